@@ -44,29 +44,14 @@ bool deviceHasRoom_f(const char *name)
 
 }  // namespace
 
-shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, shellConfigPassCountersT counters)
-{
-    fileReplaceT replace{};
-    if (sysOutputRedirectFile_g != nullptr || !fileReplacePrepare(name, &replace))
-        return SHELL_CONFIG_FILE_NOT_OPENED;
-    fileDescT *descriptor = nullptr;
-    const int32_t opened = fileOpen(replace.temporary, FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &descriptor, owner);
-    if (opened == FILE_RESERVED_NAME)
-        return SHELL_CONFIG_FILE_RESERVED;
-    if (opened != FILE_OK)
-        return SHELL_CONFIG_FILE_NOT_OPENED;
-    if (!modulesIntoFile_f(descriptor, counters)) {
-        fileReplaceAbandon(&replace);
-        return SHELL_CONFIG_FILE_NOT_WRITTEN;
-    }
-    if (!fileReplaceCommit(&replace))
-        return SHELL_CONFIG_FILE_NOT_WRITTEN;
-    // The file server took every byte, so the file is whole even when it
-    // used the last of the device.
-    return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;
-}
+namespace {
 
-shellConfigFileResultT shellConfigTextWrite(const char *name, uint32_t owner, const std::string &text)
+// Fills the open temporary file and closes it; true when the file took all
+// of it and closed cleanly.
+using fileFillT = bool (*)(fileDescT *descriptor, const void *context);
+
+// The temporary file beside name, filled, then in the name's place.
+shellConfigFileResultT replaceWrite_f(const char *name, uint32_t owner, fileFillT fill, const void *context)
 {
     fileReplaceT replace{};
     if (!fileReplacePrepare(name, &replace))
@@ -77,15 +62,42 @@ shellConfigFileResultT shellConfigTextWrite(const char *name, uint32_t owner, co
         return SHELL_CONFIG_FILE_RESERVED;
     if (opened != FILE_OK)
         return SHELL_CONFIG_FILE_NOT_OPENED;
-    const bool written = text.empty() ||
-                         fileWrite(text.data(), static_cast<uint32_t>(text.size()), descriptor) == FILE_OK;
-    if (fileClose(descriptor) != FILE_OK || !written) {
+    if (!fill(descriptor, context)) {
         fileReplaceAbandon(&replace);
         return SHELL_CONFIG_FILE_NOT_WRITTEN;
     }
     if (!fileReplaceCommit(&replace))
         return SHELL_CONFIG_FILE_NOT_WRITTEN;
+    // The file server took every byte, so the file is whole even when it
+    // used the last of the device.
     return deviceHasRoom_f(name) ? SHELL_CONFIG_FILE_WRITTEN : SHELL_CONFIG_FILE_DEVICE_FULL;
+}
+
+bool modulesFill_f(fileDescT *descriptor, const void *context)
+{
+    return modulesIntoFile_f(descriptor, *static_cast<const shellConfigPassCountersT *>(context));
+}
+
+bool textFill_f(fileDescT *descriptor, const void *context)
+{
+    const std::string &text = *static_cast<const std::string *>(context);
+    const bool written =
+        text.empty() || fileWrite(text.data(), static_cast<uint32_t>(text.size()), descriptor) == FILE_OK;
+    return fileClose(descriptor) == FILE_OK && written;
+}
+
+}  // namespace
+
+shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner, shellConfigPassCountersT counters)
+{
+    if (sysOutputRedirectFile_g != nullptr)
+        return SHELL_CONFIG_FILE_NOT_OPENED;
+    return replaceWrite_f(name, owner, modulesFill_f, &counters);
+}
+
+shellConfigFileResultT shellConfigTextWrite(const char *name, uint32_t owner, const std::string &text)
+{
+    return replaceWrite_f(name, owner, textFill_f, &text);
 }
 
 bool shellConfigFileReport(uint32_t handle, const char *name, shellConfigFileResultT result)
