@@ -232,7 +232,7 @@ void processCfgData_f(stkSdrT *record)
     const instStkDecodeT decoded = instStkBlockDecode({record->data, record->dataLength}, &block);
     if (decoded != instStkDecodeT::OK || block.sendingHost != record->header.host ||
         block.requestId != record->header.id0 || block.blockNumber != record->header.id1) {
-        stkUtilError(__func__, "Ptr [%x] invalid record: %s", reinterpret_cast<uintptr_t>(record),
+        stkUtilError(__func__, "Ptr [%x] invalid record: %s", reinterpret_cast<uintptr_t>(record), 8,
                      arg_f(decoded != instStkDecodeT::OK ? instStkDecodeName(decoded) : "header does not match"));
         return;
     }
