@@ -3,10 +3,15 @@
 // board records, stacked commands, web GUI, file distribution,
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
+#include "cmd.h"
 #include "shim_corstk.h"
 #include "stkint.h"
 
-void stkMainOwnersInitialise() { corStkInitialise(); }
+void stkMainOwnersInitialise()
+{
+    corStkInitialise();
+    cmdStkInitialise();
+}
 
 void stkMainOwnersBoardRefresh() { corStkRefreshBoard(); }
 
