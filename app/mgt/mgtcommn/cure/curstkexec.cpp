@@ -147,7 +147,7 @@ void cmdStkResponseTimeout(uintptr_t)
     }
     cmdStk_g.current = dequeue_f();
     if (cmdStk_g.current.tag != CMD_STK_TAG || cmdStk_g.current.data == nullptr) {
-        cmdStkError(__func__, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(cmdStk_g.current.data));
+        cmdStkError(__func__, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(cmdStk_g.current.data), 8);
         cmdStk_g.current = cmdStkRxdRequestT{};
         return;
     }

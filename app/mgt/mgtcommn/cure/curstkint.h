@@ -124,7 +124,7 @@ constexpr uint32_t cmdStkHostBit(uint32_t host) { return host >= 1 && host <= 32
 // Stacking traces (while ENABLE STACK DEBUG=EXTENDED, source "curstk") and
 // error reports of the engine.
 void cmdStkTrace(const char *function, const char *format, uintptr_t a1 = 0, uintptr_t a2 = 0, uintptr_t a3 = 0);
-void cmdStkError(const char *function, const char *format, uintptr_t a1 = 0, uintptr_t a2 = 0);
+void cmdStkError(const char *function, const char *format, uintptr_t a1 = 0, uintptr_t a2 = 0, uintptr_t a3 = 0);
 
 // The steps of the engine (see cmd.h for the entry points).
 bool cmdStkProcessResponse(stkSdrT *record);

@@ -47,7 +47,7 @@ bool requestText_f(const stkSdrT *record, cmdStkDataT *data)
 {
     if (record == nullptr || record->magic != STK_MAGIC_SDR ||
         !cmdStkDataDecode(record->data, record->dataLength, true, data)) {
-        stkUtilError("cmdStkRequestAdded", "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record));
+        stkUtilError("cmdStkRequestAdded", "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record), 8);
         return false;
     }
     return true;
@@ -87,9 +87,9 @@ void cmdStkTrace(const char *function, const char *format, uintptr_t a1, uintptr
         stkUtilTracePrint(function, "curstk", format, a1, a2, a3);
 }
 
-void cmdStkError(const char *function, const char *format, uintptr_t a1, uintptr_t a2)
+void cmdStkError(const char *function, const char *format, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 {
-    stkUtilError(function, format, a1, a2);
+    stkUtilError(function, format, a1, a2, a3);
 }
 
 bool cmdStkInitialise()
@@ -136,7 +136,7 @@ bool cmdStkProcessRequest(stkSdrT *record)
     }
     cmdStkDataT *copy = cmdStkCopyData(data, 0);
     if (copy == nullptr) {
-        cmdStkError(__func__, "error copying SDR data: %x, %u", reinterpret_cast<uintptr_t>(record),
+        cmdStkError(__func__, "error copying SDR data: %x, %u", reinterpret_cast<uintptr_t>(record), 8,
                     data.requestId);
         return false;
     }

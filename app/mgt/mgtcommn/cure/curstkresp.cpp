@@ -14,7 +14,7 @@ bool responseOf_f(const char *function, const stkSdrT *record, cmdStkDataT *data
 {
     if (record == nullptr || record->magic != STK_MAGIC_SDR ||
         !cmdStkDataDecode(record->data, record->dataLength, false, data) || data->host != record->header.host) {
-        cmdStkError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record));
+        cmdStkError(function, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(record), 8);
         return false;
     }
     return true;
@@ -32,7 +32,7 @@ bool processTo_f(const stkSdrT *record, cmdStkDataT &data)
     }
     cmdStkDataT *copy = cmdStkCopyData(data, data.requestId);
     if (copy == nullptr) {
-        cmdStkError("cmdStkProcessResponse", "error copying SDR data: %x, %u", reinterpret_cast<uintptr_t>(record),
+        cmdStkError("cmdStkProcessResponse", "error copying SDR data: %x, %u", reinterpret_cast<uintptr_t>(record), 8,
                     data.requestId);
         return false;
     }
@@ -54,7 +54,7 @@ void cmdStkPrintBlockNow(const cmdStkDataT &block, uint32_t headerHost, bool alw
 
 bool cmdStkProcessResponse(stkSdrT *record)
 {
-    cmdStkTrace(__func__, "Process SDR %x", reinterpret_cast<uintptr_t>(record));
+    cmdStkTrace(__func__, "Process SDR %x", reinterpret_cast<uintptr_t>(record), 8);
     static cmdStkDataT data;
     if (!responseOf_f(__func__, record, &data))
         return false;
@@ -88,12 +88,13 @@ bool cmdStkProcessResponseInternal(cmdStkTxdRequestT *request, cmdStkDataT *copy
                     copy->host);
         cmdStkCopyFree(&held.data);
     }
-    cmdStkTrace(__func__, "Req %u, add cmdDataPt %x", request->requestId, reinterpret_cast<uintptr_t>(copy));
-    if (!cmdStkEndRemove(copy))
-        return true;
-    cmdStkTrace(__func__, "Response received from Host:%u %s", copy->host,
-                reinterpret_cast<uintptr_t>(copy->host == stkApiOwnHostId() ? "(local)" : "(remote)"));
-    request->awaited &= ~cmdStkHostBit(copy->host);
+    cmdStkTrace(__func__, "Req %u, add cmdDataPt %x", request->requestId, reinterpret_cast<uintptr_t>(copy), 8);
+    if (cmdStkEndRemove(copy)) {
+        cmdStkTrace(__func__, "Response received from Host:%u %s", copy->host,
+                    reinterpret_cast<uintptr_t>(copy->host == stkApiOwnHostId() ? "(local)" : "(remote)"));
+        request->awaited &= ~cmdStkHostBit(copy->host);
+    }
+    // A block that filled a gap can complete the request as well as a last one.
     if (cmdStkAllResponsesProcessed(request)) {
         cmdStkTrace(__func__, "All responses received");
         utlTimerStop(&request->timer);

@@ -89,7 +89,7 @@ userRecordT *cmdStkCreateStackingUser(const cmdStkDataT &data)
 bool cmdStkSetupTtyDevice(const cmdStkDataT &data)
 {
     if (data.tag != CMD_STK_TAG) {
-        cmdStkError(__func__, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(&data));
+        cmdStkError(__func__, "Ptr [%x] magic number is invalid", reinterpret_cast<uintptr_t>(&data), 8);
         return false;
     }
     const uint32_t device = cmdStkRemoteDevice(data.host, data.tty);
