@@ -50,7 +50,6 @@ void cmdDriverDiscard()
     logRecordedTake();
     guiResponseTake();
     ipUdpSentTake();
-    cmdStkResponseClear();
 }
 
 void cmdDriverTest::SetUpTestSuite()

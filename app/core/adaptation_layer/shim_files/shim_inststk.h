@@ -35,8 +35,9 @@ struct instStkCommandOpsT {
     bool (*currentRequestOriginator)(uint32_t *host);
     bool (*currentRequestTtyDevice)(uint32_t *tty);
 };
-// The engine's operations (nullptr: no request is ever current, so every
-// configuration command runs as on a single unit).
+// Replaces the engine's operations (tests); nullptr gives back the stacked
+// command engine's own. Without a current request a configuration command
+// runs as on a single unit.
 void instStkCommandOpsSet(const instStkCommandOpsT *ops);
 
 // Attaches record type 9 and clears the requests; TRUE on success.

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "stkapi.h"
+#include "stkint.h"
 
 namespace {
 
@@ -288,7 +288,7 @@ std::string instStkArchiveText(const instStkArchiveT &archive, uint32_t allHosts
     for (const instStkLineT &line : archive.lines)
         size += line.text.size() + 8;
     text.reserve(size);
-    char hostList[STK_HOST_LIST_TEXT_MAX];
+    char hostList[STK_HOST_MAX * 4];
     for (const instStkLineT &line : archive.lines) {
         if (hideMarkers && isMarker_f(line))
             continue;

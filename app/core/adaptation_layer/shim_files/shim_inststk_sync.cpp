@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd.h"
 #include "shell_cmd_config.h"
 #include "shim_inststk.h"
 #include "shim_inststk_data.h"
@@ -73,8 +74,12 @@ struct sendingT {
     uint32_t blocks = 0;
 };
 
+// The stacked command engine's request being executed.
+const instStkCommandOpsT engineOps_f{cmdStkGetCurrentRequestId, cmdStkGetCurrentRequestOriginator,
+                                     cmdStkGetCurrentRequestTtyDevice};
+
 struct stateT {
-    const instStkCommandOpsT *ops = nullptr;
+    const instStkCommandOpsT *ops = &engineOps_f;
     std::map<uint32_t, std::unique_ptr<requestT>> requests;
     sendingT sending;
     uint32_t blockCounter = 0;  // survives between requests
@@ -109,7 +114,7 @@ uint32_t completeHosts_f(const requestT &request)
 
 void reportHosts_f(uint32_t handle, const char *format, uint32_t bitmap)
 {
-    char list[STK_HOST_LIST_TEXT_MAX];
+    char list[STK_HOST_MAX * 4];
     stkUtilHostListFormat(bitmap, list, sizeof list);
     utlPrint(handle, format, list);
 }
@@ -300,7 +305,7 @@ bool sendBlock_f(const char *data, uint32_t length, uint32_t blocksInOutput)
 // that asked also the request that gathers the outputs.
 bool begin_f(bool toFile, const char *name)
 {
-    if (!stkApiIsEnabled() || state_f.ops == nullptr || stkApiOwnHostId() == 0)
+    if (!stkApiIsEnabled() || stkApiOwnHostId() == 0)
         return false;
     uint32_t id = 0;
     uint32_t originator = 0;
@@ -345,7 +350,7 @@ bool begin_f(bool toFile, const char *name)
 
 }  // namespace
 
-void instStkCommandOpsSet(const instStkCommandOpsT *ops) { state_f.ops = ops; }
+void instStkCommandOpsSet(const instStkCommandOpsT *ops) { state_f.ops = ops != nullptr ? ops : &engineOps_f; }
 
 bool instStkInitialise()
 {

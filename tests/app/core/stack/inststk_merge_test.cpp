@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shim_inststk_merge.h"
-#include "stkapi.h"
+#include "stkint.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct mergeCaseT {
 
 TEST(instStkMerge, HostListTextAndPrefixReading)
 {
-    char text[STK_HOST_LIST_TEXT_MAX];
+    char text[STK_HOST_MAX * 4];
     const std::vector<std::pair<uint32_t, std::string>> formats = {
         {hosts_f({1, 2, 3, 5}), "1-3,5"}, {hosts_f({1}), "1"}, {hosts_f({1, 3}), "1,3"},
         {hosts_f({31, 32}), "31-32"},     {0, ""},             {hosts_f({2, 3, 4, 7, 8, 32}), "2-4,7-8,32"}};

@@ -179,11 +179,6 @@ uint32_t stkApiGetBackupMaster();
 uint32_t stkApiOwnHostId();
 // The stack id carried in every packet (1..16).
 uint32_t stkApiStackIdGet();
-// Writes the host ids of bitmap (bit host - 1) as text, "1-3,5", into out
-// (at most size - 1 characters and a NUL); the characters written. A list
-// that does not fit ends at the last whole piece.
-inline constexpr uint32_t STK_HOST_LIST_TEXT_MAX = 96;
-uint32_t stkUtilHostListFormat(uint32_t bitmap, char *out, uint32_t size);
 
 // stkApiIsEnabled, stkApiEnabledSet, stkApiStackVlanGet/Set live in sysmod.h.
 

@@ -3,6 +3,7 @@
 // board records, stacked commands, web GUI, file distribution,
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
+#include "cmd.h"
 #include "shim_corstk.h"
 #include "shim_inststk.h"
 #include "stkint.h"
@@ -10,6 +11,7 @@
 void stkMainOwnersInitialise()
 {
     corStkInitialise();
+    cmdStkInitialise();
     instStkInitialise();
 }
 
