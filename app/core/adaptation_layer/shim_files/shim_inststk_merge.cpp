@@ -31,6 +31,13 @@ bool isStartMarker_f(const instStkLineT &line) { return !line.command && contain
 bool isEndMarker_f(const instStkLineT &line) { return !line.command && containsNoCase_f(line.text, MARKER_END); }
 bool isMarker_f(const instStkLineT &line) { return isStartMarker_f(line) || isEndMarker_f(line); }
 
+constexpr std::string_view HOST_ID_COMMAND = "set system hostid=";
+
+bool isHostIdLine_f(const instStkLineT &line)
+{
+    return line.command && line.text.compare(0, HOST_ID_COMMAND.size(), HOST_ID_COMMAND) == 0;
+}
+
 uint32_t hostBit_f(uint32_t host) { return host >= 1 && host <= STK_HOST_MAX ? 1u << (host - 1) : 0; }
 
 // A line of a host's archive takes that host; a merged archive's lines keep
@@ -289,9 +296,7 @@ std::string instStkArchiveText(const instStkArchiveT &archive, uint32_t allHosts
         size += line.text.size() + 8;
     text.reserve(size);
     char hostList[STK_HOST_MAX * 4];
-    for (const instStkLineT &line : archive.lines) {
-        if (hideMarkers && isMarker_f(line))
-            continue;
+    const auto append = [&](const instStkLineT &line) {
         if (line.command && line.hosts != allHosts && line.hosts != 0) {
             stkUtilHostListFormat(line.hosts, hostList, sizeof hostList);
             text += hostList;
@@ -299,7 +304,15 @@ std::string instStkArchiveText(const instStkArchiveT &archive, uint32_t allHosts
         }
         text += line.text;
         text += '\n';
-    }
+    };
+    // A unit that boots the script runs every prefixed line until it has
+    // its host id, so the host id lines come first.
+    for (const instStkLineT &line : archive.lines)
+        if (isHostIdLine_f(line))
+            append(line);
+    for (const instStkLineT &line : archive.lines)
+        if (!isHostIdLine_f(line) && !(hideMarkers && isMarker_f(line)))
+            append(line);
     return text;
 }
 

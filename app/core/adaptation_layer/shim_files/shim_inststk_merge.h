@@ -51,7 +51,9 @@ bool instStkMergeArchives(instStkArchiveT archive1, instStkArchiveT archive2, in
 
 // The script text of a merged archive: each line ends with LF, a command
 // whose hosts are not exactly allHosts is preceded by its host list and
-// ": ". With hideMarkers the module marker lines are left out.
+// ": ". The "set system hostid=" lines come first: a unit booting the
+// script runs every prefixed line until it has its host id. With
+// hideMarkers the module marker lines are left out.
 std::string instStkArchiveText(const instStkArchiveT &archive, uint32_t allHosts, bool hideMarkers);
 
 // One host's complete output.

@@ -82,6 +82,9 @@ TEST(instStkMerge, PerHostScriptsGiveOneScriptWithHostListPrefixes)
     const std::string plainA = "set a\r\nset common\r\nset b\r\n";
     const std::string plainB = "set common\r\nset c\r\n";
     const std::string long1 = module_f(34, longLine);
+    const std::string withId1 =
+        module_f(57, "set log a\r\n") + module_f(34, "set system hostid=1 serialnumber=11\r\nset system location=x\r\n");
+    const std::string withId2 = module_f(57, "set log a\r\n") + module_f(34, "set system hostid=2 serialnumber=22\r\n");
 
     const std::vector<mergeCaseT> cases = {
         {"identical units", {{1, allThree}, {2, allThree}}, hosts_f({1, 2}), true,
@@ -101,6 +104,12 @@ TEST(instStkMerge, PerHostScriptsGiveOneScriptWithHostListPrefixes)
         {"no module markers: one sequence", {{1, plainA}, {2, plainB}}, hosts_f({1, 2}), false,
          "1: set a\r\nset common\r\n1: set b\r\n2: set c\r\n"},
         {"a long line stays whole", {{1, long1}, {2, long1}}, hosts_f({1, 2}), true, longLine},
+        {"host id lines first",
+         {{1, withId1}, {2, withId2}},
+         hosts_f({1, 2}),
+         true,
+         "1: set system hostid=1 serialnumber=11\r\n2: set system hostid=2 serialnumber=22\r\nset log a\r\n"
+         "1: set system location=x\r\n"},
         {"an existing prefix is read back", {{1, "2: set x\r\n"}, {2, "set y\r\n"}}, hosts_f({1, 2, 3}), false,
          "1-2: set x\r\n2: set y\r\n"},
     };
