@@ -14,10 +14,12 @@
 //               stack against the SNMP host itself (stack_bench_snmp.cpp);
 //   --files     as root, COPY of 500000 bytes between two booted units
 //               against socat over the same hub bridge: bytes/s and ratio
-//               (stack_bench_files.cpp).
+//               (stack_bench_files.cpp);
+//   --merge     the configuration sync's merge of 2 and 4 hosts' scripts
+//               of 1k and 10k lines, in-process (stack_bench_merge.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 
 #include "stack_bench_exchange.h"
 #include "stack_bench_files.h"
+#include "stack_bench_merge.h"
 #include "stack_bench_snmp.h"
 #include "stack_shown.h"
 #include "stack_units.h"
@@ -53,6 +56,7 @@ struct optionsT {
     bool units = false;
     bool snmp = false;
     bool files = false;
+    bool merge = false;
     int runs = 1;
 };
 
@@ -69,6 +73,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->snmp = true;
         } else if (std::strcmp(argv[i], "--files") == 0) {
             options->files = true;
+        } else if (std::strcmp(argv[i], "--merge") == 0) {
+            options->merge = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -76,8 +82,10 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units && !options->snmp && !options->files)
-        options->exchange = options->checksum = options->units = options->snmp = options->files = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->snmp && !options->files &&
+        !options->merge)
+        options->exchange = options->checksum = options->units = options->snmp = options->files = options->merge =
+            true;
     return true;
 }
 
@@ -222,13 +230,16 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--runs N]\n");
+        std::fprintf(stderr,
+                     "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
         exchangeBench();
     if (options.checksum)
         checksumBench();
+    if (options.merge)
+        mergeBench();
     if (options.units || options.snmp || options.files) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {

@@ -11,8 +11,9 @@
 
 using utlPrintHandleT = uint32_t;
 
-// Handles from the limit print nothing.
-inline constexpr utlPrintHandleT UTL_PRINT_HANDLE_LIMIT = 0x2000;
+// Handles from the limit print nothing: the TTY numbers and, above them,
+// stack host 32's remote devices 0x2000..0x20ff.
+inline constexpr utlPrintHandleT UTL_PRINT_HANDLE_LIMIT = 0x2100;
 // Special handles; every value not listed is a TTY number.
 inline constexpr utlPrintHandleT UTL_PRINT_HANDLE_GUI = 9;         // meaningful only to numbered messages
 inline constexpr utlPrintHandleT UTL_PRINT_HANDLE_REDIRECT = 11;   // the output redirection file

@@ -43,8 +43,6 @@ char logLine_f[UTL_PRINT_CHUNK_SIZE + 1];
 bool echoHeld_f = false;
 utlPrintEchoHeldT echoHeldCounts_f{};
 
-// A NUL-terminated copy of one chunk for the routes that need it.
-char chunkText_f[UTL_PRINT_CHUNK_SIZE + 1];
 
 void logLineGenerate_f(const char *text, uint32_t length)
 {
@@ -126,13 +124,6 @@ void echoRoute_f(const char *text, uint32_t length)
     utlPrintFlush();
 }
 
-const char *chunkTextOf_f(const utlPrintRecordT *record)
-{
-    std::memcpy(chunkText_f, record->text, static_cast<size_t>(record->length));
-    chunkText_f[record->length] = '\0';
-    return chunkText_f;
-}
-
 }  // namespace
 
 void utlPrintLogTailClear()
@@ -179,7 +170,7 @@ void utlPrintDeliver(utlPrintRecordT *record)
         break;
     default:
         if ((handle & UTL_PRINT_HANDLE_STACK_RESPONSE_BITS) != 0) {
-            cmdStkSendResponse(handle, chunkTextOf_f(record));
+            cmdStkSendResponse(handle, record->text, length);
             break;
         }
         // The TTY layer takes the buffer over and frees it.

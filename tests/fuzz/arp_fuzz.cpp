@@ -92,7 +92,6 @@ void Forget()
     ipArpWaitFlushAll();
     ipArpReset();
     utlPrintCaptureTake(DEBUG_HANDLE);
-    cmdStkResponseClear();
 }
 
 }  // namespace

@@ -204,6 +204,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     utlPrintFlush();
     ttyReset();
     logRecordedTake();
-    cmdStkRequestClear();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "log.h"
 #include "mono.h"
 #include "shim_filestk_int.h"
+#include "shim_inststk.h"
 #include "snmpstk.h"
 #include "snmpstk_int.h"
 #include "stkint.h"
@@ -83,6 +84,9 @@ bool Start()
     if (!fileStkTypesAttach())
         std::abort();
     fileStkBootScriptGetSet(BootScript);
+    // The configuration sync's callbacks.
+    if (!instStkInitialise())
+        std::abort();
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));

@@ -23,6 +23,10 @@ struct utlDateTimeT;
 inline constexpr uint32_t TTY_FIRST = 16;       // the console
 inline constexpr uint32_t TTY_LIMIT = 0x2000;   // TTY numbers are below 0x2000
 inline constexpr uint32_t TTY_NONE = 0x2000;    // "no TTY" where a number may be absent
+// Stack host 32's remote devices (32 x 256 + the originating TTY) lie above
+// the TTY numbers: the session table holds them too, and nothing else there.
+inline constexpr uint32_t TTY_REMOTE_HOST32_FIRST = 0x2000;
+inline constexpr uint32_t TTY_REMOTE_HOST32_LIMIT = 0x2100;
 // The length argument of ttyOutputSend carries this flag above the length.
 inline constexpr uint32_t TTY_OUTPUT_LENGTH_FLAG = 0x300;
 
@@ -103,9 +107,10 @@ uint32_t ttyModuleInit();
 // The module's purge: defaults back to their initial values and every
 // session destroyed but those of serial ports. Returns 0.
 uint32_t ttyModulePurge();
-// Makes and initialises the session of that number (below 0x2000), at the
-// login prompt when the defaults require a login. The TTY, or 0 when the
-// number is in use.
+// Makes and initialises the session of that number (below 0x2000, or one
+// of host 32's remote devices above TTY_NONE), at the login prompt when the
+// defaults require a login. The TTY, or 0 when the number is in use or out
+// of range.
 uint32_t ttySessionAllocate(uint32_t tty);
 // ttySessionAllocate on the lowest free number from 16; 0 from 252 up.
 uint32_t ttySessionAllocateNext();
@@ -175,6 +180,11 @@ uint32_t ttySecurityOfficerGet(uint32_t tty, uint16_t *value);
 void ttySecurityOfficerSet(uint32_t tty, uint16_t value);
 uint32_t ttySecOffActiveGet(uint32_t tty, uint16_t *value);
 void ttySecOffActiveSet(uint32_t tty, uint16_t value);
+// The still-secure status: 1 while the session's security window is open
+// (a security officer's security commands need no new password). A stacked
+// command carries it to the units that run it.
+uint32_t ttyStillSecureGet(uint32_t tty, uint8_t *value);
+void ttyStillSecureSet(uint32_t tty, uint8_t value);
 // The login name; *description the description (both null without a session).
 char *ttyNamesGet(uint32_t tty, char **description);
 char *ttyLoginNameGet(uint32_t tty);
@@ -196,6 +206,8 @@ void ttyLoginTimerStop(uint32_t tty);
 uint32_t ttySessionOwnerGet(uint32_t tty, uint32_t *ownerContext, uint16_t *kind, uint32_t *ownerModule);
 void ttySessionKindSet(uint32_t tty, uint16_t kind);
 void ttySessionContextSet(uint32_t tty, uint32_t context);
+// The session instance a stacked command carries: the owner's context.
+inline void ttyInstanceSet(uint32_t tty, uint32_t instance) { ttySessionContextSet(tty, instance); }
 void ttyWriteFnSet(uint32_t tty, ttyWriteFnT writeFn);
 // 0 while the port's session still has output queued that the port has
 // not sent; else 1.

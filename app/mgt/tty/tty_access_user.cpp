@@ -58,6 +58,20 @@ void ttySecOffActiveSet(uint32_t tty, uint16_t value)
         session->secOffActive = value;
 }
 
+uint32_t ttyStillSecureGet(uint32_t tty, uint8_t *value)
+{
+    uint16_t active = 0;
+    const uint32_t found = ttySecOffActiveGet(tty, &active);
+    if (value != nullptr)
+        *value = active != 0 ? 1 : 0;
+    return found;
+}
+
+void ttyStillSecureSet(uint32_t tty, uint8_t value)
+{
+    ttySecOffActiveSet(tty, value != 0 ? 1 : 0);
+}
+
 char *ttyNamesGet(uint32_t tty, char **description)
 {
     ttySessionT *session = ttySessionFind(tty);

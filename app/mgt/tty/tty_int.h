@@ -16,7 +16,7 @@
 
 struct editSessionT;
 
-inline constexpr uint32_t TTY_TABLE_SIZE = 0x2000;
+inline constexpr uint32_t TTY_TABLE_SIZE = TTY_REMOTE_HOST32_LIMIT;
 // ttyAttach gives out the numbers from 16 up to, not including, this one.
 inline constexpr uint32_t TTY_ATTACH_LIMIT = 252;
 

@@ -128,7 +128,7 @@ uint32_t ttySessionUnownedMake(uint32_t tty)
 
 uint32_t ttySessionAllocate(uint32_t tty)
 {
-    if (!moduleReady_f() || tty >= TTY_TABLE_SIZE || ttySessionTable_g[tty] != nullptr)
+    if (!moduleReady_f() || tty >= TTY_TABLE_SIZE || tty == TTY_NONE || ttySessionTable_g[tty] != nullptr)
         return 0;
     const ttySessionT *session = recordMake_f(tty);
     ttySecureSet(tty, session->secure);

@@ -24,11 +24,14 @@ protected:
     void SetUp() override
     {
         cmdDriverTest::SetUp();
-        cmdStkRequestClear();
         utlCmdAssignOperator_g = UTL_CMD_ASSIGN_EQUAL;
+        // Output for remote devices goes to the stack; the capture shows it.
+        utlPrintCaptureSet(true);
+        utlPrintCaptureTake(REMOTE);
     }
     void TearDown() override
     {
+        utlPrintCaptureSet(false);
         stkApiEnabledSet(false);
         utlCmdAssignOperator_g = UTL_CMD_ASSIGN_EQUAL;
     }
@@ -170,7 +173,6 @@ TEST_F(curcommTest, HelpAndCompletionGiveTheLineBackForEditing)
         EXPECT_EQ(result.text(SESSION).find("System time"), std::string::npos) << "not executed: " << c.line;
         EXPECT_EQ(result.text(SESSION).find("Error"), std::string::npos) << result.text(SESSION);
         EXPECT_EQ(lineLogs(result).size(), 1u) << c.line;
-        EXPECT_EQ(cmdStkRequestCount(), 0u) << c.line;
         ttyInputStateT *state = ttyInputStateGet(SESSION);
         ASSERT_NE(state, nullptr);
         const std::string line = state->line;
@@ -200,26 +202,19 @@ TEST_F(curcommTest, StackingSendsOnlyPrivilegedRunTimeSessionLines)
         {REMOTE, 2, "show time", false},  // already forwarded
         {SESSION, 2, " ", false},  // nothing to run anywhere
     };
+    // A line for the stack is not run here: this unit's answer comes back
+    // through the stacked engine like every other unit's.
     for (const caseT &c : cases) {
-        cmdStkRequestClear();
         cmdDriverLineT how;
         how.handle = c.tty;
         how.privilege = c.privilege;
         const cmdDriverResultT result = cmdDriverRun(c.line, how);
-        ASSERT_EQ(cmdStkRequestCount(), c.sent ? 1u : 0u) << c.tty << " " << c.line;
-        if (c.sent) {
-            EXPECT_EQ(cmdStkRequestAt(0).handle, c.tty);
-            EXPECT_STREQ(cmdStkRequestAt(0).text, c.line);
-            EXPECT_EQ(result.text(c.tty), "") << "the stacked engine answers, not this unit";
-        }
+        const std::string local = c.tty >= REMOTE ? utlPrintCaptureTake(c.tty) : result.text(c.tty);
+        if (c.sent)
+            EXPECT_EQ(local, "") << c.tty << " " << c.line;
+        else if (std::string(c.line) == "show time")
+            EXPECT_NE(local, "") << c.tty << " runs here";
     }
-    // Secrets stay out of the request's record too.
-    cmdStkRequestClear();
-    cmdDriverLineT how;
-    how.handle = SESSION;
-    cmdDriverRun("copy a.cfg b.cfg password=abc", how);
-    ASSERT_EQ(cmdStkRequestCount(), 1u);
-    EXPECT_STREQ(cmdStkRequestAt(0).text, "copy a.cfg b.cfg password=********");
 }
 
 TEST_F(curcommTest, RemoteDeviceOutputEndsWithTheMarkerWhileStacking)
@@ -229,18 +224,11 @@ TEST_F(curcommTest, RemoteDeviceOutputEndsWithTheMarkerWhileStacking)
         cmdDriverLineT how;
         how.handle = REMOTE;
         cmdDriverRun("xyzzy", how);
-        std::string text;
-        for (size_t i = 0; i < cmdStkResponseCount(); i++) {
-            EXPECT_EQ(cmdStkResponseAt(i).handle, REMOTE);
-            text += cmdStkResponseAt(i).text;
-        }
-        cmdStkResponseClear();
-        return text;
+        return utlPrintCaptureTake(REMOTE);
     };
     EXPECT_EQ(answer(), "\r\nError (3035256): Unknown command \"xyzzy\".\r\n");
     stkApiEnabledSet(true);
     EXPECT_EQ(answer(), "\r\nError (3035256): Unknown command \"xyzzy\".\r\nENDOFOUTPUT");
-    EXPECT_EQ(cmdStkRequestCount(), 0u);
 }
 
 TEST_F(curcommTest, BadRecordsAreCutInsideTheirTextField)

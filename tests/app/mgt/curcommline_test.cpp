@@ -192,15 +192,22 @@ TEST_F(curcommConfirm, StackingStillAsksLocallyAndRemoteDevicesAreRefused)
     cmdConfirmAnswer(SESSION, "y\r");
 
     answers_f.clear();
-    for (uint32_t device : {0x100u, 0x305u}) {
+    // The remote user learns that the command needs that unit's console;
+    // the answer travels back to the stack, not to a TTY of this unit.
+    utlPrintCaptureSet(true);
+    for (uint32_t device : {0x100u, 0x305u, 0x2011u}) {
         cmdConfirmRequest(device, QUESTION, record_f, 3, 0);
         EXPECT_EQ(cmdDriverCollect().text(device), "");
+        const std::string notice = utlPrintCaptureTake(device);
+        EXPECT_NE(notice.find("give it at this unit's own console"), std::string::npos) << device;
+        EXPECT_EQ(notice.find(QUESTION), std::string::npos);
     }
+    utlPrintCaptureSet(false);
     // Nor can a TTY without a session (a script's, a closed one) answer.
     ttySessionSet(OTHER, false);
     cmdConfirmRequest(OTHER, QUESTION, record_f, 3, 0);
     cmdConfirmRequest(14, QUESTION, record_f, 3, 0);
-    ASSERT_EQ(answers_f.size(), 4u);
+    ASSERT_EQ(answers_f.size(), 5u);
     for (const answerT &answer : answers_f)
         EXPECT_EQ(answer.answer, 0u) << "never a guessed yes";
     EXPECT_EQ(cmdDriverCollect().text(OTHER), "");

@@ -50,8 +50,6 @@ void cmdDriverDiscard()
     logRecordedTake();
     guiResponseTake();
     ipUdpSentTake();
-    cmdStkResponseClear();
-    instStkCfgDataTake();
 }
 
 void cmdDriverTest::SetUpTestSuite()

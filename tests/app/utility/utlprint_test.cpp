@@ -29,8 +29,6 @@ protected:
         utlListInit();
         ttyReset();
         logRecordedTake();
-        instStkCfgDataTake();
-        cmdStkResponseClear();
         cmdInProgress_g = 0;
         scrBootConfigActive_g = 0;
         freeBefore_ = monoAppBufferFreeCountGet();
@@ -106,15 +104,14 @@ TEST_F(UtlPrintEngine, QueueKeepsTheOrderOfEachHandlesLastPrint)
     EXPECT_EQ(ttyOutputTake(ttyA), std::vector<std::string>{"a1-a2"});
 
     // Delivery order across handles, seen on the stacking peers' route.
+    utlPrintCaptureSet(true);
     utlPrintString(0x114, "x");
     utlPrintString(0x115, "y");
     utlPrintString(0x114, "z");
     utlPrintFlush();
-    ASSERT_EQ(cmdStkResponseCount(), 2u);
-    EXPECT_EQ(cmdStkResponseAt(0).handle, 0x115u);
-    EXPECT_STREQ(cmdStkResponseAt(0).text, "y");
-    EXPECT_EQ(cmdStkResponseAt(1).handle, 0x114u);
-    EXPECT_STREQ(cmdStkResponseAt(1).text, "xz");
+    EXPECT_EQ(utlPrintCaptureTake(0x115), "y");
+    EXPECT_EQ(utlPrintCaptureTake(0x114), "xz");
+    utlPrintCaptureSet(false);
 }
 
 TEST_F(UtlPrintEngine, EntryPointsAndHandleLimit)
@@ -123,7 +120,7 @@ TEST_F(UtlPrintEngine, EntryPointsAndHandleLimit)
     EXPECT_EQ(utlPrintString(ttyA, "text"), 4u);
     EXPECT_EQ(utlPrintString(ttyA, nullptr), 0u);
     EXPECT_EQ(utlPrint(ttyA, nullptr), 0u);
-    for (const utlPrintHandleT handle : {UTL_PRINT_HANDLE_LIMIT, 0x2001u, 0xFFFFFFFFu}) {
+    for (const utlPrintHandleT handle : {UTL_PRINT_HANDLE_LIMIT, 0x2100u, 0xFFFFFFFFu}) {
         EXPECT_EQ(utlPrint(handle, "text"), 0u);
         EXPECT_EQ(utlPrintString(handle, "text"), 0u);
     }
@@ -138,19 +135,18 @@ TEST_F(UtlPrintEngine, RoutesBySpecialHandle)
     utlPrintString(UTL_PRINT_HANDLE_REDIRECT, "no file: dropped");
     utlPrintString(UTL_PRINT_HANDLE_STACK_CFG_A, "cfg a");
     utlPrintString(UTL_PRINT_HANDLE_STACK_CFG_B, "cfg b");
+    utlPrintCaptureSet(true);
     utlPrintString(0x1FFF, "peer");
+    utlPrintString(0x2011, "host 32");
     utlPrintString(5, "below the console: the TTY layer drops it");
     utlPrintFlush();
 
-    const std::vector<instStkCfgDataT> config = instStkCfgDataTake();
-    ASSERT_EQ(config.size(), 2u);
-    EXPECT_EQ(config[0].handle, UTL_PRINT_HANDLE_STACK_CFG_A);
-    EXPECT_EQ(config[0].text, "cfg a");
-    EXPECT_EQ(config[1].handle, UTL_PRINT_HANDLE_STACK_CFG_B);
-    EXPECT_EQ(config[1].text, "cfg b");
-    ASSERT_EQ(cmdStkResponseCount(), 1u);
-    EXPECT_EQ(cmdStkResponseAt(0).handle, 0x1FFFu);
-    EXPECT_STREQ(cmdStkResponseAt(0).text, "peer");
+    // The stack configuration handles go to the configuration
+    // synchronisation (which sends nothing without a stacked request).
+    // Remote devices of hosts 1..31 and host 32's above the TTY numbers.
+    EXPECT_EQ(utlPrintCaptureTake(0x1FFF), "peer");
+    EXPECT_EQ(utlPrintCaptureTake(0x2011), "host 32");
+    utlPrintCaptureSet(false);
     EXPECT_TRUE(ttyOutputTake(5).empty());
     EXPECT_TRUE(logRecordedTake().empty());
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore_);

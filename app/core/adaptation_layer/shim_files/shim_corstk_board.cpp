@@ -105,7 +105,7 @@ void bootScriptAdopt_f(const corStkBoardT &board)
         stkUtilError(__func__, "couldn't set boot script to %s", reinterpret_cast<uintptr_t>(name));
         return;
     }
-    if (!instStkBootScriptApply(name)) {
+    if (!instStkSetBootScript(name)) {
         stkUtilError(__func__, "couldn't set boot script to %s", reinterpret_cast<uintptr_t>(name));
         return;
     }

@@ -139,29 +139,31 @@ uint32_t cmdConfirmAnswer(uint32_t tty, const char *line);
 // for a word in no table, 0 for an empty line. Leaves the context untouched.
 uint32_t cmdStackActionGet(const cmdContextT *context);
 
-// Hands a line to the stacked command engine, which runs it on every unit
-// and prints the gathered answers. Until that engine exists each request is
-// recorded (handle and the line with its secrets masked); tests read it.
-void cmdStkSendRequest(cmdContextT *context);
-struct cmdStkRequestT {
-    uint32_t handle;
-    const char *text;
-};
-size_t cmdStkRequestCount();
-cmdStkRequestT cmdStkRequestAt(size_t index);
-void cmdStkRequestClear();
-
-// Sends `text` as the response of a command run for another stack unit
-// (handles 0x100..0x1fff). Returns 0.
-uint32_t cmdStkSendResponse(uint32_t handle, const char *text);
-// What was sent to stack peers so far, in order (handle and text); tests read it.
-struct cmdStkResponseT {
-    uint32_t handle;
-    const char *text;
-};
-size_t cmdStkResponseCount();
-cmdStkResponseT cmdStkResponseAt(size_t index);
-void cmdStkResponseClear();
+// The stacked command engine (module 120's record types 2 "Command" and 3
+// "CommandResp"): a privileged line typed on one unit runs on every unit
+// of the stack as the user who typed it, and the answers print on the
+// typing session under "Stack Host" headers.
+// Attaches the two record types and readies the engine; TRUE, FALSE when a
+// type could not be attached. Called from the stacking initialiser.
+bool cmdStkInitialise();
+// Publishes the context's line as a request to every unit. FALSE when
+// nothing was sent: an empty line, a line from a remote device, a line
+// longer than CMD_STK_LINE_LIMIT characters (refused with a message on the
+// session), no user record, no room.
+inline constexpr uint32_t CMD_STK_LINE_LIMIT = 1022;
+bool cmdStkSendRequest(cmdContextT *context);
+// Sends `length` bytes of output written to remote device `handle` (a
+// command run for another unit) as response blocks of at most 1024 bytes.
+// FALSE when a record could not be added or the handle is no remote device.
+bool cmdStkSendResponse(uint32_t handle, const char *data, uint32_t length);
+// The request being executed: its id, its originating host, and its
+// requesting TTY when this unit originated it. With none (or, for the TTY,
+// a request of another unit) out = 0 and FALSE.
+bool cmdStkGetCurrentRequestId(uint32_t *id);
+bool cmdStkGetCurrentRequestOriginator(uint32_t *host);
+bool cmdStkGetCurrentRequestTtyDevice(uint32_t *tty);
+// A request is being executed and this unit originated it.
+bool cmdStkIsCurrentRequestLocal();
 
 // Set while the processor handles a command (and for stacked and script
 // commands): the print gate then lets output through down to half of level 3.

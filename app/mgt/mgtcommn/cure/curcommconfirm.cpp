@@ -13,6 +13,10 @@ namespace {
 constexpr uint32_t CONFIRM_SLOTS = 32;
 constexpr size_t QUESTION_MAX = 255;
 constexpr uint32_t INPUT_MODE_NORMAL = 0;
+// What the user of a stacked command sees for a question no one can answer
+// on the unit that runs it.
+constexpr char REMOTE_NOTICE_f[] =
+    "\r\nThis command asks for confirmation: give it at this unit's own console. It was not run here.\r\n";
 
 struct confirmT {
     uint32_t tty;  // 0: free
@@ -63,6 +67,8 @@ void cmdConfirmRequest(uint32_t tty, const char *question, cmdConfirmCallbackT c
     confirmT *pending = askable_f(tty) ? slotOf_f(tty) : nullptr;
     confirmT *slot = pending != nullptr ? pending : askable_f(tty) ? slotOf_f(0) : nullptr;
     if (slot == nullptr) {
+        if (tty >= CMD_TTY_REMOTE_FIRST && tty < TTY_REMOTE_HOST32_LIMIT)
+            utlPrint(tty, REMOTE_NOTICE_f);
         callback(0, argument1, argument2);
         return;
     }

@@ -195,7 +195,7 @@ stkSdrT *stkApiSdrAdd(uint32_t type, uint32_t id0, uint32_t id1, const stkSdrHea
 {
     constexpr const char *FN = "stkApiSdrAdd";
     stkUtilTrace(FN, "SDR Type:%u [%u,%u]", type, id0, id1);
-    stkUtilTrace(FN, "dataPt %x, flood=%s", 8, reinterpret_cast<uintptr_t>(data),
+    stkUtilTrace(FN, "dataPt %x, flood=%s", reinterpret_cast<uintptr_t>(data), 8,
                  reinterpret_cast<uintptr_t>(yesNo_f(flood)));
     if (!stkApiSdrTypeAttached(type))
         return nullptr;

@@ -5,6 +5,7 @@
 // and utilities.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -284,6 +285,10 @@ bool stkUtilIsHostBitSet(uint32_t host, uint32_t bitmap);
 bool stkUtilSetHostBit(uint32_t *bitmap, uint32_t host);
 bool stkUtilClearHostBit(uint32_t *bitmap, uint32_t host);
 uint32_t stkUtilValidHostsMap();
+// The hosts of a bitmap (host h at bit h - 1) as a host list: each run of
+// consecutive hosts as "first-last", a lone host alone, separated by commas
+// ("1-3,5"); the empty text for none. The length written (at most size - 1).
+size_t stkUtilHostListFormat(uint32_t bitmap, char *out, size_t size);
 // With checksumOffset (the 1-based place of the first checksum byte) writes
 // the two bytes at checksumOffset - 1 and checksumOffset so that the data
 // check to 0 and returns them; with 0 returns the check value (0 when valid).

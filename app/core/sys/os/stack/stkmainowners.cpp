@@ -3,15 +3,19 @@
 // board records, stacked commands, web GUI, file distribution,
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
+#include "cmd.h"
 #include "shim_corstk.h"
 #include "shim_filestk.h"
+#include "shim_inststk.h"
 #include "snmpstk.h"
 #include "stkint.h"
 
 void stkMainOwnersInitialise()
 {
     corStkInitialise();
+    cmdStkInitialise();
     fileStkTypesAttach();
+    instStkInitialise();
     snmpStkInit();
 }
 

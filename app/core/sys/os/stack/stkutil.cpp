@@ -285,6 +285,34 @@ uint32_t stkUtilValidHostsMap()
     return bitmap;
 }
 
+size_t stkUtilHostListFormat(uint32_t bitmap, char *out, size_t size)
+{
+    if (out == nullptr || size == 0)
+        return 0;
+    size_t used = 0;
+    out[0] = '\0';
+    auto set = [bitmap](uint32_t host) { return host >= 1 && host <= STK_HOST_MAX && (bitmap >> (host - 1) & 1) != 0; };
+    for (uint32_t host = 1; host <= STK_HOST_MAX; ++host) {
+        if (!set(host))
+            continue;
+        uint32_t last = host;
+        while (set(last + 1))
+            ++last;
+        char item[16];
+        if (last > host)
+            std::snprintf(item, sizeof item, "%s%u-%u", used > 0 ? "," : "", host, last);
+        else
+            std::snprintf(item, sizeof item, "%s%u", used > 0 ? "," : "", host);
+        const size_t length = std::strlen(item);
+        if (used + length >= size)
+            break;
+        std::memcpy(out + used, item, length + 1);
+        used += length;
+        host = last;
+    }
+    return used;
+}
+
 uint16_t stkUtilFletcherChecksum(uint8_t *data, uint32_t length, uint32_t checksumOffset)
 {
     if (checksumOffset != 0) {
