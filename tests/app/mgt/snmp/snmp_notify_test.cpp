@@ -361,6 +361,9 @@ TEST_F(snmpNotifyTest, StackingAppendsTheHostBindingToEveryTrap)
     oneBindingT binding;
     const uint32_t hostBefore = sysHostIdGet();
     sysHostIdSet(5);
+    // A stacked unit with IP sends its traps itself.
+    const uint32_t ipBefore = ipIsEnabled();
+    ipEnabledSet(1);
     for (bool stacked : {true, false}) {
         stkApiEnabledSet(stacked);
         snmpTrapSend(nullptr, SNMP_TRAP_LINK_DOWN, &binding.list);
@@ -385,6 +388,7 @@ TEST_F(snmpNotifyTest, StackingAppendsTheHostBindingToEveryTrap)
         }
         EXPECT_EQ(v2c, 1u);
     }
+    ipEnabledSet(ipBefore);
     sysHostIdSet(hostBefore);
 }
 
