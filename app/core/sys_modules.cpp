@@ -22,6 +22,7 @@
 #include "snmp_gui.h"
 #include "stkapi.h"
 #include "stkcmd.h"
+#include "stp.h"
 #include "swicmd.h"
 #include "switch.h"
 #include "swiporttrg.h"
@@ -432,7 +433,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
     /*  91 */ {},
-    /*  92 */ {},
+    /*  92 */ {stpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},
