@@ -76,6 +76,8 @@ inline constexpr uint32_t STP_EVENT_FORWARD_TIMER = 4;
 // Initialises a port of an 802.1D instance (state Blocking).
 void stpInitialisePort(stpInstanceT *instance, stpPortT *record);
 void stpInstanceTimersInit(stpInstanceT *instance);
+// Enables an instance and its ports, leaving the switch's BPDU forwarding as it is.
+void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out);
 void stpInstanceTimersStop(stpInstanceT *instance);
 void stpPortTimersStop(stpPortT *record);
 // The address ageing: fast (the larger of seconds and 10, in tens, at most 630) while on.

@@ -163,7 +163,9 @@ void stpInit()
     for (uint32_t i = 0; i < SWITCH_INST_MAX; ++i)
         if (switchInstTable_g[i] != nullptr)
             stpSwitchInstancePortsAdd(i);
-    stpInstanceEnable(stpDefaultInstance_g, STP_CONSOLE);
+    // The enable and disable pass leaves every port in state 5; it is no
+    // user's enable, so a BPDU forwarding setting the switch keeps stays on.
+    stpInstanceEnablePorts(stpDefaultInstance_g, STP_CONSOLE);
     stpInstanceDisable(stpDefaultInstance_g);
 }
 

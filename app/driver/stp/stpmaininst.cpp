@@ -198,7 +198,7 @@ void stpInstanceDestroy(stpInstanceT *instance, uint32_t force)
     stpInstanceRecordPut(instance);
 }
 
-void stpInstanceEnable(stpInstanceT *instance, utlPrintHandleT out)
+void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out)
 {
     if (instance->status != STP_STATUS_ENABLED) {
         instance->status = STP_STATUS_ENABLED;
@@ -224,6 +224,11 @@ void stpInstanceEnable(stpInstanceT *instance, utlPrintHandleT out)
             switchStpDeleteFDBPerPort(cursor);
         }
     }
+}
+
+void stpInstanceEnable(stpInstanceT *instance, utlPrintHandleT out)
+{
+    stpInstanceEnablePorts(instance, out);
     if (switchStpBpduForwardingGet() != 0) {
         switchStpBpduForwardingClear();
         message_f(out, UTL_MSG_SEVERITY_INFO, MSG_FORWARDING_OFF);

@@ -134,6 +134,22 @@ TEST_F(StpCore, StartUpLeavesEveryPortForwardingInTheDisabledDefaultInstance)
     EXPECT_EQ(stpPortForwardingGet(0, 1, Port(3)), 0u);
 }
 
+TEST_F(StpCore, OnlyAnEnableTurnsBpduForwardingOff)
+{
+    // Start-up's own enable and disable pass keeps the switch's setting.
+    switchSettings_g.stpForwarding = 1;
+    stpInit();
+    EXPECT_EQ(switchSettings_g.stpForwarding, 1u);
+    EXPECT_EQ(Record(Default(), 4)->state, STP_PORT_STATE_STP_DISABLED);
+    Console();
+    stpInstanceEnable(Default(), SWITCH_CONSOLE);
+    EXPECT_EQ(switchSettings_g.stpForwarding, 0u);
+    EXPECT_NE(Console().find("092287"), std::string::npos) << "information 287 of module 92";
+    char blocker[STP_NAME_SIZE + 2];
+    EXPECT_EQ(stpBpduForwardingBlockerGet(blocker, sizeof(blocker)), 0u);
+    EXPECT_STREQ(blocker, "default ");
+}
+
 TEST_F(StpCore, ReceivedBpdusAreCheckedAndCountedWithinTheFrame)
 {
     stpInstanceT *instance = Default();
