@@ -77,6 +77,7 @@ const lineT LINES[] = {
     {"disable stp=x", SUCCESS},
     {"disable stp=x", "Info (1092290): STP 'x' is already disabled."},
     {"disable stp=nosuch", "Error (3092260): The STP specified does not exist."},
+    {"enable stp=x port=1", "Error (3092273): The STP that port 1 belongs to must be enabled first."},
     {"enable stp=x debug=msg port=2", "Error (3092278): Port 2 is not a member of STP x."},
     {"enable stp=x debug=all port=1 timeout=100", SUCCESS},
     {"disable stp=x debug=all", SUCCESS},

@@ -143,9 +143,6 @@ void stpCmdInfo(const cmdContextT *context, uint32_t number, ...)
 
 int32_t stpCmdParamsClear(cmdContextT *context, const utlCmdRecordT *)
 {
-    // Every STP command line starts here, so the module's messages are in
-    // place before its first one prints.
-    stpMsgTableInstall();
     context->module = STP_MODULE_ID;
     *stpCmdParams(context) = stpCmdParamsT{};
     return 1;

@@ -6,6 +6,7 @@
 #include "layer2.h"
 #include "mono.h"
 #include "mstp.h"
+#include "stpcmd.h"
 #include "stpint.h"
 #include "sys.h"
 #include "utlfree.h"
@@ -149,6 +150,9 @@ void stpInit()
     std::memset(indexUsed_f, 0, sizeof(indexUsed_f));
     std::memset(instanceUsed_f, 0, sizeof(instanceUsed_f));
     stpInstanceList_g = utlListCreate(UTL_LIST_FIFO, instanceMatch_f, nullptr);
+    // The module's messages print before any STP command has run (the
+    // bridge MIB's enable prints 287).
+    stpMsgTableInstall();
     stpLimitEnabled_g = switchStpLimitEnabledGet();
     stpDefaultInstance_g = stpInstanceCreate(STP_DEFAULT_NAME, STP_MODULE_ID);
     stpInstanceListAppend(stpDefaultInstance_g);

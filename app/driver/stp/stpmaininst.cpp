@@ -98,16 +98,16 @@ bool portsCheck_f(const char *name, const switchPortMapT *ports, utlPrintHandleT
                 return false;
             }
             if (instance->status != STP_STATUS_ENABLED) {
-                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_ENABLE_FIRST, port);
+                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_ENABLE_FIRST, switchPortGetDisplayNum(port));
                 return false;
             }
             const stpPortT *record = stpInstancePortGet(instance, port);
             if (record == nullptr) {
-                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NOT_A_MEMBER, port, instance->name);
+                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NOT_A_MEMBER, switchPortGetDisplayNum(port), instance->name);
                 return false;
             }
             if (enabling && (record->disableReasons & STP_DISABLED_TRUNK_MEMBER) != 0) {
-                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NON_MASTER, port);
+                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NON_MASTER, switchPortGetDisplayNum(port));
                 return false;
             }
             continue;
@@ -116,12 +116,12 @@ bool portsCheck_f(const char *name, const switchPortMapT *ports, utlPrintHandleT
         const uint32_t count = chosen_f(name, port, instances);
         for (uint32_t n = 0; n < count; ++n) {
             if (instances[n]->status != STP_STATUS_ENABLED) {
-                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_ENABLE_FIRST, port);
+                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_ENABLE_FIRST, switchPortGetDisplayNum(port));
                 return false;
             }
             const stpPortT *record = stpInstancePortGet(instances[n], port);
             if (enabling && record != nullptr && (record->disableReasons & STP_DISABLED_TRUNK_MEMBER) != 0) {
-                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NON_MASTER, port);
+                message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_NON_MASTER, switchPortGetDisplayNum(port));
                 return false;
             }
         }
@@ -214,10 +214,10 @@ void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out)
             if (!stpStateOff(record->state))
                 continue;
             if (switchPortIsEnabled(cursor) == 0)
-                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_PORT_SWITCH_DISABLED, cursor);
+                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_PORT_SWITCH_DISABLED, switchPortGetDisplayNum(cursor));
             record->disableReasons &= ~STP_DISABLED_BY_COMMAND;
             if ((record->disableReasons & STP_DISABLED_TRUNK_MEMBER) != 0) {
-                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_NON_MASTER, cursor);
+                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_NON_MASTER, switchPortGetDisplayNum(cursor));
                 continue;
             }
             stpEnablePort(instance, cursor);
@@ -288,7 +288,7 @@ uint32_t stpPortsEnable(const char *name, const switchPortMapT *ports, utlPrintH
     absPortNumT port = 0;
     while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0)
         if (switchPortMapIsMember(ports, port) != 0 && zoltApiIsRingPort(port) != 0) {
-            message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_RING_PORT, port);
+            message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_RING_PORT, switchPortGetDisplayNum(port));
             return 0;
         }
     if (!portsCheck_f(name, ports, out, true))
@@ -304,7 +304,7 @@ uint32_t stpPortsEnable(const char *name, const switchPortMapT *ports, utlPrintH
             if (record == nullptr || !stpStateOff(record->state) || instances[n]->status != STP_STATUS_ENABLED)
                 continue;
             if (switchPortIsEnabled(port) == 0)
-                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_PORT_SWITCH_DISABLED, port);
+                message_f(out, UTL_MSG_SEVERITY_WARNING, MSG_PORT_SWITCH_DISABLED, switchPortGetDisplayNum(port));
             stpEnablePort(instances[n], port);
             record->disableReasons &= ~STP_DISABLED_BY_COMMAND;
             switchStpDeleteFDBPerPort(port);
