@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cmd.h"
 #include "log.h"
 #include "mono.h"
 #include "stkint.h"
@@ -54,7 +55,7 @@ bool Start()
     // place of the board records' (whose owner sets the clock).
     stkApiSdrTypeTableInit();
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
-    Attach(STK_SDR_TYPE_COMMAND, 1080, 0, 0, 5);
+    cmdStkInitialise();
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
