@@ -28,7 +28,20 @@ constexpr char PASSWORD[] = "cmd0";
 constexpr auto JOIN_LIMIT = 60s;
 constexpr auto ANSWER_LIMIT = 15s;
 
-std::vector<std::string> Lines(size_t, uint32_t host) { return StackBootLines(host, PASSWORD); }
+// A port list cannot name host 32's ports (host.board.port takes hosts up
+// to 31): that unit puts its stacking ports into the VLAN before it takes
+// its host id.
+std::vector<std::string> Lines(size_t, uint32_t host)
+{
+    std::vector<std::string> lines = StackBootLines(host, PASSWORD);
+    if (host == 32) {
+        const std::string hostId = lines[0];
+        lines[0] = lines[1];
+        lines[1] = "add vlan=4000 port=23-24";
+        lines[2] = hostId;
+    }
+    return lines;
+}
 
 stackUnitsT *stack_f = nullptr;
 
@@ -50,7 +63,8 @@ protected:
                     ASSERT_TRUE(StackConsoleWait(*stack_f, k,
                                                  "Stacking host id:" + std::to_string(hosts[other]) + " added to stack",
                                                  JOIN_LIMIT))
-                        << SystemOutputGet(StackConsole(*stack_f, k));
+                        << SystemOutputGet(StackConsole(*stack_f, k)) << "\nunit " << other + 1 << ":\n"
+                        << SystemOutputGet(StackConsole(*stack_f, other));
     }
 
     void TearDown() override
