@@ -53,6 +53,8 @@ protected:
         stackSetupT setup;
         setup.hosts = hosts;
         setup.bootLines = Lines;
+        // A security officer on every unit, so that security mode can be on.
+        setup.environment = {"QUILLON_TEST_SECURITY_OFFICER=secoff:hidden"};
         StackUnitsStart(*stack_f, tag, setup);
         if (!stack_f->missing.empty())
             GTEST_SKIP() << stack_f->missing;
@@ -186,6 +188,20 @@ TEST_F(StackCmdPeersTest, ThreeUnitsRunTelnetLinesEverywhereAndTheConsolesLinesA
     EXPECT_EQ(after.first - adds.first, 5u) << Command(1, "show stack counters");
     EXPECT_EQ(after.second, adds.second) << "unit 2 sent no request of its own";
     EXPECT_EQ(CommandAdds(0).second, 5u) << Command(0, "show stack counters");
+
+    // Secure mode on every unit: the telnet manager, no security officer,
+    // is refused everywhere as the console's manager is at home.
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_TRUE(StackHas(Command(k, "enable system security_mode"), "Operation successful")) << k;
+    const std::string line = "add snmp community=public manager=198.18.255.9";
+    const std::string home = Command(0, line);
+    const size_t error = home.find("Error (");
+    ASSERT_NE(error, std::string::npos) << home;
+    const std::string refusal = home.substr(error, home.find("\r\n", error) - error);
+    const std::string stacked = Typed(line, "\r\nStack Host 1-3:\r\n");
+    EXPECT_TRUE(StackHas(stacked, refusal)) << refusal << "\n" << stacked;
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_FALSE(StackHas(Command(k, "show snmp"), "198.18.255.9")) << k;
 }
 
 TEST_F(StackCmdPeersTest, HostThirtyTwoRunsItsLinesOnEveryUnit)
