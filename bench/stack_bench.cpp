@@ -9,10 +9,15 @@
 //               the launch until every unit has announced every other and
 //               all hold the same records, and the time from powering the
 //               DM off until the BDM shows itself DM, each also as a
-//               multiple of the Hello (2 s) and inactivity (12 s) intervals.
+//               multiple of the Hello (2 s) and inactivity (12 s) intervals;
+//   --commands  as root, 2 and 4 booted units: the round trip of SHOW
+//               SYSTEM typed on a telnet session to unit 1 until the last
+//               unit's answer has printed, also as a multiple of the
+//               stacked engine's response timer (2 s)
+//               (stack_bench_commands.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--commands] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "stack_bench_commands.h"
 #include "stack_bench_exchange.h"
 #include "stack_shown.h"
 #include "stack_units.h"
@@ -37,6 +43,8 @@ using benchClockT = std::chrono::steady_clock;
 
 constexpr double HELLO_SECONDS = 2.0;
 constexpr double INACTIVITY_SECONDS = 12.0;
+constexpr double RESPONSE_TIMER_SECONDS = 2.0;
+constexpr int COMMAND_ROUNDS = 5;
 constexpr auto JOIN_LIMIT = 120s;
 constexpr auto REELECT_LIMIT = 60s;
 
@@ -44,6 +52,7 @@ struct optionsT {
     bool exchange = false;
     bool checksum = false;
     bool units = false;
+    bool commands = false;
     int runs = 1;
 };
 
@@ -56,6 +65,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->checksum = true;
         } else if (std::strcmp(argv[i], "--units") == 0) {
             options->units = true;
+        } else if (std::strcmp(argv[i], "--commands") == 0) {
+            options->commands = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -63,8 +74,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units)
-        options->exchange = options->checksum = options->units = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->commands)
+        options->exchange = options->checksum = options->units = options->commands = true;
     return true;
 }
 
@@ -126,17 +137,6 @@ std::vector<std::string> bootLines(size_t, uint32_t host)
     return StackBootLines(host, "b3nch");
 }
 
-// Whether every unit has announced every other.
-bool allAnnounced(stackUnitsT &s)
-{
-    for (size_t k = 0; k < s.units.size(); k++)
-        for (const auto &other : s.units)
-            if (other->host != s.units[k]->host &&
-                StackConsoleCount(s, k, "Stacking host id:" + std::to_string(other->host) + " added to stack") == 0)
-                return false;
-    return true;
-}
-
 bool sameRecords(stackUnitsT &s)
 {
     const auto first = StackDataRows(SystemCommand(StackConsole(s, 0), "show stack data", 10s));
@@ -162,9 +162,9 @@ void unitsRun(size_t n, double *adjacency, double *reelection)
     StackUnitsStart(s, "sb", setup);
     if (StackUnitsUp(s)) {
         while (secondsSince(start) < std::chrono::duration<double>(JOIN_LIMIT).count() &&
-               !(allAnnounced(s) && sameRecords(s)))
+               !(StackUnitsAnnounced(s) && sameRecords(s)))
             std::this_thread::sleep_for(200ms);
-        if (allAnnounced(s))
+        if (StackUnitsAnnounced(s))
             *adjacency = secondsSince(start);
         SystemCommand(StackConsole(s, 1), "enable stack debug=state", 10s);
         const auto off = benchClockT::now();
@@ -203,26 +203,42 @@ void unitsBench(int runs)
     }
 }
 
+void commandsBench()
+{
+    std::printf("commands: stacked SHOW SYSTEM round trip, median of %d lines\n", COMMAND_ROUNDS);
+    std::printf("  %5s %12s %22s\n", "units", "seconds", "x response timer");
+    for (const size_t n : {2u, 4u}) {
+        const double seconds = stackCommandsRoundTrip(n, COMMAND_ROUNDS);
+        if (seconds < 0)
+            std::printf("  %5zu   did not complete\n", n);
+        else
+            std::printf("  %5zu %12.3f %22.3f\n", n, seconds, seconds / RESPONSE_TIMER_SECONDS);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--runs N]\n");
+        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--commands] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
         exchangeBench();
     if (options.checksum)
         checksumBench();
-    if (options.units) {
+    if (options.units || options.commands) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {
             std::fprintf(stderr, "stack_bench: units: %s\n", missing.c_str());
             return 1;
         }
-        unitsBench(options.runs);
     }
+    if (options.units)
+        unitsBench(options.runs);
+    if (options.commands)
+        commandsBench();
     return 0;
 }

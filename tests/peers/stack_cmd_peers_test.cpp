@@ -173,9 +173,9 @@ TEST_F(StackCmdPeersTest, ThreeUnitsRunTelnetLinesEverywhereAndTheConsolesLinesA
         EXPECT_TRUE(StackHas(system, header)) << system;
 
     // A host list runs the line there only; the console's line at home.
-    const std::string two = Typed("2: set system location=x", "\r\nStack Host ");
+    const std::string two = Typed("2: set system location=x", "\r\nStack Host 2:\r\n");
+    EXPECT_FALSE(StackHas(two, "Stack Host 1")) << two;
     Command(0, "set system location=home1");
-    const std::vector<std::string> locations = {"home1", "x", ""};
     for (size_t k = 0; k < 3; k++) {
         const std::string location = Between(Command(k, "show system"), "SysLocation", "----");
         EXPECT_EQ(StackHas(location, "x\r\n"), k == 1) << k << ":\n" << location;
@@ -217,7 +217,7 @@ TEST_F(StackCmdPeersTest, HostThirtyTwoRunsItsLinesOnEveryUnit)
     EXPECT_TRUE(StackHas(system, "\r\nStack Host 1:\r\n")) << system;
     EXPECT_TRUE(StackConsoleWait(*stack_f, 0, "creating TTY instance:82", ANSWER_LIMIT))
         << SystemOutputGet(StackConsole(*stack_f, 0));
-    const std::string set = Typed("set system contact=thirtytwo", "\r\nStack Host 1,32:\r\n");
+    Typed("set system contact=thirtytwo", "\r\nStack Host 1,32:\r\n");
     EXPECT_TRUE(StackHas(Between(Command(0, "show system"), "SysContact", "SysLocation"), "thirtytwo"));
 }
 

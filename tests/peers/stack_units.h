@@ -346,6 +346,17 @@ inline size_t StackConsoleCount(stackUnitsT &s, size_t k, const std::string &tex
     return SystemOutputCount(StackConsole(s, k), text);
 }
 
+// Whether every unit's console has announced every other unit.
+inline bool StackUnitsAnnounced(stackUnitsT &s)
+{
+    for (size_t k = 0; k < s.units.size(); k++)
+        for (const auto &other : s.units)
+            if (other->host != s.units[k]->host &&
+                StackConsoleCount(s, k, "Stacking host id:" + std::to_string(other->host) + " added to stack") == 0)
+                return false;
+    return true;
+}
+
 // Powers unit k off through its board's control socket and ends its launcher.
 inline ::testing::AssertionResult StackUnitPowerOff(stackUnitsT &s, size_t k)
 {
