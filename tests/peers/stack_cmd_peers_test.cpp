@@ -173,8 +173,10 @@ TEST_F(StackCmdPeersTest, ThreeUnitsRunTelnetLinesEverywhereAndTheConsolesLinesA
         EXPECT_TRUE(StackHas(system, header)) << system;
 
     // A host list runs the line there only; the console's line at home.
+    // The other hosts say the line is not theirs.
     const std::string two = Typed("2: set system location=x", "\r\nStack Host 2:\r\n");
-    EXPECT_FALSE(StackHas(two, "Stack Host 1")) << two;
+    EXPECT_TRUE(StackHas(Between(two, "\r\nStack Host 2:\r\n", "Manager >"), "Operation successful")) << two;
+    EXPECT_TRUE(StackHas(Between(two, "\r\nStack Host 1,3:\r\n", "Stack Host 2"), "not applicable")) << two;
     Command(0, "set system location=home1");
     for (size_t k = 0; k < 3; k++) {
         const std::string location = Between(Command(k, "show system"), "SysLocation", "----");
