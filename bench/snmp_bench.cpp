@@ -12,12 +12,19 @@
 //   - a load client on plain UDP sending N pre-encoded GETs of sysUpTime.0
 //     with W outstanding: requests/s and the 99th percentile of the round
 //     trip (a request unanswered for 1 s is counted lost).
-// Each figure is the median of --runs runs, the unit and snmpd
-// alternating. Every wait and traffic loop is bounded in count and time;
+//   - trap fan-out: snmptrapd in the manager's namespace receives the
+//     authenticationFailure notification the unit sends for each request of
+//     an unknown community, to 1, 10 and 50 SNMPv2c trap hosts (addresses
+//     198.18.255.10 and up) and then to as many SNMPv3 targets at authPriv
+//     (198.18.255.2, ports 20001 and up); traps received per second against
+//     net-snmp's snmptrap sending the same traps from the manager's
+//     namespace (one run; --traps requests each).
+// Each figure but the traps' is the median of --runs runs, the unit and
+// snmpd alternating. Every wait and traffic loop is bounded in count and time;
 // snmpd, the walks and the unit end by their pids; the namespaces go with
 // the bench, also on failure and on Ctrl-C. Reported, never checked.
 //
-//   snmp_bench [--runs N] [--requests N] [--window W]
+//   snmp_bench [--runs N] [--requests N] [--window W] [--traps N] [--part requests|traps]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -31,10 +38,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,6 +96,9 @@ struct optionsT {
     int runs = 3;
     uint32_t requests = 10000;
     uint32_t window = 16;
+    uint32_t traps = 100;
+    bool requestsPart = true;
+    bool trapsPart = true;
 };
 
 bool optionsParse(int argc, char **argv, optionsT *options)
@@ -99,6 +111,12 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->requests = static_cast<uint32_t>(value);
         else if (std::strcmp(argv[i], "--window") == 0 && value >= 1 && value <= 64)
             options->window = static_cast<uint32_t>(value);
+        else if (std::strcmp(argv[i], "--traps") == 0 && value >= 1 && value <= 10000)
+            options->traps = static_cast<uint32_t>(value);
+        else if (std::strcmp(argv[i], "--part") == 0 && std::strcmp(argv[i + 1], "requests") == 0)
+            options->trapsPart = false;
+        else if (std::strcmp(argv[i], "--part") == 0 && std::strcmp(argv[i + 1], "traps") == 0)
+            options->requestsPart = false;
         else
             return false;
     }
@@ -471,13 +489,251 @@ void sideRun(const rigT &rig, sideT *side, const optionsT &options, int run)
     std::fflush(stdout);
 }
 
+
+// ---------------------------------------------------------------- trap fan-out
+
+constexpr uint32_t FAN_OUTS[] = {1, 10, 50};
+constexpr uint32_t FAN_MAX = 50;
+constexpr uint32_t TARGET_PORT_BASE = 20000;
+// Notifications outstanding at most (SNMPv3 ones wait in the receive
+// queue, which refuses requests once it holds 100), and requests (one
+// manager's burst is refused once 30 wait).
+constexpr uint32_t TRAP_WINDOW = 64;
+constexpr uint32_t TRAP_REQUESTS_WINDOW = 16;
+constexpr auto TRAPS_LIMIT = 60s;
+constexpr char TRAP_OID[] = "1.3.6.1.6.3.1.1.5.5";
+// snmptrap's own engine ID: the receiver keeps each engine's boots and
+// time, which the unit's and snmptrap's must not share.
+constexpr char SNMPTRAP_ENGINE[] = "80001f8804736e6d7074726170";
+
+// The k-th SNMPv2c trap host (k from 0): 198.18.255.10 and up.
+std::string fanAddress(uint32_t k)
+{
+    return "198.18.255." + std::to_string(10 + k);
+}
+
+// snmptrapd in the manager's namespace, logging one line a notification.
+struct trapdT {
+    std::unique_ptr<TestProcess> process;
+    std::string log;
+    size_t offset = 0;
+    size_t received = 0;
+};
+
+// The notifications logged since the start.
+size_t trapdReceived(trapdT *trapd)
+{
+    std::ifstream in(trapd->log, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(trapd->offset));
+    std::string more((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t complete = more.rfind('\n');
+    if (complete == std::string::npos)
+        return trapd->received;
+    for (size_t at = more.find("TRAP "); at != std::string::npos && at < complete; at = more.find("TRAP ", at + 1))
+        ++trapd->received;
+    trapd->offset += complete + 1;
+    return trapd->received;
+}
+
+// Waits (bounded) until `count` notifications were logged; when the last
+// one came, or none when they did not all come.
+bool trapdWait(trapdT *trapd, size_t count, benchClockT::time_point *last)
+{
+    const auto end = benchClockT::now() + TRAPS_LIMIT;
+    size_t seen = trapdReceived(trapd);
+    while (!stop_f && seen < count && benchClockT::now() < end) {
+        std::this_thread::sleep_for(1ms);
+        const size_t now = trapdReceived(trapd);
+        if (now != seen)
+            *last = benchClockT::now();
+        seen = now;
+    }
+    return seen >= count;
+}
+
+// The unit's engine ID in hex as snmpget shows it, "" when unread.
+std::string engineIdHex(const rigT &rig)
+{
+    std::string output;
+    snmpTool(rig, "snmpget", {"-v2c", "-c", COMMUNITY, UNIT, "1.3.6.1.6.3.10.2.1.1.0"}, &output, 10s);
+    const size_t at = output.find("Hex-STRING: ");
+    if (at == std::string::npos)
+        return "";
+    std::string hex;
+    for (char c : output.substr(at + 12))
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            hex += c;
+        else if (c != ' ')
+            break;
+    return hex;
+}
+
+bool trapdStart(rigT *rig, trapdT *trapd, const std::string &engine)
+{
+    const std::string conf = rig->board + "/snmptrapd.conf";
+    std::ofstream(conf) << "disableAuthorization yes\n"
+                        << "createUser -e 0x" << engine << " u SHA authpass12 DES privpass12\n"
+                        << "createUser -e 0x" << SNMPTRAP_ENGINE << " u SHA authpass12 DES privpass12\n";
+    std::string listen = "udp:198.18.255.2:162";
+    for (uint32_t k = 0; k < FAN_MAX; ++k) {
+        listen += ",udp:" + fanAddress(k) + ":162";
+        listen += ",udp:198.18.255.2:" + std::to_string(TARGET_PORT_BASE + 1 + k);
+    }
+    trapd->log = rig->board + "/snmptrapd.log";
+    trapd->process = std::make_unique<TestProcess>(
+        std::vector<std::string>{"env", "SNMP_PERSISTENT_DIR=" + rig->board + "/trapd", "MIBS=", "snmptrapd", "-f",
+                                 "-Lf", trapd->log, "-On", "-C", "-c", conf, "-F", "TRAP %b\\n", listen},
+        rig->manager.get());
+    const auto end = benchClockT::now() + READY_LIMIT;
+    while (benchClockT::now() < end) {
+        std::ifstream in(trapd->log);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find("NET-SNMP version") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// Requests of an unknown community from the manager's namespace, each one
+// notification to each of `hosts`, at most TRAP_WINDOW notifications (or
+// one request's) outstanding; the notifications received per second.
+double unitFanOut(const rigT &rig, trapdT *trapd, uint32_t hosts, uint32_t requests)
+{
+    std::vector<uint8_t> request(GET_REQUEST, GET_REQUEST + sizeof GET_REQUEST);
+    std::memcpy(request.data() + 7, "nobody", 6);  // in place of "public"
+    int fd = -1;
+    {
+        TestNetnsEnter inside(*rig.manager);
+        fd = inside.Entered() ? socket(AF_INET, SOCK_DGRAM, 0) : -1;
+    }
+    if (fd < 0)
+        return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(161);
+    inet_pton(AF_INET, UNIT, &to.sin_addr);
+    const size_t before = trapdReceived(trapd);
+    const size_t wanted = before + size_t{hosts} * requests;
+    const size_t window = std::clamp<size_t>(TRAP_WINDOW / hosts, 1, TRAP_REQUESTS_WINDOW) * hosts;
+    const auto start = benchClockT::now();
+    auto last = start;
+    uint32_t sent = 0;
+    size_t seen = before;
+    while (!stop_f && seen < wanted && benchClockT::now() - start < TRAPS_LIMIT) {
+        if (sent < requests && (size_t{sent} * hosts + before - seen) < window) {
+            sendto(fd, request.data(), request.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            ++sent;
+            continue;
+        }
+        std::this_thread::sleep_for(200us);
+        const size_t now = trapdReceived(trapd);
+        if (now != seen)
+            last = benchClockT::now();
+        seen = now;
+    }
+    close(fd);
+    const double seconds = std::chrono::duration<double>(last - start).count();
+    return seen >= wanted && seconds > 0 ? double(seen - before) / seconds : -1;
+}
+
+// The same notifications sent by snmptrap, one process a notification,
+// `count` of them spread over the hosts.
+double snmptrapFanOut(const rigT &rig, trapdT *trapd, uint32_t hosts, bool v3, uint32_t count)
+{
+    const size_t before = trapdReceived(trapd);
+    const auto start = benchClockT::now();
+    for (uint32_t i = 0; i < count && !stop_f; ++i) {
+        const uint32_t k = i % hosts;
+        std::vector<std::string> argv = {"env", "SNMP_PERSISTENT_DIR=" + rig.board + "/snmptrap", "MIBS=", "snmptrap"};
+        if (v3) {
+            argv.insert(argv.end(), {"-e", std::string("0x") + SNMPTRAP_ENGINE});
+            argv.insert(argv.end(), std::begin(V3_USER), std::end(V3_USER));
+            argv.push_back("198.18.255.2:" + std::to_string(TARGET_PORT_BASE + 1 + k));
+        } else {
+            argv.insert(argv.end(), {"-v2c", "-c", COMMUNITY, fanAddress(k) + ":162"});
+        }
+        argv.insert(argv.end(), {"", TRAP_OID});
+        rig.manager->Run(argv, nullptr, 10s);
+    }
+    auto last = benchClockT::now();
+    if (!trapdWait(trapd, before + count, &last))
+        return -1;
+    const double seconds = std::chrono::duration<double>(last - start).count();
+    return seconds > 0 ? double(count) / seconds : -1;
+}
+
+// Adds the unit's hosts (or targets) from `from` up to `to`; false on an
+// error.
+bool fanAdd(rigT *rig, bool v3, uint32_t from, uint32_t to, std::string *why)
+{
+    for (uint32_t k = from; k < to; ++k) {
+        const std::string line = v3 ? "add snmp targetaddress=t" + std::to_string(k + 1) + " ip=198.18.255.2 udp=" +
+                                          std::to_string(TARGET_PORT_BASE + 1 + k) + " params=p"
+                                    : "add snmp community=fan v2ctraphost=" + fanAddress(k);
+        const std::string said = command(rig, line);
+        if (said.find("Error") != std::string::npos) {
+            *why = line + ": " + said;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool trapsRun(rigT *rig, const optionsT &options, std::string *why)
+{
+    for (uint32_t k = 0; k < FAN_MAX; ++k)
+        if (failed(rig->manager->AddressAdd("e0", fanAddress(k) + "/24"), why))
+            return false;
+    const std::string engine = engineIdHex(*rig);
+    if (engine.empty()) {
+        *why = "no engine ID";
+        return false;
+    }
+    trapdT trapd;
+    if (!trapdStart(rig, &trapd, engine)) {
+        *why = "snmptrapd did not start";
+        return false;
+    }
+    for (const char *line : {"enable snmp authenticate_trap", "create snmp community=fan",
+                             "enable snmp community=fan trap",
+                             "add snmp targetparams=p securitylevel=authpriv user=u"}) {
+        const std::string said = command(rig, line);
+        if (said.find("Error") != std::string::npos) {
+            *why = std::string(line) + ": " + said;
+            return false;
+        }
+    }
+    std::printf("\n  trap fan-out (%u requests each)   unit traps/s   snmptrap traps/s   unit / snmptrap\n",
+                options.traps);
+    for (bool v3 : {false, true}) {
+        if (v3)
+            command(rig, "disable snmp community=fan trap");
+        uint32_t made = 0;
+        for (uint32_t hosts : FAN_OUTS) {
+            if (stop_f || !fanAdd(rig, v3, made, hosts, why))
+                return false;
+            made = hosts;
+            // The unit reaches every host once before it is timed (ARP).
+            unitFanOut(*rig, &trapd, hosts, 1);
+            const double ours = unitFanOut(*rig, &trapd, hosts, options.traps);
+            const double theirs = snmptrapFanOut(*rig, &trapd, hosts, v3, std::max(hosts, 100u));
+            std::printf("  %-4s %2u %-26s %9.1f/s %14.1f/s %13.3f\n", v3 ? "v3" : "v2c", hosts,
+                        v3 ? "authPriv targets" : "trap hosts", ours, theirs, theirs > 0 ? ours / theirs : 0);
+            std::fflush(stdout);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: snmp_bench [--runs N] [--requests N] [--window W]\n");
+        std::fprintf(stderr,
+                     "usage: snmp_bench [--runs N] [--requests N] [--window W] [--traps N] [--part requests|traps]\n");
         return 2;
     }
     const std::string missing = TestNetnsMissing();
@@ -508,6 +764,12 @@ int main(int argc, char **argv)
     std::printf("snmp_bench: the unit at %s against snmpd at %s, %u CPUs, load %s\n", UNIT, SNMPD,
                 std::thread::hardware_concurrency(), loadAverage().c_str());
     std::fflush(stdout);
+    if (!options.requestsPart) {
+        const bool ran = trapsRun(&rig, options, &why);
+        if (!ran)
+            std::fprintf(stderr, "snmp_bench: traps: %s\n", why.c_str());
+        return ran && !stop_f ? 0 : 1;
+    }
     sideT unit("unit", UNIT);
     sideT snmpd("snmpd", SNMPD);
     for (int run = 1; run <= options.runs && !stop_f; ++run) {
@@ -527,6 +789,10 @@ int main(int argc, char **argv)
                 theirRate > 0 ? ourRate / theirRate : 0);
     std::printf("  %-28s %8.3fms %8.3fms   (lost: unit %u, snmpd %u)\n", "GET p99 round trip", median(unit.p99s),
                 median(snmpd.p99s), unit.lost, snmpd.lost);
+    if (options.trapsPart && !stop_f && !trapsRun(&rig, options, &why)) {
+        std::fprintf(stderr, "snmp_bench: traps: %s\n", why.c_str());
+        return 1;
+    }
     std::printf("  load at the end %s\n", loadAverage().c_str());
     return stop_f ? 1 : 0;
 }

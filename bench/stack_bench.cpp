@@ -10,6 +10,13 @@
 //               all hold the same records, and the time from powering the
 //               DM off until the BDM shows itself DM, each also as a
 //               multiple of the Hello (2 s) and inactivity (12 s) intervals;
+//   --snmp      as root, SNMP GET latency through a member of a two-unit
+//               stack against the SNMP host itself (stack_bench_snmp.cpp);
+//   --files     as root, COPY of 500000 bytes between two booted units
+//               against socat over the same hub bridge: bytes/s and ratio
+//               (stack_bench_files.cpp);
+//   --merge     the configuration sync's merge of 2 and 4 hosts' scripts
+//               of 1k and 10k lines, in-process (stack_bench_merge.cpp);
 //   --commands  as root, 2 and 4 booted units: the round trip of SHOW
 //               SYSTEM typed on a telnet session to unit 1 until the last
 //               unit's answer has printed, also as a multiple of the
@@ -17,7 +24,7 @@
 //               (stack_bench_commands.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--commands] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--commands] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +39,9 @@
 
 #include "stack_bench_commands.h"
 #include "stack_bench_exchange.h"
+#include "stack_bench_files.h"
+#include "stack_bench_merge.h"
+#include "stack_bench_snmp.h"
 #include "stack_shown.h"
 #include "stack_units.h"
 #include "stkint.h"
@@ -52,6 +62,9 @@ struct optionsT {
     bool exchange = false;
     bool checksum = false;
     bool units = false;
+    bool snmp = false;
+    bool files = false;
+    bool merge = false;
     bool commands = false;
     int runs = 1;
 };
@@ -65,6 +78,12 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->checksum = true;
         } else if (std::strcmp(argv[i], "--units") == 0) {
             options->units = true;
+        } else if (std::strcmp(argv[i], "--snmp") == 0) {
+            options->snmp = true;
+        } else if (std::strcmp(argv[i], "--files") == 0) {
+            options->files = true;
+        } else if (std::strcmp(argv[i], "--merge") == 0) {
+            options->merge = true;
         } else if (std::strcmp(argv[i], "--commands") == 0) {
             options->commands = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
@@ -74,8 +93,10 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             return false;
         }
     }
-    if (!options->exchange && !options->checksum && !options->units && !options->commands)
-        options->exchange = options->checksum = options->units = options->commands = true;
+    if (!options->exchange && !options->checksum && !options->units && !options->snmp && !options->files &&
+        !options->merge && !options->commands)
+        options->exchange = options->checksum = options->units = options->snmp = options->files = options->merge =
+            options->commands = true;
     return true;
 }
 
@@ -222,22 +243,31 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: stack_bench [--exchange] [--checksum] [--units] [--commands] [--runs N]\n");
+        std::fprintf(stderr,
+                     "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--commands] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
         exchangeBench();
     if (options.checksum)
         checksumBench();
-    if (options.units || options.commands) {
+    if (options.merge)
+        mergeBench();
+    if (options.units || options.snmp || options.files || options.commands) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {
-            std::fprintf(stderr, "stack_bench: units: %s\n", missing.c_str());
+            std::fprintf(stderr, "stack_bench: booted units: %s\n", missing.c_str());
             return 1;
         }
     }
     if (options.units)
         unitsBench(options.runs);
+    if (options.snmp && !stackSnmpBench()) {
+        std::fprintf(stderr, "stack_bench: snmp: the units did not form a stack\n");
+        return 1;
+    }
+    if (options.files)
+        stackFilesBench();
     if (options.commands)
         commandsBench();
     return 0;

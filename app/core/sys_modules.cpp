@@ -19,6 +19,7 @@
 #include "shim_asyn.h"
 #include "shim_file.h"
 #include "snmp_agent.h"
+#include "snmp_gui.h"
 #include "stkapi.h"
 #include "stkcmd.h"
 #include "swicmd.h"
@@ -398,7 +399,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  56 */ {fileModuleInit, nullptr, nullptr, nullptr, nullptr, fileGuiPageSlot},
     /*  57 */ {logModuleInit, nullptr, logConfigWrite, nullptr, nullptr, logGuiPageDispatch},
     /*  58 */ {},
-    /*  59 */ {snmpInit, nullptr, snmpConfigWrite, nullptr, nullptr, nullptr},
+    /*  59 */ {snmpInit, nullptr, snmpConfigWrite, nullptr, nullptr, snmpGuiObjectsGet},
     /*  60 */ {},
     /*  61 */ {},
     /*  62 */ {},

@@ -82,13 +82,9 @@ void stkUtilTracePrint(const char *function, const char *sourceFile, const char 
                        uintptr_t argument1 = 0, uintptr_t argument2 = 0, uintptr_t argument3 = 0);
 
 // Sends configuration text of the stack configuration synchronisation
-// (output handles 0xfd and 0xfe). Returns 0. Each call is recorded for tests.
+// (output handles 0xfd and 0xfe) in "ConfigData" records to the unit that
+// asked for it; without a current stacked request nothing is sent. Returns 0.
 uint32_t instStkSendCfgData(const char *text, uint32_t length, uint32_t handle);
-struct instStkCfgDataT {
-    uint32_t handle;
-    std::string text;
-};
-std::vector<instStkCfgDataT> instStkCfgDataTake();
 
 // Open flags of the file shim (shim_file.h): read, write (without read it
 // creates the file) and append.

@@ -3,16 +3,25 @@
 // harness makes the packet's length and checksums right (0x80 the packet's
 // length and checksum, 0x40 each SU record's Fletcher checksum as well), so
 // that the fuzzer reaches the handlers behind the checks; the rest is one
-// packet given to the receive entry. Afterwards the database count must
-// match the records held and everything is cleared for the next input.
+// packet given to the receive entry. The SNMP record types are the real
+// owner's, with this unit the SNMP host and IP enabled, so that requests
+// and responses are reassembled and processed (what would go out by UDP
+// is freed). Afterwards the database count must match the records held
+// and everything is cleared for the next input.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "cmd.h"
+#include "ip.h"
+#include "ipgoutput.h"
 #include "log.h"
 #include "mono.h"
+#include "shim_filestk_int.h"
+#include "shim_inststk.h"
+#include "snmpstk.h"
+#include "snmpstk_int.h"
 #include "stkint.h"
 #include "sys.h"
 #include "sysmod.h"
@@ -27,6 +36,15 @@ constexpr uint8_t FIX_PACKET = 0x80;
 constexpr uint8_t FIX_RECORDS = 0x40;
 
 void Sent(const stkInterfaceT *, const uint8_t *, uint32_t, const uint8_t *, uint32_t) {}
+
+void Output(switchPktT *packet) { monoAppBufferChainFree(packet); }
+
+bool BootScript(char *buffer, uint32_t size)
+{
+    std::strncpy(buffer, "flash:boot.cfg", size - 1);
+    buffer[size - 1] = '\0';
+    return true;
+}
 
 void Attach(uint32_t type, uint32_t maxData, uint32_t refresh, uint32_t delayedAck, uint32_t refreshTime)
 {
@@ -57,6 +75,19 @@ bool Start()
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
     cmdStkInitialise();
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);
+    if (snmpStkInit() == 0)
+        std::abort();
+    stkApiSetHostValid(OWN, 1);
+    stkApiSetHostId(OWN, OWN);
+    ipEnabledSet(1);
+    ipOutputSinkSet(Output);
+    // The file distribution's own callbacks, with a boot script to want.
+    if (!fileStkTypesAttach())
+        std::abort();
+    fileStkBootScriptGetSet(BootScript);
+    // The configuration sync's callbacks.
+    if (!instStkInitialise())
+        std::abort();
     stkTranTestTransmitSet(Sent);
     sysHostIdSet(OWN);
     stkMain_g.interface = stkMainInterfaceNew(vlanInterfaceId(4000));
@@ -66,6 +97,7 @@ bool Start()
     std::strcpy(stkDebug_g.filters[0], "all");
     if (!stkMainEnable(0))
         std::abort();
+    stkApiSetSnmpHost(OWN, 0);
     return true;
 }
 
@@ -128,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (stkNeighbourT *n : std::vector<stkNeighbourT *>(interface->neighbours))
         stkNeighbourDelete(n);
     stkDbDeleteAll();
+    snmpStkReassemblyInit();
     interface->dm = interface->bdm = 0;
     utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
     logRecordedTake();

@@ -1,11 +1,14 @@
 // A booted board-255 unit whose front ports 1 to N are veth ends, the other
 // ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
 // capped at 1500, 198.18.1.n/24 by default on the hosts given an address),
-// and when asked a management host on the unit's eth0: the board
-// directory, the namespaces and veths, the launcher inside the unit's
-// namespace, console commands, captures on the hosts, and the end of it
-// all (on failure too). The front ports' device ports come from the switch
-// layer's own board table. As root; `missing` says why not otherwise.
+// further front ports whose far ends share a peer namespace (where the test
+// builds a bridge), and when asked a management host on the unit's eth0:
+// the board directory, the namespaces and veths, the launcher inside the
+// unit's namespace, console commands, captures on the hosts, and the end of
+// it all (on failure too). Two or more such units can be cabled to each
+// other front port to front port and booted together (frontHostsUnitsT).
+// The front ports' device ports come from the switch layer's own board
+// table. As root; `missing` says why not otherwise.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,6 +40,8 @@ struct frontHostsUnitT {
     std::vector<std::unique_ptr<TestVeth>> wires;
     std::vector<std::string> macs;  // of the hosts' eth0
     std::unique_ptr<TestNetns> management;  // on the unit's eth0, when asked for
+    std::vector<std::pair<std::string, std::unique_ptr<TestNetns>>> peers;  // shared far-end namespaces by name
+    std::vector<std::string> ports;  // board.json's "D.P": "if:NAME" entries
     std::string unitId = SystemUnitIdMake();
     std::string board;
     systemProcessT launcher;
@@ -64,6 +69,15 @@ inline std::string FrontHostsPort(uint32_t h)
     return "";
 }
 
+// A front port (0 = front port 1) whose far end is interface `name` of the
+// peer namespace `peer` (made the first time it is named, shared by every
+// port naming it), up and with IPv6 and GSO as on the hosts.
+struct frontHostsPeerPortT {
+    uint32_t port;
+    std::string peer;
+    std::string name;
+};
+
 // How FrontHostsUnitStart makes the unit and its hosts.
 struct frontHostsSetupT {
     uint32_t hosts = 0;
@@ -72,6 +86,7 @@ struct frontHostsSetupT {
     std::string switchMembers;  // members of board.json's "switch" before "ports", each with its ", "
     std::string settings = "set asyn=0 page=off";  // the console command after login, none when empty
     bool management = false;  // a host "TAGm" whose e0 (198.18.255.2/24) faces the unit's eth0
+    std::vector<frontHostsPeerPortT> peerPorts;  // beyond the hosts' ports
 };
 
 inline constexpr char FRONT_HOSTS_MANAGEMENT_ADDRESS[] = "198.18.255.2";
@@ -84,61 +99,122 @@ inline bool FrontHostsQuiet(const TestNetns &ns)
            ns.Run({"sysctl", "-qw", "net.ipv6.conf.default.disable_ipv6=1"});
 }
 
-// Makes the namespaces and veths (names start with `tag`), addresses the
-// first `setup.addressed` hosts, boots the unit and logs in at its console.
-inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)
+// The board.json entry of front port h wired to the interface.
+inline std::string FrontHostsPortEntry(uint32_t h, const std::string &interface)
+{
+    return "\"" + FrontHostsPort(h) + "\": \"if:" + interface + "\"";
+}
+
+// The peer namespace of that name, made (as TAG + name) when first asked for.
+inline TestNetns *FrontHostsPeer(frontHostsUnitT &u, const std::string &tag, const std::string &name)
+{
+    for (auto &[known, ns] : u.peers)
+        if (known == name)
+            return ns.get();
+    u.peers.emplace_back(name, std::make_unique<TestNetns>(tag + name));
+    TestNetns *ns = u.peers.back().second.get();
+    return ns->Made() && FrontHostsQuiet(*ns) ? ns : nullptr;
+}
+
+// The peer namespace of that name FrontHostsUnitStart made; null when none.
+inline const TestNetns *FrontHostsPeerGet(const frontHostsUnitT &u, const std::string &name)
+{
+    for (const auto &[known, ns] : u.peers)
+        if (known == name)
+            return ns.get();
+    return nullptr;
+}
+
+// Makes the namespaces and veths (names start with `tag`) and addresses the
+// first `setup.addressed` hosts; false when one could not be made.
+inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)
 {
     u.missing = TestNetnsMissing();
     if (!u.missing.empty())
-        return;
+        return false;
     std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tag + "-peers-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         u.missing = "no board directory";
-        return;
+        return false;
     }
     u.board = pattern;
     u.unitNs = std::make_unique<TestNetns>(tag + "u");
     if (!u.unitNs->Made() || !FrontHostsQuiet(*u.unitNs))
-        return;
-    std::string ports;
+        return false;
     for (uint32_t h = 0; h < setup.hosts; h++) {
         const std::string n = std::to_string(h + 1);
         u.hosts.push_back(std::make_unique<TestNetns>(tag + "h" + n));
         const TestNetns &host = *u.hosts.back();
         if (!host.Made() || !FrontHostsQuiet(host))
-            return;
+            return false;
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "p" + n, host, "eth0"));
         if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
             !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
             (h < setup.addressed && !host.AddressAdd("eth0", setup.address(h) + "/24")))
-            return;
+            return false;
         std::string mac;
         host.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
         u.macs.push_back(mac.substr(0, 17));
-        ports += std::string(h == 0 ? "" : ", ") + "\"" + FrontHostsPort(h) + "\": \"if:" + tag + "p" + n + "\"";
+        u.ports.push_back(FrontHostsPortEntry(h, tag + "p" + n));
     }
+    for (const frontHostsPeerPortT &far : setup.peerPorts) {
+        TestNetns *peer = FrontHostsPeer(u, tag, far.peer);
+        if (peer == nullptr)
+            return false;
+        const std::string near = tag + "p" + std::to_string(far.port + 1);
+        u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, near, *peer, far.name));
+        if (!u.wires.back()->Made() ||
+            !peer->Run({"sysctl", "-qw", "net.ipv6.conf." + far.name + ".disable_ipv6=1"}) ||
+            !peer->Run({"ip", "link", "set", far.name, "gso_max_size", "1500"}))
+            return false;
+        u.ports.push_back(FrontHostsPortEntry(far.port, near));
+    }
+    return true;
+}
+
+// Writes board.json (with the management host when asked) and starts the
+// launcher; the login follows in FrontHostsUnitLogin, so several units boot
+// side by side.
+inline bool FrontHostsUnitLaunch(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)
+{
     std::string ethernet;
     if (setup.management) {
         u.management = std::make_unique<TestNetns>(tag + "m");
         const TestNetns &host = *u.management;
         if (!host.Made() || !FrontHostsQuiet(host))
-            return;
+            return false;
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "m0", host, "e0"));
         if (!u.wires.back()->Made() || !host.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}) ||
             !host.AddressAdd("e0", std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS) + "/24"))
-            return;
+            return false;
         ethernet = "\"ethernet\": {\"tsec1\": {\"attach\": \"if:" + tag + "m0\"}}, ";
     }
+    std::string ports;
+    for (const std::string &entry : u.ports)
+        ports += (ports.empty() ? "" : ", ") + entry;
     std::ofstream(u.board + "/board.json") << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", " << ethernet
                                            << "\"switch\": {" << setup.switchMembers << "\"ports\": {" << ports
                                            << "}}}\n";
-    u.booted = SystemProcessStart(&u.launcher,
-                                  {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit",
-                                   u.unitId, "--app", QUILLON_PATH},
-                                  u.unitId, {"QUILLON_BOARD_DIR=" + u.board}) &&
-               ConsoleLogin(&u.launcher, frontHostsUnitT::BOOT_LIMIT);
+    return SystemProcessStart(&u.launcher,
+                              {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit", u.unitId,
+                               "--app", QUILLON_PATH},
+                              u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+}
+
+// Logs in at the console of the launched unit and gives it the settings.
+inline void FrontHostsUnitLogin(frontHostsUnitT &u, const frontHostsSetupT &setup)
+{
+    u.booted = ConsoleLogin(&u.launcher, frontHostsUnitT::BOOT_LIMIT);
     if (u.booted && !setup.settings.empty())
         SystemCommand(&u.launcher, setup.settings, frontHostsUnitT::COMMAND_LIMIT);
+}
+
+// Makes the namespaces and veths (names start with `tag`), addresses the
+// first `setup.addressed` hosts, boots the unit and logs in at its console.
+inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)
+{
+    if (FrontHostsUnitPrepare(u, tag, setup) && FrontHostsUnitLaunch(u, tag, setup))
+        FrontHostsUnitLogin(u, setup);
 }
 
 // Resets the board with boardctl, waits for the start-up that follows and
@@ -176,6 +252,7 @@ inline void FrontHostsUnitEnd(frontHostsUnitT &u)
     SystemProcessEnd(&u.launcher);
     u.wires.clear();
     u.hosts.clear();
+    u.peers.clear();
     u.management.reset();
     u.unitNs.reset();
     if (!u.board.empty())
@@ -227,4 +304,74 @@ inline std::vector<std::string> FrontHostsLinesWith(const std::string &text, con
         if (FrontHostsHas(line, part))
             lines.push_back(line);
     return lines;
+}
+
+// Units cabled to each other through front ports, each in its own
+// namespace with its own hosts and peers, booted side by side.
+struct frontHostsCableT {
+    uint32_t a;      // the unit at one end (index into the set's setups)
+    uint32_t portA;  // its front port (0 = front port 1)
+    uint32_t b;
+    uint32_t portB;
+};
+
+struct frontHostsUnitsT {
+    std::string missing;
+    std::vector<std::unique_ptr<frontHostsUnitT>> units;  // unit i tagged TAG + 'a' + i
+    std::vector<std::unique_ptr<TestVeth>> cables;
+    bool booted = false;  // every unit logged in
+};
+
+// Makes every unit's namespaces, the cables (veths TAG + 'c' + k + 'a'/'b'),
+// boots the units together and logs in at each console.
+inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
+                                 const std::vector<frontHostsSetupT> &setups,
+                                 const std::vector<frontHostsCableT> &cables)
+{
+    for (size_t i = 0; i < setups.size(); i++) {
+        set.units.push_back(std::make_unique<frontHostsUnitT>());
+        if (!FrontHostsUnitPrepare(*set.units.back(), tag + static_cast<char>('a' + i), setups[i])) {
+            set.missing = set.units.back()->missing;
+            return;
+        }
+    }
+    for (size_t k = 0; k < cables.size(); k++) {
+        const frontHostsCableT &c = cables[k];
+        if (c.a >= set.units.size() || c.b >= set.units.size() || c.a == c.b)
+            return;
+        const std::string name = tag + "c" + std::to_string(k);
+        frontHostsUnitT &a = *set.units[c.a];
+        frontHostsUnitT &b = *set.units[c.b];
+        set.cables.push_back(std::make_unique<TestVeth>(*a.unitNs, name + "a", *b.unitNs, name + "b"));
+        if (!set.cables.back()->Made())
+            return;
+        a.ports.push_back(FrontHostsPortEntry(c.portA, name + "a"));
+        b.ports.push_back(FrontHostsPortEntry(c.portB, name + "b"));
+    }
+    for (size_t i = 0; i < setups.size(); i++)
+        if (!FrontHostsUnitLaunch(*set.units[i], tag + static_cast<char>('a' + i), setups[i]))
+            return;
+    set.booted = true;
+    for (size_t i = 0; i < setups.size(); i++) {
+        FrontHostsUnitLogin(*set.units[i], setups[i]);
+        set.booted = set.booted && set.units[i]->booted;
+    }
+}
+
+// Powers every unit off and removes the cables and everything each unit had.
+inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
+{
+    for (auto &u : set.units)
+        if (u->booted)
+            Boardctl({"--board", u->board, "power-off"});
+    for (auto &u : set.units) {
+        SystemUnitKill(u->unitId);
+        SystemProcessEnd(&u->launcher);
+        u->booted = false;
+    }
+    set.cables.clear();
+    for (auto &u : set.units)
+        FrontHostsUnitEnd(*u);
+    set.units.clear();
+    set.booted = false;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
+#include "snmp_walk_rows.h"
 
 namespace {
 
@@ -44,20 +45,6 @@ bool has(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-// The (last sub-identifier, value text) of each line of a walk.
-std::vector<std::pair<uint32_t, std::string>> Rows(const std::string &walk)
-{
-    std::vector<std::pair<uint32_t, std::string>> rows;
-    std::istringstream in(walk);
-    const std::regex line("^\\.[0-9.]*\\.([0-9]+) = (.*)$");
-    for (std::string text; std::getline(in, text);) {
-        std::smatch match;
-        if (std::regex_match(text, match, line))
-            rows.emplace_back(static_cast<uint32_t>(std::stoul(match[1].str())), match[2].str());
-    }
-    return rows;
-}
-
 class RmonPeersTest : public EthUnitPeersFixture {
 protected:
     RmonPeersTest() : EthUnitPeersFixture("rmon-peers") {}
@@ -84,7 +71,7 @@ protected:
     // The etherStats row whose data source is the interface, 0 when none.
     uint32_t StatsRowOf(uint32_t ifIndex)
     {
-        for (const auto &[row, value] : Rows(Walk(std::string(STATS) + ".2")))
+        for (const auto &[row, value] : SnmpWalkRows(Walk(std::string(STATS) + ".2")))
             if (value == "OID: ." + std::string(IF_INDEX) + "." + std::to_string(ifIndex))
                 return row;
         return 0;
@@ -106,29 +93,29 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
     // "monitor", and history rows 2n-1 and 2n of 30 and 1800 seconds.
     const std::string ifTypes = Walk("1.3.6.1.2.1.2.2.1.3");
     std::vector<uint32_t> ethernet;
-    for (const auto &[ifIndex, value] : Rows(ifTypes))
+    for (const auto &[ifIndex, value] : SnmpWalkRows(ifTypes))
         if (value == "INTEGER: 6" || value == "INTEGER: 7")
             ethernet.push_back(ifIndex);
     ASSERT_FALSE(ethernet.empty()) << ifTypes;
-    const auto owners = Rows(Walk(std::string(STATS) + ".20"));
+    const auto owners = SnmpWalkRows(Walk(std::string(STATS) + ".20"));
     ASSERT_EQ(owners.size(), ethernet.size());
     for (size_t n = 1; n <= owners.size(); ++n) {
         EXPECT_EQ(owners[n - 1].first, n);
         EXPECT_EQ(owners[n - 1].second, "STRING: \"monitor\"");
     }
-    const auto intervals = Rows(Walk(std::string(CONTROL) + ".5"));
+    const auto intervals = SnmpWalkRows(Walk(std::string(CONTROL) + ".5"));
     ASSERT_EQ(intervals.size(), 2 * ethernet.size());
     for (size_t i = 0; i < intervals.size(); ++i)
         EXPECT_EQ(intervals[i].second, i % 2 == 0 ? "INTEGER: 30" : "INTEGER: 1800") << intervals[i].first;
-    for (const auto &[row, value] : Rows(Walk(std::string(CONTROL) + ".3")))
+    for (const auto &[row, value] : SnmpWalkRows(Walk(std::string(CONTROL) + ".3")))
         EXPECT_EQ(value, "INTEGER: 50") << row;
 
     // Frames through the host's front port grow its etherStatsPkts by
     // their count, once its link is up.
     uint32_t port1Index = 0;
     for (int poll = 0; poll < 50 && port1Index == 0; ++poll) {
-        const auto descriptions = Rows(Walk("1.3.6.1.2.1.2.2.1.2"));
-        const auto states = Rows(Walk("1.3.6.1.2.1.2.2.1.8"));
+        const auto descriptions = SnmpWalkRows(Walk("1.3.6.1.2.1.2.2.1.2"));
+        const auto states = SnmpWalkRows(Walk("1.3.6.1.2.1.2.2.1.8"));
         for (size_t i = 0; i < descriptions.size() && i < states.size(); ++i)
             if (has(descriptions[i].second, "\"port") && states[i].second == "INTEGER: 1")
                 port1Index = descriptions[i].first;
@@ -170,7 +157,7 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
                          "1.3.6.1.2.1.2.2.1.1"}),
                     "wrongLength"));
     std::string other = "999";
-    for (const auto &[ifIndex, value] : Rows(ifTypes))
+    for (const auto &[ifIndex, value] : SnmpWalkRows(ifTypes))
         if (value != "INTEGER: 6" && value != "INTEGER: 7")
             other = std::to_string(ifIndex);
     EXPECT_TRUE(has(Set({std::string(STATS) + ".21.101", "i", "2", std::string(STATS) + ".2.101", "o",
@@ -208,7 +195,7 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
     // DISABLE SNMP removes every row; ENABLE SNMP brings the defaults back.
     Command("disable snmp");
     Command("enable snmp");
-    EXPECT_EQ(Rows(Walk(std::string(STATS) + ".20")).size(), ethernet.size());
+    EXPECT_EQ(SnmpWalkRows(Walk(std::string(STATS) + ".20")).size(), ethernet.size());
     EXPECT_EQ(Number(std::string(STATS) + ".21.100"), -1);
     EXPECT_FALSE(has(Walk("1.3.6.1.2.1.16.9"), EVENT));
 }

@@ -108,16 +108,9 @@ protected:
             << SystemOutputGet(StackConsole(*stack_f, k));
     }
 
-    // A net-snmp command in the lan against unit k, numeric OIDs; its output
-    // whatever its exit status.
     static std::string Snmp(const std::string &tool, size_t k, const std::vector<std::string> &arguments)
     {
-        std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", "stk", "-t", "2", "-r", "1",
-                                         StackLanAddressOf(k)};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::string output;
-        stack_f->lan->Run(argv, &output, 30s);
-        return output;
+        return StackSnmp(*stack_f, tool, k, "stk", arguments);
     }
 };
 

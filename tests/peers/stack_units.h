@@ -357,6 +357,20 @@ inline bool StackUnitsAnnounced(stackUnitsT &s)
     return true;
 }
 
+// A net-snmp tool (snmpget, snmpwalk, snmpset) in the lan against unit k:
+// SNMPv2c with the community, numeric OIDs, 2-s timeout and one retry;
+// its output whatever its exit status.
+inline std::string StackSnmp(stackUnitsT &s, const std::string &tool, size_t k, const std::string &community,
+                             const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", community, "-t", "2", "-r", "1",
+                                     StackLanAddressOf(k)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string output;
+    s.lan->Run(argv, &output, std::chrono::seconds(30));
+    return output;
+}
+
 // Powers unit k off through its board's control socket and ends its launcher.
 inline ::testing::AssertionResult StackUnitPowerOff(stackUnitsT &s, size_t k)
 {

@@ -10,4 +10,6 @@ extern const utlCmdEntryT snmpDeleteTable_g[];
 extern const utlCmdEntryT snmpDestroyTable_g[];
 extern const utlCmdEntryT snmpDisableTable_g[];
 extern const utlCmdEntryT snmpEnableTable_g[];
+extern const utlCmdEntryT snmpPurgeTable_g[];
 extern const utlCmdEntryT snmpSetTable_g[];
+extern const utlCmdEntryT snmpShowTable_g[];

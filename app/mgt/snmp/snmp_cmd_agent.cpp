@@ -1,6 +1,6 @@
-// ENABLE and DISABLE SNMP, ENABLE and DISABLE SNMP AUTHENTICATE_TRAP, SET
-// SNMP VERSION/LOCAL and SET SNMP ENGINEID. Each change passes the
-// security officer check first.
+// ENABLE, DISABLE and PURGE SNMP, ENABLE and DISABLE SNMP
+// AUTHENTICATE_TRAP, SET SNMP VERSION/LOCAL and SET SNMP ENGINEID. Each
+// change passes the security officer check first.
 #include <cstring>
 
 #include "cmd.h"
@@ -72,6 +72,24 @@ int32_t snmpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *
         snmpAgentDisable();
     if (rmonDefaultEntriesPresent() != 0)
         rmonEntriesDeleteAll();
+    return snmpCmdSuccess(context);
+}
+
+// The agent off and every table emptied: RMON's rows, the communities,
+// the targets, the users and the access tables. The authentication-trap
+// setting, the local interfaces and the engine ID stay.
+int32_t snmpCmdPurge(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    context->module = SNMP_MODULE_ID;
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    if (snmpAgent_g.enabled != 0)
+        snmpAgentDisable();
+    rmonEntriesDeleteAll();
+    snmpCommunityPurge();
+    snmpTargetTablesPurge();
+    usmUserDeleteAll();
+    vacmTablesPurge();
     return snmpCmdSuccess(context);
 }
 

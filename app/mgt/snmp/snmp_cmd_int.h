@@ -159,3 +159,4 @@ int32_t snmpCmdEnableAuthTrap(cmdContextT *context, const utlCmdEntryT *entry, u
 int32_t snmpCmdDisableAuthTrap(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 int32_t snmpCmdSetLocal(cmdContextT *context, const utlCmdRecordT *record);
 int32_t snmpCmdSetEngineId(cmdContextT *context, const utlCmdRecordT *record);
+int32_t snmpCmdPurge(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);

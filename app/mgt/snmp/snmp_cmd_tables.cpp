@@ -1,10 +1,9 @@
 // The SNMP keyword tables below each verb, the command records and their
 // parameter descriptors (the SNMPv3 records are in snmp_cmd_v3_tables).
-// The PURGE and SHOW entries have no target yet: the walk answers them as
-// commands not in this image.
 #include "snmp_agent.h"
 #include "snmp_cmd.h"
 #include "snmp_cmd_int.h"
+#include "snmp_show.h"
 #include "utlparam.h"
 
 namespace {
@@ -72,6 +71,7 @@ constexpr utlCmdParamT DELETE_PARAMS[] = {
     community("Specifies the SNMP community to be deleted"), MANAGER_P, TRAPHOST_DELETE_P, V1TRAPHOST_DELETE_P,
     V2CTRAPHOST_DELETE_P, END_P};
 constexpr utlCmdParamT DESTROY_PARAMS[] = {community("Destroys a specific SNMP community"), END_P};
+constexpr utlCmdParamT SHOW_COMMUNITY_PARAMS[] = {community(COMMUNITY_HELP), END_P};
 constexpr utlCmdParamT SET_COMMUNITY_PARAMS[] = {community(COMMUNITY_HELP), ACCESS_P, OPEN_P, END_P};
 constexpr utlCmdParamT SET_LOCAL_PARAMS[] = {VERSION_P, LOCAL_P, END_P};
 constexpr utlCmdParamT SET_ENGINEID_PARAMS[] = {ENGINEID_P, END_P};
@@ -90,6 +90,8 @@ constexpr utlCmdRecordT SET_COMMUNITY{"SET SNMP COMMUNITY", SET_COMMUNITY_PARAMS
                                       snmpCmdSetCommunityStore, snmpCmdSetCommunity, nullptr};
 constexpr utlCmdRecordT SET_LOCAL{"SET SNMP VERSION", SET_LOCAL_PARAMS, snmpCmdBegin, snmpCmdStore, snmpCmdSetLocal,
                                   nullptr};
+constexpr utlCmdRecordT SHOW_COMMUNITY{"SHOW SNMP COMMUNITY", SHOW_COMMUNITY_PARAMS, snmpCmdBegin, snmpCmdStore,
+                                       snmpCmdShowCommunity, nullptr};
 constexpr utlCmdRecordT SET_ENGINEID{"SET SNMP ENGINEID", SET_ENGINEID_PARAMS, snmpCmdBegin, snmpCmdStore,
                                      snmpCmdSetEngineId, nullptr};
 
@@ -183,6 +185,22 @@ const utlCmdEntryT snmpEnableTable_g[] = {
     {"\004AUTHENTICATE_TRAP", EXACT, 0x00, PLAIN, SNMP, "Enables generation of authentication failure traps",
      snmpCmdEnableAuthTrap},
     {"\003COMMUNITY", EXACT, 0x00, VALUE, SNMP, "Enables a specific SNMP community", &ENABLE_COMMUNITY},
+    END,
+};
+
+const utlCmdEntryT snmpPurgeTable_g[] = {
+    {"", EXACT, 0x00, PLAIN, SNMP, nullptr, snmpCmdPurge},
+    END,
+};
+
+const utlCmdEntryT snmpShowTable_g[] = {
+    {"", EXACT, 0x00, PLAIN, SNMP, nullptr, snmpCmdShow},
+    {"\003COMMUNITY", EXACT, 0x00, RECORD, SNMP, COMMUNITY_HELP, &SHOW_COMMUNITY},
+    group(GROUP_HELP, &snmpCmdShowGroup_g),
+    targetAddress(TARGETADDRESS_HELP, &snmpCmdShowTargetAddress_g),
+    targetParams(TARGETPARAMS_HELP, &snmpCmdShowTargetParams_g),
+    user(USER_HELP, &snmpCmdShowUser_g),
+    view(VIEW_HELP, &snmpCmdShowView_g),
     END,
 };
 

@@ -79,6 +79,8 @@ int32_t snmpCmdDeleteTargetAddress(cmdContextT *context, const utlCmdRecordT *re
 // a subtree, null when none.
 const snmpOidT *snmpMibNameSubtree(const char *name);
 const char *snmpMibSubtreeName(const snmpOidT *subtree);
+// The index-th predefined MIB name in table order (27 of them), null past the end.
+const char *snmpMibNameAt(uint32_t index);
 
 // The stored form of a user's secret in a configuration line: 64
 // characters of userHexKeyEncode over 32 octets, which hold either the

@@ -231,3 +231,8 @@ const char *snmpMibSubtreeName(const snmpOidT *subtree)
     }
     return nullptr;
 }
+
+const char *snmpMibNameAt(uint32_t index)
+{
+    return index < std::size(MIB_NAMES_f) ? MIB_NAMES_f[index].name : nullptr;
+}

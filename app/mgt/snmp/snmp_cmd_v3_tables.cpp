@@ -1,6 +1,7 @@
 // The SNMPv3 command records: parameter descriptors of GROUP, VIEW, USER,
-// TARGETPARAMS and TARGETADDRESS under ADD, SET and DELETE.
+// TARGETPARAMS and TARGETADDRESS under ADD, SET, DELETE and SHOW.
 #include "snmp_cmd_int.h"
+#include "snmp_show.h"
 
 namespace {
 
@@ -112,6 +113,19 @@ constexpr utlCmdParamT SET_USER_PARAMS[] = {
 constexpr utlCmdParamT DELETE_USER_PARAMS[] = {name("\002USER", SNMP_P_USER, "Specifies the SNMP user to be deleted"),
                                                END_P};
 
+// A name of 1..32 characters that SHOW takes without a value: all entries.
+constexpr utlCmdParamT shown(const char *keyword, uint8_t id, const char *help)
+{
+    return {keyword, EXACT, 0, T_STRING, id, RANGE, 0, 1, SNMP_V3_NAME_MAX, help, nullptr};
+}
+constexpr utlCmdParamT SHOW_GROUP_PARAMS[] = {shown("\003GROUP", SNMP_P_GROUP, GROUP_HELP), END_P};
+constexpr utlCmdParamT SHOW_VIEW_PARAMS[] = {shown("\004VIEW", SNMP_P_VIEW, VIEW_HELP), END_P};
+constexpr utlCmdParamT SHOW_USER_PARAMS[] = {shown("\002USER", SNMP_P_USER, USER_HELP), END_P};
+constexpr utlCmdParamT SHOW_TARGETPARAMS_PARAMS[] = {
+    shown("\007TARGETPARAMS", SNMP_P_TARGETPARAMS, TARGETPARAMS_HELP), END_P};
+constexpr utlCmdParamT SHOW_TARGETADDRESS_PARAMS[] = {
+    shown("\003TARGETADDRESS", SNMP_P_TARGETADDRESS, TARGETADDRESS_HELP), END_P};
+
 constexpr utlCmdRecordT record(const char *title, const utlCmdParamT *params, utlCmdExecuteT execute)
 {
     return {title, params, snmpCmdV3Begin, snmpCmdV3Store, execute, nullptr};
@@ -139,3 +153,10 @@ const utlCmdRecordT snmpCmdDeleteTargetAddress_g =
 const utlCmdRecordT snmpCmdAddUser_g = record("ADD SNMP USER", ADD_USER_PARAMS, snmpCmdAddUser);
 const utlCmdRecordT snmpCmdSetUser_g = record("SET SNMP USER", SET_USER_PARAMS, snmpCmdSetUser);
 const utlCmdRecordT snmpCmdDeleteUser_g = record("DELETE SNMP USER", DELETE_USER_PARAMS, snmpCmdDeleteUser);
+const utlCmdRecordT snmpCmdShowGroup_g = record("SHOW SNMP GROUP", SHOW_GROUP_PARAMS, snmpCmdShowGroup);
+const utlCmdRecordT snmpCmdShowView_g = record("SHOW SNMP VIEW", SHOW_VIEW_PARAMS, snmpCmdShowView);
+const utlCmdRecordT snmpCmdShowUser_g = record("SHOW SNMP USER", SHOW_USER_PARAMS, snmpCmdShowUser);
+const utlCmdRecordT snmpCmdShowTargetParams_g =
+    record("SHOW SNMP TARGETPARAMS", SHOW_TARGETPARAMS_PARAMS, snmpCmdShowTargetParams);
+const utlCmdRecordT snmpCmdShowTargetAddress_g =
+    record("SHOW SNMP TARGETADDRESS", SHOW_TARGETADDRESS_PARAMS, snmpCmdShowTargetAddress);

@@ -31,10 +31,16 @@ uint32_t refuse_f()
 
 uint32_t snmpUdpReceive(const uint8_t *ipHeader, uint32_t, uint32_t, void *)
 {
-    // Every unit answers for itself until stacking forwards requests to the
-    // stack's SNMP host.
-    if (snmpStkIsSnmpHost() != 0)
-        snmpProcessRxdMessage(ipHeader);
+    if (ipHeader == nullptr)
+        return 0;
+    // A unit of a stack that is not its SNMP host hands the whole datagram
+    // (the IP module checked its lengths) to the SNMP host.
+    if (snmpStkIsSnmpHost() == 0) {
+        ++snmpCounters_g.snmpInPkts;
+        snmpStkSendRequest(ipHeader, static_cast<uint32_t>(ipHeader[2]) << 8 | ipHeader[3]);
+        return 0;
+    }
+    snmpProcessRxdMessage(ipHeader);
     return 0;
 }
 

@@ -19,8 +19,9 @@ inline constexpr uint32_t SNMP_WORK_REQUEST = 0x1;
 inline constexpr uint32_t SNMP_WORK_COLD_START = 0x2;
 inline constexpr uint32_t SNMP_WORK_TRAP_RELEASE = 0x4;
 
-// The receive callback of UDP port 161 (see ipUdpReceiveT): a unit that is
-// not the stack's SNMP host would hand the datagram on; this one queues it.
+// The receive callback of UDP port 161 (see ipUdpReceiveT): a unit of a
+// stack that is not its SNMP host counts snmpInPkts and hands the datagram
+// to the SNMP host; otherwise it is queued.
 uint32_t snmpUdpReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber,
                         void *context);
 // Counts snmpInPkts and queues the datagram (its IPv4 header) as a new

@@ -4,6 +4,8 @@
 #include "snmp_request.h"
 #include "snmp_send.h"
 #include "snmp_stats.h"
+#include "snmpstk.h"
+#include "sysmod.h"
 
 uint32_t snmpSendMessage(uint32_t destination, uint16_t destinationPort, uint32_t source,
                          uint16_t sourcePort, const uint8_t *data, uint32_t length)
@@ -11,6 +13,9 @@ uint32_t snmpSendMessage(uint32_t destination, uint16_t destinationPort, uint32_
     if (data == nullptr || length == 0 || length > IP_UDP_DATA_MAX)
         return 0;
     ++snmpCounters_g.snmpOutPkts;
+    // A stacked unit without IP has the units with IP send it.
+    if (stkApiIsEnabled() && ipIsEnabled() == 0)
+        return snmpStkSendMessage(destination, destinationPort, source, sourcePort, data, length);
     return ipUdpSend(data, destination, 0, 0, sourcePort, destinationPort, source, length, 1,
                      nullptr);
 }

@@ -47,6 +47,9 @@ extern snmpCountersT snmpCounters_g;
 void snmpCountersInit();
 // Every counter 0 except snmpEnableAuthenTraps.
 void snmpCountersClear();
+// "SNMP counters" and the in- and out-counters in two columns: what SHOW
+// SNMP and the IP module's counter display print.
+void snmpCountersShow(uint32_t handle);
 
 struct snmpMibObjectT;
 struct snmpVarBindT;

@@ -1,5 +1,6 @@
 // The trap entry points: the memory check in front of every trap, the trap
-// named under the maker's enterprise prefix, the record of every trap raised
+// named under the maker's enterprise prefix, the notification that goes to
+// the SNMPv3 targets and SNMPv2c hosts only, the record of every trap raised
 // (with its own copy of the bindings) and, while the agent is enabled, the
 // senders of each protocol version.
 #include <algorithm>
@@ -74,6 +75,13 @@ snmpTrapRecordT recordMake_f(const snmpOidT *trap, uint32_t number, const snmpVa
     return record;
 }
 
+void record_f(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    if (recorded_f.size() == TRAPS_KEPT)
+        recorded_f.erase(recorded_f.begin());
+    recorded_f.push_back(recordMake_f(trap, number, list));
+}
+
 }  // namespace
 
 uint32_t snmpTrapMemoryCheck()
@@ -98,14 +106,21 @@ void snmpTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT 
 {
     if (snmpTrapPoolCheck() == 0)
         return;
-    if (recorded_f.size() == TRAPS_KEPT)
-        recorded_f.erase(recorded_f.begin());
-    recorded_f.push_back(recordMake_f(trap, number, list));
+    record_f(trap, number, list);
     if (snmpAgent_g.enabled == 0)
         return;
-    snmpV3NotifySend(trap, number, list);
+    snmpV3TrapSend(trap, number, list);
     snmpTrapV1Send(trap, number, list);
-    snmpV2cNotifySend(trap, number, list);
+    snmpV2cTrapSend(trap, number, list);
+}
+
+void snmpNotifySend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    record_f(trap, number, list);
+    if (snmpAgent_g.enabled == 0)
+        return;
+    snmpV3TrapSend(trap, number, list);
+    snmpV2cTrapSend(trap, number, list);
 }
 
 void snmpEnterprisePrefixOf(uint16_t brandingCode, snmpOidT *prefix)

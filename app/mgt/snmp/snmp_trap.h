@@ -1,6 +1,6 @@
 // The entry points through which any module raises an SNMP trap. Every trap
 // raised is kept in the trap record, which tests read; while the agent is
-// enabled it also goes to the trap hosts.
+// enabled it also goes to the trap hosts and the SNMPv3 targets.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ inline constexpr uint32_t SNMP_TRAP_AUTHENTICATION_FAILURE = 4;
 // Nothing is recorded or sent when the pool is short (snmpTrapPoolCheck),
 // nothing sent while the agent is disabled.
 void snmpTrapSend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list);
+// The same to the SNMPv3 targets and the SNMPv2c trap hosts only: no
+// SNMPv1 trap, no memory check; nothing sent while the agent is disabled.
+void snmpNotifySend(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list);
 // Sends the trap enterprise prefix + group + 0 with the specific number.
 void snmpEnterpriseTrapSend(uint32_t group, uint32_t specific, const snmpVarBindListT *list);
 // 1 when a trap may be sent: the agent is enabled and snmpTrapPoolCheck

@@ -13,6 +13,7 @@ struct trapNodeT {
     uint32_t destination;
     uint16_t destinationPort;
     uint32_t source;
+    uint16_t sourcePort;
     uint8_t *message;  // a pool buffer
     uint32_t length;
 };
@@ -32,6 +33,26 @@ trapNodeT takeFirst_f()
     return node;
 }
 
+// The message copied into a node of its own; the oldest node makes room.
+uint32_t held_f(uint32_t destination, uint16_t destinationPort, uint32_t source, uint16_t sourcePort,
+                const uint8_t *data, uint32_t length)
+{
+    if (data == nullptr || length > MONO_APP_BUFFER_USER_SIZE)
+        return 0;
+    auto *message = static_cast<uint8_t *>(monoAppBufferTryGet());
+    if (message == nullptr)
+        return 0;
+    std::memcpy(message, data, length);
+    if (count_f == SNMP_TRAP_QUEUE_MAX) {
+        monoAppBufferFree(takeFirst_f().message);
+        ++dropped_f;
+    }
+    nodes_f[(first_f + count_f) % SNMP_TRAP_QUEUE_MAX] = {destination, destinationPort, source,
+                                                          sourcePort, message, length};
+    ++count_f;
+    return 1;
+}
+
 }  // namespace
 
 void snmpTrapQueueInit()
@@ -46,20 +67,18 @@ void snmpTrapQueueInit()
 uint32_t snmpTrapQueueAdd(uint32_t destination, uint16_t destinationPort, uint32_t source,
                           const uint8_t *data, uint32_t length)
 {
-    if (data == nullptr || length > MONO_APP_BUFFER_USER_SIZE)
-        return 0;
-    auto *message = static_cast<uint8_t *>(monoAppBufferTryGet());
-    if (message == nullptr)
-        return 0;
-    std::memcpy(message, data, length);
-    if (count_f == SNMP_TRAP_QUEUE_MAX) {
-        monoAppBufferFree(takeFirst_f().message);
-        ++dropped_f;
+    return held_f(destination, destinationPort, source, SNMP_TRAP_PORT, data, length);
+}
+
+void snmpTrapOut(uint32_t destination, uint16_t destinationPort, uint32_t source,
+                 uint16_t sourcePort, const uint8_t *data, uint32_t length)
+{
+    if (!released_f) {
+        held_f(destination, destinationPort, source, sourcePort, data, length);
+        return;
     }
-    nodes_f[(first_f + count_f) % SNMP_TRAP_QUEUE_MAX] = {destination, destinationPort, source,
-                                                          message, length};
-    ++count_f;
-    return 1;
+    ++snmpCounters_g.snmpOutTraps;
+    snmpSendMessage(destination, destinationPort, source, sourcePort, data, length);
 }
 
 void snmpTrapQueueFlush()
@@ -68,7 +87,7 @@ void snmpTrapQueueFlush()
     while (count_f > 0) {
         const trapNodeT node = takeFirst_f();
         ++snmpCounters_g.snmpOutTraps;
-        snmpSendMessage(node.destination, node.destinationPort, node.source, SNMP_TRAP_PORT,
+        snmpSendMessage(node.destination, node.destinationPort, node.source, node.sourcePort,
                         node.message, node.length);
         monoAppBufferFree(node.message);
     }

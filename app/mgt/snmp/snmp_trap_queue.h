@@ -15,6 +15,12 @@ void snmpTrapQueueInit();
 // held, 0 when the pool gave no buffer for it.
 uint32_t snmpTrapQueueAdd(uint32_t destination, uint16_t destinationPort, uint32_t source,
                           const uint8_t *data, uint32_t length);
+// A finished trap or notification on its way: once the held traps were
+// released counted in snmpOutTraps and sent from the source address and
+// port, before that held (and sent from the same source port at the
+// release).
+void snmpTrapOut(uint32_t destination, uint16_t destinationPort, uint32_t source,
+                 uint16_t sourcePort, const uint8_t *data, uint32_t length);
 // Sends every held message in the order held (each counting snmpOutTraps)
 // and notes the release: from then on traps go out at once.
 void snmpTrapQueueFlush();

@@ -1,7 +1,10 @@
 // SNMPv1 traps: the Trap-PDU encoded once per trap, and for each trap host
-// the message header (its community, version 0) written in front of it.
+// the message header (its community, version 0) written in front of it;
+// the bindings, the message header and the walk over the hosts, which the
+// SNMPv2c sender shares.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "ipgsrcaddr.h"
 #include "mib_ii.h"
@@ -11,10 +14,10 @@
 #include "snmp_community.h"
 #include "snmp_mib.h"
 #include "snmp_send.h"
-#include "snmp_stats.h"
 #include "snmp_trap_queue.h"
 #include "snmp_trap_v1.h"
 #include "sys.h"
+#include "sysmod.h"
 
 namespace {
 
@@ -34,8 +37,43 @@ void enterpriseOf_f(const snmpOidT *trap, snmpOidT *enterprise)
         *enterprise = *trap;
 }
 
-uint8_t *bindingsEncode_f(uint8_t *at, int32_t *room, const snmpVarBindListT *list)
+void addressPut_f(uint8_t *octets, uint32_t address)
 {
+    octets[0] = static_cast<uint8_t>(address >> 24);
+    octets[1] = static_cast<uint8_t>(address >> 16);
+    octets[2] = static_cast<uint8_t>(address >> 8);
+    octets[3] = static_cast<uint8_t>(address);
+}
+
+// agent-addr and the datagram's source: the SNMPv1 source interface's
+// address for both when one is set, else the address IP would send from
+// and a source IP chooses.
+uint32_t v1Source_f(uint32_t host, const snmpTrapPduT &pdu)
+{
+    uint32_t agentAddress = 0;
+    uint32_t source = 0;
+    if (snmpSourceInterfaceIsSet(SNMP_VERSION_1) != 0) {
+        agentAddress = snmpSourceInterfaceGet(SNMP_VERSION_1);
+        source = agentAddress;
+    } else if (ipSourceAddressGet(host, 0xFF, &agentAddress) == 0) {
+        agentAddress = 0;
+    }
+    addressPut_f(pdu.agentAddress, agentAddress);
+    return source;
+}
+
+}  // namespace
+
+uint8_t *snmpTrapBindingsEncode(uint8_t *at, int32_t *room, const snmpVarBindListT *list)
+{
+    if (stkApiIsEnabled()) {
+        snmpOidT name{};
+        snmpOidSet(&name, SNMP_STACK_HOST_OID, std::size(SNMP_STACK_HOST_OID));
+        snmpValueT host{};
+        host.type = SNMP_TYPE_INTEGER;
+        host.u.integer = static_cast<int32_t>(sysHostIdGet());
+        at = snmpBerVarBindEncode(at, room, &name, &host);
+    }
     if (list == nullptr)
         return at;
     const uint32_t count = std::min(list->count, SNMP_VARBIND_LIST_MAX);
@@ -47,31 +85,19 @@ uint8_t *bindingsEncode_f(uint8_t *at, int32_t *room, const snmpVarBindListT *li
     return at;
 }
 
-// The message for one host in front of the PDU: its start, or null when
-// the header does not fit its room.
-uint8_t *messageHeaderEncode_f(const snmpTrapPduT &pdu, const char *community)
+uint8_t *snmpTrapMessageEncode(const snmpTrapPduT &pdu, const char *community, uint32_t version)
 {
     int32_t room = SNMP_TRAP_HEADER_MAX;
     uint8_t *at = snmpBerOctetsEncode(pdu.start, &room, SNMP_BER_OCTET_STRING,
                                       reinterpret_cast<const uint8_t *>(community),
                                       static_cast<uint32_t>(std::strlen(community)));
     if (at != nullptr)
-        at = snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, 0);
+        at = snmpBerIntegerEncode(at, &room, SNMP_BER_INTEGER, version);
     if (at != nullptr)
         at = snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE,
                                  static_cast<uint32_t>(pdu.start - at) + pdu.length);
     return at;
 }
-
-void addressPut_f(uint8_t *octets, uint32_t address)
-{
-    octets[0] = static_cast<uint8_t>(address >> 24);
-    octets[1] = static_cast<uint8_t>(address >> 16);
-    octets[2] = static_cast<uint8_t>(address >> 8);
-    octets[3] = static_cast<uint8_t>(address);
-}
-
-}  // namespace
 
 snmpTrapPduT snmpTrapPduBuild(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
 {
@@ -81,7 +107,7 @@ snmpTrapPduT snmpTrapPduBuild(const snmpOidT *trap, uint32_t number, const snmpV
         return pdu;
     uint8_t *end = buffer + MONO_APP_BUFFER_USER_SIZE;
     int32_t room = SNMP_TRAP_PDU_MAX;
-    uint8_t *at = bindingsEncode_f(end, &room, list);
+    uint8_t *at = snmpTrapBindingsEncode(end, &room, list);
     if (at != nullptr)
         at = snmpBerHeaderEncode(at, &room, SNMP_BER_SEQUENCE, static_cast<uint32_t>(end - at));
     if (at != nullptr)
@@ -109,37 +135,32 @@ snmpTrapPduT snmpTrapPduBuild(const snmpOidT *trap, uint32_t number, const snmpV
     return {buffer, at, static_cast<uint32_t>(end - at), agentAddress};
 }
 
-void snmpTrapV1Send(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+void snmpTrapHostsSend(const snmpTrapHostWalkT &walk, const snmpOidT *trap, uint32_t number,
+                       const snmpVarBindListT *list)
 {
     char community[SNMP_COMMUNITY_NAME_MAX + 1] = {};
-    snmpCommunityTrapHostReset();
+    walk.reset();
     snmpTrapPduT pdu{};
-    while (const uint32_t host = snmpCommunityTrapHostNext(community)) {
+    while (const uint32_t host = walk.next(community)) {
         if (pdu.buffer == nullptr) {
-            pdu = snmpTrapPduBuild(trap, number, list);
+            pdu = walk.build(trap, number, list);
             if (pdu.buffer == nullptr)
                 return;
         }
-        uint8_t *message = messageHeaderEncode_f(pdu, community);
+        uint8_t *message = snmpTrapMessageEncode(pdu, community, walk.version);
         if (message == nullptr)
             break;
-        uint32_t agentAddress = 0;
-        uint32_t source = 0;
-        if (snmpSourceInterfaceIsSet(SNMP_VERSION_1) != 0) {
-            agentAddress = snmpSourceInterfaceGet(SNMP_VERSION_1);
-            source = agentAddress;
-        } else if (ipSourceAddressGet(host, 0xFF, &agentAddress) == 0) {
-            agentAddress = 0;
-        }
-        addressPut_f(pdu.agentAddress, agentAddress);
+        const uint32_t source = walk.source(host, pdu);
         const auto length = static_cast<uint32_t>(pdu.start - message) + pdu.length;
-        if (snmpTrapsReleased() != 0) {
-            ++snmpCounters_g.snmpOutTraps;
-            snmpSendMessage(host, SNMP_TRAP_PORT, source, SNMP_TRAP_PORT, message, length);
-        } else {
-            snmpTrapQueueAdd(host, SNMP_TRAP_PORT, source, message, length);
-        }
+        snmpTrapOut(host, SNMP_TRAP_PORT, source, SNMP_TRAP_PORT, message, length);
     }
     if (pdu.buffer != nullptr)
         monoAppBufferFree(pdu.buffer);
+}
+
+void snmpTrapV1Send(const snmpOidT *trap, uint32_t number, const snmpVarBindListT *list)
+{
+    static constexpr snmpTrapHostWalkT V1_HOSTS = {snmpCommunityTrapHostReset, snmpCommunityTrapHostNext,
+                                                   snmpTrapPduBuild, SNMP_VERSION_1, v1Source_f};
+    snmpTrapHostsSend(V1_HOSTS, trap, number, list);
 }

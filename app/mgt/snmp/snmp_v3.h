@@ -28,6 +28,11 @@ inline constexpr uint32_t SNMP_V3_ERR_TIME_WINDOW = 0x00000200;
 inline constexpr uint32_t SNMP_V3_ERR_WRONG_DIGEST = 0x00000400;
 inline constexpr uint32_t SNMP_V3_ERR_PRIVACY = 0x00000800;
 inline constexpr uint32_t SNMP_V3_ERR_PDU_HANDLER = 0x00001000;
+// A notification's user: no access entry for its group and level, an OID
+// that no family of the notify view covers (an excluded family sets
+// SNMP_V3_ERR_AUTHORIZATION).
+inline constexpr uint32_t SNMP_V3_ERR_NO_ACCESS_ENTRY = 0x00010000;
+inline constexpr uint32_t SNMP_V3_ERR_NOT_IN_VIEW = 0x00040000;
 inline constexpr uint32_t SNMP_V3_ERR_AUTHORIZATION = 0x00100000;
 inline constexpr uint32_t SNMP_V3_ERR_PARSE = 0x08000000;
 inline constexpr uint32_t SNMP_V3_ERR_FAILED = 0x80000000;
@@ -63,7 +68,11 @@ void snmpV3AccessHandlerSet(snmpV3AccessFnT handler);
 // Counts, logs, reports or drops a request with error bits.
 void snmpV3ErrorProcess(snmpRequestT *request);
 // Stage 4: finishes the message in v3Buffer (security parameters, header,
-// digest) and sends it to the request's source; frees the request.
+// digest) and sends it to the request's source; frees the request. A
+// notification (v3.notification) goes from port 161 to its target (the
+// request's source address and port) and counts snmpOutTraps, or is held
+// until the release of the delayed traps; its user is looked up again by
+// name, and the message dropped when the user is gone.
 void snmpV3OutgoingSend(snmpRequestT *request);
 
 // The request's outgoing buffer, taken from the pool when it has none, and

@@ -45,4 +45,5 @@ struct snmpV3FieldsT {
     uint8_t ownAuthKey[SNMP_V3_KEY_MAX];
     uint8_t ownPrivKey[SNMP_V3_KEY_MAX];
     uint8_t ownKeyFlag;        // 1: the copies protect the answer
+    uint8_t notification;      // 1: an outgoing notification to a target
 };

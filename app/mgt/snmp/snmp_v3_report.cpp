@@ -8,11 +8,13 @@
 #include "snmp_agent.h"
 #include "snmp_ber.h"
 #include "snmp_engine.h"
+#include "snmp_notify.h"
 #include "snmp_oid.h"
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stages.h"
 #include "snmp_stats.h"
+#include "snmp_trap.h"
 #include "snmp_usm.h"
 #include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
@@ -181,6 +183,11 @@ void snmpV3ErrorProcess(snmpRequestT *request)
             reportSend_f(request);
         else
             snmpRequestFree(request);
+        // To the SNMPv3 targets only: the community trap hosts hear of
+        // failed community checks.
+        if (snmpCounters_g.snmpEnableAuthenTraps == SNMP_AUTHEN_TRAPS_ENABLED &&
+            snmpTrapPoolCheck() != 0)
+            snmpV3TrapSend(nullptr, SNMP_TRAP_AUTHENTICATION_FAILURE, nullptr);
         return;
     }
     if ((bits & SNMP_V3_ERR_MALFORMED) != 0)

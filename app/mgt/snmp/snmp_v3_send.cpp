@@ -11,10 +11,13 @@
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stages.h"
+#include "snmp_send.h"
 #include "snmp_stats.h"
+#include "snmp_trap_queue.h"
 #include "snmp_usm.h"
 #include "snmp_usm_crypto.h"
 #include "snmp_v3.h"
+#include "snmp_v3tab_user.h"
 #include "utlrandom.h"
 
 namespace {
@@ -94,6 +97,14 @@ bool headerEncode_f(snmpRequestT *request)
     v3->outData = at;
     v3->outLength = static_cast<uint32_t>(end - at);
     return true;
+}
+
+// A notification waited a pass in the queue, in which its user may have
+// been deleted: its record is found again by name. False when it is gone.
+bool notificationUserFind_f(snmpRequestT *request)
+{
+    request->v3.user = usmUserFind(request->v3.userName, request->v3.userNameLength);
+    return request->v3.user != nullptr;
 }
 
 }  // namespace
@@ -249,6 +260,10 @@ void snmpV3OutgoingSend(snmpRequestT *request)
         snmpV3SilentDrop(request);
         return;
     }
+    if (v3->notification != 0 && !notificationUserFind_f(request)) {
+        snmpRequestFree(request);
+        return;
+    }
     snmpEngineIdCopy(v3->engineId, &v3->engineIdLength);
     v3->engineBoots = snmpEngineBootsGet();
     v3->engineTime = snmpEngineTimeGet();
@@ -270,6 +285,10 @@ void snmpV3OutgoingSend(snmpRequestT *request)
     }
     if ((v3->msgFlags & SNMP_V3_FLAG_AUTH) != 0)
         usmOutgoingAuthenticate(request);
-    snmpAnswerDeliver(request, v3->outData, v3->outLength);
+    if (v3->notification != 0)
+        snmpTrapOut(request->sourceAddress, static_cast<uint16_t>(request->sourcePort),
+                    request->destinationAddress, SNMP_AGENT_PORT, v3->outData, v3->outLength);
+    else
+        snmpAnswerDeliver(request, v3->outData, v3->outLength);
     snmpRequestFree(request);
 }

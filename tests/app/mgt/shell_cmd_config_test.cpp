@@ -12,7 +12,9 @@
 
 #include "cmd_driver.h"
 #include "shell_cmd_config.h"
+#include "shim_inststk.h"
 #include "shim_thread.h"
+#include "stkint.h"
 #include "sysmod.h"
 #include "utlprint.h"
 
@@ -110,19 +112,33 @@ protected:
         shellConfigWriteOpsSet(nullptr);
         shellConfigBootOpsSet(nullptr);
         stkApiEnabledSet(false);
+        instStkCommandOpsSet(nullptr);
+        stkMain_g.ownHostId = 0;
+        utlPrintCaptureSet(false);
         cmdDriverDiscard();
     }
 };
 
+// The commands run for a stacked request of host 2 on this unit, host 1:
+// their output goes to the stack configuration channel.
+bool requestId_f(uint32_t *id) { *id = 5; return true; }
+bool originator_f(uint32_t *host) { *host = 2; return true; }
+bool noTty_f(uint32_t *tty) { *tty = 0; return false; }
+const instStkCommandOpsT stackedOps_f{requestId_f, originator_f, noTty_f};
+
+void stackedRequestRun_f()
+{
+    stkApiEnabledSet(true);
+    stkMain_g.ownHostId = 1;
+    instStkCommandOpsSet(&stackedOps_f);
+    utlPrintCaptureTake(STACK_HANDLE);
+    utlPrintCaptureSet(true);
+}
+
 std::string stackTextTake_f()
 {
     cmdDriverCollect();
-    std::string text;
-    for (const instStkCfgDataT &data : instStkCfgDataTake()) {
-        EXPECT_EQ(data.handle, STACK_HANDLE);
-        text += data.text;
-    }
-    return text;
+    return utlPrintCaptureTake(STACK_HANDLE);
 }
 
 std::size_t countOf_f(const std::string &text, const std::string &word)
@@ -192,7 +208,7 @@ TEST_F(shellConfigTest, DynamicClearsThePassCountersOfEachOutput)
 
 TEST_F(shellConfigTest, StackingFramesEveryModuleOnTheStackChannel)
 {
-    stkApiEnabledSet(true);
+    stackedRequestRun_f();
     std::array<uint8_t, SHELL_CONFIG_PASS_COUNTERS> counters{};
     shellConfigDynamicWrite(CONSOLE, counters);
     const std::string text = stackTextTake_f();
@@ -215,7 +231,7 @@ TEST_F(shellConfigTest, DynamicModuleCallsThatWriterAloneWithPassZero)
     EXPECT_EQ(result.text(CONSOLE), "w89/0\r\n");
 
     events_f.clear();
-    stkApiEnabledSet(true);
+    stackedRequestRun_f();
     cmdDriverRun("show config dynamic=trg");
     EXPECT_EQ(events_f, (std::vector<eventT>{{53, 0, STACK_HANDLE}}));
     EXPECT_EQ(stackTextTake_f(), "w53/0\r\n") << "no marker lines for a single module";
@@ -241,7 +257,7 @@ TEST_F(shellConfigTest, BadParametersAreRefusedBeforeAnyWriter)
 
 TEST_F(shellConfigTest, DynamicWithStackHostDirectionIsRefused)
 {
-    stkApiEnabledSet(true);
+    stackedRequestRun_f();
     const cmdDriverResultT result = cmdDriverRun("1: show config dynamic");
     EXPECT_NE(result.text(CONSOLE).find("Error (3034102): Command is local, do not use host direction"),
               std::string::npos)

@@ -50,7 +50,6 @@ void cmdDriverDiscard()
     logRecordedTake();
     guiResponseTake();
     ipUdpSentTake();
-    instStkCfgDataTake();
 }
 
 void cmdDriverTest::SetUpTestSuite()

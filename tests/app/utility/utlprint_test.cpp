@@ -29,7 +29,6 @@ protected:
         utlListInit();
         ttyReset();
         logRecordedTake();
-        instStkCfgDataTake();
         cmdInProgress_g = 0;
         scrBootConfigActive_g = 0;
         freeBefore_ = monoAppBufferFreeCountGet();
@@ -142,12 +141,8 @@ TEST_F(UtlPrintEngine, RoutesBySpecialHandle)
     utlPrintString(5, "below the console: the TTY layer drops it");
     utlPrintFlush();
 
-    const std::vector<instStkCfgDataT> config = instStkCfgDataTake();
-    ASSERT_EQ(config.size(), 2u);
-    EXPECT_EQ(config[0].handle, UTL_PRINT_HANDLE_STACK_CFG_A);
-    EXPECT_EQ(config[0].text, "cfg a");
-    EXPECT_EQ(config[1].handle, UTL_PRINT_HANDLE_STACK_CFG_B);
-    EXPECT_EQ(config[1].text, "cfg b");
+    // The stack configuration handles go to the configuration
+    // synchronisation (which sends nothing without a stacked request).
     // Remote devices of hosts 1..31 and host 32's above the TTY numbers.
     EXPECT_EQ(utlPrintCaptureTake(0x1FFF), "peer");
     EXPECT_EQ(utlPrintCaptureTake(0x2011), "host 32");

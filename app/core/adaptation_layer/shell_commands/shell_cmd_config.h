@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "os.h"
 #include "sysmod.h"
@@ -105,6 +106,12 @@ enum shellConfigFileResultT : uint32_t {
 // space cannot be read, or is zero) is reported after the file is kept.
 shellConfigFileResultT shellConfigFileWrite(const char *name, uint16_t owner,
                                             shellConfigPassCountersT counters);
+// Writes text (a stack's merged configuration) into the file `name` the
+// same way: a temporary file first, which replaces the file only when whole.
+shellConfigFileResultT shellConfigTextWrite(const char *name, uint32_t owner, const std::string &text);
+// Reports a result other than SHELL_CONFIG_FILE_WRITTEN to handle as
+// CREATE CONFIG does; TRUE when the file was written.
+bool shellConfigFileReport(uint32_t handle, const char *name, shellConfigFileResultT result);
 
 // TRUE when the configuration pointer files go to NVS, FALSE when to
 // flash: the boards that keep them on flash say so by their type code,

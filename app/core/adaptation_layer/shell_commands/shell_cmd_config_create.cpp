@@ -8,6 +8,7 @@
 #include "shell_cmd_config.h"
 #include "shell_cmd_help.h"
 #include "shim_file.h"
+#include "shim_inststk.h"
 #include "user.h"
 #include "utlmsg.h"
 #include "utlparam.h"
@@ -90,21 +91,7 @@ bool nameAccepted_f(uint16_t handle, const char *name)
 
 bool fileWrite_f(uint16_t handle, const char *name, shellConfigPassCountersT counters)
 {
-    switch (shellConfigFileWrite(name, handle, counters)) {
-    case SHELL_CONFIG_FILE_WRITTEN:
-        return true;
-    case SHELL_CONFIG_FILE_NOT_OPENED:
-        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, MODULE_ID_SYSTEM, CONFIG_MSG_OPEN_FAILED), name);
-        return false;
-    case SHELL_CONFIG_FILE_RESERVED:
-        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
-        return false;
-    case SHELL_CONFIG_FILE_NOT_WRITTEN:
-    case SHELL_CONFIG_FILE_DEVICE_FULL:
-        break;
-    }
-    fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_NOT_CREATED, name);
-    return false;
+    return shellConfigFileReport(handle, name, shellConfigFileWrite(name, handle, counters));
 }
 
 }  // namespace
@@ -118,19 +105,24 @@ int32_t shellConfigCreateCmd(cmdContextT *context, const utlCmdRecordT *)
     if (!nameAccepted_f(context->handle, state->name))
         return 0;
     const shellConfigPassCountersT counters(state->passCounters);
-    // A stack member's configuration also goes to the other members, which
-    // write it themselves; this unit always writes its own file, so that the
-    // configuration is kept whether or not the stack takes it.
-    if (stacking)
+    // For a stacked request every unit sends its configuration to the unit
+    // that asked, which writes the merged script once all have arrived and
+    // reports to the asking session. A line typed at a unit's own console
+    // writes that unit's configuration alone.
+    const bool viaStack = stacking && instStkRecordConfigFileName(state->name);
+    if (viaStack) {
         shellConfigModulesWrite(UTL_PRINT_HANDLE_STACK_CFG_B, counters, true);
-    if (!fileWrite_f(context->handle, state->name, counters))
+        instStkSendCfgDataEnd();
+    } else if (!fileWrite_f(context->handle, state->name, counters)) {
         return 0;
+    }
     if (state->seen[ID_SET] == 0) {
         utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, MSG_OPERATION_SUCCESSFUL));
         return 1;
     }
-    utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, CONFIG_MSG_WRITTEN),
-                state->name);
+    if (!viaStack)
+        utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, MODULE_ID_SYSTEM, CONFIG_MSG_WRITTEN),
+                    state->name);
     return shellConfigSetRun(context, state->name);
 }
 

@@ -6,6 +6,7 @@
 #include "log.h"
 #include "mono.h"
 #include "shell_cmd_config.h"
+#include "shim_inststk.h"
 #include "user.h"
 #include "utlmsg.h"
 #include "utlparam.h"
@@ -75,7 +76,14 @@ int32_t moduleWrite_f(cmdContextT *context, uint32_t module)
     const moduleConfigWriterT writer = shellConfigWriterGet(module);
     if (writer == nullptr)
         return 0;
-    writer(stkApiIsEnabled() ? SHELL_CONFIG_STACK_HANDLE : context->handle, SHELL_CONFIG_PASS_ALONE);
+    // A stacked request's output goes to the unit that asked, which prints
+    // the merged module to the asking session.
+    if (stkApiIsEnabled() && instStkRecordOutputDevice()) {
+        writer(SHELL_CONFIG_STACK_HANDLE, SHELL_CONFIG_PASS_ALONE);
+        instStkSendCfgDataEnd();
+        return 1;
+    }
+    writer(context->handle, SHELL_CONFIG_PASS_ALONE);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell_cmd_config.h"
+#include "shim_inststk.h"
 #include "shim_thread.h"
 #include "utlprint.h"
 
@@ -55,6 +56,12 @@ void shellConfigModulesWrite(uint16_t handle, shellConfigPassCountersT counters,
 
 void shellConfigDynamicWrite(uint16_t handle, shellConfigPassCountersT counters)
 {
-    const bool stacking = stkApiIsEnabled();
-    shellConfigModulesWrite(stacking ? SHELL_CONFIG_STACK_HANDLE : handle, counters, stacking);
+    // For a stacked request the output goes, framed per module, to the unit
+    // that asked; a line typed at this unit's console prints here.
+    if (stkApiIsEnabled() && instStkRecordOutputDevice()) {
+        shellConfigModulesWrite(SHELL_CONFIG_STACK_HANDLE, counters, true);
+        instStkSendCfgDataEnd();
+        return;
+    }
+    shellConfigModulesWrite(handle, counters, false);
 }

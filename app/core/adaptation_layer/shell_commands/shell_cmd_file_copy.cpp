@@ -5,6 +5,8 @@
 #include "shell_cmd_file_copy.h"
 #include "shell_cmd_file_int.h"
 #include "shim_file.h"
+#include "shim_filestk.h"
+#include "stkapi.h"
 #include "sysmod.h"
 #include "user.h"
 #include "utl_string.h"
@@ -199,6 +201,35 @@ bool copyAll_f(copyRunT *run, const char *source)
     return step.refusal == 0 && !step.failed && matched != 0;
 }
 
+// A copy between units: one named file, checked here as far as this unit
+// can see it, then handed to the stack's file distribution, which reports
+// its outcome to this session later.
+int32_t stackCopy_f(copyRunT *run, const fileWordsT &words)
+{
+    const char *source = words.source;
+    copyStepT step{};
+    if (!fileNameAccepted(source) || !fileNameAccepted(words.destination) ||
+        FileIfaceNameHasWildcard(source, nullptr) != FALSE ||
+        !targetBuild_f(words.destination, source, step.target) ||
+        FileIfaceNameHasWildcard(step.target, nullptr) != FALSE) {
+        fileMsgPrint(run->handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_INVALID);
+        return 0;
+    }
+    if (FileIfaceTypeGet(source, nullptr) != FileIfaceTypeGet(step.target, nullptr)) {
+        fileMsgPrint(run->handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_TYPES_DIFFER);
+        return 0;
+    }
+    if (run->hosts.sourceHost == stkApiOwnHostId() && FileIfaceExists(source, nullptr) != FALSE &&
+        FileIfaceSizeGet(source, nullptr) > STACK_COPY_LIMIT) {
+        fileMsgPrint(run->handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_TOO_LARGE, source, STACK_COPY_LIMIT_TEXT);
+        return 0;
+    }
+    return fileStkSendCopyInfo(run->handle, source, step.target, run->hosts.sourceHost,
+                               run->hosts.destinationHosts)
+               ? 1
+               : 0;
+}
+
 }  // namespace
 
 int32_t fileCopyCmd(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
@@ -216,13 +247,8 @@ int32_t fileCopyCmd(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
     run.handle = handle;
     if (stkApiIsEnabled() && !fileCopyHostsTake(handle, &words, &run.hosts))
         return 0;
-    // A copy between units is the stack's file distribution's, which this
-    // image does not have yet: no host list passes the checks above, and
-    // one that would is refused as a failed copy.
-    if (run.hosts.sourceHost != 0) {
-        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_FAILED, TEXT_OPERATION, TEXT_NOT_COPIED);
-        return 0;
-    }
+    if (run.hosts.sourceHost != 0)
+        return stackCopy_f(&run, words);
     // The file server confines a valid name to its device; anything else
     // goes no further.
     char source[FILE_NAME_MAX + 1] = "";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell_cmd_file_copy.h"
+#include "stkapi.h"
 #include "shim_file.h"
 #include "sysmod.h"
 #include "utlmsg.h"
@@ -29,11 +30,11 @@ uint32_t prefixLength_f(const char *word)
     return length != 0 && word[length] == ':' && word[0] >= '0' && word[0] <= '9' ? length : 0;
 }
 
-// The stack database is not in this image: the only unit known to be a
-// member is this one, once it has a host id.
+// A member is a host of the stack's host table, or this unit once it has a
+// host id.
 bool hostIsMember_f(uint32_t host)
 {
-    return host != 0 && host <= HOST_MAX && host == sysHostIdGet();
+    return host != 0 && host <= HOST_MAX && (host == sysHostIdGet() || stkApiIsHostValid(host));
 }
 
 // Splits one word into its host list and its name (moved to the front of

@@ -7,6 +7,7 @@
 #include "shim_board_info.h"
 #include "shim_corstk_int.h"
 #include "shim_file.h"
+#include "shim_filestk.h"
 #include "shim_inststk.h"
 #include "snmpstk.h"
 #include "stkint.h"
@@ -104,7 +105,7 @@ void bootScriptAdopt_f(const corStkBoardT &board)
         stkUtilError(__func__, "couldn't set boot script to %s", reinterpret_cast<uintptr_t>(name));
         return;
     }
-    if (!instStkBootScriptApply(name)) {
+    if (!instStkSetBootScript(name)) {
         stkUtilError(__func__, "couldn't set boot script to %s", reinterpret_cast<uintptr_t>(name));
         return;
     }
@@ -159,6 +160,8 @@ void corStkAddLocalBoard(stkSdrT *record)
     if (!boardOf_f(record, &board, __func__))
         return;
     stkUtilTrace(__func__, "Processing boot script %s", reinterpret_cast<uintptr_t>(board.bootScript));
+    if (board.bootScript[0] != '\0')
+        fileStkRefreshFileInfo(board.bootScript);
     snmpStkReElectDefaultSnmpHost();
 }
 

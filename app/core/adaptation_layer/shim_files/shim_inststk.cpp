@@ -1,7 +1,12 @@
 // The boot configuration and install queries over the software manager.
 #include "shim_inststk.h"
 
+#include <cstring>
+
+#include "shim_corstk.h"
 #include "sms_interface.h"
+#include "stkint.h"
+#include "sysmod.h"
 
 bool instStkBootScriptNameGet(char *buffer, uint32_t size)
 {
@@ -34,7 +39,32 @@ bool instStkBootScriptApply(const char *name)
 {
     if (!SmsInterfaceIsInitialised())
         return false;
-    return SmsBootConfigSet(name != nullptr ? name : "") == SMS_STATUS_SUCCESS;
+    if (SmsBootConfigSet(name != nullptr ? name : "") != SMS_STATUS_SUCCESS)
+        return false;
+    // The board record carries the boot script to the other units.
+    if (stkApiIsEnabled())
+        corStkRefreshBoard();
+    return true;
+}
+
+bool instStkSetBootScript(const char *name)
+{
+    if (name == nullptr)
+        return false;
+    stkUtilTrace(__func__, "new boot script is %s", reinterpret_cast<uintptr_t>(name));
+    char current[INST_STK_NAME_SIZE];
+    instStkBootScriptNameGet2(current, sizeof current);
+    if (std::strcmp(current, name) == 0) {
+        stkUtilTrace(__func__, "new boot script is the same as the old one");
+        return true;
+    }
+    if (!instStkBootScriptApply(name)) {
+        stkUtilError(__func__, "error setting new boot script");
+        return false;
+    }
+    stkUtilTrace(__func__, "bootscript changed from %s to %s", reinterpret_cast<uintptr_t>(current),
+                 reinterpret_cast<uintptr_t>(name));
+    return true;
 }
 
 uint32_t instStkInstallKindGet()

@@ -3,8 +3,10 @@
 // no rows of its own but adds and deletes the ports' static entries.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "swimibint.h"
+#include "sys.h"
 #include "swistatic.h"
 #include "swistaticlist.h"
 #include "swmxmain.h"
@@ -43,30 +45,61 @@ uint64_t macNumber_f(const uint8_t *mac)
     return n;
 }
 
-// The forwarding-table search: the exact MAC, or the smallest MAC at or
-// after `from` (any for the first row); equal MACs by the lower port.
-struct fdbSearchT {
-    bool exact;
-    bool any;
-    uint64_t key;
-    bool found;
+// The hardware entries as the table shows them, sorted by MAC and then
+// port. A walk asks for one row after another; answering each by a scan of
+// the whole hardware table would make a walk of n entries cost n² reads,
+// so a request that continues from the row just answered, within a second
+// of the scan, is answered from the rows that scan kept. Any other request
+// scans again.
+struct fdbRowT {
     uint64_t mac;
     absPortNumT port;
     uint32_t status;
 };
 
-uint32_t fdbVisit_f(void *visitor, const uint8_t *mac, uint32_t, absPortNumT port, uint32_t status)
+struct fdbSnapshotT {
+    std::vector<fdbRowT> rows;
+    uint32_t scannedAt;
+    bool continues;     // a row was answered from these rows
+    uint64_t answered;  // the MAC of that row
+};
+fdbSnapshotT snapshot_f{};
+
+constexpr uint32_t SNAPSHOT_TICKS = 100;  // one second
+
+bool rowBefore_f(const fdbRowT &a, const fdbRowT &b)
 {
-    auto *search = static_cast<fdbSearchT *>(visitor);
-    const uint64_t n = macNumber_f(mac);
-    const bool candidate = search->exact ? n == search->key : search->any || n >= search->key;
-    if (candidate && (!search->found || n < search->mac || (n == search->mac && port < search->port))) {
-        search->found = true;
-        search->mac = n;
-        search->port = port;
-        search->status = status;
-    }
+    return a.mac < b.mac || (a.mac == b.mac && a.port < b.port);
+}
+
+uint32_t fdbCollect_f(void *visitor, const uint8_t *mac, uint32_t, absPortNumT port, uint32_t status)
+{
+    static_cast<std::vector<fdbRowT> *>(visitor)->push_back({macNumber_f(mac), port, status});
     return 0;
+}
+
+void snapshotScan_f()
+{
+    snapshot_f.rows.clear();
+    switchMacTableWalk(fdbCollect_f, &snapshot_f.rows);
+    std::sort(snapshot_f.rows.begin(), snapshot_f.rows.end(), rowBefore_f);
+    snapshot_f.scannedAt = sysUptimeTicksGet();
+    snapshot_f.continues = false;
+}
+
+// The row of the exact MAC, or of the smallest MAC at or after `key`;
+// null when there is none.
+const fdbRowT *fdbFind_f(uint64_t key, bool exact)
+{
+    const bool fresh = sysUptimeTicksGet() - snapshot_f.scannedAt < SNAPSHOT_TICKS;
+    if (exact || !fresh || !snapshot_f.continues || key != snapshot_f.answered + 1)
+        snapshotScan_f();
+    const auto at = std::lower_bound(snapshot_f.rows.begin(), snapshot_f.rows.end(), fdbRowT{key, 0, 0}, rowBefore_f);
+    if (at == snapshot_f.rows.end() || (exact && at->mac != key))
+        return nullptr;
+    snapshot_f.continues = true;
+    snapshot_f.answered = at->mac;
+    return &*at;
 }
 
 // The pending row of a static-table set: the index's MAC and port (all
@@ -172,27 +205,25 @@ uint32_t switchMibBRGTpFdb(const snmpMibObjectT *descriptor, snmpVarBindT *bindi
 {
     mibInstanceT instance{};
     mibInstanceGet(descriptor, binding, &instance);
-    fdbSearchT search{};
     uint8_t key[SWITCH_MIB_MAC_SIZE] = {};
+    bool exact = false;
     if (mode == SNMP_MODE_EXACT) {
         if (instance.count != SWITCH_MIB_FDB_INDEX || !switchMibMacIndexRead(instance.subIds, key))
             return SNMP_HANDLER_BAD_INDEX;
-        search.exact = true;
-    } else if (mode == SNMP_MODE_FIRST) {
-        search.any = true;
-    } else if (!switchMibMacKeyNext(instance, key)) {
+        exact = true;
+    } else if (mode != SNMP_MODE_FIRST && !switchMibMacKeyNext(instance, key)) {
         return switchMibMissing(pduType);
     }
-    search.key = macNumber_f(key);
-    switchMacTableWalk(fdbVisit_f, &search);
-    if (!search.found)
+    const fdbRowT *row = fdbFind_f(macNumber_f(key), exact);
+    if (row == nullptr)
         return switchMibMissing(pduType);
+    const fdbRowT found = *row;
     if (pduType == SNMP_PDU_SET)
         return mibSetAccess(descriptor);
     uint8_t mac[SWITCH_MIB_MAC_SIZE];
     uint32_t index[SWITCH_MIB_FDB_INDEX];
     for (uint32_t i = 0; i < SWITCH_MIB_MAC_SIZE; ++i) {
-        mac[i] = static_cast<uint8_t>(search.mac >> (8 * (SWITCH_MIB_MAC_SIZE - 1 - i)));
+        mac[i] = static_cast<uint8_t>(found.mac >> (8 * (SWITCH_MIB_MAC_SIZE - 1 - i)));
         index[i] = mac[i];
     }
     if (mode != SNMP_MODE_EXACT)
@@ -202,15 +233,15 @@ uint32_t switchMibBRGTpFdb(const snmpMibObjectT *descriptor, snmpVarBindT *bindi
         switchMibMacValue(value, mac);
         break;
     case FDB_PORT: {
-        const bool none = (search.port & LOCAL_PORT_NONE) == LOCAL_PORT_NONE || search.port == SWMX_CPU_PORT;
-        const uint32_t mibPort = none ? 0 : switchPortGetMibPortByAbsPortNum(search.port);
+        const bool none = (found.port & LOCAL_PORT_NONE) == LOCAL_PORT_NONE || found.port == SWMX_CPU_PORT;
+        const uint32_t mibPort = none ? 0 : switchPortGetMibPortByAbsPortNum(found.port);
         switchTraceLine(SOURCE_f, "switchMibBRGTpFdb - TPFDBPORT MIB port:%u", mibPort);
         mibValueInteger(value, SNMP_TYPE_INTEGER, mibPort);
         break;
     }
     default:
-        switchTraceLine(SOURCE_f, "switchMibBRGTpFdb - TPFDBSTATUS:%u", search.status);
-        mibValueInteger(value, SNMP_TYPE_INTEGER, search.status);
+        switchTraceLine(SOURCE_f, "switchMibBRGTpFdb - TPFDBSTATUS:%u", found.status);
+        mibValueInteger(value, SNMP_TYPE_INTEGER, found.status);
         break;
     }
     return SNMP_HANDLER_OK;

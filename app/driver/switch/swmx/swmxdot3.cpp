@@ -47,8 +47,11 @@ int32_t swmxPortBridgeCountersGet(switchInstanceT *instance, const switchPortT *
         return SWITCH_ERR_NO_PORT;
     const auto &c = *counted;
     const auto at = [&c](switchKitMacCounterT which) { return c[static_cast<uint32_t>(which)]; };
-    counters->inFrames = at(switchKitMacCounterT::GoodPktsRcv);
-    counters->outFrames = at(switchKitMacCounterT::GoodPktsSent);
+    // The good-packet counters hold the unicasts only.
+    counters->inFrames = at(switchKitMacCounterT::GoodPktsRcv) + at(switchKitMacCounterT::BroadcastPktsRcv) +
+                         at(switchKitMacCounterT::MulticastPktsRcv);
+    counters->outFrames = at(switchKitMacCounterT::GoodPktsSent) + at(switchKitMacCounterT::BroadcastPktsSent) +
+                          at(switchKitMacCounterT::MulticastPktsSent);
     // The frames the port's receive side dropped: for want of resources and as bad.
     counters->inDiscards = at(switchKitMacCounterT::DropEvents) + at(switchKitMacCounterT::BadPktsRcv);
     counters->mtuExceeded = at(switchKitMacCounterT::OversizePkts);

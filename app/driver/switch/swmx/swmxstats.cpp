@@ -1,5 +1,5 @@
-// The MAC counters of the device's ports (slot 7) and the port's interface
-// counters made from them.
+// The MAC counters of the device's ports (slot 7), and the port's interface
+// counters and the two banks of port counters made from them.
 #include "if_table.h"
 #include "swmxmain.h"
 #include "swmxport.h"
@@ -24,17 +24,17 @@ void counter64Set_f(ifCounter64T *counter, uint64_t value)
     counter->low = static_cast<uint32_t>(value);
 }
 
-// The interface counters of the port from the accumulators.
+// The interface counters of the port from the accumulators. The MAC's
+// good-packet counters count unicast frames only; broadcasts and
+// multicasts have counters of their own.
 void interfaceRefresh_f(ifRecordT *entry, const std::array<uint64_t, SWMX_MAC_COUNTERS> &c)
 {
     const uint64_t inMulticast = at_f(c, counterT::MulticastPktsRcv);
     const uint64_t inBroadcast = at_f(c, counterT::BroadcastPktsRcv);
-    const uint64_t inGood = at_f(c, counterT::GoodPktsRcv);
-    const uint64_t inUnicast = inGood > inMulticast + inBroadcast ? inGood - inMulticast - inBroadcast : 0;
+    const uint64_t inUnicast = at_f(c, counterT::GoodPktsRcv);
     const uint64_t outMulticast = at_f(c, counterT::MulticastPktsSent);
     const uint64_t outBroadcast = at_f(c, counterT::BroadcastPktsSent);
-    const uint64_t outGood = at_f(c, counterT::GoodPktsSent);
-    const uint64_t outUnicast = outGood > outMulticast + outBroadcast ? outGood - outMulticast - outBroadcast : 0;
+    const uint64_t outUnicast = at_f(c, counterT::GoodPktsSent);
     entry->ifInOctets = static_cast<uint32_t>(at_f(c, counterT::GoodOctetsRcv));
     entry->ifInUcastPkts = static_cast<uint32_t>(inUnicast);
     entry->ifInNUcastPkts = static_cast<uint32_t>(inMulticast + inBroadcast);
@@ -61,6 +61,44 @@ void interfaceRefresh_f(ifRecordT *entry, const std::array<uint64_t, SWMX_MAC_CO
     counter64Set_f(&entry->ifHCOutBroadcastPkts, outBroadcast);
 }
 
+uint32_t low_f(uint64_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+// The port record's two banks of twelve counters, as the switch layer's
+// counter ids read them. The first bank is the dot3 statistics (alignment
+// and FCS errors, single and multiple collision frames, SQE test errors,
+// deferred transmissions, late and excessive collisions, MAC transmit
+// errors, carrier sense errors, frames too long, MAC receive errors); the
+// MAC counts neither alignment, SQE, deferral nor carrier errors, and does
+// not tell single from multiple collisions, so every collision is counted
+// as a single one. The second bank is the RMON statistics the interface
+// entry does not hold: drop events, undersize, oversize, fragments and
+// jabbers, an unused sixth, and the six frame size buckets (received and
+// sent together).
+void banksRefresh_f(uint32_t (&banks)[24], const std::array<uint64_t, SWMX_MAC_COUNTERS> &c)
+{
+    const uint32_t first[12] = {
+        0, low_f(at_f(c, counterT::BadCrc)), low_f(at_f(c, counterT::Collisions)), 0, 0, 0,
+        low_f(at_f(c, counterT::LateCollisions)), low_f(at_f(c, counterT::ExcessiveCollisions)),
+        low_f(at_f(c, counterT::MacTxError)), 0, low_f(at_f(c, counterT::OversizePkts)),
+        low_f(at_f(c, counterT::MacRcvError)),
+    };
+    const uint32_t second[12] = {
+        low_f(at_f(c, counterT::DropEvents)),    low_f(at_f(c, counterT::UndersizePkts)),
+        low_f(at_f(c, counterT::OversizePkts)),  low_f(at_f(c, counterT::FragmentsPkts)),
+        low_f(at_f(c, counterT::JabberPkts)),    0,
+        low_f(at_f(c, counterT::Pkts64)),        low_f(at_f(c, counterT::Pkts65To127)),
+        low_f(at_f(c, counterT::Pkts128To255)),  low_f(at_f(c, counterT::Pkts256To511)),
+        low_f(at_f(c, counterT::Pkts512To1023)), low_f(at_f(c, counterT::Pkts1024ToMax)),
+    };
+    for (uint32_t i = 0; i < 12; ++i) {
+        banks[i] = first[i];
+        banks[12 + i] = second[i];
+    }
+}
+
 }  // namespace
 
 void swmxPortMacCountersUpdate(swmxDynT *dyn, uint32_t portOnDevice)
@@ -77,8 +115,11 @@ void swmxPortMacCountersUpdate(swmxDynT *dyn, uint32_t portOnDevice)
         if (hwPpReadRegister(device, base + REGISTER_STRIDE * i, &value) == GT_OK)
             accumulators[i] += value;
     }
-    const switchPortT *port = dyn->cfgPt != nullptr ? dyn->cfgPt->ports[portOnDevice] : nullptr;
-    if (port != nullptr && port->ifEntry != nullptr)
+    switchPortT *port = dyn->cfgPt != nullptr ? dyn->cfgPt->ports[portOnDevice] : nullptr;
+    if (port == nullptr)
+        return;
+    banksRefresh_f(port->counters, accumulators);
+    if (port->ifEntry != nullptr)
         interfaceRefresh_f(port->ifEntry, accumulators);
 }
 

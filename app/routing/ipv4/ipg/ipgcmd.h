@@ -172,6 +172,7 @@ inline constexpr uint32_t IP_COUNTER_ICMP = 8;
 inline constexpr uint32_t IP_COUNTER_UDP = 16;
 inline constexpr uint32_t IP_COUNTER_ARP = 128;
 inline constexpr uint32_t IP_COUNTER_IP = 256;
+inline constexpr uint32_t IP_COUNTER_SNMP = 512;
 inline constexpr uint32_t IP_COUNTER_CACHE = 1024;
 inline constexpr uint32_t IP_COUNTER_ALL = 0xFFFF;
 int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *record);

@@ -1,5 +1,6 @@
-// SHOW IP COUNTER: the interface, IP, ICMP and UDP counter groups, ARP's
-// counters and the address cache's, one group or all of them.
+// SHOW IP COUNTER: the interface, IP, ICMP and UDP counter groups, the
+// SNMP agent's, ARP's and the address cache's counters, one group or all
+// of them.
 #include "cmd.h"
 #include "ip.h"
 #include "ipg.h"
@@ -9,6 +10,7 @@
 #include "ipgcmdint.h"
 #include "ipgip.h"
 #include "ipgrx.h"
+#include "snmp_stats.h"
 #include "utllayout.h"
 #include "utlmsg.h"
 #include "utlprint.h"
@@ -87,6 +89,12 @@ void udp_f(utlPrintHandleT out)
     utlPrint(out, "\r\n\r\n");
 }
 
+void snmp_f(utlPrintHandleT out)
+{
+    snmpCountersShow(out);
+    utlPrint(out, "\r\n\r\n");
+}
+
 }  // namespace
 
 void ipgCounterRowsShow(utlPrintHandleT out, const char *title, std::span<const ipgCounterRowT> rows)
@@ -110,6 +118,7 @@ int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *)
         ip_f(out);
         icmp_f(out);
         udp_f(out);
+        snmp_f(out);
         utlPrint(out, "\r\n%r\r\n\r\n", '-', 79);
         ipArpCountersShow(out);
         ipAddressCacheCountersShow(out);
@@ -121,6 +130,8 @@ int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *)
         icmp_f(out);
     } else if (group == IP_COUNTER_UDP) {
         udp_f(out);
+    } else if (group == IP_COUNTER_SNMP) {
+        snmp_f(out);
     } else if (group == IP_COUNTER_ARP) {
         ipArpCountersShow(out);
     } else if (group == IP_COUNTER_CACHE) {

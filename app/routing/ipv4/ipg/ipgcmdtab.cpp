@@ -186,7 +186,8 @@ constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
 constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
 constexpr utlKeywordT counterGroups_f[] = {
     {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},   {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
-    {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002UDP", EXACT, 0, IP_COUNTER_UDP},
+    {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},
+    {"\002UDP", EXACT, 0, IP_COUNTER_UDP},
     {"\003ARP", EXACT, 0, IP_COUNTER_ARP},     {"\003CACHE", EXACT, 0, IP_COUNTER_CACHE},
     {"\003ALL", EXACT, 0, IP_COUNTER_ALL},     {nullptr, 0, 0, 0},
 };

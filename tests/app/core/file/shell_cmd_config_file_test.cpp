@@ -140,20 +140,13 @@ TEST_F(shellConfigFileTest, CreateWritesTheFileAndWithSetMakesItTheBootScript)
     EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
 }
 
-TEST_F(shellConfigFileTest, CreateWhileStackingSendsTheModulesToTheStackFileChannelAndWritesItsOwnFile)
+TEST_F(shellConfigFileTest, CreateTypedAtAUnitWhileStackingWritesThatUnitsOwnFile)
 {
+    // No stacked request is running the line: this unit's configuration is
+    // written here as on a single unit, without module markers.
     stkApiEnabledSet(true);
     const std::string text = Run("create config=flash:x.cfg set");
-    std::string sent;
-    for (const instStkCfgDataT &data : instStkCfgDataTake()) {
-        EXPECT_EQ(data.handle, UTL_PRINT_HANDLE_STACK_CFG_B);
-        sent += data.text;
-    }
-    EXPECT_EQ(sent, "# STARTOFMODULE341\r\nset system name=unit\r\n# ENDOFMODULE341\r\n# STARTOFMODULE571\r\n" +
-                        BIG_SECTION + "# ENDOFMODULE571\r\n");
-    // Nothing in the stack writes it for this unit: the configuration is
-    // kept here too.
-    EXPECT_TRUE(fileExists("flash:/x.cfg"));
+    EXPECT_EQ(Content("flash:/x.cfg"), EXPECTED_FILE);
     EXPECT_TRUE(Has(text, "successfully written")) << text;
     EXPECT_EQ(applied_f, std::vector<std::string>{"flash:x.cfg"});
     stkApiEnabledSet(false);
@@ -203,6 +196,31 @@ TEST_F(shellConfigFileTest, FullDeviceKeepsTheOlderFileAndLeavesNoTemporaryFile)
     EXPECT_FALSE(fileExists("flash:/x.cfg$$$"));
     EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
     EXPECT_EQ(sysOutputRedirectFile_g, nullptr) << "the slot is empty again";
+}
+
+// A stack's merged script goes the same way: whole or not at all, each
+// failure reported as CREATE CONFIG reports it.
+TEST_F(shellConfigFileTest, MergedScriptReplacesTheFileOnlyWhenWholeAndFailuresAreReported)
+{
+    Make("flash:/x.cfg", "older\r\n");
+    const std::string merged = "set system contact=lab\r\n2: set system location=x\r\n" + BIG_SECTION;
+    const shellConfigFileResultT written = shellConfigTextWrite("flash:x.cfg", CONSOLE, merged);
+    EXPECT_EQ(written, SHELL_CONFIG_FILE_WRITTEN);
+    EXPECT_TRUE(shellConfigFileReport(CONSOLE, "flash:x.cfg", written));
+    EXPECT_EQ(Content("flash:/x.cfg"), merged);
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$$"));
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$~"));
+
+    const uint64_t room = FileIfaceDeviceFreeSpaceGet("flash", nullptr);
+    Make("flash:/fill.bin", std::string(room, 'f'));
+    const shellConfigFileResultT full = shellConfigTextWrite("flash:x.cfg", CONSOLE, merged + "more\r\n");
+    EXPECT_NE(full, SHELL_CONFIG_FILE_WRITTEN);
+    EXPECT_FALSE(shellConfigFileReport(CONSOLE, "flash:x.cfg", full));
+    const std::string text = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(Has(text, "Error (3056265): file flash:x.cfg not created, insufficient device\r\nspace or write error"))
+        << text;
+    EXPECT_EQ(Content("flash:/x.cfg"), merged) << "the older file stays";
+    EXPECT_FALSE(fileExists("flash:/x.cfg$$$"));
 }
 
 // A configuration that takes the last of the device was written whole: the

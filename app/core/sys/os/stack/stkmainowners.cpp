@@ -5,12 +5,18 @@
 // line here yet.
 #include "cmd.h"
 #include "shim_corstk.h"
+#include "shim_filestk.h"
+#include "shim_inststk.h"
+#include "snmpstk.h"
 #include "stkint.h"
 
 void stkMainOwnersInitialise()
 {
     corStkInitialise();
     cmdStkInitialise();
+    fileStkTypesAttach();
+    instStkInitialise();
+    snmpStkInit();
 }
 
 void stkMainOwnersBoardRefresh() { corStkRefreshBoard(); }
