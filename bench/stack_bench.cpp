@@ -16,10 +16,15 @@
 //               against socat over the same hub bridge: bytes/s and ratio
 //               (stack_bench_files.cpp);
 //   --merge     the configuration sync's merge of 2 and 4 hosts' scripts
-//               of 1k and 10k lines, in-process (stack_bench_merge.cpp).
+//               of 1k and 10k lines, in-process (stack_bench_merge.cpp);
+//   --commands  as root, 2 and 4 booted units: the round trip of SHOW
+//               SYSTEM typed on a telnet session to unit 1 until the last
+//               unit's answer has printed, also as a multiple of the
+//               stacked engine's response timer (2 s)
+//               (stack_bench_commands.cpp).
 // Every wait is bounded; the units and namespaces go with the bench.
 //
-//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--runs N]   (no option: all)
+//   stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--commands] [--runs N]   (no option: all)
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "stack_bench_commands.h"
 #include "stack_bench_exchange.h"
 #include "stack_bench_files.h"
 #include "stack_bench_merge.h"
@@ -47,6 +53,8 @@ using benchClockT = std::chrono::steady_clock;
 
 constexpr double HELLO_SECONDS = 2.0;
 constexpr double INACTIVITY_SECONDS = 12.0;
+constexpr double RESPONSE_TIMER_SECONDS = 2.0;
+constexpr int COMMAND_ROUNDS = 5;
 constexpr auto JOIN_LIMIT = 120s;
 constexpr auto REELECT_LIMIT = 60s;
 
@@ -57,6 +65,7 @@ struct optionsT {
     bool snmp = false;
     bool files = false;
     bool merge = false;
+    bool commands = false;
     int runs = 1;
 };
 
@@ -75,6 +84,8 @@ bool optionsParse(int argc, char **argv, optionsT *options)
             options->files = true;
         } else if (std::strcmp(argv[i], "--merge") == 0) {
             options->merge = true;
+        } else if (std::strcmp(argv[i], "--commands") == 0) {
+            options->commands = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) >= 1 &&
                    std::atoi(argv[i + 1]) <= 9) {
             options->runs = std::atoi(argv[++i]);
@@ -83,9 +94,9 @@ bool optionsParse(int argc, char **argv, optionsT *options)
         }
     }
     if (!options->exchange && !options->checksum && !options->units && !options->snmp && !options->files &&
-        !options->merge)
+        !options->merge && !options->commands)
         options->exchange = options->checksum = options->units = options->snmp = options->files = options->merge =
-            true;
+            options->commands = true;
     return true;
 }
 
@@ -147,17 +158,6 @@ std::vector<std::string> bootLines(size_t, uint32_t host)
     return StackBootLines(host, "b3nch");
 }
 
-// Whether every unit has announced every other.
-bool allAnnounced(stackUnitsT &s)
-{
-    for (size_t k = 0; k < s.units.size(); k++)
-        for (const auto &other : s.units)
-            if (other->host != s.units[k]->host &&
-                StackConsoleCount(s, k, "Stacking host id:" + std::to_string(other->host) + " added to stack") == 0)
-                return false;
-    return true;
-}
-
 bool sameRecords(stackUnitsT &s)
 {
     const auto first = StackDataRows(SystemCommand(StackConsole(s, 0), "show stack data", 10s));
@@ -183,9 +183,9 @@ void unitsRun(size_t n, double *adjacency, double *reelection)
     StackUnitsStart(s, "sb", setup);
     if (StackUnitsUp(s)) {
         while (secondsSince(start) < std::chrono::duration<double>(JOIN_LIMIT).count() &&
-               !(allAnnounced(s) && sameRecords(s)))
+               !(StackUnitsAnnounced(s) && sameRecords(s)))
             std::this_thread::sleep_for(200ms);
-        if (allAnnounced(s))
+        if (StackUnitsAnnounced(s))
             *adjacency = secondsSince(start);
         SystemCommand(StackConsole(s, 1), "enable stack debug=state", 10s);
         const auto off = benchClockT::now();
@@ -224,6 +224,19 @@ void unitsBench(int runs)
     }
 }
 
+void commandsBench()
+{
+    std::printf("commands: stacked SHOW SYSTEM round trip, median of %d lines\n", COMMAND_ROUNDS);
+    std::printf("  %5s %12s %22s\n", "units", "seconds", "x response timer");
+    for (const size_t n : {2u, 4u}) {
+        const double seconds = stackCommandsRoundTrip(n, COMMAND_ROUNDS);
+        if (seconds < 0)
+            std::printf("  %5zu   did not complete\n", n);
+        else
+            std::printf("  %5zu %12.3f %22.3f\n", n, seconds, seconds / RESPONSE_TIMER_SECONDS);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -231,7 +244,7 @@ int main(int argc, char **argv)
     optionsT options;
     if (!optionsParse(argc, argv, &options)) {
         std::fprintf(stderr,
-                     "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--runs N]\n");
+                     "usage: stack_bench [--exchange] [--checksum] [--units] [--snmp] [--files] [--merge] [--commands] [--runs N]\n");
         return 2;
     }
     if (options.exchange)
@@ -240,7 +253,7 @@ int main(int argc, char **argv)
         checksumBench();
     if (options.merge)
         mergeBench();
-    if (options.units || options.snmp || options.files) {
+    if (options.units || options.snmp || options.files || options.commands) {
         const std::string missing = TestNetnsMissing();
         if (!missing.empty()) {
             std::fprintf(stderr, "stack_bench: booted units: %s\n", missing.c_str());
@@ -255,5 +268,7 @@ int main(int argc, char **argv)
     }
     if (options.files)
         stackFilesBench();
+    if (options.commands)
+        commandsBench();
     return 0;
 }

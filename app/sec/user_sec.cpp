@@ -17,9 +17,6 @@ constexpr uint32_t ASYN_MODULE_ID = 43;
 // Common messages of a refused security officer.
 constexpr uint32_t MSG_NEEDS_OFFICER = 64;
 constexpr uint32_t MSG_OFFICER_TIMED_OUT = 65;
-// Sessions from this number on are remote: no prompt can be shown there and
-// their window is not restarted.
-constexpr uint32_t TTY_REMOTE_FIRST = 256;
 // The command context's non-interactive flag.
 constexpr uint32_t NON_INTERACTIVE = 1;
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cmd.h"
 #include "ip.h"
 #include "ipgoutput.h"
 #include "log.h"
@@ -72,7 +73,7 @@ bool Start()
     // place of the board records' (whose owner sets the clock).
     stkApiSdrTypeTableInit();
     Attach(STK_SDR_TYPE_DEVICE, 316, 1, 1, 1800);
-    Attach(STK_SDR_TYPE_COMMAND, 1080, 0, 0, 5);
+    cmdStkInitialise();
     Attach(STK_SDR_TYPE_TIME_SYNC, 40, 0, 1, 5);
     if (snmpStkInit() == 0)
         std::abort();

@@ -42,6 +42,7 @@ struct stackUnitT {
     std::unique_ptr<TestNetns> ns;
     std::unique_ptr<systemProcessT> launcher;  // none while powered off
     bool up = false;                           // booted and logged in at the console
+    std::vector<std::string> environment;      // NAME=value settings of its launcher besides the board
 };
 
 struct stackUnitsT {
@@ -71,6 +72,9 @@ struct stackSetupT {
     std::string capture;
     // The units booted at the start; the others stay off until powered on.
     size_t launched = SIZE_MAX;
+    // NAME=value settings every unit's launcher gets (a test security
+    // officer, say), none when empty.
+    std::vector<std::string> environment;
 };
 
 // Unit k's eth0 address on the lan bridge.
@@ -175,6 +179,14 @@ inline ::testing::AssertionResult StackBoardMake(stackUnitT &u, const std::strin
     return made;
 }
 
+// The launcher's settings: the board directory and the unit's own.
+inline std::vector<std::string> StackUnitEnvironment(const stackUnitT &u)
+{
+    std::vector<std::string> environment = {"QUILLON_BOARD_DIR=" + u.board};
+    environment.insert(environment.end(), u.environment.begin(), u.environment.end());
+    return environment;
+}
+
 // Starts the unit's launcher in its namespace (its boot runs on meanwhile).
 inline bool StackUnitLaunch(stackUnitT &u)
 {
@@ -182,7 +194,7 @@ inline bool StackUnitLaunch(stackUnitT &u)
     return SystemProcessStart(u.launcher.get(),
                               {"/usr/sbin/ip", "netns", "exec", u.ns->Name(), VORNAK_PATH, "--unit", u.unitId,
                                "--no-factory-config", "--app", QUILLON_PATH},
-                              u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+                              u.unitId, StackUnitEnvironment(u));
 }
 
 // Logs in at the console of a unit that was launched, with paging and
@@ -222,6 +234,7 @@ inline void StackUnitsStart(stackUnitsT &s, const std::string &tag, const stackS
     for (size_t k = 0; k < setup.hosts.size(); k++) {
         auto u = std::make_unique<stackUnitT>();
         u->host = setup.hosts[k];
+        u->environment = setup.environment;
         const std::string n = std::to_string(k + 1);
         u->ns = std::make_unique<TestNetns>(tag + "u" + n);
         ::testing::AssertionResult made = StackQuiet(*u->ns);
@@ -331,6 +344,17 @@ inline bool StackConsoleWait(stackUnitsT &s, size_t k, const std::string &text, 
 inline size_t StackConsoleCount(stackUnitsT &s, size_t k, const std::string &text)
 {
     return SystemOutputCount(StackConsole(s, k), text);
+}
+
+// Whether every unit's console has announced every other unit.
+inline bool StackUnitsAnnounced(stackUnitsT &s)
+{
+    for (size_t k = 0; k < s.units.size(); k++)
+        for (const auto &other : s.units)
+            if (other->host != s.units[k]->host &&
+                StackConsoleCount(s, k, "Stacking host id:" + std::to_string(other->host) + " added to stack") == 0)
+                return false;
+    return true;
 }
 
 // A net-snmp tool (snmpget, snmpwalk, snmpset) in the lan against unit k:

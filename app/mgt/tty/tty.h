@@ -23,8 +23,10 @@ struct utlDateTimeT;
 inline constexpr uint32_t TTY_FIRST = 16;       // the console
 inline constexpr uint32_t TTY_LIMIT = 0x2000;   // TTY numbers are below 0x2000
 inline constexpr uint32_t TTY_NONE = 0x2000;    // "no TTY" where a number may be absent
-// Stack host 32's remote devices (32 x 256 + the originating TTY) lie above
+// Remote devices: sessions that run the lines another unit of the stack
+// sends (host x 256 + the originating TTY). Stack host 32's remote devices (32 x 256 + the originating TTY) lie above
 // the TTY numbers: the session table holds them too, and nothing else there.
+inline constexpr uint32_t TTY_REMOTE_FIRST = 0x100;
 inline constexpr uint32_t TTY_REMOTE_HOST32_FIRST = 0x2000;
 inline constexpr uint32_t TTY_REMOTE_HOST32_LIMIT = 0x2100;
 // The length argument of ttyOutputSend carries this flag above the length.
@@ -109,8 +111,8 @@ uint32_t ttyModuleInit();
 uint32_t ttyModulePurge();
 // Makes and initialises the session of that number (below 0x2000, or one
 // of host 32's remote devices above TTY_NONE), at the login prompt when the
-// defaults require a login. The TTY, or 0 when the number is in use or out
-// of range.
+// defaults require a login (a remote device never asks for one). The TTY,
+// or 0 when the number is in use or out of range.
 uint32_t ttySessionAllocate(uint32_t tty);
 // ttySessionAllocate on the lowest free number from 16; 0 from 252 up.
 uint32_t ttySessionAllocateNext();

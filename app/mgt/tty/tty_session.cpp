@@ -130,7 +130,10 @@ uint32_t ttySessionAllocate(uint32_t tty)
 {
     if (!moduleReady_f() || tty >= TTY_TABLE_SIZE || tty == TTY_NONE || ttySessionTable_g[tty] != nullptr)
         return 0;
-    const ttySessionT *session = recordMake_f(tty);
+    ttySessionT *session = recordMake_f(tty);
+    // A remote device's user logged in at the unit the lines come from.
+    if (tty >= TTY_REMOTE_FIRST)
+        session->secure = 0;
     ttySecureSet(tty, session->secure);
     return tty;
 }

@@ -306,7 +306,14 @@ TEST_F(CurStkTest, RestartAndEnableStpWaitForTheAcknowledgement)
         const char *line;
         bool gated;
     };
+    const auto runs = [](const std::string &debug) {
+        size_t count = 0;
+        for (size_t at = debug.find("executing cmd ["); at != std::string::npos; at = debug.find("executing cmd [", at + 1))
+            ++count;
+        return count;
+    };
     uint32_t counter = 1;
+    std::string debug;
     for (const caseT &c : {caseT{"show restart", true}, caseT{"ENAble STP=default", true},
                            caseT{"show stp", false}, caseT{"set system contact=x", false}}) {
         heldT request = Request(2, counter++, c.line);
@@ -318,8 +325,15 @@ TEST_F(CurStkTest, RestartAndEnableStpWaitForTheAcknowledgement)
         utlPrintFlush();
         EXPECT_FALSE(OwnResponses(id).empty()) << c.line;
         EXPECT_EQ(cmdStk_g.current.tag, 0u) << c.line;
+        // The acknowledgement timing out as well, or the record flooded
+        // again: the line does not run a second time.
+        stkApiSdrTypeGet(STK_SDR_TYPE_COMMAND)->ackTimeout(&request.record);
+        Arrive(request);
+        utlPrintFlush();
+        const std::string shown = Take(DEBUG_OUT);
+        EXPECT_EQ(runs(shown), 1u) << c.line;
+        debug += shown;
     }
-    const std::string debug = Take(DEBUG_OUT);
     EXPECT_NE(debug.find("waiting for ACK"), std::string::npos);
     EXPECT_NE(debug.find("already processed off ADD"), std::string::npos);
 }

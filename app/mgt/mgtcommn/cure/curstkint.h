@@ -30,6 +30,7 @@ inline constexpr uint32_t CMD_STK_GUI_TTY = 9;
 inline constexpr uint32_t CMD_STK_SENT_MAX = 20;
 inline constexpr uint32_t CMD_STK_RECEIVED_MAX = 64;
 inline constexpr uint32_t CMD_STK_COPIES_MAX = 256;
+inline constexpr uint32_t CMD_STK_ACCEPTED_MAX = 64;
 
 inline constexpr char CMD_STK_END_OF_OUTPUT[] = "ENDOFOUTPUT";
 inline constexpr uint32_t CMD_STK_END_OF_OUTPUT_LENGTH = sizeof CMD_STK_END_OF_OUTPUT - 1;
@@ -102,6 +103,10 @@ struct cmdStkStateT {
     std::array<cmdStkRxdRequestT, CMD_STK_RECEIVED_MAX> queue;
     uint32_t queued;
     cmdStkRxdRequestT current;  // tag 0: none
+    // The requests accepted last (host, request id): a record that comes
+    // again (re-flooded, or both acknowledgement callbacks) never runs twice.
+    std::array<std::array<uint32_t, 2>, CMD_STK_ACCEPTED_MAX> accepted;
+    uint32_t acceptedNext;
     utlTimerQueueT timers;
     utlTimerT executionTimer;
     std::array<cmdStkCopyT, CMD_STK_COPIES_MAX> copies;

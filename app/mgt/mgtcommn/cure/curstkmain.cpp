@@ -1,5 +1,7 @@
 // The stacked command engine's state, its record types and the questions
 // other modules ask about the request being executed.
+#include <algorithm>
+
 #include "curstkint.h"
 #include "stkapi.h"
 #include "stkint.h"
@@ -125,15 +127,13 @@ bool cmdStkProcessRequest(stkSdrT *record)
         return false;
     }
     cmdStkTrace(__func__, "cmd request id:%u", data.requestId);
-    const bool current = cmdStk_g.current.tag != 0 && cmdStk_g.current.requestId == data.requestId &&
-                         cmdStk_g.current.host == data.host;
-    bool queued = false;
-    for (uint32_t i = 0; i < cmdStk_g.queued; ++i)
-        queued = queued || (cmdStk_g.queue[i].requestId == data.requestId && cmdStk_g.queue[i].host == data.host);
-    if (current || queued) {
+    const std::array<uint32_t, 2> key{data.host, data.requestId};
+    if (std::find(cmdStk_g.accepted.begin(), cmdStk_g.accepted.end(), key) != cmdStk_g.accepted.end()) {
         cmdStkTrace(__func__, "ignoring new request id:%u", data.requestId);
         return true;
     }
+    cmdStk_g.accepted[cmdStk_g.acceptedNext] = key;
+    cmdStk_g.acceptedNext = (cmdStk_g.acceptedNext + 1) % CMD_STK_ACCEPTED_MAX;
     cmdStkDataT *copy = cmdStkCopyData(data, 0);
     if (copy == nullptr) {
         cmdStkError(__func__, "error copying SDR data: %x, %u", reinterpret_cast<uintptr_t>(record), 8,

@@ -37,15 +37,27 @@ void chainsGather_f(uint32_t requestId)
                   [](const cmdStkDataT *a, const cmdStkDataT *b) { return a->block < b->block; });
 }
 
+// The same text, however the units' print engines cut it into blocks.
 bool sameOutput_f(const chainT &a, const chainT &b)
 {
-    if (a.count != b.count)
-        return false;
-    for (uint32_t i = 0; i < a.count; ++i)
-        if (a.blocks[i]->length != b.blocks[i]->length ||
-            std::memcmp(a.blocks[i]->text, b.blocks[i]->text, a.blocks[i]->length) != 0)
+    uint32_t i = 0, j = 0, atA = 0, atB = 0;
+    for (;;) {
+        while (i < a.count && atA == a.blocks[i]->length) {
+            ++i;
+            atA = 0;
+        }
+        while (j < b.count && atB == b.blocks[j]->length) {
+            ++j;
+            atB = 0;
+        }
+        if (i == a.count || j == b.count)
+            return i == a.count && j == b.count;
+        const uint32_t run = std::min(a.blocks[i]->length - atA, b.blocks[j]->length - atB);
+        if (std::memcmp(a.blocks[i]->text + atA, b.blocks[j]->text + atB, run) != 0)
             return false;
-    return true;
+        atA += run;
+        atB += run;
+    }
 }
 
 // The numbered message a block starts with, as "Error (3035001): ...":

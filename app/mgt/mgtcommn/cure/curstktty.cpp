@@ -103,8 +103,6 @@ bool cmdStkSetupTtyDevice(const cmdStkDataT &data)
             cmdStkError(__func__, "error creating TTY instance:%u", device);
             return false;
         }
-        // Lines reach the device from the engine, never from a login.
-        ttySecureSet(device, 0);
     } else {
         cmdStkTrace(__func__, "TTY instance:%u exists, updating it", device);
     }
