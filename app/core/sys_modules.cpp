@@ -19,6 +19,7 @@
 #include "shim_asyn.h"
 #include "shim_file.h"
 #include "snmp_agent.h"
+#include "stp.h"
 #include "stkapi.h"
 #include "stkcmd.h"
 #include "swicmd.h"
@@ -431,7 +432,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
     /*  91 */ {},
-    /*  92 */ {},
+    /*  92 */ {stpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},

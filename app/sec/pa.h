@@ -23,8 +23,22 @@ void paPortAdd(uint32_t ifIndex);
 // re-apply port control; the calls are counted while none is active.
 extern uint32_t paPortLinkChanges_g;
 void paPortLinkChange(uint32_t ifIndex, uint32_t flag);
-// 1 when port authentication is configured on the port's interface: never yet.
-uint32_t paPortAuthConfigured(uint32_t ifIndex);
+// 1 when port authentication (MAC-based, or an 802.1X role) is configured
+// on the port's interface; with authenticatorOnly 1 a supplicant-only role
+// does not count. Never yet.
+uint32_t paPortAuthConfigured(uint32_t ifIndex, uint32_t authenticatorOnly);
+// 1 when MAC-based authentication is active on a port of the map: never yet.
+uint32_t pamacPortMapHasAuthPort(const switchPortMapT *ports);
+// An 802.1X port entry, found by the port's interface index; port control
+// 1 (authenticator) and 3 (both roles) mean authentication is configured.
+inline constexpr uint8_t PA_PORT_CONTROL_AUTHENTICATOR = 1;
+inline constexpr uint8_t PA_PORT_CONTROL_BOTH = 3;
+struct paDot1xPortEntryT {
+    uint32_t ifIndex;
+    uint8_t portControl;
+};
+// The entry of the interface, or null: the list is empty while port access has no configuration.
+const paDot1xPortEntryT *paDot1xPortEntryFind(uint32_t ifIndex);
 // 1 when a port of the map is configured as an authenticator port: none is
 // while port authentication has no configuration.
 uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *ports);

@@ -34,6 +34,7 @@
 #include "snmp_agent.h"
 #include "snmp_cmd.h"
 #include "stkcmd.h"
+#include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
@@ -72,6 +73,7 @@ constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
+constexpr uint8_t STP_f = 92;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 
@@ -105,6 +107,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add to the Simple Network Management Protocol configuration", snmpAddTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Add the stacking interface of this unit",
      stkCmdAddTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Add a VLAN to the specified STP",
+     &stpCmdAddRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -139,6 +143,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete items from Simple Network Management Protocol configuration", snmpDeleteTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Delete the stacking interface of this unit",
      stkCmdDeleteTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Delete VLANs from the STP, and return the VLANs to default STP",
+     &stpCmdDeleteRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
@@ -171,6 +177,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Create a Simple Network Management Protocol community", snmpCreateTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Create a Spanning Tree Protocol entity to avoid network loops",
+     &stpCmdCreateRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Create a trunk group and optionally add ports and set speed", switchCmdCreateTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f,
@@ -187,6 +195,8 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Destroy a Simple Network Management Protocol community", snmpDestroyTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy an STP instance, or all STPs except the default STP",
+     &stpCmdDestroyRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Destroy a trunk group, which must not contain any ports", switchCmdDestroyTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Destroy the specified trigger",
@@ -226,6 +236,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
      stkCmdDisableTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Disable the Spanning Tree Algorithm or debug for an STP or ports",
+     &stpCmdDisableValue_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Disable ageing, debug, learning or ports",
      switchCmdDisableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -256,6 +268,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
      stkCmdEnableTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Start the Spanning Tree Algorithm or debug for an STP or ports",
+     &stpCmdEnableValue_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Enable ageing, BIST, debug, filters, learning, mirroring or ports",
      switchCmdEnableTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
@@ -285,6 +299,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the SNMP agent, and delete all SNMP configuration elements", nullptr},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy all user created STPs, and reinitialises the default STP",
+     &stpCmdPurgeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
      trgCmdPurge},
     END_f,
@@ -308,6 +324,8 @@ const utlCmdEntryT resetTable_f[] = {
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Reinitialise dynamic IP data structures, counters, or interfaces", ipgResetTable_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
+     &stpCmdResetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",
      switchCmdResetTable_g},
     END_f,
@@ -360,6 +378,8 @@ const utlCmdEntryT setTable_f[] = {
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
      &stkCmdSetRecord_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Set parameters used by Spanning Tree Algorithm",
+     &stpCmdSetValue_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Set ageing timer, filters, mirroring, port(s), QoS, trunk group",
      switchCmdSetTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
@@ -463,6 +483,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display Simple Network Management Protocol configuration or status", nullptr},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",
      stkCmdShowTable_g},
+    {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Display information about the Spanning Tree Protocol",
+     &stpCmdShowValue_g},
     {"\003SWITCH", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SWITCH_f, "Display configuration information for the switch functions",
      switchCmdShowTable_g},
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ip.h"
+#include "vlan.h"
 #include "ipgarp.h"
 #include "pssVekAppIntWa.h"
 #include "switch_model_step.h"
@@ -130,6 +131,8 @@ protected:
             GTEST_SKIP() << missing_;
         swmxBootTest::SetUp();
         Start();
+        // VLAN 1 holds every port: its frames have a spanning-tree instance.
+        vlanInit();
         caught_f.clear();
         switchRxDelivery_g.stp = catch_f;
     }

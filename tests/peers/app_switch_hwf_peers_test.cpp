@@ -89,6 +89,8 @@ protected:
             GTEST_SKIP() << missing_;
         swmxBootTest::SetUp();
         Start();
+        // VLAN 1 holds every port: its frames have a spanning-tree instance.
+        vlanInit();
         classRulesClear();
         classRuleT rule{};
         rule.number = RULE_X;
@@ -208,7 +210,8 @@ TEST_F(AppSwitchHwfPeersTest, AFilterDiscardsFramesToItsStationUntilItIsDeleted)
     EXPECT_TRUE(RunUntil([] { return hooked_f >= 5; })) << hooked_f;
     TestProcess counter({"python3", "-c", COUNT}, &h1);
     ASSERT_TRUE(counter.WaitForOutput("ready", 5s));
-    switchCaptureTxPkt(Frame({0x02, 0, 0, 0, 0, 0xA1, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x88, 0xB5}),
+    switchCaptureTxPkt(Frame({0x02, 0, 0, 0, 0, 0xA1, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00, 0x01,
+                              0x88, 0xB5}),
                        instance->absPort[0], 1);
     EXPECT_EQ(Counted(counter), "1\n");
 }

@@ -134,10 +134,11 @@ TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
          [](uint32_t d, uint32_t p) { return "[" + std::to_string(d) + "," + std::to_string(p) + ",25,4067]"; }},
     };
     // The VLAN module sets each member's PVID 1 again when it gives VLAN 1
-    // its ports.
+    // its ports, and spanning tree's start-up leaves every port forwarding
+    // again in the default group.
     for (const perPortT &c : perPort) {
         const std::string calls = Switch({"calls", c.call}).reply;
-        const bool repeated = std::string(c.call) == "gvlnSetPvid";
+        const bool repeated = std::string(c.call) == "gvlnSetPvid" || std::string(c.call) == "gstpSetPortState";
         for (uint32_t device = 0; device < 2; device++)
             for (uint32_t port = 0; port < PORTS_PER_DEVICE; port++) {
                 if (repeated)

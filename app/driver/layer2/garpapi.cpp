@@ -4,6 +4,43 @@
 #include "layer2.h"
 
 garpApiCallsT garpApiCalls_g{};
+garpStpCallsT garpStpCalls_g{};
+
+void garpRegisterStp(const char *)
+{
+    ++garpStpCalls_g.applications;
+}
+
+void garpPortStpStatus(const char *, absPortNumT, uint32_t)
+{
+    ++garpStpCalls_g.statusChanges;
+}
+
+void garpGvrStpMovePorts(const char *, const char *, const switchPortMapT *, const switchPortMapT *)
+{
+    ++garpStpCalls_g.moves;
+}
+
+void garpStpRegisterAttribute(const char *, uint32_t, const switchPortMapT *)
+{
+    ++garpStpCalls_g.registrations;
+}
+
+void garpStpDeregisterAttribute(const char *, uint32_t, const switchPortMapT *)
+{
+    ++garpStpCalls_g.deregistrations;
+}
+
+void garpGvrStpDestroy(const char *)
+{
+    if (garpStpCalls_g.applications > 0)
+        --garpStpCalls_g.applications;
+}
+
+void garpGvrStpDisable(const char *)
+{
+    ++garpStpCalls_g.disables;
+}
 
 void garpRegisterVlan(const vlanKeyT *)
 {

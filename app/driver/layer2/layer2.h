@@ -50,6 +50,26 @@ void garpDeregisterVlan(const vlanKeyT *key);
 void garpAddVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports, uint32_t flag);
 void garpDeleteVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports);
 void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switchPortMapT *ports);
+// The spanning tree's calls: one GVRP application per STP instance, each
+// port's forwarding in it, and VLAN registrations and ports moving between
+// instances. GARP runs no application yet, so it keeps only the counts.
+struct garpStpCallsT {
+    uint32_t applications;   // registered and not destroyed
+    uint32_t statusChanges;  // port forwarding changes told
+    uint32_t moves;
+    uint32_t registrations;
+    uint32_t deregistrations;
+    uint32_t disables;
+};
+extern garpStpCallsT garpStpCalls_g;
+void garpRegisterStp(const char *stpName);
+void garpPortStpStatus(const char *stpName, absPortNumT port, uint32_t forwarding);
+void garpGvrStpMovePorts(const char *fromStp, const char *toStp, const switchPortMapT *removed,
+                         const switchPortMapT *added);
+void garpStpRegisterAttribute(const char *stpName, uint32_t vid, const switchPortMapT *ports);
+void garpStpDeregisterAttribute(const char *stpName, uint32_t vid, const switchPortMapT *ports);
+void garpGvrStpDestroy(const char *stpName);
+void garpGvrStpDisable(const char *stpName);
 // GVRP on a port: enable (1) or disable (0); 1 while enabled.
 void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable);
 uint32_t garpPortIsGvrpEnabled(absPortNumT port);

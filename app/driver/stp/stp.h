@@ -1,104 +1,115 @@
-// The least of spanning tree the switch layer calls: the BPDU receive
-// entry and the forwarding map of a VLAN. No spanning-tree instance runs
-// yet: every VLAN is in one instance whose ports forward (see below).
+// Spanning tree (module 92): named instances that each own a set of VLANs
+// and run IEEE 802.1D (or, later, 802.1w) over the ports of those VLANs.
+// This header holds the records every part of the module and its callers
+// work on, the start-up, the instance management the commands call and the
+// services the switch, chip and VLAN layers call.
 #pragma once
 
 #include <cstdint>
 
 #include "swi.h"
+#include "utllist.h"
+#include "utlprint.h"
+#include "utltimer.h"
 
-// Takes a received BPDU; no instance runs, so it is freed.
-void stpRxPkt(switchPktT *packet, absPortNumT port);
-// Removes the VLAN's non-forwarding ports from the map; 0 when the VLAN has
-// no spanning-tree instance, else non-zero.
-uint32_t stpVlanForwardingPortMapApply(uint32_t vid, switchPortMapT *map);
-// Told of a switch instance that came up after start-up. The one instance
-// that runs spans every switch instance, so a new one changes nothing.
-void stpSwitchInstanceAdd(uint32_t instIndex);
-// 1 when the port may learn addresses: the one instance forwards on every port.
-uint32_t stpPortLearnAllowed(absPortNumT port);
-// 1 with the name of the first (first 1) or next spanning-tree instance
-// holding the port; 0 when there is none: no named instance exists yet.
-uint32_t stpPortStpNameGet(absPortNumT port, uint32_t first, char *name);
-
-// The one spanning-tree instance, "default" (number 0): it holds every port
-// and forwards everywhere while `forwarding` is 1; `enabled` is 1 while the
-// protocol runs in it (never yet). The VLANs' adds, deletes and moves of
-// ports are counted.
 struct vlanKeyT;
-inline constexpr uint32_t STP_DEFAULT_INSTANCE = 0;
-inline constexpr uint32_t STP_NAME_SIZE = 16;
-struct stpDefaultInstanceT {
-    uint32_t forwarding;
-    uint32_t vlanCount;
-    uint32_t portAdds;
-    uint32_t portDeletes;
-    uint32_t portMoves;
-    uint32_t enabled;
-};
-extern stpDefaultInstanceT stpDefault_g;
-// 1 when the port may pass frames of the VLAN in the instance.
-uint32_t stpPortForwardingGet(uint32_t instance, uint32_t vid, absPortNumT port);
-// The instance a new VLAN belongs to.
-uint32_t stpVlanInstanceGet(uint32_t vid);
-// The instance's name into a buffer of STP_NAME_SIZE bytes; "None" when there is none.
-void stpInstanceNameGet(uint32_t instance, char *name);
-void stpDefaultVlanAdd(const vlanKeyT *key);
-void stpVlanRemove(const char *instanceName, const vlanKeyT *key);
-void stpVlanPortsAdd(const vlanKeyT *key, const char *instanceName, const switchPortMapT *ports, uint32_t flag);
-void stpVlanPortsDelete(const vlanKeyT *key, const char *instanceName, const switchPortMapT *ports);
-void stpVlanPortsMove(uint32_t vid, const char *instanceName, const switchPortMapT *ports, uint32_t joined);
-uint32_t mstpApiMstpEnabledGet();
+struct vlanRecordT;
 
-// A trunk member is (1) or is not (0) its trunk's master, or left trunking.
-void stpTrunkingUpdatePort(absPortNumT port, uint32_t master);
-void stpTrunkingDeletePort(absPortNumT port);
-// A port's priority and path cost in an instance (the bridge MIB sets
-// them; the default instance is the only one, so other instances are
-// ignored). 128 and 0 until set.
-void stpPortPrioritySet(uint32_t instance, absPortNumT port, uint8_t priority);
-void stpPortPathCostSet(uint32_t instance, absPortNumT port, uint32_t cost);
-// 1 when the ports' spanning-tree settings are equal: the one instance
-// holds every port, so their priorities and path costs decide.
-uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
-// 1 while spanning tree ages addresses fast after a topology change: never here.
-uint32_t stpFastAgeingActive();
+inline constexpr uint32_t STP_MODULE_ID = 92;
+inline constexpr uint32_t STP_INSTANCE_MAX = 256;  // STP indexes 0..255
+inline constexpr uint32_t STP_INDEX_NONE = 257;    // the VLAN layer's "no STP index"
+inline constexpr uint32_t STP_PORTS_MAX = 64;      // ports 0..63 of switch instance 0
+inline constexpr uint32_t STP_NAME_SIZE = 16;      // up to 15 characters
+inline constexpr uint32_t STP_ID_SIZE = 8;         // u16 priority, then the MAC
+inline constexpr char STP_DEFAULT_NAME[] = "default";
+inline constexpr uint32_t STP_DEFAULT_INSTANCE = 0;  // the default instance's STP index
+inline constexpr utlPrintHandleT STP_CONSOLE = 16;
 
-// A port in a spanning-tree instance: the instance's number, whether the
-// protocol runs in it, and the port's state there (2 blocking, 4 learning,
-// 5 forwarding).
-inline constexpr uint32_t STP_PORT_BLOCKING = 2;
-inline constexpr uint32_t STP_PORT_FORWARDING = 5;
-struct stpPortInstanceT {
-    uint32_t index;
-    uint32_t enabled;
-    uint32_t state;
-};
-// The first instance holding the port (first 1) or the one after `after`:
-// 1 and its values, 0 when there is none.
-uint32_t stpPortInstanceGet(absPortNumT port, uint32_t first, uint32_t after, stpPortInstanceT *out);
-// Records the LACP state (non-zero: LACP lets it carry traffic) of a port
-// forwarding in the instance; the map of such ports, null for an unknown instance.
-void stpLacpForwardingSet(uint32_t instance, absPortNumT port, uint32_t state);
-const switchPortMapT *stpLacpForwardingMapGet(uint32_t instance);
+// Port states; 4 and 5 count as forwarding.
+inline constexpr uint32_t STP_PORT_STATE_DISABLED = 0;
+inline constexpr uint32_t STP_PORT_STATE_BLOCKING = 1;
+inline constexpr uint32_t STP_PORT_STATE_LISTENING = 2;
+inline constexpr uint32_t STP_PORT_STATE_LEARNING = 3;
+inline constexpr uint32_t STP_PORT_STATE_FORWARDING = 4;
+inline constexpr uint32_t STP_PORT_STATE_STP_DISABLED = 5;  // spanning tree off on the port: it forwards
+inline constexpr uint32_t STP_PORT_STATES = 6;
+constexpr bool stpStateForwards(uint32_t state)
+{
+    return state == STP_PORT_STATE_FORWARDING || state == STP_PORT_STATE_STP_DISABLED;
+}
+constexpr bool stpStateOff(uint32_t state)
+{
+    return state == STP_PORT_STATE_DISABLED || state == STP_PORT_STATE_STP_DISABLED;
+}
 
-// ---------------------------------------------------------------- instance records
-
-// The spanning-tree records as the bridge MIB reads them. The protocol does
-// not run yet, so no instance record exists: the table stays empty until it
-// does, and every look-up answers none.
-inline constexpr uint32_t STP_INSTANCE_MAX = 256;
-inline constexpr uint32_t STP_PORTS_MAX = 64;
+inline constexpr uint32_t STP_STATUS_DISABLED = 0;
 inline constexpr uint32_t STP_STATUS_ENABLED = 6;
+inline constexpr uint32_t STP_MODE_STANDARD = 0;
 inline constexpr uint32_t STP_MODE_RAPID = 1;
+inline constexpr uint32_t STP_RSTP_TYPE_COMPATIBLE = 0;
+inline constexpr uint32_t STP_RSTP_TYPE_NORMAL = 2;
 inline constexpr absPortNumT STP_NO_ROOT_PORT = 64;
-inline constexpr uint32_t STP_ID_SIZE = 8;  // a bridge identifier: u16 priority, then the MAC
-// Port states 0 to 5: 0 and 5 disabled, 4 forwarding.
-inline constexpr uint32_t STP_STATE_DISABLED = 0;
-inline constexpr uint32_t STP_STATE_FORWARDING = 4;
-inline constexpr uint32_t STP_STATE_BROKEN = 5;
 
-// The values of one protocol variant (802.1D or the rapid copy).
+// Defaults.
+inline constexpr uint16_t STP_DEFAULT_BRIDGE_PRIORITY = 32768;
+inline constexpr uint8_t STP_DEFAULT_PORT_PRIORITY = 128;
+inline constexpr uint16_t STP_DEFAULT_MAX_AGE = 20;
+inline constexpr uint16_t STP_DEFAULT_HELLO_TIME = 2;
+inline constexpr uint16_t STP_DEFAULT_FORWARD_DELAY = 15;
+inline constexpr uint16_t STP_HOLD_TIME = 1;
+
+// Disable reasons of a port (bits).
+inline constexpr uint32_t STP_DISABLED_BY_COMMAND = 1;
+inline constexpr uint32_t STP_DISABLED_TRUNK_MEMBER = 2;  // a non-master member of a trunk group
+
+// Port debug modes (bits).
+inline constexpr uint32_t STP_DEBUG_DECODE = 1;
+inline constexpr uint32_t STP_DEBUG_DUMP = 2;
+inline constexpr uint32_t STP_DEBUG_STATE = 4;
+inline constexpr uint32_t STP_DEBUG_PROTOCOL = 0x8000;
+
+// Instance initialisation kinds.
+inline constexpr uint32_t STP_INIT_CREATE = 0;
+inline constexpr uint32_t STP_INIT_RESET = 1;
+inline constexpr uint32_t STP_INIT_PURGE = 2;
+inline constexpr uint32_t STP_INIT_ENABLE = 3;
+
+// BPDU body sizes and the buffer of a port's configuration BPDU: the body,
+// then the topology change acknowledge and topology change bytes.
+inline constexpr uint32_t STP_CONFIG_BPDU_SIZE = 35;
+inline constexpr uint32_t STP_TCN_BPDU_SIZE = 4;
+inline constexpr uint32_t STP_RST_BPDU_SIZE = 36;
+inline constexpr uint32_t STP_CONFIG_BUFFER_SIZE = 37;
+inline constexpr uint32_t STP_FRAME_HEADER_SIZE = 21;
+
+// The 20 BPDU counters of an instance.
+struct stpCountersT {
+    uint32_t rxTotal;
+    uint32_t rxConfig;
+    uint32_t rxTcn;
+    uint32_t invalid;
+    uint32_t invalidProtocol;
+    uint32_t invalidType;
+    uint32_t configLength;
+    uint32_t tcnLength;
+    uint32_t invalidMessageAge;
+    uint32_t portDisabled;
+    uint32_t txTotal;
+    uint32_t txConfig;
+    uint32_t txTcn;
+    uint32_t rxRst;
+    uint32_t rxTcFlag;
+    uint32_t txTcFlag;
+    uint32_t rstLength;
+    uint32_t loopback;
+    uint32_t rstpInvalidVersion;
+    uint32_t txRst;
+};
+
+// The values of one protocol variant of a port: `plain` holds the 802.1D
+// port identifier (priority in the high byte, port number in the low byte),
+// path cost and designated values; `rapid` their 802.1w copies (priority in
+// the top four bits of the identifier).
 struct stpPortVariantT {
     uint16_t portId;
     uint32_t pathCost;
@@ -107,50 +118,293 @@ struct stpPortVariantT {
     uint8_t designatedBridge[STP_ID_SIZE];
     uint16_t designatedPort;
 };
+
+// The RSTP administrative settings of a port that the commands store; the
+// machines that act on them come with the rapid protocol.
+struct stpRapidPortT {
+    uint32_t adminEdgePort;
+    uint32_t adminPointToPointMAC;  // 0 no, 1 yes, 2 auto
+    uint32_t adminPortEnabled;
+    uint32_t portEnabled;
+    uint32_t operEdgePort;
+    uint32_t selected;
+    uint32_t reselect;
+};
+
+struct stpInstanceT;
+
+// A port in an instance. Its timers carry (STP index << 16) | port.
 struct stpPortT {
+    absPortNumT port;
     stpPortVariantT plain;
     stpPortVariantT rapid;
     uint32_t state;
+    uint32_t topologyChangeAck;
+    uint32_t configPending;
+    uint32_t changeDetectionEnabled;
+    uint8_t pathCostSetByUser;
     uint32_t forwardTransitions;
+    uint32_t vlanCount;       // the instance's VLANs holding the port (STP limit on)
+    uint32_t disableReasons;  // STP_DISABLED_*
+    uint32_t debugModes;      // STP_DEBUG_*
+    utlPrintHandleT debugHandle;
+    uint32_t debugTimeout;  // seconds, 0 none
+    utlTimerT debugTimer;   // tick queue 1
+    utlTimerT messageAgeTimer;
+    utlTimerT forwardDelayTimer;
+    utlTimerT holdTimer;
+    utlTimerT rapidTickTimer;
+    uint8_t configBpdu[STP_CONFIG_BUFFER_SIZE];
+    uint8_t tcnBpdu[STP_TCN_BPDU_SIZE];
+    stpRapidPortT rapidVars;
 };
+
 struct stpTimesT {
     uint16_t maxAge;
     uint16_t helloTime;
     uint16_t forwardDelay;
 };
+
+// A VLAN of an instance (its VLAN list holds them in VID order).
+struct stpVlanEntryT {
+    char name[33];
+    uint32_t vid;
+};
+
+inline constexpr uint32_t STP_VLAN_BITMAP_SIZE = 512;  // one bit per VID
+
 struct stpInstanceT {
     char name[STP_NAME_SIZE];
-    uint32_t stpIndex;
-    uint32_t status;        // 0 disabled, STP_STATUS_ENABLED
-    uint32_t protocolMode;  // 0 802.1D, STP_MODE_RAPID
-    uint32_t rapidOperational;
+    utlListT vlanList;  // stpVlanEntryT, ascending VID
     uint8_t designatedRoot[STP_ID_SIZE];
-    uint8_t rapidRoot[STP_ID_SIZE];
     uint32_t rootPathCost;
-    uint32_t rapidRootPathCost;
-    absPortNumT rootPort;   // STP_NO_ROOT_PORT when this bridge is the root
-    stpTimesT times;        // in use
-    stpTimesT rapidTimes;
+    absPortNumT rootPort;  // STP_NO_ROOT_PORT when this bridge is the root
+    stpTimesT times;       // in use: learned from the root, or the bridge's own
     stpTimesT bridgeTimes;  // configured
     uint8_t bridgeId[STP_ID_SIZE];
     uint16_t bridgePriority;
-    uint16_t holdTime;
+    uint16_t rapidBridgePriority;  // bridgePriority & 0xF000
+    uint32_t topologyChangeDetected;
+    uint32_t topologyChange;
     uint32_t topologyChangeCount;
-    uint32_t lastTopologyChange;  // uptime ticks
+    uint16_t topologyChangeTime;  // bridge max age + bridge forward delay
+    uint16_t holdTime;
+    uint32_t lastTopologyChange;  // up-time ticks
+    uint32_t protocolMode;        // STP_MODE_*
+    uint32_t rstpType;            // force version: STP_RSTP_TYPE_*
+    // The rapid protocol's bridge values as the bridge MIB reads them.
+    uint32_t rapidOperational;
+    uint8_t rapidRoot[STP_ID_SIZE];
+    uint32_t rapidRootPathCost;
+    stpTimesT rapidTimes;
+    stpTimesT rapidBridgeTimes;
     stpPortT *ports[STP_PORTS_MAX];
+    switchPortMapT forwardingMap;  // ports in state 4 or 5
+    utlTimerT helloTimer;
+    utlTimerT tcnTimer;
+    utlTimerT topologyChangeTimer;
+    utlTimerT fastFlushTimer;
+    utlTimerT arpFlushTimer;  // tick queue 3
+    stpCountersT counters;
+    uint32_t status;  // STP_STATUS_*
+    uint32_t stpIndex;
+    uint16_t receivedMessageAge;  // 1/256 s, of the root port's last configuration BPDU
+    uint32_t ownerModule;
+    uint8_t flushVlans[STP_VLAN_BITMAP_SIZE];
 };
+
+// ---------------------------------------------------------------- tables and start-up
+
 // The instances by STP index; null where none.
 extern stpInstanceT *stpInstanceTable_g[STP_INSTANCE_MAX];
-// The instance of that name (case ignored), or null.
+// Every instance in creation order, matched by name ignoring case.
+extern utlListT stpInstanceList_g;
+extern stpInstanceT *stpDefaultInstance_g;
+// The switch layer's STP-limit setting as it was at start-up.
+extern uint32_t stpLimitEnabled_g;
+
+// The module initialiser: the default instance holding every port in state 5.
+void stpInit();
+// A new instance, disabled, 802.1D, no VLANs, the lowest free STP index;
+// the caller appends it to the instance list (stpInstanceListAppend).
+stpInstanceT *stpInstanceCreate(const char *name, uint32_t ownerModule);
+void stpInstanceListAppend(stpInstanceT *instance);
+void stpInstanceListRemove(stpInstanceT *instance);
+// The instance after `instance` in creation order; the first for null; null after the last.
+stpInstanceT *stpInstanceNext(const stpInstanceT *instance);
+uint32_t stpInstanceCount();
+// The lowest free STP index, marked used (assertion when none); frees one; 1 when all 256 are used.
+uint32_t stpIndexAllocate();
+void stpIndexFree(uint32_t index);
+uint32_t stpIndexAllUsed();
+// Initialises an instance with its defaults (STP_INIT_*).
+void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind);
+
+// ---------------------------------------------------------------- lookups
+
 stpInstanceT *stpInstanceFindByName(const char *name);
-// The port's record in the instance, or null.
-stpPortT *stpInstancePortGet(stpInstanceT *instance, absPortNumT port);
-// The first instance that holds the port (in index order) and its record there; null when none.
+stpInstanceT *stpInstanceFindByIndex(uint32_t index);
+// The instance whose VLAN list holds the VID, or null.
+stpInstanceT *stpInstanceFindByVid(uint32_t vid);
+stpPortT *stpInstancePortGet(const stpInstanceT *instance, absPortNumT port);
+// The first (first 1) or next instance holding the port in list order;
+// null after the last. `cursor` carries the walk.
+stpInstanceT *stpPortNextInstance(absPortNumT port, const stpInstanceT *after);
+// The first instance holding the port and its record there; null when none.
 stpInstanceT *stpPortFirstInstance(absPortNumT port, stpPortT **record);
-// The bridge priority, also in the bridge identifier.
+// The number of the instance's VLANs that hold the port.
+uint32_t stpPortInstanceVlanCount(const stpInstanceT *instance, absPortNumT port);
+
+// ---------------------------------------------------------------- ports, identifiers, costs
+
+// Creates the port's record in the instance and enables or disables it by the instance's status.
+stpPortT *stpPortAdd(stpInstanceT *instance, absPortNumT port);
+// Releases the port's record from the instance.
+void stpPortRecordFree(stpInstanceT *instance, absPortNumT port);
+// The 802.1D state setter, with LACP's hold at Learning.
+void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state);
+void stpPortPrioritySet(stpInstanceT *instance, absPortNumT port, uint8_t priority);
+void stpPortPriorityReset(stpInstanceT *instance, absPortNumT port);
+// Stores the 802.1D path cost and re-evaluates the tree.
+void stpPortPathCostSet(stpInstanceT *instance, absPortNumT port, uint32_t cost);
 void stpBridgePrioritySet(stpInstanceT *instance, uint16_t priority);
+// Stores the configured bridge times (both protocol copies); 0 keeps a value.
+void stpBridgeTimesSet(stpInstanceT *instance, uint16_t maxAge, uint16_t helloTime, uint16_t forwardDelay);
 // Takes the configured bridge times into use when this bridge is the root.
 void stpBridgeTimesApply(stpInstanceT *instance);
-// A port given to (forwarding) or taken from (disabled) the instance by management.
+// The identifiers from a priority: 802.1D and the rapid form.
+uint16_t stpPortIdFromPriority(uint32_t displayNumber, uint8_t priority);
+uint16_t stpRapidPortIdFromPriority(uint16_t rapidPortId, uint8_t priority);
+uint16_t stpRapidBridgePriority(uint16_t priority);
+// The default 802.1D cost of a port when it is created (by its ability) and for a speed
+// (0 when the speed has none).
+uint32_t stpDefaultPathCost(absPortNumT port);
+uint32_t stpPathCostForSpeed(uint32_t speedMbps);
+// Path cost conversions between the rapid and the 802.1D scales.
+uint32_t stpPathCostRapidTo8021d(uint32_t cost);
+uint32_t stpPathCost8021dToRapid(uint32_t cost);
+// Display words of a state (802.1D and rapid) and its debug word.
+const char *stpPortStateName(uint32_t state, uint32_t mode);
+const char *stpPortStateDebugWord(uint32_t state);
+
+// ---------------------------------------------------------------- instance management
+
+// Destroys an instance (force 0 leaves an instance with VLANs); the caller removes it from the list.
+void stpInstanceDestroy(stpInstanceT *instance, uint32_t force);
+// Moves one VLAN from the default instance into the instance, and back.
+void stpInstanceVlanJoin(stpInstanceT *instance, const vlanKeyT *key);
+void stpInstanceVlanLeave(stpInstanceT *instance, const vlanKeyT *key);
+// Enables a disabled instance, or re-enables the Disabled ports of an enabled one.
+void stpInstanceEnable(stpInstanceT *instance, utlPrintHandleT out);
+void stpInstanceDisable(stpInstanceT *instance);
+// Re-initialises an instance, keeping disabled ports disabled.
+void stpInstanceReset(stpInstanceT *instance);
+// Every user instance destroyed, the default instance back to its defaults.
+void stpPurge();
+// Enables or disables spanning tree on ports of the named instance ("ALL":
+// every instance holding them); 1 done, 0 refused with a message to `out`.
+uint32_t stpPortsEnable(const char *name, const switchPortMapT *ports, utlPrintHandleT out);
+uint32_t stpPortsDisable(const char *name, const switchPortMapT *ports, utlPrintHandleT out);
+// 1 when an instance of this module is enabled.
+uint32_t stpAnyInstanceEnabled();
+// 1 while an instance is in a topology change (the address ageing is then fast).
+uint32_t stpTopologyChangeActiveGet();
+
+// ---------------------------------------------------------------- BPDUs
+
+// The receive entry of every tagged frame to 01-80-C2-00-00-00 with LLC
+// 42-42; takes the packet.
+void stpBpduReceive(switchPktT *packet, absPortNumT port);
+// Fills the 21-byte header of a BPDU for the port; 0 when no VID is found.
+uint32_t stpBpduFrameBuild(const stpInstanceT *instance, uint8_t *header, absPortNumT port, uint32_t bodyLength,
+                           uint32_t *untagged);
+
+// ---------------------------------------------------------------- services
+
+uint32_t stpPortStateGet(uint32_t stpIndex, absPortNumT port);
+void stpForwardingMapUpdate(uint32_t stpIndex, absPortNumT port, uint32_t add);
+// 1 when the instance is disabled or the port is in state 0, 4 or 5 there.
+uint32_t stpPortForwardingGet(uint32_t stpIndex, uint32_t vid, absPortNumT port);
+// ANDs the map with the forwarding map of the VID's enabled instance; 0 when the VID has no instance.
+uint32_t stpVlanForwardingPortMapApply(uint32_t vid, switchPortMapT *map);
+uint32_t stpVlanPortForwarding(uint32_t vid, absPortNumT port);
+uint32_t stpPortCanForwardByName(const char *name, absPortNumT port);
+uint32_t stpInstanceEnabledGet(uint32_t stpIndex);
+// 1 with the index (or name, STP_NAME_SIZE bytes) of the first (first 1) or
+// next instance holding the port; 0 after the last.
+uint32_t stpPortStpIndexGet(absPortNumT port, uint32_t first, uint32_t *index);
+uint32_t stpPortStpNameGet(absPortNumT port, uint32_t first, char *name);
+// The first instance holding the port, or null.
+stpInstanceT *stpPortFirstInstanceGet(absPortNumT port);
+uint32_t stpPortMemberByName(const char *name, absPortNumT port);
+uint32_t stpPortActiveAnywhere(absPortNumT port);
+uint32_t stpPortHighestState(absPortNumT port);
+// 1 when some instance holding the port is disabled or has it in state 3, 4 or 5 (it may learn).
+uint32_t stpPortActiveGet(absPortNumT port);
+uint32_t stpVlanStpIndexGet(uint32_t vid);
+// The STP index a new VLAN gets: the default instance's.
+uint32_t stpVlanDefaultStpIndexGet(uint32_t vid);
+// The name of the index's instance into STP_NAME_SIZE bytes; "None" when none.
+void stpIndexNameGet(uint32_t stpIndex, char *name);
+uint32_t stpInstanceIndexByName(const char *name);
+uint32_t stpInstanceExists(const char *name);
+uint32_t stpNoInstanceEnabled();
+uint32_t stpVlanInEnabledInstance(uint32_t vid);
+// 1 when the ports are in the same first instance with equal priority and path-cost settings.
+uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
+// 0 with "NAME " of the first enabled instance ("M" under MSTP); 1 with an empty buffer.
+uint32_t stpBpduForwardingBlockerGet(char *buffer, uint32_t size);
+uint32_t stpPortMapHasAuthPort(const switchPortMapT *ports);
+uint32_t stpInstanceHasAuthPort(const stpInstanceT *instance);
+
+// ---------------------------------------------------------------- events
+
+// 802.1D enable and disable of one port (bridge MIB, trunks, commands).
 void stpEnablePort(stpInstanceT *instance, absPortNumT port);
 void stpDisablePort(stpInstanceT *instance, absPortNumT port);
+void stpPortDisableByCommand(stpInstanceT *instance, absPortNumT port);
+// The chip layer's link and speed changes.
+void stpPortLinkStateChanged(absPortNumT port, uint32_t up);
+void stpPortPathCostUpdate(absPortNumT port, uint32_t speedMbps);
+// A trunk member is (1) or is not (0) its trunk's master; a port left trunking.
+void stpTrunkingUpdatePort(absPortNumT port, uint32_t master);
+void stpTrunkingDeletePort(absPortNumT port);
+// 1 with the port a non-master member's BPDU is processed on.
+uint32_t stpReceivedBpduTrunkingCheck(const stpInstanceT *instance, absPortNumT port, absPortNumT *master);
+// Floods a BPDU to the other members of its VLAN while BPDU forwarding is on; the caller frees it.
+void stpForwardRxPkt(switchPktT *packet, absPortNumT port);
+// The VLAN layer's VLAN and port events.
+void stpVlanCreated(const vlanRecordT *vlan);
+void stpVlanDestroyed(const char *instanceName, const vlanKeyT *key);
+void stpVlanPortsJoin(const char *vlanName, const char *instanceName, const switchPortMapT *ports, uint32_t count);
+void stpVlanPortsLeave(const char *vlanName, const char *instanceName, const switchPortMapT *ports);
+void stpVlanMove(uint32_t vid, const char *instanceName, const switchPortMapT *ports, uint32_t join);
+uint32_t stpVlanAddByName(const char *instanceName, const vlanKeyT *key);
+// Moves ports of a VLAN that changes instance.
+void stpMovePorts(stpInstanceT *destination, stpInstanceT *source, const switchPortMapT *ports, uint32_t vid,
+                  uint32_t notifyGarp, uint32_t create);
+// Debug settings of the ports whose output went to a closed session are reset.
+void stpDebugHandleClosed(utlPrintHandleT handle);
+// A switch instance came up: its ports join the default instance.
+void stpSwitchInstancePortsAdd(uint32_t switchInstance);
+
+// ---------------------------------------------------------------- the rapid protocol's entry points
+
+// Refresh the rapid protocol's copies of the bridge and port values.
+void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t kind);
+void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port);
+// Switches the protocol mode of a disabled instance.
+void stprModeSet(stpInstanceT *instance, uint32_t mode);
+// Sets the RSTP type (force version).
+void stprForceVersionSet(stpInstanceT *instance, uint32_t rstpType, utlPrintHandleT out);
+// The rapid path cost of a port; its default for the port's speed.
+void stprPortPathCostSet(stpInstanceT *instance, absPortNumT port, uint32_t cost);
+uint32_t stprDefaultPathCostGet(absPortNumT port);
+// The 802.1D default for the port's speed (its trunk master's for members); clears the user flag.
+void stprPortPathCostFromSpeed(stpInstanceT *instance, absPortNumT port);
+// Marks every port for reselection.
+void stprReselectAll(stpInstanceT *instance);
+void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port);
+void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port);
+// Disables a rapid instance.
+void stprDisableInstance(stpInstanceT *instance);

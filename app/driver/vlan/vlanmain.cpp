@@ -143,9 +143,9 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
     vlan->portAssocRuleId = vlanRuleIdCounter_g++;
     vlan->assocPresent[VLAN_TYPE_PORT] = 1;
 
-    vlan->stpIndex = stpVlanInstanceGet(vlan->vid);
+    vlan->stpIndex = stpVlanDefaultStpIndexGet(vlan->vid);
     switchVlanSetStp(vlan->vid, vlan->stpIndex);
-    stpInstanceNameGet(vlan->stpIndex, vlan->stpName);
+    stpIndexNameGet(vlan->stpIndex, vlan->stpName);
 
     std::memcpy(vlan->macAddress, switchGetMacAddress(), sizeof(vlan->macAddress));
     vlan->debugOutput = VLAN_CONSOLE;
@@ -169,7 +169,7 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
     }
     vlan->createTime = vlan->lastChangeTime = sysUptimeTicksGet();
 
-    stpDefaultVlanAdd(&own);
+    stpVlanCreated(vlan);
     garpRegisterVlan(&own);
     igmpSnoopVlanCreate(vlan);
     mldSnoopVlanCreate(vlan);
@@ -180,7 +180,7 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
 void vlanDestroy(vlanRecordT *vlan)
 {
     const vlanKeyT key = vlanKeyOf(vlan);
-    stpVlanRemove(vlan->stpName, &key);
+    stpVlanDestroyed(vlan->stpName, &key);
     garpDeregisterVlan(&key);
     igmpSnoopVlanDestroy(vlan);
     mldSnoopVlanDestroy(vlan);
@@ -244,7 +244,7 @@ void vlanInit()
     vlan->lastChangeTime = sysUptimeTicksGet();
     switchPortMapMerge(&vlan->untaggedPorts, vlan->portAssocMap);
     vlanListAdd(vlan);
-    stpVlanPortsAdd(&key, vlan->stpName, &vlan->untaggedPorts, 1);
+    stpVlanPortsJoin(key.name, vlan->stpName, &vlan->untaggedPorts, 0);
     garpAddVlanPorts(VLAN_DEFAULT_VID, "default", &vlan->untaggedPorts, 1);
     vlanAssocPortT rule{vlan->portAssocMap, vlan->portAssocRuleId};
     const vlanAssocT assoc{VLAN_TYPE_PORT, &rule};

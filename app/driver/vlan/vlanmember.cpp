@@ -226,11 +226,11 @@ void vlanStpGarpUpdate(vlanRecordT *vlan, const switchPortMapT *m, const switchP
     const bool yEmpty = switchPortMapIsEmpty(&y) != 0;
     if (!yEmpty) {
         if (xEmpty && add && vlan->isNested == 0)
-            stpVlanPortsAdd(&key, vlan->stpName, &y, 1);
+            stpVlanPortsJoin(key.name, vlan->stpName, &y, 1);
         else if (xEmpty && !add)
-            stpVlanPortsDelete(&key, vlan->stpName, &y);
+            stpVlanPortsLeave(key.name, vlan->stpName, &y);
         else
-            stpVlanPortsMove(vlan->vid, vlan->stpName, &y, add ? 1 : 0);
+            stpVlanMove(vlan->vid, vlan->stpName, &y, add ? 1 : 0);
     }
     if (notifyGarp == 0)
         return;

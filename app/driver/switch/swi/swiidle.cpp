@@ -32,7 +32,7 @@ uint32_t lacpTakes_f(const switchPortT *port)
 
 }  // namespace
 
-switchRxDeliveryT switchRxDelivery_g{stpRxPkt,  userEapolSwitchPortProcess, lacpApiRxPkt, zoltApiRxPktPort,
+switchRxDeliveryT switchRxDelivery_g{stpBpduReceive,  userEapolSwitchPortProcess, lacpApiRxPkt, zoltApiRxPktPort,
                                      vlanRxPkt, lacpTakes_f,                paPortPacketAllowed};
 
 namespace {

@@ -40,7 +40,7 @@ utlTimerQueueT switchLostTxQueue_g{};
 utlTimerQueueT switchLinkUpdateQueue_g{};
 utlTimerQueueT switchCountersQueue_g{};
 utlTimerQueueT switchDebugQueue_g{};
-switchNeighbourCallsT switchNeighbours_g{stpSwitchInstanceAdd, paPortAdd, ipArpQueueDeleteBySwitchPort};
+switchNeighbourCallsT switchNeighbours_g{stpSwitchInstancePortsAdd, paPortAdd, ipArpQueueDeleteBySwitchPort};
 
 namespace {
 

@@ -304,7 +304,7 @@ uint32_t switchMibBRGTpSet(const snmpMibObjectT *descriptor, snmpVarBindT *, con
     const auto seconds = static_cast<uint32_t>(value->u.integer);
     // The chips first: a refusal leaves the stored time as it was. While
     // spanning tree ages fast the chips keep its time, and get this one after.
-    if (stpFastAgeingActive() == 0 && switchMacAgeingTimerSet(SWITCH_AGEING_SET_TIME, seconds, 0) == 0)
+    if (stpTopologyChangeActiveGet() == 0 && switchMacAgeingTimerSet(SWITCH_AGEING_SET_TIME, seconds, 0) == 0)
         return SNMP_ERR_GEN;
     switchSettings_g.ageingTime = seconds;
     return SNMP_ERR_NONE;

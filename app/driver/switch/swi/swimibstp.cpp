@@ -204,12 +204,12 @@ void portValue_f(const stpInstanceT *instance, const stpPortT *record, absPortNu
         switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTPRIORITY:%u", value->u.integer);
         break;
     case PORT_STATE:
-        mibValueInteger(value, SNMP_TYPE_INTEGER, state == STP_STATE_BROKEN ? 1 : state + 1);
+        mibValueInteger(value, SNMP_TYPE_INTEGER, state == STP_PORT_STATE_STP_DISABLED ? 1 : state + 1);
         switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTSTATE:%u", value->u.integer);
         break;
     case PORT_ENABLE:
         mibValueInteger(value, SNMP_TYPE_INTEGER,
-                        state == STP_STATE_DISABLED || state == STP_STATE_BROKEN ? PORT_DISABLED : PORT_ENABLED);
+                        state == STP_PORT_STATE_DISABLED || state == STP_PORT_STATE_STP_DISABLED ? PORT_DISABLED : PORT_ENABLED);
         switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTENABLE:%u", value->u.integer);
         break;
     case PORT_PATH_COST:
@@ -342,7 +342,7 @@ uint32_t switchMibBRGStpPortSet(const snmpMibObjectT *descriptor, snmpVarBindT *
     switch (descriptor->tag) {
     case PORT_PRIORITY:
         switchTraceLine(SOURCE_f, "switchMibBRGStpPortSet - Port:%P STPPORTPRIORITY:%u", shown, n);
-        stpPortPrioritySet(instance->stpIndex, port, static_cast<uint8_t>(n));
+        stpPortPrioritySet(instance, port, static_cast<uint8_t>(n));
         break;
     case PORT_ENABLE:
         switchTraceLine(SOURCE_f, "switchMibBRGStpPortSet - Port:%P STPPORTENABLE", shown);
@@ -355,7 +355,7 @@ uint32_t switchMibBRGStpPortSet(const snmpMibObjectT *descriptor, snmpVarBindT *
         break;
     default:
         switchTraceLine(SOURCE_f, "switchMibBRGStpPortSet - Port:%P STPPORTPATHCOST:%u", shown, n);
-        stpPortPathCostSet(instance->stpIndex, port, n);
+        stpPortPathCostSet(instance, port, n);
         break;
     }
     return SNMP_ERR_NONE;

@@ -10,6 +10,7 @@
 #include "swiip4.h"
 #include "swiportop.h"
 #include "swiprimflush.h"
+#include "stp.h"
 #include "switch.h"
 #include "switrace.h"
 #include "sys.h"
@@ -49,10 +50,6 @@ constexpr uint32_t WARN_TICKS = 400;
 constexpr uint32_t POLARITY_MDIX = 2;
 constexpr uint32_t FLOW_JAMMING = 1;
 constexpr uint32_t FLOW_PAUSE = 2;
-constexpr uint32_t STP_STATE_DISABLED = 0;
-constexpr uint32_t STP_STATE_BLOCKING = 1;
-constexpr uint32_t STP_STATE_BROKEN = 5;
-constexpr uint32_t STP_STATE_FORWARD = 4;
 
 constexpr uint32_t MSG_FAILED = 288;
 constexpr uint32_t MSG_ALREADY_ENABLED = 286;
@@ -413,8 +410,8 @@ void switchPortSetStpState(absPortNumT port, uint32_t stpIndex, uint32_t state)
         return;
     switchInstanceT *instance = record->switchInstPt;
     if (instance->rtn.portSetStpState != nullptr)
-        instance->rtn.portSetStpState(instance, record, stpIndex, state == STP_STATE_BROKEN ? STP_STATE_FORWARD : state);
-    if (state == STP_STATE_DISABLED || state == STP_STATE_BLOCKING)
+        instance->rtn.portSetStpState(instance, record, stpIndex, state == STP_PORT_STATE_STP_DISABLED ? STP_PORT_STATE_FORWARDING : state);
+    if (state == STP_PORT_STATE_DISABLED || state == STP_PORT_STATE_BLOCKING)
         switchStpDeleteFDBPerPort(port);
 }
 

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint32_t SLOT_LACP_STATE = 32;
-constexpr uint32_t STP_PORT_LEARNING = 4;
 
 using lacpStateFnT = int32_t (*)(switchInstanceT *instance, switchPortT *port, uint32_t state, uint32_t stpIndex);
 
@@ -21,18 +20,19 @@ int32_t switchLacpStateSetPerStp(absPortNumT port, uint32_t state)
     switchInstanceT *instance = record->switchInstPt;
     const auto slot = switchSlotOf<lacpStateFnT>(instance, SLOT_LACP_STATE);
     int32_t result = 0;
-    stpPortInstanceT stp{};
-    for (uint32_t found = stpPortInstanceGet(port, 1, 0, &stp); found != 0;
-         found = stpPortInstanceGet(port, 0, stp.index, &stp)) {
-        if (stp.enabled != 0) {
-            // A running instance hears only of its forwarding ports.
-            if (stp.state != STP_PORT_LEARNING && stp.state != STP_PORT_FORWARDING)
+    uint32_t index = 0;
+    for (uint32_t found = stpPortStpIndexGet(port, 1, &index); found != 0;
+         found = stpPortStpIndexGet(port, 0, &index)) {
+        if (stpInstanceEnabledGet(index) != 0) {
+            // A running instance hears only of its learning and forwarding ports.
+            const uint32_t stpState = stpPortStateGet(index, port);
+            if (stpState != STP_PORT_STATE_LEARNING && !stpStateForwards(stpState))
                 continue;
-            stpLacpForwardingSet(stp.index, port, state);
+            stpForwardingMapUpdate(index, port, state);
         }
         if (slot == nullptr)
             return SWITCH_ERR_GENERAL;
-        if (const int32_t answer = slot(instance, record, state, stp.index); answer != 0)
+        if (const int32_t answer = slot(instance, record, state, index); answer != 0)
             result = answer;
     }
     return result;

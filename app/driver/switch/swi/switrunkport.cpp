@@ -276,7 +276,7 @@ uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const
             switchMsg(handle, UTL_MSG_SEVERITY_ERROR, MSG_QOS_GROUP, display);
             return 0;
         }
-        if (switchPortGetIfIndex(port, &ifIndex) != 0 && paPortAuthConfigured(ifIndex) != 0) {
+        if (switchPortGetIfIndex(port, &ifIndex) != 0 && paPortAuthConfigured(ifIndex, 0) != 0) {
             switchMsg(handle, UTL_MSG_SEVERITY_ERROR, MSG_PORT_AUTH, display);
             return 0;
         }

@@ -216,7 +216,7 @@ int32_t swmxMacLearningSet(switchInstanceT *instance, uint32_t enable)
             stpPort = master;
         uint32_t learn = enable != 0 ? 1 : 0;
         if (learn != 0 && (record->capability & SWITCH_KIND_20000) == 0)
-            learn = stpPortLearnAllowed(stpPort);
+            learn = stpPortActiveGet(stpPort);
         combined |= static_cast<uint32_t>(swmxPortLearnEnableSet(instance, record, learn, LEARN_ACTION));
     }
     const uint8_t device = static_cast<uint8_t>(dyn->devNum);

@@ -3,6 +3,7 @@
 
 #include "if_table.h"
 #include "ipgarp.h"
+#include "stp.h"
 #include "swiportlink.h"
 #include "switrace.h"
 #include "swmxmain.h"
@@ -71,6 +72,7 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     switchPortUpdateMauType(port);
     switchTrunkPortChange(port->absPort, 0);
     vlanPortLinkStateChange(port->absPort, 0);
+    stpPortLinkStateChanged(port->absPort, 0);
     triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
 }
 
@@ -84,6 +86,9 @@ void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
     utlTimerStart(&port->linkUpTimer);
     switchPortBandwidthLimitCheck(port, speedClass_f(speed), BANDWIDTH_CHECK);
     switchTrunkPortChange(port->absPort, 1);
+    // Spanning tree takes the port up again, then its cost from the new speed.
+    stpPortLinkStateChanged(port->absPort, 1);
+    stpPortPathCostUpdate(port->absPort, switchPortGetSpeedMbps(port->absPort));
     triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "swicapture.h"
+#include "vlan.h"
 #include "swiprim.h"
 #include "switch_unit.h"
 
@@ -29,12 +30,15 @@ protected:
     void SetUp() override
     {
         switchUnitTest::SetUp();
+        swmxDriverFuncs_g.vlanCreate = [](switchInstanceT *, const vlanKeyT *, uint32_t, uint32_t) { return 0; };
         Boot(255);
         for (uint32_t index = 0; index < 2; ++index) {
             switchInstTable_g[index]->rtn.macLearningSet = learningSlot_f;
             for (uint32_t k = 0; k < 12; ++k)
                 PortUp(index, k);
         }
+        // VLAN 1 holds every port: the test frame of VID 1 has a spanning-tree instance.
+        vlanInit();
         switchPortGet(Port(5))->siModeAct &= ~0x40u;
         hooked_f.clear();
         learning_f.clear();
@@ -81,7 +85,9 @@ TEST_F(SwiCapture, ACapturedPortsFramesGoToTheHookAndLearningStops)
     EXPECT_EQ(hooked_f, (std::vector<uint32_t>{0x33, 0x33, 0x33}));
 
     // A test frame leaves through the captured port.
-    switchPktT *test = Frame(std::vector<uint8_t>(HOST_DA, HOST_DA + 6), 64);
+    std::vector<uint8_t> head(HOST_DA, HOST_DA + 6);
+    head.insert(head.end(), {0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x81, 0x00, 0x00, 0x01});
+    switchPktT *test = Frame(head, 64);
     switchCaptureTxPkt(test, Port(3), 1);
     const std::vector<switchPktT *> queued = Queue(0);
     ASSERT_EQ(queued.size(), 1u);

@@ -45,6 +45,9 @@ protected:
             InstanceSlotSet(switchInstTable_g[index], 115, reinterpret_cast<void *>(routeSlot_f<115>));
             InstanceSlotSet(switchInstTable_g[index], 124, reinterpret_cast<void *>(routeSlot_f<124>));
         }
+        // Spanning tree's start-up passes every port through Blocking,
+        // which queues its flush: that one is done before the checks.
+        switchIdleEntry();
         flushes_f.clear();
         routes_f.clear();
         fake_g.neighbours.clear();

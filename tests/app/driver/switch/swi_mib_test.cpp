@@ -26,11 +26,6 @@ protected:
         snmpMibInit();
         switchMibRegister();
     }
-    void TearDown() override
-    {
-        std::fill(std::begin(stpInstanceTable_g), std::end(stpInstanceTable_g), nullptr);
-        swmxMainTest::TearDown();
-    }
 
     static snmpVarBindT Binding(std::initializer_list<uint32_t> tail)
     {
@@ -153,29 +148,17 @@ TEST_F(SwiMib, TheForwardingTableGoesByAddressAndReadsIndexesSafely)
     EXPECT_EQ(bind.value.u.integer, static_cast<int32_t>(SWITCH_MIB_STATUS_LEARNED));
 }
 
-TEST_F(SwiMib, SpanningTreeObjectsNeedTheDefaultInstance)
+TEST_F(SwiMib, SpanningTreeObjectsReadTheDefaultInstance)
 {
-    // Without it: no instance for a get, passed over by a get-next, noAccess for a set.
-    snmpVarBindT bind = Binding({2, 2, 0});
-    ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
-    EXPECT_EQ(bind.value.type, SNMP_TYPE_NO_SUCH_INSTANCE);
-    bind = Binding({2});
-    ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
-    EXPECT_EQ(TailOf(bind)[0], 4u);
-    EXPECT_EQ(Set({2, 12, 0}, 600), SNMP_ERR_NO_ACCESS);
-
     const absPortNumT port = Instance(0)->absPort[2];
-    stpPortT record{};
-    record.state = STP_STATE_FORWARDING;
-    record.plain.portId = 0x8003;
-    stpInstanceT instance{};
-    std::strcpy(instance.name, "Default");
-    instance.bridgeTimes = {20, 2, 15};
-    instance.bridgePriority = 32768;
-    instance.ports[port] = &record;
-    stpInstanceTable_g[0] = &instance;
+    stpInstanceT &instance = *stpDefaultInstance_g;
+    stpPortT &record = *stpInstancePortGet(&instance, port);
+    record.state = STP_PORT_STATE_FORWARDING;
+    // A port that left every instance has no row.
+    const absPortNumT gone = Instance(0)->absPort[3];
+    stpPortRecordFree(&instance, gone);
 
-    bind = Binding({2, 2, 0});
+    snmpVarBindT bind = Binding({2, 2, 0});
     ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
     EXPECT_EQ(bind.value.u.integer, 32768);
     struct caseT {
@@ -195,14 +178,14 @@ TEST_F(SwiMib, SpanningTreeObjectsNeedTheDefaultInstance)
 
     // The port table: a row for the port the instance holds, its state as MIB-II counts it.
     const uint32_t mibPort = switchPortGetMibPortByAbsPortNum(port);
-    bind = Binding({2, 15, 1, 3});
+    bind = Binding({2, 15, 1, 3, mibPort - 1});
     ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
     EXPECT_EQ(TailOf(bind), (std::vector<uint32_t>{2, 15, 1, 3, mibPort}));
     EXPECT_EQ(bind.value.u.integer, 5);
     EXPECT_EQ(Set({2, 15, 1, 4, mibPort}, 2), SNMP_ERR_NONE);
-    EXPECT_EQ(record.state, STP_STATE_BROKEN);
+    EXPECT_EQ(record.state, STP_PORT_STATE_STP_DISABLED);
     EXPECT_EQ(Set({2, 15, 1, 5, mibPort}, 0), SNMP_ERR_WRONG_VALUE);
-    EXPECT_EQ(Set({2, 15, 1, 5, mibPort + 1}, 19), SNMP_ERR_NO_CREATION);
+    EXPECT_EQ(Set({2, 15, 1, 5, switchPortGetMibPortByAbsPortNum(gone)}, 19), SNMP_ERR_NO_CREATION);
 }
 
 TEST_F(SwiMib, AnAgeingTimeTheChipsRefuseIsNotKept)

@@ -541,22 +541,21 @@ TEST_F(SwiPrim, LacpStateGoesToThePortsInstanceForEachSpanningTreeThatHoldsIt)
                            {0, 1, 7, 7, true, false},
                            {1, 0, 0, 0, false, false},
                            {1, 1, 0, 0, true, true}};
-    const uint32_t enabled = stpDefault_g.enabled;
-    const uint32_t forwarding = stpDefault_g.forwarding;
+    stpInstanceT *instance = stpDefaultInstance_g;
+    stpPortT *record = stpInstancePortGet(instance, port);
+    ASSERT_NE(record, nullptr);
     for (const caseT &c : cases) {
-        stpDefault_g.enabled = c.enabled;
-        stpDefault_g.forwarding = c.forwarding;
+        instance->status = c.enabled != 0 ? STP_STATUS_ENABLED : STP_STATUS_DISABLED;
+        record->state = c.forwarding != 0 ? STP_PORT_STATE_FORWARDING : STP_PORT_STATE_BLOCKING;
+        switchPortMapRemovePort(&instance->forwardingMap, port);
         lacpAnswer_f = c.answer;
         lacpCalls_f.clear();
-        stpLacpForwardingSet(STP_DEFAULT_INSTANCE, port, 0);
         EXPECT_EQ(switchLacpStateSetPerStp(port, 1), c.result) << c.enabled << c.forwarding;
         EXPECT_EQ(lacpCalls_f, c.called ? std::vector<std::string>{std::to_string(owner) + " 14 1 0"}
                                         : std::vector<std::string>{})
             << c.enabled << c.forwarding;
-        EXPECT_EQ(switchPortMapIsMember(stpLacpForwardingMapGet(STP_DEFAULT_INSTANCE), port) != 0, c.recorded);
+        EXPECT_EQ(switchPortMapIsMember(&instance->forwardingMap, port) != 0, c.recorded);
     }
-    stpDefault_g.enabled = enabled;
-    stpDefault_g.forwarding = forwarding;
     EXPECT_EQ(switchLacpStateSetPerStp(SWITCH_PORT_NONE, 1), 0) << "a port no instance holds";
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "vlan.h"
 #include "swistatic.h"
 #include "switch_unit.h"
 
@@ -20,7 +21,10 @@ protected:
     void SetUp() override
     {
         switchUnitTest::SetUp();
+        swmxDriverFuncs_g.vlanCreate = [](switchInstanceT *, const vlanKeyT *, uint32_t, uint32_t) { return 0; };
         Boot(255);
+        // VLAN 1 holds every port: frames of VID 1 have a spanning-tree instance.
+        vlanInit();
         fake_g.calls.clear();
         switchWork_g = 0;
     }
@@ -270,12 +274,12 @@ TEST_F(SwitchTransmit, PortsTakenOutOfTheVlanSendNothingButControlFrames)
     // A spanning-tree frame is no frame of the VLAN: it leaves all three.
     switchTxPkt(Tagged(STP_DA), &tagged, &switchPortMapEmpty_g);
     EXPECT_EQ(Queue(0).size(), 5U);
-    // VID 4095 has no such map.
+    // VID 4095 has no VLAN, so no spanning-tree instance lets it leave.
     switchPktT *top = Tagged();
     top->data[14] = 0x0F;
     top->data[15] = 0xFF;
     switchTxPkt(top, &tagged, &switchPortMapEmpty_g);
-    EXPECT_EQ(Queue(0).size(), 8U);
+    EXPECT_EQ(Queue(0).size(), 5U);
 }
 
 TEST_F(SwitchTransmit, CopiesStopWhenThePoolIsShortAndEachPortLeftOverCountsADiscard)
@@ -323,6 +327,7 @@ TEST_F(SwitchTransmit, SinglePortSendsDropQuietlyUnlessThePortIsMissing)
     switchInstanceT *instance = switchInstTable_g[0];
     const uint32_t devicePort = switchPortGet(4)->portOnDevice;
     PortUp(0, devicePort);
+    vlanPortLinkStateChange(4, 1);
     instance->rxHook = [](switchPktT *packet) { monoAppBufferChainFree(packet); };
     instance->hookEnable[devicePort] = 1;
     switchTxPktToPort(Tagged(), 4, 0);  // owned by a capture hook

@@ -184,10 +184,14 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
     text = Console();
     EXPECT_NE(text.find("Port 2 is already an uplink port in private VLAN 40"), std::string::npos) << text;
     switchPortMapClear(&forty->uplinkPorts);
-    stpPortPathCostSet(STP_DEFAULT_INSTANCE, Port(2), 4);
+    // A cost the user set on one port only.
+    stpPortT *two = stpInstancePortGet(stpDefaultInstance_g, Port(2));
+    ASSERT_NE(two, nullptr);
+    two->pathCostSetByUser = 1;
+    stpPortPathCostSet(stpDefaultInstance_g, Port(2), 4);
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("All ports in a trunk group must have the same STP configuration"), std::string::npos);
-    stpPortPathCostSet(STP_DEFAULT_INSTANCE, Port(2), 0);
+    two->pathCostSetByUser = 0;
     switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(2));
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("Port 2 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "os.h"
 #include "shim_board_info.h"
 #include "shim_file.h"
+#include "stp.h"
 #include "utlprint.h"
 
 fakeDriverT fake_g;
@@ -256,6 +257,9 @@ void switchUnitTest::Boot(uint16_t typeCode)
 {
     Configure(typeCode);
     switchInitialise();
+    // Spanning tree starts after the switch layer, before the VLANs: the
+    // default instance holds every port, forwarding.
+    stpInit();
 }
 
 std::string switchUnitTest::Console()

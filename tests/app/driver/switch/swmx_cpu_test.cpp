@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pssVekAppIntWa.h"
+#include "vlan.h"
 #include "pssVekOs.h"
 #include "swmx_boot_unit.h"
 #include "swmxport.h"
@@ -50,6 +51,7 @@ protected:
     {
         swmxBootTest::SetUp();
         Start();
+        vlanInit();
         caught_f.clear();
         switchRxDelivery_g.stp = catch_f;
         ASSERT_NE(swmxDevTable[0], nullptr);

@@ -35,12 +35,6 @@ protected:
         vlan_ = MakeVlan(10, "ten", {1, 2, 3});
         ipSlot_ = Attach(10, VLAN_ENCAP_ETHII, 0x0800, A, 1);
         arpSlot_ = Attach(10, VLAN_ENCAP_ETHII, 0x0806, B);
-        stpDefault_g.forwarding = 1;
-    }
-    void TearDown() override
-    {
-        stpDefault_g.forwarding = 1;
-        switchFixture::TearDown();
     }
     static std::string Calls()
     {
@@ -178,7 +172,9 @@ TEST_F(VlanReceive, ABlockedPortPassesOnlyGvrpFrames)
     const uint8_t gvrp[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
     Attach(10, VLAN_ENCAP_SAP, 0x42, B, 0, 0, GARP_MODULE_ID);
     vlanMulticastAddressAdd(gvrp, 10);
-    stpDefault_g.forwarding = 0;
+    // Port 1 blocks in the running default instance.
+    stpDefaultInstance_g->status = STP_STATUS_ENABLED;
+    stpInstancePortGet(stpDefaultInstance_g, Port(1))->state = STP_PORT_STATE_BLOCKING;
     vlanRxPkt(0, Chain({RxFrame(10, 1, MAC, IPV4), RxFrame(10, 1, gvrp, {0x00, 0x30, 0x42, 0x42, 0x03})}));
     ASSERT_EQ(switchFixtureDeliveries_g.size(), 1u);
     EXPECT_EQ(switchFixtureDeliveries_g[0].who, "B");

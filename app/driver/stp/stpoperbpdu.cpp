@@ -1,0 +1,236 @@
+// BPDU framing: the tagged 802.3/LLC header, the VID a BPDU is sent with,
+// the transmit path, and the receive entry that checks, counts and
+// attributes a received BPDU to an instance.
+#include <algorithm>
+#include <cstring>
+
+#include "mono.h"
+#include "mstp.h"
+#include "stpint.h"
+#include "swiidle.h"
+#include "swiprim.h"
+#include "vlan.h"
+
+namespace {
+
+constexpr uint8_t BPDU_DA[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00};
+constexpr uint16_t ETHERTYPE_TAG = 0x8100;
+constexpr uint8_t LLC_SAP = 0x42;
+constexpr uint8_t LLC_UI = 0x03;
+constexpr uint32_t LLC_SIZE = 3;
+constexpr uint32_t CRC_SIZE = 4;               // counted in a received packet's length
+constexpr uint32_t TAGGED_BODY = 21;
+constexpr uint32_t UNTAGGED_BODY = 17;
+constexpr uint32_t FRAME_OFFSET = 424;         // frame data after the packet record and its switch words
+constexpr uint32_t TX_PRIORITY = 7;
+constexpr uint32_t TX_FLAG = 0x4000;
+constexpr uint8_t TYPE_CONFIG = 0x00;
+constexpr uint8_t TYPE_TCN = 0x80;
+constexpr uint32_t MESSAGE_AGE = 27;
+constexpr uint32_t MAX_AGE = 29;
+
+uint16_t be16_f(const uint8_t *p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+void put16_f(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+uint32_t instancesHolding_f(absPortNumT port)
+{
+    uint32_t count = 0;
+    for (const stpInstanceT *i = stpPortNextInstance(port, nullptr); i != nullptr; i = stpPortNextInstance(port, i))
+        ++count;
+    return count;
+}
+
+uint32_t firstTaggedVid_f(const stpInstanceT *instance, absPortNumT port)
+{
+    utlListIterT it{};
+    utlListIterInit(&it, instance->vlanList);
+    while (utlListIterValid(&it)) {
+        const uint32_t vid = reinterpret_cast<const stpVlanEntryT *>(utlListIterGet(&it))->vid;
+        if (vlanIsPortTagged(vid, port) != 0)
+            return vid;
+    }
+    return 0;
+}
+
+// The instance a received BPDU belongs to when its VID names none.
+stpInstanceT *instanceByPort_f(absPortNumT port)
+{
+    stpInstanceT *first = stpPortNextInstance(port, nullptr);
+    if (first == nullptr || stpLimitEnabled_g == 0)
+        return first;
+    return stpPortNextInstance(port, first) == nullptr ? first : nullptr;
+}
+
+void dump_f(const stpPortT *record, const uint8_t *frame, uint32_t length)
+{
+    if ((record->debugModes & STP_DEBUG_DUMP) == 0)
+        return;
+    utlPrint(record->debugHandle, "\r\nSTP packet on port %P, %u bytes:", record->port, length);
+    for (uint32_t i = 0; i < length; ++i)
+        utlPrint(record->debugHandle, i % 16 == 0 ? "\r\n  %02x" : " %02x", frame[i]);
+    utlPrint(record->debugHandle, "\r\n");
+}
+
+stpPortT *trunkPort_f(stpInstanceT *instance, stpPortT *record)
+{
+    absPortNumT master = 0;
+    if (stpReceivedBpduTrunkingCheck(instance, record->port, &master) == 0)
+        return record;
+    stpPortT *onMaster = stpInstancePortGet(instance, master);
+    return onMaster != nullptr ? onMaster : record;
+}
+
+// The 802.1D checks and counts of a BPDU whose body holds `available` bytes
+// of the frame; `length` is the body length the 802.3 length field gives.
+void receive8021d_f(stpInstanceT *instance, stpPortT *record, const uint8_t *body, uint32_t available,
+                    uint32_t lengthField)
+{
+    stpCountersT &c = instance->counters;
+    ++c.rxTotal;
+    if (lengthField < LLC_SIZE || available < STP_TCN_BPDU_SIZE) {
+        ++c.invalid;
+        return;
+    }
+    // A length field beyond the bytes received counts as short: the parse
+    // never reads past the frame.
+    const uint32_t length = std::min(lengthField - LLC_SIZE, available);
+    if (be16_f(body) != 0) {
+        ++c.invalid;
+        ++c.invalidProtocol;
+        return;
+    }
+    const uint8_t type = body[3];
+    if (type == TYPE_TCN) {
+        if (length < STP_TCN_BPDU_SIZE) {
+            ++c.invalid;
+            ++c.tcnLength;
+            return;
+        }
+        ++c.rxTcn;
+        stpReceivedTcnBpdu(instance, trunkPort_f(instance, record));
+        return;
+    }
+    if (type != TYPE_CONFIG) {
+        ++c.invalid;
+        ++c.invalidType;
+        return;
+    }
+    if (length < STP_CONFIG_BPDU_SIZE) {
+        ++c.invalid;
+        ++c.configLength;
+        return;
+    }
+    ++c.rxConfig;
+    uint8_t bpdu[STP_CONFIG_BUFFER_SIZE];
+    std::memcpy(bpdu, body, STP_CONFIG_BPDU_SIZE);
+    bpdu[35] = (body[4] & 0x80) != 0 ? 1 : 0;
+    bpdu[36] = (body[4] & 0x01) != 0 ? 1 : 0;
+    if (be16_f(bpdu + MESSAGE_AGE) >= be16_f(bpdu + MAX_AGE)) {
+        ++c.invalid;
+        ++c.invalidMessageAge;
+        return;
+    }
+    stpPortT *on = trunkPort_f(instance, record);
+    std::memcpy(on->configBpdu, bpdu, STP_CONFIG_BUFFER_SIZE);
+    stpReceivedConfigBpdu(instance, on, bpdu);
+}
+
+}  // namespace
+
+uint32_t stpBpduFrameBuild(const stpInstanceT *instance, uint8_t *header, absPortNumT port, uint32_t bodyLength,
+                           uint32_t *untagged)
+{
+    uint32_t vid = firstTaggedVid_f(instance, port);
+    *untagged = instancesHolding_f(port) >= 2 && vid != 0 ? 0 : 1;
+    if (vid == 0 && vlanGetPortUntaggedVid(port, &vid) == 0)
+        vid = 0;
+    if (vid == 0)
+        return 0;
+    std::memcpy(header, BPDU_DA, sizeof(BPDU_DA));
+    std::memcpy(header + 6, switchGetMacAddress(), 6);
+    put16_f(header + 12, ETHERTYPE_TAG);
+    put16_f(header + 14, vid & 0x0FFF);
+    put16_f(header + 16, bodyLength + LLC_SIZE);
+    header[18] = LLC_SAP;
+    header[19] = LLC_SAP;
+    header[20] = LLC_UI;
+    return 1;
+}
+
+uint32_t stpBpduSend(stpInstanceT *instance, absPortNumT port, const uint8_t *body, uint32_t bodyLength)
+{
+    if (switchPortIsLinkUp(port) == 0)
+        return 0;
+    uint8_t header[STP_FRAME_HEADER_SIZE];
+    uint32_t untagged = 1;
+    if (stpBpduFrameBuild(instance, header, port, bodyLength, &untagged) == 0)
+        return 0;
+    auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
+    if (packet == nullptr)
+        return 0;
+    std::memset(packet, 0, sizeof(*packet) + sizeof(switchPktInfoT));
+    packet->data = reinterpret_cast<uint8_t *>(packet) + FRAME_OFFSET;
+    packet->length = static_cast<uint16_t>(STP_FRAME_HEADER_SIZE + bodyLength);
+    packet->totalLength = packet->length;
+    packet->txClass = TX_PRIORITY;
+    switchPktInfo(packet)->flags = TX_FLAG;
+    std::memcpy(packet->data, header, STP_FRAME_HEADER_SIZE);
+    std::memcpy(packet->data + STP_FRAME_HEADER_SIZE, body, bodyLength);
+    if (const stpPortT *record = stpInstancePortGet(instance, port); record != nullptr)
+        dump_f(record, packet->data, packet->length);
+    ++instance->counters.txTotal;
+    switchTxPktToPort(packet, port, untagged);
+    return 1;
+}
+
+void stpBpduReceive(switchPktT *packet, absPortNumT port)
+{
+    if (switchStpBpduForwardingGet() != 0) {
+        stpForwardRxPkt(packet, port);
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    if (mstpApiMstpEnabledGet() != 0) {
+        mstpApiBpduReceive(packet, port);
+        return;
+    }
+    const uint8_t *frame = packet->data;
+    const uint32_t received = packet->length > CRC_SIZE ? packet->length - CRC_SIZE : 0;
+    stpInstanceT *instance = nullptr;
+    uint32_t bodyAt = 0;
+    uint32_t lengthField = 0;
+    if (received >= 14 && be16_f(frame + 12) == ETHERTYPE_TAG) {
+        if (received < TAGGED_BODY) {
+            monoAppBufferChainFree(packet);
+            return;
+        }
+        bodyAt = TAGGED_BODY;
+        lengthField = be16_f(frame + 16);
+        instance = stpInstanceFindByIndex(vlanGetStpIndex(be16_f(frame + 14) & 0x0FFF));
+    } else if (received >= UNTAGGED_BODY) {
+        bodyAt = UNTAGGED_BODY;
+        lengthField = be16_f(frame + 12);
+    } else {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    if (instance == nullptr)
+        instance = instanceByPort_f(port);
+    stpPortT *record = stpInstancePortGet(instance, port);
+    if (record == nullptr || instance->protocolMode == STP_MODE_RAPID) {
+        // The rapid protocol's receive path comes with its machines.
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    dump_f(record, frame, received);
+    receive8021d_f(instance, record, frame + bodyAt, received - bodyAt, lengthField);
+    monoAppBufferChainFree(packet);
+}

@@ -1,0 +1,75 @@
+// The rapid protocol's entry points the 802.1D paths and the commands call.
+// The RSTP machines are not run yet: these keep the rapid copies of the
+// bridge and port values and the settings the commands store, so that a
+// rapid instance holds consistent values when its machines arrive.
+#include <cstring>
+
+#include "stpint.h"
+
+void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t)
+{
+    std::memcpy(instance->rapidRoot, instance->bridgeId, STP_ID_SIZE);
+    instance->rapidRoot[0] = static_cast<uint8_t>(instance->rapidBridgePriority >> 8);
+    instance->rapidRoot[1] = static_cast<uint8_t>(instance->rapidBridgePriority);
+    instance->rapidRootPathCost = 0;
+    instance->rapidTimes = instance->rapidBridgeTimes;
+    instance->rapidOperational = instance->protocolMode == STP_MODE_RAPID ? 1 : 0;
+}
+
+void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port)
+{
+    stpPortT *record = stpInstancePortGet(instance, port);
+    if (record == nullptr)
+        return;
+    std::memcpy(record->rapid.designatedRoot, instance->rapidRoot, STP_ID_SIZE);
+    record->rapid.designatedCost = instance->rapidRootPathCost;
+    std::memcpy(record->rapid.designatedBridge, instance->rapidRoot, STP_ID_SIZE);
+    record->rapid.designatedPort = record->rapid.portId;
+    record->rapidVars.portEnabled = !stpStateOff(record->state) && record->rapidVars.adminPortEnabled != 0 ? 1 : 0;
+    record->rapidVars.operEdgePort = record->rapidVars.adminEdgePort;
+}
+
+void stprModeSet(stpInstanceT *instance, uint32_t mode)
+{
+    if (instance->protocolMode == mode || instance->status == STP_STATUS_ENABLED)
+        return;
+    instance->protocolMode = mode;
+    const uint16_t priority = mode == STP_MODE_RAPID ? instance->rapidBridgePriority : instance->bridgePriority;
+    instance->bridgeId[0] = static_cast<uint8_t>(priority >> 8);
+    instance->bridgeId[1] = static_cast<uint8_t>(priority);
+    stprBridgeVarsRefresh(instance, STP_INIT_RESET);
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        stprPortVarsRefresh(instance, cursor);
+}
+
+void stprForceVersionSet(stpInstanceT *instance, uint32_t rstpType, utlPrintHandleT)
+{
+    instance->rstpType = rstpType;
+}
+
+void stprReselectAll(stpInstanceT *instance)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0) {
+        record->rapidVars.reselect = 1;
+        record->rapidVars.selected = 0;
+    }
+}
+
+void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port)
+{
+    stprPortVarsRefresh(instance, port);
+}
+
+void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port)
+{
+    stprPortVarsRefresh(instance, port);
+}
+
+void stprDisableInstance(stpInstanceT *instance)
+{
+    stpInstanceDisable(instance);
+}
