@@ -20,6 +20,7 @@
 //   vlans                    the valid VLANs of the devices' tables with their untagged
 //                            and tagged ports and the devices whose CPU is a member,
 //                            and every port's PVID
+//   stp                      every spanning-tree group in use with each port's state
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
@@ -91,6 +92,13 @@ struct switchKitControlPvidT {
     uint16_t pvid;
 };
 
+// One spanning-tree group as `stp` gives it: each port's kit state
+// (GT_STP_*) as (device, port, state).
+struct switchKitControlStpGroupT {
+    uint32_t group;
+    std::vector<std::array<uint8_t, 3>> ports;
+};
+
 // A named count as `counters` gives it.
 struct switchKitControlCountT {
     std::string name;
@@ -128,6 +136,7 @@ struct switchKitControlRoutinesT {
     (void *context, std::vector<switchKitControlVlanT> *vlans, std::vector<switchKitControlPvidT> *pvids,
      std::string *reason);
     GT_STATUS (*counters)(void *context, std::vector<switchKitControlCountersT> *counters, std::string *reason);
+    GT_STATUS (*stp)(void *context, std::vector<switchKitControlStpGroupT> *groups, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one

@@ -22,6 +22,7 @@ constexpr char errorFdb_f[] = "fdb takes no argument";
 constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
 constexpr char errorVlans_f[] = "vlans takes no argument";
 constexpr char errorCounters_f[] = "counters takes no argument";
+constexpr char errorStp_f[] = "stp takes no argument";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -207,6 +208,25 @@ std::string vlans_f(const std::vector<switchKitControlVlanT> &vlans, const std::
     return reply + "]}";
 }
 
+// {"stp":[{"group":G,"ports":[{"port":"D.P","state":"forwarding"},...]},...]}
+std::string stp_f(const std::vector<switchKitControlStpGroupT> &groups)
+{
+    static constexpr const char *STATES[] = {"disabled", "blocking", "listening", "forwarding", "learning"};
+    std::string reply = "{\"stp\":[";
+    for (size_t g = 0; g < groups.size(); g++) {
+        reply += g == 0 ? "" : ",";
+        reply += "{\"group\":" + std::to_string(groups[g].group) + ",\"ports\":[";
+        for (size_t p = 0; p < groups[g].ports.size(); p++) {
+            const auto &[device, port, state] = groups[g].ports[p];
+            reply += p == 0 ? "" : ",";
+            reply += "{\"port\":\"" + std::to_string(device) + "." + std::to_string(port) + "\",\"state\":\"" +
+                     (state < std::size(STATES) ? STATES[state] : "unknown") + "\"}";
+        }
+        reply += "]}";
+    }
+    return reply + "]}";
+}
+
 std::string counters_f(const std::vector<switchKitControlCountersT> &counters)
 {
     std::string reply = "{\"counters\":[";
@@ -341,6 +361,15 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         std::vector<switchKitControlPvidT> pvids;
         const GT_STATUS status = routines.vlans(context, &vlans, &pvids, &reason);
         return status == GT_OK ? vlans_f(vlans, pvids) : answer_f("vlans", status, reason);
+    }
+    if (command == "stp") {
+        if (words.size() != 1)
+            return error_f(errorStp_f);
+        if (routines.stp == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlStpGroupT> groups;
+        const GT_STATUS status = routines.stp(context, &groups, &reason);
+        return status == GT_OK ? stp_f(groups) : answer_f("stp", status, reason);
     }
     return error_f(errorUnknown_f);
 }

@@ -79,7 +79,7 @@ GT_STATUS controlShow(void *, std::vector<switchKitControlPortT> *ports, std::st
 
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
     controlAttach, controlDetach, controlCarrier, controlFault, controlShow,   nullptr,
-    skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans, skModelCounters};
+    skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans, skModelCounters, skModelStp};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "switchkit_model.h"
 #include "switchkit_modelint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_portstatus.h"
 #include "switchkit_vlan.h"
 
 GT_STATUS skModelCalls(void *, const std::string &name, std::vector<switchKitControlCallT> *calls, std::string *)
@@ -129,5 +130,24 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
                                   {"dropsOut", a.dropsOut},
                                   {"overruns", a.overruns}}});
         }
+    return GT_OK;
+}
+
+GT_STATUS skModelStp(void *, std::vector<switchKitControlStpGroupT> *groups, std::string *)
+{
+    for (uint32_t group = 0; group < skGlobal().stgCount.load() && group < SK_STG_COUNT; group++) {
+        // Group 0 stands from the start; the others once made.
+        if (group != 0 && !SwitchKitStpGroupInUse(group))
+            continue;
+        switchKitControlStpGroupT entry{group, {}};
+        for (uint8_t number = 0; number < SWITCHKIT_MAX_DEVICES; number++) {
+            const skDeviceT *device = skDevice(number);
+            if (device == nullptr)
+                continue;
+            for (uint8_t port = 0; port < device->portCount; port++)
+                entry.ports.push_back({number, port, device->stp[group][port].load()});
+        }
+        groups->push_back(std::move(entry));
+    }
     return GT_OK;
 }

@@ -21,5 +21,6 @@ GT_STATUS skModelVlan(void *context, uint16_t vid, const std::vector<std::pair<u
 GT_STATUS skModelVlans(void *context, std::vector<switchKitControlVlanT> *vlans,
                        std::vector<switchKitControlPvidT> *pvids, std::string *reason);
 // Every device's data-path counters and every attached port's wire counters.
+GT_STATUS skModelStp(void *context, std::vector<switchKitControlStpGroupT> *groups, std::string *reason);
 GT_STATUS skModelCounters(void *context, std::vector<switchKitControlCountersT> *counters,
                           std::string *reason);

@@ -203,13 +203,16 @@ TEST_F(SnmpTablesPeersTest, BridgeMib)
         EXPECT_TRUE(Has(all, ".1.3.6.1.2.1.17.4.4.1.5.")) << all;
     }
     {
-        SCOPED_TRACE("static table and spanning tree without an instance");
+        SCOPED_TRACE("static table and the default spanning-tree instance");
         const std::string statics = Snmp("snmpgetnext", {std::string(BRIDGE) + ".5"});
         EXPECT_FALSE(Has(statics, ".1.3.6.1.2.1.17.5.")) << statics;
         const std::string stp = Snmp("snmpget", {std::string(BRIDGE) + ".2.2.0"});
-        EXPECT_TRUE(Has(stp, "No Such Instance")) << stp;
-        const std::string refused = Snmp("snmpset", {std::string(BRIDGE) + ".2.2.0", "i", "4096"});
-        EXPECT_TRUE(Has(refused, "Reason: noAccess")) << refused;
+        EXPECT_EQ(ValueOf(stp, "1.3.6.1.2.1.17.2.2.0"), 32768) << stp;
+        const std::string set = Snmp("snmpset", {std::string(BRIDGE) + ".2.2.0", "i", "4096"});
+        EXPECT_EQ(ValueOf(set, "1.3.6.1.2.1.17.2.2.0"), 4096) << set;
+        // Port 1's state while spanning tree is off on it: disabled (1).
+        const std::string state = Snmp("snmpget", {std::string(BRIDGE) + ".2.15.1.3.1"});
+        EXPECT_EQ(ValueOf(state, "1.3.6.1.2.1.17.2.15.1.3.1"), 1) << state;
     }
     {
         SCOPED_TRACE("static table sets");

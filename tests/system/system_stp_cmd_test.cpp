@@ -179,12 +179,16 @@ TEST_F(SystemStpCmdTest, DefaultsCommandsShowsLimitAndSecureMode)
                     "Error (3092261): Creating the STP would exceed the maximum number of STPs."));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "destroy stp=all"), SUCCESS));
 
-    // Enabling an instance switches BPDU forwarding off, said once.
+    // BPDU forwarding and the protocol exclude each other: enabling an
+    // instance switches forwarding off (said once), and while one is
+    // enabled forwarding is refused, naming it.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "enable switch stpforward"), "Operation successful"));
     shown = SystemCheckedCommand(launcher, "enable stp=default");
     EXPECT_TRUE(SystemInOrder(shown, {"Info (1092287): STP enabled - BDPU forwarding has been disabled.", SUCCESS}))
         << shown;
     EXPECT_EQ(SystemOutputCount(launcher, "(1092287)"), 1u) << shown;
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "enable switch stpforward"),
+                    "Error (3087372): BPDU Forwarding not allowed - default STP is enabled."));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable stp=default"), SUCCESS));
 
     // Secure mode: the manager is no security officer, so every change is

@@ -165,9 +165,11 @@ struct stpTimesT {
     uint16_t forwardDelay;
 };
 
-// A VLAN of an instance (its VLAN list holds them in VID order).
+// A VLAN of an instance (its VLAN list holds them in VID order), its name
+// as the VLAN record holds it.
+inline constexpr uint32_t STP_VLAN_NAME_SIZE = 36;
 struct stpVlanEntryT {
-    char name[33];
+    char name[STP_VLAN_NAME_SIZE];
     uint32_t vid;
 };
 

@@ -56,6 +56,21 @@ void disable_f(stpInstanceT *instance)
         stpInstanceDisable(instance);
 }
 
+using portsOperationT = uint32_t (*)(const char *name, const switchPortMapT *ports, utlPrintHandleT out);
+
+// ENABLE or DISABLE STP PORT: the operation refuses with its own message.
+int32_t ports_f(cmdContextT *context, portsOperationT operation)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const stpCmdParamsT *params = stpCmdParams(context);
+    if (stpCmdNameRule(context, params, true, false) == 0)
+        return 0;
+    if (operation(params->name, &params->ports, stpCmdOut(context)) == 0)
+        return 0;
+    return stpCmdSuccess(context);
+}
+
 }  // namespace
 
 int32_t stpCmdEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
@@ -126,24 +141,10 @@ int32_t stpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 
 int32_t stpCmdEnablePort(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    const stpCmdParamsT *params = stpCmdParams(context);
-    if (stpCmdNameRule(context, params, true, false) == 0)
-        return 0;
-    if (stpPortsEnable(params->name, &params->ports, stpCmdOut(context)) == 0)
-        return 0;
-    return stpCmdSuccess(context);
+    return ports_f(context, stpPortsEnable);
 }
 
 int32_t stpCmdDisablePort(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
-        return 0;
-    const stpCmdParamsT *params = stpCmdParams(context);
-    if (stpCmdNameRule(context, params, true, false) == 0)
-        return 0;
-    if (stpPortsDisable(params->name, &params->ports, stpCmdOut(context)) == 0)
-        return 0;
-    return stpCmdSuccess(context);
+    return ports_f(context, stpPortsDisable);
 }

@@ -12,6 +12,7 @@
 #include "switrunk.h"
 #include "utlparam.h"
 #include "utlstr.h"
+#include "utlval.h"
 #include "vlan.h"
 
 namespace {
@@ -26,25 +27,6 @@ uint32_t word_f(const void *value, uint32_t size)
     if (value != nullptr && size == sizeof word)
         std::memcpy(&word, value, sizeof word);
     return word;
-}
-
-bool isNumber_f(const char *text, uint32_t length)
-{
-    if (length == 0 || length > 10)
-        return false;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    }
-    return true;
-}
-
-uint64_t numberOf_f(const char *text, uint32_t length)
-{
-    uint64_t number = 0;
-    for (uint32_t i = 0; i < length; ++i)
-        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
-    return number;
 }
 
 void slotClear_f(stpCmdParamsT *params, uint32_t id)
@@ -77,13 +59,14 @@ uint32_t nameStore_f(cmdContextT *context, stpCmdParamsT *params, const char *te
 uint32_t vlanStore_f(cmdContextT *context, stpCmdParamsT *params, const char *text, uint32_t length)
 {
     vlanKeyT key{};
-    if (isNumber_f(text, length)) {
-        const uint64_t vid = numberOf_f(text, length);
-        if (vid > STP_CMD_VID_MAX) {
+    if (length > 0 && std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; })) {
+        const utlTokenT token{text, length};
+        uint32_t vid = 0;
+        if (utlCmdNumberGet(&token, &vid) == 0 || vid > STP_CMD_VID_MAX) {
             stpCmdError(context, STP_MSG_VALUE_HIGH, "VLAN", STP_CMD_VID_MAX);
             return 0;
         }
-        params->vid = static_cast<uint32_t>(vid);
+        params->vid = vid;
         params->slot[STP_P_VID].present = 1;
         key.vid = params->vid;
     } else {

@@ -4,6 +4,26 @@
 
 #include "stp.h"
 
+// Big-endian fields of BPDUs.
+inline uint16_t stpGet16(const uint8_t *p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+inline uint32_t stpGet32(const uint8_t *p)
+{
+    return (static_cast<uint32_t>(stpGet16(p)) << 16) | stpGet16(p + 2);
+}
+inline void stpPut16(uint8_t *p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+inline void stpPut32(uint8_t *p, uint32_t v)
+{
+    stpPut16(p, v >> 16);
+    stpPut16(p + 2, v);
+}
+
 // The module's assertion, naming the source file stem and line.
 [[noreturn]] void stpAssertFail(const char *stem, uint32_t line);
 

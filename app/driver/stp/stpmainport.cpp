@@ -15,6 +15,13 @@ namespace {
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr uint32_t RAPID_TICK = 10;
 
+// GARP's view of a state handed on: a forwarding state, unless the port is
+// a non-master trunk member, whose frames go through its master.
+uint32_t garpForwarding_f(const stpPortT *record, uint32_t state)
+{
+    return stpStateForwards(state) && (record->disableReasons & STP_DISABLED_TRUNK_MEMBER) == 0 ? 1 : 0;
+}
+
 
 }  // namespace
 
@@ -221,7 +228,7 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
     const bool heldAtLearning = stpStateForwards(state) && lacpApiLacpEnabledGet() != 0 && switchPort != nullptr &&
                                 lacpApiPortManagedByLacpGet(switchPort) != 0 && lacpApiPortCollectingGet(port) == 0;
     if (heldAtLearning && old == STP_PORT_STATE_LEARNING) {
-        garpPortStpStatus(instance->name, port, told == STP_PORT_STATE_FORWARDING ? 1 : 0);
+        garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
         return;
     }
     if (heldAtLearning)
@@ -232,7 +239,7 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
         switchPortMapAddPort(&instance->forwardingMap, port);
     switchPortSetStpState(port, instance->stpIndex, hardware);
     told = hardware;
-    garpPortStpStatus(instance->name, port, told == STP_PORT_STATE_FORWARDING ? 1 : 0);
+    garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
 }
 
 // ---------------------------------------------------------------- settings

@@ -13,29 +13,6 @@ constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr uint32_t SHORTEST_TIMEOUT = 5;  // ticks
 constexpr uint32_t MIN_AGE_TICKS = 10;    // a message age grows by at least one second per hop
 
-uint32_t be32_f(const uint8_t *p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-uint16_t be16_f(const uint8_t *p)
-{
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-void put16_f(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
-void put32_f(uint8_t *p, uint32_t v)
-{
-    put16_f(p, v >> 16);
-    put16_f(p + 2, v);
-}
-
 void debugLine_f(const stpPortT *record, const char *format)
 {
     if ((record->debugModes & STP_DEBUG_PROTOCOL) != 0)
@@ -66,23 +43,23 @@ bool supersedes_f(const stpInstanceT *instance, const stpPortT *record, const ui
     const int32_t root = stpBridgeIdCompare(bpdu + ROOT_ID, record->plain.designatedRoot);
     if (root != 0)
         return root < 0;
-    const uint32_t cost = be32_f(bpdu + ROOT_COST);
+    const uint32_t cost = stpGet32(bpdu + ROOT_COST);
     if (cost != record->plain.designatedCost)
         return cost < record->plain.designatedCost;
     const int32_t bridge = stpBridgeIdCompare(bpdu + BRIDGE_ID, record->plain.designatedBridge);
     if (bridge != 0)
         return bridge < 0;
     return std::memcmp(bpdu + BRIDGE_ID, instance->bridgeId, STP_ID_SIZE) != 0 ||
-           be16_f(bpdu + PORT_ID) <= record->plain.designatedPort;
+           stpGet16(bpdu + PORT_ID) <= record->plain.designatedPort;
 }
 
 void recordConfigInformation_f(stpInstanceT *instance, stpPortT *record, const uint8_t *bpdu)
 {
     std::memcpy(record->plain.designatedRoot, bpdu + ROOT_ID, STP_ID_SIZE);
-    record->plain.designatedCost = be32_f(bpdu + ROOT_COST);
+    record->plain.designatedCost = stpGet32(bpdu + ROOT_COST);
     std::memcpy(record->plain.designatedBridge, bpdu + BRIDGE_ID, STP_ID_SIZE);
-    record->plain.designatedPort = be16_f(bpdu + PORT_ID);
-    instance->receivedMessageAge = be16_f(bpdu + MESSAGE_AGE);
+    record->plain.designatedPort = stpGet16(bpdu + PORT_ID);
+    instance->receivedMessageAge = stpGet16(bpdu + MESSAGE_AGE);
     utlTimerTimeoutSet(&record->messageAgeTimer,
                        stpMessageAgeTimeout(instance->times.maxAge, instance->receivedMessageAge));
     utlTimerStart(&record->messageAgeTimer);
@@ -201,10 +178,10 @@ void makeBlocking_f(stpInstanceT *instance, stpPortT *record)
 
 int32_t stpBridgeIdCompare(const uint8_t *a, const uint8_t *b)
 {
-    const uint32_t a0 = be32_f(a), b0 = be32_f(b);
+    const uint32_t a0 = stpGet32(a), b0 = stpGet32(b);
     if (a0 != b0)
         return a0 < b0 ? -1 : 1;
-    const uint32_t a1 = be32_f(a + 4), b1 = be32_f(b + 4);
+    const uint32_t a1 = stpGet32(a + 4), b1 = stpGet32(b + 4);
     if (a1 != b1)
         return a1 < b1 ? -1 : 1;
     return 0;
@@ -267,9 +244,9 @@ void stpTransmitConfig(stpInstanceT *instance, stpPortT *record)
     std::memset(b, 0, STP_CONFIG_BUFFER_SIZE);
     b[3] = 0x00;
     std::memcpy(b + ROOT_ID, instance->designatedRoot, STP_ID_SIZE);
-    put32_f(b + ROOT_COST, instance->rootPathCost);
+    stpPut32(b + ROOT_COST, instance->rootPathCost);
     std::memcpy(b + BRIDGE_ID, instance->bridgeId, STP_ID_SIZE);
-    put16_f(b + PORT_ID, record->plain.portId);
+    stpPut16(b + PORT_ID, record->plain.portId);
     uint32_t age = 0;
     if (!stpRootBridge(instance)) {
         const stpPortT *root = stpInstancePortGet(instance, instance->rootPort);
@@ -278,10 +255,10 @@ void stpTransmitConfig(stpInstanceT *instance, stpPortT *record)
             elapsed = MIN_AGE_TICKS;
         age = elapsed * 256 / TICKS_PER_SECOND + instance->receivedMessageAge;
     }
-    put16_f(b + MESSAGE_AGE, age);
-    put16_f(b + MAX_AGE, static_cast<uint32_t>(instance->times.maxAge) << 8);
-    put16_f(b + HELLO_TIME, static_cast<uint32_t>(instance->times.helloTime) << 8);
-    put16_f(b + FORWARD_DELAY, static_cast<uint32_t>(instance->times.forwardDelay) << 8);
+    stpPut16(b + MESSAGE_AGE, age);
+    stpPut16(b + MAX_AGE, static_cast<uint32_t>(instance->times.maxAge) << 8);
+    stpPut16(b + HELLO_TIME, static_cast<uint32_t>(instance->times.helloTime) << 8);
+    stpPut16(b + FORWARD_DELAY, static_cast<uint32_t>(instance->times.forwardDelay) << 8);
     b[ACK_BYTE] = record->topologyChangeAck != 0 ? 1 : 0;
     b[TC_BYTE] = instance->topologyChange != 0 ? 1 : 0;
     if (age >= static_cast<uint32_t>(instance->times.maxAge) * 256)

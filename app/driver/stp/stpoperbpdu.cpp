@@ -29,17 +29,6 @@ constexpr uint8_t TYPE_TCN = 0x80;
 constexpr uint32_t MESSAGE_AGE = 27;
 constexpr uint32_t MAX_AGE = 29;
 
-uint16_t be16_f(const uint8_t *p)
-{
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-
-void put16_f(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
 uint32_t instancesHolding_f(absPortNumT port)
 {
     uint32_t count = 0;
@@ -102,7 +91,7 @@ void receive8021d_f(stpInstanceT *instance, stpPortT *record, const uint8_t *bod
     // A length field beyond the bytes received counts as short: the parse
     // never reads past the frame.
     const uint32_t length = std::min(lengthField - LLC_SIZE, available);
-    if (be16_f(body) != 0) {
+    if (stpGet16(body) != 0) {
         ++c.invalid;
         ++c.invalidProtocol;
         return;
@@ -133,7 +122,7 @@ void receive8021d_f(stpInstanceT *instance, stpPortT *record, const uint8_t *bod
     std::memcpy(bpdu, body, STP_CONFIG_BPDU_SIZE);
     bpdu[35] = (body[4] & 0x80) != 0 ? 1 : 0;
     bpdu[36] = (body[4] & 0x01) != 0 ? 1 : 0;
-    if (be16_f(bpdu + MESSAGE_AGE) >= be16_f(bpdu + MAX_AGE)) {
+    if (stpGet16(bpdu + MESSAGE_AGE) >= stpGet16(bpdu + MAX_AGE)) {
         ++c.invalid;
         ++c.invalidMessageAge;
         return;
@@ -156,9 +145,9 @@ uint32_t stpBpduFrameBuild(const stpInstanceT *instance, uint8_t *header, absPor
         return 0;
     std::memcpy(header, BPDU_DA, sizeof(BPDU_DA));
     std::memcpy(header + 6, switchGetMacAddress(), 6);
-    put16_f(header + 12, ETHERTYPE_TAG);
-    put16_f(header + 14, vid & 0x0FFF);
-    put16_f(header + 16, bodyLength + LLC_SIZE);
+    stpPut16(header + 12, ETHERTYPE_TAG);
+    stpPut16(header + 14, vid & 0x0FFF);
+    stpPut16(header + 16, bodyLength + LLC_SIZE);
     header[18] = LLC_SAP;
     header[19] = LLC_SAP;
     header[20] = LLC_UI;
@@ -207,17 +196,17 @@ void stpBpduReceive(switchPktT *packet, absPortNumT port)
     stpInstanceT *instance = nullptr;
     uint32_t bodyAt = 0;
     uint32_t lengthField = 0;
-    if (received >= 14 && be16_f(frame + 12) == ETHERTYPE_TAG) {
+    if (received >= 14 && stpGet16(frame + 12) == ETHERTYPE_TAG) {
         if (received < TAGGED_BODY) {
             monoAppBufferChainFree(packet);
             return;
         }
         bodyAt = TAGGED_BODY;
-        lengthField = be16_f(frame + 16);
-        instance = stpInstanceFindByIndex(vlanGetStpIndex(be16_f(frame + 14) & 0x0FFF));
+        lengthField = stpGet16(frame + 16);
+        instance = stpInstanceFindByIndex(vlanGetStpIndex(stpGet16(frame + 14) & 0x0FFF));
     } else if (received >= UNTAGGED_BODY) {
         bodyAt = UNTAGGED_BODY;
-        lengthField = be16_f(frame + 12);
+        lengthField = stpGet16(frame + 12);
     } else {
         monoAppBufferChainFree(packet);
         return;

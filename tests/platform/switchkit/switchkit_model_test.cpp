@@ -9,6 +9,7 @@
 #include "switchkit_log.h"
 #include "switchkit_model.h"
 #include "switchkit_path.h"
+#include "switchkit_portstatus.h"
 #include "switchkit_dev_fixture.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
@@ -183,6 +184,26 @@ TEST_F(SwitchKitModelTest, TheVlanListingReadsBackTheTablesAndPvids)
     EXPECT_EQ(SwitchKitCallLogGet().size(), logged);
     EXPECT_EQ(SwitchKitControlServe(SwitchKitModelControlRoutines(), "vlans 1"),
               R"({"error":"vlans takes no argument"})");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwitchKitModelTest, TheSpanningTreeListingGivesEachGroupsPortStates)
+{
+    ASSERT_EQ(gstpSetMode(1, 4), GT_OK);
+    ASSERT_EQ(gstpGroupCreate(2), GT_OK);
+    ASSERT_EQ(gstpSetPortState(1 << 8 | 3, 2, GT_STP_BLOCKING), GT_OK);
+    ASSERT_EQ(gstpSetPortState(0 << 8 | 1, 0, GT_STP_LEARNING), GT_OK);
+    const std::string shown = SwitchKitControlServe(SwitchKitModelControlRoutines(), "stp");
+    EXPECT_EQ(shown.rfind(R"({"stp":[{"group":0,"ports":[{"port":"0.0","state":")", 0), 0u) << shown;
+    EXPECT_NE(shown.find(R"({"port":"0.1","state":"learning"})"), std::string::npos) << shown;
+    const size_t group2 = shown.find(R"({"group":2,)");
+    ASSERT_NE(group2, std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"({"port":"1.3","state":"blocking"})", group2), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(R"({"group":1,)"), std::string::npos) << "a group never made is not listed";
+    EXPECT_EQ(SwitchKitControlServe(SwitchKitModelControlRoutines(), "stp 1"), R"({"error":"stp takes no argument"})");
 }
 
 }  // namespace

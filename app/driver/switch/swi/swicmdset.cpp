@@ -6,6 +6,7 @@
 #include "swicmd.h"
 #include "swiini.h"
 #include "swiportop.h"
+#include "stp.h"
 #include "user.h"
 #include "utlmsg.h"
 
@@ -18,6 +19,7 @@ constexpr uint32_t MSG_ALREADY_ENABLED = 286;
 constexpr uint32_t MSG_ALREADY_DISABLED = 287;
 constexpr uint32_t MSG_FAILED = 288;
 constexpr uint32_t MSG_AGEING_UNCHANGED = 308;
+constexpr uint32_t MSG_STP_FORWARDING_REFUSED = 372;
 constexpr uint32_t MSG_ALREADY_SET = 397;
 constexpr uint32_t AGEING_STEP = 10;
 // The chips' action that sets the time alone: their set-time action 2 also
@@ -96,10 +98,11 @@ int32_t switchCmdSetAgeingTimer(cmdContextT *context, const utlCmdRecordT *)
         return 1;
     }
     // The chips and the stored setting get the same time: the one rounded
-    // down to the timer's step. No spanning tree runs here, so nothing else
-    // holds the chips' time for a while.
+    // down to the timer's step. While spanning tree ages addresses fast
+    // after a topology change the chips keep its time; the stored one is
+    // written back when the change ends.
     const uint32_t time = asked - asked % AGEING_STEP;
-    if (switchMacAgeingTimerSet(AGEING_TIME_ONLY, time, 0) == 0) {
+    if (stpTopologyChangeActiveGet() == 0 && switchMacAgeingTimerSet(AGEING_TIME_ONLY, time, 0) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_FAILED);
         return 0;
     }
@@ -119,10 +122,16 @@ int32_t switchCmdEnableLearning(cmdContextT *context, const utlCmdRecordT *) { r
 
 int32_t switchCmdDisableLearning(cmdContextT *context, const utlCmdRecordT *) { return learningEnable_f(context, 0); }
 
-// No spanning tree runs in this image, so none forbids forwarding its frames.
+// A running spanning tree forbids forwarding its frames.
 int32_t switchCmdEnableStpForward(cmdContextT *context, const utlCmdRecordT *)
 {
-    return flagSet_f(context, &switchSettings_g.stpForwarding, 1, "STP BPDU Forwarding", [] { return true; });
+    return flagSet_f(context, &switchSettings_g.stpForwarding, 1, "STP BPDU Forwarding", [context] {
+        char blocker[STP_NAME_SIZE + 2];
+        if (stpBpduForwardingBlockerGet(blocker, sizeof(blocker)) != 0)
+            return true;
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_STP_FORWARDING_REFUSED, blocker);
+        return false;
+    });
 }
 
 int32_t switchCmdDisableStpForward(cmdContextT *context, const utlCmdRecordT *)

@@ -10,6 +10,7 @@
 #include "cmd_driver.h"
 #include "class.h"
 #include "classcmd.h"
+#include "stp.h"
 #include "scr.h"
 #include "swicmd.h"
 #include "swihwf.h"
@@ -214,6 +215,11 @@ TEST_F(SwitchCmdLine, SwitchWideSettingsTellTheChipsAndRefuseWhatIsAlreadySo)
     }
     EXPECT_TRUE(chips_f.empty());
 
+    // A running spanning tree forbids forwarding its BPDUs, and names itself.
+    stpDefaultInstance_g->status = STP_STATUS_ENABLED;
+    EXPECT_TRUE(Has(Run("enable switch stpforward"), "BPDU Forwarding not allowed - default STP is enabled"));
+    EXPECT_EQ(switchSettings_g.stpForwarding, 0u);
+    stpDefaultInstance_g->status = STP_STATUS_DISABLED;
     EXPECT_TRUE(Has(Run("enable switch stpforward"), "Operation successful"));
     EXPECT_TRUE(Has(Run("enable switch stpforward"), "STP BPDU Forwarding already enabled"));
     EXPECT_TRUE(Has(Run("set switch jumbo=on"), "Operation successful"));
