@@ -4,7 +4,8 @@
 // path cost 1), A to B, and a host behind each bridge and behind the unit's
 // port 3. The unit, at 32768, blocks its port 2; cutting A-B brings that
 // port to Forwarding once B's old root information ages out. The BPDUs the
-// unit sends are checked on the wire. Every timer is short (forward delay 4, hello 1, max age 6); the ring
+// unit sends are checked on the wire, the kit's port states on its control
+// socket. Every timer is short (forward delay 4, hello 1, max age 6); the ring
 // is closed only after spanning tree runs everywhere, and every broadcast is
 // counted so that a storm ends the test. As root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ bool BridgeMake(const TestNetns &ns, const std::string &priority, const std::str
                  priority, "forward_delay", "400", "hello_time", "100", "max_age", "600"}))
         return false;
     for (const std::string &port : ports)
-        if (!ns.Run({"ip", "link", "set", port, "master", "br0"}) || !ns.Run({"ip", "link", "set", port, "up"}))
+        if (!ns.Run({"ip", "link", "set", port, "master", "br0"}))
             return false;
     return ns.Run({"ip", "link", "set", "br0", "up"});
 }
@@ -85,6 +86,16 @@ std::string PortState(uint32_t port)
     return Field(Console("show stp=default port=" + std::to_string(port)), "     State");
 }
 
+// The state the kit holds for the front port (1 = front port 1) in the
+// first spanning-tree group `switch stp` lists (the default instance's).
+std::string KitState(uint32_t port)
+{
+    const std::string listed = Boardctl({"--board", ring_f->unit.board, "switch", "stp"}).reply;
+    const std::regex pattern("\"port\":\"" + FrontHostsPort(port - 1) + "\",\"state\":\"([a-z]+)\"");
+    std::smatch match;
+    return std::regex_search(listed, match, pattern) ? match[1].str() : listed;
+}
+
 // The MAC as the unit prints it (dashes, lower case as given).
 std::string UnitMacText(std::string mac)
 {
@@ -92,6 +103,14 @@ std::string UnitMacText(std::string mac)
         if (c == ':')
             c = '-';
     return mac;
+}
+
+std::string Seen(const std::set<std::string> &states)
+{
+    std::string seen;
+    for (const std::string &state : states)
+        seen += "[" + state + "]";
+    return seen;
 }
 
 // How many of the bridge's ports `bridge link show` gives in the state.
@@ -197,9 +216,8 @@ protected:
         // The A-B wire is made with the bridges, its end in A down until the
         // unit runs spanning tree: no loop closes before.
         r.linkAB = std::make_unique<TestVeth>(a, "ab", b, "ba");
-        if (!r.linkAB->Made() || !a.Run({"ip", "link", "set", "ab", "down"}))
-            return;
-        r.built = BridgeMake(a, "4096", A_MAC, {"u1", "ha", "ab"}) &&
+        r.built = r.linkAB->Made() && BridgeMake(a, "4096", A_MAC, {"u1", "ha", "ab"}) &&
+                  a.Run({"ip", "link", "set", "ab", "down"}) &&
                   BridgeMake(b, "8192", B_MAC, {"u2", "hb", "ba"}) &&
                   b.Run({"bridge", "link", "set", "dev", "ba", "cost", "1"}) &&
                   Peer("h").AddressAdd("eth0", "198.18.1.3/24") && r.hostA->AddressAdd("eth0", "198.18.1.1/24") &&
@@ -256,17 +274,24 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAndForwardsThereOnceTheCutAgesOut)
     auto fromUnit = BpduCapture(a, "u1");
     ASSERT_TRUE(FrontHostsHas(Console("enable stp=default"), SUCCESS));
 
-    // The port to the root passes Listening and Learning on its way to
-    // Forwarding.
-    std::set<std::string> states;
+    // Both ring ports pass Listening and Learning on their way to
+    // Forwarding, in the display and in the kit.
+    std::set<std::string> states1, states2, kit1;
     EXPECT_TRUE(WaitFor(
         [&]() {
-            states.insert(PortState(1));
-            return states.count("Forwarding") > 0;
+            states1.insert(PortState(1));
+            states2.insert(PortState(2));
+            kit1.insert(KitState(1));
+            return states1.count("Forwarding") && states2.count("Forwarding");
         },
-        CONVERGENCE_LIMIT));
-    EXPECT_TRUE(states.count("Listening"));
-    EXPECT_TRUE(states.count("Learning"));
+        CONVERGENCE_LIMIT))
+        << Seen(states1) << Seen(states2);
+    for (const std::set<std::string> *states : {&states1, &states2}) {
+        EXPECT_TRUE(states->count("Listening")) << Seen(*states);
+        EXPECT_TRUE(states->count("Learning")) << Seen(*states);
+    }
+
+    EXPECT_TRUE(kit1.count("listening") && kit1.count("learning") && kit1.count("forwarding")) << Seen(kit1);
 
     // The ring closes: B's cheaper path to A makes it designated on the
     // unit's port 2, which blocks within a hello time; B's new port to A
@@ -285,6 +310,8 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAndForwardsThereOnceTheCutAgesOut)
     EXPECT_TRUE(FrontHostsHas(shown, " Root Port ............. 1")) << shown;
     EXPECT_EQ(PortState(2), "Blocking");
     EXPECT_EQ(PortState(1), "Forwarding");
+    EXPECT_EQ(KitState(2), "blocking");
+    EXPECT_EQ(KitState(1), "forwarding");
 
     BroadcastBounded();
     EXPECT_TRUE(Ping(*ring_f->hostA, "198.18.1.2"));
