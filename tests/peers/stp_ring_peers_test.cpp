@@ -3,9 +3,10 @@
 // 4096, the root), unit port 2 to bridge B (priority 8192, its port to A at
 // path cost 1), A to B, and a host behind each bridge and behind the unit's
 // port 3. The unit, at 32768, blocks its port 2; cutting A-B brings that
-// port to Forwarding once B's old root information ages out. The BPDUs the
-// unit sends are checked on the wire, the kit's port states on its control
-// socket. Every timer is short (forward delay 4, hello 1, max age 6); the ring
+// port to Forwarding once B's old root information ages out; with priority
+// 0 the unit becomes the root (the bridges' root identifier as their sysfs
+// holds it). The BPDUs the unit sends are checked on the
+// wire, the kit's port states on its control socket. Every timer is short (forward delay 4, hello 1, max age 6); the ring
 // is closed only after spanning tree runs everywhere, and every broadcast is
 // counted so that a storm ends the test. As root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -111,6 +112,25 @@ std::string Seen(const std::set<std::string> &states)
     for (const std::string &state : states)
         seen += "[" + state + "]";
     return seen;
+}
+
+// The root identifier the bridge in the namespace holds, as its sysfs
+// gives it ("0000.02aabbccddee").
+std::string BridgeRoot(const TestNetns &ns)
+{
+    std::string root;
+    ns.Run({"cat", "/sys/class/net/br0/bridge/root_id"}, &root);
+    return root.substr(0, root.find('\n'));
+}
+
+// The MAC the unit prints (aa-bb-...) without its dashes.
+std::string MacDigits(const std::string &shown)
+{
+    std::string digits;
+    for (const char c : shown)
+        if (c != '-')
+            digits += c;
+    return digits;
 }
 
 // How many of the bridge's ports `bridge link show` gives in the state.
@@ -266,7 +286,7 @@ void BroadcastBounded()
     EXPECT_EQ(countUnit, ARP_COUNT) << seenUnit;
 }
 
-TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAndForwardsThereOnceTheCutAgesOut)
+TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWithPriorityZero)
 {
     const TestNetns &a = Peer("a");
     const TestNetns &b = Peer("b");
@@ -354,6 +374,28 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAndForwardsThereOnceTheCutAgesOut)
     }
     EXPECT_GT(configs, 0u);
     EXPECT_GT(tcns, 0u);
+
+    // The ring closes again, and priority 0 makes the unit the root: A and
+    // B take their ports to the unit as root ports and exactly one port of
+    // the ring blocks (B's to A: the tie on cost goes to A's identifier).
+    ASSERT_TRUE(a.Run({"ip", "link", "set", "ab", "up"}));
+    ASSERT_TRUE(FrontHostsHas(Console("set stp=default priority=0"), SUCCESS));
+    const std::string bridgeId = Field(Console("show stp=default"), " Bridge Identifier");
+    const std::string unitRoot = "0000." + MacDigits(bridgeId.substr(bridgeId.find(':') + 2));
+    EXPECT_TRUE(WaitFor(
+        [&]() {
+            return BridgeRoot(a) == unitRoot && BridgeRoot(b) == unitRoot &&
+                   BridgePortsIn(a, "forwarding") + BridgePortsIn(b, "forwarding") == 5 &&
+                   BridgePortsIn(a, "blocking") + BridgePortsIn(b, "blocking") == 1;
+        },
+        CONVERGENCE_LIMIT))
+        << BridgeRoot(a) << " " << BridgeRoot(b) << " " << unitRoot;
+    EXPECT_TRUE(FrontHostsHas(Console("show stp=default"), " Root Port ............. (n/a)"));
+    EXPECT_EQ(BridgePortsIn(b, "blocking"), 1u);
+    EXPECT_EQ(PortState(1), "Forwarding");
+    EXPECT_EQ(PortState(2), "Forwarding");
+    BroadcastBounded();
+    EXPECT_TRUE(Ping(*ring_f->hostA, "198.18.1.2"));
 }
 
 }  // namespace
