@@ -111,6 +111,7 @@ TEST_F(StpBpduPeersTest, FaultyBpdusAreCountedUnderTheirReasonAndChangeNothing)
         {"a TCN of 3 bytes", 0, "00000080", 6, {"Invalid BPDU", "TCN BPDU length"}},
         {"message age at max age", 0, ConfigBody(6, 6), 38, {"Invalid BPDU", "Invalid Message Age"}},
         {"a length field below the LLC header", 0, config, 2, {"Invalid BPDU"}},
+        {"a length field beyond the frame", 0, config, 1000, {"Invalid BPDU", "Config BPDU length"}},
         {"a BPDU on a disabled port", 1, config, 38, {"Port Disabled"}},
     };
     const std::string rootBefore = FrontHostsLinesWith(Console("show stp=default"), " Designated Root")[0];

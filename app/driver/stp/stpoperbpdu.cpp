@@ -88,9 +88,9 @@ void receive8021d_f(stpInstanceT *instance, stpPortT *record, const uint8_t *bod
         ++c.invalid;
         return;
     }
-    // A length field beyond the bytes received counts as short: the parse
-    // never reads past the frame.
-    const uint32_t length = std::min(lengthField - LLC_SIZE, available);
+    // A frame shorter than its length field is cut short: it counts as too
+    // short for its type, and nothing past the received bytes is read.
+    const uint32_t length = lengthField - LLC_SIZE > available ? 0 : lengthField - LLC_SIZE;
     if (stpGet16(body) != 0) {
         ++c.invalid;
         ++c.invalidProtocol;

@@ -179,6 +179,7 @@ TEST_F(StpCore, ReceivedBpdusAreCheckedAndCountedWithinTheFrame)
         {"RST type in 802.1D mode", rst, -1, 1, &stpCountersT::invalidType, true},
         // The length field says more than the frame holds: short, and nothing past the frame is read.
         {"length field beyond the frame", config34, 38, 1, &stpCountersT::configLength, true},
+        {"a whole BPDU under a length field of 1000", Config(0), 1000, 1, &stpCountersT::configLength, true},
         {"length field below 3", Config(0), 2, 1, nullptr, true},
         {"on a disabled port", Config(0), -1, 5, &stpCountersT::portDisabled, false},
         {"a valid TCN", tcn, -1, 2, &stpCountersT::rxTcn, false},
@@ -304,3 +305,21 @@ TEST_F(StpCore, ATopologyChangeAgesAddressesFastUntilItsTimerEnds)
 }
 
 }  // namespace
+
+TEST_F(StpCore, TheRootsTopologyChangeFlagOnTheRootPortAgesAddressesFastUntilItClears)
+{
+    stpInstanceT *instance = Default();
+    stpInstanceEnable(instance, SWITCH_CONSOLE);
+    // A better root on port 1 makes it the root port; its flag then sets
+    // and clears the fast ageing.
+    stpBpduReceive(Bpdu(Config(256)), Port(1));
+    ASSERT_EQ(instance->rootPort, Port(1));
+    ageing_f.clear();
+    stpBpduReceive(Bpdu(Config(256, 20, 0x01)), Port(1));
+    EXPECT_EQ(instance->topologyChange, 1u);
+    ASSERT_FALSE(ageing_f.empty());
+    EXPECT_EQ(ageing_f.back(), 10u) << "the root's forward delay of 15, rounded down to a multiple of 10";
+    stpBpduReceive(Bpdu(Config(256)), Port(1));
+    EXPECT_EQ(instance->topologyChange, 0u);
+    EXPECT_EQ(ageing_f.back(), 300u);
+}
