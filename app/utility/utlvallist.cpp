@@ -242,7 +242,7 @@ uint32_t utlCmdBoundedListGet(const cmdContextT *context, const char *name, cons
 namespace {
 
 constexpr uint32_t PORT_PART_DIGITS_MAX = 3;
-constexpr uint32_t UNIT_LIMIT = 16;
+constexpr uint32_t UNIT_LIMIT = 33;  // stack host ids 1 to 32 (0: this unit)
 constexpr uint32_t BAY_LIMIT = 16;
 constexpr uint32_t PORT_LIMIT = 256;
 

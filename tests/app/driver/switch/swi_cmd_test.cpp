@@ -13,6 +13,7 @@
 #include "switch_unit.h"
 #include "sysmod.h"
 #include "utlprint.h"
+#include "utlval.h"
 
 namespace {
 
@@ -122,6 +123,24 @@ TEST_F(SwitchCmdPorts, AStackedUnitSkipsOtherHostsPortsAndStopsWhenNoneAreLeft)
     std::tie(result, output) = Check({2, 2});
     EXPECT_EQ(result, 0u);
     EXPECT_NE(output.find("The specified port(s) were not found"), std::string::npos) << output;
+}
+
+TEST_F(SwitchCmdPorts, HostThirtyTwoNamesItsOwnPorts)
+{
+    // Port words carry host ids 1 to 32 as the stack numbers its units.
+    uint32_t words[4] = {};
+    uint32_t count = 0;
+    const utlTokenT own{"32.0.23-32.0.24", 15};
+    ASSERT_EQ(utlCmdPortListParse(&own, words, 4, &count), UTL_CMD_LIST_OK);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(words[0], 32u << 12 | 23u);
+    const utlTokenT beyond{"33.0.1", 6};
+    EXPECT_EQ(utlCmdPortListParse(&beyond, words, 4, &count), UTL_CMD_LIST_BAD_NUMBER);
+    sysHostIdSet(32);
+    auto [result, output] = Check({32u << 12 | 23u, 32u << 12 | 24u, 16u << 12 | 1u, 16u << 12 | 1u});
+    EXPECT_EQ(result, 1u) << output;
+    EXPECT_EQ(switchPortMapCountPorts(&map_), 2u) << output;
+    EXPECT_NE(output.find("Port 16.0.1 not applicable to this host"), std::string::npos) << output;
 }
 
 TEST_F(SwitchCmdPorts, AllAndAListOfEveryPortSetTheAllPortsFlag)
