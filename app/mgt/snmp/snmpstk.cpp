@@ -143,7 +143,11 @@ uint32_t snmpStkIsSnmpHost()
 {
     if (!stkApiIsEnabled())
         return 1;
-    return stkApiGetSnmpHostId() == sysHostIdGet() ? 1 : 0;
+    // Until the stack has elected a host (just after ENABLE STACK, before
+    // the unit's own board record is in), the unit answers for itself
+    // rather than hand its requests to no one.
+    const uint32_t host = stkApiGetSnmpHostId();
+    return host == 0 || host == sysHostIdGet() ? 1 : 0;
 }
 
 void snmpStkReElectDefaultSnmpHost()

@@ -11,8 +11,8 @@
 // refused a type. Called once from the stacking module's start-up.
 uint32_t snmpStkInit();
 
-// 1 when this unit answers SNMP itself: stacking is disabled, or this unit's
-// host id is the stack's SNMP host.
+// 1 when this unit answers SNMP itself: stacking is disabled, no SNMP host
+// is elected yet, or this unit's host id is the stack's SNMP host.
 uint32_t snmpStkIsSnmpHost();
 
 // Sends a received IPv4 datagram (from its IPv4 header on, `length` its

@@ -191,6 +191,9 @@ TEST_F(snmpStkTest, RequestsTravelAsFragmentsAndTheSnmpHostProcessesThemWhole)
     // Not the SNMP host: what port 161 receives is forwarded, counted in
     // snmpInPkts and not queued; 1024 bytes go as one fragment, 1025 as
     // 1024 + 1, 2032 as two, 2033 not at all.
+    // No host elected yet: the unit answers for itself.
+    stkApiSetSnmpHost(0, 0);
+    EXPECT_EQ(snmpStkIsSnmpHost(), 1u);
     stkApiSetSnmpHost(PEER, 0);
     EXPECT_EQ(snmpStkIsSnmpHost(), 0u);
     const uint32_t inPkts = snmpCounters_g.snmpInPkts;
