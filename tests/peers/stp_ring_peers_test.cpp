@@ -2,7 +2,9 @@
 // the kernel's 802.1D spanning tree: unit port 1 to bridge A (priority
 // 4096, the root), unit port 2 to bridge B (priority 8192, its port to A at
 // path cost 1), A to B, and a host behind each bridge and behind the unit's
-// port 3. The unit, at 32768, blocks its port 2; cutting A-B brings that
+// port 3. The unit, at 32768, blocks its port 2; a link down on its root
+// port sends a TCN out of port 2 and A's topology-change flag makes the
+// kit's address ageing fast until A clears it; cutting A-B brings that
 // port to Forwarding once B's old root information ages out; with priority
 // 0 the unit becomes the root (the bridges' root identifier as their sysfs
 // holds it). The BPDUs the unit sends are checked on the
@@ -11,17 +13,16 @@
 // counted so that a storm ends the test. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "front_hosts_unit.h"
+#include "stp_peers.h"
 
 namespace {
 
@@ -73,18 +74,9 @@ bool BridgeMake(const TestNetns &ns, const std::string &priority, const std::str
     return ns.Run({"ip", "link", "set", "br0", "up"});
 }
 
-// The value after the dot leaders on the first line of the text holding
-// `label` (empty when none).
-std::string Field(const std::string &text, const std::string &label)
-{
-    const std::regex pattern(label + " \\.+ ([^\\r\\n]*)");
-    std::smatch match;
-    return std::regex_search(text, match, pattern) ? match[1].str() : "";
-}
-
 std::string PortState(uint32_t port)
 {
-    return Field(Console("show stp=default port=" + std::to_string(port)), "     State");
+    return StpField(Console("show stp=default port=" + std::to_string(port)), "     State");
 }
 
 // The state the kit holds for the front port (1 = front port 1) in the
@@ -141,74 +133,22 @@ size_t BridgePortsIn(const TestNetns &ns, const std::string &state)
     return FrontHostsLinesWith(out, "state " + state).size();
 }
 
-// Polls until `done` holds, at most `limit`.
-template <typename Check> bool WaitFor(Check done, std::chrono::milliseconds limit)
+// The seconds of each ageing write the kit logged under the call's name
+// ("gfdbSetDevAgingTime": device, seconds), oldest first.
+std::vector<uint32_t> AgeingWrites(const std::string &call)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(500ms);
-    }
-    return done();
+    const std::string calls = Boardctl({"--board", ring_f->unit.board, "switch", "calls", call}).reply;
+    const std::regex pattern(call == "gfdbSetAgingTimeout" ? "\\[([0-9]+)\\]" : "\\[[0-9]+,([0-9]+)\\]");
+    std::vector<uint32_t> seconds;
+    for (auto it = std::sregex_iterator(calls.begin(), calls.end(), pattern); it != std::sregex_iterator(); ++it)
+        seconds.push_back(std::stoul((*it)[1].str()));
+    return seconds;
 }
 
 bool Ping(const TestNetns &from, const std::string &to, uint32_t count = 3)
 {
     std::string out;
     return from.Run({"ping", "-c", std::to_string(count), "-i", "0.3", "-W", "2", to}, &out, 20s);
-}
-
-// The 802.3 length fields and first BPDU bytes (protocol version, type) of
-// the frames a tcpdump -xx capture printed, one per frame.
-struct bpduSeenT {
-    bool tagged;
-    uint32_t length;
-    uint32_t type;
-};
-
-std::vector<bpduSeenT> BpdusSeen(const std::string &capture)
-{
-    std::vector<bpduSeenT> seen;
-    std::istringstream lines(capture);
-    std::string hex;
-    auto flush = [&]() {
-        // Destination and source (12 bytes), then the length or a tag.
-        if (hex.size() < 2 * 22)
-            return;
-        const bool tagged = hex.substr(24, 4) == "8100";
-        const size_t at = tagged ? 32 : 24;
-        if (hex.size() < at + 4 + 2 * 6)
-            return;
-        const uint32_t length = std::stoul(hex.substr(at, 4), nullptr, 16);
-        // LLC (3 bytes), protocol identifier (2), version (1), type (1).
-        const uint32_t type = std::stoul(hex.substr(at + 4 + 2 * 6, 2), nullptr, 16);
-        seen.push_back({tagged, length, type});
-    };
-    for (std::string line; std::getline(lines, line);) {
-        const size_t offset = line.find("0x");
-        if (offset != std::string::npos && line.find(':', offset) == offset + 6 && line[offset + 2] != ' ') {
-            if (line.compare(offset, 7, "0x0000:") == 0) {
-                flush();
-                hex.clear();
-            }
-            std::istringstream words(line.substr(offset + 7));
-            for (std::string word; words >> word && word.size() == 4 && hex.size() < 64;)
-                hex += word;
-        }
-    }
-    flush();
-    return seen;
-}
-
-std::unique_ptr<TestProcess> BpduCapture(const TestNetns &ns, const std::string &interface)
-{
-    auto capture = std::make_unique<TestProcess>(
-        std::vector<std::string>{"tcpdump", "-i", interface, "-nn", "-e", "-xx", "-l", "-p", "-Q", "in",
-                                 "ether dst 01:80:c2:00:00:00"},
-        &ns);
-    EXPECT_TRUE(capture->WaitForOutput("listening on", 10s));
-    return capture;
 }
 
 class StpRingPeersTest : public ::testing::Test {
@@ -286,18 +226,18 @@ void BroadcastBounded()
     EXPECT_EQ(countUnit, ARP_COUNT) << seenUnit;
 }
 
-TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWithPriorityZero)
+TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesFastInATopologyChangeAgesOutAfterTheCutAndBecomesRoot)
 {
     const TestNetns &a = Peer("a");
     const TestNetns &b = Peer("b");
     ASSERT_TRUE(FrontHostsHas(Console("set stp=default forwarddelay=4 hellotime=1 maxage=6"), SUCCESS));
-    auto fromUnit = BpduCapture(a, "u1");
+    auto fromUnit = StpBpduCapture(a, "u1");
     ASSERT_TRUE(FrontHostsHas(Console("enable stp=default"), SUCCESS));
 
     // Both ring ports pass Listening and Learning on their way to
     // Forwarding, in the display and in the kit.
     std::set<std::string> states1, states2, kit1;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(StpWaitFor(
         [&]() {
             states1.insert(PortState(1));
             states2.insert(PortState(2));
@@ -317,8 +257,8 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWit
     // unit's port 2, which blocks within a hello time; B's new port to A
     // reaches Forwarding only after two forward delays.
     ASSERT_TRUE(a.Run({"ip", "link", "set", "ab", "up"}));
-    EXPECT_TRUE(WaitFor([]() { return PortState(2) == "Blocking"; }, CONVERGENCE_LIMIT));
-    const bool bridgesForward = WaitFor(
+    EXPECT_TRUE(StpWaitFor([]() { return PortState(2) == "Blocking"; }, CONVERGENCE_LIMIT));
+    const bool bridgesForward = StpWaitFor(
         [&]() { return BridgePortsIn(a, "forwarding") == 3 && BridgePortsIn(b, "forwarding") == 3; },
         CONVERGENCE_LIMIT);
     std::string linksA, linksB;
@@ -338,12 +278,44 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWit
     EXPECT_TRUE(Ping(*ring_f->hostA, "198.18.1.3"));
     EXPECT_TRUE(Ping(*ring_f->hostB, "198.18.1.3"));
 
+    // A link down on the unit's root port: A's information there ages out,
+    // port 2 becomes the root port and, at Forwarding (port 1 is designated
+    // now), a TCN leaves it. A's topology-change flag comes back through B:
+    // the kit's address ageing drops to 10 s (the forward delay, at least
+    // 10) and returns to the configured 300 s when A clears the flag.
+    const std::vector<uint32_t> ageingBefore = AgeingWrites("gfdbSetDevAgingTime");
+    const size_t timeoutsBefore = AgeingWrites("gfdbSetAgingTimeout").size();
+    auto towardB = StpBpduCapture(b, "u2");
+    ASSERT_TRUE(a.Run({"ip", "link", "set", "u1", "down"}));
+    EXPECT_TRUE(StpWaitFor(
+        []() { return FrontHostsHas(Console("show stp=default"), " Root Port ............. 2") &&
+                      PortState(2) == "Forwarding"; },
+        CONVERGENCE_LIMIT));
+    auto fastThenNormal = [&]() {
+        const std::vector<uint32_t> writes = AgeingWrites("gfdbSetDevAgingTime");
+        const auto from = writes.begin() + static_cast<std::ptrdiff_t>(std::min(ageingBefore.size(), writes.size()));
+        const auto fast = std::find(from, writes.end(), 10u);
+        return fast != writes.end() && std::find(fast, writes.end(), 300u) != writes.end();
+    };
+    EXPECT_TRUE(StpWaitFor(fastThenNormal, CONVERGENCE_LIMIT)) << Boardctl(
+        {"--board", ring_f->unit.board, "switch", "calls", "gfdbSetDevAgingTime"}).reply;
+    EXPECT_EQ(AgeingWrites("gfdbSetAgingTimeout").size(), timeoutsBefore);
+    size_t tcnsToB = 0;
+    for (const bpduSeenT &bpdu : StpBpdusSeen(FrontHostsCaptureEnd(towardB)))
+        if (bpdu.type == 0x80 && bpdu.length == 7 && !bpdu.tagged)
+            tcnsToB++;
+    EXPECT_GT(tcnsToB, 0u);
+    // The link back: port 1 is the root port again and port 2 blocks.
+    ASSERT_TRUE(a.Run({"ip", "link", "set", "u1", "up"}));
+    EXPECT_TRUE(StpWaitFor([]() { return PortState(2) == "Blocking" && PortState(1) == "Forwarding"; },
+                        CONVERGENCE_LIMIT));
+
     // The cut: B's information on port 2 ages out (max age), port 2 passes
     // Listening and Learning to Forwarding and B reaches A through the unit.
     const auto cut = std::chrono::steady_clock::now();
     ASSERT_TRUE(a.Run({"ip", "link", "set", "ab", "down"}));
     std::set<std::string> afterCut;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(StpWaitFor(
         [&]() {
             afterCut.insert(PortState(2));
             return afterCut.count("Forwarding") > 0;
@@ -351,7 +323,7 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWit
         CONVERGENCE_LIMIT));
     EXPECT_TRUE(afterCut.count("Listening"));
     EXPECT_TRUE(afterCut.count("Learning"));
-    const bool restored = WaitFor([]() { return Ping(*ring_f->hostB, "198.18.1.3", 1); }, CONVERGENCE_LIMIT);
+    const bool restored = StpWaitFor([]() { return Ping(*ring_f->hostB, "198.18.1.3", 1); }, CONVERGENCE_LIMIT);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cut);
     EXPECT_TRUE(restored);
     std::printf("cut to restored ping: %.1f s\n", took.count() / 1000.0);
@@ -360,7 +332,7 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWit
     // The unit's BPDUs towards A: configuration BPDUs of 38 bytes and, after
     // the cut (a port of a non-root bridge went to Forwarding), a TCN of 7,
     // untagged: port 1 is in one instance.
-    const std::vector<bpduSeenT> bpdus = BpdusSeen(FrontHostsCaptureEnd(fromUnit));
+    const std::vector<bpduSeenT> bpdus = StpBpdusSeen(FrontHostsCaptureEnd(fromUnit));
     size_t configs = 0, tcns = 0;
     for (const bpduSeenT &bpdu : bpdus) {
         EXPECT_FALSE(bpdu.tagged);
@@ -380,9 +352,9 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesOutAfterTheCutAndBecomesRootWit
     // the ring blocks (B's to A: the tie on cost goes to A's identifier).
     ASSERT_TRUE(a.Run({"ip", "link", "set", "ab", "up"}));
     ASSERT_TRUE(FrontHostsHas(Console("set stp=default priority=0"), SUCCESS));
-    const std::string bridgeId = Field(Console("show stp=default"), " Bridge Identifier");
+    const std::string bridgeId = StpField(Console("show stp=default"), " Bridge Identifier");
     const std::string unitRoot = "0000." + MacDigits(bridgeId.substr(bridgeId.find(':') + 2));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(StpWaitFor(
         [&]() {
             return BridgeRoot(a) == unitRoot && BridgeRoot(b) == unitRoot &&
                    BridgePortsIn(a, "forwarding") + BridgePortsIn(b, "forwarding") == 5 &&
