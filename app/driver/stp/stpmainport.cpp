@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layer2.h"
+#include "stpdebug.h"
 #include "stpint.h"
 #include "swiportop.h"
 #include "swiprimflush.h"
@@ -28,7 +29,6 @@ uint32_t garpForwarding_f(const stpPortT *record, uint32_t state)
 void stpMessageAgeTimerExpiry(uintptr_t argument);
 void stpForwardDelayTimerExpiry(uintptr_t argument);
 void stpHoldTimerExpiry(uintptr_t argument);
-void stpDebugTimeoutExpiry(uintptr_t argument);
 
 uint16_t stpPortIdFromPriority(uint32_t displayNumber, uint8_t priority)
 {
