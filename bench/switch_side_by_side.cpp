@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "forward_ovs.h"
 #include "forward_raw.h"
 #include "forward_rig.h"
+#include "test_ovs.h"
 
 namespace {
 
@@ -184,14 +184,22 @@ bool bridgeTurn(const forwardRigT &rig, std::string *why)
 
 bool ovsTurn(const forwardRigT &rig, std::string *why)
 {
+    constexpr char OVS_BRIDGE[] = "fovs0";
     bool made = false;
     {
-        ForwardOvs ovs(rig, allPorts());
-        made = ovs.Made(why);
+        TestOvs ovs(*rig.unitNs, rig.board + "/ovs");
+        std::vector<std::string> ends;
+        for (const uint32_t port : allPorts())
+            ends.push_back("fp" + std::to_string(port));
+        ::testing::AssertionResult done = ovs.Made();
+        if (done)
+            done = ovs.BridgeAdd(OVS_BRIDGE, ends);
+        made = static_cast<bool>(done);
+        *why = done.message();
         if (made)
-            measure(rig, OVS, [&] { return ovs.Ticks(); }, [&](uint32_t from, uint32_t to) {
+            measure(rig, OVS, [&] { return ForwardProcessTicks(ovs.DaemonPid()); }, [&](uint32_t from, uint32_t to) {
                 for (uint32_t port = from; port <= to; ++port)
-                    if (!ovs.PortRemove(port))
+                    if (!ovs.Vsctl({"del-port", OVS_BRIDGE, "fp" + std::to_string(port)}))
                         return false;
                 return true;
             });
@@ -295,7 +303,7 @@ int main(int argc, char **argv)
     std::printf("switch_side_by_side: unit %s, namespaces %s ..., board %s\n", rig.unitId.c_str(),
                 rig.unitNs->Name().c_str(), rig.board.c_str());
     std::fflush(stdout);
-    const std::string ovsNote = ForwardOvsMissing();
+    const std::string ovsNote = TestOvsMissing();
     std::vector<columnT> order = {BRIDGE, UNIT};
     if (ovsNote.empty())
         order.insert(order.begin() + 1, OVS);
