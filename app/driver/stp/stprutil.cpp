@@ -1,6 +1,7 @@
 // Path costs of the rapid protocol: its default for a port's speed, and the
 // setters the commands use in either mode.
 #include "stpint.h"
+#include "stprint.h"
 #include "switrunk.h"
 
 namespace {
