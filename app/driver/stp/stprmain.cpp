@@ -72,16 +72,6 @@ void stprReselectAll(stpInstanceT *instance)
     }
 }
 
-void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port)
-{
-    stprPortVarsRefresh(instance, port);
-}
-
-void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port)
-{
-    stprPortVarsRefresh(instance, port);
-}
-
 void stprDisableInstance(stpInstanceT *instance)
 {
     stpInstanceDisable(instance);
