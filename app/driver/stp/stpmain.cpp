@@ -255,7 +255,7 @@ uint32_t stpInstanceCount()
 void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
 {
     if (instance->protocolMode == STP_MODE_RAPID) {
-        stprBridgeVarsRefresh(instance, kind);
+        stprInitialisation(instance, kind);
         return;
     }
     if (kind == STP_INIT_CREATE || kind == STP_INIT_PURGE) {

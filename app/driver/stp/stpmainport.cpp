@@ -141,7 +141,7 @@ void stpPortTimersInit(stpInstanceT *instance, stpPortT *record)
     utlTimerInitInQueue(&record->messageAgeTimer, &stpTimerQueue_g, stpMessageAgeTimerExpiry, argument);
     utlTimerInitInQueue(&record->forwardDelayTimer, &stpTimerQueue_g, stpForwardDelayTimerExpiry, argument);
     utlTimerInitInQueue(&record->holdTimer, &stpTimerQueue_g, stpHoldTimerExpiry, argument);
-    utlTimerInitInQueue(&record->rapidTickTimer, &stpTimerQueue_g, nullptr, argument);
+    utlTimerInitInQueue(&record->rapidTickTimer, &stpTimerQueue_g, stprTickExpiry, argument);
     utlTimerTimeoutSet(&record->messageAgeTimer, instance->times.maxAge * TICKS_PER_SECOND);
     utlTimerTimeoutSet(&record->forwardDelayTimer, instance->times.forwardDelay * TICKS_PER_SECOND);
     utlTimerTimeoutSet(&record->holdTimer, instance->holdTime * TICKS_PER_SECOND);
@@ -188,6 +188,17 @@ stpPortT *stpPortAdd(stpInstanceT *instance, absPortNumT port)
     instance->ports[port] = record;
     stpPortRecordInit(instance, record, port);
     stpPortTimersStop(record);
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        stprPortInitialise(instance, port);
+        if (instance->status == STP_STATUS_ENABLED) {
+            switchStpDeleteFDBPerPort(port);
+            switchPortMapT ports{};
+            switchPortMapAddPort(&ports, port);
+            stprEnablePortByPortMap(instance, &ports);
+        }
+        lacpApiKeyChanged(port);
+        return record;
+    }
     if (instance->protocolMode == STP_MODE_STANDARD) {
         stprBridgeVarsRefresh(instance, STP_INIT_RESET);
         stpEnablePort(instance, port);
@@ -253,8 +264,8 @@ void stpPortPrioritySet(stpInstanceT *instance, absPortNumT port, uint8_t priori
     const uint16_t id = stpPortIdFromPriority(switchPortGetDisplayNum(port), priority);
     record->rapid.portId = stpRapidPortIdFromPriority(record->rapid.portId, priority);
     if (instance->protocolMode == STP_MODE_RAPID) {
+        stprPortIdSet(instance, port, priority);
         stprReselectAll(instance);
-        record->plain.portId = id;
         return;
     }
     if (stpDesignatedPort(instance, record))

@@ -7,6 +7,7 @@
 #include "mono.h"
 #include "mstp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiidle.h"
 #include "swiprim.h"
 #include "vlan.h"
@@ -214,9 +215,13 @@ void stpBpduReceive(switchPktT *packet, absPortNumT port)
     if (instance == nullptr)
         instance = instanceByPort_f(port);
     stpPortT *record = stpInstancePortGet(instance, port);
-    if (record == nullptr || instance->protocolMode == STP_MODE_RAPID) {
-        // The rapid protocol's receive path comes with its machines.
+    if (record == nullptr) {
         monoAppBufferChainFree(packet);
+        return;
+    }
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        dump_f(record, frame, received);
+        stprBpduRx(packet, instance, trunkPort_f(instance, record)->port, bodyAt, received);
         return;
     }
     dump_f(record, frame, received);

@@ -1,7 +1,9 @@
 // The rapid receive path: classifies and counts a BPDU received by an
-// instance in rapid mode and recognises the port's own BPDUs coming back.
+// instance in rapid mode, recognises the port's own BPDUs coming back, and
+// hands the valid ones to the port's Port Information machine.
 #include <cstring>
 
+#include "mono.h"
 #include "stpint.h"
 #include "stprint.h"
 
@@ -130,4 +132,37 @@ void stprBpduCount(stpInstanceT *instance, uint32_t code)
         ++c.loopback;
         break;
     }
+}
+
+void stprBpduRx(switchPktT *packet, stpInstanceT *instance, absPortNumT port, uint32_t bodyOffset, uint32_t received)
+{
+    if (instance->status != STP_STATUS_ENABLED) {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    stpPortT *record = stprPortRecordGet(instance, port, 0);
+    if (record == nullptr) {
+        monoAppBufferChainFree(packet);
+        stprPortRecordGet(instance, port, 1);
+        return;
+    }
+    const uint8_t *frame = packet->data;
+    const uint8_t *body = frame + bodyOffset;
+    const uint32_t available = received - bodyOffset;
+    const uint32_t lengthField = stpGet16(frame + bodyOffset - 5);
+    const uint32_t code = stprBpduClassify(instance, record, frame, body, available, lengthField);
+    stprBpduCount(instance, code);
+    if (code <= STPR_RX_RST) {
+        stpRapidPortT &v = record->rapidVars;
+        v.rcvdBpdu = body;
+        v.rcvdBpduLength = available;
+        v.rcvdBPDU = 1;
+        v.bpduSeen = 1;
+        stprBdtRun(instance, record);
+        stprMachinesRun(instance, port, STPR_BIT_PIM);
+        // The machines may have run other ports; the record is still this port's.
+        v.rcvdBpdu = nullptr;
+        v.rcvdBpduLength = 0;
+    }
+    monoAppBufferChainFree(packet);
 }
