@@ -8,6 +8,7 @@
 #include "mstp.h"
 #include "stpcmd.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "sys.h"
 #include "utlfree.h"
 #include "utlstr.h"

@@ -5,6 +5,7 @@
 
 #include "layer2.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiportop.h"
 #include "swiprimflush.h"
 

@@ -7,6 +7,7 @@
 #include "mono.h"
 #include "mstp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiidle.h"
 #include "switrunk.h"
 #include "swistatic.h"

@@ -5,15 +5,17 @@
 #include <cstring>
 
 #include "stpint.h"
+#include "stprint.h"
 
 void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t)
 {
-    std::memcpy(instance->rapidRoot, instance->bridgeId, STP_ID_SIZE);
-    instance->rapidRoot[0] = static_cast<uint8_t>(instance->rapidBridgePriority >> 8);
-    instance->rapidRoot[1] = static_cast<uint8_t>(instance->rapidBridgePriority);
-    instance->rapidRootPathCost = 0;
-    instance->rapidTimes = instance->rapidBridgeTimes;
-    instance->rapidOperational = instance->protocolMode == STP_MODE_RAPID ? 1 : 0;
+    stpRapidBridgeT &bridge = instance->rapid;
+    std::memcpy(bridge.rootPriority.rootId, instance->bridgeId, STP_ID_SIZE);
+    bridge.rootPriority.rootId[0] = static_cast<uint8_t>(instance->rapidBridgePriority >> 8);
+    bridge.rootPriority.rootId[1] = static_cast<uint8_t>(instance->rapidBridgePriority);
+    std::memcpy(bridge.rootPriority.designatedBridgeId, bridge.rootPriority.rootId, STP_ID_SIZE);
+    bridge.rootPriority.rootPathCost = 0;
+    bridge.rootTimes = stprBridgeTimesGet(instance);
 }
 
 void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port)
@@ -21,12 +23,23 @@ void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port)
     stpPortT *record = stpInstancePortGet(instance, port);
     if (record == nullptr)
         return;
-    std::memcpy(record->rapid.designatedRoot, instance->rapidRoot, STP_ID_SIZE);
-    record->rapid.designatedCost = instance->rapidRootPathCost;
-    std::memcpy(record->rapid.designatedBridge, instance->rapidRoot, STP_ID_SIZE);
+    std::memcpy(record->rapid.designatedRoot, instance->rapid.rootPriority.rootId, STP_ID_SIZE);
+    record->rapid.designatedCost = instance->rapid.rootPriority.rootPathCost;
+    std::memcpy(record->rapid.designatedBridge, instance->rapid.rootPriority.rootId, STP_ID_SIZE);
     record->rapid.designatedPort = record->rapid.portId;
     record->rapidVars.portEnabled = !stpStateOff(record->state) && record->rapidVars.adminPortEnabled != 0 ? 1 : 0;
-    record->rapidVars.operEdgePort = record->rapidVars.adminEdgePort;
+    record->rapidVars.operEdge = record->rapidVars.adminEdgePort;
+}
+
+stprTimesT stprBridgeTimesGet(const stpInstanceT *instance)
+{
+    const stpTimesT &t = instance->rapidBridgeTimes;
+    return {0, t.maxAge, t.forwardDelay, t.helloTime};
+}
+
+uint32_t stprInstanceIsRoot(const stpInstanceT *instance)
+{
+    return stpBridgeIdCompare(instance->rapid.rootPriority.rootId, instance->bridgeId) == 0 ? 1 : 0;
 }
 
 void stprModeSet(stpInstanceT *instance, uint32_t mode)
@@ -57,16 +70,6 @@ void stprReselectAll(stpInstanceT *instance)
         record->rapidVars.reselect = 1;
         record->rapidVars.selected = 0;
     }
-}
-
-void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port)
-{
-    stprPortVarsRefresh(instance, port);
-}
-
-void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port)
-{
-    stprPortVarsRefresh(instance, port);
 }
 
 void stprDisableInstance(stpInstanceT *instance)

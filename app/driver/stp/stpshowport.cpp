@@ -42,7 +42,7 @@ void port_f(uint32_t out, const stpInstanceT *instance, absPortNumT port, const 
     identifier_f(out, "Designated Bridge", 3, values.designatedBridge);
     utlPrint(out, "     Designated Port %r %x\r\n", '.', 5, values.designatedPort, 4);
     if (rapid) {
-        const char *edge = admin.adminEdgePort == 0 ? "No" : (admin.operEdgePort != 0 ? "Yes" : "No (Forced)");
+        const char *edge = admin.adminEdgePort == 0 ? "No" : (admin.operEdge != 0 ? "Yes" : "No (Forced)");
         utlPrint(out, "     EdgePort %r %s\r\n", '.', 12, edge);
     }
     if (stpLimitEnabled_g != 0)
