@@ -16,15 +16,19 @@ namespace {
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr uint32_t RAPID_TICK = 10;
 
-// GARP's view of a state handed on: a forwarding state, unless the port is
-// a non-master trunk member, whose frames go through its master.
-uint32_t garpForwarding_f(const stpPortT *record, uint32_t state)
+}  // namespace
+
+uint32_t stpGarpForwarding(const stpPortT *record, uint32_t state)
 {
     return stpStateForwards(state) && (record->disableReasons & STP_DISABLED_TRUNK_MEMBER) == 0 ? 1 : 0;
 }
 
-
-}  // namespace
+bool stpLacpHoldsAtLearning(absPortNumT port, uint32_t state)
+{
+    const switchPortT *switchPort = switchPortGet(port);
+    return stpStateForwards(state) && lacpApiLacpEnabledGet() != 0 && switchPort != nullptr &&
+           lacpApiPortManagedByLacpGet(switchPort) != 0 && lacpApiPortCollectingGet(port) == 0;
+}
 
 void stpMessageAgeTimerExpiry(uintptr_t argument);
 void stpForwardDelayTimerExpiry(uintptr_t argument);
@@ -236,11 +240,9 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
     record->state = state;
     uint32_t hardware = state;
     uint32_t told = state;
-    const switchPortT *switchPort = switchPortGet(port);
-    const bool heldAtLearning = stpStateForwards(state) && lacpApiLacpEnabledGet() != 0 && switchPort != nullptr &&
-                                lacpApiPortManagedByLacpGet(switchPort) != 0 && lacpApiPortCollectingGet(port) == 0;
+    const bool heldAtLearning = stpLacpHoldsAtLearning(port, state);
     if (heldAtLearning && old == STP_PORT_STATE_LEARNING) {
-        garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
+        garpPortStpStatus(instance->name, port, stpGarpForwarding(record, told));
         return;
     }
     if (heldAtLearning)
@@ -251,7 +253,7 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
         switchPortMapAddPort(&instance->forwardingMap, port);
     switchPortSetStpState(port, instance->stpIndex, hardware);
     told = hardware;
-    garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
+    garpPortStpStatus(instance->name, port, stpGarpForwarding(record, told));
 }
 
 // ---------------------------------------------------------------- settings

@@ -297,6 +297,33 @@ uint32_t stprPtxNext(const stpInstanceT *instance, const stpPortT *record);
 uint32_t stprPtxRun(stpInstanceT *instance, stpPortT *record);
 // The RSTP state setter (hardware, GARP, forwarding map, own-BPDU protection).
 void stprPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state);
+// The setter's forms for the states the port machines ask for: discarding
+// (Listening for a Root or Designated port, else Blocking), learning (no
+// LACP hold) and forwarding.
+void stprPortStateSetDiscarding(stpInstanceT *instance, absPortNumT port);
+void stprPortStateSetLearning(stpInstanceT *instance, absPortNumT port);
+void stprPortStateSetForwarding(stpInstanceT *instance, absPortNumT port);
+// Role selection's update of the root priority vector, root port and every port's selected role.
+void stprUpdtRolesBridge(stpInstanceT *instance);
+// 1 when every other port of the instance is synced; when the port alone still runs rrWhile.
+bool stprAllSynced(const stpInstanceT *instance, absPortNumT port);
+bool stprReRooted(const stpInstanceT *instance, absPortNumT port);
+// sync, reRoot on every port of the instance.
+void stprSetSyncBridge(stpInstanceT *instance);
+void stprSetReRootBridge(stpInstanceT *instance);
+// tcProp on every port but `except`, whose topology change machines then run.
+void stprSetTcPropBridge(stpInstanceT *instance, absPortNumT except);
+// Starts the port's tcWhile (counting a new topology change), or stops it.
+void stprNewTcWhile(stpInstanceT *instance, stpPortT *record);
+void stprTcWhileStop(stpInstanceT *instance, stpPortT *record);
+// Deletes the addresses learnt on the port (and on its trunk group).
+void stprFlush(absPortNumT port);
+// The BPDUs of the transmit machine; each counts in txCount.
+void stprTxConfig(stpInstanceT *instance, stpPortT *record);
+void stprTxTcn(stpInstanceT *instance, stpPortT *record);
+void stprTxRstp(stpInstanceT *instance, stpPortT *record);
+// Fills the 36-byte RST BPDU body of the port; returns its length.
+uint32_t stprRstBpduBuild(const stpInstanceT *instance, const stpPortT *record, uint8_t *body);
 
 // ---------------------------------------------------------------- edge
 
