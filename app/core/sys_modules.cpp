@@ -433,7 +433,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
     /*  91 */ {},
-    /*  92 */ {stpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, nullptr},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},

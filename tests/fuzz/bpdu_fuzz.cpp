@@ -1,17 +1,22 @@
 // BPDU receive on any frame: the input's first byte picks one of the two
-// ports of an enabled 802.1D instance, the rest is the frame as the switch
-// layer hands it over (tagged or not, the 4-byte CRC counted in its
-// length). Every frame is counted by the instance or dropped, the checks
-// stay inside the frame, and the packet (and anything sent) goes back to
-// the pool.
+// ports of an enabled 802.1D instance (bit 0), whether that port has every
+// debug option on (bit 1) and the direction the frame is decoded in on its
+// own (bit 2); the rest is the frame as the switch layer hands it over
+// (tagged or not, the 4-byte CRC counted in its length). Every frame is
+// counted by the instance or dropped, the checks stay inside the frame,
+// and the packet (and anything sent) goes back to the pool. The frame also
+// goes through the BPDU decoder and the packet dump from a buffer of its
+// exact size, so that a read past its end is caught.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "mono.h"
 #include "stp.h"
+#include "stpdebug.h"
 #include "sys.h"
 #include "utlprint.h"
 
@@ -47,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // One port listening, the other as the procedures left it.
     const absPortNumT port = PORTS[data[0] & 1];
     stpInstancePortGet(instance, PORTS[0])->state = STP_PORT_STATE_LISTENING;
+    stpPortT *record = stpInstancePortGet(instance, port);
+    record->debugModes = (data[0] & 2) != 0 ? STP_DEBUG_ALL | STP_DEBUG_PROTOCOL : 0;
     const size_t length = std::min(size - 1, FRAME_MAX);
     auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
     if (packet == nullptr)
@@ -60,8 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stpBpduReceive(packet, port);
     if (instance->counters.rxTotal > before + 1)
         std::abort();
+    const std::vector<uint8_t> frame(data + 1, data + 1 + length);
+    const uint32_t direction = (data[0] & 4) != 0 ? STP_DEBUG_TX : STP_DEBUG_RX;
+    const size_t bodyAt = std::min<size_t>(STP_FRAME_HEADER_SIZE, length);
+    stpBpduDebugDecode(port, record, direction, frame.data(), static_cast<uint32_t>(length), frame.data() + bodyAt);
+    stpBpduDebugDump(record, frame.data(), static_cast<uint32_t>(length), port, direction);
+    // The debug text holds print buffers until it is taken.
+    utlPrintCaptureTake(STP_CONSOLE);
     if (monoAppBufferFreeCountGet() != free)
         std::abort();
-    utlPrintCaptureTake(STP_CONSOLE);
     return 0;
 }

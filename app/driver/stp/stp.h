@@ -478,3 +478,9 @@ void stpMovePorts(stpInstanceT *destination, stpInstanceT *source, const switchP
 void stpDebugHandleClosed(utlPrintHandleT handle);
 // A switch instance came up: its ports join the default instance.
 void stpSwitchInstancePortsAdd(uint32_t switchInstance);
+
+// ---------------------------------------------------------------- configuration and GUI
+
+// The configuration writer (module table slot 2): pass 0 all, 1 the
+// instances' general parts, 2 their port parts and the stored port lines.
+void stpConfigWrite(uint16_t handle, uint8_t pass);

@@ -7,6 +7,7 @@
 #include "mono.h"
 #include "mstp.h"
 #include "stpcmd.h"
+#include "stpdebug.h"
 #include "stpint.h"
 #include "stprint.h"
 #include "sys.h"
@@ -154,6 +155,7 @@ void stpInit()
     // The module's messages print before any STP command has run (the
     // bridge MIB's enable prints 287).
     stpMsgTableInstall();
+    stpDebugRegister();
     stpLimitEnabled_g = switchStpLimitEnabledGet();
     stpDefaultInstance_g = stpInstanceCreate(STP_DEFAULT_NAME, STP_MODULE_ID);
     stpInstanceListAppend(stpDefaultInstance_g);
@@ -285,12 +287,8 @@ void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
         absPortNumT cursor = SWITCH_PORT_START;
         stpPortT *record = nullptr;
         while (stpInstancePortNext(instance, &cursor, &record) != 0) {
-            if (kind == STP_INIT_PURGE) {
-                record->debugModes = 0;
-                record->debugHandle = STP_CONSOLE;
-                record->debugTimeout = 0;
-                utlTimerStop(&record->debugTimer);
-            }
+            if (kind == STP_INIT_PURGE)
+                stpDebugPortReset(record);
             if (record->disableReasons == 0) {
                 stpInitialisePort(instance, record);
                 if (kind == STP_INIT_RESET || kind == STP_INIT_PURGE)

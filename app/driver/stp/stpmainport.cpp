@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layer2.h"
+#include "stpdebug.h"
 #include "stpint.h"
 #include "stprint.h"
 #include "swiportop.h"
@@ -33,7 +34,6 @@ bool stpLacpHoldsAtLearning(absPortNumT port, uint32_t state)
 void stpMessageAgeTimerExpiry(uintptr_t argument);
 void stpForwardDelayTimerExpiry(uintptr_t argument);
 void stpHoldTimerExpiry(uintptr_t argument);
-void stpDebugTimeoutExpiry(uintptr_t argument);
 
 uint16_t stpPortIdFromPriority(uint32_t displayNumber, uint8_t priority)
 {

@@ -6,6 +6,7 @@
 
 #include "mono.h"
 #include "mstp.h"
+#include "stpdebug.h"
 #include "stpint.h"
 #include "stprint.h"
 #include "swiidle.h"
@@ -59,14 +60,16 @@ stpInstanceT *instanceByPort_f(absPortNumT port)
     return stpPortNextInstance(port, first) == nullptr ? first : nullptr;
 }
 
-void dump_f(const stpPortT *record, const uint8_t *frame, uint32_t length)
+// A BPDU to be sent is decoded before it takes a packet buffer, from a copy
+// of its frame.
+void decodeSent_f(const stpPortT *record, const uint8_t *header, const uint8_t *body, uint32_t bodyLength)
 {
-    if ((record->debugModes & STP_DEBUG_DUMP) == 0)
-        return;
-    utlPrint(record->debugHandle, "\r\nSTP packet on port %P, %u bytes:", record->port, length);
-    for (uint32_t i = 0; i < length; ++i)
-        utlPrint(record->debugHandle, i % 16 == 0 ? "\r\n  %02x" : " %02x", frame[i]);
-    utlPrint(record->debugHandle, "\r\n");
+    uint8_t frame[STP_FRAME_HEADER_SIZE + STP_RST_BPDU_SIZE] = {};
+    const uint32_t kept = std::min<uint32_t>(bodyLength, STP_RST_BPDU_SIZE);
+    std::memcpy(frame, header, STP_FRAME_HEADER_SIZE);
+    std::memcpy(frame + STP_FRAME_HEADER_SIZE, body, kept);
+    stpBpduDebugDecode(record->port, record, STP_DEBUG_TX, frame, STP_FRAME_HEADER_SIZE + kept,
+                       frame + STP_FRAME_HEADER_SIZE);
 }
 
 stpPortT *trunkPort_f(stpInstanceT *instance, stpPortT *record)
@@ -163,6 +166,9 @@ uint32_t stpBpduSend(stpInstanceT *instance, absPortNumT port, const uint8_t *bo
     uint32_t untagged = 1;
     if (stpBpduFrameBuild(instance, header, port, bodyLength, &untagged) == 0)
         return 0;
+    const stpPortT *record = stpInstancePortGet(instance, port);
+    if (record != nullptr && (record->debugModes & STP_DEBUG_DECODE) != 0)
+        decodeSent_f(record, header, body, bodyLength);
     auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
     if (packet == nullptr)
         return 0;
@@ -174,8 +180,8 @@ uint32_t stpBpduSend(stpInstanceT *instance, absPortNumT port, const uint8_t *bo
     switchPktInfo(packet)->flags = TX_FLAG;
     std::memcpy(packet->data, header, STP_FRAME_HEADER_SIZE);
     std::memcpy(packet->data + STP_FRAME_HEADER_SIZE, body, bodyLength);
-    if (const stpPortT *record = stpInstancePortGet(instance, port); record != nullptr)
-        dump_f(record, packet->data, packet->length);
+    if (record != nullptr && (record->debugModes & STP_DEBUG_DUMP) != 0)
+        stpBpduDebugDump(record, packet->data, packet->length, port, STP_DEBUG_TX);
     ++instance->counters.txTotal;
     switchTxPktToPort(packet, port, untagged);
     return 1;
@@ -219,12 +225,14 @@ void stpBpduReceive(switchPktT *packet, absPortNumT port)
         monoAppBufferChainFree(packet);
         return;
     }
+    if ((record->debugModes & STP_DEBUG_DUMP) != 0)
+        stpBpduDebugDump(record, frame, received, port, STP_DEBUG_RX);
+    if ((record->debugModes & STP_DEBUG_DECODE) != 0)
+        stpBpduDebugDecode(port, record, STP_DEBUG_RX, frame, received, frame + bodyAt);
     if (instance->protocolMode == STP_MODE_RAPID) {
-        dump_f(record, frame, received);
         stprBpduRx(packet, instance, trunkPort_f(instance, record)->port, bodyAt, received);
         return;
     }
-    dump_f(record, frame, received);
     receive8021d_f(instance, record, frame + bodyAt, received - bodyAt, lengthField);
     monoAppBufferChainFree(packet);
 }

@@ -159,17 +159,6 @@ void stpHoldTimerExpiry(uintptr_t argument)
         stpTransmitConfig(instance, record);
 }
 
-void stpDebugTimeoutExpiry(uintptr_t argument)
-{
-    stpInstanceT *instance = stpInstanceFindByIndex(static_cast<uint32_t>(argument >> 16));
-    stpPortT *record = stpInstancePortGet(instance, static_cast<absPortNumT>(argument & 0xFFFF));
-    if (record == nullptr)
-        return;
-    record->debugModes = 0;
-    record->debugHandle = STP_CONSOLE;
-    record->debugTimeout = 0;
-}
-
 void stpInstanceTimersInit(stpInstanceT *instance)
 {
     const uintptr_t index = instance->stpIndex;

@@ -233,18 +233,3 @@ void stpMovePorts(stpInstanceT *destination, stpInstanceT *source, const switchP
         if (switchPortMapIsMember(ports, port) != 0)
             lacpApiKeyChanged(port);
 }
-
-void stpDebugHandleClosed(utlPrintHandleT handle)
-{
-    for (stpInstanceT *i = stpInstanceNext(nullptr); i != nullptr; i = stpInstanceNext(i)) {
-        absPortNumT cursor = SWITCH_PORT_START;
-        stpPortT *record = nullptr;
-        while (stpInstancePortNext(i, &cursor, &record) != 0)
-            if (record->debugHandle == handle) {
-                record->debugModes = 0;
-                record->debugHandle = STP_CONSOLE;
-                record->debugTimeout = 0;
-                utlTimerStop(&record->debugTimer);
-            }
-    }
-}

@@ -2,6 +2,7 @@
 // port identifiers (the rapid default cost for a port's speed, the setters
 // the commands use), the operational point-to-point setting from the
 // port's trunk and duplex, and bridge detection (the operational edge).
+#include "stpdebug.h"
 #include "stpint.h"
 #include "stprint.h"
 #include "switrunk.h"
@@ -45,11 +46,18 @@ constexpr uint32_t STEP_LIMIT = 64;
 
 uint32_t stprMachineStep(stpInstanceT *instance, stpPortT *record, const stprMachineT &machine)
 {
-    if (instance->rapid.begin != 0)
-        return machine.enter(instance, record, machine.initialState);
+    const bool log = (record->debugModes & STP_DEBUG_STATE) != 0;
+    if (instance->rapid.begin != 0) {
+        const uint32_t bits = machine.enter(instance, record, machine.initialState);
+        if (log)
+            stprStateLog(record->debugHandle, instance, record->port, machine.initialState);
+        return bits;
+    }
     uint32_t bits = 0;
     for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
         const uint32_t next = machine.next(instance, record);
+        if (log)
+            stprStateLog(record->debugHandle, instance, record->port, stprStateCode(machine.number, stprStateNumber(next)));
         if (next == STPR_STATE_NONE)
             break;
         bits |= machine.enter(instance, record, next);

@@ -1,5 +1,6 @@
 // SHOW STP PORT: each selected port's spanning-tree information in every
 // instance that holds it.
+#include "stpdebug.h"
 #include "stpshowint.h"
 
 namespace {
@@ -41,10 +42,8 @@ void port_f(uint32_t out, const stpInstanceT *instance, absPortNumT port, const 
     utlPrint(out, "     Designated Cost %r %u\r\n", '.', 5, values.designatedCost);
     identifier_f(out, "Designated Bridge", 3, values.designatedBridge);
     utlPrint(out, "     Designated Port %r %x\r\n", '.', 5, values.designatedPort, 4);
-    if (rapid) {
-        const char *edge = admin.adminEdgePort == 0 ? "No" : (admin.operEdge != 0 ? "Yes" : "No (Forced)");
-        utlPrint(out, "     EdgePort %r %s\r\n", '.', 12, edge);
-    }
+    if (rapid)
+        utlPrint(out, "     EdgePort %r %s\r\n", '.', 12, stprEdgeDisplayText(record));
     if (stpLimitEnabled_g != 0)
         utlPrint(out, "     VLAN membership %r %u\r\n", '.', 5, stpPortInstanceVlanCount(instance, port));
     utlPrint(out, "\r\n");

@@ -8,6 +8,7 @@
 #include "log.h"
 #include "mono.h"
 #include "scr.h"
+#include "stp.h"
 #include "tty_int.h"
 #include "user.h"
 #include "vlan.h"
@@ -133,6 +134,7 @@ void ttySessionClose(uint32_t tty)
     if (session == nullptr)
         return;
     vlanDebugOutputClose(tty);
+    stpDebugHandleClosed(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

@@ -180,4 +180,33 @@ TEST_F(StprCtl, PointToPointAndRapidCostsFollowThePort)
     EXPECT_EQ(record->plain.pathCost, 2u);
 }
 
+TEST_F(StprCtl, ModeChangesOfAnEnabledInstanceKeepDisabledPortsAndStartTheMachines)
+{
+    stpInstanceT *instance = Default();
+    stpBridgePrioritySet(instance, 37120);
+    stpInstanceEnable(instance, STP_CONSOLE);
+    stpPortDisableByCommand(instance, Port(5));
+    stprModeSet(instance, STP_MODE_RAPID);
+    EXPECT_EQ(instance->protocolMode, STP_MODE_RAPID);
+    EXPECT_EQ(instance->status, STP_STATUS_ENABLED);
+    EXPECT_EQ(stpGet16(instance->bridgeId), 36864u);
+    EXPECT_TRUE(stpStateOff(Record(5)->state));
+    EXPECT_EQ(Record(5)->rapidVars.adminPortEnabled, 0u);
+    for (uint32_t display : {1u, 2u, 24u}) {
+        const stpRapidPortT &v = Record(display)->rapidVars;
+        EXPECT_NE(v.pimState, STPR_STATE_NONE) << display;
+        EXPECT_NE(v.ppmState, STPR_STATE_NONE) << display;
+        EXPECT_FALSE(stpStateOff(Record(display)->state)) << display;
+    }
+    // Force version: 1 is not a version; compatible is stored; back to rapid.
+    stprForceVersionSet(instance, 1, STP_CONSOLE);
+    EXPECT_EQ(instance->rstpType, STP_RSTP_TYPE_NORMAL);
+    stprForceVersionSet(instance, STP_RSTP_TYPE_COMPATIBLE, STP_CONSOLE);
+    EXPECT_EQ(instance->rstpType, STP_RSTP_TYPE_COMPATIBLE);
+    stprModeSet(instance, STP_MODE_STANDARD);
+    EXPECT_EQ(instance->protocolMode, STP_MODE_STANDARD);
+    EXPECT_TRUE(stpStateOff(Record(5)->state));
+    EXPECT_EQ(stpGet16(instance->bridgeId), 37120u);
+}
+
 }  // namespace
