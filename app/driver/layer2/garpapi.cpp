@@ -11,9 +11,13 @@ void garpRegisterStp(const char *)
     ++garpStpCalls_g.applications;
 }
 
-void garpPortStpStatus(const char *, absPortNumT, uint32_t)
+void garpPortStpStatus(const char *, absPortNumT port, uint32_t forwarding)
 {
     ++garpStpCalls_g.statusChanges;
+    if (forwarding != 0)
+        switchPortMapAddPort(&garpStpCalls_g.forwarding, port);
+    else
+        switchPortMapRemovePort(&garpStpCalls_g.forwarding, port);
 }
 
 void garpGvrStpMovePorts(const char *, const char *, const switchPortMapT *, const switchPortMapT *)

@@ -56,6 +56,7 @@ void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switch
 struct garpStpCallsT {
     uint32_t applications;   // registered and not destroyed
     uint32_t statusChanges;  // port forwarding changes told
+    switchPortMapT forwarding;  // the ports last told forwarding, by any instance
     uint32_t moves;
     uint32_t registrations;
     uint32_t deregistrations;

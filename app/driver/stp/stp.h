@@ -1,5 +1,5 @@
 // Spanning tree (module 92): named instances that each own a set of VLANs
-// and run IEEE 802.1D (or, later, 802.1w) over the ports of those VLANs.
+// and run IEEE 802.1D or 802.1w over the ports of those VLANs.
 // This header holds the records every part of the module and its callers
 // work on, the start-up, the instance management the commands call and the
 // services the switch, chip and VLAN layers call.
@@ -119,16 +119,109 @@ struct stpPortVariantT {
     uint16_t designatedPort;
 };
 
-// The RSTP administrative settings of a port that the commands store; the
-// machines that act on them come with the rapid protocol.
+// An RSTP priority vector: root bridge, root path cost, designated bridge,
+// designated port and the port it is held on (the bridge port identifier).
+struct stprVectorT {
+    uint8_t rootId[STP_ID_SIZE];
+    uint32_t rootPathCost;
+    uint8_t designatedBridgeId[STP_ID_SIZE];
+    uint16_t designatedPortId;
+    uint16_t bridgePortId;
+};
+
+// RSTP times in whole seconds.
+struct stprTimesT {
+    uint16_t messageAge;
+    uint16_t maxAge;
+    uint16_t forwardDelay;
+    uint16_t helloTime;
+};
+
+// The RSTP variables of a port: the settings the commands store and the
+// state of the port's machines (flags 0/1, timers in seconds, machine
+// states as machine number * 256 + state).
 struct stpRapidPortT {
     uint32_t adminEdgePort;
-    uint32_t adminPointToPointMAC;  // 0 no, 1 yes, 2 auto
+    uint32_t adminPointToPointMAC;  // 0 forced false, 1 forced true, 2 auto
     uint32_t adminPortEnabled;
-    uint32_t portEnabled;
-    uint32_t operEdgePort;
-    uint32_t selected;
+    uint32_t portEnabled;  // administrative enable, switch port enabled and link up
+    uint32_t operEdge;
+    uint32_t operPointToPointMAC;
+    uint32_t bpduSeen;  // a valid BPDU arrived (bridge detection)
+    // Machine states.
+    uint32_t pimState;
+    uint32_t prtState;
+    uint32_t pstState;
+    uint32_t tcmState;
+    uint32_t ppmState;
+    uint32_t ptxState;
+    uint32_t bdtState;
+    // Timers, counted down by the one-second tick.
+    uint32_t fdWhile;
+    uint32_t helloWhen;
+    uint32_t mdelayWhile;
+    uint32_t rbWhile;
+    uint32_t rcvdInfoWhile;
+    uint32_t rrWhile;
+    uint32_t tcWhile;
+    // Flags.
+    uint32_t agreed;
+    uint32_t forward;
+    uint32_t forwarding;
+    uint32_t learn;
+    uint32_t learning;
+    uint32_t initPm;
+    uint32_t mcheck;
+    uint32_t newInfo;
+    uint32_t proposed;
+    uint32_t proposing;
+    uint32_t rcvdBPDU;
+    uint32_t rcvdRSTP;
+    uint32_t rcvdSTP;
+    uint32_t rcvdTc;
+    uint32_t rcvdTcAck;
+    uint32_t rcvdTcn;
+    uint32_t reRoot;
     uint32_t reselect;
+    uint32_t selected;
+    uint32_t sendRSTP;
+    uint32_t sync;
+    uint32_t synced;
+    uint32_t tc;
+    uint32_t tcAck;
+    uint32_t tcProp;
+    uint32_t updtInfo;
+    uint32_t infoIs;   // STPR_INFO_*
+    uint32_t rcvdMsg;  // STPR_MSG_*
+    uint32_t role;     // STPR_ROLE_*
+    uint32_t selectedRole;
+    stprVectorT designatedPriority;
+    stprVectorT msgPriority;
+    stprVectorT portPriority;
+    stprTimesT designatedTimes;
+    stprTimesT msgTimes;
+    stprTimesT portTimes;
+    uint32_t txCount;  // BPDUs sent in the current second
+    // The BPDU being processed (body and its length), set only while the receive path runs.
+    const uint8_t *rcvdBpdu;
+    uint32_t rcvdBpduLength;
+    // Own-BPDU protection.
+    uint32_t loopbackSeen;
+    uint32_t loopbackBlocked;
+    uint32_t loopbackEvents;
+    uint64_t loopbackLastTime;  // microseconds
+};
+
+// The RSTP variables of an instance (the force version is `rstpType`, the
+// configured times `rapidBridgeTimes`).
+struct stpRapidBridgeT {
+    uint32_t begin;  // 1 while the machines are being initialised, and while the instance is disabled
+    stprVectorT bridgePriority;
+    stprVectorT rootPriority;
+    stprTimesT rootTimes;
+    uint32_t prsState;
+    uint32_t topologyChange;  // some port's tcWhile runs
+    switchPortMapT topologyChangePorts;
 };
 
 struct stpInstanceT;
@@ -194,12 +287,8 @@ struct stpInstanceT {
     uint32_t lastTopologyChange;  // up-time ticks
     uint32_t protocolMode;        // STP_MODE_*
     uint32_t rstpType;            // force version: STP_RSTP_TYPE_*
-    // The rapid protocol's bridge values as the bridge MIB reads them.
-    uint32_t rapidOperational;
-    uint8_t rapidRoot[STP_ID_SIZE];
-    uint32_t rapidRootPathCost;
-    stpTimesT rapidTimes;
-    stpTimesT rapidBridgeTimes;
+    stpTimesT rapidBridgeTimes;  // configured, as the rapid protocol uses them
+    stpRapidBridgeT rapid;
     stpPortT *ports[STP_PORTS_MAX];
     switchPortMapT forwardingMap;  // ports in state 4 or 5
     utlTimerT helloTimer;
@@ -395,24 +484,3 @@ void stpSwitchInstancePortsAdd(uint32_t switchInstance);
 // The configuration writer (module table slot 2): pass 0 all, 1 the
 // instances' general parts, 2 their port parts and the stored port lines.
 void stpConfigWrite(uint16_t handle, uint8_t pass);
-
-// ---------------------------------------------------------------- the rapid protocol's entry points
-
-// Refresh the rapid protocol's copies of the bridge and port values.
-void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t kind);
-void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port);
-// Switches the protocol mode of a disabled instance.
-void stprModeSet(stpInstanceT *instance, uint32_t mode);
-// Sets the RSTP type (force version).
-void stprForceVersionSet(stpInstanceT *instance, uint32_t rstpType, utlPrintHandleT out);
-// The rapid path cost of a port; its default for the port's speed.
-void stprPortPathCostSet(stpInstanceT *instance, absPortNumT port, uint32_t cost);
-uint32_t stprDefaultPathCostGet(absPortNumT port);
-// The 802.1D default for the port's speed (its trunk master's for members); clears the user flag.
-void stprPortPathCostFromSpeed(stpInstanceT *instance, absPortNumT port);
-// Marks every port for reselection.
-void stprReselectAll(stpInstanceT *instance);
-void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port);
-void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port);
-// Disables a rapid instance.
-void stprDisableInstance(stpInstanceT *instance);

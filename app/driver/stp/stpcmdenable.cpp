@@ -3,6 +3,7 @@
 #include "mstp.h"
 #include "stp.h"
 #include "stpcmdint.h"
+#include "stprint.h"
 #include "user.h"
 
 namespace {

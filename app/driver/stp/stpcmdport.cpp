@@ -3,6 +3,7 @@
 #include "layer2.h"
 #include "stp.h"
 #include "stpcmdint.h"
+#include "stprint.h"
 #include "user.h"
 #include "utlstr.h"
 

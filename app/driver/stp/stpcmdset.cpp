@@ -2,6 +2,7 @@
 // type) and their defaults.
 #include "stp.h"
 #include "stpcmdint.h"
+#include "stprint.h"
 #include "user.h"
 
 namespace {

@@ -85,5 +85,12 @@ void stpFastAgeingSet(stpInstanceT *instance, uint32_t seconds, uint32_t on);
 // Ends fast ageing when no instance is still in a topology change.
 void stpNormalAgeingRestore(stpInstanceT *instance);
 
+// GARP's view of a state handed on: 1 for a forwarding state (4 or 5), 0
+// for a non-master trunk member, whose frames go through its master.
+uint32_t stpGarpForwarding(const stpPortT *record, uint32_t state);
+// 1 when a forwarding state must show as Learning in the hardware: the
+// port is managed by LACP and does not collect yet.
+bool stpLacpHoldsAtLearning(absPortNumT port, uint32_t state);
+
 // Sends a BPDU body on the port; 1 when it went out.
 uint32_t stpBpduSend(stpInstanceT *instance, absPortNumT port, const uint8_t *body, uint32_t bodyLength);

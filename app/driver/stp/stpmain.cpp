@@ -9,6 +9,7 @@
 #include "stpcmd.h"
 #include "stpdebug.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "sys.h"
 #include "utlfree.h"
 #include "utlstr.h"
@@ -256,7 +257,7 @@ uint32_t stpInstanceCount()
 void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
 {
     if (instance->protocolMode == STP_MODE_RAPID) {
-        stprBridgeVarsRefresh(instance, kind);
+        stprInitialisation(instance, kind);
         return;
     }
     if (kind == STP_INIT_CREATE || kind == STP_INIT_PURGE) {

@@ -6,6 +6,7 @@
 #include "layer2.h"
 #include "stpdebug.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiportop.h"
 #include "swiprimflush.h"
 
@@ -16,15 +17,19 @@ namespace {
 constexpr uint32_t TICKS_PER_SECOND = 10;
 constexpr uint32_t RAPID_TICK = 10;
 
-// GARP's view of a state handed on: a forwarding state, unless the port is
-// a non-master trunk member, whose frames go through its master.
-uint32_t garpForwarding_f(const stpPortT *record, uint32_t state)
+}  // namespace
+
+uint32_t stpGarpForwarding(const stpPortT *record, uint32_t state)
 {
     return stpStateForwards(state) && (record->disableReasons & STP_DISABLED_TRUNK_MEMBER) == 0 ? 1 : 0;
 }
 
-
-}  // namespace
+bool stpLacpHoldsAtLearning(absPortNumT port, uint32_t state)
+{
+    const switchPortT *switchPort = switchPortGet(port);
+    return stpStateForwards(state) && lacpApiLacpEnabledGet() != 0 && switchPort != nullptr &&
+           lacpApiPortManagedByLacpGet(switchPort) != 0 && lacpApiPortCollectingGet(port) == 0;
+}
 
 void stpMessageAgeTimerExpiry(uintptr_t argument);
 void stpForwardDelayTimerExpiry(uintptr_t argument);
@@ -140,7 +145,7 @@ void stpPortTimersInit(stpInstanceT *instance, stpPortT *record)
     utlTimerInitInQueue(&record->messageAgeTimer, &stpTimerQueue_g, stpMessageAgeTimerExpiry, argument);
     utlTimerInitInQueue(&record->forwardDelayTimer, &stpTimerQueue_g, stpForwardDelayTimerExpiry, argument);
     utlTimerInitInQueue(&record->holdTimer, &stpTimerQueue_g, stpHoldTimerExpiry, argument);
-    utlTimerInitInQueue(&record->rapidTickTimer, &stpTimerQueue_g, nullptr, argument);
+    utlTimerInitInQueue(&record->rapidTickTimer, &stpTimerQueue_g, stprTickExpiry, argument);
     utlTimerTimeoutSet(&record->messageAgeTimer, instance->times.maxAge * TICKS_PER_SECOND);
     utlTimerTimeoutSet(&record->forwardDelayTimer, instance->times.forwardDelay * TICKS_PER_SECOND);
     utlTimerTimeoutSet(&record->holdTimer, instance->holdTime * TICKS_PER_SECOND);
@@ -187,6 +192,17 @@ stpPortT *stpPortAdd(stpInstanceT *instance, absPortNumT port)
     instance->ports[port] = record;
     stpPortRecordInit(instance, record, port);
     stpPortTimersStop(record);
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        stprPortInitialise(instance, port);
+        if (instance->status == STP_STATUS_ENABLED) {
+            switchStpDeleteFDBPerPort(port);
+            switchPortMapT ports{};
+            switchPortMapAddPort(&ports, port);
+            stprEnablePortByPortMap(instance, &ports);
+        }
+        lacpApiKeyChanged(port);
+        return record;
+    }
     if (instance->protocolMode == STP_MODE_STANDARD) {
         stprBridgeVarsRefresh(instance, STP_INIT_RESET);
         stpEnablePort(instance, port);
@@ -224,11 +240,9 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
     record->state = state;
     uint32_t hardware = state;
     uint32_t told = state;
-    const switchPortT *switchPort = switchPortGet(port);
-    const bool heldAtLearning = stpStateForwards(state) && lacpApiLacpEnabledGet() != 0 && switchPort != nullptr &&
-                                lacpApiPortManagedByLacpGet(switchPort) != 0 && lacpApiPortCollectingGet(port) == 0;
+    const bool heldAtLearning = stpLacpHoldsAtLearning(port, state);
     if (heldAtLearning && old == STP_PORT_STATE_LEARNING) {
-        garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
+        garpPortStpStatus(instance->name, port, stpGarpForwarding(record, told));
         return;
     }
     if (heldAtLearning)
@@ -239,7 +253,7 @@ void stpPortStateSet(stpInstanceT *instance, absPortNumT port, uint32_t state)
         switchPortMapAddPort(&instance->forwardingMap, port);
     switchPortSetStpState(port, instance->stpIndex, hardware);
     told = hardware;
-    garpPortStpStatus(instance->name, port, garpForwarding_f(record, told));
+    garpPortStpStatus(instance->name, port, stpGarpForwarding(record, told));
 }
 
 // ---------------------------------------------------------------- settings
@@ -252,8 +266,8 @@ void stpPortPrioritySet(stpInstanceT *instance, absPortNumT port, uint8_t priori
     const uint16_t id = stpPortIdFromPriority(switchPortGetDisplayNum(port), priority);
     record->rapid.portId = stpRapidPortIdFromPriority(record->rapid.portId, priority);
     if (instance->protocolMode == STP_MODE_RAPID) {
+        stprPortIdSet(instance, port, priority);
         stprReselectAll(instance);
-        record->plain.portId = id;
         return;
     }
     if (stpDesignatedPort(instance, record))

@@ -8,6 +8,7 @@
 #include "mstp.h"
 #include "stpdebug.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiidle.h"
 #include "swiprim.h"
 #include "vlan.h"
@@ -220,8 +221,7 @@ void stpBpduReceive(switchPktT *packet, absPortNumT port)
     if (instance == nullptr)
         instance = instanceByPort_f(port);
     stpPortT *record = stpInstancePortGet(instance, port);
-    if (record == nullptr || instance->protocolMode == STP_MODE_RAPID) {
-        // The rapid protocol's receive path comes with its machines.
+    if (record == nullptr) {
         monoAppBufferChainFree(packet);
         return;
     }
@@ -229,6 +229,10 @@ void stpBpduReceive(switchPktT *packet, absPortNumT port)
         stpBpduDebugDump(record, frame, received, port, STP_DEBUG_RX);
     if ((record->debugModes & STP_DEBUG_DECODE) != 0)
         stpBpduDebugDecode(port, record, STP_DEBUG_RX, frame, received, frame + bodyAt);
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        stprBpduRx(packet, instance, trunkPort_f(instance, record)->port, bodyAt, received);
+        return;
+    }
     receive8021d_f(instance, record, frame + bodyAt, received - bodyAt, lengthField);
     monoAppBufferChainFree(packet);
 }

@@ -7,6 +7,7 @@
 #include "mono.h"
 #include "mstp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "swiidle.h"
 #include "switrunk.h"
 #include "swistatic.h"
@@ -45,7 +46,7 @@ void costUpdate_f(stpInstanceT *instance, stpPortT *record, uint32_t cost)
 void stpInitialisePort(stpInstanceT *instance, stpPortT *record)
 {
     if (instance->protocolMode == STP_MODE_RAPID) {
-        stprPortVarsRefresh(instance, record->port);
+        stprPortInitialise(instance, record->port);
         return;
     }
     stpBecomeDesignatedPort(instance, record);
@@ -67,6 +68,10 @@ void stpEnablePort(stpInstanceT *instance, absPortNumT port)
     stpPortT *record = stpInstancePortGet(instance, port);
     if (record == nullptr)
         return;
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        stprEnablePort(instance, port);
+        return;
+    }
     stpInitialisePort(instance, record);
     if (instance->protocolMode == STP_MODE_STANDARD)
         stpPortStateSelection(instance);
@@ -78,6 +83,10 @@ void stpDisablePort(stpInstanceT *instance, absPortNumT port)
     stpPortT *record = stpInstancePortGet(instance, port);
     if (record == nullptr)
         return;
+    if (instance->protocolMode == STP_MODE_RAPID && instance->status == STP_STATUS_ENABLED) {
+        stprDisablePort(instance, port, record->disableReasons & STP_DISABLED_BY_COMMAND);
+        return;
+    }
     if ((record->disableReasons & STP_DISABLED_BY_COMMAND) != 0)
         record->rapidVars.adminPortEnabled = 0;
     record->rapidVars.portEnabled = 0;
@@ -109,12 +118,12 @@ void stpPortLinkStateChanged(absPortNumT port, uint32_t up)
     mstpApiPortLinkChange(port, up);
     stpInstanceT *instances[STP_INSTANCE_MAX];
     const uint32_t count = instancesOf_f(port, instances);
-    if (up == 0)
-        return;
     for (uint32_t n = 0; n < count; ++n) {
         stpInstanceT *instance = instances[n];
         stpPortT *record = stpInstancePortGet(instance, port);
-        if (record == nullptr || instance->protocolMode == STP_MODE_RAPID)
+        if (record != nullptr && instance->protocolMode == STP_MODE_RAPID && mstpApiMstpEnabledGet() == 0)
+            stprPortLinkStateChanged(instance, port, up);
+        if (record == nullptr || instance->protocolMode == STP_MODE_RAPID || up == 0)
             continue;
         if (stpStateOff(record->state)) {
             if (mstpApiMstpEnabledGet() == 0)
@@ -143,8 +152,15 @@ void stpPortPathCostUpdate(absPortNumT port, uint32_t speedMbps)
         stpPortT *record = stpInstancePortGet(instance, port);
         // A cost the user set holds in this instance only: the walk goes
         // on with the next one.
-        if (record == nullptr || record->pathCostSetByUser != 0 || instance->protocolMode == STP_MODE_RAPID)
+        if (record == nullptr || record->pathCostSetByUser != 0)
             continue;
+        if (instance->protocolMode == STP_MODE_RAPID) {
+            const uint32_t before = record->rapid.pathCost;
+            stprPortPathCostSpeedUpdate(record, speedMbps, 0);
+            if (record->rapid.pathCost != before)
+                stprReselectAll(instance);
+            continue;
+        }
         uint32_t cost = stpPathCostForSpeed(speedMbps);
         if (cost == 0)
             cost = record->plain.pathCost;

@@ -92,7 +92,7 @@ uint32_t stprEdgeDisplayIndex(const stpPortT *record)
 {
     if (record->rapidVars.adminEdgePort == 0)
         return STPR_EDGE_NO;
-    return record->rapidVars.operEdgePort != 0 ? STPR_EDGE_YES : STPR_EDGE_FORCED_NO;
+    return record->rapidVars.operEdge != 0 ? STPR_EDGE_YES : STPR_EDGE_FORCED_NO;
 }
 
 const char *stprEdgeDisplayText(const stpPortT *record)

@@ -1,75 +1,337 @@
-// The rapid protocol's entry points the 802.1D paths and the commands call.
-// The RSTP machines are not run yet: these keep the rapid copies of the
-// bridge and port values and the settings the commands store, so that a
-// rapid instance holds consistent values when its machines arrive.
+// The rapid spanning tree's scheduler and instance control: running the
+// machines of a port by their bits, the one-second port tick, the RSTP
+// initialisation of an instance, keeping the RSTP values ready in 802.1D
+// mode, and the mode and force-version changes.
 #include <cstring>
 
+#include "stpcmd.h"
 #include "stpint.h"
+#include "stprint.h"
+#include "utlmsg.h"
 
-void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t)
+namespace {
+
+constexpr const char SOURCE[] = "stprmain";
+constexpr uint32_t MSG_MCHECK = 283;
+constexpr uint32_t MACHINE_ORDER[] = {STPR_BIT_PIM, STPR_BIT_PRS, STPR_BIT_PRT, STPR_BIT_PST,
+                                      STPR_BIT_TCM, STPR_BIT_PPM, STPR_BIT_PTX};
+
+uint32_t runOne_f(stpInstanceT *instance, stpPortT *record, uint32_t bit)
 {
-    std::memcpy(instance->rapidRoot, instance->bridgeId, STP_ID_SIZE);
-    instance->rapidRoot[0] = static_cast<uint8_t>(instance->rapidBridgePriority >> 8);
-    instance->rapidRoot[1] = static_cast<uint8_t>(instance->rapidBridgePriority);
-    instance->rapidRootPathCost = 0;
-    instance->rapidTimes = instance->rapidBridgeTimes;
-    instance->rapidOperational = instance->protocolMode == STP_MODE_RAPID ? 1 : 0;
+    switch (bit) {
+    case STPR_BIT_PIM:
+        return stprPimRun(instance, record);
+    case STPR_BIT_PRT:
+        return stprPrtRun(instance, record);
+    case STPR_BIT_PST:
+        return stprPstRun(instance, record);
+    case STPR_BIT_TCM:
+        return stprTcmRun(instance, record);
+    case STPR_BIT_PPM:
+        return stprPpmRun(instance, record);
+    case STPR_BIT_PTX:
+        return stprPtxRun(instance, record);
+    default:
+        stpAssertFail(SOURCE, __LINE__);
+    }
 }
 
-void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port)
+uint32_t countDown_f(uint32_t *timer)
 {
-    stpPortT *record = stpInstancePortGet(instance, port);
-    if (record == nullptr)
-        return;
-    std::memcpy(record->rapid.designatedRoot, instance->rapidRoot, STP_ID_SIZE);
-    record->rapid.designatedCost = instance->rapidRootPathCost;
-    std::memcpy(record->rapid.designatedBridge, instance->rapidRoot, STP_ID_SIZE);
-    record->rapid.designatedPort = record->rapid.portId;
-    record->rapidVars.portEnabled = !stpStateOff(record->state) && record->rapidVars.adminPortEnabled != 0 ? 1 : 0;
-    record->rapidVars.operEdgePort = record->rapidVars.adminEdgePort;
+    if (*timer == 0)
+        return 0;
+    --*timer;
+    return 1;
 }
 
-void stprModeSet(stpInstanceT *instance, uint32_t mode)
+void bridgePriorityVector_f(stpInstanceT *instance)
 {
-    if (instance->protocolMode == mode || instance->status == STP_STATUS_ENABLED)
-        return;
-    instance->protocolMode = mode;
-    const uint16_t priority = mode == STP_MODE_RAPID ? instance->rapidBridgePriority : instance->bridgePriority;
+    stprVectorT &v = instance->rapid.bridgePriority;
+    v = {};
+    std::memcpy(v.rootId, instance->bridgeId, STP_ID_SIZE);
+    std::memcpy(v.designatedBridgeId, instance->bridgeId, STP_ID_SIZE);
+}
+
+void bridgeIdPriority_f(stpInstanceT *instance, uint16_t priority)
+{
     instance->bridgeId[0] = static_cast<uint8_t>(priority >> 8);
     instance->bridgeId[1] = static_cast<uint8_t>(priority);
-    stprBridgeVarsRefresh(instance, STP_INIT_RESET);
+}
+
+// Runs every port's machines under BEGIN with the tick started, then again
+// without BEGIN, each pass followed by role selection.
+void machinesStart_f(stpInstanceT *instance)
+{
+    instance->rapid.begin = 1;
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0) {
+        stprMachinesRun(instance, cursor, STPR_BITS_PORT);
+        utlTimerStart(&record->rapidTickTimer);
+    }
+    stprMachinesRun(instance, STP_PORTS_MAX, STPR_BIT_PRS);
+    instance->rapid.begin = 0;
+    stprMachinesRunAllPorts(instance, STPR_BITS_PORT, STP_PORTS_MAX);
+    stprMachinesRun(instance, STP_PORTS_MAX, STPR_BIT_PRS);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- scheduler
+
+void stprMachinesRun(stpInstanceT *instance, absPortNumT port, uint32_t bits)
+{
+    if (instance == nullptr)
+        stpAssertFail(SOURCE, __LINE__);
+    if (bits == STPR_BIT_PRS) {
+        const uint32_t portBits = stprPrsRun(instance);
+        if (portBits != 0)
+            stprMachinesRunAllPorts(instance, portBits, STP_PORTS_MAX);
+        return;
+    }
+    if (port >= STP_PORTS_MAX)
+        stpAssertFail(SOURCE, __LINE__);
+    stpPortT *record = instance->ports[port];
+    if (record == nullptr)
+        return;
+    uint32_t prsBits = 0;
+    while (bits != 0 && bits < STPR_BITS_LIMIT) {
+        for (uint32_t bit : MACHINE_ORDER) {
+            if ((bits & bit) == 0)
+                continue;
+            bits &= ~bit;
+            if (bit == STPR_BIT_PRS)
+                prsBits |= stprPrsRun(instance);
+            else
+                bits |= runOne_f(instance, record, bit);
+            break;
+        }
+    }
+    if (bits >= STPR_BITS_LIMIT)
+        stpAssertFail(SOURCE, __LINE__);
+    if (prsBits != 0)
+        stprMachinesRunAllPorts(instance, prsBits, STP_PORTS_MAX);
+}
+
+void stprMachinesRunAllPorts(stpInstanceT *instance, uint32_t bits, absPortNumT exceptPort)
+{
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
     while (stpInstancePortNext(instance, &cursor, &record) != 0)
-        stprPortVarsRefresh(instance, cursor);
+        if (cursor != exceptPort)
+            stprMachinesRun(instance, cursor, bits);
 }
 
-void stprForceVersionSet(stpInstanceT *instance, uint32_t rstpType, utlPrintHandleT)
+stprTimesT stprBridgeTimesGet(const stpInstanceT *instance)
 {
-    instance->rstpType = rstpType;
+    const stpTimesT &t = instance->rapidBridgeTimes;
+    return {0, t.maxAge, t.forwardDelay, t.helloTime};
+}
+
+uint32_t stprInstanceIsRoot(const stpInstanceT *instance)
+{
+    return stpBridgeIdCompare(instance->rapid.rootPriority.rootId, instance->bridgeId) == 0 ? 1 : 0;
 }
 
 void stprReselectAll(stpInstanceT *instance)
 {
+    if (instance->status != STP_STATUS_ENABLED)
+        return;
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        record->rapidVars.reselect = 1;
+    stprMachinesRun(instance, STP_PORTS_MAX, STPR_BIT_PRS);
+}
+
+void stprMcheckAll(stpInstanceT *instance)
+{
+    if (instance->status != STP_STATUS_ENABLED)
+        return;
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
     while (stpInstancePortNext(instance, &cursor, &record) != 0) {
-        record->rapidVars.reselect = 1;
-        record->rapidVars.selected = 0;
+        record->rapidVars.mcheck = 1;
+        stprMachinesRun(instance, cursor, STPR_BIT_PPM);
     }
 }
 
-void stprEdgeReevaluate(stpInstanceT *instance, absPortNumT port)
+// ---------------------------------------------------------------- tick
+
+void stprTickExpiry(uintptr_t argument)
 {
-    stprPortVarsRefresh(instance, port);
+    stpInstanceT *instance = stpInstanceFindByIndex(static_cast<uint32_t>(argument >> 16));
+    const auto port = static_cast<absPortNumT>(argument & 0xFFFF);
+    stpPortT *record = stprPortRecordGet(instance, port, 0);
+    if (record == nullptr)
+        return;
+    stpRapidPortT &v = record->rapidVars;
+    uint32_t bits = 0;
+    if (instance->rapid.begin == 0) {
+        if (countDown_f(&v.fdWhile) != 0)
+            bits |= STPR_BIT_PRT;
+        if (countDown_f(&v.helloWhen) != 0 && v.helloWhen == 0)
+            bits |= STPR_BIT_PTX;
+        countDown_f(&v.mdelayWhile);
+        if (countDown_f(&v.rbWhile) != 0)
+            bits |= STPR_BIT_PRT;
+        if (countDown_f(&v.rcvdInfoWhile) != 0 && v.rcvdInfoWhile == 0)
+            bits |= STPR_BIT_PIM;
+        if (countDown_f(&v.rrWhile) != 0)
+            bits |= STPR_BIT_PRT;
+        if (countDown_f(&v.tcWhile) != 0 && v.tcWhile == 0) {
+            switchPortMapRemovePort(&instance->rapid.topologyChangePorts, port);
+            if (switchPortMapIsEmpty(&instance->rapid.topologyChangePorts) != 0)
+                instance->rapid.topologyChange = 0;
+        }
+        countDown_f(&v.txCount);
+    }
+    if (bits != 0)
+        stprMachinesRun(instance, port, bits);
+    if ((record = stprPortRecordGet(instance, port, 0)) != nullptr)
+        utlTimerStart(&record->rapidTickTimer);
 }
 
-void stprPointToPointUpdate(stpInstanceT *instance, absPortNumT port)
+// ---------------------------------------------------------------- initialisation
+
+void stprInitialisation(stpInstanceT *instance, uint32_t kind)
 {
-    stprPortVarsRefresh(instance, port);
+    if (kind == STP_INIT_PURGE) {
+        instance->bridgePriority = STP_DEFAULT_BRIDGE_PRIORITY;
+        instance->rapidBridgePriority = stpRapidBridgePriority(STP_DEFAULT_BRIDGE_PRIORITY);
+        instance->bridgeTimes = {STP_DEFAULT_MAX_AGE, STP_DEFAULT_HELLO_TIME, STP_DEFAULT_FORWARD_DELAY};
+        instance->rapidBridgeTimes = instance->bridgeTimes;
+    }
+    bridgeIdPriority_f(instance, instance->rapidBridgePriority);
+    std::memcpy(instance->designatedRoot, instance->bridgeId, STP_ID_SIZE);
+    instance->rootPathCost = 0;
+    instance->rootPort = STP_NO_ROOT_PORT;
+    instance->times = instance->bridgeTimes;
+    instance->topologyChangeTime =
+        static_cast<uint16_t>(instance->bridgeTimes.maxAge + instance->bridgeTimes.forwardDelay);
+    instance->holdTime = STP_HOLD_TIME;
+    instance->topologyChangeDetected = 0;
+    instance->topologyChange = 0;
+    instance->rapid.topologyChange = 0;
+    instance->rapid.topologyChangePorts = {};
+    stpInstanceTimersStop(instance);
+    stpNormalAgeingRestore(instance);
+    if (kind == STP_INIT_RESET || kind == STP_INIT_PURGE)
+        std::memset(&instance->counters, 0, sizeof(instance->counters));
+    instance->protocolMode = STP_MODE_RAPID;
+    if (kind == STP_INIT_CREATE || kind == STP_INIT_PURGE)
+        instance->rstpType = STP_RSTP_TYPE_NORMAL;
+    instance->rapid.begin = 0;
+    bridgePriorityVector_f(instance);
+    instance->rapid.rootPriority = {};
+    instance->rapid.prsState = STPR_STATE_NONE;
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0) {
+        if (kind == STP_INIT_PURGE) {
+            record->debugModes = 0;
+            record->debugHandle = STP_CONSOLE;
+            record->debugTimeout = 0;
+            utlTimerStop(&record->debugTimer);
+            stprPortInitialise(instance, cursor);
+        } else if (record->disableReasons == 0) {
+            stprPortInitialise(instance, cursor);
+        }
+    }
+    if (instance->status != STP_STATUS_ENABLED) {
+        stprDisableInstance(instance);
+        return;
+    }
+    machinesStart_f(instance);
+    cursor = SWITCH_PORT_START;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        if (record->disableReasons != 0)
+            stprDisablePort(instance, cursor, 1);
+}
+
+void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t kind)
+{
+    if (kind == STP_INIT_CREATE) {
+        instance->rapidBridgePriority = stpRapidBridgePriority(instance->bridgePriority);
+        instance->rstpType = STP_RSTP_TYPE_NORMAL;
+    } else if (kind == STP_INIT_PURGE) {
+        instance->rstpType = STP_RSTP_TYPE_NORMAL;
+    }
+    stpRapidBridgeT &bridge = instance->rapid;
+    bridge.begin = 0;
+    bridgePriorityVector_f(instance);
+    bridge.rootTimes = stprBridgeTimesGet(instance);
+    bridge.rootPriority = {};
+    bridge.prsState = STPR_STATE_NONE;
 }
 
 void stprDisableInstance(stpInstanceT *instance)
 {
-    stpInstanceDisable(instance);
+    instance->status = STP_STATUS_DISABLED;
+    instance->topologyChangeCount = 0;
+    instance->rapid.begin = 1;
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0) {
+        stprMachinesRun(instance, cursor, STPR_BITS_PORT);
+        stprPortStateSet(instance, cursor, STP_PORT_STATE_STP_DISABLED);
+        utlTimerStop(&record->rapidTickTimer);
+    }
+    stprMachinesRun(instance, STP_PORTS_MAX, STPR_BIT_PRS);
+}
+
+// ---------------------------------------------------------------- mode and force version
+
+void stprModeSet(stpInstanceT *instance, uint32_t mode)
+{
+    if (instance->status != STP_STATUS_ENABLED) {
+        instance->protocolMode = mode;
+        bridgeIdPriority_f(instance, mode == STP_MODE_RAPID ? instance->rapidBridgePriority : instance->bridgePriority);
+        if (mode != STP_MODE_RAPID)
+            return;
+        stpInstanceTimersStop(instance);
+        stpNormalAgeingRestore(instance);
+        absPortNumT cursor = SWITCH_PORT_START;
+        stpPortT *record = nullptr;
+        while (stpInstancePortNext(instance, &cursor, &record) != 0)
+            stpPortTimersStop(record);
+        stprBridgeVarsRefresh(instance, STP_INIT_RESET);
+        return;
+    }
+    switchPortMapT disabled{};
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        if (stpStateOff(record->state))
+            switchPortMapAddPort(&disabled, cursor);
+    if (instance->protocolMode == STP_MODE_RAPID)
+        stprDisableInstance(instance);
+    else
+        stpInstanceDisable(instance);
+    instance->protocolMode = mode;
+    instance->status = STP_STATUS_ENABLED;
+    stpInstanceInitialise(instance, STP_INIT_RESET);
+    cursor = SWITCH_PORT_START;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        if (switchPortMapIsMember(&disabled, cursor) != 0 && !stpStateOff(record->state))
+            stpDisablePort(instance, cursor);
+}
+
+void stprForceVersionSet(stpInstanceT *instance, uint32_t version, utlPrintHandleT out)
+{
+    if (instance->protocolMode != STP_MODE_RAPID)
+        return;
+    const uint32_t old = instance->rstpType;
+    if (version == STP_RSTP_TYPE_COMPATIBLE || version == STP_RSTP_TYPE_NORMAL)
+        instance->rstpType = version;
+    if (instance->status != STP_STATUS_ENABLED)
+        return;
+    if (instance->rstpType == STP_RSTP_TYPE_NORMAL) {
+        stprMcheckAll(instance);
+        stpMsg(out, UTL_MSG_SEVERITY_INFO, MSG_MCHECK);
+    }
+    if (instance->rstpType != old) {
+        stprMachinesRunAllPorts(instance, STPR_BIT_PPM, STP_PORTS_MAX);
+        stprReselectAll(instance);
+    }
 }

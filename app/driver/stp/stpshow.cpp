@@ -1,6 +1,7 @@
 // SHOW STP and SHOW STP SUMMARY: each instance's bridge information, and
 // one line per instance.
 #include "stpint.h"
+#include "stprint.h"
 #include "stpshowint.h"
 #include "sys.h"
 #include "sys.h"
@@ -70,10 +71,11 @@ void information_f(uint32_t out, const stpInstanceT *instance)
              stpShowIdMac(instance->bridgeId));
     utlPrint(out, " Bridge Priority %r %u\r\n", '.', 7, stpShowIdPriority(instance->bridgeId));
     if (rapid) {
-        utlPrint(out, " Root Bridge %r %u : %E\r\n", '.', 11, stpShowIdPriority(instance->rapidRoot),
-                 stpShowIdMac(instance->rapidRoot));
-        utlPrint(out, " Designated Bridge %r %u : %E\r\n", '.', 5, stpShowIdPriority(instance->bridgeId),
-                 stpShowIdMac(instance->bridgeId));
+        const stprVectorT &root = instance->rapid.rootPriority;
+        utlPrint(out, " Root Bridge %r %u : %E\r\n", '.', 11, stpShowIdPriority(root.rootId),
+                 stpShowIdMac(root.rootId));
+        utlPrint(out, " Designated Bridge %r %u : %E\r\n", '.', 5, stpShowIdPriority(root.designatedBridgeId),
+                 stpShowIdMac(root.designatedBridgeId));
     } else {
         utlPrint(out, " Designated Root %r %u : %E\r\n", '.', 7, stpShowIdPriority(instance->designatedRoot),
                  stpShowIdMac(instance->designatedRoot));
@@ -82,10 +84,12 @@ void information_f(uint32_t out, const stpInstanceT *instance)
         utlPrint(out, " Root Port %r (n/a)\r\n", '.', 13);
     else
         utlPrint(out, " Root Port %r %P\r\n", '.', 13, switchPortGetDisplayNum(instance->rootPort));
-    utlPrint(out, " Root Path Cost %r %u\r\n", '.', 8, rapid ? instance->rapidRootPathCost : instance->rootPathCost);
-    const stpTimesT &times = !rapid                                       ? instance->times
-                             : instance->status == STP_STATUS_ENABLED ? instance->rapidTimes
-                                                                      : instance->rapidBridgeTimes;
+    utlPrint(out, " Root Path Cost %r %u\r\n", '.', 8, rapid ? instance->rapid.rootPriority.rootPathCost : instance->rootPathCost);
+    stpTimesT times = !rapid ? instance->times : instance->rapidBridgeTimes;
+    if (rapid && instance->status == STP_STATUS_ENABLED) {
+        const stprTimesT &root = instance->rapid.rootTimes;
+        times = {root.maxAge, root.helloTime, root.forwardDelay};
+    }
     utlPrint(out, " Max Age %r %u\r\n", '.', 15, times.maxAge);
     utlPrint(out, " Hello Time %r %u\r\n", '.', 12, times.helloTime);
     utlPrint(out, " Forward Delay %r %u\r\n", '.', 9, times.forwardDelay);
@@ -128,7 +132,7 @@ stpShowPortCountT stpShowPortCount(const stpInstanceT *instance)
 bool stpShowIsRoot(const stpInstanceT *instance)
 {
     if (instance->protocolMode == STP_MODE_RAPID)
-        return stpBridgeIdCompare(instance->rapidRoot, instance->bridgeId) == 0;
+        return stprInstanceIsRoot(instance) != 0;
     return stpRootBridge(instance);
 }
 

@@ -89,10 +89,13 @@ bool rapid_f(const stpInstanceT *instance)
     return instance->protocolMode != 0;
 }
 
-// The times in use: the rapid copy while rapid mode runs, else the plain ones.
-const stpTimesT &timesInUse_f(const stpInstanceT *instance)
+// The times in use: the rapid root times while a rapid instance runs, else the plain ones.
+stpTimesT timesInUse_f(const stpInstanceT *instance)
 {
-    return rapid_f(instance) && instance->rapidOperational != 0 ? instance->rapidTimes : instance->times;
+    if (!rapid_f(instance) || instance->status != STP_STATUS_ENABLED)
+        return instance->times;
+    const stprTimesT &root = instance->rapid.rootTimes;
+    return {root.maxAge, root.helloTime, root.forwardDelay};
 }
 
 uint32_t missing_f(uint32_t pduType)
@@ -104,7 +107,7 @@ uint32_t missing_f(uint32_t pduType)
 
 void scalarValue_f(const stpInstanceT *instance, uint32_t tag, snmpValueT *value)
 {
-    const stpTimesT &times = timesInUse_f(instance);
+    const stpTimesT times = timesInUse_f(instance);
     uint32_t type = SNMP_TYPE_INTEGER;
     uint32_t number = 0;
     const char *trace = nullptr;
@@ -126,10 +129,10 @@ void scalarValue_f(const stpInstanceT *instance, uint32_t tag, snmpValueT *value
         number = instance->topologyChangeCount;
         break;
     case DESIGNATED_ROOT:
-        octetsValue_f(value, rapid_f(instance) ? instance->rapidRoot : instance->designatedRoot, STP_ID_SIZE);
+        octetsValue_f(value, rapid_f(instance) ? instance->rapid.rootPriority.rootId : instance->designatedRoot, STP_ID_SIZE);
         return;
     case ROOT_COST:
-        number = rapid_f(instance) ? instance->rapidRootPathCost : instance->rootPathCost;
+        number = rapid_f(instance) ? instance->rapid.rootPriority.rootPathCost : instance->rootPathCost;
         trace = "switchMibBRGStp - STPROOTCOST:%u";
         break;
     case ROOT_PORT:

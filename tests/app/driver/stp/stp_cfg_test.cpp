@@ -7,6 +7,7 @@
 
 #include "stp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "switch_fixture.h"
 
 namespace {

@@ -216,7 +216,7 @@ TEST_F(StpDebug, RapidNamesAndLines)
     } edges[] = {{1, 1, "Yes"}, {1, 0, "No (Forced)"}, {0, 1, "No"}, {0, 0, "No"}};
     for (const auto &e : edges) {
         record->rapidVars.adminEdgePort = e.admin;
-        record->rapidVars.operEdgePort = e.oper;
+        record->rapidVars.operEdge = e.oper;
         EXPECT_STREQ(stprEdgeDisplayText(record), e.text) << e.admin << e.oper;
     }
 }
