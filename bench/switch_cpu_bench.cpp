@@ -35,96 +35,17 @@
 #include <thread>
 
 #include "batch_count.h"
-#include "forward_raw.h"
-#include "pssVekAppIntWa.h"
-#include "swmx_boot_unit.h"
-#include "swmxmain.h"
-#include "switchkit_attach.h"
-#include "switchkit_fdb.h"
 #include "cmd_driver.h"
-#include "switchkit_seam.h"
-#include "switchkit_test.h"
-#include "test_netns.h"
+#include "cpu_trap_rig.h"
+#include "switchkit_fdb.h"
 
 namespace {
 
-using cpuClockT = std::chrono::steady_clock;
-
-constexpr uint64_t TRAP_LIMIT = 200'000;
-constexpr double TRAP_SECONDS = 2.0;
 constexpr uint64_t TX_FRAMES = 100'000;
 constexpr uint32_t TX_BATCH = 32;
-constexpr auto RUN_LIMIT = std::chrono::seconds(20);
-constexpr auto QUIET = std::chrono::milliseconds(200);
-constexpr uint16_t ETH_P_EVERY = 0x0003;
 constexpr uint16_t FRAME_TYPE = 0x88B5;
 constexpr uint32_t FRONT_PORTS = 24;
 constexpr uint32_t LEARN_SOURCES = 10'000;
-
-uint64_t trapped_f = 0;
-
-void trap_f(switchPktT *packet, absPortNumT)
-{
-    ++trapped_f;
-    monoAppBufferChainFree(packet);
-}
-
-void wireFrame_f(void *, const uint8_t *frame, uint32_t length) { SwitchKitPortFrameIn(0, 0, frame, length); }
-void wireLink_f(void *, bool up) { SwitchKitPortLinkSet(0, 0, up); }
-void egress_f(void *context, const uint8_t *frame, uint32_t length)
-{
-    SwitchKitAttachSend(static_cast<switchKitAttachmentT *>(context), frame, length);
-}
-
-// The component tests' booted unit, driven by the benchmark.
-class cpuBenchUnitT : public swmxBootTest {
-public:
-    void TestBody() override {}
-    bool Begin()
-    {
-        SetUpTestSuite();
-        SetUp();
-        const std::string started = Start();
-        if (::testing::Test::HasFailure()) {
-            std::fprintf(stderr, "switch_cpu_bench: the unit did not start: %s\n", started.c_str());
-            return false;
-        }
-        return true;
-    }
-    void End() { TearDown(); }
-    using switchUnitTest::Frame;
-    using switchUnitTest::PortUp;
-};
-
-// One pass of the main loop.
-void step_f(switchKitAttachmentT *attachment)
-{
-    uint32_t frames = 0;
-    SwitchKitAttachReceive(attachment, &frames);
-    SwitchKitTestStep();
-    // Both devices' interrupts, as the unit's interrupt dispatch serves
-    // them: a device left out never has its transmit ends handled.
-    monoAppIntLock();
-    for (uintptr_t device = 0; device < 2; ++device)
-        pssVekAppPpIntService(device);
-    monoAppIntUnlock();
-    for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-        switchIdleEntry();
-}
-
-forwardFrameT bpdu_f()
-{
-    forwardFrameT frame{};
-    const uint8_t head[] = {1, 0x80, 0xC2, 0, 0, 0, 2, 0, 0, 0, 0, 0x51, 0, 0x26, 0x42, 0x42, 3};
-    std::memcpy(frame.data(), head, sizeof head);
-    return frame;
-}
-
-double rate_f(uint64_t frames, cpuClockT::time_point start, cpuClockT::time_point last)
-{
-    const double seconds = std::chrono::duration<double>(last - start).count();
-    return seconds > 0 ? double(frames) / seconds : 0;
-}
 
 // h1's blast of BPDUs counted by a plain packet socket on sw1.
 double trapReference_f(const TestNetns &unit, const TestNetns &h1)
@@ -156,41 +77,6 @@ double trapReference_f(const TestNetns &unit, const TestNetns &h1)
     done = true;
     reader.join();
     return rate_f(counted, start, last);
-}
-
-// The same blast trapped to the spanning-tree entry through the model, over
-// the blast's whole time (a path that stops delivering keeps its count).
-double trapped_f_rate(switchKitAttachmentT *attachment, const TestNetns &h1, uint64_t *sent)
-{
-    trapped_f = 0;
-    std::atomic<bool> done{false};
-    cpuClockT::time_point sendEnd;
-    std::thread sender([&] {
-        TestNetnsEnter inside(h1);
-        const int fd = ForwardPacketSocket("eth0", ETH_P_EVERY);
-        if (fd >= 0) {
-            *sent = ForwardRawSend(fd, bpdu_f(), 0, TRAP_LIMIT, TRAP_SECONDS);
-            close(fd);
-        }
-        sendEnd = cpuClockT::now();
-        done = true;
-    });
-    const auto start = cpuClockT::now();
-    auto last = start;
-    auto quietSince = start;
-    while (cpuClockT::now() - start < RUN_LIMIT) {
-        const uint64_t before = trapped_f;
-        step_f(attachment);
-        const auto now = cpuClockT::now();
-        if (trapped_f != before)
-            last = quietSince = now;
-        else if (!done)
-            quietSince = now;
-        else if (now - quietSince > QUIET)
-            break;
-    }
-    sender.join();
-    return rate_f(trapped_f, start, std::max(last, sendEnd));
 }
 
 // A counter of frames of FRAME_TYPE reaching h1, on a thread of its own.
@@ -343,24 +229,14 @@ int main()
     const double transmitLinux = transmitReference_f(unitNs, h1);
 
     cpuBenchUnitT unit;
-    if (!unit.Begin())
+    if (!unit.Begin("switch_cpu_bench"))
         return 1;
     switchRxDelivery_g.stp = trap_f;
-    switchKitAttachmentT *attachment = nullptr;
-    {
-        TestNetnsEnter inside(unitNs);
-        std::string reason;
-        if (!inside.Entered() ||
-            SwitchKitAttachOpen("if:sw1", {wireFrame_f, wireLink_f, nullptr}, &attachment, &reason) != GT_OK) {
-            std::fprintf(stderr, "switch_cpu_bench: no attachment: %s\n", reason.c_str());
-            unit.End();
-            return 1;
-        }
+    switchKitAttachmentT *attachment = CpuTrapAttach(unitNs, "switch_cpu_bench");
+    if (attachment == nullptr) {
+        unit.End();
+        return 1;
     }
-    SwitchKitPortEgressSet(0, 0, egress_f, attachment);
-    // The CPU path's own rate: without the model's per-port trap limit,
-    // which on the virtual clock of step mode would never refill.
-    SwitchKitPathCpuTrapRateSet(0);
     uint64_t sent = 0;
     const double trapped = trapped_f_rate(attachment, h1, &sent);
     const uint64_t trappedCount = trapped_f;
@@ -387,8 +263,7 @@ int main()
     size_t displayLines = 0;
     for (const char c : display)
         displayLines += c == '\n';
-    SwitchKitPortEgressSet(0, 0, nullptr, nullptr);
-    SwitchKitAttachClose(attachment);
+    CpuTrapDetach(attachment);
     unit.End();
 
     std::printf("switch_cpu_bench (frames/s)\n");

@@ -23,32 +23,19 @@
 #include <vector>
 
 #include "stp_peers.h"
+#include "stp_ring.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr char SUCCESS[] = "Operation successful";
-constexpr char A_MAC[] = "02:00:5e:00:0a:01";
-constexpr char B_MAC[] = "02:00:5e:00:0b:01";
 constexpr uint32_t ARP_COUNT = 3;
 // Forward delay 4: a port needs 8 s from Blocking to Forwarding; stale root
 // information lives max age 6 s.
 constexpr auto CONVERGENCE_LIMIT = 30s;
 
-// The ring: namespaces "a" and "b" (the bridges, given by the unit's
-// fixture on front ports 1 and 2), "h" (the host on front port 3), and the
-// test's own A-B wire and hosts behind A and B.
-struct ringT {
-    frontHostsUnitT unit;
-    std::unique_ptr<TestNetns> hostA;
-    std::unique_ptr<TestNetns> hostB;
-    std::vector<std::unique_ptr<TestVeth>> wires;
-    std::unique_ptr<TestVeth> linkAB;  // A's end "ab", B's end "ba"
-    bool built = false;
-};
-
-ringT *ring_f = nullptr;
+stpRingT *ring_f = nullptr;
 
 std::string Console(const std::string &command)
 {
@@ -58,20 +45,6 @@ std::string Console(const std::string &command)
 const TestNetns &Peer(const std::string &name)
 {
     return *FrontHostsPeerGet(ring_f->unit, name);
-}
-
-// The bridge br0 in the namespace with the short timers, the given priority
-// and MAC, over the named ports.
-bool BridgeMake(const TestNetns &ns, const std::string &priority, const std::string &mac,
-                const std::vector<std::string> &ports)
-{
-    if (!ns.Run({"ip", "link", "add", "br0", "address", mac, "type", "bridge", "stp_state", "1", "priority",
-                 priority, "forward_delay", "400", "hello_time", "100", "max_age", "600"}))
-        return false;
-    for (const std::string &port : ports)
-        if (!ns.Run({"ip", "link", "set", port, "master", "br0"}))
-            return false;
-    return ns.Run({"ip", "link", "set", "br0", "up"});
 }
 
 std::string PortState(uint32_t port)
@@ -125,14 +98,6 @@ std::string MacDigits(const std::string &shown)
     return digits;
 }
 
-// How many of the bridge's ports `bridge link show` gives in the state.
-size_t BridgePortsIn(const TestNetns &ns, const std::string &state)
-{
-    std::string out;
-    ns.Run({"bridge", "link", "show"}, &out);
-    return FrontHostsLinesWith(out, "state " + state).size();
-}
-
 // The seconds of each ageing write the kit logged under the call's name
 // ("gfdbSetDevAgingTime": device, seconds), oldest first.
 std::vector<uint32_t> AgeingWrites(const std::string &call)
@@ -155,45 +120,13 @@ class StpRingPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ring_f = new ringT;
-        frontHostsSetupT setup;
-        setup.peerPorts = {{0, "a", "u1"}, {1, "b", "u2"}, {2, "h", "eth0"}};
-        FrontHostsUnitStart(ring_f->unit, "sr", setup);
-        if (!ring_f->unit.booted)
-            return;
-        ringT &r = *ring_f;
-        const TestNetns &a = Peer("a");
-        const TestNetns &b = Peer("b");
-        r.hostA = std::make_unique<TestNetns>("srha");
-        r.hostB = std::make_unique<TestNetns>("srhb");
-        if (!r.hostA->Made() || !r.hostB->Made() || !FrontHostsQuiet(*r.hostA) || !FrontHostsQuiet(*r.hostB))
-            return;
-        r.wires.push_back(std::make_unique<TestVeth>(a, "ha", *r.hostA, "eth0"));
-        r.wires.push_back(std::make_unique<TestVeth>(b, "hb", *r.hostB, "eth0"));
-        for (const auto &wire : r.wires)
-            if (!wire->Made())
-                return;
-        // The A-B wire is made with the bridges, its end in A down until the
-        // unit runs spanning tree: no loop closes before.
-        r.linkAB = std::make_unique<TestVeth>(a, "ab", b, "ba");
-        r.built = r.linkAB->Made() && BridgeMake(a, "4096", A_MAC, {"u1", "ha", "ab"}) &&
-                  a.Run({"ip", "link", "set", "ab", "down"}) &&
-                  BridgeMake(b, "8192", B_MAC, {"u2", "hb", "ba"}) &&
-                  b.Run({"bridge", "link", "set", "dev", "ba", "cost", "1"}) &&
-                  Peer("h").AddressAdd("eth0", "198.18.1.3/24") && r.hostA->AddressAdd("eth0", "198.18.1.1/24") &&
-                  r.hostB->AddressAdd("eth0", "198.18.1.2/24");
+        ring_f = new stpRingT;
+        StpRingBuild(*ring_f, "sr", stpRingKindT::UNIT);
     }
 
     static void TearDownTestSuite()
     {
-        // The ring opens before anything goes.
-        if (ring_f->linkAB)
-            Peer("a").Run({"ip", "link", "set", "ab", "down"});
-        ring_f->linkAB.reset();
-        ring_f->wires.clear();
-        ring_f->hostA.reset();
-        ring_f->hostB.reset();
-        FrontHostsUnitEnd(ring_f->unit);
+        StpRingEnd(*ring_f);
         delete ring_f;
         ring_f = nullptr;
     }
@@ -259,14 +192,14 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesFastInATopologyChangeAgesOutAft
     ASSERT_TRUE(a.Run({"ip", "link", "set", "ab", "up"}));
     EXPECT_TRUE(StpWaitFor([]() { return PortState(2) == "Blocking"; }, CONVERGENCE_LIMIT));
     const bool bridgesForward = StpWaitFor(
-        [&]() { return BridgePortsIn(a, "forwarding") == 3 && BridgePortsIn(b, "forwarding") == 3; },
+        [&]() { return StpRingBridgePortsIn(a, "forwarding") == 3 && StpRingBridgePortsIn(b, "forwarding") == 3; },
         CONVERGENCE_LIMIT);
     std::string linksA, linksB;
     a.Run({"bridge", "link", "show"}, &linksA);
     b.Run({"bridge", "link", "show"}, &linksB);
     EXPECT_TRUE(bridgesForward) << linksA << linksB;
     const std::string shown = Console("show stp=default");
-    EXPECT_TRUE(FrontHostsHas(shown, " Designated Root ....... 4096 : " + UnitMacText(A_MAC))) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, " Designated Root ....... 4096 : " + UnitMacText(STP_RING_A_MAC))) << shown;
     EXPECT_TRUE(FrontHostsHas(shown, " Root Port ............. 1")) << shown;
     EXPECT_EQ(PortState(2), "Blocking");
     EXPECT_EQ(PortState(1), "Forwarding");
@@ -357,13 +290,13 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesFastInATopologyChangeAgesOutAft
     EXPECT_TRUE(StpWaitFor(
         [&]() {
             return BridgeRoot(a) == unitRoot && BridgeRoot(b) == unitRoot &&
-                   BridgePortsIn(a, "forwarding") + BridgePortsIn(b, "forwarding") == 5 &&
-                   BridgePortsIn(a, "blocking") + BridgePortsIn(b, "blocking") == 1;
+                   StpRingBridgePortsIn(a, "forwarding") + StpRingBridgePortsIn(b, "forwarding") == 5 &&
+                   StpRingBridgePortsIn(a, "blocking") + StpRingBridgePortsIn(b, "blocking") == 1;
         },
         CONVERGENCE_LIMIT))
         << BridgeRoot(a) << " " << BridgeRoot(b) << " " << unitRoot;
     EXPECT_TRUE(FrontHostsHas(Console("show stp=default"), " Root Port ............. (n/a)"));
-    EXPECT_EQ(BridgePortsIn(b, "blocking"), 1u);
+    EXPECT_EQ(StpRingBridgePortsIn(b, "blocking"), 1u);
     EXPECT_EQ(PortState(1), "Forwarding");
     EXPECT_EQ(PortState(2), "Forwarding");
     BroadcastBounded();
