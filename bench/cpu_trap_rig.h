@@ -78,12 +78,14 @@ public:
 switchKitAttachmentT *CpuTrapAttach(const TestNetns &unitNs, const char *bench)
 {
     switchKitAttachmentT *attachment = nullptr;
-    TestNetnsEnter inside(unitNs);
-    std::string reason;
-    if (!inside.Entered() ||
-        SwitchKitAttachOpen("if:sw1", {wireFrame_f, wireLink_f, nullptr}, &attachment, &reason) != GT_OK) {
-        std::fprintf(stderr, "%s: no attachment: %s\n", bench, reason.c_str());
-        return nullptr;
+    {
+        TestNetnsEnter inside(unitNs);
+        std::string reason;
+        if (!inside.Entered() ||
+            SwitchKitAttachOpen("if:sw1", {wireFrame_f, wireLink_f, nullptr}, &attachment, &reason) != GT_OK) {
+            std::fprintf(stderr, "%s: no attachment: %s\n", bench, reason.c_str());
+            return nullptr;
+        }
     }
     SwitchKitPortEgressSet(0, 0, egress_f, attachment);
     SwitchKitPathCpuTrapRateSet(0);
