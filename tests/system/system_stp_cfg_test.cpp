@@ -121,10 +121,6 @@ TEST_F(SystemStpCfgTest, WrittenInReplayOrderAndTheSameAfterAReboot)
     EXPECT_LT(disabled, lines.size());
     EXPECT_LT(Find(lines, "set stp=\"x\" port=6 edgeport=yes ptp=yes ", ports), lines.size());
 
-    // The round trip keeps x disabled: a port that joins an enabled rapid
-    // instance while the boot script runs stops the unit (left to the
-    // rapid machines).
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable stp=x"), SUCCESS));
     const std::vector<std::string> replayed = Written(launcher, "r.cfg");
     const std::string before = Shown(launcher);
     ASSERT_TRUE(Has(before, " Mode .................. Rapid\r\n")) << before;

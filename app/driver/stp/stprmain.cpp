@@ -94,6 +94,10 @@ void stprMachinesRun(stpInstanceT *instance, absPortNumT port, uint32_t bits)
     stpPortT *record = instance->ports[port];
     if (record == nullptr)
         return;
+    // A port whose machines have not started yet (its instance is not
+    // running them, or its start is still to come) takes no transition.
+    if (instance->rapid.begin == 0 && record->rapidVars.pimState == STPR_STATE_NONE)
+        return;
     uint32_t prsBits = 0;
     while (bits != 0 && bits < STPR_BITS_LIMIT) {
         for (uint32_t bit : MACHINE_ORDER) {

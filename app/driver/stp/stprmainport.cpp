@@ -97,6 +97,10 @@ uint32_t stprEnablePortCommon(stpInstanceT *instance, absPortNumT port)
 
 void stprEnablePort(stpInstanceT *instance, absPortNumT port)
 {
+    // The machines of a disabled instance have not started; enabling the
+    // instance starts them on every port it holds.
+    if (instance->status != STP_STATUS_ENABLED)
+        return;
     if (stprEnablePortCommon(instance, port) == 0)
         return;
     stprMachinesRun(instance, port, STPR_BIT_PIM);

@@ -209,4 +209,18 @@ TEST_F(StprCtl, ModeChangesOfAnEnabledInstanceKeepDisabledPortsAndStartTheMachin
     EXPECT_EQ(stpGet16(instance->bridgeId), 37120u);
 }
 
+TEST_F(StprCtl, APortJoiningADisabledRapidInstanceWaitsForTheInstanceToStart)
+{
+    // A port added to a rapid instance before ENABLE STP (as a boot script
+    // does) and enabled there must not run machines that have not started.
+    stpInstanceT *x = stpInstanceCreate("x", 0);
+    ASSERT_NE(x, nullptr);
+    stprModeSet(x, STP_MODE_RAPID);
+    ASSERT_NE(stpPortAdd(x, Port(6)), nullptr);
+    stprEnablePort(x, Port(6));
+    EXPECT_EQ(stpInstancePortGet(x, Port(6))->rapidVars.pimState, STPR_STATE_NONE);
+    stpInstanceEnable(x, STP_CONSOLE);
+    EXPECT_NE(stpInstancePortGet(x, Port(6))->rapidVars.pimState, STPR_STATE_NONE);
+}
+
 }  // namespace
