@@ -192,6 +192,27 @@ TEST_F(SystemStpCmdTest, DefaultsCommandsShowsLimitAndSecureMode)
                     "Error (3087372): BPDU Forwarding not allowed - default STP is enabled."));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable stp=default"), SUCCESS));
 
+    // A rapid instance without a peer: the machines' states by name and the
+    // rapid port lines.
+    for (const char *line : {"set stp=default mode=rapid", "enable stp=default"})
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), SUCCESS)) << line;
+    shown = SystemPagedCommand(launcher, "show stp=default port=1 rstpstate");
+    EXPECT_TRUE(SystemInOrder(shown, {"\r\n RSTP State Information \r\n", " STP Name: default \r\n",
+                                      "   Bridge Level State Machine ............ STATE \r\n",
+                                      "     Port Role Selection ................. Role Selection \r\n",
+                                      "   Port .................................. 1\r\n",
+                                      "     Port Information ....................",
+                                      "     Port Protocol Migration .............", "     Port Transmit .......................",
+                                      std::string(75, '-')}))
+        << shown;
+    shown = SystemPagedCommand(launcher, "show stp=default port=1");
+    EXPECT_TRUE(SystemInOrder(shown, {"     RSTP Port Role ...... ", "     State ............... ",
+                                      "     Point To Point ...... ", "     EdgePort ............ No\r\n",
+                                      "     Counters:\r\n", "       Loopback Disabled            0\r\n"}))
+        << shown;
+    for (const char *line : {"disable stp=default", "set stp=default mode=standard"})
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), SUCCESS)) << line;
+
     // Secure mode: the manager is no security officer, so every change is
     // refused with nothing changed; SHOW STP still answers.
     ASSERT_TRUE(Has(SystemCheckedCommand(launcher, "enable system security_mode"), "Operation successful"));

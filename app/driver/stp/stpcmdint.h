@@ -148,6 +148,7 @@ int32_t stpShowCounter(cmdContextT *context, const utlCmdEntryT *entry, utlCmdIt
 int32_t stpShowSummary(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 int32_t stpShowDebug(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 int32_t stpShowPort(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+int32_t stpShowRstpState(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 
 // The callbacks of the records and value steps.
 int32_t stpCmdParamsClear(cmdContextT *context, const utlCmdRecordT *record);

@@ -145,7 +145,7 @@ constexpr utlCmdEntryT SET_NEXT[] = {
 };
 
 // SHOW STP[=name] ...
-constexpr utlCmdEntryT SHOW_PORT_NEXT[] = {handler("", stpShowPort), END};
+constexpr utlCmdEntryT SHOW_PORT_NEXT[] = {handler("", stpShowPort), handler("\004RSTPSTATE", stpShowRstpState), END};
 constexpr utlCmdValueTableT SHOW_PORT{"", &SHOW_PORT_P, stpCmdPortStore, SHOW_PORT_NEXT};
 constexpr utlCmdEntryT SHOW_NEXT[] = {handler("", stpShow),
                                       handler("\003COUNTER", stpShowCounter),

@@ -4,7 +4,6 @@
 #include "stprint.h"
 #include "stpshowint.h"
 #include "sys.h"
-#include "sys.h"
 #include "utllist.h"
 
 namespace {

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint32_t PTP_AUTO = 2;
+constexpr uint32_t COUNTER_WIDTH = 10;
 
 const char *trunkNote_f(const stpPortT *record)
 {
@@ -17,35 +18,64 @@ void identifier_f(uint32_t out, const char *label, uint32_t dots, const uint8_t 
     utlPrint(out, "     %s %r %u : %E\r\n", label, '.', dots, stpShowIdPriority(id), stpShowIdMac(id));
 }
 
+// A fixed setting shows as it is; AUTO shows the value detected.
+const char *pointToPoint_f(const stpRapidPortT &v)
+{
+    if (v.adminPointToPointMAC == PTP_AUTO)
+        return v.operPointToPointMAC != 0 ? "Yes (Auto)" : "No (Auto)";
+    return v.adminPointToPointMAC != 0 ? "Yes" : "No";
+}
+
+// The designated values a port holds: in rapid mode those of its port
+// priority vector.
+struct designatedT {
+    const uint8_t *root;
+    uint32_t cost;
+    const uint8_t *bridge;
+    uint16_t port;
+};
+
+designatedT designated_f(const stpPortT *record, bool rapid)
+{
+    if (rapid) {
+        const stprVectorT &vector = record->rapidVars.portPriority;
+        return {vector.rootId, vector.rootPathCost, vector.designatedBridgeId, vector.designatedPortId};
+    }
+    const stpPortVariantT &plain = record->plain;
+    return {plain.designatedRoot, plain.designatedCost, plain.designatedBridge, plain.designatedPort};
+}
+
 void port_f(uint32_t out, const stpInstanceT *instance, absPortNumT port, const stpPortT *record)
 {
     const bool rapid = instance->protocolMode == STP_MODE_RAPID;
     const stpPortVariantT &values = rapid ? record->rapid : record->plain;
-    const stpRapidPortT &admin = record->rapidVars;
+    const stpRapidPortT &v = record->rapidVars;
     utlPrint(out, "   Port %r %P\r\n", '.', 18, switchPortGetDisplayNum(port));
-    // The port roles come with the rapid machines: until then every role is
-    // the empty one (role 0).
     if (rapid)
-        utlPrint(out, "     RSTP Port Role %r %s\r\n", '.', 6, trunkNote_f(record));
+        utlPrint(out, "     RSTP Port Role %r %s%s%s\r\n", '.', 6, stprRoleName(v.role),
+                 v.loopbackBlocked != 0 ? " (Loopback Disabled)" : "", trunkNote_f(record));
     utlPrint(out, "     State %r %s%s\r\n", '.', 15, stpPortStateName(record->state, instance->protocolMode),
              trunkNote_f(record));
-    if (rapid) {
-        const char *ptp = admin.adminPointToPointMAC == PTP_AUTO ? "No (Auto)" : (admin.adminPointToPointMAC != 0 ? "Yes" : "No");
-        utlPrint(out, "     Point To Point %r %s\r\n", '.', 6, ptp);
-    }
+    if (rapid)
+        utlPrint(out, "     Point To Point %r %s\r\n", '.', 6, pointToPoint_f(v));
     const uint32_t priority = rapid ? (values.portId >> 12) * 16 : values.portId >> 8;
     utlPrint(out, "     Port Priority %r %u\r\n", '.', 7, priority);
     utlPrint(out, "     Port Identifier %r %x\r\n", '.', 5, values.portId, 4);
     utlPrint(out, "     Pathcost %r %u%s\r\n", '.', 12, values.pathCost,
              record->pathCostSetByUser != 0 ? " (set by user)" : " (auto configured)");
-    identifier_f(out, "Designated Root", 5, values.designatedRoot);
-    utlPrint(out, "     Designated Cost %r %u\r\n", '.', 5, values.designatedCost);
-    identifier_f(out, "Designated Bridge", 3, values.designatedBridge);
-    utlPrint(out, "     Designated Port %r %x\r\n", '.', 5, values.designatedPort, 4);
+    const designatedT held = designated_f(record, rapid);
+    identifier_f(out, "Designated Root", 5, held.root);
+    utlPrint(out, "     Designated Cost %r %u\r\n", '.', 5, held.cost);
+    identifier_f(out, "Designated Bridge", 3, held.bridge);
+    utlPrint(out, "     Designated Port %r %x\r\n", '.', 5, held.port, 4);
     if (rapid)
         utlPrint(out, "     EdgePort %r %s\r\n", '.', 12, stprEdgeDisplayText(record));
     if (stpLimitEnabled_g != 0)
         utlPrint(out, "     VLAN membership %r %u\r\n", '.', 5, stpPortInstanceVlanCount(instance, port));
+    if (rapid) {
+        utlPrint(out, "     Counters:\r\n");
+        utlPrint(out, "       Loopback Disabled   %U\r\n", v.loopbackEvents, COUNTER_WIDTH);
+    }
     utlPrint(out, "\r\n");
 }
 
