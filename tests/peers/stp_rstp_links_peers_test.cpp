@@ -45,17 +45,6 @@ std::string PortField(uint32_t port, const std::string &label)
     return StpRstpPortField(links_f->unit, port, label);
 }
 
-// The unit's bridge MAC as tshark prints it, from SHOW STP's bridge
-// identifier ("32768 : 00-11-22-33-44-55").
-std::string UnitBridgeMac()
-{
-    std::string mac = StpRstpField(Console("show stp=default"), " Bridge Identifier");
-    mac = mac.substr(mac.find(": ") + 2, 17);
-    for (char &c : mac)
-        c = c == '-' ? ':' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return mac;
-}
-
 class StpRstpLinksPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -135,7 +124,7 @@ TEST_F(StpRstpLinksPeersTest, RootPortForwardsByAgreementAlternateDiscardsAndMod
     // designated port (its proposals before it heard OVS, naming the unit
     // as designated bridge) or a root port (its agreement, echoing the
     // port priority vector OVS sent, so naming OVS), never others.
-    const std::string unitMac = UnitBridgeMac();
+    const std::string unitMac = StpRstpUnitMac(links_f->unit);
     size_t sent = 0, agreements = 0;
     for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(fromUnit)) {
         if (bpdu.bridge != unitMac && bpdu.bridge != OVS_MAC)

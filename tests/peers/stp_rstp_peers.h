@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <regex>
@@ -33,6 +34,19 @@ inline std::string StpRstpField(const std::string &text, const std::string &labe
 inline std::string StpRstpPortField(frontHostsUnitT &u, uint32_t port, const std::string &label)
 {
     return StpRstpField(StpRstpConsole(u, "show stp=default port=" + std::to_string(port)), label);
+}
+
+// The unit's bridge MAC as tshark prints it, from SHOW STP's bridge
+// identifier ("32768 : 00-11-22-33-44-55"); the unit sends its BPDUs from it.
+inline std::string StpRstpUnitMac(frontHostsUnitT &u)
+{
+    std::string mac = StpRstpField(StpRstpConsole(u, "show stp=default"), " Bridge Identifier");
+    if (mac.find(": ") == std::string::npos)
+        return mac;
+    mac = mac.substr(mac.find(": ") + 2, 17);
+    for (char &c : mac)
+        c = c == '-' ? ':' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return mac;
 }
 
 // The state the kit holds for the front port (1 = front port 1) in the
