@@ -73,10 +73,8 @@ protected:
 
     void SetUp() override
     {
-        if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
-            GTEST_SKIP() << missing;
-        if (!links_f->unit.missing.empty())
-            GTEST_SKIP() << links_f->unit.missing;
+        if (const std::string reason = StpRstpSkipReason(links_f->unit); !reason.empty())
+            GTEST_SKIP() << reason;
         ASSERT_TRUE(links_f->unit.booted) << "the unit did not boot";
         ASSERT_TRUE(links_f->ovs->Made());
     }

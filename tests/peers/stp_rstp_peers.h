@@ -15,6 +15,15 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "stp_rstp_ovs.h"
+
+// Why an RSTP peers check cannot run (OVS or a tool missing), empty when it can.
+inline std::string StpRstpSkipReason(const frontHostsUnitT &u)
+{
+    if (std::string missing = StpRstpOvsMissing(); !missing.empty())
+        return missing;
+    return u.missing;
+}
 
 inline std::string StpRstpConsole(frontHostsUnitT &u, const std::string &command)
 {

@@ -126,10 +126,8 @@ protected:
 
     void SetUp() override
     {
-        if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
-            GTEST_SKIP() << missing;
-        if (!ring_f->unit.missing.empty())
-            GTEST_SKIP() << ring_f->unit.missing;
+        if (const std::string reason = StpRstpSkipReason(ring_f->unit); !reason.empty())
+            GTEST_SKIP() << reason;
         ASSERT_TRUE(ring_f->unit.booted) << "the unit did not boot";
         ASSERT_TRUE(ring_f->built) << "the ring could not be built";
     }
