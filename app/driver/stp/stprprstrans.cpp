@@ -172,8 +172,10 @@ uint32_t stprPrtRoleChange(stpInstanceT *instance, stpPortT *record)
     if ((record->debugModes & STP_DEBUG_STATE) != 0)
         stprStateLog(record->debugHandle, instance, record->port, state);
     const uint32_t bits = stprPrtEnter(instance, record, state);
-    // A port taking a role that will forward shows the discarding state of that role.
-    if (state != STPR_PRT_BLOCK_PORT && v.pstState == STPR_PST_DISCARDING)
+    // A discarding port shows the discarding state of its new role at once
+    // (Blocking for Alternate, Backup and Disabled, Listening for Root and
+    // Designated): Port State Transition does not enter Discarding again.
+    if (v.pstState == STPR_PST_DISCARDING)
         stprPortStateSetDiscarding(instance, record->port);
     return bits;
 }
