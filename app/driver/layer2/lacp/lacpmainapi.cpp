@@ -1,5 +1,5 @@
 // Link aggregation as the switch layer reaches it.
-#include "layer2.h"
+#include "lacp.h"
 
 #include "mono.h"
 
