@@ -115,7 +115,7 @@ TEST_F(SystemLacpCmdTest, DefaultsCommandsShowAndSecureMode)
                                              "    Passive " + std::string(23, '.') + " 1-2\r\n"}))
                 << show;
         } else if (typed == "enable lacp debug=packet,state") {
-            const std::string debug = SystemPagedCommand(launcher, "show debug");
+            const std::string debug = SystemPagedCommand(launcher, "show debug active");
             EXPECT_TRUE(SystemInOrder(debug, {"  LACP\r\n", "    LACP Debug Options:\r\n", "      packet\r\n",
                                               "      state\r\n"}))
                 << debug;

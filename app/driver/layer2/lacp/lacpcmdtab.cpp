@@ -61,12 +61,16 @@ constexpr utlCmdParamT ENABLE_DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, LAC
 constexpr utlCmdParamT DISABLE_DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, LACP_P_DEBUG, REQUIRED, DEBUG_VALUES, 0,
                                        0, "Disable the LACP debugging process", nullptr};
 
-constexpr utlCmdParamT ADD_PARAMS[] = {PORT_P, ADMINKEY_P, PORT_PRIORITY_P, MODE_P, PERIODIC_P, END_P};
-constexpr utlCmdParamT DELETE_PARAMS[] = {DELETE_PORT_P, END_P};
-constexpr utlCmdParamT ENABLE_PARAMS[] = {ENABLE_DEBUG_P, END_P};
-constexpr utlCmdParamT DISABLE_PARAMS[] = {DISABLE_DEBUG_P, END_P};
-constexpr utlCmdParamT PURGE_PARAMS[] = {END_P};
-constexpr utlCmdParamT RESET_PARAMS[] = {RESET_PORT_P, RESET_COUNTER_P, END_P};
+// A record's line starts at the keyword that chose it: LACP itself.
+constexpr utlCmdParamT LACP_KEYWORD_P{"\004LACP", EXACT, 0, T_FLAG, LACP_P_LACP, NO_VALUE, 0, 0, 0,
+                                      "Link aggregation (LACP)", nullptr};
+
+constexpr utlCmdParamT ADD_PARAMS[] = {LACP_KEYWORD_P, PORT_P, ADMINKEY_P, PORT_PRIORITY_P, MODE_P, PERIODIC_P, END_P};
+constexpr utlCmdParamT DELETE_PARAMS[] = {LACP_KEYWORD_P, DELETE_PORT_P, END_P};
+constexpr utlCmdParamT ENABLE_PARAMS[] = {LACP_KEYWORD_P, ENABLE_DEBUG_P, END_P};
+constexpr utlCmdParamT DISABLE_PARAMS[] = {LACP_KEYWORD_P, DISABLE_DEBUG_P, END_P};
+constexpr utlCmdParamT PURGE_PARAMS[] = {LACP_KEYWORD_P, END_P};
+constexpr utlCmdParamT RESET_PARAMS[] = {LACP_KEYWORD_P, RESET_PORT_P, RESET_COUNTER_P, END_P};
 constexpr utlCmdParamT SET_PORT_PARAMS[] = {SET_PORT_P, ADMINKEY_P, PORT_PRIORITY_P, MODE_P, PERIODIC_P, END_P};
 constexpr utlCmdParamT SET_PARAMS[] = {SYSTEM_PRIORITY_P, THRASHACTION_P, THRASHTIMEOUT_P, END_P};
 constexpr utlCmdParamT SHOW_PORT_PARAMS[] = {SHOW_PORT_P, SHOW_COUNTER_P, END_P};
