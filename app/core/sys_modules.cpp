@@ -8,6 +8,7 @@
 #include "gui.h"
 #include "hostrec.h"
 #include "ipg.h"
+#include "lacp.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -463,7 +464,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 119 */ {},
     /* 120 */ {stkMainInitialise, nullptr, stkCmdConfigWrite, nullptr, nullptr, stkMainGuiPage},
     /* 121 */ {},
-    /* 122 */ {},
+    /* 122 */ {lacpMainInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
     /* 123 */ {},
     /* 124 */ {},
     /* 125 */ {},

@@ -34,6 +34,7 @@
 #include "snmp_agent.h"
 #include "snmp_cmd.h"
 #include "stkcmd.h"
+#include "lacp.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
@@ -74,6 +75,7 @@ constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t STP_f = 92;
+constexpr uint8_t LACP_f = 122;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 
@@ -99,6 +101,8 @@ const utlCmdEntryT addTable_f[] = {
      "Run a command or script and append its output to a text file", &redirAddRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Add an IP address, subnet, route, filter, or other IP setting",
      ipgAddTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Put one or more ports under LACP control for dynamic trunking", &lacpCmdAddRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
@@ -133,6 +137,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete a specific install from the install information", &installDeleteRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Remove an IP address, subnet, route, filter, or other IP setting", ipgDeleteTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Remove ports from LACP control so they are not dynamically trunked", &lacpCmdDeleteRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Delete a specified mail message from the transmission queue",
@@ -226,6 +232,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Stop generating link up/down traps for the specified interface", &intDisableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Disable IP, IGMP or various advanced IP and multicast functions", ipgDisableTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Disable LACP to stop automatic creation of trunk groups", &lacpCmdDisableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -258,6 +266,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Start generating link up/down traps for the specified interface", &intEnableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Start IP, IGMP or various advanced IP and multicast functions", ipgEnableTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Start LACP, to automatically create trunk groups", &lacpCmdEnableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Start debugging the progress of email messages",
@@ -295,6 +305,8 @@ const utlCmdEntryT purgeTable_f[] = {
      &asynPurgeRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Destroy all LACP configuration and restore defaults", &lacpCmdPurgeRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -323,6 +335,8 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Reinitialise dynamic IP data structures, counters, or interfaces", ipgResetTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
+     "Reset all LACP counters for the specified switch ports", &lacpCmdResetRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
      &stpCmdResetRecord_g},
@@ -361,6 +375,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set the MTU value or the max link up/down traps in one minute", &intSetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Change an IP address, route, filter, IGMP, MVR or other IP setting", ipgSetTable_g},
+    {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LACP_f,
+     "Modify LACP port parameters, or set LACP priority", lacpCmdSetTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -465,6 +481,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the contents of the interface MIB or counters", &intShowRecord_g},
     {"\002IP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, IP_f,
      "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
+    {"\004LACP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, LACP_f,
+     "Display LACP status, ports, counters or current trunks", lacpCmdShowTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
     {"\004MAIL", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, MAIL_f,

@@ -1,38 +1,17 @@
-// The least of link aggregation and the ring protection protocol the
-// switch layer calls: their receive entries, LACP's port queries and the
-// ring ports. Neither protocol runs yet: what they would hold (the ports
-// LACP manages, its thrash action, the ring ports and the ports a ring
-// holds blocked) is kept as given, empty at start.
+// The least of the ring protection protocol and GARP the switch and VLAN
+// layers call: ring protection's receive entry and ring ports, GARP's VLAN
+// and spanning-tree calls. Neither protocol runs yet: what they would hold
+// (the ring ports and the ports a ring holds blocked) is kept as given,
+// empty at start. Link aggregation's calls come with it from lacp.h.
 #pragma once
 
 #include <cstdint>
 
+#include "lacp.h"
 #include "swi.h"
 
-// Takes a received LACPDU; freed while LACP does not run.
-void lacpApiRxPkt(switchPktT *packet, absPortNumT port);
-uint32_t lacpApiLacpEnabledGet();
-uint32_t lacpApiPortManagedByLacpGet(const switchPortT *port);
-// The Collecting bit of a port LACP manages; 1 for any other port.
-uint32_t lacpApiPortCollectingGet(absPortNumT port);
 // Takes a received ring-protection frame; freed while no ring domain exists.
 void zoltApiRxPktPort(switchPktT *packet, absPortNumT port);
-
-// LACP's state as the VLAN module sees it: whether LACP runs, and the ports
-// whose trunking ability is switched off now, with the counts of switches.
-struct lacpApiStateT {
-    uint32_t enabled;
-    switchPortMapT noTrunking;
-    uint32_t disables;
-    uint32_t enables;
-    uint32_t keyChanges;
-    switchPortMapT managed;  // the ports LACP manages
-    uint32_t thrashAction;   // 0 none, else the trunk thrash actions' values
-};
-extern lacpApiStateT lacpApiState_g;
-void lacpApiDisablePortTrunkingAbility(absPortNumT port);
-void lacpApiEnablePortTrunkingAbility(absPortNumT port);
-void lacpApiKeyChanged(absPortNumT port);
 
 // GARP as the VLAN module tells it of VLANs and their ports: GARP is not
 // enabled, so it only counts what it was told.
@@ -79,14 +58,8 @@ uint32_t garpPortIsGvrpEnabled(absPortNumT port);
 uint32_t garpPortFailedRegistrationsGet(absPortNumT port);
 void garpPortLastPduOriginGet(absPortNumT port, uint8_t mac[6]);
 
-// A port LACP manages became (1) or stopped being (0) the mirror port, and
-// a trunk was destroyed: nothing for LACP to do while it manages no port.
-void lacpApiToggleIsMirror(absPortNumT port, uint32_t isMirror);
-void lacpApiTrunkDestroyed();
 // 1 when the port is a ring port of ring protection.
 uint32_t zoltApiIsRingPort(absPortNumT port);
-// LACP's thrash action (0 none).
-uint32_t lacpApiThrashActionGet();
 // 1 when ring protection holds the port blocked in a ring domain covering the VID.
 uint32_t zoltApiPortBlockedForVlan(absPortNumT port, uint32_t vid);
 

@@ -116,7 +116,9 @@ struct switchDriverFuncsT {
     int32_t (*portSetOperation)(switchInstanceT *instance, switchPortT *port, uint32_t enable);  // 29
     int32_t (*portSetStpState)(switchInstanceT *instance, switchPortT *port, uint32_t stpIndex,
                                uint32_t state);                                               // 30
-    switchSlotFnT slots31[2];
+    switchSlotFnT slot31;
+    // 32: link aggregation's hold of the port in one spanning-tree group: on forwards, off learns.
+    int32_t (*portSetLacpState)(switchInstanceT *instance, switchPortT *port, uint32_t state, uint32_t stpIndex);
     int32_t (*portSetMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 33
     switchSlotFnT slots34[4];
     int32_t (*portSetLearnMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 38

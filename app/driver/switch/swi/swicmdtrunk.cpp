@@ -3,6 +3,7 @@
 // no command changes them.
 #include <strings.h>
 
+#include "lacp.h"
 #include "swicmd.h"
 #include "switrunk.h"
 #include "swmxthrashport.h"
@@ -30,6 +31,7 @@ constexpr uint32_t MSG_SPEED_PORTS = 348;
 constexpr uint32_t MSG_TRUNK_SPEED_PORTS = 356;
 constexpr uint32_t MSG_LACP_NAME = 374;
 constexpr uint32_t MSG_LACP_TRUNK = 375;
+constexpr uint32_t MSG_LACP_DISABLED = 376;
 constexpr uint32_t MSG_10GE_PORT = 384;
 constexpr uint32_t THRASH_LEARN_DISABLE = 1;
 constexpr uint32_t THRASH_TIMEOUT_DEFAULT = 1;
@@ -43,6 +45,27 @@ constexpr int32_t RULE = 75;
 constexpr int32_t NO_POLICY = -1;
 
 const char *name_f() { return switchCmd_g.trunk; }
+
+// The listed ports link aggregation manages leave it for manual trunking,
+// and warning 376 names them.
+void lacpHandover_f(const cmdContextT *context)
+{
+    if (lacpApiLacpEnabledGet() == 0)
+        return;
+    switchPortMapT handed{};
+    switchCmdEachPort([&handed](absPortNumT port, const switchPortT *record) {
+        if (lacpApiPortManagedByLacpGet(record) != 0) {
+            lacpApiToggleInManualTrunk(port, 1);
+            switchPortMapAddPort(&handed, port);
+        }
+        return true;
+    });
+    if (switchPortMapIsEmpty(&handed) != 0)
+        return;
+    char text[SWITCH_PORT_STRING_LIMIT];
+    switchMakePortString(&handed, text, sizeof text);
+    switchCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_LACP_DISABLED, text);
+}
 
 // The trunk the command names, not one of link aggregation's; nullptr after a message.
 switchTrunkT *changeable_f(const cmdContextT *context)
@@ -174,6 +197,8 @@ int32_t switchCmdCreateTrunk(cmdContextT *context, const utlCmdRecordT *)
             trunk->speedByCommand = 1;
         switchTrunkListAdd(trunk);
     }
+    if (ports)
+        lacpHandover_f(context);
     if (ports && switchTrunkAddPorts(&switchCmd_g.portMap, trunk) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FAILED);
         return 0;
@@ -241,6 +266,7 @@ int32_t switchCmdAddTrunk(cmdContextT *context, const utlCmdRecordT *)
     if (!fit || switchTrunkCheckPorts(&switchCmd_g.portMap, context->handle, &trunk->memberMap, trunk->numPorts,
                                       trunk->speed, trunk->name) == 0)
         return 0;
+    lacpHandover_f(context);
     if (switchTrunkAddPorts(&switchCmd_g.portMap, trunk) == 0) {
         switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_FAILED);
         return 0;

@@ -3,6 +3,7 @@
 
 #include "if_table.h"
 #include "ipgarp.h"
+#include "lacp.h"
 #include "stp.h"
 #include "swiportlink.h"
 #include "switrace.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint32_t STATUS_LINK_UP = 0x40;
 constexpr uint32_t STATUS_CODE_MASK = 0xF000;
 constexpr uint32_t STATUS_CODE_SHIFT = 12;
+constexpr uint32_t PORT_NUMBER_MASK = 0xFF;  // the port number within its switch instance
 constexpr uint32_t WORD_BITS = 32;
 constexpr uint32_t TRIGGER_LINK_DOWN = 0;
 constexpr uint32_t TRIGGER_LINK_UP = 1;
@@ -56,6 +58,12 @@ void triggerRaise_f(const switchPortT *port, uint32_t trigger, uint32_t event)
     trgModuleEventRaise(trigger, SWITCH_MODULE_ID, event, &args);
 }
 
+// The link mode of the status word: speed index * 2 + full duplex.
+uint32_t linkMode_f(const switchPortT *port)
+{
+    return (port->siModeAct & STATUS_CODE_MASK) >> STATUS_CODE_SHIFT;
+}
+
 void linkDown_f(switchInstanceT *instance, switchPortT *port)
 {
     utlTimerStop(&port->linkUpTimer);
@@ -73,6 +81,7 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     switchTrunkPortChange(port->absPort, 0);
     vlanPortLinkStateChange(port->absPort, 0);
     stpPortLinkStateChanged(port->absPort, 0);
+    lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 0);
     triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
 }
 
@@ -89,6 +98,9 @@ void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
     // Spanning tree takes the port up again, then its cost from the new speed.
     stpPortLinkStateChanged(port->absPort, 1);
     stpPortPathCostUpdate(port->absPort, switchPortGetSpeedMbps(port->absPort));
+    // Link aggregation then learns the link's speed and duplex, and that it is up.
+    lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
+    lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 1);
     triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
 }
 
@@ -119,9 +131,13 @@ void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port,
         status |= STATUS_LINK_UP | statusCode_f(speed, duplex);
     else
         status |= port->siModeAct & STATUS_CODE_MASK;
+    const bool modeChanged = (port->siModeAct & STATUS_CODE_MASK) != (status & STATUS_CODE_MASK);
     port->siModeAct = status;
-    if (wasUp == (up != 0))
+    if (wasUp == (up != 0)) {
+        if (up != 0 && modeChanged)
+            lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
         return;
+    }
     if (up != 0)
         linkUp_f(instance, port, speed);
     else

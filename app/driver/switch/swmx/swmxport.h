@@ -39,6 +39,9 @@ int32_t swmxPortSetOperation(switchInstanceT *instance, switchPortT *port, uint3
 // 3 learning, 4 forwarding) in a spanning-tree group; 0, -195, -198 a bad
 // state, -200 the kit refused.
 int32_t swmxPortSetStpState(switchInstanceT *instance, switchPortT *port, uint32_t stpIndex, uint32_t state);
+// Slot 32: a port link aggregation collects on (state 1) forwards in the
+// spanning-tree group, one it does not (0) only learns there; no flush.
+int32_t swmxPortSetLacpState(switchInstanceT *instance, switchPortT *port, uint32_t state, uint32_t stpIndex);
 // Slot 38: 0 normal learning, 4 locked (no hardware learning, new sources
 // reach the CPU as address updates); 1-3 keep the chip's learning as it
 // is; -198 above 4, -195 no instance or port, -200 the kit refused.

@@ -1,5 +1,5 @@
 // Driver slots of one port: reset, clearing learnt addresses, enable,
-// spanning-tree state, learn mode and the indicators.
+// spanning-tree state, link aggregation's hold, learn mode and the indicators.
 #include "ip.h"
 #include "ipgarp.h"
 #include "swiportlink.h"
@@ -81,6 +81,16 @@ int32_t swmxPortSetStpState(switchInstanceT *instance, switchPortT *port, uint32
     if (state > STP_STATE_MAX)
         return SWITCH_ERR_BAD_CONFIG;
     const GT_STATUS status = gstpSetPortState(swmxPortWord(dyn, port->portOnDevice), stpIndex, KIT_STP_STATE[state]);
+    return status == GT_OK ? SWITCH_OK : SWITCH_ERR_GENERAL;
+}
+
+int32_t swmxPortSetLacpState(switchInstanceT *instance, switchPortT *port, uint32_t state, uint32_t stpIndex)
+{
+    const swmxDynT *dyn = portDyn_f(instance, port);
+    if (dyn == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    const uint32_t kitState = state != 0 ? GT_STP_FORWARDING : GT_STP_LEARNING;
+    const GT_STATUS status = gstpSetPortState(swmxPortWord(dyn, port->portOnDevice), stpIndex, kitState);
     return status == GT_OK ? SWITCH_OK : SWITCH_ERR_GENERAL;
 }
 

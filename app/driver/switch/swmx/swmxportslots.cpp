@@ -27,6 +27,7 @@ void swmxPortSlotsFill(switchDriverFuncsT *funcs)
     funcs->portClearLearnedAddresses = swmxPortClearLearnedAddresses;
     funcs->portSetOperation = swmxPortSetOperation;
     funcs->portSetStpState = swmxPortSetStpState;
+    funcs->portSetLacpState = swmxPortSetLacpState;
     funcs->portSetLearnMode = swmxPortSetLearnMode;
     funcs->portLinkStateUpdate = swmxPortLinkStateUpdate;
     funcs->portLedSet = swmxPortLedSet;

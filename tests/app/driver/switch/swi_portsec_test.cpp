@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lacpint.h"
 #include "layer2.h"
 #include "swiageing.h"
 #include "swiportlink.h"
@@ -101,7 +102,7 @@ protected:
         std::memset(ageingAnswer_f, 0, sizeof ageingAnswer_f);
         macAddAnswer_f = 0;
         macDeleteAnswer_f = 0;
-        lacpApiState_g = lacpApiStateT{};
+        lacpMainInitialise();
     }
     void TearDown() override
     {
@@ -335,13 +336,17 @@ TEST_F(PortSecurity, TheMirrorPortIsAPortOnlyInTheDefaultVlanAndOutsideStaticTru
     EXPECT_EQ(switchMirrorPortSet(Port(5), 0, SWITCH_CONSOLE), 0u);
     EXPECT_NE(Console().find("The port belongs to a trunk group, it cannot be the mirror port"), std::string::npos);
     std::snprintf(member->trunkName, sizeof member->trunkName, "%s", "LaCp1");
-    lacpApiState_g.enabled = 1;
-    switchPortMapAddPort(&lacpApiState_g.managed, Port(5));
+    lacpMainLacpEnable(SWITCH_CONSOLE);
+    lacpPortT *lacp = lacpMainPortRecordGet(Port(5));
+    ASSERT_NE(lacp, nullptr);
+    lacp->portLacpEnabled = 1;
+    lacpMainAddPortToManaged(Port(5));
     EXPECT_EQ(switchMirrorPortSet(Port(5), 0, SWITCH_CONSOLE), 1u);
     EXPECT_NE(Console().find("LACP disabled on Port(s) 5"), std::string::npos) << "LACP managed the port";
     EXPECT_EQ(switchPortGet(Port(4))->mirrorPortFlag, 0);
-    EXPECT_EQ(lacpApiState_g.disables, 1u);
-    EXPECT_EQ(lacpApiState_g.enables, 1u);
+    EXPECT_EQ(lacp->mirrorPort, 1u) << "LACP stays off the mirror port";
+    EXPECT_EQ(lacpPortLacpEnabledGet(lacp), 0u);
+    EXPECT_EQ(lacp->selected, uint32_t{LACP_UNSELECTED});
     EXPECT_TRUE(Has(vlanGetVlanPt(1)->untaggedPorts, 4)) << "the old mirror port returns to the default VLAN";
     member->trunkMember = 0;
 }

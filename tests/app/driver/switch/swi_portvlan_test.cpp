@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lacpint.h"
 #include "layer2.h"
 #include "swiportvlan.h"
 #include "swiprim.h"
@@ -70,11 +71,12 @@ TEST_F(PortVlan, IngressFilteringStaysOnForTheFirstReasonThatHolds)
          },
          "Port 3 is in a trunk that has a thrashaction of vlandisable"},
         {[] {
-             lacpApiState_g.enabled = 1;
-             switchPortMapAddPort(&lacpApiState_g.managed, Port(3));
-             lacpApiState_g.thrashAction = 3;
+             lacpMainInitialise();
+             lacpMain_g.enabled = 1;
+             lacpMainPortRecordGet(Port(3))->portLacpEnabled = 1;
+             lacpMain_g.thrashAction = 3;
          },
-         [] { lacpApiState_g = lacpApiStateT{}; },
+         [] { lacpMainInitialise(); },
          "Port 3 is managed by LACP and LACP has a thrashaction of vlandisable"},
         {[&] {
              ten->isNested = 1;

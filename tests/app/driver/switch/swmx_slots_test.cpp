@@ -180,6 +180,25 @@ TEST_F(SwmxSlots, StpStatesMapToTheKitsAndGroupsComeAndGo)
     EXPECT_EQ(swmxStpCreate(Instance(0), 7), -200) << "beyond the mode's four groups";
 }
 
+TEST_F(SwmxSlots, LacpHoldLearnsAndReleaseForwardsWithoutAFlush)
+{
+    ASSERT_EQ(gstpSetMode(1, 4), GT_OK);
+    switchPortT *port = Port(1, 5);
+    ASSERT_EQ(Instance(1)->rtn.portSetLacpState, &swmxPortSetLacpState) << "slot 32 is filled";
+    ASSERT_EQ(swmxPortSetStpState(Instance(1), port, 1, 1), 0);
+    const uint32_t kit[] = {GT_STP_LEARNING, GT_STP_FORWARDING, GT_STP_LEARNING};
+    for (uint32_t step = 0; step < 3; ++step) {
+        ASSERT_EQ(Instance(1)->rtn.portSetLacpState(Instance(1), port, step % 2, 2), 0);
+        uint32_t read = 99;
+        ASSERT_EQ(gstpGetPortState(Word(1, 5), 2, &read), GT_OK);
+        EXPECT_EQ(read, kit[step]) << step;
+        ASSERT_EQ(gstpGetPortState(Word(1, 5), 1, &read), GT_OK);
+        EXPECT_EQ(read, GT_STP_BLOCKING) << "other groups keep their state";
+    }
+    EXPECT_EQ(swmxPortSetLacpState(Instance(1), nullptr, 1, 2), -195);
+    EXPECT_EQ(swmxPortSetLacpState(Instance(1), port, 1, 9), -200) << "a group beyond the mode's count";
+}
+
 TEST_F(SwmxSlots, LedPairsAreDrivenAndKept)
 {
     switchPortT *port = Port(0, 6);

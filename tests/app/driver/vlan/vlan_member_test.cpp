@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "dvmrp.h"
+#include "lacpint.h"
 #include "layer2.h"
 #include "pim.h"
 #include "switch_fixture.h"
@@ -116,7 +118,7 @@ TEST_F(VlanMembership, DeletingAPortThatIsNoMemberIsRefused)
 
 // The trunk "LaCp7" of ports 9 and 10, with port 9 alone in the change.
 switchTrunkT trunk_f{};
-bool held_f = false;
+std::set<uint32_t> heldIn_f;  // VLANs whose port map changed while port 9 was held
 
 TEST_F(VlanMembership, ALacpTrunkPortLosesItsTrunkingAbilityDuringTheChangeOnly)
 {
@@ -129,23 +131,27 @@ TEST_F(VlanMembership, ALacpTrunkPortLosesItsTrunkingAbilityDuringTheChangeOnly)
         std::strcpy(record->trunkName, "LaCp7");
         record->trunk = &trunk_f;
     }
-    lacpApiState_g = lacpApiStateT{};
-    lacpApiState_g.enabled = 1;
-    held_f = false;
+    lacpMainInitialise();
+    lacpMain_g.enabled = 1;
+    lacpPortT *nine = lacpMainPortRecordGet(Port(9));
+    ASSERT_NE(nine, nullptr);
+    // Port 9 is held individual while the chip takes a VLAN's new ports.
+    heldIn_f.clear();
     switchFixtureChip_g.onPortMap = [](uint32_t vid) {
-        if (vid == 10)
-            held_f = held_f || switchPortMapIsMember(&lacpApiState_g.noTrunking, switchPortGetAbsPortNum(9)) != 0;
+        if (lacpPortActorStateGet(lacpMainPortRecordGet(switchPortGetAbsPortNum(9)), LACP_STATE_AGGREGATION) == 0)
+            heldIn_f.insert(vid);
     };
     MakeVlan(10, "ten", {9});
-    EXPECT_TRUE(held_f);
-    EXPECT_EQ(switchPortMapIsEmpty(&lacpApiState_g.noTrunking), 1u);
-    EXPECT_EQ(lacpApiState_g.disables, lacpApiState_g.enables);
-    EXPECT_GE(lacpApiState_g.disables, 1u);
+    EXPECT_EQ(heldIn_f.count(10), 1u) << "port 9 was individual while its VLANs changed";
+    EXPECT_EQ(nine->selected, uint32_t{LACP_UNSELECTED}) << "and taken out of its aggregator";
     // A change that takes the whole trunk leaves the ability alone.
-    lacpApiState_g.disables = lacpApiState_g.enables = 0;
+    lacpMainInitialise();
+    lacpMain_g.enabled = 1;
+    heldIn_f.clear();
     MakeVlan(11, "eleven", {}, {9, 10});
-    EXPECT_EQ(lacpApiState_g.disables, 0u);
-    lacpApiState_g = lacpApiStateT{};
+    EXPECT_EQ(heldIn_f.count(11), 0u);
+    switchFixtureChip_g.onPortMap = nullptr;
+    lacpMainInitialise();
     for (uint32_t d : {9u, 10u}) {
         switchPortT *record = switchPortGet(Port(d));
         record->trunkMember = 0;
