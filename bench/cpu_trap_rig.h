@@ -23,6 +23,7 @@
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "test_netns.h"
+#include "vlan.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ public:
             std::fprintf(stderr, "%s: the unit did not start: %s\n", bench, started.c_str());
             return false;
         }
+        // The VLANs after the switch layer, as at boot: VLAN 1 in the
+        // default spanning-tree instance, so that transmit may send.
+        vlanInit();
         return true;
     }
     void End() { TearDown(); }

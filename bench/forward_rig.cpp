@@ -14,6 +14,7 @@
 #include <iterator>
 #include <thread>
 
+#include "bench_median.h"
 #include "swi.h"
 #include "switchkit_blast.h"
 #include "system_boardctl.h"
@@ -438,11 +439,7 @@ bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT 
 
 double ForwardMedian(std::vector<double> values)
 {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return BenchMedian(std::move(values), -1);
 }
 
 double ForwardRatioMedian(const std::vector<double> &ours, const std::vector<double> &theirs)

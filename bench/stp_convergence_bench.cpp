@@ -7,10 +7,16 @@
 // first ping from the host behind B to the host behind the third bridge
 // (pinging every 0.1 s); then the ring closes again and settles. The median
 // of RUNS runs for each ring, the rings' order alternating, and their ratio
-// (unit ring / bridge ring). Then the BPDU receive rate of board 255 booted
-// in this process with the default instance enabled on 24 ports, as a ratio
-// to the rate of the same blast trapped to the receive entry with spanning
-// tree off (stp_receive_rate.cpp). One run, reported, never checked. The namespaces (all named "sc...") go at the end, also on a failure or Ctrl-C.
+// (unit ring / bridge ring). Then the same with RSTP over RSTP_RUNS runs:
+// Open vSwitch bridges (RSTP, same priorities and addresses, forward delay
+// 4, max age 6) take the Linux bridges' places in both rings, the unit goes
+// to rapid mode, and every host's port is an edge port. Then the BPDU
+// receive rate of board 255 booted in this process with the default
+// instance enabled on 24 ports, as a ratio to the rate of the same blast
+// trapped to the receive entry with spanning tree off
+// (stp_receive_rate.cpp). One run, reported, never checked. The namespaces
+// (all named "sc...") and the OVS daemons go at the end, also on a failure
+// or Ctrl-C.
 //
 //   stp_convergence_bench
 #include <algorithm>
@@ -18,18 +24,26 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "bench_median.h"
 #include "stp_peers.h"
 #include "stp_receive_rate.h"
 #include "stp_ring.h"
+#include "stp_rstp_ovs.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr uint32_t RUNS = 5;
+// RSTP heals within a second, but when depends on when OVS's bridge B sees
+// the cut: more runs for a steady median.
+constexpr uint32_t RSTP_RUNS = 15;
 constexpr auto SETTLE_LIMIT = 40s;
 constexpr uint32_t PING_LIMIT_SECONDS = 40;
 
@@ -52,6 +66,12 @@ bool ThirdBlocks(stpRingT &ring)
     return StpRingBridgePortsIn(*ring.c, "blocking") == 1;
 }
 
+// The host behind B reaches the third bridge's host.
+bool Reaches(stpRingT &ring)
+{
+    return ring.hostB->Run({"ping", "-c", "1", "-W", "1", STP_RING_HOST_C}, nullptr, 5s);
+}
+
 // The ring closed and settled: the third bridge blocks its port to B, A and
 // B forward on every port and the host behind B reaches the third's host.
 bool Settled(stpRingT &ring)
@@ -59,8 +79,79 @@ bool Settled(stpRingT &ring)
     return StpWaitFor(
         [&]() {
             return ThirdBlocks(ring) && StpRingBridgePortsIn(*ring.a, "forwarding") == 3 &&
-                   StpRingBridgePortsIn(*ring.b, "forwarding") == 3 &&
-                   ring.hostB->Run({"ping", "-c", "1", "-W", "1", STP_RING_HOST_C}, nullptr, 5s);
+                   StpRingBridgePortsIn(*ring.b, "forwarding") == 3 && Reaches(ring);
+        },
+        SETTLE_LIMIT);
+}
+
+// ---------------------------------------------------------------- RSTP
+
+// The Open vSwitch daemons of a ring in RSTP: A, B and, for the Linux
+// bridge ring, the third bridge C.
+struct ovsRingT {
+    std::vector<std::unique_ptr<TestOvs>> daemons;
+};
+
+struct ovsBridgeT {
+    const TestNetns *ns;
+    const char *name;
+    uint32_t priority;
+    const char *mac;
+    std::vector<std::string> ports;  // the host's port last
+};
+
+// The ring's Linux bridges give way to OVS bridges with RSTP at the same
+// priorities and addresses (B's port to A again at cost 1), each in a
+// daemon of its own in the bridge's namespace; hosts' ports are edge ports.
+// A unit goes to rapid mode with its host's port an edge port too.
+bool RstpRingMake(stpRingT &ring, ovsRingT &ovs, const std::string &tag)
+{
+    std::vector<ovsBridgeT> bridges = {{ring.a, "ovsa", 4096, STP_RING_A_MAC, {"u1", "ab", "ha"}},
+                                       {ring.b, "ovsb", 8192, STP_RING_B_MAC, {"u2", "ba", "hb"}}};
+    if (ring.kind == stpRingKindT::LINUX_BRIDGE)
+        bridges.push_back({ring.c, "ovsc", 32768, STP_RING_C_MAC, {"ca", "cb", "hc"}});
+    for (const ovsBridgeT &bridge : bridges) {
+        const std::string directory =
+            "/tmp/stp_convergence_bench." + std::to_string(getpid()) + "." + tag + "." + bridge.name;
+        if (!bridge.ns->Run({"ip", "link", "del", "br0"}))
+            return false;
+        ovs.daemons.push_back(std::make_unique<TestOvs>(*bridge.ns, directory));
+        TestOvs &daemon = *ovs.daemons.back();
+        if (!daemon.Made() || !StpRstpOvsBridgeAdd(daemon, bridge.name, bridge.priority, bridge.mac, bridge.ports) ||
+            !StpRstpOvsPortSet(daemon, bridge.ports.back(), "rstp-port-admin-edge=true"))
+            return false;
+    }
+    if (!StpRstpOvsPortSet(*ovs.daemons[1], "ba", "rstp-path-cost=1"))
+        return false;
+    if (ring.kind != stpRingKindT::UNIT)
+        return true;
+    for (const char *command : {"set stp=default mode=rapid", "set stp=default port=3 edgeport=yes"})
+        if (!FrontHostsHas(Console(ring, command), "Operation successful"))
+            return false;
+    return true;
+}
+
+bool OvsPortsIn(const TestOvs &ovs, const std::vector<std::string> &ports, const std::string &state)
+{
+    for (const std::string &port : ports)
+        if (StpRstpOvsPortStatus(ovs, port, "rstp_port_state") != state)
+            return false;
+    return true;
+}
+
+// The RSTP ring closed and settled: the third bridge's port to B is an
+// alternate port, A and B forward on every port, and the hosts reach each
+// other.
+bool RstpSettled(stpRingT &ring, const ovsRingT &ovs)
+{
+    return StpWaitFor(
+        [&]() {
+            const bool alternate =
+                ring.kind == stpRingKindT::UNIT
+                    ? StpField(Console(ring, "show stp=default port=2"), "     RSTP Port Role") == "Alternate"
+                    : StpRstpOvsPortStatus(*ovs.daemons[2], "cb", "rstp_port_role") == "Alternate";
+            return alternate && OvsPortsIn(*ovs.daemons[0], {"u1", "ab", "ha"}, "Forwarding") &&
+                   OvsPortsIn(*ovs.daemons[1], {"u2", "ba", "hb"}, "Forwarding") && Reaches(ring);
         },
         SETTLE_LIMIT);
 }
@@ -80,50 +171,35 @@ double CutToPing(stpRingT &ring)
     return replied ? took : -1;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
 std::string Listed(const std::vector<double> &values)
 {
     std::string listed;
     char one[32];
     for (const double value : values) {
-        std::snprintf(one, sizeof one, "%s%.1f", listed.empty() ? "" : " ", value);
+        std::snprintf(one, sizeof one, "%s%.2f", listed.empty() ? "" : " ", value);
         listed += one;
     }
     return listed;
 }
 
-// Runs the cuts on both rings; false when a ring did not settle or a cut
-// gave no ping.
-bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
+using settledT = std::function<bool(stpRingT &)>;
+
+// Runs the cuts on both rings (the unit's first, then alternating), a first
+// round only closing and settling them; false when a ring did not settle or a cut gave
+// no ping. Prints the figure's row.
+bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settled, uint32_t runs, const char *figure)
 {
-    if (!FrontHostsHas(Console(unitRing, "set stp=default forwarddelay=4 hellotime=1 maxage=6"),
-                       "Operation successful") ||
-        !FrontHostsHas(Console(unitRing, "enable stp=default"), "Operation successful")) {
-        std::fprintf(stderr, "stp_convergence_bench: the unit's spanning tree did not start\n");
-        return false;
-    }
-    stpRingT *rings[] = {&unitRing, &bridgeRing};
-    const char *names[] = {"unit", "Linux bridge"};
     std::vector<double> took[2];
-    for (uint32_t run = 0; run <= RUNS; ++run) {
+    for (uint32_t run = 0; run <= runs; ++run) {
         for (uint32_t k = 0; k < 2; ++k) {
             const uint32_t which = run % 2 ? 1 - k : k;
             stpRingT &ring = *rings[which];
             if (stop_f)
                 return false;
-            if (!ring.a->Run({"ip", "link", "set", "ab", "up"}) || !Settled(ring)) {
+            if (!ring.a->Run({"ip", "link", "set", "ab", "up"}) || !settled(ring)) {
                 std::fprintf(stderr, "stp_convergence_bench: the %s ring did not settle\n", names[which]);
                 return false;
             }
-            // Run 0 only closes and settles both rings the first time.
             if (run == 0)
                 continue;
             const double seconds = CutToPing(ring);
@@ -135,15 +211,48 @@ bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
             took[which].push_back(seconds);
         }
     }
-    const double unitMedian = Median(took[0]);
-    const double bridgeMedian = Median(took[1]);
-    std::printf("stp_convergence_bench\n");
-    std::printf("  %-44s %10s %12s %8s\n", "figure", "unit ring", "bridge ring", "ratio");
-    std::printf("  %-44s %10.1f %12.1f %8.2f\n", "A-B cut to restored ping, median s", unitMedian, bridgeMedian,
-                bridgeMedian > 0 ? unitMedian / bridgeMedian : 0);
-    std::printf("  %-44s %s / %s\n", "  runs, unit / bridge (s)", Listed(took[0]).c_str(), Listed(took[1]).c_str());
+    const double unitMedian = BenchMedian(took[0]);
+    const double otherMedian = BenchMedian(took[1]);
+    std::printf("  %-44s %10.2f %12.2f %8.2f\n", figure, unitMedian, otherMedian,
+                otherMedian > 0 ? unitMedian / otherMedian : 0);
+    std::printf("  %-44s %s / %s\n", "  runs, unit / other (s)", Listed(took[0]).c_str(), Listed(took[1]).c_str());
     std::fflush(stdout);
     return true;
+}
+
+// 802.1D: the unit against three Linux bridges.
+bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
+{
+    if (!FrontHostsHas(Console(unitRing, "set stp=default forwarddelay=4 hellotime=1 maxage=6"),
+                       "Operation successful") ||
+        !FrontHostsHas(Console(unitRing, "enable stp=default"), "Operation successful")) {
+        std::fprintf(stderr, "stp_convergence_bench: the unit's spanning tree did not start\n");
+        return false;
+    }
+    stpRingT *rings[] = {&unitRing, &bridgeRing};
+    const char *const names[] = {"unit", "Linux bridge"};
+    std::printf("stp_convergence_bench\n");
+    std::printf("  %-44s %10s %12s %8s\n", "figure", "unit ring", "other ring", "ratio");
+    return Cuts(rings, names, Settled, RUNS, "802.1D: A-B cut to restored ping, median s");
+}
+
+// RSTP: the unit in rapid mode against three OVS bridges.
+bool RstpConvergence(stpRingT &unitRing, stpRingT &bridgeRing, ovsRingT ovs[2])
+{
+    if (!StpRstpOvsMissing().empty()) {
+        std::fprintf(stderr, "stp_convergence_bench: no RSTP case: %s\n", StpRstpOvsMissing().c_str());
+        return true;
+    }
+    stpRingT *rings[] = {&unitRing, &bridgeRing};
+    const char *const names[] = {"unit (RSTP)", "OVS"};
+    for (uint32_t which = 0; which < 2; ++which) {
+        if (!RstpRingMake(*rings[which], ovs[which], which == 0 ? "u" : "o")) {
+            std::fprintf(stderr, "stp_convergence_bench: the %s ring could not be made\n", names[which]);
+            return false;
+        }
+    }
+    const auto settled = [&](stpRingT &ring) { return RstpSettled(ring, ovs[&ring == &unitRing ? 0 : 1]); };
+    return Cuts(rings, names, settled, RSTP_RUNS, "RSTP: A-B cut to restored ping, median s");
 }
 
 }  // namespace
@@ -166,6 +275,11 @@ int main()
                      unitRing.built ? "Linux bridge" : "unit");
     else
         done = Convergence(unitRing, bridgeRing);
+    ovsRingT ovs[2];
+    if (done)
+        done = RstpConvergence(unitRing, bridgeRing, ovs);
+    for (ovsRingT &daemons : ovs)
+        daemons.daemons.clear();
     StpRingEnd(unitRing);
     StpRingEnd(bridgeRing);
     if (!done)

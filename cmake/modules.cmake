@@ -25,10 +25,11 @@ function(quillon_module name)
   endif()
 endfunction()
 
-# quillon_test(NAME DIR GLOBS g1 [g2 ...] LIBS lib ... [TIMEOUT s] [PROCESSORS n])
+# quillon_test(NAME DIR GLOBS g1 [g2 ...] LIBS lib ... [TIMEOUT s] [PROCESSORS n]
+#              [IDLE_SUITES suite ...])
 # One GoogleTest program from the matching test sources, registered with CTest.
 function(quillon_test name)
-  cmake_parse_arguments(T "" "DIR;TIMEOUT;PROCESSORS" "GLOBS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;TIMEOUT;PROCESSORS" "GLOBS;LIBS;IDLE_SUITES" ${ARGN})
   set(sources)
   foreach(pattern IN LISTS T_GLOBS)
     file(GLOB found CONFIGURE_DEPENDS "${T_DIR}/${pattern}")
@@ -41,12 +42,31 @@ function(quillon_test name)
     set(T_TIMEOUT 60)
   endif()
   # PROCESSORS: the ctest slots each test takes (a test that boots a whole
-  # unit runs several busy processes).
+  # unit runs several busy processes). A program with more than one is a
+  # program of booted-unit tests: each of its tests also takes one slot of
+  # the "units" resource (tests/CMakeLists.txt), which caps the units booted
+  # at once to about half the cores whatever the slots allow.
   if(NOT T_PROCESSORS)
     set(T_PROCESSORS 1)
   endif()
+  set(units)
+  if(T_PROCESSORS GREATER 1)
+    set(units RESOURCE_GROUPS units:1)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS})
+  if(NOT T_IDLE_SUITES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+      PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ${units})
+    return()
+  endif()
+  # IDLE_SUITES: suites whose booted units mostly wait on their timers take
+  # one slot, so two of them share two cores; the program's other suites
+  # (and any new one until it is measured) keep the PROCESSORS slots.
+  list(TRANSFORM T_IDLE_SUITES APPEND ".*" OUTPUT_VARIABLE idle)
+  list(JOIN idle ":" filter)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 TEST_FILTER "${filter}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 1 ${units})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 TEST_FILTER "-${filter}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ${units})
 endfunction()

@@ -5,6 +5,7 @@
 #include "classcmd.h"
 #include "cmd.h"
 #include "ethcmd.h"
+#include "garp.h"
 #include "gui.h"
 #include "hostrec.h"
 #include "ipg.h"
@@ -24,6 +25,7 @@
 #include "stkapi.h"
 #include "stkcmd.h"
 #include "stp.h"
+#include "stpgui.h"
 #include "swicmd.h"
 #include "switch.h"
 #include "swiporttrg.h"
@@ -39,6 +41,8 @@
 #include "vlan.h"
 #include "vlancmd.h"
 #include "vlangui.h"
+#include "zolt.h"
+#include "zoltcmd.h"
 
 const char *const moduleNames_g[MODULE_COUNT] = {
     /*   0 */ "Unused",
@@ -433,8 +437,8 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
-    /*  91 */ {},
-    /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, nullptr},
+    /*  91 */ {garpModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},
@@ -464,7 +468,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 119 */ {},
     /* 120 */ {stkMainInitialise, nullptr, stkCmdConfigWrite, nullptr, nullptr, stkMainGuiPage},
     /* 121 */ {},
-    /* 122 */ {lacpMainInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* 122 */ {lacpMainInitialise, nullptr, lacpGenerateConfigCommands, nullptr, nullptr, lacpGuiPageDispatch},
     /* 123 */ {},
     /* 124 */ {},
     /* 125 */ {},
@@ -478,7 +482,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 133 */ {},
     /* 134 */ {},
     /* 135 */ {},
-    /* 136 */ {},
+    /* 136 */ {zoltModuleInit, nullptr, zoltConfigWrite, nullptr, nullptr, nullptr},
     /* 137 */ {},
     /* 138 */ {},
     /* 139 */ {},

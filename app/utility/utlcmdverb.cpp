@@ -43,6 +43,7 @@
 #include "utlcmd.h"
 #include "utlgen.h"
 #include "vlancmd.h"
+#include "zoltcmd.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
+constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 
@@ -119,6 +121,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Add ports to the specified VLAN or enable bridging for the VLAN", &vlanCmdAddRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Add a data VLAN to an ZOLT instance",
+     &zoltCmdAddRecord_g},
     END_f,
 };
 
@@ -158,6 +162,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &trgCmdDeleteRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Delete ports from a VLAN or disable bridging for the VLAN", &vlanCmdDeleteRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Delete a data VLAN from an ZOLT instance",
+     &zoltCmdDeleteRecord_g},
     END_f,
 };
 
@@ -191,6 +197,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Create a VLAN with unique name and VID, and assign to default STP", &vlanCmdCreateRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Create an ZOLT instance",
+     &zoltCmdCreateRecord_g},
     END_f,
 };
 
@@ -209,6 +217,8 @@ const utlCmdEntryT destroyTable_f[] = {
      &trgCmdDestroyRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Destroy the specified static VLAN or all static VLANs", &vlanCmdDestroyRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Destroy an ZOLT instance",
+     &zoltCmdDestroyRecord_g},
     END_f,
 };
 
@@ -257,6 +267,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Disable packet or all debugging for one or all VLANs", &vlanCmdDisableRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Disable an ZOLT instance or turn off ZOLT debugging",
+     &zoltCmdDisableRecord_g},
     END_f,
 };
 
@@ -291,6 +303,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Enable packet or all debugging for one or all VLANs", &vlanCmdEnableRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Enable an ZOLT instance or turn on ZOLT debugging",
+     &zoltCmdEnableValue_g},
     END_f,
 };
 
@@ -315,6 +329,8 @@ const utlCmdEntryT purgeTable_f[] = {
      &stpCmdPurgeRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, TRIGGER_f, "Erase the trigger facility configuration",
      trgCmdPurge},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Destroy all ZOLT instances",
+     &zoltCmdPurgeRecord_g},
     END_f,
 };
 
@@ -412,6 +428,8 @@ const utlCmdEntryT setTable_f[] = {
      &userSetRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Change VLANs from tagged to untagged, or from untagged to tagged", &vlanCmdSetRecord_g},
+    {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Change the settings for an ZOLT instance",
+     &zoltCmdSetValue_g},
     END_f,
 };
 
@@ -520,6 +538,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the user accounts, or the security settings of user logins", &userShowRecord_g},
     {"\004VLAN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, VLAN_f,
      "Display information about the specified VLAN or the debug mode", &vlanCmdShowRecord_g},
+    {"\004ZOLT", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Display information about an ZOLT instance, counters or debug",
+     &zoltCmdShowValue_g},
     END_f,
 };
 

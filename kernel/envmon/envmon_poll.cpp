@@ -1,7 +1,13 @@
 // The polls: the bays' poll (modules inserted and removed, their fault
 // lines) on each change interrupt and 3 s after a bay's device was made,
-// and the chips' hardware-status poll every 10 s; the variables' alarms
-// and the counting of failed reads that both share.
+// and the chips' hardware-status poll every 10 s, the first 15 s after the
+// start-up (all of them the board description's "envmon_speedup" times
+// sooner); the variables' alarms and the counting of failed reads that
+// both share.
+#include <algorithm>
+#include <string>
+
+#include "board_description.h"
 #include "envmon_driver.h"
 #include "envmon_server_int.h"
 #include "svr_timer.h"
@@ -223,13 +229,19 @@ void startTimerExpired(svrHandleT, uintptr_t) { TimerStart(statusTimer_f); }
 
 BOOL EnvmonPollTimersCreate()
 {
+    // No description, or one that cannot be read, keeps the periods.
+    boardDescriptionT board;
+    std::string reason;
+    const uint64_t speedup =
+        BoardDescriptionRead(&board, &reason) ? std::max<uint32_t>(board.envmonSpeedup, 1) : 1;
     for (svrHandleT &timer : bayTimers_f)
-        if (TimerCreate(bayPollMs_f, FALSE, bayTimerExpired, 0, &timer) != SVR_STATUS_SUCCESS)
+        if (TimerCreate(bayPollMs_f / speedup, FALSE, bayTimerExpired, 0, &timer) !=
+            SVR_STATUS_SUCCESS)
             return FALSE;
-    return TimerCreate(statusPeriodMs_f, TRUE, statusTimerExpired, 0, &statusTimer_f) ==
+    return TimerCreate(statusPeriodMs_f / speedup, TRUE, statusTimerExpired, 0, &statusTimer_f) ==
                        SVR_STATUS_SUCCESS &&
-                   TimerCreate(statusStartMs_f, FALSE, startTimerExpired, 0, &startTimer_f) ==
-                       SVR_STATUS_SUCCESS
+                   TimerCreate(statusStartMs_f / speedup, FALSE, startTimerExpired, 0,
+                               &startTimer_f) == SVR_STATUS_SUCCESS
                ? TRUE
                : FALSE;
 }

@@ -79,6 +79,7 @@ constexpr boardKeyT boardKeys_f[] = {
     {"watchdog_speedup", &vornakBoardT::watchdogSpeedup, 1, 1000},
     {"fallback_size", &vornakBoardT::fallbackSize, 0, 0x1F00000},
     {"module_bays", &vornakBoardT::moduleBays, 0, BOARD_PAGE_MODULE_BAYS},
+    {"envmon_speedup", &vornakBoardT::envmonSpeedup, 1, 100},
 };
 
 // Keys whose value is one word of a fixed set; the first is the default.

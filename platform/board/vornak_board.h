@@ -28,6 +28,8 @@ struct vornakBoardT {
                                       //   area has the rest
     uint32_t moduleBays = 0;          // "module_bays": the expansion-module bays wired (0 to 2);
                                       //   `boardctl module` refuses the others
+    uint32_t envmonSpeedup = 1;       // "envmon_speedup": the kernel's environment monitor
+                                      //   polls this many times sooner (tests); checked here
     bool uart1Socket = false;         // "serial": {"uart1": "socket"}: serial port 1 is the
                                       //   Unix socket "uart1.sock" of the board directory;
                                       //   "pty" (default): a pty named by the link "uart1"

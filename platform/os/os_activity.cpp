@@ -272,7 +272,9 @@ void Collect(osActivitySetT &set)
 // The waiting activity on a connection that the report names, if any.
 osActivityRecordT *ReportedConnection(osActivitySetT &set, const epoll_event &event)
 {
-    auto found = set.waiting.find(event.data.u64);
+    // A copy: epoll_event is packed, and find takes a reference.
+    const uint64_t key = event.data.u64;
+    auto found = set.waiting.find(key);
     return found != set.waiting.end() && WatchesConnection(*found->second) ? found->second
                                                                             : nullptr;
 }

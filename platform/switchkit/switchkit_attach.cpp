@@ -85,6 +85,8 @@ void SwitchKitAttachClose(switchKitAttachmentT *attachment)
 {
     if (attachment == nullptr)
         return;
+    if (attachment->batch != nullptr)
+        SwitchKitAttachPacketSenderStop(attachment);
     SwitchKitAttachFlush(attachment);
     if (attachment->kind == switchKitAttachKindT::Pair)
         SwitchKitAttachPairEndClose(attachment);
@@ -111,6 +113,12 @@ GT_STATUS SwitchKitAttachQueue(switchKitAttachmentT *attachment, const uint8_t *
 GT_STATUS SwitchKitAttachFlush(switchKitAttachmentT *attachment)
 {
     return attachment->ops->flush != nullptr ? attachment->ops->flush(attachment) : GT_OK;
+}
+
+GT_STATUS SwitchKitAttachSenderStart(switchKitAttachmentT *attachment)
+{
+    return attachment->batch != nullptr ? SwitchKitAttachPacketSenderStart(attachment)
+                                        : GT_NOT_SUPPORTED;
 }
 
 GT_STATUS SwitchKitAttachReceive(switchKitAttachmentT *attachment, uint32_t *frames)

@@ -87,15 +87,25 @@ GT_STATUS SwitchKitAttachSend(switchKitAttachmentT *attachment, const uint8_t *f
                               uint32_t length);
 
 // The same, batched: the frame is queued to leave with the attachment's
-// next Flush (or when the queue is full; a frame larger than the queue's
-// slots leaves at once, after those queued). Kinds without batched sending
+// next Flush (or when the queue is full, which waits for the attachment's
+// senders where they run; a frame larger than the queue's slots leaves at
+// once, after those queued). Kinds without batched sending
 // send at once. GT_OK when queued or sent; otherwise as Send.
 GT_STATUS SwitchKitAttachQueue(switchKitAttachmentT *attachment, const uint8_t *frame,
                                uint32_t length);
-// Sends what is queued, in one system call for a packet socket. GT_OK;
-// GT_FAIL when some of it could not leave (counted in dropsOut). A thread
-// that queues flushes before it waits again; Close flushes too.
+// Sends what is queued, in one system call for a packet socket, or hands it
+// to the attachment's sender where one runs. GT_OK; GT_FAIL when some of
+// what this call sent could not leave (counted in dropsOut). A thread that
+// queues flushes before it waits again; Close flushes too.
 GT_STATUS SwitchKitAttachFlush(switchKitAttachmentT *attachment);
+
+// Gives the attachment a thread of its own that sends what Queue and Flush
+// hand it, so the sending work (a veth's peer receives in its sender's
+// context) leaves the caller's thread; a flush of a few frames while that
+// thread is idle is still sent at once. For a packet socket: GT_OK, or
+// GT_FAIL where no thread starts; GT_NOT_SUPPORTED for the other kinds,
+// which go on sending on the caller's thread. Close stops it.
+GT_STATUS SwitchKitAttachSenderStart(switchKitAttachmentT *attachment);
 
 // Hands on what waits, never blocking: link changes, then at most
 // SWITCHKIT_ATTACH_RECEIVE_BUDGET frames. *frames (may be null) gets their

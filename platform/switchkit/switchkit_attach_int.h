@@ -76,6 +76,16 @@ inline constexpr size_t SWITCHKIT_ATTACH_RING_BYTES =
 // dataFd, receiving from the mapped ring (SWITCHKIT_ATTACH_RING_BYTES long;
 // unmapped when the attachment closes) or, for null, from the socket.
 void SwitchKitAttachPacketUse(switchKitAttachmentT *attachment, uint8_t *ring);
+// A packet socket's sender thread (switchkit_attach_send.h): started on
+// request, stopped with what it still queues sent before the socket closes.
+GT_STATUS SwitchKitAttachPacketSenderStart(switchKitAttachmentT *attachment);
+void SwitchKitAttachPacketSenderStop(switchKitAttachmentT *attachment);
+// Sends one frame on the packet socket at once: GT_OK or GT_FAIL.
+GT_STATUS SwitchKitAttachPacketSendOne(switchKitAttachmentT *attachment, const uint8_t *frame,
+                                       uint32_t length);
+// True, once per call (*retried), when a system call failed with the error
+// an interface's down left pending: the call is made again.
+bool SwitchKitAttachDownRetry(bool *retried);
 // Detaches a closing end from its pair (the pair goes with its last end).
 void SwitchKitAttachPairEndClose(switchKitAttachmentT *attachment);
 

@@ -21,26 +21,46 @@
 #include <cstring>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
-#include <mutex>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 
 #include "switchkit_attach_int.h"
+#include "switchkit_attach_send.h"
 
 namespace {
 
 constexpr char capability_f[] = "CAP_NET_RAW";
 constexpr uint32_t batchFrames_f = 32;
-// Queued frames wait in slots of this size; larger ones leave at once.
-constexpr uint32_t queueSlot_f = 2048;
 constexpr uint16_t tpidDefault_f = 0x8100;
 constexpr int receiveBufferBytes_f = 4 << 20;
 // Room for the frame behind the tag that may be put back in front of it.
 constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
 
 }  // namespace
+
+bool SwitchKitAttachDownRetry(bool *retried)
+{
+    if (errno != ENETDOWN || *retried)
+        return false;
+    *retried = true;
+    return true;
+}
+
+GT_STATUS SwitchKitAttachPacketSendOne(switchKitAttachmentT *attachment, const uint8_t *frame,
+                                       uint32_t length)
+{
+    bool retried = false;
+    for (;;) {
+        const ssize_t sent = send(attachment->dataFd.Get(), frame, length, MSG_DONTWAIT);
+        if (sent == static_cast<ssize_t>(length))
+            return GT_OK;
+        if (sent < 0 && (errno == EINTR || SwitchKitAttachDownRetry(&retried)))
+            continue;
+        return GT_FAIL;
+    }
+}
 
 // The receive batch and the send queue, made once with the attachment.
 struct switchKitPacketBatchT {
@@ -65,37 +85,11 @@ struct switchKitPacketBatchT {
             munmap(ring, SWITCHKIT_ATTACH_RING_BYTES);
     }
 
-    std::mutex queueLock;  // any thread may queue and flush
-    uint32_t queued = 0;
-    std::array<std::array<uint8_t, queueSlot_f>, batchFrames_f> queueSlots;
-    std::array<mmsghdr, batchFrames_f> queueMessages;
-    std::array<iovec, batchFrames_f> queueVectors;
+    switchKitSendLanesT sendLanes;  // any thread may queue and flush
 };
 
 namespace {
 
-// True, once per call, when a system call failed with the error an
-// interface's down left pending: the call is made again.
-bool downErrorRetry_f(bool *retried)
-{
-    if (errno != ENETDOWN || *retried)
-        return false;
-    *retried = true;
-    return true;
-}
-
-GT_STATUS packetSend_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
-{
-    bool retried = false;
-    for (;;) {
-        const ssize_t sent = send(attachment->dataFd.Get(), frame, length, MSG_DONTWAIT);
-        if (sent == static_cast<ssize_t>(length))
-            return GT_OK;
-        if (sent < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
-            continue;
-        return GT_FAIL;
-    }
-}
 
 // Clears the socket's pending error. The socket polls readable while one
 // is pending, so an owner woken with nothing in the ring would be woken
@@ -225,7 +219,7 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
         }
         const int got = recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted,
                                  MSG_DONTWAIT, nullptr);
-        if (got < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
+        if (got < 0 && (errno == EINTR || SwitchKitAttachDownRetry(&retried)))
             continue;
         if (got <= 0)
             break;
@@ -239,54 +233,14 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
     return taken;
 }
 
-// Sends the queue (its lock held); false when some of it did not leave.
-bool queueSend_f(switchKitAttachmentT *attachment)
-{
-    switchKitPacketBatchT &batch = *attachment->batch;
-    uint32_t sent = 0;
-    bool retried = false;
-    while (sent < batch.queued) {
-        const int got = sendmmsg(attachment->dataFd.Get(), batch.queueMessages.data() + sent,
-                                 batch.queued - sent, MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || downErrorRetry_f(&retried)))
-            continue;
-        if (got <= 0)
-            break;
-        sent += static_cast<uint32_t>(got);
-    }
-    attachment->framesOut.fetch_add(sent, std::memory_order_relaxed);
-    attachment->dropsOut.fetch_add(batch.queued - sent, std::memory_order_relaxed);
-    const bool whole = sent == batch.queued;
-    batch.queued = 0;
-    return whole;
-}
-
 GT_STATUS packetQueue_f(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length)
 {
-    switchKitPacketBatchT &batch = *attachment->batch;
-    std::lock_guard<std::mutex> held(batch.queueLock);
-    if (length > queueSlot_f) {
-        queueSend_f(attachment);
-        const GT_STATUS status = packetSend_f(attachment, frame, length);
-        (status == GT_OK ? attachment->framesOut : attachment->dropsOut)
-            .fetch_add(1, std::memory_order_relaxed);
-        return status;
-    }
-    if (batch.queued == batchFrames_f)
-        queueSend_f(attachment);
-    const uint32_t index = batch.queued++;
-    std::memcpy(batch.queueSlots[index].data(), frame, length);
-    batch.queueVectors[index] = {batch.queueSlots[index].data(), length};
-    batch.queueMessages[index] = {};
-    batch.queueMessages[index].msg_hdr.msg_iov = &batch.queueVectors[index];
-    batch.queueMessages[index].msg_hdr.msg_iovlen = 1;
-    return GT_OK;
+    return SwitchKitSendLanesPut(attachment->batch->sendLanes, frame, length);
 }
 
 GT_STATUS packetFlush_f(switchKitAttachmentT *attachment)
 {
-    std::lock_guard<std::mutex> held(attachment->batch->queueLock);
-    return queueSend_f(attachment) ? GT_OK : GT_FAIL;
+    return SwitchKitSendLanesFlush(attachment->batch->sendLanes);
 }
 
 // Takes the interface administratively down or up; a flag already as
@@ -342,7 +296,7 @@ uint8_t *ringOpen_f(int fd)
     return mapped != MAP_FAILED ? static_cast<uint8_t *>(mapped) : nullptr;
 }
 
-constexpr switchKitAttachOpsT packetOps_f = {packetSend_f,  packetReceive_f, packetCarrierSet_f,
+constexpr switchKitAttachOpsT packetOps_f = {SwitchKitAttachPacketSendOne,  packetReceive_f, packetCarrierSet_f,
                                              packetQueue_f, packetFlush_f,   packetOverrunsTake_f};
 
 bool optionSet_f(int fd, int option)
@@ -369,6 +323,17 @@ void SwitchKitAttachPacketUse(switchKitAttachmentT *attachment, uint8_t *ring)
     attachment->ops = &packetOps_f;
     attachment->batch = std::make_shared<switchKitPacketBatchT>();
     attachment->batch->ring = ring;
+    SwitchKitSendLanesInit(attachment->batch->sendLanes, attachment);
+}
+
+GT_STATUS SwitchKitAttachPacketSenderStart(switchKitAttachmentT *attachment)
+{
+    return SwitchKitSendLanesStart(attachment->batch->sendLanes, attachment->name);
+}
+
+void SwitchKitAttachPacketSenderStop(switchKitAttachmentT *attachment)
+{
+    SwitchKitSendLanesStop(attachment->batch->sendLanes);
 }
 
 GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::string *reason)

@@ -100,6 +100,11 @@ GT_STATUS wireSet(modelPortT &p, switchKitAttachmentT *attachment)
 {
     p.attachment = attachment;
     p.dropsOutSeen = SwitchKitAttachCounters(attachment).dropsOut;
+    // The port's frames leave on threads of the wire's own where it can
+    // have them, so the host's work of taking them runs beside the device's
+    // pipeline, not in it (best effort: the device sends them otherwise).
+    // They start before the data path queues anything on the wire.
+    (void)SwitchKitAttachSenderStart(attachment);
     switchKitWireT wire{};
     wire.egress = frameOut;
     wire.flush = wireFlush;

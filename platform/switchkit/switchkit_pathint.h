@@ -444,6 +444,8 @@ uint64_t skClockNow();
 
 // The cause a link change raises on a device of its family.
 uint32_t skLinkCause(uint32_t family, uint8_t port);
+// The speed and duplex code the port runs at (as gprtGetSpeedDuplex gives them).
+void skPortSpeedDuplex(const skDeviceT &device, uint8_t port, uint32_t *speed, uint32_t *duplex);
 
 // The MAC database forgets everything (model reset).
 void skMacDbReset();

@@ -1,7 +1,9 @@
 // A port's MAC mode as the port mode operation programs it, each setting
 // taken by device number and port on the device: stored under the call's
 // name (switchkit_settings.h), keyed (device, port); the receive size also
-// bounds the frames the data path takes in and sends out of the port.
+// bounds the frames the data path takes in and sends out of the port. A
+// speed, duplex or negotiation setting that changes what an up link runs
+// at raises the port's link cause, as the PHY's renegotiation would.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,18 @@ void GroupStateSet(uint32_t stg, uint32_t state)
 
 }  // namespace
 
+void skPortSpeedDuplex(const skDeviceT &device, uint8_t port, uint32_t *speed, uint32_t *duplex)
+{
+    const uint32_t fastest =
+        device.family == SWITCHKIT_LINK_FAMILY_TENGIGABIT ? SWITCHKIT_SPEED_10000 : SWITCHKIT_SPEED_1000;
+    const std::vector<uint32_t> key{device.number, port};
+    const bool speedFixed = SwitchKitSettingWord("corePortSpeedAnSet", key, NEGOTIATED) != NEGOTIATED;
+    const bool duplexFixed = SwitchKitSettingWord("corePortDuplexAnSet", key, NEGOTIATED) != NEGOTIATED;
+    *speed = speedFixed ? SwitchKitSettingWord("corePortSpeedSet", key, fastest) : fastest;
+    *duplex = duplexFixed ? SwitchKitSettingWord("corePortDuplexSet", key, SWITCHKIT_DUPLEX_FULL)
+                          : SWITCHKIT_DUPLEX_FULL;
+}
+
 GT_STATUS gprtGetSpeedDuplex(uint32_t portWord, uint32_t *speed, uint32_t *duplex)
 {
     switchKitCallScope call("gprtGetSpeedDuplex", {portWord});
@@ -35,14 +47,7 @@ GT_STATUS gprtGetSpeedDuplex(uint32_t portWord, uint32_t *speed, uint32_t *duple
     const skDeviceT *device = skPortWord(portWord, &port);
     if (device == nullptr || speed == nullptr || duplex == nullptr)
         return call.answer(GT_BAD_PARAM);
-    const uint32_t fastest =
-        device->family == SWITCHKIT_LINK_FAMILY_TENGIGABIT ? SWITCHKIT_SPEED_10000 : SWITCHKIT_SPEED_1000;
-    const std::vector<uint32_t> key{device->number, port};
-    const bool speedFixed = SwitchKitSettingWord("corePortSpeedAnSet", key, NEGOTIATED) != NEGOTIATED;
-    const bool duplexFixed = SwitchKitSettingWord("corePortDuplexAnSet", key, NEGOTIATED) != NEGOTIATED;
-    *speed = speedFixed ? SwitchKitSettingWord("corePortSpeedSet", key, fastest) : fastest;
-    *duplex = duplexFixed ? SwitchKitSettingWord("corePortDuplexSet", key, SWITCHKIT_DUPLEX_FULL)
-                          : SWITCHKIT_DUPLEX_FULL;
+    skPortSpeedDuplex(*device, port, speed, duplex);
     return call.answer(GT_OK);
 }
 

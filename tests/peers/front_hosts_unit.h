@@ -2,9 +2,10 @@
 // ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
 // capped at 1500, 198.18.1.n/24 by default on the hosts given an address),
 // further front ports whose far ends share a peer namespace (where the test
-// builds a bridge), and when asked a management host on the unit's eth0:
-// the board directory, the namespaces and veths, the launcher inside the
-// unit's namespace, console commands, captures on the hosts, and the end of
+// builds a bridge), pairs of front ports cabled to each other, and when
+// asked a management host on the unit's eth0: the board directory, the
+// namespaces and veths, the launcher inside the unit's namespace, console
+// commands, captures on the hosts, and the end of
 // it all (on failure too). Two or more such units can be cabled to each
 // other front port to front port and booted together (frontHostsUnitsT).
 // The front ports' device ports come from the switch layer's own board
@@ -87,6 +88,7 @@ struct frontHostsSetupT {
     std::string settings = "set asyn=0 page=off";  // the console command after login, none when empty
     bool management = false;  // a host "TAGm" whose e0 (198.18.255.2/24) faces the unit's eth0
     std::vector<frontHostsPeerPortT> peerPorts;  // beyond the hosts' ports
+    std::vector<std::pair<uint32_t, uint32_t>> looped;  // front ports cabled to each other (0 = front port 1)
 };
 
 inline constexpr char FRONT_HOSTS_MANAGEMENT_ADDRESS[] = "198.18.255.2";
@@ -168,6 +170,15 @@ inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, co
             !peer->Run({"ip", "link", "set", far.name, "gso_max_size", "1500"}))
             return false;
         u.ports.push_back(FrontHostsPortEntry(far.port, near));
+    }
+    for (const auto &[a, b] : setup.looped) {
+        const std::string nearA = tag + "p" + std::to_string(a + 1);
+        const std::string nearB = tag + "p" + std::to_string(b + 1);
+        u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, nearA, *u.unitNs, nearB));
+        if (!u.wires.back()->Made())
+            return false;
+        u.ports.push_back(FrontHostsPortEntry(a, nearA));
+        u.ports.push_back(FrontHostsPortEntry(b, nearB));
     }
     return true;
 }

@@ -7,6 +7,11 @@
 // and which boot from them. The newer script is put on unit 1's flash
 // while it is off: the file server dates what a unit writes itself 1
 // January 1980, so a script from CREATE CONFIG is never the later one.
+// Each copy starts once the last one's record is gone from unit 1's
+// database, and the members' requests are counted per file and source from
+// the stack's information messages on their consoles: a member may also
+// fetch another member's boot script (written a moment later when the
+// boards were made) once SET CONFIG makes it its own.
 // Flash contents are read with quillon-files while a unit is off. One
 // stack, as root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -16,7 +21,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "stack_shown.h"
@@ -30,7 +34,9 @@ constexpr char PASSWORD[] = "f1les";
 constexpr auto JOIN_LIMIT = 60s;
 constexpr auto COPY_LIMIT = 30s;
 // A copy record lives 15 s; no other copy starts while one is there.
-constexpr auto COPY_RECORD_LIFE = 16s;
+constexpr auto COPY_RECORD_LIMIT = 40s;
+constexpr uint32_t COPY_RECORD_TYPE = 11;
+constexpr uint32_t MAX_AGE = 3600;  // the age of a record that is gone
 
 std::vector<std::string> Lines(size_t, uint32_t host)
 {
@@ -68,6 +74,38 @@ protected:
         if (!std::regex_search(shown, match, std::regex("  " + name + " +([0-9]+) +([0-9]+)")))
             return {-1, -1};
         return {std::stoll(match[1].str()), std::stoll(match[2].str())};
+    }
+
+    // Whether SHOW STACK DATA lists a live FileCopyInfo record.
+    static bool CopyRecordListed(const std::string &shown)
+    {
+        std::istringstream lines(shown);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream row(line);
+            std::vector<std::string> words;
+            for (std::string word; row >> word;)
+                words.push_back(word);
+            if (words.size() == 10 && words[0] == "FileCopyInfo" &&
+                words[6].find_first_not_of("0123456789") == std::string::npos && std::stoul(words[6]) < MAX_AGE)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until unit 1, where the copies are typed and refused while one
+    // is there, holds no live copy record.
+    static void CopyRecordsGone()
+    {
+        const std::string shown =
+            StackShownUntil([] { return Command(0, "show stack data type=" + std::to_string(COPY_RECORD_TYPE)); },
+                            [](const std::string &s) { return !CopyRecordListed(s); }, COPY_RECORD_LIMIT);
+        EXPECT_FALSE(CopyRecordListed(shown)) << shown;
+    }
+
+    // The requests for `file` from host `host` that unit k has announced.
+    static size_t Requests(size_t k, const std::string &file, uint32_t host)
+    {
+        return StackConsoleCount(*stack_f, k, file + " from host " + std::to_string(host) + ", request ID");
     }
 
     static void Joined(size_t k, uint32_t other)
@@ -126,6 +164,9 @@ TEST_F(StackFilePeersTest, CopiesBetweenUnitsAndTheBootScriptFollowsUnitOne)
         ASSERT_TRUE(StackUnitPowerOn(*stack_f, k)) << k;
     Joined(0, 2);
     Joined(0, 3);
+    // The members announce each request they make.
+    for (size_t k : {1, 2})
+        EXPECT_TRUE(StackHas(Command(k, "enable stack debug"), "Operation successful")) << k;
 
     // 1800 bytes in 2 fragments; a second copy while the first one's
     // records are there is refused.
@@ -136,16 +177,18 @@ TEST_F(StackFilePeersTest, CopiesBetweenUnitsAndTheBootScriptFollowsUnitOne)
     EXPECT_TRUE(StackConsoleWait(*stack_f, 0, "Stack file copy operation complete", COPY_LIMIT, complete + 1))
         << SystemOutputGet(StackConsole(*stack_f, 0));
     EXPECT_EQ(TypeCounts(0, "FileData").second, 2);
-    std::this_thread::sleep_for(COPY_RECORD_LIFE);
+    EXPECT_EQ(Requests(1, "a.cfg", 1), 1u);
+    CopyRecordsGone();
 
     // 1801 bytes in 3.
     EXPECT_TRUE(CopyEndsWith("copy 1:flash:c.cfg 3:flash:c.cfg", "Stack file copy operation complete"));
     EXPECT_EQ(TypeCounts(0, "FileData").second, 5);
-    std::this_thread::sleep_for(COPY_RECORD_LIFE);
+    EXPECT_EQ(Requests(2, "c.cfg", 1), 1u);
+    CopyRecordsGone();
 
     EXPECT_TRUE(CopyEndsWith("copy 1:flash:a.cfg 2:flash:b.cfg",
                              "A file with the same destination filename already exists"));
-    std::this_thread::sleep_for(COPY_RECORD_LIFE);
+    CopyRecordsGone();
     EXPECT_TRUE(CopyEndsWith("copy 1:flash:none.cfg 2:flash:x.cfg", "The specified file was not found on the system"));
     EXPECT_TRUE(StackHas(Command(0, "copy 1:flash:big.cfg 2:flash:big.cfg"),
                          "Error (3056295): The file flash:big.cfg is too large to copy while stacking is enabled. "
@@ -169,7 +212,7 @@ TEST_F(StackFilePeersTest, CopiesBetweenUnitsAndTheBootScriptFollowsUnitOne)
         const std::string shown = StackShownUntil([k] { return Command(k, "show file=flash:boot.cfg"); },
                                                   [](const std::string &s) { return StackHas(s, "sync-lab"); }, 30s);
         EXPECT_TRUE(StackHas(shown, "set system contact=sync-lab")) << k << ":\n" << shown;
-        EXPECT_EQ(TypeCounts(k, "FileRequest").second, 2) << k << ": one for its copy, one for the boot script";
+        EXPECT_EQ(Requests(k, "boot.cfg", 1), 1u) << k << ": one request for unit 1's boot script";
         EXPECT_GE(TypeCounts(k, "FileInfo").first, 1) << k;
     }
     EXPECT_EQ(TypeCounts(0, "FileData").second, 2) << "one fragment to each member";
@@ -177,7 +220,7 @@ TEST_F(StackFilePeersTest, CopiesBetweenUnitsAndTheBootScriptFollowsUnitOne)
     EXPECT_EQ(TypeCounts(0, "FileRequest").second, 0);
 
     // A destination that is off answers nothing: the copy ends after 10 s.
-    std::this_thread::sleep_for(COPY_RECORD_LIFE);
+    CopyRecordsGone();
     ASSERT_TRUE(StackUnitPowerOff(*stack_f, 2));
     EXPECT_TRUE(CopyEndsWith("copy 1:flash:a.cfg 3:flash:z.cfg", "Stack file copy operation failed. not all hosts responded",
                              15s));

@@ -27,6 +27,10 @@ constexpr char SUCCESS[] = "Operation successful";
 constexpr char OVS_MAC[] = "02:00:5e:00:0a:01";
 constexpr auto FORWARD_DELAY = 4s;  // the root's, OVS's
 constexpr auto CONVERGENCE_LIMIT = 20s;
+// The capture of the unit's first BPDUs: OVS's first hello (up to its
+// hello time of 2 s), then the proposals and agreement until the root port
+// forwards, within a forward delay.
+constexpr auto CAPTURE = 2s + FORWARD_DELAY;
 
 struct linksT {
     frontHostsUnitT unit;
@@ -89,7 +93,7 @@ TEST_F(StpRstpLinksPeersTest, RootPortForwardsByAgreementAlternateDiscardsAndMod
     // OVS's ports need two forward delays to forward on their own; the unit
     // runs RSTP before then.
     ASSERT_TRUE(StpRstpOvsBridgeAdd(ovs, "ovsa", 4096, OVS_MAC, {"u1", "u2"}));
-    auto fromUnit = StpRstpCapture(o, "u1");
+    auto fromUnit = StpRstpCapture(o, "u1", CAPTURE);
     const auto enabled = std::chrono::steady_clock::now();
     ASSERT_TRUE(FrontHostsHas(Console("enable stp=default"), SUCCESS));
 

@@ -1,18 +1,23 @@
 // What the RSTP peers tests read of a booted unit and of the wire: a
 // console field after its dot leader, the state the kit holds for a front
-// port, bounded polling, and the BPDUs tshark decodes on an interface.
+// port, bounded polling, the BPDUs tshark decodes on an interface, and
+// the BPDUs scapy sends.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "front_hosts_unit.h"
 #include "stp_rstp_ovs.h"
@@ -22,6 +27,15 @@ inline std::string StpRstpSkipReason(const frontHostsUnitT &u)
 {
     if (std::string missing = StpRstpOvsMissing(); !missing.empty())
         return missing;
+    return u.missing;
+}
+
+// Why a check that sends with scapy and reads with tshark cannot run, empty when it can.
+inline std::string StpRstpToolsMissing(const frontHostsUnitT &u)
+{
+    for (const char *program : {"/usr/bin/tshark", "/usr/bin/python3"})
+        if (access(program, X_OK) != 0)
+            return std::string(program) + " is not installed";
     return u.missing;
 }
 
@@ -43,6 +57,22 @@ inline std::string StpRstpField(const std::string &text, const std::string &labe
 inline std::string StpRstpPortField(frontHostsUnitT &u, uint32_t port, const std::string &label)
 {
     return StpRstpField(StpRstpConsole(u, "show stp=default port=" + std::to_string(port)), label);
+}
+
+// How many of three UDP broadcasts that host `from` sends (index from 0)
+// host `to` sees; -1 with scapy's words in `output` when they were not sent.
+inline long StpRstpBroadcastsSeen(frontHostsUnitT &u, uint32_t from, uint32_t to, std::string *output)
+{
+    auto capture = FrontHostsCapture(*u.hosts[to], "udp port 7");
+    const std::string source = FrontHostsAddress(from);
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(src='" + u.macs[from] + "', dst='ff:ff:ff:ff:ff:ff')/IP(src='" + source +
+                               "', dst='198.18.1.255')/UDP(sport=7, dport=7)/b'flood', iface='eth0', count=3, "
+                               "inter=0.1, verbose=False)\n";
+    if (!u.hosts[from]->Run({"/usr/bin/python3", "-c", script}, output, std::chrono::seconds(20)))
+        return -1;
+    const std::string seen = FrontHostsCaptureEnd(capture, std::chrono::seconds(2));
+    return static_cast<long>(FrontHostsLinesWith(seen, source + ".7 > 198.18.1.255.7").size());
 }
 
 // The unit's bridge MAC as tshark prints it, from SHOW STP's bridge
@@ -83,6 +113,13 @@ bool StpRstpWaitFor(Check done, std::chrono::milliseconds limit,
     return done();
 }
 
+// Whether the port's field shows `value` within `limit`.
+inline bool StpRstpPortFieldIs(frontHostsUnitT &u, uint32_t port, const std::string &label, const std::string &value,
+                               std::chrono::milliseconds limit)
+{
+    return StpRstpWaitFor([&]() { return StpRstpPortField(u, port, label) == value; }, limit);
+}
+
 // One BPDU as tshark decodes it.
 struct stpRstpBpduT {
     double time;              // seconds since the capture began
@@ -94,28 +131,47 @@ struct stpRstpBpduT {
     std::string bridge;       // sender's bridge MAC ("" for a TCN)
 };
 
-// tshark on the namespace's interface for frames to the bridge group
-// address, once it listens.
-inline std::unique_ptr<TestProcess> StpRstpCapture(const TestNetns &ns, const std::string &interface)
+// A tshark capture of the frames to the bridge group address that stops by
+// itself after its duration, so that every frame it captured is printed.
+struct stpRstpCaptureT {
+    std::unique_ptr<TestProcess> tshark;
+    std::chrono::steady_clock::time_point stops;  // when its duration ends
+};
+
+// tshark on the namespace's interface for `duration`, once it captures:
+// "Capturing on" comes before the capture receives, so it waits for the
+// first BPDU (a neighbour's hello, in every caller) before the test makes
+// the event it looks for.
+inline stpRstpCaptureT StpRstpCapture(const TestNetns &ns, const std::string &interface,
+                                      std::chrono::seconds duration)
 {
-    auto capture = std::make_unique<TestProcess>(
-        std::vector<std::string>{"tshark", "-i", interface, "-l", "-n", "-p", "-f", "ether dst 01:80:c2:00:00:00",
+    stpRstpCaptureT capture;
+    capture.stops = std::chrono::steady_clock::now() + duration;
+    capture.tshark = std::make_unique<TestProcess>(
+        std::vector<std::string>{"tshark", "-i", interface, "-l", "-n", "-p", "-a",
+                                 "duration:" + std::to_string(duration.count()), "-f", "ether dst 01:80:c2:00:00:00",
                                  "-T", "fields", "-E", "separator=,", "-e", "frame.time_relative", "-e", "eth.src",
                                  "-e", "eth.len", "-e", "stp.version", "-e", "stp.type", "-e", "stp.flags", "-e",
                                  "stp.bridge.hw"},
         &ns);
-    EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(15)));
+    EXPECT_TRUE(capture.tshark->WaitForOutput("Capturing on", std::chrono::seconds(15)));
+    // The first frame's relative time.
+    EXPECT_TRUE(capture.tshark->WaitForOutput("\n0.000000000,", std::chrono::seconds(10)))
+        << "tshark on " << interface << " captured no BPDU";
     return capture;
 }
 
-// The BPDUs the capture decoded (after `after` more of it).
-inline std::vector<stpRstpBpduT> StpRstpCaptureEnd(std::unique_ptr<TestProcess> &capture,
-                                                   std::chrono::milliseconds after = std::chrono::seconds(1))
+// The BPDUs the capture decoded, once it stopped (killed when it does not
+// within 15 s of its duration).
+inline std::vector<stpRstpBpduT> StpRstpCaptureEnd(stpRstpCaptureT &capture)
 {
     int status = -1;
     std::string output;
-    capture->Wait(after, &status, &output);
-    capture.reset();
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        capture.stops + std::chrono::seconds(15) - std::chrono::steady_clock::now());
+    EXPECT_TRUE(capture.tshark->Wait(std::max(limit, std::chrono::milliseconds(0)), &status, &output))
+        << "tshark did not stop by itself";
+    capture.tshark.reset();
     std::vector<stpRstpBpduT> bpdus;
     std::istringstream lines(output);
     const std::regex row("^([0-9.]+),([0-9a-f:]+),([0-9]+),([0-9]*),(0x[0-9a-f]+|[0-9]*),(0x[0-9a-f]+|[0-9]*),"
@@ -130,4 +186,49 @@ inline std::vector<stpRstpBpduT> StpRstpCaptureEnd(std::unique_ptr<TestProcess> 
                          static_cast<uint32_t>(number(6)), match[7].str()});
     }
     return bpdus;
+}
+
+// The body after the LLC header of an RST BPDU (36 bytes, hex) with the
+// flags, the root, cost, sending bridge and port, and the times 0, 6, 1, 4
+// seconds (message age, max age, hello time, forward delay).
+inline std::string StpRstpBpduBody(uint32_t flags, uint32_t rootPriority, const std::string &rootMac, uint32_t cost,
+                                   uint32_t bridgePriority, const std::string &bridgeMac, uint32_t portId)
+{
+    auto hex = [](uint32_t value, int bytes) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%0*x", 2 * bytes, value);
+        return std::string(text);
+    };
+    auto mac = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ':'), text.end());
+        return text;
+    };
+    return "0000" "02" "02" + hex(flags, 1) + hex(rootPriority, 2) + mac(rootMac) +
+           hex(cost, 4) + hex(bridgePriority, 2) + mac(bridgeMac) + hex(portId, 2) + "0000" + "0600" + "0100" +
+           "0400" + "00";
+}
+
+// A scapy script line that builds the BPDU frame of that body (LLC 42 42
+// 03, the 802.3 length its size) from `source` to the bridge group address.
+inline std::string StpRstpBpduFrame(const std::string &source, const std::string &body)
+{
+    return "Ether(src='" + source + "', dst='01:80:c2:00:00:00', type=" + std::to_string(3 + body.size() / 2) +
+           ")/Raw(bytes.fromhex('424203" + body + "'))";
+}
+
+// Runs the scapy script (after its import of everything) in the namespace;
+// false with scapy's words in `output` where it failed.
+inline constexpr char STP_RSTP_SCAPY[] = "from scapy.all import *\n";
+
+inline bool StpRstpScapy(const TestNetns &ns, const std::string &script, std::string *output,
+                         std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    return ns.Run({"/usr/bin/python3", "-c", STP_RSTP_SCAPY + script}, output, limit);
+}
+
+// The same script left running (ended with its process).
+inline std::unique_ptr<TestProcess> StpRstpScapyStart(const TestNetns &ns, const std::string &script)
+{
+    return std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", STP_RSTP_SCAPY + script},
+                                         &ns);
 }

@@ -5,11 +5,12 @@
 // speed), A to B, a host behind the unit (port 3, an edge port) and one
 // behind B. The unit's port 2 is an alternate port and discards while every
 // OVS port forwards, and a broadcast reaches each host once per copy sent.
-// Cutting A-B brings port 2 to Designated and Forwarding (the
-// test prints the time from the cut to the restored ping); with the ring
-// closed again, the loss of the root port's link makes the alternate port
-// forward at once, with the topology-change flag sent on the new root port
-// for two hello times and the address of the host on the edge port kept.
+// Cutting A-B brings port 2 to Designated and Forwarding within one forward
+// delay, by B's agreement (the test prints the time from the cut to the
+// restored ping); with the ring closed again, the loss of the root port's
+// link makes the alternate port forward at once, with the topology-change
+// flag sent on the new root port for two hello times and the address of
+// the host on the edge port kept.
 // The ring closes only once RSTP runs everywhere, and every broadcast is
 // counted so that a storm ends the test. As root; skipped otherwise (and
 // without OVS).
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
@@ -40,6 +40,9 @@ constexpr uint32_t ARP_COUNT = 3;
 constexpr auto FORWARD_DELAY = 4s;  // A's, the root's
 constexpr auto HELLO_TIME = 2s;     // A's: OVS's is fixed
 constexpr auto CONVERGENCE_LIMIT = 20s;
+// The capture of the topology change: B's first hello (up to one hello
+// time), then two hello times of the flag and two seconds more.
+constexpr auto TC_CAPTURE = 3 * HELLO_TIME + 2s;
 
 // Namespaces "o" (both bridges, on front ports 1 and 2 as "ua" and "ub")
 // and "h" (the host on front port 3) come with the unit; the host behind B
@@ -182,11 +185,12 @@ TEST_F(StpRstpRingPeersTest, AlternatePortTakesOverAtOnceAfterACutAndAfterTheRoo
     BroadcastBounded();
     EXPECT_TRUE(Ping(*ring_f->hostB, HOST_UNIT));
 
-    // The cut: port 2 becomes designated and forwards (the time is printed
-    // for the benchmark to compare).
+    // The cut: port 2 becomes designated and forwards by proposal and
+    // agreement with B, well before a forward delay would have run out.
     ASSERT_TRUE(o.Run({"ip", "link", "set", "ab", "down"}));
     const std::chrono::milliseconds restored = UntilPing();
     std::printf("RSTP ring: cut to restored ping %.2f s\n", restored.count() / 1000.0);
+    EXPECT_LT(restored, FORWARD_DELAY);
     EXPECT_EQ(PortField(2, "     State"), "Forwarding");
     EXPECT_EQ(StpRstpKitState(ring_f->unit, 2), "forwarding");
 
@@ -204,7 +208,7 @@ TEST_F(StpRstpRingPeersTest, AlternatePortTakesOverAtOnceAfterACutAndAfterTheRoo
     hostMac = hostMac.substr(0, 17);
     std::replace(hostMac.begin(), hostMac.end(), ':', '-');
     ASSERT_TRUE(FrontHostsHas(Console("show switch fdb"), hostMac));
-    auto towardsB = StpRstpCapture(o, "ub");
+    auto towardsB = StpRstpCapture(o, "ub", TC_CAPTURE);
     const auto lost = std::chrono::steady_clock::now();
     ASSERT_TRUE(o.Run({"ip", "link", "set", "ua", "down"}));
     EXPECT_TRUE(StpRstpWaitFor([]() { return PortField(2, "     State") == "Forwarding"; }, CONVERGENCE_LIMIT, 50ms));
@@ -214,7 +218,6 @@ TEST_F(StpRstpRingPeersTest, AlternatePortTakesOverAtOnceAfterACutAndAfterTheRoo
     EXPECT_EQ(PortField(2, "     RSTP Port Role"), "Root");
     const std::string fdb = Console("show switch fdb");
     EXPECT_TRUE(FrontHostsHas(fdb, hostMac)) << fdb;
-    std::this_thread::sleep_for(2 * HELLO_TIME + 2s);
     // The unit's BPDUs come from its bridge MAC (as root port it names B,
     // whose vector it echoes, as designated bridge).
     const std::string unitMac = StpRstpUnitMac(ring_f->unit);

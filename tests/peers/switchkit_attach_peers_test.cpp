@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <linux/if_packet.h>
 #include <memory>
 #include <mutex>
+#include <net/if.h>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -347,6 +351,81 @@ TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
     }
     EXPECT_EQ(next, FRAMES);
     EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
+}
+
+// Frames of three flows (source addresses) queued to the attachment's
+// sender threads, flushed now and then from the test's thread while the
+// station's thread flushes too, all reach the host whole, each flow's in
+// the order queued: those too large for a queue slot among them, and more
+// than a queue holds at once, so a full queue holds its queuer back rather
+// than losing frames.
+TEST_F(SwitchKitAttachVethTest, TheSenderThreadsSendEveryFrameWholeAndEachFlowInOrder)
+{
+    constexpr uint32_t FRAMES = 2000;
+    constexpr uint32_t FLOWS = 3;
+    constexpr uint32_t SIZES[] = {60, 1514, 2100, 9014};
+    constexpr uint16_t ETHERTYPE = 0x88B5;
+    ASSERT_NO_FATAL_FAILURE(JumboFramesAllow());
+    struct closerT {
+        int fd = -1;
+        ~closerT()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } receiver;
+    int fd = -1;
+    {
+        TestNetnsEnter enter(*host_);
+        ASSERT_TRUE(enter.Entered());
+        fd = receiver.fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETHERTYPE));
+        ASSERT_GE(fd, 0);
+        sockaddr_ll local{};
+        local.sll_family = AF_PACKET;
+        local.sll_protocol = htons(ETHERTYPE);
+        local.sll_ifindex = static_cast<int>(if_nametoindex("eth0"));
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+        const int bytes = 64 << 20;
+        ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes), 0);
+    }
+    ASSERT_EQ(SwitchKitAttachSenderStart(attachment_), GT_OK);
+    frameT frame(SIZES[3]);
+    for (uint32_t i = 0; i < FRAMES; ++i) {
+        const uint8_t flow = static_cast<uint8_t>(0x10 + i % FLOWS);
+        const uint8_t head[] = {0x02, 0, 0, 0, 0x5E, 0x01, 0x02, 0, 0, 0, 0x5E, flow, 0x88, 0xB5};
+        std::copy(std::begin(head), std::end(head), frame.begin());
+        Put16(&frame, 14, static_cast<uint16_t>(i >> 16));
+        Put16(&frame, 16, static_cast<uint16_t>(i));
+        for (size_t k = 18; k < SIZES[i % 4]; ++k)
+            frame[k] = static_cast<uint8_t>(i + k);
+        ASSERT_EQ(SwitchKitAttachQueue(attachment_, frame.data(), SIZES[i % 4]), GT_OK);
+        if (i % 50 == 49)
+            SwitchKitAttachFlush(attachment_);
+    }
+    SwitchKitAttachFlush(attachment_);
+    uint32_t taken = 0;
+    uint32_t next[FLOWS] = {0, 1, 2};
+    std::vector<uint8_t> got(SIZES[3] + 64);
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    while (taken < FRAMES && std::chrono::steady_clock::now() < deadline) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 100) != 1)
+            continue;
+        const ssize_t length = recv(fd, got.data(), got.size(), 0);
+        ASSERT_GE(length, 18);
+        const uint32_t number = uint32_t(got[14]) << 24 | uint32_t(got[15]) << 16 |
+                                uint32_t(got[16]) << 8 | got[17];
+        const uint32_t flow = got[11] - 0x10u;
+        ASSERT_LT(flow, FLOWS);
+        ASSERT_EQ(number, next[flow]) << "flow " << flow << " out of order or lost";
+        ASSERT_EQ(static_cast<uint32_t>(length), SIZES[number % 4]) << "frame " << number;
+        for (size_t k = 18; k < static_cast<size_t>(length); k += 97)
+            ASSERT_EQ(got[k], static_cast<uint8_t>(number + k)) << "frame " << number << " byte " << k;
+        next[flow] += FLOWS;
+        ++taken;
+    }
+    EXPECT_EQ(taken, FRAMES);
+    EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsOut, 0u);
 }
 
 // Taking the interface down leaves an error pending on its socket until a

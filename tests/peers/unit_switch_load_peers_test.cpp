@@ -130,11 +130,13 @@ protected:
     // Everything the unit counted as dropped: what the host dropped before
     // the wires were read, what the wires refused, and the data path's drops.
     // (The ports' drop events hold the overruns too, but the chip layer's
-    // counter poll takes them away as it reads them.)
+    // counter poll takes them away as it reads them. The device's
+    // egressDropped repeats what the wires refused, the ports' dropsOut,
+    // and adds only drops on ports that are down: it stays out of the sum.)
     static int64_t UnitDrops(const std::string &counters)
     {
         int64_t drops = 0;
-        for (const char *name : {"oversize", "vlanDropped", "stpDropped", "discarded", "queueFull", "egressDropped",
+        for (const char *name : {"oversize", "vlanDropped", "stpDropped", "discarded", "queueFull",
                                  "stormDropped", "policyDropped", "malformed", "wireOverruns"})
             for (const char *device : {"{\"device\":0", "{\"device\":1"})
                 drops += countIn(counters, device, name);

@@ -6,7 +6,6 @@
 // by the boot script.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "system_console.h"
@@ -15,10 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto COMMAND_LIMIT = 20s;
-constexpr char STARTED[] = " Switch startup complete";
 constexpr char QUOTE_REFUSED[] = "Error (3034006): The following syntax error was detected while parsing a "
                                  "parameter:\r\n \"imbedded double quote\".";
 
@@ -62,21 +57,12 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
 
     EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "create config=cmds.cfg"), "Operation successful"));
     EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set config=cmds.cfg"), "Operation successful"));
-    const size_t rebooted = SystemOutputGet(launcher).size();
-    const size_t logins = SystemOutputCount(launcher, "login: ");
-    ASSERT_TRUE(SystemInputWrite(launcher, "restart reboot\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
-    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
+    size_t rebooted = 0;
+    ASSERT_TRUE(ConsoleRebootLogin(launcher, BOOT_LIMIT, &rebooted));
     const std::string console = SystemOutputGet(launcher).substr(rebooted);
     EXPECT_TRUE(Holds(console, " Executing configuration script <cmds.cfg>")) << console;
     EXPECT_FALSE(Holds(console, "ERR : ")) << "the saved configuration runs cleanly\n" << console;
 
-    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", COMMAND_LIMIT, 2));
-    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
-        << SystemOutputGet(launcher);
     shown = SystemCheckedCommand(launcher, "show user configuration");
     EXPECT_TRUE(Holds(shown, "  login failures before lockout ............     3            (LOGINFAIL)\r\n"))
         << shown;

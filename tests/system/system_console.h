@@ -35,3 +35,32 @@ inline ::testing::AssertionResult ConsoleLogin(systemProcessT *console,
         return ::testing::AssertionFailure() << "no manager prompt:\n" << SystemOutputGet(console);
     return ::testing::AssertionSuccess();
 }
+
+// Reboots a unit whose manager is logged in at the console ("restart
+// reboot") and logs the manager in again once the unit has started; each
+// wait is bounded by `limit`. `from` receives the length of the output
+// before the reboot, so that the caller can read what the reboot printed.
+inline ::testing::AssertionResult ConsoleRebootLogin(systemProcessT *console, std::chrono::milliseconds limit,
+                                                     size_t *from)
+{
+    *from = SystemOutputGet(console).size();
+    const size_t started = SystemOutputCount(console, " Switch startup complete");
+    const size_t logins = SystemOutputCount(console, "login: ");
+    const size_t passwords = SystemOutputCount(console, "Password: ");
+    const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
+    if (!SystemInputWrite(console, "restart reboot\r"))
+        return ::testing::AssertionFailure() << "the reboot was not written";
+    if (!SystemOutputWait(console, " Switch startup complete", limit, started + 1))
+        return ::testing::AssertionFailure() << "no start-up after the reboot:\n" << SystemOutputGet(console);
+    if (!SystemOutputWait(console, "login: ", limit, logins + 1))
+        return ::testing::AssertionFailure() << "no login prompt after the reboot:\n" << SystemOutputGet(console);
+    if (!SystemInputWrite(console, "manager\r"))
+        return ::testing::AssertionFailure() << "the login name was not written";
+    if (!SystemOutputWait(console, "Password: ", limit, passwords + 1))
+        return ::testing::AssertionFailure() << "no password prompt:\n" << SystemOutputGet(console);
+    if (!SystemInputWrite(console, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"))
+        return ::testing::AssertionFailure() << "the password was not written";
+    if (!SystemOutputWait(console, SYSTEM_MANAGER_PROMPT, limit, prompts + 1))
+        return ::testing::AssertionFailure() << "no manager prompt:\n" << SystemOutputGet(console);
+    return ::testing::AssertionSuccess();
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,8 @@ protected:
     {
         board_ = std::filesystem::temp_directory_path().string() + "/board-envmon-XXXXXX";
         ASSERT_NE(mkdtemp(board_.data()), nullptr);
+        // The monitor polls ten times sooner.
+        std::ofstream(board_ + "/board.json") << "{\"envmon_speedup\": 10}\n";
     }
     void TearDown() override
     {

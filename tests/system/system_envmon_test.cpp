@@ -4,6 +4,8 @@
 // and the LM85 that "boardctl i2c nack" makes fail its status reads.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -82,12 +84,25 @@ bool LoggedStarting(const seenT &seen, const std::string &start)
 
 class SystemEnvmonTest : public SystemLaunchTest {
 protected:
+    // A board of the test's own whose monitor polls ten times sooner.
+    void SetUp() override
+    {
+        board_ = std::filesystem::temp_directory_path().string() + "/board-envmon-XXXXXX";
+        ASSERT_NE(mkdtemp(board_.data()), nullptr);
+        std::ofstream(board_ + "/board.json") << "{\"envmon_speedup\": 10}\n";
+    }
+    void TearDown() override
+    {
+        SystemLaunchTest::TearDown();
+        std::filesystem::remove_all(board_);
+    }
+
     // The unit with an application that uses no monitor of its own.
     void LaunchQuiet()
     {
         ASSERT_TRUE(SystemProcessStart(
             &launcher_, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
-            {}));
+            {"QUILLON_BOARD_DIR=" + board_}));
         for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
             ASSERT_TRUE(SystemOutputWait(&launcher_, line, STARTUP_LIMIT))
                 << line << " missing in:\n" << SystemOutputGet(&launcher_);
@@ -98,7 +113,7 @@ protected:
     int ClientRun(const std::function<void(const std::string &board)> &body,
                   std::chrono::milliseconds limit)
     {
-        const std::string board = launcher_.boardDirectory;
+        const std::string board = board_;
         return SystemClientRun(
             unitId_,
             [&body, &board] {
@@ -117,6 +132,8 @@ protected:
             },
             limit);
     }
+
+    std::string board_;
 };
 
 void Control(const std::string &board, std::vector<std::string> arguments)

@@ -2,10 +2,13 @@
 // SHOW LACP shows it after start-up, one numbered message for each outcome
 // of the commands that change it, the thrash settings as SHOW LACP prints
 // them, the debug categories, the handover of a port to a manual trunk,
-// and in secure mode the refusal of every command that changes
-// configuration while SHOW LACP still answers. One unit.
+// LACP's configuration lines, saved and replayed by a reboot, and in secure
+// mode the refusal of every command that changes configuration while SHOW
+// LACP still answers. One unit.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
 #include <string>
 
 #include "system_console.h"
@@ -13,6 +16,8 @@
 #include "system_session.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr char SUCCESS[] = "Info (1122003): Operation successful.";
 constexpr char OFFICER_VARIABLE[] = "QUILLON_TEST_SECURITY_OFFICER=secoff:hidden";
@@ -74,7 +79,27 @@ const char *const CHANGES[] = {
     "set lacp priority=100", "set lacp thrashtimeout=30",
 };
 
-class SystemLacpCmdTest : public SystemBoardTest {};
+// LACP's part of the configuration after the settings of the lines below.
+const char *const SETTINGS[] = {"set lacp port=1-4 adminkey=2 mode=passive", "enable lacp",
+                                "set lacp thrashaction=portdisable thrashtimeout=none"};
+constexpr char SECTION[] = "# LACP configuration\r\n"
+                           "set lacp port=1-4 adminkey=2 mode=passive \r\n"
+                           "set lacp thrashaction=portdisable thrashtimeout=none\r\n"
+                           "enable lacp\r\n\r\n";
+
+class SystemLacpCmdTest : public SystemBoardTest {
+protected:
+    // Logs in again after the unit restarted into its boot configuration.
+    static void Relogin(systemProcessT *launcher, size_t logins, size_t passwords)
+    {
+        ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
+        ASSERT_TRUE(SystemOutputWait(launcher, "login: ", 10s, logins + 1)) << SystemOutputGet(launcher);
+        ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
+        ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", 10s, passwords + 1)) << SystemOutputGet(launcher);
+        ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+        ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, 10s)) << SystemOutputGet(launcher);
+    }
+};
 
 TEST_F(SystemLacpCmdTest, DefaultsCommandsShowAndSecureMode)
 {
@@ -133,6 +158,35 @@ TEST_F(SystemLacpCmdTest, DefaultsCommandsShowAndSecureMode)
                                       "  LACP Ports " + std::string(22, '.') + " 1-24\r\n",
                                       "    Active " + std::string(24, '.') + " 1-24\r\n"}))
         << shown;
+
+    // At the defaults LACP writes its heading alone (the purge keeps the
+    // thrash timeout, set back here); the settings write their lines, which
+    // CREATE CONFIG saves and a reboot into the file replays.
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set lacp thrashtimeout=1"), SUCCESS));
+    shown = SystemPagedCommand(launcher, "show config dynamic=lacp");
+    EXPECT_TRUE(Has(shown, "# LACP configuration\r\n\r\n")) << shown;
+    EXPECT_FALSE(Has(shown, " lacp")) << shown;
+    for (const char *line : SETTINGS)
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), "Info (1122")) << line;
+    shown = SystemPagedCommand(launcher, "show config dynamic=lacp");
+    EXPECT_TRUE(Has(shown, SECTION)) << shown;
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "create config=lacp.cfg"), "Operation successful"));
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set config=lacp.cfg"), "Operation successful"));
+    const size_t logins = SystemOutputCount(launcher, "login: ");
+    const size_t passwords = SystemOutputCount(launcher, "Password: ");
+    ASSERT_TRUE(SystemInputWrite(launcher, "restart reboot\r"));
+    Relogin(launcher, logins, passwords);
+    shown = SystemPagedCommand(launcher, "show config dynamic=lacp");
+    EXPECT_TRUE(Has(shown, SECTION)) << shown;
+    shown = SystemPagedCommand(launcher, "show lacp");
+    EXPECT_TRUE(SystemInOrder(shown, {"  Status .......................... Enabled\r\n",
+                                      "  Address learn thrash action ..... Port Disable\r\n",
+                                      "  Address learn thrash timeout .... None\r\n",
+                                      "    Passive " + std::string(23, '.') + " 1-4\r\n"}))
+        << shown;
+    shown = SystemPagedCommand(launcher, "show lacp port=3");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\nAdmin Key \\.+ 2 "))) << shown;
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "purge lacp"), "has been purged."));
 
     // Secure mode: the manager is no security officer, so every change is
     // refused; SHOW LACP still answers.

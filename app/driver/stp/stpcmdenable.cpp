@@ -8,23 +8,6 @@
 
 namespace {
 
-// The first ring port among the ports the instance holds (every switch
-// port for no instance); 0 when none.
-bool ringPort_f(const stpInstanceT *instance, absPortNumT *found)
-{
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
-        if (instance != nullptr && stpInstancePortGet(instance, port) == nullptr)
-            continue;
-        if (zoltApiIsRingPort(port) != 0) {
-            *found = port;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The refusals of an enable: MSTP running, port authentication, ring ports.
 bool enableAllowed_f(const cmdContextT *context, const stpInstanceT *instance)
 {
@@ -33,7 +16,7 @@ bool enableAllowed_f(const cmdContextT *context, const stpInstanceT *instance)
         return false;
     }
     absPortNumT ring = 0;
-    if (ringPort_f(instance, &ring)) {
+    if (zoltApiStpRingPortGet(instance, &ring) != 0) {
         stpCmdError(context, STP_MSG_RING_PORT, switchPortGetDisplayNum(ring));
         return false;
     }

@@ -89,24 +89,6 @@ uint32_t vlanStore_f(cmdContextT *context, stpCmdParamsT *params, const char *te
     return 1;
 }
 
-// PORT=: ALL (one word) puts every switch port into the map; else pairs of
-// ports that the switch layer checks and reports itself.
-uint32_t portStore_f(cmdContextT *context, stpCmdParamsT *params, const void *value, uint32_t size)
-{
-    if (size == sizeof(uint32_t)) {
-        absPortNumT cursor = SWITCH_PORT_START;
-        absPortNumT port = 0;
-        while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
-            switchPortMapAddPort(&params->ports, port);
-        params->allPorts = 1;
-        return 1;
-    }
-    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
-    const uint32_t words = std::min<uint32_t>(size / sizeof(uint32_t), SWITCH_CMD_PORT_LIST_MAX);
-    std::memcpy(list, value, words * sizeof(uint32_t));
-    return switchCmdProcessPortNumList(context, list, words, 1, &params->ports);
-}
-
 }  // namespace
 
 stpCmdParamsT *stpCmdParams(cmdContextT *context)
@@ -204,7 +186,7 @@ int32_t stpCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_
         break;
     case STP_P_PORT:
         if (given)
-            stored = portStore_f(context, params, value, size);
+            stored = switchCmdPortListStore(context, value, size, &params->ports, &params->allPorts);
         break;
     default:
         if (given)

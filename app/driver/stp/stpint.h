@@ -79,6 +79,11 @@ void stpInstanceTimersInit(stpInstanceT *instance);
 // Enables an instance and its ports, leaving the switch's BPDU forwarding as it is.
 void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out);
 void stpInstanceTimersStop(stpInstanceT *instance);
+// The bridge part of instance initialisation in either mode: defaults for
+// creation and purge, the bridge identifier's priority for the mode, the
+// bridge as root with its own times, topology change state and timers
+// cleared, the counters cleared unless the instance is being enabled.
+void stpInstanceBridgeReset(stpInstanceT *instance, uint32_t kind);
 void stpPortTimersStop(stpPortT *record);
 // The address ageing: fast (the larger of seconds and 10, in tens, at most 630) while on.
 void stpFastAgeingSet(stpInstanceT *instance, uint32_t seconds, uint32_t on);

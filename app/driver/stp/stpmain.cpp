@@ -254,20 +254,18 @@ uint32_t stpInstanceCount()
     return stpInstanceList_g != nullptr ? utlListCountGet(stpInstanceList_g) : 0;
 }
 
-void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
+void stpInstanceBridgeReset(stpInstanceT *instance, uint32_t kind)
 {
-    if (instance->protocolMode == STP_MODE_RAPID) {
-        stprInitialisation(instance, kind);
-        return;
-    }
     if (kind == STP_INIT_CREATE || kind == STP_INIT_PURGE) {
         instance->bridgePriority = STP_DEFAULT_BRIDGE_PRIORITY;
         instance->rapidBridgePriority = stpRapidBridgePriority(STP_DEFAULT_BRIDGE_PRIORITY);
         instance->bridgeTimes = {STP_DEFAULT_MAX_AGE, STP_DEFAULT_HELLO_TIME, STP_DEFAULT_FORWARD_DELAY};
         instance->rapidBridgeTimes = instance->bridgeTimes;
     }
-    instance->bridgeId[0] = static_cast<uint8_t>(instance->bridgePriority >> 8);
-    instance->bridgeId[1] = static_cast<uint8_t>(instance->bridgePriority);
+    const uint16_t priority =
+        instance->protocolMode == STP_MODE_RAPID ? instance->rapidBridgePriority : instance->bridgePriority;
+    instance->bridgeId[0] = static_cast<uint8_t>(priority >> 8);
+    instance->bridgeId[1] = static_cast<uint8_t>(priority);
     std::memcpy(instance->designatedRoot, instance->bridgeId, STP_ID_SIZE);
     instance->rootPathCost = 0;
     instance->rootPort = STP_NO_ROOT_PORT;
@@ -283,6 +281,15 @@ void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
     utlTimerStop(&instance->topologyChangeTimer);
     if (kind != STP_INIT_ENABLE)
         std::memset(&instance->counters, 0, sizeof(instance->counters));
+}
+
+void stpInstanceInitialise(stpInstanceT *instance, uint32_t kind)
+{
+    stpInstanceBridgeReset(instance, kind);
+    if (instance->protocolMode == STP_MODE_RAPID) {
+        stprInitialisation(instance, kind);
+        return;
+    }
     if (kind != STP_INIT_CREATE) {
         absPortNumT cursor = SWITCH_PORT_START;
         stpPortT *record = nullptr;

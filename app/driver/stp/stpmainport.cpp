@@ -309,9 +309,7 @@ void stpBridgePrioritySet(stpInstanceT *instance, uint16_t priority)
     instance->bridgePriority = priority;
     instance->rapidBridgePriority = stpRapidBridgePriority(priority);
     if (instance->protocolMode == STP_MODE_RAPID) {
-        instance->bridgeId[0] = static_cast<uint8_t>(instance->rapidBridgePriority >> 8);
-        instance->bridgeId[1] = static_cast<uint8_t>(instance->rapidBridgePriority);
-        stprReselectAll(instance);
+        stprBridgeIdSet(instance);
         return;
     }
     const bool wasRoot = stpRootBridge(instance);

@@ -129,6 +129,7 @@ inline constexpr uint32_t STPR_ROLE_BACKUP = 5;
 inline constexpr uint8_t STPR_FLAG_TC = 0x01;
 inline constexpr uint8_t STPR_FLAG_PROPOSAL = 0x02;
 inline constexpr uint8_t STPR_FLAG_ROLE_MASK = 0x0C;
+inline constexpr uint8_t STPR_FLAG_ROLE_ALTERNATE = 0x04;  // alternate or backup
 inline constexpr uint8_t STPR_FLAG_ROLE_ROOT = 0x08;
 inline constexpr uint8_t STPR_FLAG_ROLE_DESIGNATED = 0x0C;
 inline constexpr uint8_t STPR_FLAG_LEARNING = 0x10;
@@ -219,6 +220,12 @@ void stprPortInitialise(stpInstanceT *instance, absPortNumT port);
 // Keep the RSTP values ready while the instance runs 802.1D.
 void stprPortVarsRefresh(stpInstanceT *instance, absPortNumT port);
 void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t kind);
+// The bridge identifier takes the RSTP bridge priority: an enabled instance
+// reselects from its new bridge vector, a disabled one shows it as root.
+void stprBridgeIdSet(stpInstanceT *instance);
+// The port's designated and port information as this bridge's own (as
+// root, with the bridge's times): what a port holds before its machines run.
+void stprPortDesignatedOwn(const stpInstanceT *instance, stpPortT *record);
 // The switch layer's link change of a port of an enabled rapid instance.
 void stprPortLinkStateChanged(stpInstanceT *instance, absPortNumT port, uint32_t up);
 // The rapid receive path of a BPDU whose body starts at bodyOffset of the

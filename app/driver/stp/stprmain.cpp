@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stpcmd.h"
+#include "stpdebug.h"
 #include "stpint.h"
 #include "stprint.h"
 #include "utlmsg.h"
@@ -50,6 +51,24 @@ void bridgePriorityVector_f(stpInstanceT *instance)
     v = {};
     std::memcpy(v.rootId, instance->bridgeId, STP_ID_SIZE);
     std::memcpy(v.designatedBridgeId, instance->bridgeId, STP_ID_SIZE);
+}
+
+// The bridge as its own root with its own times, and every port holding
+// its own designated information: what an instance whose role selection
+// has not run (disabled, or about to start) shows and starts from. The
+// root port is the rapid one only in rapid mode.
+void ownVectors_f(stpInstanceT *instance)
+{
+    stpRapidBridgeT &bridge = instance->rapid;
+    bridgePriorityVector_f(instance);
+    bridge.rootPriority = bridge.bridgePriority;
+    bridge.rootTimes = stprBridgeTimesGet(instance);
+    if (instance->protocolMode == STP_MODE_RAPID)
+        instance->rootPort = STP_NO_ROOT_PORT;
+    absPortNumT cursor = SWITCH_PORT_START;
+    stpPortT *record = nullptr;
+    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+        stprPortDesignatedOwn(instance, record);
 }
 
 void bridgeIdPriority_f(stpInstanceT *instance, uint16_t priority)
@@ -188,7 +207,9 @@ void stprTickExpiry(uintptr_t argument)
             if (switchPortMapIsEmpty(&instance->rapid.topologyChangePorts) != 0)
                 instance->rapid.topologyChange = 0;
         }
-        countDown_f(&v.txCount);
+        // A BPDU the hold count kept back goes as soon as the count allows.
+        if (countDown_f(&v.txCount) != 0 && v.newInfo != 0)
+            bits |= STPR_BIT_PTX;
     }
     if (bits != 0)
         stprMachinesRun(instance, port, bits);
@@ -200,48 +221,23 @@ void stprTickExpiry(uintptr_t argument)
 
 void stprInitialisation(stpInstanceT *instance, uint32_t kind)
 {
-    if (kind == STP_INIT_PURGE) {
-        instance->bridgePriority = STP_DEFAULT_BRIDGE_PRIORITY;
-        instance->rapidBridgePriority = stpRapidBridgePriority(STP_DEFAULT_BRIDGE_PRIORITY);
-        instance->bridgeTimes = {STP_DEFAULT_MAX_AGE, STP_DEFAULT_HELLO_TIME, STP_DEFAULT_FORWARD_DELAY};
-        instance->rapidBridgeTimes = instance->bridgeTimes;
-    }
-    bridgeIdPriority_f(instance, instance->rapidBridgePriority);
-    std::memcpy(instance->designatedRoot, instance->bridgeId, STP_ID_SIZE);
-    instance->rootPathCost = 0;
-    instance->rootPort = STP_NO_ROOT_PORT;
-    instance->times = instance->bridgeTimes;
-    instance->topologyChangeTime =
-        static_cast<uint16_t>(instance->bridgeTimes.maxAge + instance->bridgeTimes.forwardDelay);
-    instance->holdTime = STP_HOLD_TIME;
-    instance->topologyChangeDetected = 0;
-    instance->topologyChange = 0;
     instance->rapid.topologyChange = 0;
     instance->rapid.topologyChangePorts = {};
     stpInstanceTimersStop(instance);
     stpNormalAgeingRestore(instance);
-    if (kind == STP_INIT_RESET || kind == STP_INIT_PURGE)
-        std::memset(&instance->counters, 0, sizeof(instance->counters));
-    instance->protocolMode = STP_MODE_RAPID;
     if (kind == STP_INIT_CREATE || kind == STP_INIT_PURGE)
         instance->rstpType = STP_RSTP_TYPE_NORMAL;
     instance->rapid.begin = 0;
-    bridgePriorityVector_f(instance);
-    instance->rapid.rootPriority = {};
     instance->rapid.prsState = STPR_STATE_NONE;
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
     while (stpInstancePortNext(instance, &cursor, &record) != 0) {
-        if (kind == STP_INIT_PURGE) {
-            record->debugModes = 0;
-            record->debugHandle = STP_CONSOLE;
-            record->debugTimeout = 0;
-            utlTimerStop(&record->debugTimer);
+        if (kind == STP_INIT_PURGE)
+            stpDebugPortReset(record);
+        if (kind == STP_INIT_PURGE || record->disableReasons == 0)
             stprPortInitialise(instance, cursor);
-        } else if (record->disableReasons == 0) {
-            stprPortInitialise(instance, cursor);
-        }
     }
+    ownVectors_f(instance);
     if (instance->status != STP_STATUS_ENABLED) {
         stprDisableInstance(instance);
         return;
@@ -261,18 +257,28 @@ void stprBridgeVarsRefresh(stpInstanceT *instance, uint32_t kind)
     } else if (kind == STP_INIT_PURGE) {
         instance->rstpType = STP_RSTP_TYPE_NORMAL;
     }
-    stpRapidBridgeT &bridge = instance->rapid;
-    bridge.begin = 0;
+    instance->rapid.begin = 0;
+    instance->rapid.prsState = STPR_STATE_NONE;
+    ownVectors_f(instance);
+}
+
+void stprBridgeIdSet(stpInstanceT *instance)
+{
+    bridgeIdPriority_f(instance, instance->rapidBridgePriority);
+    if (instance->status != STP_STATUS_ENABLED) {
+        ownVectors_f(instance);
+        return;
+    }
     bridgePriorityVector_f(instance);
-    bridge.rootTimes = stprBridgeTimesGet(instance);
-    bridge.rootPriority = {};
-    bridge.prsState = STPR_STATE_NONE;
+    stprReselectAll(instance);
 }
 
 void stprDisableInstance(stpInstanceT *instance)
 {
     instance->status = STP_STATUS_DISABLED;
     instance->topologyChangeCount = 0;
+    // The ports forget what they heard: the bridge is its own root again.
+    ownVectors_f(instance);
     instance->rapid.begin = 1;
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;

@@ -33,10 +33,7 @@ void machineVarsReset_f(const stpInstanceT *instance, stpPortT *record)
     v.adminPointToPointMAC = kept.adminPointToPointMAC;
     v.adminPortEnabled = kept.adminPortEnabled;
     v.operEdge = kept.operEdge;
-    stprVectorT &d = v.designatedPriority;
-    std::memcpy(d.rootId, instance->bridgeId, STP_ID_SIZE);
-    std::memcpy(d.designatedBridgeId, instance->bridgeId, STP_ID_SIZE);
-    d.designatedPortId = record->rapid.portId;
+    stprPortDesignatedOwn(instance, record);
     v.infoIs = STPR_INFO_DISABLED;
     v.role = STPR_ROLE_DISABLED;
     v.selectedRole = STPR_ROLE_DISABLED;
@@ -45,6 +42,18 @@ void machineVarsReset_f(const stpInstanceT *instance, stpPortT *record)
 }
 
 }  // namespace
+
+void stprPortDesignatedOwn(const stpInstanceT *instance, stpPortT *record)
+{
+    stprVectorT &d = record->rapidVars.designatedPriority;
+    d = {};
+    std::memcpy(d.rootId, instance->bridgeId, STP_ID_SIZE);
+    std::memcpy(d.designatedBridgeId, instance->bridgeId, STP_ID_SIZE);
+    d.designatedPortId = record->rapid.portId;
+    record->rapidVars.designatedTimes = stprBridgeTimesGet(instance);
+    record->rapidVars.portPriority = d;
+    record->rapidVars.portTimes = record->rapidVars.designatedTimes;
+}
 
 void stprPortInitialise(stpInstanceT *instance, absPortNumT port)
 {

@@ -249,9 +249,15 @@ uint32_t stprRcvInfo(stpPortT *record)
     if (v.loopbackSeen != 0 && order == compareT::same && timesEqual)
         return STPR_MSG_SUPERIOR_DESIGNATED;
     if (type == STPR_TYPE_RST && roleFlags_f(record) != STPR_FLAG_ROLE_DESIGNATED) {
+        // The agreement of a port that is not designated: a bridge that
+        // echoes our vector sends it equal, one that sends its own
+        // designated vector (root path cost and bridge of its own) sends it
+        // worse; either agrees. Information better than ours is not an
+        // answer to our proposal.
         const bool agreement = (body[STPR_BPDU_FLAGS] & STPR_FLAG_AGREEMENT) != 0;
-        return roleFlags_f(record) == STPR_FLAG_ROLE_ROOT && order == compareT::same && agreement &&
-                       v.operPointToPointMAC == 1
+        const bool notDesignated = roleFlags_f(record) == STPR_FLAG_ROLE_ROOT ||
+                                   roleFlags_f(record) == STPR_FLAG_ROLE_ALTERNATE;
+        return notDesignated && order != compareT::better && agreement && v.operPointToPointMAC == 1
                    ? STPR_MSG_ROOT_AGREEMENT
                    : STPR_MSG_OTHER;
     }

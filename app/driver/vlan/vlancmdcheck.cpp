@@ -7,6 +7,7 @@
 #include "utlmsg.h"
 #include "utlstr.h"
 #include "vlancmdint.h"
+#include "zolt.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ uint32_t nestedCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, con
         return 0;
     }
     return 1;
+}
+
+// The ports of a ring's control VLAN are the ring's own.
+bool ringControlRefused_f(const vlanRecordT *vlan, uint32_t out)
+{
+    if (zoltApiIsControlVlan(vlan->vid) == 0)
+        return false;
+    vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_RING_CONTROL, vlan->vid);
+    return true;
 }
 
 uint32_t privateCheck_f(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t uplink, uint32_t out)
@@ -289,7 +299,16 @@ uint32_t vlanCmdPortAddCheck(const vlanRecordT *vlan, const switchPortMapT *port
     }
     if (assignedCheck_f(vlan, ports, tagged, uplink, kind, out) == 0)
         return 0;
-    return privateCheck_f(vlan, ports, uplink, out);
+    if (privateCheck_f(vlan, ports, uplink, out) == 0)
+        return 0;
+    if (ringControlRefused_f(vlan, out))
+        return 0;
+    // A ring port blocks by VLAN, which a running spanning tree would undo.
+    return stpVlanInEnabledInstance(vlan->vid) != 0 &&
+                   refused_f(firstPort_f(ports, [](absPortNumT port) { return zoltApiIsRingPort(port) != 0; }), out,
+                             VLAN_MSG_RING_PORT_STP)
+               ? 0
+               : 1;
 }
 
 uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t kind,
@@ -351,7 +370,7 @@ uint32_t vlanCmdPortDeleteCheck(const vlanRecordT *vlan, const switchPortMapT *p
             return 0;
         }
     }
-    return 1;
+    return ringControlRefused_f(vlan, out) ? 0 : 1;
 }
 
 uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *ports, uint32_t tagged,
@@ -367,10 +386,10 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
                       }),
                       out, VLAN_MSG_NOT_TAGGED))
             return 0;
-        return refused_f(firstPort_f(ports, [](absPortNumT port) { return untaggedAnywhere_f(port, nullptr); }), out,
-                         VLAN_MSG_UNTAGGED_ELSEWHERE)
-                   ? 0
-                   : 1;
+        if (refused_f(firstPort_f(ports, [](absPortNumT port) { return untaggedAnywhere_f(port, nullptr); }), out,
+                      VLAN_MSG_UNTAGGED_ELSEWHERE))
+            return 0;
+        return ringControlRefused_f(vlan, out) ? 0 : 1;
     }
     if (const absPortNumT enabled =
             firstPort_f(ports, [](absPortNumT port) { return vlanAssignPortIsEnabled(port) != 0; });
@@ -396,8 +415,8 @@ uint32_t vlanCmdPortFrameCheck(const vlanRecordT *vlan, const switchPortMapT *po
     if (refused_f(firstPort_f(ports, [&](absPortNumT port) { return vlanRulesNamePort(vlan, port) != 0; }), out,
                   VLAN_MSG_RULE_PORT_ONLY))
         return 0;
-    return refused_f(firstPort_f(ports, [&](absPortNumT port) { return untaggedAnywhere_f(port, vlan); }), out,
-                     VLAN_MSG_UNTAGGED_ONE_VLAN)
-               ? 0
-               : 1;
+    if (refused_f(firstPort_f(ports, [&](absPortNumT port) { return untaggedAnywhere_f(port, vlan); }), out,
+                  VLAN_MSG_UNTAGGED_ONE_VLAN))
+        return 0;
+    return ringControlRefused_f(vlan, out) ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "utlstr.h"
 #include "vlancmdint.h"
 #include "vlancmdparam.h"
+#include "zolt.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ bool nameNumber_f(const char *name, uint32_t *number)
     }
     *number = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
     return true;
+}
+
+// The GARP protocol (802.2 SAP 0x42) attaches to every VLAN and goes with
+// it: only the Bridge module's attachment of it counts as a user.
+bool isUser_f(const vlanAttachmentT *slot)
+{
+    constexpr uint32_t BRIDGE_MODULE_ID = 27;
+    constexpr uint8_t GARP_SAP = 0x42;
+    const char *garp = vlanProtocolDisplayName(0, VLAN_ENCAP_SAP, &GARP_SAP);
+    return slot->moduleId == BRIDGE_MODULE_ID || slot->displayName == nullptr || garp == nullptr ||
+           std::strcmp(slot->displayName, garp) != 0;
 }
 
 bool hasRules_f(const vlanRecordT *vlan)
@@ -84,9 +96,14 @@ uint32_t vlanCmdDestroyCheck(const vlanRecordT *vlan, uint32_t print, uint32_t o
         message = VLAN_MSG_RULES_LEFT;
     } else {
         for (const vlanAttachmentT *slot : vlan->protocolSlots) {
-            if (slot != nullptr)
+            if (slot != nullptr && isUser_f(slot))
                 message = VLAN_MSG_USERS;
         }
+    }
+    if (message == 0 && zoltApiIsDataVlan(vlan->vid) != 0) {
+        if (print != 0)
+            vlanMsg(out, UTL_MSG_SEVERITY_ERROR, VLAN_MSG_RING_DATA, vlan->vid);
+        return 0;
     }
     if (message == 0)
         return 1;

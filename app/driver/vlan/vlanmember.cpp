@@ -11,6 +11,7 @@
 #include "sys.h"
 #include "utlstr.h"
 #include "vlanint.h"
+#include "zolt.h"
 
 #include "mono_app_main.h"
 
@@ -388,6 +389,8 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
     const switchPortMapT d1 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v1 = vlanMembers(vlan);
     vlanStpGarpUpdate(vlan, &m, d0, d1, v0, v1, true, notifyGarp);
+    // A ring port that ring protection holds blocked in the VLAN stays out.
+    zoltApiVlanPortsAdded(vlan->vid, &m);
     portsChangeNotify_f(vlan->vid, &m, 1);
     mldSnoopVlanPortsChanged(vlan);
     vlanClassifiedPortsRefresh();

@@ -23,6 +23,17 @@ std::string dottedOf_f(uint32_t address)
     return text;
 }
 
+std::string macOf_f(const std::vector<uint8_t> &value)
+{
+    std::string text;
+    for (const uint8_t byte : value) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, text.empty() ? "%02x" : "-%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string guiFieldText(const guiFieldT &field)
@@ -35,6 +46,8 @@ std::string guiFieldText(const guiFieldT &field)
         return dottedOf_f(guiFieldNumber(field));
     case GUI_FIELD_FLAG:
         return guiFieldNumber(field) != 0 ? "1" : "0";
+    case GUI_FIELD_MAC:
+        return macOf_f(field.value);
     default:
         return std::to_string(guiFieldNumber(field));
     }

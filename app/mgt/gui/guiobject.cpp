@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr uint32_t GUI_MAC_SIZE = 6;
+
 struct builderT {
     bool open = false;
     bool failed = false;
@@ -23,8 +25,11 @@ bool lengthFits_f(uint32_t kind, uint32_t length)
     case GUI_FIELD_TEXT:
         return length <= GUI_FIELD_TEXT_MAX;
     case GUI_FIELD_ADDRESS:
-    case GUI_FIELD_FLAG:
         return length == 4;
+    case GUI_FIELD_FLAG:
+        return length == 1 || length == 4;
+    case GUI_FIELD_MAC:
+        return length == GUI_MAC_SIZE;
     case GUI_FIELD_NUMBER:
         return length == 1 || length == 2 || length == 4;
     case GUI_FIELD_DATA_MESSAGE:
@@ -85,6 +90,12 @@ uint32_t guiAddNumber(uint32_t field, uint32_t value)
     return guiAddField(field, sizeof value, GUI_FIELD_NUMBER, &value, 0);
 }
 
+uint32_t guiAddNumberShort(uint32_t field, uint32_t value)
+{
+    const auto half = static_cast<uint16_t>(value);
+    return guiAddField(field, sizeof half, GUI_FIELD_NUMBER, &half, 0);
+}
+
 uint32_t guiAddNumberByte(uint32_t field, uint32_t value)
 {
     const auto byte = static_cast<uint8_t>(value);
@@ -99,6 +110,17 @@ uint32_t guiAddAddress(uint32_t field, uint32_t address)
 uint32_t guiAddFlag(uint32_t field, uint32_t on)
 {
     return guiAddField(field, sizeof on, GUI_FIELD_FLAG, &on, 0);
+}
+
+uint32_t guiAddFlagByte(uint32_t field, uint32_t on)
+{
+    const uint8_t byte = on != 0 ? 1 : 0;
+    return guiAddField(field, sizeof byte, GUI_FIELD_FLAG, &byte, 0);
+}
+
+uint32_t guiAddMac(uint32_t field, const uint8_t *mac)
+{
+    return guiAddField(field, GUI_MAC_SIZE, GUI_FIELD_MAC, mac, 0);
 }
 
 uint32_t guiEndObject()

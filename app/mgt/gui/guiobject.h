@@ -10,7 +10,8 @@
 inline constexpr uint32_t GUI_FIELD_TEXT = 1;
 inline constexpr uint32_t GUI_FIELD_ADDRESS = 2;  // IPv4 address, 4 bytes
 inline constexpr uint32_t GUI_FIELD_NUMBER = 5;   // unsigned, 1, 2 or 4 bytes
-inline constexpr uint32_t GUI_FIELD_FLAG = 6;     // boolean, 4 bytes
+inline constexpr uint32_t GUI_FIELD_FLAG = 6;     // boolean, 1 or 4 bytes
+inline constexpr uint32_t GUI_FIELD_MAC = 7;      // MAC address, 6 bytes
 // A utility data message (utlDtmsgT); the length is the message's, the
 // value points at the message, whose bytes are copied.
 inline constexpr uint32_t GUI_FIELD_DATA_MESSAGE = 0x100;
@@ -37,12 +38,16 @@ uint32_t guiStartObject(uint32_t module, uint32_t kind);
 // pool down to its level-2 reserve. 1 added, else 0.
 uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t kind, const void *value, uint32_t reserved);
 // The usual fields, each added by guiAddField: a text up to its NUL, a
-// 4-byte and a 1-byte number, an IPv4 address and a boolean (4 bytes).
+// 4-byte, a 2-byte and a 1-byte number, an IPv4 address, a boolean of 4
+// bytes and of 1 byte, and a MAC address.
 uint32_t guiAddText(uint32_t field, const char *text);
 uint32_t guiAddNumber(uint32_t field, uint32_t value);
+uint32_t guiAddNumberShort(uint32_t field, uint32_t value);
 uint32_t guiAddNumberByte(uint32_t field, uint32_t value);
 uint32_t guiAddAddress(uint32_t field, uint32_t address);
 uint32_t guiAddFlag(uint32_t field, uint32_t on);
+uint32_t guiAddFlagByte(uint32_t field, uint32_t on);
+uint32_t guiAddMac(uint32_t field, const uint8_t *mac);
 // Finishes the open object and adds it to the page's list; a failed
 // object is discarded. 1 added, else 0.
 uint32_t guiEndObject();
@@ -51,5 +56,6 @@ std::vector<guiObjectT> guiObjectsTake();
 // A field's value read back: a number of up to 4 bytes, or a text.
 uint32_t guiFieldNumber(const guiFieldT &field);
 // A field's value as the GUI shows it: a text up to its first NUL, an
-// address in dotted form, a number in decimal, a boolean as "1" or "0".
+// address in dotted form, a number in decimal, a boolean as "1" or "0", a
+// MAC address as six hyphenated pairs of lower-case hex digits.
 std::string guiFieldText(const guiFieldT &field);

@@ -5,6 +5,11 @@
 
 extern volatile uint32_t snmpWork_g;
 void snmpService();
+// True when the work word holds work a pass can do now: a queued request,
+// the cold-start trap once the agent is enabled or the held traps are
+// released, the release once its uptime has come. Bits that only wait for
+// the uptime let the main loop sleep between its ticks.
+bool snmpWorkReady();
 
 // ---------------------------------------------------------------- environment traps
 

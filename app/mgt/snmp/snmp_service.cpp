@@ -21,7 +21,24 @@ void workClear_f(uint32_t bit)
     snmpWork_g = snmpWork_g & ~bit;
 }
 
+bool coldStartReady_f()
+{
+    return snmpAgent_g.enabled != 0 || snmpTrapsReleased() != 0;
+}
+
+bool trapReleaseReady_f()
+{
+    return sysUptimeTicksGet() >= TRAP_RELEASE_UPTIME;
+}
+
 }  // namespace
+
+bool snmpWorkReady()
+{
+    const uint32_t work = snmpWork_g;
+    return (work & SNMP_WORK_REQUEST) != 0 || ((work & SNMP_WORK_COLD_START) != 0 && coldStartReady_f()) ||
+           ((work & SNMP_WORK_TRAP_RELEASE) != 0 && trapReleaseReady_f());
+}
 
 void snmpService()
 {
@@ -37,11 +54,11 @@ void snmpService()
         if (snmpAgent_g.enabled != 0) {
             workClear_f(SNMP_WORK_COLD_START);
             snmpTrapSend(nullptr, SNMP_TRAP_COLD_START, nullptr);
-        } else if (snmpTrapsReleased() != 0) {
+        } else if (coldStartReady_f()) {
             workClear_f(SNMP_WORK_COLD_START);
         }
     }
-    if ((snmpWork_g & SNMP_WORK_TRAP_RELEASE) != 0 && sysUptimeTicksGet() >= TRAP_RELEASE_UPTIME) {
+    if ((snmpWork_g & SNMP_WORK_TRAP_RELEASE) != 0 && trapReleaseReady_f()) {
         if (snmpTrapsReleased() == 0)
             snmpTrapQueueFlush();
         workClear_f(SNMP_WORK_TRAP_RELEASE);

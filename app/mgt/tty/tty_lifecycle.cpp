@@ -5,6 +5,7 @@
 // Every call out of the module (user module, owner, editor) may end the
 // session on the way, so after one the record is found again by number.
 #include "edit.h"
+#include "garp.h"
 #include "log.h"
 #include "mono.h"
 #include "scr.h"
@@ -135,6 +136,7 @@ void ttySessionClose(uint32_t tty)
         return;
     vlanDebugOutputClose(tty);
     stpDebugHandleClosed(tty);
+    garpDebugOutputClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

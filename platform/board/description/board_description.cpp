@@ -27,6 +27,7 @@ constexpr boardKeyT boardKeys_f[] = {
     {"pll_ratio", &boardDescriptionT::pllRatio, UINT32_MAX},
     {"main_board_type", &boardDescriptionT::mainBoardType, UINT32_MAX},
     {"module_bays", &boardDescriptionT::moduleBays, BOARD_MODULE_BAYS},
+    {"envmon_speedup", &boardDescriptionT::envmonSpeedup, BOARD_ENVMON_SPEEDUP_MAX},
 };
 
 // Keys whose value is one of two words, the first giving TRUE.

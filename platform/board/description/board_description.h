@@ -120,6 +120,9 @@ struct boardEthernetT {
         boardEthernetPortT{}, boardEthernetPortT{}};
 };
 
+// The most the environment monitor's polls may be sped up.
+inline constexpr uint32_t BOARD_ENVMON_SPEEDUP_MAX = 100;
+
 // What the kernel takes from the description; keys not named here are
 // skipped. Every field keeps its default when its key is absent.
 struct boardDescriptionT {
@@ -127,6 +130,8 @@ struct boardDescriptionT {
     uint32_t mainBoardType = 255;  // "main_board_type": which board the models play
     BOOL rebootAllowed = TRUE;   // "reboot": "allow" or "refuse" (a reboot request fails)
     uint32_t moduleBays = 0;     // "module_bays": the expansion-module bays wired, 0 to 2
+    uint32_t envmonSpeedup = 1;  // "envmon_speedup": the environment monitor's polls come
+                                 //   this many times sooner (tests), 1 to BOARD_ENVMON_SPEEDUP_MAX
     boardSerialT serial;         // "serial"
     boardSwitchT switchModel;    // "switch"
     boardEthernetT ethernet;     // "ethernet"

@@ -43,6 +43,8 @@ TEST_F(guiPageTest, FieldsOfEveryKindReadBackAsTheGuiShowsThem)
     const uint32_t large = 4000000000u;
     const uint32_t yes = 7;
     const uint32_t no = 0;
+    const uint8_t yesByte = 1;
+    const uint8_t mac[6] = {0x02, 0xAB, 0x00, 0x10, 0xC0, 0xFF};
     EXPECT_EQ(guiStartObject(MODULE, 6), 1u);
     EXPECT_EQ(guiAddField(70, sizeof text, GUI_FIELD_TEXT, text, 0), 1u);
     EXPECT_EQ(guiAddField(71, 4, GUI_FIELD_ADDRESS, &address, 0), 1u);
@@ -52,6 +54,8 @@ TEST_F(guiPageTest, FieldsOfEveryKindReadBackAsTheGuiShowsThem)
     EXPECT_EQ(guiAddField(75, 4, GUI_FIELD_FLAG, &yes, 0), 1u);
     EXPECT_EQ(guiAddField(76, 4, GUI_FIELD_FLAG, &no, 0), 1u);
     EXPECT_EQ(guiAddField(77, 0, GUI_FIELD_TEXT, "", 0), 1u);
+    EXPECT_EQ(guiAddField(78, 1, GUI_FIELD_FLAG, &yesByte, 0), 1u);
+    EXPECT_EQ(guiAddField(79, 6, GUI_FIELD_MAC, mac, 0), 1u);
     EXPECT_EQ(guiEndObject(), 1u);
     EXPECT_EQ(guiStartObject(MODULE, 9), 1u);
     EXPECT_EQ(guiEndObject(), 1u) << "an object without fields is kept";
@@ -61,7 +65,8 @@ TEST_F(guiPageTest, FieldsOfEveryKindReadBackAsTheGuiShowsThem)
     EXPECT_EQ(page[0].module, MODULE);
     EXPECT_EQ(page[0].kind, 6u);
     const fieldsT shown = {{70, "TEMPORARY"}, {71, "198.18.0.1"}, {72, "200"}, {73, "65535"},
-                           {74, "4000000000"}, {75, "1"}, {76, "0"}, {77, ""}};
+                           {74, "4000000000"}, {75, "1"}, {76, "0"}, {77, ""},
+                           {78, "1"}, {79, "02-ab-00-10-c0-ff"}};
     EXPECT_EQ(Shown(page[0]), shown);
     EXPECT_EQ(page[1].kind, 9u);
     EXPECT_TRUE(guiObjectsTake().empty()) << "taking empties the page";
@@ -86,7 +91,8 @@ TEST_F(guiPageTest, AFailingFieldDiscardsItsObjectOnly)
         {"a missing number", 4, GUI_FIELD_NUMBER, nullptr, 0},
         {"a number of 3 bytes", 3, GUI_FIELD_NUMBER, &value, 0},
         {"an address of 2 bytes", 2, GUI_FIELD_ADDRESS, &value, 0},
-        {"a boolean of 1 byte", 1, GUI_FIELD_FLAG, &value, 0},
+        {"a boolean of 2 bytes", 2, GUI_FIELD_FLAG, &value, 0},
+        {"a MAC address of 4 bytes", 4, GUI_FIELD_MAC, &value, 0},
         {"an unknown kind", 4, 3, &value, 0},
     };
     for (const caseT &c : cases) {

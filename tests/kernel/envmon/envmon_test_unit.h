@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,6 +253,8 @@ inline ::testing::AssertionResult EnvmonTestUnitStart()
     EnvmonTestBoardDirectory() = directory;
     setenv("QUILLON_BOARD_DIR", directory.c_str(), 1);
     std::filesystem::create_directories(directory + "/" + BOARD_PPROM_DIRECTORY);
+    // The monitor polls ten times sooner.
+    std::ofstream(directory + "/board.json") << "{\"envmon_speedup\": 10}\n";
     ::testing::AssertionResult result = TestFrameworkStart(EnvmonTestBoardRemove);
     if (!result)
         return result;

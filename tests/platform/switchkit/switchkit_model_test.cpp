@@ -1,5 +1,6 @@
 // The model made as one board: the data path's ports joined to their wires
-// and the board description's attachments, in step mode.
+// and the board description's attachments, in step mode; a speed change
+// on an up link raises its link cause.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "switchkit_log.h"
 #include "switchkit_model.h"
 #include "switchkit_path.h"
+#include "switchkit_portmode.h"
 #include "switchkit_portstatus.h"
 #include "switchkit_dev_fixture.h"
 #include "switchkit_test.h"
@@ -207,3 +209,45 @@ TEST_F(SwitchKitModelTest, TheSpanningTreeListingGivesEachGroupsPortStates)
 }
 
 }  // namespace
+
+// A setting that changes the speed or duplex an up link runs at raises the
+// port's link cause (its PHY renegotiates); one that changes nothing the
+// port runs at, or a port whose link is down, raises none.
+TEST_F(SwitchKitModelTest, ASpeedChangeOnAnUpLinkRaisesItsLinkCause)
+{
+    constexpr uint8_t PORT = 3;
+    constexpr uint8_t DOWN_PORT = 4;
+    ASSERT_EQ(coreGeneralInit(), GT_OK);
+    ASSERT_EQ(coreSysConfigInit(), GT_OK);
+    ASSERT_EQ(coreCorePhase1Init({{0, 0, 0, 0, 0}}), GT_OK);
+    switchkitdevtest::PpPhase1(0);
+    SwitchKitTestDeviceSideInstall();
+    uint32_t linkCause = 0;
+    ASSERT_TRUE(SwitchKitLinkCauseGet(0, PORT, &linkCause));
+    ASSERT_EQ(SwitchKitPortLinkSet(0, PORT, true), GT_OK);
+    ASSERT_EQ(corePortSpeedSet(0, DOWN_PORT, 1), GT_OK);
+    SwitchKitTestCausesTake();
+    struct caseT {
+        const char *what;
+        GT_STATUS (*set)(uint8_t, uint8_t, uint32_t);
+        uint8_t port;
+        uint32_t value;
+        bool raises;
+    } cases[] = {{"100 Mb/s while negotiating", corePortSpeedSet, PORT, 1, false},
+                 {"negotiation off: 100 Mb/s", corePortSpeedAnSet, PORT, 0, true},
+                 {"negotiation off again", corePortSpeedAnSet, PORT, 0, false},
+                 {"duplex fixed at full", corePortDuplexAnSet, PORT, 0, false},
+                 {"half duplex", corePortDuplexSet, PORT, 1, true},
+                 {"link down: 100 Mb/s fixed", corePortSpeedAnSet, DOWN_PORT, 0, false}};
+    for (const caseT &c : cases) {
+        ASSERT_EQ(c.set(0, c.port, c.value), GT_OK) << c.what;
+        const std::vector<switchKitTestCauseT> causes = SwitchKitTestCausesTake();
+        EXPECT_EQ(causes.size(), c.raises ? 1u : 0u) << c.what;
+        for (const switchKitTestCauseT &cause : causes)
+            EXPECT_EQ(cause.cause, linkCause) << c.what;
+    }
+    uint32_t speed = 0, duplex = 0;
+    ASSERT_EQ(gprtGetSpeedDuplex(PORT, &speed, &duplex), GT_OK);
+    EXPECT_EQ(speed, 1u);
+    EXPECT_EQ(duplex, 1u);
+}

@@ -14,6 +14,12 @@
 
 // Module table slot 0: settings, tables, timer queues and every port's record.
 void lacpMainInitialise();
+// Module table slot 2: LACP's part of the configuration, one part whatever
+// the pass.
+void lacpGenerateConfigCommands(uint16_t handle, uint8_t pass);
+// Module table slot 5: builds GUI page 1 (the module) or 2 (the ports) and
+// returns 1; 0 for any other page.
+uint32_t lacpGuiPageDispatch(uint8_t page);
 
 // Board operations of the switch instance layer: records for the ports of a
 // new board; a board taken out, deleted, or put back.

@@ -1,6 +1,6 @@
 // Actor churn detection: a port whose own Synchronization stays off for 60 s
 // while LACP runs on it and its link is up is logged once as churning.
-#include "lacpint.h"
+#include "lacpporttimer.h"
 #include "log.h"
 
 namespace {
@@ -55,7 +55,8 @@ void stateEnter_f(lacpPortT *record, uint32_t state)
     case LACP_ACDM_ACTOR_CHURN:
         record->actorChurn = 1;
         logMessageGenerate(SOURCE, __LINE__, LACP_MODULE_ID, LOG_TYPE_LACP, LOG_SUBTYPE_CHURN, LOG_SEVERITY_CHURN,
-                           nullptr, 0, 0, "Port %P: LACP actor churn detected", record->port);
+                           nullptr, switchPortGetDisplayNum(record->port), 0, "Port %P: LACP actor churn detected",
+                           switchPortGetDisplayNum(record->port));
         break;
     default:
         record->actorChurn = 0;
@@ -67,7 +68,7 @@ void stateEnter_f(lacpPortT *record, uint32_t state)
 
 void printState_f(const lacpPortT *record, uint32_t state)
 {
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Actor Churn Machine nextState: %s\r\n", record->port,
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Actor Churn Machine nextState: %s\r\n", lacpPortActorPortNumberGet(record),
                    lacpPortStateName(state));
 }
 
@@ -94,16 +95,9 @@ void lacpAcdmTimerInit(lacpPortT *record)
 uint32_t lacpAcdmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
-    if (record->begin != 0) {
-        printState_f(record, LACP_ACDM_INITIALISE);
-        stateEnter_f(record, LACP_ACDM_INITIALISE);
-        return 0;
-    }
-    for (;;) {
-        const uint32_t next = nextState_f(record);
-        printState_f(record, next);
-        if (next == LACP_ACDM_NO_CHANGE)
-            return 0;
-        stateEnter_f(record, next);
-    }
+    const auto enter = [](lacpPortT *port, uint32_t state) {
+        stateEnter_f(port, state);
+        return 0u;
+    };
+    return lacpMachineRun(record, LACP_ACDM_INITIALISE, LACP_ACDM_NO_CHANGE, nextState_f, enter, printState_f);
 }

@@ -112,6 +112,15 @@ void limitToBestLink_f(lacpAggregatorT *aggregator)
     lacpMainMachinesRun(best, LACP_RUN_MUX);
 }
 
+// The selected ports may attach: the aggregation has or can get a trunk
+// group, or needs none.
+bool attachable_f(const lacpAggregatorT *aggregator)
+{
+    const bool refused = switchPortMapIsMember(&refused_f, aggregator->ownerPort) != 0;
+    return (switchTrunkCanCreate() != 0 && !refused) || aggregator->trunk != nullptr ||
+           count_f(&aggregator->selected) <= 1;
+}
+
 }  // namespace
 
 void lacpAggrFreeListCreate()
@@ -300,7 +309,8 @@ void lacpAggrMovePorts(lacpAggregatorT *from, lacpAggregatorT *to)
     lacpAssert(to->trunk == nullptr && switchPortMapIsEmpty(&to->selected) != 0 &&
                    switchPortMapIsEmpty(&to->attached) != 0 && switchPortMapIsEmpty(&to->standby) != 0,
                SOURCE, __LINE__);
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpAggrMovePorts fromAggr:%P toAggr:%P\r\n", from->ownerPort, to->ownerPort);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpAggrMovePorts fromAggr:%P toAggr:%P\r\n",
+                   switchPortGetDisplayNum(from->ownerPort), switchPortGetDisplayNum(to->ownerPort));
     to->attached = from->attached;
     to->selected = from->selected;
     to->standby = from->standby;
@@ -328,11 +338,13 @@ void lacpAggrReadinessEvaluate(lacpAggregatorT *aggregator)
     if (!allReady)
         return;
     aggregator->trunkWait = 0;
-    const uint32_t selected = count_f(&aggregator->selected);
-    const bool refused = switchPortMapIsMember(&refused_f, aggregator->ownerPort) != 0;
-    if ((switchTrunkCanCreate() != 0 && !refused) || aggregator->trunk != nullptr || selected <= 1) {
+    if (attachable_f(aggregator)) {
+        // A refusal met by one of them, or a change their machines make,
+        // is seen before the next one is let attach.
         const switchPortMapT ports = aggregator->selected;
-        walk_f(&ports, [](lacpPortT *record) {
+        walk_f(&ports, [aggregator](lacpPortT *record) {
+            if (!attachable_f(aggregator))
+                return false;
             record->ready = 1;
             lacpMainMachinesRun(record, LACP_RUN_MUX);
             return true;
@@ -346,9 +358,15 @@ void lacpAggrTrunkRefused(lacpAggregatorT *aggregator, const lacpPortT *record)
 {
     check_f(aggregator, __LINE__);
     logMessageGenerate(SOURCE, __LINE__, LACP_MODULE_ID, LOG_TYPE_LACP, LOG_SUBTYPE_STATUS, LOG_SEVERITY_REFUSAL,
-                       nullptr, 0, 0, "Port %P: LACP trunk group refused by the switch", record->port);
+                       nullptr, 0, 0, "Port %P: LACP trunk group refused by the switch",
+                       switchPortGetDisplayNum(record->port));
     switchPortMapAddPort(&refused_f, aggregator->ownerPort);
-    limitToBestLink_f(aggregator);
+    if (aggregator->trunk == nullptr) {
+        limitToBestLink_f(aggregator);
+        return;
+    }
+    // The trunk group carries on without the port, which waits.
+    aggregator->trunkWait = 1;
 }
 
 void lacpAggrTrunkRefusalsClear()

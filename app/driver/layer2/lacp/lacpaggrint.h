@@ -6,8 +6,9 @@
 #include "lacpint.h"
 
 // The switch refused a trunk group for the aggregation that the port was
-// joining: logged, and the aggregation waits on its best link until a trunk
-// group is destroyed, as with a full trunk table.
+// joining, or the port's place in the aggregation's trunk group: logged, and
+// until a trunk group is destroyed the aggregation waits on its best link,
+// as with a full trunk table, or its trunk group carries on without the port.
 void lacpAggrTrunkRefused(lacpAggregatorT *aggregator, const lacpPortT *record);
 // Forgets the refusals before the waiting aggregators are evaluated again.
 void lacpAggrTrunkRefusalsClear();

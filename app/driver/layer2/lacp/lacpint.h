@@ -524,6 +524,9 @@ inline constexpr uint16_t LACP_DEFAULT_PORT_PRIORITY = 32768;
 inline constexpr uint16_t LACP_DEFAULT_ADMIN_KEY = 1;
 
 void lacpMainInitialise();
+// Registers the link aggregation MIB's objects with the agent and marks the
+// tables changed (lacpmibreg).
+void lacpMibInitialise();
 // The instance and port-number halves of an absolute port number.
 constexpr uint32_t lacpInstanceOf(absPortNumT port)
 {

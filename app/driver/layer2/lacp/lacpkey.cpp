@@ -128,7 +128,7 @@ void keyLeave_f(lacpPortT *record)
         return;
     }
     if (key->memberCount == 1) {
-        absPortNumT cursor = SWITCH_PORT_NONE;
+        absPortNumT cursor = SWITCH_PORT_START;
         if (switchPortMapGetNextPort(&key->members, &cursor) == 0)
             if (lacpPortT *last = lacpMainPortRecordGet(cursor); last != nullptr)
                 lacpPortIndividualSet(last, 1);
@@ -199,14 +199,14 @@ lacpKeyT *lacpKeyAssignKey(lacpPortT *record)
                 LACP_KEY_MATCH)
                 continue;
             if (key->memberCount == 1) {
-                absPortNumT cursor = SWITCH_PORT_NONE;
+                absPortNumT cursor = SWITCH_PORT_START;
                 if (switchPortMapGetNextPort(&key->members, &cursor) == 0)
                     if (lacpPortT *only = lacpMainPortRecordGet(cursor); only != nullptr)
                         lacpPortIndividualSet(only, 0);
             }
             lacpPortIndividualSet(record, 0);
             keyJoin_f(key, record);
-            lacpDebugPrint(LACP_DEBUG_DEV, "Port %P added to key %u\r\n", record->port, key->value);
+            lacpDebugPrint(LACP_DEBUG_DEV, "Port %P added to key %u\r\n", lacpPortActorPortNumberGet(record), key->value);
             return key;
         }
     }
@@ -215,7 +215,7 @@ lacpKeyT *lacpKeyAssignKey(lacpPortT *record)
     utlListAddTail(keyList_f, reinterpret_cast<uintptr_t>(key));
     record->key = key;
     lacpPortIndividualSet(record, 1);
-    lacpDebugPrint(LACP_DEBUG_DEV, "Port %P gets new key %u\r\n", record->port, key->value);
+    lacpDebugPrint(LACP_DEBUG_DEV, "Port %P gets new key %u\r\n", lacpPortActorPortNumberGet(record), key->value);
     return key;
 }
 

@@ -61,6 +61,7 @@ void lacpMainInitialise()
     lacpAcdmInitialise();
     lacpPcdmInitialise();
     lacpApiBoardInitialise(0);
+    lacpMibInitialise();
 }
 
 uint32_t lacpMainPortGet(uint32_t instance, uint32_t portNumber, lacpPortT **record)

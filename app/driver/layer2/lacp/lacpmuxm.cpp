@@ -6,6 +6,7 @@
 
 #include "if_table.h"
 #include "lacpaggrint.h"
+#include "lacpporttimer.h"
 #include "swiprim.h"
 #include "switrunk.h"
 
@@ -126,8 +127,12 @@ void trunkMemberActive_f(const lacpPortT *record, uint32_t active)
     switchTrunkUpdateStp(trunk);
 }
 
-// A trunk group for the aggregation's first two attached ports; null (and
-// logged) when the switch refuses one.
+// Set while LACP takes down a trunk group whose ports the switch refused:
+// its going frees nothing that a waiting aggregation could use.
+bool refusedTakeDown_f = false;
+
+// A trunk group for the aggregation's first two attached ports; null when
+// the switch refuses the group or its ports (the group is taken down again).
 switchTrunkT *trunkCreate_f(lacpAggregatorT *aggregator, const lacpPortT *record)
 {
     char name[SWITCH_TRUNK_NAME_SIZE] = {};
@@ -144,7 +149,13 @@ switchTrunkT *trunkCreate_f(lacpAggregatorT *aggregator, const lacpPortT *record
     switchPortMapT ports{};
     lacpAggrAttachedGet(aggregator, &ports);
     switchPortMapAddPort(&ports, record->port);
-    switchTrunkAddPorts(&ports, trunk);
+    if (switchTrunkAddPorts(&ports, trunk) == 0) {
+        switchTrunkListRemove(trunk->name);
+        refusedTakeDown_f = true;
+        switchTrunkDestroy(trunk);
+        refusedTakeDown_f = false;
+        return nullptr;
+    }
     lacpAggrTrunkSet(aggregator, trunk);
     return trunk;
 }
@@ -174,20 +185,11 @@ void lacpMuxmTrunkNameGet(char *name, uint32_t size)
 uint32_t lacpMuxmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
-    if (record->begin != 0) {
-        lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Mux Machine nextState: %s\r\n", record->port,
-                       lacpPortStateName(LACP_MUXM_DETACHED));
-        enter_f(record, LACP_MUXM_DETACHED);
-        return 0;
-    }
-    uint32_t flags = 0;
-    for (;;) {
-        const uint32_t next = nextState_f(record);
-        lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Mux Machine nextState: %s\r\n", record->port, lacpPortStateName(next));
-        if (next == LACP_MUXM_NO_CHANGE)
-            return flags;
-        flags = (flags | enter_f(record, next)) & 0xFF;
-    }
+    const auto print = [](const lacpPortT *port, uint32_t state) {
+        lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Mux Machine nextState: %s\r\n", lacpPortActorPortNumberGet(port),
+                       lacpPortStateName(state));
+    };
+    return lacpMachineRun(record, LACP_MUXM_DETACHED, LACP_MUXM_NO_CHANGE, nextState_f, enter_f, print);
 }
 
 void lacpMuxmWaitWhileExpiry(lacpPortT *record)
@@ -205,7 +207,7 @@ void lacpMuxmAttachMuxToAggregator(lacpPortT *record)
     switchPortOf_f(record, __LINE__);
     lacpAggregatorT *aggregator = record->selectedAggregator;
     lacpAssert(aggregator != nullptr, SOURCE, __LINE__);
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmAttachMuxToAggregator %P\r\n", record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmAttachMuxToAggregator %P\r\n", lacpPortActorPortNumberGet(record));
     const uint32_t count = lacpAggrAttachedCountGet(aggregator);
     if (count == 1 && lacpAggrTrunkGet(aggregator) == nullptr) {
         // The readiness evaluation holds the aggregation on one link when
@@ -221,7 +223,12 @@ void lacpMuxmAttachMuxToAggregator(lacpPortT *record)
         lacpAssert(trunk != nullptr, SOURCE, __LINE__);
         switchPortMapT ports{};
         switchPortMapAddPort(&ports, record->port);
-        switchTrunkAddPorts(&ports, trunk);
+        // A port the switch keeps out of the trunk group must not collect.
+        if (switchTrunkAddPorts(&ports, trunk) == 0) {
+            record->ready = 0;
+            lacpAggrTrunkRefused(aggregator, record);
+            return;
+        }
     }
     lacpAggrAttachedAdd(aggregator, record);
     record->attached = 1;
@@ -233,7 +240,7 @@ void lacpMuxmDetachMuxFromAggregator(lacpPortT *record)
         return;
     lacpAggregatorT *aggregator = record->selectedAggregator;
     lacpAssert(aggregator != nullptr, SOURCE, __LINE__);
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmDetachMuxFromAggregator %P\r\n", record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmDetachMuxFromAggregator %P\r\n", lacpPortActorPortNumberGet(record));
     const uint32_t count = lacpAggrAttachedCountGet(aggregator);
     switchTrunkT *trunk = lacpAggrTrunkGet(aggregator);
     if (count == 1 && trunk != nullptr) {
@@ -257,7 +264,7 @@ void lacpMuxmDisableCollectingDistributing(lacpPortT *record)
 {
     if (lacpPortActorStateGet(record, LACP_STATE_COLLECTING) == 0)
         return;
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmDisableCollectingDistributing %P\r\n", record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmDisableCollectingDistributing %P\r\n", lacpPortActorPortNumberGet(record));
     lacpPortActorStateSet(record, LACP_STATE_COLLECTING, 0);
     lacpPortActorStateSet(record, LACP_STATE_DISTRIBUTING, 0);
     switchLacpStateSetPerStp(record->port, 0);
@@ -268,7 +275,7 @@ void lacpMuxmEnableCollectingDistributing(lacpPortT *record)
 {
     if (lacpPortActorStateGet(record, LACP_STATE_COLLECTING) != 0)
         return;
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmEnableCollectingDistributing %P\r\n", record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpMuxmEnableCollectingDistributing %P\r\n", lacpPortActorPortNumberGet(record));
     lacpPortActorStateSet(record, LACP_STATE_COLLECTING, 1);
     lacpPortActorStateSet(record, LACP_STATE_DISTRIBUTING, 1);
     trunkMemberActive_f(record, 1);
@@ -277,6 +284,8 @@ void lacpMuxmEnableCollectingDistributing(lacpPortT *record)
 
 void lacpMuxmAggregatorsRecheck()
 {
+    if (refusedTakeDown_f)
+        return;
     // A trunk group went: what the switch refused before may be had now.
     lacpAggrTrunkRefusalsClear();
     for (uint32_t number = 0; number < LACP_PORTS_PER_INSTANCE; ++number) {

@@ -61,7 +61,7 @@ void enter_f(lacpPortT *record, uint32_t state)
         record->partnerChurn = 1;
         logMessageGenerate(SOURCE, __LINE__, LACP_MODULE_ID, LOG_TYPE_LACP, LOG_SUBTYPE_CHURN, LOG_SEVERITY, nullptr,
                            switchPortGetDisplayNum(record->port), 0, "Port %P: LACP partner churn detected",
-                           record->port);
+                           switchPortGetDisplayNum(record->port));
         break;
     default: lacpAssertFail(SOURCE, __LINE__);
     }
@@ -69,7 +69,7 @@ void enter_f(lacpPortT *record, uint32_t state)
 
 void printState_f(const lacpPortT *record, uint32_t state)
 {
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Partner Churn Machine nextState: %s", record->port,
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Partner Churn Machine nextState: %s", lacpPortActorPortNumberGet(record),
                    lacpPortStateName(state));
 }
 
@@ -91,16 +91,9 @@ void lacpPcdmTimerInit(lacpPortT *record)
 uint32_t lacpPcdmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
-    if (record->begin != 0) {
-        printState_f(record, LACP_PCDM_INITIALISE);
-        enter_f(record, LACP_PCDM_INITIALISE);
-        return 0;
-    }
-    for (;;) {
-        const uint32_t next = nextState_f(record);
-        printState_f(record, next);
-        if (next == LACP_PCDM_NO_CHANGE)
-            return 0;
-        enter_f(record, next);
-    }
+    const auto enter = [](lacpPortT *port, uint32_t state) {
+        enter_f(port, state);
+        return 0u;
+    };
+    return lacpMachineRun(record, LACP_PCDM_INITIALISE, LACP_PCDM_NO_CHANGE, nextState_f, enter, printState_f);
 }

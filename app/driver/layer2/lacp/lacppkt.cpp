@@ -109,7 +109,8 @@ uint32_t lacpPktIsInvalid(const switchPktT *packet, absPortNumT port)
                        frame[LACP_OFF_COLLECTOR_LEN] == LACP_COLLECTOR_LENGTH && frame[LACP_OFF_TERMINATOR_LEN] == 0;
     if (valid)
         return 0;
-    lacpDebugPrint(LACP_DEBUG_PACKET, "\r\nLACP Port %P received an INVALID packet.\r\n", port);
+    lacpDebugPrint(LACP_DEBUG_PACKET, "\r\nLACP Port %P received an INVALID packet.\r\n",
+                   switchPortGetDisplayNum(port));
     return 1;
 }
 

@@ -49,7 +49,7 @@ uint32_t lacpPktDecodeFormat(const uint8_t *frame, uint32_t length, absPortNumT 
     const uint8_t actor = f[LACP_OFF_ACTOR_STATE];
     const uint8_t partner = f[LACP_OFF_PARTNER_STATE];
     return utlSnprint(
-        buffer, size, DECODE_FORMAT, directionText_f(direction), port, f + LACP_OFF_DA, f + LACP_OFF_SA,
+        buffer, size, DECODE_FORMAT, directionText_f(direction), switchPortGetDisplayNum(port), f + LACP_OFF_DA, f + LACP_OFF_SA,
         UtlWireGetU16(f + LACP_OFF_ETHERTYPE), f[LACP_OFF_SUBTYPE], f[LACP_OFF_VERSION], f[LACP_OFF_ACTOR_TLV],
         f[LACP_OFF_ACTOR_LEN], UtlWireGetU16(f + LACP_OFF_ACTOR_SYS_PRI), f + LACP_OFF_ACTOR_SYSTEM,
         UtlWireGetU16(f + LACP_OFF_ACTOR_KEY), UtlWireGetU16(f + LACP_OFF_ACTOR_PORT_PRI),
@@ -71,7 +71,8 @@ uint32_t lacpPktDumpFormat(const uint8_t *frame, uint32_t length, absPortNumT po
 {
     if (size == 0)
         return 0;
-    uint32_t used = utlSnprint(buffer, size, "\r\nLACP Port%P %s: ", port, directionText_f(direction));
+    uint32_t used = utlSnprint(buffer, size, "\r\nLACP Port%P %s: ", switchPortGetDisplayNum(port),
+                               directionText_f(direction));
     const uint32_t end = frame != nullptr ? std::min(length, LACP_PDU_SIZE) : 0;
     for (uint32_t at = 0; at < end && used + 1 < size; ++at) {
         if (at >= LACP_OFF_TPID && at < LACP_OFF_ETHERTYPE)

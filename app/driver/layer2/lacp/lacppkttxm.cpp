@@ -70,6 +70,6 @@ uint32_t lacpTxmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
     const uint32_t decision = decide_f(record);
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Tx Machine nextState: %s", record->port, DECISION_NAMES[decision]);
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Tx Machine nextState: %s", lacpPortActorPortNumberGet(record), DECISION_NAMES[decision]);
     return 0;
 }

@@ -233,7 +233,7 @@ void lacpPortMuxReasonSet(lacpPortT *record, uint32_t reason)
     lacpPortCheck(record, SOURCE, __LINE__);
     lacpAssert(reason < LACP_REASON_COUNT, SOURCE, __LINE__);
     record->muxReason = reason;
-    lacpDebugPrint(LACP_DEBUG_DEV, "Mux Change Reason for Port %P: %s", record->port, REASON_TEXT[reason]);
+    lacpDebugPrint(LACP_DEBUG_DEV, "Mux Change Reason for Port %P: %s", lacpPortActorPortNumberGet(record), REASON_TEXT[reason]);
 }
 
 uint32_t lacpPortTxHistoryGet(const lacpPortT *record)

@@ -55,7 +55,7 @@ uint32_t enter_f(lacpPortT *record, uint32_t state)
 
 void printState_f(const lacpPortT *record, uint32_t state)
 {
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Periodic Tx Machine nextState: %s", record->port,
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Periodic Tx Machine nextState: %s", lacpPortActorPortNumberGet(record),
                    lacpPortStateName(state));
 }
 
@@ -77,19 +77,9 @@ void lacpPtmTimerInit(lacpPortT *record)
 uint32_t lacpPtmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
-    if (record->begin != 0) {
-        printState_f(record, LACP_PTM_NO_PERIODIC);
-        lacpPortPeriodicStateSet(record, LACP_PTM_NO_PERIODIC);
-        enter_f(record, LACP_PTM_NO_PERIODIC);
-        return 0;
-    }
-    uint32_t flags = 0;
-    for (;;) {
-        const uint32_t next = nextState_f(record);
-        printState_f(record, next);
-        if (next == LACP_PTM_NO_CHANGE)
-            return flags;
-        lacpPortPeriodicStateSet(record, next);
-        flags = (flags | enter_f(record, next)) & 0xFF;
-    }
+    const auto enter = [](lacpPortT *port, uint32_t state) {
+        lacpPortPeriodicStateSet(port, state);
+        return enter_f(port, state);
+    };
+    return lacpMachineRun(record, LACP_PTM_NO_PERIODIC, LACP_PTM_NO_CHANGE, nextState_f, enter, printState_f);
 }

@@ -12,7 +12,7 @@ void currentWhileExpiry_f(uintptr_t argument)
 {
     lacpPortT *record = lacpTimerRecord(argument);
     lacpPortCheck(record, SOURCE, __LINE__);
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpRxmCurrentWhileTimerTimeout %P", record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpRxmCurrentWhileTimerTimeout %P", lacpPortActorPortNumberGet(record));
     record->currentWhileExpired = 1;
     lacpPortMuxReasonSet(record, LACP_REASON_CURRENT_WHILE);
     lacpMainMachinesRun(record, LACP_RUN_RX);
@@ -152,7 +152,7 @@ uint32_t enter_f(lacpPortT *record, uint32_t state)
 
 void printState_f(const lacpPortT *record, uint32_t state)
 {
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Receive Machine nextState: %s", record->port, lacpPortStateName(state));
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Receive Machine nextState: %s", lacpPortActorPortNumberGet(record), lacpPortStateName(state));
 }
 
 }  // namespace
@@ -176,19 +176,9 @@ void lacpRxmTimersInit(lacpPortT *record)
 uint32_t lacpRxmRun(lacpPortT *record)
 {
     lacpPortCheck(record, SOURCE, __LINE__);
-    if (record->begin != 0) {
-        printState_f(record, LACP_RXM_INITIALIZE);
-        lacpPortRxStateSet(record, LACP_RXM_INITIALIZE);
-        enterInitialize_f(record);
-        return 0;
-    }
-    uint32_t flags = 0;
-    for (;;) {
-        const uint32_t next = nextState_f(record);
-        printState_f(record, next);
-        if (next == LACP_RXM_NO_CHANGE)
-            return flags;
-        lacpPortRxStateSet(record, next);
-        flags = (flags | enter_f(record, next)) & 0xFF;
-    }
+    const auto enter = [](lacpPortT *port, uint32_t state) {
+        lacpPortRxStateSet(port, state);
+        return enter_f(port, state);
+    };
+    return lacpMachineRun(record, LACP_RXM_INITIALIZE, LACP_RXM_NO_CHANGE, nextState_f, enter, printState_f);
 }

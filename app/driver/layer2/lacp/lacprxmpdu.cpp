@@ -131,7 +131,7 @@ uint32_t lacpRxmUpdateSelected(lacpPortT *record, const uint8_t *frame)
         aggregation == recordedAggregation)
         return 0;
     lacpDebugPrint(LACP_DEBUG_DEV, "lacpRxmUpdateSelected Port %P: %P %P, %u %u,\r\n     %E %E, %u %u, %u %u, %u %u",
-                   record->port, actor.port, record->partnerPortNumber, actor.portPriority,
+                   lacpPortActorPortNumberGet(record), actor.port, record->partnerPortNumber, actor.portPriority,
                    record->partnerPortPriority, actor.system, record->partnerSystem, actor.systemPriority,
                    record->partnerSystemPriority, actor.key, record->partnerKey, aggregation, recordedAggregation);
     lacpPortSelectedSet(record, LACP_UNSELECTED);
@@ -207,7 +207,8 @@ void lacpRxmCheckPortMoved(lacpPortT *record)
     if (moved == nullptr)
         return;
     markMoved_f(moved);
-    lacpDebugPrint(LACP_DEBUG_DEV, "lacpRxmCheckPortMoved from %P to %P", moved->port, record->port);
+    lacpDebugPrint(LACP_DEBUG_DEV, "lacpRxmCheckPortMoved from %P to %P", lacpPortActorPortNumberGet(moved),
+                   lacpPortActorPortNumberGet(record));
 }
 
 void lacpRxmCheckLoopbackMoved(lacpPortT *record)

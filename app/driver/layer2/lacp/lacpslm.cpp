@@ -85,7 +85,8 @@ void becomeSelected_f(lacpPortT *record, lacpAggregatorT *aggregator)
     lacpPortSelectedSet(record, LACP_SELECTED);
     record->selectedAggregator = aggregator;
     lacpAggrSelectedAdd(aggregator, record);
-    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Selected Aggregator %P\r\n", record->port, lacpAggrPortGet(aggregator));
+    lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Selected Aggregator %P\r\n", lacpPortActorPortNumberGet(record),
+                   switchPortGetDisplayNum(lacpAggrPortGet(aggregator)));
 }
 
 void becomeStandby_f(lacpPortT *record, lacpAggregatorT *aggregator)
@@ -112,6 +113,18 @@ void gatherLaterAggregation_f(lacpPortT *record, lacpAggregatorT *own, const lac
         lacpAggrMovePorts(aggregator, own);
         return;
     }
+}
+
+// A lower-numbered port cabled to this one that holds an aggregator: the
+// two must never both collect, or every flooded frame loops between them.
+bool loopbackPeerHolds_f(const lacpPortT *record)
+{
+    for (uint32_t number = 0; number < lacpPortNumberOf(record->port); ++number) {
+        const lacpPortT *peer = recordOf_f(number);
+        if (peer != nullptr && peer->selected != LACP_UNSELECTED && lacpPortIsLoopbackPeer(record, peer) != 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -170,6 +183,12 @@ uint32_t lacpSlmRun(lacpPortT *record)
     lacpPortCheck(record, SOURCE, __LINE__);
     if (record->begin != 0 || record->selected != LACP_UNSELECTED)
         return 0;
+    if (lacpPortIsLoopback(record) != 0 && loopbackPeerHolds_f(record)) {
+        // It stays unselected, and so learns without forwarding, until its
+        // partner changes.
+        lacpPortMuxReasonSet(record, LACP_REASON_LOOPBACK);
+        return 0;
+    }
     lacpAggregatorT *aggregator = lacpSlmAggregatorFind(record);
     if (aggregator == lacpPortOwnAggregatorGet(record) && lacpPortIsIndividual(record) == 0) {
         lacpLagIdT lagId{};
@@ -189,12 +208,13 @@ uint32_t lacpSlmRun(lacpPortT *record)
             lacpPortMuxReasonSet(worst, LACP_REASON_HIGHER_PRIORITY);
             lacpAggrSelectedRemove(aggregator, worst);
             lacpAggrStandbyAdd(aggregator, worst);
-            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Setting %P to Standby\r\n", record->port, worst->port);
+            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Setting %P to Standby\r\n", lacpPortActorPortNumberGet(record),
+                           lacpPortActorPortNumberGet(worst));
             lacpMainMachinesRun(worst, LACP_RUN_MUX);
         } else {
             becomeStandby_f(record, aggregator);
-            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Selected Aggregator %P for Standby\r\n", record->port,
-                           lacpAggrPortGet(aggregator));
+            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Selected Aggregator %P for Standby\r\n",
+                           lacpPortActorPortNumberGet(record), switchPortGetDisplayNum(lacpAggrPortGet(aggregator)));
         }
     }
     if (lacpPortIsLoopback(record) != 0) {
@@ -229,7 +249,8 @@ void lacpSlmUnselect(lacpPortT *record)
             lacpAggrStandbyRemove(aggregator, best);
             lacpAggrSelectedAdd(aggregator, best);
             best->ready = 1;
-            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Setting %P to Selected\r\n", record->port, best->port);
+            lacpDebugPrint(LACP_DEBUG_STATE, "Port %P Setting %P to Selected\r\n", lacpPortActorPortNumberGet(record),
+                           lacpPortActorPortNumberGet(best));
             lacpMainMachinesRun(best, LACP_RUN_MUX);
         }
     }

@@ -442,6 +442,12 @@ void switchConfigClear();
 // `boardType`; -1 for other boards or k of 12 or more. Tools that name
 // device ports map them with it.
 int32_t switchBayPortPosition(uint32_t boardType, uint32_t devicePort);
+// The description of a board type as the GUI shows it: its model name and
+// description texts, its port count, its packet processors (1, 2 or 4) and
+// the display number of its last port. 1 when the board type is known, 0
+// (nothing stored) otherwise.
+uint32_t switchBoardDescGet(uint32_t boardType, const char **model, const char **description, uint32_t *ports,
+                            uint32_t *devices, uint32_t *lastPort);
 // Module 87's initialiser.
 void switchInitialise();
 // Installs the module's numbered message texts.

@@ -169,6 +169,12 @@ int32_t switchCmdMacParse(cmdContextT *context, const utlCmdRecordT *record, con
 // Type-10 parser of port-list parameters: ALL, or ports and ranges in dotted form.
 int32_t switchCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                                utlCmdItemT *item);
+// Stores what switchCmdPortListParse handed a store: ALL (one word) puts
+// every switch port into ports and sets *allPorts; else the pairs of ports,
+// checked and reported by switchCmdProcessPortNumList. 1 when stored, 0
+// when the command must stop (reported).
+uint32_t switchCmdPortListStore(cmdContextT *context, const void *value, uint32_t size, switchPortMapT *ports,
+                                uint8_t *allPorts);
 // Checks a dotted port list (pairs when rangeList, else one port in list[0])
 // and adds its ports to map when given; 1 when a pair was accepted, 0 when
 // the command must stop (reported).

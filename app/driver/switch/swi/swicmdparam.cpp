@@ -1,5 +1,6 @@
 // The switch commands' parameter record: its begin and store callbacks, the
 // port-list parser, the port-list check and the module's message calls.
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -423,6 +424,23 @@ int32_t switchCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record
         return 0;
     }
     return record->store(context, param, 1, list, count * sizeof(uint32_t), item->op);
+}
+
+uint32_t switchCmdPortListStore(cmdContextT *context, const void *value, uint32_t size, switchPortMapT *ports,
+                                uint8_t *allPorts)
+{
+    if (size == sizeof(uint32_t)) {
+        absPortNumT cursor = SWITCH_PORT_START;
+        absPortNumT port = 0;
+        while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0)
+            switchPortMapAddPort(ports, port);
+        *allPorts = 1;
+        return 1;
+    }
+    uint32_t list[SWITCH_CMD_PORT_LIST_MAX];
+    const uint32_t words = std::min<uint32_t>(size / sizeof(uint32_t), SWITCH_CMD_PORT_LIST_MAX);
+    std::memcpy(list, value, words * sizeof(uint32_t));
+    return switchCmdProcessPortNumList(context, list, words, 1, ports);
 }
 
 uint32_t switchCmdProcessPortNumList(cmdContextT *context, uint32_t *list, uint32_t words, uint32_t rangeList,

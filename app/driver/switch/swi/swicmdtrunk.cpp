@@ -8,6 +8,7 @@
 #include "switrunk.h"
 #include "swmxthrashport.h"
 #include "user.h"
+#include "zolt.h"
 #include "utllist.h"
 #include "utlmsg.h"
 #include "utlprint.h"
@@ -33,6 +34,7 @@ constexpr uint32_t MSG_LACP_NAME = 374;
 constexpr uint32_t MSG_LACP_TRUNK = 375;
 constexpr uint32_t MSG_LACP_DISABLED = 376;
 constexpr uint32_t MSG_10GE_PORT = 384;
+constexpr uint32_t MSG_RING_TRUNK = 431;
 constexpr uint32_t THRASH_LEARN_DISABLE = 1;
 constexpr uint32_t THRASH_TIMEOUT_DEFAULT = 1;
 constexpr uint32_t SELECTION_DEFAULT = 3;
@@ -293,6 +295,11 @@ int32_t switchCmdDeleteTrunk(cmdContextT *context, const utlCmdRecordT *)
         if (!members)
             return 0;
         switchPortMapCopy(&switchCmd_g.portMap, &ports);
+    }
+    // A ring port's trunk changes only with the ring.
+    if (zoltApiTrunkHasRingPort(trunk) != 0) {
+        switchCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_RING_TRUNK);
+        return 0;
     }
     switchTrunkDeletePorts(&ports, trunk);
     if (trunk->hwMemberCount == 0) {

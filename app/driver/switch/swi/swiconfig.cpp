@@ -43,17 +43,25 @@ constexpr std::array<bayNumberingT, 2> EXPANSION_BAYS{{{68, 24, 100}, {69, 36, 2
 
 // The boards of this build: every one is a bay board of config kind 14,
 // which allows 12 trunk groups; the two base boards take 8 ports a trunk.
+// Each has the description the GUI shows: a model name, a description and
+// the display number of its last port (-1: the switch's last port, as an
+// expansion bay's numbers depend on its bay).
 struct boardEntryT {
     uint16_t typeCode;
     uint8_t devices;
     bool expansion;  // an expansion bay: numbered after the base board, keeps the unit MAC
     const permutationT *permutation;
     uint8_t trunkPorts;
+    const char *model;
+    const char *description;
+    int32_t lastPort;
 };
 constexpr uint32_t TRUNK_GROUPS_BAY = 12;
-constexpr std::array<boardEntryT, 3> BOARDS{{{255, 2, false, &PERMUTATION_255, 8},
-                                             {266, 1, true, &PERMUTATION_255, 4},
-                                             {270, 2, false, &PERMUTATION_270, 8}}};
+constexpr int32_t LAST_PORT_OF_SWITCH = -1;
+constexpr std::array<boardEntryT, 3> BOARDS{
+    {{255, 2, false, &PERMUTATION_255, 8, "QL-24", "QL-24 base board", 24},
+     {266, 1, true, &PERMUTATION_255, 4, "QL-12E", "QL-12E expansion bay", LAST_PORT_OF_SWITCH},
+     {270, 2, false, &PERMUTATION_270, 8, "QL-24R", "QL-24R base board", 24}}};
 
 // Plug-in modules: one port each, at the device port of a host instance
 // that the board record names. Chip kind 2 takes no module.
@@ -246,6 +254,21 @@ int32_t switchBayPortPosition(uint32_t boardType, uint32_t devicePort)
     if (entry == nullptr || devicePort >= BAY_PORTS)
         return -1;
     return (*entry->permutation)[devicePort];
+}
+
+uint32_t switchBoardDescGet(uint32_t boardType, const char **model, const char **description, uint32_t *ports,
+                            uint32_t *devices, uint32_t *lastPort)
+{
+    const boardEntryT *entry = boardFind_f(boardType);
+    if (entry == nullptr)
+        return 0;
+    *model = entry->model;
+    *description = entry->description;
+    *ports = entry->devices * BAY_PORTS;
+    *devices = entry->devices;
+    *lastPort = entry->lastPort != LAST_PORT_OF_SWITCH ? static_cast<uint32_t>(entry->lastPort)
+                                                       : switchPortGetDisplayNum(switchGetLastPortNum());
+    return 1;
 }
 
 uint32_t switchInstanceIndexAlloc(uint32_t)

@@ -119,6 +119,9 @@ void switchPortOperDisable(absPortNumT port, uint32_t reason)
         swmxQspStateClearState(port, 0, 0);
     if (member && wasUp)
         switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
+    // Ring protection counts a disabled port as down.
+    if (wasUp)
+        zoltApiLinkUpDown(port, 0);
     if (record->learnLimit != 0 && record->relearn != 0 && reason != REASON_SECURITY)
         return;
     if (instance->rtn.macDeleteAllByPort != nullptr)
@@ -154,6 +157,8 @@ uint32_t switchPortOperEnable(absPortNumT port, uint32_t handle)
     swmxQspStateClearState(port, 1, 0);
     if (member && (record->siModeAct & STATUS_LINK_UP) != 0)
         switchTrunkUpdateStp(static_cast<switchTrunkT *>(record->trunk));
+    if ((record->siModeAct & STATUS_LINK_UP) != 0)
+        zoltApiLinkUpDown(port, 1);
     return 1;
 }
 

@@ -192,7 +192,7 @@ uint32_t switchPortVlanEnableAllowed(absPortNumT port, uint32_t vid, uint32_t re
         return 1;
     absPortNumT ringPort = port;
     switchPortGetTrunkFirstPort(port, &ringPort);
-    if (zoltApiPortBlockedForVlan(ringPort, vid) != 0) {
+    if (zoltApiIsPortVlanBlocked(ringPort, vid) != 0) {
         if (handle != 0)
             utlMsgPrint(static_cast<utlPrintHandleT>(handle),
                         utlMsgCodeMake(severity, SWITCH_MODULE_ID, MSG_RING_BLOCKED), switchPortGetDisplayNum(port),

@@ -4,6 +4,7 @@
 #include "if_table.h"
 #include "ipgarp.h"
 #include "lacp.h"
+#include "zolt.h"
 #include "stp.h"
 #include "swiportlink.h"
 #include "switrace.h"
@@ -82,6 +83,7 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     vlanPortLinkStateChange(port->absPort, 0);
     stpPortLinkStateChanged(port->absPort, 0);
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 0);
+    zoltApiLinkUpDown(port->absPort, 0);
     triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
 }
 
@@ -101,7 +103,16 @@ void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
     // Link aggregation then learns the link's speed and duplex, and that it is up.
     lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 1);
+    zoltApiLinkUpDown(port->absPort, 1);
     triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
+}
+
+// The link stayed up at another speed or duplex (its PHY renegotiated):
+// spanning tree takes the cost of the new speed, link aggregation the new mode.
+void speedChange_f(const switchPortT *port)
+{
+    stpPortPathCostUpdate(port->absPort, switchPortGetSpeedMbps(port->absPort));
+    lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
 }
 
 // The kit's link state of a port: 1 up; 0 down or unreadable.
@@ -135,7 +146,7 @@ void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port,
     port->siModeAct = status;
     if (wasUp == (up != 0)) {
         if (up != 0 && modeChanged)
-            lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
+            speedChange_f(port);
         return;
     }
     if (up != 0)

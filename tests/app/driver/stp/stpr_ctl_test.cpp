@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "stp.h"
 #include "stpint.h"
 #include "stprint.h"
@@ -44,6 +46,16 @@ protected:
         const uint8_t frame[21] = {0x01, 0x80, 0xC2, 0, 0, 0, 0x02, 0xAA, 0, 0, 0, 0x01};
         const uint32_t field = lengthField >= 0 ? static_cast<uint32_t>(lengthField) : body.size() + 3;
         return stprBpduClassify(Default(), Record(1), frame, body.data(), available, field);
+    }
+    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(SWITCH_CONSOLE); }
+    // What a SHOW line gives after its label and dots ("" without the line).
+    static std::string Field(const std::string &text, const std::string &label)
+    {
+        const size_t at = text.find(label + " .");
+        if (at == std::string::npos)
+            return "";
+        const size_t start = text.find_first_not_of(". ", at + label.size());
+        return text.substr(start, text.find("\r\n", start) - start);
     }
 };
 
@@ -129,8 +141,23 @@ TEST_F(StprCtl, ReceivedInformationCheckAndLifetime)
     v.portTimes = v.msgTimes;
     EXPECT_EQ(check(Body(STPR_TYPE_RST)), STPR_MSG_REPEATED_DESIGNATED);
     EXPECT_EQ(check(Body(STPR_TYPE_RST, STPR_FLAG_ROLE_DESIGNATED, 20, 1)), STPR_MSG_SUPERIOR_DESIGNATED);
-    // A root port's agreement on a point-to-point link.
-    EXPECT_EQ(check(Body(STPR_TYPE_RST, STPR_FLAG_ROLE_ROOT | STPR_FLAG_AGREEMENT)), STPR_MSG_ROOT_AGREEMENT);
+    // A root port's agreement on a point-to-point link: one that echoes the
+    // vector, and one that sends its own designated vector (a higher root
+    // path cost, its own bridge); an alternate port's agreement too. Root
+    // information better than the port holds is no agreement.
+    const uint8_t agreeing = STPR_FLAG_ROLE_ROOT | STPR_FLAG_AGREEMENT;
+    EXPECT_EQ(check(Body(STPR_TYPE_RST, agreeing)), STPR_MSG_ROOT_AGREEMENT);
+    std::vector<uint8_t> own = Body(STPR_TYPE_RST, agreeing);
+    own[16] = 4;
+    own[24] = 0x02;
+    EXPECT_EQ(check(own), STPR_MSG_ROOT_AGREEMENT);
+    own[4] = STPR_FLAG_ROLE_ALTERNATE | STPR_FLAG_AGREEMENT;
+    EXPECT_EQ(check(own), STPR_MSG_ROOT_AGREEMENT);
+    own[4] = STPR_FLAG_ROLE_ROOT;
+    EXPECT_EQ(check(own), STPR_MSG_OTHER);
+    std::vector<uint8_t> better = Body(STPR_TYPE_RST, agreeing);
+    better[5] = 0x00;
+    EXPECT_EQ(check(better), STPR_MSG_OTHER);
     v.operPointToPointMAC = 0;
     EXPECT_EQ(check(Body(STPR_TYPE_RST, STPR_FLAG_ROLE_ROOT | STPR_FLAG_AGREEMENT)), STPR_MSG_OTHER);
 
@@ -221,6 +248,102 @@ TEST_F(StprCtl, APortJoiningADisabledRapidInstanceWaitsForTheInstanceToStart)
     EXPECT_EQ(stpInstancePortGet(x, Port(6))->rapidVars.pimState, STPR_STATE_NONE);
     stpInstanceEnable(x, STP_CONSOLE);
     EXPECT_NE(stpInstancePortGet(x, Port(6))->rapidVars.pimState, STPR_STATE_NONE);
+}
+
+// Before role selection has run, after a disable and after a new priority,
+// the bridge shows itself as the root and each port holds the bridge's own
+// designated information, never a cleared or an old vector.
+TEST_F(StprCtl, TheBridgeIsItsOwnRootWhileDisabledAndAfterANewPriority)
+{
+    auto expectOwnRoot = [](const char *when, const std::string &priority) {
+        const std::string shown = Run("show stp=default");
+        const std::string bridge = Field(shown, " Bridge Identifier");
+        EXPECT_EQ(bridge.substr(0, bridge.find(' ')), priority) << when;
+        EXPECT_EQ(Field(shown, " Root Bridge"), bridge) << when << shown;
+        EXPECT_EQ(Field(shown, " Designated Bridge"), bridge) << when;
+        EXPECT_EQ(Field(shown, " Root Port"), "(n/a)") << when;
+        const std::string port = Run("show stp=default port=2");
+        EXPECT_EQ(Field(port, "     Designated Root"), bridge) << when << port;
+        EXPECT_EQ(Field(port, "     Designated Bridge"), bridge) << when;
+    };
+    Run("set stp=default mode=rapid");
+    expectOwnRoot("rapid, disabled", "32768");
+    Run("enable stp=default");
+    expectOwnRoot("enabled", "32768");
+    Run("disable stp=default");
+    expectOwnRoot("disabled again", "32768");
+    Run("set stp=default priority=4096");
+    expectOwnRoot("new priority while disabled", "4096");
+    Run("enable stp=default");
+    expectOwnRoot("enabled again", "4096");
+    Run("set stp=default priority=8192");
+    expectOwnRoot("new priority while enabled", "8192");
+}
+
+// The user's edge and point-to-point settings of a port are kept through
+// everything that initialises the port's machines.
+TEST_F(StprCtl, EdgeAndPointToPointSettingsOutliveThePortsInitialisation)
+{
+    Run("set stp=default mode=rapid");
+    Run("set stp=default port=4 edgeport=yes ptp=no");
+    Run("set stp=default port=5 ptp=yes");
+    Run("enable stp=default");
+    auto expectKept = [](const char *when) {
+        const stpRapidPortT &edge = Record(4)->rapidVars;
+        EXPECT_EQ(edge.adminEdgePort, 1u) << when;
+        EXPECT_EQ(edge.operEdge, 1u) << when;
+        EXPECT_EQ(edge.operPointToPointMAC, 0u) << when;
+        EXPECT_EQ(Record(5)->rapidVars.operPointToPointMAC, 1u) << when;
+        const std::string port = Run("show stp=default port=4");
+        EXPECT_EQ(Field(port, "     EdgePort"), "Yes") << when << port;
+        EXPECT_EQ(Field(port, "     Point To Point"), "No") << when;
+        EXPECT_EQ(Field(Run("show stp=default port=5"), "     Point To Point"), "Yes") << when;
+    };
+    expectKept("enabled");
+    for (uint32_t display : {4u, 5u}) {
+        switchPortGet(Port(display))->siModeAct &= ~0x40u;
+        stpPortLinkStateChanged(Port(display), 0);
+        switchPortGet(Port(display))->siModeAct |= 0x40u;
+        stpPortLinkStateChanged(Port(display), 1);
+    }
+    expectKept("link down and up");
+    Run("disable stp=default");
+    Run("enable stp=default");
+    expectKept("instance disabled and enabled");
+    Run("set stp=default mode=standard");
+    Run("set stp=default mode=rapid");
+    expectKept("back from standard mode");
+}
+
+// A root port's BPDU that the hold count kept back (a root port has no
+// periodic BPDU to carry it) leaves at the next tick that lowers the count,
+// not at the next hello.
+TEST_F(StprCtl, ABpduHeldByTheTransmitCountLeavesAtTheNextTick)
+{
+    Run("set stp=default mode=rapid");
+    Run("enable stp=default");
+    stpPortT *record = Record(1);
+    stpRapidPortT &v = record->rapidVars;
+    v.operPointToPointMAC = 1;
+    // Better information from the peer, hello time 2: port 1 becomes the root port.
+    std::vector<uint8_t> better = Body(STPR_TYPE_RST);
+    v.rcvdBpdu = better.data();
+    v.rcvdBPDU = 1;
+    stprMachinesRun(Default(), Port(1), STPR_BIT_PIM);
+    v.rcvdBpdu = nullptr;
+    ASSERT_EQ(v.role, STPR_ROLE_ROOT);
+    Sent();
+    v.txCount = STPR_TX_HOLD_COUNT;
+    v.newInfo = 1;
+    v.helloWhen = 2;
+    stprMachinesRun(Default(), Port(1), STPR_BIT_PTX);
+    ASSERT_TRUE(Sent().empty()) << "the hold count let a fourth BPDU go";
+    stprTickExpiry(stpPortTimerArg(Default()->stpIndex, Port(1)));
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].display, 1u);
+    EXPECT_EQ(v.newInfo, 0u);
+    EXPECT_EQ(v.txCount, STPR_TX_HOLD_COUNT);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "layer2.h"
+#include "garpint.h"
 #include "stp.h"
 #include "stpint.h"
 #include "stprint.h"
@@ -26,18 +26,28 @@ class StprRole : public switchFixture {
 protected:
     void SetUp() override
     {
+        switchUnitBootsGarp_g = true;
         switchFixture::SetUp();
         hardware_f.clear();
         for (uint32_t index = 0; index < 2; ++index)
             switchInstTable_g[index]->rtn.portSetStpState = stateSlot_f;
         instance_ = stpDefaultInstance_g;
         instance_->rapidBridgeTimes.helloTime = 2;
+        garpAppEnable(garpAppFind(instance_->name), SWITCH_CONSOLE);
+    }
+    void TearDown() override
+    {
+        switchFixture::TearDown();
+        switchUnitBootsGarp_g = false;
     }
     stpPortT *Record(uint32_t display) { return stpInstancePortGet(instance_, Port(display)); }
     stpRapidPortT &Vars(uint32_t display) { return Record(display)->rapidVars; }
-    static bool GarpForwards(uint32_t display)
+    // GARP keeps the port in its connected ring while it hears it forwards.
+    bool GarpForwards(uint32_t display)
     {
-        return switchPortMapIsMember(&garpStpCalls_g.forwarding, Port(display)) != 0;
+        garpPortT *record = nullptr;
+        return garpPortFind(garpAppFind(instance_->name)->ports, Port(display), &record) != 0 &&
+               record->connected != 0;
     }
 
     stpInstanceT *instance_ = nullptr;

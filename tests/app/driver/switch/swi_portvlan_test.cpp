@@ -13,6 +13,7 @@
 #include "swiportvlan.h"
 #include "swiprim.h"
 #include "switch_fixture.h"
+#include "zoltint.h"
 #include "switrunk.h"
 #include "utlmsg.h"
 
@@ -48,6 +49,10 @@ TEST_F(PortVlan, IngressFilteringStaysOnForTheFirstReasonThatHolds)
 {
     vlanRecordT *ten = MakeVlan(10, "ten", {}, {3});
     ASSERT_NE(ten, nullptr);
+    // A ring's control VLAN whose tagged ports are its ring ports.
+    zoltModuleInit();
+    MakeVlan(100, "ctl", {}, {3, 4});
+    zoltDomainT *ring = nullptr;
     switchTrunkT trunk{};
     switchPortT *three = switchPortGet(Port(3));
     struct caseT {
@@ -89,8 +94,8 @@ TEST_F(PortVlan, IngressFilteringStaysOnForTheFirstReasonThatHolds)
              three->nestedType = 0;
          },
          "Port 3 is in a nested VLAN with a core type"},
-        {[] { switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(3)); },
-         [] { zoltApiState_g = zoltApiStateT{}; }, "Port 3 is in an ZOLT instance"},
+        {[&] { ring = zoltDomainCreate("r1", ZOLT_MODE_TRANSIT, 100, Port(3), Port(4), 0, 0, 0, ZOLT_TRAP_ENABLED); },
+         [&] { zoltDomainDestroy(ring, 1, 0); }, "Port 3 is in an ZOLT instance"},
         {[&] { three->ingressFilterUser = 1; }, [&] { three->ingressFilterUser = 0; }, nullptr},
     };
     for (const caseT &c : cases) {
@@ -142,8 +147,14 @@ TEST_F(PortVlan, AcceptableFramesAreReportedAndSetInTheChip)
 TEST_F(PortVlan, OnlyTheRingMayEnableAPortTheRingHoldsBlocked)
 {
     MakeVlan(30, "thirty", {}, {9});
-    zoltApiState_g.blockedVid = 30;
-    switchPortMapAddPort(&zoltApiState_g.blocked, Port(9));
+    // An enabled ring holding its ring port 9 blocked in its data VLAN 30.
+    zoltModuleInit();
+    MakeVlan(100, "ctl", {}, {9, 10});
+    zoltDomainT *ring = zoltDomainCreate("r1", ZOLT_MODE_TRANSIT, 100, Port(9), Port(10), 0, 0, 0, ZOLT_TRAP_ENABLED);
+    const vlanKeyT thirty{"thirty", 30};
+    ASSERT_EQ(zoltDataVlanAdd(ring, &thirty), 1u);
+    ring->enabled = 1;
+    ring->blockState[0] = ZOLT_BLOCK_BLOCKED;
     switchPortVlanDisable(Port(9), 30, SWITCH_VLAN_REASON_THRASH, 0);
     ASSERT_EQ(switchPortIsVlanDisabled(Port(9), 30), 1u);
     for (uint32_t reason : {SWITCH_VLAN_REASON_ADMIN, SWITCH_VLAN_REASON_THRASH, SWITCH_VLAN_REASON_STORM}) {
@@ -157,7 +168,8 @@ TEST_F(PortVlan, OnlyTheRingMayEnableAPortTheRingHoldsBlocked)
     }
     EXPECT_EQ(switchPortVlanEnable(Port(9), 30, SWITCH_VLAN_REASON_RING, SWITCH_CONSOLE), 1u);
     EXPECT_EQ(switchPortIsVlanDisabled(Port(9), 30), 0u);
-    zoltApiState_g = zoltApiStateT{};
+    ring->enabled = 0;
+    zoltDomainDestroy(ring, 1, 0);
 }
 
 TEST_F(PortVlan, AnAdministratorsDisableHoldsAgainstTheOtherReasons)

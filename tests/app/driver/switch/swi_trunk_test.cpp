@@ -18,6 +18,7 @@
 #include "swistatic.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
+#include "zoltint.h"
 
 namespace {
 
@@ -192,10 +193,13 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     EXPECT_NE(Console().find("All ports in a trunk group must have the same STP configuration"), std::string::npos);
     two->pathCostSetByUser = 0;
-    switchPortMapAddPort(&zoltApiState_g.ringPorts, Port(2));
+    // Both ports tagged in a ring's control VLAN are its ring ports.
+    zoltModuleInit();
+    MakeVlan(100, "ctl", {}, {1, 2});
+    zoltDomainT *ring = zoltDomainCreate("r1", ZOLT_MODE_TRANSIT, 100, Port(1), Port(2), 0, 0, 0, ZOLT_TRAP_ENABLED);
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
-    EXPECT_NE(Console().find("Port 2 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);
-    zoltApiState_g = zoltApiStateT{};
+    EXPECT_NE(Console().find("Port 1 is an ZOLT ring port and cannot be added to the trunk"), std::string::npos);
+    zoltDomainDestroy(ring, 1, 0);
 }
 
 TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)

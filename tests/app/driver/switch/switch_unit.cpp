@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cmd_driver.h"
+#include "garp.h"
 #include "if_table.h"
 #include "mono.h"
 #include "os.h"
@@ -257,8 +258,11 @@ void switchUnitTest::Boot(uint16_t typeCode)
 {
     Configure(typeCode);
     switchInitialise();
-    // Spanning tree starts after the switch layer, before the VLANs: the
-    // default instance holds every port, forwarding.
+    // GARP (when asked for) and spanning tree start after the switch layer,
+    // before the VLANs: the default instance holds every port, forwarding,
+    // and has its GVRP application.
+    if (switchUnitBootsGarp_g)
+        garpModuleInit();
     stpInit();
 }
 

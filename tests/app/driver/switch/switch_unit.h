@@ -45,6 +45,9 @@ struct deliveredT {
 };
 extern std::vector<deliveredT> delivered_g;
 
+// Boot starts GARP too while this is set: GARP then attaches to every VLAN.
+inline bool switchUnitBootsGarp_g = false;
+
 class switchUnitTest : public fileUnitTest {
 protected:
     // A pool large enough for a full transmit queue.

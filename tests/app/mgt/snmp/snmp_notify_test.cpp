@@ -19,6 +19,7 @@
 #include "ip.h"
 #include "mib_ii.h"
 #include "mono.h"
+#include "mono_app_int.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
@@ -344,6 +345,38 @@ TEST_F(snmpNotifyTest, V2cTrapsRaisedBeforeTheReleaseAreHeldAndThenSentFrom162)
     EXPECT_EQ(traps[1].values[1], contents({1, 3, 6, 1, 6, 3, 1, 1, 5, 4}));
     EXPECT_EQ(traps[1].requestId, traps[0].requestId + 1);
     EXPECT_EQ(snmpCounters_g.snmpOutTraps, 2u);
+}
+
+// Until the release uptime (15 s) the cold-start and release bits wait:
+// the main loop may sleep between its ticks rather than spin on them. At
+// the uptime the held traps go and the cold-start bit is served next.
+TEST_F(snmpNotifyTest, WorkWaitingForTheReleaseUptimeLetsTheMainLoopSleep)
+{
+    const uint32_t uptime = monoAppTickState_g.uptimeTicks;
+    const uint32_t enabled = snmpAgent_g.enabled;
+    snmpAgent_g.enabled = 0;
+    monoAppTickState_g.uptimeTicks = 100;
+    snmpWork_g = SNMP_WORK_COLD_START | SNMP_WORK_TRAP_RELEASE;
+    EXPECT_FALSE(snmpWorkReady());
+    snmpService();
+    EXPECT_EQ(snmpWork_g, SNMP_WORK_COLD_START | SNMP_WORK_TRAP_RELEASE) << "nothing served early";
+    EXPECT_EQ(snmpTrapsReleased(), 0u);
+
+    monoAppTickState_g.uptimeTicks = 1500;
+    EXPECT_TRUE(snmpWorkReady());
+    snmpService();
+    EXPECT_EQ(snmpTrapsReleased(), 1u);
+    EXPECT_EQ(snmpWork_g, SNMP_WORK_COLD_START);
+    EXPECT_TRUE(snmpWorkReady()) << "the cold-start bit is served once the traps are released";
+    snmpService();
+    EXPECT_EQ(snmpWork_g, 0u);
+    EXPECT_FALSE(snmpWorkReady());
+
+    snmpWork_g = SNMP_WORK_REQUEST;
+    EXPECT_TRUE(snmpWorkReady());
+    snmpWork_g = 0;
+    snmpAgent_g.enabled = enabled;
+    monoAppTickState_g.uptimeTicks = uptime;
 }
 
 TEST_F(snmpNotifyTest, StackingAppendsTheHostBindingToEveryTrap)

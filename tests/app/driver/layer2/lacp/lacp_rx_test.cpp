@@ -1,8 +1,8 @@
 // LACP's receive entry in the in-process switch (board 255, 24 ports, LACP
 // module started, LACP enabled): the receive checks as a table of frames,
 // each one counted as received or invalid on its port, a short frame
-// refused before any field past its end is read, and the dump of a
-// received frame.
+// refused before any field past its end is read, the dump of a received
+// frame, and the port the debug output names.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lacp_unit.h"
+#include "lacpcmdint.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ TEST_F(LacpRx, TheDumpShowsTheWireFrameInFourLinesAndNoMoreThanItHolds)
     lacpPktDumpFormat(frame.data(), 20, Port(5), LACP_DIRECTION_RX, shortText, sizeof shortText);
     DumpShape(shortText, &digits, &breaks);
     EXPECT_EQ(digits, 16u * 2) << shortText;
+    // On the debug options, the frames and machines of port 5 are port 5's.
+    EXPECT_EQ(std::string(text).rfind("\r\nLACP Port5 Rx: ", 0), 0u) << text;
+    lacpDebugEnable(SWITCH_CONSOLE, LACP_DEBUG_OPT_PACKET | LACP_DEBUG_OPT_STATE);
+    Receive(frame, LACP_PDU_SIZE, 5);
+    lacpDebugDisable(LACP_DEBUG_OPT_PACKET | LACP_DEBUG_OPT_STATE);
+    const std::string debug = Console();
+    EXPECT_NE(debug.find("\r\nLACP Port5 Rx: "), std::string::npos) << debug;
+    EXPECT_NE(debug.find("Port 5 Receive Machine nextState: Current"), std::string::npos) << debug;
+    EXPECT_EQ(debug.find("Port 4 "), std::string::npos) << debug;
 }
 
 }  // namespace
