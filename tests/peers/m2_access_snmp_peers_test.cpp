@@ -45,8 +45,9 @@ TEST_F(M2AccessSnmpPeersTest, SnmpgetReadsTheUptimeThroughTheForward)
     }
     const shellRunT get = Shell("snmpget -On -v2c -c public 127.0.0.1:" + port + " 1.3.6.1.2.1.1.3.0");
     EXPECT_EQ(get.status, 0) << get.output;
-    EXPECT_TRUE(std::regex_search(get.output, std::regex("^\\.1\\.3\\.6\\.1\\.2\\.1\\.1\\.3\\.0 = Timeticks: \\([0-9]+\\)")))
-        << get.output;
+    // net-snmp's first run on a machine prints a line of its own before the answer.
+    const std::regex uptime("^\\.1\\.3\\.6\\.1\\.2\\.1\\.1\\.3\\.0 = Timeticks: \\([0-9]+\\)", std::regex::multiline);
+    EXPECT_TRUE(std::regex_search(get.output, uptime)) << get.output;
     // Another community is not answered.
     const shellRunT wrong =
         Shell("snmpget -On -v2c -c private -t 1 -r 0 127.0.0.1:" + port + " 1.3.6.1.2.1.1.3.0");
@@ -62,8 +63,7 @@ TEST_F(M2AccessSnmpPeersTest, SnmpgetReadsTheUptimeThroughTheForward)
     const shellRunT v3 = Shell("snmpget -On -v3 -l authPriv -u u -a SHA -A authpass12 -x DES -X privpass12 127.0.0.1:" +
                                port + " 1.3.6.1.2.1.1.3.0");
     EXPECT_EQ(v3.status, 0) << v3.output;
-    EXPECT_TRUE(std::regex_search(v3.output, std::regex("^\\.1\\.3\\.6\\.1\\.2\\.1\\.1\\.3\\.0 = Timeticks: ")))
-        << v3.output;
+    EXPECT_TRUE(std::regex_search(v3.output, uptime)) << v3.output;
     PowerOff(console);
 }
 
