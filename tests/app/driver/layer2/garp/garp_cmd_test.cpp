@@ -197,6 +197,21 @@ TEST_F(GarpCmd, EnableChecksEveryPortBeforeEnablingAny)
     EXPECT_TRUE(Has(shown, "Info (1091275): GVRP instance for blue STP is already disabled.")) << shown;
     EXPECT_EQ(app_->enabled, 0u);
     EXPECT_TRUE(Has(Line("enable garp=gvrp stp=nosuch"), "Error (3091261)"));
+    // An MSTP tree's application (as MSTP registers it) waits for MSTP;
+    // its port is not checked either.
+    garpRegisterStp("MSTI1");
+    garpApplicationT *tree = garpAppFind("MSTI1");
+    ASSERT_NE(tree, nullptr);
+    garpPortRemove(second, Port(7));
+    garpPortAdd(tree, Port(7));
+    vlanAssignPortEnable(Port(7));
+    shown = Line("enable garp=gvrp");
+    EXPECT_TRUE(Has(shown, SUCCESS)) << shown;
+    EXPECT_FALSE(Has(shown, "3091285")) << shown;
+    EXPECT_EQ(tree->enabled, 0u);
+    EXPECT_EQ(app_->enabled, 1u);
+    vlanAssignPortDisable(Port(7));
+    garpGvrStpDestroy("MSTI1");
     // An instance whose application is gone.
     garpGvrStpDestroy("blue");
     shown = Line("enable garp=gvrp stp=blue");
