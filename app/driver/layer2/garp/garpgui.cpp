@@ -85,9 +85,21 @@ void applicationObject_f(const garpApplicationT *app)
     end_f();
 }
 
-void portObjects_f(const garpApplicationT *app)
+// The application's port records in port order.
+template <typename F>
+void eachPortInOrder_f(garpApplicationT *app, F f)
 {
-    garpEachPort(app->ports, [app](garpPortT *record) {
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (const garpPortT *record = garpPortRecord(app, port); record != nullptr)
+            f(record);
+    }
+}
+
+void portObjects_f(garpApplicationT *app)
+{
+    eachPortInOrder_f(app, [app](const garpPortT *record) {
         if (record->mode != GARP_MODE_NONE && record->mode != GARP_MODE_NORMAL)
             return;
         start_f(PAGE_PORTS);
