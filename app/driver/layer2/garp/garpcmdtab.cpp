@@ -3,6 +3,7 @@
 // GARP= under ENABLE, DISABLE, RESET, SET and SHOW.
 #include "garpcmd.h"
 #include "garpcmdint.h"
+#include "garptest.h"
 #include "swicmd.h"
 
 namespace {
@@ -97,6 +98,7 @@ constexpr utlCmdRecordT SET_TIMER_DEFAULT = rec(SET_TIMER_DEFAULT_PARAMS, garpCm
 constexpr utlCmdRecordT SHOW_STP = rec(STP_PARAMS, garpCmdShowStp);
 constexpr utlCmdRecordT SHOW_COUNTER = rec(SHOW_COUNTER_PARAMS, garpCmdShowCounter);
 constexpr utlCmdRecordT SHOW_DEBUG = rec(SHOW_DEBUG_PARAMS, garpCmdShowDebug);
+constexpr utlCmdRecordT SHOW_PCTEST = rec(garpCmdPctestParams_g, garpTestPostHandler);
 
 // A form with nothing after its keyword runs its handler on the record
 // the GARP value filled.
@@ -151,7 +153,7 @@ constexpr utlCmdEntryT SHOW_NEXT[] = {
     handler("\002DB", bare_f<garpCmdShowDb>),
     handler("\004MACHINE", bare_f<garpCmdShowMachine>),
     handler("\003GIP", bare_f<garpCmdShowGip>),
-
+    record("\002PCTEST", &SHOW_PCTEST),
     END,
 };
 

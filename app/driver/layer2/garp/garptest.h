@@ -44,7 +44,7 @@ struct garpTestRequestT {
     uint32_t testGiven, test;
     uint32_t valueGiven, value;
     uint32_t portGiven, portDisplay;
-    char event[35];  // empty when E was not given
+    char event[35];  // the E word, at most 34 characters; empty when E was not given
     uint32_t gmrp;
     uint32_t attach;
 };

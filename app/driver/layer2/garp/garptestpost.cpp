@@ -1,8 +1,11 @@
 // SHOW GARP PCTEST: the port and event of the request checked, then the
 // GMRP information, the VLAN attachments or one of the self tests.
+#include <cstring>
 #include <strings.h>
 
+#include "garpcmdint.h"
 #include "garptest.h"
+#include "user.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ void gmrpInformation_f(uint32_t out)
     utlPrint(out, "%r\r\n", '-', DASHES);
     utlPrint(out, " GMRP Creation %r %s\r\n", '.', 13, garpGmrpCreation_f != 0 ? "ENABLED" : "DISABLED");
     utlPrint(out, " Size of Database %r %u\r\n", '.', 10, GARP_GID_COUNT);
+    garpEachApp(garpGmrpApplicationList_f, [out](garpApplicationT *app) { garpShowApplication(app, out); });
 }
 
 void attachInformation_f(uint32_t out)
@@ -76,5 +80,27 @@ uint32_t garpTestPostRun(uint32_t out, const garpTestRequestT *request)
         return 1;
     }
     garpTestDispatch(test, value, port, event);
+    return 1;
+}
+
+int32_t garpTestPostHandler(cmdContextT *context, const utlCmdRecordT *)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    const garpCmdParamsT *params = garpCmdParams(context);
+    garpTestRequestT request{};
+    request.testGiven = garpCmdGiven(params, GARP_ITEM_PCTEST) ? 1 : 0;
+    request.test = garpCmdValue(params, GARP_ITEM_PCTEST);
+    request.valueGiven = garpCmdGiven(params, GARP_ITEM_V) ? 1 : 0;
+    request.value = garpCmdValue(params, GARP_ITEM_V);
+    request.portGiven = garpCmdGiven(params, GARP_ITEM_P) ? 1 : 0;
+    request.portDisplay = garpCmdValue(params, GARP_ITEM_P);
+    if (garpCmdGiven(params, GARP_ITEM_E)) {
+        static_assert(sizeof request.event == sizeof params->event);
+        std::memcpy(request.event, params->event, sizeof request.event);
+    }
+    request.gmrp = garpCmdGiven(params, GARP_ITEM_GMRP) ? 1 : 0;
+    request.attach = garpCmdGiven(params, GARP_ITEM_ATTACH) ? 1 : 0;
+    garpTestPostRun(context->handle, &request);
     return 1;
 }

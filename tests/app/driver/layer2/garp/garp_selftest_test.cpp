@@ -9,13 +9,29 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cmd.h"
 #include "garp_unit.h"
 #include "garptest.h"
+#include "utlcmd.h"
 
 namespace {
 
 class GarpSelfTest : public garpUnitTest {
 protected:
+    // Runs a command line as the console does; what it printed.
+    static std::string Line(std::string line)
+    {
+        line += "\r";
+        cmdContextT context{};
+        context.line = line.data();
+        context.lineLimit = line.data() + line.size();
+        context.handle = SWITCH_CONSOLE;
+        context.privilege = 2;
+        context.mode = CMD_MODE_EXECUTE;
+        utlCmdItemT item{};
+        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
+        return Console();
+    }
     // The applications of the list, in order.
     static std::vector<garpApplicationT *> Apps()
     {
@@ -306,6 +322,59 @@ TEST_F(GarpSelfTest, GmrpAndAttachmentInformation)
     EXPECT_EQ(Console(), "\r\n GARP Attachment Information\r\n" + std::string(75, '-') +
                              "\r\n\r\n Attachment VID ............ 1\r\n Attachment ProtocolId ..... " +
                              std::to_string(one->slot) + "\r\n\r\n");
+}
+
+static size_t Count(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(GarpSelfTest, ShowGarpPctestAtTheCommandLine)
+{
+    Enable();
+    const std::string pdu = Line("show garp=gvrp pctest=2");
+    EXPECT_EQ(Count(pdu, "\r\nFormat = BAD\r\n"), 6u);
+    EXPECT_EQ(Count(pdu, "\r\nFormat = GOOD. Reading attributes from PDU ...\r\n"), 7u);
+    // Parameters in any order, the event word in any letter case.
+    Line("show garp pctest e=JI p=3 v=42");
+    ASSERT_TRUE(Known(42));
+    EXPECT_EQ(Machine(3, 42).registrar, GARP_REG_IN);
+    EXPECT_EQ(Line("show garp pctest p=99"), "garpTestPostHandler: Port 99 is not installed\r\n");
+    const std::string gvd = Line("show garp pctest=3 e=" + std::string(34, 'x'));
+    EXPECT_EQ(gvd.find("garpTestPostHandler: Event " + std::string(34, 'x') +
+                       " is not valid; default is JoinEmpty\r\n"),
+              0u);
+    EXPECT_NE(gvd.find("Reorganising arrays, GVD"), std::string::npos);
+    // GMRP comes before ATTACH; neither runs a test.
+    const std::string gmrp = Line("show garp pctest=2 attach gmrp");
+    EXPECT_EQ(gmrp.find("\r\n GARP Information\r\n"), 0u) << gmrp;
+    EXPECT_EQ(gmrp.find("Attachment"), std::string::npos);
+    EXPECT_EQ(gmrp.find("Case 1:"), std::string::npos);
+    EXPECT_NE(Line("show garp pctest attach").find(" Attachment VID ............ 1\r\n"), std::string::npos);
+}
+
+TEST_F(GarpSelfTest, ShowGarpPctestRefusesBadParametersAndRunsNothing)
+{
+    Enable();
+    const struct {
+        std::string line;
+        const char *error;
+    } cases[] = {
+        // An event word longer than its 34-character field.
+        {"show garp pctest e=" + std::string(35, 'x'), "Error (3091256): Parameter E, too long."},
+        {"show garp pctest v=1", "Error (3091016)"},
+        {"show garp pctest e=ji e=je", "Error (3091000)"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = Line(c.line);
+        EXPECT_NE(text.find(c.error), std::string::npos) << c.line << ": " << text;
+        EXPECT_EQ(text.find("Sending GARP PDU"), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(app_->counters.rxTotal, 0u);
+    EXPECT_FALSE(Known(42));
 }
 
 TEST_F(GarpSelfTest, OtherTestNumbersRunNothing)
