@@ -6,6 +6,7 @@
 #include "cmd.h"
 #include "ethcmd.h"
 #include "garp.h"
+#include "garpcmd.h"
 #include "gui.h"
 #include "hostrec.h"
 #include "ipg.h"
@@ -437,7 +438,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
-    /*  91 */ {garpModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  91 */ {garpModuleInit, nullptr, garpConfigWrite, nullptr, nullptr, nullptr},
     /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},
