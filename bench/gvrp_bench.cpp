@@ -9,7 +9,7 @@
 // itself takes to run the same script; the ratio of the two. One run,
 // reported, never checked.
 //
-//   gvrp_bench [--benchmark_min_time=0.2]
+//   gvrp_bench [--benchmark_min_time=0.2] [--no-chain]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -53,8 +53,22 @@ public:
             if (record == nullptr)
                 return false;
             records_.push_back(record);
+            // VLAN 1 went out with the first declarations: every machine is
+            // made a very anxious member again, so all 100 are sent.
+            for (uint32_t index = 0; index < app_->gvd.count; ++index)
+                record->machines[index].applicant = GARP_APP_VA;
             saved_.emplace_back(std::begin(record->machines), std::end(record->machines));
         }
+        // One scan as measured: every port sends one PDU declaring all 100
+        // attributes.
+        Rearm();
+        Scan();
+        const std::vector<sentT> sent = Sent();
+        if (sent.size() != PORTS)
+            return false;
+        for (const sentT &s : sent)
+            if (Declared(s.frame) != LAST_VID)
+                return false;
         return !::testing::Test::HasFailure();
     }
     void Stop()
@@ -75,7 +89,7 @@ public:
             record->lastTransmitted = GARP_GID_NONE;
         }
     }
-    // One join-timer expiry on every port; the messages they sent.
+    // One join-timer expiry on every port; the PDUs they sent.
     uint64_t Scan()
     {
         for (garpPortT *record : records_)
@@ -83,6 +97,19 @@ public:
         return records_.size();
     }
     static size_t Drain() { return Sent().size(); }
+    // The attributes of type 1 and length 4 in a PDU as the unit sent it (tagged).
+    static uint32_t Declared(const std::vector<uint8_t> &frame)
+    {
+        uint32_t count = 0;
+        size_t at = GARP_PDU_HEADER;
+        while (at + 1 < frame.size() && frame[at] != 0) {
+            const size_t length = frame[at + 1];
+            if (frame[at] == 1 && length == 4)
+                ++count;
+            at += 2 + length;  // type, the attribute, the end mark
+        }
+        return count;
+    }
 
     std::vector<garpPortT *> records_;
     std::vector<std::vector<garpGidMachineT>> saved_;
@@ -180,8 +207,10 @@ int Chain(uint32_t last)
             const uint32_t held = Learnt(last);
             // C runs the same script itself once A's VLANs are gone from it
             // and its GVRP is off (no dynamic VLAN stands in the way).
-            for (uint32_t vid = FIRST_VID; vid <= last; ++vid)
-                Console(A, "destroy vlan=" + std::to_string(vid));
+            for (uint32_t vid = FIRST_VID; vid <= last; ++vid) {
+                Console(A, "delete vlan=" + std::to_string(vid) + " port=2");
+                Console(A, "destroy vlan=v" + std::to_string(vid));
+            }
             const bool gone = StpWaitFor([&]() { return Learnt(last) == 0; }, std::chrono::seconds(120));
             Console(C, "disable garp=gvrp");
             const double own = gone ? ScriptRun(C) : -1;
@@ -207,6 +236,7 @@ int Chain(uint32_t last)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    const bool chain = !(argc > 1 && std::string(argv[1]) == "--no-chain");
     {
         scanUnitT unit;
         scan_f = &unit;
@@ -219,5 +249,5 @@ int main(int argc, char **argv)
         scan_f = nullptr;
     }
     benchmark::Shutdown();
-    return Chain(LAST_VID);
+    return chain ? Chain(LAST_VID) : 0;
 }

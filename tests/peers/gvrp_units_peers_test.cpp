@@ -188,7 +188,7 @@ TEST_F(GvrpUnitsPeersTest, VlansOfOneUnitReachTheChainAndLeaveWithTheirSourceAnd
     ASSERT_EQ(decoded.size(), frames.size());
     bool decoded20 = false;
     for (const std::string &line : decoded) {
-        EXPECT_EQ(line.rfind("01:80:c2:00:00:21\t0x42\t0x42\t0x03\t0x0001\t", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("01:80:c2:00:00:21\t0x42\t0x42\t0x0003\t0x0001\t", 0), 0u) << line;
         decoded20 = decoded20 || FrontHostsHas(line, "\t20") || FrontHostsHas(line, ",20");
     }
     EXPECT_TRUE(decoded20) << decoded.front();
@@ -203,6 +203,7 @@ TEST_F(GvrpUnitsPeersTest, VlansOfOneUnitReachTheChainAndLeaveWithTheirSourceAnd
     EXPECT_TRUE(LearntWithin(C, 20, "1"));
 
     // Destroyed on A: B and C remove the port and destroy "gvrp20" after the leave steps.
+    ASSERT_TRUE(Ok(A, "delete vlan=20 port=2"));
     ASSERT_TRUE(Ok(A, "destroy vlan=v20"));
     EXPECT_TRUE(GoneWithin(B, 20));
     EXPECT_TRUE(GoneWithin(C, 20));
@@ -225,6 +226,7 @@ TEST_F(GvrpUnitsPeersTest, VlansOfOneUnitReachTheChainAndLeaveWithTheirSourceAnd
     ASSERT_TRUE(PortForwards(B, 2));
     EXPECT_TRUE(LearntWithin(C, 30, "1"));
     ASSERT_TRUE(Ok(B, "disable stp=default"));
+    EXPECT_TRUE(Ok(A, "delete vlan=30 port=2"));
     EXPECT_TRUE(Ok(A, "destroy vlan=v30"));
 }
 
