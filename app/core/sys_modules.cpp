@@ -6,6 +6,8 @@
 #include "cmd.h"
 #include "ethcmd.h"
 #include "garp.h"
+#include "garpcmd.h"
+#include "garpgui.h"
 #include "gui.h"
 #include "hostrec.h"
 #include "ipg.h"
@@ -437,7 +439,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
-    /*  91 */ {garpModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  91 */ {garpModuleInit, nullptr, garpConfigWrite, nullptr, nullptr, garpGuiPage},
     /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
     /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  94 */ {},

@@ -7,6 +7,7 @@
 #include "classcmd.h"
 #include "edit.h"
 #include "ethcmd.h"
+#include "garpcmd.h"
 #include "ipgcmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
@@ -75,6 +76,7 @@ constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
+constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
 constexpr uint8_t ZOLT_f = 136;
@@ -238,6 +240,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Disable an asyn port", &asynDisableRecord_g},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
+    {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f, "Disable GVRP, GIP or debugging",
+     &garpCmdDisableValue_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Stop generating link up/down traps for the specified interface", &intDisableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -274,6 +278,8 @@ const utlCmdEntryT disableTable_f[] = {
 
 const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
+    {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
+     "Enable GVRP, which creates VLANs dynamically, or GIP or debugging", &garpCmdEnableValue_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Start generating link up/down traps for the specified interface", &intEnableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -347,6 +353,8 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset the specified Ethernet interface or clear status counters", &ethResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
      &redirResetRecord_g},
+    {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
+     "Reset GARP counters and dynamically learnt information", &garpCmdResetValue_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Reset the counters for the interface specified or all interfaces", &intResetRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -385,6 +393,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f, "Impose a maximum bandwidth limit or set the link speed",
      &ethSetRecord_g},
+    {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
+     "Set the port parameters or timeout values of a GARP application", &garpCmdSetValue_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -493,6 +503,8 @@ const utlCmdEntryT showTable_f[] = {
      &fileShowRecord_g},
     {"\003FLASH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f, "Display Flash file system information",
      fileShowFlashCmd},
+    {"\004GARP", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
+     "Display Generic Attribute Registration Protocol information", &garpCmdShowValue_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, INSTALL_f, "Display the system install information",
      installShowCmd},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,

@@ -225,7 +225,7 @@ uint32_t vlanAssignPortCheckEnable(absPortNumT port, uint32_t out)
         return refused_f(port, out, "in a VLAN that is not port classification");
     if (switchPortIsMirrorPort(port) != 0)
         return refused_f(port, out, "a mirror port");
-    if (garpPortIsGvrpEnabled(port) != 0)
+    if (garpPortGvrpEnabledGet(port) != 0)
         return refused_f(port, out, "enabled for GVRP");
     return 1;
 }

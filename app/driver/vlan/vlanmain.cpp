@@ -181,7 +181,7 @@ void vlanDestroy(vlanRecordT *vlan)
 {
     const vlanKeyT key = vlanKeyOf(vlan);
     stpVlanDestroyed(vlan->stpName, &key);
-    garpDeregisterVlan(&key);
+    garpVlanDeregister(&key);
     igmpSnoopVlanDestroy(vlan);
     mldSnoopVlanDestroy(vlan);
     vlanTable_g[vlan->vid] = nullptr;

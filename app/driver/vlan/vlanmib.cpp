@@ -386,7 +386,10 @@ uint32_t portVlan_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uin
         mibValueInteger(value, SNMP_TYPE_INTEGER, switchPortGetIngressFilter(port) != 0 ? 1 : 2);
         break;
     case T_PORT_GVRP:
-        mibValueInteger(value, SNMP_TYPE_INTEGER, garpPortIsGvrpEnabled(port) != 0 ? 1 : 2);
+        // GARP's status is 0 where GVRP runs on the port (mode NORMAL in an
+        // enabled application), which the object calls enabled (1); every
+        // other status is disabled (2).
+        mibValueInteger(value, SNMP_TYPE_INTEGER, garpPortStatusGet(port) == 0 ? 1 : 2);
         break;
     case T_GVRP_FAILED:
         mibValueInteger(value, SNMP_TYPE_COUNTER32, garpPortFailedRegistrationsGet(port));
@@ -564,7 +567,8 @@ uint32_t vlanMibPortSet(absPortNumT port, uint32_t column, uint32_t value, uint3
         switchPortSetIngressFilter(port, on ? 1 : 0, 0, 1);
         break;
     case VLAN_MIB_GVRP_STATUS:
-        garpPortGvrpStatusSet(port, on ? 1 : 0);
+        // Enabled (1) makes the port's mode NORMAL, disabled (2) NONE.
+        garpPortModeSet(port, on ? 1 : 0);
         break;
     default:
         return SNMP_ERR_GEN;

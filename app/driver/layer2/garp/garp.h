@@ -36,16 +36,26 @@ void garpStpDeregisterAttribute(const char *stpName, uint32_t vid, const switchP
 // The VLAN layer's calls: GARP attaches to each VLAN; ports follow the
 // instance's VLAN memberships (register 1 also registers the VID statically).
 void garpRegisterVlan(const vlanKeyT *key);
-void garpDeregisterVlan(const vlanKeyT *key);
+void garpVlanDeregister(const vlanKeyT *key);
 void garpAddVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports, uint32_t registerVid);
 void garpDeleteVlanPorts(uint32_t vid, const char *stpName, const switchPortMapT *ports);
 void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switchPortMapT *ports);
 
-// GVRP on a port as the VLAN MIB sets it: enable (1) or disable (0); 1 while enabled.
-void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable);
-uint32_t garpPortIsGvrpEnabled(absPortNumT port);
+// Per-port facts, over the applications in list order: 1 while some
+// enabled application has the port; the port's status in the first
+// application that has it (0 mode NORMAL in an enabled application, else 1,
+// and 1 when none has it); the mode in every application that has it
+// (value 1 NORMAL, 0 NONE, any other value changes nothing).
+uint32_t garpPortGvrpEnabledGet(absPortNumT port);
+uint32_t garpPortStatusGet(absPortNumT port);
+void garpPortModeSet(absPortNumT port, uint32_t value);
 // The port's failures in the first application that has it (0 when none),
 // and the source MAC of the last GARP PDU received on it (the last
 // application in list order that has the port; untouched when none has it).
 uint32_t garpPortFailedRegistrationsGet(absPortNumT port);
 void garpPortLastPduOriginGet(absPortNumT port, uint8_t mac[6]);
+
+// The chip layer's call after a port's link changed (after spanning tree,
+// link aggregation and ring protection): on link down the registrations
+// learnt on the port leave at once; fixed ones stay.
+void garpPortLinkStateChanged(absPortNumT port, uint32_t up);

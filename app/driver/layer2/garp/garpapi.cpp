@@ -1,6 +1,6 @@
 // The glue the spanning tree and the VLAN layer call: GVRP applications
-// follow the instances, their ports the instances' VLAN memberships, GARP
-// attaches to every VLAN, and the VLAN MIB reads per-port facts.
+// follow the instances, their ports the instances' VLAN memberships, and
+// GARP attaches to every VLAN.
 #include <cstring>
 
 #include "garpint.h"
@@ -27,9 +27,6 @@ void eachMapPort_f(const switchPortMapT *ports, F f)
             f(port);
     }
 }
-
-// The ports GVRP is enabled on as the VLAN MIB set them.
-switchPortMapT gvrpPorts_f{};
 
 }  // namespace
 
@@ -149,7 +146,7 @@ void garpRegisterVlan(const vlanKeyT *key)
     vlanMulticastAddressAdd(garpGvrpAddress, vid);
 }
 
-void garpDeregisterVlan(const vlanKeyT *key)
+void garpVlanDeregister(const vlanKeyT *key)
 {
     if (garpVlanAttachList_f == nullptr)
         return;
@@ -188,38 +185,4 @@ void garpVlanDeregisterAttribute(uint32_t vid, const char *stpName, const switch
     trace_f("\r\ngarpVlanDeregisterAttribute: begin\r\n");
     garpStpDeregisterAttribute(stpName, vid, ports);
     trace_f("\r\ngarpVlanDeregisterAttribute: end\r\n");
-}
-
-void garpPortGvrpStatusSet(absPortNumT port, uint32_t enable)
-{
-    if (enable != 0)
-        switchPortMapAddPort(&gvrpPorts_f, port);
-    else
-        switchPortMapRemovePort(&gvrpPorts_f, port);
-}
-
-uint32_t garpPortIsGvrpEnabled(absPortNumT port)
-{
-    return switchPortMapIsMember(&gvrpPorts_f, port) != 0 ? 1 : 0;
-}
-
-uint32_t garpPortFailedRegistrationsGet(absPortNumT port)
-{
-    uint32_t failures = 0;
-    bool found = false;
-    garpEachApp(garpApplicationList_f, [&](garpApplicationT *app) {
-        if (garpPortT *record = garpPortRecord(app, port); record != nullptr && !found) {
-            failures = record->failures;
-            found = true;
-        }
-    });
-    return failures;
-}
-
-void garpPortLastPduOriginGet(absPortNumT port, uint8_t mac[6])
-{
-    garpEachApp(garpApplicationList_f, [&](garpApplicationT *app) {
-        if (garpPortT *record = garpPortRecord(app, port); record != nullptr)
-            std::memcpy(mac, record->lastPduOrigin, 6);
-    });
 }

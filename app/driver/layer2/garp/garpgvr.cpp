@@ -50,12 +50,10 @@ void printPduValue_f(uint32_t out, uint32_t length, const uint8_t *value)
 
 }  // namespace
 
-// Join and leave indications belong to the VLAN side of GVRP: until a
-// kind sets them, registrations change no VLAN.
 const garpAppCallbacksT garpGvrCallbacks = {
-    nullptr,         nullptr,        nullptr,          nullptr,           garpGvrTx,
-    garpGvrRcvPdu,   nullptr,        nullptr,          printAttribute_f,  printPduValue_f,
-    garpGvrReset,    garpGvrReorganise,
+    garpGvrJoinIndication, garpGvrLeaveIndication, nullptr,         nullptr,          garpGvrTx,
+    garpGvrRcvPdu,         nullptr,                nullptr,         printAttribute_f, printPduValue_f,
+    garpGvrReset,          garpGvrReorganise,
 };
 
 void garpGvrRcvMsg(garpApplicationT *app, garpPortT *port, const garpMsgT *msg)

@@ -369,6 +369,10 @@ uint32_t garpGvdReorganise(garpGvdT *gvd, const uint8_t kept[GARP_GID_COUNT]);
 
 extern const garpAppCallbacksT garpGvrCallbacks;
 void garpGvrRcvMsg(garpApplicationT *app, garpPortT *port, const garpMsgT *msg);
+// A VID registered on the port: its VLAN (learnt when none exists) gains the port tagged.
+void garpGvrJoinIndication(void *context, garpPortT *port, uint32_t index);
+// The VID's registration left the port: the port leaves the VLAN, a learnt VLAN left empty goes.
+void garpGvrLeaveIndication(void *context, garpPortT *port, uint32_t index, uint32_t fromReset);
 void garpGvrRegisterVlanAttribute(garpApplicationT *app, uint32_t vid, absPortNumT port);
 void garpGvrDeregisterVlanAttribute(garpApplicationT *app, uint32_t vid, absPortNumT port);
 void garpGvrReset(void *context);

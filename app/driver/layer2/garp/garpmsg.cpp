@@ -1,7 +1,9 @@
-// The module's numbered messages (256 to 287), printed under module 91.
+// The module's numbered messages (256 to 287), printed under module 91,
+// and the helpers the commands print them with.
 #include <array>
 #include <cstdarg>
 
+#include "garpcmdint.h"
 #include "garpint.h"
 #include "utlmsg.h"
 
@@ -55,4 +57,27 @@ void garpMsg(uint32_t out, uint32_t severity, uint32_t number, ...)
     va_start(arguments, number);
     utlMsgPrintV(static_cast<utlPrintHandleT>(out), utlMsgCodeMake(severity, GARP_MODULE_ID, number), arguments);
     va_end(arguments);
+}
+
+int32_t garpCmdError(const cmdContextT *context, uint32_t number, ...)
+{
+    va_list arguments;
+    va_start(arguments, number);
+    utlMsgPrintV(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, GARP_MODULE_ID, number), arguments);
+    va_end(arguments);
+    return 0;
+}
+
+void garpCmdInfo(const cmdContextT *context, uint32_t number, ...)
+{
+    va_list arguments;
+    va_start(arguments, number);
+    utlMsgPrintV(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, GARP_MODULE_ID, number), arguments);
+    va_end(arguments);
+}
+
+int32_t garpCmdSuccess(const cmdContextT *context)
+{
+    garpCmdInfo(context, GARP_CMSG_SUCCESS);
+    return 1;
 }

@@ -125,7 +125,7 @@ uint32_t zoltRingPortsCheck(utlPrintHandleT handle, absPortNumT port0, absPortNu
             user = "enabled by LACP";
         else if (stpPortActiveAnywhere(cursor) != 0)
             user = "enabled by spanning tree protocol";
-        else if (garpPortIsGvrpEnabled(cursor) != 0)
+        else if (garpPortGvrpEnabledGet(cursor) != 0)
             user = "enabled by GVRP";
         if (user != nullptr)
             return zoltMsgError(handle, MSG_PORT_IN_USE, switchPortGetDisplayNum(cursor), user);

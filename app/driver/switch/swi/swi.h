@@ -591,6 +591,10 @@ struct switchPortMapValueT {
 };
 inline constexpr uint32_t SWITCH_PORT_VALUE_NONE = 99;
 uint32_t switchMakePortValueString(const switchPortMapValueT *const values[5], char *text, uint32_t size);
+// The maps of a 0/1/9 value list: out1 and out9 copies of the given maps,
+// out0 every present port (scope 3) in neither of them.
+uint32_t switchPortMapsForValueString(const switchPortMapT *value1, const switchPortMapT *value9,
+                                      switchPortMapT *out0, switchPortMapT *out1, switchPortMapT *out9);
 
 // ---------------------------------------------------------------- settings
 

@@ -269,6 +269,9 @@ uint32_t switchUnitGetLowestPort(uint32_t index, uint32_t *port);
 uint32_t switchMultiInstanceModeGet();
 uint32_t switchPortsCanBeAbsent();
 uint32_t switchReservedFeatureGet();
+// The hardware-variant query: non-zero on a chip that needs a static entry
+// to trap the GVRP address; this chip layer traps it itself (0).
+uint32_t switchChipVariantCheck();
 uint32_t switchGetMtu();
 // The ports of scope 2 in the map, and among them those down or disabled.
 void switchPortMapCountDown(const switchPortMapT *map, uint32_t *count, uint32_t *down);

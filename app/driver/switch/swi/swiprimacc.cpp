@@ -80,6 +80,11 @@ uint32_t switchReservedFeatureGet()
     return 0;
 }
 
+uint32_t switchChipVariantCheck()
+{
+    return 0;
+}
+
 uint32_t switchGetMtu()
 {
     return SWITCH_MTU;

@@ -1,6 +1,7 @@
 // The port update after a link change and the link poll of slot 41.
 #include "swmxport.h"
 
+#include "garp.h"
 #include "if_table.h"
 #include "ipgarp.h"
 #include "lacp.h"
@@ -84,6 +85,7 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     stpPortLinkStateChanged(port->absPort, 0);
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 0);
     zoltApiLinkUpDown(port->absPort, 0);
+    garpPortLinkStateChanged(port->absPort, 0);
     triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
 }
 
@@ -104,6 +106,7 @@ void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
     lacpApiLinkUpdateSpeed(port->instIndex, port->absPort & PORT_NUMBER_MASK, linkMode_f(port));
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 1);
     zoltApiLinkUpDown(port->absPort, 1);
+    garpPortLinkStateChanged(port->absPort, 1);
     triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
 }
 

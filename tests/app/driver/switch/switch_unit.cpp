@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "cmd_driver.h"
-#include "garp.h"
+#include "garpint.h"
 #include "if_table.h"
 #include "mono.h"
 #include "os.h"
 #include "shim_board_info.h"
 #include "shim_file.h"
 #include "stp.h"
+#include "stpint.h"
 #include "utlprint.h"
 
 fakeDriverT fake_g;
@@ -224,10 +225,23 @@ void switchUnitTest::TearDown()
             }
         }
     }
+    // Spanning tree's queue too: the next boot initialises it again, which
+    // must not happen while its running timers keep it on the tick ring.
     for (utlTimerQueueT *queue : {&switchLostTxQueue_g, &switchLinkUpdateQueue_g, &switchCountersQueue_g,
-                                  &switchDebugQueue_g}) {
+                                  &switchDebugQueue_g, &stpTimerQueue_g}) {
         if (queue->tag != 0)
             utlTimerQueueDestroy(queue);
+    }
+    // A booted GARP stops with the unit: its timers end and the switch layer
+    // of the next test that does not boot it finds no GARP.
+    if (switchUnitBootsGarp_g) {
+        for (utlTimerQueueT *queue : {&garpPortTimerQueue_f, &garpDebugTimerQueue_f}) {
+            if (queue->tag != 0)
+                utlTimerQueueDestroy(queue);
+        }
+        garpApplicationList_f = nullptr;
+        garpGmrpApplicationList_f = nullptr;
+        garpVlanAttachList_f = nullptr;
     }
     switchConfigClear();
     switchWork_g = 0;

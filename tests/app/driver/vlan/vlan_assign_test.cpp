@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cmd_driver.h"
+#include "garpint.h"
 #include "layer2.h"
 #include "vlan_cmd_fixture.h"
 
@@ -15,11 +16,25 @@ namespace {
 
 class VlanAssign : public vlanCmdFixture {
 protected:
+    void SetUp() override
+    {
+        switchUnitBootsGarp_g = true;
+        vlanCmdFixture::SetUp();
+    }
     void TearDown() override
     {
-        for (uint32_t display = 1; display <= 24; ++display)
-            garpPortGvrpStatusSet(Port(display), 0);
         vlanCmdFixture::TearDown();
+        switchUnitBootsGarp_g = false;
+    }
+    // GVRP enabled on the port alone: an enabled application of its own.
+    static void GvrpOn(uint32_t display)
+    {
+        const std::string name = "gv" + std::to_string(display);
+        garpRegisterStp(name.c_str());
+        switchPortMapT ports{};
+        switchPortMapAddPort(&ports, Port(display));
+        garpAddVlanPorts(1, name.c_str(), &ports, 0);
+        garpAppEnable(garpAppFind(name.c_str()), 0);
     }
     static std::string Collected()
     {
@@ -42,7 +57,7 @@ TEST_F(VlanAssign, OnlyAPortUntaggedInOnePortClassifiedVlanMayBeEnabled)
     Ok("add vlan=20 port=6");
     Ok("add vlan=20 protocol=ip");
     switchPortGet(Port(8))->mirrorPortFlag = 1;
-    garpPortGvrpStatusSet(Port(9), 1);
+    GvrpOn(9);
 
     const struct {
         uint32_t port;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "garpint.h"
 #include "snmp_mib.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
@@ -18,6 +19,16 @@ namespace {
 
 class VlanMib : public vlanCmdFixture {
 protected:
+    void SetUp() override
+    {
+        switchUnitBootsGarp_g = true;
+        vlanCmdFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        vlanCmdFixture::TearDown();
+        switchUnitBootsGarp_g = false;
+    }
     static uint32_t Get(std::initializer_list<uint32_t> oid)
     {
         snmpOidT name{};
@@ -215,12 +226,20 @@ TEST_F(VlanMib, ThePortColumnsSetFramesFilteringAndGvrp)
     EXPECT_EQ(SetValue({4, 5, 1, 3, 5}, Integer(2)), 12u);
     EXPECT_NE(switchPortGetIngressFilter(Port(5)), 0u);
 
-    EXPECT_EQ(SetValue({4, 5, 1, 4, 6}, Integer(1)), SNMP_ERR_NONE);
+    // GVRP status: enabled (1) while the port's mode is NORMAL in an enabled
+    // application; disabled (2) sets the mode NONE and enabled NORMAL again.
+    Next({1, 3, 6, 1, 2, 1, 17, 7, 1, 4, 5, 1, 4, 5}, &value);
+    EXPECT_EQ(value.u.integer, 2);
+    garpAppEnable(garpAppFind("default"), 0);
     Next({1, 3, 6, 1, 2, 1, 17, 7, 1, 4, 5, 1, 4, 5}, &value);
     EXPECT_EQ(value.u.integer, 1);
     EXPECT_EQ(SetValue({4, 5, 1, 4, 6}, Integer(2)), SNMP_ERR_NONE);
     Next({1, 3, 6, 1, 2, 1, 17, 7, 1, 4, 5, 1, 4, 5}, &value);
     EXPECT_EQ(value.u.integer, 2);
+    EXPECT_EQ(garpPortRecord(garpAppFind("default"), Port(6))->mode, GARP_MODE_NONE);
+    EXPECT_EQ(SetValue({4, 5, 1, 4, 6}, Integer(1)), SNMP_ERR_NONE);
+    Next({1, 3, 6, 1, 2, 1, 17, 7, 1, 4, 5, 1, 4, 5}, &value);
+    EXPECT_EQ(value.u.integer, 1);
     // The read-only columns refuse sets; a port beyond the last has no row.
     EXPECT_NE(SetValue({4, 5, 1, 5, 6}, Integer(1)), SNMP_ERR_NONE);
     EXPECT_NE(SetValue({4, 5, 1, 2, 25}, Integer(1)), SNMP_ERR_NONE);

@@ -1,6 +1,7 @@
 // Ring protection domains: their tables, enabling and disabling, the data
 // VLANs on blocked ring ports, the checks a new domain passes, the queries
 // the other layers ask and link events.
+#include "garpint.h"
 #include "lacpint.h"
 #include "layer2.h"
 #include "stp.h"
@@ -20,6 +21,7 @@ protected:
             port->trunk = nullptr;
         }
         zoltUnitTest::TearDown();
+        switchUnitBootsGarp_g = false;
     }
     // Ports as members of one trunk group the switch layer knows only by
     // their records.
@@ -35,6 +37,7 @@ protected:
     }
     void SetUp() override
     {
+        switchUnitBootsGarp_g = true;
         zoltUnitTest::SetUp();
         // The arguments of the refusals, while the module's own texts are not installed.
         if (utlMsgModuleTables_g[ZOLT_MODULE_ID].empty()) {
@@ -249,12 +252,13 @@ TEST_F(ZoltDomain, ARingPortMayNotBeUsedByLacpSpanningTreeOrGvrp)
     EXPECT_NE(text.find("enabled by LACP"), std::string::npos) << text;
     lacpMainLacpDisable(0);
 
-    garpPortGvrpStatusSet(Port(1), 1);
+    garpApplicationT *gvrp = garpAppFind("default");
+    garpAppEnable(gvrp, 0);
     Console();
     EXPECT_EQ(zoltRingPortsCheck(SWITCH_CONSOLE, Port(1), Port(2)), 0u);
     text = Console();
     EXPECT_NE(text.find("enabled by GVRP"), std::string::npos) << text;
-    garpPortGvrpStatusSet(Port(1), 0);
+    garpAppDisable(gvrp, 0);
 
     stpInstanceEnable(stpDefaultInstance_g, 0);
     ASSERT_EQ(stpPortActiveAnywhere(Port(2)), 1u);
