@@ -32,7 +32,7 @@ void portList_f(uint32_t out, const char *label, uint32_t dots, const switchPort
     char text[SWITCH_PORT_STRING_LIMIT];
     text[0] = '\0';
     switchMakePortString(ports, text, sizeof text);
-    utlPrint(out, label, ' ', static_cast<int32_t>(dots), text);
+    utlPrint(out, label, '.', static_cast<int32_t>(dots), text);
 }
 
 // True when some port has the index in another state than idle (or
