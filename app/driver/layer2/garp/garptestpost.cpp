@@ -1,11 +1,11 @@
 // SHOW GARP PCTEST: the port and event of the request checked, then the
 // GMRP information, the VLAN attachments or one of the self tests.
 #include <cstring>
-#include <strings.h>
 
 #include "garpcmdint.h"
 #include "garptest.h"
 #include "user.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ uint32_t event_f(uint32_t out, const char *word)
     if (word[0] == '\0')
         return GARP_PDU_JOIN_EMPTY;
     for (const eventWordT &entry : EVENT_WORDS) {
-        if (strcasecmp(entry.word, word) == 0)
+        if (utlStringCaseCompare(entry.word, word) == 0)
             return entry.event;
     }
     utlPrint(out, "garpTestPostHandler: Event %s is not valid; default is JoinEmpty\r\n", word);

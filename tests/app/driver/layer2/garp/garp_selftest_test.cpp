@@ -281,7 +281,8 @@ TEST_F(GarpSelfTest, GidReorganisationRunsOnAPrivateApplication)
     const std::vector<garpApplicationT *> before = Apps();
     garpTestDispatch(GARP_TEST_GID, 0, 0, 0);
     const std::string text = Console();
-    EXPECT_EQ(text.find("\r\n\r\nReorganising arrays, GID\r\n========================\r\nOriginal Gid\r\n------------\r\n"
+    EXPECT_EQ(text.find("\r\n\r\nReorganising arrays, GID\r\n========================\r\n"
+                        "Original Gid\r\n------------\r\n"
                         "  Port | GID Index  |  App   Reg\r\n  ------------------------------\r\n"
                         "    1  |     0      |  Lo    Mt \r\n"),
               0u)
@@ -324,7 +325,7 @@ TEST_F(GarpSelfTest, GmrpAndAttachmentInformation)
                              std::to_string(one->slot) + "\r\n\r\n");
 }
 
-static size_t Count(const std::string &text, const std::string &part)
+size_t Count(const std::string &text, const std::string &part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
