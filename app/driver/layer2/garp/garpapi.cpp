@@ -60,8 +60,10 @@ void garpGvrStpDestroy(const char *stpName)
 void garpGvrStpDisable(const char *stpName)
 {
     garpApplicationT *app = garpAppFind(stpName);
-    if (app != nullptr && app->enabled != 0)
-        garpAppDisable(app, 0);
+    if (app == nullptr || app->enabled == 0)
+        return;
+    garpAppDisable(app, 0);
+    garpGvrpTrapUpdate(0, GARP_KIND_GVRP);
 }
 
 void garpGvrStpMovePorts(const char *fromStp, const char *toStp, const switchPortMapT *removed,
@@ -86,11 +88,12 @@ void garpPortStpStatus(const char *stpName, absPortNumT port, uint32_t forwardin
     if (record == nullptr)
         return;
     if (forwarding == 1) {
-        garpTrace(record, "\r\ngarpPortStpStatus: GVRP = %s, Port %P -> STP FORWARDING\r\n", app->stpName, port);
+        garpTrace(record, "\r\ngarpPortStpStatus: GVRP = %s, Port %P -> STP FORWARDING\r\n", app->stpName,
+                  switchPortGetDisplayNum(port));
         garpGipConnectPort(app, port);
     } else if (forwarding == 0) {
         garpTrace(record, "\r\ngarpPortStpStatus: GVRP = %s, Port %P -> NOT STP FORWARDING\r\n", app->stpName,
-                  port);
+                  switchPortGetDisplayNum(port));
         garpGipDisconnectPort(app, port);
     }
 }

@@ -145,6 +145,3 @@ void garpGvrShowValues(const garpApplicationT *app, uint32_t out);
 // last width characters.
 void garpPortNameFormat(absPortNumT port, uint32_t width, bool leftAlign, uint32_t out);
 
-// Adds (on 1) or removes (on 0) the static entry for the GVRP address after
-// the enable state of the kind's applications changed.
-void garpGvrpTrapUpdate(uint32_t on, uint32_t kind);

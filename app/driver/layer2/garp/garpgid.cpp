@@ -100,7 +100,7 @@ bool stateDebug_f(const garpPortT *port)
 void stateHead_f(const garpPortT *port, uint32_t index)
 {
     const garpApplicationT *app = port->app;
-    utlPrint(app->debugOutput, "\r\n%s  Port%P:  Attribute: ", garpAppName(app), port->port);
+    utlPrint(app->debugOutput, "\r\n%s  Port%P:  Attribute: ", garpAppName(app), switchPortGetDisplayNum(port->port));
     if (app->callbacks->printAttribute != nullptr)
         app->callbacks->printAttribute(app, app->debugOutput, index);
 }
@@ -188,14 +188,15 @@ uint32_t garpGidttEvent(garpPortT *port, uint32_t index, uint32_t event)
     if ((a & J) != 0) {
         if (event == GARP_EV_JOIN) {
             port->cscheduleTxNow = 1;
-            garpTrace(port, "garpGidttEvent: Port %P cschedule_tx_now = TRUE\r\n", port->port);
+            garpTrace(port, "garpGidttEvent: Port %P cschedule_tx_now = TRUE\r\n", switchPortGetDisplayNum(port->port));
         }
         port->cstartJoinTimer = 1;
     }
     if ((r & J) != 0)
         port->cstartLeaveTimer = 1;
     garpTrace(port, "garpGidttEvent: Port %P Event = %u: cstart_join_timer = %s, cstart_leave_timer = %s\r\n",
-              port->port, event, bool_f(port->cstartJoinTimer), bool_f(port->cstartLeaveTimer));
+              switchPortGetDisplayNum(port->port), event, bool_f(port->cstartJoinTimer),
+                                      bool_f(port->cstartLeaveTimer));
     if ((r & IL) != 0)
         return GARP_IND_LEAVE;
     return (r & IJ) != 0 ? GARP_IND_JOIN : GARP_IND_NONE;
@@ -237,7 +238,8 @@ uint32_t garpGidttTx(garpPortT *port, uint32_t index)
             break;
         }
     }
-    garpTrace(port, "garpGidttTx: Port %P msg = %u, cstart_join_timer = %s\r\n", port->port, event,
+    garpTrace(port, "garpGidttTx: Port %P msg = %u, cstart_join_timer = %s\r\n", switchPortGetDisplayNum(port->port),
+              event,
               bool_f(port->cstartJoinTimer));
     return event;
 }
@@ -283,7 +285,7 @@ void garpGidLeaveRequest(garpPortT *port, uint32_t index, uint32_t immediate)
         machine.registrar = GARP_REG_MT;
         machine.emptyCount = 0;
         garpTrace(port, "garpGidLeaveRequest: Port %P cschedule_tx_now = TRUE, cstart_leave_timer = FALSE",
-                  port->port);
+                  switchPortGetDisplayNum(port->port));
     }
 }
 
@@ -303,7 +305,7 @@ void garpGidRcvLeaveall(garpPortT *port)
 {
     port->leaveAllCountdown = GARP_LEAVEALL_COUNTDOWN;
     garpTimerStart(&port->leaveAllTimer, port->leaveAllStep);
-    garpTrace(port, "garpGidRcvLeaveall: Port %P started leaveAllTimer", port->port);
+    garpTrace(port, "garpGidRcvLeaveall: Port %P started leaveAllTimer", switchPortGetDisplayNum(port->port));
     garpGidLeaveAll(port);
 }
 
@@ -320,7 +322,8 @@ void garpGidManageSingleAttribute(garpApplicationT *app, uint32_t index, absPort
 {
     garpPortT *record = nullptr;
     if (garpPortFind(app->ports, port, &record) == 0) {
-        utlPrint(app->debugOutput, "garpGidManageSingleAttribute: ERROR, non-existent port %P\r\n", port);
+        utlPrint(app->debugOutput, "garpGidManageSingleAttribute: ERROR, non-existent port %P\r\n",
+                 switchPortGetDisplayNum(port));
         return;
     }
     if (directive < GARP_EV_AM_NORMAL || directive > GARP_EV_RM_FORBIDDEN) {

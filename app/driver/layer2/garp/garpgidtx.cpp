@@ -16,9 +16,10 @@ garpPortT *port_f(uintptr_t argument)
 
 void garpGidDoActions(garpPortT *port)
 {
-    garpTrace(port, "\r\ngarpGidDoActions: Port %P begin\r\n", port->port);
+    garpTrace(port, "\r\ngarpGidDoActions: Port %P begin\r\n", switchPortGetDisplayNum(port->port));
     if (port->cstartJoinTimer != 0) {
-        garpTrace(port, "garpGidDoActions: Port %P cstart_join_timer was TRUE\r\n", port->port);
+        garpTrace(port, "garpGidDoActions: Port %P cstart_join_timer was TRUE\r\n",
+                  switchPortGetDisplayNum(port->port));
         port->txPending = 1;
         port->cstartJoinTimer = 0;
     }
@@ -34,7 +35,7 @@ void garpGidDoActions(garpPortT *port)
         } else if ((port->txPending != 0 || port->leaveAllCountdown == 0) &&
                    utlTimerIsRunning(&port->joinTimer) == 0) {
             garpTimerStart(&port->joinTimer, port->joinTimeout);
-            garpTrace(port, "garpGidDoActions: Port %P started joinTimer\r\n", port->port);
+            garpTrace(port, "garpGidDoActions: Port %P started joinTimer\r\n", switchPortGetDisplayNum(port->port));
         }
     }
     if (port->cstartLeaveTimer != 0 && utlTimerIsRunning(&port->leaveTimer) == 0) {
@@ -50,7 +51,7 @@ void garpGidJoinTimerExpired(uintptr_t argument)
     if (app->callbacks->transmit != nullptr)
         app->callbacks->transmit(app->context, port);
     garpTimerStart(&port->holdTimer, port->holdTimeout);
-    garpTrace(port, "garpGidJoinTimerExpired: Port %P started holdTimer\r\n", port->port);
+    garpTrace(port, "garpGidJoinTimerExpired: Port %P started holdTimer\r\n", switchPortGetDisplayNum(port->port));
 }
 
 void garpGidHoldTimerExpired(uintptr_t argument)
@@ -74,7 +75,8 @@ void garpGidLeaveTimerExpired(uintptr_t argument)
         garpGipPropagateLeave(port, index);
     }
     if (left) {
-        garpTrace(port, "\r\ngarpGidLeaveTimerExpired: Port %P, calling garpGipDoActions\r\n", port->port);
+        garpTrace(port, "\r\ngarpGidLeaveTimerExpired: Port %P, calling garpGipDoActions\r\n",
+                  switchPortGetDisplayNum(port->port));
         garpGipDoActions(port);
     }
     if (port->cstartLeaveTimer != 0) {
@@ -100,7 +102,7 @@ void garpGidLeaveAllTimerExpired(uintptr_t argument)
         port->txPending = 1;
         port->cstartJoinTimer = 0;
     }
-    garpTrace(port, "garpGidLeaveAllTimerExpired: Port %P started joinTimer\r\n", port->port);
+    garpTrace(port, "garpGidLeaveAllTimerExpired: Port %P started joinTimer\r\n", switchPortGetDisplayNum(port->port));
 }
 
 void garpGidTxStart(garpPortT *port)

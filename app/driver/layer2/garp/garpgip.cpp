@@ -68,7 +68,8 @@ void garpGipPropagateJoin(garpPortT *port, uint32_t index)
 {
     if (port->app->gipEnabled == 0 || port->connected == 0)
         return;
-    garpTrace(port, "\r\ngarpGipPropagateJoin: Port %P joining_members = %u begin\r\n", port->port, 1u);
+    garpTrace(port, "\r\ngarpGipPropagateJoin: Port %P joining_members = %u begin\r\n",
+              switchPortGetDisplayNum(port->port), 1u);
     eachOther_f(port, [index](garpPortT *other) { joinPropagated_f(other, index); });
 }
 
@@ -76,7 +77,7 @@ void garpGipPropagateLeave(garpPortT *port, uint32_t index)
 {
     if (port->app->gipEnabled == 0 || port->connected == 0)
         return;
-    garpTrace(port, "\r\ngarpGipPropagateLeave: Port %P begin\r\n", port->port);
+    garpTrace(port, "\r\ngarpGipPropagateLeave: Port %P begin\r\n", switchPortGetDisplayNum(port->port));
     eachOther_f(port, [port, index](garpPortT *other) {
         if (!registeredElsewhere_f(port, index, other))
             leavePropagated_f(other, index);
@@ -88,7 +89,7 @@ void garpGipConnectPort(garpApplicationT *app, absPortNumT port)
     garpPortT *record = connectedRecord_f(app, port, 0);
     if (record == nullptr)
         return;
-    garpTrace(record, "\r\ngarpGipConnectPort: connect Port %P begin\r\n", port);
+    garpTrace(record, "\r\ngarpGipConnectPort: connect Port %P begin\r\n", switchPortGetDisplayNum(port));
     const uint32_t last = app->lastGidUsed;
     bool own[GARP_GID_COUNT] = {};
     for (uint32_t index = 0; last != GARP_GID_NONE && index <= last; ++index) {
@@ -110,7 +111,7 @@ void garpGipConnectPort(garpApplicationT *app, absPortNumT port)
         garpRingInsert(ring, record, true);
     record->connected = 1;
     if (ring == nullptr || last == GARP_GID_NONE) {
-        garpTrace(record, "\r\ngarpGipConnectPort: connect Port %P early end\r\n", port);
+        garpTrace(record, "\r\ngarpGipConnectPort: connect Port %P early end\r\n", switchPortGetDisplayNum(port));
         return;
     }
     for (uint32_t index = 0; index <= last; ++index) {
@@ -131,7 +132,7 @@ void garpGipDisconnectPort(garpApplicationT *app, absPortNumT port)
     garpPortT *record = connectedRecord_f(app, port, 1);
     if (record == nullptr)
         return;
-    garpTrace(record, "\r\ngarpGipDisconnectPort: disconnect Port %P begin\r\n", port);
+    garpTrace(record, "\r\ngarpGipDisconnectPort: disconnect Port %P begin\r\n", switchPortGetDisplayNum(port));
     const uint32_t last = app->lastGidUsed;
     if (last != GARP_GID_NONE) {
         for (uint32_t index = 0; index <= last; ++index) {

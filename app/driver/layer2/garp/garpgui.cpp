@@ -108,7 +108,7 @@ void portObjects_f(garpApplicationT *app)
         guiAddFlag(FIELD_MODE, record->mode == GARP_MODE_NORMAL ? 1 : 0);
         guiAddFlag(FIELD_DEBUG, record->debug != 0 ? 1 : 0);
         char name[32];
-        utlSnprint(name, sizeof name, "%P", record->port);
+        utlSnprint(name, sizeof name, "%P", switchPortGetDisplayNum(record->port));
         guiAddText(FIELD_PORT_NAME, name);
         uint32_t instance = 0;
         switchPortGetDevNum(record->port, &instance);

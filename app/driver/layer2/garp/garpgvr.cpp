@@ -88,7 +88,8 @@ void garpGvrRegisterVlanAttribute(garpApplicationT *app, uint32_t vid, absPortNu
     garpPortT *record = garpPortRecord(app, port);
     uint32_t index = GARP_GID_NONE;
     if (garpGvdFindEntry(&app->gvd, vid, &index) == 0) {
-        garpTrace(record, "\r\ngarpGvrRegisterVlanAttribute: Port %P, register a new attribute ...\r\n", port);
+        garpTrace(record, "\r\ngarpGvrRegisterVlanAttribute: Port %P, register a new attribute ...\r\n",
+                  switchPortGetDisplayNum(port));
         if (makeRoom_f(app, record, vid, &index, "garpGvrRegisterVlanAttribute") == 0) {
             garpTrace(record, "garpGvrRegisterVlanAttribute: DB full, all attributes used\r\n");
             return;
@@ -109,7 +110,8 @@ void garpGvrDeregisterVlanAttribute(garpApplicationT *app, uint32_t vid, absPort
     garpPortT *record = garpPortRecord(app, port);
     uint32_t index = GARP_GID_NONE;
     if (garpGvdFindEntry(&app->gvd, vid, &index) == 0) {
-        garpTrace(record, "garpGvrDeregisterVlanAttribute: Port %P, VID does not exist in DB!!\r\n", port);
+        garpTrace(record, "garpGvrDeregisterVlanAttribute: Port %P, VID does not exist in DB!!\r\n",
+                  switchPortGetDisplayNum(port));
         return;
     }
     if (record == nullptr)
@@ -163,7 +165,7 @@ void garpGvrAddPorts(garpApplicationT *app, const switchPortMapT *ports)
         if (switchPortMapIsMember(ports, port) == 0 || garpPortAdd(app, port) == 0)
             continue;
         garpPortT *record = garpPortRecord(app, port);
-        garpTrace(record, "garpGvrAddPorts: added port %P\r\n", port);
+        garpTrace(record, "garpGvrAddPorts: added port %P\r\n", switchPortGetDisplayNum(port));
         if (app->enabled != 0)
             garpGidPortEnable(record);
     }
@@ -179,7 +181,7 @@ void garpGvrDeletePorts(garpApplicationT *app, const switchPortMapT *ports)
         garpPortT *record = garpPortRecord(app, port);
         if (record == nullptr)
             continue;
-        garpTrace(record, "garpGvrDeletePorts: destroy port %P\r\n", port);
+        garpTrace(record, "garpGvrDeletePorts: destroy port %P\r\n", switchPortGetDisplayNum(port));
         garpPortRemove(app, port);
     }
 }

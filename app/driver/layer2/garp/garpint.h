@@ -270,6 +270,9 @@ uint32_t garpAppPortDebugSet(garpApplicationT *app, const switchPortMapT *ports,
 uint32_t garpAppPortStateSet(garpApplicationT *app, const switchPortMapT *ports, uint32_t value);
 uint32_t garpDebugShow(uint32_t handle);
 void garpDebugTimerExpired(uintptr_t app);
+// Adds (on 1) or removes (on 0) the static entry for the GVRP address after
+// the enable state of the kind's applications changed.
+void garpGvrpTrapUpdate(uint32_t on, uint32_t kind);
 
 // ---------------------------------------------------------------- ports (garpport.cpp)
 

@@ -15,7 +15,8 @@ void garpPortLinkStateChanged(absPortNumT port, uint32_t up)
         garpPortT *record = garpPortRecord(app, port);
         if (record == nullptr)
             return;
-        garpTrace(record, "\r\ngarpPortLinkStateChanged: GVRP = %s, Port %P -> LINK DOWN\r\n", app->stpName, port);
+        garpTrace(record, "\r\ngarpPortLinkStateChanged: GVRP = %s, Port %P -> LINK DOWN\r\n", app->stpName,
+                  switchPortGetDisplayNum(port));
         bool cleared = false;
         for (uint32_t index = 0; app->lastGidUsed != GARP_GID_NONE && index <= app->lastGidUsed; ++index) {
             const uint32_t registrar = record->machines[index].registrar;

@@ -178,7 +178,8 @@ void garpPduSend(garpApplicationT *app, switchPktT *packet, absPortNumT port)
 void garpGvrTx(void *context, garpPortT *port)
 {
     auto *app = static_cast<garpApplicationT *>(context);
-    garpTrace(port, "\r\ngarpGvrTx: Port %P begin, last_to_transmit = %u, last_transmitted = %u; %u\r\n", port->port,
+    garpTrace(port, "\r\ngarpGvrTx: Port %P begin, last_to_transmit = %u, last_transmitted = %u; %u\r\n",
+              switchPortGetDisplayNum(port->port),
               port->lastToTransmit, port->lastTransmitted, app->lastGidUsed);
     garpGidTxStart(port);
     uint32_t index = GARP_GID_NONE;
@@ -194,19 +195,20 @@ void garpGvrTx(void *context, garpPortT *port)
         if (event != GARP_EV_TX_LEAVEALL && garpGvdGetKey(&app->gvd, index, &vid) != 0)
             msg.vid = static_cast<uint16_t>(vid);
         if (garpPduWriteMsg(app, packet, &msg) == 0) {
-            garpTrace(port, "garpGvrTx: Port %P failed to write message into PDU\r\n", port->port);
+            garpTrace(port, "garpGvrTx: Port %P failed to write message into PDU\r\n",
+                      switchPortGetDisplayNum(port->port));
             garpGidUntx(port, event);
             break;
         }
         event = garpGidNextTx(port, &index);
     }
     if (port->enabled == 0 || (port->mode != GARP_MODE_SEND && port->mode != GARP_MODE_NORMAL)) {
-        garpTrace(port, "garpGvrTx: Port %P packet discarded\r\n", port->port);
+        garpTrace(port, "garpGvrTx: Port %P packet discarded\r\n", switchPortGetDisplayNum(port->port));
         ++(port->enabled == 0 ? app->counters.txGarpDisabled : app->counters.txPortNotSending);
         monoAppBufferFree(packet);
         return;
     }
-    garpTrace(port, "garpGvrTx: Port %P send packet !!\r\n", port->port);
+    garpTrace(port, "garpGvrTx: Port %P send packet !!\r\n", switchPortGetDisplayNum(port->port));
     garpPduSend(app, packet, port->port);
 }
 

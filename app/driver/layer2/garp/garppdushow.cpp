@@ -25,7 +25,7 @@ void garpPduHexPrint(const garpApplicationT *app, const uint8_t *frame, uint32_t
                      uint32_t direction)
 {
     const uint32_t out = app->debugOutput;
-    utlPrint(out, "\r\n%s Port%P %s: ", garpAppName(app), port, direction_f(direction));
+    utlPrint(out, "\r\n%s Port%P %s: ", garpAppName(app), switchPortGetDisplayNum(port), direction_f(direction));
     const uint32_t shown = bytes < HEX_MAX ? bytes : HEX_MAX;
     for (uint32_t i = 0; i < shown; ++i)
         utlPrint(out, i % 4 == 0 ? " %x" : "%x", static_cast<uint32_t>(frame[i]), 2);
@@ -35,7 +35,7 @@ void garpPduDecodePrint(const garpApplicationT *app, const uint8_t *frame, uint3
                         uint32_t direction, uint32_t badFormat)
 {
     const uint32_t out = app->debugOutput;
-    utlPrint(out, "\r\n %s Port%P %s: ", garpAppName(app), port, direction_f(direction));
+    utlPrint(out, "\r\n %s Port%P %s: ", garpAppName(app), switchPortGetDisplayNum(port), direction_f(direction));
     const garpPduViewT view = garpPduViewMake(frame, bytes);
     if (view.body != nullptr && view.protocolId != PROTOCOL_ID) {
         utlPrint(out, " Invalid packet, unknown Protocol ID\r\n");

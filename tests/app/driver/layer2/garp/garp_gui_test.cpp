@@ -96,7 +96,7 @@ TEST_F(GarpGui, PortsInModeNoneOrNormal)
                                 {0x70, Number(2)},
                                 {0x6b, Flag(0)},
                                 {0x6c, Flag(0)},
-                                {0x6f, Text(std::to_string(Port(2)))},
+                                {0x6f, Text("2")},  // the port as the operator names it
                                 {0x71, Number(instance)}}));
     EXPECT_EQ(page[0].at(0x70), Number(1));
     EXPECT_EQ(page[0].at(0x6b), Flag(1));

@@ -244,7 +244,8 @@ TEST_F(GarpPdu, DebugOutputShowsTheFrameInHexAndDecoded)
     Console();
     Receive(3, Cat({{0x01, 0x02, 0x00, 0x00}, JoinIn(20), {0}}));
     const std::string text = Console();
-    EXPECT_NE(text.find(" Rx:  0180c200 00210200 00000044 81000001"), std::string::npos) << text;
+    // The port is named as the operator knows it, not by its internal number.
+    EXPECT_NE(text.find("GVRP Port3 Rx:  0180c200 00210200 00000044 81000001"), std::string::npos) << text;
     EXPECT_NE(text.find("Attr. Type: 1     Event: LeaveAll      Value: n/a"), std::string::npos) << text;
     EXPECT_NE(text.find("Attr. Type: 1     Event: JoinIn        Value: 20"), std::string::npos) << text;
     // A PDU cut short is shown as bad, never read past its bytes.
