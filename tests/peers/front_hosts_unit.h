@@ -324,6 +324,7 @@ struct frontHostsCableT {
     uint32_t portA;  // its front port (0 = front port 1)
     uint32_t b;
     uint32_t portB;
+    bool down = false;  // the cable's carrier off until the test brings end 'a' up
 };
 
 struct frontHostsUnitsT {
@@ -333,8 +334,9 @@ struct frontHostsUnitsT {
     bool booted = false;  // every unit logged in
 };
 
-// Makes every unit's namespaces, the cables (veths TAG + 'c' + k + 'a'/'b'),
-// boots the units together and logs in at each console.
+// Makes every unit's namespaces, the cables (veths TAG + 'c' + k + 'a'/'b';
+// a cable marked down has end 'a' down, so no loop closes before the test
+// wants it), boots the units together and logs in at each console.
 inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
                                  const std::vector<frontHostsSetupT> &setups,
                                  const std::vector<frontHostsCableT> &cables)
@@ -354,7 +356,7 @@ inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
         frontHostsUnitT &a = *set.units[c.a];
         frontHostsUnitT &b = *set.units[c.b];
         set.cables.push_back(std::make_unique<TestVeth>(*a.unitNs, name + "a", *b.unitNs, name + "b"));
-        if (!set.cables.back()->Made())
+        if (!set.cables.back()->Made() || (c.down && !a.unitNs->Run({"ip", "link", "set", name + "a", "down"})))
             return;
         a.ports.push_back(FrontHostsPortEntry(c.portA, name + "a"));
         b.ports.push_back(FrontHostsPortEntry(c.portB, name + "b"));

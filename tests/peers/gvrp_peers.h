@@ -1,6 +1,8 @@
 // The booted board-255 units of the GVRP peers checks: one unit, or a chain
 // of three A-B-C (A's port 1 to B's port 1, B's port 2 to C's port 1, each
-// a veth between the units' namespaces, TAG + "c0" and TAG + "c1"). Every
+// a veth between the units' namespaces, TAG + "c0" and TAG + "c1"), and a
+// third cable from A's port 5 to C's port 5 (TAG + "c2") that is down until
+// the test closes the loop A-B-C-A under spanning tree. Every
 // unit has a sender namespace "s" on front port 3 (scapy writes GARP PDUs
 // there, tshark listens) and a host namespace "h" on front port 4; A and C
 // also have an edge namespace "e" on port 2, so that a VLAN created there
@@ -31,6 +33,7 @@ inline constexpr uint32_t B = 1;
 inline constexpr uint32_t C = 2;
 inline constexpr uint32_t SENDER_PORT = 3;
 inline constexpr uint32_t HOST_PORT = 4;
+inline constexpr uint32_t LOOP_PORT = 5;
 inline constexpr char SHORT_TIMERS[] = "set garp=gvrp timer jointime=4 leavetime=12 leavealltime=96";
 // A few join and leave times of the short timers, with the load of the suite.
 inline constexpr auto LEARN_LIMIT = 20s;
@@ -77,6 +80,12 @@ inline bool CableAB(bool up)
     return units_g->set.units[B]->unitNs->Run({"ip", "link", "set", CableEnd(0, 'b'), up ? "up" : "down"});
 }
 
+// The A-C cable (A's end) up or down: the loop A-B-C-A closed or open.
+inline bool CableAC(bool up)
+{
+    return units_g->set.units[A]->unitNs->Run({"ip", "link", "set", CableEnd(2, 'a'), up ? "up" : "down"});
+}
+
 // `count` units (1 or 3) booted side by side, their peers' interfaces up.
 inline void GvrpUnitsBuild(gvrpUnitsT &u, const std::string &tag, uint32_t count)
 {
@@ -88,7 +97,7 @@ inline void GvrpUnitsBuild(gvrpUnitsT &u, const std::string &tag, uint32_t count
     if (count == 3) {
         setups[A].peerPorts.push_back({1, "e", "eth0"});
         setups[C].peerPorts.push_back({1, "e", "eth0"});
-        cables = {{A, 0, B, 0}, {B, 1, C, 0}};
+        cables = {{A, 0, B, 0}, {B, 1, C, 0}, {A, LOOP_PORT - 1, C, LOOP_PORT - 1, true}};
     }
     FrontHostsUnitsStart(u.set, tag, setups, cables);
     if (!u.set.booted)

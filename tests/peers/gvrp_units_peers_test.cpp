@@ -3,10 +3,10 @@
 // the dynamic VLAN "gvrpVID" holding each unit's port towards A tagged;
 // tshark on the A-B cable checks A's PDUs octet by octet and through its
 // GARP dissector; the VLAN destroyed on A leaves both; B's link to A down
-// drops what B learnt on it at once and up brings it back; a port spanning
-// tree takes out of forwarding declares nothing, so C learns nothing
-// through it. One boot of the three for the file. As root; skipped
-// otherwise.
+// drops what B learnt on it at once and up brings it back; with the loop
+// A-B-C-A closed under spanning tree, the port it blocks declares nothing
+// and C learns A's VLAN on its port to A. One boot of the three for the
+// file. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,14 +103,15 @@ pduT PduRead(const std::string &hex)
     return pdu;
 }
 
-// The unit's port forwards in the default spanning-tree instance, within 20 s.
-::testing::AssertionResult PortForwards(uint32_t unit, uint32_t port)
+// The unit's port is in the state in the default spanning-tree instance, within 20 s.
+::testing::AssertionResult PortIn(uint32_t unit, uint32_t port, const std::string &state)
 {
     std::string shown;
     const std::string command = "show stp=default port=" + std::to_string(port);
-    if (StpWaitFor([&]() { return StpField(shown = Console(unit, command), "     State") == "Forwarding"; }, 20s))
+    if (StpWaitFor([&]() { return StpField(shown = Console(unit, command), "     State") == state; }, 20s))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "unit " << unit << " port " << port << " does not forward:\n" << shown;
+    return ::testing::AssertionFailure() << "unit " << unit << " port " << port << " is not " << state << ":\n"
+                                         << shown;
 }
 
 class GvrpUnitsPeersTest : public ::testing::Test {
@@ -123,6 +124,8 @@ protected:
 
     static void TearDownTestSuite()
     {
+        if (units_g->set.booted)
+            CableAC(false);
         FrontHostsUnitsEnd(units_g->set);
         delete units_g;
         units_g = nullptr;
@@ -208,26 +211,55 @@ TEST_F(GvrpUnitsPeersTest, VlansOfOneUnitReachTheChainAndLeaveWithTheirSourceAnd
     EXPECT_TRUE(GoneWithin(B, 20));
     EXPECT_TRUE(GoneWithin(C, 20));
 
-    // B's port 2 (to C) out of forwarding in spanning tree: GIP
-    // disconnects it, so it declares nothing and C learns nothing through
-    // it, while B still learns from A. B alone runs spanning tree (short
-    // timers): its ports forward after two forward delays.
-    ASSERT_TRUE(Ok(B, "set stp=default maxage=6 hellotime=1 forwarddelay=4"));
-    ASSERT_TRUE(Ok(B, "enable stp=default"));
-    ASSERT_TRUE(PortForwards(B, 1));
-    ASSERT_TRUE(PortForwards(B, 2));
-    ASSERT_TRUE(Ok(B, "disable stp=default port=2"));
+    // The loop A-B-C-A closed under spanning tree (802.1D, short timers):
+    // A the root (priority 4096), B next (8192), so C's port 1 (to B)
+    // blocks and C's port 5 (to A) is its root port. The blocked port is
+    // GIP-disconnected: C declares nothing on it, and learns A's VLAN on
+    // port 5 straight from A.
+    const std::vector<std::string> priorities = {"4096", "8192", "32768"};
+    for (uint32_t unit = A; unit <= C; ++unit) {
+        ASSERT_TRUE(Ok(unit, "set stp=default maxage=6 hellotime=1 forwarddelay=4 priority=" + priorities[unit]));
+        ASSERT_TRUE(Ok(unit, "enable stp=default"));
+    }
+    for (const auto &[unit, port] : {std::pair{A, 1u}, std::pair{B, 1u}, std::pair{B, 2u}, std::pair{C, 1u}})
+        ASSERT_TRUE(PortIn(unit, port, "Forwarding"));
+    ASSERT_TRUE(CableAC(true));
+    EXPECT_TRUE(PortIn(A, LOOP_PORT, "Forwarding"));
+    EXPECT_TRUE(PortIn(C, LOOP_PORT, "Forwarding"));
+    EXPECT_TRUE(PortIn(C, 1, "Blocking"));
+    {
+        const std::string gip = Console(C, "show garp gip");
+        EXPECT_FALSE(FrontHostsHas(gip, " 1    ->")) << gip;
+    }
+    // C's frames on the B-C cable, as B's port 2 receives them, while A's
+    // new VLAN spreads: no Join from C's blocked port.
+    const std::string bcPcap = units_g->set.units[B]->board + "/bc.pcap";
+    auto bcCapture = CaptureStart(bSide, CableEnd(1, 'a'), bcPcap, CAPTURE_SECONDS, CAPTURE_FRAMES,
+                                  std::string(GVRP_DA) + " and inbound");
     ASSERT_TRUE(Ok(A, "create vlan=v30 vid=30"));
     ASSERT_TRUE(Ok(A, "add vlan=30 port=2"));
     EXPECT_TRUE(LearntWithin(B, 30, "1"));
-    // Many join times and more than a LeaveAll period: still nothing on C.
-    EXPECT_FALSE(LearntWithin(C, 30, "1", std::chrono::seconds(12)));
-    ASSERT_TRUE(Ok(B, "enable stp=default port=2"));
-    ASSERT_TRUE(PortForwards(B, 2));
-    EXPECT_TRUE(LearntWithin(C, 30, "1"));
-    ASSERT_TRUE(Ok(B, "disable stp=default"));
+    EXPECT_TRUE(LearntWithin(C, 30, std::to_string(LOOP_PORT)));
+    CaptureEnd(bcCapture, CAPTURE_SECONDS);
+    for (const std::string &frame : FramesIn(bSide, bcPcap)) {
+        const pduT pdu = PduRead(frame);
+        EXPECT_EQ(pdu.error, "") << frame;
+        for (const messageT &m : pdu.messages)
+            EXPECT_TRUE(m.event != EVENT_JOIN_IN && m.event != EVENT_JOIN_EMPTY)
+                << "C declares VID " << m.vid << " on its blocked port: " << frame;
+    }
+    // The loop opens before spanning tree goes.
+    ASSERT_TRUE(CableAC(false));
+    for (uint32_t unit = A; unit <= C; ++unit)
+        EXPECT_TRUE(Ok(unit, "disable stp=default"));
+    // With every port connected again, C's port 1 passes VID 30 on to B
+    // and B to A, so A's VLAN 30 holds port 1 tagged until the leaves have
+    // gone round after its own port goes.
     EXPECT_TRUE(Ok(A, "delete vlan=30 port=2"));
+    EXPECT_TRUE(StpWaitFor([]() { return VlanShown(A, 30).tagged == "None"; }, LEARN_LIMIT));
     EXPECT_TRUE(Ok(A, "destroy vlan=v30"));
+    EXPECT_TRUE(GoneWithin(B, 30));
+    EXPECT_TRUE(GoneWithin(C, 30));
 }
 
 }  // namespace
