@@ -178,9 +178,6 @@ class GvrpGmrpFloodPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        GTEST_SKIP() << "a frame to 01-80-C2-00-00-20 reaches the host on port 4 twice: the chip layer traps only "
-                        "01-80-C2-00-00-21 to the CPU, so the switch floods the GMRP frame and GARP floods its CPU "
-                        "copy again";
         units_g = new gvrpUnitsT;
         GvrpUnitsBuild(*units_g, "gf", 1);
     }

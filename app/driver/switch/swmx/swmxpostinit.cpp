@@ -92,8 +92,11 @@ uint32_t hwVersionOf_f(const swmxDynT &dyn)
 void systemSettings_f()
 {
     devicesWalk_f([](swmxDynT &dyn, const switchKitDeviceT &) { corePpControlSet(static_cast<uint8_t>(dyn.devNum), 0); });
-    constexpr uint8_t GARP[] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x21};
-    constexpr uint8_t GARP_MASK[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    // The whole GARP block 01-80-C2-00-00-20..2F goes to the CPU: GVRP is
+    // received there, and the rest is flooded by the VLAN layer and GARP in
+    // the VLAN, so the chips must not flood a copy of their own as well.
+    constexpr uint8_t GARP[] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x20};
+    constexpr uint8_t GARP_MASK[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0};
     constexpr uint8_t BRIDGE_GROUP[] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00};
     constexpr uint8_t BRIDGE_GROUP_MASK[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0};
     GT_STATUS status = gfdbAddMacFilter(GARP, GARP_MASK, GT_MAC_CMD_CPU, 2);
