@@ -93,9 +93,10 @@ protected:
 
 TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
 {
-    // The reserved-address filters (address, then mask), once each, to the CPU.
+    // The reserved-address filters (address, then mask), once each, to the CPU:
+    // the GARP block 01-80-C2-00-00-2x and the bridge group addresses.
     EXPECT_EQ(Switch({"calls", "gfdbAddMacFilter"}).reply,
-              "{\"calls\":[{\"args\":[3,2],\"record\":\"0180c2000021ffffffffffff\",\"status\":0},"
+              "{\"calls\":[{\"args\":[3,2],\"record\":\"0180c2000020fffffffffff0\",\"status\":0},"
               "{\"args\":[3,2],\"record\":\"0180c2000000fffffffffff0\",\"status\":0}]}\n");
     // System-wide settings, each made once: VID range, VLAN 1 with the CPU
     // and no ports, ageing, spanning-tree mode, the trap classes, the
