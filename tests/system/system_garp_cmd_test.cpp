@@ -89,7 +89,8 @@ TEST_F(SystemGarpCmdTest, CommandsShowWriterRebootAndSecureMode)
 
     const std::string rule(75, '-');
     std::string shown = SystemPagedCommand(launcher, "show garp");
-    EXPECT_TRUE(SystemInOrder(shown, {"\r\n GARP Information\r\n" + rule + "\r\n", Dots(" Size of Database", 10) + "100\r\n",
+    EXPECT_TRUE(SystemInOrder(shown, {"\r\n GARP Information\r\n" + rule + "\r\n",
+                                      Dots(" Size of Database", 10) + "100\r\n",
                                       "\r\n" + Dots(" GARP Application", 10) + "GVRP\r\n",
                                       Dots(" STP", 23) + "default\r\n", Dots("   Status", 18) + "OFF\r\n",
                                       Dots("   GIP Operation", 11) + "ON\r\n", Dots("   JoinTime", 16) + "5\r\n",

@@ -124,7 +124,8 @@ void garpGvrpTrapUpdate(uint32_t on, uint32_t kind)
         return;
     }
     bool anyEnabled = false;
-    garpEachApp(garpApplicationList_f, [&anyEnabled](garpApplicationT *app) { anyEnabled = anyEnabled || app->enabled != 0; });
+    garpEachApp(garpApplicationList_f,
+                [&anyEnabled](garpApplicationT *app) { anyEnabled = anyEnabled || app->enabled != 0; });
     if (anyEnabled)
         return;
     garpGvrpTrapAdded_f = 0;

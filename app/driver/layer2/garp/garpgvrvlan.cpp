@@ -82,15 +82,20 @@ void garpGvrLeaveIndication(void *context, garpPortT *port, uint32_t index, uint
         return;
     }
     const vlanKeyT key = vlanKeyOf(vlan);
-    if (isMember_f(vid, port->port)) {
+    if (!isMember_f(vid, port->port)) {
+        garpTrace(port, "garpGvrLeaveIndication: Port %P not in VLAN (VID = %u)\r\n", port->port, vid);
+    } else if (switchPortMapIsMember(&vlan->dynTaggedPorts, port->port) == 0 &&
+               switchPortMapIsMember(&vlan->dynUntaggedPorts, port->port) == 0) {
+        // A membership the configuration made is not the peer's to take away
+        // (its registration was not fixed when the database was full).
+        garpTrace(port, "garpGvrLeaveIndication: Port %P configured in VLAN (VID = %u), kept\r\n", port->port, vid);
+    } else {
         // The port was learnt: GARP is not told of its own removal.
         if (vlanExternalDeletePort(&key, port->port, 0, app->debugOutput) != 0)
             garpTrace(port, "garpGvrLeaveIndication: Deleted port %P from VLAN (VID = %u)\r\n", port->port, vid);
         else
             garpTrace(port, "garpGvrLeaveIndication: Failed to delete port %P from VLAN (VID = %u)\r\n", port->port,
                       vid);
-    } else {
-        garpTrace(port, "garpGvrLeaveIndication: Port %P not in VLAN (VID = %u)\r\n", port->port, vid);
     }
     if (vlanIsStatic(&key) != 0)
         return;

@@ -248,7 +248,8 @@ TEST_F(GarpCmd, DebugPeriodOutlivesDisableAndItsEndReturnsTheOutput)
                                std::string(75, '-') + "\r\n"))
         << shown;
     EXPECT_TRUE(Has(Line("enable garp=gvrp debug=all timeout=30"), SUCCESS));
-    EXPECT_TRUE(Has(Line("show garp=gvrp debug stp=default"), "   MSG, PKT, STATE             16         30        \r\n"));
+    EXPECT_TRUE(
+        Has(Line("show garp=gvrp debug stp=default"), "   MSG, PKT, STATE             16         30        \r\n"));
 }
 
 TEST_F(GarpCmd, PctestDebugSetsTheTraceFlagUntilNoApplicationHasIt)
@@ -310,7 +311,8 @@ TEST_F(GarpCmd, ShowFormsPrintTheirLayouts)
                            "      0       1                     Yes \r\n"))
         << shown;
     shown = Line("show garp machine");
-    EXPECT_TRUE(Has(shown, "   GID | Port  App  Reg | Port  App  Reg | Port  App  Reg | Port  App  Reg |\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "   GID | Port  App  Reg | Port  App  Reg | Port  App  Reg | Port  App  Reg |\r\n"))
+        << shown;
     EXPECT_TRUE(Has(shown, "\r\n     0 | 1     Vp   Fix | 2     Vp   Fix | 3     Vp   Fix | 4     Vp   Fix |"
                            "\r\n       | 5     Vp   Fix |"))
         << shown;

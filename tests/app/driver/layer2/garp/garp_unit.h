@@ -66,26 +66,27 @@ protected:
         return garpGvdFindEntry(&app_->gvd, vid, &index) != 0;
     }
 
-    // A GVRP frame received on the port through the VLAN layer: tagged VID
-    // 1, the 802.3 length (the LLC header and the octets given after the
+    // A GVRP frame received on the port through the VLAN layer: tagged with
+    // the VID (1 unless given), the 802.3 length (the LLC header and the octets given after the
     // protocol identifier, unless one is given), protocol identifier 1
     // unless given. The frame is padded to 64 bytes with the FCS.
     static void Receive(uint32_t display, const std::vector<uint8_t> &messages, int32_t length8023 = -1,
-                        uint16_t protocolId = 1, const uint8_t *da = GVRP_DA)
+                        uint16_t protocolId = 1, const uint8_t *da = GVRP_DA, uint16_t vid = 1)
     {
         const uint32_t length = length8023 >= 0 ? static_cast<uint32_t>(length8023) : 5 + messages.size();
         std::vector<uint8_t> afterTag{static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x42, 0x42,
                                       0x03, static_cast<uint8_t>(protocolId >> 8), static_cast<uint8_t>(protocolId)};
         afterTag.insert(afterTag.end(), messages.begin(), messages.end());
         const uint32_t bytes = std::max<uint32_t>(64, 16 + afterTag.size() + 4);
-        vlanRxPkt(0, TaggedFrame(display, da, afterTag, bytes));
+        vlanRxPkt(0, TaggedFrame(display, da, afterTag, bytes, vid));
     }
     // A frame of `bytes` (the FCS counted) from the peer 02-00-00-00-00-44
-    // on the port, tagged VID 1, with these octets after the tag.
+    // on the port, tagged with the VID (1 unless given), with these octets after the tag.
     static switchPktT *TaggedFrame(uint32_t display, const uint8_t *da, const std::vector<uint8_t> &afterTag,
-                                   uint32_t bytes)
+                                   uint32_t bytes, uint16_t vid = 1)
     {
-        constexpr uint8_t SOURCE_AND_TAG[10] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x44, 0x81, 0x00, 0x00, 0x01};
+        const uint8_t SOURCE_AND_TAG[10] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x44, 0x81, 0x00,
+                                            static_cast<uint8_t>(vid >> 8), static_cast<uint8_t>(vid)};
         std::vector<uint8_t> head(16 + afterTag.size());
         std::memcpy(head.data(), da, 6);
         std::memcpy(head.data() + 6, SOURCE_AND_TAG, sizeof SOURCE_AND_TAG);
