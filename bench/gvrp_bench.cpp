@@ -4,17 +4,17 @@
 // fixed on every port, so that every port declares all of them) on each
 // of the 24 ports, each port's scan building and sending the PDU of its
 // 100 messages. Then, as root, a chain of three booted units A-B-C
-// (gvrp_peers.h): VLANs created on A from a script of CREATE VLAN lines,
-// the time until C holds all of them as dynamic VLANs, against the time C
-// itself takes to run the same script; the ratio of the two. One run,
-// reported, never checked.
+// (gvrp_peers.h): 99 VLANs (the database's 100 with VLAN 1) created on A
+// from a script of CREATE VLAN lines, the time until C holds all of them
+// as dynamic VLANs, against the time C itself takes to run the same
+// script; the ratio of the two. One run, reported, never checked.
 //
 //   gvrp_bench [--benchmark_min_time=0.2] [--no-chain]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -141,26 +141,42 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The dynamic VLANs "gvrpN" C holds of FIRST_VID..last.
-uint32_t Learnt(uint32_t last)
+// Polls C until it holds the dynamic VLAN of every VID of FIRST_VID..last
+// (`held`) or none of them, at most the limit; each VID is looked at with
+// SHOW VLAN=vid until it is as wanted, `seen` called after each look. How
+// many are as wanted at the end.
+uint32_t WaitOnC(uint32_t last, bool held, std::chrono::seconds limit, const std::function<void()> &seen = [] {})
 {
-    const std::string shown = Console(C, "show vlan");
-    uint32_t count = 0;
+    std::vector<uint32_t> pending;
     for (uint32_t vid = FIRST_VID; vid <= last; ++vid)
-        if (FrontHostsHas(shown, " gvrp" + std::to_string(vid) + "\r") ||
-            FrontHostsHas(shown, " gvrp" + std::to_string(vid) + " "))
-            ++count;
-    return count;
+        pending.push_back(vid);
+    const uint32_t all = static_cast<uint32_t>(pending.size());
+    StpWaitFor(
+        [&]() {
+            std::vector<uint32_t> still;
+            for (const uint32_t vid : pending)
+                if ((VlanShown(C, vid).name == "gvrp" + std::to_string(vid)) != held)
+                    still.push_back(vid);
+                seen();
+            pending = still;
+            return pending.empty();
+        },
+        limit);
+    return all - static_cast<uint32_t>(pending.size());
 }
 
 // The script "vl" of CREATE VLAN lines written on the unit (ADD SCRIPT, one
-// line each, not timed).
+// line each, not timed); SHOW SCRIPT holds its last line.
 bool ScriptWrite(uint32_t unit, const std::vector<std::string> &lines)
 {
-    for (const std::string &line : lines)
-        if (!FrontHostsHas(Console(unit, "add script=vl text=\"" + line + "\""), "File : vl.scp"))
+    for (const std::string &line : lines) {
+        const std::string out = Console(unit, "add script=vl text=\"" + line + "\"");
+        if (FrontHostsHas(out, "Error")) {
+            std::fprintf(stderr, "gvrp_bench: the script line \"%s\" was refused:\n%s\n", line.c_str(), out.c_str());
             return false;
-    return true;
+        }
+    }
+    return FrontHostsHas(Console(unit, "show script=vl"), lines.back());
 }
 
 // ACTIVATE SCRIPT=vl until it has run to its end: the seconds, -1 when it did not end.
@@ -191,7 +207,7 @@ int Chain(uint32_t last)
         std::vector<std::string> script;
         for (uint32_t vid = FIRST_VID; vid <= last; ++vid) {
             script.push_back("create vlan=v" + std::to_string(vid) + " vid=" + std::to_string(vid));
-            script.push_back("add vlan=" + std::to_string(vid) + " port=2");
+            script.push_back("add vlan=" + std::to_string(vid) + " port=2 frame=tagged");
         }
         bool started = ScriptWrite(A, script) && ScriptWrite(C, script);
         for (uint32_t unit = A; unit <= C; ++unit)
@@ -200,18 +216,29 @@ int Chain(uint32_t last)
             std::fprintf(stderr, "gvrp_bench: the scripts or GVRP did not start on every unit\n");
         } else {
             const uint32_t wanted = last - FIRST_VID + 1;
+            // A runs its script while C is watched; A's end is noted when
+            // its console shows it between two looks at C.
+            systemProcessT *aConsole = &set.set.units[A]->launcher;
+            const size_t before = SystemOutputCount(aConsole, "Script complete.");
             const auto start = std::chrono::steady_clock::now();
-            const double created = ScriptRun(A);
-            const bool all = StpWaitFor([&]() { return Learnt(last) == wanted; }, std::chrono::seconds(120));
+            double created = -1;
+            const auto noteEnd = [&]() {
+                if (created < 0 && SystemOutputCount(aConsole, "Script complete.") > before)
+                    created = Seconds(std::chrono::steady_clock::now() - start);
+            };
+            const bool activated = SystemInputWrite(aConsole, "activate script=vl\r");
+            const uint32_t held = activated ? WaitOnC(last, true, std::chrono::seconds(180), noteEnd) : 0;
+            const bool all = held == wanted;
             const double learnt = Seconds(std::chrono::steady_clock::now() - start);
-            const uint32_t held = Learnt(last);
+            if (activated && SystemOutputWait(aConsole, "Script complete.", std::chrono::seconds(120), before + 1))
+                noteEnd();
             // C runs the same script itself once A's VLANs are gone from it
             // and its GVRP is off (no dynamic VLAN stands in the way).
             for (uint32_t vid = FIRST_VID; vid <= last; ++vid) {
                 Console(A, "delete vlan=" + std::to_string(vid) + " port=2");
                 Console(A, "destroy vlan=v" + std::to_string(vid));
             }
-            const bool gone = StpWaitFor([&]() { return Learnt(last) == 0; }, std::chrono::seconds(120));
+            const bool gone = WaitOnC(last, false, std::chrono::seconds(120)) == wanted;
             Console(C, "disable garp=gvrp");
             const double own = gone ? ScriptRun(C) : -1;
             std::printf("gvrp_bench: %u VLANs created on A of a chain of three (with VLAN 1, %u attributes)\n",
@@ -223,6 +250,7 @@ int Chain(uint32_t last)
             std::printf("  %-46s %10u\n", "dynamic VLANs C holds", held);
             std::printf("  %-46s %10.2f\n", "C runs the same script", own);
             std::printf("  %-46s %10.2f\n", "ratio: learnt on C / created on C", own > 0 ? learnt / own : 0);
+            std::fflush(stdout);
             status = all && own > 0 ? 0 : 1;
         }
     }

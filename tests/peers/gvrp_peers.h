@@ -2,16 +2,16 @@
 // of three A-B-C (A's port 1 to B's port 1, B's port 2 to C's port 1, each
 // a veth between the units' namespaces, TAG + "c0" and TAG + "c1"), and a
 // third cable from A's port 5 to C's port 5 (TAG + "c2") that is down until
-// the test closes the loop A-B-C-A under spanning tree. Every
-// unit has a sender namespace "s" on front port 3 (scapy writes GARP PDUs
-// there, tshark listens) and a host namespace "h" on front port 4; A and C
-// also have an edge namespace "e" on port 2, so that a VLAN created there
-// has a member whose link is up. Every unit gets the short GVRP timers of
-// the checks once GVRP is enabled (join 0.4 s, leave 1.2 s, leave-all
-// 9.6 s). Console helpers, SHOW VLAN's ports of a VID, GARP counters,
-// captures of GARP frames with tshark and frames built octet by octet with
-// scapy. Namespaces start with the caller's tag and go with the units, on a
-// failure too. As root; `set.missing` says why not otherwise.
+// the test closes the loop A-B-C-A under spanning tree. Every unit has a
+// sender namespace "s" on front port 3 (scapy writes GARP PDUs there) and a
+// host namespace "h" on front port 4; A and C also have an edge namespace
+// "e" on port 2, so that a VLAN created there has a member whose link is
+// up. GvrpStart enables GVRP with the chain's short timers (join 0.4 s,
+// leave 1.2 s, leave-all 9.6 s). Console helpers, SHOW VLAN's ports of a
+// VID, GARP counters, captures of GARP frames with tshark (decoded by its
+// GVRP dissector, or read octet by octet) and frames built octet by octet
+// for scapy. Namespaces start with the caller's tag and go with the units,
+// on a failure too. As root; `set.missing` says why not otherwise.
 #pragma once
 
 #include <chrono>
@@ -242,8 +242,7 @@ inline std::vector<std::string> DecodedIn(const TestNetns &ns, const std::string
 }
 
 // Sends the frame (hex, from its destination address) once out of the
-// namespace's eth0 with scapy, every octet as given (padded to 60 by the
-// kernel's veth only if shorter: the caller pads where it matters).
+// namespace's eth0 with scapy, every octet as given.
 inline bool Send(const TestNetns &ns, const std::string &hex)
 {
     const std::string script = "import sys\n"
@@ -261,19 +260,6 @@ inline std::string MacHexOf(const std::string &mac)
         if (c != ':')
             hex += c;
     return hex;
-}
-
-// The frame (hex) repeated `count` times, `interval` seconds apart, in the
-// background out of the namespace's eth0; ended early by the destructor.
-inline std::unique_ptr<TestProcess> SendRepeated(const TestNetns &ns, const std::string &hex, uint32_t count,
-                                                 double interval)
-{
-    const std::string script = "import sys\n"
-                               "from scapy.all import Raw, sendp\n"
-                               "sendp(Raw(bytes.fromhex(sys.argv[1])), iface='eth0', count=" +
-                               std::to_string(count) + ", inter=" + std::to_string(interval) +
-                               ", verbose=False)\n";
-    return std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", script, hex}, &ns);
 }
 
 inline std::string Hex(uint32_t value, uint32_t octets)
