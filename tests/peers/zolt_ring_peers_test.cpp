@@ -133,10 +133,16 @@ bool Inject(const std::string &hex)
 // SHOW ZOLT COUNTER's count of invalid frames on the unit.
 uint32_t Invalid(uint32_t unit)
 {
-    const std::string shown = Console(unit, "show zolt=r1 counter");
-    std::smatch match;
+    // A debug line printed while the counters are shown can break the
+    // counter's line; the display is asked again, a few times at most.
     const std::regex pattern("Invalid ZOLT Packets +([0-9]+)");
-    return std::regex_search(shown, match, pattern) ? static_cast<uint32_t>(std::stoul(match[1].str())) : 0xFFFFFFFF;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string shown = Console(unit, "show zolt=r1 counter");
+        std::smatch match;
+        if (std::regex_search(shown, match, pattern))
+            return static_cast<uint32_t>(std::stoul(match[1].str()));
+    }
+    return 0xFFFFFFFF;
 }
 
 // The notifications snmptrapd has logged so far, one line each.
