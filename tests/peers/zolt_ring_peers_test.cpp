@@ -262,8 +262,16 @@ TEST_F(ZoltRingPeersTest, RingCompletesFailsOverOnACutAndASilentBreakAndNotifies
     ASSERT_TRUE(Ok(A, "enable zolt=r1"));
     ASSERT_TRUE(StateBecomes(A, "Complete"));
     {
-        const std::string shown = Console(A, "show zolt=r1");
-        EXPECT_EQ(Field(shown, " Primary Port Status"), "Forwarding") << shown;
+        // The ring completes with both ports blocked; the next Health frame
+        // round the ring opens the primary.
+        std::string shown;
+        EXPECT_TRUE(WaitFor(
+            [&]() {
+                shown = Console(A, "show zolt=r1");
+                return Field(shown, " Primary Port Status") == "Forwarding";
+            },
+            STATE_LIMIT))
+            << shown;
         EXPECT_EQ(Field(shown, " Secondary Port Status"), "Blocked") << shown;
     }
     for (uint32_t unit : {B, C})
