@@ -83,6 +83,7 @@ struct switchKitControlVlanT {
     std::vector<uint8_t> cpuDevices;  // the devices whose CPU is a member
     std::vector<std::pair<uint8_t, uint8_t>> untagged;
     std::vector<std::pair<uint8_t, uint8_t>> tagged;
+    uint32_t stg = 0;  // its spanning-tree group, as the first device holding it has it
 };
 
 // One port's PVID as `vlans` gives it.

@@ -197,7 +197,8 @@ std::string vlans_f(const std::vector<switchKitControlVlanT> &vlans, const std::
         reply += "\"vid\":" + std::to_string(v.vid) + ",\"cpu\":[";
         for (size_t i = 0; i < v.cpuDevices.size(); i++)
             reply += (i == 0 ? "" : ",") + std::to_string(v.cpuDevices[i]);
-        reply += "],\"untagged\":" + portsText_f(v.untagged) + ",\"tagged\":" + portsText_f(v.tagged) + "}";
+        reply += "],\"untagged\":" + portsText_f(v.untagged) + ",\"tagged\":" + portsText_f(v.tagged) +
+                 ",\"stg\":" + std::to_string(v.stg) + "}";
     }
     reply += "],\"pvids\":[";
     for (const switchKitControlPvidT &p : pvids) {

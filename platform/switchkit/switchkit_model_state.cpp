@@ -73,6 +73,8 @@ GT_STATUS skModelVlans(void *, std::vector<switchKitControlVlanT> *vlans, std::v
             skVlanRead(*device, vid, &words);
             if ((words[0] & SWITCHKIT_VLAN_VALID) == 0)
                 continue;
+            if (!valid)
+                vlan.stg = (words[0] >> SWITCHKIT_VLAN_STG_SHIFT) & 0xFF;
             valid = true;
             if ((words[0] & SWITCHKIT_VLAN_CPU) != 0)
                 vlan.cpuDevices.push_back(number);

@@ -153,7 +153,7 @@ TEST_F(UnitVlanPeersTest, TheDefaultVlanBridgesItsHostsAndKeepsItsMtu)
             untagged += (untagged.empty() ? "" : ",") + name;
             pvids += (pvids.empty() ? "" : ",") + std::string("{\"port\":") + name + ",\"pvid\":1}";
         }
-    EXPECT_TRUE(has(vlans.reply, "{\"vid\":1,\"cpu\":[0,1],\"untagged\":[" + untagged + "],\"tagged\":[]}"))
+    EXPECT_TRUE(has(vlans.reply, "{\"vid\":1,\"cpu\":[0,1],\"untagged\":[" + untagged + "],\"tagged\":[],\"stg\":0}"))
         << vlans.reply;
     EXPECT_TRUE(has(vlans.reply, "\"pvids\":[" + pvids + "]}")) << vlans.reply;
     PowerOff(launcher);

@@ -170,14 +170,17 @@ TEST_F(SwitchKitModelTest, TheVlanListingReadsBackTheTablesAndPvids)
         ASSERT_EQ(coreVlanEntryWrite(5, device, codes.data(), &flags, 0), GT_OK);
     }
     ASSERT_EQ(gvlnSetPvid(1, 5), GT_OK);
+    // Bound to spanning-tree group 2, which the listing names.
+    ASSERT_EQ(gstpSetMode(1, 4), GT_OK);
+    ASSERT_EQ(coreSetVlanStpId(5, 2), GT_OK);
     const size_t logged = SwitchKitCallLogGet().size();
     const std::string shown = SwitchKitControlServe(SwitchKitModelControlRoutines(), "vlans");
     std::string vlan1 = R"({"vid":1,"cpu":[],"untagged":[)";
     for (uint8_t device = 0; device < 2; device++)
         for (uint8_t port = 0; port < 12; port++)
             vlan1 += (device + port == 0 ? "\"" : ",\"") + std::to_string(device) + "." + std::to_string(port) + "\"";
-    vlan1 += R"(],"tagged":[]})";
-    EXPECT_EQ(shown.rfind(R"({"vlans":[)" + vlan1 + R"(,{"vid":5,"cpu":[1],"untagged":["0.1"],"tagged":["1.3"]}],"pvids":[{"port":"0.0","pvid":1},{"port":"0.1","pvid":5},{"port":"0.2","pvid":1},)",
+    vlan1 += R"(],"tagged":[],"stg":0})";
+    EXPECT_EQ(shown.rfind(R"({"vlans":[)" + vlan1 + R"(,{"vid":5,"cpu":[1],"untagged":["0.1"],"tagged":["1.3"],"stg":2}],"pvids":[{"port":"0.0","pvid":1},{"port":"0.1","pvid":5},{"port":"0.2","pvid":1},)",
                           0),
               0u)
         << shown;
