@@ -8,9 +8,10 @@ uint32_t mstpApiMstpEnabledGet()
     return 0;
 }
 
-void mstpApiBpduReceive(switchPktT *packet, absPortNumT)
+uint32_t mstpApiBpduReceive(switchPktT *packet, absPortNumT)
 {
     monoAppBufferChainFree(packet);
+    return 0;
 }
 
 uint32_t mstpApiPortStateGet(uint32_t, absPortNumT)
@@ -18,7 +19,10 @@ uint32_t mstpApiPortStateGet(uint32_t, absPortNumT)
     return 0;
 }
 
-void mstpApiForwardingMapUpdate(uint32_t, absPortNumT, uint32_t) {}
+uint32_t mstpApiForwardingMapUpdate(uint32_t, absPortNumT, uint32_t)
+{
+    return 0;
+}
 
 uint32_t mstpApiPortForwardingGet(uint32_t, uint32_t, absPortNumT)
 {
@@ -40,7 +44,12 @@ uint32_t mstpApiTreePortForwardingGet(const char *, absPortNumT)
     return 0;
 }
 
-uint32_t mstpApiTreeEnabledGet(uint32_t)
+uint32_t mstpApiStpIndexActiveGet(uint32_t)
+{
+    return 0;
+}
+
+uint32_t mstpApiTreeExists(const char *)
 {
     return 0;
 }
@@ -75,17 +84,47 @@ uint32_t mstpApiTreeNameGet(uint32_t, char *)
     return 0;
 }
 
-uint32_t mstpApiTreeStpIndexGet(const char *, uint32_t *)
+uint32_t mstpApiVlanTreeNameGet(uint32_t, char *name)
+{
+    return mstpTreeNameGet(MSTP_CIST_ID, name);
+}
+
+uint32_t mstpApiFirstVlanGet(uint32_t, uint32_t, uint32_t *)
 {
     return 0;
 }
 
-void mstpApiPortLinkChange(absPortNumT, uint32_t) {}
+uint32_t mstpApiTreeStpIndexGet(const char *)
+{
+    return 0;
+}
 
-void mstpApiPortPathCostUpdate(absPortNumT, uint32_t) {}
+uint32_t mstpApiPortLinkChange(absPortNumT, uint32_t)
+{
+    return 0;
+}
 
-void mstpApiTrunkPortUpdate(absPortNumT, uint32_t) {}
+uint32_t mstpApiPortPathCostUpdate(absPortNumT)
+{
+    return 0;
+}
 
-void mstpApiTrunkPortDelete(absPortNumT) {}
+uint32_t mstpApiTrunkPortUpdate(absPortNumT, uint32_t)
+{
+    return 0;
+}
 
-void mstpApiTreePortsRefresh(const char *) {}
+uint32_t mstpApiTrunkPortDelete(absPortNumT)
+{
+    return 0;
+}
+
+uint32_t mstpApiTreePortsRefresh(const char *)
+{
+    return 0;
+}
+
+uint32_t mstpApiTreePortsVlanMoveRefresh(const char *)
+{
+    return 0;
+}
