@@ -145,11 +145,6 @@ inline constexpr uint32_t MSTP_BITS_MSTI_ALL = 0x5C;  // PIM, TCM, PRT, PST of a
 
 // ---------------------------------------------------------------- debug
 
-// Debug modes of a tree port's debug block that the machines look at.
-inline constexpr uint32_t MSTP_SM_MODE_DECODE = 0x01;  // BPDU message decode
-inline constexpr uint32_t MSTP_SM_MODE_HEX = 0x02;     // BPDU hex dump
-inline constexpr uint32_t MSTP_SM_MODE_STATE = 0x04;   // state-machine lines
-
 // State-machine mask bits of a tree port's debug block.
 inline constexpr uint32_t MSTP_SM_MASK_PTM = 0x01;
 inline constexpr uint32_t MSTP_SM_MASK_PRX = 0x02;
@@ -174,10 +169,10 @@ const char *mstpRoleNameGet(uint32_t role);
 // The state-machine mask bit of a state code's machine.
 uint32_t mstpStateMaskGet(uint32_t state);
 // The output handle of the port's first tree port (the CIST, then the
-// MSTIs in id order) whose debug block has the mode and, for the
-// state-machine mode, a mask bit of mask; 0 when none. treeId, when not
-// null, receives the tree that was found.
-uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *treeId);
+// MSTIs in id order) whose debug block has the mode (MSTP_DEBUG_*, mstpint.h)
+// and, for MSTP_DEBUG_STATE, a mask bit of mask: 1 with its handle and (when
+// treeId is not null) its tree, 0 when none asks for it.
+uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId);
 // Prints "cist: " or "msti%u: " and "Port %P %s New state: %s" for a state
 // entered: a per-tree machine's line goes to the tree port's handle when its
 // debug block asks for it; a port machine's line (PRX, PPM, PTX, BDT, PTM)
