@@ -6,7 +6,6 @@
 #include "mstpint.h"
 #include "mstpmachint.h"
 #include "mstpsvcint.h"
-#include "switrunk.h"
 
 namespace {
 
@@ -40,14 +39,13 @@ uint32_t mstpApiBpduReceive(switchPktT *packet, absPortNumT port)
 {
     if (packet == nullptr)
         return 0;
-    if (mstpEnabledGet() == 0 || !mstpPortValid(port)) {
+    // The machines stand still while MSTP is disabled: nothing would ever
+    // take the packet.
+    if (mstpEnabledGet() == 0) {
         monoAppBufferChainFree(packet);
         return 0;
     }
-    absPortNumT master = port;
-    if (switchPortGetTrunkMasterPort(port, &master) == 0 || !mstpPortValid(master))
-        master = port;
-    return mstpBpduArrive(packet, master);
+    return mstpBpduArrive(packet, port);
 }
 
 uint32_t mstpApiPortLinkChange(absPortNumT port, uint32_t up)
