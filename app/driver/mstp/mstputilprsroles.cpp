@@ -38,7 +38,7 @@ bool timesDiffer_f(const mstpTimesT &a, const mstpTimesT &b)
 void ignoreLine_f(const mstpTreePortT &tp, uint32_t mstiId, const char *why)
 {
     const mstpDebugBlockT &d = tp.vars.debug;
-    if ((d.modes & MSTP_SM_MODE_STATE) == 0 || (d.mask & MSTP_SM_MASK_PRS) == 0)
+    if ((d.modes & MSTP_DEBUG_STATE) == 0 || (d.mask & MSTP_SM_MASK_PRS) == 0)
         return;
     const uint32_t shown = switchPortGetDisplayNum(tp.port);
     if (mstiId == MSTP_CIST_ID)

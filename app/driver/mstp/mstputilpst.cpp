@@ -6,6 +6,7 @@
 #include "lacp.h"
 #include "mstpmachint.h"
 #include "mstptreeint.h"
+#include "stp.h"
 #include "swiportop.h"
 
 namespace {

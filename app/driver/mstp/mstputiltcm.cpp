@@ -69,7 +69,9 @@ bool trunkMemberFlushes_f(uint32_t treeId, const contextT &c)
     const absPortNumT port = c.treePort->port;
     if ((c.record->disableReasons & MSTP_REASON_NON_MASTER) == 0 || switchPortIsLinkUp(port) == 0)
         return false;
-    const absPortNumT master = switchPortGetTrunkMasterPort(port);
+    absPortNumT master = port;
+    if (switchPortGetTrunkMasterPort(port, &master) == 0)
+        return false;
     const mstpTreePortT *masterPort = mstpTreePortGet(treeId, master);
     return master != port && masterPort != nullptr && masterPort->vars.tcmState == MSTP_TCM_ACTIVE;
 }
