@@ -1,5 +1,7 @@
 // MSTP tree names: "CIST" for tree 0 and "MSTI" followed by the id for the
 // MSTIs 1 to 4094, in any case.
+#include <cstdio>
+
 #include "mstp.h"
 #include "utlstr.h"
 
@@ -29,4 +31,15 @@ uint32_t mstpApiTreeNameValid(const char *name)
 {
     uint32_t id = 0;
     return mstpTreeNameParse(name, &id);
+}
+
+uint32_t mstpTreeNameGet(uint32_t treeId, char *name)
+{
+    if (treeId > MSTP_TREE_ID_MAX)
+        return 0;
+    if (treeId == MSTP_CIST_ID)
+        std::snprintf(name, MSTP_TREE_NAME_SIZE, "CIST");
+    else
+        std::snprintf(name, MSTP_TREE_NAME_SIZE, "MSTI%u", treeId);
+    return 1;
 }

@@ -98,7 +98,7 @@ uint32_t stpInstanceEnabledGet(uint32_t stpIndex)
 {
     const stpInstanceT *instance = stpInstanceFindByIndex(stpIndex);
     if (instance == nullptr)
-        return mstpApiTreeEnabledGet(stpIndex);
+        return mstpApiStpIndexActiveGet(stpIndex);
     return instance->status == STP_STATUS_ENABLED ? 1 : 0;
 }
 
@@ -204,16 +204,14 @@ uint32_t stpInstanceIndexByName(const char *name)
     const stpInstanceT *instance = stpInstanceFindByName(name);
     if (instance != nullptr)
         return instance->stpIndex;
-    uint32_t index = 0;
-    if (mstpApiTreeStpIndexGet(name, &index) == 0)
+    if (mstpApiTreeExists(name) == 0)
         stpAssertFail("stpprim", __LINE__);
-    return index;
+    return mstpApiTreeStpIndexGet(name);
 }
 
 uint32_t stpInstanceExists(const char *name)
 {
-    uint32_t index = 0;
-    return stpInstanceFindByName(name) != nullptr || mstpApiTreeStpIndexGet(name, &index) != 0 ? 1 : 0;
+    return stpInstanceFindByName(name) != nullptr || mstpApiTreeExists(name) != 0 ? 1 : 0;
 }
 
 uint32_t stpNoInstanceEnabled()

@@ -142,7 +142,7 @@ void stpPortLinkStateChanged(absPortNumT port, uint32_t up)
 
 void stpPortPathCostUpdate(absPortNumT port, uint32_t speedMbps)
 {
-    mstpApiPortPathCostUpdate(port, speedMbps);
+    mstpApiPortPathCostUpdate(port);
     if (switchPortIsLinkUp(port) == 0)
         return;
     stpInstanceT *instances[STP_INSTANCE_MAX];

@@ -128,7 +128,7 @@ void stpVlanMove(uint32_t vid, const char *instanceName, const switchPortMapT *p
 {
     stpInstanceT *named = nullptr;
     if (mstpApiMstpEnabledGet() != 0) {
-        mstpApiTreePortsRefresh(instanceName);
+        mstpApiTreePortsVlanMoveRefresh(instanceName);
         named = stpInstanceFindByVid(vid);
     } else {
         named = stpInstanceFindByName(instanceName);
