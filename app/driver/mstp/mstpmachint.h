@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
 
 // ---------------------------------------------------------------- machines and state codes
@@ -196,6 +197,12 @@ uint32_t mstpMachinesRunAllPortsExcept(uint32_t treeId, uint32_t bits, absPortNu
 // ascending id order.
 uint32_t mstpMachinesRunAllTrees(absPortNumT port, uint32_t bits);
 
+// Machine steps a run takes at most before it stops: no state table here
+// lets a run cycle, so reaching it means a fault and the run ends.
+inline constexpr uint32_t MSTP_RUN_STEPS_MAX = 64;
+// Scheduler passes mstpMachinesRun takes at most, for the same reason.
+inline constexpr uint32_t MSTP_RUN_PASSES_MAX = 256;
+
 // ---------------------------------------------------------------- per-tree machines
 
 // Each machine: enter performs a state's actions and returns machine bits;
@@ -238,6 +245,21 @@ uint32_t mstpPpmRun(absPortNumT port);
 uint32_t mstpPtxEnter(absPortNumT port, uint32_t state);
 uint32_t mstpPtxTransition(absPortNumT port);
 uint32_t mstpPtxRun(absPortNumT port);
+
+// A port machine as its run operation drives it: its first state, and its
+// enter and transition.
+struct mstpPortMachineT {
+    uint32_t initialState;
+    uint32_t (*enter)(absPortNumT port, uint32_t state);
+    uint32_t (*transition)(absPortNumT port);
+};
+// The run operation of a port machine (mstputilsched.cpp): the first state
+// under BEGIN, else transition and enter until no transition applies.
+uint32_t mstpPortMachineRun(absPortNumT port, const mstpPortMachineT &machine);
+
+// Frees a port's pending BPDU, if any, counting it as dropped (counters 9
+// and 4). Returns 1 when one was freed.
+uint32_t mstpPendingBpduDrop(absPortNumT port);
 
 // BPDU detection: sets operEdge from adminEdge while the port is down or
 // new, clears it when a BPDU is seen. Returns 1, 0 without a port record.
