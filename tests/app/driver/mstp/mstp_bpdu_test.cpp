@@ -216,6 +216,44 @@ TEST_F(MstpBpduTest, ClassifyUsesTheBridgeForceVersion)
     monoAppBufferChainFree(packet);
 }
 
+// Through the receive path of an enabled bridge: what each BPDU is counted as.
+TEST_F(MstpBpduTest, ReceivedBpdusCountedByTheirClassification)
+{
+    ASSERT_EQ(mstpMstiCreate(3, 0x8000), MSTP_CREATE_OK);
+    ASSERT_NE(mstpEnable(), 0u);
+    bytesT mst = Mst(1, 1, {3});
+    mst[4] = MSTP_FLAG_ROLE_DESIGNATED;
+    bytesT shortMessages = Mst(2, 1, {3});
+    shortMessages[4] = MSTP_FLAG_ROLE_DESIGNATED;
+    const struct {
+        const char *name;
+        uint32_t forceVersion;
+        bytesT bpdu;
+        int32_t lengthField;
+        uint32_t counter;
+    } cases[] = {
+        {"MST in MSTP mode", 3, mst, -1, MSTP_CNT_RX_MST},
+        {"MST in RSTP mode", 2, mst, -1, MSTP_CNT_RX_RST},
+        {"MST in STP mode", 0, mst, -1, MSTP_CNT_BAD_TYPE},
+        {"MST missing an announced message", 3, shortMessages, -1, MSTP_CNT_RX_RST},
+        {"length field 2", 3, mst, 2, MSTP_CNT_TOO_SHORT},
+        {"protocol identifier 1", 3, [] { bytesT b = Rst(); b[1] = 1; return b; }(), -1, MSTP_CNT_BAD_PROTOCOL},
+        {"TCN", 3, Tcn(), -1, MSTP_CNT_RX_CONFIG},
+    };
+    for (const auto &c : cases) {
+        if (mstpForceVersionGet() != c.forceVersion)
+            mstpForceVersionSet(c.forceVersion);
+        const uint32_t any = mstpPortCounterGet(Abs(), MSTP_CNT_RX_ANY);
+        const uint32_t counted = mstpPortCounterGet(Abs(), c.counter);
+        Inject(P, c.bpdu, c.lengthField);
+        EXPECT_EQ(mstpPortCounterGet(Abs(), MSTP_CNT_RX_ANY), any + 1) << c.name;
+        EXPECT_EQ(mstpPortCounterGet(Abs(), c.counter), counted + 1) << c.name;
+        EXPECT_EQ(mstpPortGet(Abs())->pendingBpdu, nullptr) << c.name;
+        Sent();
+    }
+    mstpForceVersionSet(3);
+}
+
 TEST_F(MstpBpduTest, RegionTestComparesTheWholeConfigurationIdentifier)
 {
     mstpConfigNameSet("Region1");
