@@ -1,0 +1,108 @@
+// MSTP's per-tree work beyond the machines' run functions: how a tree port
+// takes in received information (rcvInfo and the record procedures), the
+// root and role computation of the CIST and of the MSTIs with the
+// root-status log line and the traps, the application of a tree port's
+// external state to the switch chips, LACP and GARP, and the address
+// flushes of a topology change.
+// Every tree is named by its tree id (0 the CIST, 1..4094 an MSTI); an
+// unknown tree or port makes every operation return without a change.
+// The run, enter and transition functions of PIM, PRS, PRT, PST and TCM are
+// declared with the other machines in mstpmachint.h.
+#pragma once
+
+#include <cstdint>
+
+#include "swi.h"
+
+// ---------------------------------------------------------------- information (PIM)
+
+// What rcvInfo makes of the message held for a tree port (`rcvdInfo`).
+inline constexpr uint32_t MSTP_RCVD_SUPERIOR_DESIGNATED = 1;
+inline constexpr uint32_t MSTP_RCVD_REPEATED_DESIGNATED = 2;
+inline constexpr uint32_t MSTP_RCVD_ROOT = 3;
+inline constexpr uint32_t MSTP_RCVD_OTHER = 4;
+
+// Role bits of a received CIST or MSTI message (flags & 0x0C).
+inline constexpr uint8_t MSTP_MSG_ROLE_MASK = 0x0C;
+inline constexpr uint8_t MSTP_MSG_ROLE_ROOT = 0x08;
+inline constexpr uint8_t MSTP_MSG_ROLE_DESIGNATED = 0x0C;
+// Flags of a received message the record procedures read.
+inline constexpr uint8_t MSTP_MSG_FLAG_PROPOSAL = 0x02;
+inline constexpr uint8_t MSTP_MSG_FLAG_AGREEMENT = 0x40;
+inline constexpr uint8_t MSTP_MSG_FLAG_MASTER = 0x80;
+
+// Octets of a priority vector compared for a message with the Root role
+// (up to the internal root path cost) and for any other (up to the
+// designated port identifier).
+inline constexpr uint32_t MSTP_VECTOR_LEN_ROOT_MSG = 24;
+inline constexpr uint32_t MSTP_VECTOR_LEN_DESIGNATED = 34;
+inline constexpr uint32_t MSTP_VECTOR_LEN_FULL = 36;
+inline constexpr uint32_t MSTP_TIMES_LEN = 10;
+
+// rcvInfo: one of the MSTP_RCVD_* codes for the tree port's pending message.
+uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port);
+// recordProposal, recordAgreement (CIST forms also set every MSTI's value
+// for an external BPDU; MSTI forms act only for internal ones).
+void mstpRecordProposal(uint32_t treeId, absPortNumT port);
+void mstpRecordAgreement(uint32_t treeId, absPortNumT port);
+// recordMastered: every MSTI port of the port takes its message's master flag.
+void mstpRecordMastered(absPortNumT port);
+// betterorsameInfo: 1 when infoIs is the kind (1 Received, 2 Mine) and the
+// message (Received) or designated (Mine) vector is at least as good as the
+// port priority vector.
+uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind);
+// updtRcvdInfoWhile for the tree port.
+void mstpUpdtRcvdInfoWhile(uint32_t treeId, absPortNumT port);
+
+// ---------------------------------------------------------------- role selection (PRS)
+
+// Root status of a tree (before and after a role selection).
+inline constexpr uint32_t MSTP_ROOT_STATUS_ROOT = 0;           // "Root Bridge" (CIST only)
+inline constexpr uint32_t MSTP_ROOT_STATUS_REGIONAL_ROOT = 1;  // "Regional Root Bridge"
+inline constexpr uint32_t MSTP_ROOT_STATUS_DESIGNATED = 2;     // "Designated Bridge"
+// The MSTP traps (specific numbers under enterprise 1.3.6.1.2.1.17.11.0).
+inline constexpr uint32_t MSTP_TRAP_NEW_ROOT = 1;
+inline constexpr uint32_t MSTP_TRAP_ROOT_PORT_CHANGED = 2;
+inline constexpr uint32_t MSTP_TRAP_3 = 3;
+// The root-change log record.
+inline constexpr uint32_t MSTP_LOG_TYPE_ROOT = 74;
+inline constexpr uint32_t MSTP_LOG_SUBTYPE_ROOT = 1;
+inline constexpr uint32_t MSTP_LOG_SEVERITY_ROOT = 3;
+
+// Computes the tree's root priority vector, root port and root times and
+// the selectedRole of every port (the "update roles" step of Role Selection).
+void mstpRolesUpdate(uint32_t treeId);
+// Forces role selection in one tree: reselect set and selected cleared on
+// port 0 of the tree, then PRS of the tree with what it asks of every port.
+void mstpPrsForce(uint32_t treeId);
+// mstpPrsForce for every MSTI in ascending MSTI id order (after the CIST's
+// role selection and after an external BPDU changed a port's CIST role).
+void mstpPrsMstiAllForce();
+// The tree's root status: one of MSTP_ROOT_STATUS_*.
+uint32_t mstpRootStatusGet(uint32_t treeId);
+// The printed name of a root status ("Root Bridge", ...).
+const char *mstpRootStatusName(uint32_t status);
+// The log line "<tree>: role changed from <old> to <new>" (type 74).
+void mstpRootChangeLog(uint32_t treeId, uint32_t oldStatus, uint32_t newStatus);
+// Sends MSTP trap `type` for the tree (value: the root port number + 1 or
+// 0 for type 2 and 3; value2 for type 3). Nothing is sent when no binding
+// list can be had.
+void mstpTrapSend(uint32_t type, uint32_t treeId, uint32_t value, uint32_t value2);
+
+// ---------------------------------------------------------------- port states (PST) and flushes (TCM)
+
+// Sets a tree port's external state (1 Blocking .. 4 Forwarding, 5 forwarding
+// non-master trunk member) and gives it to the switch chips (held at
+// Learning for an LACP port that does not collect yet), the tree's
+// forwarding map and GARP. Only while MSTP is enabled and the tree has a
+// name and an STP index; returns 1 when applied, 0 otherwise.
+uint32_t mstpPortStateApply(uint32_t treeId, absPortNumT port, uint32_t state);
+// mstpPortStateApply on one port in every tree (the CIST first).
+void mstpPortStateApplyAllTrees(absPortNumT port, uint32_t state);
+// mstpPortStateApply on every port of one tree.
+void mstpPortStateApplyAllPorts(uint32_t treeId, uint32_t state);
+// mstpPortStateApply on every port of every tree.
+void mstpPortStateApplyAll(uint32_t state);
+// Flushes the addresses learnt on the port (and its trunk), unless it is an
+// operational edge port.
+void mstpPortFlush(absPortNumT port);

@@ -1,0 +1,99 @@
+// MSTP over the in-process switch (board 255, two instances of 12 front
+// ports, every port up) with GARP, spanning tree and the VLANs started as a
+// unit boots them, then MSTP's start-up. MSTP stays disabled until a test
+// enables it. Helpers build and inject received BPDUs and collect the
+// BPDUs sent on a port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "mstp.h"
+#include "mstpint.h"
+#include "switch_fixture.h"
+
+class mstpUnit : public switchFixture {
+protected:
+    void SetUp() override
+    {
+        switchUnitBootsGarp_g = true;
+        switchFixture::SetUp();
+        mstpInitialise();
+        Console();
+    }
+    void TearDown() override
+    {
+        if (mstpEnabledGet() != 0)
+            mstpDisable();
+        for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
+            if (mstpPortT *record = mstpBridge_g.ports[port]; record != nullptr) {
+                if (record->pendingBpdu != nullptr)
+                    monoAppBufferChainFree(record->pendingBpdu);
+                record->pendingBpdu = nullptr;
+                utlTimerStop(&record->portTimer);
+            }
+            if (mstpTreePortT *cistPort = mstpBridge_g.cistPorts[port]; cistPort != nullptr)
+                utlTimerStop(&cistPort->vars.debug.timer);
+        }
+        if (mstpBridge_g.mstiList != nullptr) {
+            utlListIterT it{};
+            for (utlListIterInit(&it, mstpBridge_g.mstiList); utlListIterValid(&it) != 0;) {
+                auto *msti = reinterpret_cast<mstpTreeT *>(utlListIterGet(&it));
+                for (mstpTreePortT *treePort : msti->ports) {
+                    if (treePort != nullptr)
+                        utlTimerStop(&treePort->vars.debug.timer);
+                }
+            }
+        }
+        if (mstpTimerQueue_g.tag != 0)
+            utlTimerQueueDestroy(&mstpTimerQueue_g);
+        switchFixture::TearDown();
+        switchUnitBootsGarp_g = false;
+    }
+
+    // The LLC and BPDU octets after the tag of a received frame: 802.3
+    // length (BPDU length + 3, or `lengthField` when given), 42 42 03, BPDU.
+    static std::vector<uint8_t> BpduBody(const std::vector<uint8_t> &bpdu, int32_t lengthField = -1)
+    {
+        const uint32_t field = lengthField < 0 ? static_cast<uint32_t>(bpdu.size() + 3) : static_cast<uint32_t>(lengthField);
+        std::vector<uint8_t> body{static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field), 0x42, 0x42, 0x03};
+        body.insert(body.end(), bpdu.begin(), bpdu.end());
+        return body;
+    }
+    // A BPDU as received on a front port, tagged with the VID, with the
+    // 4-byte CRC counted in its length (the CPU path's rule).
+    static switchPktT *BpduFrame(uint32_t display, const std::vector<uint8_t> &bpdu, int32_t lengthField = -1,
+                                 uint32_t vid = 1)
+    {
+        const std::vector<uint8_t> body = BpduBody(bpdu, lengthField);
+        uint32_t length = static_cast<uint32_t>(16 + body.size() + 4);
+        if (length < 64)
+            length = 64;
+        return RxFrame(vid, display, STP_DA, body, length);
+    }
+    // Hands a received BPDU to MSTP as the spanning tree's receive path does.
+    static void Inject(uint32_t display, const std::vector<uint8_t> &bpdu, int32_t lengthField = -1)
+    {
+        mstpApiBpduReceive(BpduFrame(display, bpdu, lengthField), Port(display));
+    }
+    // The frames sent to the spanning-tree address on a front port since
+    // the last call (every queued frame is taken and freed).
+    static std::vector<std::vector<uint8_t>> SentBpdus(uint32_t display)
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        for (const sentT &sent : Sent()) {
+            if (sent.display == display && sent.frame.size() >= 6 && std::memcmp(sent.frame.data(), STP_DA, 6) == 0)
+                frames.push_back(sent.frame);
+        }
+        return frames;
+    }
+    // The BPDU octets of a sent frame (after the tag, length and LLC).
+    static std::vector<uint8_t> BpduOf(const std::vector<uint8_t> &frame)
+    {
+        if (frame.size() <= 21)
+            return {};
+        return std::vector<uint8_t>(frame.begin() + 21, frame.end());
+    }
+};
