@@ -70,7 +70,7 @@ struct mstpCmdParamsT {
 
 // The VID list of ADD and DELETE MSTP: what the VLAN parser read.
 struct mstpCmdVidListT {
-    uint16_t vid[MSTP_CMD_VID_MAX];
+    uint32_t vid[MSTP_CMD_VID_MAX];
     uint32_t count;
 };
 extern mstpCmdVidListT mstpCmdVids_g;
@@ -178,3 +178,8 @@ int32_t mstpCmdDisableMstiPort(cmdContextT *context, const utlCmdRecordT *record
 int32_t mstpCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t mstpCmdResetCounter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t mstpCmdMigrationCheck(cmdContextT *context, const utlCmdRecordT *record);
+
+// The ids of the MSTIs in list order, into a buffer of MSTP_CMD_MSTIS; their
+// number. Collected first so the operations run over them may walk the list.
+inline constexpr uint32_t MSTP_CMD_MSTIS = 64;
+uint32_t mstpCmdMstiIds(uint32_t *ids);

@@ -77,7 +77,7 @@ void vidsStore_f(mstpCmdParamsT *params, const void *value, uint32_t size)
     const uint32_t count = words < MSTP_CMD_VID_MAX ? words : MSTP_CMD_VID_MAX;
     const auto *vids = static_cast<const uint32_t *>(value);
     for (uint32_t i = 0; i < count; ++i)
-        mstpCmdVids_g.vid[i] = static_cast<uint16_t>(vids[i]);
+        mstpCmdVids_g.vid[i] = vids[i];
     mstpCmdVids_g.count = count;
     params->slot[MSTP_P_VLAN].value = count;
 }
