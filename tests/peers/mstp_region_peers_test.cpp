@@ -4,7 +4,10 @@
 // link. A host on port 3 (VLAN 10) and port 4 (VLAN 20) of each unit pings
 // and broadcasts across. The second cable stays down until both units run
 // MSTP. The BPDUs on the first cable are read octet by octet, their digest
-// against one Python's hmac computes. As root; skipped otherwise.
+// against one Python's hmac computes. Port 5 of each unit ends in one
+// namespace ("lb", A's) where a Linux bridge (802.1D) or an Open vSwitch
+// bridge (RSTP) closes a loop A5-bridge-B5 at the region's boundary. As
+// root; skipped otherwise (the OVS check without OVS).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <vector>
 
 #include "stp_peers.h"
+#include "stp_rstp_ovs.h"
+#include "stp_rstp_peers.h"
 
 namespace {
 
@@ -31,6 +36,8 @@ constexpr uint32_t VLANS[] = {10, 20};
 constexpr auto CONVERGE_LIMIT = 30s;
 constexpr uint32_t BROADCASTS = 5;
 constexpr uint32_t MAX_HOPS = 15;
+constexpr uint32_t BOUNDARY_PORT = 5;
+constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 
 struct regionT {
     frontHostsUnitsT set;
@@ -52,9 +59,20 @@ std::string Console(uint32_t unit, const std::string &command)
     return ::testing::AssertionFailure() << "unit " << unit << ": " << command << "\n" << out;
 }
 
+const TestNetns &Peer(uint32_t unit, const std::string &name)
+{
+    return *FrontHostsPeerGet(*region_g->set.units[unit], name);
+}
+
 const TestNetns &Host(uint32_t unit, uint32_t vid)
 {
-    return *FrontHostsPeerGet(*region_g->set.units[unit], "v" + std::to_string(vid));
+    return Peer(unit, "v" + std::to_string(vid));
+}
+
+// Where A's and B's port 5 end (as a5 and b5).
+const TestNetns &Boundary()
+{
+    return Peer(A, "lb");
 }
 
 std::string HostAddress(uint32_t unit, uint32_t vid)
@@ -209,10 +227,15 @@ protected:
         std::vector<frontHostsSetupT> setups(2);
         for (frontHostsSetupT &setup : setups)
             setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
+        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
+        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
         FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
         if (!region_g->set.booted)
             return;
-        region_g->built = true;
+        // B's port 5 ends in A's boundary namespace too.
+        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
+                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
+                          Boundary().Run({"ip", "link", "set", "a5", "up"});
         for (uint32_t unit = A; unit <= B; unit++)
             for (uint32_t vid : VLANS) {
                 const TestNetns &host = Host(unit, vid);
@@ -340,6 +363,136 @@ TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnoth
             ASSERT_TRUE(Ok(B, command));
         EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
     }
+}
+
+// How many of the Linux bridge's ports forward.
+size_t BridgePortsForwarding(const TestNetns &ns)
+{
+    std::string out;
+    ns.Run({"bridge", "link", "show"}, &out);
+    return FrontHostsLinesWith(out, "state forwarding").size();
+}
+
+// The broadcasts the boundary namespace sends into br0 that come back to
+// it on a5 or b5: none while exactly one port of the loop blocks; on a
+// storm the bridge goes down before the check fails.
+uint32_t BroadcastsBack(const std::string &bridge)
+{
+    auto capture = std::make_unique<TestProcess>(
+        std::vector<std::string>{"tcpdump", "-i", "any", "-nn", "-l", "-p", "-Q", "in", "udp dst port 9"},
+        &Boundary());
+    EXPECT_TRUE(capture->WaitForOutput("listening on", 10s));
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(src='198.18.1.9', dst='198.18.1.255')/"
+                               "UDP(sport=9, dport=9)/b'boundary', iface='" + bridge + "', count=" +
+                               std::to_string(BROADCASTS) + ", inter=0.1, verbose=False)\n";
+    Boundary().Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
+    const std::string seen = FrontHostsCaptureEnd(capture);
+    const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
+    if (count > 0)
+        Boundary().Run({"ip", "link", "set", bridge, "down"});
+    return count;
+}
+
+// The unit's BPDUs arriving in the boundary namespace on its port 5's end,
+// captured for `seconds`, by its bridge MAC.
+std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds seconds)
+{
+    stpRstpCaptureT capture = StpRstpCapture(Boundary(), unit == A ? "a5" : "b5", seconds);
+    std::vector<stpRstpBpduT> mine;
+    for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(capture))
+        if (bpdu.source != BRIDGE_MAC)
+            mine.push_back(bpdu);
+    return mine;
+}
+
+// The second cable down: the only loop left runs A1-B1 and A5-bridge-B5.
+// The CIST root A is the bridge's root too, so B's port 5 is the one that
+// blocks (the bridge offers A at a lower cost than B's port 5 would).
+TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
+{
+    ASSERT_TRUE(Cable(1, false));
+    const TestNetns &bridge = Boundary();
+    ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "address", BRIDGE_MAC, "type", "bridge", "stp_state", "1",
+                            "priority", "61440", "forward_delay", "400", "hello_time", "100", "max_age", "600"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "a5", "master", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "b5", "master", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "br0", "up"}));
+
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
+                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
+                   BridgePortsForwarding(bridge) == 2;
+        },
+        CONVERGE_LIMIT))
+        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT);
+    // A's port 5 is designated towards the bridge and speaks its protocol.
+    {
+        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+        ASSERT_FALSE(sent.empty());
+        for (const stpRstpBpduT &bpdu : sent) {
+            EXPECT_EQ(bpdu.length, 38u) << bpdu.source;
+            EXPECT_EQ(bpdu.version, 0u);
+            EXPECT_EQ(bpdu.type, 0u);
+        }
+    }
+    EXPECT_EQ(BroadcastsBack("br0"), 0u);
+
+    // The bridge gone, A's port 5 keeps sending configuration BPDUs until a
+    // migration check, then MST BPDUs again.
+    ASSERT_TRUE(bridge.Run({"ip", "link", "del", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "a5", "up"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "b5", "up"}));
+    ASSERT_TRUE(Ok(A, "activate mstp migrationcheck port=5"));
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+            return !sent.empty() && sent.back().version == 3 && sent.back().length == 102u + 32 + 3;
+        },
+        CONVERGE_LIMIT));
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+}
+
+// Open vSwitch running RSTP in the bridge's place takes the units' MST
+// BPDUs as RST BPDUs: it sees A as the root, B's port 5 is an alternate
+// port, and the cut of A1-B1 hands B's root over to port 5 at once.
+TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce)
+{
+    if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_TRUE(Cable(1, false));
+    TestOvs ovs(Boundary(), region_g->set.units[A]->board + "/ovs");
+    ASSERT_TRUE(ovs.Made());
+    ASSERT_TRUE(StpRstpOvsBridgeAdd(ovs, "ob", 61440, BRIDGE_MAC, {"a5", "b5"}));
+
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
+                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
+                   StpRstpOvsPortStatus(ovs, "a5", "rstp_port_role") == "Root" &&
+                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Designated";
+        },
+        CONVERGE_LIMIT))
+        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\n" << StpRstpOvsShow(ovs, "ob");
+    {
+        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+        ASSERT_FALSE(sent.empty());
+        for (const stpRstpBpduT &bpdu : sent)
+            EXPECT_EQ(bpdu.version, 3u) << "A keeps sending MST BPDUs to an RSTP bridge";
+    }
+    EXPECT_EQ(BroadcastsBack("ob"), 0u);
+
+    const auto cut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Cable(0, false));
+    EXPECT_TRUE(StpWaitFor([]() { return KitState(B, 1, BOUNDARY_PORT) == "forwarding"; }, CONVERGE_LIMIT))
+        << Layout();
+    std::printf("cut to B's port 5 forwarding: %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
+    ASSERT_TRUE(Cable(0, true));
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
 }
 
 }  // namespace
