@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -42,6 +43,8 @@ constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 struct regionT {
     frontHostsUnitsT set;
     bool built = false;
+    std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host
+    std::string trapLog;
 };
 
 regionT *region_g = nullptr;
@@ -229,6 +232,7 @@ protected:
             setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
         setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
         setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
+        setups[B].management = true;  // for B's traps
         FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
         if (!region_g->set.booted)
             return;
@@ -246,6 +250,7 @@ protected:
 
     static void TearDownTestSuite()
     {
+        region_g->trapd.reset();
         FrontHostsUnitsEnd(region_g->set);
         delete region_g;
         region_g = nullptr;
@@ -493,6 +498,133 @@ TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlt
     ASSERT_TRUE(Cable(0, true));
     ASSERT_TRUE(Cable(1, true));
     EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+}
+
+// B's traps to snmptrapd on its management host, as snmptrapd logs them.
+const std::vector<std::string> SNMP_SETUP = {
+    "enable ip", "add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0", "enable snmp",
+    "create snmp community=public access=write", "add snmp community=public manager=198.18.255.2",
+    "add snmp community=public v2ctraphost=198.18.255.2", "enable snmp community=public trap"};
+
+std::string Traps()
+{
+    std::ifstream in(region_g->trapLog);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Broadcasts tagged with the VID sent into B's port 2 from A's end of the
+// second cable, counted at B's host of that VLAN.
+uint32_t TaggedIntoB2(uint32_t vid)
+{
+    auto capture = FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast");
+    const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
+                               "sendp(Ether(src='02:00:5e:00:4d:09', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=" +
+                               std::to_string(vid) + ")/IP(src='198.18." + std::to_string(vid) +
+                               ".9', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'b2', "
+                               "iface='" + std::string(TAG) + "c1a', count=3, inter=0.1, verbose=False)\n";
+    region_g->set.units[A]->unitNs->Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
+    return static_cast<uint32_t>(FrontHostsLinesWith(FrontHostsCaptureEnd(capture), ".9: UDP").size());
+}
+
+// The VLAN identifiers SHOW GARP lists for the tree's GVRP application.
+std::string GvrpVlans(uint32_t unit, const std::string &tree)
+{
+    const std::string shown = Console(unit, "show garp=gvrp stp=" + tree);
+    const size_t at = shown.find("VLAN Identifier(s)");
+    return at == std::string::npos ? shown : shown.substr(at);
+}
+
+// While MSTP runs the spanning-tree services answer for its trees, its root
+// changes reach the log and snmptrapd, GVRP runs in the trees'
+// applications and a VID moved between trees takes its registrations
+// along; DISABLE MSTP hands everything back to the STP instances.
+TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable)
+{
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+
+    // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
+    EXPECT_EQ(TaggedIntoB2(10), 0u);
+    EXPECT_EQ(TaggedIntoB2(20), 3u);
+    EXPECT_TRUE(FrontHostsHas(Console(A, "show stp=default"), "Disabled")) << Console(A, "show stp=default");
+
+    // A gives up the root: B becomes the CIST root, logs it and sends
+    // trap 1 (new root) and trap 2 (no root port).
+    for (const std::string &command : SNMP_SETUP) {
+        const std::string out = Console(B, command);
+        ASSERT_FALSE(FrontHostsHas(out, "Error")) << command << "\n" << out;
+    }
+    frontHostsUnitT &b = *region_g->set.units[B];
+    region_g->trapLog = b.board + "/snmptrapd.log";
+    std::ofstream(b.board + "/snmptrapd.conf") << "disableAuthorization yes\n";
+    region_g->trapd = std::make_unique<TestProcess>(
+        std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lf", region_g->trapLog, "-On", "-C", "-c",
+                                 b.board + "/snmptrapd.conf", "udp:198.18.255.2:162"},
+        b.management.get());
+    // snmptrapd logs its start before it listens for traps.
+    ASSERT_TRUE(StpWaitFor([]() { return FrontHostsHas(Traps(), "NET-SNMP"); }, 10s));
+    ASSERT_TRUE(Ok(A, "set mstp cist priority=61440"));
+    EXPECT_TRUE(StpWaitFor(
+        []() { return FrontHostsHas(Console(B, "show log"), "CIST: role changed from Designated Bridge to Root Bridge"); },
+        CONVERGE_LIMIT))
+        << Console(B, "show log");
+    EXPECT_TRUE(StpWaitFor(
+        []() {
+            const std::string traps = Traps();
+            return FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.14.1.1.0 = INTEGER: 0") &&
+                   FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.15.1.2.0.0 = INTEGER: 0");
+        },
+        CONVERGE_LIMIT))
+        << Traps();
+    ASSERT_TRUE(Ok(A, "set mstp cist priority=4096"));
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+
+    // GVRP in the trees' applications: VLAN 30 made on A (tagged on its
+    // host port 3, whose link is up) is learnt by B through the CIST's
+    // application on B's CIST root port; moved to MSTI 2 on both units, it
+    // is learnt through MSTI 2's, whose root port on A is port 2.
+    for (uint32_t unit = A; unit <= B; unit++) {
+        ASSERT_TRUE(Ok(unit, "enable garp=gvrp"));
+        ASSERT_TRUE(Ok(unit, "set garp=gvrp timer jointime=4 leavetime=12 leavealltime=96"));
+        EXPECT_TRUE(FrontHostsHas(Console(unit, "show garp=gvrp stp=msti1"), "ON"));
+    }
+    ASSERT_TRUE(Ok(A, "create vlan=v30 vid=30"));
+    ASSERT_TRUE(Ok(A, "add vlan=30 port=3 frame=tagged"));
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "cist"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+        << GvrpVlans(B, "cist");
+    for (uint32_t unit = A; unit <= B; unit++)
+        ASSERT_TRUE(Ok(unit, "add mstp msti=2 vlan=30"));
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "msti2"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+        << GvrpVlans(B, "msti2");
+    EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "msti2"), "30 (v30)")) << GvrpVlans(A, "msti2");
+    EXPECT_FALSE(FrontHostsHas(GvrpVlans(A, "cist"), "30 (v30)")) << GvrpVlans(A, "cist");
+
+    // DISABLE MSTP with the second cable down (two links and no spanning
+    // tree would loop): every port forwards in the STP instances' groups,
+    // VLAN 30 is registered with the default instance's application again;
+    // ENABLE STP=DEFAULT then blocks one end of the loop.
+    ASSERT_TRUE(Cable(1, false));
+    for (uint32_t unit = A; unit <= B; unit++)
+        ASSERT_TRUE(Ok(unit, "disable mstp"));
+    for (uint32_t vid : VLANS)
+        for (uint32_t unit = A; unit <= B; unit++)
+            EXPECT_TRUE(StpWaitFor([&]() { return KitState(unit, vid, 1) == "forwarding"; }, CONVERGE_LIMIT))
+                << Layout();
+    EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "default"), "30 (v30)")) << GvrpVlans(A, "default");
+    for (uint32_t unit = A; unit <= B; unit++) {
+        ASSERT_TRUE(Ok(unit, "set stp=default forwarddelay=4 hellotime=1 maxage=6"));
+        ASSERT_TRUE(Ok(unit, "enable stp=default"));
+    }
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(StpWaitFor(
+        []() {
+            uint32_t forwarding = 0;
+            for (uint32_t end = 0; end < 4; end++)
+                forwarding += KitState(end / 2, 10, end % 2 + 1) == "forwarding" ? 1 : 0;
+            return forwarding == 3;
+        },
+        CONVERGE_LIMIT))
+        << Layout();
+    TrafficCrosses("spanning tree after MSTP");
 }
 
 }  // namespace
