@@ -1,0 +1,630 @@
+// Two booted units in one MSTP region, cabled twice (A1-B1 and A2-B2):
+// VLAN 10 runs in MSTI 1 (rooted at A), VLAN 20 in MSTI 2 (rooted at B, whose
+// port 2 has the better port priority), so each VLAN blocks a different
+// link. A host on port 3 (VLAN 10) and port 4 (VLAN 20) of each unit pings
+// and broadcasts across. The second cable stays down until both units run
+// MSTP. The BPDUs on the first cable are read octet by octet, their digest
+// against one Python's hmac computes. Port 5 of each unit ends in one
+// namespace ("lb", A's) where a Linux bridge (802.1D) or an Open vSwitch
+// bridge (RSTP) closes a loop A5-bridge-B5 at the region's boundary. As
+// root; skipped otherwise (the OVS check without OVS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stp_peers.h"
+#include "stp_rstp_ovs.h"
+#include "stp_rstp_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char TAG[] = "msr";
+constexpr char SUCCESS[] = "Operation successful";
+constexpr uint32_t A = 0;
+constexpr uint32_t B = 1;
+constexpr uint32_t VLANS[] = {10, 20};
+constexpr auto CONVERGE_LIMIT = 30s;
+constexpr uint32_t BROADCASTS = 5;
+constexpr uint32_t MAX_HOPS = 15;
+constexpr uint32_t BOUNDARY_PORT = 5;
+constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
+
+struct regionT {
+    frontHostsUnitsT set;
+    bool built = false;
+    std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host
+    std::string trapLog;
+};
+
+regionT *region_g = nullptr;
+
+std::string Console(uint32_t unit, const std::string &command)
+{
+    return SystemCommand(&region_g->set.units[unit]->launcher, command, frontHostsUnitT::COMMAND_LIMIT);
+}
+
+::testing::AssertionResult Ok(uint32_t unit, const std::string &command)
+{
+    const std::string out = Console(unit, command);
+    if (FrontHostsHas(out, SUCCESS))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "unit " << unit << ": " << command << "\n" << out;
+}
+
+const TestNetns &Peer(uint32_t unit, const std::string &name)
+{
+    return *FrontHostsPeerGet(*region_g->set.units[unit], name);
+}
+
+const TestNetns &Host(uint32_t unit, uint32_t vid)
+{
+    return Peer(unit, "v" + std::to_string(vid));
+}
+
+// Where A's and B's port 5 end (as a5 and b5).
+const TestNetns &Boundary()
+{
+    return Peer(A, "lb");
+}
+
+std::string HostAddress(uint32_t unit, uint32_t vid)
+{
+    return "198.18." + std::to_string(vid) + "." + std::to_string(unit + 1);
+}
+
+bool Ping(uint32_t vid, uint32_t count = 3)
+{
+    return Host(A, vid).Run({"ping", "-c", std::to_string(count), "-i", "0.2", "-W", "1", HostAddress(B, vid)},
+                            nullptr, 20s);
+}
+
+// Cable k (0: A1-B1, 1: A2-B2), B's end down or up: both ends lose or get their carrier.
+bool Cable(uint32_t k, bool up)
+{
+    return region_g->set.units[B]->unitNs->Run(
+        {"ip", "link", "set", std::string(TAG) + "c" + std::to_string(k) + "b", up ? "up" : "down"});
+}
+
+// The kit's state of the front port in the spanning-tree group the VLAN is
+// bound to; the replies when it cannot be told.
+std::string KitState(uint32_t unit, uint32_t vid, uint32_t port)
+{
+    const frontHostsUnitT &u = *region_g->set.units[unit];
+    const std::string vlans = Boardctl({"--board", u.board, "switch", "vlans"}).reply;
+    std::smatch match;
+    if (!std::regex_search(vlans, match, std::regex("\\{\"vid\":" + std::to_string(vid) + ",[^}]*\"stg\":([0-9]+)\\}")))
+        return vlans;
+    const std::string stp = Boardctl({"--board", u.board, "switch", "stp"}).reply;
+    const size_t at = stp.find("{\"group\":" + match[1].str() + ",");
+    if (at == std::string::npos)
+        return stp;
+    const std::string group = stp.substr(at, stp.find("]}", at) - at);
+    const std::regex pattern("\"port\":\"" + FrontHostsPort(port - 1) + "\",\"state\":\"([a-z]+)\"");
+    return std::regex_search(group, match, pattern) ? match[1].str() : group;
+}
+
+// What the kit holds for each VLAN on the four cable ends A1, A2, B1, B2:
+// 'F' forwarding, 'B' anything else, '-' either (a cut cable's ends).
+struct layoutT {
+    const char *what;
+    const char *ends[2];  // VLAN 10, VLAN 20
+};
+
+constexpr layoutT LOAD_SHARED = {"MSTI 1 blocks B2, MSTI 2 blocks A1", {"FFFB", "BFFF"}};
+constexpr layoutT FIRST_CABLE_CUT = {"every VLAN on the second cable", {"-F-F", "-F-F"}};
+constexpr layoutT CIST_ALONE = {"the CIST blocks B2 for every VLAN", {"FFFB", "FFFB"}};
+
+std::string Layout()
+{
+    std::string shown;
+    for (uint32_t vid : VLANS)
+        for (uint32_t end = 0; end < 4; end++)
+            shown += "VLAN " + std::to_string(vid) + " " + static_cast<char>('A' + end / 2) +
+                     std::to_string(end % 2 + 1) + ": " + KitState(end / 2, vid, end % 2 + 1) + "\n";
+    return shown;
+}
+
+::testing::AssertionResult LayoutBecomes(const layoutT &layout)
+{
+    auto holds = [&]() {
+        for (uint32_t v = 0; v < 2; v++)
+            for (uint32_t end = 0; end < 4; end++) {
+                const char want = layout.ends[v][end];
+                const bool forwarding = KitState(end / 2, VLANS[v], end % 2 + 1) == "forwarding";
+                if ((want == 'F' && !forwarding) || (want == 'B' && forwarding))
+                    return false;
+            }
+        return true;
+    };
+    if (StpWaitFor(holds, CONVERGE_LIMIT))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << layout.what << " not reached:\n" << Layout();
+}
+
+// The broadcasts that A's host of the VLAN sends, counted at B's host; on
+// more than were sent the second cable goes down before the check fails.
+uint32_t BroadcastsAcross(uint32_t vid)
+{
+    auto capture = FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast");
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(src='" + HostAddress(A, vid) +
+                               "', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'region', "
+                               "iface='eth0', count=" + std::to_string(BROADCASTS) + ", inter=0.1, verbose=False)\n";
+    Host(A, vid).Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
+    const std::string seen = FrontHostsCaptureEnd(capture);
+    const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
+    if (count > BROADCASTS)
+        Cable(1, false);
+    return count;
+}
+
+void TrafficCrosses(const char *when)
+{
+    for (uint32_t vid : VLANS) {
+        EXPECT_TRUE(Ping(vid)) << when << ": VLAN " << vid;
+        EXPECT_EQ(BroadcastsAcross(vid), BROADCASTS) << when << ": VLAN " << vid;
+    }
+}
+
+// The BPDUs on A's end of the first cable (both directions), each as hex
+// from its destination address on.
+std::vector<std::string> BpdusOnFirstCable(uint32_t seconds)
+{
+    frontHostsUnitT &a = *region_g->set.units[A];
+    const std::string file = a.board + "/bpdus.pcap";
+    TestProcess capture({"tshark", "-i", std::string(TAG) + "c0a", "-a", "duration:" + std::to_string(seconds), "-f",
+                         "ether dst 01:80:c2:00:00:00", "-w", file},
+                        a.unitNs.get());
+    EXPECT_TRUE(capture.WaitForOutput("Capturing on", 10s));
+    int status = -1;
+    capture.Wait(std::chrono::seconds(seconds + 10), &status);
+    const std::string script = "from scapy.all import rdpcap\n"
+                               "for p in rdpcap('" + file + "'):\n"
+                               "    print(bytes(p).hex())\n";
+    std::string out;
+    a.unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 30s);
+    std::vector<std::string> frames;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() >= 2 * 14 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+            frames.push_back(line);
+    return frames;
+}
+
+uint32_t Octets(const std::string &hex, size_t offset, size_t count)
+{
+    return static_cast<uint32_t>(std::stoul(hex.substr(2 * offset, 2 * count), nullptr, 16));
+}
+
+// The configuration digest of a table mapping VID 10 to MSTI 1 and VID 20
+// to MSTI 2, by Python's hmac with the key of IEEE 802.1Q-2003.
+std::string ExpectedDigest()
+{
+    const std::string script = "import hmac, hashlib\n"
+                               "table = bytearray(8192)\n"
+                               "table[2 * 10 + 1] = 1\n"
+                               "table[2 * 20 + 1] = 2\n"
+                               "key = bytes.fromhex('13ac06a62e47fd51f95d2ba243cd0346')\n"
+                               "print(hmac.new(key, bytes(table), hashlib.md5).hexdigest())\n";
+    std::string out;
+    region_g->set.units[A]->unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 20s);
+    return out.substr(0, 32);
+}
+
+class MstpRegionPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        region_g = new regionT;
+        std::vector<frontHostsSetupT> setups(2);
+        for (frontHostsSetupT &setup : setups)
+            setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
+        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
+        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
+        setups[B].management = true;  // for B's traps
+        FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
+        if (!region_g->set.booted)
+            return;
+        // B's port 5 ends in A's boundary namespace too.
+        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
+                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
+                          Boundary().Run({"ip", "link", "set", "a5", "up"});
+        for (uint32_t unit = A; unit <= B; unit++)
+            for (uint32_t vid : VLANS) {
+                const TestNetns &host = Host(unit, vid);
+                region_g->built = region_g->built && host.AddressAdd("eth0", HostAddress(unit, vid) + "/24") &&
+                                  host.Run({"ip", "link", "set", "eth0", "up"});
+            }
+    }
+
+    static void TearDownTestSuite()
+    {
+        region_g->trapd.reset();
+        FrontHostsUnitsEnd(region_g->set);
+        delete region_g;
+        region_g = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!region_g->set.missing.empty())
+            GTEST_SKIP() << region_g->set.missing;
+        ASSERT_TRUE(region_g->set.booted) << "the units did not boot";
+        ASSERT_TRUE(region_g->built) << "the hosts could not be addressed";
+    }
+};
+
+TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnotherRegionLeavesTheCistAlone)
+{
+    const std::vector<std::string> common = {
+        "create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2 frame=tagged",
+        "add vlan=20 port=1-2 frame=tagged", "add vlan=10 port=3", "add vlan=20 port=4",
+        "set mstp configname=region1 revisionlevel=1",
+        "set mstp hellotime=1 forwarddelay=4 maxage=6 maxhops=" + std::to_string(MAX_HOPS),
+        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20"};
+    for (uint32_t unit = A; unit <= B; unit++)
+        for (const std::string &command : common)
+            ASSERT_TRUE(Ok(unit, command));
+    ASSERT_TRUE(Ok(A, "set mstp cist priority=4096"));
+    ASSERT_TRUE(Ok(A, "set mstp msti=1 priority=4096"));
+    ASSERT_TRUE(Ok(B, "set mstp msti=2 priority=4096"));
+    ASSERT_TRUE(Ok(B, "set mstp msti=2 port=2 priority=64"));
+    for (uint32_t unit = A; unit <= B; unit++)
+        ASSERT_TRUE(Ok(unit, "enable mstp"));
+
+    // With the first cable alone every tree forwards on it; then the second
+    // closes the loop.
+    ASSERT_TRUE(StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
+                           CONVERGE_LIMIT))
+        << Layout();
+    ASSERT_TRUE(Cable(1, true));
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+    TrafficCrosses("load shared");
+
+    // Both units send MST BPDUs with one configuration identifier: name,
+    // revision and the digest of the map; MSTI messages in ascending order
+    // with the roots' remaining hops.
+    {
+        const std::vector<std::string> frames = BpdusOnFirstCable(4);
+        const std::string digest = ExpectedDigest();
+        ASSERT_EQ(digest.size(), 32u);
+        std::vector<std::string> sources;
+        for (const std::string &f : frames) {
+            SCOPED_TRACE(f);
+            ASSERT_GE(f.size(), 2u * (17 + 102 + 32));
+            const size_t bpdu = 17;  // after the addresses, the 802.3 length and the LLC header
+            EXPECT_EQ(Octets(f, 12, 2), 102u + 32 + 3);
+            EXPECT_EQ(f.substr(28, 6), "424203");
+            EXPECT_EQ(Octets(f, bpdu + 2, 1), 3u);     // version
+            EXPECT_EQ(Octets(f, bpdu + 3, 1), 2u);     // type
+            EXPECT_EQ(Octets(f, bpdu + 36, 2), 96u);   // version 3 length: 64 + 16 x 2
+            EXPECT_EQ(Octets(f, bpdu + 38, 1), 0u);    // format selector
+            EXPECT_EQ(f.substr(2 * (bpdu + 39), 2 * 8), "726567696f6e3100");  // "region1", NUL-padded
+            EXPECT_EQ(Octets(f, bpdu + 71, 2), 1u);    // revision level
+            EXPECT_EQ(f.substr(2 * (bpdu + 73), 32), digest);
+            // MSTI 1's message first, then MSTI 2's (the ids in the low bits
+            // of their regional roots' priorities): both units see MSTI 1
+            // rooted at A and MSTI 2 at B; each root sends the maximum
+            // hops, the other one fewer.
+            EXPECT_EQ(Octets(f, bpdu + 102 + 1, 2), 0x1001u);
+            EXPECT_EQ(Octets(f, bpdu + 102 + 16 + 1, 2), 0x1002u);
+            const std::string bridge = f.substr(2 * (bpdu + 93), 16);
+            if (std::find(sources.begin(), sources.end(), bridge) == sources.end())
+                sources.push_back(bridge);
+            const bool fromA = bridge == f.substr(2 * (bpdu + 5), 16);  // A is the CIST root
+            EXPECT_EQ(Octets(f, bpdu + 101, 1), fromA ? MAX_HOPS : MAX_HOPS - 1);
+            EXPECT_EQ(Octets(f, bpdu + 102 + 15, 1), fromA ? MAX_HOPS : MAX_HOPS - 1);
+            EXPECT_EQ(Octets(f, bpdu + 102 + 16 + 15, 1), fromA ? MAX_HOPS - 1 : MAX_HOPS);
+        }
+        EXPECT_EQ(sources.size(), 2u) << "BPDUs from both units";
+    }
+
+    // The cut of the first cable: MSTI 1 moves to the second at once (its
+    // alternate port takes over, no forward delay).
+    {
+        const auto cut = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Cable(0, false));
+        for (uint32_t vid : VLANS) {
+            EXPECT_TRUE(StpWaitFor([&]() { return Ping(vid, 1); }, CONVERGE_LIMIT)) << "VLAN " << vid;
+            std::printf("VLAN %u: cut to restored ping %.3f s\n", vid,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
+        }
+        EXPECT_TRUE(LayoutBecomes(FIRST_CABLE_CUT));
+        ASSERT_TRUE(Cable(0, true));
+        EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+        TrafficCrosses("cable restored");
+    }
+
+    // B leaves the region (its map, or a name differing only in letter
+    // case): the CIST alone decides and blocks one link for every VLAN.
+    struct apartT {
+        const char *what;
+        std::vector<std::string> leave;
+        std::vector<std::string> rejoin;
+    };
+    const std::vector<apartT> apart = {
+        {"VLAN 30 mapped on B only", {"add mstp msti=1 vlan=30"}, {"delete mstp msti=1 vlan=30"}},
+        {"name REGION1 on B", {"set mstp configname=other", "set mstp configname=REGION1"},
+         {"set mstp configname=other", "set mstp configname=region1"}},
+    };
+    for (const apartT &a : apart) {
+        SCOPED_TRACE(a.what);
+        for (const std::string &command : a.leave)
+            ASSERT_TRUE(Ok(B, command));
+        EXPECT_TRUE(LayoutBecomes(CIST_ALONE));
+        TrafficCrosses(a.what);
+        for (const std::string &command : a.rejoin)
+            ASSERT_TRUE(Ok(B, command));
+        EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+    }
+}
+
+// How many of the Linux bridge's ports forward.
+size_t BridgePortsForwarding(const TestNetns &ns)
+{
+    std::string out;
+    ns.Run({"bridge", "link", "show"}, &out);
+    return FrontHostsLinesWith(out, "state forwarding").size();
+}
+
+// The broadcasts the boundary namespace sends into br0 that come back to
+// it on a5 or b5: none while exactly one port of the loop blocks; on a
+// storm the bridge goes down before the check fails.
+uint32_t BroadcastsBack(const std::string &bridge)
+{
+    auto capture = std::make_unique<TestProcess>(
+        std::vector<std::string>{"tcpdump", "-i", "any", "-nn", "-l", "-p", "-Q", "in", "udp dst port 9"},
+        &Boundary());
+    EXPECT_TRUE(capture->WaitForOutput("listening on", 10s));
+    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                               "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(src='198.18.1.9', dst='198.18.1.255')/"
+                               "UDP(sport=9, dport=9)/b'boundary', iface='" + bridge + "', count=" +
+                               std::to_string(BROADCASTS) + ", inter=0.1, verbose=False)\n";
+    Boundary().Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
+    const std::string seen = FrontHostsCaptureEnd(capture);
+    const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
+    if (count > 0)
+        Boundary().Run({"ip", "link", "set", bridge, "down"});
+    return count;
+}
+
+// The unit's BPDUs arriving in the boundary namespace on its port 5's end,
+// captured for `seconds`, by its bridge MAC.
+std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds seconds)
+{
+    stpRstpCaptureT capture = StpRstpCapture(Boundary(), unit == A ? "a5" : "b5", seconds);
+    std::vector<stpRstpBpduT> mine;
+    for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(capture))
+        if (bpdu.source != BRIDGE_MAC)
+            mine.push_back(bpdu);
+    return mine;
+}
+
+// The second cable down: the only loop left runs A1-B1 and A5-bridge-B5.
+// The CIST root A is the bridge's root too, so B's port 5 is the one that
+// blocks (the bridge offers A at a lower cost than B's port 5 would).
+TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
+{
+    ASSERT_TRUE(Cable(1, false));
+    const TestNetns &bridge = Boundary();
+    ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "address", BRIDGE_MAC, "type", "bridge", "stp_state", "1",
+                            "priority", "61440", "forward_delay", "400", "hello_time", "100", "max_age", "600"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "a5", "master", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "b5", "master", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "br0", "up"}));
+
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
+                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
+                   BridgePortsForwarding(bridge) == 2;
+        },
+        CONVERGE_LIMIT))
+        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT);
+    // A's port 5 is designated towards the bridge and speaks its protocol.
+    {
+        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+        ASSERT_FALSE(sent.empty());
+        for (const stpRstpBpduT &bpdu : sent) {
+            EXPECT_EQ(bpdu.length, 38u) << bpdu.source;
+            EXPECT_EQ(bpdu.version, 0u);
+            EXPECT_EQ(bpdu.type, 0u);
+        }
+    }
+    EXPECT_EQ(BroadcastsBack("br0"), 0u);
+
+    // The bridge gone, A's port 5 keeps sending configuration BPDUs until a
+    // migration check, then MST BPDUs again.
+    ASSERT_TRUE(bridge.Run({"ip", "link", "del", "br0"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "a5", "up"}));
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "b5", "up"}));
+    ASSERT_TRUE(Ok(A, "activate mstp migrationcheck port=5"));
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+            return !sent.empty() && sent.back().version == 3 && sent.back().length == 102u + 32 + 3;
+        },
+        CONVERGE_LIMIT));
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+}
+
+// Open vSwitch running RSTP in the bridge's place takes the units' MST
+// BPDUs as RST BPDUs: it sees A as the root, B's port 5 is an alternate
+// port, and the cut of A1-B1 hands B's root over to port 5 at once.
+TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce)
+{
+    if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_TRUE(Cable(1, false));
+    TestOvs ovs(Boundary(), region_g->set.units[A]->board + "/ovs");
+    ASSERT_TRUE(ovs.Made());
+    ASSERT_TRUE(StpRstpOvsBridgeAdd(ovs, "ob", 61440, BRIDGE_MAC, {"a5", "b5"}));
+
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
+                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
+                   StpRstpOvsPortStatus(ovs, "a5", "rstp_port_role") == "Root" &&
+                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Designated";
+        },
+        CONVERGE_LIMIT))
+        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\n" << StpRstpOvsShow(ovs, "ob");
+    {
+        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
+        ASSERT_FALSE(sent.empty());
+        for (const stpRstpBpduT &bpdu : sent)
+            EXPECT_EQ(bpdu.version, 3u) << "A keeps sending MST BPDUs to an RSTP bridge";
+    }
+    EXPECT_EQ(BroadcastsBack("ob"), 0u);
+
+    const auto cut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Cable(0, false));
+    EXPECT_TRUE(StpWaitFor([]() { return KitState(B, 1, BOUNDARY_PORT) == "forwarding"; }, CONVERGE_LIMIT))
+        << Layout();
+    std::printf("cut to B's port 5 forwarding: %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
+    ASSERT_TRUE(Cable(0, true));
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+}
+
+// B's traps to snmptrapd on its management host, as snmptrapd logs them.
+const std::vector<std::string> SNMP_SETUP = {
+    "enable ip", "add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0", "enable snmp",
+    "create snmp community=public access=write", "add snmp community=public manager=198.18.255.2",
+    "add snmp community=public v2ctraphost=198.18.255.2", "enable snmp community=public trap"};
+
+std::string Traps()
+{
+    std::ifstream in(region_g->trapLog);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Broadcasts tagged with the VID sent into B's port 2 from A's end of the
+// second cable, counted at B's host of that VLAN.
+uint32_t TaggedIntoB2(uint32_t vid)
+{
+    auto capture = FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast");
+    const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
+                               "sendp(Ether(src='02:00:5e:00:4d:09', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=" +
+                               std::to_string(vid) + ")/IP(src='198.18." + std::to_string(vid) +
+                               ".9', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'b2', "
+                               "iface='" + std::string(TAG) + "c1a', count=3, inter=0.1, verbose=False)\n";
+    region_g->set.units[A]->unitNs->Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
+    return static_cast<uint32_t>(FrontHostsLinesWith(FrontHostsCaptureEnd(capture), ".9: UDP").size());
+}
+
+// The VLAN identifiers SHOW GARP lists for the tree's GVRP application.
+std::string GvrpVlans(uint32_t unit, const std::string &tree)
+{
+    const std::string shown = Console(unit, "show garp=gvrp stp=" + tree);
+    const size_t at = shown.find("VLAN Identifier(s)");
+    return at == std::string::npos ? shown : shown.substr(at);
+}
+
+// While MSTP runs the spanning-tree services answer for its trees, its root
+// changes reach the log and snmptrapd, GVRP runs in the trees'
+// applications and a VID moved between trees takes its registrations
+// along; DISABLE MSTP hands everything back to the STP instances.
+TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable)
+{
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+
+    // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
+    EXPECT_EQ(TaggedIntoB2(10), 0u);
+    EXPECT_EQ(TaggedIntoB2(20), 3u);
+    EXPECT_TRUE(FrontHostsHas(Console(A, "show stp=default"), "Disabled")) << Console(A, "show stp=default");
+
+    // A gives up the root: B becomes the CIST root, logs it and sends
+    // trap 1 (new root) and trap 2 (no root port).
+    for (const std::string &command : SNMP_SETUP) {
+        const std::string out = Console(B, command);
+        ASSERT_FALSE(FrontHostsHas(out, "Error")) << command << "\n" << out;
+    }
+    frontHostsUnitT &b = *region_g->set.units[B];
+    region_g->trapLog = b.board + "/snmptrapd.log";
+    std::ofstream(b.board + "/snmptrapd.conf") << "disableAuthorization yes\n";
+    region_g->trapd = std::make_unique<TestProcess>(
+        std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lf", region_g->trapLog, "-On", "-C", "-c",
+                                 b.board + "/snmptrapd.conf", "udp:198.18.255.2:162"},
+        b.management.get());
+    // snmptrapd logs its start before it listens for traps.
+    ASSERT_TRUE(StpWaitFor([]() { return FrontHostsHas(Traps(), "NET-SNMP"); }, 10s));
+    ASSERT_TRUE(Ok(A, "set mstp cist priority=61440"));
+    EXPECT_TRUE(StpWaitFor(
+        []() { return FrontHostsHas(Console(B, "show log"), "CIST: role changed from Designated Bridge to Root Bridge"); },
+        CONVERGE_LIMIT))
+        << Console(B, "show log");
+    EXPECT_TRUE(StpWaitFor(
+        []() {
+            const std::string traps = Traps();
+            return FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.14.1.1.0 = INTEGER: 0") &&
+                   FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.15.1.2.0.0 = INTEGER: 0");
+        },
+        CONVERGE_LIMIT))
+        << Traps();
+    ASSERT_TRUE(Ok(A, "set mstp cist priority=4096"));
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+
+    // GVRP in the trees' applications: VLAN 30 made on A (tagged on its
+    // host port 3, whose link is up) is learnt by B through the CIST's
+    // application on B's CIST root port; moved to MSTI 2 on both units, it
+    // is learnt through MSTI 2's, whose root port on A is port 2.
+    for (uint32_t unit = A; unit <= B; unit++) {
+        ASSERT_TRUE(Ok(unit, "enable garp=gvrp"));
+        ASSERT_TRUE(Ok(unit, "set garp=gvrp timer jointime=4 leavetime=12 leavealltime=96"));
+        EXPECT_TRUE(FrontHostsHas(Console(unit, "show garp=gvrp stp=msti1"), "ON"));
+    }
+    ASSERT_TRUE(Ok(A, "create vlan=v30 vid=30"));
+    ASSERT_TRUE(Ok(A, "add vlan=30 port=3 frame=tagged"));
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "cist"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+        << GvrpVlans(B, "cist");
+    for (uint32_t unit = A; unit <= B; unit++)
+        ASSERT_TRUE(Ok(unit, "add mstp msti=2 vlan=30"));
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "msti2"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+        << GvrpVlans(B, "msti2");
+    EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "msti2"), "30 (v30)")) << GvrpVlans(A, "msti2");
+    EXPECT_FALSE(FrontHostsHas(GvrpVlans(A, "cist"), "30 (v30)")) << GvrpVlans(A, "cist");
+
+    // DISABLE MSTP with the second cable down (two links and no spanning
+    // tree would loop): every port forwards in the STP instances' groups,
+    // VLAN 30 is registered with the default instance's application again;
+    // ENABLE STP=DEFAULT then blocks one end of the loop.
+    ASSERT_TRUE(Cable(1, false));
+    for (uint32_t unit = A; unit <= B; unit++)
+        ASSERT_TRUE(Ok(unit, "disable mstp"));
+    for (uint32_t vid : VLANS)
+        for (uint32_t unit = A; unit <= B; unit++)
+            EXPECT_TRUE(StpWaitFor([&]() { return KitState(unit, vid, 1) == "forwarding"; }, CONVERGE_LIMIT))
+                << Layout();
+    EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "default"), "30 (v30)")) << GvrpVlans(A, "default");
+    for (uint32_t unit = A; unit <= B; unit++) {
+        ASSERT_TRUE(Ok(unit, "set stp=default forwarddelay=4 hellotime=1 maxage=6"));
+        ASSERT_TRUE(Ok(unit, "enable stp=default"));
+    }
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(StpWaitFor(
+        []() {
+            uint32_t forwarding = 0;
+            for (uint32_t end = 0; end < 4; end++)
+                forwarding += KitState(end / 2, 10, end % 2 + 1) == "forwarding" ? 1 : 0;
+            return forwarding == 3;
+        },
+        CONVERGE_LIMIT))
+        << Layout();
+    TrafficCrosses("spanning tree after MSTP");
+}
+
+}  // namespace
