@@ -89,11 +89,14 @@ bool Ping(uint32_t vid, uint32_t count = 3)
                             nullptr, 20s);
 }
 
-// Cable k (0: A1-B1, 1: A2-B2), B's end down or up: both ends lose or get their carrier.
+// Cable k (0: A1-B1, 1: A2-B2) down or up at both ends: both lose or get
+// their carrier.
 bool Cable(uint32_t k, bool up)
 {
-    return region_g->set.units[B]->unitNs->Run(
-        {"ip", "link", "set", std::string(TAG) + "c" + std::to_string(k) + "b", up ? "up" : "down"});
+    const std::string name = std::string(TAG) + "c" + std::to_string(k);
+    const char *state = up ? "up" : "down";
+    return region_g->set.units[A]->unitNs->Run({"ip", "link", "set", name + "a", state}) &&
+           region_g->set.units[B]->unitNs->Run({"ip", "link", "set", name + "b", state});
 }
 
 // The kit's state of the front port in the spanning-tree group the VLAN is
