@@ -180,28 +180,37 @@ void TrafficCrosses(const char *when)
     }
 }
 
-// The BPDUs on A's end of the first cable (both directions), each as hex
-// from its destination address on.
+// The BPDUs crossing the first cable (both directions), each as hex from
+// its destination address on. A unit's own frames leave past the taps of
+// its end of the cable, so each end shows what the other unit sent.
 std::vector<std::string> BpdusOnFirstCable(uint32_t seconds)
 {
-    frontHostsUnitT &a = *region_g->set.units[A];
-    const std::string file = a.board + "/bpdus.pcap";
-    TestProcess capture({"tshark", "-i", std::string(TAG) + "c0a", "-a", "duration:" + std::to_string(seconds), "-f",
-                         "ether dst 01:80:c2:00:00:00", "-w", file},
-                        a.unitNs.get());
-    EXPECT_TRUE(capture.WaitForOutput("Capturing on", 10s));
-    int status = -1;
-    capture.Wait(std::chrono::seconds(seconds + 10), &status);
-    const std::string script = "from scapy.all import rdpcap\n"
-                               "for p in rdpcap('" + file + "'):\n"
-                               "    print(bytes(p).hex())\n";
-    std::string out;
-    a.unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 30s);
     std::vector<std::string> frames;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() >= 2 * 14 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
-            frames.push_back(line);
+    std::vector<std::unique_ptr<TestProcess>> captures;
+    for (uint32_t unit = A; unit <= B; unit++) {
+        frontHostsUnitT &u = *region_g->set.units[unit];
+        captures.push_back(std::make_unique<TestProcess>(
+            std::vector<std::string>{"tshark", "-i", std::string(TAG) + "c0" + static_cast<char>('a' + unit), "-a",
+                                     "duration:" + std::to_string(seconds), "-f", "ether dst 01:80:c2:00:00:00",
+                                     "-w", u.board + "/bpdus.pcap"},
+            u.unitNs.get()));
+    }
+    for (auto &capture : captures)
+        EXPECT_TRUE(capture->WaitForOutput("Capturing on", 10s));
+    for (uint32_t unit = A; unit <= B; unit++) {
+        frontHostsUnitT &u = *region_g->set.units[unit];
+        int status = -1;
+        captures[unit]->Wait(std::chrono::seconds(seconds + 10), &status);
+        const std::string script = "from scapy.all import rdpcap\n"
+                                   "for p in rdpcap('" + u.board + "/bpdus.pcap'):\n"
+                                   "    print(bytes(p).hex())\n";
+        std::string out;
+        u.unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 30s);
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() >= 2 * 14 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+                frames.push_back(line);
+    }
     return frames;
 }
 
@@ -319,16 +328,22 @@ TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnoth
             // MSTI 1's message first, then MSTI 2's (the ids in the low bits
             // of their regional roots' priorities): both units see MSTI 1
             // rooted at A and MSTI 2 at B; each root sends the maximum
-            // hops, the other one fewer.
+            // hops, the other one fewer where it is designated (a root or
+            // alternate port repeats the information it holds from the
+            // root).
             EXPECT_EQ(Octets(f, bpdu + 102 + 1, 2), 0x1001u);
             EXPECT_EQ(Octets(f, bpdu + 102 + 16 + 1, 2), 0x1002u);
             const std::string bridge = f.substr(2 * (bpdu + 93), 16);
             if (std::find(sources.begin(), sources.end(), bridge) == sources.end())
                 sources.push_back(bridge);
             const bool fromA = bridge == f.substr(2 * (bpdu + 5), 16);  // A is the CIST root
-            EXPECT_EQ(Octets(f, bpdu + 101, 1), fromA ? MAX_HOPS : MAX_HOPS - 1);
-            EXPECT_EQ(Octets(f, bpdu + 102 + 15, 1), fromA ? MAX_HOPS : MAX_HOPS - 1);
-            EXPECT_EQ(Octets(f, bpdu + 102 + 16 + 15, 1), fromA ? MAX_HOPS - 1 : MAX_HOPS);
+            auto hops = [&](size_t flags, bool fromRoot) {
+                constexpr uint32_t ROLE_MASK = 0x0C, ROLE_DESIGNATED = 0x0C;
+                return fromRoot || (Octets(f, flags, 1) & ROLE_MASK) != ROLE_DESIGNATED ? MAX_HOPS : MAX_HOPS - 1;
+            };
+            EXPECT_EQ(Octets(f, bpdu + 101, 1), hops(bpdu + 4, fromA));
+            EXPECT_EQ(Octets(f, bpdu + 102 + 15, 1), hops(bpdu + 102, fromA));
+            EXPECT_EQ(Octets(f, bpdu + 102 + 16 + 15, 1), hops(bpdu + 102 + 16, !fromA));
         }
         EXPECT_EQ(sources.size(), 2u) << "BPDUs from both units";
     }
