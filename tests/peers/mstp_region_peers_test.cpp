@@ -388,17 +388,19 @@ TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnoth
     }
 }
 
-// How many of the Linux bridge's ports forward.
-size_t BridgePortsForwarding(const TestNetns &ns)
+// The state the Linux bridge gives its port ("forwarding", "blocking", ...).
+std::string BridgePortState(const TestNetns &ns, const std::string &port)
 {
     std::string out;
-    ns.Run({"bridge", "link", "show"}, &out);
-    return FrontHostsLinesWith(out, "state forwarding").size();
+    ns.Run({"bridge", "link", "show", "dev", port}, &out);
+    std::smatch match;
+    return std::regex_search(out, match, std::regex("state ([a-z]+)")) ? match[1].str() : out;
 }
 
-// The broadcasts the boundary namespace sends into br0 that come back to
-// it on a5 or b5: none while exactly one port of the loop blocks; on a
-// storm the bridge goes down before the check fails.
+// The broadcasts the boundary namespace sends into the bridge that come
+// back to it on a5 or b5: each once, through the region to the bridge's
+// blocking port b5, while exactly one port of the loop blocks; on a storm
+// the bridge goes down before the check fails.
 uint32_t BroadcastsBack(const std::string &bridge)
 {
     auto capture = std::make_unique<TestProcess>(
@@ -412,26 +414,40 @@ uint32_t BroadcastsBack(const std::string &bridge)
     Boundary().Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
     const std::string seen = FrontHostsCaptureEnd(capture);
     const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
-    if (count > 0)
+    if (count > BROADCASTS)
         Boundary().Run({"ip", "link", "set", bridge, "down"});
     return count;
 }
 
+// The MAC address of an interface of the boundary namespace.
+std::string BoundaryMac(const std::string &interface)
+{
+    std::string out;
+    Boundary().Run({"ip", "-br", "link", "show", "dev", interface}, &out);
+    std::smatch match;
+    return std::regex_search(out, match, std::regex("([0-9a-f]{2}(:[0-9a-f]{2}){5})")) ? match[1].str() : out;
+}
+
 // The unit's BPDUs arriving in the boundary namespace on its port 5's end,
-// captured for `seconds`, by its bridge MAC.
+// captured for `seconds`: those not sent by the bridge there (which sends
+// from its ports' addresses or, as OVS may, from its own).
 std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds seconds)
 {
-    stpRstpCaptureT capture = StpRstpCapture(Boundary(), unit == A ? "a5" : "b5", seconds);
+    const std::string end = unit == A ? "a5" : "b5";
+    const std::string endMac = BoundaryMac(end);
+    stpRstpCaptureT capture = StpRstpCapture(Boundary(), end, seconds);
     std::vector<stpRstpBpduT> mine;
     for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(capture))
-        if (bpdu.source != BRIDGE_MAC)
+        if (bpdu.source != BRIDGE_MAC && bpdu.source != endMac)
             mine.push_back(bpdu);
     return mine;
 }
 
 // The second cable down: the only loop left runs A1-B1 and A5-bridge-B5.
-// The CIST root A is the bridge's root too, so B's port 5 is the one that
-// blocks (the bridge offers A at a lower cost than B's port 5 would).
+// The CIST root A is the bridge's root too. To the bridge the region is
+// one bridge whose ports all offer the root at external cost 0, so B's
+// port 5 is designated and the bridge's own port towards B (b5) is the one
+// that blocks.
 TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
 {
     ASSERT_TRUE(Cable(1, false));
@@ -445,11 +461,12 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
     EXPECT_TRUE(StpWaitFor(
         [&]() {
             return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
-                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
-                   BridgePortsForwarding(bridge) == 2;
+                   KitState(B, 1, BOUNDARY_PORT) == "forwarding" && BridgePortState(bridge, "a5") == "forwarding" &&
+                   BridgePortState(bridge, "b5") == "blocking";
         },
         CONVERGE_LIMIT))
-        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT);
+        << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\nbridge a5: " << BridgePortState(bridge, "a5")
+        << ", b5: " << BridgePortState(bridge, "b5");
     // A's port 5 is designated towards the bridge and speaks its protocol.
     {
         const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
@@ -460,7 +477,7 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
             EXPECT_EQ(bpdu.type, 0u);
         }
     }
-    EXPECT_EQ(BroadcastsBack("br0"), 0u);
+    EXPECT_EQ(BroadcastsBack("br0"), BROADCASTS);
 
     // The bridge gone, A's port 5 keeps sending configuration BPDUs until a
     // migration check, then MST BPDUs again.
@@ -479,8 +496,9 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
 }
 
 // Open vSwitch running RSTP in the bridge's place takes the units' MST
-// BPDUs as RST BPDUs: it sees A as the root, B's port 5 is an alternate
-// port, and the cut of A1-B1 hands B's root over to port 5 at once.
+// BPDUs as RST BPDUs: it sees A as the root and the region as one bridge,
+// its port towards B (b5) is an alternate port, and the cut of A1-B1 makes
+// B's port 5 B's root port through the bridge at once.
 TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce)
 {
     if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
@@ -493,9 +511,9 @@ TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlt
     EXPECT_TRUE(StpWaitFor(
         [&]() {
             return KitState(A, 1, BOUNDARY_PORT) == "forwarding" && KitState(B, 1, 1) == "forwarding" &&
-                   KitState(B, 1, BOUNDARY_PORT) != "forwarding" &&
+                   KitState(B, 1, BOUNDARY_PORT) == "forwarding" &&
                    StpRstpOvsPortStatus(ovs, "a5", "rstp_port_role") == "Root" &&
-                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Designated";
+                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Alternate";
         },
         CONVERGE_LIMIT))
         << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\n" << StpRstpOvsShow(ovs, "ob");
@@ -505,13 +523,19 @@ TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlt
         for (const stpRstpBpduT &bpdu : sent)
             EXPECT_EQ(bpdu.version, 3u) << "A keeps sending MST BPDUs to an RSTP bridge";
     }
-    EXPECT_EQ(BroadcastsBack("ob"), 0u);
+    EXPECT_EQ(BroadcastsBack("ob"), BROADCASTS);
 
     const auto cut = std::chrono::steady_clock::now();
     ASSERT_TRUE(Cable(0, false));
-    EXPECT_TRUE(StpWaitFor([]() { return KitState(B, 1, BOUNDARY_PORT) == "forwarding"; }, CONVERGE_LIMIT))
-        << Layout();
-    std::printf("cut to B's port 5 forwarding: %.3f s\n",
+    EXPECT_TRUE(StpWaitFor(
+        [&]() {
+            return KitState(B, 1, BOUNDARY_PORT) == "forwarding" &&
+                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Designated" &&
+                   StpRstpOvsPortStatus(ovs, "b5", "rstp_port_state") == "Forwarding";
+        },
+        CONVERGE_LIMIT))
+        << Layout() << StpRstpOvsShow(ovs, "ob");
+    std::printf("cut to the bridge's port towards B forwarding: %.3f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
     ASSERT_TRUE(Cable(0, true));
     ASSERT_TRUE(Cable(1, true));
@@ -523,6 +547,13 @@ const std::vector<std::string> SNMP_SETUP = {
     "enable ip", "add ip interface=eth0 ipaddress=198.18.255.1 mask=255.255.255.0", "enable snmp",
     "create snmp community=public access=write", "add snmp community=public manager=198.18.255.2",
     "add snmp community=public v2ctraphost=198.18.255.2", "enable snmp community=public trap"};
+
+// SHOW LOG with each message on one line (the display wraps a long one
+// onto indented continuation lines).
+std::string Log(uint32_t unit)
+{
+    return std::regex_replace(Console(unit, "show log"), std::regex("[ \\t]*\\r?\\n[ \\t]{20,}"), " ");
+}
 
 std::string Traps()
 {
@@ -580,11 +611,12 @@ TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrp
         b.management.get());
     // snmptrapd logs its start before it listens for traps.
     ASSERT_TRUE(StpWaitFor([]() { return FrontHostsHas(Traps(), "NET-SNMP"); }, 10s));
+    constexpr char BECAME_ROOT[] = "CIST: role changed from Designated Bridge to Root Bridge";
+    const size_t logged = FrontHostsLinesWith(Log(B), BECAME_ROOT).size();  // the cable cuts' so far
     ASSERT_TRUE(Ok(A, "set mstp cist priority=61440"));
-    EXPECT_TRUE(StpWaitFor(
-        []() { return FrontHostsHas(Console(B, "show log"), "CIST: role changed from Designated Bridge to Root Bridge"); },
-        CONVERGE_LIMIT))
-        << Console(B, "show log");
+    EXPECT_TRUE(StpWaitFor([&]() { return FrontHostsLinesWith(Log(B), BECAME_ROOT).size() > logged; },
+                           CONVERGE_LIMIT))
+        << Log(B);
     EXPECT_TRUE(StpWaitFor(
         []() {
             const std::string traps = Traps();
