@@ -233,6 +233,7 @@ TEST_F(MstpPort, TheFourthBpduOfASecondWaitsForTheNextTick)
 {
     TransmitIdle(5);
     mstpPortT *p = Rec(5);
+    p->helloWhen = 10;  // no periodic BPDU in the seconds the test takes
     Role(5, MSTP_ROLE_DESIGNATED);
     Sent();
     for (int i = 0; i < 4; ++i) {
