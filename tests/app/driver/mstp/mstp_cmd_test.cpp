@@ -175,7 +175,7 @@ TEST_F(MstpCmd, TwiceGivenRoundingMissingAndTheKeptMsti)
     EXPECT_EQ(times->forwardDelay, MSTP_DEFAULT_FORWARD_DELAY);
 
     // SET MSTP MSTI=n PORT keeps the MSTI of the keyword object.
-    EXPECT_TRUE(Has(Line("set mstp msti=3 port=2 priority=48 pathcost=500"), "Info (1124256)"));
+    EXPECT_TRUE(Has(Line("set mstp msti=3 port=2 priority=50 pathcost=500"), "Info (1124256): Specified PRIORITY value has been rounded to 48."));
     EXPECT_EQ(PortPriority(3, 2), 48u);
     EXPECT_EQ(PortPriority(6, 2), 128u);
     EXPECT_EQ(mstpTreePortGet(3, Port(2))->internalPathCost, 500u);
