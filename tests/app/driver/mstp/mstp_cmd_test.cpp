@@ -205,4 +205,17 @@ TEST_F(MstpCmd, The65thMstiAndAFullIndexTable)
         stpIndexFree(index);
 }
 
+// Names that differ only in letter case are different regions: a name
+// typed in another case replaces the stored one.
+TEST_F(MstpCmd, ConfigNameInAnotherCaseIsStored)
+{
+    const auto stored = [] { return std::string(mstpConfigIdGet()->name, strnlen(mstpConfigIdGet()->name, 32)); };
+    ASSERT_TRUE(Has(Line("set mstp configname=Region1"), SUCCESS));
+    EXPECT_EQ(stored(), "Region1");
+    ASSERT_TRUE(Has(Line("set mstp configname=REGION1"), SUCCESS));
+    EXPECT_EQ(stored(), "REGION1");
+    EXPECT_TRUE(Has(Line("set mstp configname=" + std::string(33, 'a')), "Error (3124022)"));
+    EXPECT_EQ(stored(), "REGION1");
+}
+
 }  // namespace
