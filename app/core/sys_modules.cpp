@@ -16,6 +16,7 @@
 #include "log.h"
 #include "logcmd.h"
 #include "mail.h"
+#include "mstpint.h"
 #include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
@@ -472,7 +473,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 121 */ {},
     /* 122 */ {lacpMainInitialise, nullptr, lacpGenerateConfigCommands, nullptr, nullptr, lacpGuiPageDispatch},
     /* 123 */ {},
-    /* 124 */ {},
+    /* 124 */ {mstpInitialise},
     /* 125 */ {},
     /* 126 */ {},
     /* 127 */ {},

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
-#include "utlmd5.h"
 #include "utlprint.h"
 
 // The frame: destination, source, 802.1Q tag, 802.3 length, LLC header.
@@ -32,7 +32,6 @@ inline constexpr uint8_t MSTP_BPDU_DA[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x00};
 inline constexpr uint32_t MSTP_TX_FRAME_OFFSET = 424;  // frame data after the packet record and its switch words
 inline constexpr uint32_t MSTP_TX_PRIORITY = 7;
 inline constexpr uint32_t MSTP_TX_FLAGS = 0x4000;
-inline constexpr uint32_t MSTP_TX_CLEAR_SIZE = 2068;   // octets of frame cleared before a BPDU is built
 
 // BPDU lengths.
 inline constexpr uint32_t MSTP_BPDU_TCN_SIZE = 4;
@@ -120,8 +119,8 @@ inline constexpr uint32_t MSTP_BPDU_REJECTED = MSTP_BPDU_INVALID | MSTP_BPDU_IGN
 inline constexpr uint32_t MSTP_BPDU_OUT = 1;
 inline constexpr uint32_t MSTP_BPDU_IN = 2;
 
-// The configuration digest: HMAC-MD5 under the key IEEE 802.1Q-2003 gives.
-inline constexpr uint32_t MSTP_DIGEST_SIZE = UTL_MD5_DIGEST_SIZE;
+// The configuration digest: HMAC-MD5 under the key IEEE 802.1Q-2003 gives
+// (MSTP_DIGEST_SIZE octets).
 inline constexpr uint8_t MSTP_DIGEST_KEY[16] = {0x13, 0xAC, 0x06, 0xA6, 0x2E, 0x47, 0xFD, 0x51,
                                                 0xF9, 0x5D, 0x2B, 0xA2, 0x43, 0xCD, 0x03, 0x46};
 inline constexpr uint32_t MSTP_VLAN_TABLE_OCTETS = 8192;  // 4096 big-endian MSTI ids
@@ -136,26 +135,6 @@ struct mstpBpduViewT {
     uint32_t lengthField;  // the 802.3 length field as received
     uint32_t length;
 };
-
-// Big-endian field access.
-inline uint32_t mstpGet16(const uint8_t *p)
-{
-    return (static_cast<uint32_t>(p[0]) << 8) | p[1];
-}
-inline uint32_t mstpGet32(const uint8_t *p)
-{
-    return (mstpGet16(p) << 16) | mstpGet16(p + 2);
-}
-inline void mstpPut16(uint8_t *p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-inline void mstpPut32(uint8_t *p, uint32_t v)
-{
-    mstpPut16(p, v >> 16);
-    mstpPut16(p + 2, v);
-}
 
 // --- classification (mstputilbpduclass.cpp)
 
@@ -233,3 +212,7 @@ void mstpBpduDebugDump(utlPrintHandleT out, absPortNumT port, const uint8_t *fra
 void mstpBpduDebug(absPortNumT port, const uint8_t *frame, uint32_t frameLength, uint32_t direction);
 // The same for a received packet (its length counts the CRC).
 void mstpBpduDebugPacket(absPortNumT port, const switchPktT *packet, uint32_t direction);
+
+// The records copied to and from the wire as they are.
+static_assert(sizeof(mstpConfigIdT) == MSTP_BPDU_CONFIG_ID_SIZE);
+static_assert(sizeof(mstpBridgeIdT) == MSTP_BPDU_ID_SIZE);

@@ -380,7 +380,7 @@ inline bool mstpPortValid(absPortNumT port)
     return port < MSTP_PORTS_MAX && mstpBridge_g.ports[port] != nullptr;
 }
 
-// ---------------------------------------------------------------- start-up (mstpmain.cpp)
+// ---------------------------------------------------------------- start-up (mstpmain.cpp; records in mstpmainrec.cpp)
 
 // Module 124's initialiser: timer queue, records, CIST STP index and kit
 // group, GVRP "CIST", defaults, VLAN map and digest, debug callbacks.
@@ -415,7 +415,7 @@ uint32_t mstpPurge();
 uint32_t mstpDefaultsLoad();
 uint32_t mstpEnabledGet();
 
-// ---------------------------------------------------------------- trees (mstpmaincfgmsti.cpp)
+// ---------------------------------------------------------------- trees (mstpmaincfgmsti.cpp; look-ups in mstpmaincfgget.cpp)
 
 // MSTP_CREATE_*: the MSTI count is checked before the STP index table.
 uint32_t mstpMstiCreate(uint32_t mstiId, uint16_t priority);
@@ -435,7 +435,7 @@ uint32_t mstpTreeTopologyChangeSet(uint32_t tree);      // flag set, change coun
 uint32_t mstpTreeTopologyChangeFlagClear(uint32_t tree);
 uint32_t mstpTreeTopologyChangeClear(uint32_t tree);    // count, flag and time
 
-// VLAN moves: the map (and digest) first, then while enabled the VLAN
+// VLAN moves (mstpmaincfgvlan.cpp): the map (and digest) first, then while enabled the VLAN
 // layer and GVRP, the trees' ports and a restart.
 uint32_t mstpMstiVlansAdd(uint32_t mstiId, const uint32_t *vids, uint32_t count);
 uint32_t mstpMstiVlanAdd(uint32_t mstiId, uint32_t vid);
@@ -465,7 +465,7 @@ uint32_t mstpPortCountersReset(absPortNumT port);
 uint32_t mstpPortCounterIncrement(absPortNumT port, uint32_t index);
 uint32_t mstpPortCounterGet(absPortNumT port, uint32_t index);
 
-// ---------------------------------------------------------------- accessors (mstpmaincfgget.cpp)
+// ---------------------------------------------------------------- accessors (mstpmaincfgget.cpp, mstpmaincfgvar.cpp)
 
 uint32_t mstpEnabledSet(uint32_t value);
 uint32_t mstpForceVersionGet();
@@ -498,6 +498,9 @@ mstpTreePortT *mstpTreePortGet(uint32_t tree, absPortNumT port);
 mstpTreePortVarsT *mstpTreePortVarsGet(uint32_t tree, absPortNumT port);
 mstpTreeT *mstpTreeGet(uint32_t tree);
 utlListT mstpMstiListGet();
+// The MSTIs in ascending id order without moving the list's cursor: the
+// first for nullptr, then the one after the given MSTI; nullptr at the end.
+mstpTreeT *mstpMstiNext(const mstpTreeT *msti);
 uint32_t mstpTreePortPathCostFlagsGet(uint32_t tree, absPortNumT port);
 switchPortMapT *mstpTreeForwardingMapGet(uint32_t tree);
 mstpBridgeIdT *mstpTreeBridgeIdGet(uint32_t tree);
@@ -569,5 +572,14 @@ uint32_t mstpMstiPortInit(mstpTreeT *msti, mstpTreePortT *treePort, absPortNumT 
 uint32_t mstpCistInit();
 uint32_t mstpMstiInit(mstpTreeT *msti);
 uint32_t mstpConfigIdInit();
+
+// ---------------------------------------------------------------- debug blocks (mstpmaindebug.cpp)
+
+// Initialises the block's timer (tick queue 1, argument the block) and resets it.
+uint32_t mstpDebugTimerInit(mstpDebugBlockT *block);
 // Modes and mask 0, output 16, timeout 0, timer stopped.
 uint32_t mstpDebugBlockReset(mstpDebugBlockT *block);
+// Resets the block of every CIST port and every MSTI port.
+uint32_t mstpDebugAllReset();
+// The system debug display's part for MSTP; 1 when it printed anything.
+uint32_t mstpDebugShow(uint32_t handle);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
 
 // ---------------------------------------------------------------- machines and state codes
@@ -145,11 +146,6 @@ inline constexpr uint32_t MSTP_BITS_MSTI_ALL = 0x5C;  // PIM, TCM, PRT, PST of a
 
 // ---------------------------------------------------------------- debug
 
-// Debug modes of a tree port's debug block that the machines look at.
-inline constexpr uint32_t MSTP_SM_MODE_DECODE = 0x01;  // BPDU message decode
-inline constexpr uint32_t MSTP_SM_MODE_HEX = 0x02;     // BPDU hex dump
-inline constexpr uint32_t MSTP_SM_MODE_STATE = 0x04;   // state-machine lines
-
 // State-machine mask bits of a tree port's debug block.
 inline constexpr uint32_t MSTP_SM_MASK_PTM = 0x01;
 inline constexpr uint32_t MSTP_SM_MASK_PRX = 0x02;
@@ -174,10 +170,10 @@ const char *mstpRoleNameGet(uint32_t role);
 // The state-machine mask bit of a state code's machine.
 uint32_t mstpStateMaskGet(uint32_t state);
 // The output handle of the port's first tree port (the CIST, then the
-// MSTIs in id order) whose debug block has the mode and, for the
-// state-machine mode, a mask bit of mask; 0 when none. treeId, when not
-// null, receives the tree that was found.
-uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *treeId);
+// MSTIs in id order) whose debug block has the mode (MSTP_DEBUG_*, mstpint.h)
+// and, for MSTP_DEBUG_STATE, a mask bit of mask: 1 with its handle and (when
+// treeId is not null) its tree, 0 when none asks for it.
+uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId);
 // Prints "cist: " or "msti%u: " and "Port %P %s New state: %s" for a state
 // entered: a per-tree machine's line goes to the tree port's handle when its
 // debug block asks for it; a port machine's line (PRX, PPM, PTX, BDT, PTM)
@@ -200,6 +196,12 @@ uint32_t mstpMachinesRunAllPortsExcept(uint32_t treeId, uint32_t bits, absPortNu
 // mstpMachinesRun for the port in every tree: the CIST, then each MSTI in
 // ascending id order.
 uint32_t mstpMachinesRunAllTrees(absPortNumT port, uint32_t bits);
+
+// Machine steps a run takes at most before it stops: no state table here
+// lets a run cycle, so reaching it means a fault and the run ends.
+inline constexpr uint32_t MSTP_RUN_STEPS_MAX = 64;
+// Scheduler passes mstpMachinesRun takes at most, for the same reason.
+inline constexpr uint32_t MSTP_RUN_PASSES_MAX = 256;
 
 // ---------------------------------------------------------------- per-tree machines
 
@@ -243,6 +245,21 @@ uint32_t mstpPpmRun(absPortNumT port);
 uint32_t mstpPtxEnter(absPortNumT port, uint32_t state);
 uint32_t mstpPtxTransition(absPortNumT port);
 uint32_t mstpPtxRun(absPortNumT port);
+
+// A port machine as its run operation drives it: its first state, and its
+// enter and transition.
+struct mstpPortMachineT {
+    uint32_t initialState;
+    uint32_t (*enter)(absPortNumT port, uint32_t state);
+    uint32_t (*transition)(absPortNumT port);
+};
+// The run operation of a port machine (mstputilsched.cpp): the first state
+// under BEGIN, else transition and enter until no transition applies.
+uint32_t mstpPortMachineRun(absPortNumT port, const mstpPortMachineT &machine);
+
+// Frees a port's pending BPDU, if any, counting it as dropped (counters 9
+// and 4). Returns 1 when one was freed.
+uint32_t mstpPendingBpduDrop(absPortNumT port);
 
 // BPDU detection: sets operEdge from adminEdge while the port is down or
 // new, clears it when a BPDU is seen. Returns 1, 0 without a port record.

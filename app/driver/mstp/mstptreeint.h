@@ -12,24 +12,29 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
 
+// ---------------------------------------------------------------- trees
+
+// The tree port of a tree record (the CIST's hang off the bridge record),
+// or null for a port without one.
+inline mstpTreePortT *mstpTreePortOf(const mstpTreeT *tree, absPortNumT port)
+{
+    if (port >= MSTP_PORTS_MAX)
+        return nullptr;
+    return tree == &mstpBridge_g.cist ? mstpBridge_g.cistPorts[port] : tree->ports[port];
+}
+// The MSTI ids in ascending order into ids (room for MSTP_MSTI_MAX); returns
+// how many.
+uint32_t mstpMstiIdsGet(uint32_t *ids);
+// 1 for the roles whose ports forward (Root, Designated, Master).
+inline bool mstpRoleForwards(uint32_t role)
+{
+    return role == MSTP_ROLE_ROOT || role == MSTP_ROLE_DESIGNATED || role == MSTP_ROLE_MASTER;
+}
+
 // ---------------------------------------------------------------- information (PIM)
-
-// What rcvInfo makes of the message held for a tree port (`rcvdInfo`).
-inline constexpr uint32_t MSTP_RCVD_SUPERIOR_DESIGNATED = 1;
-inline constexpr uint32_t MSTP_RCVD_REPEATED_DESIGNATED = 2;
-inline constexpr uint32_t MSTP_RCVD_ROOT = 3;
-inline constexpr uint32_t MSTP_RCVD_OTHER = 4;
-
-// Role bits of a received CIST or MSTI message (flags & 0x0C).
-inline constexpr uint8_t MSTP_MSG_ROLE_MASK = 0x0C;
-inline constexpr uint8_t MSTP_MSG_ROLE_ROOT = 0x08;
-inline constexpr uint8_t MSTP_MSG_ROLE_DESIGNATED = 0x0C;
-// Flags of a received message the record procedures read.
-inline constexpr uint8_t MSTP_MSG_FLAG_PROPOSAL = 0x02;
-inline constexpr uint8_t MSTP_MSG_FLAG_AGREEMENT = 0x40;
-inline constexpr uint8_t MSTP_MSG_FLAG_MASTER = 0x80;
 
 // Octets of a priority vector compared for a message with the Root role
 // (up to the internal root path cost) and for any other (up to the
@@ -39,7 +44,8 @@ inline constexpr uint32_t MSTP_VECTOR_LEN_DESIGNATED = 34;
 inline constexpr uint32_t MSTP_VECTOR_LEN_FULL = 36;
 inline constexpr uint32_t MSTP_TIMES_LEN = 10;
 
-// rcvInfo: one of the MSTP_RCVD_* codes for the tree port's pending message.
+// rcvInfo: one of the MSTP_RCVD_* codes (mstpint.h) for the tree port's
+// pending message; the message's flags are MSTP_FLAG_* (mstpbpduint.h).
 uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port);
 // recordProposal, recordAgreement (CIST forms also set every MSTI's value
 // for an external BPDU; MSTI forms act only for internal ones).
@@ -53,6 +59,9 @@ void mstpRecordMastered(absPortNumT port);
 uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind);
 // updtRcvdInfoWhile for the tree port.
 void mstpUpdtRcvdInfoWhile(uint32_t treeId, absPortNumT port);
+// What a hop across a boundary adds to the message age: max age / 16
+// rounded to the nearest second, at least 1.
+uint16_t mstpMessageAgeIncrement(uint16_t maxAge);
 
 // ---------------------------------------------------------------- role selection (PRS)
 
@@ -63,7 +72,7 @@ inline constexpr uint32_t MSTP_ROOT_STATUS_DESIGNATED = 2;     // "Designated Br
 // The MSTP traps (specific numbers under enterprise 1.3.6.1.2.1.17.11.0).
 inline constexpr uint32_t MSTP_TRAP_NEW_ROOT = 1;
 inline constexpr uint32_t MSTP_TRAP_ROOT_PORT_CHANGED = 2;
-inline constexpr uint32_t MSTP_TRAP_3 = 3;
+inline constexpr uint32_t MSTP_TRAP_PORT_VALUES = 3;  // no caller here
 // The root-change log record.
 inline constexpr uint32_t MSTP_LOG_TYPE_ROOT = 74;
 inline constexpr uint32_t MSTP_LOG_SUBTYPE_ROOT = 1;
@@ -72,11 +81,10 @@ inline constexpr uint32_t MSTP_LOG_SEVERITY_ROOT = 3;
 // Computes the tree's root priority vector, root port and root times and
 // the selectedRole of every port (the "update roles" step of Role Selection).
 void mstpRolesUpdate(uint32_t treeId);
-// Forces role selection in one tree: reselect set and selected cleared on
-// port 0 of the tree, then PRS of the tree with what it asks of every port.
-void mstpPrsForce(uint32_t treeId);
-// mstpPrsForce for every MSTI in ascending MSTI id order (after the CIST's
-// role selection and after an external BPDU changed a port's CIST role).
+// Forces role selection in every MSTI in ascending MSTI id order (reselect
+// set and selected cleared on port 0 of the MSTI, then its PRS): after
+// the CIST's role selection and after an external BPDU changed a port's
+// CIST role.
 void mstpPrsMstiAllForce();
 // The tree's root status: one of MSTP_ROOT_STATUS_*.
 uint32_t mstpRootStatusGet(uint32_t treeId);
@@ -97,12 +105,6 @@ void mstpTrapSend(uint32_t type, uint32_t treeId, uint32_t value, uint32_t value
 // forwarding map and GARP. Only while MSTP is enabled and the tree has a
 // name and an STP index; returns 1 when applied, 0 otherwise.
 uint32_t mstpPortStateApply(uint32_t treeId, absPortNumT port, uint32_t state);
-// mstpPortStateApply on one port in every tree (the CIST first).
-void mstpPortStateApplyAllTrees(absPortNumT port, uint32_t state);
-// mstpPortStateApply on every port of one tree.
-void mstpPortStateApplyAllPorts(uint32_t treeId, uint32_t state);
-// mstpPortStateApply on every port of every tree.
-void mstpPortStateApplyAll(uint32_t state);
 // Flushes the addresses learnt on the port (and its trunk), unless it is an
 // operational edge port.
 void mstpPortFlush(absPortNumT port);

@@ -440,6 +440,11 @@ void stpIndexNameGet(uint32_t stpIndex, char *name);
 uint32_t stpInstanceIndexByName(const char *name);
 uint32_t stpInstanceExists(const char *name);
 uint32_t stpNoInstanceEnabled();
+// MSTP's enable withdraws every instance's GVRP application and VLAN
+// registrations; its disable gives every instance its VLANs back in the VLAN
+// layer, the switch chips (member ports forwarding) and GVRP.
+void stpGarpDetach();
+void stpVlansToHardware();
 uint32_t stpVlanInEnabledInstance(uint32_t vid);
 // 1 when the ports are in the same first instance with equal priority and path-cost settings.
 uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);

@@ -1,0 +1,111 @@
+// MSTP's BPDU receive on any frame, in the in-process switch of the
+// component tests with MSTP enabled over three MSTIs (1, 2, 3) and two
+// ports (front ports 1 and 2). The input's first byte picks the port (bit
+// 0), whether the port's CIST debug block has the decode and dump modes on
+// (bit 1), the direction the frame is also decoded in on its own (bit 2)
+// and the force version (bits 3-4: 0, 2, 3, 3); the rest is the frame as
+// the switch layer hands it over (tagged, the 4-byte CRC counted in its
+// length). Every frame is counted once as received and, when rejected, in
+// its reason's counter; no pool buffer is lost. The frame then goes
+// through the decode and the hex dump from a buffer of its exact size, so
+// that a read past its end is caught.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "mono.h"
+#include "mstp_unit.h"
+#include "mstpbpduint.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr size_t FRAME_MAX = 1518;
+constexpr uint32_t FRAME_OFFSET = 424;
+constexpr uint32_t FORCE_VERSIONS[4] = {0, 2, 3, 3};
+
+class fuzzUnitT : public mstpUnit {
+public:
+    void TestBody() override {}
+    void Start()
+    {
+        SetUpTestSuite();
+        SetUp();
+        for (uint32_t id : {1u, 2u, 3u}) {
+            if (mstpMstiCreate(id, 0x8000) != MSTP_CREATE_OK)
+                std::abort();
+        }
+        if (mstpEnable() == 0 || ::testing::Test::HasFailure())
+            std::abort();
+        ports[0] = Port(1);
+        ports[1] = Port(2);
+        Drain();
+    }
+    // What the machines sent goes back to the pool.
+    static void Drain() { Sent(); }
+    absPortNumT ports[2] = {};
+};
+
+fuzzUnitT unit_f;
+
+uint32_t held_f(absPortNumT port)
+{
+    const mstpPortT *record = mstpPortGet(port);
+    return record != nullptr && record->pendingBpdu != nullptr ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool started = (unit_f.Start(), true);
+    (void)started;
+    if (size < 1)
+        return 0;
+    const absPortNumT port = unit_f.ports[data[0] & 1];
+    mstpTreePortT *cist = mstpCistPortGet(port);
+    if (cist == nullptr)
+        std::abort();
+    cist->vars.debug.modes = (data[0] & 2) != 0 ? MSTP_DEBUG_MSG | MSTP_DEBUG_PKT : 0;
+    mstpForceVersionSet(FORCE_VERSIONS[(data[0] >> 3) & 3]);
+    unit_f.Drain();
+
+    const size_t length = std::min(size - 1, FRAME_MAX);
+    auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
+    if (packet == nullptr)
+        std::abort();
+    std::memset(packet, 0, sizeof(*packet) + sizeof(switchPktInfoT));
+    packet->data = reinterpret_cast<uint8_t *>(packet) + FRAME_OFFSET;
+    std::memcpy(packet->data, data + 1, length);
+    packet->length = static_cast<uint16_t>(length);
+    packet->totalLength = packet->length;
+    switchPktInfo(packet)->port = port;
+
+    const uint32_t verdict = mstpBpduClassify(port, packet);
+    const uint32_t counter = mstpBpduRejectCounter(verdict);
+    const uint32_t received = mstpPortCounterGet(port, MSTP_CNT_RX_ANY);
+    const uint32_t rejected = counter == MSTP_BPDU_NO_COUNTER ? 0 : mstpPortCounterGet(port, counter);
+    const uint32_t free = monoAppBufferFreeCountGet() + held_f(port);
+
+    mstpApiBpduReceive(packet, port);
+    const uint32_t counted = mstpPortCounterGet(port, MSTP_CNT_RX_ANY) - received;
+    if (counted > 1)
+        std::abort();
+    if (counted == 1 && counter != MSTP_BPDU_NO_COUNTER && mstpPortCounterGet(port, counter) != rejected + 1)
+        std::abort();
+
+    const auto frameLength = static_cast<uint32_t>(length > MSTP_RX_CRC_SIZE ? length - MSTP_RX_CRC_SIZE : 0);
+    const std::vector<uint8_t> frame(data + 1, data + 1 + frameLength);
+    const uint32_t direction = (data[0] & 4) != 0 ? MSTP_BPDU_OUT : MSTP_BPDU_IN;
+    mstpBpduDebugDecode(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
+    mstpBpduDebugDump(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
+    // The debug text holds print buffers until it is taken.
+    utlPrintCaptureTake(MSTP_CONSOLE);
+    unit_f.Drain();
+    if (monoAppBufferFreeCountGet() + held_f(port) < free)
+        std::abort();
+    return 0;
+}
