@@ -92,7 +92,7 @@ void mstiTcAll_f(absPortNumT port)
     utlListIterInit(&it, mstpMstiList_g);
     while (utlListIterValid(&it)) {
         const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        if (mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port); treePort != nullptr)
+        if (mstpTreePortT *treePort = mstpBpduMstiPort(msti, port); treePort != nullptr)
             treePort->vars.rcvdTc = 1;
     }
 }
