@@ -9,7 +9,6 @@
 
 #include "cmd.h"
 #include "mstp_unit.h"
-#include "mstpcmd.h"
 #include "mstpcmdint.h"
 #include "stp.h"
 #include "utlcmd.h"
@@ -21,11 +20,6 @@ constexpr char SUCCESS[] = "Info (1124003): Operation successful.";
 
 class MstpCmd : public mstpUnit {
 protected:
-    void SetUp() override
-    {
-        mstpUnit::SetUp();
-        mstpMsgTableInstall();
-    }
     // Runs a command line as the console does; what it printed.
     static std::string Line(std::string line)
     {
