@@ -7,15 +7,24 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
-
-struct mstpTimesT;
 
 // Change levels of mstpChangeRequest, and the tree meaning every tree.
 inline constexpr uint32_t MSTP_CHANGE_TREE = 1;       // reselect roles in the tree
 inline constexpr uint32_t MSTP_CHANGE_ALL_TREES = 2;  // reselect roles in every tree
 inline constexpr uint32_t MSTP_CHANGE_RESTART = 3;    // restart every machine
-inline constexpr uint32_t MSTP_TREE_ALL = 0xFFF;
+inline constexpr uint32_t MSTP_TREE_ALL = MSTP_ALL_TREES;
+
+// The ids of every tree, the CIST (0) first and then the MSTIs in ascending
+// id order, into ids (room for MSTP_MSTI_MAX + 1); returns the count.
+uint32_t mstpTreeIdsCollect(uint32_t *ids);
+// The tree a VID's VLAN lives in: the MSTI the VID maps to, or the CIST for
+// VID 0, VIDs outside 1 to 4094 and VIDs mapped to an MSTI that does not
+// exist (such a VLAN stays with the CIST).
+uint32_t mstpVidTreeGet(uint32_t vid);
+// The next VID above vid (start with 0) whose VLAN lives in the tree, or 0.
+uint32_t mstpTreeVidNext(uint32_t tree, uint32_t vid);
 
 // The run sequence after BEGIN: with BEGIN on every machine of every port
 // and tree enters its first state; with BEGIN off a full run, the CIST first,

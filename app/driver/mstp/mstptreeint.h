@@ -12,7 +12,27 @@
 
 #include <cstdint>
 
+#include "mstpint.h"
 #include "swi.h"
+
+// ---------------------------------------------------------------- trees
+
+// The tree port of a tree record (the CIST's hang off the bridge record),
+// or null for a port without one.
+inline mstpTreePortT *mstpTreePortOf(const mstpTreeT *tree, absPortNumT port)
+{
+    if (port >= MSTP_PORTS_MAX)
+        return nullptr;
+    return tree == &mstpBridge_g.cist ? mstpBridge_g.cistPorts[port] : tree->ports[port];
+}
+// The MSTI ids in ascending order into ids (room for MSTP_MSTI_MAX); returns
+// how many.
+uint32_t mstpMstiIdsGet(uint32_t *ids);
+// 1 for the roles whose ports forward (Root, Designated, Master).
+inline bool mstpRoleForwards(uint32_t role)
+{
+    return role == MSTP_ROLE_ROOT || role == MSTP_ROLE_DESIGNATED || role == MSTP_ROLE_MASTER;
+}
 
 // ---------------------------------------------------------------- information (PIM)
 
@@ -39,6 +59,9 @@ void mstpRecordMastered(absPortNumT port);
 uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind);
 // updtRcvdInfoWhile for the tree port.
 void mstpUpdtRcvdInfoWhile(uint32_t treeId, absPortNumT port);
+// What a hop across a boundary adds to the message age: max age / 16
+// rounded to the nearest second, at least 1.
+uint16_t mstpMessageAgeIncrement(uint16_t maxAge);
 
 // ---------------------------------------------------------------- role selection (PRS)
 

@@ -42,7 +42,7 @@ void setAdd_f(garpAppSetT *set, garpApplicationT *app)
 garpApplicationT *appForVid_f(uint32_t vid)
 {
     char tree[GARP_STP_NAME_SIZE] = {};
-    if (mstpApiTreeNameGet(mstpApiVlanStpIndexGet(vid), tree) == 0)
+    if (mstpApiVlanTreeNameGet(vid, tree) == 0)
         return nullptr;
     return findApp_f([&tree](garpApplicationT *app) { return std::strcmp(app->stpName, tree) == 0; });
 }

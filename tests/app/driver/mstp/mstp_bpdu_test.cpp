@@ -4,13 +4,16 @@
 // that claim more than they hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "mstp_unit.h"
 #include "mstpbpduint.h"
-#include "utlprint.h"
 
 namespace {
 
@@ -62,6 +65,12 @@ bytesT FrameOf(const bytesT &bpdu, int32_t lengthField = -1)
     return f;
 }
 
+// The first `count` octets.
+bytesT Cut(const bytesT &bytes, size_t count)
+{
+    return bytesT(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
+}
+
 uint32_t ClassifyBytes(const bytesT &frame, uint32_t forceVersion)
 {
     mstpBpduViewT view{};
@@ -108,8 +117,8 @@ TEST(MstpBpduClassify, EveryKindUnderEachForceVersion)
         {"type 0x55", FrameOf(with(Rst(), 3, 0x55)), IGNORED, IGNORED, IGNORED},
         {"type 2 version 0", FrameOf(with(Rst(), 2, 0)), IGNORED, IGNORED, IGNORED},
         {"RST", FrameOf(Rst()), IGNORED, RST, RST},
-        {"RST of 35 octets", FrameOf(bytesT(Rst().begin(), Rst().end() - 1)), SHORT, SHORT, SHORT},
-        {"version 3 type 2 of 35 octets", FrameOf(bytesT(Mst(0, 0).begin(), Mst(0, 0).begin() + 35)), SHORT, SHORT,
+        {"RST of 35 octets", FrameOf(Cut(Rst(), 35)), SHORT, SHORT, SHORT},
+        {"version 3 type 2 of 35 octets", FrameOf(Cut(Mst(0, 0), 35)), SHORT, SHORT,
          SHORT},
         // A well-formed MST BPDU is an RST BPDU to a bridge in RSTP mode.
         {"MST without MSTI messages", FrameOf(Mst(0, 0)), IGNORED, RST, MST},
@@ -124,13 +133,13 @@ TEST(MstpBpduClassify, EveryKindUnderEachForceVersion)
         {"MST announcing 2 messages holding 1", FrameOf(Mst(2, 1)), IGNORED, RST, RST},
         {"MST announcing 1 message, length field without it", FrameOf(Mst(1, 1), 105), IGNORED, RST, RST},
         {"MST announcing 1 message, frame cut after 110 octets",
-         bytesT(FrameOf(Mst(1, 1)).begin(), FrameOf(Mst(1, 1)).begin() + 21 + 110), IGNORED, RST, RST},
+         Cut(FrameOf(Mst(1, 1)), 21 + 110), IGNORED, RST, RST},
         // A length field below the LLC header's size does not wrap.
         {"length field 2", FrameOf(Mst(1, 1), 2), SHORT, SHORT, SHORT},
         {"length field 0", FrameOf(Config(), 0), SHORT, SHORT, SHORT},
         // A length field beyond the frame is cut to what was received.
         {"length field 0xFFFF", FrameOf(Mst(1, 1), 0xFFFF), IGNORED, RST, MST},
-        {"frame of 20 octets", bytesT(FrameOf(Config()).begin(), FrameOf(Config()).begin() + 20), SHORT, SHORT, SHORT},
+        {"frame of 20 octets", Cut(FrameOf(Config()), 20), SHORT, SHORT, SHORT},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ClassifyBytes(c.frame, 0), c.force0) << c.name;
@@ -168,8 +177,21 @@ TEST(MstpBpduDigest, AllCistTableAndByteOrder)
 
 class MstpBpduTest : public mstpUnit {
 protected:
+    // The records outlive a test: its MSTIs go, so the next one starts without.
+    void TearDown() override
+    {
+        std::vector<uint32_t> ids;
+        utlListIterT it{};
+        for (utlListIterInit(&it, mstpBridge_g.mstiList); utlListIterValid(&it);)
+            ids.push_back(reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it))->mstiId);
+        for (uint32_t id : ids) {
+            mstpVlanMapMstiClear(id);
+            mstpMstiDestroy(id);
+        }
+        mstpUnit::TearDown();
+    }
     static constexpr uint32_t P = 1;  // front port 1
-    static std::string Text(utlPrintHandleT handle) { return utlPrintCaptureTake(handle); }
+    static std::string Text(utlPrintHandleT handle) { return cmdDriverCollect().text(handle); }
     static absPortNumT Abs() { return Port(P); }
     // Roles selected on the port in every tree, so it may send.
     static void RolesDesignated()
@@ -192,6 +214,44 @@ TEST_F(MstpBpduTest, ClassifyUsesTheBridgeForceVersion)
     mstpBridge_g.forceVersion = 0;
     EXPECT_EQ(mstpBpduClassify(Abs(), packet), IGNORED);
     monoAppBufferChainFree(packet);
+}
+
+// Through the receive path of an enabled bridge: what each BPDU is counted as.
+TEST_F(MstpBpduTest, ReceivedBpdusCountedByTheirClassification)
+{
+    ASSERT_EQ(mstpMstiCreate(3, 0x8000), MSTP_CREATE_OK);
+    ASSERT_NE(mstpEnable(), 0u);
+    bytesT mst = Mst(1, 1, {3});
+    mst[4] = MSTP_FLAG_ROLE_DESIGNATED;
+    bytesT shortMessages = Mst(2, 1, {3});
+    shortMessages[4] = MSTP_FLAG_ROLE_DESIGNATED;
+    const struct {
+        const char *name;
+        uint32_t forceVersion;
+        bytesT bpdu;
+        int32_t lengthField;
+        uint32_t counter;
+    } cases[] = {
+        {"MST in MSTP mode", 3, mst, -1, MSTP_CNT_RX_MST},
+        {"MST in RSTP mode", 2, mst, -1, MSTP_CNT_RX_RST},
+        {"MST in STP mode", 0, mst, -1, MSTP_CNT_BAD_TYPE},
+        {"MST missing an announced message", 3, shortMessages, -1, MSTP_CNT_RX_RST},
+        {"length field 2", 3, mst, 2, MSTP_CNT_TOO_SHORT},
+        {"protocol identifier 1", 3, [] { bytesT b = Rst(); b[1] = 1; return b; }(), -1, MSTP_CNT_BAD_PROTOCOL},
+        {"TCN", 3, Tcn(), -1, MSTP_CNT_RX_CONFIG},
+    };
+    for (const auto &c : cases) {
+        if (mstpForceVersionGet() != c.forceVersion)
+            mstpForceVersionSet(c.forceVersion);
+        const uint32_t any = mstpPortCounterGet(Abs(), MSTP_CNT_RX_ANY);
+        const uint32_t counted = mstpPortCounterGet(Abs(), c.counter);
+        Inject(P, c.bpdu, c.lengthField);
+        EXPECT_EQ(mstpPortCounterGet(Abs(), MSTP_CNT_RX_ANY), any + 1) << c.name;
+        EXPECT_EQ(mstpPortCounterGet(Abs(), c.counter), counted + 1) << c.name;
+        EXPECT_EQ(mstpPortGet(Abs())->pendingBpdu, nullptr) << c.name;
+        Sent();
+    }
+    mstpForceVersionSet(3);
 }
 
 TEST_F(MstpBpduTest, RegionTestComparesTheWholeConfigurationIdentifier)
@@ -530,7 +590,7 @@ TEST_F(MstpBpduTest, DecodeAndDumpStayInsideTheFrame)
         {"MST announcing 70 messages", FrameOf(Mst(70, 70)), 70, 35, 67, 64},
         {"RST", FrameOf(Rst()), 0, 35, 1, 0},
         {"configuration, length field 2", FrameOf(Config(), 2), 0, 0, 0, 0},
-        {"frame of 19 octets", bytesT(FrameOf(Config()).begin(), FrameOf(Config()).begin() + 19), 0, 0, 0, 0},
+        {"frame of 19 octets", Cut(FrameOf(Config()), 19), 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         mstpBpduDebugDecode(OUT, Abs(), c.frame.data(), static_cast<uint32_t>(c.frame.size()), MSTP_BPDU_IN);
@@ -553,7 +613,8 @@ TEST_F(MstpBpduTest, DecodeAndDumpStayInsideTheFrame)
     // A decoded MST BPDU shows its configuration identifier.
     bytesT named = Mst(1, 1);
     std::memcpy(&named[39], "Region1", 7);
-    mstpBpduDebugDecode(OUT, Abs(), FrameOf(named).data(), static_cast<uint32_t>(FrameOf(named).size()), MSTP_BPDU_IN);
+    const bytesT namedFrame = FrameOf(named);
+    mstpBpduDebugDecode(OUT, Abs(), namedFrame.data(), static_cast<uint32_t>(namedFrame.size()), MSTP_BPDU_IN);
     const std::string decode = Text(OUT);
     EXPECT_NE(decode.find("Msg Type = RST   "), std::string::npos);
     EXPECT_NE(decode.find("Source = 02-00-00-00-00-44"), std::string::npos);
@@ -565,8 +626,7 @@ TEST_F(MstpBpduTest, DebugOutputGoesToTheFirstTreePortWithTheMode)
 {
     ASSERT_EQ(mstpMstiCreate(3, 0x8000), MSTP_CREATE_OK);
     constexpr utlPrintHandleT SESSION = 20;
-    Text(SESSION);
-    Text(MSTP_CONSOLE);
+    cmdDriverDiscard();
     const bytesT frame = FrameOf(Rst());
     mstpBpduDebug(Abs(), frame.data(), static_cast<uint32_t>(frame.size()), MSTP_BPDU_IN);
     EXPECT_EQ(Text(MSTP_CONSOLE), "");
@@ -575,8 +635,10 @@ TEST_F(MstpBpduTest, DebugOutputGoesToTheFirstTreePortWithTheMode)
     m3->vars.debug.output = SESSION;
     mstpCistPortGet(Abs())->vars.debug.modes = MSTP_DEBUG_MSG;
     mstpBpduDebug(Abs(), frame.data(), static_cast<uint32_t>(frame.size()), MSTP_BPDU_IN);
-    EXPECT_NE(Text(MSTP_CONSOLE).find("MSTP Port = 1 In:"), std::string::npos);
-    EXPECT_NE(Text(SESSION).find("MSTP Port 1 :In"), std::string::npos);
+    const cmdDriverResultT out = cmdDriverCollect();
+    EXPECT_NE(out.text(MSTP_CONSOLE).find("MSTP Port = 1 In:"), std::string::npos);
+    EXPECT_EQ(out.text(MSTP_CONSOLE).find("MSTP Port 1 :In"), std::string::npos);
+    EXPECT_NE(out.text(SESSION).find("MSTP Port 1 :In"), std::string::npos);
     m3->vars.debug.modes = 0;
     mstpCistPortGet(Abs())->vars.debug.modes = 0;
 }

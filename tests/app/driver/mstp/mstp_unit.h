@@ -2,17 +2,22 @@
 // ports, every port up) with GARP, spanning tree and the VLANs started as a
 // unit boots them, then MSTP's start-up. MSTP stays disabled until a test
 // enables it. Helpers build and inject received BPDUs and collect the
-// BPDUs sent on a port.
+// BPDUs sent on a port; the kit's spanning-tree groups created and
+// destroyed are recorded ("create 1", "destroy 1", first instance only).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "mstp.h"
 #include "mstpint.h"
+#include "swiprim.h"
 #include "switch_fixture.h"
+
+inline std::vector<std::string> mstpUnitKit_g;  // the kit's spanning-tree group calls
 
 class mstpUnit : public switchFixture {
 protected:
@@ -20,13 +25,18 @@ protected:
     {
         switchUnitBootsGarp_g = true;
         switchFixture::SetUp();
+        mstpUnitKit_g.clear();
+        for (uint32_t index = 0; index < 2; ++index) {
+            InstanceSlotSet(switchInstTable_g[index], SWITCH_SLOT_STP_CREATE, reinterpret_cast<void *>(KitCreate));
+            InstanceSlotSet(switchInstTable_g[index], SWITCH_SLOT_STP_DESTROY, reinterpret_cast<void *>(KitDestroy));
+        }
         mstpInitialise();
         Console();
     }
     void TearDown() override
     {
-        if (mstpEnabledGet() != 0)
-            mstpDisable();
+        // Back to the start-up state: MSTP disabled, no MSTI.
+        mstpPurge();
         for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
             if (mstpPortT *record = mstpBridge_g.ports[port]; record != nullptr) {
                 if (record->pendingBpdu != nullptr)
@@ -88,6 +98,26 @@ protected:
                 frames.push_back(sent.frame);
         }
         return frames;
+    }
+    // Sets the speed the port's link reports (10, 100, 1000 or 10000 Mb/s).
+    static void PortSpeed(uint32_t display, uint32_t mbps)
+    {
+        constexpr uint32_t CODE_MASK = 0xF000;
+        const uint32_t code = mbps == 10000 ? 0x6000 : mbps == 1000 ? 0x4000 : mbps == 100 ? 0x2000 : 0;
+        switchPortT *port = switchPortGet(Port(display));
+        port->siModeAct = (port->siModeAct & ~CODE_MASK) | code;
+    }
+    static int32_t KitCreate(switchInstanceT *instance, uint32_t stpIndex)
+    {
+        if (instance->index == 0)
+            mstpUnitKit_g.push_back("create " + std::to_string(stpIndex));
+        return 0;
+    }
+    static int32_t KitDestroy(switchInstanceT *instance, uint32_t stpIndex)
+    {
+        if (instance->index == 0)
+            mstpUnitKit_g.push_back("destroy " + std::to_string(stpIndex));
+        return 0;
     }
     // The BPDU octets of a sent frame (after the tag, length and LLC).
     static std::vector<uint8_t> BpduOf(const std::vector<uint8_t> &frame)
