@@ -167,8 +167,6 @@ const char *mstpMachineNameGet(uint32_t state);
 // The role name of a role code 0..5 ("Disabled Port" ... "Master Port");
 // "Unknown" for any other code.
 const char *mstpRoleNameGet(uint32_t role);
-// The state-machine mask bit of a state code's machine.
-uint32_t mstpStateMaskGet(uint32_t state);
 // The output handle of the port's first tree port (the CIST, then the
 // MSTIs in id order) whose debug block has the mode (MSTP_DEBUG_*, mstpint.h)
 // and, for MSTP_DEBUG_STATE, a mask bit of mask: 1 with its handle and (when

@@ -115,11 +115,6 @@ const char *mstpRoleNameGet(uint32_t role)
     return role < std::size(ROLE_NAMES) ? ROLE_NAMES[role] : "Unknown";
 }
 
-uint32_t mstpStateMaskGet(uint32_t state)
-{
-    return machineOf_f(state).mask;
-}
-
 uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId)
 {
     const mstpTreePortVarsT *cist = mstpTreePortVarsGet(MSTP_CIST_ID, port);
