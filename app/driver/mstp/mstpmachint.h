@@ -174,7 +174,7 @@ const char *mstpRoleNameGet(uint32_t role);
 uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId);
 // Prints "cist: " or "msti%u: " and "Port %P %s New state: %s" for a state
 // entered: a per-tree machine's line goes to the tree port's handle when its
-// debug block asks for it; a port machine's line (PRX, PPM, PTX, BDT, PTM)
+// debug block asks for it; a port machine's line (PRX, PPM, PTX, PTM)
 // to the first tree port of the port that asks for it. Returns 1 when printed.
 uint32_t mstpDebugStateLine(uint32_t treeId, absPortNumT port, uint32_t state);
 // Prints "cist: " or "msti%u: " and "Port %P PRS  New role: %s" when the tree
