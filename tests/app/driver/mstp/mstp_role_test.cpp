@@ -200,11 +200,26 @@ protected:
         const bytesT bpdu = BpduOf(frames.back());
         return bpdu.size() > MSTP_BPDU_FLAGS_AT ? bpdu[MSTP_BPDU_FLAGS_AT] : -1;
     }
-    // The traps raised since the last call, as "number:value,value".
-    static std::vector<std::string> Traps()
+    static std::string OidText(const snmpOidT &oid)
+    {
+        std::string text;
+        for (uint32_t i = 0; i < oid.count; ++i)
+            text += (i != 0 ? "." : "") + std::to_string(oid.subIds[i]);
+        return text;
+    }
+    // The traps raised since the last call, as "number:value,value"; with
+    // names 1, each as its OID, the number and "name=value" per binding.
+    static std::vector<std::string> Traps(bool names = false)
     {
         std::vector<std::string> out;
         for (const snmpTrapRecordT &t : snmpTrapRecordedTake()) {
+            if (names) {
+                std::string text = OidText(t.trap) + " " + std::to_string(t.number);
+                for (const snmpNotifyBindT &b : t.bindings)
+                    text += " " + OidText(b.name) + "=" + std::to_string(b.value.u.integer);
+                out.push_back(text);
+                continue;
+            }
             std::string text = std::to_string(t.number) + ":";
             for (size_t i = 0; i < t.bindings.size(); ++i)
                 text += (i != 0 ? "," : "") + std::to_string(t.bindings[i].value.u.integer);
@@ -216,8 +231,12 @@ protected:
     {
         std::vector<std::string> out;
         for (const logRecordedT &r : logRecordedTake()) {
-            if (r.module == MSTP_MODULE_ID && r.type == MSTP_LOG_TYPE_ROOT)
-                out.push_back(r.text);
+            if (r.module != MSTP_MODULE_ID || r.type != MSTP_LOG_TYPE_ROOT)
+                continue;
+            EXPECT_EQ(r.subtype, 1u);
+            EXPECT_EQ(r.severity & 0xFF, 3u);
+            EXPECT_EQ(r.source, "mstputil");
+            out.push_back(r.text);
         }
         return out;
     }
@@ -330,7 +349,9 @@ TEST_F(MstpRole, ASuperiorRegionalRootTakesTheRootPortAndGetsItsAgreement)
     EXPECT_EQ(flags & MSTP_FLAG_ROLE_MASK, MSTP_FLAG_ROLE_ROOT);
     EXPECT_EQ(Kit(MSTP_CIST_ID, 2), MSTP_STATE_LISTENING) << "a designated port waits for its own agreement";
 
-    EXPECT_EQ(Traps(), (std::vector<std::string>{"2:0," + std::to_string(Port(1) + 1)}));
+    const std::string port = std::to_string(Port(1) + 1);
+    EXPECT_EQ(Traps(true), (std::vector<std::string>{"1.3.6.1.2.1.17.11.0 2 1.3.6.1.2.1.17.11.14.1.1.0=0 "
+                                                     "1.3.6.1.2.1.17.11.15.1.2.0." + port + "=" + port}));
     EXPECT_EQ(RootLog(), (std::vector<std::string>{"CIST: role changed from Root Bridge to Designated Bridge"}));
 }
 
@@ -509,6 +530,41 @@ TEST_F(MstpRole, ATopologyChangeFromTheRootPortFlushesAndIsPassedOnByTheForwardi
     const int32_t flags = LastFlags(2);
     ASSERT_GE(flags, 0) << "the change is told at once";
     EXPECT_EQ(flags & MSTP_FLAG_TC, MSTP_FLAG_TC);
+}
+
+TEST_F(MstpRole, ATcnOnADesignatedPortTowardsAn8021dBridgeIsAcknowledgedInTheNextConfigurationBpdu)
+{
+    mstpForwardDelaySet(4);
+    Enable();
+    Tick(9);
+    ASSERT_EQ(Kit(MSTP_CIST_ID, 2), MSTP_STATE_FORWARDING);
+    // An 802.1D bridge with worse information: the port migrates to
+    // Configuration BPDUs and stays designated.
+    peerT bridge;
+    bridge.root = bridge.regionalRoot = bridge.bridge = {0x9000, 7};
+    bytesT config = Rst(bridge);
+    config.resize(MSTP_BPDU_CONFIG_SIZE);
+    config[MSTP_BPDU_VERSION_AT] = MSTP_VERSION_STP;
+    config[MSTP_BPDU_TYPE_AT] = MSTP_TYPE_CONFIG;
+    config[MSTP_BPDU_FLAGS_AT] = 0;
+    Arrive(2, config);
+    ASSERT_EQ(mstpPortGet(Port(2))->sendRSTP, 0u);
+    EXPECT_EQ(Role(MSTP_CIST_ID, 2), MSTP_ROLE_DESIGNATED);
+    Tick(3);
+    Sent();
+
+    Arrive(2, bytesT{0, 0, 0, MSTP_TYPE_TCN});
+    EXPECT_EQ(Vars(MSTP_CIST_ID, 2).tcmState, MSTP_TCM_ACTIVE);
+    EXPECT_NE(Vars(MSTP_CIST_ID, 2).tcWhile, 0u);
+    EXPECT_EQ(mstpPortGet(Port(2))->tcAck, 1u);
+    Tick(2);  // the next hello
+    const auto frames = SentBpdus(2);
+    ASSERT_FALSE(frames.empty());
+    const bytesT sent = BpduOf(frames.front());
+    ASSERT_EQ(sent.size(), MSTP_BPDU_CONFIG_SIZE);
+    EXPECT_EQ(sent[MSTP_BPDU_TYPE_AT], MSTP_TYPE_CONFIG);
+    EXPECT_EQ(sent[MSTP_BPDU_FLAGS_AT] & MSTP_FLAG_TC_ACK, MSTP_FLAG_TC_ACK);
+    EXPECT_EQ(mstpPortGet(Port(2))->tcAck, 0u) << "sent once";
 }
 
 }  // namespace
