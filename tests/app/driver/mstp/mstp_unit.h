@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "garp.h"
 #include "mstp.h"
 #include "mstpint.h"
 #include "swiprim.h"
@@ -59,6 +60,11 @@ protected:
         }
         if (mstpTimerQueue_g.tag != 0)
             utlTimerQueueDestroy(&mstpTimerQueue_g);
+        // The GVRP applications give their port records back to the pool
+        // before GARP is dropped with the unit: a long run of tests would
+        // otherwise use the pool up.
+        for (const char *name : {"CIST", "default"})
+            garpGvrStpDestroy(name);
         switchFixture::TearDown();
         switchUnitBootsGarp_g = false;
     }
