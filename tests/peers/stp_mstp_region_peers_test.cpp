@@ -7,8 +7,9 @@
 // proposal answered by an agreement, well inside one forward delay;
 // restoring it brings the first layout back. A VLAN map changed on one
 // unit only makes the other unit another region: the CIST alone decides and
-// the second link blocks for every MSTI. Kit states through `boardctl
-// switch stp`. One boot of the two for the file. As root; skipped otherwise.
+// the second link blocks for every MSTI. A unit forced to RSTP facing one
+// that sends MST BPDUs still agrees with it on one tree. Kit states through
+// `boardctl switch stp`. One boot of the two for the file. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,10 +33,6 @@ constexpr char TIMES[] = "set mstp hellotime=1 forwarddelay=30 maxage=20";
 constexpr auto SETTLE_LIMIT = 20s;
 
 frontHostsUnitsT *units_f = nullptr;
-// The kit groups of the CIST and the MSTIs, as the first check found them.
-uint32_t cist_f = 0;
-uint32_t msti1_f = 0;
-uint32_t msti2_f = 0;
 
 std::string Console(uint32_t unit, const std::string &command)
 {
@@ -144,7 +141,7 @@ protected:
     }
 };
 
-TEST_F(StpMstpRegionPeersTest, EachMstiBlocksItsOwnLinkAndALostLinkHandsOverAtOnce)
+TEST_F(StpMstpRegionPeersTest, MstisShareTheLinksHandOverAtOnceAndTheRegionEndsWithItsConfiguration)
 {
     for (uint32_t unit : {A, B}) {
         for (const char *command :
@@ -165,12 +162,9 @@ TEST_F(StpMstpRegionPeersTest, EachMstiBlocksItsOwnLinkAndALostLinkHandsOverAtOn
     // they took their STP indexes (the CIST at start-up).
     const std::vector<uint32_t> groups = Groups(A);
     ASSERT_GE(groups.size(), 3u) << KitListing(A);
-    cist_f = groups[groups.size() - 3];
-    msti1_f = groups[groups.size() - 2];
-    msti2_f = groups[groups.size() - 1];
-    const uint32_t cist = cist_f;
-    const uint32_t msti1 = msti1_f;
-    const uint32_t msti2 = msti2_f;
+    const uint32_t cist = groups[groups.size() - 3];
+    const uint32_t msti1 = groups[groups.size() - 2];
+    const uint32_t msti2 = groups[groups.size() - 1];
 
     // MSTI 1 (root A): B's port 1 is its root port, port 2 the alternate.
     // MSTI 2 (root B, B's port 2 the better): A's port 2 is its root port.
@@ -201,23 +195,30 @@ TEST_F(StpMstpRegionPeersTest, EachMstiBlocksItsOwnLinkAndALostLinkHandsOverAtOn
     EXPECT_TRUE(LayoutIs(msti1, msti1Layout)) << Text(Layout(msti1));
     EXPECT_TRUE(LayoutIs(msti2, {"blocking", "forwarding", "", "forwarding"})) << Text(Layout(msti2));
     EXPECT_TRUE(LayoutIs(cist, cistLayout)) << Text(Layout(cist));
-}
 
-TEST_F(StpMstpRegionPeersTest, AVlanMapChangedOnOneUnitMakesTwoRegionsWhereTheCistAloneDecides)
-{
-    ASSERT_NE(msti2_f, 0u) << "the region check runs first";
-    // MSTI 2 blocked A's port 1; from outside the region B's MSTI 2 follows
-    // its CIST roles, so B's port 2 blocks in every tree.
+    // A VLAN map changed on A alone: two regions. From outside, B's MSTIs
+    // follow its CIST roles, so B's port 2 blocks in every tree (MSTI 2 had
+    // blocked A's port 1).
     ASSERT_TRUE(Ok(A, "add mstp msti=1 vlan=30"));
     const layoutT boundary{"", "", "forwarding", "blocking"};
-    EXPECT_TRUE(LayoutIs(cist_f, boundary)) << Text(Layout(cist_f));
-    EXPECT_TRUE(LayoutIs(msti1_f, boundary)) << Text(Layout(msti1_f));
-    EXPECT_TRUE(LayoutIs(msti2_f, boundary)) << Text(Layout(msti2_f));
+    EXPECT_TRUE(LayoutIs(cist, boundary)) << Text(Layout(cist));
+    EXPECT_TRUE(LayoutIs(msti1, boundary)) << Text(Layout(msti1));
+    EXPECT_TRUE(LayoutIs(msti2, boundary)) << Text(Layout(msti2));
 
     // The same map again: one region, MSTI 2 on its own link.
     ASSERT_TRUE(Ok(A, "delete mstp msti=1 vlan=30"));
-    EXPECT_TRUE(LayoutIs(msti2_f, {"blocking", "forwarding", "", ""})) << Text(Layout(msti2_f));
-    EXPECT_TRUE(LayoutIs(msti1_f, {"", "", "forwarding", "blocking"})) << Text(Layout(msti1_f));
+    EXPECT_TRUE(LayoutIs(msti2, {"blocking", "forwarding", "", ""})) << Text(Layout(msti2));
+    EXPECT_TRUE(LayoutIs(msti1, {"", "", "forwarding", "blocking"})) << Text(Layout(msti1));
+
+    // B forced to RSTP speaks RST BPDUs only and takes A's MST BPDUs as RST
+    // BPDUs: to both the other is outside the region, and one tree blocks
+    // the link A2-B2 at B for every VLAN.
+    ASSERT_TRUE(Ok(B, "set mstp protocolversion=rstp"));
+    EXPECT_TRUE(LayoutIs(cist, boundary)) << Text(Layout(cist));
+    EXPECT_TRUE(LayoutIs(msti1, boundary)) << Text(Layout(msti1));
+    EXPECT_TRUE(LayoutIs(msti2, boundary)) << Text(Layout(msti2));
+    ASSERT_TRUE(Ok(B, "set mstp protocolversion=mstp"));
+    EXPECT_TRUE(LayoutIs(msti2, {"blocking", "forwarding", "", ""})) << Text(Layout(msti2));
 }
 
 }  // namespace
