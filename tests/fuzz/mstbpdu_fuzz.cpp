@@ -16,10 +16,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define MSTBPDU_LSAN 1
+#endif
+#endif
+
 #include "mono.h"
 #include "mstp_unit.h"
 #include "mstpbpduint.h"
-#include "utlprint.h"
 
 namespace {
 
@@ -30,8 +36,13 @@ constexpr uint32_t FORCE_VERSIONS[4] = {0, 2, 3, 3};
 class fuzzUnitT : public mstpUnit {
 public:
     void TestBody() override {}
+    // The unit's records live in pool buffers, where the leak checker does
+    // not look: what the start-up takes is held for the whole run.
     void Start()
     {
+#ifdef MSTBPDU_LSAN
+        __lsan_disable();
+#endif
         SetUpTestSuite();
         SetUp();
         for (uint32_t id : {1u, 2u, 3u}) {
@@ -43,9 +54,17 @@ public:
         ports[0] = Port(1);
         ports[1] = Port(2);
         Drain();
+#ifdef MSTBPDU_LSAN
+        __lsan_enable();
+#endif
     }
-    // What the machines sent goes back to the pool.
-    static void Drain() { Sent(); }
+    // What the machines sent goes back to the pool, and what was printed
+    // or logged is let go.
+    static void Drain()
+    {
+        Sent();
+        Console();
+    }
     absPortNumT ports[2] = {};
 };
 
@@ -103,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     mstpBpduDebugDecode(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
     mstpBpduDebugDump(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
     // The debug text holds print buffers until it is taken.
-    utlPrintCaptureTake(MSTP_CONSOLE);
     unit_f.Drain();
     if (monoAppBufferFreeCountGet() + held_f(port) < free)
         std::abort();

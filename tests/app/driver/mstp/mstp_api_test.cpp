@@ -149,6 +149,13 @@ TEST_F(MstpApi, AVidOfAMissingMstiLeavesTheCallersMapAlone)
     EXPECT_EQ(mstpApiVlanForwardingPortMapApply(40, &map), 0u);
     EXPECT_EQ(std::memcmp(&map, &before, sizeof(map)), 0);
     EXPECT_EQ(mstpApiVlanPortForwardingGet(40, Port(1)), 0u);
+    // Its VLAN stays with the CIST, by name and by index.
+    char name[MSTP_TREE_NAME_SIZE] = {};
+    EXPECT_EQ(mstpApiVlanTreeNameGet(40, name), 1u);
+    EXPECT_STREQ(name, "MSTI3");
+    EXPECT_EQ(mstpApiVlanStpIndexGet(40), Index(0));
+    EXPECT_EQ(mstpApiTreePortsRefresh("MSTI3"), 0u);
+    EXPECT_EQ(mstpApiTreePortsRefresh("bogus"), 0u);
     // A VID of the CIST keeps only the CIST's forwarding ports.
     EXPECT_EQ(mstpApiVlanForwardingPortMapApply(41, &map), 1u);
     for (uint32_t display : {1, 2, 3})
