@@ -36,6 +36,7 @@
 #include "snmp_cmd.h"
 #include "stkcmd.h"
 #include "lacp.h"
+#include "mstpcmd.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
@@ -79,6 +80,7 @@ constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
+constexpr uint8_t MSTP_f = 124;
 constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
@@ -89,6 +91,8 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT emptyTable_f[] = {END_f};
 
 const utlCmdEntryT activateTable_f[] = {
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Activate an MSTP protocol migration check", mstpCmdActivateTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Execute the commands in a script, which is a scp or cfg file", &scrActivateRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Start autonegotiation of port speed and duplex mode",
@@ -109,6 +113,8 @@ const utlCmdEntryT addTable_f[] = {
      "Put one or more ports under LACP control for dynamic trunking", &lacpCmdAddRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -149,6 +155,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete filter entry, or log receive entry", &logCmdDeleteRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Delete a specified mail message from the transmission queue",
      &mailDeleteRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -189,6 +197,8 @@ const utlCmdEntryT createTable_f[] = {
      "Run a command or script and write its output to a text file", &redirCreateRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
+     "Create a new Multiple Spanning Tree Instance (MSTI)", &mstpCmdCreateRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Create a Simple Network Management Protocol community", snmpCreateTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Create a Spanning Tree Protocol entity to avoid network loops",
@@ -209,6 +219,8 @@ const utlCmdEntryT destroyTable_f[] = {
      &ethDestroyRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
+     "Destroy a Multiple Spanning Tree Instance (MSTI)", &mstpCmdDestroyRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Destroy a Simple Network Management Protocol community", snmpDestroyTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy an STP instance, or all STPs except the default STP",
@@ -252,6 +264,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
      "Disable the display of debugging information for email", &mailDisableRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -290,6 +304,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Start debugging the progress of email messages",
      &mailEnableRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -329,6 +345,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Destroy all LACP configuration and restore defaults", &lacpCmdPurgeRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Remove all MSTP configuration and disable the module", mstpCmdPurgeTable_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the SNMP agent, and delete all SNMP configuration elements", snmpPurgeTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy all user created STPs, and reinitialises the default STP",
@@ -362,6 +380,8 @@ const utlCmdEntryT resetTable_f[] = {
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Reset all LACP counters for the specified switch ports", &lacpCmdResetRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
      &stpCmdResetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",
@@ -409,6 +429,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set the mail system host name and the SMTP server IP address", &mailSetRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Set the semi-permanent manager asyn port",
      &asynSetManagerRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},

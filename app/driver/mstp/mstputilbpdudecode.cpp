@@ -111,6 +111,8 @@ uint32_t mstpBpduDecode(absPortNumT port, const switchPktT *packet)
     std::memcpy(cist->rcvdHeader + HEADER_PROTOCOL, bpdu + MSTP_BPDU_PROTOCOL_AT, 2);
     cist->rcvdHeader[HEADER_VERSION] = bpdu[MSTP_BPDU_VERSION_AT];
     cist->rcvdHeader[HEADER_TYPE] = bpdu[MSTP_BPDU_TYPE_AT];
+    // Every valid BPDU is a message for the CIST, a TCN BPDU too.
+    cist->vars.rcvdMsg = 1;
     if (bpdu[MSTP_BPDU_TYPE_AT] == MSTP_TYPE_TCN || view.length < MSTP_BPDU_CONFIG_SIZE)
         return 1;
     cist->rcvdHeader[HEADER_FLAGS] = bpdu[MSTP_BPDU_FLAGS_AT];

@@ -88,16 +88,18 @@ uint32_t mstpPrsRun(uint32_t treeId)
             break;
         bits |= mstpPrsEnter(treeId, next);
     }
+    // The change is told before the ports run: a selection they cause in
+    // turn tells its own change after this one.
     const uint32_t after = mstpRootStatusGet(treeId);
-    if (bits != 0) {
-        mstpMachinesRunAllPorts(treeId, bits);
-        if (treeId == MSTP_CIST_ID)
-            mstpPrsMstiAllForce();
-    }
     if (after != before) {
         mstpRootChangeLog(treeId, before, after);
         if (after == MSTP_ROOT_STATUS_ROOT || (treeId != MSTP_CIST_ID && after == MSTP_ROOT_STATUS_REGIONAL_ROOT))
             mstpTrapSend(MSTP_TRAP_NEW_ROOT, treeId, 0, 0);
+    }
+    if (bits != 0) {
+        mstpMachinesRunAllPorts(treeId, bits);
+        if (treeId == MSTP_CIST_ID)
+            mstpPrsMstiAllForce();
     }
     return 0;
 }
