@@ -53,6 +53,13 @@ void mstpTreePortsEach(const mstpTreeT *tree, fnT fn)
 // The MSTI ids in ascending order into ids (room for MSTP_MSTI_MAX); returns
 // how many.
 uint32_t mstpMstiIdsGet(uint32_t *ids);
+// Runs a per-tree-port machine: under BEGIN it enters its first state, else
+// it enters each state its transition gives until none applies (a bounded
+// number of steps); returns the ORed machine bits, 0 for a missing tree port.
+using mstpTreeEnterFnT = uint32_t (*)(uint32_t treeId, absPortNumT port, uint32_t state);
+using mstpTreeTransitionFnT = uint32_t (*)(uint32_t treeId, absPortNumT port);
+uint32_t mstpTreeMachineStep(uint32_t treeId, absPortNumT port, uint32_t firstState, mstpTreeEnterFnT enter,
+                             mstpTreeTransitionFnT transition);
 // 1 for the roles whose ports forward (Root, Designated, Master).
 inline bool mstpRoleForwards(uint32_t role)
 {

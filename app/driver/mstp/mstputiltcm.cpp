@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 16;
-
 // tcWhile starts (counting a change of the tree) unless it runs already; a
 // port that sends RSTP has the change to tell at once.
 void newTcWhile_f(uint32_t treeId, const mstpTreePortCtxT &c)
@@ -185,16 +183,5 @@ uint32_t mstpTcmTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpTcmRun(uint32_t treeId, absPortNumT port)
 {
-    if (mstpTreePortCtxGet(treeId, port).tree == nullptr)
-        return 0;
-    if (mstpBeginGet() != 0)
-        return mstpTcmEnter(treeId, port, MSTP_TCM_INIT);
-    uint32_t bits = 0;
-    for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
-        const uint32_t next = mstpTcmTransition(treeId, port);
-        if (next == MSTP_TCM_NONE)
-            break;
-        bits |= mstpTcmEnter(treeId, port, next);
-    }
-    return bits;
+    return mstpTreeMachineStep(treeId, port, MSTP_TCM_INIT, mstpTcmEnter, mstpTcmTransition);
 }
