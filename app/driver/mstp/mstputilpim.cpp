@@ -101,13 +101,22 @@ uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
         v.selected = 0;
         v.rcvdMsg = 0;
         return MSTP_BIT_PRS | MSTP_BIT_PRT;
-    case MSTP_PIM_REPEATED_DESIGNATED:
+    case MSTP_PIM_REPEATED_DESIGNATED: {
+        // The same information from the other side of a region's boundary
+        // that moved (a changed VLAN map or name) changes what the port is
+        // to every MSTI: its roles are selected again.
+        const bool moved = record->infoInternal != record->rcvdInternal;
         record->infoInternal = record->rcvdInternal;
         mstpRecordProposal(treeId, port);
         mstpRecordAgreement(treeId, port);
         mstpUpdtRcvdInfoWhile(treeId, port);
         v.rcvdMsg = 0;
-        return MSTP_BIT_PRT;
+        if (!moved)
+            return MSTP_BIT_PRT;
+        v.reselect = 1;
+        v.selected = 0;
+        return MSTP_BIT_PRS | MSTP_BIT_PRT;
+    }
     case MSTP_PIM_ROOT:
         mstpRecordAgreement(treeId, port);
         v.rcvdMsg = 0;

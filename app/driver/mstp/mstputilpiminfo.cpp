@@ -16,23 +16,6 @@ constexpr uint32_t CIST_ROOTS_SIZE = 20;   // root identifier, external cost, re
 constexpr uint32_t AGE_DIVISOR = 16;
 constexpr uint32_t AGE_ROUND_UP = 8;
 
-// A tree port with its port record and tree; all null when one is missing.
-struct contextT {
-    mstpTreeT *tree;
-    mstpTreePortT *treePort;
-    mstpPortT *record;
-};
-
-contextT context_f(uint32_t treeId, absPortNumT port)
-{
-    mstpTreeT *tree = mstpTreeGet(treeId);
-    mstpPortT *record = mstpPortGet(port);
-    mstpTreePortT *treePort = tree != nullptr ? mstpTreePortOf(tree, port) : nullptr;
-    if (tree == nullptr || record == nullptr || treePort == nullptr)
-        return {nullptr, nullptr, nullptr};
-    return {tree, treePort, record};
-}
-
 // The received BPDU's type as the CIST port recorded it.
 uint8_t bpduType_f(absPortNumT port)
 {
@@ -80,7 +63,7 @@ bool agreementRole_f(uint8_t role, uint32_t order)
     return (role == MSTP_FLAG_ROLE_ROOT && order != 1) || (role == MSTP_FLAG_ROLE_DESIGNATED && order != 2);
 }
 
-uint32_t cistRcvInfo_f(const contextT &c, absPortNumT port)
+uint32_t cistRcvInfo_f(const mstpTreePortCtxT &c, absPortNumT port)
 {
     const uint8_t type = bpduType_f(port);
     if (type == MSTP_TYPE_TCN)
@@ -155,7 +138,7 @@ uint32_t mstpMstiIdsGet(uint32_t *ids)
 
 uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return MSTP_RCVD_OTHER;
     return treeId == MSTP_CIST_ID ? cistRcvInfo_f(c, port) : mstiRcvInfo_f(treeId, c.treePort);
@@ -163,7 +146,7 @@ uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port)
 
 void mstpRecordProposal(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     const uint32_t p2p = c.record->operPointToPointMAC;
@@ -181,7 +164,7 @@ void mstpRecordProposal(uint32_t treeId, absPortNumT port)
 
 void mstpRecordAgreement(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     mstpTreePortT *tp = c.treePort;
@@ -225,7 +208,7 @@ void mstpRecordMastered(absPortNumT port)
 
 uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || c.treePort->vars.infoIs != kind)
         return 0;
     const mstpTreePortT *tp = c.treePort;
@@ -235,7 +218,7 @@ uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind)
 
 void mstpUpdtRcvdInfoWhile(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     mstpTreePortT *tp = c.treePort;

@@ -33,11 +33,6 @@ mstpTreePortT *treePort_f(uint32_t treeId, absPortNumT port)
     return mstpPortGet(port) != nullptr ? mstpTreePortGet(treeId, port) : nullptr;
 }
 
-uint32_t discardingState_f(uint32_t role)
-{
-    return mstpRoleForwards(role) ? MSTP_STATE_LISTENING : MSTP_STATE_BLOCKING;
-}
-
 }  // namespace
 
 uint32_t mstpPortStateApply(uint32_t treeId, absPortNumT port, uint32_t state)
@@ -76,7 +71,7 @@ uint32_t mstpPstEnter(uint32_t treeId, absPortNumT port, uint32_t state)
     mstpDebugStateLine(treeId, port, state);
     switch (state) {
     case MSTP_PST_DISCARDING:
-        mstpPortStateApply(treeId, port, discardingState_f(v.role));
+        mstpPortStateApply(treeId, port, mstpDiscardingState(v.role));
         v.learning = v.forwarding = 0;
         return MSTP_BIT_PRT;
     case MSTP_PST_LEARNING:

@@ -81,7 +81,8 @@ TEST_F(MstpCmd, VlanListRefusesMoreThan4094VidsAndVidsOutOfRange)
     EXPECT_EQ(mstpVlanMap_g[7], 1u);
 
     // The whole range is one list of 4094 VIDs; VID 7 is already MSTI 1's.
-    EXPECT_TRUE(Has(Line("add mstp msti=1 vlan=1-4094"), "Error (3124278): The specified VLAN is already mapped to MSTI 1."));
+    EXPECT_TRUE(
+        Has(Line("add mstp msti=1 vlan=1-4094"), "Error (3124278): The specified VLAN is already mapped to MSTI 1."));
     EXPECT_TRUE(Has(Line("delete mstp msti=1 vlan=7"), SUCCESS));
     EXPECT_TRUE(Has(Line("add mstp msti=1 vlan=1-4094"), SUCCESS));
     EXPECT_EQ(MappedCount(1), 4094u);
@@ -99,15 +100,18 @@ TEST_F(MstpCmd, VlanByNameAndTheMappingRefusals)
 
     // VID 6 is MSTI 4's: nothing of the list is mapped.
     ASSERT_TRUE(Has(Line("add mstp msti=4 vlan=6"), SUCCESS));
-    EXPECT_TRUE(Has(Line("add mstp msti=3 vlan=5,6"), "Error (3124278): The specified VLAN is already mapped to MSTI 4."));
+    EXPECT_TRUE(
+        Has(Line("add mstp msti=3 vlan=5,6"), "Error (3124278): The specified VLAN is already mapped to MSTI 4."));
     EXPECT_EQ(mstpVlanMap_g[5], 0u);
     // VID 6 is not MSTI 3's: nothing of the list is removed.
     EXPECT_TRUE(Has(Line("delete mstp msti=3 vlan=20,6"), "Error (3124267): The vlan is not mapped to MSTI 3."));
     EXPECT_EQ(mstpVlanMap_g[20], 3u);
-    EXPECT_TRUE(Has(Line("add mstp msti=3 vlan=all"), "Error (3124266): One or more vlans are already mapped to another MSTI."));
+    EXPECT_TRUE(Has(Line("add mstp msti=3 vlan=all"),
+                    "Error (3124266): One or more vlans are already mapped to another MSTI."));
     EXPECT_TRUE(Has(Line("destroy mstp msti=4"), "Error (3124277): MSTI 4 still has one or more VLANs mapped to it."));
     EXPECT_TRUE(mstpMstiExists(4) != 0);
-    EXPECT_TRUE(Has(Line("add mstp msti=9 vlan=8"), "Error (3124258): The specified MSTI instance MSTI9 doesn't exist."));
+    EXPECT_TRUE(
+        Has(Line("add mstp msti=9 vlan=8"), "Error (3124258): The specified MSTI instance MSTI9 doesn't exist."));
     EXPECT_TRUE(Has(Line("add mstp msti=3"), "Error (3124259): VLAN parameter required with this command."));
     EXPECT_TRUE(Has(Line("delete mstp msti=4 vlan=6"), SUCCESS));
     EXPECT_TRUE(Has(Line("destroy mstp msti=4"), SUCCESS));
@@ -142,7 +146,8 @@ TEST_F(MstpCmd, TwiceGivenRoundingMissingAndTheKeptMsti)
     } lines[] = {
         {"set mstp cist port=1 priority=16 priority=32",
          "Error (3124000): Parameter PRIORITY was incorrectly entered twice on the command line."},
-        {"create mstp msti=2 msti=3", "Error (3124000): Parameter MSTI was incorrectly entered twice on the command line."},
+        {"create mstp msti=2 msti=3",
+         "Error (3124000): Parameter MSTI was incorrectly entered twice on the command line."},
         {"set mstp hellotime=1 hellotime=2", "Error (3124000): Parameter HELLOTIME was incorrectly entered twice"},
         {"set mstp cist port=1", "Info (1124007): One or more parameters may be missing."},
         {"set mstp cist port=1 priority=130", "Info (1124256): Specified PRIORITY value has been rounded to 128."},
@@ -171,7 +176,8 @@ TEST_F(MstpCmd, TwiceGivenRoundingMissingAndTheKeptMsti)
     EXPECT_EQ(times->forwardDelay, MSTP_DEFAULT_FORWARD_DELAY);
 
     // SET MSTP MSTI=n PORT keeps the MSTI of the keyword object.
-    EXPECT_TRUE(Has(Line("set mstp msti=3 port=2 priority=50 pathcost=500"), "Info (1124256): Specified PRIORITY value has been rounded to 48."));
+    EXPECT_TRUE(Has(Line("set mstp msti=3 port=2 priority=50 pathcost=500"),
+                    "Info (1124256): Specified PRIORITY value has been rounded to 48."));
     EXPECT_EQ(PortPriority(3, 2), 48u);
     EXPECT_EQ(PortPriority(6, 2), 128u);
     EXPECT_EQ(mstpTreePortGet(3, Port(2))->internalPathCost, 500u);

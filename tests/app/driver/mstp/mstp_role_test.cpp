@@ -567,4 +567,44 @@ TEST_F(MstpRole, ATcnOnADesignatedPortTowardsAn8021dBridgeIsAcknowledgedInTheNex
     EXPECT_EQ(mstpPortGet(Port(2))->tcAck, 0u) << "sent once";
 }
 
+TEST_F(MstpRole, APortWhoseNeighbourJoinsTheRegionTakesItsMstiRolesAgain)
+{
+    // This bridge is MSTI 3's regional root; the peer, the CIST root, is
+    // first of another region: on ports 1 and 2 MSTI 3 follows the CIST
+    // roles (Master, Alternate).
+    ASSERT_EQ(mstpMstiCreate(3, 0x1000), MSTP_CREATE_OK);
+    Enable();
+    peerT peer;
+    peer.sameRegion = false;
+    Arrive(1, Mst(peer));
+    peer.portId = 0x8002;
+    Arrive(2, Mst(peer));
+    ASSERT_EQ(Role(MSTP_CIST_ID, 2), MSTP_ROLE_ALTERNATE);
+    ASSERT_EQ(Role(3, 1), MSTP_ROLE_MASTER);
+    ASSERT_EQ(Role(3, 2), MSTP_ROLE_ALTERNATE);
+
+    // The same CIST information from inside the region, with MSTI 3
+    // messages that change nothing (the peer's MSTI root port on port 1,
+    // a worse designated port on port 2): both ports are internal now and
+    // designated in MSTI 3, whose root this bridge is.
+    peer.sameRegion = true;
+    idT us{0x1000, 0};
+    mstiMsgT towardsUs{3, MSTP_FLAG_ROLE_ROOT, us, 20000, 0x80, 0x80, 19};
+    peer.portId = 0x8001;
+    peer.mstis = {towardsUs};
+    bytesT one = Mst(peer);
+    peer.portId = 0x8002;
+    towardsUs.flags = MSTP_FLAG_ROLE_DESIGNATED;
+    peer.mstis = {towardsUs};
+    bytesT two = Mst(peer);
+    for (bytesT *b : {&one, &two})
+        std::memcpy(&(*b)[MSTP_BPDU_MSTI_AT + MSTP_MSG_ROOT_AT + 2], mstpBridge_g.cist.bridgeId.mac, 6);
+    Arrive(1, one);
+    Arrive(2, two);
+    EXPECT_EQ(mstpPortGet(Port(2))->infoInternal, 1u);
+    EXPECT_EQ(Role(MSTP_CIST_ID, 2), MSTP_ROLE_ALTERNATE);
+    EXPECT_EQ(Role(3, 1), MSTP_ROLE_DESIGNATED);
+    EXPECT_EQ(Role(3, 2), MSTP_ROLE_DESIGNATED) << "no longer a boundary port";
+}
+
 }  // namespace
