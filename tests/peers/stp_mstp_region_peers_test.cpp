@@ -8,8 +8,10 @@
 // restoring it brings the first layout back. A VLAN map changed on one
 // unit only makes the other unit another region: the CIST alone decides and
 // the second link blocks for every MSTI. A unit forced to RSTP facing one
-// that sends MST BPDUs still agrees with it on one tree. Kit states through
-// `boardctl switch stp`. One boot of the two for the file. As root; skipped otherwise.
+// that sends MST BPDUs still agrees with it on one tree. A Linux bridge
+// (802.1D) with the best priority behind A's ports 5 and 6 becomes the
+// CIST root: A's port 5 is its root port, port 6 the alternate, blocking
+// in every tree. Kit states through `boardctl switch stp`. One boot of the two for the file. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +126,8 @@ protected:
     {
         units_f = new frontHostsUnitsT;
         std::vector<frontHostsSetupT> setups(2);
+        // A's ports 5 and 6 face one namespace, where the test builds a bridge.
+        setups[A].peerPorts = {{4, "b", "u5"}, {5, "b", "u6"}};
         // The second link stays down until MSTP runs on both units.
         FrontHostsUnitsStart(*units_f, "mr", setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
     }
@@ -219,6 +223,24 @@ TEST_F(StpMstpRegionPeersTest, MstisShareTheLinksHandOverAtOnceAndTheRegionEndsW
     EXPECT_TRUE(LayoutIs(msti2, boundary)) << Text(Layout(msti2));
     ASSERT_TRUE(Ok(B, "set mstp protocolversion=mstp"));
     EXPECT_TRUE(LayoutIs(msti2, {"blocking", "forwarding", "", ""})) << Text(Layout(msti2));
+
+    // An 802.1D bridge, the best of all, on A's ports 5 and 6.
+    const TestNetns &bridge = *FrontHostsPeerGet(*units_f->units[A], "b");
+    ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "type", "bridge", "stp_state", "1", "priority", "0",
+                            "forward_delay", "400", "hello_time", "100", "max_age", "2000"}));
+    for (const char *end : {"u5", "u6"}) {
+        ASSERT_TRUE(bridge.Run({"ip", "link", "set", end, "master", "br0"}));
+        ASSERT_TRUE(bridge.Run({"ip", "link", "set", end, "up"}));
+    }
+    ASSERT_TRUE(bridge.Run({"ip", "link", "set", "br0", "up"}));
+    auto edge = [](uint32_t group) { return std::make_pair(Kit(A, group, 5), Kit(A, group, 6)); };
+    for (uint32_t group : {cist, msti1, msti2}) {
+        EXPECT_TRUE(StpWaitFor([&] { return edge(group) == std::make_pair(std::string("forwarding"),
+                                                                          std::string("blocking")); },
+                               SETTLE_LIMIT))
+            << "group " << group << ": A5 " << edge(group).first << ", A6 " << edge(group).second;
+    }
+    bridge.Run({"ip", "link", "del", "br0"});
 }
 
 }  // namespace

@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 64;
-
-mstpTreePortT *treePort_f(uint32_t treeId, absPortNumT port)
-{
-    return mstpPortGet(port) != nullptr ? mstpTreePortGet(treeId, port) : nullptr;
-}
-
 // A message is pending for the tree port: for an MSTI only once the CIST
 // has taken its part of the BPDU.
 bool messagePending_f(uint32_t treeId, const mstpTreePortT *tp)
@@ -50,7 +43,7 @@ void newInfoSet_f(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 {
-    mstpTreePortT *tp = treePort_f(treeId, port);
+    mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr || mstpStateMachine(state) != MSTP_MACH_PIM || mstpStateIndex(state) == 0 ||
         mstpStateIndex(state) > MSTP_PIM_STATES)
         return 0;
@@ -132,7 +125,7 @@ uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpPimTransition(uint32_t treeId, absPortNumT port)
 {
-    const mstpTreePortT *tp = treePort_f(treeId, port);
+    const mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr)
         return MSTP_PIM_NONE;
     const mstpTreePortVarsT &v = tp->vars;
@@ -181,16 +174,5 @@ uint32_t mstpPimTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPimRun(uint32_t treeId, absPortNumT port)
 {
-    if (treePort_f(treeId, port) == nullptr)
-        return 0;
-    if (mstpBeginGet() != 0)
-        return mstpPimEnter(treeId, port, MSTP_PIM_DISABLED);
-    uint32_t bits = 0;
-    for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
-        const uint32_t next = mstpPimTransition(treeId, port);
-        if (next == MSTP_PIM_NONE)
-            break;
-        bits |= mstpPimEnter(treeId, port, next);
-    }
-    return bits;
+    return mstpTreeMachineStep(treeId, port, MSTP_PIM_DISABLED, mstpPimEnter, mstpPimTransition);
 }

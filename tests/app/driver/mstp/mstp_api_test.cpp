@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mstp_unit.h"
+#include "mstpbpduint.h"
 #include "mstpmachint.h"
 #include "mstpsvcint.h"
 #include "stp.h"
@@ -273,6 +274,14 @@ TEST_F(MstpApi, ChangeRequestsActOnlyWhileMstpRuns)
     EXPECT_EQ(utlTimerIsRunning(&record->portTimer), 1u);
     EXPECT_EQ(mstpTreePortVarsGet(0, Port(2))->role, MSTP_ROLE_DESIGNATED);
     EXPECT_FALSE(SentBpdus(2).empty());
+    // A new bridge priority and a reselect request: the designated ports
+    // send the bridge as root with it at once.
+    ASSERT_EQ(mstpTreeBridgePrioritySet(0, 0x1000), 1u);
+    Sent();
+    EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_TREE, 0), 1u);
+    const auto sent = SentBpdus(2);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(mstpGet16(&BpduOf(sent.back())[MSTP_BPDU_ROOT_AT]), 0x1000u);
     // Reselection of a tree that does not exist is refused.
     EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_TREE, 9), 0u);
     EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_ALL_TREES, MSTP_TREE_ALL), 1u);

@@ -1,11 +1,12 @@
 // MSTP's per-tree machines on one bridge of the in-process switch, driven
 // by crafted BPDUs of a peer bridge: what rcvInfo makes of a message, a
 // superior regional root taking a port as root port with an agreement to
-// its proposal, a lost root port handing over to the alternate at once, the
-// bridge's own information and MAC never chosen, a backup port, the
-// root-change log and the traps, MSTIs inside the region and at its
-// boundary, the state applied to the kit (with LACP's hold) and the
-// flushes of a topology change.
+// its proposal, a lost root port handing over to the alternate at once, a
+// backup port and the bridge's own MAC never chosen, the static-VLANs
+// option, the root-change log and the traps, MSTIs inside the region and at
+// its boundary (and a neighbour joining the region), the state applied to
+// the kit (with LACP's hold), the flushes of a topology change and the TCN
+// acknowledged towards an 802.1D bridge.
 #include <gtest/gtest.h>
 
 #include <cstring>
