@@ -197,8 +197,10 @@ TEST_F(MstpCmd, The65thMstiAndAFullIndexTable)
         stpIndexFree(taken[i]);
     taken.erase(taken.begin(), taken.begin() + std::min<size_t>(64, taken.size()));
 
-    for (uint32_t id = 1; id <= 64; ++id)
-        ASSERT_TRUE(Has(Line("create mstp msti=" + std::to_string(id)), SUCCESS)) << id;
+    for (uint32_t id = 1; id <= 64; ++id) {
+        const std::string shown = Line("create mstp msti=" + std::to_string(id));
+        ASSERT_TRUE(Has(shown, SUCCESS)) << id << shown;
+    }
     ASSERT_NE(stpIndexAllUsed(), 0u);
     // 64 MSTIs and a full table: the count is what refuses.
     EXPECT_TRUE(Has(Line("create mstp msti=100"), "Error (3124281): Exceeded the maximum number of MSTIs allowed."));
