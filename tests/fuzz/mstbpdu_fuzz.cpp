@@ -8,7 +8,8 @@
 // length). Every frame is counted once as received and, when rejected, in
 // its reason's counter; no pool buffer is lost. The frame then goes
 // through the decode and the hex dump from a buffer of its exact size, so
-// that a read past its end is caught.
+// that a read past its end is caught; so do the classification, the region
+// test and the decode, the last into the records of a third port.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define MSTBPDU_LSAN 1
+#endif
+#endif
+
 #include "mono.h"
 #include "mstp_unit.h"
 #include "mstpbpduint.h"
-#include "utlprint.h"
 
 namespace {
 
@@ -30,8 +37,13 @@ constexpr uint32_t FORCE_VERSIONS[4] = {0, 2, 3, 3};
 class fuzzUnitT : public mstpUnit {
 public:
     void TestBody() override {}
+    // The unit's records live in pool buffers, where the leak checker does
+    // not look: what the start-up takes is held for the whole run.
     void Start()
     {
+#ifdef MSTBPDU_LSAN
+        __lsan_disable();
+#endif
         SetUpTestSuite();
         SetUp();
         for (uint32_t id : {1u, 2u, 3u}) {
@@ -42,11 +54,21 @@ public:
             std::abort();
         ports[0] = Port(1);
         ports[1] = Port(2);
+        spare = Port(3);
         Drain();
+#ifdef MSTBPDU_LSAN
+        __lsan_enable();
+#endif
     }
-    // What the machines sent goes back to the pool.
-    static void Drain() { Sent(); }
+    // What the machines sent goes back to the pool, and what was printed
+    // or logged is let go.
+    static void Drain()
+    {
+        Sent();
+        Console();
+    }
     absPortNumT ports[2] = {};
+    absPortNumT spare = 0;  // a port no frame arrives on, whose records the exact-size decode may change
 };
 
 fuzzUnitT unit_f;
@@ -98,12 +120,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     const auto frameLength = static_cast<uint32_t>(length > MSTP_RX_CRC_SIZE ? length - MSTP_RX_CRC_SIZE : 0);
-    const std::vector<uint8_t> frame(data + 1, data + 1 + frameLength);
+    std::vector<uint8_t> frame(data + 1, data + 1 + frameLength);
     const uint32_t direction = (data[0] & 4) != 0 ? MSTP_BPDU_OUT : MSTP_BPDU_IN;
     mstpBpduDebugDecode(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
     mstpBpduDebugDump(MSTP_CONSOLE, port, frame.data(), frameLength, direction);
+    // Classification, region test and decode read the exact-size copy the
+    // same way, the decode into the records of a port the machines leave alone.
+    switchPktT exact{};
+    exact.data = const_cast<uint8_t *>(frame.data());
+    exact.length = static_cast<uint16_t>(frameLength + MSTP_RX_CRC_SIZE);
+    if (mstpBpduClassify(port, &exact) != verdict)
+        std::abort();
+    if (verdict == MSTP_BPDU_IS_MST || verdict == MSTP_BPDU_IS_RST) {
+        mstpBpduViewT view{};
+        mstpBpduViewMake(frame.data(), frameLength, &view);
+        if (verdict == MSTP_BPDU_IS_MST)
+            frame[view.headerSize + MSTP_BPDU_TYPE_AT] = MSTP_TYPE_MST;  // as the receive machine marks it
+        mstpPortT *record = mstpPortGet(unit_f.spare);
+        record->rcvdRSTP = 1;
+        record->rcvdInternal = verdict == MSTP_BPDU_IS_MST ? mstpBpduRegionTest(unit_f.spare, &exact) : 0;
+    }
+    if ((verdict & MSTP_BPDU_REJECTED) == 0) {
+        mstpBpduDecode(unit_f.spare, &exact);
+        mstpBpduFlagsRecord(unit_f.spare, &exact);
+    }
     // The debug text holds print buffers until it is taken.
-    utlPrintCaptureTake(MSTP_CONSOLE);
     unit_f.Drain();
     if (monoAppBufferFreeCountGet() + held_f(port) < free)
         std::abort();

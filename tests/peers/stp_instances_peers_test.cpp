@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 constexpr char SUCCESS[] = "Operation successful";
 constexpr auto CONVERGENCE_LIMIT = 30s;
 constexpr char ROOT_MAC[] = "02005e000c01";
+// The STP index (kit group) of "blue": the default instance has 0, the
+// MSTP CIST 1 from start-up.
+constexpr uint32_t BLUE_GROUP = 2;
 
 frontHostsUnitT *unit_f = nullptr;
 
@@ -61,14 +64,12 @@ uint64_t Received(const std::string &instance)
                : ~0ull;
 }
 
-// The kit's state of the front port in the n-th spanning-tree group that
-// `switch stp` lists (0 = the default instance's).
-std::string KitState(size_t group, uint32_t port)
+// The kit's state of the front port in the spanning-tree group of an STP
+// index, as `switch stp` lists it.
+std::string KitState(uint32_t group, uint32_t port)
 {
     const std::string listed = Boardctl({"--board", unit_f->board, "switch", "stp"}).reply;
-    size_t at = 0;
-    for (size_t n = 0; n <= group && at != std::string::npos; n++)
-        at = listed.find("{\"group\":", at == 0 ? 0 : at + 1);
+    const size_t at = listed.find("{\"group\":" + std::to_string(group) + ",");
     if (at == std::string::npos)
         return listed;
     const std::string part = listed.substr(at, listed.find("]}", at) - at);
@@ -182,9 +183,10 @@ TEST_F(StpInstancesPeersTest, EachInstanceTagsHoldsAndHandsOverItsPortsTrunksAnd
     {
         TestProcess at1(BpduScript(1, RootBpdu(0x8001), 10, 20), &Host(1));
         TestProcess at5(BpduScript(5, RootBpdu(0x8002), 10, 20), &Host(5));
-        EXPECT_TRUE(StpWaitFor([]() { return PortState("blue", 5) == "Blocking" && KitState(1, 5) == "blocking"; },
-                               CONVERGENCE_LIMIT))
-            << PortState("blue", 5) << " " << KitState(1, 5);
+        EXPECT_TRUE(StpWaitFor(
+            []() { return PortState("blue", 5) == "Blocking" && KitState(BLUE_GROUP, 5) == "blocking"; },
+            CONVERGENCE_LIMIT))
+            << PortState("blue", 5) << " " << KitState(BLUE_GROUP, 5);
         EXPECT_TRUE(StpWaitFor([]() { return PortState("blue", 1) == "Forwarding"; }, CONVERGENCE_LIMIT));
         EXPECT_EQ(PortState("default", 5), "Forwarding");
         EXPECT_EQ(KitState(0, 5), "forwarding");

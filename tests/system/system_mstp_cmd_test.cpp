@@ -76,6 +76,9 @@ const lineT LINES[] = {
     {"create switch trunk=t1 port=11-12", "Operation successful"},
     {"enable mstp cist port=12", "Error (3124257): Port 12 is a Non-Master port in a trunk group - must be disabled."},
     {"activate mstp migrationcheck port=1", SUCCESS},
+    {"enable mstp debug=msg msti=5", "Error (3124264): Parameter MSTI requires a valid MSTI name."},
+    {"enable mstp debug=msg msti=msti3 port=1 timeout=30", SUCCESS},
+    {"disable mstp debug=all msti=all", SUCCESS},
     {"reset mstp counter port=all", SUCCESS},
     {"purge mstp", SUCCESS},
 };
@@ -102,6 +105,8 @@ const char *const CHANGES[] = {
     "disable mstp port=1",
     "reset mstp counter port=1",
     "activate mstp migrationcheck port=1",
+    "enable mstp debug=all msti=all",
+    "disable mstp debug=all msti=all",
 };
 
 class SystemMstpCmdTest : public SystemBoardTest {};

@@ -172,9 +172,10 @@ TEST_F(SystemStpCmdTest, DefaultsCommandsShowsLimitAndSecureMode)
                                       "  Config BPDU length               0\r\n"}))
         << shown;
 
-    // The instance limit: the default instance, "empty" and the ones made
-    // here fill the 256 indexes; the next is refused before any is sought.
-    for (uint32_t n = 2; n < STP_LIMIT; ++n)
+    // The instance limit: the MSTP CIST (which holds an index from start-up),
+    // the default instance, "empty" and the ones made here fill the 256
+    // indexes; the next is refused before any is sought.
+    for (uint32_t n = 2; n < STP_LIMIT - 1; ++n)
         ASSERT_TRUE(Has(SystemCheckedCommand(launcher, "create stp=s" + std::to_string(n)), SUCCESS)) << n;
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "create stp=extra"),
                     "Error (3092261): Creating the STP would exceed the maximum number of STPs."));

@@ -136,6 +136,12 @@ struct mstpBpduViewT {
     uint32_t length;
 };
 
+// The port's record in an MSTI from the MSTI list, or nullptr.
+inline mstpTreePortT *mstpBpduMstiPort(const mstpTreeT *msti, absPortNumT port)
+{
+    return port < MSTP_PORTS_MAX ? msti->ports[port] : nullptr;
+}
+
 // --- classification (mstputilbpduclass.cpp)
 
 // Fills the view of a received frame of `received` bytes (CRC excluded);

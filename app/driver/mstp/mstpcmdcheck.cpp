@@ -57,8 +57,8 @@ uint32_t mstpCmdMstiIds(uint32_t *ids)
 {
     uint32_t count = 0;
     const utlListT list = mstpMstiListGet();
-    for (auto *tree = reinterpret_cast<const mstpTreeT *>(utlListGetFirst(list)); tree != nullptr && count < MSTP_CMD_MSTIS;
-         tree = reinterpret_cast<const mstpTreeT *>(utlListGetNext(list)))
+    for (auto *tree = reinterpret_cast<const mstpTreeT *>(utlListGetFirst(list));
+         tree != nullptr && count < MSTP_CMD_MSTIS; tree = reinterpret_cast<const mstpTreeT *>(utlListGetNext(list)))
         ids[count++] = tree->mstiId;
     return count;
 }

@@ -12,7 +12,7 @@ namespace {
 // over the same ports.
 bool ringConfigured_f()
 {
-    return utlListCountGet(zoltDomainList_f) != 0;
+    return zoltDomainList_f != nullptr && utlListCountGet(zoltDomainList_f) != 0;
 }
 
 }  // namespace

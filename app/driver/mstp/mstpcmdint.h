@@ -107,6 +107,7 @@ enum : uint32_t {
     MSTP_MSG_CREATE_FAILED = 268,
     MSTP_MSG_DESTROY_FAILED = 269,
     MSTP_MSG_ADD_FAILED = 270,
+    MSTP_MSG_STATEMACHINE = 271,
     MSTP_MSG_LINK_DOWN = 272,
     MSTP_MSG_BPDU_FORWARDING = 273,
     MSTP_MSG_PROTOCOL = 274,
@@ -178,6 +179,8 @@ int32_t mstpCmdDisableMstiPort(cmdContextT *context, const utlCmdRecordT *record
 int32_t mstpCmdDisablePort(cmdContextT *context, const utlCmdRecordT *record);
 int32_t mstpCmdResetCounter(cmdContextT *context, const utlCmdRecordT *record);
 int32_t mstpCmdMigrationCheck(cmdContextT *context, const utlCmdRecordT *record);
+int32_t mstpCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *record);
+int32_t mstpCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *record);
 
 // The ids of the MSTIs in list order, into a buffer of MSTP_CMD_MSTIS; their
 // number. Collected first so the operations run over them may walk the list.

@@ -22,6 +22,8 @@ mstpCmdParamsT own_f;
 uint32_t vidsRead_f[MSTP_CMD_VID_MAX];
 
 constexpr uint32_t KEPT_SLOTS = 3;  // the MSTI keyword object keeps slots 0 to 2
+constexpr uint32_t TREE_NAME_MIN = 5;  // "MSTI1"
+constexpr uint32_t TREE_NAME_MAX = 8;  // "MSTI4094"
 
 uint32_t word_f(const void *value, uint32_t size)
 {
@@ -82,6 +84,25 @@ void vidsStore_f(mstpCmdParamsT *params, const void *value, uint32_t size)
     params->slot[MSTP_P_VLAN].value = count;
 }
 
+// MSTI of the debug commands: ALL and CIST come as keyword values (size 0),
+// anything else must be a tree name such as "MSTI5".
+uint32_t treeStore_f(cmdContextT *context, mstpCmdParamsT *params, const void *value, uint32_t size)
+{
+    if (size == 0) {
+        params->slot[MSTP_P_DEBUG_MSTI].value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+        return 1;
+    }
+    char name[TREE_NAME_MAX + 1] = {};
+    uint32_t tree = 0;
+    if (size < TREE_NAME_MIN || size > TREE_NAME_MAX)
+        return mstpCmdError(context, MSTP_MSG_TREE_NAME);
+    std::memcpy(name, value, size);
+    if (mstpTreeNameParse(name, &tree) == 0)
+        return mstpCmdError(context, MSTP_MSG_TREE_NAME);
+    params->slot[MSTP_P_DEBUG_MSTI].value = tree;
+    return 1;
+}
+
 }  // namespace
 
 mstpCmdParamsT *mstpCmdParams(cmdContextT *context)
@@ -132,6 +153,10 @@ int32_t mstpCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
         break;
     case MSTP_P_PORT:
         if (given && portsStore_f(context, params, value, size) == 0)
+            return 0;
+        break;
+    case MSTP_P_DEBUG_MSTI:
+        if (given && treeStore_f(context, params, value, size) == 0)
             return 0;
         break;
     default:

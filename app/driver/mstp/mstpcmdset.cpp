@@ -6,7 +6,6 @@
 #include "mstpint.h"
 #include "mstpsvcint.h"
 #include "user.h"
-#include "utlstr.h"
 
 namespace {
 
@@ -49,14 +48,16 @@ bool nameAccepted_f(const cmdContextT *context, const mstpCmdParamsT *params)
     return false;
 }
 
-// The stored name (NUL-padded, not always terminated) against the typed one.
+// The stored name (NUL-padded) against the typed one. Names that differ
+// only in letter case are different regions on the wire, so the case
+// counts: a name typed in another case is stored.
 bool nameChanged_f(const mstpCmdParamsT *params)
 {
     if (!mstpCmdGiven(params, MSTP_P_CONFIGNAME))
         return false;
-    char current[MSTP_CONFIG_NAME_SIZE + 1] = {};
-    std::memcpy(current, mstpConfigIdGet()->name, MSTP_CONFIG_NAME_SIZE);
-    return utlStringCaseCompare(current, params->name) != 0;
+    char typed[MSTP_CONFIG_NAME_SIZE] = {};
+    std::memcpy(typed, params->name, std::strlen(params->name));
+    return std::memcmp(typed, mstpConfigIdGet()->name, MSTP_CONFIG_NAME_SIZE) != 0;
 }
 
 uint32_t bridgePriorityGet_f(uint32_t tree)

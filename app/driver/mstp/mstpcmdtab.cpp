@@ -16,6 +16,7 @@ constexpr uint8_t VALUE = UTL_CMD_KIND_VALUE_TABLE;
 constexpr uint8_t STRICT = UTL_CMD_KIND_HANDLER_END;
 // The privilege octet of the two keyword objects.
 constexpr uint8_t OBJECT_LEVEL = 2;
+constexpr uint8_t T_STRING_OR_KEYWORD = 22;
 constexpr uint32_t PATHCOST_MAX = 200000000;
 constexpr utlCmdEntryT END{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
@@ -31,6 +32,17 @@ constexpr utlKeywordT P2P_VALUES[] = {{"\003YES", EXACT, 0, 1},  {"\002NO", EXAC
 constexpr utlKeywordT VERSION_VALUES[] = {{"\003STP", EXACT, 0, 0}, {"\003RSTP", EXACT, 0, 2},
                                           {"\003MSTP", EXACT, 0, 3}, END_K};
 constexpr utlKeywordT PATHCOST_VALUES[] = {{"\007DEFAULT", EXACT, 0, 0}, END_K};
+constexpr utlKeywordT DEBUG_VALUES[] = {{"\001MSG", EXACT, 0, 1}, {"\001PKT", EXACT, 0, 2},
+                                        {"\001STATE", EXACT, 0, 4}, {"\003ALL", EXACT, 0, 7}, END_K};
+constexpr utlKeywordT MACHINE_VALUES[] = {{"\003PRX", EXACT, 0, 2},   {"\003PTM", EXACT, 0, 1},
+                                          {"\003PPM", EXACT, 0, 4},   {"\003PIM", EXACT, 0, 8},
+                                          {"\003PTX", EXACT, 0, 16},  {"\003PRS", EXACT, 0, 32},
+                                          {"\003PRT", EXACT, 0, 64},  {"\003PST", EXACT, 0, 128},
+                                          {"\003TCM", EXACT, 0, 256}, {"\003ALL", EXACT, 0, 511},
+                                          END_K};
+constexpr utlKeywordT OUTPUT_VALUES[] = {{"\001CONSOLE", EXACT, 0, 16}, END_K};
+constexpr utlKeywordT TIMEOUT_VALUES[] = {{"\001NONE", EXACT, 0, 0}, END_K};
+constexpr utlKeywordT TREE_VALUES[] = {{"\003ALL", EXACT, 0, MSTP_CMD_ALL}, {"\004CIST", EXACT, 0, 0}, END_K};
 
 constexpr utlCmdParamT flag(const char *keyword, uint8_t id, const char *help)
 {
@@ -85,6 +97,18 @@ constexpr utlCmdParamT FORWARDDELAY_P =
     number("\002FORWARDDELAY", MSTP_P_FORWARDDELAY, 4, 30, "Seconds spent in each of Listening and Learning");
 constexpr utlCmdParamT MAXAGE_P = number("\002MAXAGE", MSTP_P_MAXAGE, 6, 40, "Seconds a BPDU's information is kept");
 
+constexpr utlCmdParamT DEBUG_P = keyword("\003DEBUG", MSTP_P_DEBUG, DEBUG_VALUES, "The kinds of debugging output");
+constexpr utlCmdParamT DEBUG_MSTI_P{"\004MSTI", EXACT, 0, T_STRING_OR_KEYWORD, MSTP_P_DEBUG_MSTI, REQUIRED,
+                                    TREE_VALUES, 0, 0, "CIST, ALL or the name of an MSTI (MSTIn)", nullptr};
+constexpr utlCmdParamT STATEMACHINE_P =
+    keyword("\001STATEMACHINE", MSTP_P_STATEMACHINE, MACHINE_VALUES, "The state machines to trace");
+constexpr utlCmdParamT OUTPUT_P = keyword("\001OUTPUT", MSTP_P_OUTPUT, OUTPUT_VALUES, "Send the output to the console");
+constexpr utlCmdParamT TIMEOUT_P{"\001TIMEOUT", EXACT, 0, T_KEYWORD_OR_DECIMAL, MSTP_P_TIMEOUT, RANGE | REQUIRED,
+                                 TIMEOUT_VALUES, 1, 4000000000u, "Seconds after which debugging stops", nullptr};
+constexpr utlCmdParamT ENABLE_DEBUG_PARAMS[] = {DEBUG_P, DEBUG_MSTI_P, PORT_P, STATEMACHINE_P, OUTPUT_P, TIMEOUT_P,
+                                                END_P};
+constexpr utlCmdParamT DISABLE_DEBUG_PARAMS[] = {DEBUG_P, DEBUG_MSTI_P, PORT_P, END_P};
+
 constexpr utlCmdParamT CREATE_PARAMS[] = {MSTP_P, MSTI_P, PRIORITY_P, END_P};
 constexpr utlCmdParamT DESTROY_PARAMS[] = {MSTP_P, MSTI_P, END_P};
 constexpr utlCmdParamT VLAN_PARAMS[] = {MSTI_P, VLAN_P, END_P};
@@ -124,6 +148,8 @@ constexpr utlCmdRecordT SET_CIST_PRIORITY = make(PRIORITY_PARAMS, mstpCmdSetCist
 constexpr utlCmdRecordT SET_MSTI_PORT = kept(SET_MSTI_PORT_PARAMS, mstpCmdSetMstiPort);
 constexpr utlCmdRecordT SET_MSTI_PRIORITY = kept(PRIORITY_PARAMS, mstpCmdSetMstiPriority);
 constexpr utlCmdRecordT SET_BRIDGE = make(BRIDGE_PARAMS, mstpCmdSetBridge);
+constexpr utlCmdRecordT ENABLE_DEBUG = make(ENABLE_DEBUG_PARAMS, mstpCmdEnableDebug);
+constexpr utlCmdRecordT DISABLE_DEBUG = make(DISABLE_DEBUG_PARAMS, mstpCmdDisableDebug);
 
 constexpr utlCmdEntryT handler(const char *name, const char *help, utlCmdHandlerT target)
 {
@@ -177,6 +203,7 @@ const utlCmdEntryT mstpCmdDisableTable_g[] = {
     table("\004CIST", "DISABLE MSTP CIST", DISABLE_CIST),
     record("\004MSTI", "DISABLE MSTP MSTI", &DISABLE_MSTI_PORT),
     record("\002PORT", "DISABLE MSTP PORT", &DISABLE_PORT),
+    record("\003DEBUG", "DISABLE MSTP DEBUG", &DISABLE_DEBUG),
     END,
 };
 
@@ -185,6 +212,7 @@ const utlCmdEntryT mstpCmdEnableTable_g[] = {
     table("\004CIST", "ENABLE MSTP CIST", ENABLE_CIST),
     record("\004MSTI", "ENABLE MSTP MSTI", &ENABLE_MSTI_PORT),
     record("\002PORT", "ENABLE MSTP PORT", &ENABLE_PORT),
+    record("\003DEBUG", "ENABLE MSTP DEBUG", &ENABLE_DEBUG),
     END,
 };
 

@@ -415,7 +415,7 @@ uint32_t mstpPurge();
 uint32_t mstpDefaultsLoad();
 uint32_t mstpEnabledGet();
 
-// ---------------------------------------------------------------- trees (mstpmaincfgmsti.cpp; look-ups in mstpmaincfgget.cpp)
+// ------------------------------------------- trees (mstpmaincfgmsti.cpp; look-ups in mstpmaincfgget.cpp)
 
 // MSTP_CREATE_*: the MSTI count is checked before the STP index table.
 uint32_t mstpMstiCreate(uint32_t mstiId, uint16_t priority);
@@ -467,7 +467,6 @@ uint32_t mstpPortCounterGet(absPortNumT port, uint32_t index);
 
 // ---------------------------------------------------------------- accessors (mstpmaincfgget.cpp, mstpmaincfgvar.cpp)
 
-uint32_t mstpEnabledSet(uint32_t value);
 uint32_t mstpForceVersionGet();
 uint32_t mstpForceVersionSet(uint32_t value);
 uint32_t mstpStaticVlansGet();

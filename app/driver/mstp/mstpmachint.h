@@ -167,8 +167,6 @@ const char *mstpMachineNameGet(uint32_t state);
 // The role name of a role code 0..5 ("Disabled Port" ... "Master Port");
 // "Unknown" for any other code.
 const char *mstpRoleNameGet(uint32_t role);
-// The state-machine mask bit of a state code's machine.
-uint32_t mstpStateMaskGet(uint32_t state);
 // The output handle of the port's first tree port (the CIST, then the
 // MSTIs in id order) whose debug block has the mode (MSTP_DEBUG_*, mstpint.h)
 // and, for MSTP_DEBUG_STATE, a mask bit of mask: 1 with its handle and (when
@@ -176,7 +174,7 @@ uint32_t mstpStateMaskGet(uint32_t state);
 uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId);
 // Prints "cist: " or "msti%u: " and "Port %P %s New state: %s" for a state
 // entered: a per-tree machine's line goes to the tree port's handle when its
-// debug block asks for it; a port machine's line (PRX, PPM, PTX, BDT, PTM)
+// debug block asks for it; a port machine's line (PRX, PPM, PTX, PTM)
 // to the first tree port of the port that asks for it. Returns 1 when printed.
 uint32_t mstpDebugStateLine(uint32_t treeId, absPortNumT port, uint32_t state);
 // Prints "cist: " or "msti%u: " and "Port %P PRS  New role: %s" when the tree

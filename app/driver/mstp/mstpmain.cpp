@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "garp.h"
+#include "mstpcmd.h"
 #include "mstpint.h"
 #include "mstpmachint.h"
 #include "shell_cmd_debug.h"
@@ -91,4 +92,5 @@ void mstpInitialise()
     mstpDefaultsLoad();
     mstpVlanMapReset();
     shellDebugModuleRegister(MSTP_MODULE_ID, debugAllOff_f, mstpDebugShow, nullptr);
+    mstpMsgTableInstall();
 }

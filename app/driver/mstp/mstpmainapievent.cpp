@@ -134,5 +134,5 @@ uint32_t mstpApiTreePortsVlanMoveRefresh(const char *name)
 {
     if (mstpApiTreePortsRefresh(name) == 0)
         return 0;
-    return mstpTreeVlanPortsApply(mstpVlanMapGet(1));
+    return mstpTreeVlanPortsApply(mstpVidTreeGet(1));
 }

@@ -48,10 +48,13 @@ uint32_t mstpPurge()
 {
     if (mstpBridge_g.enabled != 0)
         mstpDisable();
-    for (mstpTreeT *msti = mstpMstiNext(nullptr); msti != nullptr; msti = mstpMstiNext(nullptr)) {
+    mstpTreeT *msti = mstpMstiNext(nullptr);
+    while (msti != nullptr) {
+        mstpTreeT *next = mstpMstiNext(msti);
         const uint32_t id = msti->mstiId;
         mstpMstiVlansRemoveAll(id);
         mstpMstiDestroy(id);
+        msti = next;
     }
     mstpDefaultsLoad();
     mstpVlanMapReset();

@@ -5,12 +5,6 @@
 
 #include "mstpint.h"
 
-uint32_t mstpEnabledSet(uint32_t value)
-{
-    mstpBridge_g.enabled = value != 0 ? 1 : 0;
-    return 1;
-}
-
 uint32_t mstpForceVersionGet()
 {
     return mstpBridge_g.forceVersion;

@@ -14,6 +14,9 @@ uint32_t mstpGarpWithdraw()
         mstpTreeNameGet(ids[n], name);
         garpGvrStpDisable(name);
         for (uint32_t vid = mstpTreeVidNext(ids[n], 0); vid != 0; vid = mstpTreeVidNext(ids[n], vid)) {
+            // Most VIDs of the CIST have no VLAN: the table by VID says so at once.
+            if (vlanGetVlanPt(vid) == nullptr)
+                continue;
             vlanKeyT key{};
             key.vid = vid;
             if (vlanIsStatic(&key) == 0)

@@ -38,6 +38,9 @@ uint32_t mstpTreeVlanPortsApply(uint32_t tree)
     const switchPortMapT all = allPorts_f(tree);
     switchStpAddPorts(stpIndex, 0, &all);
     for (uint32_t vid = mstpTreeVidNext(tree, 0); vid != 0; vid = mstpTreeVidNext(tree, vid)) {
+        // Most VIDs of the CIST have no VLAN: the table by VID says so at once.
+        if (vlanGetVlanPt(vid) == nullptr)
+            continue;
         vlanKeyT key{};
         key.vid = vid;
         if (vlanIsStatic(&key) == 0)

@@ -8,7 +8,7 @@
 
 uint32_t mstpVlanTreeTie(uint32_t tree, uint32_t vid)
 {
-    if (vid < MSTP_VID_MIN || vid > MSTP_VID_MAX || mstpTreeGet(tree) == nullptr)
+    if (vid < MSTP_VID_MIN || vid > MSTP_VID_MAX || mstpTreeGet(tree) == nullptr || vlanGetVlanPt(vid) == nullptr)
         return 0;
     vlanKeyT key{};
     key.vid = vid;

@@ -25,13 +25,51 @@ inline mstpTreePortT *mstpTreePortOf(const mstpTreeT *tree, absPortNumT port)
         return nullptr;
     return tree == &mstpBridge_g.cist ? mstpBridge_g.cistPorts[port] : tree->ports[port];
 }
+// A tree port with its tree and port record, as the per-tree machines work
+// on it; all null when any of the three is missing.
+struct mstpTreePortCtxT {
+    mstpTreeT *tree;
+    mstpTreePortT *treePort;
+    mstpPortT *record;
+};
+inline mstpTreePortCtxT mstpTreePortCtxGet(uint32_t treeId, absPortNumT port)
+{
+    mstpTreeT *tree = mstpTreeGet(treeId);
+    mstpPortT *record = mstpPortGet(port);
+    mstpTreePortT *treePort = tree != nullptr ? mstpTreePortOf(tree, port) : nullptr;
+    if (tree == nullptr || record == nullptr || treePort == nullptr)
+        return {nullptr, nullptr, nullptr};
+    return {tree, treePort, record};
+}
+// Calls fn on every tree port of the tree, in port order.
+template <typename fnT>
+void mstpTreePortsEach(const mstpTreeT *tree, fnT fn)
+{
+    for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
+        if (mstpTreePortT *tp = mstpTreePortOf(tree, port); tp != nullptr)
+            fn(*tp);
+    }
+}
 // The MSTI ids in ascending order into ids (room for MSTP_MSTI_MAX); returns
 // how many.
 uint32_t mstpMstiIdsGet(uint32_t *ids);
+// Runs a per-tree-port machine: under BEGIN it enters its first state, else
+// it enters each state its transition gives until none applies (a bounded
+// number of steps); returns the ORed machine bits, 0 for a missing tree port.
+using mstpTreeEnterFnT = uint32_t (*)(uint32_t treeId, absPortNumT port, uint32_t state);
+using mstpTreeTransitionFnT = uint32_t (*)(uint32_t treeId, absPortNumT port);
+uint32_t mstpTreeMachineStep(uint32_t treeId, absPortNumT port, uint32_t firstState, mstpTreeEnterFnT enter,
+                             mstpTreeTransitionFnT transition);
 // 1 for the roles whose ports forward (Root, Designated, Master).
 inline bool mstpRoleForwards(uint32_t role)
 {
     return role == MSTP_ROLE_ROOT || role == MSTP_ROLE_DESIGNATED || role == MSTP_ROLE_MASTER;
+}
+// The external state a discarding port shows for its role: Listening for a
+// role that will forward, else Blocking.
+inline uint32_t mstpDiscardingState(uint32_t role)
+{
+    return mstpRoleForwards(role) ? MSTP_STATE_LISTENING : MSTP_STATE_BLOCKING;
 }
 
 // ---------------------------------------------------------------- information (PIM)

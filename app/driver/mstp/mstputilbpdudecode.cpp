@@ -92,7 +92,7 @@ void mstiTcAll_f(absPortNumT port)
     utlListIterInit(&it, mstpMstiList_g);
     while (utlListIterValid(&it)) {
         const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        if (mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port); treePort != nullptr)
+        if (mstpTreePortT *treePort = mstpBpduMstiPort(msti, port); treePort != nullptr)
             treePort->vars.rcvdTc = 1;
     }
 }
@@ -111,8 +111,7 @@ uint32_t mstpBpduDecode(absPortNumT port, const switchPktT *packet)
     std::memcpy(cist->rcvdHeader + HEADER_PROTOCOL, bpdu + MSTP_BPDU_PROTOCOL_AT, 2);
     cist->rcvdHeader[HEADER_VERSION] = bpdu[MSTP_BPDU_VERSION_AT];
     cist->rcvdHeader[HEADER_TYPE] = bpdu[MSTP_BPDU_TYPE_AT];
-    // Every valid BPDU is a message for the CIST (a TCN BPDU one that PIM
-    // takes as other information).
+    // Every valid BPDU is a message for the CIST, a TCN BPDU too.
     cist->vars.rcvdMsg = 1;
     if (bpdu[MSTP_BPDU_TYPE_AT] == MSTP_TYPE_TCN || view.length < MSTP_BPDU_CONFIG_SIZE)
         return 1;

@@ -27,10 +27,12 @@ void octets_f(utlPrintHandleT out, const uint8_t *bytes, uint32_t count)
     }
 }
 
-// The octets a section starting at `at` may show of a BPDU of `length`.
-uint32_t held_f(uint32_t length, uint32_t at, uint32_t wanted)
+// The octets from `at` up to `wanted` of them, as far as the BPDU of
+// `length` octets holds them.
+void section_f(utlPrintHandleT out, const uint8_t *bpdu, uint32_t length, uint32_t at, uint32_t wanted)
 {
-    return at >= length ? 0 : std::min(wanted, length - at);
+    if (at < length)
+        octets_f(out, bpdu + at, std::min(wanted, length - at));
 }
 
 uint32_t messageOctets_f(const mstpBpduViewT &view)
@@ -56,10 +58,10 @@ void mstpBpduDebugDump(utlPrintHandleT out, absPortNumT port, const uint8_t *fra
     utlPrint(out, "\r\nBPDU header");
     octets_f(out, frame, view.headerSize != 0 ? view.headerSize : std::min(frameLength, MSTP_FRAME_HEADER_SIZE));
     utlPrint(out, "\r\n\r\nCommon part of MSTP/RSTP BPDU Octets 1 - 35");
-    octets_f(out, view.bpdu, held_f(view.length, 0, COMMON_SIZE));
+    section_f(out, view.bpdu, view.length, 0, COMMON_SIZE);
     utlPrint(out, "\r\n\r\nMSTP Unique Part of BPDUs Octets 36 - 102");
-    octets_f(out, view.bpdu + COMMON_SIZE, held_f(view.length, COMMON_SIZE, UNIQUE_SIZE));
+    section_f(out, view.bpdu, view.length, COMMON_SIZE, UNIQUE_SIZE);
     utlPrint(out, "\r\n\r\nMST Config messages Octets 103+");
-    octets_f(out, view.bpdu + MSTP_BPDU_MSTI_AT, held_f(view.length, MSTP_BPDU_MSTI_AT, messageOctets_f(view)));
+    section_f(out, view.bpdu, view.length, MSTP_BPDU_MSTI_AT, messageOctets_f(view));
     utlPrint(out, "\r\n %r\r\n", '-', RULE);
 }

@@ -18,7 +18,7 @@ uint32_t output_f(absPortNumT port, uint32_t mode, utlPrintHandleT *out)
     utlListIterInit(&it, mstpMstiList_g);
     while (utlListIterValid(&it)) {
         const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        const mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port);
+        const mstpTreePortT *treePort = mstpBpduMstiPort(msti, port);
         if (treePort != nullptr && (treePort->vars.debug.modes & mode) != 0) {
             *out = treePort->vars.debug.output;
             return 1;

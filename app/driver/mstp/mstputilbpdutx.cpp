@@ -79,7 +79,7 @@ bool mstiRolePending_f(absPortNumT port)
     utlListIterInit(&it, mstpMstiList_g);
     while (utlListIterValid(&it)) {
         const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        const mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port);
+        const mstpTreePortT *treePort = mstpBpduMstiPort(msti, port);
         if (treePort != nullptr && treePort->vars.portEnabled != 0 && treePort->vars.role == MSTP_ROLE_DISABLED)
             return true;
     }
@@ -113,7 +113,7 @@ uint32_t mstPart_f(uint8_t *bpdu, absPortNumT port, const mstpTreePortT *cist)
     utlListIterInit(&it, mstpMstiList_g);
     while (utlListIterValid(&it) && messages < MSTP_MSTI_MSG_MAX) {
         const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        const mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port);
+        const mstpTreePortT *treePort = mstpBpduMstiPort(msti, port);
         if (treePort == nullptr)
             continue;
         mstiMessage_f(bpdu + MSTP_BPDU_MSTI_AT + MSTP_MSTI_MSG_SIZE * messages, msti, treePort);

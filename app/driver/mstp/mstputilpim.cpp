@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 64;
-
-mstpTreePortT *treePort_f(uint32_t treeId, absPortNumT port)
-{
-    return mstpPortGet(port) != nullptr ? mstpTreePortGet(treeId, port) : nullptr;
-}
-
 // A message is pending for the tree port: for an MSTI only once the CIST
 // has taken its part of the BPDU.
 bool messagePending_f(uint32_t treeId, const mstpTreePortT *tp)
@@ -50,7 +43,7 @@ void newInfoSet_f(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 {
-    mstpTreePortT *tp = treePort_f(treeId, port);
+    mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr || mstpStateMachine(state) != MSTP_MACH_PIM || mstpStateIndex(state) == 0 ||
         mstpStateIndex(state) > MSTP_PIM_STATES)
         return 0;
@@ -101,13 +94,22 @@ uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
         v.selected = 0;
         v.rcvdMsg = 0;
         return MSTP_BIT_PRS | MSTP_BIT_PRT;
-    case MSTP_PIM_REPEATED_DESIGNATED:
+    case MSTP_PIM_REPEATED_DESIGNATED: {
+        // The same information from the other side of a region's boundary
+        // that moved (a changed VLAN map or name) changes what the port is
+        // to every MSTI: its roles are selected again.
+        const bool moved = record->infoInternal != record->rcvdInternal;
         record->infoInternal = record->rcvdInternal;
         mstpRecordProposal(treeId, port);
         mstpRecordAgreement(treeId, port);
         mstpUpdtRcvdInfoWhile(treeId, port);
         v.rcvdMsg = 0;
-        return MSTP_BIT_PRT;
+        if (!moved)
+            return MSTP_BIT_PRT;
+        v.reselect = 1;
+        v.selected = 0;
+        return MSTP_BIT_PRS | MSTP_BIT_PRT;
+    }
     case MSTP_PIM_ROOT:
         mstpRecordAgreement(treeId, port);
         v.rcvdMsg = 0;
@@ -123,7 +125,7 @@ uint32_t mstpPimEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpPimTransition(uint32_t treeId, absPortNumT port)
 {
-    const mstpTreePortT *tp = treePort_f(treeId, port);
+    const mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr)
         return MSTP_PIM_NONE;
     const mstpTreePortVarsT &v = tp->vars;
@@ -172,16 +174,5 @@ uint32_t mstpPimTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPimRun(uint32_t treeId, absPortNumT port)
 {
-    if (treePort_f(treeId, port) == nullptr)
-        return 0;
-    if (mstpBeginGet() != 0)
-        return mstpPimEnter(treeId, port, MSTP_PIM_DISABLED);
-    uint32_t bits = 0;
-    for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
-        const uint32_t next = mstpPimTransition(treeId, port);
-        if (next == MSTP_PIM_NONE)
-            break;
-        bits |= mstpPimEnter(treeId, port, next);
-    }
-    return bits;
+    return mstpTreeMachineStep(treeId, port, MSTP_PIM_DISABLED, mstpPimEnter, mstpPimTransition);
 }

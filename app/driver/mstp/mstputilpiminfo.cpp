@@ -16,23 +16,6 @@ constexpr uint32_t CIST_ROOTS_SIZE = 20;   // root identifier, external cost, re
 constexpr uint32_t AGE_DIVISOR = 16;
 constexpr uint32_t AGE_ROUND_UP = 8;
 
-// A tree port with its port record and tree; all null when one is missing.
-struct contextT {
-    mstpTreeT *tree;
-    mstpTreePortT *treePort;
-    mstpPortT *record;
-};
-
-contextT context_f(uint32_t treeId, absPortNumT port)
-{
-    mstpTreeT *tree = mstpTreeGet(treeId);
-    mstpPortT *record = mstpPortGet(port);
-    mstpTreePortT *treePort = tree != nullptr ? mstpTreePortOf(tree, port) : nullptr;
-    if (tree == nullptr || record == nullptr || treePort == nullptr)
-        return {nullptr, nullptr, nullptr};
-    return {tree, treePort, record};
-}
-
 // The received BPDU's type as the CIST port recorded it.
 uint8_t bpduType_f(absPortNumT port)
 {
@@ -80,7 +63,24 @@ bool agreementRole_f(uint8_t role, uint32_t order)
     return (role == MSTP_FLAG_ROLE_ROOT && order != 1) || (role == MSTP_FLAG_ROLE_DESIGNATED && order != 2);
 }
 
-uint32_t cistRcvInfo_f(const contextT &c, absPortNumT port)
+// The verdict on a message with the Designated role: superior when better,
+// or the same with other times, or worse from the same designated port;
+// repeated when the same; else none yet (0).
+uint32_t designatedVerdict_f(uint32_t order, const mstpTreePortT *tp)
+{
+    if (order == 1 || (order == 0 && timesDiffer_f(tp)) || (order == 2 && sameDesignated_f(tp)))
+        return MSTP_RCVD_SUPERIOR_DESIGNATED;
+    return order == 0 ? MSTP_RCVD_REPEATED_DESIGNATED : 0;
+}
+
+// A message from a root port (the same or worse than ours) is its
+// agreement; anything else is other information.
+uint32_t rootVerdict_f(uint8_t role, uint32_t order)
+{
+    return role == MSTP_FLAG_ROLE_ROOT && order != 1 ? MSTP_RCVD_ROOT : MSTP_RCVD_OTHER;
+}
+
+uint32_t cistRcvInfo_f(const mstpTreePortCtxT &c, absPortNumT port)
 {
     const uint8_t type = bpduType_f(port);
     if (type == MSTP_TYPE_TCN)
@@ -88,37 +88,29 @@ uint32_t cistRcvInfo_f(const contextT &c, absPortNumT port)
     const mstpTreePortT *tp = c.treePort;
     const uint32_t order = messageCompare_f(MSTP_CIST_ID, tp);
     const uint8_t role = role_f(MSTP_CIST_ID, tp);
-    if (role == MSTP_FLAG_ROLE_DESIGNATED || type == MSTP_TYPE_CONFIG) {
-        const bool timesDiffer = timesDiffer_f(tp);
-        if (order == 1 || (order == 0 && timesDiffer) || (order == 2 && sameDesignated_f(tp)))
-            return MSTP_RCVD_SUPERIOR_DESIGNATED;
-        const bool sameRegionalRoot = std::memcmp(tp->messagePriority.regionalRootId.mac,
-                                                  c.tree->rootPriority.regionalRootId.mac,
-                                                  sizeof(tp->messagePriority.regionalRootId.mac)) == 0;
-        if (c.record->rcvdInternal != 0 ? !sameRegionalRoot : sameRegionalRoot)
-            return MSTP_RCVD_SUPERIOR_DESIGNATED;
-        if (order == 0)
-            return MSTP_RCVD_REPEATED_DESIGNATED;
-    }
-    if (role == MSTP_FLAG_ROLE_ROOT && order != 1)
-        return MSTP_RCVD_ROOT;
-    return MSTP_RCVD_OTHER;
+    if (role != MSTP_FLAG_ROLE_DESIGNATED && type != MSTP_TYPE_CONFIG)
+        return rootVerdict_f(role, order);
+    const uint32_t verdict = designatedVerdict_f(order, tp);
+    if (verdict == MSTP_RCVD_SUPERIOR_DESIGNATED)
+        return verdict;
+    // A regional root other than the tree's from inside the region, or the
+    // same one from outside, means the region's boundary moved.
+    const bool sameRegionalRoot = std::memcmp(tp->messagePriority.regionalRootId.mac,
+                                              c.tree->rootPriority.regionalRootId.mac,
+                                              sizeof(tp->messagePriority.regionalRootId.mac)) == 0;
+    if (c.record->rcvdInternal != 0 ? !sameRegionalRoot : sameRegionalRoot)
+        return MSTP_RCVD_SUPERIOR_DESIGNATED;
+    return verdict != 0 ? verdict : MSTP_RCVD_OTHER;
 }
 
 uint32_t mstiRcvInfo_f(uint32_t treeId, const mstpTreePortT *tp)
 {
     const uint32_t order = messageCompare_f(treeId, tp);
     const uint8_t role = role_f(treeId, tp);
-    if (role == MSTP_FLAG_ROLE_DESIGNATED) {
-        const bool timesDiffer = timesDiffer_f(tp);
-        if (order == 1 || (order == 0 && timesDiffer) || (order == 2 && sameDesignated_f(tp)))
-            return MSTP_RCVD_SUPERIOR_DESIGNATED;
-        if (order == 0)
-            return MSTP_RCVD_REPEATED_DESIGNATED;
-    }
-    if (role == MSTP_FLAG_ROLE_ROOT && order != 1)
-        return MSTP_RCVD_ROOT;
-    return MSTP_RCVD_OTHER;
+    if (role != MSTP_FLAG_ROLE_DESIGNATED)
+        return rootVerdict_f(role, order);
+    const uint32_t verdict = designatedVerdict_f(order, tp);
+    return verdict != 0 ? verdict : MSTP_RCVD_OTHER;
 }
 
 // Sets one variable of the port in every MSTI.
@@ -140,22 +132,9 @@ uint16_t mstpMessageAgeIncrement(uint16_t maxAge)
     return static_cast<uint16_t>(rounded > 0 ? rounded : 1);
 }
 
-uint32_t mstpMstiIdsGet(uint32_t *ids)
-{
-    uint32_t count = 0;
-    if (mstpBridge_g.mstiList == nullptr)
-        return 0;
-    utlListIterT it{};
-    for (utlListIterInit(&it, mstpBridge_g.mstiList); utlListIterValid(&it) && count < MSTP_MSTI_MAX;) {
-        const auto *msti = reinterpret_cast<const mstpTreeT *>(utlListIterGet(&it));
-        ids[count++] = msti->mstiId;
-    }
-    return count;
-}
-
 uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return MSTP_RCVD_OTHER;
     return treeId == MSTP_CIST_ID ? cistRcvInfo_f(c, port) : mstiRcvInfo_f(treeId, c.treePort);
@@ -163,7 +142,7 @@ uint32_t mstpRcvInfo(uint32_t treeId, absPortNumT port)
 
 void mstpRecordProposal(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     const uint32_t p2p = c.record->operPointToPointMAC;
@@ -181,7 +160,7 @@ void mstpRecordProposal(uint32_t treeId, absPortNumT port)
 
 void mstpRecordAgreement(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     mstpTreePortT *tp = c.treePort;
@@ -225,7 +204,7 @@ void mstpRecordMastered(absPortNumT port)
 
 uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || c.treePort->vars.infoIs != kind)
         return 0;
     const mstpTreePortT *tp = c.treePort;
@@ -235,7 +214,7 @@ uint32_t mstpBetterOrSameInfo(uint32_t treeId, absPortNumT port, uint32_t kind)
 
 void mstpUpdtRcvdInfoWhile(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return;
     mstpTreePortT *tp = c.treePort;

@@ -59,7 +59,7 @@ uint32_t mstpPpmEnter(absPortNumT port, uint32_t state)
 uint32_t mstpPpmTransition(absPortNumT port)
 {
     const mstpPortT *p = mstpPortGet(port);
-    if (p == nullptr)
+    if (p == nullptr || mstpBeginGet() != 0)
         return MSTP_PPM_NONE;
     if (p->portEnabled == 0 && p->initPm == 0)
         return MSTP_PPM_INIT;

@@ -8,16 +8,6 @@ namespace {
 
 constexpr uint32_t STEP_LIMIT = 64;
 
-// Applies fn to every tree port of the tree.
-template <typename fnT>
-void eachPort_f(const mstpTreeT *tree, fnT fn)
-{
-    for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
-        if (mstpTreePortT *tp = mstpTreePortOf(tree, port); tp != nullptr)
-            fn(*tp);
-    }
-}
-
 // Forces one MSTI's role selection: port 0 asks for it, then PRS runs.
 void mstiForce_f(uint32_t mstiId)
 {
@@ -37,15 +27,15 @@ uint32_t mstpPrsEnter(uint32_t treeId, uint32_t state)
         mstpStateIndex(state) > MSTP_PRS_STATES)
         return 0;
     tree->prsState = state;
-    eachPort_f(tree, [&](mstpTreePortT &tp) { mstpDebugStateLine(treeId, tp.port, state); });
+    mstpTreePortsEach(tree, [&](mstpTreePortT &tp) { mstpDebugStateLine(treeId, tp.port, state); });
     switch (state) {
     case MSTP_PRS_INIT_BRIDGE:
-        eachPort_f(tree, [](mstpTreePortT &tp) { tp.vars.selectedRole = MSTP_ROLE_DISABLED; });
+        mstpTreePortsEach(tree, [](mstpTreePortT &tp) { tp.vars.selectedRole = MSTP_ROLE_DISABLED; });
         return MSTP_BIT_PRT;
     case MSTP_PRS_ROLE_SELECTION:
-        eachPort_f(tree, [](mstpTreePortT &tp) { tp.vars.reselect = 0; });
+        mstpTreePortsEach(tree, [](mstpTreePortT &tp) { tp.vars.reselect = 0; });
         mstpRolesUpdate(treeId);
-        eachPort_f(tree, [](mstpTreePortT &tp) { tp.vars.selected = 1; });
+        mstpTreePortsEach(tree, [](mstpTreePortT &tp) { tp.vars.selected = 1; });
         return MSTP_BIT_PTX | MSTP_BIT_PIM | MSTP_BIT_PRT;
     default:
         return 0;
@@ -64,7 +54,7 @@ uint32_t mstpPrsTransition(uint32_t treeId)
         return MSTP_PRS_ROLE_SELECTION;
     case MSTP_PRS_ROLE_SELECTION: {
         bool reselect = false;
-        eachPort_f(tree, [&](const mstpTreePortT &tp) { reselect = reselect || tp.vars.reselect != 0; });
+        mstpTreePortsEach(tree, [&](const mstpTreePortT &tp) { reselect = reselect || tp.vars.reselect != 0; });
         return reselect ? MSTP_PRS_ROLE_SELECTION : MSTP_PRS_NONE;
     }
     default:
@@ -88,16 +78,18 @@ uint32_t mstpPrsRun(uint32_t treeId)
             break;
         bits |= mstpPrsEnter(treeId, next);
     }
+    // The change is told before the ports run: a selection they cause in
+    // turn tells its own change after this one.
     const uint32_t after = mstpRootStatusGet(treeId);
-    if (bits != 0) {
-        mstpMachinesRunAllPorts(treeId, bits);
-        if (treeId == MSTP_CIST_ID)
-            mstpPrsMstiAllForce();
-    }
     if (after != before) {
         mstpRootChangeLog(treeId, before, after);
         if (after == MSTP_ROOT_STATUS_ROOT || (treeId != MSTP_CIST_ID && after == MSTP_ROOT_STATUS_REGIONAL_ROOT))
             mstpTrapSend(MSTP_TRAP_NEW_ROOT, treeId, 0, 0);
+    }
+    if (bits != 0) {
+        mstpMachinesRunAllPorts(treeId, bits);
+        if (treeId == MSTP_CIST_ID)
+            mstpPrsMstiAllForce();
     }
     return 0;
 }

@@ -11,22 +11,6 @@ namespace {
 
 constexpr uint32_t STEP_LIMIT = 64;
 
-struct contextT {
-    mstpTreeT *tree;
-    mstpTreePortT *treePort;
-    mstpPortT *record;
-};
-
-contextT context_f(uint32_t treeId, absPortNumT port)
-{
-    mstpTreeT *tree = mstpTreeGet(treeId);
-    mstpPortT *record = mstpPortGet(port);
-    mstpTreePortT *treePort = tree != nullptr ? mstpTreePortOf(tree, port) : nullptr;
-    if (tree == nullptr || record == nullptr || treePort == nullptr)
-        return {nullptr, nullptr, nullptr};
-    return {tree, treePort, record};
-}
-
 // FwdDelay and HelloTime: the CIST bridge times serve every tree.
 uint32_t fwdDelay_f()
 {
@@ -42,15 +26,6 @@ bool settled_f(const mstpTreePortVarsT &v)
     return v.selected != 0 && v.updtInfo == 0;
 }
 
-template <typename fnT>
-void eachPort_f(const mstpTreeT *tree, fnT fn)
-{
-    for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
-        if (mstpTreePortT *tp = mstpTreePortOf(tree, port); tp != nullptr)
-            fn(*tp);
-    }
-}
-
 // allSynced: every port of the tree has taken its selected role and is
 // synced; the root port (for a root or alternate port asking) or the port
 // asking (for a designated or master port) need not be.
@@ -61,7 +36,7 @@ bool allSynced_f(const mstpTreeT *tree, const mstpTreePortT &self)
         return false;
     const bool downward = s.role == MSTP_ROLE_DESIGNATED || s.role == MSTP_ROLE_MASTER;
     bool all = true;
-    eachPort_f(tree, [&](const mstpTreePortT &tp) {
+    mstpTreePortsEach(tree, [&](const mstpTreePortT &tp) {
         const mstpTreePortVarsT &v = tp.vars;
         if (!settled_f(v) || v.role != v.selectedRole) {
             all = false;
@@ -80,7 +55,7 @@ bool reRooted_f(const mstpTreeT *tree, const mstpTreePortT &self)
     if (self.vars.rrWhile == 0)
         return false;
     bool others = false;
-    eachPort_f(tree, [&](const mstpTreePortT &tp) { others = others || (&tp != &self && tp.vars.rrWhile != 0); });
+    mstpTreePortsEach(tree, [&](const mstpTreePortT &tp) { others = others || (&tp != &self && tp.vars.rrWhile != 0); });
     return !others;
 }
 
@@ -92,14 +67,8 @@ void newInfoSet_f(uint32_t treeId, mstpPortT *record)
         record->newInfoMsti = 1;
 }
 
-// The external state a discarding port shows for its role.
-uint32_t discardingState_f(uint32_t role)
-{
-    return mstpRoleForwards(role) ? MSTP_STATE_LISTENING : MSTP_STATE_BLOCKING;
-}
-
 // The forwarding and learning conditions of an active port (steps 7 and 8).
-bool mayProceed_f(const contextT &c)
+bool mayProceed_f(const mstpTreePortCtxT &c)
 {
     const mstpTreePortVarsT &v = c.treePort->vars;
     if (v.fdWhile == 0)
@@ -116,7 +85,7 @@ bool mayProceed_f(const contextT &c)
     }
 }
 
-uint32_t activeStep_f(const contextT &c)
+uint32_t activeStep_f(const mstpTreePortCtxT &c)
 {
     const mstpTreePortVarsT &v = c.treePort->vars;
     const bool edge = c.record->operEdge != 0;
@@ -151,7 +120,7 @@ uint32_t activeStep_f(const contextT &c)
 // Role change, checked before each step: the port takes its selected role
 // through Block Port or Active Port. Returns the entry's bits, or 0 with
 // *entered false when the role stands.
-uint32_t roleChange_f(uint32_t treeId, const contextT &c, bool *entered)
+uint32_t roleChange_f(uint32_t treeId, const mstpTreePortCtxT &c, bool *entered)
 {
     const mstpTreePortVarsT &v = c.treePort->vars;
     *entered = false;
@@ -161,7 +130,7 @@ uint32_t roleChange_f(uint32_t treeId, const contextT &c, bool *entered)
     const uint32_t bits = mstpPrtEnter(treeId, c.treePort->port, state);
     *entered = true;
     if (v.pstState == MSTP_PST_DISCARDING)
-        mstpPortStateApply(treeId, c.treePort->port, discardingState_f(v.role));
+        mstpPortStateApply(treeId, c.treePort->port, mstpDiscardingState(v.role));
     return bits;
 }
 
@@ -169,7 +138,7 @@ uint32_t roleChange_f(uint32_t treeId, const contextT &c, bool *entered)
 
 uint32_t mstpPrtEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || mstpStateMachine(state) != MSTP_MACH_PRT || mstpStateIndex(state) == 0 ||
         mstpStateIndex(state) > MSTP_PRT_STATES)
         return 0;
@@ -199,7 +168,7 @@ uint32_t mstpPrtEnter(uint32_t treeId, absPortNumT port, uint32_t state)
         v.sync = v.reRoot = 0;
         return MSTP_BIT_PTX;
     case MSTP_PRT_PROPOSED:
-        eachPort_f(c.tree, [](mstpTreePortT &tp) { tp.vars.sync = 1; });
+        mstpTreePortsEach(c.tree, [](mstpTreePortT &tp) { tp.vars.sync = 1; });
         v.proposed = 0;
         mstpMachinesRunAllPortsExcept(treeId, MSTP_BIT_PRT, port);
         return 0;
@@ -219,7 +188,7 @@ uint32_t mstpPrtEnter(uint32_t treeId, absPortNumT port, uint32_t state)
         v.sync = 0;
         return MSTP_BIT_PTX;
     case MSTP_PRT_REROOT:
-        eachPort_f(c.tree, [](mstpTreePortT &tp) { tp.vars.reRoot = 1; });
+        mstpTreePortsEach(c.tree, [](mstpTreePortT &tp) { tp.vars.reRoot = 1; });
         mstpMachinesRunAllPortsExcept(treeId, MSTP_BIT_PRT, port);
         return 0;
     case MSTP_PRT_FORWARD:
@@ -250,7 +219,7 @@ uint32_t mstpPrtEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpPrtTransition(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || mstpBeginGet() != 0)
         return MSTP_PRT_NONE;
     const mstpTreePortVarsT &v = c.treePort->vars;
@@ -281,7 +250,7 @@ uint32_t mstpPrtTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPrtRun(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr)
         return 0;
     if (mstpBeginGet() != 0)

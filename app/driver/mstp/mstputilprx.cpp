@@ -149,7 +149,7 @@ uint32_t mstpPrxEnter(absPortNumT port, uint32_t state)
 uint32_t mstpPrxTransition(absPortNumT port)
 {
     const mstpPortT *p = mstpPortGet(port);
-    if (p == nullptr || p->rcvdBpdu == 0)
+    if (p == nullptr || p->rcvdBpdu == 0 || mstpBeginGet() != 0)
         return MSTP_PRX_NONE;
     switch (p->prxState) {
     case MSTP_PRX_DISCARD:

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 8;
-
 bool forwards_f(uint32_t state)
 {
     return state == MSTP_STATE_FORWARDING || state == MSTP_STATE_NON_MASTER;
@@ -28,22 +26,12 @@ bool lacpHolds_f(absPortNumT port, uint32_t state)
            lacpApiPortCollectingGet(port) == 0;
 }
 
-mstpTreePortT *treePort_f(uint32_t treeId, absPortNumT port)
-{
-    return mstpPortGet(port) != nullptr ? mstpTreePortGet(treeId, port) : nullptr;
-}
-
-uint32_t discardingState_f(uint32_t role)
-{
-    return mstpRoleForwards(role) ? MSTP_STATE_LISTENING : MSTP_STATE_BLOCKING;
-}
-
 }  // namespace
 
 uint32_t mstpPortStateApply(uint32_t treeId, absPortNumT port, uint32_t state)
 {
     mstpTreeT *tree = mstpTreeGet(treeId);
-    mstpTreePortT *tp = treePort_f(treeId, port);
+    mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     char name[MSTP_TREE_NAME_SIZE];
     if (mstpEnabledGet() == 0 || tree == nullptr || tp == nullptr || tree->stpIndex == STP_INDEX_NONE ||
         mstpTreeNameGet(treeId, name) == 0)
@@ -67,7 +55,7 @@ uint32_t mstpPortStateApply(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpPstEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 {
-    mstpTreePortT *tp = treePort_f(treeId, port);
+    mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr || mstpStateMachine(state) != MSTP_MACH_PST || mstpStateIndex(state) == 0 ||
         mstpStateIndex(state) > MSTP_PST_STATES)
         return 0;
@@ -76,7 +64,7 @@ uint32_t mstpPstEnter(uint32_t treeId, absPortNumT port, uint32_t state)
     mstpDebugStateLine(treeId, port, state);
     switch (state) {
     case MSTP_PST_DISCARDING:
-        mstpPortStateApply(treeId, port, discardingState_f(v.role));
+        mstpPortStateApply(treeId, port, mstpDiscardingState(v.role));
         v.learning = v.forwarding = 0;
         return MSTP_BIT_PRT;
     case MSTP_PST_LEARNING:
@@ -94,7 +82,7 @@ uint32_t mstpPstEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpPstTransition(uint32_t treeId, absPortNumT port)
 {
-    const mstpTreePortT *tp = treePort_f(treeId, port);
+    const mstpTreePortT *tp = mstpTreePortCtxGet(treeId, port).treePort;
     if (tp == nullptr || mstpBeginGet() != 0)
         return MSTP_PST_NONE;
     const mstpTreePortVarsT &v = tp->vars;
@@ -116,16 +104,5 @@ uint32_t mstpPstTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpPstRun(uint32_t treeId, absPortNumT port)
 {
-    if (treePort_f(treeId, port) == nullptr)
-        return 0;
-    if (mstpBeginGet() != 0)
-        return mstpPstEnter(treeId, port, MSTP_PST_DISCARDING);
-    uint32_t bits = 0;
-    for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
-        const uint32_t next = mstpPstTransition(treeId, port);
-        if (next == MSTP_PST_NONE)
-            break;
-        bits |= mstpPstEnter(treeId, port, next);
-    }
-    return bits;
+    return mstpTreeMachineStep(treeId, port, MSTP_PST_DISCARDING, mstpPstEnter, mstpPstTransition);
 }

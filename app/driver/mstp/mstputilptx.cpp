@@ -79,7 +79,7 @@ uint32_t mstpPtxEnter(absPortNumT port, uint32_t state)
 uint32_t mstpPtxTransition(absPortNumT port)
 {
     const mstpPortT *p = mstpPortGet(port);
-    if (p == nullptr)
+    if (p == nullptr || mstpBeginGet() != 0)
         return MSTP_PTX_NONE;
     switch (p->ptxState) {
     case MSTP_PTX_INIT:

@@ -115,11 +115,6 @@ const char *mstpRoleNameGet(uint32_t role)
     return role < std::size(ROLE_NAMES) ? ROLE_NAMES[role] : "Unknown";
 }
 
-uint32_t mstpStateMaskGet(uint32_t state)
-{
-    return machineOf_f(state).mask;
-}
-
 uint32_t mstpDebugHandleGet(absPortNumT port, uint32_t mode, uint32_t mask, uint32_t *handle, uint32_t *treeId)
 {
     const mstpTreePortVarsT *cist = mstpTreePortVarsGet(MSTP_CIST_ID, port);
@@ -158,7 +153,8 @@ uint32_t mstpDebugStateLine(uint32_t treeId, absPortNumT port, uint32_t state)
                          : mstpDebugHandleGet(port, MSTP_DEBUG_STATE, machine.mask, &handle, &tree) == 0)
         return 0;
     treePrefix_f(handle, tree);
-    utlPrint(handle, "Port %P %s New state: %s\r\n", port, machine.name, machine.states[mstpStateIndex(state)]);
+    utlPrint(handle, "Port %P %s New state: %s\r\n", switchPortGetDisplayNum(port), machine.name,
+             machine.states[mstpStateIndex(state)]);
     return 1;
 }
 
@@ -168,6 +164,6 @@ uint32_t mstpDebugRoleLine(uint32_t treeId, absPortNumT port, uint32_t role)
     if (!treePortHandle_f(treeId, port, MSTP_SM_MASK_PRS, &handle))
         return 0;
     treePrefix_f(handle, treeId);
-    utlPrint(handle, "Port %P PRS  New role: %s\r\n", port, mstpRoleNameGet(role));
+    utlPrint(handle, "Port %P PRS  New role: %s\r\n", switchPortGetDisplayNum(port), mstpRoleNameGet(role));
     return 1;
 }

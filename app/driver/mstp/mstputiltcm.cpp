@@ -6,31 +6,12 @@
 #include "mstptreeint.h"
 #include "swiprimflush.h"
 #include "switrunk.h"
-#include "sys.h"
 
 namespace {
 
-constexpr uint32_t STEP_LIMIT = 16;
-
-struct contextT {
-    mstpTreeT *tree;
-    mstpTreePortT *treePort;
-    mstpPortT *record;
-};
-
-contextT context_f(uint32_t treeId, absPortNumT port)
-{
-    mstpTreeT *tree = mstpTreeGet(treeId);
-    mstpPortT *record = mstpPortGet(port);
-    mstpTreePortT *treePort = tree != nullptr ? mstpTreePortOf(tree, port) : nullptr;
-    if (tree == nullptr || record == nullptr || treePort == nullptr)
-        return {nullptr, nullptr, nullptr};
-    return {tree, treePort, record};
-}
-
 // tcWhile starts (counting a change of the tree) unless it runs already; a
 // port that sends RSTP has the change to tell at once.
-void newTcWhile_f(uint32_t treeId, const contextT &c)
+void newTcWhile_f(uint32_t treeId, const mstpTreePortCtxT &c)
 {
     mstpTreePortVarsT &v = c.treePort->vars;
     if (v.tcWhile != 0)
@@ -52,7 +33,7 @@ void newTcWhile_f(uint32_t treeId, const contextT &c)
 }
 
 // tcProp on every other port of the tree, whose TCMs then run.
-void tcPropOthers_f(uint32_t treeId, const contextT &c)
+void tcPropOthers_f(uint32_t treeId, const mstpTreePortCtxT &c)
 {
     for (absPortNumT port = 0; port < MSTP_PORTS_MAX; ++port) {
         mstpTreePortT *tp = mstpTreePortOf(c.tree, port);
@@ -64,7 +45,7 @@ void tcPropOthers_f(uint32_t treeId, const contextT &c)
 
 // A non-master trunk member flushes with its master while the master's TCM
 // is active in the tree.
-bool trunkMemberFlushes_f(uint32_t treeId, const contextT &c)
+bool trunkMemberFlushes_f(uint32_t treeId, const mstpTreePortCtxT &c)
 {
     const absPortNumT port = c.treePort->port;
     if ((c.record->disableReasons & MSTP_REASON_NON_MASTER) == 0 || switchPortIsLinkUp(port) == 0)
@@ -76,7 +57,7 @@ bool trunkMemberFlushes_f(uint32_t treeId, const contextT &c)
     return master != port && masterPort != nullptr && masterPort->vars.tcmState == MSTP_TCM_ACTIVE;
 }
 
-bool active_f(const contextT &c)
+bool active_f(const mstpTreePortCtxT &c)
 {
     return mstpRoleForwards(c.treePort->vars.role) && c.record->operEdge == 0;
 }
@@ -94,7 +75,7 @@ void mstpPortFlush(absPortNumT port)
 
 uint32_t mstpTcmEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || mstpStateMachine(state) != MSTP_MACH_TCM || mstpStateIndex(state) == 0 ||
         mstpStateIndex(state) > MSTP_TCM_STATES)
         return 0;
@@ -158,7 +139,7 @@ uint32_t mstpTcmEnter(uint32_t treeId, absPortNumT port, uint32_t state)
 
 uint32_t mstpTcmTransition(uint32_t treeId, absPortNumT port)
 {
-    const contextT c = context_f(treeId, port);
+    const mstpTreePortCtxT c = mstpTreePortCtxGet(treeId, port);
     if (c.tree == nullptr || mstpBeginGet() != 0)
         return MSTP_TCM_NONE;
     const mstpTreePortVarsT &v = c.treePort->vars;
@@ -202,16 +183,5 @@ uint32_t mstpTcmTransition(uint32_t treeId, absPortNumT port)
 
 uint32_t mstpTcmRun(uint32_t treeId, absPortNumT port)
 {
-    if (context_f(treeId, port).tree == nullptr)
-        return 0;
-    if (mstpBeginGet() != 0)
-        return mstpTcmEnter(treeId, port, MSTP_TCM_INIT);
-    uint32_t bits = 0;
-    for (uint32_t step = 0; step < STEP_LIMIT; ++step) {
-        const uint32_t next = mstpTcmTransition(treeId, port);
-        if (next == MSTP_TCM_NONE)
-            break;
-        bits |= mstpTcmEnter(treeId, port, next);
-    }
-    return bits;
+    return mstpTreeMachineStep(treeId, port, MSTP_TCM_INIT, mstpTcmEnter, mstpTcmTransition);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mstp_unit.h"
+#include "mstpbpduint.h"
 #include "mstpmachint.h"
 #include "mstpsvcint.h"
 #include "stp.h"
@@ -149,6 +150,13 @@ TEST_F(MstpApi, AVidOfAMissingMstiLeavesTheCallersMapAlone)
     EXPECT_EQ(mstpApiVlanForwardingPortMapApply(40, &map), 0u);
     EXPECT_EQ(std::memcmp(&map, &before, sizeof(map)), 0);
     EXPECT_EQ(mstpApiVlanPortForwardingGet(40, Port(1)), 0u);
+    // Its VLAN stays with the CIST, by name and by index.
+    char name[MSTP_TREE_NAME_SIZE] = {};
+    EXPECT_EQ(mstpApiVlanTreeNameGet(40, name), 1u);
+    EXPECT_STREQ(name, "MSTI3");
+    EXPECT_EQ(mstpApiVlanStpIndexGet(40), Index(0));
+    EXPECT_EQ(mstpApiTreePortsRefresh("MSTI3"), 0u);
+    EXPECT_EQ(mstpApiTreePortsRefresh("bogus"), 0u);
     // A VID of the CIST keeps only the CIST's forwarding ports.
     EXPECT_EQ(mstpApiVlanForwardingPortMapApply(41, &map), 1u);
     for (uint32_t display : {1, 2, 3})
@@ -266,6 +274,14 @@ TEST_F(MstpApi, ChangeRequestsActOnlyWhileMstpRuns)
     EXPECT_EQ(utlTimerIsRunning(&record->portTimer), 1u);
     EXPECT_EQ(mstpTreePortVarsGet(0, Port(2))->role, MSTP_ROLE_DESIGNATED);
     EXPECT_FALSE(SentBpdus(2).empty());
+    // A new bridge priority and a reselect request: the designated ports
+    // send the bridge as root with it at once.
+    ASSERT_EQ(mstpTreeBridgePrioritySet(0, 0x1000), 1u);
+    Sent();
+    EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_TREE, 0), 1u);
+    const auto sent = SentBpdus(2);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(mstpGet16(&BpduOf(sent.back())[MSTP_BPDU_ROOT_AT]), 0x1000u);
     // Reselection of a tree that does not exist is refused.
     EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_TREE, 9), 0u);
     EXPECT_EQ(mstpChangeRequest(MSTP_CHANGE_ALL_TREES, MSTP_TREE_ALL), 1u);
@@ -337,6 +353,59 @@ TEST_F(MstpApi, TheStpServicesAnswerFromTheTreesWhileMstpRuns)
     ASSERT_EQ(mstpTreePortsEnable(1, &one), 1u);
     EXPECT_EQ(State(1, 1), MSTP_STATE_FORWARDING);
     EXPECT_EQ(stpPortForwardingGet(v10->stpIndex, 10, Port(1)), 1u);
+}
+
+TEST_F(MstpApi, ASpeedChangeOnTheRootPortMovesTheRootPathCost)
+{
+    ASSERT_EQ(mstpEnable(), 1u);
+    // An RST bridge of priority 0x1000 on port 1, itself the root.
+    const std::vector<uint8_t> bpdu{0x00, 0x00, 0x02, 0x02, 0x3C, 0x10, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x99,
+                                    0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x99, 0x80,
+                                    0x01, 0x00, 0x00, 0x14, 0x00, 0x02, 0x00, 0x0F, 0x00, 0x00};
+    Inject(1, bpdu);
+    const mstpTreeT *cist = mstpTreeGet(0);
+    ASSERT_EQ(cist->rootPortId, mstpTreePortVarsGet(0, Port(1))->portId);
+    const uint32_t before = mstpTreePortGet(0, Port(1))->externalPathCost;
+    ASSERT_NE(before, MSTP_COST_100M);
+    EXPECT_EQ(mstpGet32(cist->rootPriority.externalRootPathCost), before);
+
+    // The port drops to 100 Mb/s: its default cost follows and the tree's
+    // roles are computed again with it, without waiting for new information.
+    switchPortT *record = switchPortGet(Port(1));
+    record->siModeAct = (record->siModeAct & ~0xF000u) | 0x2000u;
+    ASSERT_EQ(switchPortGetSpeedMbps(Port(1)), 100u);
+    stpPortPathCostUpdate(Port(1), 100);
+    EXPECT_EQ(mstpTreePortGet(0, Port(1))->externalPathCost, MSTP_COST_100M);
+    EXPECT_EQ(mstpGet32(cist->rootPriority.externalRootPathCost), MSTP_COST_100M);
+    // A cost the user set stays.
+    ASSERT_EQ(mstpCistPortExtPathCostSet(Port(1), 5000, 1), 1u);
+    record->siModeAct = (record->siModeAct & ~0xF000u) | 0x4000u;
+    stpPortPathCostUpdate(Port(1), 1000);
+    EXPECT_EQ(mstpTreePortGet(0, Port(1))->externalPathCost, 5000u);
+}
+
+TEST_F(MstpApi, ReceivedBpdusNeverCostThePoolABuffer)
+{
+    const std::vector<uint8_t> tcn{0x00, 0x00, 0x00, 0x80};
+    const uint32_t pool = monoAppBufferFreeCountGet();
+    // Disabled, nothing would ever take a pending BPDU: it goes back at once.
+    EXPECT_EQ(mstpApiBpduReceive(BpduFrame(2, tcn), Port(2)), 0u);
+    EXPECT_EQ(mstpPortGet(Port(2))->pendingBpdu, nullptr);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), pool);
+    EXPECT_EQ(mstpApiBpduReceive(nullptr, Port(2)), 0u);
+
+    // Enabled: a peer sending fast, valid or not, leaves the pool as it was.
+    ASSERT_EQ(mstpEnable(), 1u);
+    Sent();
+    const uint32_t running = monoAppBufferFreeCountGet();
+    const std::vector<uint8_t> shortBpdu{0x00, 0x00};
+    for (uint32_t n = 0; n < 200; ++n) {
+        EXPECT_EQ(mstpApiBpduReceive(BpduFrame(2, n % 2 == 0 ? tcn : shortBpdu), Port(2)), 1u);
+        Sent();
+    }
+    EXPECT_EQ(mstpPortGet(Port(2))->pendingBpdu, nullptr);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), running);
+    EXPECT_EQ(mstpPortGet(Port(2))->counters[MSTP_CNT_RX_ANY], 200u);
 }
 
 }  // namespace

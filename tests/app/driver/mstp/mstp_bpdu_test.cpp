@@ -540,6 +540,34 @@ TEST_F(MstpBpduTest, RstAndStpModesSendTheirOwnBpdus)
     EXPECT_TRUE(SentBpdus(P).empty());
 }
 
+// The VID in a sent BPDU's tag: the port's untagged VID, else the first of
+// its VLANs (a tagged-only link between switches), else 1; the frame always
+// leaves untagged.
+TEST_F(MstpBpduTest, SentBpdusCarryTheUntaggedVidOrTheFirstVlanOfThePort)
+{
+    MakeVlan(20, "twenty", {6});
+    const switchPortMapT seven = Ports({7});
+    const switchPortMapT eight = Ports({8});
+    ASSERT_EQ(vlanDeletePorts(vlanTable_g[1], &seven, VLAN_CONSOLE, 1, 0), 1u);
+    ASSERT_EQ(vlanDeletePorts(vlanTable_g[1], &eight, VLAN_CONSOLE, 1, 0), 1u);
+    MakeVlan(30, "thirty", {}, {7});
+    const struct {
+        uint32_t display;
+        uint32_t vid;
+    } cases[] = {{1, 1}, {6, 20}, {7, 30}, {8, 1}};
+    mstpBridge_g.forceVersion = 0;
+    Sent();
+    for (const auto &c : cases) {
+        ASSERT_EQ(mstpTxTcn(Port(c.display)), 1u) << c.display;
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u) << c.display;
+        EXPECT_EQ(sent[0].display, c.display);
+        EXPECT_TRUE(sent[0].untagged) << c.display;
+        EXPECT_EQ(mstpGet16(&sent[0].frame[14]) & 0x0FFF, c.vid) << c.display;
+    }
+    mstpBridge_g.forceVersion = 3;
+}
+
 TEST_F(MstpBpduTest, DigestUpdateFollowsTheVlanMap)
 {
     const uint8_t allCist[16] = {0xac, 0x36, 0x17, 0x7f, 0x50, 0x28, 0x3c, 0xd4,

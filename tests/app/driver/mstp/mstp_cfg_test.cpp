@@ -39,6 +39,16 @@ protected:
         }
         return false;
     }
+    // 1 when the port's registration of the VID in the named application is fixed (static).
+    static bool Fixed(const char *name, uint32_t vid, uint32_t display)
+    {
+        garpApplicationT *app = garpAppFind(name);
+        uint32_t index = 0;
+        garpPortT *record = nullptr;
+        return app != nullptr && garpGvdFindEntry(&app->gvd, vid, &index) != 0 && app->ports != nullptr &&
+               garpPortFind(app->ports, Port(display), &record) != 0 &&
+               record->machines[index].registrar == GARP_REG_FIX;
+    }
     std::vector<uint32_t> takenIndexes_;
 };
 
@@ -191,6 +201,62 @@ TEST_F(MstpCfg, WhileDisabledAVlanMoveChangesOnlyTheMapAndTheDigest)
     EXPECT_EQ(mstpVlanMapAllEqual(2), 1u);
 }
 
+TEST_F(MstpCfg, WhileRunningVlansMoveBetweenTreesInTheVlanLayerAndGvrp)
+{
+    MakeVlan(10, "ten", {}, {1, 2});
+    MakeVlan(20, "twenty", {}, {1, 2});
+    ASSERT_EQ(mstpMstiCreate(1, 0x8000), MSTP_CREATE_OK);
+    ASSERT_EQ(mstpMstiCreate(2, 0x8000), MSTP_CREATE_OK);
+    ASSERT_EQ(mstpMstiVlanAdd(1, 10), 1u);
+    EXPECT_TRUE(Fixed("default", 10, 1));
+
+    // Refused while a spanning-tree instance runs.
+    stpInstanceEnable(stpDefaultInstance_g, SWITCH_CONSOLE);
+    EXPECT_EQ(mstpEnable(), 0u);
+    EXPECT_EQ(mstpEnabledGet(), 0u);
+    stpInstanceDisable(stpDefaultInstance_g);
+
+    // Enabled: each VLAN goes to the tree its VID maps to.
+    ASSERT_EQ(mstpEnable(), 1u);
+    EXPECT_EQ(vlanGetStpIndex(10), mstpTreeStpIndexGet(1));
+    EXPECT_EQ(vlanGetStpIndex(20), mstpTreeStpIndexGet(0));
+    EXPECT_TRUE(Fixed("MSTI1", 10, 1));
+    EXPECT_TRUE(Fixed("CIST", 20, 2));
+    EXPECT_FALSE(Fixed("default", 10, 1));
+
+    // VID 20 to MSTI 2, then a list moves VIDs 10 and 20 to MSTI 2 and 1:
+    // each leaves the application of the tree it was in.
+    ASSERT_EQ(mstpMstiVlanAdd(2, 20), 1u);
+    EXPECT_EQ(vlanGetStpIndex(20), mstpTreeStpIndexGet(2));
+    EXPECT_TRUE(Fixed("MSTI2", 20, 1));
+    EXPECT_FALSE(Fixed("CIST", 20, 1));
+    const uint32_t twenty[] = {20};
+    ASSERT_EQ(mstpMstiVlansAdd(1, twenty, 1), 1u);
+    EXPECT_EQ(vlanGetStpIndex(20), mstpTreeStpIndexGet(1));
+    EXPECT_TRUE(Fixed("MSTI1", 20, 2));
+    EXPECT_FALSE(Fixed("MSTI2", 20, 2));
+    EXPECT_FALSE(Fixed("CIST", 20, 2));
+
+    // Back to the CIST.
+    ASSERT_EQ(mstpMstiVlansRemoveAll(1), 1u);
+    for (uint32_t vid : {10u, 20u}) {
+        EXPECT_EQ(vlanGetStpIndex(vid), mstpTreeStpIndexGet(0)) << vid;
+        EXPECT_TRUE(Fixed("CIST", vid, 1)) << vid;
+        EXPECT_FALSE(Fixed("MSTI1", vid, 1)) << vid;
+    }
+
+    // Disabled: the spanning-tree instance has its VLANs back.
+    ASSERT_EQ(mstpMstiVlanAdd(2, 10), 1u);
+    ASSERT_EQ(mstpDisable(), 1u);
+    EXPECT_EQ(mstpEnabledGet(), 0u);
+    for (uint32_t vid : {10u, 20u}) {
+        EXPECT_EQ(vlanGetStpIndex(vid), STP_DEFAULT_INSTANCE) << vid;
+        EXPECT_TRUE(Fixed("default", vid, 1)) << vid;
+        EXPECT_FALSE(Fixed("CIST", vid, 1)) << vid;
+        EXPECT_FALSE(Fixed("MSTI2", vid, 1)) << vid;
+    }
+}
+
 TEST_F(MstpCfg, BridgeSettingsReachTheTreesTheyBelongTo)
 {
     ASSERT_EQ(mstpMstiCreate(3, 0x8000), MSTP_CREATE_OK);
@@ -332,6 +398,14 @@ TEST_F(MstpCfg, PurgeLeavesNoMstiAnEmptyMapAndEveryDefault)
     EXPECT_EQ(record->adminEdge, 0u);
     EXPECT_EQ(record->adminPointToPointMAC, MSTP_P2P_AUTO);
     EXPECT_EQ(record->counters[MSTP_CNT_RX_MST], 0u);
+    // A BPDU still pending goes back to the pool with the port's defaults.
+    const uint32_t free = monoAppBufferFreeCountGet();
+    mstpPortGet(Port(3))->pendingBpdu = BpduFrame(3, std::vector<uint8_t>(36, 0));
+    mstpPortGet(Port(3))->rcvdBpdu = 1;
+    ASSERT_EQ(mstpDefaultsLoad(), 1u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), free);
+    EXPECT_EQ(mstpPortGet(Port(3))->pendingBpdu, nullptr);
+    EXPECT_EQ(mstpPortGet(Port(3))->rcvdBpdu, 0u);
     // The indexes of the MSTIs are free again.
     ASSERT_EQ(mstpMstiCreate(1, 0x8000), MSTP_CREATE_OK);
     EXPECT_EQ(mstpTreeStpIndexGet(1), 2u);

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint8_t PEER_ID[8] = {0x80, 0x00, 0x02, 0xAA, 0x00, 0x00, 0x00, 0x01};
+// A peer bridge better than this one (priority 4096).
+constexpr uint8_t PEER_ID[8] = {0x10, 0x00, 0x02, 0xAA, 0x00, 0x00, 0x00, 0x01};
 
 class MstpPort : public mstpUnit {
 protected:
@@ -233,6 +234,7 @@ TEST_F(MstpPort, TheFourthBpduOfASecondWaitsForTheNextTick)
 {
     TransmitIdle(5);
     mstpPortT *p = Rec(5);
+    p->helloWhen = 10;  // no periodic BPDU in the seconds the test takes
     Role(5, MSTP_ROLE_DESIGNATED);
     Sent();
     for (int i = 0; i < 4; ++i) {
@@ -436,6 +438,143 @@ TEST_F(MstpPort, ABpduOnATrunkMemberWaitsOnTheTrunksMaster)
     switchTrunkDeletePorts(&members, trunk);
     switchTrunkListRemove(trunk->name);
     switchTrunkDestroy(trunk);
+}
+
+// The same machines with MSTP running: every tree's machines take part.
+class MstpPortRunning : public MstpPort {
+protected:
+    void TearDown() override
+    {
+        mstpPurge();
+        MstpPort::TearDown();
+    }
+    static void Enable()
+    {
+        ASSERT_EQ(mstpEnable(), 1u);
+        Sent();
+        Console();
+    }
+};
+
+TEST_F(MstpPortRunning, ForceVersionZeroSendsOnlyConfigurationBpdus)
+{
+    mstpForceVersionSet(MSTP_FORCE_STP);
+    Enable();
+    for (uint32_t display : {1u, 2u})
+        Rec(display)->helloWhen = 1;
+    mstpPtmTick(Port(1));
+    mstpPtmTick(Port(2));
+    const std::vector<sentT> sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    for (const sentT &frame : sent) {
+        ASSERT_GT(frame.frame.size(), MSTP_FRAME_HEADER_SIZE + MSTP_BPDU_TYPE_AT);
+        EXPECT_EQ(mstpGet16(&frame.frame[MSTP_FRAME_LENGTH_AT]), MSTP_BPDU_CONFIG_SIZE + 3) << frame.display;
+        EXPECT_EQ(frame.frame[MSTP_FRAME_HEADER_SIZE + MSTP_BPDU_TYPE_AT], MSTP_TYPE_CONFIG) << frame.display;
+    }
+    EXPECT_EQ(Rec(1)->ppmState, MSTP_PPM_SENDING_STP);
+    EXPECT_EQ(Rec(1)->counters[MSTP_CNT_TX_MST] + Rec(1)->counters[MSTP_CNT_TX_RST], 0u);
+}
+
+TEST_F(MstpPortRunning, AnRstBpduTwoSecondsIntoTheMigrationDelayKeepsSendingRstp)
+{
+    Enable();
+    mstpPortT *p = Rec(3);
+    ASSERT_EQ(p->ppmState, MSTP_PPM_SENDING_RSTP);
+    ASSERT_EQ(p->mdelayWhile, 3u);
+    mstpPtmTick(Port(3));
+    ASSERT_EQ(p->mdelayWhile, 2u);
+    Cist(3)->debug = {MSTP_DEBUG_STATE, MSTP_SM_MASK_PPM, MSTP_CONSOLE, 0, Cist(3)->debug.timer};
+    Console();
+    Inject(3, Rst());
+    const std::string lines = Console();
+    EXPECT_EQ(Lines(lines, "Port 3 PPM New state: Sending RSTP"), 1u) << lines;
+    EXPECT_EQ(p->ppmState, MSTP_PPM_SENDING_RSTP);
+    EXPECT_EQ(p->rcvdRSTP, 0u);
+    EXPECT_EQ(p->sendRSTP, 1u);
+    EXPECT_EQ(p->counters[MSTP_CNT_RX_RST], 1u);
+    EXPECT_EQ(p->counters[MSTP_CNT_RX_ANY], 1u);
+    EXPECT_EQ(p->pendingBpdu, nullptr);
+}
+
+TEST_F(MstpPortRunning, ATrunkMembersBpduIsProcessedOnTheMaster)
+{
+    switchTrunkT *trunk = nullptr;
+    switchTrunkCreate("mstp2", 0, SWITCH_TRUNK_SELECT_MACBOTH, 0, 0, &trunk, 0);
+    ASSERT_NE(trunk, nullptr);
+    switchTrunkListAdd(trunk);
+    const switchPortMapT members = Ports({14, 15});
+    switchTrunkAddPorts(&members, trunk);
+    absPortNumT master = Port(15);
+    ASSERT_EQ(switchPortGetTrunkMasterPort(Port(15), &master), 1u);
+    const uint32_t member = master == Port(15) ? 14 : 15;
+    Enable();
+    Inject(member, Rst());
+    EXPECT_EQ(mstpPortGet(master)->counters[MSTP_CNT_RX_RST], 1u);
+    EXPECT_EQ(Rec(member)->counters[MSTP_CNT_RX_ANY], 0u);
+    EXPECT_EQ(mstpTreePortVarsGet(MSTP_CIST_ID, master)->infoIs, MSTP_INFO_RECEIVED);
+    EXPECT_EQ(Cist(member)->infoIs == MSTP_INFO_RECEIVED, false);
+    mstpDisable();
+    switchTrunkDeletePorts(&members, trunk);
+    switchTrunkListRemove(trunk->name);
+    switchTrunkDestroy(trunk);
+}
+
+TEST_F(MstpPortRunning, ABpduOnALinkDownPortIsFreedAndCountedDropped)
+{
+    Enable();
+    mstpApiPortLinkChange(Port(4), 0);
+    const uint32_t pool = monoAppBufferFreeCountGet();
+    Inject(4, Rst());
+    EXPECT_EQ(Rec(4)->counters[MSTP_CNT_RX_DISCARD], 1u);
+    EXPECT_EQ(Rec(4)->counters[MSTP_CNT_RX_ANY], 1u);
+    EXPECT_EQ(Rec(4)->counters[MSTP_CNT_RX_RST], 0u);
+    EXPECT_EQ(Cist(4)->infoIs, MSTP_INFO_DISABLED);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), pool);
+}
+
+TEST_F(MstpPortRunning, AStreamOfBpdusLosesNoPoolBuffer)
+{
+    ASSERT_EQ(mstpMstiCreate(2, 0x8000), MSTP_CREATE_OK);
+    Enable();
+    Sent();
+    const uint32_t pool = monoAppBufferFreeCountGet();
+    constexpr uint32_t BURST = 200;
+    for (uint32_t i = 0; i < BURST; ++i) {
+        Inject(5, i % 2 == 0 ? Rst() : Config());
+        Sent();
+    }
+    EXPECT_EQ(Rec(5)->counters[MSTP_CNT_RX_RST] + Rec(5)->counters[MSTP_CNT_RX_CONFIG] +
+                  Rec(5)->counters[MSTP_CNT_RX_DISCARD],
+              BURST);
+    EXPECT_EQ(Rec(5)->counters[MSTP_CNT_RX_ANY], BURST);
+    if (Rec(5)->pendingBpdu != nullptr)
+        mstpPendingBpduDrop(Port(5));
+    EXPECT_EQ(monoAppBufferFreeCountGet(), pool);
+}
+
+TEST_F(MstpPortRunning, EveryTreeRunsForThePortCistFirstThenMstisByAscendingId)
+{
+    ASSERT_EQ(mstpMstiCreate(9, 0x8000), MSTP_CREATE_OK);
+    ASSERT_EQ(mstpMstiCreate(3, 0x8000), MSTP_CREATE_OK);
+    Enable();
+    for (uint32_t tree : {0u, 3u, 9u}) {
+        mstpTreePortVarsT *v = mstpTreePortVarsGet(tree, Port(6));
+        v->debug.modes = MSTP_DEBUG_STATE;
+        v->debug.mask = MSTP_SM_MASK_PIM;
+        v->debug.output = MSTP_CONSOLE;
+        v->portEnabled = 0;  // PIM goes to Disabled in each
+    }
+    Console();
+    EXPECT_EQ(mstpMachinesRunAllTrees(Port(6), MSTP_BIT_PIM), 1u);
+    const std::string lines = Console();
+    const size_t cist = lines.find("cist: Port 6 PIM New state: Disabled");
+    const size_t msti3 = lines.find("msti3: Port 6 PIM New state: Disabled");
+    const size_t msti9 = lines.find("msti9: Port 6 PIM New state: Disabled");
+    ASSERT_NE(cist, std::string::npos) << lines;
+    ASSERT_NE(msti3, std::string::npos) << lines;
+    ASSERT_NE(msti9, std::string::npos) << lines;
+    EXPECT_LT(cist, msti3);
+    EXPECT_LT(msti3, msti9);
 }
 
 }  // namespace

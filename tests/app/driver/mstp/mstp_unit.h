@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "garp.h"
 #include "mstp.h"
 #include "mstpint.h"
 #include "swiprim.h"
@@ -59,6 +60,11 @@ protected:
         }
         if (mstpTimerQueue_g.tag != 0)
             utlTimerQueueDestroy(&mstpTimerQueue_g);
+        // The GVRP applications give their port records back to the pool
+        // before GARP is dropped with the unit: a long run of tests would
+        // otherwise use the pool up.
+        for (const char *name : {"CIST", "default"})
+            garpGvrStpDestroy(name);
         switchFixture::TearDown();
         switchUnitBootsGarp_g = false;
     }
@@ -67,7 +73,8 @@ protected:
     // length (BPDU length + 3, or `lengthField` when given), 42 42 03, BPDU.
     static std::vector<uint8_t> BpduBody(const std::vector<uint8_t> &bpdu, int32_t lengthField = -1)
     {
-        const uint32_t field = lengthField < 0 ? static_cast<uint32_t>(bpdu.size() + 3) : static_cast<uint32_t>(lengthField);
+        const uint32_t field =
+            lengthField < 0 ? static_cast<uint32_t>(bpdu.size() + 3) : static_cast<uint32_t>(lengthField);
         std::vector<uint8_t> body{static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field), 0x42, 0x42, 0x03};
         body.insert(body.end(), bpdu.begin(), bpdu.end());
         return body;
