@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "stp_peers.h"
@@ -43,6 +44,7 @@ constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 struct regionT {
     frontHostsUnitsT set;
     bool built = false;
+    bool running = false;  // configured, MSTP enabled, both cables up
     std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host
     std::string trapLog;
 };
@@ -234,6 +236,44 @@ std::string ExpectedDigest()
     return out.substr(0, 32);
 }
 
+// The region every test starts from, made once per boot (ctest runs each
+// test in a boot of its own): both units configured (A: CIST and MSTI 1
+// priority 4096; B: MSTI 2 priority 4096 and port 2 priority 64 in MSTI 2)
+// and running MSTP; with the first cable alone every tree forwards on it,
+// then the second closes the loop and the load-shared layout is reached.
+::testing::AssertionResult RegionRuns()
+{
+    if (region_g->running)
+        return ::testing::AssertionSuccess();
+    const std::vector<std::string> common = {
+        "create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2 frame=tagged",
+        "add vlan=20 port=1-2 frame=tagged", "add vlan=10 port=3", "add vlan=20 port=4",
+        "set mstp configname=region1 revisionlevel=1",
+        "set mstp hellotime=1 forwarddelay=4 maxage=6 maxhops=" + std::to_string(MAX_HOPS),
+        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20"};
+    std::vector<std::pair<uint32_t, std::string>> commands;
+    for (uint32_t unit = A; unit <= B; unit++)
+        for (const std::string &command : common)
+            commands.emplace_back(unit, command);
+    commands.insert(commands.end(), {{A, "set mstp cist priority=4096"},
+                                     {A, "set mstp msti=1 priority=4096"},
+                                     {B, "set mstp msti=2 priority=4096"},
+                                     {B, "set mstp msti=2 port=2 priority=64"},
+                                     {A, "enable mstp"},
+                                     {B, "enable mstp"}});
+    for (const auto &[unit, command] : commands)
+        if (::testing::AssertionResult done = Ok(unit, command); !done)
+            return done;
+    if (!StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
+                    CONVERGE_LIMIT))
+        return ::testing::AssertionFailure() << "the first cable alone does not forward:\n" << Layout();
+    if (!Cable(1, true))
+        return ::testing::AssertionFailure() << "the second cable did not come up";
+    ::testing::AssertionResult shared = LayoutBecomes(LOAD_SHARED);
+    region_g->running = shared;
+    return shared;
+}
+
 class MstpRegionPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -279,29 +319,7 @@ protected:
 
 TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnotherRegionLeavesTheCistAlone)
 {
-    const std::vector<std::string> common = {
-        "create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2 frame=tagged",
-        "add vlan=20 port=1-2 frame=tagged", "add vlan=10 port=3", "add vlan=20 port=4",
-        "set mstp configname=region1 revisionlevel=1",
-        "set mstp hellotime=1 forwarddelay=4 maxage=6 maxhops=" + std::to_string(MAX_HOPS),
-        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20"};
-    for (uint32_t unit = A; unit <= B; unit++)
-        for (const std::string &command : common)
-            ASSERT_TRUE(Ok(unit, command));
-    ASSERT_TRUE(Ok(A, "set mstp cist priority=4096"));
-    ASSERT_TRUE(Ok(A, "set mstp msti=1 priority=4096"));
-    ASSERT_TRUE(Ok(B, "set mstp msti=2 priority=4096"));
-    ASSERT_TRUE(Ok(B, "set mstp msti=2 port=2 priority=64"));
-    for (uint32_t unit = A; unit <= B; unit++)
-        ASSERT_TRUE(Ok(unit, "enable mstp"));
-
-    // With the first cable alone every tree forwards on it; then the second
-    // closes the loop.
-    ASSERT_TRUE(StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
-                           CONVERGE_LIMIT))
-        << Layout();
-    ASSERT_TRUE(Cable(1, true));
-    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+    ASSERT_TRUE(RegionRuns());
     TrafficCrosses("load shared");
 
     // Both units send MST BPDUs with one configuration identifier: name,
@@ -450,6 +468,7 @@ std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds s
 // that blocks.
 TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
 {
+    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(Cable(1, false));
     const TestNetns &bridge = Boundary();
     ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "address", BRIDGE_MAC, "type", "bridge", "stp_state", "1",
@@ -503,6 +522,7 @@ TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlt
 {
     if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
         GTEST_SKIP() << missing;
+    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(Cable(1, false));
     TestOvs ovs(Boundary(), region_g->set.units[A]->board + "/ovs");
     ASSERT_TRUE(ovs.Made());
@@ -589,6 +609,7 @@ std::string GvrpVlans(uint32_t unit, const std::string &tree)
 // along; DISABLE MSTP hands everything back to the STP instances.
 TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable)
 {
+    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
 
     // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
