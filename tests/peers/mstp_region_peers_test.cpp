@@ -383,7 +383,8 @@ TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnoth
     }
 
     // B leaves the region (its map, or a name differing only in letter
-    // case): the CIST alone decides and blocks one link for every VLAN.
+    // case), or speaks RSTP and takes A's MST BPDUs as RST BPDUs: the CIST
+    // alone decides and blocks one link for every VLAN.
     struct apartT {
         const char *what;
         std::vector<std::string> leave;
@@ -393,6 +394,7 @@ TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnoth
         {"VLAN 30 mapped on B only", {"add mstp msti=1 vlan=30"}, {"delete mstp msti=1 vlan=30"}},
         {"name REGION1 on B", {"set mstp configname=other", "set mstp configname=REGION1"},
          {"set mstp configname=other", "set mstp configname=region1"}},
+        {"B at RSTP", {"set mstp protocolversion=rstp"}, {"set mstp protocolversion=mstp"}},
     };
     for (const apartT &a : apart) {
         SCOPED_TRACE(a.what);
@@ -615,7 +617,10 @@ TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrp
     // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
     EXPECT_EQ(TaggedIntoB2(10), 0u);
     EXPECT_EQ(TaggedIntoB2(20), 3u);
-    EXPECT_TRUE(FrontHostsHas(Console(A, "show stp=default"), "Disabled")) << Console(A, "show stp=default");
+    {
+        const std::string shown = Console(A, "show stp=default");
+        EXPECT_EQ(StpField(shown, " Status"), "OFF") << shown;
+    }
 
     // A gives up the root: B becomes the CIST root, logs it and sends
     // trap 1 (new root) and trap 2 (no root port).
