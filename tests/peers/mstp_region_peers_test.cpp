@@ -488,10 +488,11 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
         CONVERGE_LIMIT))
         << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\nbridge a5: " << BridgePortState(bridge, "a5")
         << ", b5: " << BridgePortState(bridge, "b5");
-    // A's port 5 is designated towards the bridge and speaks its protocol.
-    {
-        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
-        ASSERT_FALSE(sent.empty());
+    // Both units' ports 5 are designated towards the bridge and speak its
+    // protocol.
+    for (uint32_t unit = A; unit <= B; unit++) {
+        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(unit, 3s);
+        ASSERT_FALSE(sent.empty()) << "unit " << unit;
         for (const stpRstpBpduT &bpdu : sent) {
             EXPECT_EQ(bpdu.length, 38u) << bpdu.source;
             EXPECT_EQ(bpdu.version, 0u);
