@@ -78,10 +78,6 @@ extern mstpCmdVidListT mstpCmdVids_g;
 // The record of the line being run (the command's value area).
 mstpCmdParamsT *mstpCmdParams(cmdContextT *context);
 inline bool mstpCmdGiven(const mstpCmdParamsT *params, uint32_t id) { return params->slot[id].present != 0; }
-inline bool mstpCmdValueGiven(const mstpCmdParamsT *params, uint32_t id)
-{
-    return params->slot[id].valueGiven != 0;
-}
 inline uint32_t mstpCmdValue(const mstpCmdParamsT *params, uint32_t id) { return params->slot[id].value; }
 
 // Common messages the commands print under module 124.

@@ -427,7 +427,6 @@ uint32_t mstpMstiCount();
 mstpTreeT *mstpMstiFind(uint32_t mstiId);
 uint32_t mstpTreeBridgePrioritySet(uint32_t tree, uint16_t priority);
 uint32_t mstpTreeStpIndexGet(uint32_t tree);  // STP_INDEX_NONE for an unknown tree
-uint32_t mstpTreeStpIndexSet(uint32_t tree, uint32_t stpIndex);
 // 1 with the tree that owns the STP index.
 uint32_t mstpStpIndexTreeGet(uint32_t stpIndex, uint32_t *tree);
 mstpTopologyChangeT *mstpTreeTopologyChangeGet(uint32_t tree);
@@ -443,7 +442,6 @@ uint32_t mstpMstiVlansAddAll(uint32_t mstiId);
 uint32_t mstpMstiVlansRemove(uint32_t mstiId, const uint32_t *vids, uint32_t count);
 uint32_t mstpMstiVlanRemove(uint32_t mstiId, uint32_t vid);
 uint32_t mstpMstiVlansRemoveAll(uint32_t mstiId);
-uint32_t mstpVlanToTree(uint32_t mstiId, uint32_t vid);
 uint32_t mstpVlanToCist(uint32_t mstiId, uint32_t vid);
 
 // ---------------------------------------------------------------- ports (mstpmaincfgport.cpp)
@@ -483,10 +481,7 @@ uint32_t mstpMaxAgeSet(uint16_t seconds);
 uint32_t mstpMaxHopsSet(uint16_t hops);  // the CIST's and every MSTI's remaining hops
 uint32_t mstpConfigNameSet(const char *name);  // up to 32 octets, NUL-padded
 uint32_t mstpRevisionLevelSet(uint16_t level);
-uint32_t mstpFormatSelectorSet(uint8_t selector);
-uint32_t mstpDigestSet(const uint8_t *digest);
 
-mstpBridgeT *mstpBridgeGet();
 mstpConfigIdT *mstpConfigIdGet();
 mstpTreeT *mstpCistGet();
 mstpTimesT *mstpCistTimesGet();
@@ -503,10 +498,6 @@ mstpTreeT *mstpMstiNext(const mstpTreeT *msti);
 uint32_t mstpTreePortPathCostFlagsGet(uint32_t tree, absPortNumT port);
 switchPortMapT *mstpTreeForwardingMapGet(uint32_t tree);
 mstpBridgeIdT *mstpTreeBridgeIdGet(uint32_t tree);
-// Kinds MSTP_KIND_PORT, _MESSAGE, _DESIGNATED of a tree port; _BRIDGE, _ROOT of a tree.
-mstpPriorityVectorT *mstpTreePortVectorGet(uint32_t tree, absPortNumT port, uint32_t kind);
-mstpTimesT *mstpTreePortTimesGet(uint32_t tree, absPortNumT port, uint32_t kind);
-mstpPriorityVectorT *mstpTreeVectorGet(uint32_t tree, uint32_t kind);
 mstpTimesT *mstpTreeTimesGet(uint32_t tree, uint32_t kind);
 
 // The u32 variables of a tree port by name, for the machines' setters.

@@ -105,20 +105,6 @@ uint32_t mstpRevisionLevelSet(uint16_t level)
     return 1;
 }
 
-uint32_t mstpFormatSelectorSet(uint8_t selector)
-{
-    mstpBridge_g.configId.formatSelector = selector;
-    return 1;
-}
-
-uint32_t mstpDigestSet(const uint8_t *digest)
-{
-    if (digest == nullptr)
-        return 0;
-    std::memcpy(mstpBridge_g.configId.digest, digest, MSTP_DIGEST_SIZE);
-    return 1;
-}
-
 uint32_t mstpMstiExists(uint32_t mstiId)
 {
     return mstpMstiFind(mstiId) != nullptr ? 1 : 0;
@@ -154,11 +140,6 @@ mstpTreeT *mstpMstiNext(const mstpTreeT *msti)
         take = item == msti;
     }
     return nullptr;
-}
-
-mstpBridgeT *mstpBridgeGet()
-{
-    return &mstpBridge_g;
 }
 
 mstpConfigIdT *mstpConfigIdGet()
@@ -229,55 +210,6 @@ mstpBridgeIdT *mstpTreeBridgeIdGet(uint32_t tree)
 {
     mstpTreeT *record = mstpTreeGet(tree);
     return record != nullptr ? &record->bridgeId : nullptr;
-}
-
-mstpPriorityVectorT *mstpTreePortVectorGet(uint32_t tree, absPortNumT port, uint32_t kind)
-{
-    mstpTreePortT *treePort = mstpTreePortGet(tree, port);
-    if (treePort == nullptr)
-        return nullptr;
-    switch (kind) {
-    case MSTP_KIND_PORT:
-        return &treePort->portPriorityVector;
-    case MSTP_KIND_MESSAGE:
-        return &treePort->messagePriority;
-    case MSTP_KIND_DESIGNATED:
-        return &treePort->designatedPriority;
-    default:
-        return nullptr;
-    }
-}
-
-mstpTimesT *mstpTreePortTimesGet(uint32_t tree, absPortNumT port, uint32_t kind)
-{
-    mstpTreePortT *treePort = mstpTreePortGet(tree, port);
-    if (treePort == nullptr)
-        return nullptr;
-    switch (kind) {
-    case MSTP_KIND_PORT:
-        return &treePort->portTimes;
-    case MSTP_KIND_MESSAGE:
-        return &treePort->messageTimes;
-    case MSTP_KIND_DESIGNATED:
-        return &treePort->designatedTimes;
-    default:
-        return nullptr;
-    }
-}
-
-mstpPriorityVectorT *mstpTreeVectorGet(uint32_t tree, uint32_t kind)
-{
-    mstpTreeT *record = mstpTreeGet(tree);
-    if (record == nullptr)
-        return nullptr;
-    switch (kind) {
-    case MSTP_KIND_BRIDGE:
-        return &record->bridgePriority;
-    case MSTP_KIND_ROOT:
-        return &record->rootPriority;
-    default:
-        return nullptr;
-    }
 }
 
 mstpTimesT *mstpTreeTimesGet(uint32_t tree, uint32_t kind)

@@ -114,15 +114,6 @@ uint32_t mstpTreeStpIndexGet(uint32_t tree)
     return record != nullptr ? record->stpIndex : STP_INDEX_NONE;
 }
 
-uint32_t mstpTreeStpIndexSet(uint32_t tree, uint32_t stpIndex)
-{
-    mstpTreeT *record = mstpTreeGet(tree);
-    if (record == nullptr)
-        return 0;
-    record->stpIndex = stpIndex;
-    return 1;
-}
-
 uint32_t mstpStpIndexTreeGet(uint32_t stpIndex, uint32_t *tree)
 {
     if (stpIndex == mstpBridge_g.cist.stpIndex) {

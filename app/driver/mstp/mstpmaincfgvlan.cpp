@@ -163,11 +163,6 @@ uint32_t mstpMstiVlansRemoveAll(uint32_t mstiId)
     return 1;
 }
 
-uint32_t mstpVlanToTree(uint32_t mstiId, uint32_t vid)
-{
-    return vlanMove_f(MSTP_CIST_ID, mstiId, vid);
-}
-
 uint32_t mstpVlanToCist(uint32_t mstiId, uint32_t vid)
 {
     return vlanMove_f(mstiId, MSTP_CIST_ID, vid);
