@@ -3,9 +3,9 @@
 // forward delay 4, max age 6, as the region's peers test sets them up;
 // against two Open vSwitch bridges running RSTP in two namespaces cabled
 // the same way (forward delay 4, max age 6, A the root). A host behind each
-// end (VLAN 10 on the units) runs a counted ping to the other every 0.1 s;
+// end (VLAN 10 on the units) runs a counted ping to the other every 0.01 s;
 // a second in, the cable the traffic uses is cut at both ends, and the
-// lost replies give the outage (lost x 0.1 s). The cable comes back and the
+// lost replies give the outage (lost x 0.01 s). The cable comes back and the
 // tree settles before the next cut. Medians of RUNS cuts each and the
 // ratio. Every namespace is "mb..." and goes at the end.
 #include "mstp_region_bench.h"
@@ -32,7 +32,7 @@ constexpr char OVS_TAG[] = "mbo";
 constexpr uint32_t A = 0;
 constexpr uint32_t B = 1;
 constexpr uint32_t RUNS = 5;
-constexpr uint32_t PINGS = 100;  // 10 s at 0.1 s
+constexpr uint32_t PINGS = 1000;  // 10 s at 0.01 s
 constexpr auto SETTLE_LIMIT = 40s;
 constexpr char HOST_A[] = "198.18.10.1";
 constexpr char HOST_B[] = "198.18.10.2";
@@ -47,17 +47,17 @@ double Seconds(std::chrono::steady_clock::duration d)
 template <typename Cut> double Outage(const TestNetns &host, Cut cut)
 {
     auto ping = std::make_unique<TestProcess>(
-        std::vector<std::string>{"ping", "-n", "-i", "0.1", "-W", "1", "-c", std::to_string(PINGS), HOST_B}, &host);
+        std::vector<std::string>{"ping", "-n", "-i", "0.01", "-W", "1", "-c", std::to_string(PINGS), HOST_B}, &host);
     std::this_thread::sleep_for(1s);
     if (!cut())
         return -1;
     int status = -1;
     std::string out;
-    ping->Wait(std::chrono::seconds(PINGS / 10 + 10), &status, &out);
+    ping->Wait(std::chrono::seconds(PINGS / 100 + 10), &status, &out);
     std::smatch match;
     if (!std::regex_search(out, match, std::regex("([0-9]+) received")))
         return -1;
-    return static_cast<double>(PINGS - std::stoul(match[1].str())) / 10.0;
+    return static_cast<double>(PINGS - std::stoul(match[1].str())) / 100.0;
 }
 
 bool PingOnce(const TestNetns &host)
@@ -166,7 +166,7 @@ std::vector<double> RegionRuns(const regionT &r)
     for (uint32_t run = 0; run < RUNS; ++run) {
         const double outage = Outage(RegionHost(r, A), [&]() { return RegionCable(r, 0, false); });
         if (outage < 0 || !RegionCable(r, 0, true) || !RegionSettled(r)) {
-            std::fprintf(stderr, "mstp_bench: the region failed cut %u\n", run + 1);
+            std::fprintf(stderr, "mstp_bench: the region failed cut %u (outage %.1f s)\n", run + 1, outage);
             break;
         }
         runs.push_back(outage);
@@ -196,15 +196,15 @@ bool Wire(ovsPairT &p, const TestNetns &one, const std::string &oneName, const T
     return p.wires.back()->Made();
 }
 
-// B's root port (b1 or b2) once it forwards and the ping crosses; "" when
-// that does not happen in time.
-std::string OvsRootPort(const ovsPairT &p)
+// B's root port (b1 or b2, or the one wanted) once it forwards and the
+// ping crosses; "" when that does not happen in time.
+std::string OvsRootPort(const ovsPairT &p, const std::string &wanted = "")
 {
     std::string root;
     StpWaitFor(
         [&]() {
             for (const char *port : {"b1", "b2"})
-                if (StpRstpOvsPortStatus(*p.daemons[1], port, "rstp_port_role") == "Root" &&
+                if ((wanted.empty() || wanted == port) && StpRstpOvsPortStatus(*p.daemons[1], port, "rstp_port_role") == "Root" &&
                     StpRstpOvsPortStatus(*p.daemons[1], port, "rstp_port_state") == "Forwarding" &&
                     PingOnce(*p.ns[2])) {
                     root = port;
@@ -260,8 +260,11 @@ std::vector<double> OvsRuns(const ovsPairT &p)
     std::vector<double> runs;
     for (uint32_t run = 0; run < RUNS; ++run) {
         const double outage = Outage(*p.ns[2], [&]() { return OvsCable(p, false); });
-        if (outage < 0 || !OvsCable(p, true) || OvsRootPort(p) != p.cut) {
-            std::fprintf(stderr, "mstp_bench: the OVS pair failed cut %u\n", run + 1);
+        const bool restored = outage >= 0 && OvsCable(p, true);
+        const std::string root = restored ? OvsRootPort(p, p.cut) : "";
+        if (root != p.cut) {
+            std::fprintf(stderr, "mstp_bench: the OVS pair failed cut %u (outage %.1f s, root port \"%s\" for %s)\n%s",
+                         run + 1, outage, root.c_str(), p.cut.c_str(), StpRstpOvsShow(*p.daemons[1], "ovsb").c_str());
             break;
         }
         runs.push_back(outage);
@@ -274,7 +277,7 @@ std::string Listed(const std::vector<double> &values)
     std::string listed;
     for (const double value : values) {
         char one[16];
-        std::snprintf(one, sizeof one, "%s%.1f", listed.empty() ? "" : " ", value);
+        std::snprintf(one, sizeof one, "%s%.2f", listed.empty() ? "" : " ", value);
         listed += one;
     }
     return listed;
@@ -317,5 +320,6 @@ int MstpRegionBench()
     std::printf("  %-34s %10.2f %12.2f %8.3f\n", "two bridges cabled twice", unit, ovs, ovs > 0 ? unit / ovs : 0);
     std::printf("    cuts, units / OVS (s): %s / %s\n", Listed(units).c_str(), Listed(bridges).c_str());
     std::printf("    the whole run took %.0f s\n", Seconds(std::chrono::steady_clock::now() - start));
+    std::fflush(stdout);
     return units.size() == RUNS && bridges.size() == RUNS ? 0 : 1;
 }
