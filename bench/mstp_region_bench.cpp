@@ -3,9 +3,9 @@
 // forward delay 4, max age 6, as the region's peers test sets them up;
 // against two Open vSwitch bridges running RSTP in two namespaces cabled
 // the same way (forward delay 4, max age 6, A the root). A host behind each
-// end (VLAN 10 on the units) runs a counted ping to the other every 0.01 s;
+// end (VLAN 10 on the units) runs a counted ping to the other every 2 ms;
 // a second in, the cable the traffic uses is cut at both ends, and the
-// lost replies give the outage (lost x 0.01 s). The cable comes back and the
+// lost replies give the outage (lost x 2 ms; none lost reads 0). The cable comes back and the
 // tree settles before the next cut. Medians of RUNS cuts each and the
 // ratio. Every namespace is "mb..." and goes at the end.
 #include "mstp_region_bench.h"
@@ -32,7 +32,7 @@ constexpr char OVS_TAG[] = "mbo";
 constexpr uint32_t A = 0;
 constexpr uint32_t B = 1;
 constexpr uint32_t RUNS = 5;
-constexpr uint32_t PINGS = 1000;  // 10 s at 0.01 s
+constexpr uint32_t PINGS = 5000;  // 10 s at 0.002 s
 constexpr auto SETTLE_LIMIT = 40s;
 constexpr char HOST_A[] = "198.18.10.1";
 constexpr char HOST_B[] = "198.18.10.2";
@@ -47,17 +47,17 @@ double Seconds(std::chrono::steady_clock::duration d)
 template <typename Cut> double Outage(const TestNetns &host, Cut cut)
 {
     auto ping = std::make_unique<TestProcess>(
-        std::vector<std::string>{"ping", "-n", "-i", "0.01", "-W", "1", "-c", std::to_string(PINGS), HOST_B}, &host);
+        std::vector<std::string>{"ping", "-n", "-i", "0.002", "-W", "1", "-c", std::to_string(PINGS), HOST_B}, &host);
     std::this_thread::sleep_for(1s);
     if (!cut())
         return -1;
     int status = -1;
     std::string out;
-    ping->Wait(std::chrono::seconds(PINGS / 100 + 10), &status, &out);
+    ping->Wait(std::chrono::seconds(PINGS / 500 + 10), &status, &out);
     std::smatch match;
     if (!std::regex_search(out, match, std::regex("([0-9]+) received")))
         return -1;
-    return static_cast<double>(PINGS - std::stoul(match[1].str())) / 100.0;
+    return static_cast<double>(PINGS - std::stoul(match[1].str())) / 500.0;
 }
 
 bool PingOnce(const TestNetns &host)
@@ -277,7 +277,7 @@ std::string Listed(const std::vector<double> &values)
     std::string listed;
     for (const double value : values) {
         char one[16];
-        std::snprintf(one, sizeof one, "%s%.2f", listed.empty() ? "" : " ", value);
+        std::snprintf(one, sizeof one, "%s%.3f", listed.empty() ? "" : " ", value);
         listed += one;
     }
     return listed;
@@ -315,9 +315,9 @@ int MstpRegionBench()
     }
     const double unit = BenchMedian(units, -1);
     const double ovs = BenchMedian(bridges, -1);
-    std::printf("mstp_bench: cut of the cable VLAN 10 uses to a restored ping, median of %u cuts (s)\n", RUNS);
+    std::printf("mstp_bench: cut of the cable VLAN 10 uses to a restored ping, median of %u cuts (s, a ping every 2 ms)\n", RUNS);
     std::printf("  %-34s %10s %12s %8s\n", "figure", "MSTP units", "OVS RSTP", "ratio");
-    std::printf("  %-34s %10.2f %12.2f %8.3f\n", "two bridges cabled twice", unit, ovs, ovs > 0 ? unit / ovs : 0);
+    std::printf("  %-34s %10.3f %12.3f %8.3f\n", "two bridges cabled twice", unit, ovs, ovs > 0 ? unit / ovs : 0);
     std::printf("    cuts, units / OVS (s): %s / %s\n", Listed(units).c_str(), Listed(bridges).c_str());
     std::printf("    the whole run took %.0f s\n", Seconds(std::chrono::steady_clock::now() - start));
     std::fflush(stdout);
