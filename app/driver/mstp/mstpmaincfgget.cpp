@@ -117,9 +117,13 @@ uint32_t mstpMstiCount()
 
 mstpTreeT *mstpMstiFind(uint32_t mstiId)
 {
-    if (mstiId == MSTP_CIST_ID)
+    if (mstiId == MSTP_CIST_ID || mstpBridge_g.mstiList == nullptr)
         return nullptr;
-    for (mstpTreeT *msti = mstpMstiNext(nullptr); msti != nullptr; msti = mstpMstiNext(msti)) {
+    // One walk of the list: the machines look trees up by id all the time.
+    utlListIterT it{};
+    utlListIterInit(&it, mstpBridge_g.mstiList);
+    while (utlListIterValid(&it)) {
+        auto *msti = reinterpret_cast<mstpTreeT *>(utlListIterGet(&it));
         if (msti->mstiId == mstiId)
             return msti;
     }
