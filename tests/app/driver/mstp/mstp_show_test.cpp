@@ -222,6 +222,9 @@ TEST_F(MstpShow, TableListsEachTreeWithItsVlanMembers)
     for (uint32_t vid = 100; vid <= 150; vid += 2)
         alternate += (alternate.empty() ? "" : ",") + std::to_string(vid);
     Line("add mstp msti=4094 vlan=" + alternate);
+    // Six of "10nn," make exactly 30 characters: no new line yet.
+    Line("create mstp msti=5");
+    Line("add mstp msti=5 vlan=1000,1002,1004,1006,1008,1010,1012,1014");
     ExpectLines(Lines("show mstp table"),
                 {"",
                  "MST Configuration Table",
@@ -232,8 +235,11 @@ TEST_F(MstpShow, TableListsEachTreeWithItsVlanMembers)
                  row("CIST", "21-29,31-99,101,103,105,107,109,"),
                  indent + "111,113,115,117,119,121,123,125,",
                  indent + "127,129,131,133,135,137,139,141,",
-                 indent + "143,145,147,149,151-4094",
+                 indent + "143,145,147,149,151-999,1001,1003,",
+                 indent + "1005,1007,1009,1011,1013,1015-4094",
                  row("MSTI 1", "1-20,30"),
+                 row("MSTI 5", "1000,1002,1004,1006,1008,1010,1012,"),
+                 indent + "1014",
                  row("MSTI 7", ""),
                  row("MSTI 4094", "100,102,104,106,108,110,112,114,"),
                  indent + "116,118,120,122,124,126,128,130,",
