@@ -12,7 +12,7 @@ namespace {
 struct boardFieldsT {
     uint32_t first;      // the first port's display number
     uint32_t last;       // the display number of instance 0's port count
-    uint32_t count;      // instance 0's port count from the first port on
+    uint32_t count;      // instance 0's ports from the first port on
     uint32_t keyField;   // "0.<display number>"
 };
 
@@ -30,7 +30,8 @@ void boardFields_f(absPortNumT port, const boardFieldsT &fields)
     const uint32_t portCount = instance != nullptr ? instance->portCount : 0;
     guiAddNumber(fields.first, switchPortGetDisplayNum(first));
     guiAddNumber(fields.last, switchPortGetDisplayNum(portCount));
-    guiAddNumber(fields.count, portCount - first + 1);
+    // A port past instance 0's ports counts none rather than wrapping round.
+    guiAddNumber(fields.count, first <= portCount ? portCount - first + 1 : 0);
     mstpGuiTextf(fields.keyField, "%u.%u", 0u, switchPortGetDisplayNum(port));
 }
 

@@ -155,8 +155,9 @@ TEST_F(MstpGui, TheBridgeObjectHoldsTheConfigurationIdentifierAndTheBridgeTimes)
     } cases[] = {{MSTP_FORCE_STP, false, "STP"}, {MSTP_FORCE_RSTP, false, "RSTP"}, {MSTP_FORCE_MSTP, true, "MSTP"}};
     for (const auto &c : cases) {
         ASSERT_EQ(mstpForceVersionSet(c.forceVersion), 1u);
-        if (c.enable)
+        if (c.enable) {
             ASSERT_EQ(mstpEnable(), 1u);
+        }
         const std::vector<objectT> objects = Page(1);
         ASSERT_EQ(objects.size(), 1u);
         Expect(objects[0], {{103, Text(name)},
@@ -269,7 +270,8 @@ TEST_F(MstpGui, OneCistPortObjectPerPortWithItsSettingsAndItsTrunksFirstPort)
     const uint32_t cost = mstpCistPortGet(Port(3))->internalPathCost;
     const uint32_t external = mstpCistPortGet(Port(3))->externalPathCost;
     // Instance 0 has 12 ports: field 414 names the port after them and 412
-    // counts from the first port (or the trunk's) to that one.
+    // counts from the first port (or the trunk's) to that one, none (not a
+    // wrapped count) for a port beyond.
     const struct {
         uint32_t display;
         objectT fields;
@@ -283,6 +285,8 @@ TEST_F(MstpGui, OneCistPortObjectPerPortWithItsSettingsAndItsTrunksFirstPort)
         {6, {{403, Text("Disabled")}}},
         {7, {{412, U32(7)}, {413, U32(7)}, {415, Text("0.7")}}},
         {8, {{412, U32(7)}, {413, U32(7)}, {415, Text("0.8")}}},
+        {13, {{412, U32(1)}, {413, U32(13)}, {415, Text("0.13")}}},
+        {20, {{412, U32(0)}, {413, U32(20)}, {415, Text("0.20")}}},
     };
     for (const auto &c : cases) {
         const objectT object = Find(objects, 401, std::to_string(c.display));
