@@ -474,7 +474,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 121 */ {},
     /* 122 */ {lacpMainInitialise, nullptr, lacpGenerateConfigCommands, nullptr, nullptr, lacpGuiPageDispatch},
     /* 123 */ {},
-    /* 124 */ {mstpInitialise, nullptr, nullptr, nullptr, nullptr, mstpGuiPage},
+    /* 124 */ {mstpInitialise, nullptr, mstpConfigWrite, nullptr, nullptr, mstpGuiPage},
     /* 125 */ {},
     /* 126 */ {},
     /* 127 */ {},
