@@ -16,6 +16,7 @@
 #include "log.h"
 #include "logcmd.h"
 #include "mail.h"
+#include "mstpgui.h"
 #include "mstpint.h"
 #include "rmon.h"
 #include "scr.h"
@@ -473,7 +474,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 121 */ {},
     /* 122 */ {lacpMainInitialise, nullptr, lacpGenerateConfigCommands, nullptr, nullptr, lacpGuiPageDispatch},
     /* 123 */ {},
-    /* 124 */ {mstpInitialise},
+    /* 124 */ {mstpInitialise, nullptr, mstpConfigWrite, nullptr, nullptr, mstpGuiPage},
     /* 125 */ {},
     /* 126 */ {},
     /* 127 */ {},

@@ -386,6 +386,13 @@ inline bool mstpPortValid(absPortNumT port)
 // group, GVRP "CIST", defaults, VLAN map and digest, debug callbacks.
 void mstpInitialise();
 
+// ---------------------------------------------------------------- configuration writer (mstpcfg.cpp)
+
+// Module 124's configuration writer: the module heading, then the MSTP
+// commands that rebuild the settings differing from the defaults (the
+// pass is not used: MSTP is written once, after STP's second pass).
+void mstpConfigWrite(uint16_t handle, uint8_t pass);
+
 // ---------------------------------------------------------------- VLAN map (mstpmainvlan.cpp)
 
 // Every change ends by recomputing the configuration digest.
