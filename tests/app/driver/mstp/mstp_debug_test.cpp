@@ -10,6 +10,7 @@
 #include "mstp_show_line.h"
 #include "shell_cmd_debug.h"
 #include "sys.h"
+#include "tty.h"
 #include "mstpmachint.h"
 #include "utltimer.h"
 #include "utltimerint.h"
@@ -142,6 +143,50 @@ TEST_F(MstpDebug, AClosedSessionsDebuggingIsReset)
     EXPECT_EQ(Block(MSTP_CIST_ID, 5).output, MSTP_CONSOLE);
 }
 
+// Through the session table: closing a telnet session stops its
+// debugging; the console's stays, shown by the console session's name.
+TEST_F(MstpDebug, ClosingATelnetSessionStopsItsDebugging)
+{
+    struct sessionsT {
+        uint32_t console = 0;
+        uint32_t telnet = 0;
+        ~sessionsT()
+        {
+            ttySessionDestroy(telnet);
+            ttySessionDestroy(console);
+        }
+    } sessions;
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.ownerModule = TTY_OWNER_TELNET;
+    params.kind = TTY_KIND_ASYN;
+    sessions.console = ttyAttach(&params);
+    ASSERT_EQ(sessions.console, OUT);
+    ttyLoginNameSet(sessions.console, "manager");
+    params.kind = TTY_KIND_NETWORK;
+    sessions.telnet = ttyAttach(&params);
+    ASSERT_NE(sessions.telnet, 0u);
+    const auto telnet = static_cast<uint16_t>(sessions.telnet);
+
+    ASSERT_TRUE(Has(Line("create mstp msti=2"), SUCCESS));
+    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=all port=3", telnet), SUCCESS));
+    ASSERT_TRUE(Has(Line("enable mstp debug=pkt msti=cist port=4"), SUCCESS));
+    const std::string shown = ShowDebug(MSTP_CIST_ID);
+    EXPECT_TRUE(Has(shown, "3     " + Padded("MSG", 26) + Padded("TTY (" + std::to_string(telnet) + ")", 15) +
+                               "None\r\n"))
+        << shown;
+    EXPECT_TRUE(Has(shown, "4     " + Padded("PKT", 26) + Padded("manager (16)", 15) + "None\r\n")) << shown;
+
+    ttySessionClose(sessions.telnet);
+    sessions.telnet = 0;
+    for (const uint32_t tree : {MSTP_CIST_ID, 2u}) {
+        EXPECT_EQ(Block(tree, 3).modes, 0u) << tree;
+        EXPECT_EQ(Block(tree, 3).output, MSTP_CONSOLE) << tree;
+    }
+    EXPECT_EQ(Block(MSTP_CIST_ID, 4).modes, MSTP_DEBUG_PKT);
+    EXPECT_EQ(Block(MSTP_CIST_ID, 4).output, MSTP_CONSOLE);
+}
+
 TEST_F(MstpDebug, ShowDebugListsMstpOnlyWhileATreePortDebugs)
 {
     shellDebugYieldSet(NoYield);
@@ -213,3 +258,4 @@ TEST_F(MstpDebug, MsgPktAndStatePrintWhatTheyNameOnTheSession)
 }
 
 }  // namespace
+
