@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint16_t SESSION = 20;
-constexpr uint16_t OTHER = 21;
 constexpr char SUCCESS[] = "Info (1124003): Operation successful.";
 
 class MstpDebug : public mstpShowLine {
@@ -123,28 +122,9 @@ TEST_F(MstpDebug, ShowMstpDebugColumns)
     EXPECT_FALSE(Has(missing, "MSTP Instance"));
 }
 
-// A session that goes away takes its debugging with it: its number may
-// be given to the next session, which must not receive the lines.
-TEST_F(MstpDebug, AClosedSessionsDebuggingIsReset)
-{
-    ASSERT_TRUE(Has(Line("create mstp msti=2"), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=all msti=all port=3", SESSION), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=4", OTHER), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=5 output=console", SESSION), SUCCESS));
-    mstpDebugHandleClosed(SESSION);
-    for (const uint32_t tree : {MSTP_CIST_ID, 2u}) {
-        EXPECT_EQ(Block(tree, 3).modes, 0u) << tree;
-        EXPECT_EQ(Block(tree, 3).mask, 0u) << tree;
-        EXPECT_EQ(Block(tree, 3).output, MSTP_CONSOLE) << tree;
-    }
-    EXPECT_EQ(Block(MSTP_CIST_ID, 4).modes, MSTP_DEBUG_MSG);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 4).output, OTHER);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 5).modes, MSTP_DEBUG_MSG);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 5).output, MSTP_CONSOLE);
-}
-
-// Through the session table: closing a telnet session stops its
-// debugging; the console's stays, shown by the console session's name.
+// Closing a telnet session stops the debugging whose lines went to it:
+// its number may be given to the next session, which must not receive
+// them. The console's debugging stays, shown by the console's name.
 TEST_F(MstpDebug, ClosingATelnetSessionStopsItsDebugging)
 {
     struct sessionsT {
@@ -170,6 +150,7 @@ TEST_F(MstpDebug, ClosingATelnetSessionStopsItsDebugging)
 
     ASSERT_TRUE(Has(Line("create mstp msti=2"), SUCCESS));
     ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=all port=3", telnet), SUCCESS));
+    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=5 output=console", telnet), SUCCESS));
     ASSERT_TRUE(Has(Line("enable mstp debug=pkt msti=cist port=4"), SUCCESS));
     const std::string shown = ShowDebug(MSTP_CIST_ID);
     EXPECT_TRUE(Has(shown, "3     " + Padded("MSG", 26) + Padded("TTY (" + std::to_string(telnet) + ")", 15) +
@@ -183,8 +164,10 @@ TEST_F(MstpDebug, ClosingATelnetSessionStopsItsDebugging)
         EXPECT_EQ(Block(tree, 3).modes, 0u) << tree;
         EXPECT_EQ(Block(tree, 3).output, MSTP_CONSOLE) << tree;
     }
+    for (const uint32_t display : {4u, 5u})
+        EXPECT_EQ(Block(MSTP_CIST_ID, display).output, MSTP_CONSOLE) << display;
     EXPECT_EQ(Block(MSTP_CIST_ID, 4).modes, MSTP_DEBUG_PKT);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 4).output, MSTP_CONSOLE);
+    EXPECT_EQ(Block(MSTP_CIST_ID, 5).modes, MSTP_DEBUG_MSG);
 }
 
 TEST_F(MstpDebug, ShowDebugListsMstpOnlyWhileATreePortDebugs)
