@@ -9,6 +9,8 @@
 
 #include "mstp_show_line.h"
 #include "shell_cmd_debug.h"
+#include "sys.h"
+#include "tty.h"
 #include "mstpmachint.h"
 #include "utltimer.h"
 #include "utltimerint.h"
@@ -16,11 +18,19 @@
 namespace {
 
 constexpr uint16_t SESSION = 20;
-constexpr uint16_t OTHER = 21;
 constexpr char SUCCESS[] = "Info (1124003): Operation successful.";
 
 class MstpDebug : public mstpShowLine {
 protected:
+    void SetUp() override
+    {
+        mstpShowLine::SetUp();
+        // Timers an earlier test left expired but undelivered belong to
+        // records that are gone: this test starts without them.
+        utlTimerExpired_g.next = &utlTimerExpired_g;
+        utlTimerExpired_g.prev = &utlTimerExpired_g;
+        sysTimerFlagsClear(UTL_TIMER_FLAG_EXPIRED);
+    }
     static const mstpDebugBlockT &Block(uint32_t tree, uint32_t display)
     {
         return mstpTreePortGet(tree, Port(display))->vars.debug;
@@ -112,24 +122,52 @@ TEST_F(MstpDebug, ShowMstpDebugColumns)
     EXPECT_FALSE(Has(missing, "MSTP Instance"));
 }
 
-// A session that goes away takes its debugging with it: its number may
-// be given to the next session, which must not receive the lines.
-TEST_F(MstpDebug, AClosedSessionsDebuggingIsReset)
+// Closing a telnet session stops the debugging whose lines went to it:
+// its number may be given to the next session, which must not receive
+// them. The console's debugging stays, shown by the console's name.
+TEST_F(MstpDebug, ClosingATelnetSessionStopsItsDebugging)
 {
+    struct sessionsT {
+        uint32_t console = 0;
+        uint32_t telnet = 0;
+        ~sessionsT()
+        {
+            ttySessionDestroy(telnet);
+            ttySessionDestroy(console);
+        }
+    } sessions;
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.ownerModule = TTY_OWNER_TELNET;
+    params.kind = TTY_KIND_ASYN;
+    sessions.console = ttyAttach(&params);
+    ASSERT_EQ(sessions.console, OUT);
+    ttyLoginNameSet(sessions.console, "manager");
+    params.kind = TTY_KIND_NETWORK;
+    sessions.telnet = ttyAttach(&params);
+    ASSERT_NE(sessions.telnet, 0u);
+    const auto telnet = static_cast<uint16_t>(sessions.telnet);
+
     ASSERT_TRUE(Has(Line("create mstp msti=2"), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=all msti=all port=3", SESSION), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=4", OTHER), SUCCESS));
-    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=5 output=console", SESSION), SUCCESS));
-    mstpDebugHandleClosed(SESSION);
+    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=all port=3", telnet), SUCCESS));
+    ASSERT_TRUE(Has(Line("enable mstp debug=msg msti=cist port=5 output=console", telnet), SUCCESS));
+    ASSERT_TRUE(Has(Line("enable mstp debug=pkt msti=cist port=4"), SUCCESS));
+    const std::string shown = ShowDebug(MSTP_CIST_ID);
+    EXPECT_TRUE(Has(shown, "3     " + Padded("MSG", 26) + Padded("TTY (" + std::to_string(telnet) + ")", 15) +
+                               "None\r\n"))
+        << shown;
+    EXPECT_TRUE(Has(shown, "4     " + Padded("PKT", 26) + Padded("manager (16)", 15) + "None\r\n")) << shown;
+
+    ttySessionClose(sessions.telnet);
+    sessions.telnet = 0;
     for (const uint32_t tree : {MSTP_CIST_ID, 2u}) {
         EXPECT_EQ(Block(tree, 3).modes, 0u) << tree;
-        EXPECT_EQ(Block(tree, 3).mask, 0u) << tree;
         EXPECT_EQ(Block(tree, 3).output, MSTP_CONSOLE) << tree;
     }
-    EXPECT_EQ(Block(MSTP_CIST_ID, 4).modes, MSTP_DEBUG_MSG);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 4).output, OTHER);
+    for (const uint32_t display : {4u, 5u})
+        EXPECT_EQ(Block(MSTP_CIST_ID, display).output, MSTP_CONSOLE) << display;
+    EXPECT_EQ(Block(MSTP_CIST_ID, 4).modes, MSTP_DEBUG_PKT);
     EXPECT_EQ(Block(MSTP_CIST_ID, 5).modes, MSTP_DEBUG_MSG);
-    EXPECT_EQ(Block(MSTP_CIST_ID, 5).output, MSTP_CONSOLE);
 }
 
 TEST_F(MstpDebug, ShowDebugListsMstpOnlyWhileATreePortDebugs)
@@ -203,3 +241,4 @@ TEST_F(MstpDebug, MsgPktAndStatePrintWhatTheyNameOnTheSession)
 }
 
 }  // namespace
+

@@ -71,6 +71,14 @@ TEST_F(MstpShowMsti, SummariesOfEveryMstiOrNoneDefined)
     };
     EXPECT_EQ(shown, "\r\nMultiple Spanning Tree Instances\r\n" + Rule() + block(3, "") + block(7, "1-20,30") +
                          Rule() + "\r\n");
+
+    // A long list goes on under its first VID once a line has passed 30
+    // printed characters.
+    ASSERT_TRUE(Has(Line("add mstp msti=3 vlan=40,42,44,46,48,50,52,54,56,58,60,62,64"), SUCCESS));
+    const std::string wrapped = MstiBare();
+    EXPECT_TRUE(Has(wrapped, Dotted("  VLAN members", 20, "40,42,44,46,48,50,52,54,56,58,60,\r\n" +
+                                                               std::string(36, ' ') + "62,64")))
+        << wrapped;
 }
 
 TEST_F(MstpShowMsti, OneOrEveryMstiInFull)
