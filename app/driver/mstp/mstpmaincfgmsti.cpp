@@ -105,6 +105,10 @@ uint32_t mstpTreeBridgePrioritySet(uint32_t tree, uint16_t priority)
         priorityPut_f(&record->bridgePriority.rootId, rounded);
     priorityPut_f(&record->bridgePriority.regionalRootId, rounded);
     priorityPut_f(&record->bridgePriority.designatedBridgeId, rounded);
+    // No role selection runs while MSTP is disabled: the bridge stays its
+    // own root, with its new priority.
+    if (mstpBridge_g.enabled == 0)
+        record->rootPriority = record->bridgePriority;
     return 1;
 }
 

@@ -9,7 +9,6 @@
 
 #include "mstp_show_line.h"
 #include "shell_cmd_debug.h"
-#include "sys.h"
 #include "tty.h"
 #include "mstpmachint.h"
 #include "utltimer.h"
@@ -22,15 +21,6 @@ constexpr char SUCCESS[] = "Info (1124003): Operation successful.";
 
 class MstpDebug : public mstpShowLine {
 protected:
-    void SetUp() override
-    {
-        mstpShowLine::SetUp();
-        // Timers an earlier test left expired but undelivered belong to
-        // records that are gone: this test starts without them.
-        utlTimerExpired_g.next = &utlTimerExpired_g;
-        utlTimerExpired_g.prev = &utlTimerExpired_g;
-        sysTimerFlagsClear(UTL_TIMER_FLAG_EXPIRED);
-    }
     static const mstpDebugBlockT &Block(uint32_t tree, uint32_t display)
     {
         return mstpTreePortGet(tree, Port(display))->vars.debug;

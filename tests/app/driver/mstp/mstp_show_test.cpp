@@ -289,6 +289,22 @@ TEST_F(MstpShow, CistWhileDisabledShowsTheBridgeAloneAndNoTopologyValues)
     ExpectLines(Lines("show mstp cist"), expected);
 }
 
+// A priority set while MSTP is disabled leaves the bridge its own root
+// (the root vector follows, since no role selection runs).
+TEST_F(MstpShow, APrioritySetWhileDisabledKeepsTheBridgeItsOwnRoot)
+{
+    Line("set mstp cist priority=4096");
+    Line("create mstp msti=4 priority=8192");
+    const std::string own = "4096 : " + Mac(switchGetMacAddress());
+    const std::vector<std::string> cist = Lines("show mstp cist");
+    ASSERT_GT(cist.size(), 8u);
+    EXPECT_EQ(cist[4], Dotted("Bridge Role", 31, "Root Bridge"));
+    EXPECT_EQ(cist[6], Dotted("CIST Root Bridge", 26, own));
+    EXPECT_EQ(cist[7], Dotted("CIST Regional Root Bridge", 17, own));
+    const std::string msti = Line("show mstp msti=4");
+    EXPECT_NE(msti.find(Dotted("  Bridge Role", 21, "Regional Root Bridge")), std::string::npos) << msti;
+}
+
 // The CIST's VLAN members wrap at column 44, the display's value column.
 TEST_F(MstpShow, CistVlanMembersWrapAtTheValueColumn)
 {

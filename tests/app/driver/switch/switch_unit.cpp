@@ -13,7 +13,9 @@
 #include "shim_file.h"
 #include "stp.h"
 #include "stpint.h"
+#include "sys.h"
 #include "utlprint.h"
+#include "utltimerint.h"
 
 fakeDriverT fake_g;
 std::vector<deliveredT> delivered_g;
@@ -232,6 +234,11 @@ void switchUnitTest::TearDown()
         if (queue->tag != 0)
             utlTimerQueueDestroy(queue);
     }
+    // Timers that expired and were never delivered belong to records that
+    // go with the unit: the next test starts without them.
+    utlTimerExpired_g.next = &utlTimerExpired_g;
+    utlTimerExpired_g.prev = &utlTimerExpired_g;
+    sysTimerFlagsClear(UTL_TIMER_FLAG_EXPIRED);
     // A booted GARP stops with the unit: its timers end and the switch layer
     // of the next test that does not boot it finds no GARP.
     if (switchUnitBootsGarp_g) {
