@@ -125,6 +125,16 @@ const char *const SAVED[] = {
 constexpr uint32_t VIDS_PER_ADD = 60;
 constexpr char STARTED[] = " Switch startup complete";
 
+// What SHOW MSTP, SHOW MSTP TABLE and SHOW MSTP CONFIGID print: the
+// configuration alone, nothing the protocol learns or the clock moves.
+std::string Displays(systemProcessT *launcher)
+{
+    std::string shown;
+    for (const char *line : {"show mstp", "show mstp table", "show mstp configid"})
+        shown += SystemPagedCommand(launcher, line);
+    return shown;
+}
+
 class SystemMstpCmdTest : public SystemBoardTest {};
 
 TEST_F(SystemMstpCmdTest, RefusalsNotesAndSecureMode)
@@ -163,6 +173,9 @@ TEST_F(SystemMstpCmdTest, RefusalsNotesAndSecureMode)
     EXPECT_TRUE(Has(saved, "\r\nset mstp cist port=3 edgeport=true pointtopoint=false  \r\n")) << saved;
     EXPECT_TRUE(Has(saved, "\r\nadd mstp msti=1 vlan=2,4,6,")) << saved;
     EXPECT_TRUE(Has(saved, ",4094 \r\n")) << saved;
+    const std::string shown = Displays(launcher);
+    EXPECT_TRUE(Has(shown, " Region1 \r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "Configuration Digest ............. 0x")) << shown;
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "create config=mstp.cfg"), "Operation successful"));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set config=mstp.cfg"), "Operation successful"));
     const size_t rebooted = SystemOutputGet(launcher).size();
@@ -179,6 +192,7 @@ TEST_F(SystemMstpCmdTest, RefusalsNotesAndSecureMode)
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1)) << SystemOutputGet(launcher);
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
     EXPECT_EQ(SystemPagedCommand(launcher, "show config dynamic=mstp"), saved);
+    EXPECT_EQ(Displays(launcher), shown);  // the same name, map and digest
 
     // Secure mode: the manager is no security officer, so every MSTP change
     // is refused.
