@@ -3,8 +3,7 @@
 // and its ports, migration checks, each MSTI with its VLANs and ports, the
 // bridge settings) and ENABLE MSTP last. The configuration name is written
 // in double quotes, so that a name ending in a blank replays to the same
-// name; an MSTI's VLANs are written as several ADD lines of bounded length,
-// so that a map of many single VIDs replays whole.
+// name; an MSTI's VLANs are written by mstpcfgvlan.cpp.
 #include <cstdarg>
 #include <cstring>
 
@@ -19,10 +18,6 @@ constexpr uint32_t BRIDGE_PRIORITY_MASK = 0xF000;
 // The parts of one line, added as they apply: a port or bridge line has
 // at most six short parts and the quoted 32-octet name.
 constexpr uint32_t PARTS_SIZE = 160;
-// The VID list text of one ADD line, its NUL included: far below the
-// longest line a boot configuration, a script or a console reads (1000).
-constexpr uint32_t VLAN_TEXT_SIZE = 200;
-constexpr uint32_t RUN_SIZE = 16;  // "4093-4094" and its NUL
 constexpr uint32_t MAC_TEXT_SIZE = 24;
 
 // The optional parts of a line, gathered before the line is printed.
@@ -106,61 +101,6 @@ void migrationChecks_f(utlPrintHandleT out)
     }
 }
 
-// The ADD lines of one MSTI: runs "a" or "a-b" joined by commas, a new
-// line whenever the next run would not fit in the line's list text.
-struct vlanLineT {
-    utlPrintHandleT out;
-    uint32_t msti;
-    char text[VLAN_TEXT_SIZE];
-    uint32_t used;
-};
-
-void vlanLinePrint_f(vlanLineT *line)
-{
-    if (line->used == 0)
-        return;
-    utlPrint(line->out, "add %z %z=%u %z=%s \r\n", "MSTP", "MSTI", line->msti, "VLAN", line->text);
-    line->used = 0;
-    line->text[0] = '\0';
-}
-
-void vlanRunAdd_f(vlanLineT *line, uint32_t first, uint32_t last)
-{
-    char run[RUN_SIZE];
-    const uint32_t length =
-        first == last ? utlSnprint(run, sizeof run, "%u", first) : utlSnprint(run, sizeof run, "%u-%u", first, last);
-    const uint32_t comma = line->used != 0 ? 1 : 0;
-    if (line->used + comma + length + 1 > VLAN_TEXT_SIZE)
-        vlanLinePrint_f(line);
-    if (line->used != 0)
-        line->text[line->used++] = ',';
-    std::memcpy(line->text + line->used, run, length + 1);
-    line->used += length;
-}
-
-void mstiVlans_f(utlPrintHandleT out, uint32_t msti)
-{
-    if (mstpVlanMapMstiUnused(msti) != 0)
-        return;
-    if (mstpVlanMapAllEqual(msti) != 0) {
-        utlPrint(out, "add %z %z=%u %z=%s \r\n", "MSTP", "MSTI", msti, "VLAN", "ALL");
-        return;
-    }
-    vlanLineT line{out, msti, {}, 0};
-    uint32_t vid = mstpVlanMapNextGet(msti, 0);
-    while (vid != 0) {
-        uint32_t last = vid;
-        uint32_t next = mstpVlanMapNextGet(msti, last);
-        while (next == last + 1) {
-            last = next;
-            next = mstpVlanMapNextGet(msti, last);
-        }
-        vlanRunAdd_f(&line, vid, last);
-        vid = next;
-    }
-    vlanLinePrint_f(&line);
-}
-
 void mstiPort_f(utlPrintHandleT out, const mstpTreeT *msti, absPortNumT port)
 {
     const mstpTreePortT *treePort = mstpMstiPortGet(msti->mstiId, port);
@@ -185,7 +125,7 @@ void msti_f(utlPrintHandleT out, const mstpTreeT *msti)
     if (priority != MSTP_DEFAULT_BRIDGE_PRIORITY)
         utlPrint(out, "%z=%u", "PRIORITY", priority);
     utlPrint(out, "\r\n");
-    mstiVlans_f(out, msti->mstiId);
+    mstpConfigVlansWrite(out, msti->mstiId);
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
     while (portNext_f(&cursor, &port))
