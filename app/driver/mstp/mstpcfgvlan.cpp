@@ -58,16 +58,10 @@ void mstpConfigVlansWrite(utlPrintHandleT out, uint32_t msti)
         return;
     }
     vlanLineT line{out, msti, {}, 0};
-    uint32_t vid = mstpVlanMapNextGet(msti, 0);
-    while (vid != 0) {
-        uint32_t last = vid;
-        uint32_t next = mstpVlanMapNextGet(msti, last);
-        while (next == last + 1) {
-            last = next;
-            next = mstpVlanMapNextGet(msti, last);
-        }
-        vlanRunAdd_f(&line, vid, last);
-        vid = next;
+    uint32_t last = 0;
+    for (uint32_t first = mstpVlanMapRunNext(msti, 0, &last); first != 0;
+         first = mstpVlanMapRunNext(msti, last, &last)) {
+        vlanRunAdd_f(&line, first, last);
     }
     vlanLinePrint_f(&line);
 }

@@ -17,18 +17,6 @@ const char *enabledName_f(uint32_t value)
     return value != 0 ? "Enabled" : "Disabled";
 }
 
-const char *versionName_f(uint32_t version)
-{
-    switch (version) {
-    case MSTP_FORCE_STP:
-        return "STP";
-    case MSTP_FORCE_RSTP:
-        return "RSTP";
-    default:
-        return "MSTP";
-    }
-}
-
 }  // namespace
 
 int32_t mstpCmdShow(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
@@ -48,7 +36,7 @@ int32_t mstpCmdShow(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
     utlPrint(out, "Forward Delay %r %u\r\n", DOT, 32, times.forwardDelay);
     utlPrint(out, "Message Max Age %r %u\r\n", DOT, 30, times.maxAge);
     utlPrint(out, "Max Hops %r %u\r\n", DOT, 37, times.remainingHops);
-    utlPrint(out, "Protocol Version %r %s\r\n", DOT, 29, versionName_f(mstpForceVersionGet()));
+    utlPrint(out, "Protocol Version %r %s\r\n", DOT, 29, mstpShowVersionName(mstpForceVersionGet()));
     utlPrint(out, "Support Static VLANs %r %s\r\n", DOT, 25, enabledName_f(mstpStaticVlansGet()));
     utlPrint(out, "Transmission Limit %r %u\r\n", DOT, 27, MSTP_TX_HOLD_COUNT);
     utlPrint(out, "Migrate Time %r %u\r\n", DOT, 33, MIGRATE_TIME);

@@ -18,36 +18,18 @@ constexpr uint32_t UPTIME_TICKS_PER_SECOND = 100;
 // A VLAN list as long as a text field takes, and its NUL.
 constexpr uint32_t VLAN_LIST_SIZE = GUI_FIELD_TEXT_MAX + 1;
 
-const char *forceVersionName_f(uint32_t forceVersion)
-{
-    switch (forceVersion) {
-    case MSTP_FORCE_STP:
-        return "STP";
-    case MSTP_FORCE_RSTP:
-        return "RSTP";
-    default:
-        return "MSTP";
-    }
-}
-
 // The tree's VIDs as "1-3,7,9-10" into text; a list longer than the
 // buffer is cut at its end.
 void vlanListText_f(uint32_t tree, char *text, uint32_t size)
 {
     text[0] = '\0';
     uint32_t used = 0;
-    uint32_t first = mstpVlanMapNextGet(tree, 0);
-    while (first != 0 && used + 1 < size) {
-        uint32_t last = first;
-        uint32_t next = mstpVlanMapNextGet(tree, last);
-        while (next == last + 1) {
-            last = next;
-            next = mstpVlanMapNextGet(tree, last);
-        }
+    uint32_t last = 0;
+    for (uint32_t first = mstpVlanMapRunNext(tree, 0, &last); first != 0 && used + 1 < size;
+         first = mstpVlanMapRunNext(tree, last, &last)) {
         const char *separator = used != 0 ? "," : "";
         used += last == first ? utlSnprint(text + used, size - used, "%s%u", separator, first)
                               : utlSnprint(text + used, size - used, "%s%u-%u", separator, first, last);
-        first = next;
     }
 }
 
@@ -81,7 +63,7 @@ void bridgeObject_f()
     guiAddText(103, name);
     guiAddNumberShort(104, mstpGet16(id->revisionLevel));
     guiAddNumberByte(105, id->formatSelector);
-    guiAddText(106, forceVersionName_f(mstpForceVersionGet()));
+    guiAddText(106, mstpShowVersionName(mstpForceVersionGet()));
     mstpGuiTextf(107, " 0x%H", id->digest, MSTP_DIGEST_SIZE);
     guiAddFlag(102, mstpStaticVlansGet());
     guiAddNumberShort(215, times.helloTime);

@@ -411,6 +411,9 @@ uint32_t mstpVlanMapMstiUnused(uint32_t msti);   // 1 when no VID maps to it
 uint32_t mstpVlanMapAllEqual(uint32_t msti);     // 1 when every VID 1..4094 maps to it
 uint32_t mstpVlanMapOnlyOrNone(uint32_t msti);   // 1 when every mapped VID maps to it
 uint32_t mstpVlanMapNextGet(uint32_t msti, uint32_t vid);  // next VID above, 0 at the end
+// The first VID of the next run of consecutive VIDs above vid (start with
+// 0) that map to the MSTI, with the run's last VID in *last; 0 at the end.
+uint32_t mstpVlanMapRunNext(uint32_t msti, uint32_t vid, uint32_t *last);
 // The MSTI's VIDs as "1-3,7,9-10" into buffer (NUL-ended); 0 when it does
 // not fit in size (the buffer then holds an empty string).
 uint32_t mstpVlanListFormat(uint32_t msti, char *buffer, uint32_t size);

@@ -125,25 +125,28 @@ uint32_t mstpVlanMapNextGet(uint32_t msti, uint32_t vid)
     return 0;
 }
 
+uint32_t mstpVlanMapRunNext(uint32_t msti, uint32_t vid, uint32_t *last)
+{
+    const uint32_t first = mstpVlanMapNextGet(msti, vid);
+    *last = first;
+    while (first != 0 && *last < MSTP_VID_MAX && mstpVlanMap_g[*last + 1] == msti)
+        ++*last;
+    return first;
+}
+
 uint32_t mstpVlanListFormat(uint32_t msti, char *buffer, uint32_t size)
 {
     if (size == 0)
         return 0;
     buffer[0] = '\0';
     uint32_t used = 0;
-    uint32_t vid = mstpVlanMapNextGet(msti, 0);
-    while (vid != 0) {
-        uint32_t last = vid;
-        uint32_t next = mstpVlanMapNextGet(msti, last);
-        while (next == last + 1) {
-            last = next;
-            next = mstpVlanMapNextGet(msti, last);
-        }
-        if (!runAppend_f(buffer, size, &used, vid, last)) {
+    uint32_t last = 0;
+    for (uint32_t first = mstpVlanMapRunNext(msti, 0, &last); first != 0;
+         first = mstpVlanMapRunNext(msti, last, &last)) {
+        if (!runAppend_f(buffer, size, &used, first, last)) {
             buffer[0] = '\0';
             return 0;
         }
-        vid = next;
     }
     return 1;
 }

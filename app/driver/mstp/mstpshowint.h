@@ -26,6 +26,8 @@ inline uint32_t mstpShowIdPriority(const mstpBridgeIdT &id)
     return (static_cast<uint32_t>(id.priority[0]) << 8) | id.priority[1];
 }
 
+// "STP" for force version 0, "RSTP" for 2, "MSTP" for any other.
+const char *mstpShowVersionName(uint32_t forceVersion);
 // Prints the rule, followed by "\r\n" when newline is set.
 void mstpShowRule(uint32_t out, bool newline);
 // The CIST is the Root Bridge when its bridge identifier is its root

@@ -1,5 +1,5 @@
-// The pieces the SHOW MSTP displays and the GUI page share: the rule, a
-// tree's bridge role and its VLAN member list.
+// The pieces the SHOW MSTP displays and the GUI page share: the rule, the
+// protocol version's name, a tree's bridge role and its VLAN member list.
 #include <cstring>
 
 #include "mstpshowint.h"
@@ -14,21 +14,23 @@ bool sameBridge_f(const mstpBridgeIdT &a, const mstpBridgeIdT &b)
 
 const char *const BRIDGE_ROLE_NAMES[] = {"Root Bridge", "Regional Root Bridge", "Designated Bridge"};
 
-// The last VID of the run starting at first: the map's next VID of the
-// tree, as long as it follows on.
-uint32_t runEnd_f(uint32_t tree, uint32_t first)
-{
-    uint32_t last = first;
-    for (uint32_t next = mstpVlanMapNextGet(tree, last); next == last + 1; next = mstpVlanMapNextGet(tree, last))
-        last = next;
-    return last;
-}
-
 }  // namespace
 
 void mstpShowRule(uint32_t out, bool newline)
 {
     utlPrint(out, newline ? "%r\r\n" : "%r", '-', MSTP_SHOW_RULE_WIDTH);
+}
+
+const char *mstpShowVersionName(uint32_t forceVersion)
+{
+    switch (forceVersion) {
+    case MSTP_FORCE_STP:
+        return "STP";
+    case MSTP_FORCE_RSTP:
+        return "RSTP";
+    default:
+        return "MSTP";
+    }
 }
 
 uint32_t mstpShowBridgeRole(uint32_t tree)
@@ -51,17 +53,18 @@ const char *mstpShowBridgeRoleName(uint32_t tree)
 void mstpShowVlanList(uint32_t out, uint32_t tree, uint32_t indent)
 {
     uint32_t printed = 0;
-    uint32_t first = mstpVlanMapNextGet(tree, 0);
-    while (first != 0) {
-        const uint32_t last = runEnd_f(tree, first);
-        printed += last == first ? utlPrint(out, "%u", first) : utlPrint(out, "%u-%u", first, last);
-        first = mstpVlanMapNextGet(tree, last);
-        if (first == 0)
-            break;
-        printed += utlPrint(out, ",");
-        if (printed > MSTP_SHOW_LIST_WRAP) {
-            utlPrint(out, "\r\n%r", ' ', indent);
-            printed = 0;
+    uint32_t last = 0;
+    bool separator = false;  // every run but the first follows a ","
+    for (uint32_t first = mstpVlanMapRunNext(tree, 0, &last); first != 0;
+         first = mstpVlanMapRunNext(tree, last, &last)) {
+        if (separator) {
+            printed += utlPrint(out, ",");
+            if (printed > MSTP_SHOW_LIST_WRAP) {
+                utlPrint(out, "\r\n%r", ' ', indent);
+                printed = 0;
+            }
         }
+        printed += last == first ? utlPrint(out, "%u", first) : utlPrint(out, "%u-%u", first, last);
+        separator = true;
     }
 }
