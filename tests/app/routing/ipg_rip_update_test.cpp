@@ -468,6 +468,7 @@ TEST_F(ipgRipUpdateTest, TheKeyNeverAppearsInATrace)
     ASSERT_EQ(Sent().size(), 2u);
     const std::string trace = cmdDriverCollect().text(TRACE_TTY);
     EXPECT_NE(trace.find("RIP >> Sending update to UDP\r\n"), std::string::npos);
+    EXPECT_NE(trace.find("RIP Tx Raw >>\r\n"), std::string::npos);
     EXPECT_NE(trace.find("out(v.2):198.18.1.0/255.255.255.0/198.18.2.1/1/0 vlan20"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("Hidden"), std::string::npos);
     // Nor as the hex bytes of a raw dump ("48 69 64 64 65 6e" and the like).
