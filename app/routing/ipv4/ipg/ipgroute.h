@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ipglower.h"
 
@@ -155,6 +156,98 @@ uint32_t ipRouteCount();
 uint32_t ipRouteNodeCount();
 uint32_t ipRouteGetMetric(const ipRouteT *route);
 uint32_t ipRouteDefaultPreference(uint32_t protocol, uint32_t subType, uint32_t dest, uint32_t mask);
+
+// Operations for the routing protocols.
+// ipRouteChange's field bits.
+inline constexpr uint32_t IP_ROUTE_FIELD_TOS = 0x1;
+inline constexpr uint32_t IP_ROUTE_FIELD_TYPE = 0x2;
+inline constexpr uint32_t IP_ROUTE_FIELD_INFO = 0x4;
+inline constexpr uint32_t IP_ROUTE_FIELD_METRIC1 = 0x8;
+inline constexpr uint32_t IP_ROUTE_FIELD_METRIC2 = 0x10;
+inline constexpr uint32_t IP_ROUTE_FIELD_PORT = 0x20;
+inline constexpr uint32_t IP_ROUTE_FIELD_TAG = 0x40;
+inline constexpr uint32_t IP_ROUTE_SUBTYPE_ANY = 0xFFFFFFFF;
+// The metric ipRouteMetricFor answers for a prefix the table does not hold.
+inline constexpr uint32_t IP_ROUTE_METRIC_UNREACHABLE = 16;
+// Changes the fields whose bit is set in fieldMask, recomputes inactive when a
+// metric bit is set, gives the route the default preference for subType and
+// re-ranks it; the route cache is invalidated only when a field changed. The
+// switch is left alone. 1 when some field changed, 0 otherwise or for a bad route.
+uint32_t ipRouteChange(ipRouteT *route, uint32_t tos, uint32_t type, uint32_t info, uint32_t metric1,
+                       uint32_t metric2, uint32_t port, uint32_t tag, uint32_t fieldMask, uint32_t subType);
+// OSPF and BGP routes take the preference only when their subType equals
+// subType (or subType is IP_ROUTE_SUBTYPE_ANY); others always. 1 when applied.
+uint32_t ipRoutePreferenceApply(ipRouteT *route, uint32_t subType, uint32_t preference);
+// The BGP route of exactly this prefix, or nullptr.
+ipRouteT *ipRouteFindBgp(uint32_t dest, uint32_t mask);
+// The shared temporary list of the collecting calls: each call empties it
+// first, so a result is valid until the next collecting call (and an entry
+// only until its route is deleted).
+struct ipRouteTempListT {
+    ipRouteT *const *routes;
+    uint32_t count;
+};
+// The routes of exactly dest/mask (of protocol, 0 any), or nullptr when none.
+const ipRouteTempListT *ipRouteCollect(uint32_t dest, uint32_t mask, uint32_t protocol);
+// Every route of the protocol, or nullptr when none.
+const ipRouteTempListT *ipRouteCollectProtocol(uint32_t protocol);
+// The walks below share the traversal position of ipRouteTraverse: fn may
+// delete the route it is given, but may not start another walk (which
+// answers 0 without calling fn). Each returns the sum of fn's results.
+// Every route of the subtree under the node that holds dest/mask.
+uint32_t ipRouteTraverseSubnet(uint32_t dest, uint32_t mask, ipRouteFnT fn, uintptr_t a, uintptr_t b);
+// Every route whose destination ANDed with mask equals dest ANDed with mask;
+// fn is called as fn(route, dest, mask).
+uint32_t ipRouteTraverseMatch(ipRouteFnT fn, uint32_t dest, uint32_t mask);
+// Every route of one protocol (0 every route).
+uint32_t ipRouteTraverseProtocol(ipRouteFnT fn, uint32_t protocol, uintptr_t a, uintptr_t b);
+// Every route of exactly dest/mask (of protocol, 0 any).
+uint32_t ipRouteTraversePrefix(uint32_t dest, uint32_t mask, uint32_t protocol, ipRouteFnT fn, uintptr_t a,
+                               uintptr_t b);
+// metric1 of the first route in walk order whose destination is dest (and,
+// with matchMask set, whose mask is mask); IP_ROUTE_METRIC_UNREACHABLE when none.
+uint32_t ipRouteMetricFor(uint32_t dest, uint32_t mask, uint32_t matchMask);
+// Seconds since the route was made.
+uint32_t ipRouteAge(const ipRouteT *route);
+// Route counts by protocol, as the IP module display shows them.
+struct ipRouteProtocolCountsT {
+    uint32_t staticRoutes;
+    uint32_t interfaceRoutes;
+    uint32_t rip;
+    uint32_t egp;
+    uint32_t ospf;
+    uint32_t bgp;
+    uint32_t other;
+};
+// Fills the counts from one walk of the table; returns the total.
+uint32_t ipRouteCountByProtocol(ipRouteProtocolCountsT *counters);
+// A black hole as the protocols compare it with the routes they advertise.
+struct ipRouteBlackholeT {
+    uint32_t dest;
+    uint32_t mask;
+    uint32_t preference;
+    uint32_t metric1;
+};
+struct ipRouteBlackholeListT {
+    std::vector<ipRouteBlackholeT> entries;
+};
+// Traverse callback: appends a blackhole route to the ipRouteBlackholeListT
+// that list points at and answers 1; 0 for any other route.
+uint32_t ipRouteBlackholeCollect(ipRouteT *route, uintptr_t list, uintptr_t);
+
+// Address helpers.
+// 1 when addr ANDed with mask equals net.
+uint32_t ipAddrInSubnet(uint32_t addr, uint32_t net, uint32_t mask);
+// The classful network of addr, its mask in *mask (0 for the address 0).
+// With useInterface the mask of the first logical interface (in creation
+// order) inside that classful network replaces the classful mask.
+uint32_t ipAddrNaturalNetwork(uint32_t addr, uint32_t *mask, uint32_t useInterface);
+// 1 when addr is its own classful network.
+uint32_t ipAddrIsNatural(uint32_t addr);
+// useNatural 0: 1 when *mask is a run of ones from the top bit and addr has no
+// bit outside it. useNatural 1: *mask becomes addr's classful mask, then the
+// same test. The address 0 is valid only with the mask 0.
+uint32_t ipAddrNetworkValid(uint32_t addr, uint32_t *mask, uint32_t useNatural);
 
 // Look-ups and the route cache.
 inline constexpr uint32_t IP_ROUTE_CACHE_SIZE = 1024;
