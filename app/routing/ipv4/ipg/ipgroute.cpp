@@ -391,42 +391,65 @@ void ipRoutePreferenceSet(ipRouteT *route, uint32_t preference)
     rerank_f(route);
 }
 
-uint32_t ipRouteTraverse3(ipRouteFn3T fn, uintptr_t a, uintptr_t b, uintptr_t c)
+uint32_t ipRouteChange(ipRouteT *route, uint32_t tos, uint32_t type, uint32_t info, uint32_t metric1,
+                       uint32_t metric2, uint32_t port, uint32_t tag, uint32_t fieldMask, uint32_t subType)
 {
-    ipRouteCursorT &cursor = ipRouteTable_g.traverse;
-    if (cursor.active)
-        return 0;  // walks do not nest
-    uint32_t sum = 0;
-    cursor = ipRouteCursorT{ipRouteTable_g.root, nullptr, true};
-    if (cursor.node != nullptr)
-        cursor.route = cursor.node->routes;
-    while (cursor.node != nullptr) {
-        ipRouteNodeT *node = cursor.node;
-        while (cursor.node == node && cursor.route != nullptr) {
-            ipRouteT *route = cursor.route;
-            cursor.route = route->next;
-            sum += fn(route, a, b, c);
+    if (route == nullptr || route->recordTag != IP_ROUTE_TAG || route->node == nullptr)
+        return 0;
+    bool changed = false;
+    const auto store = [&changed, fieldMask](uint32_t bit, uint32_t &field, uint32_t value) {
+        if ((fieldMask & bit) != 0 && field != value) {
+            field = value;
+            changed = true;
         }
-        if (cursor.node == node) {
-            cursor.node = ipRouteTreeNext(node);
-            cursor.route = cursor.node != nullptr ? cursor.node->routes : nullptr;
-        }
-    }
-    cursor.active = false;
-    return sum;
+    };
+    const uint32_t wasInactive = route->inactive;
+    store(IP_ROUTE_FIELD_TOS, route->tos, tos);
+    store(IP_ROUTE_FIELD_TYPE, route->type, type);
+    store(IP_ROUTE_FIELD_INFO, route->info, info);
+    store(IP_ROUTE_FIELD_METRIC1, route->metric1, metric1);
+    store(IP_ROUTE_FIELD_METRIC2, route->metric2, metric2);
+    store(IP_ROUTE_FIELD_PORT, route->port, port);
+    store(IP_ROUTE_FIELD_TAG, route->tag, tag);
+    if ((fieldMask & (IP_ROUTE_FIELD_METRIC1 | IP_ROUTE_FIELD_METRIC2)) != 0)
+        route->inactive = inactiveFor_f(route);
+    uint32_t newSubType = subType;
+    const uint32_t preference = defaultPreference_f(route->protocol, &newSubType, route->dest, route->mask);
+    // A new rank changes which route the look-ups select, as a field does.
+    if (newSubType != route->subType || preference != route->preference || route->inactive != wasInactive)
+        changed = true;
+    route->subType = newSubType;
+    route->preference = preference;
+    ipRouteNodeT *node = route->node;
+    ipRouteGroupLeave(route);
+    ipRouteListUnlink(route);
+    ipRouteListInsert(node, route);
+    notify_f(route, eventT::changed, 0);
+    ipRouteGroupJoin(route);
+    if (!changed)
+        return 0;
+    ipFlowFlushByRoute(route);
+    if (wasInactive != 0)
+        ipFlowFlushNoRoute();
+    ipRouteCacheInvalidate(route);
+    pingRouteCacheClear(route);
+    // A route that can no longer be selected must not keep forwarding in the
+    // switch, and the prefix's next best route takes its place.
+    if (route->inSwitch != 0 && (route->inactive != 0 || ipRouteIsBlackhole(route) != 0))
+        ipRouteSwitchRemove(route);
+    ipRouteSwitchUpdate(route, 0);
+    return 1;
 }
 
-namespace {
-
-ipRouteFnT traverseFn_f = nullptr;
-uint32_t traverseAdapter_f(ipRouteT *route, uintptr_t a, uintptr_t b, uintptr_t) { return traverseFn_f(route, a, b); }
-
-}  // namespace
-
-uint32_t ipRouteTraverse(ipRouteFnT fn, uintptr_t a, uintptr_t b)
+uint32_t ipRoutePreferenceApply(ipRouteT *route, uint32_t subType, uint32_t preference)
 {
-    traverseFn_f = fn;
-    return ipRouteTraverse3(traverseAdapter_f, a, b, 0);
+    if (route == nullptr || route->recordTag != IP_ROUTE_TAG)
+        return 0;
+    if ((route->protocol == IP_PROTO_OSPF || route->protocol == IP_PROTO_BGP) && subType != IP_ROUTE_SUBTYPE_ANY &&
+        route->subType != subType)
+        return 0;
+    ipRoutePreferenceSet(route, preference);
+    return 1;
 }
 
 uint32_t ipRouteDeleteOnInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber, uintptr_t all)

@@ -20,10 +20,10 @@ constexpr uint32_t MSG_BETWEEN_f = 392;
 enum : uint32_t { RIP_f, INTRA_f, INTER_f, EXT1_f, EXT2_f, OTHER_f, BGP_INT_f, BGP_EXT_f };
 constexpr const char *NAMES_f[IP_PREF_COUNT] = {"RIP",       "OSPF-INTRA", "OSPF-INTER", "OSPF-EXT1",
                                                 "OSPF-EXT2", "OSPF-OTHER", "BGP-INT",    "BGP-EXT"};
-// The protocol of each entry and the sub-type its routes carry (0: any).
+// The protocol of each entry and the sub-type its routes carry.
 constexpr uint32_t PROTOCOLS_f[IP_PREF_COUNT] = {IP_PROTO_RIP,  IP_PROTO_OSPF, IP_PROTO_OSPF, IP_PROTO_OSPF,
                                                  IP_PROTO_OSPF, IP_PROTO_OSPF, IP_PROTO_BGP,  IP_PROTO_BGP};
-constexpr uint32_t SUBTYPES_f[IP_PREF_COUNT] = {0, 1, 2, 4, 8, 16, 1, 2};
+constexpr uint32_t SUBTYPES_f[IP_PREF_COUNT] = {IP_ROUTE_SUBTYPE_ANY, 1, 2, 4, 8, 16, 1, 2};
 
 void warn_f(uint32_t handle, uint32_t number, ...)
 {
@@ -34,22 +34,17 @@ void warn_f(uint32_t handle, uint32_t number, ...)
     va_end(arguments);
 }
 
-uint32_t collect_f(ipRouteT *route, uintptr_t list, uintptr_t protocol)
-{
-    if (route->protocol == protocol)
-        reinterpret_cast<std::vector<ipRouteT *> *>(list)->push_back(route);
-    return 0;
-}
-
 // The entry's new preference reaches the routes of its protocol and sub-type.
+// The collected routes are copied first: re-ranking tells the protocols, and
+// nothing they do may disturb the loop.
 void apply_f(uint32_t entry)
 {
-    std::vector<ipRouteT *> routes;
-    ipRouteTraverse(collect_f, reinterpret_cast<uintptr_t>(&routes), PROTOCOLS_f[entry]);
-    for (ipRouteT *route : routes) {
-        if (SUBTYPES_f[entry] == 0 || route->subType == SUBTYPES_f[entry])
-            ipRoutePreferenceSet(route, ipRoutePreferences_g[entry]);
-    }
+    const ipRouteTempListT *collected = ipRouteCollectProtocol(PROTOCOLS_f[entry]);
+    if (collected == nullptr)
+        return;
+    const std::vector<ipRouteT *> routes(collected->routes, collected->routes + collected->count);
+    for (ipRouteT *route : routes)
+        ipRoutePreferenceApply(route, SUBTYPES_f[entry], ipRoutePreferences_g[entry]);
 }
 
 // The OSPF entries keep their order intra < inter < ext1 < ext2 < other; a
