@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgflow.h"
 #include "ipgipint.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "log.h"
 
@@ -61,6 +62,9 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
                 arp->deleteDynamicByLogInt(ipInt->index, logInt->number);
         }
     }
+    ipRipInterfaceEvent(ipInt->ifId, event == IP_INT_EVENT_UP       ? IP_RIP_EVENT_UP
+                                     : event == IP_INT_EVENT_DOWN_REMOVE ? IP_RIP_EVENT_DOWN_WITHDRAW
+                                                                         : IP_RIP_EVENT_DOWN);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
         ipIntDeleteDynamic(ipInt->mibIfIndex);
         return;
@@ -74,6 +78,7 @@ void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp) { linkChange_f(index, 
 
 void ipModuleStop()
 {
+    ipRipStateCheck();
     ipLogIntStopAll();
     ipRouteCacheClear();
     ipRouteFlushNonStatic();
@@ -82,7 +87,11 @@ void ipModuleStop()
         arp->requestQueueFlush();
 }
 
-void ipModuleRestart() { ipLogIntStartAll(); }
+void ipModuleRestart()
+{
+    ipLogIntStartAll();
+    ipRipStateCheck();
+}
 
 void ipForwardingChange(uint32_t on)
 {

@@ -7,6 +7,7 @@
 #include "ipg.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "swi.h"
 #include "swicmd.h"
@@ -80,6 +81,8 @@ constexpr uint32_t PORT_NONE_f = 0xFFFFFFFF;
 constexpr uint32_t BLACKHOLE_PORT_f = IP_SWITCH_DISCARD_PORT;
 constexpr uint32_t BLACKHOLE_MARK_f = 0x20000000;
 constexpr uint32_t DEBUG_ROUTE_f = 1;
+constexpr uint32_t DEBUG_RIP_f = 2;
+constexpr uint32_t DEBUG_RIPRAW_f = 48;
 constexpr uint32_t PORT_DISPLAY_MASK_f = 0xFFF;
 
 // PROTOCOL serves filters (a route protocol id in bits 0-7, NOT_FILTER_f
@@ -865,6 +868,10 @@ int32_t switches_f(cmdContextT *context, bool on)
     if (seen_f(R_DEBUG)) {
         if (!valued_f(R_DEBUG) || (p_f.debug & DEBUG_ROUTE_f) != 0)
             s.debugHandle = on ? context->handle : 0;
+        if (valued_f(R_DEBUG) && (p_f.debug & DEBUG_RIP_f) != 0)
+            ipRipTraceSet(on ? context->handle : 0);
+        if (valued_f(R_DEBUG) && (p_f.debug & DEBUG_RIPRAW_f) == DEBUG_RIPRAW_f)
+            ipRipRawTraceSet(on ? context->handle : 0);
         info_f(message, "Route debugging");
     }
     if (seen_f(R_MULTIPATH)) {

@@ -7,6 +7,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 
@@ -61,6 +62,7 @@ void ipgModuleInit()
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgRxInit();
+    ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
 }
@@ -72,6 +74,7 @@ void ipgPurge()
         arp->requestQueueFlush();
     ipAddressCacheFlush();
     ipFlowFlushAll();
+    ipRipPurge();
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
