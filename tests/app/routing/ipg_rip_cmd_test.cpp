@@ -10,6 +10,7 @@
 #include "ipg_fixture.h"
 #include "ipgripint.h"
 #include "utlcmd.h"
+#include "utltimer.h"
 #include "vlan.h"
 
 namespace {
@@ -81,6 +82,25 @@ TEST_F(ipgRipCmdTest, TimersNeedFlushAtLeastInvalidPlusHolddown)
     EXPECT_TRUE(has(shown, "Holddown      120         120\r\n")) << shown;
     EXPECT_TRUE(has(shown, "Flush         300         320\r\n")) << shown;
     EXPECT_EQ(Config(), std::vector<std::string>{"set ip riptimer invalid=200 flush=320"});
+}
+
+TEST_F(ipgRipCmdTest, NewTimesLeaveLearnedRoutesAndRestartTheUpdateTimers)
+{
+    Run("add ip rip int=vlan20");
+    ipRipNeighbourT *n = ipRipNeighbourFirst();
+    ASSERT_NE(n, nullptr);
+    ASSERT_GT(utlTimerRemainingGet(&n->updateTimer), 5u);
+    const ipLogIntT *vlan20 = ipLogIntGet(ipIntGetIndexByIfId(ipIfIdVlan(20)), 0);
+    ipRouteT *route = Route(ipgAddr(198, 18, 4, 0), 0xFFFFFF00, ipgAddr(198, 18, 2, 20), vlan20, IP_PROTO_RIP, 2);
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(route->ripInfo, nullptr);
+
+    EXPECT_TRUE(has(Run("set ip riptimer update=5 invalid=15 holddown=10 flush=25"), "Operation successful"));
+    // The route stays with its running counters; the neighbour's next update is 5 s away.
+    ASSERT_EQ(ipRouteFind(ipgAddr(198, 18, 4, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_RIP, IP_TOS_ANY), route);
+    EXPECT_EQ(static_cast<const ipRipRouteInfoT *>(route->ripInfo)->timeout, IP_RIP_INVALID_DEFAULT);
+    EXPECT_TRUE(utlTimerIsRunning(&n->updateTimer));
+    EXPECT_LE(utlTimerRemainingGet(&n->updateTimer), 5u);
 }
 
 TEST_F(ipgRipCmdTest, RefusedNeighboursPrintTheirMessageAndAddNothing)
@@ -267,10 +287,24 @@ TEST_F(ipgRipCmdTest, DeletingTheLastNeighbourStopsRipAndClosesItsPort)
     ASSERT_EQ(ipRip_g.running, 1u);
     ASSERT_NE(ipRip_g.port, nullptr);
 
+    // RIP routes learned over vlan20 and over another interface.
+    const ipLogIntT *vlan20 = ipLogIntGet(ipIntGetIndexByIfId(ipIfIdVlan(20)), 0);
+    const ipLogIntT *vlan30 = VlanLogInt(30, 0, ipgAddr(198, 18, 3, 1), 0xFFFFFF00);
+    Run("add ip rip int=vlan20 ipaddr=198.18.2.30");  // keeps RIP running once vlan20's neighbours go
+    ipRipNeighbourAdd(ipRipNeighbourCreate(ipIfIdVlan(30), 0, 0));
+    ASSERT_NE(Route(ipgAddr(198, 18, 4, 0), 0xFFFFFF00, ipgAddr(198, 18, 2, 20), vlan20, IP_PROTO_RIP, 2), nullptr);
+    ASSERT_NE(Route(ipgAddr(198, 18, 5, 0), 0xFFFFFF00, ipgAddr(198, 18, 3, 20), vlan30, IP_PROTO_RIP, 2), nullptr);
+
     EXPECT_TRUE(has(Run("delete ip rip int=vlan20 ipaddr=198.18.2.20"), "RIP neighbour successfully deleted"));
     EXPECT_EQ(ipRip_g.running, 1u);
     EXPECT_NE(ipRip_g.port, nullptr);
     EXPECT_TRUE(has(Run("delete ip rip int=vlan20"), "RIP neighbour successfully deleted"));
+    EXPECT_TRUE(has(Run("delete ip rip int=vlan20 ipaddr=198.18.2.30"), "RIP neighbour successfully deleted"));
+    EXPECT_EQ(ipRouteFind(ipgAddr(198, 18, 4, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_RIP, IP_TOS_ANY), nullptr);
+    EXPECT_NE(ipRouteFind(ipgAddr(198, 18, 5, 0), 0xFFFFFF00, 0, 0, 0, IP_PROTO_RIP, IP_TOS_ANY), nullptr);
+    ASSERT_EQ(ipRip_g.running, 1u);
+
+    ipRipNeighbourRemove(ipRipNeighbourFirst());
     EXPECT_EQ(ipRipNeighbourCountGet(), 0u);
     EXPECT_EQ(ipRip_g.running, 0u);
     EXPECT_EQ(ipRip_g.port, nullptr);
