@@ -1,0 +1,21 @@
+// OSPF's answers to RIP: its enable state, its RIP export setting and the
+// path type of an OSPF route.
+#include "ipgroute.h"
+#include "ospf.h"
+
+namespace {
+
+constexpr uint32_t PATH_TYPE_MASK_f = 0xF;
+
+}  // namespace
+
+uint32_t ospfEnabledGet() { return 0; }
+
+uint32_t ospfRipExportGet() { return 0; }
+
+uint32_t ospfRoutePathTypeGet(const ipRouteT *route)
+{
+    if (route == nullptr || route->ospfInfo == nullptr)
+        return 0;
+    return *static_cast<const uint32_t *>(route->ospfInfo) & PATH_TYPE_MASK_f;
+}
