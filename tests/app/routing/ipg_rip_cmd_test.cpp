@@ -260,6 +260,9 @@ TEST_F(ipgRipCmdTest, ConfigurationLinesReplayToTheSameDisplays)
                          "add ip rip int=vlan20 ipaddr=198.18.2.20 nexthop=198.18.2.21 send=rip2 demand=on static=no",
                          "set ip rip int=vlan20 ipaddr=198.18.2.20 poison=ON",
                      }));
+    // The IP module's writer carries them after the route lines.
+    ipgConfigWrite(CONFIG_HANDLE, 1);
+    EXPECT_TRUE(has(cmdDriverCollect().text(CONFIG_HANDLE), "\r\nadd ip rip int=vlan20 send=rip2 receive=rip2"));
     const std::string rip = Run("show ip rip");
     const std::string timers = Run("show ip riptimer");
     const std::string redist = Run("show ip rip red");
