@@ -133,6 +133,15 @@ TEST_F(ipgRipCmdTest, RefusedNeighboursPrintTheirMessageAndAddNothing)
     EXPECT_EQ(ipRipNeighbourCountGet(), 2u);
 }
 
+TEST_F(ipgRipCmdTest, WithIpDisabledANeighbourIsOnlyStored)
+{
+    ipEnabledSet(0);
+    EXPECT_TRUE(has(Run("add ip rip int=vlan20"), "RIP neighbour successfully added"));
+    EXPECT_EQ(ipRipNeighbourCountGet(), 1u);
+    EXPECT_EQ(ipRip_g.running, 0u);
+    EXPECT_EQ(ipRip_g.port, nullptr);
+}
+
 TEST_F(ipgRipCmdTest, ALongPasswordIsCutWithAWarningAndNeverShown)
 {
     const std::string added = Run("add ip rip int=vlan20 send=rip2 auth=md5 pass=Abcdefghijklmnopq");
