@@ -67,8 +67,9 @@ uint32_t downOne_f(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t event)
     info->flush = ipRip_g.flush > ipRip_g.invalid ? ipRip_g.flush - ipRip_g.invalid : 1;
     ipRouteUpdate(route, IP_RIP_METRIC_INFINITY);
     if (route->inSwitch != 0) {
-        ipRipTrace("RIP Del HW :%I(%I)\r\n ", route->dest, route->mask);
-        ipRouteTrace("~ del route = %I(%I) next = %I from switch\r\n", route->dest, route->mask, route->nextHop);
+        ipRipTrace("RIP Del HW :%I(%I)\r\n ", route->dest, 0u, route->mask, 0u);
+        ipRouteTrace("~ del route = %I(%I) next = %I from switch\r\n", route->dest, 0u, route->mask, 0u,
+                     route->nextHop, 0u);
         ipRouteSwitchRemove(route);
         route->inSwitch = 0;
         route->switchPending = 0;

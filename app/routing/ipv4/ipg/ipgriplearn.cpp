@@ -117,7 +117,7 @@ void RipRxRoutes(ipRipNeighbourT *neighbour, ipRipWorkT *work, const uint8_t *en
         if (!usable_f(e, version1))
             continue;
         if (e.mask != 0 && !networkValid_f(e.address, e.mask)) {
-            ipRipTrace("discard route with invalid netMask: %I/%I\r\n", e.address, e.mask);
+            ipRipTrace("discard route with invalid netMask: %I/%I\r\n", e.address, 0u, e.mask, 0u);
             continue;
         }
         if (e.nextHop != 0 && ipAddressPtIsOwn(&e.nextHop) != 0)
@@ -128,7 +128,7 @@ void RipRxRoutes(ipRipNeighbourT *neighbour, ipRipWorkT *work, const uint8_t *en
         uint32_t mask = 0;
         if (!version1 && e.mask != 0) {
             if (neighbour->receiveMode == IP_RIP_RECEIVE_BOTH && e.mask != ipAddressNaturalMask(e.address)) {
-                ipRipTrace("discard route with unnatural netMask: %I/%I\r\n", e.address, e.mask);
+                ipRipTrace("discard route with unnatural netMask: %I/%I\r\n", e.address, 0u, e.mask, 0u);
                 continue;
             }
             mask = e.mask;
@@ -139,7 +139,8 @@ void RipRxRoutes(ipRipNeighbourT *neighbour, ipRipWorkT *work, const uint8_t *en
         const uint32_t network = e.address & mask;
         if (ipRouteFind(network, mask, 0, ipIntIndex, logIntNumber, IP_PROTO_INTERFACE, IP_TOS_ANY) != nullptr)
             continue;
-        ipRipTrace("in:%I/%I(%I)/%I(%I)/%u\r\n", network, mask, e.mask, nextHop, work->source, metric);
+        ipRipTrace("in:%I/%I(%I)/%I(%I)/%u\r\n", network, 0u, mask, 0u, e.mask, 0u, nextHop, 0u, work->source, 0u,
+                   metric);
         ipRouteT *route = ipRouteFind(network, mask, nextHop, ipIntIndex, logIntNumber, IP_PROTO_RIP, IP_TOS_ANY);
         if (route != nullptr) {
             ipRipRouteInfoT *info = infoOf_f(route);

@@ -161,7 +161,7 @@ uint32_t ipRipReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t log
     const ipUdpDatagramT datagram = ipUdpDatagramOf(ipHeader);
     ipRipRawDump("RIP Rx Raw <<\r\n", datagram.data, datagram.length);
     ipRipNeighbourT *neighbour = ipRipNeighbourMatch(ipIntIndex, logIntNumber, datagram.source);
-    ipRipTrace("RIP Rx:%I<-%I, %u<-%u ", datagram.destination, datagram.source,
+    ipRipTrace("RIP Rx:%I<-%I, %u<-%u ", datagram.destination, 0u, datagram.source, 0u,
                static_cast<uint32_t>(datagram.destinationPort), static_cast<uint32_t>(datagram.sourcePort));
     if (ipTrustedCount() != 0 && ipTrustedIs(datagram.source) == 0) {
         ipRipTrace("~ rej. not trusted source\r\n");

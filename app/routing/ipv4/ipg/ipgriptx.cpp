@@ -58,7 +58,7 @@ void ipRipRawDump(const char *title, const uint8_t *message, uint32_t length)
     blankSecrets_f(copy, shown);
     utlPrint(ipRip_g.rawTrace, "%s", title);
     for (uint32_t i = 0; i < shown; ++i) {
-        utlPrint(ipRip_g.rawTrace, "%x ", copy[i]);
+        utlPrint(ipRip_g.rawTrace, "%x ", static_cast<uint32_t>(copy[i]), 2);
         if ((i + 1) % DUMP_LINE_f == 0)
             utlPrint(ipRip_g.rawTrace, "\r\n");
     }
@@ -108,7 +108,7 @@ uint32_t ipRipPacketSend(const uint8_t *message, uint32_t destination, uint32_t 
             return 0;
     }
     const uint16_t port = destinationPort != 0 ? destinationPort : IP_RIP_PORT;
-    ipRipTrace("RIP Tx:Local->%I, 520->%u ~ %s\r\n", destination, static_cast<uint32_t>(port),
+    ipRipTrace("RIP Tx:Local->%I, 520->%u ~ %s\r\n", destination, 0u, static_cast<uint32_t>(port),
                kind_f(command, port));
     ipRipRawDump("RIP Tx Raw >>\r\n", message, length);
     uint32_t unrecorded = 0;
