@@ -333,24 +333,15 @@ void info_f(uint32_t number, const char *text) { msg_f(UTL_MSG_SEVERITY_INFO, nu
 uint32_t maskRule_f(uint32_t *mask, bool byInterface)
 {
     if (seen_f(R_MASK)) {
-        const bool contiguous = (~p_f.mask & (~p_f.mask + 1)) == 0;
-        if (!contiguous || p_f.maskWild != 0xFFFFFFFF || (p_f.route & ~p_f.mask) != 0 ||
-            (p_f.route == 0) != (p_f.mask == 0)) {
+        uint32_t given = p_f.mask;
+        if (p_f.maskWild != 0xFFFFFFFF || ipAddrNetworkValid(p_f.route, &given, 0) == 0) {
             msg_f(UTL_MSG_SEVERITY_ERROR, MSG_INCONSISTENT_f);
             return 0;
         }
-        *mask = p_f.mask;
+        *mask = given;
         return 1;
     }
-    *mask = ipAddressNaturalMask(p_f.route);
-    if (byInterface && *mask != 0) {
-        for (const ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
-            if (logInt->address != 0 && (logInt->address & *mask) == (p_f.route & *mask)) {
-                *mask = logInt->mask;
-                break;
-            }
-        }
-    }
+    ipAddrNaturalNetwork(p_f.route, mask, byInterface ? 1 : 0);
     return 1;
 }
 

@@ -413,7 +413,7 @@ uint32_t ipRouteChange(ipRouteT *route, uint32_t tos, uint32_t type, uint32_t in
     store(IP_ROUTE_FIELD_TAG, route->tag, tag);
     if ((fieldMask & (IP_ROUTE_FIELD_METRIC1 | IP_ROUTE_FIELD_METRIC2)) != 0)
         route->inactive = inactiveFor_f(route);
-    uint32_t newSubType = subType;
+    uint32_t newSubType = subType == IP_ROUTE_SUBTYPE_ANY ? route->subType : subType;
     const uint32_t preference = defaultPreference_f(route->protocol, &newSubType, route->dest, route->mask);
     // A new rank changes which route the look-ups select, as a field does.
     if (newSubType != route->subType || preference != route->preference || route->inactive != wasInactive)

@@ -170,9 +170,11 @@ inline constexpr uint32_t IP_ROUTE_SUBTYPE_ANY = 0xFFFFFFFF;
 // The metric ipRouteMetricFor answers for a prefix the table does not hold.
 inline constexpr uint32_t IP_ROUTE_METRIC_UNREACHABLE = 16;
 // Changes the fields whose bit is set in fieldMask, recomputes inactive when a
-// metric bit is set, gives the route the default preference for subType and
-// re-ranks it; the route cache is invalidated only when a field changed. The
-// switch is left alone. 1 when some field changed, 0 otherwise or for a bad route.
+// metric bit is set, gives the route the default preference for subType
+// (IP_ROUTE_SUBTYPE_ANY keeps its sub-type), re-ranks it and tells the
+// protocols. Only when a field or the rank changed are the route cache and
+// flows dropped and the switch re-evaluated (a route that can no longer be
+// selected leaves it). 1 when something changed, 0 otherwise or for a bad route.
 uint32_t ipRouteChange(ipRouteT *route, uint32_t tos, uint32_t type, uint32_t info, uint32_t metric1,
                        uint32_t metric2, uint32_t port, uint32_t tag, uint32_t fieldMask, uint32_t subType);
 // OSPF and BGP routes take the preference only when their subType equals
