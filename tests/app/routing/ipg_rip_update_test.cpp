@@ -338,6 +338,29 @@ TEST_F(ipgRipUpdateTest, EntriesCarryMaskNextHopAndTagOnlyInVersion2)
     EXPECT_EQ(get32(second + 16), 16u);
 }
 
+// A summary sent in a version-2 message carries its classful mask, not the
+// subnet's: 198.19.5.0 with the /25's mask would claim only half of it.
+TEST_F(ipgRipUpdateTest, ACompatibleSummaryCarriesTheClassfulMask)
+{
+    ipLogIntT *vlan30 = VlanLogInt(30, 0, ipgAddr(198, 18, 5, 1), MASK25);
+    Route(ipgAddr(198, 18, 5, 0), MASK25, 0, vlan30, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+    Static(ipgAddr(198, 19, 5, 128), MASK25, ipgAddr(198, 18, 1, 10), vlan10_, 3);
+    Static(ipgAddr(198, 19, 6, 4), HOST, ipgAddr(198, 18, 1, 10), vlan10_, 3);
+    ipRipNeighbourT neighbour = Neighbour(30, IP_RIP_SEND_COMPATIBLE);
+    ASSERT_EQ(ipRipResponseSend(&neighbour, 0, 0, 0), 1u);
+    const std::vector<std::vector<uint8_t>> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t> &m = sent[0];
+    EXPECT_EQ(m[1], IP_RIP_VERSION_2);
+    std::vector<std::pair<uint32_t, uint32_t>> entries;
+    for (size_t at = IP_RIP_HEADER_SIZE; at + IP_RIP_ENTRY_SIZE <= m.size(); at += IP_RIP_ENTRY_SIZE)
+        entries.emplace_back(get32(&m[at + 4]), get32(&m[at + 8]));
+    EXPECT_EQ(entries, (std::vector<std::pair<uint32_t, uint32_t>>{{ipgAddr(198, 18, 1, 0), MASK24},
+                                                                 {ipgAddr(198, 18, 2, 0), MASK24},
+                                                                 {ipgAddr(198, 19, 5, 0), MASK24},
+                                                                 {ipgAddr(198, 19, 6, 4), HOST}}));
+}
+
 TEST_F(ipgRipUpdateTest, APasswordUpdateCarries24RoutesAfterThePasswordEntry)
 {
     StaticRoutes(47);  // 48 routes: two full messages
@@ -400,6 +423,36 @@ TEST_F(ipgRipUpdateTest, AnMd5UpdateOf23RoutesIs504BytesWithTheTrailerLast)
     }
 }
 
+// What the unit sends passes its own receive check with the same key and
+// fails with another.
+TEST_F(ipgRipUpdateTest, OwnAuthenticatedUpdatesPassTheReceiveCheck)
+{
+    StaticRoutes(30);
+    for (uint8_t mode : {IP_RIP_AUTH_PASSWORD, IP_RIP_AUTH_MD5}) {
+        ipRipNeighbourT neighbour = Neighbour(20);
+        neighbour.authentication = mode;
+        std::strcpy(neighbour.password, "SharedKey");
+        ASSERT_EQ(ipRipResponseSend(&neighbour, 0, 0, 0), 2u);
+        uint32_t source = 0;
+        for (const std::vector<uint8_t> &m : Sent()) {
+            for (const char *key : {"SharedKey", "sharedkey"}) {
+                ipRipWorkT work{};
+                std::memcpy(work.bytes, m.data(), m.size());
+                work.length = static_cast<uint16_t>(m.size());
+                work.header = work.bytes;
+                work.entry = work.bytes + IP_RIP_HEADER_SIZE;
+                work.source = ipgAddr(198, 18, 2, 50 + source);
+                ipRipNeighbourT receiver = Neighbour(20);
+                receiver.authentication = mode;
+                std::strcpy(receiver.password, key);
+                EXPECT_EQ(ipRipAuthCheck(&receiver, &work), std::strcmp(key, "SharedKey") == 0 ? 1u : 0u)
+                    << "mode " << unsigned(mode) << " key " << key;
+            }
+            ++source;
+        }
+    }
+}
+
 TEST_F(ipgRipUpdateTest, TheKeyNeverAppearsInATrace)
 {
     StaticRoutes(3);
@@ -415,6 +468,7 @@ TEST_F(ipgRipUpdateTest, TheKeyNeverAppearsInATrace)
     ASSERT_EQ(Sent().size(), 2u);
     const std::string trace = cmdDriverCollect().text(TRACE_TTY);
     EXPECT_NE(trace.find("RIP >> Sending update to UDP\r\n"), std::string::npos);
+    EXPECT_NE(trace.find("RIP Tx Raw >>\r\n"), std::string::npos);
     EXPECT_NE(trace.find("out(v.2):198.18.1.0/255.255.255.0/198.18.2.1/1/0 vlan20"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("Hidden"), std::string::npos);
     // Nor as the hex bytes of a raw dump ("48 69 64 64 65 6e" and the like).
