@@ -27,8 +27,8 @@ constexpr uint32_t MSG_BAD_ADDRESS_f = 294;
 constexpr uint32_t MSG_OWN_INTERFACE_f = 335;
 constexpr uint32_t MSG_PASSWORD_CUT_f = 337;
 
-constexpr const char *NEIGHBOUR_f = "RIP neighbour";
-constexpr const char *NEED_INTERFACE_f = "INTERFACE";
+constexpr const char *NEIGHBOUR_f = IP_RIP_TEXT_NEIGHBOUR;
+constexpr const char *NEED_INTERFACE_f = IP_RIP_TEXT_INTERFACE;
 constexpr const char *NEED_SEND_FOR_NEXTHOP_f = "SEND=RIP2/COMP if NEXTHOP specified";
 constexpr const char *NEED_SEND_OR_RECEIVE_f = "SEND or RECEIVE to be not NONE";
 constexpr const char *NEED_ADDRESS_FOR_NEXTHOP_f = "IP Address if NEXTHOP specified";

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "cmd.h"
+#include "ipgripint.h"
+#include "ipgroutemap.h"
 #include "utlcmd.h"
 
 // Parameter ids.
@@ -37,11 +39,13 @@ enum : uint8_t {
     IP_RIP_P_IDS,
 };
 
-// The longest password or key kept; a longer one is cut with a warning.
-inline constexpr uint32_t IP_RIP_CMD_PASSWORD_MAX = 16;
-// The longest password read from the line (the rest is not looked at).
+// The longest password read from the line (the rest is not looked at);
+// IP_RIP_PASSWORD_MAX characters of it are kept.
 inline constexpr uint32_t IP_RIP_CMD_PASSWORD_READ = 64;
-inline constexpr uint32_t IP_RIP_CMD_ROUTEMAP_MAX = 15;
+// Message arguments shared by the commands and the show.
+inline constexpr const char *IP_RIP_TEXT_NEIGHBOUR = "RIP neighbour";
+inline constexpr const char *IP_RIP_TEXT_INTERFACE = "INTERFACE";
+
 // COUNTER's values.
 inline constexpr uint32_t IP_RIP_COUNTER_DETAIL = 1;
 inline constexpr uint32_t IP_RIP_COUNTER_SUMMARY = 2;
@@ -52,10 +56,10 @@ struct ipRipCmdParamsT {
     uint32_t ifId, logNumber;     // logNumber all ones when the name has none
     uint32_t address, newAddress, nextHop;
     uint32_t send, receive, demand, auth, staticExport, poison;
-    char password[IP_RIP_CMD_PASSWORD_MAX + 1];  // the first 16 characters
+    char password[IP_RIP_PASSWORD_MAX + 1];  // the first 16 characters
     uint32_t passwordLength;                     // as typed (up to the read limit)
     uint32_t protocol;
-    char routeMap[IP_RIP_CMD_ROUTEMAP_MAX + 1];
+    char routeMap[IP_ROUTE_MAP_NAME_MAX + 1];
     uint32_t limit, metric, subnet;
     uint32_t counter;
     uint32_t update, invalid, holddown, flush;

@@ -93,7 +93,7 @@ constexpr utlCmdParamT POISONREVERSE_P = keyword_f("\003POISONREVERSE", IP_RIP_P
 constexpr utlCmdParamT PROTOCOL_P = keyword_f("\004PROTOCOL", IP_RIP_P_PROTOCOL, protocolValues_f,
                                               "The protocol whose routes are redistributed");
 constexpr utlCmdParamT ROUTEMAP_P{"\006ROUTEMAP", EXACT, 0, T_STRING, IP_RIP_P_ROUTEMAP, RANGE, 0, 1,
-                                  IP_RIP_CMD_ROUTEMAP_MAX, "The route map applied to the routes", nullptr};
+                                  IP_ROUTE_MAP_NAME_MAX, "The route map applied to the routes", nullptr};
 constexpr utlCmdParamT LIMIT_P{"\003LIMIT", EXACT, 0, T_DECIMAL, IP_RIP_P_LIMIT, RANGE | REQUIRED, 0, 1, 500,
                                "The most routes of the protocol in one update", nullptr};
 constexpr utlCmdParamT METRIC_P{"\003METRIC", EXACT, 0, T_DECIMAL, IP_RIP_P_METRIC, RANGE, 0, 0, 16,
@@ -187,11 +187,11 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
     case IP_RIP_P_STATICEXPORT: p.staticExport = word; break;
     case IP_RIP_P_POISONREVERSE: p.poison = word; break;
     case IP_RIP_P_PASSWORD:
-        p.passwordLength = text_f(p.password, IP_RIP_CMD_PASSWORD_MAX, value,
+        p.passwordLength = text_f(p.password, IP_RIP_PASSWORD_MAX, value,
                                   size < IP_RIP_CMD_PASSWORD_READ ? size : IP_RIP_CMD_PASSWORD_READ);
         break;
     case IP_RIP_P_PROTOCOL: p.protocol = word; break;
-    case IP_RIP_P_ROUTEMAP: text_f(p.routeMap, IP_RIP_CMD_ROUTEMAP_MAX, value, size); break;
+    case IP_RIP_P_ROUTEMAP: text_f(p.routeMap, IP_ROUTE_MAP_NAME_MAX, value, size); break;
     case IP_RIP_P_LIMIT: p.limit = word; break;
     case IP_RIP_P_METRIC: p.metric = word; break;
     case IP_RIP_P_SUBNET: p.subnet = word; break;

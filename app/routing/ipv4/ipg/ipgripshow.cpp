@@ -67,7 +67,7 @@ const ipRipNeighbourT *named_f(const cmdContextT *context)
     const uint32_t address = ipRipCmdValued(IP_RIP_P_IPADDRESS) ? ipRipCmd_g.address : 0;
     const ipRipNeighbourT *neighbour = ipRipNeighbourFind(ipRipCmd_g.ifId, logNumber_f(), address);
     if (neighbour == nullptr)
-        ipRipCmdMsg(context, ERROR_f, MSG_NOT_FOUND_f, "RIP neighbour");
+        ipRipCmdMsg(context, ERROR_f, MSG_NOT_FOUND_f, IP_RIP_TEXT_NEIGHBOUR);
     return neighbour;
 }
 
@@ -98,7 +98,7 @@ int32_t ipRipShowCommand(cmdContextT *context, const utlCmdRecordT *)
 {
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     if (ipRipCmdValued(IP_RIP_P_IPADDRESS) && !ipRipCmdValued(IP_RIP_P_INTERFACE)) {
-        ipRipCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "INTERFACE");
+        ipRipCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, IP_RIP_TEXT_INTERFACE);
         return 0;
     }
     if (ipRipCmdSeen(IP_RIP_P_REDISTRIBUTE))
