@@ -290,6 +290,21 @@ TEST_F(ipgRipCmdTest, ConfigurationLinesReplayToTheSameDisplays)
     EXPECT_EQ(Config(), lines);
 }
 
+TEST_F(ipgRipCmdTest, APasswordWithASpaceOrEqualsSignReadsBackWhole)
+{
+    Run("add ip rip int=vlan20 send=rip2 auth=password pass=\"my key=1\"");
+    ASSERT_NE(ipRipNeighbourFirst(), nullptr);
+    EXPECT_STREQ(ipRipNeighbourFirst()->password, "my key=1");
+    const std::vector<std::string> lines = Config();
+    EXPECT_EQ(lines, std::vector<std::string>{"add ip rip int=vlan20 send=rip2 auth=pass pass=\"my key=1\""});
+    ipRipInit();
+    cmdDriverLineT how;
+    how.fromScript = true;
+    cmdDriverRun(lines[0], how);
+    ASSERT_NE(ipRipNeighbourFirst(), nullptr);
+    EXPECT_STREQ(ipRipNeighbourFirst()->password, "my key=1");
+}
+
 TEST_F(ipgRipCmdTest, DeletingTheLastNeighbourStopsRipAndClosesItsPort)
 {
     EXPECT_TRUE(has(Run("delete ip rip"), "Must specify INTERFACE"));

@@ -1,6 +1,8 @@
 // RIP's lines of the saved configuration: the timers that differ from
 // their defaults, the redistribution entries and the neighbours, as the
 // commands that rebuild them when the script runs.
+#include <cstring>
+
 #include "ipg.h"
 #include "ipgripint.h"
 #include "ipgripshow.h"
@@ -64,8 +66,9 @@ void neighbourWrite_f(utlPrintHandleT out, const ipRipNeighbourT *n)
     if (n->authentication != IP_RIP_AUTH_NONE)
         utlPrint(out, " auth=%z", ipRipValueName(n->authentication));
     // The key stays in the clear here: the boot script must restore it.
+    // One with a space or "=" is quoted so that it reads back whole.
     if (n->password[0] != '\0')
-        utlPrint(out, " pass=%s", n->password);
+        utlPrint(out, std::strpbrk(n->password, " =") != nullptr ? " pass=\"%s\"" : " pass=%s", n->password);
     if (n->poisonReverse != 0) {
         // SET IP RIP finds a neighbour by its address too.
         utlPrint(out, "\r\nset ip rip int=%Q", n->ifId, n->logIntNumber, 0);
