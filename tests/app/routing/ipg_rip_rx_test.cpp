@@ -163,6 +163,8 @@ TEST_F(ipgRipRx, ReceiveModesAndNaturalMasks)
 TEST_F(ipgRipRx, SourcesPortsAndTrust)
 {
     ipRipNeighbourT *n = Neighbour(IP_RIP_SEND_RIP2, IP_RIP_RECEIVE_BOTH);
+    Route(NET_f | 50 << 8, 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan10_, IP_PROTO_STATIC, 3);
+    Seconds(1);
     ipUdpSentTake();
     // A whole-table request to the interface's address from port 5000 is
     // answered to that port; the same from port 520 is refused.
@@ -186,7 +188,6 @@ TEST_F(ipgRipRx, SourcesPortsAndTrust)
     EXPECT_NE(Trace().find("~ response. rej, rqst not from local net.\r\n"), std::string::npos);
     EXPECT_EQ(n->counters.inDiscards, 3u);
     // One-tuple request: the metric of the route held, 16 for none.
-    Route(NET_f | 50 << 8, 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan10_, IP_PROTO_STATIC, 3);
     Receive(ripMessage(1, 2, {{2, 0, NET_f | 50 << 8, 0xFFFFFF00, 0, 16}, {2, 0, NET_f | 51 << 8, 0xFFFFFF00, 0, 1}}),
             PEER, 5000, ipgAddr(198, 18, 2, 1));
     sent = ipUdpSentTake();

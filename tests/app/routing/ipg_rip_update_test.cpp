@@ -10,6 +10,7 @@
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg_fixture.h"
+#include "ipgarp.h"
 #include "ipgripint.h"
 #include "log.h"
 #include "utlmd5.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
+        ipArpInit();  // unicast answers look their next hop up
         vlan10_ = VlanLogInt(10, 0, ipgAddr(198, 18, 1, 1), MASK24);
         vlan20_ = VlanLogInt(20, 0, ipgAddr(198, 18, 2, 1), MASK24);
         // The interface routes, as starting the logical interfaces adds them.
@@ -474,6 +476,33 @@ TEST_F(ipgRipUpdateTest, TheKeyNeverAppearsInATrace)
     // Nor as the hex bytes of a raw dump ("48 69 64 64 65 6e" and the like).
     for (const char *hex : {"48 69 64 64 65 6e", "48 69 64 64 65 6E"})
         EXPECT_EQ(trace.find(hex), std::string::npos) << hex;
+}
+
+TEST_F(ipgRipUpdateTest, UpdatesGoToTheGroupTheBroadcastOrTheRequester)
+{
+    struct caseT {
+        uint8_t sendMode;
+        uint32_t destination, version;
+        uint16_t port;
+        uint32_t sentTo, sentPort, sentVersion;
+    };
+    const std::vector<caseT> cases = {
+        {IP_RIP_SEND_RIP2, 0, 0, 0, IP_RIP_GROUP, IP_RIP_PORT, 2},
+        {IP_RIP_SEND_RIP1, 0, 0, 0, ipgAddr(198, 18, 2, 255), IP_RIP_PORT, 1},
+        {IP_RIP_SEND_COMPATIBLE, 0, 0, 0, ipgAddr(198, 18, 2, 255), IP_RIP_PORT, 2},
+        // The answer to a request for the whole table: its source, port and version.
+        {IP_RIP_SEND_RIP2, ipgAddr(198, 18, 2, 20), 1, 5000, ipgAddr(198, 18, 2, 20), 5000, 1},
+    };
+    for (const caseT &c : cases) {
+        ipRipNeighbourT neighbour = Neighbour(20, c.sendMode);
+        ASSERT_EQ(ipRipResponseSend(&neighbour, c.destination, c.version, c.port), 1u);
+        const std::vector<ipUdpSentT> sent = ipUdpSentTake();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].destination, c.sentTo);
+        EXPECT_EQ(sent[0].sourcePort, IP_RIP_PORT);
+        EXPECT_EQ(sent[0].destinationPort, c.sentPort);
+        EXPECT_EQ(ripData(sent[0])[1], c.sentVersion);
+    }
 }
 
 TEST_F(ipgRipUpdateTest, NothingIsSentWithoutRoutesOrWithSendModeNone)

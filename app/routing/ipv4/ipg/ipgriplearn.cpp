@@ -43,12 +43,6 @@ bool usable_f(const entryT &e, bool version1)
     return e.address == 0 || first != 0;
 }
 
-// A contiguous mask with no address bits outside it.
-bool networkValid_f(uint32_t address, uint32_t mask)
-{
-    return (~mask & (~mask + 1)) == 0 && (address & ~mask) == 0;
-}
-
 bool onSubnet_f(const ipLogIntT *logInt, uint32_t address)
 {
     return logInt != nullptr && logInt->address != 0 && (address & logInt->mask) == (logInt->address & logInt->mask);
@@ -61,15 +55,12 @@ uint32_t implicitMask_f(const ipLogIntT *logInt, uint32_t address)
 {
     if (address == 0)
         return 0;
-    const uint32_t natural = ipAddressNaturalMask(address);
     if (logInt != nullptr && logInt->address != 0 &&
         (address & ipAddressNaturalMask(logInt->address)) == logInt->classfulNetwork)
         return logInt->mask;
-    for (const ipLogIntT *other = ipLogIntFirst(); other != nullptr; other = other->next) {
-        if (other->address != 0 && (other->address & natural) == (address & natural) && other->mask > natural)
-            return other->mask;
-    }
-    return natural;
+    uint32_t mask = 0;
+    ipAddrNaturalNetwork(address, &mask, 1);
+    return mask;
 }
 
 ipRipRouteInfoT *infoOf_f(ipRouteT *route)
@@ -116,7 +107,8 @@ void RipRxRoutes(ipRipNeighbourT *neighbour, ipRipWorkT *work, const uint8_t *en
         const entryT e = decode_f(entry);
         if (!usable_f(e, version1))
             continue;
-        if (e.mask != 0 && !networkValid_f(e.address, e.mask)) {
+        uint32_t entryMask = e.mask;
+        if (e.mask != 0 && ipAddrNetworkValid(e.address, &entryMask, 0) == 0) {
             ipRipTrace("discard route with invalid netMask: %I/%I\r\n", e.address, 0u, e.mask, 0u);
             continue;
         }

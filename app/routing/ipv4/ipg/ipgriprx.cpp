@@ -38,15 +38,12 @@ bool onAnySubnet_f(uint32_t address)
     return false;
 }
 
-// The metric of the first route for an address (and, when given, mask);
-// 16 when there is none.
-uint32_t metricFor_f(uint32_t address, uint32_t mask)
+// The metric of the first route for an address (and, for version 2, its
+// mask), at most 16.
+uint32_t metricFor_f(uint32_t address, uint32_t mask, bool version2)
 {
-    const ipRouteT *route = mask != 0 ? ipRouteFind(address & mask, mask, 0, 0, 0, 0, IP_TOS_ANY)
-                                      : ipRouteLookup(address, IP_TOS_ANY, 0);
-    if (route == nullptr || route->metric1 > IP_RIP_METRIC_INFINITY)
-        return IP_RIP_METRIC_INFINITY;
-    return route->metric1;
+    const uint32_t metric = ipRouteMetricFor(address, mask, version2 ? 1 : 0);
+    return metric < IP_RIP_METRIC_INFINITY ? metric : IP_RIP_METRIC_INFINITY;
 }
 
 void request_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, uint16_t sourcePort)
@@ -82,7 +79,7 @@ void request_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, uint16_t sourcePort
     for (uint32_t n = 0; n < entries; ++n) {
         uint8_t *entry = work->entry + n * IP_RIP_ENTRY_SIZE;
         const uint32_t mask = version2 ? get32_f(entry + IP_RIP_ENTRY_MASK) : 0;
-        put32_f(entry + IP_RIP_ENTRY_METRIC, metricFor_f(get32_f(entry + IP_RIP_ENTRY_ADDRESS), mask));
+        put32_f(entry + IP_RIP_ENTRY_METRIC, metricFor_f(get32_f(entry + IP_RIP_ENTRY_ADDRESS), mask, version2));
     }
     work->header[0] = IP_RIP_CMD_RESPONSE;
     ++neighbour->counters.outResponses;
