@@ -139,7 +139,7 @@ uint32_t notOwnAddress_f(const cmdContextT *context, uint32_t address)
 void passwordSet_f(ipRipNeighbourT *neighbour, const char *password)
 {
     std::memset(neighbour->password, 0, sizeof neighbour->password);
-    std::strncpy(neighbour->password, password, IP_RIP_PASSWORD_MAX);
+    std::memcpy(neighbour->password, password, strnlen(password, IP_RIP_PASSWORD_MAX));
 }
 
 uint8_t byte_f(uint32_t value) { return static_cast<uint8_t>(value); }

@@ -49,7 +49,7 @@ uint32_t routeMapKnown_f(const cmdContextT *context)
 void routeMapSet_f(ipRipRedistT *entry, const char *name)
 {
     std::memset(entry->routeMap, 0, sizeof entry->routeMap);
-    std::strncpy(entry->routeMap, name, sizeof entry->routeMap - 1);
+    std::memcpy(entry->routeMap, name, strnlen(name, sizeof entry->routeMap - 1));
 }
 
 void append_f(ipRipRedistT *entry)
