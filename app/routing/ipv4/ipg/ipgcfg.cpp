@@ -5,6 +5,7 @@
 #include "ipg.h"
 #include "ipglower.h"
 #include "ipgip.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
 #include "utlprint.h"
@@ -178,5 +179,6 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
         arp->configWrite(out);
     ipRouteConfigWrite(out);
+    ipRipConfigWrite(out);
     ipRoutePreferenceConfigWrite(out);
 }

@@ -3,6 +3,7 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgripcmd.h"
 #include "ipgrx.h"
 #include "swicmd.h"
 
@@ -279,6 +280,7 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
     {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
@@ -289,6 +291,8 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
+    {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Delete a RIP neighbour or redistribution",
+     &ipRipDeleteRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
      &ipRouteDeleteRecord_g},
     {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
@@ -383,6 +387,8 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
     {"\004SECONDARYNAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
+    {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Change a RIP neighbour or redistribution", &ipRipSetRecord_g},
+    {"\004RIPTIMER", EXACT, 0x02, RECORD_f, IP_f, "Set the RIP timers", &ipRipTimerSetRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
      &ipRouteSetRecord_g},
     END_f,
@@ -397,6 +403,9 @@ const utlCmdEntryT ipgShowTable_g[] = {
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
+    {"\003RIP", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP neighbours, counters or redistribution",
+     &ipRipShowRecord_g},
+    {"\004RIPTIMER", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP timers", &ipRipTimerShowRecord_g},
     {"\003ROUTE", EXACT, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
     {"\002TRUSTED", EXACT, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     END_f,
