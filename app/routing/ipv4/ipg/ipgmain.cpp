@@ -7,6 +7,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgprefl.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 
@@ -60,6 +61,7 @@ void ipgModuleInit()
     ipgipInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
+    ipgPreflInit();
     ipgRxInit();
     ipgMessagesInstall();
     ipMibRegister();
@@ -80,4 +82,5 @@ void ipgPurge()
         arp->reset();
     ipgGlobalDefaults();
     ipRoutePreferenceReset();
+    ipgPreflPrefixlistPurge();
 }
