@@ -335,6 +335,8 @@ uint32_t ipgPreflDbNumEntriesGet(const char *name)
 
 uint32_t ipgPreflDbNumListsGet() { return db_f.count; }
 
+const ipgPreflListT *ipgPreflDbFirstList() { return db_f.first; }
+
 const ipgPreflListT *ipgPreflDbLastList() { return db_f.last; }
 
 uint32_t ipgPreflPrefixlistUserRegister(const char *name, uint32_t userKey, uint32_t userModule)

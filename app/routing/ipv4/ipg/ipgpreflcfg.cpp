@@ -1,5 +1,7 @@
 // The prefix lists' configuration lines: one "add ip prefixlist" line per
-// entry, lists last created first, entries in ascending id. A list without
+// entry, entries in ascending id, lists in the order they were created, so
+// that running the lines rebuilds the lists in that order and the displays
+// (last created first) read the same after a restart. A list without
 // entries writes nothing. An entry without a prefix is written with
 // prefix=0.0.0.0, which matches the same prefixes only when its minimum
 // length is 0; with a longer minimum the PREFIX is left out, so that the
@@ -10,7 +12,7 @@
 
 void ipgPreflDbPrintConfig(uint32_t handle)
 {
-    for (const ipgPreflListT *list = ipgPreflDbLastList(); list != nullptr; list = list->prev) {
+    for (const ipgPreflListT *list = ipgPreflDbFirstList(); list != nullptr; list = list->next) {
         for (const ipgPreflEntryT *entry = list->entries; entry != nullptr; entry = entry->next) {
             const char *action = entry->action != 0 ? "match" : "nomatch";
             if (entry->prefixPresent != 0 || entry->lengthMin == 0) {

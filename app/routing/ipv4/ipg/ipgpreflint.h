@@ -81,7 +81,8 @@ uint32_t ipgPreflDbEntryValuesGet(const char *name, uint32_t entryId, ipgPreflEn
 uint32_t ipgPreflDbNumUsersGet(const char *name);
 uint32_t ipgPreflDbNumEntriesGet(const char *name);
 uint32_t ipgPreflDbNumListsGet();
-// The lists, last created first.
+// The first and the last created list (walk on with next / prev).
+const ipgPreflListT *ipgPreflDbFirstList();
 const ipgPreflListT *ipgPreflDbLastList();
 
 // Displays of SHOW IP PREFIXLIST: every list, one list (0, or 4 when it
