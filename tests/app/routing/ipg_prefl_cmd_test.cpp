@@ -103,7 +103,7 @@ TEST_F(ipgPreflCmdTest, ConfigurationLinesRebuildTheSameLists)
     EXPECT_EQ(ipgPreflPrefixlistGetAction("b", ipgAddr(172, 16, 0, 0), 12), IPG_PREFL_MATCH);
 }
 
-TEST_F(ipgPreflCmdTest, FourHundredListsRefuseANewNameButTakeNewEntries)
+TEST_F(ipgPreflCmdTest, ListsAndEntriesStopAtTheirLimits)
 {
     for (uint32_t i = 0; i < IPG_PREFL_LISTS_MAX; ++i)
         ASSERT_TRUE(has(Run("add ip prefixlist=l" + std::to_string(i) + " entry=1 masklength=0-32"),
@@ -113,6 +113,13 @@ TEST_F(ipgPreflCmdTest, FourHundredListsRefuseANewNameButTakeNewEntries)
     EXPECT_EQ(ipgPreflPrefixlistExists("new"), IPG_PREFL_NOT_FOUND);
     EXPECT_TRUE(has(Run("add ip prefixlist=l7 entry=2 masklength=0-32"), "Operation successful"));
     EXPECT_EQ(ipgPreflDbNumEntriesGet("l7"), 2u);
+    for (uint32_t id = 3; id <= IPG_PREFL_ENTRIES_MAX; ++id)
+        ASSERT_TRUE(has(Run("add ip prefixlist=l7 entry=" + std::to_string(id) + " masklength=0-32"),
+                        "Operation successful"))
+            << id;
+    EXPECT_TRUE(has(Run("add ip prefixlist=l7 entry=5000 masklength=0-32"),
+                    "No more entries on this prefixlist may be added"));
+    EXPECT_EQ(ipgPreflDbNumEntriesGet("l7"), IPG_PREFL_ENTRIES_MAX);
 }
 
 TEST_F(ipgPreflCmdTest, AListInUseIsKeptUntilItsUserLeaves)

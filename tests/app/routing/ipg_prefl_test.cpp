@@ -80,6 +80,23 @@ TEST_F(ipgPreflTest, EntryOperationsReportTheirResultsAndRangeErrorsChangeNothin
     EXPECT_EQ(ipgPreflPrefixlistExists("abcdefghijklmnoXYZ"), IPG_PREFL_OK);
 }
 
+TEST_F(ipgPreflTest, ADamagedListIsRefusedCountedAndTakenOutByAnEntryOperation)
+{
+    ASSERT_EQ(Entry("bad", 1, 1, 0, 0, 32, true), IPG_PREFL_DB_OK);
+    ipgPreflListT *list = ipgPreflDbListFind("bad");
+    ASSERT_NE(list, nullptr);
+    const uint32_t tag = list->tag;
+    list->tag = 0;
+    EXPECT_EQ(ipgPreflPrefixlistGetAction("bad", ipgAddr(10, 0, 0, 0), 8), IPG_PREFL_FAILURE);
+    EXPECT_EQ(ipgPreflPrefixlistUserRegister("bad", 1, IPG_PREFL_USER_IP), IPG_PREFL_FAILURE);
+    EXPECT_EQ(ipgPreflCounters_g.debugErrors, 2u);
+    EXPECT_EQ(ipgPreflCounters_g.dbAccesses, 0u);
+    EXPECT_EQ(Entry("bad", 2, 1, 0, 0, 32, true), IPG_PREFL_DB_FAILED);
+    EXPECT_EQ(ipgPreflPrefixlistExists("bad"), IPG_PREFL_NOT_FOUND);
+    EXPECT_EQ(ipgPreflDbNumListsGet(), 0u);
+    list->tag = tag;  // the record was left out of the database, not released
+}
+
 TEST_F(ipgPreflTest, UsersRegisterOnceUpToTheLimitAndHoldTheListAgainstDelete)
 {
     ASSERT_EQ(Entry("used", 1, 1, 0, 0, 32, true), IPG_PREFL_DB_OK);

@@ -31,28 +31,25 @@ uint32_t hexDigits_f(uint32_t value)
     return digits;
 }
 
+// The low word of a record's address, as the error trace shows it.
+uint32_t addressWord_f(const void *record) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)); }
+
 bool sameName_f(const char *a, const char *b) { return std::strncmp(a, b, IPG_PREFL_NAME_MAX) == 0; }
 
-// A list whose tag is wrong is reported and, when it is still linked,
-// taken out of the database (its records cannot be trusted).
+// A list whose tag is wrong is reported on the error trace.
 bool listValid_f(const char *op, const ipgPreflListT *list)
 {
-    if (list == nullptr) {
-        ipgPreflError(op, "Pointer [%x] is invalid", 0u, 1u);
-        return false;
-    }
-    if (list->tag != IPG_PREFL_LIST_TAG) {
-        ipgPreflError(op, "Pointer [%x] magic number is invalid", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list)), 8u);
-        return false;
-    }
-    return true;
+    if (list->tag == IPG_PREFL_LIST_TAG)
+        return true;
+    ipgPreflError(op, "Pointer [%x] magic number is invalid", addressWord_f(list), 8u);
+    return false;
 }
 
 bool entryValid_f(const char *op, const ipgPreflEntryT *entry)
 {
     if (entry->tag == IPG_PREFL_ENTRY_TAG)
         return true;
-    ipgPreflError(op, "Pointer [%x] magic number is invalid", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry)), 8u);
+    ipgPreflError(op, "Pointer [%x] magic number is invalid", addressWord_f(entry), 8u);
     return false;
 }
 
@@ -147,7 +144,8 @@ ipgPreflEntryT **entryLink_f(ipgPreflListT *list, uint32_t entryId)
     return link;
 }
 
-// A list found by name for an entry operation; an invalid one is removed.
+// A list found by name for an entry operation; one whose tag is wrong is
+// taken out of the database, its records left alone (they cannot be trusted).
 ipgPreflListT *listForEntry_f(const char *op, const char *name)
 {
     ipgPreflListT *list = ipgPreflDbListFind(name);
