@@ -65,6 +65,7 @@ TEST_F(ipgPreflCmdTest, EachRefusalPrintsItsMessageAndChangesNothing)
     EXPECT_TRUE(has(Run("add ip prefixlist=a entry=2 masklength=33"), "value too high; maximum is 32"));
     EXPECT_TRUE(has(Run("add ip prefixlist=a entry=2 masklength=1x"), "invalid decimal integer"));
     EXPECT_TRUE(has(Run("delete ip prefixlist=nolist"), "The prefixlist nolist does not exist"));
+    EXPECT_TRUE(has(Run("show ip prefixlist=nolist"), "The prefixlist nolist does not exist"));
     EXPECT_TRUE(has(Run("delete ip prefixlist=a entry=7"), "The prefixlist a entry with ID 7 does not exist"));
     EXPECT_EQ(Config(), std::vector<std::string>{
                             "add ip prefixlist=a entry=1 action=match prefix=10.1.0.0 masklength=16-28"});
@@ -135,6 +136,11 @@ TEST_F(ipgPreflCmdTest, AListInUseIsKeptUntilItsUserLeaves)
     EXPECT_TRUE(has(Run("show ip prefixlist=used"), " In Use .................. Yes"));
     ASSERT_EQ(ipgPreflPrefixlistUserUnRegister("used", 0xbeef), IPG_PREFL_OK);
     EXPECT_TRUE(has(Run("delete ip prefixlist=used"), "Operation successful"));
+    EXPECT_EQ(ipgPreflPrefixlistExists("used"), IPG_PREFL_NOT_FOUND);
+    // PURGE IP removes lists whatever their users.
+    Run("add ip prefixlist=used entry=1 masklength=0-32");
+    ASSERT_EQ(ipgPreflPrefixlistUserRegister("used", 0xbeef, IPG_PREFL_USER_IP), IPG_PREFL_OK);
+    Run("purge ip");
     EXPECT_EQ(ipgPreflPrefixlistExists("used"), IPG_PREFL_NOT_FOUND);
 }
 
