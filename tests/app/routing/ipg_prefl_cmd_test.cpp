@@ -156,6 +156,13 @@ TEST_F(ipgPreflCmdTest, TracingGoesToTheSessionThatEnabledItAndCountersCountEval
     EXPECT_TRUE(has(lines, "10.1.0.0/16")) << lines;
     EXPECT_EQ(traced.text(CONSOLE), "");
 
+    // A trace text of more than three conversions is named, not printed.
+    ipgPreflTrace("ipgprefd.cpp", "someOperation", "%u %u %u %u", 1u, 2u, 3u, 4u);
+    const std::string refused = cmdDriverCollect().text(OTHER_TTY);
+    EXPECT_TRUE(has(refused, "PREFL ERROR:")) << refused;
+    EXPECT_TRUE(has(refused, "TRACE expects 4 args in function someOperation")) << refused;
+    EXPECT_FALSE(has(refused, "1 2 3 4")) << refused;
+
     const std::string debug = Run("show ip prefixlist=t debug");
     EXPECT_TRUE(has(debug, "Parameter DEBUG ignores parameter(s) PREFIXLIST=t")) << debug;
     EXPECT_TRUE(has(debug, "\r\nIP Prefixlist Debug Modes:\r\n")) << debug;
