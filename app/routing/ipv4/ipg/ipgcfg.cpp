@@ -3,6 +3,7 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
 #include "ipgrip.h"
@@ -178,6 +179,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     // ARP's settings and static entries follow the interfaces they name.
     if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
         arp->configWrite(out);
+    ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
     ipRoutePreferenceConfigWrite(out);

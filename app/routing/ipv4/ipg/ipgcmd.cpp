@@ -82,6 +82,11 @@ constexpr textT TEXTS_f[] = {
     {392, "%s must be between %s (%u) and %s (%u)"},
     {393, "%s preference already set to %u"},
     {408, "The mac address provided is the mac address %s"},
+    {409, "The prefixlist %s entry with ID %u already exists, use SET IP PREFIXLIST to alter"},
+    {410, "The prefixlist %s does not exist"},
+    {411, "The prefixlist %s entry with ID %u does not exist"},
+    {412, "The prefixlist %s has users and cannot be deleted"},
+    {413, "Specified prefix address and mask length values are inconsistent"},
     {421, "Cannot configure route out local interface"},
     {425, "Filter %u is not a %s type filter"},
 };

@@ -3,6 +3,7 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgpreflint.h"
 #include "ipgripcmd.h"
 #include "ipgrx.h"
 #include "swicmd.h"
@@ -280,6 +281,7 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to a prefix list", &ipgPreflAddRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
@@ -291,6 +293,8 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Delete a prefix list or one of its entries",
+     &ipgPreflDeleteRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Delete a RIP neighbour or redistribution",
      &ipRipDeleteRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
@@ -323,6 +327,7 @@ const utlCmdEntryT ipgEnableTable_g[] = {
      plain_f<ipCmdEnableSpoofCheck>},
     {"\004SRCROUTE", EXACT, 0x02, RECORD_f, IP_f, "Enables the forwarding of source-routed IP packets",
      &enableSrcRouteRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Enables prefix-list debugging", &ipgPreflEnableRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Enables route caching, counting, debugging or multipath",
      &ipRouteEnableRecord_g},
     {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Enables the IP module", plain_f<ipCmdEnableIp>},
@@ -355,6 +360,7 @@ const utlCmdEntryT ipgDisableTable_g[] = {
      plain_f<ipCmdDisableSpoofCheck>},
     {"\004SRCROUTE", EXACT, 0x02, RECORD_f, IP_f, "Disables the forwarding of source-routed IP packets",
      &disableSrcRouteRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Disables prefix-list debugging", &ipgPreflDisableRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Disables route caching, counting, debugging or multipath",
      &ipRouteDisableRecord_g},
     {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Disables the IP module", plain_f<ipCmdDisableIp>},
@@ -387,6 +393,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
     {"\004SECONDARYNAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Change an entry of a prefix list", &ipgPreflSetRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Change a RIP neighbour or redistribution", &ipRipSetRecord_g},
     {"\004RIPTIMER", EXACT, 0x02, RECORD_f, IP_f, "Set the RIP timers", &ipRipTimerSetRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
@@ -403,6 +410,8 @@ const utlCmdEntryT ipgShowTable_g[] = {
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003INTERFACE", EXACT, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
+    {"\007PREFIXLIST", EXACT, 0x00, RECORD_f, IP_f, "Display the prefix lists, their debugging or counters",
+     &ipgPreflShowRecord_g},
     {"\003RIP", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP neighbours, counters or redistribution",
      &ipRipShowRecord_g},
     {"\004RIPTIMER", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP timers", &ipRipTimerShowRecord_g},

@@ -7,6 +7,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -61,6 +62,7 @@ void ipgModuleInit()
     ipgipInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
+    ipgPreflInit();
     ipgRxInit();
     ipRipInit();
     ipgMessagesInstall();
@@ -83,4 +85,5 @@ void ipgPurge()
         arp->reset();
     ipgGlobalDefaults();
     ipRoutePreferenceReset();
+    ipgPreflPrefixlistPurge();
 }
