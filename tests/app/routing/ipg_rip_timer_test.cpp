@@ -178,3 +178,31 @@ TEST_F(ipgRipTimer, Port520LivesWithTheNeighboursAndIp)
 }
 
 }  // namespace
+
+namespace {
+
+class ipgRipWiring : public ipgRipTest {};
+
+TEST_F(ipgRipWiring, RouteDebugSetsTheTraceHandlesAndIpStateStartsAndStopsRip)
+{
+    ipRipTraceSet(0);
+    cmdDriverRun("ENABLE IP ROUTE DEBUG=RIP");
+    EXPECT_EQ(ipRip_g.trace, 16u);
+    EXPECT_EQ(ipRip_g.rawTrace, 0u);
+    cmdDriverRun("ENABLE IP ROUTE DEBUG=RIPRAW");
+    EXPECT_EQ(ipRip_g.rawTrace, 16u);
+    cmdDriverRun("DISABLE IP ROUTE DEBUG=RIP,RIPRAW");
+    EXPECT_EQ(ipRip_g.trace, 0u);
+    EXPECT_EQ(ipRip_g.rawTrace, 0u);
+
+    Neighbour(IP_RIP_SEND_RIP2, IP_RIP_RECEIVE_RIP2);
+    ASSERT_EQ(ipRip_g.running, 1u);
+    cmdDriverRun("DISABLE IP");
+    EXPECT_EQ(ipRip_g.running, 0u);
+    EXPECT_EQ(ipUdpPortFind(IP_RIP_PORT), nullptr);
+    cmdDriverRun("ENABLE IP");
+    EXPECT_EQ(ipRip_g.running, 1u);
+    EXPECT_NE(ipUdpPortFind(IP_RIP_PORT), nullptr);
+}
+
+}  // namespace

@@ -38,8 +38,6 @@ void ipRipStateCheck();
 // DISABLE IP ROUTE DEBUG=RIP and RIPRAW.
 void ipRipTraceSet(utlPrintHandleT handle);
 void ipRipRawTraceSet(utlPrintHandleT handle);
-utlPrintHandleT ipRipTraceGet();
-utlPrintHandleT ipRipRawTraceGet();
 
 // The neighbour list in the order of adding; none at the end.
 ipRipNeighbourT *ipRipNeighbourFirst();

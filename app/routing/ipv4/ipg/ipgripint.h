@@ -241,8 +241,6 @@ ipRipNeighbourT *ipRipNeighbourFind(interfaceIdT ifId, uint32_t logIntNumber, ui
 ipRipNeighbourT *ipRipNeighbourMatch(uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t source);
 // Opens port 520 when needed and sends the neighbour its update at once.
 void ipRipNeighbourUpdateStart(ipRipNeighbourT *neighbour);
-// Sets the four timer values (seconds) and restarts RIP when it runs.
-void ipRipTimerValuesSet(uint32_t update, uint32_t invalid, uint32_t holddown, uint32_t flush);
 // 1 when a received message length suits its command (the length rule).
 uint32_t ipRipPacketLengthCheck(const uint8_t *message, uint32_t length);
 // 1 when a version-2 response passes the neighbour's authentication.

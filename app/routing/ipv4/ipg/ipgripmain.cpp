@@ -239,8 +239,6 @@ void ipRipStateCheck()
 
 void ipRipTraceSet(utlPrintHandleT handle) { ipRip_g.trace = handle; }
 void ipRipRawTraceSet(utlPrintHandleT handle) { ipRip_g.rawTrace = handle; }
-utlPrintHandleT ipRipTraceGet() { return ipRip_g.trace; }
-utlPrintHandleT ipRipRawTraceGet() { return ipRip_g.rawTrace; }
 
 void ipRipTrace(const char *format, ...)
 {
@@ -256,15 +254,6 @@ void ipRipTriggerUpdate()
 {
     utlTimerTimeoutSet(&ipRip_g.triggerTimer, utlRandomByteGet() % IP_RIP_TRIGGER_RANDOM + 1);
     utlTimerStart(&ipRip_g.triggerTimer);
-}
-
-void ipRipTimerValuesSet(uint32_t update, uint32_t invalid, uint32_t holddown, uint32_t flush)
-{
-    ipRip_g.update = update;
-    ipRip_g.invalid = invalid;
-    ipRip_g.holddown = holddown;
-    ipRip_g.flush = flush;
-    ipRipRestart();
 }
 
 ipRipNeighbourT *ipRipNeighbourFirst() { return ipRip_g.first; }
