@@ -1,8 +1,10 @@
 // The route table: default preferences, duplicates, inactive routes,
 // equal-cost groups, rank order, walks that delete, local-interface
 // addresses, and the protocols told of a route only once the table holds it.
+#include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "ipg_fixture.h"
 
 namespace {
@@ -136,6 +138,25 @@ TEST_F(ipgRouteTest, ProtocolsAreToldOfARouteOnlyOnceTheTableHoldsIt)
     Route(ipgAddr(198, 19, 1, 0), NET24, ipgAddr(198, 18, 1, 10), vlan, IP_PROTO_STATIC);  // a duplicate
     EXPECT_EQ(heldWhenTold_f, std::vector<bool>{true});
     ipRouteCallbacksSet(1, nullptr, 0);
+}
+
+// The route debug lines print each address of a route where its label
+// stands, and the numbers after them in their places.
+TEST_F(ipgRouteTest, DebugLinesPrintTheRoutesAddressesAndNumbersInTheirPlaces)
+{
+    const ipLogIntT *vlan = VlanLogInt(1, 0, ipgAddr(198, 18, 1, 1), NET24);
+    cmdDriverCollect();
+    ipRouteSettings_g.debugHandle = 16;
+    ipRouteT *route = Route(ipgAddr(198, 19, 4, 0), NET24, ipgAddr(198, 18, 1, 10), vlan, IP_PROTO_RIP, 3);
+    ASSERT_NE(route, nullptr);
+    ipRouteDelete(route);
+    ipRouteSettings_g.debugHandle = 0;
+    const std::string trace = cmdDriverCollect().text(16);
+    const std::string prefix = "198.19.4.0/255.255.255.0/198.18.1.10/";
+    EXPECT_NE(trace.find("Add: " + prefix), std::string::npos) << trace;
+    EXPECT_NE(trace.find("/m1=3/"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Del: " + prefix), std::string::npos) << trace;
+    EXPECT_NE(trace.find("/m=3/t="), std::string::npos) << trace;
 }
 
 }  // namespace

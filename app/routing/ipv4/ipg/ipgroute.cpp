@@ -289,7 +289,7 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
         preference != IP_PREFERENCE_DEFAULT ? preference : defaultPreference_f(protocol, &route->subType, dest, mask);
     route->port = ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN ? port : 0;
     route->inactive = inactiveFor_f(route);
-    ipRouteTrace("Add: %I/%I/%I/%u-%u/m1=%u/m2=%u/t=%u/prot=%u ", route->dest, mask, nextHop, ipIntIndex,
+    ipRouteTrace("Add: %I/%I/%I/%u-%u/m1=%u/m2=%u/t=%u/prot=%u ", route->dest, 0u, mask, 0u, nextHop, 0u, ipIntIndex,
                  logIntNumber, metric1, metric2, type, protocol);
     if (duplicateOf_f(route)) {
         ipRouteTrace("~ duplicate\r\n");
@@ -327,7 +327,7 @@ void ipRouteDelete(ipRouteT *route)
 {
     if (route == nullptr || route->recordTag != IP_ROUTE_TAG)
         return;
-    ipRouteTrace("Del: %I/%I/%I/%u-%u/m=%u/t=%u/prot=%u\r\n", route->dest, route->mask, route->nextHop,
+    ipRouteTrace("Del: %I/%I/%I/%u-%u/m=%u/t=%u/prot=%u\r\n", route->dest, 0u, route->mask, 0u, route->nextHop, 0u,
                  route->ipIntIndex, route->logIntNumber, route->metric1, route->type, route->protocol);
     if (route->inSwitch != 0 || ipRouteIsBlackhole(route) != 0)
         ipRouteSwitchRemove(route);
@@ -360,7 +360,7 @@ void ipRouteUpdate(ipRouteT *route, uint32_t metric1)
 {
     if (route == nullptr || route->node == nullptr)
         return;
-    ipRouteTrace("Upd: %I/%I/%I/%u-%u/m=%u->%u/t=%u/prot=%u\r\n", route->dest, route->mask, route->nextHop,
+    ipRouteTrace("Upd: %I/%I/%I/%u-%u/m=%u->%u/t=%u/prot=%u\r\n", route->dest, 0u, route->mask, 0u, route->nextHop, 0u,
                  route->ipIntIndex, route->logIntNumber, route->metric1, metric1, route->type, route->protocol);
     const uint32_t wasInactive = route->inactive;
     if (route->metric1 != metric1) {
@@ -379,7 +379,7 @@ void ipRoutePreferenceSet(ipRouteT *route, uint32_t preference)
 {
     if (route == nullptr || route->node == nullptr || route->preference == preference)
         return;
-    ipRouteTrace("Upd: %I/%I/%I/%u-%u/p=%u->%u/t=%u/prot=%u\r\n", route->dest, route->mask, route->nextHop,
+    ipRouteTrace("Upd: %I/%I/%I/%u-%u/p=%u->%u/t=%u/prot=%u\r\n", route->dest, 0u, route->mask, 0u, route->nextHop, 0u,
                  route->ipIntIndex, route->logIntNumber, route->preference, preference, route->type,
                  route->protocol);
     ipFlowFlushByRoute(route);

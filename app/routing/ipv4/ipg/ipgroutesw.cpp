@@ -210,7 +210,8 @@ uint32_t ipRouteSwitchAdd(ipRouteT *route, const ipgArpHopT *hop, uint32_t addNe
     ipgArpHopT resolvedHop{};
     const bool resolved = hop != nullptr ? (resolvedHop = *hop, true) : resolved_f(route, &resolvedHop);
     if (resolved) {
-        ipRouteTrace("~ add route = %I(%I) next = %I to switch\r\n", route->dest, route->mask, route->nextHop);
+        ipRouteTrace("~ add route = %I(%I) next = %I to switch\r\n", route->dest, 0u, route->mask, 0u,
+                     route->nextHop, 0u);
         if (logIntHasFilter_f(route) || ipGlobal_g.forwarding != 1 ||
             (route->inSwitch != 0 && route->switchPending == 0))
             return 0;
@@ -235,7 +236,8 @@ uint32_t ipRouteSwitchAdd(ipRouteT *route, const ipgArpHopT *hop, uint32_t addNe
 
 void ipRouteSwitchRemove(ipRouteT *route)
 {
-    ipRouteTrace("~ del route*** = %I(%I) next = %I from switch\r\n", route->dest, route->mask, route->nextHop);
+    ipRouteTrace("~ del route*** = %I(%I) next = %I from switch\r\n", route->dest, 0u, route->mask, 0u,
+                 route->nextHop, 0u);
     if (route->multipath != 0 && ipRouteSettings_g.multipath != 0 && route->group != nullptr) {
         for (ipRouteT *member = route->group->first; member != nullptr; member = member->groupNext) {
             if (member == route || member->inSwitch == 0)
@@ -254,7 +256,7 @@ uint32_t ipRouteSwitchUpdate(ipRouteT *route, uint32_t addNew)
 {
     if (!programmingAllowed_f() || route == nullptr || route->node == nullptr)
         return 0;
-    ipRouteTrace("~ add best route = %I(%I) to switch addNew = %s\r\n", route->dest, route->mask,
+    ipRouteTrace("~ add best route = %I(%I) to switch addNew = %s\r\n", route->dest, 0u, route->mask, 0u,
                  addNew != 0 ? "TRUE" : "FALSE");
     ipRouteT *best = ipRouteSwitchBest(route->dest, route->mask);
     if (best != nullptr) {
@@ -289,7 +291,8 @@ uint32_t ipRouteUpdateBestRouteWithArpToSwitch(ipRouteT *route, uintptr_t addres
     if (hopAddress_f(route) != address)
         return 0;
     if (route->inSwitch != 0 && (route->switchPending != 0 || force != 0)) {
-        ipRouteTrace("~ del route = %I(%I) next = %I from switch\r\n", route->dest, route->mask, route->nextHop);
+        ipRouteTrace("~ del route = %I(%I) next = %I from switch\r\n", route->dest, 0u, route->mask, 0u,
+                     route->nextHop, 0u);
         if (hwDelete_f(route) == 0) {
             route->inSwitch = 0;
             route->switchPending = 0;
@@ -455,8 +458,8 @@ void offer_f(retryT &record)
     ipRouteNodeT *node = ipRouteNodeFind(record.dest, record.mask);
     for (ipRouteT *route = node != nullptr ? node->routes : nullptr; route != nullptr; route = route->next) {
         if (route->mask == record.mask && route->nextHop == record.nextHop && route->inSwitch == 0) {
-            ipRouteTrace("~ offer route = %I(%I) next = %I to switch again\r\n", route->dest, route->mask,
-                         route->nextHop);
+            ipRouteTrace("~ offer route = %I(%I) next = %I to switch again\r\n", route->dest, 0u, route->mask, 0u,
+                         route->nextHop, 0u);
             ipRouteSwitchUpdate(route, 0);
             return;
         }
@@ -499,8 +502,8 @@ void ipRouteSwitchFailed(const switchIp4RouteFailureT &failure)
     retryT &record = retryRecord_f(failure, now);
     record.lastFailure = now;
     if (record.tries >= IP_SWITCH_RETRIES) {
-        ipRouteTrace("~ switch refused route = %I(%I) next = %I again; not offered\r\n", failure.destination,
-                     failure.mask, failure.nextHop);
+        ipRouteTrace("~ switch refused route = %I(%I) next = %I again; not offered\r\n", failure.destination, 0u,
+                     failure.mask, 0u, failure.nextHop, 0u);
         return;
     }
     ++record.tries;
