@@ -7,7 +7,8 @@
 // against one Python's hmac computes. Port 5 of each unit ends in one
 // namespace ("lb", A's) where a Linux bridge (802.1D) or an Open vSwitch
 // bridge (RSTP) closes a loop A5-bridge-B5 at the region's boundary. As
-// root; skipped otherwise (the OVS check without OVS).
+// root; skipped otherwise (the OVS phase left out without OVS). One boot
+// of both units for all the phases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +45,6 @@ constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 struct regionT {
     frontHostsUnitsT set;
     bool built = false;
-    bool running = false;  // configured, MSTP enabled, both cables up
     std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host
     std::string trapLog;
 };
@@ -236,21 +236,20 @@ std::string ExpectedDigest()
     return out.substr(0, 32);
 }
 
-// The region every test starts from, made once per boot (ctest runs each
-// test in a boot of its own): both units configured (A: CIST and MSTI 1
-// priority 4096; B: MSTI 2 priority 4096 and port 2 priority 64 in MSTI 2)
-// and running MSTP; with the first cable alone every tree forwards on it,
-// then the second closes the loop and the load-shared layout is reached.
+// The region every phase starts from: both units configured (A: CIST and
+// MSTI 1 priority 4096; B: MSTI 2 priority 4096 and port 2 priority 64 in
+// MSTI 2; the host ports edge ports, forwarding at once) and running MSTP;
+// with the first cable alone every tree forwards on it, then the second
+// closes the loop and the load-shared layout is reached.
 ::testing::AssertionResult RegionRuns()
 {
-    if (region_g->running)
-        return ::testing::AssertionSuccess();
     const std::vector<std::string> common = {
         "create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2 frame=tagged",
         "add vlan=20 port=1-2 frame=tagged", "add vlan=10 port=3", "add vlan=20 port=4",
         "set mstp configname=region1 revisionlevel=1",
         "set mstp hellotime=1 forwarddelay=4 maxage=6 maxhops=" + std::to_string(MAX_HOPS),
-        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20"};
+        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20",
+        "set mstp cist port=3-4 edgeport=true"};
     std::vector<std::pair<uint32_t, std::string>> commands;
     for (uint32_t unit = A; unit <= B; unit++)
         for (const std::string &command : common)
@@ -269,57 +268,13 @@ std::string ExpectedDigest()
         return ::testing::AssertionFailure() << "the first cable alone does not forward:\n" << Layout();
     if (!Cable(1, true))
         return ::testing::AssertionFailure() << "the second cable did not come up";
-    ::testing::AssertionResult shared = LayoutBecomes(LOAD_SHARED);
-    region_g->running = shared;
-    return shared;
+    return LayoutBecomes(LOAD_SHARED);
 }
 
-class MstpRegionPeersTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        region_g = new regionT;
-        std::vector<frontHostsSetupT> setups(2);
-        for (frontHostsSetupT &setup : setups)
-            setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
-        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
-        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
-        setups[B].management = true;  // for B's traps
-        FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
-        if (!region_g->set.booted)
-            return;
-        // B's port 5 ends in A's boundary namespace too.
-        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
-                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
-                          Boundary().Run({"ip", "link", "set", "a5", "up"});
-        for (uint32_t unit = A; unit <= B; unit++)
-            for (uint32_t vid : VLANS) {
-                const TestNetns &host = Host(unit, vid);
-                region_g->built = region_g->built && host.AddressAdd("eth0", HostAddress(unit, vid) + "/24") &&
-                                  host.Run({"ip", "link", "set", "eth0", "up"});
-            }
-    }
-
-    static void TearDownTestSuite()
-    {
-        region_g->trapd.reset();
-        FrontHostsUnitsEnd(region_g->set);
-        delete region_g;
-        region_g = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!region_g->set.missing.empty())
-            GTEST_SKIP() << region_g->set.missing;
-        ASSERT_TRUE(region_g->set.booted) << "the units did not boot";
-        ASSERT_TRUE(region_g->built) << "the hosts could not be addressed";
-    }
-};
-
-TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnotherRegionLeavesTheCistAlone)
+// Each MSTI blocks its own link, a cut fails over by agreement, and B out
+// of the region leaves the CIST alone to decide.
+void LoadSharedFailsOverAndLeavesTheRegion()
 {
-    ASSERT_TRUE(RegionRuns());
     TrafficCrosses("load shared");
 
     // Both units send MST BPDUs with one configuration identifier: name,
@@ -468,9 +423,8 @@ std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds s
 // one bridge whose ports all offer the root at external cost 0, so B's
 // port 5 is designated and the bridge's own port towards B (b5) is the one
 // that blocks.
-TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
+void ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce()
 {
-    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(Cable(1, false));
     const TestNetns &bridge = Boundary();
     ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "address", BRIDGE_MAC, "type", "bridge", "stp_state", "1",
@@ -521,11 +475,12 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
 // BPDUs as RST BPDUs: it sees A as the root and the region as one bridge,
 // its port towards B (b5) is an alternate port, and the cut of A1-B1 makes
 // B's port 5 B's root port through the bridge at once.
-TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce)
+void AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce()
 {
-    if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
-        GTEST_SKIP() << missing;
-    ASSERT_TRUE(RegionRuns());
+    if (const std::string missing = StpRstpOvsMissing(); !missing.empty()) {
+        std::printf("the OVS boundary left out: %s\n", missing.c_str());
+        return;
+    }
     ASSERT_TRUE(Cable(1, false));
     TestOvs ovs(Boundary(), region_g->set.units[A]->board + "/ovs");
     ASSERT_TRUE(ovs.Made());
@@ -610,9 +565,8 @@ std::string GvrpVlans(uint32_t unit, const std::string &tree)
 // changes reach the log and snmptrapd, GVRP runs in the trees'
 // applications and a VID moved between trees takes its registrations
 // along; DISABLE MSTP hands everything back to the STP instances.
-TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable)
+void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
 {
-    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
 
     // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
@@ -702,6 +656,73 @@ TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrp
         CONVERGE_LIMIT))
         << Layout();
     TrafficCrosses("spanning tree after MSTP");
+}
+
+class MstpRegionPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        region_g = new regionT;
+        std::vector<frontHostsSetupT> setups(2);
+        for (frontHostsSetupT &setup : setups)
+            setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
+        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
+        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
+        setups[B].management = true;  // for B's traps
+        FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
+        if (!region_g->set.booted)
+            return;
+        // B's port 5 ends in A's boundary namespace too.
+        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
+                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
+                          Boundary().Run({"ip", "link", "set", "a5", "up"});
+        for (uint32_t unit = A; unit <= B; unit++)
+            for (uint32_t vid : VLANS) {
+                const TestNetns &host = Host(unit, vid);
+                region_g->built = region_g->built && host.AddressAdd("eth0", HostAddress(unit, vid) + "/24") &&
+                                  host.Run({"ip", "link", "set", "eth0", "up"});
+            }
+    }
+
+    static void TearDownTestSuite()
+    {
+        region_g->trapd.reset();
+        FrontHostsUnitsEnd(region_g->set);
+        delete region_g;
+        region_g = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!region_g->set.missing.empty())
+            GTEST_SKIP() << region_g->set.missing;
+        ASSERT_TRUE(region_g->set.booted) << "the units did not boot";
+        ASSERT_TRUE(region_g->built) << "the hosts could not be addressed";
+    }
+};
+
+// One boot of both units for every phase: each takes the region load
+// shared, as the one before left it, and leaves it so again; the last
+// hands the ports back to the STP instances.
+TEST_F(MstpRegionPeersTest, OneRegionThroughItsPhases)
+{
+    ASSERT_TRUE(RegionRuns());
+    {
+        SCOPED_TRACE("load shared, failover, B out of the region");
+        ASSERT_NO_FATAL_FAILURE(LoadSharedFailsOverAndLeavesTheRegion());
+    }
+    {
+        SCOPED_TRACE("a Linux bridge at the boundary");
+        ASSERT_NO_FATAL_FAILURE(ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce());
+    }
+    {
+        SCOPED_TRACE("an OVS bridge at the boundary");
+        ASSERT_NO_FATAL_FAILURE(AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce());
+    }
+    {
+        SCOPED_TRACE("the trees answer for the ports, then MSTP disabled");
+        ASSERT_NO_FATAL_FAILURE(TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable());
+    }
 }
 
 }  // namespace
