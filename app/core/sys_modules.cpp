@@ -473,7 +473,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 121 */ {},
     /* 122 */ {lacpMainInitialise, nullptr, lacpGenerateConfigCommands, nullptr, nullptr, lacpGuiPageDispatch},
     /* 123 */ {},
-    /* 124 */ {mstpInitialise},
+    /* 124 */ {mstpInitialise, nullptr, mstpConfigWrite},
     /* 125 */ {},
     /* 126 */ {},
     /* 127 */ {},

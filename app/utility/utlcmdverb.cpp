@@ -541,6 +541,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the current configuration and any queued email messages", &mailShowRecord_g},
     {"\003MANAGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Display the semi-permanent manager asyn port",
      &asynShowManagerRecord_g},
+    {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
+     "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,

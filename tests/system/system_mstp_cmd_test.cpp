@@ -2,8 +2,10 @@
 // each refusal of ENABLE MSTP (a running STP instance, a ring protection
 // domain), BPDU forwarding switched off by it, the notes and refusals of
 // the MSTI, VLAN, port and bridge commands with their exact texts, a list
-// of more than 4094 VIDs refused, and in secure mode the refusal of every
-// MSTP command that changes configuration. One unit.
+// of more than 4094 VIDs refused, the saved configuration (MSTIs, one of
+// every other VID, CIST settings, a name ending in a blank) the same after
+// CREATE CONFIG, SET CONFIG and a reboot, and in secure mode the refusal of
+// every MSTP command that changes configuration. One unit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +111,30 @@ const char *const CHANGES[] = {
     "disable mstp debug=all msti=all",
 };
 
+// The saved configuration's settings; MSTI 1 gets every other VID after them.
+const char *const SAVED[] = {
+    "create mstp msti=1",
+    "create mstp msti=2 priority=4096",
+    "add mstp msti=2 vlan=11,13,15",
+    "set mstp msti=2 port=4 priority=64",
+    "set mstp cist priority=4096",
+    "set mstp cist port=3 edgeport=true pointtopoint=false",
+    "set mstp configname=\"Region1 \" revisionlevel=7",
+    "enable mstp",
+};
+constexpr uint32_t VIDS_PER_ADD = 60;
+constexpr char STARTED[] = " Switch startup complete";
+
+// What SHOW MSTP, SHOW MSTP TABLE and SHOW MSTP CONFIGID print: the
+// configuration alone, nothing the protocol learns or the clock moves.
+std::string Displays(systemProcessT *launcher)
+{
+    std::string shown;
+    for (const char *line : {"show mstp", "show mstp table", "show mstp configid"})
+        shown += SystemPagedCommand(launcher, line);
+    return shown;
+}
+
 class SystemMstpCmdTest : public SystemBoardTest {};
 
 TEST_F(SystemMstpCmdTest, RefusalsNotesAndSecureMode)
@@ -128,6 +154,45 @@ TEST_F(SystemMstpCmdTest, RefusalsNotesAndSecureMode)
     // ENABLE MSTP switched BPDU forwarding off.
     const std::string config = SystemPagedCommand(launcher, "show config dynamic=switch");
     EXPECT_FALSE(Has(config, "stpforward")) << config;
+
+    // Saved configuration (before secure mode, which refuses the changes):
+    // MSTIs, one of them holding every other VID given in several ADD
+    // commands, CIST settings and a name ending in a blank, which the name
+    // check leaves untested. CREATE CONFIG, SET CONFIG and a reboot give
+    // the same MSTP configuration again.
+    for (const char *line : SAVED)
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), SUCCESS)) << line;
+    for (uint32_t first = 2; first <= 4094; first += 2 * VIDS_PER_ADD) {
+        std::string line = "add mstp msti=1 vlan=";
+        for (uint32_t vid = first; vid < first + 2 * VIDS_PER_ADD && vid <= 4094; vid += 2)
+            line += (vid == first ? "" : ",") + std::to_string(vid);
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), SUCCESS)) << line;
+    }
+    const std::string saved = SystemPagedCommand(launcher, "show config dynamic=mstp");
+    EXPECT_TRUE(Has(saved, "\r\nset mstp configname=\"Region1 \" revisionlevel=7  \r\n")) << saved;
+    EXPECT_TRUE(Has(saved, "\r\nset mstp cist port=3 edgeport=true pointtopoint=false  \r\n")) << saved;
+    EXPECT_TRUE(Has(saved, "\r\nadd mstp msti=1 vlan=2,4,6,")) << saved;
+    EXPECT_TRUE(Has(saved, ",4094 \r\n")) << saved;
+    const std::string shown = Displays(launcher);
+    EXPECT_TRUE(Has(shown, " Region1 \r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "Configuration Digest ............. 0x")) << shown;
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "create config=mstp.cfg"), "Operation successful"));
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set config=mstp.cfg"), "Operation successful"));
+    const size_t rebooted = SystemOutputGet(launcher).size();
+    const size_t logins = SystemOutputCount(launcher, "login: ");
+    ASSERT_TRUE(SystemInputWrite(launcher, "restart reboot\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
+    const std::string boot = SystemOutputGet(launcher).substr(rebooted);
+    EXPECT_FALSE(Has(boot, "Error (")) << boot;
+    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", BOOT_LIMIT, 2));
+    ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1)) << SystemOutputGet(launcher);
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    EXPECT_EQ(SystemPagedCommand(launcher, "show config dynamic=mstp"), saved);
+    EXPECT_EQ(Displays(launcher), shown);  // the same name, map and digest
 
     // Secure mode: the manager is no security officer, so every MSTP change
     // is refused.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "swi.h"
+#include "utlprint.h"
 
 inline constexpr uint32_t MSTP_MODULE_ID = 124;
 inline constexpr uint32_t MSTP_TREE_ID_MAX = 4094;
@@ -85,3 +86,7 @@ uint32_t mstpTreeNameParse(const char *name, uint32_t *treeId);
 uint32_t mstpTreeNameGet(uint32_t treeId, char *name);
 // 1 when the name is a tree name (reserved for MSTP).
 uint32_t mstpApiTreeNameValid(const char *name);
+
+// A session's output handle closes: every tree port whose debug lines go
+// to it has its debugging reset (off, output back to the console).
+void mstpDebugHandleClosed(utlPrintHandleT handle);

@@ -1,4 +1,4 @@
-// The MSTP commands as the verb tables reach them: the eleven second-level
+// The MSTP commands as the verb tables reach them: the twelve second-level
 // entries named MSTP (CREATE and DESTROY are records, the rest tables), and
 // the module's numbered messages, which the protocol code prints too.
 #pragma once
@@ -17,6 +17,7 @@ extern const utlCmdEntryT mstpCmdEnableTable_g[];
 extern const utlCmdEntryT mstpCmdPurgeTable_g[];
 extern const utlCmdEntryT mstpCmdResetTable_g[];
 extern const utlCmdEntryT mstpCmdSetTable_g[];
+extern const utlCmdEntryT mstpCmdShowTable_g[];
 
 // Installs the module's message table (numbers 256 to 283); once, at start-up.
 void mstpMsgTableInstall();

@@ -386,6 +386,16 @@ inline bool mstpPortValid(absPortNumT port)
 // group, GVRP "CIST", defaults, VLAN map and digest, debug callbacks.
 void mstpInitialise();
 
+// ------------------------------------------- configuration writer (mstpcfg.cpp, mstpcfgvlan.cpp)
+
+// Module 124's configuration writer: the module heading, then the MSTP
+// commands that rebuild the settings differing from the defaults (the
+// pass is not used: MSTP is written once, after STP's second pass).
+void mstpConfigWrite(uint16_t handle, uint8_t pass);
+// The ADD MSTP lines of the MSTI's VLANs (mstpcfgvlan.cpp); nothing for an
+// MSTI without VLANs.
+void mstpConfigVlansWrite(utlPrintHandleT out, uint32_t msti);
+
 // ---------------------------------------------------------------- VLAN map (mstpmainvlan.cpp)
 
 // Every change ends by recomputing the configuration digest.

@@ -8,6 +8,7 @@
 #include "garp.h"
 #include "log.h"
 #include "mono.h"
+#include "mstp.h"
 #include "scr.h"
 #include "stp.h"
 #include "tty_int.h"
@@ -136,6 +137,7 @@ void ttySessionClose(uint32_t tty)
         return;
     vlanDebugOutputClose(tty);
     stpDebugHandleClosed(tty);
+    mstpDebugHandleClosed(tty);
     garpDebugOutputClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
