@@ -7,10 +7,13 @@
 // against one Python's hmac computes. Port 5 of each unit ends in one
 // namespace ("lb", A's) where a Linux bridge (802.1D) or an Open vSwitch
 // bridge (RSTP) closes a loop A5-bridge-B5 at the region's boundary. As
-// root; skipped otherwise (the OVS check without OVS).
+// root; skipped otherwise (the OVS phase left out without OVS). SHOW MSTP's
+// displays are read against the kit and the BPDUs, and the region is saved
+// and both units rebooted. One boot of both units for all the phases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -44,7 +47,6 @@ constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 struct regionT {
     frontHostsUnitsT set;
     bool built = false;
-    bool running = false;  // configured, MSTP enabled, both cables up
     std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host
     std::string trapLog;
 };
@@ -236,21 +238,153 @@ std::string ExpectedDigest()
     return out.substr(0, 32);
 }
 
-// The region every test starts from, made once per boot (ctest runs each
-// test in a boot of its own): both units configured (A: CIST and MSTI 1
-// priority 4096; B: MSTI 2 priority 4096 and port 2 priority 64 in MSTI 2)
-// and running MSTP; with the first cable alone every tree forwards on it,
-// then the second closes the loop and the load-shared layout is reached.
+// The value of the dotted line `label` in port `port`'s block of a SHOW
+// MSTP ... PORT display; "" when the port or the line is not shown.
+std::string PortField(const std::string &shown, uint32_t port, const std::string &label)
+{
+    constexpr char BLOCK[] = "\r\nPort Number ";
+    for (size_t at = shown.find(BLOCK); at != std::string::npos;) {
+        const size_t end = shown.find(BLOCK, at + 1);
+        const std::string block = shown.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (StpField(block, "Port Number") == std::to_string(port))
+            return StpField(block, label);
+        at = end;
+    }
+    return "";
+}
+
+// Whether the state a display shows is the kit's state of the port.
+bool SameState(const std::string &shown, const std::string &kit)
+{
+    if (shown == "Forwarding" || shown == "Learning")
+        return kit == (shown == "Forwarding" ? "forwarding" : "learning");
+    return shown == "Discarding" && (kit == "blocking" || kit == "listening" || kit == "disabled");
+}
+
+// The role code of a BPDU's flags (bits 2 and 3) for a port role's name.
+uint32_t RoleCode(const std::string &role)
+{
+    if (role == "Alternate Port" || role == "Backup Port")
+        return 1;
+    if (role == "Root Port")
+        return 2;
+    return role == "Designated Port" ? 3 : 0;
+}
+
+// A tree as the displays and the kit see it: the display of its ports,
+// the VID whose spanning-tree group the kit gives it, and where its flags
+// sit in the MST BPDU (after the LLC header).
+struct treeT {
+    const char *name;
+    const char *show;      // the bridge display; + " port" for the ports'
+    uint32_t vid;
+    size_t flags;
+    const char *roles[2][2];  // by unit (A, B) and port (1, 2)
+    const char *bridgeRoles[2];
+};
+
+constexpr treeT TREES[] = {
+    {"CIST", "show mstp cist", 1, 4,
+     {{"Designated Port", "Designated Port"}, {"Root Port", "Alternate Port"}},
+     {"Root Bridge", "Designated Bridge"}},
+    {"MSTI 1", "show mstp msti=1", 10, 102,
+     {{"Designated Port", "Designated Port"}, {"Root Port", "Alternate Port"}},
+     {"Regional Root Bridge", "Designated Bridge"}},
+    {"MSTI 2", "show mstp msti=2", 20, 102 + 16,
+     {{"Alternate Port", "Root Port"}, {"Designated Port", "Designated Port"}},
+     {"Designated Bridge", "Regional Root Bridge"}},
+};
+
+// The configuration digest SHOW MSTP CONFIGID prints, in lower case
+// without its "0x"; the display when the line is missing.
+std::string ShownDigest(uint32_t unit)
+{
+    const std::string shown = Console(unit, "show mstp configid");
+    std::string digest = StpField(shown, "Configuration Digest");
+    if (digest.size() != 2 + 32 || digest.compare(0, 2, "0x") != 0)
+        return shown;
+    digest = digest.substr(2);
+    std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+    return digest;
+}
+
+// Load shared, the units show one configuration identifier, the digest
+// their BPDUs carry; each tree's bridge roles and port roles are those
+// that block its link, the states shown are the kit's, and the roles are
+// those each unit's BPDUs on the first cable give for its port 1.
+void TheDisplaysAgreeWithTheKitAndTheBpdus()
+{
+    ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
+    const std::vector<std::string> frames = BpdusOnFirstCable(3);
+    ASSERT_FALSE(frames.empty());
+    const size_t bpdu = 17;
+    for (uint32_t unit = A; unit <= B; unit++) {
+        SCOPED_TRACE("unit " + std::to_string(unit));
+        const std::string shown = Console(unit, "show mstp configid");
+        EXPECT_EQ(StpField(shown, "Configuration Name").substr(0, 7), "region1") << shown;
+        EXPECT_EQ(StpField(shown, "Format Selector"), "0") << shown;
+        EXPECT_EQ(StpField(shown, "Revision Level"), "1") << shown;
+        EXPECT_EQ(ShownDigest(unit), frames.front().substr(2 * (bpdu + 73), 32));
+    }
+    EXPECT_EQ(ShownDigest(A), ShownDigest(B));
+
+    for (const treeT &tree : TREES)
+        for (uint32_t unit = A; unit <= B; unit++) {
+            SCOPED_TRACE(std::string(tree.name) + " on unit " + std::to_string(unit));
+            const std::string bridge = Console(unit, tree.show);
+            EXPECT_EQ(StpField(bridge, "Bridge Role"), tree.bridgeRoles[unit]) << bridge;
+            const std::string ports = Console(unit, std::string(tree.show) + " port");
+            for (uint32_t port = 1; port <= 2; port++) {
+                const std::string role = PortField(ports, port, "  Port Role");
+                EXPECT_EQ(role, tree.roles[unit][port - 1]) << "port " << port << "\n" << ports;
+                const std::string state = PortField(ports, port, "  Port State");
+                const std::string kit = KitState(unit, tree.vid, port);
+                EXPECT_TRUE(SameState(state, kit)) << "port " << port << ": " << state << ", kit " << kit;
+            }
+            // The other unit's end of the first cable saw this unit's port 1.
+            const std::string role = PortField(ports, 1, "  Port Role");
+            uint32_t sent = 0;
+            for (const std::string &f : frames) {
+                const bool fromA = f.substr(2 * (bpdu + 93), 16) == f.substr(2 * (bpdu + 5), 16);
+                if (fromA == (unit == A)) {
+                    EXPECT_EQ((Octets(f, bpdu + tree.flags, 1) >> 2) & 3, RoleCode(role)) << f;
+                    sent++;
+                }
+            }
+            EXPECT_GT(sent, 0u) << "no BPDU of this unit on the first cable";
+        }
+    // The host ports are edge ports; the first cable lies inside the region.
+    const std::string host = Console(A, "show mstp cist port=3");
+    EXPECT_EQ(StpField(host, "  Edge Port"), "Yes") << host;
+    const std::string inside = Console(B, "show mstp cist port=1");
+    EXPECT_EQ(StpField(inside, "  Boundary Port"), "No") << inside;
+}
+
+// The receive and transmit counts of one kind of BPDU ("STP", "MSTP")
+// SHOW MSTP COUNTER shows for the port; {-1, -1} when not shown.
+std::pair<int64_t, int64_t> BpduCounts(uint32_t unit, uint32_t port, const std::string &kind)
+{
+    const std::string shown = Console(unit, "show mstp counter port=" + std::to_string(port));
+    std::smatch match;
+    if (!std::regex_search(shown, match, std::regex("  " + kind + " BPDUs +([0-9]+) +" + kind + " BPDUs +([0-9]+)")))
+        return {-1, -1};
+    return {std::stoll(match[1].str()), std::stoll(match[2].str())};
+}
+
+// The region every phase starts from: both units configured (A: CIST and
+// MSTI 1 priority 4096; B: MSTI 2 priority 4096 and port 2 priority 64 in
+// MSTI 2; the host ports edge ports, forwarding at once) and running MSTP;
+// with the first cable alone every tree forwards on it, then the second
+// closes the loop and the load-shared layout is reached.
 ::testing::AssertionResult RegionRuns()
 {
-    if (region_g->running)
-        return ::testing::AssertionSuccess();
     const std::vector<std::string> common = {
         "create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2 frame=tagged",
         "add vlan=20 port=1-2 frame=tagged", "add vlan=10 port=3", "add vlan=20 port=4",
         "set mstp configname=region1 revisionlevel=1",
         "set mstp hellotime=1 forwarddelay=4 maxage=6 maxhops=" + std::to_string(MAX_HOPS),
-        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20"};
+        "create mstp msti=1", "create mstp msti=2", "add mstp msti=1 vlan=10", "add mstp msti=2 vlan=20",
+        "set mstp cist port=3-4 edgeport=true"};
     std::vector<std::pair<uint32_t, std::string>> commands;
     for (uint32_t unit = A; unit <= B; unit++)
         for (const std::string &command : common)
@@ -269,57 +403,13 @@ std::string ExpectedDigest()
         return ::testing::AssertionFailure() << "the first cable alone does not forward:\n" << Layout();
     if (!Cable(1, true))
         return ::testing::AssertionFailure() << "the second cable did not come up";
-    ::testing::AssertionResult shared = LayoutBecomes(LOAD_SHARED);
-    region_g->running = shared;
-    return shared;
+    return LayoutBecomes(LOAD_SHARED);
 }
 
-class MstpRegionPeersTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        region_g = new regionT;
-        std::vector<frontHostsSetupT> setups(2);
-        for (frontHostsSetupT &setup : setups)
-            setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
-        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
-        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
-        setups[B].management = true;  // for B's traps
-        FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
-        if (!region_g->set.booted)
-            return;
-        // B's port 5 ends in A's boundary namespace too.
-        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
-                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
-                          Boundary().Run({"ip", "link", "set", "a5", "up"});
-        for (uint32_t unit = A; unit <= B; unit++)
-            for (uint32_t vid : VLANS) {
-                const TestNetns &host = Host(unit, vid);
-                region_g->built = region_g->built && host.AddressAdd("eth0", HostAddress(unit, vid) + "/24") &&
-                                  host.Run({"ip", "link", "set", "eth0", "up"});
-            }
-    }
-
-    static void TearDownTestSuite()
-    {
-        region_g->trapd.reset();
-        FrontHostsUnitsEnd(region_g->set);
-        delete region_g;
-        region_g = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!region_g->set.missing.empty())
-            GTEST_SKIP() << region_g->set.missing;
-        ASSERT_TRUE(region_g->set.booted) << "the units did not boot";
-        ASSERT_TRUE(region_g->built) << "the hosts could not be addressed";
-    }
-};
-
-TEST_F(MstpRegionPeersTest, EachMstiBlocksItsOwnLinkFailsOverByAgreementAndAnotherRegionLeavesTheCistAlone)
+// Each MSTI blocks its own link, a cut fails over by agreement, and B out
+// of the region leaves the CIST alone to decide.
+void LoadSharedFailsOverAndLeavesTheRegion()
 {
-    ASSERT_TRUE(RegionRuns());
     TrafficCrosses("load shared");
 
     // Both units send MST BPDUs with one configuration identifier: name,
@@ -468,9 +558,8 @@ std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds s
 // one bridge whose ports all offer the root at external cost 0, so B's
 // port 5 is designated and the bridge's own port towards B (b5) is the one
 // that blocks.
-TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce)
+void ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce()
 {
-    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(Cable(1, false));
     const TestNetns &bridge = Boundary();
     ASSERT_TRUE(bridge.Run({"ip", "link", "add", "br0", "address", BRIDGE_MAC, "type", "bridge", "stp_state", "1",
@@ -488,6 +577,20 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
         CONVERGE_LIMIT))
         << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\nbridge a5: " << BridgePortState(bridge, "a5")
         << ", b5: " << BridgePortState(bridge, "b5");
+    // Each unit's port 5 shows itself a boundary port, designated and in
+    // the kit's state, and migrated to 802.1D: it has received STP BPDUs and
+    // its count of STP BPDUs sent grows.
+    for (uint32_t unit = A; unit <= B; unit++) {
+        SCOPED_TRACE("unit " + std::to_string(unit));
+        const std::string shown = Console(unit, "show mstp cist port=" + std::to_string(BOUNDARY_PORT));
+        EXPECT_EQ(StpField(shown, "  Boundary Port"), "Yes") << shown;
+        EXPECT_EQ(StpField(shown, "  Port Role"), "Designated Port") << shown;
+        EXPECT_TRUE(SameState(StpField(shown, "  Port State"), KitState(unit, 1, BOUNDARY_PORT))) << shown;
+        const auto [received, sent] = BpduCounts(unit, BOUNDARY_PORT, "STP");
+        EXPECT_GT(received, 0);
+        EXPECT_GE(sent, 0);
+        EXPECT_TRUE(StpWaitFor([&]() { return BpduCounts(unit, BOUNDARY_PORT, "STP").second > sent; }, 10s));
+    }
     // Both units' ports 5 are designated towards the bridge and speak its
     // protocol.
     for (uint32_t unit = A; unit <= B; unit++) {
@@ -521,11 +624,12 @@ TEST_F(MstpRegionPeersTest, ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndT
 // BPDUs as RST BPDUs: it sees A as the root and the region as one bridge,
 // its port towards B (b5) is an alternate port, and the cut of A1-B1 makes
 // B's port 5 B's root port through the bridge at once.
-TEST_F(MstpRegionPeersTest, AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce)
+void AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce()
 {
-    if (const std::string missing = StpRstpOvsMissing(); !missing.empty())
-        GTEST_SKIP() << missing;
-    ASSERT_TRUE(RegionRuns());
+    if (const std::string missing = StpRstpOvsMissing(); !missing.empty()) {
+        std::printf("the OVS boundary left out: %s\n", missing.c_str());
+        return;
+    }
     ASSERT_TRUE(Cable(1, false));
     TestOvs ovs(Boundary(), region_g->set.units[A]->board + "/ovs");
     ASSERT_TRUE(ovs.Made());
@@ -610,9 +714,8 @@ std::string GvrpVlans(uint32_t unit, const std::string &tree)
 // changes reach the log and snmptrapd, GVRP runs in the trees'
 // applications and a VID moved between trees takes its registrations
 // along; DISABLE MSTP hands everything back to the STP instances.
-TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable)
+void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
 {
-    ASSERT_TRUE(RegionRuns());
     ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
 
     // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
@@ -702,6 +805,157 @@ TEST_F(MstpRegionPeersTest, TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrp
         CONVERGE_LIMIT))
         << Layout();
     TrafficCrosses("spanning tree after MSTP");
+}
+
+// SHOW MSTP, SHOW MSTP TABLE and SHOW MSTP CONFIGID as the unit prints
+// them, each from the line after the command.
+std::string ConfigurationShown(uint32_t unit)
+{
+    std::string shown;
+    for (const char *command : {"show mstp", "show mstp table", "show mstp configid"}) {
+        const std::string out = Console(unit, command);
+        const size_t at = out.find("\r\n");
+        shown += at == std::string::npos ? out : out.substr(at);
+    }
+    return shown;
+}
+
+// RESTART REBOOT on both units at once; once each has started up again
+// (its boot configuration run without an error) its console is logged in
+// and given the console settings.
+::testing::AssertionResult BothReboot()
+{
+    constexpr char STARTED[] = " Switch startup complete";
+    constexpr auto LIMIT = 2 * frontHostsUnitT::BOOT_LIMIT;
+    size_t started[2], logins[2], passwords[2], prompts[2], from[2];
+    for (uint32_t unit = A; unit <= B; unit++) {
+        systemProcessT *launcher = &region_g->set.units[unit]->launcher;
+        started[unit] = SystemOutputCount(launcher, STARTED);
+        logins[unit] = SystemOutputCount(launcher, "login: ");
+        passwords[unit] = SystemOutputCount(launcher, "Password: ");
+        prompts[unit] = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+        from[unit] = SystemOutputGet(launcher).size();
+        if (!SystemInputWrite(launcher, "restart reboot\r"))
+            return ::testing::AssertionFailure() << "unit " << unit << ": restart reboot not written";
+    }
+    for (uint32_t unit = A; unit <= B; unit++) {
+        systemProcessT *launcher = &region_g->set.units[unit]->launcher;
+        if (!SystemOutputWait(launcher, STARTED, LIMIT, started[unit] + 1) ||
+            !SystemOutputWait(launcher, "login: ", LIMIT, logins[unit] + 1))
+            return ::testing::AssertionFailure() << "unit " << unit << ": no start-up after the reboot:\n"
+                                                 << SystemOutputGet(launcher).substr(from[unit]);
+        const std::string boot = SystemOutputGet(launcher).substr(from[unit]);
+        if (FrontHostsHas(boot, "Error (") || FrontHostsHas(boot, "ERR : "))
+            return ::testing::AssertionFailure() << "unit " << unit << ": the boot configuration failed:\n" << boot;
+        if (!SystemInputWrite(launcher, "manager\r") ||
+            !SystemOutputWait(launcher, "Password: ", frontHostsUnitT::COMMAND_LIMIT, passwords[unit] + 1) ||
+            !SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r") ||
+            !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, frontHostsUnitT::COMMAND_LIMIT, prompts[unit] + 1))
+            return ::testing::AssertionFailure() << "unit " << unit << ": no login after the reboot:\n"
+                                                 << SystemOutputGet(launcher).substr(from[unit]);
+        SystemCommand(launcher, "set asyn=0 page=off", frontHostsUnitT::COMMAND_LIMIT);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The region saved (CREATE CONFIG, SET CONFIG) and both units rebooted with
+// the second cable down, so that no loop closes before MSTP runs again:
+// they show the same configuration and digest, every tree forwards on the
+// first cable, and with the second one up the same ports block.
+void TheRegionSurvivesAReboot()
+{
+    std::string before[2];
+    for (uint32_t unit = A; unit <= B; unit++) {
+        ASSERT_TRUE(Ok(unit, "create config=region.cfg"));
+        ASSERT_TRUE(Ok(unit, "set config=region.cfg"));
+        before[unit] = ConfigurationShown(unit);
+    }
+    ASSERT_TRUE(Cable(1, false));
+    ASSERT_TRUE(BothReboot());
+    for (uint32_t unit = A; unit <= B; unit++)
+        EXPECT_EQ(ConfigurationShown(unit), before[unit]) << "unit " << unit;
+    EXPECT_EQ(ShownDigest(A), ExpectedDigest());
+    EXPECT_TRUE(StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
+                           CONVERGE_LIMIT))
+        << Layout();
+    ASSERT_TRUE(Cable(1, true));
+    EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
+    TrafficCrosses("after the reboot");
+}
+
+class MstpRegionPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        region_g = new regionT;
+        std::vector<frontHostsSetupT> setups(2);
+        for (frontHostsSetupT &setup : setups)
+            setup.peerPorts = {{2, "v10", "eth0"}, {3, "v20", "eth0"}};
+        setups[A].peerPorts.push_back({BOUNDARY_PORT - 1, "lb", "a5"});
+        setups[B].peerPorts.push_back({BOUNDARY_PORT - 1, "x", "b5"});
+        setups[B].management = true;  // for B's traps
+        FrontHostsUnitsStart(region_g->set, TAG, setups, {{A, 0, B, 0}, {A, 1, B, 1, true}});
+        if (!region_g->set.booted)
+            return;
+        // B's port 5 ends in A's boundary namespace too.
+        region_g->built = Peer(B, "x").Run({"ip", "link", "set", "b5", "netns", Boundary().Name()}) &&
+                          Boundary().Run({"ip", "link", "set", "b5", "up"}) &&
+                          Boundary().Run({"ip", "link", "set", "a5", "up"});
+        for (uint32_t unit = A; unit <= B; unit++)
+            for (uint32_t vid : VLANS) {
+                const TestNetns &host = Host(unit, vid);
+                region_g->built = region_g->built && host.AddressAdd("eth0", HostAddress(unit, vid) + "/24") &&
+                                  host.Run({"ip", "link", "set", "eth0", "up"});
+            }
+    }
+
+    static void TearDownTestSuite()
+    {
+        region_g->trapd.reset();
+        FrontHostsUnitsEnd(region_g->set);
+        delete region_g;
+        region_g = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!region_g->set.missing.empty())
+            GTEST_SKIP() << region_g->set.missing;
+        ASSERT_TRUE(region_g->set.booted) << "the units did not boot";
+        ASSERT_TRUE(region_g->built) << "the hosts could not be addressed";
+    }
+};
+
+// One boot of both units for every phase: each takes the region load
+// shared, as the one before left it, and leaves it so again; the last
+// hands the ports back to the STP instances.
+TEST_F(MstpRegionPeersTest, OneRegionThroughItsPhases)
+{
+    ASSERT_TRUE(RegionRuns());
+    {
+        SCOPED_TRACE("load shared, failover, B out of the region");
+        ASSERT_NO_FATAL_FAILURE(LoadSharedFailsOverAndLeavesTheRegion());
+    }
+    {
+        SCOPED_TRACE("the displays of the region");
+        ASSERT_NO_FATAL_FAILURE(TheDisplaysAgreeWithTheKitAndTheBpdus());
+    }
+    {
+        SCOPED_TRACE("a Linux bridge at the boundary");
+        ASSERT_NO_FATAL_FAILURE(ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOnce());
+    }
+    {
+        SCOPED_TRACE("an OVS bridge at the boundary");
+        ASSERT_NO_FATAL_FAILURE(AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOnce());
+    }
+    {
+        SCOPED_TRACE("the region saved and both units rebooted");
+        ASSERT_NO_FATAL_FAILURE(TheRegionSurvivesAReboot());
+    }
+    {
+        SCOPED_TRACE("the trees answer for the ports, then MSTP disabled");
+        ASSERT_NO_FATAL_FAILURE(TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable());
+    }
 }
 
 }  // namespace
