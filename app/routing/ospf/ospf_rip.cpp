@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t PATH_TYPE_MASK_f = 0xF;
+constexpr uint32_t PATH_TYPE_MASK = 0xF;
 
 }  // namespace
 
@@ -17,5 +17,5 @@ uint32_t ospfRoutePathTypeGet(const ipRouteT *route)
 {
     if (route == nullptr || route->ospfInfo == nullptr)
         return 0;
-    return *static_cast<const uint32_t *>(route->ospfInfo) & PATH_TYPE_MASK_f;
+    return *static_cast<const uint32_t *>(route->ospfInfo) & PATH_TYPE_MASK;
 }
