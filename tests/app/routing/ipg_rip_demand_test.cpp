@@ -9,6 +9,7 @@
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg_rip_fixture.h"
+#include "vlan.h"
 
 namespace {
 
@@ -345,6 +346,98 @@ TEST_F(ipgRipDemand, SwitchingDemandOffSendsARegularUpdateDropsTheQueueAndAgesTh
     EXPECT_FALSE(utlTimerIsRunning(&n->updateTimer));
     EXPECT_EQ(CountOf(Sent(), IP_RIP_CMD_TRIG_REQUEST), 1u);
     EXPECT_TRUE(utlTimerIsRunning(&n->trigRequestTimer));
+}
+
+TEST_F(ipgRipDemand, AnUpdateStopsAt255FragmentsAndLeavesTheRestOut)
+{
+    // 6,400 host routes: more than 255 fragments of 25 would hold.
+    for (uint32_t n = 0; n < 6400; ++n)
+        ASSERT_NE(Route(ipgAddr(198, 19, n / 250, 1 + n % 250), 0xFFFFFFFF, ipgAddr(198, 18, 1, 10), vlan10_,
+                        IP_PROTO_STATIC),
+                  nullptr);
+    ipRipNeighbourT *n = Demand();
+    Seconds(1);
+    const std::vector<std::vector<uint8_t>> sent = Sent();
+    ASSERT_EQ(sent.size(), IP_RIP_DEMAND_FRAGMENTS_MAX);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i][6], i + 1);
+        EXPECT_EQ(sent[i][7], IP_RIP_DEMAND_FRAGMENTS_MAX);
+    }
+    EXPECT_EQ(n->fragmentsSent, IP_RIP_DEMAND_FRAGMENTS_MAX);
+    EXPECT_NE(Trace().find("routes left out"), std::string::npos);
+}
+
+// DEMAND through ADD and SET IP RIP.
+class ipgRipDemandCmd : public ipgTest {
+protected:
+    void SetUp() override
+    {
+        ipgTest::SetUp();
+        vlanInit();
+        vlanKeyT key{};
+        std::snprintf(key.name, sizeof key.name, "v20");
+        key.vid = 20;
+        int32_t status = 1;
+        vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        ASSERT_NE(vlan_, nullptr) << status;
+        vlanListAdd(vlan_);
+        VlanLogInt(20, 0, ipgAddr(198, 18, 2, 1), MASK24_f);
+        const ipLogIntT *vlan10 = VlanLogInt(10, 0, ipgAddr(198, 18, 1, 1), MASK24_f);
+        Route(ipgAddr(198, 19, 1, 0), MASK24_f, ipgAddr(198, 18, 1, 10), vlan10, IP_PROTO_STATIC);
+        cmdDriverCollect();
+        ipUdpSentTake();
+    }
+    void TearDown() override
+    {
+        ipRipPurge();
+        const vlanKeyT key = vlanKeyOf(vlan_);
+        vlanListFindRemove(&key);
+        vlanDestroy(vlan_);
+        ipgTest::TearDown();
+    }
+    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(16); }
+    // The commands of the RIP messages sent since the last take.
+    static std::vector<uint8_t> Commands()
+    {
+        std::vector<uint8_t> commands;
+        for (const ipUdpSentT &sent : ipUdpSentTake()) {
+            if (sent.sourcePort == IP_RIP_PORT)
+                commands.push_back(ripData_f(sent)[0]);
+        }
+        return commands;
+    }
+    static void Seconds(uint32_t seconds)
+    {
+        for (uint32_t t = 0; t < seconds * 10; ++t) {
+            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+            if (t % 10 == 9)
+                utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
+            while (utlTimerProcess() != 0) {
+            }
+        }
+    }
+    vlanRecordT *vlan_ = nullptr;
+};
+
+TEST_F(ipgRipDemandCmd, DemandOnSendsTriggeredMessagesOnlyAndOffReturnsToPeriodicUpdates)
+{
+    ASSERT_NE(Run("add ip rip int=vlan20 send=rip2 receive=rip2 demand=on").find("RIP neighbour successfully added"),
+              std::string::npos);
+    std::vector<uint8_t> commands = Commands();
+    EXPECT_EQ(commands, (std::vector<uint8_t>{IP_RIP_CMD_TRIG_RESPONSE, IP_RIP_CMD_TRIG_REQUEST}));
+    Seconds(2 * IP_RIP_UPDATE_DEFAULT);
+    for (uint8_t command : Commands())
+        EXPECT_NE(command, IP_RIP_CMD_RESPONSE);
+    ASSERT_NE(Run("set ip rip int=vlan20 demand=off").find("RIP neighbour successfully updated"), std::string::npos);
+    EXPECT_EQ(Commands(), (std::vector<uint8_t>{IP_RIP_CMD_RESPONSE}));
+    Seconds(IP_RIP_UPDATE_DEFAULT + 1);
+    for (uint8_t command : Commands())
+        EXPECT_EQ(command, IP_RIP_CMD_RESPONSE);
+    ASSERT_NE(Run("set ip rip int=vlan20 demand=on").find("RIP neighbour successfully updated"), std::string::npos);
+    EXPECT_EQ(Commands(), (std::vector<uint8_t>{IP_RIP_CMD_TRIG_REQUEST}));
+    Seconds(IP_RIP_UPDATE_DEFAULT + 1);
+    for (uint8_t command : Commands())
+        EXPECT_NE(command, IP_RIP_CMD_RESPONSE);
 }
 
 }  // namespace
