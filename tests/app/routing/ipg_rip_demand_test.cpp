@@ -292,6 +292,23 @@ TEST_F(ipgRipDemand, MalformedDemandMessagesAreRefusedAndLoseNothing)
     EXPECT_NE(Learned(3), nullptr);
 }
 
+TEST_F(ipgRipDemand, APlainNeighbourRefusesDemandMessages)
+{
+    StaticRoutes(2);
+    ipRipNeighbourT *n = Neighbour(IP_RIP_SEND_RIP2, IP_RIP_RECEIVE_RIP2);
+    Seconds(1);
+    Sent();
+    Receive({IP_RIP_CMD_TRIG_REQUEST, 2, 0, 0});
+    Receive(trig_f(IP_RIP_CMD_TRIG_RESPONSE, 1, 1, 1, {net_f(1)}));
+    Receive(trig_f(IP_RIP_CMD_TRIG_ACK, n->updateVersion, 1, 1));
+    EXPECT_EQ(n->counters.inDiscards, 3u);
+    EXPECT_EQ(n->counters.outTrigResponses + n->counters.outTrigAcks, 0u);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Learned(1), nullptr);
+    EXPECT_EQ(n->fragments, nullptr);
+    EXPECT_FALSE(utlTimerIsRunning(&n->retransmitTimer));
+}
+
 TEST_F(ipgRipDemand, Md5FragmentsCarry23RoutesAndTheirTrailerAndAreAcceptedBack)
 {
     StaticRoutes(30);

@@ -86,6 +86,19 @@ void request_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, uint16_t sourcePort
     ipRipPacketSend(work->header, work->source, work->length, neighbour, sourcePort);
 }
 
+// Demand-circuit messages belong to demand neighbours only: elsewhere a
+// request would start retransmissions nothing can acknowledge (the
+// triggered responses never leave) and fragments would be queued for
+// routes that then never age.
+bool demandAccepted_f(ipRipNeighbourT *neighbour)
+{
+    if (neighbour->demand != 0)
+        return true;
+    ipRipTrace("~ rej. not a demand neighbour\r\n");
+    ++neighbour->counters.inDiscards;
+    return false;
+}
+
 // Steps (a) to (d) of a response; true when it may be learned.
 bool responseAccepted_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, const ipLogIntT *logInt, uint16_t sourcePort)
 {
@@ -232,21 +245,23 @@ uint32_t ipRipReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t log
     case IP_RIP_CMD_TRIG_REQUEST:
         ipRipTrace("~ trig. request.\r\n");
         ++neighbour->counters.inTrigRequests;
-        ipRipTrigRequestReceive(neighbour);
+        if (demandAccepted_f(neighbour))
+            ipRipTrigRequestReceive(neighbour);
         break;
     case IP_RIP_CMD_TRIG_RESPONSE:
         ipRipTrace("~ trig. response.\r\n");
         ++neighbour->counters.inTrigResponses;
         // The authentication entry follows the 8-byte header.
         work->entry = work->header + IP_RIP_TRIG_HEADER_SIZE;
-        if (!responseAccepted_f(neighbour, work, logInt, datagram.sourcePort))
+        if (!demandAccepted_f(neighbour) || !responseAccepted_f(neighbour, work, logInt, datagram.sourcePort))
             break;
         ipRipTrigResponseReceive(neighbour, work, ipIntIndex, logIntNumber);
         break;
     case IP_RIP_CMD_TRIG_ACK:
         ipRipTrace("~ trig. ACK.\r\n");
         ++neighbour->counters.inTrigAcks;
-        ipRipTrigAckReceive(neighbour, work);
+        if (demandAccepted_f(neighbour))
+            ipRipTrigAckReceive(neighbour, work);
         break;
     default: ipRipTrace("~ rej. command unknown\r\n"); break;
     }
