@@ -292,6 +292,25 @@ TEST_F(ipgRipDemand, MalformedDemandMessagesAreRefusedAndLoseNothing)
     EXPECT_NE(Learned(3), nullptr);
 }
 
+TEST_F(ipgRipDemand, AnInterfaceComingUpSendsTheTableAndThenAsksForThePeers)
+{
+    StaticRoutes(2);
+    ipRipNeighbourT *n = Demand();
+    Seconds(1);
+    Ack(n->updateVersion, {1}, 1);
+    Sent();
+    ipRipInterfaceEvent(vlan20_->ipInt->ifId, IP_RIP_EVENT_UP);
+    Ticks(2);
+    EXPECT_EQ(CountOf(Sent(), IP_RIP_CMD_TRIG_RESPONSE), 1u);
+    EXPECT_TRUE(utlTimerIsRunning(&n->retransmitTimer));
+    Ack(n->updateVersion, {1}, 1);
+    Seconds(IP_RIP_DEMAND_REQUEST + 1);
+    const std::vector<std::vector<uint8_t>> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{IP_RIP_CMD_TRIG_REQUEST, 2, 0, 0}));
+    EXPECT_EQ(n->counters.outTrigRequests, 1u);
+}
+
 TEST_F(ipgRipDemand, APlainNeighbourRefusesDemandMessages)
 {
     StaticRoutes(2);
