@@ -474,6 +474,9 @@ TEST_F(ipgRipDemandCmd, DemandOnSendsTriggeredMessagesOnlyAndOffReturnsToPeriodi
     Seconds(IP_RIP_UPDATE_DEFAULT + 1);
     for (uint8_t command : Commands())
         EXPECT_NE(command, IP_RIP_CMD_RESPONSE);
+    // A new update interval sends nothing to a demand circuit.
+    ASSERT_NE(Run("set ip riptimer update=5").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(Commands(), std::vector<uint8_t>{});
 }
 
 }  // namespace
