@@ -2,11 +2,15 @@
 // 0-1 authentication none, password, MD5; bits 2-3 receive mode BOTH,
 // RIP1, RIP2, NONE), the source port (bit 4: 5000, else 520), the
 // destination (bit 5: the interface's own address, else 224.0.0.9) and how
-// many 0.1-second ticks run afterwards (bits 6-7, times 4, so triggered
-// updates are built and sent); the rest is the UDP payload handed to
-// ipRipReceive in a datagram of exactly its size. Traces go to a discarding
-// handle so their conversions run too. Every pool buffer taken must be
-// back at the end of each input.
+// long the clock runs afterwards (bits 6-7: times 4 ticks of 0.1 second, so
+// triggered updates are built and sent; times 80 for demand inputs, so the
+// retransmission and reassembly timers expire). The rest is the UDP payload
+// handed to ipRipReceive in a datagram of exactly its size. A payload with
+// a demand-circuit command (6, 7, 8) meets a demand neighbour and is handed
+// over twice, the second time as the next fragment, so fragments are
+// queued, reassembled and acknowledged. Traces go to a discarding handle so
+// their conversions run too. Every pool buffer taken must be back at the
+// end of each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,8 +59,11 @@ RouterT *router_f = nullptr;
 
 void ticks_f(uint32_t count)
 {
+    static uint32_t clock = 0;
     for (uint32_t t = 0; t < count; ++t) {
         utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        if (++clock % 10 == 0)
+            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
         while (utlTimerProcess() != 0) {
         }
     }
@@ -79,18 +86,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     n->authentication = AUTH_f[choice & 3];
     n->receiveMode = RECEIVE_f[(choice >> 2) & 3];
     std::strcpy(n->password, "secret");
+    const uint8_t command = size > 1 ? data[1] : 0;
+    n->demand = command == IP_RIP_CMD_TRIG_REQUEST || command == IP_RIP_CMD_TRIG_RESPONSE ||
+                        command == IP_RIP_CMD_TRIG_ACK
+                    ? 1
+                    : 0;
     ipRipNeighbourAdd(n);
     ipRipStateCheck();
 
-    const std::vector<uint8_t> payload(data + 1, data + size);
-    const std::vector<uint8_t> datagram = ripDatagram(payload, PEER, (choice & 0x10) != 0 ? 5000 : 520,
-                                                      (choice & 0x20) != 0 ? OWN : IP_RIP_GROUP, IP_RIP_PORT);
-    // An exact-size copy, so any read past the datagram is seen.
-    auto *exact = static_cast<uint8_t *>(std::malloc(datagram.size()));
-    std::memcpy(exact, datagram.data(), datagram.size());
-    ipRipReceive(exact, router_f->vlan20_->ipInt->index, 0, nullptr);
-    std::free(exact);
-    ticks_f((choice >> 6) * 4u);
+    std::vector<uint8_t> payload(data + 1, data + size);
+    for (uint32_t pass = 0; pass < (n->demand != 0 ? 2u : 1u); ++pass) {
+        if (pass == 1 && payload.size() > IP_RIP_TRIG_FRAGMENT)
+            ++payload[IP_RIP_TRIG_FRAGMENT];
+        const std::vector<uint8_t> datagram = ripDatagram(payload, PEER, (choice & 0x10) != 0 ? 5000 : 520,
+                                                          (choice & 0x20) != 0 ? OWN : IP_RIP_GROUP, IP_RIP_PORT);
+        // An exact-size copy, so any read past the datagram is seen.
+        auto *exact = static_cast<uint8_t *>(std::malloc(datagram.size()));
+        std::memcpy(exact, datagram.data(), datagram.size());
+        ipRipReceive(exact, router_f->vlan20_->ipInt->index, 0, nullptr);
+        std::free(exact);
+    }
+    // Demand inputs run long enough for retransmission (5 s) and reassembly
+    // (20 s) to expire.
+    ticks_f((choice >> 6) * (n->demand != 0 ? 80u : 4u));
 
     ipRipPurge();
     ipUdpSentTake();

@@ -82,8 +82,8 @@ TEST_F(ipgRipRx, RequestsAndValidationTable)
         {"MD5 with 26 routes (length rule)", ripMd5Message(routes_f(26), "secret", 100), IP_RIP_AUTH_MD5, 0, 0, 0,
          "~ rej. extra long packet"},
         {"unknown command", ripMessage(9, 2, routes_f(1)), IP_RIP_AUTH_NONE, 0, 0, 0, "~ rej. command unknown\r\n"},
-        {"triggered request (demand circuits not built)", ripMessage(6, 2, {}), IP_RIP_AUTH_NONE, 0, 0, 0,
-         "~ trig. request.\r\n"},
+        {"triggered request to a plain neighbour", ripMessage(6, 2, {}), IP_RIP_AUTH_NONE, 0, 1, 0,
+         "~ trig. request.\r\n~ rej. not a demand neighbour\r\n"},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,12 @@ void ipRipUpdate(ipRipNeighbourT *neighbour)
     case IP_IF_TYPE_PPP: break;
     default: ipRipTrace("RIP >> ipRipUpdate - invalid interface type\r\n"); return;
     }
+    if (neighbour->demand != 0) {
+        ipLogIntT *logInt = nullptr;
+        if (ipLogIntGetByIfId(neighbour->ifId, neighbour->logIntNumber, &logInt) != 0)
+            ipRipTrigUpdate(neighbour);
+        return;
+    }
     ipRipResponseSend(neighbour, 0, 0, 0);
     if (ipRip_g.running != 0) {
         utlTimerTimeoutSet(&neighbour->updateTimer, ipRip_g.update);
@@ -108,7 +114,11 @@ void ipRipInterfaceEvent(interfaceIdT ifId, uint32_t event)
         return;
     if (event == IP_RIP_EVENT_UP) {
         for (ipRipNeighbourT *n = ipRipNeighbourFirst(); n != nullptr; n = ipRipNeighbourNext(n)) {
-            if (n->ifId == ifId)
+            if (n->ifId != ifId)
+                continue;
+            if (n->demand != 0)
+                ipRipDemandInterfaceUp(n);
+            else
                 utlTimerStart(&n->requestTimer);
         }
         return;

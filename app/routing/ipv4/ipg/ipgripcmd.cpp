@@ -189,6 +189,9 @@ int32_t ipRipAddCommand(cmdContextT *context, const utlCmdRecordT *)
     if (ipIsEnabled() != 0) {
         ipRipStateCheck();
         ipRipNeighbourUpdateStart(neighbour);
+        // A demand circuit asks for the peer's table too.
+        if (neighbour->demand != 0)
+            ipRipDemandSet(neighbour, 1);
     }
     ipRipCmdMsg(context, INFO_f, MSG_ADDED_f, NEIGHBOUR_f);
     return 1;
@@ -244,7 +247,7 @@ int32_t ipRipSetCommand(cmdContextT *context, const utlCmdRecordT *)
     if (password != neighbour->password)
         passwordSet_f(neighbour, password);
     if (ipRipCmdValued(IP_RIP_P_DEMAND))
-        neighbour->demand = byte_f(p.demand);
+        ipRipDemandSet(neighbour, byte_f(p.demand));
     if (ipRipCmdValued(IP_RIP_P_POISONREVERSE))
         neighbour->poisonReverse = p.poison;
     if (ipRipCmdValued(IP_RIP_P_STATICEXPORT)) {

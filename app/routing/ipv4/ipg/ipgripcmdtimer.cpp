@@ -40,10 +40,13 @@ int32_t ipRipTimerSetCommand(cmdContextT *context, const utlCmdRecordT *)
     ipRip_g.flush = flush;
     if (update) {
         ipRip_g.update = p.update;
-        // Every neighbour sends at once and restarts its timer with the new interval.
+        // Every neighbour sends at once and restarts its timer with the new
+        // interval; a demand circuit has no periodic updates.
         if (ipRip_g.running != 0)
-            for (ipRipNeighbourT *n = ipRipNeighbourFirst(); n != nullptr; n = ipRipNeighbourNext(n))
-                ipRipUpdate(n);
+            for (ipRipNeighbourT *n = ipRipNeighbourFirst(); n != nullptr; n = ipRipNeighbourNext(n)) {
+                if (n->demand == 0)
+                    ipRipUpdate(n);
+            }
     }
     ipRipCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f);
     return 1;

@@ -98,6 +98,35 @@ inline constexpr uint32_t IP_RIP_ROUTE_DEMAND = 2;
 // Route protocol slot of RIP's notifications.
 inline constexpr uint32_t IP_RIP_ROUTE_SLOT = 1;
 
+// Demand circuits: fragments of an update (1..255), the timers in seconds
+// (the start-up timer in ticks of the 0.1-second queue), and the request
+// retries at the short interval before the long one takes over.
+inline constexpr uint32_t IP_RIP_DEMAND_FRAGMENTS_MAX = 255;
+inline constexpr uint32_t IP_RIP_DEMAND_VERSION_NONE = 0xFFFFFFFF;
+inline constexpr uint32_t IP_RIP_DEMAND_RETRANSMIT = 5;
+inline constexpr uint32_t IP_RIP_DEMAND_REQUEST = 5;
+inline constexpr uint32_t IP_RIP_DEMAND_REQUEST_RETRIES = 10;
+inline constexpr uint32_t IP_RIP_DEMAND_LONG_REQUEST = 60;
+inline constexpr uint32_t IP_RIP_DEMAND_LONG_RETRIES = 0xFFFFFFFF;
+inline constexpr uint32_t IP_RIP_DEMAND_REASSEMBLY = 20;
+inline constexpr uint32_t IP_RIP_DEMAND_UP_REQUEST = 15;
+inline constexpr uint32_t IP_RIP_DEMAND_STARTUP_TICKS = 1;
+// Header fields of a triggered response or acknowledgement.
+inline constexpr uint32_t IP_RIP_TRIG_VERSION = 4;      // 2 bytes
+inline constexpr uint32_t IP_RIP_TRIG_FRAGMENT = 6;
+inline constexpr uint32_t IP_RIP_TRIG_FRAGMENTS = 7;
+
+// One received fragment held until its update is complete.
+struct ipRipFragmentT {
+    ipRipFragmentT *next;
+    uint32_t source;
+    uint32_t fragment;
+    uint32_t ipIntIndex;
+    uint32_t logIntNumber;
+    uint16_t length;
+    uint8_t bytes[IP_RIP_MESSAGE_MAX + IP_RIP_ENTRY_SIZE + IP_RIP_TRAILER_SIZE];
+};
+
 // The per-neighbour counters.
 struct ipRipCountersT {
     uint32_t inResponses;
@@ -122,18 +151,34 @@ struct ipRipNeighbourT {
     char circuit[IP_RIP_CIRCUIT_MAX + 1];  // X.25T only
     uint8_t sendMode;            // IP_RIP_SEND_*, default RIP1
     uint8_t receiveMode;         // IP_RIP_RECEIVE_*, default BOTH
-    uint8_t demand;              // 1 = demand-circuit procedures (not built yet: the engine runs it as a plain neighbour)
+    uint8_t demand;              // 1 = demand-circuit procedures: triggered responses, no periodic updates
     uint8_t authentication;      // IP_RIP_AUTH_*, default NONE
     uint32_t staticExport;       // 1 = static routes advertised (default)
     char password[IP_RIP_PASSWORD_MAX + 1];  // password or MD5 key, NUL-terminated
     uint32_t arrivalPort;        // link-layer port of the last message, IP_RIP_ARRIVAL_NONE until one
     uint32_t poisonReverse;      // 1 = poison reverse instead of split horizon
     uint32_t nextHop;            // next hop put into RIP-2 entries; 0 = none
-    uint32_t updateVersion;      // demand update version, random at creation
+    uint32_t updateVersion;      // demand update version (16 bits), random at creation
     utlTimerT updateTimer;       // periodic update, 1-second queue
     utlTimerT triggerTimer;      // this neighbour's triggered update, 0.1-second queue
     utlTimerT requestTimer;      // start-up request for the whole table, 0.1-second queue
     ipRipCountersT counters;
+    // Demand-circuit sender: the current update's fragments and acknowledgements.
+    uint32_t fragmentsSent;
+    uint32_t acksReceived;
+    uint8_t outstanding[IP_RIP_DEMAND_FRAGMENTS_MAX / 8 + 1];  // bit per fragment number
+    utlTimerT retransmitTimer;   // 1-second queue
+    // Demand-circuit requests: counts at the short and the long interval.
+    uint32_t requestRetries;
+    uint32_t longRetries;
+    utlTimerT trigRequestTimer;  // 1-second queue
+    // Demand-circuit receiver: the update being reassembled.
+    uint32_t receivedVersion;    // IP_RIP_DEMAND_VERSION_NONE when none
+    uint32_t expectedFragments;
+    uint32_t receivedFragments;
+    ipRipFragmentT *fragments;   // queued fragments in arrival order
+    utlTimerT reassemblyTimer;   // 1-second queue
+    utlTimerT startupTimer;      // 0.1-second queue: the table soon after the interface comes up
 };
 
 // A source's last accepted MD5 sequence number (replay refusal).
@@ -266,6 +311,35 @@ void ipRipRawDump(const char *title, const uint8_t *message, uint32_t length);
 // Trace on the decoded handle (nothing when it is off).
 void ipRipTrace(const char *format, ...);
 
+// Demand circuits (ipgripdemand*.cpp).
+// Binds the demand timers of a new record (its state idle).
+void ipRipDemandInit(ipRipNeighbourT *neighbour);
+// Stops every demand timer and frees the queued fragments.
+void ipRipDemandStop(ipRipNeighbourT *neighbour);
+// Frees the queued fragments and forgets the update being received.
+void ipRipDemandQueueDrop(ipRipNeighbourT *neighbour);
+// The whole table as a new update of triggered responses; the number of
+// fragments sent.
+uint32_t ipRipTrigResponseSend(ipRipNeighbourT *neighbour);
+// A triggered update: the table now, the retransmission timer started.
+void ipRipTrigUpdate(ipRipNeighbourT *neighbour);
+// One triggered request; 1 when sent.
+uint32_t ipRipTrigRequestSend(ipRipNeighbourT *neighbour);
+// Starts requesting the peer's table: both retry counts cleared, the request
+// timer at `seconds`.
+void ipRipTrigRequestStart(ipRipNeighbourT *neighbour, uint32_t seconds);
+// DEMAND given by command: switches the procedures at once while RIP runs.
+void ipRipDemandSet(ipRipNeighbourT *neighbour, uint8_t demand);
+// Interface up: the request timer at 15 seconds, the start-up timer at a tick.
+void ipRipDemandInterfaceUp(ipRipNeighbourT *neighbour);
+// The received messages (after the receive checks; a triggered response
+// also after authentication). The response and acknowledgement are in
+// `work`; the response's bytes are copied when they are kept.
+void ipRipTrigRequestReceive(ipRipNeighbourT *neighbour);
+void ipRipTrigResponseReceive(ipRipNeighbourT *neighbour, ipRipWorkT *work, uint32_t ipIntIndex,
+                              uint32_t logIntNumber);
+void ipRipTrigAckReceive(ipRipNeighbourT *neighbour, const ipRipWorkT *work);
+
 // Update generation (ipgripupd*.cpp).
 // The whole table for the neighbour as responses; destination, version and
 // port 0 for a regular or triggered update. The number of messages sent.
@@ -291,5 +365,7 @@ uint32_t ipRipRouteMapApply(const char *routeMapName, ipRouteT *route, uint32_t 
 // The address of the sending logical interface (unnumbered: the first
 // router address); 0 when none.
 uint32_t ipRipSourceAddressGet(const ipRipNeighbourT *neighbour);
+// Clears the redistribution counts before a new update series.
+void ipRipRedistCountsReset();
 // Frees every record of a selection list.
 void ipRipSelectListFree(ipRipSelectListT *list);

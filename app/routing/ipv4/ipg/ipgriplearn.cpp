@@ -150,6 +150,8 @@ void RipRxRoutes(ipRipNeighbourT *neighbour, ipRipWorkT *work, const uint8_t *en
         ipRipRouteInfoT *info = infoOf_f(route);
         if (info == nullptr)
             continue;
+        if (neighbour->demand != 0)
+            info->flags |= IP_RIP_ROUTE_DEMAND;
         if (!version1)
             info->tag = e.tag;
     }

@@ -46,6 +46,11 @@ void updateExpiry_f(uintptr_t argument)
 {
     auto *neighbour = reinterpret_cast<ipRipNeighbourT *>(argument);
     ipRipTrace("RIP >> Update Timer expired\r\n");
+    // A demand circuit carries no periodic updates.
+    if (neighbour->demand != 0) {
+        utlTimerStop(&neighbour->updateTimer);
+        return;
+    }
     ipRipResponseSend(neighbour, 0, 0, 0);
     utlTimerTimeoutSet(&neighbour->updateTimer, ipRip_g.update);
     utlTimerStart(&neighbour->updateTimer);
@@ -71,6 +76,7 @@ void neighbourTimersStop_f(ipRipNeighbourT *neighbour)
     utlTimerStop(&neighbour->updateTimer);
     utlTimerStop(&neighbour->triggerTimer);
     utlTimerStop(&neighbour->requestTimer);
+    ipRipDemandStop(neighbour);
 }
 
 void portOpen_f()
@@ -201,6 +207,8 @@ void ipRipStart()
     portOpen_f();
     ipRipTriggerUpdate();
     for (ipRipNeighbourT *n = ipRipNeighbourFirst(); n != nullptr; n = ipRipNeighbourNext(n)) {
+        if (n->demand != 0)
+            continue;
         utlTimerTimeoutSet(&n->updateTimer, ipRip_g.update);
         utlTimerStart(&n->updateTimer);
     }
@@ -286,6 +294,7 @@ ipRipNeighbourT *ipRipNeighbourCreate(interfaceIdT ifId, uint32_t logIntNumber, 
     utlTimerInit(&n->triggerTimer, UTL_TIMER_TICK_100MS, neighbourTriggerExpiry_f, self);
     utlTimerInit(&n->requestTimer, UTL_TIMER_TICK_100MS, requestExpiry_f, self);
     utlTimerTimeoutSet(&n->requestTimer, IP_RIP_REQUEST_TICKS);
+    ipRipDemandInit(n);
     return n;
 }
 

@@ -86,6 +86,19 @@ void request_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, uint16_t sourcePort
     ipRipPacketSend(work->header, work->source, work->length, neighbour, sourcePort);
 }
 
+// Demand-circuit messages belong to demand neighbours only: elsewhere a
+// request would start retransmissions nothing can acknowledge (the
+// triggered responses never leave) and fragments would be queued for
+// routes that then never age.
+bool demandAccepted_f(ipRipNeighbourT *neighbour)
+{
+    if (neighbour->demand != 0)
+        return true;
+    ipRipTrace("~ rej. not a demand neighbour\r\n");
+    ++neighbour->counters.inDiscards;
+    return false;
+}
+
 // Steps (a) to (d) of a response; true when it may be learned.
 bool responseAccepted_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, const ipLogIntT *logInt, uint16_t sourcePort)
 {
@@ -96,9 +109,8 @@ bool responseAccepted_f(ipRipNeighbourT *neighbour, ipRipWorkT *work, const ipLo
         refusal = "~ response. rej, rqst not from local net.\r\n";
     else if (sourcePort != IP_RIP_PORT)
         refusal = "~ response. rej, rqst not from port 520\r\n";
-    else if (version2 && neighbour->authentication == IP_RIP_AUTH_NONE && work->length >= IP_RIP_HEADER_SIZE +
-                                                                                            IP_RIP_ENTRY_SIZE &&
-             get16_f(work->entry) == IP_RIP_FAMILY_AUTH)
+    else if (version2 && neighbour->authentication == IP_RIP_AUTH_NONE &&
+             work->header + work->length >= work->entry + IP_RIP_ENTRY_SIZE && get16_f(work->entry) == IP_RIP_FAMILY_AUTH)
         refusal = "~ response. rej, no auth config.\r\n";
     else if (version2 && neighbour->authentication != IP_RIP_AUTH_NONE && ipRipAuthCheck(neighbour, work) == 0)
         refusal = "~ response. rej, failed auth.\r\n";
@@ -119,14 +131,24 @@ uint32_t ipRipPacketLengthCheck(const uint8_t *message, uint32_t length)
     if (length < IP_RIP_HEADER_SIZE)
         return 0;
     const uint8_t command = message[0];
-    if (command != IP_RIP_CMD_REQUEST && command != IP_RIP_CMD_RESPONSE)
+    // A triggered request is the header alone, an acknowledgement the
+    // 8-byte header of a triggered response.
+    if (command == IP_RIP_CMD_TRIG_REQUEST)
+        return length == IP_RIP_HEADER_SIZE ? 1 : 0;
+    if (command == IP_RIP_CMD_TRIG_ACK)
+        return length == IP_RIP_TRIG_HEADER_SIZE ? 1 : 0;
+    if (command != IP_RIP_CMD_REQUEST && command != IP_RIP_CMD_RESPONSE && command != IP_RIP_CMD_TRIG_RESPONSE)
         return length <= IP_RIP_MESSAGE_MAX ? 1 : 0;
-    const uint32_t body = length - IP_RIP_HEADER_SIZE;
+    const uint32_t headerSize = command == IP_RIP_CMD_TRIG_RESPONSE ? IP_RIP_TRIG_HEADER_SIZE : IP_RIP_HEADER_SIZE;
+    if (length < headerSize)
+        return 0;
+    // The length limits are those of a response, measured after its header.
+    const uint32_t body = length - headerSize;
     if (body % IP_RIP_ENTRY_SIZE != 0)
         return 0;
-    if (body == 0 || get16_f(message + IP_RIP_HEADER_SIZE) != IP_RIP_FAMILY_AUTH)
+    if (body == 0 || get16_f(message + headerSize) != IP_RIP_FAMILY_AUTH)
         return body <= IP_RIP_LENGTH_PLAIN_MAX ? 1 : 0;
-    switch (get16_f(message + IP_RIP_HEADER_SIZE + IP_RIP_AUTH_TYPE_FIELD)) {
+    switch (get16_f(message + headerSize + IP_RIP_AUTH_TYPE_FIELD)) {
     case IP_RIP_AUTH_TYPE_PASSWORD: return body <= IP_RIP_LENGTH_PASSWORD_MAX ? 1 : 0;
     case IP_RIP_AUTH_TYPE_MD5: return body <= IP_RIP_LENGTH_MD5_MAX ? 1 : 0;
     default: return 1;
@@ -220,19 +242,26 @@ uint32_t ipRipReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t log
         ++neighbour->counters.inResponses;
         RipRxRoutes(neighbour, work, work->entry, ipIntIndex, logIntNumber);
         break;
-    // The demand-circuit procedures are not part of this system yet: their
-    // messages are counted and traced, and go no further.
     case IP_RIP_CMD_TRIG_REQUEST:
         ipRipTrace("~ trig. request.\r\n");
         ++neighbour->counters.inTrigRequests;
+        if (demandAccepted_f(neighbour))
+            ipRipTrigRequestReceive(neighbour);
         break;
     case IP_RIP_CMD_TRIG_RESPONSE:
         ipRipTrace("~ trig. response.\r\n");
         ++neighbour->counters.inTrigResponses;
+        // The authentication entry follows the 8-byte header.
+        work->entry = work->header + IP_RIP_TRIG_HEADER_SIZE;
+        if (!demandAccepted_f(neighbour) || !responseAccepted_f(neighbour, work, logInt, datagram.sourcePort))
+            break;
+        ipRipTrigResponseReceive(neighbour, work, ipIntIndex, logIntNumber);
         break;
     case IP_RIP_CMD_TRIG_ACK:
         ipRipTrace("~ trig. ACK.\r\n");
         ++neighbour->counters.inTrigAcks;
+        if (demandAccepted_f(neighbour))
+            ipRipTrigAckReceive(neighbour, work);
         break;
     default: ipRipTrace("~ rej. command unknown\r\n"); break;
     }

@@ -8,12 +8,6 @@ namespace {
 
 constexpr uint8_t MUST_BE_ZERO_f = 0;
 
-void redistCountsReset_f()
-{
-    for (ipRipRedistT *redist = ipRip_g.redistFirst; redist != nullptr; redist = redist->next)
-        redist->count = 0;
-}
-
 void headerPut_f(uint8_t *header, uint32_t version)
 {
     header[0] = IP_RIP_CMD_RESPONSE;
@@ -23,6 +17,12 @@ void headerPut_f(uint8_t *header, uint32_t version)
 }
 
 }  // namespace
+
+void ipRipRedistCountsReset()
+{
+    for (ipRipRedistT *redist = ipRip_g.redistFirst; redist != nullptr; redist = redist->next)
+        redist->count = 0;
+}
 
 uint32_t ipRipSourceAddressGet(const ipRipNeighbourT *neighbour)
 {
@@ -37,7 +37,7 @@ uint32_t ipRipResponseSend(ipRipNeighbourT *neighbour, uint32_t destination, uin
 {
     if (ipIsEnabled() == 0 || neighbour->sendMode == IP_RIP_SEND_NONE)
         return 0;
-    redistCountsReset_f();
+    ipRipRedistCountsReset();
     ipRipSelectListT list{};
     if (ipRipSendRoutesCollect(neighbour, &list) == 0)
         return 0;
