@@ -323,6 +323,9 @@ bool unitBuild(rigT &rig)
     setup.hosts = 2;
     setup.addressed = 2;
     setup.address = unitAddress;
+    // The listing of 10,000 routes is 1.6 MB: at the console's default 9600
+    // bit/s it takes about two minutes.
+    setup.settings = "set asyn=0 page=off speed=115200";
     FrontHostsUnitStart(rig.unit, "rb", setup);
     if (!rig.unit.booted)
         return false;
