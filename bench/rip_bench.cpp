@@ -103,7 +103,8 @@ s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.setsockopt(socket.SOL_SOCKET, 33, 8 << 20)  # SO_RCVBUFFORCE
 if mode == 'listen':
     s.bind(('0.0.0.0', 520))
-    s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton('224.0.0.9') + socket.inet_aton('198.18.1.10'))
+    group = socket.inet_aton('224.0.0.9') + socket.inet_aton('198.18.1.10')
+    s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, group)
 else:
     s.bind(('198.18.1.10', 5000))
 print('ready', flush=True)
