@@ -23,21 +23,6 @@ constexpr char HEADING[] = "\r\n# MSTP configuration\r\n";
 
 class MstpCfgWrite : public mstpUnit {
 protected:
-    // Runs a command line as the console does; what it printed.
-    static std::string Line(std::string line)
-    {
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = OUT;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        utlCmdItemT item{};
-        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
-        return Console();
-    }
-    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
     // Each line must succeed (a note may come before the success).
     static void Lines(std::initializer_list<const char *> lines)
     {

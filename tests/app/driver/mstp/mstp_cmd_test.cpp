@@ -22,21 +22,6 @@ constexpr char SUCCESS[] = "Info (1124003): Operation successful.";
 
 class MstpCmd : public mstpUnit {
 protected:
-    // Runs a command line as the console does; what it printed.
-    static std::string Line(std::string line)
-    {
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = OUT;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        utlCmdItemT item{};
-        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
-        return Console();
-    }
-    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
     static uint32_t MappedCount(uint32_t msti)
     {
         uint32_t count = 0;

@@ -21,21 +21,6 @@ protected:
     static constexpr uint16_t OUT = 16;
     using showHandlerT = int32_t (*)(cmdContextT *, const utlCmdRecordT *);
 
-    // Runs a command line for the session of the handle; what it printed
-    // there.
-    static std::string Line(std::string line, uint16_t handle = OUT)
-    {
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = handle;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        utlCmdItemT item{};
-        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
-        return cmdDriverCollect().text(handle);
-    }
     // A parse record as the pre-parse callback leaves it.
     static mstpCmdParamsT Params()
     {
@@ -62,7 +47,6 @@ protected:
         handler(&context, nullptr);
         return cmdDriverCollect().text(handle);
     }
-    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
     static uint32_t Count(const std::string &text, const std::string &part)
     {
         uint32_t count = 0;

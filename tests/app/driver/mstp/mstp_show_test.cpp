@@ -26,20 +26,6 @@ constexpr uint8_t PEER_ID[8] = {0x10, 0x00, 0x02, 0x3D, 0xB1, 0x9C, 0x42, 0x00};
 
 class MstpShow : public mstpUnit {
 protected:
-    // Runs a command line as the console does; what it printed.
-    static std::string Line(std::string line)
-    {
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = OUT;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        utlCmdItemT item{};
-        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
-        return Console();
-    }
     // The lines a command printed (split at "\r\n"; the text after the
     // last one is the last element).
     static std::vector<std::string> Lines(const std::string &line)

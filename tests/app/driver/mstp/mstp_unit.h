@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "cmd.h"
+#include "cmd_driver.h"
 #include "garp.h"
 #include "mstp.h"
 #include "mstpint.h"
 #include "swiprim.h"
 #include "switch_fixture.h"
+#include "utlcmd.h"
 
 inline std::vector<std::string> mstpUnitKit_g;  // the kit's spanning-tree group calls
 
@@ -133,4 +136,21 @@ protected:
             return {};
         return std::vector<uint8_t>(frame.begin() + 21, frame.end());
     }
+    // Runs a command line as the session of the handle does (16 the
+    // console); what it printed there.
+    static std::string Line(std::string line, uint16_t handle = 16)
+    {
+        line += "\r";
+        cmdContextT context{};
+        context.line = line.data();
+        context.lineLimit = line.data() + line.size();
+        context.handle = handle;
+        context.privilege = 2;
+        context.mode = CMD_MODE_EXECUTE;
+        utlCmdItemT item{};
+        cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
+        return cmdDriverCollect().text(handle);
+    }
+    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+    using switchFixture::Has;
 };
