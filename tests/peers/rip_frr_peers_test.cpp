@@ -191,6 +191,12 @@ protected:
         const size_t digits = at == std::string::npos ? at : text.find_first_of("0123456789", at);
         return digits == std::string::npos ? 0 : std::strtoull(text.c_str() + digits, nullptr, 10);
     }
+    // Whether a SET IP RIP succeeds; a SET may be given again, so a reply
+    // cut into by trace lines still on their way is tried once more.
+    bool Set(const std::string &line)
+    {
+        return Wait([&] { return has(Command(line), "successful"); }, 5s);
+    }
     // Whether the unit's console shows that trace within `limit`.
     bool Traced(const std::string &text, std::chrono::seconds limit)
     {
@@ -293,14 +299,14 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
     EXPECT_TRUE(has(updates, "RIPv2, Response")) << updates;
     EXPECT_TRUE(has(updates, "198.18.1.0/24, tag 0x0000, metric: 1")) << updates;
     EXPECT_FALSE(has(updates, "198.18.3.0/24")) << updates;
-    EXPECT_TRUE(has(Command("set ip rip interface=vlan20 poisonreverse=on"), "successfully")) ;
+    EXPECT_TRUE(Set("set ip rip interface=vlan20 poisonreverse=on"));
     EXPECT_TRUE(Wait(
         [&] { return has(updates = Updates(15s), "198.18.3.0/24, tag 0x0000, metric: 16"); }, 20s))
         << updates;
 
     // Receive mode BOTH keeps natural masks only: frr's /25 from h4's
     // loopback is dropped with a trace, while RIP2 learns it.
-    EXPECT_TRUE(has(Command("set ip rip interface=vlan20 receive=both"), "successfully"));
+    EXPECT_TRUE(Set("set ip rip interface=vlan20 receive=both"));
     Command("enable ip route debug=rip");
     ASSERT_TRUE(Host(H4).AddressAdd("lo", "198.18.4.1/25"));
     Host(H4).Run({"vtysh", "--vty_socket", dir_, "-c", "configure terminal", "-c", "router rip", "-c",
@@ -308,9 +314,10 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
     EXPECT_TRUE(Traced("discard route with unnatural netMask: 198.18.4.0/255.255.255.128", 15s))
         << SystemOutputGet(&unit_.launcher);
     Command("disable ip route debug=rip");
-    EXPECT_TRUE(Route("198.18.4.0").empty());
-    EXPECT_TRUE(RipRoute("198.18.3.0", "2"));
-    EXPECT_TRUE(has(Command("set ip rip interface=vlan20 receive=rip2"), "successfully"));
+    // (Trace lines still on their way may cut into a reply: polled.)
+    EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2") && Route("198.18.4.0").empty(); }, 5s))
+        << Command("show ip route");
+    EXPECT_TRUE(Set("set ip rip interface=vlan20 receive=rip2"));
     EXPECT_TRUE(Wait([this] { return RipRoute("198.18.4.0", "2"); }, 15s)) << Command("show ip route");
     const std::vector<std::string> narrow = Route("198.18.4.0");
     EXPECT_TRUE(!narrow.empty() && narrow[1] == "255.255.255.128");
@@ -325,6 +332,41 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
     out.clear();
     Host(H1).Run({"ping", "-c", "1", "-W", "2", FAR}, &out, 5s);
     EXPECT_TRUE(has(out, "From 198.18.1.1") && has(out, "Destination Net Unreachable")) << out;
+
+    // Keyed MD5 against frr's (RFC 2082 trailer): learned both ways; the
+    // password is never shown.
+    ASSERT_TRUE(Ripd(ripdConfig("key chain kc\n key 1\n  key-string secret\n",
+                                " ip rip authentication mode md5 auth-length rfc\n"
+                                " ip rip authentication key-chain kc\n")));
+    EXPECT_TRUE(Set("set ip rip interface=vlan20 authentication=md5 password=secret"));
+    const std::string shown = Command("show ip rip");
+    EXPECT_TRUE(has(shown, "********")) << shown;
+    EXPECT_FALSE(has(shown, "secret")) << shown;
+    EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2"); }, 15s)) << Command("show ip route");
+    EXPECT_TRUE(Wait([this] { return FrrLearned("198.18.1.0/24"); }, 15s)) << Vtysh("show ip rip");
+    // Another key at frr: its updates are refused and the route ages out.
+    const auto wrongKey = [this](const std::vector<std::string> &words, const char *what) {
+        const uint64_t discards = InDiscards();
+        Command("enable ip route debug=rip");
+        std::vector<std::string> argv = {"vtysh", "--vty_socket", dir_, "-c", "configure terminal"};
+        for (const std::string &word : words) {
+            argv.push_back("-c");
+            argv.push_back(word);
+        }
+        Host(H4).Run(argv);
+        EXPECT_TRUE(Traced("~ response. rej, failed auth.", 15s)) << what;
+        Command("disable ip route debug=rip");
+        EXPECT_TRUE(Wait([&] { return InDiscards() > discards + 1; }, 15s)) << what << Command("show ip rip counter");
+        EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "16"); }, 25s)) << what << Command("show ip route");
+    };
+    wrongKey({"key chain kc", "key 1", "key-string other"}, "md5");
+
+    // A password against frr's authentication string: the same two cases.
+    ASSERT_TRUE(Ripd(ripdConfig("", " ip rip authentication mode text\n ip rip authentication string secret\n")));
+    EXPECT_TRUE(Set("set ip rip interface=vlan20 authentication=password password=secret"));
+    EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2"); }, 30s)) << Command("show ip route");
+    EXPECT_TRUE(Wait([this] { return FrrLearned("198.18.1.0/24"); }, 15s)) << Vtysh("show ip rip");
+    wrongKey({"interface eth0", "ip rip authentication string other"}, "password");
 }
 
 }  // namespace
