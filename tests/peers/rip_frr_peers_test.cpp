@@ -367,6 +367,25 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
     EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2"); }, 30s)) << Command("show ip route");
     EXPECT_TRUE(Wait([this] { return FrrLearned("198.18.1.0/24"); }, 15s)) << Vtysh("show ip rip");
     wrongKey({"interface eth0", "ip rip authentication string other"}, "password");
+
+    // The saved configuration brings it all back after a reboot: the same
+    // neighbour and timers, and a fresh ripd learns from the unit again.
+    const std::string neighbour = Command("show ip rip");
+    const std::string timers = Command("show ip riptimer");
+    EXPECT_TRUE(has(Command("create config=rip.cfg"), "Operation successful"));
+    // The file is listed once its write has finished.
+    std::string saved;
+    EXPECT_TRUE(Wait([&] { return has(saved = Command("set config=rip.cfg"), "Operation successful"); }, 10s))
+        << saved;
+    ripd_.reset();
+    size_t from = 0;
+    ASSERT_TRUE(ConsoleRebootLogin(&unit_.launcher, frontHostsUnitT::BOOT_LIMIT, &from));
+    SystemCommand(&unit_.launcher, "set asyn=0 page=off", frontHostsUnitT::COMMAND_LIMIT);
+    EXPECT_EQ(Command("show ip rip"), neighbour);
+    EXPECT_EQ(Command("show ip riptimer"), timers);
+    ASSERT_TRUE(Ripd(ripdConfig("", " ip rip authentication mode text\n ip rip authentication string secret\n")));
+    EXPECT_TRUE(Wait([this] { return FrrLearned("198.18.1.0/24"); }, 15s)) << Vtysh("show ip rip");
+    EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2"); }, 15s)) << Command("show ip route");
 }
 
 }  // namespace
