@@ -11,7 +11,9 @@
 // metric 16; receive mode BOTH drops frr's /25 that RIP2 learns; stopping
 // ripd ages the routes out of the table and the chips; keyed MD5 and a
 // password against frr's own, learned both ways with the right key and aged
-// out with a wrong one. One unit, as root; skipped otherwise or without frr.
+// out with a wrong one, the password never printed; the saved configuration
+// giving the same RIP after a reboot, and frr learning again. One unit, as
+// root; skipped otherwise or without frr.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -386,6 +388,10 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
     ASSERT_TRUE(Ripd(ripdConfig("", " ip rip authentication mode text\n ip rip authentication string secret\n")));
     EXPECT_TRUE(Wait([this] { return FrrLearned("198.18.1.0/24"); }, 15s)) << Vtysh("show ip rip");
     EXPECT_TRUE(Wait([this] { return RipRoute("198.18.3.0", "2"); }, 15s)) << Command("show ip route");
+    // The password reached the console only in the commands typed: no
+    // display, trace or log line printed it.
+    for (const std::string &line : FrontHostsLinesWith(SystemOutputGet(&unit_.launcher), "secret"))
+        EXPECT_TRUE(has(line, "password=secret")) << line;
 }
 
 }  // namespace
