@@ -144,15 +144,21 @@ uint32_t vlanAttach_f(ipIntT *ipInt)
     return 1;
 }
 
+// The groups join the receive filter of the port or VLAN: without them the
+// lower layer drops OSPF's and RIP-2's multicast as undesired.
 void multicastFilter_f(const ipIntT *ipInt, bool add)
 {
-    if (ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH)
-        return;
+    const uint32_t type = ipIfIdType(ipInt->ifId);
+    const uint32_t number = ipIfIdNumber(ipInt->ifId);
     for (const auto &mac : MULTICAST_MACS) {
-        if (add)
-            ethMulticastAddressAdd(mac, ipIfIdNumber(ipInt->ifId));
-        else
-            ethMulticastAddressDelete(mac, ipIfIdNumber(ipInt->ifId));
+        if (type == IP_IF_TYPE_ETH && add)
+            ethMulticastAddressAdd(mac, number);
+        else if (type == IP_IF_TYPE_ETH)
+            ethMulticastAddressDelete(mac, number);
+        else if (type == IP_IF_TYPE_VLAN && add)
+            vlanMulticastAddressAdd(mac, number);
+        else if (type == IP_IF_TYPE_VLAN)
+            vlanMulticastAddressDelete(mac, number);
     }
 }
 

@@ -3,6 +3,7 @@
 // link state taken) and removed again on detach; and the routing interface
 // created, moved to a new address and removed through the switch instance
 // layer's slots.
+#include <cstring>
 #include <vector>
 
 #include "ipgarp_fixture.h"
@@ -149,6 +150,32 @@ TEST_F(IpVlanAttach, TheRoutingInterfaceGoesThroughTheSwitchSlots)
     EXPECT_EQ(intfCalls_f[1].what, "delete");
     EXPECT_EQ(intfCalls_f[1].address, OWN);
     EXPECT_EQ(Int()->attached, 0u) << "its only logical interface stopped: detached";
+}
+
+// A started VLAN interface takes the OSPF and RIP-2 groups into the VLAN's
+// receive filter (so frames to 224.0.0.9 reach IP, not "undesired
+// multicast") and gives them up when it stops.
+TEST_F(IpVlanAttach, TheRoutingGroupsJoinTheVlansFilterWhileStarted)
+{
+    const auto joined = [](const uint8_t last) {
+        const vlanRecordT *vlan = vlanGetVlanPt(1);
+        for (const vlanRxAddrT *addr = vlan->rxAddrList; addr != nullptr; addr = addr->next) {
+            const uint8_t mac[6] = {0x01, 0x00, 0x5e, 0x00, 0x00, last};
+            if (std::memcmp(addr->mac, mac, 6) == 0)
+                return (vlan->mcastFilter[last / 32] >> (last % 32) & 1) != 0;
+        }
+        return false;
+    };
+    vlanGetVlanPt(1)->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ipLogIntT *logInt = ipLogIntGet(IfIndex(), 0);
+    ASSERT_NE(logInt, nullptr);
+    EXPECT_FALSE(joined(9));
+    ASSERT_EQ(ipLogIntStart(logInt, 1), 1u);
+    for (const uint8_t last : {5, 6, 9})
+        EXPECT_TRUE(joined(last)) << unsigned(last);
+    ipLogIntStop(logInt, IP_STOP_MODE_STOP, 0);
+    for (const uint8_t last : {5, 6, 9})
+        EXPECT_FALSE(joined(last)) << unsigned(last);
 }
 
 TEST_F(IpVlanAttach, ANewAddressMovesTheRoutingInterfaceInTheSwitch)
