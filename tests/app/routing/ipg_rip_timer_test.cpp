@@ -128,6 +128,7 @@ TEST_F(ipgRipTimer, PeriodicUpdatesAndTheStartUpRequest)
 TEST_F(ipgRipTimer, AnInterfaceGoingDownPutsItsRoutesOutOfReach)
 {
     Neighbour(IP_RIP_SEND_RIP2, IP_RIP_RECEIVE_RIP2);
+    Neighbour(IP_RIP_SEND_RIP2, IP_RIP_RECEIVE_RIP2, IP_RIP_AUTH_NONE, "", vlan10_);
     Route(ipgAddr(198, 19, 9, 0), 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan10_, IP_PROTO_STATIC);
     Announce(1);
     Receive(ripMessage(2, 2, {{2, 0, ipgAddr(198, 19, 2, 0), 0xFFFFFF00, 0, 2}}));
@@ -142,6 +143,21 @@ TEST_F(ipgRipTimer, AnInterfaceGoingDownPutsItsRoutesOutOfReach)
     // A triggered update follows, and the routes go FLUSH - INVALID later.
     Ticks(10);
     EXPECT_NE(Trace().find("RIP Tx:Local->224.0.0.9, 520->520 ~ reg. update\r\n"), std::string::npos);
+    // The update on vlan10 carries the lost route as unreachable.
+    constexpr size_t RIP_AT = 28;  // IP and UDP headers
+    constexpr size_t ENTRY_SIZE = 20;
+    bool unreachable = false;
+    for (const ipUdpSentT &sent : ipUdpSentTake()) {
+        const std::vector<uint8_t> &p = sent.packet;
+        if (p.size() < RIP_AT + 4 || sent.destinationPort != 520 || p[12] != 198 || p[13] != 18 || p[14] != 1)
+            continue;
+        for (size_t at = RIP_AT + 4; at + ENTRY_SIZE <= p.size(); at += ENTRY_SIZE) {
+            const bool lost = p[at + 4] == 198 && p[at + 5] == 19 && p[at + 6] == 2 && p[at + 7] == 0;
+            if (lost && p[at + 19] == 16)
+                unreachable = true;
+        }
+    }
+    EXPECT_TRUE(unreachable);
     Seconds(IP_RIP_FLUSH_DEFAULT - IP_RIP_INVALID_DEFAULT);
     EXPECT_EQ(RipRoutes(), 0u);
 }
