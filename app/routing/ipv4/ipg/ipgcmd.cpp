@@ -98,7 +98,9 @@ constexpr std::array<const char *, LAST_f - FIRST_f + 1> table_f = [] {
     return table;
 }();
 
-uint32_t word_f(const void *value, uint32_t size)
+}  // namespace
+
+uint32_t ipgCmdValueWord(const void *value, uint32_t size)
 {
     uint32_t word = 0;
     if (value != nullptr && size >= sizeof word)
@@ -106,7 +108,7 @@ uint32_t word_f(const void *value, uint32_t size)
     return word;
 }
 
-void text_f(char *target, uint32_t limit, const void *value, uint32_t size)
+void ipgCmdValueText(char *target, uint32_t limit, const void *value, uint32_t size)
 {
     uint32_t length = 0;
     const auto *bytes = static_cast<const char *>(value);
@@ -116,8 +118,6 @@ void text_f(char *target, uint32_t limit, const void *value, uint32_t size)
     }
     target[length] = '\0';
 }
-
-}  // namespace
 
 void ipgMessagesInstall() { utlMsgModuleTableSet(IP_MODULE_ID, utlMsgTableT(table_f.data(), table_f.size())); }
 
@@ -180,7 +180,7 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
         ipCmd_g.valued[id] = 1;
     if (!given || id > IP_CMD_PARAM_STORED_MAX)
         return 1;
-    const uint32_t word = word_f(value, size);
+    const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {
     case IP_P_INTERFACE:
     case IP_P_SECOND_INTERFACE: {
@@ -196,7 +196,7 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
         return 1;
     }
     case IP_P_ADDRESS_TEXT:
-        text_f(ipCmd_g.addressText, sizeof ipCmd_g.addressText - 1, value, size);
+        ipgCmdValueText(ipCmd_g.addressText, sizeof ipCmd_g.addressText - 1, value, size);
         return 1;
     case IP_P_DEBUG:
         ipCmd_g.number |= word;

@@ -11,6 +11,12 @@
 inline constexpr uint32_t IP_CMD_PARAM_IDS = 131;
 inline constexpr uint32_t IP_CMD_PARAM_STORED_MAX = 123;
 
+// A parsed value as the store callbacks receive it: its first four octets
+// as a number (0 for a shorter value), and as text copied up to its NUL, its
+// size or limit characters (target holds limit + 1).
+uint32_t ipgCmdValueWord(const void *value, uint32_t size);
+void ipgCmdValueText(char *target, uint32_t limit, const void *value, uint32_t size);
+
 // Parameter ids.
 enum : uint8_t {
     IP_P_ARP = 1,

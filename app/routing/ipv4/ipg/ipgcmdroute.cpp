@@ -136,14 +136,6 @@ int32_t wildcardParse_f(cmdContextT *context, const utlCmdRecordT *record, const
     return record->store(context, param, 1, pair, sizeof pair, item->op);
 }
 
-uint32_t word_f(const void *value, uint32_t size)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= sizeof word)
-        std::memcpy(&word, value, sizeof word);
-    return word;
-}
-
 int32_t init_f(cmdContextT *context, const utlCmdRecordT *)
 {
     context->module = IP_MODULE_ID;
@@ -174,7 +166,7 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
     if (present == 0 || value == nullptr)
         return 1;
     p_f.valued[id] = 1;
-    const uint32_t word = word_f(value, size);
+    const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {
     case R_ROUTE: p_f.route = word; break;
     case R_SHOW_ROUTE: {

@@ -20,25 +20,6 @@ constexpr uint32_t SHOWN_VALUE_MAX_f = 32;
 
 ipgPreflParamsT own_f{};
 
-uint32_t word_f(const void *value, uint32_t size)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= sizeof word)
-        std::memcpy(&word, value, sizeof word);
-    return word;
-}
-
-void text_f(char *target, uint32_t limit, const void *value, uint32_t size)
-{
-    uint32_t length = 0;
-    const auto *bytes = static_cast<const char *>(value);
-    while (bytes != nullptr && length < limit && length < size && bytes[length] != '\0') {
-        target[length] = bytes[length];
-        ++length;
-    }
-    target[length] = '\0';
-}
-
 // One decimal length 0..32 of a MASKLENGTH token; false after the message.
 bool lengthGet_f(cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item, const char *digits,
                  uint32_t count, uint32_t *length)
@@ -110,10 +91,10 @@ int32_t ipgPreflItemHandler(cmdContextT *context, const utlCmdParamT *param, int
         return 1;
     params->valued[id] = 1;
     switch (id) {
-    case IPG_PREFL_P_PREFIXLIST: text_f(params->name, IPG_PREFL_NAME_MAX, value, size); break;
-    case IPG_PREFL_P_ENTRY: params->entryId = word_f(value, size); break;
-    case IPG_PREFL_P_ACTION: params->action = word_f(value, size); break;
-    case IPG_PREFL_P_PREFIX: params->prefix = word_f(value, size); break;
+    case IPG_PREFL_P_PREFIXLIST: ipgCmdValueText(params->name, IPG_PREFL_NAME_MAX, value, size); break;
+    case IPG_PREFL_P_ENTRY: params->entryId = ipgCmdValueWord(value, size); break;
+    case IPG_PREFL_P_ACTION: params->action = ipgCmdValueWord(value, size); break;
+    case IPG_PREFL_P_PREFIX: params->prefix = ipgCmdValueWord(value, size); break;
     case IPG_PREFL_P_MASKLENGTH: {
         uint32_t pair[2] = {0, 0};
         if (size >= sizeof pair)
@@ -122,9 +103,9 @@ int32_t ipgPreflItemHandler(cmdContextT *context, const utlCmdParamT *param, int
         params->lengthMax = pair[1];
         break;
     }
-    case IPG_PREFL_P_DEBUG: params->debug = word_f(value, size); break;
-    case IPG_PREFL_P_TRACE: text_f(params->trace, IPG_PREFL_FILTER_MAX, value, size); break;
-    case IPG_PREFL_P_DEPTH: params->depth = word_f(value, size); break;
+    case IPG_PREFL_P_DEBUG: params->debug = ipgCmdValueWord(value, size); break;
+    case IPG_PREFL_P_TRACE: ipgCmdValueText(params->trace, IPG_PREFL_FILTER_MAX, value, size); break;
+    case IPG_PREFL_P_DEPTH: params->depth = ipgCmdValueWord(value, size); break;
     default: break;
     }
     return 1;

@@ -122,17 +122,9 @@ constexpr utlCmdParamT showParams_f[] = {RIP_P, REDISTRIBUTE_P, INTERFACE_P, IPA
 constexpr utlCmdParamT timerSetParams_f[] = {RIPTIMER_P, UPDATE_P, INVALID_P, HOLDDOWN_P, FLUSH_P, END_P};
 constexpr utlCmdParamT timerShowParams_f[] = {RIPTIMER_P, END_P};
 
-uint32_t word_f(const void *value, uint32_t size)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= sizeof word)
-        std::memcpy(&word, value, sizeof word);
-    return word;
-}
-
 // Copies at most `limit` characters of a value that need not end in NUL;
 // returns the value's length.
-uint32_t text_f(char *target, uint32_t limit, const void *value, uint32_t size)
+uint32_t ipgCmdValueText(char *target, uint32_t limit, const void *value, uint32_t size)
 {
     const auto *bytes = static_cast<const char *>(value);
     uint32_t length = 0;
@@ -167,7 +159,7 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
         return 1;
     ipRipCmd_g.valued[id] = 1;
     ipRipCmdParamsT &p = ipRipCmd_g;
-    const uint32_t word = word_f(value, size);
+    const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {
     case IP_RIP_P_INTERFACE: {
         uint32_t pair[2] = {0, 0};
@@ -187,11 +179,11 @@ int32_t item_f(cmdContextT *context, const utlCmdParamT *param, int32_t present,
     case IP_RIP_P_STATICEXPORT: p.staticExport = word; break;
     case IP_RIP_P_POISONREVERSE: p.poison = word; break;
     case IP_RIP_P_PASSWORD:
-        p.passwordLength = text_f(p.password, IP_RIP_PASSWORD_MAX, value,
+        p.passwordLength = ipgCmdValueText(p.password, IP_RIP_PASSWORD_MAX, value,
                                   size < IP_RIP_CMD_PASSWORD_READ ? size : IP_RIP_CMD_PASSWORD_READ);
         break;
     case IP_RIP_P_PROTOCOL: p.protocol = word; break;
-    case IP_RIP_P_ROUTEMAP: text_f(p.routeMap, IP_ROUTE_MAP_NAME_MAX, value, size); break;
+    case IP_RIP_P_ROUTEMAP: ipgCmdValueText(p.routeMap, IP_ROUTE_MAP_NAME_MAX, value, size); break;
     case IP_RIP_P_LIMIT: p.limit = word; break;
     case IP_RIP_P_METRIC: p.metric = word; break;
     case IP_RIP_P_SUBNET: p.subnet = word; break;
