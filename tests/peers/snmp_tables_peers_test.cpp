@@ -104,15 +104,18 @@ protected:
     }
     // A net-snmp tool run in hm with numeric OIDs and the write community;
     // its output whatever its exit status.
-    static std::string Snmp(const std::string &tool, const std::vector<std::string> &arguments)
+    static std::string Snmp(const std::string &tool, const std::vector<std::string> &arguments,
+                            const std::string &output = "-On")
     {
-        std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
+        std::vector<std::string> argv = {tool, output, "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::string output;
         Manager().Run(argv, &output, 30s);
         return output;
     }
-    static std::string Walk(const std::string &oid) { return Snmp("snmpwalk", {oid}); }
+    // A walk prints octet strings in hex: a MAC address of printable octets
+    // would otherwise print as text.
+    static std::string Walk(const std::string &oid) { return Snmp("snmpwalk", {oid}, "-Onx"); }
 
     // h1 and h2 ping each other, so the switch learns both.
     static void Traffic()
