@@ -102,12 +102,12 @@ protected:
     {
         return SystemCommand(&unit_f->launcher, line, COMMAND_LIMIT);
     }
-    // A net-snmp tool run in hm with numeric OIDs and the write community;
-    // its output whatever its exit status.
+    // A net-snmp tool run in hm with the write community and the output
+    // options (numeric OIDs); its output whatever its exit status.
     static std::string Snmp(const std::string &tool, const std::vector<std::string> &arguments,
-                            const std::string &output = "-On")
+                            const std::string &display = "-On")
     {
-        std::vector<std::string> argv = {tool, output, "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
+        std::vector<std::string> argv = {tool, display, "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::string output;
         Manager().Run(argv, &output, 30s);
