@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "ipgdns.h"
+#include "ipgnam.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,7 @@
 
 #include "cmd.h"
 #include "guiobject.h"
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "mailint.h"
 #include "shell_cmd_debug.h"
 #include "user.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "mail.h"
 #include "mono.h"
 #include "shim_file.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "log.h"
 #include "mailint.h"
 #include "shell_cmd_debug.h"

@@ -7,7 +7,7 @@
 #include "cmd.h"
 #include "ip.h"
 #include "ipg.h"
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "ipv6.h"
 #include "mib_ii.h"
 #include "telint.h"

@@ -10,7 +10,7 @@
 #include "ip_capture.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "sys.h"
 #include "utltimer.h"
 

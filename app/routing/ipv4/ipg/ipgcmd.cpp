@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstring>
+#include <strings.h>
 
 #include "ipg.h"
 #include "ipgcmd.h"
@@ -211,6 +212,18 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
         return 1;
     case IP_P_PORT: ipCmd_g.port = switchPortGetAbsPortNum(word & PORT_DISPLAY_MASK_f); return 1;
     case IP_P_TIMEOUT: ipCmd_g.timeout = word; return 1;
+    case IP_P_SIZE: ipCmd_g.size = word; return 1;
+    case IP_P_UDPPORT: ipCmd_g.udpPort = word; return 1;
+    case IP_P_HOST:
+        ipgCmdValueText(ipCmd_g.name, sizeof ipCmd_g.name - 1, value, size);
+        ipCmd_g.nameLength = static_cast<uint32_t>(std::strlen(ipCmd_g.name));
+        return 1;
+    case IP_P_DOMAIN:
+        ipgCmdValueText(ipCmd_g.domain, sizeof ipCmd_g.domain - 1, value, size);
+        if (strcasecmp(ipCmd_g.domain, "ANY") == 0)
+            ipCmd_g.domain[0] = '\0';
+        return 1;
+    case IP_P_SECONDARY: ipCmd_g.secondAddress = word; return 1;
     case IP_P_REFRESHARP: ipCmd_g.refreshArp = word; return 1;
     case IP_P_ARPWAITTIMEOUT: ipCmd_g.number = word; return 1;
     case IP_P_ARP:
@@ -218,6 +231,7 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
     case IP_P_ADDRESS:
     case IP_P_NAMESERVER:
     case IP_P_SECONDARYNAMESERVER:
+    case IP_P_PRIMARY:
         ipCmd_g.address = word;
         return 1;
     case IP_P_MASK: ipCmd_g.mask = word; return 1;

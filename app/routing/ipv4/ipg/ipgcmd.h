@@ -25,6 +25,7 @@ enum : uint8_t {
     IP_P_DEBUG = 8,
     IP_P_ETHERNET = 10,
     IP_P_FILTER = 13,
+    IP_P_HOST = 15,
     IP_P_INTERFACE = 17,
     IP_P_ADDRESS = 18,
     IP_P_MASK = 20,
@@ -34,6 +35,7 @@ enum : uint8_t {
     IP_P_PROXYARP = 24,
     IP_P_METRIC = 26,
     IP_P_VJC = 34,
+    IP_P_UDPPORT = 47,
     IP_P_PORT = 49,
     IP_P_SECOND_INTERFACE = 52,
     IP_P_POLICYFILTER = 58,
@@ -43,8 +45,15 @@ enum : uint8_t {
     IP_P_FRAGMENT = 72,
     IP_P_SECONDARYNAMESERVER = 73,
     IP_P_TIMEOUT = 78,
+    IP_P_DOMAIN = 79,
+    IP_P_PRIMARY = 80,
+    IP_P_SECONDARY = 81,
+    IP_P_SIZE = 83,
     IP_P_IGMPPROXY = 84,
     IP_P_DNSRELAY = 86,
+    IP_P_DNS = 87,
+    IP_P_CACHE = 88,
+    IP_P_HELPER = 89,
     IP_P_GRATUITOUSARP = 94,
     IP_P_ICMPREPLYMSG = 106,
     IP_P_DSCPOVERRIDE = 107,
@@ -83,6 +92,8 @@ struct ipCmdParamsT {
     uint32_t refreshArp;
     uint8_t ethernet[6];
     uint32_t port;      // absolute port of PORT, all ones for none
+    uint32_t udpPort;   // the UDP helper's PORT: a number, or a keyword's code
+    char domain[256];   // DOMAIN; empty for ANY
     uint32_t timeout;
     uint32_t qualifier;
 };

@@ -7,7 +7,7 @@
 
 #include "ip.h"
 #include "ipg.h"
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "utl_string.h"
 #include "utltimer.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "ipgdns.h"
+#include "ipgnam.h"
 
 namespace {
 

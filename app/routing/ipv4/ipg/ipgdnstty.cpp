@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ipg.h"
-#include "ipgdns.h"
+#include "ipgnam.h"
 #include "telnet.h"
 #include "tty.h"
 #include "utlmsg.h"
