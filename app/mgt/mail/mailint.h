@@ -72,7 +72,6 @@ struct mailEntryT {
     uint16_t contentKind;  // MAIL_CONTENT_*
     uint16_t id;
     uint32_t serverAddress;
-    ipDnsRequestT dns;  // the MX or A look-up of the recipient's domain
     uint32_t retries;
     uint32_t countdown;  // timer periods left; 0 none
     tcpTcbT *tcb;

@@ -370,13 +370,20 @@ uint32_t mailEtrnSubmit(const char *to, uint32_t serverAddress, const char *doma
 
 namespace {
 
-void dnsDone_f(ipDnsRequestT *request);
+void dnsDone_f(const ipDnsResultT *result);
 
-// Starts the look-up of the type for the recipient's domain.
-uint32_t lookUp_f(mailEntryT *entry, uint32_t queryType)
+// Starts the look-up of the type for the recipient's domain; the entry's id
+// finds it again when the answer comes.
+uint32_t lookUp_f(mailEntryT *entry, uint16_t queryType)
 {
-    entry->dns = {entry, MAIL_MODULE_ID, dnsDone_f, 0, queryType, 0, std::strchr(entry->to, '@') + 1};
-    return ipDnsResolve(&entry->dns);
+    ipDnsRequestT request{};
+    request.handle = entry->id;
+    request.module = MAIL_MODULE_ID;
+    request.callback = dnsDone_f;
+    request.kind = IP_DNS_KIND_NAME;
+    request.queryType = queryType;
+    request.name = std::strchr(entry->to, '@') + 1;
+    return ipDnsResolve(&request);
 }
 
 void unresolved_f(mailEntryT *entry)
@@ -387,19 +394,27 @@ void unresolved_f(mailEntryT *entry)
     mailDelete(entry);
 }
 
+mailEntryT *entryById_f(uint32_t id)
+{
+    for (mailEntryT *entry = mailEntryFirst(); entry != nullptr; entry = mailEntryNext(entry)) {
+        if (entry->id == id)
+            return entry;
+    }
+    return nullptr;
+}
+
 // The look-up's answer: the server found connects; no MX answer tries the
 // domain's A record, no A answer ends the mail.
-void dnsDone_f(ipDnsRequestT *request)
+void dnsDone_f(const ipDnsResultT *result)
 {
-    mailEntryT *entry = static_cast<mailEntryT *>(request->owner);
-    if (std::memcmp(entry->tag, "MAIL", 4) != 0 ||
+    mailEntryT *entry = entryById_f(result->handle);
+    if (entry == nullptr || std::memcmp(entry->tag, "MAIL", 4) != 0 ||
         (entry->state != MAIL_STATE_GET_MX && entry->state != MAIL_STATE_GET_IP)) {
-        mailDebug("\r\nMAIL - DNS problem, invalid mail structure %x:%x state %u", entry->id, 4, entry->state, 4,
-                  entry->state);
+        mailDebug("\r\nMAIL - DNS problem, no mail waits for answer %x", result->handle, 4);
         return;
     }
-    if (request->result != 0) {
-        entry->serverAddress = request->address;
+    if (result->status == IP_DNS_STATUS_IPV4_OK && result->ipv4 != 0) {
+        entry->serverAddress = result->ipv4;
         mailProcess(entry);
         return;
     }
@@ -469,7 +484,7 @@ void mailDelete(mailEntryT *entry)
     --mailConfig_g.queuedCount;
     utlQueueRemove(&entry->link);
     std::memset(entry->tag, 0, sizeof entry->tag);
-    ipDnsCancel(&entry->dns);
+    ipDnsCancel(MAIL_MODULE_ID, entry->id);
     if (entry->bodyBuffers != nullptr)
         monoAppBufferChainFree(entry->bodyBuffers);
     if (entry->rxBuffer != nullptr)

@@ -39,14 +39,14 @@ struct hostT {
     uint32_t kind;
     telnetAddressT address;
     char text[HOST_TEXT_MAX_f + 1];
-    char name[IP_DNS_NAME_MAX + 1];  // the name to look up
+    char name[IP_DNS_DECODED_NAME_MAX + 1];  // the name to look up
 };
 hostT host_f{};
 
 // The name looked up for a token: a token without a dot takes the domain of
 // a system name such as "sw1.example.net" (at least 4 characters, a dot
 // not at its end, only lower-case letters, digits, "-", "_" and ".").
-void lookupNameMake_f(const char *token, char (&name)[IP_DNS_NAME_MAX + 1])
+void lookupNameMake_f(const char *token, char (&name)[IP_DNS_DECODED_NAME_MAX + 1])
 {
     const sysGroupTextT &system = sysGroup_g.sysName;
     const uint32_t length = system.length < sizeof system.text ? system.length : 0;
@@ -175,7 +175,7 @@ int32_t telnet_f(cmdContextT *context, const utlCmdRecordT *)
         utlPrintFlush();
         ttyPromptModeSet(tty, TTY_PROMPT_NONE);
         ttyStateSet(tty, TTY_STATE_BUSY);
-        ipDnsTtyLookup(1, tty, host_f.name);
+        ipgDnsHostResolveTelnet(tty, host_f.name);
         return 1;
     default:
         message_f(context, UTL_MSG_SEVERITY_ERROR, TELNET_MODULE_ID, MSG_MISSING_f);
