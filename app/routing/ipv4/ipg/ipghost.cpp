@@ -90,5 +90,5 @@ uint32_t ipHostTableFind(const char *name, uint32_t *address)
 void ipHostConfigWrite(uint32_t handle)
 {
     for (const ipHostEntryT *entry = ipHostTable_g.first; entry != nullptr; entry = entry->next)
-        utlPrint(handle, "add ip host=%s ipaddress=%I\r\n", entry->name, entry->address, 0);
+        utlPrint(handle, "add ip host=%s ipaddress=%I\r\n", entry->name, entry->address, 0u);
 }
