@@ -218,7 +218,8 @@ struct ipgDnsRelayEntryT {
     uint16_t clientId;
     uint16_t relayId;
     uint32_t timeReceived;    // millisecond of the day
-    ipLogIntT *logInt;        // where the query arrived
+    uint32_t ipIntIndex;      // where the query arrived, looked up again for the
+    uint32_t logIntNumber;    // answer (the interface may have gone meanwhile)
 };
 
 struct ipgDnsRelayT {
@@ -229,6 +230,8 @@ struct ipgDnsRelayT {
     utlTimerT ageTimer;       // 10-second queue, six ticks
 };
 extern ipgDnsRelayT ipgDnsRelay_g;
+// The free list of relay entries.
+extern struct utlFreeListT ipgDnsRelayEntries_g;
 
 void ipgDnsRelayInit();
 uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
