@@ -295,6 +295,26 @@ TEST_F(ipgDnsRelayTest, ErrorResponsePassedThroughWithTheHostsId)
     EXPECT_EQ(toHosts[0].destinationPort, HOST_PORT_f);
 }
 
+// A host on vlan1 asking another of the unit's addresses hears the answer
+// from that address; one asking the interface's own, through it.
+TEST_F(ipgDnsRelayTest, AnswerComesFromTheAddressAsked)
+{
+    constexpr uint32_t other = ipgAddr(198, 18, 5, 1);
+    VlanLogInt(5, 0, other, 0xFFFFFF00);
+    for (const uint32_t asked : {other, UNIT_f}) {
+        ipUdpTestDeliver(query_f(3, "h5.test", IP_DNS_TYPE_A), HOST_A_f, HOST_PORT_f, asked, IP_DNS_PORT);
+        std::vector<ipUdpSentT> toServer, toHosts;
+        Sent(&toServer, &toHosts);
+        ASSERT_EQ(toHosts.size(), 1u);
+        const std::vector<uint8_t> &packet = toHosts[0].packet;
+        const uint32_t source = static_cast<uint32_t>(packet[12]) << 24 | static_cast<uint32_t>(packet[13]) << 16 |
+                                static_cast<uint32_t>(packet[14]) << 8 | packet[15];
+        EXPECT_EQ(source, asked);
+        EXPECT_EQ(toHosts[0].destination, HOST_A_f);
+        EXPECT_EQ(get16_f(packet, 26), 0u) << "no UDP checksum";
+    }
+}
+
 // Relay IDs: the host's own when free, else the lowest free from 1; a full
 // list makes room only by ageing.
 TEST_F(ipgDnsRelayTest, RelayIdChoice)
