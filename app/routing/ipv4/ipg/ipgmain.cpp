@@ -6,6 +6,7 @@
 #include "ipgarp.h"
 #include "ipgflow.h"
 #include "ipghost.h"
+#include "ipgnam.h"
 #include "ipgip.h"
 #include "ipgmib.h"
 #include "ipgprefl.h"
@@ -62,6 +63,7 @@ void ipgModuleInit()
         arp->init();
     ipRouteTableInit();
     ipgipInit();
+    ipgDnsInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
@@ -85,6 +87,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();
     ipRoutePreferenceReset();
