@@ -7,6 +7,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -64,6 +65,7 @@ void ipgModuleInit()
     ipRouteDeferredInit();
     ipgPreflInit();
     ipgRxInit();
+    ipgDnsInit();
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
@@ -83,7 +85,10 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgDnsPurge();
     ipgGlobalDefaults();
+    // The relay switch is off again: the relay closes its port to match.
+    ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
 }
