@@ -4,6 +4,7 @@
 #include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgnamint.h"
+#include "ipghost.h"
 #include "ipgpreflint.h"
 #include "ipgripcmd.h"
 #include "ipgrx.h"
@@ -192,6 +193,10 @@ constexpr utlCmdParamT DNS_SIZE_P{"\002SIZE", EXACT, 0, T_DECIMAL, IP_P_SIZE, RA
                                   "Maximum number of entries allowed in the cache at any time", nullptr};
 constexpr utlCmdParamT DNS_TIMEOUT_P{"\003TIMEOUT", EXACT, 0, T_DECIMAL, IP_P_TIMEOUT, RANGE | REQUIRED, 0, 1, 60,
                                      "Maximum time an entry remains in the DNS cache", nullptr};
+constexpr utlCmdParamT HOST_P{"\002HOST", EXACT, 0, T_STRING, IP_P_HOST, RANGE | REQUIRED, 0, 1, IP_HOST_NAME_MAX,
+                              "The name of the host", nullptr};
+constexpr utlCmdParamT HOST_IPADDRESS_P{"\002IPADDRESS", EXACT, 0, T_ADDRESS, IP_P_ADDRESS, REQUIRED, 0, 0, 0,
+                                        "The IP address of the host", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addIntParams_f[] = {
@@ -220,6 +225,8 @@ constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
 constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
 constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
 constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
+constexpr utlCmdParamT hostParams_f[] = {HOST_P, HOST_IPADDRESS_P, END_P};
+constexpr utlCmdParamT deleteHostParams_f[] = {HOST_P, END_P};
 constexpr utlKeywordT counterGroups_f[] = {
     {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},   {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
     {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},
@@ -266,6 +273,9 @@ IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrusted
 IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
 IP_RECORD(showDebugRecord_f, "SHOW IP DEBUG", showDebugParams_f, ipCmdShowDebugPostHandler);
 IP_RECORD(showCounterRecord_f, "SHOW IP COUNTER", showCounterParams_f, ipCmdShowCounterPostHandler);
+IP_RECORD(addHostRecord_f, "ADD IP HOST", hostParams_f, ipCmdAddHostPostHandler);
+IP_RECORD(setHostRecord_f, "SET IP HOST", hostParams_f, ipCmdSetHostPostHandler);
+IP_RECORD(deleteHostRecord_f, "DELETE IP HOST", deleteHostParams_f, ipCmdDeleteHostPostHandler);
 
 IP_RECORD(addDnsRecord_f, "ADD IP DNS", dnsAddParams_f, ipgDnsCmdAdd);
 IP_RECORD(setDnsRecord_f, "SET IP DNS", dnsSetParams_f, ipgDnsCmdSet);
@@ -327,6 +337,7 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Adds DNS server to list of DNS servers", &addDnsRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Add a name for an IP address to the host table", &addHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to a prefix list", &ipgPreflAddRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
@@ -340,6 +351,7 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Deletes name server information from the DNS servers",
      &deleteDnsRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Delete an entry of the host table", &deleteHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Delete a prefix list or one of its entries",
@@ -439,6 +451,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004DNSRELAY", EXACT, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
      &setDnsRelayRecord_f},
     {"\005DSCPOVERRIDE", EXACT, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Change the address of a host table entry", &setHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
      &setIntRecord_f},
     {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
@@ -457,6 +470,7 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
     {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
+    {"\002HOST", EXACT, 0x00, PLAIN_f, IP_f, "Display the host table", plain_f<ipCmdShowHostHandler>},
     {"\004ICMPREPLYMSG", EXACT, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003DNS", EXACT, 0x00, RECORD_f, IP_f, "Displays information about the DNS name servers",

@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
 #include "ipgnam.h"
@@ -55,6 +56,7 @@ void ipgModuleInit()
 {
     ipWork_g = 0;
     ipgGlobalDefaults();
+    ipHostTableInit();
     ipgAllCountersReset();
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
@@ -86,6 +88,7 @@ void ipgPurge()
     if (arp->reset != nullptr)
         arp->reset();
     ipgDnsPurge();
+    ipHostTableFlush();
     ipgGlobalDefaults();
     // The relay switch is off again: the relay closes its port to match.
     ipgDnsRelayStateSet();
