@@ -7,6 +7,7 @@
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
+#include "ipgnam.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -184,5 +185,6 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
+    ipgDnsConfigWrite(handle);
     ipRoutePreferenceConfigWrite(out);
 }

@@ -8,6 +8,7 @@
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -66,6 +67,7 @@ void ipgModuleInit()
     ipRouteDeferredInit();
     ipgPreflInit();
     ipgRxInit();
+    ipgDnsInit();
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
@@ -85,8 +87,11 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();
+    // The relay switch is off again: the relay closes its port to match.
+    ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
 }
