@@ -3,6 +3,7 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
@@ -182,5 +183,6 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
+    ipgHelperConfigWrite(out);
     ipRoutePreferenceConfigWrite(out);
 }

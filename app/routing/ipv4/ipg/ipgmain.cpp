@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipgip.h"
 #include "ipgmib.h"
 #include "ipgprefl.h"
@@ -58,6 +59,7 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
     ipFlowTableInit();
@@ -83,6 +85,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgHelperPurge();
     ipgGlobalDefaults();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
