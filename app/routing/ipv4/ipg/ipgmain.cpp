@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
@@ -61,6 +62,7 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
     ipFlowTableInit();
@@ -87,6 +89,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgHelperPurge();
     ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();
