@@ -73,7 +73,6 @@ protected:
     {
         ipgTest::SetUp();
         ipArpInit();
-        ipgDnsInit();
         ipLogIntT *vlan = VlanLogInt(1, 0, UNIT_f, 0xFFFFFF00);
         Route(ipgAddr(198, 18, 2, 0), 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan, IP_PROTO_STATIC);
         sysMsOfDay_g = 12 * 3600 * 1000;
