@@ -4,9 +4,11 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipghelp.h"
+#include "ipghost.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
+#include "ipgnam.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -148,6 +150,7 @@ void globalsWrite_f(utlPrintHandleT out)
         utlPrint(out, "set ip autonomous=%u\r\n", g.autonomousSystem);
     if (g.dnsRelay != 0)
         utlPrint(out, "ena ip dnsrelay\r\n");
+    ipHostConfigWrite(out);
     if ((g.icmpOff & IP_ICMP_OFF_NET) != 0)
         utlPrint(out, "disable ip icmp=net\r\n");
     if ((g.icmpOff & IP_ICMP_OFF_HOST) != 0)
@@ -184,5 +187,6 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
     ipgHelperConfigWrite(out);
+    ipgDnsConfigWrite(handle);
     ipRoutePreferenceConfigWrite(out);
 }

@@ -6,8 +6,10 @@
 #include "ipgarp.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
+#include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -55,6 +57,7 @@ void ipgModuleInit()
 {
     ipWork_g = 0;
     ipgGlobalDefaults();
+    ipHostTableInit();
     ipgAllCountersReset();
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
@@ -62,6 +65,7 @@ void ipgModuleInit()
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
+    ipgDnsInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
@@ -86,7 +90,11 @@ void ipgPurge()
     if (arp->reset != nullptr)
         arp->reset();
     ipgHelperPurge();
+    ipgDnsPurge();
+    ipHostTableFlush();
     ipgGlobalDefaults();
+    // The relay switch is off again: the relay closes its port to match.
+    ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
 }
