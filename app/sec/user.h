@@ -225,3 +225,16 @@ void userConfigShow(uint16_t handle);
 void userConfigWrite(uint16_t handle, uint8_t pass);
 // LOGOFF and LOGOUT: logs the user of the command's session off.
 int32_t userLogoffCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+
+// The completion of a name look-up the module asked for (an authentication
+// server's name): the look-up's status, the module's own handle and the
+// IPv4 address found. The last completion is kept for the servers that
+// will read it.
+struct userDnsCompletionT {
+    uint32_t count;
+    uint32_t status;
+    uint32_t handle;
+    uint32_t ipv4;
+};
+extern userDnsCompletionT userDnsLast_g;
+void userDnsResolved(uint32_t status, uint32_t handle, uint32_t ipv4);

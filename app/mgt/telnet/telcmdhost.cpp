@@ -7,6 +7,7 @@
 #include "cmd.h"
 #include "ip.h"
 #include "ipg.h"
+#include "ipghost.h"
 #include "ipgnam.h"
 #include "ipv6.h"
 #include "mib_ii.h"
@@ -32,7 +33,7 @@ constexpr uint32_t IPV6_MSG_NOT_ENABLED_f = 263;
 constexpr uint32_t LOGIN_TACACS_PLUS_f = 4;
 constexpr uint32_t HOST_TEXT_MAX_f = 63;
 
-enum : uint32_t { KIND_NONE = 0, KIND_IPV4 = 12, KIND_IPV6 = 13, KIND_NAME = 16 };
+enum : uint32_t { KIND_NONE = 0, KIND_IPV4 = 12, KIND_IPV6 = 13, KIND_HOST = 14, KIND_NAME = 16 };
 
 struct hostT {
     uint32_t given;  // 1 once the line's host has been parsed
@@ -143,6 +144,13 @@ int32_t hostParse_f(cmdContextT *context, const utlCmdRecordT *, const utlCmdPar
         host_f.address.ipv4 = ipv4;
         return 1;
     }
+    // A name of the host table is its address: no look-up.
+    if (ipHostTableFind(text, &ipv4) != 0) {
+        host_f.kind = KIND_HOST;
+        host_f.address.family = TELNET_FAMILY_IPV4;
+        host_f.address.ipv4 = ipv4;
+        return 1;
+    }
     if (ipv6) {
         // The IPv6 module is not in this image.
         message_f(context, UTL_MSG_SEVERITY_WARNING, IPV6_MODULE_ID_f, IPV6_MSG_NOT_ENABLED_f);
@@ -168,6 +176,7 @@ int32_t telnet_f(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t tty = context->handle;
     switch (host_f.kind) {
     case KIND_IPV4:
+    case KIND_HOST:
         ttyPromptModeSet(tty, TTY_PROMPT_NONE);
         telnetClientConnect(tty, &host_f.address, host_f.text, 0, 0);
         return 1;

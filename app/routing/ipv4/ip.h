@@ -91,6 +91,9 @@ struct ipUdpPortT {
 // when another owner or callback holds the port, when all
 // IP_UDP_REGISTRATION_MAX slots are in use or receive is nullptr.
 ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t localPort, const char *owner);
+// As ipUdpOpen with local port 0, but the ephemeral port is drawn at random
+// among the free ones (a service whose port must not be guessable).
+ipUdpPortT *ipUdpOpenRandom(ipUdpReceiveT receive, uint16_t remotePort, const char *owner);
 // Releases a registration; 1 when it was one in use, else 0.
 uint32_t ipUdpClose(ipUdpPortT *port);
 // With next 0 the registration of (address, port); else the one with the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ip.h"
+#include "utlrandom.h"
 
 namespace {
 
@@ -33,6 +34,36 @@ uint16_t ephemeralNext_f()
             ephemeral_f = EPHEMERAL_FIRST_f;
     } while (portUsed_f(ephemeral_f));
     return ephemeral_f;
+}
+
+// A free ephemeral port drawn at random: draws that hit a used port are
+// retried, and after a run of them the next free port above the last draw
+// is taken, so a crowded registry still yields one.
+uint16_t ephemeralRandom_f()
+{
+    constexpr uint32_t SPAN = 65535u - EPHEMERAL_FIRST_f;
+    constexpr uint32_t DRAWS = 32;
+    uint16_t port = 0;
+    for (uint32_t draw = 0; draw < DRAWS; ++draw) {
+        uint8_t bytes[2];
+        utlRandomBytesGet(bytes, sizeof bytes);
+        port = static_cast<uint16_t>(EPHEMERAL_FIRST_f + 1 + (static_cast<uint32_t>(bytes[0] << 8 | bytes[1]) % SPAN));
+        if (!portUsed_f(port))
+            return port;
+    }
+    do {
+        port = port == 65535 ? static_cast<uint16_t>(EPHEMERAL_FIRST_f + 1) : static_cast<uint16_t>(port + 1);
+    } while (portUsed_f(port));
+    return port;
+}
+
+ipUdpPortT *freeSlot_f()
+{
+    for (ipUdpPortT &each : slots_f) {
+        if (each.inUse == 0)
+            return &each;
+    }
+    return nullptr;
 }
 
 void append_f(ipUdpPortT *slot)
@@ -65,13 +96,7 @@ ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t local
             return same ? at : nullptr;
         }
     }
-    ipUdpPortT *slot = nullptr;
-    for (ipUdpPortT &each : slots_f) {
-        if (each.inUse == 0) {
-            slot = &each;
-            break;
-        }
-    }
+    ipUdpPortT *slot = freeSlot_f();
     if (slot == nullptr)
         return nullptr;
     *slot = ipUdpPortT{};
@@ -80,6 +105,21 @@ ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t local
     slot->localPort = localPort != 0 ? localPort : ephemeralNext_f();
     slot->inUse = 1;
     std::strncpy(slot->owner, name, IP_UDP_OWNER_SIZE - 1);
+    append_f(slot);
+    return slot;
+}
+
+ipUdpPortT *ipUdpOpenRandom(ipUdpReceiveT receive, uint16_t remotePort, const char *owner)
+{
+    ipUdpPortT *slot = receive != nullptr ? freeSlot_f() : nullptr;
+    if (slot == nullptr)
+        return nullptr;
+    *slot = ipUdpPortT{};
+    slot->remotePort = remotePort;
+    slot->receive = receive;
+    slot->localPort = ephemeralRandom_f();
+    slot->inUse = 1;
+    std::strncpy(slot->owner, owner != nullptr ? owner : "", IP_UDP_OWNER_SIZE - 1);
     append_f(slot);
     return slot;
 }

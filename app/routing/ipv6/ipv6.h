@@ -22,3 +22,14 @@ extern uint32_t ipv6CmdPrefixLength_g;
 // The IPv6 module's work word and its service.
 extern volatile uint32_t ipv6Work_g;
 void ipv6Service();
+
+// The module's switches as other modules test them: 1 while IPv6 is
+// enabled (never in this image), and the output handle of its debugging
+// (0: off).
+extern uint32_t ipv6Enabled_g;
+extern uint32_t ipv6DebugHandle_g;
+inline constexpr uint32_t IPV6_MSG_RESOLVED = 280;
+inline constexpr uint32_t IPV6_MSG_RESOLVE_FAILED = 288;
+// The end of ping6's host-name look-up for the session: the address found,
+// or all zero when none was (the session is told and back at its prompt).
+void ping6HostResolved(uint32_t handle, const uint8_t address[16]);

@@ -3,6 +3,7 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipghost.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
@@ -147,6 +148,7 @@ void globalsWrite_f(utlPrintHandleT out)
         utlPrint(out, "set ip autonomous=%u\r\n", g.autonomousSystem);
     if (g.dnsRelay != 0)
         utlPrint(out, "ena ip dnsrelay\r\n");
+    ipHostConfigWrite(out);
     if ((g.icmpOff & IP_ICMP_OFF_NET) != 0)
         utlPrint(out, "disable ip icmp=net\r\n");
     if ((g.icmpOff & IP_ICMP_OFF_HOST) != 0)

@@ -3,6 +3,8 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgnamint.h"
+#include "ipghost.h"
 #include "ipgpreflint.h"
 #include "ipgripcmd.h"
 #include "ipgrx.h"
@@ -158,6 +160,43 @@ constexpr utlCmdParamT TRUSTED_P{"\002TRUSTED", EXACT, 0, T_ADDRESS, IP_P_TRUSTE
                                  "The address of a router whose routing information is accepted", nullptr};
 constexpr utlCmdParamT SHOW_DEBUG_P{"\003DEBUG", EXACT, 0, T_DECIMAL, IP_P_DEBUG, RANGE, 0, 1,
                                     IP_DEBUG_QUEUE_SLOTS, "The entry of the IP debug queue to show", nullptr};
+constexpr utlCmdParamT DNS_ADD_P{"\003DNS", EXACT, 0, T_FLAG, IP_P_DNS, NO_VALUE, 0, 0, 0,
+                                 "Adds DNS server to list of DNS servers", nullptr};
+constexpr utlCmdParamT DNS_SET_P{"\003DNS", EXACT, 0, T_FLAG, IP_P_DNS, NO_VALUE, 0, 0, 0,
+                                 "Sets configuration information for the DNS servers", nullptr};
+constexpr utlCmdParamT DNS_DELETE_P{"\003DNS", EXACT, 0, T_FLAG, IP_P_DNS, NO_VALUE, 0, 0, 0,
+                                    "Deletes name server information from the DNS servers", nullptr};
+constexpr utlCmdParamT DNS_SHOW_P{"\003DNS", EXACT, 0, T_FLAG, IP_P_DNS, NO_VALUE, 0, 0, 0,
+                                  "Displays information about the DNS name servers", nullptr};
+constexpr utlCmdParamT DNS_ADD_DOMAIN_P{"\003DOMAIN", EXACT, 0, T_STRING, IP_P_DOMAIN, REQUIRED | UTL_CMD_PARAM_MAX,
+                                        0, 0, 255, "Domain name used to filter DNS requests to this server",
+                                        nullptr};
+constexpr utlCmdParamT DNS_SET_DOMAIN_P{"\003DOMAIN", EXACT, 0, T_STRING, IP_P_DOMAIN, REQUIRED | UTL_CMD_PARAM_MAX,
+                                        0, 0, 255, "Domain for which DNS server will be used to resolve host names",
+                                        nullptr};
+constexpr utlCmdParamT DNS_DELETE_DOMAIN_P{"\003DOMAIN", EXACT, 0, T_STRING, IP_P_DOMAIN,
+                                           REQUIRED | UTL_CMD_PARAM_MAX, 0, 0, 255,
+                                           "Domain name of name server configuration information to delete", nullptr};
+constexpr utlCmdParamT DNS_ADD_INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0, 0,
+                                           "Interface to automatically learn name server addresses from", nullptr};
+constexpr utlCmdParamT DNS_SET_INTERFACE_P{"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0, 0,
+                                           "On which address of primary/secondary name server is learnt", nullptr};
+constexpr utlCmdParamT DNS_PRIMARY_P{"\004PRIMARY", EXACT, 0, T_ADDRESS, IP_P_PRIMARY, REQUIRED, 0, 0, 0,
+                                     "IP address of primary name server", nullptr};
+constexpr utlCmdParamT DNS_SECONDARY_P{"\004SECONDARY", EXACT, 0, T_ADDRESS, IP_P_SECONDARY, REQUIRED, 0, 0, 0,
+                                       "IP address of secondary name server", nullptr};
+constexpr utlCmdParamT DNS_SET_CACHE_P{"\003CACHE", EXACT, 0, T_FLAG, IP_P_CACHE, NO_VALUE, 0, 0, 0,
+                                       "Sets the parameters for the IP DNS cache", nullptr};
+constexpr utlCmdParamT DNS_SHOW_CACHE_P{"\003CACHE", EXACT, 0, T_FLAG, IP_P_CACHE, NO_VALUE, 0, 0, 0,
+                                        "Displays the contents of the router\x92" "s DNS cache", nullptr};
+constexpr utlCmdParamT DNS_SIZE_P{"\002SIZE", EXACT, 0, T_DECIMAL, IP_P_SIZE, RANGE | REQUIRED, 0, 0, 1000,
+                                  "Maximum number of entries allowed in the cache at any time", nullptr};
+constexpr utlCmdParamT DNS_TIMEOUT_P{"\003TIMEOUT", EXACT, 0, T_DECIMAL, IP_P_TIMEOUT, RANGE | REQUIRED, 0, 1, 60,
+                                     "Maximum time an entry remains in the DNS cache", nullptr};
+constexpr utlCmdParamT HOST_P{"\002HOST", EXACT, 0, T_STRING, IP_P_HOST, RANGE | REQUIRED, 0, 1, IP_HOST_NAME_MAX,
+                              "The name of the host", nullptr};
+constexpr utlCmdParamT HOST_IPADDRESS_P{"\002IPADDRESS", EXACT, 0, T_ADDRESS, IP_P_ADDRESS, REQUIRED, 0, 0, 0,
+                                        "The IP address of the host", nullptr};
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
 constexpr utlCmdParamT addIntParams_f[] = {
@@ -186,6 +225,8 @@ constexpr utlCmdParamT deleteArpParams_f[] = {ARP_DELETE_P, END_P};
 constexpr utlCmdParamT arpWaitParams_f[] = {ARPWAITTIMEOUT_P, END_P};
 constexpr utlCmdParamT trustedParams_f[] = {TRUSTED_P, END_P};
 constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
+constexpr utlCmdParamT hostParams_f[] = {HOST_P, HOST_IPADDRESS_P, END_P};
+constexpr utlCmdParamT deleteHostParams_f[] = {HOST_P, END_P};
 constexpr utlKeywordT counterGroups_f[] = {
     {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},   {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
     {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},
@@ -196,6 +237,13 @@ constexpr utlKeywordT counterGroups_f[] = {
 constexpr utlCmdParamT SHOW_COUNTER_P{"\003COUNTER", EXACT, 0, T_KEYWORD, IP_P_COUNTER, 0, counterGroups_f, 0, 0,
                                       "The group of counters to show", nullptr};
 constexpr utlCmdParamT showCounterParams_f[] = {SHOW_COUNTER_P, END_P};
+constexpr utlCmdParamT dnsAddParams_f[] = {DNS_ADD_P, DNS_ADD_DOMAIN_P, DNS_ADD_INTERFACE_P, DNS_PRIMARY_P,
+                                           DNS_SECONDARY_P, END_P};
+constexpr utlCmdParamT dnsSetParams_f[] = {DNS_SET_P,     DNS_SET_DOMAIN_P, DNS_SET_INTERFACE_P, DNS_PRIMARY_P,
+                                           DNS_SECONDARY_P, DNS_SET_CACHE_P, DNS_SIZE_P,          DNS_TIMEOUT_P,
+                                           END_P};
+constexpr utlCmdParamT dnsDeleteParams_f[] = {DNS_DELETE_P, DNS_DELETE_DOMAIN_P, END_P};
+constexpr utlCmdParamT dnsShowParams_f[] = {DNS_SHOW_P, DNS_SHOW_CACHE_P, END_P};
 
 #define IP_RECORD(name, verb, params, post) \
     constexpr utlCmdRecordT name{verb, params, ipgCmdParamsInit, ipgCmdParamsItem, post, nullptr}
@@ -225,6 +273,14 @@ IP_RECORD(addTrustedRecord_f, "ADD IP TRUSTED", trustedParams_f, ipCmdAddTrusted
 IP_RECORD(deleteTrustedRecord_f, "DELETE IP TRUSTED", trustedParams_f, ipCmdDeleteTrustedPostHandler);
 IP_RECORD(showDebugRecord_f, "SHOW IP DEBUG", showDebugParams_f, ipCmdShowDebugPostHandler);
 IP_RECORD(showCounterRecord_f, "SHOW IP COUNTER", showCounterParams_f, ipCmdShowCounterPostHandler);
+IP_RECORD(addHostRecord_f, "ADD IP HOST", hostParams_f, ipCmdAddHostPostHandler);
+IP_RECORD(setHostRecord_f, "SET IP HOST", hostParams_f, ipCmdSetHostPostHandler);
+IP_RECORD(deleteHostRecord_f, "DELETE IP HOST", deleteHostParams_f, ipCmdDeleteHostPostHandler);
+
+IP_RECORD(addDnsRecord_f, "ADD IP DNS", dnsAddParams_f, ipgDnsCmdAdd);
+IP_RECORD(setDnsRecord_f, "SET IP DNS", dnsSetParams_f, ipgDnsCmdSet);
+IP_RECORD(deleteDnsRecord_f, "DELETE IP DNS", dnsDeleteParams_f, ipgDnsCmdDelete);
+IP_RECORD(showDnsRecord_f, "SHOW IP DNS", dnsShowParams_f, ipgDnsCmdShow);
 
 #undef IP_RECORD
 
@@ -280,6 +336,8 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
+    {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Adds DNS server to list of DNS servers", &addDnsRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Add a name for an IP address to the host table", &addHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to a prefix list", &ipgPreflAddRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
@@ -291,6 +349,9 @@ const utlCmdEntryT ipgAddTable_g[] = {
 
 const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
+    {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Deletes name server information from the DNS servers",
+     &deleteDnsRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Delete an entry of the host table", &deleteHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Delete a prefix list or one of its entries",
@@ -385,9 +446,12 @@ const utlCmdEntryT ipgSetTable_g[] = {
      &setArpRecord_f},
     {"\007ARPWAITTIMEOUT", EXACT, 0x02, RECORD_f, IP_f, "Set how long packets wait for ARP resolution",
      &arpWaitRecord_f},
+    {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Sets configuration information for the DNS servers",
+     &setDnsRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
      &setDnsRelayRecord_f},
     {"\005DSCPOVERRIDE", EXACT, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
+    {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Change the address of a host table entry", &setHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
      &setIntRecord_f},
     {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
@@ -406,8 +470,11 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
     {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
+    {"\002HOST", EXACT, 0x00, PLAIN_f, IP_f, "Display the host table", plain_f<ipCmdShowHostHandler>},
     {"\004ICMPREPLYMSG", EXACT, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},
+    {"\003DNS", EXACT, 0x00, RECORD_f, IP_f, "Displays information about the DNS name servers",
+     &showDnsRecord_f},
     {"\003INTERFACE", EXACT, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x00, RECORD_f, IP_f, "Display the prefix lists, their debugging or counters",

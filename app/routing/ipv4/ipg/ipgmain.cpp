@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
 #include "ipgprefl.h"
@@ -54,6 +55,7 @@ void ipgModuleInit()
 {
     ipWork_g = 0;
     ipgGlobalDefaults();
+    ipHostTableInit();
     ipgAllCountersReset();
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
@@ -83,6 +85,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipHostTableFlush();
     ipgGlobalDefaults();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();

@@ -135,6 +135,15 @@ uint32_t ipgDnsQuerySend(ipgDnsQueryT *query, uint32_t server, uint16_t localPor
 // Ends the query: leaves its list, closes its registration, calls back
 // once, caches a success, frees the record.
 void ipgDnsRequestFinish(ipgDnsQueryT *query);
+// Opens the query's registration (a random ephemeral port), takes the
+// configuration's servers and sends to the first one: 1 active, 0 when no
+// server, no route to it, IP_DNS_ACTIVE_MAX active or no registration (the
+// query is left as it was).
+uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config);
+// Finishes the query as failed (status 0, or 2 for IPv6).
+void ipgDnsQueryFail(ipgDnsQueryT *query);
+// Returns a waiting item to its free list (it has left the waiting list).
+void ipgDnsWaitItemFree(ipgDnsWaitItemT *item);
 // Fails now every active or waiting query that uses the configuration (it
 // is being changed or deleted).
 void ipgDnsConfigQueriesFail(const ipgDnsConfigT *config);
