@@ -218,7 +218,8 @@ struct ipgDnsRelayEntryT {
     uint16_t clientId;
     uint16_t relayId;
     uint32_t timeReceived;    // millisecond of the day
-    ipLogIntT *logInt;        // where the query arrived
+    uint32_t ipIntIndex;      // where the query arrived, looked up again for the
+    uint32_t logIntNumber;    // answer (the interface may have gone meanwhile)
 };
 
 struct ipgDnsRelayT {
@@ -229,6 +230,8 @@ struct ipgDnsRelayT {
     utlTimerT ageTimer;       // 10-second queue, six ticks
 };
 extern ipgDnsRelayT ipgDnsRelay_g;
+// The free list of relay entries.
+extern struct utlFreeListT ipgDnsRelayEntries_g;
 
 void ipgDnsRelayInit();
 uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
@@ -243,7 +246,7 @@ void ipgDnsRelayAgeTimeout(uintptr_t argument);
 inline constexpr uint32_t IP_DNS_HEADER_SIZE = 12;
 inline constexpr uint16_t IP_DNS_FLAG_QR = 0x8000;
 inline constexpr uint16_t IP_DNS_FLAG_RD = 0x0100;
-inline constexpr uint16_t IP_DNS_FLAGS_OPCODE = 0x1800;  // any set: not a standard query
+inline constexpr uint16_t IP_DNS_FLAGS_OPCODE = 0x7800;  // any set: not a standard query
 inline constexpr uint16_t IP_DNS_FLAGS_Z = 0x0070;
 inline constexpr uint16_t IP_DNS_FLAGS_RCODE = 0x000F;
 inline constexpr uint16_t IP_DNS_RCODE_SERVFAIL = 2;
@@ -273,7 +276,8 @@ void ipgDnsReverseNameMake(uint32_t family, uint32_t ipv4, const uint8_t *ipv6, 
 // a.b.c.d: 1 and *address, else 0.
 uint32_t ipgDnsArpaToAddr(const char *text, uint32_t *address);
 // The query message of the query (ID, flags, one question): its length, 0
-// when the name cannot be written.
+// when the name cannot be written. A reverse query's name holds the
+// address bytes, the most significant first.
 uint32_t ipgDnsQueryBuild(const ipgDnsQueryT *query, uint8_t *output, uint32_t size);
 
 // What reading an answer for a query came to.
@@ -290,5 +294,5 @@ uint32_t ipgDnsAnswerRead(ipgDnsQueryT *query, const uint8_t *message, uint32_t 
 // its name points at the name buffer.
 uint32_t ipgDnsQueryParse(const uint8_t *ipHeader, ipDnsRequestT *request, char (&name)[IP_DNS_NAME_SIZE]);
 // The relay's own answer to a client (from the cache, or a server
-// failure without an answer record): its length.
+// failure without an answer record): its length, 0 when it does not fit.
 uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, uint8_t *output, uint32_t size);

@@ -1,0 +1,153 @@
+// The DNS relay's side towards the hosts: a query received on port 53 gets
+// an entry and a relay ID unique in the list, and goes to the resolver;
+// entries whose answer never came are forgotten after six minutes.
+#include <cstring>
+
+#include "ipg.h"
+#include "ipgnamint.h"
+#include "mono.h"
+#include "sys.h"
+#include "utlfree.h"
+
+namespace {
+
+constexpr uint32_t AGE_MS_f = IP_DNS_RELAY_AGE_MINUTES * 60000;
+constexpr uint32_t RELAY_ID_MAX_f = 65535;
+
+ipgDnsRelayEntryT *entryOf_f(utlQueueT *link)
+{
+    return reinterpret_cast<ipgDnsRelayEntryT *>(link);
+}
+
+uint32_t get32_f(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+uint32_t relayIdTaken_f(uint16_t id)
+{
+    for (utlQueueT *at = ipgDnsRelay_g.entries.next; at != &ipgDnsRelay_g.entries; at = at->next)
+        if (entryOf_f(at)->relayId == id)
+            return 1;
+    return 0;
+}
+
+// In front of the first entry with a larger relay ID.
+void listInsert_f(ipgDnsRelayEntryT *entry)
+{
+    utlQueueT *at = ipgDnsRelay_g.entries.next;
+    while (at != &ipgDnsRelay_g.entries && entryOf_f(at)->relayId < entry->relayId)
+        at = at->next;
+    utlQueueAppend(at, &entry->link);
+    ++ipgDnsRelay_g.count;
+}
+
+// The resolver would not take the query: the host hears a failure at once.
+void refusedAnswer_f(uint16_t relayId, uint16_t queryType)
+{
+    ipDnsResultT result{};
+    result.handle = relayId;
+    result.module = IP_MODULE_ID;
+    const uint32_t ipv6 = queryType == IP_DNS_TYPE_AAAA ? 1 : 0;
+    result.status = ipv6 != 0 ? IP_DNS_STATUS_IPV6_FAILED : IP_DNS_STATUS_IPV4_FAILED;
+    result.family = ipv6 != 0 ? IP_DNS_FAMILY_IPV6 : IP_DNS_FAMILY_IPV4;
+    ipgDnsRelayAnswerSend(&result);
+}
+
+}  // namespace
+
+uint32_t ipgDnsRelayAge()
+{
+    const uint32_t now = sysMsOfDay_g;
+    uint32_t removed = 0;
+    utlQueueT *at = ipgDnsRelay_g.entries.next;
+    while (at != &ipgDnsRelay_g.entries) {
+        ipgDnsRelayEntryT *entry = entryOf_f(at);
+        at = at->next;
+        const uint32_t elapsed = now >= entry->timeReceived ? now - entry->timeReceived
+                                                            : now + SYS_MS_PER_DAY - entry->timeReceived;
+        if (elapsed < AGE_MS_f)
+            continue;
+        utlQueueRemove(&entry->link);
+        --ipgDnsRelay_g.count;
+        utlFreeListPut(&ipgDnsRelayEntries_g, entry);
+        ++removed;
+    }
+    return removed;
+}
+
+uint32_t ipgDnsRelayIdAssign(ipgDnsRelayEntryT *entry)
+{
+    if (ipgDnsRelay_g.count >= IP_DNS_RELAY_LIST_MAX && ipgDnsRelayAge() == 0)
+        return 0;
+    if (relayIdTaken_f(entry->clientId) == 0) {
+        entry->relayId = entry->clientId;
+    } else {
+        // The lowest free ID from 1 up.
+        uint32_t previous = 0;
+        uint32_t found = 0;
+        for (utlQueueT *at = ipgDnsRelay_g.entries.next; at != &ipgDnsRelay_g.entries; at = at->next) {
+            const uint32_t id = entryOf_f(at)->relayId;
+            if (id > previous + 1) {
+                found = 1;
+                break;
+            }
+            previous = id;
+        }
+        if (found == 0 && previous == RELAY_ID_MAX_f)
+            return 0;
+        entry->relayId = static_cast<uint16_t>(previous + 1);
+    }
+    entry->timeReceived = sysMsOfDay_g;
+    listInsert_f(entry);
+    return 1;
+}
+
+uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *)
+{
+    if (ipgDnsRelay_g.on == 0)
+        return 0;
+    ipDnsRequestT request{};
+    char name[IP_DNS_NAME_SIZE] = {};
+    if (ipgDnsQueryParse(ipHeader, &request, name) == 0)
+        return 0;
+    // The parse checked that the UDP length matches the IP total length.
+    const ipUdpDatagramT datagram = ipUdpDatagramOf(ipHeader);
+    if (datagram.length > IP_DNS_RELAY_QUERY_MAX)
+        return 0;
+    auto *copy = static_cast<uint8_t *>(monoAppBufferTryGet());
+    if (copy == nullptr)
+        return 0;
+    std::memcpy(copy, datagram.data, datagram.length);
+    auto *entry = static_cast<ipgDnsRelayEntryT *>(utlFreeListGetZeroed(&ipgDnsRelayEntries_g));
+    if (entry == nullptr) {
+        monoAppBufferFree(copy);
+        return 0;
+    }
+    entry->clientAddress = get32_f(ipHeader + 12);
+    entry->localAddress = get32_f(ipHeader + 16);
+    entry->clientPort = datagram.sourcePort;
+    entry->clientId = static_cast<uint16_t>(request.handle);
+    entry->ipIntIndex = ipIntIndex;
+    entry->logIntNumber = logIntNumber;
+    if (ipgDnsRelayIdAssign(entry) == 0) {
+        utlFreeListPut(&ipgDnsRelayEntries_g, entry);
+        monoAppBufferFree(copy);
+        return 0;
+    }
+    const uint16_t relayId = entry->relayId;
+    request.handle = relayId;
+    request.module = IP_MODULE_ID;
+    request.callback = ipgDnsRelayAnswerSend;
+    request.kind = IP_DNS_KIND_NAME;
+    request.name = name;
+    request.family = request.queryType == IP_DNS_TYPE_AAAA ? IP_DNS_FAMILY_IPV6 : IP_DNS_FAMILY_IPV4;
+    request.relayQuery = copy;
+    request.relayQueryLength = datagram.length;
+    if (ipDnsResolve(&request) == 0) {
+        monoAppBufferFree(copy);
+        refusedAnswer_f(relayId, request.queryType);
+    }
+    return 1;
+}
