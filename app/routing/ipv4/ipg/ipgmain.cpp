@@ -5,9 +5,11 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -60,12 +62,14 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
     ipgRxInit();
+    ipgDnsInit();
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
@@ -85,8 +89,12 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgHelperPurge();
+    ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();
+    // The relay switch is off again: the relay closes its port to match.
+    ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
 }

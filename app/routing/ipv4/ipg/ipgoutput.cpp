@@ -7,6 +7,7 @@
 
 #include "ip.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -116,6 +117,14 @@ uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
     const uint8_t *ip = packet->data;
     if (packet->length < 20 || ip[8] == 0)
         return Drop(packet, &ipCounters_g.inHdrErrors);
+    // Source 0.0.0.0 belongs to a host without an address: only the helper
+    // passes such datagrams on; otherwise they leave only as limited broadcasts.
+    if (ipHdrSource(ip) == 0 && destination != IP_ADDRESS_BROADCAST && ipgHelperEnabled() == 0) {
+        if (ipLogIntT *local = ipLocalLogIntGet(); local != nullptr)
+            ++local->counters[IP_CNT_IN_DISCARDS];
+        monoAppBufferChainFree(packet);
+        return 0;
+    }
     ipPktInfoT *info = ipPktInfo(packet);
     info->flags |= IP_PKT_OWN;
     // To the router itself: in again through the local pseudo interface.
