@@ -124,6 +124,21 @@ uint32_t cacheAnswer_f(const ipDnsRequestT *request, uint32_t family)
 
 void ipgDnsInit()
 {
+    // A second start (the module set up again) drops what the first one
+    // left, calling nobody back, and its timers stop.
+    if (waitItems_f.magic == UTL_FREE_MAGIC) {
+        while (ipgDnsWaitItemT *item = waitingFind_f([](const ipgDnsWaitItemT *) { return true; })) {
+            ipgDnsQueryT *query = item->query;
+            waitItemDrop_f(item);
+            queryFree_f(query);
+        }
+        while (ipgDnsQueryT *query = activeFind_f([](const ipgDnsQueryT *) { return true; }))
+            queryFree_f(query);
+        utlTimerStop(&ipgDnsResolver_g.retryTimer);
+        utlTimerStop(&ipgDnsResolver_g.waitTimer);
+    } else {
+        utlFreeListCreate(&waitItems_f, sizeof(ipgDnsWaitItemT));
+    }
     utlQueueInit(&ipgDnsResolver_g.active);
     utlQueueInit(&ipgDnsResolver_g.waiting);
     ipgDnsResolver_g.activeCount = 0;
@@ -133,7 +148,6 @@ void ipgDnsInit()
     ipgDnsRelayInit();
     ipgDnsCacheInit();
     ipgDnsConfigInit();
-    utlFreeListCreate(&waitItems_f, sizeof(ipgDnsWaitItemT));
     utlTimerInit(&ipgDnsResolver_g.waitTimer, UTL_TIMER_TICK_1S, ipgDnsWaitTimeout, 0);
     utlTimerTimeoutSet(&ipgDnsResolver_g.waitTimer, 1);
 }
