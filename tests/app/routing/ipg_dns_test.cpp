@@ -539,14 +539,14 @@ TEST_F(ipgDnsHostTest, TheUserModuleGetsItsCompletionAndPing6ItsAddressOrNone)
     cmdDriverDiscard();
     ipgDnsHostResolved(&found);
     std::string shown = Shown();
-    EXPECT_NE(shown.find("(1066280)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(1066280): host address resolved to 2000::1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("(3066288)"), std::string::npos) << shown;
     ipv6DebugHandle_g = 16;
     for (uint32_t status : {IP_DNS_STATUS_IPV6_FAILED, IP_DNS_STATUS_IPV4_FAILED}) {
         const ipDnsResultT none = Result(IPV6_MODULE_ID, status, 16);
         ipgDnsHostResolved(&none);
         shown = Shown();
-        EXPECT_NE(shown.find("(3066288)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(3066288): Unable to resolve host name to IPv6 address"), std::string::npos) << shown;
         EXPECT_NE(shown.find("flag=" + std::to_string(status) + "\r\n"), std::string::npos) << shown;
     }
     ipv6DebugHandle_g = 0;
