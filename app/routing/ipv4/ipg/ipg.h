@@ -48,9 +48,6 @@ struct ipGlobalT {
     uint32_t debugHandle;
     uint32_t primaryNameServer;
     uint32_t secondaryNameServer;
-    uint32_t dnsRelayIfId;
-    uint32_t dnsRelayNumber;
-    uint32_t dnsRelayBound;
     uint32_t defaultTtl;
     uint32_t reassemblyTimeout;
 };

@@ -3,10 +3,12 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
+#include "ipgnam.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -184,5 +186,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
+    ipgHelperConfigWrite(out);
+    ipgDnsConfigWrite(handle);
     ipRoutePreferenceConfigWrite(out);
 }

@@ -8,6 +8,7 @@
 #include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipgip.h"
+#include "ipgnam.h"
 #include "ipgroute.h"
 #include "log.h"
 #include "snmp_trap.h"
@@ -157,7 +158,10 @@ int32_t debug_f(cmdContextT *context, bool on)
     return 1;
 }
 
-int32_t nameServer_f(cmdContextT *context, uint32_t id, uint32_t *word, const char *keyword, const char *name)
+// SET IP NAMESERVER (which 1) and SECONDARYNAMESERVER (which 2): the default
+// name-server configuration takes the address, then the IP globals keep it.
+int32_t nameServer_f(cmdContextT *context, uint32_t id, uint32_t which, uint32_t *word, const char *keyword,
+                     const char *name)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
@@ -165,17 +169,23 @@ int32_t nameServer_f(cmdContextT *context, uint32_t id, uint32_t *word, const ch
         ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, keyword);
         return 0;
     }
-    *word = ipCmd_g.address;
+    const uint32_t address = ipCmd_g.address;
+    if (ipgDnsNameServerSet(which == 1 ? address : 0, which == 2 ? address : 0, which, context->handle) == 0)
+        return 0;
+    *word = address;
     ipgCmdMsg(context, INFO_f, MSG_UPDATED_f, name);
     return 1;
 }
 
-int32_t option_f(cmdContextT *context, uint32_t *word, uint32_t state, const char *name)
+// An on/off option; `changed`, when given, follows the stored state.
+int32_t option_f(cmdContextT *context, uint32_t *word, uint32_t state, const char *name, void (*changed)() = nullptr)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
     if (!switchWord_f(context, word, state, name))
         return 1;
+    if (changed != nullptr)
+        changed();
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }
@@ -262,12 +272,12 @@ int32_t ipCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *) { return 
 
 int32_t ipCmdSetNameServer(cmdContextT *context, const utlCmdRecordT *)
 {
-    return nameServer_f(context, IP_P_NAMESERVER, &ipGlobal_g.primaryNameServer, "NAMESERVER", "Name server");
+    return nameServer_f(context, IP_P_NAMESERVER, 1, &ipGlobal_g.primaryNameServer, "NAMESERVER", "Name server");
 }
 
 int32_t ipCmdSetSecondaryNameServer(cmdContextT *context, const utlCmdRecordT *)
 {
-    return nameServer_f(context, IP_P_SECONDARYNAMESERVER, &ipGlobal_g.secondaryNameServer, "SECONDARYNAMESERVER",
+    return nameServer_f(context, IP_P_SECONDARYNAMESERVER, 2, &ipGlobal_g.secondaryNameServer, "SECONDARYNAMESERVER",
                         "Secondary name server");
 }
 
@@ -279,8 +289,8 @@ int32_t ipgMaskReplyEnable(cmdContextT *context, const utlCmdRecordT *) { return
 int32_t ipgMaskReplyDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.maskReply, 0, "IP address mask reply"); }
 int32_t ipgFragOffsetFilterEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.foFilter, 1, "IP fragment-offset filtering"); }
 int32_t ipgFragOffsetFilterDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.foFilter, 0, "IP fragment-offset filtering"); }
-int32_t ipgDnsRelayEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.dnsRelay, 1, "IP DNSRELAY"); }
-int32_t ipgDnsRelayDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.dnsRelay, 0, "IP DNSRELAY"); }
+int32_t ipgDnsRelayEnable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.dnsRelay, 1, "IP DNSRELAY", ipgDnsRelayStateSet); }
+int32_t ipgDnsRelayDisable(cmdContextT *context, const utlCmdRecordT *) { return option_f(context, &ipGlobal_g.dnsRelay, 0, "IP DNSRELAY", ipgDnsRelayStateSet); }
 int32_t ipgSrcRouteEnable(cmdContextT *context, const utlCmdRecordT *) { return srcRoute_f(context, true); }
 int32_t ipgSrcRouteDisable(cmdContextT *context, const utlCmdRecordT *) { return srcRoute_f(context, false); }
 
@@ -352,18 +362,19 @@ int32_t ipgDnsRelayInterfaceSet(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NO_SUCH_INTERFACE_f);
         return 0;
     }
+    uint32_t done = 0;
     if (ipCmd_g.ifId == IP_CMD_NO_INTERFACE) {
-        ipGlobal_g.dnsRelayBound = 0;
+        done = ipgDnsInterfaceSet(0, 0, 1, context->handle);
     } else {
         ipLogIntT *logInt = nullptr;
         if (ipLogIntGetByIfId(ipCmd_g.ifId, ipCmd_g.logNumber, &logInt) == 0) {
             ipgCmdMsg(context, ERROR_f, MSG_NOT_ATTACHED_f);
             return 0;
         }
-        ipGlobal_g.dnsRelayBound = 1;
-        ipGlobal_g.dnsRelayIfId = ipCmd_g.ifId;
-        ipGlobal_g.dnsRelayNumber = ipCmd_g.logNumber;
+        done = ipgDnsInterfaceSet(ipCmd_g.ifId, ipCmd_g.logNumber, 0, context->handle);
     }
+    if (done == 0)
+        return 0;
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }

@@ -19,15 +19,6 @@ utlFreeListT hostFree_f{};
 
 }  // namespace
 
-void ipHostTableInit()
-{
-    // Entries come from the bounded pool: the table grows by command, so a
-    // pool at its record floor refuses the entry instead of ending the unit.
-    if (hostFree_f.magic != UTL_FREE_MAGIC)
-        utlFreeListCreateBounded(&hostFree_f, sizeof(ipHostEntryT));
-    ipHostTable_g.first = nullptr;
-}
-
 void ipHostTableFlush()
 {
     ipHostEntryT *entry = ipHostTable_g.first;
@@ -36,6 +27,18 @@ void ipHostTableFlush()
         utlFreeListPut(&hostFree_f, entry);
         entry = next;
     }
+    ipHostTable_g.first = nullptr;
+}
+
+void ipHostTableInit()
+{
+    // Entries come from the bounded pool: the table grows by command, so a
+    // pool at its record floor refuses the entry instead of ending the unit.
+    // A second start-up of the module gives the old entries back first.
+    if (hostFree_f.magic == UTL_FREE_MAGIC)
+        ipHostTableFlush();
+    else
+        utlFreeListCreateBounded(&hostFree_f, sizeof(ipHostEntryT));
     ipHostTable_g.first = nullptr;
 }
 

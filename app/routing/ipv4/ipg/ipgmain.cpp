@@ -5,9 +5,11 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -60,8 +62,10 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
+    ipgDnsInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
@@ -85,8 +89,12 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgHelperPurge();
+    ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();
+    // The relay switch is off again: the relay closes its port to match.
+    ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
     ipgPreflPrefixlistPurge();
 }

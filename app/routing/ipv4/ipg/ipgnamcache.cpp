@@ -163,6 +163,9 @@ uint32_t cacheable_f(const ipgDnsQueryT *query)
 
 void ipgDnsCacheInit()
 {
+    // A start-up after an earlier one must not leave the timer on its queue.
+    if (ipgDnsCache_g.ageTimer.tag == UTL_TIMER_TAG)
+        utlTimerStop(&ipgDnsCache_g.ageTimer);
     ipgDnsCache_g = ipgDnsCacheT{};
     utlQueueInit(&ipgDnsCache_g.entries);
     utlFreeListCreate(&entries_f, sizeof(ipgDnsCacheEntryT));
@@ -256,7 +259,6 @@ void ipgDnsCacheAnswer(ipgDnsCacheEntryT *entry, const ipDnsRequestT *request)
     result.ipv4 = entry->ipv4;
     std::memcpy(result.ipv6, entry->ipv6, IP_DNS_IPV6_SIZE);
     std::memcpy(result.name, entry->name, IP_DNS_NAME_SIZE);
-    if (request->module == IP_MODULE_ID && request->relayQuery != nullptr)
-        monoAppBufferFree(request->relayQuery);
+    // The relay's query copy stays the resolver's to free.
     request->callback(&result);
 }

@@ -60,6 +60,8 @@ void relayOff_f()
 
 void ipgDnsRelayInit()
 {
+    if (ipgDnsRelay_g.ageTimer.tag == UTL_TIMER_TAG)
+        utlTimerStop(&ipgDnsRelay_g.ageTimer);
     ipgDnsRelay_g = ipgDnsRelayT{};
     utlQueueInit(&ipgDnsRelay_g.entries);
     utlFreeListCreateBounded(&ipgDnsRelayEntries_g, sizeof(ipgDnsRelayEntryT));
