@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
-        ipgDnsInit();
         sysMsOfDay_g = 12 * 3600 * 1000;
         cmdDriverDiscard();
     }

@@ -73,7 +73,6 @@ protected:
     {
         ipgTest::SetUp();
         ipArpInit();
-        ipgDnsInit();
         ipLogIntT *vlan = VlanLogInt(1, 0, UNIT_f, 0xFFFFFF00);
         Route(ipgAddr(198, 18, 2, 0), 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan, IP_PROTO_STATIC);
         sysMsOfDay_g = 12 * 3600 * 1000;
@@ -87,10 +86,10 @@ protected:
         ipArpReset();
         ipgTest::TearDown();
     }
-    static void RelaySwitch(uint32_t on)
+    // ENABLE or DISABLE IP DNSRELAY at the console.
+    static std::string RelaySwitch(uint32_t on)
     {
-        ipGlobal_g.dnsRelay = on;
-        ipgDnsRelayStateSet();
+        return cmdDriverRun(on != 0 ? "enable ip dnsrelay" : "disable ip dnsrelay").text(16);
     }
     static void Server() { ASSERT_EQ(ipgDnsConfigAdd("", 1, SERVER_f, 0, 0, 0, 16), 1u); }
     static void Ask(uint32_t host, const std::vector<uint8_t> &query)
@@ -246,6 +245,8 @@ TEST_F(ipgDnsRelayTest, AnswerAfterSwitchOffIsNotSent)
 TEST_F(ipgDnsRelayTest, SwitchingOnAndOffKeepsOneRegistrationListAndTimer)
 {
     const uint32_t registrations = ipUdpRegistrationCountGet();
+    RelaySwitch(0);
+    EXPECT_NE(RelaySwitch(1).find("Operation successful"), std::string::npos);
     RelaySwitch(1);
     EXPECT_EQ(ipUdpRegistrationCountGet(), registrations);
     ipUdpPortT *port = ipUdpPortFind(IP_DNS_PORT);

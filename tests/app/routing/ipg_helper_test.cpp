@@ -390,10 +390,12 @@ TEST_F(ipgHelperTest, OwnDatagramsFromNoAddressLeaveOnlyAsLimitedBroadcastsWhile
         ipPktInfo(packet)->txIpIndex = vlan20_->ipInt->index;
         ipPacketOutput(packet, destination);
     };
+    constexpr uint32_t SUBNET_BROADCAST = ipgAddr(198, 18, 2, 255);
     const uint32_t localDiscards = ipLocalLogIntGet()->counters[IP_CNT_IN_DISCARDS];
     own(H3);
+    own(SUBNET_BROADCAST);
     EXPECT_TRUE(linked_f.empty());
-    EXPECT_EQ(ipLocalLogIntGet()->counters[IP_CNT_IN_DISCARDS], localDiscards + 1);
+    EXPECT_EQ(ipLocalLogIntGet()->counters[IP_CNT_IN_DISCARDS], localDiscards + 2);
     own(IP_ADDRESS_BROADCAST);
     ASSERT_EQ(linked_f.size(), 1u);
     EXPECT_EQ(linked_f[0].logInt, vlan20_);
@@ -409,8 +411,9 @@ TEST_F(ipgHelperTest, OwnDatagramsFromNoAddressLeaveOnlyAsLimitedBroadcastsWhile
 
     Cmd("enable ip helper");
     own(H3);
+    own(SUBNET_BROADCAST);
     ipPacketSend(ipPktFromData(b.data(), static_cast<uint32_t>(b.size())), route, IP_KIND_UNICAST);
-    EXPECT_EQ(linked_f.size(), 3u);
+    EXPECT_EQ(linked_f.size(), 4u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ipg.h"
 #include "ipgnamint.h"
 #include "ipgroute.h"
+#include "ipgutl.h"
 #include "mono.h"
 #include "telnet.h"
 #include "tty.h"
@@ -137,6 +138,11 @@ void ipgDnsInit()
     utlTimerTimeoutSet(&ipgDnsResolver_g.waitTimer, 1);
 }
 
+uint32_t ipgDnsServerReachable(uint32_t server)
+{
+    return ipAddressIsOwn(server) != 0 || ipRouteLookup(server, IP_TOS_ANY, 0) != nullptr ? 1 : 0;
+}
+
 void ipgDnsWaitItemFree(ipgDnsWaitItemT *item) { utlFreeListPut(&waitItems_f, item); }
 
 uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config)
@@ -147,7 +153,7 @@ uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config)
     ipUdpPortT *udp = ipUdpOpenRandom(ipgDnsResponseReceive, IP_DNS_PORT, IP_DNS_UDP_OWNER);
     if (udp == nullptr)
         return 0;
-    if (ipRouteLookup(first, IP_TOS_ANY, 0) == nullptr) {
+    if (ipgDnsServerReachable(first) == 0) {
         ipUdpClose(udp);
         return 0;
     }
