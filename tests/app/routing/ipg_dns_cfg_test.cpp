@@ -337,6 +337,20 @@ TEST_F(ipgDnsCfgTest, RelaySwitchOpensAndClosesTheRelayAndPurgeEndsIt)
     Run("disable ip dnsrelay");
 }
 
+TEST_F(ipgDnsCfgTest, VlanBindingNeedsABoardWithSwitchPorts)
+{
+    if (!boardMade_)
+        GTEST_SKIP() << "the board is not this test's to take away";
+    Run("add ip dns primary=198.18.2.10");
+    boardInfoClear();
+    // A refused binding leaves the static servers in use.
+    EXPECT_TRUE(has(Run("set ip dns interface=vlan10"), "VLAN module unavailable on this product"));
+    EXPECT_EQ(ipgDnsServerGet(), H3);
+    EXPECT_EQ(ipgDnsConfig_g.defaultConfig->ifIndex, 0u);
+    EXPECT_TRUE(has(Run("add ip dns domain=b.test interface=vlan10"), "VLAN module unavailable on this product"));
+    EXPECT_EQ(ipgDnsConfig_g.domainCount, 0u);
+}
+
 std::vector<ipDnsResultT> results_f;
 void collect_f(const ipDnsResultT *result) { results_f.push_back(*result); }
 
