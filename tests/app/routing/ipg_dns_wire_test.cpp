@@ -542,6 +542,7 @@ TEST(ipgDnsWireTest, TheRelayPassesOnlyPlainQueries)
         {"type 256", datagram(clientQuery(0x0100, 1, 0, 256)), 1},
         {"total length 1000", datagram(clientQuery(0x0100, 1, 0, 1, pad1000)), 1},
         {"QR set", datagram(clientQuery(0x8100, 1, 0, 1)), 0},
+        {"authentic data and checking disabled", datagram(clientQuery(0x0130, 1, 0, 1)), 1},
         {"Z bit", datagram(clientQuery(0x0140, 1, 0, 1)), 0},
         {"an answer count", datagram(clientQuery(0x0100, 1, 1, 1)), 0},
         {"no question", datagram(clientQuery(0x0100, 0, 0, 1)), 0},
