@@ -310,6 +310,28 @@ TEST_F(ipgDnsCfgTest, DnsRelayInterfaceBindsAndReleasesTheDefault)
     EXPECT_EQ(ipgDnsServerGet(), H3);
 }
 
+TEST_F(ipgDnsCfgTest, RelaySwitchOpensAndClosesTheRelayAndPurgeEndsIt)
+{
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "Operation successful"));
+    EXPECT_NE(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "IP DNSRELAY is already enabled"));
+    EXPECT_TRUE(has(Run("disable ip dnsrelay"), "Operation successful"));
+    EXPECT_EQ(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_TRUE(has(Run("disable ip dnsrelay"), "IP DNSRELAY is already disabled"));
+    // PURGE IP turns the switch off: the relay's port must not stay open.
+    Run("enable ip dnsrelay");
+    Run("add ip dns primary=198.18.2.10");
+    Run("set ip dns cache size=10");
+    EXPECT_TRUE(has(Run("purge ip"), "IP module configuration has been reset"));
+    EXPECT_EQ(ipGlobal_g.dnsRelay, 0u);
+    EXPECT_EQ(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_EQ(ipgDnsServerGet(), 0u);
+    EXPECT_EQ(ipgDnsCache_g.maximum, 0u);
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "Operation successful"));
+    EXPECT_NE(ipgDnsRelay_g.udp, nullptr);
+    Run("disable ip dnsrelay");
+}
+
 std::vector<ipDnsResultT> results_f;
 void collect_f(const ipDnsResultT *result) { results_f.push_back(*result); }
 

@@ -140,6 +140,9 @@ void ipgDnsRequestFinish(ipgDnsQueryT *query);
 // server, no route to it, IP_DNS_ACTIVE_MAX active or no registration (the
 // query is left as it was).
 uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config);
+// 1 when a query can reach the server: a route to it, or it is one of the
+// unit's own addresses (delivered by the local path).
+uint32_t ipgDnsServerReachable(uint32_t server);
 // Finishes the query as failed (status 0, or 2 for IPv6).
 void ipgDnsQueryFail(ipgDnsQueryT *query);
 // Returns a waiting item to its free list (it has left the waiting list).
