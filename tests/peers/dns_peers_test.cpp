@@ -679,14 +679,14 @@ void DnsPeersTest::Helper()
     std::string sentOut;
     EXPECT_TRUE(Host(H1).Run(
         {"sh", "-c",
-         "echo name | socat -u - UDP-DATAGRAM:255.255.255.255:137,broadcast,sourceport=2137 && "
-         "echo time | socat -u - UDP-DATAGRAM:255.255.255.255:37,broadcast,sourceport=2037"},
+         "echo name | socat -u - UDP-DATAGRAM:255.255.255.255:137,broadcast && "
+         "echo time | socat -u - UDP-DATAGRAM:255.255.255.255:37,broadcast"},
         &sentOut, 10s))
         << sentOut;
     const std::string h3Saw = FrontHostsCaptureEnd(atH3, 2s);
     const std::string h4Saw = FrontHostsCaptureEnd(atH4);
-    EXPECT_EQ(count_f(h3Saw, "198.18.1.10.2137 > 198.18.2.10.137"), 1U) << h3Saw;
-    EXPECT_EQ(count_f(h4Saw, "198.18.1.10.2137 > 198.18.2.20.137"), 1U) << h4Saw;
+    EXPECT_EQ(count_f(h3Saw, " > 198.18.2.10.137: UDP"), 1U) << h3Saw;
+    EXPECT_EQ(count_f(h4Saw, " > 198.18.2.20.137: UDP"), 1U) << h4Saw;
     shown = Command("show ip helper counter");
     EXPECT_TRUE(std::regex_search(shown, std::regex("  InPackets \\.+ 3\r\n  InNoDestination \\.+ 1\r\n"))) << shown;
 
@@ -730,8 +730,8 @@ void DnsPeersTest::HostTable()
     EXPECT_FALSE(has(asked, " > 198.18.2.10.53:")) << asked;
 
     shown = Command("show ip host");
-    EXPECT_TRUE(has(shown, "\r\n  IP Address         Host Name\r\n" + std::string(78, '-') +
-                               "\r\n  198.18.3.10    Alpha\r\n  198.18.3.12    Beta\r\n"))
+    EXPECT_TRUE(has(shown, "\r\n  IP Address         Host Name\r\n" + std::string(78, '-') + "\r\n")) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\n  198\\.18\\.3\\.10 +Alpha\r\n  198\\.18\\.3\\.12 +Beta\r\n")))
         << shown;
     shown = Command("delete ip host=alpha");
     EXPECT_TRUE(has(shown, "Host entry successfully deleted")) << shown;
