@@ -226,20 +226,33 @@ TEST_F(ipgDnsRelayTest, NothingToAskGivesAServerFailureWithoutAnswer)
     EXPECT_EQ(ipgDnsRelay_g.count, 0u);
 }
 
+// Switching off forgets the queries in progress, in the resolver too: a
+// late answer reaches nobody, not even a host whose new query took the
+// same relay ID after the relay came back.
 TEST_F(ipgDnsRelayTest, AnswerAfterSwitchOffIsNotSent)
 {
     Server();
-    Ask(HOST_A_f, query_f(9, "h5.test", IP_DNS_TYPE_A));
-    std::vector<ipUdpSentT> toServer, toHosts;
-    Sent(&toServer, &toHosts);
-    ASSERT_EQ(toServer.size(), 1u);
+    Ask(HOST_A_f, query_f(9, "a.test", IP_DNS_TYPE_A));
+    std::vector<ipUdpSentT> first, toHosts;
+    Sent(&first, &toHosts);
+    ASSERT_EQ(first.size(), 1u);
     RelaySwitch(0);
-    // The query record and the host's query copy are out while it waits.
-    const uint32_t freeBefore = monoAppBufferFreeCountGet();
-    Reply(toServer[0], ipDnsTestReply(toServer[0], ipgAddr(198, 18, 3, 10)));
-    Sent(&toServer, &toHosts);
-    EXPECT_TRUE(toHosts.empty());
-    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore + 2) << "the query, its copy and the response copy are freed";
+    EXPECT_EQ(ipDnsActiveCountGet(), 0u) << "the look-up and its buffers are gone";
+
+    RelaySwitch(1);
+    Ask(HOST_B_f, query_f(9, "b.test", IP_DNS_TYPE_A));
+    std::vector<ipUdpSentT> second;
+    Sent(&second, &toHosts);
+    ASSERT_EQ(second.size(), 1u);
+    Reply(first[0], ipDnsTestReply(first[0], ipgAddr(198, 18, 3, 1)));
+    Sent(&second, &toHosts);
+    EXPECT_TRUE(toHosts.empty()) << "the old query's answer";
+    Reply(second[0], ipDnsTestReply(second[0], ipgAddr(198, 18, 3, 2)));
+    Sent(&second, &toHosts);
+    ASSERT_EQ(toHosts.size(), 1u);
+    const std::vector<uint8_t> data = dataOf_f(toHosts[0]);
+    EXPECT_EQ(toHosts[0].destination, HOST_B_f);
+    EXPECT_EQ(std::vector<uint8_t>(data.end() - 4, data.end()), (std::vector<uint8_t>{198, 18, 3, 2}));
 }
 
 TEST_F(ipgDnsRelayTest, SwitchingOnAndOffKeepsOneRegistrationListAndTimer)
