@@ -17,7 +17,7 @@
 #include "utlmsg.h"
 #include "utlrandom.h"
 
-static_assert(sizeof(ipgDnsQueryT) <= MONO_APP_BUFFER_SIZE, "a query record fits one pool buffer");
+static_assert(sizeof(ipgDnsQueryT) <= MONO_APP_BUFFER_USER_SIZE, "a query record fits one pool buffer");
 
 ipgDnsResolverT ipgDnsResolver_g{};
 
