@@ -11,6 +11,7 @@
 #include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgnamint.h"
+#include "mono.h"
 #include "sys.h"
 #include "utltimerint.h"
 
@@ -116,6 +117,26 @@ TEST_F(ipgDnsCacheTest, FullCacheReplacesTheSmallestTtlAndLogsOnce)
     // A name already cached is not added again.
     Add("a.test", ipgAddr(198, 18, 3, 9), 50);
     EXPECT_EQ(Find("a.test")->ipv4, ipgAddr(198, 18, 3, 1));
+}
+
+// Below the pool's first fill level a new answer is not kept; a full cache
+// still replaces its last entry, which takes no buffer.
+TEST_F(ipgDnsCacheTest, LowPoolAddsNothingNew)
+{
+    ipgDnsCacheSet(1, 0);
+    Add("a.test", 1, 100);
+    ipgDnsCacheSet(2, 0);
+    std::vector<void *> taken;
+    while (monoAppBufferFreeCountGet() >= monoAppBufferLevel1Get())
+        taken.push_back(monoAppBufferGet());
+    Add("b.test", 2, 300);
+    EXPECT_EQ(Find("b.test"), nullptr);
+    ipgDnsCacheSet(1, 0);
+    Add("c.test", 3, 300);
+    EXPECT_NE(Find("c.test"), nullptr);
+    EXPECT_EQ(Find("a.test"), nullptr);
+    for (void *buffer : taken)
+        monoAppBufferFree(buffer);
 }
 
 TEST_F(ipgDnsCacheTest, LowerSizeKeepsTheSmallestTtlsAndLowerTimeoutClips)
