@@ -539,16 +539,25 @@ TEST_F(ipgDnsHostTest, TheUserModuleGetsItsCompletionAndPing6ItsAddressOrNone)
     cmdDriverDiscard();
     ipgDnsHostResolved(&found);
     std::string shown = Shown();
-    EXPECT_NE(shown.find("(1066280)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(1066280): host address resolved to 2000::1"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("(3066288)"), std::string::npos) << shown;
     ipv6DebugHandle_g = 16;
     for (uint32_t status : {IP_DNS_STATUS_IPV6_FAILED, IP_DNS_STATUS_IPV4_FAILED}) {
         const ipDnsResultT none = Result(IPV6_MODULE_ID, status, 16);
         ipgDnsHostResolved(&none);
         shown = Shown();
-        EXPECT_NE(shown.find("(3066288)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(3066288): Unable to resolve host name to IPv6 address"), std::string::npos) << shown;
         EXPECT_NE(shown.find("flag=" + std::to_string(status) + "\r\n"), std::string::npos) << shown;
     }
+    // The resolver's own lines while debugging is on.
+    ASSERT_EQ(ipgDnsHostResolveIpv6(16, IPV6_MODULE_ID, "h6.test"), 1u);
+    const queryT query6 = Queries().at(0);
+    EXPECT_EQ(query6.Type(), IP_DNS_TYPE_AAAA);
+    Deliver(answerTo(query6.data, {}), PRIMARY, query6.port);
+    shown = Shown();
+    for (const char *line : {"resolving name.....\r\n", "sending packet\r\n", "sending DNS packet\r\n",
+                             "received packet\r\n", "(3066288)"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
     ipv6DebugHandle_g = 0;
 }
 

@@ -253,9 +253,9 @@ inline constexpr uint32_t IP_DNS_HEADER_SIZE = 12;
 inline constexpr uint16_t IP_DNS_FLAG_QR = 0x8000;
 inline constexpr uint16_t IP_DNS_FLAG_RD = 0x0100;
 inline constexpr uint16_t IP_DNS_FLAGS_OPCODE = 0x7800;  // any set: not a standard query
-// The reserved bit. 0x0020 and 0x0010 are the authentic-data and
-// checking-disabled bits, which ordinary queries (dig's among them) carry.
-inline constexpr uint16_t IP_DNS_FLAG_Z = 0x0040;
+// The one reserved flag bit: a query may carry AD (0x0020) and CD (0x0010),
+// which resolvers such as dig set, and is relayed all the same.
+inline constexpr uint16_t IP_DNS_FLAGS_Z = 0x0040;
 inline constexpr uint16_t IP_DNS_FLAGS_RCODE = 0x000F;
 inline constexpr uint16_t IP_DNS_RCODE_SERVFAIL = 2;
 // A compression pointer points below this offset; more pointer-to-pointer

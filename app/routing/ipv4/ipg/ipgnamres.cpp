@@ -9,6 +9,7 @@
 #include "ipgnamint.h"
 #include "ipgroute.h"
 #include "ipgutl.h"
+#include "ipv6.h"
 #include "mono.h"
 #include "telnet.h"
 #include "tty.h"
@@ -150,6 +151,8 @@ void ipgDnsInit()
     ipgDnsConfigInit();
     utlTimerInit(&ipgDnsResolver_g.waitTimer, UTL_TIMER_TICK_1S, ipgDnsWaitTimeout, 0);
     utlTimerTimeoutSet(&ipgDnsResolver_g.waitTimer, 1);
+    // The IPv6 messages the host-name look-ups print.
+    ipv6MessagesInstall();
 }
 
 uint32_t ipgDnsServerReachable(uint32_t server)

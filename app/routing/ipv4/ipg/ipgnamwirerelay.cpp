@@ -32,7 +32,7 @@ uint32_t ipgDnsQueryParse(const uint8_t *ipHeader, ipDnsRequestT *request, char 
     const uint8_t *message = udp + IP_UDP_HEADER_SIZE;
     const uint32_t length = udpLength - IP_UDP_HEADER_SIZE;
     const uint16_t flags = ipGet16(message + 2);
-    if ((flags & (IP_DNS_FLAG_QR | IP_DNS_FLAG_Z)) != 0 || ipGet16(message + 6) != 0 || ipGet16(message + 4) == 0)
+    if ((flags & (IP_DNS_FLAG_QR | IP_DNS_FLAGS_Z)) != 0 || ipGet16(message + 6) != 0 || ipGet16(message + 4) == 0)
         return 0;
     request->handle = ipGet16(message);
     if ((flags & IP_DNS_FLAGS_OPCODE) != 0) {
