@@ -359,9 +359,9 @@ TEST_F(ipgDnsRelayTest, RelayIdChoice)
     for (uint32_t id = 1; id <= IP_DNS_RELAY_LIST_MAX; ++id)
         ASSERT_EQ(assign(static_cast<uint16_t>(id)), static_cast<int>(id));
     EXPECT_EQ(assign(100), -1) << "256 entries, none old enough to go";
-    sysMsOfDay_g += 6 * 60000 - 1;
+    sysMsOfDay_g = sysMsOfDay_g + 6 * 60000 - 1;
     EXPECT_EQ(assign(100), -1);
-    sysMsOfDay_g += 1;
+    sysMsOfDay_g = sysMsOfDay_g + 1;
     EXPECT_EQ(assign(100), 100) << "the old ones aged out";
     EXPECT_EQ(ipgDnsRelay_g.count, 1u);
 }
