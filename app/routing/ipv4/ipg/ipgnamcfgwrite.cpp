@@ -29,6 +29,9 @@ void servers_f(utlPrintHandleT out, const ipgDnsConfigT *config)
 
 void ipgDnsConfigWrite(uint32_t handle)
 {
+    // Before the name service has started there is nothing to write.
+    if (ipgDnsConfig_g.domains.next == nullptr)
+        return;
     const auto out = static_cast<utlPrintHandleT>(handle);
     const ipgDnsConfigT *config = ipgDnsConfig_g.defaultConfig;
     if (config != nullptr && !config->dynamic) {
