@@ -245,10 +245,11 @@ void mailStateRun(mailEntryT *entry)
         break;
     }
     // The header, body and end-of-data states go on from one to the next as
-    // long as TCP takes what they send.
-    while (entry->state >= MAIL_STATE_HEADER && entry->state <= MAIL_STATE_LAST) {
+    // long as TCP takes what they send; the held rest of the ending dot goes
+    // out before the server's reply to it can come.
+    for (;;) {
         sentT sent = heldSend_f(entry);
-        if (sent != sentT::all)
+        if (sent != sentT::all || entry->state < MAIL_STATE_HEADER || entry->state > MAIL_STATE_LAST)
             return;
         const uint32_t state = entry->state;
         if (state == MAIL_STATE_HEADER) {
@@ -318,8 +319,10 @@ void mailTcpTransmitReady(tcpTcbT *tcb)
     if (entry == nullptr || entry->transmitReadySeen != 0)
         return;
     entry->transmitReadySeen = 1;
-    // Only a text TCP took in part waits for room.
-    if (entry->state >= MAIL_STATE_HEADER && entry->state <= MAIL_STATE_LAST)
+    // Only a text TCP took in part waits for room: the body, or the rest of
+    // its ending dot.
+    if ((entry->state >= MAIL_STATE_HEADER && entry->state <= MAIL_STATE_LAST) ||
+        (entry->state == MAIL_STATE_DONE && entry->pendingLength != 0))
         mailStateRun(entry);
 }
 
