@@ -131,7 +131,7 @@ bool queryFiles(rigT &rig, const optionsT &options)
 bool answers(const TestNetns &client)
 {
     std::string out;
-    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+tries=1", "+time=3"}, &out, 15s);
+    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+noadflag", "+tries=1", "+time=3"}, &out, 15s);
     return has(out, ANSWER);
 }
 
@@ -238,6 +238,21 @@ void report(const std::vector<caseT> &cases, const optionsT &options)
     std::fflush(stdout);
 }
 
+// A run towards the unit; where queries were lost, what the unit's name
+// service and UDP counters say goes to the error output.
+perfT unitPerf(rigT &rig, const std::string &file, const optionsT &options)
+{
+    const perfT result = perf(unitClient(rig), file, options);
+    if (result.lost == 0)
+        return result;
+    const std::string shown = console(rig, "show ip dns") + console(rig, "show ip counter=udp");
+    const std::string output = SystemOutputGet(&rig.unit.launcher);
+    constexpr size_t TAIL = 4000;
+    std::fprintf(stderr, "dns_relay_bench: the unit lost %u queries:\n%s\nthe console's last output:\n%s\n",
+                 result.lost, shown.c_str(), output.substr(output.size() > TAIL ? output.size() - TAIL : 0).c_str());
+    return result;
+}
+
 bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
 {
     const std::string names = rig.directory + "/names";
@@ -248,13 +263,17 @@ bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
     }
     if (!has(console(rig, "set ip dns cache size=" + std::to_string(CACHE_ENTRIES)), "Operation successful") ||
         !answersSoon(unitClient(rig))) {
-        std::fprintf(stderr, "dns_relay_bench: the unit's relay does not answer\n");
+        std::string dig;
+        unitClient(rig).Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+noadflag", "+tries=1", "+time=3"}, &dig,
+                            15s);
+        std::fprintf(stderr, "dns_relay_bench: the unit's relay does not answer:\n%s%s\n", dig.c_str(),
+                     console(rig, "show ip dns").c_str());
         return false;
     }
     // Cache on: one pass over the names fills both caches.
     perf(unitClient(rig), names, options);
     perf(*rig.referenceClient, names, options);
-    caseT cached{"cache", perf(unitClient(rig), queries, options), perf(*rig.referenceClient, queries, options)};
+    caseT cached{"cache", unitPerf(rig, queries, options), perf(*rig.referenceClient, queries, options)};
     cases->push_back(cached);
     if (stop_f)
         return false;
@@ -263,8 +282,7 @@ bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
     forwarderStart(rig, 0);
     if (!answersSoon(*rig.referenceClient))
         return false;
-    caseT passed{"pass-through", perf(unitClient(rig), queries, options),
-                 perf(*rig.referenceClient, queries, options)};
+    caseT passed{"pass-through", unitPerf(rig, queries, options), perf(*rig.referenceClient, queries, options)};
     cases->push_back(passed);
     return true;
 }
