@@ -7,6 +7,7 @@
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
@@ -200,7 +201,12 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFl
         return;
     }
     ++logInt->counters[IP_CNT_OUT_PKTS];
-    ++logInt->counters[kind == IP_KIND_UNICAST && !ipIsMulticast(destination) ? IP_CNT_OUT_UCAST : IP_CNT_OUT_BCAST];
+    const bool unicast = kind == IP_KIND_UNICAST && !ipIsMulticast(destination);
+    ++logInt->counters[unicast ? IP_CNT_OUT_UCAST : IP_CNT_OUT_BCAST];
+    if (unicast && ipHdrSource(ip) == 0 && ipgHelperEnabled() == 0) {
+        Drop(packet, &ipCounters_g.outDiscards, logInt);
+        return;
+    }
     // The link's MTU (SET INTERFACE MTU changes it), else the interface's own.
     const ifRecordT *row = ifRecordGet(ipInt->mibIfIndex);
     const uint32_t mtu = row != nullptr && row->ifMtu != 0 ? row->ifMtu : ipInt->mtu != 0 ? ipInt->mtu : 1500;

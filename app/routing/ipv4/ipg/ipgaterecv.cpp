@@ -297,8 +297,11 @@ void ipgReceive(switchPktT *packet)
             copy = ipPktCopy(packet);
         if (flow != nullptr)
             flow->flags |= IP_FLOW_FLAG_DIR_BCAST;
-        ipDeliverLocal(packet, info->l2Class);
-        if (copy != nullptr)
+        uint32_t helped = 0;
+        ipDeliverLocal(packet, info->l2Class, &helped);
+        if (copy != nullptr && helped != 0)
+            monoAppBufferChainFree(copy);
+        else if (copy != nullptr)
             ipForward(copy, arrival, flow, halfNumber);
         return;
     }

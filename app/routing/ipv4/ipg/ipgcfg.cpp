@@ -3,6 +3,7 @@
 // lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
@@ -185,6 +186,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
     ipRipConfigWrite(out);
+    ipgHelperConfigWrite(out);
     ipgDnsConfigWrite(handle);
     ipRoutePreferenceConfigWrite(out);
 }

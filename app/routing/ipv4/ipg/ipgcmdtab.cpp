@@ -3,8 +3,9 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
-#include "ipgnamint.h"
+#include "ipghelp.h"
 #include "ipghost.h"
+#include "ipgnamint.h"
 #include "ipgpreflint.h"
 #include "ipgripcmd.h"
 #include "ipgrx.h"
@@ -282,6 +283,45 @@ IP_RECORD(setDnsRecord_f, "SET IP DNS", dnsSetParams_f, ipgDnsCmdSet);
 IP_RECORD(deleteDnsRecord_f, "DELETE IP DNS", dnsDeleteParams_f, ipgDnsCmdDelete);
 IP_RECORD(showDnsRecord_f, "SHOW IP DNS", dnsShowParams_f, ipgDnsCmdShow);
 
+// The UDP helper's commands; the record's keyword HELPER is its first parameter.
+constexpr utlKeywordT helperPortValues_f[] = {
+    {"\003NETBIOS", EXACT, 0, IPG_HELPER_PORT_NETBIOS}, {"\002NT", EXACT, 0, IPG_HELPER_PORT_NETBIOS},
+    {"\002TFTP", EXACT, 0, IPG_HELPER_PORT_TFTP},       {"\002DNS", EXACT, 0, IPG_HELPER_PORT_DNS},
+    {"\002TIME", EXACT, 0, IPG_HELPER_PORT_TIME},       {"\002TACACS", EXACT, 0, IPG_HELPER_PORT_TACACS},
+    {nullptr, 0, 0, 0},
+};
+constexpr utlCmdParamT HELPER_P{"\003HELPER", EXACT, 0, T_FLAG, IP_P_HELPER, NO_VALUE, 0, 0, 0,
+                                "Forwarding of broadcast UDP traffic", nullptr};
+constexpr utlCmdParamT HELPER_PORT_P{"\002PORT", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_UDPPORT, RANGE | REQUIRED,
+                                     helperPortValues_f, 1, IPG_HELPER_PORT_MAX, "Specifies the UDP port", nullptr};
+constexpr utlCmdParamT helperAddParams_f[] = {
+    HELPER_P,
+    {"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0, 0,
+     "Interface to which the UDP port list is assigned", nullptr},
+    {"\004DESTINATION", EXACT, 0, T_ADDRESS, IP_P_ADDRESS, REQUIRED, 0, 0, 0,
+     "IP address to which the UDP broadcast traffic is forwarded", nullptr},
+    HELPER_PORT_P,
+    END_P,
+};
+constexpr utlCmdParamT helperDeleteParams_f[] = {
+    HELPER_P,
+    {"\003INTERFACE", EXACT, 0, T_INTERFACE, IP_P_INTERFACE, REQUIRED, 0, 0, 0,
+     "Interface to which UDP port list is assigned", nullptr},
+    {"\004DESTINATION", EXACT, 0, T_ADDRESS, IP_P_ADDRESS, REQUIRED, 0, 0, 0,
+     "IP address where UDP broadcast traffic is forwarded", nullptr},
+    HELPER_PORT_P,
+    END_P,
+};
+constexpr utlCmdParamT helperShowParams_f[] = {
+    HELPER_P,
+    {"\003COUNTER", EXACT, 0, T_FLAG, IP_P_COUNTER, NO_VALUE, 0, 0, 0, "Displays the broadcast forwarding counters",
+     nullptr},
+    END_P,
+};
+IP_RECORD(addHelperRecord_f, "ADD IP HELPER", helperAddParams_f, ipgHelperCmdAdd);
+IP_RECORD(deleteHelperRecord_f, "DELETE IP HELPER", helperDeleteParams_f, ipgHelperCmdDelete);
+IP_RECORD(showHelperRecord_f, "SHOW IP HELPER", helperShowParams_f, ipgHelperShow);
+
 #undef IP_RECORD
 
 // ENABLE and DISABLE IP ARP LOG|AGEPOLL fill ARP's own parameter block.
@@ -337,6 +377,8 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Adds DNS server to list of DNS servers", &addDnsRecord_f},
+    {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Adds port/s to list of UDP ports to listen for on the interface",
+     &addHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Add a name for an IP address to the host table", &addHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to a prefix list", &ipgPreflAddRecord_g},
@@ -351,6 +393,8 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Deletes name server information from the DNS servers",
      &deleteDnsRecord_f},
+    {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Deletes UDP ports/IP address where UDP broadcasts are forwarded",
+     &deleteHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Delete an entry of the host table", &deleteHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
@@ -376,6 +420,8 @@ const utlCmdEntryT ipgEnableTable_g[] = {
     {"\003FOFILTER", EXACT, 0x02, PLAIN_f, IP_f, "Enables filtering of IP packets with a fragment offset of 1",
      plain_f<ipgFragOffsetFilterEnable>},
     {"\003FORWARDING", EXACT, 0x02, PLAIN_f, IP_f, "Enables IP packet forwarding", plain_f<ipCmdEnableForwarding>},
+    {"\003HELPER", EXACT, 0x02, PLAIN_f, IP_f, "Enables forwarding of broadcast UDP traffic in certain cases",
+     plain_f<ipgHelperCmdEnable>},
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
     {"\003MASKREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP address mask replies",
@@ -408,6 +454,8 @@ const utlCmdEntryT ipgDisableTable_g[] = {
      plain_f<ipgFragOffsetFilterDisable>},
     {"\003FORWARDING", EXACT, 0x02, PLAIN_f, IP_f, "Disables IP packet forwarding",
      plain_f<ipCmdDisableForwarding>},
+    {"\003HELPER", EXACT, 0x02, PLAIN_f, IP_f, "Disables forwarding of broadcast UDP traffic in certain cases",
+     plain_f<ipgHelperCmdDisable>},
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
      &disableIntRecord_f},
@@ -470,6 +518,8 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
     {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
+    {"\003HELPER", EXACT, 0x00, RECORD_f, IP_f, "Displays information about the state of broadcast forwarding",
+     &showHelperRecord_f},
     {"\002HOST", EXACT, 0x00, PLAIN_f, IP_f, "Display the host table", plain_f<ipCmdShowHostHandler>},
     {"\004ICMPREPLYMSG", EXACT, 0x00, PLAIN_f, IP_f, "Display the ICMP reply message settings",
      plain_f<ipgIcmpReplyMsgShow>},

@@ -3,6 +3,7 @@
 #include "ip.h"
 #include "ip_ping.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipgip.h"
 #include "ipglocal.h"
 #include "ipgoutput.h"
@@ -143,10 +144,24 @@ void IcmpDeliver(switchPktT *packet)
     monoAppBufferChainFree(packet);
 }
 
+// The UDP datagram goes to a port of the UDP helper, whose result says
+// whether it passed the datagram on.
+bool HelperPort(const switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    if (packet->length < header + 4)
+        return false;
+    const ipUdpPortT *registration = ipUdpPortFind(ipGet16(ip + header + 2));
+    return registration != nullptr && registration->receive == ipgHelperForward;
+}
+
 }  // namespace
 
-void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward)
 {
+    if (doNotForward != nullptr)
+        *doNotForward = 0;
     const uint8_t *ip = packet->data;
     const uint32_t destination = ipHdrDestination(ip);
     // The protocols read the datagram in one buffer.
@@ -184,8 +199,12 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class)
     case PROTO_UDP_f: {
         // Broadcasts and multicasts never draw a port unreachable.
         const ipPktInfoT *info = ipPktInfo(packet);
-        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, nullptr, IsBroadcastOrMulticast(destination) ? 1 : 0,
-                     nullptr);
+        const bool broadcast = IsBroadcastOrMulticast(destination);
+        const bool helped = broadcast && HelperPort(packet);
+        uint32_t forwarded = 0;
+        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, nullptr, broadcast ? 1 : 0, &forwarded);
+        if (doNotForward != nullptr && helped && forwarded != 0)
+            *doNotForward = 1;
         return;
     }
     default:

@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgflow.h"
+#include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
@@ -61,13 +62,14 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
+    ipgDnsInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
     ipgRxInit();
-    ipgDnsInit();
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
@@ -87,6 +89,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipgHelperPurge();
     ipgDnsPurge();
     ipHostTableFlush();
     ipgGlobalDefaults();

@@ -140,6 +140,9 @@ void ipgDnsRequestFinish(ipgDnsQueryT *query);
 // server, no route to it, IP_DNS_ACTIVE_MAX active or no registration (the
 // query is left as it was).
 uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config);
+// 1 when a query can reach the server: a route to it, or it is one of the
+// unit's own addresses (delivered by the local path).
+uint32_t ipgDnsServerReachable(uint32_t server);
 // Finishes the query as failed (status 0, or 2 for IPv6).
 void ipgDnsQueryFail(ipgDnsQueryT *query);
 // Returns a waiting item to its free list (it has left the waiting list).
@@ -170,6 +173,9 @@ struct ipgDnsCacheEntryT {
     uint32_t timeAdded;       // millisecond of the day the TTL was brought up to date
     uint32_t matches;
     const ipgDnsConfigT *config;  // whose servers gave the answer
+    // 1: the name a reverse look-up found. The address's owner chose it, so
+    // it answers look-ups by address only, never a look-up of the name.
+    uint32_t reverse;
     char name[IP_DNS_NAME_SIZE];
 };
 
@@ -186,8 +192,8 @@ struct ipgDnsCacheT {
 extern ipgDnsCacheT ipgDnsCache_g;
 
 void ipgDnsCacheInit();
-// With a name: the entry of that name and family (IP_DNS_FAMILY_*); without
-// one (nullptr): the entry of the family's address.
+// With a name: the entry of that name and family (IP_DNS_FAMILY_*) that a
+// name look-up gave; without one (nullptr): an entry of the family's address.
 ipgDnsCacheEntryT *ipgDnsCacheFind(const char *name, uint32_t family, uint32_t ipv4, const uint8_t *ipv6);
 // A finished query's success (status 1 or 3, TTL not 0).
 void ipgDnsCacheAdd(const ipgDnsQueryT *query);
@@ -247,7 +253,9 @@ inline constexpr uint32_t IP_DNS_HEADER_SIZE = 12;
 inline constexpr uint16_t IP_DNS_FLAG_QR = 0x8000;
 inline constexpr uint16_t IP_DNS_FLAG_RD = 0x0100;
 inline constexpr uint16_t IP_DNS_FLAGS_OPCODE = 0x7800;  // any set: not a standard query
-inline constexpr uint16_t IP_DNS_FLAGS_Z = 0x0070;
+// The one reserved flag bit: a query may carry AD (0x0020) and CD (0x0010),
+// which resolvers such as dig set, and is relayed all the same.
+inline constexpr uint16_t IP_DNS_FLAGS_Z = 0x0040;
 inline constexpr uint16_t IP_DNS_FLAGS_RCODE = 0x000F;
 inline constexpr uint16_t IP_DNS_RCODE_SERVFAIL = 2;
 // A compression pointer points below this offset; more pointer-to-pointer

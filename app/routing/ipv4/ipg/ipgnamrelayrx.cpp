@@ -43,10 +43,13 @@ void listInsert_f(ipgDnsRelayEntryT *entry)
     ++ipgDnsRelay_g.count;
 }
 
-// The resolver would not take the query: the host hears a failure at once.
-void refusedAnswer_f(uint16_t relayId, uint16_t queryType)
+// The resolver would not take the query: the host hears a failure at once,
+// its question echoed so that it takes the answer as the one to its query.
+void refusedAnswer_f(uint16_t relayId, uint16_t queryType, const char (&name)[IP_DNS_NAME_SIZE])
 {
     ipDnsResultT result{};
+    std::memcpy(result.name, name, IP_DNS_NAME_SIZE);
+    result.name[IP_DNS_NAME_SIZE - 1] = '\0';
     result.handle = relayId;
     result.module = IP_MODULE_ID;
     const uint32_t ipv6 = queryType == IP_DNS_TYPE_AAAA ? 1 : 0;
@@ -69,6 +72,7 @@ uint32_t ipgDnsRelayAge()
                                                             : now + SYS_MS_PER_DAY - entry->timeReceived;
         if (elapsed < AGE_MS_f)
             continue;
+        ipDnsCancel(IP_MODULE_ID, entry->relayId);
         utlQueueRemove(&entry->link);
         --ipgDnsRelay_g.count;
         utlFreeListPut(&ipgDnsRelayEntries_g, entry);
@@ -147,7 +151,7 @@ uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32
     request.relayQueryLength = datagram.length;
     if (ipDnsResolve(&request) == 0) {
         monoAppBufferFree(copy);
-        refusedAnswer_f(relayId, request.queryType);
+        refusedAnswer_f(relayId, request.queryType, name);
     }
     return 1;
 }

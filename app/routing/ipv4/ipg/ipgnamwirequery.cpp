@@ -28,8 +28,8 @@ void ipgDnsReverseNameMake(uint32_t family, uint32_t ipv4, const uint8_t *ipv6, 
     uint32_t length = 0;
     if (family == IP_DNS_FAMILY_IPV6) {
         for (int32_t i = IP_DNS_IPV6_SIZE - 1; i >= 0; --i) {
-            length += utlSprint(made + length, "%X.", static_cast<uint32_t>(ipv6[i] & 0x0F));
-            length += utlSprint(made + length, "%X.", static_cast<uint32_t>(ipv6[i] >> 4));
+            length += utlSprint(made + length, "%X.%X.", static_cast<uint32_t>(ipv6[i] & 0x0F), 1u,
+                                static_cast<uint32_t>(ipv6[i] >> 4), 1u);
         }
         length += utlSprint(made + length, "ip6.int");
     } else {
@@ -80,7 +80,8 @@ uint32_t ipgDnsQueryBuild(const ipgDnsQueryT *query, uint8_t *output, uint32_t s
     }
     if (size < IP_DNS_HEADER_SIZE + QUESTION_TAIL_f)
         return 0;
-    const uint32_t nameBytes = ipgDnsNameEncode(text, output + IP_DNS_HEADER_SIZE, size - IP_DNS_HEADER_SIZE - QUESTION_TAIL_f);
+    const uint32_t nameBytes =
+        ipgDnsNameEncode(text, output + IP_DNS_HEADER_SIZE, size - IP_DNS_HEADER_SIZE - QUESTION_TAIL_f);
     if (nameBytes == 0)
         return 0;
     ipPut16(output, query->id);

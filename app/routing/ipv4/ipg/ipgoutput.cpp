@@ -7,6 +7,7 @@
 
 #include "ip.h"
 #include "ipg.h"
+#include "ipghelp.h"
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -116,10 +117,20 @@ uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
     const uint8_t *ip = packet->data;
     if (packet->length < 20 || ip[8] == 0)
         return Drop(packet, &ipCounters_g.inHdrErrors);
+    // Source 0.0.0.0 belongs to a host without an address: only the helper
+    // passes such datagrams on; otherwise they leave only as limited broadcasts.
+    if (ipHdrSource(ip) == 0 && destination != IP_ADDRESS_BROADCAST && ipgHelperEnabled() == 0) {
+        if (ipLogIntT *local = ipLocalLogIntGet(); local != nullptr)
+            ++local->counters[IP_CNT_IN_DISCARDS];
+        monoAppBufferChainFree(packet);
+        return 0;
+    }
     ipPktInfoT *info = ipPktInfo(packet);
     info->flags |= IP_PKT_OWN;
     // To the router itself: in again through the local pseudo interface.
-    if (ipAddressIsOwn(destination) != 0 || (destination & 0x7F000001) == 0x7F000001) {
+    // The limited broadcast has the loopback pattern's bits too, but leaves.
+    const bool loopback = destination != IP_ADDRESS_BROADCAST && (destination & 0x7F000001) == 0x7F000001;
+    if (ipAddressIsOwn(destination) != 0 || loopback) {
         info->rxLogInt = 0;
         ipRxEnqueue(packet, IP_INT_LOCAL_INDEX, 0, IP_L2_UNICAST);
         return 1;

@@ -138,7 +138,9 @@ uint32_t ipOptionsProcess(switchPktT *packet, const ipLogIntT *arrival, uint32_t
 const char *ipSrcRouteModeName(uint32_t mode);
 
 // Hands a datagram for the router to its protocol; always consumes.
-void ipDeliverLocal(switchPktT *packet, uint32_t l2Class);
+// *doNotForward (may be nullptr) becomes 1 when a UDP receiver (the UDP
+// helper) passed the datagram on itself, so it must not be forwarded too.
+void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward = nullptr);
 
 struct ipFlowT;
 // Forwards a received datagram (class Forward) that arrived on `arrival`.
