@@ -19,7 +19,12 @@
 // from 198.18.3.1 to 198.18.3.10. One run, reported, never checked; the
 // namespaces (all named "drb...") go at the end, also on a failure or Ctrl-C.
 //
-//   dns_relay_bench [--queries N] [--names N] [--outstanding N]
+// The unit takes at most 5,000 frames a second from one front port to its
+// CPU (bursts of 2,500); above that dnsperf's queries are dropped on their
+// way in and each costs dnsperf its 2 s time-out. --rate caps dnsperf's
+// queries per second on both sides.
+//
+//   dns_relay_bench [--queries N] [--names N] [--outstanding N] [--rate N]
 #include <unistd.h>
 
 #include <chrono>
@@ -53,6 +58,7 @@ struct optionsT {
     uint32_t queries = 20000;   // per measured run
     uint32_t names = 200;       // distinct names the queries cycle over
     uint32_t outstanding = 32;  // dnsperf's queries in flight (the unit's resolver takes 128)
+    uint32_t rate = 0;          // dnsperf's queries per second at most; 0 as fast as answered
 };
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
@@ -80,9 +86,13 @@ perfT perf(const TestNetns &client, const std::string &file, const optionsT &opt
 {
     perfT result;
     std::string out;
-    result.ran = client.Run({DNSPERF, "-s", "198.18.1.1", "-d", file, "-n", "1", "-c", "1", "-t", "2", "-l", "300",
-                             "-q", std::to_string(options.outstanding)},
-                            &out, 320s);
+    std::vector<std::string> argv = {DNSPERF, "-s", "198.18.1.1", "-d", file, "-n", "1", "-c", "1", "-t", "2",
+                                     "-l", "300", "-q", std::to_string(options.outstanding)};
+    if (options.rate != 0) {
+        argv.push_back("-Q");
+        argv.push_back(std::to_string(options.rate));
+    }
+    result.ran = client.Run(argv, &out, 320s);
     result.sent = static_cast<uint32_t>(perfFigure(out, "Queries sent:"));
     result.completed = static_cast<uint32_t>(perfFigure(out, "Queries completed:"));
     result.lost = static_cast<uint32_t>(perfFigure(out, "Queries lost:"));
@@ -224,8 +234,11 @@ struct caseT {
 
 void report(const std::vector<caseT> &cases, const optionsT &options)
 {
-    std::printf("dns_relay_bench: %u A queries over %u names, %u outstanding, dnsperf from one client\n",
-                options.queries, options.names, options.outstanding);
+    char rate[32] = "no rate limit";
+    if (options.rate != 0)
+        std::snprintf(rate, sizeof rate, "at most %u a second", options.rate);
+    std::printf("dns_relay_bench: %u A queries over %u names, %u outstanding, %s, dnsperf from one client\n",
+                options.queries, options.names, options.outstanding, rate);
     std::printf("  %-14s %14s %14s %8s %12s %12s\n", "case", "unit q/s", "dnsmasq q/s", "ratio", "unit lost",
                 "dnsmasq lost");
     for (const caseT &c : cases) {
@@ -245,7 +258,8 @@ perfT unitPerf(rigT &rig, const std::string &file, const optionsT &options)
     const perfT result = perf(unitClient(rig), file, options);
     if (result.lost == 0)
         return result;
-    const std::string shown = console(rig, "show ip dns") + console(rig, "show ip counter=udp");
+    const std::string shown = console(rig, "show ip dns") + console(rig, "show ip counter=udp") +
+                              Boardctl({"--board", rig.unit.board, "switch", "counters"}).reply;
     const std::string output = SystemOutputGet(&rig.unit.launcher);
     constexpr size_t TAIL = 4000;
     std::fprintf(stderr, "dns_relay_bench: the unit lost %u queries:\n%s\nthe console's last output:\n%s\n",
@@ -299,6 +313,8 @@ bool optionsRead(int argc, char **argv, optionsT *options)
             options->names = value > CACHE_ENTRIES ? CACHE_ENTRIES : value;
         else if (std::strcmp(argv[i], "--outstanding") == 0)
             options->outstanding = value;
+        else if (std::strcmp(argv[i], "--rate") == 0)
+            options->rate = value;
         else
             return false;
     }
@@ -311,7 +327,7 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsRead(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: dns_relay_bench [--queries N] [--names N] [--outstanding N]\n");
+        std::fprintf(stderr, "usage: dns_relay_bench [--queries N] [--names N] [--outstanding N] [--rate N]\n");
         return 2;
     }
     struct sigaction action{};
