@@ -141,7 +141,8 @@ bool queryFiles(rigT &rig, const optionsT &options)
 bool answers(const TestNetns &client)
 {
     std::string out;
-    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+noadflag", "+tries=1", "+time=3"}, &out, 15s);
+    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+tries=1", "+time=3"}, &out,
+               15s);
     return has(out, ANSWER);
 }
 
@@ -278,7 +279,7 @@ bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
     if (!has(console(rig, "set ip dns cache size=" + std::to_string(CACHE_ENTRIES)), "Operation successful") ||
         !answersSoon(unitClient(rig))) {
         std::string dig;
-        unitClient(rig).Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+noadflag", "+tries=1", "+time=3"}, &dig,
+        unitClient(rig).Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+tries=1", "+time=3"}, &dig,
                             15s);
         std::fprintf(stderr, "dns_relay_bench: the unit's relay does not answer:\n%s%s\n", dig.c_str(),
                      console(rig, "show ip dns").c_str());
