@@ -119,7 +119,7 @@ void relayAnswerRoundTrip(const char *name, uint32_t status)
     std::memcpy(result.ipv6, V6, IP_DNS_IPV6_SIZE);
     std::strcpy(result.name, name);
     uint8_t answer[2 * IP_DNS_NAME_SIZE + 64];
-    const uint32_t length = ipgDnsRelayAnswerBuild(&result, 0x1234, answer, sizeof answer);
+    const uint32_t length = ipgDnsRelayAnswerBuild(&result, 0x1234, IP_DNS_TYPE_A, answer, sizeof answer);
     if (length == 0)
         return;
     check(length <= sizeof answer);

@@ -645,19 +645,19 @@ TEST(ipgDnsWireTest, TheRelaysOwnAnswers)
     expected.insert(expected.end(), name.begin(), name.end());
     expected.insert(expected.end(), {0, 1, 0, 1, 0, 0, 0x01, 0x2C, 0, 4, 198, 18, 3, 10});
     uint8_t out[600];
-    uint32_t length = ipgDnsRelayAnswerBuild(&result, 0x1234, out, sizeof out);
+    uint32_t length = ipgDnsRelayAnswerBuild(&result, 0x1234, IP_DNS_TYPE_A, out, sizeof out);
     EXPECT_EQ(bytesT(out, out + length), expected);
     EXPECT_EQ(length, 2 * 7u + 34u);
 
     // Never past the room given.
     std::memset(out, 0xEE, sizeof out);
-    EXPECT_EQ(ipgDnsRelayAnswerBuild(&result, 0x1234, out, length - 1), 0u);
+    EXPECT_EQ(ipgDnsRelayAnswerBuild(&result, 0x1234, IP_DNS_TYPE_A, out, length - 1), 0u);
     EXPECT_EQ(out[length - 1], 0xEE);
 
     result.status = IP_DNS_STATUS_IPV6_OK;
     result.family = IP_DNS_FAMILY_IPV6;
     std::memcpy(result.ipv6, V6, IP_DNS_IPV6_SIZE);
-    length = ipgDnsRelayAnswerBuild(&result, 0x1234, out, sizeof out);
+    length = ipgDnsRelayAnswerBuild(&result, 0x1234, IP_DNS_TYPE_AAAA, out, sizeof out);
     ASSERT_EQ(length, 2 * 7u + 46u);
     EXPECT_EQ(out[12 + 9 + 1], IP_DNS_TYPE_AAAA);          // the question
     EXPECT_EQ(out[12 + 9 + 4 + 9 + 1], IP_DNS_TYPE_AAAA);  // the answer
@@ -668,17 +668,22 @@ TEST(ipgDnsWireTest, TheRelaysOwnAnswers)
     result.status = IP_DNS_STATUS_IPV4_FAILED;
     result.family = IP_DNS_FAMILY_IPV4;
     std::strcpy(result.name, "nosuch.test");
-    length = ipgDnsRelayAnswerBuild(&result, 0x4321, out, sizeof out);
+    length = ipgDnsRelayAnswerBuild(&result, 0x4321, IP_DNS_TYPE_A, out, sizeof out);
     expected = {0x43, 0x21, 0x80, 0x02, 0, 1, 0, 0, 0, 0, 0, 0};
     const bytesT nosuch = labels("nosuch.test");
     expected.insert(expected.end(), nosuch.begin(), nosuch.end());
     expected.insert(expected.end(), {0, 1, 0, 1});
     EXPECT_EQ(bytesT(out, out + length), expected);
     result.status = IP_DNS_STATUS_IPV6_FAILED;
-    length = ipgDnsRelayAnswerBuild(&result, 0x4321, out, sizeof out);
+    length = ipgDnsRelayAnswerBuild(&result, 0x4321, IP_DNS_TYPE_AAAA, out, sizeof out);
     EXPECT_EQ(length, expected.size());
     EXPECT_EQ(out[7], 0);
     EXPECT_EQ(out[length - 3], IP_DNS_TYPE_AAAA);
+    // A failed mail-exchanger question comes back as the host asked it.
+    result.status = IP_DNS_STATUS_IPV4_FAILED;
+    length = ipgDnsRelayAnswerBuild(&result, 0x4321, IP_DNS_TYPE_MX, out, sizeof out);
+    EXPECT_EQ(length, expected.size());
+    EXPECT_EQ(out[length - 3], IP_DNS_TYPE_MX);
 }
 
 }  // namespace

@@ -223,6 +223,7 @@ struct ipgDnsRelayEntryT {
     uint16_t clientPort;
     uint16_t clientId;
     uint16_t relayId;
+    uint16_t queryType;       // of the host's question, repeated in a failure answer
     uint32_t timeReceived;    // millisecond of the day
     uint32_t ipIntIndex;      // where the query arrived, looked up again for the
     uint32_t logIntNumber;    // answer (the interface may have gone meanwhile)
@@ -302,5 +303,7 @@ uint32_t ipgDnsAnswerRead(ipgDnsQueryT *query, const uint8_t *message, uint32_t 
 // its name points at the name buffer.
 uint32_t ipgDnsQueryParse(const uint8_t *ipHeader, ipDnsRequestT *request, char (&name)[IP_DNS_NAME_SIZE]);
 // The relay's own answer to a client (from the cache, or a server
-// failure without an answer record): its length, 0 when it does not fit.
-uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, uint8_t *output, uint32_t size);
+// failure without an answer record, its question of the host's type):
+// its length, 0 when it does not fit.
+uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, uint16_t queryType, uint8_t *output,
+                                uint32_t size);

@@ -133,6 +133,7 @@ uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32
     entry->localAddress = get32_f(ipHeader + 16);
     entry->clientPort = datagram.sourcePort;
     entry->clientId = static_cast<uint16_t>(request.handle);
+    entry->queryType = request.queryType;
     entry->ipIntIndex = ipIntIndex;
     entry->logIntNumber = logIntNumber;
     if (ipgDnsRelayIdAssign(entry) == 0) {

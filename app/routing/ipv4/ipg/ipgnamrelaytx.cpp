@@ -81,7 +81,7 @@ void ipgDnsRelayAnswerSend(const ipDnsResultT *result)
     } else {
         buffer = static_cast<uint8_t *>(monoAppBufferTryGet());
         if (buffer != nullptr)
-            length = ipgDnsRelayAnswerBuild(result, entry->clientId, buffer + IP_UDP_DATA_OFFSET, DATA_ROOM_f);
+            length = ipgDnsRelayAnswerBuild(result, entry->clientId, entry->queryType, buffer + IP_UDP_DATA_OFFSET, DATA_ROOM_f);
     }
     if (length != 0) {
         ipgDnsDebug("sending DNS packet\r\n");

@@ -52,7 +52,8 @@ uint32_t ipgDnsQueryParse(const uint8_t *ipHeader, ipDnsRequestT *request, char 
     return 1;
 }
 
-uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, uint8_t *output, uint32_t size)
+uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, uint16_t queryType, uint8_t *output,
+                                uint32_t size)
 {
     const bool ipv6 = result->status == IP_DNS_STATUS_IPV6_FAILED || result->status == IP_DNS_STATUS_IPV6_OK;
     const bool failed = result->status == IP_DNS_STATUS_IPV4_FAILED || result->status == IP_DNS_STATUS_IPV6_FAILED;
@@ -70,9 +71,11 @@ uint32_t ipgDnsRelayAnswerBuild(const ipDnsResultT *result, uint16_t clientId, u
     ipPut16(output + 6, failed ? 0 : 1);
     ipPut16(output + 8, 0);
     ipPut16(output + 10, 0);
+    // The host's question as it asked it: a client drops an answer whose
+    // question is not its own.
     const uint16_t type = ipv6 ? IP_DNS_TYPE_AAAA : IP_DNS_TYPE_A;
     uint32_t at = IP_DNS_HEADER_SIZE + nameBytes;
-    ipPut16(output + at, type);
+    ipPut16(output + at, failed ? queryType : type);
     ipPut16(output + at + 2, IP_DNS_CLASS_IN);
     at += QUESTION_TAIL_f;
     if (failed)
