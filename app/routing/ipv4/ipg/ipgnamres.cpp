@@ -38,8 +38,8 @@ void timerRun_f(utlTimerT *timer)
         utlTimerStart(timer);
 }
 
-// The record's own resources, without a callback.
-void queryFree_f(ipgDnsQueryT *query)
+// A query ends: no longer valid, out of the active list, its registration closed.
+void queryDetach_f(ipgDnsQueryT *query)
 {
     std::memset(query->tag, 0, sizeof query->tag);
     if (query->udp != nullptr) {
@@ -48,11 +48,23 @@ void queryFree_f(ipgDnsQueryT *query)
         ipUdpClose(query->udp);
         query->udp = nullptr;
     }
+}
+
+// Its buffers given back; the retry timer stops with the last active query.
+void queryRelease_f(ipgDnsQueryT *query)
+{
     if (query->relayQuery != nullptr)
         monoAppBufferFree(query->relayQuery);
     monoAppBufferFree(query);
     if (ipgDnsResolver_g.activeCount == 0)
         utlTimerStop(&ipgDnsResolver_g.retryTimer);
+}
+
+// The record's own resources, without a callback.
+void queryFree_f(ipgDnsQueryT *query)
+{
+    queryDetach_f(query);
+    queryRelease_f(query);
 }
 
 void waitItemDrop_f(ipgDnsWaitItemT *item)
@@ -269,13 +281,7 @@ uint32_t ipDnsResolve(const ipDnsRequestT *request)
 
 void ipgDnsRequestFinish(ipgDnsQueryT *query)
 {
-    std::memset(query->tag, 0, sizeof query->tag);
-    if (query->udp != nullptr) {
-        utlQueueRemove(&query->link);
-        --ipgDnsResolver_g.activeCount;
-        ipUdpClose(query->udp);
-        query->udp = nullptr;
-    }
+    queryDetach_f(query);
     if (query->result.ttl > ipgDnsCache_g.timeout)
         query->result.ttl = ipgDnsCache_g.timeout;
     query->callback(&query->result);
@@ -285,11 +291,7 @@ void ipgDnsRequestFinish(ipgDnsQueryT *query)
     if ((status == IP_DNS_STATUS_IPV4_OK || status == IP_DNS_STATUS_IPV6_OK) && query->result.ttl != 0 &&
         query->askedType != IP_DNS_TYPE_MX)
         ipgDnsCacheAdd(query);
-    if (query->relayQuery != nullptr)
-        monoAppBufferFree(query->relayQuery);
-    monoAppBufferFree(query);
-    if (ipgDnsResolver_g.activeCount == 0)
-        utlTimerStop(&ipgDnsResolver_g.retryTimer);
+    queryRelease_f(query);
 }
 
 void ipgDnsQueryFail(ipgDnsQueryT *query)
