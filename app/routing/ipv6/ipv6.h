@@ -30,6 +30,10 @@ extern uint32_t ipv6Enabled_g;
 extern uint32_t ipv6DebugHandle_g;
 inline constexpr uint32_t IPV6_MSG_RESOLVED = 280;
 inline constexpr uint32_t IPV6_MSG_RESOLVE_FAILED = 288;
-// The end of ping6's host-name look-up for the session: the address found,
-// or all zero when none was (the session is told and back at its prompt).
-void ping6HostResolved(uint32_t handle, const uint8_t address[16]);
+// The texts of those messages (the module has no start-up of its own in
+// this image: the name service installs them at its start).
+void ipv6MessagesInstall();
+// The end of ping6's host-name look-up for the session: the address found
+// and the name, or all zero when none was (the session is told and back at
+// its prompt).
+void ping6HostResolved(uint32_t handle, const uint8_t address[16], const char *name);

@@ -1,4 +1,7 @@
-// The IPv6 module's switches and the end of ping6's name look-ups.
+// The IPv6 module's switches, the messages of its host-name look-ups and
+// the end of ping6's look-ups.
+#include <array>
+
 #include "ipv6.h"
 #include "ipv6vlan.h"
 #include "tty.h"
@@ -7,8 +10,25 @@
 uint32_t ipv6Enabled_g = 0;
 uint32_t ipv6DebugHandle_g = 0;
 
-void ping6HostResolved(uint32_t handle, const uint8_t address[16])
+namespace {
+
+constexpr std::array<const char *, IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE + 1> texts_f = [] {
+    std::array<const char *, IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE + 1> table{};
+    table[IPV6_MSG_RESOLVED - UTL_MSG_MODULE_BASE] = "host address resolved to %s";
+    table[IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE] = "Unable to resolve host name to IPv6 address";
+    return table;
+}();
+
+}  // namespace
+
+void ipv6MessagesInstall()
 {
+    utlMsgModuleTableSet(IPV6_MODULE_ID, utlMsgTableT(texts_f.data(), texts_f.size()));
+}
+
+void ping6HostResolved(uint32_t handle, const uint8_t address[16], const char *)
+{
+    // ping6 itself is not in this image: only the failure is reported.
     for (uint32_t i = 0; i < 16; ++i) {
         if (address[i] != 0)
             return;

@@ -1,8 +1,9 @@
 // The DNS cache: nothing kept at size 0, replacement of the entry nearest
 // its end at the maximum with the full-cache log line once per filling,
 // lowering the size and the time-out, ageing across midnight on the virtual
-// clock, look-ups by name that keep the two families apart, several names
-// of one address, and the SHOW IP DNS CACHE lines.
+// clock, look-ups by name that keep the two families apart, reverse answers
+// that never answer a name, several names of one address, and the SHOW IP
+// DNS CACHE lines.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgnamint.h"
+#include "mono.h"
 #include "sys.h"
 #include "utltimerint.h"
 
@@ -22,7 +24,6 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
-        ipgDnsInit();
         sysMsOfDay_g = 12 * 3600 * 1000;
         cmdDriverDiscard();
     }
@@ -118,6 +119,26 @@ TEST_F(ipgDnsCacheTest, FullCacheReplacesTheSmallestTtlAndLogsOnce)
     EXPECT_EQ(Find("a.test")->ipv4, ipgAddr(198, 18, 3, 1));
 }
 
+// Below the pool's first fill level a new answer is not kept; a full cache
+// still replaces its last entry, which takes no buffer.
+TEST_F(ipgDnsCacheTest, LowPoolAddsNothingNew)
+{
+    ipgDnsCacheSet(1, 0);
+    Add("a.test", 1, 100);
+    ipgDnsCacheSet(2, 0);
+    std::vector<void *> taken;
+    while (monoAppBufferFreeCountGet() >= monoAppBufferLevel1Get())
+        taken.push_back(monoAppBufferGet());
+    Add("b.test", 2, 300);
+    EXPECT_EQ(Find("b.test"), nullptr);
+    ipgDnsCacheSet(1, 0);
+    Add("c.test", 3, 300);
+    EXPECT_NE(Find("c.test"), nullptr);
+    EXPECT_EQ(Find("a.test"), nullptr);
+    for (void *buffer : taken)
+        monoAppBufferFree(buffer);
+}
+
 TEST_F(ipgDnsCacheTest, LowerSizeKeepsTheSmallestTtlsAndLowerTimeoutClips)
 {
     ipgDnsCacheSet(3, 0);
@@ -183,6 +204,35 @@ TEST_F(ipgDnsCacheTest, NameLookupsKeepTheFamiliesApart)
     EXPECT_EQ(Find("h5.test")->matches, 1u);
     EXPECT_EQ(Find("h5.test", IP_DNS_FAMILY_IPV6)->matches, 0u);
     EXPECT_EQ(ipgDnsCache_g.hits, 1u);
+}
+
+// The name a reverse look-up found is the address owner's claim: it
+// answers look-ups of the address, never a look-up of the name.
+TEST_F(ipgDnsCacheTest, ReverseAnswersServeOnlyAddressLookups)
+{
+    ipgDnsCacheSet(10, 0);
+    const uint32_t address = ipgAddr(198, 18, 3, 66);
+    ipgDnsQueryT query{};
+    query.kind = IP_DNS_KIND_REVERSE;
+    query.askedType = IP_DNS_TYPE_PTR;
+    query.result.family = IP_DNS_FAMILY_IPV4;
+    query.result.status = IP_DNS_STATUS_IPV4_OK;
+    query.result.ttl = 300;
+    query.result.ipv4 = address;
+    std::strcpy(query.result.name, "mail.example.test");
+    ipgDnsCacheAdd(&query);
+    ipgDnsCacheAdd(&query);
+    EXPECT_EQ(ipgDnsCache_g.count, 1u);
+    const ipgDnsCacheEntryT *entry = ipgDnsCacheFind(nullptr, IP_DNS_FAMILY_IPV4, address, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name, "mail.example.test");
+    EXPECT_EQ(Find("mail.example.test"), nullptr);
+
+    // The name's own forward answer is kept beside it.
+    Add("mail.example.test", ipgAddr(198, 18, 3, 25), 300);
+    ASSERT_NE(Find("mail.example.test"), nullptr);
+    EXPECT_EQ(Find("mail.example.test")->ipv4, ipgAddr(198, 18, 3, 25));
+    EXPECT_EQ(ipgDnsCache_g.count, 2u);
 }
 
 // Names that share an address each keep their own place in the address

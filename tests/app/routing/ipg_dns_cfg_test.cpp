@@ -107,8 +107,10 @@ TEST_F(ipgDnsCfgTest, CommandRefusalsNameTheParameters)
         {"add ip dns secondary=198.18.2.20",
          "Parameter PRIMARY was required in the command line but not given"},
         {"add ip dns", "Parameter INTERFACE or PRIMARY was required in the command line but not given"},
-        {"add ip dns interface=vlan10 primary=198.18.2.10", "Parameters INTERFACE and PRIMARY/SECONDARY mutually exclusive"},
-        {"set ip dns size=10", "Parameter SIZE was present in the command, but requires the presence of CACHE parameter(s)"},
+        {"add ip dns interface=vlan10 primary=198.18.2.10",
+         "Parameters INTERFACE and PRIMARY/SECONDARY mutually exclusive"},
+        {"set ip dns size=10",
+         "Parameter SIZE was present in the command, but requires the presence of CACHE parameter(s)"},
         {"set ip dns timeout=5", "Parameter TIMEOUT was present in the command, but requires the presence of CACHE"},
         {"set ip dns cache domain=x size=10", "The string \"DOMAIN\" was not recognised as a parameter"},
         {"set ip dns cache primary=198.18.2.10", "The string \"PRIMARY\" was not recognised"},
@@ -138,7 +140,8 @@ TEST_F(ipgDnsCfgTest, DomainsNeedTheDefaultAndAreLimitedToTen)
                     "Must add default name server before domain specific"));
     EXPECT_TRUE(has(Run("add ip dns primary=198.18.2.10"), "Operation successful"));
     EXPECT_TRUE(has(Run("add ip dns primary=198.18.2.20"), "Default name server configuration already exists"));
-    EXPECT_TRUE(has(Run("add ip dns domain=any primary=198.18.2.20"), "Default name server configuration already exists"));
+    EXPECT_TRUE(has(Run("add ip dns domain=any primary=198.18.2.20"),
+                    "Default name server configuration already exists"));
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(has(Run("add ip dns domain=d" + std::to_string(i) + ".test primary=198.18.2.20"),
                         "Operation successful"));
@@ -194,11 +197,11 @@ TEST_F(ipgDnsCfgTest, ShowListsTheConfigurationsAndTheCacheSettings)
                                "Int/Status" + std::string(3, ' ') + "Primary" + std::string(9, ' ') + "Secondary" +
                                std::string(7, ' ') + "Requests\r\n" + rule + "\r\n";
     EXPECT_TRUE(has(out, header)) << out;
-    EXPECT_TRUE(has(out, "ANY" + std::string(24, ' ') + "No" + std::string(11, ' ') + "198.18.2.10     198.18.2.20     " +
-                             "       1\r\n"))
+    const std::string noInterface = "No" + std::string(11, ' ');
+    EXPECT_TRUE(has(out, "ANY" + std::string(24, ' ') + noInterface + "198.18.2.10     198.18.2.20            1\r\n"))
         << out;
-    EXPECT_TRUE(has(out, "b.test" + std::string(21, ' ') + "No" + std::string(11, ' ') + "198.18.2.20     0.0.0.0")) << out;
-    EXPECT_TRUE(has(out, longName + "\r\n" + std::string(27, ' ') + "No")) << out;
+    EXPECT_TRUE(has(out, "b.test" + std::string(21, ' ') + noInterface + "198.18.2.20     0.0.0.0")) << out;
+    EXPECT_TRUE(has(out, longName + "\r\n" + std::string(27, ' ') + noInterface)) << out;
     EXPECT_TRUE(has(out, "\r\nCache:\r\n  Maximum entries ................... 0\r\n")) << out;
     EXPECT_TRUE(has(out, "  Current entries ................... 0 (0 bytes)\r\n")) << out;
     EXPECT_TRUE(has(out, "  Timeout (minutes) ................. 30\r\n")) << out;
@@ -241,7 +244,8 @@ TEST_F(ipgDnsCfgTest, LearnedServersMakeADynamicDefaultFollowingTheInterface)
     EXPECT_TRUE(Config().empty());
     EXPECT_EQ(Shown(ipgDnsPrimaryShow), "198.18.2.10 (vlan10)\r\n");
     // A dynamic default blocks an operator's until it is gone.
-    EXPECT_TRUE(has(Run("add ip dns primary=198.18.2.30"), "Dynamically configured name servers must be deleted first"));
+    EXPECT_TRUE(
+        has(Run("add ip dns primary=198.18.2.30"), "Dynamically configured name servers must be deleted first"));
 
     LinkUp(false);
     EXPECT_EQ(ipgDnsServerGet(), 1u);
@@ -278,7 +282,8 @@ TEST_F(ipgDnsCfgTest, OperatorTakesOverTheDynamicDefault)
 
 TEST_F(ipgDnsCfgTest, NameServerCommandsActOnTheDefault)
 {
-    EXPECT_TRUE(has(Run("set ip secondarynameserver=198.18.2.20"), "Cannot set secondary DNS when static primary DNS not found"));
+    EXPECT_TRUE(has(Run("set ip secondarynameserver=198.18.2.20"),
+                    "Cannot set secondary DNS when static primary DNS not found"));
     EXPECT_EQ(ipgDnsConfig_g.defaultConfig, nullptr);
     EXPECT_TRUE(has(Run("set ip nameserver=198.18.2.10"), "Name server successfully updated"));
     EXPECT_EQ(ipgDnsServerGet(), H3);
@@ -308,6 +313,42 @@ TEST_F(ipgDnsCfgTest, DnsRelayInterfaceBindsAndReleasesTheDefault)
     EXPECT_EQ(ipgDnsServerGet(), H4);
     EXPECT_TRUE(has(Run("set ip dnsrelay interface=vlan10"), "Operation successful"));
     EXPECT_EQ(ipgDnsServerGet(), H3);
+}
+
+TEST_F(ipgDnsCfgTest, RelaySwitchOpensAndClosesTheRelayAndPurgeEndsIt)
+{
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "Operation successful"));
+    EXPECT_NE(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "IP DNSRELAY is already enabled"));
+    EXPECT_TRUE(has(Run("disable ip dnsrelay"), "Operation successful"));
+    EXPECT_EQ(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_TRUE(has(Run("disable ip dnsrelay"), "IP DNSRELAY is already disabled"));
+    // PURGE IP turns the switch off: the relay's port must not stay open.
+    Run("enable ip dnsrelay");
+    Run("add ip dns primary=198.18.2.10");
+    Run("set ip dns cache size=10");
+    EXPECT_TRUE(has(Run("purge ip"), "IP module configuration has been reset"));
+    EXPECT_EQ(ipGlobal_g.dnsRelay, 0u);
+    EXPECT_EQ(ipgDnsRelay_g.udp, nullptr);
+    EXPECT_EQ(ipgDnsServerGet(), 0u);
+    EXPECT_EQ(ipgDnsCache_g.maximum, 0u);
+    EXPECT_TRUE(has(Run("enable ip dnsrelay"), "Operation successful"));
+    EXPECT_NE(ipgDnsRelay_g.udp, nullptr);
+    Run("disable ip dnsrelay");
+}
+
+TEST_F(ipgDnsCfgTest, VlanBindingNeedsABoardWithSwitchPorts)
+{
+    if (!boardMade_)
+        GTEST_SKIP() << "the board is not this test's to take away";
+    Run("add ip dns primary=198.18.2.10");
+    boardInfoClear();
+    // A refused binding leaves the static servers in use.
+    EXPECT_TRUE(has(Run("set ip dns interface=vlan10"), "VLAN module unavailable on this product"));
+    EXPECT_EQ(ipgDnsServerGet(), H3);
+    EXPECT_EQ(ipgDnsConfig_g.defaultConfig->ifIndex, 0u);
+    EXPECT_TRUE(has(Run("add ip dns domain=b.test interface=vlan10"), "VLAN module unavailable on this product"));
+    EXPECT_EQ(ipgDnsConfig_g.domainCount, 0u);
 }
 
 std::vector<ipDnsResultT> results_f;

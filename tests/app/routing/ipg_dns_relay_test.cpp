@@ -73,7 +73,6 @@ protected:
     {
         ipgTest::SetUp();
         ipArpInit();
-        ipgDnsInit();
         ipLogIntT *vlan = VlanLogInt(1, 0, UNIT_f, 0xFFFFFF00);
         Route(ipgAddr(198, 18, 2, 0), 0xFFFFFF00, ipgAddr(198, 18, 1, 9), vlan, IP_PROTO_STATIC);
         sysMsOfDay_g = 12 * 3600 * 1000;
@@ -87,10 +86,10 @@ protected:
         ipArpReset();
         ipgTest::TearDown();
     }
-    static void RelaySwitch(uint32_t on)
+    // ENABLE or DISABLE IP DNSRELAY at the console.
+    static std::string RelaySwitch(uint32_t on)
     {
-        ipGlobal_g.dnsRelay = on;
-        ipgDnsRelayStateSet();
+        return cmdDriverRun(on != 0 ? "enable ip dnsrelay" : "disable ip dnsrelay").text(16);
     }
     static void Server() { ASSERT_EQ(ipgDnsConfigAdd("", 1, SERVER_f, 0, 0, 0, 16), 1u); }
     static void Ask(uint32_t host, const std::vector<uint8_t> &query)
@@ -227,25 +226,40 @@ TEST_F(ipgDnsRelayTest, NothingToAskGivesAServerFailureWithoutAnswer)
     EXPECT_EQ(ipgDnsRelay_g.count, 0u);
 }
 
+// Switching off forgets the queries in progress, in the resolver too: a
+// late answer reaches nobody, not even a host whose new query took the
+// same relay ID after the relay came back.
 TEST_F(ipgDnsRelayTest, AnswerAfterSwitchOffIsNotSent)
 {
     Server();
-    Ask(HOST_A_f, query_f(9, "h5.test", IP_DNS_TYPE_A));
-    std::vector<ipUdpSentT> toServer, toHosts;
-    Sent(&toServer, &toHosts);
-    ASSERT_EQ(toServer.size(), 1u);
+    Ask(HOST_A_f, query_f(9, "a.test", IP_DNS_TYPE_A));
+    std::vector<ipUdpSentT> first, toHosts;
+    Sent(&first, &toHosts);
+    ASSERT_EQ(first.size(), 1u);
     RelaySwitch(0);
-    // The query record and the host's query copy are out while it waits.
-    const uint32_t freeBefore = monoAppBufferFreeCountGet();
-    Reply(toServer[0], ipDnsTestReply(toServer[0], ipgAddr(198, 18, 3, 10)));
-    Sent(&toServer, &toHosts);
-    EXPECT_TRUE(toHosts.empty());
-    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore + 2) << "the query, its copy and the response copy are freed";
+    EXPECT_EQ(ipDnsActiveCountGet(), 0u) << "the look-up and its buffers are gone";
+
+    RelaySwitch(1);
+    Ask(HOST_B_f, query_f(9, "b.test", IP_DNS_TYPE_A));
+    std::vector<ipUdpSentT> second;
+    Sent(&second, &toHosts);
+    ASSERT_EQ(second.size(), 1u);
+    Reply(first[0], ipDnsTestReply(first[0], ipgAddr(198, 18, 3, 1)));
+    Sent(&second, &toHosts);
+    EXPECT_TRUE(toHosts.empty()) << "the old query's answer";
+    Reply(second[0], ipDnsTestReply(second[0], ipgAddr(198, 18, 3, 2)));
+    Sent(&second, &toHosts);
+    ASSERT_EQ(toHosts.size(), 1u);
+    const std::vector<uint8_t> data = dataOf_f(toHosts[0]);
+    EXPECT_EQ(toHosts[0].destination, HOST_B_f);
+    EXPECT_EQ(std::vector<uint8_t>(data.end() - 4, data.end()), (std::vector<uint8_t>{198, 18, 3, 2}));
 }
 
 TEST_F(ipgDnsRelayTest, SwitchingOnAndOffKeepsOneRegistrationListAndTimer)
 {
     const uint32_t registrations = ipUdpRegistrationCountGet();
+    RelaySwitch(0);
+    EXPECT_NE(RelaySwitch(1).find("Operation successful"), std::string::npos);
     RelaySwitch(1);
     EXPECT_EQ(ipUdpRegistrationCountGet(), registrations);
     ipUdpPortT *port = ipUdpPortFind(IP_DNS_PORT);
@@ -295,6 +309,26 @@ TEST_F(ipgDnsRelayTest, ErrorResponsePassedThroughWithTheHostsId)
     EXPECT_EQ(toHosts[0].destinationPort, HOST_PORT_f);
 }
 
+// A host on vlan1 asking another of the unit's addresses hears the answer
+// from that address; one asking the interface's own, through it.
+TEST_F(ipgDnsRelayTest, AnswerComesFromTheAddressAsked)
+{
+    constexpr uint32_t other = ipgAddr(198, 18, 5, 1);
+    VlanLogInt(5, 0, other, 0xFFFFFF00);
+    for (const uint32_t asked : {other, UNIT_f}) {
+        ipUdpTestDeliver(query_f(3, "h5.test", IP_DNS_TYPE_A), HOST_A_f, HOST_PORT_f, asked, IP_DNS_PORT);
+        std::vector<ipUdpSentT> toServer, toHosts;
+        Sent(&toServer, &toHosts);
+        ASSERT_EQ(toHosts.size(), 1u);
+        const std::vector<uint8_t> &packet = toHosts[0].packet;
+        const uint32_t source = static_cast<uint32_t>(packet[12]) << 24 | static_cast<uint32_t>(packet[13]) << 16 |
+                                static_cast<uint32_t>(packet[14]) << 8 | packet[15];
+        EXPECT_EQ(source, asked);
+        EXPECT_EQ(toHosts[0].destination, HOST_A_f);
+        EXPECT_EQ(get16_f(packet, 26), 0u) << "no UDP checksum";
+    }
+}
+
 // Relay IDs: the host's own when free, else the lowest free from 1; a full
 // list makes room only by ageing.
 TEST_F(ipgDnsRelayTest, RelayIdChoice)
@@ -325,9 +359,9 @@ TEST_F(ipgDnsRelayTest, RelayIdChoice)
     for (uint32_t id = 1; id <= IP_DNS_RELAY_LIST_MAX; ++id)
         ASSERT_EQ(assign(static_cast<uint16_t>(id)), static_cast<int>(id));
     EXPECT_EQ(assign(100), -1) << "256 entries, none old enough to go";
-    sysMsOfDay_g += 6 * 60000 - 1;
+    sysMsOfDay_g = sysMsOfDay_g + 6 * 60000 - 1;
     EXPECT_EQ(assign(100), -1);
-    sysMsOfDay_g += 1;
+    sysMsOfDay_g = sysMsOfDay_g + 1;
     EXPECT_EQ(assign(100), 100) << "the old ones aged out";
     EXPECT_EQ(ipgDnsRelay_g.count, 1u);
 }

@@ -74,7 +74,8 @@ struct rrT {
 
 // A response: header, one question, then the records of the three sections.
 bytesT response(const std::string &question, uint16_t type, const std::vector<rrT> &answers,
-                const std::vector<rrT> &authority = {}, const std::vector<rrT> &additional = {}, uint16_t flags = 0x8180)
+                const std::vector<rrT> &authority = {}, const std::vector<rrT> &additional = {},
+                uint16_t flags = 0x8180)
 {
     bytesT b;
     put16(b, 0x4A21);
@@ -492,6 +493,60 @@ TEST(ipgDnsWireTest, Ipv6AddressesAndReverseNames)
     EXPECT_STREQ(reverse6.result.name, "six.test");
 }
 
+bytesT fromHex(const char *hex)
+{
+    bytesT b;
+    for (const char *at = hex; at[0] != '\0' && at[1] != '\0'; at += 2)
+        b.push_back(static_cast<uint8_t>(std::stoul(std::string(at, 2), nullptr, 16)));
+    return b;
+}
+
+// Answers a dnsmasq gave, as captured.
+TEST(ipgDnsWireTest, AnswersOfARealServer)
+{
+    struct caseT {
+        const char *what;
+        const char *hex;
+        ipgDnsQueryT query;
+        uint32_t read;
+        const char *resultName;
+    };
+    const caseT cases[] = {
+        {"A", "25838580000100010000000002683504746573740000010001c00c000100010000012c0004c612030a",
+         nameQuery("h5.test", IP_DNS_TYPE_A), IP_DNS_READ_TAKEN, "h5.test"},
+        {"CNAME", "dcbf8580000100020000000005616c69617304746573740000010001c00c000500010000012c00090268350474657374"
+                  "00c028000100010000012c0004c612030a",
+         nameQuery("alias.test", IP_DNS_TYPE_A), IP_DNS_READ_TAKEN, "h5.test"},
+        {"MX", "414985800001000100000000047465737400000f0001c00c000f00010000012c000b000a026d78047465737400",
+         nameQuery("test", IP_DNS_TYPE_MX), IP_DNS_READ_EXCHANGE, "mx.test"},
+        {"PTR", "e7ef8580000100010000000002313001330231380331393807696e2d61646472046172706100000c0001c00c000c0001"
+                "0000012c0009026835047465737400",
+         reverseQuery(H5), IP_DNS_READ_TAKEN, "h5.test"},
+        {"AAAA", "c82285800001000100000000026836047465737400001c0001c00c001c00010000012c001000000000000000000000ff"
+                 "ffc612030a",
+         nameQuery("h6.test", IP_DNS_TYPE_AAAA, IP_DNS_FAMILY_IPV6), IP_DNS_READ_TAKEN, "h6.test"},
+        {"name error", "ebfd81830001000000000000026e7804746573740000010001", nameQuery("nx.test", IP_DNS_TYPE_A),
+         IP_DNS_READ_FAILED, ""},
+        {"refused", "6bbf81850001000000000000066e6f7375636804746573740000010001",
+         nameQuery("nosuch.test", IP_DNS_TYPE_A), IP_DNS_READ_FAILED, ""},
+    };
+    for (const caseT &c : cases) {
+        ipgDnsQueryT query = c.query;
+        const bytesT message = fromHex(c.hex);
+        EXPECT_EQ(ipgDnsAnswerRead(&query, message.data(), static_cast<uint32_t>(message.size())), c.read) << c.what;
+        if (c.read == IP_DNS_READ_EXCHANGE)
+            EXPECT_STREQ(query.exchange, c.resultName) << c.what;
+        if (c.read != IP_DNS_READ_TAKEN)
+            continue;
+        EXPECT_STREQ(query.result.name, c.resultName) << c.what;
+        EXPECT_EQ(query.result.ttl, 300u) << c.what;
+        if (query.result.family == IP_DNS_FAMILY_IPV6)
+            EXPECT_EQ(query.result.ipv6[15], 10) << c.what;
+        else
+            EXPECT_EQ(query.result.ipv4, H5) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------- relay
 
 // A UDP datagram to port 53 with the DNS message, its IP total length
@@ -542,6 +597,7 @@ TEST(ipgDnsWireTest, TheRelayPassesOnlyPlainQueries)
         {"type 256", datagram(clientQuery(0x0100, 1, 0, 256)), 1},
         {"total length 1000", datagram(clientQuery(0x0100, 1, 0, 1, pad1000)), 1},
         {"QR set", datagram(clientQuery(0x8100, 1, 0, 1)), 0},
+        {"authentic data and checking disabled", datagram(clientQuery(0x0130, 1, 0, 1)), 1},
         {"Z bit", datagram(clientQuery(0x0140, 1, 0, 1)), 0},
         {"an answer count", datagram(clientQuery(0x0100, 1, 1, 1)), 0},
         {"no question", datagram(clientQuery(0x0100, 0, 0, 1)), 0},

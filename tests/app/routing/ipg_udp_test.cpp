@@ -1,5 +1,6 @@
 // The UDP registry's 128 slots, its ephemeral ports and the send from
 // data: its length bound and the source address it chooses.
+#include <set>
 #include <vector>
 
 #include "ip.h"
@@ -57,6 +58,40 @@ TEST_F(ipgUdpTest, EphemeralPortsWrapTo2050AndSkipHeldPorts)
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->localPort, 2052u);
     for (ipUdpPortT *slot : {held, wrapped, next})
+        EXPECT_EQ(ipUdpClose(slot), 1u);
+}
+
+// Random ephemeral ports: distinct, above 2050, never a held port, none
+// once the slots are full; the sequential counter of the other callers
+// goes on where it was.
+TEST_F(ipgUdpTest, RandomEphemeralPortsAreFreeDistinctAndLeaveTheCounterAlone)
+{
+    ipUdpPortT *held = ipUdpOpen(nothing_f, 0, 0, "EPH");
+    ASSERT_NE(held, nullptr);
+    const uint16_t counted = held->localPort;
+    std::vector<ipUdpPortT *> open;
+    std::set<uint16_t> ports;
+    while (ipUdpPortT *slot = ipUdpOpenRandom(nothing_f, 53, "RND")) {
+        EXPECT_GT(slot->localPort, 2050u);
+        EXPECT_NE(slot->localPort, counted);
+        EXPECT_EQ(slot->remotePort, 53u);
+        ports.insert(slot->localPort);
+        open.push_back(slot);
+        ASSERT_LE(open.size(), IP_UDP_REGISTRATION_MAX + 0u);
+    }
+    EXPECT_EQ(ipUdpRegistrationCountGet(), IP_UDP_REGISTRATION_MAX);
+    EXPECT_EQ(ports.size(), open.size());
+    // Draws in a row of one another would show a counter.
+    uint32_t steps = 0;
+    for (size_t i = 1; i < open.size(); ++i)
+        steps += open[i]->localPort == open[i - 1]->localPort + 1 ? 1 : 0;
+    EXPECT_LT(steps, 5u);
+    for (ipUdpPortT *slot : open)
+        EXPECT_EQ(ipUdpClose(slot), 1u);
+    ipUdpPortT *next = ipUdpOpen(nothing_f, 0, 0, "EPH");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->localPort, counted + 1);
+    for (ipUdpPortT *slot : {held, next})
         EXPECT_EQ(ipUdpClose(slot), 1u);
 }
 

@@ -65,11 +65,11 @@ void ipgModuleInit()
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
+    ipgDnsInit();
     ipFlowTableInit();
     ipRouteDeferredInit();
     ipgPreflInit();
     ipgRxInit();
-    ipgDnsInit();
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();

@@ -66,8 +66,8 @@ int32_t order_f(int32_t difference)
     return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
 
-// A name and its family make the key: an A look-up never meets an IPv6
-// entry of the same name.
+// A name, its family and its kind make the key: an A look-up never meets
+// an IPv6 entry of the same name, nor the name a reverse look-up found.
 int32_t nameCompare_f(uintptr_t entryItem, uintptr_t other)
 {
     const auto *entry = reinterpret_cast<const ipgDnsCacheEntryT *>(entryItem);
@@ -75,7 +75,19 @@ int32_t nameCompare_f(uintptr_t entryItem, uintptr_t other)
     const int32_t byName = order_f(std::strcmp(entry->name, probe->name));
     if (byName != 0)
         return byName;
-    return order_f(static_cast<int32_t>(entry->family) - static_cast<int32_t>(probe->family));
+    if (entry->family != probe->family)
+        return entry->family < probe->family ? -1 : 1;
+    return order_f(static_cast<int32_t>(entry->reverse) - static_cast<int32_t>(probe->reverse));
+}
+
+ipgDnsCacheEntryT *nameFind_f(const char *name, uint32_t family, uint32_t reverse)
+{
+    ipgDnsCacheEntryT probe{};
+    probe.family = familyOf_f(family);
+    probe.reverse = reverse;
+    nameCopy_f(probe.name, name);
+    return reinterpret_cast<ipgDnsCacheEntryT *>(utlHashKeyFind(ipgDnsCache_g.names, nameKey_f(probe.name),
+                                                                nameCompare_f, reinterpret_cast<uintptr_t>(&probe)));
 }
 
 // Several names may share an address: the chain orders them by family and
@@ -143,6 +155,7 @@ void entryFill_f(ipgDnsCacheEntryT *entry, const ipgDnsQueryT *query)
     entry->ttl = result.ttl < ipgDnsCache_g.timeout ? result.ttl : ipgDnsCache_g.timeout;
     entry->timeAdded = sysMsOfDay_g;
     entry->config = query->config;
+    entry->reverse = query->kind == IP_DNS_KIND_REVERSE ? 1 : 0;
 }
 
 // A forward look-up is cached only for the address types: a mail
@@ -180,13 +193,10 @@ ipgDnsCacheEntryT *ipgDnsCacheFind(const char *name, uint32_t family, uint32_t i
 {
     if (ipgDnsCache_g.count == 0)
         return nullptr;
+    if (name != nullptr)
+        return nameFind_f(name, family, 0);
     ipgDnsCacheEntryT probe{};
     probe.family = familyOf_f(family);
-    if (name != nullptr) {
-        nameCopy_f(probe.name, name);
-        return reinterpret_cast<ipgDnsCacheEntryT *>(utlHashKeyFind(
-            ipgDnsCache_g.names, nameKey_f(probe.name), nameCompare_f, reinterpret_cast<uintptr_t>(&probe)));
-    }
     if (probe.family == IP_DNS_FAMILY_IPV6) {
         if (ipv6 == nullptr)
             return nullptr;
@@ -220,7 +230,7 @@ void ipgDnsCacheAdd(const ipgDnsQueryT *query)
         return;
     const ipDnsResultT &result = query->result;
     const char *name = query->kind == IP_DNS_KIND_REVERSE ? result.name : reinterpret_cast<const char *>(query->name);
-    if (ipgDnsCacheFind(name, result.family, 0, nullptr) != nullptr)
+    if (nameFind_f(name, result.family, query->kind == IP_DNS_KIND_REVERSE ? 1 : 0) != nullptr)
         return;
     ipgDnsCacheEntryT *entry = nullptr;
     const uint32_t replacing = ipgDnsCache_g.count >= ipgDnsCache_g.maximum ? 1 : 0;

@@ -19,7 +19,10 @@ bool created_f = false;
 
 void ipgDnsConfigInit()
 {
-    if (!created_f) {
+    // A second start (the module set up again) gives the old records back.
+    if (created_f) {
+        ipgDnsConfigFreeAll();
+    } else {
         utlFreeListCreate(&records_f, sizeof(ipgDnsConfigT));
         created_f = true;
     }
@@ -29,11 +32,7 @@ void ipgDnsConfigInit()
     std::memset(ipgDnsConfig_g.learned, 0, sizeof ipgDnsConfig_g.learned);
 }
 
-ipgDnsConfigT *ipgDnsConfigTake()
-{
-    auto *config = static_cast<ipgDnsConfigT *>(utlFreeListGetZeroed(&records_f));
-    return config;
-}
+ipgDnsConfigT *ipgDnsConfigTake() { return static_cast<ipgDnsConfigT *>(utlFreeListGetZeroed(&records_f)); }
 
 void ipgDnsConfigGive(ipgDnsConfigT *config) { utlFreeListPut(&records_f, config); }
 

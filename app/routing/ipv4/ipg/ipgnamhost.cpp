@@ -81,11 +81,11 @@ void ipv6Resolved_f(const ipDnsResultT *result)
         ttyStateSet(result->handle, TTY_STATE_COMMAND);
         utlMsgPrint(static_cast<utlPrintHandleT>(result->handle),
                     utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, IPV6_MODULE_ID, IPV6_MSG_RESOLVED), text);
-        ping6HostResolved(result->handle, result->ipv6);
+        ping6HostResolved(result->handle, result->ipv6, result->name);
         return;
     }
     ipgDnsDebug("flag=%u\r\n", result->status);
-    ping6HostResolved(result->handle, NONE);
+    ping6HostResolved(result->handle, NONE, result->name);
 }
 
 }  // namespace

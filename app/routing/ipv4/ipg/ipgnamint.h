@@ -140,6 +140,9 @@ void ipgDnsRequestFinish(ipgDnsQueryT *query);
 // server, no route to it, IP_DNS_ACTIVE_MAX active or no registration (the
 // query is left as it was).
 uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config);
+// 1 when a query can reach the server: a route to it, or it is one of the
+// unit's own addresses (delivered by the local path).
+uint32_t ipgDnsServerReachable(uint32_t server);
 // Finishes the query as failed (status 0, or 2 for IPv6).
 void ipgDnsQueryFail(ipgDnsQueryT *query);
 // Returns a waiting item to its free list (it has left the waiting list).
@@ -170,6 +173,9 @@ struct ipgDnsCacheEntryT {
     uint32_t timeAdded;       // millisecond of the day the TTL was brought up to date
     uint32_t matches;
     const ipgDnsConfigT *config;  // whose servers gave the answer
+    // 1: the name a reverse look-up found. The address's owner chose it, so
+    // it answers look-ups by address only, never a look-up of the name.
+    uint32_t reverse;
     char name[IP_DNS_NAME_SIZE];
 };
 
@@ -186,8 +192,8 @@ struct ipgDnsCacheT {
 extern ipgDnsCacheT ipgDnsCache_g;
 
 void ipgDnsCacheInit();
-// With a name: the entry of that name and family (IP_DNS_FAMILY_*); without
-// one (nullptr): the entry of the family's address.
+// With a name: the entry of that name and family (IP_DNS_FAMILY_*) that a
+// name look-up gave; without one (nullptr): an entry of the family's address.
 ipgDnsCacheEntryT *ipgDnsCacheFind(const char *name, uint32_t family, uint32_t ipv4, const uint8_t *ipv6);
 // A finished query's success (status 1 or 3, TTL not 0).
 void ipgDnsCacheAdd(const ipgDnsQueryT *query);

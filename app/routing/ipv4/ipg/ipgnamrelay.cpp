@@ -17,11 +17,14 @@ void ageTimerStart_f()
     utlTimerStart(&ipgDnsRelay_g.ageTimer);
 }
 
+// The resolver forgets the entries' look-ups too: an answer coming later
+// could otherwise reach a host whose new query took the same relay ID.
 void entriesFree_f()
 {
     utlQueueT *at = ipgDnsRelay_g.entries.next;
     while (at != &ipgDnsRelay_g.entries) {
         utlQueueT *next = at->next;
+        ipDnsCancel(IP_MODULE_ID, reinterpret_cast<ipgDnsRelayEntryT *>(at)->relayId);
         utlQueueRemove(at);
         utlFreeListPut(&ipgDnsRelayEntries_g, at);
         at = next;

@@ -72,6 +72,7 @@ uint32_t ipgDnsRelayAge()
                                                             : now + SYS_MS_PER_DAY - entry->timeReceived;
         if (elapsed < AGE_MS_f)
             continue;
+        ipDnsCancel(IP_MODULE_ID, entry->relayId);
         utlQueueRemove(&entry->link);
         --ipgDnsRelay_g.count;
         utlFreeListPut(&ipgDnsRelayEntries_g, entry);

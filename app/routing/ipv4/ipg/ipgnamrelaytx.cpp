@@ -37,6 +37,25 @@ uint32_t responsePlace_f(uint8_t *buffer, uint32_t length, uint16_t clientId)
     return length;
 }
 
+// Through the arrival interface, from the address the host asked when that
+// is another of the unit's own (a broadcast query is answered from the
+// interface's): the host takes answers only from the address it asked.
+// 1 when handed to UDP; the buffer is freed either way.
+uint32_t answerSend_f(const ipgDnsRelayEntryT *entry, uint8_t *buffer, uint32_t length, uint32_t *source)
+{
+    const ipLogIntT *logInt = ipLogIntLookup(entry->ipIntIndex, entry->logIntNumber);
+    if (logInt != nullptr && logInt->address != entry->localAddress && ipAddressPtIsOwn(&entry->localAddress) != 0) {
+        const uint32_t sent = ipUdpSend(buffer + IP_UDP_DATA_OFFSET, entry->clientAddress, 0, 0, IP_DNS_PORT,
+                                        entry->clientPort, entry->localAddress, length, 0, source);
+        monoAppBufferFree(buffer);
+        return sent;
+    }
+    if (ipUdpSendPkt(buffer, entry->clientAddress, IP_DNS_PORT, entry->clientPort, length, 0, logInt, source) == 0)
+        return 0;
+    monoAppBufferFree(buffer);
+    return 1;
+}
+
 void entryFree_f(ipgDnsRelayEntryT *entry)
 {
     utlQueueRemove(&entry->link);
@@ -66,14 +85,9 @@ void ipgDnsRelayAnswerSend(const ipDnsResultT *result)
     }
     if (length != 0) {
         ipgDnsDebug("sending DNS packet\r\n");
-        const ipLogIntT *logInt = ipLogIntLookup(entry->ipIntIndex, entry->logIntNumber);
         uint32_t source = 0;
-        if (ipUdpSendPkt(buffer, entry->clientAddress, IP_DNS_PORT, entry->clientPort, length, 0, logInt, &source) !=
-            0) {
-            monoAppBufferFree(buffer);
-            if (ipgDnsRelay_g.udp != nullptr)
-                ipgDnsRelay_g.udp->address = source;
-        }
+        if (answerSend_f(entry, buffer, length, &source) != 0 && ipgDnsRelay_g.udp != nullptr)
+            ipgDnsRelay_g.udp->address = source;
     } else if (buffer != nullptr) {
         monoAppBufferFree(buffer);
     }

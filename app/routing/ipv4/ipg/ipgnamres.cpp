@@ -8,6 +8,8 @@
 #include "ipg.h"
 #include "ipgnamint.h"
 #include "ipgroute.h"
+#include "ipgutl.h"
+#include "ipv6.h"
 #include "mono.h"
 #include "telnet.h"
 #include "tty.h"
@@ -15,7 +17,7 @@
 #include "utlmsg.h"
 #include "utlrandom.h"
 
-static_assert(sizeof(ipgDnsQueryT) <= MONO_APP_BUFFER_SIZE, "a query record fits one pool buffer");
+static_assert(sizeof(ipgDnsQueryT) <= MONO_APP_BUFFER_USER_SIZE, "a query record fits one pool buffer");
 
 ipgDnsResolverT ipgDnsResolver_g{};
 
@@ -123,6 +125,21 @@ uint32_t cacheAnswer_f(const ipDnsRequestT *request, uint32_t family)
 
 void ipgDnsInit()
 {
+    // A second start (the module set up again) drops what the first one
+    // left, calling nobody back, and its timers stop.
+    if (waitItems_f.magic == UTL_FREE_MAGIC) {
+        while (ipgDnsWaitItemT *item = waitingFind_f([](const ipgDnsWaitItemT *) { return true; })) {
+            ipgDnsQueryT *query = item->query;
+            waitItemDrop_f(item);
+            queryFree_f(query);
+        }
+        while (ipgDnsQueryT *query = activeFind_f([](const ipgDnsQueryT *) { return true; }))
+            queryFree_f(query);
+        utlTimerStop(&ipgDnsResolver_g.retryTimer);
+        utlTimerStop(&ipgDnsResolver_g.waitTimer);
+    } else {
+        utlFreeListCreate(&waitItems_f, sizeof(ipgDnsWaitItemT));
+    }
     utlQueueInit(&ipgDnsResolver_g.active);
     utlQueueInit(&ipgDnsResolver_g.waiting);
     ipgDnsResolver_g.activeCount = 0;
@@ -132,9 +149,15 @@ void ipgDnsInit()
     ipgDnsRelayInit();
     ipgDnsCacheInit();
     ipgDnsConfigInit();
-    utlFreeListCreate(&waitItems_f, sizeof(ipgDnsWaitItemT));
     utlTimerInit(&ipgDnsResolver_g.waitTimer, UTL_TIMER_TICK_1S, ipgDnsWaitTimeout, 0);
     utlTimerTimeoutSet(&ipgDnsResolver_g.waitTimer, 1);
+    // The IPv6 messages the host-name look-ups print.
+    ipv6MessagesInstall();
+}
+
+uint32_t ipgDnsServerReachable(uint32_t server)
+{
+    return ipAddressIsOwn(server) != 0 || ipRouteLookup(server, IP_TOS_ANY, 0) != nullptr ? 1 : 0;
 }
 
 void ipgDnsWaitItemFree(ipgDnsWaitItemT *item) { utlFreeListPut(&waitItems_f, item); }
@@ -147,7 +170,7 @@ uint32_t ipgDnsQueryActivate(ipgDnsQueryT *query, ipgDnsConfigT *config)
     ipUdpPortT *udp = ipUdpOpenRandom(ipgDnsResponseReceive, IP_DNS_PORT, IP_DNS_UDP_OWNER);
     if (udp == nullptr)
         return 0;
-    if (ipRouteLookup(first, IP_TOS_ANY, 0) == nullptr) {
+    if (ipgDnsServerReachable(first) == 0) {
         ipUdpClose(udp);
         return 0;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t ROOM_f = MONO_APP_BUFFER_SIZE - IP_UDP_DATA_OFFSET;
+constexpr uint32_t ROOM_f = MONO_APP_BUFFER_USER_SIZE - IP_UDP_DATA_OFFSET;
 
 uint16_t get16_f(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -79,7 +79,7 @@ uint32_t ipgDnsResponseReceive(const uint8_t *ipHeader, uint32_t, uint32_t, void
         return 0;
     if (query->relayQuery != nullptr) {
         // The relay passes the server's whole answer on to its client.
-        auto *copy = static_cast<uint8_t *>(datagram.length <= MONO_APP_BUFFER_SIZE ? monoAppBufferTryGet() : nullptr);
+        auto *copy = static_cast<uint8_t *>(datagram.length <= MONO_APP_BUFFER_USER_SIZE ? monoAppBufferTryGet() : nullptr);
         if (copy == nullptr) {
             ipgDnsQueryFail(query);
             return 1;

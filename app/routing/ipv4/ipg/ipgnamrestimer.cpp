@@ -3,7 +3,6 @@
 // none), the waiting timer counts the waiting ones down while it watches
 // their configurations for usable servers.
 #include "ipgnamint.h"
-#include "ipgroute.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void ipgDnsRetryTimeout(uintptr_t)
             continue;
         --query->lifetime;
         if (query->lifetime == IP_DNS_SECONDARY_AT && query->secondServer != 0 &&
-            ipRouteLookup(query->secondServer, IP_TOS_ANY, 0) != nullptr)
+            ipgDnsServerReachable(query->secondServer) != 0)
             ipgDnsQuerySend(query, query->secondServer, query->localPort);
     }
     while (ipgDnsQueryT *query = find_f<ipgDnsQueryT>(active, [](const ipgDnsQueryT *q) { return q->lifetime == 0; }))

@@ -80,7 +80,8 @@ uint32_t ipgDnsQueryBuild(const ipgDnsQueryT *query, uint8_t *output, uint32_t s
     }
     if (size < IP_DNS_HEADER_SIZE + QUESTION_TAIL_f)
         return 0;
-    const uint32_t nameBytes = ipgDnsNameEncode(text, output + IP_DNS_HEADER_SIZE, size - IP_DNS_HEADER_SIZE - QUESTION_TAIL_f);
+    const uint32_t nameBytes =
+        ipgDnsNameEncode(text, output + IP_DNS_HEADER_SIZE, size - IP_DNS_HEADER_SIZE - QUESTION_TAIL_f);
     if (nameBytes == 0)
         return 0;
     ipPut16(output, query->id);

@@ -128,7 +128,9 @@ uint32_t ipPacketOutput(switchPktT *packet, uint32_t destination)
     ipPktInfoT *info = ipPktInfo(packet);
     info->flags |= IP_PKT_OWN;
     // To the router itself: in again through the local pseudo interface.
-    if (ipAddressIsOwn(destination) != 0 || (destination & 0x7F000001) == 0x7F000001) {
+    // The limited broadcast has the loopback pattern's bits too, but leaves.
+    const bool loopback = destination != IP_ADDRESS_BROADCAST && (destination & 0x7F000001) == 0x7F000001;
+    if (ipAddressIsOwn(destination) != 0 || loopback) {
         info->rxLogInt = 0;
         ipRxEnqueue(packet, IP_INT_LOCAL_INDEX, 0, IP_L2_UNICAST);
         return 1;

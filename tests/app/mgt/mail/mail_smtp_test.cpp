@@ -16,6 +16,7 @@
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg.h"
+#include "ipgnam.h"
 #include "log.h"
 #include "mail.h"
 #include "mailint.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         tcpTest::SetUp();
+        ipgDnsInit();
         mailModuleInit();
         std::strcpy(mailConfig_g.hostName, HOST);
         mailConfig_g.smtpServer = TCP_TEST_OWN;
@@ -48,6 +50,7 @@ protected:
         // The next start of the module finds its timer off every queue.
         utlTimerStop(&mailConfig_g.timer);
         settle();
+        ipgDnsPurge();
         tcpTest::TearDown();
     }
 
@@ -396,10 +399,11 @@ TEST(mailReplyParse, FinalLinesContinuationsAndNonReplies)
 // without either ends the mail with the error log.
 TEST_F(mailSmtpTest, TheServerIsFoundByTheDomainsMxThenARecord)
 {
-    constexpr uint32_t NAME_SERVER = 0xC6120135;  // 198.18.1.53
+    // The name server is our own address: the only one with a route here.
+    constexpr uint32_t NAME_SERVER = TCP_TEST_OWN;
     mailConfig_g.smtpServer = 0;
     ipGlobal_g.enabled = 1;
-    ipGlobal_g.primaryNameServer = NAME_SERVER;
+    ASSERT_EQ(ipgDnsNameServerSet(NAME_SERVER, 0, 1, 0), 1u);
     // Answers the one query sent, of the type, with the address (0: none).
     const auto answer = [&](uint8_t type, uint32_t address) {
         const std::vector<ipUdpSentT> sent = ipUdpSentTake();
@@ -428,7 +432,6 @@ TEST_F(mailSmtpTest, TheServerIsFoundByTheDomainsMxThenARecord)
     EXPECT_EQ(mailEntryFirst(), nullptr);
     const std::string logs = Logs();
     EXPECT_NE(logs.find("Mail error - 0002 unable to resolve ops@nowhere.example"), std::string::npos) << logs;
-    ipGlobal_g.primaryNameServer = 0;
     ipGlobal_g.enabled = 0;
 }
 

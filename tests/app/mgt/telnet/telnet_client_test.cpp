@@ -3,6 +3,7 @@
 // test-side host on port 23, its offer, CR NUL, and the close messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "ip_capture.h"
 #include "mib_ii.h"
 #include "ipg.h"
+#include "ipghost.h"
+#include "ipghostint.h"
+#include "ipgnam.h"
+#include "ipv6.h"
 #include "telnet.h"
 #include "telnet_peer.h"
 #include "tty.h"
@@ -28,14 +33,15 @@ protected:
         telnetTest::SetUp();
         ipGlobal_g.enabled = 1;
         ipgMessagesInstall();
+        ipgDnsInit();
         caller_ = telnetPortAttach(0);
         ttyLoginNameSet(caller_, "manager");
         ttyLoggedInSet(caller_, 1);
     }
     void TearDown() override
     {
+        ipgDnsPurge();
         ipGlobal_g.enabled = 0;
-        ipGlobal_g.primaryNameServer = 0;
         telnetTest::TearDown();
     }
     std::string Telnet(const std::string &host)
@@ -195,8 +201,9 @@ TEST_F(telnetClientTest, LoginNoticeOfTheCallerStaysOnItsTerminal)
 // brings it back with 322, an address connects to it after 328.
 TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)
 {
-    constexpr uint32_t SERVER = 0xC6120135;  // 198.18.1.53
-    ipGlobal_g.primaryNameServer = SERVER;
+    // The name server is our own address: the only one with a route here.
+    constexpr uint32_t SERVER = TCP_TEST_OWN;
+    ASSERT_EQ(ipgDnsNameServerSet(SERVER, 0, 1, 0), 1u);
     // The answer to the one query sent: its question, then the address
     // when there is one (else a name error).
     const auto answer = [&](uint32_t address) {
@@ -227,6 +234,71 @@ TEST_F(telnetClientTest, AHostNameIsLookedUpAtTheNameServer)
     seconds(1);
     EXPECT_NE(Shown().find("login:"), std::string::npos);
     EXPECT_EQ(telnetSessionCount(), 2u);
+}
+
+// A name of the host table (any case) connects to its address without a
+// look-up; a name without a name server is refused with 323.
+TEST_F(telnetClientTest, AHostTableNameConnectsWithoutALookUp)
+{
+    ipHostTableInit();
+    ASSERT_NE(ipHostEntryAppend("Ourselves", TCP_TEST_OWN), nullptr);
+    ipUdpSentTake();
+    std::string shown = Telnet("OURSELVES");
+    EXPECT_NE(shown.find("Attempting Telnet connection to OURSELVES"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(1005327)"), std::string::npos) << shown;
+    EXPECT_TRUE(ipUdpSentTake().empty());
+    seconds(1);
+    EXPECT_NE(Shown().find("login:"), std::string::npos);
+    EXPECT_EQ(telnetSessionCount(), 2u);
+    ipHostTableFlush();
+}
+
+TEST_F(telnetClientTest, WithoutANameServerANameIsRefusedWith323)
+{
+    const std::string shown = Telnet("nosuch.test");
+    EXPECT_NE(shown.find("(3005323)"), std::string::npos) << shown;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
+    EXPECT_TRUE(ipUdpSentTake().empty());
+}
+
+// The look-up's end as the session sees it: a failure, or an IPv6 address
+// the IPv4 client cannot use, releases it with 322; with IPv6 enabled an
+// IPv4 failure asks for the name's IPv6 address first, and 322 follows
+// when none comes.
+TEST_F(telnetClientTest, AFailedLookUpReleasesTheSessionOrFallsBackToIpv6)
+{
+    ASSERT_EQ(ipgDnsNameServerSet(TCP_TEST_OWN, 0, 1, 0), 1u);
+    ipUdpSentTake();
+    for (uint32_t status : {IP_DNS_STATUS_IPV4_FAILED, IP_DNS_STATUS_IPV6_FAILED, IP_DNS_STATUS_IPV6_OK}) {
+        ttyStateSet(caller_, TTY_STATE_BUSY);
+        ipDnsResultT result{};
+        result.module = TELNET_MODULE_ID;
+        result.handle = caller_;
+        result.status = status;
+        std::strcpy(result.name, "h5.test");
+        ipgDnsHostResolved(&result);
+        EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND) << status;
+        EXPECT_NE(Shown().find("(3005322)"), std::string::npos) << status;
+    }
+    EXPECT_TRUE(ipUdpSentTake().empty());
+
+    ipv6Enabled_g = 1;
+    ttyStateSet(caller_, TTY_STATE_BUSY);
+    ipDnsResultT result{};
+    result.module = TELNET_MODULE_ID;
+    result.handle = caller_;
+    std::strcpy(result.name, "h5.test");
+    ipgDnsHostResolved(&result);
+    ipv6Enabled_g = 0;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_BUSY);
+    const std::vector<ipUdpSentT> sent = ipUdpSentTake();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].packet[sent[0].packet.size() - 3], IP_DNS_TYPE_AAAA);
+    ipUdpTestDeliver(ipDnsTestReply(sent[0], 0, 3), TCP_TEST_OWN, 53, TCP_TEST_OWN, sent[0].sourcePort);
+    run();
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("(3005322)"), std::string::npos) << shown;
+    EXPECT_EQ(ttyStateGet(caller_), TTY_STATE_COMMAND);
 }
 
 }  // namespace
