@@ -19,7 +19,12 @@
 // from 198.18.3.1 to 198.18.3.10. One run, reported, never checked; the
 // namespaces (all named "drb...") go at the end, also on a failure or Ctrl-C.
 //
-//   dns_relay_bench [--queries N] [--names N] [--outstanding N]
+// The unit takes at most 5,000 frames a second from one front port to its
+// CPU (bursts of 2,500); above that dnsperf's queries are dropped on their
+// way in and each costs dnsperf its 2 s time-out. --rate caps dnsperf's
+// queries per second on both sides.
+//
+//   dns_relay_bench [--queries N] [--names N] [--outstanding N] [--rate N]
 #include <unistd.h>
 
 #include <chrono>
@@ -53,6 +58,7 @@ struct optionsT {
     uint32_t queries = 20000;   // per measured run
     uint32_t names = 200;       // distinct names the queries cycle over
     uint32_t outstanding = 32;  // dnsperf's queries in flight (the unit's resolver takes 128)
+    uint32_t rate = 0;          // dnsperf's queries per second at most; 0 as fast as answered
 };
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
@@ -80,9 +86,13 @@ perfT perf(const TestNetns &client, const std::string &file, const optionsT &opt
 {
     perfT result;
     std::string out;
-    result.ran = client.Run({DNSPERF, "-s", "198.18.1.1", "-d", file, "-n", "1", "-c", "1", "-t", "2", "-l", "300",
-                             "-q", std::to_string(options.outstanding)},
-                            &out, 320s);
+    std::vector<std::string> argv = {DNSPERF, "-s", "198.18.1.1", "-d", file, "-n", "1", "-c", "1", "-t", "2",
+                                     "-l", "300", "-q", std::to_string(options.outstanding)};
+    if (options.rate != 0) {
+        argv.push_back("-Q");
+        argv.push_back(std::to_string(options.rate));
+    }
+    result.ran = client.Run(argv, &out, 320s);
     result.sent = static_cast<uint32_t>(perfFigure(out, "Queries sent:"));
     result.completed = static_cast<uint32_t>(perfFigure(out, "Queries completed:"));
     result.lost = static_cast<uint32_t>(perfFigure(out, "Queries lost:"));
@@ -131,7 +141,8 @@ bool queryFiles(rigT &rig, const optionsT &options)
 bool answers(const TestNetns &client)
 {
     std::string out;
-    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+tries=1", "+time=3"}, &out, 15s);
+    client.Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+short", "+tries=1", "+time=3"}, &out,
+               15s);
     return has(out, ANSWER);
 }
 
@@ -224,8 +235,11 @@ struct caseT {
 
 void report(const std::vector<caseT> &cases, const optionsT &options)
 {
-    std::printf("dns_relay_bench: %u A queries over %u names, %u outstanding, dnsperf from one client\n",
-                options.queries, options.names, options.outstanding);
+    char rate[32] = "no rate limit";
+    if (options.rate != 0)
+        std::snprintf(rate, sizeof rate, "at most %u a second", options.rate);
+    std::printf("dns_relay_bench: %u A queries over %u names, %u outstanding, %s, dnsperf from one client\n",
+                options.queries, options.names, options.outstanding, rate);
     std::printf("  %-14s %14s %14s %8s %12s %12s\n", "case", "unit q/s", "dnsmasq q/s", "ratio", "unit lost",
                 "dnsmasq lost");
     for (const caseT &c : cases) {
@@ -238,6 +252,22 @@ void report(const std::vector<caseT> &cases, const optionsT &options)
     std::fflush(stdout);
 }
 
+// A run towards the unit; where queries were lost, what the unit's name
+// service and UDP counters say goes to the error output.
+perfT unitPerf(rigT &rig, const std::string &file, const optionsT &options)
+{
+    const perfT result = perf(unitClient(rig), file, options);
+    if (result.lost == 0)
+        return result;
+    const std::string shown = console(rig, "show ip dns") + console(rig, "show ip counter=udp") +
+                              Boardctl({"--board", rig.unit.board, "switch", "counters"}).reply;
+    const std::string output = SystemOutputGet(&rig.unit.launcher);
+    constexpr size_t TAIL = 4000;
+    std::fprintf(stderr, "dns_relay_bench: the unit lost %u queries:\n%s\nthe console's last output:\n%s\n",
+                 result.lost, shown.c_str(), output.substr(output.size() > TAIL ? output.size() - TAIL : 0).c_str());
+    return result;
+}
+
 bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
 {
     const std::string names = rig.directory + "/names";
@@ -248,13 +278,17 @@ bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
     }
     if (!has(console(rig, "set ip dns cache size=" + std::to_string(CACHE_ENTRIES)), "Operation successful") ||
         !answersSoon(unitClient(rig))) {
-        std::fprintf(stderr, "dns_relay_bench: the unit's relay does not answer\n");
+        std::string dig;
+        unitClient(rig).Run({"dig", "@198.18.1.1", std::string("n0.") + DOMAIN, "A", "+tries=1", "+time=3"}, &dig,
+                            15s);
+        std::fprintf(stderr, "dns_relay_bench: the unit's relay does not answer:\n%s%s\n", dig.c_str(),
+                     console(rig, "show ip dns").c_str());
         return false;
     }
     // Cache on: one pass over the names fills both caches.
     perf(unitClient(rig), names, options);
     perf(*rig.referenceClient, names, options);
-    caseT cached{"cache", perf(unitClient(rig), queries, options), perf(*rig.referenceClient, queries, options)};
+    caseT cached{"cache", unitPerf(rig, queries, options), perf(*rig.referenceClient, queries, options)};
     cases->push_back(cached);
     if (stop_f)
         return false;
@@ -263,8 +297,7 @@ bool measure(rigT &rig, const optionsT &options, std::vector<caseT> *cases)
     forwarderStart(rig, 0);
     if (!answersSoon(*rig.referenceClient))
         return false;
-    caseT passed{"pass-through", perf(unitClient(rig), queries, options),
-                 perf(*rig.referenceClient, queries, options)};
+    caseT passed{"pass-through", unitPerf(rig, queries, options), perf(*rig.referenceClient, queries, options)};
     cases->push_back(passed);
     return true;
 }
@@ -281,6 +314,8 @@ bool optionsRead(int argc, char **argv, optionsT *options)
             options->names = value > CACHE_ENTRIES ? CACHE_ENTRIES : value;
         else if (std::strcmp(argv[i], "--outstanding") == 0)
             options->outstanding = value;
+        else if (std::strcmp(argv[i], "--rate") == 0)
+            options->rate = value;
         else
             return false;
     }
@@ -293,7 +328,7 @@ int main(int argc, char **argv)
 {
     optionsT options;
     if (!optionsRead(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: dns_relay_bench [--queries N] [--names N] [--outstanding N]\n");
+        std::fprintf(stderr, "usage: dns_relay_bench [--queries N] [--names N] [--outstanding N] [--rate N]\n");
         return 2;
     }
     struct sigaction action{};
