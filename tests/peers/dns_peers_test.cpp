@@ -86,10 +86,10 @@ struct dnsmasqT {
     std::string logFile;
 };
 
-// A name server that answers the query it sniffs on h3's eth0 for
-// 198.18.2.30 with three forged answers before the genuine one: another
-// ID, another sender (198.18.2.20), an A record whose owner is not the
-// name asked; the genuine answer gives h5's 198.18.3.10.
+// A name server that answers the queries it sniffs on h3's eth0 for
+// 198.18.2.30 with forged answers before the genuine one (h5's address):
+// for "first.spoof.test" another ID and another sender (198.18.2.20), for
+// "second.spoof.test" an A record whose owner is not the name asked.
 const char SPOOFER[] = R"(
 from scapy.all import IP, UDP, DNS, DNSQR, DNSRR, send, sniff, conf
 conf.verb = 0
@@ -99,12 +99,14 @@ def answer(p):
     def reply(src, qid, owner, rdata):
         return IP(src=src, dst=ip.src)/UDP(sport=53, dport=udp.sport)/DNS(
             id=qid, qr=1, aa=1, rd=1, ra=1, qd=qd, an=DNSRR(rrname=owner, type='A', ttl=300, rdata=rdata))
-    send(reply('198.18.2.30', (dns.id + 1) & 0xffff, qd.qname, '198.18.3.66'))
-    send(reply('198.18.2.20', dns.id, qd.qname, '198.18.3.67'))
-    send(reply('198.18.2.30', dns.id, b'other.test.', '198.18.3.68'))
+    if qd.qname.startswith(b'first.'):
+        send(reply('198.18.2.30', (dns.id + 1) & 0xffff, qd.qname, '198.18.3.66'))
+        send(reply('198.18.2.20', dns.id, qd.qname, '198.18.3.67'))
+    else:
+        send(reply('198.18.2.30', dns.id, b'other.test.', '198.18.3.68'))
     send(reply('198.18.2.30', dns.id, qd.qname, '198.18.3.10'))
-    print('answered', dns.id, udp.sport, flush=True)
-sniff(iface='eth0', filter='udp dst port 53 and dst host 198.18.2.30', count=1, prn=answer, timeout=40,
+    print('answered', qd.qname, flush=True)
+sniff(iface='eth0', filter='udp dst port 53 and dst host 198.18.2.30', count=2, prn=answer, timeout=60,
       started_callback=lambda: print('ready', flush=True))
 )";
 
@@ -467,22 +469,27 @@ void DnsPeersTest::Secondary()
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
 }
 
-// Forged answers from scapy in h3, all before the genuine one: another ID,
-// another sender and an A record of another owner are never taken.
+// Forged answers from scapy in h3, each before the genuine one: another ID
+// and another sender are passed over (the genuine answer resolves the
+// name); an A record of another owner is never taken (the look-up fails or
+// takes the genuine answer).
 void DnsPeersTest::Spoofing()
 {
     std::string shown = Command("set ip dns primary=198.18.2.30");
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
     TestProcess spoofer({"/usr/bin/python3", "-u", "-c", SPOOFER}, &Host(H3));
     ASSERT_TRUE(spoofer.WaitForOutput("ready", 20s));
-    shown = Telnet("spoof.test");
+    shown = Telnet("first.spoof.test");
+    EXPECT_TRUE(has(shown, std::string(RESOLVED) + FAR)) << shown;
+    const std::string second = Telnet("second.spoof.test");
+    EXPECT_TRUE(has(second, std::string(RESOLVED) + FAR) || has(second, UNRESOLVED)) << second;
+    shown += second;
     int status = -1;
     std::string answered;
     spoofer.Wait(10s, &status, &answered);
-    EXPECT_TRUE(has(answered, "answered")) << answered;
+    EXPECT_EQ(count_f(answered, "answered"), 2U) << answered;
     for (const char *forged : {"198.18.3.66", "198.18.3.67", "198.18.3.68"})
         EXPECT_FALSE(has(shown, forged)) << shown;
-    EXPECT_TRUE(has(shown, std::string(RESOLVED) + FAR) || has(shown, UNRESOLVED)) << shown;
     shown = Command("set ip dns primary=198.18.2.10");
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
 }
@@ -599,6 +606,19 @@ void DnsPeersTest::Relay()
     EXPECT_TRUE(fromH2.Wait(15s, &code, &two));
     EXPECT_EQ(one, "id 16962 asked True answers 1\n");
     EXPECT_EQ(two, "id 16962 asked True answers 1\n");
+
+    // Only a secondary (198.18.2.31, silent): it gets the query at once and
+    // again 5 s later. (TELNET wants a primary, so the relay asks here.)
+    shown = Command("set ip dns primary=0.0.0.0 secondary=198.18.2.31");
+    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    auto only = Capture(Host(H3), "udp dst port 53 and dst host 198.18.2.31");
+    Host(H1).Run({"dig", "+tries=1", "+time=15", "@198.18.1.1", "lone.h5.test", "A"}, &out, 20s);
+    const std::vector<capturedQueryT> twice = queries_f(FrontHostsCaptureEnd(only));
+    ASSERT_EQ(twice.size(), 2U);
+    EXPECT_EQ(twice[0].id, twice[1].id);
+    EXPECT_EQ(twice[0].port, twice[1].port);
+    const double again = twice[1].time - twice[0].time;
+    EXPECT_TRUE(again > 3 && again < 9) << again;
 
     // No name server at all: an immediate server failure, no answer record.
     shown = Command("set ip dns cache size=0");
