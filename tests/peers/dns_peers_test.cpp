@@ -469,10 +469,9 @@ void DnsPeersTest::Secondary()
     EXPECT_TRUE(has(shown, "Operation successful")) << shown;
 }
 
-// Forged answers from scapy in h3, each before the genuine one: another ID
-// and another sender are passed over (the genuine answer resolves the
-// name); an A record of another owner is never taken (the look-up fails or
-// takes the genuine answer).
+// Forged answers from scapy in h3, each before the genuine one: another ID,
+// another sender and an A record of another owner are all passed over, and
+// the genuine answer resolves the name.
 void DnsPeersTest::Spoofing()
 {
     std::string shown = Command("set ip dns primary=198.18.2.30");
@@ -482,7 +481,7 @@ void DnsPeersTest::Spoofing()
     shown = Telnet("first.spoof.test");
     EXPECT_TRUE(has(shown, std::string(RESOLVED) + FAR)) << shown;
     const std::string second = Telnet("second.spoof.test");
-    EXPECT_TRUE(has(second, std::string(RESOLVED) + FAR) || has(second, UNRESOLVED)) << second;
+    EXPECT_TRUE(has(second, std::string(RESOLVED) + FAR)) << second;
     shown += second;
     int status = -1;
     std::string answered;

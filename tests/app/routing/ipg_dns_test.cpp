@@ -251,6 +251,10 @@ TEST_F(ipgDnsTest, AnswersOfAnotherIdHostOrPortAreIgnored)
     const std::vector<uint8_t> good = answerTo(query.data, {{QUESTION_NAME, IP_DNS_TYPE_A, aData(ANSWER)}});
     std::vector<uint8_t> otherId = good;
     otherId[1] ^= 1;
+    // From the server's port with the query's ID, but about another name: a
+    // forger's, which must not end the look-up before the server answers.
+    const std::vector<uint8_t> otherOwner =
+        answerTo(query.data, {{wireName("evil.test"), IP_DNS_TYPE_A, aData(ipgAddr(198, 18, 9, 9))}});
     struct caseT {
         const char *what;
         std::vector<uint8_t> data;
@@ -263,6 +267,7 @@ TEST_F(ipgDnsTest, AnswersOfAnotherIdHostOrPortAreIgnored)
         {"another host", good, ipgAddr(198, 18, 1, 99), IP_DNS_PORT, query.port},
         {"another source port", good, PRIMARY, 5353, query.port},
         {"another local port", good, PRIMARY, IP_DNS_PORT, static_cast<uint16_t>(query.port + 1)},
+        {"records of another name only", otherOwner, PRIMARY, IP_DNS_PORT, query.port},
         {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 11), PRIMARY, IP_DNS_PORT,
          query.port},
     };

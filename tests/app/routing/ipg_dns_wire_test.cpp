@@ -380,7 +380,8 @@ TEST(ipgDnsWireTest, AddressRecordsAreTakenOnlyForTheNameAskedOrItsCnameTarget)
          "H5.TEST"},
         {"CNAME then A", "www.test", 1,
          response("www.test", 1, {{"@", 5, labels("h5.test")}, {"h5.test", 1, ipv4Data(H5)}}), 1, H5, "h5.test"},
-        {"A of another name", "h5.test", 1, response("h5.test", 1, {{"evil.test", 1, ipv4Data(EVIL)}}), 0, 0, ""},
+        {"A of another name", "h5.test", 1, response("h5.test", 1, {{"evil.test", 1, ipv4Data(EVIL)}}),
+         IP_DNS_READ_FOREIGN, 0, ""},
         {"A of another name first", "h5.test", 1,
          response("h5.test", 1, {{"evil.test", 1, ipv4Data(EVIL)}, {"@", 1, ipv4Data(H5)}}), 1, H5, "h5.test"},
         {"CNAME chain", "a.test", 1,
@@ -388,7 +389,8 @@ TEST(ipgDnsWireTest, AddressRecordsAreTakenOnlyForTheNameAskedOrItsCnameTarget)
                   {{"@", 5, labels("b.test")}, {"b.test", 5, labels("c.test")}, {"c.test", 1, ipv4Data(H5)}}),
          1, H5, "c.test"},
         {"CNAME of another name", "a.test", 1,
-         response("a.test", 1, {{"x.test", 5, labels("evil.test")}, {"evil.test", 1, ipv4Data(EVIL)}}), 0, 0, ""},
+         response("a.test", 1, {{"x.test", 5, labels("evil.test")}, {"evil.test", 1, ipv4Data(EVIL)}}),
+         IP_DNS_READ_FOREIGN, 0, ""},
         {"A only in the additional section", "h5.test", 1, response("h5.test", 1, {}, {}, {{"@", 1, ipv4Data(H5)}}),
          0, 0, ""},
         {"A of five bytes", "h5.test", 1, response("h5.test", 1, {{"@", 1, {198, 18, 3, 10, 0}}}), 0, 0, ""},
@@ -456,7 +458,7 @@ TEST(ipgDnsWireTest, Ipv6AddressesAndReverseNames)
     EXPECT_EQ(query.result.ipv4, 0u);  // the A record is not an answer to an IPv6 look-up
     query = nameQuery("h5.test", IP_DNS_TYPE_AAAA, IP_DNS_FAMILY_IPV6);
     message = response("h5.test", 28, {{"evil.test", 28, v6}});
-    EXPECT_EQ(ipgDnsAnswerRead(&query, message.data(), static_cast<uint32_t>(message.size())), IP_DNS_READ_FAILED);
+    EXPECT_EQ(ipgDnsAnswerRead(&query, message.data(), static_cast<uint32_t>(message.size())), IP_DNS_READ_FOREIGN);
 
     // Reverse look-ups: the question must name the address asked.
     struct caseT {

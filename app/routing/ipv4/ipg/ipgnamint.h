@@ -293,6 +293,9 @@ uint32_t ipgDnsQueryBuild(const ipgDnsQueryT *query, uint8_t *output, uint32_t s
 inline constexpr uint32_t IP_DNS_READ_FAILED = 0;     // nothing usable (the query fails)
 inline constexpr uint32_t IP_DNS_READ_TAKEN = 1;      // query->result filled
 inline constexpr uint32_t IP_DNS_READ_EXCHANGE = 2;   // MX records only: query->exchange is the best one
+// Address records of other names only: no answer to this query (a forger's,
+// or a confused server's); the query waits on for one.
+inline constexpr uint32_t IP_DNS_READ_FOREIGN = 3;
 // Reads the response (already matched to the query by its sender and ID):
 // RCODE, questions, answers and, for a mail-exchanger look-up, the
 // additional records. A or AAAA records are taken only when their owner is

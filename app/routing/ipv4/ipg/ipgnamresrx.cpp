@@ -89,6 +89,16 @@ uint32_t ipgDnsResponseReceive(const uint8_t *ipHeader, uint32_t, uint32_t, void
         query->result.relayResponseLength = datagram.length;
     }
     const uint32_t read = ipgDnsAnswerRead(query, datagram.data, datagram.length);
+    if (read == IP_DNS_READ_FOREIGN) {
+        // Records of other names only: not the answer to this query, which
+        // waits on for the server's own.
+        if (query->result.relayResponse != nullptr) {
+            monoAppBufferFree(query->result.relayResponse);
+            query->result.relayResponse = nullptr;
+            query->result.relayResponseLength = 0;
+        }
+        return 0;
+    }
     if (read == IP_DNS_READ_EXCHANGE && query->queryType == IP_DNS_TYPE_MX && query->relayQuery == nullptr) {
         // Only the exchange's name came: its address is asked of the same
         // server, from the same port with the same ID.

@@ -30,6 +30,7 @@ struct readT {
     uint32_t ended;          // an undecodable name or a record past the end
     uint32_t ipv6;           // the query asks for an IPv6 address (or name)
     uint32_t bestPreference;
+    uint32_t foreign;        // address records of the family asked, refused for their owner
     char question[IP_DNS_NAME_SIZE];  // the name asked, or the reverse name
     char chain[IP_DNS_NAME_SIZE];     // where the CNAME records from it lead
 };
@@ -190,15 +191,22 @@ uint32_t addressRead_f(readT *read, const recordT *record)
 {
     const uint8_t *data = read->message + record->dataAt;
     if (record->type == IP_DNS_TYPE_A) {
-        if (read->ipv6 != 0 || record->dataLength != IPV4_SIZE_f || !addressOwnerOk_f(read, 0))
+        if (read->ipv6 != 0 || record->dataLength != IPV4_SIZE_f)
             return 0;
+        if (!addressOwnerOk_f(read, 0)) {
+            ++read->foreign;
+            return 0;
+        }
         read->query->result.ipv4 = ipGet32(data);
         take_f(read, IP_DNS_STATUS_IPV4_OK, record->ttl, read->query->owner);
         return 1;
     }
-    if (read->ipv6 == 0 || record->dataLength != IP_DNS_IPV6_SIZE || utlMemIsAll(data, 0, IP_DNS_IPV6_SIZE) != 0 ||
-        !addressOwnerOk_f(read, 1))
+    if (read->ipv6 == 0 || record->dataLength != IP_DNS_IPV6_SIZE || utlMemIsAll(data, 0, IP_DNS_IPV6_SIZE) != 0)
         return 0;
+    if (!addressOwnerOk_f(read, 1)) {
+        ++read->foreign;
+        return 0;
+    }
     std::memcpy(read->query->result.ipv6, data, IP_DNS_IPV6_SIZE);
     take_f(read, IP_DNS_STATUS_IPV6_OK, record->ttl, read->query->owner);
     return 1;
@@ -298,7 +306,7 @@ uint32_t ipgDnsAnswerRead(ipgDnsQueryT *query, const uint8_t *message, uint32_t 
         return IP_DNS_READ_TAKEN;
     const bool mailExchange = query->kind != IP_DNS_KIND_REVERSE && query->queryType == IP_DNS_TYPE_MX;
     if (!mailExchange)
-        return IP_DNS_READ_FAILED;
+        return read.foreign != 0 ? IP_DNS_READ_FOREIGN : IP_DNS_READ_FAILED;
     if (read.ended == 0 && query->exchange[0] != '\0') {
         recordsRead_f(&read, ipGet16(message + 8), false);
         if (read.ended == 0 && additionalRead_f(&read, ipGet16(message + 10)) != 0)
