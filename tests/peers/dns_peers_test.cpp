@@ -172,8 +172,8 @@ protected:
     {
         DnsmasqStop(h3Dns_);
         DnsmasqStop(h4Dns_);
-        farWire_.reset();
-        h5_.reset();
+        h5_.wire.reset();
+        h5_.host.reset();
         FrontHostsUnitEnd(unit_);
         if (!dir_.empty())
             std::filesystem::remove_all(dir_);
@@ -193,14 +193,9 @@ protected:
             return unit_.missing;
         if (!unit_.booted)
             return "no boot: " + SystemOutputGet(&unit_.launcher);
-        h5_ = std::make_unique<TestNetns>("dnh5");
-        if (!h5_->Made() || !FrontHostsQuiet(*h5_))
+        if (!FrontHostsFarMake(Host(H4), "dnh5", FAR, h5_))
             return "no h5";
-        farWire_ = std::make_unique<TestVeth>(Host(H4), "eth1", *h5_, "eth0");
-        if (!farWire_->Made() || !Host(H4).AddressAdd("eth1", "198.18.3.1/24") ||
-            !Host(H4).Run({"sysctl", "-qw", "net.ipv4.ip_forward=1"}) || !h5_->AddressAdd("eth0", FAR + "/24") ||
-            !h5_->Run({"ip", "route", "add", "default", "via", "198.18.3.1"}) ||
-            !Host(H4).Run({"ip", "route", "add", "default", "via", "198.18.2.1"}) ||
+        if (!Host(H4).Run({"ip", "route", "add", "default", "via", "198.18.2.1"}) ||
             !Host(H3).Run({"ip", "route", "add", "default", "via", "198.18.2.1"}))
             return "no far network";
         for (uint32_t h : {H1, H2})
@@ -351,8 +346,7 @@ protected:
     void SavedAfterReboot();
 
     frontHostsUnitT unit_;
-    std::unique_ptr<TestNetns> h5_;
-    std::unique_ptr<TestVeth> farWire_;
+    frontHostsFarT h5_;  // behind h4
     std::string dir_;
     dnsmasqT h3Dns_;
     dnsmasqT h4Dns_;
@@ -383,7 +377,7 @@ void DnsPeersTest::NameServers()
         << shown;
     EXPECT_TRUE(std::regex_search(shown, std::regex("\r\nANY +No +198\\.18\\.2\\.10 +0\\.0\\.0\\.0 +0\r\n"))) << shown;
 
-    auto syn = Capture(*h5_, "tcp port 23 and tcp[tcpflags] & tcp-syn != 0");
+    auto syn = Capture(*h5_.host, "tcp port 23 and tcp[tcpflags] & tcp-syn != 0");
     shown = Telnet("h5.test");
     EXPECT_TRUE(has(shown, std::string(RESOLVED) + FAR)) << shown;
     const std::string syns = FrontHostsCaptureEnd(syn);
@@ -741,7 +735,7 @@ void DnsPeersTest::HostTable()
     EXPECT_TRUE(has(shown, "Error")) << shown;
 
     auto dns = Capture(Host(H3), "udp port 53");
-    auto syn = Capture(*h5_, "tcp port 23 and tcp[tcpflags] & tcp-syn != 0");
+    auto syn = Capture(*h5_.host, "tcp port 23 and tcp[tcpflags] & tcp-syn != 0");
     shown = Telnet("alpha");
     EXPECT_FALSE(has(shown, "Resolving host name")) << shown;
     EXPECT_TRUE(has(FrontHostsCaptureEnd(syn), "> 198.18.3.10.23: Flags [S]"));

@@ -127,6 +127,25 @@ inline const TestNetns *FrontHostsPeerGet(const frontHostsUnitT &u, const std::s
     return nullptr;
 }
 
+// A far host behind a gateway host: namespace `name` on a veth from the
+// gateway's eth1 (198.18.3.1/24, forwarding on) to its eth0 (`address`/24,
+// default route back through the gateway). False when a step failed.
+struct frontHostsFarT {
+    std::unique_ptr<TestNetns> host;
+    std::unique_ptr<TestVeth> wire;
+};
+inline bool FrontHostsFarMake(const TestNetns &gateway, const std::string &name, const std::string &address,
+                              frontHostsFarT &far)
+{
+    far.host = std::make_unique<TestNetns>(name);
+    if (!far.host->Made() || !FrontHostsQuiet(*far.host))
+        return false;
+    far.wire = std::make_unique<TestVeth>(gateway, "eth1", *far.host, "eth0");
+    return far.wire->Made() && gateway.AddressAdd("eth1", "198.18.3.1/24") &&
+           gateway.Run({"sysctl", "-qw", "net.ipv4.ip_forward=1"}) && far.host->AddressAdd("eth0", address + "/24") &&
+           far.host->Run({"ip", "route", "add", "default", "via", "198.18.3.1"});
+}
+
 // Makes the namespaces and veths (names start with `tag`) and addresses the
 // first `setup.addressed` hosts; false when one could not be made.
 inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, const frontHostsSetupT &setup)

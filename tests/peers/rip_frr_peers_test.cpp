@@ -58,8 +58,8 @@ protected:
     {
         ripd_.reset();
         zebra_.reset();
-        farWire_.reset();
-        h5_.reset();
+        h5_.wire.reset();
+        h5_.host.reset();
         FrontHostsUnitEnd(unit_);
         if (!dir_.empty())
             std::filesystem::remove_all(dir_);
@@ -78,14 +78,9 @@ protected:
             return unit_.missing;
         if (!unit_.booted)
             return "no boot: " + SystemOutputGet(&unit_.launcher);
-        h5_ = std::make_unique<TestNetns>("rfh5");
-        if (!h5_->Made() || !FrontHostsQuiet(*h5_))
+        if (!FrontHostsFarMake(Host(H4), "rfh5", FAR, h5_))
             return "no h5";
-        farWire_ = std::make_unique<TestVeth>(Host(H4), "eth1", *h5_, "eth0");
-        if (!farWire_->Made() || !Host(H4).AddressAdd("eth1", "198.18.3.1/24") ||
-            !Host(H4).Run({"sysctl", "-qw", "net.ipv4.ip_forward=1"}) || !h5_->AddressAdd("eth0", FAR + "/24") ||
-            !h5_->Run({"ip", "route", "add", "default", "via", "198.18.3.1"}) ||
-            !Host(H1).Run({"ip", "route", "add", "default", "via", "198.18.1.1"}))
+        if (!Host(H1).Run({"ip", "route", "add", "default", "via", "198.18.1.1"}))
             return "no far network";
         std::string pattern = std::filesystem::temp_directory_path().string() + "/rf-frr-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
@@ -240,8 +235,7 @@ protected:
     }
 
     frontHostsUnitT unit_;
-    std::unique_ptr<TestNetns> h5_;
-    std::unique_ptr<TestVeth> farWire_;
+    frontHostsFarT h5_;  // behind h4
     std::string dir_;
     uid_t frrUid_ = 0;
     gid_t frrGid_ = 0;
