@@ -295,7 +295,9 @@ TEST_F(ipgDnsTest, TwentyLookUpsUseTwentyUnrelatedIdsAndPorts)
         ids.push_back(query.Id());
         ports.push_back(query.port);
     }
-    EXPECT_EQ(std::set<uint16_t>(ids.begin(), ids.end()).size(), 20u);
+    // Ids are drawn at random, so two of twenty share one about once in three
+    // hundred runs; a counter or a fixed id gives far fewer distinct values.
+    EXPECT_GE(std::set<uint16_t>(ids.begin(), ids.end()).size(), 18u);
     EXPECT_EQ(std::set<uint16_t>(ports.begin(), ports.end()).size(), 20u);
     // A counter shows as steps of one from one query to the next.
     uint32_t idSteps = 0, portSteps = 0;
