@@ -27,6 +27,8 @@ inline constexpr uint32_t IP_DEBUG_ALL = 0x7F;
 struct ipGlobalT {
     uint32_t autonomousSystem;
     uint32_t enabled;
+    uint32_t egpEnabled;
+    uint32_t exportRip;         // transfer RIP to EGP
     uint32_t forwarding;
     uint32_t spoofCheck;
     uint32_t srcRoute;          // bit 0 strict, bit 1 loose

@@ -231,13 +231,19 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
         return 1;
     case IP_P_SECONDARY: ipCmd_g.secondAddress = word; return 1;
     case IP_P_REFRESHARP: ipCmd_g.refreshArp = word; return 1;
-    case IP_P_ARPWAITTIMEOUT: ipCmd_g.number = word; return 1;
+    case IP_P_ARPWAITTIMEOUT:
+    case IP_P_AUTONOMOUS:
+    case IP_P_LOCAL:
+    case IP_P_NUMBER:
+        ipCmd_g.number = word;
+        return 1;
     case IP_P_ARP:
     case IP_P_TRUSTED:
     case IP_P_ADDRESS:
     case IP_P_NAMESERVER:
     case IP_P_SECONDARYNAMESERVER:
     case IP_P_PRIMARY:
+    case IP_P_EGP:
         ipCmd_g.address = word;
         return 1;
     case IP_P_MASK: ipCmd_g.mask = word; return 1;

@@ -7,6 +7,7 @@
 
 #include "cmd.h"
 #include "utlcmd.h"
+#include "utlprint.h"
 
 inline constexpr uint32_t IP_CMD_PARAM_IDS = 131;
 inline constexpr uint32_t IP_CMD_PARAM_STORED_MAX = 123;
@@ -20,9 +21,11 @@ void ipgCmdValueText(char *target, uint32_t limit, const void *value, uint32_t s
 // Parameter ids.
 enum : uint8_t {
     IP_P_ARP = 1,
+    IP_P_AUTONOMOUS = 3,
     IP_P_BROADCAST = 5,
     IP_P_COUNTER = 7,
     IP_P_DEBUG = 8,
+    IP_P_EGP = 9,
     IP_P_ETHERNET = 10,
     IP_P_FILTER = 13,
     IP_P_HOST = 15,
@@ -34,6 +37,7 @@ enum : uint8_t {
     IP_P_OSPFMETRIC = 23,
     IP_P_PROXYARP = 24,
     IP_P_METRIC = 26,
+    IP_P_LOCAL = 43,
     IP_P_VJC = 34,
     IP_P_UDPPORT = 47,
     IP_P_PORT = 49,
@@ -44,6 +48,8 @@ enum : uint8_t {
     IP_P_MULTICAST = 61,
     IP_P_FRAGMENT = 72,
     IP_P_SECONDARYNAMESERVER = 73,
+    IP_P_NUMBER = 74,
+    IP_P_FLOW = 75,
     IP_P_TIMEOUT = 78,
     IP_P_DOMAIN = 79,
     IP_P_PRIMARY = 80,
@@ -184,15 +190,43 @@ int32_t ipCmdShowDebugPostHandler(cmdContextT *context, const utlCmdRecordT *rec
 // SHOW IP CACHE.
 int32_t ipCmdShowCacheHandler(cmdContextT *context, const utlCmdRecordT *record);
 // SHOW IP COUNTER[=group]: the values of the COUNTER keyword.
+// RESET IP COUNTER=group takes the same values, ALL as IP_COUNTER_RESET_ALL.
+inline constexpr uint32_t IP_COUNTER_ROUTE = 1;
 inline constexpr uint32_t IP_COUNTER_INTERFACE = 2;
 inline constexpr uint32_t IP_COUNTER_ICMP = 8;
 inline constexpr uint32_t IP_COUNTER_UDP = 16;
+inline constexpr uint32_t IP_COUNTER_EGP = 32;
+inline constexpr uint32_t IP_COUNTER_MULTICAST = 64;
 inline constexpr uint32_t IP_COUNTER_ARP = 128;
 inline constexpr uint32_t IP_COUNTER_IP = 256;
 inline constexpr uint32_t IP_COUNTER_SNMP = 512;
 inline constexpr uint32_t IP_COUNTER_CACHE = 1024;
+inline constexpr uint32_t IP_COUNTER_RESET_ALL = 2047;
+inline constexpr uint32_t IP_COUNTER_RIP = 4096;     // shown only when asked for
 inline constexpr uint32_t IP_COUNTER_ALL = 0xFFFF;
 int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// RESET IP COUNTER=group.
+int32_t ipCmdResetCounterPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP: the module's configuration summary.
+int32_t ipCmdShowIpHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP FLOW and SET IP FLOW NUMBER=n.
+int32_t ipCmdShowFlowHandler(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipCmdSetFlowPostHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP UDP: the UDP port registrations.
+int32_t ipCmdShowUdpHandler(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW IP CASSI: the module's configuration lines to the session.
+int32_t ipCmdShowCassiHandler(cmdContextT *context, const utlCmdRecordT *record);
+// The IP module's part of the system-wide debug display and debug disable:
+// ipDebugShowAll returns non-zero when it printed anything.
+uint32_t ipDebugShowAll(utlPrintHandleT out);
+void ipDebugDisableAll();
+// ADD, SET and DELETE IP LOCAL: the local interfaces local1..local15 and the
+// default local interface.
+int32_t ipLocalIntCmdAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipLocalIntCmdSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ipLocalIntCmdDelete(cmdContextT *context, const utlCmdRecordT *record);
+// SET IP LOCAL's value DEFAULT.
+inline constexpr uint32_t IP_CMD_LOCAL_DEFAULT = 0;
 // The trusted router commands.
 int32_t ipCmdAddTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipCmdDeleteTrustedPostHandler(cmdContextT *context, const utlCmdRecordT *record);

@@ -3,6 +3,8 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgegp.h"
+#include "ipgfiltcmd.h"
 #include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgnamint.h"
@@ -229,12 +231,62 @@ constexpr utlCmdParamT showDebugParams_f[] = {SHOW_DEBUG_P, END_P};
 constexpr utlCmdParamT hostParams_f[] = {HOST_P, HOST_IPADDRESS_P, END_P};
 constexpr utlCmdParamT deleteHostParams_f[] = {HOST_P, END_P};
 constexpr utlKeywordT counterGroups_f[] = {
-    {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},   {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
-    {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},
-    {"\002UDP", EXACT, 0, IP_COUNTER_UDP},
+    {"\002EGP", EXACT, 0, IP_COUNTER_EGP},     {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},
+    {"\002INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE},
+    {"\002IP", EXACT, 0, IP_COUNTER_IP},       {"\002ROUTES", EXACT, 0, IP_COUNTER_ROUTE},
+    {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},   {"\002UDP", EXACT, 0, IP_COUNTER_UDP},
+    {"\002RIP", EXACT, 0, IP_COUNTER_RIP},     {"\002MULTICAST", EXACT, 0, IP_COUNTER_MULTICAST},
     {"\003ARP", EXACT, 0, IP_COUNTER_ARP},     {"\003CACHE", EXACT, 0, IP_COUNTER_CACHE},
     {"\003ALL", EXACT, 0, IP_COUNTER_ALL},     {nullptr, 0, 0, 0},
 };
+constexpr utlKeywordT resetCounterGroups_f[] = {
+    {"\002ICMP", EXACT, 0, IP_COUNTER_ICMP},          {"\002SNMP", EXACT, 0, IP_COUNTER_SNMP},
+    {"\002IP", EXACT, 0, IP_COUNTER_IP},              {"\003ROUTE", EXACT, 0, IP_COUNTER_ROUTE},
+    {"\003INTERFACE", EXACT, 0, IP_COUNTER_INTERFACE}, {"\003UDP", EXACT, 0, IP_COUNTER_UDP},
+    {"\003EGP", EXACT, 0, IP_COUNTER_EGP},            {"\003MULTICAST", EXACT, 0, IP_COUNTER_MULTICAST},
+    {"\003CACHE", EXACT, 0, IP_COUNTER_CACHE},        {"\003ARP", EXACT, 0, IP_COUNTER_ARP},
+    {"\003ALL", EXACT, 0, IP_COUNTER_RESET_ALL},      {nullptr, 0, 0, 0},
+};
+constexpr utlCmdParamT RESET_COUNTER_P{"\003COUNTER", EXACT, 0, T_KEYWORD, IP_P_COUNTER, REQUIRED,
+                                       resetCounterGroups_f, 0, 0, "The group of counters to clear", nullptr};
+constexpr utlCmdParamT resetCounterParams_f[] = {RESET_COUNTER_P, END_P};
+constexpr utlCmdParamT flowParams_f[] = {
+    {"\003FLOW", EXACT, 0, T_FLAG, IP_P_FLOW, NO_VALUE, 0, 0, 0, "The IP flow table", nullptr},
+    {"\003NUMBER", EXACT, 0, T_DECIMAL, IP_P_NUMBER, RANGE | REQUIRED, 0, 1, 4000,
+     "The maximum number of flows", nullptr},
+    END_P};
+
+// The local interfaces; the record's keyword LOCAL is its first parameter.
+constexpr utlKeywordT localDefault_f[] = {{"\007DEFAULT", EXACT, 0, IP_CMD_LOCAL_DEFAULT}, {nullptr, 0, 0, 0}};
+constexpr utlCmdParamT LOCAL_IPADDRESS_P{"\002IPADDRESS", EXACT, 0, T_ADDRESS, IP_P_ADDRESS, REQUIRED, 0, 0, 0,
+                                         "Specifies the IP address of the interface", nullptr};
+constexpr utlCmdParamT LOCAL_FILTER_P{"\003FILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_FILTER, RANGE | REQUIRED,
+                                      noneValue_f, 0, 999, "Filter to be applied to IP packets transmitted/received",
+                                      nullptr};
+constexpr utlCmdParamT LOCAL_POLICYFILTER_P{"\003POLICYFILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_POLICYFILTER,
+                                            RANGE | REQUIRED, noneValue_f, 0, 999,
+                                            "Policy filter to be applied to IP packets received", nullptr};
+constexpr utlCmdParamT LOCAL_PRIORITYFILTER_P{"\003PRIORITYFILTER", EXACT, 0, T_KEYWORD_OR_DECIMAL,
+                                              IP_P_PRIORITYFILTER, RANGE | REQUIRED, noneValue_f, 0, 999,
+                                              "Priority filter to be applied to IP packets received", nullptr};
+constexpr utlCmdParamT addLocalParams_f[] = {
+    {"\003LOCAL", EXACT, 0, T_DECIMAL, IP_P_LOCAL, RANGE | REQUIRED, 0, 1, 15,
+     "Unique ID used to identify a particular local interface", nullptr},
+    LOCAL_IPADDRESS_P, LOCAL_FILTER_P, LOCAL_POLICYFILTER_P, LOCAL_PRIORITYFILTER_P, END_P};
+constexpr utlCmdParamT setLocalParams_f[] = {
+    {"\003LOCAL", EXACT, 0, T_KEYWORD_OR_DECIMAL, IP_P_LOCAL, RANGE, localDefault_f, 1, 15, nullptr, nullptr},
+    LOCAL_IPADDRESS_P, LOCAL_FILTER_P, LOCAL_POLICYFILTER_P, LOCAL_PRIORITYFILTER_P, END_P};
+constexpr utlCmdParamT deleteLocalParams_f[] = {
+    {"\003LOCAL", EXACT, 0, T_DECIMAL, IP_P_LOCAL, RANGE | REQUIRED, 0, 1, 15, nullptr, nullptr}, END_P};
+
+// EGP; the record's keyword (EGP or AUTONOMOUS) is its first parameter.
+constexpr utlCmdParamT egpParams_f[] = {
+    {"\003EGP", EXACT, 0, T_ADDRESS, IP_P_EGP, REQUIRED, 0, 0, 0, "The address of an EGP neighbour", nullptr},
+    END_P};
+constexpr utlCmdParamT autonomousParams_f[] = {
+    {"\002AUTONOMOUS", EXACT, 0, T_DECIMAL, IP_P_AUTONOMOUS, RANGE | REQUIRED, 0, 1, 65534,
+     "The autonomous system number of the router", nullptr},
+    END_P};
 constexpr utlCmdParamT SHOW_COUNTER_P{"\003COUNTER", EXACT, 0, T_KEYWORD, IP_P_COUNTER, 0, counterGroups_f, 0, 0,
                                       "The group of counters to show", nullptr};
 constexpr utlCmdParamT showCounterParams_f[] = {SHOW_COUNTER_P, END_P};
@@ -277,6 +329,15 @@ IP_RECORD(showCounterRecord_f, "SHOW IP COUNTER", showCounterParams_f, ipCmdShow
 IP_RECORD(addHostRecord_f, "ADD IP HOST", hostParams_f, ipCmdAddHostPostHandler);
 IP_RECORD(setHostRecord_f, "SET IP HOST", hostParams_f, ipCmdSetHostPostHandler);
 IP_RECORD(deleteHostRecord_f, "DELETE IP HOST", deleteHostParams_f, ipCmdDeleteHostPostHandler);
+
+IP_RECORD(resetCounterRecord_f, "RESET IP COUNTER", resetCounterParams_f, ipCmdResetCounterPostHandler);
+IP_RECORD(setFlowRecord_f, "SET IP FLOW", flowParams_f, ipCmdSetFlowPostHandler);
+IP_RECORD(addLocalRecord_f, "ADD IP LOCAL", addLocalParams_f, ipLocalIntCmdAdd);
+IP_RECORD(setLocalRecord_f, "SET IP LOCAL", setLocalParams_f, ipLocalIntCmdSet);
+IP_RECORD(deleteLocalRecord_f, "DELETE IP LOCAL", deleteLocalParams_f, ipLocalIntCmdDelete);
+IP_RECORD(addEgpRecord_f, "ADD IP EGP", egpParams_f, ipEgpCmdAdd);
+IP_RECORD(deleteEgpRecord_f, "DELETE IP EGP", egpParams_f, ipEgpCmdDelete);
+IP_RECORD(autonomousRecord_f, "SET IP AUTONOMOUS", autonomousParams_f, ipEgpCmdAutonomousSet);
 
 IP_RECORD(addDnsRecord_f, "ADD IP DNS", dnsAddParams_f, ipgDnsCmdAdd);
 IP_RECORD(setDnsRecord_f, "SET IP DNS", dnsSetParams_f, ipgDnsCmdSet);
@@ -377,10 +438,15 @@ constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Adds DNS server to list of DNS servers", &addDnsRecord_f},
+    {"\003EGP", EXACT, 0x02, RECORD_f, IP_f, "Add an EGP neighbour", &addEgpRecord_f},
+    {"\003FILTER", EXACT, 0x02, RECORD_f, IP_f, "Adds pattern to an IP traffic/policy/routing/priority filter",
+     &ipFilterAddRecord_g},
     {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Adds port/s to list of UDP ports to listen for on the interface",
      &addHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Add a name for an IP address to the host table", &addHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
+    {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Unique ID used to identify a particular local interface",
+     &addLocalRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to a prefix list", &ipgPreflAddRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
@@ -393,11 +459,15 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Deletes name server information from the DNS servers",
      &deleteDnsRecord_f},
+    {"\003EGP", EXACT, 0x02, RECORD_f, IP_f, "Delete an EGP neighbour", &deleteEgpRecord_f},
+    {"\003FILTER", EXACT, 0x02, RECORD_f, IP_f, "Deletes a pattern from an IP filter", &ipFilterDeleteRecord_g},
     {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Deletes UDP ports/IP address where UDP broadcasts are forwarded",
      &deleteHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Delete an entry of the host table", &deleteHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
+    {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Deletes a local interface from the IP module",
+     &deleteLocalRecord_f},
     {"\007PREFIXLIST", EXACT, 0x02, RECORD_f, IP_f, "Delete a prefix list or one of its entries",
      &ipgPreflDeleteRecord_g},
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Delete a RIP neighbour or redistribution",
@@ -415,6 +485,9 @@ const utlCmdEntryT ipgEnableTable_g[] = {
      plain_f<ipgBroadcastEchoEnable>},
     {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Enables IP debugging", &enableDebugRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Enables the DNS relay agent", plain_f<ipgDnsRelayEnable>},
+    {"\003EGP", EXACT, 0x02, PLAIN_f, IP_f, "Enables the EGP protocol", plain_f<ipEgpCmdEnable>},
+    {"\003EXPORTRIP", EXACT, 0x02, PLAIN_f, IP_f, "Enables the transfer of RIP routes to EGP",
+     plain_f<ipEgpCmdExportRipEnable>},
     {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP echo reply in response to echo request messages",
      plain_f<ipgEchoReplyEnable>},
     {"\003FOFILTER", EXACT, 0x02, PLAIN_f, IP_f, "Enables filtering of IP packets with a fragment offset of 1",
@@ -448,6 +521,9 @@ const utlCmdEntryT ipgDisableTable_g[] = {
      plain_f<ipgBroadcastEchoDisable>},
     {"\003DEBUG", EXACT, 0x02, RECORD_f, IP_f, "Disables IP debugging", &disableDebugRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, PLAIN_f, IP_f, "Disables the DNS relay agent", plain_f<ipgDnsRelayDisable>},
+    {"\003EGP", EXACT, 0x02, PLAIN_f, IP_f, "Disables the EGP protocol", plain_f<ipEgpCmdDisable>},
+    {"\003EXPORTRIP", EXACT, 0x02, PLAIN_f, IP_f, "Disables the transfer of RIP routes to EGP",
+     plain_f<ipEgpCmdExportRipDisable>},
     {"\003ECHOREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Disables ICMP echo reply in response to echo request message",
      plain_f<ipgEchoReplyDisable>},
     {"\003FOFILTER", EXACT, 0x02, PLAIN_f, IP_f, "Disables filtering of IP packets with a fragment offset of 1",
@@ -483,6 +559,7 @@ const utlCmdEntryT ipgPurgeTable_g[] = {
 };
 
 const utlCmdEntryT ipgResetTable_g[] = {
+    {"\003COUNTER", EXACT, 0x02, RECORD_f, IP_f, "Clears the IP counters", &resetCounterRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Specifies the name of the logical interface to be reset",
      &resetIntRecord_f},
     {"\000", EXACT, 0x02, PLAIN_f, IP_f, "Reinitialise dynamic IP data structures", plain_f<ipCmdResetIp>},
@@ -494,14 +571,19 @@ const utlCmdEntryT ipgSetTable_g[] = {
      &setArpRecord_f},
     {"\007ARPWAITTIMEOUT", EXACT, 0x02, RECORD_f, IP_f, "Set how long packets wait for ARP resolution",
      &arpWaitRecord_f},
+    {"\002AUTONOMOUS", EXACT, 0x02, RECORD_f, IP_f, "Set the autonomous system number", &autonomousRecord_f},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Sets configuration information for the DNS servers",
      &setDnsRecord_f},
     {"\004DNSRELAY", EXACT, 0x02, RECORD_f, IP_f, "Set the interface the DNS relay learns servers on",
      &setDnsRelayRecord_f},
     {"\005DSCPOVERRIDE", EXACT, 0x02, RECORD_f, IP_f, "Set the DSCP override of routed packets", &setDscpRecord_f},
+    {"\003FILTER", EXACT, 0x02, RECORD_f, IP_f, "Changes a pattern of an IP filter", &ipFilterSetRecord_g},
+    {"\003FLOW", EXACT, 0x02, RECORD_f, IP_f, "Set the maximum number of IP flows", &setFlowRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Change the address of a host table entry", &setHostRecord_f},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
      &setIntRecord_f},
+    {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Unique ID used to identify a particular local interface",
+     &setLocalRecord_f},
     {"\004NAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the primary name server", &setNameServerRecord_f},
     {"\004SECONDARYNAMESERVER", EXACT, 0x02, RECORD_f, IP_f, "Set the secondary name server",
      &setSecondaryRecord_f},
@@ -516,8 +598,12 @@ const utlCmdEntryT ipgSetTable_g[] = {
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
+    {"\005CASSI", EXACT, 0x02, PLAIN_f, IP_f, nullptr, plain_f<ipCmdShowCassiHandler>},
     {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
+    {"\003EGP", EXACT, 0x00, PLAIN_f, IP_f, "Display the EGP neighbours", plain_f<ipEgpCmdShow>},
+    {"\003FILTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP filters", &ipFilterShowRecord_g},
+    {"\003FLOW", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP flow table", plain_f<ipCmdShowFlowHandler>},
     {"\003HELPER", EXACT, 0x00, RECORD_f, IP_f, "Displays information about the state of broadcast forwarding",
      &showHelperRecord_f},
     {"\002HOST", EXACT, 0x00, PLAIN_f, IP_f, "Display the host table", plain_f<ipCmdShowHostHandler>},
@@ -534,5 +620,7 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\004RIPTIMER", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP timers", &ipRipTimerShowRecord_g},
     {"\003ROUTE", EXACT, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
     {"\002TRUSTED", EXACT, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
+    {"\003UDP", EXACT, 0x00, PLAIN_f, IP_f, "Display the UDP-over-IPv4 sessions", plain_f<ipCmdShowUdpHandler>},
+    {"\000", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP module configuration", plain_f<ipCmdShowIpHandler>},
     END_f,
 };

@@ -8,6 +8,8 @@
 struct ipRouteT;
 struct ipLogIntT;
 struct ipIntT;
+struct ipFilterEntryT;
+struct ipFilterT;
 
 inline constexpr uint32_t IP_FLOW_BUCKETS = 2048;
 inline constexpr uint32_t IP_FLOW_DEFAULT_MAX = 4000;
@@ -21,6 +23,8 @@ inline constexpr uint32_t IP_FLOW_DECISION_NO_ROUTE = 1;
 inline constexpr uint32_t IP_FLOW_DECISION_SPOOFED = 2;
 inline constexpr uint32_t IP_FLOW_DECISION_BAD_SOURCE = 4;
 inline constexpr uint32_t IP_FLOW_DECISION_BAD_DESTINATION = 5;
+inline constexpr uint32_t IP_FLOW_DECISION_FILTER_FAIL = 6;
+inline constexpr uint32_t IP_FLOW_DECISION_FILTER_AGAIN = 11;  // session, size or options entry: every packet
 inline constexpr uint32_t IP_FLOW_DECISION_DIR_BCAST = 9;
 inline constexpr uint32_t IP_FLOW_DECISION_RPF_FAIL = 12;
 // Flow flags: the flow's packets take the full path every time.
@@ -32,12 +36,23 @@ inline constexpr uint32_t IP_FLOW_ARP_WAIT_MAX = 33;
 // ARP requests sent for the first packets that wait.
 inline constexpr uint32_t IP_FLOW_ARP_ASK_MAX = 6;
 
+// sessionFilter: the half's traffic filter holds entries that depend on
+// more than the flow key, so each packet is evaluated again.
+inline constexpr uint32_t IP_FLOW_SESSION_FILTER = 0x8;
+
 struct ipFlowHalfT {
     uint32_t dropCached;
+    ipFilterEntryT *trafficEntry;   // the traffic filter entry that matched, and its filter
+    ipFilterT *trafficFilter;
     uint32_t decision;
     uint32_t mcast;
     uint32_t destClass;
+    uint32_t policy;                // the policy filter's result
+    ipFilterEntryT *policyEntry;
+    ipFilterT *policyFilter;
     uint32_t txPriority;
+    ipFilterEntryT *priorityEntry;
+    ipFilterT *priorityFilter;
     uint32_t port;
     uint32_t inIpIntIndex;      // 0xFFFFFFFF until set up
     uint32_t inLogIntNum;
@@ -53,6 +68,7 @@ struct ipFlowHalfT {
     struct ipFlowRefT *routeRef;  // the route's reference to this half
     void *mroute;
     void *arpEntry;
+    uint32_t sessionFilter;         // IP_FLOW_SESSION_FILTER
 };
 
 struct ipFlowT {
