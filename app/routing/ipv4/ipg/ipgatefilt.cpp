@@ -61,7 +61,9 @@ uint32_t ipgPolicyFilterApply(switchPktT *packet, const ipLogIntT *arrival, ipFl
         return 0;
     ipPktInfoT *info = ipPktInfo(packet);
     if ((info->flags & IP_PKT_POLICY_DONE) != 0) {
-        if (half != nullptr)
+        // A half that met the filter itself keeps its policy (8 to 15 tell
+        // the fast path to rewrite the header too).
+        if (half != nullptr && half->policyFilter == nullptr)
             half->policy = info->priority;
         return info->priority % 8;
     }
