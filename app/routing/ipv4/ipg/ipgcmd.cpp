@@ -63,6 +63,7 @@ constexpr textT TEXTS_f[] = {
     {294, "Invalid IP address %I"},
     {295, "Operation restricted to static ARPs only"},
     {313, "Filter %u has not been defined"},
+    {315, "IP address %I not valid as the default local address"},
     {319, "IP route already exists or not allowed by route filter"},
     {320, "Invalid IP logical interface number, must be between 0 and %u"},
     {322, "Unable to resolve host name to IP address"},
@@ -88,6 +89,8 @@ constexpr textT TEXTS_f[] = {
     {391, "%s must be less than %s (%u)"},
     {392, "%s must be between %s (%u) and %s (%u)"},
     {393, "%s preference already set to %u"},
+    {406, "The specified local interface does not exist"},
+    {407, "Local interface cannot be deleted, in use by another protocol"},
     {408, "The mac address provided is the mac address %s"},
     {409, "The prefixlist %s entry with ID %u already exists, use SET IP PREFIXLIST to alter"},
     {410, "The prefixlist %s does not exist"},
@@ -96,6 +99,7 @@ constexpr textT TEXTS_f[] = {
     {413, "Specified prefix address and mask length values are inconsistent"},
     {421, "Cannot configure route out local interface"},
     {425, "Filter %u is not a %s type filter"},
+    {427, "The default local IP interface must have an assigned IP\r\naddress when configuring its parameters"},
 };
 
 constexpr std::array<const char *, LAST_f - FIRST_f + 1> table_f = [] {
