@@ -237,7 +237,8 @@ uint32_t ipLogIntFilterSet(const ipLogIntT *logInt)
 {
     // A number without entries filters nothing (its entries were deleted
     // after the interface was given it).
-    for (const uint32_t filter : {logInt->filter, logInt->policyFilter, logInt->priorityFilter}) {
+    const uint32_t filters[] = {logInt->filter, logInt->policyFilter, logInt->priorityFilter};
+    for (const uint32_t filter : filters) {
         if (filter != IP_FILTER_NONE && ipFilterExists(filter) != 0)
             return 1;
     }
