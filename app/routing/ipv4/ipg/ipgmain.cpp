@@ -11,6 +11,7 @@
 #include "ipgmib.h"
 #include "ipgnam.h"
 #include "ipgprefl.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -62,6 +63,7 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipEgpInit();
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
@@ -83,6 +85,7 @@ void ipgPurge()
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();
+    ipEgpPurge();
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
