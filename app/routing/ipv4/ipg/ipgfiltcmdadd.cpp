@@ -120,7 +120,6 @@ int32_t ipFilterCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     if (!ipFilterCmdProtocolRules(context, &entry, MSG_PORTS_f) || !masksSet_f(context, params, &entry) ||
         !ipFilterCmdPatternsCheck(context, &entry, routing))
         return 0;
-    ipFilterCmdAttributesSet(&entry);
     if (ipFilterEntryFind(&entry, filter) != 0) {
         ipgCmdMsg(context, ERROR_f, MSG_DUPLICATE_f);
         return 0;
