@@ -10,6 +10,7 @@
 #include "ipglower.h"
 #include "ipgip.h"
 #include "ipgnam.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -109,6 +110,17 @@ void logIntWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, "%z %k=%Q\r\n", "DISABLE IP", K_INTERFACE_f, ifId, number, 0);
 }
 
+// The filters of a local interface that name a filter with entries.
+void localFiltersWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
+{
+    const uint32_t filters[] = {logInt->filter, logInt->policyFilter, logInt->priorityFilter};
+    const uint8_t *const keywords[] = {K_FILTER_f, K_POLICYFILTER_f, K_PRIORITYFILTER_f};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (filters[i] != IP_FILTER_NONE && ipFilterExists(filters[i]) != 0)
+            utlPrint(out, " %k=%u", keywords[i], filters[i]);
+    }
+}
+
 void localIntsWrite_f(utlPrintHandleT out)
 {
     for (uint32_t number = 0; number < IP_LOG_INT_MAX; ++number) {
@@ -118,12 +130,13 @@ void localIntsWrite_f(utlPrintHandleT out)
         if (number == 0) {
             if (logInt->address == 0)
                 continue;
-            utlPrint(out, "set ip %k %k=%I\r\n", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
-            continue;
+            utlPrint(out, "set ip %k %k=%I", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
+        } else {
+            utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
+            if (logInt->address != 0)
+                utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
         }
-        utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
-        if (logInt->address != 0)
-            utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
+        localFiltersWrite_f(out, logInt);
         utlPrint(out, "\r\n");
     }
 }
@@ -196,6 +209,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
         arp->configWrite(out);
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
+    ipEgpConfigWrite(out);
     ipRipConfigWrite(out);
     ipgHelperConfigWrite(out);
     ipgDnsConfigWrite(handle);

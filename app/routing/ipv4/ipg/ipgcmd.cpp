@@ -47,6 +47,8 @@ constexpr textT TEXTS_f[] = {
     {272, "%s successfully deleted"},
     {273, "No more %s may be added"},
     {275, "%s successfully added"},
+    {277, "EGP neighbour %I added"},
+    {278, "EGP neighbour %I removed"},
     {281, "Source-routed IP packets will now be %s"},
     {282, "%s successfully updated"},
     {283, "%s is already enabled"},
@@ -77,6 +79,7 @@ constexpr textT TEXTS_f[] = {
     {312, "Specified filter does not exist in the filter list"},
     {313, "Filter %u has not been defined"},
     {314, "SESSION must not be specified for protocols other than TCP"},
+    {315, "IP address %I not valid as the default local address"},
     {316, "Specified ICMP type is incompatible with the ICMP code"},
     {317, "%s and %s parameters are only valid for ICMP protocol filter"},
     {318, "Invalid parameter combination. ACTION, POLICY and PRIORITY are mutually exclusive"},
@@ -97,6 +100,7 @@ constexpr textT TEXTS_f[] = {
     {347, "Cannot disable IP while VRRP is enabled"},
     {348, "Filter \"%u\" is in use by BGP Peer \"%I\""},
     {350, "The routing type filter only allows parameters\r\n TYPE, ACTION, ENTRY, SMASK and SOURCE"},
+    {356, "Autonomous System Number cannot be same as Confederation Peer"},
     {360, "Dynamically configured name servers must be deleted first"},
     {361, "Dynamically configured name servers no longer in use"},
     {362, "Dynamically configured name servers deleted"},
@@ -107,6 +111,8 @@ constexpr textT TEXTS_f[] = {
     {391, "%s must be less than %s (%u)"},
     {392, "%s must be between %s (%u) and %s (%u)"},
     {393, "%s preference already set to %u"},
+    {406, "The specified local interface does not exist"},
+    {407, "Local interface cannot be deleted, in use by another protocol"},
     {408, "The mac address provided is the mac address %s"},
     {409, "The prefixlist %s entry with ID %u already exists, use SET IP PREFIXLIST to alter"},
     {410, "The prefixlist %s does not exist"},
@@ -117,6 +123,7 @@ constexpr textT TEXTS_f[] = {
     {424, "Filter type can not be changed"},
     {425, "Filter %u is not a %s type filter"},
     {426, "The routing type filter only allows parameters\r\n ACTION, ENTRY, SMASK and SOURCE"},
+    {427, "The default local IP interface must have an assigned IP\r\naddress when configuring its parameters"},
 };
 
 constexpr std::array<const char *, LAST_f - FIRST_f + 1> table_f = [] {
