@@ -262,6 +262,27 @@ TEST_F(ipgFilterCmdTest, TheEntryAfterTheLastOneAllowedIsRefused)
     EXPECT_TRUE(has(Run("add ip filter=151 source=198.19.0.1 action=include"), OK));
 }
 
+TEST_F(ipgFilterCmdTest, EntryNumbersNeverPassTheHighestOneEntryCanName)
+{
+    ASSERT_TRUE(has(Run("add ip filter=150 source=198.18.1.1 action=include entry=4294967294"), OK));
+    const char *refused[] = {
+        "add ip filter=150 source=198.18.1.2 action=include",                    // appended after it
+        "add ip filter=150 source=198.18.1.3 action=include entry=4294967294",   // pushing it up
+    };
+    for (const char *line : refused)
+        EXPECT_TRUE(has(Run(line), "Failed to add the specified pattern to filter list")) << line;
+    EXPECT_TRUE(has(Run("add ip filter=150 source=198.18.1.4 action=include entry=7"), OK));
+    EXPECT_EQ(ipFilterEntryCount(150), 2u);
+    EXPECT_EQ(ipFilterGet(150)->last->number, 4294967294u);
+    // The lines read back, and the highest entry is still deletable.
+    const std::string written = FilterConfig();
+    ipFilterDeleteAll();
+    for (const std::string &row : linesOf(written))
+        EXPECT_TRUE(has(Run(row), OK)) << row;
+    EXPECT_EQ(FilterConfig(), written);
+    EXPECT_TRUE(has(Run("delete ip filter=150 entry=4294967294"), OK));
+}
+
 TEST_F(ipgFilterCmdTest, InterfaceCommandsNameOnlyDefinedFiltersOfTheirKind)
 {
     ASSERT_TRUE(has(Run("add ip filter=5 source=10.0.0.0 smask=255.0.0.0 action=include"), OK));
