@@ -336,31 +336,62 @@ TEST_F(ipgLocalCmdTest, TheWrittenLinesRebuildTheSameLocalInterfaces)
     EXPECT_EQ(ipLocalLogIntGet()->address, VLAN1);
 }
 
-// An echo request from a host behind vlan1 to a local interface's address
-// is answered from that address.
-TEST_F(ipgLocalCmdTest, AnEchoRequestToALocalAddressIsAnswered)
+// An echo request from a host behind vlan1 to `destination`; the replies
+// the router sent, taken.
+std::vector<std::vector<uint8_t>> Echo(const ipLogIntT *arrival, uint32_t source, uint32_t destination)
 {
-    ASSERT_TRUE(has(Run("add ip local=1 ipaddress=198.18.100.1"), OK));
     std::vector<uint8_t> datagram(28);
-    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), 1, H1, LOCAL_A, 0, 64);
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), 1, source, destination, 0, 64);
     datagram[10] = datagram[11] = 0;
     ipPut16(&datagram[10], ipChecksum(datagram.data(), 20));
     datagram[20] = 8;
     ipPut16(&datagram[22], ipChecksum(&datagram[20], 8));
     switchPktT *packet = ipPktNew(100);
-    ASSERT_NE(packet, nullptr);
+    EXPECT_NE(packet, nullptr);
+    if (packet == nullptr)
+        return {};
     std::memcpy(packet->data, datagram.data(), datagram.size());
     packet->length = static_cast<uint16_t>(datagram.size());
     packet->totalLength = static_cast<uint32_t>(datagram.size());
-    ipRxEnqueue(packet, vlan1_->ipInt->index, 3, IP_L2_UNICAST);
+    ipRxEnqueue(packet, arrival->ipInt->index, 3, IP_L2_UNICAST);
     ipRxQueueProcess();
-    ASSERT_EQ(own_f.size(), 1u);
-    const std::vector<uint8_t> &reply = own_f[0];
+    std::vector<std::vector<uint8_t>> sent;
+    sent.swap(own_f);
+    return sent;
+}
+
+// An echo request to a local interface's address is answered from that
+// address.
+TEST_F(ipgLocalCmdTest, AnEchoRequestToALocalAddressIsAnswered)
+{
+    ASSERT_TRUE(has(Run("add ip local=1 ipaddress=198.18.100.1"), OK));
+    const std::vector<std::vector<uint8_t>> sent = Echo(vlan1_, H1, LOCAL_A);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t> &reply = sent[0];
     ASSERT_GE(reply.size(), 28u);
     EXPECT_EQ(reply[9], 1u);
     EXPECT_EQ(reply[20], 0u);
     EXPECT_EQ(ipGet32(&reply[12]), LOCAL_A);
     EXPECT_EQ(ipGet32(&reply[16]), H1);
+}
+
+// A local interface's traffic filter decides over the datagrams addressed
+// to it, whichever interface they arrive on, for each datagram afresh.
+TEST_F(ipgLocalCmdTest, ALocalInterfacesTrafficFilterDecidesOverItsDatagrams)
+{
+    constexpr uint32_t H2 = ipgAddr(198, 18, 1, 20);
+    for (const char *line : {"add ip filter=151 source=198.18.1.10 smask=255.255.255.255 action=exclude protocol=icmp",
+                             "add ip filter=151 source=0.0.0.0 action=include",
+                             "add ip local=1 ipaddress=198.18.100.1 filter=151"})
+        ASSERT_TRUE(has(Run(line), OK)) << line;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Echo(vlan1_, H1, LOCAL_A).empty());
+        EXPECT_EQ(Echo(vlan1_, H2, LOCAL_A).size(), 1u);
+    }
+    // vlan1's own address is not behind local1's filter.
+    EXPECT_EQ(Echo(vlan1_, H1, VLAN1).size(), 1u);
+    EXPECT_TRUE(has(Run("set ip local=1 filter=none"), OK));
+    EXPECT_EQ(Echo(vlan1_, H1, LOCAL_A).size(), 1u);
 }
 
 }  // namespace
