@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgarp.h"
+#include "ipgfilt.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
 #include "ipghost.h"
@@ -64,6 +65,7 @@ void ipgModuleInit()
     if (arp->init != nullptr)
         arp->init();
     ipEgpInit();
+    ipFilterTableInit();
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
@@ -92,6 +94,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipFilterDeleteAll();
     ipgHelperPurge();
     ipgDnsPurge();
     ipHostTableFlush();
