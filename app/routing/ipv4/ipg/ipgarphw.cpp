@@ -78,10 +78,13 @@ void ipArpEntriesToSwitch(uint32_t add)
             const ipIntT *ipInt = nullptr;
             if (!OnVlan(entry, &ipInt))
                 continue;
-            if (add != 0)
+            if (add != 0) {
                 ipArpEntryToSwitch(entry, entry->port);
-            else
-                arpHardwareRoutesThroughDelete(entry);
+                continue;
+            }
+            // The entry's own host route, then the routes through it.
+            switchIp4RouteDelete(entry->ipAddress, entry->hwAddress, arpIdNumber(arpIntId(ipInt)), entry->port);
+            arpHardwareRoutesThroughDelete(entry);
         }
     }
 }
