@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgarp.h"
+#include "ipgfilt.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
 #include "ipghost.h"
@@ -62,6 +63,7 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipFilterTableInit();
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
@@ -89,6 +91,7 @@ void ipgPurge()
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipFilterDeleteAll();
     ipgHelperPurge();
     ipgDnsPurge();
     ipHostTableFlush();
