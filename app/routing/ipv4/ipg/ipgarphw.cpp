@@ -70,6 +70,22 @@ void ipArpStaticToSwitch(uint32_t add)
     });
 }
 
+void ipArpEntriesToSwitch(uint32_t add)
+{
+    for (utlQueueT &bucket : ipArp_g.buckets) {
+        for (utlQueueT *at = bucket.next; at != &bucket; at = at->next) {
+            ipArpEntryT *entry = arpRecordOf<ipArpEntryT>(at);
+            const ipIntT *ipInt = nullptr;
+            if (!OnVlan(entry, &ipInt))
+                continue;
+            if (add != 0)
+                ipArpEntryToSwitch(entry, entry->port);
+            else
+                arpHardwareRoutesThroughDelete(entry);
+        }
+    }
+}
+
 void ipArpRefreshStaticByInterface(uint32_t ifIndex, uint32_t logIntNumber, uint32_t add)
 {
     for (utlQueueT &bucket : ipArp_g.buckets) {

@@ -195,6 +195,9 @@ ipLogIntT *ipLogIntFirst();
 uint32_t ipgCountersClear(ipLogIntT *logInt);
 void ipIntMulticastCountersClear(ipIntT *ipInt);
 uint32_t ipLogIntAnyFilterSet();
+// 1 when the logical interface names a traffic, policy or priority filter
+// that exists.
+uint32_t ipLogIntFilterSet(const ipLogIntT *logInt);
 uint32_t ipAddrMaskIsValid(uint32_t address, uint32_t mask);
 uint32_t ipIntDhcpCount(interfaceIdT ifId);
 // Prefix length of a contiguous mask.
