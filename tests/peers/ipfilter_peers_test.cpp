@@ -407,7 +407,7 @@ void IpFilterPeersTest::LocalInterfaces()
     EXPECT_FALSE(Ping(H1, LOCAL1, {}, 2, &out)) << out;
     EXPECT_TRUE(Ping(H2, LOCAL1, {}, 2, &out)) << out;
     EXPECT_TRUE(Says("add ip filter=5 source=198.18.1.0 smask=255.255.255.0 action=include", OK));
-    EXPECT_TRUE(std::regex_search(Command("show ip filter=5"), std::regex(" 5 +Routing")));
+    EXPECT_TRUE(std::regex_search(Command("show ip filter=5"), std::regex("\n5 +Routing")));
     for (const auto &[line, text] : std::vector<std::pair<std::string, std::string>>{
              {"delete ip local=5", "The local interface 5 does not exist"},
              {"add ip local=2 ipaddress=198.18.1.1", "IP address 198.18.1.1 already assigned to another interface"},
