@@ -1,8 +1,9 @@
 // The IP module's configuration writer: the global settings that differ from
-// their defaults, then the IP interfaces and local interfaces, as command
-// lines that restore them when run.
+// their defaults, then the IP filters, the IP interfaces and local
+// interfaces, as command lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgfilt.h"
 #include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgprefl.h"
@@ -26,6 +27,9 @@ const uint8_t *const K_VJC_f = kw_f("\003VJC");
 const uint8_t *const K_INVERSEARP_f = kw_f("\003INVERSEARP");
 const uint8_t *const K_OSPFMETRIC_f = kw_f("\004OSPFMETRIC");
 const uint8_t *const K_IGMPPROXY_f = kw_f("\005IGMPPROXY");
+const uint8_t *const K_FILTER_f = kw_f("\003FILTER");
+const uint8_t *const K_POLICYFILTER_f = kw_f("\003POLICYFILTER");
+const uint8_t *const K_PRIORITYFILTER_f = kw_f("\003PRIORITYFILTER");
 const uint8_t *const K_BROADCAST_f = kw_f("\003BROADCAST");
 const uint8_t *const K_PROXYARP_f = kw_f("\003PROXYARP");
 const uint8_t *const K_GRATUITOUSARP_f = kw_f("\003GRATUITOUSARP");
@@ -68,7 +72,12 @@ void logIntWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, " %k=%s", K_INVERSEARP_f, ipInt->inverseArp != 0 ? "on" : "off");
     if (logInt->ospfMetricSet != 0)
         utlPrint(out, " %k=%u", K_OSPFMETRIC_f, logInt->ospfMetric);
-    // No IP filter is defined in this image, so no filter number is written.
+    if (logInt->filter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_FILTER_f, logInt->filter);
+    if (logInt->policyFilter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_POLICYFILTER_f, logInt->policyFilter);
+    if (logInt->priorityFilter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_PRIORITYFILTER_f, logInt->priorityFilter);
     if (ipInt->igmpProxy != 0 && ipInt->igmpProxy < 3)
         utlPrint(out, " %k=%z", K_IGMPPROXY_f, IGMP_PROXY_NAMES_f[ipInt->igmpProxy]);
     utlPrint(out, "\r\n");
@@ -179,6 +188,8 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     const auto out = static_cast<utlPrintHandleT>(handle);
     printConfigHeaderModule(out, IP_MODULE_ID);
     globalsWrite_f(out);
+    // The filters come before the interface lines that name them.
+    ipFilterConfigWrite(out);
     ipIntConfigWrite(out);
     // ARP's settings and static entries follow the interfaces they name.
     if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
