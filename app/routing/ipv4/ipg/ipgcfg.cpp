@@ -38,6 +38,9 @@ const uint8_t *const K_DIRECTEDBROADCAST_f = kw_f("\003DIRECTEDBROADCAST");
 const uint8_t *const K_MULTICAST_f = kw_f("\003MULTICAST");
 const uint8_t *const K_FRAGMENT_f = kw_f("\003FRAGMENT");
 const uint8_t *const K_LOCAL_f = kw_f("\005LOCAL");
+const uint8_t *const K_FILTER_f = kw_f("\003FILTER");
+const uint8_t *const K_POLICYFILTER_f = kw_f("\003POLICYFILTER");
+const uint8_t *const K_PRIORITYFILTER_f = kw_f("\003PRIORITYFILTER");
 const uint8_t *const K_DISABLE_f = kw_f("\003DISABLE");
 const uint8_t *const K_IP_f = kw_f("\002IP");
 const uint8_t *const K_SPOOFCHECK_f = kw_f("\002SPOOFCHECK");
@@ -109,6 +112,17 @@ void logIntWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, "%z %k=%Q\r\n", "DISABLE IP", K_INTERFACE_f, ifId, number, 0);
 }
 
+// The filters of a local interface that name a filter with entries.
+void localFiltersWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
+{
+    const uint32_t filters[] = {logInt->filter, logInt->policyFilter, logInt->priorityFilter};
+    const uint8_t *const keywords[] = {K_FILTER_f, K_POLICYFILTER_f, K_PRIORITYFILTER_f};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (filters[i] != IP_FILTER_NONE && ipFilterExists(filters[i]) != 0)
+            utlPrint(out, " %k=%u", keywords[i], filters[i]);
+    }
+}
+
 void localIntsWrite_f(utlPrintHandleT out)
 {
     for (uint32_t number = 0; number < IP_LOG_INT_MAX; ++number) {
@@ -118,12 +132,13 @@ void localIntsWrite_f(utlPrintHandleT out)
         if (number == 0) {
             if (logInt->address == 0)
                 continue;
-            utlPrint(out, "set ip %k %k=%I\r\n", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
-            continue;
+            utlPrint(out, "set ip %k %k=%I", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
+        } else {
+            utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
+            if (logInt->address != 0)
+                utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
         }
-        utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
-        if (logInt->address != 0)
-            utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
+        localFiltersWrite_f(out, logInt);
         utlPrint(out, "\r\n");
     }
 }

@@ -77,6 +77,7 @@ constexpr textT TEXTS_f[] = {
     {312, "Specified filter does not exist in the filter list"},
     {313, "Filter %u has not been defined"},
     {314, "SESSION must not be specified for protocols other than TCP"},
+    {315, "IP address %I not valid as the default local address"},
     {316, "Specified ICMP type is incompatible with the ICMP code"},
     {317, "%s and %s parameters are only valid for ICMP protocol filter"},
     {318, "Invalid parameter combination. ACTION, POLICY and PRIORITY are mutually exclusive"},
@@ -107,6 +108,8 @@ constexpr textT TEXTS_f[] = {
     {391, "%s must be less than %s (%u)"},
     {392, "%s must be between %s (%u) and %s (%u)"},
     {393, "%s preference already set to %u"},
+    {406, "The specified local interface does not exist"},
+    {407, "Local interface cannot be deleted, in use by another protocol"},
     {408, "The mac address provided is the mac address %s"},
     {409, "The prefixlist %s entry with ID %u already exists, use SET IP PREFIXLIST to alter"},
     {410, "The prefixlist %s does not exist"},
@@ -117,6 +120,7 @@ constexpr textT TEXTS_f[] = {
     {424, "Filter type can not be changed"},
     {425, "Filter %u is not a %s type filter"},
     {426, "The routing type filter only allows parameters\r\n ACTION, ENTRY, SMASK and SOURCE"},
+    {427, "The default local IP interface must have an assigned IP\r\naddress when configuring its parameters"},
 };
 
 constexpr std::array<const char *, LAST_f - FIRST_f + 1> table_f = [] {

@@ -7,6 +7,8 @@
 
 #include "ip.h"
 #include "ipgipint.h"
+#include "log.h"
+#include "snmp_agent.h"
 #include "utlsprint.h"
 
 namespace {
@@ -240,6 +242,11 @@ uint32_t ipLocalIntAddressExists(uint32_t address)
 uint32_t ipAddressIsLocalInterface(uint32_t address)
 {
     return address != 0 ? ipLocalIntAddressExists(address) : 0;
+}
+
+uint32_t ipLocalIntIsInUse(uint32_t n)
+{
+    return snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0 ? 1 : 0;
 }
 
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer)
