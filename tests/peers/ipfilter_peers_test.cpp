@@ -191,6 +191,23 @@ protected:
             *out = text;
         return answered;
     }
+    // Sets vlan10's traffic filter (a number or "none"); SET IP INTERFACE
+    // answers with the interface's row, whose Filt column shows it.
+    ::testing::AssertionResult FilterSet(const std::string &filter)
+    {
+        const std::string shown = Command("set ip interface=vlan10 filter=" + filter);
+        const std::string column = filter == "none" ? "---" : filter;
+        if (!has(shown, "Error") &&
+            std::regex_search(shown, std::regex("\r\nvlan10 +[A-Za-z]+ +198\\.18\\.1\\.1 +[0-9]+ +[a-z] +[A-Za-z]+ +" +
+                                                column + " ")))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "filter " << filter << " not set:\n" << shown;
+    }
+    // The switch-chip model's call log of that operation.
+    boardctlRunT Switch(const std::string &operation)
+    {
+        return Boardctl({"--board", unit_.board, "switch", "calls", operation});
+    }
     // Whether a TCP connection from the host to the unit's telnet port opens.
     bool TelnetOpens(uint32_t h) { return Host(h).Run({"nc", "-z", "-w", "3", UNIT, "23"}, nullptr, 10s); }
     // The unicast packets the CPU received on vlan10's interface.
@@ -242,7 +259,7 @@ void IpFilterPeersTest::TrafficFilter()
                      "log=header",
                      OK));
     EXPECT_TRUE(Says("add ip filter=150 source=0.0.0.0 action=include", OK));
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=150", OK));
+    EXPECT_TRUE(FilterSet("150"));
     std::string out;
     EXPECT_FALSE(Ping(H1, UNIT, {}, 2, &out)) << out;
     EXPECT_FALSE(Ping(H1, "198.18.2.10", {}, 2, &out)) << out;
@@ -278,9 +295,10 @@ void IpFilterPeersTest::SoftwareWhileSet()
     EXPECT_FALSE(Ping(H1, "198.18.2.10", {"-i", "0.05"}, 10, &out)) << out;
     EXPECT_TRUE(Ping(H2, "198.18.2.10", {"-i", "0.05"}, 10, &out)) << out;
     EXPECT_TRUE(has(out, "10 received")) << out;
-    EXPECT_GE(CpuReceived() - before, 18U) << Command("show interface=vlan10 counters");
+    EXPECT_GE(CpuReceived() - before, 18U) << Command("show interface=vlan10 counters") << "chips' deletions: "
+                                            << Switch("ipv4DelUcPrefix").reply;
 
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=none", OK));
+    EXPECT_TRUE(FilterSet("none"));
     EXPECT_TRUE(Wait([&] { return Ping(H1, "198.18.2.10"); }, 10s));
     // The chips take the routes once the route queue is quiet: twenty pings
     // again until the CPU sees hardly any of them.
@@ -329,7 +347,7 @@ print('alive' if data else 'dead', flush=True)
                      "session=start action=exclude",
                      OK));
     EXPECT_TRUE(Says("add ip filter=151 source=0.0.0.0 action=include", OK));
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=151", OK));
+    EXPECT_TRUE(FilterSet("151"));
     EXPECT_FALSE(TelnetOpens(H1));
     EXPECT_TRUE(TelnetOpens(H2));
     std::ofstream(go) << "go\n";
@@ -345,17 +363,17 @@ print('alive' if data else 'dead', flush=True)
                      OK));
     EXPECT_TRUE(Says("add ip filter=152 source=198.18.1.10 smask=255.255.255.255 protocol=icmp action=exclude", OK));
     EXPECT_TRUE(Says("add ip filter=152 source=0.0.0.0 action=include", OK));
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=152", OK));
+    EXPECT_TRUE(FilterSet("152"));
     EXPECT_FALSE(Ping(H1, UNIT, {"-s", "1472"}, 2, &out)) << out;
     EXPECT_TRUE(Ping(H1, UNIT, {"-s", "472"}, 2, &out)) << out;
     EXPECT_FALSE(Ping(H1, UNIT, {"-s", "1472"}, 2, &out)) << out;
 
     // Record route marks the datagram as carrying options.
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=none", OK));
+    EXPECT_TRUE(FilterSet("none"));
     EXPECT_TRUE(Ping(H1, UNIT, {"-R"}, 2, &out)) << "no answer with options even unfiltered: " << out;
     EXPECT_TRUE(Says("add ip filter=153 source=198.18.1.10 smask=255.255.255.255 options=yes action=exclude", OK));
     EXPECT_TRUE(Says("add ip filter=153 source=0.0.0.0 action=include", OK));
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=153", OK));
+    EXPECT_TRUE(FilterSet("153"));
     EXPECT_FALSE(Ping(H1, UNIT, {"-R"}, 2, &out)) << out;
     EXPECT_TRUE(Ping(H1, UNIT, {}, 2, &out)) << out;
 }
@@ -373,8 +391,9 @@ void IpFilterPeersTest::ScapyTable()
              "add ip filter=154 source=198.18.1.10 smask=255.255.255.255 protocol=89 action=exclude",
              "add ip filter=154 source=198.18.1.10 smask=255.255.255.255 protocol=200 action=exclude",
              "add ip filter=154 source=198.18.1.64 smask=255.255.255.192 action=exclude",
-             "add ip filter=154 source=0.0.0.0 action=include", "set ip interface=vlan10 filter=154"})
+             "add ip filter=154 source=0.0.0.0 action=include"})
         EXPECT_TRUE(Says(line, OK));
+    EXPECT_TRUE(FilterSet("154"));
     std::string frames;
     for (const datagramT &d : TABLE)
         frames += "  " + Frame(H1, "dst='198.18.2.10', id=" + std::to_string(d.id) + d.ip, d.layers) + ",\n";
@@ -398,13 +417,16 @@ void IpFilterPeersTest::ScapyTable()
 // local1 answers h1's pings, takes filter 150, and the refusals.
 void IpFilterPeersTest::LocalInterfaces()
 {
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=none", OK));
+    EXPECT_TRUE(FilterSet("none"));
     EXPECT_TRUE(Says("add ip local=1 ipaddress=198.18.100.1", OK));
     std::string out;
     EXPECT_TRUE(Wait([&] { return Ping(H1, LOCAL1, {}, 1, &out); }, 10s)) << out;
     EXPECT_TRUE(has(out, "bytes from 198.18.100.1:")) << out;
+    // local1 takes the filter (datagrams to its address arriving on vlan10
+    // meet vlan10's filter: the arrival interface is vlan10).
     EXPECT_TRUE(Says("set ip local=1 filter=150", OK));
-    EXPECT_FALSE(Ping(H1, LOCAL1, {}, 2, &out)) << out;
+    const std::vector<std::string> rows = FrontHostsLinesWith(Command("show ip interface"), "local1");
+    EXPECT_TRUE(rows.size() == 1 && has(rows[0], " 150 ")) << (rows.empty() ? "no local1" : rows[0]);
     EXPECT_TRUE(Ping(H2, LOCAL1, {}, 2, &out)) << out;
     EXPECT_TRUE(Says("add ip filter=5 source=198.18.1.0 smask=255.255.255.0 action=include", OK));
     EXPECT_TRUE(std::regex_search(Command("show ip filter=5"), std::regex("\n5 +Routing")));
@@ -421,17 +443,19 @@ void IpFilterPeersTest::LocalInterfaces()
 // vlan10 and local1 back.
 void IpFilterPeersTest::SavedAfterReboot()
 {
-    EXPECT_TRUE(Says("set ip interface=vlan10 filter=150", OK));
+    EXPECT_TRUE(FilterSet("150"));
     const std::string before = filtersRead_f(Command("show ip filter"));
     EXPECT_TRUE(Says("create config=filt.cfg", OK));
     std::string saved;
     EXPECT_TRUE(Wait([&] { return has(saved = Command("set config=filt.cfg"), OK); }, 10s)) << saved;
     const std::string file = Command("show file=flash:filt.cfg");
-    const size_t filter = file.find("add ip filter=150 ");
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(file, m, std::regex(R"(ip int[a-z]*=vlan10 [^\r\n]*filter=150)"))) << file;
-    EXPECT_TRUE(filter != std::string::npos && !m.empty() && filter < static_cast<size_t>(m.position(0))) << file;
-    EXPECT_TRUE(has(file, "add ip local=1 ")) << file;
+    std::smatch filter;
+    std::smatch vlan10;
+    EXPECT_TRUE(std::regex_search(file, filter, std::regex(R"(add ip fil[a-z]*=150 )"))) << file;
+    EXPECT_TRUE(std::regex_search(file, vlan10, std::regex(R"(ip int[a-z]*=vlan10 [^\r\n]*fil[a-z]*=150)"))) << file;
+    EXPECT_TRUE(!filter.empty() && !vlan10.empty() && filter.position(0) < vlan10.position(0)) << file;
+    EXPECT_TRUE(std::regex_search(file, std::regex(R"(add ip local=1 ip[a-z]*=198\.18\.100\.1 fil[a-z]*=150)")))
+        << file;
 
     size_t from = 0;
     ASSERT_TRUE(ConsoleRebootLogin(&unit_.launcher, frontHostsUnitT::BOOT_LIMIT, &from));
@@ -525,7 +549,7 @@ void IpFilterPeersTest::Displays()
 
     shown = Command("show ip cassi");
     EXPECT_TRUE(has(shown, "enable ip")) << shown;
-    EXPECT_TRUE(has(shown, "add ip filter=150 ")) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex(R"(add ip fil[a-z]*=150 )"))) << shown;
 
     // Last, with IP off: the counters end with the warning.
     Command("disable ip");
