@@ -78,10 +78,14 @@ void ipArpEntriesToSwitch(uint32_t add)
             const ipIntT *ipInt = nullptr;
             if (!OnVlan(entry, &ipInt))
                 continue;
-            if (add != 0)
+            if (add != 0) {
                 ipArpEntryToSwitch(entry, entry->port);
-            else
-                arpHardwareRoutesThroughDelete(entry);
+                continue;
+            }
+            // Withdrawn: the routes through the entry and its own host route,
+            // so that what is sent to the host reaches the CPU.
+            arpHardwareRoutesThroughDelete(entry);
+            switchIp4RouteDelete(entry->ipAddress, entry->hwAddress, arpIdNumber(arpIntId(ipInt)), entry->port);
         }
     }
 }
