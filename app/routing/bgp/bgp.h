@@ -18,3 +18,9 @@ uint32_t bgpPeerRouteRefreshFlagGet(uint32_t peer);
 // Re-applies the policies of the peers that use the route map (nullptr for
 // none), AS-path list, community list or routing filter (0xFFFFFFFF for none).
 void bgpPolicyRefresh(const char *routeMap, uint32_t asPathList, uint32_t communityList, uint32_t filter);
+// The router's autonomous system number as BGP sees it. No confederation
+// is configured in this image.
+// 1 when the number is one of the confederation's peer ASes.
+uint32_t bgpConfedPeerAsIs(uint32_t as);
+// The IP module's AS number changed: the peers are checked against it.
+void bgpLocalAsChanged();

@@ -10,6 +10,7 @@
 #include "ipglower.h"
 #include "ipgip.h"
 #include "ipgnam.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -208,6 +209,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
         arp->configWrite(out);
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
+    ipEgpConfigWrite(out);
     ipRipConfigWrite(out);
     ipgHelperConfigWrite(out);
     ipgDnsConfigWrite(handle);

@@ -12,6 +12,7 @@
 #include "ipgmib.h"
 #include "ipgnam.h"
 #include "ipgprefl.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -63,6 +64,7 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipEgpInit();
     ipFilterTableInit();
     ipgHelperInit();
     ipRouteTableInit();
@@ -85,6 +87,7 @@ void ipgPurge()
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();
+    ipEgpPurge();
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
