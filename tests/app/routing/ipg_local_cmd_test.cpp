@@ -164,6 +164,8 @@ TEST_F(ipgLocalCmdTest, EachRefusalPrintsItsMessageAndChangesNothing)
         {"add ip local=1 ipaddress=198.18.100.9", "Interface is already attached to IP module"},
         {"add ip local=2", "Must specify IPADDRESS"},
         {"add ip local=2 ipaddress=0.0.0.0", "Invalid IP address 0.0.0.0"},
+        {"add ip local=2 ipaddress=224.0.0.5", "Invalid IP address 224.0.0.5"},
+        {"add ip local=2 ipaddress=255.255.255.255", "Invalid IP address 255.255.255.255"},
         {"add ip local=2 ipaddress=198.18.1.1", "IP address 198.18.1.1 already assigned to another interface"},
         {"add ip local=2 ipaddress=198.18.100.1", "IP address 198.18.100.1 already assigned to another interface"},
         {"add ip local=2 ipaddress=198.18.100.2 filter=8", "Filter 8 has not been defined"},
@@ -176,6 +178,7 @@ TEST_F(ipgLocalCmdTest, EachRefusalPrintsItsMessageAndChangesNothing)
         {"set ip local=4 filter=150", "The specified local interface does not exist"},
         {"set ip local=1 filter=5", "Filter 5 is not a traffic type filter"},
         {"set ip local=1 ipaddress=0.0.0.0", "Invalid IP address 0.0.0.0"},
+        {"set ip local=1 ipaddress=240.0.0.1", "Invalid IP address 240.0.0.1"},
         {"set ip local=1 ipaddress=198.18.2.1", "IP address 198.18.2.1 already assigned to another interface"},
         {"set ip local ipaddress=198.18.100.1", "IP address 198.18.100.1 not valid as the default local address"},
         {"set ip local ipaddress=198.18.9.9", "IP address 198.18.9.9 not valid as the default local address"},
@@ -333,31 +336,62 @@ TEST_F(ipgLocalCmdTest, TheWrittenLinesRebuildTheSameLocalInterfaces)
     EXPECT_EQ(ipLocalLogIntGet()->address, VLAN1);
 }
 
-// An echo request from a host behind vlan1 to a local interface's address
-// is answered from that address.
-TEST_F(ipgLocalCmdTest, AnEchoRequestToALocalAddressIsAnswered)
+// An echo request from a host behind vlan1 to `destination`; the replies
+// the router sent, taken.
+std::vector<std::vector<uint8_t>> Echo(const ipLogIntT *arrival, uint32_t source, uint32_t destination)
 {
-    ASSERT_TRUE(has(Run("add ip local=1 ipaddress=198.18.100.1"), OK));
     std::vector<uint8_t> datagram(28);
-    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), 1, H1, LOCAL_A, 0, 64);
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), 1, source, destination, 0, 64);
     datagram[10] = datagram[11] = 0;
     ipPut16(&datagram[10], ipChecksum(datagram.data(), 20));
     datagram[20] = 8;
     ipPut16(&datagram[22], ipChecksum(&datagram[20], 8));
     switchPktT *packet = ipPktNew(100);
-    ASSERT_NE(packet, nullptr);
+    EXPECT_NE(packet, nullptr);
+    if (packet == nullptr)
+        return {};
     std::memcpy(packet->data, datagram.data(), datagram.size());
     packet->length = static_cast<uint16_t>(datagram.size());
     packet->totalLength = static_cast<uint32_t>(datagram.size());
-    ipRxEnqueue(packet, vlan1_->ipInt->index, 3, IP_L2_UNICAST);
+    ipRxEnqueue(packet, arrival->ipInt->index, 3, IP_L2_UNICAST);
     ipRxQueueProcess();
-    ASSERT_EQ(own_f.size(), 1u);
-    const std::vector<uint8_t> &reply = own_f[0];
+    std::vector<std::vector<uint8_t>> sent;
+    sent.swap(own_f);
+    return sent;
+}
+
+// An echo request to a local interface's address is answered from that
+// address.
+TEST_F(ipgLocalCmdTest, AnEchoRequestToALocalAddressIsAnswered)
+{
+    ASSERT_TRUE(has(Run("add ip local=1 ipaddress=198.18.100.1"), OK));
+    const std::vector<std::vector<uint8_t>> sent = Echo(vlan1_, H1, LOCAL_A);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t> &reply = sent[0];
     ASSERT_GE(reply.size(), 28u);
     EXPECT_EQ(reply[9], 1u);
     EXPECT_EQ(reply[20], 0u);
     EXPECT_EQ(ipGet32(&reply[12]), LOCAL_A);
     EXPECT_EQ(ipGet32(&reply[16]), H1);
+}
+
+// A local interface's traffic filter decides over the datagrams addressed
+// to it, whichever interface they arrive on, for each datagram afresh.
+TEST_F(ipgLocalCmdTest, ALocalInterfacesTrafficFilterDecidesOverItsDatagrams)
+{
+    constexpr uint32_t H2 = ipgAddr(198, 18, 1, 20);
+    for (const char *line : {"add ip filter=151 source=198.18.1.10 smask=255.255.255.255 action=exclude protocol=icmp",
+                             "add ip filter=151 source=0.0.0.0 action=include",
+                             "add ip local=1 ipaddress=198.18.100.1 filter=151"})
+        ASSERT_TRUE(has(Run(line), OK)) << line;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Echo(vlan1_, H1, LOCAL_A).empty());
+        EXPECT_EQ(Echo(vlan1_, H2, LOCAL_A).size(), 1u);
+    }
+    // vlan1's own address is not behind local1's filter.
+    EXPECT_EQ(Echo(vlan1_, H1, VLAN1).size(), 1u);
+    EXPECT_TRUE(has(Run("set ip local=1 filter=none"), OK));
+    EXPECT_EQ(Echo(vlan1_, H1, LOCAL_A).size(), 1u);
 }
 
 }  // namespace

@@ -49,10 +49,18 @@ void ipgTosRewrite(uint8_t *ip, uint32_t tos)
 uint32_t ipgTrafficFilterPass(switchPktT *packet, const ipLogIntT *arrival, ipFlowHalfT *half)
 {
     // The router's own and re-injected datagrams are not filtered.
-    if (arrival == nullptr || (ipPktInfo(packet)->flags & IP_PKT_OWN) != 0 ||
-        !Applies(arrival->filter, IP_FILTER_TYPE_TRAFFIC))
+    if (arrival == nullptr || (ipPktInfo(packet)->flags & IP_PKT_OWN) != 0)
         return 1;
-    return ipFilterCheck(packet->data, packet->length, arrival->filter, half) != 0 ? 1 : 0;
+    if (Applies(arrival->filter, IP_FILTER_TYPE_TRAFFIC) &&
+        ipFilterCheck(packet->data, packet->length, arrival->filter, half) == 0)
+        return 0;
+    // A datagram for a local interface meets that interface's traffic filter
+    // too, afresh each time: such datagrams never take the cached path, and
+    // nothing of the local interface's filter stays in the flow.
+    const ipLogIntT *local = ipLocalIntOfAddress(ipHdrDestination(packet->data));
+    if (local == nullptr || local == arrival || !Applies(local->filter, IP_FILTER_TYPE_TRAFFIC))
+        return 1;
+    return ipFilterCheck(packet->data, packet->length, local->filter, nullptr) != 0 ? 1 : 0;
 }
 
 uint32_t ipgPolicyFilterApply(switchPktT *packet, const ipLogIntT *arrival, ipFlowHalfT *half)

@@ -35,6 +35,8 @@ constexpr uint32_t MSG_DEFAULT_NEEDS_ADDRESS_f = 427;
 constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
 constexpr uint32_t HOST_MASK_f = 0xFFFFFFFF;
+// Multicast, reserved and broadcast addresses start here.
+constexpr uint32_t NOT_HOST_FIRST_f = 0xE0000000;
 
 // The filter parameters in the order they are checked, with the type each
 // must name.
@@ -101,6 +103,17 @@ uint32_t ownedElsewhere_f(ipLogIntT *logInt, uintptr_t address, uintptr_t)
     return logInt->address == address && logInt->ipInt != nullptr && logInt->ipInt->index != IP_INT_LOCAL_INDEX
                ? 1
                : 0;
+}
+
+// A local interface holds one host's address: not 0.0.0.0, and no
+// multicast, reserved or broadcast address, which its host route would
+// take from the protocols that use them. False after message 294.
+bool hostAddressValid_f(const cmdContextT *context, uint32_t address)
+{
+    if (address != 0 && address < NOT_HOST_FIRST_f)
+        return true;
+    ipgCmdMsg(context, ERROR_f, MSG_INVALID_ADDRESS_f, address, 0);
+    return false;
 }
 
 void cachesClear_f()
@@ -192,10 +205,8 @@ int32_t numberedSet_f(cmdContextT *context, ipLogIntT *logInt)
 {
     const bool addressGiven = ipCmdGiven(IP_P_ADDRESS);
     const uint32_t address = addressGiven ? ipCmd_g.address : logInt->address;
-    if (addressGiven && address == 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_INVALID_ADDRESS_f, 0u, 0);
+    if (addressGiven && !hostAddressValid_f(context, address))
         return 0;
-    }
     if (addressGiven && addressHolder_f(address, logInt) != nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_ADDRESS_TAKEN_f, address, 0);
         return 0;
@@ -235,10 +246,8 @@ int32_t ipLocalIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     const uint32_t address = ipCmd_g.address;
-    if (address == 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_INVALID_ADDRESS_f, 0u, 0);
+    if (!hostAddressValid_f(context, address))
         return 0;
-    }
     if (!filtersValid_f(context))
         return 0;
     if (addressHolder_f(address, nullptr) != nullptr) {

@@ -155,15 +155,15 @@ void ipEgpReceive(const uint8_t *ip, uint32_t length, uint32_t ipIntIndex, uint3
 {
     if (ipEgpRunning() == 0)
         return;
-    // The datagram's bounds: the buffer's bytes, the IP total length and the
-    // header length, whichever are smaller.
+    // The datagram's bounds: the IP total length within the buffer's bytes,
+    // the message after the header's own length.
     if (ip == nullptr || length < IP_HEADER_MIN_f) {
         ++ipEgpCounters_g.inErrors;
         return;
     }
     const uint32_t header = static_cast<uint32_t>(ip[0] & 0x0F) * 4;
-    const uint32_t total = std::min(length, static_cast<uint32_t>(ipGet16(ip + 2)));
-    if (header < IP_HEADER_MIN_f || total < header + IP_EGP_HEADER_LENGTH) {
+    const uint32_t total = ipGet16(ip + 2);
+    if (header < IP_HEADER_MIN_f || total > length || total < header + IP_EGP_HEADER_LENGTH) {
         ++ipEgpCounters_g.inErrors;
         return;
     }

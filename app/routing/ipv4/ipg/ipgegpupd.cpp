@@ -35,8 +35,16 @@ void learn_f(ipEgpNeighbourT *n, uint32_t network, uint32_t distance, uint32_t l
     const uint32_t mask = ipEgpClassfulMask(network);
     if (mask == 0 || (network & ~mask) != 0 || distance >= IP_EGP_DISTANCE_UNREACHABLE)
         return;
-    ipRouteT *route = ipRouteAdd(network, mask, n->address, distance, IP_METRIC_NONE, n->ipIntIndex, n->logIntNum,
-                                 IP_PROTO_EGP, 0, 0xFFFFFFFF, n->port, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, 0);
+    // A network the neighbour announced before keeps its route: the
+    // announcement renews its lifetime and distance.
+    ipRouteT *route = ipRouteFind(network, mask, n->address, 0, 0, IP_PROTO_EGP, IP_TOS_ANY);
+    if (route != nullptr) {
+        if (route->metric1 != distance)
+            ipRouteUpdate(route, distance);
+    } else {
+        route = ipRouteAdd(network, mask, n->address, distance, IP_METRIC_NONE, n->ipIntIndex, n->logIntNum,
+                           IP_PROTO_EGP, 0, 0xFFFFFFFF, n->port, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, 0);
+    }
     if (route == nullptr)
         return;
     if (ipEgpRouteInfoT *info = ipEgpRouteInfo(route); info != nullptr)

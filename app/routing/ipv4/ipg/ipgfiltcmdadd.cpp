@@ -94,6 +94,30 @@ bool masksSet_f(const cmdContextT *context, const ipFilterCmdParamsT *params, ip
     return true;
 }
 
+// Entry numbers stay within what ENTRY can name, so that every entry can be
+// changed, deleted and written back: while the last entry holds the highest
+// number, a new entry fits only into a gap, without pushing the entries
+// behind it up.
+bool numberFits_f(uint32_t filter, const ipFilterEntryT *entry, uint32_t entryNumber)
+{
+    const ipFilterT *slot = ipFilterGet(filter);
+    if (slot->last == nullptr || slot->last->number < IP_FILT_ENTRY_NUMBER_MAX)
+        return true;
+    uint32_t number = entryNumber < 2 ? 1 : entryNumber;
+    if (entryNumber == IP_FILTER_ENTRY_APPEND) {
+        if (entry->patternType != IP_FILTER_PATTERN_SPECIFIC)
+            return false;
+        number = 1;
+        for (const ipFilterEntryT *at = slot->first; at != nullptr && at->patternType == IP_FILTER_PATTERN_SPECIFIC;
+             at = at->next) {
+            if (at->number >= IP_FILT_ENTRY_NUMBER_MAX)
+                return false;
+            number = at->number + 1;
+        }
+    }
+    return ipFilterEntryGet(filter, number) == nullptr;
+}
+
 }  // namespace
 
 int32_t ipFilterCmdAdd(cmdContextT *context, const utlCmdRecordT *)
@@ -120,7 +144,6 @@ int32_t ipFilterCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     if (!ipFilterCmdProtocolRules(context, &entry, MSG_PORTS_f) || !masksSet_f(context, params, &entry) ||
         !ipFilterCmdPatternsCheck(context, &entry, routing))
         return 0;
-    ipFilterCmdAttributesSet(&entry);
     if (ipFilterEntryFind(&entry, filter) != 0) {
         ipgCmdMsg(context, ERROR_f, MSG_DUPLICATE_f);
         return 0;
@@ -129,7 +152,8 @@ int32_t ipFilterCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NO_MORE_f, "entries");
         return 0;
     }
-    if (ipFilterEntryAdd(&entry, filter, params->entryNumber) == 0) {
+    if (!numberFits_f(filter, &entry, params->entryNumber) ||
+        ipFilterEntryAdd(&entry, filter, params->entryNumber) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_ADD_FAILED_f);
         return 0;
     }

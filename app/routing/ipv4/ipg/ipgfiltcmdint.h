@@ -121,9 +121,6 @@ int32_t ipFilterCmdShow(cmdContextT *context, const utlCmdRecordT *record);
 // is ADD's 311 or SET's 310), and the pattern check of both address parts.
 bool ipFilterCmdProtocolRules(const cmdContextT *context, ipFilterEntryT *entry, uint32_t portsMessage);
 bool ipFilterCmdPatternsCheck(const cmdContextT *context, ipFilterEntryT *entry, uint32_t routing);
-// The attribute flags of the entry's tests that depend on more than a
-// flow's key (session, size, options).
-void ipFilterCmdAttributesSet(ipFilterEntryT *entry);
 // After a change of a filter's entries: the flows that used it are released,
 // the route table learns whether filters are in use, and BGP re-reads a
 // routing filter.

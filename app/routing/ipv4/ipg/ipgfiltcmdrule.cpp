@@ -54,17 +54,6 @@ bool ipFilterCmdProtocolRules(const cmdContextT *context, ipFilterEntryT *entry,
     return true;
 }
 
-void ipFilterCmdAttributesSet(ipFilterEntryT *entry)
-{
-    entry->attributes = 0;
-    if (entry->session != IP_FILTER_SESSION_ANY)
-        entry->attributes |= IP_FILTER_ATTR_SESSION;
-    if (entry->size != IP_FILTER_SIZE_ANY)
-        entry->attributes |= IP_FILTER_ATTR_SIZE;
-    if (entry->options != IP_FILTER_OPTIONS_ANY)
-        entry->attributes |= IP_FILTER_ATTR_OPTIONS;
-}
-
 bool ipFilterCmdPatternsCheck(const cmdContextT *context, ipFilterEntryT *entry, uint32_t routing)
 {
     if (ipFilterPatternsCheck(entry, routing) != 0)

@@ -147,7 +147,6 @@ int32_t ipFilterCmdSet(cmdContextT *context, const utlCmdRecordT *)
     if (!merge_f(context, params, &entry) || !ipFilterCmdProtocolRules(context, &entry, MSG_PORTS_f) ||
         !ipFilterCmdPatternsCheck(context, &entry, routing))
         return 0;
-    ipFilterCmdAttributesSet(&entry);
     if (ipFilterEntryReplace(&entry, filter, params->entryNumber) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_STORE_FAILED_f);
         return 0;

@@ -177,6 +177,8 @@ uint32_t ipLogIntSubnetIsFree(uint32_t network, const ipLogIntT *self);
 uint32_t ipLocalIntGet(uint32_t n, ipLogIntT **out);
 uint32_t ipLocalIntGetAddress(uint32_t n);
 uint32_t ipLocalIntAddressExists(uint32_t address);
+// The local interface (local1..local15) with the address, or nullptr.
+ipLogIntT *ipLocalIntOfAddress(uint32_t address);
 // Writes "local<n>" and returns 1, or "error" and 0; buffer of 9 bytes at least.
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer);
 // 1 when a service (the SNMP agent's traps, a syslog output) sends from

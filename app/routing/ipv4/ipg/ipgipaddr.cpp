@@ -229,15 +229,17 @@ uint32_t ipLocalIntGetAddress(uint32_t n)
     return ipLocalIntGet(n, &logInt) != 0 ? logInt->address : 0;
 }
 
-uint32_t ipLocalIntAddressExists(uint32_t address)
+ipLogIntT *ipLocalIntOfAddress(uint32_t address)
 {
     for (uint32_t n = 1; n <= IP_LOCAL_INT_MAX; ++n) {
         ipLogIntT *logInt = nullptr;
         if (ipLocalIntGet(n, &logInt) != 0 && logInt->address == address)
-            return 1;
+            return logInt;
     }
-    return 0;
+    return nullptr;
 }
+
+uint32_t ipLocalIntAddressExists(uint32_t address) { return ipLocalIntOfAddress(address) != nullptr ? 1 : 0; }
 
 uint32_t ipAddressIsLocalInterface(uint32_t address)
 {
