@@ -8,10 +8,16 @@
 // for each) and one established flow (the decision cached in the flow,
 // only counted). Each run carries "vs_no_filter": its time per datagram
 // over the same traffic without a filter (run first).
+//
+// With --side-by-side (as root) it runs instead the unit's filtered CPU
+// path against Linux with nftables on forward_bench's rig (ip_filter_side.cpp).
+//
+//   ip_filter_bench [benchmark options] | --side-by-side
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ip.h"
@@ -23,6 +29,7 @@
 #include "ipgoutput.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
+#include "ip_filter_side.h"
 #include "mono.h"
 #include "sys.h"
 
@@ -193,6 +200,8 @@ BENCHMARK(BM_ReceiveThroughFilter)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--side-by-side")
+        return IpFilterSideBySide();
     monoAppBufferPoolCreate(4000);
     sysUtilitiesInitialise();
     ipgModuleInit();

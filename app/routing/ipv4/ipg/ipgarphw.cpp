@@ -82,10 +82,9 @@ void ipArpEntriesToSwitch(uint32_t add)
                 ipArpEntryToSwitch(entry, entry->port);
                 continue;
             }
-            // Withdrawn: the routes through the entry and its own host route,
-            // so that what is sent to the host reaches the CPU.
-            arpHardwareRoutesThroughDelete(entry);
+            // The entry's own host route, then the routes through it.
             switchIp4RouteDelete(entry->ipAddress, entry->hwAddress, arpIdNumber(arpIntId(ipInt)), entry->port);
+            arpHardwareRoutesThroughDelete(entry);
         }
     }
 }
