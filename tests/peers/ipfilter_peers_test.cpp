@@ -422,11 +422,9 @@ void IpFilterPeersTest::LocalInterfaces()
     std::string out;
     EXPECT_TRUE(Wait([&] { return Ping(H1, LOCAL1, {}, 1, &out); }, 10s)) << out;
     EXPECT_TRUE(has(out, "bytes from 198.18.100.1:")) << out;
-    // local1 takes the filter (datagrams to its address arriving on vlan10
-    // meet vlan10's filter: the arrival interface is vlan10).
+    // With vlan10 unfiltered, local1's own filter drops h1's pings to it.
     EXPECT_TRUE(Says("set ip local=1 filter=150", OK));
-    const std::vector<std::string> rows = FrontHostsLinesWith(Command("show ip interface"), "local1");
-    EXPECT_TRUE(rows.size() == 1 && has(rows[0], " 150 ")) << (rows.empty() ? "no local1" : rows[0]);
+    EXPECT_FALSE(Ping(H1, LOCAL1, {}, 2, &out)) << out;
     EXPECT_TRUE(Ping(H2, LOCAL1, {}, 2, &out)) << out;
     EXPECT_TRUE(Says("add ip filter=5 source=198.18.1.0 smask=255.255.255.0 action=include", OK));
     EXPECT_TRUE(std::regex_search(Command("show ip filter=5"), std::regex("\n5 +Routing")));
