@@ -12,6 +12,8 @@
 #include "ipgbytes.h"
 #include "ipgegpint.h"
 #include "ipgoutput.h"
+#include "ipgpktinfo.h"
+#include "ipgrx.h"
 #include "ipgroute.h"
 #include "mono.h"
 
@@ -517,6 +519,31 @@ TEST_F(ipgEgpTest, BadMessagesAreDroppedAndCounted)
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].code(), IP_EGP_HEARD_YOU);
     EXPECT_EQ(s[0].sequence(), 3u);
+}
+
+TEST_F(ipgEgpTest, LocalDeliveryHandsProtocolEightToEgpAndFreesTheBuffer)
+{
+    BringUp();
+    Take();
+    const std::vector<uint8_t> d = Datagram(message(IP_EGP_TYPE_REACHABILITY, IP_EGP_HELLO, 4));
+    const uint32_t free = monoAppBufferFreeCountGet();
+    const uint32_t delivers = ipCounters_g.inDelivers;
+    const uint32_t in = ipEgpCounters_g.inMsgs;
+    const uint32_t out = ipEgpCounters_g.outMsgs;
+    switchPktT *packet = ipPktNew(64);
+    ASSERT_NE(packet, nullptr);
+    std::memcpy(packet->data, d.data(), d.size());
+    packet->length = static_cast<uint16_t>(d.size());
+    packet->totalLength = static_cast<uint32_t>(d.size());
+    ipPktInfo(packet)->rxIpIndex = vlan20_->ipInt->index;
+    ipDeliverLocal(packet, IP_L2_UNICAST);
+    EXPECT_EQ(ipCounters_g.inDelivers, delivers + 1);
+    EXPECT_EQ(ipEgpCounters_g.inMsgs, in + 1);
+    EXPECT_EQ(ipEgpCounters_g.outMsgs, out + 1);
+    const std::vector<sentT> s = Take();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].code(), IP_EGP_HEARD_YOU);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), free);
 }
 
 TEST_F(ipgEgpTest, ACeaseEndsTheNeighbourAndDisableStopsAll)

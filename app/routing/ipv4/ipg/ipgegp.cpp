@@ -11,6 +11,8 @@
 ipEgpNeighbourT ipEgpTable_g[IP_EGP_NEIGHBOURS]{};
 ipEgpCountersT ipEgpCounters_g{};
 
+static_assert(IP_EGP_ROUTE_PROTOCOL == IP_PROTO_EGP);
+
 namespace {
 
 constexpr uint32_t ROUTE_SLOT_f = 3;
