@@ -7,3 +7,5 @@ void bgpService()
 {
     bgpWork_g = 0;
 }
+
+uint32_t bgpEnabledGet() { return 0; }

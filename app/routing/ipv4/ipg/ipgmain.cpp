@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgarp.h"
+#include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
 #include "ipghost.h"
@@ -14,6 +15,7 @@
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
+#include "shell_cmd_debug.h"
 
 ipGlobalT ipGlobal_g{};
 
@@ -40,12 +42,12 @@ void ipgCountersReset()
     ipCounters_g = ipCountersT{};
     ipCounters_g.defaultTtl = ttl;
     ipCounters_g.reasmTimeout = reassembly;
-    ipArpCountersClear();
 }
 
 void ipgAllCountersReset()
 {
     ipgCountersReset();
+    ipArpCountersClear();
     ipgIcmpCountersClear();
     ipUdpCountersReset();
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
@@ -73,6 +75,7 @@ void ipgModuleInit()
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
+    shellDebugModuleRegister(IP_MODULE_ID, ipDebugDisableAll, ipDebugShowAll, nullptr);
 }
 
 void ipgPurge()
