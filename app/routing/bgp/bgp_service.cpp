@@ -7,5 +7,3 @@ void bgpService()
 {
     bgpWork_g = 0;
 }
-
-uint32_t bgpEnabledGet() { return 0; }

@@ -64,6 +64,9 @@ void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, 
 // Free text under the log module, type 0, severity 2 for level 0 and 3
 // otherwise; control characters are dropped from the text.
 void logTextGenerate(uint32_t level, const char *format, ...);
+// 1 when any syslog output sends from a local interface, whichever it is
+// (n does not narrow the answer): no local interface may then go.
+uint32_t logLocalIntInUse(uint32_t n);
 
 // The log's copy of the UTC offset in seconds, which its record times use;
 // the clock stores each new offset here. LOG_UTC_OFFSET_NONE after logModuleInit.

@@ -48,6 +48,17 @@ uint32_t logOutputCount()
     return count;
 }
 
+uint32_t logLocalIntInUse(uint32_t)
+{
+    for (uint32_t number = LOG_OUTPUT_FIRST; number <= LOG_OUTPUT_LAST; ++number) {
+        const logOutputDefT *definition = definitions_f[number];
+        if (definition != nullptr && definition->type == LOG_DEST_SYSLOG &&
+            definition->localInterface != LOG_LOCAL_INTERFACE_NONE)
+            return 1;
+    }
+    return 0;
+}
+
 uint32_t logOutputDefaultsGet(uint32_t type, logOutputDefT *definition)
 {
     if (type == LOG_DEST_NONE || type >= LOG_DEST_TYPES)

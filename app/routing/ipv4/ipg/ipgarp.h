@@ -239,6 +239,9 @@ void ipArpAgePoll();
 
 void ipArpEntryToSwitch(ipArpEntryT *entry, absPortNumT port);
 void ipArpStaticToSwitch(uint32_t add);
+// Every entry on a VLAN interface, learned or static: its host route into
+// the switch (add 1) or out of it (add 0, with the routes through it).
+void ipArpEntriesToSwitch(uint32_t add);
 void ipArpRefreshStaticByInterface(uint32_t ifIndex, uint32_t logIntNumber, uint32_t add);
 void ipArpVlanPortChange(uint32_t vid, absPortNumT port, uint32_t joined);
 // 0 when it stopped at its limit (call again), 1 when done.

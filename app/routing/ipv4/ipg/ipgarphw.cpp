@@ -70,6 +70,25 @@ void ipArpStaticToSwitch(uint32_t add)
     });
 }
 
+void ipArpEntriesToSwitch(uint32_t add)
+{
+    for (utlQueueT &bucket : ipArp_g.buckets) {
+        for (utlQueueT *at = bucket.next; at != &bucket; at = at->next) {
+            ipArpEntryT *entry = arpRecordOf<ipArpEntryT>(at);
+            const ipIntT *ipInt = nullptr;
+            if (!OnVlan(entry, &ipInt))
+                continue;
+            if (add != 0) {
+                ipArpEntryToSwitch(entry, entry->port);
+                continue;
+            }
+            // The entry's own host route, then the routes through it.
+            switchIp4RouteDelete(entry->ipAddress, entry->hwAddress, arpIdNumber(arpIntId(ipInt)), entry->port);
+            arpHardwareRoutesThroughDelete(entry);
+        }
+    }
+}
+
 void ipArpRefreshStaticByInterface(uint32_t ifIndex, uint32_t logIntNumber, uint32_t add)
 {
     for (utlQueueT &bucket : ipArp_g.buckets) {

@@ -71,7 +71,7 @@ void staticHardwareSet_f(uint32_t ipIntIndex, uint32_t number, uint32_t on)
 // The filter assignments changed: static host routes only while no logical interface has a filter.
 void refresh_f()
 {
-    ipArpStaticToSwitch(ipLogIntAnyFilterSet() == 0 ? 1 : 0);
+    ipArpEntriesToSwitch(ipLogIntAnyFilterSet() == 0 ? 1 : 0);
 }
 
 void requestQueueFlush_f()

@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgflow.h"
 #include "ipgipint.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "log.h"
@@ -79,6 +80,7 @@ void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp) { linkChange_f(index, 
 void ipModuleStop()
 {
     ipRipStateCheck();
+    ipEgpStop();
     ipLogIntStopAll();
     ipRouteCacheClear();
     ipRouteFlushNonStatic();
@@ -91,6 +93,7 @@ void ipModuleRestart()
 {
     ipLogIntStartAll();
     ipRipStateCheck();
+    ipEgpStart();
 }
 
 void ipForwardingChange(uint32_t on)

@@ -32,6 +32,10 @@ void ipFlowFastForward(switchPktT *packet, ipFlowT *flow, uint32_t half)
     uint16_t checksum = static_cast<uint16_t>(ip[10] << 8 | ip[11]);
     ipChecksumAdjust(&checksum, 0x100);
     ipPut16(ip + 10, checksum);
+    // The filters the half cached: counted, the policy's type of service
+    // written again, the transmit priority taken.
+    ipgFlowPolicyPriorityCount(&record, ip);
+    info->priority = record.txPriority;
     ++ipCounters_g.forwDatagrams;
     ipLogIntT *out = record.outLogInt;
     if (out->enabled == 0) {

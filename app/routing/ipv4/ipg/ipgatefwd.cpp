@@ -83,13 +83,19 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t h
         Drop(packet, &ipCounters_g.inDiscards, arrival, IP_CNT_IN_DISCARDS);
         return;
     }
+    // The arrival's policy filter picks the type of service of the route;
+    // without a route of that type of service the datagram takes type 0.
+    const uint32_t tos = ipgPolicyFilterApply(packet, arrival, record);
     ++ipCounters_g.forwDatagrams;
-    ipRouteT *route = ipRouteLookup(destination, IP_TOS_ANY, 0);
+    ipRouteT *route = ipRouteLookup(destination, tos, 0);
+    if (route == nullptr && tos != 0)
+        route = ipRouteLookup(destination, 0, 0);
     if (route == nullptr) {
         // Cached until a route comes: the flow waits on the no-route list.
         if (record != nullptr)
             ipFlowRouteSet(flow, half, nullptr);
-        ipIcmpErrorSend(packet, 0, 0, 3);
+        // Unreachable for its type of service when a route of another exists.
+        ipIcmpErrorSend(packet, 0, ipRouteLookup(destination, IP_TOS_ANY, 0) != nullptr ? 11 : 0, 3);
         Drop(packet, &ipCounters_g.outNoRoutes, arrival, IP_CNT_IN_DISCARDS);
         return;
     }
@@ -125,12 +131,19 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t h
     // Route byte counting: the bytes the route carried out.
     if (ipRouteSettings_g.byteCounting != 0)
         route->octetsOut += ipHdrTotal(ip);
-    // The flow's later packets go the fast way, through this route and interface.
-    if (record != nullptr && !directedBroadcast && record->route == nullptr) {
+    // The flow's later packets go the fast way, through this route and
+    // interface, with the transmit priority found for this one.
+    ipPktInfoT *info = ipPktInfo(packet);
+    const bool settingUp = record != nullptr && !directedBroadcast && record->route == nullptr;
+    if (settingUp || info->priority > 7)
+        info->priority = 2;
+    ipgPriorityFilterApply(packet, out, record);
+    if (settingUp) {
         ipFlowRouteSet(flow, half, route);
         record->outLogInt = out;
         record->outIpInt = outInt;
         record->outIfId = outInt->ifId;
+        record->txPriority = info->priority;
     }
     ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST, record);
 }

@@ -115,13 +115,26 @@ bool FlowCachedTake(switchPktT *packet, ipFlowT *flow, uint32_t halfNumber, bool
         ipIcmpErrorSend(packet, 0, 0, 3);
         Free(packet, &ipCounters_g.outNoRoutes);
         return true;
+    case IP_FLOW_DECISION_FILTER_FAIL:
+        // The traffic filter refused the flow: counted as if it had run.
+        ipgFlowTrafficCount(&half, 0);
+        InDiscard(half.inLogInt);
+        Free(packet, &ipCounters_g.inDiscards);
+        return true;
+    case IP_FLOW_DECISION_FILTER_AGAIN:
+        // The filter's verdict depends on each packet: evaluate it afresh.
+        half.decision = 0;
+        half.dropCached = 0;
+        return false;
     default:
-        if (half.decision == 0 && half.route != nullptr && half.outLogInt != nullptr && flow->flags == 0 &&
+        if (half.decision == 0 && half.sessionFilter == 0 && half.route != nullptr && half.outLogInt != nullptr &&
+            flow->flags == 0 &&
             half.destClass == IP_CLASS_FORWARD && !multicast && info->l2Class == IP_L2_UNICAST &&
             ipHdrLength(ip) == 20 && ipGlobal_g.forwarding == 1 && half.inLogInt != nullptr &&
             half.inLogInt->enabled != 0) {
             ++half.inLogInt->counters[IP_CNT_IN_PKTS];
             ++half.inLogInt->counters[IP_CNT_IN_UCAST];
+            ipgFlowTrafficCount(&half, 1);
             info->addrClass = IP_CLASS_FORWARD;
             ipFlowFastForward(packet, flow, halfNumber);
             return true;
@@ -161,7 +174,7 @@ void ipgReceive(switchPktT *packet)
 {
     ipPktInfoT *info = ipPktInfo(packet);
     const uint32_t index = info->rxIpIndex;
-    const ipIntT *ipInt = index == IP_INT_LOCAL_INDEX ? nullptr : ipIntGet(index);
+    ipIntT *ipInt = index == IP_INT_LOCAL_INDEX ? nullptr : ipIntGet(index);
     if (ipInt == nullptr && index != IP_INT_LOCAL_INDEX) {
         monoAppBufferChainFree(packet);
         return;
@@ -267,6 +280,15 @@ void ipgReceive(switchPktT *packet)
         Park(packet, index, &ipCounters_g.inAddrErrors);
         return;
     }
+    ipFlowHalfT *half = flow != nullptr ? &flow->half[halfNumber - 1] : nullptr;
+    if (ipgTrafficFilterPass(packet, arrival, half) == 0) {
+        InDiscard(arrival);
+        if (multicast && ipInt != nullptr)
+            ++ipInt->multicastCounters[IP_MCNT_IN_DISCARDS];
+        Free(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    ipgPolicyFilterApply(packet, arrival, half);
     if (ipHdrLength(ip) > 20 && (info->flags & IP_PKT_OPTIONS_DONE) == 0) {
         if (flow != nullptr)
             flow->flags |= IP_FLOW_FLAG_OPTIONS;
@@ -331,6 +353,11 @@ void ipgReceive(switchPktT *packet)
     }
     if (ipGlobal_g.forwarding != 1 || (ipInt != nullptr && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)) {
         Free(packet, &ipCounters_g.outDiscards);
+        return;
+    }
+    // A flow whose traffic filter decides per packet is never cached.
+    if (half != nullptr && half->sessionFilter != 0) {
+        ipForward(packet, arrival);
         return;
     }
     ipForward(packet, arrival, flow, halfNumber);

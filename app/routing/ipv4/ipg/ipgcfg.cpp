@@ -1,14 +1,16 @@
 // The IP module's configuration writer: the global settings that differ from
-// their defaults, then the IP interfaces and local interfaces, as command
-// lines that restore them when run.
+// their defaults, then the IP filters, the IP interfaces and local
+// interfaces, as command lines that restore them when run.
 #include "ip.h"
 #include "ipg.h"
+#include "ipgfilt.h"
 #include "ipghelp.h"
 #include "ipghost.h"
 #include "ipgprefl.h"
 #include "ipglower.h"
 #include "ipgip.h"
 #include "ipgnam.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "utllayout.h"
@@ -26,6 +28,9 @@ const uint8_t *const K_VJC_f = kw_f("\003VJC");
 const uint8_t *const K_INVERSEARP_f = kw_f("\003INVERSEARP");
 const uint8_t *const K_OSPFMETRIC_f = kw_f("\004OSPFMETRIC");
 const uint8_t *const K_IGMPPROXY_f = kw_f("\005IGMPPROXY");
+const uint8_t *const K_FILTER_f = kw_f("\003FILTER");
+const uint8_t *const K_POLICYFILTER_f = kw_f("\003POLICYFILTER");
+const uint8_t *const K_PRIORITYFILTER_f = kw_f("\003PRIORITYFILTER");
 const uint8_t *const K_BROADCAST_f = kw_f("\003BROADCAST");
 const uint8_t *const K_PROXYARP_f = kw_f("\003PROXYARP");
 const uint8_t *const K_GRATUITOUSARP_f = kw_f("\003GRATUITOUSARP");
@@ -68,7 +73,12 @@ void logIntWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, " %k=%s", K_INVERSEARP_f, ipInt->inverseArp != 0 ? "on" : "off");
     if (logInt->ospfMetricSet != 0)
         utlPrint(out, " %k=%u", K_OSPFMETRIC_f, logInt->ospfMetric);
-    // No IP filter is defined in this image, so no filter number is written.
+    if (logInt->filter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_FILTER_f, logInt->filter);
+    if (logInt->policyFilter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_POLICYFILTER_f, logInt->policyFilter);
+    if (logInt->priorityFilter != IP_FILTER_NONE)
+        utlPrint(out, " %k=%u", K_PRIORITYFILTER_f, logInt->priorityFilter);
     if (ipInt->igmpProxy != 0 && ipInt->igmpProxy < 3)
         utlPrint(out, " %k=%z", K_IGMPPROXY_f, IGMP_PROXY_NAMES_f[ipInt->igmpProxy]);
     utlPrint(out, "\r\n");
@@ -100,6 +110,17 @@ void logIntWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
         utlPrint(out, "%z %k=%Q\r\n", "DISABLE IP", K_INTERFACE_f, ifId, number, 0);
 }
 
+// The filters of a local interface that name a filter with entries.
+void localFiltersWrite_f(utlPrintHandleT out, const ipLogIntT *logInt)
+{
+    const uint32_t filters[] = {logInt->filter, logInt->policyFilter, logInt->priorityFilter};
+    const uint8_t *const keywords[] = {K_FILTER_f, K_POLICYFILTER_f, K_PRIORITYFILTER_f};
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (filters[i] != IP_FILTER_NONE && ipFilterExists(filters[i]) != 0)
+            utlPrint(out, " %k=%u", keywords[i], filters[i]);
+    }
+}
+
 void localIntsWrite_f(utlPrintHandleT out)
 {
     for (uint32_t number = 0; number < IP_LOG_INT_MAX; ++number) {
@@ -109,12 +130,13 @@ void localIntsWrite_f(utlPrintHandleT out)
         if (number == 0) {
             if (logInt->address == 0)
                 continue;
-            utlPrint(out, "set ip %k %k=%I\r\n", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
-            continue;
+            utlPrint(out, "set ip %k %k=%I", K_LOCAL_f, K_IPADDRESS_f, logInt->address, 0);
+        } else {
+            utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
+            if (logInt->address != 0)
+                utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
         }
-        utlPrint(out, "add ip %k=%u", K_LOCAL_f, number);
-        if (logInt->address != 0)
-            utlPrint(out, " %k=%I", K_IPADDRESS_f, logInt->address, 0);
+        localFiltersWrite_f(out, logInt);
         utlPrint(out, "\r\n");
     }
 }
@@ -179,12 +201,15 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     const auto out = static_cast<utlPrintHandleT>(handle);
     printConfigHeaderModule(out, IP_MODULE_ID);
     globalsWrite_f(out);
+    // The filters come before the interface lines that name them.
+    ipFilterConfigWrite(out);
     ipIntConfigWrite(out);
     // ARP's settings and static entries follow the interfaces they name.
     if (const ipgArpOpsT *arp = ipgArpOps(); arp->configWrite != nullptr)
         arp->configWrite(out);
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
+    ipEgpConfigWrite(out);
     ipRipConfigWrite(out);
     ipgHelperConfigWrite(out);
     ipgDnsConfigWrite(handle);

@@ -7,6 +7,7 @@
 #include "ipgaddrc.h"
 #include "ipgcmd.h"
 #include "ipgcmdint.h"
+#include "ipgfilt.h"
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "user.h"
@@ -37,6 +38,7 @@ constexpr uint32_t MSG_NOT_SUPPORTED_f = 291;
 constexpr uint32_t MSG_NETWORK_TAKEN_f = 293;
 constexpr uint32_t MSG_INVALID_ADDRESS_f = 294;
 constexpr uint32_t MSG_NO_FILTER_f = 313;
+constexpr uint32_t MSG_WRONG_FILTER_TYPE_f = 425;
 constexpr uint32_t MSG_ONE_UPSTREAM_f = 363;
 constexpr uint32_t MSG_PROXY_ALREADY_f = 364;
 constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
@@ -66,12 +68,29 @@ bool addressTextRead_f(const cmdContextT *context, uint32_t *address, bool *dhcp
     return false;
 }
 
-// The filters named must exist; no IP filter is defined in this image.
+// Each filter named (other than NONE) must have entries and be of the
+// kind its parameter applies: traffic, policy, priority.
 bool filtersExist_f(const cmdContextT *context)
 {
-    for (const uint32_t filter : {ipCmd_g.filter, ipCmd_g.policyFilter, ipCmd_g.priorityFilter}) {
-        if (filter != IP_FILTER_NONE) {
-            ipgCmdMsg(context, ERROR_f, MSG_NO_FILTER_f, filter);
+    struct namedT {
+        uint32_t filter;
+        uint32_t type;
+        const char *kind;
+    };
+    const namedT named[] = {
+        {ipCmd_g.filter, IP_FILTER_TYPE_TRAFFIC, "traffic"},
+        {ipCmd_g.policyFilter, IP_FILTER_TYPE_POLICY, "policy"},
+        {ipCmd_g.priorityFilter, IP_FILTER_TYPE_PRIORITY, "priority"},
+    };
+    for (const namedT &one : named) {
+        if (one.filter == IP_FILTER_NONE)
+            continue;
+        if (ipFilterExists(one.filter) == 0) {
+            ipgCmdMsg(context, ERROR_f, MSG_NO_FILTER_f, one.filter);
+            return false;
+        }
+        if (ipFilterTypeGet(one.filter) != one.type) {
+            ipgCmdMsg(context, ERROR_f, MSG_WRONG_FILTER_TYPE_f, one.filter, one.kind);
             return false;
         }
     }

@@ -1,6 +1,6 @@
 // EGP (IP protocol 8) with up to eight configured neighbours: acquisition,
 // reachability, polls and network-reachability updates. Learned routes are
-// protocol 3 in the route table and age out on their own lifetimes.
+// of protocol EGP in the route table and age out on their own lifetimes.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,8 @@
 
 inline constexpr uint32_t IP_EGP_NEIGHBOURS = 8;
 inline constexpr uint8_t IP_EGP_PROTOCOL = 8;
-inline constexpr uint32_t IP_EGP_ROUTE_PROTOCOL = 3;
+// Learned routes carry the route table's EGP protocol id (IP_PROTO_EGP).
+inline constexpr uint32_t IP_EGP_ROUTE_PROTOCOL = 5;
 
 // Neighbour states.
 inline constexpr uint32_t IP_EGP_STATE_IDLE = 0;

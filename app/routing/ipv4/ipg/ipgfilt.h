@@ -182,6 +182,7 @@ void ipFilterEntriesShow(utlPrintHandleT out, uint32_t number);
 // by the IP configuration writer before the interface lines that name them.
 void ipFilterConfigWrite(utlPrintHandleT out);
 // ICMP type and code rules shared with the classifier: 1 when the pair may
-// be given together (IP_FILTER_PORT_ANY for ANY); the name of a code.
+// be given together (IP_FILTER_PORT_ANY for ANY); the name of a code ("" when
+// the type's codes have no names).
 uint32_t ipFilterIcmpCompatible(uint32_t type, uint32_t code);
 const char *ipFilterIcmpCodeName(uint32_t type, uint32_t code);

@@ -177,8 +177,13 @@ uint32_t ipLogIntSubnetIsFree(uint32_t network, const ipLogIntT *self);
 uint32_t ipLocalIntGet(uint32_t n, ipLogIntT **out);
 uint32_t ipLocalIntGetAddress(uint32_t n);
 uint32_t ipLocalIntAddressExists(uint32_t address);
+// The local interface (local1..local15) with the address, or nullptr.
+ipLogIntT *ipLocalIntOfAddress(uint32_t address);
 // Writes "local<n>" and returns 1, or "error" and 0; buffer of 9 bytes at least.
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer);
+// 1 when a service (the SNMP agent's traps, a syslog output) sends from
+// local interface n; such a local interface is not deleted.
+uint32_t ipLocalIntIsInUse(uint32_t n);
 // The router's own local logical interface 0.
 ipLogIntT *ipLocalLogIntGet();
 
@@ -195,6 +200,9 @@ ipLogIntT *ipLogIntFirst();
 uint32_t ipgCountersClear(ipLogIntT *logInt);
 void ipIntMulticastCountersClear(ipIntT *ipInt);
 uint32_t ipLogIntAnyFilterSet();
+// 1 when the logical interface names a traffic, policy or priority filter
+// that exists.
+uint32_t ipLogIntFilterSet(const ipLogIntT *logInt);
 uint32_t ipAddrMaskIsValid(uint32_t address, uint32_t mask);
 uint32_t ipIntDhcpCount(interfaceIdT ifId);
 // Prefix length of a contiguous mask.

@@ -433,13 +433,22 @@ void ipIntDeleteDynamic(uint32_t mibIfIndex)
 
 uint32_t ipFilterUseUpdate()
 {
+    const uint32_t before = ipgIp_g.filterUsers;
     uint32_t users = 0;
-    for (const ipLogIntT *logInt = ipgIp_g.logFirst; logInt != nullptr; logInt = logInt->next) {
-        if (logInt->filter != IP_FILTER_NONE || logInt->policyFilter != IP_FILTER_NONE ||
-            logInt->priorityFilter != IP_FILTER_NONE)
-            ++users;
-    }
+    for (const ipLogIntT *logInt = ipgIp_g.logFirst; logInt != nullptr; logInt = logInt->next)
+        users += ipLogIntFilterSet(logInt);
     ipgIp_g.filterUsers = users;
+    if ((before == 0) == (users == 0))
+        return users;
+    // While a filter is set every forwarded datagram must reach the CPU to
+    // be filtered: the hosts' and the routes' hardware entries go, and come
+    // back once the last filter is gone.
+    if (const ipgArpOpsT *arp = ipgArpOps(); arp->refresh != nullptr)
+        arp->refresh();
+    if (users != 0)
+        ipRouteSwitchSoftwareOnly();
+    else
+        ipRouteSwitchReoffer();
     return users;
 }
 

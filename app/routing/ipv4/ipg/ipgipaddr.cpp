@@ -7,6 +7,8 @@
 
 #include "ip.h"
 #include "ipgipint.h"
+#include "log.h"
+#include "snmp_agent.h"
 #include "utlsprint.h"
 
 namespace {
@@ -227,19 +229,26 @@ uint32_t ipLocalIntGetAddress(uint32_t n)
     return ipLocalIntGet(n, &logInt) != 0 ? logInt->address : 0;
 }
 
-uint32_t ipLocalIntAddressExists(uint32_t address)
+ipLogIntT *ipLocalIntOfAddress(uint32_t address)
 {
     for (uint32_t n = 1; n <= IP_LOCAL_INT_MAX; ++n) {
         ipLogIntT *logInt = nullptr;
         if (ipLocalIntGet(n, &logInt) != 0 && logInt->address == address)
-            return 1;
+            return logInt;
     }
-    return 0;
+    return nullptr;
 }
+
+uint32_t ipLocalIntAddressExists(uint32_t address) { return ipLocalIntOfAddress(address) != nullptr ? 1 : 0; }
 
 uint32_t ipAddressIsLocalInterface(uint32_t address)
 {
     return address != 0 ? ipLocalIntAddressExists(address) : 0;
+}
+
+uint32_t ipLocalIntIsInUse(uint32_t n)
+{
+    return snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0 ? 1 : 0;
 }
 
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer)

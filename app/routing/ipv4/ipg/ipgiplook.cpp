@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ip.h"
+#include "ipgfilt.h"
 #include "ipgipint.h"
 #include "utlsprint.h"
 
@@ -232,11 +233,22 @@ void ipIntMulticastCountersClear(ipIntT *ipInt)
     std::memset(ipInt->multicastCounters, 0, sizeof ipInt->multicastCounters);
 }
 
+uint32_t ipLogIntFilterSet(const ipLogIntT *logInt)
+{
+    // A number without entries filters nothing (its entries were deleted
+    // after the interface was given it).
+    const uint32_t filters[] = {logInt->filter, logInt->policyFilter, logInt->priorityFilter};
+    for (const uint32_t filter : filters) {
+        if (filter != IP_FILTER_NONE && ipFilterExists(filter) != 0)
+            return 1;
+    }
+    return 0;
+}
+
 uint32_t ipLogIntAnyFilterSet()
 {
     for (const ipLogIntT *logInt = ipgIp_g.logFirst; logInt != nullptr; logInt = logInt->next) {
-        if (logInt->filter != IP_FILTER_NONE || logInt->policyFilter != IP_FILTER_NONE ||
-            logInt->priorityFilter != IP_FILTER_NONE)
+        if (ipLogIntFilterSet(logInt) != 0)
             return 1;
     }
     return 0;

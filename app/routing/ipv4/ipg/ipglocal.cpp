@@ -3,6 +3,7 @@
 #include "ip.h"
 #include "ip_ping.h"
 #include "ipg.h"
+#include "ipgegp.h"
 #include "ipghelp.h"
 #include "ipgip.h"
 #include "ipglocal.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint32_t PROTO_ICMP_f = 1;
 constexpr uint32_t PROTO_TCP_f = 6;
+constexpr uint32_t PROTO_EGP_f = 8;
 constexpr uint32_t PROTO_UDP_f = 17;
 
 void Discard(switchPktT *packet, uint32_t *counter)
@@ -194,6 +196,14 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         }
         ++ipCounters_g.inDelivers;
         tcpInputEnqueue(packet);
+        return;
+    }
+    case PROTO_EGP_f: {
+        ++ipCounters_g.inDelivers;
+        ++ipEgpCounters_g.inMsgs;
+        const ipPktInfoT *info = ipPktInfo(packet);
+        ipEgpReceive(ip, packet->length, info->rxIpIndex, info->rxLogInt, info->rxPort);
+        monoAppBufferChainFree(packet);
         return;
     }
     case PROTO_UDP_f: {

@@ -5,6 +5,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgfilt.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
 #include "ipghost.h"
@@ -12,6 +13,7 @@
 #include "ipgmib.h"
 #include "ipgnam.h"
 #include "ipgprefl.h"
+#include "ipgegp.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -64,6 +66,8 @@ void ipgModuleInit()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->init != nullptr)
         arp->init();
+    ipEgpInit();
+    ipFilterTableInit();
     ipgHelperInit();
     ipRouteTableInit();
     ipgipInit();
@@ -86,12 +90,14 @@ void ipgPurge()
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();
+    ipEgpPurge();
     ipIntReset();
     ipRouteSwitchBlackholesRemove();
     ipRouteFlushAll();
     ipRouteTemplateDeleteAll();
     if (arp->reset != nullptr)
         arp->reset();
+    ipFilterDeleteAll();
     ipgHelperPurge();
     ipgDnsPurge();
     ipHostTableFlush();

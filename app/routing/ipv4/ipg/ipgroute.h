@@ -281,6 +281,9 @@ void ipRouteRefreshByInterface(uint32_t ipIntIndex, uint32_t logIntNumber, uint3
 uint32_t ipRouteRefreshSwitchByInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber);
 uint32_t ipRouteRouteRefreshInterface(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t logIntNumber);
 void ipRouteSwitchBlackholesRemove();
+// Takes out of the switch the routes that stay in software while an IP
+// filter is set (those through VLAN next hops).
+void ipRouteSwitchSoftwareOnly();
 // The MAC programmed for routes whose next hop is not resolved yet.
 inline constexpr uint8_t IP_SWITCH_PENDING_MAC[6] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
 

@@ -68,12 +68,6 @@ uint32_t hwDelete_f(const ipRouteT *route)
     return sw->defRouteDelete != nullptr ? sw->defRouteDelete(route->dest, route->mask, route->nextHop) : 0;
 }
 
-bool logIntHasFilter_f(const ipRouteT *route)
-{
-    const ipLogIntT *logInt = ipLogIntGet(route->ipIntIndex, route->logIntNumber);
-    return logInt != nullptr && (logInt->filter != IP_FILTER_NONE || logInt->policyFilter != IP_FILTER_NONE ||
-                                 logInt->priorityFilter != IP_FILTER_NONE);
-}
 
 bool candidate_f(const ipRouteT *route)
 {
@@ -212,7 +206,7 @@ uint32_t ipRouteSwitchAdd(ipRouteT *route, const ipgArpHopT *hop, uint32_t addNe
     if (resolved) {
         ipRouteTrace("~ add route = %I(%I) next = %I to switch\r\n", route->dest, 0u, route->mask, 0u,
                      route->nextHop, 0u);
-        if (logIntHasFilter_f(route) || ipGlobal_g.forwarding != 1 ||
+        if (ipLogIntAnyFilterSet() != 0 || ipGlobal_g.forwarding != 1 ||
             (route->inSwitch != 0 && route->switchPending == 0))
             return 0;
         hwDelete_f(route);
@@ -387,6 +381,20 @@ uint32_t blackholeRemove_f(ipRouteT *route, uintptr_t, uintptr_t)
 }  // namespace
 
 void ipRouteSwitchBlackholesRemove() { ipRouteTraverse(blackholeRemove_f, 0, 0); }
+
+namespace {
+
+uint32_t softwareOnly_f(ipRouteT *route, uintptr_t, uintptr_t)
+{
+    if (route->inSwitch != 0 && route->protocol != IP_PROTO_INTERFACE && ipRouteIsBlackhole(route) == 0 &&
+        onVlan_f(route))
+        ipRouteSwitchRemove(route);
+    return 0;
+}
+
+}  // namespace
+
+void ipRouteSwitchSoftwareOnly() { ipRouteTraverse(softwareOnly_f, 0, 0); }
 
 // ---------------------------------------------------------------- refused changes
 

@@ -67,6 +67,8 @@ inline constexpr uint32_t IP_CLASS_MULT_LOCL = 7;
 // Packet flags (ipPktInfoT::flags) of the packet path.
 inline constexpr uint32_t IP_PKT_OWN = 0x80;  // the router's own datagram: exempt from the spoof check
 inline constexpr uint32_t IP_PKT_OPTIONS_DONE = 0x80000;  // its options were processed
+inline constexpr uint32_t IP_PKT_POLICY_DONE = 0x20;     // the arrival's policy filter was applied
+inline constexpr uint32_t IP_PKT_PRIORITY_DONE = 0x40;   // the output's priority filter was applied
 
 // Header fields of an IPv4 header at `ip`.
 inline uint32_t ipHdrLength(const uint8_t *ip) { return (ip[0] & 0x0Fu) * 4; }
@@ -143,6 +145,7 @@ const char *ipSrcRouteModeName(uint32_t mode);
 void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward = nullptr);
 
 struct ipFlowT;
+struct ipFlowHalfT;
 // Forwards a received datagram (class Forward) that arrived on `arrival`.
 // With a flow half (1 or 2) the outcome is recorded in it for the flow's
 // later packets: the route and output interface, or the refusal. Always
@@ -151,6 +154,28 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow = nullptr, 
 // Forwards a later packet of a flow direction whose route and output
 // interface the half holds: TTL, counters, the link output. Always consumes.
 void ipFlowFastForward(switchPktT *packet, ipFlowT *flow, uint32_t half);
+
+// The IP filters on the packet path (half: the flow direction the packet
+// belongs to, nullptr when none).
+// The arrival interface's traffic filter: 1 when the datagram passes (or
+// the interface has none), 0 when it is to be dropped.
+uint32_t ipgTrafficFilterPass(switchPktT *packet, const ipLogIntT *arrival, ipFlowHalfT *half);
+// The arrival interface's policy filter, applied once per packet: the
+// policy goes into the packet's priority (and, for 8 to 15, the header's
+// type of service bits); the type of service for the route lookup.
+uint32_t ipgPolicyFilterApply(switchPktT *packet, const ipLogIntT *arrival, ipFlowHalfT *half);
+// The output interface's priority filter, applied once per packet: its
+// result becomes the packet's (and the half's) transmit priority.
+void ipgPriorityFilterApply(switchPktT *packet, const ipLogIntT *out, ipFlowHalfT *half);
+// What a half cached of the filters, met again by a later packet: the
+// traffic filter's request, its entry's match and the pass (1) or fail (0);
+// on the fast path the policy and priority filters counted and the policy's
+// type of service written into the header (checksum kept sound).
+void ipgFlowTrafficCount(ipFlowHalfT *half, uint32_t passed);
+void ipgFlowPolicyPriorityCount(ipFlowHalfT *half, uint8_t *ip);
+// Writes a policy's type of service (0..7) into header bits 2..4 of the TOS
+// byte and recomputes the header checksum.
+void ipgTosRewrite(uint8_t *ip, uint32_t tos);
 
 // The UDP counters (MIB-II udp group, receive side).
 struct ipUdpCountersT {

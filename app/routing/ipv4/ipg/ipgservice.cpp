@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgarp.h"
+#include "ipgegp.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 
@@ -29,6 +30,8 @@ void Tick()
     if (++secondTicks_f >= SECOND_TICKS_f) {
         secondTicks_f = 0;
         ipReasmTick();
+        if (ipGlobal_g.egpEnabled != 0)
+            ipEgpTick();
     }
     if (++cacheTicks_f >= CACHE_AGE_TICKS_f) {
         cacheTicks_f = 0;

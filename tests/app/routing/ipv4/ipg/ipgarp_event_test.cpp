@@ -1,5 +1,7 @@
 // The cache and the switch events: ports going down, stations moving,
 // VLAN membership, VLAN flushes and trunk port changes.
+#include <algorithm>
+
 #include "ipgarp_fixture.h"
 
 namespace {
@@ -112,6 +114,32 @@ TEST_F(ArpEvent, EntriesFollowATrunkToItsNewPort)
     EXPECT_EQ(chip[1].what, "add");
     EXPECT_EQ(chip[1].port, Port(5));
     EXPECT_EQ(arpCore_g.deferred, std::vector<uint32_t>{H1}) << "the routes through it are rewritten";
+}
+
+TEST_F(ArpEvent, WhileAnIpFilterIsSetNoHostRouteStaysInTheSwitch)
+{
+    Learn(H1, MAC_H1, 1);
+    AddStatic(H2, MAC_H2, 2);
+    Chip();
+    // A filter set: learned and static entries alike leave the switch, so
+    // that the hosts' traffic comes to the CPU to be filtered.
+    arpCore_g.filters = 1;
+    ipArpEntriesToSwitch(0);
+    std::vector<uint32_t> deleted;
+    for (const arpChipCallT &call : Chip())
+        if (call.what == "delete" && call.mask == 0xFFFFFFFF)
+            deleted.push_back(call.address);
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{H1, H2}));
+    // The last filter gone: both come back.
+    arpCore_g.filters = 0;
+    ipArpEntriesToSwitch(1);
+    std::vector<uint32_t> added;
+    for (const arpChipCallT &call : Chip())
+        if (call.what == "add")
+            added.push_back(call.address);
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<uint32_t>{H1, H2}));
 }
 
 TEST_F(ArpEvent, WithForwardingDisabledTheSwitchIsNotProgrammed)
