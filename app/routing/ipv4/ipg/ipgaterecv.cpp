@@ -127,9 +127,9 @@ bool FlowCachedTake(switchPktT *packet, ipFlowT *flow, uint32_t halfNumber, bool
         half.dropCached = 0;
         return false;
     default:
+        // A half whose traffic filter decides per packet never takes it.
         if (half.decision == 0 && half.sessionFilter == 0 && half.route != nullptr && half.outLogInt != nullptr &&
-            flow->flags == 0 &&
-            half.destClass == IP_CLASS_FORWARD && !multicast && info->l2Class == IP_L2_UNICAST &&
+            flow->flags == 0 && half.destClass == IP_CLASS_FORWARD && !multicast && info->l2Class == IP_L2_UNICAST &&
             ipHdrLength(ip) == 20 && ipGlobal_g.forwarding == 1 && half.inLogInt != nullptr &&
             half.inLogInt->enabled != 0) {
             ++half.inLogInt->counters[IP_CNT_IN_PKTS];
