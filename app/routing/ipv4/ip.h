@@ -110,6 +110,9 @@ void ipUdpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logIntNumber
 ipUdpPortT *ipUdpPortFind(uint16_t localPort);
 // Registrations in use.
 uint32_t ipUdpRegistrationCountGet();
+// The registration slot at `index` (0..IP_UDP_REGISTRATION_MAX - 1) when it
+// is in use, else nullptr: a read-only walk for the displays.
+const ipUdpPortT *ipUdpSlotGet(uint32_t index);
 void ipUdpCountersReset();
 
 // A test's capture of the datagrams the router hands to IP output (off

@@ -170,6 +170,13 @@ ipUdpPortT *ipUdpPortFind(uint16_t localPort)
     return nullptr;
 }
 
+const ipUdpPortT *ipUdpSlotGet(uint32_t index)
+{
+    if (index >= slots_f.size() || slots_f[index].inUse == 0)
+        return nullptr;
+    return &slots_f[index];
+}
+
 uint32_t ipUdpRegistrationCountGet()
 {
     uint32_t count = 0;

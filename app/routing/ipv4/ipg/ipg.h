@@ -64,10 +64,10 @@ struct ipgSwitchOpsT;
 const ipgSwitchOpsT *ipgSwitchLayerOps();
 void ipgConfigWrite(uint16_t handle, uint8_t pass);
 void ipgPurge();
-// The IP group and gateway discard counters, with ARP's.
+// The IP group and gateway discard counters (RESET IP COUNTER=IP).
 void ipgCountersReset();
-// Those and the ICMP, UDP, logical interface and address cache counters
-// (module start and RESET IP).
+// Those and the ARP, ICMP, UDP, logical interface and address cache
+// counters (module start and RESET IP).
 void ipgAllCountersReset();
 // Installs the module's message table and command texts.
 void ipgMessagesInstall();

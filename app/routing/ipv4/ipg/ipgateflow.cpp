@@ -249,6 +249,13 @@ uint32_t ipFlowInUseCount()
     return count;
 }
 
+const ipFlowT *ipFlowNext(const ipFlowT *flow)
+{
+    sentinel_f();
+    const ipFlowT *next = flow == nullptr ? lru_f.lruNext : flow->lruNext;
+    return next == nullptr || next == &lru_f ? nullptr : next;
+}
+
 void ipFlowPortsOf(const uint8_t *ip, uint32_t *sourcePort, uint32_t *destinationPort)
 {
     *sourcePort = *destinationPort = 0;

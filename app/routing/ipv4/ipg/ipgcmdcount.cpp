@@ -1,6 +1,6 @@
-// SHOW IP COUNTER: the interface, IP, ICMP and UDP counter groups, the
-// SNMP agent's, ARP's and the address cache's counters, one group or all
-// of them.
+// SHOW IP COUNTER: the interface, IP, ICMP, UDP and EGP counter groups,
+// the SNMP agent's, the route table's, the multicast, ARP's and the address
+// cache's counters, one group or all of them; RIP's counters only when asked.
 #include "cmd.h"
 #include "ip.h"
 #include "ipg.h"
@@ -8,7 +8,10 @@
 #include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgcmdint.h"
+#include "ipgegp.h"
 #include "ipgip.h"
+#include "ipgripshow.h"
+#include "ipgroute.h"
 #include "ipgrx.h"
 #include "snmp_stats.h"
 #include "utllayout.h"
@@ -89,10 +92,44 @@ void udp_f(utlPrintHandleT out)
     utlPrint(out, "\r\n\r\n");
 }
 
+void egp_f(utlPrintHandleT out)
+{
+    const ipEgpCountersT &c = ipEgpCounters_g;
+    const ipgCounterRowT rows[] = {
+        {"inMsgs", c.inMsgs, "outMsgs", c.outMsgs},
+        {"inErrors", c.inErrors, "outErrors", c.outErrors},
+    };
+    ipgCounterRowsShow(out, "\r\nEGP counters\r\n", rows);
+    utlPrint(out, "\r\n\r\n");
+}
+
 void snmp_f(utlPrintHandleT out)
 {
     snmpCountersShow(out);
     utlPrint(out, "\r\n\r\n");
+}
+
+void routes_f(utlPrintHandleT out) { ipRouteCountersShow(out, 0, 0); }
+
+// The multicast counters of every IP interface.
+void multicast_f(utlPrintHandleT out)
+{
+    utlPrint(out, "\r\nIP Multicast Counters\r\n%r\r\n", '-', 80);
+    utlPrint(out, "Interface     ifInMultPkts   ifInMultDiscard   ifOutMultPkts   ifOutMultDiscards\r\n%r\r\n", '-',
+             80);
+    uint32_t printed = 0;
+    for (uint32_t index = 1; index <= IP_INT_INDEX_MAX; ++index) {
+        const ipIntT *ipInt = ipIntGet(index);
+        if (ipInt == nullptr || ipInt->ifId == 0)
+            continue;
+        const uint32_t *c = ipInt->multicastCounters;
+        utlPrint(out, "%i    %U        %U      %U          %U\r\n", ipInt->ifId, 12, c[IP_MCNT_IN_PKTS], 10,
+                 c[IP_MCNT_IN_DISCARDS], 10, c[IP_MCNT_OUT_PKTS], 10, c[IP_MCNT_OUT_DISCARDS], 10);
+        ++printed;
+    }
+    if (printed == 0)
+        utlPrint(out, "No IP interface configured\r\n");
+    utlPrint(out, "%r\r\n\r\n", '-', 80);
 }
 
 }  // namespace
@@ -111,31 +148,34 @@ int32_t ipCmdShowCounterPostHandler(cmdContextT *context, const utlCmdRecordT *)
 {
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     const uint32_t group = ipCmdValued(IP_P_COUNTER) ? ipCmd_g.number : IP_COUNTER_ALL;
-    if (group == IP_COUNTER_ALL) {
+    switch (group) {
+    case IP_COUNTER_EGP: egp_f(out); break;
+    case IP_COUNTER_ICMP: icmp_f(out); break;
+    case IP_COUNTER_INTERFACE: interfaces_f(out); break;
+    case IP_COUNTER_IP: ip_f(out); break;
+    case IP_COUNTER_ROUTE: routes_f(out); break;
+    case IP_COUNTER_SNMP: snmp_f(out); break;
+    case IP_COUNTER_UDP: udp_f(out); break;
+    case IP_COUNTER_RIP: ipRipCountersShow(out, nullptr); break;
+    case IP_COUNTER_MULTICAST: multicast_f(out); break;
+    case IP_COUNTER_ARP: ipArpCountersShow(out); break;
+    case IP_COUNTER_CACHE: ipAddressCacheCountersShow(out); break;
+    default:
+        // Every group but RIP's, in the display's order.
         utlPrint(out, "%s", "\r\n\r\nManagement Information Block Counters\r\n");
         utlPrint(out, "%r\r\n", '-', 79);
         interfaces_f(out);
         ip_f(out);
         icmp_f(out);
         udp_f(out);
+        egp_f(out);
         snmp_f(out);
         utlPrint(out, "\r\n%r\r\n\r\n", '-', 79);
+        routes_f(out);
+        multicast_f(out);
         ipArpCountersShow(out);
         ipAddressCacheCountersShow(out);
-    } else if (group == IP_COUNTER_INTERFACE) {
-        interfaces_f(out);
-    } else if (group == IP_COUNTER_IP) {
-        ip_f(out);
-    } else if (group == IP_COUNTER_ICMP) {
-        icmp_f(out);
-    } else if (group == IP_COUNTER_UDP) {
-        udp_f(out);
-    } else if (group == IP_COUNTER_SNMP) {
-        snmp_f(out);
-    } else if (group == IP_COUNTER_ARP) {
-        ipArpCountersShow(out);
-    } else if (group == IP_COUNTER_CACHE) {
-        ipAddressCacheCountersShow(out);
+        break;
     }
     if (ipIsEnabled() == 0)
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f);

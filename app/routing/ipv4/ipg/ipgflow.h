@@ -103,6 +103,9 @@ void ipFlowTableResize(uint32_t maximum);
 uint32_t ipFlowTableMax();
 // Flows in use (neither unused nor released).
 uint32_t ipFlowInUseCount();
+// The flow population in list order, most recently used first: the first
+// for nullptr, nullptr after the last. A read-only walk for the displays.
+const ipFlowT *ipFlowNext(const ipFlowT *flow);
 void ipFlowReset(ipFlowT *flow);
 void ipFlowRelease(ipFlowT *flow, uint32_t unlink, uint32_t clearLinks);
 

@@ -85,7 +85,7 @@ struct ipIntT {
 };
 
 // The IP interface's multicast counters (multicastCounters), in this order.
-enum ipIntMulticastCounterT : uint32_t { IP_MCNT_OUT_PKTS, IP_MCNT_OUT_DISCARDS, IP_MCNT_IN_DISCARDS };
+enum ipIntMulticastCounterT : uint32_t { IP_MCNT_OUT_PKTS, IP_MCNT_OUT_DISCARDS, IP_MCNT_IN_DISCARDS, IP_MCNT_IN_PKTS };
 
 // Per-logical-interface counters, in this order.
 enum ipLogIntCounterT : uint32_t {

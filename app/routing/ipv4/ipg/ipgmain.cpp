@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgarp.h"
+#include "ipgcmd.h"
 #include "ipgfilt.h"
 #include "ipgflow.h"
 #include "ipghelp.h"
@@ -16,6 +17,7 @@
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
+#include "shell_cmd_debug.h"
 
 ipGlobalT ipGlobal_g{};
 
@@ -42,12 +44,12 @@ void ipgCountersReset()
     ipCounters_g = ipCountersT{};
     ipCounters_g.defaultTtl = ttl;
     ipCounters_g.reasmTimeout = reassembly;
-    ipArpCountersClear();
 }
 
 void ipgAllCountersReset()
 {
     ipgCountersReset();
+    ipArpCountersClear();
     ipgIcmpCountersClear();
     ipUdpCountersReset();
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next)
@@ -77,6 +79,7 @@ void ipgModuleInit()
     ipRipInit();
     ipgMessagesInstall();
     ipMibRegister();
+    shellDebugModuleRegister(IP_MODULE_ID, ipDebugDisableAll, ipDebugShowAll, nullptr);
 }
 
 void ipgPurge()
