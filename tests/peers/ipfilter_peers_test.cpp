@@ -541,9 +541,12 @@ void IpFilterPeersTest::Displays()
         << shown;
     EXPECT_TRUE(Says("show ip debug=1", "\r\nError     = Bad IP header checksum\r\n"));
     EXPECT_TRUE(Says("show ip debug=5", "Debug entry not found"));
-    shown = Command("show debug");
+    shown = Command("show debug active");
     EXPECT_TRUE(has(shown, "    IP Debug Options Enabled:\r\n      IP Debug Queue\r\n")) << shown;
-    Command("disable ip debug");
+    // The system-wide disable clears the IP module's flags.
+    Command("disable debug active=ipg");
+    shown = Command("show debug active");
+    EXPECT_FALSE(has(shown, "IP Debug Options Enabled:")) << shown;
 
     shown = Command("show ip cassi");
     EXPECT_TRUE(has(shown, "enable ip")) << shown;
