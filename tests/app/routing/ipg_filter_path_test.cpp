@@ -284,11 +284,26 @@ TEST_F(ipgFilterPathTest, APolicyFilterPicksTheRouteOfItsTypeOfService)
         for (const SentT *sent : {&h1, &h2, &other})
             EXPECT_EQ(ipChecksum(sent->bytes.data(), 20), 0) << i;
     }
+    // A network reached only by a route of type of service 3: unreachable
+    // for its type of service (code 11) without the policy.
+    const uint32_t tosOnly = ipgAddr(198, 18, 11, 0);
+    ASSERT_NE(ipRouteAdd(tosOnly, MASK24, H4, 1, IP_METRIC_NONE, vlan2_->ipInt->index, 0, IP_PROTO_STATIC, 3,
+                         0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, 0),
+              nullptr);
+    linked_f.clear();
+    Receive(Udp(H1 + 5, tosOnly + 10), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(own_f[0].bytes[20], 3);
+    EXPECT_EQ(own_f[0].bytes[21], 11);
+    Receive(Udp(H1, tosOnly + 10), vlan1_);
+    ASSERT_EQ(linked_f.size(), 1u);
+    EXPECT_EQ(linked_f[0].nextHop, H4);
+
     const ipFilterT *filter = ipFilterGet(POLICY);
-    EXPECT_EQ(filter->requests, 6u);
-    EXPECT_EQ(filter->passes, 4u);
-    EXPECT_EQ(filter->fails, 2u);
-    EXPECT_EQ(ipFilterEntryGet(POLICY, 1)->matches, 2u);
+    EXPECT_EQ(filter->requests, 8u);
+    EXPECT_EQ(filter->passes, 5u);
+    EXPECT_EQ(filter->fails, 3u);
+    EXPECT_EQ(ipFilterEntryGet(POLICY, 1)->matches, 3u);
 }
 
 TEST_F(ipgFilterPathTest, APriorityFilterOfTheOutputInterfaceSetsTheTransmitPriority)
