@@ -123,8 +123,8 @@ protected:
     // SHOW IP ROUTE lists the network through h3 as an EGP route.
     static bool Learned(const std::string &routes, const std::string &network)
     {
-        return std::regex_search(routes, std::regex(network + " +255\\.255\\.255\\.0 +198\\.18\\.2\\.10 +vlan20 [^\r\n]*\r\n"
-                                                              " +remote +0 +egp +0 +2 "));
+        const std::string row = network + " +255\\.255\\.255\\.0 +198\\.18\\.2\\.10 +vlan20 [^\r\n]*\r\n";
+        return std::regex_search(routes, std::regex(row + " +remote +0 +egp +0 +2 "));
     }
 
     frontHostsUnitT unit_;

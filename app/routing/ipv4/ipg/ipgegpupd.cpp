@@ -180,7 +180,8 @@ uint32_t ipEgpUpdateBuild(const ipEgpNeighbourT *n, uint8_t *message, uint32_t s
     for (const listedT &entry : listed) {
         const uint32_t bytes = ipEgpNetworkBytes(entry.network);
         const bool newBlock = previous == nullptr || entry.gateway != previous->gateway;
-        const bool newGroup = newBlock || entry.distance != previous->distance || message[networksAt] == IP_EGP_COUNT_MAX;
+        const bool newGroup =
+            newBlock || entry.distance != previous->distance || message[networksAt] == IP_EGP_COUNT_MAX;
         if (newBlock) {
             if (gateways == IP_EGP_COUNT_MAX || !out.room(hostBytes + 1 + 2 + bytes))
                 break;
