@@ -122,6 +122,20 @@ TEST_F(ipgShowTest, ShowIpLaysOutTheModuleConfiguration)
     EXPECT_TRUE(has(routes, "198.19.2.0")) << routes;
 }
 
+TEST_F(ipgShowTest, ShowIpListsTheFiltersAndTheirPatterns)
+{
+    for (const char *line : {"add ip filter=150 source=198.18.1.10 smask=255.255.255.255 action=exclude protocol=icmp",
+                             "add ip filter=150 source=0.0.0.0 action=include",
+                             "add ip filter=5 source=198.18.0.0 smask=255.254.0.0 action=include"})
+        ASSERT_TRUE(has(Run(line), "Operation successful")) << line;
+    const std::string shown = Run("show ip");
+    const std::string block = "\r\nIP Filter Configuration\r\n\r\n"
+                              "Filter 005 ..................... 1 pattern\r\n"
+                              "Filter 150 ..................... 2 patterns\r\n"
+                              "Total filters .................. 2\r\n";
+    EXPECT_TRUE(has(shown, block)) << shown;
+}
+
 TEST_F(ipgShowTest, ShowIpFollowsTheSettings)
 {
     ipGlobal_g.autonomousSystem = 100;
@@ -223,7 +237,7 @@ TEST_F(ipgShowTest, SetIpFlowMessages)
 {
     EXPECT_TRUE(has(Run("set ip flow"), "Must specify NUMBER"));
     const std::string tooHigh = Run("set ip flow number=4001");
-    EXPECT_FALSE(has(tooHigh, "successfully updated")) << tooHigh;
+    EXPECT_TRUE(has(tooHigh, "Parameter NUMBER, value too high")) << tooHigh;
     EXPECT_EQ(ipFlowTableMax(), IP_FLOW_DEFAULT_MAX);
     EXPECT_TRUE(has(Run("set ip flow number=4000"), "Flow number successfully updated"));
 }
