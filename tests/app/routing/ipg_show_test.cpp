@@ -1,6 +1,7 @@
 // The IP module's displays and counter commands: SHOW IP, SHOW and RESET IP
 // COUNTER, SHOW and SET IP FLOW, SHOW IP UDP, SHOW IP DEBUG, SHOW IP CASSI
 // and the module's part of the system-wide debug display.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,18 +12,18 @@
 #include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipgoutput.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 #include "mono.h"
 #include "shell_cmd_debug.h"
+#include "vlan.h"
 
 namespace {
 
 constexpr uint16_t CONSOLE = 16;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-uint32_t udpNothing_f(const uint8_t *, uint32_t, uint32_t, void *) { return 0; }
 
 class ipgShowTest : public ipgTest {
 protected:
@@ -288,13 +289,27 @@ TEST_F(ipgShowTest, ShowIpUdpListsTheRegistrations)
 {
     const std::string empty = Run("show ip udp");
     EXPECT_TRUE(has(empty, "   No UDP-over-IPv4 sessions currently active\r\n")) << empty;
-    ipUdpPortT *port = ipUdpOpen(udpNothing_f, 0, 520, "RIP");
-    ASSERT_NE(port, nullptr);
+    // A RIP neighbour needs its VLAN in the VLAN module.
+    vlanInit();
+    vlanKeyT key{};
+    std::snprintf(key.name, sizeof key.name, "v2");
+    key.vid = 2;
+    int32_t status = 1;
+    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+    ASSERT_NE(vlan, nullptr) << status;
+    vlanListAdd(vlan);
+    const std::string added = Run("add ip rip int=vlan2");
+    EXPECT_TRUE(has(added, "successfully added")) << added;
+    const std::string relay = Run("enable ip dnsrelay");
+    EXPECT_TRUE(has(relay, "Operation successful")) << relay;
     const std::string shown = Run("show ip udp");
-    EXPECT_TRUE(has(shown, "     520          0.0.0.0")) << shown;
-    EXPECT_TRUE(has(shown, "RIP\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "     520          0.0.0.0               0           RIP\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "      53          0.0.0.0               0           DNS RELAY\r\n")) << shown;
     EXPECT_FALSE(has(shown, "No UDP-over-IPv4 sessions")) << shown;
-    ipUdpClose(port);
+    Run("disable ip dnsrelay");
+    ipRipPurge();
+    vlanListFindRemove(&key);
+    vlanDestroy(vlan);
 }
 
 TEST_F(ipgShowTest, ShowIpDebugCountsAndEntries)
