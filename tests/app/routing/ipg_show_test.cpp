@@ -184,6 +184,7 @@ TEST_F(ipgShowTest, CounterGroupsAndTheirRows)
     const std::string multicast = Run("show ip counter=multicast");
     EXPECT_TRUE(has(multicast, "vlan1 ")) << multicast;
     EXPECT_TRUE(has(multicast, "vlan2 ")) << multicast;
+    EXPECT_FALSE(has(multicast, "local")) << multicast;
     EXPECT_TRUE(has(Run("show ip counter=egp"), "inMsgs")) << multicast;
     EXPECT_FALSE(has(all, "The IP module is not enabled"));
 }
