@@ -224,7 +224,9 @@ TEST_F(ipgShowTest, ResetIpCounterKeepsTheLeadingWordAndReassemblyTimeout)
     EXPECT_EQ(ipIcmpCounters_g.inMsgs, 0u);
     EXPECT_EQ(vlan1_->counters[IP_CNT_IN_PKTS], 0u);
     EXPECT_EQ(vlan1_->ipInt->multicastCounters[IP_MCNT_OUT_PKTS], 0u);
+    EXPECT_EQ(ipCounters_g.defaultTtl, 0x11111111u);
     EXPECT_EQ(ipCounters_g.reasmTimeout, 0x11111111u);
+    EXPECT_EQ(ipCounters_g.inReceives, 0u);
     EXPECT_FALSE(has(Run("reset ip counter"), "Operation successful"));
 }
 
