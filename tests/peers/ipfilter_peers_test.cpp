@@ -215,17 +215,12 @@ protected:
     {
         return static_cast<uint64_t>(numberAfter_f(Command("show interface=vlan10 counters"), "ifInUcastPkts"));
     }
-    // Runs the python script in the host with its arguments.
-    bool Python(uint32_t h, const std::string &script, std::string *out = nullptr,
-                const std::vector<std::string> &args = {})
+    // Whether the python script ran in the host (what it printed shown when not).
+    bool Python(uint32_t h, const std::string &script)
     {
-        std::vector<std::string> argv = {"/usr/bin/python3", "-c", script};
-        argv.insert(argv.end(), args.begin(), args.end());
         std::string text;
-        const bool done = Host(h).Run(argv, &text, 30s);
+        const bool done = Host(h).Run({"/usr/bin/python3", "-c", script}, &text, 30s);
         EXPECT_TRUE(done) << text;
-        if (out != nullptr)
-            *out = text;
         return done;
     }
     // The scapy frame of h1's or h2's datagram to the unit's vlan10 MAC
@@ -510,7 +505,7 @@ void IpFilterPeersTest::Displays()
     EXPECT_TRUE(Says("set ip flow", "Must specify NUMBER"));
     shown = Command("add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan20 nexthop=198.18.2.10");
     EXPECT_FALSE(has(shown, "Error")) << shown;
-    const std::string flows = "import time\nfrom scapy.all import *\nconf.verb = 0\nsendp([" +
+    const std::string flows = "from scapy.all import *\nconf.verb = 0\nsendp([" +
                               Frame(H2, "dst='198.18.3.7'", "/UDP(sport=p, dport=9)") +
                               " for p in range(3000, 3050)], iface='eth0', inter=0.01)\n";
     ASSERT_TRUE(Python(H2, flows));
@@ -533,7 +528,7 @@ void IpFilterPeersTest::Displays()
     // The debug queue takes a datagram with a bad header checksum.
     EXPECT_TRUE(Says("show ip debug", "There are no packets in the IP debug queue"));
     Command("enable ip debug");
-    ASSERT_TRUE(Python(H2, "import time\nfrom scapy.all import *\nconf.verb = 0\nsendp(" +
+    ASSERT_TRUE(Python(H2, "from scapy.all import *\nconf.verb = 0\nsendp(" +
                                Frame(H2, "dst='198.18.1.1', chksum=0x1234", "/UDP(sport=9, dport=9)") +
                                ", iface='eth0')\n"));
     EXPECT_TRUE(Wait([&] { return has(shown = Command("show ip debug"), "\r\n1 packets are in the IP debug queue.\r\n"); },
@@ -541,9 +536,12 @@ void IpFilterPeersTest::Displays()
         << shown;
     EXPECT_TRUE(Says("show ip debug=1", "\r\nError     = Bad IP header checksum\r\n"));
     EXPECT_TRUE(Says("show ip debug=5", "Debug entry not found"));
-    shown = Command("show debug");
+    shown = Command("show debug active");
     EXPECT_TRUE(has(shown, "    IP Debug Options Enabled:\r\n      IP Debug Queue\r\n")) << shown;
-    Command("disable ip debug");
+    // The system-wide disable clears the IP module's flags.
+    Command("disable debug active=ipg");
+    shown = Command("show debug active");
+    EXPECT_FALSE(has(shown, "IP Debug Options Enabled:")) << shown;
 
     shown = Command("show ip cassi");
     EXPECT_TRUE(has(shown, "enable ip")) << shown;

@@ -1,6 +1,7 @@
 // The IP module's displays and counter commands: SHOW IP, SHOW and RESET IP
 // COUNTER, SHOW and SET IP FLOW, SHOW IP UDP, SHOW IP DEBUG, SHOW IP CASSI
 // and the module's part of the system-wide debug display.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,18 +12,18 @@
 #include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipgoutput.h"
+#include "ipgrip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 #include "mono.h"
 #include "shell_cmd_debug.h"
+#include "vlan.h"
 
 namespace {
 
 constexpr uint16_t CONSOLE = 16;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-uint32_t udpNothing_f(const uint8_t *, uint32_t, uint32_t, void *) { return 0; }
 
 class ipgShowTest : public ipgTest {
 protected:
@@ -122,6 +123,20 @@ TEST_F(ipgShowTest, ShowIpLaysOutTheModuleConfiguration)
     EXPECT_TRUE(has(routes, "198.19.2.0")) << routes;
 }
 
+TEST_F(ipgShowTest, ShowIpListsTheFiltersAndTheirPatterns)
+{
+    for (const char *line : {"add ip filter=150 source=198.18.1.10 smask=255.255.255.255 action=exclude protocol=icmp",
+                             "add ip filter=150 source=0.0.0.0 action=include",
+                             "add ip filter=5 source=198.18.0.0 smask=255.254.0.0 action=include"})
+        ASSERT_TRUE(has(Run(line), "Operation successful")) << line;
+    const std::string shown = Run("show ip");
+    const std::string block = "\r\nIP Filter Configuration\r\n\r\n"
+                              "Filter 005 ..................... 1 pattern\r\n"
+                              "Filter 150 ..................... 2 patterns\r\n"
+                              "Total filters .................. 2\r\n";
+    EXPECT_TRUE(has(shown, block)) << shown;
+}
+
 TEST_F(ipgShowTest, ShowIpFollowsTheSettings)
 {
     ipGlobal_g.autonomousSystem = 100;
@@ -169,6 +184,7 @@ TEST_F(ipgShowTest, CounterGroupsAndTheirRows)
     const std::string multicast = Run("show ip counter=multicast");
     EXPECT_TRUE(has(multicast, "vlan1 ")) << multicast;
     EXPECT_TRUE(has(multicast, "vlan2 ")) << multicast;
+    EXPECT_FALSE(has(multicast, "local")) << multicast;
     EXPECT_TRUE(has(Run("show ip counter=egp"), "inMsgs")) << multicast;
     EXPECT_FALSE(has(all, "The IP module is not enabled"));
 }
@@ -208,7 +224,9 @@ TEST_F(ipgShowTest, ResetIpCounterKeepsTheLeadingWordAndReassemblyTimeout)
     EXPECT_EQ(ipIcmpCounters_g.inMsgs, 0u);
     EXPECT_EQ(vlan1_->counters[IP_CNT_IN_PKTS], 0u);
     EXPECT_EQ(vlan1_->ipInt->multicastCounters[IP_MCNT_OUT_PKTS], 0u);
+    EXPECT_EQ(ipCounters_g.defaultTtl, 0x11111111u);
     EXPECT_EQ(ipCounters_g.reasmTimeout, 0x11111111u);
+    EXPECT_EQ(ipCounters_g.inReceives, 0u);
     EXPECT_FALSE(has(Run("reset ip counter"), "Operation successful"));
 }
 
@@ -223,7 +241,7 @@ TEST_F(ipgShowTest, SetIpFlowMessages)
 {
     EXPECT_TRUE(has(Run("set ip flow"), "Must specify NUMBER"));
     const std::string tooHigh = Run("set ip flow number=4001");
-    EXPECT_FALSE(has(tooHigh, "successfully updated")) << tooHigh;
+    EXPECT_TRUE(has(tooHigh, "Parameter NUMBER, value too high")) << tooHigh;
     EXPECT_EQ(ipFlowTableMax(), IP_FLOW_DEFAULT_MAX);
     EXPECT_TRUE(has(Run("set ip flow number=4000"), "Flow number successfully updated"));
 }
@@ -274,13 +292,27 @@ TEST_F(ipgShowTest, ShowIpUdpListsTheRegistrations)
 {
     const std::string empty = Run("show ip udp");
     EXPECT_TRUE(has(empty, "   No UDP-over-IPv4 sessions currently active\r\n")) << empty;
-    ipUdpPortT *port = ipUdpOpen(udpNothing_f, 0, 520, "RIP");
-    ASSERT_NE(port, nullptr);
+    // A RIP neighbour needs its VLAN in the VLAN module.
+    vlanInit();
+    vlanKeyT key{};
+    std::snprintf(key.name, sizeof key.name, "v2");
+    key.vid = 2;
+    int32_t status = 1;
+    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+    ASSERT_NE(vlan, nullptr) << status;
+    vlanListAdd(vlan);
+    const std::string added = Run("add ip rip int=vlan2");
+    EXPECT_TRUE(has(added, "successfully added")) << added;
+    const std::string relay = Run("enable ip dnsrelay");
+    EXPECT_TRUE(has(relay, "Operation successful")) << relay;
     const std::string shown = Run("show ip udp");
-    EXPECT_TRUE(has(shown, "     520          0.0.0.0")) << shown;
-    EXPECT_TRUE(has(shown, "RIP\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "     520          0.0.0.0               0           RIP\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "      53          0.0.0.0               0           DNS RELAY\r\n")) << shown;
     EXPECT_FALSE(has(shown, "No UDP-over-IPv4 sessions")) << shown;
-    ipUdpClose(port);
+    Run("disable ip dnsrelay");
+    ipRipPurge();
+    vlanListFindRemove(&key);
+    vlanDestroy(vlan);
 }
 
 TEST_F(ipgShowTest, ShowIpDebugCountsAndEntries)

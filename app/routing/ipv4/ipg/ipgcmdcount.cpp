@@ -120,7 +120,9 @@ void multicast_f(utlPrintHandleT out)
     uint32_t printed = 0;
     for (uint32_t index = 1; index <= IP_INT_INDEX_MAX; ++index) {
         const ipIntT *ipInt = ipIntGet(index);
-        if (ipInt == nullptr || ipInt->ifId == 0)
+        // The local pseudo interface carries no multicast, as the
+        // interface counters block leaves it out too.
+        if (ipInt == nullptr || ipInt->ifId == 0 || index == IP_INT_LOCAL_INDEX)
             continue;
         const uint32_t *c = ipInt->multicastCounters;
         utlPrint(out, "%i    %U        %U      %U          %U\r\n", ipInt->ifId, 12, c[IP_MCNT_IN_PKTS], 10,
