@@ -68,35 +68,6 @@ bool addressTextRead_f(const cmdContextT *context, uint32_t *address, bool *dhcp
     return false;
 }
 
-// Each filter named (other than NONE) must have entries and be of the
-// kind its parameter applies: traffic, policy, priority.
-bool filtersExist_f(const cmdContextT *context)
-{
-    struct namedT {
-        uint32_t filter;
-        uint32_t type;
-        const char *kind;
-    };
-    const namedT named[] = {
-        {ipCmd_g.filter, IP_FILTER_TYPE_TRAFFIC, "traffic"},
-        {ipCmd_g.policyFilter, IP_FILTER_TYPE_POLICY, "policy"},
-        {ipCmd_g.priorityFilter, IP_FILTER_TYPE_PRIORITY, "priority"},
-    };
-    for (const namedT &one : named) {
-        if (one.filter == IP_FILTER_NONE)
-            continue;
-        if (ipFilterExists(one.filter) == 0) {
-            ipgCmdMsg(context, ERROR_f, MSG_NO_FILTER_f, one.filter);
-            return false;
-        }
-        if (ipFilterTypeGet(one.filter) != one.type) {
-            ipgCmdMsg(context, ERROR_f, MSG_WRONG_FILTER_TYPE_f, one.filter, one.kind);
-            return false;
-        }
-    }
-    return true;
-}
-
 // Settings the interface type does not carry are dropped with a warning.
 void typeChecks_f(const cmdContextT *context, interfaceIdT ifId, const char *vjcTypes)
 {
@@ -184,12 +155,7 @@ void settingsApply_f(ipIntConfigT *config)
         config->vjc = ipCmd_g.vjc;
     if (ipCmdGiven(IP_P_BROADCAST))
         config->broadcastOnes = ipCmd_g.broadcast;
-    if (ipCmdGiven(IP_P_FILTER))
-        config->filter = ipCmd_g.filter;
-    if (ipCmdGiven(IP_P_POLICYFILTER))
-        config->policyFilter = ipCmd_g.policyFilter;
-    if (ipCmdGiven(IP_P_PRIORITYFILTER))
-        config->priorityFilter = ipCmd_g.priorityFilter;
+    ipgCmdFiltersApply(config);
     if (ipCmdGiven(IP_P_DIRECTEDBROADCAST))
         config->directedBroadcast = ipCmd_g.directedBroadcast;
     if (ipCmdGiven(IP_P_MULTICAST))
@@ -224,6 +190,45 @@ void ruleClose_f(const cmdContextT *context)
 }
 
 }  // namespace
+
+// Each filter named (other than NONE) must have entries and be of the
+// kind its parameter applies: traffic, policy, priority.
+bool ipgCmdFiltersValid(const cmdContextT *context)
+{
+    struct namedT {
+        uint32_t filter;
+        uint32_t type;
+        const char *kind;
+    };
+    const namedT named[] = {
+        {ipCmd_g.filter, IP_FILTER_TYPE_TRAFFIC, "traffic"},
+        {ipCmd_g.policyFilter, IP_FILTER_TYPE_POLICY, "policy"},
+        {ipCmd_g.priorityFilter, IP_FILTER_TYPE_PRIORITY, "priority"},
+    };
+    for (const namedT &one : named) {
+        if (one.filter == IP_FILTER_NONE)
+            continue;
+        if (ipFilterExists(one.filter) == 0) {
+            ipgCmdMsg(context, ERROR_f, MSG_NO_FILTER_f, one.filter);
+            return false;
+        }
+        if (ipFilterTypeGet(one.filter) != one.type) {
+            ipgCmdMsg(context, ERROR_f, MSG_WRONG_FILTER_TYPE_f, one.filter, one.kind);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ipgCmdFiltersApply(ipIntConfigT *config)
+{
+    if (ipCmdGiven(IP_P_FILTER))
+        config->filter = ipCmd_g.filter;
+    if (ipCmdGiven(IP_P_POLICYFILTER))
+        config->policyFilter = ipCmd_g.policyFilter;
+    if (ipCmdGiven(IP_P_PRIORITYFILTER))
+        config->priorityFilter = ipCmd_g.priorityFilter;
+}
 
 int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 {
@@ -262,7 +267,7 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     uint32_t mask = ipCmd_g.mask;
     if (!ipCmdGiven(IP_P_MASK))
         mask = ipAddressNaturalMask(address);
-    if (!filtersExist_f(context))
+    if (!ipgCmdFiltersValid(context))
         return 0;
     if (!addressChecks_f(context, address, mask, nullptr))
         return 0;
@@ -336,7 +341,7 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NOT_ATTACHED_f);
         return 0;
     }
-    if (!filtersExist_f(context))
+    if (!ipgCmdFiltersValid(context))
         return 0;
     typeChecks_f(context, logInt->ipInt->ifId, "non-PPP");
     ipIntConfigT config{};

@@ -1,9 +1,11 @@
-// The IP commands' display rows, shared by the interface commands.
+// The IP commands' display rows and filter settings, shared by the
+// interface commands.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "cmd.h"
 #include "ipgip.h"
 #include "utlprint.h"
 
@@ -28,3 +30,9 @@ struct ipgCounterRowT {
 };
 // The title, then the rows through the counter columns.
 void ipgCounterRowsShow(utlPrintHandleT out, const char *title, std::span<const ipgCounterRowT> rows);
+
+// Each filter named (other than NONE) must have entries and be of the kind
+// its parameter applies: traffic, policy, priority; false after the message.
+bool ipgCmdFiltersValid(const cmdContextT *context);
+// The filters given, into a logical interface's configuration.
+void ipgCmdFiltersApply(ipIntConfigT *config);

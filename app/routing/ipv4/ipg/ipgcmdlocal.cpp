@@ -6,6 +6,7 @@
 #include "ipg.h"
 #include "ipgaddrc.h"
 #include "ipgcmd.h"
+#include "ipgcmdint.h"
 #include "ipgfilt.h"
 #include "ipgflow.h"
 #include "ipgip.h"
@@ -26,11 +27,9 @@ constexpr uint32_t MSG_ALREADY_ATTACHED_f = 263;
 constexpr uint32_t MSG_NO_MORE_f = 273;
 constexpr uint32_t MSG_ADDRESS_TAKEN_f = 285;
 constexpr uint32_t MSG_INVALID_ADDRESS_f = 294;
-constexpr uint32_t MSG_NO_FILTER_f = 313;
 constexpr uint32_t MSG_NOT_DEFAULT_ADDRESS_f = 315;
 constexpr uint32_t MSG_NO_SUCH_LOCAL_f = 406;
 constexpr uint32_t MSG_LOCAL_IN_USE_f = 407;
-constexpr uint32_t MSG_WRONG_FILTER_TYPE_f = 425;
 constexpr uint32_t MSG_DEFAULT_NEEDS_ADDRESS_f = 427;
 constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
@@ -38,54 +37,9 @@ constexpr uint32_t HOST_MASK_f = 0xFFFFFFFF;
 // Multicast, reserved and broadcast addresses start here.
 constexpr uint32_t NOT_HOST_FIRST_f = 0xE0000000;
 
-// The filter parameters in the order they are checked, with the type each
-// must name.
-struct filterParamT {
-    uint32_t id;
-    uint32_t ipCmdParamsT::*number;
-    uint32_t type;
-    const char *typeName;
-};
-constexpr filterParamT FILTER_PARAMS_f[] = {
-    {IP_P_FILTER, &ipCmdParamsT::filter, IP_FILTER_TYPE_TRAFFIC, "traffic"},
-    {IP_P_POLICYFILTER, &ipCmdParamsT::policyFilter, IP_FILTER_TYPE_POLICY, "policy"},
-    {IP_P_PRIORITYFILTER, &ipCmdParamsT::priorityFilter, IP_FILTER_TYPE_PRIORITY, "priority"},
-};
-
 bool anyFilterGiven_f()
 {
     return ipCmdGiven(IP_P_FILTER) || ipCmdGiven(IP_P_POLICYFILTER) || ipCmdGiven(IP_P_PRIORITYFILTER);
-}
-
-// Every filter named (other than NONE) must have entries and be of its
-// parameter's type; false after the message.
-bool filtersValid_f(const cmdContextT *context)
-{
-    for (const filterParamT &param : FILTER_PARAMS_f) {
-        const uint32_t number = ipCmd_g.*param.number;
-        if (!ipCmdGiven(param.id) || number == IP_FILTER_NONE)
-            continue;
-        if (ipFilterExists(number) == 0) {
-            ipgCmdMsg(context, ERROR_f, MSG_NO_FILTER_f, number);
-            return false;
-        }
-        if (ipFilterTypeGet(number) != param.type) {
-            ipgCmdMsg(context, ERROR_f, MSG_WRONG_FILTER_TYPE_f, number, param.typeName);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The filters given, into a logical interface's configuration.
-void filtersApply_f(ipIntConfigT *config)
-{
-    if (ipCmdGiven(IP_P_FILTER))
-        config->filter = ipCmd_g.filter;
-    if (ipCmdGiven(IP_P_POLICYFILTER))
-        config->policyFilter = ipCmd_g.policyFilter;
-    if (ipCmdGiven(IP_P_PRIORITYFILTER))
-        config->priorityFilter = ipCmd_g.priorityFilter;
 }
 
 // The logical interface other than self that has the address, or nullptr.
@@ -158,6 +112,18 @@ void hostEntryRemove_f(ipLogIntT *logInt)
         --ipgIp_g.hwInterfaces;
 }
 
+// The user may configure and LOCAL has a value; false after the message.
+bool localNamed_f(cmdContextT *context)
+{
+    if (userSecurityOfficerCheck(context) == 0)
+        return false;
+    if (!ipCmdValued(IP_P_LOCAL)) {
+        ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "LOCAL");
+        return false;
+    }
+    return true;
+}
+
 int32_t defaultSet_f(cmdContextT *context)
 {
     ipLogIntT *local = ipLocalLogIntGet();
@@ -217,7 +183,7 @@ int32_t numberedSet_f(cmdContextT *context, ipLogIntT *logInt)
     ipIntConfigT config;
     ipLogIntConfigGet(logInt->ipInt, &config, logInt);
     config.address = address;
-    filtersApply_f(&config);
+    ipgCmdFiltersApply(&config);
     ipLogIntModify(logInt, &config);
     if (moves)
         hostEntryAdd_f(logInt);
@@ -230,12 +196,8 @@ int32_t numberedSet_f(cmdContextT *context, ipLogIntT *logInt)
 
 int32_t ipLocalIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
+    if (!localNamed_f(context))
         return 0;
-    if (!ipCmdValued(IP_P_LOCAL)) {
-        ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "LOCAL");
-        return 0;
-    }
     const uint32_t number = ipCmd_g.number;
     if (ipLocalIntExists(number) != 0) {
         ipgCmdMsg(context, ERROR_f, MSG_ALREADY_ATTACHED_f);
@@ -248,7 +210,7 @@ int32_t ipLocalIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t address = ipCmd_g.address;
     if (!hostAddressValid_f(context, address))
         return 0;
-    if (!filtersValid_f(context))
+    if (!ipgCmdFiltersValid(context))
         return 0;
     if (addressHolder_f(address, nullptr) != nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_ADDRESS_TAKEN_f, address, 0);
@@ -257,7 +219,7 @@ int32_t ipLocalIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, number);
     config.address = address;
     config.mask = HOST_MASK_f;
-    filtersApply_f(&config);
+    ipgCmdFiltersApply(&config);
     ipLogIntT *logInt = nullptr;
     const uint32_t added = ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
     if (logInt == nullptr || (added != IP_ADD_STARTED && added != IP_ADD_NOT_ENABLED)) {
@@ -288,19 +250,15 @@ int32_t ipLocalIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NO_SUCH_LOCAL_f);
         return 0;
     }
-    if (!filtersValid_f(context))
+    if (!ipgCmdFiltersValid(context))
         return 0;
     return numbered ? numberedSet_f(context, logInt) : defaultSet_f(context);
 }
 
 int32_t ipLocalIntCmdDelete(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (userSecurityOfficerCheck(context) == 0)
+    if (!localNamed_f(context))
         return 0;
-    if (!ipCmdValued(IP_P_LOCAL)) {
-        ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "LOCAL");
-        return 0;
-    }
     const uint32_t number = ipCmd_g.number;
     ipLogIntT *logInt = nullptr;
     if (ipLocalIntGet(number, &logInt) == 0) {
