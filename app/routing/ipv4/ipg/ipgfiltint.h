@@ -23,5 +23,7 @@ inline constexpr const char *IP_FILTER_LOG_SOURCE = "ipgfilt";
 uint32_t ipFilterKeyMatch(const ipFilterEntryT *entry, const ipFilterFieldsT *fields);
 // 1 when the entry's protocol part accepts the datagram.
 uint32_t ipFilterProtocolMatch(const ipFilterEntryT *entry, const ipFilterFieldsT *fields);
+// The name of an entry's TCP session value: "Start", "Established", "Any".
+const char *ipFilterSessionName(uint32_t session);
 // The log record of a matched traffic entry and its data dump.
 void ipFilterLog(uint32_t filter, const ipFilterEntryT *entry, const ipFilterFieldsT *fields, uint32_t pass);

@@ -17,18 +17,6 @@ constexpr uint32_t LOG_SEVERITY_f = 3;
 constexpr uint32_t DUMP_DEFAULT_f = 32;
 constexpr uint32_t DUMP_LINE_BYTES_f = 20;
 
-const char *SessionName(uint32_t session)
-{
-    switch (session) {
-    case IP_FILTER_SESSION_START:
-        return "Start";
-    case IP_FILTER_SESSION_ESTABLISHED:
-        return "Established";
-    default:
-        return "Any";
-    }
-}
-
 void Describe(char *text, uint32_t size, const ipFilterFieldsT *fields)
 {
     switch (fields->protocol) {
@@ -38,7 +26,7 @@ void Describe(char *text, uint32_t size, const ipFilterFieldsT *fields)
         break;
     case 6:
         utlSnprint(text, size, "TCP %u>%u %s %u:%u", fields->sourcePort, fields->destinationPort,
-                   SessionName(fields->session), fields->size, fields->dataLength);
+                   ipFilterSessionName(fields->session), fields->size, fields->dataLength);
         break;
     case 17:
         utlSnprint(text, size, "UDP %u>%u %u:%u", fields->sourcePort, fields->destinationPort, fields->size,

@@ -93,14 +93,7 @@ const char *SessionText(const ipFilterEntryT *entry)
 {
     if (entry->protocolAny != 0 || entry->protocol != PROTO_TCP_f)
         return "---";
-    switch (entry->session) {
-    case IP_FILTER_SESSION_START:
-        return "Start";
-    case IP_FILTER_SESSION_ESTABLISHED:
-        return "Established";
-    default:
-        return "Any";
-    }
+    return ipFilterSessionName(entry->session);
 }
 
 textT SizeText(const ipFilterEntryT *entry)
@@ -221,6 +214,18 @@ bool EntriesShow(utlPrintHandleT out, uint32_t number)
 }
 
 }  // namespace
+
+const char *ipFilterSessionName(uint32_t session)
+{
+    switch (session) {
+    case IP_FILTER_SESSION_START:
+        return "Start";
+    case IP_FILTER_SESSION_ESTABLISHED:
+        return "Established";
+    default:
+        return "Any";
+    }
+}
 
 void ipFilterEntriesShow(utlPrintHandleT out, uint32_t number) { EntriesShow(out, number); }
 
