@@ -19,6 +19,7 @@ constexpr uint32_t FIRST_f = 256;
 constexpr uint32_t LAST_f = 427;
 constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_BAD_ADDRESS_f = 25;
+constexpr uint32_t MSG_INVALID_ADDRESS_f = 294;
 // The most characters of a refused value its message shows.
 constexpr uint32_t SHOWN_VALUE_MAX_f = 32;
 constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
@@ -173,6 +174,14 @@ void ipgCmdBadAddressTextMsg(const cmdContextT *context, const char *keyword, co
 void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item)
 {
     ipgCmdBadAddressTextMsg(context, param->keyword + 1, item->value.strPt, item->value.length);
+}
+
+uint32_t ipgCmdAddressUsable(const cmdContextT *context, uint32_t address)
+{
+    if (address != 0 && address != 0xFFFFFFFF)
+        return 1;
+    ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_INVALID_ADDRESS_f, address, 0u);
+    return 0;
 }
 
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)

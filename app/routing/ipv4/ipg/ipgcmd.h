@@ -123,6 +123,9 @@ void ipgCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, .
 // the same for a value kept as text.
 void ipgCmdBadAddressMsg(const cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item);
 void ipgCmdBadAddressTextMsg(const cmdContextT *context, const char *keyword, const char *text, uint32_t length);
+// 1 when the address may name a host or router (not 0.0.0.0 nor
+// 255.255.255.255); 0 after message 294.
+uint32_t ipgCmdAddressUsable(const cmdContextT *context, uint32_t address);
 
 // The IP entries' next tables under each verb.
 extern const utlCmdEntryT ipgAddTable_g[];

@@ -18,7 +18,6 @@ constexpr uint32_t MSG_INTERNAL_f = 271;
 constexpr uint32_t MSG_DELETED_f = 272;
 constexpr uint32_t MSG_ADDED_f = 275;
 constexpr uint32_t MSG_UPDATED_f = 282;
-constexpr uint32_t MSG_BAD_ADDRESS_f = 294;
 
 constexpr const char *ENTRY_f = "Host entry";
 constexpr uint32_t RULE_WIDTH_f = 78;
@@ -30,11 +29,7 @@ uint32_t entryGiven_f(const cmdContextT *context)
         ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_MUST_SPECIFY_f, "HOST and IPADDRESS");
         return 0;
     }
-    if (ipCmd_g.address == 0 || ipCmd_g.address == 0xFFFFFFFF) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, ipCmd_g.address, 0u);
-        return 0;
-    }
-    return 1;
+    return ipgCmdAddressUsable(context, ipCmd_g.address);
 }
 
 }  // namespace

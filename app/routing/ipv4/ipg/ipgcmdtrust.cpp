@@ -13,7 +13,6 @@ constexpr uint32_t MSG_NO_MATCH_f = 268;
 constexpr uint32_t MSG_DELETED_f = 272;
 constexpr uint32_t MSG_NO_MORE_f = 273;
 constexpr uint32_t MSG_ADDED_f = 275;
-constexpr uint32_t MSG_BAD_ADDRESS_f = 294;
 
 // TRUSTED with a usable address; 0 after the message.
 uint32_t addressGiven_f(const cmdContextT *context)
@@ -22,11 +21,7 @@ uint32_t addressGiven_f(const cmdContextT *context)
         ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_MUST_SPECIFY_f, "TRUSTED");
         return 0;
     }
-    if (ipCmd_g.address == 0 || ipCmd_g.address == 0xFFFFFFFF) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, ipCmd_g.address, 0u);
-        return 0;
-    }
-    return 1;
+    return ipgCmdAddressUsable(context, ipCmd_g.address);
 }
 
 }  // namespace

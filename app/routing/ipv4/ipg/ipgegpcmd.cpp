@@ -21,7 +21,6 @@ constexpr uint32_t MSG_ALREADY_ON_f = 283;
 constexpr uint32_t MSG_ALREADY_OFF_f = 284;
 constexpr uint32_t MSG_ENABLED_f = 287;
 constexpr uint32_t MSG_DISABLED_f = 288;
-constexpr uint32_t MSG_BAD_ADDRESS_f = 294;
 constexpr uint32_t MSG_CONFED_PEER_f = 356;
 
 constexpr const char *EGP_f = "EGP";
@@ -49,11 +48,7 @@ uint32_t addressGiven_f(const cmdContextT *context)
         ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_MUST_SPECIFY_f, EGP_f);
         return 0;
     }
-    if (ipCmd_g.address == 0 || ipCmd_g.address == 0xFFFFFFFF) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_ADDRESS_f, ipCmd_g.address, 0u);
-        return 0;
-    }
-    return 1;
+    return ipgCmdAddressUsable(context, ipCmd_g.address);
 }
 
 }  // namespace
