@@ -184,6 +184,16 @@ uint32_t ipgCmdAddressUsable(const cmdContextT *context, uint32_t address)
     return 0;
 }
 
+int32_t ipgCmdItemOnce(const cmdContextT *context, const utlCmdParamT *param, uint8_t *seen)
+{
+    if (*seen != 0) {
+        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE_f, param->keyword + 1);
+        return 0;
+    }
+    *seen = 1;
+    return 1;
+}
+
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
 {
     context->module = IP_MODULE_ID;
@@ -214,11 +224,8 @@ int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_
     const uint32_t id = param->id;
     if (id >= IP_CMD_PARAM_IDS)
         return 1;
-    if (ipCmd_g.present[id] != 0) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE_f, param->keyword + 1);
+    if (ipgCmdItemOnce(context, param, &ipCmd_g.present[id]) == 0)
         return 0;
-    }
-    ipCmd_g.present[id] = 1;
     const bool given = present != 0 && value != nullptr;
     if (given)
         ipCmd_g.valued[id] = 1;

@@ -112,6 +112,9 @@ inline bool ipCmdValued(uint32_t id) { return id < IP_CMD_PARAM_IDS && ipCmd_g.v
 int32_t ipgCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t op);
+// Marks a parameter of a command as given: 1 the first time, 0 after the
+// message that it was given twice.
+int32_t ipgCmdItemOnce(const cmdContextT *context, const utlCmdParamT *param, uint8_t *seen);
 // A context for calling an IP show handler from outside the parser (the
 // module debug routines): the parameters at their defaults, INTERFACE given
 // without a value when `withInterface` is 1, output to `handle`.

@@ -14,7 +14,6 @@ namespace {
 
 using namespace utlCmdRow;
 
-constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_INTERNAL_f = 1;
 
 ipFilterCmdParamsT own_f{};
@@ -257,11 +256,8 @@ int32_t ipFilterCmdItem(cmdContextT *context, const utlCmdParamT *param, int32_t
         ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_INTERNAL_f);
         return 0;
     }
-    if (params->seen[id] != 0) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE_f, param->keyword + 1);
+    if (ipgCmdItemOnce(context, param, &params->seen[id]) == 0)
         return 0;
-    }
-    params->seen[id] = 1;
     if (present == 0 || value == nullptr)
         return 1;
     params->flags |= ipFilterCmdFlag(id);

@@ -13,7 +13,6 @@ namespace {
 
 using namespace utlCmdRow;
 
-constexpr uint32_t MSG_TWICE_f = 0;
 constexpr uint32_t MSG_BAD_DECIMAL_f = 15;
 constexpr uint32_t MSG_TOO_HIGH_f = 17;
 constexpr uint32_t SHOWN_VALUE_MAX_f = 32;
@@ -82,11 +81,8 @@ int32_t ipgPreflItemHandler(cmdContextT *context, const utlCmdParamT *param, int
     const uint32_t id = param->id;
     if (id >= IPG_PREFL_P_IDS)
         return 1;
-    if (params->seen[id] != 0) {
-        ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE_f, param->keyword + 1);
+    if (ipgCmdItemOnce(context, param, &params->seen[id]) == 0)
         return 0;
-    }
-    params->seen[id] = 1;
     if (present == 0 || value == nullptr)
         return 1;
     params->valued[id] = 1;
