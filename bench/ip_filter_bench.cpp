@@ -15,8 +15,6 @@
 //   ip_filter_bench [benchmark options] | --side-by-side
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,17 +80,7 @@ void BM_ReceiveThroughFilter(benchmark::State &state)
         return;
     }
     const std::vector<std::vector<uint8_t>> frames = IpRxRigSpread(established != 0 ? 1 : 65000);
-    for (const std::vector<uint8_t> &frame : frames)
-        IpRxRigReceive(frame);  // the flows set up before the clock starts
-    ipRxRigSent_g = 0;
-    size_t at = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        IpRxRigReceive(frames[at]);
-        at = at + 1 == frames.size() ? 0 : at + 1;
-    }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+    const double ns = IpRxRigRun(state, frames);
     if (entries == 0)
         unfilteredNs_f[established] = ns;
     else if (unfilteredNs_f[established] > 0)

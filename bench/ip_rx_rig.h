@@ -5,6 +5,9 @@
 // made directly in the interface table (no VLAN layer in this process).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -105,6 +108,30 @@ inline void IpRxRigReceive(const std::vector<uint8_t> &bytes)
     packet->totalLength = static_cast<uint32_t>(bytes.size());
     ipRxLinkInput(packet, ipRxRigArrival_g->ipInt->index, 3, IP_RX_RIG_UNICAST_MAC);
     ipService();
+}
+
+// ns per operation since `start`; 0 when there were none.
+inline double IpRxRigNsPer(std::chrono::steady_clock::time_point start, int64_t operations)
+{
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return operations > 0 ? ns / static_cast<double>(operations) : 0;
+}
+
+// Receives each frame once (the flows set up before the clock starts), then
+// the frames round and round for the benchmark's iterations: ns per frame,
+// with ipRxRigSent_g counting those that left in the timed part.
+inline double IpRxRigRun(benchmark::State &state, const std::vector<std::vector<uint8_t>> &frames)
+{
+    for (const std::vector<uint8_t> &frame : frames)
+        IpRxRigReceive(frame);
+    ipRxRigSent_g = 0;
+    size_t at = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        IpRxRigReceive(frames[at]);
+        at = at + 1 == frames.size() ? 0 : at + 1;
+    }
+    return IpRxRigNsPer(start, state.iterations());
 }
 
 // `count` flows from distinct sources in 198.18.1.0/24 to distinct far hosts.

@@ -20,12 +20,6 @@ namespace {
 
 double plainNs_f = 0;
 
-double nsPer_f(std::chrono::steady_clock::time_point start, int64_t operations)
-{
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return operations > 0 ? ns / static_cast<double>(operations) : 0;
-}
-
 void BM_PlainCopyAndFree(benchmark::State &state)
 {
     const std::vector<uint8_t> bytes = IpRxRigFrame(0xC612010A, IP_RX_RIG_FAR | 1);
@@ -37,22 +31,13 @@ void BM_PlainCopyAndFree(benchmark::State &state)
         benchmark::DoNotOptimize(packet->data);
         monoAppBufferChainFree(packet);
     }
-    plainNs_f = nsPer_f(start, state.iterations());
+    plainNs_f = IpRxRigNsPer(start, state.iterations());
 }
 
 // Runs the frames round and round; every frame is expected to leave.
 void run_f(benchmark::State &state, const std::vector<std::vector<uint8_t>> &frames)
 {
-    for (const std::vector<uint8_t> &frame : frames)
-        IpRxRigReceive(frame);  // the flows set up before the clock starts
-    ipRxRigSent_g = 0;
-    size_t at = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        IpRxRigReceive(frames[at]);
-        at = at + 1 == frames.size() ? 0 : at + 1;
-    }
-    const double ns = nsPer_f(start, state.iterations());
+    const double ns = IpRxRigRun(state, frames);
     if (plainNs_f > 0)
         state.counters["vs_plain"] = ns / plainNs_f;
     if (ipRxRigSent_g != static_cast<uint64_t>(state.iterations()))
