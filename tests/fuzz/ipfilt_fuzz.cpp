@@ -26,12 +26,7 @@ constexpr uint32_t PRIORITY = 152;
 
 ipFilterEntryT Any(uint8_t action)
 {
-    ipFilterEntryT e{};
-    e.source.portAny = e.destination.portAny = 1;
-    e.protocolAny = 1;
-    e.options = IP_FILTER_OPTIONS_ANY;
-    e.size = IP_FILTER_SIZE_ANY;
-    e.icmpType = e.icmpCode = IP_FILTER_ICMP_ANY;
+    ipFilterEntryT e = ipgFilterEntryAny();
     e.action = action;
     return e;
 }

@@ -37,10 +37,8 @@ public:
     {
         SetUpTestSuite();
         SetUp();
-        vlan1_ = VlanLogInt(1, 0, OWN1, MASK24);
-        const ipLogIntT *vlan2 = VlanLogInt(2, 0, OWN2, MASK24);
-        Route(OWN1 & MASK24, MASK24, 0, vlan1_, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
-        Route(OWN2 & MASK24, MASK24, 0, vlan2, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+        vlan1_ = VlanNetwork(1, OWN1, MASK24);
+        VlanNetwork(2, OWN2, MASK24);
         ipLinkSinkSet(LinkSink);
     }
     const ipLogIntT *vlan1_ = nullptr;

@@ -43,10 +43,8 @@ public:
     {
         SetUpTestSuite();
         SetUp();
-        vlan20_ = VlanLogInt(20, 0, OWN, MASK24);
-        const ipLogIntT *vlan10 = VlanLogInt(10, 0, ipgAddr(198, 18, 1, 1), MASK24);
-        Route(OWN & MASK24, MASK24, 0, vlan20_, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
-        Route(ipgAddr(198, 18, 1, 0), MASK24, 0, vlan10, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+        vlan20_ = VlanNetwork(20, OWN, MASK24);
+        const ipLogIntT *vlan10 = VlanNetwork(10, ipgAddr(198, 18, 1, 1), MASK24);
         Route(ipgAddr(198, 19, 0, 0), 0xFFFF0000, ipgAddr(198, 18, 1, 9), vlan10, IP_PROTO_STATIC);
         ipLinkSinkSet([](switchPktT *packet, const ipLogIntT *, uint32_t) { monoAppBufferChainFree(packet); });
         ipRipTraceSet(UTL_PRINT_HANDLE_DISCARD);

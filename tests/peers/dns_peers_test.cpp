@@ -184,15 +184,8 @@ protected:
     // h5: empty when done, else why not.
     std::string Start()
     {
-        frontHostsSetupT setup;
-        setup.hosts = 4;
-        setup.addressed = 4;
-        setup.address = address_f;
-        FrontHostsUnitStart(unit_, "dn", setup);
-        if (!unit_.missing.empty())
-            return unit_.missing;
-        if (!unit_.booted)
-            return "no boot: " + SystemOutputGet(&unit_.launcher);
+        if (const std::string why = FrontHostsUnitBoot(unit_, "dn", 4, address_f); !why.empty())
+            return why;
         if (!FrontHostsFarMake(Host(H4), "dnh5", FAR, h5_))
             return "no h5";
         if (!Host(H4).Run({"ip", "route", "add", "default", "via", "198.18.2.1"}) ||
@@ -201,19 +194,17 @@ protected:
         for (uint32_t h : {H1, H2})
             if (!Host(h).Run({"ip", "route", "add", "default", "via", "198.18.1.1"}))
                 return "no route on h" + std::to_string(h + 1);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/dn-dns-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        dir_ = FrontHostsTempDir("dn-dns-");
+        if (dir_.empty())
             return "no dnsmasq directory";
-        dir_ = pattern;
-        std::string console;
-        for (const char *line :
-             {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20", "add vlan=20 port=3-4",
-              "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
-              "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0",
-              "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan20 nexthop=198.18.2.20"})
-            console += Command(line);
-        if (has(console, "Error"))
-            return "no unit set-up: " + console;
+        const std::string configured = FrontHostsUnitConfigure(
+            unit_,
+            {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20", "add vlan=20 port=3-4",
+             "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
+             "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0",
+             "add ip route=198.18.3.0 mask=255.255.255.0 interface=vlan20 nexthop=198.18.2.20"});
+        if (!configured.empty())
+            return configured;
         h3Dns_ = Dnsmasq(H3, {"-k", "--no-resolv", "--no-hosts", "--local-ttl=300", "--listen-address=198.18.2.10",
                               "--bind-interfaces", "--address=/h5.test/198.18.3.10", "--mx-host=test,mx.test,10",
                               "--log-queries", "--log-facility=-"});

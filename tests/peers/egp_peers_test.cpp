@@ -55,32 +55,20 @@ protected:
     // when done, else why not.
     std::string Start()
     {
-        frontHostsSetupT setup;
-        setup.hosts = 3;
-        setup.addressed = 3;
-        setup.address = address_f;
-        FrontHostsUnitStart(unit_, "eg", setup);
-        if (!unit_.missing.empty())
-            return unit_.missing;
-        if (!unit_.booted)
-            return "no boot: " + SystemOutputGet(&unit_.launcher);
+        if (const std::string why = FrontHostsUnitBoot(unit_, "eg", 3, address_f); !why.empty())
+            return why;
         if (!Host(H1).Run({"ip", "route", "add", "default", "via", "198.18.1.1"}) ||
             !Host(H3).Run({"ip", "route", "add", "default", "via", "198.18.2.1"}) ||
             !Host(H3).Run({"ip", "address", "add", "198.18.20.1/32", "dev", "lo"}))
             return "no host routes";
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/eg-egp-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        dir_ = FrontHostsTempDir("eg-egp-");
+        if (dir_.empty())
             return "no directory for the neighbour's log";
-        dir_ = pattern;
-        std::string console;
-        for (const char *line : {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20",
-                                 "add vlan=20 port=3", "enable ip",
-                                 "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
-                                 "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"})
-            console += Command(line);
-        if (has(console, "Error"))
-            return "no unit set-up: " + console;
-        return "";
+        return FrontHostsUnitConfigure(
+            unit_,
+            {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20", "add vlan=20 port=3",
+             "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
+             "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"});
     }
 
     // The neighbour in h3, its output in the test's directory.

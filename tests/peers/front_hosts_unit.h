@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -406,4 +407,43 @@ inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
         FrontHostsUnitEnd(*u);
     set.units.clear();
     set.booted = false;
+}
+
+// FrontHostsUnitStart with `hosts` hosts, all given an address by `address`:
+// empty when the unit is booted and logged in, else why not.
+inline std::string FrontHostsUnitBoot(frontHostsUnitT &u, const std::string &tag, uint32_t hosts,
+                                      std::string (*address)(uint32_t h))
+{
+    frontHostsSetupT setup;
+    setup.hosts = hosts;
+    setup.addressed = hosts;
+    setup.address = address;
+    FrontHostsUnitStart(u, tag, setup);
+    if (!u.missing.empty())
+        return u.missing;
+    if (!u.booted)
+        return "no boot: " + SystemOutputGet(&u.launcher);
+    return "";
+}
+
+// A new directory in the temporary one, named `stem` and six characters:
+// its path, empty when it could not be made.
+inline std::string FrontHostsTempDir(const std::string &stem)
+{
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + stem + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return "";
+    return pattern;
+}
+
+// Gives the unit's console the lines in turn: empty when none was answered
+// with an error, else "no unit set-up: " and the answers.
+inline std::string FrontHostsUnitConfigure(frontHostsUnitT &u, std::initializer_list<const char *> lines)
+{
+    std::string console;
+    for (const char *line : lines)
+        console += SystemPagedCommand(&u.launcher, line);
+    if (FrontHostsHas(console, "Error"))
+        return "no unit set-up: " + console;
+    return "";
 }

@@ -121,30 +121,21 @@ protected:
     // when done, else why not.
     std::string Start()
     {
-        frontHostsSetupT setup;
-        setup.hosts = 3;
-        setup.addressed = 3;
-        setup.address = address_f;
-        FrontHostsUnitStart(unit_, "fp", setup);
-        if (!unit_.missing.empty())
-            return unit_.missing;
-        if (!unit_.booted)
-            return "no boot: " + SystemOutputGet(&unit_.launcher);
+        if (const std::string why = FrontHostsUnitBoot(unit_, "fp", 3, address_f); !why.empty())
+            return why;
         for (uint32_t h : {H1, H2, H3})
             if (!Host(h).Run({"ip", "route", "add", "default", "via", h == H3 ? "198.18.2.1" : UNIT}))
                 return "no route on h" + std::to_string(h + 1);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/fp-filt-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        dir_ = FrontHostsTempDir("fp-filt-");
+        if (dir_.empty())
             return "no directory";
-        dir_ = pattern;
-        std::string console;
-        for (const char *line :
-             {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20", "add vlan=20 port=3",
-              "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
-              "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"})
-            console += Command(line);
-        if (has(console, "Error"))
-            return "no unit set-up: " + console;
+        const std::string configured = FrontHostsUnitConfigure(
+            unit_,
+            {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "create vlan=v20 vid=20", "add vlan=20 port=3",
+             "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
+             "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"});
+        if (!configured.empty())
+            return configured;
         for (uint32_t h : {H1, H2})
             if (!Wait([&] { return Ping(h, "198.18.2.10"); }, 15s))
                 return "h" + std::to_string(h + 1) + " does not reach h3";

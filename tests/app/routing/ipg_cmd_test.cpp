@@ -35,17 +35,7 @@ protected:
     // The IP module's configuration lines, without the module header.
     static std::vector<std::string> Config()
     {
-        ipgConfigWrite(CONFIG_HANDLE, 1);
-        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty() && line[0] != '#')
-                lines.push_back(line);
-            start = end + 2;
-        }
-        return lines;
+        return ipgConfigLines(CONFIG_HANDLE, [](const std::string &line) { return !line.empty() && line[0] != '#'; });
     }
 };
 

@@ -75,17 +75,9 @@ protected:
     // The DNS lines of the IP configuration.
     static std::vector<std::string> Config()
     {
-        ipgConfigWrite(CONFIG_HANDLE, 1);
-        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-            const std::string line = text.substr(start, end - start);
-            if (line.find(" ip dns ") != std::string::npos)
-                lines.push_back(line);
-            start = end + 2;
-        }
-        return lines;
+        return ipgConfigLines(CONFIG_HANDLE, [](const std::string &line) {
+            return line.find(" ip dns ") != std::string::npos;
+        });
     }
     static std::string Shown(void (*show)(uint32_t))
     {

@@ -148,10 +148,8 @@ protected:
     {
         ipgTest::SetUp();
         sent_f.clear();
-        vlan20_ = VlanLogInt(20, 0, OWN, MASK24);
-        vlan10_ = VlanLogInt(10, 0, ipgAddr(198, 18, 1, 1), MASK24);
-        Route(SHARED, MASK24, 0, vlan20_, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
-        Route(ipgAddr(198, 18, 1, 0), MASK24, 0, vlan10_, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+        vlan20_ = VlanNetwork(20, OWN, MASK24);
+        vlan10_ = VlanNetwork(10, ipgAddr(198, 18, 1, 1), MASK24);
         ipOutputSinkSet(sink_f);
         ipEgpStart();
         cmdDriverCollect();
@@ -621,11 +619,8 @@ TEST_F(ipgEgpTest, TheConfigurationLinesRebuildTheSettings)
     EXPECT_EQ(written, "enable ip egp\r\nenable ip exp\r\nadd ip egp=198.18.2.10\r\nadd ip egp=198.18.2.11\r\n");
     ipEgpPurge();
     EXPECT_EQ(config(), "");
-    size_t start = 0;
-    for (size_t end = written.find("\r\n"); end != std::string::npos; end = written.find("\r\n", start)) {
-        Run(written.substr(start, end - start));
-        start = end + 2;
-    }
+    for (const std::string &line : ipgLinesOf(written))
+        Run(line);
     EXPECT_EQ(config(), written);
     EXPECT_EQ(Entry(ipgAddr(198, 18, 2, 11)).state, IP_EGP_STATE_ACQUISITION);
 }

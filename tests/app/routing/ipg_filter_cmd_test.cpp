@@ -20,41 +20,21 @@ constexpr const char *OK = "Operation successful";
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 class ipgFilterCmdTest : public ipgTest {
 protected:
     void SetUp() override
     {
         ipgTest::SetUp();
-        vlanInit();
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v20");
-        key.vid = 20;
         int32_t status = 1;
-        vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        vlan_ = ipgVlanFresh(20, &status);
         ASSERT_NE(vlan_, nullptr) << status;
-        vlanListAdd(vlan_);
         logInt_ = VlanLogInt(20, 0, ipgAddr(198, 18, 2, 1), 0xFFFFFF00);
         cmdDriverCollect();
     }
     void TearDown() override
     {
         ipFilterDeleteAll();
-        if (vlan_ != nullptr) {
-            const vlanKeyT key = vlanKeyOf(vlan_);
-            vlanListFindRemove(&key);
-            vlanDestroy(vlan_);
-        }
+        ipgVlanDrop(vlan_);
         ipgTest::TearDown();
     }
     static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
@@ -277,7 +257,7 @@ TEST_F(ipgFilterCmdTest, EntryNumbersNeverPassTheHighestOneEntryCanName)
     // The lines read back, and the highest entry is still deletable.
     const std::string written = FilterConfig();
     ipFilterDeleteAll();
-    for (const std::string &row : linesOf(written))
+    for (const std::string &row : ipgLinesOf(written))
         EXPECT_TRUE(has(Run(row), OK)) << row;
     EXPECT_EQ(FilterConfig(), written);
     EXPECT_TRUE(has(Run("delete ip filter=150 entry=4294967294"), OK));
@@ -330,7 +310,7 @@ TEST_F(ipgFilterCmdTest, ConfigurationLinesRebuildEveryFilter)
     for (const char *line : lines)
         ASSERT_TRUE(has(Run(line), OK)) << line;
     const std::string written = FilterConfig();
-    const std::vector<std::string> rows = linesOf(written);
+    const std::vector<std::string> rows = ipgLinesOf(written);
     ASSERT_EQ(rows.size(), std::size(lines)) << written;
     EXPECT_EQ(rows[0], "add ip fil=5 ty=routing so=10.0.0.0 ent=3 sm=255.0.0.0 ac=exclude ");
     EXPECT_EQ(rows[1], "add ip fil=150 ty=traffic so=198.18.1.10 ent=1 log=head ac=exclude prot=icmp "

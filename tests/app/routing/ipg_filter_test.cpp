@@ -83,12 +83,7 @@ protected:
     // A traffic entry template: any address, port and protocol, include.
     static ipFilterEntryT Any()
     {
-        ipFilterEntryT e{};
-        e.source.portAny = e.destination.portAny = 1;
-        e.protocolAny = 1;
-        e.options = IP_FILTER_OPTIONS_ANY;
-        e.size = IP_FILTER_SIZE_ANY;
-        e.icmpType = e.icmpCode = IP_FILTER_ICMP_ANY;
+        ipFilterEntryT e = ipgFilterEntryAny();
         e.number = ALL;
         return e;
     }

@@ -2,6 +2,7 @@
 #include "ipg_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ip.h"
@@ -131,6 +132,13 @@ ipLogIntT *ipgTest::VlanLogInt(uint32_t vid, uint32_t number, uint32_t address, 
     return logInt;
 }
 
+ipLogIntT *ipgTest::VlanNetwork(uint32_t vid, uint32_t address, uint32_t mask)
+{
+    ipLogIntT *logInt = VlanLogInt(vid, 0, address, mask);
+    Route(address & mask, mask, 0, logInt, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+    return logInt;
+}
+
 ipRouteT *ipgTest::Route(uint32_t dest, uint32_t mask, uint32_t nextHop, const ipLogIntT *logInt, uint32_t protocol,
                          uint32_t metric, uint32_t type)
 {
@@ -162,4 +170,58 @@ bool ipgTest::InSwitch(uint32_t dest, uint32_t nextHop)
             in = false;
     }
     return in;
+}
+
+ipFilterEntryT ipgFilterEntryAny()
+{
+    ipFilterEntryT e{};
+    e.source.portAny = e.destination.portAny = 1;
+    e.protocolAny = 1;
+    e.options = IP_FILTER_OPTIONS_ANY;
+    e.size = IP_FILTER_SIZE_ANY;
+    e.icmpType = e.icmpCode = IP_FILTER_ICMP_ANY;
+    return e;
+}
+
+std::vector<std::string> ipgLinesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> ipgConfigLines(uint16_t handle, bool (*keep)(const std::string &line))
+{
+    ipgConfigWrite(handle, 1);
+    std::vector<std::string> lines;
+    for (const std::string &line : ipgLinesOf(cmdDriverCollect().text(handle)))
+        if (keep(line))
+            lines.push_back(line);
+    return lines;
+}
+
+vlanRecordT *ipgVlanFresh(uint32_t vid, int32_t *status)
+{
+    vlanInit();
+    vlanKeyT key{};
+    std::snprintf(key.name, sizeof key.name, "v%u", vid);
+    key.vid = vid;
+    *status = 1;
+    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, status);
+    if (vlan != nullptr)
+        vlanListAdd(vlan);
+    return vlan;
+}
+
+void ipgVlanDrop(vlanRecordT *vlan)
+{
+    if (vlan == nullptr)
+        return;
+    const vlanKeyT key = vlanKeyOf(vlan);
+    vlanListFindRemove(&key);
+    vlanDestroy(vlan);
 }

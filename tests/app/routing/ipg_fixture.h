@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "cmd_driver.h"
 #include "ipgip.h"
 #include "ipglower.h"
+#include "ipgfilt.h"
 #include "ipgroute.h"
+#include "vlan.h"
 
 struct ipgSwitchCallT {
     char kind;  // 'A' route added, 'D' route deleted, 'I' interface added, 'X' interface deleted
@@ -28,6 +31,8 @@ protected:
 
     // A VLAN interface with one logical interface, link up and attached.
     ipLogIntT *VlanLogInt(uint32_t vid, uint32_t number, uint32_t address, uint32_t mask);
+    // VlanLogInt's logical interface 0 and the direct route to its network.
+    ipLogIntT *VlanNetwork(uint32_t vid, uint32_t address, uint32_t mask);
     // A route through a logical interface with the default preference.
     ipRouteT *Route(uint32_t dest, uint32_t mask, uint32_t nextHop, const ipLogIntT *logInt, uint32_t protocol,
                     uint32_t metric = 1, uint32_t type = IP_ROUTE_INDIRECT);
@@ -46,3 +51,16 @@ constexpr uint32_t ipgAddr(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return a << 24 | b << 16 | c << 8 | d;
 }
+
+// A filter entry that matches every datagram: any port, protocol, option,
+// size and ICMP type and code; action and number left 0.
+ipFilterEntryT ipgFilterEntryAny();
+// The lines of `text`, each ended by CR LF (a last piece without one is left out).
+std::vector<std::string> ipgLinesOf(const std::string &text);
+// The IP module's configuration written to `handle`: the lines `keep` takes.
+std::vector<std::string> ipgConfigLines(uint16_t handle, bool (*keep)(const std::string &line));
+// The VLAN module afresh with a static port VLAN "v<vid>" in its list; null
+// when it could not be made, the reason in *status.
+vlanRecordT *ipgVlanFresh(uint32_t vid, int32_t *status);
+// Takes the VLAN out of the list and destroys it; nothing when null.
+void ipgVlanDrop(vlanRecordT *vlan);

@@ -72,11 +72,8 @@ protected:
         ipArpInit();
         own_f.clear();
         ipIcmpErrorSendTake();
-        vlan1_ = VlanLogInt(1, 0, OWN1, MASK24);
-        vlan2_ = VlanLogInt(2, 0, OWN2, MASK24);
-        for (const ipLogIntT *logInt : {vlan1_, vlan2_})
-            ipRouteAdd(logInt->address & MASK24, MASK24, 0, 1, IP_METRIC_NONE, logInt->ipInt->index, 0,
-                       IP_PROTO_INTERFACE, 0, 0xFFFFFFFF, 0, IP_ROUTE_DIRECT, 0, 0, 0);
+        vlan1_ = VlanNetwork(1, OWN1, MASK24);
+        vlan2_ = VlanNetwork(2, OWN2, MASK24);
         ipOutputSinkSet(OwnSink);
         ipLinkSinkSet(LinkSink);
         ticks_ = monoAppTickState_g.uptimeTicks;

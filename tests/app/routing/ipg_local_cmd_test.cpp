@@ -91,10 +91,8 @@ protected:
     // vlan1 and vlan2 with their subnet routes.
     void Scene()
     {
-        vlan1_ = VlanLogInt(1, 0, VLAN1, MASK24);
-        vlan2_ = VlanLogInt(2, 0, VLAN2, MASK24);
-        for (const ipLogIntT *logInt : {vlan1_, vlan2_})
-            Route(logInt->address & MASK24, MASK24, 0, logInt, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+        vlan1_ = VlanNetwork(1, VLAN1, MASK24);
+        vlan2_ = VlanNetwork(2, VLAN2, MASK24);
     }
     static cmdDriverResultT Line(const std::string &line)
     {
@@ -106,17 +104,9 @@ protected:
     // The local interface lines of the IP configuration.
     static std::vector<std::string> LocalLines()
     {
-        ipgConfigWrite(CONFIG_HANDLE, 1);
-        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-            const std::string line = text.substr(start, end - start);
-            if (line.rfind("add ip local", 0) == 0 || line.rfind("set ip local", 0) == 0)
-                lines.push_back(line);
-            start = end + 2;
-        }
-        return lines;
+        return ipgConfigLines(CONFIG_HANDLE, [](const std::string &line) {
+            return line.rfind("add ip local", 0) == 0 || line.rfind("set ip local", 0) == 0;
+        });
     }
     static const ipRouteT *HostRoute(uint32_t address, uint32_t number)
     {

@@ -1,7 +1,6 @@
 // The RIP commands through the command line: ADD, SET, DELETE and SHOW IP
 // RIP, the redistribution entries, the timers, and the configuration lines
 // that rebuild them when replayed.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,25 +25,16 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
-        vlanInit();
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v20");
-        key.vid = 20;
         int32_t status = 1;
-        vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        vlan_ = ipgVlanFresh(20, &status);
         ASSERT_NE(vlan_, nullptr) << status;
-        vlanListAdd(vlan_);
         VlanLogInt(20, 0, VLAN20_ADDRESS, 0xFFFFFF00);
         cmdDriverCollect();
     }
     void TearDown() override
     {
         ipRipPurge();
-        if (vlan_ != nullptr) {
-            const vlanKeyT key = vlanKeyOf(vlan_);
-            vlanListFindRemove(&key);
-            vlanDestroy(vlan_);
-        }
+        ipgVlanDrop(vlan_);
         ipgTest::TearDown();
     }
     vlanRecordT *vlan_ = nullptr;
@@ -53,14 +43,7 @@ protected:
     static std::vector<std::string> Config()
     {
         ipRipConfigWrite(CONFIG_HANDLE);
-        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-            lines.push_back(text.substr(start, end - start));
-            start = end + 2;
-        }
-        return lines;
+        return ipgLinesOf(cmdDriverCollect().text(CONFIG_HANDLE));
     }
 };
 

@@ -409,14 +409,9 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
-        vlanInit();
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v20");
-        key.vid = 20;
         int32_t status = 1;
-        vlan_ = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        vlan_ = ipgVlanFresh(20, &status);
         ASSERT_NE(vlan_, nullptr) << status;
-        vlanListAdd(vlan_);
         VlanLogInt(20, 0, ipgAddr(198, 18, 2, 1), MASK24_f);
         const ipLogIntT *vlan10 = VlanLogInt(10, 0, ipgAddr(198, 18, 1, 1), MASK24_f);
         Route(ipgAddr(198, 19, 1, 0), MASK24_f, ipgAddr(198, 18, 1, 10), vlan10, IP_PROTO_STATIC);
@@ -426,9 +421,7 @@ protected:
     void TearDown() override
     {
         ipRipPurge();
-        const vlanKeyT key = vlanKeyOf(vlan_);
-        vlanListFindRemove(&key);
-        vlanDestroy(vlan_);
+        ipgVlanDrop(vlan_);
         ipgTest::TearDown();
     }
     static std::string Run(const std::string &line) { return cmdDriverRun(line).text(16); }
