@@ -500,8 +500,11 @@ void DnsPeersTest::TwentyLookups()
             portSteps += sent[i].port == sent[i - 1].port + 1 ? 1 : 0;
         }
     }
-    EXPECT_EQ(ids.size(), 20U);
-    EXPECT_EQ(ports.size(), 20U);
+    // Random ids and ports (each look-up's port is closed before the next):
+    // two of twenty share one about once in three hundred runs; a counter or
+    // a fixed value gives far fewer distinct values.
+    EXPECT_GE(ids.size(), 18U);
+    EXPECT_GE(ports.size(), 18U);
     EXPECT_LT(idSteps, 3U);
     EXPECT_LT(portSteps, 3U);
 }

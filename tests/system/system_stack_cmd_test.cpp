@@ -89,7 +89,8 @@ protected:
     // Writes the configuration, boots into it and logs in again.
     void RebootInto(systemProcessT *launcher, const std::string &file)
     {
-        ASSERT_TRUE(Has(SystemCheckedCommand(launcher, "create config=" + file), "Operation successful"));
+        const std::string created = SystemCheckedCommand(launcher, "create config=" + file);
+        ASSERT_TRUE(Has(created, "Operation successful")) << created;
         // While stacking SET CONFIG answers nothing when it succeeds.
         const std::string set = SystemCheckedCommand(launcher, "set config=" + file);
         ASSERT_FALSE(Has(set, "Error")) << set;
