@@ -130,7 +130,9 @@ std::string SystemMac()
 // write community; its output whatever its exit status.
 std::string Snmp(const std::string &tool, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
+    // -Ox: an octet string always prints as hexadecimal, even when all its
+    // bytes happen to be printable (a random system MAC can be).
+    std::vector<std::string> argv = {tool, "-On", "-Ox", "-v2c", "-c", "w", "-t", "3", "-r", "1", UNIT};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::string output;
     bond_f->unit.management->Run(argv, &output, 30s);
