@@ -12,7 +12,9 @@
 #include "ipgnam.h"
 #include "ipgegp.h"
 #include "ipgrip.h"
+#include "ipgrmaplist.h"
 #include "ipgroute.h"
+#include "ipgroutemap.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -209,6 +211,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
         arp->configWrite(out);
     ipgPreflDbPrintConfig(out);
     ipRouteConfigWrite(out);
+    ipRouteMapFamilyConfigWrite(out);
     ipEgpConfigWrite(out);
     ipRipConfigWrite(out);
     ipgHelperConfigWrite(out);

@@ -15,7 +15,9 @@
 #include "ipgprefl.h"
 #include "ipgegp.h"
 #include "ipgrip.h"
+#include "ipgrmaplist.h"
 #include "ipgroute.h"
+#include "ipgroutemap.h"
 #include "ipgrx.h"
 #include "shell_cmd_debug.h"
 
@@ -80,6 +82,7 @@ void ipgModuleInit()
     ipgMessagesInstall();
     ipMibRegister();
     shellDebugModuleRegister(IP_MODULE_ID, ipDebugDisableAll, ipDebugShowAll, nullptr);
+    ipRouteMapInit();
 }
 
 void ipgPurge()
@@ -105,5 +108,10 @@ void ipgPurge()
     // The relay switch is off again: the relay closes its port to match.
     ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
+    // The route maps release their prefix-list registrations before the
+    // prefix lists go.
+    ipRouteMapPurge();
+    ipAsPathListPurge();
+    ipCommunityListPurge();
     ipgPreflPrefixlistPurge();
 }

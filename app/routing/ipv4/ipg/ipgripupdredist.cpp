@@ -1,10 +1,11 @@
 // RIP redistribution: the entries for other protocols' routes, the log of a
 // reached limit and the route maps applied to redistributed routes.
+#include <cstring>
+
 #include "ipg.h"
 #include "ipgripupdint.h"
 #include "ipgroutemap.h"
 #include "log.h"
-#include "utlstr.h"
 
 namespace {
 
@@ -37,25 +38,27 @@ void ipRipRedistLimitReport(ipRipRedistT *redist)
 uint32_t ipRipRouteMapInUse(const char *routeMapName)
 {
     for (const ipRipRedistT *redist = ipRip_g.redistFirst; redist != nullptr; redist = redist->next) {
-        if (redist->routeMap[0] != '\0' && utlStringCaseCompare(redist->routeMap, routeMapName) == 0)
+        if (redist->routeMap[0] != '\0' && std::strncmp(redist->routeMap, routeMapName, sizeof redist->routeMap) == 0)
             return ROUTE_MAP_IN_USE_f;
     }
     return 0;
 }
 
-// The store's entries carry no match clauses yet, so every entry matches the
-// route and the first entry decides.
+// RIP reads of a route map only its first entry's action and its set tag
+// and set metric clauses: that entry decides for every route.
 uint32_t ipRipRouteMapApply(const char *routeMapName, ipRouteT *, uint32_t *metric, uint32_t *tag)
 {
     const ipRouteMapT *map = ipRouteMapFind(routeMapName);
-    if (map == nullptr || map->entries == nullptr)
+    const ipRouteMapEntryT *entry = map != nullptr ? ipRouteMapEntryFirst(map) : nullptr;
+    if (entry == nullptr)
         return 1;
-    const ipRouteMapEntryT *entry = map->entries;
-    if (entry->action == IP_ROUTE_MAP_DENY)
+    if (entry->action == IP_ROUTE_MAP_EXCLUDE)
         return 0;
-    if (entry->hasSet != 0 && entry->setTag != 0)
-        *tag = entry->tag;
-    if (entry->hasSet != 0 && entry->setMetric != 0)
-        *metric = entry->metric;
+    if ((entry->clausePresence & IP_ROUTE_MAP_HAS_SET) == 0)
+        return 1;
+    if ((entry->clauseFlags & IP_RMAP_S_TAG) != 0)
+        *tag = entry->setTag;
+    if ((entry->clauseFlags & IP_RMAP_S_METRIC) != 0)
+        *metric = entry->setMetric;
     return 1;
 }

@@ -1,0 +1,42 @@
+// What BGP answers about route maps: which of its parts use one, and the
+// characters it accepts in route-map names and AS-path expressions.
+#include <cstring>
+
+#include "bgp.h"
+
+namespace {
+
+bool nameCharacter_f(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool regexCharacter_f(char c)
+{
+    return (c >= '0' && c <= '9') || std::strchr(" $*+.^", c) != nullptr;
+}
+
+uint32_t allOf_f(const char *text, bool (*allowed)(char))
+{
+    if (text == nullptr)
+        return 0;
+    for (; *text != '\0'; ++text) {
+        if (!allowed(*text))
+            return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// No peer, aggregate, import or network exists in this image.
+uint32_t bgpRouteMapInUse(const ipRouteMapT *) { return 0; }
+
+uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
+
+// BGP caches no route-map results in this image.
+void bgpRouteMapChanged(uint32_t) {}
+
+uint32_t bgpRouteMapNameValid(const char *name) { return allOf_f(name, nameCharacter_f); }
+
+uint32_t bgpAsPathRegexValid(const char *expression) { return allOf_f(expression, regexCharacter_f); }
