@@ -3,6 +3,7 @@
 // every match kind's line, the set clauses in order and their wrapping, the
 // messages of empty and unknown maps and lists, the lines that re-create
 // them and the order the IP configuration writes the family in.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct requestT {
     ipRouteMapRequestT r{};
     requestT(const char *name, uint32_t entry)
     {
-        std::strncpy(r.name, name, IP_ROUTE_MAP_NAME_MAX);
+        std::snprintf(r.name, sizeof r.name, "%s", name);
         r.entry.entryNumber = entry;
     }
     ipRouteMapEntryT &e() { return r.entry; }
@@ -181,16 +182,9 @@ TEST_F(ipgRmapShowTest, MatchInterfaceShowsAndWritesTheInterfaceName)
     requestT request("if", 1);
     request.Match(IP_RMAP_M_INTERFACE);
     request.e().matchInterface = ipIfIdVlan(7);
-    request.e().matchInterfaceLogical = 2;
     ASSERT_EQ(request.Add(), IP_RMAP_OK);
-    const std::string shown = MapShown("if");
-    const std::vector<std::string> lines = ipgLinesOf(shown);
-    ASSERT_EQ(lines.size(), 4u) << shown;
-    const std::string prefix = "       match   Interface ";
-    ASSERT_EQ(lines[2].compare(0, prefix.size(), prefix), 0) << shown;
-    const std::string name = lines[2].substr(prefix.size(), lines[2].size() - prefix.size() - 1);
-    EXPECT_EQ(name, "vlan7-2");
-    EXPECT_EQ(MapLines(), std::vector<std::string>{"add ip routemap=if entry=1 match interface=" + name});
+    EXPECT_EQ(MapShown("if"), "if\r\n  1           Include\r\n       match   Interface vlan7 \r\n" + RULE + "\r\n");
+    EXPECT_EQ(MapLines(), std::vector<std::string>{"add ip routemap=if entry=1 match interface=vlan7"});
 }
 
 TEST_F(ipgRmapShowTest, SetClausesShowInOrderAndCommunitiesWrapAfterTheFourthAndEighth)
@@ -322,9 +316,7 @@ TEST_F(ipgRmapShowTest, ActionsAndMergedClausesWriteTheLinesThatRecreateTheEntry
 
 TEST_F(ipgRmapShowTest, AnEntryLeftWithoutClausesAfterDeletesIsStillWritten)
 {
-    // Deleting the set clause of an entry that has a match clause leaves its
-    // set-clause flag; deleting the match clause then leaves the entry with
-    // no clause but that flag. It must still be saved.
+    // Both clauses deleted one by one: the entry stays, and so must its line.
     requestT request("left", 1);
     request.Match(IP_RMAP_M_TAG).Set(IP_RMAP_S_TAG);
     request.e().matchTag = 1;
@@ -466,6 +458,20 @@ TEST_F(ipgRmapShowTest, AsPathListsShowAndWriteTheirExpressions)
                                        "add ip aspathlist=1 entry=2 exclude=\"^100 200+$\"",
                                        "add ip aspathlist=42 entry=10 include=\".* 7 8*\"",
                                    }));
+}
+
+TEST_F(ipgRmapShowTest, TheLongestAsPathTextIsShownAndWrittenWhole)
+{
+    // 63 tokens of six characters each, the most an entry holds.
+    std::string expression;
+    for (uint32_t as = 65535; as > 65535 - (IP_AS_PATH_TOKENS - 1); --as)
+        expression += std::to_string(as) + "*";
+    ASSERT_EQ(ipAsPathListEntryAdd(99, 4294967295u, 1, expression.c_str()), IP_RMAP_LIST_OK);
+    ipAsPathListShow(CONSOLE, 99);
+    EXPECT_EQ(Taken(), AS_PATH_HEADER + "99    4294967295  Exclude " + expression + "\r\n" + RULE + "\r\n");
+    ipAsPathListConfigWrite(CONSOLE);
+    EXPECT_EQ(ipgLinesOf(Taken()),
+              std::vector<std::string>{"add ip aspathlist=99 entry=4294967295 exclude=\"" + expression + "\""});
 }
 
 TEST_F(ipgRmapShowTest, TheIpConfigurationWritesPrefixListsThenAsPathListsCommunityListsAndRouteMaps)

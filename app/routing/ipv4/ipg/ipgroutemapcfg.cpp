@@ -165,9 +165,9 @@ void entryWrite_f(utlPrintHandleT out, const ipRouteMapT *map, const ipRouteMapE
     }
     if (setWrite_f(out, map, e))
         wrote = true;
-    // An entry that no line has named yet (no clauses, or clause flags left
-    // without any clause after deletes) is still written, so that saving
-    // and reloading keeps it.
+    // An entry that no line has named yet (no clauses, or a clause flag
+    // without any clause of that kind) is still written, so that saving and
+    // reloading keeps it.
     if (!wrote) {
         lineBegin_f(&line, map, e);
         linePrint_f(out, &line);
