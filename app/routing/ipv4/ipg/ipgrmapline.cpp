@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 
+#include "ipgroutemap.h"
 #include "utlsprint.h"
 
 namespace {
@@ -37,4 +38,24 @@ void ipRmapLinePad(ipRmapLineT *line, uint32_t column)
     while (line->length < column && line->length + 1 < IP_RMAP_LINE_SIZE)
         line->text[line->length++] = ' ';
     line->text[line->length] = '\0';
+}
+
+void ipRmapLineCommunity(ipRmapLineT *line, uint32_t value, bool asNn, bool internetByName)
+{
+    switch (value) {
+    case IP_COMMUNITY_NOEXPORT: ipRmapLineAdd(line, "noexport"); return;
+    case IP_COMMUNITY_NOADVERTISE: ipRmapLineAdd(line, "noadvertise"); return;
+    case IP_COMMUNITY_NOEXPORTSUBCONFED: ipRmapLineAdd(line, "noexportsubconfed"); return;
+    case IP_COMMUNITY_INTERNET:
+        if (internetByName) {
+            ipRmapLineAdd(line, "internet");
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (asNn)
+        ipRmapLineAdd(line, "%u:%u", value >> 16, value & 0xFFFF);
+    else
+        ipRmapLineAdd(line, "%u", value);
 }

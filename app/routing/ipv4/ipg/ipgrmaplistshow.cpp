@@ -16,8 +16,6 @@ constexpr uint32_t ACTION_COLUMN_f = 18;
 // buffer 24).
 constexpr uint32_t COMMUNITY_WRAP_f = 60;
 constexpr uint32_t COMMUNITY_INDENT_f = 24;
-// The longest token text: 63 tokens of at most six characters ("65535*").
-constexpr uint32_t AS_PATH_TEXT_SIZE_f = IP_AS_PATH_TOKENS * 6 + 1;
 
 void rule_f(utlPrintHandleT out) { utlPrint(out, "%r\r\n", '-', RULE_f); }
 
@@ -35,21 +33,6 @@ void entryBegin_f(ipRmapLineT *line, uint32_t listNumber, bool firstOfList, uint
     ipRmapLineAdd(line, "%u", entryNumber);
     ipRmapLinePad(line, ACTION_COLUMN_f);
     ipRmapLineAdd(line, exclude != 0 ? "Exclude " : "Include ");
-}
-
-void communityAdd_f(ipRmapLineT *line, uint32_t value, uint32_t numeric)
-{
-    switch (value) {
-    case IP_COMMUNITY_NOEXPORT: ipRmapLineAdd(line, "noexport"); break;
-    case IP_COMMUNITY_NOADVERTISE: ipRmapLineAdd(line, "noadvertise"); break;
-    case IP_COMMUNITY_NOEXPORTSUBCONFED: ipRmapLineAdd(line, "noexportsubconfed"); break;
-    default:
-        if (numeric != 0)
-            ipRmapLineAdd(line, "%u", value);
-        else
-            ipRmapLineAdd(line, "%u:%u", value >> 16, value & 0xFFFF);
-        break;
-    }
 }
 
 void communityEntryShow_f(utlPrintHandleT out, const ipCommunityListEntryT *e, bool firstOfList, uint32_t numeric)
@@ -70,7 +53,7 @@ void communityEntryShow_f(utlPrintHandleT out, const ipCommunityListEntryT *e, b
             utlPrint(out, "%s\r\n ", line.text);
             ipRmapLineStart(&line, "%r", ' ', COMMUNITY_INDENT_f);
         }
-        communityAdd_f(&line, e->communities[slot], numeric);
+        ipRmapLineCommunity(&line, e->communities[slot], numeric == 0, false);
     }
     utlPrint(out, "%s\r\n", line.text);
 }
@@ -99,7 +82,7 @@ void asPathListShow_f(utlPrintHandleT out, utlListT list)
         const auto *e = reinterpret_cast<const ipAsPathListEntryT *>(utlListIterNext(&walk));
         ipRmapLineT line;
         entryBegin_f(&line, e->listIndex + 1, first, e->entryNumber, e->exclude);
-        char text[AS_PATH_TEXT_SIZE_f];
+        char text[IP_RMAP_AS_PATH_TEXT_SIZE];
         ipAsPathTokensText(e->tokens, text, sizeof text);
         utlPrint(out, "%s%s\r\n", line.text, text);
         first = false;

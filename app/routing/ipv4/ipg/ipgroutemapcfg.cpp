@@ -57,21 +57,6 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
     return true;
 }
 
-void communityAdd_f(ipRmapLineT *line, uint32_t value, bool asNn)
-{
-    switch (value) {
-    case IP_COMMUNITY_NOEXPORT: ipRmapLineAdd(line, "noexport"); break;
-    case IP_COMMUNITY_NOADVERTISE: ipRmapLineAdd(line, "noadvertise"); break;
-    case IP_COMMUNITY_NOEXPORTSUBCONFED: ipRmapLineAdd(line, "noexportsubconfed"); break;
-    default:
-        if (asNn)
-            ipRmapLineAdd(line, "%u:%u", value >> 16, value & 0xFFFF);
-        else
-            ipRmapLineAdd(line, "%u", value);
-        break;
-    }
-}
-
 // One line per group of set clauses; true when a line was written.
 bool setWrite_f(utlPrintHandleT out, const ipRouteMapT *map, const ipRouteMapEntryT *e)
 {
@@ -108,7 +93,7 @@ bool setWrite_f(utlPrintHandleT out, const ipRouteMapT *map, const ipRouteMapEnt
             if (e->setCommunity[slot] == 0)
                 continue;
             ipRmapLineAdd(&line, "%s", separator);
-            communityAdd_f(&line, e->setCommunity[slot], (e->setCommunityAsNnMask >> slot & 1) != 0);
+            ipRmapLineCommunity(&line, e->setCommunity[slot], (e->setCommunityAsNnMask >> slot & 1) != 0, false);
             separator = ",";
         }
         if (e->setCommunityAdd != 0)

@@ -85,22 +85,6 @@ void setAsPathShow_f(utlPrintHandleT out, const ipRouteMapEntryT *e)
     utlPrint(out, "\r\n");
 }
 
-void communityAdd_f(ipRmapLineT *line, uint32_t value, uint32_t numeric)
-{
-    switch (value) {
-    case IP_COMMUNITY_INTERNET: ipRmapLineAdd(line, "internet "); break;
-    case IP_COMMUNITY_NOEXPORT: ipRmapLineAdd(line, "noexport "); break;
-    case IP_COMMUNITY_NOADVERTISE: ipRmapLineAdd(line, "noadvertise "); break;
-    case IP_COMMUNITY_NOEXPORTSUBCONFED: ipRmapLineAdd(line, "noexportsubconfed "); break;
-    default:
-        if (numeric != 0)
-            ipRmapLineAdd(line, "%u ", value);
-        else
-            ipRmapLineAdd(line, "%u:%u ", value >> 16, value & 0xFFFF);
-        break;
-    }
-}
-
 void setCommunityShow_f(utlPrintHandleT out, const ipRouteMapEntryT *e, uint32_t numeric)
 {
     ipRmapLineT line;
@@ -108,7 +92,8 @@ void setCommunityShow_f(utlPrintHandleT out, const ipRouteMapEntryT *e, uint32_t
     for (uint32_t slot = 0; slot < IP_ROUTE_MAP_VALUES; ++slot) {
         if (e->setCommunity[slot] == 0)
             continue;
-        communityAdd_f(&line, e->setCommunity[slot], numeric);
+        ipRmapLineCommunity(&line, e->setCommunity[slot], numeric == 0, true);
+        ipRmapLineAdd(&line, " ");
         if (wrapsAfter_f(slot) && slot + 1 < IP_ROUTE_MAP_VALUES && e->setCommunity[slot + 1] != 0) {
             utlPrint(out, "%s\r\n", line.text);
             ipRmapLineStart(&line, "%r", ' ', SET_INDENT_f);
