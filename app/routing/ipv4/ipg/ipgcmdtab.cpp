@@ -10,6 +10,7 @@
 #include "ipgnamint.h"
 #include "ipgpreflint.h"
 #include "ipgripcmd.h"
+#include "ipgroutemapcmd.h"
 #include "ipgrx.h"
 #include "swicmd.h"
 
@@ -431,12 +432,16 @@ int32_t plain_f(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 
 constexpr uint8_t RECORD_f = UTL_CMD_KIND_RECORD;
 constexpr uint8_t PLAIN_f = UTL_CMD_KIND_HANDLER_END;
+constexpr uint8_t VALUE_f = UTL_CMD_KIND_VALUE_TABLE;
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
 }  // namespace
 
 const utlCmdEntryT ipgAddTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Add a static ARP entry", &addArpRecord_f},
+    {"\006ASPATHLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to the AS Path List", &ipAsPathListAddRecord_g},
+    {"\003COMMUNITYLIST", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to the IP Community List",
+     &ipCommunityListAddRecord_g},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Adds DNS server to list of DNS servers", &addDnsRecord_f},
     {"\003EGP", EXACT, 0x02, RECORD_f, IP_f, "Add an EGP neighbour", &addEgpRecord_f},
     {"\003FILTER", EXACT, 0x02, RECORD_f, IP_f, "Adds pattern to an IP traffic/policy/routing/priority filter",
@@ -451,12 +456,18 @@ const utlCmdEntryT ipgAddTable_g[] = {
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
+    {"\006ROUTEMAP", EXACT, 0x02, VALUE_f, IP_f, "Add a numbered entry to a route map or a clause to an existing entry",
+     &ipRouteMapAddValue_g},
     {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
     END_f,
 };
 
 const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003ARP", EXACT, 0x02, RECORD_f, IP_f, "Delete an ARP entry or all dynamic ones", &deleteArpRecord_f},
+    {"\006ASPATHLIST", EXACT, 0x02, RECORD_f, IP_f, "Deletes an entry from the AS Path List",
+     &ipAsPathListDeleteRecord_g},
+    {"\003COMMUNITYLIST", EXACT, 0x02, RECORD_f, IP_f, "Deletes an entry from the IP Community List",
+     &ipCommunityListDeleteRecord_g},
     {"\003DNS", EXACT, 0x02, RECORD_f, IP_f, "Deletes name server information from the DNS servers",
      &deleteDnsRecord_f},
     {"\003EGP", EXACT, 0x02, RECORD_f, IP_f, "Delete an EGP neighbour", &deleteEgpRecord_f},
@@ -474,6 +485,8 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
      &ipRipDeleteRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Delete a static or blackhole route, template or filter",
      &ipRouteDeleteRecord_g},
+    {"\006ROUTEMAP", EXACT, 0x02, RECORD_f, IP_f, "Delete a Route Map, a Route Map entry or an entry clause ",
+     &ipRouteMapDeleteRecord_g},
     {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Delete a trusted router", &deleteTrustedRecord_f},
     END_f,
 };
@@ -592,13 +605,18 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\004RIPTIMER", EXACT, 0x02, RECORD_f, IP_f, "Set the RIP timers", &ipRipTimerSetRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Change a route, template, filter or route preference",
      &ipRouteSetRecord_g},
+    {"\006ROUTEMAP", EXACT, 0x02, VALUE_f, IP_f, "Modify a Route Map entry or entry clause ", &ipRouteMapSetValue_g},
     END_f,
 };
 
 const utlCmdEntryT ipgShowTable_g[] = {
     {"\003ARP", EXACT, 0x00, PLAIN_f, IP_f, "Display the ARP cache", plain_f<ipgArpShow>},
+    {"\006ASPATHLIST", EXACT, 0x00, RECORD_f, IP_f, "Displays the AS Path List entry information",
+     &ipAsPathListShowRecord_g},
     {"\003CACHE", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP address cache", plain_f<ipCmdShowCacheHandler>},
     {"\005CASSI", EXACT, 0x02, PLAIN_f, IP_f, nullptr, plain_f<ipCmdShowCassiHandler>},
+    {"\003COMMUNITYLIST", EXACT, 0x00, RECORD_f, IP_f, "Displays the Community List entry information",
+     &ipCommunityListShowRecord_g},
     {"\003COUNTER", EXACT, 0x00, RECORD_f, IP_f, "Display the IP counters", &showCounterRecord_f},
     {"\003DEBUG", EXACT, 0x00, RECORD_f, IP_f, "Display the IP debug queue", &showDebugRecord_f},
     {"\003EGP", EXACT, 0x00, PLAIN_f, IP_f, "Display the EGP neighbours", plain_f<ipEgpCmdShow>},
@@ -619,6 +637,7 @@ const utlCmdEntryT ipgShowTable_g[] = {
      &ipRipShowRecord_g},
     {"\004RIPTIMER", EXACT, 0x00, RECORD_f, IP_f, "Display the RIP timers", &ipRipTimerShowRecord_g},
     {"\003ROUTE", EXACT, 0x00, RECORD_f, IP_f, "Display the IP routes", &ipRouteShowRecord_g},
+    {"\006ROUTEMAP", EXACT, 0x00, RECORD_f, IP_f, "Displays Route Map Information ", &ipRouteMapShowRecord_g},
     {"\002TRUSTED", EXACT, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     {"\003UDP", EXACT, 0x00, PLAIN_f, IP_f, "Display the UDP-over-IPv4 sessions", plain_f<ipCmdShowUdpHandler>},
     {"\000", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP module configuration", plain_f<ipCmdShowIpHandler>},

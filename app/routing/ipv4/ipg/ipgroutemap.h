@@ -192,3 +192,9 @@ void ipRouteMapConfigWrite(utlPrintHandleT out);
 // AS-path lists, community lists, then route maps, so that the lists exist
 // before the maps that name them.
 void ipRouteMapFamilyConfigWrite(utlPrintHandleT out);
+// The origin's name as both outputs print it, padded to 10 characters
+// ("IGP       ", "EGP       ", "INCOMPLETE"); "???" for any other value.
+const char *ipRouteMapOriginName(uint32_t origin);
+// The route type's name ("INTRA", "INTER", "TYPE1", "TYPE2", "OTHER");
+// "???" for any other value.
+const char *ipRouteMapRouteTypeName(uint32_t routeType);
