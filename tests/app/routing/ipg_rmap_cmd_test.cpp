@@ -9,6 +9,7 @@
 #include "bgp.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgprefl.h"
 #include "ipgrmaplist.h"
 #include "ipgroutemap.h"
 #include "ospf.h"
@@ -101,6 +102,7 @@ TEST_F(ipgRmapCmdTest, RouteMapLinesAnswerAsDocumented)
         {"add ip routemap=map1 entry=4 set community=noexport,noexport",
          "Parameter COMMUNITY, a number is specified twice"},
         {"add ip routemap=map1 entry=4 set community=1:0,0:1", SUCCESS},
+        {"add ip routemap=map1 entry=5 set med=rem", "Parameter MED was given a value \"rem\" which was not recognised"},
         {"add ip routemap=map1 entry=5 set med=bogus", "Parameter MED was given a value \"bogus\" which was not recognised"},
         {"add ip routemap=map1 entry=5 set add=yes localpref=1",
          "Parameter COMMUNITY was required in the command line but not given"},
@@ -198,6 +200,20 @@ TEST_F(ipgRmapCmdTest, AMatchedPrefixListHasAUserUntilTheEntryGoes)
     ASSERT_TRUE(has(Run("delete ip routemap=pm entry=1"), SUCCESS));
     EXPECT_FALSE(has(Run("show ip prefixlist=a"), "Yes"));
     EXPECT_TRUE(has(Run("delete ip prefixlist=a"), SUCCESS));
+}
+
+// A prefix list with its 500 users takes no more: the refusal is not the
+// warning about set clauses, and nothing is added.
+TEST_F(ipgRmapCmdTest, APrefixListWithoutRoomForAUserRefusesTheEntryPlainly)
+{
+    ASSERT_TRUE(has(Run("add ip prefixlist=a entry=1 prefix=198.18.0.0 masklength=16-24"), SUCCESS));
+    constexpr uint32_t OTHER_MODULE = 99;
+    for (uint32_t key = 1; key <= 500; ++key)
+        ASSERT_EQ(ipgPreflPrefixlistUserRegister("a", 0x70000000 + key, OTHER_MODULE), 4u) << key;
+    const std::string answer = Run("add ip routemap=full entry=1 match prefixlist=a");
+    EXPECT_TRUE(has(answer, "Internal error: ")) << answer;
+    EXPECT_FALSE(has(answer, "SET clauses")) << answer;
+    EXPECT_EQ(ipRouteMapFind("full"), nullptr);
 }
 
 TEST_F(ipgRmapCmdTest, EveryChangeRefreshesBgpWhileItRuns)
