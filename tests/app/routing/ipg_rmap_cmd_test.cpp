@@ -157,6 +157,22 @@ TEST_F(ipgRmapCmdTest, ListLinesAnswerAsDocumented)
                     "Parameter INCLUDE, string too long; maximum length is 109"));
 }
 
+TEST_F(ipgRmapCmdTest, TheShowLinesReachTheDisplays)
+{
+    EXPECT_TRUE(has(Run("show ip routemap"), "No route maps defined.\r\n"));
+    ASSERT_TRUE(has(Run("add ip routemap=map1 entry=1 set community=1:1,2:2,3:3,4:4,5:5,6:6,7:7,8:8,9:9"), SUCCESS));
+    ASSERT_TRUE(has(Run("add ip communitylist=2 include=65000:100"), SUCCESS));
+    ASSERT_TRUE(has(Run("add ip aspathlist=4 include=^65000$"), SUCCESS));
+    const std::string shown = Run("show ip routemap=map1");
+    EXPECT_TRUE(has(shown, "9:9")) << shown;
+    EXPECT_FALSE(has(shown, "589833")) << shown;
+    EXPECT_TRUE(has(Run("show ip routemap oldcommunityformat"), "589833"));
+    EXPECT_TRUE(has(Run("show ip communitylist=2"), "65000:100"));
+    EXPECT_TRUE(has(Run("show ip communitylist old"), "4259840100"));
+    EXPECT_TRUE(has(Run("show ip aspathlist=4"), "^65000$"));
+    EXPECT_TRUE(has(Run("show ip aspathlist"), "^65000$"));
+}
+
 TEST_F(ipgRmapCmdTest, AddingAtAnExistingNumberMovesTheLaterEntriesUp)
 {
     for (const char *line : {"add ip communitylist=1 entry=1 include=11", "add ip communitylist=1 entry=2 include=22",
