@@ -6,6 +6,7 @@
 // store that holds a prefix list, two maps and a list of each kind. Every
 // line must answer, and a line that does not answer "Operation successful"
 // must leave the saved configuration of all three families as it was.
+// Only a help or completion request may answer nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +65,14 @@ std::string Saved()
     return saved;
 }
 
+// A line that asks for help ("?") or completion (TAB) before its end (a
+// NUL ends it) may answer nothing.
+bool HelpRequest(const std::string &line)
+{
+    const std::string typed = line.substr(0, line.find('\0'));
+    return typed.find_first_of("?\t") != std::string::npos;
+}
+
 void Fresh()
 {
     ipgPurge();
@@ -92,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             line.append(reinterpret_cast<const char *>(data + at + 1), length - 1 < LINE_LENGTH_MAX ? length - 1 : LINE_LENGTH_MAX);
             const std::string before = Saved();
             const std::string answer = Run(line);
-            if (answer.empty())
+            if (answer.empty() && !HelpRequest(line))
                 std::abort();
             if (answer.find("Operation successful") == std::string::npos && Saved() != before)
                 std::abort();
