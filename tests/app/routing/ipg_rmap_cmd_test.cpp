@@ -60,9 +60,8 @@ protected:
         utlListIterT walk{};
         utlListIterInit(&walk, ipCommunityLists_g[0]);
         while (utlListIterValid(&walk)) {
-            const auto *entry = reinterpret_cast<const ipCommunityListEntryT *>(utlListIterGet(&walk));
+            const auto *entry = reinterpret_cast<const ipCommunityListEntryT *>(utlListIterNext(&walk));
             entries.emplace_back(entry->entryNumber, entry->communities[0]);
-            utlListIterNext(&walk);
         }
         return entries;
     }
