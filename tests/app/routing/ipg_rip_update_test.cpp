@@ -12,6 +12,7 @@
 #include "ipg_fixture.h"
 #include "ipgarp.h"
 #include "ipgripint.h"
+#include "ipgroutemap.h"
 #include "log.h"
 #include "utlmd5.h"
 
@@ -286,6 +287,50 @@ TEST_F(ipgRipUpdateTest, BgpRedistributionStopsAtItsLimitAndLogsOnce)
     for (const logRecordedT &record : logRecordedTake())
         limitLogs += record.text == "BGP-RIP redistribution limit has been reached" ? 1 : 0;
     EXPECT_EQ(limitLogs, 1u);
+}
+
+TEST_F(ipgRipUpdateTest, ARouteMapsFirstEntrySetsTagAndMetricOrStopsTheRoute)
+{
+    ipRipRedistT redist{};
+    redist.protocol = IP_PROTO_BGP;
+    redist.metric = IP_RIP_REDIST_METRIC_OWN;
+    redist.subnet = 1;
+    redist.limit = IP_RIP_REDIST_LIMIT_DEFAULT;
+    std::strcpy(redist.routeMap, "torip");
+    ipRip_g.redistFirst = ipRip_g.redistLast = &redist;
+    const uint32_t dest = ipgAddr(198, 19, 7, 0);
+    Route(dest, MASK24, ipgAddr(198, 18, 1, 10), vlan10_, IP_PROTO_BGP, 3);
+    ipRipNeighbourT neighbour = Neighbour(20);
+    // The tag and metric the BGP route goes out with; none when it is left out.
+    auto advertised = [&]() -> std::vector<std::pair<uint32_t, uint32_t>> {
+        redist.count = 0;
+        ipRipResponseSend(&neighbour, 0, 0, 0);
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        for (const std::vector<uint8_t> &m : Sent()) {
+            for (size_t at = IP_RIP_HEADER_SIZE; at + IP_RIP_ENTRY_SIZE <= m.size(); at += IP_RIP_ENTRY_SIZE) {
+                if (get32(&m[at + 4]) == dest)
+                    found.emplace_back(get16(&m[at + 2]), get32(&m[at + 16]));
+            }
+        }
+        return found;
+    };
+    ipRouteMapRequestT request{};
+    std::strcpy(request.name, "torip");
+    request.entry.entryNumber = 1;
+    request.entry.clauseFlags = IP_RMAP_F_SET | IP_RMAP_S_TAG | IP_RMAP_S_METRIC;
+    request.entry.clausePresence = IP_ROUTE_MAP_HAS_SET;
+    request.entry.setTag = 77;
+    request.entry.setMetric = 4;
+    ASSERT_EQ(ipRouteMapEntryAdd(&request, 0), IP_RMAP_OK);
+    EXPECT_EQ(advertised(), (std::vector<std::pair<uint32_t, uint32_t>>{{77, 4}}));
+
+    ASSERT_EQ(ipRouteMapDelete("torip", 0, 0, 0), IP_RMAP_OK);
+    request.entry.clauseFlags = IP_RMAP_F_MATCH | IP_RMAP_M_TAG;
+    request.entry.clausePresence = IP_ROUTE_MAP_HAS_MATCH;
+    request.entry.action = IP_ROUTE_MAP_EXCLUDE;
+    ASSERT_EQ(ipRouteMapEntryAdd(&request, 0), IP_RMAP_OK);
+    EXPECT_TRUE(advertised().empty());
+    ASSERT_EQ(ipRouteMapDelete("torip", 0, 0, 0), IP_RMAP_OK);
 }
 
 TEST_F(ipgRipUpdateTest, UpdatesCarry25RoutesAMessage)
