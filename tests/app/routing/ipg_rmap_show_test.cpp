@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgip.h"
 #include "ipgpreflint.h"
@@ -230,12 +231,12 @@ TEST_F(ipgRmapShowTest, SetClausesShowInOrderAndCommunitiesWrapAfterTheFourthAnd
                                        "         set   Community   4259840001 4259905538 noexport 4260036612 \r\n" +
                                        spaces + "4260102149 internet 4260233223 4260298760 \r\n" + spaces +
                                        "4260364297 Add=yes\r\n" + tail);
-    // Internet has no keyword in the lines and is written as its number.
+    // The lines name internet too (see the round trip below).
     EXPECT_EQ(MapLines(), (std::vector<std::string>{
                               "add ip routemap=sets entry=10 set bgpdampid=3",
                               "add ip routemap=sets entry=10 set aspath=100,200,300,400,500",
                               "add ip routemap=sets entry=10 set community=65000:1,65001:2,noexport,65003:4,65004:5,"
-                              "65535:65284,65006:7,65007:8,65008:9 add=yes",
+                              "internet,65006:7,65007:8,65008:9 add=yes",
                               "add ip routemap=sets entry=10 set localpref=200 med=9 origin=INCOMPLETE",
                               "add ip routemap=sets entry=10 set autotag=yes metric=20 tag=300 type=1",
                           }));
@@ -493,6 +494,66 @@ TEST_F(ipgRmapShowTest, TheIpConfigurationWritesPrefixListsThenAsPathListsCommun
                          "add ip communitylist=2 entry=1 include=1:1",
                          "add ip routemap=map1 entry=1 match prefixlist=pl",
                      }));
+}
+
+TEST_F(ipgRmapShowTest, TheWrittenLinesRunThroughTheConsoleRebuildTheSameMapsAndLists)
+{
+    const char *const lines[] = {
+        "add ip prefixlist=pl entry=1 action=match prefix=198.18.0.0 masklength=16-24",
+        "add ip aspathlist=1 entry=1 include=^65000$",
+        "add ip aspathlist=1 entry=2 exclude=\"^100 200+ .* 7*$\"",
+        "add ip communitylist=2 entry=1 include=65000:100,noexport,7",
+        "add ip communitylist=2 entry=2 exclude=internet,noadvertise,noexportsubconfed,1:1,2:2,3:3,4:4,5:5,6:6,7:7",
+        "add ip routemap=m1 entry=1 action=exclude match tag=5",
+        "add ip routemap=m1 entry=2 match aspath=1",
+        "add ip routemap=m1 entry=2 set localpref=200 med=remove origin=egp",
+        "add ip routemap=m1 entry=3 match communitylist=2 exact=yes",
+        "add ip routemap=m1 entry=3 set community=1:1,2,noexport,internet,5:5,6:6,7:7,8:8,9:9 add=yes",
+        "add ip routemap=m1 entry=4 match prefixlist=pl",
+        "add ip routemap=m1 entry=4 set aspath=100,200,300 bgpdampid=2",
+        "add ip routemap=m1 entry=5 match metric=10-20",
+        "add ip routemap=m1 entry=5 set metric=3 tag=4 type=1",
+        "add ip routemap=m1 entry=6 match origin=incomplete",
+        "add ip routemap=m1 entry=7 match nexthop=198.18.0.1",
+        "add ip routemap=m1 entry=8 match routetype=type2",
+        "add ip routemap=m1 entry=9 match routesource=pl",
+        "add ip routemap=m1 entry=10 match med=7",
+        "add ip routemap=m1 entry=11",
+        "add ip routemap=M1 entry=1 set med=9",
+    };
+    for (const char *line : lines)
+        {
+        const std::string answer = cmdDriverRun(line).text(CONSOLE);
+        ASSERT_NE(answer.find("Operation successful"), std::string::npos) << line << "\n" << answer;
+    }
+    const auto state = []() {
+        ipRouteMapShowAll(CONSOLE, 0);
+        ipCommunityListShow(CONSOLE, 0, 0);
+        ipAsPathListShow(CONSOLE, 0);
+        std::string text = Taken();
+        for (const std::string &line : ipgConfigLines(CONSOLE, [](const std::string &one) {
+                 return one.rfind("add ip prefixlist", 0) == 0 || one.rfind("add ip aspathlist", 0) == 0 ||
+                        one.rfind("add ip communitylist", 0) == 0 || one.rfind("add ip routemap", 0) == 0;
+             }))
+            text += line + "\n";
+        return text;
+    };
+    const std::string before = state();
+    ipgConfigWrite(CONSOLE, 1);
+    std::vector<std::string> written;
+    for (const std::string &line : ipgLinesOf(Taken()))
+        if (line.find("prefixlist") != std::string::npos || line.find("aspathlist") != std::string::npos ||
+            line.find("communitylist") != std::string::npos || line.find("routemap") != std::string::npos)
+            written.push_back(line);
+    ASSERT_FALSE(written.empty());
+
+    ipgPurge();
+    ASSERT_EQ(ipRouteMapFirst(), nullptr);
+    for (const std::string &line : written) {
+        const std::string answer = cmdDriverRun(line).text(CONSOLE);
+        ASSERT_NE(answer.find("Operation successful"), std::string::npos) << line << "\n" << answer;
+    }
+    EXPECT_EQ(state(), before);
 }
 
 }  // namespace

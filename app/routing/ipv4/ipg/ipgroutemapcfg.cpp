@@ -85,6 +85,9 @@ bool setWrite_f(utlPrintHandleT out, const ipRouteMapT *map, const ipRouteMapEnt
         }
     }
     if ((flags & IP_RMAP_S_COMMUNITY) != 0) {
+        // Internet by its name too: the add command puts the named values
+        // after the numbers, internet last, so a number in its place would
+        // come back elsewhere and the next saved line would differ.
         lineBegin_f(&line, map, e);
         ipRmapLineAdd(&line, " set community=");
         const uint32_t start = line.length;
@@ -93,7 +96,7 @@ bool setWrite_f(utlPrintHandleT out, const ipRouteMapT *map, const ipRouteMapEnt
             if (e->setCommunity[slot] == 0)
                 continue;
             ipRmapLineAdd(&line, "%s", separator);
-            ipRmapLineCommunity(&line, e->setCommunity[slot], (e->setCommunityAsNnMask >> slot & 1) != 0, false);
+            ipRmapLineCommunity(&line, e->setCommunity[slot], (e->setCommunityAsNnMask >> slot & 1) != 0, true);
             separator = ",";
         }
         if (e->setCommunityAdd != 0)
