@@ -34,7 +34,7 @@ constexpr const char *SEED_f[] = {
     "add ip routemap=m entry=2 set localpref=9 med=remove community=1:2,noexport",
     "add ip routemap=p entry=1 action=exclude match prefixlist=a",
     "add ip communitylist=1 include=65000:100,internet",
-    "add ip aspathlist=1 include=^100 .*",
+    "add ip aspathlist=1 include=\"^100 .*\"",
 };
 
 class StoreT : public ipgTest {

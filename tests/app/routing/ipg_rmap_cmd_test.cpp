@@ -9,6 +9,7 @@
 #include "bgp.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgprefl.h"
 #include "ipgrmaplist.h"
 #include "ipgroutemap.h"
 #include "ospf.h"
@@ -60,9 +61,8 @@ protected:
         utlListIterT walk{};
         utlListIterInit(&walk, ipCommunityLists_g[0]);
         while (utlListIterValid(&walk)) {
-            const auto *entry = reinterpret_cast<const ipCommunityListEntryT *>(utlListIterGet(&walk));
+            const auto *entry = reinterpret_cast<const ipCommunityListEntryT *>(utlListIterNext(&walk));
             entries.emplace_back(entry->entryNumber, entry->communities[0]);
-            utlListIterNext(&walk);
         }
         return entries;
     }
@@ -102,6 +102,7 @@ TEST_F(ipgRmapCmdTest, RouteMapLinesAnswerAsDocumented)
         {"add ip routemap=map1 entry=4 set community=noexport,noexport",
          "Parameter COMMUNITY, a number is specified twice"},
         {"add ip routemap=map1 entry=4 set community=1:0,0:1", SUCCESS},
+        {"add ip routemap=map1 entry=5 set med=rem", "Parameter MED was given a value \"rem\" which was not recognised"},
         {"add ip routemap=map1 entry=5 set med=bogus", "Parameter MED was given a value \"bogus\" which was not recognised"},
         {"add ip routemap=map1 entry=5 set add=yes localpref=1",
          "Parameter COMMUNITY was required in the command line but not given"},
@@ -156,6 +157,22 @@ TEST_F(ipgRmapCmdTest, ListLinesAnswerAsDocumented)
                     "Parameter INCLUDE, string too long; maximum length is 109"));
 }
 
+TEST_F(ipgRmapCmdTest, TheShowLinesReachTheDisplays)
+{
+    EXPECT_TRUE(has(Run("show ip routemap"), "No route maps defined.\r\n"));
+    ASSERT_TRUE(has(Run("add ip routemap=map1 entry=1 set community=1:1,2:2,3:3,4:4,5:5,6:6,7:7,8:8,9:9"), SUCCESS));
+    ASSERT_TRUE(has(Run("add ip communitylist=2 include=65000:100"), SUCCESS));
+    ASSERT_TRUE(has(Run("add ip aspathlist=4 include=^65000$"), SUCCESS));
+    const std::string shown = Run("show ip routemap=map1");
+    EXPECT_TRUE(has(shown, "9:9")) << shown;
+    EXPECT_FALSE(has(shown, "589833")) << shown;
+    EXPECT_TRUE(has(Run("show ip routemap oldcommunityformat"), "589833"));
+    EXPECT_TRUE(has(Run("show ip communitylist=2"), "65000:100"));
+    EXPECT_TRUE(has(Run("show ip communitylist old"), "4259840100"));
+    EXPECT_TRUE(has(Run("show ip aspathlist=4"), "^65000$"));
+    EXPECT_TRUE(has(Run("show ip aspathlist"), "^65000$"));
+}
+
 TEST_F(ipgRmapCmdTest, AddingAtAnExistingNumberMovesTheLaterEntriesUp)
 {
     for (const char *line : {"add ip communitylist=1 entry=1 include=11", "add ip communitylist=1 entry=2 include=22",
@@ -199,6 +216,20 @@ TEST_F(ipgRmapCmdTest, AMatchedPrefixListHasAUserUntilTheEntryGoes)
     ASSERT_TRUE(has(Run("delete ip routemap=pm entry=1"), SUCCESS));
     EXPECT_FALSE(has(Run("show ip prefixlist=a"), "Yes"));
     EXPECT_TRUE(has(Run("delete ip prefixlist=a"), SUCCESS));
+}
+
+// A prefix list with its 500 users takes no more: the refusal is not the
+// warning about set clauses, and nothing is added.
+TEST_F(ipgRmapCmdTest, APrefixListWithoutRoomForAUserRefusesTheEntryPlainly)
+{
+    ASSERT_TRUE(has(Run("add ip prefixlist=a entry=1 prefix=198.18.0.0 masklength=16-24"), SUCCESS));
+    constexpr uint32_t OTHER_MODULE = 99;
+    for (uint32_t key = 1; key <= 500; ++key)
+        ASSERT_EQ(ipgPreflPrefixlistUserRegister("a", 0x70000000 + key, OTHER_MODULE), 4u) << key;
+    const std::string answer = Run("add ip routemap=full entry=1 match prefixlist=a");
+    EXPECT_TRUE(has(answer, "Internal error: ")) << answer;
+    EXPECT_FALSE(has(answer, "SET clauses")) << answer;
+    EXPECT_EQ(ipRouteMapFind("full"), nullptr);
 }
 
 TEST_F(ipgRmapCmdTest, EveryChangeRefreshesBgpWhileItRuns)

@@ -24,6 +24,7 @@ constexpr uint32_t MSG_ALREADY_EXIST_f = 359;
 constexpr uint32_t MSG_SET_NEEDS_INCLUDE_f = 418;
 constexpr uint32_t PLACE_ADD_f = 26111;
 constexpr uint32_t PLACE_SET_f = 26112;
+constexpr uint32_t PLACE_ADD_CLAUSE_f = 26113;
 
 // The match-clause keywords; EXACT goes with COMMUNITYLIST and does not count.
 constexpr uint8_t MATCH_CLAUSES_f[] = {
@@ -72,6 +73,11 @@ bool matchAsPathCheck_f(const cmdContextT *context, ipRouteMapCmdParamsT *params
     return true;
 }
 
+bool setsWithExclude_f(const ipRouteMapEntryT *entry)
+{
+    return (entry->clausePresence & IP_ROUTE_MAP_HAS_SET) != 0 && entry->action == IP_ROUTE_MAP_EXCLUDE;
+}
+
 int32_t success_f(const cmdContextT *context, const ipRouteMapCmdParamsT *params)
 {
     ipRouteMapCmdRefresh(params->request.name, 0xFFFFFFFF, 0xFFFFFFFF);
@@ -107,6 +113,10 @@ int32_t ipRouteMapCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     case IP_RMAP_ENTRY_EXISTS: return refused_f(context, MSG_ALREADY_EXIST_f, "ROUTEMAP", "ENTRY");
     case IP_RMAP_BAD_ACTION: return refused_f(context, MSG_NOT_AVAILABLE_f, "existing routemap entries");
     case IP_RMAP_BAD_CLAUSE:
+        // The store also refuses a prefix list that takes no more users:
+        // the warning is only for set clauses with an excluding action.
+        if (!setsWithExclude_f(&params->request.entry))
+            return refused_f(context, MSG_INTERNAL_AT_f, PLACE_ADD_CLAUSE_f);
         ipgCmdMsg(context, UTL_MSG_SEVERITY_WARNING, MSG_SET_NEEDS_INCLUDE_f);
         return 0;
     case IP_RMAP_CLAUSE_EXISTS: return refused_f(context, MSG_EXISTS_f, "ROUTEMAP clause");
