@@ -3,7 +3,9 @@
 // and its wrap, the queries, entry 0's number, prefix-list registrations,
 // case-sensitive names and the purge that tells OSPF.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -394,6 +396,89 @@ TEST_F(ipgRmapStoreTest, OspfHearsOfChangesAndOfThePurge)
     // The store works again after a purge.
     ASSERT_EQ(add(request("used", 1, MATCH | IP_RMAP_M_TAG)), IP_RMAP_OK);
     EXPECT_EQ(numbers("used"), (std::vector<uint32_t>{1}));
+}
+
+// Every map as the store holds it, for comparing around a refusal.
+std::string allMaps()
+{
+    std::string text;
+    for (const ipRouteMapT *map = ipRouteMapFirst(); map != nullptr; map = ipRouteMapNext(map))
+        text += snapshot(map->name) + "|";
+    return text;
+}
+
+TEST_F(ipgRmapStoreTest, RandomChangesKeepTheStoreConsistent)
+{
+    for (const char *line : {"add ip prefixlist=a entry=1 prefix=10.0.0.0 masklength=8",
+                             "add ip prefixlist=b entry=1 prefix=10.0.0.0 masklength=8"})
+        ASSERT_NE(Run(line).find("Operation successful"), std::string::npos) << line;
+    const uint32_t matchKinds[] = {IP_RMAP_M_TAG, IP_RMAP_M_MED, IP_RMAP_M_PREFIXLIST, IP_RMAP_M_ROUTESOURCE,
+                                   IP_RMAP_M_ORIGIN};
+    const uint32_t setKinds[] = {IP_RMAP_S_TAG, IP_RMAP_S_METRIC, IP_RMAP_S_LOCALPREF, IP_RMAP_S_BGPDAMPID};
+    const char *const maps[] = {"r1", "r2", "R1"};
+    const char *const lists[] = {"a", "b", "nosuch"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const char *map = maps[next(3)];
+        const uint32_t number = next(5);
+        uint32_t flags = 0;
+        if (next(2) != 0)
+            flags |= MATCH | matchKinds[next(5)];
+        if (next(2) != 0)
+            flags |= SET | setKinds[next(4)];
+        if (next(3) == 0)
+            flags |= ACTION;
+        const uint8_t action = next(5) == 0 ? EX : IN;
+        const std::string before = allMaps();
+        uint32_t result = 0;
+        switch (next(4)) {
+        case 0:
+        case 1: result = add(request(map, number, flags, action, 100, lists[next(3)])); break;
+        case 2: result = modify(request(map, number, flags, action, 100, lists[next(3)])); break;
+        default:
+            result = ipRouteMapDelete(map, next(3) == 0 ? 0 : number, (flags & MATCH) != 0 ? flags & IP_RMAP_M_ALL : 0,
+                                      next(2) != 0 ? setKinds[next(4)] : 0);
+            break;
+        }
+        if (result != IP_RMAP_OK)
+            ASSERT_EQ(allMaps(), before) << "step " << step << " result " << result;
+
+        std::map<std::string, uint32_t> users;
+        for (const ipRouteMapT *m = ipRouteMapFirst(); m != nullptr; m = ipRouteMapNext(m)) {
+            uint32_t matches = 0, prefixMatches = 0, last = 0;
+            ASSERT_NE(ipRouteMapEntryFirst(m), nullptr) << "step " << step << ": an empty map is left";
+            for (const ipRouteMapEntryT *e = ipRouteMapEntryFirst(m); e != nullptr; e = ipRouteMapEntryNext(m, e)) {
+                ASSERT_GT(e->entryNumber, last) << "step " << step << " map " << m->name;
+                last = e->entryNumber;
+                const bool hasSet = (e->clauseFlags & IP_RMAP_S_ALL) != 0;
+                const bool hasMatch = (e->clauseFlags & MATCH) != 0;
+                ASSERT_EQ((e->clauseFlags & SET) != 0, hasSet) << "step " << step;
+                ASSERT_EQ((e->clausePresence & IP_ROUTE_MAP_HAS_SET) != 0, hasSet) << "step " << step;
+                ASSERT_EQ((e->clausePresence & IP_ROUTE_MAP_HAS_MATCH) != 0, hasMatch) << "step " << step;
+                ASSERT_FALSE(hasSet && e->action == EX) << "step " << step;
+                ASSERT_EQ(e->clauseFlags & (ACTION | IP_RMAP_F_MERGE), 0u) << "step " << step;
+                ASSERT_LE(std::popcount(e->clauseFlags & IP_RMAP_M_ALL), 1) << "step " << step;
+                ASSERT_EQ(hasMatch, (e->clauseFlags & IP_RMAP_M_ALL) != 0) << "step " << step;
+                if ((e->clauseFlags & IP_RMAP_M_PREFIXLIST) != 0) {
+                    ++prefixMatches;
+                    ++users[e->matchPrefixList];
+                } else if (hasMatch) {
+                    ++matches;
+                    if ((e->clauseFlags & IP_RMAP_M_ROUTESOURCE) != 0)
+                        ++users[e->matchRouteSource];
+                }
+            }
+            ASSERT_EQ(m->matchClauseCount, matches) << "step " << step;
+            ASSERT_EQ(m->prefixListMatchCount, prefixMatches) << "step " << step;
+        }
+        ASSERT_EQ(Users("a"), users["a"]) << "step " << step;
+        ASSERT_EQ(Users("b"), users["b"]) << "step " << step;
+        ASSERT_EQ(users.count("nosuch"), 0u) << "step " << step;
+    }
 }
 
 }  // namespace

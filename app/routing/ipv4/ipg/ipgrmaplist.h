@@ -58,19 +58,23 @@ inline constexpr uint32_t IP_RMAP_LIST_NO_RECORD = 8;   // no free record
 // Creates the free lists and the 198 empty lists (called by ipRouteMapInit).
 void ipRmapListsInit();
 
-// Adds an entry (entryNumber 0: count + 1; an existing number moves it and
-// those after it up by one): IP_RMAP_LIST_OK, _BAD_LIST, _BAD_ACTION, _NO_RECORD.
+// Adds an entry (entryNumber 0: count + 1, or one past the highest when that
+// is taken; an existing number moves it and those after it up by one):
+// IP_RMAP_LIST_OK, _BAD_LIST, _BAD_ACTION, _NO_RECORD.
 uint32_t ipCommunityListEntryAdd(uint32_t listNumber, uint32_t entryNumber, uint32_t exclude,
                                  const uint32_t communities[IP_COMMUNITY_LIST_VALUES], uint32_t internet,
                                  uint32_t asNnMask);
-// Deletes an entry, or every entry (entryNumber 0): IP_RMAP_LIST_OK, _NO_ENTRY, _EMPTY.
+// Deletes an entry, or every entry (entryNumber 0): IP_RMAP_LIST_OK, _NO_ENTRY,
+// _EMPTY, _BAD_LIST.
 uint32_t ipCommunityListEntryDelete(uint32_t listNumber, uint32_t entryNumber);
 void ipCommunityListPurge();
 
-// Adds an entry (entryNumber 0: count + 1): IP_RMAP_LIST_OK, _EXISTS,
-// _BAD_LIST, _BAD_ACTION, _NO_COMPILE, _NO_RECORD.
+// Adds an entry (entryNumber 0: count + 1, or one past the highest when that
+// is taken): IP_RMAP_LIST_OK, _EXISTS, _BAD_LIST, _BAD_ACTION, _NO_COMPILE,
+// _NO_RECORD.
 uint32_t ipAsPathListEntryAdd(uint32_t listNumber, uint32_t entryNumber, uint32_t exclude, const char *expression);
-// Deletes an entry, or every entry (entryNumber 0): IP_RMAP_LIST_OK, _NO_ENTRY, _EMPTY.
+// Deletes an entry, or every entry (entryNumber 0): IP_RMAP_LIST_OK, _NO_ENTRY,
+// _EMPTY, _BAD_LIST.
 uint32_t ipAsPathListEntryDelete(uint32_t listNumber, uint32_t entryNumber);
 void ipAsPathListPurge();
 

@@ -165,7 +165,8 @@ ipRouteMapEntryT *ipRouteMapEntryNext(const ipRouteMapT *map, const ipRouteMapEn
 
 // Changes (main loop). asNnMask is the request's setCommunityAsNnMask.
 // Adds an entry or merges set clauses into one: IP_RMAP_OK, _ENTRY_EXISTS,
-// _NO_RECORD, _BAD_ACTION, _BAD_CLAUSE, _CLAUSE_EXISTS. A refusal changes nothing.
+// _NO_RECORD, _BAD_ACTION, _BAD_CLAUSE, _CLAUSE_EXISTS, _NO_MAP for an empty
+// name. A refusal changes nothing.
 uint32_t ipRouteMapEntryAdd(const ipRouteMapRequestT *request, uint32_t asNnMask);
 // Changes the action or clauses of an entry: IP_RMAP_OK, _NO_MAP,
 // _BAD_ACTION, _BAD_CLAUSE, _NO_ENTRY, _NO_CLAUSE. A refusal changes nothing.

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Bits of a request that an entry never keeps.
-constexpr uint32_t REQUEST_ONLY_f = IP_RMAP_F_ACTION | IP_RMAP_F_MERGE | IP_RMAP_S_ADD;
 // The match kinds of which a clause names exactly one.
 constexpr uint32_t MATCH_KINDS_f = IP_RMAP_M_ALL & ~IP_RMAP_M_EXACT;
 
@@ -238,7 +236,7 @@ uint32_t ipRouteMapEntryAdd(const ipRouteMapRequestT *request, uint32_t asNnMask
     if (entry != nullptr) {
         if ((flags & ~IP_RMAP_F_MERGE) == 0)
             return IP_RMAP_ENTRY_EXISTS;
-        if (((flags & ~IP_RMAP_F_SET) & (entry->clauseFlags & ~(IP_RMAP_F_SET | IP_RMAP_F_ACTION))) != 0)
+        if (((flags & ~IP_RMAP_F_SET) & (entry->clauseFlags & ~IP_RMAP_F_SET)) != 0)
             return IP_RMAP_CLAUSE_EXISTS;
         ipRouteMapRequestT merge = *request;
         merge.entry.clauseFlags = flags | IP_RMAP_F_MERGE;
@@ -291,7 +289,6 @@ uint32_t ipRouteMapEntryModify(const ipRouteMapRequestT *request, uint32_t asNnM
 
     if (uint32_t *counter = ipRouteMapMatchCounter(map, entry))
         --*counter;
-    updated.clauseFlags &= ~REQUEST_ONLY_f;
     *entry = updated;
     if (uint32_t *counter = ipRouteMapMatchCounter(map, entry))
         ++*counter;
