@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const size_t length = end - at;
         if (length > 0) {
             std::string line = PREFIXES_f[data[at] % PREFIX_COUNT_f];
-            line.append(reinterpret_cast<const char *>(data + at + 1), length - 1 < LINE_LENGTH_MAX ? length - 1 : LINE_LENGTH_MAX);
+            const size_t rest = length - 1 < LINE_LENGTH_MAX ? length - 1 : LINE_LENGTH_MAX;
+            line.append(reinterpret_cast<const char *>(data + at + 1), rest);
             const std::string before = Saved();
             const std::string answer = Run(line);
             if (answer.empty() && !HelpRequest(line))

@@ -119,7 +119,8 @@ TEST_F(SystemRouteMapTest, ConsoleLinesThenAConfigurationThatSurvivesAReboot)
     ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, "Password: ", BOOT_LIMIT, 2));
     ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1)) << SystemOutputGet(launcher);
+    ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1))
+        << SystemOutputGet(launcher);
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
     EXPECT_EQ(Shown(launcher), before);
     EXPECT_EQ(Written(launcher, "rm2.cfg"), written);

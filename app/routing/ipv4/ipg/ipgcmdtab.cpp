@@ -456,8 +456,8 @@ const utlCmdEntryT ipgAddTable_g[] = {
     {"\003RIP", EXACT, 0x02, RECORD_f, IP_f, "Add a RIP neighbour or redistribution", &ipRipAddRecord_g},
     {"\003ROUTE", EXACT, 0x02, RECORD_f, IP_f, "Add a static, blackhole route, template or filter",
      &ipRouteAddRecord_g},
-    {"\006ROUTEMAP", EXACT, 0x02, VALUE_f, IP_f, "Add a numbered entry to a route map or a clause to an existing entry",
-     &ipRouteMapAddValue_g},
+    {"\006ROUTEMAP", EXACT, 0x02, VALUE_f, IP_f,
+     "Add a numbered entry to a route map or a clause to an existing entry", &ipRouteMapAddValue_g},
     {"\002TRUSTED", EXACT, 0x02, RECORD_f, IP_f, "Add a trusted router", &addTrustedRecord_f},
     END_f,
 };
