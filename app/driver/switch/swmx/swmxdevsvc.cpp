@@ -19,6 +19,15 @@ constexpr uint32_t PHY_CLAUSE22_REGISTERS = 32;
 constexpr uint32_t XG_PORT_PHY = 1;
 constexpr uint32_t XG_PHY_MMD = 3;
 
+// %x prints exactly the digits it is given: all of the value's.
+uint32_t hexDigits_f(uint32_t value)
+{
+    uint32_t digits = 1;
+    while ((value >>= 4) != 0)
+        ++digits;
+    return digits;
+}
+
 }  // namespace
 
 uint32_t swmxSystemActive_f = 0;
@@ -85,7 +94,8 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
                             : corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
     }
     if (status != GT_OK)
-        switchTraceError("swmxPhyWriteDataToRegister(): Writing to SMI reg %u failed - retVal = %x\r\n", reg, status);
+        switchTraceError("swmxPhyWriteDataToRegister(): Writing to SMI reg %u failed - retVal = %x\r\n", reg, status,
+                         hexDigits_f(status));
     return status;
 }
 

@@ -163,6 +163,20 @@ TEST_F(SwmxVornakPoll, NoFaultBitsOnTheSecondReadWriteNothing)
     }
 }
 
+TEST_F(SwmxVornakPoll, APortOfAnInstanceWithoutChipDataIsPassedOver)
+{
+    TenGigabit(4);
+    Port(1, 4)->capability |= 0x80;
+    ASSERT_EQ(SwitchKitPhy10GRegSet(Device(), 4, 3, 0x8127, 0x0001), GT_OK);
+    void *chip = Instance(1)->dev->mxDynPt;
+    Instance(1)->dev->mxDynPt = nullptr;
+    swmxVornakB47ForceResetPoll(0);
+    Instance(1)->dev->mxDynPt = chip;
+    EXPECT_EQ(Writes(4).size(), 6u);
+    for (const switchKitCallT &call : Calls(READ))
+        EXPECT_EQ(call.args.at(0), Device()) << "only instance 0's device";
+}
+
 TEST_F(SwmxVornakPoll, FailedReadSkipsThePortAndFailedWritesAreReportedOnce)
 {
     TenGigabit(2);
@@ -185,20 +199,24 @@ TEST_F(SwmxVornakPoll, FailedReadSkipsThePortAndFailedWritesAreReportedOnce)
               std::string::npos)
         << shown;
 
-    // The reset's writes all fail: one line with their sum for each port,
-    // and the 0x8300 bit is still set.
+    // The reset's writes all fail (not initialised, 0x12): one line with
+    // their sum for each port, and the 0x8300 bit is still written, its
+    // failure shown with every digit of the status.
     SwitchKitCallLogClear();
-    SwitchKitCallFaultSet(WRITE, GT_FAIL);
+    SwitchKitCallFaultSet(WRITE, 0x12);
     swmxVornakB47ForceResetPoll(0);
     SwitchKitCallFaultSet(WRITE, GT_OK);
     shown = Console();
     const std::string failed = "coreWritePort10GSmiPhyRegisterEX(): Writing XFI Tx reset to SMI Device 3 failed -\r\n"
-                               "                              retVal = 05\r\n";
+                               "                              retVal = 5a\r\n";
     const size_t first = shown.find(failed);
     ASSERT_NE(first, std::string::npos) << shown;
     const size_t second = shown.find(failed, first + 1);
     ASSERT_NE(second, std::string::npos) << shown;
     EXPECT_EQ(shown.find(failed, second + 1), std::string::npos) << shown;
+    EXPECT_NE(shown.find("swmxPhyWriteDataToRegister(): Writing to SMI reg 33536 failed - retVal = 12\r\n"),
+              std::string::npos)
+        << shown;
     EXPECT_EQ(Calls(WRITE).size(), 2u * 6u) << "five of the sequence and the 0x8300 bit, for each port";
 }
 
