@@ -21,6 +21,9 @@
 //                            and tagged ports and the devices whose CPU is a member,
 //                            and every port's PVID
 //   stp                      every spanning-tree group in use with each port's state
+//   xgphy PORT               the kit's latest writes to the port's 10-gigabit PHY
+//   xgphy PORT MMD REG VALUE sets a register of the port's 10-gigabit PHY, as the PHY
+//                            itself would (MMD 1 to 31; REG and VALUE 16 bits)
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
@@ -33,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "switchkit_phy.h"
 #include "switchkit_status.h"
 
 inline constexpr char SWITCHKIT_CONTROL_SOCKET_NAME[] = "switchkit.sock";
@@ -138,6 +142,10 @@ struct switchKitControlRoutinesT {
      std::string *reason);
     GT_STATUS (*counters)(void *context, std::vector<switchKitControlCountersT> *counters, std::string *reason);
     GT_STATUS (*stp)(void *context, std::vector<switchKitControlStpGroupT> *groups, std::string *reason);
+    GT_STATUS(*xgphyWrites)
+    (void *context, uint8_t device, uint8_t port, std::vector<switchKitPhy10GWriteT> *writes, std::string *reason);
+    GT_STATUS(*xgphySet)
+    (void *context, uint8_t device, uint8_t port, uint32_t mmd, uint16_t reg, uint16_t value, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one
@@ -152,6 +160,7 @@ void SwitchKitControlStop();
 
 // Carries one command line out through the routines and gives the reply:
 // {"ok":"COMMAND"}, {"ports":[...]} for show, {"vlans":[...],"pvids":[...]}
-// for vlans, or {"error":TEXT}.
+// for vlans, {"writes":["MMD.REG = VVVV",...]} for xgphy PORT, or
+// {"error":TEXT}.
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
                                   const std::string &line);

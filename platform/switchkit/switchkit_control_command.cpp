@@ -23,6 +23,7 @@ constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
 constexpr char errorVlans_f[] = "vlans takes no argument";
 constexpr char errorCounters_f[] = "counters takes no argument";
 constexpr char errorStp_f[] = "stp takes no argument";
+constexpr char errorXgphy_f[] = "xgphy takes: PORT, or PORT MMD REG VALUE (MMD 1 to 31, REG and VALUE 16 bits)";
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -242,6 +243,34 @@ std::string counters_f(const std::vector<switchKitControlCountersT> &counters)
     return reply + "]}";
 }
 
+// {"writes":["3.FE31 = 8040",...]}: MMD device, register and value in hex.
+std::string xgphyWrites_f(const std::vector<switchKitPhy10GWriteT> &writes)
+{
+    std::string reply = "{\"writes\":[";
+    for (const switchKitPhy10GWriteT &write : writes) {
+        char text[24];
+        std::snprintf(text, sizeof text, "\"%u.%04X = %04X\"", write.mmd, write.reg, write.value);
+        reply += (&write == &writes.front() ? "" : ",") + std::string(text);
+    }
+    return reply + "]}";
+}
+
+// "MMD REG VALUE" after the port: an MMD device 1 to 31, 16-bit register and value.
+bool xgphyParse_f(const wordsT &words, uint32_t *mmd, uint16_t *reg, uint16_t *value)
+{
+    uint32_t number[3] = {};
+    for (size_t i = 0; i < 3; i++) {
+        if (!numberParse_f(words[i + 2], &number[i]))
+            return false;
+    }
+    if (number[0] < 1 || number[0] > 31 || number[1] > 0xFFFF || number[2] > 0xFFFF)
+        return false;
+    *mmd = number[0];
+    *reg = static_cast<uint16_t>(number[1]);
+    *value = static_cast<uint16_t>(number[2]);
+    return true;
+}
+
 // "VID PORT[,PORT...]" or "VID none".
 bool vlanParse_f(const wordsT &words, uint16_t *vid, std::vector<std::pair<uint8_t, uint8_t>> *ports)
 {
@@ -371,6 +400,24 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         std::vector<switchKitControlStpGroupT> groups;
         const GT_STATUS status = routines.stp(context, &groups, &reason);
         return status == GT_OK ? stp_f(groups) : answer_f("stp", status, reason);
+    }
+    if (command == "xgphy") {
+        uint32_t mmd = 0;
+        uint16_t reg = 0;
+        uint16_t value = 0;
+        if ((words.size() != 2 && words.size() != 5) || !portParse_f(words[1], &device, &port) ||
+            (words.size() == 5 && !xgphyParse_f(words, &mmd, &reg, &value)))
+            return error_f(errorXgphy_f);
+        if (words.size() == 5) {
+            if (routines.xgphySet == nullptr)
+                return error_f(errorNoRoutine_f);
+            return answer_f("xgphy", routines.xgphySet(context, device, port, mmd, reg, value, &reason), reason);
+        }
+        if (routines.xgphyWrites == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitPhy10GWriteT> writes;
+        const GT_STATUS status = routines.xgphyWrites(context, device, port, &writes, &reason);
+        return status == GT_OK ? xgphyWrites_f(writes) : answer_f("xgphy", status, reason);
     }
     return error_f(errorUnknown_f);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <deque>
 #include <map>
 #include <set>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "switchkit_device.h"
 #include "switchkit_init.h"
 #include "switchkit_intr.h"
+#include "switchkit_phy.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_regaddr.h"
 #include "switchkit_sdma.h"
@@ -81,6 +83,8 @@ struct kitDevStateT {
 
     std::array<uint8_t, SWITCHKIT_DEVICE_PORT_SLOTS> phyAddr{};
     std::map<uint32_t, uint16_t> phyRegisters;  // port << 8 | register (under regLock)
+    // The kit's latest 10-gigabit PHY writes, with their ports (under regLock).
+    std::deque<std::pair<uint8_t, switchKitPhy10GWriteT>> phy10GWrites;
     // Fabric.
     bool fabricPortEnabled = false;
     bool targetTableEnabled = false;

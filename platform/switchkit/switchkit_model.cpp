@@ -7,6 +7,7 @@
 #include "switchkit_model.h"
 #include "switchkit_modelint.h"
 #include "switchkit_path.h"
+#include "switchkit_phy.h"
 #include "switchkit_sdma.h"
 
 namespace {
@@ -77,9 +78,28 @@ GT_STATUS controlShow(void *, std::vector<switchKitControlPortT> *ports, std::st
     return GT_OK;
 }
 
+GT_STATUS controlXgphyWrites(void *, uint8_t device, uint8_t port, std::vector<switchKitPhy10GWriteT> *writes,
+                             std::string *reason)
+{
+    const GT_STATUS status = SwitchKitPhy10GWritesGet(device, port, writes);
+    if (status != GT_OK)
+        *reason = "the board has no such port";
+    return status;
+}
+
+GT_STATUS controlXgphySet(void *, uint8_t device, uint8_t port, uint32_t mmd, uint16_t reg, uint16_t value,
+                          std::string *reason)
+{
+    const GT_STATUS status = SwitchKitPhy10GRegSet(device, port, mmd, reg, value);
+    if (status != GT_OK)
+        *reason = "the board has no such port";
+    return status;
+}
+
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
-    controlAttach, controlDetach, controlCarrier, controlFault, controlShow,   nullptr,
-    skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans, skModelCounters, skModelStp};
+    controlAttach, controlDetach, controlCarrier, controlFault,    controlShow, nullptr,
+    skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans,    skModelCounters, skModelStp,
+    controlXgphyWrites, controlXgphySet};
 
 }  // namespace
 

@@ -13,6 +13,20 @@ namespace {
 constexpr uint8_t PHY_CONTROL = 0;
 constexpr uint16_t PHY_SOFT_RESET = 0x8000;
 constexpr uint32_t PHY_REGISTER_BITS = 16;
+constexpr uint32_t PHY_CLAUSE22_REGISTERS = 32;
+// A 10-gigabit port's PHY registers are reached by the 10-gigabit SMI
+// access: the port's own PHY, its PCS device.
+constexpr uint32_t XG_PORT_PHY = 1;
+constexpr uint32_t XG_PHY_MMD = 3;
+
+// %x prints exactly the digits it is given: all of the value's.
+uint32_t hexDigits_f(uint32_t value)
+{
+    uint32_t digits = 1;
+    while ((value >>= 4) != 0)
+        ++digits;
+    return digits;
+}
 
 }  // namespace
 
@@ -59,18 +73,29 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
 {
     const uint8_t device = static_cast<uint8_t>(dyn->devNum);
     const auto p = static_cast<uint8_t>(port->portOnDevice);
+    const bool tenGigabit = (port->capability & SWMX_CAP_10G) != 0;
     uint16_t word = 0;
-    GT_STATUS status = corePhyRegRead(device, p, static_cast<uint8_t>(reg), &word);
+    GT_STATUS status = GT_OK;
+    if (tenGigabit)
+        status = coreReadPort10GSmiPhyRegisterExt(device, p, XG_PORT_PHY, 0, static_cast<uint16_t>(reg), XG_PHY_MMD,
+                                                  &word);
+    else if (reg < PHY_CLAUSE22_REGISTERS)
+        status = corePhyRegRead(device, p, static_cast<uint8_t>(reg), &word);
+    else
+        status = GT_BAD_PARAM;
     if (status == GT_OK) {
         const uint32_t mask = count >= PHY_REGISTER_BITS ? 0xFFFF : ((1U << count) - 1) << first;
         auto written = static_cast<uint16_t>((word & ~mask) | ((value << first) & mask));
         // A change of the control register takes effect with a PHY reset.
         if (reg == PHY_CONTROL)
             written = static_cast<uint16_t>(written | PHY_SOFT_RESET);
-        status = corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
+        status = tenGigabit ? coreWritePort10GSmiPhyRegisterEX(device, p, XG_PORT_PHY, 0, static_cast<uint16_t>(reg),
+                                                               XG_PHY_MMD, written)
+                            : corePhyRegWrite(device, p, static_cast<uint8_t>(reg), written);
     }
     if (status != GT_OK)
-        switchTraceError("swmxPhyWriteDataToRegister(): Writing to SMI reg %u failed - retVal = %x\r\n", reg, status);
+        switchTraceError("swmxPhyWriteDataToRegister(): Writing to SMI reg %u failed - retVal = %x\r\n", reg, status,
+                         hexDigits_f(status));
     return status;
 }
 

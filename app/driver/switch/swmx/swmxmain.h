@@ -55,7 +55,11 @@ int32_t StartupActivateSystem();
 extern uint32_t swmxSystemActive_f;
 // Soft-resets the PHY of port p (register 0 bit 15); the kit's answer.
 uint32_t swmxPhySoftReset(const swmxDynT *dyn, uint32_t p);
-// Writes `count` bits from bit `first` of a PHY register of the port; the kit's answer.
+// The capability word's 10 Gbit/s half and full bits: a 10-gigabit port.
+inline constexpr uint32_t SWMX_CAP_10G = 0xC0;
+// Writes `count` bits from bit `first` of a PHY register of the port, over
+// the 10-gigabit SMI access (MMD device 3) for a 10-gigabit port; the kit's
+// answer (GT_BAD_PARAM for a register above 31 of another port).
 uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port, uint32_t reg, uint32_t value,
                                     uint32_t first, uint32_t count);
 // Puts 1 in the first entry of the device's IPv4 multicast link list (the
@@ -76,10 +80,11 @@ int32_t swmxThrashTokensRefill();
 void swmxThrashTokenRefill(uintptr_t argument);
 // Refills one index's token (a deleted entry's).
 void swmxThrashTokenIndexRefill(uint32_t index);
-// The 10-gigabit force-reset poll: runs again every 10 ticks until the
-// system has been up 100 seconds.
+// The 10-gigabit PHY reset poll: every 10 ticks until the system has been
+// up 100 seconds, each 10-gigabit port whose PHY reports a fault in MMD 3
+// register 0x8127 gets its PHY and XFI transmit path reset.
 extern utlTimerT swmxForceResetPollTimer_f;
-void swmxForceResetPoll(uintptr_t argument);
+void swmxVornakB47ForceResetPoll(uintptr_t argument);
 
 // Fills the driver-table slots of these operations.
 void swmxMainSlotsFill(switchDriverFuncsT *funcs);

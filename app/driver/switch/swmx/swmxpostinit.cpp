@@ -364,7 +364,7 @@ void siliconAndPolls_f()
     utlTimerTimeoutSet(&swmxThrashRefillTimer_f, 10 * swmxDriverSettings_f.thrashRefillFactor);
     swmxThrashTokenRefill(0);
     if (boardIn_f(boardTypeCodeGet(0), {0xFF, 0x118, 0x10E, 0x10F})) {
-        utlTimerInit(&swmxForceResetPollTimer_f, POLL_TICK_QUEUE, swmxForceResetPoll, 0);
+        utlTimerInit(&swmxForceResetPollTimer_f, POLL_TICK_QUEUE, swmxVornakB47ForceResetPoll, 0);
         switchTraceLine(SWMX_MAIN_SOURCE, "swmxVornakB47ForceResetPoll_Timing: %u starting", sysMicrosecondsGet());
         utlTimerTimeoutSet(&swmxForceResetPollTimer_f, swmxDriverSettings_f.forceResetPollTicks);
         utlTimerStart(&swmxForceResetPollTimer_f);
