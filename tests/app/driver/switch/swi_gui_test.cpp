@@ -52,6 +52,19 @@ pageT Page(uint32_t kind)
     return page;
 }
 
+// The field numbers of one object of a kind, in the order they were added.
+std::vector<uint32_t> Order(uint32_t kind, size_t which)
+{
+    guiObjectsTake();
+    moduleTable_g[SWITCH_MODULE_ID].guiPage(static_cast<uint8_t>(kind));
+    const std::vector<guiObjectT> objects = guiObjectsTake();
+    std::vector<uint32_t> order;
+    if (which < objects.size())
+        for (const guiFieldT &field : objects[which].fields)
+            order.push_back(field.field);
+    return order;
+}
+
 int32_t hwfAdd_f(switchInstanceT *, uint32_t, uint32_t, uint32_t, uint32_t, const switchHwFilterActionT *, uint32_t,
                  uint32_t)
 {
@@ -258,6 +271,35 @@ TEST_F(SwiGui, ObjectsOfEveryKindWithTheirFields)
         for (const auto &[field, text] : c.fields) {
             ASSERT_EQ(object.count(field), 1u) << "field 0x" << std::hex << field;
             EXPECT_EQ(object.at(field), text) << "field 0x" << std::hex << field;
+        }
+    }
+
+    // The fields in the page's order, a port with a module in its cage giving all of them.
+    EXPECT_EQ(Order(SWITCH_GUI_PORTS, 5),
+              (std::vector<uint32_t>{0x65,  0x15e, 0x6c,  0x6e,  0xff,  0xfc,  0x15f, 0x15b, 0x6d,  0x67,
+                                     0x1,   0x77,  0x6f,  0x120, 0x100, 0x101, 0x70,  0x71,  0x76,  0x122,
+                                     0x72,  0xbe,  0x74,  0x78,  0x75,  0x15c, 0x121, 0xac,  0xad,  0xae,
+                                     0xaf,  0x15a, 0x131, 0x133, 0x132, 0xf8,  0x161, 0x162, 0x163}));
+    EXPECT_EQ(Order(SWITCH_GUI_PORT_STATISTICS, 0),
+              (std::vector<uint32_t>{0x65, 0x6a, 0xff, 0xfc, 0x15f, 0x112, 0x113, 0x114, 0x115, 0x11c, 0x11d, 0x11e,
+                                     0x11f, 0x116, 0x117, 0x118, 0x119, 0x11b, 0x11a}));
+    EXPECT_EQ(Order(SWITCH_GUI_UNIT, 0),
+              (std::vector<uint32_t>{0x65, 0x15e, 0x6a, 0xf6, 0xff, 0xf8, 0xf7, 0xf5, 0xfa, 0xbb, 0xba, 0xf9, 0x12b,
+                                     0x12c, 0x12d, 0x12e, 0x12f, 0x130, 0x128}));
+    EXPECT_EQ(Order(SWITCH_GUI_TRUNKS, 1), (std::vector<uint32_t>{0x65, 0x6c, 0x160, 0x101, 0x104, 0xb1, 0x158}));
+    EXPECT_EQ(Order(SWITCH_GUI_HW_FILTER_ENTRIES, 0),
+              (std::vector<uint32_t>{0x65, 0xc6, 0xf1, 0xf2, 0x71, 0xf0, 0xf3, 0xf4}));
+
+    // The flags of a port object with their widths.
+    guiObjectsTake();
+    moduleTable_g[SWITCH_MODULE_ID].guiPage(SWITCH_GUI_PORTS);
+    const std::map<uint32_t, size_t> widths{{0x15b, 4}, {0x72, 1},  {0x74, 4},  {0x15c, 4},  {0x15a, 1},
+                                            {0x131, 1}, {0x133, 1}, {0x132, 1}, {0x161, 4}, {0x162, 4},
+                                            {0x163, 4}};
+    for (const guiFieldT &field : guiObjectsTake().at(5).fields) {
+        if (widths.count(field.field) != 0) {
+            EXPECT_EQ(field.kind, GUI_FIELD_FLAG) << std::hex << field.field;
+            EXPECT_EQ(field.value.size(), widths.at(field.field)) << std::hex << field.field;
         }
     }
 
