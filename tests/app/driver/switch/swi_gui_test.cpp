@@ -498,8 +498,41 @@ TEST_F(SwiGui, UptimePrintCountsDaysThenTheTimeOfDay)
     }
 }
 
-// Without a configured board there is no port to average over.
+// Units built here: none configured, or a base board with an expansion bay.
 class SwiGuiEmpty : public switchUnitTest {};
+
+// The display number of a column's last item.
+std::string LastItemPort(const std::string &column)
+{
+    const size_t start = column.rfind(',') + 1;
+    return column.substr(start, column.find('=', start) - start);
+}
+
+TEST_F(SwiGuiEmpty, UnitColumnsEndAtTheLastPortThatFitsATextField)
+{
+    Configure(255);
+    Configure(266, 0);
+    switchInitialise();
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    uint32_t ports = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        switchPortT *record = switchPortGet(port);
+        std::memset(record->description, 'd', SWITCH_PORT_DESCRIPTION_SIZE - 1);
+        record->description[SWITCH_PORT_DESCRIPTION_SIZE - 1] = '\0';
+        ++ports;
+    }
+    ASSERT_EQ(ports, 36u);  // 36 descriptions of 63 characters: more than a field holds
+    const pageT page = Page(SWITCH_GUI_UNIT);
+    ASSERT_EQ(page.objects.size(), 1u) << "the engine took the object";
+    const objectT &unit = page.objects[0];
+    const std::string descriptions = unit.at(0x12c);
+    EXPECT_LE(descriptions.size(), GUI_FIELD_TEXT_MAX);
+    EXPECT_GT(descriptions.size(), GUI_FIELD_TEXT_MAX - 70) << "as many ports as fit";
+    EXPECT_NE(descriptions.back(), ',');
+    for (uint32_t field = 0x12b; field <= 0x130; ++field)
+        EXPECT_EQ(LastItemPort(unit.at(field)), LastItemPort(descriptions)) << std::hex << field;
+}
 
 TEST_F(SwiGuiEmpty, AverageUtilisationOfNoPortIsZero)
 {
