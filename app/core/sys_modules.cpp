@@ -31,6 +31,7 @@
 #include "stp.h"
 #include "stpgui.h"
 #include "swicmd.h"
+#include "swigui.h"
 #include "switch.h"
 #include "swiporttrg.h"
 #include "sys.h"
@@ -437,7 +438,8 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {rmonInit, nullptr, nullptr, nullptr, nullptr, nullptr},
-    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler, nullptr},
+    /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler,
+               switchGuiMakeObjectInfo},
     /*  88 */ {},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},

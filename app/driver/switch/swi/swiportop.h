@@ -60,6 +60,9 @@ inline constexpr uint32_t SWITCH_SPEED_10000 = 4;
 uint32_t switchPortCheckSpeedModeRequest(absPortNumT port, uint32_t handle, uint32_t autoneg, uint32_t speed,
                                          uint32_t duplex, uint32_t masterSlave, uint32_t autoAtSpeed, uint32_t mdi);
 uint32_t switchPortIsCapableOfConfigSpeedDuplex(const switchPortT *record);
+// 1 when the port's speed may be set: no cage, an empty cage, or a module
+// that runs more than one speed on a board that has such modules; 0 for no port.
+uint32_t switchPortIsSpeedSettable(absPortNumT port);
 void switchPortSetSpeedMode(absPortNumT port, uint32_t autoneg, uint32_t speed, uint32_t duplex, uint32_t autoAtSpeed);
 uint32_t switchPortSetAutoMdi(absPortNumT port, uint32_t enable, uint32_t check);
 uint32_t switchPortIsAutoMdiOff(absPortNumT port);
