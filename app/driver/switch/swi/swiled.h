@@ -20,10 +20,13 @@ inline constexpr uint32_t SWITCH_LED_ITEM_LED = 14;
 inline constexpr uint32_t SWITCH_LED_DEVICE_SIZE = 4504;
 inline constexpr uint32_t SWITCH_LED_DEVICE_COUNT = 88;
 inline constexpr uint32_t SWITCH_LED_DEVICE_FIRST = 92;
-// Port component (904 bytes): the LED count at byte 92, then 68-byte
-// entries from byte 96 whose first word is the LED component's key; only
-// the first SWITCH_PORT_LEDS are read.
+// Port component (904 bytes): its kind at byte 80 (1 a switch port; a
+// listing naming any other kind of port is not followed), the LED count at
+// byte 92, then 68-byte entries from byte 96 whose first word is the LED
+// component's key; only the first SWITCH_PORT_LEDS are read.
 inline constexpr uint32_t SWITCH_LED_PORT_SIZE = 904;
+inline constexpr uint32_t SWITCH_LED_PORT_KIND = 80;
+inline constexpr uint32_t SWITCH_LED_PORT_KIND_SWITCH = 1;
 inline constexpr uint32_t SWITCH_LED_PORT_COUNT = 92;
 inline constexpr uint32_t SWITCH_LED_PORT_FIRST = 96;
 inline constexpr uint32_t SWITCH_LED_ENTRY_STRIDE = 68;

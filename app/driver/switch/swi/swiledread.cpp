@@ -33,7 +33,8 @@ bool portRead(uint32_t key, switchPortT *port)
 {
     uint8_t component[SWITCH_LED_PORT_SIZE] = {};
     if (services_f->infoGet(SWITCH_LED_ITEM_PORT, key, component, sizeof component) !=
-        UIS_STATUS_SUCCESS)
+            UIS_STATUS_SUCCESS ||
+        UtlWireGetU32(component + SWITCH_LED_PORT_KIND) != SWITCH_LED_PORT_KIND_SWITCH)
         return false;
     const uint32_t named = UtlWireGetU32(component + SWITCH_LED_PORT_COUNT);
     port->ledCount = static_cast<uint8_t>(named < SWITCH_PORT_LEDS ? named : SWITCH_PORT_LEDS);

@@ -90,9 +90,12 @@ recordT Device(const std::vector<uint32_t> &components)
                    static_cast<uint32_t>(components.size()), components);
 }
 
-recordT Component(uint32_t count, const std::vector<uint32_t> &leds)
+recordT Component(uint32_t count, const std::vector<uint32_t> &leds,
+                  uint32_t kind = SWITCH_LED_PORT_KIND_SWITCH)
 {
-    return Listing(SWITCH_LED_PORT_SIZE, SWITCH_LED_PORT_COUNT, count, leds);
+    recordT record = Listing(SWITCH_LED_PORT_SIZE, SWITCH_LED_PORT_COUNT, count, leds);
+    UtlWirePutU32(record.data() + SWITCH_LED_PORT_KIND, kind);
+    return record;
 }
 
 recordT Led(uint32_t id, uint8_t kind, uint32_t word)
@@ -183,6 +186,7 @@ TEST_F(SwitchLed, UnreadableItemsLeaveTheEntriesFreeAndAskNothing)
         {"no component", {}, {{1, Led(501, 1, 0)}}},
         {"no LED", {{100, Component(1, {1})}}, {}},
         {"a short LED record", {{100, Component(1, {1})}}, {{1, recordT(100, 0)}}},
+        {"the management port", {{100, Component(1, {1}, 0)}}, {{1, Led(501, 1, 0)}}},
     };
     Configure(255);
     switchPortT *port = DevPort(0, 0);
