@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "led_interface.h"
+#include "led_interface_auxiliary.h"
 #include "system_client.h"
 #include "system_console.h"
 #include "system_launch.h"
@@ -56,6 +57,7 @@ protected:
             unitId_,
             [&body] {
                 ASSERT_EQ(LedControlInitialise(), LED_STATUS_SUCCESS);
+                ASSERT_EQ(LedAuxInitialise(), LED_STATUS_SUCCESS);
                 body();
             },
             CLIENT_LIMIT);
@@ -70,6 +72,16 @@ TEST_F(SystemPortLedTest, TheManagementPortsDuplexLedFollowsTheLedServiceAndGoes
     SystemCheckedCommand(launcher_, "set asyn=0 page=off");
     const long linkDriven = Register25();
     ASSERT_GE(linkDriven, 0) << SystemOutputGet(launcher_);
+
+    // The Ethernet driver asked for its LEDs' states at start: the CPU
+    // ports' drawer has its receiver, so another cannot register.
+    ASSERT_EQ(ClientRun([] {
+                  svrHandleT registration = 0;
+                  EXPECT_EQ(LedAuxModeNotifyRegister(&registration, LED_DRAWER_CPU_PORTS,
+                                                     [](svrHandleT, const uint8_t *) {}),
+                            LED_STATUS_NOT_REGISTERED);
+              }),
+              0);
 
     // Forced on: the duplex LED's fields, bits 6-7 "on" (2) and 10-11 "off" (3).
     ASSERT_EQ(ClientRun([] {
