@@ -74,7 +74,9 @@ struct statusRequesterT {
     void *context;
     svrHandleT registration;
 };
-std::array<statusRequesterT, 2> statusRequesters_f = {};
+// One per drawer: LED_DRAWER_SWITCH_PORTS and LED_DRAWER_CPU_PORTS.
+constexpr uint32_t drawers_f = 2;
+std::array<statusRequesterT, drawers_f> statusRequesters_f = {};
 
 // A status record for a requester: decoded and passed on, then the
 // notification's transaction ends.
