@@ -139,7 +139,7 @@ uint32_t undefine(uint32_t id)
     return LED_DONE;
 }
 
-// Primitives 2 to 5: the LED id alone.
+// Primitives 2 to 5 and 7: one value, an LED id or a channel.
 void idHandle(svrHandleT transaction, svrHandleT message, uint32_t (*operation)(uint32_t))
 {
     valueT id = 0;
@@ -183,6 +183,31 @@ void undefineHandle(svrHandleT transaction, svrHandleT message)
     idHandle(transaction, message, undefine);
 }
 
+// The record of every LED of the channel held forced on or off goes to the
+// channel's subscriber, so that it starts from the states in force.
+uint32_t resend(uint32_t channel)
+{
+    if (channel >= channels_f)
+        return LED_BAD_ARGUMENT;
+    if (channelClients_f[channel] == noClient_f)
+        return LED_NOT_FOUND;
+    constexpr ledVectorT released = {LED_ELEMENT_RELEASED, LED_ELEMENT_RELEASED};
+    for (const auto &[id, definition] : LedDefinitions()) {
+        if (definition.descriptor.elements[0].drivePath != LED_DRIVE_CHANNEL_0 + channel)
+            continue;
+        const ledPhysicalT *physical = LedPhysicalFind(id);
+        if (physical == nullptr || physical->applied == released)
+            continue;
+        LedStatusChannelSend(channel, id, physical->descriptor.elementCount, physical->applied);
+    }
+    return LED_DONE;
+}
+
+void resendHandle(svrHandleT transaction, svrHandleT message)
+{
+    idHandle(transaction, message, resend);
+}
+
 // The channel's slot takes the subscriber when it is free.
 BOOL subscribeHandle(svrHandleT notification, svrHandleT message)
 {
@@ -211,6 +236,7 @@ constexpr requestEntryT requests_f[] = {
     {LED_AUX_PRIM_OVERRIDE_TAKE, acquireHandle},  {LED_AUX_PRIM_OVERRIDE_RELEASE, releaseHandle},
     {LED_AUX_PRIM_INSTANCE_ADD, defineHandle},    {LED_AUX_PRIM_INSTANCE_MARK, enableHandle},
     {LED_AUX_PRIM_INSTANCE_UNMARK, disableHandle}, {LED_AUX_PRIM_INSTANCE_REMOVE, undefineHandle},
+    {LED_AUX_PRIM_MODES_RESEND, resendHandle},
 };
 
 }  // namespace

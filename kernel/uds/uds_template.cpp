@@ -54,6 +54,7 @@ BOOL mainSetBuild(uint32_t type, udsTemplateSetT *set)
         UdsTemplateEnvironmentGroupsAdd(devices, set);
     UdsTemplateSwitchTableGroupAdd(packetProcessors_f, FALSE, set);
     UdsTemplateEthernetGroupsAdd(cages, devices, logical, set);
+    UdsTemplatePortLedsAdd(set);
     std::stable_sort(set->groups.begin(), set->groups.end(),
                      [](const udsClassGroupT &left, const udsClassGroupT &right) {
                          return left.componentClass < right.componentClass;

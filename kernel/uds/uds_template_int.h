@@ -96,5 +96,10 @@ void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
 void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
                                udsTemplateSetT *set);
 
+// Lists each Ethernet port's LEDs in its record and the management port
+// in its Ethernet controller's (grown to 152 bytes); after the LED,
+// controller and port groups are in the set.
+void UdsTemplatePortLedsAdd(udsTemplateSetT *set);
+
 // The group of `componentClass` in `set`; an empty one when there is none.
 const udsClassGroupT &UdsTemplateGroupOf(const udsTemplateSetT &set, uint32_t componentClass);

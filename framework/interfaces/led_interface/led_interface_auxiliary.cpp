@@ -1,6 +1,8 @@
 // The LED auxiliary client: the override, the served instances and the
 // display-mode notifications. Like the control client, a failed exchange
 // or a reply without a status answers LED_STATUS_NO_REPLY.
+#include <array>
+
 #include "led_interface_auxiliary.h"
 #include "led_interface_int.h"
 #include "svr_interface.h"
@@ -64,6 +66,54 @@ void modeNotified(svrHandleT notificationTransaction, svrHandleT subscriptionKey
         reinterpret_cast<ledAuxNotifyFuncT>(argument1)(subscriptionKey, record);
     messages().MsgClose(messageHandle);
     ledAuxSvrIfaceApiPt_f->TransactionStop(notificationTransaction);
+}
+
+// A drawer's status requester; its record is the registration's argument.
+struct statusRequesterT {
+    ledAuxStatusFuncT callback;
+    void *context;
+    svrHandleT registration;
+};
+// One per drawer: LED_DRAWER_SWITCH_PORTS and LED_DRAWER_CPU_PORTS.
+constexpr uint32_t drawers_f = 2;
+std::array<statusRequesterT, drawers_f> statusRequesters_f = {};
+
+// A status record for a requester: decoded and passed on, then the
+// notification's transaction ends.
+void statusNotified(svrHandleT notificationTransaction, svrHandleT, svrHandleT messageHandle,
+                    void *argument1)
+{
+    uint8_t record[LED_DISPLAY_MODE_RECORD_SIZE] = {};
+    const bool taken = messages().MsgRemoveStructure(messageHandle, record, sizeof(record)) ==
+                       SVR_STATUS_SUCCESS;
+    messages().MsgClose(messageHandle);
+    ledAuxSvrIfaceApiPt_f->TransactionStop(notificationTransaction);
+    if (!taken)
+        return;
+    ledDisplayModeT reply = {};
+    LedDisplayModeDecode(record, &reply);
+    const auto *requester = static_cast<const statusRequesterT *>(argument1);
+    requester->callback(requester->context, reply);
+}
+
+// Starts the display-mode registration of a drawer with `notified` and its
+// argument: 0, or -65529 when it cannot start or the service refuses it.
+int32_t notifyStart(uint32_t drawer, svrNotifyCallbackV1T notified, void *argument,
+                    svrHandleT *registration)
+{
+    if (ledAuxSvrIfaceApiPt_f == nullptr)
+        return LED_STATUS_NOT_REGISTERED;
+    svrHandleT messageHandle = 0;
+    const svrStatusT created = messages().MsgCreate(&messageHandle);
+    if (created != SVR_STATUS_SUCCESS)
+        UtlAssertSvrStatus("ledAuxSvrIfaceApiPt_f->MsgCreate( &messageHandle )", created,
+                           utlSourceName_f, __LINE__);
+    messages().MsgAddValue(messageHandle, drawer);
+    const svrStatusT status = ledAuxSvrIfaceApiPt_f->SvrIfaceTransactionStartTwoWayCallback(
+        LED_AUX_PRIM_MODE_NOTIFY, ledAuxIfaceHandle_f, messageHandle, argument, notified,
+        registration);
+    messages().MsgClose(messageHandle);
+    return status == SVR_STATUS_SUCCESS ? LED_STATUS_SUCCESS : LED_STATUS_NOT_REGISTERED;
 }
 
 }  // namespace
@@ -133,19 +183,41 @@ int32_t LedAuxModeNotifyRegister(svrHandleT *registration, uint32_t drawer,
 {
     if (registration == nullptr || callback == nullptr)
         return LED_STATUS_NULL_POINTER;
-    if (ledAuxSvrIfaceApiPt_f == nullptr)
+    return notifyStart(drawer, modeNotified, reinterpret_cast<void *>(callback), registration);
+}
+
+int32_t LedAuxStatusRequest(void *context, uint32_t drawer, ledAuxStatusFuncT callback)
+{
+    if (callback == nullptr)
+        return LED_STATUS_NULL_POINTER;
+    if (drawer >= statusRequesters_f.size() || statusRequesters_f[drawer].callback != nullptr)
         return LED_STATUS_NOT_REGISTERED;
-    svrHandleT messageHandle = 0;
-    const svrStatusT created = messages().MsgCreate(&messageHandle);
-    if (created != SVR_STATUS_SUCCESS)
-        UtlAssertSvrStatus("ledAuxSvrIfaceApiPt_f->MsgCreate( &messageHandle )", created,
-                           utlSourceName_f, __LINE__);
-    messages().MsgAddValue(messageHandle, drawer);
-    const svrStatusT status = ledAuxSvrIfaceApiPt_f->SvrIfaceTransactionStartTwoWayCallback(
-        LED_AUX_PRIM_MODE_NOTIFY, ledAuxIfaceHandle_f, messageHandle,
-        reinterpret_cast<void *>(callback), modeNotified, registration);
-    messages().MsgClose(messageHandle);
-    return status == SVR_STATUS_SUCCESS ? LED_STATUS_SUCCESS : LED_STATUS_NOT_REGISTERED;
+    statusRequesterT &requester = statusRequesters_f[drawer];
+    requester = {callback, context, 0};
+    if (notifyStart(drawer, statusNotified, &requester, &requester.registration) !=
+        LED_STATUS_SUCCESS) {
+        requester = {};
+        return LED_STATUS_NOT_REGISTERED;
+    }
+    // The records of the states already in force come through the
+    // registration, before any later change; without them the request
+    // does not stand.
+    const int32_t resent = valueSend(LED_AUX_PRIM_MODES_RESEND, drawer);
+    if (resent != LED_STATUS_SUCCESS) {
+        ledAuxSvrIfaceApiPt_f->TransactionStopNotification(requester.registration);
+        requester = {};
+    }
+    return resent;
+}
+
+int32_t LedAuxStatusCancel(uint32_t drawer)
+{
+    if (drawer >= statusRequesters_f.size() || statusRequesters_f[drawer].callback == nullptr)
+        return LED_STATUS_NOT_REGISTERED;
+    const int32_t status = LedAuxNotifyCancel(statusRequesters_f[drawer].registration);
+    if (status == LED_STATUS_SUCCESS)
+        statusRequesters_f[drawer] = {};
+    return status;
 }
 
 int32_t LedAuxNotifyCancel(svrHandleT registration)

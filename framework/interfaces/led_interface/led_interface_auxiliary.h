@@ -22,6 +22,8 @@ enum : uint16_t {
     LED_AUX_PRIM_INSTANCE_UNMARK = 4,   // value instance
     LED_AUX_PRIM_INSTANCE_REMOVE = 5,   // value instance
     LED_AUX_PRIM_MODE_NOTIFY = 6,       // registration: value drawer; one structure 16 each
+    LED_AUX_PRIM_MODES_RESEND = 7,      // value drawer: the drawer's receiver gets the
+                                        // record of every LED it draws that is not released
 };
 
 // Who draws an LED other than the service: the receivers' registration
@@ -65,5 +67,19 @@ int32_t LedAuxInstanceRemove(uint32_t instance);
 // -65529 when the registration cannot start or the drawer has a receiver.
 int32_t LedAuxModeNotifyRegister(svrHandleT *registration, uint32_t drawer,
                                  ledAuxNotifyFuncT callback);
+// The status request of a drawer (one per drawer and process): registers
+// for the drawer's display-mode records, then asks the service for the
+// record of every LED of the drawer it holds forced on or off, so that the
+// requester starts from the states already in force; later changes follow.
+// Each record reaches `callback` with `context` on the calling thread. 0
+// when the request went out; -65529 when the registration cannot start,
+// the drawer has a receiver or this process asked for it already; -65535
+// for a null callback; the service's status when it cannot resend (the
+// registration is cancelled then).
+using ledAuxStatusFuncT = void (*)(void *context, const ledDisplayModeT &reply);
+int32_t LedAuxStatusRequest(void *context, uint32_t drawer, ledAuxStatusFuncT callback);
+// Ends the status request of a drawer: 0, or -65529 when there is none or
+// the framework refuses.
+int32_t LedAuxStatusCancel(uint32_t drawer);
 // Cancels a registration: 0, or -65529 when the framework refuses.
 int32_t LedAuxNotifyCancel(svrHandleT registration);

@@ -5,6 +5,7 @@
 
 #include "uis_interface_int.h"
 #include "utl_format.h"
+#include "utl_memory.h"
 
 // The longest name a request carries: the service reads at most 64 KB of a
 // request's structure, the name's NUL included.
@@ -51,6 +52,34 @@ uisStatusT UisComptGetConfig(uint32_t type, uint32_t index, void *buffer, uint32
     return UisStatusFold(UisReplyBytes(
         UisTransaction(UIS_PRIM_COMPONENT_DATA_GET, UisRequestValues(type, index, length)),
         buffer, length));
+}
+
+uisStatusT UisInfoGet(uint32_t type, uint32_t index, void *buffer, uint32_t length)
+{
+    if (!uisInitialised_g || buffer == nullptr)
+        return UIS_STATUS_FAILURE;
+    uint32_t stored = 0;
+    const uisStatusT sized = UisComptSizeGet(type, index, &stored);
+    if (sized != UIS_STATUS_SUCCESS)
+        return sized;
+    if (stored > UIS_COMPONENT_RECORD_MAX)
+        return UIS_STATUS_FAILURE;
+    auto *bytes = static_cast<uint8_t *>(buffer);
+    if (stored == length) {
+        const uisStatusT status = UisComptGetConfig(type, index, bytes, length);
+        return status == UIS_STATUS_LENGTH ? UIS_STATUS_FAILURE : status;
+    }
+    // The service answers only the exact length: the whole record comes
+    // into a buffer of its own and its first bytes are handed on.
+    auto *record = static_cast<uint8_t *>(UtlMalloc(stored > 0 ? stored : 1));
+    const uisStatusT status = UisComptGetConfig(type, index, record, stored);
+    if (status == UIS_STATUS_SUCCESS) {
+        const uint32_t copied = stored < length ? stored : length;
+        std::memcpy(bytes, record, copied);
+        std::memset(bytes + copied, 0, length - copied);
+    }
+    UtlFree(record);
+    return status == UIS_STATUS_LENGTH ? UIS_STATUS_FAILURE : status;
 }
 
 uisStatusT UisInfoRead(uint32_t type, uint32_t *index, void *buffer, uint32_t length)

@@ -124,6 +124,13 @@ uisStatusT UisInfoLengthGet(uint32_t type, uint32_t index, uint32_t *next);
 // (primitive 23): 0, 2 bad type, 3 none, 4 when the service keeps another
 // length (it answers only the exact length).
 uisStatusT UisComptGetConfig(uint32_t type, uint32_t index, void *buffer, uint32_t length);
+// The first `length` bytes of a component's configuration record, whatever
+// length the service keeps (primitives 24 and 23): a shorter record is
+// followed by zeros in the buffer. 0; 2 bad type; 3 none; 1 when not
+// initialised, for a NULL buffer, or when the record changed its length
+// between the two requests. Readers of the leading fields of a record use
+// it, so that a record that grows does not fail them.
+uisStatusT UisInfoGet(uint32_t type, uint32_t index, void *buffer, uint32_t length);
 // The next component of a type after *index (from UIS_INSTANCE_NONE) and
 // its record: advances *index; a loop from UIS_INSTANCE_NONE ends at the
 // first status other than 0.

@@ -130,6 +130,39 @@ TEST(UisClientWalk, TypesInOrderIndexesIncreasingThenEnd)
     EXPECT_EQ(svrchild::runInChild(WalkScenario), 0);
 }
 
+void InfoGetScenario()
+{
+    ServiceStart();
+    if (::testing::Test::HasFailure())
+        return;
+    Add(22, 4, Component(22, 904, "ETHPORT_LIDX_4", 2204));
+    struct caseT {
+        uint32_t type;
+        uint32_t index;
+        uint32_t length;
+        uisStatusT status;
+    };
+    // The buffer gets the record's first bytes, zeros after a shorter one.
+    for (const caseT &c : {caseT{22, 4, 84, UIS_STATUS_SUCCESS}, caseT{22, 4, 904, UIS_STATUS_SUCCESS},
+                           caseT{22, 4, 1000, UIS_STATUS_SUCCESS}, caseT{22, 5, 84, UIS_STATUS_NOT_FOUND},
+                           caseT{23, 0, 84, UIS_STATUS_OUT_OF_RANGE}}) {
+        recordT buffer(c.length, 0xEE);
+        EXPECT_EQ(UisInfoGet(c.type, c.index, buffer.data(), c.length), c.status) << c.length;
+        if (c.status != UIS_STATUS_SUCCESS)
+            continue;
+        EXPECT_EQ(UtlWireGetU32(buffer.data()), 904u) << c.length;
+        EXPECT_EQ(UtlWireGetU32(buffer.data() + 80), 2204u) << c.length;
+        for (uint32_t at = 904; at < c.length; ++at)
+            ASSERT_EQ(buffer[at], 0u) << at;
+    }
+    EXPECT_EQ(UisInfoGet(22, 4, nullptr, 84), UIS_STATUS_FAILURE);
+}
+
+TEST(UisClientWalk, InfoGetCopiesTheLeadingBytesOfARecordOfAnyLength)
+{
+    EXPECT_EQ(svrchild::runInChild(InfoGetScenario), 0);
+}
+
 void IndexedNameScenario()
 {
     ServiceStart();

@@ -141,6 +141,60 @@ TEST_F(LedAuxiliary, AChannelHasOneSubscriberAndIsFreeWhenItLeaves)
     EXPECT_EQ(seen_g[0].records.size(), 1u);
 }
 
+// A status requester: the context it was given and the replies, in order.
+struct statusSeenT {
+    void *context = nullptr;
+    std::vector<ledDisplayModeT> replies;
+};
+statusSeenT statusSeen_g;
+void StatusSeen(void *context, const ledDisplayModeT &reply)
+{
+    statusSeen_g.context = context;
+    statusSeen_g.replies.push_back(reply);
+}
+
+TEST_F(LedAuxiliary, AStatusRequestStartsFromTheStatesInForceThenFollowsTheChanges)
+{
+    statusSeen_g = {};
+    // Forced before the request: the drawer learns it from the request.
+    ASSERT_EQ(LedIfaceStateSet(0, PAIR_LED.id, &SECOND), LED_STATUS_SUCCESS);
+    int context = 0;
+    ASSERT_EQ(LedAuxStatusRequest(&context, 1, StatusSeen), LED_STATUS_SUCCESS);
+    ASSERT_TRUE(TestPollUntil([] { return statusSeen_g.replies.size() == 1; }));
+    EXPECT_EQ(statusSeen_g.context, &context);
+    const ledDisplayModeT &inForce = statusSeen_g.replies[0];
+    EXPECT_EQ(inForce.component, PAIR_LED.id);
+    EXPECT_EQ(inForce.elements, 2u);
+    EXPECT_EQ(inForce.modes[0], 0u);
+    EXPECT_EQ(inForce.modes[1], 1u);
+
+    struct refusedT {
+        uint32_t drawer;
+        ledAuxStatusFuncT callback;
+        int32_t expected;
+    };
+    for (const refusedT &c : {refusedT{1, StatusSeen, LED_STATUS_NOT_REGISTERED},  // asked already
+                              refusedT{2, StatusSeen, LED_STATUS_NOT_REGISTERED},  // no such drawer
+                              refusedT{0, nullptr, LED_STATUS_NULL_POINTER}})
+        EXPECT_EQ(LedAuxStatusRequest(&context, c.drawer, c.callback), c.expected) << c.drawer;
+    // The drawer's channel is taken by the request.
+    Subscribe(1, Seen<0>, LED_STATUS_NOT_REGISTERED);
+
+    ASSERT_EQ(LedIfaceDefaultRestore(0, PAIR_LED.id), LED_STATUS_SUCCESS);
+    ASSERT_TRUE(TestPollUntil([] { return statusSeen_g.replies.size() == 2; }));
+    EXPECT_EQ(statusSeen_g.replies[1].modes[0], 2u);
+    EXPECT_EQ(statusSeen_g.replies[1].modes[1], 2u);
+
+    ASSERT_EQ(LedAuxStatusCancel(1), LED_STATUS_SUCCESS);
+    EXPECT_EQ(LedAuxStatusCancel(1), LED_STATUS_NOT_REGISTERED);
+    Settle();
+    // Released LEDs are not resent: a new request hears nothing.
+    ASSERT_EQ(LedAuxStatusRequest(&context, 1, StatusSeen), LED_STATUS_SUCCESS);
+    Settle();
+    EXPECT_EQ(statusSeen_g.replies.size(), 2u);
+    ASSERT_EQ(LedAuxStatusCancel(1), LED_STATUS_SUCCESS);
+}
+
 TEST_F(LedAuxiliary, DefinitionsComeAndGoAtRunTime)
 {
     EXPECT_EQ(LedAuxInstanceAdd(0xFFFF), FAILURE) << "no record of that instance";

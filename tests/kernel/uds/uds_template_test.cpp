@@ -510,3 +510,47 @@ TEST(UdsTemplate, ModulesPowerSuppliesAndUnknownTypes)
 }
 
 }  // namespace
+
+namespace {
+
+// The LEDs a port record lists (92 the count, 68-byte entries from 96).
+std::vector<uint32_t> LedsOf(const udsTemplateRecordT &port)
+{
+    std::vector<uint32_t> leds;
+    for (uint32_t j = 0; j < At(port, 92); ++j)
+        leds.push_back(At(port, 96 + 68 * j));
+    return leds;
+}
+
+TEST(UdsTemplate, PortsListTheirLedsAndTheControllerItsManagementPort)
+{
+    struct caseT {
+        uint32_t type;
+        std::vector<std::string> port7;
+    };
+    for (const caseT &c : {caseT{255, {"LED_LIDX_PORT_7_LINK_ACT", "LED_LIDX_PORT_7_DUP_COLL"}},
+                           caseT{271, {"LED_LIDX_PORT_7_STATUS_A"}}}) {
+        SCOPED_TRACE(c.type);
+        const udsTemplateSetT &set = SetOf(c.type);
+        const udsTemplateRecordT *port = Named(set, 22, "ETHPORT_LIDX_DEVICE_0_PORTONDEVICE_6");
+        ASSERT_NE(port, nullptr);
+        std::vector<uint32_t> expected;
+        for (const std::string &name : c.port7)
+            expected.push_back(Local(set, 14, name));
+        EXPECT_EQ(LedsOf(*port), expected);
+        const udsTemplateRecordT *management = Named(set, 22, "ETHPORT_LIDX_MANAGEMENT_PORT");
+        ASSERT_NE(management, nullptr);
+        EXPECT_EQ(LedsOf(*management),
+                  (std::vector<uint32_t>{Local(set, 14, "LED_LIDX_MGMT_PORT_LINK_ACT"),
+                                         Local(set, 14, "LED_LIDX_MGMT_PORT_DUP_COLL")}));
+        const udsTemplateRecordT *controller = Named(set, 21, "ETHCTL_LIDX_MANAGEMENT_PORT");
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->bytes.size(), 152u);
+        EXPECT_EQ(At(*controller, 0), 152u);
+        EXPECT_EQ(At(*controller, 80), 0xFF791300u) << "the controller's own fields stay";
+        EXPECT_EQ(At(*controller, 92), 1u);
+        EXPECT_EQ(At(*controller, 96), At(*management, UDS_TEMPLATE_LOCAL_OFFSET));
+    }
+}
+
+}  // namespace

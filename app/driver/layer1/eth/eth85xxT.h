@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "eth.h"
+#include "led_interface_auxiliary.h"
+#include "uis_interface.h"
 #include "utlqueue.h"
 
 inline constexpr uint32_t TSEC_COUNT = 2;
@@ -126,6 +128,22 @@ uint32_t tsecPhyRegisterRead(ethInstanceT *eth, uint32_t reg, uint32_t *value);
 void tsecLedOverride(ethInstanceT *eth, uint32_t record, uint32_t position, uint32_t on, uint32_t value);
 // A reply of the LED service: an LED id and a state (0, 1 or 2) per position.
 void tsecLedStatusReply(uint32_t ledId, uint32_t count, const uint8_t *states);
+// The TSEC ports' LED binding at ETH start (eth85xxTled): the LED records
+// of each unit from the unit information's Ethernet controllers (kind 21:
+// a count at byte 92 and 4-byte port component keys from byte 96), their
+// port components (kind 22: an LED count at byte 92, 68-byte entries from
+// byte 96 led by the LED's key) and the LEDs (kind 14: id at byte 20,
+// positions byte 80, word 84); when any record was filled, one status
+// request to the LED auxiliary service for the CPU ports' LEDs, whose
+// replies go to tsecLedStatusReply.
+void tsecLedStatusBind();
+struct tsecLedServicesT {
+    uisStatusT (*infoRead)(uint32_t kind, uint32_t *iterator, void *buffer, uint32_t size);
+    uisStatusT (*infoGet)(uint32_t kind, uint32_t key, void *buffer, uint32_t size);
+    int32_t (*statusRequest)(void *context, uint32_t drawer, ledAuxStatusFuncT callback);
+};
+// Puts other services in (a test's doubles); nullptr puts the real ones back.
+void tsecLedServicesSet(const tsecLedServicesT *services);
 // Forgets the PHY reset already given (tests).
 void tsecPhyResetForget();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eth.h"
+#include "eth85xxT.h"
 #include "ethcmd.h"
 #include "ethint.h"
 #include "mono.h"
@@ -128,6 +129,7 @@ void ethModuleInit()
         ethInstanceCreate(unit);
         ethInstanceStart(unit, 0);
     }
+    tsecLedStatusBind();
 }
 
 void ethInstanceCreate(uint32_t unit)

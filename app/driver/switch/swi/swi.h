@@ -410,6 +410,7 @@ struct switchPortT {
     uint8_t learnLocked;     // 1: no more sources learnt, new ones are intrusions
     uint8_t securityDisabled;  // 1: taken down by port security
     uint8_t hybridActive;    // 1 while a multi-speed module runs the port
+    uint8_t ledCount;        // LED entries in use, at most SWITCH_PORT_LEDS
     switchPortLedT led[SWITCH_PORT_LEDS];
     uint32_t linkDownTrigger;  // the trigger a link loss raises (0 none)
     uint32_t linkUpTrigger;    // the trigger a link gain raises (0 none)

@@ -14,6 +14,7 @@
 #include "swimib.h"
 #include "swicapture.h"
 #include "swihwf.h"
+#include "swiled.h"
 #include "swiint.h"
 #include "swiprim.h"
 #include "swiip6.h"
@@ -362,6 +363,7 @@ void switchInitialise()
         utlPrint(SWITCH_CONSOLE, "\r\nERROR - failed to read settings from switch.ini, file may be "
                                  "corrupt.\r\n  Reverting to default settings.\r\n");
     }
+    switchLedInfoRead();
     if (switchFinaliseDriverConfig() < 0)
         utlPrint(SWITCH_CONSOLE, "\r\nERROR finalising switch driver configuration.\r\n");
     for (uint32_t index = 0; index <= switchLastInstIndex_g && index < SWITCH_INST_MAX; ++index) {
