@@ -3,8 +3,9 @@
 // ports' transceiver management, its serial ID shown by SHOW SWITCH PORT,
 // a copper module's PHY set up, its link brought to the port, its
 // transmitter switched with the port, its fault seen, and its removal
-// taking the port down; an optical module in a port configured for a
-// speed it cannot run turns the port to autonegotiation with one log line.
+// taking the port down; a vendor name filling its field prints whole; an
+// optical module in a port configured for a speed it cannot run turns the
+// port to autonegotiation with one log line.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -128,6 +129,11 @@ TEST_F(XcvrSystemTest, ModulesFollowTheirPorts)
     ASSERT_EQ(Xcvr({"3", "remove"}).status, 0);
     port = CommandWait(unit, "show switch port=3", "FCMJ-8521-3", false);
     EXPECT_TRUE(has(port, "Link State .................... Down")) << port;
+
+    // A vendor name of sixteen bytes without a blank or a zero prints whole.
+    ASSERT_EQ(Xcvr({"7", "insert", "sfp", "vendor-bytes=41,42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50"}).status, 0);
+    port = CommandWait(unit, "show switch port=7", "   VendorName ....... A");
+    EXPECT_TRUE(has(port, "   VendorName ....... ABCDEFGHIJKLMNOP\r\n")) << port;
 
     // An optical module into a port set to 100 Mbit/s full duplex.
     const std::string set = SystemPagedCommand(unit, "set switch port=5 speed=100mfull");
