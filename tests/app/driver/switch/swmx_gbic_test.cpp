@@ -519,4 +519,33 @@ TEST_F(SwmxGbic, IncompatibleModuleLogsOncePerInsertion)
     EXPECT_TRUE(cmdDriverCollect().logs.empty());
 }
 
+TEST_F(SwmxGbic, CombinationPortsSwitchTheirLedCircuitAndCopperJack)
+{
+    switchPortT *port = Cage(217, 2, 11);
+    port->gbicPort = 0;  // a combination port runs its copper PHY until a module comes
+    service_.serial = SfpId(false);
+    Entry(11, PRESENT);
+    Poll(port);
+    EXPECT_EQ(port->gbicPort, 1u);
+    EXPECT_EQ(service_.calls.front(), "register 77 4294967295");
+    EXPECT_EQ(Reg(2, 27) & 0xF, 3u);
+    Entry(11, VALID);
+    service_.calls.clear();
+    Poll(port);
+    EXPECT_EQ(port->gbicPort, 0u);
+    EXPECT_EQ(service_.calls.front(), "register 77 0");
+    EXPECT_EQ(Reg(2, 27) & 0xF, 11u);
+    EXPECT_EQ(port->ifEntry->mau.jackType, 2u);
+}
+
+TEST_F(SwmxGbic, UnlinkedPortNeverSeesItsModule)
+{
+    switchPortT *port = Cage(271, 0, 12);
+    port->xcvrControlInfoPt->handle = SWMX_XCVR_UNLINKED;
+    Entry(12, PRESENT);
+    Poll(port);
+    EXPECT_EQ(port->xcvrPresent, 0u);
+    EXPECT_TRUE(service_.calls.empty());
+}
+
 }  // namespace
