@@ -6,7 +6,8 @@
 //
 // Device table (4504 bytes): word 1 the module variant (set when the board
 //   is configured), 80 the packet processor's PCI device (class 10), 84
-//   the device number, 88 its ports.
+//   the device number, 88 its ports, 92 + 68 x k the Ethernet port (class
+//   22) of device port k on a main board.
 // Ethernet controller (96 bytes): 80 register base, 84 interrupt vector,
 //   88 PHY address.
 // Ethernet port (904 bytes): 20 the carrier id (its template-local
@@ -31,6 +32,8 @@ static_assert(tableSize_f == UDS_SWITCH_TABLE_SIZE);
 constexpr uint32_t tablePciDevice_f = 80;
 constexpr uint32_t tableDevice_f = 84;
 constexpr uint32_t tablePorts_f = 88;
+constexpr uint32_t tablePortFirst_f = 92;
+constexpr uint32_t tablePortStride_f = 68;
 
 constexpr uint32_t controllerSize_f = 96;
 constexpr uint32_t controllerBase_f = 80;
@@ -150,6 +153,11 @@ void UdsTemplateSwitchTableGroupAdd(uint32_t count, BOOL module, udsTemplateSetT
                                 module ? UDS_TEMPLATE_NONE : device);
         UdsTemplateWordPut(&record, tableDevice_f, device);
         UdsTemplateWordPut(&record, tablePorts_f, portsPerDevice_f);
+        // The main board's Ethernet ports follow the management port, device
+        // by device (UdsTemplateEthernetGroupsAdd).
+        for (uint32_t port = 0; port < portsPerDevice_f && !module; ++port)
+            UdsTemplateReferencePut(&record, tablePortFirst_f + port * tablePortStride_f,
+                                    UDS_TEMPLATE_CLASS_ETH_PORT, 1 + device * portsPerDevice_f + port);
         group.records.push_back(std::move(record));
     }
     set->groups.push_back(std::move(group));

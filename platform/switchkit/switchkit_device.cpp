@@ -27,9 +27,10 @@ constexpr std::array<switchKitFamilyT, 6> families_f = {{
     {{0x0151, 0x0155}, 0x10, 736, 0x161, 0x182, 0x18B, 0x1A1, 1, SWITCHKIT_FAMILY_10G},
 }};
 
-constexpr std::array<switchKitBoardT, 2> boards_f = {{
+constexpr std::array<switchKitBoardT, 3> boards_f = {{
     {255, {{{0, 0x00D111AB}, {1, 0x00D111AB}}}, 2, 1},
     {270, {{{0, 0x011111AB}, {1, 0x011111AB}}}, 2, 1},
+    {271, {{{0, 0x011111AB}, {1, 0x011111AB}}}, 2, 1},
 }};
 
 constexpr uint32_t CORE_CLOCK_MHZ = 166;

@@ -22,11 +22,11 @@ bool boardHasPciList_f(uint32_t typeCode)
 }
 
 // The packet processors a base board carries: one record per processor, so
-// that each is set up from its own device configuration. Boards 255 and 270
-// carry two (switch indices 0 and 1); the others one.
+// that each is set up from its own device configuration. Boards 255, 270
+// and 271 carry two (switch indices 0 and 1); the others one.
 uint32_t basePacketProcessors_f(uint32_t typeCode)
 {
-    return typeCode == 255 || typeCode == 270 ? 2 : 1;
+    return typeCode == 255 || typeCode == 270 || typeCode == 271 ? 2 : 1;
 }
 
 // The PCI device id the list searches for the processor of a slot index:

@@ -51,6 +51,13 @@ inline constexpr uint16_t BOARD_PCI_STATUS_TARGET_ABORT = 0x1000;
 // controller 0.
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_VENDOR = 0x11AB;
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_DEVICE = 0x00D1;
+// The main boards 270 and 271 carry the later packet processor.
+inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_DEVICE_LATER = 0x0111;
+constexpr uint32_t BoardPciPacketProcessorDevice(uint32_t mainBoardType)
+{
+    return mainBoardType == 270 || mainBoardType == 271 ? BOARD_PCI_PACKET_PROCESSOR_DEVICE_LATER
+                                                        : BOARD_PCI_PACKET_PROCESSOR_DEVICE;
+}
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSORS = 2;
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_NUMBERS[BOARD_PCI_PACKET_PROCESSORS] = {1, 2};
 

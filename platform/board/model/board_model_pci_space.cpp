@@ -71,7 +71,7 @@ std::vector<boardPciFunctionT> boardPciFunctionsMake(uint32_t controller)
                                        hostBridgeClass_f));
     for (const uint32_t device : BOARD_PCI_PACKET_PROCESSOR_NUMBERS)
         functions.push_back(functionMake_f(device, BOARD_PCI_PACKET_PROCESSOR_VENDOR,
-                                           BOARD_PCI_PACKET_PROCESSOR_DEVICE,
+                                           BoardPciPacketProcessorDevice(BoardModelMainBoardTypeGet()),
                                            packetProcessorClass_f));
     return functions;
 }

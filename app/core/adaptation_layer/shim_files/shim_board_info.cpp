@@ -50,7 +50,10 @@ void mainBoardInitialise(boardRecordT *record)
 const boardTypeT *typeGet_f(uint32_t typeCode)
 {
     static const boardTypeT base24 = {"QL-24 base board", mainBoardInitialise};
-    return typeCode == BOARD_TYPE_BASE_24 ? &base24 : boardCardTypeGet(typeCode);
+    static const boardTypeT cages24 = {"QL-24F base board", mainBoardInitialise};
+    if (typeCode == BOARD_TYPE_BASE_24)
+        return &base24;
+    return typeCode == BOARD_TYPE_CAGES_24 ? &cages24 : boardCardTypeGet(typeCode);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ inline constexpr uint32_t BOARD_MAX = 32;
 inline constexpr uint32_t BOARD_TYPE_LIMIT = 281;
 // The reference switching base board.
 inline constexpr uint16_t BOARD_TYPE_BASE_24 = 255;
+// The base board whose 24 ports are transceiver cages.
+inline constexpr uint16_t BOARD_TYPE_CAGES_24 = 271;
 inline constexpr uint32_t BOARD_SERIAL_LENGTH = 19;
 // Serial-number forms: taken as it is, or parsed into its parts.
 inline constexpr uint8_t BOARD_SERIAL_FORM_PARSED = 3;

@@ -300,6 +300,7 @@ struct switchXfpIdT {
     char serialNumber[17];
     char dateCode[9];
 };
+struct xcvrControlInfoT;
 struct switchPort2T {
     void *bucket[SWITCH_PORT_HASH_BUCKETS];
     uint32_t count;
@@ -393,7 +394,6 @@ struct switchPortT {
     uint8_t fibreGigMode;     // the fibre PHY's forced-gigabit bit is set
     uint32_t modeApplied;     // 1 once the chip layer applied a mode
     char description[SWITCH_PORT_DESCRIPTION_SIZE];  // empty: none
-    uint8_t hybridXcvr;       // a copper SFP whose speed the transceiver service reports
     uint8_t xcvrIdentified;   // the plugged transceiver's identification was read
     uint8_t noPhyInfo;        // the port display shows no PHY registers
     uint8_t lockedByCommand;  // learning locked by command
@@ -404,12 +404,19 @@ struct switchPortT {
     uint32_t thrashTimeout;    // seconds, 0 none
     utlTimerT thrashTimer;
     const uint8_t *thrashPerVlan;  // a byte per VID, non-zero thrashing there; null none
-    const uint8_t *sfpIdPt;        // the SFP's serial-ID bytes from byte 4 on; null none
+    uint8_t *sfpIdPt;              // the SFP's serial-ID bytes from byte 4 on; null none
     const switchXfpIdT *xfpIdPt;   // null none
+    // Transceiver management (swmxgbic.h): the port's control record, its
+    // XFP cage's serial-ID buffer (the data from byte 4 on; null none), the
+    // LED state last written and whether the module is copper.
+    xcvrControlInfoT *xcvrControlInfoPt;
+    uint8_t *xfpBufferPt;
+    uint8_t xcvrLedState;
+    uint8_t xcvrCopper;
     uint32_t linkMode;       // SWITCH_LINK_MODE_*: what taking the port down does to its link
     uint8_t learnLocked;     // 1: no more sources learnt, new ones are intrusions
     uint8_t securityDisabled;  // 1: taken down by port security
-    uint8_t hybridActive;    // 1 while a multi-speed module runs the port
+    uint8_t hybridActive;    // 1 while a multi-speed module runs the port: its link and speed are the module's
     uint8_t ledCount;        // LED entries in use, at most SWITCH_PORT_LEDS
     switchPortLedT led[SWITCH_PORT_LEDS];
     uint32_t linkDownTrigger;  // the trigger a link loss raises (0 none)

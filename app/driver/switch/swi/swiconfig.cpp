@@ -7,6 +7,7 @@
 #include "shim_board_info.h"
 #include "swiint.h"
 #include "swmx.h"
+#include "swmxgbic.h"
 #include "switrace.h"
 #include "utlprint.h"
 
@@ -31,6 +32,11 @@ constexpr uint16_t BAY_WORD_FLAG = 0x8000;
 using permutationT = std::array<uint8_t, BAY_PORTS>;
 constexpr permutationT PERMUTATION_255{10, 11, 8, 1, 0, 3, 7, 6, 9, 4, 5, 2};
 constexpr permutationT PERMUTATION_270{11, 10, 9, 0, 1, 2, 6, 7, 8, 5, 4, 3};
+// The board with transceiver cages numbers its ports as its cages.
+constexpr permutationT PERMUTATION_271{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+// Its ports: SFP cages behind a PHY, 10/100/1000 over a copper module.
+constexpr uint32_t CAGE_CAPABILITY = 0x0300082F;
+constexpr uint32_t CAGE_DEFAULT_MODE = 0x5807;
 
 // Numbering of bay devices: (bay identifier, local base, display base).
 struct bayNumberingT {
@@ -55,13 +61,15 @@ struct boardEntryT {
     const char *model;
     const char *description;
     int32_t lastPort;
+    bool cages;  // every port is a transceiver cage
 };
 constexpr uint32_t TRUNK_GROUPS_BAY = 12;
 constexpr int32_t LAST_PORT_OF_SWITCH = -1;
-constexpr std::array<boardEntryT, 3> BOARDS{
-    {{255, 2, false, &PERMUTATION_255, 8, "QL-24", "QL-24 base board", 24},
-     {266, 1, true, &PERMUTATION_255, 4, "QL-12E", "QL-12E expansion bay", LAST_PORT_OF_SWITCH},
-     {270, 2, false, &PERMUTATION_270, 8, "QL-24R", "QL-24R base board", 24}}};
+constexpr std::array<boardEntryT, 4> BOARDS{
+    {{255, 2, false, &PERMUTATION_255, 8, "QL-24", "QL-24 base board", 24, false},
+     {266, 1, true, &PERMUTATION_255, 4, "QL-12E", "QL-12E expansion bay", LAST_PORT_OF_SWITCH, false},
+     {270, 2, false, &PERMUTATION_270, 8, "QL-24R", "QL-24R base board", 24, false},
+     {271, 2, false, &PERMUTATION_271, 8, "QL-24F", "QL-24F base board", 24, true}}};
 
 // Plug-in modules: one port each, at the device port of a host instance
 // that the board record names. Chip kind 2 takes no module.
@@ -135,12 +143,20 @@ switchPortT *portMake_f(uint32_t boardNumber, uint32_t jackType, uint32_t capabi
 }
 
 // The port records of a device.
-bool portsCreate_f(switchDevConfigT *record, uint32_t *boardPort)
+bool portsCreate_f(switchDevConfigT *record, uint32_t *boardPort, bool cages)
 {
     for (uint32_t i = 0; i < record->portCount; ++i) {
-        switchPortT *port = portMake_f(++*boardPort, JACK_RJ45, PORT_CAPABILITY);
+        switchPortT *port = cages ? portMake_f(++*boardPort, JACK_OTHER, CAGE_CAPABILITY)
+                                  : portMake_f(++*boardPort, JACK_RJ45, PORT_CAPABILITY);
         if (port == nullptr)
             return false;
+        if (cages) {
+            // The cage's serial-ID buffer and read operation belong to
+            // the chip layer's transceiver management.
+            port->gbicPort = 1;
+            port->defaultMode = CAGE_DEFAULT_MODE;
+            SwmxXcvrSfpBufferAttach(port);
+        }
         record->ports[i] = port;
     }
     return true;
@@ -326,7 +342,7 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
         const bayNumberingT &numbering = entry->expansion ? EXPANSION_BAYS[bay != 0 ? 1 : 0]
                                                           : BASE_BAYS[d];
         numberingFill_f(record, *entry->permutation, numbering);
-        if (!portsCreate_f(record, &boardPort))
+        if (!portsCreate_f(record, &boardPort, entry->cages))
             return;
         if (switchConfiguredDevices_g == 0)
             switchTrunkLimitsSet(TRUNK_GROUPS_BAY, entry->trunkPorts);

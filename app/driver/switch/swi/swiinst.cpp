@@ -377,6 +377,8 @@ void switchInitialise()
     linksRead_f();
     switchDebugPersistentApply();
     swmxChipOps_g.cpuBroadcastFilterSet();
+    if (swmxChipOps_g.xcvrInitialise != nullptr)
+        swmxChipOps_g.xcvrInitialise();
     switchInitComplete_g = 1;
     switchVlanDisabledMapsClear();
     switchWorkSet(SWITCH_WORK_PORT_RESET);

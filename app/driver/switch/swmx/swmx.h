@@ -22,6 +22,8 @@ struct swmxChipOpsT {
     int32_t (*ctrlMemoryModeSet)(uint32_t mode);
     int32_t (*thrashTokensRefill)();
     int32_t (*postDeviceInitialise)();
+    // The transceiver start: links the transceiver ports to their service.
+    int32_t (*xcvrInitialise)();
 };
 extern swmxChipOpsT swmxChipOps_g;
 // The driver table installed on every instance of driver type 3.

@@ -10,6 +10,7 @@
 #include "pssVekApp.h"
 #include "shim_board_info.h"
 #include "switchkit_device.h"
+#include "swmxgbic.h"
 #include "swmxint.h"
 #include "sys.h"
 #include "utlprint.h"
@@ -302,6 +303,7 @@ void swmxCfgClear()
     bayDevices_f = 0;
     memoryDefaulted_f = false;
     memory_f = MEMORY_DEFAULTS;
+    SwmxXcvrBuffersRelease();
 }
 
 int32_t swmxCfgBoardClassGet(uint32_t *boardIndex, uint32_t *revision, uint32_t boardType, uint32_t hwVersion)

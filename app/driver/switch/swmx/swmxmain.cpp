@@ -1,5 +1,6 @@
 // The chip layer's driver start, its driver function table and the calls
 // the application core makes into it.
+#include "swmxgbic.h"
 #include "swmxhwf.h"
 #include "swmxip4hw.h"
 #include "swmxportmode.h"
@@ -37,7 +38,8 @@ switchDriverFuncsT driverFuncs_f()
 
 swmxChipOpsT swmxChipOps_g{swmxCfgDevConfigCreate, swmxCfgDeviceInitialise, swmxCfgGlobalParamsSet,
                            swmxDriverInitialise,   success_f,               swmxEnhancedModeSet,
-                           swmxThrashTokensRefill, swmxDriverPostDeviceInitialise};
+                           swmxThrashTokensRefill, swmxDriverPostDeviceInitialise,
+                           SwmxXcvrInitialise};
 switchDriverFuncsT swmxDriverFuncs_g = driverFuncs_f();
 
 int32_t swmxPortBitmapMake(switchInstanceT *, uint32_t *pair, uint32_t devicePort)
@@ -68,4 +70,7 @@ void swmxService()
         swmxMirrorSetMirrorPortTagMode();
 }
 
-void swmxPortsDisableAll() {}
+void swmxPortsDisableAll()
+{
+    SwmxXcvrDisableAll();
+}

@@ -8,6 +8,7 @@
 #include "zolt.h"
 #include "stp.h"
 #include "swiportlink.h"
+#include "swmxgbic.h"
 #include "switrace.h"
 #include "swmxmain.h"
 #include "switchkit_portstatus.h"
@@ -26,6 +27,12 @@ constexpr uint32_t WORD_BITS = 32;
 constexpr uint32_t TRIGGER_LINK_DOWN = 0;
 constexpr uint32_t TRIGGER_LINK_UP = 1;
 constexpr uint32_t BANDWIDTH_CHECK = 1;
+
+// The combination-port boards poll the transceivers of ports 0 to 3 only.
+bool pollsFirstFourOnly_f(uint32_t board)
+{
+    return board == 217 || board == 219 || board == 220 || board == 223;
+}
 
 // The status word's speed and duplex code: two codes per speed, the odd one full duplex.
 uint32_t statusCode_f(uint32_t speed, uint32_t duplex)
@@ -125,6 +132,41 @@ uint32_t kitLink_f(const swmxDynT *dyn, const switchPortT *port)
     return gprtGetLinkStatus(swmxPortWord(dyn, port->portOnDevice), &up) == GT_OK ? up : 0;
 }
 
+void kitLinkSpeed_f(const swmxDynT *dyn, const switchPortT *port, uint32_t *up, uint32_t *speed, uint32_t *duplex)
+{
+    *up = kitLink_f(dyn, port);
+    if (*up != 0)
+        gprtGetSpeedDuplex(swmxPortWord(dyn, port->portOnDevice), speed, duplex);
+}
+
+// A hybrid port's link, speed and duplex are its module's; the MAC and the
+// PHY follow a link that comes up.
+void hybridLink_f(const swmxDynT *dyn, const switchPortT *port, uint32_t *up, uint32_t *speed, uint32_t *duplex)
+{
+    uint32_t link = 0;
+    if (SwmxXcvrHybridGetPortLinkStatus(port, &link) != 0)
+        link = 0;
+    uint32_t s = 0;
+    uint32_t half = 0;
+    if (link != 0 && SwmxXcvrHybridGetPortSpeedDuplex(port, &s, &half) != 0)
+        link = 0;
+    *up = link;
+    if (link == 0)
+        return;
+    *speed = s;
+    *duplex = half != 0 ? SWMX_XCVR_DUPLEX_HALF : SWMX_XCVR_DUPLEX_FULL;
+    SwmxXcvrHybridApplySpeedDuplex(dyn, port, s, *duplex);
+}
+
+// A hybrid port whose module's link differs from the port's.
+bool hybridChanged_f(const switchPortT *port)
+{
+    uint32_t link = 0;
+    if (SwmxXcvrHybridGetPortLinkStatus(port, &link) != 0)
+        link = 0;
+    return ((port->siModeAct & STATUS_LINK_UP) != 0) != (link != 0);
+}
+
 }  // namespace
 
 void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port, uint32_t)
@@ -133,12 +175,13 @@ void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port,
     // arrives with 0 as well, so the kit is asked every time.
     if (instance == nullptr || dyn == nullptr || port == nullptr)
         return;
-    const uint32_t word = swmxPortWord(dyn, port->portOnDevice);
-    const uint32_t up = kitLink_f(dyn, port);
+    uint32_t up = 0;
     uint32_t speed = 0;
     uint32_t duplex = SWITCHKIT_DUPLEX_FULL;
-    if (up != 0)
-        gprtGetSpeedDuplex(word, &speed, &duplex);
+    if (port->hybridActive != 0)
+        hybridLink_f(dyn, port, &up, &speed, &duplex);
+    else
+        kitLinkSpeed_f(dyn, port, &up, &speed, &duplex);
     const bool wasUp = (port->siModeAct & STATUS_LINK_UP) != 0;
     uint32_t status = port->siModeAct & ~(STATUS_LINK_UP | STATUS_CODE_MASK);
     if (up != 0)
@@ -163,15 +206,20 @@ int32_t swmxPortLinkStateUpdate(switchInstanceT *instance)
     swmxDynT *dyn = swmxDynGet(instance);
     if (dyn == nullptr)
         return SWITCH_ERR_NO_PORT;
-    // The transceiver table refresh of instance 0 joins here once
-    // pluggable transceivers are handled.
+    // The transceivers' state is read once per update of the first
+    // instance; each transceiver port's module is polled before its link.
+    if (instance->index == 0)
+        SwmxXcvrOperStateTableRefresh();
     instance->linkUpdatePending = 0;
     for (uint32_t k = 0; k < instance->portSlotCount && k < SWITCH_DEV_PORT_MAX; ++k) {
         switchPortT *port = instance->dev->ports[k];
-        if (port == nullptr || port->hybridActive != 0)
+        if (port == nullptr)
             continue;
+        if (SwmxXcvrIsTransceiverPort(port) && (!pollsFirstFourOnly_f(instance->boardType) || k < 4))
+            SwmxXcvrPollStatus(port);
         const bool wasUp = (port->siModeAct & STATUS_LINK_UP) != 0;
-        if (wasUp != (kitLink_f(dyn, port) != 0)) {
+        const bool changed = port->hybridActive != 0 ? hybridChanged_f(port) : wasUp != (kitLink_f(dyn, port) != 0);
+        if (changed) {
             swmxPortUpdate(instance, dyn, port, 0);
             // Links often change together: look again soon.
             instance->linkUpdatePending = 1;

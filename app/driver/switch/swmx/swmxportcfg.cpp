@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "swmxgbic.h"
 #include "swmxmain.h"
 #include "swmxmirror.h"
 #include "swmxport.h"
@@ -109,6 +110,13 @@ int32_t swmxPortHwUpdate(switchInstanceT *instance, switchPortT *port, uint32_t 
     const swmxDynT *dyn = swmxGetMxDynPt(instance);
     if (dyn == nullptr || port == nullptr)
         return SWITCH_ERR_NO_PORT;
+    // The module's transmitter follows the port.
+    if (SwmxXcvrIsTransceiverPort(port)) {
+        if (down != 0)
+            SwmxXcvrDisablePort(port);
+        else
+            SwmxXcvrEnablePort(port);
+    }
     return result_f(gprtForceLinkDown(swmxPortWord(dyn, port->portOnDevice), down != 0 ? 1 : 0));
 }
 

@@ -4,6 +4,7 @@
 // PHY's gigabit mode; and jumbo frames on every port of an instance.
 #include "if_table.h"
 #include "shim_board_info.h"
+#include "swmxgbic.h"
 #include "swmxportmode.h"
 #include "switchkit_device.h"
 #include "switchkit_phy.h"
@@ -191,16 +192,6 @@ void fibreGigMode_f(const modeStepT &s)
 }
 
 }  // namespace
-
-uint32_t SwmxXcvrSupportsMultiSpeed(const switchPortT *)
-{
-    return 0;
-}
-
-uint32_t SwmxXcvrHybridSetMode(const swmxDynT *, const switchPortT *, uint32_t)
-{
-    return 1;
-}
 
 uint32_t swmxPortSetPolarity(switchInstanceT *instance, const switchPortT *port, uint32_t code)
 {

@@ -1,6 +1,6 @@
 // The chip layer's port operations: the port mode word applied to the
 // port's MAC and copper PHY, jumbo frames, the PHY crossover and loopback
-// settings, and the transceiver calls of a copper SFP.
+// settings.
 #pragma once
 
 #include <cstdint>
@@ -83,12 +83,3 @@ void swmxPortShowCounters(switchInstanceT *instance, switchPortT *port, uint32_t
 
 // Fills the driver-table slots of the port and trunk operations.
 void swmxPortSlotsFill(switchDriverFuncsT *funcs);
-
-// A copper SFP of the transceiver service: non-zero when it runs more than
-// one speed (none is linked yet: 0); its mode set, 0 or non-zero when the
-// copper SFP's PHY could not be set.
-uint32_t SwmxXcvrSupportsMultiSpeed(const switchPortT *port);
-uint32_t SwmxXcvrHybridSetMode(const swmxDynT *dyn, const switchPortT *port, uint32_t mode);
-// A copper SFP's running speed (0 to 3) and half duplex; 0, or non-zero
-// when the transceiver service cannot say (none is linked yet).
-uint32_t SwmxXcvrHybridGetPortSpeedDuplex(const switchPortT *port, uint32_t *speed, uint32_t *half);

@@ -3,6 +3,7 @@
 #include "ip.h"
 #include "ipgarp.h"
 #include "swiportlink.h"
+#include "swmxgbic.h"
 #include "swmxmain.h"
 #include "swmxport.h"
 #include "switchkit_fdb.h"
@@ -66,6 +67,13 @@ int32_t swmxPortSetOperation(switchInstanceT *instance, switchPortT *port, uint3
     if (status != GT_OK)
         return SWITCH_ERR_GENERAL;
     port->enabled = static_cast<uint8_t>(on);
+    // The module's transmitter follows the port.
+    if (SwmxXcvrIsTransceiverPort(port)) {
+        if (on != 0)
+            SwmxXcvrEnablePort(port);
+        else
+            SwmxXcvrDisablePort(port);
+    }
     // A port held down stays out of the port reset pass, whose mode reset
     // would enable it again (a boot script's DISABLE comes before it).
     if (on == 0)

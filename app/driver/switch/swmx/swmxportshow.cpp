@@ -8,6 +8,7 @@
 #include "shell_cmd_system_show.h"
 #include "shim_board_info.h"
 #include "stp.h"
+#include "swmxgbic.h"
 #include "swmxportmode.h"
 #include "swmxqsp.h"
 #include "swmxvlan.h"
@@ -93,7 +94,7 @@ void speedLines_f(utlPrintHandleT h, switchInstanceT *instance, const switchPort
     utlPrint(h, "   Actual speed/duplex %r ", DOT, 11);
     if (!linkUp_f(port)) {
         utlPrint(h, "-\r\n");
-    } else if (port.hybridXcvr != 0) {
+    } else if (port.hybridActive != 0) {
         uint32_t speed = 0;
         uint32_t half = 0;
         if (SwmxXcvrHybridGetPortSpeedDuplex(&port, &speed, &half) == 0)
@@ -385,11 +386,6 @@ void registerLines_f(utlPrintHandleT h, const swmxDynT *dyn, const switchPortT &
 
 }  // namespace
 
-uint32_t SwmxXcvrHybridGetPortSpeedDuplex(const switchPortT *, uint32_t *, uint32_t *)
-{
-    return 1;
-}
-
 void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t handle)
 {
     switchTraceLine(SWMX_MAIN_SOURCE, "swmxPortShowPort [%u]", instance != nullptr ? instance->index : 0);
@@ -437,7 +433,12 @@ void swmxPortShowPort(switchInstanceT *instance, switchPortT *port, uint32_t han
         else if (p.xfpIdPt != nullptr)
             xfpLines_f(h, *p.xfpIdPt);
     }
+    const bool transceiver = SwmxXcvrIsTransceiverPort(&p);
+    if (transceiver)
+        SwmxXcvrShowSerialId(h, &p);
     if (p.noPhyInfo == 0 && (instance->debugFlags & SWITCH_DEBUG_PHY) != 0) {
+        if (transceiver)
+            SwmxXcvrDisplayDeviceRegisters(h, &p);
         if ((p.capability & SWMX_KIND_10G_PHY) != 0)
             swmxPortXgRegistersShow(h, dyn, &p);
         else
