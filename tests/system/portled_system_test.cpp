@@ -73,13 +73,15 @@ TEST_F(SystemPortLedTest, TheManagementPortsDuplexLedFollowsTheLedServiceAndGoes
     const long linkDriven = Register25();
     ASSERT_GE(linkDriven, 0) << SystemOutputGet(launcher_);
 
-    // The Ethernet driver asked for its LEDs' states at start: the CPU
-    // ports' drawer has its receiver, so another cannot register.
+    // The Ethernet driver and the switch module asked for their LEDs'
+    // states at start: each drawer has its receiver, so another cannot register.
     ASSERT_EQ(ClientRun([] {
-                  svrHandleT registration = 0;
-                  EXPECT_EQ(LedAuxModeNotifyRegister(&registration, LED_DRAWER_CPU_PORTS,
-                                                     [](svrHandleT, const uint8_t *) {}),
-                            LED_STATUS_NOT_REGISTERED);
+                  for (const uint32_t drawer : {LED_DRAWER_CPU_PORTS, LED_DRAWER_SWITCH_PORTS}) {
+                      svrHandleT registration = 0;
+                      EXPECT_EQ(LedAuxModeNotifyRegister(&registration, drawer, [](svrHandleT, const uint8_t *) {}),
+                                LED_STATUS_NOT_REGISTERED)
+                          << "drawer " << drawer;
+                  }
               }),
               0);
 

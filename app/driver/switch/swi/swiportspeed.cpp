@@ -2,7 +2,7 @@
 // module can run.
 #include "shim_board_info.h"
 #include "swiportop.h"
-#include "swmxportmode.h"
+#include "swmxgbic.h"
 
 namespace {
 
