@@ -73,6 +73,8 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         {"enable ip igmp", {"IGMP is already enabled"}},
         {"enable ip igmp interface=vlan1", {SUCCESS}},
         {"set ip igmp timeout=300 queryinterval=60", {SUCCESS}},
+        {"disable ip igmp allgroups=5-7", {SUCCESS}},
+        {"enable ip igmp allgroups=7", {SUCCESS}},
         {"show ip igmp debug", {"IGMP Debugging Information\r\n", "IGMP Debugging                 Disabled\r\n"}},
     };
     for (const auto &one : lines) {
@@ -85,6 +87,7 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     EXPECT_TRUE(Has(shown, "Default Timeout Interval ........... 300 secs")) << shown;
     EXPECT_TRUE(Has(shown, "224.0.1.5        1-2")) << shown;
     EXPECT_TRUE(Has(shown, "225.1.1.1        -")) << shown;
+    EXPECT_TRUE(Has(shown, "Ports excluded from all groups ..... 5-6")) << shown;
 
     // Phase 2: emptied and destroyed; a second association keeps its ports.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "delete ip igmp destination=224.0.1.5 interface=vlan1 port=all"),
@@ -103,6 +106,7 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     const std::vector<std::string> expected = {
         "enable ip igmp",
         "set ip igmp que=60 timeo=300",
+        "disable ip igmp allg=5-6",
         "enable ip igmp int=vlan1",
         "set ip igmp int=vlan1 query=30",
         "create ip igmp des=225.1.1.1 int=eth0",
