@@ -157,6 +157,14 @@ TEST_F(ipgIgmpCmdTest, DebugDisplayShowsTheSwitchAndBothFilters)
     EXPECT_TRUE(has(on, "Filter by group destination    224.0.1.5\r\n")) << on;
     EXPECT_TRUE(has(on, "Filter by source IP            198.18.1.7\r\n")) << on;
     EXPECT_EQ(igmpDebugGroupFilter, GROUP);
+    // The system-wide debug display names IGMP; the system-wide disable clears it.
+    ipDebugShowAll(CONSOLE);
+    const std::string all = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(has(all, "\r\n  IP IGMP\r\n")) << all;
+    ipDebugDisableAll();
+    EXPECT_EQ(igmpDebugIsOn(), 0u);
+    EXPECT_EQ(igmpDebugGroupFilter, IGMP_FILTER_NONE);
+    Run("enable ip igmp debug");
     EXPECT_TRUE(has(Run("disable ip igmp debug"), "Operation successful"));
     EXPECT_EQ(igmpDebugGroupFilter, IGMP_FILTER_NONE);
     EXPECT_EQ(igmpDebugSourceFilter, IGMP_FILTER_NONE);
