@@ -32,6 +32,8 @@ bool lengthFits_f(uint32_t kind, uint32_t length)
         return length == GUI_MAC_SIZE;
     case GUI_FIELD_NUMBER:
         return length == 1 || length == 2 || length == 4;
+    case GUI_FIELD_INTERFACE:
+        return length == 8;
     case GUI_FIELD_DATA_MESSAGE:
         return true;
     default:
@@ -121,6 +123,12 @@ uint32_t guiAddFlagByte(uint32_t field, uint32_t on)
 uint32_t guiAddMac(uint32_t field, const uint8_t *mac)
 {
     return guiAddField(field, GUI_MAC_SIZE, GUI_FIELD_MAC, mac, 0);
+}
+
+uint32_t guiAddInterface(uint32_t field, uint32_t ifId, uint32_t logical)
+{
+    const uint32_t pair[2] = {ifId, logical};
+    return guiAddField(field, sizeof pair, GUI_FIELD_INTERFACE, pair, 0);
 }
 
 uint32_t guiEndObject()

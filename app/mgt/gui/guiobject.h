@@ -12,6 +12,9 @@ inline constexpr uint32_t GUI_FIELD_ADDRESS = 2;  // IPv4 address, 4 bytes
 inline constexpr uint32_t GUI_FIELD_NUMBER = 5;   // unsigned, 1, 2 or 4 bytes
 inline constexpr uint32_t GUI_FIELD_FLAG = 6;     // boolean, 1 or 4 bytes
 inline constexpr uint32_t GUI_FIELD_MAC = 7;      // MAC address, 6 bytes
+// An interface: its interface id, then its logical interface number (4
+// bytes each).
+inline constexpr uint32_t GUI_FIELD_INTERFACE = 11;
 // A utility data message (utlDtmsgT); the length is the message's, the
 // value points at the message, whose bytes are copied.
 inline constexpr uint32_t GUI_FIELD_DATA_MESSAGE = 0x100;
@@ -48,6 +51,7 @@ uint32_t guiAddAddress(uint32_t field, uint32_t address);
 uint32_t guiAddFlag(uint32_t field, uint32_t on);
 uint32_t guiAddFlagByte(uint32_t field, uint32_t on);
 uint32_t guiAddMac(uint32_t field, const uint8_t *mac);
+uint32_t guiAddInterface(uint32_t field, uint32_t ifId, uint32_t logical);
 // Finishes the open object and adds it to the page's list; a failed
 // object is discarded. 1 added, else 0.
 uint32_t guiEndObject();
@@ -57,5 +61,6 @@ std::vector<guiObjectT> guiObjectsTake();
 uint32_t guiFieldNumber(const guiFieldT &field);
 // A field's value as the GUI shows it: a text up to its first NUL, an
 // address in dotted form, a number in decimal, a boolean as "1" or "0", a
-// MAC address as six hyphenated pairs of lower-case hex digits.
+// MAC address as six hyphenated pairs of lower-case hex digits, an interface
+// as its id in hex and its logical number ("0x80100/2").
 std::string guiFieldText(const guiFieldT &field);
