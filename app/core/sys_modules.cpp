@@ -4,6 +4,7 @@
 
 #include "classcmd.h"
 #include "cmd.h"
+#include "dvmrp.h"
 #include "ethcmd.h"
 #include "garp.h"
 #include "garpcmd.h"
@@ -450,7 +451,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  95 */ {},
     /*  96 */ {},
     /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
-    /*  98 */ {},
+    /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
     /*  99 */ {},
     /* 100 */ {nullptr, nullptr, classConfigWrite, nullptr, nullptr, nullptr},
     /* 101 */ {},

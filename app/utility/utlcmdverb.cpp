@@ -5,6 +5,7 @@
 // itself is not built), but the entry's stack action already decides where
 // the line runs.
 #include "classcmd.h"
+#include "dvmrpcmd.h"
 #include "edit.h"
 #include "ethcmd.h"
 #include "garpcmd.h"
@@ -75,6 +76,7 @@ constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
+constexpr uint8_t DVMRP_f = 98;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t GARP_f = 91;
@@ -105,6 +107,8 @@ const utlCmdEntryT activateTable_f[] = {
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Add a DVMRP interface",
+     &dvmrpCmdAddRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and append its output to a text file", &redirAddRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Add an IP address, subnet, route, filter, or other IP setting",

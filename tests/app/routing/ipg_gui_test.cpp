@@ -15,6 +15,8 @@
 #include "ipggui.h"
 #include "ipgripint.h"
 #include "ipgrx.h"
+#include "dvmrp.h"
+#include "pim.h"
 #include "pimgui.h"
 #include "sysmod.h"
 
@@ -39,6 +41,8 @@ protected:
     {
         guiYieldWork_g = nullptr;
         work_ = nullptr;
+        pim4InterfaceList_g = nullptr;
+        dvmrpInit();
         ipRipPurge();
         ipFilterDeleteAll();
         ipArpReset();
@@ -112,7 +116,7 @@ TEST_F(ipgGuiTest, TheDispatcherServesTypesOneToNineteenOnly)
             EXPECT_TRUE(guiObjectsTake().empty()) << "type " << type << " builds nothing";
     }
     EXPECT_EQ(moduleTable_g[IP_MODULE_ID].guiPage, ipgGuiDispatch);
-    EXPECT_EQ(moduleTable_g[PIM_MODULE_ID].guiPage, pim4GuiDispatch);
+    EXPECT_EQ(moduleTable_g[PIM4_MODULE_ID].guiPage, pim4GuiDispatch);
 }
 
 TEST_F(ipgGuiTest, EachObjectTypeGivesItsRowsAndFields)
@@ -348,7 +352,7 @@ TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
         const std::vector<guiObjectT> objects = guiObjectsTake();
         ASSERT_EQ(objects.size(), c.objects) << c.type;
         for (const guiObjectT &object : objects) {
-            EXPECT_EQ(object.module, PIM_MODULE_ID);
+            EXPECT_EQ(object.module, PIM4_MODULE_ID);
             EXPECT_EQ(object.kind, c.type);
         }
     }
@@ -361,6 +365,31 @@ TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(Field(settings[0], 8), "0");
     EXPECT_EQ(Field(settings[0], 32), "None");
+}
+
+// PIM on vlan10 and DVMRP on vlan20: both interfaces show multicast routing
+// in field 54, PIM lists its interface, and the address PIM runs on stays.
+TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
+{
+    pim4InterfaceT pim{nullptr, vlan10_->ipInt->index, 0, 0};
+    pim4InterfaceList_g = &pim;
+    dvmrpInit();
+    ASSERT_NE(dvmrpInterfaceCreate(vlan20_->ipInt->index, 0, 0), nullptr);
+    VlanLogInt(30, 0, ipgAddr(198, 18, 3, 1), MASK24);
+    const std::vector<guiObjectT> rows = Build(4);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Field(rows[0], 54), "0");
+    EXPECT_EQ(Field(rows[1], 54), "0");
+    EXPECT_EQ(Field(rows[2], 54), "1") << "vlan30 runs neither";
+    guiObjectsTake();
+    EXPECT_EQ(pim4GuiDispatch(2), 1u);
+    const std::vector<guiObjectT> interfaces = guiObjectsTake();
+    ASSERT_EQ(interfaces.size(), 1u);
+    EXPECT_EQ(Field(interfaces[0], 7), "198.18.1.1");
+    EXPECT_EQ(Field(interfaces[0], 4), "Sparse");
+    EXPECT_EQ(ipGuiAddressCheck("vlan10", "198.18.1.7", "255.255.255.0"), 0u) << "PIM runs on vlan10";
+    EXPECT_EQ(ipGuiAddressCheck("vlan30", "198.18.3.7", "255.255.255.0"), 1u);
+    EXPECT_EQ(ipGuiAddressCheck("vlan10", "0.0.0.0", "0.0.0.0"), 1u);
 }
 
 TEST_F(ipgGuiTest, TheAddressCheckOfCallFour)

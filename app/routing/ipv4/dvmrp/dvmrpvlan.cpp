@@ -2,7 +2,6 @@
 #include "dvmrp.h"
 
 uint32_t dvmrpEnabled_g = 0;
-uint32_t dvmrpInterfaceCount_g = 0;
 dvmrpVlanCallsT dvmrpVlanCalls_g{};
 
 void dvmrpVlanPortLeave(uint32_t vid, absPortNumT port)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ipgguiint.h"
+#include "pim.h"
 #include "swi.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
@@ -202,6 +203,10 @@ uint32_t ipGuiAddressCheck(const char *interfaceText, const char *addressText, c
         return 0;
     if (address != 0) {
         if (ipLogIntFind(otherNetwork_f, address & mask, reinterpret_cast<uintptr_t>(logInt)) != nullptr)
+            return 0;
+        // PIM keeps the address of an interface it runs on.
+        if (pim4InterfaceFind(logInt->ipInt->index, logInt->number, PIM4_DLCI_ANY) != nullptr &&
+            (address != logInt->address || mask != logInt->mask))
             return 0;
     }
     return 1;

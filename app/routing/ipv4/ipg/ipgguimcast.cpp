@@ -13,7 +13,17 @@ uint32_t ipGuiIgmpIntEnabled(const ipIntT *)
     return 0;
 }
 
-uint32_t ipGuiMcastRoutingOn(uint32_t, uint32_t)
+namespace {
+
+// Any DLCI of the logical interface.
+constexpr uint32_t DLCI_ANY = 0xFFFFFFFF;
+
+}  // namespace
+
+uint32_t ipGuiMcastRoutingOn(uint32_t index, uint32_t number)
 {
-    return pim4InterfaceCount_g != 0 || dvmrpInterfaceCount_g != 0 ? 1 : 0;
+    return pim4InterfaceFind(index, number, DLCI_ANY) != nullptr ||
+                   dvmrpInterfaceFind(index, number, DLCI_ANY) != nullptr
+               ? 1
+               : 0;
 }

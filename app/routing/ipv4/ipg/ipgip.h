@@ -191,6 +191,9 @@ ipLogIntT *ipLocalLogIntGet();
 using ipLogIntMatchFnT = uint32_t (*)(ipLogIntT *logInt, uintptr_t a, uintptr_t b);
 using ipIntSumFnT = uint32_t (*)(ipIntT *ipInt, uintptr_t a, uintptr_t b, uintptr_t c);
 ipLogIntT *ipLogIntFind(ipLogIntMatchFnT match, uintptr_t a, uintptr_t b);
+// The match of a logical interface by its IP interface's interface id (a)
+// and its own number (b).
+uint32_t ipLogIntMatchIfIdNumber(ipLogIntT *logInt, uintptr_t ifId, uintptr_t number);
 uint32_t ipLogIntCount(ipLogIntMatchFnT fn, uintptr_t a, uintptr_t b);
 uint32_t ipIntTraverseSum(ipIntSumFnT fn, uintptr_t a, uintptr_t b, uintptr_t c);
 // The first logical interface of the list (creation order), then the next.

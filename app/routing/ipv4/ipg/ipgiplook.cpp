@@ -199,6 +199,11 @@ ipLogIntT *ipLogIntFind(ipLogIntMatchFnT match, uintptr_t a, uintptr_t b)
     return nullptr;
 }
 
+uint32_t ipLogIntMatchIfIdNumber(ipLogIntT *logInt, uintptr_t ifId, uintptr_t number)
+{
+    return logInt->ipInt != nullptr && logInt->ipInt->ifId == ifId && logInt->number == number ? 1 : 0;
+}
+
 uint32_t ipLogIntCount(ipLogIntMatchFnT fn, uintptr_t a, uintptr_t b)
 {
     uint32_t count = 0;

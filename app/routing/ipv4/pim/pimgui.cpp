@@ -1,10 +1,15 @@
-// PIM's web GUI objects. PIM keeps no interfaces, candidacies or
-// rendezvous-point candidates yet, so the builders show its empty state:
-// the single-object types give one object of the settings as they stand,
-// the list types none.
+// PIM's web GUI objects. PIM keeps no candidacies or rendezvous-point
+// candidates yet and its interface records hold only the logical interface,
+// so the builders show that state: the single-object types give one object
+// of the settings as they stand, the interface type one object per record
+// (in sparse mode with the default DR priority, the mode PIM starts in),
+// the candidate lists none.
 #include "pimgui.h"
 
+#include <cstdio>
+
 #include "guiobject.h"
+#include "ipgip.h"
 #include "pim.h"
 
 namespace {
@@ -31,6 +36,9 @@ const bsrStateT bsrStates_f[] = {
     {17, "Pending BSR"}, {18, "Candidate BSR"}, {19, "Elected BSR"},
     {20, "Accepts Any BSM"}, {21, "Accepts Prefered BSM"},
 };
+// A new PIM interface: sparse mode, DR priority 1.
+constexpr uint32_t MODE_SPARSE = 1;
+constexpr uint32_t DR_PRIORITY_DEFAULT = 1;
 // A router that is no candidate and has heard no bootstrap router yet.
 constexpr uint32_t BSR_STATE_ACCEPT_ANY = 20;
 
@@ -54,7 +62,7 @@ uint32_t pim4GuiDispatch(uint8_t type)
 
 uint32_t pim4GuiSettingsBuild(uint32_t type)
 {
-    guiStartObject(PIM_MODULE_ID, type);
+    guiStartObject(PIM4_MODULE_ID, type);
     guiAddFlag(8, pim4Enabled_g != 0);
     // No rendezvous-point or bootstrap-router candidacy names an interface.
     guiAddText(32, "None");
@@ -62,14 +70,33 @@ uint32_t pim4GuiSettingsBuild(uint32_t type)
     return guiEndObject();
 }
 
-uint32_t pim4GuiInterfacesBuild(uint32_t)
+uint32_t pim4GuiInterfacesBuild(uint32_t type)
 {
-    return 1;  // PIM runs on no interface
+    for (const pim4InterfaceT *pim = pim4InterfaceList_g; pim != nullptr; pim = pim->next) {
+        const ipLogIntT *logInt = ipLogIntGet(pim->ifIndex, pim->logIntNumber);
+        guiStartObject(PIM4_MODULE_ID, type);
+        guiAddInterface(1, ipIntGetIfId(pim->ifIndex), pim->logIntNumber);
+        guiAddNumber(2, pim->logIntNumber);
+        guiAddAddress(7, logInt != nullptr ? logInt->address : 0);
+        guiAddNumber(3, MODE_SPARSE);
+        guiAddText(4, "Sparse");
+        guiAddNumber(5, DR_PRIORITY_DEFAULT);
+        char priority[12];
+        std::snprintf(priority, sizeof priority, "%u", DR_PRIORITY_DEFAULT);
+        guiAddText(30, priority);
+        guiAddText(21, "drpriority");
+        guiAddText(29, "DR Priority");
+        guiAddText(22, "n/a");
+        guiAddText(6, "Me");  // no neighbour has been heard, so this router is the DR
+        guiAddNumber(23, 0);
+        guiEndObject();
+    }
+    return 1;
 }
 
 uint32_t pim4GuiBsrBuild(uint32_t type)
 {
-    guiStartObject(PIM_MODULE_ID, type);
+    guiStartObject(PIM4_MODULE_ID, type);
     guiAddFlag(8, 0);
     guiAddNumber(11, 0);
     guiAddNumber(5, 0);
@@ -85,7 +112,7 @@ uint32_t pim4GuiRpCandidateGroupsBuild(uint32_t)
 
 uint32_t pim4GuiRpCandidatePriorityBuild(uint32_t type)
 {
-    guiStartObject(PIM_MODULE_ID, type);
+    guiStartObject(PIM4_MODULE_ID, type);
     guiAddNumber(5, 0);
     guiAddNumber(11, 0);
     return guiEndObject();

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t PIM_MODULE_ID = 97;
-
 // Module 97's GUI slot: hands the types 1 to 6 to their builders and
 // answers 1 once the builder has run; any other type calls no builder and
 // answers 0.
