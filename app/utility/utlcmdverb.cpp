@@ -199,6 +199,8 @@ const utlCmdEntryT createTable_f[] = {
      &ethCreateRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and write its output to a text file", &redirCreateRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Create a pool of IP addresses for dynamic connections to use",
+     ipgCreateTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
@@ -221,6 +223,8 @@ const utlCmdEntryT createTable_f[] = {
 const utlCmdEntryT destroyTable_f[] = {
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
      &ethDestroyRecord_g},
+    {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
+     "Destroy an existing IP address pool if no IP addresses are in use", ipgDestroyTable_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,

@@ -1,6 +1,7 @@
 // The IP module's configuration writer: the global settings that differ from
 // their defaults, then the IP filters, the IP interfaces and local
 // interfaces, as command lines that restore them when run.
+#include "igmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgfilt.h"
@@ -214,6 +215,7 @@ void ipgConfigWrite(uint16_t handle, uint8_t)
     ipRouteMapFamilyConfigWrite(out);
     ipEgpConfigWrite(out);
     ipRipConfigWrite(out);
+    igmpConfigWrite(out);
     ipgHelperConfigWrite(out);
     ipgDnsConfigWrite(handle);
     ipRoutePreferenceConfigWrite(out);

@@ -132,6 +132,8 @@ uint32_t ipgCmdAddressUsable(const cmdContextT *context, uint32_t address);
 
 // The IP entries' next tables under each verb.
 extern const utlCmdEntryT ipgAddTable_g[];
+extern const utlCmdEntryT ipgCreateTable_g[];
+extern const utlCmdEntryT ipgDestroyTable_g[];
 extern const utlCmdEntryT ipgDeleteTable_g[];
 extern const utlCmdEntryT ipgDisableTable_g[];
 extern const utlCmdEntryT ipgEnableTable_g[];

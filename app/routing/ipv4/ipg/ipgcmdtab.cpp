@@ -3,6 +3,7 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
+#include "ipgcmdigmp.h"
 #include "ipgegp.h"
 #include "ipgfiltcmd.h"
 #include "ipghelp.h"
@@ -449,6 +450,7 @@ const utlCmdEntryT ipgAddTable_g[] = {
     {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Adds port/s to list of UDP ports to listen for on the interface",
      &addHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Add a name for an IP address to the host table", &addHostRecord_f},
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Add an entry to an IGMP filter", &ipgIgmpAddRecord_g},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Add a logical interface to the IP module", &addIntRecord_f},
     {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Unique ID used to identify a particular local interface",
      &addLocalRecord_f},
@@ -475,6 +477,7 @@ const utlCmdEntryT ipgDeleteTable_g[] = {
     {"\003HELPER", EXACT, 0x02, RECORD_f, IP_f, "Deletes UDP ports/IP address where UDP broadcasts are forwarded",
      &deleteHelperRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Delete an entry of the host table", &deleteHostRecord_f},
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Remove ports from a static IGMP association", &ipgIgmpDeleteRecord_g},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Deletes a logical interface from the IP module",
      &deleteIntRecord_f},
     {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Deletes a local interface from the IP module",
@@ -509,6 +512,7 @@ const utlCmdEntryT ipgEnableTable_g[] = {
     {"\003HELPER", EXACT, 0x02, PLAIN_f, IP_f, "Enables forwarding of broadcast UDP traffic in certain cases",
      plain_f<ipgHelperCmdEnable>},
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Enables ICMP reply messages", &enableIcmpRecord_f},
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Enables the IGMP functionality ", &ipgIgmpEnableRecord_g},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Enables a logical IP interface", &enableIntRecord_f},
     {"\003MASKREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Enables ICMP address mask replies",
      plain_f<ipgMaskReplyEnable>},
@@ -546,6 +550,7 @@ const utlCmdEntryT ipgDisableTable_g[] = {
     {"\003HELPER", EXACT, 0x02, PLAIN_f, IP_f, "Disables forwarding of broadcast UDP traffic in certain cases",
      plain_f<ipgHelperCmdDisable>},
     {"\004ICMPREPLYMSG", EXACT, 0x02, RECORD_f, IP_f, "Disables ICMP reply messages", &disableIcmpRecord_f},
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Disables IGMP processing", &ipgIgmpDisableRecord_g},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Temporarily disables a logical IP interface",
      &disableIntRecord_f},
     {"\003MASKREPLY", EXACT, 0x02, PLAIN_f, IP_f, "Disables ICMP address mask replies",
@@ -593,6 +598,7 @@ const utlCmdEntryT ipgSetTable_g[] = {
     {"\003FILTER", EXACT, 0x02, RECORD_f, IP_f, "Changes a pattern of an IP filter", &ipFilterSetRecord_g},
     {"\003FLOW", EXACT, 0x02, RECORD_f, IP_f, "Set the maximum number of IP flows", &setFlowRecord_f},
     {"\002HOST", EXACT, 0x02, RECORD_f, IP_f, "Change the address of a host table entry", &setHostRecord_f},
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Set IGMP operational timers and thresholds", &ipgIgmpSetRecord_g},
     {"\003INTERFACE", EXACT, 0x02, RECORD_f, IP_f, "Configuration of a logical interface used by the IP module",
      &setIntRecord_f},
     {"\003LOCAL", EXACT, 0x02, RECORD_f, IP_f, "Unique ID used to identify a particular local interface",
@@ -629,6 +635,7 @@ const utlCmdEntryT ipgShowTable_g[] = {
      plain_f<ipgIcmpReplyMsgShow>},
     {"\003DNS", EXACT, 0x00, RECORD_f, IP_f, "Displays information about the DNS name servers",
      &showDnsRecord_f},
+    {"\004IGMP", EXACT, 0x00, RECORD_f, IP_f, "Displays IGMP information", &ipgIgmpShowRecord_g},
     {"\003INTERFACE", EXACT, 0x00, RECORD_f, IP_f, "Displays interface configuration information",
      &showIntRecord_f},
     {"\007PREFIXLIST", EXACT, 0x00, RECORD_f, IP_f, "Display the prefix lists, their debugging or counters",
@@ -641,5 +648,15 @@ const utlCmdEntryT ipgShowTable_g[] = {
     {"\002TRUSTED", EXACT, 0x00, PLAIN_f, IP_f, "Display the trusted routers", plain_f<ipCmdShowTrustedHandler>},
     {"\003UDP", EXACT, 0x00, PLAIN_f, IP_f, "Display the UDP-over-IPv4 sessions", plain_f<ipCmdShowUdpHandler>},
     {"\000", EXACT, 0x00, PLAIN_f, IP_f, "Display the IP module configuration", plain_f<ipCmdShowIpHandler>},
+    END_f,
+};
+
+const utlCmdEntryT ipgCreateTable_g[] = {
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Create a static IGMP group association", &ipgIgmpCreateRecord_g},
+    END_f,
+};
+
+const utlCmdEntryT ipgDestroyTable_g[] = {
+    {"\004IGMP", EXACT, 0x02, RECORD_f, IP_f, "Destroy a static IGMP group association", &ipgIgmpDestroyRecord_g},
     END_f,
 };

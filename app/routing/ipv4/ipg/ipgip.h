@@ -80,7 +80,9 @@ struct ipIntT {
     ipLogIntT *primary;         // existing logical interface with the lowest number
     ipLogIntT *logInts[IP_LOG_INT_MAX];  // by logical number
     uint32_t hwHandle;          // IP_INT_HW_NONE until the switch has the interface
-    void *igmpState;
+    void *igmpState;            // IGMP's record (igmpIntT), null until IGMP ran here
+    uint32_t igmpEnabled;       // IGMP runs on the interface
+    uint32_t igmpQueryTimeout;  // seconds, 0 none
     uint32_t igmpProxy;         // 0 off, 1 upstream, 2 downstream
 };
 

@@ -5,6 +5,7 @@
 
 #include "eth.h"
 #include "if_table.h"
+#include "igmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -242,6 +243,7 @@ void ipIntReset()
         ipLogIntAddressTablesLeave(&ipgIp_g.localZero);
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
+        igmpIpIntDelete(ipInt);
         delete ipInt;
         --ipgIp_g.count;
     }
@@ -410,6 +412,7 @@ void ipLogIntFree(ipLogIntT *logInt)
     if (ipInt != nullptr && ipInt->logIntCount == 0 && ipInt->attached == 0 && ipInt->index != IP_INT_LOCAL_INDEX) {
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
+        igmpIpIntDelete(ipInt);
         delete ipInt;
         --ipgIp_g.count;
     }

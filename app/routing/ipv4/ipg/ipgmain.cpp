@@ -1,5 +1,6 @@
 // The IP module's life cycle: the initialiser of module 5, the purge, the
 // counter reset and the global settings' defaults.
+#include "igmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -79,6 +80,7 @@ void ipgModuleInit()
     ipgPreflInit();
     ipgRxInit();
     ipRipInit();
+    igmpInit();
     ipgMessagesInstall();
     ipMibRegister();
     shellDebugModuleRegister(IP_MODULE_ID, ipDebugDisableAll, ipDebugShowAll, nullptr);
@@ -90,6 +92,7 @@ void ipgPurge()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->requestQueueFlush != nullptr)
         arp->requestQueueFlush();
+    igmpIpPurge();
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();
@@ -108,6 +111,7 @@ void ipgPurge()
     // The relay switch is off again: the relay closes its port to match.
     ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
+    igmpStaticAssocDeleteAll();
     // The route maps release their prefix-list registrations before the
     // prefix lists go.
     ipRouteMapPurge();
