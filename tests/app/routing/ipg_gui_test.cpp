@@ -9,6 +9,7 @@
 
 #include "gui.h"
 #include "guiobject.h"
+#include "igmp.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgarp.h"
@@ -43,6 +44,8 @@ protected:
         work_ = nullptr;
         pim4InterfaceList_g = nullptr;
         dvmrpInit();
+        igmpStaticAssocDeleteAll();
+        igmpInit();
         ipRipPurge();
         ipFilterDeleteAll();
         ipArpReset();
@@ -365,6 +368,81 @@ TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(Field(settings[0], 8), "0");
     EXPECT_EQ(Field(settings[0], 32), "None");
+}
+
+TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
+{
+    ASSERT_EQ(igmpEnableSet(1), 1u);
+    ASSERT_EQ(igmpQueryIntervalSet(30), 1u);
+    ASSERT_EQ(igmpTimeoutSet(100), 1u);
+    EXPECT_EQ(Field(Build(1)[0], 8), "1");
+    std::vector<guiObjectT> rows = Build(9);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Field(rows[0], 179), "1");
+    EXPECT_EQ(Field(rows[0], 171), "30");
+    EXPECT_EQ(Field(rows[0], 170), "100");
+
+    EXPECT_TRUE(Build(10).empty()) << "no interface has an IGMP record yet";
+    ASSERT_EQ(igmpIpIntEnableSet(vlan10_->ipInt, 1), 1u);
+    EXPECT_EQ(Field(Build(4)[0], 68), "1");
+    // vlan10: only reserved groups; vlan20: one group of its own among them.
+    ASSERT_EQ(igmpGroupAdd(vlan10_->ipInt, 0xE0000001, ipgAddr(198, 18, 1, 20)), 1u);
+    ASSERT_EQ(igmpGroupAdd(vlan10_->ipInt, 0xE0000009, ipgAddr(198, 18, 1, 21)), 1u);
+    ASSERT_EQ(igmpGroupAdd(vlan20_->ipInt, 0xE1010101, ipgAddr(198, 18, 2, 30)), 1u);
+    ASSERT_EQ(igmpGroupAdd(vlan20_->ipInt, 0xE0000002, ipgAddr(198, 18, 2, 31)), 1u);
+    rows = Build(10);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Field(rows[0], 41), "vlan10");
+    EXPECT_EQ(Field(rows[0], 191), "Enabled");
+    EXPECT_EQ(Field(rows[1], 41), "vlan20");
+    EXPECT_EQ(Field(rows[1], 191), "Disabled");
+
+    rows = Build(11);
+    ASSERT_EQ(rows.size(), 6u);
+    const std::vector<uint32_t> reservedRow = {228, 41};
+    EXPECT_EQ(FieldNumbers(rows[0]), reservedRow);
+    EXPECT_EQ(FieldNumbers(rows[1]), reservedRow);
+    EXPECT_EQ(Field(rows[0], 228), "1");
+    EXPECT_EQ(Field(rows[1], 228), "2");
+    EXPECT_EQ(Field(rows[1], 41), "vlan10");
+    EXPECT_EQ(Field(rows[2], 228), "3");
+    EXPECT_EQ(Field(rows[2], 43), "All");
+    EXPECT_EQ(Field(rows[2], 173), "198.18.1.20") << "the first reserved group's reporter";
+    EXPECT_EQ(Field(rows[3], 228), "1") << "the row number restarts per interface";
+    EXPECT_EQ(Field(rows[3], 43), "225.1.1.1");
+    EXPECT_EQ(Field(rows[3], 10), "225");
+    EXPECT_EQ(Field(rows[3], 173), "198.18.2.30");
+    EXPECT_EQ(FieldNumbers(rows[4]), reservedRow);
+    EXPECT_EQ(Field(rows[5], 43), "All");
+
+    // The group the walk stands on leaves during the yield: the next one
+    // still shows.
+    static ipIntT *vlan10 = nullptr;
+    vlan10 = vlan10_->ipInt;
+    OnFirstYield([] { igmpGroupRemove(vlan10, 0xE0000001); });
+    rows = Build(11);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(Field(rows[1], 228), "2");
+    EXPECT_EQ(Field(rows[2], 43), "All");
+
+    switchPortMapT ports{};
+    switchPortMapAddPort(&ports, 2);
+    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdVlan(10), 0xE0000105, &ports), 1u);
+    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdEth(0), 0xE1010101, &ports), 1u);
+    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdVlan(10), 0xE0000106, &ports), 1u);
+    OnFirstYield([] { igmpStaticAssocDelete(ipIfIdVlan(10), 0xE0000106); });
+    rows = Build(17);
+    ASSERT_EQ(rows.size(), 2u) << "the association deleted during the yield is skipped";
+    EXPECT_EQ(Field(rows[0], 228), "1");
+    EXPECT_EQ(Field(rows[0], 55), "Ethernet");
+    EXPECT_EQ(Field(rows[0], 28), "");
+    EXPECT_EQ(Field(rows[1], 228), "2");
+    EXPECT_EQ(Field(rows[1], 43), "224.0.1.5");
+    EXPECT_EQ(Field(rows[1], 41), "vlan10");
+    EXPECT_EQ(Field(rows[1], 55), "VLAN");
+    ASSERT_EQ(rows[1].fields.size(), 6u);
+    EXPECT_EQ(rows[1].fields[4].field, 178u);
+    EXPECT_EQ(rows[1].fields[4].kind, GUI_FIELD_DATA_MESSAGE);
 }
 
 // PIM on vlan10 and DVMRP on vlan20: both interfaces show multicast routing

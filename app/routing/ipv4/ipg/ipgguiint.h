@@ -35,9 +35,9 @@ const char *ipGuiIfTypeName(interfaceIdT ifId);
 // The filter number a page shows: 500 for none.
 uint32_t ipGuiFilterShown(uint32_t filter);
 
-// The multicast routing protocols as the objects show them: IGMP enabled
-// as a whole and on an IP interface, and whether PIM or DVMRP has an
-// interface record for a logical interface.
+// The multicast protocols as the objects show them: IGMP enabled as a
+// whole and on an IP interface (ipgguiigmp.cpp), and whether PIM or DVMRP
+// has an interface record for a logical interface (ipgguimcast.cpp).
 uint32_t ipGuiIgmpEnabled();
 uint32_t ipGuiIgmpIntEnabled(const ipIntT *ipInt);
 uint32_t ipGuiMcastRoutingOn(uint32_t index, uint32_t number);

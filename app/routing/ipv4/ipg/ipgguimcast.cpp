@@ -1,17 +1,8 @@
-// What the GUI objects show of the multicast routing protocols.
+// Whether a multicast routing protocol runs on a logical interface, as the
+// logical interface objects show it.
 #include "dvmrp.h"
 #include "ipgguiint.h"
 #include "pim.h"
-
-uint32_t ipGuiIgmpEnabled()
-{
-    return 0;
-}
-
-uint32_t ipGuiIgmpIntEnabled(const ipIntT *)
-{
-    return 0;
-}
 
 namespace {
 
