@@ -1,6 +1,7 @@
 // GUI object types 5, 6 and 13: the IP, ICMP and UDP counters, each one
 // object of numbered counter fields.
 #include <cstddef>
+#include <cstring>
 
 #include "ipg.h"
 #include "ipgguiint.h"
@@ -49,8 +50,11 @@ void countersBuild_f(uint32_t type, const void *counters, const counterFieldT (&
     guiStartObject(IP_MODULE_ID, type);
     ipGuiRow(1);
     const auto *bytes = static_cast<const uint8_t *>(counters);
-    for (const counterFieldT &entry : fields)
-        guiAddNumber(entry.field, *reinterpret_cast<const uint32_t *>(bytes + entry.offset));
+    for (const counterFieldT &entry : fields) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes + entry.offset, sizeof value);
+        guiAddNumber(entry.field, value);
+    }
     guiEndObject();
 }
 
