@@ -72,7 +72,7 @@ uint32_t addressMatch_f(ipLogIntT *logInt, uintptr_t address, uintptr_t)
 // logical interface that waits for its DHCP address holds no network.
 uint32_t otherNetwork_f(ipLogIntT *logInt, uintptr_t network, uintptr_t self)
 {
-    if (logInt == reinterpret_cast<const ipLogIntT *>(self) || logInt->dhcp != 0)
+    if (logInt == reinterpret_cast<const ipLogIntT *>(self) || (logInt->dhcp != 0 && logInt->address == 0))
         return 0;
     return (logInt->address & logInt->mask) == network ? 1 : 0;
 }
