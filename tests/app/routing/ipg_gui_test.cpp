@@ -16,6 +16,7 @@
 #include "ipggui.h"
 #include "ipgripint.h"
 #include "ipgrx.h"
+#include "mono.h"
 #include "dvmrp.h"
 #include "pim.h"
 #include "pimgui.h"
@@ -443,6 +444,35 @@ TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
     ASSERT_EQ(rows[1].fields.size(), 6u);
     EXPECT_EQ(rows[1].fields[4].field, 178u);
     EXPECT_EQ(rows[1].fields[4].kind, GUI_FIELD_DATA_MESSAGE);
+}
+
+// While the GUI engine refuses every object (the buffer pool below its
+// level-2 reserve) the ARP walk stops at its first row; the other walks go
+// on row by row, yielding after each.
+TEST_F(ipgGuiTest, TheArpWalkStopsAtTheFirstRefusedObjectOthersGoOn)
+{
+    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, 0x33};
+    for (const uint32_t host : {5u, 6u, 7u})
+        ASSERT_NE(ipArpAdd(mac, ipgAddr(198, 18, 1, host), vlan10_->ipInt->index, 0, IP_ARP_HW_SWITCH_PORT,
+                           IP_ARP_TYPE_STATIC, 2, IP_ARP_ADD_NO_HW), nullptr);
+    static uint32_t yields = 0;
+    guiYieldWork_g = [] { ++yields; };
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() >= monoAppBufferLevel2Get())
+        held.push_back(monoAppBufferGet());
+    yields = 0;
+    const std::vector<guiObjectT> arp = Build(12);
+    const uint32_t arpYields = yields;
+    yields = 0;
+    const std::vector<guiObjectT> interfaces = Build(4);
+    const uint32_t interfaceYields = yields;
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    EXPECT_TRUE(arp.empty());
+    EXPECT_EQ(arpYields, 0u);
+    EXPECT_TRUE(interfaces.empty());
+    EXPECT_EQ(interfaceYields, 2u);
+    EXPECT_EQ(Build(12).size(), 3u) << "with the pool back every entry shows";
 }
 
 // PIM on vlan10 and DVMRP on vlan20: both interfaces show multicast routing
