@@ -111,7 +111,7 @@ TEST_F(ipgIgmpCmdTest, QueryTimeoutWarnsOfTheFirstMissingSwitchAndStartsOnlyWhen
     answer = Run("set ip igmp interface=vlan1 querytimeout=30");
     EXPECT_FALSE(has(answer, "Warning")) << answer;
     EXPECT_EQ(igmpQueryTimerIsRunning(vlanInt_), 1u);
-    Run("set ip igmp interface=vlan1 querytimeout=none");
+    Run("set ip igmp int=vlan1 query=none");
     EXPECT_EQ(igmpQueryTimeoutGet(vlanInt_), 0u);
     EXPECT_EQ(igmpQueryTimerIsRunning(vlanInt_), 0u);
 }

@@ -61,8 +61,10 @@ constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 constexpr utlCmdParamT enableParams_f[] = {IGMP_P, INTERFACE_P, ALLGROUPS_P, DEBUG_P, DEBUG_DESTINATION_P,
                                            SOURCE_P, END_P};
 constexpr utlCmdParamT disableParams_f[] = {IGMP_P, INTERFACE_P, ALLGROUPS_P, DEBUG_P, END_P};
-constexpr utlCmdParamT setParams_f[] = {IGMP_P, TIMEOUT_P, QUERYINTERVAL_P, LMQI_P,         ROBUSTNESS_P,
-                                        LMQC_P, QRI_P,     INTERFACE_P,     QUERYTIMEOUT_P, END_P};
+// QUERYTIMEOUT comes before QUERYINTERVAL so that its abbreviation QUERY
+// names it, while QUE and QUERYI still name QUERYINTERVAL.
+constexpr utlCmdParamT setParams_f[] = {IGMP_P, TIMEOUT_P,   QUERYTIMEOUT_P, QUERYINTERVAL_P, LMQI_P,
+                                        ROBUSTNESS_P, LMQC_P, QRI_P,         INTERFACE_P,     END_P};
 constexpr utlCmdParamT showParams_f[] = {IGMP_P, DEBUG_P, INTERFACE_P, DESTINATION_P, COUNTER_P, END_P};
 constexpr utlCmdParamT assocParams_f[] = {IGMP_P, DESTINATION_P, INTERFACE_P, PORT_P, END_P};
 constexpr utlCmdParamT destroyParams_f[] = {IGMP_P, DESTINATION_P, INTERFACE_P, END_P};
