@@ -40,7 +40,8 @@ protected:
     static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
     static std::vector<std::string> Igmp()
     {
-        return ipgConfigLines(CONFIG_HANDLE, [](const std::string &line) { return line.find(" igmp") != std::string::npos; });
+        return ipgConfigLines(CONFIG_HANDLE,
+                              [](const std::string &line) { return line.find(" igmp") != std::string::npos; });
     }
     vlanRecordT *vlan_ = nullptr;
     ipIntT *vlanInt_ = nullptr;
@@ -71,7 +72,8 @@ TEST_F(ipgIgmpCmdTest, EachLineGetsItsAnswerInOrder)
         {"disable ip igmp debug", "Debugging is already disabled"},
         {"set ip igmp interface=vlan1", "Must specify QUERYTIMEOUT"},
         {"set ip igmp interface=vlan1-3 querytimeout=30", "Invalid interface"},
-        {"set ip igmp interface=vlan1-16 querytimeout=30", "Invalid IP logical interface number, must be between 0 and 15"},
+        {"set ip igmp interface=vlan1-16 querytimeout=30",
+         "Invalid IP logical interface number, must be between 0 and 15"},
         {"set ip igmp timeout=65536", "65535"},
         {"show ip igmp interface", "Specified IP interface does not exist"},
         {"destroy ip igmp destination=224.0.1.5 interface=vlan1", "Operation successful"},
@@ -119,8 +121,9 @@ TEST_F(ipgIgmpCmdTest, QueryTimeoutWarnsOfTheFirstMissingSwitchAndStartsOnlyWhen
 TEST_F(ipgIgmpCmdTest, TimersShowAndAreWrittenOnlyWhenChanged)
 {
     EXPECT_TRUE(Igmp().empty());
-    EXPECT_TRUE(has(Run("set ip igmp timeout=300 queryinterval=60 lmqi=20 robustness=3 lmqc=4 queryresponseinterval=50"),
-                    "Operation successful"));
+    const std::string set =
+        Run("set ip igmp timeout=300 queryinterval=60 lmqi=20 robustness=3 lmqc=4 queryresponseinterval=50");
+    EXPECT_TRUE(has(set, "Operation successful")) << set;
     EXPECT_EQ(igmpSettings_g.timeout, 300u);
     EXPECT_EQ(igmpSettings_g.queryInterval, 60u);
     const std::string shown = Run("show ip igmp");
@@ -151,12 +154,21 @@ TEST_F(ipgIgmpCmdTest, DebugDisplayShowsTheSwitchAndBothFilters)
               "Filter by group destination    No\r\n"
               "Filter by source IP            No\r\n"
               "--------------------------------------------------------------------------------\r\n");
-    EXPECT_TRUE(has(Run("enable ip igmp debug destination=224.0.1.5 sourceipaddress=198.18.1.7"), "Operation successful"));
+    EXPECT_TRUE(has(Run("enable ip igmp debug destination=224.0.1.5 sourceipaddress=198.18.1.7"),
+                    "Operation successful"));
     const std::string on = Run("show ip igmp debug");
     EXPECT_TRUE(has(on, "IGMP Debugging                 Enabled\r\n")) << on;
     EXPECT_TRUE(has(on, "Filter by group destination    224.0.1.5\r\n")) << on;
     EXPECT_TRUE(has(on, "Filter by source IP            198.18.1.7\r\n")) << on;
     EXPECT_EQ(igmpDebugGroupFilter, GROUP);
+    // The system-wide debug display names IGMP; the system-wide disable clears it.
+    ipDebugShowAll(CONSOLE);
+    const std::string all = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(has(all, "\r\n  IP IGMP\r\n")) << all;
+    ipDebugDisableAll();
+    EXPECT_EQ(igmpDebugIsOn(), 0u);
+    EXPECT_EQ(igmpDebugGroupFilter, IGMP_FILTER_NONE);
+    Run("enable ip igmp debug");
     EXPECT_TRUE(has(Run("disable ip igmp debug"), "Operation successful"));
     EXPECT_EQ(igmpDebugGroupFilter, IGMP_FILTER_NONE);
     EXPECT_EQ(igmpDebugSourceFilter, IGMP_FILTER_NONE);

@@ -1,5 +1,6 @@
 // The IP module's share of the system-wide debug display and debug
 // disable: the IP debug options and the route table's debug options.
+#include "igmp.h"
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
@@ -64,7 +65,8 @@ uint32_t ipDebugShowAll(utlPrintHandleT out)
 {
     const uint32_t ip = ipOptionsShow_f(out);
     const uint32_t route = routeOptionsShow_f(out);
-    return ip | route;
+    const uint32_t igmp = igmpDebugShow(out);
+    return ip | route | igmp;
 }
 
 void ipDebugDisableAll()
@@ -75,4 +77,5 @@ void ipDebugDisableAll()
     ipRouteSettings_g.debugHandle = 0;
     ipRipTraceSet(0);
     ipRipRawTraceSet(0);
+    igmpDebugDisable();
 }
