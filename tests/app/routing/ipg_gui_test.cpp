@@ -446,6 +446,25 @@ TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
     EXPECT_EQ(rows[1].fields[4].kind, GUI_FIELD_DATA_MESSAGE);
 }
 
+TEST_F(ipgGuiTest, TheSettingsShowTheNameServerConfiguration)
+{
+    cmdDriverLineT console;
+    console.handle = CONSOLE;
+    ASSERT_NE(cmdDriverRun("add ip dns primary=198.18.2.10", console).text(CONSOLE).find("successful"),
+              std::string::npos);
+    const guiObjectT settings = Build(1)[0];
+    EXPECT_EQ(Field(settings, 1), "-") << "static servers are bound to no interface";
+    EXPECT_EQ(Field(settings, 2), "-");
+    EXPECT_EQ(Field(settings, 9), "198.18.2.10");
+    EXPECT_EQ(Field(settings, 10), "198");
+    EXPECT_EQ(Field(settings, 13), "10");
+    EXPECT_EQ(Field(settings, 14), "0.0.0.0");
+    EXPECT_EQ(Field(settings, 15), "") << "no secondary: empty octets";
+    EXPECT_EQ(Field(settings, 244), "1");
+    ASSERT_NE(cmdDriverRun("delete ip dns", console).text(CONSOLE).find("successful"), std::string::npos);
+    EXPECT_EQ(Field(Build(1)[0], 244), "0");
+}
+
 // While the GUI engine refuses every object (the buffer pool below its
 // level-2 reserve) the ARP walk stops at its first row; the other walks go
 // on row by row, yielding after each.
