@@ -12,6 +12,7 @@
 #include "gui.h"
 #include "hostrec.h"
 #include "ipg.h"
+#include "ipggui.h"
 #include "lacp.h"
 #include "if_table.h"
 #include "log.h"
@@ -19,6 +20,7 @@
 #include "mail.h"
 #include "mstpgui.h"
 #include "mstpint.h"
+#include "pimgui.h"
 #include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
@@ -355,7 +357,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*   2 */ {},
     /*   3 */ {},
     /*   4 */ {},
-    /*   5 */ {ipgModuleStart, nullptr, ipgConfigWrite, ipgPurge, nullptr, nullptr},
+    /*   5 */ {ipgModuleStart, nullptr, ipgConfigWrite, ipgPurge, nullptr, ipgGuiDispatch},
     /*   6 */ {},
     /*   7 */ {},
     /*   8 */ {},
@@ -450,7 +452,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  94 */ {},
     /*  95 */ {},
     /*  96 */ {},
-    /*  97 */ {},
+    /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
     /*  99 */ {},
     /* 100 */ {nullptr, nullptr, classConfigWrite, nullptr, nullptr, nullptr},

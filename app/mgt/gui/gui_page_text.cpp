@@ -34,6 +34,15 @@ std::string macOf_f(const std::vector<uint8_t> &value)
     return text;
 }
 
+std::string interfaceOf_f(const std::vector<uint8_t> &value)
+{
+    uint32_t pair[2] = {0, 0};
+    std::memcpy(pair, value.data(), value.size() < sizeof pair ? value.size() : sizeof pair);
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%x/%u", pair[0], pair[1]);
+    return text;
+}
+
 }  // namespace
 
 std::string guiFieldText(const guiFieldT &field)
@@ -48,6 +57,8 @@ std::string guiFieldText(const guiFieldT &field)
         return guiFieldNumber(field) != 0 ? "1" : "0";
     case GUI_FIELD_MAC:
         return macOf_f(field.value);
+    case GUI_FIELD_INTERFACE:
+        return interfaceOf_f(field.value);
     default:
         return std::to_string(guiFieldNumber(field));
     }

@@ -3,8 +3,11 @@
 
 volatile uint32_t guiRunRequest_g = 0;
 threadRecordT *guiThreadRecord_g = nullptr;
+void (*guiYieldWork_g)() = nullptr;
 
 uint32_t guiYieldCheck()
 {
+    if (guiYieldWork_g != nullptr)
+        guiYieldWork_g();
     return 1;
 }

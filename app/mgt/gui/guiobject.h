@@ -61,5 +61,6 @@ std::vector<guiObjectT> guiObjectsTake();
 uint32_t guiFieldNumber(const guiFieldT &field);
 // A field's value as the GUI shows it: a text up to its first NUL, an
 // address in dotted form, a number in decimal, a boolean as "1" or "0", a
-// MAC address as six hyphenated pairs of lower-case hex digits.
+// MAC address as six hyphenated pairs of lower-case hex digits, an interface
+// as its id in hex and its logical number ("0x80100/2").
 std::string guiFieldText(const guiFieldT &field);
