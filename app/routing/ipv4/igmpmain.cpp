@@ -55,7 +55,14 @@ igmpIntT *recordMake_f(ipIntT *ipInt)
     return record;
 }
 
-bool inRange_f(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
+// Stores a setting that lies in low..high; 0 leaves it as it was.
+uint32_t settingSet_f(uint32_t &setting, uint32_t value, uint32_t low, uint32_t high)
+{
+    if (value < low || value > high)
+        return 0;
+    setting = value;
+    return 1;
+}
 
 }  // namespace
 
@@ -206,48 +213,30 @@ void igmpGroupMacGet(uint8_t *mac, uint32_t group) { igmpGroupMacMake(group, mac
 
 uint32_t igmpQueryIntervalSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 65535))
-        return 0;
-    igmpSettings_g.queryInterval = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.queryInterval, value, 1, 65535);
 }
 
 uint32_t igmpTimeoutSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 65535))
-        return 0;
-    igmpSettings_g.timeout = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.timeout, value, 1, 65535);
 }
 
 uint32_t igmpLastMemberQueryIntervalSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 255))
-        return 0;
-    igmpSettings_g.lastMemberQueryInterval = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.lastMemberQueryInterval, value, 1, 255);
 }
 
 uint32_t igmpRobustnessSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 5))
-        return 0;
-    igmpSettings_g.robustness = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.robustness, value, 1, 5);
 }
 
 uint32_t igmpLastMemberQueryCountSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 5))
-        return 0;
-    igmpSettings_g.lastMemberQueryCount = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.lastMemberQueryCount, value, 1, 5);
 }
 
 uint32_t igmpQueryResponseIntervalSet(uint32_t value)
 {
-    if (!inRange_f(value, 1, 255))
-        return 0;
-    igmpSettings_g.queryResponseInterval = value;
-    return 1;
+    return settingSet_f(igmpSettings_g.queryResponseInterval, value, 1, 255);
 }
