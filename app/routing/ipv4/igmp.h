@@ -143,6 +143,8 @@ uint32_t igmpStaticAssocPortsSet(uint32_t ifId, uint32_t group, const switchPort
 uint32_t igmpStaticAssocCreate(uint32_t ifId, uint32_t group, const switchPortMapT *map);
 uint32_t igmpStaticAssocDelete(uint32_t ifId, uint32_t group);
 void igmpStaticAssocDeleteAll();
+// The ports that never join a group, of every instance, as one port map.
+void igmpStaticExclusionMapGet(switchPortMapT *map);
 // The first association (key 0, 0 before every other), then the one after
 // the key; nullptr at the end.
 const igmpStaticAssocT *igmpStaticAssocNextAfter(uint32_t ifId, uint32_t group);

@@ -44,12 +44,7 @@ void timersWrite_f(utlPrintHandleT out)
 void allGroupsWrite_f(utlPrintHandleT out)
 {
     switchPortMapT excluded{};
-    for (uint32_t index = 0; index < IGMP_SWITCH_INSTANCES; ++index) {
-        uint32_t pair[2];
-        igmpStaticExclusionGet(index, pair);
-        excluded.word[2 * index] = pair[0];
-        excluded.word[2 * index + 1] = pair[1];
-    }
+    igmpStaticExclusionMapGet(&excluded);
     if (switchPortMapIsEmpty(&excluded) != 0)
         return;
     char ports[SWITCH_PORT_STRING_LIMIT];

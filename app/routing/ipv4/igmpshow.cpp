@@ -29,12 +29,7 @@ void settingsShow_f(utlPrintHandleT out)
 {
     const igmpSettingsT &s = igmpSettings_g;
     switchPortMapT excluded{};
-    for (uint32_t index = 0; index < IGMP_SWITCH_INSTANCES; ++index) {
-        uint32_t pair[2];
-        igmpStaticExclusionGet(index, pair);
-        excluded.word[2 * index] = pair[0];
-        excluded.word[2 * index + 1] = pair[1];
-    }
+    igmpStaticExclusionMapGet(&excluded);
     char ports[SWITCH_PORT_STRING_LIMIT];
     switchMakePortString(&excluded, ports, sizeof ports);
     utlPrint(out, "\r\nIGMP Protocol\r\n%s", RULE_f);

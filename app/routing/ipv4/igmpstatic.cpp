@@ -1,7 +1,9 @@
 // IGMP's static group associations: a group on an interface with, for a
 // VLAN interface, the ports that are its static members. The list is kept
-// ordered by interface id and group so walks continue from a key.
+// ordered by interface id and group so walks continue from a key. Also the
+// ports that never join a group, gathered into one port map.
 #include "igmp.h"
+#include "igmp_switch.h"
 #include "igmp_snoop.h"
 #include "ipgip.h"
 #include "swil2mc.h"
@@ -128,4 +130,14 @@ uint32_t igmpStaticMembershipsRemove(uint32_t, uint32_t ifId, uint32_t, const sw
                                      uint32_t)
 {
     return memberships_f(ifId, map, group, false);
+}
+
+void igmpStaticExclusionMapGet(switchPortMapT *map)
+{
+    for (uint32_t index = 0; index < IGMP_SWITCH_INSTANCES; ++index) {
+        uint32_t pair[2];
+        igmpStaticExclusionGet(index, pair);
+        map->word[2 * index] = pair[0];
+        map->word[2 * index + 1] = pair[1];
+    }
 }
