@@ -32,14 +32,21 @@ bool write_f(compileT &c, uint32_t token)
 
 bool plainAsNumber_f(uint32_t token) { return token >= 1 && token <= AS_NUMBER_MAX_f; }
 
+// A "." just written followed by "*" or "+": the "." becomes the given token.
+bool dotRepeat_f(compileT &c, uint32_t token)
+{
+    if (c.previous != IP_AS_PATH_ONE)
+        return false;
+    c.tokens[c.count - 1] = token;
+    c.previous = token;
+    return true;
+}
+
 // "*": ".*", or zero or more of the AS number just written.
 bool star_f(compileT &c)
 {
-    if (c.previous == IP_AS_PATH_ONE) {
-        c.tokens[c.count - 1] = IP_AS_PATH_ANY;
-        c.previous = IP_AS_PATH_ANY;
+    if (dotRepeat_f(c, IP_AS_PATH_ANY))
         return true;
-    }
     if (!plainAsNumber_f(c.previous))
         return false;
     c.tokens[c.count - 1] += IP_AS_PATH_STAR;
@@ -50,11 +57,8 @@ bool star_f(compileT &c)
 // "+": ".+", or the AS number followed by its starred token.
 bool plus_f(compileT &c)
 {
-    if (c.previous == IP_AS_PATH_ONE) {
-        c.tokens[c.count - 1] = IP_AS_PATH_SOME;
-        c.previous = IP_AS_PATH_SOME;
+    if (dotRepeat_f(c, IP_AS_PATH_SOME))
         return true;
-    }
     if (!plainAsNumber_f(c.previous))
         return false;
     return write_f(c, c.previous + IP_AS_PATH_STAR);
