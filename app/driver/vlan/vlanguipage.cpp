@@ -9,7 +9,6 @@
 #include "guiobject.h"
 #include "swiguiports.h"
 #include "sysmod.h"
-#include "utldtmsg.h"
 #include "utlsprint.h"
 #include "vlancmdint.h"
 #include "vlangui.h"
@@ -42,17 +41,6 @@ void portList_f(uint32_t field, const switchPortMapT *map)
     guiAddText(field, buffer.text);
 }
 
-// A port=value text as a data message field.
-void dataText_f(uint32_t field, const char *text)
-{
-    utlDtmsgT *message = utlDtmsgCreate();
-    if (message == nullptr)
-        return;
-    utlDtmsgStringPut(message, text);
-    guiAddField(field, utlDtmsgLengthGet(message), GUI_FIELD_DATA_MESSAGE, message, 0);
-    utlDtmsgFree(message);
-}
-
 // The port=value list of up to three maps, earlier maps first; the rest
 // of the ports take `otherValue`.
 void portValues_f(uint32_t field, std::initializer_list<switchPortMapValueT> maps, uint32_t otherValue)
@@ -71,7 +59,7 @@ void portValues_f(uint32_t field, std::initializer_list<switchPortMapValueT> map
         values[i] = &rows[i];
     portTextT buffer;
     switchMakePortValueString(values, buffer.text, sizeof buffer.text);
-    dataText_f(field, buffer.text);
+    switchGuiDataText(field, buffer.text);
 }
 
 switchPortMapT configured_f(const vlanRecordT *vlan)
@@ -114,7 +102,7 @@ void switchObject_f()
     guiAddNumber(150, sysHostIdGet());
     portTextT buffer;
     switchGuiPortMapsGet(buffer.text, sizeof buffer.text);
-    dataText_f(148, buffer.text);
+    switchGuiDataText(148, buffer.text);
     end_f();
 }
 

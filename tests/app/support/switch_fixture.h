@@ -17,6 +17,7 @@
 #include "if_table.h"
 #include "swiprim.h"
 #include "switch_unit.h"
+#include "switrunk.h"
 #include "vlan.h"
 
 // What the VLAN slots of the recording driver were told.
@@ -236,6 +237,31 @@ protected:
             instance->cpuPortMib->counter[SWITCH_MIB_TX_QUEUE_LENGTH] = 0;
         }
         return sent;
+    }
+
+    // A trunk in the list, made from the console (MAC-both selection,
+    // learning off on thrash), with the front ports given.
+    static switchTrunkT *MakeTrunk(const char *name, uint32_t speed = 0, std::initializer_list<uint32_t> ports = {})
+    {
+        switchTrunkT *trunk = nullptr;
+        switchTrunkCreate(name, speed, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &trunk,
+                          SWITCH_CONSOLE);
+        EXPECT_NE(trunk, nullptr);
+        switchTrunkListAdd(trunk);
+        if (ports.size() != 0) {
+            const switchPortMapT map = Ports(ports);
+            EXPECT_EQ(switchTrunkAddPorts(&map, trunk), 1u);
+        }
+        return trunk;
+    }
+    // Takes every trunk out of the list, its members first.
+    static void ClearTrunks()
+    {
+        while (auto *trunk = reinterpret_cast<switchTrunkT *>(utlListRemoveFirst(switchTrunkList_g))) {
+            switchPortMapT members = trunk->memberMap;
+            switchTrunkDeletePorts(&members, trunk);
+            switchTrunkDestroy(trunk);
+        }
     }
 
 private:

@@ -6,8 +6,8 @@
 #include "garpint.h"
 #include "gui.h"
 #include "guiobject.h"
+#include "swiguiports.h"
 #include "sysmod.h"
-#include "utldtmsg.h"
 #include "utlsprint.h"
 #include "vlan.h"
 
@@ -154,17 +154,6 @@ void counterObject_f(const garpApplicationT *app)
     end_f();
 }
 
-// A port=value text as a data message field.
-void dataText_f(uint32_t field, const char *text)
-{
-    utlDtmsgT *message = utlDtmsgCreate();
-    if (message == nullptr)
-        return;
-    utlDtmsgStringPut(message, text);
-    guiAddField(field, utlDtmsgLengthGet(message), GUI_FIELD_DATA_MESSAGE, message, 0);
-    utlDtmsgFree(message);
-}
-
 // NORMAL ports 1, ports in no application or in LISTEN or SEND 9, NONE 0.
 void portSummaryObject_f(const garpApplicationT *app)
 {
@@ -194,7 +183,7 @@ void portSummaryObject_f(const garpApplicationT *app)
     guiAddNumber(FIELD_HOST, sysHostIdGet());
     textT text;
     switchMakePortValueString(values, text.text, sizeof text.text);
-    dataText_f(FIELD_PORT_VALUES, text.text);
+    switchGuiDataText(FIELD_PORT_VALUES, text.text);
     switchMakePortString(&normal, text.text, sizeof text.text);
     guiAddText(FIELD_NORMAL_PORTS, text.text);
     end_f();

@@ -12,8 +12,6 @@ inline constexpr uint32_t SWITCH_GUI_DAY = 86400;
 // A pool buffer for a long text (a port list or a column), nullptr when the
 // pool has none left; given back with monoAppBufferFree.
 char *switchGuiTextBuffer();
-// Adds a text as a data-message field.
-void switchGuiDataText(uint32_t field, const char *text);
 // The port-value text of the maps as a data-message field.
 void switchGuiValueField(uint32_t field, const switchPortMapValueT *const values[5]);
 // Finishes the open object and lets other work run before the next row.

@@ -41,6 +41,22 @@ absPortNumT mirrorPort_f(uint32_t index)
     return instance != nullptr ? static_cast<absPortNumT>(instance->mirrorPort) : SWITCH_MIRROR_NONE;
 }
 
+// Walks the instance's ports: its mirror port and any port flagged as a
+// mirror port go to `map9`, every other port to `visit`.
+template <typename visitT>
+void eachInstancePort_f(uint32_t instance, switchPortMapValueT *map9, visitT visit)
+{
+    const absPortNumT mirror = mirrorPort_f(instance);
+    eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *record) {
+        if (switchPortIsOnInstance(instance, port) == 0)
+            return;
+        if (port == mirror || record->mirrorPortFlag != 0)
+            add_f(map9, port);
+        else
+            visit(port, record);
+    });
+}
+
 }  // namespace
 
 uint32_t switchGuiPortMapsGet(char *text, uint32_t size)
@@ -61,13 +77,8 @@ void switchGuiTrunkPortValues(uint32_t instance, const char *trunkName, switchPo
     value_f(map0, SWITCH_GUI_VALUE_0);
     value_f(map1, SWITCH_GUI_VALUE_1);
     value_f(map9, SWITCH_GUI_VALUE_9);
-    const absPortNumT mirror = mirrorPort_f(instance);
-    eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *record) {
-        if (switchPortIsOnInstance(instance, port) == 0)
-            return;
-        if (port == mirror || record->mirrorPortFlag != 0)
-            add_f(map9, port);
-        else if (record->trunkMember == 0)
+    eachInstancePort_f(instance, map9, [&](absPortNumT port, const switchPortT *record) {
+        if (record->trunkMember == 0)
             add_f(map0, port);
         else if (trunkName != nullptr && trunkName[0] != '\0' && utlStrCaseCmp(record->trunkName, trunkName) == 0)
             add_f(map1, port);
@@ -83,13 +94,8 @@ void switchGuiMirrorPortValues(uint32_t instance, switchPortMapValueT *map0, swi
     for (uint32_t value = 0; value < 4; ++value)
         value_f(bySetting[value], value);
     value_f(map9, SWITCH_GUI_VALUE_9);
-    const absPortNumT mirror = mirrorPort_f(instance);
-    eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *record) {
-        if (switchPortIsOnInstance(instance, port) == 0)
-            return;
-        if (port == mirror || record->mirrorPortFlag != 0)
-            add_f(map9, port);
-        else if (record->mirroring < 4)
+    eachInstancePort_f(instance, map9, [&](absPortNumT port, const switchPortT *record) {
+        if (record->mirroring < 4)
             add_f(bySetting[record->mirroring], port);
     });
 }

@@ -12,6 +12,8 @@ struct vlanRecordT;
 // most size - 1 characters and a terminator; its length.
 inline constexpr uint32_t SWITCH_GUI_PORT_MARKED = 9;
 uint32_t switchGuiPortMapsGet(char *text, uint32_t size);
+// Adds a text (a port=value list) as a data-message field.
+void switchGuiDataText(uint32_t field, const char *text);
 
 // The values the classification helpers give their maps.
 inline constexpr uint32_t SWITCH_GUI_VALUE_0 = 0;

@@ -95,11 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        while (auto *trunk = reinterpret_cast<switchTrunkT *>(utlListRemoveFirst(switchTrunkList_g))) {
-            switchPortMapT members = trunk->memberMap;
-            switchTrunkDeletePorts(&members, trunk);
-            switchTrunkDestroy(trunk);
-        }
+        ClearTrunks();
         switchHwFilterListClear();
         classRulesClear();
         for (uint32_t display = 1; display <= 24; ++display)
@@ -107,19 +103,6 @@ protected:
         switchFixture::TearDown();
     }
     static switchPortT *Record(uint32_t display) { return switchPortGet(Port(display)); }
-    static switchTrunkT *Trunk(const char *name, uint32_t speed, std::initializer_list<uint32_t> ports)
-    {
-        switchTrunkT *trunk = nullptr;
-        switchTrunkCreate(name, speed, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &trunk,
-                          SWITCH_CONSOLE);
-        EXPECT_NE(trunk, nullptr);
-        switchTrunkListAdd(trunk);
-        if (ports.size() != 0) {
-            const switchPortMapT map = Ports(ports);
-            EXPECT_EQ(switchTrunkAddPorts(&map, trunk), 1u);
-        }
-        return trunk;
-    }
     static void Filter(uint32_t filter, uint32_t rule, uint32_t actions)
     {
         const switchHwFilterRangeT range{rule, rule};
@@ -203,8 +186,8 @@ TEST_F(SwiGui, ObjectsOfEveryKindWithTheirFields)
         entry->peakUtilisation = display;
     }
     // Trunks: a 10 Gbit/s one named in capitals, and a gigabit one with members.
-    Trunk("LACP10", SWITCH_SPEED_10000, {});
-    Trunk("office", SWITCH_SPEED_1000, {3, 4});
+    MakeTrunk("LACP10", SWITCH_SPEED_10000, {});
+    MakeTrunk("office", SWITCH_SPEED_1000, {3, 4});
     // Hardware filters, added out of order; filter 5 holds three entries.
     Filter(5, 1, SWITCH_HWF_DISCARD);
     Filter(5, 2, SWITCH_HWF_FORWARD | SWITCH_HWF_COPY);
@@ -367,8 +350,8 @@ TEST_F(SwiGui, MirroringShowsTheMirrorPortAndTheDirections)
 
 TEST_F(SwiGui, HelpersSortThePortsIntoValuedMaps)
 {
-    Trunk("office", SWITCH_SPEED_1000, {3, 4});
-    Trunk("Lab", SWITCH_SPEED_1000, {15, 16});
+    MakeTrunk("office", SWITCH_SPEED_1000, {3, 4});
+    MakeTrunk("Lab", SWITCH_SPEED_1000, {15, 16});
     switchInstTable_g[0]->mirrorPort = Port(8);
     Record(8)->mirrorPortFlag = 1;
     Record(2)->mirroring = SWITCH_MIRROR_RX;

@@ -80,26 +80,9 @@ protected:
     }
     void TearDown() override
     {
-        while (auto *trunk = reinterpret_cast<switchTrunkT *>(utlListRemoveFirst(switchTrunkList_g))) {
-            switchPortMapT members = trunk->memberMap;
-            switchTrunkDeletePorts(&members, trunk);
-            switchTrunkDestroy(trunk);
-        }
+        ClearTrunks();
         switchTrunkJoinCalls_g = saved_;
         switchFixture::TearDown();
-    }
-    static switchTrunkT *Make(const char *name, uint32_t speed = 0, std::initializer_list<uint32_t> ports = {})
-    {
-        switchTrunkT *trunk = nullptr;
-        switchTrunkCreate(name, speed, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &trunk,
-                          SWITCH_CONSOLE);
-        EXPECT_NE(trunk, nullptr);
-        switchTrunkListAdd(trunk);
-        if (ports.size() != 0) {
-            const switchPortMapT map = Ports(ports);
-            EXPECT_EQ(switchTrunkAddPorts(&map, trunk), 1u);
-        }
-        return trunk;
     }
     static std::vector<uint32_t> Active(const switchTrunkT *trunk)
     {
@@ -121,8 +104,8 @@ protected:
 
 TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
 {
-    switchTrunkT *other = Make("T2", 0, {7});
-    switchTrunkT *lacp = Make("LACP1", 0, {8});
+    switchTrunkT *other = MakeTrunk("T2", 0, {7});
+    switchTrunkT *lacp = MakeTrunk("LACP1", 0, {8});
     ASSERT_NE(other, nullptr);
     ASSERT_NE(lacp, nullptr);
     switchPortGet(Port(13))->mirrorPortFlag = 1;
@@ -204,7 +187,7 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
 
 TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)
 {
-    switchTrunkT *trunk = Make("t1");
+    switchTrunkT *trunk = MakeTrunk("t1");
     Taken();
     const switchPortMapT map = Ports({3, 1, 2});
     ASSERT_EQ(switchTrunkAddPorts(&map, trunk), 1u);
@@ -235,7 +218,7 @@ TEST_F(Trunks, PortsJoinTheHardwareGroupAndTheActiveListInOrder)
 
 TEST_F(Trunks, WithoutActiveMembersEveryPortIsItsOwnMaster)
 {
-    switchTrunkT *trunk = Make("t1", 0, {4, 5});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {4, 5});
     switchTrunkPortSetActive(Port(4), 0);
     switchTrunkPortSetActive(Port(5), 0);
     EXPECT_EQ(trunk->activeCount, 0u);
@@ -255,8 +238,8 @@ TEST_F(Trunks, WithoutActiveMembersEveryPortIsItsOwnMaster)
 
 TEST_F(Trunks, TheLastMemberLeavingDestroysTheGroupAndTheSpeedUnlessCommanded)
 {
-    switchTrunkT *plain = Make("t1", 0, {1, 2});
-    switchTrunkT *fixed = Make("t2", SWITCH_SPEED_100, {3});
+    switchTrunkT *plain = MakeTrunk("t1", 0, {1, 2});
+    switchTrunkT *fixed = MakeTrunk("t2", SWITCH_SPEED_100, {3});
     EXPECT_EQ(switchTrunkSetSpeed(plain, 0), 0u);
     EXPECT_EQ(switchTrunkSetSpeed(plain, SWITCH_SPEED_1000), 1u);
     Taken();
@@ -273,7 +256,7 @@ TEST_F(Trunks, TheLastMemberLeavingDestroysTheGroupAndTheSpeedUnlessCommanded)
 
 TEST_F(Trunks, AFailedJoinTakesThePortsOfTheCallOutAgain)
 {
-    switchTrunkT *trunk = Make("t1", 0, {1});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1});
     Taken();
     refusePolicyAt_f = 3;
     const switchPortMapT map = Ports({2, 3, 4});
@@ -297,7 +280,7 @@ TEST_F(Trunks, AFailedJoinTakesThePortsOfTheCallOutAgain)
 TEST_F(Trunks, AJoiningPortTakesOverItsTrunksVlanDisabledStates)
 {
     MakeVlan(10, "ten", {}, {1, 2});
-    switchTrunkT *trunk = Make("t1", 0, {1});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1});
     switchPortVlanDisable(Port(1), 10, 0, SWITCH_CONSOLE);
     EXPECT_EQ(switchPortIsVlanDisabled(Port(1), 10), 1u);
     EXPECT_NE(Console().find("All ports in trunk t1 have been disabled for VLAN ten"), std::string::npos);
@@ -313,7 +296,7 @@ TEST_F(Trunks, AJoiningPortTakesOverItsTrunksVlanDisabledStates)
 
 TEST_F(Trunks, DisplayAndConfigurationLine)
 {
-    switchTrunkT *trunk = Make("t1", 0, {1, 2, 3, 4});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1, 2, 3, 4});
     switchTrunkMakeConfigCmd(trunk, SWITCH_CONSOLE);
     EXPECT_EQ(Console(), "create switch trunk=t1 port=1-4\r\n");
     trunk->thrashTimeout = 0;
@@ -321,7 +304,7 @@ TEST_F(Trunks, DisplayAndConfigurationLine)
     trunk->selection = 1;
     switchTrunkMakeConfigCmd(trunk, SWITCH_CONSOLE);
     EXPECT_EQ(Console(), "create switch trunk=t1 port=1-4 speed=1000m select=macs thrashtimeout=none\r\n");
-    switchTrunkT *lacp = Make("lacp3");
+    switchTrunkT *lacp = MakeTrunk("lacp3");
     switchTrunkMakeConfigCmd(lacp, SWITCH_CONSOLE);
     EXPECT_EQ(Console(), "");
 
@@ -345,7 +328,7 @@ TEST_F(Trunks, DisplayAndConfigurationLine)
 
 TEST_F(Trunks, TheInterfaceCountsWhatItsMembersCarriedAcrossWrapsAndResets)
 {
-    switchTrunkT *trunk = Make("t1");
+    switchTrunkT *trunk = MakeTrunk("t1");
     ifRecordT *entry = trunk->ifEntry;
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->ifType, 161u);
@@ -384,7 +367,7 @@ namespace {
 
 TEST_F(Trunks, TakingAMemberDownTouchesTheTrunkOnlyWhenItsLinkWasUp)
 {
-    Make("t1", 0, {1, 2});
+    MakeTrunk("t1", 0, {1, 2});
     Taken();
     switchPortOperDisable(Port(1), 0);
     EXPECT_EQ(Taken(), "port 1 8");
@@ -402,7 +385,7 @@ namespace {
 
 TEST_F(Trunks, TheThrashTimeoutShowsWhatIsLeftOfItsTimer)
 {
-    switchTrunkT *trunk = Make("t1");
+    switchTrunkT *trunk = MakeTrunk("t1");
     trunk->thrashTimeout = 30;
     utlTimerTimeoutSet(&trunk->thrashTimer, 5);
     utlTimerStart(&trunk->thrashTimer);
@@ -427,8 +410,8 @@ namespace {
 
 TEST_F(Trunks, AccessorsFindTrunksKeysAndTheMembersAMapLeavesOut)
 {
-    switchTrunkT *trunk = Make("t1", 0, {1, 2, 3});
-    switchTrunkT *lacp = Make("LACP4", 0, {9});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1, 2, 3});
+    switchTrunkT *lacp = MakeTrunk("LACP4", 0, {9});
     Taken();
     ASSERT_NE(trunk->ifEntry, nullptr);
     EXPECT_EQ(switchTrunkFindByIfIndex(trunk->ifEntry->ifIndex), trunk);
@@ -480,8 +463,8 @@ TEST_F(Trunks, AnInstanceTakenOutAndPutBackKeepsItsTrunks)
     EXPECT_EQ(switchDestroyTrunkConfig(1), 0u);
     EXPECT_EQ(switchRestoreTrunkConfig(1), 0u);
 
-    switchTrunkT *trunk = Make("t1", 0, {1, 13, 14});
-    switchTrunkT *alone = Make("t3");
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1, 13, 14});
+    switchTrunkT *alone = MakeTrunk("t3");
     std::fill(std::begin(alone->hwInstances), std::end(alone->hwInstances), nullptr);
     alone->hwInstances[0] = second;
     trunk->tgid = 5;
@@ -517,7 +500,7 @@ namespace {
 
 TEST_F(Trunks, OneInterfaceColumnIsBroughtUpToDateFromTheMembers)
 {
-    switchTrunkT *trunk = Make("t1", 0, {1, 2});
+    switchTrunkT *trunk = MakeTrunk("t1", 0, {1, 2});
     ifRecordT *entry = trunk->ifEntry;
     ASSERT_NE(entry, nullptr);
     ifRecordT *one = switchPortGet(Port(1))->ifEntry;
