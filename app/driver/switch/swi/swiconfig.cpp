@@ -23,6 +23,7 @@ constexpr uint32_t PORT_CAPABILITY = 0x83F;    // 10/100/1000 both duplexes, aut
 constexpr uint32_t MODULE_CAPABILITY = 0x820;  // 1000 full, autonegotiation
 constexpr uint32_t DEFAULT_MODE = 0x1;       // autonegotiate
 constexpr uint32_t SPEED_CLASS_GIGABIT = 3;
+constexpr uint32_t SPEED_CLASS_10G = 4;
 constexpr uint32_t MAX_PORT_RECORDS = 256;
 constexpr uint16_t BAY_WORD_FLAG = 0x8000;
 
@@ -37,6 +38,15 @@ constexpr permutationT PERMUTATION_271{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 // Its ports: SFP cages behind a PHY, 10/100/1000 over a copper module.
 constexpr uint32_t CAGE_CAPABILITY = 0x0300082F;
 constexpr uint32_t CAGE_DEFAULT_MODE = 0x5807;
+// The 10-gigabit expansion modules have a single-port bay: one device of
+// one port, behind an XFP cage, that runs 10 Gbit/s full duplex only.
+constexpr permutationT PERMUTATION_SINGLE{0};
+constexpr uint32_t SINGLE_BAY_PORTS = 1;
+constexpr uint32_t XFP_CAPABILITY = 0x80;
+constexpr uint32_t XFP_DEFAULT_MODE = 0x7000;
+
+// What a board's ports are: copper, SFP cages or XFP cages.
+enum class portKindT : uint8_t { Copper, Sfp, Xfp };
 
 // Numbering of bay devices: (bay identifier, local base, display base).
 struct bayNumberingT {
@@ -61,15 +71,21 @@ struct boardEntryT {
     const char *model;
     const char *description;
     int32_t lastPort;
-    bool cages;  // every port is a transceiver cage
+    portKindT portKind;
+    uint8_t ports;  // of each device
 };
 constexpr uint32_t TRUNK_GROUPS_BAY = 12;
 constexpr int32_t LAST_PORT_OF_SWITCH = -1;
-constexpr std::array<boardEntryT, 4> BOARDS{
-    {{255, 2, false, &PERMUTATION_255, 8, "QL-24", "QL-24 base board", 24, false},
-     {266, 1, true, &PERMUTATION_255, 4, "QL-12E", "QL-12E expansion bay", LAST_PORT_OF_SWITCH, false},
-     {270, 2, false, &PERMUTATION_270, 8, "QL-24R", "QL-24R base board", 24, false},
-     {271, 2, false, &PERMUTATION_271, 8, "QL-24F", "QL-24F base board", 24, true}}};
+constexpr std::array<boardEntryT, 6> BOARDS{
+    {{255, 2, false, &PERMUTATION_255, 8, "QL-24", "QL-24 base board", 24, portKindT::Copper, BAY_PORTS},
+     {265, 1, true, &PERMUTATION_SINGLE, 4, "QL-XG", "QL-XG 10-gigabit expansion module", LAST_PORT_OF_SWITCH,
+      portKindT::Xfp, SINGLE_BAY_PORTS},
+     {266, 1, true, &PERMUTATION_255, 4, "QL-12E", "QL-12E expansion bay", LAST_PORT_OF_SWITCH, portKindT::Copper,
+      BAY_PORTS},
+     {270, 2, false, &PERMUTATION_270, 8, "QL-24R", "QL-24R base board", 24, portKindT::Copper, BAY_PORTS},
+     {271, 2, false, &PERMUTATION_271, 8, "QL-24F", "QL-24F base board", 24, portKindT::Sfp, BAY_PORTS},
+     {272, 1, true, &PERMUTATION_SINGLE, 4, "QL-XGR", "QL-XGR 10-gigabit expansion module", LAST_PORT_OF_SWITCH,
+      portKindT::Xfp, SINGLE_BAY_PORTS}}};
 
 // Plug-in modules: one port each, at the device port of a host instance
 // that the board record names. Chip kind 2 takes no module.
@@ -97,12 +113,12 @@ uint32_t portUsed_f = 0;
 std::array<switchDriverRecordT, SWITCH_INST_MAX> driverRecordStore_f{};
 uint32_t driverRecordUsed_f = 0;
 
-void templateLay_f(switchDevConfigT *record)
+void templateLay_f(switchDevConfigT *record, uint32_t ports)
 {
     *record = switchDevConfigT{};
     record->configKind = CONFIG_KIND_BAY;
-    record->portCount = BAY_PORTS;
-    record->portSlotCount = BAY_PORTS;
+    record->portCount = static_cast<uint16_t>(ports);
+    record->portSlotCount = static_cast<uint16_t>(ports);
     record->cpuDevPort = CPU_DEVICE_PORT;
     record->driverType = SWITCH_DRIVER_TYPE_SWMX;
     record->chipKind = SWITCH_CHIP_KIND_6;
@@ -113,7 +129,7 @@ void numberingFill_f(switchDevConfigT *record, const permutationT &permutation,
                      const bayNumberingT &numbering)
 {
     record->bayId = numbering.bayId;
-    for (uint32_t k = 0; k < BAY_PORTS; ++k) {
+    for (uint32_t k = 0; k < record->portCount; ++k) {
         record->localPort[k] = numbering.localBase + permutation[k];
         record->displayNum[k] = permutation[k] + numbering.displayBase + 1;
     }
@@ -142,21 +158,43 @@ switchPortT *portMake_f(uint32_t boardNumber, uint32_t jackType, uint32_t capabi
     return port;
 }
 
-// The port records of a device.
-bool portsCreate_f(switchDevConfigT *record, uint32_t *boardPort, bool cages)
+// A port of the board's kind. A cage's serial-ID buffer and read
+// operation belong to the chip layer's transceiver management.
+switchPortT *portOfKind_f(uint32_t boardPort, portKindT kind)
 {
-    for (uint32_t i = 0; i < record->portCount; ++i) {
-        switchPortT *port = cages ? portMake_f(++*boardPort, JACK_OTHER, CAGE_CAPABILITY)
-                                  : portMake_f(++*boardPort, JACK_RJ45, PORT_CAPABILITY);
-        if (port == nullptr)
-            return false;
-        if (cages) {
-            // The cage's serial-ID buffer and read operation belong to
-            // the chip layer's transceiver management.
+    switchPortT *port = nullptr;
+    switch (kind) {
+    case portKindT::Copper:
+        return portMake_f(boardPort, JACK_RJ45, PORT_CAPABILITY);
+    case portKindT::Sfp:
+        port = portMake_f(boardPort, JACK_OTHER, CAGE_CAPABILITY);
+        if (port != nullptr) {
             port->gbicPort = 1;
             port->defaultMode = CAGE_DEFAULT_MODE;
             SwmxXcvrSfpBufferAttach(port);
         }
+        return port;
+    case portKindT::Xfp:
+        port = portMake_f(boardPort, JACK_OTHER, XFP_CAPABILITY);
+        if (port != nullptr) {
+            port->gbicPort = 1;
+            port->defaultMode = XFP_DEFAULT_MODE;
+            port->tenGigCapable = 1;
+            port->maxSpeedClass = SPEED_CLASS_10G;
+            SwmxXcvrXfpBufferAttach(port);
+        }
+        return port;
+    }
+    return nullptr;
+}
+
+// The port records of a device.
+bool portsCreate_f(switchDevConfigT *record, uint32_t *boardPort, portKindT kind)
+{
+    for (uint32_t i = 0; i < record->portCount; ++i) {
+        switchPortT *port = portOfKind_f(++*boardPort, kind);
+        if (port == nullptr)
+            return false;
         record->ports[i] = port;
     }
     return true;
@@ -267,7 +305,7 @@ void switchConfigClear()
 int32_t switchBayPortPosition(uint32_t boardType, uint32_t devicePort)
 {
     const boardEntryT *entry = boardFind_f(boardType);
-    if (entry == nullptr || devicePort >= BAY_PORTS)
+    if (entry == nullptr || devicePort >= entry->ports)
         return -1;
     return (*entry->permutation)[devicePort];
 }
@@ -280,7 +318,7 @@ uint32_t switchBoardDescGet(uint32_t boardType, const char **model, const char *
         return 0;
     *model = entry->model;
     *description = entry->description;
-    *ports = entry->devices * BAY_PORTS;
+    *ports = entry->devices * entry->ports;
     *devices = entry->devices;
     *lastPort = entry->lastPort != LAST_PORT_OF_SWITCH ? static_cast<uint32_t>(entry->lastPort)
                                                        : switchPortGetDisplayNum(switchGetLastPortNum());
@@ -324,7 +362,7 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
             switchInstAllocated_g[index] = 0;
             return;
         }
-        templateLay_f(record);
+        templateLay_f(record, entry->ports);
         if (swmxChipOps_g.devConfigCreate(record, board, d) < 0) {
             // The index stays free: nothing may be created from it.
             switchInstAllocated_g[index] = 0;
@@ -342,7 +380,7 @@ void swiConfig(const boardRecordT *board, const swiIdentityT *identity, uint32_t
         const bayNumberingT &numbering = entry->expansion ? EXPANSION_BAYS[bay != 0 ? 1 : 0]
                                                           : BASE_BAYS[d];
         numberingFill_f(record, *entry->permutation, numbering);
-        if (!portsCreate_f(record, &boardPort, entry->cages))
+        if (!portsCreate_f(record, &boardPort, entry->portKind))
             return;
         if (switchConfiguredDevices_g == 0)
             switchTrunkLimitsSet(TRUNK_GROUPS_BAY, entry->trunkPorts);

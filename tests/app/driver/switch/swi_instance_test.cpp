@@ -7,6 +7,7 @@
 
 #include "if_table.h"
 #include "switch_unit.h"
+#include "swmxgbic.h"
 
 namespace {
 
@@ -58,6 +59,46 @@ TEST_F(SwitchInstances, AnExpansionBayNumbersAfterTheBaseBoard)
     }
     // The unit MAC comes from the base board, not from the bay.
     EXPECT_EQ(std::memcmp(switchGetMacAddress(), MAC, 6), 0);
+}
+
+// The 10-gigabit modules have one device of one port behind an XFP cage,
+// numbered as the first port of their bay, with the XFP serial-ID buffer the
+// transceiver poll reads into.
+TEST_F(SwitchInstances, ATenGigabitModuleGivesItsBayOneXfpPort)
+{
+    struct caseT {
+        uint16_t typeCode;
+        uint16_t bay;
+        uint8_t bayId;
+        uint32_t local;
+        uint32_t display;
+    };
+    for (const caseT &c : {caseT{265, 0, 68, 24, 101}, caseT{272, 1, 69, 36, 201}}) {
+        SCOPED_TRACE(c.typeCode);
+        switchConfigClear();
+        Configure(255);
+        Configure(c.typeCode, c.bay);
+        const switchDevConfigT *bay = switchDevConfigGet(2);
+        ASSERT_NE(bay, nullptr);
+        EXPECT_EQ(bay->bayId, c.bayId);
+        EXPECT_EQ(bay->portCount, 1U);
+        EXPECT_EQ(bay->portSlotCount, 1U);
+        EXPECT_EQ(bay->localPort[0], c.local);
+        EXPECT_EQ(bay->displayNum[0], c.display);
+        const switchPortT *port = bay->ports[0];
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(bay->ports[1], nullptr);
+        EXPECT_EQ(port->gbicPort, 1);
+        EXPECT_EQ(port->tenGigCapable, 1);
+        EXPECT_EQ(port->capability, 0x80U);
+        EXPECT_EQ(port->defaultMode, 0x7000U);
+        EXPECT_EQ(port->maxSpeedClass, 4U);
+        EXPECT_EQ(port->ifEntry->mau.jackType, 1U);
+        EXPECT_EQ(port->sfpIdPt, nullptr);
+        EXPECT_NE(SwmxXcvrXfpData(port), nullptr);
+        EXPECT_EQ(switchBayPortPosition(c.typeCode, 0), 0);
+        EXPECT_EQ(switchBayPortPosition(c.typeCode, 1), -1);
+    }
 }
 
 TEST_F(SwitchInstances, APortRecordAfterInitialisation)
