@@ -31,7 +31,7 @@ constexpr auto CHANGE_LIMIT = 20s;
 constexpr char INCOMPATIBLE[] = "Port5: configured speed and duplex setting has been changed to";
 constexpr char INCOMPATIBLE_END[] = "'autonegotiate' due to incompatible SFP inserted";
 
-class XcvrSystemTest : public SystemBoardTest {
+class SystemXcvrModulesTest : public SystemBoardTest {
 protected:
     void SetUp() override
     {
@@ -84,7 +84,7 @@ size_t count(const std::string &text, const std::string &part)
     return n;
 }
 
-TEST_F(XcvrSystemTest, ModulesFollowTheirPorts)
+TEST_F(SystemXcvrModulesTest, ModulesFollowTheirPorts)
 {
     systemProcessT *unit = Boot();
     ASSERT_TRUE(ConsoleLogin(unit, BOOT));
