@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "utlcmd.h"
+
 constexpr uint32_t PING_POLL_MAX = 250;
 
 // Clears the poll table and creates the record free list (module start).
@@ -18,3 +20,15 @@ void pingPollConfigWrite(uint16_t handle);
 uint32_t pingTriggerHandler(uint32_t operation, ...);
 // Module table slot 5: the poll GUI object lists 1, 2 and 3; 0 for other pages.
 uint32_t pingGuiPage(uint8_t page);
+
+// The poll commands: "<verb> PING POLL=n ..." records, their parameters
+// beginning with POLL. The verb tables take ADD, DELETE, ENABLE, DISABLE and
+// RESET PING straight to them; SET PING and SHOW PING hand over to them when
+// the line names POLL.
+extern const utlCmdRecordT pingPollAddRecord_g;
+extern const utlCmdRecordT pingPollSetRecord_g;
+extern const utlCmdRecordT pingPollDeleteRecord_g;
+extern const utlCmdRecordT pingPollEnableRecord_g;
+extern const utlCmdRecordT pingPollDisableRecord_g;
+extern const utlCmdRecordT pingPollResetRecord_g;
+extern const utlCmdRecordT pingPollShowRecord_g;
