@@ -65,7 +65,8 @@ void traceSessionsPurge_f(uint32_t caller)
 
 uint32_t pingPurge(uint32_t caller, uint32_t totally)
 {
-    // Without TOTALLY nothing is taken from another user's terminal.
+    // Without TOTALLY nothing is taken from another user's terminal: the
+    // purge goes ahead only while no other terminal has a ping or trace.
     if (totally == 0 && (otherUserFound_f<pingSessionT>(&pingSessions_g, caller) ||
                          otherUserFound_f<traceSessionT>(&traceSessions_g, caller))) {
         if (caller < PING_OWNER_POLL_BASE)
@@ -86,9 +87,12 @@ void pingPurgeAll()
 
 int32_t pingCmdPurge(cmdContextT *context, const utlCmdRecordT *)
 {
-    const pingCmdBlockT *block = pingCmdBlock(context);
-    if (pingPurge(context->handle, block->isGiven[PING_P_TOTALLY]) != 0)
+    const uint32_t totally = pingCmdBlock(context)->isGiven[PING_P_TOTALLY];
+    if (pingPurge(context->handle, totally) != 0)
         return 0;
+    // Only a purge with TOTALLY is reported.
+    if (totally == 0)
+        return 1;
     pingMsg(context->handle, UTL_MSG_SEVERITY_INFO, PING_MSG_SUCCESS);
     return 1;
 }
