@@ -39,13 +39,18 @@ pingAddrTypeT commandFamily_f(const pingCmdBlockT *block, pingAddrTypeT stored)
 {
     if ((block->given & PING_FAMILY_IP) != 0)
         return block->destination.type == PING_ADDR_IPV6 ? PING_ADDR_IPV6 : PING_ADDR_IP;
+    if ((block->given & (PING_FAMILY_APPLETALK | PING_FAMILY_IPX | PING_FAMILY_OSI)) != 0)
+        return block->otherDestination.type != PING_ADDR_NONE ? block->otherDestination.type
+                                                              : block->otherSource.type;
     return stored;
 }
 
-// True when the line gives both a destination and a source of one family.
-bool familyComplete_f(const pingCmdBlockT *block)
+// True when the line gives both a destination and a source of the family.
+bool familyComplete_f(const pingCmdBlockT *block, pingAddrTypeT family)
 {
-    return block->isGiven[PING_P_IPADDRESS] != 0 && block->isGiven[PING_P_SIPADDRESS] != 0;
+    if (family == PING_ADDR_IP || family == PING_ADDR_IPV6)
+        return block->isGiven[PING_P_IPADDRESS] != 0 && block->isGiven[PING_P_SIPADDRESS] != 0;
+    return block->otherDestination.type == family && block->otherSource.type == family;
 }
 
 }  // namespace
@@ -174,7 +179,7 @@ int32_t pingCmdSetPing(cmdContextT *context, const utlCmdRecordT *)
     // destination and a source of the new family at once.
     const pingAddrTypeT stored = pingDefaults_g.type;
     const pingAddrTypeT family = commandFamily_f(block, stored);
-    if (isLegacyType_f(stored) && family != stored && !familyComplete_f(block)) {
+    if (isLegacyType_f(stored) && family != stored && !familyComplete_f(block, family)) {
         pingMsg(handle, ERROR_f, PING_MSG_INCOMPATIBLE);
         return 0;
     }

@@ -57,8 +57,19 @@ bool pingValuesDiffer_f(const pingSessionT &d)
            d.delay != PING_DELAY_f || d.tos != 0 || d.patternNotSet == 0 || d.screenOutput == 0;
 }
 
-// One address of the stored type after its keyword (an OSI-CLNS address
-// has no keyword to be written with).
+// An NSAP as OSIADDR reads it back: pairs of bytes in hexadecimal, "."
+// between them.
+void nsapWrite_f(uint32_t out, const pingAddrT &address)
+{
+    const uint32_t length = std::min<uint32_t>(address.osi.length, sizeof address.osi.nsap);
+    for (uint32_t at = 0; at < length; at += 2) {
+        if (at != 0)
+            utlPrint(out, ".");
+        utlPrint(out, "%h", &address.osi.nsap[at], std::min<uint32_t>(2, length - at));
+    }
+}
+
+// One address of the stored type after its keyword.
 void pingAddressWrite_f(uint32_t out, const pingSessionT &d, bool destination)
 {
     const pingAddrT &address = destination ? d.destination : d.source;
@@ -82,6 +93,13 @@ void pingAddressWrite_f(uint32_t out, const pingSessionT &d, bool destination)
     case PING_ADDR_IPX:
         utlPrint(out, "%z=%x:%h ", destination ? "IPXADDR" : "SIPXADDRESS", address.ipx.network, 8,
                  address.ipx.node, sizeof address.ipx.node);
+        break;
+    case PING_ADDR_OSI:
+        if (address.osi.length != 0) {
+            utlPrint(out, "%z=", destination ? "OSIADDR" : "SOSIADDRESS");
+            nsapWrite_f(out, address);
+            utlPrint(out, " ");
+        }
         break;
     default:
         break;

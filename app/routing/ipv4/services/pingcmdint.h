@@ -31,11 +31,16 @@ enum pingCmdParamT : uint8_t {
     PING_P_ADDRONLY,
     PING_P_DEBUG,
     PING_P_TOTALLY,
+    PING_P_APPLEADDR,
+    PING_P_SAPPLEADDRESS,
+    PING_P_IPXADDR,
+    PING_P_SIPXADDRESS,
+    PING_P_OSIADDR,
+    PING_P_SOSIADDRESS,
     PING_P_COUNT,
 };
 
-// The "given" mask bit of each parameter. The AppleTalk, IPX and OSI-CLNS
-// bits name families no keyword of these commands gives.
+// The "given" mask bit of each parameter.
 inline constexpr uint32_t PING_M_APPLEADDR = 0x1;
 inline constexpr uint32_t PING_M_IPADDRESS = 0x2;
 inline constexpr uint32_t PING_M_IPXADDR = 0x4;
@@ -109,8 +114,9 @@ inline constexpr uint32_t PING_CONTINUOUS_MAX = 50000;
 inline constexpr uint32_t PING_LENGTH_MIN = 4;
 inline constexpr uint32_t PING_APPLETALK_LENGTH_MAX = 500;
 
-// An address as the parsers hand it to the store: its type (IP or IPV6),
-// the address and, for a destination given as a name, the name as typed.
+// An address as the parsers hand it to the store: its type (IP or IPV6
+// for the IP destination and source, else AppleTalk, IPX or OSI-CLNS), the
+// address and, for a destination given as a name, the name as typed.
 struct pingCmdAddrT {
     pingAddrTypeT type;
     pingAddrT address;
@@ -125,6 +131,8 @@ struct pingCmdBlockT {
     uint32_t patternNone;          // PATTERN=NONE
     pingCmdAddrT destination;      // IPADDRESS or the bare value
     pingCmdAddrT source;           // SIPADDRESS or SOURCE
+    pingCmdAddrT otherDestination; // APPLEADDR, IPXADDR or OSIADDR
+    pingCmdAddrT otherSource;      // SAPPLEADDRESS, SIPXADDRESS or SOSIADDRESS
 };
 
 // The block of the context's line.
@@ -134,13 +142,16 @@ int32_t pingCmdBlockClear(cmdContextT *context, const utlCmdRecordT *record);
 int32_t pingCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                           uint32_t size, uint32_t op);
 // Custom parsers: the destination (IPADDRESS and the bare value), the
-// sources (SIPADDRESS, SOURCE) and PATTERN.
+// sources (SIPADDRESS, SOURCE), the AppleTalk, IPX and OSI-CLNS addresses
+// and PATTERN.
 int32_t pingDestParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                       utlCmdItemT *item);
 int32_t pingSipAddressParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item);
 int32_t pingSourceParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                         utlCmdItemT *item);
+int32_t pingOtherAddrParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item);
 int32_t pingPatternParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                          utlCmdItemT *item);
 

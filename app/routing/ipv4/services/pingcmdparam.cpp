@@ -1,6 +1,7 @@
 // The parameters of the ping and trace commands: the command block, its
-// store, the parsers of destinations, sources and the pattern, and the copy
-// of the given parameters into a ping or trace record.
+// store, the parsers of destinations, sources, the AppleTalk, IPX and
+// OSI-CLNS addresses and the pattern, and the copy of the given parameters
+// into a ping or trace record.
 #include <array>
 #include <cstring>
 
@@ -37,9 +38,19 @@ constexpr std::array<uint32_t, PING_P_COUNT> MASK_f = [] {
     mask[PING_P_ADDRONLY] = PING_M_ADDRONLY;
     mask[PING_P_DEBUG] = PING_M_DEBUG;
     mask[PING_P_TOTALLY] = PING_M_TOTALLY;
+    mask[PING_P_APPLEADDR] = PING_M_APPLEADDR;
+    mask[PING_P_SAPPLEADDRESS] = PING_M_SAPPLEADDRESS;
+    mask[PING_P_IPXADDR] = PING_M_IPXADDR;
+    mask[PING_P_SIPXADDRESS] = PING_M_SIPXADDRESS;
+    mask[PING_P_OSIADDR] = PING_M_OSIADDR;
+    mask[PING_P_SOSIADDRESS] = PING_M_SOSIADDRESS;
     return mask;
 }();
 
+constexpr uint32_t APPLETALK_NETWORK_MAX_f = 0xFFFF;
+constexpr uint32_t APPLETALK_NODE_MAX_f = 0xFF;
+constexpr uint32_t IPX_NODE_DIGITS_f = 12;
+constexpr uint32_t NSAP_MAX_f = 20;
 // Messages show a value cut to this many characters.
 constexpr uint32_t SHOWN_MAX_f = 20;
 
@@ -111,6 +122,17 @@ uint32_t linkLocalIfIndex_f(const utlTokenT *name)
     return ifIndex;
 }
 
+int32_t hexDigit_f(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The text before and after the first separator.
 bool splitAt_f(const utlTokenT *token, char separator, utlTokenT *before, utlTokenT *after)
 {
@@ -120,6 +142,62 @@ bool splitAt_f(const utlTokenT *token, char separator, utlTokenT *before, utlTok
     const auto length = static_cast<uint32_t>(static_cast<const char *>(at) - token->strPt);
     *before = {token->strPt, length};
     *after = {token->strPt + length + 1, token->length - length - 1};
+    return true;
+}
+
+// AppleTalk "network:node", both decimal.
+bool appleTalkRead_f(const utlTokenT *token, pingAddrT *out)
+{
+    utlTokenT network{};
+    utlTokenT node{};
+    uint32_t networkValue = 0;
+    uint32_t nodeValue = 0;
+    if (!splitAt_f(token, ':', &network, &node) || utlCmdNumberGet(&network, &networkValue) == 0 ||
+        utlCmdNumberGet(&node, &nodeValue) == 0 || networkValue > APPLETALK_NETWORK_MAX_f ||
+        nodeValue > APPLETALK_NODE_MAX_f)
+        return false;
+    out->appletalk.network = static_cast<uint16_t>(networkValue);
+    out->appletalk.node = static_cast<uint8_t>(nodeValue);
+    return true;
+}
+
+// IPX "network:node": up to 8 hexadecimal digits, then the 12 of the node.
+bool ipxRead_f(const utlTokenT *token, pingAddrT *out)
+{
+    utlTokenT network{};
+    utlTokenT node{};
+    if (!splitAt_f(token, ':', &network, &node) || utlCmdHexNumberGet(&network, &out->ipx.network) == 0 ||
+        node.length != IPX_NODE_DIGITS_f)
+        return false;
+    for (uint32_t i = 0; i < sizeof out->ipx.node; ++i) {
+        const int32_t high = hexDigit_f(node.strPt[2 * i]);
+        const int32_t low = hexDigit_f(node.strPt[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out->ipx.node[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
+}
+
+// An OSI-CLNS NSAP: pairs of hexadecimal digits, "." allowed between them.
+bool nsapRead_f(const utlTokenT *token, pingAddrT *out)
+{
+    uint32_t digits = 0;
+    uint8_t byte = 0;
+    for (uint32_t i = 0; i < token->length; ++i) {
+        const char c = token->strPt[i];
+        if (c == '.' && digits % 2 == 0)
+            continue;
+        const int32_t value = hexDigit_f(c);
+        if (value < 0 || digits / 2 >= NSAP_MAX_f)
+            return false;
+        byte = static_cast<uint8_t>(byte << 4 | value);
+        if (++digits % 2 == 0)
+            out->osi.nsap[digits / 2 - 1] = byte;
+    }
+    if (digits == 0 || digits % 2 != 0)
+        return false;
+    out->osi.length = static_cast<uint8_t>(digits / 2);
     return true;
 }
 
@@ -160,6 +238,16 @@ int32_t pingCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     case PING_P_SIPADDRESS:
     case PING_P_SOURCE:
         address = &block->source;
+        break;
+    case PING_P_APPLEADDR:
+    case PING_P_IPXADDR:
+    case PING_P_OSIADDR:
+        address = &block->otherDestination;
+        break;
+    case PING_P_SAPPLEADDRESS:
+    case PING_P_SIPXADDRESS:
+    case PING_P_SOSIADDRESS:
+        address = &block->otherSource;
         break;
     case PING_P_PATTERN:
         block->patternNone = present == 0 ? 1 : 0;
@@ -244,6 +332,37 @@ int32_t pingSourceParse(cmdContextT *context, const utlCmdRecordT *record, const
     return storeAddr_f(context, record, param, item, &source);
 }
 
+int32_t pingOtherAddrParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                           utlCmdItemT *item)
+{
+    pingCmdAddrT address{};
+    bool read = false;
+    switch (param->id) {
+    case PING_P_APPLEADDR:
+    case PING_P_SAPPLEADDRESS:
+        address.type = PING_ADDR_APPLETALK;
+        read = appleTalkRead_f(&item->value, &address.address);
+        break;
+    case PING_P_IPXADDR:
+    case PING_P_SIPXADDRESS:
+        address.type = PING_ADDR_IPX;
+        read = ipxRead_f(&item->value, &address.address);
+        break;
+    case PING_P_OSIADDR:
+    case PING_P_SOSIADDRESS:
+        address.type = PING_ADDR_OSI;
+        read = nsapRead_f(&item->value, &address.address);
+        break;
+    default:
+        break;
+    }
+    if (!read) {
+        valueError_f(context, PING_MSG_BAD_VALUE, param, item);
+        return 0;
+    }
+    return storeAddr_f(context, record, param, item, &address);
+}
+
 int32_t pingPatternParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                          utlCmdItemT *item)
 {
@@ -282,6 +401,13 @@ void pingCmdSettingsApply(const pingCmdBlockT *block, pingSessionT *session)
         session->destinationSet = d.type == PING_ADDR_IPV6 || d.address.ipv4 != 0 ? 1 : 0;
         std::memcpy(session->hostName, d.hostName, sizeof session->hostName);
     }
+    if (block->otherDestination.type != PING_ADDR_NONE) {
+        session->type = block->otherDestination.type;
+        session->destination = block->otherDestination.address;
+        session->destinationIsIpv6 = 0;
+        session->destinationSet = 1;
+        session->hostName[0] = '\0';
+    }
     if (given[PING_P_SIPADDRESS] != 0) {
         const pingCmdAddrT &s = block->source;
         session->source = s.address;
@@ -289,6 +415,12 @@ void pingCmdSettingsApply(const pingCmdBlockT *block, pingSessionT *session)
         // An IPv4 source of 0.0.0.0 lets the engine choose one again.
         session->sourceSet = s.type == PING_ADDR_IPV6 || s.address.ipv4 != 0 ? 1 : 0;
         session->sourceGiven = s.type == PING_ADDR_IP && s.address.ipv4 != 0 ? 1 : 0;
+    }
+    if (block->otherSource.type != PING_ADDR_NONE) {
+        session->source = block->otherSource.address;
+        session->sourceIsIpv6 = 0;
+        session->sourceSet = 1;
+        session->sourceGiven = 1;
     }
     if (given[PING_P_NUMBER] != 0)
         session->number = block->value[PING_P_NUMBER];

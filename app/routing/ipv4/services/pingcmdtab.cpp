@@ -31,7 +31,8 @@ constexpr const char *TRACE_DESTINATION_HELP_f = "Specifies the destination IP a
 constexpr const char *SCREEN_HELP_f = "Specifies whether the output is sent to the terminal";
 constexpr const char *TOS_HELP_f = "Value of the TOS (Type Of Service) field in the IP header";
 
-// PING and SET PING.
+// PING and SET PING. The AppleTalk, IPX and OSI-CLNS addresses are kept,
+// shown and written to the configuration; no packet is sent to them.
 constexpr utlCmdParamT PING_PARAMS_f[] = {
     {"\004PING", EXACT, 0, T_FLAG, PING_P_PING, NO_VALUE, 0, 0, 0, nullptr, nullptr},
     {"\002IPADDRESS", EXACT, 0, T_CUSTOM, PING_P_IPADDRESS, REQUIRED, pingDestParse, 0, 0, DESTINATION_HELP_f,
@@ -51,6 +52,18 @@ constexpr utlCmdParamT PING_PARAMS_f[] = {
     {"\003TOS", EXACT, 0, T_DECIMAL, PING_P_TOS, REQUIRED | RANGE, 0, 0, 255, TOS_HELP_f, nullptr},
     {"\003SCREENOUTPUT", EXACT, 0, T_KEYWORD, PING_P_SCREENOUTPUT, REQUIRED, YES_NO_f, 0, 0, SCREEN_HELP_f,
      nullptr},
+    {"\002APPLEADDR", EXACT, 0, T_CUSTOM, PING_P_APPLEADDR, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Destination address for ping packets for AppleTalk", "network:node"},
+    {"\003SAPPLEADDRESS", EXACT, 0, T_CUSTOM, PING_P_SAPPLEADDRESS, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Source address for ping packets for AppleTalk", "network:node"},
+    {"\004IPXADDR", EXACT, 0, T_CUSTOM, PING_P_IPXADDR, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Destination address for ping packets for IPX", "network:node in hexadecimal"},
+    {"\005SIPXADDRESS", EXACT, 0, T_CUSTOM, PING_P_SIPXADDRESS, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Source address for ping packets for IPX", "network:node in hexadecimal"},
+    {"\002OSIADDR", EXACT, 0, T_CUSTOM, PING_P_OSIADDR, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Destination address for ping packets for OSI", "An NSAP in hexadecimal"},
+    {"\003SOSIADDRESS", EXACT, 0, T_CUSTOM, PING_P_SOSIADDRESS, REQUIRED, pingOtherAddrParse, 0, 0,
+     "Source address for ping packets for OSI", "An NSAP in hexadecimal"},
     {"", 0, 0, T_CUSTOM, PING_P_IPADDRESS, 0, pingDestParse, 0, 0, DESTINATION_HELP_f, nullptr},
     END_P,
 };

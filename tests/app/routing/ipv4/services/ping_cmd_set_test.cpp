@@ -128,3 +128,51 @@ TEST_F(pingCmdTest, PurgeSparesOtherUsersUnlessTotally)
 }
 
 }  // namespace
+
+namespace {
+
+// AppleTalk, IPX and OSI-CLNS addresses are stored, shown and saved; the
+// engine sends nothing to them.
+TEST_F(pingCmdTest, OtherFamiliesAreStoredAndSaved)
+{
+    struct caseT {
+        const char *line;
+        pingAddrTypeT type;
+        const char *saved;
+    };
+    const caseT cases[] = {
+        {"set ping appleaddr=300:7 sappleaddress=300:9", PING_ADDR_APPLETALK,
+         "set ping appleaddr=300:7 sappleaddress=300:9 "},
+        {"set ping ipxaddr=c0ffee:0000a1b2c3d4 sipxaddress=c0ffee:0000a1b2c3d5 number=2", PING_ADDR_IPX,
+         "set ping ipxaddr=00c0ffee:0000a1b2c3d4 sipxaddress=00c0ffee:0000a1b2c3d5 number=2 "},
+        {"set ping osiaddr=49.0001.aabb sosiaddress=49.0001.aacc", PING_ADDR_OSI,
+         "set ping osiaddr=4900.01aa.bb sosiaddress=4900.01aa.cc "},
+    };
+    for (const caseT &c : cases) {
+        EXPECT_TRUE(has(Run("purge ping totally"), "Operation successful"));
+        EXPECT_TRUE(has(Run(c.line), "Operation successful")) << c.line;
+        EXPECT_EQ(pingDefaults_g.type, c.type) << c.line;
+        const std::vector<std::string> lines = setLines_f(Config());
+        ASSERT_EQ(lines, std::vector<std::string>{c.saved}) << c.line;
+        Run("purge ping totally");
+        Run(lines[0]);
+        EXPECT_EQ(setLines_f(Config()), lines) << c.line;
+    }
+    EXPECT_EQ(pingDefaults_g.type, PING_ADDR_OSI);
+
+    // Leaving a stored family of these takes both addresses of the new one.
+    Run("purge ping totally");
+    Run("set ping appleaddr=300:7 sappleaddress=300:9");
+    EXPECT_TRUE(has(Run("set ping 198.18.1.9"), "Error (3058273): Incompatible source and destination types"));
+    EXPECT_TRUE(has(Run("set ping 198.18.1.9 sipaddress=198.18.1.1"), "Operation successful"));
+    EXPECT_EQ(pingDefaults_g.type, PING_ADDR_IP);
+
+    EXPECT_TRUE(has(Run("set ping appleaddr=1:2 ipaddress=198.18.1.9"),
+                    "Illegal parameter combination, refer to online HELP (HELP PING)"));
+    EXPECT_TRUE(has(Run("ping appleaddr=1:2 length=501"), "Maximum packet length for AppleTalk PING is 500"));
+    EXPECT_TRUE(has(Run("ping ipxaddr=1:2"), "Parameter IPXADDR"));
+    Run("ping appleaddr=1:2 length=500");
+    EXPECT_EQ(pingCmdEngine_g.pingStarts, std::vector<uint32_t>{PING_CONSOLE});
+}
+
+}  // namespace
