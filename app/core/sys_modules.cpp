@@ -20,6 +20,9 @@
 #include "mail.h"
 #include "mstpgui.h"
 #include "mstpint.h"
+#include "ping.h"
+#include "pingcmd.h"
+#include "pingpoll.h"
 #include "pimgui.h"
 #include "rmon.h"
 #include "scr.h"
@@ -412,7 +415,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  55 */ {},
     /*  56 */ {fileModuleInit, nullptr, nullptr, nullptr, nullptr, fileGuiPageSlot},
     /*  57 */ {logModuleInit, nullptr, logConfigWrite, nullptr, nullptr, logGuiPageDispatch},
-    /*  58 */ {},
+    /*  58 */ {pingInit, nullptr, pingConfigWrite, pingPurgeAll, pingTriggerHandler, pingGuiPage},
     /*  59 */ {snmpInit, nullptr, snmpConfigWrite, nullptr, nullptr, snmpGuiObjectsGet},
     /*  60 */ {},
     /*  61 */ {},

@@ -38,6 +38,7 @@
 #include "stkcmd.h"
 #include "lacp.h"
 #include "mstpcmd.h"
+#include "pingcmd.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
@@ -355,6 +356,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove all MSTP configuration and disable the module", mstpCmdPurgeTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
+     &pingCmdPurgeRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the SNMP agent, and delete all SNMP configuration elements", snmpPurgeTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy all user created STPs, and reinitialises the default STP",
@@ -441,6 +444,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
+     pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Set whether reverse-telnet users log in before reaching the port", &telnetSetRtelnetRecord_g},
@@ -458,6 +463,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Change the telnet server's port, limits and timeout, or the client's settings", &telnetSetRecord_g},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
+    {"\003TRACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enter defaults for the trace route command to use",
+     &pingCmdSetTraceRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, TRIGGER_f, "Modify the definition of a trigger",
      &trgCmdSetValues_g},
     // Open to every level: the command itself tells a user without manager
@@ -480,8 +487,10 @@ const utlCmdEntryT startTable_f[] = {
 };
 
 const utlCmdEntryT stopTable_f[] = {
+    {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, PING_f, "STOP PING", pingCmdStopPing},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_STOP,
      utlGenStopPktHandler},
+    {"\003TRACE", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, PING_f, "STOP TRACE", pingCmdStopTrace},
     END_f,
 };
 
@@ -553,6 +562,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
+    {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
+     "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
@@ -574,6 +585,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
     {"\003TELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f, "Display the telnet module's configuration",
      &telnetShowRecord_g},
+    {"\003TRACE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
+     "Display TRACE configuration and results of the latest command", pingCmdShowTraceTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Display general trigger settings, or info about specific triggers", &trgCmdShowRecord_g},
     {"\002TTY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
@@ -640,7 +653,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Send an SMTP email message to a specified email address",
      &mailMailRecord_g},
     {"\004PING", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f, "PING an IP, IPv6, IPX, OSI or AppleTalk address",
-     nullptr},
+     &pingCmdPingRecord_g},
     {"\003PURGE", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Clear a module's configurable data and disable it",
      purgeTable_f},
     {"\001RECONNECT", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
@@ -665,7 +678,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003TELNET", EXACT_f, 0x50, UTL_CMD_KIND_RECORD, TELNET_f, "Use Telnet to login to a remote device",
      &telnetTelnetRecord_g},
     {"\003TRACE", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f,
-     "Use trace route to see what path packets take to a destination", nullptr},
+     "Use trace route to see what path packets take to a destination", &pingCmdTraceRecord_g},
     {"\003UPLOAD", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, 0, "Transfer a file from FLASH or NVS memory to a remote server",
      emptyTable_f},
     END_f,

@@ -68,7 +68,3 @@ const utlCmdRecordT pingPollResetRecord_g{};
 const utlCmdRecordT pingPollShowRecord_g{};
 // MIB
 void pingMibInit() {}
-// commands
-void pingConfigWrite(uint16_t, uint8_t) {}
-uint32_t pingPurge(uint32_t, uint32_t) { return 0; }
-void pingPurgeAll() {}
