@@ -66,11 +66,13 @@ uint32_t traceStart(uint32_t owner)
         return 0;
     if (sourceSettle_f(session) == 0)
         return 0;
+    // A trace made active when its name lookup began still holds the hops
+    // of the run before: every start begins with an empty result.
     traceResultT *result = session->result;
+    traceResultReset(session, 0);
+    result->lastMessage = pingLastMsgText(PING_MSG_ACTIVE);
     if (result->active == 0) {
-        traceResultReset(session, 0);
         result->active = 1;
-        result->lastMessage = pingLastMsgText(PING_MSG_ACTIVE);
         if (session->screenOutput != 0)
             pingPromptSave(owner, PING_KIND_TRACE, &session->savedPrompt);
     }

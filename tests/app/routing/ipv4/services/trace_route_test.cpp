@@ -338,6 +338,27 @@ TEST_F(traceTest, ALateAnswerForTheHopBeforeCountsInItsLineWithoutSteppingTheTra
     EXPECT_EQ(sent[0].sourcePort, FIRST_PORT + 1);
 }
 
+// The TRACE command makes the trace active when a name lookup begins and
+// starts it from the lookup's answer: the run before leaves nothing behind.
+TEST_F(traceTest, AStartAfterANameLookupBeganBeginsAfresh)
+{
+    session_->number = 1;
+    session_->maximumTtl = 1;
+    ASSERT_EQ(traceStart(OWNER), 1u);
+    Seconds(2);
+    ASSERT_EQ(traceIsActive(OWNER), 0u);
+    ASSERT_EQ(Probes().size(), 2u);
+    session_->result->active = 1;
+    session_->result->lastMessage = pingLastMsgText(PING_MSG_ACTIVE);
+    ASSERT_EQ(traceStart(OWNER), 1u);
+    std::vector<probeT> sent = Probes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ttl, 1u);
+    EXPECT_EQ(session_->result->currentTtl, 1u);
+    EXPECT_EQ(session_->result->lastMessage, pingLastMsgText(PING_MSG_ACTIVE));
+    EXPECT_EQ(Hop(2), nullptr);
+}
+
 TEST_F(traceTest, StoppingTheTraceLeavesNothingRunning)
 {
     ASSERT_EQ(traceStart(OWNER), 1u);
