@@ -191,6 +191,7 @@ TEST_F(traceTest, RoutersAnswerEachProbeAndTheDestinationsPortUnreachableEndsItR
     ASSERT_NE(Hop(1), nullptr);
     EXPECT_EQ(Hop(1)->replies, 3u);
     EXPECT_EQ(Hop(1)->responder.ipv4, R2) << "a second router's answer replaces the responder";
+    EXPECT_EQ(Hop(1)->nameRequested, 0u) << "no reverse lookup with ADDRONLY";
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2], " 0.     0      0      0 (ms) 198.18.8.1");
