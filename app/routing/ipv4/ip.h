@@ -43,6 +43,11 @@ uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, u
 inline constexpr uint32_t IP_UDP_SEND_MAX = 1660;
 uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber, uint16_t sourcePort,
                    uint16_t destinationPort, uint32_t source, uint32_t length, uint32_t checksum, uint32_t *sourceOut);
+// The UDP checksum of the datagram whose IPv4 header is at `ip` (the UDP
+// header follows it), over the pseudo header and the udpLength bytes of UDP
+// header and data, the checksum field as it stands: 0 when a received one
+// checks; a sender computes it over a zero field and sends a 0 as 0xFFFF.
+uint16_t ipUdpChecksum(const uint8_t *ip, uint32_t udpLength);
 
 // A receive callback: the datagram's IPv4 header (the UDP header follows it
 // at its header length), the arrival IP interface index and logical

@@ -1,4 +1,4 @@
-// The ping and trace-route hooks: the calls kept for inspection.
+// The ping hooks: the calls kept for inspection.
 #include <cstddef>
 
 #include "ip_ping.h"
@@ -20,12 +20,6 @@ void keep_f(const pingCallT &call)
 void pingEchoReplyProcess(uint32_t identifier, uint32_t elapsed, uint32_t sequence)
 {
     keep_f({'E', {identifier, elapsed, sequence, 0, 0, 0}});
-}
-
-void pingTraceReplyProcess(int32_t session, uint32_t type, uint32_t code, uint32_t responder, uint16_t sourcePort,
-                           uint16_t destinationPort)
-{
-    keep_f({'T', {static_cast<uint32_t>(session), type, code, responder, sourcePort, destinationPort}});
 }
 
 void pingRouteCacheClear(const ipRouteT *route)

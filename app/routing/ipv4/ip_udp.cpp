@@ -22,16 +22,6 @@ constexpr uint32_t ICMP_PORT_MIN_f = 1024;
 
 uint16_t get16_f(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-// The UDP checksum over the pseudo header, header and data of the datagram
-// at `ip`: 0 when a received one checks.
-uint16_t checksum_f(const uint8_t *ip, uint32_t udpLength)
-{
-    const uint8_t *udp = ip + ipHdrLength(ip);
-    const uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTOCOL_UDP_f,
-                                static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
-    return static_cast<uint16_t>(~ipChecksumAdd(ipChecksumAdd(0, pseudo, sizeof pseudo), udp, udpLength));
-}
-
 // Writes the UDP and IP headers in front of the data at packet + 28 and
 // hands a copy to IP output, leaving by (index, number) when index is set.
 void datagramSend_f(uint8_t *packet, uint32_t destination, uint32_t source, uint16_t sourcePort,
@@ -46,7 +36,7 @@ void datagramSend_f(uint8_t *packet, uint32_t destination, uint32_t source, uint
     ipPut16(udp + 6, 0);
     ipHeaderBuild(packet, total, PROTOCOL_UDP_f, source, destination, 0, 0);
     if (checksum) {
-        const uint16_t sum = checksum_f(packet, udpLength);
+        const uint16_t sum = ipUdpChecksum(packet, udpLength);
         // A computed 0 is sent as all ones: 0 means "no checksum".
         ipPut16(udp + 6, sum == 0 ? 0xFFFF : sum);
     }
@@ -69,6 +59,14 @@ uint32_t sourceFor_f(uint32_t destination, const ipLogIntT *logInt)
 }
 
 }  // namespace
+
+uint16_t ipUdpChecksum(const uint8_t *ip, uint32_t udpLength)
+{
+    const uint8_t *udp = ip + ipHdrLength(ip);
+    const uint8_t pseudo[12] = {ip[12], ip[13], ip[14], ip[15], ip[16], ip[17], ip[18], ip[19], 0, PROTOCOL_UDP_f,
+                                static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength)};
+    return static_cast<uint16_t>(~ipChecksumAdd(ipChecksumAdd(0, pseudo, sizeof pseudo), udp, udpLength));
+}
 
 uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
                       uint32_t dataLength, uint32_t flags, const ipLogIntT *logInt, uint32_t *sourceOut)
@@ -133,7 +131,7 @@ void ipUdpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logIntNumber
         return;
     }
     const uint8_t *udp = ip + header;
-    if (get16_f(udp + 6) != 0 && checksum_f(ip, udpLength) != 0) {
+    if (get16_f(udp + 6) != 0 && ipUdpChecksum(ip, udpLength) != 0) {
         ++ipUdpCounters_g.inErrors;
         monoAppBufferChainFree(packet);
         return;

@@ -14,6 +14,7 @@
 #include "mono.h"
 #include "sys.h"
 #include "tcp.h"
+#include "trace.h"
 
 ipUdpCountersT ipUdpCounters_g{};
 

@@ -36,22 +36,6 @@ uint32_t pingDnsLookupStart(uint32_t, const char *, uint32_t) { return 0; }
 uint32_t pingDnsReverseLookupStart(uint32_t, uint32_t, uint32_t) { return 0; }
 void pingAddressPrint(uint32_t, const pingSessionT *, bool, bool, uint32_t) {}
 const char *pingAddrTypeName(pingAddrTypeT) { return "-"; }
-// trace
-utlQueueT traceSessions_g;
-traceSessionT traceDefaults_g;
-void traceDefaultsInit() {}
-void traceInit() {}
-traceSessionT *traceSessionGet(uint32_t, uint32_t *) { return nullptr; }
-void traceSessionFree(traceSessionT *) {}
-void traceResultReset(traceSessionT *, uint32_t) {}
-void traceSettingsCopy(traceSessionT *, const traceSessionT *) {}
-uint32_t traceStart(uint32_t) { return 0; }
-void traceHopNext(traceSessionT *) {}
-void traceProbeNext(traceHopT *) {}
-void traceFinish(uint32_t, uint32_t) {}
-void traceHopNameSet(traceSessionT *, uint32_t, uint32_t, const char *) {}
-uint32_t traceIsActive(uint32_t) { return 0; }
-uint32_t traceSavedPromptGet(uint32_t) { return 0; }
 // polling
 void pingPollInit() {}
 void pingPollDebugRegister() {}
