@@ -98,6 +98,9 @@ void pingPollReset(uint32_t poll);
 // probe completion callback of a sample (argument: the pingProbeT).
 void pingPollTimerExpired(uintptr_t poll);
 void pingPollSampleDone(uintptr_t probe);
+// The end of the sample of an owner handle: a reply or none. A sample of a
+// poll that is gone or disabled is discarded.
+void pingPollSampleResult(uint32_t owner, bool reply);
 // The next sample's owner handle, the sequence advanced.
 uint32_t pingPollOwnerNext(pingPollT *record);
 // Poll number and sequence of a sample owner handle.

@@ -200,13 +200,18 @@ void pingPollSampleDone(uintptr_t argument)
     // The session by its owner: a purge may have freed the one the probe names.
     uint32_t create = 0;
     pingSessionT *session = pingSessionGet(owner, &create);
-    pingPollT *record = pingPollGet(pingPollOwnerPoll(owner));
-    const bool counted = record != nullptr && record->state != PING_POLL_DISABLED && session != nullptr;
     const bool reply = session != nullptr && session->result != nullptr && session->result->received != 0;
     if (session != nullptr)
         pingSessionFree(session);
     pingProbeFree(probe);
-    if (!counted)
+    if (session != nullptr)
+        pingPollSampleResult(owner, reply);
+}
+
+void pingPollSampleResult(uint32_t owner, bool reply)
+{
+    pingPollT *record = pingPollGet(pingPollOwnerPoll(owner));
+    if (record == nullptr || record->state == PING_POLL_DISABLED)
         return;
     if (record->debug != 0)
         debugAddressLine_f(record, reply ? "Received a ping reply from " : "Received no reply from ");
