@@ -7,6 +7,7 @@
 
 #include "ping_poll_fixture.h"
 #include "pingpoll.h"
+#include "shell_cmd_debug.h"
 
 namespace {
 
@@ -185,6 +186,16 @@ TEST_F(pingPollCmdTest, ResetDeleteAndDebugSwitches)
     Run("disable ping poll=2 debug");
     EXPECT_EQ(record->debug, 0u);
     EXPECT_EQ(record->state, PING_POLL_UP) << "debug switches leave the poll running";
+    // The shell's debug commands see the poll's debug and switch it off.
+    Run("enable ping poll=2 debug");
+    pingPollDebugRegister();
+    shellDebugShow(PING_POLL_TEST_TTY, PING_MODULE_ID);
+    const std::string shown = cmdDriverCollect().text(PING_POLL_TEST_TTY);
+    EXPECT_TRUE(has(shown, "Polling Instance") && has(shown, "Debug Enabled")) << shown;
+    EXPECT_TRUE(has(shown, "2")) << shown;
+    shellDebugDisable(PING_POLL_TEST_TTY, PING_MODULE_ID);
+    EXPECT_EQ(record->debug, 0u);
+    shellDebugModuleUnregister(PING_MODULE_ID);
     Run("enable ping poll=2 debug");
     pingPollDisableAll();
     EXPECT_EQ(record->debug, 0u);
