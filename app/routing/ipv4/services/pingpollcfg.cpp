@@ -44,9 +44,10 @@ void addLine_f(uint16_t handle, const pingPollT *record)
     pingPollAddressPrint(handle, &settings);
     numbers_f(handle, settings, BEFORE_DESCRIPTION_f);
     // A description of more than one word is read back only in quotes.
-    if (settings.description[0] != '\0')
-        utlPrint(handle, std::strpbrk(settings.description, " =\t") != nullptr ? " description=\"%s\"" : " description=%s",
-                 settings.description);
+    if (settings.description[0] != '\0') {
+        const bool quoted = std::strpbrk(settings.description, " =\t") != nullptr;
+        utlPrint(handle, quoted ? " description=\"%s\"" : " description=%s", settings.description);
+    }
     numbers_f(handle, settings, BEFORE_SOURCE_f);
     if (settings.sourceGiven != 0) {
         char source[PING_POLL_ADDRESS_TEXT];

@@ -82,7 +82,8 @@ TEST_F(pingPollTriggerTest, CreateStoresTheTriggerInThePollAndRefusesWhatItMust)
         const char *message;
     };
     const caseT refusals[] = {
-        {2, "module=ping event=deviceup script=up.scp", "Parameter POLL was required in the command line but not given"},
+        {2, "module=ping event=deviceup script=up.scp",
+         "Parameter POLL was required in the command line but not given"},
         {3, "module=ping event=devicedown poll=1", "PING poll instance already has this trigger defined"},
         {4, "module=ping event=deviceup poll=1 poll=2", "was incorrectly entered twice"},
         {5, "module=ping event=deviceup poll=9", "Specified PING poll instance not found"},
