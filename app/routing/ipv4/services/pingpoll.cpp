@@ -40,14 +40,14 @@ void windowClear_f(pingPollT *record)
     record->failCountCurrent = 0;
 }
 
-void timerRestart_f(pingPollT *record, uint32_t seconds)
+}  // namespace
+
+void pingPollIntervalRestart(pingPollT *record, uint32_t seconds)
 {
     utlTimerStop(&record->intervalTimer);
     utlTimerTimeoutSet(&record->intervalTimer, seconds);
     utlTimerStart(&record->intervalTimer);
 }
-
-}  // namespace
 
 void pingPollInit()
 {
@@ -153,7 +153,7 @@ void pingPollReset(uint32_t poll)
     windowClear_f(record);
     if (record->state != PING_POLL_DISABLED) {
         record->state = PING_POLL_UP;
-        timerRestart_f(record, record->settings.criticalInterval);
+        pingPollIntervalRestart(record, record->settings.criticalInterval);
     }
 }
 

@@ -94,6 +94,8 @@ void pingPollDisable(uint32_t poll, uint32_t debug);
 // Clean window and counters; an enabled poll restarts at the critical interval.
 void pingPollReset(uint32_t poll);
 
+// Restarts the interval timer with the interval in seconds.
+void pingPollIntervalRestart(pingPollT *record, uint32_t seconds);
 // The interval timer's callback (argument: the poll number) and the
 // probe completion callback of a sample (argument: the pingProbeT).
 void pingPollTimerExpired(uintptr_t poll);

@@ -32,13 +32,6 @@ void windowBitSet_f(pingPollT *record, uint32_t index, bool reply)
         record->window[index / 8] &= static_cast<uint8_t>(~bit);
 }
 
-void intervalRestart_f(pingPollT *record, uint32_t seconds)
-{
-    utlTimerStop(&record->intervalTimer);
-    utlTimerTimeoutSet(&record->intervalTimer, seconds);
-    utlTimerStart(&record->intervalTimer);
-}
-
 void debugAddressLine_f(const pingPollT *record, const char *text)
 {
     utlPrint(record->debugHandle, "Ping Poll(%u): %s", record->poll, text);
@@ -151,7 +144,7 @@ void stateStep_f(pingPollT *record, bool reply)
             goDown_f(record);
         // The first failure in the window moves the poll to the critical interval.
         if (record->failCountCurrent == 1)
-            intervalRestart_f(record, settings.criticalInterval);
+            pingPollIntervalRestart(record, settings.criticalInterval);
         return;
     }
     if (!reply) {
@@ -190,7 +183,7 @@ void pingPollTimerExpired(uintptr_t poll)
     if (record->state == PING_POLL_DISABLED)
         return;
     const bool clean = record->state == PING_POLL_UP && record->failCountCurrent == 0;
-    intervalRestart_f(record, clean ? record->settings.normalInterval : record->settings.criticalInterval);
+    pingPollIntervalRestart(record, clean ? record->settings.normalInterval : record->settings.criticalInterval);
 }
 
 void pingPollSampleDone(uintptr_t argument)
