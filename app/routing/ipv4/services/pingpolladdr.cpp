@@ -29,9 +29,6 @@ bool isZero_f(const pingAddrT &address, uint32_t family)
     return address.ipv4 == 0;
 }
 
-// The IPv6 layer's row of an interface id.
-uint32_t ifIndexOf_f(uint32_t ifId) { return ipIntGetIndexByIfId(ifId); }
-
 bool sameAddressOnInterface_f(const ipv6AddressEntryT *entry, const void *address, uint32_t ifIndex)
 {
     return ipv6AddrCompare(entry->address, static_cast<const uint8_t *>(address)) == 0 &&
@@ -54,7 +51,7 @@ uint32_t sourceCheck_f(uint32_t handle, const pingPollSettingsT *settings)
         }
         return PING_POLL_ADDR_OK;
     }
-    const uint32_t ifIndex = settings->interface != 0 ? ifIndexOf_f(settings->interface) : 0;
+    const uint32_t ifIndex = settings->interface != 0 ? pingPollIpv6IfIndex(settings->interface) : 0;
     if (isLinkLocal_f(source.ipv6) || ipv6AddressFind(sameAddressOnInterface_f, source.ipv6, ifIndex) == nullptr)
         return refuse_f(handle, PING_MSG_BAD_IPV6_SOURCE);
     return PING_POLL_ADDR_OK;
@@ -65,7 +62,7 @@ uint32_t ipv6WithoutSource_f(uint32_t handle, const pingPollSettingsT *settings)
     const uint8_t *destination = settings->destination.ipv6;
     uint8_t source[16] = {};
     if (settings->interface != 0) {
-        if (ipv6SourceAddressGet(destination, ifIndexOf_f(settings->interface), source) == 0)
+        if (ipv6SourceAddressGet(destination, pingPollIpv6IfIndex(settings->interface), source) == 0)
             return refuse_f(handle, PING_MSG_NO_IPV6_INTERFACES);
         return PING_POLL_ADDR_OK;
     }
@@ -81,6 +78,8 @@ uint32_t ipv6WithoutSource_f(uint32_t handle, const pingPollSettingsT *settings)
 }
 
 }  // namespace
+
+uint32_t pingPollIpv6IfIndex(uint32_t ifId) { return ipIntGetIndexByIfId(ifId); }
 
 bool pingPollIsLinkLocal(const pingPollSettingsT *settings)
 {

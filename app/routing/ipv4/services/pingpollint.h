@@ -118,6 +118,8 @@ constexpr uint32_t PING_POLL_ADDRESS_TEXT = 80;
 void pingPollAddressText(char *buffer, const pingPollSettingsT *settings);
 // The source as the show and configuration print it ("%I" or "%I6").
 void pingPollSourceText(char *buffer, const pingPollSettingsT *settings);
+// The IPv6 layer's row of an interface id.
+uint32_t pingPollIpv6IfIndex(uint32_t ifId);
 // True for an IPv6 link-local address.
 bool pingPollIsLinkLocal(const pingPollSettingsT *settings);
 

@@ -40,16 +40,17 @@ void debugAddressLine_f(const pingPollT *record, const char *text)
 }
 
 // An IPv6 source toward the destination: the given one, else the one of the
-// interface the route leaves by. False when none can be chosen.
+// named interface or of the interface the route leaves by. False when none
+// can be chosen.
 bool ipv6SourceSelect_f(const pingPollSettingsT *settings, pingAddrT *source)
 {
     if (settings->sourceGiven != 0) {
         *source = settings->source;
         return true;
     }
-    uint32_t ifIndex = 0;
+    uint32_t ifIndex = settings->interface != 0 ? pingPollIpv6IfIndex(settings->interface) : 0;
     uint32_t addrIndex = 0;
-    if (ipv6RouteInterfaceGet(settings->destination.ipv6, &ifIndex, &addrIndex) == 0)
+    if (ifIndex == 0 && ipv6RouteInterfaceGet(settings->destination.ipv6, &ifIndex, &addrIndex) == 0)
         return false;
     return ipv6SourceAddressGet(settings->destination.ipv6, ifIndex, source->ipv6) != 0;
 }
