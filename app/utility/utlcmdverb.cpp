@@ -39,6 +39,7 @@
 #include "lacp.h"
 #include "mstpcmd.h"
 #include "pingcmd.h"
+#include "pingpoll.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
@@ -120,6 +121,7 @@ const utlCmdEntryT addTable_f[] = {
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -162,6 +164,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &mailDeleteRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
+     &pingPollDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -275,6 +279,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the display of debugging information for email", &mailDisableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
+     &pingPollDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -315,6 +321,8 @@ const utlCmdEntryT enableTable_f[] = {
      &mailEnableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
+     &pingPollEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -393,6 +401,8 @@ const utlCmdEntryT resetTable_f[] = {
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
+    {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
+     &pingPollResetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
      &stpCmdResetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",

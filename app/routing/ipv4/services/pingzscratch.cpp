@@ -36,19 +36,5 @@ uint32_t pingDnsLookupStart(uint32_t, const char *, uint32_t) { return 0; }
 uint32_t pingDnsReverseLookupStart(uint32_t, uint32_t, uint32_t) { return 0; }
 void pingAddressPrint(uint32_t, const pingSessionT *, bool, bool, uint32_t) {}
 const char *pingAddrTypeName(pingAddrTypeT) { return "-"; }
-// polling
-void pingPollInit() {}
-void pingPollDebugRegister() {}
-void pingPollDisableAll() {}
-void pingPollConfigWrite(uint16_t) {}
-uint32_t pingTriggerHandler(uint32_t, ...) { return 0; }
-uint32_t pingGuiPage(uint8_t) { return 0; }
-const utlCmdRecordT pingPollAddRecord_g{};
-const utlCmdRecordT pingPollSetRecord_g{};
-const utlCmdRecordT pingPollDeleteRecord_g{};
-const utlCmdRecordT pingPollEnableRecord_g{};
-const utlCmdRecordT pingPollDisableRecord_g{};
-const utlCmdRecordT pingPollResetRecord_g{};
-const utlCmdRecordT pingPollShowRecord_g{};
 // MIB
 void pingMibInit() {}
