@@ -66,8 +66,6 @@ const utlCmdRecordT pingPollEnableRecord_g{};
 const utlCmdRecordT pingPollDisableRecord_g{};
 const utlCmdRecordT pingPollResetRecord_g{};
 const utlCmdRecordT pingPollShowRecord_g{};
-// MIB
-void pingMibInit() {}
 // commands
 void pingConfigWrite(uint16_t, uint8_t) {}
 uint32_t pingPurge(uint32_t, uint32_t) { return 0; }
