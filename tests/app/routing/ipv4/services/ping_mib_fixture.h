@@ -65,6 +65,8 @@ protected:
         if (!initialised) {
             monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
             sysUtilitiesInitialise();
+            // The module starts after the system's MIB tree exists.
+            snmpMibInit();
             pingInit();
             initialised = true;
         }
