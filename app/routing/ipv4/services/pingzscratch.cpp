@@ -36,5 +36,3 @@ uint32_t pingDnsLookupStart(uint32_t, const char *, uint32_t) { return 0; }
 uint32_t pingDnsReverseLookupStart(uint32_t, uint32_t, uint32_t) { return 0; }
 void pingAddressPrint(uint32_t, const pingSessionT *, bool, bool, uint32_t) {}
 const char *pingAddrTypeName(pingAddrTypeT) { return "-"; }
-// MIB
-void pingMibInit() {}
