@@ -12,3 +12,5 @@ void pingConfigWrite(uint16_t handle, uint8_t pass);
 uint32_t pingPurge(uint32_t caller, uint32_t totally);
 // Module table slot 3: PURGE with TOTALLY and no caller.
 void pingPurgeAll();
+// Installs the texts of module Ping's numbered messages (module start; the engine's pingInit calls it).
+void pingMessagesInstall();
