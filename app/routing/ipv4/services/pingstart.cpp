@@ -203,4 +203,8 @@ void pingPromptRestore(uint32_t owner, uint32_t savedPrompt)
     if (ttyPromptGet(owner, &mode, nullptr) == 0)
         return;
     ttyPromptModeSet(owner, savedPrompt & 0xFF);
+    // A run that ends while its command still runs gets the prompt from the
+    // command's end; one that ends later from a timer shows it here.
+    if (ttyCommandBusyGet(owner) == 0)
+        ttyPromptPrint(owner);
 }

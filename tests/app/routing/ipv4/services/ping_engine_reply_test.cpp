@@ -3,6 +3,7 @@
 // caches as the route table changes under a continuous ping.
 #include "ipgbytes.h"
 #include "ping_engine_fixture.h"
+#include "tty.h"
 
 namespace {
 
@@ -104,6 +105,38 @@ TEST_F(pingReplyTest, ARouteChangedUnderAContinuousPingIsLookedUpAgainAndItsLoss
     EXPECT_EQ(session->result->sent, 2u);
     EXPECT_EQ(LastMessage(session), "Operation aborted");
     EXPECT_TRUE(Sent().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(pingReplyTest, ThePromptIsHeldBackWhileThePingPrintsAndComesBackAtTheEnd)
+{
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.kind = TTY_KIND_NETWORK;
+    const uint32_t tty = ttyAttach(&params);
+    ASSERT_NE(tty, 0u);
+    uint8_t before = 0;
+    ASSERT_NE(ttyPromptGet(tty, &before, nullptr), 0u);
+    ASSERT_NE(before, TTY_PROMPT_NONE);
+    pingSessionT *session = Session(tty, PING_TEST_HOST, 1);
+    ASSERT_EQ(pingStart(tty), 1u);
+    uint8_t mode = 0;
+    ttyPromptGet(tty, &mode, nullptr);
+    EXPECT_EQ(mode, TTY_PROMPT_NONE);
+    Output(tty);
+    Ticks(10);
+    ttyPromptGet(tty, &mode, nullptr);
+    EXPECT_EQ(mode, before);
+    EXPECT_EQ(session->result->timedOut, 1u);
+    const std::string line = "\r\nRequest 1 timed-out: No reply from 198.18.1.10\r\n";
+    const std::string out = Output(tty);
+    EXPECT_EQ(out.find(line), 0u) << out;
+    EXPECT_GT(out.size(), line.size()) << "the prompt follows the last line";
+    pingSessionsRelease(tty);
+    ttySessionDestroy(tty);
 }
 
 }  // namespace
