@@ -43,8 +43,9 @@ void ping6HostResolved(uint32_t handle, const uint8_t address[16], const char *n
 // addresses) to the destination: identifier, sequence (mod 65535), traffic
 // class, hop limit, and length data bytes (at least 4): the send time in
 // microseconds, then the pattern repeated most significant byte first. The
-// interface is the link-local destination's (0: the route decides). 1 when
-// handed to the output, 0 when not.
+// request leaves from the source's address entry, which names its
+// interface (for a link-local destination the caller chose the source on
+// the interface given). 1 when handed to the output, 0 when not.
 uint32_t ipv6PingEchoSend(const uint8_t *destination, const uint8_t *source, uint32_t interface,
                           uint32_t identifier, uint32_t sequence, uint32_t trafficClass, uint32_t hopLimit,
                           uint32_t length, uint32_t pattern);
