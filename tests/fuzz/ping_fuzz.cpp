@@ -6,8 +6,9 @@
 // sessions (bits 2-3 choose it); bit 4 lets a second pass first (the
 // sessions' send and reply timers run). The sessions ping the host: one of
 // three requests, one continuous with no delay, one of a long pattern. The
-// counters must stay consistent; at the end every session is freed and
-// every pool buffer the run took must be back.
+// counters must stay consistent and everything the router sends goes to
+// the host; at the end every session is freed and every pool buffer the
+// run took must be back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +34,14 @@ constexpr uint32_t ROOM = 100;
 constexpr uint32_t IP_HEADER = 20;
 constexpr uint32_t OWNERS[3] = {0x101, 0x102, 0x103};
 
-// The datagrams the sessions send are requests to the host, nothing else.
+// What the router sends: the sessions' echo requests, each to the host with
+// its send time, and ICMP's own answers to the host's messages.
 void sink_f(switchPktT *packet)
 {
     const uint8_t *ip = packet->data;
-    if (packet->length < IP_HEADER + 12 || ip[9] != 1 || ip[IP_HEADER] != 8 || ipHdrDestination(ip) != HOST)
+    if (packet->length < IP_HEADER + 8 || ip[9] != 1 || ipHdrDestination(ip) != HOST)
+        std::abort();
+    if (ip[IP_HEADER] == 8 && packet->length < IP_HEADER + 12)
         std::abort();
     monoAppBufferChainFree(packet);
 }
