@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "log.h"
+#include "ping.h"
 #include "scr.h"
 #include "telnet.h"
 #include "tty.h"
@@ -263,8 +264,9 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
 
 uint32_t userLogoff(uint32_t tty)
 {
-    // The user's scripts end with the user.
+    // The user's scripts, pings and trace routes end with the user.
     scrScriptsOfTtyStop(tty);
+    pingSessionsRelease(tty);
     ttyHistoryClear(tty);
     uint16_t officer = 0;
     ttySecurityOfficerGet(tty, &officer);

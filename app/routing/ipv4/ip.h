@@ -174,3 +174,11 @@ void ipService();
 // claims it runs.
 uint32_t vrrpIsEnabled();
 void vrrpEnabledSet(uint32_t enabled);
+// The addresses that Master virtual routers with address adoption own:
+// VRRP enters one (adopted 1) as its router becomes Master and takes it out
+// (adopted 0) as the router leaves that state. 1 when done, 0 when the
+// table is full or the address was not in it.
+uint32_t vrrpAdoptedAddressSet(uint32_t address, uint32_t interfaceIndex, uint32_t type, uint32_t adopted);
+// 1 and the IP interface and address type when a Master virtual router
+// with address adoption owns the address, else 0.
+uint32_t vrrpAdoptedAddressFind(uint32_t address, uint32_t *interfaceIndex, uint32_t *type);

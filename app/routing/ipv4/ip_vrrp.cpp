@@ -14,7 +14,56 @@ namespace {
 
 uint32_t vrrpEnabled_f = 0;
 
+// One adopted address of a Master virtual router (address 0: a free slot).
+struct adoptedT {
+    uint32_t address;
+    uint32_t interfaceIndex;
+    uint32_t type;
+};
+constexpr uint32_t ADOPTED_MAX_f = 255;  // one per virtual router id
+adoptedT adopted_f[ADOPTED_MAX_f];
+
+adoptedT *adoptedFind_f(uint32_t address)
+{
+    for (adoptedT &slot : adopted_f) {
+        if (slot.address == address)
+            return &slot;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+uint32_t vrrpAdoptedAddressSet(uint32_t address, uint32_t interfaceIndex, uint32_t type, uint32_t adopted)
+{
+    if (address == 0)
+        return 0;
+    adoptedT *slot = adoptedFind_f(address);
+    if (adopted == 0) {
+        if (slot == nullptr)
+            return 0;
+        *slot = adoptedT{};
+        return 1;
+    }
+    if (slot == nullptr)
+        slot = adoptedFind_f(0);
+    if (slot == nullptr)
+        return 0;
+    *slot = adoptedT{address, interfaceIndex, type};
+    return 1;
+}
+
+uint32_t vrrpAdoptedAddressFind(uint32_t address, uint32_t *interfaceIndex, uint32_t *type)
+{
+    const adoptedT *slot = address != 0 ? adoptedFind_f(address) : nullptr;
+    if (slot == nullptr)
+        return 0;
+    if (interfaceIndex != nullptr)
+        *interfaceIndex = slot->interfaceIndex;
+    if (type != nullptr)
+        *type = slot->type;
+    return 1;
+}
 
 uint32_t vrrpIsEnabled() { return vrrpEnabled_f; }
 

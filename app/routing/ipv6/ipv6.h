@@ -28,6 +28,7 @@ void ipv6Service();
 // (0: off).
 extern uint32_t ipv6Enabled_g;
 extern uint32_t ipv6DebugHandle_g;
+inline constexpr uint32_t IPV6_MSG_BAD_ADDRESS = 257;
 inline constexpr uint32_t IPV6_MSG_RESOLVED = 280;
 inline constexpr uint32_t IPV6_MSG_RESOLVE_FAILED = 288;
 // The texts of those messages (the module has no start-up of its own in
@@ -37,3 +38,14 @@ void ipv6MessagesInstall();
 // and the name, or all zero when none was (the session is told and back at
 // its prompt).
 void ping6HostResolved(uint32_t handle, const uint8_t address[16], const char *name);
+
+// Sends an ICMPv6 echo request from the source (one of the router's
+// addresses) to the destination: identifier, sequence (mod 65535), traffic
+// class, hop limit, and length data bytes (at least 4): the send time in
+// microseconds, then the pattern repeated most significant byte first. The
+// request leaves from the source's address entry, which names its
+// interface (for a link-local destination the caller chose the source on
+// the interface given). 1 when handed to the output, 0 when not.
+uint32_t ipv6PingEchoSend(const uint8_t *destination, const uint8_t *source, uint32_t interface,
+                          uint32_t identifier, uint32_t sequence, uint32_t trafficClass, uint32_t hopLimit,
+                          uint32_t length, uint32_t pattern);

@@ -88,6 +88,7 @@ constexpr textT TEXTS_f[] = {
     {320, "Invalid IP logical interface number, must be between 0 and %u"},
     {322, "Unable to resolve host name to IP address"},
     {323, "No nameserver is defined, unable to perform hostname lookups"},
+    {324, "Nameserver not responding"},
     {327, "Resolving host name \"%s\" to IP address"},
     {328, "Host name resolved to %I"},
     {335, "RIP entry for router's own interface is not allowed"},

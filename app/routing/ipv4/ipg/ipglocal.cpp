@@ -1,7 +1,6 @@
 // Local delivery: a datagram for the router goes to its protocol by number;
 // echo replies and the errors about trace-route probes go to the ping module.
 #include "ip.h"
-#include "ip_ping.h"
 #include "ipg.h"
 #include "ipgegp.h"
 #include "ipghelp.h"
@@ -12,6 +11,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "ping.h"
 #include "sys.h"
 #include "tcp.h"
 #include "trace.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ip.h"
-#include "ip_ping.h"
 #include "ipgaddrc.h"
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
+#include "ping.h"
 #include "sys.h"
 #include "utlprint.h"
 
