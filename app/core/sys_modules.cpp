@@ -20,6 +20,7 @@
 #include "mail.h"
 #include "mstpgui.h"
 #include "mstpint.h"
+#include "ntp.h"
 #include "pimgui.h"
 #include "rmon.h"
 #include "scr.h"
@@ -392,7 +393,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  37 */ {},
     /*  38 */ {},
     /*  39 */ {},
-    /*  40 */ {},
+    /*  40 */ {ntpInit, nullptr, ntpConfigWrite, [] { ntpPurge(); }, nullptr, ntpGuiDispatch},
     /*  41 */ {},
     /*  42 */ {},
     /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, asynPortConfigWrite, asynPortModulePurge,

@@ -38,6 +38,7 @@
 #include "stkcmd.h"
 #include "lacp.h"
 #include "mstpcmd.h"
+#include "ntp.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "trgcmd.h"
@@ -73,6 +74,7 @@ constexpr uint8_t TCP_f = 22;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
+constexpr uint8_t NTP_f = 40;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
@@ -119,6 +121,7 @@ const utlCmdEntryT addTable_f[] = {
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Add the NTP peer", &ntpAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -161,6 +164,7 @@ const utlCmdEntryT deleteTable_f[] = {
      &mailDeleteRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Delete the NTP peer", &ntpDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -274,6 +278,7 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the display of debugging information for email", &mailDisableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Disable the NTP client", &ntpDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -314,6 +319,7 @@ const utlCmdEntryT enableTable_f[] = {
      &mailEnableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Enable the NTP client", &ntpEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -355,6 +361,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove all MSTP configuration and disable the module", mstpCmdPurgeTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Return the NTP configuration to its defaults",
+     &ntpPurgeRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the SNMP agent, and delete all SNMP configuration elements", snmpPurgeTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy all user created STPs, and reinitialises the default STP",
@@ -390,6 +398,7 @@ const utlCmdEntryT resetTable_f[] = {
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Restart the NTP client", &ntpResetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
      &stpCmdResetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",
@@ -439,6 +448,7 @@ const utlCmdEntryT setTable_f[] = {
      &asynSetManagerRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Set the UTC offset the NTP client uses", &ntpSetRecord_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
@@ -551,6 +561,8 @@ const utlCmdEntryT showTable_f[] = {
      &asynShowManagerRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
+    {"\003NTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, NTP_f, "Display the NTP configuration and counters",
+     &ntpShowRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
