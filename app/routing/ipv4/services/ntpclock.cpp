@@ -102,7 +102,8 @@ bool clockSet_f(ntpFixedT offset)
     utlDateTimeT local{};
     if (!localOf_f(time, &local))
         return false;
-    rtcDateTimeSet(&local, TRUE, TRUE);
+    if (ntpClockWrite_g(&local, TRUE, TRUE) != TIME_SUCCESS)
+        return false;
     ntp_g.lastDelta = offset;
     ntp_g.lastUpdated = local;
     return true;
@@ -114,6 +115,8 @@ uint64_t magnitude_f(ntpFixedT value)
 }
 
 }  // namespace
+
+ntpClockWriteT ntpClockWrite_g = rtcDateTimeSet;
 
 ntpTimestampT ntpNow()
 {
@@ -154,7 +157,7 @@ void ntpClockDefaultSet()
     utlDateTimeT reading{};
     rtcDateTimeGet(&reading);
     if (reading.kind == UTL_DATE_TIME_KIND_NONE)
-        rtcDateTimeSet(&DEFAULT_TIME_f, TRUE, TRUE);
+        ntpClockWrite_g(&DEFAULT_TIME_f, TRUE, TRUE);
 }
 
 uint32_t ntpFixedSeconds(ntpFixedT value)

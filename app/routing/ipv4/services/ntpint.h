@@ -7,6 +7,7 @@
 
 #include "ip.h"
 #include "ntp.h"
+#include "shim_rtc.h"
 #include "utldate.h"
 #include "utlfree.h"
 #include "utlqueue.h"
@@ -164,6 +165,10 @@ bool ntpTimestampsEqual(ntpTimestampT a, ntpTimestampT b);
 
 // ---------------------------------------------------------------- the clock (ntpclock)
 
+// Writes the real-time clock (rtcDateTimeSet); a test that has no time
+// service records the settings here instead.
+using ntpClockWriteT = timeStatusT (*)(const utlDateTimeT *record, BOOL timeValid, BOOL dateValid);
+extern ntpClockWriteT ntpClockWrite_g;
 // Now as an NTP timestamp (UTC) from the real-time clock; 0 when the clock
 // cannot be read or lies outside what the clock's calendar holds.
 ntpTimestampT ntpNow();

@@ -66,7 +66,9 @@ outcomeT packetProcedure_f(ntpPeerT *peer, const ntpPacketT &packet, ntpTimestam
 {
     const ntpSystemT &sys = ntp_g.sys;
     const bool duplicate = ntpTimestampsEqual(packet.xmt, peer->org);
-    const bool bogus = !ntpTimestampsEqual(packet.org, peer->xmt);
+    // A zero originate is the sender's first packet of the association: it
+    // fails the test for non-zero timestamps, not the one for our transmit.
+    const bool bogus = packet.org != 0 && !ntpTimestampsEqual(packet.org, peer->xmt);
     const bool unsent = packet.org == 0 || packet.rec == 0;
     peer->org = packet.xmt;
     peer->rec = arrival;
