@@ -49,6 +49,51 @@ uint8_t hundredthsOf_f(uint32_t fraction)
     return static_cast<uint8_t>(hundredths);
 }
 
+// Where the clock's second last turned. A clock that reads whole seconds
+// says nothing of the fraction it is in; it is measured instead, from the
+// microsecond count at the reading where the second was seen to change.
+struct secondTrackT {
+    bool seen;        // a reading was taken
+    bool known;       // a turn of the second was seen
+    bool hundredths;  // a reading gave hundredths: the clock tells its fraction itself
+    uint32_t second;  // the second of the day last read
+    uint32_t turnedAt;  // the microsecond count when it changed
+};
+secondTrackT track_f{};
+constexpr uint32_t US_PER_SECOND_f = 1000000;
+constexpr uint32_t SECONDS_PER_HOUR_f = 3600;
+constexpr uint32_t SECONDS_PER_MINUTE_f = 60;
+
+uint32_t secondOfDay_f(const utlDateTimeT &reading)
+{
+    return reading.hour * SECONDS_PER_HOUR_f + reading.minute * SECONDS_PER_MINUTE_f + reading.second;
+}
+
+void secondTrack_f(const utlDateTimeT &reading)
+{
+    if (reading.kind != UTL_DATE_TIME_KIND_DATE_TIME)
+        return;
+    const uint32_t second = secondOfDay_f(reading);
+    if (track_f.seen && second != track_f.second) {
+        track_f.known = true;
+        track_f.turnedAt = sysMicrosecondsGet();
+    }
+    track_f.seen = true;
+    track_f.hundredths = track_f.hundredths || reading.hundredths != 0;
+    track_f.second = second;
+}
+
+// The fraction of its second a reading was taken in: its hundredths when
+// the clock gives them, else the time since the second turned.
+uint32_t fractionNow_f(const utlDateTimeT &reading)
+{
+    secondTrack_f(reading);
+    if (reading.hundredths != 0 || !track_f.known)
+        return fractionOf_f(reading.hundredths);
+    const uint32_t us = (sysMicrosecondsGet() - track_f.turnedAt) % US_PER_SECOND_f;
+    return static_cast<uint32_t>((uint64_t{us} << 32) / US_PER_SECOND_f);
+}
+
 int32_t offsetSeconds_f()
 {
     return static_cast<int32_t>(ntp_g.utcOffset / NTP_FIXED_ONE);
@@ -63,7 +108,7 @@ bool timestampOf_f(const utlDateTimeT &local, ntpTimestampT *time)
     utlCalendarTimeT clock{};
     utlDateTimeToClock(&local, &clock);
     const uint32_t seconds = UtlCalendarTimeToSeconds(&clock, offsetSeconds_f()) + NTP_TO_UNIX_f;
-    *time = ntpTimestampT{seconds} << 32 | fractionOf_f(local.hundredths);
+    *time = ntpTimestampT{seconds} << 32 | fractionNow_f(local);
     return true;
 }
 
@@ -98,12 +143,14 @@ bool clockSet_f(ntpFixedT offset)
     ntpTimestampT now = 0;
     if (!timestampOf_f(reading, &now))
         return false;
-    const ntpTimestampT time = phaseNearest_f(now + static_cast<ntpTimestampT>(offset), fractionOf_f(reading.hundredths));
+    const ntpTimestampT time = phaseNearest_f(now + static_cast<ntpTimestampT>(offset), static_cast<uint32_t>(now));
     utlDateTimeT local{};
     if (!localOf_f(time, &local))
         return false;
     if (ntpClockWrite_g(&local, TRUE, TRUE) != TIME_SUCCESS)
         return false;
+    // The step is no turn of the second: the clock keeps its phase.
+    track_f.second = secondOfDay_f(local);
     ntp_g.lastDelta = offset;
     ntp_g.lastUpdated = local;
     return true;
@@ -125,6 +172,23 @@ ntpTimestampT ntpNow()
     ntpUtcOffsetRefresh();
     ntpTimestampT now = 0;
     return timestampOf_f(reading, &now) ? now : 0;
+}
+
+void ntpClockTrackRestart()
+{
+    track_f = secondTrackT{};
+}
+
+bool ntpClockPhaseKnown()
+{
+    return track_f.known || track_f.hundredths;
+}
+
+void ntpClockTrack()
+{
+    utlDateTimeT reading{};
+    rtcDateTimeGet(&reading);
+    secondTrack_f(reading);
 }
 
 void ntpUtcOffsetRefresh()

@@ -176,6 +176,13 @@ ntpTimestampT ntpNow();
 // peer's offset steps the clock. A peer clock selection does not choose
 // changes nothing.
 void ntpClockUpdate(ntpPeerT *peer);
+// Reads the clock to see where its second turns (every poll tick): a
+// clock that reads whole seconds gets its fraction from it.
+void ntpClockTrack();
+// Forgets where the second turns (a start: the microsecond count may have
+// wrapped since); whether the fraction of the second is known again.
+void ntpClockTrackRestart();
+bool ntpClockPhaseKnown();
 // Sets 10:10:10.10 on 10 October 1999 when the clock cannot be read.
 void ntpClockDefaultSet();
 // The UTC offset copy from the system's offset (its markers count as none).

@@ -12,6 +12,8 @@ namespace {
 
 constexpr ntpSettingsT DEFAULT_SETTINGS_f{};
 constexpr uint32_t LOG_LEVEL_f = 1;
+// Ticks a start waits for a turn of the second: a little over a second.
+constexpr uint32_t PHASE_WAIT_TICKS_f = 56;
 constexpr char HOST_CHANGED_f[] = "NTP changed the configured Host IP address.\r\n";
 
 // The ticks between a peer's transmits: 2^host poll seconds.
@@ -83,8 +85,17 @@ uint32_t start_f()
     }
     systemInit_f();
     ntpClockDefaultSet();
+    ntpClockTrackRestart();
+    ntpClockTrack();
     for (ntpPeerT *peer = ntpPeerFirst(); peer != nullptr; peer = ntpPeerNext(peer))
         peerReset_f(peer);
+    // A clock of whole seconds gives its fraction once its second turned:
+    // the first transmits wait for that, at most a second.
+    if (!ntpClockPhaseKnown()) {
+        for (ntpPeerT *peer = ntpPeerFirst(); peer != nullptr; peer = ntpPeerNext(peer))
+            peer->ticks = pollTicks_f(peer) - PHASE_WAIT_TICKS_f;
+        return NTP_OK;
+    }
     for (ntpPeerT *peer = ntpPeerFirst(); peer != nullptr;) {
         ntpPeerT *next = ntpPeerNext(peer);
         if (ntpTransmit(peer) == 0)
@@ -191,6 +202,7 @@ void ntpTick()
 {
     if (ntp_g.settings.enabled == 0)
         return;
+    ntpClockTrack();
     for (ntpPeerT *peer = ntpPeerFirst(); peer != nullptr;) {
         ntpPeerT *next = ntpPeerNext(peer);
         if (++peer->ticks > pollTicks_f(peer) && ntpTransmit(peer) == 0)

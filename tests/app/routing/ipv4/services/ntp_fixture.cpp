@@ -11,8 +11,8 @@ utlDateTimeT ntpTest::clock_;
 
 namespace {
 
-// 1 June 2026 12:00:00.00 local time.
-constexpr utlDateTimeT START_f{0, 12, 0, 0, 6, 1, 26, 1, UTL_DATE_TIME_KIND_DATE_TIME};
+// 1 June 2026 12:00:00.50 local time.
+constexpr utlDateTimeT START_f{50, 12, 0, 0, 6, 1, 26, 1, UTL_DATE_TIME_KIND_DATE_TIME};
 constexpr uint32_t NTP_TO_UNIX_f = 2208988800u;
 constexpr uint32_t TICK_HUNDREDTHS_f = 2;  // a tick is 20 ms
 

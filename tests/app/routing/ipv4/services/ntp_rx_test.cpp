@@ -58,14 +58,14 @@ TEST_F(ntpTest, FirstReplyOfAnAssociationWithZeroOriginateIsNoErrorAndTheNextSet
     EXPECT_TRUE(settings_.empty());
 
     ASSERT_GT(TicksToNextPoll(&request), 0u);
-    // 64.02 s later, 90.25 s ahead: the clock keeps the phase of its
-    // second, so 12:02:34.02.
+    // 64.02 s later (12:01:04.52), 90.25 s ahead: the clock keeps the
+    // phase of its second, so 12:02:34.52.
     Deliver(ntpTestEncode(Answer(request, 90 * SECOND + SECOND / 4)), NTP_TEST_PEER);
     ASSERT_EQ(settings_.size(), 1u);
     EXPECT_EQ(settings_[0].hour, 12);
     EXPECT_EQ(settings_[0].minute, 2);
     EXPECT_EQ(settings_[0].second, 34);
-    EXPECT_EQ(settings_[0].hundredths, 2);
+    EXPECT_EQ(settings_[0].hundredths, 52);
     EXPECT_EQ(settings_[0].day, 1);
     EXPECT_EQ(ntp_g.dataErrors, 0u);
     const std::string shown = Show();
