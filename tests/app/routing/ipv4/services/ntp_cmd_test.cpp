@@ -1,7 +1,9 @@
 // The NTP commands through the command processor: their messages, the
 // parameter errors, the configuration lines and PURGE NTP.
 #include <string>
+#include <vector>
 
+#include "guiobject.h"
 #include "ntp_fixture.h"
 
 namespace {
@@ -77,6 +79,46 @@ TEST_F(ntpTest, ConfigurationLinesAndPurge)
     EXPECT_TRUE(Has(shown, "Status         : DISABLED\r\n")) << shown;
     EXPECT_TRUE(Has(shown, "No peer is defined.\r\n")) << shown;
     EXPECT_TRUE(Has(shown, "Host Address   : 0.0.0.0\r\n")) << shown;
+}
+
+// The fields of the module's one GUI object by number, as the page shows them.
+std::vector<std::string> GuiFields()
+{
+    guiObjectsTake();
+    EXPECT_EQ(ntpGuiDispatch(1), 1u);
+    EXPECT_EQ(ntpGuiDispatch(2), 0u);
+    const std::vector<guiObjectT> objects = guiObjectsTake();
+    EXPECT_EQ(objects.size(), 1u);
+    std::vector<std::string> fields(15, "<none>");
+    if (objects.empty())
+        return fields;
+    EXPECT_EQ(objects[0].module, NTP_MODULE_ID);
+    for (const guiFieldT &field : objects[0].fields)
+        if (field.field < fields.size())
+            fields[field.field] = guiFieldText(field);
+    return fields;
+}
+
+TEST_F(ntpTest, GuiObject)
+{
+    std::vector<std::string> fields = GuiFields();
+    EXPECT_EQ(fields[1], "0");
+    EXPECT_EQ(fields[3], "<none>");
+    EXPECT_EQ(fields[12], "-");
+    EXPECT_EQ(fields[14], "1");
+
+    const ntpTestSentT request = Start();
+    Deliver(ntpTestEncode(Answer(request, -(int64_t{5} << 32) - (int64_t{1} << 31))), NTP_TEST_PEER);
+    fields = GuiFields();
+    EXPECT_EQ(fields[1], "1");
+    EXPECT_EQ(fields[2], "198.18.1.1");
+    EXPECT_EQ(fields[3], "198.18.1.2");
+    EXPECT_EQ(fields[4] + "." + fields[5] + "." + fields[6] + "." + fields[7], "198.18.1.2");
+    EXPECT_EQ(fields[8] + ":" + fields[9] + ":" + fields[10] + fields[11], "0:0:0+");
+    // 12:00:00.50 - 5.50 s at the clock's phase of .50: 11:59:54.50.
+    EXPECT_EQ(fields[12], "11:59:54 on 01-Jun-2026\r\n");
+    EXPECT_EQ(fields[13], "-5.50\r\n");
+    EXPECT_EQ(fields[14], "0");
 }
 
 }  // namespace
