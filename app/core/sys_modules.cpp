@@ -20,6 +20,7 @@
 #include "mail.h"
 #include "mstpgui.h"
 #include "mstpint.h"
+#include "ntp.h"
 #include "ping.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
@@ -395,7 +396,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  37 */ {},
     /*  38 */ {},
     /*  39 */ {},
-    /*  40 */ {},
+    /*  40 */ {ntpInit, nullptr, ntpConfigWrite, [] { ntpPurge(); }, nullptr, ntpGuiDispatch},
     /*  41 */ {},
     /*  42 */ {},
     /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, asynPortConfigWrite, asynPortModulePurge,

@@ -38,6 +38,7 @@
 #include "stkcmd.h"
 #include "lacp.h"
 #include "mstpcmd.h"
+#include "ntp.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
 #include "stpcmd.h"
@@ -75,6 +76,7 @@ constexpr uint8_t TCP_f = 22;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
+constexpr uint8_t NTP_f = 40;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
@@ -121,6 +123,7 @@ const utlCmdEntryT addTable_f[] = {
      "Add an output log filter or an entry to the log reception table", &logCmdAddRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Add the NTP peer", &ntpAddRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
@@ -164,6 +167,7 @@ const utlCmdEntryT deleteTable_f[] = {
      &mailDeleteRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Delete the NTP peer", &ntpDeleteRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
@@ -279,6 +283,7 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the display of debugging information for email", &mailDisableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Disable the NTP client", &ntpDisableRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
@@ -321,6 +326,7 @@ const utlCmdEntryT enableTable_f[] = {
      &mailEnableRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Enable the NTP client", &ntpEnableRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
@@ -364,6 +370,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove all MSTP configuration and disable the module", mstpCmdPurgeTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Return the NTP configuration to its defaults",
+     &ntpPurgeRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -401,6 +409,7 @@ const utlCmdEntryT resetTable_f[] = {
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Reset the email configuration", &mailResetRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Restart the NTP client", &ntpResetRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
      &pingPollResetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
@@ -452,6 +461,7 @@ const utlCmdEntryT setTable_f[] = {
      &asynSetManagerRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
+    {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Set the UTC offset the NTP client uses", &ntpSetRecord_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
@@ -570,6 +580,8 @@ const utlCmdEntryT showTable_f[] = {
      &asynShowManagerRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
+    {"\003NTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, NTP_f, "Display the NTP configuration and counters",
+     &ntpShowRecord_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,

@@ -68,6 +68,11 @@ void logTextGenerate(uint32_t level, const char *format, ...);
 // (n does not narrow the answer): no local interface may then go.
 uint32_t logLocalIntInUse(uint32_t n);
 
+// A UTC offset as the displays of the clock name it: "Default" and "Not
+// set" for the two zone markers, the name of the first zone with exactly
+// this offset, else the sign and hh:mm:ss.
+void utcOffsetFormat(char *text, uint32_t size, int32_t offset);
+
 // The log's copy of the UTC offset in seconds, which its record times use;
 // the clock stores each new offset here. LOG_UTC_OFFSET_NONE after logModuleInit.
 void logUtcOffsetStore(int32_t offset);

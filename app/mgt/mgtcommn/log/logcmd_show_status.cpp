@@ -139,14 +139,23 @@ bool logZoneText(int32_t zone, uint32_t form, char *text, uint32_t size)
     } else if (view) {
         length = offsetViewText_f(zone, text, size);
     } else {
-        const char *name = zoneName_f(zone);
-        if (name != nullptr)
-            utlSnprint(text, size, "%s", name);
-        else
-            offsetText_f(zone, text, size);
+        utcOffsetFormat(text, size, zone);
         length = static_cast<uint32_t>(std::strlen(text));
     }
     return length + 1 <= size;
+}
+
+void utcOffsetFormat(char *text, uint32_t size, int32_t offset)
+{
+    if (offset == LOG_UTC_OFFSET_DEFAULT) {
+        utlSnprint(text, size, "Default");
+    } else if (offset == LOG_UTC_OFFSET_NONE) {
+        utlSnprint(text, size, "Not set");
+    } else if (const char *name = zoneName_f(offset); name != nullptr) {
+        utlSnprint(text, size, "%s", name);
+    } else {
+        offsetText_f(offset, text, size);
+    }
 }
 
 bool logZoneParse(const char *text, int32_t *zone)

@@ -7,6 +7,7 @@
 #include "ipgegp.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
+#include "ntp.h"
 
 volatile uint32_t ipWork_g = 0;
 
@@ -27,6 +28,7 @@ uint32_t cacheTicks_f = 0;
 void Tick()
 {
     ipArpTick();
+    ntpTick();
     if (++secondTicks_f >= SECOND_TICKS_f) {
         secondTicks_f = 0;
         ipReasmTick();
