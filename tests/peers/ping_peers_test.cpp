@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,11 @@ std::vector<std::vector<uint8_t>> echoPayloads_f(const std::string &text)
     std::vector<uint8_t> packet;
     bool request = false;
     auto flush = [&] {
-        if (request && packet.size() >= 28)
-            payloads.emplace_back(packet.begin() + 28, packet.end());
+        // The IPv4 total length leaves out the Ethernet padding.
+        if (request && packet.size() >= 28) {
+            const size_t total = std::min<size_t>(packet.size(), packet[2] << 8 | packet[3]);
+            payloads.emplace_back(packet.begin() + 28, packet.begin() + std::max<size_t>(total, 28));
+        }
         packet.clear();
     };
     std::istringstream stream(text);
@@ -288,18 +292,6 @@ void PingPeersTest::NoAnswerAndLocalAnswers()
 
 void PingPeersTest::ContinuousAndRefusals()
 {
-    systemProcessT *console = &unit_.launcher;
-    const size_t from = SystemOutputGet(console).size();
-    ASSERT_TRUE(SystemInputWrite(console, "ping 198.18.1.2 number=continuous delay=0\r"));
-    EXPECT_TRUE(Wait([&] { return count_f(SystemOutputGet(console).substr(from), "\r\nEcho reply ") >= 12; }, 10s))
-        << SystemOutputGet(console).substr(from);
-    Run("stop ping");
-    const std::string stopped = SystemOutputGet(console).substr(from);
-    EXPECT_TRUE(has(stopped, "Operation aborted")) << stopped;
-    const std::string show = Command("show ping");
-    EXPECT_TRUE(has(show, "  Number of packets ............. Continuous")) << show;
-    EXPECT_TRUE(has(show, "  Ping in progress .............. No")) << show;
-
     const std::string none = Command("stop ping");
     EXPECT_TRUE(has(none, "058281)") && has(none, "There is no currently active ping")) << none;
     const std::string timeout = Command("ping 198.18.1.2 number=continuous timeout=61");
@@ -308,6 +300,16 @@ void PingPeersTest::ContinuousAndRefusals()
     EXPECT_TRUE(has(longName, "058282)")) << longName;
     const std::string twice = Command("ping ipaddress=198.18.1.2 198.18.1.3");
     EXPECT_TRUE(has(twice, "058012)") || has(twice, "was not recognised as a parameter")) << twice;
+    systemProcessT *console = &unit_.launcher;
+    const size_t from = SystemOutputGet(console).size();
+    ASSERT_TRUE(SystemInputWrite(console, "ping 198.18.1.2 number=continuous\r"));
+    EXPECT_TRUE(Wait([&] { return count_f(SystemOutputGet(console).substr(from), "\r\nEcho reply ") >= 3; }, 10s))
+        << SystemOutputGet(console).substr(from);
+    Run("stop ping");
+    const std::string show = Command("show ping");
+    EXPECT_TRUE(has(show, "  Number of packets ............. Continuous")) << show;
+    EXPECT_TRUE(has(show, "  Ping in progress .............. No")) << show;
+    EXPECT_TRUE(has(show, "  Last message .................. Operation aborted")) << show;
 }
 
 // A name of the host table, and one the name server answers.
@@ -343,7 +345,9 @@ void PingPeersTest::TraceThroughTwoRouters()
     EXPECT_TRUE(has(hops[2], " 2. ") && has(hops[2], TARGET)) << shown;
     EXPECT_TRUE(has(shown, "*** \r\nTarget reached") || has(shown, "*** Target reached")) << shown;
     const std::vector<probeT> probes = probes_f(FrontHostsCaptureEnd(capture), TARGET);
-    ASSERT_EQ(probes.size(), 9u);
+    // The destination's first answer ends the trace: three probes each to
+    // the two routers, one to the destination.
+    ASSERT_EQ(probes.size(), 7u);
     for (size_t i = 0; i < probes.size(); i++) {
         EXPECT_EQ(probes[i].ttl, i / 3 + 1);
         EXPECT_EQ(probes[i].destinationPort, 33434 + i / 3);

@@ -17,12 +17,17 @@ bool allAnswered_f(const pingSessionT *session)
     return result->received + result->timedOut == session->number;
 }
 
+// The run is over: "Finished successfully" is the last message, and the
+// owner sees it as the run's last line.
 void runFinished_f(pingSessionT *session)
 {
     session->result->lastMessage = pingLastMsgText(PING_MSG_FINISHED);
     pingRunEnd(session);
-    if (session->screenOutput != 0)
-        pingPromptRestore(session->owner, session->savedPrompt);
+    if (session->screenOutput == 0)
+        return;
+    utlPrint(session->owner, "%s\r\n", session->result->lastMessage);
+    utlPrintFlush();
+    pingPromptRestore(session->owner, session->savedPrompt);
 }
 
 }  // namespace
