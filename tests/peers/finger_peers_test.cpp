@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -163,7 +164,9 @@ TEST_F(FingerPeersTest, QueriesAnswersAndFaultyServers)
     shown = Finger("root@198.18.1.2");
     EXPECT_TRUE(has(shown, "\r\nConnection refused.\r\n")) << shown;
 
-    const std::string log = SystemPagedCommand(&unit_.launcher, "show log");
+    // Long log lines go on, indented, on the next line.
+    const std::string log =
+        std::regex_replace(SystemPagedCommand(&unit_.launcher, "show log"), std::regex("\r\n +"), " ");
     for (const char *line : {"Finger request reply successfully received from 198.18.1.2",
                              "Received invalid or bad ASCII codes from 198.18.1.2",
                              "Finger request denied by 198.18.1.2"})
