@@ -102,9 +102,11 @@ fingerRequestT *fingerRequestCreate(uint32_t handle, const fingerParamsT *params
     auto *request = static_cast<fingerRequestT *>(utlFreeListGetZeroed(&requests_f));
     request->handle = handle;
     request->params = *params;
+    // A handle without a session keeps the default mode (ttyPromptGet's
+    // status is the handle itself, 0 for TTY 0 too).
     uint8_t mode = TTY_PROMPT_DEFAULT;
-    if (ttyPromptGet(handle, &mode, nullptr) != 0)
-        request->savedPromptMode = mode;
+    ttyPromptGet(handle, &mode, nullptr);
+    request->savedPromptMode = mode;
     ttyPromptModeSet(handle, TTY_PROMPT_NONE);
     utlTimerInitInQueue(&request->timer, &timers_f, nullptr, reinterpret_cast<uintptr_t>(request));
     utlTimerTimeoutSet(&request->timer, FINGER_TIMEOUT_TICKS);
