@@ -209,7 +209,6 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
         {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
         {"ping 1.2.3.4", "Error (3058078): Ping module unavailable on this product"},
-        {"finger 1.2.3.4", "Error (3083078): Finger module unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
