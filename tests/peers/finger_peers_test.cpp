@@ -159,6 +159,7 @@ TEST_F(FingerPeersTest, QueriesAnswersAndFaultyServers)
     EXPECT_GE(waited, 7s) << shown;
     EXPECT_LE(waited, 12s) << shown;
 
+    // The recorder ended by its pid: nothing listens on port 79 any more.
     int status = 0;
     recorder.Wait(0ms, &status);
     shown = Finger("root@198.18.1.2");
