@@ -6,6 +6,7 @@
 #include "cmd.h"
 #include "dvmrp.h"
 #include "ethcmd.h"
+#include "fing.h"
 #include "garp.h"
 #include "garpcmd.h"
 #include "garpgui.h"
@@ -441,7 +442,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  80 */ {},
     /*  81 */ {},
     /*  82 */ {},
-    /*  83 */ {},
+    /*  83 */ {fingerModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  84 */ {},
     /*  85 */ {},
     /*  86 */ {rmonInit, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -8,6 +8,7 @@
 #include "dvmrpcmd.h"
 #include "edit.h"
 #include "ethcmd.h"
+#include "fing.h"
 #include "garpcmd.h"
 #include "ipgcmd.h"
 #include "logcmd.h"
@@ -657,7 +658,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\003ENABLE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Allow an object to enter its operational state",
      enableTable_f},
     {"\004FINGER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, FINGER_f,
-     "Send a finger query to the finger server on the specified host", nullptr},
+     "Send a finger query to the finger server on the specified host", &fingerFingerRecord_g},
     {"\003FLUSH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOG_f,
      "Force the queue of log messages to be processed and emptied", flushTable_f},
     {"\001HELP", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, SYSTEM_f, "Display online help for the command line interface",

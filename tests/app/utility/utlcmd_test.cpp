@@ -208,7 +208,6 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
     } cases[] = {
         {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
         {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
-        {"finger 1.2.3.4", "Error (3083078): Finger module unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
