@@ -1,8 +1,6 @@
 // Sending echo requests: the pacing of a session's requests, the IPv4 ICMP
 // echo request with its cached route and source, the IPv6 request, and the
 // destinations the router answers itself.
-#include <cstring>
-
 #include "ip.h"
 #include "ipghost.h"
 #include "ipgip.h"
