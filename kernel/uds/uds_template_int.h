@@ -92,7 +92,9 @@ void UdsTemplateEthernetGroupsAdd(BOOL cages, const udsClassGroupT &i2cDevices,
                                   const udsClassGroupT &logical, udsTemplateSetT *set);
 
 // The uplink ports (22) of an expansion module with XFP cages, whose
-// carrier ids the configuration sets by the bay (none for other modules).
+// carrier ids the configuration sets by the bay (none for other modules);
+// the set's device table (added before) then names the first as its
+// packet processor's one port.
 void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassGroupT &logical,
                                udsTemplateSetT *set);
 

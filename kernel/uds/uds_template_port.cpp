@@ -20,7 +20,9 @@
 //   (15), clock enable, transmit fault, loss of signal and module absent
 //   (15); none where the board has none.
 //
-// The 10 Gbit/s expansion modules' two uplink ports are XFP cages.
+// The 10 Gbit/s expansion modules' two uplink ports are XFP cages; their
+// packet processor has one port, behind the first, which is the one port
+// its device table names.
 #include <array>
 
 #include "uds_template_int.h"
@@ -63,6 +65,7 @@ constexpr uint32_t portsPerDevice_f = 12;
 constexpr uint32_t cagesPerGroup_f = 4;
 constexpr uint32_t uplinkCages_f = 2;
 constexpr char uplinkFirstMemory_f[] = "I2CDEV_LIDX_UPLINK_XFP_1";
+constexpr uint32_t uplinkProcessorPorts_f = 1;
 
 std::string number(uint32_t value) { return std::to_string(value); }
 
@@ -216,4 +219,12 @@ void UdsTemplateUplinkPortsAdd(const udsClassGroupT &i2cDevices, const udsClassG
         ports.records.push_back(std::move(record));
     }
     set->groups.push_back(std::move(ports));
+    for (udsClassGroupT &group : set->groups) {
+        if (group.componentClass != UDS_TEMPLATE_CLASS_SWITCH_TABLE)
+            continue;
+        for (udsTemplateRecordT &table : group.records) {
+            UdsTemplateWordPut(&table, tablePorts_f, uplinkProcessorPorts_f);
+            UdsTemplateReferencePut(&table, tablePortFirst_f, UDS_TEMPLATE_CLASS_ETH_PORT, 1);
+        }
+    }
 }

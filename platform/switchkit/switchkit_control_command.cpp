@@ -8,6 +8,7 @@
 
 #include "board_description.h"
 #include "switchkit_control.h"
+#include "switchkit_device.h"
 
 namespace {
 
@@ -75,11 +76,12 @@ std::string answer_f(const char *command, GT_STATUS status, const std::string &r
     return error_f(reason.empty() ? std::string(text) : reason);
 }
 
+// A port of the main board's devices or of a bay module's (2 and 3).
 bool portParse_f(std::string_view text, uint8_t *device, uint8_t *port)
 {
     uint32_t parsedDevice = 0;
     uint32_t parsedPort = 0;
-    if (!BoardSwitchPortParse(text, &parsedDevice, &parsedPort))
+    if (!BoardSwitchPortParse(text, &parsedDevice, &parsedPort, SWITCHKIT_BOARD_PROCESSORS))
         return false;
     *device = static_cast<uint8_t>(parsedDevice);
     *port = static_cast<uint8_t>(parsedPort);

@@ -28,10 +28,34 @@ constexpr std::array<switchKitFamilyT, 6> families_f = {{
 }};
 
 constexpr std::array<switchKitBoardT, 3> boards_f = {{
-    {255, {{{0, 0x00D111AB}, {1, 0x00D111AB}}}, 2, 1},
-    {270, {{{0, 0x011111AB}, {1, 0x011111AB}}}, 2, 1},
-    {271, {{{0, 0x011111AB}, {1, 0x011111AB}}}, 2, 1},
+    {255, {{{0, 0x00D111AB}, {1, 0x00D111AB}}}, SWITCHKIT_MAIN_PROCESSORS, 2, 1},
+    {270, {{{0, 0x011111AB}, {1, 0x011111AB}}}, SWITCHKIT_MAIN_PROCESSORS, 2, 1},
+    {271, {{{0, 0x011111AB}, {1, 0x011111AB}}}, SWITCHKIT_MAIN_PROCESSORS, 2, 1},
 }};
+
+// The expansion modules that carry a packet processor, with its PCI id:
+// the 10-gigabit modules, one port each.
+struct switchKitModuleT {
+    uint32_t boardType;
+    uint32_t pciId;
+};
+constexpr std::array<switchKitModuleT, 2> modules_f = {{
+    {265, 0x01D111AB},
+    {272, 0x015111AB},
+}};
+
+// The main board with the packet processors of its bays' modules.
+switchKitBoardT boardWithModules_f(const switchKitBoardT &main, const switchKitBayModulesT &modules)
+{
+    switchKitBoardT board = main;
+    for (const uint32_t type : modules)
+        for (const switchKitModuleT &module : modules_f)
+            if (module.boardType == type) {
+                const auto number = board.packetProcessorCount++;
+                board.packetProcessors[number] = {number, module.pciId};
+            }
+    return board;
+}
 
 constexpr uint32_t CORE_CLOCK_MHZ = 166;
 constexpr uint32_t CPU_BUFFER_MODE = 1536;
@@ -71,7 +95,13 @@ const switchKitFamilyT *SwitchKitFamilyFind(uint16_t deviceId)
     return nullptr;
 }
 
-GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options)
+std::span<const switchKitPciDeviceT> SwitchKitBoardProcessors(const switchKitBoardT &board)
+{
+    return {board.packetProcessors.data(), board.packetProcessorCount};
+}
+
+GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options,
+                               const switchKitBayModulesT &modules)
 {
     const switchKitBoardT *board = nullptr;
     for (const switchKitBoardT &candidate : boards_f)
@@ -81,9 +111,9 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
         return GT_BAD_PARAM;
     SwitchKitRelayReset();
     model_f = std::make_unique<kitDevModelT>();
-    model_f->board = *board;
+    model_f->board = boardWithModules_f(*board, modules);
     model_f->boardMade = true;
-    for (const switchKitPciDeviceT &pci : board->packetProcessors) {
+    for (const switchKitPciDeviceT &pci : SwitchKitBoardProcessors(model_f->board)) {
         kitDevStateT &slot = kitDevStateSlot(pci.number);
         if (pci.number < options.size())
             slot.options = options[pci.number];

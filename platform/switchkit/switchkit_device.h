@@ -50,12 +50,26 @@ struct switchKitPciDeviceT {
     uint32_t pciId;  // device id << 16 | vendor id
 };
 
+// The main board's two packet processors, then one for each expansion bay
+// whose module carries one.
+constexpr uint8_t SWITCHKIT_MAIN_PROCESSORS = 2;
+constexpr uint8_t SWITCHKIT_MODULE_BAYS = 2;
+constexpr uint8_t SWITCHKIT_BOARD_PROCESSORS = SWITCHKIT_MAIN_PROCESSORS + SWITCHKIT_MODULE_BAYS;
+
 struct switchKitBoardT {
     uint32_t boardType;
-    std::array<switchKitPciDeviceT, 2> packetProcessors;
+    std::array<switchKitPciDeviceT, SWITCHKIT_BOARD_PROCESSORS> packetProcessors;
+    uint8_t packetProcessorCount;
     uint8_t fabricAdapters;
     uint8_t crossbars;
 };
+
+// The board type code of the module in each expansion bay, left first (0:
+// an empty bay).
+using switchKitBayModulesT = std::array<uint32_t, SWITCHKIT_MODULE_BAYS>;
+
+// The board's packet processors, as many as it has.
+std::span<const switchKitPciDeviceT> SwitchKitBoardProcessors(const switchKitBoardT &board);
 
 // The kit's record of a packet processor, made by its phase 1.
 struct switchKitDeviceT {
@@ -81,8 +95,13 @@ struct switchKitDeviceT {
 
 // Forgets every device, table, ring and setting of the model and makes the
 // board: its PCI devices with their options (devices beyond the span get the
-// defaults). GT_BAD_PARAM for a board the model does not know (255, 270).
-GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options = {});
+// defaults). A 10-gigabit module in a bay (265, 272) adds its packet
+// processor, numbered after the main board's in bay order as the chip
+// layer places the bays' devices (2, then 3); other modules add none.
+// GT_BAD_PARAM for a main board the model does not know (it knows 255, 270
+// and 271).
+GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options = {},
+                               const switchKitBayModulesT &modules = {});
 // The board made last; null before the first.
 const switchKitBoardT *SwitchKitBoardGet();
 

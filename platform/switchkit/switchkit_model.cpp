@@ -103,15 +103,16 @@ constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
 
 }  // namespace
 
-GT_STATUS SwitchKitModelCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options)
+GT_STATUS SwitchKitModelCreate(uint32_t boardType, std::span<const switchKitDeviceOptionsT> options,
+                               const switchKitBayModulesT &modules)
 {
     SwitchKitModelThreadsStop();
     skModelPortsCloseAll();
     SwitchKitPathReset();
-    GT_STATUS status = SwitchKitBoardCreate(boardType, options);
+    GT_STATUS status = SwitchKitBoardCreate(boardType, options, modules);
     if (status != GT_OK)
         return status;
-    for (const switchKitPciDeviceT &pci : SwitchKitBoardGet()->packetProcessors) {
+    for (const switchKitPciDeviceT &pci : SwitchKitBoardProcessors(*SwitchKitBoardGet())) {
         const switchKitFamilyT *family = SwitchKitFamilyFind(static_cast<uint16_t>(pci.pciId >> 16));
         if (family == nullptr)
             return GT_FAIL;
@@ -125,7 +126,8 @@ GT_STATUS SwitchKitModelCreate(uint32_t boardType, std::span<const switchKitDevi
     return GT_OK;
 }
 
-GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, std::string *reason)
+GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, const switchKitBayModulesT &modules,
+                                  std::string *reason)
 {
     std::array<switchKitDeviceOptionsT, BOARD_SWITCH_DEVICES> options;
     for (uint32_t d = 0; d < BOARD_SWITCH_DEVICES; d++) {
@@ -134,7 +136,7 @@ GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, std::string *r
         options[d].d2 = device.d2 == TRUE;
         options[d].lockupProbeFails = device.lockupProbeFails == TRUE;
     }
-    if (SwitchKitModelCreate(board.mainBoardType, options) != GT_OK) {
+    if (SwitchKitModelCreate(board.mainBoardType, options, modules) != GT_OK) {
         *reason = "the switch-chip model has no board " + std::to_string(board.mainBoardType);
         return GT_BAD_PARAM;
     }

@@ -13,18 +13,21 @@
 #include "switchkit_device.h"
 #include "switchkit_status.h"
 
-// Forgets the whole model (closing every attachment) and makes the board:
+// Forgets the whole model (closing every attachment) and makes the board
+// with the packet processors of its bays' modules (SwitchKitBoardCreate):
 // the kit's devices with their options and each packet processor's
 // data-path state, the device side registered with the data path and the
 // data path as the device side's transmit routine. GT_BAD_PARAM for a board
 // the model does not know.
 GT_STATUS SwitchKitModelCreate(uint32_t boardType,
-                               std::span<const switchKitDeviceOptionsT> options = {});
-// The same from a board description: its main board type, the "switch"
-// section's device options, and every port it attaches. GT_FAIL with the
-// reason when a port's wire cannot be opened (that port stays down, the
-// others are attached).
-GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, std::string *reason);
+                               std::span<const switchKitDeviceOptionsT> options = {},
+                               const switchKitBayModulesT &modules = {});
+// The same from a board description and the modules in its bays: its main
+// board type, the "switch" section's device options, and every port it
+// attaches. GT_FAIL with the reason when a port's wire cannot be opened
+// (that port stays down, the others are attached).
+GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, const switchKitBayModulesT &modules,
+                                  std::string *reason);
 
 // Attaches a port's wire ("none", "tap:NAME", "if:NAME"), closing the one it
 // had. GT_BAD_PARAM for a port the board lacks or a text of another form,

@@ -38,6 +38,18 @@ uint16_t packetProcessorId_f(uint32_t slot)
                              : PCI_DEVICE_PACKET_PROCESSOR;
 }
 
+// Which of the bus's processors of this id the list's next one is (from
+// 1): one more than the list already holds, as the search counts them.
+uint32_t packetProcessorInstance_f(uint16_t deviceId)
+{
+    uint32_t instance = 1;
+    for (uint32_t i = 0; i < count_f; ++i) {
+        if (devices_f[i].vendor == PCI_VENDOR_PACKET_PROCESSOR && devices_f[i].device == deviceId)
+            ++instance;
+    }
+    return instance;
+}
+
 void packetProcessorInitialise_f(const pciDeviceT *device)
 {
     swmx6xxPciInitialise(device);
@@ -80,11 +92,12 @@ void pciPacketProcessorAdd(uint32_t bay)
         return;
     }
     slotUsed_f[slot] = true;
-    const uint32_t index = count_f++;
     const uint16_t deviceId = packetProcessorId_f(slot);
+    const uint32_t instance = packetProcessorInstance_f(deviceId);
+    const uint32_t index = count_f++;
     devices_f[index] = {PCI_VENDOR_PACKET_PROCESSOR, deviceId, slot, bay,
                         packetProcessorInitialise_f, false, {}};
-    const pciRegistrationT registration = {PCI_VENDOR_PACKET_PROCESSOR, deviceId, slot + 1,
+    const pciRegistrationT registration = {PCI_VENDOR_PACKET_PROCESSOR, deviceId, instance,
                                            listProbe_f, index};
     pciRegistrationAdd(slot, &registration);
 }

@@ -47,8 +47,9 @@ void pciDeviceListBuild(uint32_t baseTypeCode);
 // index is a fatal assertion.
 void pciPacketProcessorAdd(uint32_t bay);
 // The list as built: *count entries. Each packet processor is registered
-// in the registry slot of its slot index, as instance slot index + 1 of
-// its vendor and device pair; it becomes active when the registry finds it.
+// in the registry slot of its slot index, as the instance of its vendor and
+// device pair that its place among the list's processors of that pair
+// gives (the first is 1); it becomes active when the registry finds it.
 const pciDeviceT *pciDeviceListGet(uint32_t *count);
 // Sets up the host table from the list's host bridges (pciHostsSetUp).
 // TRUE when every host record was made.

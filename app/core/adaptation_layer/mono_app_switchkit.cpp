@@ -1,5 +1,6 @@
 // The switch-chip model in the application process: made from the board
-// description, run threaded, its control socket served in the board
+// description and the modules the unit information finds in the main
+// board's bays, run threaded, its control socket served in the board
 // directory, all before the switch module's start calls the kit.
 #include "mono_app_switchkit.h"
 
@@ -9,12 +10,43 @@
 #include "board_description.h"
 #include "os.h"
 #include "switchkit_model.h"
+#include "uis_interface.h"
+#include "utl_wire.h"
 
 namespace {
+
+// The main board's record, and its bays' entries: the bay's number among
+// bays of its class, the class, the board it holds and that board's type.
+constexpr uint32_t MAIN_BOARD = 0;
+constexpr uint32_t BAY_NUMBER_AT = 16;
+constexpr uint32_t BAY_CLASS_AT = 60;
+constexpr uint32_t BAY_OCCUPANT_AT = 112;
+constexpr uint32_t BAY_OCCUPANT_TYPE_AT = 116;
+constexpr uint32_t BAY_EMPTY = 0xFFFFFFFF;
 
 void report_f(const std::string &text)
 {
     std::fprintf(stderr, "quillon: switch-chip model: %s\n", text.c_str());
+}
+
+// The board type of the module in each expansion-module bay (0: none).
+switchKitBayModulesT bayModulesRead_f()
+{
+    switchKitBayModulesT modules{};
+    uint32_t count = 0;
+    if (UisBoardBayCountGet(MAIN_BOARD, &count) != UIS_STATUS_SUCCESS)
+        return modules;
+    for (uint32_t bay = 0; bay < count; ++bay) {
+        uint8_t entry[UIS_BAY_RECORD_SIZE] = {};
+        if (UisBoardBayGet(MAIN_BOARD, bay, entry) != UIS_STATUS_SUCCESS ||
+            UtlWireGetU32(entry + BAY_CLASS_AT) != UIS_BOARD_CLASS_EXPANSION_MODULE ||
+            UtlWireGetU32(entry + BAY_OCCUPANT_AT) == BAY_EMPTY)
+            continue;
+        const uint32_t number = UtlWireGetU32(entry + BAY_NUMBER_AT);
+        if (number < modules.size())
+            modules[number] = UtlWireGetU32(entry + BAY_OCCUPANT_TYPE_AT);
+    }
+    return modules;
 }
 
 }  // namespace
@@ -33,7 +65,7 @@ bool monoAppSwitchKitStart()
         board = boardDescriptionT{};
     }
     reason.clear();
-    const GT_STATUS made = SwitchKitModelFromBoard(board, &reason);
+    const GT_STATUS made = SwitchKitModelFromBoard(board, bayModulesRead_f(), &reason);
     if (made == GT_BAD_PARAM) {
         report_f(reason + ", not hosted");
         return false;

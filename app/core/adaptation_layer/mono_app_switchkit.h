@@ -4,7 +4,9 @@
 #pragma once
 
 // Makes the model of the board description's main board with the devices'
-// options and ports of its "switch" section, runs it on its own threads and
+// options and ports of its "switch" section and the packet processors of
+// the modules that the unit information finds in the main board's
+// expansion-module bays, runs it on its own threads and
 // serves its control socket "switchkit.sock" in the board directory. A
 // description that cannot be read gives the model of the default board
 // without ports; every problem is reported on standard error and the start

@@ -153,10 +153,12 @@ BOOL BoardDescriptionParse(std::string_view text, boardDescriptionT *board, std:
 BOOL BoardSwitchAttachParse(std::string_view text, boardSwitchAttachT *attach, std::string *reason);
 // The attachment's text again ("none", "tap:NAME", "if:NAME").
 std::string BoardSwitchAttachText(const boardSwitchAttachT &attach);
-// A port's name "DEVICE.PORT" ("0.3"): device below BOARD_SWITCH_DEVICES,
-// port below BOARD_SWITCH_PORTS, decimal without leading zeros. FALSE
-// otherwise.
-BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port);
+// A port's name "DEVICE.PORT" ("0.3"): device below `devices` (the main
+// board's, BOARD_SWITCH_DEVICES, unless the caller also takes the devices
+// of modules), port below BOARD_SWITCH_PORTS, decimal without leading
+// zeros. FALSE otherwise.
+BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port,
+                          uint32_t devices = BOARD_SWITCH_DEVICES);
 
 // An Ethernet wire's text: "none", "slirp", "tap:NAME" or "if:NAME" (NAME
 // as for a switch port). FALSE with the reason otherwise.

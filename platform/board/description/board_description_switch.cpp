@@ -206,14 +206,14 @@ std::string BoardSwitchAttachText(const boardSwitchAttachT &attach)
     return std::string(attachNone_f);
 }
 
-BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port)
+BOOL BoardSwitchPortParse(std::string_view text, uint32_t *device, uint32_t *port, uint32_t devices)
 {
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos)
         return FALSE;
     uint32_t parsedDevice = 0;
     uint32_t parsedPort = 0;
-    if (!indexParse_f(text.substr(0, dot), BOARD_SWITCH_DEVICES, &parsedDevice) ||
+    if (!indexParse_f(text.substr(0, dot), devices, &parsedDevice) ||
         !indexParse_f(text.substr(dot + 1), BOARD_SWITCH_PORTS, &parsedPort))
         return FALSE;
     *device = parsedDevice;

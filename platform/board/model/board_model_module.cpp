@@ -167,3 +167,12 @@ uint32_t BoardModelModuleControlGet(uint32_t bay)
         return 0;
     return BoardPageAttach()->modules[bay].control.load() & MODULE_CONTROL_BITS;
 }
+
+uint32_t BoardModelModuleTypeGet(uint32_t bay)
+{
+    const boardPageT *page = BoardPageAttach();
+    boardPageModuleIdT module{};
+    if (bay >= BOARD_MODULE_BAYS || !BayOccupied(page, bay) || !BoardPageModuleGet(page, bay, &module))
+        return 0;
+    return module.typeCode;
+}

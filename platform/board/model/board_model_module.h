@@ -76,3 +76,6 @@ BOOL BoardModelModuleInsert(uint32_t bay, uint16_t typeCode, uint16_t revision, 
 BOOL BoardModelModuleRemove(uint32_t bay);
 // The bay's control byte as the kernel last wrote it (bits 0-3 of that bay).
 uint32_t BoardModelModuleControlGet(uint32_t bay);
+// The board type code of the module in bay (0 or 1); 0 for an empty or
+// unwired bay.
+uint32_t BoardModelModuleTypeGet(uint32_t bay);

@@ -3,7 +3,8 @@
 // window shows that dword little-endian: window byte n is configuration
 // byte (register & 0xFC) + n, and a wider access gathers the window's bytes
 // in bus (big-endian) order, so a 32-bit read gives the dword byte-swapped.
-// A place without a function reads all ones and takes no write. The
+// A place without a function reads all ones and takes no write; the
+// module bays' functions follow the bays at every access. The
 // error detect register clears where a 1 is written; the other registers
 // of the block keep what is written. Errors injected through the board
 // page (`boardctl pci error`) reach controller 0 from a watcher thread; a
@@ -63,6 +64,8 @@ boardPciFunctionT *windowFunction_f(boardPciControllerT *controller, uint32_t *r
     if ((address & addressEnable_f) == 0)
         return nullptr;
     *reg = address & registerMask_f;
+    if (controller->index == BOARD_PCI_BAY_CONTROLLER)
+        boardPciBayFunctionsUpdate(&controller->functions);
     return boardPciFunctionFind(&controller->functions, address & placeMask_f);
 }
 

@@ -1,6 +1,7 @@
 // The processor's PCI controllers as the board carries them: controller 0
 // at BOARD_PCI_BASE with the host bridge and the two packet processors on
-// its bus 0, controller 1 one block further with nothing on its bus. Each
+// its bus 0, controller 1 one block further with the module bays on its
+// bus: the packet processor of a 10-gigabit module while one is in its bay. Each
 // block has the configuration address and data window, the outbound and
 // inbound address-translation windows, and the error detect and enable
 // registers; a controller's error line (BOARD_VECTOR_PCI0 + controller)
@@ -60,6 +61,21 @@ constexpr uint32_t BoardPciPacketProcessorDevice(uint32_t mainBoardType)
 }
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSORS = 2;
 inline constexpr uint32_t BOARD_PCI_PACKET_PROCESSOR_NUMBERS[BOARD_PCI_PACKET_PROCESSORS] = {1, 2};
+
+// The module bays' bus: the packet processor of the module in bay n (0 or
+// 1) is function 0 of device n + 1 on bus 0 of controller 1.
+inline constexpr uint32_t BOARD_PCI_BAY_CONTROLLER = 1;
+constexpr uint32_t BoardPciBayDeviceNumber(uint32_t bay) { return bay + 1; }
+// The 10-gigabit expansion modules carry a packet processor of their own
+// (types 265 and 272); other modules none (0).
+inline constexpr uint32_t BOARD_PCI_MODULE_PROCESSOR_10G = 0x01D1;
+inline constexpr uint32_t BOARD_PCI_MODULE_PROCESSOR_10G_LATER = 0x0151;
+constexpr uint32_t BoardPciModuleProcessorDevice(uint32_t moduleType)
+{
+    return moduleType == 265   ? BOARD_PCI_MODULE_PROCESSOR_10G
+           : moduleType == 272 ? BOARD_PCI_MODULE_PROCESSOR_10G_LATER
+                               : 0;
+}
 
 // The controller detects the errors of mask: their bits are set in its
 // error detect register, the host bridge's status shows the flags of a

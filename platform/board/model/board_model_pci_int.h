@@ -21,6 +21,10 @@ struct boardPciFunctionT {
 // controller 0 the host bridge (place 0) and the packet processors, for
 // controller 1 none.
 std::vector<boardPciFunctionT> boardPciFunctionsMake(uint32_t controller);
+// Brings the module bays' functions of controller 1's bus in line with the
+// bays: a bay whose module carries a packet processor has its function
+// (made fresh when the bay's module changed), any other bay none.
+void boardPciBayFunctionsUpdate(std::vector<boardPciFunctionT> *functions);
 // The function at place, nullptr when the bus has none there.
 boardPciFunctionT *boardPciFunctionFind(std::vector<boardPciFunctionT> *functions, uint32_t place);
 // A configuration byte written: the command register, the latency timer

@@ -1,6 +1,9 @@
 // The configuration spaces of the functions on the PCI controllers' buses:
-// the host bridge and the packet processors of controller 0.
+// the host bridge and the packet processors of controller 0, the module
+// bays' packet processors of controller 1.
 #include "board_model_pci_int.h"
+
+#include "board_model_module.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ boardPciFunctionT functionMake_f(uint32_t device, uint32_t vendor, uint32_t id,
     return function;
 }
 
+uint32_t deviceIdOf_f(const boardPciFunctionT &function)
+{
+    return static_cast<uint32_t>(function.space[deviceAt_f] | function.space[deviceAt_f + 1] << 8);
+}
+
 bool plainWritable_f(uint32_t reg)
 {
     return reg == BOARD_PCI_COMMAND_AT || reg == BOARD_PCI_COMMAND_AT + 1 ||
@@ -74,6 +82,23 @@ std::vector<boardPciFunctionT> boardPciFunctionsMake(uint32_t controller)
                                            BoardPciPacketProcessorDevice(BoardModelMainBoardTypeGet()),
                                            packetProcessorClass_f));
     return functions;
+}
+
+void boardPciBayFunctionsUpdate(std::vector<boardPciFunctionT> *functions)
+{
+    for (uint32_t bay = 0; bay < BOARD_MODULE_BAYS; ++bay) {
+        const uint32_t device = BoardPciBayDeviceNumber(bay);
+        const uint32_t place = device << deviceShift_f;
+        const uint32_t id = BoardPciModuleProcessorDevice(BoardModelModuleTypeGet(bay));
+        const boardPciFunctionT *held = boardPciFunctionFind(functions, place);
+        if (held != nullptr && deviceIdOf_f(*held) == id)
+            continue;
+        if (held != nullptr)
+            functions->erase(functions->begin() + (held - functions->data()));
+        if (id != 0)
+            functions->push_back(
+                functionMake_f(device, BOARD_PCI_PACKET_PROCESSOR_VENDOR, id, packetProcessorClass_f));
+    }
 }
 
 boardPciFunctionT *boardPciFunctionFind(std::vector<boardPciFunctionT> *functions, uint32_t place)

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "board_model_module.h"
 #include "board_model_pci.h"
 #include "board_test_model.h"
 #include "pci_config.h"
@@ -90,6 +91,35 @@ TEST_F(PciWindow, MalformedAddressesAreRefused)
         EXPECT_EQ(word, 0x5A5A5A5Au);
         EXPECT_TRUE(BoardTraceTaken().empty()) << c.bus << c.function << c.device << c.reg;
     }
+}
+
+// Controller 1's bus carries the module bays' packet processors: device
+// n + 1 is the one of the 10-gigabit module in bay n, there while the
+// module is; another module carries none. Controller 0 keeps its own.
+TEST_F(PciWindow, ABaysTenGigabitModuleBringsItsPacketProcessor)
+{
+    ASSERT_TRUE(BoardModelModuleBaysAttach(2));
+    struct caseT {
+        uint32_t bay;
+        uint16_t type;
+        uint32_t id;
+    };
+    const caseT cases[] = {{0, 265, 0x01D111AB}, {1, 272, 0x015111AB}, {0, 60, 0xFFFFFFFF}};
+    const auto read = [](uint32_t device) {
+        uint32_t id = 0;
+        EXPECT_EQ(PciWindowRead32(BoardPciBase(1), 0, 0, device, 0x00, &id), PCI_CONFIG_SUCCESS);
+        return id;
+    };
+    for (const caseT &c : cases) {
+        ASSERT_TRUE(BoardModelModuleInsert(c.bay, c.type, 1, "SN-PCI"));
+        EXPECT_EQ(read(c.bay + 1), c.id) << c.type;
+        EXPECT_EQ(read(2 - c.bay), 0xFFFFFFFFu) << c.type << ": the other bay is empty";
+        ASSERT_TRUE(BoardModelModuleRemove(c.bay));
+        EXPECT_EQ(read(c.bay + 1), 0xFFFFFFFFu) << c.type << " pulled";
+    }
+    uint32_t id = 0;
+    ASSERT_EQ(PciWindowRead32(BOARD_PCI_BASE, 0, 0, 3, 0x00, &id), PCI_CONFIG_SUCCESS);
+    EXPECT_EQ(id, 0xFFFFFFFFu);
 }
 
 // The kernel's last start-up step: the host bridge's latency timer, read,

@@ -424,6 +424,12 @@ TEST(UdsTemplate, UplinkXfpCarriersOfThe10GigabitModules)
         ASSERT_NE(ports, nullptr);
         EXPECT_EQ(ports->customiser, &UdsModuleCarrierCustomise);
         ASSERT_EQ(ports->records.size(), 2u);
+        // The module's packet processor has one port, behind the first
+        // cage: its device table lists that one.
+        const udsTemplateRecordT *table = Named(set, 20, "DEVTBL_LIDX_UPLINK_PKT_PROC");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(At(*table, 88), 1u);
+        EXPECT_EQ(At(*table, 92), Local(set, 22, "ETHPORT_LIDX_UPLINK_XFP_1"));
         for (uint32_t uplink = 1; uplink <= 2; ++uplink) {
             const udsTemplateRecordT &port = ports->records[uplink - 1];
             const std::string lines = "REG_LOG_LIDX_UPLINK_XCVR_" + std::to_string(uplink) + "_";

@@ -169,6 +169,8 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
          "attach 1.11 if:absent"},
         {"detach 0.4", R"({"ok":"detach"})", "detach 0.4"},
         {"detach 1.4", R"({"error":"detach failed with status 0x10"})", "detach 1.4"},
+        // Devices 2 and 3 are the packet processors of the bays' modules.
+        {"detach 3.0", R"({"ok":"detach"})", "detach 3.0"},
         {"carrier 0.3 down", R"({"ok":"carrier"})", "carrier 0.3 down"},
         {"carrier 1.0 up", R"({"ok":"carrier"})", "carrier 1.0 up"},
         {"fault call gfdbAddMacEntry 0x13", R"({"ok":"fault"})",
@@ -196,7 +198,7 @@ TEST_F(SwitchKitAttachControlTest, CommandsReachTheirRoutinesAndAnswerInJson)
         {"fdb all", R"({"error":"fdb takes no argument"})", ""},
         {"attach 0.12 none", R"({"error":"attach takes: PORT SPEC"})", ""},
         {"attach 0.1", R"({"error":"attach takes: PORT SPEC"})", ""},
-        {"detach 2.1", R"({"error":"detach takes: PORT"})", ""},
+        {"detach 4.1", R"({"error":"detach takes: PORT"})", ""},
         {"carrier 0.3 sideways", R"({"error":"carrier takes: PORT up|down"})", ""},
         {"carrier 0.3  up", R"({"error":"carrier takes: PORT up|down"})", ""},
         {"fault call bad-name 1",

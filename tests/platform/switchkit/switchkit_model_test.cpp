@@ -137,7 +137,7 @@ TEST_F(SwitchKitModelTest, BadPortsAndWiresAreRefusedWithTheirReason)
     ASSERT_TRUE(BoardDescriptionParse(R"({"main_board_type": 255, "switch": {"ports": {"1.4": "if:qtnosuch0"}}})",
                                       &board, &reason))
         << reason;
-    EXPECT_EQ(SwitchKitModelFromBoard(board, &reason), GT_FAIL);
+    EXPECT_EQ(SwitchKitModelFromBoard(board, {}, &reason), GT_FAIL);
     EXPECT_NE(reason.find("switch.ports.1.4"), std::string::npos) << reason;
     EXPECT_EQ(SwitchKitModelPortText(1, 4), "none");
 }

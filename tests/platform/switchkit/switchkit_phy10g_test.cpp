@@ -5,7 +5,9 @@
 // devices are made, are refused.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "switchkit_control.h"
 #include "switchkit_dev_fixture.h"
@@ -70,8 +72,10 @@ TEST_F(SwitchKitPhy10GTest, BadLinesAndPortsAreRefused)
     for (const char *line : {"xgphy", "xgphy 0.4 3", "xgphy 0.4 3 0x8127", "xgphy 0.4 0 0x8127 1",
                              "xgphy 0.4 32 0x8127 1", "xgphy 0.4 3 0x10000 1", "xgphy 0.4 3 0x8127 0x10000",
                              "xgphy 0.4 3 0x8127 one", "xgphy 0.x 3 0x8127 1", "xgphy 0.4 3 0x8127 1 2",
-                             "xgphy 0.12", "xgphy 2.0 3 0x8127 1"})
+                             "xgphy 0.12", "xgphy 4.0 3 0x8127 1"})
         EXPECT_EQ(Serve(line), usage) << line;
+    // Devices 2 and 3 are the bays' modules': this board has none.
+    EXPECT_EQ(Serve("xgphy 2.0 3 0x8127 1"), R"({"error":"the board has no such port"})");
     EXPECT_EQ(coreWritePort10GSmiPhyRegisterEX(0, 12, 1, 0, 0, 3, 1), GT_BAD_PARAM);
     EXPECT_EQ(coreWritePort10GSmiPhyRegisterEX(0, 1, 1, 0, 0, 0, 1), GT_BAD_PARAM);
     uint16_t value = 0;
@@ -80,3 +84,44 @@ TEST_F(SwitchKitPhy10GTest, BadLinesAndPortsAreRefused)
 }
 
 }  // namespace
+
+// The 10-gigabit modules in the bays add their packet processors after the
+// main board's, in bay order; another module adds none. The module's
+// device, once up, has one port with its 10-gigabit PHY.
+TEST_F(SwitchKitPhy10GTest, TheBaysTenGigabitModulesAddTheirPacketProcessors)
+{
+    struct caseT {
+        switchKitBayModulesT modules;
+        std::vector<uint32_t> added;  // the PCI ids of devices 2, 3
+    };
+    const caseT cases[] = {
+        {{265, 0}, {0x01D111AB}},
+        {{0, 272}, {0x015111AB}},
+        {{272, 265}, {0x015111AB, 0x01D111AB}},
+        {{266, 0}, {}},
+        {{0, 0}, {}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.modules[0] * 1000 + c.modules[1]);
+        ASSERT_EQ(SwitchKitModelCreate(255, {}, c.modules), GT_OK);
+        const std::span<const switchKitPciDeviceT> processors = SwitchKitBoardProcessors(*SwitchKitBoardGet());
+        ASSERT_EQ(processors.size(), 2 + c.added.size());
+        for (size_t n = 0; n < processors.size(); ++n) {
+            EXPECT_EQ(processors[n].number, n);
+            EXPECT_EQ(processors[n].pciId, n < 2 ? 0x00D111ABu : c.added[n - 2]);
+        }
+    }
+
+    ASSERT_EQ(SwitchKitModelCreate(255, {}, {265, 0}), GT_OK);
+    EXPECT_EQ(Serve("xgphy 2.0 3 0x8127 1"), R"({"error":"the board has no such port"})");
+    kitPpPhase1ParamsT record{};
+    record.devNum = 2;
+    record.deviceType = 0x01D111AB;
+    uint32_t type = 0;
+    ASSERT_EQ(corePpPhase1Init(record, &type), GT_OK);
+    EXPECT_EQ(Serve("xgphy 2.0 3 0x8127 1"), R"({"ok":"xgphy"})");
+    EXPECT_EQ(Serve("xgphy 2.1 3 0x8127 1"), R"({"error":"the board has no such port"})");
+    uint16_t value = 0;
+    ASSERT_EQ(coreReadPort10GSmiPhyRegisterExt(2, 0, 1, 0, 0x8127, 3, &value), GT_OK);
+    EXPECT_EQ(value, 1);
+}

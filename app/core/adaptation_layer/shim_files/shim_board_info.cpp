@@ -26,8 +26,8 @@ constexpr uint32_t MEGABYTE_SHIFT = 20;
 BOOL isSwitch_f = FALSE;
 
 // The switching base boards: switch ports, the clock, the tick rate, the
-// switch instances, the PCI devices, the expansion-module bays and a slot
-// record for each bay.
+// switch instances, the PCI devices, the expansion-module bays with the
+// boards in them and a slot record for each bay.
 void mainBoardInitialise(boardRecordT *record)
 {
     isSwitch_f = TRUE;
@@ -40,10 +40,14 @@ void mainBoardInitialise(boardRecordT *record)
         std::memset(identity.mac, 0, sizeof(identity.mac));
     swiConfig(record, &identity, 0);
     pciDeviceListBuild(record->typeCode);
+    // The boards the bays hold at start: an expansion module's switch
+    // device follows the base board's, its packet processor joins the list.
+    boardStarting_g = true;
+    swapUnitBaysInit();
+    boardStarting_g = false;
     // The hosts first: the sweep searches their buses for the devices.
     pciHostsInit();
     pciDeviceSweep();
-    swapUnitBaysInit();
     boardSlotsCreate(record->number, swapBayCountGet(), 0);
 }
 
@@ -72,6 +76,7 @@ BOOL boardSerialValid(const char *serial)
 std::array<boardRecordT, BOARD_MAX> boardRecords_g{};
 std::array<bool, BOARD_MAX> boardUsed_g{};
 uint32_t boardCount_g = 0;
+bool boardStarting_g = false;
 
 void boardInfoClear()
 {

@@ -1,11 +1,13 @@
-// Expansion board records: the card types, and making and removing their
-// records while the unit runs.
+// Expansion board records: the card and expansion-module types, and making
+// and removing their records while the unit runs.
 #include <cstring>
 
+#include "adpt_pciconfig.h"
 #include "mono.h"
 #include "shim_board_info.h"
 #include "shim_board_info_int.h"
 #include "shim_board_info_slot.h"
+#include "switch.h"
 #include "uis_interface.h"
 
 namespace {
@@ -16,6 +18,19 @@ constexpr uint32_t BOARD_CARD_FIRST = 1;
 
 // The cards carry no hardware the application sets up beyond their record.
 void cardInitialise(boardRecordT *) {}
+
+// A 10-gigabit expansion module carries a packet processor with its XFP
+// port. In the bay when the unit starts, it gets its switch device and its
+// packet processor joins the PCI device list before the sweep; plugged
+// into a running unit it gets its record only, its port coming with the
+// next start.
+void switchModuleInitialise(boardRecordT *record)
+{
+    if (!boardStarting_g)
+        return;
+    swiConfig(record, nullptr, 0);
+    pciPacketProcessorAdd(record->bay & static_cast<uint16_t>(~BOARD_BAY_REMOVABLE));
+}
 
 struct cardTypeT {
     uint16_t typeCode;
@@ -30,6 +45,8 @@ constexpr cardTypeT cardTypes_f[] = {
     {61, {"QL-2F fibre card", cardInitialise}},
     {75, {"QL-RPS redundant supply", cardInitialise}},
     {76, {"QL-STK stacking card", cardInitialise}},
+    {265, {"QL-XG 10-gigabit module", switchModuleInitialise}},
+    {272, {"QL-XGR 10-gigabit module", switchModuleInitialise}},
 };
 
 }  // namespace

@@ -205,7 +205,8 @@ void FaI2cDeviceFind(uint8_t device, uint32_t *index)
     constexpr char uplink[] = "I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR";
     uint32_t found = 0;
     uint32_t status = UIS_STATUS_SUCCESS + 1;
-    // A module bay's devices are numbered from 1 (bay 0's is ".1").
+    // A module bay's components carry the bay's number (bay 0's are ".0"):
+    // device 2 is bay 0's module when that bay is fitted, else bay 1's.
     switch (device) {
     case 0:
         status = pssVekVornakI2cOps_g.indexByName(I2C_CLASS, "I2CDEV_LIDX_FABRIC_ADAPTOR_1", &found);
@@ -214,11 +215,11 @@ void FaI2cDeviceFind(uint8_t device, uint32_t *index)
         status = pssVekVornakI2cOps_g.indexByName(I2C_CLASS, "I2CDEV_LIDX_FABRIC_ADAPTOR_2", &found);
         break;
     case 2:
-        status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, vekAppVornakBayPresent[0] != 0 ? 1 : 2,
+        status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, vekAppVornakBayPresent[0] != 0 ? 0 : 1,
                                                          &found);
         break;
     case 3:
-        status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, 2, &found);
+        status = pssVekVornakI2cOps_g.indexByIndexedName(I2C_CLASS, uplink, 1, &found);
         break;
     default:
         vekAppVornakUnreachable();

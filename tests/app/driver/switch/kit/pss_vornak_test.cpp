@@ -245,8 +245,10 @@ TEST_F(pssVornakTest, ModuleImagesAndTheUplinkAdaptersByBay)
     vekAppVornakBayPresent = {0, 1};
     Device(2, 8);
     ASSERT_EQ(vekAppVornakPpParams1Get(0, 2, &record), GT_OK);
-    EXPECT_EQ(i2c_f.lookups, (std::vector<std::string>{"I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR.1",
-                                                       "I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR.2"}));
+    // The bays' components are named by bay number, as the unit discovery
+    // names them.
+    EXPECT_EQ(i2c_f.lookups, (std::vector<std::string>{"I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR.0",
+                                                       "I2CDEV_LIDX_UPLINK_FABRIC_ADAPTOR.1"}));
     ASSERT_EQ(i2c_f.writes.size(), 2u);
     auto value = [](const std::vector<uint8_t> &image, uint32_t i) { return UtlWireGetU32(&image[8 * (8 + i) + 4]); };
     EXPECT_EQ(value(i2c_f.writes[0].bytes, 0), 392u);
