@@ -3,19 +3,47 @@
 #include <cstdio>
 
 #include "cmd.h"
+#include "ping.h"
+#include "sys.h"
 #include "utlprint.h"
+#include "utltimer.h"
+#include "utltimerint.h"
+
+namespace {
+
+// Steps the 100 ms ticks until every sample's probe has ended (bounded: a
+// probe of one request lasts at most twice the longest timeout).
+void probesEnd_f()
+{
+    constexpr uint32_t TICKS_MAX = 2 * PING_POLL_TIMEOUT_MAX * 10 + 10;
+    for (uint32_t tick = 0; tick < TICKS_MAX && pingProbeTimerQueue_g.first != nullptr; ++tick) {
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        if (tick % 10 == 9)
+            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
+        utlTimerProcess();
+        for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+            utlTimerProcess();
+    }
+}
+
+}  // namespace
 
 void pingPollTest::SetUp()
 {
     ipgTest::SetUp();
     vlan1_ = VlanLogInt(1, 0, PING_POLL_TEST_OWN, 0xFFFFFF00);
-    pingPollInit();
+    // The module's start as the unit runs it: the ping engine's session
+    // lists and timer queues (a sample is a real probe), then the poll table.
+    pingInit();
     cmdDriverCollect();
 }
 
 void pingPollTest::TearDown()
 {
     pingPollInit();
+    // The samples still in flight end (their polls are gone) and free their sessions.
+    probesEnd_f();
+    EXPECT_EQ(pingProbeTimerQueue_g.first, nullptr) << "a sample's probe never ended";
     cmdDriverCollect();
     ipgTest::TearDown();
 }
