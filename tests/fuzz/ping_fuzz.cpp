@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const uint32_t owner : OWNERS)
         pingSessionsRelease(owner);
-    // Each input starts from an empty address cache.
+    // Each input starts from an empty address cache: entries kept from one
+    // input to the next would change what the next one does, and those
+    // still held at exit are reported as leaks.
     ipAddressCacheFlush();
     if (pingSessions_g.next != &pingSessions_g || monoAppBufferFreeCountGet() != free)
         std::abort();

@@ -17,6 +17,7 @@ constexpr uint32_t LOG_SEVERITY_f = 3;
 constexpr char LOG_SOURCE_f[] = "pingpoll";
 constexpr uint32_t PROBE_NUMBER_f = 1;
 constexpr uint32_t PATTERN_NOT_SET_f = 1;
+constexpr uint32_t PROBE_TICKS_PER_SECOND_f = 10;  // the probe timers count 100 ms ticks
 
 bool windowBit_f(const pingPollT *record, uint32_t index)
 {
@@ -58,25 +59,41 @@ bool ipv6SourceSelect_f(const pingPollSettingsT *settings, pingAddrT *source)
 void sampleStart_f(pingPollT *record)
 {
     const uint32_t owner = pingPollOwnerNext(record);
-    uint32_t create = 0;
-    if (pingSessionGet(owner, &create) != nullptr)
-        return;
     const pingPollSettingsT &settings = record->settings;
     pingAddrT source{};
-    const pingAddrT *sourcePt = nullptr;
-    if (settings.family == PING_ADDR_IPV6) {
-        // Without a source there is no sample at all, so no failure is counted.
-        if (!ipv6SourceSelect_f(&settings, &source))
-            return;
-        sourcePt = &source;
-    } else if (settings.sourceGiven != 0) {
-        sourcePt = &settings.source;
+    const bool ipv6 = settings.family == PING_ADDR_IPV6;
+    // Without an IPv6 source there is no sample at all, so no failure is counted.
+    if (ipv6 && !ipv6SourceSelect_f(&settings, &source))
+        return;
+    uint32_t create = 1;
+    pingSessionT *session = pingSessionGet(owner, &create);
+    if (session == nullptr || create == 0)
+        return;
+    session->type = static_cast<pingAddrTypeT>(settings.family);
+    session->destination = settings.destination;
+    session->destinationIsIpv6 = ipv6 ? 1 : 0;
+    session->destinationSet = 1;
+    if (ipv6 || settings.sourceGiven != 0) {
+        session->source = ipv6 ? source : settings.source;
+        session->sourceIsIpv6 = ipv6 ? 1 : 0;
+        session->sourceSet = 1;
+        session->sourceGiven = ipv6 ? 0 : 1;
     }
-    // A sample that could not start gives no callback; one whose request
-    // could not be sent ends as a failed sample.
-    pingProbeStart(owner, static_cast<pingAddrTypeT>(settings.family), sourcePt, &settings.destination,
-                   PROBE_NUMBER_f, settings.length, settings.timeout, 0, PATTERN_NOT_SET_f, 0, pingPollSampleDone,
-                   0);
+    session->number = PROBE_NUMBER_f;
+    session->length = static_cast<uint16_t>(settings.length);
+    session->timeout = static_cast<uint16_t>(settings.timeout);
+    session->delay = settings.timeout;
+    session->patternNotSet = PATTERN_NOT_SET_f;
+    session->screenOutput = 0;
+    pingResultReset(session, 0);
+    // The sample ends with its own timer whatever the send does: a request
+    // that could not go out (no route, no source) ends the engine's ping at
+    // once and the sample then counts as a failure, as silence does.
+    pingProbeT *probe =
+        pingProbeCreate(owner, session, pingPollSampleDone, settings.timeout * PROBE_TICKS_PER_SECOND_f);
+    utlTimerStart(&probe->timer);
+    session->result->active = 1;
+    pingEchoSend(session);
 }
 
 void logStateChange_f(const pingPollT *record, bool up)

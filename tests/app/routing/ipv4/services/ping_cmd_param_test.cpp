@@ -1,6 +1,7 @@
 // PING and TRACE lines: their parameters as the sessions receive them, the
 // refusals of bad lines and values, and where each kind of destination
 // leads (start, name lookup, refusal).
+#include <algorithm>
 #include <cstring>
 
 #include "ipv6.h"
@@ -34,9 +35,8 @@ TEST_F(pingCmdTest, BadLinesAreRefusedWithTheirMessage)
         const std::string out = Run(c.line);
         EXPECT_TRUE(has(out, c.message)) << c.line << "\n" << out;
     }
-    EXPECT_TRUE(pingCmdEngine_g.pingStarts.empty());
-    EXPECT_TRUE(pingCmdEngine_g.traceStarts.empty());
-    EXPECT_TRUE(pingCmdEngine_g.lookups.empty());
+    // Nothing was sent: no echo request, no probe, no name server query.
+    EXPECT_TRUE(Sent().empty());
 }
 
 // A timeout above 60 is refused after the line's settings reached the
@@ -49,21 +49,28 @@ TEST_F(pingCmdTest, RefusedPingKeepsItsSettingsAndReason)
     EXPECT_EQ(session->number, PING_NUMBER_CONTINUOUS);
     EXPECT_EQ(session->timeout, 61);
     EXPECT_EQ(session->result->active, 0u);
-    ASSERT_EQ(pingCmdEngine_g.pingFinishes.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.pingFinishes[0].index, uint32_t{PING_MSG_TIMEOUT_TOO_LARGE});
+    EXPECT_EQ(LastMessage(session->result->lastMessage), "Too large TIMEOUT value");
+    EXPECT_TRUE(Sent().echoes.empty());
     const std::string shown = Run("show ping");
     EXPECT_TRUE(has(shown, "  Number of packets ............. Continuous\r\n")) << shown;
     EXPECT_TRUE(has(shown, "  Timeout (seconds) ............. 61\r\n")) << shown;
-    EXPECT_TRUE(has(shown, "  Last message .................. Timeout too large\r\n")) << shown;
+    EXPECT_TRUE(has(shown, "  Last message .................. Too large TIMEOUT value\r\n")) << shown;
 }
 
 TEST_F(pingCmdTest, PingSettingsReachTheSession)
 {
     EXPECT_EQ(Run("set ping number=7 delay=2 pattern=a5a5"), "\r\nInfo (1058003): Operation successful.\r\n");
     Run("ping 198.18.1.5 length=0 tos=16 sipaddress=198.18.1.1 screenoutput=no");
-    ASSERT_EQ(pingCmdEngine_g.pingStarts, std::vector<uint32_t>{PING_CONSOLE});
     const pingSessionT *session = pingSessionGet(PING_CONSOLE, nullptr);
     ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->result->active, 1u);
+    // The first request went out at once, as the line asked for it.
+    const std::vector<std::vector<uint8_t>> echoes = Sent().echoes;
+    ASSERT_EQ(echoes.size(), 1u);
+    EXPECT_EQ(ipGet32(&echoes[0][12]), PING_OWN_ADDRESS);
+    EXPECT_EQ(ipGet32(&echoes[0][16]), ipgAddr(198, 18, 1, 5));
+    EXPECT_EQ(echoes[0][1], 16) << "TOS";
+    EXPECT_EQ(echoes[0].size(), 20u + 8u + 4u) << "the send time alone";
     EXPECT_EQ(session->type, PING_ADDR_IP);
     EXPECT_EQ(session->destination.ipv4, ipgAddr(198, 18, 1, 5));
     EXPECT_EQ(session->destinationSet, 1u);
@@ -83,7 +90,8 @@ TEST_F(pingCmdTest, PingSettingsReachTheSession)
     EXPECT_EQ(pingDefaults_g.tos, 0);
     // A second PING while the first runs.
     EXPECT_TRUE(has(Run("ping 198.18.1.6"), "Ping is currently active"));
-    EXPECT_EQ(pingCmdEngine_g.pingStarts.size(), 1u);
+    EXPECT_TRUE(Sent().echoes.empty());
+    EXPECT_EQ(session->destination.ipv4, ipgAddr(198, 18, 1, 5));
 }
 
 TEST_F(pingCmdTest, NamesAreLookedUpOrTakenFromTheHostTables)
@@ -91,29 +99,43 @@ TEST_F(pingCmdTest, NamesAreLookedUpOrTakenFromTheHostTables)
     // A name in the IPv4 host table is a known destination.
     EXPECT_TRUE(has(Run("add ip host=peer ipaddress=198.18.1.7"), "successfully added"));
     Run("ping peer");
-    ASSERT_EQ(pingCmdEngine_g.pingStarts.size(), 1u);
     const pingSessionT *ping = pingSessionGet(PING_CONSOLE, nullptr);
+    ASSERT_NE(ping, nullptr);
     EXPECT_EQ(ping->destination.ipv4, ipgAddr(198, 18, 1, 7));
     EXPECT_STREQ(ping->hostName, "peer");
+    pingCmdSentT sent = Sent();
+    EXPECT_TRUE(sent.queries.empty());
+    ASSERT_EQ(sent.echoes.size(), 1u);
+    EXPECT_EQ(ipGet32(&sent.echoes[0][16]), ipgAddr(198, 18, 1, 7));
     Run("stop ping");
 
-    // Another name waits for its lookup; the ping counts as running.
+    // A lookup that cannot start (no name server) ends the trace with its reason.
+    const std::string refused = Run("trace far.test");
+    EXPECT_TRUE(has(refused, "No nameserver is defined, unable to perform hostname lookups")) << refused;
+    const traceSessionT *failed = traceSessionGet(PING_CONSOLE, nullptr);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->result->active, 0u);
+    EXPECT_EQ(LastMessage(failed->result->lastMessage), "Unable to resolve host name with DNS");
+    EXPECT_TRUE(Sent().empty());
+
+    // Another name waits for its lookup; the ping counts as running, and
+    // the answer starts it toward the address found.
+    ASSERT_EQ(ipgDnsConfigAdd("", 1, PING_NAME_SERVER, 0, 0, 0, 0), 1u);
     const std::string name60(60, 'n');
     Run("ping " + name60);
-    ASSERT_EQ(pingCmdEngine_g.lookups.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.lookups[0].name, name60);
-    EXPECT_EQ(pingCmdEngine_g.lookups[0].kind, PING_KIND_PING);
     EXPECT_EQ(ping->result->active, 1u);
+    sent = Sent();
+    EXPECT_TRUE(sent.echoes.empty());
+    ASSERT_EQ(sent.queries.size(), 1u);
+    const std::vector<uint8_t> &query = sent.queries[0].packet;
+    EXPECT_NE(std::search(query.begin(), query.end(), name60.begin(), name60.end()), query.end());
+    ipUdpTestDeliver(ipDnsTestReply(sent.queries[0], ipgAddr(198, 18, 1, 8)), PING_NAME_SERVER, IP_DNS_PORT,
+                     PING_OWN_ADDRESS, sent.queries[0].sourcePort);
+    sent = Sent();
+    ASSERT_EQ(sent.echoes.size(), 1u) << "an echo request, not a trace probe";
+    EXPECT_TRUE(sent.probes.empty());
+    EXPECT_EQ(ipGet32(&sent.echoes[0][16]), ipgAddr(198, 18, 1, 8));
     Run("stop ping");
-
-    // A lookup that cannot start ends the trace with its reason.
-    pingCmdEngine_g.lookupStarts = false;
-    Run("trace far.test");
-    ASSERT_EQ(pingCmdEngine_g.lookups.size(), 2u);
-    EXPECT_EQ(pingCmdEngine_g.lookups[1].kind, PING_KIND_TRACE);
-    ASSERT_EQ(pingCmdEngine_g.traceFinishes.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.traceFinishes[0].index, uint32_t{PING_MSG_DNS_FAILED});
-    EXPECT_TRUE(pingCmdEngine_g.traceStarts.empty());
 
     // A name of the IPv6 host table (any case) gives its address and interface.
     ipv6HostT host{};
@@ -137,12 +159,16 @@ TEST_F(pingCmdTest, TraceNeedsADestination)
     // Neither the line nor the stored defaults name one: refused as PING
     // refuses it, nothing traced toward 0.0.0.0.
     EXPECT_TRUE(has(Run("trace number=2"), "Error (3058260): The destination is either unspecified or invalid"));
-    EXPECT_TRUE(pingCmdEngine_g.traceStarts.empty());
+    EXPECT_TRUE(Sent().probes.empty());
     // A stored default destination is enough.
     EXPECT_TRUE(has(Run("set trace 198.18.1.9 maxttl=12"), "Operation successful"));
     Run("trace");
-    ASSERT_EQ(pingCmdEngine_g.traceStarts, std::vector<uint32_t>{PING_CONSOLE});
     const traceSessionT *trace = traceSessionGet(PING_CONSOLE, nullptr);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->result->active, 1u);
+    const std::vector<std::vector<uint8_t>> probes = Sent().probes;
+    ASSERT_FALSE(probes.empty());
+    EXPECT_EQ(ipGet32(&probes[0][16]), ipgAddr(198, 18, 1, 9));
     EXPECT_EQ(trace->destination.ipv4, ipgAddr(198, 18, 1, 9));
     EXPECT_EQ(trace->destinationSet, 1u);
     EXPECT_EQ(trace->maximumTtl, 12);
@@ -156,12 +182,19 @@ TEST_F(pingCmdTest, StopEndsOnlyARunningPingOrTrace)
     Run("ping 198.18.1.5");
     Run("trace 198.18.1.5");
     EXPECT_TRUE(has(Run("stop ping", PING_OTHER_TTY), "There is no currently active ping"));
+    const pingResultT *ping = pingSessionGet(PING_CONSOLE, nullptr)->result;
+    const traceResultT *trace = traceSessionGet(PING_CONSOLE, nullptr)->result;
+    EXPECT_EQ(ping->active, 1u) << "the other terminal's stop";
     EXPECT_EQ(Run("stop ping"), "");
     EXPECT_EQ(Run("stop trace"), "");
-    ASSERT_EQ(pingCmdEngine_g.pingFinishes.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.pingFinishes[0].index, uint32_t{PING_MSG_ABORTED});
-    ASSERT_EQ(pingCmdEngine_g.traceFinishes.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.traceFinishes[0].index, uint32_t{PING_MSG_ABORTED});
+    EXPECT_EQ(ping->active, 0u);
+    EXPECT_EQ(LastMessage(ping->lastMessage), "Operation aborted");
+    EXPECT_EQ(trace->active, 0u);
+    EXPECT_EQ(LastMessage(trace->lastMessage), "Operation aborted");
+    // Nothing more goes out once both are stopped.
+    Sent();
+    Ticks(50);
+    EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(has(Run("stop ping"), "There is no currently active ping"));
 }
 

@@ -59,7 +59,7 @@ TEST_F(pingCmdTest, TtlBoundsAreEachHeldAgainstTheStoredOther)
 
 TEST_F(pingCmdTest, ConfigurationLeavesOutBuiltInValues)
 {
-    EXPECT_TRUE(has(Config(), "ping")) << "the module header";
+    EXPECT_TRUE(has(Config(), "\r\n# Ping configuration\r\n")) << "the module header";
     Run("set ping number=5");
     Run("set trace number=3");
     // The ping values are compared with the built-in ones; the trace line
@@ -84,6 +84,7 @@ TEST_F(pingCmdTest, ConfigurationLinesReplayToTheSameDefaults)
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(pingDefaults_g.type, PING_ADDR_IP);
+    ASSERT_TRUE(has(Run("add ping poll=1 ipaddress=198.18.1.9"), "Operation successful"));
     EXPECT_TRUE(has(Config(), "add ping poll=1")) << "the poll lines follow";
 
     EXPECT_TRUE(has(Run("purge ping totally"), "Operation successful"));
@@ -95,15 +96,23 @@ TEST_F(pingCmdTest, ConfigurationLinesReplayToTheSameDefaults)
 
 TEST_F(pingCmdTest, PollLinesGoToThePollCommands)
 {
-    const std::string set = Run("set ping poll=3");
-    const std::string show = Run("show ping poll=2");
-    EXPECT_EQ(pingCmdEngine_g.pollRecords, (std::vector<std::string>{"set ping poll", "show ping poll"}))
-        << set << show;
+    ASSERT_TRUE(has(Run("add ping poll=3 ipaddress=198.18.1.9"), "Operation successful"));
+    const std::string set = Run("set ping poll=3 failcount=4");
+    EXPECT_TRUE(has(set, "Operation successful")) << set;
+    ASSERT_NE(pingPollGet(3), nullptr);
+    EXPECT_EQ(pingPollGet(3)->settings.failCount, 4u);
+    const std::string show = Run("show ping poll=3");
+    EXPECT_TRUE(has(show, "198.18.1.9")) << show;
+    EXPECT_FALSE(has(show, "Ping Information")) << show;
     EXPECT_EQ(pingDefaults_g.modified, 0);
+    EXPECT_EQ(pingDefaults_g.destination.ipv4, 0u);
 }
 
 TEST_F(pingCmdTest, PurgeSparesOtherUsersUnlessTotally)
 {
+    ASSERT_TRUE(has(Run("add ping poll=1 ipaddress=198.18.1.9"), "Operation successful"));
+    Run("enable ping poll=1");
+    ASSERT_EQ(pingPollGet(1)->state, PING_POLL_UP);
     Run("set ping number=9");
     Run("ping 198.18.1.5", PING_OTHER_TTY);
     Run("trace 198.18.1.5", PING_OTHER_TTY);
@@ -119,12 +128,14 @@ TEST_F(pingCmdTest, PurgeSparesOtherUsersUnlessTotally)
     const std::string told = purged.text(PING_OTHER_TTY);
     EXPECT_TRUE(has(told, "Warning (2058266): The current PING information has been purged by device 16")) << told;
     EXPECT_TRUE(has(told, "The current TRACE information has been purged by device 16")) << told;
-    EXPECT_EQ(pingCmdEngine_g.pingFinishes.size(), 1u);
-    EXPECT_EQ(pingCmdEngine_g.traceFinishes.size(), 1u);
     EXPECT_EQ(pingSessionGet(PING_OTHER_TTY, nullptr), nullptr);
     EXPECT_EQ(traceSessionGet(PING_OTHER_TTY, nullptr), nullptr);
     EXPECT_EQ(pingDefaults_g.number, 5u);
-    EXPECT_EQ(pingCmdEngine_g.pollDisables, 1u);
+    EXPECT_EQ(pingPollGet(1)->state, PING_POLL_DISABLED);
+    // The other terminal's ping and trace ended: nothing more goes out.
+    Sent();
+    Ticks(50);
+    EXPECT_TRUE(Sent().empty());
 }
 
 }  // namespace
@@ -171,8 +182,17 @@ TEST_F(pingCmdTest, OtherFamiliesAreStoredAndSaved)
                     "Illegal parameter combination, refer to online HELP (HELP PING)"));
     EXPECT_TRUE(has(Run("ping appleaddr=1:2 length=501"), "Maximum packet length for AppleTalk PING is 500"));
     EXPECT_TRUE(has(Run("ping ipxaddr=1:2"), "Parameter IPXADDR"));
-    Run("ping appleaddr=1:2 length=500");
-    EXPECT_EQ(pingCmdEngine_g.pingStarts, std::vector<uint32_t>{PING_CONSOLE});
+    // The longest AppleTalk ping is taken and handed to the engine, which
+    // sends nothing and ends it.
+    const std::string longest = Run("ping appleaddr=1:2 length=500");
+    EXPECT_FALSE(has(longest, "Error")) << longest;
+    const pingSessionT *session = pingSessionGet(PING_CONSOLE, nullptr);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->type, PING_ADDR_APPLETALK);
+    EXPECT_EQ(session->length, 500);
+    EXPECT_EQ(session->result->active, 0u);
+    EXPECT_EQ(LastMessage(session->result->lastMessage), "Operation aborted");
+    EXPECT_TRUE(Sent().empty());
 }
 
 }  // namespace

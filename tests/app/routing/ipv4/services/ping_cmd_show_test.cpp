@@ -68,10 +68,13 @@ TEST_F(pingCmdTest, ShowGivesTheLatestResults)
                           RULE_f + "\r\n\r\n"))
         << ping;
 
-    // Two hops: one that answered, one that did not.
+    // Two hops: the first, whose probes are out, as if it answered, and
+    // one that did not.
     Run("trace 198.18.1.5");
     traceResultT *trace = traceSessionGet(PING_CONSOLE, nullptr)->result;
-    traceHopT answered{};
+    ASSERT_NE(trace->hops.next, &trace->hops);
+    ASSERT_EQ(trace->hops.next->next, &trace->hops) << "the first hop alone";
+    traceHopT &answered = *reinterpret_cast<traceHopT *>(trace->hops.next);
     answered.responderFamily = TRACE_FAMILY_IPV4;
     answered.responder.ipv4 = ipgAddr(198, 18, 1, 254);
     answered.replies = 3;
@@ -80,10 +83,9 @@ TEST_F(pingCmdTest, ShowGivesTheLatestResults)
     answered.rttMaximum = 5;
     traceHopT silent{};
     silent.rttMinimum = PING_RTT_NONE;
-    utlQueueAppend(&trace->hops, &answered.links);
     utlQueueAppend(&trace->hops, &silent.links);
     const std::string shown = Run("show trace");
-    utlQueueInit(&trace->hops);
+    utlQueueRemove(&silent.links);
     EXPECT_TRUE(has(shown, "  Trace route in progress ....... Yes\r\n\r\n"
                            " 1.       1      3      5 (ms) 198.18.1.254\r\n"
                            " 2. ***\r\n"

@@ -3,19 +3,60 @@
 #include <cstdio>
 
 #include "cmd.h"
+#include "ip.h"
+#include "ipgoutput.h"
+#include "ipgpkt.h"
+#include "ipgrx.h"
+#include "mono.h"
+#include "ping.h"
+#include "sys.h"
 #include "utlprint.h"
+#include "utltimer.h"
+#include "utltimerint.h"
+
+namespace {
+
+// One 100 ms tick (with the one-second tick on every tenth) and the timers it makes due.
+void tick_f(uint32_t tick)
+{
+    utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+    if (tick % 10 == 9)
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
+    utlTimerProcess();
+    for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+        utlTimerProcess();
+}
+
+// Steps the ticks until every sample's probe has ended (bounded: a probe of
+// one request lasts at most twice the longest timeout).
+void probesEnd_f()
+{
+    constexpr uint32_t TICKS_MAX = 2 * PING_POLL_TIMEOUT_MAX * 10 + 10;
+    for (uint32_t tick = 0; tick < TICKS_MAX && pingProbeTimerQueue_g.first != nullptr; ++tick)
+        tick_f(tick);
+}
+
+}  // namespace
 
 void pingPollTest::SetUp()
 {
     ipgTest::SetUp();
     vlan1_ = VlanLogInt(1, 0, PING_POLL_TEST_OWN, 0xFFFFFF00);
-    pingPollInit();
+    // The module's start as the unit runs it: the ping engine's session
+    // lists and timer queues (a sample is a real probe), then the poll table.
+    pingInit();
+    // What the samples send ends at IP output (no ARP in this process).
+    ipOutputSinkSet([](switchPktT *packet) { monoAppBufferChainFree(packet); });
     cmdDriverCollect();
 }
 
 void pingPollTest::TearDown()
 {
     pingPollInit();
+    // The samples still in flight end (their polls are gone) and free their sessions.
+    probesEnd_f();
+    EXPECT_EQ(pingProbeTimerQueue_g.first, nullptr) << "a sample's probe never ended";
+    ipOutputSinkSet(nullptr);
     cmdDriverCollect();
     ipgTest::TearDown();
 }
@@ -63,4 +104,38 @@ std::string pingPollCode(uint32_t severity, uint32_t module, uint32_t number)
     char text[16];
     std::snprintf(text, sizeof text, "(%u%03u%03u)", severity, module, number);
     return text;
+}
+
+std::vector<std::vector<uint8_t>> pingPollTest::EchoRequests()
+{
+    std::vector<std::vector<uint8_t>> echoes;
+    for (std::vector<uint8_t> &datagram : ipOutputCaptureTake()) {
+        const uint32_t header = ipHdrLength(datagram.data());
+        if (datagram.size() > header && datagram[9] == 1 && datagram[header] == 8)
+            echoes.push_back(std::move(datagram));
+    }
+    return echoes;
+}
+
+void pingPollTest::EchoReply(const std::vector<uint8_t> &request)
+{
+    std::vector<uint8_t> datagram = request;
+    const uint32_t header = ipHdrLength(datagram.data());
+    ipPut32(&datagram[12], ipHdrDestination(request.data()));
+    ipPut32(&datagram[16], ipHdrSource(request.data()));
+    datagram[10] = datagram[11] = 0;
+    ipPut16(&datagram[10], ipChecksum(datagram.data(), header));
+    uint8_t *icmp = &datagram[header];
+    icmp[0] = 0;
+    icmp[2] = icmp[3] = 0;
+    ipPut16(icmp + 2, ipChecksum(icmp, static_cast<uint32_t>(datagram.size() - header)));
+    ipRxEnqueue(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), vlan1_->ipInt->index, 0,
+                IP_L2_UNICAST);
+    ipRxQueueProcess();
+}
+
+void pingPollTest::Ticks(uint32_t count)
+{
+    for (uint32_t tick = 0; tick < count; ++tick)
+        tick_f(tick);
 }

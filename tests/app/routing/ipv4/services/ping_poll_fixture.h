@@ -4,7 +4,9 @@
 // straight to a poll record, and samples ended by hand.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ipg_fixture.h"
 #include "pingpollint.h"
@@ -25,6 +27,13 @@ protected:
     static void Samples(uint32_t poll, const std::string &results);
     // A poll made by ADD PING POLL with `extra` after its destination; enabled when asked.
     static pingPollT *Poll(uint32_t poll, const std::string &extra, bool enable = true);
+
+    // The echo requests among the datagrams handed to IP output since the last take.
+    static std::vector<std::vector<uint8_t>> EchoRequests();
+    // The host's echo reply to a captured request, through the ICMP receive path.
+    void EchoReply(const std::vector<uint8_t> &request);
+    // Steps the 100 ms ticks (and every tenth step the one-second ones).
+    static void Ticks(uint32_t count);
 
     ipLogIntT *vlan1_ = nullptr;
 };

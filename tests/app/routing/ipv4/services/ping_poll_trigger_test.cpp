@@ -40,6 +40,9 @@ protected:
     }
     void TearDown() override
     {
+        // Stops the trigger module's poll timer, which the next start of the
+        // module would otherwise set up again while it is on its queue.
+        trgModuleDisable();
         trgTriggersPurge();
         trgCmdScriptNameCheckSet(nullptr);
         trgOpsSet(nullptr);

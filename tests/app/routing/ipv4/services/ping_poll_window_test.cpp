@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "ip.h"
+#include "ipgbytes.h"
 #include "log.h"
+#include "ping.h"
 #include "ping_poll_fixture.h"
 #include "utltimer.h"
 
@@ -123,6 +126,40 @@ TEST_F(pingPollWindowTest, ASampleEndingAfterDisableOrDeleteChangesNothing)
     Run("delete ping poll=1");
     pingPollSampleResult(orphan, false);
     EXPECT_EQ(pingPollGet(1), nullptr);
+}
+
+// A sample is a probe of the echo engine: its request goes out when the
+// interval ends, the host's reply counts as a reply, and silence until the
+// sample's time is up as a failure. A request that cannot go out at all
+// (no route to the destination) is a failure too: the poll goes down.
+TEST_F(pingPollWindowTest, ASampleCountsTheEchoReplyOrItsAbsence)
+{
+    pingPollT *record = Poll(1, "criticalinterval=30 normalinterval=60 failcount=1 samplesize=1 timeout=1");
+    ASSERT_NE(record, nullptr);
+    ipOutputCaptureTake();
+    pingPollTimerExpired(1);
+    EXPECT_TRUE(EchoRequests().empty()) << "no route yet";
+    Ticks(10);
+    EXPECT_EQ(record->state, PING_POLL_DOWN);
+    EXPECT_EQ(record->pingsFailedUpstate, 1u);
+
+    Route(ipgAddr(198, 18, 1, 0), 0xFFFFFF00, 0, vlan1_, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+    pingPollTimerExpired(1);
+    std::vector<std::vector<uint8_t>> sent = EchoRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ipGet32(&sent[0][16]), ipgAddr(198, 18, 1, 2));
+    EchoReply(sent[0]);
+    Ticks(10);
+    EXPECT_EQ(record->upCountCurrent, 1u);
+    EXPECT_EQ(record->failCountCurrent, 0u);
+
+    pingPollTimerExpired(1);
+    ASSERT_EQ(EchoRequests().size(), 1u);
+    Ticks(10);
+    EXPECT_EQ(record->upCountCurrent, 0u);
+    EXPECT_EQ(record->failCountCurrent, 1u);
+    EXPECT_EQ(pingProbeTimerQueue_g.first, nullptr) << "every sample ended";
+    EXPECT_EQ(pingSessions_g.next, &pingSessions_g) << "and freed its session";
 }
 
 TEST_F(pingPollWindowTest, AChangeOfStateIsLoggedAndShownInTheDebugLines)
