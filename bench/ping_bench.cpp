@@ -14,16 +14,18 @@
 // Each side is measured over the same window (30 s unless told) after a
 // warm-up: the CPU time of every process of the unit, or of every ping
 // process, from the kernel's per-process CPU clocks (all threads, those
-// ended in the window included), and the samples as the echo requests the
+// ended in the window included), the times their threads went to sleep
+// (voluntary context switches), and the samples as the echo requests the
 // host's kernel counted (Icmp InEchos of its /proc/net/snmp). A window of
-// the unit with no poll first gives its idle CPU, which the figure "less
-// idle" takes off. One run, reported, never checked; the namespaces (all
+// the unit with no poll first gives its idle CPU and sleeps, which the
+// figures "less idle" take off. One run, reported, never checked; the namespaces (all
 // named "...pgb...") go at the end, also on a failure or Ctrl-C.
 //
 //   ping_bench [--seconds N] [--warmup N]
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "front_hosts_unit.h"
@@ -95,14 +98,37 @@ int64_t cpuNs(pid_t pid)
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-using cpuReadT = std::map<pid_t, int64_t>;
+// The times the process's threads went to sleep (voluntary context
+// switches), each a wake-up to come; threads ended earlier are not counted.
+int64_t sleeps(pid_t pid)
+{
+    int64_t total = 0;
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::strtoll(line.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+    }
+    return error ? -1 : total;
+}
+
+struct cpuUseT {
+    int64_t ns = 0;
+    int64_t sleeps = 0;
+};
+
+using cpuReadT = std::map<pid_t, cpuUseT>;
 
 cpuReadT cpuRead(const std::vector<pid_t> &pids)
 {
     cpuReadT read;
-    for (const pid_t pid : pids)
-        if (const int64_t ns = cpuNs(pid); ns >= 0)
-            read[pid] = ns;
+    for (const pid_t pid : pids) {
+        const int64_t ns = cpuNs(pid);
+        const int64_t slept = sleeps(pid);
+        if (ns >= 0 && slept >= 0)
+            read[pid] = {ns, slept};
+    }
     return read;
 }
 
@@ -147,6 +173,7 @@ struct windowT {
     uint64_t samples = 0;  // echo requests the host counted
     uint64_t replies = 0;
     int64_t cpuNs = 0;
+    int64_t sleeps = 0;    // voluntary context switches of their threads
     size_t processes = 0;  // measured at the start
     size_t gone = 0;       // of them gone by the end (their last part is missing)
     std::map<std::string, int64_t> byName;  // CPU ns by process name
@@ -180,14 +207,15 @@ windowT measure(const TestNetns &host, uint32_t seconds, pidsT pids)
     w.samples = echoesAfter.requests - echoesBefore.requests;
     w.replies = echoesAfter.replies - echoesBefore.replies;
     w.processes = cpuBefore.size();
-    for (const auto &[pid, ns] : cpuBefore)
+    for (const auto &[pid, use] : cpuBefore)
         if (cpuAfter.count(pid) == 0)
             w.gone++;
-    for (const auto &[pid, ns] : cpuAfter) {
+    for (const auto &[pid, use] : cpuAfter) {
         const auto was = cpuBefore.find(pid);
-        const int64_t used = ns - (was == cpuBefore.end() ? 0 : was->second);
-        w.cpuNs += used;
-        w.byName[SystemProcessName(pid)] += used;
+        const cpuUseT from = was == cpuBefore.end() ? cpuUseT{} : was->second;
+        w.cpuNs += use.ns - from.ns;
+        w.sleeps += use.sleeps - from.sleeps;
+        w.byName[SystemProcessName(pid)] += use.ns - from.ns;
     }
     w.done = true;
     return w;
@@ -357,15 +385,20 @@ std::pair<uint64_t, uint64_t> pingsEnd(rigT &rig)
 
 // ---------------------------------------------------------------- report
 
-void windowLine(const char *name, const windowT &w, int64_t ns)
+void windowLine(const char *name, const windowT &w, int64_t ns, int64_t sleeps)
 {
     const double us = perSampleUs(w, ns);
     char perSample[24] = "-";
-    if (us >= 0)
+    char sleepsPerSample[24] = "-";
+    if (us >= 0) {
         std::snprintf(perSample, sizeof perSample, "%.1f", us);
-    std::printf("  %-18s %8.1f %9llu %9llu %10.1f %12s %9zu\n", name, w.seconds,
+        std::snprintf(sleepsPerSample, sizeof sleepsPerSample, "%.2f",
+                      static_cast<double>(sleeps) / static_cast<double>(w.samples));
+    }
+    std::printf("  %-18s %8.1f %9llu %9llu %10.1f %12s %9lld %14s %9zu\n", name, w.seconds,
                 static_cast<unsigned long long>(w.samples), static_cast<unsigned long long>(w.replies),
-                static_cast<double>(ns) / 1e6, perSample, w.processes);
+                static_cast<double>(ns) / 1e6, perSample, static_cast<long long>(sleeps), sleepsPerSample,
+                w.processes);
 }
 
 void report(const optionsT &options, const windowT &idle, const windowT &polls, const windowT &pings,
@@ -373,19 +406,20 @@ void report(const optionsT &options, const windowT &idle, const windowT &polls, 
 {
     std::printf("ping_bench: %u destinations, one %u-byte echo request each a second, %u s windows after %u s\n",
                 POLLS, LENGTH, options.seconds, options.warmup);
-    std::printf("  %-18s %8s %9s %9s %10s %12s %9s\n", "side", "seconds", "samples", "replies", "CPU ms",
-                "us/sample", "processes");
-    // The unit's idle CPU scaled to the poll window's length.
-    const int64_t idleNs =
-        idle.done && idle.seconds > 0 ? static_cast<int64_t>(idle.cpuNs * polls.seconds / idle.seconds) : 0;
+    std::printf("  %-18s %8s %9s %9s %10s %12s %9s %14s %9s\n", "side", "seconds", "samples", "replies", "CPU ms",
+                "us/sample", "sleeps", "sleeps/sample", "processes");
+    // The unit's idle CPU and sleeps scaled to the poll window's length.
+    const double scale = idle.done && idle.seconds > 0 ? polls.seconds / idle.seconds : 0;
+    const auto idleNs = static_cast<int64_t>(static_cast<double>(idle.cpuNs) * scale);
+    const auto idleSleeps = static_cast<int64_t>(static_cast<double>(idle.sleeps) * scale);
     if (idle.done)
-        windowLine("unit, no poll", idle, idle.cpuNs);
+        windowLine("unit, no poll", idle, idle.cpuNs, idle.sleeps);
     if (polls.done) {
-        windowLine("unit, 100 polls", polls, polls.cpuNs);
-        windowLine("  less idle", polls, polls.cpuNs - idleNs);
+        windowLine("unit, 100 polls", polls, polls.cpuNs, polls.sleeps);
+        windowLine("  less idle", polls, polls.cpuNs - idleNs, polls.sleeps - idleSleeps);
     }
     if (pings.done)
-        windowLine("Linux ping", pings, pings.cpuNs);
+        windowLine("Linux ping", pings, pings.cpuNs, pings.sleeps);
     if (polls.done && pings.done && perSampleUs(pings, pings.cpuNs) > 0) {
         const double ping = perSampleUs(pings, pings.cpuNs);
         std::printf("  unit / ping per sample: %.2f, less the unit's idle: %.2f\n",
