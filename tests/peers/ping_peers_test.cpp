@@ -292,8 +292,6 @@ void PingPeersTest::NoAnswerAndLocalAnswers()
 
 void PingPeersTest::ContinuousAndRefusals()
 {
-    const std::string none = Command("stop ping");
-    EXPECT_TRUE(has(none, "058281)") && has(none, "There is no currently active ping")) << none;
     const std::string timeout = Command("ping 198.18.1.2 number=continuous timeout=61");
     EXPECT_TRUE(has(timeout, "058274)")) << timeout;
     const std::string longName = Command("ping " + std::string(61, 'a'));
@@ -310,6 +308,8 @@ void PingPeersTest::ContinuousAndRefusals()
     EXPECT_TRUE(has(show, "  Number of packets ............. Continuous")) << show;
     EXPECT_TRUE(has(show, "  Ping in progress .............. No")) << show;
     EXPECT_TRUE(has(show, "  Last message .................. Operation aborted")) << show;
+    const std::string none = Command("stop ping");
+    EXPECT_TRUE(has(none, "058281)") && has(none, "There is no currently active ping")) << none;
 }
 
 // A name of the host table, and one the name server answers.

@@ -203,8 +203,12 @@ void pingPromptRestore(uint32_t owner, uint32_t savedPrompt)
     if (ttyPromptGet(owner, &mode, nullptr) == 0)
         return;
     ttyPromptModeSet(owner, savedPrompt & 0xFF);
-    // A run that ends while its command still runs gets the prompt from the
-    // command's end; one that ends later from a timer shows it here.
+    // The prompt comes back once. A run that ends while its command still
+    // runs (STOP PING) gets it from the command's end, so the redraw its
+    // lines queued is dropped; one that ends later from a timer gets the
+    // redraw: the prompt and whatever the user has typed meanwhile.
     if (ttyCommandBusyGet(owner) == 0)
-        ttyPromptPrint(owner);
+        ttyPromptTimerStart(owner);
+    else
+        ttyPromptTimerStop(owner);
 }
