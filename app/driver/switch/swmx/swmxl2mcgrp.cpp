@@ -125,6 +125,20 @@ void shadowClear_f(swmxDynT *dyn, uint32_t vidx)
     dyn->vidxCpuShadow[slot] = 0;
 }
 
+// Whether a device other than the instance's holds members of the group
+// in its shadow (a walk that fails counts as holding them: nothing is lost).
+bool othersHoldMembers_f(const switchInstanceT *instance, uint32_t vidx)
+{
+    const uint32_t slot = vidx - SWITCHKIT_MC_VIDX_FIRST;
+    bool held = false;
+    const bool walked = devicesWalk_f([&](const swmxDynT *device) {
+        if (device->switchInstPt != instance && slot < device->l2VidxSlots &&
+            (device->vidxPortMapShadow[slot][0] != 0 || device->vidxPortMapShadow[slot][1] != 0))
+            held = true;
+    });
+    return held || !walked;
+}
+
 // A flood entry (VIDX 0xFFF or below) as the chip holds it: its members,
 // those untagged in the VLAN, and the CPU flag; false when unreadable.
 bool floodRead_f(const swmxDynT *dyn, uint32_t vidx, uint32_t vid, pairT *members, pairT *untagged, uint32_t *cpu)
@@ -272,6 +286,10 @@ int32_t swmxL2MulticastDelete(switchInstanceT *instance, const uint8_t *mac, uin
     uint16_t vidx = SWITCHKIT_MC_VIDX_NONE;
     if (gmcGetVidxGroup(key, static_cast<uint16_t>(vid), &vidx) != GT_OK)
         vidx = SWITCHKIT_MC_VIDX_NONE;
+    // The kit keeps one group for all its devices: while another device's
+    // members remain, this device's delete takes out only its own members.
+    if (isGroupVidx_f(vidx) && othersHoldMembers_f(instance, vidx))
+        return swmxL2MulticastAdd(instance, mac, vid, &switchPortMapEmpty_g, &switchPortMapEmpty_g);
     const GT_STATUS status = gmcDelMcGroupEntry(key, static_cast<uint16_t>(vid));
     if (status == KIT_NO_SUCH_ENTRY)
         return SWITCH_OK;

@@ -193,9 +193,11 @@ TEST_F(SwmxL2McGroup, DeletesAndSearches)
     EXPECT_EQ(swmxL2MulticastDelete(Instance(0), GROUP, 1), 0) << "gone already";
     EXPECT_EQ(Dyn(0).l2VidxInUse, 0U);
 
-    // A group counted on instance 0 and deleted through instance 1: the
-    // count of instance 1 is 0 and stays 0 rather than wrapping.
+    // A group counted on instance 0, its last member gone, deleted through
+    // instance 1: the count of instance 1 is 0 and stays 0 rather than
+    // wrapping.
     ASSERT_EQ(Add(GROUP, {2}), 0);
+    ASSERT_EQ(Add(GROUP, {}), 0);
     Extended();
     EXPECT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), 0);
     EXPECT_NE(Console().find("VIDX database error"), std::string::npos);
@@ -218,6 +220,25 @@ TEST_F(SwmxL2McGroup, DeletesAndSearches)
     SwitchKitCallFaultOnce("gmcDelMcGroupEntry", GT_FAIL, 0);
     EXPECT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), -200);
     EXPECT_NE(Vidx(GROUP), 0);
+}
+
+// Two instances' members in the kit's one group: a delete through one
+// takes out only its members; the group goes with the last of them.
+TEST_F(SwmxL2McGroup, ADeleteKeepsTheMembersOfTheOtherInstance)
+{
+    ASSERT_EQ(Add(GROUP, {2}), 0);
+    ASSERT_EQ(Add(GROUP, {5}, 1), 0);
+    const uint16_t vidx = Vidx(GROUP);
+    ASSERT_EQ(swmxL2MulticastDelete(Instance(1), GROUP, 1), 0);
+    EXPECT_EQ(Vidx(GROUP), vidx);
+    EXPECT_EQ(Egress(GROUP), (std::vector<uint32_t>{Word(0, 2)}));
+    EXPECT_EQ(Stream(), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(Dyn(1).vidxPortMapShadow[vidx - 0x1000][1], 0U);
+    EXPECT_EQ(Dyn(0).l2VidxInUse + Dyn(1).l2VidxInUse, 1U) << "still one group";
+
+    ASSERT_EQ(swmxL2MulticastDelete(Instance(0), GROUP, 1), 0);
+    EXPECT_EQ(Vidx(GROUP), 0);
+    EXPECT_EQ(Dyn(0).l2VidxInUse + Dyn(1).l2VidxInUse, 0U);
 }
 
 TEST_F(SwmxL2McGroup, AGroupOnTheVlansFloodEntryIsReadFromTheChip)
