@@ -57,10 +57,20 @@ struct secondTrackT {
     bool known;       // a turn of the second was seen
     bool hundredths;  // a reading gave hundredths: the clock tells its fraction itself
     uint32_t second;  // the second of the day last read
+    uint32_t readAt;  // the microsecond count of that reading
     uint32_t turnedAt;  // the microsecond count when it changed
+    uint32_t ticks;   // poll ticks since the turn became known
 };
 secondTrackT track_f{};
 constexpr uint32_t US_PER_SECOND_f = 1000000;
+// A change of second seen between readings further apart than this says
+// nothing of when it turned.
+constexpr uint32_t TURN_GAP_US_f = 50000;
+// Each reading is a request to the time service: once the turn is known,
+// the clock is read on the poll tick only for a window of 60 ticks (1.2 s,
+// so that one turn falls in it) in every 3,200 (64 s), to follow a drift.
+constexpr uint32_t RETRACK_TICKS_f = 64 * NTP_TICKS_PER_SECOND;
+constexpr uint32_t RETRACK_WINDOW_TICKS_f = 60;
 constexpr uint32_t SECONDS_PER_HOUR_f = 3600;
 constexpr uint32_t SECONDS_PER_MINUTE_f = 60;
 
@@ -74,11 +84,13 @@ void secondTrack_f(const utlDateTimeT &reading)
     if (reading.kind != UTL_DATE_TIME_KIND_DATE_TIME)
         return;
     const uint32_t second = secondOfDay_f(reading);
-    if (track_f.seen && second != track_f.second) {
+    const uint32_t now = sysMicrosecondsGet();
+    if (track_f.seen && second != track_f.second && now - track_f.readAt <= TURN_GAP_US_f) {
         track_f.known = true;
-        track_f.turnedAt = sysMicrosecondsGet();
+        track_f.turnedAt = now;
     }
     track_f.seen = true;
+    track_f.readAt = now;
     track_f.hundredths = track_f.hundredths || reading.hundredths != 0;
     track_f.second = second;
 }
@@ -186,6 +198,8 @@ bool ntpClockPhaseKnown()
 
 void ntpClockTrack()
 {
+    if (ntpClockPhaseKnown() && ++track_f.ticks % RETRACK_TICKS_f >= RETRACK_WINDOW_TICKS_f)
+        return;
     utlDateTimeT reading{};
     rtcDateTimeGet(&reading);
     secondTrack_f(reading);

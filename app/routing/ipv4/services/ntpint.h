@@ -176,7 +176,8 @@ ntpTimestampT ntpNow();
 // peer's offset steps the clock. A peer clock selection does not choose
 // changes nothing.
 void ntpClockUpdate(ntpPeerT *peer);
-// Reads the clock to see where its second turns (every poll tick): a
+// Reads the clock to see where its second turns (called every poll tick;
+// once the turn is known, reads only in a short window every 64 s): a
 // clock that reads whole seconds gets its fraction from it.
 void ntpClockTrack();
 // Forgets where the second turns (a start: the microsecond count may have
