@@ -102,9 +102,8 @@ uint32_t pingMibControlSet(const snmpMibObjectT *descriptor, snmpVarBindT *bindi
 uint32_t pingMibResultGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
                           uint32_t mode, snmpValueT *value);
 
-// Starts the SNMP ping from row 2 under owner 15: 1 started, 0 when no
-// session or probe could be had (nothing is left running).
-uint32_t pingMibPingStart();
+// Starts the SNMP ping from row 2 under owner 15.
+void pingMibPingStart();
 // The completion timer's callback (argument the probe) and the end of a
 // stop: row 2 takes the session's results and row 1's settings again, the
 // session and probe are freed, the trap sent when asked for.

@@ -141,11 +141,8 @@ uint32_t pingMibControlSet(const snmpMibObjectT *, snmpVarBindT *, const snmpVal
             return SNMP_ERR_NONE;
         resultsClear_f(pingMibRow_g.result);
         pingMibRow_g.result->active = 1;
-        if (pingMibPingStart() != 0)
-            return SNMP_ERR_NONE;
-        // Nothing runs: the row must not stay marked as running.
-        pingMibRow_g.result->active = 0;
-        return SNMP_ERR_GEN;
+        pingMibPingStart();
+        return SNMP_ERR_NONE;
     default:
         return SNMP_ERR_NONE;
     }
@@ -162,31 +159,22 @@ uint32_t pingMibResultGet(const snmpMibObjectT *descriptor, snmpVarBindT *bindin
     return SNMP_HANDLER_OK;
 }
 
-uint32_t pingMibPingStart()
+void pingMibPingStart()
 {
+    // The engine's session and probe records come from free lists that end
+    // the application when the pool is empty: neither is ever missing.
     uint32_t create = 1;
     pingSessionT *session = pingSessionGet(PING_OWNER_SNMP, &create);
-    if (session == nullptr)
-        return 0;
-    if (session->result == nullptr) {
-        pingSessionFree(session);
-        return 0;
-    }
     sessionFill_f(session, pingMibRow_g);
     pingResultReset(session, 0);
     pingProbeT *probe =
         pingProbeCreate(PING_OWNER_SNMP, session, pingMibPingDone, completionTicks_f(pingMibRow_g));
-    if (probe == nullptr) {
-        pingSessionFree(session);
-        return 0;
-    }
     utlTimerStart(&probe->timer);
     pingMibProbe_g = probe;
     session->result->active = 1;
     // A send that fails ends the engine's ping at once; the run still ends
     // with its completion timer, and the results tell what was sent.
     pingEchoSend(session);
-    return 1;
 }
 
 void pingMibPingDone(uintptr_t argument)

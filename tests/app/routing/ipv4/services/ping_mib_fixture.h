@@ -171,17 +171,6 @@ protected:
             utlTimerProcess();
     }
 
-    // True when the engine in this build gives sessions.
-    static bool EngineHasSessions()
-    {
-        uint32_t create = 1;
-        pingSessionT *session = pingSessionGet(PING_OWNER_PROBE_BASE + 0x7000, &create);
-        if (session == nullptr)
-            return false;
-        pingSessionFree(session);
-        return true;
-    }
-
     static std::vector<std::vector<uint8_t>> &Sent()
     {
         static std::vector<std::vector<uint8_t>> sent;

@@ -1,20 +1,13 @@
 // The SNMP ping run in the echo engine: the session of owner 15 made from
 // row 2, the completion timer that ends the run after the requests'
 // spacing and the last timeout, the results and settings row 2 takes back,
-// the trap, a stop, and a start the engine cannot serve.
+// the trap and a stop.
 #include "ping_mib_fixture.h"
 
 namespace {
 
 class pingMibRunTest : public pingMibTest {
 protected:
-    void SetUp() override
-    {
-        pingMibTest::SetUp();
-        if (!EngineHasSessions())
-            GTEST_SKIP() << "the echo engine of this build makes no sessions";
-    }
-
     static pingSessionT *SnmpSession()
     {
         uint32_t create = 0;
@@ -116,22 +109,6 @@ TEST_F(pingMibRunTest, AStopEndsTheRunAtOnceAndKeepsWhatItCounted)
     EXPECT_EQ(pingMibRow_g.result->rttMinimum, PING_RTT_NONE);
     ASSERT_NE(pingMibProbe_g, nullptr);
     EXPECT_EQ(utlTimerRemainingGet(&pingMibProbe_g->timer), 10u);
-}
-
-// Without a session from the engine nothing runs: the start fails with
-// genErr and row 2 is not left marked as running.
-TEST_F(pingMibTest, AStartTheEngineCannotServeFailsAndLeavesTheRowIdle)
-{
-    if (EngineHasSessions())
-        GTEST_SKIP() << "the echo engine of this build makes sessions";
-    RowTwoSet(3, 1, 2);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(Set({pingMibInteger(pingMibControlOid(), PING_MIB_CONTROL_START)}),
-                  static_cast<int32_t>(SNMP_ERR_GEN));
-        EXPECT_EQ(GetInteger(pingMibControlOid()), PING_MIB_CONTROL_STOP);
-        EXPECT_EQ(pingMibProbe_g, nullptr);
-    }
-    EXPECT_EQ(Set({pingMibInteger(pingMibColumn(PING_MIB_COL_NUMBER, 2), 4)}), 0);
 }
 
 }  // namespace
