@@ -88,6 +88,7 @@ struct frontHostsSetupT {
     std::string switchMembers;  // members of board.json's "switch" before "ports", each with its ", "
     std::string settings = "set asyn=0 page=off";  // the console command after login, none when empty
     bool management = false;  // a host "TAGm" whose e0 (198.18.255.2/24) faces the unit's eth0
+    std::string ethernet;  // without a management host: eth0 on this interface of the unit's namespace
     std::vector<frontHostsPeerPortT> peerPorts;  // beyond the hosts' ports
     std::vector<std::pair<uint32_t, uint32_t>> looped;  // front ports cabled to each other (0 = front port 1)
 };
@@ -219,6 +220,8 @@ inline bool FrontHostsUnitLaunch(frontHostsUnitT &u, const std::string &tag, con
             !host.AddressAdd("e0", std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS) + "/24"))
             return false;
         ethernet = "\"ethernet\": {\"tsec1\": {\"attach\": \"if:" + tag + "m0\"}}, ";
+    } else if (!setup.ethernet.empty()) {
+        ethernet = "\"ethernet\": {\"tsec1\": {\"attach\": \"if:" + setup.ethernet + "\"}}, ";
     }
     std::string ports;
     for (const std::string &entry : u.ports)
