@@ -192,10 +192,30 @@ uint32_t portPriority_f(const stpInstanceT *instance, const stpPortT *record)
     return (record->rapid.portId >> 12) * 16;
 }
 
+// The designated values a port holds: a rapid instance keeps them in the
+// port's priority vector, its settings variant has none.
+struct designatedT {
+    const uint8_t *root;
+    uint32_t cost;
+    const uint8_t *bridge;
+    uint16_t port;
+};
+
+designatedT designated_f(const stpInstanceT *instance, const stpPortT *record)
+{
+    if (rapid_f(instance)) {
+        const stprVectorT &vector = record->rapidVars.portPriority;
+        return {vector.rootId, vector.rootPathCost, vector.designatedBridgeId, vector.designatedPortId};
+    }
+    const stpPortVariantT &plain = record->plain;
+    return {plain.designatedRoot, plain.designatedCost, plain.designatedBridge, plain.designatedPort};
+}
+
 void portValue_f(const stpInstanceT *instance, const stpPortT *record, absPortNumT port, uint32_t tag,
                  snmpValueT *value)
 {
     const stpPortVariantT &v = rapid_f(instance) ? record->rapid : record->plain;
+    const designatedT held = designated_f(instance, record);
     const uint32_t state = record->state;
     switch (tag) {
     case PORT:
@@ -220,17 +240,17 @@ void portValue_f(const stpInstanceT *instance, const stpPortT *record, absPortNu
         switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTPATHCOST:%u", v.pathCost);
         break;
     case PORT_DESIGNATED_ROOT:
-        octetsValue_f(value, v.designatedRoot, STP_ID_SIZE);
+        octetsValue_f(value, held.root, STP_ID_SIZE);
         break;
     case PORT_DESIGNATED_COST:
-        mibValueInteger(value, SNMP_TYPE_INTEGER, v.designatedCost);
-        switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTDESIGNATEDCOST:%u", v.designatedCost);
+        mibValueInteger(value, SNMP_TYPE_INTEGER, held.cost);
+        switchTraceLine(SOURCE_f, "switchMibBRGStpPort - STPPORTDESIGNATEDCOST:%u", held.cost);
         break;
     case PORT_DESIGNATED_BRIDGE:
-        octetsValue_f(value, v.designatedBridge, STP_ID_SIZE);
+        octetsValue_f(value, held.bridge, STP_ID_SIZE);
         break;
     case PORT_DESIGNATED_PORT: {
-        const uint8_t bytes[2] = {static_cast<uint8_t>(v.designatedPort >> 8), static_cast<uint8_t>(v.designatedPort)};
+        const uint8_t bytes[2] = {static_cast<uint8_t>(held.port >> 8), static_cast<uint8_t>(held.port)};
         octetsValue_f(value, bytes, 2);
         break;
     }

@@ -188,6 +188,56 @@ TEST_F(SwiMib, SpanningTreeObjectsReadTheDefaultInstance)
     EXPECT_EQ(Set({2, 15, 1, 5, switchPortGetMibPortByAbsPortNum(gone)}, 19), SNMP_ERR_NO_CREATION);
 }
 
+// The designated root, cost, bridge and port of a port: a rapid instance
+// holds them in the port's priority vector, a standard one in the plain
+// variables; each mode reads its own.
+TEST_F(SwiMib, PortDesignatedValuesFollowTheInstancesMode)
+{
+    const absPortNumT port = Instance(0)->absPort[2];
+    stpInstanceT &instance = *stpDefaultInstance_g;
+    stpPortT &record = *stpInstancePortGet(&instance, port);
+    const uint8_t vectorRoot[STP_ID_SIZE] = {0x80, 0, 2, 0x3b, 0xad, 0x3f, 0xdd, 0};
+    const uint8_t vectorBridge[STP_ID_SIZE] = {0x80, 0, 2, 0x4c, 0xaa, 0x0f, 0x4b, 0};
+    stprVectorT &vector = record.rapidVars.portPriority;
+    std::memcpy(vector.rootId, vectorRoot, STP_ID_SIZE);
+    vector.rootPathCost = 20000;
+    std::memcpy(vector.designatedBridgeId, vectorBridge, STP_ID_SIZE);
+    vector.designatedPortId = 0x800b;
+    const uint8_t plainRoot[STP_ID_SIZE] = {0x10, 0, 2, 1, 1, 1, 1, 1};
+    const uint8_t plainBridge[STP_ID_SIZE] = {0x10, 0, 2, 2, 2, 2, 2, 2};
+    std::memcpy(record.plain.designatedRoot, plainRoot, STP_ID_SIZE);
+    record.plain.designatedCost = 19;
+    std::memcpy(record.plain.designatedBridge, plainBridge, STP_ID_SIZE);
+    record.plain.designatedPort = 0x8003;
+    const uint32_t mibPort = switchPortGetMibPortByAbsPortNum(port);
+    const auto octets = [&](uint32_t column) {
+        snmpVarBindT bind = Binding({2, 15, 1, column, mibPort});
+        EXPECT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE) << column;
+        return std::vector<uint8_t>(bind.value.u.string.octets, bind.value.u.string.octets + bind.value.u.string.length);
+    };
+    const auto cost = [&] {
+        snmpVarBindT bind = Binding({2, 15, 1, 7, mibPort});
+        EXPECT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
+        return bind.value.u.integer;
+    };
+    struct caseT {
+        uint32_t mode;
+        const uint8_t *root;
+        int32_t cost;
+        const uint8_t *bridge;
+        std::vector<uint8_t> port;
+    };
+    const caseT cases[] = {{STP_MODE_RAPID, vectorRoot, 20000, vectorBridge, {0x80, 0x0b}},
+                           {0, plainRoot, 19, plainBridge, {0x80, 0x03}}};
+    for (const caseT &c : cases) {
+        instance.protocolMode = c.mode;
+        EXPECT_EQ(octets(6), std::vector<uint8_t>(c.root, c.root + STP_ID_SIZE)) << c.mode;
+        EXPECT_EQ(cost(), c.cost) << c.mode;
+        EXPECT_EQ(octets(8), std::vector<uint8_t>(c.bridge, c.bridge + STP_ID_SIZE)) << c.mode;
+        EXPECT_EQ(octets(9), c.port) << c.mode;
+    }
+}
+
 TEST_F(SwiMib, AnAgeingTimeTheChipsRefuseIsNotKept)
 {
     switchSettings_g.ageingTime = 300;
