@@ -161,9 +161,7 @@ uint32_t getnext_f(snmpVarBindT *binding, uint32_t version)
     return exceptionAnswer_f(binding, SNMP_TYPE_END_OF_MIB_VIEW, version);
 }
 
-}  // namespace
-
-uint32_t snmpMibObjectAccess(snmpVarBindT *binding, uint32_t pduType, uint32_t version)
+uint32_t access_f(snmpVarBindT *binding, uint32_t pduType, uint32_t version)
 {
     // A name longer than the record holds cannot be looked up.
     if (binding == nullptr || binding->name.count > SNMP_OID_MAX)
@@ -181,13 +179,38 @@ uint32_t snmpMibObjectAccess(snmpVarBindT *binding, uint32_t pduType, uint32_t v
     }
 }
 
+// Moves an octet-string answer into the binding's own storage. Handlers
+// may answer from a buffer of their module that the next binding's answer
+// overwrites, and a Response is encoded only once every binding of the
+// request has been answered.
+void octetsHold_f(snmpVarBindT *binding)
+{
+    snmpValueT &value = binding->value;
+    if ((value.type != SNMP_TYPE_OCTET_STRING && value.type != SNMP_TYPE_OPAQUE) || value.u.string.length == 0 ||
+        value.u.string.length > SNMP_VARBIND_OCTETS_MAX || value.u.string.octets == binding->octets)
+        return;
+    std::memmove(binding->octets, value.u.string.octets, value.u.string.length);
+    value.u.string.octets = binding->octets;
+}
+
+}  // namespace
+
+uint32_t snmpMibObjectAccess(snmpVarBindT *binding, uint32_t pduType, uint32_t version)
+{
+    const uint32_t status = access_f(binding, pduType, version);
+    if (status == SNMP_ERR_NONE && pduType != SNMP_PDU_SET)
+        octetsHold_f(binding);
+    return status;
+}
+
 uint32_t snmpMibObjectGet(const snmpOidT *oid, snmpValueT *value)
 {
     if (oid == nullptr || value == nullptr || oid->count > SNMP_OID_MAX)
         return 0;
     snmpVarBindT scratch{};
     snmpOidSet(&scratch.name, oid->subIds, oid->count);
-    if (snmpMibObjectAccess(&scratch, SNMP_PDU_GET, SNMP_VERSION_2C) != SNMP_ERR_NONE)
+    // The value as the handler gave it: a copy held in the scratch binding would not outlive it.
+    if (access_f(&scratch, SNMP_PDU_GET, SNMP_VERSION_2C) != SNMP_ERR_NONE)
         return 0;
     *value = scratch.value;
     return 1;

@@ -15,14 +15,18 @@ struct snmpNotifyBindT {
     snmpValueT value;
 };
 
+// The longest octet-string answer a request binding keeps a copy of.
+inline constexpr uint32_t SNMP_VARBIND_OCTETS_MAX = 255;
+
 // A request binding: name and value, the binding's place in the received
-// message, and the descriptor of the object that answered (null until a
-// lookup found one).
+// message, the descriptor of the object that answered (null until a
+// lookup found one), and its own copy of an octet-string answer.
 struct snmpVarBindT {
     snmpOidT name;
     snmpValueT value;
     const uint8_t *encoded;
     const snmpMibObjectT *descriptor;
+    uint8_t octets[SNMP_VARBIND_OCTETS_MAX];
 };
 
 // A notification's binding list, kept in the caller's storage; only the

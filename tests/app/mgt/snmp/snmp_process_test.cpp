@@ -5,6 +5,8 @@
 // tooBig, and error answers whose fields do not fit one octet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,34 @@ uint32_t rowsHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, ui
     return SNMP_HANDLER_OK;
 }
 
+// Rows 1..3 of a column answered from one buffer of the handler's, which
+// each answer overwrites: "row N".
+uint8_t shared_f[8];
+
+uint32_t sharedHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                       uint32_t mode, snmpValueT *value)
+{
+    const uint32_t length = descriptor->oidLength;
+    const bool below = binding->name.count > length &&
+                       snmpOidCompare(binding->name.subIds, length, descriptor->oid, length) ==
+                           SNMP_OID_EQUAL;
+    uint32_t row = mode == SNMP_MODE_EXACT ? (below ? binding->name.subIds[length] : 0)
+                   : mode == SNMP_MODE_FIRST || !below ? 1
+                                                       : binding->name.subIds[length] + 1;
+    if (row < 1 || row > 3)
+        return mode == SNMP_MODE_EXACT || pduType != SNMP_PDU_GETNEXT ? SNMP_HANDLER_NO_INSTANCE
+                                                                       : SNMP_HANDLER_END;
+    if (mode != SNMP_MODE_EXACT) {
+        snmpOidSet(&binding->name, descriptor->oid, length);
+        snmpOidAppend(&binding->name, &row, 1);
+    }
+    const uint8_t text[] = {'r', 'o', 'w', ' ', static_cast<uint8_t>('0' + row)};
+    std::copy(std::begin(text), std::end(text), shared_f);
+    value->type = SNMP_TYPE_OCTET_STRING;
+    value->u.string = {shared_f, sizeof text};
+    return SNMP_HANDLER_OK;
+}
+
 uint32_t failingHandler(const snmpMibObjectT *, snmpVarBindT *, uint32_t, uint32_t, snmpValueT *)
 {
     return 9;
@@ -96,7 +126,8 @@ snmpMibObjectT node(subIdsT oid)
 }
 
 // 1.2.0 writable, 1.3.1.0 read-only, 1.3.2.0 read-write without set
-// function, 1.3.5.1 the rows, 1.3.6.1 the failing column.
+// function, 1.3.5.1 the rows, 1.3.6.1 the failing column, 1.3.7.1 the
+// column answered from one buffer.
 const std::vector<snmpMibObjectT> &table()
 {
     static const std::vector<snmpMibObjectT> objects = {
@@ -116,6 +147,9 @@ const std::vector<snmpMibObjectT> &table()
                nullptr),
         node({1, 3, 6}),
         object({1, 3, 6, 1}, SNMP_TYPE_INTEGER, SNMP_ACCESS_READ, 1, nullptr, failingHandler,
+               nullptr),
+        node({1, 3, 7}),
+        object({1, 3, 7, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr, sharedHandler,
                nullptr),
         {},
     };
@@ -364,6 +398,28 @@ TEST_F(snmpProcessTest, GetBulkLimits)
         EXPECT_EQ(snmpCounters_g.snmpInTotalReqVars, c.names.size()) << c.what;
         EXPECT_EQ(snmpCounters_g.snmpInGetNexts, 0u) << c.what;
     }
+}
+
+// Each binding of one answer keeps its own octets, though the handler
+// answers every row from one buffer: a get of three rows, a GetBulk of
+// three repetitions, and the getnexts of an SNMPv1 request.
+TEST_F(snmpProcessTest, EachBindingKeepsItsOwnOctets)
+{
+    const auto texts = [](const snmpTestAnswerT &answer) {
+        std::vector<std::string> shown;
+        for (const auto &binding : answer.bindings)
+            shown.emplace_back(binding.octets.begin(), binding.octets.end());
+        return shown;
+    };
+    const std::vector<std::string> rows = {"row 1", "row 2", "row 3"};
+    EXPECT_EQ(texts(ask(fields(SNMP_VERSION_2C, SNMP_BER_GET_REQUEST),
+                        {null({1, 3, 7, 1, 1}), null({1, 3, 7, 1, 2}), null({1, 3, 7, 1, 3})}, READ)),
+              rows);
+    EXPECT_EQ(texts(ask(fields(SNMP_VERSION_2C, SNMP_BER_GETBULK_REQUEST, 0, 3), {null({1, 3, 7, 1})}, READ)),
+              rows);
+    EXPECT_EQ(texts(ask(fields(SNMP_VERSION_1, SNMP_BER_GETNEXT_REQUEST),
+                        {null({1, 3, 7, 1}), null({1, 3, 7, 1, 1}), null({1, 3, 7, 1, 2})}, READ)),
+              rows);
 }
 
 // Answers that would pass 1400 octets are left out; the ones that fit come
