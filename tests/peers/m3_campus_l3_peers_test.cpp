@@ -11,16 +11,17 @@
 // are on port 1 of U2 (198.18.10.20) and U3 (198.18.10.30). Every unit's
 // eth0 is on the lan bridge (198.18.255.k), where net-snmp's tools and
 // snmptrapd run at 198.18.255.254. In phases on one boot: ripd learns U1's
-// VLAN 10 and 20 subnets and U1 frr's subnet (SHOW IP ROUTE, protocol RIP,
-// and SHOW SWITCH TABLE=IP), U3's host pings f routed by U1's chips; PING
-// and TRACE by name at U1's console through dnsmasq (SET IP NAMESERVER),
-// the names in TRACE's hops; then SNMP to every unit: snmpwalk -v2c and
-// snmpbulkwalk -v3 authPriv (SHA, DES) of the MIB-II system, interfaces,
-// IP and TCP groups, the bridge MIB with its spanning-tree objects and VLAN
-// tables, and the LACP MIB, their rows against the units' displays; a
-// sysContact set through SNMPv3 in SHOW SYSTEM; a link down on U2 logged by
-// snmptrapd as linkDown with that port's ifIndex. As root; skipped
-// otherwise or without frr, dnsmasq or net-snmp.
+// VLAN 10 and 20 subnets and U1 learns frr's far one (SHOW IP ROUTE,
+// protocol RIP, and SHOW SWITCH TABLE=IP), U3's host pings f routed by
+// U1's chips; PING and TRACE by name at U1's console through dnsmasq (SET
+// IP NAMESERVER), the names in TRACE's hops; then SNMP to every unit:
+// snmpwalk -v2c and snmpbulkwalk -v3 authPriv (SHA, DES) of the MIB-II
+// system, interfaces, IP and TCP groups, the bridge MIB with its
+// spanning-tree objects and VLAN tables, and the LACP MIB, their rows
+// against the units' displays; a sysContact set through SNMPv3 in SHOW
+// SYSTEM; a link down on U2 logged by snmptrapd as linkDown with that
+// port's ifIndex. As root; skipped otherwise or without frr, dnsmasq or
+// net-snmp.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -28,7 +29,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -141,6 +145,119 @@ std::vector<std::string> walkOids_f(const std::string &output)
     return oids;
 }
 
+// What a unit's displays showed, by command; a walk's rows, by OID
+// (without the leading dot), each with its value text.
+using unitShownT = std::map<std::string, std::string>;
+using mibRowsT = std::map<std::string, std::string>;
+
+mibRowsT walkRows_f(const std::string &output)
+{
+    mibRowsT rows;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const size_t equals = line.find(" = ");
+        if (line.rfind(".1.", 0) == 0 && equals != std::string::npos)
+            rows[line.substr(1, equals - 1)] = line.substr(equals + 3);
+    }
+    return rows;
+}
+
+std::string trimmed_f(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \r\n");
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \r\n") - first + 1);
+}
+
+std::string firstWord_f(const std::string &text)
+{
+    return text.substr(0, text.find(' '));
+}
+
+// The number of an INTEGER, counter, gauge or TimeTicks row; -1 when absent.
+int64_t number_f(const mibRowsT &rows, const std::string &oid)
+{
+    const auto row = rows.find(oid);
+    std::smatch match;
+    if (row == rows.end() || !std::regex_search(row->second, match, std::regex(R"(: \(?(-?[0-9]+))")))
+        return -1;
+    return std::stoll(match[1]);
+}
+
+// The octets of an OCTET STRING row, printed as text or in hex.
+std::vector<uint8_t> octets_f(const mibRowsT &rows, const std::string &oid)
+{
+    const auto row = rows.find(oid);
+    if (row == rows.end())
+        return {};
+    const std::string &value = row->second;
+    std::vector<uint8_t> octets;
+    if (value.rfind("Hex-STRING: ", 0) == 0) {
+        std::istringstream in(value.substr(12));
+        for (std::string pair; in >> pair;)
+            octets.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+    } else if (value.rfind("STRING: \"", 0) == 0 && value.size() >= 10) {
+        octets.assign(value.begin() + 9, value.end() - 1);
+    }
+    return octets;
+}
+
+std::string text_f(const mibRowsT &rows, const std::string &oid)
+{
+    const std::vector<uint8_t> octets = octets_f(rows, oid);
+    return std::string(octets.begin(), octets.end());
+}
+
+// Six octets as "aa:bb:cc:dd:ee:ff".
+std::string macOf_f(const std::vector<uint8_t> &octets)
+{
+    std::string mac;
+    for (uint8_t octet : octets) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%s%02x", mac.empty() ? "" : ":", octet);
+        mac += two;
+    }
+    return mac;
+}
+
+// A bridge identifier as the displays show it ("32768 : 02-3b-ad-3f-dd-00"), in octets.
+std::vector<uint8_t> bridgeId_f(const std::string &shown)
+{
+    std::smatch match;
+    if (!std::regex_match(shown, match, std::regex(R"(([0-9]+) : ((?:[0-9a-f]{2}-){5}[0-9a-f]{2}))")))
+        return {};
+    const uint32_t priority = static_cast<uint32_t>(std::stoul(match[1]));
+    std::vector<uint8_t> octets = {static_cast<uint8_t>(priority >> 8), static_cast<uint8_t>(priority)};
+    for (size_t at = 0; at < 18; at += 3)
+        octets.push_back(static_cast<uint8_t>(std::stoul(match[2].str().substr(at, 2), nullptr, 16)));
+    return octets;
+}
+
+// The value after the dot leader of the first line that starts (after its
+// indent) with `label`, up to a double space or the line's end.
+std::string field_f(const std::string &text, const std::string &label)
+{
+    std::smatch match;
+    return std::regex_search(text, match, std::regex("(?:^|\\n) *" + label + R"( \.+ (\S+(?: \S+)*))")) ? match[1].str()
+                                                                                                        : "";
+}
+
+// The ports of a display's list ("1", "3-24", "11-12,14"; "None" for none).
+std::set<uint32_t> portList_f(const std::string &list)
+{
+    std::set<uint32_t> ports;
+    std::istringstream in(list);
+    for (std::string part; std::getline(in, part, ',');) {
+        if (part.empty() || !std::isdigit(static_cast<unsigned char>(part[0])))
+            continue;
+        const size_t dash = part.find('-');
+        const uint32_t low = static_cast<uint32_t>(std::stoul(part));
+        const uint32_t high = dash == std::string::npos ? low : static_cast<uint32_t>(std::stoul(part.substr(dash + 1)));
+        for (uint32_t port = low; port <= high; port++)
+            ports.insert(port);
+    }
+    return ports;
+}
+
 class M3CampusL3PeersTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -189,6 +306,12 @@ protected:
     std::string Snmp(const std::string &tool, size_t k, const std::vector<std::string> &security,
                      const std::vector<std::string> &arguments);
     std::string Trapped();
+    void SystemRowsMatch(const unitShownT &shown, const mibRowsT &rows);
+    std::map<std::string, uint32_t> InterfaceRowsMatch(const unitShownT &shown, const mibRowsT &rows);
+    void IpRowsMatch(const unitShownT &shown, const mibRowsT &rows, const std::map<std::string, uint32_t> &ifIndex);
+    void TcpRowsMatch(const unitShownT &shown, const mibRowsT &rows);
+    void BridgeRowsMatch(const unitShownT &shown, const mibRowsT &rows);
+    void LacpRowsMatch(const unitShownT &shown, const mibRowsT &rows, const std::map<std::string, uint32_t> &ifIndex);
 
     void RipWithFrr();
     void NamesThroughDnsmasq();
@@ -269,9 +392,10 @@ std::string M3CampusL3PeersTest::UnitsStart()
             return "no boot of unit " + std::to_string(k + 1) + ": " + SystemOutputGet(&Unit(k).launcher);
     }
     units_.booted = true;
+    // The boot script prints each line it refuses.
     for (size_t k = 0; k < UNITS; k++)
-        if (const std::string config = Command(k, "show config dynamic"); has(config, "Error"))
-            return "unit " + std::to_string(k + 1) + " refused a boot line: " + config;
+        if (const std::string console = SystemOutputGet(&Unit(k).launcher); has(console, "ERR : "))
+            return "unit " + std::to_string(k + 1) + " refused a boot line: " + console;
     return "";
 }
 
@@ -501,37 +625,261 @@ void M3CampusL3PeersTest::NamesThroughDnsmasq()
     EXPECT_TRUE(has(DnsmasqLog(), "query[A] " + FAR_NAME + " from 198.18.20.1")) << DnsmasqLog();
 }
 
-// Each unit's groups walk the same with SNMPv2c and SNMPv3 authPriv.
+// Each unit's groups walk the same with SNMPv2c and SNMPv3 authPriv, and
+// their rows hold what the unit's displays show of the same objects.
 void M3CampusL3PeersTest::WalksOfEveryUnit()
 {
-    struct groupT {
-        const char *name;
-        const char *oid;
-    };
-    const groupT groups[] = {{"system", "1.3.6.1.2.1.1"},          {"interfaces", "1.3.6.1.2.1.2"},
-                             {"ip", "1.3.6.1.2.1.4"},              {"tcp", "1.3.6.1.2.1.6"},
-                             {"bridge", "1.3.6.1.2.1.17"},         {"lacp", "1.2.840.10006.300.43"}};
-    for (size_t k = 0; k < UNITS; k++)
-        for (const groupT &group : groups) {
-            SCOPED_TRACE(std::string("unit ") + std::to_string(k + 1) + " " + group.name);
-            const std::string v2c = Snmp("snmpwalk", k, V2C, {group.oid});
-            const std::string v3 = Snmp("snmpbulkwalk", k, V3, {"-Cr25", group.oid});
-            std::cout << "=== unit " << k + 1 << " " << group.name << "\n" << v2c.substr(0, 6000) << "\n";
-            EXPECT_GT(walkOids_f(v2c).size(), 0U) << v2c;
-            EXPECT_EQ(walkOids_f(v3), walkOids_f(v2c)) << v3;
+    const char *const groups[] = {"1.3.6.1.2.1.1", "1.3.6.1.2.1.2", "1.3.6.1.2.1.4",
+                                  "1.3.6.1.2.1.6", "1.3.6.1.2.1.17", "1.2.840.10006.300.43"};
+    for (size_t k = 0; k < UNITS; k++) {
+        SCOPED_TRACE("unit " + std::to_string(k + 1));
+        // The displays first: what they show is in the walks after them.
+        unitShownT shown;
+        for (const char *display : {"show system", "show interface", "show ip interface", "show ip arp", "show tcp",
+                                    "show stp=default", "show stp=default port=all", "show vlan", "show lacp",
+                                    "show lacp port=1"})
+            shown[display] = Command(k, display);
+        mibRowsT rows;
+        for (const char *group : groups) {
+            const std::string v2c = Snmp("snmpwalk", k, V2C, {group});
+            const std::string v3 = Snmp("snmpbulkwalk", k, V3, {"-Cr25", group});
+            EXPECT_GT(walkOids_f(v2c).size(), 0U) << group << v2c;
+            EXPECT_EQ(walkOids_f(v3), walkOids_f(v2c)) << group << v3;
+            const mibRowsT read = walkRows_f(v3);
+            rows.insert(read.begin(), read.end());
         }
-    for (size_t k = 0; k < UNITS; k++)
-        for (const char *show : {"show system", "show interface", "show ip interface", "show tcp", "show stp=default",
-                                 "show stp=default port=all", "show lacp port=1", "show vlan"})
-            std::cout << "=== unit " << k + 1 << " " << show << "\n" << Command(k, show) << "\n";
+        SystemRowsMatch(shown, rows);
+        const std::map<std::string, uint32_t> ifIndex = InterfaceRowsMatch(shown, rows);
+        IpRowsMatch(shown, rows, ifIndex);
+        TcpRowsMatch(shown, rows);
+        BridgeRowsMatch(shown, rows);
+        LacpRowsMatch(shown, rows, ifIndex);
+    }
 }
 
+// sysDescr is SHOW SYSTEM's first line.
+void M3CampusL3PeersTest::SystemRowsMatch(const unitShownT &shown, const mibRowsT &rows)
+{
+    const std::vector<std::string> first = FrontHostsLinesWith(shown.at("show system"), ", version ");
+    ASSERT_FALSE(first.empty()) << shown.at("show system");
+    EXPECT_EQ(text_f(rows, "1.3.6.1.2.1.1.1.0"), trimmed_f(first[0]));
+}
+
+// Every row of SHOW INTERFACE is an ifTable row with its name, admin and
+// operational status; ifNumber counts them. The names' ifIndexes.
+std::map<std::string, uint32_t> M3CampusL3PeersTest::InterfaceRowsMatch(const unitShownT &shown,
+                                                                        const mibRowsT &rows)
+{
+    std::map<std::string, uint32_t> ifIndex;
+    const std::string &table = shown.at("show interface");
+    const std::regex row(R"(\n +([0-9]+) +(\S+) +(Up|Down) +(Up|Down) )");
+    for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it) {
+        const std::string n = (*it)[1];
+        ifIndex[(*it)[2]] = static_cast<uint32_t>(std::stoul(n));
+        EXPECT_EQ(text_f(rows, "1.3.6.1.2.1.2.2.1.2." + n), (*it)[2].str());
+        EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.2.2.1.7." + n), (*it)[3] == "Up" ? 1 : 2) << (*it)[2];
+        EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.2.2.1.8." + n), (*it)[4] == "Up" ? 1 : 2) << (*it)[2];
+    }
+    EXPECT_GT(ifIndex.size(), 24U) << table;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.2.1.0"), static_cast<int64_t>(ifIndex.size()));
+    return ifIndex;
+}
+
+// Every address of SHOW IP INTERFACE is an ipAddrTable row on its
+// interface's ifIndex with its mask, and every SHOW IP ARP entry an
+// ipNetToMediaTable row with its MAC and type.
+void M3CampusL3PeersTest::IpRowsMatch(const unitShownT &shown, const mibRowsT &rows,
+                                      const std::map<std::string, uint32_t> &ifIndex)
+{
+    const std::string &interfaces = shown.at("show ip interface");
+    const std::regex address(R"(\n(\S+) +Static +([0-9.]+) [^\n]*\n--- +--- +([0-9.]+) )");
+    size_t addresses = 0;
+    for (std::sregex_iterator it(interfaces.begin(), interfaces.end(), address), end; it != end; ++it, ++addresses) {
+        const std::string ip = (*it)[2];
+        EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.4.20.1.2." + ip), ifIndex.at((*it)[1])) << (*it)[1];
+        EXPECT_EQ(rows.count("1.3.6.1.2.1.4.20.1.3." + ip) != 0 ? rows.at("1.3.6.1.2.1.4.20.1.3." + ip) : "",
+                  "IpAddress: " + (*it)[3].str());
+    }
+    EXPECT_GT(addresses, 0U) << interfaces;
+    size_t mibAddresses = 0;
+    for (const auto &[oid, value] : rows)
+        mibAddresses += oid.rfind("1.3.6.1.2.1.4.20.1.1.", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(mibAddresses, addresses) << interfaces;
+
+    const std::string &arp = shown.at("show ip arp");
+    const std::regex entry(R"(\n +([a-z0-9]+)(?:\([0-9]+\))? +([0-9.]+) +([0-9a-f-]{17}) +(Dynamic|Static|Other) )");
+    size_t entries = 0;
+    for (std::sregex_iterator it(arp.begin(), arp.end(), entry), end; it != end; ++it, ++entries) {
+        const std::string index = std::to_string(ifIndex.at((*it)[1])) + "." + (*it)[2].str();
+        std::string mac = (*it)[3];
+        std::replace(mac.begin(), mac.end(), '-', ':');
+        EXPECT_EQ(macOf_f(octets_f(rows, "1.3.6.1.2.1.4.22.1.2." + index)), mac) << index;
+        EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.4.22.1.4." + index),
+                  (*it)[4] == "Dynamic" ? 3 : (*it)[4] == "Static" ? 4 : 1)
+            << index;
+    }
+    EXPECT_GT(entries, 0U) << arp;
+}
+
+// SHOW TCP's settings and counters are the tcp group's, each of its IPv4
+// connections a tcpConnTable row in its state.
+void M3CampusL3PeersTest::TcpRowsMatch(const unitShownT &shown, const mibRowsT &rows)
+{
+    const std::string &tcp = shown.at("show tcp");
+    const auto value = [&tcp](const std::string &label) {
+        std::smatch match;
+        return std::regex_search(tcp, match, std::regex(label + ": +([0-9]+)")) ? std::stoll(match[1]) : -1;
+    };
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.2.0"), value("RTO Min \\(ms\\)")) << tcp;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.3.0"), value("RTO Max \\(ms\\)")) << tcp;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.4.0"), value("Maximum connections")) << tcp;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.6.0"), value("Passive Opens")) << tcp;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.9.0"), value("Current Established")) << tcp;
+    const std::regex connection(R"(IPv4 +(LISTN|ESTAB) *\r?\n +([0-9]+) +([0-9.]+)\r?\n +([0-9]+) +([0-9.]+))");
+    size_t connections = 0;
+    for (std::sregex_iterator it(tcp.begin(), tcp.end(), connection), end; it != end; ++it, ++connections)
+        EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.6.13.1.1." + (*it)[3].str() + "." + (*it)[2].str() + "." +
+                                     (*it)[5].str() + "." + (*it)[4].str()),
+                  (*it)[1] == "LISTN" ? 2 : 5)
+            << (*it)[0];
+    EXPECT_GT(connections, 0U) << tcp;
+}
+
+// The spanning-tree group and port table against SHOW STP, the static
+// VLAN table against SHOW VLAN, ports mapped through dot1dBasePortIfIndex.
+void M3CampusL3PeersTest::BridgeRowsMatch(const unitShownT &shown, const mibRowsT &rows)
+{
+    // The front port of each bridge port, by the ifDescr of its ifIndex.
+    std::map<uint32_t, uint32_t> front;
+    for (uint32_t bridgePort = 1; bridgePort <= 24; bridgePort++) {
+        const std::string name = text_f(
+            rows, "1.3.6.1.2.1.2.2.1.2." + std::to_string(number_f(rows, "1.3.6.1.2.1.17.1.4.1.2." +
+                                                                           std::to_string(bridgePort))));
+        if (name.rfind("port", 0) == 0)
+            front[bridgePort] = static_cast<uint32_t>(std::stoul(name.substr(4)));
+    }
+    ASSERT_EQ(front.size(), 24U);
+    std::map<uint32_t, uint32_t> bridge;
+    for (const auto &[b, f] : front)
+        bridge[f] = b;
+
+    const std::string &stp = shown.at("show stp=default");
+    EXPECT_EQ(octets_f(rows, "1.3.6.1.2.1.17.2.5.0"), bridgeId_f(field_f(stp, "Root Bridge"))) << stp;
+    EXPECT_EQ(std::to_string(number_f(rows, "1.3.6.1.2.1.17.2.6.0")), field_f(stp, "Root Path Cost")) << stp;
+    const int64_t rootPort = number_f(rows, "1.3.6.1.2.1.17.2.7.0");
+    EXPECT_EQ(rootPort == 0 ? "(n/a)" : std::to_string(front[static_cast<uint32_t>(rootPort)]),
+              field_f(stp, "Root Port"))
+        << stp;
+    for (const auto &[object, label] : std::vector<std::pair<std::string, std::string>>{
+             {"8", "Max Age"}, {"9", "Hello Time"}, {"11", "Forward Delay"}})
+        EXPECT_EQ(std::to_string(number_f(rows, "1.3.6.1.2.1.17.2." + object + ".0")), field_f(stp, label) + "00")
+            << label;
+
+    const std::string &ports = shown.at("show stp=default port=all");
+    const std::map<std::string, int64_t> states = {{"Disabled", 1},  {"Blocking", 2}, {"Discarding", 2},
+                                                   {"Listening", 3}, {"Learning", 4}, {"Forwarding", 5}};
+    size_t blocks = 0;
+    for (size_t at = ports.find("   Port ...."); at != std::string::npos; blocks++) {
+        const size_t next = ports.find("   Port ....", at + 1);
+        const std::string block = ports.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        const uint32_t port = static_cast<uint32_t>(std::stoul(field_f(block, "Port")));
+        SCOPED_TRACE("port " + std::to_string(port));
+        const auto column = [&](uint32_t c) {
+            return "1.3.6.1.2.1.17.2.15.1." + std::to_string(c) + "." + std::to_string(bridge[port]);
+        };
+        ASSERT_NE(states.count(field_f(block, "State")), 0U) << block;
+        EXPECT_EQ(number_f(rows, column(3)), states.at(field_f(block, "State"))) << block;
+        EXPECT_EQ(std::to_string(number_f(rows, column(5))), firstWord_f(field_f(block, "Pathcost"))) << block;
+        EXPECT_EQ(octets_f(rows, column(6)), bridgeId_f(field_f(block, "Designated Root"))) << block;
+        EXPECT_EQ(std::to_string(number_f(rows, column(7))), field_f(block, "Designated Cost")) << block;
+        EXPECT_EQ(octets_f(rows, column(8)), bridgeId_f(field_f(block, "Designated Bridge"))) << block;
+        const std::vector<uint8_t> designated = octets_f(rows, column(9));
+        EXPECT_EQ(designated.size() == 2 ? designated[0] << 8 | designated[1] : -1,
+                  std::stoi(field_f(block, "Designated Port"), nullptr, 16))
+            << block;
+    }
+    EXPECT_EQ(blocks, 24U) << ports;
+
+    const std::string &vlans = shown.at("show vlan");
+    size_t shownVlans = 0;
+    for (size_t at = vlans.find(" Name ...."); at != std::string::npos; shownVlans++) {
+        const size_t next = vlans.find(" Name ....", at + 1);
+        const std::string block = vlans.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        const std::string vid = field_f(block, "Identifier");
+        SCOPED_TRACE("vlan " + vid);
+        const std::set<uint32_t> untagged = portList_f(field_f(block, "Untagged ports"));
+        std::set<uint32_t> egress = portList_f(field_f(block, "Tagged ports"));
+        egress.insert(untagged.begin(), untagged.end());
+        const auto members = [&](const std::string &oid) {
+            std::set<uint32_t> ports;
+            const std::vector<uint8_t> list = octets_f(rows, oid);
+            for (uint32_t bit = 0; bit < list.size() * 8; bit++)
+                if ((list[bit / 8] & 0x80 >> bit % 8) != 0)
+                    ports.insert(front[bit + 1]);
+            return ports;
+        };
+        EXPECT_EQ(text_f(rows, "1.3.6.1.2.1.17.7.1.4.3.1.1." + vid), field_f(block, "Name"));
+        EXPECT_EQ(members("1.3.6.1.2.1.17.7.1.4.3.1.2." + vid), egress) << block;
+        EXPECT_EQ(members("1.3.6.1.2.1.17.7.1.4.3.1.4." + vid), untagged) << block;
+    }
+    EXPECT_GE(shownVlans, 3U) << vlans;
+    EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.17.7.1.1.4.0"), static_cast<int64_t>(shownVlans));
+}
+
+// The LACP port table's row of port 1 against SHOW LACP and SHOW LACP PORT=1.
+void M3CampusL3PeersTest::LacpRowsMatch(const unitShownT &shown, const mibRowsT &rows,
+                                        const std::map<std::string, uint32_t> &ifIndex)
+{
+    const std::string &lacp = shown.at("show lacp");
+    const std::string &port = shown.at("show lacp port=1");
+    const auto column = [&ifIndex](uint32_t c) {
+        return "1.2.840.10006.300.43.1.2.1.1." + std::to_string(c) + "." + std::to_string(ifIndex.at("port1"));
+    };
+    EXPECT_EQ(std::to_string(number_f(rows, column(2))), field_f(lacp, "Actor System Priority")) << lacp;
+    std::string system = field_f(lacp, "Actor System");
+    std::replace(system.begin(), system.end(), '-', ':');
+    EXPECT_EQ(macOf_f(octets_f(rows, column(3))), system) << lacp;
+    EXPECT_EQ(std::to_string(number_f(rows, column(4))), field_f(port, "Admin Key")) << port;
+    EXPECT_EQ(std::to_string(number_f(rows, column(5))), field_f(port, "Port Key")) << port;
+    EXPECT_EQ(std::to_string(number_f(rows, column(14))), field_f(port, "LACP Port Number")) << port;
+    EXPECT_EQ(std::to_string(number_f(rows, column(15))), field_f(port, "Port Priority")) << port;
+}
+
+// sysContact set through SNMPv3 on each unit reads back and shows in SHOW SYSTEM.
 void M3CampusL3PeersTest::ContactSetBySnmp()
 {
+    for (size_t k = 0; k < UNITS; k++) {
+        const std::string contact = "noc-u" + std::to_string(k + 1) + "@campus.test";
+        const std::string set = Snmp("snmpset", k, V3, {"1.3.6.1.2.1.1.4.0", "s", contact});
+        EXPECT_TRUE(has(set, "STRING: \"" + contact + "\"")) << set;
+        const std::string read = Snmp("snmpget", k, V2C, {"1.3.6.1.2.1.1.4.0"});
+        EXPECT_TRUE(has(read, "STRING: \"" + contact + "\"")) << read;
+        const std::string system = Command(k, "show system");
+        EXPECT_TRUE(has(system, "SysContact\r\n" + contact + "\r\n")) << system;
+    }
 }
 
+// U2's host link going down: snmptrapd logs U2's linkDown with the ifIndex
+// SHOW INTERFACE gives port 1, and linkUp when it returns.
 void M3CampusL3PeersTest::LinkDownTrap()
 {
+    std::smatch match;
+    const std::string interfaces = Command(U2, "show interface");
+    ASSERT_TRUE(std::regex_search(interfaces, match, std::regex(R"(\n +([0-9]+) +port1 )"))) << interfaces;
+    const std::string ifIndex = match[1];
+    const std::string binding = ".1.3.6.1.2.1.2.2.1.1." + ifIndex + " = INTEGER: " + ifIndex;
+    const auto logged = [this, &binding](const std::string &trap) {
+        for (const std::string &line : FrontHostsLinesWith(Trapped(), "[" + StackLanAddressOf(U2) + "]:162->"))
+            if (has(line, ".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.6.3.1.1.5." + trap) && has(line, binding))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Host(U2, 0).Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(Wait([&] { return logged("3"); }, 15s)) << binding << "\n" << Trapped();
+    ASSERT_TRUE(Host(U2, 0).Run({"ip", "link", "set", "eth0", "up"}));
+    EXPECT_TRUE(Wait([&] { return logged("4"); }, 15s)) << binding << "\n" << Trapped();
 }
 
 TEST_F(M3CampusL3PeersTest, RipNamesAndSnmpAcrossThreeUnits)

@@ -126,8 +126,8 @@ snmpMibObjectT node(subIdsT oid)
 }
 
 // 1.2.0 writable, 1.3.1.0 read-only, 1.3.2.0 read-write without set
-// function, 1.3.5.1 the rows, 1.3.6.1 the failing column, 1.3.7.1 the
-// column answered from one buffer.
+// function, 1.3.4.1 the column answered from one buffer, 1.3.5.1 the
+// rows, 1.3.6.1 the failing column.
 const std::vector<snmpMibObjectT> &table()
 {
     static const std::vector<snmpMibObjectT> objects = {
@@ -142,14 +142,14 @@ const std::vector<snmpMibObjectT> &table()
         node({1, 3, 2}),
         object({1, 3, 2, 0}, SNMP_TYPE_INTEGER, SNMP_ACCESS_READ_WRITE, 0, &noSetWord_f,
                snmpScalarHandler, nullptr),
+        node({1, 3, 4}),
+        object({1, 3, 4, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr, sharedHandler,
+               nullptr),
         node({1, 3, 5}),
         object({1, 3, 5, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr, rowsHandler,
                nullptr),
         node({1, 3, 6}),
         object({1, 3, 6, 1}, SNMP_TYPE_INTEGER, SNMP_ACCESS_READ, 1, nullptr, failingHandler,
-               nullptr),
-        node({1, 3, 7}),
-        object({1, 3, 7, 1}, SNMP_TYPE_OCTET_STRING, SNMP_ACCESS_READ, 1, nullptr, sharedHandler,
                nullptr),
         {},
     };
@@ -413,12 +413,12 @@ TEST_F(snmpProcessTest, EachBindingKeepsItsOwnOctets)
     };
     const std::vector<std::string> rows = {"row 1", "row 2", "row 3"};
     EXPECT_EQ(texts(ask(fields(SNMP_VERSION_2C, SNMP_BER_GET_REQUEST),
-                        {null({1, 3, 7, 1, 1}), null({1, 3, 7, 1, 2}), null({1, 3, 7, 1, 3})}, READ)),
+                        {null({1, 3, 4, 1, 1}), null({1, 3, 4, 1, 2}), null({1, 3, 4, 1, 3})}, READ)),
               rows);
-    EXPECT_EQ(texts(ask(fields(SNMP_VERSION_2C, SNMP_BER_GETBULK_REQUEST, 0, 3), {null({1, 3, 7, 1})}, READ)),
+    EXPECT_EQ(texts(ask(fields(SNMP_VERSION_2C, SNMP_BER_GETBULK_REQUEST, 0, 3), {null({1, 3, 4, 1})}, READ)),
               rows);
     EXPECT_EQ(texts(ask(fields(SNMP_VERSION_1, SNMP_BER_GETNEXT_REQUEST),
-                        {null({1, 3, 7, 1}), null({1, 3, 7, 1, 1}), null({1, 3, 7, 1, 2})}, READ)),
+                        {null({1, 3, 4, 1}), null({1, 3, 4, 1, 1}), null({1, 3, 4, 1, 2})}, READ)),
               rows);
 }
 
