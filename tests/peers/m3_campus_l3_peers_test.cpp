@@ -81,7 +81,8 @@ constexpr cableT CABLES[] = {{U1, 10, U2, 10}, {U2, 11, U3, 10}};
 
 // Every unit boots with its eth0 on the lan, VLANs 10 and 20 tagged on its
 // cabled ports, rapid spanning tree on the shortest timers (host ports
-// edge ports), and the SNMP agent: community public for the manager with
+// edge ports), LACP on every port (a cable's two ends partners), and the
+// SNMP agent: community public for the manager with
 // its v2c traps, and user u (SHA, DES) seeing and writing everything.
 std::string bootConfig_f(size_t k)
 {
@@ -96,6 +97,7 @@ std::string bootConfig_f(size_t k)
         "set stp=default forwarddelay=4 hellotime=1 maxage=6",
         "set stp=default mode=rapid",
         "enable stp=default",
+        "enable lacp",
         "enable snmp",
         "create snmp community=public",
         "add snmp community=public manager=" + std::string(STACK_LAN_ADDRESS),
@@ -239,6 +241,14 @@ std::string field_f(const std::string &text, const std::string &label)
     std::smatch match;
     return std::regex_search(text, match, std::regex("(?:^|\\n) *" + label + R"( \.+ (\S+(?: \S+)*))")) ? match[1].str()
                                                                                                         : "";
+}
+
+// The value after the dot leader of a field in a display's right-hand
+// column (SHOW LACP PORT's partner information), up to a space.
+std::string partnerField_f(const std::string &text, const std::string &label)
+{
+    std::smatch match;
+    return std::regex_search(text, match, std::regex("\\S   +" + label + R"( \.+ (\S+))")) ? match[1].str() : "";
 }
 
 // The ports of a display's list ("1", "3-24", "11-12,14"; "None" for none).
@@ -637,7 +647,7 @@ void M3CampusL3PeersTest::WalksOfEveryUnit()
         unitShownT shown;
         for (const char *display : {"show system", "show interface", "show ip interface", "show ip arp", "show tcp",
                                     "show stp=default", "show stp=default port=all", "show vlan", "show lacp",
-                                    "show lacp port=1"})
+                                    "show lacp port=11", "show lacp port=11 counter"})
             shown[display] = Command(k, display);
         mibRowsT rows;
         for (const char *group : groups) {
@@ -828,23 +838,51 @@ void M3CampusL3PeersTest::BridgeRowsMatch(const unitShownT &shown, const mibRows
     EXPECT_EQ(number_f(rows, "1.3.6.1.2.1.17.7.1.1.4.0"), static_cast<int64_t>(shownVlans));
 }
 
-// The LACP port table's row of port 1 against SHOW LACP and SHOW LACP PORT=1.
+// The LACP MIB's rows of port 11, whose partner is the unit at the cable's
+// other end: the port table's actor and partner columns against SHOW LACP
+// and SHOW LACP PORT=11, the statistics against its counters (read before
+// the walk), the debug table's mux state against its collecting and
+// distributing.
 void M3CampusL3PeersTest::LacpRowsMatch(const unitShownT &shown, const mibRowsT &rows,
                                         const std::map<std::string, uint32_t> &ifIndex)
 {
     const std::string &lacp = shown.at("show lacp");
-    const std::string &port = shown.at("show lacp port=1");
-    const auto column = [&ifIndex](uint32_t c) {
-        return "1.2.840.10006.300.43.1.2.1.1." + std::to_string(c) + "." + std::to_string(ifIndex.at("port1"));
+    const std::string &port = shown.at("show lacp port=11");
+    const std::string &counters = shown.at("show lacp port=11 counter");
+    const auto column = [&ifIndex](const char *table, uint32_t c) {
+        return std::string("1.2.840.10006.300.43.1.2.") + table + ".1." + std::to_string(c) + "." +
+               std::to_string(ifIndex.at("port11"));
     };
-    EXPECT_EQ(std::to_string(number_f(rows, column(2))), field_f(lacp, "Actor System Priority")) << lacp;
-    std::string system = field_f(lacp, "Actor System");
-    std::replace(system.begin(), system.end(), '-', ':');
-    EXPECT_EQ(macOf_f(octets_f(rows, column(3))), system) << lacp;
-    EXPECT_EQ(std::to_string(number_f(rows, column(4))), field_f(port, "Admin Key")) << port;
-    EXPECT_EQ(std::to_string(number_f(rows, column(5))), field_f(port, "Port Key")) << port;
-    EXPECT_EQ(std::to_string(number_f(rows, column(14))), field_f(port, "LACP Port Number")) << port;
-    EXPECT_EQ(std::to_string(number_f(rows, column(15))), field_f(port, "Port Priority")) << port;
+    const auto number = [&](const char *table, uint32_t c) { return std::to_string(number_f(rows, column(table, c))); };
+    const auto mac = [&](uint32_t c) {
+        std::string shown = macOf_f(octets_f(rows, column("1", c)));
+        std::replace(shown.begin(), shown.end(), ':', '-');
+        return shown;
+    };
+    EXPECT_EQ(number("1", 2), field_f(lacp, "Actor System Priority")) << lacp;
+    EXPECT_EQ(mac(3), field_f(lacp, "Actor System")) << lacp;
+    const std::pair<uint32_t, std::string> actor[] = {
+        {4, "Admin Key"}, {5, "Port Key"}, {14, "LACP Port Number"}, {15, "Port Priority"}};
+    for (const auto &[c, label] : actor)
+        EXPECT_EQ(number("1", c), field_f(port, label)) << label << port;
+    const std::pair<uint32_t, std::string> partner[] = {
+        {7, "Partner Sys Priority"}, {11, "Port Key"}, {17, "Port Number"}, {19, "Port Priority"}};
+    for (const auto &[c, label] : partner)
+        EXPECT_EQ(number("1", c), partnerField_f(port, label)) << label << port;
+    EXPECT_EQ(mac(9), partnerField_f(port, "Partner System")) << port;
+    // The link aggregates only when neither end is individual.
+    const bool individual = field_f(port, "Individual") == "Yes" || partnerField_f(port, "Individual") == "Yes";
+    EXPECT_EQ(number("1", 24), individual ? "2" : "1") << port;
+    EXPECT_NE(field_f(port, "Partner System"), "00-00-00-00-00-00") << port;
+
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(counters, match, std::regex(R"(LACP Pkts \.+ ([0-9]+) +LACP Pkts \.+ ([0-9]+))")))
+        << counters;
+    EXPECT_GE(number_f(rows, column("2", 1)), std::stoll(match[1])) << counters;
+    EXPECT_GE(number_f(rows, column("2", 6)), std::stoll(match[2])) << counters;
+    EXPECT_GT(std::stoll(match[1]), 0) << counters;
+    const bool both = field_f(port, "Collecting") == "Yes" && field_f(port, "Distributing") == "Yes";
+    EXPECT_EQ(number_f(rows, column("3", 3)) == 6, both) << port;
 }
 
 // sysContact set through SNMPv3 on each unit reads back and shows in SHOW SYSTEM.
