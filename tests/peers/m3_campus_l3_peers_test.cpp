@@ -2,15 +2,15 @@
 // units against real peers. The units form a line U1 - U2 - U3 (U1 port 11
 // to U2 port 11, U2 port 12 to U3 port 11) carrying VLANs 10 and 20 tagged,
 // with rapid spanning tree on the shortest timers (no loop closes, but the
-// bridge MIB's spanning-tree objects are live). U1 routes: vlan10
-// 198.18.10.1/24, vlan20 198.18.20.1/24 and vlan50 198.18.50.1/24, VLAN 50
-// being port 2 alone, a routed port to frr (zebra and ripd, started by the
-// test with their sockets in its own directory and ended by pid) at
-// 198.18.50.2, with 198.19.50.0/24 behind it (host f 198.19.50.10). dnsmasq
-// answers names in VLAN 20 (198.18.20.10 on U1 port 1); hosts in VLAN 10
-// are on port 1 of U2 (198.18.10.20) and U3 (198.18.10.30). Every unit's
-// eth0 is on the lan bridge (198.18.255.k), where net-snmp's tools and
-// snmptrapd run at 198.18.255.254. In phases on one boot: ripd learns U1's
+// bridge MIB's spanning-tree objects are live) and LACP, each cable's ends
+// partners. U1 routes: vlan10 198.18.10.1/24, vlan20 198.18.20.1/24 and
+// vlan50 198.18.50.1/24, VLAN 50 being port 2 alone, a routed port to frr
+// (zebra and ripd, started by the test with their sockets in its own
+// directory and ended by pid) at 198.18.50.2, with 198.19.50.0/24 behind it
+// (host f 198.19.50.10). dnsmasq answers names in VLAN 20 (198.18.20.10 on
+// U1 port 1); hosts in VLAN 10 are on port 1 of U2 (198.18.10.20) and U3
+// (198.18.10.30). Every unit's eth0 is on the lan bridge (198.18.255.k),
+// where net-snmp's tools and snmptrapd run at 198.18.255.254. In phases on one boot: ripd learns U1's
 // VLAN 10 and 20 subnets and U1 learns frr's far one (SHOW IP ROUTE,
 // protocol RIP, and SHOW SWITCH TABLE=IP), U3's host pings f routed by
 // U1's chips; PING and TRACE by name at U1's console through dnsmasq (SET
@@ -82,11 +82,11 @@ constexpr cableT CABLES[] = {{U1, 10, U2, 10}, {U2, 11, U3, 10}};
 // Every unit boots with its eth0 on the lan, VLANs 10 and 20 tagged on its
 // cabled ports, rapid spanning tree on the shortest timers (host ports
 // edge ports), LACP on every port (a cable's two ends partners), and the
-// SNMP agent: community public for the manager with
-// its v2c traps, and user u (SHA, DES) seeing and writing everything.
+// SNMP agent: community public for the manager with its v2c traps, and
+// user u (SHA, DES) seeing and writing everything.
 std::string bootConfig_f(size_t k)
 {
-    const std::string trunk = k == U1 ? "11" : k == U2 ? "11-12" : "11";
+    const std::string trunk = k == U2 ? "11-12" : "11";
     std::vector<std::string> lines = {
         "enable ip",
         "add ip interface=eth0 ipaddress=" + StackLanAddressOf(k) + " mask=255.255.255.0",
@@ -261,7 +261,8 @@ std::set<uint32_t> portList_f(const std::string &list)
             continue;
         const size_t dash = part.find('-');
         const uint32_t low = static_cast<uint32_t>(std::stoul(part));
-        const uint32_t high = dash == std::string::npos ? low : static_cast<uint32_t>(std::stoul(part.substr(dash + 1)));
+        const uint32_t high =
+            dash == std::string::npos ? low : static_cast<uint32_t>(std::stoul(part.substr(dash + 1)));
         for (uint32_t port = low; port <= high; port++)
             ports.insert(port);
     }

@@ -213,7 +213,8 @@ TEST_F(SwiMib, PortDesignatedValuesFollowTheInstancesMode)
     const auto octets = [&](uint32_t column) {
         snmpVarBindT bind = Binding({2, 15, 1, column, mibPort});
         EXPECT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE) << column;
-        return std::vector<uint8_t>(bind.value.u.string.octets, bind.value.u.string.octets + bind.value.u.string.length);
+        const snmpOctetsT &text = bind.value.u.string;
+        return std::vector<uint8_t>(text.octets, text.octets + text.length);
     };
     const auto cost = [&] {
         snmpVarBindT bind = Binding({2, 15, 1, 7, mibPort});
