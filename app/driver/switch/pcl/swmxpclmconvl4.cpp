@@ -96,17 +96,14 @@ uint16_t udpMask_f(const classRuleT &rule, uint32_t side)
     return side == 0 ? rule.l4Extra.udp.sPortMask : rule.l4Extra.udp.dPortMask;
 }
 
-constexpr uint32_t SOURCE_FIELDS[2] = {SWMX_PCL_CODE_IPV6_SPORT_HIGH, SWMX_PCL_CODE_IPV6_SPORT_LOW};
-constexpr uint32_t DEST_FIELDS[2] = {SWMX_PCL_CODE_IPV6_DPORT_HIGH, SWMX_PCL_CODE_IPV6_DPORT_LOW};
-
 const l4ProtocolT TCP = {
     {{CLASS_L4_TCP_SPORT_SET, CLASS_L4_TCP_SMASK_SET, CLASS_L4_TCP_SPORT_RANGE_SET, &classRuleT::l4SPort,
-      &classRuleT::l4SPortEnd, SWMX_PCL_CODE_L4_SPORT, {SOURCE_FIELDS[0], SOURCE_FIELDS[1]},
+      &classRuleT::l4SPortEnd, SWMX_PCL_CODE_L4_SPORT, {SWMX_PCL_CODE_IPV6_SPORT_HIGH, SWMX_PCL_CODE_IPV6_SPORT_LOW},
       "  IPv4 TCP Src Port is %u.\r\n", "  IPv4 TCP Src Mask is %u.\r\n", "  IPv6 TCP Src Port is %u.\r\n",
       "  IPv6 TCP Src Mask is %u.\r\n", {"  IPv4 TCP Src Port is %u.\r\n", "  IPv4 TCP Src Port End is %u.\r\n"},
       {"  IPv6 TCP Src Port is %u.\r\n", "  IPv6 TCP Src Port End is %u.\r\n"}},
      {CLASS_L4_TCP_DPORT_SET, CLASS_L4_TCP_DMASK_SET, CLASS_L4_TCP_DPORT_RANGE_SET, &classRuleT::l4DPort,
-      &classRuleT::l4DPortEnd, SWMX_PCL_CODE_L4_DPORT, {DEST_FIELDS[0], DEST_FIELDS[1]},
+      &classRuleT::l4DPortEnd, SWMX_PCL_CODE_L4_DPORT, {SWMX_PCL_CODE_IPV6_DPORT_HIGH, SWMX_PCL_CODE_IPV6_DPORT_LOW},
       "  IPv4 TCP Dest Port is %u.\r\n", "  IPv4 TCP Dest Mask is %u.\r\n", "  IPv6 TCP Dest Port is %u.\r\n",
       "  IPv6 TCP Dest Mask is %u.\r\n", {"  IPv4 TCP Dst Port is %u.\r\n", "  IPv4 TCP Dst Port End is %u.\r\n"},
       {"  IPv6 TCP Dst Port is %u.\r\n", "  IPv6 TCP Dst Port End is %u.\r\n"}}},
@@ -116,12 +113,12 @@ const l4ProtocolT TCP = {
 
 const l4ProtocolT UDP = {
     {{CLASS_L4_UDP_SPORT_SET, CLASS_L4_UDP_SMASK_SET, CLASS_L4_UDP_SPORT_RANGE_SET, &classRuleT::l4SPort,
-      &classRuleT::l4SPortEnd, SWMX_PCL_CODE_L4_SPORT, {SOURCE_FIELDS[0], SOURCE_FIELDS[1]},
+      &classRuleT::l4SPortEnd, SWMX_PCL_CODE_L4_SPORT, {SWMX_PCL_CODE_IPV6_SPORT_HIGH, SWMX_PCL_CODE_IPV6_SPORT_LOW},
       "  IPv4 UDP Src Port is %u.\r\n", "  IPv4 UDP Src Mask is %u.\r\n", "  IPv6 UDP Src Port is %u.\r\n",
       "  IPv6 UDP Src Mask is %u.\r\n", {"  IPv4 UDP Src Port is %u.\r\n", "  IPv4 UDP Src Port End is %u.\r\n"},
       {"  IPv6 UDP Src Port is %u.\r\n", "  IPv6 UDP Src Port End is %u.\r\n"}},
      {CLASS_L4_UDP_DPORT_SET, CLASS_L4_UDP_DMASK_SET, CLASS_L4_UDP_DPORT_RANGE_SET, &classRuleT::l4DPort,
-      &classRuleT::l4DPortEnd, SWMX_PCL_CODE_L4_DPORT, {DEST_FIELDS[0], DEST_FIELDS[1]},
+      &classRuleT::l4DPortEnd, SWMX_PCL_CODE_L4_DPORT, {SWMX_PCL_CODE_IPV6_DPORT_HIGH, SWMX_PCL_CODE_IPV6_DPORT_LOW},
       "  IPv4 UDP Dest Port is %u.\r\n", "  IPv4 UDP Dest Mask is %u.\r\n", "  IPv6 UDP Dest Port is %u.\r\n",
       "  IPv6 UDP Dest Mask is %u.\r\n", {"  IPv4 UDP Dst Port is %u.\r\n", "  IPv4 UDP Dst Port End is %u.\r\n"},
       {"  IPv6 UDP Dst Port is %u.\r\n", "  IPv6 UDP Dst Port End is %u.\r\n"}}},
