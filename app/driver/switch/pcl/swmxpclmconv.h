@@ -9,6 +9,7 @@
 #include <span>
 
 #include "swmxpclm.h"
+#include "swmxpclmint.h"
 #include "switrace.h"
 
 struct classRuleT;
@@ -47,9 +48,6 @@ inline constexpr uint32_t SWMX_PCL_CODE_IPV6_DPORT_HIGH = 39;
 inline constexpr uint32_t SWMX_PCL_CODE_IPV6_DPORT_LOW = 40;
 inline constexpr uint32_t SWMX_PCL_CODE_IPV6_TCP_FLAGS = 41;
 
-inline constexpr char SWMX_PCLM_SOURCE[] = "driver/switch/pcl/swmxpclm";
-inline constexpr char SWMX_PCL_CONV_CATEGORY[] = "PclClassifier";
-
 // One conversion: the rule, the working list and its entry count, the
 // default-type flag (still set at the end: the rule is of the default
 // packet type), the caller's packet type word and the rule's bind point.
@@ -79,7 +77,7 @@ inline int32_t swmxPclConvAppend(swmxPclConvT *conv, uint32_t fieldType, std::in
 template <typename... argumentsT>
 void swmxPclConvTrace(const char *format, argumentsT... arguments)
 {
-    switchTraceKeywordLine(SWMX_PCLM_SOURCE, SWMX_PCL_CONV_CATEGORY, format, arguments...);
+    switchTraceKeywordLine(SWMX_PCLM_SOURCE, SWMX_PCLM_TRACE_KEYWORD, format, arguments...);
 }
 
 // The steps, in the order the conversion runs them; each returns 0 to go

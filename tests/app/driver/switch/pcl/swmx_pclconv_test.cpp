@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t UNTOUCHED = 0xA5A5A5A5;
 constexpr uint32_t BIND_GLOBAL = 0;
 constexpr uint32_t BIND_PORT0 = 45;
+// Nested types of ports.
+constexpr uint32_t CUSTOMER = 0;
+constexpr uint32_t CORE = 1;
 
 using buildT = std::function<void(classRuleT &)>;
 
@@ -169,8 +172,16 @@ protected:
     void SetUp() override
     {
         swmxMainTest::SetUp();
+        Dyn(0).pclMgmtInst = 0;
         Dyn(1).pclMgmtInst = 1;
+        savedNested_ = switchSettings_g.nestedVlanMode;
     }
+    void TearDown() override
+    {
+        switchSettings_g.nestedVlanMode = savedNested_;
+        swmxMainTest::TearDown();
+    }
+    static void NestedVlans(bool inUse) { switchSettings_g.nestedVlanMode = inUse ? 1 : 0; }
     struct resultT {
         int32_t status;
         std::vector<std::string> entries;
@@ -206,6 +217,9 @@ protected:
         build(rule);
         return Convert(&rule, bindIndex);
     }
+
+private:
+    uint32_t savedNested_ = 0;
 };
 
 using E = std::vector<std::string>;
@@ -441,8 +455,8 @@ TEST_F(SwmxPclConv, InnerTagFieldsFollowTheBindPointsPorts)
     EXPECT_EQ(Convert(inner, BIND_PORT0 + 1).entries, second) << "no nested VLAN, one port";
 
     NestedVlans(true);
-    PortNestedType(0, 1, SWITCH_NESTED_CORE);
-    PortNestedType(0, 2, SWITCH_NESTED_CUSTOMER);
+    Port(0, 1)->nestedType = CORE;
+    Port(0, 2)->nestedType = CUSTOMER;
     EXPECT_EQ(Convert(inner, BIND_PORT0 + 1).entries, second) << "a core port";
     const buildT customer = [](classRuleT &r) {
         ethernet_f(r, CLASS_L2_INNERVLANID_SET | CLASS_L2_INNERTPID_SET);
