@@ -13,51 +13,51 @@ constexpr uint8_t L3 = SWMX_PCL_ANCHOR_L3;
 constexpr uint8_t L4 = SWMX_PCL_ANCHOR_L4;
 constexpr uint8_t L5 = SWMX_PCL_ANCHOR_L5;
 
-} // namespace
+}  // namespace
 
 const pclFieldTypeMapEntryT pclFieldTypeMap[SWMX_PCL_FIELD_CODES] = {
-    {0, SWMX_PCL_KIT_ROUTED_OR_BRIDGED, 0, 0}, // 0: routed or bridged
-    {2, SWMX_PCL_KIT_INLIF_INDEX, 0, 0},       // 1: ingress logical interface
-    {0, SWMX_PCL_KIT_MAC_DA_TYPE, 0, 0},       // 2: destination MAC type
-    {0, SWMX_PCL_KIT_MAC_DA_KNOWN, 0, 0}, // 3: destination MAC known or not
-    {6, SWMX_PCL_KIT_MAC_DA, L2, 0},      // 4: destination MAC address
-    {6, SWMX_PCL_KIT_MAC_SA, L2, 6},      // 5: source MAC address
-    {2, SWMX_PCL_KIT_MAC_FIRST_ETHERTYPE, L2, 12}, // 6: layer-2 bytes 12-13
-    {2, SWMX_PCL_KIT_VID, 0, 0}, // 7: VLAN the packet is assigned to
-    {1, 0x1A, L2, 14},           // 8: layer-2 byte 14
-    {1, 0x1B, L2, 15},           // 9: layer-2 byte 15
-    {2, 0x1C, L2, 16},           // 10: layer-2 bytes 16-17
-    {1, 0x1D, L2, 18},           // 11: layer-2 byte 18
-    {1, 0x1E, L2, 19},           // 12: layer-2 byte 19
-    {1, 0x1F, L2, 20},           // 13: layer-2 byte 20
-    {1, 0x20, L2, 21},           // 14: layer-2 byte 21
-    {1, 0x21, L2, 22},           // 15: layer-2 byte 22
-    {1, 0x22, L2, 23},           // 16: layer-2 byte 23
-    {1, 0x23, L2, 24},           // 17: layer-2 byte 24
-    {1, 0x24, L2, 25},           // 18: layer-2 byte 25
-    {1, 0x25, L3, 0},            // 19: IPv4 header length (low four bits)
-    {1, 0x26, L3, 1},            // 20: IPv4 type of service
-    {1, 0x27, L3, 6},            // 21: IPv4 flags (top three bits)
-    {1, 0x28, L3, 9},            // 22: IPv4 protocol
-    {4, 0x29, L3, 12},           // 23: IPv4 source address
-    {4, 0x2A, L3, 16},           // 24: IPv4 destination address
-    {2, 0x2B, L4, 0},  // 25: source port; ICMP type and code; IGMP type
-    {2, 0x2C, L4, 2},  // 26: destination port
-    {1, 0x2D, L4, 13}, // 27: TCP flags (low six bits)
-    {1, 0x38, L3, 5},  // 28: IPX packet type
-    {4, 0x39, L3, 6},  // 29: IPX destination network
-    {2, 0x3A, L3, 16}, // 30: IPX destination socket
-    {2, 0x3B, L3, 28}, // 31: IPX source socket
-    {1, 0x2E, L3, 0},  // 32: IPv6 version and traffic class
-    {1, 0x2F, L3, 1},  // 33: IPv6 traffic class and flow label
-    {1, 0x30, L3, 6},  // 34: IPv6 next header
-    {1, 0x31, L3, 8},  // 35: layer-3 byte 8
-    {1, 0x32, L3, 24}, // 36: layer-3 byte 24
-    {1, 0x33, L3, 40}, // 37: source port high byte behind an IPv6 header
-    {1, 0x34, L3, 41}, // 38: source port low byte behind an IPv6 header
-    {1, 0x35, L3, 42}, // 39: destination port high byte behind an IPv6 header
-    {1, 0x36, L3, 43}, // 40: destination port low byte behind an IPv6 header
-    {1, 0x37, L3, 53}, // 41: TCP flags behind an IPv6 header (low six bits)
+    {0, SWMX_PCL_KIT_ROUTED_OR_BRIDGED, 0, 0},      // 0: routed or bridged
+    {2, SWMX_PCL_KIT_INLIF_INDEX, 0, 0},            // 1: ingress logical interface
+    {0, SWMX_PCL_KIT_MAC_DA_TYPE, 0, 0},            // 2: destination MAC type
+    {0, SWMX_PCL_KIT_MAC_DA_KNOWN, 0, 0},           // 3: destination MAC known or not
+    {6, SWMX_PCL_KIT_MAC_DA, L2, 0},                // 4: destination MAC address
+    {6, SWMX_PCL_KIT_MAC_SA, L2, 6},                // 5: source MAC address
+    {2, SWMX_PCL_KIT_MAC_FIRST_ETHERTYPE, L2, 12},  // 6: layer-2 bytes 12-13
+    {2, SWMX_PCL_KIT_VID, 0, 0},                    // 7: VLAN the packet is assigned to
+    {1, 0x1A, L2, 14},                              // 8: layer-2 byte 14
+    {1, 0x1B, L2, 15},                              // 9: layer-2 byte 15
+    {2, 0x1C, L2, 16},                              // 10: layer-2 bytes 16-17
+    {1, 0x1D, L2, 18},                              // 11: layer-2 byte 18
+    {1, 0x1E, L2, 19},                              // 12: layer-2 byte 19
+    {1, 0x1F, L2, 20},                              // 13: layer-2 byte 20
+    {1, 0x20, L2, 21},                              // 14: layer-2 byte 21
+    {1, 0x21, L2, 22},                              // 15: layer-2 byte 22
+    {1, 0x22, L2, 23},                              // 16: layer-2 byte 23
+    {1, 0x23, L2, 24},                              // 17: layer-2 byte 24
+    {1, 0x24, L2, 25},                              // 18: layer-2 byte 25
+    {1, 0x25, L3, 0},                               // 19: IPv4 header length (low four bits)
+    {1, 0x26, L3, 1},                               // 20: IPv4 type of service
+    {1, 0x27, L3, 6},                               // 21: IPv4 flags (top three bits)
+    {1, 0x28, L3, 9},                               // 22: IPv4 protocol
+    {4, 0x29, L3, 12},                              // 23: IPv4 source address
+    {4, 0x2A, L3, 16},                              // 24: IPv4 destination address
+    {2, 0x2B, L4, 0},                               // 25: source port; ICMP type and code; IGMP type
+    {2, 0x2C, L4, 2},                               // 26: destination port
+    {1, 0x2D, L4, 13},                              // 27: TCP flags (low six bits)
+    {1, 0x38, L3, 5},                               // 28: IPX packet type
+    {4, 0x39, L3, 6},                               // 29: IPX destination network
+    {2, 0x3A, L3, 16},                              // 30: IPX destination socket
+    {2, 0x3B, L3, 28},                              // 31: IPX source socket
+    {1, 0x2E, L3, 0},                               // 32: IPv6 version and traffic class
+    {1, 0x2F, L3, 1},                               // 33: IPv6 traffic class and flow label
+    {1, 0x30, L3, 6},                               // 34: IPv6 next header
+    {1, 0x31, L3, 8},                               // 35: layer-3 byte 8
+    {1, 0x32, L3, 24},                              // 36: layer-3 byte 24
+    {1, 0x33, L3, 40},                              // 37: source port high byte behind an IPv6 header
+    {1, 0x34, L3, 41},                              // 38: source port low byte behind an IPv6 header
+    {1, 0x35, L3, 42},                              // 39: destination port high byte behind an IPv6 header
+    {1, 0x36, L3, 43},                              // 40: destination port low byte behind an IPv6 header
+    {1, 0x37, L3, 53},                              // 41: TCP flags behind an IPv6 header (low six bits)
     // 42 to 105: layer-5 bytes 0 to 63.
     {1, 0x3C, L5, 0},
     {1, 0x3D, L5, 1},
