@@ -59,11 +59,11 @@ void ip_f(classRuleT &r, uint32_t params = 0)
     r.layer3Params |= params;
 }
 
+// IPv6 is matched only with its Ethernet format named: the command makes
+// the IPV6 pseudo-protocol the type 86DD of the format.
 void ipv6_f(classRuleT &r, uint32_t params = 0)
 {
-    ethernet_f(r, CLASS_L2_PROTOCOL_SET);
-    r.protocolKind = CLASS_PROTOCOL_NAMED;
-    r.protocolIsIpv6 = 1;
+    ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x86, 0xDD});
     r.layer3RuleType = CLASS_RULE_L3_IPV6_TYPE;
     r.layer3Params |= params;
 }
@@ -341,7 +341,7 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
          {"6: 86 dd / ff ff", "32: 0b / 0f", "33: 80 / c0"}, 1},
         {"IPv6 IPDSCP=1 IPPROTOCOL=58",
          [](classRuleT &r) { ipv6_f(r, CLASS_L3_IP_PROTOCOL_SET), dscp_f(r, 1), r.ipProtocol = 58; },
-         {"32: 00 / 0f", "33: 40 / c0", "34: 3a / ff"}, 1},
+         {"6: 86 dd / ff ff", "32: 00 / 0f", "33: 40 / c0", "34: 3a / ff"}, 1},
         {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=8137 IPXDSOCKET=SAP",
          [](classRuleT &r) {
              ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x81, 0x37});
@@ -418,12 +418,12 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
              port_f(r, false, 0x1234, 0x1234), port_f(r, true, 443, 443);
              r.l4Extra.tcp.dPortMask = 0xFF00, r.l4Extra.tcp.flags = 8;
          },
-         {"34: 06 / ff", "37: 12 / ff", "38: 34 / ff", "39: 01 / ff", "40: bb / 00", "41: 02 / 02"}, 1},
+         {"6: 86 dd / ff ff", "34: 06 / ff", "37: 12 / ff", "38: 34 / ff", "39: 01 / ff", "40: bb / 00", "41: 02 / 02"}, 1},
         {"IPv6 UDP ranges: source 1-5, destination 1000-2000",
          [](classRuleT &r) {
              ipv6_f(r), l4_f(r, CLASS_RULE_L4_UDP_TYPE, 0), port_f(r, true, 1000, 2000), port_f(r, false, 1, 5);
          },
-         {"34: 11 / ff", "37: 00 / 00", "38: 01 / 05", "39: 03 / 07", "40: e8 / d0"}, 1},
+         {"6: 86 dd / ff ff", "34: 11 / ff", "37: 00 / 00", "38: 01 / 05", "39: 03 / 07", "40: e8 / d0"}, 1},
         {"ICMP over IPX: no field, but not a default rule",
          [](classRuleT &r) {
              r.layer3RuleType = CLASS_RULE_L3_IPX_TYPE;
