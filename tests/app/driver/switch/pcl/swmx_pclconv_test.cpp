@@ -562,6 +562,17 @@ TEST_F(SwmxPclConv, TraceLinesFollowTheFilter)
     const std::string traced = "\r\nSWI TRACE: swmxPclCheckClassifrConvert2MatchInfo:\r\n"
                                "\r\nSWI TRACE:   l2Type is CLASS_RULE_L2_ETH_TYPE\r\n"
                                "\r\nSWI TRACE:   Adding MAC DA and MASK\r\n";
+    // As the operator turns it on at the console.
+    cmdDriverRun("ENABLE SWITCH DEBUG=EXTENDED");
+    Console();
+    EXPECT_EQ(Convert(mac).status, 0);
+    EXPECT_EQ(Console(), "") << "no TRACE given";
+    cmdDriverRun("ENABLE SWITCH DEBUG=EXTENDED TRACE=PclClassifier");
+    Console();
+    EXPECT_EQ(Convert(mac).status, 0);
+    EXPECT_EQ(Console(), traced) << "TRACE=PclClassifier";
+    switchDebugDisableAll();
+
     struct {
         const char *filter;
         bool traced;
