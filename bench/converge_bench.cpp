@@ -1,6 +1,6 @@
 // Spanning-tree convergence side by side (as root): one ring of three
-// bridges A, B and C in one set of namespaces, run in turn by (a) three
-// booted board-255 units in rapid mode, (d) the same units in 802.1D, (c)
+// bridges A, B and C in one set of namespaces, run in turn by (d) three
+// booted board-255 units in 802.1D, (a) the same units in rapid mode, (c)
 // three Linux bridges running the kernel's 802.1D and (b) three Open
 // vSwitch bridges (userspace datapath) running RSTP. The namespaces are the
 // units' own (front_hosts_unit.h): each bridge's namespace holds its host's
@@ -11,13 +11,14 @@
 // in 802.1D (as the Linux bridge's) and 2 in RSTP (as OVS's fixed one),
 // the hosts' ports edge ports in RSTP. Each cut takes A's end of A-B down
 // while B's host sends C's a datagram every 1 ms (the hosts hold each
-// other's MAC address, so no ARP adds to the wait): the frames lost are the time until
-// traffic flows again. Before the cuts, the BPDUs each bridge sends in a
-// window of the settled ring, counted where they arrive (its neighbours'
-// ring ports and its host). The median of RUNS cuts for each, with the
-// units' figure as a ratio to its peer's; one run, reported, never
-// checked. Everything (namespaces "cv...", daemons, board directories)
-// goes at the end, also on a failure or Ctrl-C.
+// other's MAC address, so no ARP adds to the wait): the datagrams lost are
+// the time until traffic flows again. Before the cuts, the BPDUs each
+// bridge sends per second on all its ports in the settled ring, captured
+// where they arrive (its neighbours' ring ports and its host). The median
+// of RUNS cuts for each, with the units' figure as a ratio to its peer's;
+// one run, reported, never checked. Everything (namespaces "cv...",
+// daemons, board directories) goes at the end, also on a failure or
+// Ctrl-C.
 //
 //   converge_bench [--runs N]
 #include <atomic>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -288,8 +290,34 @@ bool Settle(benchT &b, const caseT &c)
     return true;
 }
 
-// The BPDUs each bridge sent within the window, per second, counted on
-// arrival in every bridge's and host's namespace.
+// The BPDUs that arrived on one link from the bridge at its other end:
+// how many, and when the first and the last came (seconds of the day).
+struct linkSeenT {
+    uint32_t count = 0;
+    double first = 0;
+    double last = 0;
+};
+
+// tcpdump's "HH:MM:SS.ffffff"; negative when it is not one.
+double SecondsOfDay(const std::string &time)
+{
+    unsigned hours = 0, minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(time.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) != 3)
+        return -1;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// Each link's rate is its BPDUs after the first over the time from the
+// first to the last, so that where in its hello period a bridge stood
+// when the window opened or closed counts for nothing.
+double LinkRate(const linkSeenT &seen)
+{
+    return seen.count > 1 && seen.last > seen.first ? (seen.count - 1) / (seen.last - seen.first) : 0;
+}
+
+// The BPDUs each bridge sent per second in the window, on all its ports:
+// captured on arrival in every bridge's and host's namespace.
 bool BpduRates(benchT &b, double rates[3])
 {
     std::vector<std::unique_ptr<TestProcess>> captures;
@@ -301,7 +329,8 @@ bool BpduRates(benchT &b, double rates[3])
                 return false;
         }
     std::this_thread::sleep_for(BPDU_WINDOW);
-    uint32_t counts[3] = {0, 0, 0};
+    // The ring's arrivals by ARRIVALS' order, then each host's eth0.
+    linkSeenT seen[std::size(ARRIVALS) + 3];
     for (uint32_t n = 0; n < captures.size(); ++n) {
         const uint32_t k = n / 2;
         const bool host = n % 2 == 1;
@@ -315,18 +344,24 @@ bool BpduRates(benchT &b, double rates[3])
             // Every line is a frame that arrived ("In", or "M" for multicast).
             if (!(words >> time >> interface >> direction >> protocol) || protocol != "STP")
                 continue;
-            if (host) {
-                counts[k] += interface == "eth0" ? 1 : 0;
+            const double at = SecondsOfDay(time);
+            linkSeenT *link = nullptr;
+            if (host && interface == "eth0")
+                link = &seen[std::size(ARRIVALS) + k];
+            for (size_t i = 0; !host && i < std::size(ARRIVALS); ++i)
+                if (ARRIVALS[i].at == k && interface == ARRIVALS[i].interface)
+                    link = &seen[i];
+            if (link == nullptr || at < 0)
                 continue;
-            }
-            for (const arrivalT &arrival : ARRIVALS)
-                if (arrival.at == k && interface == arrival.interface)
-                    ++counts[arrival.from];
+            if (link->count++ == 0)
+                link->first = at;
+            link->last = at;
         }
     }
-    const double seconds = std::chrono::duration<double>(BPDU_WINDOW).count();
     for (uint32_t k = A; k <= C; ++k)
-        rates[k] = counts[k] / seconds;
+        rates[k] = LinkRate(seen[std::size(ARRIVALS) + k]);
+    for (size_t i = 0; i < std::size(ARRIVALS); ++i)
+        rates[ARRIVALS[i].from] += LinkRate(seen[i]);
     return true;
 }
 
