@@ -457,9 +457,9 @@ void Report(const resultT results[4])
 {
     std::printf("converge_bench: ring A-B-C cut at A-B, a datagram every 1 ms from B's host to C's\n");
     std::printf("  %-40s %10s %10s %8s\n", "figure", "units", "peer", "ratio");
-    Row("RSTP: frames lost after the cut, median", BenchMedian(results[UNITS_RSTP].lost, -1),
+    Row("RSTP: datagrams lost after the cut, median", BenchMedian(results[UNITS_RSTP].lost, -1),
         BenchMedian(results[OVS].lost, -1), "Open vSwitch");
-    Row("802.1D: frames lost after the cut, median", BenchMedian(results[UNITS_8021D].lost, -1),
+    Row("802.1D: datagrams lost after the cut, median", BenchMedian(results[UNITS_8021D].lost, -1),
         BenchMedian(results[LINUX].lost, -1), "Linux bridges");
     Row("RSTP: BPDUs/s per bridge", Mean(results[UNITS_RSTP].bpdus), Mean(results[OVS].bpdus), "Open vSwitch");
     Row("802.1D: BPDUs/s per bridge", Mean(results[UNITS_8021D].bpdus), Mean(results[LINUX].bpdus),
