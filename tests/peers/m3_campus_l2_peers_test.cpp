@@ -12,10 +12,13 @@
 // roles of every unit-OVS link, and a host's broadcasts reach every other
 // host of its VLAN once. Cutting U3's root port moves its traffic to the
 // alternate port within 3 s (the loss of a 100/s ping is printed). U3 in
-// 802.1D: the Linux bridge's port states agree with SHOW STP.
-// Link aggregation: SHOW LACP has U1's bond ports in one trunk, OVS names
-// U1's system as partner, four flows to the hosts behind OVS use both
-// links and every flow lives through the loss of one.
+// 802.1D: its path costs on the 802.1D scale make U2's port to U3 the one
+// that discards, and the Linux bridge's port states, root and designated
+// bridge agree with SHOW STP.
+// Link aggregation (LACP on U1's bond ports only): SHOW LACP has both in
+// one trunk, OVS names U1's system as partner, four flows to the hosts
+// behind OVS use both links, every flow lives through the loss of one and
+// the link that comes back rejoins the trunk.
 // GVRP: VLAN 30 created on U1 only reaches U2 and U3 on their ports toward
 // U1, the hosts of VLAN 30 on U1 and U3 reach each other, and destroying
 // it on U1 removes it from both after the leave timers.
@@ -73,6 +76,7 @@ constexpr char U1_HOST10_MAC[] = "02:00:5e:10:00:01";
 constexpr char STATION_ADDRESS[] = "198.18.30.3";  // the station sends from gvrpPeers::SENDER_MAC
 constexpr auto CONVERGENCE_LIMIT = 30s;
 constexpr auto RETURN_LIMIT = 3s;
+constexpr uint32_t PING_SECONDS = 5;  // the cut a second in
 constexpr uint32_t BROADCASTS = 3;
 constexpr uint32_t FLOW_PINGS = 50;
 constexpr uint32_t EVENT_JOIN_IN = 2;
@@ -438,11 +442,14 @@ std::string Colons(std::string mac)
 }
 
 // A ping of 100 per second for `seconds` from the host to `to`, with the
-// cut made a second in; what ping printed (-D: each reply's time).
+// cut made a second in: what was sent and answered, and from ping's reply
+// times (-D) the longest gap between two replies and the span from the
+// first reply to the last.
 struct pingRunT {
     uint32_t sent = 0;
     uint32_t received = 0;
-    double longestGap = 0;  // seconds between two replies
+    double longestGap = 0;
+    double span = 0;
 };
 
 pingRunT PingAcross(const TestNetns &from, const std::string &to, uint32_t seconds,
@@ -462,6 +469,7 @@ pingRunT PingAcross(const TestNetns &from, const std::string &to, uint32_t secon
         run.sent = static_cast<uint32_t>(std::stoul(match[1].str()));
         run.received = static_cast<uint32_t>(std::stoul(match[2].str()));
     }
+    double first = -1;
     double last = -1;
     std::istringstream lines(out);
     const std::regex reply("^\\[([0-9.]+)\\] [0-9]+ bytes from");
@@ -470,8 +478,10 @@ pingRunT PingAcross(const TestNetns &from, const std::string &to, uint32_t secon
             const double at = std::stod(match[1].str());
             if (last >= 0)
                 run.longestGap = std::max(run.longestGap, at - last);
+            first = first < 0 ? at : first;
             last = at;
         }
+    run.span = last - first;
     return run;
 }
 
@@ -580,10 +590,11 @@ TEST_F(M3CampusL2PeersTest, SpanningTreeAggregationAndGvrpAcrossTheCampus)
     // U3's root port's link cut: its alternate port takes over at once.
     std::string out;
     ASSERT_TRUE(u3Host10.Run({"ping", "-c", "3", "-i", "0.2", "-W", "1", HostAddress<U1>(0)}, &out, 10s)) << out;
-    const pingRunT cut = PingAcross(u3Host10, HostAddress<U1>(0), 5, []() { RootLink(false); });
+    const pingRunT cut = PingAcross(u3Host10, HostAddress<U1>(0), PING_SECONDS, []() { RootLink(false); });
     std::printf("U3 root port cut: %u of %u pings lost, longest gap %.2f s\n", cut.sent - cut.received, cut.sent,
                 cut.longestGap);
-    EXPECT_GT(cut.received, cut.sent / 2) << "traffic did not come back";
+    // Replies go on to the end of the run, with no gap of RETURN_LIMIT.
+    EXPECT_GT(cut.span, PING_SECONDS - 1.0) << "traffic did not come back";
     EXPECT_LT(cut.longestGap, std::chrono::duration<double>(RETURN_LIMIT).count());
     EXPECT_EQ(Role(U3, RING_A), "Root");
     EXPECT_EQ(State(U3, RING_A), "Forwarding");
