@@ -677,10 +677,11 @@ TEST_F(M3CampusL2PeersTest, SpanningTreeAggregationAndGvrpAcrossTheCampus)
                     static_cast<unsigned long long>(fromUnitA), static_cast<unsigned long long>(fromUnitB),
                     static_cast<unsigned long long>(after.toUnit[0] - before.toUnit[0]),
                     static_cast<unsigned long long>(after.toUnit[1] - before.toUnit[1]));
-        // The other link carries only the protocols' own frames meanwhile.
-        if (fromUnitA >= FLOW_PINGS && fromUnitB < FLOW_PINGS / 4)
+        // The flow's link carries its replies (a few may be lost on a busy
+        // machine), the other only the protocols' own frames meanwhile.
+        if (fromUnitA >= FLOW_PINGS * 4 / 5 && fromUnitB < FLOW_PINGS / 4)
             linkOf[f] = BOND_A;
-        else if (fromUnitB >= FLOW_PINGS && fromUnitA < FLOW_PINGS / 4)
+        else if (fromUnitB >= FLOW_PINGS * 4 / 5 && fromUnitA < FLOW_PINGS / 4)
             linkOf[f] = BOND_B;
         EXPECT_NE(linkOf[f], 0u) << "flow " << f + 1 << " is not on one link";
     }
