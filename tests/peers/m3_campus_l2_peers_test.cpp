@@ -646,6 +646,12 @@ TEST_F(M3CampusL2PeersTest, SpanningTreeAggregationAndGvrpAcrossTheCampus)
         l.Run({"cat", std::string("/sys/class/net/") + port + "/brport/designated_bridge"}, &id);
         EXPECT_TRUE(FrontHostsHas(id, "8000." + idHex(u3Mac))) << port << ": " << id;
     }
+    // The new tree is loop-free too: VLAN 20's broadcasts from U3 reach
+    // the other hosts of VLAN 20 once.
+    const TestNetns &u3Host20 = Host(U3, HOST20);
+    const std::vector<size_t> seen20 = BroadcastsSeen(u3Host20, HostMac(u3Host20), HostAddress<U3>(1),
+                                                      {&Host(U1, HOST20), &Host(U2, HOST20), &Host(U1, HOST10)});
+    EXPECT_EQ(seen20, (std::vector<size_t>{BROADCASTS, BROADCASTS, 0}));
 
     // --- Link aggregation: U1's ports 9 and 10 with ovl's bond. ---
     EXPECT_TRUE(StpRstpWaitFor([]() { return TrunkPorts() == "9-10"; }, CONVERGENCE_LIMIT, 500ms))
