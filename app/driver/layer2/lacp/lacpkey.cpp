@@ -179,6 +179,10 @@ lacpKeyT *lacpKeyAssignKey(lacpPortT *record)
     lacpDebugPrint(LACP_DEBUG_TRACE, "lacpKeyAssignKey\r\n");
     const switchPortT *port = switchPortOf_f(record, __LINE__);
     const uint32_t aggregatable = lacpKeyCheckAggregatable(record->port) == LACP_OK ? 1 : 0;
+    // Key 1 left without members matches any port of its link mode and
+    // admin key; a port takes it only when no key with members matches, so
+    // that a port whose link comes back returns to its aggregation's key.
+    lacpKeyT *emptyFirst = nullptr;
     if (aggregatable != 0) {
         utlListIterT walk{};
         utlListIterInit(&walk, keyList_f);
@@ -198,6 +202,10 @@ lacpKeyT *lacpKeyAssignKey(lacpPortT *record)
             if (lacpKeyComparePortWithKey(&ports, record, key->linkMode, key->switchInstance, key->adminKey) !=
                 LACP_KEY_MATCH)
                 continue;
+            if (key->memberCount == 0) {
+                emptyFirst = emptyFirst != nullptr ? emptyFirst : key;
+                continue;
+            }
             if (key->memberCount == 1) {
                 absPortNumT cursor = SWITCH_PORT_START;
                 if (switchPortMapGetNextPort(&key->members, &cursor) == 0)
@@ -209,6 +217,13 @@ lacpKeyT *lacpKeyAssignKey(lacpPortT *record)
             lacpDebugPrint(LACP_DEBUG_DEV, "Port %P added to key %u\r\n", lacpPortActorPortNumberGet(record), key->value);
             return key;
         }
+    }
+    if (emptyFirst != nullptr) {
+        keyJoin_f(emptyFirst, record);
+        lacpPortIndividualSet(record, 1);
+        lacpDebugPrint(LACP_DEBUG_DEV, "Port %P added to key %u\r\n", lacpPortActorPortNumberGet(record),
+                       emptyFirst->value);
+        return emptyFirst;
     }
     lacpKeyT *key = keyConstruct_f();
     keyInitInstance_f(key, record, port, aggregatable);
