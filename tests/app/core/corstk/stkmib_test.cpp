@@ -3,6 +3,7 @@
 #include "corstk_unit.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "snmp_mib.h"
 #include "sys_product.h"
@@ -67,6 +68,7 @@ TEST_F(StkMibTest, AWalkGivesTheSettingsCountersAndMembersAndNeverThePassword)
     Join(seven);
     std::vector<std::vector<uint32_t>> names;
     std::vector<snmpValueT> values;
+    std::deque<std::string> texts;  // a text answer lives in the binding, which the next step reuses
     snmpVarBindT bind = Binding({});
     for (int i = 0; i < 40; ++i) {
         if (snmpMibObjectAccess(&bind, SNMP_PDU_GETNEXT, SNMP_VERSION_2C) != SNMP_ERR_NONE ||
@@ -74,6 +76,10 @@ TEST_F(StkMibTest, AWalkGivesTheSettingsCountersAndMembersAndNeverThePassword)
             break;
         names.push_back(TailOf(bind));
         values.push_back(bind.value);
+        if (bind.value.type == SNMP_TYPE_OCTET_STRING && bind.value.u.string.octets == bind.octets) {
+            texts.emplace_back(reinterpret_cast<const char *>(bind.octets), bind.value.u.string.length);
+            values.back().u.string.octets = reinterpret_cast<const uint8_t *>(texts.back().data());
+        }
     }
     const std::vector<std::vector<uint32_t>> expected = {
         {1, 0},    {2, 0},    {3, 0},    {4, 0},    {5, 0},    {6, 0},    {7, 1, 0}, {7, 2, 0},

@@ -108,7 +108,7 @@ TEST_F(hostrecRowsTest, BaseBoardDevicesAndTheirIds)
         EXPECT_EQ(status.value.u.integer, 2);
 
     // The one processor row is indexed by its device row and reads no load.
-    const std::vector<snmpVarBindT> loads = Walk(mibJoin(PROCESSOR_ENTRY, {2}));
+    const std::deque<snmpVarBindT> loads = Walk(mibJoin(PROCESSOR_ENTRY, {2}));
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(Instance(loads[0], mibJoin(PROCESSOR_ENTRY, {2})), mibOidT{2});
     EXPECT_EQ(loads[0].value.u.integer, 0);

@@ -3,6 +3,7 @@
 // initialiser adds.
 #pragma once
 
+#include <deque>
 #include <utility>
 
 #include "hostrec.h"
@@ -30,10 +31,12 @@ protected:
     }
 
     // Every instance a GETNEXT walk finds below the column, in order, with
-    // the bindings that answered.
-    static std::vector<snmpVarBindT> Walk(const mibOidT &column)
+    // the bindings that answered. A text answer lives in the binding that
+    // was answered, so each kept row points its text at its own copy (a
+    // deque never moves the rows it holds).
+    static std::deque<snmpVarBindT> Walk(const mibOidT &column)
     {
-        std::vector<snmpVarBindT> rows;
+        std::deque<snmpVarBindT> rows;
         snmpVarBindT binding = mibBinding(column);
         while (mibAccess(&binding, SNMP_PDU_GETNEXT) == SNMP_ERR_NONE &&
                binding.value.type < SNMP_TYPE_NO_SUCH_OBJECT) {
@@ -42,6 +45,10 @@ protected:
                 !std::equal(column.begin(), column.end(), name.begin()))
                 break;
             rows.push_back(binding);
+            snmpValueT &kept = rows.back().value;
+            if ((kept.type == SNMP_TYPE_OCTET_STRING || kept.type == SNMP_TYPE_OPAQUE) &&
+                kept.u.string.octets == binding.octets)
+                kept.u.string.octets = rows.back().octets;
         }
         return rows;
     }
