@@ -53,6 +53,38 @@ TEST_F(ArpEvent, AStationMovingRemovesItsEntry)
     EXPECT_NE(Debug().find("ipArpDeleteByMacAndVlan(): Deleting ARP entry for IP = 198.18.1.1"), std::string::npos);
 }
 
+// A station the switch learns afresh on another port (its old forwarding
+// entry went with a spanning-tree flush, so no move was seen) takes its
+// learned entry with it; on the entry's own port, in another VLAN, or for
+// a static entry nothing goes.
+TEST_F(ArpEvent, AStationLearntAfreshOnAnotherPortRemovesItsLearnedEntryOnly)
+{
+    const struct {
+        const char *what;
+        bool fixed;
+        uint32_t vid;
+        uint32_t learntOn;
+        bool stays;
+    } cases[] = {
+        {"another port", false, 1, 2, false},
+        {"its own port", false, 1, 1, true},
+        {"another VLAN", false, 5, 2, true},
+        {"a static entry", true, 1, 2, true},
+    };
+    for (const auto &c : cases) {
+        if (c.fixed)
+            AddStatic(H1, MAC_H1, 1);
+        else
+            ASSERT_NE(Learn(H1, MAC_H1, 1), nullptr) << c.what;
+        Learn(H2, MAC_H2, 2);
+        ipArpStationLearned(MAC_H1.data(), c.vid, Port(c.learntOn));
+        EXPECT_EQ(ipArpFind(H1, nullptr) != nullptr, c.stays) << c.what;
+        EXPECT_NE(ipArpFind(H2, nullptr), nullptr) << c.what << ": another station's entry stays";
+        if (ipArpEntryT *left = ipArpFind(H1, nullptr))
+            ipArpRemove(left);
+    }
+}
+
 // The VLAN module reports each membership change; only the port's
 // membership of the entry's own VLAN decides whether a static entry shows.
 TEST_F(ArpEvent, AStaticEntryFollowsItsPortsMembershipOfItsOwnVlan)
