@@ -285,37 +285,24 @@ std::string Field(const std::string &text, const std::string &label)
     return std::regex_search(text, match, pattern) ? match[1].str() : "";
 }
 
-// The loop ports of the triangle that are discarding, as "unit:port".
-std::vector<std::string> Discarding()
-{
-    std::vector<std::string> found;
-    for (size_t k = 0; k < UNITS; k++)
-        for (uint32_t port : LOOP_PORTS) {
-            const std::string shown = Command(k, "show stp=default port=" + Port(k, port));
-            if (Field(shown, "     State") == "Discarding")
-                found.push_back(N(k) + ":" + std::to_string(port + 1));
-        }
-    return found;
-}
-
-// Waits (bounded) until the triangle has exactly one discarding port and
-// every other loop port forwards.
+// Waits (bounded) until the triangle has settled: exactly one of its loop
+// ports discarding and every other one forwarding.
 ::testing::AssertionResult Converged()
 {
     const auto deadline = std::chrono::steady_clock::now() + SETTLE_LIMIT;
-    std::vector<std::string> discarding;
     std::string states;
     do {
-        discarding = Discarding();
         states.clear();
+        size_t discarding = 0;
         size_t forwarding = 0;
         for (size_t k = 0; k < UNITS; k++)
             for (uint32_t port : LOOP_PORTS) {
                 const std::string state = Field(Command(k, "show stp=default port=" + Port(k, port)), "     State");
+                discarding += state == "Discarding";
                 forwarding += state == "Forwarding";
-                states += N(k) + ":" + std::to_string(port + 1) + " " + state + "\n";
+                states += "U" + N(k) + " port " + std::to_string(port + 1) + ": " + state + "\n";
             }
-        if (discarding.size() == 1 && forwarding == 2 * UNITS - 1)
+        if (discarding == 1 && forwarding == 2 * UNITS - 1)
             return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(500ms);
     } while (std::chrono::steady_clock::now() < deadline);
