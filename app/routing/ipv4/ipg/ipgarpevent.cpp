@@ -199,8 +199,6 @@ void ipArpStationLearned(const uint8_t *mac, uint32_t vid, absPortNumT port)
 {
     if (!arpReady() || vid == 0 || port == IP_ARP_NO_PORT)
         return;
-    arpDebug("\r\nipArpStationLearned():\r\n    macAddrIn = %E, vidIn = %u, portnum=%P\r\n", mac, vid,
-             switchPortGetDisplayNum(port));
     ForEachEntry([&](ipArpEntryT *entry) {
         if (IsLearned(entry) && EntryVid(entry) == vid && entry->port != port && entry->port != IP_ARP_NO_PORT &&
             std::memcmp(entry->hwAddress, mac, 6) == 0) {

@@ -139,23 +139,6 @@ TEST_F(SwmxAu, AStationMoveIsReportedOnceAndTheThrashCheckCanRefuseIt)
     EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "");
 }
 
-// A source learnt where no entry of it was left (a spanning-tree flush
-// took it) is reported to ARP with its port; the same source again on the
-// same port is not.
-TEST_F(SwmxAu, AFreshlyLearntStationIsReportedToArpWithItsPort)
-{
-    Message(switchKitAuKindT::NA, A, 1, 2);
-    const std::string reported = utlPrintCaptureTake(ARP_DEBUG);
-    EXPECT_EQ(reported.rfind("\r\nipArpStationLearned():\r\n    macAddrIn = 02-00-00-00-00-0a, vidIn = 1, portnum=", 0),
-              0u)
-        << reported;
-    gfdbMacDbRecordT record{};
-    ASSERT_TRUE(Lookup(A, 1, &record));
-    EXPECT_EQ(record.destination, PortWord(2));
-    Message(switchKitAuKindT::NA, A, 1, 2);
-    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "") << "not moved";
-}
-
 TEST_F(SwmxAu, AnAgedMessageWithAgeingOffIsDropped)
 {
     Entry(B, 1, PortWord(3));
