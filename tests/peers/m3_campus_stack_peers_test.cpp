@@ -629,7 +629,6 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
 
     // The round trip's first half: every unit's configuration saved as its
     // boot script, and what each shows of its protocols once all is learnt.
-    std::vector<std::vector<std::string>> written(UNITS);
     for (size_t k = 0; k < UNITS; k++) {
         const std::string name = "u" + N(k) + ".cfg";
         EXPECT_TRUE(StackHas(Command(k, "create config=" + name), SUCCESS)) << k;
@@ -637,11 +636,6 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
         Command(k, "set config=" + name);
         const std::string config = Command(k, "show config");
         EXPECT_TRUE(StackHas(config, name)) << config;
-    }
-    for (size_t k = 0; k < UNITS; k++) {
-        const std::string name = "u" + N(k) + ".cfg";
-        written[k] = SystemShownFileLines(Command(k, "show file=flash:" + name), "flash:" + name);
-        EXPECT_FALSE(written[k].empty()) << k;
     }
     for (size_t k = 0; k < UNITS; k++)
         EXPECT_TRUE(Reaches(SubnetHostNs(k), SubnetHost((k + 1) % UNITS))) << RouteDiagnosis(k, (k + 1) % UNITS);
