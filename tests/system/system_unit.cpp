@@ -96,6 +96,13 @@ std::string SystemUnitIdMake()
 bool SystemProcessStart(systemProcessT *process, const std::vector<std::string> &argv,
                         const std::string &unitId, const std::vector<std::string> &environment)
 {
+    // A process record that ran before starts afresh (its console text
+    // stays): the last run's stop request would end the new reader at the
+    // first pause of the output, and its end would keep SystemProcessEnd
+    // from ending the new process.
+    process->stopReading = false;
+    process->ended = false;
+    process->status = 0;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;

@@ -177,6 +177,11 @@ GT_STATUS pssVek_coreAddrUpIntCb(kitIntNodeT *node, uint32_t *out)
                         "VLAN %u\r\n",
                         m.mac.data(), lookup.record.destination, newPort, m.vid);
         swmxL2StationMovement(m.mac.data(), m.vid, lookup.record.destination, newPort);
+    } else if (moveReported && !lookup.found && !m.trunk && dyn->cfgPt != nullptr &&
+               m.portOrTrunk < SWITCH_DEV_PORT_MAX) {
+        // Learnt afresh: a flush took the old entry, so no move is seen, yet
+        // ARP may still hold the port the station was behind before it.
+        swmxL2StationLearned(m.mac.data(), m.vid, dyn->cfgPt->ports[m.portOrTrunk]);
     }
     // An entry the CPU wrote is in the kit's database already: processing
     // the message again would name the member port in place of its trunk.

@@ -62,3 +62,9 @@ void swmxL2StationMovement(const uint8_t *mac, uint16_t vid, uint32_t oldPort, u
                     mac, vid, oldPort, newPort);
     ipArpDeleteByMacAndVlan(mac, vid);
 }
+
+void swmxL2StationLearned(const uint8_t *mac, uint16_t vid, const switchPortT *port)
+{
+    if (port != nullptr)
+        ipArpStationLearned(mac, vid, port->absPort);
+}

@@ -161,6 +161,9 @@ inline constexpr uint32_t SWMX_TABLE_READ_FAILED = 0x10017;
 uint32_t swmxClearMacEntriesForPort(swmxDynT *dyn, uint32_t portOnDevice, uint32_t deleteStatic);
 // A learned station moved: its ARP entries on the VLAN are resolved again.
 void swmxL2StationMovement(const uint8_t *mac, uint16_t vid, uint32_t oldPort, uint32_t newPort);
+// A station learnt afresh on a port (no entry of it was left): ARP drops
+// an entry that still names another port for it.
+void swmxL2StationLearned(const uint8_t *mac, uint16_t vid, const switchPortT *port);
 // Learning on one port: the kit's answer; the port record keeps the state
 // the kit took (never learning while the kit learns under CPU control).
 int32_t swmxPortLearnEnableSet(switchInstanceT *instance, switchPortT *port, uint32_t learn, uint32_t action);

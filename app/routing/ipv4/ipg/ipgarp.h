@@ -251,6 +251,11 @@ void ipArpDeleteBySwitchPort();
 void ipArpQueueDeleteBySwitchPortAndVlan(absPortNumT port, uint32_t vid, uint32_t includeStatic);
 void ipArpDeleteQueuedBySwitchPortAndVlan();
 void ipArpDeleteByMacAndVlan(const uint8_t *mac, uint32_t vid);
+// The switch learnt the station (its address in the VLAN) on `port` afresh:
+// a learned entry of that address still on another port names a port the
+// station is no longer behind (a spanning-tree flush took the address
+// between), and goes like the entry of a station that moved.
+void ipArpStationLearned(const uint8_t *mac, uint32_t vid, absPortNumT port);
 void ipArpChangeSwitchPort(absPortNumT oldPort, absPortNumT newPort);
 // Set when a by-port run stopped at its limit; the IP service clears it and
 // runs ipArpDeleteBySwitchPort.

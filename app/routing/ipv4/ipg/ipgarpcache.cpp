@@ -6,6 +6,7 @@
 #include "ipgflowarp.h"
 #include "log.h"
 #include "swiip4.h"
+#include "swiprim.h"
 #include "sys.h"
 #include "utlprint.h"
 #include "utlstr.h"
@@ -156,6 +157,21 @@ ipArpEntryT *ipArpFind(uint32_t address, uint8_t *bucket)
     return entry;
 }
 
+absPortNumT arpForwardingPort(const uint8_t *mac, uint32_t vid, absPortNumT received)
+{
+    // A trunk's members share its addresses: the trunk decides, as ever.
+    const switchPortT *from = switchPortGet(received);
+    if (from == nullptr || from->trunkMember != 0)
+        return received;
+    const absPortNumT known = switchMacGetPortNum(mac, vid);
+    const switchPortT *at = known != SWITCH_PORT_NONE && known != received ? switchPortGet(known) : nullptr;
+    if (at == nullptr || at->trunkMember != 0)
+        return received;
+    arpDebug("ARP: %E came in on port %P but the switch forwards it to port %P\r\n", mac,
+             switchPortGetDisplayNum(received), switchPortGetDisplayNum(known));
+    return known;
+}
+
 ipArpEntryT *ipArpAdd(const uint8_t *hwAddress, uint32_t address, uint32_t ifIndex, uint32_t logIntNumber,
                       uint32_t hwType, uint32_t entryType, absPortNumT port, uint32_t flags)
 {
@@ -168,6 +184,8 @@ ipArpEntryT *ipArpAdd(const uint8_t *hwAddress, uint32_t address, uint32_t ifInd
         flags |= IP_ARP_ADD_NO_HW;
     } else if (port == IP_ARP_NO_PORT) {
         flags |= IP_ARP_ADD_NO_HW;
+    } else if (entryType == IP_ARP_TYPE_DYNAMIC && hwType == IP_ARP_HW_SWITCH_PORT) {
+        port = arpForwardingPort(hwAddress, arpIdNumber(arpIntId(ipInt)), port);
     }
     if (vlan && entryType == IP_ARP_TYPE_DYNAMIC && port != IP_ARP_NO_PORT &&
         (switchPortIsEnabled(port) == 0 || switchPortIsLinkUp(port) == 0))

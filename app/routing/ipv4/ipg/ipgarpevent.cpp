@@ -1,6 +1,7 @@
 // The cache's reaction to switch events: ports joining and leaving VLANs,
 // ports going down (through two delete queues worked in bounded runs),
-// stations moving, spanning-tree flushes of VLANs and trunks changing port.
+// stations moving or learnt afresh on another port, spanning-tree flushes
+// of VLANs and trunks changing port.
 #include <cstring>
 
 #include "ipgarpint.h"
@@ -188,6 +189,20 @@ void ipArpDeleteByMacAndVlan(const uint8_t *mac, uint32_t vid)
         if (entry->entryType != IP_ARP_TYPE_STATIC && EntryVid(entry) == vid && vid != 0 &&
             std::memcmp(entry->hwAddress, mac, 6) == 0) {
             arpDebug("\r\nipArpDeleteByMacAndVlan(): Deleting ARP entry for IP = %I\r\n", entry->ipAddress, 0u);
+            ipArpRemove(entry);
+        }
+        return true;
+    });
+}
+
+void ipArpStationLearned(const uint8_t *mac, uint32_t vid, absPortNumT port)
+{
+    if (!arpReady() || vid == 0 || port == IP_ARP_NO_PORT)
+        return;
+    ForEachEntry([&](ipArpEntryT *entry) {
+        if (IsLearned(entry) && EntryVid(entry) == vid && entry->port != port && entry->port != IP_ARP_NO_PORT &&
+            std::memcmp(entry->hwAddress, mac, 6) == 0) {
+            arpDebug("\r\nipArpStationLearned(): Deleting ARP entry for IP = %I\r\n", entry->ipAddress, 0u);
             ipArpRemove(entry);
         }
         return true;

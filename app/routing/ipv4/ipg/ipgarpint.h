@@ -105,6 +105,12 @@ void arpHardwareRoutesThroughDelete(ipArpEntryT *entry);
 bool arpStackRepresentativeElsewhere(const ipIntT *ipInt, absPortNumT port);
 // 1 when the port is a (tagged or untagged) member of the VLAN.
 uint32_t arpPortInVlan(uint32_t vid, absPortNumT port);
+// The port a learned entry of the station takes: the one the switch's
+// forwarding database holds the station on in the VLAN when that differs
+// from the port its frame came in on (a frame waiting for ARP may have come
+// the way a topology change has just closed), else the receiving port.
+// Trunk members keep the receiving port.
+absPortNumT arpForwardingPort(const uint8_t *mac, uint32_t vid, absPortNumT received);
 
 // Debug output (nothing while it is off).
 void arpDebug(const char *format, ...);

@@ -53,6 +53,82 @@ TEST_F(ArpEvent, AStationMovingRemovesItsEntry)
     EXPECT_NE(Debug().find("ipArpDeleteByMacAndVlan(): Deleting ARP entry for IP = 198.18.1.1"), std::string::npos);
 }
 
+// A station the switch learns afresh on another port (its old forwarding
+// entry went with a spanning-tree flush, so no move was seen) takes its
+// learned entry with it; on the entry's own port, in another VLAN, or for
+// a static entry nothing goes.
+TEST_F(ArpEvent, AStationLearntAfreshOnAnotherPortRemovesItsLearnedEntryOnly)
+{
+    const struct {
+        const char *what;
+        bool fixed;
+        uint32_t vid;
+        uint32_t learntOn;
+        bool stays;
+    } cases[] = {
+        {"another port", false, 1, 2, false},
+        {"its own port", false, 1, 1, true},
+        {"another VLAN", false, 5, 2, true},
+        {"a static entry", true, 1, 2, true},
+    };
+    for (const auto &c : cases) {
+        if (c.fixed)
+            AddStatic(H1, MAC_H1, 1);
+        else
+            ASSERT_NE(Learn(H1, MAC_H1, 1), nullptr) << c.what;
+        Learn(H2, MAC_H2, 2);
+        ipArpStationLearned(MAC_H1.data(), c.vid, Port(c.learntOn));
+        EXPECT_EQ(ipArpFind(H1, nullptr) != nullptr, c.stays) << c.what;
+        EXPECT_NE(ipArpFind(H2, nullptr), nullptr) << c.what << ": another station's entry stays";
+        if (ipArpEntryT *left = ipArpFind(H1, nullptr))
+            ipArpRemove(left);
+    }
+}
+
+// Where the switch's forwarding database holds the station: a learned
+// entry takes that port over the port its frame came in on (a frame that
+// waited for ARP may have come the way a topology change has just closed);
+// a station the database does not hold, or holds on the same port, keeps
+// the receiving port, and so does a static entry.
+absPortNumT fdbPort_f = SWITCH_PORT_NONE;
+constexpr uint8_t FDB_STATION[6] = {0x02, 0x00, 0x00, 0x00, 0x01, 0x01};  // MAC_H1
+int32_t FdbPort(switchInstanceT *, const uint8_t *mac, uint32_t, absPortNumT *port)
+{
+    if (fdbPort_f == SWITCH_PORT_NONE || std::memcmp(mac, FDB_STATION, 6) != 0)
+        return 1;
+    *port = fdbPort_f;
+    return 0;
+}
+
+TEST_F(ArpEvent, ALearnedEntryTakesThePortTheForwardingDatabaseHoldsItsStationOn)
+{
+    for (switchInstanceT *instance : switchInstTable_g)
+        if (instance != nullptr)
+            instance->rtn.macGetPortNum = FdbPort;
+    const struct {
+        const char *what;
+        bool fixed;
+        absPortNumT fdb;
+        uint32_t expected;
+    } cases[] = {
+        {"held on port 3", false, Port(3), 3},
+        {"held on its own port", false, Port(1), 1},
+        {"not held", false, SWITCH_PORT_NONE, 1},
+        {"static", true, Port(3), 1},
+    };
+    for (const auto &c : cases) {
+        fdbPort_f = c.fdb;
+        ipArpEntryT *entry = c.fixed ? AddStatic(H1, MAC_H1, 1) : Learn(H1, MAC_H1, 1);
+        ASSERT_NE(entry, nullptr) << c.what;
+        EXPECT_EQ(entry->port, Port(c.expected)) << c.what;
+        ipArpRemove(entry);
+    }
+    fdbPort_f = SWITCH_PORT_NONE;
+    for (switchInstanceT *instance : switchInstTable_g)
+        if (instance != nullptr)
+            instance->rtn.macGetPortNum = nullptr;
+}
+
 // The VLAN module reports each membership change; only the port's
 // membership of the entry's own VLAN decides whether a static entry shows.
 TEST_F(ArpEvent, AStaticEntryFollowsItsPortsMembershipOfItsOwnVlan)
