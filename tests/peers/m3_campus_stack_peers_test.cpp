@@ -627,6 +627,30 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
         EXPECT_TRUE(holds(mine, SubnetGateway(master))) << mine;
     }
 
+    // The stack-wide script travels to the other unit, which boots from a
+    // script of the same name: once the stack's time is set, the master's
+    // new file is dated now and the other's own copy, written before, is
+    // older, so the other fetches the master's.
+    {
+        EXPECT_TRUE(StackHas(Command(other, "create config=stack.cfg"), SUCCESS)) << other;
+        Command(other, "set config=stack.cfg");
+        const std::string timeSet = Command(master, "set time=12:00:00 date=31-dec-2026");
+        EXPECT_FALSE(StackHas(timeSet, "rror")) << timeSet;
+        auto telnet = TelnetTo(master);
+        ASSERT_FALSE(HasFailure());
+        Typed(*telnet, "create config=stack.cfg", "Configuration file (stack.cfg) was successfully written");
+        const std::vector<std::string> written =
+            SystemShownFileLines(Command(master, "show file=flash:stack.cfg"), "flash:stack.cfg");
+        std::vector<std::string> arrived;
+        for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
+            arrived = SystemShownFileLines(Command(other, "show file=flash:stack.cfg"), "flash:stack.cfg");
+            if (arrived == written)
+                break;
+            std::this_thread::sleep_for(2s);
+        }
+        EXPECT_EQ(arrived, written) << "the master's stack.cfg on unit " << N(other);
+    }
+
     // The round trip's first half: every unit's configuration saved as its
     // boot script, and what each shows of its protocols once all is learnt.
     for (size_t k = 0; k < UNITS; k++) {
