@@ -634,6 +634,8 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
     {
         EXPECT_TRUE(StackHas(Command(other, "create config=stack.cfg"), SUCCESS)) << other;
         Command(other, "set config=stack.cfg");
+        const std::vector<std::string> own =
+            SystemShownFileLines(Command(other, "show file=flash:stack.cfg"), "flash:stack.cfg");
         const std::string timeSet = Command(master, "set time=12:00:00 date=31-dec-2026");
         EXPECT_FALSE(StackHas(timeSet, "rror")) << timeSet;
         auto telnet = TelnetTo(master);
@@ -641,6 +643,7 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
         Typed(*telnet, "create config=stack.cfg", "Configuration file (stack.cfg) was successfully written");
         const std::vector<std::string> written =
             SystemShownFileLines(Command(master, "show file=flash:stack.cfg"), "flash:stack.cfg");
+        ASSERT_NE(own, written) << "the other unit's own script is not the stack-wide one";
         std::vector<std::string> arrived;
         for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
             arrived = SystemShownFileLines(Command(other, "show file=flash:stack.cfg"), "flash:stack.cfg");
