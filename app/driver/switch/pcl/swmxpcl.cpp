@@ -21,12 +21,17 @@ constexpr int32_t BAD = -198;
 constexpr uint32_t RULE_WORD_DEFAULT = 3;
 constexpr uint32_t MAC_BYTES = 6;
 constexpr uint8_t VID_HIGH_MASK = 0x0F;
-// Where the IPv6 fields of the templates sit: the next header byte of the
-// IPv6 header, and the first byte of the header after it.
-constexpr uint32_t IPV6_NEXT_OFFSET = 6;
+// The kit's user-defined fields of the templates' layer-3 fields: byte 6
+// (the IPv6 next header) and byte 40 (the first byte after a 40-byte IPv6
+// header).
+constexpr uint32_t KIT_L3_BYTE6 = 0x30;
+constexpr uint32_t KIT_L3_BYTE40 = 0x33;
+constexpr uint32_t L3_BYTE6 = 6;
+constexpr uint32_t L3_BYTE40 = 40;
 
 struct kitRuleT {
     uint32_t kind;
+    uint32_t packetType;
     std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> matches;
     kitPclActionT action;
 };
@@ -38,27 +43,59 @@ void matchesFromClass_f(const classRuleT &rule, std::array<kitPclMatchT, SWITCHK
     uint32_t n = 0;
     if ((rule.fields & CLASS_FIELD_DST_MAC) != 0) {
         kitPclMatchT &m = (*matches)[n++];
-        m = {1, SWMX_PCL_FIELD_DA, {}, {}};
+        m = {1, SWITCHKIT_POLICY_FIELD_MAC_DA, {}, {}};
         std::copy(rule.dstMac, rule.dstMac + MAC_BYTES, m.value.begin());
         std::fill(m.mask.begin(), m.mask.begin() + MAC_BYTES, 0xFF);
     }
     if ((rule.fields & CLASS_FIELD_VID) != 0) {
         kitPclMatchT &m = (*matches)[n++];
-        m = {1, SWMX_PCL_FIELD_VID, {static_cast<uint8_t>(rule.vid >> 8 & VID_HIGH_MASK), static_cast<uint8_t>(rule.vid)},
+        m = {1, SWITCHKIT_POLICY_FIELD_VID, {static_cast<uint8_t>(rule.vid >> 8 & VID_HIGH_MASK), static_cast<uint8_t>(rule.vid)},
              {VID_HIGH_MASK, 0xFF}};
     }
 }
 
-void matchesFromTemplate_f(const swmxPclTemplateT &info, std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> *matches)
+// The kit field of a template's match field; false for one the templates
+// do not use.
+bool kitFieldOf_f(uint32_t field, uint32_t *kitField)
 {
+    switch (field) {
+    case SWMX_PCL_FIELD_DA:
+        *kitField = SWITCHKIT_POLICY_FIELD_MAC_DA;
+        return true;
+    case SWMX_PCL_FIELD_VID:
+        *kitField = SWITCHKIT_POLICY_FIELD_VID;
+        return true;
+    case SWMX_PCL_FIELD_IPV6_NEXT:
+        *kitField = KIT_L3_BYTE6;
+        return true;
+    case SWMX_PCL_FIELD_L3_BYTE40:
+        *kitField = KIT_L3_BYTE40;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A template's matches; a template on the IPv6 header's fields matches
+// IPv6 frames only, any other every frame.
+bool matchesFromTemplate_f(const swmxPclTemplateT &info, std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> *matches,
+                           uint32_t *packetType)
+{
+    *packetType = SWITCHKIT_POLICY_PACKET_ANY;
     for (uint32_t i = 0; i < SWMX_PCL_MATCHES; ++i) {
         const swmxPclMatchT &from = info.match[i];
         kitPclMatchT &to = (*matches)[i];
+        if (from.inUse == 0)
+            continue;
         to.inUse = from.inUse;
-        to.field = from.field;
+        if (!kitFieldOf_f(from.field, &to.field))
+            return false;
+        if (from.field == SWMX_PCL_FIELD_IPV6_NEXT || from.field == SWMX_PCL_FIELD_L3_BYTE40)
+            *packetType = SWITCHKIT_POLICY_PACKET_IPV6;
         std::copy(from.value, from.value + sizeof from.value, to.value.begin());
         std::copy(from.mask, from.mask + sizeof from.mask, to.mask.begin());
     }
+    return true;
 }
 
 // The user-defined fields the templates match on, once for every device.
@@ -66,8 +103,8 @@ void fieldsDefine_f()
 {
     if (fieldsDefined_f)
         return;
-    pclUserDefinedFieldSet(SWMX_PCL_FIELD_IPV6_NEXT, SWITCHKIT_ANCHOR_L3, IPV6_NEXT_OFFSET, 1);
-    pclUserDefinedFieldSet(SWMX_PCL_FIELD_ICMP6_HBH, SWITCHKIT_ANCHOR_IPV6_NEXT, 0, 1);
+    pclUserDefinedFieldSet(KIT_L3_BYTE6, SWITCHKIT_ANCHOR_L3, L3_BYTE6, 1);
+    pclUserDefinedFieldSet(KIT_L3_BYTE40, SWITCHKIT_ANCHOR_L3, L3_BYTE40, 1);
     fieldsDefined_f = true;
 }
 
@@ -77,7 +114,7 @@ int32_t tablesWrite_f(uint8_t device, uint32_t from, bool shrank)
 {
     const std::vector<kitRuleT> &rules = rules_f[device];
     for (uint32_t index = from; index < rules.size(); ++index) {
-        if (pclRuleWrite(device, index, rules[index].matches, rules[index].action) != GT_OK)
+        if (pclRuleWrite(device, index, rules[index].packetType, rules[index].matches, rules[index].action) != GT_OK)
             return SWITCH_ERR_GENERAL;
     }
     if (shrank)
@@ -135,10 +172,11 @@ int32_t swmxPclRuleAdd(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxP
     fieldsDefine_f();
     kitRuleT rule{};
     rule.kind = kind;
+    rule.packetType = SWITCHKIT_POLICY_PACKET_ANY;
     if (info->classRule != nullptr)
         matchesFromClass_f(*info->classRule, &rule.matches);
-    else
-        matchesFromTemplate_f(*info->matchInfo, &rule.matches);
+    else if (!matchesFromTemplate_f(*info->matchInfo, &rule.matches, &rule.packetType))
+        return BAD;
     rule.action.mainCmd = info->packetCmd;
     rule.action.copyToCpu = info->mirrorToCpu;
     rule.action.markCmd = info->qosMark;

@@ -25,7 +25,7 @@ inline constexpr uint32_t SWMX_PCL_MATCHES = 16;
 inline constexpr uint32_t SWMX_PCL_FIELD_DA = 4;
 inline constexpr uint32_t SWMX_PCL_FIELD_VID = 7;
 inline constexpr uint32_t SWMX_PCL_FIELD_IPV6_NEXT = 34;  // the IPv6 header's next header
-inline constexpr uint32_t SWMX_PCL_FIELD_ICMP6_HBH = 37;  // the next header after a hop-by-hop header
+inline constexpr uint32_t SWMX_PCL_FIELD_L3_BYTE40 = 37;  // layer-3 byte 40: the header after a 40-byte IPv6 header
 
 // Packet commands.
 inline constexpr uint32_t SWMX_PCL_DROP = 0;

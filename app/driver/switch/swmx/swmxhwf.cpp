@@ -212,7 +212,7 @@ int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, swmxPclTemplateT *info)
 {
     *info = swmxPclTemplateT{};
     info->match[0] = swmxPclMatchT{1, SWMX_PCL_FIELD_IPV6_NEXT, 0, {SWMX_MLD_HOP_BY_HOP}, {BYTE_MASK}};
-    info->match[1] = swmxPclMatchT{1, SWMX_PCL_FIELD_ICMP6_HBH, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
+    info->match[1] = swmxPclMatchT{1, SWMX_PCL_FIELD_L3_BYTE40, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
     return SWITCH_OK;
 }
 
