@@ -76,7 +76,8 @@ void BoardCreate()
     FieldsDefine();
 }
 
-// Makes the VLAN of a frame's 802.1Q tag (or VLAN 1) exist, once.
+// Makes the VLAN of a frame's 802.1Q tag (or VLAN 1) exist, once; a VID
+// the kit refuses stays without (its frames never reach the rules).
 void VlanMake(const std::vector<uint8_t> &frame)
 {
     static std::vector<bool> made(4096, false);
@@ -91,9 +92,9 @@ void VlanMake(const std::vector<uint8_t> &frame)
     for (uint8_t p = 0; p < PORTS; p++)
         codes[p / 4] |= SWITCHKIT_PORT_CODE_UNTAGGED << (2 * (p % 4));
     gvlnKitFlagsT flags{0, 1, 1, 1};
-    Check(gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 0) == GT_OK);
-    Check(coreVlanEntryWrite(vid, 0, codes.data(), &flags, 0) == GT_OK);
     made[vid] = true;
+    if (gvlnSetVlanPorts(vid, nullptr, 0, nullptr, 0) == GT_OK)
+        coreVlanEntryWrite(vid, 0, codes.data(), &flags, 0);
 }
 
 // The key's layers lie in order inside the frame; layer 4 and 5 only
