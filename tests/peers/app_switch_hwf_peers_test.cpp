@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "class.h"
+#include "classint.h"
 #include "pssVekAppIntWa.h"
 #include "swicapture.h"
 #include "swiprim.h"
@@ -91,12 +92,13 @@ protected:
         Start();
         // VLAN 1 holds every port: its frames have a spanning-tree instance.
         vlanInit();
-        classRulesClear();
-        classRuleT rule{};
-        rule.number = RULE_X;
-        rule.fields = CLASS_FIELD_DST_MAC;
-        std::copy(STATION_X, STATION_X + 6, rule.dstMac);
-        ASSERT_EQ(classRuleCreate(&rule), 0);
+        classInit();
+        classRuleT *rule = classRuleCreate(RULE_X);
+        ASSERT_NE(rule, nullptr);
+        rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+        rule->layer2Params = CLASS_L2_MACDADDR_SET;
+        std::copy(STATION_X, STATION_X + 6, rule->macDAddr);
+        ASSERT_EQ(classRuleInsert(rule), 1u);
     }
     void TearDown() override
     {
@@ -108,7 +110,7 @@ protected:
             SwitchKitAttachClose(attachment);
         switchCaptureClear();
         switchHwFilterListClear();
-        classRulesClear();
+        classInit();
         swmxBootTest::TearDown();
     }
     // The model, the interrupt and the idle entry, in turn, until `done` (bounded).

@@ -41,15 +41,15 @@ bool fieldsDefined_f = false;
 void matchesFromClass_f(const classRuleT &rule, std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> *matches)
 {
     uint32_t n = 0;
-    if ((rule.fields & CLASS_FIELD_DST_MAC) != 0) {
+    if ((rule.layer2Params & CLASS_L2_MACDADDR_SET) != 0) {
         kitPclMatchT &m = (*matches)[n++];
         m = {1, SWITCHKIT_POLICY_FIELD_MAC_DA, {}, {}};
-        std::copy(rule.dstMac, rule.dstMac + MAC_BYTES, m.value.begin());
+        std::copy(rule.macDAddr, rule.macDAddr + MAC_BYTES, m.value.begin());
         std::fill(m.mask.begin(), m.mask.begin() + MAC_BYTES, 0xFF);
     }
-    if ((rule.fields & CLASS_FIELD_VID) != 0) {
+    if ((rule.layer2Params & CLASS_L2_VLAN_SET) != 0) {
         kitPclMatchT &m = (*matches)[n++];
-        m = {1, SWITCHKIT_POLICY_FIELD_VID, {static_cast<uint8_t>(rule.vid >> 8 & VID_HIGH_MASK), static_cast<uint8_t>(rule.vid)},
+        m = {1, SWITCHKIT_POLICY_FIELD_VID, {static_cast<uint8_t>(rule.vlan >> 8 & VID_HIGH_MASK), static_cast<uint8_t>(rule.vlan)},
              {VID_HIGH_MASK, 0xFF}};
     }
 }
@@ -150,11 +150,12 @@ int32_t swmxPclInitialisePclInfo(swmxPclInfoT *info)
 
 int32_t swmxPclCheckClassifier(uint32_t handle, const classRuleT *rule, const swmxPclCheckT *check)
 {
-    constexpr uint32_t KNOWN = CLASS_FIELD_DST_MAC | CLASS_FIELD_VID;
-    if (rule == nullptr || check == nullptr || check->kind != SWMX_PCL_CHECK_KIND || rule->fields == 0 ||
-        (rule->fields & ~KNOWN) != 0) {
+    constexpr uint32_t KNOWN = CLASS_L2_MACDADDR_SET | CLASS_L2_VLAN_SET;
+    if (rule == nullptr || check == nullptr || check->kind != SWMX_PCL_CHECK_KIND || rule->layer2Params == 0 ||
+        (rule->layer2Params & ~KNOWN) != 0 || rule->layer1RuleType != 0 || rule->layer3RuleType != 0 ||
+        rule->layer4RuleType != 0 || rule->specialRuleType != 0) {
         utlPrint(handle, "Classifier rule %u cannot be programmed into the switch hardware\r\n",
-                 rule != nullptr ? rule->number : 0U);
+                 rule != nullptr ? rule->ruleNumber : 0U);
         return BAD;
     }
     return SWITCH_OK;

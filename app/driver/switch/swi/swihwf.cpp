@@ -107,7 +107,7 @@ int32_t switchHwFilterAdd(uint32_t handle, uint32_t filter, const switchHwFilter
     entries.insert(entries.begin() + start, added.begin(), added.end());
     renumber_f(&entries);
     for (const entryT &entry : added)
-        classRuleUserRegister(SWITCH_MODULE_ID, entry.rule, switchHwFilterRuleChanged);
+        classRuleUserAdd(SWITCH_MODULE_ID, switchHwFilterRuleChanged, entry.rule);
     return SWITCH_OK;
 }
 
@@ -153,7 +153,7 @@ int32_t switchHwFilterDelete(uint32_t handle, const switchHwFilterRangeT *filter
             }
         }
         for (size_t g = gone.size(); g-- > 0;) {
-            classRuleUserDeregister(SWITCH_MODULE_ID, entries[gone[g]].rule);
+            classRuleUserRemove(SWITCH_MODULE_ID, entries[gone[g]].rule);
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(gone[g]));
         }
         entryTotal_f -= static_cast<uint32_t>(gone.size());
@@ -199,9 +199,9 @@ uint32_t switchHwFilterPortChanged(uint32_t rule, uint32_t handle, const classRu
     return 1;
 }
 
-uint32_t switchHwFilterRuleChanged(uint32_t handle, const classRuleT *previous, uint32_t rule)
+uint32_t switchHwFilterRuleChanged(uint32_t rule, const classRuleT *previous, uint32_t handle)
 {
-    return switchHwFilterPortChanged(rule, handle, previous) != 0 ? 1 : 0;
+    return switchHwFilterPortChanged(rule, handle, previous) != 0 ? CLASS_CHANGE_ACCEPTED : 0;
 }
 
 uint32_t switchClassifierRuleCheck(uint32_t)

@@ -66,7 +66,7 @@ int32_t switchHwFilterDelete(uint32_t handle, const switchHwFilterRangeT *filter
 // The classifier changed the rule: its entries again on every instance; 1, or 0 when one failed.
 uint32_t switchHwFilterPortChanged(uint32_t rule, uint32_t handle, const classRuleT *previous);
 // The callback registered with the classifier for each rule.
-uint32_t switchHwFilterRuleChanged(uint32_t handle, const classRuleT *previous, uint32_t rule);
+uint32_t switchHwFilterRuleChanged(uint32_t rule, const classRuleT *previous, uint32_t handle);
 // Consulted by the classifier while it changes a rule: 0.
 uint32_t switchClassifierRuleCheck(uint32_t rule);
 

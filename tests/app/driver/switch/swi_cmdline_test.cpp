@@ -10,6 +10,7 @@
 #include "cmd_driver.h"
 #include "class.h"
 #include "classcmd.h"
+#include "classint.h"
 #include "stp.h"
 #include "scr.h"
 #include "swicmd.h"
@@ -867,13 +868,14 @@ protected:
             DriverSlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(hwfAdd_f));
             DriverSlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(hwfDelete_f));
         }
-        classRulesClear();
+        classInit();
         for (uint32_t number = 1; number <= 7; ++number) {
-            classRuleT rule{};
-            rule.number = number;
-            rule.fields = CLASS_FIELD_VID;
-            rule.vid = static_cast<uint16_t>(number);
-            ASSERT_EQ(classRuleCreate(&rule), 0);
+            classRuleT *rule = classRuleCreate(number);
+            ASSERT_NE(rule, nullptr);
+            rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+            rule->layer2Params = CLASS_L2_VLAN_SET;
+            rule->vlan = number;
+            ASSERT_EQ(classRuleInsert(rule), 1u);
         }
         hwfChips_f.clear();
         hwfAddResult_f = 0;
@@ -881,7 +883,7 @@ protected:
     void TearDown() override
     {
         switchHwFilterListClear();
-        classRulesClear();
+        classInit();
         SwitchCmdLine::TearDown();
     }
     // The filters and their rules, "filter:rule" in order.
@@ -1008,7 +1010,7 @@ TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
 // configuration line makes the same rule again.
 TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
 {
-    classRulesClear();
+    classInit();
     const lineT refused[] = {
         {"create classifier=9 vlan=nosuch", "VLAN=nosuch not found", nullptr},
         {"create classifier=9 vlan=4095", "Parameter VLAN, value too high; maximum is 4094", nullptr},
@@ -1027,9 +1029,9 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
     classRuleT rule{};
     ASSERT_EQ(classRuleGet(9, &rule), 1u);
-    EXPECT_EQ(rule.fields, CLASS_FIELD_DST_MAC | CLASS_FIELD_VID);
-    EXPECT_EQ(rule.vid, 1u);
-    EXPECT_EQ(rule.dstMac[5], 0x01);
+    EXPECT_EQ(rule.layer2Params, CLASS_L2_MACDADDR_SET | CLASS_L2_VLAN_SET);
+    EXPECT_EQ(rule.vlan, 1u);
+    EXPECT_EQ(rule.macDAddr[5], 0x01);
     EXPECT_TRUE(Has(Run("add switch hwf class=9 ac=dis"), "Operation successful"));
 
     cmdDriverDiscard();
@@ -1039,7 +1041,7 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
                       "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01\r\n"
                       "create classifier=12 vlan=1\r\n");
     switchHwFilterListClear();
-    classRulesClear();
+    classInit();
     for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})
         EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
     cmdDriverDiscard();

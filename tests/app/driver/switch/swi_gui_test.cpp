@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "class.h"
+#include "classint.h"
 #include "guiobject.h"
 #include "if_table.h"
 #include "qos.h"
@@ -84,10 +85,14 @@ protected:
             DriverSlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(hwfAdd_f));
             DriverSlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(hwfDelete_f));
         }
-        classRulesClear();
+        classInit();
         for (uint32_t number = 1; number <= 3; ++number) {
-            classRuleT rule{number, CLASS_FIELD_VID, {}, static_cast<uint16_t>(number * 10)};
-            ASSERT_EQ(classRuleCreate(&rule), 0);
+            classRuleT *rule = classRuleCreate(number);
+            ASSERT_NE(rule, nullptr);
+            rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+            rule->layer2Params = CLASS_L2_VLAN_SET;
+            rule->vlan = number * 10;
+            ASSERT_EQ(classRuleInsert(rule), 1u);
         }
         switchTrunkLimitsSet(12, 4);
         for (uint32_t display = 1; display <= 24; ++display)
@@ -97,7 +102,7 @@ protected:
     {
         ClearTrunks();
         switchHwFilterListClear();
-        classRulesClear();
+        classInit();
         for (uint32_t display = 1; display <= 24; ++display)
             qosPortPolicySet(Port(display), QOS_NONE);
         switchFixture::TearDown();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "class.h"
+#include "classint.h"
 #include "mono_app_main.h"
 #include "swihwf.h"
 #include "swiprim.h"
@@ -41,7 +42,7 @@ int32_t addSlot_f(switchInstanceT *instance, uint32_t, uint32_t filter, uint32_t
         classRuleGet(rule, &data);
     chip.entries.insert({filter, rule});
     chip.adds.emplace_back(filter, index, rule);
-    chip.dataVid.push_back(data.vid);
+    chip.dataVid.push_back(data.vlan);
     return 0;
 }
 
@@ -75,19 +76,20 @@ protected:
             DriverSlotSet(index, SWITCH_SLOT_HWF_ADD, reinterpret_cast<void *>(addSlot_f));
             DriverSlotSet(index, SWITCH_SLOT_HWF_DELETE, reinterpret_cast<void *>(deleteSlot_f));
         }
-        classRulesClear();
+        classInit();
         for (uint32_t number : {A, B, C}) {
-            classRuleT rule{};
-            rule.number = number;
-            rule.fields = CLASS_FIELD_VID;
-            rule.vid = static_cast<uint16_t>(number * 10);
-            ASSERT_EQ(classRuleCreate(&rule), 0);
+            classRuleT *rule = classRuleCreate(number);
+            ASSERT_NE(rule, nullptr);
+            rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+            rule->layer2Params = CLASS_L2_VLAN_SET;
+            rule->vlan = number * 10;
+            ASSERT_EQ(classRuleInsert(rule), 1u);
         }
     }
     void TearDown() override
     {
         switchHwFilterListClear();
-        classRulesClear();
+        classInit();
         switchUnitTest::TearDown();
     }
     static int32_t Add(uint32_t filter, std::initializer_list<uint32_t> rules)
@@ -124,6 +126,31 @@ protected:
         return rules;
     }
     using entriesT = std::multiset<std::pair<uint32_t, uint32_t>>;
+    // The switch layer's use count of the rule, 0 when it is not a user.
+    static uint32_t UseCount(uint32_t rule)
+    {
+        classRuleT *record = nullptr;
+        if (classRulePtrGet(rule, &record) == 0)
+            return 0;
+        utlListIterT it{};
+        utlListIterInit(&it, record->users);
+        while (uintptr_t item = utlListIterNext(&it)) {
+            const auto *user = reinterpret_cast<const classRuleUserT *>(item);
+            if (user->moduleId == SWITCH_MODULE_ID)
+                return user->useCount;
+        }
+        return 0;
+    }
+    // Redefines the rule's VLAN as SET CLASSIFIER does: the users are asked.
+    static uint32_t Redefine(uint32_t rule, uint32_t vlan)
+    {
+        classRuleT *record = nullptr;
+        if (classRulePtrGet(rule, &record) == 0)
+            return 0;
+        const classRuleT previous = *record;
+        record->vlan = vlan;
+        return classRuleUsersAsk(record, &previous, SWITCH_CONSOLE);
+    }
 };
 
 TEST_F(SwiHwFilter, DeletingAFilterTakesOnlyItsOwnEntries)
@@ -133,14 +160,14 @@ TEST_F(SwiHwFilter, DeletingAFilterTakesOnlyItsOwnEntries)
     EXPECT_EQ(switchHwFilterEntryTotal(), 3u);
     for (const chipT &chip : chips_f)
         EXPECT_EQ(chip.entries, (entriesT{{1, A}, {1, B}, {2, C}}));
-    EXPECT_EQ(classRuleUserCount(A), 1u);
+    EXPECT_EQ(UseCount(A), 1u);
     ASSERT_EQ(Delete(1, 1, 1), 0);
     EXPECT_EQ(monoAppLoopBudgetTake(), SWITCH_HWF_LOOP_BUDGET);
     for (const chipT &chip : chips_f)
         EXPECT_EQ(chip.entries, (entriesT{{2, C}}));
     EXPECT_TRUE(Rules(1).empty());
     EXPECT_EQ(Rules(2), std::vector<uint32_t>{C});
-    EXPECT_EQ(classRuleUserCount(A), 0u);
+    EXPECT_EQ(UseCount(A), 0u);
     EXPECT_EQ(switchHwFilterEntryTotal(), 1u);
 }
 
@@ -155,7 +182,7 @@ TEST_F(SwiHwFilter, AFailedAddLeavesNoEntryOfTheRequestAnywhere)
         EXPECT_EQ(chip.entries, (entriesT{{2, C}}));
     EXPECT_TRUE(Rules(1).empty());
     EXPECT_EQ(switchHwFilterEntryTotal(), 1u);
-    EXPECT_EQ(classRuleUserCount(A), 0u);
+    EXPECT_EQ(UseCount(A), 0u);
 }
 
 TEST_F(SwiHwFilter, RefusalsComeBeforeAnythingIsProgrammed)
@@ -220,10 +247,7 @@ TEST_F(SwiHwFilter, AClassifierChangeReprogramsTheRuleOrPutsThePreviousDataBack)
     ASSERT_EQ(Add(2, {A}), 0);
     for (chipT &chip : chips_f)
         chip.dataVid.clear();
-    classRuleT changed{};
-    ASSERT_EQ(classRuleGet(A, &changed), 1u);
-    changed.vid = 99;
-    EXPECT_EQ(classRuleChange(&changed, SWITCH_CONSOLE), 1);
+    EXPECT_EQ(Redefine(A, 99), CLASS_CHANGE_ACCEPTED);
     for (const chipT &chip : chips_f) {
         EXPECT_EQ(chip.dataVid, (std::vector<uint32_t>{99, 99}));
         EXPECT_EQ(chip.entries, (entriesT{{1, A}, {1, B}, {2, A}}));
@@ -232,12 +256,14 @@ TEST_F(SwiHwFilter, AClassifierChangeReprogramsTheRuleOrPutsThePreviousDataBack)
     for (chipT &chip : chips_f)
         chip.dataVid.clear();
     chips_f[1].failNextAdd = true;
-    changed.vid = 77;
-    EXPECT_EQ(classRuleChange(&changed, SWITCH_CONSOLE), 0);
+    EXPECT_EQ(Redefine(A, 77), 0u);
     EXPECT_EQ(chips_f[0].dataVid, (std::vector<uint32_t>{77, 99}));
     EXPECT_EQ(chips_f[1].dataVid, (std::vector<uint32_t>{99}));
     for (const chipT &chip : chips_f)
         EXPECT_EQ(chip.entries, (entriesT{{1, A}, {1, B}, {2, A}}));
+    classRuleT rule{};
+    ASSERT_EQ(classRuleGet(A, &rule), 1u);
+    EXPECT_EQ(rule.vlan, 99u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rules become policy rules of kind 4 in filter order, their actions decide
 // what frames through the data path do, and the match templates.
 #include "class.h"
+#include "classint.h"
 #include "swmx_vlan_unit.h"
 #include "swmxhwf.h"
 #include "swmxint.h"
@@ -20,31 +21,33 @@ protected:
     {
         swmxVlanTest::SetUp();
         swmxPclClear();
-        classRulesClear();
+        classInit();
         for (uint32_t index = 0; index < 2; ++index)
             ASSERT_EQ(swmxHwFilterDeviceInitialise(&Dyn(index)), 0);
         MacRule(RULE_X, HOST_X);
         MacRule(RULE_Y, HOST_Y);
-        classRuleT vid{};
-        vid.number = RULE_VID;
-        vid.fields = CLASS_FIELD_VID;
-        vid.vid = 1;
-        ASSERT_EQ(classRuleCreate(&vid), 0);
+        classRuleT *vid = classRuleCreate(RULE_VID);
+        ASSERT_NE(vid, nullptr);
+        vid->l2Type = CLASS_RULE_L2_ETH_TYPE;
+        vid->layer2Params = CLASS_L2_VLAN_SET;
+        vid->vlan = 1;
+        ASSERT_EQ(classRuleInsert(vid), 1u);
         Console();
     }
     void TearDown() override
     {
         swmxPclClear();
-        classRulesClear();
+        classInit();
         swmxVlanTest::TearDown();
     }
     static void MacRule(uint32_t number, const macT &mac)
     {
-        classRuleT rule{};
-        rule.number = number;
-        rule.fields = CLASS_FIELD_DST_MAC;
-        std::copy(mac.begin(), mac.end(), rule.dstMac);
-        ASSERT_EQ(classRuleCreate(&rule), 0);
+        classRuleT *rule = classRuleCreate(number);
+        ASSERT_NE(rule, nullptr);
+        rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+        rule->layer2Params = CLASS_L2_MACDADDR_SET;
+        std::copy(mac.begin(), mac.end(), rule->macDAddr);
+        ASSERT_EQ(classRuleInsert(rule), 1u);
     }
     static switchHwFilterActionT Action(uint32_t actions)
     {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "class.h"
+#include "classint.h"
 #include "cmd.h"
 #include "user.h"
 #include "utlmsg.h"
@@ -115,27 +116,28 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     return 1;
 }
 
-// The rule the parameters describe.
-classRuleT ruleOf_f()
+// Fills the rule from the parameters.
+void ruleFill_f(classRuleT *rule)
 {
-    classRuleT rule{};
-    rule.number = params_f.number;
+    std::memset(rule->macDMask, 0xFF, sizeof rule->macDMask);
+    std::memset(rule->macSMask, 0xFF, sizeof rule->macSMask);
     if (params_f.given[P_MACDADDR]) {
-        rule.fields |= CLASS_FIELD_DST_MAC;
-        std::memcpy(rule.dstMac, params_f.mac, sizeof rule.dstMac);
+        rule->layer2Params |= CLASS_L2_MACDADDR_SET;
+        std::memcpy(rule->macDAddr, params_f.mac, sizeof rule->macDAddr);
     }
     if (params_f.given[P_VLAN]) {
-        rule.fields |= CLASS_FIELD_VID;
-        rule.vid = static_cast<uint16_t>(params_f.vid);
+        rule->layer2Params |= CLASS_L2_VLAN_SET;
+        rule->vlan = params_f.vid;
     }
-    return rule;
+    if (rule->layer2Params != 0)
+        rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
 }
 
 bool sameMatch_f(const classRuleT &a, const classRuleT &b)
 {
-    return a.fields == b.fields &&
-           ((a.fields & CLASS_FIELD_DST_MAC) == 0 || std::memcmp(a.dstMac, b.dstMac, sizeof a.dstMac) == 0) &&
-           ((a.fields & CLASS_FIELD_VID) == 0 || a.vid == b.vid);
+    return a.layer2Params == b.layer2Params &&
+           ((a.layer2Params & CLASS_L2_MACDADDR_SET) == 0 || std::memcmp(a.macDAddr, b.macDAddr, sizeof a.macDAddr) == 0) &&
+           ((a.layer2Params & CLASS_L2_VLAN_SET) == 0 || a.vlan == b.vlan);
 }
 
 int32_t create_f(cmdContextT *context, const utlCmdRecordT *)
@@ -152,18 +154,22 @@ int32_t create_f(cmdContextT *context, const utlCmdRecordT *)
         msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, text);
         return 0;
     }
-    const classRuleT rule = ruleOf_f();
-    for (uint32_t number = 1; number <= CLASS_RULE_MAX; ++number) {
-        classRuleT other{};
-        if (classRuleGet(number, &other) != 0 && sameMatch_f(rule, other)) {
-            std::snprintf(text, sizeof text, "A classifier (id=%u) with the same match fields", number);
+    classRuleT *rule = classRuleCreate(params_f.number);
+    if (rule == nullptr)
+        return 0;
+    ruleFill_f(rule);
+    utlListIterT it{};
+    utlListIterInit(&it, classRuleListGet());
+    while (uintptr_t item = utlListIterNext(&it)) {
+        const auto *other = reinterpret_cast<const classRuleT *>(item);
+        if (sameMatch_f(*rule, *other)) {
+            std::snprintf(text, sizeof text, "A classifier (id=%u) with the same match fields", other->ruleNumber);
             msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, text);
+            classRuleFree(rule);
             return 0;
         }
     }
-    // A full table or a number beyond it fails without a message.
-    if (classRuleCreate(&rule) != 0)
-        return 0;
+    classRuleInsert(rule);
     msg_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
     return 1;
 }

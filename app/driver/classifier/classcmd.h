@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "class.h"
 #include "utlcmd.h"
 
-inline constexpr uint32_t CLASS_MODULE_ID = 100;
-
 extern const utlCmdRecordT classCmdCreateRecord_g;
+// Module 100's initialiser.
+void classInit();
 // Module 100's configuration writer: one CREATE CLASSIFIER line per rule.
 void classConfigWrite(uint16_t handle, uint8_t pass);
