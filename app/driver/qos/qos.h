@@ -12,6 +12,9 @@ inline constexpr uint32_t QOS_NONE = 0xFFFFFFFF;
 
 // 1 and the group when the port is in a QoS port group; 0 none.
 uint32_t qosPortGroupFind(absPortNumT port, uint32_t *group);
+// Copies the ports of a port group (the ports whose group it is) into map;
+// 0, -98 for a null map.
+int32_t qosPortGroupPortMapGet(uint32_t groupId, switchPortMapT *map);
 // 1 and the policy number when the port is in a QoS policy; 0 none.
 uint32_t qosPortPolicyGet(absPortNumT port, uint32_t *policy);
 // Puts the port in a port group or a policy, or takes it out with QOS_NONE;

@@ -36,6 +36,19 @@ uint32_t qosPortGroupFind(absPortNumT port, uint32_t *group)
     return get_f(port, &portQosT::group, group);
 }
 
+int32_t qosPortGroupPortMapGet(uint32_t groupId, switchPortMapT *map)
+{
+    constexpr int32_t NULL_ARGUMENT = -98;
+    if (map == nullptr)
+        return NULL_ARGUMENT;
+    switchPortMapClear(map);
+    for (absPortNumT port = 0; port < ports_f.size(); ++port) {
+        if (ports_f[port].group == groupId)
+            switchPortMapAddPort(map, port);
+    }
+    return 0;
+}
+
 uint32_t qosPortPolicyGet(absPortNumT port, uint32_t *policy)
 {
     return get_f(port, &portQosT::policy, policy);

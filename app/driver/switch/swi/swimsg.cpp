@@ -68,6 +68,7 @@ constexpr textT TEXTS[] = {
     {318, "Port %P does not support or can not be set to the specified master/slave mode"},
     {319, "%s%s%s been configured to use autonegotiation at the specified speed"},
     {322, "Port %P is in a trunk group; cannot set maximum bandwidth"},
+    {326, "Classifier %u cannot be used for the following reason:\r\n  %s"},
     {328, "All ports in a trunk group must belong to the same switch\r\ninstance"},
     {329, "The mirror port must belong only to the Port VCR of the default VLAN"},
     {341, "Insufficient space in the hardware packet classifier tables"},

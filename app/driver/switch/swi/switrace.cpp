@@ -18,13 +18,15 @@ constexpr char INFO_PREFIX[] = "\r\nSWI INFO:  ";
 constexpr char ERROR_PREFIX[] = "\r\n\x1b[0;1mSWI ERROR:\x1b[0m ";
 constexpr uint32_t LINE_SIZE = 1024;
 
-bool traceWanted_f(const char *source, const char *format)
+// Whether a trace is wanted: the filter is "all", the source path or a
+// part of the keyword text (the format of a plain trace line).
+bool traceWanted_f(const char *source, const char *keyword)
 {
     const char *filter = switchTrace_g.filter;
     if ((switchTrace_g.flags & SWITCH_TRACE_ENABLE) == 0 || filter[0] == '\0')
         return false;
     return std::strcmp(filter, "all") == 0 || (source != nullptr && std::strcmp(filter, source) == 0) ||
-           std::strstr(format, filter) != nullptr;
+           std::strstr(keyword, filter) != nullptr;
 }
 
 void linePrint_f(const char *prefix, const char *format, va_list arguments)
@@ -61,6 +63,16 @@ void switchTraceFilterSet(const char *text, uint32_t size)
 void switchTraceLine(const char *source, const char *format, ...)
 {
     if (!traceWanted_f(source, format))
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    linePrint_f(TRACE_PREFIX, format, arguments);
+    va_end(arguments);
+}
+
+void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...)
+{
+    if (!traceWanted_f(source, keyword))
         return;
     va_list arguments;
     va_start(arguments, format);

@@ -35,6 +35,19 @@ int32_t systemInitialise_f(const switchDevConfigT &config)
     return SWITCH_OK;
 }
 
+// Every packet processor here has policy rules: each device takes the next
+// policy-rule management instance (0 to 3) at its first initialisation and
+// keeps it when it is initialised again; a fifth has none.
+uint32_t pclMgmtInstTake_f(const swmxDynT &previous, uint32_t devNum)
+{
+    if (swmxDevTable[devNum] == &previous && previous.devNum == devNum &&
+        previous.pclMgmtInst < swmxGlobals_g.pclMgmtInstCount)
+        return previous.pclMgmtInst;
+    if (swmxGlobals_g.pclMgmtInstCount >= SWMX_PCL_NO_MGMT_INST)
+        return SWMX_PCL_NO_MGMT_INST;
+    return swmxGlobals_g.pclMgmtInstCount++;
+}
+
 }  // namespace
 
 std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable{};
@@ -50,6 +63,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
     if (devNum >= SWMX_MAX_DEVICES)
         return SWITCH_ERR_BAD_CONFIG;
     swmxDynT &dyn = dynRecords_f[instance->index];
+    const uint32_t pclMgmtInst = pclMgmtInstTake_f(dyn, devNum);
     dyn = swmxDynT{};
     dyn.switchInstPt = instance;
     dyn.cfgPt = config;
@@ -58,6 +72,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
     dyn.boardType = instance->boardType;
     dyn.maxVid = SWMX_VID_RANGE;
     dyn.xgPort = SWMX_NO_XG_PORT;
+    dyn.pclMgmtInst = pclMgmtInst;
     config->mxDynPt = &dyn;
     swmxDevTable[devNum] = &dyn;
     for (deviceInitialiserT initialiser : DEVICE_INITIALISERS) {

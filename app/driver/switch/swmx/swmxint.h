@@ -17,6 +17,8 @@ inline constexpr uint32_t SWMX_MAX_DEVICES = 128;
 inline constexpr uint32_t SWMX_INTR_COUNTERS = 32;
 inline constexpr uint32_t SWMX_CPU_QUEUES = 8;
 inline constexpr uint32_t SWMX_MAC_COUNTERS = 31;
+// The policy-rule management instance of a device without one.
+inline constexpr uint32_t SWMX_PCL_NO_MGMT_INST = 4;
 
 // The interrupt counters of a device, by position in intrCounters.
 enum swmxIntrCounterT : uint32_t {

@@ -168,6 +168,8 @@ int32_t swmxPortLearnEnableSet(switchInstanceT *instance, switchPortT *port, uin
 // there, Next moves it on; null at the end or with no list.
 switchTrunkT *swmxTrunkFirst();
 switchTrunkT *swmxTrunkNext();
+// The member ports of the trunk with that id; 0, or -198 reported when there is none.
+int32_t swmxTrunkGetPortMembers(switchPortMapT *ports, uint32_t trunkId);
 // ---------------------------------------------------------------- displays
 
 // The 6-character name of a device port: "DROP  " (62), "CPU   " (63), else

@@ -49,3 +49,17 @@ switchTrunkT *swmxTrunkNext()
         return nullptr;
     return reinterpret_cast<switchTrunkT *>(utlListGetNext(switchTrunkList_g));
 }
+
+int32_t swmxTrunkGetPortMembers(switchPortMapT *ports, uint32_t trunkId)
+{
+    if (ports == nullptr)
+        return SWITCH_ERR_GENERAL;
+    for (const switchTrunkT *trunk = swmxTrunkFirst(); trunk != nullptr; trunk = swmxTrunkNext()) {
+        if (trunk->groupId == trunkId && trunk->tgid != SWITCH_TRUNK_TGID_NONE) {
+            switchPortMapCopy(&trunk->memberMap, ports);
+            return SWITCH_OK;
+        }
+    }
+    switchTraceError("swmxTrunkGetPortMembers - no trunk with id %u\r\n", trunkId);
+    return SWITCH_ERR_BAD_CONFIG;
+}

@@ -1,0 +1,162 @@
+// The bind point of a management instance as a port attach record, the tag
+// types of the ports it covers (customer ports of nested VLANs carry the
+// customer's tag first, every other port the outer tag first) and which tag
+// of a frame each tag parameter of a classifier is matched in.
+#include <cstdint>
+
+#include "qos.h"
+#include "swi.h"
+#include "switchkit_device.h"
+#include "switrace.h"
+#include "swmxint.h"
+#include "swmxmain.h"
+#include "swmxpclm.h"
+#include "swmxpclmint.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr char CONVERT_NAME[] = "swmxPclConvertPortToTagType";
+constexpr uint32_t BIND_TRUNK_LAST = 12;
+constexpr uint32_t BIND_GROUP_LAST = 44;
+constexpr uint32_t BIND_GROUP_BASE = 12;
+constexpr uint32_t BIND_PORT_BASE = 45;
+constexpr uint32_t NESTED_CUSTOMER = 0;
+constexpr uint32_t TAG_FIRST = 0;
+constexpr uint32_t TAG_SECOND = 1;
+constexpr uint32_t TAG_NO_ANSWER = 2;
+constexpr int32_t TAG_PARAMETER_DIGITS = 4;
+// The classifier's layer-2 parameter bits of the tag fields.
+constexpr uint32_t TAG_TPID = 0x100;
+constexpr uint32_t TAG_INNER_TPID = 0x200;
+constexpr uint32_t TAG_PRIORITY = 0x400;
+constexpr uint32_t TAG_INNER_PRIORITY = 0x800;
+constexpr uint32_t TAG_INNER_VID = 0x1000;
+
+// The first device of the kit's device list that has the management
+// instance; null when none has it (device: where the walk stopped).
+const swmxDynT *instanceDevice_f(uint32_t mgmtInstNum, uint8_t *device)
+{
+    if (mgmtInstNum >= SWMX_PCL_NO_MGMT_INST)
+        return nullptr;
+    for (GT_STATUS walk = coreDeviceFirstGet(device); walk == GT_OK; walk = coreDeviceNextGet(*device, device)) {
+        const swmxDynT *dyn = swmxDevDyn(*device);
+        if (dyn != nullptr && dyn->pclMgmtInst == mgmtInstNum)
+            return dyn;
+    }
+    return nullptr;
+}
+
+uint32_t portTagBit_f(const switchPortT &port)
+{
+    return port.nestedType == NESTED_CUSTOMER ? SWMX_PCL_TAG_TYPE_CUSTOMER : SWMX_PCL_TAG_TYPE_CORE;
+}
+
+// The bits of every port of an aggregate's map; CORE alone when a member
+// has no port record.
+uint32_t mapTagType_f(const switchPortMapT &map, uint32_t tagType)
+{
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(&map, &cursor) == 0) {
+        const switchPortT *port = switchPortGet(cursor);
+        if (port == nullptr) {
+            switchTraceError("%s, %u: Unexpected null port ptr\r\n", CONVERT_NAME, __LINE__);
+            return SWMX_PCL_TAG_TYPE_CORE;
+        }
+        tagType |= portTagBit_f(*port);
+    }
+    return tagType;
+}
+
+// The global bind point: every port of the device counts as one that uses
+// the global policy list, since no port is bound on its own yet.
+uint32_t globalTagType_f(const switchDevConfigT &config, uint32_t tagType)
+{
+    for (const switchPortT *port : config.ports) {
+        if (port != nullptr)
+            tagType |= portTagBit_f(*port);
+    }
+    return tagType;
+}
+
+}  // namespace
+
+int32_t swmxPclConfigurePortAttachType(uint32_t mgmtInstNum, uint32_t bindIndex, swmxPclPortAttachT *portAttach)
+{
+    uint8_t device = SWITCHKIT_NO_DEVICE;
+    const swmxDynT *dyn = instanceDevice_f(mgmtInstNum, &device);
+    if (dyn == nullptr || portAttach == nullptr) {
+        utlPrintDirect("Failed to get mxDyn from swmxDevTable(%s).  DevNum: %u, "
+                       "mgmtInstNum:%u ",
+                       "swmxPclConfigurePortAttachType", device, mgmtInstNum);
+        return SWITCH_ERR_BAD_CONFIG;
+    }
+    portAttach->devNum = static_cast<uint8_t>(dyn->devNum);
+    if (bindIndex == 0) {
+        portAttach->attachType = SWMX_PCL_ATTACH_GLOBAL;
+    } else if (bindIndex <= BIND_TRUNK_LAST) {
+        portAttach->attachType = SWMX_PCL_ATTACH_TRUNK;
+        portAttach->attachId = bindIndex;
+    } else if (bindIndex <= BIND_GROUP_LAST) {
+        portAttach->attachType = SWMX_PCL_ATTACH_PORT_GROUP;
+        portAttach->attachId = bindIndex - BIND_GROUP_BASE;
+    } else {
+        portAttach->attachType = SWMX_PCL_ATTACH_PORT;
+        portAttach->attachId = bindIndex - BIND_PORT_BASE;
+    }
+    return SWITCH_OK;
+}
+
+uint32_t swmxPclConvertPortToTagType(swmxPclPortAttachT portAttach)
+{
+    const uint32_t start = switchSettings_g.nestedVlanMode == 0 ? SWMX_PCL_TAG_TYPE_CORE : 0;
+    const swmxDynT *dyn = swmxDevDyn(portAttach.devNum);
+    if (dyn == nullptr || dyn->cfgPt == nullptr) {
+        utlPrintDirect("Failed to get mxDyn from swmxDevTable - %s", CONVERT_NAME);
+        return SWMX_PCL_TAG_TYPE_CORE;
+    }
+    switchPortMapT map{};
+    switch (portAttach.attachType) {
+    case SWMX_PCL_ATTACH_PORT: {
+        const switchPortT *port =
+            portAttach.attachId < SWITCH_DEV_PORT_MAX ? dyn->cfgPt->ports[portAttach.attachId] : nullptr;
+        if (port == nullptr) {
+            switchTraceError("%s, %u: Could not find find port from bind index", CONVERT_NAME, __LINE__);
+            return SWMX_PCL_TAG_TYPE_CORE;
+        }
+        return start | portTagBit_f(*port);
+    }
+    case SWMX_PCL_ATTACH_PORT_GROUP:
+        if (qosPortGroupPortMapGet(portAttach.attachId, &map) != 0) {
+            switchTraceError("swmxPclConvertPortToTagType: (%u)\r\n", __LINE__);
+            return SWMX_PCL_TAG_TYPE_CORE;
+        }
+        return mapTagType_f(map, start);
+    case SWMX_PCL_ATTACH_TRUNK:
+        if (swmxTrunkGetPortMembers(&map, portAttach.attachId) < 0) {
+            switchTraceError("swmxPclConvertPortToTagType: (%u)\r\n", __LINE__);
+            return SWMX_PCL_TAG_TYPE_CORE;
+        }
+        return mapTagType_f(map, start);
+    case SWMX_PCL_ATTACH_GLOBAL:
+        return globalTagType_f(*dyn->cfgPt, start);
+    default:
+        return start;
+    }
+}
+
+uint32_t swmxPclGetTagOffset(uint32_t tagParameter, uint32_t tagType)
+{
+    switch (tagParameter) {
+    case TAG_TPID:
+    case TAG_PRIORITY:
+        return TAG_FIRST;
+    case TAG_INNER_TPID:
+    case TAG_INNER_PRIORITY:
+    case TAG_INNER_VID:
+        return (tagType & SWMX_PCL_TAG_TYPE_CORE) != 0 ? TAG_SECOND : TAG_FIRST;
+    default:
+        utlPrintDirect("Could not get tag offset for field 0x%x", tagParameter, TAG_PARAMETER_DIGITS);
+        return TAG_NO_ANSWER;
+    }
+}
