@@ -19,7 +19,7 @@ int32_t swmxPclConvAppend(swmxPclConvT *conv, uint32_t fieldType, std::span<cons
         swmxPclConvTrace("swmxPclCheckClassifrConvert2MatchInfo: Number of fields exceeds\r\n"
                          "\tSWMX_PCL_MAX_MATCH_FIELDS (%u). \r\n",
                          SWMX_PCL_MAX_MATCH_FIELDS);
-        return SWMX_PCL_CONV_REFUSED;
+        return SWMX_PCL_BAD_ARGUMENT;
     }
     pclMatchFieldT &entry = conv->entries[conv->count];
     entry.fieldType = fieldType;
@@ -37,7 +37,7 @@ int32_t swmxPclCheckClassifrConvert2MatchInfo(const classRuleT *classifierPt, pc
     swmxPclConvTrace("swmxPclCheckClassifrConvert2MatchInfo:\r\n");
     if (classifierPt == nullptr) {
         switchTraceError("swmxPclCheckClassifrConvert2MatchInfo: classifierPt == NULL\r\n");
-        return SWMX_PCL_CONV_NO_RULE;
+        return SWMX_PCL_MISSING;
     }
     // The whole working list starts cleared: entries not in use have valid
     // and l4Message 0, and no byte of the caller's list is left undefined.
@@ -48,7 +48,7 @@ int32_t swmxPclCheckClassifrConvert2MatchInfo(const classRuleT *classifierPt, pc
     // A bind point on no device has no ports whose tags the rule could
     // match: nothing is converted for it.
     if (swmxPclConfigurePortAttachType(mgmtInstNum, bindIndex, &conv.portAttach) != 0)
-        return SWMX_PCL_CONV_NO_RULE;
+        return SWMX_PCL_MISSING;
     const int32_t checked = swmxPclCheckClassifier(NO_OUTPUT_HANDLE, classifierPt, &conv.portAttach);
     if (checked < 0) {
         // Its own category: the filter "failed" selects this line alone.

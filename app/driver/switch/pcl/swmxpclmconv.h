@@ -14,10 +14,6 @@
 
 struct classRuleT;
 
-inline constexpr int32_t SWMX_PCL_CONV_REFUSED = -194;
-inline constexpr int32_t SWMX_PCL_CONV_NO_RULE = -198;
-inline constexpr int32_t SWMX_PCL_CONV_UNSUPPORTED = -200;
-
 // Match-field codes of the frame bytes, header fields and IPv6 layer-4
 // bytes the steps produce (with those of swmxpclm.h).
 inline constexpr uint32_t SWMX_PCL_CODE_L2_BYTE14 = 8;
@@ -77,7 +73,7 @@ inline int32_t swmxPclConvAppend(swmxPclConvT *conv, uint32_t fieldType, std::in
 template <typename... argumentsT>
 void swmxPclConvTrace(const char *format, argumentsT... arguments)
 {
-    switchTraceKeywordLine(SWMX_PCLM_SOURCE, SWMX_PCLM_TRACE_KEYWORD, format, arguments...);
+    switchTraceKeyLine(SWMX_PCLM_SOURCE, SWMX_PCLM_TRACE_KEYWORD, format, arguments...);
 }
 
 // The steps, in the order the conversion runs them; each returns 0 to go

@@ -60,6 +60,6 @@ int32_t swmxPclConvSpecial(swmxPclConvT *conv)
     default:
         switchTraceError("swmxPclCheckClassifrConvert2MatchInfo: (%u) Unsupported Special rule type %x\r\n",
                          UNSUPPORTED_TYPE_CHECK, type, 8U);
-        return SWMX_PCL_CONV_UNSUPPORTED;
+        return SWMX_PCL_UNSUPPORTED;
     }
 }

@@ -165,14 +165,14 @@ int32_t ethFormat_f(swmxPclConvT *conv)
     // protocol that names none, it cannot be told from other frames.
     if (protocol && (rule.protocolIsIpx != 0 || rule.layer3RuleType == CLASS_RULE_L3_IPX_TYPE) &&
         (rule.protocolKind > PROTOCOL_FORMAT_HIGHEST || !format))
-        return SWMX_PCL_CONV_REFUSED;
+        return SWMX_PCL_BAD_ARGUMENT;
     if (!format)
         return 0;
     for (const ethFormT &form : ETH_FORMS) {
         if (form.ethFormat != rule.ethFormat)
             continue;
         if (!protocol || rule.protocolKind != form.protocolKind)
-            return SWMX_PCL_CONV_REFUSED;
+            return SWMX_PCL_BAD_ARGUMENT;
         swmxPclConvTrace(form.trace);
         for (uint32_t n = 0; n < form.count; ++n) {
             const int32_t status = ethFieldAppend_f(conv, form.fields[n]);
@@ -181,7 +181,7 @@ int32_t ethFormat_f(swmxPclConvT *conv)
         }
         return 0;
     }
-    return SWMX_PCL_CONV_REFUSED;
+    return SWMX_PCL_BAD_ARGUMENT;
 }
 
 // The class of the destination address as the processor's internal field
@@ -197,7 +197,7 @@ int32_t macDaType_f(swmxPclConvT *conv)
     if (rule.macType < CLASS_MACTYPE_L2UCAST || rule.macType > CLASS_MACTYPE_L2BCAST) {
         switchTraceError("swmxPclCheckClassifrConvert2MatchInfo:Rule %u - MAC TYPE not supported\r\n",
                          rule.ruleNumber);
-        return SWMX_PCL_CONV_UNSUPPORTED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     const uint32_t code = rule.macType - CLASS_MACTYPE_L2UCAST;
     swmxPclConvTrace(traces[code]);

@@ -85,12 +85,12 @@ int32_t ipv6_f(swmxPclConvT *conv)
     if (has_f(rule, CLASS_L3_IP_SADDR_SET)) {
         switchTraceError("swmxPclCheckClassifrConvert2MatchInfo: (%u) Failed to setup CLASS_L3_IP_SADDR_SET rule\r\n",
                          IPV6_SADDR_CHECK);
-        return SWMX_PCL_CONV_UNSUPPORTED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     if (has_f(rule, CLASS_L3_IP_DADDR_SET)) {
         switchTraceError("swmxPclCheckClassifrConvert2MatchInfo: (%u) Failed to setup CLASS_L3_IP_DADDR_SET rule\r\n",
                          IPV6_DADDR_CHECK);
-        return SWMX_PCL_CONV_UNSUPPORTED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     return 0;
 }

@@ -3,7 +3,10 @@
 // order, values, masks) and packet type of their policy rules; the tags
 // the inner VLAN fields are matched in; refusals leave the caller's words
 // alone; the switch trace lines.
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
