@@ -4,6 +4,7 @@
 // of a frame each tag parameter of a classifier is matched in.
 #include <cstdint>
 
+#include "class.h"
 #include "qos.h"
 #include "swi.h"
 #include "switchkit_device.h"
@@ -26,12 +27,6 @@ constexpr uint32_t TAG_FIRST = 0;
 constexpr uint32_t TAG_SECOND = 1;
 constexpr uint32_t TAG_NO_ANSWER = 2;
 constexpr int32_t TAG_PARAMETER_DIGITS = 4;
-// The classifier's layer-2 parameter bits of the tag fields.
-constexpr uint32_t TAG_TPID = 0x100;
-constexpr uint32_t TAG_INNER_TPID = 0x200;
-constexpr uint32_t TAG_PRIORITY = 0x400;
-constexpr uint32_t TAG_INNER_PRIORITY = 0x800;
-constexpr uint32_t TAG_INNER_VID = 0x1000;
 
 // The first device of the kit's device list that has the management
 // instance; null when none has it (device: where the walk stopped).
@@ -83,13 +78,14 @@ uint32_t globalTagType_f(const switchDevConfigT &config, uint32_t tagType)
 
 int32_t swmxPclConfigurePortAttachType(uint32_t mgmtInstNum, uint32_t bindIndex, swmxPclPortAttachT *portAttach)
 {
+    if (portAttach == nullptr)
+        return SWMX_PCL_MISSING;
     uint8_t device = SWITCHKIT_NO_DEVICE;
     const swmxDynT *dyn = instanceDevice_f(mgmtInstNum, &device);
-    if (dyn == nullptr || portAttach == nullptr) {
-        utlPrintDirect("Failed to get mxDyn from swmxDevTable(%s).  DevNum: %u, "
-                       "mgmtInstNum:%u ",
+    if (dyn == nullptr) {
+        utlPrintDirect("Failed to get mxDyn from swmxDevTable(%s).  DevNum: %u, mgmtInstNum:%u ",
                        "swmxPclConfigurePortAttachType", device, mgmtInstNum);
-        return SWITCH_ERR_BAD_CONFIG;
+        return SWMX_PCL_MISSING;
     }
     portAttach->devNum = static_cast<uint8_t>(dyn->devNum);
     if (bindIndex == 0) {
@@ -104,7 +100,7 @@ int32_t swmxPclConfigurePortAttachType(uint32_t mgmtInstNum, uint32_t bindIndex,
         portAttach->attachType = SWMX_PCL_ATTACH_PORT;
         portAttach->attachId = bindIndex - BIND_PORT_BASE;
     }
-    return SWITCH_OK;
+    return SWMX_PCL_OK;
 }
 
 uint32_t swmxPclConvertPortToTagType(swmxPclPortAttachT portAttach)
@@ -148,12 +144,12 @@ uint32_t swmxPclConvertPortToTagType(swmxPclPortAttachT portAttach)
 uint32_t swmxPclGetTagOffset(uint32_t tagParameter, uint32_t tagType)
 {
     switch (tagParameter) {
-    case TAG_TPID:
-    case TAG_PRIORITY:
+    case CLASS_L2_TPID_SET:
+    case CLASS_L2_VLANPRIORITY_SET:
         return TAG_FIRST;
-    case TAG_INNER_TPID:
-    case TAG_INNER_PRIORITY:
-    case TAG_INNER_VID:
+    case CLASS_L2_INNERTPID_SET:
+    case CLASS_L2_INNERVLANPRIORITY_SET:
+    case CLASS_L2_INNERVLANID_SET:
         return (tagType & SWMX_PCL_TAG_TYPE_CORE) != 0 ? TAG_SECOND : TAG_FIRST;
     default:
         utlPrintDirect("Could not get tag offset for field 0x%x", tagParameter, TAG_PARAMETER_DIGITS);

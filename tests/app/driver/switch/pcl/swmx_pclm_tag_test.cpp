@@ -108,8 +108,7 @@ TEST_F(SwmxPclTag, AnInstanceNoDeviceHasIsRefusedAndNothingIsWritten)
         testing::internal::CaptureStdout();
         EXPECT_EQ(swmxPclConfigurePortAttachType(mgmtInst, 45, &attach), -198);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("Failed to get mxDyn from "
-                           "swmxDevTable(swmxPclConfigurePortAttachType).  DevNum: "),
+        EXPECT_NE(out.find("Failed to get mxDyn from swmxDevTable(swmxPclConfigurePortAttachType).  DevNum: "),
                   std::string::npos);
         EXPECT_NE(out.find("mgmtInstNum:" + std::to_string(mgmtInst)), std::string::npos);
         EXPECT_EQ(attach.attachType, UNTOUCHED);
@@ -156,8 +155,8 @@ TEST_F(SwmxPclTag, AMissingPortTrunkOrDeviceAnswersCore)
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_TRUNK, TRUNK)), SWMX_PCL_TAG_TYPE_CORE);
     testing::internal::CaptureStdout();
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT, 0, 9)), SWMX_PCL_TAG_TYPE_CORE);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\r\nFailed to get mxDyn from swmxDevTable - "
-                                                      "swmxPclConvertPortToTagType");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\r\nFailed to get mxDyn from swmxDevTable - swmxPclConvertPortToTagType");
 }
 
 TEST(SwmxPclTagOffset, InnerTagFieldsAreInTheSecondTagWhereverACorePortIsCovered)
