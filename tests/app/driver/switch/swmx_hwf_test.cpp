@@ -155,25 +155,31 @@ TEST_F(SwmxHwFilter, RefusalsAndTheRestrictedDevice)
 
 TEST_F(SwmxHwFilter, MatchTemplates)
 {
-    swmxPclTemplateT ring{};
+    pclRuleInfoT ring{};
     ASSERT_EQ(swmxPclMatchInfoForZOLT(0, &ring, 300), 0);
-    EXPECT_EQ(ring.match[0].field, SWMX_PCL_FIELD_VID);
-    EXPECT_EQ(ring.match[0].value[0] << 8 | ring.match[0].value[1], 300);
-    EXPECT_EQ(ring.match[0].mask[0] << 8 | ring.match[0].mask[1], 0x0FFF);
-    EXPECT_EQ(ring.match[1].field, SWMX_PCL_FIELD_DA);
-    EXPECT_EQ(std::vector<uint8_t>(ring.match[1].value, ring.match[1].value + 6),
+    EXPECT_EQ(ring.packetType, SWMX_PCL_PACKET_ETHERNET);
+    EXPECT_EQ(ring.matchInfo[0].fieldType, SWMX_PCL_CODE_VID);
+    EXPECT_EQ(ring.matchInfo[0].value[0] << 8 | ring.matchInfo[0].value[1], 300);
+    EXPECT_EQ(ring.matchInfo[0].mask[0] << 8 | ring.matchInfo[0].mask[1], 0x0FFF);
+    EXPECT_EQ(ring.matchInfo[1].fieldType, SWMX_PCL_CODE_MAC_DA);
+    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].value, ring.matchInfo[1].value + 6),
               (std::vector<uint8_t>{0x00, 0xE0, 0x2B, 0x00, 0x00, 0x04}));
-    EXPECT_EQ(std::vector<uint8_t>(ring.match[1].mask, ring.match[1].mask + 6), std::vector<uint8_t>(6, 0xFF));
-    swmxPclTemplateT mld{};
+    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].mask, ring.matchInfo[1].mask + 6),
+              std::vector<uint8_t>(6, 0xFF));
+    // MLD: IPv6, the next header hop-by-hop (layer-3 byte 6) and ICMPv6 as
+    // the first byte after the IPv6 header (layer-3 byte 40).
+    pclRuleInfoT mld{};
     ASSERT_EQ(swmxPclMatchInfoForMLDSnoop(0, &mld), 0);
-    EXPECT_EQ(mld.match[0].field, 34u);
-    EXPECT_EQ(mld.match[0].value[0], 0);
-    EXPECT_EQ(mld.match[1].field, 37u);
-    EXPECT_EQ(mld.match[1].value[0], 58);
-    EXPECT_EQ(mld.match[1].mask[0], 0xFF);
-    for (const swmxPclTemplateT *info : {&ring, &mld}) {
-        for (uint32_t n = 2; n < SWMX_PCL_MATCHES; ++n)
-            EXPECT_EQ(info->match[n].inUse, 0);
+    EXPECT_EQ(mld.packetType, SWMX_PCL_PACKET_IPV6);
+    EXPECT_EQ(mld.matchInfo[0].fieldType, SWMX_PCL_CODE_IPV6_NEXT_HEADER);
+    EXPECT_EQ(mld.matchInfo[0].value[0], 0);
+    EXPECT_EQ(mld.matchInfo[1].fieldType, SWMX_PCL_CODE_L3_BYTE40);
+    EXPECT_EQ(mld.matchInfo[1].value[0], 58);
+    EXPECT_EQ(mld.matchInfo[1].mask[0], 0xFF);
+    for (const pclRuleInfoT *info : {&ring, &mld}) {
+        EXPECT_EQ(info->next, nullptr);
+        for (uint32_t n = 2; n < SWMX_PCL_MAX_MATCH_FIELDS; ++n)
+            EXPECT_EQ(info->matchInfo[n].valid, 0);
     }
 }
 
