@@ -460,7 +460,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
     /*  99 */ {},
-    /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, nullptr},
+    /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
     /* 101 */ {},
     /* 102 */ {},
     /* 103 */ {},

@@ -231,6 +231,8 @@ const utlCmdEntryT createTable_f[] = {
 };
 
 const utlCmdEntryT destroyTable_f[] = {
+    {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Destroy classifier rules",
+     &classCmdDestroyRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
      &ethDestroyRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -436,6 +438,8 @@ const utlCmdEntryT setSystemTable_f[] = {
 const utlCmdEntryT setTable_f[] = {
     {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f, "Change the settings of an asyn port",
      &asynSetRecord_g},
+    {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Redefine a classifier rule",
+     &classCmdSetRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
      &utlCmdSetCommandRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -549,6 +553,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
     {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display Card file system information",
      &fileCardShowRecord_g},
+    {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Display classifier rules",
+     &classCmdShowRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Display the interactive command history",
      &utlCmdShowCommandRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,

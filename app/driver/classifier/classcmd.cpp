@@ -1,196 +1,275 @@
-// CREATE CLASSIFIER=rule [MACDADDR=mac] [VLAN=name or VID]: the parameter
-// store refuses a parameter given twice, a VLAN that does not exist and the
-// all-zero address; the handler refuses a missing or existing rule number
-// and a rule that matches the same fields and values as another.
+// CREATE, SET and DESTROY CLASSIFIER: each checks the whole line before it
+// changes anything; SET asks the rule's users and puts the rule back when
+// one refuses, and DESTROY destroys nothing while a named rule is in use.
 #include "classcmd.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "class.h"
 #include "classint.h"
 #include "cmd.h"
+#include "swihwf.h"
+#include "sysmod.h"
 #include "user.h"
 #include "utlmsg.h"
-#include "vlan.h"
 
 namespace {
 
-using namespace utlCmdRow;
-
-constexpr uint32_t MSG_TWICE = 0;
+// Common messages.
 constexpr uint32_t MSG_SUCCESS = 3;
-constexpr uint32_t MSG_TOO_LOW = 16;
-constexpr uint32_t MSG_TOO_HIGH = 17;
-constexpr uint32_t MSG_BAD_MAC = 24;
 constexpr uint32_t MSG_REQUIRED = 59;
-constexpr uint32_t MSG_NOT_FOUND = 61;
 constexpr uint32_t MSG_EXISTS = 63;
-constexpr uint32_t VID_MAX = 4094;
-constexpr uint32_t NAME_MAX = 32;
+// Module 100.
+constexpr uint32_t MSG_NO_SUCH = 257;
+constexpr uint32_t MSG_IN_USE = 262;
+constexpr uint32_t MSG_NONE_EXIST = 263;
+constexpr uint32_t MSG_DADDR_ONLY = 266;
+constexpr uint32_t MSG_SOFTWARE_CLASSIFIER = 270;
+constexpr uint32_t MSG_DHCP_SNOOP_SET = 273;
+constexpr uint32_t MSG_DHCP_SNOOP_SOURCE = 274;
 
-enum : uint8_t { P_CLASSIFIER = 0, P_MACDADDR = 3, P_VLAN = 33 };
+constexpr uint32_t DHCP_SNOOP_MASK = 0xF;
+constexpr uint32_t DHCP_SNOOP_MAC = 0x1;
+constexpr uint32_t DHCP_SNOOP_IP = 0x2;
 
-// The parsed parameters of one command line.
-struct paramsT {
-    bool given[P_VLAN + 1];
-    uint32_t number;
-    uint8_t mac[6];
-    uint32_t vid;
-};
-paramsT params_f{};
-
-void msg_f(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
+void error_f(const cmdContextT *context, uint32_t number, ...)
 {
     va_list arguments;
     va_start(arguments, number);
-    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, CLASS_MODULE_ID, number),
-                 arguments);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle),
+                 utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, CLASS_MODULE_ID, number), arguments);
     va_end(arguments);
 }
 
-int32_t begin_f(cmdContextT *context, const utlCmdRecordT *)
+bool operator_f(uint32_t rule)
 {
-    context->module = CLASS_MODULE_ID;
-    params_f = paramsT{};
-    return 1;
+    return rule >= 1 && rule <= CLASS_RULE_NUMBER_MAX;
 }
 
-// A VLAN by VID or name; false after the message.
-bool vlanStore_f(const cmdContextT *context, const char *text, uint32_t size)
+// The module name of a rule's first user.
+const char *firstUser_f(const classRuleT &rule)
 {
-    char value[NAME_MAX + 1] = {};
-    std::memcpy(value, text, size < NAME_MAX ? size : NAME_MAX);
-    bool digits = value[0] != '\0';
-    for (const char *c = value; *c != '\0'; ++c)
-        digits = digits && std::isdigit(static_cast<unsigned char>(*c)) != 0;
-    if (digits) {
-        const unsigned long vid = std::strtoul(value, nullptr, 10);
-        if (vid == 0) {
-            msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_LOW, "VLAN", 1u);
-            return false;
-        }
-        if (std::strlen(value) > 4 || vid > VID_MAX) {
-            msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_TOO_HIGH, "VLAN", VID_MAX);
-            return false;
-        }
-    }
-    const uint32_t vid = vlanGetVidByNameOrId(value);
-    if (vid == 0) {
-        char named[NAME_MAX + 8];
-        std::snprintf(named, sizeof named, "VLAN=%s", value);
-        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND, named);
-        return false;
-    }
-    params_f.vid = vid;
-    return true;
+    const auto *user = reinterpret_cast<const classRuleUserT *>(utlListGetFirst(rule.users));
+    if (user == nullptr || user->moduleId >= MODULE_COUNT || moduleNames_g[user->moduleId] == nullptr)
+        return "";
+    return moduleNames_g[user->moduleId];
 }
 
-int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size,
-                uint32_t)
+bool hasUsers_f(const classRuleT &rule)
 {
-    const uint8_t id = param->id;
-    if (params_f.given[id]) {
-        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_TWICE, param->keyword + 1);
-        return 0;
-    }
-    params_f.given[id] = true;
-    if (present == 0 || value == nullptr)
-        return 1;
-    switch (id) {
-    case P_CLASSIFIER: std::memcpy(&params_f.number, value, sizeof params_f.number); break;
-    case P_MACDADDR: {
-        static constexpr uint8_t ZERO[6] = {};
-        if (std::memcmp(value, ZERO, sizeof ZERO) == 0) {
-            msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_MAC, param->keyword + 1, ZERO);
-            return 0;
-        }
-        std::memcpy(params_f.mac, value, sizeof params_f.mac);
-        break;
-    }
-    case P_VLAN: return vlanStore_f(context, static_cast<const char *>(value), size) ? 1 : 0;
-    default: break;
-    }
-    return 1;
+    return rule.users != nullptr && utlListCountGet(rule.users) != 0;
 }
 
-// Fills the rule from the parameters.
-void ruleFill_f(classRuleT *rule)
+// The layer summary and the checks of CREATE and SET.
+bool checked_f(const cmdContextT *context, classCmdParamsT *p)
 {
-    std::memset(rule->macDMask, 0xFF, sizeof rule->macDMask);
-    std::memset(rule->macSMask, 0xFF, sizeof rule->macSMask);
-    if (params_f.given[P_MACDADDR]) {
-        rule->layer2Params |= CLASS_L2_MACDADDR_SET;
-        std::memcpy(rule->macDAddr, params_f.mac, sizeof rule->macDAddr);
-    }
-    if (params_f.given[P_VLAN]) {
-        rule->layer2Params |= CLASS_L2_VLAN_SET;
-        rule->vlan = params_f.vid;
-    }
-    if (rule->layer2Params != 0)
-        rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+    classLayersT layers = classCmdLayersGet(*p);
+    return classCheckCmdParameters(context, p, &layers) != 0;
 }
 
-bool sameMatch_f(const classRuleT &a, const classRuleT &b)
+void sameSpec_f(const cmdContextT *context, uint32_t severity, uint32_t found)
 {
-    return a.layer2Params == b.layer2Params &&
-           ((a.layer2Params & CLASS_L2_MACDADDR_SET) == 0 || std::memcmp(a.macDAddr, b.macDAddr, sizeof a.macDAddr) == 0) &&
-           ((a.layer2Params & CLASS_L2_VLAN_SET) == 0 || a.vlan == b.vlan);
+    char text[64];
+    std::snprintf(text, sizeof text, "A classifier (id=%u) with the same specification", found);
+    classMsg(context, severity, MSG_EXISTS, text);
 }
 
-int32_t create_f(cmdContextT *context, const utlCmdRecordT *)
+// Every layer kind and field word cleared for a redefinition; the values stay
+// until the setters overwrite them.
+void layersClear_f(classRuleT *rule)
 {
+    rule->layer1RuleType = 0;
+    rule->layer1Params = 0;
+    rule->l2Type = 0;
+    rule->layer2Params = 0;
+    rule->layer3RuleType = 0;
+    rule->layer3Params = 0;
+    rule->layer4RuleType = 0;
+    rule->layer4Params = 0;
+    rule->specialRuleType = 0;
+    rule->specialParams = 0;
+    rule->reserved1 = 0;
+}
+
+}  // namespace
+
+int32_t classCmdCreate(cmdContextT *context, const utlCmdRecordT *)
+{
+    classCmdParamsT &p = classCmdParams_g;
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
-    if (!params_f.given[P_CLASSIFIER]) {
-        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_REQUIRED, "CLASSIFIER");
+    if (p.given[CLASS_P_CLASSIFIER] == 0) {
+        error_f(context, MSG_REQUIRED, "CLASSIFIER");
         return 0;
     }
-    char text[64];
-    if (classRuleExists(params_f.number) != 0) {
-        std::snprintf(text, sizeof text, "A classifier with a rule id of %u", params_f.number);
-        msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, text);
+    const uint32_t number = p.value[CLASS_P_CLASSIFIER];
+    if (classRuleExists(number) != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "A classifier with a rule id of %u", number);
+        error_f(context, MSG_EXISTS, text);
         return 0;
     }
-    classRuleT *rule = classRuleCreate(params_f.number);
+    if (!checked_f(context, &p))
+        return 0;
+    classRuleT *rule = classRuleCreate(number);
     if (rule == nullptr)
         return 0;
-    ruleFill_f(rule);
-    utlListIterT it{};
-    utlListIterInit(&it, classRuleListGet());
-    while (uintptr_t item = utlListIterNext(&it)) {
-        const auto *other = reinterpret_cast<const classRuleT *>(item);
-        if (sameMatch_f(*rule, *other)) {
-            std::snprintf(text, sizeof text, "A classifier (id=%u) with the same match fields", other->ruleNumber);
-            msg_f(context, UTL_MSG_SEVERITY_ERROR, MSG_EXISTS, text);
+    if (classRuleFill(rule, p) == 0) {
+        classRuleFree(rule);
+        return 0;
+    }
+    if (operator_f(number)) {
+        if (const uint32_t found = classRuleFindSameSpec(*rule); found != 0) {
+            sameSpec_f(context, UTL_MSG_SEVERITY_ERROR, found);
             classRuleFree(rule);
             return 0;
         }
     }
     classRuleInsert(rule);
-    msg_f(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
+    classMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
     return 1;
 }
 
-constexpr utlCmdParamT param_f(const char *keyword, uint8_t type, uint8_t id, uint32_t flags, uint32_t min,
-                               uint32_t max, const char *help)
+int32_t classCmdSet(cmdContextT *context, const utlCmdRecordT *)
 {
-    return utlCmdParamT{keyword, EXACT, 0, type, id, flags, {}, min, max, help, nullptr};
+    classCmdParamsT &p = classCmdParams_g;
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    if (p.given[CLASS_P_CLASSIFIER] == 0) {
+        error_f(context, MSG_REQUIRED, "CLASSIFIER");
+        return 0;
+    }
+    const uint32_t number = p.value[CLASS_P_CLASSIFIER];
+    classRuleT *rule = nullptr;
+    if (classRulePtrGet(number, &rule) == 0) {
+        error_f(context, MSG_NO_SUCH, "CLASSIFIER", number);
+        return 0;
+    }
+    if (!checked_f(context, &p))
+        return 0;
+    const uint32_t snoop = rule->dhcpSnoopFlags & DHCP_SNOOP_MASK;
+    if (snoop != (p.dhcpSnoopFlags & DHCP_SNOOP_MASK)) {
+        error_f(context, MSG_DHCP_SNOOP_SET);
+        return 0;
+    }
+    if (snoop != 0 && ((classCmdValued(p, CLASS_P_MACSADDR) && (snoop & DHCP_SNOOP_MAC) == 0) ||
+                       (classCmdValued(p, CLASS_P_IPSADDR) && (snoop & DHCP_SNOOP_IP) == 0))) {
+        error_f(context, MSG_DHCP_SNOOP_SOURCE);
+        return 0;
+    }
+    // The new specification on its own first, for the duplicate test.
+    classRuleT *spec = classRuleCreate(number);
+    if (spec == nullptr)
+        return 0;
+    const uint32_t filled = classRuleFill(spec, p);
+    const uint32_t found = filled != 0 && operator_f(number) ? classRuleFindSameSpec(*spec) : 0;
+    classRuleFree(spec);
+    if (filled == 0)
+        return 0;
+    if (found != 0) {
+        sameSpec_f(context, found == number ? UTL_MSG_SEVERITY_WARNING : UTL_MSG_SEVERITY_ERROR, found);
+        return 0;
+    }
+    // The redefinition: the previous record is kept whole (its DSCP list
+    // too: the new one takes a buffer of its own) until every user accepts.
+    const classRuleT previous = *rule;
+    layersClear_f(rule);
+    rule->dscpList = nullptr;
+    rule->dscpCount = 0;
+    const uint32_t protocolAny = rule->protocolAnyGiven;
+    if (classRuleFill(rule, p) == 0) {
+        classRuleT rollback = previous;
+        rollback.users = rule->users;
+        if (rule->dscpList != nullptr)
+            classRuleDscpSet(rule, nullptr, 0);
+        *rule = rollback;
+        return 0;
+    }
+    rule->protocolAnyGiven = protocolAny | rule->protocolAnyGiven;
+    if (switchClassifierRuleCheck(number) != 0 && classRuleIsDaddrOnly(number) == 0) {
+        error_f(context, MSG_DADDR_ONLY);
+        const utlListT users = rule->users;
+        if (rule->dscpList != previous.dscpList && rule->dscpList != nullptr)
+            classRuleDscpSet(rule, nullptr, 0);
+        *rule = previous;
+        rule->users = users;
+        return 0;
+    }
+    const uint32_t answer = classRuleUsersAsk(rule, &previous, context->handle);
+    if (answer != CLASS_CHANGE_ACCEPTED) {
+        if (answer == CLASS_CHANGE_BAD_SOFTWARE_CLASSIFIER)
+            error_f(context, MSG_SOFTWARE_CLASSIFIER);
+        return 0;
+    }
+    classMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
+    return 1;
 }
 
-constexpr utlCmdParamT createParams_f[] = {
-    param_f("\005CLASSIFIER", T_DECIMAL, P_CLASSIFIER,
-            UTL_CMD_PARAM_VALUE_REQUIRED | UTL_CMD_PARAM_MIN | UTL_CMD_PARAM_MAX, 1, 9999, "A packet-matching rule"),
-    param_f("\004MACDADDR", T_MAC, P_MACDADDR, UTL_CMD_PARAM_VALUE_REQUIRED, 0, 0,
-            "Destination MAC address in Layer 2 header of an Ethernet frame"),
-    param_f("\004VLAN", T_STRING, P_VLAN, UTL_CMD_PARAM_VALUE_REQUIRED, 0, 0,
-            "A Virtual Local Area Network, a logical grouping of ports"),
-    {nullptr, 0, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr},
-};
-
-}  // namespace
-
-const utlCmdRecordT classCmdCreateRecord_g{"CREATE CLASSIFIER", createParams_f, begin_f, store_f, create_f,
-                                           nullptr};
+int32_t classCmdDestroy(cmdContextT *context, const utlCmdRecordT *)
+{
+    const classCmdParamsT &p = classCmdParams_g;
+    if (userSecurityOfficerCheck(context) == 0)
+        return 0;
+    if (p.given[CLASS_P_CLASSIFIER] == 0) {
+        error_f(context, MSG_REQUIRED, "CLASSIFIER");
+        return 0;
+    }
+    const utlListT list = classRuleListGet();
+    if (p.ruleKind == CLASS_RULES_ALL) {
+        bool any = false;
+        utlListIterT it{};
+        utlListIterInit(&it, list);
+        while (uintptr_t item = utlListIterNext(&it)) {
+            const auto &rule = *reinterpret_cast<const classRuleT *>(item);
+            if (!operator_f(rule.ruleNumber))
+                continue;
+            any = true;
+            if (hasUsers_f(rule)) {
+                error_f(context, MSG_IN_USE, "CLASSIFIER", rule.ruleNumber, firstUser_f(rule));
+                return 0;
+            }
+        }
+        if (!any) {
+            error_f(context, MSG_NONE_EXIST);
+            return 0;
+        }
+        uint32_t key = 0;
+        while (const auto *next = reinterpret_cast<const classRuleT *>(
+                   utlListSortedFindNext(list, reinterpret_cast<uintptr_t>(&key)))) {
+            if (!operator_f(next->ruleNumber))
+                break;
+            key = next->ruleNumber;
+            classRuleDestroy(key);
+        }
+        classMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
+        return 1;
+    }
+    if (p.ruleKind != CLASS_RULES_LIST || p.ruleWords == 0)
+        return 0;
+    // Every named rule is examined before any goes.
+    for (uint32_t w = 0; w < p.ruleWords; w += 2) {
+        for (uint32_t number = p.ruleList[w]; number <= p.ruleList[w + 1]; ++number) {
+            classRuleT *rule = nullptr;
+            if (classRulePtrGet(number, &rule) == 0) {
+                error_f(context, MSG_NO_SUCH, "CLASSIFIER", number);
+                return 0;
+            }
+            if (hasUsers_f(*rule)) {
+                error_f(context, MSG_IN_USE, "CLASSIFIER", number, firstUser_f(*rule));
+                return 0;
+            }
+            if (number == 0xFFFFFFFF)
+                break;
+        }
+    }
+    for (uint32_t w = 0; w < p.ruleWords; w += 2) {
+        for (uint32_t number = p.ruleList[w]; number <= p.ruleList[w + 1]; ++number) {
+            classRuleDestroy(number);
+            if (number == 0xFFFFFFFF)
+                break;
+        }
+    }
+    classMsg(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS);
+    return 1;
+}

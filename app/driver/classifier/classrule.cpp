@@ -77,6 +77,7 @@ void classInit()
     if (users_f.magic != UTL_FREE_MAGIC)
         utlFreeListCreateBounded(&users_f, sizeof(classRuleUserT));
     ruleList_f = utlListCreate(UTL_LIST_SORTED, match_f, order_f);
+    classMsgInit();
 }
 
 utlListT classRuleListGet()

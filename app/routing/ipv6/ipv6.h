@@ -14,6 +14,8 @@ uint32_t ipv6PrefixTextSplit(const char *text, char *address, size_t addressSize
                              size_t lengthSize);
 // 1 and the 16 address bytes when `text` is an IPv6 address, else 0.
 uint32_t ipv6AddrFromString(const char *text, uint8_t address[16]);
+// 1 when the first n bits of the two addresses are equal (n up to 128).
+uint32_t ipv6PrefixMatch(const uint8_t *a, const uint8_t *b, uint32_t n);
 
 // The prefix length the type-42 parser found (IPV6_PREFIX_LENGTH_NONE when
 // none), written just before its store callback runs.

@@ -39,3 +39,16 @@ uint32_t ipv6AddrFromString(const char *text, uint8_t address[16])
 {
     return OsInet6AddressParse(text, address) ? 1 : 0;
 }
+
+uint32_t ipv6PrefixMatch(const uint8_t *a, const uint8_t *b, uint32_t n)
+{
+    const uint32_t bits = n > 128 ? 128 : n;
+    const uint32_t whole = bits / 8;
+    if (std::memcmp(a, b, whole) != 0)
+        return 0;
+    const uint32_t rest = bits % 8;
+    if (rest == 0)
+        return 1;
+    const auto mask = static_cast<uint8_t>(0xFF << (8 - rest));
+    return ((a[whole] ^ b[whole]) & mask) == 0 ? 1 : 0;
+}

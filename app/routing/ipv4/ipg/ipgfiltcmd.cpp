@@ -75,11 +75,9 @@ const utlKeywordT ipFilterIcmpTypeValues_g[] = {
     {nullptr, 0, 0, 0},
 };
 
-namespace {
-
 // The code names of every ICMP type; a code name stands for its number
-// whatever the type.
-constexpr utlKeywordT icmpCodeValues_f[] = {
+// whatever the type (the classifier's ICMPCODE takes them too).
+const utlKeywordT ipFilterIcmpCodeValues_g[] = {
     {"\003ANY", EXACT, 0, IP_FILTER_PORT_ANY},
     {"\006NETUNREACH", EXACT, 0, 0},
     {"\007HOSTUNREACH", EXACT, 0, 1},
@@ -107,6 +105,9 @@ constexpr utlKeywordT icmpCodeValues_f[] = {
     {"\002NOPTR", EXACT, 0, 1},
     {nullptr, 0, 0, 0},
 };
+
+namespace {
+
 constexpr utlKeywordT logValues_f[] = {
     {"\003OFF", EXACT, 0, IP_FILTER_LOG_OFF},     {"\004NONE", EXACT, 0, IP_FILTER_LOG_OFF},
     {"\003DISABLED", EXACT, 0, IP_FILTER_LOG_OFF}, {"\003YES", EXACT, 0, IP_FILTER_LOG_HEAD},
@@ -173,7 +174,7 @@ constexpr utlCmdParamT ICMPTYPE_P =
     param_f("\002ICMPTYPE", T_KEYWORD_OR_DECIMAL, IP_FILT_P_ICMPTYPE, REQUIRED | RANGE, ipFilterIcmpTypeValues_g, 0,
             IP_FILT_ICMP_MAX, "Message type to match against ICMP type field in ICMP packet");
 constexpr utlCmdParamT ICMPCODE_P =
-    param_f("\005ICMPCODE", T_KEYWORD_OR_DECIMAL, IP_FILT_P_ICMPCODE, REQUIRED | RANGE, icmpCodeValues_f, 0,
+    param_f("\005ICMPCODE", T_KEYWORD_OR_DECIMAL, IP_FILT_P_ICMPCODE, REQUIRED | RANGE, ipFilterIcmpCodeValues_g, 0,
             IP_FILT_ICMP_MAX, "Message code to match against ICMP code field in ICMP packet");
 constexpr utlCmdParamT SIZE_P = param_f("\002SIZE", T_DECIMAL, IP_FILT_P_SIZE, REQUIRED | RANGE, 0, 0,
                                         IP_FILT_SIZE_MAX, "Maximum reassembled size to match against for each IP fragment");

@@ -102,6 +102,7 @@ extern const utlKeywordT ipFilterProtocolValues_g[];
 extern const utlKeywordT ipFilterSessionValues_g[];
 extern const utlKeywordT ipFilterPriorityValues_g[];
 extern const utlKeywordT ipFilterIcmpTypeValues_g[];
+extern const utlKeywordT ipFilterIcmpCodeValues_g[];
 
 // SPORT and DPORT: a range lo:hi (or one number) of digits, or a port name
 // for that one port; stores the pair {low, high}.

@@ -1007,7 +1007,8 @@ TEST_F(SwitchHwFilterCmdLine, TheDisplaySummarisesOrDetailsTheFilters)
 
 // CREATE CLASSIFIER makes the rules a hardware filter takes, refuses what
 // would give two rules one number or the same match, and its
-// configuration line makes the same rule again.
+// configuration line makes the same rule again; the long keyword forms of
+// lines saved earlier read back too.
 TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
 {
     classInit();
@@ -1025,7 +1026,7 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     EXPECT_TRUE(Has(Run("create classifier=9 macdaddr=02-00-5e-40-00-01 vlan=default"), "Operation successful"));
     EXPECT_TRUE(Has(Run("create classifier=9 vlan=1"), "A classifier with a rule id of 9 already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1 macdaddr=02-00-5e-40-00-01"),
-                    "A classifier (id=9) with the same match fields already exists"));
+                    "A classifier (id=9) with the same specification already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
     classRuleT rule{};
     ASSERT_EQ(classRuleGet(9, &rule), 1u);
@@ -1038,8 +1039,8 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     classConfigWrite(16, 1);
     const std::string config = cmdDriverCollect().text(16);
     EXPECT_EQ(config, "\r\n# CLASSIFR configuration\r\n"
-                      "create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01\r\n"
-                      "create classifier=12 vlan=1\r\n");
+                      "create class=9 vlan=1 macd=02-00-5e-40-00-01 \r\n"
+                      "create class=12 vlan=1 \r\n");
     switchHwFilterListClear();
     classInit();
     for (const char *line : {"create classifier=9 vlan=1 macdaddr=02-00-5e-40-00-01 ", "create classifier=12 vlan=1 "})
