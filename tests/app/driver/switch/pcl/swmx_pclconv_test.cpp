@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "class.h"
+#include "classint.h"
+#include "cmd_driver.h"
 #include "swmx_main_unit.h"
 #include "swmxpclm.h"
 
@@ -59,11 +61,11 @@ void ip_f(classRuleT &r, uint32_t params = 0)
     r.layer3Params |= params;
 }
 
+// IPv6 is matched only with its Ethernet format named: the command makes
+// the IPV6 pseudo-protocol the type 86DD of the format.
 void ipv6_f(classRuleT &r, uint32_t params = 0)
 {
-    ethernet_f(r, CLASS_L2_PROTOCOL_SET);
-    r.protocolKind = CLASS_PROTOCOL_NAMED;
-    r.protocolIsIpv6 = 1;
+    ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x86, 0xDD});
     r.layer3RuleType = CLASS_RULE_L3_IPV6_TYPE;
     r.layer3Params |= params;
 }
@@ -227,8 +229,8 @@ private:
 
 using E = std::vector<std::string>;
 
-// Every row of the policy table the hardware filters rely on, and the
-// step edge cases: fields in step order, exact bytes, the packet type.
+// Rules as the classifier records them, through each step's edge cases:
+// fields in step order, exact bytes, the packet type.
 TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
 {
     struct {
@@ -237,36 +239,15 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
         E entries;
         uint32_t packetType;
     } const cases[] = {
-        {"IPDSCP=46", [](classRuleT &r) { ip_f(r), dscp_f(r, 46); }, {"20: b8 / fc"}, 0},
-        {"IPTOS=5", [](classRuleT &r) { ip_f(r, CLASS_L3_IP_TOS_SET), r.ipTos = 5; }, {"20: a0 / e0"}, 0},
-        {"VLANPRIORITY=5 (TPID 8100 filled in)",
-         [](classRuleT &r) {
-             ethernet_f(r, CLASS_L2_VLANPRIORITY_SET | CLASS_L2_TPID_SET);
-             r.vlanPriority[0] = 5, r.vlanPriorityCount = 1, r.tpid = 0x8100;
-         },
-         {"8: a0 / e0", "6: 81 00 / ff ff"}, 2},
         {"VLAN=10", [](classRuleT &r) { ethernet_f(r, CLASS_L2_VLAN_SET), r.vlan = 10; }, {"7: 00 0a / 0f ff"}, 2},
         {"VLAN=4094", [](classRuleT &r) { ethernet_f(r, CLASS_L2_VLAN_SET), r.vlan = 4094; }, {"7: 0f fe / 0f ff"},
          2},
-        {"IPSADDR=198.18.1.10",
-         [](classRuleT &r) { ip_f(r, CLASS_L3_IP_SADDR_SET), ipv4Address_f(r.source.ip, 0xC612010A, 32); },
-         {"23: c6 12 01 0a / ff ff ff ff"}, 0},
         {"IPDADDR=198.18.1.77/24 (host bits dropped)",
          [](classRuleT &r) { ip_f(r, CLASS_L3_IP_DADDR_SET), ipv4Address_f(r.destAddr, 0xC612014D, 24); },
          {"24: c6 12 01 00 / ff ff ff 00"}, 0},
-        {"UDPDPORT=5000", [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_UDP_TYPE, 0), port_f(r, true, 5000, 5000); },
-         {"22: 11 / ff", "26: 13 88 / ff ff"}, 0},
-        {"TCPDPORT=1000-1100 (placeholder: first port / last port)",
-         [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_TCP_TYPE, 0), port_f(r, true, 1000, 1100); },
-         {"22: 06 / ff", "26: 03 e8 / 04 4c"}, 0},
-        {"TCPFLAGS=SYN",
-         [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_TCP_TYPE, CLASS_L4_TCP_FLAGS_SET), r.l4Extra.tcp.flags = 8; },
-         {"22: 06 / ff", "27: 02 / 02"}, 0},
         {"TCPFLAGS=URG,ACK,RST,SYN,FIN",
          [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_TCP_TYPE, CLASS_L4_TCP_FLAGS_SET), r.l4Extra.tcp.flags = 0x1F; },
          {"22: 06 / ff", "27: 37 / 37"}, 0},
-        {"ICMPTYPE=8", [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_ICMP_TYPE, CLASS_L4_ICMP_TYPE_SET), r.l4SPort = 8; },
-         {"22: 01 / ff", "25.1: 08 00 / ff 00"}, 0},
         {"ICMPCODE=3", [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_ICMP_TYPE, CLASS_L4_ICMP_CODE_SET), r.l4DPort = 3; },
          {"22: 01 / ff", "25.2: 00 03 / 00 ff"}, 0},
         {"ICMPTYPE=3 ICMPCODE=1",
@@ -278,13 +259,6 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
         {"IGMPTYPE=V2LEAVE",
          [](classRuleT &r) { l4_f(r, CLASS_RULE_L4_IGMP_TYPE, CLASS_L4_IGMP_TYPE_SET), r.l4DPort = 0x17; },
          {"22: 02 / ff", "25.4: 17 00 / ff 00"}, 0},
-        {"MACSADDR with MACSMASK=FF-FF-FF-00-00-00",
-         [](classRuleT &r) {
-             ethernet_f(r, CLASS_L2_MACSADDR_SET | CLASS_L2_MACSMASK_SET);
-             const uint8_t mac[] = {0x02, 0x00, 0x00, 0xAA, 0xBB, 0xCC}, mask[] = {0xFF, 0xFF, 0xFF, 0, 0, 0};
-             std::copy(mac, mac + 6, r.macSAddr), std::copy(mask, mask + 6, r.macSMask);
-         },
-         {"5: 02 00 00 aa bb cc / ff ff ff 00 00 00"}, 2},
         {"MACDADDR MACSADDR VLAN=100, in that order",
          [](classRuleT &r) {
              ethernet_f(r, CLASS_L2_VLAN_SET | CLASS_L2_MACSADDR_SET | CLASS_L2_MACDADDR_SET);
@@ -295,13 +269,8 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
          },
          {"4: 00 11 22 33 44 55 / ff ff ff ff ff ff", "5: 02 00 00 00 00 01 / ff ff ff ff ff ff", "7: 00 64 / 0f ff"},
          2},
-        {"MACTYPE=L2BCAST", [](classRuleT &r) { ethernet_f(r, CLASS_L2_MACTYPE_SET), r.macType = 3; },
-         {"2: 00 00 00 02 / 00 00 00 ff"}, 2},
         {"MACTYPE=L2UCAST", [](classRuleT &r) { ethernet_f(r, CLASS_L2_MACTYPE_SET), r.macType = 1; },
          {"2: 00 00 00 00 / 00 00 00 ff"}, 2},
-        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=0806",
-         [](classRuleT &r) { ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x08, 0x06}); },
-         {"6: 08 06 / ff ff"}, 2},
         {"ETHFORMAT=ETHII-TAGGED PROTOCOL=0806",
          [](classRuleT &r) { ethFormat_f(r, CLASS_ETHFORMAT_ETHII_TAGGED, CLASS_PROTOCOL_ETHII, {0x08, 0x06}); },
          {"6: 81 00 / ff ff", "10: 08 06 / ff ff"}, 2},
@@ -333,22 +302,9 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
              ethFormat_f(r, CLASS_ETHFORMAT_SNAP_UNTAGGED, CLASS_PROTOCOL_SNAP, {0x00, 0x00, 0x00, 0x08, 0x00});
          },
          {"6: 00 00 / f0 00", "8: aa / ff", "9: aa / ff", "10: 03 00 / ff 00", "13: 08 / ff", "14: 00 / ff"}, 2},
-        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=86DD IPDSCP=46",
-         [](classRuleT &r) {
-             ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x86, 0xDD});
-             r.layer3RuleType = CLASS_RULE_L3_IPV6_TYPE, dscp_f(r, 46);
-         },
-         {"6: 86 dd / ff ff", "32: 0b / 0f", "33: 80 / c0"}, 1},
         {"IPv6 IPDSCP=1 IPPROTOCOL=58",
          [](classRuleT &r) { ipv6_f(r, CLASS_L3_IP_PROTOCOL_SET), dscp_f(r, 1), r.ipProtocol = 58; },
-         {"32: 00 / 0f", "33: 40 / c0", "34: 3a / ff"}, 1},
-        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=8137 IPXDSOCKET=SAP",
-         [](classRuleT &r) {
-             ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x81, 0x37});
-             r.layer3RuleType = CLASS_RULE_L3_IPX_TYPE, r.layer3Params = CLASS_L3_IPX_DSOCKET_SET;
-             r.source.ipx.destinationSocket = 0x452;
-         },
-         {"6: 81 37 / ff ff", "30: 04 52 / ff ff"}, 2},
+         {"6: 86 dd / ff ff", "32: 00 / 0f", "33: 40 / c0", "34: 3a / ff"}, 1},
         {"IPX: all four fields in order",
          [](classRuleT &r) {
              ethFormat_f(r, CLASS_ETHFORMAT_SNAP_UNTAGGED, CLASS_PROTOCOL_SNAP, {0x00, 0x00, 0x00, 0x81, 0x37});
@@ -358,23 +314,11 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
          {"6: 00 00 / f0 00", "8: aa / ff", "9: aa / ff", "10: 03 00 / ff 00", "13: 81 / ff", "14: 37 / ff",
           "28: 04 / ff", "29: 00 00 01 02 / ff ff ff ff", "30: 04 53 / ff ff", "31: 12 34 / ff ff"},
          2},
-        {"UDPDPORT=7 L5BYTE01=0,47",
-         [](classRuleT &r) {
-             l4_f(r, CLASS_RULE_L4_UDP_TYPE, 0), port_f(r, true, 7, 7);
-             bytes_f(r, CLASS_RULE_L5_BYTE_TYPE, {{0, 0x47, 0xFF}});
-         },
-         {"22: 11 / ff", "26: 00 07 / ff ff", "42: 47 / ff"}, 0},
         {"L5BYTE01=37,FF,0F (value ANDed with its mask)",
          [](classRuleT &r) {
              l4_f(r, CLASS_RULE_L4_TCP_TYPE, 0), bytes_f(r, CLASS_RULE_L5_BYTE_TYPE, {{37, 0xFF, 0x0F}});
          },
          {"22: 06 / ff", "79: 0f / 0f"}, 0},
-        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=88B5 EIPBYTE01=2,AA",
-         [](classRuleT &r) {
-             ethFormat_f(r, CLASS_ETHFORMAT_ETHII_UNTAGGED, CLASS_PROTOCOL_ETHII, {0x88, 0xB5});
-             bytes_f(r, CLASS_RULE_EIP_BYTE_TYPE, {{2, 0xAA, 0xFF}});
-         },
-         {"6: 88 b5 / ff ff", "108: aa / ff"}, 2},
         {"EIPBYTE 01 and 03 only, offsets 4 and 65",
          [](classRuleT &r) {
              bytes_f(r, CLASS_RULE_EIP_BYTE_TYPE, {{4, 0x45, 0xFF}, {5, 0, 0xFF}, {65, 1, 0xFF}});
@@ -418,12 +362,12 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
              port_f(r, false, 0x1234, 0x1234), port_f(r, true, 443, 443);
              r.l4Extra.tcp.dPortMask = 0xFF00, r.l4Extra.tcp.flags = 8;
          },
-         {"34: 06 / ff", "37: 12 / ff", "38: 34 / ff", "39: 01 / ff", "40: bb / 00", "41: 02 / 02"}, 1},
+         {"6: 86 dd / ff ff", "34: 06 / ff", "37: 12 / ff", "38: 34 / ff", "39: 01 / ff", "40: bb / 00", "41: 02 / 02"}, 1},
         {"IPv6 UDP ranges: source 1-5, destination 1000-2000",
          [](classRuleT &r) {
              ipv6_f(r), l4_f(r, CLASS_RULE_L4_UDP_TYPE, 0), port_f(r, true, 1000, 2000), port_f(r, false, 1, 5);
          },
-         {"34: 11 / ff", "37: 00 / 00", "38: 01 / 05", "39: 03 / 07", "40: e8 / d0"}, 1},
+         {"6: 86 dd / ff ff", "34: 11 / ff", "37: 00 / 00", "38: 01 / 05", "39: 03 / 07", "40: e8 / d0"}, 1},
         {"ICMP over IPX: no field, but not a default rule",
          [](classRuleT &r) {
              r.layer3RuleType = CLASS_RULE_L3_IPX_TYPE;
@@ -442,6 +386,49 @@ TEST_F(SwmxPclConv, RulesBecomeTheirMatchFieldsAndPacketType)
         EXPECT_EQ(result.entries, c.entries) << c.name;
         EXPECT_EQ(result.packetType, c.packetType) << c.name;
     }
+}
+
+// The road from the command line: each row of the hardware filters'
+// table typed as its CREATE CLASSIFIER command (but VLAN, which needs the
+// VLAN module), and the rule the classifier makes of it converted.
+TEST_F(SwmxPclConv, CommandRulesBecomeTheirMatchFields)
+{
+    classInit();
+    struct {
+        const char *fields;
+        E entries;
+        uint32_t packetType;
+    } const cases[] = {
+        {"IPDSCP=46", {"20: b8 / fc"}, 0},
+        {"IPTOS=5", {"20: a0 / e0"}, 0},
+        {"VLANPRIORITY=5", {"8: a0 / e0", "6: 81 00 / ff ff"}, 2},
+        {"IPSADDR=198.18.1.10", {"23: c6 12 01 0a / ff ff ff ff"}, 0},
+        {"IPDADDR=198.18.1.0/24", {"24: c6 12 01 00 / ff ff ff 00"}, 0},
+        {"UDPDPORT=5000", {"22: 11 / ff", "26: 13 88 / ff ff"}, 0},
+        {"TCPDPORT=1000-1100", {"22: 06 / ff", "26: 03 e8 / 04 4c"}, 0},
+        {"TCPFLAGS=SYN", {"22: 06 / ff", "27: 02 / 02"}, 0},
+        {"ICMPTYPE=8", {"22: 01 / ff", "25.1: 08 00 / ff 00"}, 0},
+        {"MACSADDR=02-00-00-AA-BB-CC MACSMASK=FF-FF-FF-00-00-00", {"5: 02 00 00 aa bb cc / ff ff ff 00 00 00"}, 2},
+        {"MACTYPE=L2BCAST", {"2: 00 00 00 02 / 00 00 00 ff"}, 2},
+        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=0806", {"6: 08 06 / ff ff"}, 2},
+        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=86DD IPDSCP=46", {"6: 86 dd / ff ff", "32: 0b / 0f", "33: 80 / c0"}, 1},
+        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=8137 IPXDSOCKET=SAP", {"6: 81 37 / ff ff", "30: 04 52 / ff ff"}, 2},
+        {"UDPDPORT=7 L5BYTE01=0,47", {"22: 11 / ff", "26: 00 07 / ff ff", "42: 47 / ff"}, 0},
+        {"ETHFORMAT=ETHII-UNTAGGED PROTOCOL=88B5 EIPBYTE01=2,AA", {"6: 88 b5 / ff ff", "108: aa / ff"}, 2},
+    };
+    uint32_t number = 0;
+    for (const auto &c : cases) {
+        const std::string line = "CREATE CLASSIFIER=" + std::to_string(++number) + " " + c.fields;
+        cmdDriverLineT how;
+        const std::string said = cmdDriverRun(line, how).text(SWITCH_CONSOLE);
+        classRuleT *rule = nullptr;
+        ASSERT_EQ(classRulePtrGet(number, &rule), 1U) << line << said;
+        const resultT result = Convert(rule);
+        EXPECT_EQ(result.status, 0) << line;
+        EXPECT_EQ(result.entries, c.entries) << line;
+        EXPECT_EQ(result.packetType, c.packetType) << line;
+    }
+    classInit();
 }
 
 // The inner tag fields go to the second tag unless nested VLANs are in use
@@ -575,6 +562,17 @@ TEST_F(SwmxPclConv, TraceLinesFollowTheFilter)
     const std::string traced = "\r\nSWI TRACE: swmxPclCheckClassifrConvert2MatchInfo:\r\n"
                                "\r\nSWI TRACE:   l2Type is CLASS_RULE_L2_ETH_TYPE\r\n"
                                "\r\nSWI TRACE:   Adding MAC DA and MASK\r\n";
+    // As the operator turns it on at the console.
+    cmdDriverRun("ENABLE SWITCH DEBUG=EXTENDED");
+    Console();
+    EXPECT_EQ(Convert(mac).status, 0);
+    EXPECT_EQ(Console(), "") << "no TRACE given";
+    cmdDriverRun("ENABLE SWITCH DEBUG=EXTENDED TRACE=PclClassifier");
+    Console();
+    EXPECT_EQ(Convert(mac).status, 0);
+    EXPECT_EQ(Console(), traced) << "TRACE=PclClassifier";
+    switchDebugDisableAll();
+
     struct {
         const char *filter;
         bool traced;
