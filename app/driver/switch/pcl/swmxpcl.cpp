@@ -55,14 +55,15 @@ struct ruleT {
 std::array<std::vector<ruleT>, SWMX_MAX_DEVICES> rules_f;
 bool fieldsDefined_f = false;
 
+// The number a slot of a processor flag holds in its first four bytes, in
+// frame order like every value.
 uint32_t numberOf_f(const uint8_t *bytes)
 {
-    uint32_t number = 0;
-    std::memcpy(&number, bytes, sizeof number);
-    return number;
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-// A kit field of no width compared whole against a number.
+// A kit field of no width compared whole against a number (the kit's in
+// host order).
 void numberSet_f(uint32_t number, kitPclMatchT *m)
 {
     const uint32_t all = 0xFFFFFFFF;

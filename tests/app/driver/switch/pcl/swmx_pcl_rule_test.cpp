@@ -24,12 +24,14 @@ pclMatchFieldT Slot(uint32_t code, std::initializer_list<uint8_t> value, std::in
     return slot;
 }
 
-// A slot of a processor flag: a number in its first four bytes.
+// A slot of a processor flag: a number in its first four bytes, high first.
 pclMatchFieldT NumberSlot(uint32_t code, uint32_t number, uint32_t mask = 0xFFFFFFFF)
 {
     pclMatchFieldT slot{1, code, 0, {}, {}};
-    std::memcpy(slot.value, &number, 4);
-    std::memcpy(slot.mask, &mask, 4);
+    for (uint32_t n = 0; n < 4; ++n) {
+        slot.value[n] = static_cast<uint8_t>(number >> (24 - 8 * n));
+        slot.mask[n] = static_cast<uint8_t>(mask >> (24 - 8 * n));
+    }
     return slot;
 }
 
