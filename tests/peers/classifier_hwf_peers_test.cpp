@@ -10,7 +10,13 @@
 // unit, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
@@ -116,15 +122,71 @@ const char *const RECEIVER =
     "    seen.update(int(m) for m in re.findall(rb'QSQ(\\d{5})', f))\n"
     "print('seen', ' '.join(str(m) for m in sorted(seen)))\n";
 
+// Sends in h1: the rows' frames given after the script (each row a list),
+// then for each line "row first" read from the command FIFO (argv[1]) the
+// row's frames and an end frame, marker first + k on the k-th, and prints
+// "sent first". One scapy start for the whole table.
+const char *const SENDER_HEAD =
+    "import sys\n"
+    "from scapy.all import Ether, Dot1Q, IP, IPv6, UDP, TCP, ICMP, ARP, Raw, sendp\n";
+const char *const SENDER_LOOP =
+    "print('ready', flush=True)\n"
+    "with open(sys.argv[1]) as commands:\n"
+    "    for line in commands:\n"
+    "        row, first = (int(word) for word in line.split())\n"
+    "        for k, f in enumerate(rows[row] + [Ether(src=other, dst=h2, type=0x88b6)]):\n"
+    "            sendp(f/Raw(b'QSQ%05d' % (first + k)), iface='eth0', verbose=False)\n"
+    "        print('sent', first, flush=True)\n";
+
 class ClassifierHwfPeersTest : public ::testing::Test {
 protected:
-    void TearDown() override { FrontHostsUnitEnd(unit_); }
+    void TearDown() override
+    {
+        if (commands_ >= 0)
+            close(commands_);
+        sender_.reset();
+        FrontHostsUnitEnd(unit_);
+    }
 
-    std::string Start()
+    // Boots the unit, makes VLAN 10 and starts the sender with the rows
+    // (which name h1's MAC): empty when done, else why not.
+    std::string Start(std::vector<rowT> *rowsOut)
     {
         if (const std::string why = FrontHostsUnitBoot(unit_, "cq", 3, address_f); !why.empty())
             return why;
-        return FrontHostsUnitConfigure(unit_, {"create vlan=v10 vid=10", "add vlan=10 port=1-2 frame=tagged"});
+        *rowsOut = rows_f(unit_.macs[H1]);
+        const std::vector<rowT> &rows = *rowsOut;
+        if (const std::string why =
+                FrontHostsUnitConfigure(unit_, {"create vlan=v10 vid=10", "add vlan=10 port=1-2 frame=tagged"});
+            !why.empty())
+            return why;
+        const std::string fifo = unit_.board + "/commands";
+        if (mkfifo(fifo.c_str(), 0600) != 0)
+            return "no command FIFO";
+        std::string script = std::string(SENDER_HEAD) + "h1 = '" + unit_.macs[H1] + "'\n" + "h2 = '" +
+                             unit_.macs[H2] + "'\n" +
+                             "other = '02:98:98:00:00:01' if h1.startswith('02:99:99') else '02:99:99:00:00:01'\n" +
+                             "rows = [\n";
+        for (const rowT &row : rows) {
+            script += "    [";
+            for (const auto *frames : {&row.matching, &row.nearMisses})
+                for (const std::string &frame : *frames)
+                    script += frame + ", ";
+            script += "],\n";
+        }
+        script += "]\n" + std::string(SENDER_LOOP);
+        sender_ = std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", script, fifo},
+                                                &Host(H1));
+        if (!sender_->WaitForOutput("ready", 30s))
+            return "no sender in h1";
+        // The sender opens the FIFO for reading after "ready": open it here
+        // once it has (bounded).
+        for (int tries = 0; commands_ < 0 && tries < 100; tries++) {
+            commands_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (commands_ < 0)
+                std::this_thread::sleep_for(100ms);
+        }
+        return commands_ < 0 ? "the sender does not read its commands" : "";
     }
 
     const TestNetns &Host(uint32_t h) const { return *unit_.hosts[h]; }
@@ -146,26 +208,16 @@ protected:
         return n;
     }
 
-    // h1 sends the frames, marker `first` + k on the k-th, then an end
-    // marker, while h2 takes them: the markers that arrived.
-    std::set<uint32_t> Round(const std::vector<std::string> &frames, uint32_t first)
+    // h1 sends row r's frames (`count` of them), marker `first` + k on the
+    // k-th, then an end marker, while h2 takes them: the markers that arrived.
+    std::set<uint32_t> Round(uint32_t r, size_t count, uint32_t first)
     {
-        const uint32_t end = first + static_cast<uint32_t>(frames.size());
+        const uint32_t end = first + static_cast<uint32_t>(count);
         TestProcess receiver({"/usr/bin/python3", "-c", RECEIVER, std::to_string(end)}, &Host(H2));
         EXPECT_TRUE(receiver.WaitForOutput("ready", 10s));
-        std::string script = "from scapy.all import *\n"
-                             "h1 = '" + unit_.macs[H1] + "'\n"
-                             "h2 = '" + unit_.macs[H2] + "'\n"
-                             "other = '02:98:98:00:00:01' if h1.startswith('02:99:99') else '02:99:99:00:00:01'\n"
-                             "frames = [\n";
-        for (const std::string &frame : frames)
-            script += "    " + frame + ",\n";
-        script += "    Ether(src=other, dst=h2, type=0x88b6)]\n"
-                  "for k, f in enumerate(frames):\n"
-                  "    sendp(f/Raw(b'QSQ%05d' % (" + std::to_string(first) +
-                  " + k)), iface='eth0', verbose=False)\n";
-        std::string sent;
-        EXPECT_TRUE(Host(H1).Run({"/usr/bin/python3", "-c", script}, &sent, 30s)) << sent;
+        const std::string command = std::to_string(r) + " " + std::to_string(first) + "\n";
+        EXPECT_EQ(write(commands_, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+        EXPECT_TRUE(sender_->WaitForOutput("sent " + std::to_string(first) + "\n", 20s));
         int status = -1;
         std::string output;
         receiver.Wait(15s, &status, &output);
@@ -185,6 +237,8 @@ protected:
     void Refusals();
 
     frontHostsUnitT unit_;
+    std::unique_ptr<TestProcess> sender_;
+    int commands_ = -1;  // the sender's command FIFO
     uint32_t marker_ = 10000;  // five digits, a hundred a round
 };
 
@@ -203,17 +257,16 @@ void ClassifierHwfPeersTest::RowCheck(uint32_t n, const rowT &row)
     const std::string number = std::to_string(n);
     ASSERT_TRUE(Says("create classifier=" + number + " " + row.fields, OK));
     ASSERT_TRUE(Says("add switch hwfilter=1 classifier=" + number + " action=discard", OK));
-    std::vector<std::string> frames = row.matching;
-    frames.insert(frames.end(), row.nearMisses.begin(), row.nearMisses.end());
+    const size_t count = row.matching.size() + row.nearMisses.size();
     const uint32_t first = marker_;
     marker_ += 100;
-    EXPECT_EQ(Round(frames, first), markers_f(first + static_cast<uint32_t>(row.matching.size()),
-                                              row.nearMisses.size()))
+    EXPECT_EQ(Round(n - 1, count, first), markers_f(first + static_cast<uint32_t>(row.matching.size()),
+                                                     row.nearMisses.size()))
         << "the near-misses only";
     ASSERT_TRUE(Says("delete switch hwfilter=1", OK));
     const uint32_t again = marker_;
     marker_ += 100;
-    EXPECT_EQ(Round(frames, again), markers_f(again, frames.size())) << "all of them without the filter";
+    EXPECT_EQ(Round(n - 1, count, again), markers_f(again, count)) << "all of them without the filter";
     EXPECT_TRUE(Says("destroy classifier=" + number, OK));
 }
 
@@ -249,12 +302,12 @@ void ClassifierHwfPeersTest::Refusals()
 
 TEST_F(ClassifierHwfPeersTest, FiltersDropWhatTheirClassifiersMatchAndRefuseWhatTheyCannotTake)
 {
-    if (const std::string why = Start(); !why.empty()) {
+    std::vector<rowT> rows;
+    if (const std::string why = Start(&rows); !why.empty()) {
         if (!unit_.missing.empty())
             GTEST_SKIP() << why;
         FAIL() << why;
     }
-    const std::vector<rowT> rows = rows_f(unit_.macs[H1]);
     for (uint32_t r = 0; r < rows.size(); r++)
         RowCheck(r + 1, rows[r]);
     Refusals();
