@@ -250,6 +250,21 @@ TEST_F(SwmxPclChain, AnInsertionKeepsEveryOtherRuleInTheTableWhileItIsWritten)
     EXPECT_EQ(indexes, (std::vector<uint32_t>{4, 3, 2, 1, 0}));
 }
 
+// A write the kit refuses while a rule goes in: the rule is refused and the
+// table is written back as it was.
+TEST_F(SwmxPclChain, ARefusedWriteLeavesTheTableAsItWas)
+{
+    for (uint32_t vid : {10, 20})
+        VlanMake(vid, {}, {1, 2});
+    ASSERT_EQ(Add(SWMX_PCL_KIND_HWFILTER, 0, {VidRecord(10)}), 0);
+    SwitchKitCallFaultOnce("pclRuleWrite", GT_FAIL, 1);
+    EXPECT_EQ(Add(SWMX_PCL_KIND_HWFILTER, 0, {VidRecord(20)}), -198);
+    SwitchKitCallFaultsClear();
+    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_HWFILTER), 1u);
+    EXPECT_TRUE(Fate(10).empty()) << "the first rule still drops VLAN 10";
+    EXPECT_TRUE(Fate(20).contains(2)) << "the refused rule is not in the table";
+}
+
 TEST_F(SwmxPclChain, AKindOrTheTableFullRefusesARule)
 {
     for (uint32_t n = 0; n < SWMX_PCL_HWFILTER_RULES; ++n)
