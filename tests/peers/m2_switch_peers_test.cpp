@@ -603,7 +603,7 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     text = Show("set config=m2sw.cfg");
     EXPECT_TRUE(has(text, "Operation successful")) << text;
     const std::vector<std::string> written = FileLines("m2sw.cfg");
-    for (const char *line : {"set switch ageingtimer=200", "create classifier=5 vlan=1 macdaddr=02-00-5e-50-00-02"})
+    for (const char *line : {"set switch ageingtimer=200", "create class=5 vlan=1 macd=02-00-5e-50-00-02 "})
         EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
 
     const size_t logins = SystemOutputCount(launcher, "login: ");

@@ -144,7 +144,7 @@ void protocolNamed_f(const classCmdParamsT &p, char *text, uint32_t size)
 }
 
 // Step 3: PROTOCOL and ETHFORMAT agree, or PROTOCOL selects a format.
-bool protocolFormat_f(const cmdContextT *context, classCmdParamsT *p, const classLayersT &layers)
+bool protocolFormat_f(const cmdContextT *context, classCmdParamsT *p)
 {
     const bool format = classCmdValued(*p, CLASS_P_ETHFORMAT);
     const uint32_t f = p->value[CLASS_P_ETHFORMAT];
@@ -220,7 +220,6 @@ bool protocolFormat_f(const cmdContextT *context, classCmdParamsT *p, const clas
          chosen == CLASS_ETHFORMAT_NETWARERAW_UNTAGGED) &&
         (!protocolValued_f(*p) || textIs_f(*p, "-3")))
         protocolSet_f(p, "-3");
-    (void)layers;
     return true;
 }
 
@@ -281,7 +280,7 @@ uint32_t classCheckCmdParameters(const cmdContextT *context, classCmdParamsT *p,
             protocolSet_f(p, "-3");
     }
     // 3. PROTOCOL and ETHFORMAT; the protocol then names the network layer.
-    if (!protocolFormat_f(context, p, l))
+    if (!protocolFormat_f(context, p))
         return 0;
     l.ipv4 = l.ipv4 || protocolIpv4_f(*p);
     l.ipv6 = l.ipv6 || protocolIpv6_f(*p);

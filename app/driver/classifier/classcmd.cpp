@@ -110,6 +110,8 @@ int32_t classCmdCreate(cmdContextT *context, const utlCmdRecordT *)
         error_f(context, MSG_EXISTS, text);
         return 0;
     }
+    // PROTOCOL=ANY as given, before the checks put an implied protocol in its place.
+    const uint32_t protocolAny = p.given[CLASS_P_PROTOCOL] != 0 && p.any[CLASS_P_PROTOCOL] != 0 ? 1 : 0;
     if (!checked_f(context, &p))
         return 0;
     classRuleT *rule = classRuleCreate(number);
@@ -119,6 +121,7 @@ int32_t classCmdCreate(cmdContextT *context, const utlCmdRecordT *)
         classRuleFree(rule);
         return 0;
     }
+    rule->protocolAnyGiven = protocolAny;
     if (operator_f(number)) {
         if (const uint32_t found = classRuleFindSameSpec(*rule); found != 0) {
             sameSpec_f(context, UTL_MSG_SEVERITY_ERROR, found);
@@ -146,6 +149,7 @@ int32_t classCmdSet(cmdContextT *context, const utlCmdRecordT *)
         error_f(context, MSG_NO_SUCH, "CLASSIFIER", number);
         return 0;
     }
+    const uint32_t protocolAnyGiven = p.given[CLASS_P_PROTOCOL] != 0 && p.any[CLASS_P_PROTOCOL] != 0 ? 1 : 0;
     if (!checked_f(context, &p))
         return 0;
     const uint32_t snoop = rule->dhcpSnoopFlags & DHCP_SNOOP_MASK;
@@ -186,7 +190,7 @@ int32_t classCmdSet(cmdContextT *context, const utlCmdRecordT *)
         *rule = rollback;
         return 0;
     }
-    rule->protocolAnyGiven = protocolAny | rule->protocolAnyGiven;
+    rule->protocolAnyGiven = protocolAny | protocolAnyGiven;
     if (switchClassifierRuleCheck(number) != 0 && classRuleIsDaddrOnly(number) == 0) {
         error_f(context, MSG_DADDR_ONLY);
         const utlListT users = rule->users;

@@ -214,8 +214,7 @@ bool hex_f(const cmdContextT *context, const char *name, const utlTokenT &token,
 
 // A keyword of the table, or a number through `number`; false after the message.
 template <typename numberT>
-bool keywordOr_f(const cmdContextT *context, const char *name, const utlTokenT &token, const utlKeywordT *table,
-                 uint32_t *out, numberT number)
+bool keywordOr_f(const utlTokenT &token, const utlKeywordT *table, uint32_t *out, numberT number)
 {
     if (const utlKeywordT *keyword = utlCmdKeywordMatch(&token, table); keyword != nullptr) {
         *out = keyword->value;
@@ -569,7 +568,7 @@ bool value_f(const cmdContextT *context, const utlCmdParamT *param, const utlTok
         return true;
     case CLASS_P_IPXDSOCKET:
     case CLASS_P_IPXSSOCKET:
-        return keywordOr_f(context, name, token, classIpxSocketKeywords_g, value,
+        return keywordOr_f(token, classIpxSocketKeywords_g, value,
                            [&](uint32_t *out) { return hex_f(context, name, token, 0xFFFF, out); });
     case CLASS_P_L4DMASK:
     case CLASS_P_L4SMASK:
@@ -590,7 +589,7 @@ bool value_f(const cmdContextT *context, const utlCmdParamT *param, const utlTok
     case CLASS_P_ICMPCODE:
     case CLASS_P_ICMPTYPE: {
         const utlKeywordT *table = id == CLASS_P_ICMPCODE ? ipFilterIcmpCodeValues_g : ipFilterIcmpTypeValues_g;
-        if (!keywordOr_f(context, name, token, table, value,
+        if (!keywordOr_f(token, table, value,
                          [&](uint32_t *out) { return decimal_f(context, name, token, 0, 255, out); }))
             return false;
         if (*value == IP_FILTER_PORT_ANY)
@@ -598,7 +597,7 @@ bool value_f(const cmdContextT *context, const utlCmdParamT *param, const utlTok
         return true;
     }
     case CLASS_P_IGMPTYPE:
-        return keywordOr_f(context, name, token, classIgmpTypeKeywords_g, value,
+        return keywordOr_f(token, classIgmpTypeKeywords_g, value,
                            [&](uint32_t *out) { return decimal_f(context, name, token, 0, 255, out); });
     default: break;
     }

@@ -330,7 +330,6 @@ uint32_t classRuleFill(classRuleT *rule, const classCmdParamsT &p)
     layer4_f(rule, p);
     if (l.l5Byte)
         byteEntries_f(rule, p, CLASS_P_L5BYTE01, CLASS_RULE_L5_BYTE_TYPE);
-    rule->protocolAnyGiven = p.given[CLASS_P_PROTOCOL] != 0 && p.any[CLASS_P_PROTOCOL] != 0 ? 1 : 0;
     rule->dhcpSnoopFlags = p.dhcpSnoopFlags;
     return 1;
 }

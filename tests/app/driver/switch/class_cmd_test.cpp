@@ -12,6 +12,7 @@
 #include "classint.h"
 #include "cmd_driver.h"
 #include "guiobject.h"
+#include "mono.h"
 #include "switch_fixture.h"
 
 namespace {
@@ -235,6 +236,31 @@ TEST_F(ClassCmd, SetAsksTheUsersAndARefusalPutsTheRuleBackExactly)
     // The fields SET does not name are gone.
     EXPECT_EQ(Rule(3).l2Type, CLASS_RULE_L2_ETH_TYPE);
     EXPECT_EQ(Rule(3).layer2Params, CLASS_L2_PROTOCOL_SET);
+}
+
+// Rules, users, DSCP lists, refused SETs and SHOW's filters give every
+// buffer back: many rounds leave the pool as it was.
+TEST_F(ClassCmd, RulesGiveTheirBuffersBack)
+{
+    const auto round = [&]() {
+        for (uint32_t n = 1; n <= 40; ++n)
+            ASSERT_TRUE(Has(Run("create class=" + std::to_string(n) + " ipds=" + std::to_string(n)),
+                            "Operation successful"));
+        ASSERT_EQ(classRuleUserAdd(SWITCH_MODULE, callback_f, 7), 1u);
+        answer_g = 0;
+        EXPECT_FALSE(Has(Run("set class=7 ipds=50-60"), "Operation successful"));
+        answer_g = CLASS_CHANGE_ACCEPTED;
+        EXPECT_TRUE(Has(Run("set class=7 ipds=50-60"), "Operation successful"));
+        Run("show class=all ipds=50-60");
+        Run("create class=41 ipds=3");  // a duplicate of rule 3
+        EXPECT_TRUE(Has(Run("destroy class=1-6,8-40"), "Operation successful"));
+        classInit();
+    };
+    round();
+    const uint32_t free = monoAppBufferFreeCountGet();
+    for (int i = 0; i < 20; ++i)
+        round();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), free);
 }
 
 TEST_F(ClassCmd, DestroyDestroysNoneWhileANamedRuleIsInUse)
