@@ -656,7 +656,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     // Policy rules: the first that matches drops, traps or forwards (with
     // copies and marking).
     skPolicyActionT policy{};
-    if (skPolicyMatch(device, f, &policy)) {
+    if (skPolicyMatch(device, frame, length, f, &policy)) {
         if (policy.command == SWITCHKIT_POLICY_DROP) {
             count(c.policyDropped);
             return;

@@ -1,6 +1,6 @@
 // Policy rules: the kit calls write a device's rules, each under its own
-// sequence lock, and the data path finds the first valid rule a frame
-// matches.
+// sequence lock, and the data path finds the first valid rule of the
+// frame's packet type that the frame's key matches.
 #include "switchkit_policy.h"
 
 #include <cstring>
@@ -9,17 +9,17 @@
 
 #include "switchkit_log.h"
 #include "switchkit_policyint.h"
+#include "switchkit_routeint.h"
 
 namespace {
 
 constexpr uint32_t MATCH_WORDS = 5;  // field, value (2 words), mask (2 words)
 constexpr uint32_t ACTION_WORDS = 3;
 constexpr uint32_t RULE_WORDS = 1 + SWITCHKIT_POLICY_MATCHES * MATCH_WORDS + ACTION_WORDS;
-constexpr uint32_t FIELD_NONE = 0xFFFFFFFF;
 
 struct ruleSlotT {
     std::atomic<uint32_t> sequence{0};
-    std::array<std::atomic<uint32_t>, RULE_WORDS> words{};  // word 0: valid, match count
+    std::array<std::atomic<uint32_t>, RULE_WORDS> words{};  // word 0: valid, packet type, match count
 };
 
 struct deviceRulesT {
@@ -27,14 +27,8 @@ struct deviceRulesT {
     std::atomic<uint32_t> end{0};  // one past the highest index ever written
 };
 
-struct udfT {
-    std::atomic<uint32_t> defined{0};  // anchor << 16 | offset << 4 | length, bit 31 set
-};
-
 std::mutex policyLock_f;
 std::array<std::atomic<deviceRulesT *>, SWITCHKIT_MAX_DEVICES> devices_f{};
-std::array<udfT, SWITCHKIT_POLICY_UDF_COUNT> udfs_f;
-constexpr uint32_t UDF_DEFINED = 1u << 31;
 
 uint32_t wordOf(const uint8_t *bytes)
 {
@@ -43,10 +37,24 @@ uint32_t wordOf(const uint8_t *bytes)
 
 bool fieldKnown(uint32_t field)
 {
-    if (field == SWITCHKIT_POLICY_FIELD_DA || field == SWITCHKIT_POLICY_FIELD_VID) {
-        return true;
-    }
-    return field >= SWITCHKIT_POLICY_UDF_FIRST && field < SWITCHKIT_POLICY_UDF_FIRST + SWITCHKIT_POLICY_UDF_COUNT;
+    return field <= SWITCHKIT_POLICY_FIELD_ETHERTYPE ||
+           (field >= SWITCHKIT_POLICY_UDF_FIRST && field <= SWITCHKIT_POLICY_UDF_LAST) ||
+           (field >= SWITCHKIT_POLICY_FIELD_ROUTED && field <= SWITCHKIT_POLICY_FIELD_INLIF);
+}
+
+// The fields of no width hold a number in host order in their first four
+// bytes; it is kept in the high word, as the key reads them.
+bool numberField(uint32_t field)
+{
+    return field == SWITCHKIT_POLICY_FIELD_ROUTED || field == SWITCHKIT_POLICY_FIELD_DA_KNOWN ||
+           field == SWITCHKIT_POLICY_FIELD_DA_TYPE;
+}
+
+uint32_t numberOf(const uint8_t *bytes)
+{
+    uint32_t number = 0;
+    std::memcpy(&number, bytes, sizeof number);
+    return number;
 }
 
 deviceRulesT &rulesOf(uint8_t device)
@@ -95,84 +103,39 @@ bool slotRead(const ruleSlotT &slot, std::array<uint32_t, RULE_WORDS> *words)
     }
 }
 
-// The bytes of a field in a frame, left-aligned in 8 bytes; false when the
-// frame does not hold them.
-bool fieldBytes(const skFrameT &f, uint32_t field, std::array<uint8_t, 8> *bytes)
+// The pipeline's internal fields of a frame: routed when its destination
+// is a router MAC and it is IPv4 from a routing port (as forwarding routes
+// it), known when the FDB holds its destination in its VLAN.
+void internalFieldsFind(const skDeviceT &device, const skFrameT &f, skPolicyKeyT *key)
 {
-    *bytes = {};
-    if (field == SWITCHKIT_POLICY_FIELD_DA) {
-        std::memcpy(bytes->data(), f.addresses, 6);
-        return true;
-    }
-    if (field == SWITCHKIT_POLICY_FIELD_VID) {
-        (*bytes)[0] = uint8_t(f.vid >> 8);
-        (*bytes)[1] = uint8_t(f.vid);
-        return true;
-    }
-    uint32_t defined = udfs_f[field - SWITCHKIT_POLICY_UDF_FIRST].defined.load(std::memory_order_relaxed);
-    if (!(defined & UDF_DEFINED)) {
-        return false;
-    }
-    uint32_t anchor = (defined >> 16) & 0xFF;
-    uint32_t offset = (defined >> 4) & 0xFFF;
-    uint32_t length = defined & 0xF;
-    const uint8_t *l3 = f.payload + 2;
-    uint32_t l3Length = f.payloadLength >= 2 ? f.payloadLength - 2 : 0;
-    const uint8_t *base = nullptr;
-    uint32_t room = 0;
-    switch (anchor) {
-    case SWITCHKIT_ANCHOR_FRAME:
-        // The frame as the rule sees it: the addresses, then what follows
-        // the tag (if it had one).
-        if (offset + length > 12 + f.payloadLength) {
-            return false;
-        }
-        for (uint32_t i = 0; i < length; i++) {
-            uint32_t at = offset + i;
-            (*bytes)[i] = at < 12 ? f.addresses[at] : f.payload[at - 12];
-        }
-        return true;
-    case SWITCHKIT_ANCHOR_L3:
-        base = l3;
-        room = l3Length;
-        break;
-    case SWITCHKIT_ANCHOR_L4: {
-        uint32_t header = l3Length >= 20 ? uint32_t(l3[0] & 0xF) * 4 : 0;
-        if (header < 20 || (l3[0] >> 4) != 4 || header > l3Length) {
-            return false;
-        }
-        base = l3 + header;
-        room = l3Length - header;
-        break;
-    }
-    case SWITCHKIT_ANCHOR_IPV6_NEXT:
-        if (l3Length < 40) {
-            return false;
-        }
-        base = l3 + 40;
-        room = l3Length - 40;
-        break;
-    default:
-        return false;
-    }
-    if (offset + length > room) {
-        return false;
-    }
-    std::memcpy(bytes->data(), base + offset, length);
-    return true;
+    skMacT destination;
+    std::memcpy(destination.data(), f.addresses, destination.size());
+    skFdbSlotT slot{};
+    bool known = skFdbFind(destination, f.vid, &slot);
+    bool ipv4 = f.payloadLength >= 2 && (f.payload[0] << 8 | f.payload[1]) == 0x0800;
+    key->daKnown = known ? 1 : 0;
+    key->routed = known && slot.entry.daRoute && !(destination[0] & 1) && ipv4 &&
+                  skPortRouting(device.number, f.sourcePort) ? 1 : 0;
+}
+
+bool internalField(uint32_t field)
+{
+    return field == SWITCHKIT_POLICY_FIELD_ROUTED || field == SWITCHKIT_POLICY_FIELD_DA_KNOWN;
 }
 
 }  // namespace
 
-GT_STATUS pclRuleWrite(uint8_t device, uint32_t index, const std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> &matches,
-                       const kitPclActionT &action)
+GT_STATUS pclRuleWrite(uint8_t device, uint32_t index, uint32_t packetType,
+                       const std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES> &matches, const kitPclActionT &action)
 {
-    switchKitCallScope call("pclRuleWrite", {device, index, action.mainCmd, action.copyToAnalyzerPort, action.copyToCpu},
+    switchKitCallScope call("pclRuleWrite",
+                            {device, index, packetType, action.mainCmd, action.copyToAnalyzerPort, action.copyToCpu},
                             SwitchKitRecordBytes(matches));
     if (call.faulted()) {
         return call.faultStatus();
     }
-    if (device >= SWITCHKIT_MAX_DEVICES || index >= SWITCHKIT_POLICY_RULES || action.mainCmd > SWITCHKIT_POLICY_FORWARD) {
+    if (device >= SWITCHKIT_MAX_DEVICES || index >= SWITCHKIT_POLICY_RULES || packetType > SWITCHKIT_POLICY_PACKET_ANY ||
+        action.mainCmd > SWITCHKIT_POLICY_FORWARD) {
         return call.answer(GT_BAD_PARAM);
     }
     std::array<uint32_t, RULE_WORDS> words{};
@@ -186,13 +149,18 @@ GT_STATUS pclRuleWrite(uint8_t device, uint32_t index, const std::array<kitPclMa
         }
         uint32_t *w = &words[1 + count * MATCH_WORDS];
         w[0] = m.field;
-        w[1] = wordOf(m.value.data());
-        w[2] = wordOf(m.value.data() + 4);
-        w[3] = wordOf(m.mask.data());
-        w[4] = wordOf(m.mask.data() + 4);
+        if (numberField(m.field)) {
+            w[1] = numberOf(m.value.data());
+            w[3] = numberOf(m.mask.data());
+        } else {
+            w[1] = wordOf(m.value.data());
+            w[2] = wordOf(m.value.data() + 4);
+            w[3] = wordOf(m.mask.data());
+            w[4] = wordOf(m.mask.data() + 4);
+        }
         count++;
     }
-    words[0] = 1u << 31 | count;
+    words[0] = 1u << 31 | packetType << 8 | count;
     uint32_t *a = &words[RULE_WORDS - ACTION_WORDS];
     a[0] = action.mainCmd | (action.copyToAnalyzerPort != 0 ? 1u << 8 : 0) | (action.copyToCpu != 0 ? 1u << 9 : 0) |
            (action.markCmd != 0 ? 1u << 10 : 0);
@@ -225,44 +193,50 @@ GT_STATUS pclRuleInvalidate(uint8_t device, uint32_t index)
     return call.answer(GT_OK);
 }
 
-GT_STATUS pclUserDefinedFieldSet(uint32_t fieldId, uint32_t anchor, uint32_t offset, uint32_t length)
-{
-    switchKitCallScope call("pclUserDefinedFieldSet", {fieldId, anchor, offset, length});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    if (fieldId < SWITCHKIT_POLICY_UDF_FIRST || fieldId >= SWITCHKIT_POLICY_UDF_FIRST + SWITCHKIT_POLICY_UDF_COUNT ||
-        anchor > SWITCHKIT_ANCHOR_IPV6_NEXT || offset > 0xFFF || length == 0 || length > SWITCHKIT_POLICY_UDF_BYTES) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    udfs_f[fieldId - SWITCHKIT_POLICY_UDF_FIRST].defined.store(UDF_DEFINED | anchor << 16 | offset << 4 | length);
-    return call.answer(GT_OK);
-}
-
-bool skPolicyMatch(const skDeviceT &device, const skFrameT &f, skPolicyActionT *action)
+bool skPolicyMatch(const skDeviceT &device, const uint8_t *frame, uint32_t length, const skFrameT &f,
+                   skPolicyActionT *action)
 {
     const deviceRulesT *rules = devices_f[device.number].load(std::memory_order_acquire);
     if (rules == nullptr) {
         return false;
     }
     uint32_t end = rules->end.load(std::memory_order_acquire);
+    if (end == 0) {
+        return false;
+    }
+    skPolicyKeyT key;
+    uint16_t nestedTpid = skGlobal().nestedVlans.load(std::memory_order_relaxed)
+                              ? device.nestedTpid.load(std::memory_order_relaxed)
+                              : uint16_t(0x8100);
+    skPolicyKeyParse(frame, length, nestedTpid, &key);
+    key.vid = f.vid;
+    key.inLif = SwitchKitPolicyInLif(device.number, f.sourcePort);
+    bool internalFound = false;
     std::array<uint32_t, RULE_WORDS> words;
     for (uint32_t index = 0; index < end; index++) {
         if (!slotRead(rules->rules[index], &words)) {
+            continue;
+        }
+        uint32_t packetType = (words[0] >> 8) & 3;
+        if (packetType != SWITCHKIT_POLICY_PACKET_ANY && packetType != key.packetType) {
             continue;
         }
         uint32_t count = words[0] & 0xFF;
         bool matched = true;
         for (uint32_t m = 0; m < count && matched; m++) {
             const uint32_t *w = &words[1 + m * MATCH_WORDS];
-            std::array<uint8_t, 8> bytes;
-            if (!fieldBytes(f, w[0], &bytes)) {
+            if (internalField(w[0]) && !internalFound) {
+                internalFieldsFind(device, f, &key);
+                internalFound = true;
+            }
+            uint64_t have = 0;
+            uint64_t width = 0;
+            if (!skPolicyFieldRead(key, w[0], &have, &width)) {
                 matched = false;
                 break;
             }
-            uint64_t have = uint64_t(wordOf(bytes.data())) << 32 | wordOf(bytes.data() + 4);
             uint64_t value = uint64_t(w[1]) << 32 | w[2];
-            uint64_t mask = uint64_t(w[3]) << 32 | w[4];
+            uint64_t mask = (uint64_t(w[3]) << 32 | w[4]) & width;
             matched = (have & mask) == (value & mask);
         }
         if (matched) {
@@ -292,7 +266,5 @@ void skPolicyClear()
         }
         rules->end.store(0);
     }
-    for (udfT &udf : udfs_f) {
-        udf.defined.store(0);
-    }
+    skPolicyUdfClear();
 }

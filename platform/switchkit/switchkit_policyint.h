@@ -1,7 +1,9 @@
 // Inside the switch-chip model: the policy rules as its data path applies
-// them (switchkit_policy.h has the kit calls).
+// them (switchkit_policy.h has the kit calls), and the policy key of a
+// frame: where its layers start, its packet type and its fields.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "switchkit_pathint.h"
@@ -15,9 +17,36 @@ struct skPolicyActionT {
     uint8_t userPriority;
 };
 
+// A frame as the policy rules read it: the frame as received, where each
+// anchor lies in it (SK_POLICY_NO_LAYER when the frame does not hold that
+// layer), its packet type and what the pipeline gave it.
+constexpr uint32_t SK_POLICY_NO_LAYER = 0xFFFFFFFF;
+struct skPolicyKeyT {
+    const uint8_t *frame;
+    uint32_t length;
+    std::array<uint32_t, 4> layer;  // by SWITCHKIT_ANCHOR_*
+    uint32_t packetType;            // SWITCHKIT_POLICY_PACKET_* but ANY
+    uint16_t vid;
+    uint16_t inLif;
+    uint32_t routed;   // SWITCHKIT_POLICY_FIELD_ROUTED's number
+    uint32_t daKnown;  // SWITCHKIT_POLICY_FIELD_DA_KNOWN's number
+};
+
+// Finds the layers and the packet type of a frame of `length` bytes;
+// `nestedTpid` is a second tag type besides 802.1Q (0x8100 for none). The
+// fields the pipeline gives are left 0. Reads nothing past the frame.
+void skPolicyKeyParse(const uint8_t *frame, uint32_t length, uint16_t nestedTpid, skPolicyKeyT *key);
+// A field of the key's frame, left-aligned in 64 bits (an internal field
+// of no width in the high 32), with `widthMask` covering its bytes; false
+// when the frame does not hold it or the field is not defined.
+bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes, uint64_t *widthMask);
+// Forgets every user-defined field.
+void skPolicyUdfClear();
+
 // The action of the first valid rule of the device a frame matches; false
-// when none does.
-bool skPolicyMatch(const skDeviceT &device, const skFrameT &frame, skPolicyActionT *action);
+// when none does. `frame` is the frame as received (with its tags).
+bool skPolicyMatch(const skDeviceT &device, const uint8_t *frame, uint32_t length, const skFrameT &f,
+                   skPolicyActionT *action);
 // Forgets every rule and user-defined field (a new board). A device's rule
 // table, once made, stays for the process.
 void skPolicyClear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "class.h"
+#include "swmxpclmint.h"
 #include "swmxint.h"
 #include "swmxmain.h"
 #include "switrace.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr char SOURCE[] = "driver/switch/swmx/swmxhwf";
 constexpr int32_t NOT_TAKEN = 2;
 constexpr uint32_t BINDING_WORD = 1;
+constexpr uint32_t BIND_GLOBAL = 0;
 constexpr uint16_t VID_MASK = 0x0FFF;
 constexpr uint8_t BYTE_MASK = 0xFF;
 
@@ -80,6 +82,32 @@ void actionsTranslate_f(const switchHwFilterActionT &action, swmxPclInfoT *info)
     }
 }
 
+// The policy rules of a classifier at the device's global bind point: the
+// check (its refusal printed to the handle), the conversion into match
+// information and the expansion of its port ranges into a chain.
+int32_t ruleChainMake_f(uint32_t handle, const swmxDynT *dyn, const classRuleT &rule, pclRuleInfoT **chain)
+{
+    swmxPclPortAttachT attach{};
+    if (const int32_t result = swmxPclConfigurePortAttachType(dyn->pclMgmtInst, BIND_GLOBAL, &attach); result < 0)
+        return result;
+    if (const int32_t result = swmxPclCheckClassifier(handle, &rule, &attach); result < 0)
+        return result;
+    pclRuleInfoT *record = swmxPclRuleInfoCreate();
+    if (record == nullptr)
+        return SWITCH_ERR_BAD_CONFIG;
+    int32_t result = swmxPclCheckClassifrConvert2MatchInfo(&rule, record->matchInfo, &record->packetType,
+                                                           dyn->pclMgmtInst, BIND_GLOBAL);
+    uint32_t records = 1;
+    if (result >= 0)
+        result = swmxPclExpandPortRanges(&rule, &record, &records);
+    if (result < 0) {
+        swmxPclRuleInfoChainFree(record);
+        return result;
+    }
+    *chain = record;
+    return SWITCH_OK;
+}
+
 }  // namespace
 
 int32_t swmxHwFilterAdd(switchInstanceT *instance, uint32_t handle, uint32_t filter, uint32_t entryIndex,
@@ -101,15 +129,18 @@ int32_t swmxHwFilterAdd(switchInstanceT *instance, uint32_t handle, uint32_t fil
         copy = *action->ruleData;
     else if (classRuleGet(rule, &copy) == 0)
         return SWMX_HWF_NO_CLASSIFIER;
-    const swmxPclCheckT check{SWMX_PCL_CHECK_KIND, dyn->devNum};
-    if (const int32_t result = swmxPclCheckClassifier(handle, &copy, &check); result < 0)
+    // Check, convert and expand at the device's global bind point: one
+    // policy rule per record of the chain.
+    pclRuleInfoT *chain = nullptr;
+    if (const int32_t result = ruleChainMake_f(handle, dyn, copy, &chain); result < 0)
         return result;
     swmxPclInfoT info{};
-    if (swmxPclInitialisePclInfo(&info) != SWITCH_OK)
+    if (swmxPclInitialisePclInfo(&info) != SWITCH_OK) {
+        swmxPclRuleInfoChainFree(chain);
         return SWITCH_ERR_BAD_CONFIG;
+    }
     info.ruleWord = BINDING_WORD;
-    info.check = check;
-    info.classRule = &copy;
+    info.ruleChain = chain;
     actionsTranslate_f(*action, &info);
     // Ahead of the filter's entries at or after that index, behind all of lower filters.
     const auto at = std::find_if(list->begin(), list->end(), [&](const entryT &entry) {
@@ -117,6 +148,7 @@ int32_t swmxHwFilterAdd(switchInstanceT *instance, uint32_t handle, uint32_t fil
     });
     const auto position = static_cast<uint32_t>(at - list->begin());
     const int32_t result = swmxPclRuleAdd(dyn, SWMX_PCL_KIND_HWFILTER, position, &info, 0);
+    swmxPclRuleInfoChainFree(chain);
     if (result == SWMX_PCL_TABLE_FULL) {
         utlMsgPrint(static_cast<utlPrintHandleT>(handle),
                     utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, SWMX_MSG_PCL_FULL));
@@ -190,29 +222,31 @@ bool swmxHwFilterEntryAt(const swmxDynT *dyn, uint32_t n, uint32_t *filter, uint
     return true;
 }
 
-int32_t swmxPclMatchInfoForZOLT(uint32_t, swmxPclTemplateT *info, uint32_t controlVlan)
+int32_t swmxPclMatchInfoForZOLT(uint32_t, pclRuleInfoT *info, uint32_t controlVlan)
 {
-    *info = swmxPclTemplateT{};
-    swmxPclMatchT &vid = info->match[0];
-    vid.inUse = 1;
-    vid.field = SWMX_PCL_FIELD_VID;
+    *info = pclRuleInfoT{};
+    info->packetType = SWMX_PCL_PACKET_ETHERNET;
+    pclMatchFieldT &vid = info->matchInfo[0];
+    vid.valid = 1;
+    vid.fieldType = SWMX_PCL_CODE_VID;
     vid.value[0] = static_cast<uint8_t>(controlVlan >> 8 & VID_MASK >> 8);
     vid.value[1] = static_cast<uint8_t>(controlVlan);
     vid.mask[0] = VID_MASK >> 8;
     vid.mask[1] = BYTE_MASK;
-    swmxPclMatchT &da = info->match[1];
-    da.inUse = 1;
-    da.field = SWMX_PCL_FIELD_DA;
+    pclMatchFieldT &da = info->matchInfo[1];
+    da.valid = 1;
+    da.fieldType = SWMX_PCL_CODE_MAC_DA;
     std::copy(SWMX_ZOLT_CONTROL_MAC, SWMX_ZOLT_CONTROL_MAC + 6, da.value);
     std::fill(da.mask, da.mask + 6, BYTE_MASK);
     return SWITCH_OK;
 }
 
-int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, swmxPclTemplateT *info)
+int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclRuleInfoT *info)
 {
-    *info = swmxPclTemplateT{};
-    info->match[0] = swmxPclMatchT{1, SWMX_PCL_FIELD_IPV6_NEXT, 0, {SWMX_MLD_HOP_BY_HOP}, {BYTE_MASK}};
-    info->match[1] = swmxPclMatchT{1, SWMX_PCL_FIELD_ICMP6_HBH, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
+    *info = pclRuleInfoT{};
+    info->packetType = SWMX_PCL_PACKET_IPV6;
+    info->matchInfo[0] = pclMatchFieldT{1, SWMX_PCL_CODE_IPV6_NEXT_HEADER, 0, {SWMX_MLD_HOP_BY_HOP}, {BYTE_MASK}};
+    info->matchInfo[1] = pclMatchFieldT{1, SWMX_PCL_CODE_L3_BYTE40, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
     return SWITCH_OK;
 }
 

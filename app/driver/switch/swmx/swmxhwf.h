@@ -27,6 +27,9 @@ int32_t swmxHwFilterDelete(switchInstanceT *instance, uint32_t handle, uint32_t 
 int32_t swmxHwFilterDeviceInitialise(swmxDynT *dyn);
 // The device's entries in policy-rule order: the filter and rule of entry n; false past the last.
 bool swmxHwFilterEntryAt(const swmxDynT *dyn, uint32_t n, uint32_t *filter, uint32_t *rule);
-int32_t swmxPclMatchInfoForZOLT(uint32_t, swmxPclTemplateT *info, uint32_t controlVlan);
-int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, swmxPclTemplateT *info);
+// The one-record chains of the ring protection control frames in a VLAN
+// (its VID and destination MAC) and of MLD messages (IPv6 whose next header
+// is hop-by-hop, followed by ICMPv6).
+int32_t swmxPclMatchInfoForZOLT(uint32_t, pclRuleInfoT *info, uint32_t controlVlan);
+int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclRuleInfoT *info);
 void swmxHwfSlotsFill(switchDriverFuncsT *funcs);

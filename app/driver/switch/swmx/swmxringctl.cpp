@@ -52,7 +52,7 @@ int32_t swmxZoltControlVlanEnable(switchInstanceT *instance, uint32_t nodeType, 
         return FAILED;
     }
     swmxPclInfoT info{};
-    swmxPclTemplateT match{};
+    pclRuleInfoT match{};
     int32_t result = swmxPclInitialisePclInfo(&info);
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclInitialisePclInfo() failed!\r\n");
@@ -70,7 +70,7 @@ int32_t swmxZoltControlVlanEnable(switchInstanceT *instance, uint32_t nodeType, 
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclMatchInfoForZOLT(%u) failed!\r\n", slot);
         return result;
     }
-    info.matchInfo = &match;
+    info.ruleChain = &match;
     result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_KIND_RING, slot, &info, dyn->devInitialised != 0 ? 1 : 0);
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclRuleAdd(%u) failed!\r\n", slot);

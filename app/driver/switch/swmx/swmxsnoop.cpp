@@ -113,7 +113,7 @@ int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
     int32_t result = SWITCH_OK;
     if (status != 0) {
         swmxPclInfoT info{};
-        swmxPclTemplateT match{};
+        pclRuleInfoT match{};
         result = swmxPclInitialisePclInfo(&info);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE, "swmxMLDSnoopingStatusSet - swmxPclInitialisePclInfo() failed!\r\n");
@@ -131,7 +131,7 @@ int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
                             "swmxMLDSnoopingStatusSet - swmxPclMatchInfoForMLDSnoop(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
             return result;
         }
-        info.matchInfo = &match;
+        info.ruleChain = &match;
         result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_KIND_MLDSNOOP, 0, &info, dyn->devInitialised != 0 ? 1 : 0);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,

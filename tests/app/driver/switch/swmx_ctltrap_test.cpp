@@ -59,15 +59,15 @@ struct pclCallT {
     uint32_t multiDevice;
     bool add;
     swmxPclInfoT info;  // the rule added (its match copied below)
-    swmxPclTemplateT match;
+    pclRuleInfoT match;
 };
 std::vector<pclCallT> calls_f;
 int32_t addFault_f = 0;
 
 int32_t add_f(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t multiDevice)
 {
-    calls_f.push_back({kind, index, multiDevice, true, *info, info->matchInfo != nullptr ? *info->matchInfo
-                                                                                        : swmxPclTemplateT{}});
+    calls_f.push_back({kind, index, multiDevice, true, *info, info->ruleChain != nullptr ? *info->ruleChain
+                                                                                        : pclRuleInfoT{}});
     if (addFault_f != 0)
         return std::exchange(addFault_f, 0);
     return swmxPclRuleAdd(dyn, kind, index, info, multiDevice);
@@ -156,9 +156,10 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
     EXPECT_EQ(rule.mirrorToCpu, 0);
     EXPECT_EQ(rule.qosMark, 1);
     EXPECT_EQ((std::vector<uint32_t>{rule.qos[0], rule.qos[1], rule.qos[2]}), (std::vector<uint32_t>{1, 7, 7}));
-    const swmxPclTemplateT &match = calls_f[0].match;
-    EXPECT_EQ((std::vector<uint32_t>{match.match[0].field, match.match[0].value[0], match.match[1].field,
-                                     match.match[1].value[0]}),
+    const pclRuleInfoT &match = calls_f[0].match;
+    EXPECT_EQ(match.packetType, SWMX_PCL_PACKET_IPV6);
+    EXPECT_EQ((std::vector<uint32_t>{match.matchInfo[0].fieldType, match.matchInfo[0].value[0],
+                                     match.matchInfo[1].fieldType, match.matchInfo[1].value[0]}),
               (std::vector<uint32_t>{34, 0, 37, 58}));
 
     EXPECT_EQ(swmxMLDSnoopingStatusSet(nullptr, 1), -195);
@@ -262,12 +263,12 @@ TEST_F(SwmxCtlTrap, RulesOfEachKindAreNumberedOnTheirOwn)
 {
     // A filter rule of kind 4 and ring rules of kind 2: the ring rules sit
     // ahead of it in the table, each kind counting from 0.
-    swmxPclTemplateT match{};
+    pclRuleInfoT match{};
     ASSERT_EQ(swmxPclMatchInfoForZOLT(0, &match, 300), 0);
     swmxPclInfoT info{};
     ASSERT_EQ(swmxPclInitialisePclInfo(&info), 0);
     info.packetCmd = SWMX_PCL_DROP;
-    info.matchInfo = &match;
+    info.ruleChain = &match;
     ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_KIND_HWFILTER, 0, &info, 1), 0);
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 2, 300), 0);
     VlanMake(300, {}, {1, 2});

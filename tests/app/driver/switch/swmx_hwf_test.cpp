@@ -6,6 +6,7 @@
 #include "swmx_vlan_unit.h"
 #include "swmxhwf.h"
 #include "swmxint.h"
+#include "switchkit_log.h"
 
 namespace {
 
@@ -153,27 +154,96 @@ TEST_F(SwmxHwFilter, RefusalsAndTheRestrictedDevice)
     Dyn(1).cfgPt->chip[SWMX_CFG_RESTRICTED] = 0;
 }
 
+// A TCP destination port range goes through the check, the conversion and
+// the expansion: its blocks cover exactly the range; a classifier the check
+// refuses programs nothing.
+TEST_F(SwmxHwFilter, APortRangeDropsExactlyItsPortsAndARefusalProgramsNothing)
+{
+    constexpr uint32_t RULE_RANGE = 4;
+    constexpr uint32_t RULE_IPV6 = 5;
+    DataPathUp();
+    classRuleT *range = classRuleCreate(RULE_RANGE);
+    ASSERT_NE(range, nullptr);
+    range->l2Type = CLASS_RULE_L2_ETH_TYPE;
+    range->layer2Params = CLASS_L2_PROTOCOL_SET;
+    range->protocolKind = CLASS_PROTOCOL_NAMED;
+    range->protocolIsIp = 1;
+    range->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
+    range->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
+    range->ipProtocol = 6;
+    range->layer4RuleType = CLASS_RULE_L4_TCP_TYPE;
+    range->layer4Params = CLASS_L4_TCP_DPORT_RANGE_SET;
+    range->l4DPort = 1000;
+    range->l4DPortEnd = 1100;
+    ASSERT_EQ(classRuleInsert(range), 1u);
+    auto tcpTo = [](uint16_t port) {
+        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
+        flow.destinationPort = port;
+        std::vector<uint8_t> frame = UdpFrame(HOST_X, STATION_A, flow);
+        frame[14 + 9] = 6;
+        return frame;
+    };
+    ASSERT_EQ(Add(0, 1, 0, RULE_RANGE, SWITCH_HWF_DISCARD), 0);
+    for (uint16_t port : {999, 1000, 1023, 1024, 1050, 1100, 1101, 2000}) {
+        const bool dropped = port >= 1000 && port <= 1100;
+        EXPECT_EQ(In(1, tcpTo(port)).empty(), dropped) << port;
+    }
+    SwitchKitTestCpuFramesTake();
+    // IPv6 source addresses (on IPv6 in Ethernet II) are refused with the
+    // reason; nothing written.
+    classRuleT *ipv6 = classRuleCreate(RULE_IPV6);
+    ASSERT_NE(ipv6, nullptr);
+    ipv6->l2Type = CLASS_RULE_L2_ETH_TYPE;
+    ipv6->layer2Params = CLASS_L2_PROTOCOL_SET | CLASS_L2_ETHFORMAT_SET;
+    ipv6->ethFormat = CLASS_ETHFORMAT_ETHII_UNTAGGED;
+    ipv6->protocolKind = CLASS_PROTOCOL_ETHII;
+    ipv6->protocolValue[0] = 0x86;
+    ipv6->protocolValue[1] = 0xDD;
+    ipv6->layer3RuleType = CLASS_RULE_L3_IPV6_TYPE;
+    ipv6->layer3Params = CLASS_L3_IP_SADDR_SET;
+    ipv6->source.ip.family = 6;
+    ipv6->source.ip.address[0] = 0x20;
+    ASSERT_EQ(classRuleInsert(ipv6), 1u);
+    Console();
+    SwitchKitCallLogClear();
+    EXPECT_LT(Add(0, 1, 1, RULE_IPV6, SWITCH_HWF_DISCARD), 0);
+    const std::string console = Console();
+    EXPECT_NE(console.find("Classifier 5 cannot be used for the following reason:\r\n"
+                           "  Classification based on IPv6 address is not supported by this operation"),
+              std::string::npos)
+        << console;
+    for (const switchKitCallT &call : SwitchKitCallLogGet())
+        EXPECT_NE(call.name, "pclRuleWrite");
+    EXPECT_EQ(Entries(0), (std::vector<std::string>{"1:4"}));
+}
+
 TEST_F(SwmxHwFilter, MatchTemplates)
 {
-    swmxPclTemplateT ring{};
+    pclRuleInfoT ring{};
     ASSERT_EQ(swmxPclMatchInfoForZOLT(0, &ring, 300), 0);
-    EXPECT_EQ(ring.match[0].field, SWMX_PCL_FIELD_VID);
-    EXPECT_EQ(ring.match[0].value[0] << 8 | ring.match[0].value[1], 300);
-    EXPECT_EQ(ring.match[0].mask[0] << 8 | ring.match[0].mask[1], 0x0FFF);
-    EXPECT_EQ(ring.match[1].field, SWMX_PCL_FIELD_DA);
-    EXPECT_EQ(std::vector<uint8_t>(ring.match[1].value, ring.match[1].value + 6),
+    EXPECT_EQ(ring.packetType, SWMX_PCL_PACKET_ETHERNET);
+    EXPECT_EQ(ring.matchInfo[0].fieldType, SWMX_PCL_CODE_VID);
+    EXPECT_EQ(ring.matchInfo[0].value[0] << 8 | ring.matchInfo[0].value[1], 300);
+    EXPECT_EQ(ring.matchInfo[0].mask[0] << 8 | ring.matchInfo[0].mask[1], 0x0FFF);
+    EXPECT_EQ(ring.matchInfo[1].fieldType, SWMX_PCL_CODE_MAC_DA);
+    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].value, ring.matchInfo[1].value + 6),
               (std::vector<uint8_t>{0x00, 0xE0, 0x2B, 0x00, 0x00, 0x04}));
-    EXPECT_EQ(std::vector<uint8_t>(ring.match[1].mask, ring.match[1].mask + 6), std::vector<uint8_t>(6, 0xFF));
-    swmxPclTemplateT mld{};
+    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].mask, ring.matchInfo[1].mask + 6),
+              std::vector<uint8_t>(6, 0xFF));
+    // MLD: IPv6, the next header hop-by-hop (layer-3 byte 6) and ICMPv6 as
+    // the first byte after the IPv6 header (layer-3 byte 40).
+    pclRuleInfoT mld{};
     ASSERT_EQ(swmxPclMatchInfoForMLDSnoop(0, &mld), 0);
-    EXPECT_EQ(mld.match[0].field, 34u);
-    EXPECT_EQ(mld.match[0].value[0], 0);
-    EXPECT_EQ(mld.match[1].field, 37u);
-    EXPECT_EQ(mld.match[1].value[0], 58);
-    EXPECT_EQ(mld.match[1].mask[0], 0xFF);
-    for (const swmxPclTemplateT *info : {&ring, &mld}) {
-        for (uint32_t n = 2; n < SWMX_PCL_MATCHES; ++n)
-            EXPECT_EQ(info->match[n].inUse, 0);
+    EXPECT_EQ(mld.packetType, SWMX_PCL_PACKET_IPV6);
+    EXPECT_EQ(mld.matchInfo[0].fieldType, SWMX_PCL_CODE_IPV6_NEXT_HEADER);
+    EXPECT_EQ(mld.matchInfo[0].value[0], 0);
+    EXPECT_EQ(mld.matchInfo[1].fieldType, SWMX_PCL_CODE_L3_BYTE40);
+    EXPECT_EQ(mld.matchInfo[1].value[0], 58);
+    EXPECT_EQ(mld.matchInfo[1].mask[0], 0xFF);
+    for (const pclRuleInfoT *info : {&ring, &mld}) {
+        EXPECT_EQ(info->next, nullptr);
+        for (uint32_t n = 2; n < SWMX_PCL_MAX_MATCH_FIELDS; ++n)
+            EXPECT_EQ(info->matchInfo[n].valid, 0);
     }
 }
 
