@@ -152,14 +152,21 @@ std::vector<std::string> walkOids_f(const std::string &output)
 using unitShownT = std::map<std::string, std::string>;
 using mibRowsT = std::map<std::string, std::string>;
 
+// A line that starts no row continues the one before: a STRING value holds
+// its line feeds as they are (a MAC address with a 0x0a octet).
 mibRowsT walkRows_f(const std::string &output)
 {
     mibRowsT rows;
     std::istringstream in(output);
+    std::string *last = nullptr;
     for (std::string line; std::getline(in, line);) {
         const size_t equals = line.find(" = ");
-        if (line.rfind(".1.", 0) == 0 && equals != std::string::npos)
-            rows[line.substr(1, equals - 1)] = line.substr(equals + 3);
+        if (line.rfind(".1.", 0) == 0 && equals != std::string::npos) {
+            last = &rows[line.substr(1, equals - 1)];
+            *last = line.substr(equals + 3);
+        } else if (last != nullptr) {
+            *last += "\n" + line;
+        }
     }
     return rows;
 }
