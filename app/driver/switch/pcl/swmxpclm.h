@@ -29,8 +29,8 @@ inline constexpr uint32_t SWMX_PCL_L4MSG_IGMP_TYPE = 4;
 
 // One match-field slot. Used slots come first; the first free slot ends
 // the list. Value and mask are in frame order; a code-2 slot (destination
-// MAC type) holds a 32-bit number (0 unicast, 1 multicast, 2 broadcast) in
-// its first four value bytes.
+// MAC type) holds a 32-bit number (0 unicast, 1 multicast, 2 broadcast)
+// in its first four value bytes, most significant first.
 struct pclMatchFieldT {
     uint8_t valid;
     uint32_t fieldType;  // 0..172, an index of pclFieldTypeMap
