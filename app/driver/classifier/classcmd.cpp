@@ -162,13 +162,13 @@ int32_t classCmdSet(cmdContextT *context, const utlCmdRecordT *)
         error_f(context, MSG_DHCP_SNOOP_SOURCE);
         return 0;
     }
-    // The new specification on its own first, for the duplicate test.
-    classRuleT *spec = classRuleCreate(number);
-    if (spec == nullptr)
+    // The new fields in a rule of their own first, for the duplicate test.
+    classRuleT *candidate = classRuleCreate(number);
+    if (candidate == nullptr)
         return 0;
-    const uint32_t filled = classRuleFill(spec, p);
-    const uint32_t found = filled != 0 && operator_f(number) ? classRuleFindSameSpec(*spec) : 0;
-    classRuleFree(spec);
+    const uint32_t filled = classRuleFill(candidate, p);
+    const uint32_t found = filled != 0 && operator_f(number) ? classRuleFindSameSpec(*candidate) : 0;
+    classRuleFree(candidate);
     if (filled == 0)
         return 0;
     if (found != 0) {

@@ -156,9 +156,9 @@ uint32_t classConvertL2EthProt(classRuleT *rule, uint32_t digits, const char *te
 // The duplicate test: 1 when the two rules test the same fields with the
 // same values. With `only`, a flag per parameter id, only the fields of the
 // flagged parameters are compared (SHOW's filter).
-uint32_t classRuleSpecMatch(const classRuleT &rule, const classRuleT &spec, const uint8_t *only);
-// The first operator rule (1..9999) in list order with the spec's fields; 0 if none.
-uint32_t classRuleFindSameSpec(const classRuleT &spec);
+uint32_t classRuleSpecMatch(const classRuleT &rule, const classRuleT &candidate, const uint8_t *only);
+// The first operator rule (1..9999) in list order with the candidate's fields and values; 0 if none.
+uint32_t classRuleFindSameSpec(const classRuleT &candidate);
 
 // Messages of module 100 to the command's output (severity, number, arguments).
 void classMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);

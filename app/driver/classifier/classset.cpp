@@ -275,11 +275,11 @@ bool listEqual_f(const uint32_t *a, uint32_t aCount, const uint32_t *b, uint32_t
 struct fieldCompareT {
     const uint8_t *only;
     bool same = true;
-    void field(uint32_t id, bool inRule, bool inSpec, bool equal)
+    void field(uint32_t id, bool inRule, bool inCandidate, bool equal)
     {
         if (only != nullptr && only[id] == 0)
             return;
-        same = same && inRule == inSpec && (!inRule || equal);
+        same = same && inRule == inCandidate && (!inRule || equal);
     }
 };
 
@@ -442,7 +442,7 @@ uint32_t classRuleSpecMatch(const classRuleT &r, const classRuleT &s, const uint
     return c.same ? 1 : 0;
 }
 
-uint32_t classRuleFindSameSpec(const classRuleT &spec)
+uint32_t classRuleFindSameSpec(const classRuleT &candidate)
 {
     const utlListT list = classRuleListGet();
     if (list == nullptr)
@@ -451,7 +451,7 @@ uint32_t classRuleFindSameSpec(const classRuleT &spec)
     utlListIterInit(&it, list);
     while (uintptr_t item = utlListIterNext(&it)) {
         const auto &rule = *reinterpret_cast<const classRuleT *>(item);
-        if (rule.ruleNumber >= 1 && rule.ruleNumber <= CLASS_RULE_NUMBER_MAX && classRuleSpecMatch(rule, spec, nullptr))
+        if (rule.ruleNumber >= 1 && rule.ruleNumber <= CLASS_RULE_NUMBER_MAX && classRuleSpecMatch(rule, candidate, nullptr))
             return rule.ruleNumber;
     }
     return 0;

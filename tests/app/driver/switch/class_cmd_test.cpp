@@ -210,7 +210,7 @@ TEST_F(ClassCmd, SetAsksTheUsersAndARefusalPutsTheRuleBackExactly)
 {
     ASSERT_TRUE(Has(Run("create class=3 ipds=10,12,14 vlanp=3"), "Operation successful"));
     ASSERT_EQ(classRuleUserAdd(SWITCH_MODULE, callback_f, 3), 1u);
-    // Its own specification again: a warning, nothing asked or changed.
+    // The fields it already holds again: a warning, nothing asked or changed.
     const std::string same = Run("set class=3 vlanp=3 ipds=10,12,14");
     EXPECT_TRUE(Has(same, "Warning")) << same;
     EXPECT_TRUE(Has(same, "A classifier (id=3) with the same specification already exists")) << same;
