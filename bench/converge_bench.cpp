@@ -188,14 +188,7 @@ void UnitsKeep(benchT &) {}
 // The units power off; their namespaces and wires stay for the bridges.
 void UnitsOff(benchT &b)
 {
-    for (auto &u : b.set.units)
-        if (u->booted)
-            Boardctl({"--board", u->board, "power-off"});
-    for (auto &u : b.set.units) {
-        SystemUnitKill(u->unitId);
-        SystemProcessEnd(&u->launcher);
-        u->booted = false;
-    }
+    FrontHostsUnitsPowerOff(b.set);
 }
 
 // ------------------------------------------------------ Linux bridges

@@ -394,8 +394,9 @@ inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
     }
 }
 
-// Powers every unit off and removes the cables and everything each unit had.
-inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
+// Powers every unit of the set off and ends its launcher, keeping the
+// namespaces, cables and board directories.
+inline void FrontHostsUnitsPowerOff(frontHostsUnitsT &set)
 {
     for (auto &u : set.units)
         if (u->booted)
@@ -405,6 +406,12 @@ inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
         SystemProcessEnd(&u->launcher);
         u->booted = false;
     }
+}
+
+// Powers every unit off and removes the cables and everything each unit had.
+inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
+{
+    FrontHostsUnitsPowerOff(set);
     set.cables.clear();
     for (auto &u : set.units)
         FrontHostsUnitEnd(*u);
