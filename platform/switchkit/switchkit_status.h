@@ -11,6 +11,8 @@ constexpr GT_STATUS GT_FAIL = 0x01;
 constexpr GT_STATUS GT_BAD_PARAM = 0x04;
 // A caller's list has no room for the answer.
 constexpr GT_STATUS GT_NO_SPACE = 0x06;
+// The object is in use or not in the state the call needs.
+constexpr GT_STATUS GT_BAD_STATE = 0x07;
 constexpr GT_STATUS GT_NOT_FOUND = 0x0B;
 // The end of a walk (also "no such entry" of the MAC database, 13).
 constexpr GT_STATUS GT_NO_MORE = 0x0D;

@@ -96,6 +96,39 @@ struct swmxPclPortAttachT {
     uint32_t attachId;  // port on the device, group or trunk; not written for global
 };
 
+// A policy rule's action. mainCmd: SWMX_PCL_CMD_*; markCmd 1 marks with
+// `marks`; redirectCmd 2 sends the frame to outLifIndex.
+inline constexpr uint32_t SWMX_PCL_CMD_DROP = 0;
+inline constexpr uint32_t SWMX_PCL_CMD_TRAP = 1;
+inline constexpr uint32_t SWMX_PCL_CMD_FORWARD = 2;
+inline constexpr uint32_t SWMX_PCL_CMD_CONDITION = 3;  // forward through a traffic conditioner
+inline constexpr uint32_t SWMX_PCL_REDIRECT_NONE = 0;
+inline constexpr uint32_t SWMX_PCL_REDIRECT_NEXT_HOP = 1;
+inline constexpr uint32_t SWMX_PCL_REDIRECT_OUTLIF = 2;
+struct swmxPclActionCmdsT {
+    uint32_t mainCmd;
+    uint8_t copyToAnalyzerPort;
+    uint8_t copyToCpu;
+    uint32_t markCmd;  // 0-3
+};
+struct swmxPclMarksT {
+    uint8_t dropPrecedence;  // 1, 2 or 3 (red)
+    uint8_t trafficClass;    // 0-7
+    uint8_t userPriority;    // 0-7
+};
+struct swmxPclActionT {
+    swmxPclActionCmdsT cmds;
+    uint32_t redirectCmd;  // SWMX_PCL_REDIRECT_*
+    uint8_t setAuxIndex;
+    uint8_t dscp;
+    union {
+        swmxPclMarksT marks;      // mainCmd other than 3
+        uint32_t trafficCondId;  // mainCmd 3
+    };
+    uint32_t outLifIndex;
+    uint8_t auxIndex;
+};
+
 // One node of a rule chain: the policy rules that one user rule becomes.
 struct pclRuleInfoT {
     pclRuleInfoT *next;
@@ -113,6 +146,7 @@ struct pclRuleInfoT {
     uint32_t newUserRule;
     uint32_t packetType;  // SWMX_PCL_PACKET_*
     pclMatchFieldT matchInfo[SWMX_PCL_MAX_MATCH_FIELDS];
+    swmxPclActionT actions;
     uint32_t numPclRules;
 };
 
