@@ -65,6 +65,17 @@ TEST_F(SwitchKitPceTest, TheDefaultMemoryHoldsAThousandPcesInBlocks)
     EXPECT_EQ(MemoryStatus(0).words, (std::array<uint32_t, 6>{1024, 0, 1024, 0, 0, 0}));
 }
 
+TEST_F(SwitchKitPceTest, ADeviceGivenNoPceBlocksHasNoPolicyMemory)
+{
+    Start({0, 16, 8});
+    EXPECT_EQ(SwitchKitPclMemoryConfig(0), nullptr);
+    uint32_t profile = ProfileMake({ProfileRow(KIT_PCL_PROFILE_OTHER, {})});
+    uint32_t pcl = 0;
+    EXPECT_EQ(gtPclCreatePcl(0, profile, 16, &pcl), GT_BAD_PARAM);
+    kitPclSearchMemStatusT status{};
+    EXPECT_EQ(gtPclGetSearchMemoryStatus(0, &status), GT_BAD_PARAM);
+}
+
 TEST_F(SwitchKitPceMemoryTest, PclsTakeTheFirstFreeRunAndDefragmentationJoinsTheFreeOnes)
 {
     const uint32_t profile = ProfileMake({ProfileRow(KIT_PCL_PROFILE_OTHER, {MAC_DA})});
