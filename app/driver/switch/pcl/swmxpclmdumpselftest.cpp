@@ -59,70 +59,57 @@ void createPcl_f(bool printIndex)
         utlPrint(DUMP, "mgmtDbPclIndex %u\r\n", uint32_t(index));
 }
 
+// A step: its message, its action, then the dumps.
+template <typename actionT> void step_f(const char *message, actionT action)
+{
+    utlPrint(DUMP, "%s", message);
+    action();
+    dumps_f();
+}
+
+void addFrom_f(pclRuleInfoT &first)
+{
+    swmxPclMgmtDbRuleInfoChainDump(&first);
+    swmxPclMgmtDbRuleRecordCreate(0, &first);
+}
+
+// The rule alone: rules 0 and 1 end their chains first.
+void removeAlone_f(pclRuleInfoT (&rules)[RULES], pclRuleInfoT &rule)
+{
+    rules[0].next = nullptr;
+    rules[1].next = nullptr;
+    swmxPclMgmtDbRuleInfoChainDump(&rule);
+    swmxPclMgmtDbRuleRecordDestroy(0, &rule);
+}
+
 }  // namespace
 
 void swmxPclMgmtDbSelfTest()
 {
     swmxPclMgmtDbInit(1);
     pclRuleInfoT rules[RULES];
-    pclRuleInfoT &r0 = rules[0];
-    pclRuleInfoT &r1 = rules[1];
-    pclRuleInfoT &r2 = rules[2];
     rulesPrepare_f(rules);
     dumps_f();
-
-    utlPrint(DUMP, "STEP 1: Create 3 PCLs.\r\n");
-    for (uint32_t i = 0; i < RULES; ++i)
-        createPcl_f(true);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 2: Add Rules 0, 1 AND 2 TO PCL 1.\r\n");
-    r0.next = &r1;
-    r1.next = &r2;
-    r2.next = nullptr;
-    swmxPclMgmtDbRuleInfoChainDump(&r0);
-    swmxPclMgmtDbRuleRecordCreate(0, &r0);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 3: Delete Rules 0, 1 and 2 from PCL 1.\r\n");
-    swmxPclMgmtDbRuleRecordDestroy(0, &r0);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 4: Destroy PCL 1 from mgmtNum 0.\r\n");
-    swmxPclMgmtDbPclRecordDestroy(0, TEST_PCL);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 5: Create a new PCL for mgmtNum 0.\r\n");
-    createPcl_f(false);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 6: Add Rules 0, 1 AND 2 TO PCL 1.\r\n");
-    numberAgain_f(rules);
-    swmxPclMgmtDbRuleInfoChainDump(&r0);
-    swmxPclMgmtDbRuleRecordCreate(0, &r0);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 7: Delete Rule 1 from PCL 1.\r\n");
-    r0.next = nullptr;
-    r1.next = nullptr;
-    swmxPclMgmtDbRuleInfoChainDump(&r1);
-    swmxPclMgmtDbRuleRecordDestroy(0, &r1);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 8: Add a new Rule 1 to PCL 1.\r\n");
-    swmxPclMgmtDbRuleInfoChainDump(&r1);
-    swmxPclMgmtDbRuleRecordCreate(0, &r1);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 9: Delete Rule 0 from PCL 1.\r\n");
-    r0.next = nullptr;
-    r1.next = nullptr;
-    swmxPclMgmtDbRuleInfoChainDump(&r0);
-    swmxPclMgmtDbRuleRecordDestroy(0, &r0);
-    dumps_f();
-
-    utlPrint(DUMP, "STEP 10: Add a new Rule 0 to PCL 1.\r\n");
-    swmxPclMgmtDbRuleInfoChainDump(&r0);
-    swmxPclMgmtDbRuleRecordCreate(0, &r0);
-    dumps_f();
+    step_f("STEP 1: Create 3 PCLs.\r\n", [] {
+        for (uint32_t i = 0; i < RULES; ++i)
+            createPcl_f(true);
+    });
+    step_f("STEP 2: Add Rules 0, 1 AND 2 TO PCL 1.\r\n", [&] {
+        rules[0].next = &rules[1];
+        rules[1].next = &rules[2];
+        rules[2].next = nullptr;
+        addFrom_f(rules[0]);
+    });
+    step_f("STEP 3: Delete Rules 0, 1 and 2 from PCL 1.\r\n",
+           [&] { swmxPclMgmtDbRuleRecordDestroy(0, &rules[0]); });
+    step_f("STEP 4: Destroy PCL 1 from mgmtNum 0.\r\n", [] { swmxPclMgmtDbPclRecordDestroy(0, TEST_PCL); });
+    step_f("STEP 5: Create a new PCL for mgmtNum 0.\r\n", [] { createPcl_f(false); });
+    step_f("STEP 6: Add Rules 0, 1 AND 2 TO PCL 1.\r\n", [&] {
+        numberAgain_f(rules);
+        addFrom_f(rules[0]);
+    });
+    step_f("STEP 7: Delete Rule 1 from PCL 1.\r\n", [&] { removeAlone_f(rules, rules[1]); });
+    step_f("STEP 8: Add a new Rule 1 to PCL 1.\r\n", [&] { addFrom_f(rules[1]); });
+    step_f("STEP 9: Delete Rule 0 from PCL 1.\r\n", [&] { removeAlone_f(rules, rules[0]); });
+    step_f("STEP 10: Add a new Rule 0 to PCL 1.\r\n", [&] { addFrom_f(rules[0]); });
 }
