@@ -139,7 +139,7 @@ utlListT swmxPclDbUserMapCreate()
 
 swmxPclMgmtInstT *swmxPclDbInst(uint32_t mgmtInst)
 {
-    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= SWMX_PCL_MAX_MGMT_INST)
+    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= swmxPclMgmtDb_g->numMgmtInstances)
         return nullptr;
     return &swmxPclMgmtDb_g->instances[mgmtInst];
 }
@@ -202,14 +202,15 @@ void swmxPclMgmtDbInit(uint32_t numMgmtInst)
     swmxPclMgmtDb_g = root;
 }
 
+// The check is against the most instances: a record beyond the database's
+// count is copied as it stands, empty.
 int32_t swmxPclMgmtDbInstRecordGetEntry(uint32_t mgmtInst, swmxPclMgmtInstT *instance)
 {
-    const swmxPclMgmtInstT *live = swmxPclDbInst(mgmtInst);
-    if (live == nullptr) {
+    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= SWMX_PCL_MAX_MGMT_INST) {
         switchTraceError("swmxPclMgmtDbInstRecordGetEntry: mgmtInstNum %u out of range\r\n", mgmtInst);
         return SWMX_PCL_MISSING;
     }
-    *instance = *live;
+    *instance = swmxPclMgmtDb_g->instances[mgmtInst];
     return SWMX_PCL_OK;
 }
 

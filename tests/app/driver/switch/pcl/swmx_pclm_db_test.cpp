@@ -89,6 +89,16 @@ TEST_F(SwmxPclDb, TheInstanceCheckIsAgainstTheMostInstancesNotTheCount)
     EXPECT_EQ(swmxPclMgmtDbInstRecordGetEntry(3, &instance), 0);
     EXPECT_EQ(swmxPclMgmtDbInstRecordGetEntry(4, &instance), -198);
     EXPECT_NE(Reports().find("swmxPclMgmtDbInstRecordGetEntry: mgmtInstNum 4 out of range\r\n"), std::string::npos);
+    // Beyond the count every other operation refuses or finds nothing.
+    uint16_t index = 0;
+    uint8_t profile = 0;
+    pclRuleInfoT rule = Rule(1, 0, 0);
+    EXPECT_EQ(swmxPclMgmtDbPclRecordCreate(3, &index), -198);
+    EXPECT_EQ(swmxPclMgmtDbPclRecordExists(3, 0), 0);
+    EXPECT_EQ(swmxPclMgmtDbInstGetProfileMgmtId(3, &profile), -198);
+    EXPECT_EQ(swmxPclMgmtDbRuleRecordCreate(3, &rule), -198);
+    EXPECT_EQ(swmxPclMgmtDbRuleRecordDestroy(3, &rule), -198);
+    EXPECT_EQ(swmxPclMgmtDb_g->numPcls, 0U);
 }
 
 // Indexes 0, 1 and 3 give 2, then 4; a new record is empty, outside the
@@ -179,8 +189,9 @@ TEST_F(SwmxPclDb, ReadOrFirstGivesTheFirstRecordOrTheNextAbove)
     for (const auto &c : cases) {
         record = {};
         EXPECT_EQ(swmxPclMgmtDbPclRecordReadOrFirst(0, c.asked, &record), c.result) << c.asked;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(record.mgmtDbPclIndex, c.found) << c.asked;
+        }
     }
 }
 
