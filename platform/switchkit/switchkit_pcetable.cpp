@@ -171,7 +171,10 @@ const kitPclDeviceTablesT *SwitchKitPclDeviceTables(uint8_t device)
 bool SwitchKitPceTableRead(uint8_t device, uint32_t address, uint32_t *word)
 {
     constexpr uint32_t actionBytes = ACTION_ENTRY_WORDS * WORD_BYTES;
-    if (skPceMemoryOf(device) == nullptr)
+    const bool inMemory = address >= ACTION_TABLE_BASE && address < PROFILE_DEFAULT_BASE + HW_ENTRIES * actionBytes;
+    const bool inRegisters =
+        address >= PROFILE_REGISTER_BASE && address < FLOW_SELECT_BASE + HW_ENTRIES * TEMPLATE_WORDS * WORD_BYTES;
+    if ((!inMemory && !inRegisters) || skPceMemoryOf(device) == nullptr)
         return false;
     skPceStateT &state = skPceState();
     std::lock_guard guard(state.lock);
