@@ -2,7 +2,7 @@
 // their order with the port's logical interface, the map entry attached and
 // reset, falling back to the global PCL, and the refused states.
 #include "qos.h"
-#include "swmx_pclm_alloc_unit.h"
+#include "swmx_pclm_block_unit.h"
 
 namespace {
 
@@ -14,13 +14,13 @@ constexpr uint32_t GROUP = 7;
 constexpr uint32_t GROUP_BIND = GROUP + 12;
 const std::pair<uint32_t, uint32_t> NONE{SWMX_PCL_NO_ID, SWMX_PCL_NO_ID};
 
-class SwmxPclBind : public swmxPclAllocTest {
+class SwmxPclBind : public swmxPclBlockTest {
 protected:
     void TearDown() override
     {
         for (absPortNumT port = 0; port < SWITCH_CREATED_PORTS; ++port)
             qosPortGroupSet(port, QOS_NONE);
-        swmxPclAllocTest::TearDown();
+        swmxPclBlockTest::TearDown();
     }
     // The kit ids of the PCL at a bind index.
     std::pair<uint32_t, uint32_t> Ids(uint32_t bindIndex)

@@ -4,11 +4,11 @@
 // to the global PCL, an emptied profile removed, a failed add leaving no
 // action, and the usage counts and field order of the profiles; frames
 // through the step-mode model judge the rules.
-#include "swmx_pclm_alloc_unit.h"
+#include "swmx_pclm_block_unit.h"
 
 namespace {
 
-class SwmxPclBlock : public swmxPclAllocTest {
+class SwmxPclBlock : public swmxPclBlockTest {
 protected:
     // A UDP frame to the destination port in on device 0's port: delivered.
     bool Delivered(uint8_t port, uint16_t destinationPort, const macT &destination = BROADCAST)

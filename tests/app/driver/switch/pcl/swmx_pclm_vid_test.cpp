@@ -1,13 +1,13 @@
 // Whether a user rule matches on a VLAN ID on a device: the VID of the
 // first of its copies that carries one, 1 for a rule without one, and the
 // refusals.
-#include "swmx_pclm_alloc_unit.h"
+#include "swmx_pclm_block_unit.h"
 
 namespace {
 
 constexpr uint32_t UNTOUCHED = 0xA5A5A5A5;
 
-class SwmxPclVid : public swmxPclAllocTest {};
+class SwmxPclVid : public swmxPclBlockTest {};
 
 TEST_F(SwmxPclVid, AUserRuleGivesTheVidItMatchesOn)
 {
