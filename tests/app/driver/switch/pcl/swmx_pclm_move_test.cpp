@@ -51,7 +51,7 @@ protected:
             rule.userIndex = n;
             rule.mgmtPclIndex = pcl_;
             rule.mgmtPclRuleIndex = SWMX_PCL_NO_RULE;
-            rule.newUserRule = 0;
+            rule.newUserRule = 1;
             rule.packetType = SWMX_PCL_PACKET_IPV4;
             rule.matchInfo[0] = Slot(22, {static_cast<uint8_t>(n)}, {0xFF});
             swmxPclActionSetDefault(&rule.actions);

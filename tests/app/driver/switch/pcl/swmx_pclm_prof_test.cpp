@@ -185,6 +185,7 @@ TEST_F(SwmxPclProfile, AProfileThatCannotBeMadeIsReported)
 
 TEST_F(SwmxPclProfile, APclTakesWholeBlocksAndIsRecordedWhileLoaded)
 {
+    ASSERT_EQ(swmxPclAllocatorInit(2), 0);
     swmxPclProfileMatchInfoT matchInfo;
     ProfileOf({{Slot(23)}, {}, {}, {}}, matchInfo);
     uint32_t profileId = SWMX_PCL_NO_ID;
