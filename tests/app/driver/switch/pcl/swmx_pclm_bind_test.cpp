@@ -130,10 +130,10 @@ TEST_F(SwmxPclBind, JoinsAndLeavesOutOfStateAreRefusedAndChangeNothing)
     };
     Extended();
     for (const caseT &c : cases) {
-        testing::internal::CaptureStdout();
+        Console();
         const int32_t status = c.join ? swmxPclAggregateAddPortBinding(&Dyn(0), c.aggregate, c.port)
                                       : swmxPclAggregateDeletePortBinding(&Dyn(0), c.aggregate, c.port);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = Console();
         EXPECT_EQ(status, -198) << c.what;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     }

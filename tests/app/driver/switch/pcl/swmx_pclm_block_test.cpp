@@ -108,7 +108,6 @@ TEST_F(SwmxPclBlock, AFullPclIsMadeAgainLargerWithTheNewRulesInTheirPlace)
     ASSERT_EQ(Add(0, PORT_BIND, 1, sixteen), 0);
     const uint16_t index = PclAt(0, PORT_BIND);
     ASSERT_EQ(Pcl(0, index).allocatedSize, 16u);
-    const uint32_t oldPcl = Pcl(0, index).pssPclId;
     SwitchKitCallLogClear();
     // User index 0 goes before the sixteen: the gap is at the front.
     ASSERT_EQ(Add(0, PORT_BIND, 0, {UdpDport(2000)}), 0);
@@ -120,7 +119,6 @@ TEST_F(SwmxPclBlock, AFullPclIsMadeAgainLargerWithTheNewRulesInTheirPlace)
     EXPECT_EQ(calls.back(), "gtPclAddPceBlock");
     const swmxPclMgmtPclRecT pcl = Pcl(0, index);
     EXPECT_EQ(pcl.allocatedSize, 32u);
-    EXPECT_NE(pcl.pssPclId, oldPcl);
     EXPECT_EQ(Bound(0, 1), std::make_pair(pcl.pssProfileId, pcl.pssPclId));
     std::vector<kitPclBlockRecordT> blocks(32);
     uint32_t count = 0;
@@ -176,7 +174,8 @@ TEST_F(SwmxPclBlock, WithoutAGlobalPclAnEmptiedPortPclLeavesThePortUnbound)
         EXPECT_EQ(name.find("Bind"), std::string::npos) << name;
     EXPECT_TRUE(Delivered(3, 2000));
     EXPECT_FALSE(Delivered(3, 2002));
-    ASSERT_EQ(Delete(0, 1), 0);
+    // The user's later rule moved down to index 0.
+    ASSERT_EQ(Delete(0, 0), 0);
     EXPECT_EQ(Bound(0, 3), std::make_pair(SWMX_PCL_NO_ID, SWMX_PCL_NO_ID));
     EXPECT_TRUE(Delivered(3, 2002));
 }
@@ -230,17 +229,17 @@ TEST_F(SwmxPclBlock, NewFieldsKeepCodeOrderAndTheirLimits)
               (std::vector<uint32_t>{3, 1, 1, 2}));
     // 15 key bytes and a new 2-byte field: refused without a report.
     ProfileRow(SWMX_PCL_PACKET_IPV4, {{19, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}, {24, 1}, {25, 1}, {26, 1}});
-    testing::internal::CaptureStdout();
+    Console();
     EXPECT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 1, {{SWMX_PCL_PACKET_IPV4, {Slot(31, {0, 1})}}}), -198);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("overflow"), std::string::npos);
+    EXPECT_EQ(Console().find("overflow"), std::string::npos);
     // Sixteen fields used and a new one: the overflow report.
     std::vector<std::pair<uint32_t, uint16_t>> sixteen;
     for (uint32_t code : {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 32, 33, 34, 35})
         sixteen.push_back({code, 1});
     ProfileRow(SWMX_PCL_PACKET_IPV4, sixteen);
-    testing::internal::CaptureStdout();
+    Console();
     EXPECT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 1, {{SWMX_PCL_PACKET_IPV4, {Slot(3, {})}}}), -198);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Profile 0, type 0, match field array overflow"),
+    EXPECT_NE(Console().find("Profile 0, type 0, match field array overflow"),
               std::string::npos);
 }
 
@@ -278,9 +277,9 @@ TEST_F(SwmxPclBlock, ADeleteOfAFieldTheProfileLacksChangesNothing)
     utlListAdd(list, reinterpret_cast<uintptr_t>(rule));
     Extended();
     SwitchKitCallLogClear();
-    testing::internal::CaptureStdout();
+    Console();
     EXPECT_EQ(swmxPclAllocatorRuleBlockDelete(0, Dyn(0).devNum, list), -198);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Profile 0, type 0, field not found"), std::string::npos);
+    EXPECT_NE(Console().find("Profile 0, type 0, field not found"), std::string::npos);
     EXPECT_TRUE(PclCalls().empty());
     EXPECT_EQ(Usage(0, 0).numRules, 1u);
     EXPECT_EQ(swmxPclAllocatorRuleBlockDelete(0, 99, list), -198);

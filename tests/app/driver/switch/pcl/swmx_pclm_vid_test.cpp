@@ -35,12 +35,12 @@ TEST_F(SwmxPclVid, RefusalsStoreNothing)
     ASSERT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 0, {Vid(10)}), 0);
     Extended();
     uint32_t vid = UNTOUCHED;
-    testing::internal::CaptureStdout();
+    Console();
     EXPECT_EQ(swmxPclRuleMatchesOnVid(&Dyn(0), SWMX_PCL_USERS, 0, &vid), -198);
     EXPECT_EQ(swmxPclRuleMatchesOnVid(&Dyn(0), USER, 7, &vid), -199);
     Dyn(0).pclMgmtInst = 2;
     EXPECT_EQ(swmxPclRuleMatchesOnVid(&Dyn(0), USER, 0, &vid), -198);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = Console();
     EXPECT_NE(out.find("userId 6 not valid"), std::string::npos);
     EXPECT_NE(out.find("userId 5,userIndex 7 Info2MgmtRec Not Found"), std::string::npos);
     EXPECT_NE(out.find("pclMgmtInst not valid for devNum"), std::string::npos);
