@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "swmx_vlan_unit.h"
@@ -22,6 +23,26 @@ protected:
     void SetUp() override
     {
         swmxVlanTest::SetUp();
+        Start();
+    }
+    // The kit's board again with these device options (the search memory
+    // of each device), the chip data and the manager made afresh.
+    void Restart(std::span<const switchKitDeviceOptionsT> options)
+    {
+        KitBoard(options);
+        for (uint32_t index = 0; index < 2; ++index)
+            ASSERT_EQ(swmxVlanDeviceInitialise(&Dyn(index)), 0);
+        Start();
+    }
+    void TearDown() override
+    {
+        swmxPclMgmtDb_g = nullptr;
+        swmxVlanTest::TearDown();
+    }
+    // The data path up and the database and the allocator started on both
+    // instances.
+    void Start()
+    {
         Dyn(0).pclMgmtInst = 0;
         Dyn(1).pclMgmtInst = 1;
         DataPathUp();
@@ -30,11 +51,6 @@ protected:
         ASSERT_NE(swmxPclMgmtDb_g, nullptr);
         ASSERT_EQ(swmxPclAllocatorInit(2), 0);
         SwitchKitCallLogClear();
-    }
-    void TearDown() override
-    {
-        swmxPclMgmtDb_g = nullptr;
-        swmxVlanTest::TearDown();
     }
 
     static pclMatchFieldT Slot(uint32_t code, std::initializer_list<uint8_t> value)
