@@ -200,6 +200,10 @@ int32_t otherRebind_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, const 
 // Instance i's PCLs without a kit PCL made again with no gap and bound again.
 int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
 {
+    // An instance without PCLs, such as one that no device has, has
+    // nothing in the kit to undo or to load again.
+    if (!swmxPclInstanceHasPcls(i))
+        return SWMX_PCL_OK;
     const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
     if (!swmxPclKitHasDevice(devNum)) {
         switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);

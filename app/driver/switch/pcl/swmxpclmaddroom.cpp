@@ -127,6 +127,10 @@ bool loadedOnProfile_f(const swmxPclMgmtPclRecT &pcl, uint32_t p)
 // profile unbound from the instance's ports.
 int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
 {
+    // An instance without PCLs, such as one that no device has, has
+    // nothing in the kit to undo or to load again.
+    if (!swmxPclInstanceHasPcls(i))
+        return SWMX_PCL_OK;
     const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
     if (!swmxPclKitHasDevice(devNum)) {
         switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);

@@ -20,6 +20,8 @@ struct swmxPclBoundIdsT {
 swmxPclMgmtInstT *swmxPclInstanceGet(uint32_t mgmtInst);
 // The number of instances the database holds (at most SWMX_PCL_MAX_MGMT_INST).
 uint32_t swmxPclInstanceCount();
+// The instance holds at least one PCL record.
+bool swmxPclInstanceHasPcls(uint32_t mgmtInst);
 // 1 when the port of bind index b (45-108) exists on the instance's device.
 bool swmxPclPortPresent(uint32_t mgmtInst, uint32_t bindIndex);
 // The port has no PCL of its own or through an aggregate while the global

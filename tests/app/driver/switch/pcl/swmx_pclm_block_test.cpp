@@ -99,6 +99,20 @@ TEST_F(SwmxPclBlock, AFieldTheProfileLacksRemakesItOnEveryInstanceSharingIt)
     EXPECT_TRUE(Delivered(2, 3000));
 }
 
+// Fault: with an instance that no device has, every add failed on the
+// missing device of the other instances it visits with shared profiles.
+TEST_F(SwmxPclBlock, AnInstanceWithoutADeviceDoesNotStopAnAdd)
+{
+    swmxPclMgmtDb_g = nullptr;
+    swmxPclMgmtDbInit(3);
+    swmxPclAllocatorInit(3);
+    ASSERT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 0, {UdpDport(1000)}), 0);
+    ASSERT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 1, {MacDa(5)}), 0);
+    EXPECT_FALSE(Delivered(2, 1000));
+    ASSERT_EQ(Delete(0, 0), 0);
+    EXPECT_TRUE(Delivered(2, 1000));
+}
+
 TEST_F(SwmxPclBlock, AFullPclIsMadeAgainLargerWithTheNewRulesInTheirPlace)
 {
     constexpr uint32_t PORT_BIND = SWMX_PCL_BIND_PORT_FIRST + 1;
@@ -136,7 +150,16 @@ TEST_F(SwmxPclBlock, AnEmptiedPclIsUnboundAndItsPortFallsBackToTheGlobalPcl)
 {
     constexpr uint32_t PORT_BIND = SWMX_PCL_BIND_PORT_FIRST + 1;
     ASSERT_EQ(Add(0, SWMX_PCL_BIND_GLOBAL, 0, {UdpDport(1000)}), 0);
+    // The port leaves the global PCL and its profile before it is bound
+    // to a PCL of its own.
+    SwitchKitCallLogClear();
     ASSERT_EQ(Add(0, PORT_BIND, 1, {UdpDport(2000)}), 0);
+    std::vector<std::string> binds;
+    for (const std::string &name : PclCalls())
+        if (name.find("Bind") != std::string::npos)
+            binds.push_back(name);
+    EXPECT_EQ(binds, (std::vector<std::string>{"gtPclUnBind2LogicalIf", "gtPclUnBindInterface2Profile",
+                                               "gtPclBindInterface2Profile", "gtPclBind2LogicalIf"}));
     const swmxPclMgmtPclRecT global = Pcl(0, PclAt(0, SWMX_PCL_BIND_GLOBAL));
     const swmxPclMgmtPclRecT own = Pcl(0, PclAt(0, PORT_BIND));
     EXPECT_EQ(Bound(0, 1), std::make_pair(own.pssProfileId, own.pssPclId));
