@@ -200,15 +200,10 @@ int32_t otherRebind_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, const 
 // Instance i's PCLs without a kit PCL made again with no gap and bound again.
 int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
 {
-    // An instance without PCLs, such as one that no device has, has
-    // nothing in the kit to undo or to load again.
-    if (!swmxPclInstanceHasPcls(i))
-        return SWMX_PCL_OK;
-    const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclKitHasDevice(devNum)) {
-        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
+    uint32_t devNum = 0;
+    int32_t status = SWMX_PCL_OK;
+    if (!swmxPclBlockAddOtherDevice(i, &devNum, &status))
+        return status;
     swmxPclMgmtPclRecT pcl{};
     for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(i, index, &pcl); index = pcl.mgmtDbPclIndex) {
         if (pcl.pssPclId != SWMX_PCL_NO_ID)
@@ -236,7 +231,7 @@ int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
                              __LINE__);
             return SWMX_PCL_UNSUPPORTED;
         }
-        const int32_t status = otherRebind_f(add, i, devNum, made);
+        status = otherRebind_f(add, i, devNum, made);
         if (status != SWMX_PCL_OK)
             return status;
     }

@@ -127,15 +127,10 @@ bool loadedOnProfile_f(const swmxPclMgmtPclRecT &pcl, uint32_t p)
 // profile unbound from the instance's ports.
 int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
 {
-    // An instance without PCLs, such as one that no device has, has
-    // nothing in the kit to undo or to load again.
-    if (!swmxPclInstanceHasPcls(i))
-        return SWMX_PCL_OK;
-    const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclKitHasDevice(devNum)) {
-        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
+    uint32_t devNum = 0;
+    int32_t status = SWMX_PCL_OK;
+    if (!swmxPclBlockAddOtherDevice(i, &devNum, &status))
+        return status;
     switchTraceLine(SWMX_PCLM_SOURCE, "swmxPclAllocatorRuleBlockAdd: (%u) instance %u, profile %u\r\n", __LINE__, i, p);
     swmxPclMgmtPclRecT pcl{};
     for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(i, index, &pcl); index = pcl.mgmtDbPclIndex) {
@@ -144,7 +139,7 @@ int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
         pclAllocInfo *temporary = swmxPclAllocInfoForPcl(pcl);
         if (temporary == nullptr)
             return SWMX_PCL_UNSUPPORTED;
-        const int32_t status = removePcl_f(add, i, devNum, *temporary, onFailT::stop);
+        status = removePcl_f(add, i, devNum, *temporary, onFailT::stop);
         std::free(temporary);
         if (status != SWMX_PCL_OK)
             return status;
