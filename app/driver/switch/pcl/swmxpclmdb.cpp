@@ -224,6 +224,17 @@ swmxPclMgmtProfileT *profileOf_f(uint32_t mgmtInst, uint32_t profileIndex)
     return instance == nullptr || profileIndex >= SWMX_PCL_PROFILES ? nullptr : instance->profileMatchInfo[profileIndex];
 }
 
+// Copies one of the profile's two match informations.
+int32_t matchInfoCopy_f(uint32_t mgmtInst, uint32_t profileIndex, swmxPclProfileMatchInfoT swmxPclMgmtProfileT::*which,
+                        swmxPclProfileMatchInfoT matchInfo)
+{
+    const swmxPclMgmtProfileT *profile = profileOf_f(mgmtInst, profileIndex);
+    if (profile == nullptr)
+        return SWMX_PCL_MISSING;
+    std::memcpy(matchInfo, profile->*which, sizeof(swmxPclProfileMatchInfoT));
+    return SWMX_PCL_OK;
+}
+
 }  // namespace
 
 int32_t swmxPclMgmtDbInstGetProfileMgmtId(uint32_t mgmtInst, uint8_t *profileMgmtId)
@@ -238,21 +249,13 @@ int32_t swmxPclMgmtDbInstGetProfileMgmtId(uint32_t mgmtInst, uint8_t *profileMgm
 int32_t swmxPclMgmtDbInstRecordGetInUseProfile(uint32_t mgmtInst, uint32_t profileIndex,
                                                swmxPclProfileMatchInfoT matchInfo)
 {
-    const swmxPclMgmtProfileT *profile = profileOf_f(mgmtInst, profileIndex);
-    if (profile == nullptr)
-        return SWMX_PCL_MISSING;
-    std::memcpy(matchInfo, profile->inUseMatchInfo, sizeof(swmxPclProfileMatchInfoT));
-    return SWMX_PCL_OK;
+    return matchInfoCopy_f(mgmtInst, profileIndex, &swmxPclMgmtProfileT::inUseMatchInfo, matchInfo);
 }
 
 int32_t swmxPclMgmtDbInstRecordGetAllocatedProfile(uint32_t mgmtInst, uint32_t profileIndex,
                                                    swmxPclProfileMatchInfoT matchInfo)
 {
-    const swmxPclMgmtProfileT *profile = profileOf_f(mgmtInst, profileIndex);
-    if (profile == nullptr)
-        return SWMX_PCL_MISSING;
-    std::memcpy(matchInfo, profile->allocatedMatchInfo, sizeof(swmxPclProfileMatchInfoT));
-    return SWMX_PCL_OK;
+    return matchInfoCopy_f(mgmtInst, profileIndex, &swmxPclMgmtProfileT::allocatedMatchInfo, matchInfo);
 }
 
 int32_t swmxPclMgmtDbInstRecordGetProfileUsageInfo(uint32_t mgmtInst, uint32_t profileIndex,

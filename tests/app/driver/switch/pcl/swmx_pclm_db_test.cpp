@@ -65,6 +65,24 @@ TEST_F(SwmxPclDb, InstancesTakeTheirDevicesAndTheRestStartEmpty)
     swmxPclMgmtDbPclRecordDestroy(3, 0);
 }
 
+// Profile 1 goes to the instances whose switch instance has a chip-layer
+// record, profile 0 to the others.
+TEST_F(SwmxPclDb, TheProfileIndexFollowsTheSwitchInstancesChipRecord)
+{
+    static switchDevConfigT config{};
+    static switchInstanceT instance{};
+    config.mxDynPt = &dyns_[0];
+    instance.driverType = SWITCH_DRIVER_TYPE_SWMX;
+    instance.dev = &config;
+    dyns_[0].switchInstPt = &instance;
+    swmxPclMgmtDbInit(2);
+    uint8_t profile = 9;
+    ASSERT_EQ(swmxPclMgmtDbInstGetProfileMgmtId(0, &profile), 0);
+    EXPECT_EQ(profile, 1);
+    ASSERT_EQ(swmxPclMgmtDbInstGetProfileMgmtId(1, &profile), 0);
+    EXPECT_EQ(profile, 0);
+}
+
 TEST_F(SwmxPclDb, BindPointsAreTheGlobalOneAndTheDevicesPorts)
 {
     static switchPortT port_{};
