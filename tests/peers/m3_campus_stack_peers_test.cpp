@@ -349,6 +349,20 @@ std::string Protocols(size_t k)
     return kept;
 }
 
+// Whether what unit k shows of its protocols holds the other units' subnet
+// VLANs registered by GVRP and their subnets' routes learnt by RIP.
+bool Learnt(size_t k, const std::string &shown)
+{
+    for (size_t other = 0; other < UNITS; other++) {
+        if (other == k)
+            continue;
+        const std::string vid = N(other) + "0";
+        if (!StackHas(shown, "gvrp" + vid + " (" + vid + ")") || !StackHas(shown, "198.18." + vid + ".0 "))
+            return false;
+    }
+    return true;
+}
+
 // SHOW SNMP's count of the engine's boots, -1 when not shown.
 long EngineBoots(size_t k)
 {
@@ -666,9 +680,15 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
     }
     for (size_t k = 0; k < UNITS; k++)
         EXPECT_TRUE(Reaches(SubnetHostNs(k), SubnetHost((k + 1) % UNITS))) << RouteDiagnosis(k, (k + 1) % UNITS);
+    // Taken once GVRP has registered every other unit's subnet VLAN and RIP
+    // has brought its route: a LeaveAll that a loaded unit answers late
+    // deregisters a VLAN for a moment.
     std::vector<std::string> before(UNITS);
-    for (size_t k = 0; k < UNITS; k++)
-        before[k] = Protocols(k);
+    for (size_t k = 0; k < UNITS; k++) {
+        before[k] = StackShownUntil([k] { return Protocols(k); },
+                                    [k](const std::string &shown) { return Learnt(k, shown); }, SETTLE_LIMIT);
+        EXPECT_TRUE(Learnt(k, before[k])) << "unit " << N(k) << ":\n" << before[k];
+    }
     for (size_t k = 0; k < UNITS; k++) {
         EXPECT_TRUE(SnmpAnswers(k, false)) << Snmp("snmpget", k, false, {".1.3.6.1.2.1.1.3.0"});
         EXPECT_TRUE(SnmpAnswers(k, true)) << Snmp("snmpget", k, true, {".1.3.6.1.2.1.1.3.0"});
