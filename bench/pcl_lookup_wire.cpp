@@ -44,24 +44,12 @@ double u32Rate_f = 0;
     return done;
 }
 
-::testing::AssertionResult bridgeMake()
-{
-    const TestNetns &side = net_f->switchSide;
-    ::testing::AssertionResult made = side.Run({"ip", "link", "add", "br0", "type", "bridge"});
-    for (const char *end : {SWITCHKIT_PAIR_H1_END, SWITCHKIT_PAIR_H2_END})
-        if (made)
-            made = side.Run({"ip", "link", "set", end, "master", "br0"});
-    if (made)
-        made = side.Run({"ip", "link", "set", "br0", "up"});
-    return made;
-}
-
 // One blast through the bridge with a classifier the script installs.
 double linuxRun(benchmark::State &state, const std::vector<std::string> &program, const std::string &script,
                 const std::vector<std::string> &undo)
 {
     double rate = 0;
-    ::testing::AssertionResult made = bridgeMake();
+    ::testing::AssertionResult made = SwitchKitHostPairBridgeMake(*net_f);
     if (made)
         made = scriptRun(program, script);
     if (!made)
@@ -71,7 +59,7 @@ double linuxRun(benchmark::State &state, const std::vector<std::string> &program
     else
         rate = SwitchKitBlastMeasure(state, net_f->h1, net_f->h2, SWITCHKIT_PAIR_H2_ADDRESS, SENDERS);
     net_f->switchSide.Run(undo);
-    net_f->switchSide.Run({"ip", "link", "del", "br0"});
+    SwitchKitHostPairBridgeRemove(*net_f);
     return rate;
 }
 

@@ -27,26 +27,15 @@ constexpr uint32_t SENDERS_MAX = 2;
 std::array<double, SENDERS_MAX + 1> bridgeRate_f{};
 std::array<double, SENDERS_MAX + 1> modelRate_f{};
 
-bool reachable()
-{
-    return SwitchKitHostPairReachable(*net_f);
-}
-
 void BM_LinuxBridge(benchmark::State &state)
 {
-    const TestNetns &side = net_f->switchSide;
-    ::testing::AssertionResult made = side.Run({"ip", "link", "add", "br0", "type", "bridge"});
-    for (const char *end : {SWITCHKIT_PAIR_H1_END, SWITCHKIT_PAIR_H2_END})
-        if (made)
-            made = side.Run({"ip", "link", "set", end, "master", "br0"});
-    if (made)
-        made = side.Run({"ip", "link", "set", "br0", "up"});
-    if (!made || !reachable())
+    const ::testing::AssertionResult made = SwitchKitHostPairBridgeMake(*net_f);
+    if (!made || !SwitchKitHostPairReachable(*net_f))
         state.SkipWithError(made ? "h1 does not reach h2 through the bridge" : made.message());
     else
         bridgeRate_f[state.range(0)] =
             SwitchKitBlastMeasure(state, net_f->h1, net_f->h2, SWITCHKIT_PAIR_H2_ADDRESS, uint32_t(state.range(0)));
-    side.Run({"ip", "link", "del", "br0"});
+    SwitchKitHostPairBridgeRemove(*net_f);
 }
 BENCHMARK(BM_LinuxBridge)->Arg(1)->Arg(SENDERS_MAX)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -56,7 +45,7 @@ void BM_SwitchKitModel(benchmark::State &state)
     const bool made = SwitchKitHostPairModelStart(*net_f, &reason);
     if (!made)
         state.SkipWithError(("model not set up: " + reason).c_str());
-    else if (!reachable())
+    else if (!SwitchKitHostPairReachable(*net_f))
         state.SkipWithError("h1 does not reach h2 through the model");
     else
     {

@@ -46,6 +46,23 @@ bool SwitchKitHostPairReachable(const switchKitHostPairT &pair)
     return bool(pair.h1.Run({"ping", "-c", "1", "-W", "2", SWITCHKIT_PAIR_H2_ADDRESS}));
 }
 
+::testing::AssertionResult SwitchKitHostPairBridgeMake(const switchKitHostPairT &pair)
+{
+    const TestNetns &side = pair.switchSide;
+    ::testing::AssertionResult made = side.Run({"ip", "link", "add", "br0", "type", "bridge"});
+    for (const char *end : {SWITCHKIT_PAIR_H1_END, SWITCHKIT_PAIR_H2_END})
+        if (made)
+            made = side.Run({"ip", "link", "set", end, "master", "br0"});
+    if (made)
+        made = side.Run({"ip", "link", "set", "br0", "up"});
+    return made;
+}
+
+void SwitchKitHostPairBridgeRemove(const switchKitHostPairT &pair)
+{
+    pair.switchSide.Run({"ip", "link", "del", "br0"});
+}
+
 bool SwitchKitHostPairModelStart(const switchKitHostPairT &pair, std::string *reason)
 {
     bool made = SwitchKitModelCreate(255) == GT_OK && SwitchKitPeersPostInitialisation();

@@ -28,6 +28,10 @@ struct switchKitHostPairT {
 std::string SwitchKitHostPairMake(std::unique_ptr<switchKitHostPairT> *pair);
 // h1 reaches h2 (ARP resolved, whatever is between has learnt both).
 bool SwitchKitHostPairReachable(const switchKitHostPairT &pair);
+// A Linux bridge br0 of the two veth ends in the switch-side namespace,
+// up; and its removal.
+::testing::AssertionResult SwitchKitHostPairBridgeMake(const switchKitHostPairT &pair);
+void SwitchKitHostPairBridgeRemove(const switchKitHostPairT &pair);
 // Board 255's model on its threads after the chip layer's start-up, h1's
 // veth end on port 0.1 and h2's on port 1.2 (across the fabric), both
 // links up; false with the reason when a step failed.
