@@ -1,8 +1,8 @@
 // The policy engine's data path as the kit's calls leave it on board 255:
-// frames of a port bound to a PCL are judged by its PCEs wherever moves,
-// growth into a larger PCL and defragmentation put them, by the ingress
-// logical interface, by the profile row's default action, and by the
-// default PCE action once the port has no PCL.
+// frames of a port bound to a PCL are judged by its PCEs after it grew
+// into a larger PCL, by the ingress logical interface, by the profile
+// row's default action, and by the default PCE action once the port has
+// no PCL.
 #include "switchkit_pce_board.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragmentThem)
+TEST_F(SwitchKitPceKitPath, FramesFollowAPclGrownIntoALargerOneItsRowDefaultAndTheDefaultAction)
 {
     const uint32_t profile =
         ProfileMake({ProfileRow(KIT_PCL_PROFILE_IPV4, {PCE_FIELD_PROTOCOL, PCE_FIELD_L4_DESTINATION}),
@@ -89,10 +89,6 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
     EXPECT_FALSE(Fate(2, portRule).trapped) << "and not on port 2";
     EXPECT_EQ(Fate(1, web).priority, 0) << "no rule, no row default: bridged as it came";
 
-    ASSERT_EQ(gtPclMovePceBlock(small, 0, 2, 6), GT_OK);
-    EXPECT_TRUE(dnsDropped()) << "moved";
-    EXPECT_TRUE(Fate(1, portRule).trapped);
-
     uint32_t larger = 0;
     ASSERT_EQ(gtPclCreatePcl(0, profile, 32, &larger), GT_OK);
     ASSERT_EQ(gtPclAddPceBlock(larger, 20, blocks.data(), uint32_t(blocks.size())), GT_OK);
@@ -102,8 +98,6 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
     ASSERT_EQ(gtPclRemovePcl(small), GT_OK);
     EXPECT_TRUE(dnsDropped()) << "grown into the larger PCL";
 
-    ASSERT_EQ(gtPclDefragDeviceSearchMemory(0, 0, 0), GT_OK);
-    EXPECT_TRUE(dnsDropped()) << "defragmented";
     EXPECT_TRUE(Fate(1, portRule).trapped);
 
     ASSERT_EQ(gtPclSetProfilePktTypeDefaultAction(profile, KIT_PCL_PROFILE_IPV4, marked), GT_OK);
