@@ -81,8 +81,8 @@ protected:
     // The three frames on a port: a DNS query, a frame to SERVER, another.
     static std::array<fateT, 3> Fates(uint8_t port)
     {
-        const ipPacketT query{UDP, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
-        return {Fate(port, IpFrame(OTHER, HOST, query)), Fate(port, EthFrame(SERVER, HOST)),
+        const ipFlowT query{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
+        return {Fate(port, UdpFrame(OTHER, HOST, query)), Fate(port, EthFrame(SERVER, HOST)),
                 Fate(port, EthFrame(OTHER, HOST))};
     }
 

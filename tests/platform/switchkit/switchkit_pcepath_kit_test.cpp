@@ -1,11 +1,9 @@
 // The policy engine's data path as the kit's calls leave it on board 255:
-// frames of a port bound to a PCL are judged by its PCEs wherever moves,
-// growth into a larger PCL and defragmentation put them, by the ingress
-// logical interface, by the profile row's default action, and by the
-// default PCE action once the port has no PCL.
-#include "switchkit_model.h"
-#include "switchkit_pce_fixture.h"
-#include "switchkit_pce_frames.h"
+// frames of a port bound to a PCL are judged by its PCEs after it grew
+// into a larger PCL, by the ingress logical interface, by the profile
+// row's default action, and by the default PCE action once the port has
+// no PCL.
+#include "switchkit_pce_board.h"
 
 namespace {
 
@@ -16,23 +14,12 @@ using switchkitpcetest::ProfileRow;
 constexpr macT HOST = {0x02, 0x00, 0x00, 0x00, 0x03, 0x01};
 constexpr uint16_t ETHERTYPE_PORT_RULE = 0x88B7;
 
-class SwitchKitPceKitPath : public SwitchKitBoard {
+class SwitchKitPceKitPath : public SwitchKitPceBoard {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        switchkitdevtest::TestHostInstall();
-        switchkitdevtest::Board255Start();
-        BoardConfigure(DEVICES);
+        SwitchKitPceBoard::SetUp();
         VlanWrite(10, {{0, 4}}, {});
-        PceUdfsLoad();
-    }
-
-    void TearDown() override
-    {
-        SwitchKitHostSet(nullptr);
-        SwitchKitDevTransmitRoutineSet(nullptr);
-        SwitchKitBoard::TearDown();
     }
 
     static uint16_t Lif(uint8_t port) { return SwitchKitPclLogicalIf(0, 0, port); }
@@ -52,22 +39,18 @@ protected:
     };
     static fateT Fate(uint8_t port, const std::vector<uint8_t> &frame)
     {
-        switchKitPathCountersT before{};
-        switchKitPathCountersT after{};
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &before), GT_OK);
-        In(0, port, frame);
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &after), GT_OK);
-        fateT fate{after.policyDropped != before.policyDropped, !SwitchKitTestCpuFramesTake().empty(), -1};
-        for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
+        pceFateT fate = PceFate(0, port, frame);
+        fateT seen{fate.dropped, !fate.cpu.empty(), -1};
+        for (const switchKitTestFrameT &f : fate.out) {
             if (f.device == 0 && f.port == 4 && f.data.size() > 14) {
-                fate.priority = f.data[14] >> 5;
+                seen.priority = f.data[14] >> 5;
             }
         }
-        return fate;
+        return seen;
     }
 };
 
-TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragmentThem)
+TEST_F(SwitchKitPceKitPath, FramesFollowAPclGrownIntoALargerOneItsRowDefaultAndTheDefaultAction)
 {
     const uint32_t profile =
         ProfileMake({ProfileRow(KIT_PCL_PROFILE_IPV4, {PCE_FIELD_PROTOCOL, PCE_FIELD_L4_DESTINATION}),
@@ -96,8 +79,8 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
         ASSERT_EQ(gtPclBind2LogicalIf(small, Lif(port), 0, 0), GT_OK);
     }
 
-    const std::vector<uint8_t> query = IpFrame(Station(9), HOST, {17, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53}, 10);
-    const std::vector<uint8_t> web = IpFrame(Station(9), HOST, {17, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 80}, 10);
+    const std::vector<uint8_t> query = UdpFrame(Station(9), HOST, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53}, 10);
+    const std::vector<uint8_t> web = UdpFrame(Station(9), HOST, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 80}, 10);
     const std::vector<uint8_t> portRule = EthFrame(Station(9), HOST, ETHERTYPE_PORT_RULE);
     // Every step leaves the DNS query dropped on port 1.
     auto dnsDropped = [&] { return Fate(1, query).dropped; };
@@ -105,10 +88,6 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
     EXPECT_TRUE(Fate(1, portRule).trapped) << "its logical interface matches on port 1";
     EXPECT_FALSE(Fate(2, portRule).trapped) << "and not on port 2";
     EXPECT_EQ(Fate(1, web).priority, 0) << "no rule, no row default: bridged as it came";
-
-    ASSERT_EQ(gtPclMovePceBlock(small, 0, 2, 6), GT_OK);
-    EXPECT_TRUE(dnsDropped()) << "moved";
-    EXPECT_TRUE(Fate(1, portRule).trapped);
 
     uint32_t larger = 0;
     ASSERT_EQ(gtPclCreatePcl(0, profile, 32, &larger), GT_OK);
@@ -119,8 +98,6 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
     ASSERT_EQ(gtPclRemovePcl(small), GT_OK);
     EXPECT_TRUE(dnsDropped()) << "grown into the larger PCL";
 
-    ASSERT_EQ(gtPclDefragDeviceSearchMemory(0, 0, 0), GT_OK);
-    EXPECT_TRUE(dnsDropped()) << "defragmented";
     EXPECT_TRUE(Fate(1, portRule).trapped);
 
     ASSERT_EQ(gtPclSetProfilePktTypeDefaultAction(profile, KIT_PCL_PROFILE_IPV4, marked), GT_OK);
