@@ -86,6 +86,10 @@ int32_t swmxPclTrunkAddPort(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOn
 int32_t swmxPclTrunkDeletePort(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice);
 int32_t swmxPclPortGroupAddPort(swmxDynT *mxDynPt, uint32_t groupId, uint32_t portOnDevice);
 int32_t swmxPclPortGroupDeletePort(swmxDynT *mxDynPt, uint32_t groupId, uint32_t portOnDevice);
+// A port joining a trunk takes the trunk's PCL on its device when the
+// trunk has one; a port leaving it drops the PCL it took. 0 when there is
+// nothing to do, else as the port add or delete.
+int32_t swmxPclTrunkMemberFollow(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice, bool join);
 
 // The resource usage display at an indent; 0, or the usage query's
 // negative code with nothing printed.

@@ -171,3 +171,19 @@ int32_t swmxPclPortGroupDeletePort(swmxDynT *mxDynPt, uint32_t groupId, uint32_t
 {
     return portBind_f(GROUP_DELETE, false, swmxPclAggregateDeletePortBinding, mxDynPt, groupId, portOnDevice);
 }
+
+int32_t swmxPclTrunkMemberFollow(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice, bool join)
+{
+    swmxPclBindMapEntryT map[SWMX_PCL_BIND_INDEXES];
+    if (!deviceValid_f(mxDynPt) || trunkId < SWMX_PCL_BIND_TRUNK_FIRST || trunkId > TRUNK_ID_LAST ||
+        portOnDevice >= SWMX_PCL_BIND_INDEXES - SWMX_PCL_BIND_PORT_FIRST ||
+        swmxPclMgmtDbInstRecordGetPclBindingMap(mxDynPt->pclMgmtInst, map) != SWMX_PCL_OK)
+        return SWMX_PCL_OK;
+    const swmxPclBindMapEntryT &port = map[portOnDevice + SWMX_PCL_BIND_PORT_FIRST];
+    if (join) {
+        const bool trunkHasPcl = map[trunkId].attached == 0 && swmxPclBindMapPclIndex(map[trunkId]) != SWMX_PCL_NO_PCL;
+        return trunkHasPcl ? swmxPclTrunkAddPort(mxDynPt, trunkId, portOnDevice) : SWMX_PCL_OK;
+    }
+    const bool boundThroughTrunk = port.attached != 0 && port.binding == trunkId;
+    return boundThroughTrunk ? swmxPclTrunkDeletePort(mxDynPt, trunkId, portOnDevice) : SWMX_PCL_OK;
+}
