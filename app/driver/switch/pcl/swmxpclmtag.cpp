@@ -3,6 +3,7 @@
 // customer's tag first, every other port the outer tag first) and which tag
 // of a frame each tag parameter of a classifier is matched in.
 #include <cstdint>
+#include <memory>
 
 #include "class.h"
 #include "qos.h"
@@ -12,6 +13,7 @@
 #include "swmxint.h"
 #include "swmxmain.h"
 #include "swmxpclm.h"
+#include "swmxpclmbindstate.h"
 #include "swmxpclmint.h"
 #include "utlprint.h"
 
@@ -63,15 +65,41 @@ uint32_t mapTagType_f(const switchPortMapT &map, uint32_t tagType)
     return tagType;
 }
 
-// The global bind point: every port of the device counts as one that uses
-// the global policy list, since no port is bound on its own yet.
-uint32_t globalTagType_f(const switchDevConfigT &config, uint32_t tagType)
+// The global bind point: the present ports of the instance that use the
+// global policy list (no PCL of their own or through an aggregate). Before
+// the database knows the instance, every port of the device uses it.
+uint32_t globalTagType_f(const swmxDynT &dyn, uint32_t tagType)
 {
-    for (const switchPortT *port : config.ports) {
-        if (port != nullptr)
-            tagType |= portTagBit_f(*port);
+    swmxPclBindMapEntryT map[SWMX_PCL_BIND_INDEXES]{};
+    if (swmxPclInstanceGet(dyn.pclMgmtInst) == nullptr ||
+        swmxPclMgmtDbInstRecordGetPclBindingMap(dyn.pclMgmtInst, map) < 0) {
+        for (const switchPortT *port : dyn.cfgPt->ports) {
+            if (port != nullptr)
+                tagType |= portTagBit_f(*port);
+        }
+        return tagType;
+    }
+    for (uint32_t b = SWMX_PCL_BIND_PORT_FIRST; b < SWMX_PCL_BIND_INDEXES; ++b) {
+        if (!swmxPclPortPresent(dyn.pclMgmtInst, b) || swmxPclBindMapEffectivePcl(map, b) != SWMX_PCL_NO_PCL)
+            continue;
+        const switchPortT *port = dyn.cfgPt->ports[b - SWMX_PCL_BIND_PORT_FIRST];
+        if (port == nullptr) {
+            switchTraceError("%s, %u: Could not find find port from bind index", CONVERT_NAME, __LINE__);
+            continue;
+        }
+        tagType |= portTagBit_f(*port);
     }
     return tagType;
+}
+
+// The first slot of a rule record on the VLAN the frame is assigned to.
+const pclMatchFieldT *vidSlot_f(const swmxPclMgmtRuleRecT &rule)
+{
+    for (const pclMatchFieldT &slot : rule.matchInfo) {
+        if (slot.valid != 0 && slot.fieldType == SWMX_PCL_CODE_VID)
+            return &slot;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -135,7 +163,7 @@ uint32_t swmxPclConvertPortToTagType(swmxPclPortAttachT portAttach)
         }
         return mapTagType_f(map, start);
     case SWMX_PCL_ATTACH_GLOBAL:
-        return globalTagType_f(*dyn->cfgPt, start);
+        return globalTagType_f(*dyn, start);
     default:
         return start;
     }
@@ -155,4 +183,48 @@ uint32_t swmxPclGetTagOffset(uint32_t tagParameter, uint32_t tagType)
         utlPrintDirect("Could not get tag offset for field 0x%x", tagParameter, TAG_PARAMETER_DIGITS);
         return TAG_NO_ANSWER;
     }
+}
+
+int32_t swmxPclRuleMatchesOnVid(swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex, uint32_t *vid)
+{
+    if (mxDynPt == nullptr || swmxPclInstanceGet(mxDynPt->pclMgmtInst) == nullptr) {
+        switchTraceError("swmxPclRuleMatchesOnVid: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", __LINE__,
+                         mxDynPt == nullptr ? 0U : mxDynPt->devNum);
+        return SWMX_PCL_MISSING;
+    }
+    if (userId >= SWMX_PCL_USERS) {
+        switchTraceError("swmxPclRuleMatchesOnVid: (%u)\r\n  userId %u not valid\r\n", __LINE__, userId);
+        return SWMX_PCL_MISSING;
+    }
+    // The user map's record holds a mapping per instance and bind index.
+    auto record = std::make_unique<swmxPclUserInfo2MgmtRecT>();
+    if (swmxPclMgmtDbUser2MgmtRecordRead(userId, userIndex, record.get()) != 0) {
+        switchTraceError("swmxPclRuleMatchesOnVid: (%u)\r\n  userId %u,userIndex %u Info2MgmtRec Not Found\r\n",
+                         __LINE__, userId, userIndex);
+        return SWMX_PCL_NOT_IN_WALK;
+    }
+    const uint32_t mgmtInst = mxDynPt->pclMgmtInst;
+    for (uint32_t b = 0; b < SWMX_PCL_BIND_INDEXES; ++b) {
+        const swmxPclRuleMappingT &mapping = record->ruleMappings[mgmtInst][b];
+        if (mapping.valid == 0 || mapping.mgmtInst != mgmtInst)
+            continue;
+        switchTraceLine(SWMX_PCLM_SOURCE, "swmxPclRuleMatchesOnVid: (%u)\r\n  Bindpoint %u is attached to this rule\r\n",
+                        __LINE__, b);
+        auto rule = std::make_unique<swmxPclMgmtRuleRecT>();
+        if (swmxPclMgmtDbRuleRecordRead(mgmtInst, mapping.mgmtPclIndex, userId, mapping.mgmtPclRuleIndex, rule.get()) !=
+            0) {
+            switchTraceError("swmxPclRuleMatchesOnVid: (%u)\r\n  Failed to read rule record from DB. pcl=%u, rule=%u\r\n",
+                             __LINE__, mapping.mgmtPclIndex, mapping.mgmtPclRuleIndex);
+            return SWMX_PCL_MISSING;
+        }
+        const pclMatchFieldT *slot = vidSlot_f(*rule);
+        if (slot == nullptr)
+            continue;
+        *vid = static_cast<uint32_t>(slot->value[0]) << 8 | slot->value[1];
+        switchTraceLine(SWMX_PCLM_SOURCE, "swmxPclRuleMatchesOnVid: (%u)\r\n  rule %u matches on VID of %u\r\n", __LINE__,
+                        userIndex, *vid);
+        return SWMX_PCL_OK;
+    }
+    *vid = 0;
+    return SWMX_PCL_NOT_FOUND;
 }
