@@ -81,7 +81,7 @@ bool swmxPclBlockAddProfileId(uint32_t mgmtInst, uint32_t profile, uint32_t *id)
 int32_t swmxPclAllocatorRuleBlockAdd(uint32_t mgmtInst, uint32_t devNum, utlListT chainList,
                                      const swmxPclBindMapEntryT *newBindingMap)
 {
-    if (!swmxPclDeviceKnown(devNum)) {
+    if (!swmxPclKitHasDevice(devNum)) {
         switchTraceError("swmxPclAllocatorRuleBlockAdd, device %u not found in table\r\n", devNum);
         return SWMX_PCL_MISSING;
     }

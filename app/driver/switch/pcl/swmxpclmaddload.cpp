@@ -199,7 +199,7 @@ int32_t otherRebind_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, const 
 int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
 {
     const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclDeviceKnown(devNum)) {
+    if (!swmxPclKitHasDevice(devNum)) {
         switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
         return SWMX_PCL_MISSING;
     }

@@ -2,8 +2,6 @@
 // their actions created and the block written to its PCL at its kit rule
 // index. A block the kit refuses gives its new actions back, so that no
 // action is left that no rule owns.
-#include <cstdlib>
-
 #include "switrace.h"
 #include "swmxpclmaddint.h"
 #include "swmxpclmint.h"
@@ -54,7 +52,7 @@ int32_t swmxPclBlockAddPces(swmxPclBlockAddT &add)
     for (pclAllocInfo *info = add.first; info != nullptr; info = info->ptrNext) {
         if (info->blockNumEntries == 0)
             continue;
-        auto *blocks = static_cast<pceBlockT *>(std::calloc(info->blockNumEntries, sizeof(pceBlockT)));
+        auto *blocks = swmxPclAllocZeroed<pceBlockT>(info->blockNumEntries);
         if (blocks == nullptr) {
             switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n    Could not malloc chunk for pceBlockPt\r\n",
                              __LINE__);

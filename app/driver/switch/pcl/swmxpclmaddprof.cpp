@@ -4,8 +4,6 @@
 // order, at most 16 fields and 16 key bytes per packet type), a profile
 // flagged to be made again when a field is not in its kit profile, and the
 // PCEs the PCLs that must grow will take.
-#include <cstdlib>
-
 #include "switrace.h"
 #include "swmxpclmaddint.h"
 #include "swmxpclmint.h"
@@ -204,7 +202,7 @@ int32_t swmxPclBlockAddRecords(swmxPclBlockAddT &add)
     utlListCursorSet(add.chainList, UTL_LIST_CURSOR_FIRST);
     for (auto *first = reinterpret_cast<pclRuleInfoT *>(utlListGetNext(add.chainList)); first != nullptr;
          first = reinterpret_cast<pclRuleInfoT *>(utlListGetNext(add.chainList))) {
-        auto *info = static_cast<pclAllocInfo *>(std::calloc(1, sizeof(pclAllocInfo)));
+        auto *info = swmxPclAllocZeroed<pclAllocInfo>(1);
         if (info == nullptr)
             return SWMX_PCL_UNSUPPORTED;
         swmxPclBlockAddAppend(add, info);

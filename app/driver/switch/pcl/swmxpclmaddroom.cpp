@@ -110,7 +110,7 @@ bool loadedOnProfile_f(const swmxPclMgmtPclRecT &pcl, uint32_t p)
 int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
 {
     const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclDeviceKnown(devNum)) {
+    if (!swmxPclKitHasDevice(devNum)) {
         switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
         return SWMX_PCL_MISSING;
     }

@@ -3,8 +3,6 @@
 // ids bound at each; and the work records of PCLs.
 #include "swmxpclmbindstate.h"
 
-#include <cstdlib>
-
 #include "switrace.h"
 #include "swmxpclmint.h"
 
@@ -70,12 +68,6 @@ int32_t swmxPclBoundIdsRead(uint32_t mgmtInst, const swmxPclBindMapEntryT *map, 
     return SWMX_PCL_OK;
 }
 
-bool swmxPclDeviceKnown(uint32_t devNum)
-{
-    uint32_t flag = 0;
-    return SwitchKitPclDeviceFlag(static_cast<uint8_t>(devNum), &flag);
-}
-
 void swmxPclAllocInfoFromPcl(const swmxPclMgmtPclRecT &pcl, pclAllocInfo *info)
 {
     info->mgmtProfileIndex = pcl.mgmtProfileIndex;
@@ -89,7 +81,7 @@ void swmxPclAllocInfoFromPcl(const swmxPclMgmtPclRecT &pcl, pclAllocInfo *info)
 
 pclAllocInfo *swmxPclAllocInfoForPcl(const swmxPclMgmtPclRecT &pcl)
 {
-    auto *info = static_cast<pclAllocInfo *>(std::calloc(1, sizeof(pclAllocInfo)));
+    auto *info = swmxPclAllocZeroed<pclAllocInfo>(1);
     if (info == nullptr)
         return nullptr;
     swmxPclAllocInfoFromPcl(pcl, info);

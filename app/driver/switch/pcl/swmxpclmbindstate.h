@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "swmxpclmalloc.h"
+#include "swmxpclmallocint.h"
 
 // The kit ids bound at each bind point of an instance; SWMX_PCL_NO_ID none.
 struct swmxPclBoundIdsT {
@@ -30,8 +30,6 @@ bool swmxPclFollowsGlobal(const swmxPclBindMapEntryT *map, uint32_t bindIndex);
 // is missing (reported with `name`).
 int32_t swmxPclBoundIdsRead(uint32_t mgmtInst, const swmxPclBindMapEntryT *map, const char *name,
                             swmxPclBoundIdsT *bound);
-// True when the kit has a record of the device.
-bool swmxPclDeviceKnown(uint32_t devNum);
 
 // A work record from the heap for a PCL, filled from its PCL record as a
 // record made for removal (any user, no block); null when out of memory.

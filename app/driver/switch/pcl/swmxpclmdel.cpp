@@ -203,7 +203,7 @@ int32_t steps_f(swmxPclBlockDeleteT &del)
 
 int32_t swmxPclAllocatorRuleBlockDelete(uint32_t mgmtInst, uint32_t devNum, utlListT chainList)
 {
-    if (!swmxPclDeviceKnown(devNum) || chainList == nullptr || swmxPclInstanceGet(mgmtInst) == nullptr)
+    if (!swmxPclKitHasDevice(devNum) || chainList == nullptr || swmxPclInstanceGet(mgmtInst) == nullptr)
         return SWMX_PCL_MISSING;
     std::unique_ptr<swmxPclBlockDeleteT> del(new (std::nothrow) swmxPclBlockDeleteT{});
     if (del == nullptr)

@@ -3,8 +3,6 @@
 // the profile's match information (the fields behind it moving down), and
 // a profile whose last rule goes marked as emptied. A count never falls
 // below zero: a rule the database did not count frees nothing.
-#include <cstdlib>
-
 #include "switrace.h"
 #include "swmxpclmdelint.h"
 #include "swmxpclmint.h"
@@ -98,7 +96,7 @@ int32_t swmxPclBlockDeleteRecords(swmxPclBlockDeleteT &del)
     utlListCursorSet(del.chainList, UTL_LIST_CURSOR_FIRST);
     for (auto *first = reinterpret_cast<pclRuleInfoT *>(utlListGetNext(del.chainList)); first != nullptr;
          first = reinterpret_cast<pclRuleInfoT *>(utlListGetNext(del.chainList))) {
-        auto *info = static_cast<pclAllocInfo *>(std::calloc(1, sizeof(pclAllocInfo)));
+        auto *info = swmxPclAllocZeroed<pclAllocInfo>(1);
         if (info == nullptr)
             return SWMX_PCL_UNSUPPORTED;
         append_f(del, info);

@@ -14,6 +14,7 @@
 #include "swmxmain.h"
 #include "swmxpclm.h"
 #include "swmxpclmbindstate.h"
+#include "swmxpclmdbint.h"
 #include "swmxpclmint.h"
 #include "utlprint.h"
 
@@ -201,7 +202,7 @@ int32_t swmxPclRuleMatchesOnVid(swmxDynT *mxDynPt, uint32_t userId, uint32_t use
     if (swmxPclMgmtDbUser2MgmtRecordRead(userId, userIndex, record.get()) != 0) {
         switchTraceError("swmxPclRuleMatchesOnVid: (%u)\r\n  userId %u,userIndex %u Info2MgmtRec Not Found\r\n",
                          __LINE__, userId, userIndex);
-        return SWMX_PCL_NOT_IN_WALK;
+        return SWMX_PCL_WALK_PCL_MISSING;
     }
     const uint32_t mgmtInst = mxDynPt->pclMgmtInst;
     for (uint32_t b = 0; b < SWMX_PCL_BIND_INDEXES; ++b) {
