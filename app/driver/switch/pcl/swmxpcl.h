@@ -72,6 +72,10 @@ int32_t swmxPclRuleUpdateAction(swmxDynT *mxDynPt, uint32_t userId, uint32_t use
                                 const swmxPclActionT *pclActionPt);
 // 0 when the action can be a rule's; -194 refused.
 int32_t swmxPclRuleCheckActions(const swmxPclActionT *pclActionPt);
+// The markFirstCopy of a user that adds the same rule list on every device
+// one device at a time: 1 (a new user rule, the later ones move up) unless
+// the rule at that index exists on another device and not yet on this one.
+uint8_t swmxPclFirstCopyOf(const swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex);
 // Whether the user rule has a copy on the device's management instance.
 bool swmxPclRuleOnDevice(const swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex);
 // Destroys the PCL records newMap binds directly and the stored map does not.

@@ -122,6 +122,14 @@ bool swmxPclRuleOnDevice(const swmxDynT *mxDynPt, uint32_t userId, uint32_t user
     return false;
 }
 
+uint8_t swmxPclFirstCopyOf(const swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex)
+{
+    const bool elsewhere = swmxPclMgmtDb_g != nullptr &&
+                           swmxPclMgmtDbUser2MgmtRecordCheckExists(userId, userIndex) == SWMX_PCL_OK &&
+                           !swmxPclRuleOnDevice(mxDynPt, userId, userIndex);
+    return elsewhere ? 0 : 1;
+}
+
 bool swmxPclTrunkExists(uint32_t trunkId)
 {
     return trunkId <= TRUNK_ID_LAST && switchTrunkFindByTgid(trunkId) != nullptr;

@@ -122,7 +122,8 @@ int32_t swmxHwFilterAdd(switchInstanceT *instance, uint32_t handle, uint32_t fil
     });
     const auto position = static_cast<uint32_t>(at - list->begin());
     const int32_t result =
-        swmxPclRuleAdd(dyn, SWMX_PCL_USER_HWFILTER, position, &request, dyn->devInitialised != 0 ? 1 : 0);
+        swmxPclRuleAdd(dyn, SWMX_PCL_USER_HWFILTER, position, &request,
+                       swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_HWFILTER, position));
     if (result == SWMX_PCL_NO_ROOM) {
         utlMsgPrint(static_cast<utlPrintHandleT>(handle),
                     utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, SWMX_MSG_PCL_FULL));

@@ -70,7 +70,7 @@ int32_t swmxZoltControlVlanEnable(switchInstanceT *instance, uint32_t nodeType, 
         return result;
     }
     info.rule = match;
-    result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_USER_ZOLT, slot, &info, dyn->devInitialised != 0 ? 1 : 0);
+    result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_USER_ZOLT, slot, &info, swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_ZOLT, slot));
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclRuleAdd(%u) failed!\r\n", slot);
         return result;

@@ -132,7 +132,7 @@ int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
         }
         info.rule = match;
         result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID, &info,
-                                      dyn->devInitialised != 0 ? 1 : 0);
+                                      swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID));
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,
                             "swmxMLDSnoopingStatusSet - swmxPclRuleAdd(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");

@@ -1,7 +1,8 @@
 // A rule's action: the combinations the check refuses and passes, and the
 // update that rewrites every record of every copy, a copy split over a
 // port range included, keeping where the rule sits.
-#include "swmx_pcl_entry_unit.h"
+#include "swmx_pcl_unit.h"
+#include "swmxpclmalloc.h"
 #include "switchkit_ipv4.h"
 
 namespace {

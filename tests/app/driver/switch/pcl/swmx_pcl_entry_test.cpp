@@ -5,7 +5,7 @@
 // the emptied PCL and its binding.
 #include <array>
 
-#include "swmx_pcl_entry_unit.h"
+#include "swmx_pcl_unit.h"
 #include "switchkit_log.h"
 
 namespace {
@@ -135,7 +135,7 @@ TEST_F(SwmxPclEntry, RulesOfOneUserKeepTheirOrderAndEachUserCountsFromZero)
     EXPECT_EQ(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_PCL_USER_HWFILTER, 0), 0);
     EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_PCL_USER_HWFILTER, 1), 0);
     // A chain of two requests takes two consecutive indexes.
-    const swmxPclUserRuleT second = Request(SWMX_PCL_RULE_MATCH_INFO, y.data());
+    swmxPclUserRuleT second = Request(SWMX_PCL_RULE_MATCH_INFO, y.data());
     swmxPclUserRuleT first = Request(SWMX_PCL_RULE_MATCH_INFO, y.data());
     first.next = &second;
     ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_HWFILTER, 1, &first, 1), 0);

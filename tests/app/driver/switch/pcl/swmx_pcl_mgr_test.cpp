@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "qos.h"
-#include "swmx_pcl_entry_unit.h"
+#include "swmx_pcl_unit.h"
+#include "swmxpclmint.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "swmxint.h"
 #include "swmxpcl.h"
 #include "swmxpclmdb.h"
+#include "switchkit_log.h"
 #include "switchkit_pce.h"
 
 class swmxPclEntryTest : public swmxVlanTest {
@@ -29,6 +30,7 @@ protected:
         }
         ASSERT_EQ(swmxPclManagerInit(), 0);
         DataPathUp();
+        SwitchKitCallLogClear();
     }
     void TearDown() override
     {
@@ -79,6 +81,14 @@ protected:
         swmxPclMgmtInstT instance{};
         EXPECT_EQ(swmxPclMgmtDbInstRecordGetEntry(mgmtInst, &instance), 0);
         return instance.numPcls;
+    }
+    // The rules of a user that have a copy on the device.
+    static uint32_t UserRules(const swmxDynT &dyn, uint32_t userId)
+    {
+        uint32_t n = 0;
+        while (swmxPclRuleOnDevice(&dyn, userId, n))
+            ++n;
+        return n;
     }
     // Whether a frame to a MAC in on device 0's port reaches any port.
     static bool Passes(uint8_t port, const macT &to)
