@@ -10,6 +10,7 @@
 #include "switchkit_ipmc.h"
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
+#include "switchkit_pcestate.h"
 #include "switchkit_pcl.h"
 #include "switchkit_pceint.h"
 #include "switchkit_policyint.h"
@@ -130,6 +131,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     skRouteTablesClear();
     skPolicyClear();
     skPceDataPathClear();
+    skPceControlClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }
