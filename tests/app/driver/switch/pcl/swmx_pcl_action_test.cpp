@@ -3,6 +3,7 @@
 // port range included, keeping where the rule sits.
 #include "swmx_pcl_unit.h"
 #include "swmxpclmalloc.h"
+#include "switchkit_init.h"
 #include "switchkit_ipv4.h"
 
 namespace {
@@ -23,6 +24,7 @@ class SwmxPclAction : public swmxPclEntryTest {};
 TEST_F(SwmxPclAction, TheCheckRefusesWhatAnActionCannotMean)
 {
     constexpr uint32_t KNOWN_OUTLIF = 0x00640001;
+    ASSERT_EQ(coreLibraryInit(kitLibraryT::LogicalInterface, {}), GT_OK);
     kitOutLifDescT description{};
     description.vid = 100;
     ASSERT_EQ(linkLayerLifCreate(KNOWN_OUTLIF, description), GT_OK);

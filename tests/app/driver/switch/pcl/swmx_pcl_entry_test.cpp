@@ -100,7 +100,7 @@ TEST_F(SwmxPclEntry, AFailedPlacementLeavesNoPclRecordAndTheMapAsItWas)
 {
     const swmxPclQosAttachT attach = Attach(SWMX_PCL_ATTACH_PORT, PORT, MacClassifier(HOST_X));
     const swmxPclUserRuleT portRule = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach);
-    SwitchKitCallFaultOnce("gtPclCreatePcl", GT_FAIL, 1);
+    SwitchKitCallFaultOnce("gtPclCreatePcl", GT_FAIL, 0);
     EXPECT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_QOS, 0, &portRule, 1), -200);
     EXPECT_EQ(NumPcls(0), 0U);
     EXPECT_EQ(swmxPclBindMapPclIndex(MapEntry(0, PORT_BIND)), SWMX_PCL_NO_PCL);
