@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "switchkit_ip_frames.h"
+#include "switchkit_pce.h"
 #include "switchkit_pceint.h"
 #include "switchkit_policy.h"
 
@@ -21,12 +22,12 @@ constexpr uint32_t PCE_FIELD_L4_DESTINATION = 44;
 
 inline void PceUdfsLoad()
 {
-    pclUserDefinedFieldSet(PCE_FIELD_TOS, SWITCHKIT_ANCHOR_L3, 1, 1);
-    pclUserDefinedFieldSet(PCE_FIELD_PROTOCOL, SWITCHKIT_ANCHOR_L3, 9, 1);
-    pclUserDefinedFieldSet(PCE_FIELD_IP_SOURCE, SWITCHKIT_ANCHOR_L3, 12, 4);
-    pclUserDefinedFieldSet(PCE_FIELD_IP_DESTINATION, SWITCHKIT_ANCHOR_L3, 16, 4);
-    pclUserDefinedFieldSet(PCE_FIELD_L4_SOURCE, SWITCHKIT_ANCHOR_L4, 0, 2);
-    pclUserDefinedFieldSet(PCE_FIELD_L4_DESTINATION, SWITCHKIT_ANCHOR_L4, 2, 2);
+    gtPclSetUserDefinedField(PCE_FIELD_TOS, kitPclUdfT{KIT_PCL_OFFSET_L3, 1, 1, 0, 0});
+    gtPclSetUserDefinedField(PCE_FIELD_PROTOCOL, kitPclUdfT{KIT_PCL_OFFSET_L3, 9, 1, 0, 0});
+    gtPclSetUserDefinedField(PCE_FIELD_IP_SOURCE, kitPclUdfT{KIT_PCL_OFFSET_L3, 12, 4, 0, 0});
+    gtPclSetUserDefinedField(PCE_FIELD_IP_DESTINATION, kitPclUdfT{KIT_PCL_OFFSET_L3, 16, 4, 0, 0});
+    gtPclSetUserDefinedField(PCE_FIELD_L4_SOURCE, kitPclUdfT{KIT_PCL_OFFSET_L4, 0, 2, 0, 0});
+    gtPclSetUserDefinedField(PCE_FIELD_L4_DESTINATION, kitPclUdfT{KIT_PCL_OFFSET_L4, 2, 2, 0, 0});
 }
 
 // A PCE field comparing the bits set in `compare` (most significant byte
