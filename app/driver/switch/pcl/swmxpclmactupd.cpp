@@ -14,6 +14,39 @@ bool kitRedirectsToNextHop_f(uint32_t redirectCmd)
     return redirectCmd == KIT_REDIRECT_NEXT_HOP || redirectCmd == KIT_REDIRECT_NEXT_HOP_ALT;
 }
 
+// The reports of a binding that cannot be dropped, by the operation.
+struct dropReportsT {
+    const char *conditioner;
+    const char *nextHop;
+    const char *outLif;
+};
+constexpr dropReportsT UPDATE_REPORTS = {
+    "swmxPclAllocatorRuleUpdatePceActions: (%u)\r\n    Failed to unbind traffic conditioner %u\r\n",
+    "swmxPclAllocatorRuleUpdatePceActions: (%u)\r\nRedirect to IPv4 NextHop not implemented.\r\n",
+    "swmxPclAllocatorRuleUpdatePceActions: (%u)\r\n    Failed to unbind outLif\r\n"};
+constexpr dropReportsT REMOVE_REPORTS = {
+    "swmxPclAllocatorRemovePceActions: (%u)\r\n    Failed to unbind traffic conditioner %u\r\n",
+    "swmxPclAllocatorRemovePceActions: (%u)\r\nRedirect to IPv4 NextHop not implemented.\r\n",
+    "swmxPclAllocatorRemovePceActions: (%u)\r\n    Failed to unbind outLif\r\n"};
+
+// Drops the traffic conditioner, then the outLif, that the kit shows bound
+// to the action; a next-hop redirect is reported and left.
+int32_t bindingsDrop_f(uint32_t devNum, uint32_t actionId, const kitActionInfoT &info, const dropReportsT &reports)
+{
+    if (info.trafficCondBound != 0 &&
+        swmxPclActionTrafficCondBind(devNum, actionId, info.trafficCondId, 0) != GT_OK) {
+        switchTraceError(reports.conditioner, __LINE__, info.trafficCondId);
+        return SWMX_PCL_UNSUPPORTED;
+    }
+    if (kitRedirectsToNextHop_f(info.redirectCmd)) {
+        switchTraceError(reports.nextHop, __LINE__);
+    } else if (info.redirectCmd == KIT_REDIRECT_OUTLIF && gtActionBindOutlif(actionId, info.outLifIndex, 0) != GT_OK) {
+        switchTraceError(reports.outLif, __LINE__);
+        return SWMX_PCL_UNSUPPORTED;
+    }
+    return SWMX_PCL_OK;
+}
+
 }  // namespace
 
 int32_t swmxPclAllocatorRuleUpdatePceActions(uint32_t devNum, const swmxPclActionT *action, uint32_t actionId)
@@ -28,19 +61,8 @@ int32_t swmxPclAllocatorRuleUpdatePceActions(uint32_t devNum, const swmxPclActio
         return SWMX_PCL_UNSUPPORTED;
     }
     swmxPclActionRequestBuild(devNum, *action, SWMX_PCL_UPDATE_DP_INVALID, &request);
-    if (info.trafficCondBound != 0 &&
-        swmxPclActionTrafficCondBind(devNum, actionId, info.trafficCondId, 0) != GT_OK) {
-        switchTraceError("swmxPclAllocatorRuleUpdatePceActions: (%u)\r\n    Failed to unbind traffic conditioner %u\r\n",
-                         __LINE__, info.trafficCondId);
+    if (bindingsDrop_f(devNum, actionId, info, UPDATE_REPORTS) != SWMX_PCL_OK)
         return SWMX_PCL_UNSUPPORTED;
-    }
-    if (kitRedirectsToNextHop_f(info.redirectCmd)) {
-        switchTraceError("swmxPclAllocatorRuleUpdatePceActions: (%u)\r\nRedirect to IPv4 NextHop not implemented.\r\n",
-                         __LINE__);
-    } else if (info.redirectCmd == KIT_REDIRECT_OUTLIF && gtActionBindOutlif(actionId, info.outLifIndex, 0) != GT_OK) {
-        switchTraceError("swmxPclAllocatorRuleUpdatePceActions: (%u)\r\n    Failed to unbind outLif\r\n", __LINE__);
-        return SWMX_PCL_UNSUPPORTED;
-    }
     GT_STATUS status = gtActionUpdateAction(actionId, &request);
     if (status != GT_OK) {
         switchTraceError("swmxPclAllocatorRuleUpdatePceActions: (%u) gtActionUpdateAction failed, returned %u\r\n",
@@ -73,19 +95,8 @@ int32_t swmxPclAllocatorRemovePceActions(uint32_t devNum, uint32_t actionId)
         switchTraceError("swmxPclAllocatorRemovePceActions: (%u)\r\n    Could not retrieve action data.\r\n", __LINE__);
         return SWMX_PCL_UNSUPPORTED;
     }
-    if (info.trafficCondBound != 0 &&
-        swmxPclActionTrafficCondBind(devNum, actionId, info.trafficCondId, 0) != GT_OK) {
-        switchTraceError("swmxPclAllocatorRemovePceActions: (%u)\r\n    Failed to unbind traffic conditioner %u\r\n",
-                         __LINE__, info.trafficCondId);
+    if (bindingsDrop_f(devNum, actionId, info, REMOVE_REPORTS) != SWMX_PCL_OK)
         return SWMX_PCL_UNSUPPORTED;
-    }
-    if (kitRedirectsToNextHop_f(info.redirectCmd)) {
-        switchTraceError("swmxPclAllocatorRemovePceActions: (%u)\r\nRedirect to IPv4 NextHop not implemented.\r\n",
-                         __LINE__);
-    } else if (info.redirectCmd == KIT_REDIRECT_OUTLIF && gtActionBindOutlif(actionId, info.outLifIndex, 0) != GT_OK) {
-        switchTraceError("swmxPclAllocatorRemovePceActions: (%u)\r\n    Failed to unbind outLif\r\n", __LINE__);
-        return SWMX_PCL_UNSUPPORTED;
-    }
     const GT_STATUS status = gtActionRemoveAction(actionId);
     if (status != GT_OK) {
         switchTraceError(

@@ -70,7 +70,13 @@ int32_t firstRuleRead_f(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t use
         }
         return SWMX_PCL_OK;
     }
-    if (swmxPclMgmtDbRuleRecordRead(mgmtInst, mgmtDbPclIndex, userId, ruleIndex, rule) != SWMX_PCL_OK) {
+    // The walk to the named rule starts at its user's first rule, so that
+    // the reads of the block's next rules continue from it.
+    int32_t read = swmxPclMgmtDbPclRuleRecordReadNext(mgmtInst, mgmtDbPclIndex, userId, SWMX_PCL_NO_RULE, rule);
+    while (read == SWMX_PCL_OK && rule->mgmtDbUserId == userId && rule->mgmtDbRuleIndex < ruleIndex)
+        read = swmxPclMgmtDbPclRuleRecordReadNext(mgmtInst, mgmtDbPclIndex, rule->mgmtDbUserId, rule->mgmtDbRuleIndex,
+                                                  rule);
+    if (read != SWMX_PCL_OK || rule->mgmtDbUserId != userId || rule->mgmtDbRuleIndex != ruleIndex) {
         swmxPclAllocTrace("swmxPclAllocatorRuleBlockRemoveFromPcl: (%u) \r\n    Pcl %u userId %u Rule %u not found in "
                           "database\r\n",
                           __LINE__, uint32_t{mgmtDbPclIndex}, userId, uint32_t{ruleIndex});

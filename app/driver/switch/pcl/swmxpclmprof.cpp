@@ -38,6 +38,18 @@ int32_t rowDefaultActionsSet_f(uint32_t mgmtInst, const swmxPclProfileMatchInfoT
     return SWMX_PCL_OK;
 }
 
+// The kit profile of the request with its rows' default actions; the
+// failing creation reported under the caller's name.
+int32_t kitProfileMake_f(uint32_t mgmtInst, const swmxPclProfileMatchInfoT matchInfo, uint32_t numEntries,
+                         const char *createFailed, uint32_t *newId)
+{
+    if (gtPclCreateProfile(swmxPclProfileRequest_g.entries, numEntries, newId) != GT_OK) {
+        switchTraceError(createFailed, __LINE__);
+        return SWMX_PCL_MISSING;
+    }
+    return rowDefaultActionsSet_f(mgmtInst, matchInfo, *newId);
+}
+
 bool instanceKnown_f(uint32_t mgmtInst, uint32_t profileIndex)
 {
     return swmxPclMgmtDb_g != nullptr && mgmtInst < SWMX_PCL_MAX_MGMT_INST && profileIndex < SWMX_PCL_PROFILES;
@@ -101,11 +113,8 @@ int32_t swmxPclAllocatorProfileCreate(uint32_t mgmtInst, uint32_t profileIndex, 
         return SWMX_PCL_MISSING;
     }
     uint32_t newId = SWMX_PCL_NO_ID;
-    if (gtPclCreateProfile(swmxPclProfileRequest_g.entries, numEntries, &newId) != GT_OK) {
-        switchTraceError("swmxPclAllocatorProfileCreate: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
-    const int32_t result = rowDefaultActionsSet_f(mgmtInst, matchInfo, newId);
+    const int32_t result =
+        kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileCreate: (%u)\r\n", &newId);
     if (result != SWMX_PCL_OK)
         return result;
     swmxPclMgmtDbInstRecordSetPssProfileId(mgmtInst, profileIndex, newId);
@@ -128,11 +137,8 @@ int32_t swmxPclAllocatorProfileUpdate(uint32_t mgmtInst, uint32_t profileIndex, 
         return SWMX_PCL_MISSING;
     }
     uint32_t newId = SWMX_PCL_NO_ID;
-    if (gtPclCreateProfile(swmxPclProfileRequest_g.entries, numEntries, &newId) != GT_OK) {
-        switchTraceError("swmxPclAllocatorProfileUpdate: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
-    const int32_t result = rowDefaultActionsSet_f(mgmtInst, matchInfo, newId);
+    const int32_t result =
+        kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileUpdate: (%u)\r\n", &newId);
     if (result != SWMX_PCL_OK)
         return result;
     if (newId == *pssProfileId)
