@@ -78,6 +78,19 @@ bool swmxPclBlockAddProfileId(uint32_t mgmtInst, uint32_t profile, uint32_t *id)
     return true;
 }
 
+bool swmxPclBlockAddOtherDevice(uint32_t mgmtInst, uint32_t *devNum, int32_t *status)
+{
+    *status = SWMX_PCL_OK;
+    if (!swmxPclInstanceHasPcls(mgmtInst))
+        return false;
+    *devNum = swmxPclMgmtDb_g->instances[mgmtInst].devNum;
+    if (swmxPclKitHasDevice(*devNum))
+        return true;
+    switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
+    *status = SWMX_PCL_MISSING;
+    return false;
+}
+
 int32_t swmxPclAllocatorRuleBlockAdd(uint32_t mgmtInst, uint32_t devNum, utlListT chainList,
                                      const swmxPclBindMapEntryT *newBindingMap)
 {

@@ -37,6 +37,12 @@ pclAllocInfo *swmxPclBlockAddRecordFor(swmxPclBlockAddT &add, const swmxPclMgmtP
 // The profile's kit id into *id; false (reported) when it cannot be read.
 bool swmxPclBlockAddProfileId(uint32_t mgmtInst, uint32_t profile, uint32_t *id);
 
+// Whether another instance is to be visited, and its device: an instance
+// without PCLs (such as one that no device has) has nothing in the kit to
+// undo or to load again; one whose device the kit lacks fails the call
+// (*status -198, reported).
+bool swmxPclBlockAddOtherDevice(uint32_t mgmtInst, uint32_t *devNum, int32_t *status);
+
 // Steps: profile snapshot; work records and profile widening.
 int32_t swmxPclBlockAddSnapshot(swmxPclBlockAddT &add);
 int32_t swmxPclBlockAddRecords(swmxPclBlockAddT &add);

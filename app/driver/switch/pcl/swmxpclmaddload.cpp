@@ -113,6 +113,31 @@ bool inPlace_f(const swmxPclBlockAddT &add, const pclAllocInfo &info, uint32_t b
            bound.pcl[at] == info.pssPclId;
 }
 
+// Binds a port's interface to a kit profile, or to a kit PCL, and records
+// the id bound; reported on failure.
+int32_t profileBind_f(uint32_t profileId, uint16_t iface, uint32_t *bound)
+{
+    const GT_STATUS kit = gtPclBindInterface2Profile(profileId, iface, 0);
+    if (kit != GT_OK) {
+        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n    gtPclBindInterface2Profile failed, code %u\r\n",
+                         __LINE__, kit);
+        return SWMX_PCL_UNSUPPORTED;
+    }
+    *bound = profileId;
+    return SWMX_PCL_OK;
+}
+
+int32_t pclBind_f(uint32_t pclId, uint16_t iface, uint32_t *bound)
+{
+    const GT_STATUS kit = gtPclBind2LogicalIf(pclId, iface, 0, 0);
+    if (kit != GT_OK) {
+        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u) gtPclBind2LogicalIf failed, code %u\r\n", __LINE__, kit);
+        return SWMX_PCL_UNSUPPORTED;
+    }
+    *bound = pclId;
+    return SWMX_PCL_OK;
+}
+
 int32_t portBind_f(swmxPclBlockAddT &add, const pclAllocInfo &info, uint32_t b)
 {
     swmxPclBoundIdsT &bound = add.bound[add.mgmtInst];
@@ -130,23 +155,12 @@ int32_t portBind_f(swmxPclBlockAddT &add, const pclAllocInfo &info, uint32_t b)
         }
         bound.profile[b] = SWMX_PCL_NO_ID;
     }
-    GT_STATUS kit = GT_OK;
     if (bound.profile[b] != info.pssProfileId) {
-        kit = gtPclBindInterface2Profile(info.pssProfileId, iface, 0);
-        if (kit != GT_OK) {
-            switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n    gtPclBindInterface2Profile failed, code %u\r\n",
-                             __LINE__, kit);
-            return SWMX_PCL_UNSUPPORTED;
-        }
-        bound.profile[b] = info.pssProfileId;
+        const int32_t status = profileBind_f(info.pssProfileId, iface, &bound.profile[b]);
+        if (status != SWMX_PCL_OK)
+            return status;
     }
-    kit = gtPclBind2LogicalIf(info.pssPclId, iface, 0, 0);
-    if (kit != GT_OK) {
-        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u) gtPclBind2LogicalIf failed, code %u\r\n", __LINE__, kit);
-        return SWMX_PCL_UNSUPPORTED;
-    }
-    bound.pcl[b] = info.pssPclId;
-    return SWMX_PCL_OK;
+    return pclBind_f(info.pssPclId, iface, &bound.pcl[b]);
 }
 
 // Binds the ports of instance i that matched with PCL P (directly or
@@ -168,25 +182,13 @@ int32_t otherRebind_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, const 
             continue;
         uint16_t iface = 0;
         swmxPclPortLogicalIf(devNum, b, &iface);
-        GT_STATUS kit = GT_OK;
-        if (bound.profile[b] == SWMX_PCL_NO_ID) {
-            kit = gtPclBindInterface2Profile(pcl.pssProfileId, iface, 0);
-            if (kit != GT_OK) {
-                switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n    gtPclBindInterface2Profile failed, code %u\r\n",
-                                 __LINE__, kit);
-                return SWMX_PCL_UNSUPPORTED;
-            }
-            bound.profile[b] = pcl.pssProfileId;
-        }
-        if (bound.pcl[b] == SWMX_PCL_NO_ID) {
-            kit = gtPclBind2LogicalIf(pcl.pssPclId, iface, 0, 0);
-            if (kit != GT_OK) {
-                switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u) gtPclBind2LogicalIf failed, code %u\r\n", __LINE__,
-                                 kit);
-                return SWMX_PCL_UNSUPPORTED;
-            }
-            bound.pcl[b] = pcl.pssPclId;
-        }
+        int32_t status = SWMX_PCL_OK;
+        if (bound.profile[b] == SWMX_PCL_NO_ID)
+            status = profileBind_f(pcl.pssProfileId, iface, &bound.profile[b]);
+        if (status == SWMX_PCL_OK && bound.pcl[b] == SWMX_PCL_NO_ID)
+            status = pclBind_f(pcl.pssPclId, iface, &bound.pcl[b]);
+        if (status != SWMX_PCL_OK)
+            return status;
     }
     if (globalIsPcl) {
         bound.profile[SWMX_PCL_BIND_GLOBAL] = pcl.pssProfileId;
@@ -198,11 +200,10 @@ int32_t otherRebind_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, const 
 // Instance i's PCLs without a kit PCL made again with no gap and bound again.
 int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
 {
-    const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclKitHasDevice(devNum)) {
-        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
+    uint32_t devNum = 0;
+    int32_t status = SWMX_PCL_OK;
+    if (!swmxPclBlockAddOtherDevice(i, &devNum, &status))
+        return status;
     swmxPclMgmtPclRecT pcl{};
     for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(i, index, &pcl); index = pcl.mgmtDbPclIndex) {
         if (pcl.pssPclId != SWMX_PCL_NO_ID)
@@ -230,7 +231,7 @@ int32_t otherReload_f(swmxPclBlockAddT &add, uint32_t i)
                              __LINE__);
             return SWMX_PCL_UNSUPPORTED;
         }
-        const int32_t status = otherRebind_f(add, i, devNum, made);
+        status = otherRebind_f(add, i, devNum, made);
         if (status != SWMX_PCL_OK)
             return status;
     }

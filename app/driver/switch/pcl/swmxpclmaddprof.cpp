@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint32_t LAST_SLOT = SWMX_PCL_MAX_MATCH_FIELDS - 1;
 constexpr uint8_t ALLOCATED_VALID = 1;
-// The packet types a layer-2 field is common to.
-constexpr uint32_t COMMON_TYPES[] = {SWMX_PCL_PACKET_IPV4, SWMX_PCL_PACKET_IPV6, SWMX_PCL_PACKET_ETHERNET};
 
 uint32_t width_f(uint32_t fieldType)
 {
@@ -94,28 +92,11 @@ int32_t ruleCount_f(swmxPclBlockAddT &add, uint32_t p, const pclRuleInfoT &rule)
     }
     if (rule.packetType >= SWMX_PCL_PACKET_TYPES)
         return SWMX_PCL_MISSING;
-    bool common = false;
-    for (uint32_t s = 0; s < SWMX_PCL_MAX_MATCH_FIELDS && rule.matchInfo[s].valid != 0; ++s) {
-        const pclMatchFieldT &field = rule.matchInfo[s];
-        if (swmxPclFieldTypeIsL2(field.fieldType) != 0) {
-            common = true;
-            for (uint32_t t : COMMON_TYPES) {
-                const int32_t status = place_f(add, p, t, field);
-                if (status != SWMX_PCL_OK)
-                    return status;
-            }
-            continue;
-        }
-        const int32_t status = place_f(add, p, rule.packetType, field);
-        if (status != SWMX_PCL_OK)
-            return status;
-    }
-    if (common) {
-        for (uint32_t t : COMMON_TYPES)
-            ++usage.numRulesPerPacketType[t];
-    } else {
-        ++usage.numRulesPerPacketType[rule.packetType];
-    }
+    const int32_t status = swmxPclRuleFieldsEach(
+        rule, [&](uint32_t t, const pclMatchFieldT &field) { return place_f(add, p, t, field); },
+        [&](uint32_t t) { ++usage.numRulesPerPacketType[t]; });
+    if (status != SWMX_PCL_OK)
+        return status;
     ++usage.numRules;
     return SWMX_PCL_OK;
 }

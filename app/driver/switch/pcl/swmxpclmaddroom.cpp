@@ -77,6 +77,24 @@ int32_t removePcl_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, pclAlloc
     return SWMX_PCL_OK;
 }
 
+// Removes every loaded PCL of the instance that `wanted` picks, each with
+// its work record (found, or appended for removal).
+template <typename wantedT> int32_t removeLoaded_f(swmxPclBlockAddT &add, wantedT wanted, onFailT onFail)
+{
+    swmxPclMgmtPclRecT pcl{};
+    for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(add.mgmtInst, index, &pcl); index = pcl.mgmtDbPclIndex) {
+        if (pcl.pssPclId == SWMX_PCL_NO_ID || !wanted(pcl))
+            continue;
+        pclAllocInfo *info = swmxPclBlockAddRecordFor(add, pcl);
+        if (info == nullptr)
+            return SWMX_PCL_UNSUPPORTED;
+        const int32_t status = removePcl_f(add, add.mgmtInst, add.devNum, *info, onFail);
+        if (status != SWMX_PCL_OK)
+            return status;
+    }
+    return SWMX_PCL_OK;
+}
+
 // Unbinds the kit profile from the ports of instance i bound to it.
 int32_t unbindProfile_f(swmxPclBlockAddT &add, uint32_t i, uint32_t devNum, uint32_t profileId)
 {
@@ -109,11 +127,10 @@ bool loadedOnProfile_f(const swmxPclMgmtPclRecT &pcl, uint32_t p)
 // profile unbound from the instance's ports.
 int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
 {
-    const uint32_t devNum = swmxPclMgmtDb_g->instances[i].devNum;
-    if (!swmxPclKitHasDevice(devNum)) {
-        switchTraceError("swmxPclAllocatorRuleBlockAdd: (%u)\r\n", __LINE__);
-        return SWMX_PCL_MISSING;
-    }
+    uint32_t devNum = 0;
+    int32_t status = SWMX_PCL_OK;
+    if (!swmxPclBlockAddOtherDevice(i, &devNum, &status))
+        return status;
     switchTraceLine(SWMX_PCLM_SOURCE, "swmxPclAllocatorRuleBlockAdd: (%u) instance %u, profile %u\r\n", __LINE__, i, p);
     swmxPclMgmtPclRecT pcl{};
     for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(i, index, &pcl); index = pcl.mgmtDbPclIndex) {
@@ -122,7 +139,7 @@ int32_t otherInstanceUndo_f(swmxPclBlockAddT &add, uint32_t i, uint32_t p)
         pclAllocInfo *temporary = swmxPclAllocInfoForPcl(pcl);
         if (temporary == nullptr)
             return SWMX_PCL_UNSUPPORTED;
-        const int32_t status = removePcl_f(add, i, devNum, *temporary, onFailT::stop);
+        status = removePcl_f(add, i, devNum, *temporary, onFailT::stop);
         std::free(temporary);
         if (status != SWMX_PCL_OK)
             return status;
@@ -141,17 +158,10 @@ int32_t profileUndo_f(swmxPclBlockAddT &add, uint32_t p)
         return SWMX_PCL_UNSUPPORTED;
     if (id == SWMX_PCL_NO_ID)
         return SWMX_PCL_OK;
-    swmxPclMgmtPclRecT pcl{};
-    for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(add.mgmtInst, index, &pcl); index = pcl.mgmtDbPclIndex) {
-        if (!loadedOnProfile_f(pcl, p))
-            continue;
-        pclAllocInfo *info = swmxPclBlockAddRecordFor(add, pcl);
-        if (info == nullptr)
-            return SWMX_PCL_UNSUPPORTED;
-        const int32_t status = removePcl_f(add, add.mgmtInst, add.devNum, *info, onFailT::stop);
-        if (status != SWMX_PCL_OK)
-            return status;
-    }
+    const int32_t removed =
+        removeLoaded_f(add, [p](const swmxPclMgmtPclRecT &pcl) { return pcl.mgmtProfileIndex == p; }, onFailT::stop);
+    if (removed != SWMX_PCL_OK)
+        return removed;
     if (!swmxPclBlockAddProfileId(add.mgmtInst, p, &id))
         return SWMX_PCL_UNSUPPORTED;
     int32_t status = unbindProfile_f(add, add.mgmtInst, add.devNum, id);
@@ -228,18 +238,9 @@ int32_t swmxPclBlockAddMakeRoom(swmxPclBlockAddT &add)
 {
     if (add.compactWithinPcls) {
         add.poolCompaction = false;
-        swmxPclMgmtPclRecT pcl{};
-        for (uint16_t index = SWMX_PCL_NO_PCL; swmxPclNextPcl(add.mgmtInst, index, &pcl); index = pcl.mgmtDbPclIndex) {
-            if (pcl.pssPclId == SWMX_PCL_NO_ID || profileFlagged_f(add, pcl.mgmtProfileIndex))
-                continue;
-            pclAllocInfo *info = swmxPclBlockAddRecordFor(add, pcl);
-            if (info == nullptr)
-                return SWMX_PCL_UNSUPPORTED;
-            const int32_t status = removePcl_f(add, add.mgmtInst, add.devNum, *info, onFailT::goOn);
-            if (status != SWMX_PCL_OK)
-                return status;
-        }
-        return SWMX_PCL_OK;
+        return removeLoaded_f(
+            add, [&add](const swmxPclMgmtPclRecT &pcl) { return !profileFlagged_f(add, pcl.mgmtProfileIndex); },
+            onFailT::goOn);
     }
     for (pclAllocInfo *info = add.first; info != nullptr; info = info->ptrNext) {
         const bool grows = info->numEntries + info->blockNumEntries > info->allocatedSize;

@@ -50,6 +50,23 @@ bool instanceOf_f(const swmxDynT *dyn, uint32_t *mgmtInst)
     return true;
 }
 
+// The device's instance and a copy of its binding map; false (reported
+// under the operation's name) when either is missing.
+bool instanceMap_f(const char *name, const swmxDynT *dyn, uint32_t *mgmtInst, swmxPclBindMapEntryT *map)
+{
+    if (!instanceOf_f(dyn, mgmtInst)) {
+        switchTraceError("%s: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", name, __LINE__,
+                         dyn == nullptr ? 0U : dyn->devNum);
+        return false;
+    }
+    if (swmxPclMgmtDbInstRecordGetPclBindingMap(*mgmtInst, map) < 0) {
+        switchTraceError("%s: (%u)\r\nswmxPclMgmtDbInstRecordGetPclBindingMap failed, mgmtInst %u\r\n", name, __LINE__,
+                         *mgmtInst);
+        return false;
+    }
+    return true;
+}
+
 // The global ids of the instance; false when the global PCL's record is missing.
 bool globalIdsRead_f(uint32_t mgmtInst, const swmxPclBindMapEntryT *map, globalIdsT *global)
 {
@@ -92,17 +109,9 @@ int32_t swmxPclAggregateAddPortBinding(swmxDynT *mxDynPt, uint32_t aggregateBind
                                        uint32_t portBindpointIndex)
 {
     uint32_t mgmtInst = 0;
-    if (!instanceOf_f(mxDynPt, &mgmtInst)) {
-        switchTraceError("swmxPclAggregateAddPortBinding: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", __LINE__,
-                         mxDynPt == nullptr ? 0U : mxDynPt->devNum);
-        return SWMX_PCL_MISSING;
-    }
     swmxPclBindMapEntryT map[SWMX_PCL_BIND_INDEXES]{};
-    if (swmxPclMgmtDbInstRecordGetPclBindingMap(mgmtInst, map) < 0) {
-        switchTraceError("swmxPclAggregateAddPortBinding: (%u)\r\nswmxPclMgmtDbInstRecordGetPclBindingMap failed, mgmtInst %u\r\n",
-                         __LINE__, mgmtInst);
+    if (!instanceMap_f("swmxPclAggregateAddPortBinding", mxDynPt, &mgmtInst, map))
         return SWMX_PCL_MISSING;
-    }
     if (!aggregateBound_f(map, aggregateBindpointIndex)) {
         switchTraceError("swmxPclAggregateAddPortBinding: (%u)\r\naggregateBindpointIndex %u, unbound state not expected\r\n",
                          __LINE__, aggregateBindpointIndex);
@@ -135,18 +144,9 @@ int32_t swmxPclAggregateDeletePortBinding(swmxDynT *mxDynPt, uint32_t aggregateB
                                           uint32_t portBindpointIndex)
 {
     uint32_t mgmtInst = 0;
-    if (!instanceOf_f(mxDynPt, &mgmtInst)) {
-        switchTraceError("swmxPclAggregateDeletePortBinding: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", __LINE__,
-                         mxDynPt == nullptr ? 0U : mxDynPt->devNum);
-        return SWMX_PCL_MISSING;
-    }
     swmxPclBindMapEntryT map[SWMX_PCL_BIND_INDEXES]{};
-    if (swmxPclMgmtDbInstRecordGetPclBindingMap(mgmtInst, map) < 0) {
-        switchTraceError(
-            "swmxPclAggregateDeletePortBinding: (%u)\r\nswmxPclMgmtDbInstRecordGetPclBindingMap failed, mgmtInst %u\r\n",
-            __LINE__, mgmtInst);
+    if (!instanceMap_f("swmxPclAggregateDeletePortBinding", mxDynPt, &mgmtInst, map))
         return SWMX_PCL_MISSING;
-    }
     if (!portIndex_f(portBindpointIndex) || map[portBindpointIndex].attached == 0 ||
         map[portBindpointIndex].binding != aggregateBindpointIndex || !aggregateBound_f(map, aggregateBindpointIndex)) {
         switchTraceError("swmxPclAggregateDeletePortBinding: (%u)\r\nportBindpointIndex %u, unexpected binding state, "

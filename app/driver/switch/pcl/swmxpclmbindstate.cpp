@@ -28,6 +28,12 @@ uint32_t swmxPclInstanceCount()
                                                                       : SWMX_PCL_MAX_MGMT_INST;
 }
 
+bool swmxPclInstanceHasPcls(uint32_t mgmtInst)
+{
+    swmxPclMgmtPclRecT pcl{};
+    return swmxPclNextPcl(mgmtInst, SWMX_PCL_NO_PCL, &pcl);
+}
+
 bool swmxPclPortPresent(uint32_t mgmtInst, uint32_t bindIndex)
 {
     const swmxPclMgmtInstT *instance = swmxPclInstanceGet(mgmtInst);

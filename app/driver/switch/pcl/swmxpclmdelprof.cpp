@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t COMMON_TYPES[] = {SWMX_PCL_PACKET_IPV4, SWMX_PCL_PACKET_IPV6, SWMX_PCL_PACKET_ETHERNET};
-
 // Lowers a counter; true when this rule was the last one it counted.
 bool countDown_f(uint16_t *count)
 {
@@ -52,29 +50,12 @@ int32_t ruleRelease_f(swmxPclBlockDeleteT &del, const pclRuleInfoT &rule)
     const uint32_t p = rule.mgmtProfileIndex;
     if (p >= SWMX_PCL_PROFILES || rule.packetType >= SWMX_PCL_PACKET_TYPES)
         return SWMX_PCL_MISSING;
-    bool common = false;
-    for (uint32_t s = 0; s < SWMX_PCL_MAX_MATCH_FIELDS && rule.matchInfo[s].valid != 0; ++s) {
-        const pclMatchFieldT &field = rule.matchInfo[s];
-        if (swmxPclFieldTypeIsL2(field.fieldType) != 0) {
-            common = true;
-            for (uint32_t t : COMMON_TYPES) {
-                const int32_t status = fieldRelease_f(del, p, t, field);
-                if (status != SWMX_PCL_OK)
-                    return status;
-            }
-            continue;
-        }
-        const int32_t status = fieldRelease_f(del, p, rule.packetType, field);
-        if (status != SWMX_PCL_OK)
-            return status;
-    }
     swmxPclProfileUsageT &usage = del.usage[p];
-    if (common) {
-        for (uint32_t t : COMMON_TYPES)
-            countDown_f(&usage.numRulesPerPacketType[t]);
-    } else {
-        countDown_f(&usage.numRulesPerPacketType[rule.packetType]);
-    }
+    const int32_t status = swmxPclRuleFieldsEach(
+        rule, [&](uint32_t t, const pclMatchFieldT &field) { return fieldRelease_f(del, p, t, field); },
+        [&](uint32_t t) { countDown_f(&usage.numRulesPerPacketType[t]); });
+    if (status != SWMX_PCL_OK)
+        return status;
     if (countDown_f(&usage.numRules))
         del.profileEmptied[p] = true;
     return SWMX_PCL_OK;
