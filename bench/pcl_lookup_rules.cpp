@@ -195,8 +195,9 @@ std::vector<pclBenchFrameT> PclBenchFrames(const std::vector<pclBenchRuleT> &rul
     std::vector<pclBenchFrameT> frames;
     for (uint32_t n = 0; n < count; n++) {
         macT source = {0x02, 0x20, 0x00, 0x00, uint8_t(pick(256)), uint8_t(pick(256))};
-        ipPacketT packet{pick(2) == 0 ? UDP : TCP, MISS_NET | pick(256), MISS_NET | pick(256),
-                         uint16_t(1024 + pick(60000)), uint16_t(1024 + pick(60000))};
+        ipFlowT packet{MISS_NET | pick(256), MISS_NET | pick(256), uint16_t(1024 + pick(60000)),
+                       uint16_t(1024 + pick(60000))};
+        packet.protocol = pick(2) == 0 ? UDP : TCP;
         uint16_t vid = 1;
         if (n % 2 == 0) {
             const pclBenchRuleT &rule = rules[pick(uint32_t(rules.size()))];
@@ -224,7 +225,7 @@ std::vector<pclBenchFrameT> PclBenchFrames(const std::vector<pclBenchRuleT> &rul
                 break;
             }
         }
-        frames.push_back({IpFrame(FRAME_DESTINATION, source, packet), vid});
+        frames.push_back({UdpFrame(FRAME_DESTINATION, source, packet), vid});
     }
     return frames;
 }

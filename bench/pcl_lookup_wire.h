@@ -9,7 +9,7 @@
 
 #include "pcl_lookup_rules.h"
 
-// Registers the three runs; false (with the reason printed) when the
+// Registers the runs (the model with and without the rules, nftables, u32); false (with the reason printed) when the
 // namespaces cannot be made (not root, no `ip`).
 bool PclWireRegister(const std::vector<pclBenchRuleT> &rules);
 // Prints the model's frames/s over each Linux classifier's, and forgets

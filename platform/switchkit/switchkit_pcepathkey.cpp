@@ -13,10 +13,6 @@ namespace {
 constexpr uint16_t TYPE_MPLS_UNICAST = 0x8847;
 constexpr uint16_t TYPE_MPLS_MULTICAST = 0x8848;
 constexpr uint16_t TPID_8021Q = 0x8100;
-constexpr uint32_t TYPE_AT = 12;  // the first type (or TPID) of a frame
-constexpr uint32_t TYPE_BYTES = 2;
-constexpr uint32_t TAG_BYTES = 4;
-constexpr uint32_t MAX_TAGS = 2;
 constexpr uint32_t IPV4_MIN_HEADER = 20;
 constexpr uint8_t PROTOCOL_TCP = 6;
 constexpr uint8_t PROTOCOL_UDP = 17;
@@ -42,26 +38,7 @@ void bitSet(std::array<uint64_t, 4> &bits, uint32_t id)
     bits[id / 64] |= uint64_t{1} << (id % 64);
 }
 
-// Whether the frame is MPLS: its Ethernet II type after at most two tags
-// (802.1Q or the nested-VLAN type) is one of MPLS's.
-bool mplsFrame(const uint8_t *frame, uint32_t length, uint16_t nestedTpid)
-{
-    uint32_t at = TYPE_AT;
-    for (uint32_t tags = 0; tags < MAX_TAGS && at + TAG_BYTES <= length; tags++) {
-        uint32_t tpid = be16(frame + at);
-        if (tpid != TPID_8021Q && tpid != nestedTpid) {
-            break;
-        }
-        at += TAG_BYTES;
-    }
-    if (at + TYPE_BYTES > length) {
-        return false;
-    }
-    uint32_t type = be16(frame + at);
-    return type == TYPE_MPLS_UNICAST || type == TYPE_MPLS_MULTICAST;
-}
-
-void typesFind(uint16_t nestedTpid, skPceKeyT *key)
+void typesFind(skPceKeyT *key)
 {
     const skPolicyKeyT &frame = key->frame;
     switch (frame.packetType) {
@@ -87,7 +64,7 @@ void typesFind(uint16_t nestedTpid, skPceKeyT *key)
         key->subType = KIT_PCE_SUB_IPV6;
         return;
     default: {
-        bool mpls = mplsFrame(frame.frame, frame.length, nestedTpid);
+        bool mpls = frame.etherType == TYPE_MPLS_UNICAST || frame.etherType == TYPE_MPLS_MULTICAST;
         key->profileType = mpls ? MPLS_PROFILE_TYPE : KIT_PCL_PROFILE_OTHER;
         key->subType = mpls ? KIT_PCE_SUB_MPLS : KIT_PCE_SUB_OTHER;
         return;
@@ -163,7 +140,7 @@ void keyStart(const uint8_t *frame, uint32_t length, uint16_t nestedTpid, skPceK
     key->held = {};
     key->device = nullptr;
     key->pipeline = nullptr;
-    typesFind(nestedTpid, key);
+    typesFind(key);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct skPolicyKeyT {
     uint32_t length;
     std::array<uint32_t, 4> layer;  // by SWITCHKIT_ANCHOR_*
     uint32_t packetType;            // SWITCHKIT_POLICY_PACKET_*
+    uint32_t etherType;             // the type that says what layer 3 holds, 0 for none
     uint16_t vid;
     uint16_t inLif;
     uint32_t routed;   // SWITCHKIT_POLICY_FIELD_ROUTED's number

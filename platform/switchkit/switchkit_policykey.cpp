@@ -92,6 +92,7 @@ void skPolicyKeyParse(const uint8_t *frame, uint32_t length, uint16_t nestedTpid
     uint32_t l3 = SK_POLICY_NO_LAYER;
     layer3Find(frame, length, nestedTpid, &l3, &type);
     key->layer[SWITCHKIT_ANCHOR_L3] = l3;
+    key->etherType = type;
     key->packetType = type == TYPE_IPV4   ? SWITCHKIT_POLICY_PACKET_IPV4
                       : type == TYPE_IPV6 ? SWITCHKIT_POLICY_PACKET_IPV6
                                           : SWITCHKIT_POLICY_PACKET_ETHERNET;

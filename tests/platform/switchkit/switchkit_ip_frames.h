@@ -13,6 +13,9 @@ struct ipFlowT {
     uint16_t sourcePort = 1000;
     uint16_t destinationPort = 2000;
     uint8_t ttl = 64;
+    uint8_t protocol = 17;
+    uint8_t tos = 0;
+    uint16_t fragmentOffset = 0;  // in 8-byte units
 };
 
 inline uint16_t IpChecksum(const uint8_t *header, uint32_t length)
@@ -35,15 +38,18 @@ inline void Put32(std::vector<uint8_t> &f, size_t at, uint32_t v)
     f[at + 3] = uint8_t(v);
 }
 
-// A UDP packet of `length` bytes (without CRC) in an Ethernet frame,
-// tagged when vid >= 0.
+// A UDP packet (or one of the flow's protocol, its first four bytes the
+// ports) of `length` bytes (without CRC) in an Ethernet frame, tagged when
+// vid >= 0.
 inline std::vector<uint8_t> UdpFrame(const macT &dst, const macT &src, const ipFlowT &flow, int vid = -1,
                                      size_t length = 60)
 {
     std::vector<uint8_t> f = EthFrame(dst, src, 0x0800, vid, 0, length);
     size_t ip = vid >= 0 ? 18 : 14;
     uint16_t total = uint16_t(f.size() - ip);
-    uint8_t header[] = {0x45, 0, uint8_t(total >> 8), uint8_t(total), 0, 1, 0, 0, flow.ttl, 17, 0, 0};
+    uint8_t header[] = {0x45, flow.tos, uint8_t(total >> 8), uint8_t(total), 0, 1,
+                        uint8_t(flow.fragmentOffset >> 8 & 0x1F), uint8_t(flow.fragmentOffset), flow.ttl,
+                        flow.protocol, 0, 0};
     std::copy(std::begin(header), std::end(header), f.begin() + long(ip));
     Put32(f, ip + 12, flow.source);
     Put32(f, ip + 16, flow.destination);
@@ -54,9 +60,11 @@ inline std::vector<uint8_t> UdpFrame(const macT &dst, const macT &src, const ipF
     f[ip + 21] = uint8_t(flow.sourcePort);
     f[ip + 22] = uint8_t(flow.destinationPort >> 8);
     f[ip + 23] = uint8_t(flow.destinationPort);
-    uint16_t udpLength = uint16_t(total - 20);
-    f[ip + 24] = uint8_t(udpLength >> 8);
-    f[ip + 25] = uint8_t(udpLength);
+    if (flow.protocol == 17) {
+        uint16_t udpLength = uint16_t(total - 20);
+        f[ip + 24] = uint8_t(udpLength >> 8);
+        f[ip + 25] = uint8_t(udpLength);
+    }
     return f;
 }
 

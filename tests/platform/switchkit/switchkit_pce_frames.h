@@ -1,6 +1,6 @@
 // Policy engine views and frames for the model's tests and benchmarks:
 // PCE fields by the bits they compare, entries, a device view with its
-// actions, and IPv4 frames of any protocol, fragment offset and TOS.
+// actions.
 #pragma once
 
 #include <initializer_list>
@@ -91,38 +91,4 @@ inline skPcePclT PcePcl(uint32_t pclId, std::vector<skPceEntryT> entries)
     skPcePclT pcl{pclId, std::move(entries), {}};
     pcl.defaultActionByType.fill(SK_PCE_NO_ACTION);
     return pcl;
-}
-
-struct ipPacketT {
-    uint8_t protocol = 17;
-    uint32_t source = 0;
-    uint32_t destination = 0;
-    uint16_t sourcePort = 1000;
-    uint16_t destinationPort = 2000;
-    uint8_t tos = 0;
-    uint16_t fragmentOffset = 0;  // in 8-byte units
-};
-
-// An IPv4 packet in an Ethernet frame with a valid header checksum; the
-// first four bytes after the header are the ports.
-inline std::vector<uint8_t> IpFrame(const macT &dst, const macT &src, const ipPacketT &packet, int vid = -1)
-{
-    std::vector<uint8_t> f = EthFrame(dst, src, 0x0800, vid, 0, 74);
-    size_t ip = vid >= 0 ? 18 : 14;
-    uint16_t total = uint16_t(f.size() - ip);
-    uint8_t header[] = {0x45, packet.tos, uint8_t(total >> 8), uint8_t(total), 0, 1,
-                        uint8_t(packet.fragmentOffset >> 8 & 0x1F), uint8_t(packet.fragmentOffset), 64,
-                        packet.protocol, 0, 0};
-    std::copy(std::begin(header), std::end(header), f.begin() + long(ip));
-    Put32(f, ip + 12, packet.source);
-    Put32(f, ip + 16, packet.destination);
-    uint16_t sum = IpChecksum(f.data() + ip, 20);
-    f[ip + 10] = uint8_t(sum >> 8);
-    f[ip + 11] = uint8_t(sum);
-    f[ip + 20] = uint8_t(packet.sourcePort >> 8);
-    f[ip + 21] = uint8_t(packet.sourcePort);
-    f[ip + 22] = uint8_t(packet.destinationPort >> 8);
-    f[ip + 23] = uint8_t(packet.destinationPort);
-    f[ip + 32] = 0x50;  // a TCP header's data offset, harmless in UDP
-    return f;
 }

@@ -3,9 +3,7 @@
 // growth into a larger PCL and defragmentation put them, by the ingress
 // logical interface, by the profile row's default action, and by the
 // default PCE action once the port has no PCL.
-#include "switchkit_model.h"
-#include "switchkit_pce_fixture.h"
-#include "switchkit_pce_frames.h"
+#include "switchkit_pce_board.h"
 
 namespace {
 
@@ -16,23 +14,12 @@ using switchkitpcetest::ProfileRow;
 constexpr macT HOST = {0x02, 0x00, 0x00, 0x00, 0x03, 0x01};
 constexpr uint16_t ETHERTYPE_PORT_RULE = 0x88B7;
 
-class SwitchKitPceKitPath : public SwitchKitBoard {
+class SwitchKitPceKitPath : public SwitchKitPceBoard {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        switchkitdevtest::TestHostInstall();
-        switchkitdevtest::Board255Start();
-        BoardConfigure(DEVICES);
+        SwitchKitPceBoard::SetUp();
         VlanWrite(10, {{0, 4}}, {});
-        PceUdfsLoad();
-    }
-
-    void TearDown() override
-    {
-        SwitchKitHostSet(nullptr);
-        SwitchKitDevTransmitRoutineSet(nullptr);
-        SwitchKitBoard::TearDown();
     }
 
     static uint16_t Lif(uint8_t port) { return SwitchKitPclLogicalIf(0, 0, port); }
@@ -52,18 +39,14 @@ protected:
     };
     static fateT Fate(uint8_t port, const std::vector<uint8_t> &frame)
     {
-        switchKitPathCountersT before{};
-        switchKitPathCountersT after{};
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &before), GT_OK);
-        In(0, port, frame);
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &after), GT_OK);
-        fateT fate{after.policyDropped != before.policyDropped, !SwitchKitTestCpuFramesTake().empty(), -1};
-        for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
+        pceFateT fate = PceFate(0, port, frame);
+        fateT seen{fate.dropped, !fate.cpu.empty(), -1};
+        for (const switchKitTestFrameT &f : fate.out) {
             if (f.device == 0 && f.port == 4 && f.data.size() > 14) {
-                fate.priority = f.data[14] >> 5;
+                seen.priority = f.data[14] >> 5;
             }
         }
-        return fate;
+        return seen;
     }
 };
 
@@ -96,8 +79,8 @@ TEST_F(SwitchKitPceKitPath, FramesFollowThePclsAsTheKitsCallsMoveGrowAndDefragme
         ASSERT_EQ(gtPclBind2LogicalIf(small, Lif(port), 0, 0), GT_OK);
     }
 
-    const std::vector<uint8_t> query = IpFrame(Station(9), HOST, {17, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53}, 10);
-    const std::vector<uint8_t> web = IpFrame(Station(9), HOST, {17, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 80}, 10);
+    const std::vector<uint8_t> query = UdpFrame(Station(9), HOST, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53}, 10);
+    const std::vector<uint8_t> web = UdpFrame(Station(9), HOST, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 80}, 10);
     const std::vector<uint8_t> portRule = EthFrame(Station(9), HOST, ETHERTYPE_PORT_RULE);
     // Every step leaves the DNS query dropped on port 1.
     auto dnsDropped = [&] { return Fate(1, query).dropped; };

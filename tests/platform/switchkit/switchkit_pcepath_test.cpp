@@ -6,7 +6,7 @@
 #include <random>
 
 #include "switchkit_mirror.h"
-#include "switchkit_pce_frames.h"
+#include "switchkit_pce_board.h"
 #include "switchkit_pcepathint.h"
 
 namespace {
@@ -42,7 +42,7 @@ public:
         case 1:
             return EthFrame(Mac(), HOST, 0x88B5, int(Vid()));
         default: {
-            ipPacketT packet;
+            ipFlowT packet{};
             packet.protocol = uint8_t(Pick(3) == 0 ? TCP : Pick(4) == 0 ? 1 : UDP);
             packet.source = Address();
             packet.destination = Address();
@@ -50,7 +50,7 @@ public:
             packet.destinationPort = Port();
             packet.tos = uint8_t(Pick(4) << 2);
             packet.fragmentOffset = uint16_t(Pick(8) == 0 ? 185 : 0);
-            return IpFrame(Mac(), HOST, packet, Pick(2) == 0 ? -1 : int(Vid()));
+            return UdpFrame(Mac(), HOST, packet, Pick(2) == 0 ? -1 : int(Vid()));
         }
         }
     }
@@ -138,7 +138,7 @@ TEST(SwitchKitPceLookup, TheLowestEntryWinsAndContradictionsNeverMatch)
     const pceFilterFieldT udp = PceField(PCE_FIELD_PROTOCOL, UDP, 0xFF, 1);
     const pceFilterFieldT tcp = PceField(PCE_FIELD_PROTOCOL, TCP, 0xFF, 1);
     const pceFilterFieldT dns = PceField(PCE_FIELD_L4_DESTINATION, 53, 0xFFFF, 2);
-    const std::vector<uint8_t> query = IpFrame(SERVER, HOST, {UDP, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53});
+    const std::vector<uint8_t> query = UdpFrame(SERVER, HOST, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53});
     struct caseT {
         const char *what;
         std::vector<skPceEntryT> entries;
@@ -237,23 +237,9 @@ protected:
         skPcePublish(view);
     }
 
-    struct fateT {
-        std::vector<switchKitTestFrameT> out;
-        std::vector<switchKitTestCpuFrameT> cpu;
-        uint64_t dropped;
-    };
+    static pceFateT Fate(uint8_t port, const std::vector<uint8_t> &frame) { return PceFate(0, port, frame); }
 
-    static fateT Fate(uint8_t port, const std::vector<uint8_t> &frame)
-    {
-        switchKitPathCountersT before{};
-        switchKitPathCountersT after{};
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &before), GT_OK);
-        In(0, port, frame);
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &after), GT_OK);
-        return {SwitchKitTestFramesTake(), SwitchKitTestCpuFramesTake(), after.policyDropped - before.policyDropped};
-    }
-
-    static const switchKitTestFrameT *OutOf(const fateT &fate, uint8_t port)
+    static const switchKitTestFrameT *OutOf(const pceFateT &fate, uint8_t port)
     {
         for (const switchKitTestFrameT &f : fate.out) {
             if (f.device == 0 && f.port == port) {
@@ -267,17 +253,17 @@ protected:
 TEST_F(SwitchKitPcePath, EachActionOfThePortsPclActsOnRealFrames)
 {
     const size_t flood = 2 * PORTS - 1;
-    const ipPacketT query{UDP, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
-    fateT f = Fate(1, IpFrame(Station(9), HOST, query));
-    EXPECT_EQ(f.dropped, 1u) << "UDP to port 53: the first rule drops it";
+    const ipFlowT query{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
+    pceFateT f = Fate(1, UdpFrame(Station(9), HOST, query));
+    EXPECT_TRUE(f.dropped) << "UDP to port 53: the first rule drops it";
     EXPECT_TRUE(f.out.empty());
 
-    f = Fate(1, IpFrame(SERVER, HOST, query));
-    EXPECT_EQ(f.dropped, 1u) << "the drop comes before the trap of its address";
+    f = Fate(1, UdpFrame(SERVER, HOST, query));
+    EXPECT_TRUE(f.dropped) << "the drop comes before the trap of its address";
 
-    ipPacketT tcpQuery = query;
+    ipFlowT tcpQuery = query;
     tcpQuery.protocol = TCP;
-    f = Fate(1, IpFrame(Station(9), HOST, tcpQuery));
+    f = Fate(1, UdpFrame(Station(9), HOST, tcpQuery));
     EXPECT_EQ(f.out.size(), flood) << "TCP to port 53: the forward rule, bridged";
     EXPECT_TRUE(f.cpu.empty());
 
@@ -286,8 +272,8 @@ TEST_F(SwitchKitPcePath, EachActionOfThePortsPclActsOnRealFrames)
     EXPECT_EQ(f.cpu[0].frame.cpuCode, 6);
     EXPECT_TRUE(f.out.empty());
 
-    const ipPacketT marked{UDP, Ip(198, 18, 7, 9), Ip(198, 18, 0, 2), 999, 80};
-    f = Fate(1, IpFrame(Station(9), HOST, marked, 10));
+    const ipFlowT marked{Ip(198, 18, 7, 9), Ip(198, 18, 0, 2), 999, 80};
+    f = Fate(1, UdpFrame(Station(9), HOST, marked, 10));
     ASSERT_EQ(f.cpu.size(), 1u) << "copied to the CPU";
     EXPECT_EQ(f.cpu[0].frame.queue, 6) << "in its marked traffic class";
     EXPECT_EQ(f.out.size(), flood);
@@ -295,8 +281,8 @@ TEST_F(SwitchKitPcePath, EachActionOfThePortsPclActsOnRealFrames)
     ASSERT_NE(tagged, nullptr);
     EXPECT_EQ(tagged->data[14] >> 5, 5) << "out tagged with its marked user priority";
 
-    const ipPacketT toDscp{UDP, Ip(198, 18, 0, 1), Ip(198, 19, 0, 1), 999, 80, 0x03};
-    f = Fate(1, IpFrame(Station(9), HOST, toDscp));
+    const ipFlowT toDscp{.source = Ip(198, 18, 0, 1), .destination = Ip(198, 19, 0, 1), .tos = 0x03};
+    f = Fate(1, UdpFrame(Station(9), HOST, toDscp));
     const switchKitTestFrameT *remarked = OutOf(f, 2);
     ASSERT_NE(remarked, nullptr);
     EXPECT_EQ(remarked->data[15], 46 << 2 | 0x03) << "DSCP set, ECN kept";
@@ -307,8 +293,12 @@ TEST_F(SwitchKitPcePath, EachActionOfThePortsPclActsOnRealFrames)
     EXPECT_EQ(f.out[0].port, REDIRECT_PORT);
     EXPECT_EQ(f.out[0].data.size(), 60u) << "untagged, as VLAN 10 has the port";
 
+    f = Fate(1, EthFrame(SERVER, HOST, 0x8847));
+    EXPECT_TRUE(f.cpu.empty()) << "MPLS is none of the trap's sub-types";
+    EXPECT_EQ(f.out.size(), flood);
+
     f = Fate(1, EthFrame(Station(9), HOST, 0x86DD));
-    EXPECT_EQ(f.dropped, 1u) << "IPv6 matching no rule: its row's default drops it";
+    EXPECT_TRUE(f.dropped) << "IPv6 matching no rule: its row's default drops it";
     f = Fate(1, EthFrame(Station(9), HOST, 0x88B5));
     EXPECT_EQ(f.out.size(), flood) << "other Ethernet matching no rule, no default: bridged";
     EXPECT_TRUE(f.cpu.empty());
@@ -316,7 +306,7 @@ TEST_F(SwitchKitPcePath, EachActionOfThePortsPclActsOnRealFrames)
     f = Fate(3, EthFrame(Station(9), HOST, 0x88B5));
     EXPECT_NE(OutOf(f, ANALYZER), nullptr) << "the empty PCL's row mirrors";
     EXPECT_EQ(f.out.size(), flood + 1) << "and bridges";
-    f = Fate(2, IpFrame(Station(9), HOST, query));
+    f = Fate(2, UdpFrame(Station(9), HOST, query));
     EXPECT_EQ(f.cpu.size(), 1u) << "a port without a PCL: the default PCE action copies";
     EXPECT_EQ(f.out.size(), flood);
 }
@@ -331,15 +321,15 @@ TEST_F(SwitchKitPcePath, APublishedViewReplacesTheLastWholeAndAClearForgetsIt)
     PceActionSet(view, 1, drop);
     view.defaultActionId = 1;
     skPcePublish(view);
-    EXPECT_EQ(Fate(1, frame).dropped, 1u) << "no PCL any more: the default PCE action";
-    EXPECT_EQ(Fate(0, frame).dropped, 1u);
+    EXPECT_TRUE(Fate(1, frame).dropped) << "no PCL any more: the default PCE action";
+    EXPECT_TRUE(Fate(0, frame).dropped);
     skPceDataPathClear();
-    fateT f = Fate(1, frame);
-    EXPECT_EQ(f.dropped, 0u);
+    pceFateT f = Fate(1, frame);
+    EXPECT_FALSE(f.dropped);
     EXPECT_EQ(f.out.size(), 2 * PORTS - 1);
     view.device = 1;
     skPcePublish(view);
-    EXPECT_EQ(Fate(1, frame).dropped, 0u) << "device 1's view is not device 0's";
+    EXPECT_FALSE(Fate(1, frame).dropped) << "device 1's view is not device 0's";
 }
 
 }  // namespace

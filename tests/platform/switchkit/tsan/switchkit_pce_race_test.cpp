@@ -10,9 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "switchkit_model.h"
-#include "switchkit_pce_fixture.h"
-#include "switchkit_pce_frames.h"
+#include "switchkit_pce_board.h"
 
 namespace {
 
@@ -74,22 +72,12 @@ std::vector<pceBlockT> Rules(uint32_t shape, uint32_t action, std::vector<std::v
     return blocks;
 }
 
-class SwitchKitPceRace : public SwitchKitBoard {
+class SwitchKitPceRace : public SwitchKitPceBoard {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        switchkitdevtest::TestHostInstall();
-        switchkitdevtest::Board255Start();
-        BoardConfigure(DEVICES);
+        SwitchKitPceBoard::SetUp();
         VlanWrite(10, {{0, SINK_PORT}, {1, SINK_PORT}}, {});
-        PceUdfsLoad();
-    }
-    void TearDown() override
-    {
-        SwitchKitHostSet(nullptr);
-        SwitchKitDevTransmitRoutineSet(nullptr);
-        SwitchKitBoard::TearDown();
     }
 
     uint32_t even_ = 0;
@@ -221,7 +209,7 @@ TEST_F(SwitchKitPceRace, PclsMovedRemadeGrownAndDefragmentedUnderTrafficJudgeEve
         traffic.emplace_back([&, device] {
             std::vector<std::vector<uint8_t>> frames;
             for (uint16_t port = PORTS_FIRST; port < PORTS_FIRST + PORT_COUNT; port++) {
-                frames.push_back(IpFrame(SINK, SOURCE, {17, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, port}, 10));
+                frames.push_back(UdpFrame(SINK, SOURCE, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, port}, 10));
             }
             for (uint32_t n = 0; changing.load(); n++) {
                 const std::vector<uint8_t> &f = frames[n % frames.size()];
