@@ -233,4 +233,38 @@ TEST_F(SwmxPclShowAction, Family6EndsWithTheDefaultActions)
     EXPECT_LT(def, v6);
 }
 
+// Reads that fail: the SWI error reports (with their number) while they
+// are switched on, and what each display does next.
+TEST_F(SwmxPclShowAction, FailedReadsAreReportedAndEndOrSkip)
+{
+    const std::string error = "\r\n\x1b[0;1mSWI ERROR:\x1b[0m (";
+    Extended();
+    // A device the kit does not have: every default action entry fails.
+    swmxDynT missing = Dyn(0);
+    missing.devNum = 9;
+    Console();
+    EXPECT_EQ(swmxPclProfileTemplateDefActionTableShow(&missing, SWITCH_CONSOLE), -200);
+    std::string text = Console();
+    EXPECT_EQ(Count(text, error), 16u) << text;
+    EXPECT_NE(text.find("swmxPclProfileTemplateDefActionTableShow, "), std::string::npos);
+    EXPECT_NE(text.find(" - Failed to read default action 15\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\nEntry"), std::string::npos);
+    const std::string closing = "*** Error displaying profile template default action table ***\r\n";
+    EXPECT_EQ(text.substr(text.size() - closing.size()), closing);
+    EXPECT_EQ(swmxShowPCLProfileTable(&missing, SWITCH_CONSOLE, 0, 0), -200);
+    text = Console();
+    EXPECT_NE(text.find(error + "1) swmxShowPCLProfileTable:(0), hwPpGetRegField failed\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(") Profile "), std::string::npos);
+
+    // The third action read fails: the display ends there.
+    SwitchKitCallFaultOnce("gtActionHwRead", GT_HW_ERROR, 2);
+    EXPECT_EQ(swmxShowPCLActionTable(&Dyn(0), SWITCH_CONSOLE, 0, 0), -200);
+    text = Console();
+    EXPECT_NE(text.find(error + std::to_string(GT_HW_ERROR) + ") swmxShowPCLActionTable, "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" - Failed to read action 2 from HW\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Profile Template Default"), std::string::npos);
+}
+
 }  // namespace
