@@ -10,7 +10,9 @@
 #include "switchkit_ipmc.h"
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
+#include "switchkit_pcestate.h"
 #include "switchkit_pcl.h"
+#include "switchkit_pceint.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_trunk.h"
@@ -128,6 +130,8 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitLifTablesClear();
     skRouteTablesClear();
     skPolicyClear();
+    skPceDataPathClear();
+    skPceControlClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "switchkit_pce.h"
 #include "switchkit_status.h"
 
 constexpr uint16_t SWITCHKIT_VENDOR_ID = 0x11AB;
@@ -36,12 +37,14 @@ const switchKitFamilyT *SwitchKitFamilyFind(uint16_t deviceId);
 
 // Per-device options: silicon revision, whether the D2 check finds D2
 // silicon, whether the lockup probe (memory word 0x20000000) fails, and the
-// generation of its fabric devices (2 or 3).
+// generation of its fabric devices (2 or 3), and its policy memory (PCE
+// blocks, PCEs per block, PCLs).
 struct switchKitDeviceOptionsT {
     uint8_t revision = 2;
     bool d2 = false;
     bool lockupProbeFails = false;
     uint32_t fabricGeneration = 2;
+    kitPclMemoryConfigT pclMemory{KIT_PCL_DEFAULT_BLOCKS, KIT_PCL_DEFAULT_BLOCK_SIZE, KIT_PCL_DEFAULT_MAX_PCLS};
 };
 
 // A packet processor of the board, as PCI shows it before the kit starts.

@@ -135,6 +135,10 @@ GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, const switchKi
         options[d].revision = static_cast<uint8_t>(device.revision);
         options[d].d2 = device.d2 == TRUE;
         options[d].lockupProbeFails = device.lockupProbeFails == TRUE;
+        kitPclMemoryConfigT &memory = options[d].pclMemory;
+        memory.numBlocks = device.pclBlocks != 0 ? device.pclBlocks : memory.numBlocks;
+        memory.blockSize = device.pclBlockSize != 0 ? device.pclBlockSize : memory.blockSize;
+        memory.maxPcls = device.pclMax != 0 ? device.pclMax : memory.maxPcls;
     }
     if (SwitchKitModelCreate(board.mainBoardType, options, modules) != GT_OK) {
         *reason = "the switch-chip model has no board " + std::to_string(board.mainBoardType);

@@ -9,6 +9,7 @@
 #include "switchkit_mcgroupint.h"
 #include "switchkit_mcrouteint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_pcepathint.h"
 #include "switchkit_policy.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
@@ -235,6 +236,9 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
         queue = g.controlClass.load(std::memory_order_relaxed);
     } else if (code == CPU_CODE_ARP || isIgmp(f)) {
         queue = g.arpIgmpClass.load(std::memory_order_relaxed);
+    }
+    if (f.classMarked) {
+        queue = f.trafficClass;
     }
     int forced = g.forcedCpuCode.load(std::memory_order_relaxed);
     switchKitCpuFrameT frame{};
@@ -576,6 +580,45 @@ bool classify(const skDeviceT &device, uint8_t number, const uint8_t *frame, uin
     return vid != 0;
 }
 
+// A policy action: false when it ends the frame here.
+bool policyApply(skDeviceT &device, const uint8_t *frame, uint32_t length, const skPceActionT &action, skFrameT &f)
+{
+    if (action.command == SK_PCE_DROP) {
+        count(device.counters.policyDropped);
+        return false;
+    }
+    if (action.copyToAnalyzer) {
+        skMirrorSend(frame, length);
+    }
+    skPceFrameMark(device, action, f);
+    if (action.command == SK_PCE_TRAP) {
+        cpuSend(device, f, CPU_CODE_POLICY);
+        return false;
+    }
+    if (action.copyToCpu) {
+        cpuSend(device, f, CPU_CODE_POLICY);
+    }
+    return true;
+}
+
+// The action of the flat rule table of the kit's earlier policy calls.
+bool flatPolicyMatch(const skDeviceT &device, const uint8_t *frame, uint32_t length, const skFrameT &f,
+                     skPceActionT *action)
+{
+    skPolicyActionT flat{};
+    if (!skPolicyMatch(device, frame, length, f, &flat)) {
+        return false;
+    }
+    action->command = flat.command == SWITCHKIT_POLICY_DROP   ? SK_PCE_DROP
+                      : flat.command == SWITCHKIT_POLICY_TRAP ? SK_PCE_TRAP
+                                                              : SK_PCE_FORWARD;
+    action->copyToAnalyzer = flat.copyToAnalyzer;
+    action->copyToCpu = flat.copyToCpu;
+    action->markUserPriority = flat.mark;
+    action->userPriority = flat.userPriority;
+    return true;
+}
+
 // Everything entering a private-edge port goes to its uplink port or
 // trunk, wherever its destination is; false when the port has none.
 bool privateEdgeSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, const skPortT &port)
@@ -653,27 +696,13 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         return;
     }
 
-    // Policy rules: the first that matches drops, traps or forwards (with
-    // copies and marking).
-    skPolicyActionT policy{};
-    if (skPolicyMatch(device, frame, length, f, &policy)) {
-        if (policy.command == SWITCHKIT_POLICY_DROP) {
-            count(c.policyDropped);
-            return;
-        }
-        if (policy.command == SWITCHKIT_POLICY_TRAP) {
-            cpuSend(device, f, CPU_CODE_POLICY);
-            return;
-        }
-        if (policy.copyToCpu) {
-            cpuSend(device, f, CPU_CODE_POLICY);
-        }
-        if (policy.copyToAnalyzer) {
-            skMirrorSend(frame, length);
-        }
-        if (policy.mark) {
-            f.priority = policy.userPriority;
-        }
+    // Policy: the engine's action drops the frame, traps it, or lets it go
+    // on with its copies and marks; a redirect takes the place of bridging.
+    skPceActionT policy{};
+    bool policyMatched =
+        skPceMatch(device, frame, length, f, &policy) || flatPolicyMatch(device, frame, length, f, &policy);
+    if (policyMatched && !policyApply(device, frame, length, policy, f)) {
+        return;
     }
     // IGMP from a snooping port is the CPU's alone.
     if (port.igmpSnoop.load(std::memory_order_relaxed) && isIgmp(f)) {
@@ -717,8 +746,11 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         cpuSend(device, f, CPU_CODE_MAC_FILTER);
     }
 
-    // 5, 6, 7. Forwarding, egress, the CPU.
-    if (!privateEdgeSend(device, f, vlan, port)) {
+    // 5, 6, 7. Forwarding, egress, the CPU. A conditioned frame passes its
+    // traffic conditioner unmetered: the model has no meters yet.
+    if (policyMatched && policy.redirect) {
+        skPceRedirectSend(device, f, policy.outLif);
+    } else if (!privateEdgeSend(device, f, vlan, port)) {
         forward(device, f, vlan);
     }
 }

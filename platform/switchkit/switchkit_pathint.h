@@ -229,6 +229,8 @@ struct skFrameT {
     uint8_t sourceTrunk;  // 0 when the source port is in no trunk
     uint16_t tpid;        // of the tag it leaves tagged ports with
     bool tagged;
+    bool classMarked;      // a policy action gave it trafficClass
+    uint8_t trafficClass;  // its queue to the CPU when classMarked
     skScratchT *scratch;  // where its variants are built
 };
 
@@ -270,6 +272,7 @@ struct skDeviceT {
     skScratchT txScratch;  // frames from the CPU (in step mode sent on the caller's thread)
     skScratchT routeScratch;                     // a routed frame's variants
     std::array<uint8_t, SK_MAX_FRAME> routed;    // a routed frame as rewritten
+    std::array<uint8_t, SK_MAX_FRAME> remarked;  // a frame's payload with the DSCP a policy action set
     std::array<skIpv4CountsT, SK_IPV4_SETS + 1> ipv4;  // the sets, then the device's
     skCountersT counters;
     // Address updates of this device come from its data path, the timer and

@@ -14,6 +14,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_pceint.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_pathint.h"
@@ -500,6 +501,7 @@ void SwitchKitPathReset()
     SwitchKitMcGroupsClear();
     skRouteTablesClear();
     skPolicyClear();
+    skPceDataPathClear();
     SwitchKitMcRoutesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);

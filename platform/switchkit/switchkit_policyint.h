@@ -42,6 +42,18 @@ void skPolicyKeyParse(const uint8_t *frame, uint32_t length, uint16_t nestedTpid
 bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes, uint64_t *widthMask);
 // Forgets every user-defined field.
 void skPolicyUdfClear();
+// Defines a user-defined field (SWITCHKIT_POLICY_UDF_FIRST..LAST, anchor,
+// offset and length checked by the caller) for every device; the dropped
+// high bits of its first byte and low bits of its last read 0.
+void skPolicyUdfDefine(uint32_t fieldId, uint32_t anchor, uint32_t offset, uint32_t length, uint32_t dropMsBits,
+                       uint32_t dropLsBits);
+// A user-defined field's anchor, offset and length; false when not defined.
+struct skPolicyUdfT {
+    uint32_t anchor;
+    uint32_t offset;
+    uint32_t length;
+};
+bool skPolicyUdfGet(uint32_t fieldId, skPolicyUdfT *udf);
 
 // The action of the first valid rule of the device a frame matches; false
 // when none does. `frame` is the frame as received (with its tags).

@@ -24,8 +24,12 @@ constexpr uint32_t UDP_HEADER = 8;
 constexpr uint8_t PROTOCOL_TCP = 6;
 constexpr uint8_t PROTOCOL_UDP = 17;
 
-// A user-defined field: anchor << 16 | offset << 4 | length, bit 31 set.
+// A user-defined field: dropped low bits << 27 | dropped high bits << 24 |
+// anchor << 16 | offset << 4 | length, bit 31 set.
 constexpr uint32_t UDF_DEFINED = 1u << 31;
+constexpr uint32_t UDF_DROP_MS_SHIFT = 24;
+constexpr uint32_t UDF_DROP_LS_SHIFT = 27;
+constexpr uint32_t UDF_DROP_MASK = 7;
 std::array<std::atomic<uint32_t>, SWITCHKIT_POLICY_UDF_COUNT> udfs_f{};
 
 uint32_t be16(const uint8_t *p)
@@ -119,6 +123,8 @@ bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes,
     constexpr uint64_t HIGH_WORD = 0xFFFFFFFF00000000ull;
     uint32_t at = 0;
     uint32_t width = 0;
+    uint32_t dropMs = 0;
+    uint32_t dropLs = 0;
     switch (field) {
     case SWITCHKIT_POLICY_FIELD_MAC_DA:
         width = 6;
@@ -171,6 +177,8 @@ bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes,
         }
         at = base + ((defined >> 4) & 0xFFF);
         width = defined & 0xF;
+        dropMs = (defined >> UDF_DROP_MS_SHIFT) & UDF_DROP_MASK;
+        dropLs = (defined >> UDF_DROP_LS_SHIFT) & UDF_DROP_MASK;
         break;
     }
     }
@@ -181,7 +189,10 @@ bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes,
     for (uint32_t i = 0; i < width; i++) {
         value |= uint64_t(key.frame[at + i]) << (56 - 8 * i);
     }
-    *bytes = value;
+    // The bits a field leaves out of its first and last byte read 0.
+    const uint64_t highDropped = uint64_t((0xFF00u >> dropMs) & 0xFF) << 56;
+    const uint64_t lowDropped = uint64_t((1u << dropLs) - 1) << (64 - 8 * width);
+    *bytes = value & ~(highDropped | lowDropped);
     *widthMask = ~0ull << (64 - 8 * width);
     return true;
 }
@@ -196,8 +207,27 @@ GT_STATUS pclUserDefinedFieldSet(uint32_t fieldId, uint32_t anchor, uint32_t off
         offset > 0xFFF || length == 0 || length > SWITCHKIT_POLICY_UDF_BYTES) {
         return call.answer(GT_BAD_PARAM);
     }
-    udfs_f[fieldId - SWITCHKIT_POLICY_UDF_FIRST].store(UDF_DEFINED | anchor << 16 | offset << 4 | length);
+    skPolicyUdfDefine(fieldId, anchor, offset, length, 0, 0);
     return call.answer(GT_OK);
+}
+
+void skPolicyUdfDefine(uint32_t fieldId, uint32_t anchor, uint32_t offset, uint32_t length, uint32_t dropMsBits,
+                       uint32_t dropLsBits)
+{
+    udfs_f[fieldId - SWITCHKIT_POLICY_UDF_FIRST].store(UDF_DEFINED | (dropLsBits & UDF_DROP_MASK) << UDF_DROP_LS_SHIFT |
+                                                       (dropMsBits & UDF_DROP_MASK) << UDF_DROP_MS_SHIFT |
+                                                       anchor << 16 | offset << 4 | length);
+}
+
+bool skPolicyUdfGet(uint32_t fieldId, skPolicyUdfT *udf)
+{
+    if (fieldId < SWITCHKIT_POLICY_UDF_FIRST || fieldId > SWITCHKIT_POLICY_UDF_LAST)
+        return false;
+    const uint32_t defined = udfs_f[fieldId - SWITCHKIT_POLICY_UDF_FIRST].load(std::memory_order_relaxed);
+    if (!(defined & UDF_DEFINED))
+        return false;
+    *udf = {(defined >> 16) & 0xFF, (defined >> 4) & 0xFFF, defined & 0xF};
+    return true;
 }
 
 void skPolicyUdfClear()

@@ -6,6 +6,7 @@
 #include "switchkit_learnctl.h"
 #include "switchkit_log.h"
 #include "switchkit_path.h"
+#include "switchkit_pcestate.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ uint32_t RegisterRead(kitDevStateT &state, uint32_t address)
 // a port the data path has not made reads 0.
 uint32_t ReadWord(uint8_t device, kitDevStateT &state, uint32_t address)
 {
-    // The forwarding and VLAN tables read as the data path holds them.
+    // The policy engine's tables read as the engine holds them, the
+    // forwarding and VLAN tables as the data path holds them.
     uint32_t tableWord = 0;
+    if (SwitchKitPceTableRead(device, address, &tableWord))
+        return tableWord;
     if (address >= SWITCHKIT_MEMORY_BASE && SwitchKitPathMemoryRead(device, address, &tableWord))
         return tableWord;
     uint8_t port = 0;

@@ -70,6 +70,11 @@ struct boardSwitchDeviceT {
     uint32_t revision = 2;          // "revision": the silicon revision, 0 to 255
     BOOL d2 = FALSE;                // "d2": D2 silicon
     BOOL lockupProbeFails = FALSE;  // "lockup_probe_fails": the lockup probe reads wrong
+    // "pcl_blocks", "pcl_block_size", "pcl_max": the policy memory (PCE
+    // blocks, PCEs per block, PCLs); 0 = the switch-chip model's own.
+    uint32_t pclBlocks = 0;
+    uint32_t pclBlockSize = 0;
+    uint32_t pclMax = 0;
     // "switch": {"ports": {"DEVICE.PORT": "SPEC"}}: each port's attachment.
     std::array<boardSwitchAttachT, BOARD_SWITCH_PORTS> ports;
 };

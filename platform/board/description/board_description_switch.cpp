@@ -1,12 +1,14 @@
 // The board description's "switch" section: the packet processors' silicon
 // and what each switch port is attached to.
 //
-//   "switch": {"devices": {"0": {"revision": 1, "d2": true, "lockup_probe_fails": false}},
+//   "switch": {"devices": {"0": {"revision": 1, "d2": true, "lockup_probe_fails": false,
+//                                "pcl_blocks": 4, "pcl_block_size": 8, "pcl_max": 16}},
 //              "ports": {"0.1": "tap:sw1", "1.3": "if:veth3"}}
 //
 // Every key is optional; a key the section does not name, a value out of
 // its range or a key given twice is refused with the reason naming it.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -22,6 +24,15 @@ constexpr char revisionKey_f[] = "revision";
 constexpr char d2Key_f[] = "d2";
 constexpr char lockupKey_f[] = "lockup_probe_fails";
 constexpr uint32_t revisionMax_f = 255;
+// The policy memory keys and the largest value each takes.
+struct memoryKeyT {
+    const char *key;
+    uint32_t boardSwitchDeviceT::*field;
+    uint32_t max;
+};
+constexpr std::array<memoryKeyT, 3> memoryKeys_f = {{{"pcl_blocks", &boardSwitchDeviceT::pclBlocks, 256},
+                                                     {"pcl_block_size", &boardSwitchDeviceT::pclBlockSize, 256},
+                                                     {"pcl_max", &boardSwitchDeviceT::pclMax, 1024}}};
 
 constexpr std::string_view attachNone_f = "none";
 constexpr std::string_view attachTap_f = "tap:";
@@ -74,7 +85,7 @@ BOOL indexParse_f(std::string_view text, uint32_t limit, uint32_t *value)
     return TRUE;
 }
 
-// One device's object: its revision and silicon flags.
+// One device's object: its revision, silicon flags and policy memory.
 BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
                   boardSwitchDeviceT *device)
 {
@@ -94,6 +105,17 @@ BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
                                          "is not a whole number from 0 to " +
                                              std::to_string(revisionMax_f));
             device->revision = revision;
+            return TRUE;
+        }
+        for (const memoryKeyT &memory : memoryKeys_f) {
+            if (key != memory.key)
+                continue;
+            uint32_t number = 0;
+            if (value.isString || !BoardJsonWholeNumberGet(value.text, &number) || number == 0 ||
+                number > memory.max)
+                return BoardJsonPathFail(reader, keyPath,
+                                         "is not a whole number from 1 to " + std::to_string(memory.max));
+            device->*memory.field = number;
             return TRUE;
         }
         BOOL *flag = key == d2Key_f       ? &device->d2
