@@ -3,6 +3,7 @@
 // of the device's family.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "switchkit_pce.h"
@@ -40,11 +41,12 @@ enum globalWordT : uint32_t {
     CREATED_PROFILES = 5,
 };
 
-// The action words of a record: four bytes each, lowest byte first.
+// The action words of a record, as the kit's words lie in memory.
 uint32_t recordWord_f(const recordT &record, uint32_t at)
 {
-    return uint32_t{record[at]} | uint32_t{record[at + 1]} << 8 | uint32_t{record[at + 2]} << 16 |
-           uint32_t{record[at + 3]} << 24;
+    uint32_t word = 0;
+    std::memcpy(&word, record.data() + at, sizeof word);
+    return word;
 }
 
 uint32_t bigEndianWord_f(const recordT &record, uint32_t at)

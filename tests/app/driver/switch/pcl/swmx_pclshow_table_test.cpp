@@ -10,7 +10,6 @@
 #include "swmx_main_unit.h"
 #include "swmxpclshow.h"
 #include "switchkit_pce.h"
-#include "switchkit_reg.h"
 
 namespace {
 
@@ -24,19 +23,12 @@ size_t Count(const std::string &text, const std::string &part)
 
 class SwmxPclShowTable : public swmxMainTest {
 protected:
-    const kitPclDeviceTablesT &Tables()
-    {
-        const kitPclDeviceTablesT *tables = SwitchKitPclDeviceTables(0);
-        EXPECT_NE(tables, nullptr);
-        static const kitPclDeviceTablesT none{};
-        return tables != nullptr ? *tables : none;
-    }
-    // A profile of IPv4 frames keyed on the IPv4 destination address.
+    // A profile of IPv4 frames keyed on the destination MAC address.
     static uint32_t Profile()
     {
         kitPclProfileEntryT entry{};
         entry.pktType = KIT_PCL_PROFILE_IPV4;
-        entry.fieldSelect[IPV4_DST] = 1;
+        entry.fieldSelect[MAC_DA] = 1;
         uint32_t profileId = 0;
         EXPECT_EQ(gtPclCreateProfile(&entry, 1, &profileId), GT_OK);
         return profileId;
@@ -49,18 +41,19 @@ protected:
         EXPECT_EQ(gtActionCreateAction(&request, &actionId), GT_OK);
         return actionId;
     }
-    // `count` IPv4 PCEs from index 0 of the PCL, PCE n matching 198.18.0.n.
+    // `count` IPv4 PCEs from index 0 of the PCL, PCE n matching 02-00-00-00-00-n.
     static void Pces(uint32_t pclId, uint32_t count, uint32_t actionId)
     {
         std::vector<pceFilterFieldT> fields(count);
         std::vector<pceBlockT> blocks(count);
         for (uint32_t n = 0; n < count; ++n) {
-            fields[n] = pceFilterFieldT{IPV4_DST, {198, 18, 0, static_cast<uint8_t>(n)}, {}};
+            fields[n] = pceFilterFieldT{MAC_DA, {2, 0, 0, 0, 0, static_cast<uint8_t>(n)}, {}};
             blocks[n] = pceBlockT{KIT_PCE_PKT_IPV4, &fields[n], 1, actionId, 0};
         }
         ASSERT_EQ(gtPclAddPceBlock(pclId, 0, blocks.data(), count), GT_OK);
     }
-    static constexpr uint32_t IPV4_DST = 12;
+    static constexpr uint32_t MAC_DA = 0;
+    static constexpr uint32_t VID = 0xC8;
 };
 
 // ENTRY above 15 shows entry 15; ENTRY alone runs to the end; NUMBER past
@@ -87,44 +80,43 @@ TEST_F(SwmxPclShowTable, ProfileTableWindow)
     EXPECT_NE(Console().find("\r\n15) Profile 1, Packet type IPV6\r\n"), std::string::npos);
 }
 
-// Entry 5's configuration byte and flow select template as the registers
-// hold them: selector 2 crosses from word 0 into word 1, selector 7 starts
-// the second group of four words, selector 19 is the last.
+// An entry's configuration byte and flow select template as the kit makes
+// them from a profile on five 4-byte user-defined fields and the VID: 20
+// byte selectors, selector 2 crossing from word 0 into word 1, selector 7
+// starting the second group of four words.
 TEST_F(SwmxPclShowTable, ProfileEntryConfigurationAndSelectors)
 {
-    const kitPclDeviceTablesT &tables = Tables();
-    const uint32_t entry = 5;
-    const uint32_t config = 0x80 | 0x20 | 0x0C;  // inclVid, inclInLif, KeySize 12
-    ASSERT_EQ(hwPpSetRegField(0, tables.profileRegisterBase + 4, 8, 8, config), GT_OK);
-    // Selector i: valid bit 0, offsetType bits 3-1, offset bits 11-4.
-    const auto selector = [](uint32_t type, uint32_t offset) { return 1u | type << 1 | offset << 4; };
-    std::vector<uint32_t> words(12, 0);
-    const uint64_t s2 = uint64_t{selector(3, 0xAB)} << 26;  // bits 26-38
-    words[0] |= static_cast<uint32_t>(s2);
-    words[1] |= static_cast<uint32_t>(s2 >> 32);
-    words[4] |= selector(4, 9);                                   // selector 7 at bit 128
-    const uint32_t s19 = 13 * 19 + 37 * 2;                        // bit 321: word 10, bit 1
-    words[s19 / 32] |= selector(5, 200) << s19 % 32;
-    for (uint32_t w = 0; w < words.size(); ++w)
-        ASSERT_EQ(hwPpWriteRegister(0, tables.flowSelectTemplateBase + 48 * entry + 4 * w, words[w]), GT_OK);
+    kitPclProfileEntryT entry{};
+    entry.pktType = KIT_PCL_PROFILE_IPV4;
+    entry.fieldSelect[VID] = 1;
+    for (uint32_t k = 0; k < 5; ++k) {
+        const kitPclUdfT udf{KIT_PCL_OFFSET_L4, static_cast<uint8_t>(10 * k), 4, 0, 0};
+        ASSERT_EQ(gtPclSetUserDefinedField(KIT_PCL_UDF_FIRST + k, udf), GT_OK);
+        entry.fieldSelect[KIT_PCL_UDF_FIRST + k] = 1;
+    }
+    uint32_t profileId = 0;
+    ASSERT_EQ(gtPclCreateProfile(&entry, 1, &profileId), GT_OK);
+    uint32_t pclId = 0;
+    ASSERT_EQ(gtPclCreatePcl(0, profileId, 16, &pclId), GT_OK);
     Console();
-    ASSERT_EQ(swmxShowPCLProfileTable(&Dyn(0), SWITCH_CONSOLE, entry, 1), 0);
+    // Entry 0: profile 0's TCP row, an IPv4 type.
+    ASSERT_EQ(swmxShowPCLProfileTable(&Dyn(0), SWITCH_CONSOLE, 0, 1), 0);
     const std::string text = Console();
-    char raw[200];
-    std::snprintf(raw, sizeof raw,
-                  "  Flow select template, raw data:\r\n    %08x  %08x  %08x  %08x\r\n    %08x  %08x  %08x  "
-                  "%08x\r\n    %08x  %08x  %08x  %08x\r\n",
-                  words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7], words[8], words[9],
-                  words[10], words[11]);
-    const std::string expected = "5) Profile 0, Packet type ETH\r\n"
-                                 "  Flow template configuration: raw data = 0x000000ac\r\n"
-                                 "    inclVid     inclFT      inclInLif   KeySize\r\n"
-                                 "    TRUE       FALSE       TRUE       12\r\n\r\n" +
-                                 std::string(raw) +
-                                 "    byte 2, offsetType 3, offset 171\r\n"
-                                 "    byte 7, offsetType 4, offset 9\r\n"
-                                 "    byte 19, offsetType 5, offset 200\r\n\r\n\r\n";
-    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    std::string selectors;
+    for (uint32_t i = 0; i < 20; ++i)
+        selectors += "    byte " + std::to_string(i) + ", offsetType 4, offset " + std::to_string(10 * (i / 4) + i % 4) +
+                     "\r\n";
+    const size_t raw = text.find("  Flow select template, raw data:\r\n    ");
+    ASSERT_NE(raw, std::string::npos) << text;
+    EXPECT_NE(text.find("0) Profile 0, Packet type TCP\r\n"
+                        "  Flow template configuration: raw data = 0x000000d6\r\n"
+                        "    inclVid     inclFT      inclInLif   KeySize\r\n"
+                        "    TRUE       TRUE       FALSE       22\r\n\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\n" + selectors + "\r\n\r\n", raw), std::string::npos) << text;
+    // Three rows of four words.
+    EXPECT_EQ(Count(text.substr(raw), "\r\n    "), 3u + 20u);
 }
 
 // The summary of the kit's counts, one line per existing kit PCL with its
@@ -154,8 +146,8 @@ TEST_F(SwmxPclShowTable, SoftwareTableShowsTheKitsPclsAndBlocks)
     const std::string id = std::to_string(pclId);
     const std::string block1 = id + ":1) pkt type IPv4, actionId " + std::to_string(actionId) +
                                "\r\n  filter, Len: 1\r\n"
-                               "  field type:  GT_PCL_FIELD_TYPE_IPV4_DST_ADDR(12)\r\n"
-                               "  value:       c6120001" "0000\r\n"
+                               "  field type:  GT_PCL_FIELD_TYPE_MAC_DA(0)\r\n"
+                               "  value:       020000000001\r\n"
                                "  mask:        000000000000\r\n\r\n";
     EXPECT_NE(text.find("PCL " + id + ", size 16, profile " + std::to_string(profileId) + ", defaultPcl no\r\n" + id +
                         ":0) pkt type IPv4"),
@@ -211,7 +203,8 @@ TEST_F(SwmxPclShowTable, HardwareTableWindow)
         ASSERT_NE(at, std::string::npos) << text;
         const std::string table = text.substr(at);
         EXPECT_EQ(Count(table, "Rule: "), c.rules) << c.count << table;
-        EXPECT_EQ(Count(table, "\r\nValue  c6  12  00  0"), c.rules) << table;
+        EXPECT_EQ(Count(table, "\r\nValue  02  00  00  00  00  0"), c.rules) << table;
+        EXPECT_EQ(Count(table, "\r\nMask   00  00  00  00  00  00  ff"), c.rules) << table;
         EXPECT_EQ(Count(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC/Cos  Flow  Outlif/Hop\r\n"),
                   c.rules);
     }
@@ -220,12 +213,40 @@ TEST_F(SwmxPclShowTable, HardwareTableWindow)
     std::string text = Console();
     EXPECT_NE(text.find("\r\nPCL Software table\r\n"), std::string::npos);
     EXPECT_EQ(text.find(head), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 56), "\r\nEntry specified outside of the table size (1023)\r\n\r\n");
+    const std::string outside = "\r\nEntry specified outside of the table size (1023)\r\n\r\n";
+    EXPECT_EQ(text.substr(text.size() - outside.size()), outside);
 
     ASSERT_EQ(gtPclInvalidatePceBlock(pclId, 0, 3), GT_OK);
     ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 0, 0), 0);
     text = Console();
     EXPECT_EQ(text.substr(text.size() - head.size() - 23), head + "No Entry To display\r\n\r\n");
+}
+
+// A 10-gigabit device's layout: each valid PCE by its search-memory place,
+// its validity asked of the kit PCL that holds it.
+TEST_F(SwmxPclShowTable, Family6HardwareTableShowsValidPcesByPlace)
+{
+    KitBoard({}, 0x01D111AB);
+    uint32_t pclId = 0;
+    ASSERT_EQ(gtPclCreatePcl(0, Profile(), 16, &pclId), GT_OK);
+    Pces(pclId, 2, Action());
+    uint32_t profileId = 0, size = 0, device = 0, defaultPcl = 0, firstPce = 0;
+    ASSERT_EQ(gtPclGetPclInfo(pclId, &profileId, &size, &device, &defaultPcl, &firstPce), GT_OK);
+    Console();
+    ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 0, 0), 0);
+    const std::string text = Console();
+    const std::string head = "\r\nPCL HW table      Family 6     Instance 0\r\n" + std::string(79, '-') + "\r\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string table = text.substr(at);
+    EXPECT_EQ(Count(table, "\r\nRule: "), 2u) << table;
+    for (uint32_t n = 0; n < 2; ++n) {
+        std::string rule = std::to_string(firstPce + n);
+        rule.resize(6, ' ');
+        EXPECT_NE(table.find("\r\nRule: " + rule + "Pcl: "), std::string::npos) << table;
+    }
+    EXPECT_EQ(Count(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC_Ptr/Cos  Outlif/Hop\r\n"), 2u);
+    EXPECT_EQ(Calls("gtPclIsPceValid").size(), 2u);
 }
 
 // The dispatcher's table numbers 8, 26 and 27 reach the three displays.
