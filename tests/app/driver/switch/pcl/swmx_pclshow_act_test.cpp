@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "swmx_main_unit.h"
+#include "swmx_pclshow_unit.h"
 #include "swmxpclshow.h"
 #include "swmxshow.h"
 #include "switchkit_pce.h"
 
 namespace {
-
-constexpr uint32_t FAMILY6_TYPE = 0x01D111AB;
 
 // A dotted line as the displays print it: the value's space in column 41.
 std::string DottedText(const std::string &label, const std::string &value)
@@ -29,14 +27,6 @@ std::string Hex(uint32_t value)
     char text[16];
     std::snprintf(text, sizeof text, "%x", value);
     return text;
-}
-
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 class SwmxPclShowAction : public swmxMainTest {
@@ -120,7 +110,7 @@ TEST_F(SwmxPclShowAction, KindsSuffixesAndRefusals)
 // A 10-gigabit device adds the four Mark lines after the marking values.
 TEST_F(SwmxPclShowAction, Family6AddsTheMarkLines)
 {
-    KitBoard({}, FAMILY6_TYPE);
+    KitBoard({}, PCL_SHOW_FAMILY6_TYPE);
     const uint32_t w0 = 1u << 27 | 1u << 5 | 1u << 4;
     const std::string text = Show(1, {w0, 0}, SWMX_PCL_ACTION_PCL);
     EXPECT_NE(text.find(Dotted("  User Priority ", 0) + Dotted("  Mark DSCP ", 1) +
@@ -202,7 +192,7 @@ TEST_F(SwmxPclShowAction, ActionTableShowsTheKitsActionsInItsWindow)
     const std::string copyText = all.substr(all.find(copyEntry));
     EXPECT_NE(dropText.find(Dotted("  Mirror to CPU ", 0)), std::string::npos) << dropText;
     EXPECT_NE(copyText.find(Dotted("  Mirror to CPU ", 1)), std::string::npos) << copyText;
-    EXPECT_EQ(Count(all, " (PROFILE TEMPLATE DEFAULT)\r\n"), 16u);
+    EXPECT_EQ(PclShowCount(all, " (PROFILE TEMPLATE DEFAULT)\r\n"), 16u);
     EXPECT_EQ(all.find("(DEFAULT)"), std::string::npos);
     EXPECT_EQ(all.substr(all.size() - 2), "\r\n");
 
@@ -210,17 +200,17 @@ TEST_F(SwmxPclShowAction, ActionTableShowsTheKitsActionsInItsWindow)
     // prints no entry at all.
     ASSERT_EQ(swmxShowPCLActionTable(&Dyn(0), SWITCH_CONSOLE, copyId, 1), 0);
     const std::string one = Console();
-    EXPECT_EQ(Count(one, "\r\nEntry "), 17u) << one;
+    EXPECT_EQ(PclShowCount(one, "\r\nEntry "), 17u) << one;
     EXPECT_NE(one.find(copyEntry), std::string::npos);
     ASSERT_EQ(swmxShowPCLActionTable(&Dyn(0), SWITCH_CONSOLE, 1023, 1), 0);
-    EXPECT_EQ(Count(Console(), "\r\nEntry "), 16u);
+    EXPECT_EQ(PclShowCount(Console(), "\r\nEntry "), 16u);
 }
 
 // A 10-gigabit device ends the table with the default action (entry 2049)
 // and the IPv6 multicast default action (entry 2050).
 TEST_F(SwmxPclShowAction, Family6EndsWithTheDefaultActions)
 {
-    KitBoard({}, FAMILY6_TYPE);
+    KitBoard({}, PCL_SHOW_FAMILY6_TYPE);
     Console();
     ASSERT_EQ(swmxShowPCLActionTable(&Dyn(0), SWITCH_CONSOLE, 1023, 1), 0);
     const std::string text = Console();
@@ -245,7 +235,7 @@ TEST_F(SwmxPclShowAction, FailedReadsAreReportedAndEndOrSkip)
     Console();
     EXPECT_EQ(swmxPclProfileTemplateDefActionTableShow(&missing, SWITCH_CONSOLE), -200);
     std::string text = Console();
-    EXPECT_EQ(Count(text, error), 16u) << text;
+    EXPECT_EQ(PclShowCount(text, error), 16u) << text;
     EXPECT_NE(text.find("swmxPclProfileTemplateDefActionTableShow, "), std::string::npos);
     EXPECT_NE(text.find(" - Failed to read default action 15\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\r\nEntry"), std::string::npos);

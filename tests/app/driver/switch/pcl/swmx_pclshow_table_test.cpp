@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "swmx_main_unit.h"
+#include "swmx_pclshow_unit.h"
 #include "swmxpclshow.h"
 #include "switchkit_pce.h"
 
 namespace {
-
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 class SwmxPclShowTable : public swmxMainTest {
 protected:
@@ -72,7 +64,7 @@ TEST_F(SwmxPclShowTable, ProfileTableWindow)
                              0),
                   0u)
             << text;
-        EXPECT_EQ(Count(text, ") Profile "), c.shown) << c.first << " " << c.count;
+        EXPECT_EQ(PclShowCount(text, ") Profile "), c.shown) << c.first << " " << c.count;
         EXPECT_NE(text.find("\r\n" + std::to_string(c.shownFirst) + ") Profile "), std::string::npos) << text;
     }
     Console();
@@ -116,7 +108,7 @@ TEST_F(SwmxPclShowTable, ProfileEntryConfigurationAndSelectors)
         << text;
     EXPECT_NE(text.find("\r\n" + selectors + "\r\n\r\n", raw), std::string::npos) << text;
     // Three rows of four words.
-    EXPECT_EQ(Count(text.substr(raw), "\r\n    "), 3u + 20u);
+    EXPECT_EQ(PclShowCount(text.substr(raw), "\r\n    "), 3u + 20u);
 }
 
 // The summary of the kit's counts, one line per existing kit PCL with its
@@ -142,7 +134,7 @@ TEST_F(SwmxPclShowTable, SoftwareTableShowsTheKitsPclsAndBlocks)
                                 "\r\nPCL Software table\r\n" +
                                 std::string(80, '-') + "\r\n";
     EXPECT_EQ(text.rfind(summary, 0), 0u) << text;
-    EXPECT_EQ(Count(text, ", size "), 1u) << "one PCL line:" << text;
+    EXPECT_EQ(PclShowCount(text, ", size "), 1u) << "one PCL line:" << text;
     const std::string id = std::to_string(pclId);
     const std::string block1 = id + ":1) pkt type IPv4, actionId " + std::to_string(actionId) +
                                "\r\n  filter, Len: 1\r\n"
@@ -175,7 +167,7 @@ TEST_F(SwmxPclShowTable, BlockListBoundedByTheBuffer)
     ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 0, 1), 0);
     const std::string text = Console();
     const std::string id = std::to_string(pclId);
-    EXPECT_EQ(Count(text, ") pkt type IPv4"), capacity) << text;
+    EXPECT_EQ(PclShowCount(text, ") pkt type IPv4"), capacity) << text;
     EXPECT_NE(text.find(id + ":" + std::to_string(capacity - 1) + ") pkt type"), std::string::npos);
     EXPECT_NE(text.find("  ... 3 more PCE blocks of PCL " + id + " not shown: the display holds " +
                         std::to_string(capacity) + "\r\n"),
@@ -202,10 +194,10 @@ TEST_F(SwmxPclShowTable, HardwareTableWindow)
         const size_t at = text.find(head);
         ASSERT_NE(at, std::string::npos) << text;
         const std::string table = text.substr(at);
-        EXPECT_EQ(Count(table, "Rule: "), c.rules) << c.count << table;
-        EXPECT_EQ(Count(table, "\r\nValue  02  00  00  00  00  0"), c.rules) << table;
-        EXPECT_EQ(Count(table, "\r\nMask   00  00  00  00  00  00  ff"), c.rules) << table;
-        EXPECT_EQ(Count(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC/Cos  Flow  Outlif/Hop\r\n"),
+        EXPECT_EQ(PclShowCount(table, "Rule: "), c.rules) << c.count << table;
+        EXPECT_EQ(PclShowCount(table, "\r\nValue  02  00  00  00  00  0"), c.rules) << table;
+        EXPECT_EQ(PclShowCount(table, "\r\nMask   00  00  00  00  00  00  ff"), c.rules) << table;
+        EXPECT_EQ(PclShowCount(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC/Cos  Flow  Outlif/Hop\r\n"),
                   c.rules);
     }
     Console();
@@ -226,7 +218,7 @@ TEST_F(SwmxPclShowTable, HardwareTableWindow)
 // its validity asked of the kit PCL that holds it.
 TEST_F(SwmxPclShowTable, Family6HardwareTableShowsValidPcesByPlace)
 {
-    KitBoard({}, 0x01D111AB);
+    KitBoard({}, PCL_SHOW_FAMILY6_TYPE);
     uint32_t pclId = 0;
     ASSERT_EQ(gtPclCreatePcl(0, Profile(), 16, &pclId), GT_OK);
     Pces(pclId, 2, Action());
@@ -239,13 +231,13 @@ TEST_F(SwmxPclShowTable, Family6HardwareTableShowsValidPcesByPlace)
     const size_t at = text.find(head);
     ASSERT_NE(at, std::string::npos) << text;
     const std::string table = text.substr(at);
-    EXPECT_EQ(Count(table, "\r\nRule: "), 2u) << table;
+    EXPECT_EQ(PclShowCount(table, "\r\nRule: "), 2u) << table;
     for (uint32_t n = 0; n < 2; ++n) {
         std::string rule = std::to_string(firstPce + n);
         rule.resize(6, ' ');
         EXPECT_NE(table.find("\r\nRule: " + rule + "Pcl: "), std::string::npos) << table;
     }
-    EXPECT_EQ(Count(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC_Ptr/Cos  Outlif/Hop\r\n"), 2u);
+    EXPECT_EQ(PclShowCount(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC_Ptr/Cos  Outlif/Hop\r\n"), 2u);
     EXPECT_EQ(Calls("gtPclIsPceValid").size(), 2u);
 }
 
