@@ -212,6 +212,19 @@ TEST_F(SwmxPclShowTable, HardwareTableWindow)
     ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 0, 0), 0);
     text = Console();
     EXPECT_EQ(text.substr(text.size() - head.size() - 23), head + "No Entry To display\r\n\r\n");
+
+    // The window traced; the walk's end reported with the kit's status.
+    Extended("swmxShowPCLTable startRule");
+    ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 4, 0), 0);
+    text = Console();
+    EXPECT_NE(text.find("\r\nSWI TRACE: swmxShowPCLTable startRule: 4, numRules: 1020, pclRuleTableSize: 1024\r\n" +
+                        head),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("SWI ERROR:\x1b[0m (" + std::to_string(GT_NO_MORE) +
+                        ") Failed call togtCorePclTwistDPceTableDataMaskActionGetNextHwDatadevNum: 0, index: 4\r\n"),
+              std::string::npos)
+        << text;
 }
 
 // A 10-gigabit device's layout: each valid PCE by its search-memory place,
