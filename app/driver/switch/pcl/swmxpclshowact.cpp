@@ -8,7 +8,6 @@
 #include "switchkit_pce.h"
 #include "switchkit_reg.h"
 #include "switrace.h"
-#include "swmxmain.h"
 #include "swmxpclmalloc.h"
 #include "swmxpclshow.h"
 #include "swmxpclmint.h"
