@@ -8,6 +8,7 @@
 #include "switchkit_pce.h"
 #include "switchkit_reg.h"
 #include "switrace.h"
+#include "swmxint.h"
 #include "swmxpclmalloc.h"
 #include "swmxpclshow.h"
 #include "swmxpclmint.h"
