@@ -8,9 +8,10 @@
 #include "switchkit_pce.h"
 #include "switchkit_reg.h"
 #include "switrace.h"
-#include "swmxmain.h"
+#include "swmxint.h"
 #include "swmxpclmalloc.h"
 #include "swmxpclshow.h"
+#include "swmxpclmint.h"
 #include "swmxpclshowint.h"
 #include "swmxshow.h"
 
@@ -74,20 +75,33 @@ void fieldsShow_f(utlPrintHandleT handle, const swmxPclActionFieldsT &a, bool fa
     swmxPclShowDotted(handle, "  Flow Redirect Command ", a.flowRedirectCommand);
 }
 
-// Reads and shows one of the default actions of a 10-gigabit device.
-int32_t defaultActionShow_f(const swmxDynT *device, utlPrintHandleT handle, uint32_t index, uint32_t kind,
-                            const char *readFailure, const char *showFailure)
+// The default actions a 10-gigabit device shows after its table.
+struct defaultActionT {
+    uint32_t index;
+    uint32_t kind;
+    const char *readFailure;
+    const char *showFailure;
+};
+constexpr defaultActionT DEFAULT_ACTIONS[] = {
+    {KIT_ACTION_DEFAULT_INDEX, SWMX_PCL_ACTION_DEFAULT, "%s, %u - Failed to get default action %u\r\n",
+     "%s, %u - Failed to display default action %u\r\n"},
+    {KIT_ACTION_IPV6MC_INDEX, SWMX_PCL_ACTION_IPV6MC_DEFAULT, "%s, %u - Failed to get IPV6MC action %u\r\n",
+     "%s, %u - Failed to display IPV6MC action %u\r\n"},
+};
+
+int32_t defaultActionShow_f(const swmxDynT *device, utlPrintHandleT handle, const defaultActionT &action)
 {
     const uint8_t devNum = static_cast<uint8_t>(device->devNum);
+    uint32_t index = action.index;
     actionBufferT words{};
     if (const GT_STATUS status = gtActionHwRead(devNum, words.data(), &index); status != GT_OK) {
-        switchTraceErrorCode(status, readFailure, TABLE_SHOW, __LINE__, index);
-        return SWMX_PCL_SHOW_FAILED;
+        switchTraceErrorCode(status, action.readFailure, TABLE_SHOW, __LINE__, index);
+        return SWMX_PCL_UNSUPPORTED;
     }
     const int32_t shown =
-        swmxPclActionShow(device, handle, index, std::span(words).first(entryWords_f(devNum)), kind);
+        swmxPclActionShow(device, handle, index, std::span(words).first(entryWords_f(devNum)), action.kind);
     if (shown < 0) {
-        switchTraceErrorCode(static_cast<uint32_t>(-shown), showFailure, TABLE_SHOW, __LINE__, index);
+        switchTraceErrorCode(static_cast<uint32_t>(-shown), action.showFailure, TABLE_SHOW, __LINE__, index);
         return shown;
     }
     return 0;
@@ -103,17 +117,17 @@ int32_t swmxPclActionShow(const swmxDynT *device, utlPrintHandleT handle, uint32
         return SWMX_PCL_SHOW_NO_DEVICE;
     }
     if (kind > KIND_LAST || words.size() < ACTION_WORDS_SHOWN)
-        return SWMX_PCL_SHOW_BAD_RANGE;
+        return SWMX_PCL_BAD_ARGUMENT;
     const swmxPclShowDeviceT shown = swmxPclShowDeviceGet(*device);
     if (kind == SWMX_PCL_ACTION_PCL && allZero_f(words, entryWords_f(shown.devNum)))
-        return 2;
+        return SWMX_PCL_NOTHING_TO_DO;
     const bool layoutA = kind <= SWMX_PCL_ACTION_IPV6MC_DEFAULT;
     const swmxPclActionFieldsT fields =
         layoutA ? swmxPclActionDecodeA(words[0], words[1]) : swmxPclActionDecodeB(words[0], words[1]);
     utlPrint(handle, "\r\nEntry %u", entry);
     utlPrint(handle, "%s", KIND_SUFFIX[kind]);
     utlPrint(handle, "  Data: %x %x\r\n", words[0], HEX_WORD, words[1], HEX_WORD);
-    fieldsShow_f(handle, fields, swmxPclShowIsFamily6(shown));
+    fieldsShow_f(handle, fields, shown.family6);
     swmxOutlifShow(device, handle, fields.outLif, SWMX_PCL_DOT_COLUMN);
     swmxPclShowDotted(handle, "  Set Load Balance Index ", fields.setLoadBalanceIndex);
     swmxPclShowDotted(handle, "  Load Balance Index ", fields.loadBalanceIndex);
@@ -153,7 +167,7 @@ int32_t swmxPclProfileTemplateDefActionTableShow(const swmxDynT *device, utlPrin
     }
     if (failed) {
         utlPrint(handle, "*** Error displaying profile template default action table ***\r\n");
-        return SWMX_PCL_SHOW_FAILED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     return 0;
 }
@@ -170,7 +184,7 @@ int32_t swmxShowPCLActionTable(const swmxDynT *device, utlPrintHandleT handle, u
     }
     if (first >= SWMX_PCL_HW_TABLE_ENTRIES || uint64_t{first} + count > SWMX_PCL_HW_TABLE_ENTRIES) {
         utlPrint(handle, "\r\nEntry specified outside of the table size (%u)\r\n\r\n", SWMX_PCL_HW_TABLE_ENTRIES - 1);
-        return SWMX_PCL_SHOW_BAD_RANGE;
+        return SWMX_PCL_BAD_ARGUMENT;
     }
     if (count == 0)
         count = SWMX_PCL_HW_TABLE_ENTRIES - first;
@@ -188,7 +202,7 @@ int32_t swmxShowPCLActionTable(const swmxDynT *device, utlPrintHandleT handle, u
         if (const GT_STATUS status = gtActionHwRead(shown.devNum, words.data(), &index); status != GT_OK) {
             switchTraceErrorCode(status, "%s, %u - Failed to read action %u from HW\r\n", TABLE_SHOW, __LINE__,
                                  index);
-            return SWMX_PCL_SHOW_FAILED;
+            return SWMX_PCL_UNSUPPORTED;
         }
         const int32_t result = swmxPclActionShow(device, handle, index, std::span(words).first(entryWords),
                                                  SWMX_PCL_ACTION_PCL);
@@ -203,19 +217,11 @@ int32_t swmxShowPCLActionTable(const swmxDynT *device, utlPrintHandleT handle, u
                              "swmxShowPCLActionTable: %u - Failed to display profile template default action "
                              "table\r\n",
                              __LINE__);
-    if (swmxPclShowIsFamily6(shown)) {
-        if (const int32_t result = defaultActionShow_f(device, handle, KIT_ACTION_DEFAULT_INDEX,
-                                                       SWMX_PCL_ACTION_DEFAULT,
-                                                       "%s, %u - Failed to get default action %u\r\n",
-                                                       "%s, %u - Failed to display default action %u\r\n");
-            result < 0)
-            return result;
-        if (const int32_t result = defaultActionShow_f(device, handle, KIT_ACTION_IPV6MC_INDEX,
-                                                       SWMX_PCL_ACTION_IPV6MC_DEFAULT,
-                                                       "%s, %u - Failed to get IPV6MC action %u\r\n",
-                                                       "%s, %u - Failed to display IPV6MC action %u\r\n");
-            result < 0)
-            return result;
+    if (shown.family6) {
+        for (const defaultActionT &action : DEFAULT_ACTIONS) {
+            if (const int32_t result = defaultActionShow_f(device, handle, action); result < 0)
+                return result;
+        }
     }
     utlPrint(handle, "\r\n");
     return 0;

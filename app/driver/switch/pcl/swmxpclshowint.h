@@ -20,19 +20,19 @@ inline constexpr int32_t SWMX_PCL_SW_RULE = 80;
 // The column of the space before a dotted line's value.
 inline constexpr int32_t SWMX_PCL_DOT_COLUMN = 40;
 
-inline constexpr int32_t SWMX_PCL_SHOW_BAD_RANGE = -194;
+// A display asked for a device record it was not given.
 inline constexpr int32_t SWMX_PCL_SHOW_NO_DEVICE = -195;
-inline constexpr int32_t SWMX_PCL_SHOW_FAILED = -200;
 
 // The kit's device number, family and owning switch instance number of a
-// device record (family 0 when the kit has no such device).
+// device record (family 0 when the kit has no such device), and whether it
+// is a 10-gigabit device, whose tables have their own layout.
 struct swmxPclShowDeviceT {
     uint8_t devNum;
     uint32_t family;
     uint32_t instance;
+    bool family6;
 };
 swmxPclShowDeviceT swmxPclShowDeviceGet(const swmxDynT &device);
-bool swmxPclShowIsFamily6(const swmxPclShowDeviceT &device);
 
 // "label", dots up to the value column, " value\r\n".
 void swmxPclShowDotted(utlPrintHandleT handle, const char *label, uint32_t value);

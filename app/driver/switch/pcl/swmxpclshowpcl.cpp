@@ -3,12 +3,14 @@
 // of the device's family.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "switchkit_pce.h"
 #include "switrace.h"
 #include "swmxint.h"
 #include "swmxpclshow.h"
+#include "swmxpclmint.h"
 #include "swmxpclshowint.h"
 
 namespace {
@@ -40,11 +42,12 @@ enum globalWordT : uint32_t {
     CREATED_PROFILES = 5,
 };
 
-// The action words of a record: four bytes each, lowest byte first.
+// The action words of a record, as the kit's words lie in memory.
 uint32_t recordWord_f(const recordT &record, uint32_t at)
 {
-    return uint32_t{record[at]} | uint32_t{record[at + 1]} << 8 | uint32_t{record[at + 2]} << 16 |
-           uint32_t{record[at + 3]} << 24;
+    uint32_t word = 0;
+    std::memcpy(&word, record.data() + at, sizeof word);
+    return word;
 }
 
 uint32_t bigEndianWord_f(const recordT &record, uint32_t at)
@@ -254,7 +257,7 @@ int32_t hardwareTableShow_f(const swmxPclShowDeviceT &device, utlPrintHandleT ha
 {
     if (first >= SWMX_PCL_HW_TABLE_ENTRIES || uint64_t{first} + count > SWMX_PCL_HW_TABLE_ENTRIES) {
         utlPrint(handle, "\r\nEntry specified outside of the table size (%u)\r\n\r\n", SWMX_PCL_HW_TABLE_ENTRIES - 1);
-        return SWMX_PCL_SHOW_FAILED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     const bool showAll = first == 0 && count == 0;
     if (count == 0)
@@ -263,7 +266,7 @@ int32_t hardwareTableShow_f(const swmxPclShowDeviceT &device, utlPrintHandleT ha
                     first, count, SWMX_PCL_HW_TABLE_ENTRIES);
     utlPrint(handle, "\r\nPCL HW table      Family %u     Instance %u\r\n%r\r\n", device.family, device.instance, '-',
              SWMX_PCL_HW_RULE);
-    const uint32_t shown = swmxPclShowIsFamily6(device)
+    const uint32_t shown = device.family6
                                ? family6TableShow_f(handle, device.devNum, maxPcls, first, count)
                                : otherTableShow_f(handle, device.devNum, first, count, showAll);
     if (shown == 0)
@@ -281,14 +284,14 @@ int32_t swmxShowPCLTable(const swmxDynT *device, utlPrintHandleT handle, uint32_
     kitPclGlobalStatusT status{};
     if (gtPclGetGlobalStatus(&status) != GT_OK) {
         utlPrint(handle, "\r\nFailed to retrieve PCL DB global status.");
-        return SWMX_PCL_SHOW_FAILED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     summaryShow_f(handle, status);
     const uint32_t maxPcls = status.words[MAX_PCLS];
     auto *swmxPclBlock = new (std::nothrow) kitPclBlockRecordT[std::max<uint32_t>(maxPcls, 1)];
     if (swmxPclBlock == nullptr) {
         switchTraceErrorCode(1, "swmxShowPCLTable swmxPclBlock malloc failed\r\n");
-        return SWMX_PCL_SHOW_FAILED;
+        return SWMX_PCL_UNSUPPORTED;
     }
     utlPrint(handle, "\r\nPCL Software table\r\n%r\r\n", '-', SWMX_PCL_SW_RULE);
     for (uint32_t pclId = 0; pclId < maxPcls; ++pclId)

@@ -8,6 +8,7 @@
 #include "switrace.h"
 #include "swmxint.h"
 #include "swmxpclshow.h"
+#include "swmxpclmint.h"
 #include "swmxpclshowint.h"
 
 namespace {
@@ -108,7 +109,7 @@ int32_t swmxShowPCLProfileTable(const swmxDynT *device, utlPrintHandleT handle, 
         profileEntryT read{};
         if (tables == nullptr || !entryRead_f(shown.devNum, *tables, entry, &read)) {
             switchTraceErrorCode(1, "swmxShowPCLProfileTable:(%u), hwPpGetRegField failed\r\n", 0u);
-            return SWMX_PCL_SHOW_FAILED;
+            return SWMX_PCL_UNSUPPORTED;
         }
         entryShow_f(handle, entry, read);
     }
