@@ -81,8 +81,9 @@ protected:
     // The three frames on a port: a DNS query, a frame to SERVER, another.
     static std::array<fateT, 3> Fates(uint8_t port)
     {
-        const ipPacketT query{UDP, Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
-        return {Fate(port, IpFrame(OTHER, HOST, query)), Fate(port, EthFrame(SERVER, HOST)),
+        ipFlowT query{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2), 999, 53};
+        query.protocol = UDP;
+        return {Fate(port, UdpFrame(OTHER, HOST, query, -1, 74)), Fate(port, EthFrame(SERVER, HOST)),
                 Fate(port, EthFrame(OTHER, HOST))};
     }
 

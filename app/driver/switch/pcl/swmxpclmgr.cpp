@@ -48,11 +48,6 @@ constexpr bindingTextsT GROUP_DELETE{
 
 using bindingFnT = int32_t (*)(swmxDynT *, uint32_t, uint32_t);
 
-bool deviceValid_f(const swmxDynT *dyn)
-{
-    return dyn != nullptr && swmxPclMgmtDb_g != nullptr && dyn->pclMgmtInst < swmxPclMgmtDb_g->numMgmtInstances;
-}
-
 uint32_t instanceOf_f(const swmxDynT *dyn)
 {
     return dyn->switchInstPt != nullptr ? dyn->switchInstPt->index : SWITCH_INST_MAX;
@@ -61,7 +56,7 @@ uint32_t instanceOf_f(const swmxDynT *dyn)
 int32_t portBind_f(const bindingTextsT &texts, bool trunk, bindingFnT binding, swmxDynT *dyn, uint32_t aggregateId,
                    uint32_t portOnDevice)
 {
-    if (!deviceValid_f(dyn)) {
+    if (!swmxPclDeviceHasInstance(dyn)) {
         switchTraceError(texts.badDevice, __LINE__);
         return SWMX_PCL_MISSING;
     }
@@ -101,6 +96,12 @@ void onDeviceKeep_f(const swmxDynT *dyn, switchPortMapT *members)
 
 }  // namespace
 
+bool swmxPclDeviceHasInstance(const swmxDynT *mxDynPt)
+{
+    return mxDynPt != nullptr && swmxPclMgmtDb_g != nullptr &&
+           mxDynPt->pclMgmtInst < swmxPclMgmtDb_g->numMgmtInstances;
+}
+
 int32_t swmxPclManagerInit()
 {
     swmxPclMgmtDbInit(swmxGlobals_g.pclMgmtInstCount);
@@ -110,7 +111,7 @@ int32_t swmxPclManagerInit()
 
 bool swmxPclRuleOnDevice(const swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex)
 {
-    if (!deviceValid_f(mxDynPt))
+    if (!swmxPclDeviceHasInstance(mxDynPt))
         return false;
     swmxPclUserInfo2MgmtRecT user{};
     if (swmxPclMgmtDbUser2MgmtRecordRead(userId, userIndex, &user) != SWMX_PCL_OK)
@@ -183,7 +184,7 @@ int32_t swmxPclPortGroupDeletePort(swmxDynT *mxDynPt, uint32_t groupId, uint32_t
 int32_t swmxPclTrunkMemberFollow(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice, bool join)
 {
     swmxPclBindMapEntryT map[SWMX_PCL_BIND_INDEXES];
-    if (!deviceValid_f(mxDynPt) || trunkId < SWMX_PCL_BIND_TRUNK_FIRST || trunkId > TRUNK_ID_LAST ||
+    if (!swmxPclDeviceHasInstance(mxDynPt) || trunkId < SWMX_PCL_BIND_TRUNK_FIRST || trunkId > TRUNK_ID_LAST ||
         portOnDevice >= SWMX_PCL_BIND_INDEXES - SWMX_PCL_BIND_PORT_FIRST ||
         swmxPclMgmtDbInstRecordGetPclBindingMap(mxDynPt->pclMgmtInst, map) != SWMX_PCL_OK)
         return SWMX_PCL_OK;

@@ -6,9 +6,21 @@
 #include <cstdint>
 
 #include "swi.h"
+#include "swmxpclmint.h"
+#include "switrace.h"
 #include "utllist.h"
 
 struct swmxDynT;
+
+// A trace of the entry points, selected as the manager's traces are.
+template <typename... Arguments>
+void swmxPclEntryTrace(const char *format, Arguments... arguments)
+{
+    switchTraceLine(SWMX_PCLM_SOURCE, format, arguments...);
+}
+
+// Whether the device has a management instance of the database.
+bool swmxPclDeviceHasInstance(const swmxDynT *mxDynPt);
 
 // Whether a trunk group with that id (1 to 12) or a QoS port group with
 // that number (1 to 32) exists.

@@ -33,12 +33,6 @@ struct addCallT {
     utlListT chainList;
 };
 
-template <typename... Arguments>
-void trace_f(const char *format, Arguments... arguments)
-{
-    switchTraceLine(SWMX_PCLM_SOURCE, format, arguments...);
-}
-
 uint32_t switchInstanceOf_f(const swmxDynT *dyn)
 {
     return dyn->switchInstPt != nullptr ? dyn->switchInstPt->index : 0;
@@ -86,7 +80,7 @@ int32_t bindIndexOf_f(const swmxPclUserRuleT &request, uint32_t *bindIndex)
                          attach->attachType);
         return SWMX_PCL_MISSING;
     }
-    trace_f("swmxPclRuleAdd: (%u)\r\n    Rule is QOS_CLASSIFIER, userRuleBindAssociation %u, attachIntf %u\r\n",
+    swmxPclEntryTrace("swmxPclRuleAdd: (%u)\r\n    Rule is QOS_CLASSIFIER, userRuleBindAssociation %u, attachIntf %u\r\n",
             __LINE__, *bindIndex, intf);
     return SWMX_PCL_OK;
 }
@@ -306,9 +300,9 @@ void firstCopyMark_f(const addCallT &call, uint32_t userIndex)
 int32_t copyAdd_f(addCallT &call, const swmxPclUserRuleT &request, uint32_t userIndex, uint32_t bindIndex,
                   uint32_t bindPoint)
 {
-    trace_f("swmxPclRuleAdd: (%u)\r\n    On bindPoint %u, \r\n", __LINE__, bindPoint);
+    swmxPclEntryTrace("swmxPclRuleAdd: (%u)\r\n    On bindPoint %u, \r\n", __LINE__, bindPoint);
     uint16_t pclIndex = swmxPclBindMapPclIndex(pclEntryOf_f(call, bindPoint));
-    trace_f("swmxPclRuleAdd:  userRuleBindAssociation %u, mgmtPclId %u\r\n", bindIndex, pclIndex);
+    swmxPclEntryTrace("swmxPclRuleAdd:  userRuleBindAssociation %u, mgmtPclId %u\r\n", bindIndex, pclIndex);
     bool newAttachedPcl = false;
     if (pclIndex == SWMX_PCL_NO_PCL) {
         if (const int32_t result = pclCreate_f(call, bindPoint, &pclIndex); result < 0)
@@ -395,7 +389,7 @@ int32_t placeAndRecord_f(addCallT &call)
     if (swmxPclMgmtDbCheckSpaceForRuleChainList(call.mgmtInst, call.chainList) < 0)
         return SWMX_PCL_NO_ROOM;
     if (swmxPclAllocatorRuleBlockAdd(call.mgmtInst, call.dyn->devNum & 0xFF, call.chainList, call.map) < 0) {
-        trace_f("swmxPclRuleAdd: (%u) swmxPclAllocatorRuleBlockAdd failed\r\n", __LINE__);
+        swmxPclEntryTrace("swmxPclRuleAdd: (%u) swmxPclAllocatorRuleBlockAdd failed\r\n", __LINE__);
         return SWMX_PCL_UNSUPPORTED;
     }
     return SWMX_PCL_OK;
@@ -425,7 +419,7 @@ int32_t argumentsCheck_f(const swmxDynT *dyn, uint32_t userId, uint32_t userInde
         switchTraceError("swmxPclRuleAdd: (%u)\r\n    userIndex %u not valid\r\n", __LINE__, userIndex);
         return SWMX_PCL_MISSING;
     }
-    if (dyn == nullptr || swmxPclMgmtDb_g == nullptr || dyn->pclMgmtInst >= swmxPclMgmtDb_g->numMgmtInstances) {
+    if (!swmxPclDeviceHasInstance(dyn)) {
         switchTraceError("swmxPclRuleAdd: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", __LINE__,
                          dyn != nullptr ? dyn->devNum : 0U);
         return SWMX_PCL_MISSING;

@@ -9,6 +9,7 @@
 #include "swmxint.h"
 #include "swmxpcl.h"
 #include "swmxpclmalloc.h"
+#include "swmxpclmgrint.h"
 #include "swmxpclmint.h"
 #include "switrace.h"
 
@@ -22,12 +23,6 @@ struct deleteCallT {
     bool mapChanged;
     utlListT chainList;
 };
-
-template <typename... Arguments>
-void trace_f(const char *format, Arguments... arguments)
-{
-    switchTraceLine(SWMX_PCLM_SOURCE, format, arguments...);
-}
 
 // A rule record to remove, from a database rule record of a PCL.
 pclRuleInfoT *recordOf_f(const swmxPclMgmtPclRecT &pcl, const swmxPclMgmtRuleRecT &rule, uint32_t userId,
@@ -132,7 +127,7 @@ int32_t copyGather_f(const deleteCallT &call, const swmxPclRuleMappingT &binding
 int32_t bindPointGather_f(deleteCallT &call, const swmxPclUserInfo2MgmtRecT &user, uint32_t bindIndex)
 {
     const swmxPclRuleMappingT &binding = user.ruleMappings[call.mgmtInst][bindIndex];
-    trace_f("swmxPclRuleDelete: (%u)\r\n    Bindpoint %u is attached to this rule\r\n", __LINE__, bindIndex);
+    swmxPclEntryTrace("swmxPclRuleDelete: (%u)\r\n    Bindpoint %u is attached to this rule\r\n", __LINE__, bindIndex);
     uint32_t numRules = 0;
     if (swmxPclMgmtDbPclRecordGetNumRules(call.mgmtInst, binding.mgmtPclIndex, &numRules) != SWMX_PCL_OK) {
         switchTraceError("swmxPclRuleDelete:(%u)\r\nswmxPclMgmtDbPclRecordGetNumRules failed mgmtInst %u, mgmtPclIndex "
@@ -236,7 +231,7 @@ int32_t run_f(deleteCallT &call, swmxDynT *dyn)
     if (result < 0)
         return result;
     if (swmxPclAllocatorRuleBlockDelete(call.mgmtInst, dyn->devNum & 0xFF, call.chainList) < 0) {
-        trace_f("swmxPclRuleDelete: (%u) swmxPclAllocatorRuleBlockDelete failed\r\n", __LINE__);
+        swmxPclEntryTrace("swmxPclRuleDelete: (%u) swmxPclAllocatorRuleBlockDelete failed\r\n", __LINE__);
         return SWMX_PCL_UNSUPPORTED;
     }
     if (result = databaseRemove_f(call); result < 0)
@@ -252,16 +247,16 @@ int32_t run_f(deleteCallT &call, swmxDynT *dyn)
 
 int32_t swmxPclRuleDelete(swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex)
 {
-    trace_f("swmxPclRuleDelete : (%u)\r\n    Deleting userId %u, userIndex %u\r\n", __LINE__, userId, userIndex);
+    swmxPclEntryTrace("swmxPclRuleDelete : (%u)\r\n    Deleting userId %u, userIndex %u\r\n", __LINE__, userId, userIndex);
     if (userId >= SWMX_PCL_USERS) {
         switchTraceError("swmxPclRuleDelete: (%u)\r\n    userId %u not valid\r\n", __LINE__, userId);
         return SWMX_PCL_MISSING;
     }
     if (swmxPclMgmtDbUser2MgmtRecordCheckExists(userId, userIndex) != SWMX_PCL_OK) {
-        trace_f("swmxPclRuleDelete: (%u)\r\n    userIndex %u not valid\r\n", __LINE__, userIndex);
+        swmxPclEntryTrace("swmxPclRuleDelete: (%u)\r\n    userIndex %u not valid\r\n", __LINE__, userIndex);
         return SWMX_PCL_MISSING;
     }
-    if (mxDynPt == nullptr || swmxPclMgmtDb_g == nullptr || mxDynPt->pclMgmtInst >= swmxPclMgmtDb_g->numMgmtInstances) {
+    if (!swmxPclDeviceHasInstance(mxDynPt)) {
         switchTraceError("swmxPclRuleDelete: (%u)\r\n    pclMgmtInst not valid for devNum %u\r\n", __LINE__,
                          mxDynPt != nullptr ? mxDynPt->devNum : 0U);
         return SWMX_PCL_MISSING;
@@ -270,7 +265,7 @@ int32_t swmxPclRuleDelete(swmxDynT *mxDynPt, uint32_t userId, uint32_t userIndex
     call.mgmtInst = mxDynPt->pclMgmtInst;
     call.userId = userId;
     call.userIndex = userIndex;
-    trace_f("swmxPclRuleDelete : (%u)\r\n    switch instance %u, pclMgmtInst %u\r\n", __LINE__,
+    swmxPclEntryTrace("swmxPclRuleDelete : (%u)\r\n    switch instance %u, pclMgmtInst %u\r\n", __LINE__,
             mxDynPt->switchInstPt != nullptr ? mxDynPt->switchInstPt->index : 0U, call.mgmtInst);
     if (swmxPclMgmtDbInstRecordGetPclBindingMap(call.mgmtInst, call.map) != SWMX_PCL_OK) {
         switchTraceError("swmxPclRuleDelete: (%u)\r\nswmxPclMgmtDbInstRecordGetPclBindingMap failed, mgmtInst %u\r\n",

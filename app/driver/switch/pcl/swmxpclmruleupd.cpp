@@ -4,18 +4,13 @@
 #include "swmxint.h"
 #include "swmxpcl.h"
 #include "swmxpclmalloc.h"
+#include "swmxpclmgrint.h"
 #include "swmxpclmint.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_lif.h"
 #include "switrace.h"
 
 namespace {
-
-template <typename... Arguments>
-void trace_f(const char *format, Arguments... arguments)
-{
-    switchTraceLine(SWMX_PCLM_SOURCE, format, arguments...);
-}
 
 // The kit's answer whether an outLif exists: GT_OK and yes or no; a
 // failing status before the outLif list exists.
@@ -66,17 +61,17 @@ int32_t swmxPclRuleCheckActions(const swmxPclActionT *pclActionPt)
     }
     const swmxPclActionCmdsT &cmds = pclActionPt->cmds;
     if (cmds.mainCmd > SWMX_PCL_CMD_CONDITION) {
-        trace_f("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.mainCmd invalid, %u\r\n", __LINE__, cmds.mainCmd);
+        swmxPclEntryTrace("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.mainCmd invalid, %u\r\n", __LINE__, cmds.mainCmd);
         return SWMX_PCL_BAD_ARGUMENT;
     }
     if (cmds.copyToCpu == 1 && (cmds.mainCmd == SWMX_PCL_CMD_DROP || cmds.mainCmd == SWMX_PCL_CMD_TRAP)) {
-        trace_f("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.copyToCpu (%u) conflicts with action.cmds.mainCmd "
+        swmxPclEntryTrace("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.copyToCpu (%u) conflicts with action.cmds.mainCmd "
                 "(%u)\r\n",
                 __LINE__, uint32_t{cmds.copyToCpu}, cmds.mainCmd);
         return SWMX_PCL_BAD_ARGUMENT;
     }
     if (cmds.markCmd == 1 && cmds.mainCmd == SWMX_PCL_CMD_CONDITION) {
-        trace_f("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.markCmd (%u) conflicts with action.cmds.mainCmd (%u)\r\n",
+        swmxPclEntryTrace("swmxPclRuleCheckActions: (%u)\r\n    action.cmds.markCmd (%u) conflicts with action.cmds.mainCmd (%u)\r\n",
                 __LINE__, cmds.markCmd, cmds.mainCmd);
         return SWMX_PCL_BAD_ARGUMENT;
     }
@@ -90,7 +85,7 @@ int32_t swmxPclRuleCheckActions(const swmxPclActionT *pclActionPt)
         }
     }
     if (cmds.copyToAnalyzerPort != 0 && cmds.mainCmd == SWMX_PCL_CMD_DROP) {
-        trace_f("swmxPclRuleCheckActions: (%u)\r\n    pclActionPt->cmds.copyToAnalyzerPort (%u) pclActionPt->cmds.mainCmd "
+        swmxPclEntryTrace("swmxPclRuleCheckActions: (%u)\r\n    pclActionPt->cmds.copyToAnalyzerPort (%u) pclActionPt->cmds.mainCmd "
                 "(%u)\r\n",
                 __LINE__, uint32_t{cmds.copyToAnalyzerPort}, cmds.mainCmd);
         return SWMX_PCL_BAD_ARGUMENT;
@@ -110,7 +105,7 @@ int32_t swmxPclRuleUpdateAction(swmxDynT *mxDynPt, uint32_t userId, uint32_t use
         switchTraceError("swmxPclRuleUpdateAction:userId %u,userIndex %u Info2MgmtRec Not Found.", userId, userIndex);
         return SWMX_PCL_NO_SUCH_RULE;
     }
-    if (mxDynPt == nullptr || swmxPclMgmtDb_g == nullptr || mxDynPt->pclMgmtInst >= swmxPclMgmtDb_g->numMgmtInstances)
+    if (!swmxPclDeviceHasInstance(mxDynPt))
         return SWMX_PCL_MISSING;
     const uint32_t mgmtInst = mxDynPt->pclMgmtInst;
     for (uint32_t bindIndex = 0; bindIndex < SWMX_PCL_BIND_INDEXES; ++bindIndex) {
