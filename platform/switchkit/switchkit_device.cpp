@@ -11,7 +11,6 @@
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_pcestate.h"
-#include "switchkit_pcl.h"
 #include "switchkit_pceint.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
@@ -124,12 +123,11 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitCallFaultsClear();
     SwitchKitSettingsClear();
     SwitchKitTrunksClear();
-    SwitchKitPclRulesClear();
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();
     SwitchKitLifTablesClear();
     skRouteTablesClear();
-    skPolicyClear();
+    skPolicyUdfClear();
     skPceDataPathClear();
     skPceControlClear();
     SwitchKitCpuCode21WantedSet(false);

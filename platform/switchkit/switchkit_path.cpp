@@ -601,24 +601,6 @@ bool policyApply(skDeviceT &device, const uint8_t *frame, uint32_t length, const
     return true;
 }
 
-// The action of the flat rule table of the kit's earlier policy calls.
-bool flatPolicyMatch(const skDeviceT &device, const uint8_t *frame, uint32_t length, const skFrameT &f,
-                     skPceActionT *action)
-{
-    skPolicyActionT flat{};
-    if (!skPolicyMatch(device, frame, length, f, &flat)) {
-        return false;
-    }
-    action->command = flat.command == SWITCHKIT_POLICY_DROP   ? SK_PCE_DROP
-                      : flat.command == SWITCHKIT_POLICY_TRAP ? SK_PCE_TRAP
-                                                              : SK_PCE_FORWARD;
-    action->copyToAnalyzer = flat.copyToAnalyzer;
-    action->copyToCpu = flat.copyToCpu;
-    action->markUserPriority = flat.mark;
-    action->userPriority = flat.userPriority;
-    return true;
-}
-
 // Everything entering a private-edge port goes to its uplink port or
 // trunk, wherever its destination is; false when the port has none.
 bool privateEdgeSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, const skPortT &port)
@@ -699,8 +681,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     // Policy: the engine's action drops the frame, traps it, or lets it go
     // on with its copies and marks; a redirect takes the place of bridging.
     skPceActionT policy{};
-    bool policyMatched =
-        skPceMatch(device, frame, length, f, &policy) || flatPolicyMatch(device, frame, length, f, &policy);
+    const bool policyMatched = skPceMatch(device, frame, length, f, &policy);
     if (policyMatched && !policyApply(device, frame, length, policy, f)) {
         return;
     }

@@ -500,7 +500,7 @@ void SwitchKitPathReset()
     SwitchKitTrunksClear();
     SwitchKitMcGroupsClear();
     skRouteTablesClear();
-    skPolicyClear();
+    skPolicyUdfClear();
     skPceDataPathClear();
     SwitchKitMcRoutesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);

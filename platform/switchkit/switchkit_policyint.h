@@ -1,21 +1,12 @@
-// Inside the switch-chip model: the policy rules as its data path applies
-// them (switchkit_policy.h has the kit calls), and the policy key of a
-// frame: where its layers start, its packet type and its fields.
+// Inside the switch-chip model: the policy key of a frame (where its
+// layers start, its packet type and its fields) and the user-defined
+// fields it reads.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "switchkit_pathint.h"
-
-struct skPolicyActionT {
-    uint32_t command;  // SWITCHKIT_POLICY_*
-    bool copyToAnalyzer;
-    bool copyToCpu;
-    bool mark;
-    uint8_t trafficClass;
-    uint8_t userPriority;
-};
 
 // A frame as the policy rules read it: the frame as received, where each
 // anchor lies in it (SK_POLICY_NO_LAYER when the frame does not hold that
@@ -25,7 +16,7 @@ struct skPolicyKeyT {
     const uint8_t *frame;
     uint32_t length;
     std::array<uint32_t, 4> layer;  // by SWITCHKIT_ANCHOR_*
-    uint32_t packetType;            // SWITCHKIT_POLICY_PACKET_* but ANY
+    uint32_t packetType;            // SWITCHKIT_POLICY_PACKET_*
     uint32_t etherType;             // the type that says what layer 3 holds, 0 for none
     uint16_t vid;
     uint16_t inLif;
@@ -55,11 +46,3 @@ struct skPolicyUdfT {
     uint32_t length;
 };
 bool skPolicyUdfGet(uint32_t fieldId, skPolicyUdfT *udf);
-
-// The action of the first valid rule of the device a frame matches; false
-// when none does. `frame` is the frame as received (with its tags).
-bool skPolicyMatch(const skDeviceT &device, const uint8_t *frame, uint32_t length, const skFrameT &f,
-                   skPolicyActionT *action);
-// Forgets every rule and user-defined field (a new board). A device's rule
-// table, once made, stays for the process.
-void skPolicyClear();

@@ -198,20 +198,6 @@ bool skPolicyFieldRead(const skPolicyKeyT &key, uint32_t field, uint64_t *bytes,
     return true;
 }
 
-GT_STATUS pclUserDefinedFieldSet(uint32_t fieldId, uint32_t anchor, uint32_t offset, uint32_t length)
-{
-    switchKitCallScope call("pclUserDefinedFieldSet", {fieldId, anchor, offset, length});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    if (fieldId < SWITCHKIT_POLICY_UDF_FIRST || fieldId > SWITCHKIT_POLICY_UDF_LAST || anchor >= SWITCHKIT_ANCHORS ||
-        offset > 0xFFF || length == 0 || length > SWITCHKIT_POLICY_UDF_BYTES) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    skPolicyUdfDefine(fieldId, anchor, offset, length, 0, 0);
-    return call.answer(GT_OK);
-}
-
 void skPolicyUdfDefine(uint32_t fieldId, uint32_t anchor, uint32_t offset, uint32_t length, uint32_t dropMsBits,
                        uint32_t dropLsBits)
 {

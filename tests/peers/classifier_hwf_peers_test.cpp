@@ -198,10 +198,10 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << line << ": not \"" << text << "\":\n" << shown;
     }
-    // The policy rules the switch-chip model was given so far.
+    // The PCE blocks the switch-chip model was given so far.
     size_t RulesWritten()
     {
-        const std::string reply = Boardctl({"--board", unit_.board, "switch", "calls", "pclRuleWrite"}).reply;
+        const std::string reply = Boardctl({"--board", unit_.board, "switch", "calls", "gtPclAddPceBlock"}).reply;
         size_t n = 0;
         for (size_t at = reply.find("\"args\""); at != std::string::npos; at = reply.find("\"args\"", at + 1))
             n++;

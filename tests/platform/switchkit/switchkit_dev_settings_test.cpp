@@ -9,7 +9,6 @@
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_mirror.h"
-#include "switchkit_pcl.h"
 #include "switchkit_portlimits.h"
 #include "switchkit_portmode.h"
 #include "switchkit_qos.h"
@@ -165,10 +164,6 @@ TEST_F(SwitchKitDevSettingsTest, ClassificationRoutesAndRulesAreStored)
     EXPECT_EQ(ipv4DelUcPrefix(0, 0xC6120000, 16), GT_NO_MORE);
     EXPECT_EQ(coreIpv4SearchIpUcEntry(0, 0xC6120000, 16, &found), GT_NOT_FOUND);
 
-    EXPECT_EQ(pclRuleSet(0, 7, {}), GT_OK);
-    EXPECT_TRUE(SwitchKitPclRuleGet(0, 7, nullptr));
-    EXPECT_EQ(pclRuleDelete(0, 7), GT_OK);
-    EXPECT_EQ(pclRuleDelete(0, 7), GT_NOT_FOUND);
     EXPECT_EQ(coreMirrorRxPortSet(PortWord(0, 2), 1), GT_OK);
 }
 

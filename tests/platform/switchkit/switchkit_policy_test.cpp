@@ -1,147 +1,51 @@
-// Policy rules in the data path: the first valid rule of a frame's packet
-// type that the frame matches traps it, drops it or forwards it with
-// copies; the policy key finds each anchor of a frame, and a field the
-// frame does not hold does not match.
+// The policy key of a frame: each anchor where the frame holds its layer,
+// and the user-defined fields, loaded through the kit's call, read from
+// their anchors within the frame and absent past its end.
 #include <cstring>
 #include <memory>
+#include <optional>
 
-#include "switchkit_fdb.h"
 #include "switchkit_ip_frames.h"
-#include "switchkit_ipv4.h"
-#include "switchkit_mirror.h"
+#include "switchkit_pce.h"
 #include "switchkit_policy.h"
 #include "switchkit_policyint.h"
 
 namespace {
 
-constexpr macT CONTROL = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x04};
 constexpr uint32_t UDF = SWITCHKIT_POLICY_UDF_FIRST;
-
-using matchesT = std::array<kitPclMatchT, SWITCHKIT_POLICY_MATCHES>;
 using bytesT = std::vector<uint8_t>;
 
-kitPclMatchT BytesMatch(uint32_t field, std::initializer_list<uint8_t> value, std::initializer_list<uint8_t> mask)
+// The kit's offset type of an anchor.
+constexpr uint32_t OFFSET_TYPES[SWITCHKIT_ANCHORS] = {KIT_PCL_OFFSET_L2, KIT_PCL_OFFSET_L3, KIT_PCL_OFFSET_L4,
+                                                      KIT_PCL_OFFSET_L5};
+
+GT_STATUS UdfSet(uint32_t fieldId, uint32_t anchor, uint8_t offset, uint8_t length)
 {
-    kitPclMatchT m{1, field, {}, {}};
-    std::copy(value.begin(), value.end(), m.value.begin());
-    std::copy(mask.begin(), mask.end(), m.mask.begin());
-    return m;
+    return gtPclSetUserDefinedField(fieldId, kitPclUdfT{OFFSET_TYPES[anchor], offset, length, 0, 0});
 }
 
-kitPclMatchT VidMatch(uint16_t vid)
+// The field's bytes in the frame's key, high first; nullopt when the frame
+// does not hold it.
+std::optional<uint64_t> FieldOf(const bytesT &frame, uint32_t field)
 {
-    return BytesMatch(SWITCHKIT_POLICY_FIELD_VID, {uint8_t(vid >> 8), uint8_t(vid)}, {0x0F, 0xFF});
+    skPolicyKeyT key{};
+    skPolicyKeyParse(frame.data(), uint32_t(frame.size()), 0x8100, &key);
+    uint64_t bytes = 0;
+    uint64_t width = 0;
+    if (!skPolicyFieldRead(key, field, &bytes, &width))
+        return std::nullopt;
+    return bytes & width;
 }
 
-kitPclMatchT MacMatch(uint32_t field, const macT &mac)
+uint64_t BytesOf(const bytesT &frame, uint32_t from, uint32_t count)
 {
-    kitPclMatchT m{1, field, {}, {}};
-    std::copy(mac.begin(), mac.end(), m.value.begin());
-    std::fill(m.mask.begin(), m.mask.begin() + 6, 0xFF);
-    return m;
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < count; i++)
+        value |= uint64_t(frame[from + i]) << (56 - 8 * i);
+    return value;
 }
 
-// An internal field of no width: a number in host order.
-kitPclMatchT NumberMatch(uint32_t field, uint32_t value)
-{
-    kitPclMatchT m{1, field, {}, {}};
-    uint32_t all = 0xFFFFFFFF;
-    std::memcpy(m.value.data(), &value, 4);
-    std::memcpy(m.mask.data(), &all, 4);
-    return m;
-}
-
-kitPclActionT Action(uint32_t command, bool copyToCpu = false, bool copyToAnalyzer = false)
-{
-    return {command, copyToAnalyzer ? 1u : 0u, copyToCpu ? 1u : 0u, 0, 0, 0, 0, 0, 0};
-}
-
-GT_STATUS DropRule(uint32_t index, uint32_t packetType, std::initializer_list<kitPclMatchT> matches)
-{
-    matchesT rule{};
-    std::copy(matches.begin(), matches.end(), rule.begin());
-    return pclRuleWrite(0, index, packetType, rule, Action(SWITCHKIT_POLICY_DROP));
-}
-
-class SwitchKitPolicy : public SwitchKitBoard {
-protected:
-    void SetUp() override
-    {
-        SwitchKitBoard::SetUp();
-        VlanWrite(10, {{0, 1}}, {});
-    }
-
-    // Where a frame in on port 0.1 went: the ports, and whether the CPU got it.
-    static std::pair<size_t, size_t> Fate(const bytesT &frame)
-    {
-        In(0, 1, frame);
-        return {SwitchKitTestFramesTake().size(), SwitchKitTestCpuFramesTake().size()};
-    }
-
-    // Whether a policy rule dropped a frame in on a port of device 0.
-    static bool Dropped(const bytesT &frame, uint8_t port = 1)
-    {
-        switchKitPathCountersT before{};
-        switchKitPathCountersT after{};
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &before), GT_OK);
-        In(0, port, frame);
-        SwitchKitTestFramesTake();
-        SwitchKitTestCpuFramesTake();
-        EXPECT_EQ(SwitchKitPathCountersGet(0, &after), GT_OK);
-        return after.policyDropped != before.policyDropped;
-    }
-};
-
-TEST_F(SwitchKitPolicy, TheFirstMatchingRuleTrapsDropsOrForwardsWithCopies)
-{
-    const bytesT control = EthFrame(CONTROL, STATION_A, ETHERTYPE_TEST, 10);
-    const bytesT otherVlan = EthFrame(CONTROL, STATION_A, ETHERTYPE_TEST, 1);
-    const size_t flood = 2 * PORTS - 1;
-    // Nothing set: unknown, it floods VLAN 10.
-    EXPECT_EQ(Fate(control), (std::pair<size_t, size_t>{flood, 0}));
-
-    matchesT trap{};
-    trap[0] = VidMatch(10);
-    trap[3] = MacMatch(SWITCHKIT_POLICY_FIELD_MAC_DA, CONTROL);
-    const uint32_t ANY = SWITCHKIT_POLICY_PACKET_ANY;
-    ASSERT_EQ(pclRuleWrite(0, 5, ANY, trap, Action(SWITCHKIT_POLICY_TRAP)), GT_OK);
-    EXPECT_EQ(Fate(control), (std::pair<size_t, size_t>{0, 1})) << "trapped: the CPU only";
-    EXPECT_EQ(Fate(otherVlan), (std::pair<size_t, size_t>{flood, 0})) << "VID 1 does not match";
-
-    // A rule before it wins: forward with a copy to the CPU.
-    matchesT vlanOnly{};
-    vlanOnly[0] = VidMatch(10);
-    ASSERT_EQ(pclRuleWrite(0, 2, ANY, vlanOnly, Action(SWITCHKIT_POLICY_FORWARD, true)), GT_OK);
-    EXPECT_EQ(Fate(control), (std::pair<size_t, size_t>{flood, 1})) << "forwarded and copied";
-    ASSERT_EQ(pclRuleWrite(0, 2, ANY, vlanOnly, Action(SWITCHKIT_POLICY_DROP)), GT_OK);
-    EXPECT_EQ(Fate(control), (std::pair<size_t, size_t>{0, 0})) << "dropped";
-    ASSERT_EQ(pclRuleInvalidate(0, 2), GT_OK);
-    EXPECT_EQ(pclRuleInvalidate(0, 2), GT_NOT_FOUND);
-    EXPECT_EQ(Fate(control), (std::pair<size_t, size_t>{0, 1})) << "the trap again";
-    // Rules are the device's own.
-    In(1, 1, EthFrame(CONTROL, STATION_B, ETHERTYPE_TEST, 10));
-    EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 0u);
-    SwitchKitTestFramesTake();
-
-    // A copy to the analyser port as received.
-    ASSERT_EQ(coreMirrorAnalyzerSet(0, PortWord(1, 9)), GT_OK);
-    ASSERT_EQ(pclRuleWrite(0, 5, ANY, trap, Action(SWITCHKIT_POLICY_FORWARD, false, true)), GT_OK);
-    In(0, 1, control);
-    size_t copies = 0;
-    for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
-        copies += f.device == 1 && f.port == 9 && f.data == control;
-    }
-    EXPECT_EQ(copies, 1u);
-
-    matchesT unknown{};
-    unknown[0] = {1, 0x03, {}, {}};
-    EXPECT_EQ(pclRuleWrite(0, 6, ANY, unknown, Action(SWITCHKIT_POLICY_DROP)), GT_BAD_PARAM);
-    unknown[0].field = SWITCHKIT_POLICY_UDF_LAST + 1;
-    EXPECT_EQ(pclRuleWrite(0, 6, ANY, unknown, Action(SWITCHKIT_POLICY_DROP)), GT_BAD_PARAM);
-    EXPECT_EQ(pclRuleWrite(0, SWITCHKIT_POLICY_RULES, ANY, trap, Action(SWITCHKIT_POLICY_DROP)), GT_BAD_PARAM);
-    EXPECT_EQ(pclRuleWrite(0, 6, ANY, trap, Action(3)), GT_BAD_PARAM);
-    EXPECT_EQ(pclRuleWrite(0, 6, ANY + 1, trap, Action(SWITCHKIT_POLICY_DROP)), GT_BAD_PARAM);
-}
+class SwitchKitPolicy : public SwitchKitBoard {};
 
 // Frames for the key: the addresses, then the given bytes.
 bytesT Frame(std::initializer_list<uint8_t> after, size_t padTo = 0, uint8_t pad = 0)
@@ -282,160 +186,49 @@ TEST_F(SwitchKitPolicy, UserDefinedFieldsReadFromTheirAnchorsWithinTheFrame)
 {
     // One field per anchor: 4 bytes at offset 2.
     for (uint32_t anchor = 0; anchor < SWITCHKIT_ANCHORS; anchor++) {
-        ASSERT_EQ(pclUserDefinedFieldSet(UDF + anchor, anchor, 2, 4), GT_OK);
+        ASSERT_EQ(UdfSet(UDF + anchor, anchor, 2, 4), GT_OK);
     }
-    ASSERT_EQ(pclUserDefinedFieldSet(SWITCHKIT_POLICY_UDF_LAST, SWITCHKIT_ANCHOR_L3, 0, 1), GT_OK);
-    EXPECT_EQ(pclUserDefinedFieldSet(UDF, SWITCHKIT_ANCHORS, 0, 1), GT_BAD_PARAM);
-    EXPECT_EQ(pclUserDefinedFieldSet(UDF, SWITCHKIT_ANCHOR_L2, 0, 5), GT_BAD_PARAM);
-    EXPECT_EQ(pclUserDefinedFieldSet(UDF, SWITCHKIT_ANCHOR_L2, 0, 0), GT_BAD_PARAM);
-    EXPECT_EQ(pclUserDefinedFieldSet(UDF - 1, SWITCHKIT_ANCHOR_L2, 0, 1), GT_BAD_PARAM);
-    EXPECT_EQ(pclUserDefinedFieldSet(SWITCHKIT_POLICY_UDF_LAST + 1, SWITCHKIT_ANCHOR_L2, 0, 1), GT_BAD_PARAM);
+    ASSERT_EQ(UdfSet(SWITCHKIT_POLICY_UDF_LAST, SWITCHKIT_ANCHOR_L3, 0, 1), GT_OK);
+    EXPECT_EQ(gtPclSetUserDefinedField(UDF, kitPclUdfT{2, 0, 1, 0, 0}), GT_BAD_PARAM) << "no such offset type";
+    EXPECT_EQ(UdfSet(UDF, SWITCHKIT_ANCHOR_L2, 0, 3), GT_BAD_PARAM);
+    EXPECT_EQ(UdfSet(UDF, SWITCHKIT_ANCHOR_L2, 0, 0), GT_BAD_PARAM);
+    EXPECT_EQ(UdfSet(UDF - 1, SWITCHKIT_ANCHOR_L2, 0, 1), GT_BAD_PARAM);
+    EXPECT_EQ(UdfSet(SWITCHKIT_POLICY_UDF_LAST + 1, SWITCHKIT_ANCHOR_L2, 0, 1), GT_BAD_PARAM);
 
     // A tagged TCP packet with IPv4 options: every byte its own value.
     bytesT frame = EthFrame(BROADCAST, STATION_A, 0x0800, 10, 0, 18 + 24 + 24 + 8);
     for (size_t i = 18; i < frame.size(); i++) {
         frame[i] = uint8_t(i);
     }
-    frame[18] = 0x46;           // IPv4, 24-byte header
-    frame[18 + 6] = 0x40;       // don't fragment, offset 0
+    frame[18] = 0x46;            // IPv4, 24-byte header
+    frame[18 + 6] = 0x40;        // don't fragment, offset 0
     frame[18 + 7] = 0;
-    frame[18 + 9] = 6;          // TCP
+    frame[18 + 9] = 6;           // TCP
     frame[18 + 24 + 12] = 0x60;  // data offset 24
     const uint32_t l3 = 18, l4 = 42, l5 = 66;
-    auto at = [&](uint32_t from) {
-        return BytesMatch(0, {frame[from], frame[from + 1], frame[from + 2], frame[from + 3]}, {0xFF, 0xFF, 0xFF, 0xFF});
-    };
     struct caseT {
         uint32_t anchor, start;
     };
     for (caseT c : {caseT{SWITCHKIT_ANCHOR_L2, 0}, caseT{SWITCHKIT_ANCHOR_L3, l3}, caseT{SWITCHKIT_ANCHOR_L4, l4},
                     caseT{SWITCHKIT_ANCHOR_L5, l5}}) {
-        kitPclMatchT m = at(c.start + 2);
-        m.field = UDF + c.anchor;
-        ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {m}), GT_OK);
-        EXPECT_TRUE(Dropped(frame)) << "anchor " << c.anchor;
-        m.value[3] ^= 1;
-        ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {m}), GT_OK);
-        EXPECT_FALSE(Dropped(frame)) << "anchor " << c.anchor << ", one bit off";
+        EXPECT_EQ(FieldOf(frame, UDF + c.anchor), BytesOf(frame, c.start + 2, 4)) << "anchor " << c.anchor;
     }
-    // The bytes up to the frame's end are held, one more is not, whatever
-    // the mask: layer 5 holds 8 bytes, the field ends at 6.
-    kitPclMatchT any = BytesMatch(UDF + SWITCHKIT_ANCHOR_L5, {}, {});
-    ASSERT_EQ(pclUserDefinedFieldSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L5, 4, 4), GT_OK);
-    ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {any}), GT_OK);
-    EXPECT_TRUE(Dropped(frame)) << "the last four bytes";
-    ASSERT_EQ(pclUserDefinedFieldSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L5, 5, 4), GT_OK);
-    EXPECT_FALSE(Dropped(frame)) << "one byte past the end";
-    // A frame without the layer, and a field never defined, match nothing.
-    ASSERT_EQ(pclUserDefinedFieldSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L4, 0, 1), GT_OK);
-    EXPECT_FALSE(Dropped(EthFrame(BROADCAST, STATION_A, 0x86DD, 10, 0, 100))) << "IPv6: no layer 4";
-    EXPECT_TRUE(Dropped(frame));
-    ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {BytesMatch(UDF + 9, {}, {})}), GT_OK);
-    EXPECT_FALSE(Dropped(frame)) << "not defined";
-    // The last field, layer 3 byte 0.
-    ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {BytesMatch(SWITCHKIT_POLICY_UDF_LAST, {0x46}, {0xFF})}), GT_OK);
-    EXPECT_TRUE(Dropped(frame));
-}
-
-TEST_F(SwitchKitPolicy, ARuleMatchesOnlyFramesOfItsPacketType)
-{
-    const macT dst = BROADCAST;
-    const bytesT ipv4 = UdpFrame(dst, STATION_A, {Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)});
-    const bytesT ipv6 = EthFrame(dst, STATION_A, 0x86DD, -1, 0, 80);
-    const bytesT arp = EthFrame(dst, STATION_A, 0x0806);
-    const bytesT snapIpv4 = Concat({Addresses(), {0x00, 0x30, 0xAA, 0xAA, 0x03, 0, 0, 0, 0x08, 0x00},
-                                    Ipv4(5, 17), Zeros(8)});
-    const kitPclMatchT onDa = MacMatch(SWITCHKIT_POLICY_FIELD_MAC_DA, dst);
-    struct caseT {
-        uint32_t packetType;
-        bool ipv4, ipv6, other, snapIpv4;
-    };
-    const caseT cases[] = {
-        {SWITCHKIT_POLICY_PACKET_IPV4, true, false, false, true},
-        {SWITCHKIT_POLICY_PACKET_IPV6, false, true, false, false},
-        {SWITCHKIT_POLICY_PACKET_ETHERNET, false, false, true, false},
-        {SWITCHKIT_POLICY_PACKET_ANY, true, true, true, true},
-    };
-    for (const caseT &c : cases) {
-        ASSERT_EQ(DropRule(0, c.packetType, {onDa}), GT_OK);
-        EXPECT_EQ(Dropped(ipv4), c.ipv4) << c.packetType;
-        EXPECT_EQ(Dropped(ipv6), c.ipv6) << c.packetType;
-        EXPECT_EQ(Dropped(arp), c.other) << c.packetType;
-        EXPECT_EQ(Dropped(snapIpv4), c.snapIpv4) << c.packetType;
-    }
-    // A later rule of the frame's type matches when an earlier one of
-    // another type does not.
-    matchesT trap{};
-    trap[0] = onDa;
-    ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_IPV6, {onDa}), GT_OK);
-    ASSERT_EQ(pclRuleWrite(0, 1, SWITCHKIT_POLICY_PACKET_IPV4, trap, Action(SWITCHKIT_POLICY_TRAP)), GT_OK);
-    EXPECT_EQ(Fate(ipv4), (std::pair<size_t, size_t>{0, 1}));
-}
-
-TEST_F(SwitchKitPolicy, FrameAndInternalFieldsMatchTheirValues)
-{
-    constexpr macT ROUTER = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x01};
-    constexpr macT MULTICAST = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x05};
-    // STATION_B known in VLAN 10; the router's MAC in VLAN 1, port 0.1
-    // routing.
-    In(0, 2, EthFrame(BROADCAST, STATION_B, ETHERTYPE_TEST, 10));
-    SwitchKitTestFramesTake();
-    gtMacEntryT router{};
-    std::copy(ROUTER.begin(), ROUTER.end(), router.macAddr);
-    router.destination = SWITCHKIT_CPU_PORT;
-    router.vid = 1;
-    router.daRoute = 1;
-    ASSERT_EQ(gfdbAddMacEntry(&router, 1), GT_OK);
-    ASSERT_EQ(ipv4EnableVr(0, 1), GT_OK);
-    ASSERT_EQ(linkLayerLifCreate(uint16_t(PortWord(0, 1)), kitInLifConfigT{}), GT_OK);
-    ASSERT_EQ(ipv4BindIfToVrid(uint16_t(PortWord(0, 1)), 0), GT_OK);
-    const ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
-    const bytesT toRouter = UdpFrame(ROUTER, STATION_A, flow);
-    const bytesT tagged = EthFrame(STATION_B, STATION_A, ETHERTYPE_TEST, 10, 5);
-
-    struct caseT {
-        const char *what;
-        kitPclMatchT match;
-        bytesT frame;
-        uint8_t port;
-        bool dropped;
-    };
-    const caseT cases[] = {
-        {"MAC SA", MacMatch(SWITCHKIT_POLICY_FIELD_MAC_SA, STATION_A), tagged, 1, true},
-        {"MAC SA, another", MacMatch(SWITCHKIT_POLICY_FIELD_MAC_SA, STATION_B), tagged, 1, false},
-        {"MAC SA under a mask", BytesMatch(SWITCHKIT_POLICY_FIELD_MAC_SA, {0x02, 0, 0, 9, 9, 9}, {0xFF, 0xFF, 0xFF}),
-         tagged, 1, true},
-        {"bytes 12-13 of a tagged frame: the TPID", BytesMatch(SWITCHKIT_POLICY_FIELD_ETHERTYPE, {0x81, 0x00},
-                                                               {0xFF, 0xFF}),
-         tagged, 1, true},
-        {"bytes 12-13 of an untagged frame", BytesMatch(SWITCHKIT_POLICY_FIELD_ETHERTYPE, {0x08, 0x00}, {0xFF, 0xFF}),
-         toRouter, 1, true},
-        {"the assigned VID", VidMatch(10), tagged, 1, true},
-        {"the assigned VID of an untagged frame", VidMatch(1), toRouter, 1, true},
-        {"ingress interface", BytesMatch(SWITCHKIT_POLICY_FIELD_INLIF, {0x00, 0x01}, {0xFF, 0xFF}), tagged, 1, true},
-        {"ingress interface, another port", BytesMatch(SWITCHKIT_POLICY_FIELD_INLIF, {0x00, 0x01}, {0xFF, 0xFF}),
-         tagged, 2, false},
-        {"broadcast", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_TYPE, SWITCHKIT_POLICY_DA_BROADCAST),
-         EthFrame(BROADCAST, STATION_A), 1, true},
-        {"broadcast is not multicast", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_TYPE, SWITCHKIT_POLICY_DA_MULTICAST),
-         EthFrame(BROADCAST, STATION_A), 1, false},
-        {"multicast", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_TYPE, SWITCHKIT_POLICY_DA_MULTICAST),
-         EthFrame(MULTICAST, STATION_A), 1, true},
-        {"unicast", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_TYPE, SWITCHKIT_POLICY_DA_UNICAST), tagged, 1, true},
-        {"destination known", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_KNOWN, 1), tagged, 1, true},
-        {"destination unknown", NumberMatch(SWITCHKIT_POLICY_FIELD_DA_KNOWN, 0),
-         EthFrame(CONTROL, STATION_A, ETHERTYPE_TEST, 10), 1, true},
-        {"routed: IPv4 to the router from a routing port", NumberMatch(SWITCHKIT_POLICY_FIELD_ROUTED, 1), toRouter,
-         1, true},
-        {"bridged: from a port that does not route", NumberMatch(SWITCHKIT_POLICY_FIELD_ROUTED, 0), toRouter, 3,
-         true},
-        {"bridged: not IPv4", NumberMatch(SWITCHKIT_POLICY_FIELD_ROUTED, 1), EthFrame(ROUTER, STATION_A, 0x0806), 1,
-         false},
-    };
-    for (const caseT &c : cases) {
-        ASSERT_EQ(DropRule(0, SWITCHKIT_POLICY_PACKET_ANY, {c.match}), GT_OK);
-        EXPECT_EQ(Dropped(c.frame, c.port), c.dropped) << c.what;
-    }
+    // The bytes up to the frame's end are held, one more is not: layer 5
+    // holds 8 bytes.
+    ASSERT_EQ(UdfSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L5, 4, 4), GT_OK);
+    EXPECT_EQ(FieldOf(frame, UDF + SWITCHKIT_ANCHOR_L5), BytesOf(frame, l5 + 4, 4)) << "the last four bytes";
+    ASSERT_EQ(UdfSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L5, 5, 4), GT_OK);
+    EXPECT_EQ(FieldOf(frame, UDF + SWITCHKIT_ANCHOR_L5), std::nullopt) << "one byte past the end";
+    // A frame without the layer, and a field never defined, hold nothing.
+    ASSERT_EQ(UdfSet(UDF + SWITCHKIT_ANCHOR_L5, SWITCHKIT_ANCHOR_L4, 0, 1), GT_OK);
+    EXPECT_EQ(FieldOf(EthFrame(BROADCAST, STATION_A, 0x86DD, 10, 0, 100), UDF + SWITCHKIT_ANCHOR_L5), std::nullopt)
+        << "IPv6: no layer 4";
+    EXPECT_EQ(FieldOf(frame, UDF + SWITCHKIT_ANCHOR_L5), BytesOf(frame, l4, 1));
+    EXPECT_EQ(FieldOf(frame, UDF + 9), std::nullopt) << "not defined";
+    // The last field, layer 3 byte 0; the dropped bits of a field read 0.
+    EXPECT_EQ(FieldOf(frame, SWITCHKIT_POLICY_UDF_LAST), uint64_t{0x46} << 56);
+    ASSERT_EQ(gtPclSetUserDefinedField(SWITCHKIT_POLICY_UDF_LAST, kitPclUdfT{KIT_PCL_OFFSET_L3, 0, 1, 4, 0}), GT_OK);
+    EXPECT_EQ(FieldOf(frame, SWITCHKIT_POLICY_UDF_LAST), uint64_t{0x06} << 56) << "the version bits dropped";
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ int32_t swmxPclMgmtDbRuleRecordWrite(uint32_t mgmtInst, uint16_t mgmtDbPclIndex,
 }
 
 // A walk starts with user SWMX_PCL_ANY_USER (the PCL's first rule) or with
-// rule index SWMX_PCL_NO_RULE (the user's first rule) and goes on from the
-// rule list's cursor, which no other database operation moves.
+// rule index SWMX_PCL_NO_RULE (the user's first rule); otherwise it gives
+// the rule after (userId, ruleIndex), wherever the walk started.
 int32_t swmxPclMgmtDbPclRuleRecordReadNext(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t userId,
                                            uint16_t ruleIndex, swmxPclMgmtRuleRecT *record)
 {
@@ -65,7 +65,10 @@ int32_t swmxPclMgmtDbPclRuleRecordReadNext(uint32_t mgmtInst, uint16_t mgmtDbPcl
         key.mgmtDbRuleIndex = 0;
         item = utlListSortedFind(pcl->ruleList, reinterpret_cast<uintptr_t>(&key));
     } else {
-        item = utlListGetNext(pcl->ruleList);
+        swmxPclMgmtRuleRecT key{};
+        key.mgmtDbUserId = userId;
+        key.mgmtDbRuleIndex = ruleIndex;
+        item = utlListSortedFindNext(pcl->ruleList, reinterpret_cast<uintptr_t>(&key));
     }
     if (item == 0)
         return SWMX_PCL_NOT_FOUND;

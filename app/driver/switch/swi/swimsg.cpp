@@ -114,6 +114,7 @@ constexpr textT TEXTS[] = {
     {408, "The parameter LINK=disable can only be used on fixed ports"},
     {409, "The %s parameter is not available on this product"},
     {410, "Port %P parameter MODE setting has no effect"},
+    {421, "%u rule spaces required on instance %u for the L4 port range"},
     {424, "Parameter %s cannot have the same value as %s"},
     {425, "Port %P belongs to a QOS port group.  It cannot be added to a trunk"},
     {426, "Ingress filtering has been turned %s for port(s) %s"},

@@ -37,6 +37,14 @@ void linePrint_f(const char *prefix, const char *format, va_list arguments)
     utlPrint(switchTrace_g.handle, "%s", line);
 }
 
+void errorPrint_f(uint32_t code, const char *format, va_list arguments)
+{
+    utlPrint(switchTrace_g.handle, "%s(%u) ", ERROR_PREFIX, code);
+    char line[LINE_SIZE];
+    utlSnprintV(line, sizeof(line), format, arguments);
+    utlPrint(switchTrace_g.handle, "%s", line);
+}
+
 struct debugNameT {
     uint32_t bit;
     const char *line;
@@ -94,13 +102,20 @@ void switchTraceError(const char *format, ...)
 {
     if ((switchTrace_g.flags & SWITCH_TRACE_ENABLE) == 0)
         return;
-    utlPrint(switchTrace_g.handle, "%s(%u) ", ERROR_PREFIX, 1U);
-    char line[LINE_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    utlSnprintV(line, sizeof(line), format, arguments);
+    errorPrint_f(1, format, arguments);
     va_end(arguments);
-    utlPrint(switchTrace_g.handle, "%s", line);
+}
+
+void switchTraceErrorCode(uint32_t code, const char *format, ...)
+{
+    if ((switchTrace_g.flags & SWITCH_TRACE_ENABLE) == 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    errorPrint_f(code, format, arguments);
+    va_end(arguments);
 }
 
 uint32_t switchDebugShow(uint32_t handle)

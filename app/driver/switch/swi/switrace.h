@@ -34,6 +34,9 @@ void switchTraceLine(const char *source, const char *format, ...);
 void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...);
 // An error line: with flag 0x40, whatever the filter.
 void switchTraceError(const char *format, ...);
+// An error line whose number is `code` (a kit status or the magnitude of a
+// failure) in place of 1.
+void switchTraceErrorCode(uint32_t code, const char *format, ...);
 // An information line: as a trace line, with its own prefix.
 void switchTraceInfo(const char *source, const char *format, ...);
 

@@ -8,6 +8,7 @@
 #include "swmxdevcmd.h"
 #include "swmxip4hw.h"
 #include "swmxmain.h"
+#include "swmxpcl.h"
 #include "swmxshowfdb.h"
 #include "switchkit_reg.h"
 #include "switchkit_regaddr.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int32_t RULE = 75;
+constexpr uint32_t PCL_USAGE_INDENT = 1;
 constexpr uint32_t US_PER_MS = 1000;
 constexpr uint32_t GROUP_WIDTH = 8;
 constexpr uint32_t NAME_WIDTH = 20;
@@ -109,6 +111,7 @@ int32_t swmxDeviceShowConfig(switchInstanceT *, uint32_t output)
     utlPrint(handle, "  State ......................... %u %s\r\n", queue.remaining,
              queue.processing != 0 ? "Active" : "Pending");
     utlPrint(handle, "%r\r\n", '-', RULE);
+    swmxShowPCLResourceUsage(output, PCL_USAGE_INDENT);
     return SWITCH_OK;
 }
 

@@ -103,8 +103,3 @@ int32_t swmxQosGlobalInitialise()
 {
     return SWITCH_OK;
 }
-
-int32_t swmxPclManagerInit()
-{
-    return SWITCH_OK;
-}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "class.h"
+#include "swmxpclmdb.h"
 #include "swmxpclmint.h"
 #include "swmxint.h"
 #include "swmxmain.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr char SOURCE[] = "driver/switch/swmx/swmxhwf";
 constexpr int32_t NOT_TAKEN = 2;
-constexpr uint32_t BINDING_WORD = 1;
 constexpr uint32_t BIND_GLOBAL = 0;
 constexpr uint16_t VID_MASK = 0x0FFF;
 constexpr uint8_t BYTE_MASK = 0xFF;
@@ -55,8 +55,8 @@ void renumber_f(std::vector<entryT> *list, uint32_t filter)
     }
 }
 
-// The actions as a policy rule; the first row that matches decides.
-void actionsTranslate_f(const switchHwFilterActionT &action, swmxPclInfoT *info)
+// The actions as a policy rule's; the first row that matches decides.
+void actionsTranslate_f(const switchHwFilterActionT &action, swmxPclActionT *pcl)
 {
     const uint32_t flags = action.actions;
     const bool forward = (flags & SWITCH_HWF_FORWARD) != 0;
@@ -64,48 +64,22 @@ void actionsTranslate_f(const switchHwFilterActionT &action, swmxPclInfoT *info)
     const bool copy = (flags & SWITCH_HWF_COPY) != 0;
     const bool qos = (flags & SWITCH_HWF_SETL2QOS) != 0;
     if (discard && !copy) {
-        info->packetCmd = SWMX_PCL_DROP;
+        pcl->cmds.mainCmd = SWMX_PCL_CMD_DROP;
     } else if (forward && !qos) {
-        info->packetCmd = SWMX_PCL_FORWARD;
+        pcl->cmds.mainCmd = SWMX_PCL_CMD_FORWARD;
     } else if (copy && !discard && !qos) {
-        info->mirrorToCpu = 1;
+        pcl->cmds.copyToCpu = 1;
     } else if (discard && copy) {
-        info->packetCmd = SWMX_PCL_TRAP;
+        pcl->cmds.mainCmd = SWMX_PCL_CMD_TRAP;
     } else if (qos) {
-        info->packetCmd = SWMX_PCL_FORWARD;
-        info->mirrorToCpu = copy ? 1 : 0;
-        info->qosMark = 1;
-        info->zero = 0;
-        info->qos[SWMX_PCL_QOS_BANDWIDTH] = action.bandwidthClass;
-        info->qos[SWMX_PCL_QOS_QUEUE] = action.queue;
-        info->qos[SWMX_PCL_QOS_PRIORITY] = action.priority;
+        pcl->cmds.mainCmd = SWMX_PCL_CMD_FORWARD;
+        pcl->cmds.copyToCpu = copy ? 1 : 0;
+        pcl->cmds.markCmd = 1;
+        pcl->dscp = 0;
+        pcl->marks.dropPrecedence = static_cast<uint8_t>(action.bandwidthClass);
+        pcl->marks.trafficClass = static_cast<uint8_t>(action.queue);
+        pcl->marks.userPriority = static_cast<uint8_t>(action.priority);
     }
-}
-
-// The policy rules of a classifier at the device's global bind point: the
-// check (its refusal printed to the handle), the conversion into match
-// information and the expansion of its port ranges into a chain.
-int32_t ruleChainMake_f(uint32_t handle, const swmxDynT *dyn, const classRuleT &rule, pclRuleInfoT **chain)
-{
-    swmxPclPortAttachT attach{};
-    if (const int32_t result = swmxPclConfigurePortAttachType(dyn->pclMgmtInst, BIND_GLOBAL, &attach); result < 0)
-        return result;
-    if (const int32_t result = swmxPclCheckClassifier(handle, &rule, &attach); result < 0)
-        return result;
-    pclRuleInfoT *record = swmxPclRuleInfoCreate();
-    if (record == nullptr)
-        return SWITCH_ERR_BAD_CONFIG;
-    int32_t result = swmxPclCheckClassifrConvert2MatchInfo(&rule, record->matchInfo, &record->packetType,
-                                                           dyn->pclMgmtInst, BIND_GLOBAL);
-    uint32_t records = 1;
-    if (result >= 0)
-        result = swmxPclExpandPortRanges(&rule, &record, &records);
-    if (result < 0) {
-        swmxPclRuleInfoChainFree(record);
-        return result;
-    }
-    *chain = record;
-    return SWITCH_OK;
 }
 
 }  // namespace
@@ -129,27 +103,28 @@ int32_t swmxHwFilterAdd(switchInstanceT *instance, uint32_t handle, uint32_t fil
         copy = *action->ruleData;
     else if (classRuleGet(rule, &copy) == 0)
         return SWMX_HWF_NO_CLASSIFIER;
-    // Check, convert and expand at the device's global bind point: one
-    // policy rule per record of the chain.
-    pclRuleInfoT *chain = nullptr;
-    if (const int32_t result = ruleChainMake_f(handle, dyn, copy, &chain); result < 0)
+    // The refusal of a classifier that cannot be a policy rule is printed
+    // to the handle; the manager converts it at each bind point.
+    swmxPclPortAttachT attach{};
+    if (const int32_t result = swmxPclConfigurePortAttachType(dyn->pclMgmtInst, BIND_GLOBAL, &attach); result < 0)
         return result;
-    swmxPclInfoT info{};
-    if (swmxPclInitialisePclInfo(&info) != SWITCH_OK) {
-        swmxPclRuleInfoChainFree(chain);
+    if (const int32_t result = swmxPclCheckClassifier(handle, &copy, &attach); result < 0)
+        return result;
+    swmxPclUserRuleT request{};
+    if (swmxPclInitialisePclInfo(&request) != SWITCH_OK)
         return SWITCH_ERR_BAD_CONFIG;
-    }
-    info.ruleWord = BINDING_WORD;
-    info.ruleChain = chain;
-    actionsTranslate_f(*action, &info);
+    request.ruleType = SWMX_PCL_RULE_CLASSIFIER;
+    request.rule = &copy;
+    actionsTranslate_f(*action, &request.action);
     // Ahead of the filter's entries at or after that index, behind all of lower filters.
     const auto at = std::find_if(list->begin(), list->end(), [&](const entryT &entry) {
         return entry.filter > filter || (entry.filter == filter && entry.index >= entryIndex);
     });
     const auto position = static_cast<uint32_t>(at - list->begin());
-    const int32_t result = swmxPclRuleAdd(dyn, SWMX_PCL_KIND_HWFILTER, position, &info, 0);
-    swmxPclRuleInfoChainFree(chain);
-    if (result == SWMX_PCL_TABLE_FULL) {
+    const int32_t result =
+        swmxPclRuleAdd(dyn, SWMX_PCL_USER_HWFILTER, position, &request,
+                       swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_HWFILTER, position));
+    if (result == SWMX_PCL_NO_ROOM) {
         utlMsgPrint(static_cast<utlPrintHandleT>(handle),
                     utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, SWMX_MSG_PCL_FULL));
         return -193;
@@ -191,7 +166,7 @@ int32_t swmxHwFilterDelete(switchInstanceT *instance, uint32_t, uint32_t filter,
         return SWITCH_ERR_BAD_CONFIG;
     }
     const auto position = static_cast<uint32_t>(at - list->begin());
-    if (const int32_t result = swmxPclRuleDelete(dyn, SWMX_PCL_KIND_HWFILTER, position); result < 0) {
+    if (const int32_t result = swmxPclRuleDelete(dyn, SWMX_PCL_USER_HWFILTER, position); result < 0) {
         switchTraceError("swmxHwFilterDelete: PclRuleDelete returned bad:%u inst:%u filterId=%u\r\n",
                          static_cast<uint32_t>(-result), instance->index, filter);
         return result;
@@ -206,9 +181,7 @@ int32_t swmxHwFilterDeviceInitialise(swmxDynT *dyn)
     std::vector<entryT> *list = list_f(dyn);
     if (list == nullptr)
         return SWITCH_ERR_GENERAL;
-    // The list and the device's filter rules start empty together.
     list->clear();
-    swmxPclDeviceClear(dyn);
     return SWITCH_OK;
 }
 
@@ -222,18 +195,17 @@ bool swmxHwFilterEntryAt(const swmxDynT *dyn, uint32_t n, uint32_t *filter, uint
     return true;
 }
 
-int32_t swmxPclMatchInfoForZOLT(uint32_t, pclRuleInfoT *info, uint32_t controlVlan)
+int32_t swmxPclMatchInfoForZOLT(uint32_t, pclMatchFieldT *matchInfo, uint32_t controlVlan)
 {
-    *info = pclRuleInfoT{};
-    info->packetType = SWMX_PCL_PACKET_ETHERNET;
-    pclMatchFieldT &vid = info->matchInfo[0];
+    std::fill(matchInfo, matchInfo + SWMX_PCL_MAX_MATCH_FIELDS, pclMatchFieldT{});
+    pclMatchFieldT &vid = matchInfo[0];
     vid.valid = 1;
     vid.fieldType = SWMX_PCL_CODE_VID;
     vid.value[0] = static_cast<uint8_t>(controlVlan >> 8 & VID_MASK >> 8);
     vid.value[1] = static_cast<uint8_t>(controlVlan);
     vid.mask[0] = VID_MASK >> 8;
     vid.mask[1] = BYTE_MASK;
-    pclMatchFieldT &da = info->matchInfo[1];
+    pclMatchFieldT &da = matchInfo[1];
     da.valid = 1;
     da.fieldType = SWMX_PCL_CODE_MAC_DA;
     std::copy(SWMX_ZOLT_CONTROL_MAC, SWMX_ZOLT_CONTROL_MAC + 6, da.value);
@@ -241,12 +213,11 @@ int32_t swmxPclMatchInfoForZOLT(uint32_t, pclRuleInfoT *info, uint32_t controlVl
     return SWITCH_OK;
 }
 
-int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclRuleInfoT *info)
+int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclMatchFieldT *matchInfo)
 {
-    *info = pclRuleInfoT{};
-    info->packetType = SWMX_PCL_PACKET_IPV6;
-    info->matchInfo[0] = pclMatchFieldT{1, SWMX_PCL_CODE_IPV6_NEXT_HEADER, 0, {SWMX_MLD_HOP_BY_HOP}, {BYTE_MASK}};
-    info->matchInfo[1] = pclMatchFieldT{1, SWMX_PCL_CODE_L3_BYTE40, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
+    std::fill(matchInfo, matchInfo + SWMX_PCL_MAX_MATCH_FIELDS, pclMatchFieldT{});
+    matchInfo[0] = pclMatchFieldT{1, SWMX_PCL_CODE_IPV6_NEXT_HEADER, 0, {SWMX_MLD_HOP_BY_HOP}, {BYTE_MASK}};
+    matchInfo[1] = pclMatchFieldT{1, SWMX_PCL_CODE_L3_BYTE40, 0, {SWMX_MLD_ICMP6}, {BYTE_MASK}};
     return SWITCH_OK;
 }
 

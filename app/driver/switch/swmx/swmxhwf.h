@@ -1,5 +1,5 @@
 // The chip layer's side of the hardware filters: driver slots 139 and 140
-// turn a (filter, classifier rule) entry into a policy rule of kind 4, at
+// turn a (filter, classifier rule) entry into a policy rule of user 4, at
 // the entry's place among all the device's entries ordered by filter and
 // entry index; and the match templates of the ring-protection and MLD
 // snooping traps.
@@ -27,9 +27,9 @@ int32_t swmxHwFilterDelete(switchInstanceT *instance, uint32_t handle, uint32_t 
 int32_t swmxHwFilterDeviceInitialise(swmxDynT *dyn);
 // The device's entries in policy-rule order: the filter and rule of entry n; false past the last.
 bool swmxHwFilterEntryAt(const swmxDynT *dyn, uint32_t n, uint32_t *filter, uint32_t *rule);
-// The one-record chains of the ring protection control frames in a VLAN
+// The match information of the ring protection control frames in a VLAN
 // (its VID and destination MAC) and of MLD messages (IPv6 whose next header
 // is hop-by-hop, followed by ICMPv6).
-int32_t swmxPclMatchInfoForZOLT(uint32_t, pclRuleInfoT *info, uint32_t controlVlan);
-int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclRuleInfoT *info);
+int32_t swmxPclMatchInfoForZOLT(uint32_t, pclMatchFieldT *matchInfo, uint32_t controlVlan);
+int32_t swmxPclMatchInfoForMLDSnoop(uint32_t, pclMatchFieldT *matchInfo);
 void swmxHwfSlotsFill(switchDriverFuncsT *funcs);

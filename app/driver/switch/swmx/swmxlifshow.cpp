@@ -112,7 +112,53 @@ bool externalEntries_f(const swmxDynT &dyn, utlPrintHandleT handle, uint8_t port
     return true;
 }
 
+// An action's output logical interface word as the outLif it names: VID
+// in bits 13-2; bit 15 a multicast group (VIDX in bits 29-16), else bit 16
+// a trunk (its id in bits 19-17), else device bits 29-23 and port 22-17.
+kitOutLifDescT outLifWordDecode_f(uint32_t word)
+{
+    kitOutLifDescT lif{static_cast<uint16_t>(word >> 2 & 0xFFF), 0, 0};
+    lif.useVidx = static_cast<uint8_t>(word >> 15 & 1);
+    lif.vidx = static_cast<uint16_t>(word >> 16 & 0x3FFF);
+    lif.isTrunk = static_cast<uint8_t>(lif.useVidx == 0 ? word >> 16 & 1 : 0);
+    lif.trunkId = static_cast<uint16_t>(word >> 17 & 0x7);
+    lif.device = static_cast<uint8_t>(word >> 23 & 0x7F);
+    lif.port = static_cast<uint8_t>(word >> 17 & 0x3F);
+    return lif;
+}
+
 }  // namespace
+
+void swmxShowDotted(utlPrintHandleT handle, const char *label, int32_t column, const char *format, uint32_t value)
+{
+    const int32_t printed = static_cast<int32_t>(utlPrint(handle, "%s", label));
+    utlPrint(handle, "%r", '.', column - printed);
+    utlPrint(handle, format, value);
+}
+
+void swmxOutlifShow(const swmxDynT *, utlPrintHandleT handle, uint32_t outLif, int32_t column)
+{
+    swmxShowDotted(handle, "  Output Logical Interface ", column, " %y\r\n", outLif);
+    if (outLif == 0)
+        return;
+    const kitOutLifDescT lif = outLifWordDecode_f(outLif);
+    swmxShowDotted(handle, "    VID ", column, " %u\r\n", lif.vid);
+    if (lif.useVidx != 0) {
+        swmxShowDotted(handle, "    VIDX ", column, " %u\r\n", lif.vidx);
+        return;
+    }
+    if (lif.isTrunk != 0) {
+        swmxShowDotted(handle, "    Trunk ID ", column, " %u\r\n", lif.trunkId);
+        return;
+    }
+    const swmxDynT *target = swmxDevDyn(lif.device);
+    const absPortNumT port = target != nullptr ? swmxDevicePortAbs(target, lif.port) : SWITCH_PORT_NONE;
+    if (port == SWITCH_PORT_NONE) {
+        utlPrint(handle, "    *** could not decode outlif ***\r\n");
+        return;
+    }
+    swmxShowDotted(handle, "    Port ", column, " %P\r\n", switchPortGetDisplayNum(port));
+}
 
 absPortNumT swmxDevicePortAbs(const swmxDynT *dyn, uint32_t port)
 {

@@ -9,12 +9,14 @@
 #include "shim_board_info.h"
 #include "swmxip4.h"
 #include "swmxmain.h"
+#include "swmxpcl.h"
 #include "swmxshow.h"
 #include "switchkit_bridge.h"
 #include "switchkit_device.h"
 #include "switchkit_fdb.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_ipv4.h"
+#include "switchkit_pce.h"
 #include "switchkit_phy.h"
 #include "switchkit_portlimits.h"
 #include "switchkit_qos.h"
@@ -450,6 +452,18 @@ void phySettings_f(const swmxDynT &dyn, const switchKitDeviceT &record)
     }
 }
 
+// The policy rule space of every device with a management instance, for
+// the PCL manager's start.
+void pclRuleSpaceTotal_f()
+{
+    swmxGlobals_g.pclRuleTotal = 0;
+    devicesWalk_f([](swmxDynT &dyn, const switchKitDeviceT &) {
+        const kitPclMemoryConfigT *memory = SwitchKitPclMemoryConfig(static_cast<uint8_t>(dyn.devNum));
+        if (dyn.pclMgmtInst < SWMX_PCL_NO_MGMT_INST && memory != nullptr)
+            swmxGlobals_g.pclRuleTotal += memory->numBlocks * memory->blockSize;
+    });
+}
+
 void steps_f()
 {
     systemSettings_f();
@@ -458,6 +472,7 @@ void steps_f()
     devicesWalk_f(deviceStpAndMulticast_f);
     GT_STATUS status = ipv4SetMcRpfCheckMode(swmxDriverSettings_f.mcRpfCheck != 0 ? 1 : 0);
     consoleCheck_f(status, "ipv4SetMcRpfCheckMode - failed %u", status);
+    pclRuleSpaceTotal_f();
     swmxPclManagerInit();
     qosDefaults_f();
     status = ipv4EnableVr(0, 1);

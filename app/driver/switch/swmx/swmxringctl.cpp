@@ -1,4 +1,4 @@
-// The ring protection control VLANs' policy rules: one rule of kind 2 per
+// The ring protection control VLANs' policy rules: one rule of user 2 per
 // control VLAN and instance, the VLAN ids kept in the order of the rules'
 // positions, so that a delete moving the later rules down one moves their
 // VLAN ids down with them.
@@ -6,6 +6,7 @@
 
 #include "swmxhwf.h"
 #include "swmxmain.h"
+#include "swmxpclmdb.h"
 #include "swmxtrap.h"
 #include "switrace.h"
 
@@ -51,27 +52,25 @@ int32_t swmxZoltControlVlanEnable(switchInstanceT *instance, uint32_t nodeType, 
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - Max number of ZOLT PCL Rules exist\r\n");
         return FAILED;
     }
-    swmxPclInfoT info{};
-    pclRuleInfoT match{};
+    swmxPclUserRuleT info{};
+    pclMatchFieldT match[SWMX_PCL_MAX_MATCH_FIELDS]{};
     int32_t result = swmxPclInitialisePclInfo(&info);
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclInitialisePclInfo() failed!\r\n");
         return result;
     }
-    info.ruleWord = 0;
-    info.packetCmd = master ? SWMX_PCL_TRAP : SWMX_PCL_FORWARD;
-    info.mirrorToCpu = master ? 0 : 1;
-    info.qosMark = 1;
-    info.qos[SWMX_PCL_QOS_BANDWIDTH] = GREEN;
-    info.qos[SWMX_PCL_QOS_QUEUE] = CONTROL_PRIORITY;
-    info.qos[SWMX_PCL_QOS_PRIORITY] = CONTROL_PRIORITY;
-    result = swmxPclMatchInfoForZOLT(slot, &match, vlanId);
+    info.ruleType = SWMX_PCL_RULE_MATCH_INFO;
+    info.action.cmds.mainCmd = master ? SWMX_PCL_CMD_TRAP : SWMX_PCL_CMD_FORWARD;
+    info.action.cmds.copyToCpu = master ? 0 : 1;
+    info.action.cmds.markCmd = 1;
+    info.action.marks = swmxPclMarksT{GREEN, CONTROL_PRIORITY, CONTROL_PRIORITY};
+    result = swmxPclMatchInfoForZOLT(slot, match, vlanId);
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclMatchInfoForZOLT(%u) failed!\r\n", slot);
         return result;
     }
-    info.ruleChain = &match;
-    result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_KIND_RING, slot, &info, dyn->devInitialised != 0 ? 1 : 0);
+    info.rule = match;
+    result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_USER_ZOLT, slot, &info, swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_ZOLT, slot));
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanEnable - swmxPclRuleAdd(%u) failed!\r\n", slot);
         return result;
@@ -98,7 +97,7 @@ int32_t swmxZoltControlVlanDisable(switchInstanceT *instance, uint32_t vlanId)
                         uint32_t{instance->index}, vlanId);
         return NOT_FOUND;
     }
-    const int32_t result = swmxPclOps_g.ruleDelete(dyn, SWMX_PCL_KIND_RING, slot);
+    const int32_t result = swmxPclOps_g.ruleDelete(dyn, SWMX_PCL_USER_ZOLT, slot);
     if (result < 0) {
         switchTraceLine(SOURCE, "swmxZoltControlVlanDisable - swmxPclRuleDelete(%u) failed!\r\n", slot);
         return result;

@@ -18,6 +18,12 @@ absPortNumT swmxDevicePortAbs(const swmxDynT *dyn, uint32_t port);
 // entries or, with count 0, to the end: 0, or 1 when the kit has no list.
 uint32_t swmxShowOutLifTable(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t first,
                              uint32_t count);
+// A dotted line: the label, dots up to `column` (none when the label
+// reaches it), then the value in `format`.
+void swmxShowDotted(utlPrintHandleT handle, const char *label, int32_t column, const char *format, uint32_t value);
+// An action's output logical interface word: the word, dots up to
+// `column`, and when it is not 0 its VID and its VIDX, trunk or port.
+void swmxOutlifShow(const swmxDynT *dyn, utlPrintHandleT handle, uint32_t outLif, int32_t column);
 // The device's internal input LIF table, one entry per port, and the ports'
 // external input LIF tables.
 void swmxShowIntInterface(const swmxDynT *dyn, utlPrintHandleT handle);

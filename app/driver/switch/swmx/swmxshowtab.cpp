@@ -2,6 +2,7 @@
 // displays of a device.
 #include "swmxip4hw.h"
 #include "swmxmain.h"
+#include "swmxpclshow.h"
 #include "swmxshow.h"
 #include "swmxshowfdb.h"
 #include "switchkit_device.h"
@@ -22,6 +23,7 @@ enum tableTypeT : uint32_t {
     TABLE_PORT = 3,
     TABLE_VLAN = 4,
     TABLE_CLASSIFIER = 6,
+    TABLE_PCL = 8,
     TABLE_COSMARKING = 9,
     TABLE_IP = 10,
     TABLE_NH = 11,
@@ -38,6 +40,8 @@ enum tableTypeT : uint32_t {
     TABLE_NHSW = 23,
     TABLE_NHSWCOUNT = 24,
     TABLE_IPMSW = 25,
+    TABLE_PCLACTION = 26,
+    TABLE_PCLPROFILE = 27,
 };
 
 void registerLine_f(utlPrintHandleT handle, uint8_t device, const char *format, uint32_t address)
@@ -112,6 +116,15 @@ void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint
         break;
     case TABLE_IPMSW:
         swmxShowIpMcRouteSWTable(dyn, handle, entry, number);
+        break;
+    case TABLE_PCL:
+        swmxShowPCLTable(dyn, handle, entry, number);
+        break;
+    case TABLE_PCLACTION:
+        swmxShowPCLActionTable(dyn, handle, entry, number);
+        break;
+    case TABLE_PCLPROFILE:
+        swmxShowPCLProfileTable(dyn, handle, entry, number);
         break;
     default:
         // The other tables' displays come with the parts that keep them.

@@ -7,6 +7,7 @@
 #include "swmxip4hw.h"
 #include "swmxhwf.h"
 #include "swmxshow.h"
+#include "swmxpclmdb.h"
 #include "swmxtrap.h"
 #include "switchkit_bridge.h"
 #include "switchkit_device.h"
@@ -105,41 +106,40 @@ int32_t swmxMLDSnoopingStatusSet(switchInstanceT *instance, uint32_t status)
     swmxDynT *dyn = swmxDynGet(instance);
     if (dyn == nullptr)
         return SWMX_ERR_NO_MEMORY;
-    // The rules are numbered by position: a second rule at index 0 would
-    // stay behind after one delete, so the rule is added and deleted once.
-    const bool installed = swmxPclRuleCount(dyn, SWMX_PCL_KIND_MLDSNOOP) != 0;
+    // The rule is added and deleted once: a second add would put a
+    // second rule before the first.
+    const bool installed = swmxPclRuleOnDevice(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID);
     if ((status != 0) == installed)
         return SWITCH_OK;
     int32_t result = SWITCH_OK;
     if (status != 0) {
-        swmxPclInfoT info{};
-        pclRuleInfoT match{};
+        swmxPclUserRuleT info{};
+        pclMatchFieldT match[SWMX_PCL_MAX_MATCH_FIELDS]{};
         result = swmxPclInitialisePclInfo(&info);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE, "swmxMLDSnoopingStatusSet - swmxPclInitialisePclInfo() failed!\r\n");
             return result;
         }
-        info.ruleWord = 0;
-        info.packetCmd = SWMX_PCL_TRAP;
-        info.qosMark = 1;
-        info.qos[SWMX_PCL_QOS_BANDWIDTH] = MLD_GREEN;
-        info.qos[SWMX_PCL_QOS_QUEUE] = MLD_PRIORITY;
-        info.qos[SWMX_PCL_QOS_PRIORITY] = MLD_PRIORITY;
-        result = swmxPclMatchInfoForMLDSnoop(SWMX_PCL_KIND_MLDSNOOP, &match);
+        info.ruleType = SWMX_PCL_RULE_MATCH_INFO;
+        info.action.cmds.mainCmd = SWMX_PCL_CMD_TRAP;
+        info.action.cmds.markCmd = 1;
+        info.action.marks = swmxPclMarksT{MLD_GREEN, MLD_PRIORITY, MLD_PRIORITY};
+        result = swmxPclMatchInfoForMLDSnoop(SWMX_PCL_MLDSNOOP_RULE_ID, match);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,
                             "swmxMLDSnoopingStatusSet - swmxPclMatchInfoForMLDSnoop(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
             return result;
         }
-        info.ruleChain = &match;
-        result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_KIND_MLDSNOOP, 0, &info, dyn->devInitialised != 0 ? 1 : 0);
+        info.rule = match;
+        result = swmxPclOps_g.ruleAdd(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID, &info,
+                                      swmxPclFirstCopyOf(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID));
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,
                             "swmxMLDSnoopingStatusSet - swmxPclRuleAdd(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");
             return result;
         }
     } else {
-        result = swmxPclOps_g.ruleDelete(dyn, SWMX_PCL_KIND_MLDSNOOP, 0);
+        result = swmxPclOps_g.ruleDelete(dyn, SWMX_PCL_USER_MLDSNOOP, SWMX_PCL_MLDSNOOP_RULE_ID);
         if (result < 0) {
             switchTraceLine(SWMX_IP4_SOURCE,
                             "swmxMLDSnoopingStatusSet - swmxPclRuleDelete(SWMX_PCL_MLDSNOOP_RULE_ID) failed!\r\n");

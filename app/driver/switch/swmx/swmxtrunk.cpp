@@ -1,6 +1,7 @@
 // Trunks in the packet processors: the kit's trunk made with its first
 // member, members added, removed, enabled and disabled as their links come
 // and go, and every member of the device forced to the trunk's speed.
+#include "swmxpcl.h"
 #include "swmxportmode.h"
 #include "switchkit_trunk.h"
 #include "switrace.h"
@@ -191,9 +192,16 @@ int32_t swmxTrunkPort(switchInstanceT *instance, switchTrunkT *trunk, absPortNum
         return SWITCH_ERR_BAD_CONFIG;
     const uint32_t member = swmxPortWord(portDyn, record->portOnDevice);
     switch (action) {
-    case ACTION_ADD:
-        return memberAdd_f(trunk, record, member);
+    case ACTION_ADD: {
+        const int32_t result = memberAdd_f(trunk, record, member);
+        if (result != SWITCH_OK)
+            return result;
+        // The new member is bound to the trunk's policy rules, if it has any.
+        swmxPclTrunkMemberFollow(swmxDynGet(record->switchInstPt), trunk->tgid, record->portOnDevice, true);
+        return SWITCH_OK;
+    }
     case ACTION_DELETE: {
+        swmxPclTrunkMemberFollow(swmxDynGet(record->switchInstPt), trunk->tgid, record->portOnDevice, false);
         swmxTrunkMemberEnableSet(trunk, member, 1);
         const GT_STATUS status = coreTrunkMemberRemove(trunk->tgid, member);
         if (status != GT_OK) {

@@ -5,10 +5,11 @@
 // kept in position order as rules come and go.
 #include <vector>
 
-#include "swmx_vlan_unit.h"
+#include "swmx_pcl_unit.h"
 #include "swmxhwf.h"
 #include "swmxip4hw.h"
 #include "swmxpcl.h"
+#include "swmxpclmdb.h"
 #include "swmxtrap.h"
 
 namespace {
@@ -54,50 +55,49 @@ std::vector<uint8_t> IgmpReport()
 }
 
 struct pclCallT {
-    uint32_t kind;
+    uint32_t userId;
     uint32_t index;
-    uint32_t multiDevice;
+    uint32_t firstCopy;
     bool add;
-    swmxPclInfoT info;  // the rule added (its match copied below)
-    pclRuleInfoT match;
+    swmxPclUserRuleT info;  // the rule added (its match copied below)
+    std::vector<pclMatchFieldT> match;
 };
 std::vector<pclCallT> calls_f;
 int32_t addFault_f = 0;
 
-int32_t add_f(swmxDynT *dyn, uint32_t kind, uint32_t index, const swmxPclInfoT *info, uint32_t multiDevice)
+int32_t add_f(swmxDynT *dyn, uint32_t userId, uint32_t index, const swmxPclUserRuleT *info, uint8_t firstCopy)
 {
-    calls_f.push_back({kind, index, multiDevice, true, *info, info->ruleChain != nullptr ? *info->ruleChain
-                                                                                        : pclRuleInfoT{}});
+    const auto *match = static_cast<const pclMatchFieldT *>(info->rule);
+    calls_f.push_back({userId, index, firstCopy, true, *info,
+                       match != nullptr ? std::vector<pclMatchFieldT>(match, match + SWMX_PCL_MAX_MATCH_FIELDS)
+                                        : std::vector<pclMatchFieldT>{}});
     if (addFault_f != 0)
         return std::exchange(addFault_f, 0);
-    return swmxPclRuleAdd(dyn, kind, index, info, multiDevice);
+    return swmxPclRuleAdd(dyn, userId, index, info, firstCopy);
 }
 
-int32_t delete_f(swmxDynT *dyn, uint32_t kind, uint32_t index)
+int32_t delete_f(swmxDynT *dyn, uint32_t userId, uint32_t index)
 {
-    calls_f.push_back({kind, index, 0, false, {}, {}});
-    return swmxPclRuleDelete(dyn, kind, index);
+    calls_f.push_back({userId, index, 0, false, {}, {}});
+    return swmxPclRuleDelete(dyn, userId, index);
 }
 
-class SwmxCtlTrap : public swmxVlanTest {
+class SwmxCtlTrap : public swmxPclEntryTest {
 protected:
     void SetUp() override
     {
-        swmxVlanTest::SetUp();
-        swmxPclClear();
+        swmxPclEntryTest::SetUp();
         swmxZoltRulesClear();
         calls_f.clear();
         saved_ = swmxPclOps_g;
         swmxPclOps_g = {add_f, delete_f};
-        DataPathUp();
     }
     void TearDown() override
     {
         swmxPclOps_g = saved_;
         switchTrace_g.flags = 0;
         swmxZoltRulesClear();
-        swmxPclClear();
-        swmxVlanTest::TearDown();
+        swmxPclEntryTest::TearDown();
     }
     // Where a frame in on device 0's port 1 went: ports of device 0 reached, CPU copies.
     static std::pair<std::set<uint32_t>, size_t> Fate(const std::vector<uint8_t> &frame)
@@ -124,7 +124,7 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
     EXPECT_TRUE(Fate(report).first.contains(2)) << "flooded while snooping is off";
 
     ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 1), 0);
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_MLDSNOOP), 1U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_MLDSNOOP), 1U);
     const auto [ports, cpu] = Fate(report);
     EXPECT_FALSE(ports.contains(2)) << "the report is trapped, h3 sees nothing";
     EXPECT_EQ(cpu, 1U);
@@ -132,9 +132,9 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
 
     // On twice: one rule, so that one off lets reports through again.
     ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 1), 0);
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_MLDSNOOP), 1U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_MLDSNOOP), 1U);
     ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 0), 0);
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_MLDSNOOP), 0U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_MLDSNOOP), 0U);
     EXPECT_TRUE(Fate(report).first.contains(2));
 
     // Off without a rule deletes nothing.
@@ -142,24 +142,30 @@ TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
     ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 0), 0);
     EXPECT_TRUE(calls_f.empty());
 
-    // Before device initialisation the add's last argument is 0.
-    Dyn(0).devInitialised = 0;
+    // The first device's add makes a new user rule; the second device's
+    // add of the same rule does not.
     ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 1), 0);
-    ASSERT_EQ(calls_f.size(), 1U);
-    EXPECT_EQ(calls_f[0].kind, 0U);
+    ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(1), 1), 0);
+    ASSERT_EQ(calls_f.size(), 2U);
+    EXPECT_EQ(calls_f[0].userId, 0U);
     EXPECT_EQ(calls_f[0].index, 0U);
-    EXPECT_EQ(calls_f[0].multiDevice, 0U);
+    EXPECT_EQ(calls_f[0].firstCopy, 1U);
+    EXPECT_EQ(calls_f[1].firstCopy, 0U);
+    EXPECT_EQ(UserRules(Dyn(1), SWMX_PCL_USER_MLDSNOOP), 1U);
+    EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_PCL_USER_MLDSNOOP, 1), 0) << "one user rule";
     // Trap, green, traffic class and priority 7; IPv6 next header 0 (hop by
     // hop) followed by 58 (ICMPv6).
-    const swmxPclInfoT &rule = calls_f[0].info;
-    EXPECT_EQ(rule.packetCmd, SWMX_PCL_TRAP);
-    EXPECT_EQ(rule.mirrorToCpu, 0);
-    EXPECT_EQ(rule.qosMark, 1);
-    EXPECT_EQ((std::vector<uint32_t>{rule.qos[0], rule.qos[1], rule.qos[2]}), (std::vector<uint32_t>{1, 7, 7}));
-    const pclRuleInfoT &match = calls_f[0].match;
-    EXPECT_EQ(match.packetType, SWMX_PCL_PACKET_IPV6);
-    EXPECT_EQ((std::vector<uint32_t>{match.matchInfo[0].fieldType, match.matchInfo[0].value[0],
-                                     match.matchInfo[1].fieldType, match.matchInfo[1].value[0]}),
+    const swmxPclUserRuleT &rule = calls_f[0].info;
+    EXPECT_EQ(rule.ruleType, SWMX_PCL_RULE_MATCH_INFO);
+    EXPECT_EQ(rule.action.cmds.mainCmd, SWMX_PCL_CMD_TRAP);
+    EXPECT_EQ(rule.action.cmds.copyToCpu, 0);
+    EXPECT_EQ(rule.action.cmds.markCmd, 1U);
+    EXPECT_EQ((std::vector<uint32_t>{rule.action.marks.dropPrecedence, rule.action.marks.trafficClass,
+                                     rule.action.marks.userPriority}),
+              (std::vector<uint32_t>{1, 7, 7}));
+    const std::vector<pclMatchFieldT> &match = calls_f[0].match;
+    ASSERT_EQ(match.size(), SWMX_PCL_MAX_MATCH_FIELDS);
+    EXPECT_EQ((std::vector<uint32_t>{match[0].fieldType, match[0].value[0], match[1].fieldType, match[1].value[0]}),
               (std::vector<uint32_t>{34, 0, 37, 58}));
 
     EXPECT_EQ(swmxMLDSnoopingStatusSet(nullptr, 1), -195);
@@ -188,23 +194,24 @@ TEST_F(SwmxCtlTrap, ARingControlVlanTrapsOnAMasterAndCopiesOnATransitNode)
     const std::vector<uint8_t> control = EthFrame(RING_DA, STATION_A, ETHERTYPE_TEST, 100);
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 1, 100), 0);
     ASSERT_EQ(calls_f.size(), 1U);
-    EXPECT_EQ(calls_f[0].kind, 2U);
+    EXPECT_EQ(calls_f[0].userId, 2U);
     EXPECT_EQ(calls_f[0].index, 0U);
-    EXPECT_EQ(calls_f[0].multiDevice, 1U);
-    EXPECT_EQ(calls_f[0].info.packetCmd, SWMX_PCL_TRAP);
-    EXPECT_EQ(calls_f[0].info.mirrorToCpu, 0);
-    EXPECT_EQ((std::vector<uint32_t>{calls_f[0].info.qos[0], calls_f[0].info.qos[1], calls_f[0].info.qos[2]}),
+    EXPECT_EQ(calls_f[0].firstCopy, 1U);
+    const swmxPclActionT &action = calls_f[0].info.action;
+    EXPECT_EQ(action.cmds.mainCmd, SWMX_PCL_CMD_TRAP);
+    EXPECT_EQ(action.cmds.copyToCpu, 0);
+    EXPECT_EQ((std::vector<uint32_t>{action.marks.dropPrecedence, action.marks.trafficClass, action.marks.userPriority}),
               (std::vector<uint32_t>{1, 7, 7}));
     auto [ports, cpu] = Fate(control);
     EXPECT_FALSE(ports.contains(2)) << "a master takes the control frame off the ring";
     EXPECT_EQ(cpu, 1U);
     EXPECT_EQ(swmxZoltControlVlanEnable(Instance(0), 1, 100), -192);
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_RING), 1U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_ZOLT), 1U);
     ASSERT_EQ(swmxZoltControlVlanDisable(Instance(0), 100), 0);
 
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 2, 100), 0);
-    EXPECT_EQ(calls_f.back().info.packetCmd, SWMX_PCL_FORWARD);
-    EXPECT_EQ(calls_f.back().info.mirrorToCpu, 1);
+    EXPECT_EQ(calls_f.back().info.action.cmds.mainCmd, SWMX_PCL_CMD_FORWARD);
+    EXPECT_EQ(calls_f.back().info.action.cmds.copyToCpu, 1);
     std::tie(ports, cpu) = Fate(control);
     EXPECT_TRUE(ports.contains(2)) << "a transit node passes it on";
     EXPECT_EQ(cpu, 1U) << "and copies it to the CPU";
@@ -226,7 +233,7 @@ TEST_F(SwmxCtlTrap, ControlVlansKeepTheirRulesPositions)
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 1, 40), 0);
     EXPECT_EQ(calls_f.back().index, 1U);
     EXPECT_EQ(Row(), (std::vector<uint32_t>{10, 40}));
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_RING), 2U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_ZOLT), 2U);
 
     calls_f.clear();
     EXPECT_EQ(swmxZoltControlVlanDisable(Instance(0), 20), -199);
@@ -259,26 +266,21 @@ TEST_F(SwmxCtlTrap, ControlVlansKeepTheirRulesPositions)
     EXPECT_EQ(swmxZoltControlVlanEnable(Instance(1), 1, 10), 0);
 }
 
-TEST_F(SwmxCtlTrap, RulesOfEachKindAreNumberedOnTheirOwn)
+TEST_F(SwmxCtlTrap, RingRulesSitAheadOfFilterRules)
 {
-    // A filter rule of kind 4 and ring rules of kind 2: the ring rules sit
-    // ahead of it in the table, each kind counting from 0.
-    pclRuleInfoT match{};
-    ASSERT_EQ(swmxPclMatchInfoForZOLT(0, &match, 300), 0);
-    swmxPclInfoT info{};
-    ASSERT_EQ(swmxPclInitialisePclInfo(&info), 0);
-    info.packetCmd = SWMX_PCL_DROP;
-    info.ruleChain = &match;
-    ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_KIND_HWFILTER, 0, &info, 1), 0);
+    // A filter rule (user 4) drops the VLAN's control frames; the ring
+    // rule (user 2) forwarding them sits ahead of it and decides.
+    pclMatchFieldT match[SWMX_PCL_MAX_MATCH_FIELDS];
+    ASSERT_EQ(swmxPclMatchInfoForZOLT(0, match, 300), 0);
+    const swmxPclUserRuleT drop = Request(SWMX_PCL_RULE_MATCH_INFO, match);
+    ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_HWFILTER, 0, &drop, 1), 0);
     ASSERT_EQ(swmxZoltControlVlanEnable(Instance(0), 2, 300), 0);
     VlanMake(300, {}, {1, 2});
     EXPECT_TRUE(Fate(EthFrame(RING_DA, STATION_A, ETHERTYPE_TEST, 300)).first.contains(2))
-        << "the ring rule, first in the table, decides";
-    EXPECT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_KIND_RING, 2, &info, 1), -198) << "past the kind's last rule";
-    EXPECT_EQ(swmxPclRuleAdd(&Dyn(0), 6, 0, &info, 1), -198);
+        << "the ring rule, the lower user, decides";
     ASSERT_EQ(swmxZoltControlVlanDisable(Instance(0), 300), 0);
     EXPECT_TRUE(Fate(EthFrame(RING_DA, STATION_A, ETHERTYPE_TEST, 300)).first.empty()) << "the filter drops it";
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_HWFILTER), 1U);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_HWFILTER), 1U);
 }
 
 }  // namespace

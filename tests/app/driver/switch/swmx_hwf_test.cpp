@@ -1,9 +1,9 @@
 // The chip layer's hardware filter slots over the kit model: classifier
-// rules become policy rules of kind 4 in filter order, their actions decide
+// rules become policy rules of user 4 in filter order, their actions decide
 // what frames through the data path do, and the match templates.
 #include "class.h"
 #include "classint.h"
-#include "swmx_vlan_unit.h"
+#include "swmx_pcl_unit.h"
 #include "swmxhwf.h"
 #include "swmxint.h"
 #include "switchkit_log.h"
@@ -16,12 +16,11 @@ constexpr uint32_t RULE_X = 1;
 constexpr uint32_t RULE_Y = 2;
 constexpr uint32_t RULE_VID = 3;
 
-class SwmxHwFilter : public swmxVlanTest {
+class SwmxHwFilter : public swmxPclEntryTest {
 protected:
     void SetUp() override
     {
-        swmxVlanTest::SetUp();
-        swmxPclClear();
+        swmxPclEntryTest::SetUp();
         classInit();
         for (uint32_t index = 0; index < 2; ++index)
             ASSERT_EQ(swmxHwFilterDeviceInitialise(&Dyn(index)), 0);
@@ -37,9 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        swmxPclClear();
         classInit();
-        swmxVlanTest::TearDown();
+        swmxPclEntryTest::TearDown();
     }
     static void MacRule(uint32_t number, const macT &mac)
     {
@@ -89,16 +87,15 @@ TEST_F(SwmxHwFilter, EntriesKeepFilterOrderAndADeleteTakesItsOwnRule)
     ASSERT_EQ(swmxHwFilterDelete(Instance(0), SWITCH_CONSOLE, 1, 1, RULE_Y), 0);
     ASSERT_EQ(swmxHwFilterDelete(Instance(0), SWITCH_CONSOLE, 1, 0, RULE_X), 0);
     EXPECT_EQ(Entries(0), std::vector<std::string>{"2:3"});
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_HWFILTER), 1u);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_PCL_USER_HWFILTER), 1u);
     // An entry added ahead of the filter's first goes before it.
     ASSERT_EQ(Add(0, 2, 0, RULE_X, SWITCH_HWF_DISCARD), 0);
     ASSERT_EQ(Add(0, 1, 0, RULE_Y, SWITCH_HWF_DISCARD), 0);
     EXPECT_EQ(Entries(0), (std::vector<std::string>{"1:2", "2:1", "2:3"}));
     EXPECT_EQ(swmxHwFilterDelete(Instance(0), SWITCH_CONSOLE, 1, 0, RULE_X), SWITCH_ERR_BAD_CONFIG);
-    // A device start empties the list and the rules alike.
+    // A device start empties the list.
     ASSERT_EQ(swmxHwFilterDeviceInitialise(&Dyn(0)), 0);
     EXPECT_TRUE(Entries(0).empty());
-    EXPECT_EQ(swmxPclRuleCount(&Dyn(0), SWMX_PCL_KIND_HWFILTER), 0u);
 }
 
 TEST_F(SwmxHwFilter, ActionsDecideTheFateOfFramesFirstMatchWinning)
@@ -140,12 +137,14 @@ TEST_F(SwmxHwFilter, RefusalsAndTheRestrictedDevice)
     EXPECT_EQ(swmxHwFilterDelete(Instance(0), SWITCH_CONSOLE, 0, 0, RULE_X), 2);
     EXPECT_NE(Console().find("swmxHwFilterDelete: inst:0 filterId == 0 therefore cannot delete it\r\n"),
               std::string::npos);
-    // A full policy table.
-    for (uint32_t n = 0; n < SWMX_PCL_HWFILTER_RULES; ++n)
-        ASSERT_EQ(Add(0, 1, n, RULE_X, SWITCH_HWF_DISCARD), 0);
-    EXPECT_EQ(Add(0, 1, SWMX_PCL_HWFILTER_RULES, RULE_Y, SWITCH_HWF_DISCARD), -193);
+    // A device whose rule space takes 16 rules: the 17th is refused.
+    constexpr uint32_t SPACE = 16;
+    swmxPclMgmtDb_g->instances[0].maxNumEntries = SPACE;
+    for (uint32_t n = 0; n < SPACE; ++n)
+        ASSERT_EQ(Add(0, 1, n, RULE_X, SWITCH_HWF_DISCARD), 0) << n;
+    EXPECT_EQ(Add(0, 1, SPACE, RULE_Y, SWITCH_HWF_DISCARD), -193);
     EXPECT_NE(Console().find("Insufficient space in the hardware packet classifier tables"), std::string::npos);
-    EXPECT_EQ(Entries(0).size(), SWMX_PCL_HWFILTER_RULES);
+    EXPECT_EQ(Entries(0).size(), SPACE);
     // The restricted device takes no filters and keeps its list as it is.
     Dyn(1).cfgPt->chip[SWMX_CFG_RESTRICTED] = 1;
     EXPECT_EQ(Add(1, 1, 0, RULE_X, SWITCH_HWF_DISCARD), 2);
@@ -213,37 +212,38 @@ TEST_F(SwmxHwFilter, APortRangeDropsExactlyItsPortsAndARefusalProgramsNothing)
               std::string::npos)
         << console;
     for (const switchKitCallT &call : SwitchKitCallLogGet())
-        EXPECT_NE(call.name, "pclRuleWrite");
+        EXPECT_NE(call.name, "gtPclAddPceBlock");
     EXPECT_EQ(Entries(0), (std::vector<std::string>{"1:4"}));
 }
 
 TEST_F(SwmxHwFilter, MatchTemplates)
 {
-    pclRuleInfoT ring{};
-    ASSERT_EQ(swmxPclMatchInfoForZOLT(0, &ring, 300), 0);
-    EXPECT_EQ(ring.packetType, SWMX_PCL_PACKET_ETHERNET);
-    EXPECT_EQ(ring.matchInfo[0].fieldType, SWMX_PCL_CODE_VID);
-    EXPECT_EQ(ring.matchInfo[0].value[0] << 8 | ring.matchInfo[0].value[1], 300);
-    EXPECT_EQ(ring.matchInfo[0].mask[0] << 8 | ring.matchInfo[0].mask[1], 0x0FFF);
-    EXPECT_EQ(ring.matchInfo[1].fieldType, SWMX_PCL_CODE_MAC_DA);
-    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].value, ring.matchInfo[1].value + 6),
+    pclMatchFieldT ring[SWMX_PCL_MAX_MATCH_FIELDS];
+    ASSERT_EQ(swmxPclMatchInfoForZOLT(0, ring, 300), 0);
+    uint32_t packetType = 9;
+    ASSERT_EQ(swmxPclMatchInfoPktTypeGet(ring, &packetType), 0);
+    EXPECT_EQ(packetType, SWMX_PCL_PACKET_ETHERNET);
+    EXPECT_EQ(ring[0].fieldType, SWMX_PCL_CODE_VID);
+    EXPECT_EQ(ring[0].value[0] << 8 | ring[0].value[1], 300);
+    EXPECT_EQ(ring[0].mask[0] << 8 | ring[0].mask[1], 0x0FFF);
+    EXPECT_EQ(ring[1].fieldType, SWMX_PCL_CODE_MAC_DA);
+    EXPECT_EQ(std::vector<uint8_t>(ring[1].value, ring[1].value + 6),
               (std::vector<uint8_t>{0x00, 0xE0, 0x2B, 0x00, 0x00, 0x04}));
-    EXPECT_EQ(std::vector<uint8_t>(ring.matchInfo[1].mask, ring.matchInfo[1].mask + 6),
-              std::vector<uint8_t>(6, 0xFF));
+    EXPECT_EQ(std::vector<uint8_t>(ring[1].mask, ring[1].mask + 6), std::vector<uint8_t>(6, 0xFF));
     // MLD: IPv6, the next header hop-by-hop (layer-3 byte 6) and ICMPv6 as
     // the first byte after the IPv6 header (layer-3 byte 40).
-    pclRuleInfoT mld{};
-    ASSERT_EQ(swmxPclMatchInfoForMLDSnoop(0, &mld), 0);
-    EXPECT_EQ(mld.packetType, SWMX_PCL_PACKET_IPV6);
-    EXPECT_EQ(mld.matchInfo[0].fieldType, SWMX_PCL_CODE_IPV6_NEXT_HEADER);
-    EXPECT_EQ(mld.matchInfo[0].value[0], 0);
-    EXPECT_EQ(mld.matchInfo[1].fieldType, SWMX_PCL_CODE_L3_BYTE40);
-    EXPECT_EQ(mld.matchInfo[1].value[0], 58);
-    EXPECT_EQ(mld.matchInfo[1].mask[0], 0xFF);
-    for (const pclRuleInfoT *info : {&ring, &mld}) {
-        EXPECT_EQ(info->next, nullptr);
+    pclMatchFieldT mld[SWMX_PCL_MAX_MATCH_FIELDS];
+    ASSERT_EQ(swmxPclMatchInfoForMLDSnoop(0, mld), 0);
+    ASSERT_EQ(swmxPclMatchInfoPktTypeGet(mld, &packetType), 0);
+    EXPECT_EQ(packetType, SWMX_PCL_PACKET_IPV6);
+    EXPECT_EQ(mld[0].fieldType, SWMX_PCL_CODE_IPV6_NEXT_HEADER);
+    EXPECT_EQ(mld[0].value[0], 0);
+    EXPECT_EQ(mld[1].fieldType, SWMX_PCL_CODE_L3_BYTE40);
+    EXPECT_EQ(mld[1].value[0], 58);
+    EXPECT_EQ(mld[1].mask[0], 0xFF);
+    for (const pclMatchFieldT *match : {ring, mld}) {
         for (uint32_t n = 2; n < SWMX_PCL_MAX_MATCH_FIELDS; ++n)
-            EXPECT_EQ(info->matchInfo[n].valid, 0);
+            EXPECT_EQ(match[n].valid, 0);
     }
 }
 
