@@ -74,6 +74,23 @@ GT_STATUS walkAnswer(switchKitCallScope &call, const skPceStateT &state,
     return call.answer(GT_OK);
 }
 
+// Runs a call's `body` (state, action) on its action under the engine's
+// lock and answers its status, publishing every device after a change;
+// GT_NOT_FOUND when the kit has no such action.
+template <typename F>
+GT_STATUS onAction(switchKitCallScope &call, uint32_t actionId, F body)
+{
+    skPceStateT &state = skPceState();
+    std::lock_guard guard(state.lock);
+    auto found = state.actions.find(actionId);
+    if (found == state.actions.end())
+        return call.answer(GT_NOT_FOUND);
+    const GT_STATUS status = body(state, found->second);
+    if (status == GT_OK)
+        skPcePublishAll(state);
+    return call.answer(status);
+}
+
 }  // namespace
 
 GT_STATUS gtActionCreateAction(const kitActionRequestT *request, uint32_t *actionId)
@@ -106,14 +123,10 @@ GT_STATUS gtActionUpdateAction(uint32_t actionId, const kitActionRequestT *reque
         return call.faultStatus();
     if (request == nullptr || !requestValid(*request))
         return call.answer(GT_BAD_PARAM);
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.actions.find(actionId);
-    if (found == state.actions.end())
-        return call.answer(GT_NOT_FOUND);
-    found->second.request = kept(*request, actionId);
-    skPcePublishAll(state);
-    return call.answer(GT_OK);
+    return onAction(call, actionId, [&](skPceStateT &, skPceActionStateT &action) {
+        action.request = kept(*request, actionId);
+        return GT_OK;
+    });
 }
 
 // The action goes with its bindings.
@@ -122,15 +135,12 @@ GT_STATUS gtActionRemoveAction(uint32_t actionId)
     switchKitCallScope call("gtActionRemoveAction", {actionId});
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    if (!state.actions.contains(actionId))
-        return call.answer(GT_NOT_FOUND);
-    if (actionUsed(state, actionId))
-        return call.answer(GT_BAD_STATE);
-    state.actions.erase(actionId);
-    skPcePublishAll(state);
-    return call.answer(GT_OK);
+    return onAction(call, actionId, [&](skPceStateT &state, skPceActionStateT &) {
+        if (actionUsed(state, actionId))
+            return GT_BAD_STATE;
+        state.actions.erase(actionId);
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtActionGetAction(uint32_t actionId, kitActionInfoT *info)
@@ -181,25 +191,20 @@ GT_STATUS gtActionBindOutlif(uint32_t actionId, uint32_t outLifIndex, uint32_t b
         return call.faultStatus();
     if (bind > 1)
         return call.answer(GT_BAD_PARAM);
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.actions.find(actionId);
-    if (found == state.actions.end())
-        return call.answer(GT_NOT_FOUND);
-    skPceActionStateT &action = found->second;
-    if (bind == 1) {
-        if (!kitDevModel().outLifs.contains(outLifIndex))
-            return call.answer(GT_NOT_FOUND);
-        action.redirectCmd = 2;
-        action.outLifIndex = outLifIndex;
-    } else {
-        if (action.redirectCmd != 2 || action.outLifIndex != outLifIndex)
-            return call.answer(GT_NOT_FOUND);
-        action.redirectCmd = 0;
-        action.outLifIndex = 0;
-    }
-    skPcePublishAll(state);
-    return call.answer(GT_OK);
+    return onAction(call, actionId, [&](skPceStateT &, skPceActionStateT &action) {
+        if (bind == 1) {
+            if (!kitDevModel().outLifs.contains(outLifIndex))
+                return GT_NOT_FOUND;
+            action.redirectCmd = 2;
+            action.outLifIndex = outLifIndex;
+        } else {
+            if (action.redirectCmd != 2 || action.outLifIndex != outLifIndex)
+                return GT_NOT_FOUND;
+            action.redirectCmd = 0;
+            action.outLifIndex = 0;
+        }
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtcmBindTrafficCondToAction(uint32_t actionId, uint8_t device, uint32_t trafficCondId, uint32_t bind)
@@ -209,28 +214,23 @@ GT_STATUS gtcmBindTrafficCondToAction(uint32_t actionId, uint8_t device, uint32_
         return call.faultStatus();
     if (bind > 1)
         return call.answer(GT_BAD_PARAM);
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.actions.find(actionId);
-    if (found == state.actions.end())
-        return call.answer(GT_NOT_FOUND);
-    skPceActionStateT &action = found->second;
-    if (bind == 1) {
-        if (!SwitchKitSettingGet("gtcmSetTcEntry", {device, trafficCondId}, nullptr))
-            return call.answer(GT_NOT_FOUND);
-        action.trafficCondBound = 1;
-        action.trafficCondDevice = device;
-        action.trafficCondId = trafficCondId;
-    } else {
-        if (action.trafficCondBound == 0 || action.trafficCondDevice != device ||
-            action.trafficCondId != trafficCondId)
-            return call.answer(GT_NOT_FOUND);
-        action.trafficCondBound = 0;
-        action.trafficCondDevice = 0;
-        action.trafficCondId = 0;
-    }
-    skPcePublishAll(state);
-    return call.answer(GT_OK);
+    return onAction(call, actionId, [&](skPceStateT &, skPceActionStateT &action) {
+        if (bind == 1) {
+            if (!SwitchKitSettingGet("gtcmSetTcEntry", {device, trafficCondId}, nullptr))
+                return GT_NOT_FOUND;
+            action.trafficCondBound = 1;
+            action.trafficCondDevice = device;
+            action.trafficCondId = trafficCondId;
+        } else {
+            if (action.trafficCondBound == 0 || action.trafficCondDevice != device ||
+                action.trafficCondId != trafficCondId)
+                return GT_NOT_FOUND;
+            action.trafficCondBound = 0;
+            action.trafficCondDevice = 0;
+            action.trafficCondId = 0;
+        }
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtPclDefaultPceActionSet(uint32_t actionId)

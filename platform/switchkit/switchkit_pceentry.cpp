@@ -113,23 +113,19 @@ GT_STATUS gtPclAddPceBlock(uint32_t pclId, uint32_t firstIndex, const pceBlockT 
     switchKitCallScope call("gtPclAddPceBlock", {pclId, firstIndex, count}, record);
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.pcls.find(pclId);
-    if (found == state.pcls.end())
-        return call.answer(GT_NOT_FOUND);
-    skPcePclStateT &pcl = found->second;
-    if ((blocks == nullptr && count != 0) || !runInside(pcl, firstIndex, count))
-        return call.answer(GT_BAD_PARAM);
-    const skPceProfileT &profile = state.profiles.at(pcl.profileId);
-    std::vector<skPceEntryStateT> entries(count);
-    for (uint32_t b = 0; b < count; b++)
-        if (!entryOf(state, profile, blocks[b], &entries[b]))
-            return call.answer(GT_BAD_PARAM);
-    for (uint32_t b = 0; b < count; b++)
-        pcl.pces[firstIndex + b] = std::move(entries[b]);
-    skPcePublishDevice(state, pcl.device);
-    return call.answer(GT_OK);
+    return skPceOnPcl(call, pclId, [&](skPceStateT &state, skPcePclStateT &pcl) {
+        if ((blocks == nullptr && count != 0) || !runInside(pcl, firstIndex, count))
+            return GT_BAD_PARAM;
+        const skPceProfileT &profile = state.profiles.at(pcl.profileId);
+        std::vector<skPceEntryStateT> entries(count);
+        for (uint32_t b = 0; b < count; b++)
+            if (!entryOf(state, profile, blocks[b], &entries[b]))
+                return GT_BAD_PARAM;
+        for (uint32_t b = 0; b < count; b++)
+            pcl.pces[firstIndex + b] = std::move(entries[b]);
+        skPcePublishDevice(state, pcl.device);
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtPclMovePceBlock(uint32_t pclId, uint32_t firstIndex, uint32_t count, uint32_t destIndex)
@@ -137,22 +133,18 @@ GT_STATUS gtPclMovePceBlock(uint32_t pclId, uint32_t firstIndex, uint32_t count,
     switchKitCallScope call("gtPclMovePceBlock", {pclId, firstIndex, count, destIndex});
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.pcls.find(pclId);
-    if (found == state.pcls.end())
-        return call.answer(GT_NOT_FOUND);
-    skPcePclStateT &pcl = found->second;
-    if (!runInside(pcl, firstIndex, count) || !runInside(pcl, destIndex, count))
-        return call.answer(GT_BAD_PARAM);
-    std::vector<std::optional<skPceEntryStateT>> run(pcl.pces.begin() + firstIndex,
-                                                     pcl.pces.begin() + firstIndex + count);
-    for (uint32_t i = 0; i < count; i++)
-        pcl.pces[firstIndex + i].reset();
-    for (uint32_t i = 0; i < count; i++)
-        pcl.pces[destIndex + i] = std::move(run[i]);
-    skPcePublishDevice(state, pcl.device);
-    return call.answer(GT_OK);
+    return skPceOnPcl(call, pclId, [&](skPceStateT &state, skPcePclStateT &pcl) {
+        if (!runInside(pcl, firstIndex, count) || !runInside(pcl, destIndex, count))
+            return GT_BAD_PARAM;
+        std::vector<std::optional<skPceEntryStateT>> run(pcl.pces.begin() + firstIndex,
+                                                         pcl.pces.begin() + firstIndex + count);
+        for (uint32_t i = 0; i < count; i++)
+            pcl.pces[firstIndex + i].reset();
+        for (uint32_t i = 0; i < count; i++)
+            pcl.pces[destIndex + i] = std::move(run[i]);
+        skPcePublishDevice(state, pcl.device);
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtPclInvalidatePceBlock(uint32_t pclId, uint32_t firstIndex, uint32_t count)
@@ -160,18 +152,14 @@ GT_STATUS gtPclInvalidatePceBlock(uint32_t pclId, uint32_t firstIndex, uint32_t 
     switchKitCallScope call("gtPclInvalidatePceBlock", {pclId, firstIndex, count});
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.pcls.find(pclId);
-    if (found == state.pcls.end())
-        return call.answer(GT_NOT_FOUND);
-    skPcePclStateT &pcl = found->second;
-    if (!runInside(pcl, firstIndex, count))
-        return call.answer(GT_BAD_PARAM);
-    for (uint32_t i = 0; i < count; i++)
-        pcl.pces[firstIndex + i].reset();
-    skPcePublishDevice(state, pcl.device);
-    return call.answer(GT_OK);
+    return skPceOnPcl(call, pclId, [&](skPceStateT &state, skPcePclStateT &pcl) {
+        if (!runInside(pcl, firstIndex, count))
+            return GT_BAD_PARAM;
+        for (uint32_t i = 0; i < count; i++)
+            pcl.pces[firstIndex + i].reset();
+        skPcePublishDevice(state, pcl.device);
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtPclIsPceValid(uint32_t pclId, uint32_t index, uint32_t *valid)
@@ -179,15 +167,12 @@ GT_STATUS gtPclIsPceValid(uint32_t pclId, uint32_t index, uint32_t *valid)
     switchKitCallScope call("gtPclIsPceValid", {pclId, index});
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.pcls.find(pclId);
-    if (found == state.pcls.end())
-        return call.answer(GT_NOT_FOUND);
-    if (valid == nullptr || index >= found->second.size)
-        return call.answer(GT_BAD_PARAM);
-    *valid = found->second.pces[index].has_value() ? 1 : 0;
-    return call.answer(GT_OK);
+    return skPceOnPcl(call, pclId, [&](skPceStateT &, skPcePclStateT &pcl) {
+        if (valid == nullptr || index >= pcl.size)
+            return GT_BAD_PARAM;
+        *valid = pcl.pces[index].has_value() ? 1 : 0;
+        return GT_OK;
+    });
 }
 
 GT_STATUS gtPclGetPceBlockList(uint32_t pclId, kitPclBlockRecordT *blocks, uint32_t capacity, uint32_t *count)

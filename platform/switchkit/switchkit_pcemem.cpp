@@ -54,10 +54,14 @@ void skPceControlClear()
     state.defaultActionId = SK_PCE_NONE;
 }
 
+// A device given an empty policy memory has none.
 const kitPclMemoryConfigT *skPceMemoryOf(uint8_t device)
 {
     const kitDevStateT *record = device < SK_PCE_DEVICES ? kitDevState(device) : nullptr;
-    return record != nullptr ? &record->options.pclMemory : nullptr;
+    if (record == nullptr)
+        return nullptr;
+    const kitPclMemoryConfigT &memory = record->options.pclMemory;
+    return memory.numBlocks != 0 && memory.blockSize != 0 && memory.maxPcls != 0 ? &memory : nullptr;
 }
 
 const kitPclMemoryConfigT *SwitchKitPclMemoryConfig(uint8_t device)

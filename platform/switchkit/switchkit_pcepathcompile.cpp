@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint64_t HASH_MULTIPLIER = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t HASH_FOLD = 0xFF51AFD7ED558CCDull;
 constexpr uint32_t EMPTY_SLOT = 0;
 
 struct groupFieldT {
@@ -36,19 +37,29 @@ struct groupT {
     uint64_t slotMask = 0;
 };
 
+// The compared bits of a field lie high in its word: each word is mixed
+// in whole and the result folded so that its low bits, which pick the
+// slot, depend on every bit of the key.
 uint64_t keyHash(const uint64_t *words, size_t count)
 {
     uint64_t hash = count;
     for (size_t i = 0; i < count; i++) {
         hash = (hash ^ words[i]) * HASH_MULTIPLIER;
-        hash ^= hash >> 29;
+        hash ^= hash >> 32;
     }
+    hash ^= hash >> 33;
+    hash *= HASH_FOLD;
+    hash ^= hash >> 29;
     return hash;
 }
 
 bool keyEqual(const uint64_t *a, const uint64_t *b, size_t count)
 {
-    return std::equal(a, a + count, b);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < count; i++) {
+        differ |= a[i] ^ b[i];
+    }
+    return differ == 0;
 }
 
 // A new key of a group with the entry that holds it first.

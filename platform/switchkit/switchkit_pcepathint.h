@@ -23,7 +23,7 @@ struct skPceKeyT {
     skPolicyKeyT frame;
     uint32_t subType;      // one KIT_PCE_SUB_* bit
     uint32_t profileType;  // the profile row: KIT_PCL_PROFILE_*, or 2 for MPLS
-    uint16_t logicalIf;    // bits 14-0 of the ingress port's logical interface
+    uint16_t logicalIf;    // of the ingress port
     const skDeviceT *device;  // null: the pipeline's internal fields are 0
     const skFrameT *pipeline;
     bool internalRead;

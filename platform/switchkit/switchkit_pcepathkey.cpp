@@ -23,9 +23,9 @@ constexpr uint8_t PROTOCOL_UDP = 17;
 constexpr uint32_t MPLS_PROFILE_TYPE = 2;
 constexpr uint32_t BYTE_SHIFT = 56;  // where a field's first byte lies
 constexpr uint32_t WORD_SHIFT = 48;  // where a two-byte field lies
-// Bit 15 of a logical interface is the device's flag, a constant of the
-// device the frame came in on: the key holds bits 14-0.
-constexpr uint16_t LOGICAL_IF_BITS = 0x7FFF;
+// The device flag of a logical interface (bit 15), 0 on every device of
+// the model (SwitchKitPclDeviceFlag).
+constexpr uint32_t DEVICE_FLAG = 0;
 
 uint32_t be16(const uint8_t *p)
 {
@@ -178,14 +178,14 @@ void skPceKeyMake(const skDeviceT &device, const uint8_t *frame, uint32_t length
     key->device = &device;
     key->pipeline = &f;
     key->frame.vid = f.vid;
-    key->logicalIf = uint16_t((device.number << 8 | f.sourcePort) & LOGICAL_IF_BITS);
+    key->logicalIf = SwitchKitPclLogicalIf(DEVICE_FLAG, device.number, f.sourcePort);
 }
 
 void skPceKeyMakeBare(const uint8_t *frame, uint32_t length, uint16_t logicalIf, uint16_t vid, skPceKeyT *key)
 {
     keyStart(frame, length, TPID_8021Q, key);
     key->frame.vid = vid;
-    key->logicalIf = logicalIf & LOGICAL_IF_BITS;
+    key->logicalIf = logicalIf;
 }
 
 bool skPceKeyField(skPceKeyT &key, uint32_t fieldId, uint64_t *value)
@@ -213,9 +213,6 @@ uint64_t skPceFieldCompareBits(const pceFilterFieldT &field)
     uint64_t bits = 0;
     for (uint32_t i = 0; i < SK_PCE_FIELD_BYTES; i++) {
         bits |= uint64_t(uint8_t(~field.mask[i])) << (BYTE_SHIFT - 8 * i);
-    }
-    if (field.fieldType == SWITCHKIT_POLICY_FIELD_INLIF) {
-        bits &= ~(uint64_t{1} << 63);
     }
     return bits;
 }

@@ -43,17 +43,14 @@ GT_STATUS gtPclRemovePcl(uint32_t pclId)
     switchKitCallScope call("gtPclRemovePcl", {pclId});
     if (call.faulted())
         return call.faultStatus();
-    skPceStateT &state = skPceState();
-    std::lock_guard guard(state.lock);
-    auto found = state.pcls.find(pclId);
-    if (found == state.pcls.end())
-        return call.answer(GT_NOT_FOUND);
-    if (!found->second.lifs.empty())
-        return call.answer(GT_BAD_STATE);
-    const uint8_t device = found->second.device;
-    state.pcls.erase(found);
-    skPcePublishDevice(state, device);
-    return call.answer(GT_OK);
+    return skPceOnPcl(call, pclId, [&](skPceStateT &state, skPcePclStateT &pcl) {
+        if (!pcl.lifs.empty())
+            return GT_BAD_STATE;
+        const uint8_t device = pcl.device;
+        state.pcls.erase(pclId);
+        skPcePublishDevice(state, device);
+        return GT_OK;
+    });
 }
 
 // defaultPcl is 1 for a PCL that holds a valid PCE of the default type.

@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "switchkit_log.h"
 #include "switchkit_pce.h"
 
 inline constexpr uint32_t SK_PCE_NONE = 0xFFFFFFFF;
@@ -68,6 +69,19 @@ struct skPceStateT {
 };
 
 skPceStateT &skPceState();
+
+// Runs a call's `body` (state, PCL) on its PCL under the engine's lock and
+// answers its status; GT_NOT_FOUND when the kit has no such PCL.
+template <typename F>
+GT_STATUS skPceOnPcl(switchKitCallScope &call, uint32_t pclId, F body)
+{
+    skPceStateT &state = skPceState();
+    std::lock_guard guard(state.lock);
+    auto found = state.pcls.find(pclId);
+    if (found == state.pcls.end())
+        return call.answer(GT_NOT_FOUND);
+    return call.answer(body(state, found->second));
+}
 
 // Forgets every profile, PCL, binding and action (a new board).
 void skPceControlClear();

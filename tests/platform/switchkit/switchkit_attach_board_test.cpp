@@ -1,6 +1,7 @@
-// The board description's "switch" section: the devices' silicon and the
-// ports' attachments are read with their defaults; a bad value is refused
-// with the reason naming its key, and the description is not taken.
+// The board description's "switch" section: the devices' silicon and
+// policy memory and the ports' attachments are read with their defaults; a
+// bad value is refused with the reason naming its key, and the description
+// is not taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,8 @@ TEST(SwitchKitAttachBoard, PortsAndDevicesAreReadWithTheirDefaults)
     std::string reason;
     ASSERT_TRUE(BoardDescriptionParse(R"({"main_board_type": 255,
         "switch": {"ports": {"0.1": "tap:sw1", "1.11": "if:veth-h2", "0.0": "none"},
-                   "devices": {"1": {"revision": 0, "d2": true, "lockup_probe_fails": true}}}})",
+                   "devices": {"1": {"revision": 0, "d2": true, "lockup_probe_fails": true,
+                                     "pcl_blocks": 4, "pcl_block_size": 8, "pcl_max": 1024}}}})",
                                       &board, &reason))
         << reason;
     const boardSwitchT &model = board.switchModel;
@@ -32,6 +34,10 @@ TEST(SwitchKitAttachBoard, PortsAndDevicesAreReadWithTheirDefaults)
     EXPECT_EQ(model.devices[1].revision, 0u);
     EXPECT_TRUE(model.devices[1].d2);
     EXPECT_TRUE(model.devices[1].lockupProbeFails);
+    EXPECT_EQ(model.devices[1].pclBlocks, 4u);
+    EXPECT_EQ(model.devices[1].pclBlockSize, 8u);
+    EXPECT_EQ(model.devices[1].pclMax, 1024u);
+    EXPECT_EQ(model.devices[0].pclBlocks, 0u) << "the model's own";
 
     boardDescriptionT defaults;
     ASSERT_TRUE(BoardDescriptionParse("{}", &defaults, &reason)) << reason;
@@ -75,6 +81,14 @@ TEST(SwitchKitAttachBoard, ABadValueIsRefusedNamingItsKey)
         {R"({"switch": {"devices": {"0": {"d3": true}}}})",
          "\"switch.devices.0.d3\" is not a key of the switch section"},
         {R"({"switch": {"devices": {"0": 1}}})", "\"switch.devices.0\" is not an object"},
+        {R"({"switch": {"devices": {"0": {"pcl_blocks": 0}}}})",
+         "\"switch.devices.0.pcl_blocks\" is not a whole number from 1 to 256"},
+        {R"({"switch": {"devices": {"0": {"pcl_block_size": 257}}}})",
+         "\"switch.devices.0.pcl_block_size\" is not a whole number from 1 to 256"},
+        {R"({"switch": {"devices": {"1": {"pcl_max": 1025}}}})",
+         "\"switch.devices.1.pcl_max\" is not a whole number from 1 to 1024"},
+        {R"({"switch": {"devices": {"0": {"pcl_max": "8"}}}})",
+         "\"switch.devices.0.pcl_max\" is not a whole number from 1 to 1024"},
     };
     for (const caseT &c : cases) {
         boardDescriptionT board;

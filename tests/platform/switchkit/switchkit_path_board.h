@@ -61,9 +61,17 @@ protected:
     static void BoardSetUp(uint8_t devices)
     {
         SwitchKitPathReset();
-        SwitchKitTestDeviceSideInstall();
         for (uint8_t d = 0; d < devices; d++) {
             ASSERT_EQ(SwitchKitPathDeviceCreate(d, PORTS), GT_OK);
+        }
+        BoardConfigure(devices);
+    }
+
+    // The start-up's settings on devices made already.
+    static void BoardConfigure(uint8_t devices)
+    {
+        SwitchKitTestDeviceSideInstall();
+        for (uint8_t d = 0; d < devices; d++) {
             ASSERT_EQ(SwitchKitPathFabricEnable(d, true), GT_OK);
             SwitchKitTestPortsCapture(d);
         }

@@ -75,11 +75,12 @@ class SwitchKitPceTest : public ::testing::Test {
         SwitchKitHostSet(nullptr);
         SwitchKitDevTransmitRoutineSet(nullptr);
     }
-    // Board 255 whose devices have the given policy memory.
+    // Board 255 whose devices have the given policy memory (all 0: the
+    // model's own).
     void Start(const kitPclMemoryConfigT &memory)
     {
         std::array<switchKitDeviceOptionsT, 2> options{};
-        if (memory.numBlocks != 0)
+        if (memory.numBlocks != 0 || memory.blockSize != 0)
             options.fill(switchKitDeviceOptionsT{2, false, false, 2, memory});
         ASSERT_EQ(SwitchKitBoardCreate(255, options), GT_OK);
         switchkitdevtest::TestHostInstall();

@@ -21,12 +21,18 @@ constexpr uint32_t PCE_FIELD_L4_DESTINATION = 44;
 
 inline void PceUdfsLoad()
 {
-    pclUserDefinedFieldSet(PCE_FIELD_TOS, SWITCHKIT_ANCHOR_L3, 1, 1);
-    pclUserDefinedFieldSet(PCE_FIELD_PROTOCOL, SWITCHKIT_ANCHOR_L3, 9, 1);
-    pclUserDefinedFieldSet(PCE_FIELD_IP_SOURCE, SWITCHKIT_ANCHOR_L3, 12, 4);
-    pclUserDefinedFieldSet(PCE_FIELD_IP_DESTINATION, SWITCHKIT_ANCHOR_L3, 16, 4);
-    pclUserDefinedFieldSet(PCE_FIELD_L4_SOURCE, SWITCHKIT_ANCHOR_L4, 0, 2);
-    pclUserDefinedFieldSet(PCE_FIELD_L4_DESTINATION, SWITCHKIT_ANCHOR_L4, 2, 2);
+    struct udfT {
+        uint32_t id;
+        kitPclUdfT definition;
+    };
+    for (const udfT &udf : {udfT{PCE_FIELD_TOS, {KIT_PCL_OFFSET_L3, 1, 1, 0, 0}},
+                            udfT{PCE_FIELD_PROTOCOL, {KIT_PCL_OFFSET_L3, 9, 1, 0, 0}},
+                            udfT{PCE_FIELD_IP_SOURCE, {KIT_PCL_OFFSET_L3, 12, 4, 0, 0}},
+                            udfT{PCE_FIELD_IP_DESTINATION, {KIT_PCL_OFFSET_L3, 16, 4, 0, 0}},
+                            udfT{PCE_FIELD_L4_SOURCE, {KIT_PCL_OFFSET_L4, 0, 2, 0, 0}},
+                            udfT{PCE_FIELD_L4_DESTINATION, {KIT_PCL_OFFSET_L4, 2, 2, 0, 0}}}) {
+        gtPclSetUserDefinedField(udf.id, udf.definition);
+    }
 }
 
 // A PCE field comparing the bits set in `compare` (most significant byte

@@ -4,8 +4,10 @@
 // select templates, and the hardware PCE table walked by place.
 #include <cstring>
 
+#include "switchkit_int.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_pce_fixture.h"
+#include "switchkit_pcehw.h"
 #include "switchkit_policy.h"
 #include "switchkit_qos.h"
 
@@ -202,4 +204,36 @@ TEST_F(SwitchKitPceTableTest, TheHardwarePceTableWalksValidPcesBySearchMemoryPla
     EXPECT_EQ(index, 1u);
     index = 0;
     EXPECT_EQ(gtCorePclTwistDPceTableDataMaskActionGetNextHwData(1, 5, record.data(), &index), GT_NO_MORE);
+}
+
+TEST_F(SwitchKitPceTableTest, ATenGigabitDeviceGivesItsOwnRecordWithThePclAndSubTypes)
+{
+    ASSERT_TRUE(kitDevRecordMake(2, 0x01D111AB));  // a 10-gigabit module's processor
+    const uint32_t profile = ProfileMake({ProfileRow(KIT_PCL_PROFILE_IPV4, {IP_SOURCE})});
+    const uint32_t drop = ActionMake(Drop());
+    uint32_t pcl = 0;
+    for (uint32_t n = 0; n <= 9; n++)  // PCL id 9: bits 2-0 1, bits 6-3 1
+        ASSERT_EQ(gtPclCreatePcl(2, profile, 16, &pcl), GT_OK);
+    ASSERT_EQ(pcl, 9u);
+    std::vector<pceFilterFieldT> ip = {Field(IP_SOURCE, {198, 18, 0, 1}, {0xFF, 0xFF, 0xFF, 0xFF})};
+    const pceBlockT block = Block(KIT_PCE_PKT_MULTI, ip, drop, 0x03);
+    ASSERT_EQ(gtPclAddPceBlock(pcl, 0, &block, 1), GT_OK);
+    std::array<uint8_t, KIT_PCE_HW_RECORD_BYTES_10G> record{};
+    uint32_t index = 0;
+    ASSERT_EQ(gtCorePclTwistDPceTableDataMaskActionGetNextHwData(2, 5, record.data(), &index), GT_OK);
+    EXPECT_EQ(index, 9u * 16 + 1);
+    auto big32 = [&](uint32_t at) {
+        return uint32_t(record[at]) << 24 | uint32_t(record[at + 1]) << 16 | uint32_t(record[at + 2]) << 8 |
+               record[at + 3];
+    };
+    const uint32_t v = big32(24 + 4);
+    const uint32_t m = big32(0 + 4);
+    EXPECT_EQ((v >> 5 & 7) | (v >> 12 & 0x78), 9u);
+    EXPECT_EQ(~(m >> 8) & 0x7F, 0x03u);
+    EXPECT_EQ(record[24 + 8], 198);
+    EXPECT_EQ(record[0 + 8], 0);
+    EXPECT_EQ(record[0 + 12], 0xFF);
+    uint32_t w0 = 0;
+    std::memcpy(&w0, record.data() + 48, 4);
+    EXPECT_EQ(w0 & 3, 1u);
 }

@@ -2,6 +2,11 @@
 // fit, status, defragmentation), profiles, PCLs, PCE blocks checked against
 // their profile, bindings in their order, actions with their bindings, and
 // the user-defined fields with their dropped bits.
+#include <string>
+
+#include "board_description.h"
+#include "switchkit_int.h"
+#include "switchkit_model.h"
 #include "switchkit_pce_fixture.h"
 #include "switchkit_policy.h"
 #include "switchkit_policyint.h"
@@ -58,6 +63,17 @@ TEST_F(SwitchKitPceTest, TheDefaultMemoryHoldsAThousandPcesInBlocks)
     EXPECT_EQ(flag, 0u);
     EXPECT_FALSE(SwitchKitPclDeviceFlag(5, &flag));
     EXPECT_EQ(MemoryStatus(0).words, (std::array<uint32_t, 6>{1024, 0, 1024, 0, 0, 0}));
+}
+
+TEST_F(SwitchKitPceTest, ADeviceGivenNoPceBlocksHasNoPolicyMemory)
+{
+    Start({0, 16, 8});
+    EXPECT_EQ(SwitchKitPclMemoryConfig(0), nullptr);
+    uint32_t profile = ProfileMake({ProfileRow(KIT_PCL_PROFILE_OTHER, {})});
+    uint32_t pcl = 0;
+    EXPECT_EQ(gtPclCreatePcl(0, profile, 16, &pcl), GT_BAD_PARAM);
+    kitPclSearchMemStatusT status{};
+    EXPECT_EQ(gtPclGetSearchMemoryStatus(0, &status), GT_BAD_PARAM);
 }
 
 TEST_F(SwitchKitPceMemoryTest, PclsTakeTheFirstFreeRunAndDefragmentationJoinsTheFreeOnes)
@@ -386,4 +402,28 @@ TEST_F(SwitchKitPceTest, UserDefinedFieldsReadTheirAnchorsWithoutTheDroppedBits)
         ASSERT_TRUE(skPolicyFieldRead(key, r.fieldId, &bytes, &width)) << r.fieldId;
         EXPECT_EQ(bytes, r.bytes) << r.fieldId;
     }
+}
+
+TEST(SwitchKitPceBoard, TheBoardDescriptionGivesADevicesPolicyMemory)
+{
+    boardDescriptionT board;
+    std::string reason;
+    ASSERT_TRUE(BoardDescriptionParse(
+        R"({"main_board_type": 255, "switch": {"devices": {"0": {"pcl_blocks": 2, "pcl_block_size": 8}}}})", &board,
+        &reason))
+        << reason;
+    ASSERT_EQ(SwitchKitModelFromBoard(board, {}, &reason), GT_OK) << reason;
+    for (uint8_t d = 0; d < 2; d++)
+        ASSERT_TRUE(kitDevRecordMake(d, 0x00D111AB));
+    const kitPclMemoryConfigT *small = SwitchKitPclMemoryConfig(0);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->numBlocks, 2u);
+    EXPECT_EQ(small->blockSize, 8u);
+    EXPECT_EQ(small->maxPcls, KIT_PCL_DEFAULT_MAX_PCLS);
+    EXPECT_EQ(SwitchKitPclMemoryConfig(1)->numBlocks, KIT_PCL_DEFAULT_BLOCKS);
+    const uint32_t profile = ProfileMake({ProfileRow(KIT_PCL_PROFILE_OTHER, {})});
+    uint32_t pcl = 0;
+    ASSERT_EQ(gtPclCreatePcl(0, profile, 16, &pcl), GT_OK);
+    EXPECT_EQ(gtPclCreatePcl(0, profile, 8, &pcl), GT_NO_RESOURCE) << "the 16 PCEs are taken";
+    ASSERT_EQ(SwitchKitBoardCreate(255), GT_OK);
 }
