@@ -19,9 +19,17 @@ namespace {
 constexpr uint32_t TEN_GIG_MAX_ENTRIES = 1024;
 constexpr uint32_t NO_DEVICE = 0xFFFFFFFF;
 
+constexpr uint32_t NO_MATCH = 4;
+
 uint32_t orderOf_f(uint32_t key, uint32_t item)
 {
     return key > item ? UTL_LIST_ORDER_AFTER : key == item ? UTL_LIST_ORDER_EQUAL : UTL_LIST_ORDER_BEFORE;
+}
+// Two keys in turn: the second decides only where the first is equal.
+uint32_t orderOf_f(uint32_t key, uint32_t item, uint32_t key2, uint32_t item2)
+{
+    const uint32_t first = orderOf_f(key, item);
+    return first != UTL_LIST_ORDER_EQUAL ? first : orderOf_f(key2, item2);
 }
 
 uint32_t pclOrder_f(uintptr_t key, uintptr_t item)
@@ -29,33 +37,25 @@ uint32_t pclOrder_f(uintptr_t key, uintptr_t item)
     return orderOf_f(reinterpret_cast<const swmxPclMgmtPclRecT *>(key)->mgmtDbPclIndex,
                      reinterpret_cast<const swmxPclMgmtPclRecT *>(item)->mgmtDbPclIndex);
 }
-uint32_t pclMatch_f(uintptr_t key, uintptr_t item)
-{
-    return pclOrder_f(key, item) == UTL_LIST_ORDER_EQUAL ? UTL_LIST_MATCH : 4;
-}
 
 uint32_t ruleOrder_f(uintptr_t key, uintptr_t item)
 {
     const auto *k = reinterpret_cast<const swmxPclMgmtRuleRecT *>(key);
     const auto *i = reinterpret_cast<const swmxPclMgmtRuleRecT *>(item);
-    const uint32_t byUser = orderOf_f(k->mgmtDbUserId, i->mgmtDbUserId);
-    return byUser != UTL_LIST_ORDER_EQUAL ? byUser : orderOf_f(k->mgmtDbRuleIndex, i->mgmtDbRuleIndex);
-}
-uint32_t ruleMatch_f(uintptr_t key, uintptr_t item)
-{
-    return ruleOrder_f(key, item) == UTL_LIST_ORDER_EQUAL ? UTL_LIST_MATCH : 4;
+    return orderOf_f(k->mgmtDbUserId, i->mgmtDbUserId, k->mgmtDbRuleIndex, i->mgmtDbRuleIndex);
 }
 
 uint32_t userOrder_f(uintptr_t key, uintptr_t item)
 {
     const auto *k = reinterpret_cast<const swmxPclUserInfo2MgmtRecT *>(key);
     const auto *i = reinterpret_cast<const swmxPclUserInfo2MgmtRecT *>(item);
-    const uint32_t byUser = orderOf_f(k->userId, i->userId);
-    return byUser != UTL_LIST_ORDER_EQUAL ? byUser : orderOf_f(k->userIndex, i->userIndex);
+    return orderOf_f(k->userId, i->userId, k->userIndex, i->userIndex);
 }
-uint32_t userMatch_f(uintptr_t key, uintptr_t item)
+
+// A list's match: the items its order finds equal.
+template <utlListOrderFnT order> uint32_t matchOf_f(uintptr_t key, uintptr_t item)
 {
-    return userOrder_f(key, item) == UTL_LIST_ORDER_EQUAL ? UTL_LIST_MATCH : 4;
+    return order(key, item) == UTL_LIST_ORDER_EQUAL ? UTL_LIST_MATCH : NO_MATCH;
 }
 
 template <typename recordT> recordT *allocateOrDie_f(uint32_t line)
@@ -100,7 +100,7 @@ void instanceClear_f(swmxPclMgmtDbT &root, uint32_t n)
             profile->pssProfileId = SWMX_PCL_NO_ID;
         }
     }
-    instance.pclList = utlListCreate(UTL_LIST_SORTED, pclMatch_f, pclOrder_f);
+    instance.pclList = utlListCreate(UTL_LIST_SORTED, matchOf_f<pclOrder_f>, pclOrder_f);
 }
 
 // The device's limits and bind points.
@@ -129,17 +129,17 @@ void instanceFromDevice_f(swmxPclMgmtDbT &root, swmxPclMgmtInstT &instance, cons
 
 utlListT swmxPclDbRuleListCreate()
 {
-    return utlListCreate(UTL_LIST_SORTED, ruleMatch_f, ruleOrder_f);
+    return utlListCreate(UTL_LIST_SORTED, matchOf_f<ruleOrder_f>, ruleOrder_f);
 }
 
 utlListT swmxPclDbUserMapCreate()
 {
-    return utlListCreate(UTL_LIST_SORTED, userMatch_f, userOrder_f);
+    return utlListCreate(UTL_LIST_SORTED, matchOf_f<userOrder_f>, userOrder_f);
 }
 
 swmxPclMgmtInstT *swmxPclDbInst(uint32_t mgmtInst)
 {
-    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= SWMX_PCL_MAX_MGMT_INST)
+    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= swmxPclMgmtDb_g->numMgmtInstances)
         return nullptr;
     return &swmxPclMgmtDb_g->instances[mgmtInst];
 }
@@ -202,14 +202,15 @@ void swmxPclMgmtDbInit(uint32_t numMgmtInst)
     swmxPclMgmtDb_g = root;
 }
 
+// The check is against the most instances: a record beyond the database's
+// count is copied as it stands, empty.
 int32_t swmxPclMgmtDbInstRecordGetEntry(uint32_t mgmtInst, swmxPclMgmtInstT *instance)
 {
-    const swmxPclMgmtInstT *live = swmxPclDbInst(mgmtInst);
-    if (live == nullptr) {
+    if (swmxPclMgmtDb_g == nullptr || mgmtInst >= SWMX_PCL_MAX_MGMT_INST) {
         switchTraceError("swmxPclMgmtDbInstRecordGetEntry: mgmtInstNum %u out of range\r\n", mgmtInst);
         return SWMX_PCL_MISSING;
     }
-    *instance = *live;
+    *instance = swmxPclMgmtDb_g->instances[mgmtInst];
     return SWMX_PCL_OK;
 }
 

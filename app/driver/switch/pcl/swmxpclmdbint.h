@@ -26,8 +26,8 @@ template <typename... argumentsT> void swmxPclDbTrace(const char *format, argume
     switchTraceLine(SWMX_PCLM_SOURCE, format, arguments...);
 }
 
-// The instance record; null before the database exists or for a number of
-// 4 or more.
+// The instance record; null before the database exists or for a number
+// beyond its instances.
 swmxPclMgmtInstT *swmxPclDbInst(uint32_t mgmtInst);
 // The instance's PCL record of the index; null when there is none.
 swmxPclMgmtPclRecT *swmxPclDbPclFind(uint32_t mgmtInst, uint16_t mgmtDbPclIndex);

@@ -2,20 +2,33 @@
 // management order and their kit positions and actions.
 #include "swmxpclmdbint.h"
 
-int32_t swmxPclMgmtDbRuleRecordRead(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t userId,
-                                    uint16_t mgmtPclRuleIndex, swmxPclMgmtRuleRecT *record)
+namespace {
+
+// The live rule record, reported as the operation's own when the PCL or
+// the rule is missing.
+swmxPclMgmtRuleRecT *reportedRule_f(const char *operation, uint32_t mgmtInst, uint16_t mgmtDbPclIndex,
+                                    uint32_t userId, uint16_t mgmtPclRuleIndex)
 {
     const swmxPclMgmtPclRecT *pcl = swmxPclDbPclFind(mgmtInst, mgmtDbPclIndex);
     if (pcl == nullptr) {
-        switchTraceError("swmxPclMgmtDbRuleRecordRead: mgmtDbPclIndex %u, Record not found\r\n", mgmtDbPclIndex);
-        return SWMX_PCL_NOT_FOUND;
+        switchTraceError("%s: mgmtDbPclIndex %u, Record not found\r\n", operation, mgmtDbPclIndex);
+        return nullptr;
     }
-    const swmxPclMgmtRuleRecT *rule = swmxPclDbRuleFind(*pcl, userId, mgmtPclRuleIndex);
-    if (rule == nullptr) {
-        switchTraceError("swmxPclMgmtDbRuleRecordRead: mgmtPclRuleIndex %u, Rule Record not found\r\n",
-                         mgmtPclRuleIndex);
+    swmxPclMgmtRuleRecT *rule = swmxPclDbRuleFind(*pcl, userId, mgmtPclRuleIndex);
+    if (rule == nullptr)
+        switchTraceError("%s: mgmtPclRuleIndex %u, Rule Record not found\r\n", operation, mgmtPclRuleIndex);
+    return rule;
+}
+
+}  // namespace
+
+int32_t swmxPclMgmtDbRuleRecordRead(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t userId,
+                                    uint16_t mgmtPclRuleIndex, swmxPclMgmtRuleRecT *record)
+{
+    const swmxPclMgmtRuleRecT *rule =
+        reportedRule_f("swmxPclMgmtDbRuleRecordRead", mgmtInst, mgmtDbPclIndex, userId, mgmtPclRuleIndex);
+    if (rule == nullptr)
         return SWMX_PCL_NOT_FOUND;
-    }
     *record = *rule;
     return SWMX_PCL_OK;
 }
@@ -23,17 +36,10 @@ int32_t swmxPclMgmtDbRuleRecordRead(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, 
 int32_t swmxPclMgmtDbRuleRecordWrite(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t userId,
                                      uint16_t mgmtPclRuleIndex, const swmxPclMgmtRuleRecT *record)
 {
-    const swmxPclMgmtPclRecT *pcl = swmxPclDbPclFind(mgmtInst, mgmtDbPclIndex);
-    if (pcl == nullptr) {
-        switchTraceError("swmxPclMgmtDbRuleRecordWrite: mgmtDbPclIndex %u, Record not found\r\n", mgmtDbPclIndex);
+    swmxPclMgmtRuleRecT *rule =
+        reportedRule_f("swmxPclMgmtDbRuleRecordWrite", mgmtInst, mgmtDbPclIndex, userId, mgmtPclRuleIndex);
+    if (rule == nullptr)
         return SWMX_PCL_NOT_FOUND;
-    }
-    swmxPclMgmtRuleRecT *rule = swmxPclDbRuleFind(*pcl, userId, mgmtPclRuleIndex);
-    if (rule == nullptr) {
-        switchTraceError("swmxPclMgmtDbRuleRecordWrite: mgmtPclRuleIndex %u, Rule Record not found\r\n",
-                         mgmtPclRuleIndex);
-        return SWMX_PCL_NOT_FOUND;
-    }
     *rule = *record;
     return SWMX_PCL_OK;
 }

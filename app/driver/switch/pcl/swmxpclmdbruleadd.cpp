@@ -61,23 +61,33 @@ placeT placeOf_f(const swmxPclMgmtPclRecT &pcl, const pclRuleInfoT &rule)
     return place;
 }
 
+// Calls change(rule, inTarget) for each rule of every instance that has
+// the rule's user and its user index or a later one; inTarget tells the
+// rules of the target PCL of the instance named.
+template <typename changeT>
+void eachLaterUserRule_f(uint32_t mgmtInst, const swmxPclMgmtPclRecT &target, const pclRuleInfoT &rule, changeT change)
+{
+    for (uint32_t n = 0; n < swmxPclMgmtDb_g->numMgmtInstances; ++n) {
+        swmxPclDbEachPcl(swmxPclMgmtDb_g->instances[n], [&](swmxPclMgmtPclRecT &pcl) {
+            const bool inTarget = n == mgmtInst && &pcl == &target;
+            swmxPclDbEachRule(pcl, [&](swmxPclMgmtRuleRecT &other) {
+                if (other.mgmtDbUserId == rule.userId && other.userIndex >= rule.userIndex)
+                    change(other, inTarget);
+            });
+        });
+    }
+}
+
 // A new user rule at the rule's user index: the user's later user rules
 // move up one user index everywhere, and one rule index in the rule's PCL.
 void raiseForNewUserRule_f(uint32_t mgmtInst, const swmxPclMgmtPclRecT &target, const pclRuleInfoT &rule)
 {
-    for (uint32_t n = 0; n < swmxPclMgmtDb_g->numMgmtInstances; ++n) {
-        swmxPclDbEachPcl(swmxPclMgmtDb_g->instances[n], [&](swmxPclMgmtPclRecT &pcl) {
-            const bool samePcl = n == mgmtInst && &pcl == &target;
-            swmxPclDbEachRule(pcl, [&](swmxPclMgmtRuleRecT &other) {
-                if (other.mgmtDbUserId != rule.userId || other.userIndex < rule.userIndex)
-                    return;
-                ++other.userIndex;
-                if (samePcl)
-                    ++other.mgmtDbRuleIndex;
-                swmxPclDbTrace(UPDATED_CREATE, other.mgmtDbRuleIndex, other.userIndex);
-            });
-        });
-    }
+    eachLaterUserRule_f(mgmtInst, target, rule, [](swmxPclMgmtRuleRecT &other, bool inTarget) {
+        ++other.userIndex;
+        if (inTarget)
+            ++other.mgmtDbRuleIndex;
+        swmxPclDbTrace(UPDATED_CREATE, other.mgmtDbRuleIndex, other.userIndex);
+    });
 }
 
 // A further PCL rule of a user rule: the user's later rules in the PCL
@@ -115,20 +125,13 @@ void closeGap_f(uint32_t mgmtInst, const swmxPclMgmtPclRecT &target, const pclRu
         });
         return;
     }
-    for (uint32_t n = 0; n < swmxPclMgmtDb_g->numMgmtInstances; ++n) {
-        swmxPclDbEachPcl(swmxPclMgmtDb_g->instances[n], [&](swmxPclMgmtPclRecT &pcl) {
-            const bool samePcl = n == mgmtInst && &pcl == &target;
-            swmxPclDbEachRule(pcl, [&](swmxPclMgmtRuleRecT &other) {
-                if (other.mgmtDbUserId != rule.userId || other.userIndex < rule.userIndex)
-                    return;
-                if (samePcl)
-                    --other.mgmtDbRuleIndex;
-                if (other.userIndex != rule.userIndex)
-                    --other.userIndex;
-                swmxPclDbTrace(UPDATED_DESTROY, other.mgmtDbRuleIndex, other.userIndex);
-            });
-        });
-    }
+    eachLaterUserRule_f(mgmtInst, target, rule, [&](swmxPclMgmtRuleRecT &other, bool inTarget) {
+        if (inTarget)
+            --other.mgmtDbRuleIndex;
+        if (other.userIndex != rule.userIndex)
+            --other.userIndex;
+        swmxPclDbTrace(UPDATED_DESTROY, other.mgmtDbRuleIndex, other.userIndex);
+    });
 }
 
 // The rest of the chain takes the indexes its rules have now, so that the

@@ -15,6 +15,7 @@ constexpr uint32_t ALL_SUB_TYPES = KIT_PCE_SUB_IPV4_TCP | KIT_PCE_SUB_IPV4_UDP |
 constexpr uint32_t SUB_TYPE_BITS = 7;
 constexpr uint32_t KIT_PROFILE_MPLS = 2;
 constexpr uint8_t NOT_COMPARED = 0xFF;
+constexpr uint32_t CODE_TCP_FLAGS = 27;
 
 // The profile a run of rules uses and its kit field selection.
 struct profileCacheT {
@@ -75,7 +76,8 @@ void kitPacketTypeOf_f(const pclRuleInfoT &rule, uint32_t used, pceBlockT *block
         block->pktType = KIT_PCE_PKT_IPV4;
         for (uint32_t n = 0; n < used; ++n) {
             const uint32_t code = rule.matchInfo[n].fieldType;
-            if (rule.matchInfo[n].l4Message == 0 && code >= SWMX_PCL_CODE_L4_SPORT && code <= SWMX_PCL_CODE_L4_SPORT + 2) {
+            const bool portOrFlags = code >= SWMX_PCL_CODE_L4_SPORT && code <= CODE_TCP_FLAGS;
+            if (rule.matchInfo[n].l4Message == 0 && portOrFlags) {
                 block->pktType = KIT_PCE_PKT_MULTI;
                 block->pktTypeSet = IPV4_PORT_SUB_TYPES;
             }

@@ -113,7 +113,8 @@ int32_t swmxPclAllocatorProfileCreate(uint32_t mgmtInst, uint32_t profileIndex, 
         return SWMX_PCL_MISSING;
     }
     uint32_t newId = SWMX_PCL_NO_ID;
-    const int32_t result = kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileCreate: (%u)\r\n", &newId);
+    const int32_t result =
+        kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileCreate: (%u)\r\n", &newId);
     if (result != SWMX_PCL_OK)
         return result;
     swmxPclMgmtDbInstRecordSetPssProfileId(mgmtInst, profileIndex, newId);
@@ -136,7 +137,8 @@ int32_t swmxPclAllocatorProfileUpdate(uint32_t mgmtInst, uint32_t profileIndex, 
         return SWMX_PCL_MISSING;
     }
     uint32_t newId = SWMX_PCL_NO_ID;
-    const int32_t result = kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileUpdate: (%u)\r\n", &newId);
+    const int32_t result =
+        kitProfileMake_f(mgmtInst, matchInfo, numEntries, "swmxPclAllocatorProfileUpdate: (%u)\r\n", &newId);
     if (result != SWMX_PCL_OK)
         return result;
     if (newId == *pssProfileId)

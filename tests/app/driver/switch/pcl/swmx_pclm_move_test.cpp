@@ -185,6 +185,17 @@ TEST_F(SwmxPclMove, AGapAlreadyFreeOrTooLargeMovesNothing)
     ExpectPlaced({0, 10});
 }
 
+TEST_F(SwmxPclMove, AWorkRecordThatUndercountsTheRulesMovesNothingPastThePclsEnd)
+{
+    Load(16, At(USER, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    Reports();
+    pclAllocInfo block = Block(USER, 0, 2);
+    block.numEntries = 0;
+    EXPECT_EQ(swmxPclAllocatorPceMakeFreeBlockAtIndex(&block), -198);
+    EXPECT_NE(Console().find("    Failed to free sufficient space\r\n"), std::string::npos);
+    EXPECT_TRUE(Moves().empty());
+}
+
 TEST_F(SwmxPclMove, AFailedMoveKeepsTheRunsMovedBeforeIt)
 {
     Load(32, At(USER, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 20}));

@@ -144,11 +144,21 @@ TEST_F(SwmxPclProfile, AProfileIsMadeWithItsDefaultActionsReplacedAndRemoved)
     ASSERT_EQ(swmxPclMgmtDbInstRecordGetPssProfileId(0, 0, &recorded), 0);
     EXPECT_EQ(recorded, id);
 
-    // A replacement with IPv6 fields: the old profile goes first.
+    // A replacement with IPv6 fields: the old profile goes first. The kit
+    // gives the freed id again, so the database is not written (a PCL
+    // record of the profile keeps what it holds).
+    uint16_t pclIndex = SWMX_PCL_NO_PCL;
+    ASSERT_EQ(swmxPclMgmtDbPclRecordCreate(0, &pclIndex), 0);
+    ASSERT_EQ(swmxPclMgmtDbPclRecordSetMgmtProfileIndex(0, pclIndex, 0), 0);
+    ASSERT_EQ(swmxPclMgmtDbPclRecordSetPssProfileId(0, pclIndex, 0x77), 0);
     SwitchKitCallLogClear();
     ProfileOf({{Slot(23)}, {Slot(34)}, {}, {}}, matchInfo);
     uint32_t replaced = id;
     ASSERT_EQ(swmxPclAllocatorProfileUpdate(0, 0, matchInfo, &replaced), 0);
+    EXPECT_EQ(replaced, id);
+    uint32_t pclId = 0, pclProfile = 0, allocated = 0;
+    ASSERT_EQ(swmxPclMgmtDbPclRecordReadAllocInfo(0, pclIndex, &pclId, &pclProfile, &allocated), 0);
+    EXPECT_EQ(pclProfile, 0x77U);
     const std::vector<std::string> names = SwitchKitCallNamesGet();
     ASSERT_GE(names.size(), 2U);
     EXPECT_EQ(names[0], "gtPclRemoveProfile");
@@ -160,6 +170,8 @@ TEST_F(SwmxPclProfile, AProfileIsMadeWithItsDefaultActionsReplacedAndRemoved)
     ASSERT_EQ(swmxPclAllocatorProfileRemove(0, 0, replaced), 0);
     ASSERT_EQ(swmxPclMgmtDbInstRecordGetPssProfileId(0, 0, &recorded), 0);
     EXPECT_EQ(recorded, SWMX_PCL_NO_ID);
+    ASSERT_EQ(swmxPclMgmtDbPclRecordReadAllocInfo(0, pclIndex, &pclId, &pclProfile, &allocated), 0);
+    EXPECT_EQ(pclProfile, SWMX_PCL_NO_ID);
     Reports();
     EXPECT_EQ(swmxPclAllocatorProfileRemove(0, 0, replaced), -198);
     EXPECT_NE(Console().find("swmxPclAllocatorProfileRemove: ("), std::string::npos);
