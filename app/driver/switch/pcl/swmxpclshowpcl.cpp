@@ -7,6 +7,7 @@
 #include <new>
 
 #include "switchkit_pce.h"
+#include "switchkit_pcehw.h"
 #include "switrace.h"
 #include "swmxint.h"
 #include "swmxpclshow.h"
@@ -21,8 +22,8 @@ constexpr uint32_t HEX_POINTER = 4;
 
 // The hardware PCE record: 56 bytes on a 10-gigabit device (mask, value,
 // action words), 52 on the others (value, mask, action words).
-constexpr uint32_t RECORD_BYTES = 56;
-using recordT = std::array<uint8_t, RECORD_BYTES>;
+using recordT = std::array<uint8_t, KIT_PCE_HW_RECORD_BYTES_10G>;
+static_assert(KIT_PCE_HW_RECORD_BYTES <= KIT_PCE_HW_RECORD_BYTES_10G);
 constexpr uint32_t F6_MASK = 0;
 constexpr uint32_t F6_VALUE = 24;
 constexpr uint32_t F6_KEY_BYTES = 24;

@@ -237,6 +237,7 @@ TEST_F(SwmxPclShowTable, Family6HardwareTableShowsValidPcesByPlace)
     Pces(pclId, 2, Action());
     uint32_t profileId = 0, size = 0, device = 0, defaultPcl = 0, firstPce = 0;
     ASSERT_EQ(gtPclGetPclInfo(pclId, &profileId, &size, &device, &defaultPcl, &firstPce), GT_OK);
+    ASSERT_LT(pclId, 8u);
     Console();
     ASSERT_EQ(swmxShowPCLTable(&Dyn(0), SWITCH_CONSOLE, 0, 0), 0);
     const std::string text = Console();
@@ -245,10 +246,17 @@ TEST_F(SwmxPclShowTable, Family6HardwareTableShowsValidPcesByPlace)
     ASSERT_NE(at, std::string::npos) << text;
     const std::string table = text.substr(at);
     EXPECT_EQ(PclShowCount(table, "\r\nRule: "), 2u) << table;
+    // The PCL from the value's header word, the IPv4 sub-types from the
+    // mask's, the key behind them.
+    std::string pcl = std::to_string(pclId);
+    pcl.resize(4, ' ');
     for (uint32_t n = 0; n < 2; ++n) {
         std::string rule = std::to_string(firstPce + n);
         rule.resize(6, ' ');
-        EXPECT_NE(table.find("\r\nRule: " + rule + "Pcl: "), std::string::npos) << table;
+        char value[80];
+        std::snprintf(value, sizeof value, "Value 00 00 00 00 00 00 00 %02x 02 00 00 00 00 %02x 00", (pclId & 7) << 5, n);
+        EXPECT_NE(table.find("\r\nRule: " + rule + "Pcl: " + pcl + "Pkt types: f\r\n" + value), std::string::npos)
+            << table;
     }
     EXPECT_EQ(PclShowCount(table, "Action  Cmd  MirToAna  MirToCpu  MarkCmd  Dscp  TC_Ptr/Cos  Outlif/Hop\r\n"), 2u);
     EXPECT_EQ(Calls("gtPclIsPceValid").size(), 2u);
