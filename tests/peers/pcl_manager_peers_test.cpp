@@ -1,8 +1,8 @@
 // The policy rule manager on a booted board-255 unit with hosts h1 to h3 on
 // front ports 1 to 3, hardware filters as its user. 300 classifiers of UDP
-// destination ports 10000 to 10299, each in a filter of its own with
+// destination ports 2000 to 2299, each in a filter of its own with
 // DISCARD, come from the boot configuration on the flash; a scapy burst
-// from h1 to h2 of one frame per port 10000 to 10300 delivers 10300 only;
+// from h1 to h2 of one frame per port 2000 to 2300 delivers 2300 only;
 // with the even filters deleted the even ports arrive, and again once they
 // are added back in reverse order. SHOW SWITCH ends with the usage of the
 // rule space; a port range takes the rule spaces of its blocks and gives
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 constexpr uint32_t H1 = 0;
 constexpr uint32_t H2 = 1;
 constexpr uint32_t FILTERS = 300;
-constexpr uint32_t FIRST_PORT = 10000;
+constexpr uint32_t FIRST_PORT = 2000;
 constexpr uint32_t END_PORT = 20000;
 const char OK[] = "Operation successful";
 const char *const HOST_ADDRESS[] = {"198.18.1.10", "198.18.1.20", "198.18.1.30"};
@@ -180,10 +180,11 @@ TEST_F(PclManagerPeersTest, ThreeHundredFiltersDropTheirPortsAndKeepTheirOrderTh
     const std::string shown = Command("show switch");
     EXPECT_TRUE(FrontHostsHas(shown, std::string(75, '-') + "\r\n Traffic Control Unit, hardware resource usage:"))
         << shown;
-    EXPECT_TRUE(FrontHostsHas(shown, "   Total number of rules used .... 300")) << shown;
-    EXPECT_TRUE(FrontHostsHas(shown, "   Number of rules per application:\r\n     Switch HwFilter ............. 300"))
+    // Board 255's two devices each hold every filter's rule.
+    EXPECT_TRUE(FrontHostsHas(shown, "   Total number of rules used .... 600")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "   Number of rules per application:\r\n     Switch HwFilter ............. 600"))
         << shown;
-    EXPECT_TRUE(FrontHostsHas(shown, "   Device Resource, device #0:")) << shown;
+    EXPECT_TRUE(FrontHostsHas(shown, "   Device Resource, device #0:\r\n     Number of rules used ........ 300")) << shown;
     for (const char *line : {"IPv4 bytes used", "IPv6 bytes used", "Other-Eth bytes used"})
         EXPECT_TRUE(FrontHostsHas(shown, line)) << line;
     EXPECT_TRUE(FrontHostsHas(shown, " of 16")) << shown;
@@ -203,7 +204,7 @@ TEST_F(PclManagerPeersTest, ThreeHundredFiltersDropTheirPortsAndKeepTheirOrderTh
                          OK))
             << n;
     EXPECT_EQ(Burst(FIRST_PORT, last), std::set<uint32_t>{last});
-    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), FILTERS);
+    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), 2 * FILTERS);
 
     // A port range takes the rule spaces of its blocks and gives them back.
     const uint32_t spaceBefore = Shown(Command("show switch"), "Total rule space usage");
@@ -211,12 +212,12 @@ TEST_F(PclManagerPeersTest, ThreeHundredFiltersDropTheirPortsAndKeepTheirOrderTh
     const std::string added = Command("add switch hwfilter=400 classifier=400 action=discard");
     EXPECT_TRUE(FrontHostsHas(added, "rule spaces required on instance")) << added;
     EXPECT_TRUE(FrontHostsHas(added, OK)) << added;
-    EXPECT_GT(Shown(Command("show switch"), "Total number of rules used"), FILTERS + 1);
+    EXPECT_GT(Shown(Command("show switch"), "Total number of rules used"), 2 * (FILTERS + 1));
     const std::set<uint32_t> tcp = Burst(990, 1110, "tcp");
     EXPECT_EQ(tcp, (std::set<uint32_t>{990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 1101, 1102, 1103, 1104, 1105,
                                         1106, 1107, 1108, 1109, 1110}));
     ASSERT_TRUE(Says("delete switch hwfilter=400", OK));
-    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), FILTERS);
+    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), 2 * FILTERS);
     EXPECT_EQ(Shown(Command("show switch"), "Total rule space usage"), spaceBefore);
 }
 
@@ -243,7 +244,7 @@ TEST_F(PclManagerPeersTest, ASmallSearchMemoryRefusesTheFilterThatDoesNotFit)
     EXPECT_LE(refused, 17U) << "16 PCEs take at most 16 filters";
     const uint32_t last = FIRST_PORT + refused - 1;
     EXPECT_EQ(Burst(FIRST_PORT, last), std::set<uint32_t>{last}) << "the earlier filters drop, the refused one not";
-    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), refused - 1);
+    EXPECT_EQ(Shown(Command("show switch"), "Device Resource, device #0:\r\n     Number of rules used"), refused - 1);
 
     ASSERT_TRUE(Says("delete switch hwfilter=1", OK));
     ASSERT_TRUE(Says("add switch hwfilter=" + std::to_string(refused) + " classifier=" + std::to_string(refused) +

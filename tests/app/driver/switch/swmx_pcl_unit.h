@@ -35,8 +35,26 @@ protected:
     void TearDown() override
     {
         switchTrace_g.flags = 0;
+        RulesDelete();
         swmxVlanTest::TearDown();
     }
+    // Every user's rules off both devices, so that a test leaves no records
+    // behind in the lists of the manager it started.
+    void RulesDelete()
+    {
+        for (uint32_t user = 0; user < SWMX_PCL_USERS; ++user) {
+            for (uint32_t guard = 0; guard < SWMX_PCL_RULES_PER_TEST; ++guard) {
+                bool deleted = false;
+                for (uint32_t index = 0; index < 2; ++index) {
+                    if (swmxPclRuleOnDevice(&Dyn(index), user, 0))
+                        deleted = swmxPclRuleDelete(&Dyn(index), user, 0) == 0 || deleted;
+                }
+                if (!deleted)
+                    break;
+            }
+        }
+    }
+    static constexpr uint32_t SWMX_PCL_RULES_PER_TEST = 64;
     // A classifier matching a destination MAC.
     static classRuleT MacClassifier(const macT &to)
     {
