@@ -286,6 +286,13 @@ void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &ma
     }
 }
 
+void skFdbMoveReport(skDeviceT &device, const skFdbEntryT &entry)
+{
+    const switchKitAuKindT kind = skGlobal().secureLearning.load(std::memory_order_relaxed) ? switchKitAuKindT::SA
+                                                                                          : switchKitAuKindT::NA;
+    skAuPush(device, auMessage(kind, device.number, entry, true, skFdbEncode(entry)));
+}
+
 void skFdbAgeSweep(skDeviceT &device)
 {
     // An entry that saw no traffic since the last sweep goes (AA); the rest

@@ -432,6 +432,9 @@ void skFdbAgeSweep(skDeviceT &device);
 // under controlled learning.
 void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid,
                 bool reportOnly = false);
+// The learn message of an entry the table holds, sent again: its place
+// changed while the address-update queue was full.
+void skFdbMoveReport(skDeviceT &device, const skFdbEntryT &entry);
 // How a port's new sources are learnt (switchkit_learnctl.cpp); REPORT: a
 // port whose learning is off with the report action, whose new sources go
 // to the CPU unlearnt.
