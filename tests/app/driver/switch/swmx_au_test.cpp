@@ -63,6 +63,11 @@ protected:
         m.trunk = trunk;
         m.portOrTrunk = k;
         ASSERT_EQ(SwitchKitDeviceSideGet()->auMessagePush(m), GT_OK);
+        Serve();
+    }
+    // Device 0's interrupt as the dispatch thread takes it, and the idle entry's work.
+    static void Serve()
+    {
         monoAppIntLock();
         pssVekAppPpIntService(0);
         monoAppIntUnlock();
@@ -155,11 +160,7 @@ TEST_F(SwmxAu, AStationThatOutrunsItsThrashTokensEndsUpWhereItsFramesComeFrom)
     const auto wire = [&frame](uint8_t k) {
         ASSERT_EQ(SwitchKitPortFrameIn(0, k, frame.data(), static_cast<uint32_t>(frame.size())), GT_OK);
         SwitchKitTestStep();
-        monoAppIntLock();
-        pssVekAppPpIntService(0);
-        monoAppIntUnlock();
-        for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-            switchIdleEntry();
+        Serve();
     };
     // Where the chip and the database hold A.
     const auto chipPort = [] {
