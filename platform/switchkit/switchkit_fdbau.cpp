@@ -94,7 +94,9 @@ bool movedFrom(const gfdbMacDbRecordT &record, const skFdbEntryT &entry)
 // Brings the database of one device into step with the table. A station
 // the table holds on another port than the database moved while its
 // update was lost: the move is reported again, so that the database and
-// whoever acts on moves see it as the chip learnt it.
+// whoever acts on moves see it as the chip learnt it. With the queue full
+// still, the database takes the table's port itself: a report that made a
+// request again would have the catch-up chase itself.
 void databaseCatchUp(skDeviceT &chip)
 {
     uint8_t device = chip.number;
@@ -106,8 +108,9 @@ void databaseCatchUp(skDeviceT &chip)
         }
         gfdbMacDbRecordT record{};
         if (skMacDbFind(entry.vid, entry.mac.data(), &record)) {
-            if (record.isStatic == 0 && movedFrom(record, entry)) {
-                skFdbMoveReport(chip, entry);
+            if (record.isStatic == 0 && movedFrom(record, entry) && !skFdbMoveReport(chip, entry)) {
+                skMacDbPut(skMacDbRecordOf(entry, index, skLogicalPort(entry.device, entry.portOrTrunk),
+                                           record.entryWords));
             }
             continue;
         }

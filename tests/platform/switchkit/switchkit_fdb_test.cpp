@@ -319,6 +319,17 @@ TEST_F(SwitchKitFdb, AMoveWhoseUpdateWasLostIsReportedAgainByTheCatchUp)
     ASSERT_EQ(gfdbDeferredRequestAdd(0), GT_OK);
     ASSERT_EQ(gfdbDeferredRequestTake(), 0);
     EXPECT_TRUE(SwitchKitTestAuMessagesTake().empty()) << "in step: nothing to report";
+
+    // Back to port 1 with the queue full through the catch-up too: the
+    // database takes the table's port, and no request is left to chase it.
+    SwitchKitTestAuQueueFull(true);
+    In(0, 1, EthFrame(STATION_B, STATION_A));
+    ASSERT_EQ(gfdbDeferredRequestTake(), 0);
+    SwitchKitTestAuQueueFull(false);
+    EXPECT_EQ(gfdbDeferredRequestCount(), 0u);
+    ASSERT_EQ(gfdbMacDbLookup(1, STATION_A.data(), &record), GT_OK);
+    EXPECT_EQ(record.destination, PortWord(0, 1));
+    EXPECT_TRUE(SwitchKitTestAuMessagesTake().empty());
 }
 
 TEST_F(SwitchKitFdb, SharedVlanLearningFindsAStationInAnyVlan)
