@@ -83,9 +83,23 @@ bool staleOnDevice(const gfdbMacDbRecordT &record, const void *context)
     return !skFdbFind(mac, record.vid, &slot);
 }
 
-// Brings the database of one device into step with the table.
-void databaseCatchUp(uint8_t device)
+// Whether the table holds a device port entry elsewhere than its database
+// record names (the record's unit byte is the caller's own and is not compared).
+bool movedFrom(const gfdbMacDbRecordT &record, const skFdbEntryT &entry)
 {
+    return (record.destination & SWITCHKIT_TRUNK_FLAG) ||
+           (record.destination & 0xFFFF) != (uint32_t{entry.device} << 8 | entry.portOrTrunk);
+}
+
+// Brings the database of one device into step with the table. A station
+// the table holds on another port than the database moved while its
+// update was lost: the move is reported again, so that the database and
+// whoever acts on moves see it as the chip learnt it. With the queue full
+// still, the database takes the table's port itself: a report that made a
+// request again would have the catch-up chase itself.
+void databaseCatchUp(skDeviceT &chip)
+{
+    uint8_t device = chip.number;
     skMacDbRemoveWhere(staleOnDevice, &device, nullptr);
     for (uint32_t index = 0; index < SWITCHKIT_FDB_ENTRIES; index++) {
         skFdbEntryT entry{};
@@ -94,6 +108,10 @@ void databaseCatchUp(uint8_t device)
         }
         gfdbMacDbRecordT record{};
         if (skMacDbFind(entry.vid, entry.mac.data(), &record)) {
+            if (record.isStatic == 0 && movedFrom(record, entry) && !skFdbMoveReport(chip, entry)) {
+                skMacDbPut(skMacDbRecordOf(entry, index, skLogicalPort(entry.device, entry.portOrTrunk),
+                                           record.entryWords));
+            }
             continue;
         }
         record = skMacDbRecordOf(entry, index, skLogicalPort(entry.device, entry.portOrTrunk),
@@ -235,11 +253,12 @@ int32_t gfdbDeferredRequestTake()
         if (!(devices & (1u << device))) {
             continue;
         }
-        if (skDevice(device) == nullptr) {
+        skDeviceT *chip = skDevice(device);
+        if (chip == nullptr) {
             result = -1;
             continue;
         }
-        databaseCatchUp(device);
+        databaseCatchUp(*chip);
     }
     return result;
 }

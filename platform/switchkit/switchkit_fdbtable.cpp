@@ -173,7 +173,7 @@ void skFdbTableReset()
     table_f.vlanKeyed.store(true);
 }
 
-void skAuPush(skDeviceT &device, const switchKitAuMessageT &message)
+bool skAuOffer(skDeviceT &device, const switchKitAuMessageT &message)
 {
     const switchKitDeviceSideT *side = skDeviceSide();
     bool taken = false;
@@ -183,6 +183,13 @@ void skAuPush(skDeviceT &device, const switchKitAuMessageT &message)
     }
     if (!taken) {
         device.counters.auDropped.fetch_add(1, std::memory_order_relaxed);
+    }
+    return taken;
+}
+
+void skAuPush(skDeviceT &device, const switchKitAuMessageT &message)
+{
+    if (!skAuOffer(device, message)) {
         // The database has missed an update: catch up on the main loop.
         gfdbDeferredRequestAdd(device.number);
     }
@@ -284,6 +291,13 @@ void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &ma
     if (notify) {
         skAuPush(device, auMessage(kind, device.number, learnt, found, written));
     }
+}
+
+bool skFdbMoveReport(skDeviceT &device, const skFdbEntryT &entry)
+{
+    const switchKitAuKindT kind = skGlobal().secureLearning.load(std::memory_order_relaxed) ? switchKitAuKindT::SA
+                                                                                          : switchKitAuKindT::NA;
+    return skAuOffer(device, auMessage(kind, device.number, entry, true, skFdbEncode(entry)));
 }
 
 void skFdbAgeSweep(skDeviceT &device)

@@ -435,12 +435,19 @@ void skFdbAgeSweep(skDeviceT &device);
 // under controlled learning.
 void skFdbLearn(skDeviceT &device, uint8_t port, uint8_t trunk, const skMacT &mac, uint16_t vid,
                 bool reportOnly = false);
+// The learn message of an entry the table holds, sent again: its place
+// changed while the address-update queue was full. False when the queue is
+// full still (counted, and no deferred request is made of it).
+bool skFdbMoveReport(skDeviceT &device, const skFdbEntryT &entry);
 // How a port's new sources are learnt (switchkit_learnctl.cpp); REPORT: a
 // port whose learning is off with the report action, whose new sources go
 // to the CPU unlearnt.
 enum class skLearnModeT { OFF, HARDWARE, CONTROLLED, REPORT };
 skLearnModeT skLearnModeOf(const skDeviceT &device, const skPortT &port);
-// An address update onto a device's queue (counted when it is full).
+// An address update onto a device's queue: false when it is full (counted).
+bool skAuOffer(skDeviceT &device, const switchKitAuMessageT &message);
+// The same, with a deferred request for the database to catch up when the
+// queue was full.
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).
 uint64_t skClockNow();

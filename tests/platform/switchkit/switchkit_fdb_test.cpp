@@ -295,6 +295,43 @@ TEST_F(SwitchKitFdb, ALostUpdateIsCaughtUpThroughADeferredRequest)
     EXPECT_EQ(gfdbDeferredRequestCount(), GT_FDB_DEFERRED_SLOTS - 1);
 }
 
+TEST_F(SwitchKitFdb, AMoveWhoseUpdateWasLostIsReportedAgainByTheCatchUp)
+{
+    In(0, 1, EthFrame(STATION_B, STATION_A));
+    for (const switchKitAuMessageT &m : SwitchKitTestAuMessagesTake())
+        ASSERT_EQ(gfdbAuMsgProcess(&m), GT_OK);
+    gfdbMacDbRecordT record{};
+    ASSERT_EQ(gfdbMacDbLookup(1, STATION_A.data(), &record), GT_OK);
+    ASSERT_EQ(record.destination, PortWord(0, 1));
+    SwitchKitTestAuQueueFull(true);
+    In(0, 2, EthFrame(STATION_B, STATION_A));
+    SwitchKitTestAuQueueFull(false);
+    ASSERT_EQ(gfdbDeferredRequestTake(), 0);
+    std::vector<switchKitAuMessageT> au = SwitchKitTestAuMessagesTake();
+    ASSERT_EQ(au.size(), 1u) << "the lost move, and no word of the entries that did not move";
+    EXPECT_EQ(au[0].kind, switchKitAuKindT::NA);
+    EXPECT_TRUE(au[0].entryFound);
+    EXPECT_EQ(au[0].mac, STATION_A);
+    EXPECT_EQ(au[0].portOrTrunk, 2);
+    ASSERT_EQ(gfdbAuMsgProcess(&au[0]), GT_OK);
+    ASSERT_EQ(gfdbMacDbLookup(1, STATION_A.data(), &record), GT_OK);
+    EXPECT_EQ(record.destination, PortWord(0, 2));
+    ASSERT_EQ(gfdbDeferredRequestAdd(0), GT_OK);
+    ASSERT_EQ(gfdbDeferredRequestTake(), 0);
+    EXPECT_TRUE(SwitchKitTestAuMessagesTake().empty()) << "in step: nothing to report";
+
+    // Back to port 1 with the queue full through the catch-up too: the
+    // database takes the table's port, and no request is left to chase it.
+    SwitchKitTestAuQueueFull(true);
+    In(0, 1, EthFrame(STATION_B, STATION_A));
+    ASSERT_EQ(gfdbDeferredRequestTake(), 0);
+    SwitchKitTestAuQueueFull(false);
+    EXPECT_EQ(gfdbDeferredRequestCount(), 0u);
+    ASSERT_EQ(gfdbMacDbLookup(1, STATION_A.data(), &record), GT_OK);
+    EXPECT_EQ(record.destination, PortWord(0, 1));
+    EXPECT_TRUE(SwitchKitTestAuMessagesTake().empty());
+}
+
 TEST_F(SwitchKitFdb, SharedVlanLearningFindsAStationInAnyVlan)
 {
     uint32_t members[] = {PortWord(0, 1), PortWord(0, 2)};

@@ -1,7 +1,9 @@
 // Address updates of the packet processors: what the kit's database and
 // the chips learn, station moves and their thrash check, the query wait,
 // the delete that refills a thrash token, and the kit's deferred requests.
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "pssVekAppIntWa.h"
 #include "sys.h"
@@ -50,6 +52,30 @@ struct lookupT {
 
 enum class verdictT { goOn, done };
 
+// A chip that learns by itself has already moved a dynamic entry when it
+// reports the move. A move the thrash check refuses is undone there: the
+// entry goes back where the database has it, so that the two agree and the
+// station's next frame from the new port reports the move again, taken once
+// the tokens refill. Left moved, the chip would report nothing more and the
+// database, ARP and the routes built on it would keep the old port.
+GT_STATUS entryRestore_f(const gfdbMacDbRecordT &record)
+{
+    if (record.isStatic != 0)
+        return GT_OK;
+    gfdbMacEntryWriteT entry{};
+    entry.logicalPort = record.destination;
+    std::copy(std::begin(record.macAddr), std::end(record.macAddr), entry.macAddr);
+    entry.vid = record.vid;
+    entry.srcPriority = record.srcTc;
+    entry.dstPriority = record.dstTc;
+    entry.entryWords = record.entryWords;
+    entry.commands[record.daCommand < COMMANDS ? record.daCommand : 0] = 1;
+    const GT_STATUS status = gfdbMacEntryWrite(&entry);
+    if (status != GT_OK)
+        switchTraceError("pssVek_coreAddrUpIntCb(): gfdbMacEntryWrite() returned 0x%y\r\n", status);
+    return status;
+}
+
 // The checks a learn message passes: the VLAN, the database look-up, the
 // move and its thrash budget. `done` ends the message with `*result`.
 verdictT learnChecks_f(const swmxDynT *dyn, const switchKitAuMessageT &m, lookupT *lookup, GT_STATUS *result)
@@ -83,6 +109,7 @@ verdictT learnChecks_f(const swmxDynT *dyn, const switchKitAuMessageT &m, lookup
     }
     if (!swmxPortThrashMacMoveUpdate(dyn, &m, index)) {
         switchTraceLine(SOURCE, "pssVek_coreAddrUpIntCb: swmxPortThrashMacMoveUpdatereturned FALSE for index");
+        *result = entryRestore_f(lookup->record);
         return verdictT::done;
     }
     return verdictT::goOn;

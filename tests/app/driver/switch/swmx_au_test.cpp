@@ -15,6 +15,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_sdma.h"
 #include "switchkit_seam.h"
+#include "switchkit_test.h"
 #include "utlprint.h"
 
 namespace {
@@ -62,6 +63,11 @@ protected:
         m.trunk = trunk;
         m.portOrTrunk = k;
         ASSERT_EQ(SwitchKitDeviceSideGet()->auMessagePush(m), GT_OK);
+        Serve();
+    }
+    // Device 0's interrupt as the dispatch thread takes it, and the idle entry's work.
+    static void Serve()
+    {
         monoAppIntLock();
         pssVekAppPpIntService(0);
         monoAppIntUnlock();
@@ -137,6 +143,52 @@ TEST_F(SwmxAu, AStationMoveIsReportedOnceAndTheThrashCheckCanRefuseIt)
     ASSERT_TRUE(Lookup(A, 1, &record));
     EXPECT_EQ(record.destination, PortWord(2));
     EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG), "");
+}
+
+// A station that flaps between two ports faster than its thrash tokens
+// allow, as it does while a loop is still open, and then stays on one: the
+// chip, the database and ARP end up on the port its frames come from.
+TEST_F(SwmxAu, AStationThatOutrunsItsThrashTokensEndsUpWhereItsFramesComeFrom)
+{
+    for (uint8_t k : {0, 2})
+        ASSERT_EQ(SwitchKitPortLinkSet(0, k, true), GT_OK);
+    std::vector<uint8_t> frame(60, 0);
+    std::fill_n(frame.begin(), 6, 0xFF);
+    std::copy(A.begin(), A.end(), frame.begin() + 6);
+    frame[12] = 0x88;
+    frame[13] = 0xB5;
+    const auto wire = [&frame](uint8_t k) {
+        ASSERT_EQ(SwitchKitPortFrameIn(0, k, frame.data(), static_cast<uint32_t>(frame.size())), GT_OK);
+        SwitchKitTestStep();
+        Serve();
+    };
+    // Where the chip and the database hold A.
+    const auto chipPort = [] {
+        std::array<uint32_t, 4> words{};
+        uint32_t index = 0;
+        return SwitchKitTestFdbRead(1, A, &words, &index) ? words[2] >> 8 & 0x3F : 0xFFu;
+    };
+    const auto databasePort = [] {
+        gfdbMacDbRecordT record{};
+        return Lookup(A, 1, &record) ? record.destination : 0xFFFFFFFFu;
+    };
+    wire(0);
+    ASSERT_EQ(databasePort(), PortWord(0)) << "the chip learns A";
+    for (uint32_t move = 0; move <= switchThrashLimitGet(); ++move)
+        wire(move % 2 == 0 ? 2 : 0);
+    // Every token spent: the last move (to port 2) was refused.
+    ASSERT_EQ(databasePort(), PortWord(0));
+    utlPrintCaptureTake(ARP_DEBUG);
+    for (int again = 0; again < 3; ++again)
+        wire(2);
+    EXPECT_EQ(chipPort(), 0u) << "the chip keeps A where the database has it while the move is refused";
+    EXPECT_EQ(databasePort(), PortWord(0));
+    swmxThrashTokensRefill();
+    wire(2);
+    EXPECT_EQ(databasePort(), PortWord(2)) << "with tokens again, A's next frame moves it";
+    EXPECT_EQ(chipPort(), 2u);
+    EXPECT_EQ(utlPrintCaptureTake(ARP_DEBUG),
+              "\r\nipArpDeleteByMacAndVlan():\r\n    macAddrIn = 02-00-00-00-00-0a, vidIn = 1\r\n");
 }
 
 TEST_F(SwmxAu, AnAgedMessageWithAgeingOffIsDropped)
