@@ -34,7 +34,7 @@ const char OK[] = "Operation successful";
 const char *const HOST_ADDRESS[] = {"198.18.1.10", "198.18.1.20", "198.18.1.30"};
 std::string address_f(uint32_t h) { return HOST_ADDRESS[h]; }
 
-// In h2: "ready", then the UDP destination ports of the frames from h1 on
+// In h2: "ready", then the TCP and UDP destination ports of the frames on
 // eth0 until the end port or 15 seconds.
 const char *const RECEIVER =
     "import socket, struct, sys, time\n"
@@ -50,13 +50,14 @@ const char *const RECEIVER =
     "        f, where = s.recvfrom(2048)\n"
     "    except socket.timeout:\n"
     "        continue\n"
-    "    if where[2] == socket.PACKET_OUTGOING or len(f) < 38 or f[23] != 17:\n"
+    "    if where[2] == socket.PACKET_OUTGOING or len(f) < 38 or f[23] not in (6, 17):\n"
     "        continue\n"
     "    seen.add(struct.unpack('!H', f[36:38])[0])\n"
     "print('seen', ' '.join(str(p) for p in sorted(seen)), flush=True)\n";
 
 // In h1: one UDP frame to h2 per destination port of argv[2] to argv[3]
-// (TCP when argv[4] is 'tcp'), then the end frame.
+// (TCP when argv[4] is 'tcp'), then the end frame, a millisecond apart so
+// that the burst stays within what the model's port takes in at once.
 const char *const SENDER =
     "import sys\n"
     "from scapy.all import Ether, IP, UDP, TCP, sendp\n"
@@ -65,7 +66,7 @@ const char *const SENDER =
     "base = Ether(src=h1, dst=h2)/IP(src='198.18.1.10', dst='198.18.1.20')\n"
     "frames = [base/(TCP(sport=4000, dport=p, flags='S') if kind == 'tcp' else UDP(sport=4000, dport=p))"
     " for p in range(first, last + 1)]\n"
-    "sendp(frames + [base/UDP(sport=4000, dport=20000)], iface='eth0', verbose=False)\n"
+    "sendp(frames + [base/UDP(sport=4000, dport=20000)], iface='eth0', inter=0.001, verbose=False)\n"
     "print('sent', flush=True)\n";
 
 // The boot configuration: classifier n matches UDP port FIRST_PORT + n - 1
@@ -209,14 +210,14 @@ TEST_F(PclManagerPeersTest, ThreeHundredFiltersDropTheirPortsAndKeepTheirOrderTh
     // A port range takes the rule spaces of its blocks and gives them back.
     const uint32_t spaceBefore = Shown(Command("show switch"), "Total rule space usage");
     ASSERT_TRUE(Says("create classifier=400 tcpdport=1000-1100", OK));
-    const std::string added = Command("add switch hwfilter=400 classifier=400 action=discard");
+    const std::string added = Command("add switch hwfilter=" + std::to_string(FILTERS + 1) + " classifier=400 action=discard");
     EXPECT_TRUE(FrontHostsHas(added, "rule spaces required on instance")) << added;
     EXPECT_TRUE(FrontHostsHas(added, OK)) << added;
     EXPECT_GT(Shown(Command("show switch"), "Total number of rules used"), 2 * (FILTERS + 1));
     const std::set<uint32_t> tcp = Burst(990, 1110, "tcp");
     EXPECT_EQ(tcp, (std::set<uint32_t>{990, 991, 992, 993, 994, 995, 996, 997, 998, 999, 1101, 1102, 1103, 1104, 1105,
                                         1106, 1107, 1108, 1109, 1110}));
-    ASSERT_TRUE(Says("delete switch hwfilter=400", OK));
+    ASSERT_TRUE(Says("delete switch hwfilter=" + std::to_string(FILTERS + 1), OK));
     EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), 2 * FILTERS);
     EXPECT_EQ(Shown(Command("show switch"), "Total rule space usage"), spaceBefore);
 }
