@@ -8,12 +8,15 @@
 // rule space; a port range takes the rule spaces of its blocks and gives
 // them back. A unit whose device has a small search memory refuses the
 // filter that does not fit, programs nothing for it, and takes it once
-// another is gone. As root; skipped otherwise.
+// another is gone. SHOW SWITCH TABLE=PCLACTION, PCL and PCLPROFILE show a
+// DISCARD and a COPY filter's actions and PCEs. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -252,6 +255,46 @@ TEST_F(PclManagerPeersTest, ASmallSearchMemoryRefusesTheFilterThatDoesNotFit)
                          " action=discard",
                      OK));
     EXPECT_EQ(Burst(FIRST_PORT, last), std::set<uint32_t>{FIRST_PORT});
+}
+
+TEST_F(PclManagerPeersTest, TheTablesOfTheRunningUnitShowItsFiltersActions)
+{
+    if (const std::string why = Boot(""); !why.empty()) {
+        if (!unit_.missing.empty())
+            GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    ASSERT_TRUE(Says("create classifier=1 udpdport=2000", OK));
+    ASSERT_TRUE(Says("create classifier=2 udpdport=2001", OK));
+    ASSERT_TRUE(Says("add switch hwfilter=1 classifier=1 action=discard", OK));
+    ASSERT_TRUE(Says("add switch hwfilter=2 classifier=2 action=copy", OK));
+
+    const std::string actions = Command("show switch table=pclaction");
+    for (const char *text : {"PCL ACTION HW table", "\r\nEntry ", "  Packet Command ", "  Mirror to CPU ",
+                             "\r\nProfile Template Default Action HW Table"})
+        EXPECT_TRUE(FrontHostsHas(actions, text)) << text << "\n" << actions;
+    // The two filters' actions differ in their packet command or their copy to the CPU.
+    std::set<std::string> commands;
+    for (size_t at = actions.find("  Packet Command "); at != std::string::npos;
+         at = actions.find("  Packet Command ", at + 1)) {
+        const size_t copy = actions.find("  Mirror to CPU ", at);
+        commands.insert(actions.substr(actions.find(' ', at + 17), actions.find('\r', at) - actions.find(' ', at + 17)) +
+                        (copy == std::string::npos ? "" : actions.substr(copy, actions.find('\r', copy) - copy)));
+    }
+    EXPECT_GE(commands.size(), 2U) << actions;
+    const std::string one = Command("show switch table=pclaction entry=1 number=1");
+    // Entries of the action table itself end their heading line at the number.
+    const std::regex entry("\r\nEntry [0-9]+\r\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(one.begin(), one.end(), entry), std::sregex_iterator()), 1) << one;
+
+    const std::string pcls = Command("show switch table=pcl");
+    EXPECT_TRUE(FrontHostsHas(pcls, "PCL Software table")) << pcls;
+    // Each filter's PCE matches UDP (user-defined field 40) to its port (field 44).
+    EXPECT_TRUE(FrontHostsHas(pcls, "pkt type Multi")) << pcls;
+    EXPECT_TRUE(FrontHostsHas(pcls, "value:       07d0")) << pcls;
+    EXPECT_TRUE(FrontHostsHas(pcls, "value:       07d1")) << pcls;
+    const std::string profiles = Command("show switch table=pclprofile");
+    EXPECT_TRUE(FrontHostsHas(profiles, "PCL PROFILE HW table")) << profiles;
 }
 
 }  // namespace
