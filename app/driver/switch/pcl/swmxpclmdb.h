@@ -202,7 +202,7 @@ int32_t swmxPclMgmtDbRuleRecordGetPssIndexes(uint32_t mgmtInst, uint16_t mgmtDbP
 int32_t swmxPclMgmtDbRuleRecordSetPssIndexes(uint32_t mgmtInst, uint16_t mgmtDbPclIndex, uint32_t userId,
                                              uint16_t ruleIndex, uint32_t pssPclId, uint32_t pssPclRuleIndex,
                                              uint32_t actionId);
-int32_t swmxPclMgmtDbRuleRecordCreate(uint32_t mgmtInst, const pclRuleInfoT *ruleInfo);
+int32_t swmxPclMgmtDbRuleRecordCreate(uint32_t mgmtInst, pclRuleInfoT *ruleInfo);
 int32_t swmxPclMgmtDbRuleRecordDestroy(uint32_t mgmtInst, pclRuleInfoT *ruleInfo);
 int32_t swmxPclMgmtDbFindMgmtRuleIndexForNewRule(uint32_t mgmtInst, pclRuleInfoT *ruleInfo);
 int32_t swmxPclMgmtDbFindPssRuleIndexForNewRule(uint32_t mgmtInst, const pclRuleInfoT *ruleInfo,

@@ -155,14 +155,13 @@ void chainAfterRemoval_f(pclRuleInfoT &first, bool userRuleRemains)
 
 }  // namespace
 
-int32_t swmxPclMgmtDbRuleRecordCreate(uint32_t mgmtInst, const pclRuleInfoT *ruleInfo)
+int32_t swmxPclMgmtDbRuleRecordCreate(uint32_t mgmtInst, pclRuleInfoT *ruleInfo)
 {
     swmxPclMgmtInstT *instance = swmxPclDbInst(mgmtInst);
     if (instance == nullptr || ruleInfo == nullptr)
         return SWMX_PCL_MISSING;
-    // The chosen rule index goes back into the caller's record, one of the
-    // rule chain's heap records.
-    auto &rule = const_cast<pclRuleInfoT &>(*ruleInfo);
+    // The chosen rule index goes back into the caller's record.
+    pclRuleInfoT &rule = *ruleInfo;
     swmxPclDbTrace("swmxPclMgmtDbRuleRecordCreate (%u): mgmtInstNum %u mgmtInstPt %u", __LINE__, instance->mgmtInstNum,
                    uint32_t(reinterpret_cast<uintptr_t>(instance)));
     swmxPclMgmtPclRecT *pcl = swmxPclDbPclFind(mgmtInst, rule.mgmtPclIndex);

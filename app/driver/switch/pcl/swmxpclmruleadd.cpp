@@ -399,7 +399,7 @@ int32_t recordsCreate_f(const addCallT &call)
 {
     for (auto *head = reinterpret_cast<pclRuleInfoT *>(utlListGetFirst(call.chainList)); head != nullptr;
          head = reinterpret_cast<pclRuleInfoT *>(utlListGetNext(call.chainList))) {
-        for (const pclRuleInfoT *record = head; record != nullptr; record = record->next) {
+        for (pclRuleInfoT *record = head; record != nullptr; record = record->next) {
             if (swmxPclMgmtDbRuleRecordCreate(call.mgmtInst, record) < 0) {
                 switchTraceError("swmxPclRuleAdd: (%u) swmxPclMgmtDbRuleRecordCreate failed\r\n", __LINE__);
                 return SWMX_PCL_MISSING;
