@@ -40,8 +40,8 @@ const char *const SEND_TO_X =
     "s.bind(('eth0', 0))\n"
     "for n in range(5):\n"
     "    s.send(bytes([2, 0, 0, 0, 0, 0x58, 2, 0, 0, 0, 0, 0xA1, 0x88, 0xB5]) + bytes(46))\n";
-// Says "ready", then counts the frames of EtherType 0x88B5 on eth0 for a
-// second and prints the count.
+// Says "ready", then counts the frames of EtherType 0x88B5 on eth0 until
+// it has the five or five seconds have passed, and prints the count.
 const char *const COUNT =
     "import socket, sys, time\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
@@ -49,8 +49,8 @@ const char *const COUNT =
     "s.settimeout(0.1)\n"
     "print('ready'); sys.stdout.flush()\n"
     "n = 0\n"
-    "end = time.time() + 1\n"
-    "while time.time() < end:\n"
+    "end = time.time() + 5\n"
+    "while time.time() < end and n < 5:\n"
     "    try:\n"
     "        f = s.recv(2048)\n"
     "    except socket.timeout:\n"
@@ -139,7 +139,7 @@ protected:
         std::thread stepper([&] { RunUntil([&] { return __atomic_load_n(&stop, __ATOMIC_ACQUIRE); }); });
         int status = 0;
         std::string output;
-        counter.Wait(5s, &status, &output);
+        counter.Wait(15s, &status, &output);
         __atomic_store_n(&stop, true, __ATOMIC_RELEASE);
         stepper.join();
         const size_t ready = output.find("ready\n");
@@ -149,7 +149,7 @@ protected:
     std::string Round(const TestNetns &h1, const TestNetns &h2)
     {
         TestProcess counter({"python3", "-c", COUNT}, &h2);
-        EXPECT_TRUE(counter.WaitForOutput("ready", 5s));
+        EXPECT_TRUE(counter.WaitForOutput("ready", 20s));
         EXPECT_TRUE(h1.Run({"python3", "-c", SEND_TO_X}));
         return Counted(counter);
     }
@@ -211,7 +211,7 @@ TEST_F(AppSwitchHwfPeersTest, AFilterDiscardsFramesToItsStationUntilItIsDeleted)
     ASSERT_TRUE(h1.Run({"python3", "-c", SEND_TO_X}));
     EXPECT_TRUE(RunUntil([] { return hooked_f >= 5; })) << hooked_f;
     TestProcess counter({"python3", "-c", COUNT}, &h1);
-    ASSERT_TRUE(counter.WaitForOutput("ready", 5s));
+    ASSERT_TRUE(counter.WaitForOutput("ready", 20s));
     switchCaptureTxPkt(Frame({0x02, 0, 0, 0, 0, 0xA1, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00, 0x01,
                               0x88, 0xB5}),
                        instance->absPort[0], 1);

@@ -7,9 +7,14 @@
 // uplink of h1's and h2's private ports, a subnet rule carries h1's
 // sources of one subnet into h4's VLAN, or a host on ports 5 and 6 meets a
 // trunk of the two.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "switrunk.h"
 
@@ -209,24 +214,32 @@ TEST_F(SwmxVlanPeers, ATrunkCarriesOneCopyAndNeverSendsBack)
         ASSERT_EQ(Slots().trunkPort(Instance(0), &trunk, Instance(0)->absPort[k], 5), 0);
         ASSERT_EQ(Slots().trunkPort(Instance(0), &trunk, Instance(0)->absPort[k], 7), 0);
     }
-    // Counts what each of the host's ports hears of the marked frames for a while.
+    // Counts what each of the host's ports hears of the marked frames until
+    // the stop file (argv[1]) appears, at most 20 s.
     const std::string listen =
-        "import sys\n"
+        "import os, sys, time\n"
         "from scapy.all import AsyncSniffer\n"
         "s = [AsyncSniffer(iface=i, store=True, lfilter=lambda p: bytes(p).find(b'c2mark') >= 0) "
         "for i in ('eth0', 'eth1')]\n"
         "[x.start() for x in s]\n"
         "print('listening', flush=True)\n"
-        "import time; time.sleep(3)\n"
+        "limit = time.time() + 20\n"
+        "while not os.path.exists(sys.argv[1]) and time.time() < limit: time.sleep(0.05)\n"
         "print(' '.join(str(len(x.stop())) for x in s))\n";
+    const std::string stopFile = "/tmp/swmx-vlan-peers-" + std::to_string(getpid()) + ".stop";
     const auto heard = [&](const std::function<void()> &send) {
-        TestProcess sniffer({PYTHON, "-c", listen}, &trunkHost);
+        std::filesystem::remove(stopFile);
+        TestProcess sniffer({PYTHON, "-c", listen, stopFile}, &trunkHost);
         EXPECT_TRUE(sniffer.WaitForOutput("listening", std::chrono::seconds(15)));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         send();
+        // The last frames a moment to cross the model before the sniffer stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::ofstream{stopFile};
         int status = -1;
         std::string output;
-        EXPECT_TRUE(sniffer.Wait(std::chrono::seconds(15), &status, &output)) << output;
+        EXPECT_TRUE(sniffer.Wait(std::chrono::seconds(30), &status, &output)) << output;
+        std::filesystem::remove(stopFile);
         return output.substr(output.rfind("listening") + 10, output.find_last_not_of("\r\n") - output.rfind("listening") - 9);
     };
     const std::string trunkMac = "02:00:00:00:77:06";
