@@ -59,7 +59,7 @@ TEST_F(SystemClassifierTest, ConsoleLinesLayoutsAndAConfigurationThatSurvivesARe
         {"create classifier=6 vlan=1 vlan=1", "Parameter VLAN was incorrectly entered twice on the command line"},
         {"create classifier=6 macdaddr=00-00-00-00-00-00", "Parameter MACDADDR, invalid Ethernet address"},
         {"create classifier=6 ipdscp=af2", SUCCESS},
-        {"set classifier=5 tcpdport=80", "A classifier (id=5) with the same specification already exists"},
+        {"set classifier=5 tcpdport=80", "A classifier (id=5) with the same fields and values already exists"},
         {"create classifier=1 vlan=1", SUCCESS},
         {"create classifier=2 macdaddr=02-00-00-00-00-02", SUCCESS},
         {"create classifier=3 macdaddr=02-00-00-00-00-03", SUCCESS},

@@ -68,10 +68,10 @@ bool checked_f(const cmdContextT *context, classCmdParamsT *p)
     return classCheckCmdParameters(context, p, &layers) != 0;
 }
 
-void sameSpec_f(const cmdContextT *context, uint32_t severity, uint32_t found)
+void sameFields_f(const cmdContextT *context, uint32_t severity, uint32_t found)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "A classifier (id=%u) with the same specification", found);
+    std::snprintf(text, sizeof text, "A classifier (id=%u) with the same fields and values", found);
     classMsg(context, severity, MSG_EXISTS, text);
 }
 
@@ -124,7 +124,7 @@ int32_t classCmdCreate(cmdContextT *context, const utlCmdRecordT *)
     rule->protocolAnyGiven = protocolAny;
     if (operator_f(number)) {
         if (const uint32_t found = classRuleFindSameSpec(*rule); found != 0) {
-            sameSpec_f(context, UTL_MSG_SEVERITY_ERROR, found);
+            sameFields_f(context, UTL_MSG_SEVERITY_ERROR, found);
             classRuleFree(rule);
             return 0;
         }
@@ -172,7 +172,7 @@ int32_t classCmdSet(cmdContextT *context, const utlCmdRecordT *)
     if (filled == 0)
         return 0;
     if (found != 0) {
-        sameSpec_f(context, found == number ? UTL_MSG_SEVERITY_WARNING : UTL_MSG_SEVERITY_ERROR, found);
+        sameFields_f(context, found == number ? UTL_MSG_SEVERITY_WARNING : UTL_MSG_SEVERITY_ERROR, found);
         return 0;
     }
     // The redefinition: the previous record is kept whole (its DSCP list

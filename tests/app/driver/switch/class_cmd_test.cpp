@@ -172,7 +172,7 @@ TEST_F(ClassCmd, RefusedLinesNameTheirFault)
         {"create class=2 l4dm=ff", "Parameter TCPDPORT or UDPDPORT was required in the command line but not given"},
         {"create class=2 ethf=ethii-untagged prot=88b5 eipbyte02=1,aa",
          "EIPBYTE parameters must number contiguously from EIPBYTE01"},
-        {"create class=2 tcpd=80", "A classifier (id=1) with the same specification already exists"},
+        {"create class=2 tcpd=80", "A classifier (id=1) with the same fields and values already exists"},
         {"create class=1 udpd=80", "A classifier with a rule id of 1 already exists"},
         {"create class=2 tcpd=1100-1000", "Parameter TCPDPORT, contains an invalid range"},
         {"create class=2 tcpd=70000", "Parameter TCPDPORT, value too high; maximum is 65535"},
@@ -213,7 +213,7 @@ TEST_F(ClassCmd, SetAsksTheUsersAndARefusalPutsTheRuleBackExactly)
     // The fields it already holds again: a warning, nothing asked or changed.
     const std::string same = Run("set class=3 vlanp=3 ipds=10,12,14");
     EXPECT_TRUE(Has(same, "Warning")) << same;
-    EXPECT_TRUE(Has(same, "A classifier (id=3) with the same specification already exists")) << same;
+    EXPECT_TRUE(Has(same, "A classifier (id=3) with the same fields and values already exists")) << same;
     EXPECT_TRUE(asked_g.empty());
 
     const classRuleT before = Rule(3);

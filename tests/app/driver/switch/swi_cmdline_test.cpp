@@ -1026,7 +1026,7 @@ TEST_F(SwitchHwFilterCmdLine, ClassifierRulesAreMadeByCommandAndWrittenBack)
     EXPECT_TRUE(Has(Run("create classifier=9 macdaddr=02-00-5e-40-00-01 vlan=default"), "Operation successful"));
     EXPECT_TRUE(Has(Run("create classifier=9 vlan=1"), "A classifier with a rule id of 9 already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1 macdaddr=02-00-5e-40-00-01"),
-                    "A classifier (id=9) with the same specification already exists"));
+                    "A classifier (id=9) with the same fields and values already exists"));
     EXPECT_TRUE(Has(Run("create classifier=12 vlan=1"), "Operation successful"));
     classRuleT rule{};
     ASSERT_EQ(classRuleGet(9, &rule), 1u);
