@@ -50,7 +50,10 @@ inline osFdT SystemForwardConnect(uint32_t port)
 
 // One connection to the forward that sends each text in turn once the
 // unit has shown the one before it since the last text went ("" waits for
-// nothing), each wait bounded by `stepLimit`; everything the unit sent.
+// nothing); everything the unit sent. A wait ends after `stepLimit` with
+// nothing from the unit: a step whose text comes at the end of a long
+// display waits on while the display keeps coming, at most eight times
+// `stepLimit` in all, however slowly a loaded host lets it through.
 inline std::string SystemForwardDialogue(uint32_t port, const std::vector<std::pair<std::string, std::string>> &steps,
                                          std::chrono::milliseconds stepLimit = std::chrono::seconds(5))
 {
@@ -62,7 +65,9 @@ inline std::string SystemForwardDialogue(uint32_t port, const std::vector<std::p
         // Looked at from where the step began, each read only from where
         // the text could first show in it.
         size_t looked = got.size();
-        const auto deadline = std::chrono::steady_clock::now() + stepLimit;
+        const auto began = std::chrono::steady_clock::now();
+        const auto ceiling = began + 8 * stepLimit;
+        auto deadline = began + stepLimit;
         while (got.find(wanted, looked) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             looked = std::max(looked, got.size() >= wanted.size() ? got.size() - wanted.size() + 1 : 0);
             pollfd ready{fd.Get(), POLLIN, 0};
@@ -73,6 +78,7 @@ inline std::string SystemForwardDialogue(uint32_t port, const std::vector<std::p
             if (n <= 0)
                 return got;
             got.append(chunk, static_cast<size_t>(n));
+            deadline = std::min(ceiling, std::chrono::steady_clock::now() + stepLimit);
         }
         if (!text.empty() && write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             return got;

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 constexpr uint32_t FIRST_VID = 2;
 constexpr uint32_t LAST_VID = 4094;
 constexpr auto FULL_BOOT_LIMIT = 60s;
-constexpr auto WHOLE_DISPLAY_LIMIT = 60s;
+constexpr auto DISPLAY_SILENCE_LIMIT = 12s;
 
 std::string bootConfig()
 {
@@ -69,7 +69,7 @@ TEST_F(SystemVlanTableTest, FullTableBootsIsShownAndRefusesOneMore)
                                                    {SYSTEM_MANAGER_PROMPT, "show vlan\r"},
                                                    {"--More--", "c"},
                                                    {SYSTEM_MANAGER_PROMPT, ""}},
-                                                  WHOLE_DISPLAY_LIMIT);
+                                                  DISPLAY_SILENCE_LIMIT);
     size_t at = all.find(" Identifier ......... 1\r\n");
     EXPECT_NE(at, std::string::npos) << all.substr(0, 2000);
     uint32_t listed = at == std::string::npos ? 0 : 1;
