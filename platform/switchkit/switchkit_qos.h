@@ -29,3 +29,54 @@ GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entr
 // The kit's reading of a device's traffic-meter counters after a meter
 // event: hands the work to the host's traffic-meter hook.
 GT_STATUS coreTrafficMeterCountersRead(uint8_t device);
+
+// ---------------------------------------------------------------- traffic conditioners
+// A device's conditioners (policers), ids 1 to its entries (682 in counting
+// mode, else 256; coreTablesInfoGet gives the table's geometry and mode).
+// Each is kept in device memory at its table entry (id - 1): configuration
+// words W0-W3, then counter words C0-C3 sixteen bytes on, in the layout the
+// chip layer's dump decodes (doMetering, doCounting, the three remark bits,
+// dropRed, colour mode, data-unit and tick modes, single or two-rate, L0,
+// L1, I0, I1, counter set; 42-bit green, yellow and red counts, or
+// admitted data units and packets).
+constexpr uint32_t SWITCHKIT_TABLE_TRAFFIC_COND = 48;
+
+// Policing on (1) for the device.
+GT_STATUS gtcmPolicingEn(uint8_t device, uint32_t enable);
+
+// The conditioner block (11 words: remark via the DSCP map, remark the
+// bandwidth class, remark the user priority, drop red, colour-aware,
+// meter on, then 0s), the remark block (3 words) and the bucket block
+// (committed burst bytes, peak burst bytes, committed kbps, peak kbps).
+// Rates are converted through the host's rate calculations at the device's
+// clock; a burst of 0 takes the smallest bucket that holds one frame of the
+// port's receive size. GT_FULL when no conditioner is free.
+using kitTcParamsT = std::array<uint32_t, 11>;
+using kitTcRemarkT = std::array<uint32_t, 3>;
+using kitTcBucketsT = std::array<uint32_t, 4>;
+GT_STATUS gtcmCreateTcEntryExt(uint8_t device, uint32_t mode, uint32_t flags, const kitTcParamsT &params,
+                               uint32_t reserved, const kitTcRemarkT &remark, const kitTcBucketsT &buckets,
+                               uint32_t *trafficCondId);
+GT_STATUS gtcmUpdateTcEntryExt(uint8_t device, uint32_t trafficCondId, uint32_t mode, uint32_t flags,
+                               const kitTcParamsT &params, uint32_t reserved, const kitTcRemarkT &remark,
+                               const kitTcBucketsT &buckets);
+GT_STATUS gtcmDeleteTcEntry(uint8_t device, uint32_t trafficCondId);
+// The burst limit the kit computed at its initialisation: the largest
+// bucket (28 bits).
+uint32_t SwitchKitTcBurstLimit();
+
+// A conditioner's counter set: green, yellow and red in counting units,
+// each low word then high word, then the flow's admitted data units and
+// packets; 48 bytes in all.
+struct kitTcCountersT {
+    std::array<uint32_t, 12> words;
+};
+GT_STATUS gtcmGetTrafficMeterCounters(uint8_t device, uint32_t trafficCondId, kitTcCountersT *counters);
+GT_STATUS gtcmGetAndResetTrafficMeterCounters(uint8_t device, uint32_t trafficCondId, uint32_t reset,
+                                              kitTcCountersT *counters);
+GT_STATUS gtcmSetTcEntryConfCounters(uint8_t device, uint32_t trafficCondId, const kitTcCountersT &counters);
+GT_STATUS gtcmSetTcEntryFlowAggrCounters(uint8_t device, uint32_t trafficCondId, const kitTcCountersT &counters);
+
+// Test API: a conditioner's colour counts preset (to reach the 42-bit wrap).
+GT_STATUS SwitchKitTcCountsPreset(uint8_t device, uint32_t trafficCondId, uint64_t green, uint64_t yellow,
+                                  uint64_t red);

@@ -21,6 +21,8 @@ constexpr GT_STATUS GT_MAC_DB_NOT_INITIALISED = 0x11;
 constexpr GT_STATUS GT_NOT_INITIALIZED = 0x12;
 // No room: a hash chain is full or no memory is left.
 constexpr GT_STATUS GT_NO_RESOURCE = 0x13;
+// No free traffic conditioner.
+constexpr GT_STATUS GT_FULL = 0x14;
 constexpr GT_STATUS GT_ALREADY_EXIST = 0x1B;
 // A table is full.
 constexpr GT_STATUS GT_OUT_OF_CPU_MEM = 0x1C;

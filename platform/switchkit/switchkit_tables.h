@@ -38,6 +38,12 @@ struct kitTablesInfoT {
     uint32_t flowMaxKeySize;
     uint32_t flowMaxKeys;
     uint32_t portCount;
+    // The traffic conditioners: table base, entry stride, entries, and the
+    // counting mode (1: a counter record per conditioner).
+    uint32_t tcBase;
+    uint32_t tcEntrySize;
+    uint32_t tcEntries;
+    uint32_t tcCountingMode;
 };
 
 // The tables of a created device; GT_BAD_PARAM for another device or a

@@ -55,7 +55,8 @@ void pssVekTcRateCalc(uint8_t device, uint32_t unit, uint32_t kind, uint32_t *ra
     uint32_t minimum = 0;
     uint32_t maximum = 0;
     coreTcRateLimitsGet(&minimum, &maximum);
-    swmxTrfcRateConvert(unit, kind, rate, divisor, base, minimum, maximum, CoreClockOf(device));
+    swmxlbICalculInMode(static_cast<uint8_t>(unit), static_cast<uint8_t>(kind), rate, divisor, base, minimum, maximum,
+                        CoreClockOf(device));
 }
 
 GT_STATUS pssVekTcCombinedRateCalc(uint8_t device, uint32_t *rate, uint8_t *unit, uint8_t *kind, uint16_t *divisor,
@@ -64,6 +65,6 @@ GT_STATUS pssVekTcCombinedRateCalc(uint8_t device, uint32_t *rate, uint8_t *unit
     uint32_t minimum = 0;
     uint32_t maximum = 0;
     coreTcRateLimitsGet(&minimum, &maximum);
-    return static_cast<GT_STATUS>(swmxlbI0Calcul(rate, unit, kind, divisor, base, minimum, maximum,
-                                                 CoreClockOf(device)));
+    swmxlbI0Calcul(rate, unit, kind, divisor, base, minimum, maximum, CoreClockOf(device));
+    return GT_OK;
 }

@@ -34,6 +34,13 @@ enum swmxIntrCounterT : uint32_t {
     SWMX_INTR_ADDRESS_LEARN, SWMX_INTR_RX_PACKET, SWMX_INTR_TX_PACKET,
 };
 
+struct swmxQosPolicyT;
+struct swmxTcMeteringCounterT;
+inline constexpr uint32_t SWMX_QOS_DEVICE_PORTS = 64;
+// The traffic conditioners of a device in counting mode, and otherwise.
+inline constexpr uint32_t SWMX_TC_ENTRIES_COUNTING = 682;
+inline constexpr uint32_t SWMX_TC_ENTRIES = 256;
+
 // The chip layer's record of one packet processor, made by the device
 // initialisation and kept for the life of the system.
 struct swmxDynT {
@@ -79,6 +86,16 @@ struct swmxDynT {
     kitSlListT *ip4IntfList;     // the hardware IP interfaces (swmxIp4IntfEntryT)
     kitSlListT *ip4McGroupList;  // the downstream interfaces of the IPv4 multicast routes (swmxIp4McDsEntryT)
     kitIdGenT *ip4McIdGen;       // the ids of their out-lifs
+    // QoS: each device port's policy (the members of a trunk or port group
+    // share one record), the kit device number of the conditioner calls,
+    // the counting mode (1: a counter record per conditioner id), the
+    // number of conditioners, and the counter records by conditioner id
+    // (tcEntries + 1 slots; null on a device not in counting mode).
+    std::array<swmxQosPolicyT *, SWMX_QOS_DEVICE_PORTS> qosPolicyByPort;
+    uint32_t tcDevNum;
+    uint32_t tcCountingMode;
+    uint32_t tcEntries;
+    swmxTcMeteringCounterT **tcMeteringCounter;
 };
 inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 

@@ -10,6 +10,19 @@
 inline constexpr uint32_t QOS_PRIORITIES = 8;
 inline constexpr uint32_t QOS_NONE = 0xFFFFFFFF;
 
+// An action of a traffic class, flow group or policy: its flags, and the
+// VLAN and port SENDVLANPORT sends to.
+inline constexpr uint32_t QOS_ACTION_NONE = 1u << 31;
+inline constexpr uint32_t QOS_ACTION_FORWARD = 1u << 30;
+inline constexpr uint32_t QOS_ACTION_DISCARD = 1u << 29;
+inline constexpr uint32_t QOS_ACTION_SENDMIRROR = 1u << 28;
+inline constexpr uint32_t QOS_ACTION_SENDVLANPORT = 1u << 27;
+struct qosActionT {
+    uint32_t flags;
+    uint32_t vlan;
+    uint32_t port;
+};
+
 // 1 and the group when the port is in a QoS port group; 0 none.
 uint32_t qosPortGroupFind(absPortNumT port, uint32_t *group);
 // Copies the ports of a port group (the ports whose group it is) into map;

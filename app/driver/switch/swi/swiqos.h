@@ -1,0 +1,43 @@
+// The QoS update request: the one record through which the QoS module
+// changes or reads the chip QoS configuration. The QoS module builds it on
+// its stack for one call; the switch layer offers it to the QoS update of
+// every switch instance (`switchQosUpdate`), which stops at the first
+// negative result.
+#pragma once
+
+#include <cstdint>
+
+// Actions.
+inline constexpr uint32_t SWMX_QOS_ADD = 0;
+inline constexpr uint32_t SWMX_QOS_SET = 1;
+inline constexpr uint32_t SWMX_QOS_DELETE = 2;
+inline constexpr uint32_t SWMX_QOS_ENABLE = 3;
+inline constexpr uint32_t SWMX_QOS_DISABLE = 4;
+inline constexpr uint32_t SWMX_QOS_UPDATE = 5;
+inline constexpr uint32_t SWMX_QOS_GET = 6;
+
+// Reserved values of the index fields (and of the port: -3 only).
+inline constexpr uint32_t SWMX_QOS_NONE = 0xFFFFFFFF;            // -1
+inline constexpr uint32_t SWMX_QOS_ALL = 0xFFFFFFFE;             // -2
+inline constexpr uint32_t SWMX_QOS_NOT_APPLICABLE = 0xFFFFFFFD;  // -3
+
+// Ten 32-bit words in this order.
+struct swmxQosInfoT {
+    uint32_t action;        // SWMX_QOS_ADD ...
+    uint32_t port;          // absPortNumT, bit 31 clear; -3 for none
+    uint32_t reserved;      // -3; not read
+    uint32_t trafficClass;  // index or a reserved value
+    uint32_t flowGroup;
+    uint32_t classifier;  // ADD/DELETE 205 overwrite it with the number from the value word
+    uint32_t redId;       // 1 to 4, or a reserved value
+    uint32_t parameter;   // the parameter id (PID)
+    // The address of the PID's value word or words; null for none. For
+    // PID 1350 the trunk group id itself (never dereferenced).
+    uintptr_t value;
+    uint32_t outHandle;  // the asking session's output handle; 0 none
+};
+
+// The QoS update of every switch instance in instance order, stopping at
+// the first negative result: the last result (0 or 2 when every instance
+// took it; 0 when none has the slot).
+int32_t switchQosUpdate(swmxQosInfoT *infoPt);
