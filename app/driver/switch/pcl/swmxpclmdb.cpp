@@ -125,6 +125,33 @@ void instanceFromDevice_f(swmxPclMgmtDbT &root, swmxPclMgmtInstT &instance, cons
         instance.bindIndexValid[SWMX_PCL_BIND_PORT_FIRST + port] = dyn.cfgPt->ports[port] != nullptr ? 1 : 0;
 }
 
+// Everything a database holds, freed: each instance's PCL records with
+// their rule records and lists, its own profiles (shared ones once), the
+// user map with its records, and the root. A start-up that replaces a
+// database releases the old one, so that its lists go back to the pools.
+void databaseRelease_f(swmxPclMgmtDbT *root)
+{
+    for (uint32_t n = 0; n < SWMX_PCL_MAX_MGMT_INST; ++n) {
+        swmxPclMgmtInstT &instance = root->instances[n];
+        if (instance.pclList == nullptr)
+            continue;
+        while (auto *pcl = reinterpret_cast<swmxPclMgmtPclRecT *>(utlListRemoveFirst(instance.pclList))) {
+            while (auto *rule = reinterpret_cast<swmxPclMgmtRuleRecT *>(utlListRemoveFirst(pcl->ruleList)))
+                delete rule;
+            utlListDestroy(pcl->ruleList);
+            delete pcl;
+        }
+        utlListDestroy(instance.pclList);
+        if (root->sharedProfiles == 0 || n == 0)
+            for (swmxPclMgmtProfileT *profile : instance.profileMatchInfo)
+                delete profile;
+    }
+    while (auto *user = reinterpret_cast<swmxPclUserInfo2MgmtRecT *>(utlListRemoveFirst(root->userInfo2MgmtRecordMap)))
+        delete user;
+    utlListDestroy(root->userInfo2MgmtRecordMap);
+    delete root;
+}
+
 }  // namespace
 
 utlListT swmxPclDbRuleListCreate()
@@ -183,6 +210,10 @@ void swmxPclMgmtDbInit(uint32_t numMgmtInst)
         switchTraceError("swmxPclMgmtDbInit: (%u) Failed, numMgmtInst too large at %u, max is %u\r\n", __LINE__,
                          numMgmtInst, SWMX_PCL_MAX_MGMT_INST);
         return;
+    }
+    if (swmxPclMgmtDb_g != nullptr) {
+        databaseRelease_f(swmxPclMgmtDb_g);
+        swmxPclMgmtDb_g = nullptr;
     }
     auto *root = allocateOrDie_f<swmxPclMgmtDbT>(__LINE__);
     root->numMgmtInstances = numMgmtInst;

@@ -182,4 +182,17 @@ TEST_F(SwmxPclMgr, TheUsageDisplayLinesUpItsNumbers)
     }
 }
 
+// Starting the manager again (as each test of a program does) replaces its
+// database: the old one's lists go back to the pools, so a program that
+// starts it many times does not run out of them.
+TEST_F(SwmxPclMgr, StartingAgainGivesBackTheOldDatabasesLists)
+{
+    const uint32_t handles = utlListHandlesInUseGet();
+    const uint32_t nodes = utlListNodesInUseGet();
+    for (int round = 0; round < 3; ++round)
+        ASSERT_EQ(swmxPclManagerInit(), 0);
+    EXPECT_EQ(utlListHandlesInUseGet(), handles);
+    EXPECT_EQ(utlListNodesInUseGet(), nodes);
+}
+
 }  // namespace
