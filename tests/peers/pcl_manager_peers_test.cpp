@@ -8,8 +8,10 @@
 // rule space; a port range takes the rule spaces of its blocks and gives
 // them back. A unit whose device has a small search memory refuses the
 // filter that does not fit, programs nothing for it, and takes it once
-// another is gone. SHOW SWITCH TABLE=PCLACTION, PCL and PCLPROFILE show a
-// DISCARD and a COPY filter's actions and PCEs. As root; skipped otherwise.
+// another is gone. A ring domain's control rule comes before the filters
+// and leaves them dropping. SHOW SWITCH TABLE=PCLACTION, PCL and PCLPROFILE
+// show a DISCARD and a COPY filter's actions and PCEs. As root; skipped
+// otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -192,6 +194,20 @@ TEST_F(PclManagerPeersTest, ThreeHundredFiltersDropTheirPortsAndKeepTheirOrderTh
     for (const char *line : {"IPv4 bytes used", "IPv6 bytes used", "Other-Eth bytes used"})
         EXPECT_TRUE(FrontHostsHas(shown, line)) << line;
     EXPECT_TRUE(FrontHostsHas(shown, " of 16")) << shown;
+
+    // A ring domain's control rule (a user before the filters) takes its
+    // place ahead of the 300 filters on both devices; they still drop, and
+    // its rule goes with the domain.
+    for (const char *line : {"create vlan=ctl vid=100", "add vlan=100 port=4-5 frame=tagged",
+                             "create zolt=r1 mode=transit controlvlan=ctl", "enable zolt=r1"})
+        ASSERT_TRUE(Says(line, OK)) << line;
+    const std::string withRing = Command("show switch");
+    EXPECT_TRUE(FrontHostsHas(withRing, "     ZOLT ........................ 2")) << withRing;
+    EXPECT_TRUE(FrontHostsHas(withRing, "   Total number of rules used .... 602")) << withRing;
+    EXPECT_EQ(Burst(FIRST_PORT, last), std::set<uint32_t>{last}) << "the filters behind the ring's rule";
+    for (const char *line : {"disable zolt=r1", "destroy zolt=r1"})
+        ASSERT_TRUE(Says(line, OK)) << line;
+    EXPECT_EQ(Shown(Command("show switch"), "Total number of rules used"), 2 * FILTERS);
 
     // The even filters go: their ports arrive, the odd ones still drop.
     for (uint32_t n = 2; n <= FILTERS; n += 2)
