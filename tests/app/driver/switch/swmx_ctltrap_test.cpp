@@ -1,6 +1,7 @@
 // Control frames the chips catch with policy rules, over the kit model's
 // data path: MLD messages while MLD snooping is on (one rule however often
-// it is switched on, no delete without one), and each ring protection
+// it is switched on, no delete without one, ahead of a hardware filter
+// placed before it on the same frames), and each ring protection
 // control VLAN's rule, trapping on a master and copying on a transit node,
 // kept in position order as rules come and go.
 #include <vector>
@@ -116,6 +117,32 @@ protected:
 private:
     swmxPclOpsT saved_{};
 };
+
+// Users keep their order whatever the order of their adds: a hardware
+// filter's DISCARD of the very frames the MLD rule matches, placed first,
+// drops reports until snooping comes on, whose rule then stands before it.
+TEST_F(SwmxCtlTrap, TheMldRuleStandsBeforeAFilterOfTheSameFramesAddedEarlier)
+{
+    const std::vector<uint8_t> report = Ipv6Frame(58, true);
+    ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 1), 0);
+    ASSERT_EQ(calls_f.size(), 1U);
+    const std::vector<pclMatchFieldT> match = calls_f[0].match;
+    ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 0), 0);
+
+    swmxPclUserRuleT filter{};
+    ASSERT_EQ(swmxPclInitialisePclInfo(&filter), 0);
+    filter.ruleType = SWMX_PCL_RULE_MATCH_INFO;
+    filter.rule = match.data();
+    filter.action.cmds.mainCmd = SWMX_PCL_CMD_DROP;
+    ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_HWFILTER, 0, &filter, 1), 0);
+    EXPECT_EQ(Fate(report), (std::pair<std::set<uint32_t>, size_t>{{}, 0})) << "dropped by the filter";
+
+    ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 1), 0);
+    EXPECT_EQ(Fate(report), (std::pair<std::set<uint32_t>, size_t>{{}, 1})) << "trapped: the MLD rule comes first";
+    ASSERT_EQ(swmxMLDSnoopingStatusSet(Instance(0), 0), 0);
+    EXPECT_EQ(Fate(report), (std::pair<std::set<uint32_t>, size_t>{{}, 0})) << "the filter's again";
+    EXPECT_EQ(swmxPclRuleDelete(&Dyn(0), SWMX_PCL_USER_HWFILTER, 0), 0);
+}
 
 TEST_F(SwmxCtlTrap, MldSnoopingTrapsMldReportsAndNothingElse)
 {
