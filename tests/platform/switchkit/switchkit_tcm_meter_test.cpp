@@ -187,6 +187,19 @@ TEST_F(SwitchKitTcmMeterTest, ACountReachingTheAlarmLimitQueuesACounterEvent)
         ASSERT_TRUE(skTcMeterFrame(0, id, TEN_UNITS, skCosT{0, c.dp, 0, 0}, START_NS, &verdict));
         EXPECT_EQ(coreTrafficMeterEventGet(0, &index, &value), GT_NO_MORE) << "once per passing";
     }
+    // The meter cause reaches the host's event hook as the device's event.
+    coreIntScanRoutineGet()(0, SWITCHKIT_SCHED_PP);
+    kitIntNodeT *node = nullptr;
+    uint8_t quota = 0, level = 0;
+    while (coreIntPendingTake(SWITCHKIT_SCHED_PP, &node, &quota, &level) == GT_OK && node->cause != 0x47)
+        coreIntNodeRemove(node);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->cause, 0x47u);
+    switchkitdevtest::host_f.ppEvents.clear();
+    EXPECT_EQ(node->handler(node), GT_OK);
+    ASSERT_EQ(switchkitdevtest::host_f.ppEvents.size(), 1u);
+    EXPECT_EQ(switchkitdevtest::host_f.ppEvents[0].cause, 0x47u);
+
     // A count wraps at 42 bits.
     ASSERT_EQ(SwitchKitTcCountsPreset(0, id, (uint64_t{1} << 42) - 5, 0, 0), GT_OK);
     ASSERT_TRUE(skTcMeterFrame(0, id, TEN_UNITS, skCosT{}, START_NS, &verdict));
