@@ -158,9 +158,17 @@ TEST_F(SwitchKitTcmTest, RatesGoThroughTheHostsCalculationsCommittedFirstThenThe
     EXPECT_EQ(rateCalls_f[0].base, 0u);
 }
 
+std::vector<std::pair<uint8_t, uint32_t>> metering_f;
+
 TEST_F(SwitchKitTcmTest, CallsTheKitCannotTakeAreRefusedAndChangeNothing)
 {
+    switchKitHostT host = SwitchKitHost();
+    host.meteringEnable = [](uint8_t device, uint32_t enable) { metering_f.emplace_back(device, enable); };
+    SwitchKitHostSet(&host);
+    metering_f.clear();
     const uint32_t id = Make(Params(false, true), {0, 0, 1000, 1000});
+    EXPECT_EQ(metering_f, (std::vector<std::pair<uint8_t, uint32_t>>{{0, 0}, {0, 1}})) << "off around the write";
+    metering_f.clear();
     const std::array<uint32_t, 8> before = EntryWords(0, id);
     kitTcParamsT badFlag = Params(false, true);
     badFlag[0] = 2;
@@ -196,6 +204,7 @@ TEST_F(SwitchKitTcmTest, CallsTheKitCannotTakeAreRefusedAndChangeNothing)
     uint32_t made = 0;
     EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, badFlag, 0, {0, 0, 0}, NO_BUCKETS, &made), GT_BAD_PARAM);
     EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, Params(false, true), 0, {0, 0, 0}, NO_BUCKETS, nullptr), GT_BAD_PARAM);
+    EXPECT_TRUE(metering_f.empty()) << "a refused write leaves metering alone";
     EXPECT_EQ(Make(Params(false, true), NO_BUCKETS), id + 1) << "nothing was taken";
     EXPECT_EQ(gtcmPolicingEn(0, 2), GT_BAD_PARAM);
     EXPECT_EQ(gtcmPolicingEn(9, 1), GT_BAD_PARAM);
