@@ -72,10 +72,25 @@ GT_STATUS configure(uint8_t device, const blocksT &b, std::array<uint32_t, 4> *c
     return GT_OK;
 }
 
+// The counts of an entry whose counting unit changes, in the new unit,
+// so that counts × unit stay the bytes counted.
+void unitChange(skTcEntryT &entry, uint64_t from, uint64_t to)
+{
+    if (from == to)
+        return;
+    for (size_t c = 0; c < entry.colours.size(); c++) {
+        const uint64_t bytes = entry.colours[c] * from + entry.remainder[c];
+        entry.colours[c] = bytes / to & SK_TC_COUNT_MASK;
+        entry.remainder[c] = static_cast<uint32_t>(bytes % to);
+    }
+    entry.flowUnits = static_cast<uint32_t>(uint64_t{entry.flowUnits} * from / to);
+}
+
 // A create's or an update's write: the blocks checked and converted, the
 // entry `pick` chooses in the locked table (its status answers the call
 // when not GT_OK), then the write with metering off around it. A fresh
-// entry starts with no counts; every write refills the buckets.
+// entry starts with no counts, a rewritten one keeps them (in its new
+// counting unit); every write refills the buckets.
 template <typename pickT>
 GT_STATUS conditionerWrite(switchKitCallScope &call, uint8_t device, const blocksT &b, bool fresh, pickT pick)
 {
@@ -99,6 +114,8 @@ GT_STATUS conditionerWrite(switchKitCallScope &call, uint8_t device, const block
         skTcEntryT &entry = *skTcEntry(*table, id);
         if (fresh)
             entry = skTcEntryT{};
+        else
+            unitChange(entry, skTcCountUnit(device, entry.conf), skTcCountUnit(device, conf));
         entry.inUse = true;
         entry.conf = conf;
         entry.started = false;

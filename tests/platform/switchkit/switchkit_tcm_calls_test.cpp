@@ -247,6 +247,20 @@ TEST_F(SwitchKitTcmTest, CountersAreReadResetAndWrittenAsTheirSetLaysThemOut)
     EXPECT_EQ(SwitchKitTcCountsPreset(0, id + 1, 1, 1, 1), GT_NOT_FOUND);
 }
 
+TEST_F(SwitchKitTcmTest, AnUpdateKeepsTheBytesCountedWhenItsCountingUnitChanges)
+{
+    // 1000 kbps with bursts of a frame counts in 64-byte units (L0 bit 14);
+    // 64 kbps with bursts of 2000 bytes in bytes.
+    const uint32_t id = Make(Params(false, true), {0, 0, 1000, 1000});
+    ASSERT_EQ(EntryWords(0, id)[0] >> 24 & 1, 1u);
+    ASSERT_EQ(SwitchKitTcCountsPreset(0, id, 10, 20, 30), GT_OK);
+    ASSERT_EQ(gtcmUpdateTcEntryExt(0, id, 1, 0, Params(false, true), 0, {0, 0, 0}, {2000, 2000, 64, 64}), GT_OK);
+    ASSERT_EQ(EntryWords(0, id)[0] >> 24 & 1, 0u);
+    EXPECT_EQ(Colours(0, id), (std::array<uint64_t, 3>{640, 1280, 1920}));
+    ASSERT_EQ(gtcmUpdateTcEntryExt(0, id, 1, 0, Params(false, true), 0, {0, 0, 0}, {0, 0, 1000, 1000}), GT_OK);
+    EXPECT_EQ(Colours(0, id), (std::array<uint64_t, 3>{10, 20, 30}));
+}
+
 TEST_F(SwitchKitTcmTest, ARawEntryWriteShowsItsWordsAndMakesAConditionerActionsBindTo)
 {
     const kitTcEntryT raw{{0x00000041 | 100 << 10, 200 << 6, 7 << 2 | 9 << 18, 0x20000000, 11, 12 << 10, 13 << 20, 14}};
