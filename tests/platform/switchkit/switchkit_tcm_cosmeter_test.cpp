@@ -69,7 +69,10 @@ protected:
     }
 
     static int Priority(const std::vector<uint8_t> &out) { return out.size() > 14 ? out[14] >> 5 : -1; }
-    static int Dscp(const std::vector<uint8_t> &out) { return out.size() > TAGGED_IP + 1 ? out[TAGGED_IP + 1] >> 2 : -1; }
+    static int Dscp(const std::vector<uint8_t> &out)
+    {
+        return out.size() > TAGGED_IP + 1 ? out[TAGGED_IP + 1] >> 2 : -1;
+    }
 };
 
 TEST_F(SwitchKitCosMeter, ABurstTurnsGreenYellowRedAndTheRemarksShowInTheUserPriority)
