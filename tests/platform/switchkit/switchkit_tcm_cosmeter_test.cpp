@@ -11,7 +11,7 @@ namespace {
 
 using namespace switchkitcostest;
 
-constexpr uint32_t BURST = 60;
+constexpr uint32_t BURST = 200;
 constexpr uint32_t COMMITTED_BYTES = 1000;
 constexpr uint32_t PEAK_BYTES = 3000;
 constexpr uint32_t RATE_KBPS = 64;
