@@ -78,6 +78,11 @@ void switchTraceLine(const char *source, const char *format, ...)
     va_end(arguments);
 }
 
+bool switchTraceWanted(const char *source, const char *format)
+{
+    return traceWanted_f(source, format);
+}
+
 void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...)
 {
     if (!traceWanted_f(source, keyword))
