@@ -13,13 +13,17 @@ namespace {
 
 class SwmxQosEntry : public swmxQosTest {};
 
-TEST_F(SwmxQosEntry, NullRequestOrInstanceIsRefusedSilently)
+TEST_F(SwmxQosEntry, NullRequestInstanceOrDeviceIsRefusedSilently)
 {
     Extended();
     swmxQosInfoT info = Info(SWMX_QOS_SET, Abs(0, 1), SWMX_QOS_PID_TC_MARK_VALUE);
     EXPECT_EQ(swmxQosUpdate(Instance(0), nullptr), -198);
     EXPECT_EQ(swmxQosUpdate(nullptr, &info), -198);
     EXPECT_EQ(Console(), "");
+    // An instance without a device record has nothing to program.
+    Instance(0)->dev->mxDynPt = nullptr;
+    EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -195);
+    Instance(0)->dev->mxDynPt = &Dyn(0);
 }
 
 TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
