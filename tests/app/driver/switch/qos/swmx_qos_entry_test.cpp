@@ -97,6 +97,11 @@ TEST_F(SwmxQosEntry, ThePortIsResolvedOnItsOwnInstance)
     EXPECT_NE(Console().find("SWI TRACE: swmxQosUpdate: port in port group 3\r\n"), std::string::npos);
     switchPortSetPortGroup(Abs(0, 4), 0);
 
+    // The source's path selects every trace of the update.
+    Extended("driver/switch/swmx/swmxqos");
+    EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
+    EXPECT_NE(Console().find("swmxQosUpdate: portNum="), std::string::npos);
+
     // A filter that names none of the entry's texts selects none of them.
     Extended("swmxPclRuleAdd");
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
