@@ -111,6 +111,23 @@ TEST_F(SwmxQosAddPolicy, ATrunksPolicyIsSharedByItsMembersAndComesBeforeSinglePo
     StoreAgrees(0, P(1));
 }
 
+TEST_F(SwmxQosAddPolicy, AMemberDeviceRefusingTheRuleUndoesTheAttach)
+{
+    // The trunk's other member is on device 1, which takes no rules.
+    const absPortNumT other = Abs(1, 4);
+    TrunkMake({P(3), other});
+    Dyn(1).pclMgmtInst = SWMX_PCL_NO_MGMT_INST;
+    EXPECT_EQ(Attach(P(3)), -198);
+    Dyn(1).pclMgmtInst = 1;
+    EXPECT_EQ(PolicyOf(P(3)), nullptr);
+    EXPECT_EQ(PolicyOf(other), nullptr);
+    for (swmxQosPolicyT *slot : swmxQosTrunkPolicy_f)
+        EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 0u) << "the request device's copy went again";
+    EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_QOS_PCL_USER, 0), 0);
+    EXPECT_EQ(Calls("gtcmDeleteTcEntry").size(), 1u);
+}
+
 TEST_F(SwmxQosAddPolicy, ATrunkWithAMemberAlreadyBoundIsRefusedWholly)
 {
     ASSERT_EQ(Attach(P(10)), 0);

@@ -180,7 +180,7 @@ protected:
         });
     }
 
-    // A trunk of instance 0's ports as the switch layer keeps it: the kit
+    // A trunk of ports of either instance as the switch layer keeps it: the kit
     // trunk through the driver table and the port records' membership.
     switchTrunkT *TrunkMake(std::initializer_list<absPortNumT> ports)
     {
@@ -199,8 +199,8 @@ protected:
 
     static void TrunkJoin(switchTrunkT *trunk, absPortNumT port)
     {
-        EXPECT_EQ(Slots().trunkPort(Instance(0), trunk, port, 5), 0);
         switchPortT *record = switchPortGet(port);
+        EXPECT_EQ(Slots().trunkPort(record->switchInstPt, trunk, port, 5), 0);
         record->trunkMember = 1;
         record->trunk = trunk;
         switchPortMapAddPort(&trunk->memberMap, port);
