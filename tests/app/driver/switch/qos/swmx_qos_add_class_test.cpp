@@ -7,24 +7,20 @@ namespace {
 
 class SwmxQosAddClass : public swmxQosAddTest {};
 
-std::vector<uint32_t> TcOrder(swmxQosPolicyT *policy)
+// The numbers of a list's records in list order.
+template <typename T> std::vector<uint32_t> Order(utlListT list, uint32_t T::*number)
 {
     std::vector<uint32_t> order;
     utlListIterT it{};
-    utlListIterInit(&it, policy->trafficClassList);
+    utlListIterInit(&it, list);
     while (utlListIterValid(&it))
-        order.push_back(reinterpret_cast<swmxQosTcT *>(utlListIterNext(&it))->tcIndex);
+        order.push_back(reinterpret_cast<T *>(utlListIterNext(&it))->*number);
     return order;
 }
 
-std::vector<uint32_t> FgOrder(swmxQosTcT *tc)
+std::vector<uint32_t> TcOrder(swmxQosPolicyT *policy)
 {
-    std::vector<uint32_t> order;
-    utlListIterT it{};
-    utlListIterInit(&it, tc->flowGroupList);
-    while (utlListIterValid(&it))
-        order.push_back(reinterpret_cast<swmxQosFgT *>(utlListIterNext(&it))->fgIndex);
-    return order;
+    return Order(policy->trafficClassList, &swmxQosTcT::tcIndex);
 }
 
 TEST_F(SwmxQosAddClass, TrafficClassesAndFlowGroupsKeepNumberOrder)
@@ -49,7 +45,7 @@ TEST_F(SwmxQosAddClass, TrafficClassesAndFlowGroupsKeepNumberOrder)
 
     for (uint32_t fg : {7u, 3u, 5u})
         ASSERT_EQ(FgAdd(port, 5, fg), 0) << fg;
-    EXPECT_EQ(FgOrder(tc), (std::vector<uint32_t>{3, 5, 7}));
+    EXPECT_EQ(Order(tc->flowGroupList, &swmxQosFgT::fgIndex), (std::vector<uint32_t>{3, 5, 7}));
     swmxQosFgT *fg = swmxQosFgFind(tc, 7);
     ASSERT_NE(fg, nullptr);
     EXPECT_EQ(fg->tcIndex, 5u);

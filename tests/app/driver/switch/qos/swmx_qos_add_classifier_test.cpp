@@ -10,36 +10,42 @@ class SwmxQosAddClassifier : public swmxQosAddTest {};
 
 TEST_F(SwmxQosAddClassifier, RulesStandInClassAndGroupOrderAndLaterPoliciesMove)
 {
-    for (uint32_t n = 1; n <= 4; ++n)
+    for (uint32_t n = 1; n <= 5; ++n)
         UdpClassifier(n, static_cast<uint16_t>(5000 + n));
+    const absPortNumT earlier = P(1);
     const absPortNumT r = P(3);
     const absPortNumT later = P(8);
+    PolicyMake(earlier, 1, 1);
+    ASSERT_EQ(ClAdd(earlier, 1, 1, 5), 0);
     PolicyMake(r, 1, 1);
     ASSERT_EQ(FgAdd(r, 1, 2), 0);
     ASSERT_EQ(TcAdd(r, 2), 0);
     ASSERT_EQ(FgAdd(r, 2, 1), 0);
     PolicyMake(later, 1, 1);
     ASSERT_EQ(ClAdd(later, 1, 1, 4), 0);
+    ASSERT_EQ(PolicyOf(r)->firstPclUserIndex, 2u);
 
     // Into the second traffic class first, then into the first one's
     // second flow group, then its first: each goes before what follows.
     ASSERT_EQ(ClAdd(r, 2, 1, 1), 0);
-    EXPECT_EQ(ClOf(r, 2, 1, 1)->userIndex, 0u);
-    ASSERT_EQ(ClAdd(r, 1, 2, 2), 0);
-    EXPECT_EQ(ClOf(r, 1, 2, 2)->userIndex, 0u);
-    EXPECT_EQ(ClOf(r, 2, 1, 1)->userIndex, 1u);
-    ASSERT_EQ(ClAdd(r, 1, 1, 3), 0);
-    EXPECT_EQ(ClOf(r, 1, 1, 3)->userIndex, 0u);
-    EXPECT_EQ(ClOf(r, 1, 2, 2)->userIndex, 1u);
     EXPECT_EQ(ClOf(r, 2, 1, 1)->userIndex, 2u);
-    EXPECT_EQ(PolicyOf(r)->firstPclUserIndex, 0u);
-    EXPECT_EQ(PolicyOf(r)->dtcPclUserIndex, 3u);
-    EXPECT_EQ(PolicyOf(later)->firstPclUserIndex, 4u);
-    EXPECT_EQ(ClOf(later, 1, 1, 4)->userIndex, 4u);
-    EXPECT_EQ(PolicyOf(later)->dtcPclUserIndex, 5u);
-    EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 6u);
-    StoreAgrees(0, r);
-    StoreAgrees(0, later);
+    ASSERT_EQ(ClAdd(r, 1, 2, 2), 0);
+    EXPECT_EQ(ClOf(r, 1, 2, 2)->userIndex, 2u);
+    EXPECT_EQ(ClOf(r, 2, 1, 1)->userIndex, 3u);
+    ASSERT_EQ(ClAdd(r, 1, 1, 3), 0);
+    EXPECT_EQ(ClOf(r, 1, 1, 3)->userIndex, 2u);
+    EXPECT_EQ(ClOf(r, 1, 2, 2)->userIndex, 3u);
+    EXPECT_EQ(ClOf(r, 2, 1, 1)->userIndex, 4u);
+    EXPECT_EQ(PolicyOf(r)->firstPclUserIndex, 2u);
+    EXPECT_EQ(PolicyOf(r)->dtcPclUserIndex, 5u);
+    EXPECT_EQ(PolicyOf(later)->firstPclUserIndex, 6u);
+    EXPECT_EQ(ClOf(later, 1, 1, 4)->userIndex, 6u);
+    EXPECT_EQ(PolicyOf(later)->dtcPclUserIndex, 7u);
+    EXPECT_EQ(ClOf(earlier, 1, 1, 5)->userIndex, 0u) << "a port before R keeps its block";
+    EXPECT_EQ(PolicyOf(earlier)->dtcPclUserIndex, 1u);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 8u);
+    for (absPortNumT port : {earlier, r, later})
+        StoreAgrees(0, port);
     EXPECT_EQ(ClOf(r, 1, 1, 3)->ruleInstalled[0], 1);
 }
 
