@@ -111,6 +111,23 @@ TEST_F(SwmxQosAddPolicy, ATrunksPolicyIsSharedByItsMembersAndComesBeforeSinglePo
     StoreAgrees(0, P(1));
 }
 
+TEST_F(SwmxQosAddPolicy, APortGroupsPolicyIsSharedByItsMembers)
+{
+    ASSERT_EQ(Attach(P(1)), 0);
+    GroupSet(P(3), 2);
+    GroupSet(P(5), 2);
+    ASSERT_EQ(Attach(P(5)), 0);
+    swmxQosPolicyT *policy = PolicyOf(P(5));
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(PolicyOf(P(3)), policy);
+    EXPECT_EQ(swmxQosPortGroupPolicy_f[2], policy);
+    EXPECT_EQ(policy->dtcPclUserIndex, 0u);
+    EXPECT_EQ(PolicyOf(P(1))->dtcPclUserIndex, 1u) << "single ports follow the port groups";
+    EXPECT_EQ(RuleConditioner(0, 0, SWMX_PCL_BIND_GROUP_FIRST + 1), policy->dtcTrafficCondId) << "the DTC rule at the group";
+    EXPECT_EQ(Attach(P(3)), -395);
+    StoreAgrees(0, P(1));
+}
+
 TEST_F(SwmxQosAddPolicy, AMemberDeviceRefusingTheRuleUndoesTheAttach)
 {
     // The trunk's other member is on device 1, which takes no rules.

@@ -39,6 +39,9 @@ protected:
                 swmxTrfCondCounterFree(&dyn, id);
         }
         TrunksForget();
+        for (absPortNumT port : grouped_)
+            GroupSet(port, 0);
+        grouped_.clear();
         classInit();
         swmxQosTest::TearDown();
     }
@@ -197,6 +200,14 @@ protected:
         return trunk;
     }
 
+    // A port in a QoS port group (0: none) as the QoS module and the
+    // switch layer keep it.
+    void GroupSet(absPortNumT port, uint32_t group)
+    {
+        switchPortGet(port)->portGroup = group;
+        qosPortGroupSet(port, group != 0 ? group : QOS_NONE);
+        grouped_.push_back(port);
+    }
     static void TrunkJoin(switchTrunkT *trunk, absPortNumT port)
     {
         switchPortT *record = switchPortGet(port);
@@ -262,4 +273,5 @@ private:
         SwitchKitTrunksClear();
     }
     std::vector<switchTrunkT *> trunks_;
+    std::vector<absPortNumT> grouped_;
 };
