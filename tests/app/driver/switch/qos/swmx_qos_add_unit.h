@@ -39,9 +39,9 @@ protected:
                 swmxTrfCondCounterFree(&dyn, id);
         }
         TrunksForget();
-        for (absPortNumT port : grouped_)
-            GroupSet(port, 0);
-        grouped_.clear();
+        for (uint32_t group : groups_)
+            qosPortGroupDestroy(group);
+        groups_.clear();
         classInit();
         swmxQosTest::TearDown();
     }
@@ -200,13 +200,11 @@ protected:
         return trunk;
     }
 
-    // A port in a QoS port group (0: none) as the QoS module and the
-    // switch layer keep it.
+    // A port in a QoS port group, the group made when it is new.
     void GroupSet(absPortNumT port, uint32_t group)
     {
-        switchPortGet(port)->portGroup = group;
-        qosPortGroupSet(port, group != 0 ? group : QOS_NONE);
-        grouped_.push_back(port);
+        ASSERT_EQ(qosPortGroupSet(port, group), 1u);
+        groups_.push_back(group);
     }
     static void TrunkJoin(switchTrunkT *trunk, absPortNumT port)
     {
@@ -273,5 +271,5 @@ private:
         SwitchKitTrunksClear();
     }
     std::vector<switchTrunkT *> trunks_;
-    std::vector<absPortNumT> grouped_;
+    std::vector<uint32_t> groups_;
 };
