@@ -66,7 +66,12 @@ TEST_F(SwmxQosAddPolicy, AFullConditionerTableOrAFailedRuleLeavesNothing)
 {
     // No free conditioner: message 403 to the requester and -193.
     SwitchKitCallFaultOnce("gtcmCreateTcEntryExt", GT_FULL, 0);
-    EXPECT_EQ(Attach(P(4)), -193);
+    swmxQosInfoT full = Info(SWMX_QOS_ADD, P(4), SWMX_QOS_PID_POLICY);
+    full.outHandle = SWITCH_CONSOLE;
+    Console();
+    EXPECT_EQ(Send(full), -193);
+    EXPECT_NE(Console().find("Insufficient free resource for the hardware default traffic class entry"),
+              std::string::npos);
     EXPECT_EQ(PolicyOf(P(4)), nullptr);
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 0u);
 
