@@ -58,9 +58,9 @@ struct skTcEntryT {
     std::array<uint32_t, 3> remainder{};  // bytes not yet a whole counting unit
     uint32_t flowUnits = 0;
     uint32_t flowPackets = 0;  // 28 bits
-    // The buckets: tokens of 1 / (data unit bytes) byte-ticks; full at the
-    // first frame after a write.
-    std::array<uint64_t, 2> tokens{};
+    // The buckets' tokens (switchkit_tcmmeter.cpp), below 0 while in debt;
+    // full at the first frame after a write.
+    std::array<int64_t, 2> tokens{};
     uint64_t lastTick = 0;
     bool started = false;
 };
