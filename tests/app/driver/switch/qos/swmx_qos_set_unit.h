@@ -1,0 +1,189 @@
+// The chip QoS update's SET requests over board 255 with the policy-rule
+// manager started and the kit in step mode: a policy on device 0's port 1
+// built in the store, its default traffic class and classifier rules
+// placed as rules of the QoS user, each with a conditioner of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "class.h"
+#include "classint.h"
+#include "swmx_pcl_unit.h"
+#include "swmxqosint.h"
+#include "switchkit_qos.h"
+
+class swmxQosSetTest : public swmxPclEntryTest {
+protected:
+    static constexpr uint32_t POLICY_PORT = 1;  // on device 0
+    static constexpr uint32_t OTHER_PORT = 2;
+
+    void SetUp() override
+    {
+        swmxPclEntryTest::SetUp();
+        classInit();
+        for (uint32_t index = 0; index < 2; ++index)
+            Dyn(index).tcDevNum = Dyn(index).devNum;
+        Console();
+    }
+    void TearDown() override
+    {
+        PolicyFree();
+        classInit();
+        swmxPclEntryTest::TearDown();
+    }
+
+    static absPortNumT PortOf(uint32_t k) { return Instance(0)->absPort[k]; }
+
+    // A classifier on a UDP destination port, optionally on an ingress port.
+    static void Classifier(uint32_t number, uint16_t udpPort, absPortNumT ingress = 0)
+    {
+        classRuleT *rule = classRuleCreate(number);
+        ASSERT_NE(rule, nullptr);
+        rule->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
+        rule->layer4RuleType = CLASS_RULE_L4_UDP_TYPE;
+        rule->layer4Params = CLASS_L4_UDP_DPORT_SET;
+        rule->l4DPort = udpPort;
+        if (ingress != 0) {
+            rule->layer1RuleType = CLASS_RULE_L1_PORT_TYPE;
+            rule->layer1Params = CLASS_L1_IPORT_SET;
+            rule->ingressPort = ingress;
+        }
+        ASSERT_EQ(classRuleInsert(rule), 1u);
+    }
+
+    // A conditioner of device 0 that a rule's action can be bound to.
+    static uint32_t Conditioner()
+    {
+        const uint32_t limit = SwitchKitTcBurstLimit();
+        uint32_t made = 0;
+        if (gtcmCreateTcEntryExt(0, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
+                                 kitTcBucketsT{0, 0, limit, limit}, &made) == GT_OK)
+            return made;
+        static uint32_t next = 100;
+        made = ++next;
+        EXPECT_EQ(gtcmSetTcEntry(0, made, kitTcEntryT{}), GT_OK);
+        return made;
+    }
+
+    // The policy on device 0's port 1 with its default traffic class rule.
+    swmxQosPolicyT *Policy()
+    {
+        swmxQosPolicyT **slot = swmxQosPortSlot(PortOf(POLICY_PORT));
+        EXPECT_NE(slot, nullptr);
+        policy_ = swmxQosPolicyCreate();
+        *slot = policy_;
+        policy_->dtcTrafficCondId = Conditioner();
+        RuleAdd(0, nullptr, policy_->dtcTrafficCondId);
+        policy_->dtcPclUserIndex = 0;
+        return policy_;
+    }
+    swmxQosTcT *Tc(uint32_t tcIndex)
+    {
+        swmxQosTcT *tc = swmxQosTcCreate(tcIndex);
+        tc->trafficCondId = Conditioner();
+        EXPECT_EQ(utlListAdd(policy_->trafficClassList, reinterpret_cast<uintptr_t>(tc)), 0u);
+        return tc;
+    }
+    static swmxQosFgT *Fg(swmxQosTcT *tc, uint32_t fgIndex)
+    {
+        swmxQosFgT *fg = swmxQosFgCreate(fgIndex, tc->tcIndex);
+        EXPECT_EQ(utlListAdd(tc->flowGroupList, reinterpret_cast<uintptr_t>(fg)), 0u);
+        return fg;
+    }
+    // A classifier entry of the flow group and its rule, placed before the
+    // default traffic class's rule, which moves up.
+    swmxQosClT *Cl(swmxQosTcT *tc, swmxQosFgT *fg, uint32_t classifier)
+    {
+        swmxQosClT *cl = swmxQosClCreate();
+        cl->classifier = classifier;
+        cl->fgIndex = fg->fgIndex;
+        cl->tcIndex = tc->tcIndex;
+        cl->userIndex = policy_->dtcPclUserIndex++;
+        classRuleT rule{};
+        EXPECT_EQ(classRuleGet(classifier, &rule), 1u);
+        rule.layer1RuleType = 0;
+        rule.layer1Params = 0;
+        RuleAdd(cl->userIndex, &rule, tc->trafficCondId);
+        EXPECT_EQ(utlListAdd(fg->classifierList, reinterpret_cast<uintptr_t>(cl)), 0u);
+        return cl;
+    }
+
+    // A request of the given parameter for the policy's port.
+    static swmxQosInfoT Info(uint32_t parameter, const void *value, uint32_t tc = SWMX_QOS_NOT_APPLICABLE,
+                             uint32_t fg = SWMX_QOS_NOT_APPLICABLE)
+    {
+        return swmxQosInfoT{SWMX_QOS_SET, PortOf(POLICY_PORT), SWMX_QOS_NOT_APPLICABLE, tc, fg,
+                            SWMX_QOS_NOT_APPLICABLE, SWMX_QOS_NOT_APPLICABLE, parameter,
+                            reinterpret_cast<uintptr_t>(value), 0};
+    }
+    // The request carried out on device 0's instance.
+    int32_t Send(swmxQosInfoT info)
+    {
+        swmxQosCtxT ctx{};
+        ctx.switchInstPt = Instance(0);
+        ctx.mxDynPt = &Dyn(0);
+        ctx.infoPt = &info;
+        ctx.port = info.port;
+        ctx.portRecord = switchPortGet(info.port);
+        swmxQosPolicyT **slot = swmxQosPortSlot(info.port);
+        ctx.policy = slot != nullptr ? *slot : nullptr;
+        EXPECT_EQ(swmxPclInitialisePclInfo(&ctx.pclInfo), 0);
+        switch (info.parameter) {
+        case SWMX_QOS_PID_DTC_METER:
+        case SWMX_QOS_PID_TC_METER:
+            return swmxQosMeterSet(&ctx);
+        default:
+            return swmxQosMarkSet(&ctx);
+        }
+    }
+
+    // The action of the QoS user's rule on device 0.
+    static swmxPclActionT RuleAction(uint32_t userIndex)
+    {
+        swmxPclUserInfo2MgmtRecT user{};
+        EXPECT_EQ(swmxPclMgmtDbUser2MgmtRecordRead(SWMX_QOS_PCL_USER, userIndex, &user), 0);
+        for (const swmxPclRuleMappingT &binding : user.ruleMappings[0]) {
+            if (binding.valid == 0)
+                continue;
+            swmxPclMgmtRuleRecT record{};
+            EXPECT_EQ(swmxPclMgmtDbRuleRecordRead(0, binding.mgmtPclIndex, SWMX_QOS_PCL_USER,
+                                                  binding.mgmtPclRuleIndex, &record),
+                      0);
+            return record.actions;
+        }
+        ADD_FAILURE() << "no rule at user index " << userIndex;
+        return {};
+    }
+
+private:
+    void RuleAdd(uint32_t userIndex, const classRuleT *rule, uint32_t trafficCondId)
+    {
+        swmxPclQosAttachT attach{rule == nullptr ? 1u : 0u, SWMX_PCL_ATTACH_PORT, POLICY_PORT, {}};
+        if (rule != nullptr)
+            attach.classifier = *rule;
+        swmxPclUserRuleT request = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
+        request.action.trafficCondId = trafficCondId;
+        ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_QOS_PCL_USER, userIndex, &request, 1), 0) << userIndex;
+    }
+    void PolicyFree()
+    {
+        if (policy_ == nullptr)
+            return;
+        while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy_->trafficClassList))) {
+            while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
+                while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
+                    swmxQosClFree(cl);
+                swmxQosFgFree(fg);
+            }
+            swmxQosTcFree(tc);
+        }
+        swmxQosPolicyFree(policy_);
+        if (swmxQosPolicyT **slot = swmxQosPortSlot(PortOf(POLICY_PORT)))
+            *slot = nullptr;
+        policy_ = nullptr;
+    }
+    swmxQosPolicyT *policy_ = nullptr;
+};
