@@ -1,0 +1,133 @@
+// SET of the meter settings of the default traffic class (28) and of a
+// traffic class (125): the given settings merged into the store, the
+// committed rate raised into the range of the peak's mode, the conditioner
+// rewritten, and in counting mode the counter record's red-dropped flag.
+#include <array>
+#include <memory>
+
+#include "swmx_qos_set_unit.h"
+#include "swmxtrfc.h"
+#include "switchkit_log.h"
+
+namespace {
+
+constexpr uint32_t NOT_GIVEN = 0xFFFFFFFD;
+constexpr uint32_t NONE = 0xFFFFFFFF;
+using wordsT = std::array<uint32_t, 7>;
+
+class SwmxQosSetMeter : public swmxQosSetTest {
+protected:
+    void TearDown() override
+    {
+        Dyn(0).tcMeteringCounter = nullptr;
+        Dyn(0).tcCountingMode = 0;
+        swmxQosSetTest::TearDown();
+    }
+    // Device 0 in counting mode with a counter record for every conditioner.
+    void Counting()
+    {
+        Dyn(0).tcCountingMode = 1;
+        Dyn(0).tcEntries = ENTRIES;
+        for (auto &record : records_)
+            record = swmxTcMeteringCounterT{};
+        for (uint32_t id = 0; id <= ENTRIES; ++id)
+            slots_[id] = &records_[id];
+        Dyn(0).tcMeteringCounter = slots_.data();
+    }
+    swmxTcMeteringCounterT &Record(uint32_t id) { return records_.at(id); }
+    static std::vector<uint32_t> Meter(const swmxQosMeterT &m)
+    {
+        return {m.dropBwClass3, m.ignoreBwClass, m.maxBandwidth, m.minBandwidth,
+                m.maxBurstSize, m.minBurstSize,  m.remarking};
+    }
+
+private:
+    static constexpr uint32_t ENTRIES = 682;
+    std::array<swmxTcMeteringCounterT, ENTRIES + 1> records_{};
+    std::array<swmxTcMeteringCounterT *, ENTRIES + 1> slots_{};
+};
+
+TEST_F(SwmxQosSetMeter, GivenSettingsAreMergedAndTheCommittedRateRaisedIntoThePeaksRange)
+{
+    Policy();
+    swmxQosTcT *tc = Tc(1);
+    struct caseT {
+        const char *what;
+        wordsT words;
+        std::vector<uint32_t> stored;
+    } const cases[] = {
+        {"peak only, drop red, colour-blind", {1, 1, 1000, NONE, NONE, NONE, NONE},
+         {1, 1, 1000, NONE, NONE, NONE, NONE}},
+        {"nothing given", {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN},
+         {1, 1, 1000, NONE, NONE, NONE, NONE}},
+        {"two rates", {0, NOT_GIVEN, 4000, 1000, NOT_GIVEN, 3000, 1}, {0, 1, 4000, 1000, NONE, 3000, 1}},
+        {"committed below the peak's range", {NOT_GIVEN, NOT_GIVEN, 100000, 2, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN},
+         {0, 1, 100000, 3, NONE, 3000, 1}},
+        {"committed above the peak stays", {NOT_GIVEN, NOT_GIVEN, 1000, 5000, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN},
+         {0, 1, 1000, 5000, NONE, 3000, 1}},
+        {"no peak: raised into the default peak's range", {NOT_GIVEN, 0, NONE, 5, NOT_GIVEN, NOT_GIVEN, 7},
+         {0, 0, NONE, 21, NONE, 3000, 7}},
+        {"committed equal to the peak", {NOT_GIVEN, NOT_GIVEN, 2, 2, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN},
+         {0, 0, 2, 2, NONE, 3000, 7}},
+    };
+    Extended("swmxqos : minBandwidth");
+    for (const caseT &c : cases) {
+        EXPECT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, c.words.data(), 1)), 0) << c.what;
+        EXPECT_EQ(Meter(tc->meter), c.stored) << c.what;
+    }
+    const std::string said = Console();
+    EXPECT_NE(said.find("swmxqos : minBandwidth 2 modified 3 for range 100000"), std::string::npos) << said;
+    EXPECT_EQ(said.find("modified 21"), std::string::npos) << "raised without a trace when there is no peak";
+}
+
+TEST_F(SwmxQosSetMeter, TheDefaultTrafficClassHasItsOwnSettingsAndTrace)
+{
+    swmxQosPolicyT *policy = Policy();
+    swmxQosTcT *tc = Tc(1);
+    const wordsT words{1, 0, 100000, 2, 1500, 1500, 3};
+    Extended("dtcMinbandwidth");
+    EXPECT_EQ(Send(Info(SWMX_QOS_PID_DTC_METER, words.data())), 0);
+    EXPECT_EQ(Meter(policy->dtcMeter), (std::vector<uint32_t>{1, 0, 100000, 3, 1500, 1500, 3}));
+    EXPECT_EQ(Meter(tc->meter), (std::vector<uint32_t>{0, 0, NONE, NONE, 0, 0, NONE})) << "as made";
+    EXPECT_NE(Console().find("swmxqos : dtcMinbandwidth 2 modified 3 for range 100000"), std::string::npos);
+}
+
+TEST_F(SwmxQosSetMeter, CountingModeSetsTheRedDroppedFlagOfTheConditionersRecord)
+{
+    swmxQosPolicyT *policy = Policy();
+    swmxQosTcT *tc = Tc(1);
+    Counting();
+    wordsT words{1, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), 0);
+    EXPECT_EQ(Record(tc->trafficCondId).redDropped, 1);
+    EXPECT_EQ(Record(policy->dtcTrafficCondId).redDropped, 0);
+    words[0] = 0;
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), 0);
+    EXPECT_EQ(Record(tc->trafficCondId).redDropped, 0);
+    words[0] = 2;
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_DTC_METER, words.data())), 0);
+    EXPECT_EQ(Record(policy->dtcTrafficCondId).redDropped, 1);
+
+    // Out of counting mode the record is left alone.
+    Dyn(0).tcCountingMode = 0;
+    words[0] = 0;
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_DTC_METER, words.data())), 0);
+    EXPECT_EQ(Record(policy->dtcTrafficCondId).redDropped, 1);
+}
+
+TEST_F(SwmxQosSetMeter, AKitFailureAnswersMinus300AndKeepsTheMergedSettings)
+{
+    Policy();
+    swmxQosTcT *tc = Tc(1);
+    Counting();
+    Record(tc->trafficCondId).redDropped = 1;
+    SwitchKitCallFaultSet("gtcmUpdateTcEntryExt", GT_FAIL);
+    const wordsT words{0, 1, 2000, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
+    EXPECT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), -300);
+    EXPECT_EQ(tc->meter.maxBandwidth, 2000u);
+    EXPECT_EQ(Record(tc->trafficCondId).redDropped, 1) << "the record is not reached";
+    SwitchKitCallFaultsClear();
+    EXPECT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, nullptr, 1)), -198);
+}
+
+}  // namespace
