@@ -164,7 +164,7 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     const swmxQosInfoT *infoPt = ctx->infoPt;
     swmxQosPolicyT *policy = ctx->policy;
     if (policy == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", ctx->port);
+        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", switchPortGetDisplayNum(ctx->port));
         return SWMX_QOS_NOT_FOUND;
     }
     valueT value{};
@@ -178,7 +178,7 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     if (tc == nullptr) {
         swmxQosTrace(set.level == levelT::TC ? "swmxQosUpdate: Port %P, TC %u does not exist\r\n"
                                              : "swmxQosUpdate: Port %P, TC %u does not exist on policy\r\n",
-                     ctx->port, infoPt->trafficClass);
+                     switchPortGetDisplayNum(ctx->port), infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
     if (set.level == levelT::TC) {
@@ -187,7 +187,7 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     }
     swmxQosFgT *fg = swmxQosFgFind(tc, infoPt->flowGroup);
     if (fg == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", ctx->port, infoPt->flowGroup);
+        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", switchPortGetDisplayNum(ctx->port), infoPt->flowGroup);
         return SWMX_QOS_NOT_FOUND;
     }
     Store(set.field, value, &fg->markValue, &fg->premarking, &fg->action);

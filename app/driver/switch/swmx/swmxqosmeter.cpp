@@ -155,7 +155,7 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return SWMX_QOS_NOT_HANDLED;
     swmxQosPolicyT *policy = ctx->policy;
     if (policy == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", ctx->port);
+        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", switchPortGetDisplayNum(ctx->port));
         return SWMX_QOS_NOT_FOUND;
     }
     if (infoPt->value == 0)
@@ -165,7 +165,7 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return MeterWrite(ctx, meterOfT{&policy->dtcMeter, policy->dtcTrafficCondId, true}, words);
     swmxQosTcT *tc = swmxQosTcFind(policy, infoPt->trafficClass);
     if (tc == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", ctx->port, infoPt->trafficClass);
+        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", switchPortGetDisplayNum(ctx->port), infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
     return MeterWrite(ctx, meterOfT{&tc->meter, tc->trafficCondId, false}, words);

@@ -11,28 +11,26 @@
 
 #include "class.h"
 #include "classint.h"
-#include "swmx_pcl_unit.h"
+#include "swmx_qos_unit.h"
 #include "swmxqosint.h"
 #include "switchkit_qos.h"
 
-class swmxQosSetTest : public swmxPclEntryTest {
+class swmxQosSetTest : public swmxQosTest {
 protected:
     static constexpr uint32_t POLICY_PORT = 1;  // on device 0
     static constexpr uint32_t OTHER_PORT = 2;
 
     void SetUp() override
     {
-        swmxPclEntryTest::SetUp();
+        swmxQosTest::SetUp();
         classInit();
-        for (uint32_t index = 0; index < 2; ++index)
-            Dyn(index).tcDevNum = Dyn(index).devNum;
         Console();
     }
     void TearDown() override
     {
         PolicyFree();
         classInit();
-        swmxPclEntryTest::TearDown();
+        swmxQosTest::TearDown();
     }
 
     static absPortNumT PortOf(uint32_t k) { return Instance(0)->absPort[k]; }
@@ -119,26 +117,8 @@ protected:
                             SWMX_QOS_NOT_APPLICABLE, SWMX_QOS_NOT_APPLICABLE, parameter,
                             reinterpret_cast<uintptr_t>(value), 0};
     }
-    // The request carried out on device 0's instance.
-    int32_t Send(swmxQosInfoT info)
-    {
-        swmxQosCtxT ctx{};
-        ctx.switchInstPt = Instance(0);
-        ctx.mxDynPt = &Dyn(0);
-        ctx.infoPt = &info;
-        ctx.port = info.port;
-        ctx.portRecord = switchPortGet(info.port);
-        swmxQosPolicyT **slot = swmxQosPortSlot(info.port);
-        ctx.policy = slot != nullptr ? *slot : nullptr;
-        EXPECT_EQ(swmxPclInitialisePclInfo(&ctx.pclInfo), 0);
-        switch (info.parameter) {
-        case SWMX_QOS_PID_DTC_METER:
-        case SWMX_QOS_PID_TC_METER:
-            return swmxQosMeterSet(&ctx);
-        default:
-            return swmxQosMarkSet(&ctx);
-        }
-    }
+    // The request on device 0's instance, where the policy's port is.
+    static int32_t Send(swmxQosInfoT info) { return swmxQosUpdate(Instance(0), &info); }
 
     // The action of the QoS user's rule on device 0.
     static swmxPclActionT RuleAction(uint32_t userIndex)
@@ -164,7 +144,7 @@ private:
         swmxPclQosAttachT attach{rule == nullptr ? 1u : 0u, SWMX_PCL_ATTACH_PORT, POLICY_PORT, {}};
         if (rule != nullptr)
             attach.classifier = *rule;
-        swmxPclUserRuleT request = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
+        swmxPclUserRuleT request = swmxPclEntryTest::Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
         request.action.trafficCondId = trafficCondId;
         ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_QOS_PCL_USER, userIndex, &request, 1), 0) << userIndex;
     }

@@ -19,22 +19,22 @@ class SwmxQosSetMeter : public swmxQosSetTest {
 protected:
     void TearDown() override
     {
-        Dyn(0).tcMeteringCounter = nullptr;
-        Dyn(0).tcCountingMode = 0;
+        for (const uint32_t id : recorded_)
+            Dyn(0).tcMeteringCounter[id] = nullptr;
         swmxQosSetTest::TearDown();
     }
-    // Device 0 in counting mode with a counter record for every conditioner.
-    void Counting()
+    // The counter record of a conditioner of device 0, which counts.
+    swmxTcMeteringCounterT &Record(uint32_t id)
     {
-        Dyn(0).tcCountingMode = 1;
-        Dyn(0).tcEntries = ENTRIES;
-        for (auto &record : records_)
-            record = swmxTcMeteringCounterT{};
-        for (uint32_t id = 0; id <= ENTRIES; ++id)
-            slots_[id] = &records_[id];
-        Dyn(0).tcMeteringCounter = slots_.data();
+        EXPECT_EQ(Dyn(0).tcCountingMode, 1u);
+        EXPECT_NE(Dyn(0).tcMeteringCounter, nullptr);
+        if (Dyn(0).tcMeteringCounter[id] == nullptr) {
+            records_.push_back(std::make_unique<swmxTcMeteringCounterT>());
+            Dyn(0).tcMeteringCounter[id] = records_.back().get();
+            recorded_.push_back(id);
+        }
+        return *Dyn(0).tcMeteringCounter[id];
     }
-    swmxTcMeteringCounterT &Record(uint32_t id) { return records_.at(id); }
     static std::vector<uint32_t> Meter(const swmxQosMeterT &m)
     {
         return {m.dropBwClass3, m.ignoreBwClass, m.maxBandwidth, m.minBandwidth,
@@ -42,9 +42,8 @@ protected:
     }
 
 private:
-    static constexpr uint32_t ENTRIES = 682;
-    std::array<swmxTcMeteringCounterT, ENTRIES + 1> records_{};
-    std::array<swmxTcMeteringCounterT *, ENTRIES + 1> slots_{};
+    std::vector<std::unique_ptr<swmxTcMeteringCounterT>> records_;
+    std::vector<uint32_t> recorded_;
 };
 
 TEST_F(SwmxQosSetMeter, GivenSettingsAreMergedAndTheCommittedRateRaisedIntoThePeaksRange)
@@ -96,7 +95,8 @@ TEST_F(SwmxQosSetMeter, CountingModeSetsTheRedDroppedFlagOfTheConditionersRecord
 {
     swmxQosPolicyT *policy = Policy();
     swmxQosTcT *tc = Tc(1);
-    Counting();
+    Record(tc->trafficCondId);
+    Record(policy->dtcTrafficCondId);
     wordsT words{1, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), 0);
     EXPECT_EQ(Record(tc->trafficCondId).redDropped, 1);
@@ -112,6 +112,7 @@ TEST_F(SwmxQosSetMeter, CountingModeSetsTheRedDroppedFlagOfTheConditionersRecord
     Dyn(0).tcCountingMode = 0;
     words[0] = 0;
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_DTC_METER, words.data())), 0);
+    Dyn(0).tcCountingMode = 1;
     EXPECT_EQ(Record(policy->dtcTrafficCondId).redDropped, 1);
 }
 
@@ -119,7 +120,6 @@ TEST_F(SwmxQosSetMeter, AKitFailureAnswersMinus300AndKeepsTheMergedSettings)
 {
     Policy();
     swmxQosTcT *tc = Tc(1);
-    Counting();
     Record(tc->trafficCondId).redDropped = 1;
     SwitchKitCallFaultSet("gtcmUpdateTcEntryExt", GT_FAIL);
     const wordsT words{0, 1, 2000, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
