@@ -7,6 +7,7 @@
 
 #include "swmx_qos_set_unit.h"
 #include "swmxtrfc.h"
+#include "switchkit_iptables.h"
 #include "switchkit_log.h"
 
 namespace {
@@ -34,6 +35,27 @@ protected:
             recorded_.push_back(id);
         }
         return *Dyn(0).tcMeteringCounter[id];
+    }
+    // What the last conditioner rewrite was given: its id, the conditioner
+    // block's first six words, the remark block and the bucket block.
+    struct writtenT {
+        uint32_t id;
+        std::vector<uint32_t> params;
+        std::vector<uint32_t> remark;
+        std::vector<uint32_t> buckets;
+    };
+    static writtenT Written()
+    {
+        const std::vector<switchKitCallT> calls = Calls("gtcmUpdateTcEntryExt");
+        if (calls.empty() || calls.back().args.size() != 23) {
+            ADD_FAILURE() << "no conditioner rewrite";
+            return {};
+        }
+        const std::vector<uint32_t> &a = calls.back().args;
+        EXPECT_EQ(a[2], 1u) << "mode";
+        EXPECT_EQ(a[3], 0u) << "flags";
+        EXPECT_EQ(std::vector<uint32_t>(a.begin() + 10, a.begin() + 16), std::vector<uint32_t>(6, 0));
+        return {a[1], {a.begin() + 4, a.begin() + 10}, {a.begin() + 16, a.begin() + 19}, {a.begin() + 19, a.end()}};
     }
     static std::vector<uint32_t> Meter(const swmxQosMeterT &m)
     {
@@ -77,6 +99,56 @@ TEST_F(SwmxQosSetMeter, GivenSettingsAreMergedAndTheCommittedRateRaisedIntoThePe
     const std::string said = Console();
     EXPECT_NE(said.find("swmxqos : minBandwidth 2 modified 3 for range 100000"), std::string::npos) << said;
     EXPECT_EQ(said.find("modified 21"), std::string::npos) << "raised without a trace when there is no peak";
+}
+
+TEST_F(SwmxQosSetMeter, TheConditionerIsRewrittenWithTheBlocksAndRatesOfTheMergedSettings)
+{
+    swmxQosPolicyT *policy = Policy();
+    swmxQosTcT *tc = Tc(1);
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    coreTcRateLimitsGet(&lowest, &highest);
+    const uint32_t g = NOT_GIVEN;
+    struct caseT {
+        const char *what;
+        wordsT words;
+        std::vector<uint32_t> params;  // DSCP map, bandwidth class, priority, drop red, colour-aware, meter
+        std::vector<uint32_t> remark;
+        std::vector<uint32_t> buckets;  // committed burst, peak burst, committed kbps, peak kbps
+    } const cases[] = {
+        {"single rate at the peak", {1, 1, 1000, NONE, NONE, NONE, NONE}, {0, 0, 0, 1, 0, 1}, {0, 0, 0},
+         {0, 0, 1000, 1000}},
+        {"nothing given writes the stored again", {g, g, g, g, g, g, g}, {0, 0, 0, 1, 0, 1}, {0, 0, 0},
+         {0, 0, 1000, 1000}},
+        {"two rates, bandwidth class remarking", {0, 1, 4000, 1000, g, g, 1}, {0, 1, 0, 0, 0, 1}, {0, 0, 0},
+         {0, 0, 1000, 4000}},
+        {"no rates: the kit's highest", {g, 0, NONE, NONE, 1500, 3000, 0}, {1, 0, 0, 0, 1, 1}, {0, 1, 1},
+         {3000, 1500, highest, highest}},
+        {"committed raised into the peak's range", {g, 2, 100000, 2, g, g, 2}, {0, 0, 1, 0, 1, 1}, {0, 0, 1},
+         {3000, 1500, 3, 100000}},
+        {"peak below the committed rate", {g, g, 1000, 5000, g, g, 3}, {0, 1, 1, 0, 1, 1}, {0, 0, 1},
+         {3000, 1500, 5000, 5000}},
+        {"no peak: the base of the committed rate's mode", {g, g, NONE, 1000, NONE, NONE, 4}, {0, 0, 0, 0, 1, 1},
+         {0, 0, 0}, {0, 0, 1000, 10624000}},
+        {"committed equal to the peak", {g, g, 2000, 2000, g, g, g}, {0, 0, 0, 0, 1, 1}, {0, 0, 0},
+         {0, 0, 2000, 2000}},
+    };
+    for (const caseT &c : cases) {
+        SwitchKitCallLogClear();
+        ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, c.words.data(), 1)), 0) << c.what;
+        const writtenT written = Written();
+        EXPECT_EQ(written.id, tc->trafficCondId) << c.what;
+        EXPECT_EQ(written.params, c.params) << c.what;
+        EXPECT_EQ(written.remark, c.remark) << c.what;
+        EXPECT_EQ(written.buckets, c.buckets) << c.what;
+    }
+    // PRIO+BWCLASS remarks the priority through the remark block for a
+    // traffic class only.
+    const wordsT both{g, g, g, g, g, g, 3};
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_DTC_METER, both.data())), 0);
+    EXPECT_EQ(Written().id, policy->dtcTrafficCondId);
+    EXPECT_EQ(Written().params, (std::vector<uint32_t>{0, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(Written().remark, (std::vector<uint32_t>{0, 0, 0}));
 }
 
 TEST_F(SwmxQosSetMeter, TheDefaultTrafficClassHasItsOwnSettingsAndTrace)
