@@ -43,10 +43,10 @@ void marksBuild_f(uint32_t devNum, const swmxPclActionT &action, const char *inv
 {
     switch (action.cmds.markCmd) {
     case MARK_NONE:
-        request->markCmd = KIT_ACTION_MARK_ENTRY;
+        request->markCmd = KIT_ACTION_MARK_KEEP;
         break;
     case MARK_VALUES:
-        request->markCmd = KIT_ACTION_MARK_NONE;
+        request->markCmd = KIT_ACTION_MARK_FROM_ACTION;
         allMarkFlagsSet_f(request);
         request->dscp = action.dscp;
         request->userPriority = action.marks.userPriority;
@@ -54,18 +54,18 @@ void marksBuild_f(uint32_t devNum, const swmxPclActionT &action, const char *inv
         request->dropPrecedence = kitDropPrecedence_f(action.marks.dropPrecedence, invalidFormat);
         break;
     case MARK_UP:
-        request->markCmd = KIT_ACTION_MARK_UP;
+        request->markCmd = KIT_ACTION_MARK_ACTION_DSCP;
         request->dscp = action.dscp;
         if (isFamily6_f(devNum))
             allMarkFlagsSet_f(request);
         break;
     case MARK_DSCP:
-        request->markCmd = KIT_ACTION_MARK_DSCP;
+        request->markCmd = KIT_ACTION_MARK_FRAME_DSCP;
         if (isFamily6_f(devNum))
             allMarkFlagsSet_f(request);
         break;
     default:
-        request->markCmd = KIT_ACTION_MARK_NONE;
+        request->markCmd = KIT_ACTION_MARK_FROM_ACTION;
         break;
     }
 }
