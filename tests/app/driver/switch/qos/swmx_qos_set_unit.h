@@ -13,6 +13,7 @@
 #include "classint.h"
 #include "swmx_qos_unit.h"
 #include "swmxqosint.h"
+#include "swmxtrfc.h"
 #include "switchkit_qos.h"
 
 class swmxQosSetTest : public swmxQosTest {
@@ -52,17 +53,17 @@ protected:
         ASSERT_EQ(classRuleInsert(rule), 1u);
     }
 
-    // A conditioner of device 0 that a rule's action can be bound to.
-    static uint32_t Conditioner()
+    // A conditioner of device 0 that passes every frame, with its counter
+    // record.
+    uint32_t Conditioner()
     {
         const uint32_t limit = SwitchKitTcBurstLimit();
         uint32_t made = 0;
-        if (gtcmCreateTcEntryExt(0, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
-                                 kitTcBucketsT{0, 0, limit, limit}, &made) == GT_OK)
-            return made;
-        static uint32_t next = 100;
-        made = ++next;
-        EXPECT_EQ(gtcmSetTcEntry(0, made, kitTcEntryT{}), GT_OK);
+        EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
+                                       kitTcBucketsT{0, 0, limit, limit}, &made),
+                  GT_OK);
+        EXPECT_EQ(swmxTrfCondCounterCreate(&Dyn(0), made), 0);
+        conditioners_.push_back(made);
         return made;
     }
 
@@ -164,6 +165,10 @@ private:
         if (swmxQosPolicyT **slot = swmxQosPortSlot(PortOf(POLICY_PORT)))
             *slot = nullptr;
         policy_ = nullptr;
+        for (const uint32_t id : conditioners_)
+            swmxTrfCondCounterFree(&Dyn(0), id);
+        conditioners_.clear();
     }
     swmxQosPolicyT *policy_ = nullptr;
+    std::vector<uint32_t> conditioners_;
 };

@@ -3,7 +3,6 @@
 // committed rate raised into the range of the peak's mode, the conditioner
 // rewritten, and in counting mode the counter record's red-dropped flag.
 #include <array>
-#include <memory>
 
 #include "swmx_qos_set_unit.h"
 #include "swmxtrfc.h"
@@ -18,23 +17,13 @@ using wordsT = std::array<uint32_t, 7>;
 
 class SwmxQosSetMeter : public swmxQosSetTest {
 protected:
-    void TearDown() override
-    {
-        for (const uint32_t id : recorded_)
-            Dyn(0).tcMeteringCounter[id] = nullptr;
-        swmxQosSetTest::TearDown();
-    }
     // The counter record of a conditioner of device 0, which counts.
     swmxTcMeteringCounterT &Record(uint32_t id)
     {
         EXPECT_EQ(Dyn(0).tcCountingMode, 1u);
-        EXPECT_NE(Dyn(0).tcMeteringCounter, nullptr);
-        if (Dyn(0).tcMeteringCounter[id] == nullptr) {
-            records_.push_back(std::make_unique<swmxTcMeteringCounterT>());
-            Dyn(0).tcMeteringCounter[id] = records_.back().get();
-            recorded_.push_back(id);
-        }
-        return *Dyn(0).tcMeteringCounter[id];
+        swmxTcMeteringCounterT *record = Dyn(0).tcMeteringCounter[id];
+        EXPECT_NE(record, nullptr);
+        return *record;
     }
     // What the last conditioner rewrite was given: its id, the conditioner
     // block's first six words, the remark block and the bucket block.
@@ -63,9 +52,6 @@ protected:
                 m.maxBurstSize, m.minBurstSize,  m.remarking};
     }
 
-private:
-    std::vector<std::unique_ptr<swmxTcMeteringCounterT>> records_;
-    std::vector<uint32_t> recorded_;
 };
 
 TEST_F(SwmxQosSetMeter, GivenSettingsAreMergedAndTheCommittedRateRaisedIntoThePeaksRange)
@@ -167,8 +153,6 @@ TEST_F(SwmxQosSetMeter, CountingModeSetsTheRedDroppedFlagOfTheConditionersRecord
 {
     swmxQosPolicyT *policy = Policy();
     swmxQosTcT *tc = Tc(1);
-    Record(tc->trafficCondId);
-    Record(policy->dtcTrafficCondId);
     wordsT words{1, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), 0);
     EXPECT_EQ(Record(tc->trafficCondId).redDropped, 1);
@@ -200,6 +184,12 @@ TEST_F(SwmxQosSetMeter, AKitFailureAnswersMinus300AndKeepsTheMergedSettings)
     EXPECT_EQ(Record(tc->trafficCondId).redDropped, 1) << "the record is not reached";
     SwitchKitCallFaultsClear();
     EXPECT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, nullptr, 1)), -198);
+    // A conditioner whose counting unit cannot be configured (its counter
+    // record is gone) answers that failure after the rewrite.
+    swmxTrfCondCounterFree(&Dyn(0), tc->trafficCondId);
+    SwitchKitCallLogClear();
+    EXPECT_EQ(Send(Info(SWMX_QOS_PID_TC_METER, words.data(), 1)), -198);
+    EXPECT_EQ(Calls("gtcmUpdateTcEntryExt").size(), 1u);
 }
 
 }  // namespace
