@@ -156,7 +156,8 @@ int32_t ClRuleRewrite(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQosFgT *
     }
     if (const int32_t refused = swmxQosClIngressPortCheck(ctx, &classifier); refused < 0)
         return refused;
-    ruleT rule{cl->userIndex, &cl->ruleInstalled, ctx->pclInfo.action, swmxQosClActionOf(tc, fg), true, CL_CONFIGURE_FAILED};
+    ruleT rule{cl->userIndex, &cl->ruleInstalled, ctx->pclInfo.action, swmxQosClActionOf(tc, fg), true,
+               CL_CONFIGURE_FAILED};
     swmxQosClActionFill(&rule.action, tc, fg);
     rule.action.outLifIndex = 0;
     return RuleWrite(ctx, rule);
@@ -222,7 +223,8 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     }
     swmxQosFgT *fg = swmxQosFgFind(tc, infoPt->flowGroup);
     if (fg == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", switchPortGetDisplayNum(ctx->port), infoPt->flowGroup);
+        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", switchPortGetDisplayNum(ctx->port),
+                     infoPt->flowGroup);
         return SWMX_QOS_NOT_FOUND;
     }
     Store(set.field, value, &fg->markValue, &fg->premarking, &fg->action);

@@ -165,7 +165,8 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return MeterWrite(ctx, meterOfT{&policy->dtcMeter, policy->dtcTrafficCondId, true}, words);
     swmxQosTcT *tc = swmxQosTcFind(policy, infoPt->trafficClass);
     if (tc == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", switchPortGetDisplayNum(ctx->port), infoPt->trafficClass);
+        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", switchPortGetDisplayNum(ctx->port),
+                     infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
     return MeterWrite(ctx, meterOfT{&tc->meter, tc->trafficCondId, false}, words);

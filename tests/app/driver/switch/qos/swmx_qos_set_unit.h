@@ -161,7 +161,8 @@ private:
         swmxPclQosAttachT attach{rule == nullptr ? 1u : 0u, SWMX_PCL_ATTACH_PORT, POLICY_PORT, {}};
         if (rule != nullptr)
             attach.classifier = *rule;
-        swmxPclUserRuleT request = swmxPclEntryTest::Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
+        swmxPclUserRuleT request =
+            swmxPclEntryTest::Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
         request.action.trafficCondId = trafficCondId;
         ASSERT_EQ(swmxPclRuleAdd(&Dyn(device), SWMX_QOS_PCL_USER, userIndex, &request, device == 0 ? 1 : 0), 0)
             << userIndex;
