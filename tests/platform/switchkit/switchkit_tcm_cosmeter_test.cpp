@@ -11,7 +11,7 @@ namespace {
 
 using namespace switchkitcostest;
 
-constexpr uint32_t BURST = 60;
+constexpr uint32_t BURST = 200;
 constexpr uint32_t COMMITTED_BYTES = 1000;
 constexpr uint32_t PEAK_BYTES = 3000;
 constexpr uint32_t RATE_KBPS = 64;
@@ -69,7 +69,10 @@ protected:
     }
 
     static int Priority(const std::vector<uint8_t> &out) { return out.size() > 14 ? out[14] >> 5 : -1; }
-    static int Dscp(const std::vector<uint8_t> &out) { return out.size() > TAGGED_IP + 1 ? out[TAGGED_IP + 1] >> 2 : -1; }
+    static int Dscp(const std::vector<uint8_t> &out)
+    {
+        return out.size() > TAGGED_IP + 1 ? out[TAGGED_IP + 1] >> 2 : -1;
+    }
 };
 
 TEST_F(SwitchKitCosMeter, ABurstTurnsGreenYellowRedAndTheRemarksShowInTheUserPriority)
