@@ -54,12 +54,3 @@ void swmxQosRuleUnplace(uint32_t userIndex, swmxQosPlacedT *placed);
 // linked into its flow group.
 void swmxQosClInsert(const swmxQosCtxT *ctx, swmxQosFgT *fg, swmxQosClT *cl);
 
-// The PCL mark command of a premarking: 0 (use the mark value) marks the
-// mark value, 1 (use the packet's DSCP) keeps the DSCP through the
-// premarking map, any other value (none included) marks nothing.
-inline constexpr uint32_t SWMX_QOS_PREMARK_MARK_VALUE = 0;
-inline constexpr uint32_t SWMX_QOS_PREMARK_DSCP = 1;
-inline constexpr uint32_t swmxQosMarkCmdOf(uint32_t premarking)
-{
-    return premarking == SWMX_QOS_PREMARK_MARK_VALUE ? 2 : premarking == SWMX_QOS_PREMARK_DSCP ? 3 : 0;
-}

@@ -3,11 +3,9 @@
 // policy's attachment, directly after the last rule of its flow group.
 #include "class.h"
 #include "swmxqosadd.h"
-#include "utlmsg.h"
+#include "swmxqosrule.h"
 
 namespace {
-
-constexpr uint32_t MSG_CLASSIFIER_REFUSED = 326;
 
 struct classifierAddT {
     swmxQosCtxT *ctx;
@@ -54,15 +52,10 @@ int32_t classifier_f(classifierAddT *c)
         swmxQosTrace("swmxQosUpdate: CL %u does not exist\r\n", c->number);
         return SWMX_QOS_OUT_OF_RANGE;
     }
+    if (const int32_t result = swmxQosClIngressPortCheck(c->ctx, &copy); result < 0)
+        return result;
     if (copy.layer1RuleType != CLASS_RULE_L1_PORT_TYPE || (copy.layer1Params & CLASS_L1_IPORT_SET) == 0)
         return SWMX_QOS_DONE;
-    if (copy.ingressPort != c->ctx->port) {
-        if (c->ctx->infoPt->outHandle != 0)
-            utlMsgPrint(static_cast<utlPrintHandleT>(c->ctx->infoPt->outHandle),
-                        utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_CLASSIFIER_REFUSED), copy.ruleNumber,
-                        "Specified Classifier Ingress Port must match Policy Port");
-        return SWMX_QOS_OUT_OF_RANGE;
-    }
     copy.ingressPort = SWMX_QOS_ALL;
     copy.layer1Params &= ~CLASS_L1_IPORT_SET;
     copy.layer1RuleType = 0;
@@ -93,16 +86,10 @@ int32_t check_f(classifierAddT *c)
 // traffic class's.
 int32_t action_f(classifierAddT *c)
 {
-    const swmxQosTcT *tc = c->tc;
-    const swmxQosFgT *fg = c->fg;
     swmxPclActionT &action = c->ctx->pclInfo.action;
     action = swmxPclActionT{};
-    action.cmds.mainCmd = SWMX_PCL_CMD_CONDITION;
-    action.cmds.markCmd = swmxQosMarkCmdOf(fg->premarking != SWMX_QOS_NONE ? fg->premarking : tc->premarking);
-    action.redirectCmd = SWMX_PCL_REDIRECT_NONE;
-    action.dscp = static_cast<uint8_t>(fg->markValue != 0 ? fg->markValue : tc->markValue & 0xFF);
-    action.trafficCondId = tc->trafficCondId;
-    const qosActionT chosen = (fg->action.flags & QOS_ACTION_NONE) == 0 ? fg->action : tc->action;
+    swmxQosClActionFill(&action, c->tc, c->fg);
+    const qosActionT chosen = swmxQosClActionOf(c->tc, c->fg);
     const int32_t result = swmxQosActionConfigure(c->ctx->mxDynPt, &c->ctx->pclInfo, chosen);
     if (result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u",
