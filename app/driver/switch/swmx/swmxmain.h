@@ -65,8 +65,6 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
 // Puts 1 in the first entry of the device's IPv4 multicast link list (the
 // entry the base address register names).
 void swmxIpv4MllBaseEntryInit(uint8_t device);
-// The chip QoS layer's start; 0.
-int32_t swmxQosGlobalInitialise();
 
 // The MAC thrash tokens, one per forwarding-table index, refilled to the
 // switch's thrash limit every 10 ticks.
