@@ -4,7 +4,7 @@
 #include "switchkit_int.h"
 #include "switchkit_log.h"
 #include "switchkit_pcestate.h"
-#include "switchkit_settings.h"
+#include "switchkit_tcmstate.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ GT_STATUS gtcmBindTrafficCondToAction(uint32_t actionId, uint8_t device, uint32_
         return call.answer(GT_BAD_PARAM);
     return onAction(call, actionId, [&](skPceStateT &, skPceActionStateT &action) {
         if (bind == 1) {
-            if (!SwitchKitSettingGet("gtcmSetTcEntry", {device, trafficCondId}, nullptr))
+            if (!skTcExists(device, trafficCondId))
                 return GT_NOT_FOUND;
             action.trafficCondBound = 1;
             action.trafficCondDevice = device;
