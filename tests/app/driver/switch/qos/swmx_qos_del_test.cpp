@@ -25,7 +25,19 @@ TEST_F(SwmxQosDel, AStandalonePortsClassifierClosesItsPlaceInItsOwnAndTheLaterPo
     ASSERT_EQ(Indexes(own), (std::vector<uint32_t>{2, 3, 4, 2, 5}));
 
     const uint32_t nine = 9;
+    Extended("PCL number update");
+    Console();
     ASSERT_EQ(Delete(SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 1, &nine), 0);
+    const std::string said = Console();
+    const std::string ownPort = std::to_string(switchPortGetDisplayNum(PortOn(0, 1)));
+    const std::string later = std::to_string(switchPortGetDisplayNum(PortOn(0, 3)));
+    for (const std::string &line :
+         {"swmxQosUpdate,PCL number update: Port " + ownPort + ", CL 7 userIndex 3",
+          "DTC PCL number update: Port " + ownPort + ", dtcPclUserIndex 4",
+          "swmxQosUpdate,PCL number update: Port " + later + ", CL 11 userIndex 5",
+          "DTC PCL number update: Port " + later + ", dtcPclUserIndex 6"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    EXPECT_EQ(said.find("CL 4 userIndex"), std::string::npos) << "entries before the removed one keep theirs";
     EXPECT_EQ(LastInfo().classifier, 9u) << "the request carries the classifier number on";
     EXPECT_EQ(swmxQosClFind(swmxQosFgFind(swmxQosTcFind(own, 1), 1), 9), nullptr);
     EXPECT_EQ(Indexes(before), (std::vector<uint32_t>{0, 0, 1}));
@@ -183,9 +195,13 @@ TEST_F(SwmxQosDel, ATrafficClassGoesWithItsFlowGroupsRulesInListOrderAndItsCondi
     swmxQosPolicyT *after = Build(OnPort(0, 2), {{1, 1, 11}}, 52);
     Hold(policy, {{0, 1}});
     Hold(after, {{0, 2}});
+    const uint32_t first = swmxQosTcFind(policy, 1)->trafficCondId;
+    const uint32_t bare = swmxQosTcFind(policy, 3)->trafficCondId;
     Extended("swmxPclRuleDelete");
     Console();
+    SwitchKitCallLogClear();
     ASSERT_EQ(Delete(SWMX_QOS_PID_TC, PortOn(0, 1), 1), 0);
+    EXPECT_EQ(ConditionersDeleted(0), std::vector<uint32_t>{first});
     EXPECT_EQ(swmxQosTcFind(policy, 1), nullptr);
     EXPECT_EQ(Indexes(policy), (std::vector<uint32_t>{0, 0, 1}));
     ExpectAgree(policy, 0, "the policy");
@@ -201,7 +217,16 @@ TEST_F(SwmxQosDel, ATrafficClassGoesWithItsFlowGroupsRulesInListOrderAndItsCondi
     // A traffic class without flow groups: only its conditioner and record.
     ASSERT_EQ(Delete(SWMX_QOS_PID_TC, PortOn(0, 1), 3), 0);
     EXPECT_EQ(swmxQosTcFind(policy, 3), nullptr);
+    EXPECT_EQ(ConditionersDeleted(0), (std::vector<uint32_t>{first, bare}));
     EXPECT_EQ(RuleCount(), 4u);
+
+    // A conditioner the kit cannot delete: an error line, the class goes all the same.
+    Extended("all");
+    Console();
+    SwitchKitCallFaultOnce("gtcmDeleteTcEntry", GT_FAIL, 0);
+    ASSERT_EQ(Delete(SWMX_QOS_PID_TC, PortOn(0, 1), 2), 0);
+    EXPECT_EQ(swmxQosTcFind(policy, 2), nullptr);
+    EXPECT_NE(Console().find("gtcmDeleteTcEntry failed returned 1, tcId"), std::string::npos);
 }
 
 TEST_F(SwmxQosDel, AFlowGroupGoesWithItsRulesAndLeavesItsTrafficClassAsItWas)

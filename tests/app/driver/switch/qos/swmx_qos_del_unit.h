@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "swmx_qos_set_unit.h"
+#include "swmxqos.h"
+#include "swmxqosdev.h"
 #include "swmxtrfc.h"
 #include "switchkit_trunk.h"
 #include "switrunk.h"
@@ -37,13 +39,16 @@ protected:
     void SetUp() override
     {
         swmxQosSetTest::SetUp();
-        swmxQosTrunkPolicy_f.fill(nullptr);
-        swmxQosPortGroupPolicy_f.fill(nullptr);
+        swmxQosInitialise();
+        for (uint32_t index = 0; index < 2; ++index)
+            ASSERT_EQ(swmxQosDeviceInitialise(&Dyn(index)), 0);
         switchTrunkList_g = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
     }
     void TearDown() override
     {
         StoreFree();
+        for (uint32_t index = 0; index < 2; ++index)
+            swmxQosDeviceRelease(&Dyn(index));
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k) {
                 switchPortT *record = Port(index, k);
@@ -115,7 +120,8 @@ protected:
     {
         swmxQosPolicyT *policy = swmxQosPolicyCreate();
         policy->firstPclUserIndex = next_;
-        policy->dtcTrafficCondId = 900 + dtcTag;
+        device_ = bind.instances.front();
+        policy->dtcTrafficCondId = ConditionerOn(device_);
         for (uint32_t tcIndex : bareTcs)
             TcOf(policy, tcIndex);
         std::sort(entries.begin(), entries.end(), [](const entryT &a, const entryT &b) {
@@ -148,40 +154,12 @@ protected:
             *swmxQosPortSlot(PortOn(index, n)) = policy;
     }
 
-    // A request for a port, carried out on the port's instance as the
-    // update's entry hands it to its handler.
+    // A request for a port, through the update of the port's instance.
     int32_t Run(uint32_t action, uint32_t parameter, absPortNumT port, uint32_t tc, uint32_t fg, uintptr_t value)
     {
         info_ = swmxQosInfoT{action, port, SWMX_QOS_NOT_APPLICABLE, tc, fg, SWMX_QOS_NOT_APPLICABLE,
                              SWMX_QOS_NOT_APPLICABLE, parameter, value, 0};
-        swmxQosCtxT ctx{};
-        ctx.portRecord = switchPortGet(port);
-        ctx.switchInstPt = ctx.portRecord->switchInstPt;
-        ctx.mxDynPt = swmxDynGet(ctx.switchInstPt);
-        ctx.infoPt = &info_;
-        ctx.port = port;
-        ctx.policy = *swmxQosPortSlot(port);
-        EXPECT_EQ(swmxQosPortGroupingGet(port, &ctx.grouping), 0);
-        ctx.portGroup = ctx.grouping.portGroup;
-        ctx.inPortGroup = ctx.portGroup != 0 ? 1 : 0;
-        EXPECT_EQ(swmxPclInitialisePclInfo(&ctx.pclInfo), 0);
-        switch (action * 10000 + parameter) {
-        case SWMX_QOS_DELETE * 10000 + SWMX_QOS_PID_POLICY:
-            return swmxQosPolicyRemove(&ctx);
-        case SWMX_QOS_DELETE * 10000 + SWMX_QOS_PID_TRUNK_PORT:
-            return swmxQosTrunkPortRemove(&ctx);
-        case SWMX_QOS_DELETE * 10000 + SWMX_QOS_PID_TC:
-            return swmxQosTcRemove(&ctx);
-        case SWMX_QOS_DELETE * 10000 + SWMX_QOS_PID_FG:
-            return swmxQosFgRemove(&ctx);
-        case SWMX_QOS_DELETE * 10000 + SWMX_QOS_PID_CLASSIFIER:
-            return swmxQosClassifierRemove(&ctx);
-        case SWMX_QOS_UPDATE * 10000 + SWMX_QOS_PID_CLASSIFIER:
-            return swmxQosClassifierRefresh(&ctx);
-        default:
-            ADD_FAILURE() << "no handler for " << action << " " << parameter;
-            return SWMX_QOS_NOT_HANDLED;
-        }
+        return swmxQosUpdate(switchPortGet(port)->switchInstPt, &info_);
     }
     int32_t Delete(uint32_t parameter, absPortNumT port, uint32_t tc = SWMX_QOS_NOT_APPLICABLE,
                    uint32_t fg = SWMX_QOS_NOT_APPLICABLE, const uint32_t *value = nullptr)
@@ -189,6 +167,28 @@ protected:
         return Run(SWMX_QOS_DELETE, parameter, port, tc, fg, reinterpret_cast<uintptr_t>(value));
     }
     const swmxQosInfoT &LastInfo() const { return info_; }
+
+    // A conditioner of an instance's device, as the adds make them.
+    uint32_t ConditionerOn(uint32_t index)
+    {
+        const uint32_t limit = SwitchKitTcBurstLimit();
+        uint32_t made = 0;
+        EXPECT_EQ(gtcmCreateTcEntryExt(uint8_t(Dyn(index).tcDevNum), 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0,
+                                       kitTcRemarkT{}, kitTcBucketsT{0, 0, limit, limit}, &made),
+                  GT_OK);
+        if (Dyn(index).tcCountingMode == 1)
+            EXPECT_EQ(swmxTrfCondCounterCreate(&Dyn(index), made), 0);
+        return made;
+    }
+    // The conditioner ids deleted on an instance's device since the log was cleared.
+    std::vector<uint32_t> ConditionersDeleted(uint32_t index)
+    {
+        std::vector<uint32_t> ids;
+        for (const switchKitCallT &call : Calls("gtcmDeleteTcEntry"))
+            if (call.status == GT_OK && call.args.size() == 2 && call.args[0] == Dyn(index).tcDevNum)
+                ids.push_back(call.args[1]);
+        return ids;
+    }
 
     // The tag of the QoS rule at a user index on an instance's device; -1
     // when the device holds no copy of it.
@@ -248,7 +248,7 @@ private:
         swmxQosTcT *tc = swmxQosTcFind(policy, tcIndex);
         if (tc == nullptr) {
             tc = swmxQosTcCreate(tcIndex);
-            tc->trafficCondId = 800 + tcIndex;
+            tc->trafficCondId = ConditionerOn(device_);
             utlListAdd(policy->trafficClassList, reinterpret_cast<uintptr_t>(tc));
         }
         return tc;
@@ -297,6 +297,7 @@ private:
     }
 
     uint32_t next_ = 0;
+    uint32_t device_ = 0;
     std::map<const swmxQosPolicyT *, uint32_t> dtcTags_;
     std::vector<std::unique_ptr<switchTrunkT>> trunks_;
     swmxQosInfoT info_{};
