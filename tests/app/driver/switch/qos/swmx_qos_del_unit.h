@@ -190,23 +190,24 @@ protected:
         return ids;
     }
 
-    // The tag of the QoS rule at a user index on an instance's device; -1
-    // when the device holds no copy of it.
-    static int32_t Tag(uint32_t index, uint32_t userIndex)
+    // The record of the QoS rule at a user index on an instance's device;
+    // false when the device holds no copy of it.
+    static bool RuleRecord(uint32_t index, uint32_t userIndex, swmxPclMgmtRuleRecT *record)
     {
         auto user = std::make_unique<swmxPclUserInfo2MgmtRecT>();
         if (swmxPclMgmtDbUser2MgmtRecordRead(SWMX_QOS_PCL_USER, userIndex, user.get()) != 0)
-            return -1;
-        for (const swmxPclRuleMappingT &binding : user->ruleMappings[index]) {
-            if (binding.valid == 0)
-                continue;
-            swmxPclMgmtRuleRecT record{};
-            if (swmxPclMgmtDbRuleRecordRead(index, binding.mgmtPclIndex, SWMX_QOS_PCL_USER, binding.mgmtPclRuleIndex,
-                                            &record) != 0)
-                return -1;
-            return record.actions.dscp;
-        }
-        return -1;
+            return false;
+        for (const swmxPclRuleMappingT &binding : user->ruleMappings[index])
+            if (binding.valid != 0)
+                return swmxPclMgmtDbRuleRecordRead(index, binding.mgmtPclIndex, SWMX_QOS_PCL_USER,
+                                                   binding.mgmtPclRuleIndex, record) == 0;
+        return false;
+    }
+    // Its tag; -1 when the device holds no copy.
+    static int32_t Tag(uint32_t index, uint32_t userIndex)
+    {
+        swmxPclMgmtRuleRecT record{};
+        return RuleRecord(index, userIndex, &record) ? record.actions.dscp : -1;
     }
     // The number of QoS rules the manager holds.
     static uint32_t RuleCount()
