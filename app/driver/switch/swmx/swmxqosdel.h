@@ -11,8 +11,8 @@
 
 // The request port's policy; null after the "Policy is not attached" trace.
 swmxQosPolicyT *swmxQosPolicyHeld(const swmxQosCtxT *ctx);
-// The flow group the request names in the policy and its traffic class;
-// null after the trace of the one missing.
+// The flow group the request names in the port's policy and its traffic
+// class; null after the trace of the one missing (the policy first).
 swmxQosFgT *swmxQosRequestFg(const swmxQosCtxT *ctx, swmxQosTcT **tc);
 // The request's classifier number taken from its value word into its
 // classifier field and the flow group's entry of it: 0; -393 after the

@@ -5,8 +5,6 @@
 
 int32_t swmxQosClassifierRemove(swmxQosCtxT *ctx)
 {
-    if (swmxQosPolicyHeld(ctx) == nullptr)
-        return SWMX_QOS_NOT_FOUND;
     swmxQosTcT *tc = nullptr;
     swmxQosFgT *fg = swmxQosRequestFg(ctx, &tc);
     if (fg == nullptr)

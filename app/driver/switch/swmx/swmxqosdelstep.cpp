@@ -33,6 +33,9 @@ swmxQosPolicyT *swmxQosPolicyHeld(const swmxQosCtxT *ctx)
 
 swmxQosFgT *swmxQosRequestFg(const swmxQosCtxT *ctx, swmxQosTcT **tc)
 {
+    *tc = nullptr;
+    if (swmxQosPolicyHeld(ctx) == nullptr)
+        return nullptr;
     const uint32_t tcIndex = ctx->infoPt->trafficClass;
     *tc = swmxQosTcFind(ctx->policy, tcIndex);
     if (*tc == nullptr) {

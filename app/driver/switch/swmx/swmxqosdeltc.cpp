@@ -22,8 +22,6 @@ int32_t swmxQosTcRemove(swmxQosCtxT *ctx)
 
 int32_t swmxQosFgRemove(swmxQosCtxT *ctx)
 {
-    if (swmxQosPolicyHeld(ctx) == nullptr)
-        return SWMX_QOS_NOT_FOUND;
     swmxQosTcT *tc = nullptr;
     swmxQosFgT *fg = swmxQosRequestFg(ctx, &tc);
     if (fg == nullptr)

@@ -214,8 +214,6 @@ int32_t membersReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
 int32_t swmxQosClassifierRefresh(swmxQosCtxT *ctx)
 {
     refreshT refresh{};
-    if (swmxQosPolicyHeld(ctx) == nullptr)
-        return SWMX_QOS_NOT_FOUND;
     refresh.fg = swmxQosRequestFg(ctx, &refresh.tc);
     if (refresh.fg == nullptr)
         return SWMX_QOS_NOT_FOUND;
