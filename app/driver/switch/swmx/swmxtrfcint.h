@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "switchkit_device.h"
+#include "switchkit_qos.h"
+#include "sys.h"
 #include "swmxint.h"
 #include "swmxtrfc.h"
 
@@ -39,3 +42,28 @@ inline swmxTcMeteringCounterT *swmxTrfcRecord(const swmxDynT *mxDynPt, uint32_t 
         return nullptr;
     return mxDynPt->tcMeteringCounter[trafficCondId];
 }
+
+// The device's kind as the counters and the dump tell it: the kit's family
+// (1, or 6 for a 10-gigabit device); 0 without a kit record.
+inline uint32_t swmxTrfcDeviceKind(const swmxDynT *mxDynPt)
+{
+    const switchKitDeviceT *record = SwitchKitDeviceGet(static_cast<uint8_t>(mxDynPt->devNum));
+    return record != nullptr ? record->family : 0;
+}
+
+// Seconds since start-up.
+inline uint32_t swmxTrfcSecondsNow()
+{
+    constexpr uint32_t TICKS_PER_SECOND = 100;
+    return sysUptimeTicksGet() / TICKS_PER_SECOND;
+}
+
+// A counter set's green, yellow and red counts (counting units), each a
+// low word then a high word.
+inline uint64_t swmxTrfcColourCount(const kitTcCountersT &set, uint32_t colour)
+{
+    return uint64_t{set.words[2 * colour + 1]} << 32 | set.words[2 * colour];
+}
+inline constexpr uint32_t SWMX_TRFC_GREEN = 0;
+inline constexpr uint32_t SWMX_TRFC_YELLOW = 1;
+inline constexpr uint32_t SWMX_TRFC_RED = 2;
