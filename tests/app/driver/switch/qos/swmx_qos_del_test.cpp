@@ -199,9 +199,12 @@ TEST_F(SwmxQosDel, ATrafficClassGoesWithItsFlowGroupsRulesInListOrderAndItsCondi
     const uint32_t bare = swmxQosTcFind(policy, 3)->trafficCondId;
     Extended("swmxPclRuleDelete");
     Console();
+    ASSERT_EQ(Dyn(0).tcCountingMode, 1u);
+    ASSERT_NE(Dyn(0).tcMeteringCounter[first], nullptr);
     SwitchKitCallLogClear();
     ASSERT_EQ(Delete(SWMX_QOS_PID_TC, PortOn(0, 1), 1), 0);
     EXPECT_EQ(ConditionersDeleted(0), std::vector<uint32_t>{first});
+    EXPECT_EQ(Dyn(0).tcMeteringCounter[first], nullptr) << "the counter record went with its conditioner";
     EXPECT_EQ(swmxQosTcFind(policy, 1), nullptr);
     EXPECT_EQ(Indexes(policy), (std::vector<uint32_t>{0, 0, 1}));
     ExpectAgree(policy, 0, "the policy");

@@ -28,6 +28,8 @@ TEST_F(SwmxQosDelPolicy, AStandalonePolicyGoesWithItsRulesAndConditionersAndLate
     ASSERT_EQ(Delete(SWMX_QOS_PID_POLICY, PortOn(0, 1)), 0);
     EXPECT_EQ(*swmxQosPortSlot(PortOn(0, 1)), nullptr);
     EXPECT_EQ(ConditionersDeleted(0), conditioners) << "each class's in list order, the default class's last";
+    for (const uint32_t id : conditioners)
+        EXPECT_EQ(Dyn(0).tcMeteringCounter[id], nullptr) << "the counter record of " << id;
     EXPECT_EQ(RuleCount(), 4u);
     EXPECT_EQ(Indexes(before), (std::vector<uint32_t>{0, 0, 1}));
     EXPECT_EQ(Indexes(after), (std::vector<uint32_t>{2, 2, 3}));

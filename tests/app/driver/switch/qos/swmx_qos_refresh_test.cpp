@@ -190,4 +190,22 @@ TEST_F(SwmxQosRefresh, ATrunkAcrossBothInstancesGetsTheRuleBackOnEachDevice)
     ExpectAgree(after_, 1, "the later port");
 }
 
+TEST_F(SwmxQosRefresh, ACopyLeftOnAnInstanceWithoutMembersKeepsTheRulesPlace)
+{
+    const uint32_t trunkId = TrunkMake({{0, 4}, {1, 4}});
+    Layout({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{0, 4}, {1, 4}});
+    *swmxQosTrunkSlot(trunkId) = policy_;
+    // The member on instance 1 left; the copy there is still installed.
+    auto *trunk = static_cast<switchTrunkT *>(RecordOf(1, 4)->trunk);
+    switchPortMapRemovePort(&trunk->memberMap, PortOn(1, 4));
+    Change(CL, UDP_NEW);
+    const uint32_t rules = RuleCount();
+    ASSERT_EQ(Refresh(PortOn(0, 4), 1, 1, CL), 0);
+    EXPECT_EQ(RuleCount(), rules) << "the new copy took the old one's place, no rule moved up";
+    EXPECT_EQ(Dport(0, cl_->userIndex), UDP_NEW);
+    EXPECT_EQ(Dport(1, cl_->userIndex), -1) << "the copy without members is not refreshed";
+    ExpectAgree(policy_, 0, "device 0");
+    ExpectAgree(after_, 1, "the later port");
+}
+
 }  // namespace
