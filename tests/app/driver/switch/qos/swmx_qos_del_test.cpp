@@ -152,21 +152,34 @@ TEST_F(SwmxQosDel, WhatTheRequestNamesMustBeOnThePortsPolicyElseNothingChanges)
         uint32_t fg;
         const uint32_t *value;
         int32_t result;
+        const char *line;
     } const cases[] = {
-        {"no policy on the port", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 2), 1, 1, &four, -393},
-        {"no such traffic class", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 5, 1, &four, -393},
-        {"a flow group of another traffic class", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 3, &four, -393},
-        {"a classifier the flow group lacks", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 1, &seven, -393},
-        {"no value word", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 1, nullptr, -198},
-        {"the special values are plain keys", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), SWMX_QOS_ALL, 1, &four, -393},
-        {"flow group: no policy", SWMX_QOS_PID_FG, PortOn(0, 2), 1, 1, nullptr, -393},
-        {"flow group: no traffic class", SWMX_QOS_PID_FG, PortOn(0, 1), 3, 1, nullptr, -393},
-        {"flow group: of another traffic class", SWMX_QOS_PID_FG, PortOn(0, 1), 1, 3, nullptr, -393},
-        {"traffic class: no policy", SWMX_QOS_PID_TC, PortOn(0, 2), 1, 1, nullptr, -393},
-        {"traffic class: none such", SWMX_QOS_PID_TC, PortOn(0, 1), SWMX_QOS_NONE, 1, nullptr, -393},
+        {"no policy on the port", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 2), 1, 1, &four, -393, "Policy is not attached"},
+        {"no such traffic class", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 5, 1, &four, -393,
+         "TC 5 does not exist on policy"},
+        {"a flow group of another traffic class", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 3, &four, -393,
+         "FG 3 does not exist on policy"},
+        {"a classifier the flow group lacks", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 1, &seven, -393,
+         "CL 7 does not exist on policy"},
+        {"no value word", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), 1, 1, nullptr, -198, nullptr},
+        {"the special values are plain keys", SWMX_QOS_PID_CLASSIFIER, PortOn(0, 1), SWMX_QOS_ALL, 1, &four, -393,
+         "TC 4294967294 does not exist on policy"},
+        {"flow group: no policy", SWMX_QOS_PID_FG, PortOn(0, 2), 1, 1, nullptr, -393, "Policy is not attached"},
+        {"flow group: no traffic class", SWMX_QOS_PID_FG, PortOn(0, 1), 3, 1, nullptr, -393,
+         "TC 3 does not exist on policy"},
+        {"flow group: of another traffic class", SWMX_QOS_PID_FG, PortOn(0, 1), 1, 3, nullptr, -393,
+         "FG 3 does not exist on policy"},
+        {"traffic class: no policy", SWMX_QOS_PID_TC, PortOn(0, 2), 1, 1, nullptr, -393, "Policy is not attached"},
+        {"traffic class: none such", SWMX_QOS_PID_TC, PortOn(0, 1), SWMX_QOS_NONE, 1, nullptr, -393,
+         "TC 4294967295 does not exist\r\n"},
     };
+    Extended("all");
     for (const caseT &c : cases) {
+        Console();
         EXPECT_EQ(Delete(c.parameter, c.port, c.tc, c.fg, c.value), c.result) << c.what;
+        const std::string said = Console();
+        if (c.line != nullptr)
+            EXPECT_NE(said.find(c.line), std::string::npos) << c.what << "\n" << said;
         EXPECT_EQ(Indexes(policy), (std::vector<uint32_t>{0, 1, 0, 2})) << c.what;
         ExpectAgree(policy, 0, c.what);
     }
