@@ -153,14 +153,6 @@ int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT 
     return SWMX_PCL_OK;
 }
 
-int32_t swmxQosPortGroupGetMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t groupId)
-{
-    if (mxDynPt == nullptr || members == nullptr || qosPortGroupPortMapGet(groupId, members) != 0)
-        return SWMX_PCL_MISSING;
-    onDeviceKeep_f(mxDynPt, members);
-    return SWMX_PCL_OK;
-}
-
 int32_t swmxPclTrunkAddPort(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice)
 {
     return portBind_f(TRUNK_ADD, true, swmxPclAggregateAddPortBinding, mxDynPt, trunkId, portOnDevice);

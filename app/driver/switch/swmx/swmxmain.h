@@ -50,6 +50,8 @@ inline constexpr swmxDriverSettingsT swmxDriverSettings_f{1, 0, 1, 198, 320, 72,
 void swmxPPResetTCBCounters(uint8_t device);
 // Non-zero when the record's device is of the kit's 10-gigabit family.
 uint32_t swmxPortIs10GDevicePort(const swmxDynT *dyn);
+// 1 when the port has a record and its switch instance is of chip kind 6.
+uint32_t swmxPortIsOnKind6Instance(absPortNumT port);
 // Marks the kit's application system active; 0.
 int32_t StartupActivateSystem();
 extern uint32_t swmxSystemActive_f;
