@@ -49,7 +49,7 @@ void portClose_f(const swmxQosCtxT *ctx, absPortNumT port, uint32_t removed)
         swmxQosError(1, "swmxQosUpdate, %u - Failed to get port group ID\r\n", __LINE__);
         return;
     }
-    if (record->switchInstPt == nullptr || record->switchInstPt->chipKind != SWITCH_CHIP_KIND_6)
+    if (swmxPortIsOnKind6Instance(port) == 0)
         return;
     const bool isRequestPort = port == ctx->port;
     if (!isRequestPort && (record->trunkMember != 0 || group != 0))

@@ -1,6 +1,7 @@
 // The insertion of a classifier rule at userIndex U: the rule manager has
 // moved every later rule of the QoS user up by one; the store's copies of
 // the indexes follow, then the new entry joins its flow group.
+#include "swmxmain.h"
 #include "swmxqosadd.h"
 
 namespace {
