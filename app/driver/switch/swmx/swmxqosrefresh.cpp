@@ -7,6 +7,7 @@
 // manager has closed its place: the entry leaves the store and the store
 // closes the gap too, so both keep agreeing on every index.
 #include "swmxmain.h"
+#include "swmxqosadd.h"
 #include "swmxqosdel.h"
 #include "swmxqosrule.h"
 
@@ -43,21 +44,15 @@ int32_t classifierCopy_f(const swmxQosCtxT *ctx, classRuleT *copy)
 
 void bindPointOf_f(const swmxQosCtxT *ctx, swmxPclQosAttachT *attach)
 {
-    const swmxQosPortGroupingT &grouping = ctx->grouping;
-    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER) {
+    const swmxQosTargetT target = swmxQosTargetOf(ctx);
+    if (ctx->grouping.kind == SWMX_QOS_TRUNK_MEMBER)
         swmxQosTrace("swmxQosUpdate: (%u), port is in trunkgroup %u, attachtype is TRUNK\r\n", __LINE__,
-                     grouping.trunkGroupId);
-        attach->attachType = SWMX_PCL_ATTACH_TRUNK;
-        attach->attachIntf = grouping.trunkGroupId;
-    } else if (grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER) {
+                     target.attachIntf);
+    else if (ctx->grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER)
         swmxQosTrace("swmxQosUpdate: (%u), port is in port group %u, attachtype is PORTGROUP\r\n", __LINE__,
-                     grouping.portGroup);
-        attach->attachType = SWMX_PCL_ATTACH_PORT_GROUP;
-        attach->attachIntf = grouping.portGroup;
-    } else {
-        attach->attachType = SWMX_PCL_ATTACH_PORT;
-        attach->attachIntf = ctx->portRecord->portOnDevice;
-    }
+                     target.attachIntf);
+    attach->attachType = target.attachType;
+    attach->attachIntf = target.attachIntf;
 }
 
 // The rule request, checked for the bind point; nothing touched yet.
@@ -124,23 +119,6 @@ int32_t portReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
     return SWMX_QOS_DONE;
 }
 
-int32_t membersRead_f(const swmxQosCtxT *ctx, switchPortMapT *members)
-{
-    const swmxQosPortGroupingT &grouping = ctx->grouping;
-    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER) {
-        const int32_t result = swmxTrunkGetPortMembers(members, grouping.trunkGroupId);
-        if (result < 0)
-            swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u) - Failed to find trunk %u members",
-                         __LINE__, grouping.trunkGroupId);
-        return result;
-    }
-    const int32_t result = qosPortGroupPortMapGet(grouping.portGroup, members);
-    if (result < 0)
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u) - Failed to find port group %u members",
-                     __LINE__, grouping.portGroup);
-    return result;
-}
-
 // Every member has a port record (-195 after the error line when one has
 // none; nothing has been touched then).
 int32_t membersPlaced_f(const switchPortMapT &members)
@@ -176,7 +154,7 @@ bool anyCopy_f(const swmxQosClT *cl)
 int32_t membersReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
 {
     switchPortMapT members{};
-    if (const int32_t result = membersRead_f(ctx, &members); result < 0)
+    if (const int32_t result = swmxQosMembersGet(ctx, &members); result < 0)
         return result;
     if (const int32_t result = membersPlaced_f(members); result < 0)
         return result;
