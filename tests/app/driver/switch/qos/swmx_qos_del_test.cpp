@@ -68,8 +68,8 @@ TEST_F(SwmxQosDel, PortsOnAnotherChipKindKeepTheirIndexesTheRequestPortsToo)
 TEST_F(SwmxQosDel, ATrunkMembersClassifierRenumbersStandalonePoliciesAndLaterTrunksButNoPortGroup)
 {
     PortGroupMake(1, {{0, 8}});
-    const uint32_t first = TrunkMake({{0, 4}, {0, 5}});
-    const uint32_t second = TrunkMake({{0, 6}});
+    const uint32_t first = TrunkOn({{0, 4}, {0, 5}});
+    const uint32_t second = TrunkOn({{0, 6}});
     ASSERT_LT(first, second);
     swmxQosPolicyT *group = Build({SWMX_PCL_ATTACH_PORT_GROUP, 1, {0}}, {{1, 1, 30}}, 54);
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, first, {0}}, {{1, 1, 4}, {1, 2, 5}}, 55);
@@ -97,7 +97,7 @@ TEST_F(SwmxQosDel, ATrunkMembersClassifierRenumbersStandalonePoliciesAndLaterTru
 
 TEST_F(SwmxQosDel, APortGroupMembersClassifierRenumbersLaterGroupsAndStandalonePoliciesButNoTrunk)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}});
+    const uint32_t trunkId = TrunkOn({{0, 4}});
     PortGroupMake(2, {{0, 8}, {0, 9}});
     PortGroupMake(5, {{0, 10}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0}}, {{1, 1, 4}}, 54);
@@ -124,7 +124,7 @@ TEST_F(SwmxQosDel, APortGroupMembersClassifierRenumbersLaterGroupsAndStandaloneP
 
 TEST_F(SwmxQosDel, ATrunkAcrossTwoInstancesLosesTheRuleOnBothDevices)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {1, 4}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {1, 4}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{1, 1, 4}, {1, 1, 5}}, 54);
     swmxQosPolicyT *standalone = Build(OnPort(1, 1), {{1, 1, 8}}, 57);
     Hold(trunk, {{0, 4}, {1, 4}});

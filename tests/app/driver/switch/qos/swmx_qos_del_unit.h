@@ -13,14 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "swmx_qos_set_unit.h"
-#include "swmxqos.h"
-#include "swmxqosdev.h"
-#include "swmxtrfc.h"
-#include "switchkit_trunk.h"
-#include "switrunk.h"
+#include "swmx_qos_add_unit.h"
+#include "switchkit_qos.h"
 
-class swmxQosDelTest : public swmxQosSetTest {
+class swmxQosDelTest : public swmxQosAddTest {
 protected:
     // Where a policy's rules are bound: a port of an instance, a trunk or
     // a port group, on the devices of the instances listed.
@@ -36,19 +32,8 @@ protected:
         uint32_t classifier;
     };
 
-    void SetUp() override
-    {
-        swmxQosSetTest::SetUp();
-        swmxQosInitialise();
-        for (uint32_t index = 0; index < 2; ++index)
-            ASSERT_EQ(swmxQosDeviceInitialise(&Dyn(index)), 0);
-        switchTrunkList_g = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
-    }
     void TearDown() override
     {
-        StoreFree();
-        for (uint32_t index = 0; index < 2; ++index)
-            swmxQosDeviceRelease(&Dyn(index));
         for (uint32_t index = 0; index < 2; ++index) {
             for (uint32_t k = 0; k < 12; ++k) {
                 switchPortT *record = Port(index, k);
@@ -59,11 +44,7 @@ protected:
             }
             Instance(index)->chipKind = SWITCH_CHIP_KIND_6;
         }
-        while (utlListCountGet(switchTrunkList_g) != 0)
-            utlListRemoveFirst(switchTrunkList_g);
-        utlListDestroy(switchTrunkList_g);
-        SwitchKitTrunksClear();
-        swmxQosSetTest::TearDown();
+        swmxQosAddTest::TearDown();
     }
 
     // Ports are named by instance and rank: port n of an instance is its
@@ -81,8 +62,8 @@ protected:
     static bindT OnPort(uint32_t index, uint32_t n) { return bindT{SWMX_PCL_ATTACH_PORT, DevPort(index, n), {index}}; }
 
     // A trunk of the kit and the switch layer with these members (instance,
-    // device port); its group id.
-    uint32_t TrunkMake(std::initializer_list<std::pair<uint32_t, uint32_t>> members)
+    // rank); its group id.
+    uint32_t TrunkOn(std::initializer_list<std::pair<uint32_t, uint32_t>> members)
     {
         std::vector<uint32_t> words;
         for (const auto &[index, n] : members)
@@ -98,8 +79,10 @@ protected:
             record->trunkMember = 1;
             record->trunk = trunk.get();
         }
+        if (switchTrunkList_g == nullptr)
+            switchTrunkList_g = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
         utlListAdd(switchTrunkList_g, reinterpret_cast<uintptr_t>(trunk.get()));
-        trunks_.push_back(std::move(trunk));
+        ownTrunks_.push_back(std::move(trunk));
         return id;
     }
     static void PortGroupMake(uint32_t group, std::initializer_list<std::pair<uint32_t, uint32_t>> members)
@@ -259,7 +242,7 @@ private:
     void RulePlace(const bindT &bind, uint32_t userIndex, uint32_t tag, std::array<uint8_t, 4> *installed)
     {
         swmxPclQosAttachT attach{1, bind.attachType, bind.attachId, {}};
-        swmxPclUserRuleT request = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_FORWARD);
+        swmxPclUserRuleT request = swmxPclEntryTest::Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_FORWARD);
         request.action.cmds.markCmd = 2;
         request.action.dscp = static_cast<uint8_t>(tag);
         uint8_t first = 1;
@@ -270,36 +253,9 @@ private:
             first = 0;
         }
     }
-    // Every policy still referred to, freed with its records.
-    void StoreFree()
-    {
-        std::set<swmxQosPolicyT *> policies;
-        for (uint32_t index = 0; index < 2; ++index)
-            for (swmxQosPolicyT *&slot : Dyn(index).qosPolicyByPort)
-                if (slot != nullptr)
-                    policies.insert(std::exchange(slot, nullptr));
-        for (swmxQosPolicyT *&slot : swmxQosTrunkPolicy_f)
-            if (slot != nullptr)
-                policies.insert(std::exchange(slot, nullptr));
-        for (swmxQosPolicyT *&slot : swmxQosPortGroupPolicy_f)
-            if (slot != nullptr)
-                policies.insert(std::exchange(slot, nullptr));
-        for (swmxQosPolicyT *policy : policies) {
-            while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy->trafficClassList))) {
-                while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
-                    while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
-                        swmxQosClFree(cl);
-                    swmxQosFgFree(fg);
-                }
-                swmxQosTcFree(tc);
-            }
-            swmxQosPolicyFree(policy);
-        }
-    }
-
     uint32_t next_ = 0;
     uint32_t device_ = 0;
     std::map<const swmxQosPolicyT *, uint32_t> dtcTags_;
-    std::vector<std::unique_ptr<switchTrunkT>> trunks_;
+    std::vector<std::unique_ptr<switchTrunkT>> ownTrunks_;
     swmxQosInfoT info_{};
 };

@@ -62,7 +62,7 @@ TEST_F(SwmxQosDelPolicy, APolicyWithoutTrafficClassesLosesOnlyItsDefaultClassAnd
 
 TEST_F(SwmxQosDelPolicy, ATrunksPolicyGoesForEveryMemberOnEitherInstanceThroughAnyOne)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {0, 5}, {1, 4}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {0, 5}, {1, 4}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{1, 1, 4}}, 54);
     swmxQosPolicyT *standalone = Build(OnPort(0, 1), {{1, 1, 8}}, 57);
     Hold(trunk, {{0, 4}, {0, 5}, {1, 4}});
@@ -80,7 +80,7 @@ TEST_F(SwmxQosDelPolicy, ATrunksPolicyGoesForEveryMemberOnEitherInstanceThroughA
 
 TEST_F(SwmxQosDelPolicy, AMemberThatCannotBeReachedStillLetsGoAndThePolicyIsFreed)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {0, 5}, {0, 6}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {0, 5}, {0, 6}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0}}, {{1, 1, 4}}, 54);
     Hold(trunk, {{0, 4}, {0, 6}});  // port 5 lost its reference
     *swmxQosTrunkSlot(trunkId) = trunk;
@@ -96,7 +96,7 @@ TEST_F(SwmxQosDelPolicy, AMemberThatCannotBeReachedStillLetsGoAndThePolicyIsFree
 
 TEST_F(SwmxQosDelPolicy, UnreadableTrunkMembersStillLetGoOfThePolicy)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {1, 4}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {1, 4}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{1, 1, 4}}, 54);
     Hold(trunk, {{0, 4}, {1, 4}});
     *swmxQosTrunkSlot(trunkId) = trunk;

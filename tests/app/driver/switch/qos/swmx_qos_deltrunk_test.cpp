@@ -22,7 +22,7 @@ protected:
 
 TEST_F(SwmxQosDelTrunk, ALeavingMemberStopsApplyingTheTrunksRulesAndTheOthersKeepThem)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {0, 5}, {0, 6}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {0, 5}, {0, 6}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0}}, {{1, 1, 4}}, 54);
     Hold(trunk, {{0, 4}, {0, 5}, {0, 6}});
     *swmxQosTrunkSlot(trunkId) = trunk;
@@ -39,9 +39,9 @@ TEST_F(SwmxQosDelTrunk, ALeavingMemberStopsApplyingTheTrunksRulesAndTheOthersKee
 
 TEST_F(SwmxQosDelTrunk, RefusalsLeaveTheSlotAsItWas)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {0, 5}});
-    const uint32_t lone = TrunkMake({{0, 7}});
-    const uint32_t bare = TrunkMake({{0, 9}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {0, 5}});
+    const uint32_t lone = TrunkOn({{0, 7}});
+    const uint32_t bare = TrunkOn({{0, 9}});
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, trunkId, {0}}, {}, 54);
     swmxQosPolicyT *loneTrunk = Build({SWMX_PCL_ATTACH_TRUNK, lone, {0}}, {}, 55);
     Hold(trunk, {{0, 4}, {0, 5}});

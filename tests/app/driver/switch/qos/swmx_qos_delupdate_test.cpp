@@ -21,10 +21,10 @@ protected:
         return Run(SWMX_QOS_UPDATE, SWMX_QOS_PID_CLASSIFIER, port, tc, fg, reinterpret_cast<uintptr_t>(&number_));
     }
     // The classifier changed as its commands change it.
-    static void Change(uint32_t number, uint16_t udpPort, absPortNumT ingress = 0)
+    static void Change(uint32_t number, uint16_t udpPort, absPortNumT ingress = SWMX_QOS_NONE)
     {
         ASSERT_EQ(classRuleDestroy(number), 1u);
-        Classifier(number, udpPort, ingress);
+        UdpClassifier(number, udpPort, ingress);
     }
     // The UDP destination port the rule matches; -1 none.
     static int32_t Dport(uint32_t index, uint32_t userIndex)
@@ -42,7 +42,7 @@ protected:
     // the traffic class marks with CL, so the rebuilt rule keeps its tag.
     void Layout(const bindT &bind, std::initializer_list<std::pair<uint32_t, uint32_t>> ports)
     {
-        Classifier(CL, UDP_OLD);
+        UdpClassifier(CL, UDP_OLD);
         policy_ = Build(bind, {{1, 1, 2}, {1, 1, CL}, {2, 1, 6}}, 51);
         after_ = Build(OnPort(1, 3), {{1, 1, 11}}, 52);
         Hold(policy_, ports);
@@ -111,7 +111,7 @@ TEST_F(SwmxQosRefresh, TheRuleMarksByTheEffectiveValuesOfItsFlowGroupAndTrafficC
 TEST_F(SwmxQosRefresh, RefusalsLeaveTheOldRuleInPlace)
 {
     Layout(OnPort(0, 1), {{0, 1}});
-    Classifier(9, 7000, PortOn(0, 2));
+    UdpClassifier(9, 7000, PortOn(0, 2));
     Change(CL, UDP_NEW, PortOn(0, 2));
     struct caseT {
         const char *what;
@@ -138,7 +138,7 @@ TEST_F(SwmxQosRefresh, RefusalsLeaveTheOldRuleInPlace)
     EXPECT_EQ(Refresh(PortOn(0, 1), 1, 1, CL), -396);
     ExpectAgree(policy_, 0, "no classifier");
     // An ingress port that is the policy's own: the rule needs no match on it.
-    Classifier(CL, UDP_NEW, PortOn(0, 1));
+    UdpClassifier(CL, UDP_NEW, PortOn(0, 1));
     ASSERT_EQ(Refresh(PortOn(0, 1), 1, 1, CL), 0);
     EXPECT_EQ(Dport(0, cl_->userIndex), UDP_NEW);
     classRuleT stored{};
@@ -160,7 +160,7 @@ TEST_F(SwmxQosRefresh, ARuleThatCannotBePutBackLeavesTheStoreAndTheIndexesStillA
 
 TEST_F(SwmxQosRefresh, ATrunkAcrossBothInstancesGetsTheRuleBackOnEachDevice)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {1, 4}, {0, 5}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {1, 4}, {0, 5}});
     Layout({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{0, 4}, {1, 4}, {0, 5}});
     *swmxQosTrunkSlot(trunkId) = policy_;
     Change(CL, UDP_NEW);
@@ -192,7 +192,7 @@ TEST_F(SwmxQosRefresh, ATrunkAcrossBothInstancesGetsTheRuleBackOnEachDevice)
 
 TEST_F(SwmxQosRefresh, ACopyLeftOnAnInstanceWithoutMembersKeepsTheRulesPlace)
 {
-    const uint32_t trunkId = TrunkMake({{0, 4}, {1, 4}});
+    const uint32_t trunkId = TrunkOn({{0, 4}, {1, 4}});
     Layout({SWMX_PCL_ATTACH_TRUNK, trunkId, {0, 1}}, {{0, 4}, {1, 4}});
     *swmxQosTrunkSlot(trunkId) = policy_;
     // The member on instance 1 left; the copy there is still installed.
