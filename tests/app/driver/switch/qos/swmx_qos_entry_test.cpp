@@ -13,13 +13,17 @@ namespace {
 
 class SwmxQosEntry : public swmxQosTest {};
 
-TEST_F(SwmxQosEntry, NullRequestOrInstanceIsRefusedSilently)
+TEST_F(SwmxQosEntry, NullRequestInstanceOrDeviceIsRefusedSilently)
 {
     Extended();
-    swmxQosInfoT info = Request(SWMX_QOS_SET, Abs(0, 1), SWMX_QOS_PID_TC_MARK_VALUE);
+    swmxQosInfoT info = Info(SWMX_QOS_SET, Abs(0, 1), SWMX_QOS_PID_TC_MARK_VALUE);
     EXPECT_EQ(swmxQosUpdate(Instance(0), nullptr), -198);
     EXPECT_EQ(swmxQosUpdate(nullptr, &info), -198);
     EXPECT_EQ(Console(), "");
+    // An instance without a device record has nothing to program.
+    Instance(0)->dev->mxDynPt = nullptr;
+    EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -195);
+    Instance(0)->dev->mxDynPt = &Dyn(0);
 }
 
 TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
@@ -34,25 +38,25 @@ TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
         std::string line;  // part of the console's output; empty: no line
     };
     const caseT cases[] = {
-        {"port -3 with a port parameter", 0, Request(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 17), -195,
+        {"port -3 with a port parameter", 0, Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 17), -195,
          "SWI ERROR:\x1b[0m (1) swmxQosUpdate - line "},
-        {"port past the last", 0, Request(SWMX_QOS_SET, last + 1, 17), -195, "swmxQosUpdate: Port "},
-        {"port with instance bits", 0, Request(SWMX_QOS_SET, 0x100 | Abs(0, 1), 17), -195, " not active\r\n"},
-        {"port of the other instance", 0, Request(SWMX_QOS_SET, Abs(1, 2), 17), 2,
+        {"port past the last", 0, Info(SWMX_QOS_SET, last + 1, 17), -195, "swmxQosUpdate: Port "},
+        {"port with instance bits", 0, Info(SWMX_QOS_SET, 0x100 | Abs(0, 1), 17), -195, " not active\r\n"},
+        {"port of the other instance", 0, Info(SWMX_QOS_SET, Abs(1, 2), 17), 2,
          "SWI TRACE: swmxQosUpdate: Port " + std::to_string(display1) +
              ", not applicable to this switch instance\r\n"},
-        {"action 7", 0, Request(7, Abs(0, 1), 17), -397, "SWI TRACE: swmxQosUpdate: unknown infoPt->action 00000007\r\n"},
-        {"ENABLE", 0, Request(SWMX_QOS_ENABLE, Abs(0, 1), 17), -397, "unknown ENABLE infoPt->parameter 00000011\r\n"},
-        {"DISABLE", 0, Request(SWMX_QOS_DISABLE, Abs(0, 1), 500), -397, "unknown DISABLE infoPt->parameter 000001f4\r\n"},
-        {"ENABLE 400 without a port", 0, Request(SWMX_QOS_ENABLE, SWMX_QOS_NOT_APPLICABLE, 400), -195, "invalid port number 4294967293"},
-        {"SET 305 without a port", 0, Request(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 305), -397,
+        {"action 7", 0, Info(7, Abs(0, 1), 17), -397, "SWI TRACE: swmxQosUpdate: unknown infoPt->action 00000007\r\n"},
+        {"ENABLE", 0, Info(SWMX_QOS_ENABLE, Abs(0, 1), 17), -397, "unknown ENABLE infoPt->parameter 00000011\r\n"},
+        {"DISABLE", 0, Info(SWMX_QOS_DISABLE, Abs(0, 1), 500), -397, "unknown DISABLE infoPt->parameter 000001f4\r\n"},
+        {"ENABLE 400 without a port", 0, Info(SWMX_QOS_ENABLE, SWMX_QOS_NOT_APPLICABLE, 400), -195, "invalid port number 4294967293"},
+        {"SET 305 without a port", 0, Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 305), -397,
          "unknown SET infoPt->parameter 00000131\r\n"},
-        {"SET 301 without a port", 0, Request(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 301), -195, "invalid port number"},
-        {"ADD 11", 0, Request(SWMX_QOS_ADD, Abs(0, 1), 11), -397, "unknown ADD infoPt->parameter 0000000b\r\n"},
-        {"SET 113", 0, Request(SWMX_QOS_SET, Abs(0, 1), 113), -397, "unknown SET infoPt->parameter 00000071\r\n"},
-        {"DELETE 17", 0, Request(SWMX_QOS_DELETE, Abs(0, 1), 17), -397, "unknown DELETE infoPt->parameter 00000011\r\n"},
-        {"UPDATE 10", 0, Request(SWMX_QOS_UPDATE, Abs(0, 1), 10), -397, "unknown UPDATE infoPt->parameter 0000000a\r\n"},
-        {"GET 1304", 0, Request(SWMX_QOS_GET, Abs(0, 1), 1304), -397, "unknown GET infoPt->parameter 00000518\r\n"},
+        {"SET 301 without a port", 0, Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 301), -195, "invalid port number"},
+        {"ADD 11", 0, Info(SWMX_QOS_ADD, Abs(0, 1), 11), -397, "unknown ADD infoPt->parameter 0000000b\r\n"},
+        {"SET 113", 0, Info(SWMX_QOS_SET, Abs(0, 1), 113), -397, "unknown SET infoPt->parameter 00000071\r\n"},
+        {"DELETE 17", 0, Info(SWMX_QOS_DELETE, Abs(0, 1), 17), -397, "unknown DELETE infoPt->parameter 00000011\r\n"},
+        {"UPDATE 10", 0, Info(SWMX_QOS_UPDATE, Abs(0, 1), 10), -397, "unknown UPDATE infoPt->parameter 0000000a\r\n"},
+        {"GET 1304", 0, Info(SWMX_QOS_GET, Abs(0, 1), 1304), -397, "unknown GET infoPt->parameter 00000518\r\n"},
     };
     for (caseT c : cases) {
         Extended();
@@ -63,7 +67,7 @@ TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
     }
     // With the debug flags off nothing is printed.
     switchTrace_g.flags = 0;
-    swmxQosInfoT info = Request(7, Abs(0, 1), 17);
+    swmxQosInfoT info = Info(7, Abs(0, 1), 17);
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
     EXPECT_EQ(Console(), "");
 }
@@ -73,7 +77,7 @@ TEST_F(SwmxQosEntry, ThePortIsResolvedOnItsOwnInstance)
     // Through the switch layer: instance 0 answers 2 for instance 1's port,
     // which goes on to instance 1; its unknown PID answers there.
     Extended("swmxQosUpdate");
-    swmxQosInfoT info = Request(SWMX_QOS_SET, Abs(1, 3), 113);
+    swmxQosInfoT info = Info(SWMX_QOS_SET, Abs(1, 3), 113);
     EXPECT_EQ(switchQosUpdate(&info), -397);
     const std::string text = Console();
     const std::string display = std::to_string(switchPortGetDisplayNum(Abs(1, 3)));
@@ -88,7 +92,7 @@ TEST_F(SwmxQosEntry, ThePortIsResolvedOnItsOwnInstance)
 
     // A port in a QoS port group says so before the port line.
     ASSERT_EQ(switchPortSetPortGroup(Abs(0, 4), 3), 0);
-    info = Request(SWMX_QOS_SET, Abs(0, 4), 113);
+    info = Info(SWMX_QOS_SET, Abs(0, 4), 113);
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
     EXPECT_NE(Console().find("SWI TRACE: swmxQosUpdate: port in port group 3\r\n"), std::string::npos);
     switchPortSetPortGroup(Abs(0, 4), 0);
@@ -120,7 +124,7 @@ TEST_F(SwmxQosEntry, HandledParameterIdsReachTheirHandlers)
     for (const pairT &p : pairs) {
         // A port without a policy and no values: every handler refuses it
         // before it touches anything.
-        swmxQosInfoT info = Request(p.action, Abs(0, 6), p.pid, 0);
+        swmxQosInfoT info = Info(p.action, Abs(0, 6), p.pid, 0);
         info.trafficClass = 1;
         info.flowGroup = 1;
         info.classifier = 1;
@@ -132,7 +136,7 @@ TEST_F(SwmxQosEntry, HandledParameterIdsReachTheirHandlers)
 
 TEST_F(SwmxQosEntry, TheLoopBudgetIsRaisedNeverLowered)
 {
-    swmxQosInfoT info = Request(7, Abs(0, 1), 17);
+    swmxQosInfoT info = Info(7, Abs(0, 1), 17);
     monoAppLoopBudgetSet(500);
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
     EXPECT_EQ(monoAppLoopBudgetTake(), 1000u);
@@ -140,7 +144,7 @@ TEST_F(SwmxQosEntry, TheLoopBudgetIsRaisedNeverLowered)
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
     EXPECT_EQ(monoAppLoopBudgetTake(), 15000u);
     // A refused port leaves it alone.
-    info = Request(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 17);
+    info = Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 17);
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -195);
     EXPECT_EQ(monoAppLoopBudgetTake(), static_cast<uint32_t>(MONO_APP_EVENTS_PER_PASS));
 }

@@ -1,6 +1,6 @@
 // The chip QoS update over the chip-layer test board and the kit model in
-// step mode: board 255's two devices with the policy-rule manager started
-// and the data path up, the QoS fields of each device record as the device
+// step mode: board 255's two devices with the policy-rule manager started,
+// the data path and the output logical interfaces up, the QoS fields of each device record as the device
 // start-up fills them, the policy tables cleared; the test plays the QoS
 // module and sends its requests through the switch layer.
 #pragma once
@@ -12,12 +12,15 @@
 #include "swmxqos.h"
 #include "swmxqosdev.h"
 #include "swmxqosint.h"
+#include "switchkit_init.h"
 
 class swmxQosTest : public swmxPclEntryTest {
 protected:
     void SetUp() override
     {
         swmxPclEntryTest::SetUp();
+        // The kit's output logical interfaces, as start-up leaves them.
+        ASSERT_EQ(coreLibraryInit(kitLibraryT::LogicalInterface, {}), GT_OK);
         swmxQosInitialise();
         for (uint32_t index = 0; index < 2; ++index)
             ASSERT_EQ(swmxQosDeviceInitialise(&Dyn(index)), 0);
@@ -33,7 +36,7 @@ protected:
     }
     // A request as the QoS module's sender builds it: every index not
     // applicable, the reserved word -3, no session.
-    static swmxQosInfoT Request(uint32_t action, absPortNumT port, uint32_t parameter, uintptr_t value = 0)
+    static swmxQosInfoT Info(uint32_t action, absPortNumT port, uint32_t parameter, uintptr_t value = 0)
     {
         return swmxQosInfoT{action,
                             port,
