@@ -20,7 +20,7 @@ bool flag(uint32_t word)
 bool requestValid(const kitActionRequestT &r)
 {
     return flag(r.drop) && flag(r.trapToCpu) && !(r.drop != 0 && r.trapToCpu != 0) && flag(r.mirrorToCpu) &&
-           flag(r.mirrorToAnalyzer) && r.markCmd <= KIT_ACTION_MARK_DSCP && flag(r.markDscp) && r.dscp <= MAX_DSCP &&
+           flag(r.mirrorToAnalyzer) && r.markCmd <= KIT_ACTION_MARK_FRAME_DSCP && flag(r.markDscp) && r.dscp <= MAX_DSCP &&
            flag(r.markUserPriority) && r.userPriority <= MAX_PRIORITY && flag(r.markTrafficClass) &&
            r.trafficClass <= MAX_PRIORITY && flag(r.markDropPrecedence) && r.dropPrecedence <= MAX_DROP_PRECEDENCE &&
            flag(r.setAuxIndex);

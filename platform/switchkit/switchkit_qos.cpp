@@ -22,9 +22,16 @@ GT_STATUS gcosSetPortDefaultTc(uint32_t port, uint32_t trafficClass)
     return status;
 }
 
+// The switch's one setting, made through the device that carries the
+// switch-wide configuration: a DSCP the frame path changed is written into
+// the frame's IP header.
 GT_STATUS gcosDscpMarkingEnable(uint8_t device, uint32_t enable)
 {
-    return kitDevSettingCall("gcosDscpMarkingEnable", {device}, {enable});
+    GT_STATUS status = kitDevSettingCall("gcosDscpMarkingEnable", {device}, {enable});
+    if (status == GT_OK) {
+        skGlobal().dscpMarking.store(enable != 0);
+    }
+    return status;
 }
 
 GT_STATUS gcosDpMarkingEnable(uint8_t device, uint32_t enable)

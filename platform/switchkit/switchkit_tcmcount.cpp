@@ -27,23 +27,6 @@ uint64_t colourOf(const kitTcCountersT &counters, size_t colour)
            SK_TC_COUNT_MASK;
 }
 
-// Runs `work` on an existing conditioner of the device, its table locked.
-template <typename workT>
-GT_STATUS onEntry(switchKitCallScope &call, uint8_t device, uint32_t trafficCondId, workT work)
-{
-    if (call.faulted())
-        return call.faultStatus();
-    skTcTableT *table = skTcTable(device);
-    if (table == nullptr)
-        return call.answer(GT_BAD_PARAM);
-    std::lock_guard guard(table->lock);
-    skTcEntryT *entry = skTcEntry(*table, trafficCondId);
-    if (entry == nullptr || !entry->inUse)
-        return call.answer(GT_NOT_FOUND);
-    work(*entry);
-    return call.answer(GT_OK);
-}
-
 }  // namespace
 
 GT_STATUS gtcmGetTrafficMeterCounters(uint8_t device, uint32_t trafficCondId, kitTcCountersT *counters)
@@ -58,7 +41,7 @@ GT_STATUS gtcmGetAndResetTrafficMeterCounters(uint8_t device, uint32_t trafficCo
                             {device, trafficCondId, reset});
     if (counters == nullptr || reset > 1)
         return call.faulted() ? call.faultStatus() : call.answer(GT_BAD_PARAM);
-    return onEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
+    return skTcOnEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
         countersFill(entry, counters);
         if (reset == 0)
             return;
@@ -72,7 +55,7 @@ GT_STATUS gtcmGetAndResetTrafficMeterCounters(uint8_t device, uint32_t trafficCo
 GT_STATUS gtcmSetTcEntryConfCounters(uint8_t device, uint32_t trafficCondId, const kitTcCountersT &counters)
 {
     switchKitCallScope call("gtcmSetTcEntryConfCounters", {device, trafficCondId}, SwitchKitRecordBytes(counters));
-    return onEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
+    return skTcOnEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
         for (size_t c = 0; c < entry.colours.size(); c++)
             entry.colours[c] = colourOf(counters, c);
         entry.remainder = {};
@@ -83,7 +66,7 @@ GT_STATUS gtcmSetTcEntryFlowAggrCounters(uint8_t device, uint32_t trafficCondId,
 {
     switchKitCallScope call("gtcmSetTcEntryFlowAggrCounters", {device, trafficCondId},
                             SwitchKitRecordBytes(counters));
-    return onEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
+    return skTcOnEntry(call, device, trafficCondId, [&](skTcEntryT &entry) {
         entry.flowUnits = counters.words[FLOW_UNITS_WORD];
         entry.flowPackets = counters.words[FLOW_PACKETS_WORD] & 0x0FFFFFFF;
     });

@@ -8,6 +8,12 @@
 // gains one data unit per interval × tick multiplier clock ticks, so it
 // gains `du` tokens a tick, a byte costs interval × tick multiplier tokens
 // and a bucket holds limit × tick multiplier × du of them.
+//
+// A frame conforms to a bucket that holds tokens and takes its bytes from
+// it, leaving it at most one frame in debt: a flow faster than the rate
+// then passes at the rate, whatever the frame's size against the bucket's
+// (a bucket of one frame loses no tokens at its limit), and a bucket of
+// no tokens passes nothing.
 #include <algorithm>
 
 #include "switchkit_device.h"
@@ -23,8 +29,8 @@ constexpr uint32_t RED = 2;
 struct bucketsT {
     uint64_t du;
     uint64_t tick;
-    std::array<uint64_t, 2> capacity;
-    std::array<uint64_t, 2> interval;
+    std::array<int64_t, 2> capacity;
+    std::array<int64_t, 2> interval;
 };
 
 bucketsT bucketsOf(const skTcFieldsT &f)
@@ -32,7 +38,7 @@ bucketsT bucketsOf(const skTcFieldsT &f)
     bucketsT b{};
     b.du = f.duMode ? 64 : 1;
     b.tick = f.tickMode ? 8 : 1;
-    b.capacity = {uint64_t{f.limit0} * b.tick * b.du, uint64_t{f.limit1} * b.tick * b.du};
+    b.capacity = {int64_t{f.limit0} * int64_t(b.tick * b.du), int64_t{f.limit1} * int64_t(b.tick * b.du)};
     b.interval = {f.interval0, f.twoRate ? f.interval1 : f.interval0};
     return b;
 }
@@ -49,38 +55,41 @@ void refill(skTcEntryT &entry, const skTcFieldsT &f, const bucketsT &b, uint64_t
     }
     const uint64_t elapsed = tick > entry.lastTick ? tick - entry.lastTick : 0;
     entry.lastTick = std::max(entry.lastTick, tick);
-    const uint64_t most = std::max(b.capacity[0], b.capacity[1]) * (f.twoRate ? 1 : 2);
-    const uint64_t gain = elapsed >= most ? most : elapsed * b.du;
+    // Enough to fill both buckets from their deepest debt (a frame of at
+    // most 64 KB) caps the gain, so no product overflows.
+    const int64_t most = 2 * (std::max(b.capacity[0], b.capacity[1]) + int64_t{65536} * b.interval[0] * int64_t(b.tick) +
+                              int64_t{65536} * b.interval[1] * int64_t(b.tick));
+    const int64_t gain = elapsed >= uint64_t(most) ? most : int64_t(elapsed * b.du);
     if (f.twoRate) {
         for (size_t i = 0; i < 2; i++)
             entry.tokens[i] = std::min(b.capacity[i], entry.tokens[i] + gain);
         return;
     }
-    const uint64_t room = b.capacity[0] - std::min(b.capacity[0], entry.tokens[0]);
-    const uint64_t spill = gain > room ? gain - room : 0;
+    const int64_t room = std::max<int64_t>(0, b.capacity[0] - entry.tokens[0]);
+    const int64_t spill = gain > room ? gain - room : 0;
     entry.tokens[0] = std::min(b.capacity[0], entry.tokens[0] + gain);
     entry.tokens[1] = std::min(b.capacity[1], entry.tokens[1] + spill);
 }
 
 uint32_t colourOf(skTcEntryT &entry, const skTcFieldsT &f, const bucketsT &b, uint32_t bytes, uint32_t incoming)
 {
-    const uint64_t cost0 = uint64_t{bytes} * b.interval[0] * b.tick;
-    const uint64_t cost1 = uint64_t{bytes} * b.interval[1] * b.tick;
+    const int64_t cost0 = int64_t{bytes} * b.interval[0] * int64_t(b.tick);
+    const int64_t cost1 = int64_t{bytes} * b.interval[1] * int64_t(b.tick);
     const uint32_t in = f.colorAware ? std::min(incoming, RED) : GREEN;
     if (f.twoRate) {
-        if (in == RED || entry.tokens[1] < cost1)
+        if (in == RED || entry.tokens[1] <= 0)
             return RED;
         entry.tokens[1] -= cost1;
-        if (in == YELLOW || entry.tokens[0] < cost0)
+        if (in == YELLOW || entry.tokens[0] <= 0)
             return YELLOW;
         entry.tokens[0] -= cost0;
         return GREEN;
     }
-    if (in == GREEN && entry.tokens[0] >= cost0) {
+    if (in == GREEN && entry.tokens[0] > 0) {
         entry.tokens[0] -= cost0;
         return GREEN;
     }
-    if (in != RED && entry.tokens[1] >= cost1) {
+    if (in != RED && entry.tokens[1] > 0) {
         entry.tokens[1] -= cost1;
         return YELLOW;
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "switchkit_log.h"
 #include "switchkit_status.h"
 
 // Table geometry: entry n (id n) lies at base + 32 × (n - 1), its
@@ -58,9 +59,9 @@ struct skTcEntryT {
     std::array<uint32_t, 3> remainder{};  // bytes not yet a whole counting unit
     uint32_t flowUnits = 0;
     uint32_t flowPackets = 0;  // 28 bits
-    // The buckets: tokens of 1 / (data unit bytes) byte-ticks; full at the
-    // first frame after a write.
-    std::array<uint64_t, 2> tokens{};
+    // The buckets' tokens (switchkit_tcmmeter.cpp), below 0 while in debt;
+    // full at the first frame after a write.
+    std::array<int64_t, 2> tokens{};
     uint64_t lastTick = 0;
     bool started = false;
 };
@@ -130,3 +131,22 @@ bool skTcMemoryRead(uint8_t device, uint32_t address, uint32_t *word);
 GT_STATUS skTcTableEntryRead(uint8_t device, uint32_t index, uint32_t *words, uint32_t count);
 // The table's geometry and counting mode for coreTablesInfoGet.
 void skTcTableInfo(uint8_t device, uint32_t *base, uint32_t *entrySize, uint32_t *entries, uint32_t *countingMode);
+
+// A kit call on an existing conditioner: `work` runs on it, its table
+// locked. GT_BAD_PARAM for a device without a table, GT_NOT_FOUND for an
+// id not in use; a faulted call answers its fault.
+template <typename workT>
+GT_STATUS skTcOnEntry(switchKitCallScope &call, uint8_t device, uint32_t trafficCondId, workT work)
+{
+    if (call.faulted())
+        return call.faultStatus();
+    skTcTableT *table = skTcTable(device);
+    if (table == nullptr)
+        return call.answer(GT_BAD_PARAM);
+    std::lock_guard guard(table->lock);
+    skTcEntryT *entry = skTcEntry(*table, trafficCondId);
+    if (entry == nullptr || !entry->inUse)
+        return call.answer(GT_NOT_FOUND);
+    work(*entry);
+    return call.answer(GT_OK);
+}

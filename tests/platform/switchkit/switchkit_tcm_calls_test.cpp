@@ -158,9 +158,17 @@ TEST_F(SwitchKitTcmTest, RatesGoThroughTheHostsCalculationsCommittedFirstThenThe
     EXPECT_EQ(rateCalls_f[0].base, 0u);
 }
 
+std::vector<std::pair<uint8_t, uint32_t>> metering_f;
+
 TEST_F(SwitchKitTcmTest, CallsTheKitCannotTakeAreRefusedAndChangeNothing)
 {
+    switchKitHostT host = SwitchKitHost();
+    host.meteringEnable = [](uint8_t device, uint32_t enable) { metering_f.emplace_back(device, enable); };
+    SwitchKitHostSet(&host);
+    metering_f.clear();
     const uint32_t id = Make(Params(false, true), {0, 0, 1000, 1000});
+    EXPECT_EQ(metering_f, (std::vector<std::pair<uint8_t, uint32_t>>{{0, 0}, {0, 1}})) << "off around the write";
+    metering_f.clear();
     const std::array<uint32_t, 8> before = EntryWords(0, id);
     kitTcParamsT badFlag = Params(false, true);
     badFlag[0] = 2;
@@ -196,6 +204,7 @@ TEST_F(SwitchKitTcmTest, CallsTheKitCannotTakeAreRefusedAndChangeNothing)
     uint32_t made = 0;
     EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, badFlag, 0, {0, 0, 0}, NO_BUCKETS, &made), GT_BAD_PARAM);
     EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, Params(false, true), 0, {0, 0, 0}, NO_BUCKETS, nullptr), GT_BAD_PARAM);
+    EXPECT_TRUE(metering_f.empty()) << "a refused write leaves metering alone";
     EXPECT_EQ(Make(Params(false, true), NO_BUCKETS), id + 1) << "nothing was taken";
     EXPECT_EQ(gtcmPolicingEn(0, 2), GT_BAD_PARAM);
     EXPECT_EQ(gtcmPolicingEn(9, 1), GT_BAD_PARAM);
@@ -236,6 +245,20 @@ TEST_F(SwitchKitTcmTest, CountersAreReadResetAndWrittenAsTheirSetLaysThemOut)
     EXPECT_EQ(gtcmGetTrafficMeterCounters(0, id, nullptr), GT_BAD_PARAM);
     EXPECT_EQ(gtcmSetTcEntryConfCounters(9, id, written), GT_BAD_PARAM);
     EXPECT_EQ(SwitchKitTcCountsPreset(0, id + 1, 1, 1, 1), GT_NOT_FOUND);
+}
+
+TEST_F(SwitchKitTcmTest, AnUpdateKeepsTheBytesCountedWhenItsCountingUnitChanges)
+{
+    // 1000 kbps with bursts of a frame counts in 64-byte units (L0 bit 14);
+    // 64 kbps with bursts of 2000 bytes in bytes.
+    const uint32_t id = Make(Params(false, true), {0, 0, 1000, 1000});
+    ASSERT_EQ(EntryWords(0, id)[0] >> 24 & 1, 1u);
+    ASSERT_EQ(SwitchKitTcCountsPreset(0, id, 10, 20, 30), GT_OK);
+    ASSERT_EQ(gtcmUpdateTcEntryExt(0, id, 1, 0, Params(false, true), 0, {0, 0, 0}, {2000, 2000, 64, 64}), GT_OK);
+    ASSERT_EQ(EntryWords(0, id)[0] >> 24 & 1, 0u);
+    EXPECT_EQ(Colours(0, id), (std::array<uint64_t, 3>{640, 1280, 1920}));
+    ASSERT_EQ(gtcmUpdateTcEntryExt(0, id, 1, 0, Params(false, true), 0, {0, 0, 0}, {0, 0, 1000, 1000}), GT_OK);
+    EXPECT_EQ(Colours(0, id), (std::array<uint64_t, 3>{10, 20, 30}));
 }
 
 TEST_F(SwitchKitTcmTest, ARawEntryWriteShowsItsWordsAndMakesAConditionerActionsBindTo)

@@ -3,6 +3,9 @@
 // group. Each stores the new value and then rewrites the action of every
 // rule the value reaches, in place: the default traffic class's rule, or
 // the classifier rules of the traffic class's or the flow group's entries.
+#include <array>
+
+#include "swmxmain.h"
 #include "swmxqosrule.h"
 
 namespace {
@@ -74,13 +77,59 @@ void Store(fieldT field, const valueT &value, uint32_t *markValue, uint32_t *pre
     }
 }
 
-int32_t RuleActionWrite(swmxQosCtxT *ctx, uint32_t userIndex)
+// One rule as the rewrite writes it on each device that holds a copy: its
+// action before the QoS action is applied, that action, whether it is
+// applied when it selects nothing, and the line that reports its failure.
+struct ruleT {
+    uint32_t userIndex;
+    const std::array<uint8_t, SWMX_QOS_INSTANCES> *installed;
+    swmxPclActionT action;
+    qosActionT qosAction;
+    bool configureAlways;
+    const char *configureFailed;
+};
+
+constexpr char DTC_CONFIGURE_FAILED[] = "swmxQosUpdate: (%u)\r\n    swmxQosActionConfigure() failed, code -%u";
+constexpr char CL_CONFIGURE_FAILED[] = "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u";
+
+int32_t RuleWriteOn(swmxQosCtxT *ctx, swmxDynT *device, const ruleT &rule)
 {
-    const int32_t result = swmxPclRuleUpdateAction(ctx->mxDynPt, SWMX_QOS_PCL_USER, userIndex, &ctx->pclInfo.action);
-    if (result < 0)
+    ctx->pclInfo.action = rule.action;
+    if (rule.configureAlways || (rule.qosAction.flags & ACTION_BITS) != 0) {
+        const int32_t result = swmxQosActionConfigure(device, &ctx->pclInfo, rule.qosAction);
+        if (result < 0) {
+            swmxQosError(static_cast<uint32_t>(-result), rule.configureFailed, __LINE__,
+                         static_cast<uint32_t>(-result));
+            return result;
+        }
+    }
+    const int32_t result = swmxPclRuleUpdateAction(device, SWMX_QOS_PCL_USER, rule.userIndex, &ctx->pclInfo.action);
+    if (result < 0) {
         swmxQosError(1, "swmxQosUpdate: (%u)\r\n    swmxPclRuleUpdateActions failed, code -%u", __LINE__,
                      static_cast<uint32_t>(-result));
-    return result < 0 ? result : SWMX_QOS_DONE;
+        return result;
+    }
+    return SWMX_QOS_DONE;
+}
+
+// The rule on the request's device, then the copies that the members of a
+// trunk or port group on other switch instances hold, so that every member
+// port marks and acts alike.
+int32_t RuleWrite(swmxQosCtxT *ctx, const ruleT &rule)
+{
+    if (const int32_t result = RuleWriteOn(ctx, ctx->mxDynPt, rule); result < 0)
+        return result;
+    for (uint32_t index = 0; index < SWMX_QOS_INSTANCES && index < SWITCH_INST_MAX; ++index) {
+        const switchInstanceT *instance = switchInstTable_g[index];
+        if ((*rule.installed)[index] == 0 || instance == nullptr || instance == ctx->switchInstPt)
+            continue;
+        swmxDynT *device = swmxDynGet(instance);
+        if (device == nullptr)
+            continue;
+        if (const int32_t result = RuleWriteOn(ctx, device, rule); result < 0)
+            return result;
+    }
+    return SWMX_QOS_DONE;
 }
 
 // The default traffic class's rule from the policy's values; the action
@@ -88,43 +137,30 @@ int32_t RuleActionWrite(swmxQosCtxT *ctx, uint32_t userIndex)
 int32_t DtcRuleRewrite(swmxQosCtxT *ctx)
 {
     const swmxQosPolicyT *policy = ctx->policy;
-    swmxPclActionT *action = &ctx->pclInfo.action;
-    swmxQosRuleActionFill(action, policy->dtcPremarking, policy->dtcMarkValue, policy->dtcTrafficCondId);
-    action->outLifIndex = 0;
+    ruleT rule{policy->dtcPclUserIndex, &policy->dtcRuleInstalled, ctx->pclInfo.action, policy->dtcAction, false,
+               DTC_CONFIGURE_FAILED};
+    swmxQosRuleActionFill(&rule.action, policy->dtcPremarking, policy->dtcMarkValue, policy->dtcTrafficCondId);
+    rule.action.outLifIndex = 0;
     swmxQosTrace("swmxQosUpdate: (%u), trafficCondId %u\r\n", __LINE__, policy->dtcTrafficCondId);
-    if ((policy->dtcAction.flags & ACTION_BITS) != 0) {
-        const int32_t result = swmxQosActionConfigure(ctx->mxDynPt, &ctx->pclInfo, policy->dtcAction);
-        if (result < 0) {
-            swmxQosError(static_cast<uint32_t>(-result),
-                         "swmxQosUpdate: (%u)\r\n    swmxQosActionConfigure() failed, code -%u", __LINE__,
-                         static_cast<uint32_t>(-result));
-            return result;
-        }
-    }
-    return RuleActionWrite(ctx, policy->dtcPclUserIndex);
+    return RuleWrite(ctx, rule);
 }
 
 // One classifier entry's rule from its flow group's and traffic class's
 // effective values.
 int32_t ClRuleRewrite(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQosFgT *fg, const swmxQosClT *cl)
 {
-    classRuleT rule{};
-    if (classRuleGet(cl->classifier, &rule) == 0) {
+    classRuleT classifier{};
+    if (classRuleGet(cl->classifier, &classifier) == 0) {
         swmxQosTrace("swmxQosUpdate: CL %u does not exist\r\n", cl->classifier);
         return SWMX_QOS_OUT_OF_RANGE;
     }
-    if (const int32_t refused = swmxQosClIngressPortCheck(ctx, &rule); refused < 0)
+    if (const int32_t refused = swmxQosClIngressPortCheck(ctx, &classifier); refused < 0)
         return refused;
-    swmxPclActionT *action = &ctx->pclInfo.action;
-    swmxQosClActionFill(action, tc, fg);
-    action->outLifIndex = 0;
-    const int32_t result = swmxQosActionConfigure(ctx->mxDynPt, &ctx->pclInfo, swmxQosClActionOf(tc, fg));
-    if (result < 0) {
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u",
-                     __LINE__, static_cast<uint32_t>(-result));
-        return result;
-    }
-    return RuleActionWrite(ctx, cl->userIndex);
+    ruleT rule{cl->userIndex, &cl->ruleInstalled, ctx->pclInfo.action, swmxQosClActionOf(tc, fg), true,
+               CL_CONFIGURE_FAILED};
+    swmxQosClActionFill(&rule.action, tc, fg);
+    rule.action.outLifIndex = 0;
+    return RuleWrite(ctx, rule);
 }
 
 // Every entry of a flow group in list order; the first failure ends it.
@@ -164,7 +200,7 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     const swmxQosInfoT *infoPt = ctx->infoPt;
     swmxQosPolicyT *policy = ctx->policy;
     if (policy == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", ctx->port);
+        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", switchPortGetDisplayNum(ctx->port));
         return SWMX_QOS_NOT_FOUND;
     }
     valueT value{};
@@ -178,7 +214,7 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     if (tc == nullptr) {
         swmxQosTrace(set.level == levelT::TC ? "swmxQosUpdate: Port %P, TC %u does not exist\r\n"
                                              : "swmxQosUpdate: Port %P, TC %u does not exist on policy\r\n",
-                     ctx->port, infoPt->trafficClass);
+                     switchPortGetDisplayNum(ctx->port), infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
     if (set.level == levelT::TC) {
@@ -187,7 +223,8 @@ int32_t swmxQosMarkSet(swmxQosCtxT *ctx)
     }
     swmxQosFgT *fg = swmxQosFgFind(tc, infoPt->flowGroup);
     if (fg == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", ctx->port, infoPt->flowGroup);
+        swmxQosTrace("swmxQosUpdate: Port %P, FG %u does not exist on policy\r\n", switchPortGetDisplayNum(ctx->port),
+                     infoPt->flowGroup);
         return SWMX_QOS_NOT_FOUND;
     }
     Store(set.field, value, &fg->markValue, &fg->premarking, &fg->action);

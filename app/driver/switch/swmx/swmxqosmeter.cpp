@@ -4,8 +4,9 @@
 // them, the conditioner rewritten, and on a device in counting mode its
 // counting unit and its counter record's red-dropped flag set again.
 #include "swmxqosint.h"
-#include "swmxtrfc.h"
+#include "swmxtrfcint.h"
 #include "switchkit_device.h"
+#include "switchkit_iptables.h"
 #include "switchkit_qos.h"
 
 namespace {
@@ -13,10 +14,8 @@ namespace {
 constexpr uint32_t NOT_SET = 0xFFFFFFFF;
 constexpr uint32_t NOT_GIVEN = 0xFFFFFFFD;
 constexpr uint32_t METER_WORDS = 7;
-// The kit's rate bounds: its lowest rate, and per MHz of the device clock
-// its highest rate and the peak a two-rate meter without one takes.
-constexpr uint32_t RATE_LOWEST = 3;
-constexpr uint32_t RATE_HIGHEST_PER_MHZ = 512000;
+// The peak a two-rate meter without one takes, per MHz of the device
+// clock: the highest rate of the byte-unit, single-tick mode.
 constexpr uint32_t RATE_DEFAULT_PEAK_PER_MHZ = 8000;
 constexpr uint32_t UPDATE_MODE = 1;
 constexpr uint32_t COUNTING_MODE = 1;
@@ -59,13 +58,15 @@ void BlocksFill(const swmxQosMeterT &meter, bool dtc, kitTcParamsT *params, kitT
     (*remark)[2] = Flag(r == REMARK_DSCP_MAP || r == REMARK_PRIORITY || (!dtc && r == REMARK_PRIO_BW_CLASS));
 }
 
-// The committed and peak rates: single rate at the peak (the highest rate
-// when there is none); two rates with the committed rate raised into the
+// The committed and peak rates: single rate at the peak (the kit's highest
+// rate when there is none); two rates with the committed rate raised into the
 // range of the peak's mode, or without a peak, the highest rate of the
 // committed rate's mode as the peak.
 void RatesOf(swmxQosMeterT *meter, bool dtc, uint32_t clock, uint32_t *committed, uint32_t *peak)
 {
-    const uint32_t highest = clock * RATE_HIGHEST_PER_MHZ;
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    coreTcRateLimitsGet(&lowest, &highest);
     const uint32_t defaultPeak = clock * RATE_DEFAULT_PEAK_PER_MHZ;
     const uint32_t max = meter->maxBandwidth;
     if (meter->minBandwidth == NOT_SET || meter->minBandwidth == max) {
@@ -93,7 +94,7 @@ void RatesOf(swmxQosMeterT *meter, bool dtc, uint32_t clock, uint32_t *committed
     uint8_t tickMode = 0;
     uint16_t interval = 0;
     uint32_t base = defaultPeak;
-    swmxlbI0Calcul(&rate, &duMode, &tickMode, &interval, &base, RATE_LOWEST, highest, clock);
+    swmxlbI0Calcul(&rate, &duMode, &tickMode, &interval, &base, lowest, highest, clock);
     *committed = meter->minBandwidth;
     *peak = base;
 }
@@ -115,9 +116,8 @@ int32_t CountingConfigure(swmxDynT *mxDynPt, const meterOfT &of)
                      __LINE__, of.trafficCondId);
         return result;
     }
-    if (mxDynPt->tcMeteringCounter != nullptr && of.trafficCondId <= mxDynPt->tcEntries &&
-        mxDynPt->tcMeteringCounter[of.trafficCondId] != nullptr)
-        mxDynPt->tcMeteringCounter[of.trafficCondId]->redDropped = static_cast<uint8_t>(Flag(of.meter->dropBwClass3 != 0));
+    if (swmxTcMeteringCounterT *record = swmxTrfcRecord(mxDynPt, of.trafficCondId))
+        record->redDropped = static_cast<uint8_t>(Flag(of.meter->dropBwClass3 != 0));
     return SWMX_QOS_DONE;
 }
 
@@ -155,7 +155,7 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return SWMX_QOS_NOT_HANDLED;
     swmxQosPolicyT *policy = ctx->policy;
     if (policy == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", ctx->port);
+        swmxQosTrace("swmxQosUpdate: Port %P, no policy attached\r\n", switchPortGetDisplayNum(ctx->port));
         return SWMX_QOS_NOT_FOUND;
     }
     if (infoPt->value == 0)
@@ -165,7 +165,8 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return MeterWrite(ctx, meterOfT{&policy->dtcMeter, policy->dtcTrafficCondId, true}, words);
     swmxQosTcT *tc = swmxQosTcFind(policy, infoPt->trafficClass);
     if (tc == nullptr) {
-        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", ctx->port, infoPt->trafficClass);
+        swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", switchPortGetDisplayNum(ctx->port),
+                     infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
     return MeterWrite(ctx, meterOfT{&tc->meter, tc->trafficCondId, false}, words);

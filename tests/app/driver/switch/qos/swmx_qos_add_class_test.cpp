@@ -70,7 +70,11 @@ TEST_F(SwmxQosAddClass, RefusalsChangeNothing)
 
     // A full conditioner table: message 403 and -193, the policy as it was.
     SwitchKitCallFaultOnce("gtcmCreateTcEntryExt", GT_FULL, 0);
-    EXPECT_EQ(TcAdd(port, 9), -193);
+    swmxQosInfoT full = Info(SWMX_QOS_ADD, port, SWMX_QOS_PID_TC, 9);
+    full.outHandle = SWITCH_CONSOLE;
+    Console();
+    EXPECT_EQ(Send(full), -193);
+    EXPECT_NE(Console().find("Insufficient free resource for the hardware traffic class entry"), std::string::npos);
     EXPECT_EQ(swmxQosTcFind(PolicyOf(port), 9), nullptr);
     EXPECT_EQ(TcOrder(PolicyOf(port)), (std::vector<uint32_t>{3}));
     SwitchKitCallFaultOnce("gtcmCreateTcEntryExt", GT_FAIL, 0);

@@ -49,6 +49,23 @@ TEST_F(SwmxQosAddClassifier, RulesStandInClassAndGroupOrderAndLaterPoliciesMove)
     EXPECT_EQ(ClOf(r, 1, 1, 3)->ruleInstalled[0], 1);
 }
 
+TEST_F(SwmxQosAddClassifier, ClassifiedFramesGoThroughTheirTrafficClassesConditioner)
+{
+    // Five frames the classifier takes, three it does not, each of 64
+    // bytes on the wire; a freshly made conditioner passes them all.
+    UdpClassifier(1, 5001);
+    const absPortNumT r = P(3);
+    PolicyMake(r);
+    ASSERT_EQ(ClAdd(r, 1, 1, 1), 0);
+    for (int n = 0; n < 5; ++n)
+        EXPECT_TRUE(UdpPasses(r, 5001));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(UdpPasses(r, 5002));
+    EXPECT_TRUE(UdpPasses(P(4), 5001)) << "a port without a policy";
+    EXPECT_EQ(Counted(swmxQosTcFind(PolicyOf(r), 1)->trafficCondId), 5 * FRAME);
+    EXPECT_EQ(Counted(PolicyOf(r)->dtcTrafficCondId), 3 * FRAME);
+}
+
 TEST_F(SwmxQosAddClassifier, TheRulesActionComesFromTheFlowGroupElseItsTrafficClass)
 {
     UdpClassifier(1, 5001);
@@ -172,6 +189,42 @@ TEST_F(SwmxQosAddClassifier, NoRoomForTheRuleIsMessage341AndNothingLinked)
     EXPECT_EQ(swmxQosClCount(PolicyOf(r)), number - 1);
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), number);
     StoreAgrees(0, r);
+}
+
+TEST_F(SwmxQosAddClassifier, AMemberDeviceFailingTakesTheRulesAwayAgain)
+{
+    // Port group 4 gains a member on device 1 after its policy was made.
+    UdpClassifier(1, 5001);
+    GroupSet(P(3), 4);
+    PolicyMake(P(3));
+    GroupSet(Abs(1, 4), 4);
+    struct caseT {
+        const char *what;
+        bool noDeviceRecord;
+        int32_t result;
+    };
+    const caseT cases[] = {
+        {"device 1 takes no rules", false, -198},
+        {"the member's device has no record", true, -195},
+    };
+    for (const caseT &c : cases) {
+        Dyn(1).pclMgmtInst = SWMX_PCL_NO_MGMT_INST;
+        if (c.noDeviceRecord)
+            Instance(1)->dev->mxDynPt = nullptr;
+        Extended();
+        Console();
+        EXPECT_EQ(ClAdd(P(3), 1, 1, 1), c.result) << c.what;
+        const std::string lines = Console();
+        EXPECT_NE(lines.find(c.noDeviceRecord ? "unexpected NULL port pointer" : "swmxPclRuleAdd failed, code -198"),
+                  std::string::npos)
+            << c.what << ": the member's device refused it";
+        Instance(1)->dev->mxDynPt = &Dyn(1);
+        Dyn(1).pclMgmtInst = 1;
+        EXPECT_EQ(ClOf(P(3), 1, 1, 1), nullptr) << c.what;
+        EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 1u) << c.what << ": the DTC rule only";
+        EXPECT_EQ(PolicyOf(P(3))->dtcPclUserIndex, 0u) << c.what;
+        EXPECT_EQ(RuleConditioner(0, 0, SWMX_PCL_BIND_GROUP_FIRST + 3), PolicyOf(P(3))->dtcTrafficCondId) << c.what;
+    }
 }
 
 TEST_F(SwmxQosAddClassifier, ATrunksClassifierMovesTheSinglePortsAfterIt)

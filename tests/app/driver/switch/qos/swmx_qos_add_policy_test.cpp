@@ -66,7 +66,12 @@ TEST_F(SwmxQosAddPolicy, AFullConditionerTableOrAFailedRuleLeavesNothing)
 {
     // No free conditioner: message 403 to the requester and -193.
     SwitchKitCallFaultOnce("gtcmCreateTcEntryExt", GT_FULL, 0);
-    EXPECT_EQ(Attach(P(4)), -193);
+    swmxQosInfoT full = Info(SWMX_QOS_ADD, P(4), SWMX_QOS_PID_POLICY);
+    full.outHandle = SWITCH_CONSOLE;
+    Console();
+    EXPECT_EQ(Send(full), -193);
+    EXPECT_NE(Console().find("Insufficient free resource for the hardware default traffic class entry"),
+              std::string::npos);
     EXPECT_EQ(PolicyOf(P(4)), nullptr);
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 0u);
 
@@ -100,6 +105,10 @@ TEST_F(SwmxQosAddPolicy, ATrunksPolicyIsSharedByItsMembersAndComesBeforeSinglePo
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 2u);
     EXPECT_EQ(RuleConditioner(0, 0, trunkId), trunkPolicy->dtcTrafficCondId) << "the DTC rule at the trunk";
     EXPECT_EQ(Attach(P(6)), -395) << "the other member has it already";
+    // Frames entering either member go through the one conditioner.
+    UdpPasses(P(6), 5001);
+    UdpPasses(P(8), 5001);
+    EXPECT_EQ(Counted(trunkPolicy->dtcTrafficCondId), 2 * FRAME);
 
     // A single port numbered below every member still comes after the
     // trunk's block.
@@ -108,6 +117,23 @@ TEST_F(SwmxQosAddPolicy, ATrunksPolicyIsSharedByItsMembersAndComesBeforeSinglePo
     EXPECT_EQ(PolicyOf(P(1))->dtcPclUserIndex, 2u);
     EXPECT_EQ(trunkPolicy->dtcPclUserIndex, 0u);
     StoreAgrees(0, P(0));
+    StoreAgrees(0, P(1));
+}
+
+TEST_F(SwmxQosAddPolicy, APortGroupsPolicyIsSharedByItsMembers)
+{
+    ASSERT_EQ(Attach(P(1)), 0);
+    GroupSet(P(3), 2);
+    GroupSet(P(5), 2);
+    ASSERT_EQ(Attach(P(5)), 0);
+    swmxQosPolicyT *policy = PolicyOf(P(5));
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(PolicyOf(P(3)), policy);
+    EXPECT_EQ(swmxQosPortGroupPolicy_f[2], policy);
+    EXPECT_EQ(policy->dtcPclUserIndex, 0u);
+    EXPECT_EQ(PolicyOf(P(1))->dtcPclUserIndex, 1u) << "single ports follow the port groups";
+    EXPECT_EQ(RuleConditioner(0, 0, SWMX_PCL_BIND_GROUP_FIRST + 1), policy->dtcTrafficCondId) << "the DTC rule at the group";
+    EXPECT_EQ(Attach(P(3)), -395);
     StoreAgrees(0, P(1));
 }
 

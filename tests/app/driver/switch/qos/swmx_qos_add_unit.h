@@ -39,6 +39,9 @@ protected:
                 swmxTrfCondCounterFree(&dyn, id);
         }
         TrunksForget();
+        for (uint32_t group : groups_)
+            qosPortGroupDestroy(group);
+        groups_.clear();
         classInit();
         swmxQosTest::TearDown();
     }
@@ -138,6 +141,17 @@ protected:
         return !In(static_cast<uint8_t>(Dev(port)), UdpFrame(STATION_B, STATION_A, flow)).empty();
     }
 
+    // The bytes a conditioner of instance 0's device has counted (green,
+    // yellow and red passed); a test frame is 64 bytes on the wire.
+    static constexpr uint64_t FRAME = 64;
+    uint64_t Counted(uint32_t trafficCondId)
+    {
+        swmxTrfCondCountersT counters{};
+        counters.status = 1;
+        EXPECT_EQ(swmxTrfCondCountersGet(&Dyn(0), trafficCondId, &counters), 0);
+        return counters.aggregate;
+    }
+
     // The action of the QoS user's rule at userIndex in its copy at a bind
     // index of a device; false when there is no such copy.
     static bool RuleAction(uint32_t mgmtInst, uint32_t userIndex, uint32_t bindIndex, swmxPclActionT *action)
@@ -197,6 +211,12 @@ protected:
         return trunk;
     }
 
+    // A port in a QoS port group, the group made when it is new.
+    void GroupSet(absPortNumT port, uint32_t group)
+    {
+        ASSERT_EQ(qosPortGroupSet(port, group), 1u);
+        groups_.push_back(group);
+    }
     static void TrunkJoin(switchTrunkT *trunk, absPortNumT port)
     {
         switchPortT *record = switchPortGet(port);
@@ -262,4 +282,5 @@ private:
         SwitchKitTrunksClear();
     }
     std::vector<switchTrunkT *> trunks_;
+    std::vector<uint32_t> groups_;
 };

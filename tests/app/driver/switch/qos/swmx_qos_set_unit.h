@@ -11,28 +11,27 @@
 
 #include "class.h"
 #include "classint.h"
-#include "swmx_pcl_unit.h"
+#include "swmx_qos_unit.h"
 #include "swmxqosint.h"
+#include "swmxtrfc.h"
 #include "switchkit_qos.h"
 
-class swmxQosSetTest : public swmxPclEntryTest {
+class swmxQosSetTest : public swmxQosTest {
 protected:
     static constexpr uint32_t POLICY_PORT = 1;  // on device 0
     static constexpr uint32_t OTHER_PORT = 2;
 
     void SetUp() override
     {
-        swmxPclEntryTest::SetUp();
+        swmxQosTest::SetUp();
         classInit();
-        for (uint32_t index = 0; index < 2; ++index)
-            Dyn(index).tcDevNum = Dyn(index).devNum;
         Console();
     }
     void TearDown() override
     {
         PolicyFree();
         classInit();
-        swmxPclEntryTest::TearDown();
+        swmxQosTest::TearDown();
     }
 
     static absPortNumT PortOf(uint32_t k) { return Instance(0)->absPort[k]; }
@@ -54,17 +53,17 @@ protected:
         ASSERT_EQ(classRuleInsert(rule), 1u);
     }
 
-    // A conditioner of device 0 that a rule's action can be bound to.
-    static uint32_t Conditioner()
+    // A conditioner of device 0 that passes every frame, with its counter
+    // record.
+    uint32_t Conditioner()
     {
         const uint32_t limit = SwitchKitTcBurstLimit();
         uint32_t made = 0;
-        if (gtcmCreateTcEntryExt(0, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
-                                 kitTcBucketsT{0, 0, limit, limit}, &made) == GT_OK)
-            return made;
-        static uint32_t next = 100;
-        made = ++next;
-        EXPECT_EQ(gtcmSetTcEntry(0, made, kitTcEntryT{}), GT_OK);
+        EXPECT_EQ(gtcmCreateTcEntryExt(0, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
+                                       kitTcBucketsT{0, 0, limit, limit}, &made),
+                  GT_OK);
+        EXPECT_EQ(swmxTrfCondCounterCreate(&Dyn(0), made), 0);
+        conditioners_.push_back(made);
         return made;
     }
 
@@ -76,7 +75,8 @@ protected:
         policy_ = swmxQosPolicyCreate();
         *slot = policy_;
         policy_->dtcTrafficCondId = Conditioner();
-        RuleAdd(0, nullptr, policy_->dtcTrafficCondId);
+        RuleAdd(0, 0, nullptr, policy_->dtcTrafficCondId);
+        policy_->dtcRuleInstalled[0] = 1;
         policy_->dtcPclUserIndex = 0;
         return policy_;
     }
@@ -106,9 +106,24 @@ protected:
         EXPECT_EQ(classRuleGet(classifier, &rule), 1u);
         rule.layer1RuleType = 0;
         rule.layer1Params = 0;
-        RuleAdd(cl->userIndex, &rule, tc->trafficCondId);
+        RuleAdd(0, cl->userIndex, &rule, tc->trafficCondId);
+        cl->ruleInstalled[0] = 1;
         EXPECT_EQ(utlListAdd(fg->classifierList, reinterpret_cast<uintptr_t>(cl)), 0u);
         return cl;
+    }
+    // A copy of a classifier entry's rule on device 1 as a member of a
+    // trunk there would hold it, with a conditioner of the same id there.
+    void ClCopyOnDevice1(const swmxQosTcT *tc, swmxQosClT *cl)
+    {
+        const uint32_t limit = SwitchKitTcBurstLimit();
+        for (uint32_t made = 0; made < tc->trafficCondId;)
+            ASSERT_EQ(gtcmCreateTcEntryExt(1, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
+                                           kitTcBucketsT{0, 0, limit, limit}, &made),
+                      GT_OK);
+        classRuleT rule{};
+        ASSERT_EQ(classRuleGet(cl->classifier, &rule), 1u);
+        RuleAdd(1, cl->userIndex, &rule, tc->trafficCondId);
+        cl->ruleInstalled[1] = 1;
     }
 
     // A request of the given parameter for the policy's port.
@@ -119,54 +134,38 @@ protected:
                             SWMX_QOS_NOT_APPLICABLE, SWMX_QOS_NOT_APPLICABLE, parameter,
                             reinterpret_cast<uintptr_t>(value), 0};
     }
-    // The request carried out on device 0's instance.
-    int32_t Send(swmxQosInfoT info)
-    {
-        swmxQosCtxT ctx{};
-        ctx.switchInstPt = Instance(0);
-        ctx.mxDynPt = &Dyn(0);
-        ctx.infoPt = &info;
-        ctx.port = info.port;
-        ctx.portRecord = switchPortGet(info.port);
-        swmxQosPolicyT **slot = swmxQosPortSlot(info.port);
-        ctx.policy = slot != nullptr ? *slot : nullptr;
-        EXPECT_EQ(swmxPclInitialisePclInfo(&ctx.pclInfo), 0);
-        switch (info.parameter) {
-        case SWMX_QOS_PID_DTC_METER:
-        case SWMX_QOS_PID_TC_METER:
-            return swmxQosMeterSet(&ctx);
-        default:
-            return swmxQosMarkSet(&ctx);
-        }
-    }
+    // The request on device 0's instance, where the policy's port is.
+    static int32_t Send(swmxQosInfoT info) { return swmxQosUpdate(Instance(0), &info); }
 
-    // The action of the QoS user's rule on device 0.
-    static swmxPclActionT RuleAction(uint32_t userIndex)
+    // The action of the QoS user's rule on a device.
+    static swmxPclActionT RuleAction(uint32_t userIndex, uint32_t device = 0)
     {
         swmxPclUserInfo2MgmtRecT user{};
         EXPECT_EQ(swmxPclMgmtDbUser2MgmtRecordRead(SWMX_QOS_PCL_USER, userIndex, &user), 0);
-        for (const swmxPclRuleMappingT &binding : user.ruleMappings[0]) {
+        for (const swmxPclRuleMappingT &binding : user.ruleMappings[device]) {
             if (binding.valid == 0)
                 continue;
             swmxPclMgmtRuleRecT record{};
-            EXPECT_EQ(swmxPclMgmtDbRuleRecordRead(0, binding.mgmtPclIndex, SWMX_QOS_PCL_USER,
+            EXPECT_EQ(swmxPclMgmtDbRuleRecordRead(device, binding.mgmtPclIndex, SWMX_QOS_PCL_USER,
                                                   binding.mgmtPclRuleIndex, &record),
                       0);
             return record.actions;
         }
-        ADD_FAILURE() << "no rule at user index " << userIndex;
+        ADD_FAILURE() << "no rule at user index " << userIndex << " on device " << device;
         return {};
     }
 
 private:
-    void RuleAdd(uint32_t userIndex, const classRuleT *rule, uint32_t trafficCondId)
+    void RuleAdd(uint32_t device, uint32_t userIndex, const classRuleT *rule, uint32_t trafficCondId)
     {
         swmxPclQosAttachT attach{rule == nullptr ? 1u : 0u, SWMX_PCL_ATTACH_PORT, POLICY_PORT, {}};
         if (rule != nullptr)
             attach.classifier = *rule;
-        swmxPclUserRuleT request = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
+        swmxPclUserRuleT request =
+            swmxPclEntryTest::Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach, SWMX_PCL_CMD_CONDITION);
         request.action.trafficCondId = trafficCondId;
-        ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_QOS_PCL_USER, userIndex, &request, 1), 0) << userIndex;
+        ASSERT_EQ(swmxPclRuleAdd(&Dyn(device), SWMX_QOS_PCL_USER, userIndex, &request, device == 0 ? 1 : 0), 0)
+            << userIndex;
     }
     void PolicyFree()
     {
@@ -184,6 +183,10 @@ private:
         if (swmxQosPolicyT **slot = swmxQosPortSlot(PortOf(POLICY_PORT)))
             *slot = nullptr;
         policy_ = nullptr;
+        for (const uint32_t id : conditioners_)
+            swmxTrfCondCounterFree(&Dyn(0), id);
+        conditioners_.clear();
     }
     swmxQosPolicyT *policy_ = nullptr;
+    std::vector<uint32_t> conditioners_;
 };

@@ -127,6 +127,27 @@ TEST_F(SwmxQosSetMark, EveryRewriteUsesTheEffectiveValuesWhicheverLevelStartedIt
     EXPECT_EQ(RuleAction(a).dscp, 40) << "its mark value 0 still takes the traffic class's";
 }
 
+// Fault: the rules were rewritten on the request port's device only, so
+// the copies that trunk or port-group members on another switch instance
+// hold kept their old marking and action.
+TEST_F(SwmxQosSetMark, TheCopiesOnOtherInstancesAreRewrittenToo)
+{
+    Policy();
+    Classifier(CL_A, UDP_A);
+    swmxQosTcT *tc = Tc(1);
+    swmxQosClT *cl = Cl(tc, Fg(tc, 1), CL_A);
+    ClCopyOnDevice1(tc, cl);
+    const uint32_t mark = 34;
+    const uint32_t zero = 0;
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_MARK_VALUE, &mark, 1)), 0);
+    ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_PREMARKING, &zero, 1)), 0);
+    for (uint32_t device = 0; device < 2; ++device) {
+        const swmxPclActionT action = RuleAction(cl->userIndex, device);
+        EXPECT_EQ(action.dscp, 34) << device;
+        EXPECT_EQ(action.cmds.markCmd, REMARK_MARK_VALUE) << device;
+    }
+}
+
 TEST_F(SwmxQosSetMark, ActionTriplesAreStoredAndAFlowGroupWithoutOneTakesTheTrafficClasss)
 {
     Policy();
