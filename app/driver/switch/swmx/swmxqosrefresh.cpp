@@ -9,11 +9,8 @@
 #include "swmxmain.h"
 #include "swmxqosadd.h"
 #include "swmxqosdel.h"
-#include "swmxqosrule.h"
 
 namespace {
-
-constexpr absPortNumT ANY_PORT = 0xFFFFFFFE;
 
 // The rule request of the entry: its classifier copy, bind point and action.
 struct refreshT {
@@ -22,68 +19,6 @@ struct refreshT {
     swmxQosFgT *fg;
     swmxQosClT *cl;
 };
-
-// The classifier copy as the rule matches it: a rule bound to the request
-// port needs no ingress-port match of its own.
-int32_t classifierCopy_f(const swmxQosCtxT *ctx, classRuleT *copy)
-{
-    const uint32_t number = ctx->infoPt->classifier;
-    if (classRuleGet(number, copy) == 0) {
-        swmxQosTrace("swmxQosUpdate: CL %u does not exist\r\n", number);
-        return SWMX_QOS_OUT_OF_RANGE;
-    }
-    if (const int32_t refused = swmxQosClIngressPortCheck(ctx, copy); refused < 0)
-        return refused;
-    if (copy->layer1RuleType == CLASS_RULE_L1_PORT_TYPE && (copy->layer1Params & CLASS_L1_IPORT_SET) != 0) {
-        copy->ingressPort = ANY_PORT;
-        copy->layer1Params &= ~CLASS_L1_IPORT_SET;
-        copy->layer1RuleType = 0;
-    }
-    return SWMX_QOS_DONE;
-}
-
-void bindPointOf_f(const swmxQosCtxT *ctx, swmxPclQosAttachT *attach)
-{
-    const swmxQosTargetT target = swmxQosTargetOf(ctx);
-    if (ctx->grouping.kind == SWMX_QOS_TRUNK_MEMBER)
-        swmxQosTrace("swmxQosUpdate: (%u), port is in trunkgroup %u, attachtype is TRUNK\r\n", __LINE__,
-                     target.attachIntf);
-    else if (ctx->grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER)
-        swmxQosTrace("swmxQosUpdate: (%u), port is in port group %u, attachtype is PORTGROUP\r\n", __LINE__,
-                     target.attachIntf);
-    attach->attachType = target.attachType;
-    attach->attachIntf = target.attachIntf;
-}
-
-// The rule request, checked for the bind point; nothing touched yet.
-int32_t requestBuild_f(swmxQosCtxT *ctx, refreshT *refresh)
-{
-    swmxPclQosAttachT &attach = refresh->attach;
-    if (const int32_t refused = classifierCopy_f(ctx, &attach.classifier); refused < 0)
-        return refused;
-    bindPointOf_f(ctx, &attach);
-    const swmxPclPortAttachT bindPoint{attach.attachType, static_cast<uint8_t>(ctx->mxDynPt->devNum & 0xFF),
-                                       attach.attachIntf};
-    const int32_t checked = swmxPclCheckClassifier(ctx->infoPt->outHandle, &attach.classifier, &bindPoint);
-    if (checked < 0) {
-        swmxQosTrace("swmxQosUpdate: swmxPclCheckClassifier returned %u\r\n", static_cast<uint32_t>(-checked));
-        return checked;
-    }
-    swmxPclUserRuleT &rule = ctx->pclInfo;
-    rule.next = nullptr;
-    rule.ruleType = SWMX_PCL_RULE_QOS_CLASSIFIER;
-    rule.rule = &attach;
-    swmxQosClActionFill(&rule.action, refresh->tc, refresh->fg);
-    const int32_t configured = swmxQosActionConfigure(ctx->mxDynPt, &rule, swmxQosClActionOf(refresh->tc, refresh->fg));
-    if (configured < 0) {
-        swmxQosError(static_cast<uint32_t>(-configured),
-                     "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u", __LINE__,
-                     static_cast<uint32_t>(-configured));
-        return configured;
-    }
-    attach.matchAll = 0;
-    return SWMX_QOS_DONE;
-}
 
 int32_t deleteFailed_f(int32_t result, uint32_t line)
 {
@@ -197,7 +132,8 @@ int32_t swmxQosClassifierRefresh(swmxQosCtxT *ctx)
         return SWMX_QOS_NOT_FOUND;
     if (const int32_t found = swmxQosRequestCl(ctx, refresh.fg, &refresh.cl); found < 0)
         return found;
-    if (const int32_t built = requestBuild_f(ctx, &refresh); built < 0)
+    if (const int32_t built = swmxQosClRuleBuild(ctx, refresh.tc, refresh.fg, refresh.cl->classifier, &refresh.attach);
+        built < 0)
         return built;
     return ctx->grouping.kind == SWMX_QOS_STANDALONE ? portReplace_f(ctx, refresh) : membersReplace_f(ctx, refresh);
 }
