@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -105,9 +106,11 @@ inline GT_STATUS PhysToVirt(uint32_t physical, uintptr_t *address)
     return GT_OK;
 }
 
+// The model's threads raise the line too (a conditioner's alarm from the
+// frame path), so the count is taken atomically.
 inline void LineRaise(uint8_t device)
 {
-    ++host_f.lineRaises[device % 128];
+    std::atomic_ref<uint32_t>(host_f.lineRaises[device % 128]).fetch_add(1, std::memory_order_relaxed);
 }
 
 inline void PpEvent(uint8_t, const swmxIntEventT *event)
