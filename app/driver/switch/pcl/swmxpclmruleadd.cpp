@@ -11,6 +11,7 @@
 #include "cmd.h"
 #include "swi.h"
 #include "swmxint.h"
+#include "swmxmain.h"
 #include "swmxpcl.h"
 #include "swmxpclmgrint.h"
 #include "swmxpclmalloc.h"

@@ -172,6 +172,9 @@ switchTrunkT *swmxTrunkFirst();
 switchTrunkT *swmxTrunkNext();
 // The member ports of the trunk with that id; 0, or -198 reported when there is none.
 int32_t swmxTrunkGetPortMembers(switchPortMapT *ports, uint32_t trunkId);
+// The members of the trunk group that lie on the device; 0, or negative
+// when there is no such trunk.
+int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t trunkId);
 // ---------------------------------------------------------------- displays
 
 // The 6-character name of a device port: "DROP  " (62), "CPU   " (63), else

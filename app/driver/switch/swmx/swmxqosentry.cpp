@@ -86,6 +86,9 @@ int32_t swmxQosUpdate(switchInstanceT *switchInstPt, swmxQosInfoT *infoPt)
     swmxQosCtxT ctx{};
     ctx.switchInstPt = switchInstPt;
     ctx.mxDynPt = swmxDynGet(switchInstPt);
+    // An instance whose device was never started has nothing to program.
+    if (ctx.mxDynPt == nullptr)
+        return SWMX_QOS_BAD_PORT;
     ctx.infoPt = infoPt;
     ctx.port = SWMX_QOS_NOT_APPLICABLE;
     if (const int32_t result = swmxPclInitialisePclInfo(&ctx.pclInfo); result < 0)

@@ -36,15 +36,8 @@ int32_t swmxQosPortGroupMembersOnDevice(const swmxDynT *mxDynPt, uint32_t portGr
     switchPortMapT onDevice{};
     absPortNumT cursor = SWITCH_PORT_START;
     while (switchPortMapGetNextPort(&all, &cursor) == 0) {
-        const switchPortT *record = switchPortGet(cursor);
-        if (record == nullptr) {
-            swmxQosError(1,
-                         "swmxQosPortGroupGetMembersOnDevice, line %u\r\n    Failed to get switch inst number for port "
-                         "%u\r\n",
-                         __LINE__, cursor);
-            return SWMX_QOS_CONFLICT;
-        }
-        if (record->switchInstPt != mxDynPt->switchInstPt)
+        // The walk yields only ports with a record.
+        if (switchPortGet(cursor)->switchInstPt != mxDynPt->switchInstPt)
             continue;
         swmxQosTrace("swmxQosPortGroupGetMembersOnDevice, %u:\r\n    Adding Port %P to port group %umembers portmap\r\n",
                      __LINE__, switchPortGetDisplayNum(cursor), portGroup);

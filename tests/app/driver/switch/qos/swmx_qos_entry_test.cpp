@@ -13,13 +13,17 @@ namespace {
 
 class SwmxQosEntry : public swmxQosTest {};
 
-TEST_F(SwmxQosEntry, NullRequestOrInstanceIsRefusedSilently)
+TEST_F(SwmxQosEntry, NullRequestInstanceOrDeviceIsRefusedSilently)
 {
     Extended();
     swmxQosInfoT info = Info(SWMX_QOS_SET, Abs(0, 1), SWMX_QOS_PID_TC_MARK_VALUE);
     EXPECT_EQ(swmxQosUpdate(Instance(0), nullptr), -198);
     EXPECT_EQ(swmxQosUpdate(nullptr, &info), -198);
     EXPECT_EQ(Console(), "");
+    // An instance without a device record has nothing to program.
+    Instance(0)->dev->mxDynPt = nullptr;
+    EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -195);
+    Instance(0)->dev->mxDynPt = &Dyn(0);
 }
 
 TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
@@ -92,6 +96,11 @@ TEST_F(SwmxQosEntry, ThePortIsResolvedOnItsOwnInstance)
     EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
     EXPECT_NE(Console().find("SWI TRACE: swmxQosUpdate: port in port group 3\r\n"), std::string::npos);
     switchPortSetPortGroup(Abs(0, 4), 0);
+
+    // The source's path selects every trace of the update.
+    Extended("driver/switch/swmx/swmxqos");
+    EXPECT_EQ(swmxQosUpdate(Instance(0), &info), -397);
+    EXPECT_NE(Console().find("swmxQosUpdate: portNum="), std::string::npos);
 
     // A filter that names none of the entry's texts selects none of them.
     Extended("swmxPclRuleAdd");
