@@ -49,17 +49,18 @@ int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortM
 // other copies removed all the same.
 void swmxQosRuleUnplace(uint32_t userIndex, swmxQosPlacedT *placed);
 
+// The rule request of a classifier of a flow group in ctx->pclInfo,
+// pointing at `rule`: a copy of the classifier rule without a match on the
+// policy's own port, bound to the request port's attachment and checked,
+// through its traffic class's conditioner with the marking and action of
+// its flow group or, where those are not set, its traffic class. 0; -396
+// for no such classifier or another ingress port (message 326); the
+// check's or the action configuration's failure.
+int32_t swmxQosClRuleBuild(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQosFgT *fg, uint32_t classifier,
+                           swmxPclQosAttachT *rule);
+
 // A classifier rule inserted at userIndex: every later index of the store
 // moves up by one as the rule manager moved the rules, then the entry is
 // linked into its flow group.
 void swmxQosClInsert(const swmxQosCtxT *ctx, swmxQosFgT *fg, swmxQosClT *cl);
 
-// The PCL mark command of a premarking: 0 (use the mark value) marks the
-// mark value, 1 (use the packet's DSCP) keeps the DSCP through the
-// premarking map, any other value (none included) marks nothing.
-inline constexpr uint32_t SWMX_QOS_PREMARK_MARK_VALUE = 0;
-inline constexpr uint32_t SWMX_QOS_PREMARK_DSCP = 1;
-inline constexpr uint32_t swmxQosMarkCmdOf(uint32_t premarking)
-{
-    return premarking == SWMX_QOS_PREMARK_MARK_VALUE ? 2 : premarking == SWMX_QOS_PREMARK_DSCP ? 3 : 0;
-}

@@ -4,6 +4,7 @@
 // the references of every member port.
 #include "swmxmain.h"
 #include "swmxqosadd.h"
+#include "swmxqosrule.h"
 #include "switchkit_qos.h"
 
 namespace {
@@ -139,8 +140,8 @@ void ruleRequestFill_f(attachT *a)
     request.next = nullptr;
     request.ruleType = SWMX_PCL_RULE_QOS_CLASSIFIER;
     request.action = swmxPclActionT{};
-    request.action.cmds.mainCmd = SWMX_PCL_CMD_CONDITION;
-    request.action.trafficCondId = a->policy->dtcTrafficCondId;
+    swmxQosRuleActionFill(&request.action, a->policy->dtcPremarking, a->policy->dtcMarkValue,
+                          a->policy->dtcTrafficCondId);
     a->rule = swmxPclQosAttachT{1, a->target.attachType, a->target.attachIntf, classRuleT{}};
     request.rule = &a->rule;
 }

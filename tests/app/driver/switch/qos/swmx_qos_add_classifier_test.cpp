@@ -49,20 +49,10 @@ TEST_F(SwmxQosAddClassifier, RulesStandInClassAndGroupOrderAndLaterPoliciesMove)
     EXPECT_EQ(ClOf(r, 1, 1, 3)->ruleInstalled[0], 1);
 }
 
-// The bytes a conditioner has counted (green, yellow and red passed).
-uint64_t Counted(swmxDynT &dyn, uint32_t trafficCondId)
-{
-    swmxTrfCondCountersT counters{};
-    counters.status = 1;
-    EXPECT_EQ(swmxTrfCondCountersGet(&dyn, trafficCondId, &counters), 0);
-    return counters.aggregate;
-}
-
 TEST_F(SwmxQosAddClassifier, ClassifiedFramesGoThroughTheirTrafficClassesConditioner)
 {
     // Five frames the classifier takes, three it does not, each of 64
     // bytes on the wire; a freshly made conditioner passes them all.
-    constexpr uint64_t FRAME = 64;
     UdpClassifier(1, 5001);
     const absPortNumT r = P(3);
     PolicyMake(r);
@@ -72,8 +62,8 @@ TEST_F(SwmxQosAddClassifier, ClassifiedFramesGoThroughTheirTrafficClassesConditi
     for (int n = 0; n < 3; ++n)
         EXPECT_TRUE(UdpPasses(r, 5002));
     EXPECT_TRUE(UdpPasses(P(4), 5001)) << "a port without a policy";
-    EXPECT_EQ(Counted(Dyn(0), swmxQosTcFind(PolicyOf(r), 1)->trafficCondId), 5 * FRAME);
-    EXPECT_EQ(Counted(Dyn(0), PolicyOf(r)->dtcTrafficCondId), 3 * FRAME);
+    EXPECT_EQ(Counted(swmxQosTcFind(PolicyOf(r), 1)->trafficCondId), 5 * FRAME);
+    EXPECT_EQ(Counted(PolicyOf(r)->dtcTrafficCondId), 3 * FRAME);
 }
 
 TEST_F(SwmxQosAddClassifier, TheRulesActionComesFromTheFlowGroupElseItsTrafficClass)

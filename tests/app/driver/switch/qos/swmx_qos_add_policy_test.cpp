@@ -105,6 +105,10 @@ TEST_F(SwmxQosAddPolicy, ATrunksPolicyIsSharedByItsMembersAndComesBeforeSinglePo
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 2u);
     EXPECT_EQ(RuleConditioner(0, 0, trunkId), trunkPolicy->dtcTrafficCondId) << "the DTC rule at the trunk";
     EXPECT_EQ(Attach(P(6)), -395) << "the other member has it already";
+    // Frames entering either member go through the one conditioner.
+    UdpPasses(P(6), 5001);
+    UdpPasses(P(8), 5001);
+    EXPECT_EQ(Counted(trunkPolicy->dtcTrafficCondId), 2 * FRAME);
 
     // A single port numbered below every member still comes after the
     // trunk's block.

@@ -141,6 +141,17 @@ protected:
         return !In(static_cast<uint8_t>(Dev(port)), UdpFrame(STATION_B, STATION_A, flow)).empty();
     }
 
+    // The bytes a conditioner of instance 0's device has counted (green,
+    // yellow and red passed); a test frame is 64 bytes on the wire.
+    static constexpr uint64_t FRAME = 64;
+    uint64_t Counted(uint32_t trafficCondId)
+    {
+        swmxTrfCondCountersT counters{};
+        counters.status = 1;
+        EXPECT_EQ(swmxTrfCondCountersGet(&Dyn(0), trafficCondId, &counters), 0);
+        return counters.aggregate;
+    }
+
     // The action of the QoS user's rule at userIndex in its copy at a bind
     // index of a device; false when there is no such copy.
     static bool RuleAction(uint32_t mgmtInst, uint32_t userIndex, uint32_t bindIndex, swmxPclActionT *action)
