@@ -3,23 +3,39 @@
 #include "swmxqosrule.h"
 
 #include "swi.h"
-#include "swmxqosadd.h"
 #include "utlmsg.h"
 
 namespace {
 
+constexpr uint32_t PREMARKING_USEMARKVALUE = 0;
+constexpr uint32_t PREMARKING_USEDSCP = 1;
+constexpr uint32_t REMARK_NONE = 0;
+constexpr uint32_t REMARK_MARK_VALUE = 2;
+constexpr uint32_t REMARK_KEEP_DSCP = 3;
 constexpr uint32_t NOT_SET = 0xFFFFFFFF;
 constexpr uint32_t MSG_CLASSIFIER_REASON = 326;
 constexpr char INGRESS_PORT_REASON[] = "Specified Classifier Ingress Port must match Policy Port";
 
 }  // namespace
 
+uint32_t swmxQosRemarkMode(uint32_t premarking)
+{
+    switch (premarking) {
+    case PREMARKING_USEMARKVALUE:
+        return REMARK_MARK_VALUE;
+    case PREMARKING_USEDSCP:
+        return REMARK_KEEP_DSCP;
+    default:
+        return REMARK_NONE;
+    }
+}
+
 void swmxQosRuleActionFill(swmxPclActionT *action, uint32_t premarking, uint32_t markValue, uint32_t trafficCondId)
 {
     action->cmds.mainCmd = SWMX_PCL_CMD_CONDITION;
     action->cmds.copyToAnalyzerPort = 0;
     action->cmds.copyToCpu = 0;
-    action->cmds.markCmd = swmxQosMarkCmdOf(premarking);
+    action->cmds.markCmd = swmxQosRemarkMode(premarking);
     action->redirectCmd = SWMX_PCL_REDIRECT_NONE;
     action->setAuxIndex = 0;
     action->dscp = static_cast<uint8_t>(markValue & 0xFF);

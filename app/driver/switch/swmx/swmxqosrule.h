@@ -10,10 +10,14 @@
 #include "class.h"
 #include "swmxqosint.h"
 
+// The remark mode (markCmd) of a premarking: 0 USEMARKVALUE marks with the
+// mark value (2), 1 USEDSCP keeps the packet's DSCP (3), anything else,
+// -1 (not set) included, marks nothing (0).
+uint32_t swmxQosRemarkMode(uint32_t premarking);
+
 // The action part of a rule through a conditioner: forward through it, no
-// copies, no redirect, the mark command of the premarking (swmxQosMarkCmdOf)
-// and the mark value given. The outLif word is left to
-// swmxQosActionConfigure.
+// copies, no redirect, the remark mode and mark value given. The outLif
+// word is left to swmxQosActionConfigure.
 void swmxQosRuleActionFill(swmxPclActionT *action, uint32_t premarking, uint32_t markValue, uint32_t trafficCondId);
 
 // A classifier rule's values: the flow group's premarking when it is set
