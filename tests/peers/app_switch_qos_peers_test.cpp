@@ -221,7 +221,7 @@ protected:
     {
         swmxQosInfoT info{action, Port(k), NA, tc, fg, NA, NA, parameter, reinterpret_cast<uintptr_t>(value),
                           SWITCH_CONSOLE};
-        return Main([&] { return switchQosUpdate(&info); });
+        return Main([&] { return swmxQosUpdate(switchInstTable_g[0], &info); });
     }
     // A classifier of UDP to a destination port; 1 when made.
     uint32_t ClassifierUdp(uint32_t rule, uint32_t udpPort)
