@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_netns.h"
@@ -111,6 +112,68 @@ inline constexpr char SEND_UDP[] =
     "for n in range(count):\n"
     "    s.sendto(bytes(100), (addr, port))\n"
     "    time.sleep(0.005)\n";
+
+// Sends IPv4 UDP frames of IPERF_PAYLOAD bytes from eth0 to a MAC address
+// (no ARP needed) at `kbps` of frame bytes for `seconds`; prints "sent N".
+inline constexpr char PACED_SEND[] =
+    "import socket, struct, sys, time\n"
+    "dst, src, to, port, kbps, seconds, size = sys.argv[1:8]\n"
+    "port, kbps, seconds, size = int(port), float(kbps), float(seconds), int(size)\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+    "s.bind(('eth0', 0))\n"
+    "mac = open('/sys/class/net/eth0/address').read().strip()\n"
+    "udp = struct.pack('!HHHH', 4000, port, 8 + size, 0) + bytes(size)\n"
+    "hdr = struct.pack('!BBHHHBBH4s4s', 0x45, 0, 20 + len(udp), 0, 0, 64, 17, 0,\n"
+    "                  socket.inet_aton(src), socket.inet_aton(to))\n"
+    "c = sum(struct.unpack('!10H', hdr))\n"
+    "c = (c & 0xffff) + (c >> 16)\n"
+    "c = ~((c & 0xffff) + (c >> 16)) & 0xffff\n"
+    "hdr = hdr[:10] + struct.pack('!H', c) + hdr[12:]\n"
+    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', '')) + b'\\x08\\x00' + hdr + udp\n"
+    "gap = len(frame) * 8 / (kbps * 1000)\n"
+    "start, n = time.time(), 0\n"
+    "while time.time() - start < seconds:\n"
+    "    wait = start + n * gap - time.time()\n"
+    "    if wait > 0:\n"
+    "        time.sleep(wait)\n"
+    "    s.send(frame)\n"
+    "    n += 1\n"
+    "print('sent %d' % n)\n";
+
+// Measures the UDP frames to each of a list of destination ports on eth0:
+// says "ready", then, once traffic stopped for a second or `seconds` have
+// passed, prints "port P frames N bytes B seconds S" for each port (S from
+// its first frame to its last).
+inline constexpr char RATE_UDP[] =
+    "import socket, sys, time\n"
+    "ports, seconds = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2])\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
+    "s.bind(('eth0', 0))\n"
+    "s.settimeout(0.1)\n"
+    "print('ready', flush=True)\n"
+    "seen = {p: [0, 0, 0.0, 0.0] for p in ports}\n"
+    "end, last = time.time() + seconds, None\n"
+    "while time.time() < end and (last is None or time.time() - last < 1):\n"
+    "    try:\n"
+    "        f, a = s.recvfrom(4096)\n"
+    "    except socket.timeout:\n"
+    "        continue\n"
+    "    if a[2] == socket.PACKET_OUTGOING or f[12:14] != b'\\x08\\x00' or f[23] != 17:\n"
+    "        continue\n"
+    "    p = int.from_bytes(f[36:38], 'big')\n"
+    "    if p not in seen:\n"
+    "        continue\n"
+    "    now = time.time()\n"
+    "    r = seen[p]\n"
+    "    if r[0] == 0:\n"
+    "        r[2] = now\n"
+    "    r[0] += 1\n"
+    "    r[1] += len(f)\n"
+    "    r[3] = now\n"
+    "    last = now\n"
+    "for p in ports:\n"
+    "    r = seen[p]\n"
+    "    print('port %d frames %d bytes %d seconds %f' % (p, r[0], r[1], r[3] - r[2]))\n";
 
 // The switch side and the four hosts.
 class qosPeersNet {
@@ -215,6 +278,57 @@ public:
         std::string output;
         dump.Wait(15s, &status, &output);
         return output;
+    }
+
+    // Host n's MAC address.
+    std::string Mac(uint32_t n) const
+    {
+        std::string output;
+        Host(n).Run({"cat", "/sys/class/net/eth0/address"}, &output);
+        return output.substr(0, output.find('\n'));
+    }
+
+    // The frame rates (kbps of frame bytes) host `on` received on each of
+    // `ports` while each sender (host, destination port) sent `kbps` of
+    // frames for `seconds` at once, straight to host `on`'s MAC address.
+    std::vector<double> Paced(uint32_t on, const std::vector<std::pair<uint32_t, uint32_t>> &senders,
+                              const std::vector<uint32_t> &ports, uint32_t kbps, uint32_t seconds = 3) const
+    {
+        std::string list;
+        for (uint32_t port : ports)
+            list += (list.empty() ? "" : ",") + std::to_string(port);
+        TestProcess meter({PYTHON, "-c", RATE_UDP, list, std::to_string(seconds + 10)}, &Host(on));
+        std::vector<double> rates(ports.size(), 0);
+        if (!meter.WaitForOutput("ready", 10s))
+            return rates;
+        const std::string mac = Mac(on);
+        std::vector<std::unique_ptr<TestProcess>> sending;
+        for (auto [from, port] : senders)
+            sending.push_back(std::make_unique<TestProcess>(
+                std::vector<std::string>{PYTHON, "-c", PACED_SEND, mac, HostAddress(from), HostAddress(on),
+                                         std::to_string(port), std::to_string(kbps), std::to_string(seconds),
+                                         std::to_string(IPERF_PAYLOAD)},
+                &Host(from)));
+        int status = -1;
+        for (auto &sender : sending)
+            sender->Wait(std::chrono::seconds(seconds + 10), &status);
+        std::string output;
+        meter.Wait(std::chrono::seconds(seconds + 15), &status, &output);
+        for (size_t i = 0; i < ports.size(); ++i) {
+            const size_t at = output.find("port " + std::to_string(ports[i]) + " ");
+            if (at == std::string::npos)
+                continue;
+            std::istringstream words(output.substr(at));
+            std::string word;
+            uint64_t frames = 0, bytes = 0;
+            double span = 0;
+            words >> word >> word >> word >> frames >> word >> bytes >> word >> span;
+            // The span runs from the first frame to the last: one frame's
+            // time short of the whole.
+            if (frames > 1 && span > 0)
+                rates[i] = static_cast<double>(bytes) * 8 / 1000 / span * (frames - 1) / frames;
+        }
+        return rates;
     }
 
 private:
