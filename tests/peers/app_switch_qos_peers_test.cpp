@@ -554,7 +554,7 @@ TEST_F(AppSwitchQosPeersTest, ActionsDiscardMirrorAndRedirectTheClassFrames)
     ASSERT_EQ(SetAction(SWMX_QOS_PID_TC_ACTION, 0, 1, NA, {0, 0, 0}), 0) << "class 1 without an action";
     EXPECT_EQ(net_->Counted(2, 5001, 5, toH2(5001)), "count 5 tos 0x00");
     EXPECT_EQ(net_->Counted(3, 5002, 5, toH2(5002)), "count 5 tos 0x00") << "class 2's outLif stays";
-    EXPECT_EQ(Main([] { return qosPeersUnit::KitCalls("linkLayerLifDelete"); }), 0u);
+    EXPECT_EQ(Main([] { return qosPeersUnit::KitCalls("linkLayerOutLifDelete"); }), 0u);
 }
 
 // Rule order: policies on h1's and h2's ports with classifiers in one
@@ -630,8 +630,11 @@ TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
     ASSERT_NE(trunk, nullptr);
     struct trunkGoneT {
         switchTrunkT *trunk;
+        // The trunk's policy goes first, while the trunk has its members.
         ~trunkGoneT()
         {
+            if (PolicyOf(0) != nullptr)
+                EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, 0), 0) << "DELETE 10 of the trunk's policy";
             Main([this] {
                 switchTrunkListRemove("qos");
                 const switchPortMapT members = trunk->memberMap;
