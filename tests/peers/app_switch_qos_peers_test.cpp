@@ -22,6 +22,7 @@
 #include "class.h"
 #include "classint.h"
 #include "pssVekAppIntWa.h"
+#include "qos.h"
 #include "qos_peers_hosts.h"
 #include "swiprim.h"
 #include "swiqos.h"
@@ -684,6 +685,54 @@ TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
     });
     EXPECT_GT(net_->Paced(2, {{4, 5001}}, {5001}, 5000)[0], 4500) << "the port that left is not policed";
     EXPECT_NEAR(net_->Paced(2, {{3, 5002}}, {5002}, 5000)[0], 1000, 100) << "the trunk still is";
+}
+
+// A QoS port group of h1's and h3's ports and a port of the second device
+// shares one policy: its rules are on both devices, and what enters h1's
+// and h3's ports is held by the class's conditioner on the first device.
+TEST_F(AppSwitchQosPeersTest, APortGroupPolicyReachesEveryMembersDevice)
+{
+    constexpr uint32_t GROUP = 1;
+    const absPortNumT remote = Main([] { return switchInstTable_g[1]->absPort[0]; });
+    struct groupGoneT {
+        absPortNumT remote;
+        ~groupGoneT()
+        {
+            if (PolicyOf(0) != nullptr)
+                EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, 0), 0) << "DELETE 10 of the group's policy";
+            Main([this] {
+                for (absPortNumT port : {Port(0), Port(2), remote})
+                    qosPortGroupSet(port, QOS_NONE);
+                return 0;
+            });
+        }
+    } gone{remote};
+    ASSERT_TRUE(Main([&] {
+        return qosPortGroupSet(Port(0), GROUP) == 1 && qosPortGroupSet(Port(2), GROUP) == 1 &&
+               qosPortGroupSet(remote, GROUP) == 1;
+    }));
+
+    ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
+    ASSERT_EQ(ClassifierUdp(2, 5002), 1u);
+    PolicyWithClass(0, 1, 1, 1);
+    uint32_t second = 2;
+    ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, 0, 1, 1, &second), 0);
+    ASSERT_EQ(Meter(0, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0);
+    EXPECT_EQ(PolicyOf(2), PolicyOf(0)) << "the members share the group's policy";
+    EXPECT_EQ(RunAgrees({0}), "");
+    EXPECT_TRUE(Main([] {
+        bool all = true;
+        swmxQosEachCl(PolicyOf(0), [&](swmxQosTcT *, swmxQosFgT *, swmxQosClT *cl) {
+            all = all && swmxPclRuleOnDevice(swmxDevTable[1], SWMX_QOS_PCL_USER, cl->userIndex);
+            return true;
+        });
+        return all && swmxPclRuleOnDevice(swmxDevTable[1], SWMX_QOS_PCL_USER, PolicyOf(0)->dtcPclUserIndex);
+    })) << "the second device holds the group's rules";
+
+    const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000);
+    EXPECT_NEAR(both[0] + both[1], 1000, 100) << both[0] << " + " << both[1];
+    EXPECT_GT(both[0], 100);
+    EXPECT_GT(both[1], 100);
 }
 
 // Removal: DELETE 10 takes the policy off with its traffic classes,
