@@ -50,6 +50,8 @@ constexpr uint32_t NONE = SWMX_QOS_NONE;
 constexpr uint32_t FRAME = IPERF_PAYLOAD + FRAME_OVERHEAD;
 // The frame check sequence a conditioner may count with each frame.
 constexpr uint32_t FCS = 4;
+// SET 125's words for red dropped, colour-blind, peak 1000 kbps.
+constexpr std::array<uint32_t, 7> PEAK_1000{1, 1, 1000, NONE, NONE, NONE, NONE};
 
 // The chip layer of board 255 over the model, held for the whole file.
 class qosPeersUnit : public swmxBootTest {
@@ -258,6 +260,26 @@ protected:
         EXPECT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_FG, k, tc, fg), 0) << "ADD 200";
         EXPECT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, k, tc, fg, &classifier), 0) << "ADD 205";
     }
+    // Traffic class 1 of port 0's policy, policed to 1000 kbps, takes UDP
+    // to 5001 and 5002 (classifiers 1 and 2 in flow group 1).
+    void SharedClass()
+    {
+        ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
+        ASSERT_EQ(ClassifierUdp(2, 5002), 1u);
+        PolicyWithClass(0, 1, 1, 1);
+        uint32_t second = 2;
+        ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, 0, 1, 1, &second), 0);
+        ASSERT_EQ(Meter(0, 1, PEAK_1000), 0);
+    }
+    // h1 to 5001 and h3 to 5002 at 5 Mbit/s each reach h2 held together to
+    // 1000 kbps by one conditioner.
+    static void HeldTogether()
+    {
+        const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000);
+        EXPECT_NEAR(both[0] + both[1], 1000, 100) << both[0] << " + " << both[1];
+        EXPECT_GT(both[0], 100);
+        EXPECT_GT(both[1], 100);
+    }
     // SET 125: the traffic class's seven meter words.
     static int32_t Meter(uint32_t k, uint32_t tc, const std::array<uint32_t, 7> &words)
     {
@@ -404,7 +426,7 @@ TEST_F(AppSwitchQosPeersTest, PolicingHoldsTheClassifiedFlowToItsPeakRate)
 {
     ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
     PolicyWithClass(0, 1, 1, 1);
-    ASSERT_EQ(Meter(0, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0) << "SET 125";
+    ASSERT_EQ(Meter(0, 1, PEAK_1000), 0) << "SET 125";
     const uint32_t conditioner = ConditionerOf(0, 1);
     ASSERT_NE(conditioner, NONE);
     ASSERT_EQ(CountersClear(conditioner), 0);
@@ -575,7 +597,7 @@ TEST_F(AppSwitchQosPeersTest, RuleOrderFollowsClassifierRemovalInsertionAndRefre
     uint32_t eight = 8;
     ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, 1, 1, 1, &eight), 0);
     for (uint32_t k : {0u, 1u})
-        ASSERT_EQ(Meter(k, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0) << "SET 125 on port " << k;
+        ASSERT_EQ(Meter(k, 1, PEAK_1000), 0) << "SET 125 on port " << k;
     EXPECT_EQ(RunAgrees({0, 1}), "");
     const auto before = Entries(1);
 
@@ -647,19 +669,12 @@ TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
     } gone{trunk};
     const uint32_t group = trunk->groupId;
 
-    ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
-    ASSERT_EQ(ClassifierUdp(2, 5002), 1u);
-    PolicyWithClass(0, 1, 1, 1);
-    uint32_t second = 2;
-    ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, 0, 1, 1, &second), 0);
-    ASSERT_EQ(Meter(0, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0);
+    SharedClass();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(PolicyOf(2), PolicyOf(0)) << "the members share the trunk's policy";
 
-    // h1 to 5001 and h3 to 5002 at 5 Mbit/s each, together held to 1000 kbps.
-    const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000);
-    EXPECT_NEAR(both[0] + both[1], 1000, 100) << both[0] << " + " << both[1];
-    EXPECT_GT(both[0], 100);
-    EXPECT_GT(both[1], 100);
+    HeldTogether();
 
     // h4's port joins: policed too.
     ASSERT_TRUE(Main([&] {
@@ -712,12 +727,9 @@ TEST_F(AppSwitchQosPeersTest, APortGroupPolicyReachesEveryMembersDevice)
                qosPortGroupSet(remote, GROUP) == 1;
     }));
 
-    ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
-    ASSERT_EQ(ClassifierUdp(2, 5002), 1u);
-    PolicyWithClass(0, 1, 1, 1);
-    uint32_t second = 2;
-    ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_CLASSIFIER, 0, 1, 1, &second), 0);
-    ASSERT_EQ(Meter(0, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0);
+    SharedClass();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(PolicyOf(2), PolicyOf(0)) << "the members share the group's policy";
     EXPECT_EQ(RunAgrees({0}), "");
     EXPECT_TRUE(Main([] {
@@ -729,10 +741,7 @@ TEST_F(AppSwitchQosPeersTest, APortGroupPolicyReachesEveryMembersDevice)
         return all && swmxPclRuleOnDevice(swmxDevTable[1], SWMX_QOS_PCL_USER, PolicyOf(0)->dtcPclUserIndex);
     })) << "the second device holds the group's rules";
 
-    const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000);
-    EXPECT_NEAR(both[0] + both[1], 1000, 100) << both[0] << " + " << both[1];
-    EXPECT_GT(both[0], 100);
-    EXPECT_GT(both[1], 100);
+    HeldTogether();
 }
 
 // Removal: DELETE 10 takes the policy off with its traffic classes,
@@ -746,7 +755,7 @@ TEST_F(AppSwitchQosPeersTest, PolicyRemovalTakesEverythingItOwnedAndRefusalsAreT
     ASSERT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_TC, 0, 2), 0) << "a second class";
     PolicyWithClass(1, 1, 1, 2);
     for (uint32_t k : {0u, 1u})
-        ASSERT_EQ(Meter(k, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0);
+        ASSERT_EQ(Meter(k, 1, PEAK_1000), 0);
     const std::vector<uint32_t> conditioners{ConditionerOf(0, 1), ConditionerOf(0, 2),
                                              Main([] { return PolicyOf(0)->dtcTrafficCondId; })};
     const uint32_t secondFirst = Main([] { return PolicyOf(1)->firstPclUserIndex; });
@@ -788,7 +797,7 @@ TEST_F(AppSwitchQosPeersTest, TheTrafficConditionerTableShowsThePolicedRate)
 {
     ASSERT_EQ(ClassifierUdp(1, 5001), 1u);
     PolicyWithClass(0, 1, 1, 1);
-    ASSERT_EQ(Meter(0, 1, {1, 1, 1000, NONE, NONE, NONE, NONE}), 0);
+    ASSERT_EQ(Meter(0, 1, PEAK_1000), 0);
     const uint32_t conditioner = ConditionerOf(0, 1);
     ASSERT_NE(conditioner, NONE);
     constexpr uint32_t TRAFFICCOND = 7;
