@@ -81,19 +81,6 @@ int32_t portBind_f(const bindingTextsT &texts, bool trunk, bindingFnT binding, s
     return SWMX_PCL_OK;
 }
 
-// The map's members that are ports of the device's switch instance.
-void onDeviceKeep_f(const swmxDynT *dyn, switchPortMapT *members)
-{
-    const uint32_t instance = instanceOf_f(dyn);
-    switchPortMapT kept{};
-    for (uint32_t n = 0; n < PORT_ON_DEVICE_LAST; ++n) {
-        const absPortNumT port = switchInstGetPortNum(instance, n);
-        if (port != SWITCH_PORT_NONE && switchPortMapIsMember(members, port) != 0)
-            switchPortMapAddPort(&kept, port);
-    }
-    *members = kept;
-}
-
 }  // namespace
 
 bool swmxPclDeviceHasInstance(const swmxDynT *mxDynPt)
@@ -141,24 +128,6 @@ bool swmxPclPortGroupExists(uint32_t groupId)
     switchPortMapT members{};
     return groupId >= 1 && groupId <= GROUP_ID_LAST && qosPortGroupPortMapGet(groupId, &members) == 0 &&
            switchPortMapIsEmpty(&members) == 0;
-}
-
-int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t trunkId)
-{
-    const switchTrunkT *trunk = switchTrunkFindByTgid(trunkId);
-    if (mxDynPt == nullptr || members == nullptr || trunk == nullptr)
-        return SWMX_PCL_MISSING;
-    *members = trunk->memberMap;
-    onDeviceKeep_f(mxDynPt, members);
-    return SWMX_PCL_OK;
-}
-
-int32_t swmxQosPortGroupGetMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t groupId)
-{
-    if (mxDynPt == nullptr || members == nullptr || qosPortGroupPortMapGet(groupId, members) != 0)
-        return SWMX_PCL_MISSING;
-    onDeviceKeep_f(mxDynPt, members);
-    return SWMX_PCL_OK;
 }
 
 int32_t swmxPclTrunkAddPort(swmxDynT *mxDynPt, uint32_t trunkId, uint32_t portOnDevice)

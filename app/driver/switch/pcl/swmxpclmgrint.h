@@ -26,10 +26,6 @@ bool swmxPclDeviceHasInstance(const swmxDynT *mxDynPt);
 // that number (1 to 32) exists.
 bool swmxPclTrunkExists(uint32_t trunkId);
 bool swmxPclPortGroupExists(uint32_t groupId);
-// The members of a trunk group or a QoS port group that lie on the
-// device; 0, or negative when there is no such aggregate.
-int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t trunkId);
-int32_t swmxQosPortGroupGetMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t groupId);
 
 // Whether the instance's profiles can take the match fields of every
 // record of the chains (checked on copies, nothing written); 0, -299 when

@@ -11,10 +11,12 @@
 #include "cmd.h"
 #include "swi.h"
 #include "swmxint.h"
+#include "swmxmain.h"
 #include "swmxpcl.h"
 #include "swmxpclmgrint.h"
 #include "swmxpclmalloc.h"
 #include "swmxpclmint.h"
+#include "swmxqosint.h"
 #include "switrace.h"
 #include "utlmsg.h"
 
@@ -119,7 +121,7 @@ int32_t membersBind_f(addCallT &call, uint32_t bindPoint)
         }
     } else {
         const uint32_t group = bindPoint - SWMX_PCL_BIND_GROUP_FIRST + 1;
-        if (swmxQosPortGroupGetMembersOnDevice(call.dyn, &members, group) < 0) {
+        if (swmxQosPortGroupMembersOnDevice(call.dyn, group, &members) < 0) {
             switchTraceError("swmxPclRuleAdd: (%u)\r\n  Failed to get members for group %u", __LINE__, group);
             return SWMX_PCL_MISSING;
         }

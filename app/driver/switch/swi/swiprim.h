@@ -10,6 +10,7 @@
 
 struct vlanKeyT;
 struct vlanAssocT;
+struct swmxQosInfoT;
 
 // VLANs in every active instance.
 int32_t switchVlanCreate(const vlanKeyT *key, uint32_t type);
@@ -122,6 +123,8 @@ using switchMacCpuFnT = int32_t (*)(const uint8_t *mac, uint32_t vid);
 using switchStpPortsFnT = int32_t (*)(switchInstanceT *instance, const switchPortMapT *map, uint32_t value,
                                       uint32_t stpIndex);
 using switchPriorityMapFnT = int32_t (*)(switchInstanceT *instance, const uint8_t *map);
+// Slot 145: one QoS update request (swiqos.h).
+using switchQosUpdateFnT = int32_t (*)(switchInstanceT *instance, swmxQosInfoT *infoPt);
 // The layer-2 multicast entry a search fills: words 2 and 3 are the
 // instance's device port mask (ports 32..63, 0..31).
 inline constexpr uint32_t SWITCH_L2MC_ENTRY_WORDS = 8;
@@ -155,7 +158,6 @@ int32_t switchRestoreHash(uint32_t index);
 uint32_t switchQosPriorityMapGet(uint8_t *map);
 // 1 and the map stored (and given to QoS) when no instance refused, else 0.
 uint32_t switchQosPriorityMapSet(const uint8_t *map);
-int32_t switchQosUpdate(uint32_t value);
 // The self test of one instance: -194 no active instance, 2 no slot, else the slot's answer.
 inline constexpr int32_t SWITCH_BIST_RUNNING = 7;
 int32_t switchDeviceActivateBist(uint32_t index, uint32_t a, uint32_t b, uint32_t c);

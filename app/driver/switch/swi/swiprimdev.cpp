@@ -6,6 +6,7 @@
 #include "shim_thread.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
+#include "swiqos.h"
 #include "switrace.h"
 #include "tms_api.h"
 
@@ -83,11 +84,11 @@ uint32_t switchQosPriorityMapSet(const uint8_t *map)
     return 1;
 }
 
-int32_t switchQosUpdate(uint32_t value)
+int32_t switchQosUpdate(swmxQosInfoT *infoPt)
 {
     int32_t last = 0;
-    switchWalkStop<switchValueFnT>(SWITCH_SLOT_QOS_UPDATE, [&](auto slot, switchInstanceT *instance) {
-        last = slot(instance, value);
+    switchWalkStop<switchQosUpdateFnT>(SWITCH_SLOT_QOS_UPDATE, [&](auto slot, switchInstanceT *instance) {
+        last = slot(instance, infoPt);
         return last;
     });
     return last;

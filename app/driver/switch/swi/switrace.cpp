@@ -78,6 +78,12 @@ void switchTraceLine(const char *source, const char *format, ...)
     va_end(arguments);
 }
 
+void switchTraceLineV(const char *source, const char *format, va_list arguments)
+{
+    if (traceWanted_f(source, format))
+        linePrint_f(TRACE_PREFIX, format, arguments);
+}
+
 void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...)
 {
     if (!traceWanted_f(source, keyword))
@@ -116,6 +122,12 @@ void switchTraceErrorCode(uint32_t code, const char *format, ...)
     va_start(arguments, format);
     errorPrint_f(code, format, arguments);
     va_end(arguments);
+}
+
+void switchTraceErrorCodeV(uint32_t code, const char *format, va_list arguments)
+{
+    if ((switchTrace_g.flags & SWITCH_TRACE_ENABLE) != 0)
+        errorPrint_f(code, format, arguments);
 }
 
 uint32_t switchDebugShow(uint32_t handle)

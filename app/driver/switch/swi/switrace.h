@@ -3,6 +3,7 @@
 // entries of module 87.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "swi.h"
@@ -37,6 +38,9 @@ void switchTraceError(const char *format, ...);
 // An error line whose number is `code` (a kit status or the magnitude of a
 // failure) in place of 1.
 void switchTraceErrorCode(uint32_t code, const char *format, ...);
+// The same two over a caller's argument list.
+void switchTraceLineV(const char *source, const char *format, va_list arguments);
+void switchTraceErrorCodeV(uint32_t code, const char *format, va_list arguments);
 // An information line: as a trace line, with its own prefix.
 void switchTraceInfo(const char *source, const char *format, ...);
 

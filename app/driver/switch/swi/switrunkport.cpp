@@ -272,7 +272,7 @@ uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const
         const uint32_t display = switchPortGetDisplayNum(port);
         uint32_t group = 0;
         uint32_t ifIndex = 0;
-        if (qosPortGroupFind(port, &group) != 0) {
+        if (qosPortPortGroupGet(port, &group) != 0) {
             switchMsg(handle, UTL_MSG_SEVERITY_ERROR, MSG_QOS_GROUP, display);
             return 0;
         }

@@ -4,6 +4,8 @@
 #include "pssVekApp.h"
 #include "swmxhwf.h"
 #include "swmxl2mc.h"
+#include "swmxqos.h"
+#include "swmxqosdev.h"
 #include "swmxip4hw.h"
 #include "swmxvlan.h"
 
@@ -64,6 +66,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
         return SWITCH_ERR_BAD_CONFIG;
     swmxDynT &dyn = dynRecords_f[instance->index];
     const uint32_t pclMgmtInst = pclMgmtInstTake_f(dyn, devNum);
+    swmxQosDeviceRelease(&dyn);
     dyn = swmxDynT{};
     dyn.switchInstPt = instance;
     dyn.cfgPt = config;
@@ -79,7 +82,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
         if (initialiser(&dyn) != SWITCH_OK)
             return SWITCH_ERR_GENERAL;
     }
-    if (systemInitialise_f(*config) != SWITCH_OK)
+    if (systemInitialise_f(*config) != SWITCH_OK || swmxQosDeviceInitialise(&dyn) != SWMX_QOS_DONE)
         return SWITCH_ERR_GENERAL;
     vekAppPostInitMark();
     dyn.devInitialised = 1;

@@ -3,6 +3,7 @@
 // callbacks.
 #include "pssVekApp.h"
 #include "swmxmain.h"
+#include "swmxqos.h"
 #include "sys.h"
 #include "utlprint.h"
 
@@ -73,7 +74,8 @@ int32_t swmxDriverGlobalInitialise()
     swmxIntrGlobalInitialise();
     routeQueueSetUp_f();
     switchHwLearnDelay_g = HW_LEARN_DELAY_US;
-    return swmxQosGlobalInitialise();
+    swmxQosInitialise();
+    return SWITCH_OK;
 }
 
 int32_t swmxDriverInitialise()

@@ -50,6 +50,8 @@ inline constexpr swmxDriverSettingsT swmxDriverSettings_f{1, 0, 1, 198, 320, 72,
 void swmxPPResetTCBCounters(uint8_t device);
 // Non-zero when the record's device is of the kit's 10-gigabit family.
 uint32_t swmxPortIs10GDevicePort(const swmxDynT *dyn);
+// 1 when the port has a record and its switch instance is of chip kind 6.
+uint32_t swmxPortIsOnKind6Instance(absPortNumT port);
 // Marks the kit's application system active; 0.
 int32_t StartupActivateSystem();
 extern uint32_t swmxSystemActive_f;
@@ -65,8 +67,6 @@ uint32_t swmxPhyWriteDataToRegister(const swmxDynT *dyn, const switchPortT *port
 // Puts 1 in the first entry of the device's IPv4 multicast link list (the
 // entry the base address register names).
 void swmxIpv4MllBaseEntryInit(uint8_t device);
-// The chip QoS layer's start; 0.
-int32_t swmxQosGlobalInitialise();
 
 // The MAC thrash tokens, one per forwarding-table index, refilled to the
 // switch's thrash limit every 10 ticks.
@@ -172,6 +172,9 @@ switchTrunkT *swmxTrunkFirst();
 switchTrunkT *swmxTrunkNext();
 // The member ports of the trunk with that id; 0, or -198 reported when there is none.
 int32_t swmxTrunkGetPortMembers(switchPortMapT *ports, uint32_t trunkId);
+// The members of the trunk group that lie on the device; 0, or negative
+// when there is no such trunk.
+int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t trunkId);
 // ---------------------------------------------------------------- displays
 
 // The 6-character name of a device port: "DROP  " (62), "CPU   " (63), else

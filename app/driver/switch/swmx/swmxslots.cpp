@@ -1,7 +1,11 @@
 // The driver-table slots of device health, the forwarding database, storm
-// limits and the trunk master.
+// limits, the trunk master and the QoS update.
+#include <cstring>
+
+#include "swiprim.h"
 #include "swmxdevcmd.h"
 #include "swmxmain.h"
+#include "swmxqos.h"
 
 void swmxMainSlotsFill(switchDriverFuncsT *funcs)
 {
@@ -22,4 +26,9 @@ void swmxMainSlotsFill(switchDriverFuncsT *funcs)
     funcs->macAgeingTimerSet = swmxMacAgeingTimerSet;
     funcs->bcscRateLimitsSetAll = swmxBcscRateLimitsSetAll;
     swmxDevCmdSlotsFill(funcs);
+    void *slots[SWITCH_DRIVER_SLOTS];
+    static_assert(sizeof slots == sizeof *funcs);
+    std::memcpy(slots, funcs, sizeof slots);
+    slots[SWITCH_SLOT_QOS_UPDATE] = reinterpret_cast<void *>(static_cast<switchQosUpdateFnT>(swmxQosUpdate));
+    std::memcpy(funcs, slots, sizeof slots);
 }

@@ -63,3 +63,19 @@ int32_t swmxTrunkGetPortMembers(switchPortMapT *ports, uint32_t trunkId)
     switchTraceError("swmxTrunkGetPortMembers - no trunk with id %u\r\n", trunkId);
     return SWITCH_ERR_BAD_CONFIG;
 }
+
+int32_t swmxTrunkGetPortMembersOnDevice(const swmxDynT *mxDynPt, switchPortMapT *members, uint32_t trunkId)
+{
+    switchPortMapT all{};
+    if (mxDynPt == nullptr || members == nullptr)
+        return SWITCH_ERR_BAD_CONFIG;
+    if (const int32_t result = swmxTrunkGetPortMembers(&all, trunkId); result < 0)
+        return result;
+    switchPortMapClear(members);
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(&all, &cursor) == 0) {
+        if (switchPortGet(cursor)->switchInstPt == mxDynPt->switchInstPt)
+            switchPortMapAddPort(members, cursor);
+    }
+    return SWITCH_OK;
+}

@@ -14,6 +14,7 @@
 #include "swiip4intf.h"
 #include "swiportvlan.h"
 #include "swiprim.h"
+#include "swiqos.h"
 #include "swistatic.h"
 #include "switch_unit.h"
 #include "utlsprint.h"
@@ -31,6 +32,8 @@ struct callT {
 std::vector<callT> calls_f;
 // Answers by (slot, instance); 0 when not given.
 std::map<std::pair<uint32_t, int32_t>, int32_t> answers_f;
+// The request the QoS update walk hands to each instance.
+swmxQosInfoT qosRequest_f{};
 // What a search slot writes into its entry (words 2 and 3: the device port mask).
 uint32_t searchMask_f[2] = {};
 
@@ -242,7 +245,8 @@ TEST_F(SwiPrim, StopWalksEndAtTheFirstFailure)
         {"switchMacDeleteAllByVlan", 91, rec_f<91, switchValue2FnT>(), [] { switchMacDeleteAllByVlan(30); return 0; }, {30, 0}, 0, 0},
         {"switchDeviceSetHashMode", 4, rec_f<4, switchValue2FnT>(),
          [] { return switchDeviceSetHashMode(SWITCH_ALL_INSTANCES, 6, 2); }, {6, 2}, 0, -5},
-        {"switchQosUpdate", 145, rec_f<145, switchValueFnT>(), [] { return switchQosUpdate(12); }, {12}, 0, -5},
+        {"switchQosUpdate", 145, rec_f<145, switchQosUpdateFnT>(), [] { return switchQosUpdate(&qosRequest_f); },
+         {word_f(&qosRequest_f)}, 0, -5},
     };
     for (const stopT &row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,9 +262,9 @@ TEST_F(SwiPrim, StopWalksEndAtTheFirstFailure)
     }
     // The QoS update gives the last result it saw, 0 with nothing to call.
     answers_f = {{{145, 0}, 3}, {{145, 1}, 4}};
-    EXPECT_EQ(switchQosUpdate(1), 4);
+    EXPECT_EQ(switchQosUpdate(&qosRequest_f), 4);
     SlotBoth(145, nullptr);
-    EXPECT_EQ(switchQosUpdate(1), 0);
+    EXPECT_EQ(switchQosUpdate(&qosRequest_f), 0);
     // One named instance for the hash setting.
     calls_f.clear();
     answers_f.clear();

@@ -29,8 +29,7 @@ protected:
     void TearDown() override
     {
         switchSettings_g.nestedVlanMode = savedNested_;
-        for (absPortNumT port = 0; port < SWITCH_CREATED_PORTS; ++port)
-            qosPortGroupSet(port, QOS_NONE);
+        qosPortGroupDestroy(GROUP);
         if (switchTrunkList_g != nullptr) {
             while (utlListCountGet(switchTrunkList_g) != 0)
                 utlListRemoveFirst(switchTrunkList_g);
@@ -134,6 +133,7 @@ TEST_F(SwmxPclTag, NestedVlansGiveTheBitsOfTheCoveredPorts)
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT, 2)), SWMX_PCL_TAG_TYPE_CORE);
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT, 5)), SWMX_PCL_TAG_TYPE_CORE);
     // An empty group covers no port at all.
+    ASSERT_EQ(qosPortGroupCreate(GROUP), 1U);
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP)), 0U);
     Group({0, 1});
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP)), SWMX_PCL_TAG_TYPE_CUSTOMER);
