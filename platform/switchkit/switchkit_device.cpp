@@ -7,6 +7,7 @@
 #include "switchkit_relay.h"
 #include "switchkit_sdma.h"
 #include "switchkit_settings.h"
+#include "switchkit_tcmstate.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_lif.h"
 #include "switchkit_mcgroup.h"
@@ -130,6 +131,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     skPolicyUdfClear();
     skPceDataPathClear();
     skPceControlClear();
+    skTcTablesClear();
     SwitchKitCpuCode21WantedSet(false);
     return GT_OK;
 }

@@ -37,14 +37,16 @@ const switchKitFamilyT *SwitchKitFamilyFind(uint16_t deviceId);
 
 // Per-device options: silicon revision, whether the D2 check finds D2
 // silicon, whether the lockup probe (memory word 0x20000000) fails, and the
-// generation of its fabric devices (2 or 3), and its policy memory (PCE
-// blocks, PCEs per block, PCLs).
+// generation of its fabric devices (2 or 3), its policy memory (PCE
+// blocks, PCEs per block, PCLs) and its memory's counting mode (1: 682
+// traffic conditioners, each with its counts; 0: 256).
 struct switchKitDeviceOptionsT {
     uint8_t revision = 2;
     bool d2 = false;
     bool lockupProbeFails = false;
     uint32_t fabricGeneration = 2;
     kitPclMemoryConfigT pclMemory{KIT_PCL_DEFAULT_BLOCKS, KIT_PCL_DEFAULT_BLOCK_SIZE, KIT_PCL_DEFAULT_MAX_PCLS};
+    uint32_t tcCountingMode = 1;
 };
 
 // A packet processor of the board, as PCI shows it before the kit starts.

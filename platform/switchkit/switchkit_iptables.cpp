@@ -1,4 +1,4 @@
-// The IP-table library start and the conditioner's rate bounds.
+// The IP-table library start.
 #include "switchkit_iptables.h"
 
 #include <mutex>
@@ -7,10 +7,6 @@
 #include "switchkit_log.h"
 
 namespace {
-
-// The conditioner's rate bounds in its rate units.
-constexpr uint32_t RATE_MINIMUM = 1;
-constexpr uint32_t RATE_MAXIMUM = 0x3FFFFF;
 
 std::mutex lock_f;
 std::array<std::array<uint8_t, 3>, SWITCHKIT_DEVICE_SLOTS> config_f{};
@@ -42,12 +38,4 @@ void SwitchKitIpTablesConfigSet(uint8_t device, const std::array<uint8_t, 3> &co
     std::lock_guard<std::mutex> guard(lock_f);
     if (device < SWITCHKIT_DEVICE_SLOTS)
         config_f[device] = config;
-}
-
-void coreTcRateLimitsGet(uint32_t *minimum, uint32_t *maximum)
-{
-    if (minimum != nullptr)
-        *minimum = RATE_MINIMUM;
-    if (maximum != nullptr)
-        *maximum = RATE_MAXIMUM;
 }

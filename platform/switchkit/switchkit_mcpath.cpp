@@ -6,7 +6,9 @@
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
 #include "switchkit_routeint.h"
+#include "switchkit_qos.h"
 #include "switchkit_tables.h"
+#include "switchkit_tcmstate.h"
 #include "switchkit_vlan.h"
 
 namespace {
@@ -94,6 +96,9 @@ bool skGroupMemoryRead(const skDeviceT &device, uint32_t address, uint32_t *word
 
 GT_STATUS coreTableEntryRead(uint8_t number, uint32_t table, uint32_t index, uint32_t *words, uint32_t count)
 {
+    if (table == SWITCHKIT_TABLE_TRAFFIC_COND) {
+        return skTcTableEntryRead(number, index, words, count);
+    }
     if (skDevice(number) == nullptr || words == nullptr || count < SWITCHKIT_NEXT_HOP_WORDS) {
         return GT_BAD_PARAM;
     }
@@ -128,5 +133,6 @@ GT_STATUS coreTablesInfoGet(uint8_t number, kitTablesInfoT *info)
     info->flowMaxKeySize = SWITCHKIT_FLOW_KEY_BYTES;
     info->flowMaxKeys = SWITCHKIT_FLOW_ENTRIES;
     info->portCount = device->portCount;
+    skTcTableInfo(number, &info->tcBase, &info->tcEntrySize, &info->tcEntries, &info->tcCountingMode);
     return GT_OK;
 }

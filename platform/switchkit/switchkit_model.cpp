@@ -139,6 +139,7 @@ GT_STATUS SwitchKitModelFromBoard(const boardDescriptionT &board, const switchKi
         memory.numBlocks = device.pclBlocks != 0 ? device.pclBlocks : memory.numBlocks;
         memory.blockSize = device.pclBlockSize != 0 ? device.pclBlockSize : memory.blockSize;
         memory.maxPcls = device.pclMax != 0 ? device.pclMax : memory.maxPcls;
+        options[d].tcCountingMode = device.tcCountingMode;
     }
     if (SwitchKitModelCreate(board.mainBoardType, options, modules) != GT_OK) {
         *reason = "the switch-chip model has no board " + std::to_string(board.mainBoardType);

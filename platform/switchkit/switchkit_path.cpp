@@ -5,6 +5,7 @@
 // built at most once per tagging variant in the device's scratch buffers.
 #include <cstring>
 
+#include "switchkit_cos.h"
 #include "switchkit_fdb.h"
 #include "switchkit_mcgroupint.h"
 #include "switchkit_mcrouteint.h"
@@ -115,7 +116,7 @@ const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
     if (!s.taggedBuilt) {
         uint32_t untaggedLength = 0;
         const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
-        uint16_t tci = uint16_t(f.priority << 13 | (f.vid & 0xFFF));
+        uint16_t tci = uint16_t(f.cos.userPriority << 13 | (f.vid & 0xFFF));
         std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
         uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
         s.tagged[12] = uint8_t(tpid >> 8);
@@ -230,7 +231,7 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
         return;
     }
     skGlobalT &g = skGlobal();
-    uint8_t queue = f.tagged ? f.priority
+    uint8_t queue = f.tagged ? f.cos.userPriority
                              : device.ports[f.sourcePort].defaultClass.load(std::memory_order_relaxed);
     if (code == CPU_CODE_MAC_FILTER) {
         queue = g.controlClass.load(std::memory_order_relaxed);
@@ -238,7 +239,7 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
         queue = g.arpIgmpClass.load(std::memory_order_relaxed);
     }
     if (f.classMarked) {
-        queue = f.trafficClass;
+        queue = f.cos.trafficClass;
     }
     int forced = g.forcedCpuCode.load(std::memory_order_relaxed);
     switchKitCpuFrameT frame{};
@@ -247,7 +248,7 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
     frame.cpuCode = forced >= 0 ? uint8_t(forced) : code;
     frame.queue = queue & 7;
     frame.vid = f.vid;
-    frame.priority = f.priority;
+    frame.priority = f.cos.userPriority;
     frame.data = taggedBuild(*f.scratch, f, &frame.length);
     count(device.counters.trapped);
     const switchKitDeviceSideT *side = skDeviceSide();
@@ -299,7 +300,7 @@ void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t p
         item.mode = mode;
         item.port = port;
         item.vid = f.vid;
-        item.priority = f.priority;
+        item.priority = f.cos.userPriority;
         item.sourceTrunk = f.sourceTrunk;
         item.vidx = vidx;
         item.usePortMask = false;
@@ -562,11 +563,11 @@ bool classify(const skDeviceT &device, uint8_t number, const uint8_t *frame, uin
     if (f->tagged) {
         uint16_t tci = be16(frame + 14);
         vid = tci & 0xFFF;
-        f->priority = uint8_t(tci >> 13);
+        f->cos.userPriority = uint8_t(tci >> 13);
         f->payload = frame + ADDRESS_BYTES + TAG_BYTES;
         f->payloadLength = length - ADDRESS_BYTES - TAG_BYTES;
     } else {
-        f->priority = 0;
+        f->cos.userPriority = 0;
         f->payload = frame + ADDRESS_BYTES;
         f->payloadLength = length - ADDRESS_BYTES;
     }
@@ -580,7 +581,9 @@ bool classify(const skDeviceT &device, uint8_t number, const uint8_t *frame, uin
     return vid != 0;
 }
 
-// A policy action: false when it ends the frame here.
+// A policy action: false when it ends the frame here (dropped by the
+// action or by its traffic conditioner, or trapped). Its conditioner
+// meters the frame as the port counted it.
 bool policyApply(skDeviceT &device, const uint8_t *frame, uint32_t length, const skPceActionT &action, skFrameT &f)
 {
     if (action.command == SK_PCE_DROP) {
@@ -590,7 +593,11 @@ bool policyApply(skDeviceT &device, const uint8_t *frame, uint32_t length, const
     if (action.copyToAnalyzer) {
         skMirrorSend(frame, length);
     }
-    skPceFrameMark(device, action, f);
+    const uint32_t bytes = (length < SK_MIN_FRAME ? SK_MIN_FRAME : length) + CRC_BYTES;
+    if (!skCosApply(device, action, bytes, f)) {
+        count(device.counters.policyDropped);
+        return false;
+    }
     if (action.command == SK_PCE_TRAP) {
         cpuSend(device, f, CPU_CODE_POLICY);
         return false;
@@ -727,8 +734,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
         cpuSend(device, f, CPU_CODE_MAC_FILTER);
     }
 
-    // 5, 6, 7. Forwarding, egress, the CPU. A conditioned frame passes its
-    // traffic conditioner unmetered: the model has no meters yet.
+    // 5, 6, 7. Forwarding, egress, the CPU.
     if (policyMatched && policy.redirect) {
         skPceRedirectSend(device, f, policy.outLif);
     } else if (!privateEdgeSend(device, f, vlan, port)) {
@@ -751,7 +757,7 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.payload = item.data.data() + ADDRESS_BYTES;
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
-    f.priority = item.priority;
+    f.cos.userPriority = item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
@@ -791,7 +797,7 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.payload = frame + offset;
     f.payloadLength = item.length - offset;
     f.vid = item.vid;
-    f.priority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
+    f.cos.userPriority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.scratch = &device.txScratch;
     if (f.vid == 0 && tagged) {

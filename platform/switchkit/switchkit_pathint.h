@@ -10,6 +10,7 @@
 #include "switchkit_learnctl.h"
 #include "switchkit_path.h"
 #include "switchkit_seam.h"
+#include "switchkit_tcmint.h"
 
 using skMacT = std::array<uint8_t, 6>;
 
@@ -218,19 +219,19 @@ struct skScratchT {
 };
 
 // A frame as the pipeline sees it: the addresses, and the rest after the
-// tag (if it had one), with the VID and priority it was classified into.
+// tag (if it had one), with the VID it was classified into and its class
+// of service (the user priority is the one its tag leaves with).
 struct skFrameT {
     const uint8_t *addresses;
     const uint8_t *payload;
     uint32_t payloadLength;
     uint16_t vid;
-    uint8_t priority;
+    skCosT cos;
     uint8_t sourcePort;
     uint8_t sourceTrunk;  // 0 when the source port is in no trunk
     uint16_t tpid;        // of the tag it leaves tagged ports with
     bool tagged;
-    bool classMarked;      // a policy action gave it trafficClass
-    uint8_t trafficClass;  // its queue to the CPU when classMarked
+    bool classMarked;  // a policy action gave it cos.trafficClass, its queue to the CPU
     skScratchT *scratch;  // where its variants are built
 };
 
@@ -317,6 +318,7 @@ struct skGlobalT {
     std::atomic<uint32_t> cpuTrapRate{SWITCHKIT_CPU_TRAP_RATE};  // frames a second per port, 0 off
     std::atomic<bool> multicastWithBroadcast{false};
     std::atomic<uint32_t> analyzer{0};
+    std::atomic<bool> dscpMarking{false};  // a DSCP the frame path changed is written into its IP header
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 
@@ -451,6 +453,8 @@ bool skAuOffer(skDeviceT &device, const switchKitAuMessageT &message);
 void skAuPush(skDeviceT &device, const switchKitAuMessageT &message);
 // The ageing clock: the virtual one in step mode, else the real one (ms).
 uint64_t skClockNow();
+// The same clock in nanoseconds.
+uint64_t skClockNowNs();
 
 // The cause a link change raises on a device of its family.
 uint32_t skLinkCause(uint32_t family, uint8_t port);

@@ -14,6 +14,7 @@
 #include "switchkit_fdb.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroupint.h"
+#include "switchkit_cos.h"
 #include "switchkit_pceint.h"
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
@@ -85,6 +86,7 @@ void globalReset()
     global_f.cpuTrapRate.store(SWITCHKIT_CPU_TRAP_RATE);
     global_f.multicastWithBroadcast.store(false);
     global_f.analyzer.store(0);
+    global_f.dscpMarking.store(false);
 }
 
 bool queueWaiting(const skDeviceT &device)
@@ -376,6 +378,16 @@ uint64_t skClockNow()
                         .count());
 }
 
+uint64_t skClockNowNs()
+{
+    if (!threaded_f.load(std::memory_order_relaxed)) {
+        return virtualNow_f.load() * 1000000;
+    }
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - epoch_f)
+                        .count());
+}
+
 void skAgeingRestart()
 {
     uint64_t period = agingPeriodMs();
@@ -502,6 +514,7 @@ void SwitchKitPathReset()
     skRouteTablesClear();
     skPolicyUdfClear();
     skPceDataPathClear();
+    skCosMapsReset();
     SwitchKitMcRoutesClear();
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);

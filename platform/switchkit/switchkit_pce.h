@@ -211,10 +211,10 @@ struct kitActionRequestT {
 static_assert(sizeof(kitActionRequestT) == KIT_ACTION_WORDS * 4);
 // Kit marking commands: none, from the action's values, from the frame's
 // user priority, from its DSCP.
-inline constexpr uint32_t KIT_ACTION_MARK_NONE = 0;
-inline constexpr uint32_t KIT_ACTION_MARK_ENTRY = 1;
-inline constexpr uint32_t KIT_ACTION_MARK_UP = 2;
-inline constexpr uint32_t KIT_ACTION_MARK_DSCP = 3;
+inline constexpr uint32_t KIT_ACTION_MARK_FROM_ACTION = 0;
+inline constexpr uint32_t KIT_ACTION_MARK_KEEP = 1;
+inline constexpr uint32_t KIT_ACTION_MARK_ACTION_DSCP = 2;
+inline constexpr uint32_t KIT_ACTION_MARK_FRAME_DSCP = 3;
 // An action as read back: the request words, then its bindings.
 struct kitActionInfoT {
     kitActionRequestT request;

@@ -4,7 +4,7 @@
 #include "switchkit_int.h"
 #include "switchkit_log.h"
 #include "switchkit_pcestate.h"
-#include "switchkit_settings.h"
+#include "switchkit_tcmstate.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool flag(uint32_t word)
 bool requestValid(const kitActionRequestT &r)
 {
     return flag(r.drop) && flag(r.trapToCpu) && !(r.drop != 0 && r.trapToCpu != 0) && flag(r.mirrorToCpu) &&
-           flag(r.mirrorToAnalyzer) && r.markCmd <= KIT_ACTION_MARK_DSCP && flag(r.markDscp) && r.dscp <= MAX_DSCP &&
+           flag(r.mirrorToAnalyzer) && r.markCmd <= KIT_ACTION_MARK_FRAME_DSCP && flag(r.markDscp) && r.dscp <= MAX_DSCP &&
            flag(r.markUserPriority) && r.userPriority <= MAX_PRIORITY && flag(r.markTrafficClass) &&
            r.trafficClass <= MAX_PRIORITY && flag(r.markDropPrecedence) && r.dropPrecedence <= MAX_DROP_PRECEDENCE &&
            flag(r.setAuxIndex);
@@ -216,7 +216,7 @@ GT_STATUS gtcmBindTrafficCondToAction(uint32_t actionId, uint8_t device, uint32_
         return call.answer(GT_BAD_PARAM);
     return onAction(call, actionId, [&](skPceStateT &, skPceActionStateT &action) {
         if (bind == 1) {
-            if (!SwitchKitSettingGet("gtcmSetTcEntry", {device, trafficCondId}, nullptr))
+            if (!skTcExists(device, trafficCondId))
                 return GT_NOT_FOUND;
             action.trafficCondBound = 1;
             action.trafficCondDevice = device;

@@ -21,6 +21,7 @@ struct skPceActionT {
     uint32_t command = SK_PCE_FORWARD;  // SK_PCE_*
     bool copyToAnalyzer = false;
     bool copyToCpu = false;
+    uint32_t markCmd = KIT_ACTION_MARK_FROM_ACTION;  // KIT_ACTION_MARK_*: the flags below serve FROM_ACTION
     bool markUserPriority = false;
     bool markTrafficClass = false;
     bool markDscp = false;
@@ -31,7 +32,8 @@ struct skPceActionT {
     uint8_t dropPrecedence = 0;
     bool redirect = false;  // to outLif
     uint32_t outLif = 0;
-    bool conditioned = false;  // handed to the device's traffic conditioner
+    bool conditioned = false;  // handed to a device's traffic conditioner
+    uint8_t trafficCondDevice = 0;
     uint32_t trafficCondId = 0;
 };
 

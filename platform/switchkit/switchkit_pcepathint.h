@@ -70,11 +70,6 @@ uint32_t skPceCompiledLookup(const skPceCompiledT &compiled, skPceKeyT &key);
 // The number of groups (benchmarks report it).
 uint32_t skPceCompiledGroups(const skPceCompiledT &compiled);
 
-// The marks of a policy action on a frame in the pipeline: user priority
-// and traffic class in `f`, the DSCP in a copy of its payload in the
-// device's buffer (IPv4 or IPv6 only). Drop precedence has no effect: no
-// queue of the model drops by colour.
-void skPceFrameMark(skDeviceT &device, const skPceActionT &action, skFrameT &f);
 // A frame out of an outLif's port or trunk in the outLif's VLAN, in place
 // of its bridging; counted discarded for a VLAN or kind the device lacks.
 void skPceRedirectSend(skDeviceT &device, const skFrameT &f, uint32_t outLif);

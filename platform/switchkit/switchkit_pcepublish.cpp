@@ -16,6 +16,7 @@ skPceActionT resolved(const skPceActionStateT &action)
     out.command = r.drop != 0 ? SK_PCE_DROP : r.trapToCpu != 0 ? SK_PCE_TRAP : SK_PCE_FORWARD;
     out.copyToAnalyzer = r.mirrorToAnalyzer != 0;
     out.copyToCpu = r.mirrorToCpu != 0;
+    out.markCmd = r.markCmd;
     // The mark flags say which of the action's values the frame takes.
     out.markUserPriority = r.markUserPriority != 0;
     out.markTrafficClass = r.markTrafficClass != 0;
@@ -28,6 +29,7 @@ skPceActionT resolved(const skPceActionStateT &action)
     out.redirect = action.redirectCmd == 2;
     out.outLif = action.outLifIndex;
     out.conditioned = action.trafficCondBound != 0;
+    out.trafficCondDevice = action.trafficCondDevice;
     out.trafficCondId = action.trafficCondId;
     return out;
 }

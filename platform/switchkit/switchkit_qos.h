@@ -29,6 +29,13 @@ GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entr
 // The kit's reading of a device's traffic-meter counters after a meter
 // event: hands the work to the host's traffic-meter hook.
 GT_STATUS coreTrafficMeterCountersRead(uint8_t device);
+// The device's next counter event, oldest first: a conditioner's colour
+// count reached the alarm limit (gtcmSetTcAlarmLimits' 64-bit limit, for
+// every device; none while it is 0). The counter index is (id - 1) × 3 +
+// colour (0 green, 1 yellow, 2 red), the value the count's low word. Each
+// event also raises the device's meter cause 0x47, whose handler reads the
+// events through the host's traffic-meter hook. GT_NO_MORE when none waits.
+GT_STATUS coreTrafficMeterEventGet(uint8_t device, uint32_t *counterIndex, uint32_t *value);
 
 // ---------------------------------------------------------------- traffic conditioners
 // A device's conditioners (policers), ids 1 to its entries (682 in counting
@@ -61,13 +68,14 @@ GT_STATUS gtcmUpdateTcEntryExt(uint8_t device, uint32_t trafficCondId, uint32_t 
                                const kitTcParamsT &params, uint32_t reserved, const kitTcRemarkT &remark,
                                const kitTcBucketsT &buckets);
 GT_STATUS gtcmDeleteTcEntry(uint8_t device, uint32_t trafficCondId);
-// The burst limit the kit computed at its initialisation: the largest
-// bucket (28 bits).
+// The burst limit the kit computed at its initialisation: its highest rate
+// (clock × 512000 kbps); a conditioner at that rate has the largest buckets
+// and passes everything.
 uint32_t SwitchKitTcBurstLimit();
 
 // A conditioner's counter set: green, yellow and red in counting units,
 // each low word then high word, then the flow's admitted data units and
-// packets; 48 bytes in all.
+// packets (words 6 and 7, the rest 0); 48 bytes in all.
 struct kitTcCountersT {
     std::array<uint32_t, 12> words;
 };

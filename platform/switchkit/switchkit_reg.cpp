@@ -7,6 +7,7 @@
 #include "switchkit_log.h"
 #include "switchkit_path.h"
 #include "switchkit_pcestate.h"
+#include "switchkit_tcmstate.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ uint32_t ReadWord(uint8_t device, kitDevStateT &state, uint32_t address)
     // forwarding and VLAN tables as the data path holds them.
     uint32_t tableWord = 0;
     if (SwitchKitPceTableRead(device, address, &tableWord))
+        return tableWord;
+    if (skTcMemoryRead(device, address, &tableWord))
         return tableWord;
     if (address >= SWITCHKIT_MEMORY_BASE && SwitchKitPathMemoryRead(device, address, &tableWord))
         return tableWord;

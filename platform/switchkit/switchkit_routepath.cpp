@@ -165,7 +165,7 @@ skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *des
     routed.payload = out + ADDRESS_BYTES;
     routed.payloadLength = in.payloadLength;
     routed.vid = vid;
-    routed.priority = in.priority;
+    routed.cos = in.cos;
     routed.sourcePort = SWITCHKIT_CPU_PORT;
     routed.tpid = in.tpid;
     routed.scratch = &device.routeScratch;

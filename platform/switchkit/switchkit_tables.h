@@ -54,6 +54,8 @@ GT_STATUS coreTablesInfoGet(uint8_t device, kitTablesInfoT *info);
 // six words (word 0 command 31-30, counter set 19-18, TTL decrement 17;
 // word 1 MTU 31-18; word 2 the outLif 31-2; word 3 the ARP pointer 31-18;
 // word 5 the TTL decrement 31-24; all 0 for an empty entry).
+// Table 48 (SWITCHKIT_TABLE_TRAFFIC_COND), the traffic conditioners: entry
+// id - 1, W0-W3 then C0-C3, as many of the eight words as asked (at least 4).
 // GT_NOT_SUPPORTED for another table, GT_BAD_PARAM for a short list or an
 // index past the table.
 constexpr uint32_t SWITCHKIT_TABLE_NEXT_HOPS = 4;

@@ -75,6 +75,9 @@ struct boardSwitchDeviceT {
     uint32_t pclBlocks = 0;
     uint32_t pclBlockSize = 0;
     uint32_t pclMax = 0;
+    // "tc_counting_mode": 1, 682 traffic conditioners each with its counts;
+    // 0, 256 of them.
+    uint32_t tcCountingMode = 1;
     // "switch": {"ports": {"DEVICE.PORT": "SPEC"}}: each port's attachment.
     std::array<boardSwitchAttachT, BOARD_SWITCH_PORTS> ports;
 };

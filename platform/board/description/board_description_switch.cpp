@@ -2,7 +2,8 @@
 // and what each switch port is attached to.
 //
 //   "switch": {"devices": {"0": {"revision": 1, "d2": true, "lockup_probe_fails": false,
-//                                "pcl_blocks": 4, "pcl_block_size": 8, "pcl_max": 16}},
+//                                "pcl_blocks": 4, "pcl_block_size": 8, "pcl_max": 16,
+//                                "tc_counting_mode": 0}},
 //              "ports": {"0.1": "tap:sw1", "1.3": "if:veth3"}}
 //
 // Every key is optional; a key the section does not name, a value out of
@@ -23,6 +24,7 @@ constexpr char portsKey_f[] = "ports";
 constexpr char revisionKey_f[] = "revision";
 constexpr char d2Key_f[] = "d2";
 constexpr char lockupKey_f[] = "lockup_probe_fails";
+constexpr char countingKey_f[] = "tc_counting_mode";
 constexpr uint32_t revisionMax_f = 255;
 // The policy memory keys and the largest value each takes.
 struct memoryKeyT {
@@ -105,6 +107,13 @@ BOOL deviceRead_f(boardJsonReaderT *reader, int depth, const std::string &path,
                                          "is not a whole number from 0 to " +
                                              std::to_string(revisionMax_f));
             device->revision = revision;
+            return TRUE;
+        }
+        if (key == countingKey_f) {
+            uint32_t mode = 0;
+            if (value.isString || !BoardJsonWholeNumberGet(value.text, &mode) || mode > 1)
+                return BoardJsonPathFail(reader, keyPath, "is neither 0 nor 1");
+            device->tcCountingMode = mode;
             return TRUE;
         }
         for (const memoryKeyT &memory : memoryKeys_f) {

@@ -36,7 +36,7 @@ protected:
         rows[1].fieldSelect[SWITCHKIT_POLICY_FIELD_MAC_DA] = 1;
         ASSERT_EQ(gtPclCreateProfile(rows.data(), 2, &profile), GT_OK);
         kitActionRequestT request{};
-        request.markCmd = KIT_ACTION_MARK_ENTRY;
+        request.markCmd = KIT_ACTION_MARK_KEEP;
         ASSERT_EQ(gtActionCreateAction(&request, &forward), GT_OK);
         request.drop = 1;
         ASSERT_EQ(gtActionCreateAction(&request, &drop), GT_OK);

@@ -32,7 +32,7 @@ inline uint32_t ProfileMake(std::initializer_list<kitPclProfileEntryT> rows)
 inline kitActionRequestT Forward()
 {
     kitActionRequestT request{};
-    request.markCmd = KIT_ACTION_MARK_ENTRY;
+    request.markCmd = KIT_ACTION_MARK_KEEP;
     return request;
 }
 

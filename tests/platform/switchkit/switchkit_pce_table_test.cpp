@@ -59,7 +59,7 @@ TEST_F(SwitchKitPceTableTest, TheActionTableHoldsEveryActionInLayoutA)
     EXPECT_EQ(SwitchKitPclDeviceTables(7), nullptr);
     kitActionRequestT marking = Drop();
     marking.mirrorToAnalyzer = 1;
-    marking.markCmd = KIT_ACTION_MARK_ENTRY;
+    marking.markCmd = KIT_ACTION_MARK_KEEP;
     marking.markDscp = 1;
     marking.dscp = 46;
     const uint32_t dropping = ActionMake(marking);

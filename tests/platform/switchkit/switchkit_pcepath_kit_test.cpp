@@ -58,7 +58,7 @@ TEST_F(SwitchKitPceKitPath, FramesFollowAPclGrownIntoALargerOneItsRowDefaultAndT
     kitActionRequestT trapRequest{};
     trapRequest.trapToCpu = 1;
     kitActionRequestT markRequest{};
-    markRequest.markCmd = KIT_ACTION_MARK_ENTRY;
+    markRequest.markCmd = KIT_ACTION_MARK_FROM_ACTION;
     markRequest.markUserPriority = 1;
     markRequest.userPriority = 5;
     const uint32_t drop = ActionMake(switchkitpcetest::Drop());

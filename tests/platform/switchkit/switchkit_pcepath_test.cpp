@@ -8,6 +8,7 @@
 #include "switchkit_mirror.h"
 #include "switchkit_pce_board.h"
 #include "switchkit_pcepathint.h"
+#include "switchkit_qos.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ protected:
         PceUdfsLoad();
         VlanWrite(10, {{0, 4}}, {});
         ASSERT_EQ(coreMirrorAnalyzerSet(0, PortWord(0, ANALYZER)), GT_OK);
+        ASSERT_EQ(gcosDscpMarkingEnable(0, 1), GT_OK);
         skPceDeviceViewT view = PceView(0);
         skPceActionT drop;
         drop.command = SK_PCE_DROP;

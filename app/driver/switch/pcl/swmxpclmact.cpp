@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t MARK_NONE = 0;
 constexpr uint32_t MARK_VALUES = 1;
-constexpr uint32_t MARK_UP = 2;
-constexpr uint32_t MARK_DSCP = 3;
+constexpr uint32_t MARK_DSCP_VALUE = 2;
+constexpr uint32_t MARK_KEEP_DSCP = 3;
 constexpr uint8_t KIT_RED = 2;
 
 // The kit's drop precedence of the record's 1, 2 or 3 (red); any other
@@ -43,29 +43,29 @@ void marksBuild_f(uint32_t devNum, const swmxPclActionT &action, const char *inv
 {
     switch (action.cmds.markCmd) {
     case MARK_NONE:
-        request->markCmd = KIT_ACTION_MARK_ENTRY;
+        request->markCmd = KIT_ACTION_MARK_KEEP;
         break;
     case MARK_VALUES:
-        request->markCmd = KIT_ACTION_MARK_NONE;
+        request->markCmd = KIT_ACTION_MARK_FROM_ACTION;
         allMarkFlagsSet_f(request);
         request->dscp = action.dscp;
         request->userPriority = action.marks.userPriority;
         request->trafficClass = action.marks.trafficClass;
         request->dropPrecedence = kitDropPrecedence_f(action.marks.dropPrecedence, invalidFormat);
         break;
-    case MARK_UP:
-        request->markCmd = KIT_ACTION_MARK_UP;
+    case MARK_DSCP_VALUE:
+        request->markCmd = KIT_ACTION_MARK_ACTION_DSCP;
         request->dscp = action.dscp;
         if (isFamily6_f(devNum))
             allMarkFlagsSet_f(request);
         break;
-    case MARK_DSCP:
-        request->markCmd = KIT_ACTION_MARK_DSCP;
+    case MARK_KEEP_DSCP:
+        request->markCmd = KIT_ACTION_MARK_FRAME_DSCP;
         if (isFamily6_f(devNum))
             allMarkFlagsSet_f(request);
         break;
     default:
-        request->markCmd = KIT_ACTION_MARK_NONE;
+        request->markCmd = KIT_ACTION_MARK_FROM_ACTION;
         break;
     }
 }
@@ -104,7 +104,8 @@ void swmxPclActionRequestBuild(uint32_t devNum, const swmxPclActionT &action, co
 bool swmxPclActionHasTrafficCond(const swmxPclActionT &action)
 {
     const uint32_t mark = action.cmds.markCmd;
-    return action.cmds.mainCmd == SWMX_PCL_CMD_CONDITION && (mark == MARK_NONE || mark == MARK_UP || mark == MARK_DSCP);
+    return action.cmds.mainCmd == SWMX_PCL_CMD_CONDITION &&
+           (mark == MARK_NONE || mark == MARK_DSCP_VALUE || mark == MARK_KEEP_DSCP);
 }
 
 GT_STATUS swmxPclActionTrafficCondBind(uint32_t devNum, uint32_t actionId, uint32_t trafficCondId, uint32_t bind)

@@ -192,6 +192,13 @@ void vekAppPpEventHookSet(vekAppEventHookT routine);
 void vekAppFaEventHookSet(vekAppEventHookT routine);
 GT_STATUS vekAppPpEventInvoke(uint8_t device, const swmxIntEventT *event);
 GT_STATUS vekAppFaEventInvoke(uint8_t device, const swmxIntEventT *event);
+// The traffic conditioner counter callback the chip layer sets: the
+// invoker hands it each counter event of the kit as (event context, 0, kit
+// device number, counter index, count); with nothing stored it does nothing.
+using vekAppTcCounterCallbackT = void (*)(uint32_t context, uint32_t word, uint32_t device, uint32_t counterIndex,
+                                          uint32_t value);
+void vekAppTcCounterCallbackSet(vekAppTcCounterCallbackT routine);
+void vekAppTcCounterInvoke(uint32_t context, uint8_t device, uint32_t counterIndex, uint32_t value);
 
 // Registers the kit's receive-to-CPU packet callbacks; the kit's status.
 GT_STATUS kitRxCpuPacketHook();

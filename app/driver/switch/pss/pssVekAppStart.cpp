@@ -7,6 +7,7 @@ namespace {
 
 vekAppEventHookT ppEventHook_f = nullptr;
 vekAppEventHookT faEventHook_f = nullptr;
+vekAppTcCounterCallbackT tcCounterCallback_f = nullptr;
 
 }  // namespace
 
@@ -37,6 +38,17 @@ GT_STATUS vekAppPpEventInvoke(uint8_t device, const swmxIntEventT *event)
     return GT_OK;
 }
 
+void vekAppTcCounterCallbackSet(vekAppTcCounterCallbackT routine)
+{
+    tcCounterCallback_f = routine;
+}
+
+void vekAppTcCounterInvoke(uint32_t context, uint8_t device, uint32_t counterIndex, uint32_t value)
+{
+    if (tcCounterCallback_f != nullptr)
+        tcCounterCallback_f(context, 0, device, counterIndex, value);
+}
+
 GT_STATUS vekAppFaEventInvoke(uint8_t device, const swmxIntEventT *event)
 {
     return faEventHook_f != nullptr ? faEventHook_f(device, event) : GT_OK;
@@ -50,4 +62,5 @@ void pssVekAppClear()
     vekAppParamsClear();
     ppEventHook_f = nullptr;
     faEventHook_f = nullptr;
+    tcCounterCallback_f = nullptr;
 }

@@ -1,8 +1,10 @@
 // The kit's direct calls into the adaptation: metering, IP tables, rates.
 #include "pssVekHooks.h"
 
+#include "pssVekApp.h"
 #include "switchkit_device.h"
 #include "switchkit_iptables.h"
+#include "switchkit_qos.h"
 #include "switchkit_reg.h"
 #include "swmxtrfc.h"
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr uint32_t METERING_BIT_LOW = 3;
 constexpr uint32_t METERING_BIT_HIGH = 5;
+// Counter events handed on in one read; later ones wait for the next.
+constexpr uint32_t COUNTER_EVENTS_PER_READ = 4096;
 
 void MeteringBit(uint8_t device, uint32_t address, uint32_t bit, uint32_t value)
 {
@@ -47,6 +51,15 @@ GT_STATUS pssVekIpTablesInit()
             return status;
     coreIpTablesBind();
     return GT_OK;
+}
+
+void pssVekTcCountersRead(uint8_t device)
+{
+    uint32_t counterIndex = 0;
+    uint32_t value = 0;
+    for (uint32_t n = 0; n < COUNTER_EVENTS_PER_READ && coreTrafficMeterEventGet(device, &counterIndex, &value) == GT_OK;
+         ++n)
+        vekAppTcCounterInvoke(0, device, counterIndex, value);
 }
 
 void pssVekTcRateCalc(uint8_t device, uint32_t unit, uint32_t kind, uint32_t *rate, uint16_t *divisor,

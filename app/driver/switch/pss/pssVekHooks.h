@@ -1,6 +1,7 @@
 // The routines the kit calls directly in the adaptation: traffic metering
 // off and on around conditioner writes, the IP tables of all packet
-// processors, and the conditioner's rate calculations (the chip layer's).
+// processors, the conditioners' counter events, and the conditioner's rate
+// calculations (the chip layer's).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ void pssVekMeteringEnable(uint8_t device, uint32_t enable);
 // list, then the binding of the library's operations: 0, or the status of
 // the first failing device (the binding is then not made).
 GT_STATUS pssVekIpTablesInit();
+// The kit's traffic-meter hook after a meter event: each counter event
+// waiting on the device, oldest first, to the chip layer's counter
+// callback (at most a bounded number in one call).
+void pssVekTcCountersRead(uint8_t device);
 // The kit's single-rate calculation (the table index is not passed on) and
 // its combined-rate calculation (the chip layer's answer).
 void pssVekTcRateCalc(uint8_t device, uint32_t unit, uint32_t kind, uint32_t *rate, uint16_t *divisor,

@@ -65,6 +65,7 @@ void pssVekHostInstall()
     host.ppEventHook = PpEvent;
     host.faEventHook = FaEvent;
     host.meteringEnable = pssVekMeteringEnable;
+    host.meterCountersHook = pssVekTcCountersRead;
     host.ipTablesInit = pssVekIpTablesInit;
     host.tcRateCalc = pssVekTcRateCalc;
     host.tcCombinedRateCalc = pssVekTcCombinedRateCalc;

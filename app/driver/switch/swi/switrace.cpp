@@ -84,6 +84,11 @@ void switchTraceLineV(const char *source, const char *format, va_list arguments)
         linePrint_f(TRACE_PREFIX, format, arguments);
 }
 
+bool switchTraceWanted(const char *source, const char *format)
+{
+    return traceWanted_f(source, format);
+}
+
 void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...)
 {
     if (!traceWanted_f(source, keyword))

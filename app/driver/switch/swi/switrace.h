@@ -30,6 +30,8 @@ void switchTraceFilterSet(const char *text, uint32_t size);
 // A trace line: only with flag 0x40 and a filter that is "all", the source
 // path or a part of the format.
 void switchTraceLine(const char *source, const char *format, ...);
+// Whether a trace line of that source and format would be printed.
+bool switchTraceWanted(const char *source, const char *format);
 // A trace line of a category: as a trace line, with the filter matched
 // against the category's keyword in place of the format.
 void switchTraceKeyLine(const char *source, const char *keyword, const char *format, ...);

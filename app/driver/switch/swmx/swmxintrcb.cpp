@@ -11,6 +11,8 @@
 #include "switrace.h"
 #include "swmxmain.h"
 #include "swmxport.h"
+#include "swmxtrfc.h"
+#include "switchkit_qos.h"
 #include "switchkit_host.h"
 
 namespace {
@@ -180,11 +182,6 @@ bool c2cCause_f(uint8_t device, const swmxIntEventT *event)
     return false;
 }
 
-void meterCountersHook_f(uint8_t device)
-{
-    swmxTrfCondCountersUpdateAndZeroHwCallBack(device);
-}
-
 }  // namespace
 
 int32_t swmxIntIdleRun()
@@ -199,15 +196,13 @@ int32_t swmxIntNoop()
     return SWITCH_OK;
 }
 
-void swmxTrfCondCountersUpdateAndZeroHwCallBack(uint8_t) {}
-
 int32_t swmxRegisterDefaultEventCallbacks()
 {
     vekAppPpEventHookSet(swmxPssEventsGeneralCallback);
     vekAppFaEventHookSet(swmxPssFaEventsGeneralCallback);
+    vekAppTcCounterCallbackSet(swmxTrfCondCountersUpdateAndZeroHwCallBack);
     switchKitHostT host = SwitchKitHost();
     host.xbarEventHook = swmxPssXbarEventsGeneralCallback;
-    host.meterCountersHook = meterCountersHook_f;
     SwitchKitHostSet(&host);
     return SWITCH_OK;
 }
@@ -227,7 +222,8 @@ GT_STATUS swmxPssEventsGeneralCallback(uint8_t device, const swmxIntEventT *even
     const uint32_t cause = event->cause;
     if (cause == CAUSE_METER_1 || cause == CAUSE_METER_2) {
         count_f(device, SWMX_INTR_METER);
-        meterCountersHook_f(device);
+        // The kit's counter handler reads which counters the event is for.
+        coreTrafficMeterCountersRead(device);
         return GT_OK;
     }
     if (cause == CAUSE_TCB_RESET) {

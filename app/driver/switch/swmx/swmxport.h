@@ -194,6 +194,3 @@ void swmxTiger52MacLinkStateChangeIntCb(uint8_t device, const swmxIntEventT *eve
 void swmxTwistD12MacLinkStateChangeIntCb(uint8_t device, const swmxIntEventT *event);
 void swmxTwistD52MacLinkStateChangeIntCb(uint8_t device, const swmxIntEventT *event);
 void swmx10GigStateChangeIntCb(uint8_t device);
-// The traffic conditioner's counters after a meter event; nothing is kept
-// of them until the conditioner's counters are.
-void swmxTrfCondCountersUpdateAndZeroHwCallBack(uint8_t device);

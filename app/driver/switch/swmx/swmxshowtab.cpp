@@ -5,6 +5,7 @@
 #include "swmxpclshow.h"
 #include "swmxshow.h"
 #include "swmxshowfdb.h"
+#include "swmxtrfc.h"
 #include "switchkit_device.h"
 #include "switchkit_reg.h"
 #include "switchkit_regaddr.h"
@@ -23,6 +24,7 @@ enum tableTypeT : uint32_t {
     TABLE_PORT = 3,
     TABLE_VLAN = 4,
     TABLE_CLASSIFIER = 6,
+    TABLE_TRAFFICCOND = 7,
     TABLE_PCL = 8,
     TABLE_COSMARKING = 9,
     TABLE_IP = 10,
@@ -116,6 +118,10 @@ void swmxShowSwitchTable(utlPrintHandleT handle, switchInstanceT *instance, uint
         break;
     case TABLE_IPMSW:
         swmxShowIpMcRouteSWTable(dyn, handle, entry, number);
+        break;
+    case TABLE_TRAFFICCOND:
+        // The dump reads the device and changes nothing of its record.
+        swmxShowTrafficCondTable(const_cast<swmxDynT *>(dyn), handle, entry, number);
         break;
     case TABLE_PCL:
         swmxShowPCLTable(dyn, handle, entry, number);

@@ -30,7 +30,7 @@ constexpr uint8_t SINK_PORT = 3;
 uint32_t Forward(uint8_t priority)
 {
     kitActionRequestT request{};
-    request.markCmd = KIT_ACTION_MARK_ENTRY;
+    request.markCmd = KIT_ACTION_MARK_FROM_ACTION;
     request.markUserPriority = 1;
     request.userPriority = priority;
     return switchkitpcetest::ActionMake(request);

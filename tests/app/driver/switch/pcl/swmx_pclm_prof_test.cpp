@@ -40,7 +40,7 @@ TEST_F(SwmxPclProfile, StartUpMakesEachInstanceADefaultActionAndLoadsTheUserFiel
     const uint32_t first = DefaultActionOf(0);
     const uint32_t second = DefaultActionOf(1);
     EXPECT_NE(first, second);
-    EXPECT_EQ(ActionRead(first).request.markCmd, KIT_ACTION_MARK_ENTRY);
+    EXPECT_EQ(ActionRead(first).request.markCmd, KIT_ACTION_MARK_KEEP);
     EXPECT_EQ(ActionRead(second).request.drop, 0U);
     const std::vector<switchKitCallT> set = Calls("gtPclDefaultPceActionSet");
     ASSERT_EQ(set.size(), 1U);

@@ -1,0 +1,66 @@
+// The steps the ADD handlers of the chip QoS update share: the conditioner
+// of a new traffic class or default traffic class, the attachment a QoS
+// rule is bound to with the member ports behind it, the placement of one
+// rule on every device of the attachment, and the move of later rule
+// indexes when a classifier rule is inserted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "swmxqosint.h"
+
+// A conditioner as the attach and the traffic class add make it: metering
+// at the highest rate with the largest buckets, so that it passes every
+// frame until its meters are set, and, on a device in counting mode, its
+// counter record. 0 and the id; -193 after message 403 completed with
+// `what` when the device has no free conditioner; -300 for another kit
+// failure; the counter record's failure code, with nothing left behind.
+int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *trafficCondId);
+// Deletes such a conditioner and its counter record.
+void swmxQosConditionerRelease(swmxDynT *mxDynPt, uint32_t trafficCondId);
+
+// Where the request port's QoS rules are bound: its trunk when it is a
+// trunk member, else its port group, else the port itself on its device.
+struct swmxQosTargetT {
+    uint32_t attachType;  // SWMX_PCL_ATTACH_*
+    uint32_t attachIntf;  // trunk group id, port group id or port on the device
+};
+swmxQosTargetT swmxQosTargetOf(const swmxQosCtxT *ctx);
+// The member ports of the request port's trunk or port group: 0; the
+// trunk lookup's code or -200 for a port group, after the error line.
+int32_t swmxQosMembersGet(const swmxQosCtxT *ctx, switchPortMapT *members);
+
+// The devices holding one rule, by switch instance number.
+struct swmxQosPlacedT {
+    std::array<uint8_t, SWMX_QOS_INSTANCES> installed;
+    std::array<swmxDynT *, SWMX_QOS_INSTANCES> device;
+};
+// Places the request's rule (ctx->pclInfo) at userIndex of the QoS user:
+// on the request's device first, as the counting copy, then once on every
+// other device that holds a port of `members` (null for a port
+// attachment). 0 with `placed` naming every device. On a failure every
+// copy placed is removed again and `placed` is empty: -193 after message
+// 341 when a device has no room, -195 for a member without a port record
+// or device, else the rule add's code.
+int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members,
+                         swmxQosPlacedT *placed);
+// Removes the copies `placed` names; the failures are reported and the
+// other copies removed all the same.
+void swmxQosRuleUnplace(uint32_t userIndex, swmxQosPlacedT *placed);
+
+// The rule request of a classifier of a flow group in ctx->pclInfo,
+// pointing at `rule`: a copy of the classifier rule without a match on the
+// policy's own port, bound to the request port's attachment and checked,
+// through its traffic class's conditioner with the marking and action of
+// its flow group or, where those are not set, its traffic class. 0; -396
+// for no such classifier or another ingress port (message 326); the
+// check's or the action configuration's failure.
+int32_t swmxQosClRuleBuild(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQosFgT *fg, uint32_t classifier,
+                           swmxPclQosAttachT *rule);
+
+// A classifier rule inserted at userIndex: every later index of the store
+// moves up by one as the rule manager moved the rules, then the entry is
+// linked into its flow group.
+void swmxQosClInsert(const swmxQosCtxT *ctx, swmxQosFgT *fg, swmxQosClT *cl);
+

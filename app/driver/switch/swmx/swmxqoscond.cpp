@@ -1,0 +1,76 @@
+// The conditioner of a new traffic class or default traffic class, made on
+// the request's device with its counter record, and its release.
+#include "swmxqosadd.h"
+#include "swmxtrfc.h"
+#include "switchkit_qos.h"
+#include "utlmsg.h"
+
+namespace {
+
+// Metering on (the sixth word of the conditioner block) and nothing else:
+// no remarking, red passed, colour-blind.
+constexpr kitTcParamsT CONDITIONER_AT_START{0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+constexpr uint32_t CONDITIONER_MODE = 1;
+
+uint8_t kitDevice_f(const swmxDynT *mxDynPt)
+{
+    return static_cast<uint8_t>(mxDynPt->tcDevNum & 0xFF);
+}
+
+bool counting_f(const swmxDynT *mxDynPt)
+{
+    return mxDynPt->tcCountingMode == 1 && mxDynPt->tcMeteringCounter != nullptr;
+}
+
+// The counter record of a new conditioner with its counting unit read
+// back from the entry; 0, or the failure with the record gone again.
+int32_t counterCreate_f(swmxDynT *mxDynPt, uint32_t trafficCondId)
+{
+    if (const int32_t result = swmxTrfCondCounterCreate(mxDynPt, trafficCondId); result < 0)
+        return result;
+    if (const int32_t result = swmxTrfcCountingDataUnitConfigure(mxDynPt, trafficCondId); result < 0) {
+        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: %u - Failed to configure counting DU for TC %u",
+                     __LINE__, trafficCondId);
+        swmxTrfCondCounterFree(mxDynPt, trafficCondId);
+        return result;
+    }
+    return SWMX_QOS_DONE;
+}
+
+}  // namespace
+
+int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *trafficCondId)
+{
+    const uint32_t limit = SwitchKitTcBurstLimit();
+    ctx->tcParams = CONDITIONER_AT_START;
+    ctx->tcRemark = {};
+    ctx->tcRates = {0, 0, limit, limit};
+    uint32_t id = 0;
+    const GT_STATUS status = gtcmCreateTcEntryExt(kitDevice_f(ctx->mxDynPt), CONDITIONER_MODE, 0, ctx->tcParams, 0,
+                                                  ctx->tcRemark, ctx->tcRates, &id);
+    if (status == GT_FULL) {
+        if (ctx->infoPt->outHandle != 0)
+            utlMsgPrint(static_cast<utlPrintHandleT>(ctx->infoPt->outHandle),
+                        utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, SWITCH_MSG_NO_FREE_RESOURCE), what);
+        return SWMX_QOS_NO_HW_ROOM;
+    }
+    if (status != GT_OK) {
+        swmxQosError(1, "swmxQosUpdate (%u) gtcmCreateTcEntryExt failed, code %u", __LINE__, uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    if (counting_f(ctx->mxDynPt)) {
+        if (const int32_t result = counterCreate_f(ctx->mxDynPt, id); result < 0) {
+            gtcmDeleteTcEntry(kitDevice_f(ctx->mxDynPt), id);
+            return result;
+        }
+    }
+    *trafficCondId = id;
+    return SWMX_QOS_DONE;
+}
+
+void swmxQosConditionerRelease(swmxDynT *mxDynPt, uint32_t trafficCondId)
+{
+    gtcmDeleteTcEntry(kitDevice_f(mxDynPt), trafficCondId);
+    if (counting_f(mxDynPt))
+        swmxTrfCondCounterFree(mxDynPt, trafficCondId);
+}

@@ -1,0 +1,55 @@
+// A frame's class of service on its way through the policy engine: the
+// switch-wide maps that give a CoS record by DSCP and drop precedence (the
+// premarking map, which the marking by DSCP takes, and the remarking map,
+// which the conditioner's remark asks) and the user priority by traffic
+// class and drop precedence; the CoS stage of a policy action (its marks,
+// its conditioner, its remarks) and the DSCP a frame leaves with.
+#pragma once
+
+#include <cstdint>
+
+#include "switchkit_pathint.h"
+#include "switchkit_pceint.h"
+#include "switchkit_status.h"
+#include "switchkit_tcmint.h"
+
+inline constexpr uint32_t SK_COS_DSCPS = 64;
+inline constexpr uint32_t SK_COS_DROP_PRECEDENCES = 3;
+inline constexpr uint32_t SK_COS_TRAFFIC_CLASSES = 8;
+
+enum class skCosMapT : uint8_t { PREMARKING, REMARKING };
+
+// The entry of a DSCP map for a DSCP (0-63) and drop precedence (0-2).
+skCosT skCosByDscpDp(skCosMapT map, uint8_t dscp, uint8_t dropPrecedence);
+// The user priority of a traffic class (0-7) and drop precedence (0-2).
+uint8_t skCosPriorityByTcDp(uint8_t trafficClass, uint8_t dropPrecedence);
+// Every map as the switch starts: a DSCP map's entry keeps the DSCP and
+// the drop precedence, with traffic class 0 and user priority 0; every
+// user priority of the traffic-class map 0.
+void skCosMapsReset();
+
+// The CoS stage of a policy action on a frame of `bytes` received:
+//  - marks: the action's explicit values under its mark flags; or the
+//    premarking map's entry for the action's DSCP or the frame's own;
+//    or none;
+//  - the action's conditioner meters the frame; its remark bits then
+//    take the remarking map's entry for the DSCP and the colour, the
+//    colour as drop precedence, and the user priority of the traffic
+//    class and drop precedence;
+//  - a DSCP changed is written into the frame's IP header while DSCP
+//    marking is on (switch-wide).
+// False when the conditioner drops the frame.
+bool skCosApply(skDeviceT &device, const skPceActionT &action, uint32_t bytes, skFrameT &f);
+
+// The DSCP of the frame's IPv4 or IPv6 header; false when it holds no
+// sound IP header.
+bool skCosDscpRead(const skFrameT &f, uint8_t *dscp);
+// The frame's payload copied to the device's buffer with the DSCP set in
+// its IP header (ECN bits kept, the IPv4 checksum made again); untouched
+// when the frame holds no sound IP header.
+void skCosDscpWrite(skDeviceT &device, uint8_t dscp, skFrameT &f);
+
+// Test API: entries of the maps, which the QoS configuration of the
+// switch would write (GT_BAD_PARAM for a key or a field out of range).
+GT_STATUS SwitchKitTestCosByDscpDpSet(skCosMapT map, uint8_t dscp, uint8_t dropPrecedence, const skCosT &cos);
+GT_STATUS SwitchKitTestPriorityByTcDpSet(uint8_t trafficClass, uint8_t dropPrecedence, uint8_t userPriority);
