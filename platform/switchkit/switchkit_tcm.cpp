@@ -176,7 +176,14 @@ GT_STATUS gtcmUpdateTcEntryExt(uint8_t device, uint32_t trafficCondId, uint32_t 
 GT_STATUS gtcmDeleteTcEntry(uint8_t device, uint32_t trafficCondId)
 {
     switchKitCallScope call("gtcmDeleteTcEntry", {device, trafficCondId});
-    return skTcOnEntry(call, device, trafficCondId, [](skTcEntryT &entry) { entry = skTcEntryT{}; });
+    GT_STATUS status = skTcOnEntry(call, device, trafficCondId, [](skTcEntryT &entry) { entry = skTcEntryT{}; });
+    if (status != GT_OK || call.faulted())
+        return status;
+    // Its counter events go with it.
+    skTcTableT &table = *skTcTable(device);
+    std::lock_guard guard(table.lock);
+    std::erase_if(table.events, [&](const skTcEventT &event) { return event.counterIndex / 3 + 1 == trafficCondId; });
+    return status;
 }
 
 GT_STATUS gtcmSetTcEntry(uint8_t device, uint32_t index, const kitTcEntryT &entry)

@@ -200,6 +200,19 @@ TEST_F(SwitchKitTcmMeterTest, ACountReachingTheAlarmLimitQueuesACounterEvent)
     ASSERT_EQ(switchkitdevtest::host_f.ppEvents.size(), 1u);
     EXPECT_EQ(switchkitdevtest::host_f.ppEvents[0].cause, 0x47u);
 
+    // A deleted conditioner's waiting events go with it.
+    ASSERT_EQ(SwitchKitTcCountsPreset(0, id, alarm - 5, 0, 0), GT_OK);
+    ASSERT_TRUE(skTcMeterFrame(0, id, TEN_UNITS, skCosT{}, START_NS, &verdict));
+    ASSERT_TRUE(skTcMeterFrame(0, id - 1, 1, skCosT{}, START_NS, &verdict));
+    const uint32_t other = Make(Params(false, true), {0, 0, limit, limit});
+    ASSERT_EQ(SwitchKitTcCountsPreset(0, other, alarm - 5, 0, 0), GT_OK);
+    ASSERT_TRUE(skTcMeterFrame(0, other, TEN_UNITS, skCosT{}, START_NS, &verdict));
+    ASSERT_EQ(gtcmDeleteTcEntry(0, id), GT_OK);
+    ASSERT_EQ(coreTrafficMeterEventGet(0, &index, &value), GT_OK);
+    EXPECT_EQ(index, (other - 1) * 3);
+    EXPECT_EQ(coreTrafficMeterEventGet(0, &index, &value), GT_NO_MORE);
+    ASSERT_EQ(Make(Params(false, true), {0, 0, limit, limit}), id);
+
     // A count wraps at 42 bits.
     ASSERT_EQ(SwitchKitTcCountsPreset(0, id, (uint64_t{1} << 42) - 5, 0, 0), GT_OK);
     ASSERT_TRUE(skTcMeterFrame(0, id, TEN_UNITS, skCosT{}, START_NS, &verdict));

@@ -1,57 +1,25 @@
-// The chip QoS update's SET requests over board 255 with the policy-rule
-// manager started and the kit in step mode: a policy on device 0's port 1
-// built in the store, its default traffic class and classifier rules
-// placed as rules of the QoS user, each with a conditioner of its own.
+// The chip QoS update's SET requests over the ADD requests' fixture: a
+// policy on device 0's port 1 built in the store record by record, its
+// default traffic class and classifier rules placed as rules of the QoS
+// user, each with a conditioner of its own, so that a test can give each
+// level the values it needs before a SET rewrites them.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "class.h"
-#include "classint.h"
-#include "swmx_qos_unit.h"
-#include "swmxqosint.h"
-#include "swmxtrfc.h"
+#include "swmx_qos_add_unit.h"
 #include "switchkit_qos.h"
 
-class swmxQosSetTest : public swmxQosTest {
+class swmxQosSetTest : public swmxQosAddTest {
 protected:
     static constexpr uint32_t POLICY_PORT = 1;  // on device 0
     static constexpr uint32_t OTHER_PORT = 2;
 
     void SetUp() override
     {
-        swmxQosTest::SetUp();
-        classInit();
+        swmxQosAddTest::SetUp();
         Console();
-    }
-    void TearDown() override
-    {
-        PolicyFree();
-        classInit();
-        swmxQosTest::TearDown();
     }
 
     static absPortNumT PortOf(uint32_t k) { return Instance(0)->absPort[k]; }
-
-    // A classifier on a UDP destination port, optionally on an ingress port.
-    static void Classifier(uint32_t number, uint16_t udpPort, absPortNumT ingress = 0)
-    {
-        classRuleT *rule = classRuleCreate(number);
-        ASSERT_NE(rule, nullptr);
-        rule->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
-        rule->layer4RuleType = CLASS_RULE_L4_UDP_TYPE;
-        rule->layer4Params = CLASS_L4_UDP_DPORT_SET;
-        rule->l4DPort = udpPort;
-        if (ingress != 0) {
-            rule->layer1RuleType = CLASS_RULE_L1_PORT_TYPE;
-            rule->layer1Params = CLASS_L1_IPORT_SET;
-            rule->ingressPort = ingress;
-        }
-        ASSERT_EQ(classRuleInsert(rule), 1u);
-    }
 
     // A conditioner of device 0 that passes every frame, with its counter
     // record.
@@ -63,7 +31,6 @@ protected:
                                        kitTcBucketsT{0, 0, limit, limit}, &made),
                   GT_OK);
         EXPECT_EQ(swmxTrfCondCounterCreate(&Dyn(0), made), 0);
-        conditioners_.push_back(made);
         return made;
     }
 
@@ -126,19 +93,16 @@ protected:
         cl->ruleInstalled[1] = 1;
     }
 
-    // A request of the given parameter for the policy's port.
+    // A SET of the given parameter for the policy's port.
     static swmxQosInfoT Info(uint32_t parameter, const void *value, uint32_t tc = SWMX_QOS_NOT_APPLICABLE,
                              uint32_t fg = SWMX_QOS_NOT_APPLICABLE)
     {
-        return swmxQosInfoT{SWMX_QOS_SET, PortOf(POLICY_PORT), SWMX_QOS_NOT_APPLICABLE, tc, fg,
-                            SWMX_QOS_NOT_APPLICABLE, SWMX_QOS_NOT_APPLICABLE, parameter,
-                            reinterpret_cast<uintptr_t>(value), 0};
+        return swmxQosAddTest::Info(SWMX_QOS_SET, PortOf(POLICY_PORT), parameter, tc, fg,
+                                    reinterpret_cast<uintptr_t>(value));
     }
-    // The request on device 0's instance, where the policy's port is.
-    static int32_t Send(swmxQosInfoT info) { return swmxQosUpdate(Instance(0), &info); }
 
-    // The action of the QoS user's rule on a device.
-    static swmxPclActionT RuleAction(uint32_t userIndex, uint32_t device = 0)
+    // The action of the QoS user's rule on a device, wherever it is bound.
+    static swmxPclActionT ActionOf(uint32_t userIndex, uint32_t device = 0)
     {
         swmxPclUserInfo2MgmtRecT user{};
         EXPECT_EQ(swmxPclMgmtDbUser2MgmtRecordRead(SWMX_QOS_PCL_USER, userIndex, &user), 0);
@@ -167,26 +131,5 @@ private:
         ASSERT_EQ(swmxPclRuleAdd(&Dyn(device), SWMX_QOS_PCL_USER, userIndex, &request, device == 0 ? 1 : 0), 0)
             << userIndex;
     }
-    void PolicyFree()
-    {
-        if (policy_ == nullptr)
-            return;
-        while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy_->trafficClassList))) {
-            while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
-                while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
-                    swmxQosClFree(cl);
-                swmxQosFgFree(fg);
-            }
-            swmxQosTcFree(tc);
-        }
-        swmxQosPolicyFree(policy_);
-        if (swmxQosPolicyT **slot = swmxQosPortSlot(PortOf(POLICY_PORT)))
-            *slot = nullptr;
-        policy_ = nullptr;
-        for (const uint32_t id : conditioners_)
-            swmxTrfCondCounterFree(&Dyn(0), id);
-        conditioners_.clear();
-    }
     swmxQosPolicyT *policy_ = nullptr;
-    std::vector<uint32_t> conditioners_;
 };

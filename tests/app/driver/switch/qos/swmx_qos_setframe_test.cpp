@@ -39,7 +39,7 @@ protected:
 TEST_F(SwmxQosSetFrame, TheClassifiedFlowLeavesWithTheMarkValueOrItsOwnDscp)
 {
     Policy();
-    Classifier(CL_A, UDP_A);
+    UdpClassifier(CL_A, UDP_A);
     swmxQosTcT *tc = Tc(1);
     swmxQosFgT *fg = Fg(tc, 1);
     Cl(tc, fg, CL_A);

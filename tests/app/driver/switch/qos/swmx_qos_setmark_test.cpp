@@ -35,7 +35,7 @@ TEST_F(SwmxQosSetMark, MarkValuesUpTo63AreTakenAndAboveAreRefusedUnchanged)
         const uint32_t word = c.word;
         EXPECT_EQ(Send(Info(SWMX_QOS_PID_DTC_MARK_VALUE, &word)), c.result) << c.word;
         EXPECT_EQ(policy->dtcMarkValue, c.stored) << c.word;
-        EXPECT_EQ(RuleAction(policy->dtcPclUserIndex).dscp, c.stored) << c.word;
+        EXPECT_EQ(ActionOf(policy->dtcPclUserIndex).dscp, c.stored) << c.word;
     }
     EXPECT_NE(Console().find("swmxQosUpdate: MARKVALUE value is out of range (64)"), std::string::npos);
 
@@ -63,7 +63,7 @@ TEST_F(SwmxQosSetMark, TheDefaultTrafficClassRuleCarriesItsPremarkingMarkValueAn
     for (const caseT &c : cases) {
         EXPECT_EQ(Send(Info(SWMX_QOS_PID_DTC_PREMARKING, &c.premarking)), 0);
         EXPECT_EQ(policy->dtcPremarking, c.premarking) << "stored unchecked";
-        const swmxPclActionT action = RuleAction(policy->dtcPclUserIndex);
+        const swmxPclActionT action = ActionOf(policy->dtcPclUserIndex);
         EXPECT_EQ(action.cmds.markCmd, c.markCmd) << c.premarking;
         EXPECT_EQ(action.cmds.mainCmd, SWMX_PCL_CMD_CONDITION);
         EXPECT_EQ(action.dscp, mark);
@@ -75,7 +75,7 @@ TEST_F(SwmxQosSetMark, TheDefaultTrafficClassRuleCarriesItsPremarkingMarkValueAn
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_DTC_ACTION, nothing.data())), 0);
     EXPECT_EQ(policy->dtcAction.flags, 0u);
     EXPECT_EQ(policy->dtcAction.vlan, 1u);
-    EXPECT_EQ(RuleAction(policy->dtcPclUserIndex).cmds.mainCmd, SWMX_PCL_CMD_CONDITION);
+    EXPECT_EQ(ActionOf(policy->dtcPclUserIndex).cmds.mainCmd, SWMX_PCL_CMD_CONDITION);
 }
 
 // Fault: a traffic-class rewrite fell back to the traffic class's values
@@ -85,8 +85,8 @@ TEST_F(SwmxQosSetMark, TheDefaultTrafficClassRuleCarriesItsPremarkingMarkValueAn
 TEST_F(SwmxQosSetMark, EveryRewriteUsesTheEffectiveValuesWhicheverLevelStartedIt)
 {
     Policy();
-    Classifier(CL_A, UDP_A);
-    Classifier(CL_B, UDP_B);
+    UdpClassifier(CL_A, UDP_A);
+    UdpClassifier(CL_B, UDP_B);
     swmxQosTcT *tc = Tc(1);
     swmxQosFgT *inherits = Fg(tc, 1);  // premarking -1, mark value 0: the traffic class's apply
     swmxQosFgT *own = Fg(tc, 2);
@@ -99,32 +99,32 @@ TEST_F(SwmxQosSetMark, EveryRewriteUsesTheEffectiveValuesWhicheverLevelStartedIt
     const uint32_t mark = 40;
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_PREMARKING, &zero, 1)), 0);
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_MARK_VALUE, &mark, 1)), 0);
-    EXPECT_EQ(RuleAction(a).cmds.markCmd, REMARK_MARK_VALUE);
-    EXPECT_EQ(RuleAction(a).dscp, 40);
-    EXPECT_EQ(RuleAction(b).cmds.markCmd, REMARK_KEEP_DSCP) << "the flow group's own premarking";
-    EXPECT_EQ(RuleAction(b).dscp, 20);
-    EXPECT_EQ(RuleAction(a).trafficCondId, tc->trafficCondId);
+    EXPECT_EQ(ActionOf(a).cmds.markCmd, REMARK_MARK_VALUE);
+    EXPECT_EQ(ActionOf(a).dscp, 40);
+    EXPECT_EQ(ActionOf(b).cmds.markCmd, REMARK_KEEP_DSCP) << "the flow group's own premarking";
+    EXPECT_EQ(ActionOf(b).dscp, 20);
+    EXPECT_EQ(ActionOf(a).trafficCondId, tc->trafficCondId);
 
     // The inheriting flow group's own SET rewrites its rule to the same.
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_FG_MARK_VALUE, &zero, 1, 1)), 0);
-    EXPECT_EQ(RuleAction(a).cmds.markCmd, REMARK_MARK_VALUE);
-    EXPECT_EQ(RuleAction(a).dscp, 40);
+    EXPECT_EQ(ActionOf(a).cmds.markCmd, REMARK_MARK_VALUE);
+    EXPECT_EQ(ActionOf(a).dscp, 40);
 
     // An unknown premarking marks nothing, from either level.
     const uint32_t unknown = 5;
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_PREMARKING, &unknown, 1)), 0);
     EXPECT_EQ(tc->premarking, 5u);
-    EXPECT_EQ(RuleAction(a).cmds.markCmd, REMARK_NONE);
+    EXPECT_EQ(ActionOf(a).cmds.markCmd, REMARK_NONE);
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_FG_PREMARKING, &NONE, 1, 1)), 0);
-    EXPECT_EQ(RuleAction(a).cmds.markCmd, REMARK_NONE);
+    EXPECT_EQ(ActionOf(a).cmds.markCmd, REMARK_NONE);
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_FG_PREMARKING, &unknown, 1, 2)), 0);
-    EXPECT_EQ(RuleAction(b).cmds.markCmd, REMARK_NONE);
+    EXPECT_EQ(ActionOf(b).cmds.markCmd, REMARK_NONE);
 
     // The flow group's premarking set: its own, over the traffic class's.
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_FG_PREMARKING, &zero, 1, 1)), 0);
     EXPECT_EQ(inherits->premarking, 0u);
-    EXPECT_EQ(RuleAction(a).cmds.markCmd, REMARK_MARK_VALUE);
-    EXPECT_EQ(RuleAction(a).dscp, 40) << "its mark value 0 still takes the traffic class's";
+    EXPECT_EQ(ActionOf(a).cmds.markCmd, REMARK_MARK_VALUE);
+    EXPECT_EQ(ActionOf(a).dscp, 40) << "its mark value 0 still takes the traffic class's";
 }
 
 // Fault: the rules were rewritten on the request port's device only, so
@@ -133,7 +133,7 @@ TEST_F(SwmxQosSetMark, EveryRewriteUsesTheEffectiveValuesWhicheverLevelStartedIt
 TEST_F(SwmxQosSetMark, TheCopiesOnOtherInstancesAreRewrittenToo)
 {
     Policy();
-    Classifier(CL_A, UDP_A);
+    UdpClassifier(CL_A, UDP_A);
     swmxQosTcT *tc = Tc(1);
     swmxQosClT *cl = Cl(tc, Fg(tc, 1), CL_A);
     ClCopyOnDevice1(tc, cl);
@@ -142,7 +142,7 @@ TEST_F(SwmxQosSetMark, TheCopiesOnOtherInstancesAreRewrittenToo)
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_MARK_VALUE, &mark, 1)), 0);
     ASSERT_EQ(Send(Info(SWMX_QOS_PID_TC_PREMARKING, &zero, 1)), 0);
     for (uint32_t device = 0; device < 2; ++device) {
-        const swmxPclActionT action = RuleAction(cl->userIndex, device);
+        const swmxPclActionT action = ActionOf(cl->userIndex, device);
         EXPECT_EQ(action.dscp, 34) << device;
         EXPECT_EQ(action.cmds.markCmd, REMARK_MARK_VALUE) << device;
     }
@@ -151,7 +151,7 @@ TEST_F(SwmxQosSetMark, TheCopiesOnOtherInstancesAreRewrittenToo)
 TEST_F(SwmxQosSetMark, ActionTriplesAreStoredAndAFlowGroupWithoutOneTakesTheTrafficClasss)
 {
     Policy();
-    Classifier(CL_A, UDP_A);
+    UdpClassifier(CL_A, UDP_A);
     swmxQosTcT *tc = Tc(1);
     swmxQosFgT *fg = Fg(tc, 1);
     Cl(tc, fg, CL_A);
@@ -168,8 +168,8 @@ TEST_F(SwmxQosSetMark, ActionTriplesAreStoredAndAFlowGroupWithoutOneTakesTheTraf
 TEST_F(SwmxQosSetMark, TheWalkStopsAtAnUnusableClassifierAndKeepsTheValue)
 {
     Policy();
-    Classifier(CL_A, UDP_A);
-    Classifier(CL_B, UDP_B, PortOf(OTHER_PORT));
+    UdpClassifier(CL_A, UDP_A);
+    UdpClassifier(CL_B, UDP_B, PortOf(OTHER_PORT));
     swmxQosTcT *tc = Tc(1);
     const uint32_t a = Cl(tc, Fg(tc, 1), CL_A)->userIndex;
     swmxQosFgT *second = Fg(tc, 2);
@@ -182,8 +182,8 @@ TEST_F(SwmxQosSetMark, TheWalkStopsAtAnUnusableClassifierAndKeepsTheValue)
     Console();
     EXPECT_EQ(Send(info), -396);
     EXPECT_EQ(tc->markValue, 10u);
-    EXPECT_EQ(RuleAction(a).dscp, 10) << "the first flow group's rule is rewritten";
-    EXPECT_EQ(RuleAction(b).dscp, 0) << "the refused one is not";
+    EXPECT_EQ(ActionOf(a).dscp, 10) << "the first flow group's rule is rewritten";
+    EXPECT_EQ(ActionOf(b).dscp, 0) << "the refused one is not";
     const std::string said = Console();
     EXPECT_NE(said.find("Classifier 2 cannot be used for the following reason"), std::string::npos) << said;
     EXPECT_NE(said.find("Specified Classifier Ingress Port must match Policy Port"), std::string::npos) << said;
@@ -194,7 +194,7 @@ TEST_F(SwmxQosSetMark, TheWalkStopsAtAnUnusableClassifierAndKeepsTheValue)
     ASSERT_EQ(classRulePtrGet(CL_B, &rule), 1u);
     rule->ingressPort = PortOf(POLICY_PORT);
     EXPECT_EQ(Send(Info(SWMX_QOS_PID_FG_PREMARKING, &zero, 1, 2)), 0);
-    EXPECT_EQ(RuleAction(b).dscp, 10);
+    EXPECT_EQ(ActionOf(b).dscp, 10);
     ASSERT_EQ(classRuleDestroy(CL_B), 1u);
     Extended("does not exist");
     EXPECT_EQ(Send(Info(SWMX_QOS_PID_FG_PREMARKING, &zero, 1, 2)), -396);

@@ -14,14 +14,6 @@ namespace {
 
 constexpr uint64_t WRAP = uint64_t{1} << 42;
 
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 class SwmxQosTrfcCounters : public swmxTrfcTest {
 protected:
     void Preset(uint32_t id, uint64_t green, uint64_t yellow, uint64_t red)
@@ -196,7 +188,7 @@ TEST_F(SwmxQosTrfcCounters, CountingUnitFollowsTheEntry)
         uint16_t unit;
     };
     const caseT cases[] = {{TRFC_GIGABIT_TYPE, 1 | 1u << 24, 0, 64}, {TRFC_GIGABIT_TYPE, 1, 1, 1},
-                           {TRFC_FAMILY6_TYPE, 1 | 1u << 24, 1, 16}, {TRFC_FAMILY6_TYPE, 1 | 1u << 24, 0, 1}};
+                           {PCL_SHOW_FAMILY6_TYPE, 1 | 1u << 24, 1, 16}, {PCL_SHOW_FAMILY6_TYPE, 1 | 1u << 24, 0, 1}};
     for (const caseT &c : cases) {
         KitBoard({}, c.deviceType);
         Counting();
@@ -238,8 +230,8 @@ TEST_F(SwmxQosTrfcCounters, MissingRecordsAndIdsOutsideTheTableAnswerAStatus)
     EXPECT_EQ(swmxTrfCondCountersDisplayRawData(&dyn, last + 1, 1), -194);
     EXPECT_EQ(swmxTrfCondCountersDisplayRawData(nullptr, 1, 1), -194);
     std::string lines = Console();
-    EXPECT_EQ(Count(lines, "swmxTrfCondCountersClear: ("), 4u) << lines;
-    EXPECT_EQ(Count(lines, "unexpected NULL tcMeteringcounter[5]\r\n"), 1u) << lines;
+    EXPECT_EQ(PclShowCount(lines, "swmxTrfCondCountersClear: ("), 4u) << lines;
+    EXPECT_EQ(PclShowCount(lines, "unexpected NULL tcMeteringcounter[5]\r\n"), 1u) << lines;
     EXPECT_EQ(out.status, 1u);
 
     kitTcEntryT entry{};
@@ -256,7 +248,7 @@ TEST_F(SwmxQosTrfcCounters, MissingRecordsAndIdsOutsideTheTableAnswerAStatus)
     EXPECT_EQ(swmxTrfCondCountersGet(&dyn, last, &out), -198);
     EXPECT_EQ(swmxTrfCondCountersUpdateAndZeroHw(&dyn, last), -198);
     lines = Console();
-    EXPECT_EQ(Count(lines, "unexpected NULL tcMeteringCounter.\r\n"), 1u) << lines;
+    EXPECT_EQ(PclShowCount(lines, "unexpected NULL tcMeteringCounter.\r\n"), 1u) << lines;
 }
 
 // A failed kit call leaves the record as it was and answers -200.
@@ -330,7 +322,7 @@ TEST_F(SwmxQosTrfcCounters, CallbackStopsQuietlyAndTracesTheRawSet)
     Console();
     Event(id);
     const std::string raw = Console();
-    EXPECT_EQ(Count(raw, "\r\nQoS Counter Read: tcId = 1\r\n"), 2u) << raw;
+    EXPECT_EQ(PclShowCount(raw, "\r\nQoS Counter Read: tcId = 1\r\n"), 2u) << raw;
     EXPECT_NE(raw.find("tcId = 1\r\n02010000 00000000 "), std::string::npos) << raw;
     EXPECT_NE(raw.find("tcId = 1\r\n00000000 00000000 "), std::string::npos) << raw;
 }

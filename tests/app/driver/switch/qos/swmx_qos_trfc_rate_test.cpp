@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "swmx_main_unit.h"
+#include "pcl/swmx_pclshow_unit.h"
 #include "swmxtrfc.h"
 
 namespace {
@@ -13,14 +13,6 @@ namespace {
 constexpr uint32_t CLOCK = 166;
 constexpr uint32_t LOWEST = 3;
 constexpr uint32_t HIGHEST = CLOCK * 512000;
-
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 struct bestCaseT {
     uint32_t rate;
@@ -171,7 +163,7 @@ TEST_F(SwmxQosTrfcRate, AnotherClockIsReportedAndUsed)
     EXPECT_EQ(interval, 200);
     const std::string line = "System clock (200) not the expected value (166). Please check QOS\r\n";
     std::string out = Console();
-    EXPECT_EQ(Count(out, "SWI ERROR:\x1b[0m (1) " + line), 1u) << out;
+    EXPECT_EQ(PclShowCount(out, "SWI ERROR:\x1b[0m (1) " + line), 1u) << out;
     uint32_t lowest = 0;
     EXPECT_EQ(swmxlbMinRateInRange(&lowest, 200000, 200), 200000u / 65535 + 1);
     uint8_t du = 0;
@@ -180,7 +172,7 @@ TEST_F(SwmxQosTrfcRate, AnotherClockIsReportedAndUsed)
     base = 0;
     swmxlbI0Calcul(&rate, &du, &tick, &interval, &base, LOWEST, 200 * 512000, 200);
     out = Console();
-    EXPECT_EQ(Count(out, line), 5u) << out;
+    EXPECT_EQ(PclShowCount(out, line), 5u) << out;
     swmxlbMinRateInRange(&lowest, 200000, 166);
     EXPECT_EQ(Console(), "");
 }

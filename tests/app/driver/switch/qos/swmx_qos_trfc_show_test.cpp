@@ -23,14 +23,6 @@ std::string Counter(const std::string &label, uint64_t value)
     return label + std::string(26 - label.size(), '.') + "  " + std::string(20 - digits.size(), ' ') + digits +
            "\r\n";
 }
-size_t Count(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // The words of an entry from its fields, in the table's layout.
 struct fieldsT {
     uint32_t flags;  // W0 bits 0-9
@@ -157,7 +149,7 @@ TEST_F(SwmxQosTrfcShow, WindowOfEntries)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Shown(Show(c.start, c.number)), c.shown) << c.start << " " << c.number;
-    EXPECT_EQ(Count(Show(0, 0), "\r\nEntry "), 682u);
+    EXPECT_EQ(PclShowCount(Show(0, 0), "\r\nEntry "), 682u);
     EXPECT_EQ(Show(683, 1), "Start entry is outside of the table\r\n");
     EXPECT_EQ(swmxShowTrafficCondTable(nullptr, SWITCH_CONSOLE, 1, 1), 1u);
     EXPECT_EQ(Console(), "");
@@ -165,7 +157,7 @@ TEST_F(SwmxQosTrfcShow, WindowOfEntries)
 
 TEST_F(SwmxQosTrfcShow, TenGigabitLabelsAndTheExternalCosLine)
 {
-    KitBoard({}, TRFC_FAMILY6_TYPE);
+    KitBoard({}, PCL_SHOW_FAMILY6_TYPE);
     Counting();
     Entry(1, {METER | 1 << 3, 64, 64, 64, 64, 1u << 26, 0, 0, 0});
     const std::string out = Show(1, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pssVekApp.h"
+#include "pcl/swmx_pclshow_unit.h"
 #include "pssVekHooks.h"
 #include "swmx_main_unit.h"
 #include "swmxint.h"
@@ -22,9 +23,8 @@
 #include "switchkit_qos.h"
 #include "switchkit_tables.h"
 
-// The PCI device types of a gigabit and a 10-gigabit packet processor.
+// The PCI device type of a gigabit packet processor (the board's own).
 inline constexpr uint32_t TRFC_GIGABIT_TYPE = 0x00D111AB;
-inline constexpr uint32_t TRFC_FAMILY6_TYPE = 0x01D111AB;
 
 class swmxTrfcTest : public swmxMainTest {
 protected:
