@@ -132,6 +132,8 @@ int32_t swmxTrfCondCountersClear(swmxDynT *mxDynPt, uint32_t trafficCondId)
 
 int32_t swmxTrfCondCountersGet(swmxDynT *mxDynPt, uint32_t trafficCondId, swmxTrfCondCountersT *counters)
 {
+    if (counters == nullptr)
+        return SWMX_TRFC_BAD_ARGUMENT;
     if (mxDynPt == nullptr || mxDynPt->tcMeteringCounter == nullptr) {
         switchTraceError("swmxTrfCondCountersGet: (%u)\r\n  unexpected NULL tcMeteringCounter.\r\n", __LINE__);
         return SWMX_TRFC_BAD_ARGUMENT;
@@ -153,8 +155,6 @@ int32_t swmxTrfCondCountersGet(swmxDynT *mxDynPt, uint32_t trafficCondId, swmxTr
         switchTraceError("swmxTrfCondCountersGet: (%u)\r\n  unrecognised deviceType %y.\r\n", __LINE__, kind);
         return SWMX_TRFC_BAD_ARGUMENT;
     }
-    if (counters == nullptr)
-        return SWMX_TRFC_BAD_ARGUMENT;
     counters->status = 0;
     counters->aggregate = record->aggregate;
     counters->green = record->green;
