@@ -239,7 +239,7 @@ protected:
     {
         swmxQosInfoT info{action, Port(k), NA, tc, fg, NA, NA, parameter, reinterpret_cast<uintptr_t>(value),
                           SWITCH_CONSOLE};
-        const int32_t result = Main([&] { return swmxQosUpdate(switchInstTable_g[0], &info); });
+        const int32_t result = Main([&] { return switchQosUpdate(&info); });
         return result == SWMX_QOS_NOT_HERE ? SWMX_QOS_DONE : result;
     }
     // A classifier of UDP to a destination port, as CREATE CLASSIFIER with
