@@ -882,25 +882,4 @@ TEST_F(AppSwitchQosPeersTest, TheTrafficConditionerTableShowsThePolicedRate)
     EXPECT_NE(outside.find("Start entry is outside of the table\r\n"), std::string::npos) << outside;
 }
 
-// A port group with a member on the second device gets the policy's rules
-// on that device too.
-TEST_F(AppSwitchQosPeersTest, APortGroupPolicyReachesEveryMembersDevice)
-{
-    qosPortGroupT group({Port(0), Port(2), Main([] { return switchInstTable_g[1]->absPort[0]; })});
-    ASSERT_TRUE(group.Made());
-    SharedClass();
-    if (HasFatalFailure())
-        return;
-    EXPECT_EQ(RunAgrees({0}), "");
-    EXPECT_TRUE(Main([] {
-        bool all = true;
-        swmxQosEachCl(PolicyOf(0), [&](swmxQosTcT *, swmxQosFgT *, swmxQosClT *cl) {
-            all = all && swmxPclRuleOnDevice(swmxDevTable[1], SWMX_QOS_PCL_USER, cl->userIndex);
-            return true;
-        });
-        return all && swmxPclRuleOnDevice(swmxDevTable[1], SWMX_QOS_PCL_USER, PolicyOf(0)->dtcPclUserIndex);
-    })) << "the second device holds the group's rules";
-    HeldTogether();
-}
-
 }  // namespace

@@ -249,15 +249,7 @@ private:
         for (swmxQosPolicyT *policy : swmxQosPortGroupPolicy_f)
             take(policy);
         for (swmxQosPolicyT *policy : policies) {
-            while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy->trafficClassList))) {
-                while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
-                    while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
-                        swmxQosClFree(cl);
-                    swmxQosFgFree(fg);
-                }
-                swmxQosTcFree(tc);
-            }
-            swmxQosPolicyFree(policy);
+            QosPolicyFreeWhole(policy);
         }
         swmxQosInitialise();
     }

@@ -45,15 +45,7 @@ protected:
     }
     static void Free(swmxQosPolicyT *policy)
     {
-        while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy->trafficClassList))) {
-            while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
-                while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
-                    swmxQosClFree(cl);
-                swmxQosFgFree(fg);
-            }
-            swmxQosTcFree(tc);
-        }
-        swmxQosPolicyFree(policy);
+        QosPolicyFreeWhole(policy);
     }
     static void Attach(absPortNumT port, swmxQosPolicyT *policy) { *swmxQosPortSlot(port) = policy; }
     // The policy's indexes: first, each entry's, the default rule's.

@@ -14,6 +14,21 @@
 #include "swmxqosint.h"
 #include "switchkit_init.h"
 
+// A policy record freed with everything below it (the caller has taken it
+// out of every slot).
+inline void QosPolicyFreeWhole(swmxQosPolicyT *policy)
+{
+    while (auto *tc = reinterpret_cast<swmxQosTcT *>(utlListRemoveFirst(policy->trafficClassList))) {
+        while (auto *fg = reinterpret_cast<swmxQosFgT *>(utlListRemoveFirst(tc->flowGroupList))) {
+            while (auto *cl = reinterpret_cast<swmxQosClT *>(utlListRemoveFirst(fg->classifierList)))
+                swmxQosClFree(cl);
+            swmxQosFgFree(fg);
+        }
+        swmxQosTcFree(tc);
+    }
+    swmxQosPolicyFree(policy);
+}
+
 class swmxQosTest : public swmxPclEntryTest {
 protected:
     void SetUp() override
