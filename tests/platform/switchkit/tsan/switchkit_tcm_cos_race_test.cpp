@@ -15,7 +15,8 @@
 namespace {
 
 constexpr uint32_t STEPS = 2000;
-constexpr uint32_t BURST = 200;  // frames: far more than the last step's buckets hold
+constexpr uint32_t BURST = 200;  // frames: far more than the slowest buckets hold
+constexpr kitTcBucketsT SLOWEST = {100, 100, 3, 3};
 constexpr macT SINK = {0x02, 0x00, 0x00, 0x00, 0x06, 0x01};
 constexpr macT SOURCE = {0x02, 0x00, 0x00, 0x00, 0x06, 0x02};
 constexpr uint8_t IN_PORT = 1;
@@ -78,8 +79,10 @@ TEST_F(SwitchKitCosRace, RemarksUnderChangingConditionersAndMapsLeaveEveryFrameW
     control.join();
     traffic.join();
     // Each rewrite refills the buckets, so on a loaded host the flow may
-    // never have run them dry meanwhile: a last burst on the conditioner as
-    // the last step left it does, for red frames to take the map's entry.
+    // never have run them dry meanwhile: a last burst through the slowest
+    // conditioner does, however slowly the host lets it through, for red
+    // frames to take the map's entry.
+    ASSERT_EQ(gtcmUpdateTcEntryExt(0, id, 1, 0, params, 0, {0, 0, 0}, SLOWEST), GT_OK);
     const ipFlowT flow{.source = Ip(198, 18, 0, 1), .destination = Ip(198, 18, 0, 2), .tos = DSCP << 2};
     const std::vector<uint8_t> frame = UdpFrame(SINK, SOURCE, flow, 10);
     for (uint32_t n = 0, tries = 0; n < BURST && tries < BURST * 100; tries++) {
@@ -89,6 +92,7 @@ TEST_F(SwitchKitCosRace, RemarksUnderChangingConditionersAndMapsLeaveEveryFrameW
             std::this_thread::yield();
     }
     SwitchKitPathThreadsStop();
+    SwitchKitTestStep();  // what the stopped threads left waiting
 
     EXPECT_EQ(failedStep.load(), 0u) << "a call of the step was refused";
     EXPECT_GT(sent.load(), 0u);
