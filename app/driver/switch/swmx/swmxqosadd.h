@@ -17,8 +17,6 @@
 // `what` when the device has no free conditioner; -300 for another kit
 // failure; the counter record's failure code, with nothing left behind.
 int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *trafficCondId);
-// Deletes such a conditioner and its counter record.
-void swmxQosConditionerRelease(swmxDynT *mxDynPt, uint32_t trafficCondId);
 
 // Where the request port's QoS rules are bound: its trunk when it is a
 // trunk member, else its port group, else the port itself on its device.

@@ -4,6 +4,7 @@
 // the references of every member port.
 #include "swmxmain.h"
 #include "swmxqosadd.h"
+#include "swmxqosdel.h"
 #include "swmxqosrule.h"
 #include "switchkit_qos.h"
 
@@ -181,7 +182,7 @@ int32_t build_f(attachT *a)
     if (const int32_t result = swmxQosActionConfigure(ctx->mxDynPt, &ctx->pclInfo, a->policy->dtcAction); result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u",
                      __LINE__, static_cast<uint32_t>(-result));
-        swmxQosConditionerRelease(ctx->mxDynPt, a->policy->dtcTrafficCondId);
+        swmxQosConditionerRemove(ctx->mxDynPt, a->policy->dtcTrafficCondId);
         return result;
     }
     if (ctx->grouping.kind == SWMX_QOS_TRUNK_MEMBER)
@@ -193,7 +194,7 @@ int32_t build_f(attachT *a)
     const int32_t result =
         swmxQosRulePlace(ctx, a->policy->dtcPclUserIndex, a->grouped ? &a->members : nullptr, &a->placed);
     if (result < 0) {
-        swmxQosConditionerRelease(ctx->mxDynPt, a->policy->dtcTrafficCondId);
+        swmxQosConditionerRemove(ctx->mxDynPt, a->policy->dtcTrafficCondId);
         return result;
     }
     a->policy->dtcRuleInstalled = a->placed.installed;

@@ -67,10 +67,3 @@ int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *t
     *trafficCondId = id;
     return SWMX_QOS_DONE;
 }
-
-void swmxQosConditionerRelease(swmxDynT *mxDynPt, uint32_t trafficCondId)
-{
-    gtcmDeleteTcEntry(kitDevice_f(mxDynPt), trafficCondId);
-    if (counting_f(mxDynPt))
-        swmxTrfCondCounterFree(mxDynPt, trafficCondId);
-}
