@@ -53,3 +53,31 @@ void skCosDscpWrite(skDeviceT &device, uint8_t dscp, skFrameT &f);
 // switch would write (GT_BAD_PARAM for a key or a field out of range).
 GT_STATUS SwitchKitTestCosByDscpDpSet(skCosMapT map, uint8_t dscp, uint8_t dropPrecedence, const skCosT &cos);
 GT_STATUS SwitchKitTestPriorityByTcDpSet(uint8_t trafficClass, uint8_t dropPrecedence, uint8_t userPriority);
+
+// ---------------------------------------------------------------- the maps as the chip layer writes them
+// The kit's CoS record of one map entry: new DSCP, drop precedence (0..2),
+// user priority, traffic class, and two fields the model keeps as written.
+struct kitCosRecordT {
+    uint8_t dscp;
+    uint32_t dropPrecedence;
+    uint8_t userPriority;
+    uint8_t trafficClass;
+    uint8_t reserved8;
+    uint16_t reserved16;
+};
+// The traffic class of a tagged frame's 802.1p priority (table 0), and the
+// priority a frame of a traffic class leaves with when nothing else gave
+// it one.
+GT_STATUS gcosSetUserPrio2Tc(uint8_t table, uint8_t userPriority, uint8_t trafficClass);
+GT_STATUS gcosSetTc2UserPrio(uint8_t trafficClass, uint8_t userPriority);
+// The user priority of (traffic class, drop precedence): the record's.
+GT_STATUS coreSetCosByTcDp(uint8_t trafficClass, uint32_t dropPrecedence, const kitCosRecordT &cos);
+// A DSCP map's entry (remarking 1: the remarking map; 0: premarking).
+GT_STATUS mcosGetCosByDscpDp(uint8_t dscp, uint32_t dropPrecedence, uint32_t remarking, kitCosRecordT *cos);
+GT_STATUS mcosSetCosByDscpDp(uint8_t dscp, uint32_t dropPrecedence, const kitCosRecordT &cos, uint32_t remarking);
+// A port's default traffic class (the value gcosSetPortDefaultTc sets),
+// whether it is forced on every frame of the port, and whether a
+// forwarding entry's source or destination class overrides (switch-wide).
+GT_STATUS coreSetPortDefaultTc(uint32_t port, uint8_t trafficClass);
+GT_STATUS gprtPortOverrideTcEnable(uint32_t port, uint32_t enable);
+GT_STATUS gcosSetMacEntryTcOverrideEnable(uint32_t enable);

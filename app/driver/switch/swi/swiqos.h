@@ -37,6 +37,21 @@ struct swmxQosInfoT {
     uint32_t outHandle;  // the asking session's output handle; 0 none
 };
 
+// What GET 1304 reads of a port's egress queues: the asker marks the queues
+// it wants; lengths and limits are in packet descriptors. A queue not
+// wanted keeps its two words as the asker left them.
+struct swmxQosQueueStateT {
+    uint32_t wanted;
+    uint32_t length;
+    uint32_t limit;
+};
+struct swmxQosPortQueueLengthsT {
+    uint32_t portLength;
+    uint32_t portLimit;
+    swmxQosQueueStateT queues[8];
+};
+static_assert(sizeof(swmxQosPortQueueLengthsT) == 26 * sizeof(uint32_t));
+
 // The QoS update of every switch instance in instance order, stopping at
 // the first negative result: the last result (0 or 2 when every instance
 // took it; 0 when none has the slot).

@@ -45,10 +45,11 @@ struct switchTrunkT {
     uint8_t *thrashPerVlan;
 };
 
-// The QoS and queue-profile updates of a port joining a trunk (1 done).
+// The QoS update of a port joining a trunk (1 done) and storm
+// protection's (0 done, negative failed).
 struct switchTrunkJoinCallsT {
     uint32_t (*policyUpdate)(absPortNumT port, uint32_t tgid, uint32_t step);
-    uint32_t (*queueProfileAdd)(absPortNumT port, const switchPortMapT *members);
+    int32_t (*queueProfileAdd)(absPortNumT port, const switchPortMapT *members);
 };
 extern switchTrunkJoinCallsT switchTrunkJoinCalls_g;
 

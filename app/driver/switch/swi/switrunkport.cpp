@@ -254,7 +254,7 @@ uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk)
     return trunk != nullptr && uplinkFind_f(&trunk->memberMap, &port, &vid) ? 1 : 0;
 }
 
-switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosPortTrunkPolicyUpdate, swmxQspTrunkPortAdd};
+switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosPortTrunkPolicyUpdate, swmxQspUpdateTrunkAddPort};
 
 uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const switchPortMapT *members,
                                uint32_t hwMemberCount, uint32_t speed, const char *name)
@@ -392,7 +392,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         if (switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_MEMBER) == 0) {
             switchTraceError("switchTrunkAddPorts - Failed to update policy for trunk");
             failed = true;
-        } else if (switchTrunkJoinCalls_g.queueProfileAdd(port, &trunk->memberMap) == 0) {
+        } else if (switchTrunkJoinCalls_g.queueProfileAdd(port, &trunk->memberMap) < 0) {
             switchTraceError("switchTrunkAddPorts: (%u)\r\n  Failed to update QSP with newly added trunk port %P\r\n",
                              __LINE__, switchPortGetDisplayNum(port));
             failed = true;
@@ -442,7 +442,7 @@ void switchTrunkDeletePorts(const switchPortMapT *map, switchTrunkT *trunk)
             continue;
         if (qosPortTrunkPolicyUpdate(port, trunk->tgid, POLICY_LEAVE) == 0)
             switchTraceError("switchTrunkDeletePorts - Failed to update policy for trunk");
-        if (swmxQspTrunkPortDelete(port, &trunk->memberMap) == 0) {
+        if (swmxQspUpdateTrunkDeletePort(port, &trunk->memberMap) < 0) {
             switchTraceError("switchTrunkDeletePorts: (%u)\r\n", __LINE__);
             switchTraceError("  Failed to update QSP with newly deleted trunk port %P\r\n",
                              switchPortGetDisplayNum(port));

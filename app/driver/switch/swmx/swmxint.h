@@ -96,6 +96,10 @@ struct swmxDynT {
     uint32_t tcCountingMode;
     uint32_t tcEntries;
     swmxTcMeteringCounterT **tcMeteringCounter;
+    // 1 on the one device whose start-up did the kit's system-wide set-up
+    // (the first started after the global initialisation): the switch-wide
+    // QoS tables are written through it alone. 0 on every other device.
+    uint32_t globalConfigOwner;
 };
 inline constexpr uint32_t SWMX_NO_XG_PORT = 0xFFFFFFFF;
 

@@ -29,7 +29,33 @@ inline constexpr uint32_t SWMX_QOS_PID_CLASSIFIER = 205;
 inline constexpr uint32_t SWMX_QOS_PID_FG_PREMARKING = 206;
 inline constexpr uint32_t SWMX_QOS_PID_FG_ACTION = 207;
 inline constexpr uint32_t SWMX_QOS_PID_RED_CURVE = 300;
+// RED drop profiles: parameters 305..314 (first and last) change one
+// field of one queue's profile of a curve.
+inline constexpr uint32_t SWMX_QOS_PID_RED_FIRST = 305;
+inline constexpr uint32_t SWMX_QOS_PID_RED_LAST = 314;
+// Class-of-service maps, switch-wide.
+inline constexpr uint32_t SWMX_QOS_PID_TC_TO_PRIORITY = 900;
+inline constexpr uint32_t SWMX_QOS_PID_PRIORITY_TO_TC = 950;
+inline constexpr uint32_t SWMX_QOS_PID_TC_DP_PRIORITY = 1000;
+inline constexpr uint32_t SWMX_QOS_PID_DSCP_NEW_DSCP = 1100;
+inline constexpr uint32_t SWMX_QOS_PID_DSCP_NEW_BW_CLASS = 1101;
+inline constexpr uint32_t SWMX_QOS_PID_DSCP_NEW_QUEUE = 1102;
+inline constexpr uint32_t SWMX_QOS_PID_DSCP_NEW_PRIORITY = 1103;
+// A port's queues.
+inline constexpr uint32_t SWMX_QOS_PID_PORT_DEFAULT_QUEUE = 1200;
+inline constexpr uint32_t SWMX_QOS_PID_PORT_QUEUE_OVERRIDE = 1201;
+inline constexpr uint32_t SWMX_QOS_PID_PORT_RED = 1202;
+inline constexpr uint32_t SWMX_QOS_PID_QUEUE_LENGTH = 1300;
+inline constexpr uint32_t SWMX_QOS_PID_QUEUE_MAX_BANDWIDTH = 1301;
+inline constexpr uint32_t SWMX_QOS_PID_QUEUE_SCHEDULER = 1302;
+inline constexpr uint32_t SWMX_QOS_PID_QUEUE_WRR_WEIGHT = 1303;
+inline constexpr uint32_t SWMX_QOS_PID_QUEUE_LENGTHS = 1304;  // GET
 inline constexpr uint32_t SWMX_QOS_PID_TRUNK_PORT = 1350;
+// Fabric QoS: SET the scheduler of a fabric priority, its weight and the
+// traffic-class map; GET 1400 whether the fabric supports fabric QoS.
+inline constexpr uint32_t SWMX_QOS_PID_FABRIC_SCHEDULER = 1400;
+inline constexpr uint32_t SWMX_QOS_PID_FABRIC_WEIGHT = 1401;
+inline constexpr uint32_t SWMX_QOS_PID_FABRIC_TC_MAP = 1402;
 
 // Results besides 0 and 2 (nothing done on this instance).
 inline constexpr int32_t SWMX_QOS_DONE = 0;

@@ -161,6 +161,18 @@ int32_t swmxQosClassifierRemove(swmxQosCtxT *ctx);     // DELETE 205
 int32_t swmxQosClassifierRefresh(swmxQosCtxT *ctx);    // UPDATE 205
 int32_t swmxQosMarkSet(swmxQosCtxT *ctx);              // SET 17, 26, 30, 112, 123, 127, 204, 206, 207
 int32_t swmxQosMeterSet(swmxQosCtxT *ctx);             // SET 28, 125
+int32_t swmxQosCountersGet(swmxQosCtxT *ctx);          // GET 29, 126
+int32_t swmxQosQueueLengthsGet(swmxQosCtxT *ctx);      // GET 1304
+int32_t swmxQosFabricQosGet(swmxQosCtxT *ctx);         // GET 1400
+int32_t swmxQosCountersClear(swmxQosCtxT *ctx);        // SET 29, 126
+int32_t swmxQosStormSet(swmxQosCtxT *ctx);             // SET 31, 128
+int32_t swmxQosCosMapSet(swmxQosCtxT *ctx);            // SET 900, 950, 1000, 1100..1103
+int32_t swmxQosFabricSet(swmxQosCtxT *ctx);            // SET 1400, 1401, 1402
+int32_t swmxQosRedCurveAdd(swmxQosCtxT *ctx);          // ADD 300
+int32_t swmxQosRedCurveDelete(swmxQosCtxT *ctx);       // DELETE 300
+int32_t swmxQosRedParamSet(swmxQosCtxT *ctx);          // SET 305..314
+int32_t swmxQosPortRedSet(swmxQosCtxT *ctx);           // SET 1202
+int32_t swmxQosPortQueueSet(swmxQosCtxT *ctx);         // SET 1200, 1201, 1300..1303
 // The rule of one classifier entry removed on the request's instance and
 // every later user index of every affected policy closed up by one.
 int32_t swmxQosClRuleRemove(swmxQosCtxT *ctx, swmxQosClT *cl);

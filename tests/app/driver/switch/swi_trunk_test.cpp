@@ -54,9 +54,9 @@ uint32_t policy_f(absPortNumT port, uint32_t, uint32_t step)
 {
     return step == 0 && switchPortGetDisplayNum(port) == refusePolicyAt_f ? 0 : 1;
 }
-uint32_t queueProfile_f(absPortNumT, const switchPortMapT *)
+int32_t queueProfile_f(absPortNumT, const switchPortMapT *)
 {
-    return 1;
+    return 0;
 }
 
 class Trunks : public switchFixture {

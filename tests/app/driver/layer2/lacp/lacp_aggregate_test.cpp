@@ -147,7 +147,7 @@ TEST_F(LacpAggregate, AFullTrunkTableHoldsAnAggregationOnItsBestLinkUntilATrunkG
 struct refusingSwitchT {
     refusingSwitchT() : saved(switchTrunkJoinCalls_g)
     {
-        switchTrunkJoinCalls_g.queueProfileAdd = [](absPortNumT, const switchPortMapT *) { return 0u; };
+        switchTrunkJoinCalls_g.queueProfileAdd = [](absPortNumT, const switchPortMapT *) { return -200; };
     }
     ~refusingSwitchT() { switchTrunkJoinCalls_g = saved; }
     const switchTrunkJoinCallsT saved;

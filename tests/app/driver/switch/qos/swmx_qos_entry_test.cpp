@@ -49,14 +49,13 @@ TEST_F(SwmxQosEntry, RequestChecksAnswerBeforeAnyHandler)
         {"ENABLE", 0, Info(SWMX_QOS_ENABLE, Abs(0, 1), 17), -397, "unknown ENABLE infoPt->parameter 00000011\r\n"},
         {"DISABLE", 0, Info(SWMX_QOS_DISABLE, Abs(0, 1), 500), -397, "unknown DISABLE infoPt->parameter 000001f4\r\n"},
         {"ENABLE 400 without a port", 0, Info(SWMX_QOS_ENABLE, SWMX_QOS_NOT_APPLICABLE, 400), -195, "invalid port number 4294967293"},
-        {"SET 305 without a port", 0, Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 305), -397,
-         "unknown SET infoPt->parameter 00000131\r\n"},
+        {"SET 1250", 0, Info(SWMX_QOS_SET, Abs(0, 1), 1250), -397, "unknown SET infoPt->parameter 000004e2\r\n"},
         {"SET 301 without a port", 0, Info(SWMX_QOS_SET, SWMX_QOS_NOT_APPLICABLE, 301), -195, "invalid port number"},
         {"ADD 11", 0, Info(SWMX_QOS_ADD, Abs(0, 1), 11), -397, "unknown ADD infoPt->parameter 0000000b\r\n"},
         {"SET 113", 0, Info(SWMX_QOS_SET, Abs(0, 1), 113), -397, "unknown SET infoPt->parameter 00000071\r\n"},
         {"DELETE 17", 0, Info(SWMX_QOS_DELETE, Abs(0, 1), 17), -397, "unknown DELETE infoPt->parameter 00000011\r\n"},
         {"UPDATE 10", 0, Info(SWMX_QOS_UPDATE, Abs(0, 1), 10), -397, "unknown UPDATE infoPt->parameter 0000000a\r\n"},
-        {"GET 1304", 0, Info(SWMX_QOS_GET, Abs(0, 1), 1304), -397, "unknown GET infoPt->parameter 00000518\r\n"},
+        {"GET 205", 0, Info(SWMX_QOS_GET, Abs(0, 1), 205), -397, "unknown GET infoPt->parameter 000000cd\r\n"},
     };
     for (caseT c : cases) {
         Extended();
