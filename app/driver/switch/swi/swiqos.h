@@ -37,14 +37,6 @@ struct swmxQosInfoT {
     uint32_t outHandle;  // the asking session's output handle; 0 none
 };
 
-// The value of the parameters that name one egress queue (the RED
-// profile fields 305..314 and the queue settings 1300..1303): the queue
-// 0..7 and the address of the setting's value word.
-struct swmxQosQueueValueT {
-    uint32_t queue;
-    const uint32_t *valuePt;
-};
-
 // What GET 1304 reads of a port's egress queues: the asker marks the queues
 // it wants; lengths and limits are in packet descriptors. A queue not
 // wanted keeps its two words as the asker left them.
@@ -59,6 +51,14 @@ struct swmxQosPortQueueLengthsT {
     swmxQosQueueStateT queues[8];
 };
 static_assert(sizeof(swmxQosPortQueueLengthsT) == 26 * sizeof(uint32_t));
+
+// The value of the parameters that name one egress queue (the RED
+// profile fields 305..314 and the queue settings 1300..1303): the queue
+// 0..7 and the address of the setting's value word.
+struct swmxQosQueueValueT {
+    uint32_t queue;
+    const uint32_t *valuePt;
+};
 
 // The QoS update of every switch instance in instance order, stopping at
 // the first negative result: the last result (0 or 2 when every instance
