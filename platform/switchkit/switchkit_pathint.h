@@ -150,6 +150,7 @@ struct skPortT {
     std::atomic<bool> linkUp{false};
     std::atomic<bool> unknownUnicastFilter{false};
     std::atomic<uint8_t> defaultClass{0};
+    std::atomic<bool> defaultClassForced{false};  // every frame of the port takes defaultClass
     std::atomic<uint32_t> maxFrame{SK_DEFAULT_MAX_FRAME};
     std::array<std::atomic<uint32_t>, 12> vidTable{};  // vid | class << 16
     std::atomic<bool> protocolClass{false};
@@ -319,6 +320,7 @@ struct skGlobalT {
     std::atomic<bool> multicastWithBroadcast{false};
     std::atomic<uint32_t> analyzer{0};
     std::atomic<bool> dscpMarking{false};  // a DSCP the frame path changed is written into its IP header
+    std::atomic<bool> macEntryClass{false};  // a static forwarding entry's class overrides the frame's
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 

@@ -87,6 +87,7 @@ void globalReset()
     global_f.multicastWithBroadcast.store(false);
     global_f.analyzer.store(0);
     global_f.dscpMarking.store(false);
+    global_f.macEntryClass.store(false);
 }
 
 bool queueWaiting(const skDeviceT &device)
