@@ -37,6 +37,18 @@ struct swmxQosInfoT {
     uint32_t outHandle;  // the asking session's output handle; 0 none
 };
 
+// The value of SET 1000 (the priority of a traffic class and bandwidth
+// class) and of SET 1100..1103 (one field of a DSCP map's entry): the map
+// (1000: not read; 1100..1103: 0 the premarking map, any other the
+// remarking map), the entry's key (1000: the traffic class; 1100..1103:
+// the DSCP), the key's bandwidth class (1..3) and where the new value is.
+struct swmxQosMapEntryValueT {
+    uint32_t map;
+    uint32_t key;
+    uint32_t bwClass;
+    const uint32_t *newValue;
+};
+
 // What GET 1304 reads of a port's egress queues: the asker marks the queues
 // it wants; lengths and limits are in packet descriptors. A queue not
 // wanted keeps its two words as the asker left them.
@@ -51,6 +63,14 @@ struct swmxQosPortQueueLengthsT {
     swmxQosQueueStateT queues[8];
 };
 static_assert(sizeof(swmxQosPortQueueLengthsT) == 26 * sizeof(uint32_t));
+
+// The value of the parameters that name one egress queue (the RED
+// profile fields 305..314 and the queue settings 1300..1303): the queue
+// 0..7 and the address of the setting's value word.
+struct swmxQosQueueValueT {
+    uint32_t queue;
+    const uint32_t *valuePt;
+};
 
 // The QoS update of every switch instance in instance order, stopping at
 // the first negative result: the last result (0 or 2 when every instance

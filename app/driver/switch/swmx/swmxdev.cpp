@@ -50,6 +50,19 @@ uint32_t pclMgmtInstTake_f(const swmxDynT &previous, uint32_t devNum)
     return swmxGlobals_g.pclMgmtInstCount++;
 }
 
+// The switch-wide QoS tables are written through one device: the one whose
+// start-up did the kit's system-wide set-up, the first after the driver's
+// global initialisation. A device started again keeps what it was; a new
+// owner takes the part from every other record.
+uint32_t globalConfigOwnerTake_f(uint32_t wasOwner, bool systemWideHere)
+{
+    if (!systemWideHere)
+        return wasOwner;
+    for (swmxDynT &other : dynRecords_f)
+        other.globalConfigOwner = 0;
+    return 1;
+}
+
 }  // namespace
 
 std::array<swmxDynT *, SWMX_MAX_DEVICES> swmxDevTable{};
@@ -66,6 +79,7 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
         return SWITCH_ERR_BAD_CONFIG;
     swmxDynT &dyn = dynRecords_f[instance->index];
     const uint32_t pclMgmtInst = pclMgmtInstTake_f(dyn, devNum);
+    const uint32_t wasOwner = swmxDevTable[devNum] == &dyn && dyn.devNum == devNum ? dyn.globalConfigOwner : 0;
     swmxQosDeviceRelease(&dyn);
     dyn = swmxDynT{};
     dyn.switchInstPt = instance;
@@ -82,7 +96,11 @@ int32_t swmxDeviceInitialise(switchInstanceT *instance)
         if (initialiser(&dyn) != SWITCH_OK)
             return SWITCH_ERR_GENERAL;
     }
-    if (systemInitialise_f(*config) != SWITCH_OK || swmxQosDeviceInitialise(&dyn) != SWMX_QOS_DONE)
+    const bool systemWideHere = swmxGlobals_g.hwInitialised == 0;
+    if (systemInitialise_f(*config) != SWITCH_OK)
+        return SWITCH_ERR_GENERAL;
+    dyn.globalConfigOwner = globalConfigOwnerTake_f(wasOwner, systemWideHere);
+    if (swmxQosDeviceInitialise(&dyn) != SWMX_QOS_DONE)
         return SWITCH_ERR_GENERAL;
     vekAppPostInitMark();
     dyn.devInitialised = 1;

@@ -60,6 +60,13 @@ int32_t swmxStpCreate(switchInstanceT *instance, uint32_t stpIndex);
 int32_t swmxStpDestroy(switchInstanceT *instance, uint32_t stpIndex);
 int32_t swmxStpDeletePorts(switchInstanceT *instance, const switchPortMapT *map, uint32_t value, uint32_t stpIndex);
 
+// The egress queues of a 10-gigabit device's port: with enable 0 every
+// queue the port record marks in use stops enqueueing and transmitting and
+// the port's queues are flushed; with 1 they start again. A failed step is
+// reported and the others still run. 0; -200 when any step failed; 2 and
+// nothing done on another device; -195 for a null record.
+int32_t swmxPortTxQueueEnableAll(swmxDynT *mxDynPt, const switchPortT *portRecord, uint32_t enable);
+
 // ---------------------------------------------------------------- counters
 
 // The MAC counter update of one port: its 31 hardware counters (clear on

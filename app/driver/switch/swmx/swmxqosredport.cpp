@@ -1,0 +1,93 @@
+// SET 1202: a port's RED curve. -1 puts the port in tail drop, bound to the
+// drop profile set of the default curve the QoS module made for its speed;
+// a RED id puts it in RED mode bound to that curve's set. The drop mode
+// changes before the binding and stays when the binding fails.
+#include "qos.h"
+#include "swmxmain.h"
+#include "swmxqosegress.h"
+#include "swmxqosint.h"
+
+namespace {
+
+constexpr uint32_t TAIL_DROP = 0xFFFFFFFF;  // -1: no RED curve
+constexpr uint32_t QOS_ID_BIT = 0x80000000;
+
+int32_t dropModeSet_f(uint32_t lport, uint32_t mode)
+{
+    const GT_STATUS status = gtTxPortDropMode(lport, mode);
+    if (status != GT_OK) {
+        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortDropMode failed, code %u\r\n", __LINE__, uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    return SWMX_QOS_DONE;
+}
+
+int32_t setOf_f(uint32_t redId, uint32_t *set)
+{
+    const int32_t result = swmxQosRedCurveSetConvert(redId, set);
+    if (result != SWMX_QOS_DONE)
+        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
+                     __LINE__);
+    return result;
+}
+
+int32_t bind_f(uint32_t lport, uint32_t set)
+{
+    const GT_STATUS status = gtTxPortBindPortToDropProfileSet(lport, set);
+    if (status != GT_OK) {
+        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortBindPortToDropProfileSet failed, code %u\r\n", __LINE__,
+                     uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    return SWMX_QOS_DONE;
+}
+
+// Tail drop, bound to the set of the port's default curve.
+int32_t tailDrop_f(const swmxQosCtxT *ctx, uint32_t lport)
+{
+    if (const int32_t result = dropModeSet_f(lport, SWITCHKIT_DROP_MODE_TAIL); result != SWMX_QOS_DONE)
+        return result;
+    uint32_t defaultRed = 0;
+    if (const int32_t result = qosPortDefaultREDGet(ctx->port, &defaultRed); result < 0) {
+        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n    qosPortDefaultREDGet failed\r\n",
+                     __LINE__);
+        return result;
+    }
+    uint32_t set = 0;
+    if (const int32_t result = setOf_f(defaultRed & ~QOS_ID_BIT, &set); result != SWMX_QOS_DONE)
+        return result;
+    swmxQosTrace("swmxQosRed (%u): Configuring port %u to use Tail-drop RED %u\r\n", __LINE__,
+                 ctx->portRecord->displayNum, set + 1);
+    return bind_f(lport, set);
+}
+
+int32_t red_f(const swmxQosCtxT *ctx, uint32_t lport, uint32_t redId)
+{
+    if (const int32_t result = dropModeSet_f(lport, SWITCHKIT_DROP_MODE_RED); result != SWMX_QOS_DONE)
+        return result;
+    uint32_t set = 0;
+    if (const int32_t result = setOf_f(redId, &set); result != SWMX_QOS_DONE)
+        return result;
+    swmxQosTrace("swmxQosRed (%u): Configuring port %u to use G-RED %u\r\n", __LINE__, ctx->portRecord->displayNum,
+                 set + 1);
+    return bind_f(lport, set);
+}
+
+}  // namespace
+
+int32_t swmxQosPortRedSet(swmxQosCtxT *ctx)
+{
+    const auto *valuePt = reinterpret_cast<const uint32_t *>(ctx->infoPt->value);
+    if (valuePt == nullptr) {
+        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    no value given\r\n", __LINE__);
+        return SWMX_QOS_BAD_ARGUMENT;
+    }
+    const uint32_t lport = swmxPortWord(ctx->mxDynPt, ctx->portRecord->portOnDevice);
+    const uint32_t value = *valuePt;
+    if (value == TAIL_DROP)
+        return tailDrop_f(ctx, lport);
+    if (value >= SWMX_QOS_RED_ID_FIRST && value <= SWMX_QOS_RED_ID_LAST)
+        return red_f(ctx, lport, value);
+    swmxQosError(1, "swmxQosUpdate: REDID value is out of range %u, line %u\r\n", value, __LINE__);
+    return SWMX_QOS_BAD_RED_CURVE;
+}
