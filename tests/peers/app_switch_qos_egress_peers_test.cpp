@@ -419,36 +419,24 @@ protected:
         if (result != 0 && failed->size() < 400)
             *failed += what + ": " + std::to_string(result) + "; ";
     }
-    // The value of a request that names a queue (1300..1303, 305..314): the
-    // queue and the address of the value word.
-    struct queueValueT {
-        uintptr_t queue;
-        uintptr_t word;
-    };
     // SET 1300..1303 of one queue of port k.
     static int32_t QueueSet(uint32_t parameter, uint32_t k, uint32_t queue, uint32_t word)
     {
-        const queueValueT value{queue, reinterpret_cast<uintptr_t>(&word)};
+        const swmxQosQueueValueT value{queue, &word};
         return Qos(SWMX_QOS_SET, parameter, k, NA, NA, &value);
     }
     // SET 305..314 of one queue of a RED curve.
     static int32_t RedSet(uint32_t parameter, uint32_t red, uint32_t queue, uint32_t word)
     {
-        const queueValueT value{queue, reinterpret_cast<uintptr_t>(&word)};
+        const swmxQosQueueValueT value{queue, &word};
         return Qos(SWMX_QOS_SET, parameter, NA, NA, NA, &value, red);
     }
-    // SET 1000 and 1100..1103: the map selector, the key's two words and
-    // the address of the new value.
-    struct mapValueT {
-        uintptr_t selector;
-        uintptr_t first;
-        uintptr_t bandwidthClass;
-        uintptr_t word;
-    };
+    // SET 1000 and 1100..1103: the map, the key (traffic class or DSCP),
+    // its bandwidth class and the new value.
     static int32_t MapSet(uint32_t parameter, uint32_t selector, uint32_t first, uint32_t bandwidthClass,
                           uint32_t word)
     {
-        const mapValueT value{selector, first, bandwidthClass, reinterpret_cast<uintptr_t>(&word)};
+        const swmxQosMapEntryValueT value{selector, first, bandwidthClass, &word};
         return Qos(SWMX_QOS_SET, parameter, NA, NA, NA, &value);
     }
     static int32_t PortWord(uint32_t parameter, uint32_t k, uint32_t word)
@@ -713,6 +701,23 @@ protected:
         });
     }
 
+    // tcpdump -e on host `on` while `send` ran: its lines, with the link
+    // headers, for UDP to `port`.
+    template <typename F>
+    static std::string LinkDumped(uint32_t on, uint32_t port, uint32_t count, F send)
+    {
+        TestProcess dump({"timeout", "10", "tcpdump", "-e", "-n", "-l", "-i", "eth0", "-c", std::to_string(count), "udp",
+                          "and", "dst", "port", std::to_string(port)},
+                         &net_->Host(on));
+        if (!dump.WaitForOutput("listening on", 10s))
+            return "tcpdump did not start";
+        send();
+        int status = -1;
+        std::string output;
+        dump.Wait(15s, &status, &output);
+        return output;
+    }
+
     // The rate h3's 10 Mbit/s port carries in frame bytes of `frame`-byte
     // frames: the wire adds preamble, gap and check sequence to each.
     static double PortKbps(uint32_t frame) { return 10000.0 * frame / (frame + 24); }
@@ -937,7 +942,7 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
     ASSERT_EQ(Qos(SWMX_QOS_SET, SWMX_QOS_PID_PRIORITY_TO_TC, NA, NA, NA, PRIORITY_TO_TC.data()), 0);
 
     const auto dumped = [](uint32_t port) {
-        return net_->Dumped(3, port, 3, [port] { Offer(3, {{1, port, 200, VLAN_TAGGED, 3, 100, 3}}, 1); });
+        return LinkDumped(3, port, 3, [port] { Offer(3, {{1, port, 200, VLAN_TAGGED, 3, 100, 3}}, 1); });
     };
     const std::string before = dumped(5003);
     EXPECT_NE(before.find("p 3,"), std::string::npos) << before;
