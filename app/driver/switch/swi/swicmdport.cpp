@@ -5,6 +5,8 @@
 #include "swicmd.h"
 #include "swiportlink.h"
 #include "swiportop.h"
+#include "swmxqsp.h"
+#include "swmxthrashport.h"
 #include "user.h"
 #include "utlmsg.h"
 
@@ -139,10 +141,15 @@ int32_t switchCmdDisablePort(cmdContextT *context, const utlCmdRecordT *)
             return ok;
         if (record->enabled != 0) {
             switchPortOperDisable(port, REASON_ADMIN);
-        } else if (link && record->switchInstPt != nullptr && record->switchInstPt->rtn.portSetOperation != nullptr) {
-            // Already down: its link follows the new mode at once.
-            record->switchInstPt->rtn.portSetOperation(record->switchInstPt, record, 0);
+            return true;
         }
+        // Already down: its link follows the new mode at once, and the
+        // operator takes it over from thrash and storm protection, which
+        // then neither hold nor restore it.
+        if (link && record->switchInstPt != nullptr && record->switchInstPt->rtn.portSetOperation != nullptr)
+            record->switchInstPt->rtn.portSetOperation(record->switchInstPt, record, 0);
+        swmxPortThrashClear(record, 0);
+        swmxQspStateClearState(port, 0, 0);
         return true;
     });
     if (!done)
