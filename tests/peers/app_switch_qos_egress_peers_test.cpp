@@ -536,16 +536,18 @@ protected:
     // What host `to` received of each flow's destination port while the
     // flows ran for `seconds` at once (`during` runs meanwhile on this
     // thread); the window is from `skip` to `skip + span` seconds after the
-    // first frame arrived.
+    // first frame arrived. The meter listens at most `listen` seconds (0:
+    // the flows' time and 8 more).
     static std::map<uint32_t, receivedT> Offer(uint32_t to, const std::vector<flowT> &flows, double seconds,
                                                const std::function<void()> &during = {}, double skip = 0.5,
-                                               double span = 2.0)
+                                               double span = 2.0, double listen = 0)
     {
         std::map<uint32_t, receivedT> received;
         std::string list;
         for (const flowT &flow : flows)
             list += (list.empty() ? "" : ",") + std::to_string(flow.port);
-        TestProcess meter({PYTHON, "-c", FRAME_RATE, list, std::to_string(seconds + 8), std::to_string(skip),
+        TestProcess meter({PYTHON, "-c", FRAME_RATE, list, std::to_string(listen > 0 ? listen : seconds + 8),
+                           std::to_string(skip),
                            std::to_string(span)},
                           &net_->Host(to));
         if (!meter.WaitForOutput("ready", 10s))
@@ -583,7 +585,7 @@ protected:
     // VLAN 10: how many of `count` arrived.
     static uint64_t Through(uint32_t from, uint32_t to, uint32_t port, int32_t vid = UNTAGGED, uint32_t count = 5)
     {
-        return Offer(to, {{from, port, 200, vid, 0, 100, count}}, 1.5)[port].frames;
+        return Offer(to, {{from, port, 200, vid, 0, 100, count}}, 1, {}, 0.5, 2.0, 2.5)[port].frames;
     }
 
     // A classifier made through the classifier's own calls, filled by
