@@ -390,8 +390,17 @@ protected:
             vlanKeyT key{};
             std::snprintf(key.name, sizeof key.name, "%s", name);
             key.vid = vid;
-            switchVlanCreate(&key, VLAN_TYPE_PORT);
+            // The VLAN module's record too: storm protection's VLAN action
+            // goes through it.
+            vlanRecordT *record = vlanGetVlanPt(vid);
+            int32_t status = 0;
+            if (record == nullptr)
+                record = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+            if (record == nullptr)
+                return "VLAN " + std::to_string(vid) + " not made: " + std::to_string(status);
+            key = vlanKeyOf(record);
             const bool tagged = vid == VLAN_TAGGED;
+            (tagged ? record->taggedPorts : record->untaggedPorts) = members;
             if (switchVlanSetPortMap(&key, tagged ? &switchPortMapEmpty_g : &members,
                                      tagged ? &members : &switchPortMapEmpty_g) != 1)
                 return "VLAN " + std::to_string(vid) + " not set";
@@ -581,11 +590,15 @@ protected:
         }
         return received;
     }
-    // Frames from host `from` to host `to` at a UDP port, untagged or in
-    // VLAN 10: how many of `count` arrived.
-    static uint64_t Through(uint32_t from, uint32_t to, uint32_t port, int32_t vid = UNTAGGED, uint32_t count = 5)
+    // Frames from host `from` to host `to` (or broadcast) at a UDP port,
+    // untagged or in VLAN 10: how many of `count` arrived.
+    static uint64_t Through(uint32_t from, uint32_t to, uint32_t port, int32_t vid = UNTAGGED, bool broadcast = false,
+                            uint32_t count = 5)
     {
-        return Offer(to, {{from, port, 200, vid, 0, 100, count}}, 1, {}, 0.5, 2.0, 2.5)[port].frames;
+        flowT flow{from, port, 200, vid, 0, 100, count};
+        if (broadcast)
+            flow.mac = "ff:ff:ff:ff:ff:ff";
+        return Offer(to, {flow}, 1, {}, 0.5, 2.0, 2.5)[port].frames;
     }
 
     // A classifier made through the classifier's own calls, filled by
@@ -1050,12 +1063,15 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabledByVlan(Port(0), 1); }), 0u);
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has disabled port " + PortName(0) +
                                                       " from VLAN 10"});
-    EXPECT_EQ(Through(1, 2, 5001, VLAN_TAGGED), 0u) << "VLAN 10 from h1 stops";
+    // With ingress filtering off a known destination still reaches the
+    // port across VLANs: VLAN 10's floods show its membership.
+    EXPECT_EQ(Through(2, 1, 5001, VLAN_TAGGED, true), 0u) << "VLAN 10's broadcasts no longer reach h1";
+    EXPECT_EQ(Through(2, 3, 5001, VLAN_TAGGED, true), 5u) << "but h3 still";
     EXPECT_EQ(Through(1, 2, 5001), 5u) << "VLAN 1 from h1 flows";
     EXPECT_TRUE(Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) == 0; }, 8s));
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has re-enabled port " + PortName(0) +
                                                       " for VLAN 10"});
-    EXPECT_EQ(Through(1, 2, 5001, VLAN_TAGGED), 5u) << "back in VLAN 10";
+    EXPECT_EQ(Through(2, 1, 5001, VLAN_TAGGED, true), 5u) << "back in VLAN 10";
 }
 
 // The hooks: while the action holds the port answers disabled; an
@@ -1088,8 +1104,10 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
               1u);
     ASSERT_TRUE(PolicyWithClass(0, 2, 2));
     ASSERT_EQ(Storm(0, 2, {1, 2, 1000, 4, 500}), 0) << "SET 128 VLANDISABLE";
+    // A unicast storm in VLAN 10: the broadcast classifier of class 1
+    // would take a broadcast one first.
     bool out = false;
-    Broadcast(5000, 2, VLAN_TAGGED, [&] {
+    Offer(2, {{1, 7, 5000, VLAN_TAGGED}}, 2, [&] {
         out = Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) != 0; }, 2s);
     });
     ASSERT_TRUE(out);
@@ -1098,7 +1116,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
               1u)
         << "ADD VLAN PORT";
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED); }), 0u) << "released";
-    EXPECT_EQ(Through(1, 2, 5001, VLAN_TAGGED), 5u);
+    EXPECT_EQ(Through(2, 1, 5001, VLAN_TAGGED, true), 5u);
     std::this_thread::sleep_for(5s);
     EXPECT_TRUE(StormEvents().empty()) << "a released port is not restored";
 }
