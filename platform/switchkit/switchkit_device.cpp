@@ -2,6 +2,7 @@
 // device records and the kit's device list.
 #include <array>
 
+#include "switchkit_egressint.h"
 #include "switchkit_int.h"
 #include "switchkit_log.h"
 #include "switchkit_relay.h"
@@ -123,6 +124,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitCallLogClear();
     SwitchKitCallFaultsClear();
     SwitchKitSettingsClear();
+    skEgressSettingsReset();
     SwitchKitTrunksClear();
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();
