@@ -222,7 +222,8 @@ struct skScratchT {
 
 // A frame as the pipeline sees it: the addresses, and the rest after the
 // tag (if it had one), with the VID it was classified into and its class
-// of service (the user priority is the one its tag leaves with).
+// of service (the traffic class is its egress queue; the user priority the
+// one its tag came with, or a mark's).
 struct skFrameT {
     const uint8_t *addresses;
     const uint8_t *payload;
