@@ -156,7 +156,9 @@ void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
         count(device.counters.egressDropped);
         return;
     }
-    skPortRawSend(device, number, data, length);
+    if (!skEgressOut(device, number, data, length, f.cos.trafficClass, f.cos.dropPrecedence)) {
+        return;
+    }
     if (port.txMirror.load(std::memory_order_relaxed)) {
         skMirrorSend(data, length);
     }
@@ -301,6 +303,7 @@ void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t p
         item.port = port;
         item.vid = f.vid;
         item.priority = f.cos.userPriority;
+        item.trafficClass = f.cos.trafficClass;
         item.sourceTrunk = f.sourceTrunk;
         item.vidx = vidx;
         item.usePortMask = false;
@@ -758,6 +761,7 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
     f.cos.userPriority = item.priority;
+    f.cos.trafficClass = item.trafficClass;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
@@ -798,6 +802,7 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.payloadLength = item.length - offset;
     f.vid = item.vid;
     f.cos.userPriority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
+    f.cos.trafficClass = item.priority;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.scratch = &device.txScratch;
     if (f.vid == 0 && tagged) {
