@@ -150,6 +150,7 @@ struct skPortT {
     std::atomic<bool> linkUp{false};
     std::atomic<bool> unknownUnicastFilter{false};
     std::atomic<uint8_t> defaultClass{0};
+    std::atomic<bool> defaultClassForced{false};  // every frame of the port takes defaultClass
     std::atomic<uint32_t> maxFrame{SK_DEFAULT_MAX_FRAME};
     std::array<std::atomic<uint32_t>, 12> vidTable{};  // vid | class << 16
     std::atomic<bool> protocolClass{false};
@@ -188,7 +189,8 @@ struct skItemT {
     skItemKindT kind;
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
-    uint8_t priority;
+    uint8_t priority;       // the tag's; CPU_TX's, the frame's class
+    uint8_t trafficClass;   // FABRIC's
     uint16_t vid;
     uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
     uint16_t vidx;          // GROUP's
@@ -232,6 +234,7 @@ struct skFrameT {
     uint16_t tpid;        // of the tag it leaves tagged ports with
     bool tagged;
     bool classMarked;  // a policy action gave it cos.trafficClass, its queue to the CPU
+    bool priorityMarked;  // a mark or remark gave it cos.userPriority, which its tag leaves with
     skScratchT *scratch;  // where its variants are built
 };
 
@@ -319,6 +322,7 @@ struct skGlobalT {
     std::atomic<bool> multicastWithBroadcast{false};
     std::atomic<uint32_t> analyzer{0};
     std::atomic<bool> dscpMarking{false};  // a DSCP the frame path changed is written into its IP header
+    std::atomic<bool> macEntryClass{false};  // a static forwarding entry's class overrides the frame's
     std::mutex vlanWriteLock;  // one VLAN writer at a time
 };
 
