@@ -187,9 +187,10 @@ TEST_F(SwmxQosCosMap, ADscpEntryChangesOneFieldOfTheEntryItReads)
     EXPECT_EQ(premarking.dscp, 20);
     EXPECT_EQ(premarking.trafficClass, 6);
     // Key bandwidth classes 3, 0 and 9 all name drop precedence 2.
-    for (uint32_t bwClass : {BW3, 0u, 9u}) {
-        ASSERT_EQ(SetEntry(SWMX_QOS_PID_DSCP_NEW_QUEUE, PREMARKING, 0x100 + 20, bwClass, bwClass), SWMX_QOS_NOT_HERE);
-        EXPECT_EQ(Entry(PREMARKING, 20, 2).trafficClass, bwClass) << bwClass;
+    const uint32_t keys[][2] = {{BW3, 5}, {0, 4}, {9, 7}};  // bandwidth class, new queue
+    for (const auto &key : keys) {
+        ASSERT_EQ(SetEntry(SWMX_QOS_PID_DSCP_NEW_QUEUE, PREMARKING, 0x100 + 20, key[0], key[1]), SWMX_QOS_NOT_HERE);
+        EXPECT_EQ(Entry(PREMARKING, 20, 2).trafficClass, key[1]) << key[0];
     }
     EXPECT_EQ(Entry(PREMARKING, 20, 1).trafficClass, 6);
 }
