@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "switchkit_egressint.h"
 #include "switchkit_learnctl.h"
 #include "switchkit_path.h"
 #include "switchkit_seam.h"
@@ -280,6 +281,7 @@ struct skDeviceT {
     std::array<uint8_t, SK_MAX_FRAME> remarked;  // a frame's payload with the DSCP a policy action set
     std::array<skIpv4CountsT, SK_IPV4_SETS + 1> ipv4;  // the sets, then the device's
     skCountersT counters;
+    skEgressDeviceT egress;  // its ports' egress queues
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
     skSpinLockT auLock;

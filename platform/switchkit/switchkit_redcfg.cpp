@@ -46,12 +46,23 @@ std::atomic<uint16_t> *portSlot(uint32_t portWord)
     return &ports_f[device->number][port];
 }
 
-// Changes the mode (mask 0x00FF) or the set (mask 0xFF00) of a port.
-void portFieldSet(std::atomic<uint16_t> &slot, uint16_t mask, uint16_t value)
+// A kit call that changes the mode (mask 0x00FF) or the set (mask 0xFF00)
+// of a port: GT_BAD_PARAM for a port the model has not or a value not `valid`.
+GT_STATUS portFieldCall(const char *name, uint32_t portWord, uint32_t value, bool valid, uint16_t mask)
 {
-    uint16_t old = slot.load();
-    while (!slot.compare_exchange_weak(old, uint16_t((old & ~mask) | value))) {
+    switchKitCallScope call(name, {portWord, value});
+    if (call.faulted()) {
+        return call.faultStatus();
     }
+    std::atomic<uint16_t> *slot = portSlot(portWord);
+    if (slot == nullptr || !valid) {
+        return call.answer(GT_BAD_PARAM);
+    }
+    const uint16_t field = uint16_t(mask == 0x00FF ? value : value << 8);
+    uint16_t old = slot->load();
+    while (!slot->compare_exchange_weak(old, uint16_t((old & ~mask) | field))) {
+    }
+    return call.answer(GT_OK);
 }
 
 }  // namespace
@@ -75,30 +86,13 @@ GT_STATUS gtTxPortConfigTrafficClassDropProfileSet(uint32_t set, uint8_t queue, 
 
 GT_STATUS gtTxPortDropMode(uint32_t port, uint32_t mode)
 {
-    switchKitCallScope call("gtTxPortDropMode", {port, mode});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    std::atomic<uint16_t> *slot = portSlot(port);
-    if (slot == nullptr || (mode != SWITCHKIT_DROP_MODE_RED && mode != SWITCHKIT_DROP_MODE_TAIL)) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    portFieldSet(*slot, 0x00FF, uint16_t(mode));
-    return call.answer(GT_OK);
+    return portFieldCall("gtTxPortDropMode", port, mode,
+                         mode == SWITCHKIT_DROP_MODE_RED || mode == SWITCHKIT_DROP_MODE_TAIL, 0x00FF);
 }
 
 GT_STATUS gtTxPortBindPortToDropProfileSet(uint32_t port, uint32_t set)
 {
-    switchKitCallScope call("gtTxPortBindPortToDropProfileSet", {port, set});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    std::atomic<uint16_t> *slot = portSlot(port);
-    if (slot == nullptr || set >= SWITCHKIT_DROP_PROFILE_SETS) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    portFieldSet(*slot, 0xFF00, uint16_t(set << 8));
-    return call.answer(GT_OK);
+    return portFieldCall("gtTxPortBindPortToDropProfileSet", port, set, set < SWITCHKIT_DROP_PROFILE_SETS, 0xFF00);
 }
 
 bool skRedPortCurve(uint8_t device, uint8_t port, uint8_t queue, uint8_t bandwidthClass, skRedCurveT *curve)
