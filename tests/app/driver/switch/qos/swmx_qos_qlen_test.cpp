@@ -38,7 +38,7 @@ protected:
     {
         swmxQosInfoT info = Info(SWMX_QOS_GET, Abs(0, PORT_K), SWMX_QOS_PID_QUEUE_LENGTHS,
                                  reinterpret_cast<uintptr_t>(record));
-        return switchQosUpdate(&info);
+        return swmxQosUpdate(Instance(0), &info);
     }
 };
 
