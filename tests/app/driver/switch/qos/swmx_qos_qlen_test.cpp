@@ -10,6 +10,8 @@
 #include "switchkit_egress.h"
 #include "switchkit_log.h"
 #include "switchkit_portlimits.h"
+#include "switchkit_portmode.h"
+#include "switchkit_seam.h"
 
 namespace {
 
@@ -57,6 +59,38 @@ TEST_F(SwmxQosQueueLengths, LimitsComeInDescriptorsForTheWantedQueuesOnly)
         EXPECT_EQ(record.queues[q].limit, wanted ? (q + 1) * 16 : UNSET) << q;
         EXPECT_EQ(record.queues[q].wanted, wanted ? 1u : 0u) << q;
     }
+}
+
+// A burst from the CPU into queue 2 of a 10 Mbit/s port, the clock held:
+// what the wire has not taken waits in queue 2 and counts on the port.
+TEST_F(SwmxQosQueueLengths, LengthsAreTheDescriptorsWaitingNow)
+{
+    const uint8_t k = static_cast<uint8_t>(switchPortGet(Abs(0, PORT_K))->portOnDevice);
+    ASSERT_EQ(corePortSpeedAnSet(0, k, 0), GT_OK);
+    ASSERT_EQ(corePortSpeedSet(0, k, 0), GT_OK);
+    switchKitTxTargetT target{};
+    target.port = k;
+    target.vid = 1;
+    target.trafficClass = 2;
+    constexpr uint32_t BURST = 40;
+    for (uint32_t n = 0; n < BURST; ++n) {
+        const std::vector<uint8_t> frame = EthFrame(STATION_B, STATION_A, 0x88B5, -1, 0, 1000);
+        ASSERT_EQ(SwitchKitPathCpuTransmit(0, frame.data(), uint32_t(frame.size()), target), GT_OK);
+    }
+    SwitchKitTestStep();
+    swmxQosPortQueueLengthsT record = Asked({2, 5});
+    ASSERT_EQ(Get(&record), SWMX_QOS_DONE);
+    EXPECT_GT(record.queues[2].length, BURST / 2);
+    EXPECT_LT(record.queues[2].length, BURST);
+    EXPECT_EQ(record.portLength, record.queues[2].length);
+    EXPECT_EQ(record.queues[5].length, 0u);
+    // Once the wire has taken them all, nothing waits.
+    SwitchKitTestClockAdvance(1000);
+    SwitchKitTestStep();
+    ASSERT_EQ(Get(&record), SWMX_QOS_DONE);
+    EXPECT_EQ(record.queues[2].length, 0u);
+    EXPECT_EQ(record.portLength, 0u);
+    ASSERT_EQ(corePortSpeedAnSet(0, k, 1), GT_OK);
 }
 
 TEST_F(SwmxQosQueueLengths, AFailingReadEndsTheRequestKeepingWhatWasWritten)
