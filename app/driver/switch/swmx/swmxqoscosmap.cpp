@@ -7,6 +7,7 @@
 // keeps no copy; a DSCP entry is read from the kit, changed and written back.
 #include "qos.h"
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "switchkit_cos.h"
 
 namespace {
@@ -93,15 +94,13 @@ int32_t DscpEntrySet(uint32_t parameter, const swmxQosMapEntryValueT &value)
 
 int32_t swmxQosCosMapSet(swmxQosCtxT *ctx)
 {
-    if (ctx == nullptr || ctx->infoPt == nullptr || ctx->mxDynPt == nullptr)
+    if (ctx == nullptr || ctx->mxDynPt == nullptr)
         return SWMX_QOS_BAD_ARGUMENT;
     if (ctx->mxDynPt->globalConfigOwner == 0)
         return SWMX_QOS_NOT_HERE;
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     const swmxQosInfoT *infoPt = ctx->infoPt;
-    if (infoPt->value == 0) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    parameter %u without a value\r\n", __LINE__, infoPt->parameter);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
     if (infoPt->parameter == SWMX_QOS_PID_TC_TO_PRIORITY || infoPt->parameter == SWMX_QOS_PID_PRIORITY_TO_TC)
         return PriorityMapsSet(infoPt->parameter, reinterpret_cast<const uint32_t *>(infoPt->value));
     const auto &value = *reinterpret_cast<const swmxQosMapEntryValueT *>(infoPt->value);

@@ -3,6 +3,7 @@
 // traffic class's into the asker's record; SET 29 and 126 zero them. A port
 // without a policy, or a traffic class the policy lacks, changes nothing.
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "swmxtrfc.h"
 
 namespace {
@@ -34,12 +35,8 @@ int32_t ConditionerOf(const swmxQosCtxT *ctx, uint32_t *trafficCondId)
 
 int32_t swmxQosCountersGet(swmxQosCtxT *ctx)
 {
-    if (ctx == nullptr || ctx->infoPt == nullptr || ctx->mxDynPt == nullptr)
-        return SWMX_QOS_BAD_ARGUMENT;
-    if (ctx->infoPt->value == 0) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n  GET %u without a record\r\n", __LINE__, ctx->infoPt->parameter);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     uint32_t trafficCondId = 0;
     if (const int32_t result = ConditionerOf(ctx, &trafficCondId); result < 0)
         return result;

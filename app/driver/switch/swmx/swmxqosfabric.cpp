@@ -6,6 +6,7 @@
 // field the fabric priority. The crossbar keeps the strict flags and
 // weights; they are read back from it where one is kept.
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "switchkit_fabricqos.h"
 
 namespace {
@@ -125,13 +126,9 @@ int32_t TcMapSet(uint32_t devNum, const uint32_t *words)
 
 int32_t swmxQosFabricSet(swmxQosCtxT *ctx)
 {
-    if (ctx == nullptr || ctx->infoPt == nullptr || ctx->mxDynPt == nullptr)
-        return SWMX_QOS_BAD_ARGUMENT;
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     const swmxQosInfoT *infoPt = ctx->infoPt;
-    if (infoPt->value == 0) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    parameter %u without a value\r\n", __LINE__, infoPt->parameter);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
     const auto *words = reinterpret_cast<const uint32_t *>(infoPt->value);
     const targetT target{ctx->mxDynPt->devNum, static_cast<uint8_t>(infoPt->port & 0xFF),
                          static_cast<uint8_t>(infoPt->trafficClass & 0xFF)};

@@ -3,16 +3,13 @@
 // An adaptor of another type, or one the kit cannot tell, leaves the word
 // unwritten and answers -198, which the asker takes as no fabric QoS.
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "switchkit_fabricqos.h"
 
 int32_t swmxQosFabricQosGet(swmxQosCtxT *ctx)
 {
-    if (ctx == nullptr || ctx->infoPt == nullptr || ctx->mxDynPt == nullptr)
-        return SWMX_QOS_BAD_ARGUMENT;
-    if (ctx->infoPt->value == 0) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n  GET %u without a record\r\n", __LINE__, ctx->infoPt->parameter);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     uint32_t type = 0;
     const GT_STATUS status = coreFabricAdaptorTypeGet(static_cast<uint8_t>(ctx->mxDynPt->devNum & 0xFF), &type);
     if (status != GT_OK || (type != SWITCHKIT_FA_TYPE_QOS && type != SWITCHKIT_FA_TYPE_PLAIN)) {

@@ -4,6 +4,7 @@
 // limits in units of 16 descriptors; the record carries descriptors.
 #include "swmxmain.h"
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "swmxtrfcint.h"
 #include "switchkit_egress.h"
 
@@ -37,12 +38,10 @@ bool KindServed(const swmxDynT *mxDynPt)
 
 int32_t swmxQosQueueLengthsGet(swmxQosCtxT *ctx)
 {
-    if (ctx == nullptr || ctx->infoPt == nullptr || ctx->mxDynPt == nullptr || ctx->portRecord == nullptr)
-        return SWMX_QOS_BAD_ARGUMENT;
-    if (ctx->infoPt->value == 0) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n  GET %u without a record\r\n", __LINE__, ctx->infoPt->parameter);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
+    if (ctx->portRecord == nullptr)
+        return SWMX_QOS_BAD_PORT;
     auto *lengths = reinterpret_cast<swmxQosPortQueueLengthsT *>(ctx->infoPt->value);
     const swmxDynT *mxDynPt = ctx->mxDynPt;
     const uint32_t portOnDevice = ctx->portRecord->portOnDevice;
