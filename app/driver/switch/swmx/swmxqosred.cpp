@@ -23,11 +23,8 @@ int32_t curveWrite_f(swmxQosCtxT *ctx, const kitDropProfileT &profile, const cha
     if (const int32_t result = swmxQosRedIdCheck(redId, outOfRange); result != SWMX_QOS_DONE)
         return result;
     uint32_t set = 0;
-    if (const int32_t result = swmxQosRedCurveSetConvert(redId, &set); result != SWMX_QOS_DONE) {
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
-                     __LINE__);
+    if (const int32_t result = swmxQosRedSetGet(redId, &set); result != SWMX_QOS_DONE)
         return result;
-    }
     for (uint32_t queue = 0; queue < SWITCHKIT_EGRESS_QUEUES; ++queue) {
         const GT_STATUS status = gtTxPortConfigTrafficClassDropProfileSet(set, static_cast<uint8_t>(queue), profile);
         if (status != GT_OK) {
@@ -53,6 +50,15 @@ int32_t swmxQosRedIdCheck(uint32_t redId, const char *outOfRange)
         return SWMX_QOS_BAD_RED_CURVE;
     }
     return SWMX_QOS_DONE;
+}
+
+int32_t swmxQosRedSetGet(uint32_t redId, uint32_t *set)
+{
+    const int32_t result = swmxQosRedCurveSetConvert(redId, set);
+    if (result != SWMX_QOS_DONE)
+        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
+                     __LINE__);
+    return result;
 }
 
 int32_t swmxQosRedCurveAdd(swmxQosCtxT *ctx)
