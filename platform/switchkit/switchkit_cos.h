@@ -23,17 +23,29 @@ enum class skCosMapT : uint8_t { PREMARKING, REMARKING };
 skCosT skCosByDscpDp(skCosMapT map, uint8_t dscp, uint8_t dropPrecedence);
 // The user priority of a traffic class (0-7) and drop precedence (0-2).
 uint8_t skCosPriorityByTcDp(uint8_t trafficClass, uint8_t dropPrecedence);
-// The traffic class of an 802.1p priority (0-7), and the priority a
-// frame of a traffic class (0-7) leaves tagged with when no mark or
-// remark gave it one.
+// The traffic class of an 802.1p priority (0-7); the priority a frame of
+// a traffic class (0-7) leaves tagged with when no mark or remark gave it
+// one, false while the configuration has not written that class's entry.
 uint8_t skCosClassOfPriority(uint8_t userPriority);
-uint8_t skCosPriorityOfClass(uint8_t trafficClass);
+bool skCosPriorityOfClass(uint8_t trafficClass, uint8_t *userPriority);
 // Every map as the switch starts: a DSCP map's entry keeps the DSCP and
 // the drop precedence, with traffic class 0 and user priority 0; every
 // user priority of the traffic-class map 0; a priority's traffic class is
-// the priority and a traffic class's priority the class, so a tagged
-// frame keeps its priority until the configuration writes the maps.
+// the priority; no traffic class has a priority written, so until the
+// configuration writes one a frame leaves with the priority it came with
+// (its tag's, 0 untagged).
 void skCosMapsReset();
+
+// The frame's traffic class as it comes in from a port, before any policy
+// mark: untagged, or on a port whose default class is forced, the port's
+// default class; tagged, the class of its priority. With the forwarding
+// entries' override on, a static entry of its source address gives its
+// source class, then one of its destination address its destination class
+// (the destination's wins). Learnt entries carry no class.
+void skCosIngressClass(const skDeviceT &device, skFrameT &f);
+// The priority a frame's tag leaves with: the one a mark or remark gave
+// it; else its traffic class's, once written; else the one it came with.
+uint8_t skCosEgressPriority(const skFrameT &f);
 
 // The CoS stage of a policy action on a frame of `bytes` received:
 //  - marks: the action's explicit values under its mark flags; or the

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint8_t MAX_PRIORITY = 7;
+constexpr uint8_t UNWRITTEN = 0xFF;  // a class whose priority the configuration has not written
 
 // A DSCP map's entry: DSCP, drop precedence, traffic class, user priority
 // (a byte each), then the record's two further fields as written.
@@ -76,9 +77,11 @@ uint8_t skCosClassOfPriority(uint8_t userPriority)
     return classOfPriority_f[userPriority & MAX_PRIORITY].load(std::memory_order_relaxed);
 }
 
-uint8_t skCosPriorityOfClass(uint8_t trafficClass)
+bool skCosPriorityOfClass(uint8_t trafficClass, uint8_t *userPriority)
 {
-    return priorityOfClass_f[trafficClass & MAX_PRIORITY].load(std::memory_order_relaxed);
+    const uint8_t written = priorityOfClass_f[trafficClass & MAX_PRIORITY].load(std::memory_order_relaxed);
+    *userPriority = written;
+    return written != UNWRITTEN;
 }
 
 void skCosMapsReset()
@@ -96,7 +99,7 @@ void skCosMapsReset()
     }
     for (uint8_t i = 0; i < SK_COS_TRAFFIC_CLASSES; i++) {
         classOfPriority_f[i].store(i);
-        priorityOfClass_f[i].store(i);
+        priorityOfClass_f[i].store(UNWRITTEN);
     }
 }
 

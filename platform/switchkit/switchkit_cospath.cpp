@@ -9,27 +9,21 @@ constexpr uint8_t PRIORITY_BITS = 7;
 constexpr uint8_t DSCP_BITS = 0x3F;
 constexpr uint8_t RED = 2;
 
-// The CoS of a frame before any mark: the DSCP of its IP header, green,
-// its traffic class from its tag's user priority or, untagged, its port's
-// default class.
-void received(const skDeviceT &device, skFrameT &f)
+// The CoS of a frame before any mark: the DSCP of its IP header, green;
+// its traffic class and priority are the ones it came in with.
+void received(skFrameT &f)
 {
     uint8_t dscp = 0;
     skCosDscpRead(f, &dscp);
     f.cos.dscp = dscp;
     f.cos.dropPrecedence = 0;
-    if (!f.classMarked) {
-        const bool portFrame = f.sourcePort < device.portCount;
-        f.cos.trafficClass =
-            f.tagged || !portFrame ? f.cos.userPriority
-                                   : device.ports[f.sourcePort].defaultClass.load(std::memory_order_relaxed);
-    }
 }
 
 void premark(uint8_t dscp, skFrameT &f)
 {
     f.cos = skCosByDscpDp(skCosMapT::PREMARKING, dscp & DSCP_BITS, f.cos.dropPrecedence);
     f.classMarked = true;
+    f.priorityMarked = true;
 }
 
 void marksApply(const skPceActionT &action, skFrameT &f)
@@ -38,6 +32,7 @@ void marksApply(const skPceActionT &action, skFrameT &f)
     case KIT_ACTION_MARK_FROM_ACTION:
         if (action.markUserPriority) {
             f.cos.userPriority = action.userPriority & PRIORITY_BITS;
+            f.priorityMarked = true;
         }
         if (action.markTrafficClass) {
             f.classMarked = true;
@@ -79,12 +74,14 @@ bool meter(const skPceActionT &action, uint32_t bytes, skFrameT &f)
     if (verdict.remarkCos) {
         f.cos = skCosByDscpDp(skCosMapT::REMARKING, f.cos.dscp, colour);
         f.classMarked = true;
+        f.priorityMarked = true;
     }
     if (verdict.remarkDp) {
         f.cos.dropPrecedence = colour;
     }
     if (verdict.remarkUserPriority) {
         f.cos.userPriority = skCosPriorityByTcDp(f.cos.trafficClass, f.cos.dropPrecedence);
+        f.priorityMarked = true;
     }
     return true;
 }
@@ -93,7 +90,7 @@ bool meter(const skPceActionT &action, uint32_t bytes, skFrameT &f)
 
 bool skCosApply(skDeviceT &device, const skPceActionT &action, uint32_t bytes, skFrameT &f)
 {
-    received(device, f);
+    received(f);
     const uint8_t dscpIn = f.cos.dscp;
     marksApply(action, f);
     if (!meter(action, bytes, f)) {

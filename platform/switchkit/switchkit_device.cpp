@@ -2,6 +2,7 @@
 // device records and the kit's device list.
 #include <array>
 
+#include "switchkit_fabricqosint.h"
 #include "switchkit_int.h"
 #include "switchkit_log.h"
 #include "switchkit_relay.h"
@@ -112,6 +113,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     if (board == nullptr)
         return GT_BAD_PARAM;
     SwitchKitRelayReset();
+    skFabricQosReset();
     model_f = std::make_unique<kitDevModelT>();
     model_f->board = boardWithModules_f(*board, modules);
     model_f->boardMade = true;

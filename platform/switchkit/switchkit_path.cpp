@@ -116,7 +116,7 @@ const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
     if (!s.taggedBuilt) {
         uint32_t untaggedLength = 0;
         const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
-        uint16_t tci = uint16_t(f.cos.userPriority << 13 | (f.vid & 0xFFF));
+        uint16_t tci = uint16_t(skCosEgressPriority(f) << 13 | (f.vid & 0xFFF));
         std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
         uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
         s.tagged[12] = uint8_t(tpid >> 8);
@@ -231,8 +231,7 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
         return;
     }
     skGlobalT &g = skGlobal();
-    uint8_t queue = f.tagged ? f.cos.userPriority
-                             : device.ports[f.sourcePort].defaultClass.load(std::memory_order_relaxed);
+    uint8_t queue = f.cos.trafficClass;
     if (code == CPU_CODE_MAC_FILTER) {
         queue = g.controlClass.load(std::memory_order_relaxed);
     } else if (code == CPU_CODE_ARP || isIgmp(f)) {
@@ -248,7 +247,7 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
     frame.cpuCode = forced >= 0 ? uint8_t(forced) : code;
     frame.queue = queue & 7;
     frame.vid = f.vid;
-    frame.priority = f.cos.userPriority;
+    frame.priority = skCosEgressPriority(f);
     frame.data = taggedBuild(*f.scratch, f, &frame.length);
     count(device.counters.trapped);
     const switchKitDeviceSideT *side = skDeviceSide();
@@ -300,7 +299,8 @@ void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t p
         item.mode = mode;
         item.port = port;
         item.vid = f.vid;
-        item.priority = f.cos.userPriority;
+        item.priority = skCosEgressPriority(f);
+        item.trafficClass = f.cos.trafficClass;
         item.sourceTrunk = f.sourceTrunk;
         item.vidx = vidx;
         item.usePortMask = false;
@@ -687,6 +687,7 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
 
     // Policy: the engine's action drops the frame, traps it, or lets it go
     // on with its copies and marks; a redirect takes the place of bridging.
+    skCosIngressClass(device, f);
     skPceActionT policy{};
     const bool policyMatched = skPceMatch(device, frame, length, f, &policy);
     if (policyMatched && !policyApply(device, frame, length, policy, f)) {
@@ -757,7 +758,10 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.payload = item.data.data() + ADDRESS_BYTES;
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
+    // The ingress device settled the frame's class and priority.
     f.cos.userPriority = item.priority;
+    f.cos.trafficClass = item.trafficClass;
+    f.priorityMarked = true;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
@@ -797,7 +801,10 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.payload = frame + offset;
     f.payloadLength = item.length - offset;
     f.vid = item.vid;
+    // The CPU gives the frame its class (its queue) and its priority.
     f.cos.userPriority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
+    f.cos.trafficClass = item.priority;
+    f.priorityMarked = true;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.scratch = &device.txScratch;
     if (f.vid == 0 && tagged) {

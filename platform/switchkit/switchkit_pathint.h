@@ -189,7 +189,8 @@ struct skItemT {
     skItemKindT kind;
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
-    uint8_t priority;
+    uint8_t priority;       // the tag's; CPU_TX's, the frame's class
+    uint8_t trafficClass;   // FABRIC's
     uint16_t vid;
     uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
     uint16_t vidx;          // GROUP's
@@ -233,6 +234,7 @@ struct skFrameT {
     uint16_t tpid;        // of the tag it leaves tagged ports with
     bool tagged;
     bool classMarked;  // a policy action gave it cos.trafficClass, its queue to the CPU
+    bool priorityMarked;  // a mark or remark gave it cos.userPriority, which its tag leaves with
     skScratchT *scratch;  // where its variants are built
 };
 

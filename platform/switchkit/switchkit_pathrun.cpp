@@ -19,6 +19,7 @@
 #include "switchkit_policyint.h"
 #include "switchkit_routeint.h"
 #include "switchkit_pathint.h"
+#include "switchkit_redint.h"
 #include "switchkit_test.h"
 #include "switchkit_trunk.h"
 #include "switchkit_vlan.h"
@@ -510,6 +511,7 @@ void SwitchKitPathReset()
     skMacDbReset();
     skPathFiltersReset();
     skDeferredReset();
+    skRedReset();
     SwitchKitTrunksClear();
     SwitchKitMcGroupsClear();
     skRouteTablesClear();

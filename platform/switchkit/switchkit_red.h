@@ -2,6 +2,24 @@
 // each with a profile per queue (start and stop thresholds and a drop
 // probability factor per bandwidth class, an averaging factor); a port
 // bound to one set in RED or tail-drop mode.
+//
+// In RED mode each frame offered to a queue first moves the queue's
+// average length toward the bytes the queue holds now: the average is
+// sampled every microsecond of the device's clock with weight
+// 2^-averagingFactor, so after n microseconds it stands at
+// length + (average - length) * (1 - 2^-averagingFactor)^n (factor 0
+// follows the length at once). Frames offered in the same microsecond see
+// the same average, so a burst is not dropped for its own length; the
+// queue's limits still bound it. Against the thresholds of the frame's
+// bandwidth class (units of 256 bytes) the average decides:
+//   below start: the frame joins;
+//   from start to below stop: dropped with a probability rising in a
+//   straight line from 0 at start to dropProbabilityFactor percent at
+//   stop (factors above 100 count as 100);
+//   at or above stop, or from start on when stop is not above start:
+//   dropped.
+// The random draws come from one generator per device, seeded from the
+// test's seed and the device number, so runs repeat.
 #pragma once
 
 #include <array>

@@ -166,6 +166,7 @@ skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *des
     routed.payloadLength = in.payloadLength;
     routed.vid = vid;
     routed.cos = in.cos;
+    routed.priorityMarked = in.priorityMarked;
     routed.sourcePort = SWITCHKIT_CPU_PORT;
     routed.tpid = in.tpid;
     routed.scratch = &device.routeScratch;
