@@ -2,6 +2,7 @@
 // device records and the kit's device list.
 #include <array>
 
+#include "switchkit_egressint.h"
 #include "switchkit_fabricqosint.h"
 #include "switchkit_int.h"
 #include "switchkit_log.h"
@@ -125,6 +126,7 @@ GT_STATUS SwitchKitBoardCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitCallLogClear();
     SwitchKitCallFaultsClear();
     SwitchKitSettingsClear();
+    skEgressSettingsReset();
     SwitchKitTrunksClear();
     SwitchKitMcRoutesClear();
     SwitchKitMcGroupsClear();

@@ -156,7 +156,9 @@ void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
         count(device.counters.egressDropped);
         return;
     }
-    skPortRawSend(device, number, data, length);
+    if (!skEgressOut(device, number, data, length, f.cos.trafficClass, f.cos.dropPrecedence)) {
+        return;
+    }
     if (port.txMirror.load(std::memory_order_relaxed)) {
         skMirrorSend(data, length);
     }

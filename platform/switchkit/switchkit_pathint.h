@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "switchkit_egressint.h"
 #include "switchkit_learnctl.h"
 #include "switchkit_path.h"
 #include "switchkit_seam.h"
@@ -190,7 +191,7 @@ struct skItemT {
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
     uint8_t priority;       // the tag's; CPU_TX's, the frame's class
-    uint8_t trafficClass;   // FABRIC's
+    uint8_t trafficClass;   // FABRIC's: the egress queue it leaves by
     uint16_t vid;
     uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
     uint16_t vidx;          // GROUP's
@@ -279,6 +280,7 @@ struct skDeviceT {
     std::array<uint8_t, SK_MAX_FRAME> remarked;  // a frame's payload with the DSCP a policy action set
     std::array<skIpv4CountsT, SK_IPV4_SETS + 1> ipv4;  // the sets, then the device's
     skCountersT counters;
+    skEgressDeviceT egress;  // its ports' egress queues
     // Address updates of this device come from its data path, the timer and
     // kit calls: one at a time onto the device side's queue.
     skSpinLockT auLock;

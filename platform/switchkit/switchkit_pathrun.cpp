@@ -37,6 +37,8 @@ constexpr auto HOLD_BACK_PAUSE = std::chrono::microseconds(20);
 // The epoll tag of the wake event; a wire's is its port << 1, | 1 for its link.
 constexpr uint64_t WAKE_TAG = ~uint64_t{0};
 constexpr uint32_t EVENTS_PER_WAIT = 2 * SWITCHKIT_MAX_PORTS + 1;
+// The longest a device with queued frames sleeps before it looks again.
+constexpr int64_t EGRESS_WAIT_MAX_MS = 1000;
 constexpr uint32_t MC_DROP_EVENTS = static_cast<uint32_t>(switchKitMacCounterT::DropEvents);
 constexpr uint32_t MC_OVERSIZE = static_cast<uint32_t>(switchKitMacCounterT::OversizePkts);
 
@@ -186,6 +188,7 @@ void overrunsCollect(skDeviceT &device)
 struct passT {
     uint32_t done = 0;      // queue items, sweeps, frames read
     bool heldBack = false;  // a readable wire waits for room in the queues
+    int64_t egressWaitNs = -1;  // until its next queued frame is due, -1 none
 };
 
 // One pass: the queue, then the wires the last wait found readable, then
@@ -209,7 +212,9 @@ passT devicePass(skDeviceT &device, const epoll_event *events, int ready)
         }
     }
     pass.heldBack = !wiresRead(device, readable, &pass.done);
+    pass.done += skEgressRun(device);
     skDeviceFlush(device);
+    pass.egressWaitNs = skEgressWaitNs(device);
     return pass;
 }
 
@@ -251,7 +256,9 @@ void deviceThread(skDeviceT *device)
         } else if (pass.done == 0) {
             device->sleeping.store(true);
             if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
-                timeout = -1;
+                // Asleep until something comes, or its queued frames are due.
+                const int64_t waitMs = (pass.egressWaitNs + 999999) / 1000000;
+                timeout = pass.egressWaitNs < 0 ? -1 : int(std::min<int64_t>(waitMs, EGRESS_WAIT_MAX_MS));
             }
         }
         ready = epoll_wait(device->pollFd, events.data(), EVENTS_PER_WAIT, timeout);
@@ -445,6 +452,7 @@ uint32_t skDeviceRun(skDeviceT &device, uint32_t budget)
         skFdbAgeSweep(device);
         done++;
     }
+    done += skEgressRun(device);
     skDeviceFlush(device);
     return done;
 }
@@ -480,6 +488,9 @@ GT_STATUS SwitchKitPathDeviceCreate(uint8_t number, uint8_t portCount, uint32_t 
     device->number = number;
     device->portCount = portCount;
     device->family = family;
+    for (uint8_t port = 0; port < portCount; port++) {
+        skEgressSpeedRefresh(*device, port);
+    }
     devices_f[number].store(device, std::memory_order_release);
     if (threaded_f.load()) {
         device->thread = std::thread(deviceThread, device);

@@ -1,4 +1,5 @@
-// Port limits: stored.
+// Port limits: stored (the egress queues' descriptor limits are in
+// switchkit_egresscalls.cpp).
 #include "switchkit_portlimits.h"
 
 #include "switchkit_settings.h"
@@ -6,16 +7,6 @@
 GT_STATUS gtCpuRxBufLimitSet(uint32_t cpuPort, uint32_t limit)
 {
     return kitDevSettingCall("gtCpuRxBufLimitSet", {cpuPort}, {limit});
-}
-
-GT_STATUS gtTxPortMaxDescNumber(uint32_t port, uint32_t limit)
-{
-    return kitDevSettingCall("gtTxPortMaxDescNumber", {port}, {limit});
-}
-
-GT_STATUS gtTxPort4TcMaxDescNumber(uint32_t port, uint32_t trafficClass, uint32_t limit)
-{
-    return kitDevSettingCall("gtTxPort4TcMaxDescNumber", {port, trafficClass}, {limit}, trafficClass <= 7);
 }
 
 GT_STATUS gtPortRxBufLimitSet(uint32_t port, uint32_t limit)

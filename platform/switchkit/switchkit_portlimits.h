@@ -1,6 +1,7 @@
 // Port buffer and descriptor limits and back pressure, as post-initialisation
 // sets them: stored under the call's name (switchkit_settings.h), keyed by
-// the kit's logical port word.
+// the kit's logical port word. The descriptor limits (in units of 16
+// descriptors) are also the limits of a port's egress queues.
 #pragma once
 
 #include <cstdint>

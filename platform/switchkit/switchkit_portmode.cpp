@@ -36,6 +36,7 @@ GT_STATUS linkSettingCall_f(const char *call, uint8_t device, uint8_t port, uint
         return status;
     uint32_t newSpeed = 0, newDuplex = 0;
     skPortSpeedDuplex(*record, port, &newSpeed, &newDuplex);
+    skEgressSpeedRefresh(*skDevice(device), port);
     const skPortT &p = record->ports[port];
     const switchKitDeviceSideT *side = skDeviceSide();
     if ((newSpeed != speed || newDuplex != duplex) && p.linkUp.load() && !p.forcedDown.load() && side != nullptr &&

@@ -26,7 +26,11 @@ protected:
         return SendQueue(SWMX_QOS_SET, port, parameter, queue, value);
     }
     // Device 1 made a 10-gigabit device in the kit's records.
-    static void TenGig() { SwmxKitDeviceMake(1, TEN_GIG_DEVICE_TYPE); }
+    static void TenGig()
+    {
+        SwmxKitDeviceMake(1, TEN_GIG_DEVICE_TYPE);
+        SwitchKitCallLogClear();
+    }
     static std::vector<std::string> Names(const std::vector<switchKitCallT> &calls)
     {
         std::vector<std::string> names;
