@@ -1,9 +1,10 @@
-// A frame's class of service on its way through the policy engine: the
+// A frame's class of service: its traffic class as it comes in, the
 // switch-wide maps that give a CoS record by DSCP and drop precedence (the
 // premarking map, which the marking by DSCP takes, and the remarking map,
-// which the conditioner's remark asks) and the user priority by traffic
-// class and drop precedence; the CoS stage of a policy action (its marks,
-// its conditioner, its remarks) and the DSCP a frame leaves with.
+// which the conditioner's remark asks), the user priority by traffic class
+// and drop precedence, the traffic class of a priority and the priority of
+// a class; the CoS stage of a policy action (its marks, its conditioner,
+// its remarks) and the DSCP and priority a frame leaves with.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // Where a frame's traffic class comes from, as the chip layer sets it: a
 // port's default class and whether it is forced on every frame of the
 // port, and whether forwarding entries' classes override (switch-wide).
-// An enable is on for any non-zero word.
+// An enable is on for any non-zero word. A port word may carry the unit
+// number in bits 16-23.
 #include "switchkit_cos.h"
 #include "switchkit_log.h"
 #include "switchkit_path.h"
@@ -12,7 +13,7 @@ GT_STATUS coreSetPortDefaultTc(uint32_t port, uint8_t trafficClass)
     if (call.faulted()) {
         return call.faultStatus();
     }
-    return call.answer(SwitchKitPathPortDefaultClassSet(port & 0xFFFF, trafficClass));
+    return call.answer(SwitchKitPathPortDefaultClassSet(port, trafficClass));
 }
 
 GT_STATUS gprtPortOverrideTcEnable(uint32_t port, uint32_t enable)
@@ -22,7 +23,7 @@ GT_STATUS gprtPortOverrideTcEnable(uint32_t port, uint32_t enable)
         return call.faultStatus();
     }
     uint8_t number = 0;
-    skDeviceT *device = skPortWord(port & 0xFFFF, &number);
+    skDeviceT *device = skPortWord(port, &number);
     if (device == nullptr) {
         return call.answer(GT_BAD_PARAM);
     }

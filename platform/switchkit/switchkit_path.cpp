@@ -805,7 +805,7 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.vid = item.vid;
     // The CPU gives the frame its class (its queue) and its priority.
     f.cos.userPriority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
-    f.cos.trafficClass = item.priority;
+    f.cos.trafficClass = item.trafficClass;
     f.priorityMarked = true;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.scratch = &device.txScratch;

@@ -190,8 +190,8 @@ struct skItemT {
     skItemKindT kind;
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
-    uint8_t priority;       // the tag's; CPU_TX's, the frame's class
-    uint8_t trafficClass;   // FABRIC's: the egress queue it leaves by
+    uint8_t priority;       // the tag's (CPU_TX: an untagged frame's, its class)
+    uint8_t trafficClass;   // FABRIC's and CPU_TX's: the egress queue it leaves by
     uint16_t vid;
     uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
     uint16_t vidx;          // GROUP's
@@ -223,7 +223,8 @@ struct skScratchT {
 
 // A frame as the pipeline sees it: the addresses, and the rest after the
 // tag (if it had one), with the VID it was classified into and its class
-// of service (the user priority is the one its tag leaves with).
+// of service (the traffic class is its egress queue; the user priority the
+// one its tag came with, or a mark's).
 struct skFrameT {
     const uint8_t *addresses;
     const uint8_t *payload;

@@ -17,7 +17,7 @@ GT_STATUS gcosSetPortDefaultTc(uint32_t port, uint32_t trafficClass)
     GT_STATUS status = kitDevSettingCall("gcosSetPortDefaultTc", {port}, {trafficClass}, trafficClass <= 7);
     if (status == GT_OK) {
         // The class (and CPU queue) of the port's untagged frames.
-        SwitchKitPathPortDefaultClassSet(port & 0xFFFF, uint8_t(trafficClass));
+        SwitchKitPathPortDefaultClassSet(port, uint8_t(trafficClass));
     }
     return status;
 }
