@@ -61,12 +61,6 @@ int32_t swmxQosRedParamSet(swmxQosCtxT *ctx)
         return result;
     kitDropProfileT profile = swmxQosDropProfile_f[set][queue];
     fieldSet_f(&profile, infoPt->parameter, value);
-    const GT_STATUS status = gtTxPortConfigTrafficClassDropProfileSet(set, static_cast<uint8_t>(queue), profile);
-    if (status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u\r\n",
-                     __LINE__, uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    swmxQosDropProfile_f[set][queue] = profile;
-    return SWMX_QOS_DONE;
+    return swmxQosDropProfileWrite(set, queue, profile,
+                                   "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u\r\n");
 }
