@@ -24,6 +24,15 @@ extern std::array<swmxQosDropProfileSetT, SWITCHKIT_DROP_PROFILE_SETS> swmxQosDr
 // taking the id and the source line, for an id other than -3).
 int32_t swmxQosRedIdCheck(uint32_t redId, const char *outOfRange);
 
+// One queue's profile of a drop profile set written to the kit and, once
+// the kit took it, to the shadow; -300 after the error line `failure`
+// (taking the source line and the kit status) when the kit refused it.
+int32_t swmxQosDropProfileWrite(uint32_t set, uint32_t queue, const kitDropProfileT &profile, const char *failure);
+
+// The drop profile set of a RED id: 0, or the failure of the lookup after
+// its error line.
+int32_t swmxQosRedSetGet(uint32_t redId, uint32_t *set);
+
 // The queue (0..7) and the value word of a request that names one queue;
 // -198 after the error line for a missing value or a queue outside 0..7.
 int32_t swmxQosQueueValueGet(const swmxQosInfoT *infoPt, uint32_t *queue, uint32_t *value);

@@ -23,19 +23,13 @@ int32_t curveWrite_f(swmxQosCtxT *ctx, const kitDropProfileT &profile, const cha
     if (const int32_t result = swmxQosRedIdCheck(redId, outOfRange); result != SWMX_QOS_DONE)
         return result;
     uint32_t set = 0;
-    if (const int32_t result = swmxQosRedCurveSetConvert(redId, &set); result != SWMX_QOS_DONE) {
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
-                     __LINE__);
+    if (const int32_t result = swmxQosRedSetGet(redId, &set); result != SWMX_QOS_DONE)
         return result;
-    }
     for (uint32_t queue = 0; queue < SWITCHKIT_EGRESS_QUEUES; ++queue) {
-        const GT_STATUS status = gtTxPortConfigTrafficClassDropProfileSet(set, static_cast<uint8_t>(queue), profile);
-        if (status != GT_OK) {
-            swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u",
-                         __LINE__, uint32_t(status));
-            return SWMX_QOS_KIT_FAILED;
-        }
-        swmxQosDropProfile_f[set][queue] = profile;
+        if (const int32_t result = swmxQosDropProfileWrite(
+                set, queue, profile, "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u");
+            result != SWMX_QOS_DONE)
+            return result;
     }
     return SWMX_QOS_DONE;
 }
@@ -53,6 +47,26 @@ int32_t swmxQosRedIdCheck(uint32_t redId, const char *outOfRange)
         return SWMX_QOS_BAD_RED_CURVE;
     }
     return SWMX_QOS_DONE;
+}
+
+int32_t swmxQosDropProfileWrite(uint32_t set, uint32_t queue, const kitDropProfileT &profile, const char *failure)
+{
+    const GT_STATUS status = gtTxPortConfigTrafficClassDropProfileSet(set, static_cast<uint8_t>(queue), profile);
+    if (status != GT_OK) {
+        swmxQosError(1, failure, __LINE__, uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    swmxQosDropProfile_f[set][queue] = profile;
+    return SWMX_QOS_DONE;
+}
+
+int32_t swmxQosRedSetGet(uint32_t redId, uint32_t *set)
+{
+    const int32_t result = swmxQosRedCurveSetConvert(redId, set);
+    if (result != SWMX_QOS_DONE)
+        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
+                     __LINE__);
+    return result;
 }
 
 int32_t swmxQosRedCurveAdd(swmxQosCtxT *ctx)

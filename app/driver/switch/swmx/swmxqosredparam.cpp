@@ -57,19 +57,10 @@ int32_t swmxQosRedParamSet(swmxQosCtxT *ctx)
                        "swmxQosUpdate (%u):\r\n  Configuring RED for drop queue %u profile %u.\r\n  Param:%u, value:%u\r\n",
                        __LINE__, queue, infoPt->redId, infoPt->parameter, value);
     uint32_t set = 0;
-    if (const int32_t result = swmxQosRedCurveSetConvert(infoPt->redId, &set); result != SWMX_QOS_DONE) {
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
-                     __LINE__);
+    if (const int32_t result = swmxQosRedSetGet(infoPt->redId, &set); result != SWMX_QOS_DONE)
         return result;
-    }
     kitDropProfileT profile = swmxQosDropProfile_f[set][queue];
     fieldSet_f(&profile, infoPt->parameter, value);
-    const GT_STATUS status = gtTxPortConfigTrafficClassDropProfileSet(set, static_cast<uint8_t>(queue), profile);
-    if (status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u\r\n",
-                     __LINE__, uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    swmxQosDropProfile_f[set][queue] = profile;
-    return SWMX_QOS_DONE;
+    return swmxQosDropProfileWrite(set, queue, profile,
+                                   "swmxQosUpdate: (%u)\r\n    gtTxPortConfigTrafficClassDropProfileSet failed, code %u\r\n");
 }

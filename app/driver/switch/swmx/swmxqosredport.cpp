@@ -22,15 +22,6 @@ int32_t dropModeSet_f(uint32_t lport, uint32_t mode)
     return SWMX_QOS_DONE;
 }
 
-int32_t setOf_f(uint32_t redId, uint32_t *set)
-{
-    const int32_t result = swmxQosRedCurveSetConvert(redId, set);
-    if (result != SWMX_QOS_DONE)
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate, %u - Failed to get drop profile set for RED\r\n",
-                     __LINE__);
-    return result;
-}
-
 int32_t bind_f(uint32_t lport, uint32_t set)
 {
     const GT_STATUS status = gtTxPortBindPortToDropProfileSet(lport, set);
@@ -54,7 +45,7 @@ int32_t tailDrop_f(const swmxQosCtxT *ctx, uint32_t lport)
         return result;
     }
     uint32_t set = 0;
-    if (const int32_t result = setOf_f(defaultRed & ~QOS_ID_BIT, &set); result != SWMX_QOS_DONE)
+    if (const int32_t result = swmxQosRedSetGet(defaultRed & ~QOS_ID_BIT, &set); result != SWMX_QOS_DONE)
         return result;
     swmxQosTrace("swmxQosRed (%u): Configuring port %u to use Tail-drop RED %u\r\n", __LINE__,
                  ctx->portRecord->displayNum, set + 1);
@@ -66,7 +57,7 @@ int32_t red_f(const swmxQosCtxT *ctx, uint32_t lport, uint32_t redId)
     if (const int32_t result = dropModeSet_f(lport, SWITCHKIT_DROP_MODE_RED); result != SWMX_QOS_DONE)
         return result;
     uint32_t set = 0;
-    if (const int32_t result = setOf_f(redId, &set); result != SWMX_QOS_DONE)
+    if (const int32_t result = swmxQosRedSetGet(redId, &set); result != SWMX_QOS_DONE)
         return result;
     swmxQosTrace("swmxQosRed (%u): Configuring port %u to use G-RED %u\r\n", __LINE__, ctx->portRecord->displayNum,
                  set + 1);
