@@ -15,6 +15,7 @@
 #include "swmx_qos_add_unit.h"
 #include "swmxqspint.h"
 #include "swmxtrfcint.h"
+#include "sys.h"
 #include "utltimerint.h"
 
 class swmxQosStormTest : public swmxQosAddTest {
@@ -61,13 +62,14 @@ protected:
         record->accAggregate = bytes;
     }
 
-    // The virtual clock: ticks of the 100 ms queue, each with its expiries.
+    // The virtual clock: ticks of the 100 ms queue, each with all the
+    // expiries it brings (a timer step runs only a budget of callbacks).
     static void Ticks(uint32_t ticks)
     {
         for (uint32_t t = 0; t < ticks; ++t) {
             utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
-            while (utlTimerProcess() != 0) {
-            }
+            for (uint32_t step = 0; step < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++step)
+                utlTimerProcess();
         }
     }
 
