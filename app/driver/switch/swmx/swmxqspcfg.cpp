@@ -98,12 +98,13 @@ int32_t recordRemove_f(swmxQspConfigT *record)
     return SWMX_QOS_DONE;
 }
 
-// A record without a window has nothing to measure against yet; one whose
-// port storm protection holds down or out of a VLAN waits for the action
-// to end.
+// A record without a window has nothing to measure against yet; one that
+// acts, or whose port storm protection holds down or out of a VLAN, waits
+// for the action to end.
 void firstPoll_f(swmxQspConfigT *record)
 {
-    if (record->window == 0 || swmxQspPortIsDisabled(record->port) != 0 ||
+    if (record->window == 0 || record->actionState != SWMX_QSP_NO_ACTION ||
+        swmxQspPortIsDisabled(record->port) != 0 ||
         swmxQspPortIsDisabledByVlan(record->port, 0) != 0)
         return;
     swmxQspStormProtectionPoll(reinterpret_cast<uintptr_t>(record));
