@@ -8,6 +8,7 @@
 #include "swiportvlan.h"
 #include "swmx_qos_storm_unit.h"
 #include "vlan.h"
+#include "vlan_records.h"
 
 namespace {
 
@@ -114,13 +115,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint32_t vid = 1; vid < VLAN_VID_LIMIT; ++vid) {
-            if (vlanRecordT *vlan = vlanTable_g[vid]; vlan != nullptr) {
-                const vlanKeyT key = vlanKeyOf(vlan);
-                vlanListFindRemove(&key);
-                vlanDestroy(vlan);
-            }
-        }
+        VlanRecordsDestroyAll();
         SwmxQosStormAction::TearDown();
     }
     static void VlanWith(uint32_t vid, absPortNumT port)
