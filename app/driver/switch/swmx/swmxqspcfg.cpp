@@ -15,7 +15,7 @@ constexpr int32_t STATUS_UNCHANGED = 2;
 constexpr uint32_t ACTION_UNCHANGED = 3;
 constexpr int32_t UNCHANGED = -3;
 constexpr int32_t NONE = -1;
-constexpr int32_t WINDOW_SHORTEST = 100;  // ms: one sample table slot per tick
+constexpr int32_t WINDOW_SHORTEST = 100;  // ms: one tick
 constexpr uint32_t MS_PER_TICK = 100;
 constexpr uint32_t MS_PER_100S = 100000;
 constexpr uint32_t TICKS_PER_SECOND = 10;
@@ -34,8 +34,8 @@ bool windowGiven_f(const wordsT &w)
     return w.window != UNCHANGED && w.window != NONE;
 }
 
-// A window shorter than the sample table covers, or of 0, would divide by
-// zero; a record that is being removed needs none.
+// A window below 100 ms does not fit the sample table (a slot per tick) and
+// one of 0 would divide by zero; a record that is being removed needs none.
 bool windowUsable_f(const wordsT &w)
 {
     return w.status == STATUS_DISABLE || !windowGiven_f(w) || w.window >= WINDOW_SHORTEST;
