@@ -19,6 +19,7 @@
 #include "switch_unit.h"
 #include "switrunk.h"
 #include "vlan.h"
+#include "vlan_records.h"
 
 // What the VLAN slots of the recording driver were told.
 struct switchFixtureChipT {
@@ -81,13 +82,7 @@ protected:
     {
         TearDownDeliveries();
         Sent();
-        for (uint32_t vid = 1; vid < VLAN_VID_LIMIT; ++vid) {
-            if (vlanRecordT *vlan = vlanTable_g[vid]; vlan != nullptr) {
-                const vlanKeyT key = vlanKeyOf(vlan);
-                vlanListFindRemove(&key);
-                vlanDestroy(vlan);
-            }
-        }
+        VlanRecordsDestroyAll();
         switchUnitTest::TearDown();
     }
 

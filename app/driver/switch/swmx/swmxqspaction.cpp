@@ -61,8 +61,9 @@ int32_t swmxQspActionSet(swmxQspConfigT *record, absPortNumT port)
         return SWMX_ERR_INVALID;
     }
     if (result < 0)
-        swmxQosError(static_cast<uint32_t>(-result), "swmxQspActionSet: (%u)\r\n  Failed to apply action %u port %P\r\n",
-                     __LINE__, record->action, switchPortGetDisplayNum(port));
+        swmxQosError(static_cast<uint32_t>(-result),
+                     "swmxQspActionSet: (%u)\r\n  Failed to apply action %u port %P\r\n", __LINE__, record->action,
+                     switchPortGetDisplayNum(port));
     record->actionState = record->action;
     return result;
 }

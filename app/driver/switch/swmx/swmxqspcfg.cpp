@@ -15,7 +15,7 @@ constexpr int32_t STATUS_UNCHANGED = 2;
 constexpr uint32_t ACTION_UNCHANGED = 3;
 constexpr int32_t UNCHANGED = -3;
 constexpr int32_t NONE = -1;
-constexpr int32_t WINDOW_SHORTEST = 100;  // ms: one sample table slot per tick
+constexpr int32_t WINDOW_SHORTEST = 100;  // ms: one tick
 constexpr uint32_t MS_PER_TICK = 100;
 constexpr uint32_t MS_PER_100S = 100000;
 constexpr uint32_t TICKS_PER_SECOND = 10;
@@ -34,8 +34,8 @@ bool windowGiven_f(const wordsT &w)
     return w.window != UNCHANGED && w.window != NONE;
 }
 
-// A window shorter than the sample table covers, or of 0, would divide by
-// zero; a record that is being removed needs none.
+// A window below 100 ms does not fit the sample table (a slot per tick) and
+// one of 0 would divide by zero; a record that is being removed needs none.
 bool windowUsable_f(const wordsT &w)
 {
     return w.status == STATUS_DISABLE || !windowGiven_f(w) || w.window >= WINDOW_SHORTEST;
@@ -60,11 +60,16 @@ void timeoutStore_f(swmxQspConfigT *record, const wordsT &w)
     swmxQspRestoreTicksSet(record, static_cast<uint32_t>(std::min<uint64_t>(ticks, UINT32_MAX)));
 }
 
+// The threshold is rate x window, so a new window without a new rate keeps
+// the rate: the bits a window allows follow the window.
 void windowStore_f(swmxQspConfigT *record, const wordsT &w)
 {
     if (!windowGiven_f(w))
         return;
-    record->window = static_cast<uint32_t>(w.window);
+    const uint32_t window = static_cast<uint32_t>(w.window);
+    if (record->window != 0)
+        record->rateLimit = record->rateLimit / record->window * window;
+    record->window = window;
     utlTimerTimeoutSet(&record->pollTimer, record->window / MS_PER_TICK);
     record->pollsPer100s = MS_PER_100S / record->window;
     swmxQspSamplesClear(record);
@@ -93,12 +98,13 @@ int32_t recordRemove_f(swmxQspConfigT *record)
     return SWMX_QOS_DONE;
 }
 
-// A record without a window has nothing to measure against yet; one whose
-// port storm protection holds down or out of a VLAN waits for the action
-// to end.
+// A record without a window has nothing to measure against yet; one that
+// acts, or whose port storm protection holds down or out of a VLAN, waits
+// for the action to end.
 void firstPoll_f(swmxQspConfigT *record)
 {
-    if (record->window == 0 || swmxQspPortIsDisabled(record->port) != 0 ||
+    if (record->window == 0 || record->actionState != SWMX_QSP_NO_ACTION ||
+        swmxQspPortIsDisabled(record->port) != 0 ||
         swmxQspPortIsDisabledByVlan(record->port, 0) != 0)
         return;
     swmxQspStormProtectionPoll(reinterpret_cast<uintptr_t>(record));
@@ -121,8 +127,7 @@ int32_t swmxQspStormProtectionConfigure(swmxDynT *mxDynPt, uint32_t trafCondId, 
                  trafCondId, trafClassId, switchPortGetDisplayNum(port), w.status, w.action, w.rate, w.window,
                  w.timeout);
     if (!windowUsable_f(w)) {
-        swmxQosError(1, "swmxQspStormProtectionConfigure: (%u)\r\n  Window of %d ms is below %d ms\r\n", __LINE__,
-                     w.window, WINDOW_SHORTEST);
+        swmxQosError(1, "swmxQspStormProtectionConfigure: (%u)\r\n  Invalid window %u ms\r\n", __LINE__, w.window);
         return SWMX_ERR_INVALID;
     }
     swmxQspConfigT *record = swmxQspConfigFind(trafCondId);
