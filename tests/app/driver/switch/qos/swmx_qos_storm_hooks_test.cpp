@@ -1,0 +1,283 @@
+// Storm protection's hooks in the switch layer: another agent's port and
+// VLAN changes release ports from a storm record, the queries the displays
+// and the configuration writer ask, and trunk members joining and leaving
+// during an action. Records are made as configuration leaves them, acting
+// or watching, on standalone ports and on a trunk of board 255.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swiportlink.h"
+#include "swiprim.h"
+#include "swmx_qos_del_unit.h"
+#include "swmxqsp.h"
+#include "swmxqspports.h"
+#include "cmd_driver.h"
+
+namespace {
+
+constexpr uint32_t REASON_ADMIN = 0;
+constexpr uint32_t REASON_STORM = 4;
+constexpr uint32_t TIMEOUT_TICKS = 100;
+
+class SwmxQosStormHooks : public swmxQosDelTest {
+protected:
+    void SetUp() override
+    {
+        swmxQosDelTest::SetUp();
+        if (utlListStateGet(swmxQspConfigList_f) == UTL_LIST_STATE_INVALID)
+            swmxQspConfigList_f = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        for (const std::unique_ptr<swmxQspConfigT> &record : records_) {
+            utlTimerStop(&record->pollTimer);
+            utlTimerStop(&record->disabledPortTimer);
+            utlListFilter(
+                swmxQspConfigList_f,
+                [](uintptr_t item, uintptr_t mine) { return item == mine ? UTL_LIST_FILTER_REMOVE : 0u; },
+                reinterpret_cast<uintptr_t>(record.get()));
+        }
+        records_.clear();
+        for (uint32_t vid : {10u, 20u})
+            switchPortMapClear(switchVlanDisabledMapGet(vid));
+        swmxQosDelTest::TearDown();
+    }
+    // A record of the port's policy, appended to the list: watching, or
+    // acting with the disabled-port timer running.
+    swmxQspConfigT *Record(absPortNumT port, uint32_t action, bool acting, std::initializer_list<uint32_t> vids = {})
+    {
+        auto record = std::make_unique<swmxQspConfigT>();
+        record->trafCondId = 40 + static_cast<uint32_t>(records_.size());
+        record->trafClassId = 1;
+        record->port = port;
+        record->mxDynPt = static_cast<swmxDynT *>(switchPortGet(port)->switchInstPt->dev->mxDynPt);
+        record->window = 500;
+        record->action = action;
+        record->actionState = acting ? action : SWMX_QSP_NO_ACTION;
+        for (uint32_t vid : vids) {
+            record->disabledVlans[(vid - 1) / 32] |= 1u << ((vid - 1) % 32);
+            ++record->disabledVlanCount;
+        }
+        const auto self = reinterpret_cast<uintptr_t>(record.get());
+        utlTimerInit(&record->pollTimer, UTL_TIMER_TICK_100MS, swmxQspStormProtectionPoll, self);
+        utlTimerTimeoutSet(&record->pollTimer, 5);
+        utlTimerInit(&record->disabledPortTimer, UTL_TIMER_TICK_100MS, swmxQspDisabledPortTimeout, self);
+        utlTimerTimeoutSet(&record->disabledPortTimer, TIMEOUT_TICKS);
+        if (acting)
+            utlTimerStart(&record->disabledPortTimer);
+        else
+            utlTimerStart(&record->pollTimer);
+        utlListAddTail(swmxQspConfigList_f, self);
+        records_.push_back(std::move(record));
+        return records_.back().get();
+    }
+    // Acting: the disabled-port timer runs and polling waits; watching:
+    // the other way round.
+    static void ExpectActing(const swmxQspConfigT *record, bool acting, const char *what)
+    {
+        EXPECT_EQ(record->actionState != SWMX_QSP_NO_ACTION, acting) << what;
+        EXPECT_EQ(utlTimerIsRunning(&record->disabledPortTimer) != 0, acting) << what;
+        EXPECT_EQ(utlTimerIsRunning(&record->pollTimer) != 0, !acting) << what;
+    }
+    // The port as storm protection leaves it after a disable: down, no report.
+    static void StormDown(absPortNumT port)
+    {
+        switchPortOperDisable(port, REASON_STORM);
+        ASSERT_EQ(switchPortIsEnabled(port), 0u);
+    }
+    static void VlanOut(absPortNumT port, uint32_t vid)
+    {
+        switchPortMapAddPort(switchVlanDisabledMapGet(vid), port);
+    }
+    static bool Released(const swmxQspConfigT *record, absPortNumT port)
+    {
+        return switchPortMapIsMember(&record->releasedPortMap, port) != 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<swmxQspConfigT>> records_;
+};
+
+TEST_F(SwmxQosStormHooks, AnOperatorDisableOfAStandalonePortEndsThePortActionWithoutRestoringIt)
+{
+    const absPortNumT port = PortOn(0, 2);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_PORT_DISABLE, true);
+    swmxQspConfigT *other = Record(PortOn(0, 3), SWMX_QSP_PORT_DISABLE, true);
+    StormDown(port);
+    ExpectActing(record, true, "storm protection's own disable is not reported");
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 1u);
+
+    Extended("swmxQspState");
+    Console();
+    switchPortOperDisable(port, REASON_ADMIN);
+    ExpectActing(record, false, "the operator's disable");
+    EXPECT_EQ(Released(record, port), false) << "a standalone port is not kept in the released map";
+    EXPECT_EQ(switchPortIsEnabled(port), 0u) << "nothing re-enabled";
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 0u);
+    ExpectActing(other, true, "another port's record");
+    const std::string said = Console();
+    EXPECT_NE(said.find("QSP: Attempting to clear state for port " + std::to_string(switchPortGetDisplayNum(port))),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("QSP: Clearing state for TC 40\r\n"), std::string::npos) << said;
+}
+
+TEST_F(SwmxQosStormHooks, AnOperatorEnableReleasesTheStormDisabledPort)
+{
+    const absPortNumT port = PortOn(0, 2);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_LINK_DOWN, true);
+    StormDown(port);
+    ASSERT_EQ(switchPortOperEnable(port, 0), 1u);
+    ExpectActing(record, false, "enable report");
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 0u);
+}
+
+TEST_F(SwmxQosStormHooks, DisableSwitchPortOnAPortAlreadyDownTakesItOverFromStormProtection)
+{
+    const absPortNumT port = PortOn(0, 2);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_PORT_DISABLE, true);
+    StormDown(port);
+    ASSERT_EQ(swmxQspPortIsDisabled(port), 1u);
+    const cmdDriverResultT result =
+        cmdDriverRun("disable switch port=" + std::to_string(switchPortGetDisplayNum(port)));
+    EXPECT_NE(result.text().find("Operation successful"), std::string::npos) << result.text();
+    ExpectActing(record, false, "the command's report");
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 0u) << "the configuration writes it as disabled";
+}
+
+TEST_F(SwmxQosStormHooks, ATrunkIsReleasedOnlyOnceTheOperatorHoldsEveryMember)
+{
+    TrunkOn({{0, 4}, {0, 5}, {0, 6}});
+    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5), c = PortOn(0, 6);
+    swmxQspConfigT *record = Record(a, SWMX_QSP_PORT_DISABLE, true);
+    for (absPortNumT port : {a, b, c})
+        StormDown(port);
+
+    switchPortOperDisable(b, REASON_ADMIN);
+    EXPECT_TRUE(Released(record, b));
+    ExpectActing(record, true, "one of three members taken over");
+    EXPECT_EQ(swmxQspPortIsDisabled(b), 0u) << "the operator holds it";
+    EXPECT_EQ(swmxQspPortIsDisabled(a), 1u);
+    EXPECT_EQ(swmxQspPortIsDisabled(c), 1u) << "covered through the record's port's trunk";
+
+    switchPortOperDisable(c, REASON_ADMIN);
+    ExpectActing(record, true, "two of three");
+    switchPortOperDisable(a, REASON_ADMIN);
+    EXPECT_EQ(switchPortMapCountPorts(&record->releasedPortMap), 3u);
+    ExpectActing(record, false, "all three");
+
+    // Enable reports take members out of the released map again, acting or not.
+    ASSERT_EQ(switchPortOperEnable(a, 0), 1u);
+    EXPECT_FALSE(Released(record, a));
+    EXPECT_TRUE(Released(record, b));
+}
+
+TEST_F(SwmxQosStormHooks, EnablingEveryMemberOfATrunkEndsTheAction)
+{
+    TrunkOn({{0, 4}, {0, 5}});
+    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5);
+    swmxQspConfigT *record = Record(a, SWMX_QSP_LINK_DOWN, true);
+    StormDown(a);
+    StormDown(b);
+    ASSERT_EQ(switchPortOperEnable(a, 0), 1u);
+    ExpectActing(record, true, "one member still down");
+    EXPECT_EQ(swmxQspPortIsDisabled(b), 1u);
+    ASSERT_EQ(switchPortOperEnable(b, 0), 1u);
+    ExpectActing(record, false, "the operator brought the whole trunk up");
+}
+
+TEST_F(SwmxQosStormHooks, VlanReportsOfAVlanAction)
+{
+    const absPortNumT port = PortOn(0, 2);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_VLAN_DISABLE, true, {10, 20});
+    VlanOut(port, 10);
+    VlanOut(port, 20);
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 10), 1u);
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 0), 1u) << "any VLAN";
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 0u) << "the port itself stays up";
+
+    swmxQspStateClearState(port, 1, 30);
+    EXPECT_EQ(record->disabledVlanCount, 2u) << "a VLAN the record does not hold";
+    switchPortMapRemovePort(switchVlanDisabledMapGet(10), port);
+    swmxQspStateClearState(port, 1, 10);
+    EXPECT_EQ(record->disabledVlanCount, 1u);
+    EXPECT_FALSE(swmxQspVlanHeld(record, 10));
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 10), 0u);
+    ExpectActing(record, true, "VLAN 20 still held");
+    switchPortMapRemovePort(switchVlanDisabledMapGet(20), port);
+    swmxQspStateClearState(port, 1, 20);
+    EXPECT_EQ(record->disabledVlanCount, 0u);
+    ExpectActing(record, false, "the last VLAN back");
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 0), 0u);
+}
+
+TEST_F(SwmxQosStormHooks, AWholePortChangeReleasesThePortFromAVlanAction)
+{
+    const absPortNumT port = PortOn(0, 2);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_VLAN_DISABLE, true, {10, 20});
+    VlanOut(port, 10);
+    switchPortOperDisable(port, REASON_ADMIN);
+    ExpectActing(record, false, "whole-port disable");
+    EXPECT_EQ(record->disabledVlanCount, 0u) << "the VLANs it held are not restored later";
+    EXPECT_FALSE(swmxQspVlanHeld(record, 20));
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 10), 0u) << "the port is out of VLAN 10, not by storm protection";
+}
+
+TEST_F(SwmxQosStormHooks, QueriesFollowTheRecordsThatCoverThePort)
+{
+    TrunkOn({{0, 4}, {0, 5}});
+    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5), lone = PortOn(0, 2), gone = PortOn(0, 7);
+    swmxQspConfigT *trunkRecord = Record(a, SWMX_QSP_PORT_DISABLE, true);
+    switchPortMapAddPort(&trunkRecord->leftPortMap, gone);
+    Record(lone, SWMX_QSP_PORT_DISABLE, false);
+    for (absPortNumT port : {a, b, lone, gone})
+        StormDown(port);
+    struct caseT {
+        const char *what;
+        absPortNumT port;
+        uint32_t disabled;
+    } const cases[] = {
+        {"the record's own port", a, 1},
+        {"another member of its trunk", b, 1},
+        {"a port that left the trunk during the action", gone, 1},
+        {"a down port whose record is watching", lone, 0},
+        {"a port no record covers", PortOn(0, 9), 0},
+        {"no port record", 0x0F00, 0},
+    };
+    for (const caseT &c : cases)
+        EXPECT_EQ(swmxQspPortIsDisabled(c.port), c.disabled) << c.what;
+    ASSERT_EQ(switchPortOperEnable(b, 0), 1u);
+    EXPECT_EQ(swmxQspPortIsDisabled(b), 0u) << "an enabled port, whatever the records say";
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(a, 0), 0u) << "a port action is no VLAN action";
+}
+
+TEST_F(SwmxQosStormHooks, AMemberLeavingDuringAnActionIsKeptToBeRestored)
+{
+    TrunkOn({{0, 4}, {0, 5}});
+    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5);
+    swmxQspConfigT *acting = Record(a, SWMX_QSP_PORT_DISABLE, true);
+    swmxQspConfigT *watching = Record(a, SWMX_QSP_PORT_DISABLE, false);
+    swmxQspConfigT *elsewhere = Record(PortOn(0, 2), SWMX_QSP_PORT_DISABLE, true);
+    const switchPortMapT members = static_cast<const switchTrunkT *>(RecordOf(0, 4)->trunk)->memberMap;
+    EXPECT_EQ(swmxQspUpdateTrunkDeletePort(b, &members), 0);
+    EXPECT_EQ(switchPortMapIsMember(&acting->leftPortMap, b), 1u);
+    EXPECT_EQ(switchPortMapIsEmpty(&watching->leftPortMap), 1u);
+    EXPECT_EQ(switchPortMapIsEmpty(&elsewhere->leftPortMap), 1u);
+}
+
+TEST_F(SwmxQosStormHooks, HooksBeforeAnyRecordOrListDoNothing)
+{
+    utlListT list = swmxQspConfigList_f;
+    swmxQspConfigList_f = nullptr;
+    const absPortNumT port = PortOn(0, 2);
+    StormDown(port);
+    swmxQspStateClearState(port, 0, 0);
+    EXPECT_EQ(swmxQspPortIsDisabled(port), 0u);
+    EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 0), 0u);
+    const switchPortMapT members{};
+    EXPECT_EQ(swmxQspUpdateTrunkAddPort(port, &members), 0);
+    swmxQspConfigList_f = list;
+}
+
+}  // namespace
