@@ -9,6 +9,7 @@
 #include "swmxmain.h"
 #include "swmxqosdispatch.h"
 #include "swmxqosint.h"
+#include "swmxqsp.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int32_t swmxQosRedCurveSetConvert(uint32_t redCurveSet, uint32_t *profileSet)
 
 void swmxQosInitialise()
 {
-    swmxQosTrunkPolicy_f.fill(nullptr);
     swmxQosPortGroupPolicy_f.fill(nullptr);
+    swmxQosTrunkPolicy_f.fill(nullptr);
+    swmxQspListCreate();
 }
