@@ -8,7 +8,7 @@ uint32_t swmxQspPortIsDisabled(absPortNumT port)
         return 0;
     uint32_t shared = 0;
     switchPortMapT ports{};
-    if (!swmxQspSharedPortsGet(port, "swmxQspPortIsDisabled", __LINE__, &shared, &ports))
+    if (!swmxQspHookSharedPorts(port, "swmxQspPortIsDisabled", __LINE__, &shared, &ports))
         return 0;
     uint32_t held = 0;
     swmxQspEachRecord([&](const swmxQspConfigT *record) {
@@ -26,12 +26,12 @@ uint32_t swmxQspPortIsDisabledByVlan(absPortNumT port, uint32_t vid)
         return 0;
     uint32_t shared = 0;
     switchPortMapT ports{};
-    if (!swmxQspSharedPortsGet(port, "swmxQspPortIsDisabledByVlan", __LINE__, &shared, &ports))
+    if (!swmxQspHookSharedPorts(port, "swmxQspPortIsDisabledByVlan", __LINE__, &shared, &ports))
         return 0;
     uint32_t held = 0;
     swmxQspEachRecord([&](const swmxQspConfigT *record) {
         if (swmxQspRecordCovers(record, &ports, port) && record->actionState == SWMX_QSP_VLAN_DISABLE &&
-            (vid == 0 || swmxQspVlanHeld(record, vid)))
+            (vid == 0 || swmxQspVlanIsSet(record, vid)))
             held = 1;
         return held == 0;
     });

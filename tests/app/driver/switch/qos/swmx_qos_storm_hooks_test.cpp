@@ -3,7 +3,6 @@
 // and the configuration writer ask, and trunk members joining and leaving
 // during an action. Records are made as configuration leaves them, acting
 // or watching, on standalone ports and on a trunk of board 255.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,8 @@
 #include "swiprim.h"
 #include "swmx_qos_del_unit.h"
 #include "swmxqsp.h"
-#include "swmxqspports.h"
+#include "swmxqspint.h"
+#include "log.h"
 #include "cmd_driver.h"
 
 namespace {
@@ -25,53 +25,45 @@ protected:
     void SetUp() override
     {
         swmxQosDelTest::SetUp();
-        if (utlListStateGet(swmxQspConfigList_f) == UTL_LIST_STATE_INVALID)
-            swmxQspConfigList_f = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+        logRecordedTake();
     }
     void TearDown() override
     {
-        for (const std::unique_ptr<swmxQspConfigT> &record : records_) {
-            utlTimerStop(&record->pollTimer);
-            utlTimerStop(&record->disabledPortTimer);
-            utlListFilter(
-                swmxQspConfigList_f,
-                [](uintptr_t item, uintptr_t mine) { return item == mine ? UTL_LIST_FILTER_REMOVE : 0u; },
-                reinterpret_cast<uintptr_t>(record.get()));
-        }
-        records_.clear();
         for (uint32_t vid : {10u, 20u})
             switchPortMapClear(switchVlanDisabledMapGet(vid));
         swmxQosDelTest::TearDown();
     }
-    // A record of the port's policy, appended to the list: watching, or
-    // acting with the disabled-port timer running.
+    // A record of the port's policy, as configuration leaves it at the
+    // tail of the list: watching, or acting with the restore timer running.
     swmxQspConfigT *Record(absPortNumT port, uint32_t action, bool acting, std::initializer_list<uint32_t> vids = {})
     {
-        auto record = std::make_unique<swmxQspConfigT>();
-        record->trafCondId = 40 + static_cast<uint32_t>(records_.size());
-        record->trafClassId = 1;
-        record->port = port;
-        record->mxDynPt = static_cast<swmxDynT *>(switchPortGet(port)->switchInstPt->dev->mxDynPt);
+        auto *dyn = static_cast<swmxDynT *>(switchPortGet(port)->switchInstPt->dev->mxDynPt);
+        swmxQspConfigT *record = swmxQspConfigCreate(dyn, nextCondition_++, 1, port);
+        EXPECT_NE(record, nullptr);
         record->window = 500;
         record->action = action;
-        record->actionState = acting ? action : SWMX_QSP_NO_ACTION;
-        for (uint32_t vid : vids) {
-            record->disabledVlans[(vid - 1) / 32] |= 1u << ((vid - 1) % 32);
-            ++record->disabledVlanCount;
-        }
-        const auto self = reinterpret_cast<uintptr_t>(record.get());
-        utlTimerInit(&record->pollTimer, UTL_TIMER_TICK_100MS, swmxQspStormProtectionPoll, self);
+        for (uint32_t vid : vids)
+            swmxQspVlanAdd(record, vid);
         utlTimerTimeoutSet(&record->pollTimer, 5);
-        utlTimerInit(&record->disabledPortTimer, UTL_TIMER_TICK_100MS, swmxQspDisabledPortTimeout, self);
-        utlTimerTimeoutSet(&record->disabledPortTimer, TIMEOUT_TICKS);
-        if (acting)
+        swmxQspRestoreTicksSet(record, TIMEOUT_TICKS);
+        if (acting) {
+            record->actionState = action;
             utlTimerStart(&record->disabledPortTimer);
-        else
+        } else {
             utlTimerStart(&record->pollTimer);
-        utlListAddTail(swmxQspConfigList_f, self);
-        records_.push_back(std::move(record));
-        return records_.back().get();
+        }
+        return record;
     }
+    // The storm protection log events since the last call.
+    static std::vector<std::string> Events()
+    {
+        std::vector<std::string> texts;
+        for (const logRecordedT &record : logRecordedTake())
+            if (record.module == SWITCH_MODULE_ID && record.type == 66 && record.subtype == 8)
+                texts.push_back(record.text);
+        return texts;
+    }
+    static std::string Display(absPortNumT port) { return std::to_string(switchPortGetDisplayNum(port)); }
     // Acting: the disabled-port timer runs and polling waits; watching:
     // the other way round.
     static void ExpectActing(const swmxQspConfigT *record, bool acting, const char *what)
@@ -96,7 +88,7 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<swmxQspConfigT>> records_;
+    uint32_t nextCondition_ = 40;
 };
 
 TEST_F(SwmxQosStormHooks, AnOperatorDisableOfAStandalonePortEndsThePortActionWithoutRestoringIt)
@@ -202,7 +194,7 @@ TEST_F(SwmxQosStormHooks, VlanReportsOfAVlanAction)
     switchPortMapRemovePort(switchVlanDisabledMapGet(10), port);
     swmxQspStateClearState(port, 1, 10);
     EXPECT_EQ(record->disabledVlanCount, 1u);
-    EXPECT_FALSE(swmxQspVlanHeld(record, 10));
+    EXPECT_FALSE(swmxQspVlanIsSet(record, 10));
     EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 10), 0u);
     ExpectActing(record, true, "VLAN 20 still held");
     switchPortMapRemovePort(switchVlanDisabledMapGet(20), port);
@@ -220,7 +212,7 @@ TEST_F(SwmxQosStormHooks, AWholePortChangeReleasesThePortFromAVlanAction)
     switchPortOperDisable(port, REASON_ADMIN);
     ExpectActing(record, false, "whole-port disable");
     EXPECT_EQ(record->disabledVlanCount, 0u) << "the VLANs it held are not restored later";
-    EXPECT_FALSE(swmxQspVlanHeld(record, 20));
+    EXPECT_FALSE(swmxQspVlanIsSet(record, 20));
     EXPECT_EQ(swmxQspPortIsDisabledByVlan(port, 10), 0u) << "the port is out of VLAN 10, not by storm protection";
 }
 
@@ -252,18 +244,59 @@ TEST_F(SwmxQosStormHooks, QueriesFollowTheRecordsThatCoverThePort)
     EXPECT_EQ(swmxQspPortIsDisabledByVlan(a, 0), 0u) << "a port action is no VLAN action";
 }
 
-TEST_F(SwmxQosStormHooks, AMemberLeavingDuringAnActionIsKeptToBeRestored)
+TEST_F(SwmxQosStormHooks, ANewTrunkMemberGetsTheActionInForce)
 {
     TrunkOn({{0, 4}, {0, 5}});
-    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5);
-    swmxQspConfigT *acting = Record(a, SWMX_QSP_PORT_DISABLE, true);
+    const absPortNumT a = PortOn(0, 4), joining = PortOn(0, 6);
+    swmxQspConfigT *linkDown = Record(a, SWMX_QSP_LINK_DOWN, true);
+    swmxQspConfigT *watching = Record(a, SWMX_QSP_PORT_DISABLE, false);
+    StormDown(a);
+    StormDown(PortOn(0, 5));
+    ASSERT_EQ(switchPortIsEnabled(joining), 1u);
+    switchPortMapT members = static_cast<const switchTrunkT *>(RecordOf(0, 4)->trunk)->memberMap;
+    switchPortMapAddPort(&members, joining);
+    Extended("swmxQspTrunk");
+    Console();
+    EXPECT_EQ(swmxQspUpdateTrunkAddPort(joining, &members), 0);
+    EXPECT_EQ(switchPortIsEnabled(joining), 0u) << "taken down with the trunk";
+    EXPECT_EQ(RecordOf(0, 6)->linkMode, SWITCH_LINK_MODE_DISABLE) << "its link goes down with it";
+    EXPECT_EQ(Events(), std::vector<std::string>{"QoS Storm Protection has disabled port " + Display(joining)});
+    EXPECT_NE(Console().find("QSP: Adding port " + Display(joining) + " to trunk\r\n"), std::string::npos);
+    EXPECT_EQ(linkDown->actionState, SWMX_QSP_LINK_DOWN);
+    EXPECT_EQ(watching->actionState, SWMX_QSP_NO_ACTION) << "a watching record does nothing";
+
+    // An action that fails on the joining port fails the join.
+    linkDown->action = 7;
+    linkDown->actionState = 7;
+    EXPECT_EQ(swmxQspUpdateTrunkAddPort(PortOn(0, 7), &members), -200);
+}
+
+TEST_F(SwmxQosStormHooks, AMemberThatLeftDuringTheActionIsRestoredByTheTimeout)
+{
+    TrunkOn({{0, 4}, {0, 5}, {0, 6}});
+    const absPortNumT a = PortOn(0, 4), b = PortOn(0, 5), leaving = PortOn(0, 6);
+    swmxQspConfigT *record = Record(a, SWMX_QSP_PORT_DISABLE, true);
     swmxQspConfigT *watching = Record(a, SWMX_QSP_PORT_DISABLE, false);
     swmxQspConfigT *elsewhere = Record(PortOn(0, 2), SWMX_QSP_PORT_DISABLE, true);
-    const switchPortMapT members = static_cast<const switchTrunkT *>(RecordOf(0, 4)->trunk)->memberMap;
-    EXPECT_EQ(swmxQspUpdateTrunkDeletePort(b, &members), 0);
-    EXPECT_EQ(switchPortMapIsMember(&acting->leftPortMap, b), 1u);
-    EXPECT_EQ(switchPortMapIsEmpty(&watching->leftPortMap), 1u);
-    EXPECT_EQ(switchPortMapIsEmpty(&elsewhere->leftPortMap), 1u);
+    for (absPortNumT port : {a, b, leaving})
+        StormDown(port);
+    switchTrunkT *trunk = static_cast<switchTrunkT *>(RecordOf(0, 4)->trunk);
+    EXPECT_EQ(swmxQspUpdateTrunkDeletePort(leaving, &trunk->memberMap), 0);
+    EXPECT_EQ(switchPortMapIsMember(&record->leftPortMap, leaving), 1u);
+    EXPECT_EQ(switchPortMapIsEmpty(&watching->leftPortMap), 1u) << "not acting";
+    EXPECT_EQ(switchPortMapIsEmpty(&elsewhere->leftPortMap), 1u) << "another port's record";
+    switchPortMapRemovePort(&trunk->memberMap, leaving);
+    RecordOf(0, 6)->trunkMember = 0;
+    RecordOf(0, 6)->trunk = nullptr;
+    EXPECT_EQ(swmxQspPortIsDisabled(leaving), 1u) << "still held by the record";
+    Events();
+
+    swmxQspDisabledPortTimeout(reinterpret_cast<uintptr_t>(record));
+    for (absPortNumT port : {a, b, leaving})
+        EXPECT_EQ(switchPortIsEnabled(port), 1u) << Display(port);
+    EXPECT_EQ(Events().size(), 3u) << "one re-enable event per port";
+    EXPECT_EQ(switchPortMapIsEmpty(&record->leftPortMap), 1u);
+    ExpectActing(record, false, "after the timeout");
 }
 
 TEST_F(SwmxQosStormHooks, HooksBeforeAnyRecordOrListDoNothing)
