@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
+#include "log.h"
+#include "swicmd.h"
 #include "swiportlink.h"
 #include "swiprim.h"
 #include "swmx_qos_del_unit.h"
 #include "swmxqsp.h"
 #include "swmxqspint.h"
-#include "log.h"
-#include "cmd_driver.h"
 
 namespace {
 
@@ -297,6 +298,30 @@ TEST_F(SwmxQosStormHooks, AMemberThatLeftDuringTheActionIsRestoredByTheTimeout)
     EXPECT_EQ(Events().size(), 3u) << "one re-enable event per port";
     EXPECT_EQ(switchPortMapIsEmpty(&record->leftPortMap), 1u);
     ExpectActing(record, false, "after the timeout");
+}
+
+TEST_F(SwmxQosStormHooks, TheDisplayAndTheConfigurationTellAStormDisabledPort)
+{
+    const absPortNumT port = PortOn(0, 2);
+    const std::string n = Display(port);
+    swmxQspConfigT *record = Record(port, SWMX_QSP_PORT_DISABLE, true);
+    StormDown(port);
+    const auto config = [] {
+        cmdDriverDiscard();
+        switchConfigWrite(16, 1);
+        switchConfigWrite(16, 2);
+        return cmdDriverCollect().text();
+    };
+    std::string shown = cmdDriverRun("show switch port=" + n).text();
+    EXPECT_NE(shown.find("DISABLED (by QoS Storm Protection)\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(config().find("disable switch port=" + n + "\r\n"), std::string::npos)
+        << "storm protection's disable is not the operator's";
+
+    switchPortOperDisable(port, REASON_ADMIN);
+    ASSERT_EQ(record->actionState, SWMX_QSP_NO_ACTION);
+    shown = cmdDriverRun("show switch port=" + n).text();
+    EXPECT_EQ(shown.find("(by QoS Storm Protection)"), std::string::npos) << shown;
+    EXPECT_NE(config().find("disable switch port=" + n + "\r\n"), std::string::npos);
 }
 
 TEST_F(SwmxQosStormHooks, HooksBeforeAnyRecordOrListDoNothing)
