@@ -116,13 +116,15 @@ TEST_F(SwmxQosStormHooks, AnOperatorDisableOfAStandalonePortEndsThePortActionWit
     EXPECT_NE(said.find("QSP: Clearing state for TC 40\r\n"), std::string::npos) << said;
 }
 
-TEST_F(SwmxQosStormHooks, AnOperatorEnableReleasesTheStormDisabledPort)
+TEST_F(SwmxQosStormHooks, EnableSwitchPortReleasesTheStormDisabledPort)
 {
     const absPortNumT port = PortOn(0, 2);
     swmxQspConfigT *record = Record(port, SWMX_QSP_LINK_DOWN, true);
     StormDown(port);
-    ASSERT_EQ(switchPortOperEnable(port, 0), 1u);
-    ExpectActing(record, false, "enable report");
+    const cmdDriverResultT result = cmdDriverRun("enable switch port=" + Display(port));
+    EXPECT_NE(result.text().find("Operation successful"), std::string::npos) << result.text();
+    EXPECT_EQ(switchPortIsEnabled(port), 1u);
+    ExpectActing(record, false, "the enable's report");
     EXPECT_EQ(swmxQspPortIsDisabled(port), 0u);
 }
 
