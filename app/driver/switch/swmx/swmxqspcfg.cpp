@@ -60,11 +60,16 @@ void timeoutStore_f(swmxQspConfigT *record, const wordsT &w)
     swmxQspRestoreTicksSet(record, static_cast<uint32_t>(std::min<uint64_t>(ticks, UINT32_MAX)));
 }
 
+// The threshold is rate x window, so a new window without a new rate keeps
+// the rate: the bits a window allows follow the window.
 void windowStore_f(swmxQspConfigT *record, const wordsT &w)
 {
     if (!windowGiven_f(w))
         return;
-    record->window = static_cast<uint32_t>(w.window);
+    const uint32_t window = static_cast<uint32_t>(w.window);
+    if (record->window != 0)
+        record->rateLimit = record->rateLimit / record->window * window;
+    record->window = window;
     utlTimerTimeoutSet(&record->pollTimer, record->window / MS_PER_TICK);
     record->pollsPer100s = MS_PER_100S / record->window;
     swmxQspSamplesClear(record);
@@ -121,8 +126,7 @@ int32_t swmxQspStormProtectionConfigure(swmxDynT *mxDynPt, uint32_t trafCondId, 
                  trafCondId, trafClassId, switchPortGetDisplayNum(port), w.status, w.action, w.rate, w.window,
                  w.timeout);
     if (!windowUsable_f(w)) {
-        swmxQosError(1, "swmxQspStormProtectionConfigure: (%u)\r\n  Window of %d ms is below %d ms\r\n", __LINE__,
-                     w.window, WINDOW_SHORTEST);
+        swmxQosError(1, "swmxQspStormProtectionConfigure: (%u)\r\n  Invalid window %u ms\r\n", __LINE__, w.window);
         return SWMX_ERR_INVALID;
     }
     swmxQspConfigT *record = swmxQspConfigFind(trafCondId);

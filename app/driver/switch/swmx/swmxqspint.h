@@ -3,6 +3,7 @@
 // the single-port steps of the actions and of their reversal.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "swmxqsp.h"
@@ -37,6 +38,13 @@ template <typename... A> void swmxQspTrace(const char *tag, const char *format, 
 swmxQspConfigT *swmxQspConfigCreate(swmxDynT *mxDynPt, uint32_t trafCondId, int32_t trafClassId, absPortNumT port);
 // Takes the record out of the list and frees it, its timers stopped.
 void swmxQspConfigRemove(swmxQspConfigT *record);
+
+// A 64-bit count as the decimal text the trace lines print with "%s".
+struct swmxQspCountTextT {
+    std::array<char, 21> digits;
+    const char *text() const { return digits.data(); }
+};
+swmxQspCountTextT swmxQspCountText(uint64_t count);
 
 // The VIDs 1..4096 a record took ports out of; VID 0 is never in the set.
 bool swmxQspVlanIsSet(const swmxQspConfigT *record, uint32_t vid);

@@ -1,6 +1,8 @@
-// Storm protection's log events: a port disabled or re-enabled, as a whole
-// or for one VLAN, logged under the switch module as "SWI"/"QOSSP" events.
+// Storm protection's log events (a port disabled or re-enabled, as a whole
+// or for one VLAN, logged under the switch module as "SWI"/"QOSSP" events)
+// and the text of a count in its trace lines.
 #include <array>
+#include <charconv>
 
 #include "log.h"
 #include "swmxqosint.h"
@@ -31,4 +33,11 @@ void swmxQspLogEvent(absPortNumT port, uint32_t vid, uint32_t event)
     }
     logMessageGenerate(SWMX_QSP_LOG_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_QOSSP,
                        LOG_SEVERITY_QOSSP, nullptr, 0, 0, EVENT_TEXT[event], switchPortGetDisplayNum(port), vid);
+}
+
+swmxQspCountTextT swmxQspCountText(uint64_t count)
+{
+    swmxQspCountTextT out{};
+    std::to_chars(out.digits.data(), out.digits.data() + out.digits.size() - 1, count);
+    return out;
 }

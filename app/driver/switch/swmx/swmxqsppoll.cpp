@@ -42,8 +42,8 @@ bool baselineTaken_f(swmxQspConfigT *record, uint64_t count)
     if (record->lastCount != 0 && count >= record->lastCount)
         return false;
     if (record->lastCount != 0)
-        swmxQspTrace(SWMX_QSP_TAG_POLL_DATA, "QSP: counter went back from %L to %L, new baseline\r\n",
-                     &record->lastCount, &count);
+        swmxQspTrace(SWMX_QSP_TAG_POLL_DATA, "QSP: counter went back from %s to %s, new baseline\r\n",
+                     swmxQspCountText(record->lastCount).text(), swmxQspCountText(count).text());
     record->lastCount = count;
     utlTimerStart(&record->pollTimer);
     return true;
@@ -51,7 +51,8 @@ bool baselineTaken_f(swmxQspConfigT *record, uint64_t count)
 
 void limitExceeded_f(swmxQspConfigT *record, uint64_t average)
 {
-    swmxQspTrace(SWMX_QSP_TAG_LIMIT, "QSP: Rate exeeded, %L > %L\r\n", &average, &record->rateLimit);
+    swmxQspTrace(SWMX_QSP_TAG_LIMIT, "QSP: Rate exeeded, %s > %s\r\n", swmxQspCountText(average).text(),
+                 swmxQspCountText(record->rateLimit).text());
     if (swmxQspActionHandler(record) < 0) {
         swmxQosError(1, "swmxQspStormProtectionPoll: (%u)\r\n  Failed to handle action\r\n", __LINE__);
         return;
@@ -82,7 +83,7 @@ void swmxQspStormProtectionPoll(uintptr_t argument)
     if (baselineTaken_f(record, count))
         return;
     const uint64_t delta = count - record->lastCount;
-    swmxQspTrace(SWMX_QSP_TAG_POLL_DATA, "QSP: counted data=%LB\r\n", &delta);
+    swmxQspTrace(SWMX_QSP_TAG_POLL_DATA, "QSP: counted data=%sB\r\n", swmxQspCountText(delta).text());
     record->lastCount = count;
     sampleStore_f(record, delta);
     const uint64_t average = swmxQspAverageGet(record);
