@@ -6,28 +6,17 @@
 
 namespace {
 
-constexpr char TAG[] = "swmxQspState";
-
-void vidRemove_f(swmxQspConfigT *record, uint32_t vid)
-{
-    record->disabledVlans[(vid - 1) / 32] &= ~(1u << ((vid - 1) % 32));
-    if (record->disabledVlanCount != 0)
-        --record->disabledVlanCount;
-}
-
 // Ends the action: the other agent owns the ports now, so nothing is
 // re-enabled, and neither the VLANs the record still held nor the ports
 // that left its trunk are restored later; polling starts on a new baseline.
 void recordClear_f(swmxQspConfigT *record)
 {
-    swmxQspTraceTag(TAG, "QSP: Clearing state for TC %u\r\n", record->trafCondId);
+    swmxQspTrace(SWMX_QSP_TAG_STATE, "QSP: Clearing state for TC %u\r\n", record->trafCondId);
     utlTimerStop(&record->disabledPortTimer);
-    utlTimerStart(&record->pollTimer);
-    swmxQspSamplesClear(record);
-    record->disabledVlans.fill(0);
-    record->disabledVlanCount = 0;
+    swmxQspVlansClear(record);
     switchPortMapClear(&record->leftPortMap);
     record->actionState = SWMX_QSP_NO_ACTION;
+    swmxQspPollRestart(record);
 }
 
 // For a port sharing its settings with others, whether the agent now
@@ -47,7 +36,7 @@ bool agentHoldsAll_f(const swmxQspConfigT *record, const switchPortMapT *shared,
 
 void swmxQspStateClearState(absPortNumT port, uint32_t enable, uint32_t vid)
 {
-    swmxQspTraceTag(TAG, "QSP: Attempting to clear state for port %P\r\n", switchPortGetDisplayNum(port));
+    swmxQspTrace(SWMX_QSP_TAG_STATE, "QSP: Attempting to clear state for port %P\r\n", switchPortGetDisplayNum(port));
     if (switchPortGet(port) == nullptr) {
         switchTraceError("swmxQspStateClearState: (%u)\r\n  Invalid port %P\r\n", __LINE__,
                          switchPortGetDisplayNum(port));
@@ -55,7 +44,7 @@ void swmxQspStateClearState(absPortNumT port, uint32_t enable, uint32_t vid)
     }
     uint32_t shared = 0;
     switchPortMapT ports{};
-    if (!swmxQspSharedPortsGet(port, "swmxQspStateClearState", __LINE__, &shared, &ports))
+    if (!swmxQspHookSharedPorts(port, "swmxQspStateClearState", __LINE__, &shared, &ports))
         return;
     swmxQspEachRecord([&](swmxQspConfigT *record) {
         if (switchPortMapIsMember(&ports, record->port) == 0)
@@ -79,8 +68,7 @@ void swmxQspStateClearState(absPortNumT port, uint32_t enable, uint32_t vid)
             // A change of the whole port releases it from a VLAN action too.
             if (vid == 0) {
                 recordClear_f(record);
-            } else if (swmxQspVlanHeld(record, vid)) {
-                vidRemove_f(record, vid);
+            } else if (swmxQspVlanRemove(record, vid)) {
                 if (record->disabledVlanCount == 0)
                     recordClear_f(record);
             }

@@ -1,19 +1,12 @@
 // The ports a storm protection record acts on, as the hooks see them.
 #include "swmxqspports.h"
 
-#include "qos.h"
-
-bool swmxQspSharedPortsGet(absPortNumT port, const char *who, uint32_t line, uint32_t *shared, switchPortMapT *map)
+bool swmxQspHookSharedPorts(absPortNumT port, const char *who, uint32_t line, uint32_t *shared, switchPortMapT *map)
 {
-    const int32_t result = qosPortSharedPortMapGet(port, shared, map);
-    if (result < 0) {
+    if (swmxQspSharedPortsGet(port, map, shared) < 0) {
         switchTraceError("%s: (%u)\r\n  Failed to get aggregate port map for port %P\r\n", who, line,
                          switchPortGetDisplayNum(port));
         return false;
-    }
-    if (*shared == 0) {
-        switchPortMapClear(map);
-        switchPortMapAddPort(map, port);
     }
     return true;
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char TAG[] = "swmxQspTrunk";
-
 bool acting_f(const swmxQspConfigT *record, const switchPortMapT *members)
 {
     return switchPortMapIsMember(members, record->port) != 0 && record->actionState != SWMX_QSP_NO_ACTION;
@@ -15,7 +13,7 @@ bool acting_f(const swmxQspConfigT *record, const switchPortMapT *members)
 
 int32_t swmxQspUpdateTrunkAddPort(absPortNumT port, const switchPortMapT *members)
 {
-    swmxQspTraceTag(TAG, "QSP: Adding port %P to trunk\r\n", switchPortGetDisplayNum(port));
+    swmxQspTrace(SWMX_QSP_TAG_TRUNK, "QSP: Adding port %P to trunk\r\n", switchPortGetDisplayNum(port));
     bool failed = false;
     swmxQspEachRecord([&](swmxQspConfigT *record) {
         if (!acting_f(record, members))
@@ -34,7 +32,7 @@ int32_t swmxQspUpdateTrunkAddPort(absPortNumT port, const switchPortMapT *member
 
 int32_t swmxQspUpdateTrunkDeletePort(absPortNumT port, const switchPortMapT *members)
 {
-    swmxQspTraceTag(TAG, "QSP: Deleting port %P from trunk\r\n", switchPortGetDisplayNum(port));
+    swmxQspTrace(SWMX_QSP_TAG_TRUNK, "QSP: Deleting port %P from trunk\r\n", switchPortGetDisplayNum(port));
     swmxQspEachRecord([&](swmxQspConfigT *record) {
         if (acting_f(record, members))
             switchPortMapAddPort(&record->leftPortMap, port);
