@@ -878,7 +878,10 @@ TEST_F(AppSwitchQosEgressPeersTest, AQueueLimitTailDropsWhatABurstLeavesOver)
     EXPECT_LE(arrived, 40u) << "only the queue's 16 and what left meanwhile";
     const switchKitEgressCountersT after = Counted(2);
     EXPECT_EQ(after.tailDropped - before.tailDropped, 100 - arrived);
-    EXPECT_EQ(after.transmitted - before.transmitted, arrived);
+    // Sent: the burst's survivors and whatever else the hosts' stacks sent
+    // h3 meanwhile.
+    EXPECT_GE(after.transmitted - before.transmitted, arrived);
+    EXPECT_LE(after.transmitted - before.transmitted, arrived + 3);
 }
 
 // RED: h3's port bound to curve 2 (default profile) in RED mode holds
