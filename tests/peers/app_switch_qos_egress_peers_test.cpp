@@ -44,6 +44,7 @@
 #include "switchkit_red.h"
 #include "switchkit_vlan.h"
 #include "switrace.h"
+#include "switrunk.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "swmxqos.h"
@@ -323,7 +324,8 @@ protected:
         Main([this] {
             for (uint32_t rule : classifiers_)
                 classRuleDestroy(rule);
-            switchPortOperEnable(Port(0), 0);
+            for (uint32_t k = 0; k < HOSTS; ++k)
+                switchPortOperEnable(Port(k), 0);
             std::string failed;
             PortDefaults(H3, &failed);
             Request(&failed, "900", SWMX_QOS_SET, SWMX_QOS_PID_TC_TO_PRIORITY, NA, TC_TO_PRIORITY.data());
@@ -1122,6 +1124,92 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
     EXPECT_EQ(Through(2, 1, 5001, VLAN_TAGGED, true), 5u);
     std::this_thread::sleep_for(5s);
     EXPECT_TRUE(StormEvents().empty()) << "a released port is not restored";
+}
+
+// A trunk of h1's and h4's ports shares the policy: the storm disables
+// both; h2's port joining the trunk is disabled with them, and h4's port,
+// leaving during the action, is restored with the others after the timeout.
+TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavingIsStillRestored)
+{
+    switchTrunkT *trunk = Main([] {
+        if (switchTrunkList_g == nullptr)
+            switchTrunkInitialise();
+        switchTrunkT *made = nullptr;
+        switchTrunkCreate("qsp", 0, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &made,
+                          SWITCH_CONSOLE);
+        if (made == nullptr)
+            return made;
+        switchTrunkListAdd(made);
+        switchPortMapT members{};
+        switchPortMapAddPort(&members, Port(0));
+        switchPortMapAddPort(&members, Port(3));
+        return switchTrunkAddPorts(&members, made) == 1 ? made : nullptr;
+    });
+    ASSERT_NE(trunk, nullptr);
+    // Storm protection and the trunk's policy go first, while the trunk has
+    // its members.
+    struct atExitT {
+        std::function<void()> fn;
+        ~atExitT() { fn(); }
+    } gone{[this, trunk] {
+        Storm(0, 1, {0, 3, -1, -3, -1});
+        if (PolicyOf(0) != nullptr)
+            EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, 0), 0) << "DELETE 10 of the trunk's policy";
+        Main([trunk] {
+            switchTrunkListRemove("qsp");
+            const switchPortMapT members = trunk->memberMap;
+            switchTrunkDeletePorts(&members, trunk);
+            switchTrunkDestroy(trunk);
+            return 0;
+        });
+    }};
+    const uint32_t group = trunk->groupId;
+    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
+                  made->layer2Params = CLASS_L2_MACTYPE_SET;
+                  made->macType = CLASS_MACTYPE_L2BCAST;
+              }),
+              1u);
+    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_EQ(PolicyOf(3), PolicyOf(0)) << "the members share the trunk's policy";
+    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 6, 500}), 0) << "SET 128 PORTDISABLE";
+    bool disabled = false;
+    Broadcast(5000, 2, UNTAGGED, [&] { disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s); });
+    ASSERT_TRUE(disabled);
+    EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(3)); }), 1u) << "the other member too";
+
+    ASSERT_TRUE(Main([&] {
+        switchPortMapT joining{};
+        switchPortMapAddPort(&joining, Port(1));
+        return switchTrunkAddPorts(&joining, trunk) == 1;
+    }));
+    if (PolicyOf(1) == nullptr)
+        EXPECT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_TRUNK_PORT, 1, NA, NA, reinterpret_cast<void *>(uintptr_t{group})),
+                  0)
+            << "ADD 1350";
+    EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(1)); }), 1u) << "the joining port gets the action";
+    EXPECT_EQ(Main([] { return switchPortIsEnabled(Port(1)); }), 0u);
+
+    EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_TRUNK_PORT, 3, NA, NA, reinterpret_cast<void *>(uintptr_t{group})), 0)
+        << "DELETE 1350";
+    Main([&] {
+        switchPortMapT leaving{};
+        switchPortMapAddPort(&leaving, Port(3));
+        switchTrunkDeletePorts(&leaving, trunk);
+        return 0;
+    });
+    StormEvents();
+    EXPECT_TRUE(Until(
+        [] {
+            return switchPortIsEnabled(Port(0)) != 0 && switchPortIsEnabled(Port(1)) != 0 &&
+                   switchPortIsEnabled(Port(3)) != 0;
+        },
+        9s))
+        << "every port restored after the timeout";
+    const std::vector<std::string> events = StormEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "QoS Storm Protection has re-enabled port " + PortName(3)),
+              events.end())
+        << "the port that left is restored";
+    EXPECT_EQ(Through(1, 3, 5001), 5u) << "the trunk forwards again";
 }
 
 }  // namespace
