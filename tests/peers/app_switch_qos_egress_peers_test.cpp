@@ -6,11 +6,11 @@
 // (class-of-service maps, every port's queue settings, the default RED
 // curve and tail drop), then the requests of each check through
 // switchQosUpdate. Hosts send paced raw frames, tagged with a VLAN priority
-// where a check needs one; h3 measures what arrives per UDP port, the
+// where a check needs one, or iperf3 UDP flows; h3 measures what arrives per UDP port, the
 // model's egress counters and GET 1304 show the queues. Storm protection
 // runs on the switch layer's 100 ms timers, which the test's main loop
 // ticks on the real clock; its log events are read from the log's ring.
-// As root with tcpdump; skipped otherwise.
+// As root with iperf3 and tcpdump; skipped otherwise.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -219,8 +219,9 @@ protected:
         missing_ = TestNetnsMissing();
         if (!missing_.empty())
             return;
-        if (TestNetns probe("qegp"); !probe.Made() || !probe.Run({"tcpdump", "--version"})) {
-            missing_ = "needs tcpdump";
+        if (TestNetns probe("qegp"); !probe.Made() || !probe.Run({"iperf3", "--version"}) ||
+                                     !probe.Run({"tcpdump", "--version"})) {
+            missing_ = "needs iperf3 and tcpdump";
             return;
         }
         qosEgressUnit::SuiteUp();
@@ -936,13 +937,24 @@ TEST_F(AppSwitchQosEgressPeersTest, RedHoldsTheQueueNearItsThresholdsAndDropsRed
     const double green = got.count(5000) ? got.at(5000).WindowKbps(2.0) : 0;
     EXPECT_NEAR(green, 8000, 8000 * 0.15) << "class 1 arrives whole";
 
+    // Tail drop again, under two iperf3 flows of 8 Mbit/s.
     EXPECT_EQ(PortWord(SWMX_QOS_PID_PORT_RED, H3, NONE), 0) << "SET 1202 -1";
+    const uint32_t payloadKbps = 8000 * IPERF_PAYLOAD / UNTAGGED_FRAME;
+    std::array<flowReportT, 2> reports;
+    std::thread first([&] { reports[0] = net_->Flow(1, 3, 5201, payloadKbps, 4); });
+    std::thread second([&] { reports[1] = net_->Flow(2, 3, 5202, payloadKbps, 4); });
     uint32_t tail = 0;
-    Offer(3, {{1, 5000, 8000}, {2, 5002, 8000}}, 3, [&] {
-        std::this_thread::sleep_for(1500ms);
-        tail = Lengths(H3, {2}).queues[2].length;
-    });
+    for (int n = 0; n < 30 && tail < DEFAULT_LENGTH - 4; ++n) {
+        std::this_thread::sleep_for(100ms);
+        tail = std::max(tail, Lengths(H3, {2}).queues[2].length);
+    }
+    first.join();
+    second.join();
     EXPECT_NEAR(tail, DEFAULT_LENGTH, 4) << "tail drop fills the queue";
+    for (const flowReportT &report : reports) {
+        EXPECT_TRUE(report.valid) << report.text;
+        EXPECT_GT(report.lost, 0u) << report.text;
+    }
 }
 
 // The switch-wide maps: the identity 950 map sends priority 0 to queue 0;
