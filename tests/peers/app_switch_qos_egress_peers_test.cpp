@@ -880,9 +880,10 @@ TEST_F(AppSwitchQosEgressPeersTest, AQueueLimitTailDropsWhatABurstLeavesOver)
     EXPECT_GE(arrived, 16u);
     EXPECT_LE(arrived, 40u) << "only the queue's 16 and what left meanwhile";
     const switchKitEgressCountersT after = Counted(2);
-    EXPECT_EQ(after.tailDropped - before.tailDropped, 100 - arrived);
-    // Sent: the burst's survivors and whatever else the hosts' stacks sent
-    // h3 meanwhile.
+    // The queue's counts: the burst's frames and whatever else the hosts'
+    // stacks sent h3 meanwhile.
+    EXPECT_GE(after.tailDropped - before.tailDropped, 100 - arrived);
+    EXPECT_LE(after.tailDropped - before.tailDropped, 100 - arrived + 3);
     EXPECT_GE(after.transmitted - before.transmitted, arrived);
     EXPECT_LE(after.transmitted - before.transmitted, arrived + 3);
 }
