@@ -32,6 +32,7 @@
 #include "pssVekAppIntWa.h"
 #include "qos.h"
 #include "qos_peers_hosts.h"
+#include "qos_peers_unit.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
@@ -45,7 +46,6 @@
 #include "switchkit_vlan.h"
 #include "switrace.h"
 #include "switrunk.h"
-#include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "swmxqos.h"
 #include "swmxqosint.h"
@@ -197,74 +197,13 @@ struct receivedT {
     double WindowKbps(double span) const { return static_cast<double>(window) * 8 / 1000 / span; }
 };
 
-// The chip layer of board 255 over the model, held for the whole file.
-class qosEgressUnit : public swmxBootTest {
-public:
-    void TestBody() override {}
-    static void SuiteUp() { swmxBootTest::SetUpTestSuite(); }
-    void Up()
-    {
-        swmxBootTest::SetUp();
-        Start();
-    }
-    void Down() { swmxBootTest::TearDown(); }
-    static std::string Output() { return Console(); }
-    static size_t KitCalls(const std::string &name) { return Named(name).size(); }
-};
-
-class AppSwitchQosEgressPeersTest : public testing::Test {
+class AppSwitchQosEgressPeersTest : public qosPeersFixture {
 protected:
     static void SetUpTestSuite()
     {
-        missing_ = TestNetnsMissing();
-        if (!missing_.empty())
-            return;
-        if (TestNetns probe("qegp"); !probe.Made() || !probe.Run({"iperf3", "--version"}) ||
-                                     !probe.Run({"tcpdump", "--version"})) {
-            missing_ = "needs iperf3 and tcpdump";
-            return;
-        }
-        qosEgressUnit::SuiteUp();
-        unit_ = new qosEgressUnit;
-        unit_->Up();
-        vlanInit();
-        classInit();
         logRingKeep(true);
-        net_ = new qosPeersNet("qeg");
-        if (auto made = net_->Make(); !made) {
-            broken_ = made.message();
+        if (!SuiteStart("qeg", true))
             return;
-        }
-        {
-            TestNetnsEnter inside(net_->Unit());
-            if (!inside.Entered()) {
-                broken_ = "cannot enter the switch side";
-                return;
-            }
-            for (uint32_t k = 0; k < HOSTS; ++k) {
-                std::string reason;
-                if (SwitchKitModelPortAttach(0, static_cast<uint8_t>(k), "if:" + qosPeersNet::SwitchSide(k),
-                                             &reason) != GT_OK) {
-                    broken_ = reason;
-                    return;
-                }
-            }
-        }
-        if (SwitchKitModelThreadsStart() != GT_OK) {
-            broken_ = "the model's threads did not start";
-            return;
-        }
-        stop_.store(false);
-        loop_ = std::thread(MainLoop);
-        if (!Until([] {
-                for (uint32_t k = 0; k < HOSTS; ++k)
-                    if (switchPortIsLinkUp(Port(k)) == 0)
-                        return false;
-                return true;
-            })) {
-            broken_ = "the ports' links did not come up";
-            return;
-        }
         broken_ = Main([] { return Vlans(); });
         if (!broken_.empty())
             return;
@@ -283,29 +222,10 @@ protected:
             Offer(1 + n % HOSTS, {{n, 9, 0, VLAN_TAGGED, 0, 100, 2}, {n, 9, 0, UNTAGGED, 0, 100, 2}}, 2);
         ready_ = true;
     }
-    static void TearDownTestSuite()
-    {
-        if (unit_ == nullptr)
-            return;
-        if (loop_.joinable()) {
-            stop_.store(true);
-            loop_.join();
-        }
-        SwitchKitModelThreadsStop();
-        for (uint8_t k = 0; k < HOSTS; ++k)
-            SwitchKitModelPortDetach(0, k);
-        delete net_;
-        net_ = nullptr;
-        classInit();
-        unit_->Down();
-        delete unit_;
-        unit_ = nullptr;
-    }
+    static void TearDownTestSuite() { SuiteStop(); }
     void SetUp() override
     {
-        if (!missing_.empty())
-            GTEST_SKIP() << missing_;
-        ASSERT_TRUE(ready_) << broken_;
+        qosPeersFixture::SetUp();
         Main([] {
             logRecordedTake();
             return 0;
@@ -319,12 +239,8 @@ protected:
             return;
         for (auto [k, tc] : storms_)
             Storm(k, tc, {0, 3, -1, -3, -1});
-        for (uint32_t k = 0; k < HOSTS; ++k)
-            if (PolicyOf(k) != nullptr)
-                EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, k), 0) << "policy of port " << k;
-        Main([this] {
-            for (uint32_t rule : classifiers_)
-                classRuleDestroy(rule);
+        PoliciesAndClassifiersRemove();
+        Main([] {
             for (uint32_t k = 0; k < HOSTS; ++k)
                 switchPortOperEnable(Port(k), 0);
             std::string failed;
@@ -336,59 +252,13 @@ protected:
         });
     }
 
-    // The application's main loop as far as the chip layer needs it: the
-    // device's interrupt as the dispatch thread takes it, the switch idle
-    // entry's work and the timers, whose 100 ms tick follows the real
-    // clock; one turn at a time under the main lock.
-    static void MainLoop()
-    {
-        auto tick = std::chrono::steady_clock::now();
-        while (!stop_.load()) {
-            {
-                std::lock_guard<std::recursive_mutex> guard(lock_);
-                monoAppIntLock();
-                pssVekAppPpIntService(0);
-                monoAppIntUnlock();
-                for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-                    switchIdleEntry();
-                for (; std::chrono::steady_clock::now() - tick >= 100ms; tick += 100ms)
-                    sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS);
-                for (int pass = 0; pass < 5; ++pass)
-                    utlTimerProcess();
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    template <typename F>
-    static std::invoke_result_t<F> Main(F fn)
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        return fn();
-    }
-    // Waits (bounded) until done holds on the main lock.
-    template <typename F>
-    static bool Until(F done, std::chrono::milliseconds limit = 5s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Main(done))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
     // VLAN 1 untagged and VLAN 10 tagged on the four ports, the ports
     // forwarding; the failure, empty when done.
     static std::string Vlans()
     {
         switchPortMapT members{};
-        for (uint32_t k = 0; k < HOSTS; ++k) {
-            switchPortMapAddPort(&members, Port(k));
-            const uint32_t word = swmxPortWord(swmxDevTable[0], k);
-            if (gvlnSetPvid(word, 1) != GT_OK || gstpSetPortState(word, 0, GT_STP_FORWARDING) != GT_OK ||
-                gfdbPortLearnEnable(word, 1, 1) != GT_OK)
-                return "port " + std::to_string(k) + " not set up";
-        }
+        if (std::string failed = PortsForward(&members); !failed.empty())
+            return failed;
         for (auto [vid, name] : {std::pair<uint16_t, const char *>{1, "default"}, {VLAN_TAGGED, "tagged"}}) {
             vlanKeyT key{};
             std::snprintf(key.name, sizeof key.name, "%s", name);
@@ -409,19 +279,6 @@ protected:
                 return "VLAN " + std::to_string(vid) + " not set";
         }
         return "";
-    }
-    static absPortNumT Port(uint32_t k) { return switchInstTable_g[0]->absPort[k]; }
-
-    // One request as the QoS module sends it for device port k (NA: none),
-    // with its result as the module takes it (2 from the second device's
-    // instance is done).
-    static int32_t Qos(uint32_t action, uint32_t parameter, uint32_t k, uint32_t tc = NA, uint32_t fg = NA,
-                       const void *value = nullptr, uint32_t red = NA)
-    {
-        swmxQosInfoT info{action, k == NA ? NA : Port(k), NA, tc, fg, NA, red, parameter,
-                          reinterpret_cast<uintptr_t>(value), SWITCH_CONSOLE};
-        const int32_t result = Main([&] { return switchQosUpdate(&info); });
-        return result == SWMX_QOS_NOT_HERE ? SWMX_QOS_DONE : result;
     }
     // A request added to the failures' text unless it answered 0.
     static void Request(std::string *failed, const std::string &what, uint32_t action, uint32_t parameter,
@@ -604,38 +461,6 @@ protected:
         return Offer(to, {flow}, 1, {}, 0.5, 2.0, 2.5)[port].frames;
     }
 
-    // A classifier made through the classifier's own calls, filled by
-    // fill; 1 when made.
-    template <typename F>
-    uint32_t Classifier(uint32_t rule, F fill)
-    {
-        return Main([&]() -> uint32_t {
-            classRuleT *made = classRuleCreate(rule);
-            if (made == nullptr)
-                return 0;
-            made->l2Type = CLASS_RULE_L2_ETH_TYPE;
-            fill(made);
-            const uint32_t inserted = classRuleInsert(made);
-            if (inserted == 1)
-                classifiers_.push_back(rule);
-            return inserted;
-        });
-    }
-    uint32_t ClassifierUdp(uint32_t rule, uint32_t udpPort)
-    {
-        return Classifier(rule, [udpPort](classRuleT *made) {
-            made->layer2Params = CLASS_L2_PROTOCOL_SET;
-            made->protocolKind = CLASS_PROTOCOL_NAMED;
-            made->protocolIsIp = 1;
-            made->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
-            made->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
-            made->ipProtocol = 17;
-            made->layer4RuleType = CLASS_RULE_L4_UDP_TYPE;
-            made->layer4Params = CLASS_L4_UDP_DPORT_SET;
-            made->l4DPort = udpPort;
-            made->l4DPortEnd = udpPort;
-        });
-    }
     // A policy on port k whose traffic class tc has flow group 1 with the
     // classifier: ADD 10, 100, 200 and 205 in the QoS module's order.
     static testing::AssertionResult PolicyWithClass(uint32_t k, uint32_t tc, uint32_t classifier)
@@ -653,12 +478,18 @@ protected:
         }
         return testing::AssertionSuccess();
     }
-    static swmxQosPolicyT *PolicyOf(uint32_t k)
+    // Traffic class tc of h1's port taking what classifier `rule` matches:
+    // broadcasts, or VLAN 10's frames.
+    testing::AssertionResult StormClass(uint32_t rule, uint32_t tc, bool vlan)
     {
-        return Main([k]() -> swmxQosPolicyT * {
-            swmxQosPolicyT **slot = swmxQosPortSlot(Port(k));
-            return slot == nullptr ? nullptr : *slot;
+        const uint32_t made = Classifier(rule, [vlan](classRuleT *rule) {
+            rule->layer2Params = vlan ? CLASS_L2_VLAN_SET : CLASS_L2_MACTYPE_SET;
+            rule->vlan = vlan ? VLAN_TAGGED : 0;
+            rule->macType = vlan ? 0 : CLASS_MACTYPE_L2BCAST;
         });
+        if (made != 1)
+            return testing::AssertionFailure() << "classifier " << rule << " not made";
+        return PolicyWithClass(0, tc, rule);
     }
     // SET 128 of traffic class tc on port k: status, action, rate, timeout,
     // window.
@@ -703,53 +534,11 @@ protected:
         net_->Host(1).Run({"ip", "link", "show", "eth0"}, &shown);
         return shown.find("NO-CARRIER") != std::string::npos;
     }
-    // The console's lines while fn ran, with the switch trace on.
-    template <typename F>
-    static std::string Traced(F fn)
-    {
-        Main([] {
-            qosEgressUnit::Output();
-            switchTrace_g = switchTraceT{SWITCH_TRACE_ENABLE, "all", SWITCH_CONSOLE, 0};
-            return 0;
-        });
-        fn();
-        return Main([] {
-            switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};
-            return qosEgressUnit::Output();
-        });
-    }
-
-    // tcpdump -e on host `on` while `send` ran: its lines, with the link
-    // headers, for UDP to `port`.
-    template <typename F>
-    static std::string LinkDumped(uint32_t on, uint32_t port, uint32_t count, F send)
-    {
-        TestProcess dump({"timeout", "10", "tcpdump", "-e", "-n", "-l", "-i", "eth0", "-c", std::to_string(count), "udp",
-                          "and", "dst", "port", std::to_string(port)},
-                         &net_->Host(on));
-        if (!dump.WaitForOutput("listening on", 10s))
-            return "tcpdump did not start";
-        send();
-        int status = -1;
-        std::string output;
-        dump.Wait(15s, &status, &output);
-        return output;
-    }
-
     // The rate h3's 10 Mbit/s port carries in frame bytes of `frame`-byte
     // frames: the wire adds preamble, gap and check sequence to each.
     static double PortKbps(uint32_t frame) { return 10000.0 * frame / (frame + 24); }
 
-    static inline std::string missing_;
-    static inline std::string broken_;
     static inline std::string defaults_;
-    static inline bool ready_ = false;
-    static inline qosEgressUnit *unit_ = nullptr;
-    static inline qosPeersNet *net_ = nullptr;
-    static inline std::recursive_mutex lock_;
-    static inline std::thread loop_;
-    static inline std::atomic<bool> stop_{false};
-    std::vector<uint32_t> classifiers_;
     std::vector<std::pair<uint32_t, uint32_t>> storms_;
 };
 
@@ -777,8 +566,8 @@ TEST_F(AppSwitchQosEgressPeersTest, TheDefaultsAndSwitchWideRequestsReachTheOwne
     EXPECT_EQ(Main([&] { return swmxQosUpdate(switchInstTable_g[1], &map); }), SWMX_QOS_NOT_HERE);
     swmxQosInfoT curve{SWMX_QOS_ADD, NA, NA, NA, NA, NA, CHECK_RED, SWMX_QOS_PID_RED_CURVE, 0, SWITCH_CONSOLE};
     EXPECT_EQ(Main([&] { return swmxQosUpdate(switchInstTable_g[1], &curve); }), SWMX_QOS_NOT_HERE);
-    EXPECT_EQ(Main([] { return qosEgressUnit::KitCalls("gcosSetTc2UserPrio") +
-                               qosEgressUnit::KitCalls("gtTxPortConfigTrafficClassDropProfileSet"); }),
+    EXPECT_EQ(Main([] { return qosPeersUnit::KitCalls("gcosSetTc2UserPrio") +
+                               qosPeersUnit::KitCalls("gtTxPortConfigTrafficClassDropProfileSet"); }),
               0u)
         << "no kit call from the second device";
 
@@ -857,11 +646,11 @@ TEST_F(AppSwitchQosEgressPeersTest, AShaperCapsItsQueueAndMinusOneOnlyRemovesIt)
         return 0;
     });
     ASSERT_EQ(QueueSet(SWMX_QOS_PID_QUEUE_MAX_BANDWIDTH, H3, 5, NONE), 0) << "SET 1301 -1";
-    EXPECT_EQ(Main([] { return qosEgressUnit::KitCalls("gtTxPortQueueTxEnable") +
-                               qosEgressUnit::KitCalls("gtTxPortQueuesFlush"); }),
+    EXPECT_EQ(Main([] { return qosPeersUnit::KitCalls("gtTxPortQueueTxEnable") +
+                               qosPeersUnit::KitCalls("gtTxPortQueuesFlush"); }),
               0u)
         << "the queues were not stopped";
-    EXPECT_EQ(Main([] { return qosEgressUnit::KitCalls("gtTxPortQShaperEnable"); }), 1u);
+    EXPECT_EQ(Main([] { return qosPeersUnit::KitCalls("gtTxPortQShaperEnable"); }), 1u);
     const auto free = Offer(3, {{1, 5005, 5000, VLAN_TAGGED, 5}}, 3);
     EXPECT_NEAR(free.count(5005) ? free.at(5005).WindowKbps(2.0) : 0, 5000, 500) << "no longer capped";
 }
@@ -975,7 +764,7 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
     ASSERT_EQ(Qos(SWMX_QOS_SET, SWMX_QOS_PID_PRIORITY_TO_TC, NA, NA, NA, PRIORITY_TO_TC.data()), 0);
 
     const auto dumped = [](uint32_t port) {
-        return LinkDumped(3, port, 3, [port] { Offer(3, {{1, port, 200, VLAN_TAGGED, 3, 100, 3}}, 1); });
+        return net_->Dumped(3, port, 3, [port] { Offer(3, {{1, port, 200, VLAN_TAGGED, 3, 100, 3}}, 1); }, true);
     };
     const std::string before = dumped(5003);
     EXPECT_NE(before.find("p 3,"), std::string::npos) << before;
@@ -1004,12 +793,7 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
 // nothing.
 TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 {
-    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_MACTYPE_SET;
-                  made->macType = CLASS_MACTYPE_L2BCAST;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 10, 500}), 0) << "SET 128";
 
     Broadcast(500, 3);
@@ -1037,12 +821,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 // brings it back after the timeout.
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 {
-    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_MACTYPE_SET;
-                  made->macType = CLASS_MACTYPE_L2BCAST;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 4, 500}), 0) << "SET 128 LINKDOWN";
     bool down = false;
     Broadcast(5000, 3, UNTAGGED, [&] {
@@ -1066,12 +845,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 // timeout.
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 {
-    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_VLAN_SET;
-                  made->vlan = VLAN_TAGGED;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_TRUE(StormClass(1, 1, true));
     ASSERT_EQ(Storm(0, 1, {1, 2, 1000, 5, 500}), 0) << "SET 128 VLANDISABLE";
     bool out = false;
     Broadcast(5000, 3, VLAN_TAGGED, [&] {
@@ -1097,12 +871,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 // releases it: storm protection neither acts on it nor restores it later.
 TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
 {
-    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_MACTYPE_SET;
-                  made->macType = CLASS_MACTYPE_L2BCAST;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 4, 500}), 0) << "SET 128 PORTDISABLE";
     bool disabled = false;
     Broadcast(5000, 2, UNTAGGED, [&] { disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s); });
@@ -1115,12 +884,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
     EXPECT_TRUE(StormEvents().empty()) << "a released port is not restored";
 
     ASSERT_EQ(Storm(0, 1, {0, 3, -1, -3, -1}), 0) << "storm protection off";
-    ASSERT_EQ(Classifier(2, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_VLAN_SET;
-                  made->vlan = VLAN_TAGGED;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 2, 2));
+    ASSERT_TRUE(StormClass(2, 2, true));
     ASSERT_EQ(Storm(0, 2, {1, 2, 1000, 4, 500}), 0) << "SET 128 VLANDISABLE";
     // A unicast storm in VLAN 10: the broadcast classifier of class 1
     // would take a broadcast one first.
@@ -1144,20 +908,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
 // leaving during the action, is restored with the others after the timeout.
 TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavingIsStillRestored)
 {
-    switchTrunkT *trunk = Main([] {
-        if (switchTrunkList_g == nullptr)
-            switchTrunkInitialise();
-        switchTrunkT *made = nullptr;
-        switchTrunkCreate("qsp", 0, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &made,
-                          SWITCH_CONSOLE);
-        if (made == nullptr)
-            return made;
-        switchTrunkListAdd(made);
-        switchPortMapT members{};
-        switchPortMapAddPort(&members, Port(0));
-        switchPortMapAddPort(&members, Port(3));
-        return switchTrunkAddPorts(&members, made) == 1 ? made : nullptr;
-    });
+    switchTrunkT *trunk = TrunkMake("qsp", {0, 3});
     ASSERT_NE(trunk, nullptr);
     // Storm protection and the trunk's policy go first, while the trunk has
     // its members.
@@ -1168,21 +919,9 @@ TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavin
         Storm(0, 1, {0, 3, -1, -3, -1});
         if (PolicyOf(0) != nullptr)
             EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, 0), 0) << "DELETE 10 of the trunk's policy";
-        Main([trunk] {
-            switchTrunkListRemove("qsp");
-            const switchPortMapT members = trunk->memberMap;
-            switchTrunkDeletePorts(&members, trunk);
-            switchTrunkDestroy(trunk);
-            return 0;
-        });
+        TrunkDestroy("qsp", trunk);
     }};
-    const uint32_t group = trunk->groupId;
-    ASSERT_EQ(Classifier(1, [](classRuleT *made) {
-                  made->layer2Params = CLASS_L2_MACTYPE_SET;
-                  made->macType = CLASS_MACTYPE_L2BCAST;
-              }),
-              1u);
-    ASSERT_TRUE(PolicyWithClass(0, 1, 1));
+    ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(PolicyOf(3), PolicyOf(0)) << "the members share the trunk's policy";
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 6, 500}), 0) << "SET 128 PORTDISABLE";
     bool disabled = false;
@@ -1190,26 +929,11 @@ TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavin
     ASSERT_TRUE(disabled);
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(3)); }), 1u) << "the other member too";
 
-    ASSERT_TRUE(Main([&] {
-        switchPortMapT joining{};
-        switchPortMapAddPort(&joining, Port(1));
-        return switchTrunkAddPorts(&joining, trunk) == 1;
-    }));
-    if (PolicyOf(1) == nullptr)
-        EXPECT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_TRUNK_PORT, 1, NA, NA, reinterpret_cast<void *>(uintptr_t{group})),
-                  0)
-            << "ADD 1350";
+    ASSERT_TRUE(TrunkJoin(trunk, 1));
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(1)); }), 1u) << "the joining port gets the action";
     EXPECT_EQ(Main([] { return switchPortIsEnabled(Port(1)); }), 0u);
 
-    EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_TRUNK_PORT, 3, NA, NA, reinterpret_cast<void *>(uintptr_t{group})), 0)
-        << "DELETE 1350";
-    Main([&] {
-        switchPortMapT leaving{};
-        switchPortMapAddPort(&leaving, Port(3));
-        switchTrunkDeletePorts(&leaving, trunk);
-        return 0;
-    });
+    EXPECT_TRUE(TrunkLeave(trunk, 3));
     StormEvents();
     EXPECT_TRUE(Until(
         [] {

@@ -24,10 +24,10 @@
 #include "pssVekAppIntWa.h"
 #include "qos.h"
 #include "qos_peers_hosts.h"
+#include "qos_peers_unit.h"
 #include "swiprim.h"
 #include "swiqos.h"
 #include "switchkit_model.h"
-#include "swmx_boot_unit.h"
 #include "swmxmain.h"
 #include "swmxqos.h"
 #include "swmxqosint.h"
@@ -53,77 +53,16 @@ constexpr uint32_t FCS = 4;
 // SET 125's words for red dropped, colour-blind, peak 1000 kbps.
 constexpr std::array<uint32_t, 7> PEAK_1000{1, 1, 1000, NONE, NONE, NONE, NONE};
 
-// The chip layer of board 255 over the model, held for the whole file.
-class qosPeersUnit : public swmxBootTest {
-public:
-    void TestBody() override {}
-    static void SuiteUp() { swmxBootTest::SetUpTestSuite(); }
-    void Up()
-    {
-        swmxBootTest::SetUp();
-        Start();
-    }
-    void Down() { swmxBootTest::TearDown(); }
-    static std::string Output() { return Console(); }
-    static size_t KitCalls(const std::string &name) { return Named(name).size(); }
-};
-
 class qosPortGroupT;
 
-class AppSwitchQosPeersTest : public testing::Test {
+class AppSwitchQosPeersTest : public qosPeersFixture {
     friend class qosPortGroupT;
 
 protected:
     static void SetUpTestSuite()
     {
-        missing_ = TestNetnsMissing();
-        if (!missing_.empty())
+        if (!SuiteStart("qos", false))
             return;
-        if (TestNetns probe("qosp"); !probe.Made() || !probe.Run({"iperf3", "--version"}) ||
-                                     !probe.Run({"tcpdump", "--version"})) {
-            missing_ = "needs iperf3 and tcpdump";
-            return;
-        }
-        qosPeersUnit::SuiteUp();
-        unit_ = new qosPeersUnit;
-        unit_->Up();
-        vlanInit();
-        classInit();
-        net_ = new qosPeersNet("qos");
-        if (auto made = net_->Make(); !made) {
-            broken_ = made.message();
-            return;
-        }
-        {
-            TestNetnsEnter inside(net_->Unit());
-            if (!inside.Entered()) {
-                broken_ = "cannot enter the switch side";
-                return;
-            }
-            for (uint32_t k = 0; k < HOSTS; ++k) {
-                std::string reason;
-                if (SwitchKitModelPortAttach(0, static_cast<uint8_t>(k), "if:" + qosPeersNet::SwitchSide(k),
-                                             &reason) != GT_OK) {
-                    broken_ = reason;
-                    return;
-                }
-            }
-        }
-        if (SwitchKitModelThreadsStart() != GT_OK) {
-            broken_ = "the model's threads did not start";
-            return;
-        }
-        stop_.store(false);
-        loop_ = std::thread(MainLoop);
-        if (!Until([] {
-                for (uint32_t k = 0; k < HOSTS; ++k)
-                    if (switchPortIsLinkUp(Port(k)) == 0)
-                        return false;
-                return true;
-            })) {
-            broken_ = "the ports' links did not come up";
-            return;
-        }
         broken_ = Main([] { return VlanOne(); });
         if (!broken_.empty())
             return;
@@ -133,83 +72,13 @@ protected:
             net_->Host(1).Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", HostAddress(n)});
         ready_ = true;
     }
-    static void TearDownTestSuite()
-    {
-        if (unit_ == nullptr)
-            return;
-        if (loop_.joinable()) {
-            stop_.store(true);
-            loop_.join();
-        }
-        SwitchKitModelThreadsStop();
-        for (uint8_t k = 0; k < HOSTS; ++k)
-            SwitchKitModelPortDetach(0, k);
-        delete net_;
-        net_ = nullptr;
-        classInit();
-        unit_->Down();
-        delete unit_;
-        unit_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!missing_.empty())
-            GTEST_SKIP() << missing_;
-        ASSERT_TRUE(ready_) << broken_;
-    }
-    // Takes off what the check made: the ports' policies, then the
-    // classifiers.
+    static void TearDownTestSuite() { SuiteStop(); }
     void TearDown() override
     {
-        if (!ready_)
-            return;
-        for (uint32_t k = 0; k < HOSTS; ++k)
-            if (PolicyOf(k) != nullptr)
-                EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, k), 0) << "policy of port " << k;
-        Main([this] {
-            for (uint32_t rule : classifiers_)
-                classRuleDestroy(rule);
-            return 0;
-        });
+        if (ready_)
+            PoliciesAndClassifiersRemove();
     }
 
-    // The application's main loop as far as the chip layer needs it: the
-    // device's interrupt as the dispatch thread takes it and the switch idle
-    // entry's work, one turn at a time under the main lock.
-    static void MainLoop()
-    {
-        while (!stop_.load()) {
-            {
-                std::lock_guard<std::recursive_mutex> guard(lock_);
-                monoAppIntLock();
-                pssVekAppPpIntService(0);
-                monoAppIntUnlock();
-                for (int pass = 0; pass < 10 && switchWork_g != 0; ++pass)
-                    switchIdleEntry();
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    // Runs fn on the main lock, as the main loop's own work would (the
-    // checks' helpers nest).
-    template <typename F>
-    static std::invoke_result_t<F> Main(F fn)
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        return fn();
-    }
-    // Waits (bounded) until done holds on the main lock.
-    template <typename F>
-    static bool Until(F done, std::chrono::milliseconds limit = 5s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Main(done))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
     // VLAN 1 untagged on the four ports, as the VLAN module programs it,
     // and the ports forwarding; the failure, empty when done.
     static std::string VlanOne()
@@ -219,54 +88,9 @@ protected:
         key.vid = 1;
         switchVlanCreate(&key, VLAN_TYPE_PORT);
         switchPortMapT members{};
-        for (uint32_t k = 0; k < HOSTS; ++k) {
-            switchPortMapAddPort(&members, Port(k));
-            const uint32_t word = swmxPortWord(swmxDevTable[0], k);
-            if (gvlnSetPvid(word, 1) != GT_OK || gstpSetPortState(word, 0, GT_STP_FORWARDING) != GT_OK ||
-                gfdbPortLearnEnable(word, 1, 1) != GT_OK)
-                return "port " + std::to_string(k) + " not set up";
-        }
+        if (std::string failed = PortsForward(&members); !failed.empty())
+            return failed;
         return switchVlanSetPortMap(&key, &members, &switchPortMapEmpty_g) == 1 ? "" : "VLAN 1 not set";
-    }
-    // Device 0's port k (host k + 1's).
-    static absPortNumT Port(uint32_t k) { return switchInstTable_g[0]->absPort[k]; }
-
-    // One request as the QoS module sends it for device port k, with its
-    // result as the module takes it: the second device's instance answers
-    // 2 for a port of the first, which the module counts as done (0).
-    static int32_t Qos(uint32_t action, uint32_t parameter, uint32_t k, uint32_t tc = NA, uint32_t fg = NA,
-                       const void *value = nullptr)
-    {
-        swmxQosInfoT info{action, Port(k), NA, tc, fg, NA, NA, parameter, reinterpret_cast<uintptr_t>(value),
-                          SWITCH_CONSOLE};
-        const int32_t result = Main([&] { return switchQosUpdate(&info); });
-        return result == SWMX_QOS_NOT_HERE ? SWMX_QOS_DONE : result;
-    }
-    // A classifier of UDP to a destination port, as CREATE CLASSIFIER with
-    // UDPDPORT alone makes it (PROTOCOL IP and IP protocol UDP implied); 1
-    // when made.
-    uint32_t ClassifierUdp(uint32_t rule, uint32_t udpPort)
-    {
-        return Main([&]() -> uint32_t {
-            classRuleT *made = classRuleCreate(rule);
-            if (made == nullptr)
-                return 0;
-            made->l2Type = CLASS_RULE_L2_ETH_TYPE;
-            made->layer2Params = CLASS_L2_PROTOCOL_SET;
-            made->protocolKind = CLASS_PROTOCOL_NAMED;
-            made->protocolIsIp = 1;
-            made->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
-            made->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
-            made->ipProtocol = 17;
-            made->layer4RuleType = CLASS_RULE_L4_UDP_TYPE;
-            made->layer4Params = CLASS_L4_UDP_DPORT_SET;
-            made->l4DPort = udpPort;
-            made->l4DPortEnd = udpPort;
-            const uint32_t inserted = classRuleInsert(made);
-            if (inserted == 1)
-                classifiers_.push_back(rule);
-            return inserted;
-        });
     }
     // A policy on port k whose traffic class tc has flow group fg with the
     // classifier: ADD 10, 100, 200 and 205 in the QoS module's order.
@@ -310,13 +134,6 @@ protected:
     static int32_t Meter(uint32_t k, uint32_t tc, const std::array<uint32_t, 7> &words)
     {
         return Qos(SWMX_QOS_SET, SWMX_QOS_PID_TC_METER, k, tc, NA, words.data());
-    }
-    static swmxQosPolicyT *PolicyOf(uint32_t k)
-    {
-        return Main([k]() -> swmxQosPolicyT * {
-            swmxQosPolicyT **slot = swmxQosPortSlot(Port(k));
-            return slot == nullptr ? nullptr : *slot;
-        });
     }
     // The conditioner of traffic class tc of port k's policy; -1 none.
     static uint32_t ConditionerOf(uint32_t k, uint32_t tc)
@@ -408,22 +225,6 @@ protected:
             return "";
         });
     }
-    // The console's lines while fn ran, with the switch trace on for every
-    // trace point.
-    template <typename F>
-    static std::string Traced(F fn)
-    {
-        Main([] {
-            qosPeersUnit::Output();
-            switchTrace_g = switchTraceT{SWITCH_TRACE_ENABLE, "all", SWITCH_CONSOLE, 0};
-            return 0;
-        });
-        fn();
-        return Main([] {
-            switchTrace_g = switchTraceT{0, {}, SWITCH_CONSOLE, 0};
-            return qosPeersUnit::Output();
-        });
-    }
     // The rate h2 receives of a 5 Mbit/s flow (in frame bytes) from h1 to a port.
     static double Offered(uint32_t frameKbps) { return static_cast<double>(frameKbps) * IPERF_PAYLOAD / FRAME; }
     static double Received(uint32_t from, uint32_t to, uint32_t port)
@@ -433,15 +234,6 @@ protected:
         return report.Kbps() * FRAME / IPERF_PAYLOAD;
     }
 
-    static inline std::string missing_;
-    static inline std::string broken_;
-    static inline bool ready_ = false;
-    static inline qosPeersUnit *unit_ = nullptr;
-    static inline qosPeersNet *net_ = nullptr;
-    static inline std::recursive_mutex lock_;
-    static inline std::thread loop_;
-    static inline std::atomic<bool> stop_{false};
-    std::vector<uint32_t> classifiers_;
 };
 
 // A traffic class policed to 1000 kbps (drop red, colour-blind, peak only)
@@ -664,20 +456,7 @@ TEST_F(AppSwitchQosPeersTest, RuleOrderFollowsClassifierRemovalInsertionAndRefre
 // policed too until it leaves (DELETE 1350).
 TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
 {
-    switchTrunkT *trunk = Main([] {
-        if (switchTrunkList_g == nullptr)
-            switchTrunkInitialise();
-        switchTrunkT *made = nullptr;
-        switchTrunkCreate("qos", 0, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &made,
-                          SWITCH_CONSOLE);
-        if (made == nullptr)
-            return made;
-        switchTrunkListAdd(made);
-        switchPortMapT members{};
-        switchPortMapAddPort(&members, Port(0));
-        switchPortMapAddPort(&members, Port(2));
-        return switchTrunkAddPorts(&members, made) == 1 ? made : nullptr;
-    });
+    switchTrunkT *trunk = TrunkMake("qos", {0, 2});
     ASSERT_NE(trunk, nullptr);
     struct trunkGoneT {
         switchTrunkT *trunk;
@@ -686,16 +465,9 @@ TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
         {
             if (PolicyOf(0) != nullptr)
                 EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, 0), 0) << "DELETE 10 of the trunk's policy";
-            Main([this] {
-                switchTrunkListRemove("qos");
-                const switchPortMapT members = trunk->memberMap;
-                switchTrunkDeletePorts(&members, trunk);
-                switchTrunkDestroy(trunk);
-                return 0;
-            });
+            TrunkDestroy("qos", trunk);
         }
     } gone{trunk};
-    const uint32_t group = trunk->groupId;
 
     SharedClass();
     if (HasFatalFailure())
@@ -705,27 +477,12 @@ TEST_F(AppSwitchQosPeersTest, ATrunkPolicyPolicesEveryMemberWithOneConditioner)
     HeldTogether();
 
     // h4's port joins: policed too.
-    ASSERT_TRUE(Main([&] {
-        switchPortMapT joining{};
-        switchPortMapAddPort(&joining, Port(3));
-        return switchTrunkAddPorts(&joining, trunk) == 1;
-    }));
-    if (PolicyOf(3) == nullptr)
-        EXPECT_EQ(Qos(SWMX_QOS_ADD, SWMX_QOS_PID_TRUNK_PORT, 3, NA, NA, reinterpret_cast<void *>(uintptr_t{group})),
-                  0)
-            << "ADD 1350";
+    ASSERT_TRUE(TrunkJoin(trunk, 3));
     EXPECT_EQ(PolicyOf(3), PolicyOf(0));
     EXPECT_NEAR(net_->Paced(2, {{4, 5001}}, {5001}, 5000)[0], 1000, 100) << "the joined port polices";
 
-    EXPECT_EQ(Qos(SWMX_QOS_DELETE, SWMX_QOS_PID_TRUNK_PORT, 3, NA, NA, reinterpret_cast<void *>(uintptr_t{group})), 0)
-        << "DELETE 1350";
+    EXPECT_TRUE(TrunkLeave(trunk, 3));
     EXPECT_EQ(PolicyOf(3), nullptr);
-    Main([&] {
-        switchPortMapT leaving{};
-        switchPortMapAddPort(&leaving, Port(3));
-        switchTrunkDeletePorts(&leaving, trunk);
-        return 0;
-    });
     EXPECT_GT(net_->Paced(2, {{4, 5001}}, {5001}, 5000)[0], 4500) << "the port that left is not policed";
     EXPECT_NEAR(net_->Paced(2, {{3, 5002}}, {5002}, 5000)[0], 1000, 100) << "the trunk still is";
 }

@@ -264,12 +264,13 @@ public:
                               nullptr, 20s);
     }
 
-    // tcpdump -v on host `on` while `send` ran: its lines for UDP to `port`.
+    // tcpdump -v on host `on` while `send` ran: its lines for UDP to `port`,
+    // with the link headers (-e: the VLAN tag's priority) when `link`.
     template <typename F>
-    std::string Dumped(uint32_t on, uint32_t port, uint32_t count, F send) const
+    std::string Dumped(uint32_t on, uint32_t port, uint32_t count, F send, bool link = false) const
     {
-        TestProcess dump({"timeout", "10", "tcpdump", "-v", "-n", "-l", "-i", "eth0", "-c", std::to_string(count),
-                          "udp", "and", "dst", "port", std::to_string(port)},
+        TestProcess dump({"timeout", "10", "tcpdump", link ? "-ve" : "-v", "-n", "-l", "-i", "eth0", "-c",
+                          std::to_string(count), "udp", "and", "dst", "port", std::to_string(port)},
                          &Host(on));
         if (!dump.WaitForOutput("listening on", 10s))
             return "tcpdump did not start";
