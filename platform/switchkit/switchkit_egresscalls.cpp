@@ -126,12 +126,19 @@ GT_STATUS gtTxPortQSetShaperProfile(uint32_t port, uint8_t queue, uint32_t speed
     const uint32_t top = speedArgument == SPEED_ARGUMENT_GIGABIT ? GIGABIT_KBPS : TENGIGABIT_KBPS;
     *rateKbps = *rateKbps > top ? top : *rateKbps;
     record->set.shaperKbps.store(*rateKbps);
+    record->set.shaperChanges.fetch_add(1, std::memory_order_release);
     skDeviceWake(*device);
     return call.answer(GT_OK);
 }
 
 GT_STATUS gtTxPortQShaperEnable(uint32_t port, uint8_t queue, uint32_t enable)
 {
+    // Counted before the shaper is on, so the data path never finds it on
+    // with the spacing of an earlier rate.
+    skEgressQueueT *record = queueOf(port, queue);
+    if (record != nullptr && enable == 1) {
+        record->set.shaperChanges.fetch_add(1, std::memory_order_release);
+    }
     return queueSet("gtTxPortQShaperEnable", port, queue, enable, enable <= 1, &skEgressQueueSetT::shaperOn);
 }
 

@@ -61,6 +61,7 @@ struct skEgressQueueSetT {
     std::atomic<uint8_t> weight{1};
     std::atomic<bool> shaperOn{false};
     std::atomic<uint32_t> shaperKbps{0};
+    std::atomic<uint32_t> shaperChanges{0};  // a new rate, or the shaper turned on
     std::atomic<bool> enabled{true};
     std::atomic<uint16_t> limit{SK_EGRESS_QUEUE_LIMIT_DEFAULT};  // units of 16
 };
@@ -80,6 +81,7 @@ struct skEgressQueueT {
     uint32_t bytes = 0;
     int64_t deficit = 0;     // bytes its weighted group still owes it this round
     uint64_t shaperAtPs = 0;  // when its shaper lets the next frame start
+    uint32_t shaperSeen = 0;  // the shaper changes shaperAtPs counts from
     skEgressQueueSetT set;
     skEgressCountsT counts;
 };
@@ -138,6 +140,21 @@ void skEgressSettingsReset();
 // earliest time one may send (UINT64_MAX when every waiting queue is
 // stopped). The pick charges the queue's deficit.
 uint16_t skEgressPick(skEgressDeviceT &egress, skEgressPortT &port, uint64_t nowPs, uint64_t *readyPs);
+// When the queue's shaper lets its next frame start (0: at once, or no
+// shaper); a new rate or the shaper turned on starts it afresh, so the
+// spacing of a slower rate does not hold the queue back.
+inline uint64_t skEgressShaperAt(skEgressQueueT &queue)
+{
+    if (!queue.set.shaperOn.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    const uint32_t changes = queue.set.shaperChanges.load(std::memory_order_acquire);
+    if (changes != queue.shaperSeen) {
+        queue.shaperSeen = changes;
+        queue.shaperAtPs = 0;
+    }
+    return queue.shaperAtPs;
+}
 // The wire bytes of a frame and their time on a wire of a speed.
 inline uint64_t skEgressWirePs(uint32_t length, uint32_t rateMbps)
 {

@@ -26,7 +26,7 @@ bool shaperTake(skEgressQueueT &queue, uint32_t length, uint64_t startPs)
     if (!queue.set.shaperOn.load(std::memory_order_relaxed)) {
         return true;
     }
-    if (queue.shaperAtPs > startPs) {
+    if (skEgressShaperAt(queue) > startPs) {
         return false;
     }
     queue.shaperAtPs = startPs + skEgressShaperPs(length, queue.set.shaperKbps.load(std::memory_order_relaxed));
