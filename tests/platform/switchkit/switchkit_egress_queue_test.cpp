@@ -31,15 +31,23 @@ TEST_F(SwitchKitEgress, AnUncongestedPortSendsEveryFrameAtOnce)
 TEST_F(SwitchKitEgress, QueuedFramesLeaveAtThePortsSpeedInWireBytes)
 {
     struct caseT {
-        uint32_t speed;
+        uint32_t speed;  // with negotiation off; NEGOTIATED: on
         uint32_t mbps;
         uint32_t length;
         uint64_t ms;  // how long the clock moves on
     };
-    const caseT cases[] = {{SPEED_10, 10, 1000, 100}, {SPEED_10, 10, 60, 20}, {SPEED_100, 100, 1500, 10}};
+    constexpr uint32_t NEGOTIATED = 99;
+    const caseT cases[] = {{SPEED_10, 10, 1000, 100},
+                           {SPEED_10, 10, 60, 20},
+                           {SPEED_100, 100, 1500, 10},
+                           {NEGOTIATED, 1000, 1500, 2}};  // the fastest of a gigabit device
     for (const caseT &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mbps << " Mbit/s, " << c.length << "-byte frames");
-        SpeedSet(c.speed);
+        if (c.speed == NEGOTIATED) {
+            ASSERT_EQ(corePortSpeedAnSet(0, OUT_PORT, 1), GT_OK);
+        } else {
+            SpeedSet(c.speed);
+        }
         constexpr uint32_t burst = 400;
         Send(0, burst, c.length);
         // What the port's 2 ms transmit FIFO takes goes at once; the rest
