@@ -8,12 +8,11 @@
 // wire at once) when it has room, and otherwise waits in its queue. A frame
 // that finds its port's queues empty and the FIFO with room leaves at once,
 // without a copy. Queued frames are served in the port's own time: the
-// next frame starts when the wire is free, so a late pass (a thread woken
-// late, a test's clock moved on by a step) catches up on what the wire
-// would have carried meanwhile.
-//
-// A queued frame may start once it has come (the time it was queued) and
-// the wire is free.
+// next frame starts when the wire is free and it has come (the time it was
+// queued), so a late pass (a thread woken late, a test's clock moved on by
+// a step) catches up on what the wire would have carried meanwhile. A
+// port whose waiting frames are all in stopped queues idles from the time
+// they are started again.
 //
 // Scheduling (the order queued frames leave in): the strict group first,
 // its highest queue first; then the two weighted groups, which share what
