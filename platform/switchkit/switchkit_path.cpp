@@ -303,7 +303,6 @@ void fabricSend(skDeviceT &far, const skFrameT &f, skFabricModeT mode, uint8_t p
         item.port = port;
         item.vid = f.vid;
         item.priority = f.cos.userPriority;
-        item.trafficClass = f.cos.trafficClass;
         item.sourceTrunk = f.sourceTrunk;
         item.vidx = vidx;
         item.usePortMask = false;
@@ -761,7 +760,6 @@ void fabricRun(skDeviceT &device, const skItemT &item)
     f.payloadLength = item.length - ADDRESS_BYTES;
     f.vid = item.vid;
     f.cos.userPriority = item.priority;
-    f.cos.trafficClass = item.trafficClass;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.sourceTrunk = item.sourceTrunk;
     f.tagged = true;
@@ -801,8 +799,9 @@ void cpuTransmitRun(skDeviceT &device, const skItemT &item)
     f.payload = frame + offset;
     f.payloadLength = item.length - offset;
     f.vid = item.vid;
+    // The CPU gives the frame its class (its queue) and its priority.
     f.cos.userPriority = tagged ? uint8_t(be16(frame + 14) >> 13) : item.priority;
-    f.cos.trafficClass = item.priority;
+    f.cos.trafficClass = item.trafficClass;
     f.sourcePort = SWITCHKIT_CPU_PORT;
     f.scratch = &device.txScratch;
     if (f.vid == 0 && tagged) {

@@ -189,8 +189,8 @@ struct skItemT {
     skItemKindT kind;
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
-    uint8_t priority;
-    uint8_t trafficClass;   // FABRIC's: the egress queue it leaves by
+    uint8_t priority;       // the tag's (CPU_TX: an untagged frame's, its class)
+    uint8_t trafficClass;   // FABRIC's and CPU_TX's
     uint16_t vid;
     uint8_t sourceTrunk;    // the trunk the frame came in by (0 none): it never goes back
     uint16_t vidx;          // GROUP's

@@ -833,6 +833,7 @@ GT_STATUS SwitchKitPathCpuTransmit(uint8_t number, const uint8_t *frame, uint32_
         item.taggedMask = target.taggedMask;
         item.vid = target.vid;
         item.priority = target.trafficClass & 7;
+        item.trafficClass = target.trafficClass & 7;
         item.length = length;
         std::memcpy(item.data.data(), frame, length);
     };
