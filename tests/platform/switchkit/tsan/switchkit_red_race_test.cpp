@@ -36,9 +36,8 @@ TEST_F(SwitchKitRedTest, DecisionsAndTheCallsShareTheSettingsSafely)
     go.store(true);
     for (uint32_t round = 0; round < 2000; round++) {
         const uint32_t set = round % 2;
-        ASSERT_EQ(gtTxPortConfigTrafficClassDropProfileSet(set, uint8_t(round % 8),
-                                                           DefaultShapedProfile(uint8_t(round % 100), uint8_t(round % 12))),
-                  GT_OK);
+        const kitDropProfileT profile = DefaultShapedProfile(uint8_t(round % 100), uint8_t(round % 12));
+        ASSERT_EQ(gtTxPortConfigTrafficClassDropProfileSet(set, uint8_t(round % 8), profile), GT_OK);
         ASSERT_EQ(gtTxPortBindPortToDropProfileSet(RedPortWord(uint8_t(round % 2), 1), set), GT_OK);
         ASSERT_EQ(gtTxPortDropMode(RedPortWord(uint8_t(round % 2), 1),
                                    round % 5 == 0 ? SWITCHKIT_DROP_MODE_TAIL : SWITCHKIT_DROP_MODE_RED),
