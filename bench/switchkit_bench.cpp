@@ -1,19 +1,30 @@
 // The switch-chip model's pipeline in step mode: a known unicast and a
 // flood to 23 ports (two devices of 12 ports through the fabric), with the
-// forwarding table filled to 16K addresses; and IPv4 frames routed from
-// VLAN 10 to VLAN 20 by a regular next hop and by an ECMP group of 4, with
-// 100K prefixes in the table.
+// forwarding table filled to 16K addresses; IPv4 frames routed from VLAN
+// 10 to VLAN 20 by a regular next hop and by an ECMP group of 4, with 100K
+// prefixes in the table; and the known unicast of eight priorities through
+// the egress stage's queues (eight queues in two weighted groups and the
+// strict one, RED on, the gigabit port offered 106 % of its rate, so every
+// frame is queued and scheduled) against the same frames offered 70 % with
+// the queues as they start (each frame straight to its wire), the ratio in
+// one run. The virtual clock moves on 1 ms every 1000 frames (1580 for
+// the queued run), so the wires carry what they are given.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "switchkit_cos.h"
 #include "switchkit_device.h"
+#include "switchkit_egress.h"
 #include "switchkit_fdb.h"
 #include "switchkit_init.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_path.h"
+#include "switchkit_portlimits.h"
+#include "switchkit_red.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
 
@@ -26,6 +37,12 @@ constexpr uint32_t PREFIXES = 100000;
 constexpr std::array<uint8_t, 6> ROUTER = {0x00, 0xE0, 0x2B, 0x00, 0x00, 0x01};
 // The routed frames' destination, in the last of the prefixes.
 constexpr uint32_t DESTINATION = (PREFIXES - 1) << 8 | 7;
+constexpr uint32_t FRAMES_PER_MS = 1000;
+// The frames leave untagged, 60 bytes: 672 ns of a gigabit wire, so 1580
+// a millisecond offer it 106 %.
+constexpr uint32_t QUEUED_FRAMES_PER_MS = 1580;
+constexpr uint8_t EGRESS_PORT = 2;  // station 2's
+constexpr uint32_t EGRESS_IDLE_FRAMES = 2000000;
 
 uint64_t framesOut_f = 0;
 
@@ -189,14 +206,27 @@ uint32_t routerSetUp(uint32_t paths)
     return bound;
 }
 
+// Frame n of a run: the frames in turn, the clock on by 1 ms every
+// perMs frames.
+void frameIn(const std::vector<std::vector<uint8_t>> &frames, uint64_t n, uint32_t perMs)
+{
+    const std::vector<uint8_t> &f = frames[n % frames.size()];
+    SwitchKitPortFrameIn(0, 1, f.data(), uint32_t(f.size()));
+    SwitchKitTestStep();
+    if (n % perMs == perMs - 1) {
+        SwitchKitTestClockAdvance(1);
+    }
+}
+
 // Runs frames in on port 0.1; `stored` is what the table holds, counted
 // under `what`.
 void run(benchmark::State &state, const std::vector<uint8_t> &f, uint32_t stored, const char *what = "fdb_entries")
 {
     framesOut_f = 0;
+    const std::vector<std::vector<uint8_t>> frames = {f};
+    uint64_t n = 0;
     for (auto _ : state) {
-        SwitchKitPortFrameIn(0, 1, f.data(), uint32_t(f.size()));
-        SwitchKitTestStep();
+        frameIn(frames, n++, FRAMES_PER_MS);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["frames_out_per_frame"] =
@@ -232,6 +262,87 @@ void BM_SwitchKitRoutedEcmp4(benchmark::State &state)
     run(state, routedFrame(), routerSetUp(4), "prefixes");
 }
 BENCHMARK(BM_SwitchKitRoutedEcmp4);
+
+// The known unicast to station 2 tagged with each priority in turn, each
+// priority its own queue.
+std::vector<std::vector<uint8_t>> priorityFrames()
+{
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint8_t p = 0; p < 8; p++) {
+        std::vector<uint8_t> f = frame(station(2), station(1));
+        f.insert(f.begin() + 12, {0x81, 0x00, uint8_t(p << 5), 0x01});
+        f.resize(64);
+        frames.push_back(f);
+        gcosSetUserPrio2Tc(0, p, p);
+    }
+    return frames;
+}
+
+// Station 2's port with its queues as the QoS module sets them (128
+// descriptors each), 0-3 in the first weighted group with weights 1-4,
+// 4-5 in the second, 6-7 strict, RED on with the profile of a gigabit
+// port.
+void egressConfigure()
+{
+    const uint32_t port = EGRESS_PORT;
+    const kitDropProfileT profile = {{400, 400, 100}, {500, 500, 200}, {1, 1, 1}, 9};
+    for (uint8_t q = 0; q < 8; q++) {
+        gtTxPort4TcMaxDescNumber(port, q, 8);
+        gtTxPortQSetArbGroup(port, q, q < 4 ? SWITCHKIT_ARB_WRR0 : q < 6 ? SWITCHKIT_ARB_WRR1 : SWITCHKIT_ARB_STRICT);
+        gtTxPortQSetWrrProfile(port, q, uint8_t(1 + q % 4));
+        gtTxPortConfigTrafficClassDropProfileSet(0, q, profile);
+    }
+    gtTxPortBindPortToDropProfileSet(port, 0);
+    gtTxPortDropMode(port, SWITCHKIT_DROP_MODE_RED);
+    SwitchKitTestRedSeed(1);
+}
+
+// What the port's queues took, dropped and sent.
+switchKitEgressCountersT egressTotals()
+{
+    switchKitEgressCountersT total{};
+    for (uint8_t q = 0; q < 8; q++) {
+        switchKitEgressCountersT c{};
+        SwitchKitEgressCountersGet(0, EGRESS_PORT, q, &c);
+        total.enqueued += c.enqueued;
+        total.tailDropped += c.tailDropped;
+        total.redDropped[0] += c.redDropped[0] + c.redDropped[1] + c.redDropped[2];
+        total.transmitted += c.transmitted;
+    }
+    return total;
+}
+
+void BM_SwitchKitEgressQueued(benchmark::State &state)
+{
+    const uint32_t stored = boardSetUp();
+    const std::vector<std::vector<uint8_t>> frames = priorityFrames();
+    const auto idleStart = std::chrono::steady_clock::now();
+    for (uint64_t n = 0; n < EGRESS_IDLE_FRAMES; n++) {
+        frameIn(frames, n, FRAMES_PER_MS);
+    }
+    const double idleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - idleStart).count();
+    const switchKitEgressCountersT idle = egressTotals();
+
+    egressConfigure();
+    uint64_t n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        frameIn(frames, n++, QUEUED_FRAMES_PER_MS);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    switchKitEgressCountersT queued = egressTotals();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["idle_frames_per_s"] = double(EGRESS_IDLE_FRAMES) / idleSeconds;
+    state.counters["queued_to_idle"] = (double(state.iterations()) / seconds) / (double(EGRESS_IDLE_FRAMES) / idleSeconds);
+    state.counters["idle_sent_per_frame"] = double(idle.transmitted) / double(EGRESS_IDLE_FRAMES);
+    const double taken = double(n == 0 ? 1 : n);
+    state.counters["queued_sent_per_frame"] = double(queued.transmitted - idle.transmitted) / taken;
+    state.counters["tail_dropped_per_frame"] = double(queued.tailDropped - idle.tailDropped) / taken;
+    state.counters["red_dropped_per_frame"] = double(queued.redDropped[0] - idle.redDropped[0]) / taken;
+    state.counters["fdb_entries"] = stored;
+    SwitchKitPathReset();
+}
+BENCHMARK(BM_SwitchKitEgressQueued);
 
 }  // namespace
 

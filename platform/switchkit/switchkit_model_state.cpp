@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "switchkit_control.h"
+#include "switchkit_egress.h"
 #include "switchkit_fdb.h"
 #include "switchkit_attach.h"
 #include "switchkit_log.h"
@@ -95,6 +96,31 @@ GT_STATUS skModelVlans(void *, std::vector<switchKitControlVlanT> *vlans, std::v
     return GT_OK;
 }
 
+namespace {
+
+// The counters of each egress queue of a port that took or dropped a
+// frame, and its length now ("q3Enqueued", ...).
+void egressCounts(uint8_t device, uint8_t port, std::vector<switchKitControlCountT> *counts)
+{
+    const skDeviceT *record = skDevice(device);
+    for (uint8_t q = 0; q < SWITCHKIT_EGRESS_QUEUES; q++) {
+        switchKitEgressCountersT c{};
+        if (record == nullptr || SwitchKitEgressCountersGet(device, port, q, &c) != GT_OK ||
+            c.enqueued + c.tailDropped + c.redDropped[0] + c.redDropped[1] + c.redDropped[2] == 0)
+            continue;
+        const std::string queue = "q" + std::to_string(q);
+        counts->insert(counts->end(), {{queue + "Enqueued", c.enqueued},
+                                       {queue + "TailDropped", c.tailDropped},
+                                       {queue + "RedDropped1", c.redDropped[0]},
+                                       {queue + "RedDropped2", c.redDropped[1]},
+                                       {queue + "RedDropped3", c.redDropped[2]},
+                                       {queue + "Transmitted", c.transmitted},
+                                       {queue + "Length", record->egress.ports[port].queues[q].length.load()}});
+    }
+}
+
+}  // namespace
+
 GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counters, std::string *)
 {
     for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++) {
@@ -122,15 +148,17 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
     }
     for (uint8_t device = 0; device < SWITCHKIT_MAX_DEVICES; device++)
         for (uint8_t port = 0; port < SwitchKitPathPortCount(device); port++) {
+            std::vector<switchKitControlCountT> counts;
             switchKitAttachCountersT a{};
-            if (!SwitchKitModelPortCounters(device, port, &a))
-                continue;
-            counters->push_back({true, device, port,
-                                 {{"framesIn", a.framesIn},
-                                  {"framesOut", a.framesOut},
-                                  {"dropsIn", a.dropsIn},
-                                  {"dropsOut", a.dropsOut},
-                                  {"overruns", a.overruns}}});
+            if (SwitchKitModelPortCounters(device, port, &a))
+                counts = {{"framesIn", a.framesIn},
+                          {"framesOut", a.framesOut},
+                          {"dropsIn", a.dropsIn},
+                          {"dropsOut", a.dropsOut},
+                          {"overruns", a.overruns}};
+            egressCounts(device, port, &counts);
+            if (!counts.empty())
+                counters->push_back({true, device, port, std::move(counts)});
         }
     return GT_OK;
 }

@@ -20,9 +20,11 @@ using classWordsT = std::array<std::atomic<uint64_t>, BANDWIDTH_CLASSES>;
 std::array<std::array<classWordsT, SWITCHKIT_EGRESS_QUEUES>, SWITCHKIT_DROP_PROFILE_SETS> profiles_f{};
 
 // A port's mode in the low byte, its set in the next.
+constexpr uint32_t MODE_SHIFT = 0;
+constexpr uint32_t SET_SHIFT = 8;
 std::array<std::array<std::atomic<uint16_t>, SWITCHKIT_MAX_PORTS>, SWITCHKIT_MAX_DEVICES> ports_f{};
 
-constexpr uint16_t TAIL_DROP_ON_SET_0 = SWITCHKIT_DROP_MODE_TAIL;
+constexpr uint16_t TAIL_DROP_ON_SET_0 = SWITCHKIT_DROP_MODE_TAIL << MODE_SHIFT | 0 << SET_SHIFT;
 
 uint64_t classWord(const skRedCurveT &curve)
 {
@@ -46,12 +48,23 @@ std::atomic<uint16_t> *portSlot(uint32_t portWord)
     return &ports_f[device->number][port];
 }
 
-// Changes the mode (mask 0x00FF) or the set (mask 0xFF00) of a port.
-void portFieldSet(std::atomic<uint16_t> &slot, uint16_t mask, uint16_t value)
+// A kit call that changes the mode or the set of a port (the byte at
+// shift): GT_BAD_PARAM for a port the model has not or a value not `valid`.
+GT_STATUS portFieldCall(const char *name, uint32_t portWord, uint32_t value, bool valid, uint32_t shift)
 {
-    uint16_t old = slot.load();
-    while (!slot.compare_exchange_weak(old, uint16_t((old & ~mask) | value))) {
+    switchKitCallScope call(name, {portWord, value});
+    if (call.faulted()) {
+        return call.faultStatus();
     }
+    std::atomic<uint16_t> *slot = portSlot(portWord);
+    if (slot == nullptr || !valid) {
+        return call.answer(GT_BAD_PARAM);
+    }
+    const uint16_t mask = uint16_t(0xFF << shift);
+    uint16_t old = slot->load();
+    while (!slot->compare_exchange_weak(old, uint16_t((old & ~mask) | value << shift))) {
+    }
+    return call.answer(GT_OK);
 }
 
 }  // namespace
@@ -75,30 +88,13 @@ GT_STATUS gtTxPortConfigTrafficClassDropProfileSet(uint32_t set, uint8_t queue, 
 
 GT_STATUS gtTxPortDropMode(uint32_t port, uint32_t mode)
 {
-    switchKitCallScope call("gtTxPortDropMode", {port, mode});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    std::atomic<uint16_t> *slot = portSlot(port);
-    if (slot == nullptr || (mode != SWITCHKIT_DROP_MODE_RED && mode != SWITCHKIT_DROP_MODE_TAIL)) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    portFieldSet(*slot, 0x00FF, uint16_t(mode));
-    return call.answer(GT_OK);
+    return portFieldCall("gtTxPortDropMode", port, mode,
+                         mode == SWITCHKIT_DROP_MODE_RED || mode == SWITCHKIT_DROP_MODE_TAIL, MODE_SHIFT);
 }
 
 GT_STATUS gtTxPortBindPortToDropProfileSet(uint32_t port, uint32_t set)
 {
-    switchKitCallScope call("gtTxPortBindPortToDropProfileSet", {port, set});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    std::atomic<uint16_t> *slot = portSlot(port);
-    if (slot == nullptr || set >= SWITCHKIT_DROP_PROFILE_SETS) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    portFieldSet(*slot, 0xFF00, uint16_t(set << 8));
-    return call.answer(GT_OK);
+    return portFieldCall("gtTxPortBindPortToDropProfileSet", port, set, set < SWITCHKIT_DROP_PROFILE_SETS, SET_SHIFT);
 }
 
 bool skRedPortCurve(uint8_t device, uint8_t port, uint8_t queue, uint8_t bandwidthClass, skRedCurveT *curve)
@@ -108,10 +104,10 @@ bool skRedPortCurve(uint8_t device, uint8_t port, uint8_t queue, uint8_t bandwid
         return false;
     }
     const uint16_t word = ports_f[device][port].load(std::memory_order_relaxed);
-    if ((word & 0xFF) != SWITCHKIT_DROP_MODE_RED) {
+    if ((word >> MODE_SHIFT & 0xFF) != SWITCHKIT_DROP_MODE_RED) {
         return false;
     }
-    *curve = curveOf(profiles_f[word >> 8][queue][bandwidthClass - 1].load(std::memory_order_relaxed));
+    *curve = curveOf(profiles_f[word >> SET_SHIFT & 0xFF][queue][bandwidthClass - 1].load(std::memory_order_relaxed));
     return true;
 }
 
@@ -154,8 +150,8 @@ GT_STATUS SwitchKitTestPortDropGet(uint32_t port, uint32_t *mode, uint32_t *set)
         return GT_BAD_PARAM;
     }
     const uint16_t word = slot->load();
-    *mode = word & 0xFF;
-    *set = word >> 8;
+    *mode = word >> MODE_SHIFT & 0xFF;
+    *set = word >> SET_SHIFT & 0xFF;
     return GT_OK;
 }
 

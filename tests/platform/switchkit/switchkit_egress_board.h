@@ -5,6 +5,7 @@
 // back in the order they left as the test's clock moves on.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "switchkit_egress.h"
@@ -25,7 +26,12 @@ constexpr uint32_t SPEED_100 = 1;
 // A frame of length bytes (without CRC) that says its queue and number.
 inline std::vector<uint8_t> QueueFrame(uint8_t queue, uint32_t number, uint32_t length)
 {
-    std::vector<uint8_t> f = EthFrame(Station(2), Station(1), ETHERTYPE_TEST, -1, 0, length);
+    std::vector<uint8_t> f(length, 0);
+    const macT destination = Station(2), source = Station(1);
+    std::copy(destination.begin(), destination.end(), f.begin());
+    std::copy(source.begin(), source.end(), f.begin() + 6);
+    f[12] = uint8_t(ETHERTYPE_TEST >> 8);
+    f[13] = uint8_t(ETHERTYPE_TEST);
     f[QUEUE_BYTE] = queue;
     f[SEQUENCE_BYTE] = uint8_t(number);
     return f;

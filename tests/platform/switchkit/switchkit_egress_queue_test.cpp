@@ -3,6 +3,10 @@
 // counted in wire bytes; strict priority; queue and port limits (tail
 // drop); stopped queues and the flush.
 #include "switchkit_egress_board.h"
+#include "switchkit_modelint.h"
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -77,6 +81,23 @@ TEST_F(SwitchKitEgress, AFullQueueOrPortDropsAtItsTail)
     EXPECT_EQ(QueueLength(2), 16);
     EXPECT_EQ(Counters(2).tailDropped, 81u);
     EXPECT_EQ(Left(1000).size(), 16u) << "what the queue held leaves";
+    // The model's counter display (boardctl switch counters) shows them.
+    std::vector<switchKitControlCountersT> shown;
+    std::string reason;
+    ASSERT_EQ(skModelCounters(nullptr, &shown, &reason), GT_OK);
+    std::map<std::string, uint64_t> port;
+    for (const switchKitControlCountersT &c : shown) {
+        if (c.port && c.device == 0 && c.portNumber == OUT_PORT) {
+            for (const switchKitControlCountT &count : c.counts) {
+                port[count.name] = count.value;
+            }
+        }
+    }
+    EXPECT_EQ(port["q2Enqueued"], 19u);
+    EXPECT_EQ(port["q2TailDropped"], 81u);
+    EXPECT_EQ(port["q2Transmitted"], 19u);
+    EXPECT_EQ(port["q2Length"], 0u);
+    EXPECT_FALSE(port.contains("q1Enqueued")) << "queues that took nothing are left out";
 
     // The port's limit of 16 over all its queues.
     ASSERT_EQ(gtTxPortMaxDescNumber(OUT, 1), GT_OK);

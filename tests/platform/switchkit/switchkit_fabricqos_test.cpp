@@ -71,7 +71,8 @@ TEST_F(SwitchKitFabricQosTest, CrossbarArbitrationReadsBackAsWritten)
     EXPECT_EQ(strict, 1u);
     EXPECT_EQ(weight, 17u);
     // Its neighbours and the other device keep the power-up SWRR weight 1.
-    for (const auto &[device, port, priority] : {std::tuple<uint8_t, uint8_t, uint8_t>{0, 4, 2}, {0, 3, 3}, {1, 4, 3}}) {
+    using placeT = std::tuple<uint8_t, uint8_t, uint8_t>;  // device, fabric port, priority
+    for (const auto &[device, port, priority] : {placeT{0, 4, 2}, placeT{0, 3, 3}, placeT{1, 4, 3}}) {
         ASSERT_EQ(gtXbarGetArbConfigSwrr(device, port, priority, &strict, &weight), GT_OK);
         EXPECT_EQ(strict, 0u);
         EXPECT_EQ(weight, 1u);

@@ -13,6 +13,15 @@ bool SameProfile(const kitDropProfileT &a, const kitDropProfileT &b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+void ExpectPortDrop(uint32_t port, uint32_t mode, uint32_t set)
+{
+    uint32_t readMode = 9;
+    uint32_t readSet = 9;
+    ASSERT_EQ(SwitchKitTestPortDropGet(port, &readMode, &readSet), GT_OK);
+    EXPECT_EQ(readMode, mode) << port;
+    EXPECT_EQ(readSet, set) << port;
+}
+
 TEST_F(SwitchKitRedTest, ProfileIsKeptForItsSetAndQueueOnly)
 {
     const kitDropProfileT profile{{50, 60, 20}, {120, 100, 60}, {1, 2, 3}, 9};
@@ -43,17 +52,15 @@ TEST_F(SwitchKitRedTest, OutOfRangeArgumentsAreRefusedAndChangeNothing)
     const uint32_t port = RedPortWord(1, 4);
     EXPECT_EQ(gtTxPortDropMode(port, 2), GT_BAD_PARAM);
     EXPECT_EQ(gtTxPortBindPortToDropProfileSet(port, SWITCHKIT_DROP_PROFILE_SETS), GT_BAD_PARAM);
-    uint32_t mode = 0;
-    uint32_t set = 9;
-    ASSERT_EQ(SwitchKitTestPortDropGet(port, &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_TAIL);
-    EXPECT_EQ(set, 0u);
+    ExpectPortDrop(port, SWITCHKIT_DROP_MODE_TAIL, 0u);
 
     // Ports the model does not have: past the device's ports, a device not
     // made, a trunk.
     for (const uint32_t other : {RedPortWord(0, PORTS), RedPortWord(5, 0), uint32_t{SWITCHKIT_TRUNK_FLAG | 1}}) {
         EXPECT_EQ(gtTxPortDropMode(other, SWITCHKIT_DROP_MODE_RED), GT_BAD_PARAM) << other;
         EXPECT_EQ(gtTxPortBindPortToDropProfileSet(other, 1), GT_BAD_PARAM) << other;
+        uint32_t mode = 0;
+        uint32_t set = 0;
         EXPECT_EQ(SwitchKitTestPortDropGet(other, &mode, &set), GT_BAD_PARAM) << other;
     }
 }
@@ -63,21 +70,13 @@ TEST_F(SwitchKitRedTest, ModeAndSetChangeApartAndTheUnitIsIgnored)
     const uint32_t port = 2u << 16 | RedPortWord(1, 3);
     ASSERT_EQ(gtTxPortBindPortToDropProfileSet(port, 2), GT_OK);
     ASSERT_EQ(gtTxPortDropMode(port, SWITCHKIT_DROP_MODE_RED), GT_OK);
-    uint32_t mode = 9;
-    uint32_t set = 9;
-    ASSERT_EQ(SwitchKitTestPortDropGet(RedPortWord(1, 3), &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_RED);
-    EXPECT_EQ(set, 2u);
+    ExpectPortDrop(RedPortWord(1, 3), SWITCHKIT_DROP_MODE_RED, 2u);
 
     ASSERT_EQ(gtTxPortDropMode(port, SWITCHKIT_DROP_MODE_TAIL), GT_OK);
-    ASSERT_EQ(SwitchKitTestPortDropGet(port, &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_TAIL);
-    EXPECT_EQ(set, 2u);
+    ExpectPortDrop(port, SWITCHKIT_DROP_MODE_TAIL, 2u);
 
     // The same port of the other device is untouched.
-    ASSERT_EQ(SwitchKitTestPortDropGet(RedPortWord(0, 3), &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_TAIL);
-    EXPECT_EQ(set, 0u);
+    ExpectPortDrop(RedPortWord(0, 3), SWITCHKIT_DROP_MODE_TAIL, 0u);
 }
 
 TEST_F(SwitchKitRedTest, FaultedCallsAnswerTheirFaultAndChangeNothing)
@@ -93,11 +92,7 @@ TEST_F(SwitchKitRedTest, FaultedCallsAnswerTheirFaultAndChangeNothing)
     kitDropProfileT read{};
     ASSERT_EQ(SwitchKitTestDropProfileGet(0, 0, &read), GT_OK);
     EXPECT_TRUE(SameProfile(read, kitDropProfileT{}));
-    uint32_t mode = 9;
-    uint32_t set = 9;
-    ASSERT_EQ(SwitchKitTestPortDropGet(RedPortWord(0, 1), &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_TAIL);
-    EXPECT_EQ(set, 0u);
+    ExpectPortDrop(RedPortWord(0, 1), SWITCHKIT_DROP_MODE_TAIL, 0u);
 }
 
 TEST_F(SwitchKitRedTest, ANewDataPathForgetsProfilesModesAndAverages)
@@ -113,11 +108,7 @@ TEST_F(SwitchKitRedTest, ANewDataPathForgetsProfilesModesAndAverages)
     kitDropProfileT read{};
     ASSERT_EQ(SwitchKitTestDropProfileGet(1, 0, &read), GT_OK);
     EXPECT_TRUE(SameProfile(read, kitDropProfileT{}));
-    uint32_t mode = 9;
-    uint32_t set = 9;
-    ASSERT_EQ(SwitchKitTestPortDropGet(RedPortWord(0, 2), &mode, &set), GT_OK);
-    EXPECT_EQ(mode, SWITCHKIT_DROP_MODE_TAIL);
-    EXPECT_EQ(set, 0u);
+    ExpectPortDrop(RedPortWord(0, 2), SWITCHKIT_DROP_MODE_TAIL, 0u);
 
     // Had the average stayed, it would still stand above stop.
     SetWrite(1, DefaultShapedProfile(1, 9));
