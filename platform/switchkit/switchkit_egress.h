@@ -5,6 +5,12 @@
 // limit over all its queues; stopping, flushing and restarting a port's
 // queues; the current lengths; the counters of each queue. Ports are named
 // by the kit's logical port word (unit << 16 | device << 8 | port).
+//
+// Strict queues are served first, the highest first; the two weighted
+// groups then share the wire equally while both have frames to send, and
+// the queues of a group share its part by deficit round robin in bytes (a
+// queue's quantum its weight times 256 bytes). The port's rate and the
+// shapers count wire bytes and frame bytes as switchkit_egressint.h says.
 #pragma once
 
 #include <array>

@@ -32,6 +32,37 @@ skEgressQueueT *queueOf(uint32_t portWord, uint32_t queue, skDeviceT **device = 
     return &record->egress.ports[port].queues[queue];
 }
 
+// The egress record of a port word, or of a device's port; null when
+// there is none.
+skEgressPortT *portOf(uint32_t portWord)
+{
+    uint8_t port = 0;
+    skDeviceT *device = skPortWord(portWord, &port);
+    return device != nullptr ? &device->egress.ports[port] : nullptr;
+}
+
+skEgressPortT *portAt(uint8_t device, uint32_t portOnDevice)
+{
+    skDeviceT *record = skDevice(device);
+    return record != nullptr && portOnDevice < record->portCount ? &record->egress.ports[portOnDevice] : nullptr;
+}
+
+// A descriptor count or limit read through the call's scope: GT_BAD_PARAM
+// when the call named no port or queue (no word) or gave nowhere to put it.
+GT_STATUS wordRead(const char *name, std::initializer_list<uint32_t> args, const std::atomic<uint16_t> *word,
+                   uint16_t *out)
+{
+    switchKitCallScope call(name, args);
+    if (call.faulted()) {
+        return call.faultStatus();
+    }
+    if (word == nullptr || out == nullptr) {
+        return call.answer(GT_BAD_PARAM);
+    }
+    *out = word->load();
+    return call.answer(GT_OK);
+}
+
 // A setting of one queue through the call's scope: GT_BAD_PARAM for
 // another port, queue or value, else GT_OK with the setting stored and the
 // device's data path woken to serve its queues by it.
@@ -126,12 +157,19 @@ GT_STATUS gtTxPortQSetShaperProfile(uint32_t port, uint8_t queue, uint32_t speed
     const uint32_t top = speedArgument == SPEED_ARGUMENT_GIGABIT ? GIGABIT_KBPS : TENGIGABIT_KBPS;
     *rateKbps = *rateKbps > top ? top : *rateKbps;
     record->set.shaperKbps.store(*rateKbps);
+    record->set.shaperChanges.fetch_add(1, std::memory_order_release);
     skDeviceWake(*device);
     return call.answer(GT_OK);
 }
 
 GT_STATUS gtTxPortQShaperEnable(uint32_t port, uint8_t queue, uint32_t enable)
 {
+    // Counted before the shaper is on, so the data path never finds it on
+    // with the spacing of an earlier rate.
+    skEgressQueueT *record = queueOf(port, queue);
+    if (record != nullptr && enable == 1) {
+        record->set.shaperChanges.fetch_add(1, std::memory_order_release);
+    }
     return queueSet("gtTxPortQShaperEnable", port, queue, enable, enable <= 1, &skEgressQueueSetT::shaperOn);
 }
 
@@ -159,60 +197,30 @@ GT_STATUS gtTxPortQueuesFlush(uint32_t portWord)
 
 GT_STATUS gtTxPortGetDescNumber(uint32_t portWord, uint16_t *count)
 {
-    switchKitCallScope call("gtTxPortGetDescNumber", {portWord});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    uint8_t port = 0;
-    skDeviceT *device = skPortWord(portWord, &port);
-    if (device == nullptr || count == nullptr) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    *count = device->egress.ports[port].length.load();
-    return call.answer(GT_OK);
+    skEgressPortT *port = portOf(portWord);
+    return wordRead("gtTxPortGetDescNumber", {portWord}, port != nullptr ? &port->length : nullptr, count);
 }
 
 GT_STATUS gtTxPortQGetDescNumber(uint32_t portWord, uint8_t queue, uint16_t *count)
 {
-    switchKitCallScope call("gtTxPortQGetDescNumber", {portWord, queue});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    const skEgressQueueT *record = queueOf(portWord, queue);
-    if (record == nullptr || count == nullptr) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    *count = record->length.load();
-    return call.answer(GT_OK);
+    skEgressQueueT *record = queueOf(portWord, queue);
+    return wordRead("gtTxPortQGetDescNumber", {portWord, queue}, record != nullptr ? &record->length : nullptr,
+                    count);
 }
 
 GT_STATUS gtTxPortGetMaxDescNumber(uint8_t device, uint32_t portOnDevice, uint16_t *limit)
 {
-    switchKitCallScope call("gtTxPortGetMaxDescNumber", {device, portOnDevice});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    const skDeviceT *record = skDevice(device);
-    if (record == nullptr || portOnDevice >= record->portCount || limit == nullptr) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    *limit = record->egress.ports[portOnDevice].limit.load();
-    return call.answer(GT_OK);
+    skEgressPortT *port = portAt(device, portOnDevice);
+    return wordRead("gtTxPortGetMaxDescNumber", {device, portOnDevice}, port != nullptr ? &port->limit : nullptr,
+                    limit);
 }
 
 GT_STATUS gtTxPortQGetMaxDescNumber(uint8_t device, uint32_t portOnDevice, uint8_t queue, uint16_t *limit)
 {
-    switchKitCallScope call("gtTxPortQGetMaxDescNumber", {device, portOnDevice, queue});
-    if (call.faulted()) {
-        return call.faultStatus();
-    }
-    const skDeviceT *record = skDevice(device);
-    if (record == nullptr || portOnDevice >= record->portCount || queue >= SWITCHKIT_EGRESS_QUEUES ||
-        limit == nullptr) {
-        return call.answer(GT_BAD_PARAM);
-    }
-    *limit = record->egress.ports[portOnDevice].queues[queue].set.limit.load();
-    return call.answer(GT_OK);
+    skEgressPortT *port = portAt(device, portOnDevice);
+    const bool named = port != nullptr && queue < SWITCHKIT_EGRESS_QUEUES;
+    return wordRead("gtTxPortQGetMaxDescNumber", {device, portOnDevice, queue},
+                    named ? &port->queues[queue].set.limit : nullptr, limit);
 }
 
 GT_STATUS SwitchKitEgressCountersGet(uint8_t device, uint8_t port, uint8_t queue, switchKitEgressCountersT *counters)

@@ -8,12 +8,11 @@
 // wire at once) when it has room, and otherwise waits in its queue. A frame
 // that finds its port's queues empty and the FIFO with room leaves at once,
 // without a copy. Queued frames are served in the port's own time: the
-// next frame starts when the wire is free, so a late pass (a thread woken
-// late, a test's clock moved on by a step) catches up on what the wire
-// would have carried meanwhile.
-//
-// A queued frame may start once it has come (the time it was queued) and
-// the wire is free.
+// next frame starts when the wire is free and it has come (the time it was
+// queued), so a late pass (a thread woken late, a test's clock moved on by
+// a step) catches up on what the wire would have carried meanwhile. A
+// port whose waiting frames are all in stopped queues idles from the time
+// they are started again.
 //
 // Scheduling (the order queued frames leave in): the strict group first,
 // its highest queue first; then the two weighted groups, which share what
@@ -61,6 +60,7 @@ struct skEgressQueueSetT {
     std::atomic<uint8_t> weight{1};
     std::atomic<bool> shaperOn{false};
     std::atomic<uint32_t> shaperKbps{0};
+    std::atomic<uint32_t> shaperChanges{0};  // a new rate, or the shaper turned on
     std::atomic<bool> enabled{true};
     std::atomic<uint16_t> limit{SK_EGRESS_QUEUE_LIMIT_DEFAULT};  // units of 16
 };
@@ -80,6 +80,7 @@ struct skEgressQueueT {
     uint32_t bytes = 0;
     int64_t deficit = 0;     // bytes its weighted group still owes it this round
     uint64_t shaperAtPs = 0;  // when its shaper lets the next frame start
+    uint32_t shaperSeen = 0;  // the shaper changes shaperAtPs counts from
     skEgressQueueSetT set;
     skEgressCountsT counts;
 };
@@ -138,6 +139,21 @@ void skEgressSettingsReset();
 // earliest time one may send (UINT64_MAX when every waiting queue is
 // stopped). The pick charges the queue's deficit.
 uint16_t skEgressPick(skEgressDeviceT &egress, skEgressPortT &port, uint64_t nowPs, uint64_t *readyPs);
+// When the queue's shaper lets its next frame start (0: at once, or no
+// shaper); a new rate or the shaper turned on starts it afresh, so the
+// spacing of a slower rate does not hold the queue back.
+inline uint64_t skEgressShaperAt(skEgressQueueT &queue)
+{
+    if (!queue.set.shaperOn.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    const uint32_t changes = queue.set.shaperChanges.load(std::memory_order_acquire);
+    if (changes != queue.shaperSeen) {
+        queue.shaperSeen = changes;
+        queue.shaperAtPs = 0;
+    }
+    return queue.shaperAtPs;
+}
 // The wire bytes of a frame and their time on a wire of a speed.
 inline uint64_t skEgressWirePs(uint32_t length, uint32_t rateMbps)
 {

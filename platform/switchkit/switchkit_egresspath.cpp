@@ -26,7 +26,7 @@ bool shaperTake(skEgressQueueT &queue, uint32_t length, uint64_t startPs)
     if (!queue.set.shaperOn.load(std::memory_order_relaxed)) {
         return true;
     }
-    if (queue.shaperAtPs > startPs) {
+    if (skEgressShaperAt(queue) > startPs) {
         return false;
     }
     queue.shaperAtPs = startPs + skEgressShaperPs(length, queue.set.shaperKbps.load(std::memory_order_relaxed));
@@ -128,8 +128,9 @@ bool portDrain(skDeviceT &device, uint8_t number, uint64_t now, uint32_t *sent)
         const uint32_t length = egress.length[d];
         shaperTake(queue, length, port.freeAtPs);
         port.freeAtPs += skEgressWirePs(length, rate);
-        count(queue.counts.transmitted);
-        skPortRawSend(device, number, egress.buffers[d].data(), length);
+        if (skPortRawSend(device, number, egress.buffers[d].data(), length)) {
+            count(queue.counts.transmitted);
+        }
         egress.freeList[egress.freeCount++] = d;
         ++*sent;
     }
@@ -171,8 +172,9 @@ bool skEgressOut(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_
         if (start <= now + SK_EGRESS_FIFO_PS && shaperTake(queue, length, start)) {
             // The port's wire idled or has room in its FIFO: out at once.
             port.freeAtPs = start + skEgressWirePs(length, port.rateMbps.load(std::memory_order_relaxed));
-            count(queue.counts.transmitted);
-            skPortRawSend(device, number, data, length);
+            if (skPortRawSend(device, number, data, length)) {
+                count(queue.counts.transmitted);
+            }
             return true;
         }
     }

@@ -52,9 +52,8 @@ uint16_t skEgressPick(skEgressDeviceT &egress, skEgressPortT &port, uint64_t now
             continue;
         }
         uint64_t ready = egress.queuedAtPs[queue.head];
-        if (queue.set.shaperOn.load(std::memory_order_relaxed) && queue.shaperAtPs > ready) {
-            ready = queue.shaperAtPs;
-        }
+        const uint64_t shaperAt = skEgressShaperAt(queue);
+        ready = shaperAt > ready ? shaperAt : ready;
         if (ready > nowPs) {
             *readyPs = ready < *readyPs ? ready : *readyPs;
             continue;

@@ -184,25 +184,26 @@ bool isIgmp(const skFrameT &f)
 
 }  // namespace
 
-void skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length)
+bool skPortRawSend(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length)
 {
     skPortT &port = device.ports[number];
     if (!port.enabled.load(std::memory_order_relaxed) ||
         port.forcedDown.load(std::memory_order_relaxed) ||
         !port.linkUp.load(std::memory_order_relaxed)) {
         count(device.counters.egressDropped);
-        return;
+        return false;
     }
     // The wire queues the frame; the pass sends its ports' queues at its end.
     if (port.wire.egress == nullptr) {
         count(device.counters.egressDropped);
-        return;
+        return false;
     }
     port.wire.egress(port.wire.context, data, length);
     device.flushPorts |= uint64_t{1} << number;
     count(port.mac[MC_TX_OCTETS], length + CRC_BYTES);
     addressCount(port, data, MC_TX_UNICAST, MC_TX_BROADCAST, MC_TX_MULTICAST);
     count(port.mac[sizeBin(length + CRC_BYTES)]);
+    return true;
 }
 
 namespace {

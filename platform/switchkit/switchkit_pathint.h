@@ -385,8 +385,9 @@ constexpr uint32_t SK_BUCKET_HOLD_MS = 10;
 bool skBucketTake(skBucketT &bucket, uint32_t rate, uint64_t now, uint32_t holdMs = SK_BUCKET_HOLD_MS);
 // A copy of a frame as it is, out of the unit's analyser port.
 void skMirrorSend(const uint8_t *frame, uint32_t length);
-// A frame as it is out of a port (no tagging, no mirroring), counted.
-void skPortRawSend(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
+// A frame as it is out of a port (no tagging, no mirroring), counted;
+// false when the port is down or has no wire (counted as an egress drop).
+bool skPortRawSend(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
 
 // The pipeline's ways out, for its steps in other files: to the CPU with a
 // CPU code, to a device port (across the fabric when it is on another

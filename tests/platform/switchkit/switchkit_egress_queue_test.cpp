@@ -1,12 +1,17 @@
 // A port's egress queues in step mode with real frames: frames leave at
 // once while the port keeps up, then wait and leave at the port's speed
 // counted in wire bytes; strict priority; queue and port limits (tail
-// drop); stopped queues and the flush.
+// drop) and their counters as the model shows them; stopped queues and the
+// flush; and on the device's own thread, queued frames leaving at their
+// time.
+#include <chrono>
+#include <map>
+#include <numeric>
+#include <string>
+#include <thread>
+
 #include "switchkit_egress_board.h"
 #include "switchkit_modelint.h"
-
-#include <map>
-#include <string>
 
 namespace {
 
@@ -26,15 +31,23 @@ TEST_F(SwitchKitEgress, AnUncongestedPortSendsEveryFrameAtOnce)
 TEST_F(SwitchKitEgress, QueuedFramesLeaveAtThePortsSpeedInWireBytes)
 {
     struct caseT {
-        uint32_t speed;
+        uint32_t speed;  // with negotiation off; NEGOTIATED: on
         uint32_t mbps;
         uint32_t length;
         uint64_t ms;  // how long the clock moves on
     };
-    const caseT cases[] = {{SPEED_10, 10, 1000, 100}, {SPEED_10, 10, 60, 20}, {SPEED_100, 100, 1500, 10}};
+    constexpr uint32_t NEGOTIATED = 99;
+    const caseT cases[] = {{SPEED_10, 10, 1000, 100},
+                           {SPEED_10, 10, 60, 20},
+                           {SPEED_100, 100, 1500, 10},
+                           {NEGOTIATED, 1000, 1500, 2}};  // the fastest of a gigabit device
     for (const caseT &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mbps << " Mbit/s, " << c.length << "-byte frames");
-        SpeedSet(c.speed);
+        if (c.speed == NEGOTIATED) {
+            ASSERT_EQ(corePortSpeedAnSet(0, OUT_PORT, 1), GT_OK);
+        } else {
+            SpeedSet(c.speed);
+        }
         constexpr uint32_t burst = 400;
         Send(0, burst, c.length);
         // What the port's 2 ms transmit FIFO takes goes at once; the rest
@@ -143,6 +156,28 @@ TEST_F(SwitchKitEgress, AStoppedQueueTakesNothingAndHoldsWhatItHasUntilStartedOr
     EXPECT_TRUE(Left(1000).empty());
     Send(6, 1);
     EXPECT_EQ(Left().size(), 1u) << "a flushed port sends again";
+}
+
+TEST_F(SwitchKitEgress, OnItsThreadTheDeviceSendsQueuedFramesWhenTheirTimeComes)
+{
+    SpeedSet(SPEED_10);
+    ASSERT_EQ(SwitchKitPathThreadsStart(), GT_OK);
+    constexpr uint32_t frames = 40;  // 33 ms of the wire
+    Send(3, frames);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Counters(3).transmitted < frames && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    SwitchKitPathThreadsStop();
+    std::vector<uint32_t> order;
+    for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
+        if (f.port == OUT_PORT) {
+            order.push_back(f.data[SEQUENCE_BYTE]);
+        }
+    }
+    std::vector<uint32_t> expected(frames);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected) << "every frame, in order, without a frame or call to wake the thread";
 }
 
 TEST_F(SwitchKitEgress, CallsRefuseAnotherPortQueueOrValue)

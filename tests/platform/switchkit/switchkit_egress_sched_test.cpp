@@ -91,4 +91,17 @@ TEST_F(SwitchKitEgress, AShaperCapsItsQueueAndLeavesTheWireToTheOthers)
     EXPECT_EQ(gtTxPortQSetShaperProfile(OUT, 5, 3, &rate), GT_BAD_PARAM);
 }
 
+TEST_F(SwitchKitEgress, ANewShaperRateHoldsNoFrameToTheOldRatesSpacing)
+{
+    uint32_t rate = 8;  // a 1000-byte frame's time: about a second
+    ASSERT_EQ(gtTxPortQSetShaperProfile(OUT, 5, 3, &rate), GT_OK);
+    ASSERT_EQ(gtTxPortQShaperEnable(OUT, 5, 1), GT_OK);
+    Send(5, 2);
+    EXPECT_EQ(Left().size(), 1u);
+    EXPECT_EQ(Left(500).size(), 0u);
+    rate = 2000;
+    ASSERT_EQ(gtTxPortQSetShaperProfile(OUT, 5, 3, &rate), GT_OK);
+    EXPECT_EQ(Left().size(), 1u) << "the new rate lets it go now";
+}
+
 }  // namespace
