@@ -14,6 +14,7 @@
 #include "swmxmain.h"
 #include "swmxpcl.h"
 #include "swmxpclmgrint.h"
+#include "swmxpclmaddundo.h"
 #include "swmxpclmalloc.h"
 #include "swmxpclmint.h"
 #include "swmxqosint.h"
@@ -491,7 +492,8 @@ void swmxPclMgmtDeleteNewPclRecords(uint32_t mgmtInst, const swmxPclBindMapEntry
         const uint16_t pclIndex = swmxPclBindMapPclIndex(newMap[bindIndex]);
         if (storedDirect || newMap[bindIndex].attached != 0 || pclIndex == SWMX_PCL_NO_PCL)
             continue;
-        if (swmxPclMgmtDbPclRecordDestroy(mgmtInst, pclIndex) != SWMX_PCL_OK)
+        if (swmxPclNewPclUnload(mgmtInst, stored, newMap, pclIndex) != SWMX_PCL_OK ||
+            swmxPclMgmtDbPclRecordDestroy(mgmtInst, pclIndex) != SWMX_PCL_OK)
             switchTraceError("swmxPclMgmtDeleteNewPclRecords: (%u) swmxPclMgmtDbPclRecordDestroy failed, bindPoint %u, "
                              "pclIndex %u\r\n",
                              __LINE__, bindIndex, pclIndex);

@@ -100,15 +100,23 @@ TEST_F(SwmxPclEntry, AFailedPlacementLeavesNoPclRecordAndTheMapAsItWas)
 {
     const swmxPclQosAttachT attach = Attach(SWMX_PCL_ATTACH_PORT, PORT, MacClassifier(HOST_X));
     const swmxPclUserRuleT portRule = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach);
-    SwitchKitCallFaultOnce("gtPclCreatePcl", GT_FAIL, 0);
-    EXPECT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_QOS, 0, &portRule, 1), -200);
-    EXPECT_EQ(NumPcls(0), 0U);
-    EXPECT_EQ(swmxPclBindMapPclIndex(MapEntry(0, PORT_BIND)), SWMX_PCL_NO_PCL);
-    EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_PCL_USER_QOS, 0), 0);
-    EXPECT_TRUE(Passes(PORT, HOST_X));
-    // The retry places it.
+    // The kit refuses the new PCL itself, its binding, or its rules after
+    // the PCL was made and bound: the new PCL goes again in each case.
+    for (const char *call : {"gtPclCreatePcl", "gtPclBind2LogicalIf", "gtPclAddPceBlock"}) {
+        SwitchKitCallFaultOnce(call, GT_FAIL, 0);
+        EXPECT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_QOS, 0, &portRule, 1), -200) << call;
+        SwitchKitCallFaultsClear();
+        EXPECT_EQ(NumPcls(0), 0U) << call;
+        EXPECT_EQ(swmxPclBindMapPclIndex(MapEntry(0, PORT_BIND)), SWMX_PCL_NO_PCL) << call;
+        EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_PCL_USER_QOS, 0), 0) << call;
+        EXPECT_TRUE(Passes(PORT, HOST_X)) << call;
+    }
+    // The retry places it, and takes it away again.
     ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_QOS, 0, &portRule, 1), 0);
     EXPECT_FALSE(Passes(PORT, HOST_X));
+    ASSERT_EQ(swmxPclRuleDelete(&Dyn(0), SWMX_PCL_USER_QOS, 0), 0);
+    EXPECT_EQ(NumPcls(0), 0U);
+    EXPECT_TRUE(Passes(PORT, HOST_X));
 }
 
 TEST_F(SwmxPclEntry, RulesOfOneUserKeepTheirOrderAndEachUserCountsFromZero)
