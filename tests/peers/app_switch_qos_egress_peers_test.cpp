@@ -5,9 +5,10 @@
 // congest it. The test plays the QoS module: its start-up defaults first
 // (class-of-service maps, every port's queue settings, the default RED
 // curve and tail drop), then the requests of each check through
-// switchQosUpdate. Hosts send paced raw frames, tagged with a VLAN priority
-// where a check needs one, or iperf3 UDP flows; h3 measures what arrives per UDP port, the
-// model's egress counters and GET 1304 show the queues. Storm protection
+// switchQosUpdate. Hosts send paced raw frames, tagged with a VLAN
+// priority where a check needs one, or iperf3 UDP flows; h3 measures what
+// arrives per UDP port, the model's egress counters and GET 1304 show the
+// queues. Storm protection
 // runs on the switch layer's 100 ms timers, which the test's main loop
 // ticks on the real clock; its log events are read from the log's ring.
 // As root with iperf3 and tcpdump; skipped otherwise.
@@ -103,7 +104,8 @@ constexpr char FRAME_SEND[] =
     "c = ~((c & 0xffff) + (c >> 16)) & 0xffff\n"
     "hdr = hdr[:10] + struct.pack('!H', c) + hdr[12:]\n"
     "tag = struct.pack('!HH', 0x8100, prio << 13 | vid) if vid >= 0 else b''\n"
-    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', '')) + tag + b'\\x08\\x00' + hdr + udp\n"
+    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', ''))\n"
+    "frame += tag + b'\\x08\\x00' + hdr + udp\n"
     "gap = len(frame) * 8 / (kbps * 1000) if kbps > 0 else 0\n"
     "start, n = time.time(), 0\n"
     "while time.time() - start < seconds and (count == 0 or n < count):\n"
@@ -172,7 +174,8 @@ constexpr char FRAME_RATE[] =
     "    last = now\n"
     "for p in ports:\n"
     "    r = seen[p]\n"
-    "    print('port %d frames %d bytes %d window %d prio %s' % (p, r[0], r[1], r[2], ''.join(sorted(r[3])) or 'none'))\n";
+    "    seen_prio = ''.join(sorted(r[3])) or 'none'\n"
+    "    print('port %d frames %d bytes %d window %d prio %s' % (p, r[0], r[1], r[2], seen_prio))\n";
 
 // One sender: from host `from` to UDP port `port` of host `to`.
 struct flowT {
@@ -226,6 +229,8 @@ protected:
     void SetUp() override
     {
         qosPeersFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Main([] {
             logRecordedTake();
             return 0;
@@ -517,7 +522,10 @@ protected:
         }
         return texts;
     }
-    static std::string PortName(uint32_t k) { return std::to_string(Main([k] { return switchPortGetDisplayNum(Port(k)); })); }
+    static std::string PortName(uint32_t k)
+    {
+        return std::to_string(Main([k] { return switchPortGetDisplayNum(Port(k)); }));
+    }
     // A broadcast storm from h1 at kbps for seconds, untagged or in VLAN 10.
     static void Broadcast(uint32_t kbps, double seconds, int32_t vid = UNTAGGED,
                           const std::function<void()> &during = {})
