@@ -47,6 +47,16 @@ bool roomFor(const skEgressDeviceT &egress, skEgressPortT &port, skEgressQueueT 
     return true;
 }
 
+// A port whose wire idled while its queues were stopped starts again no
+// earlier than now.
+void stallEnd(skEgressPortT &port, uint64_t now)
+{
+    if (port.stalled) {
+        port.stalled = false;
+        port.freeAtPs = port.freeAtPs > now ? port.freeAtPs : now;
+    }
+}
+
 void enqueue(skEgressDeviceT &egress, uint8_t number, skEgressQueueT &queue, const uint8_t *data,
              uint32_t length, uint64_t now)
 {
@@ -66,11 +76,7 @@ void enqueue(skEgressDeviceT &egress, uint8_t number, skEgressQueueT &queue, con
     queue.length.store(uint16_t(queue.length.load(std::memory_order_relaxed) + 1), std::memory_order_relaxed);
     port.length.store(uint16_t(port.length.load(std::memory_order_relaxed) + 1), std::memory_order_relaxed);
     egress.backlog |= uint64_t{1} << number;
-    if (port.stalled) {
-        // Its wire idled while its queues were stopped.
-        port.stalled = false;
-        port.freeAtPs = port.freeAtPs > now ? port.freeAtPs : now;
-    }
+    stallEnd(port, now);
     // The frame may be due at once; the next run tells.
     port.dueAtPs = now;
 }
@@ -97,11 +103,7 @@ bool portDrain(skDeviceT &device, uint8_t number, uint64_t now, uint32_t *sent)
     skEgressDeviceT &egress = device.egress;
     skEgressPortT &port = egress.ports[number];
     const uint32_t rate = port.rateMbps.load(std::memory_order_relaxed);
-    if (port.stalled) {
-        // Its wire idled while its queues were stopped.
-        port.stalled = false;
-        port.freeAtPs = port.freeAtPs > now ? port.freeAtPs : now;
-    }
+    stallEnd(port, now);
     while (port.length.load(std::memory_order_relaxed) != 0) {
         if (port.freeAtPs > now + SK_EGRESS_FIFO_PS) {
             port.dueAtPs = port.freeAtPs;

@@ -24,12 +24,6 @@ uint32_t DropPrecedenceOf(uint32_t bwClass)
 
 uint8_t Low8(uint32_t word) { return static_cast<uint8_t>(word & 0xFF); }
 
-int32_t KitFailed(uint32_t line, const char *format, GT_STATUS status)
-{
-    swmxQosError(1, format, line, static_cast<uint32_t>(status));
-    return SWMX_QOS_KIT_FAILED;
-}
-
 // 900 and 950: eight entries in order; the first failure ends the request
 // with the entries before it written.
 int32_t PriorityMapsSet(uint32_t parameter, const uint32_t *words)
@@ -37,10 +31,12 @@ int32_t PriorityMapsSet(uint32_t parameter, const uint32_t *words)
     for (uint32_t n = 0; n < MAP_ENTRIES; ++n) {
         if (parameter == SWMX_QOS_PID_TC_TO_PRIORITY) {
             if (const GT_STATUS status = gcosSetTc2UserPrio(static_cast<uint8_t>(n), Low8(words[n])); status != GT_OK)
-                return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    gcosSetTc2UserPrio failed, code %u\r\n", status);
+                return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    gcosSetTc2UserPrio failed, code %u\r\n",
+                                        __LINE__);
         } else if (const GT_STATUS status = gcosSetUserPrio2Tc(PRIORITY_TABLE, static_cast<uint8_t>(n), Low8(words[n]));
                    status != GT_OK) {
-            return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    gcosSetUserPrio2Tc failed, code %u\r\n", status);
+            return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    gcosSetUserPrio2Tc failed, code %u\r\n",
+                                    __LINE__);
         }
     }
     return SWMX_QOS_DONE;
@@ -53,7 +49,7 @@ int32_t TcDpPrioritySet(const swmxQosMapEntryValueT &value)
     const uint32_t dropPrecedence = DropPrecedenceOf(value.bwClass);
     const kitCosRecordT cos{0, dropPrecedence, Low8(*value.newValue), trafficClass, 0, 0};
     if (const GT_STATUS status = coreSetCosByTcDp(trafficClass, dropPrecedence, cos); status != GT_OK)
-        return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    coreSetCosByTcDp, code %u\r\n", status);
+        return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    coreSetCosByTcDp, code %u\r\n", __LINE__);
     return SWMX_QOS_DONE;
 }
 
@@ -68,7 +64,7 @@ int32_t DscpEntrySet(uint32_t parameter, const swmxQosMapEntryValueT &value)
     const uint32_t dropPrecedence = DropPrecedenceOf(value.bwClass);
     kitCosRecordT cos{};
     if (const GT_STATUS status = mcosGetCosByDscpDp(dscp, dropPrecedence, remarking, &cos); status != GT_OK)
-        return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    mcosGetCosByDscpDp failed, code %u\r\n", status);
+        return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    mcosGetCosByDscpDp failed, code %u\r\n", __LINE__);
     const uint32_t newValue = *value.newValue;
     switch (parameter) {
     case SWMX_QOS_PID_DSCP_NEW_DSCP: cos.dscp = Low8(newValue); break;

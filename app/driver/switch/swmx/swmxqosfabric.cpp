@@ -29,19 +29,14 @@ struct targetT {
     uint8_t priority;
 };
 
-int32_t KitFailed(uint32_t line, const char *format, GT_STATUS status)
-{
-    swmxQosError(1, format, line, static_cast<uint32_t>(status));
-    return SWMX_QOS_KIT_FAILED;
-}
-
 uint8_t CrossbarDevice(const targetT &t) { return static_cast<uint8_t>(t.devNum & 0xFF); }
 
 int32_t ArbGet(const targetT &t, uint32_t *strict, uint32_t *weight)
 {
     if (const GT_STATUS status = gtXbarGetArbConfigSwrr(CrossbarDevice(t), t.fabricPort, t.priority, strict, weight);
         status != GT_OK)
-        return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    gtXbarGetArbConfigSwrr failed, code %u\r\n", status);
+        return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    gtXbarGetArbConfigSwrr failed, code %u\r\n",
+                                __LINE__);
     return SWMX_QOS_DONE;
 }
 
@@ -49,7 +44,7 @@ int32_t ArbSet(const targetT &t, uint32_t strict, uint32_t weight)
 {
     if (const GT_STATUS status = gtXbarArbConfigSwrr(CrossbarDevice(t), t.fabricPort, t.priority, strict, weight);
         status != GT_OK)
-        return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    gtXbarArbConfigSwrr failed, code %u\r\n", status);
+        return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    gtXbarArbConfigSwrr failed, code %u\r\n", __LINE__);
     return SWMX_QOS_DONE;
 }
 
@@ -75,10 +70,10 @@ int32_t DescriptorLimitsSet(uint32_t devNum, uint32_t limit)
             for (uint8_t d = 0; d < LIMIT_DROP_PRECEDENCES; ++d)
                 if (const GT_STATUS status = gtFaVoqFportDpConfigSetMaxDescriptorLimit(devNum, f, c, d, limit);
                     status != GT_OK)
-                    return KitFailed(__LINE__,
-                                     "swmxQosUpdate: (%u)\r\n    gtFaVoqFportDpConfigSetMaxDescriptorLimit failed, "
-                                     "code %u\r\n",
-                                     status);
+                    return swmxQosKitResult(
+                        status,
+                        "swmxQosUpdate: (%u)\r\n    gtFaVoqFportDpConfigSetMaxDescriptorLimit failed, code %u\r\n",
+                        __LINE__);
     return SWMX_QOS_DONE;
 }
 
@@ -117,8 +112,8 @@ int32_t TcMapSet(uint32_t devNum, const uint32_t *words)
 {
     for (uint32_t t = 0; t < TRAFFIC_CLASSES; ++t)
         if (const GT_STATUS status = gtFaVoqTc2FprioMapSet(devNum, static_cast<uint8_t>(t), words[t]); status != GT_OK)
-            return KitFailed(__LINE__, "swmxQosUpdate: (%u)\r\n    gtFaVoqTc2FprioMapSet failed, code %u\r\n",
-                             status);
+            return swmxQosKitResult(status, "swmxQosUpdate: (%u)\r\n    gtFaVoqTc2FprioMapSet failed, code %u\r\n",
+                                    __LINE__);
     return SWMX_QOS_DONE;
 }
 

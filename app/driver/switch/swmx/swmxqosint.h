@@ -190,6 +190,10 @@ int32_t swmxQosPortGroupMembersOnDevice(const swmxDynT *mxDynPt, uint32_t portGr
 // the switch trace filter selects the message's format text too.
 void swmxQosError(uint32_t number, const char *format, ...);
 void swmxQosTrace(const char *format, ...);
+// A kit call's status as the request's result: 0 for GT_OK; else the error
+// line numbered 1 with the source line and the status ("(%u)" then
+// "code %u" in the format) and -300.
+int32_t swmxQosKitResult(uint32_t status, const char *format, uint32_t line);
 
 template <typename F> void swmxQosEachCl(swmxQosPolicyT *policy, F fn)
 {

@@ -28,3 +28,11 @@ void swmxQosTrace(const char *format, ...)
     switchTraceLineV(SOURCE, format, arguments);
     va_end(arguments);
 }
+
+int32_t swmxQosKitResult(uint32_t status, const char *format, uint32_t line)
+{
+    if (status == 0)
+        return SWMX_QOS_DONE;
+    swmxQosError(1, format, line, status);
+    return SWMX_QOS_KIT_FAILED;
+}

@@ -6,6 +6,7 @@
 #include "swmxport.h"
 #include "swmxqosegress.h"
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 #include "switchkit_cos.h"
 #include "switchkit_portlimits.h"
 
@@ -26,14 +27,6 @@ constexpr uint32_t SHAPER_SPEED_OTHER = 3;
 // The kit's arbitration group of each scheduler: STRICT, WRR1, WRR2.
 constexpr uint32_t ARB_GROUP_OF[] = {SWITCHKIT_ARB_STRICT, SWITCHKIT_ARB_WRR0, SWITCHKIT_ARB_WRR1};
 
-int32_t kitResult_f(GT_STATUS status, const char *format, uint32_t line)
-{
-    if (status == GT_OK)
-        return SWMX_QOS_DONE;
-    swmxQosError(1, format, line, uint32_t(status));
-    return SWMX_QOS_KIT_FAILED;
-}
-
 int32_t queueEnableAll_f(swmxQosCtxT *ctx, uint32_t enable)
 {
     const int32_t result = swmxPortTxQueueEnableAll(ctx->mxDynPt, ctx->portRecord, enable);
@@ -50,19 +43,19 @@ int32_t queueEnableAll_f(swmxQosCtxT *ctx, uint32_t enable)
 int32_t shaperSet_f(swmxQosCtxT *ctx, uint32_t lport, uint8_t queue, uint32_t rate)
 {
     if (rate == NO_SHAPER)
-        return kitResult_f(gtTxPortQShaperEnable(lport, queue, 0),
+        return swmxQosKitResult(gtTxPortQShaperEnable(lport, queue, 0),
                            "swmxQosUpdate: (%u)\r\n    gtTxPortQShaperEnable failed, code %u\r\n", __LINE__);
     if (const int32_t result = queueEnableAll_f(ctx, 0); result != SWMX_QOS_DONE)
         return result;
     const uint32_t speed = (ctx->portRecord->siModeReq >> MODE_SPEED_SHIFT) & MODE_SPEED_MASK;
     uint32_t rateCopy = rate;
-    if (const int32_t result = kitResult_f(
+    if (const int32_t result = swmxQosKitResult(
             gtTxPortQSetShaperProfile(lport, queue, speed == MODE_SPEED_10G ? SHAPER_SPEED_10G : SHAPER_SPEED_OTHER,
                                       &rateCopy),
             "swmxQosUpdate: (%u)\r\n    gtTxPortQSetShaperProfile failed, code %u\r\n", __LINE__);
         result != SWMX_QOS_DONE)
         return result;
-    if (const int32_t result = kitResult_f(gtTxPortQShaperEnable(lport, queue, 1),
+    if (const int32_t result = swmxQosKitResult(gtTxPortQShaperEnable(lport, queue, 1),
                                            "swmxQosUpdate: (%u)\r\n    gtTxPortQShaperEnable failed, code %u\r\n",
                                            __LINE__);
         result != SWMX_QOS_DONE)
@@ -76,7 +69,7 @@ int32_t schedulerSet_f(uint32_t lport, uint8_t queue, uint32_t scheduler)
         swmxQosError(1, "swmxQosUpdate: (%u)\r\n    invalid arbitration group value %u\r\n", __LINE__, scheduler);
         return SWMX_QOS_BAD_ARGUMENT;
     }
-    return kitResult_f(gtTxPortQSetArbGroup(lport, queue, ARB_GROUP_OF[scheduler]),
+    return swmxQosKitResult(gtTxPortQSetArbGroup(lport, queue, ARB_GROUP_OF[scheduler]),
                        "swmxQosUpdate: (%u)\r\n    gtTxPortQSetArbGroup failed, code %u\r\n", __LINE__);
 }
 
@@ -90,14 +83,14 @@ int32_t queueSet_f(swmxQosCtxT *ctx, uint32_t lport)
     const auto queue = static_cast<uint8_t>(queueWord);
     switch (ctx->infoPt->parameter) {
     case SWMX_QOS_PID_QUEUE_LENGTH:
-        return kitResult_f(gtTxPort4TcMaxDescNumber(lport, queue, (value >> DESCRIPTOR_UNIT_SHIFT) & LIMIT_MASK),
+        return swmxQosKitResult(gtTxPort4TcMaxDescNumber(lport, queue, (value >> DESCRIPTOR_UNIT_SHIFT) & LIMIT_MASK),
                            "swmxQosUpdate: (%u)\r\n    gtTxPort4TcMaxDescNumber failed, code %u\r\n", __LINE__);
     case SWMX_QOS_PID_QUEUE_MAX_BANDWIDTH:
         return shaperSet_f(ctx, lport, queue, value);
     case SWMX_QOS_PID_QUEUE_SCHEDULER:
         return schedulerSet_f(lport, queue, value);
     default:
-        return kitResult_f(gtTxPortQSetWrrProfile(lport, queue, static_cast<uint8_t>(value & BYTE_MASK)),
+        return swmxQosKitResult(gtTxPortQSetWrrProfile(lport, queue, static_cast<uint8_t>(value & BYTE_MASK)),
                            "swmxQosUpdate: (%u)\r\n    gtTxPortQSetWrrProfile failed, code %u\r\n", __LINE__);
     }
 }
@@ -106,11 +99,11 @@ int32_t queueSet_f(swmxQosCtxT *ctx, uint32_t lport)
 int32_t overrideSet_f(uint32_t lport, uint32_t enable)
 {
     if (const int32_t result =
-            kitResult_f(gcosSetMacEntryTcOverrideEnable(enable),
+            swmxQosKitResult(gcosSetMacEntryTcOverrideEnable(enable),
                         "swmxQosUpdate: (%u)\r\n    gcosSetMacEntryTcOverrideEnable failed, code %u\r\n", __LINE__);
         result != SWMX_QOS_DONE)
         return result;
-    return kitResult_f(gprtPortOverrideTcEnable(lport, enable),
+    return swmxQosKitResult(gprtPortOverrideTcEnable(lport, enable),
                        "swmxQosUpdate: (%u)\r\n    gprtPortOverrideTcEnable failed, code %u\r\n", __LINE__);
 }
 
@@ -138,13 +131,11 @@ int32_t swmxQosPortQueueSet(swmxQosCtxT *ctx)
     const uint32_t parameter = ctx->infoPt->parameter;
     if (parameter != SWMX_QOS_PID_PORT_DEFAULT_QUEUE && parameter != SWMX_QOS_PID_PORT_QUEUE_OVERRIDE)
         return queueSet_f(ctx, lport);
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     const auto *valuePt = reinterpret_cast<const uint32_t *>(ctx->infoPt->value);
-    if (valuePt == nullptr) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    no value given\r\n", __LINE__);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
     if (parameter == SWMX_QOS_PID_PORT_QUEUE_OVERRIDE)
         return overrideSet_f(lport, *valuePt);
-    return kitResult_f(coreSetPortDefaultTc(lport, static_cast<uint8_t>(*valuePt & BYTE_MASK)),
+    return swmxQosKitResult(coreSetPortDefaultTc(lport, static_cast<uint8_t>(*valuePt & BYTE_MASK)),
                        "swmxQosUpdate: (%u)\r\n    coreSetPortDefaultTc failed, code %u\r\n", __LINE__);
 }

@@ -6,6 +6,7 @@
 #include "swmxmain.h"
 #include "swmxqosegress.h"
 #include "swmxqosint.h"
+#include "swmxqosvalue.h"
 
 namespace {
 
@@ -14,23 +15,15 @@ constexpr uint32_t QOS_ID_BIT = 0x80000000;
 
 int32_t dropModeSet_f(uint32_t lport, uint32_t mode)
 {
-    const GT_STATUS status = gtTxPortDropMode(lport, mode);
-    if (status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortDropMode failed, code %u\r\n", __LINE__, uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    return SWMX_QOS_DONE;
+    return swmxQosKitResult(gtTxPortDropMode(lport, mode),
+                            "swmxQosUpdate: (%u)\r\n    gtTxPortDropMode failed, code %u\r\n", __LINE__);
 }
 
 int32_t bind_f(uint32_t lport, uint32_t set)
 {
-    const GT_STATUS status = gtTxPortBindPortToDropProfileSet(lport, set);
-    if (status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    gtTxPortBindPortToDropProfileSet failed, code %u\r\n", __LINE__,
-                     uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    return SWMX_QOS_DONE;
+    return swmxQosKitResult(gtTxPortBindPortToDropProfileSet(lport, set),
+                            "swmxQosUpdate: (%u)\r\n    gtTxPortBindPortToDropProfileSet failed, code %u\r\n",
+                            __LINE__);
 }
 
 // Tail drop, bound to the set of the port's default curve.
@@ -68,11 +61,9 @@ int32_t red_f(const swmxQosCtxT *ctx, uint32_t lport, uint32_t redId)
 
 int32_t swmxQosPortRedSet(swmxQosCtxT *ctx)
 {
+    if (const int32_t refused = swmxQosValueCheck(ctx); refused < 0)
+        return refused;
     const auto *valuePt = reinterpret_cast<const uint32_t *>(ctx->infoPt->value);
-    if (valuePt == nullptr) {
-        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    no value given\r\n", __LINE__);
-        return SWMX_QOS_BAD_ARGUMENT;
-    }
     const uint32_t lport = swmxPortWord(ctx->mxDynPt, ctx->portRecord->portOnDevice);
     const uint32_t value = *valuePt;
     if (value == TAIL_DROP)

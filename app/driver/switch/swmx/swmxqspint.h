@@ -87,3 +87,19 @@ int32_t swmxQspPortEnable(absPortNumT port);
 int32_t swmxQspFindVlanAndEnable(swmxQspConfigT *record, absPortNumT port);
 // The port put back into one VLAN; 0, or -200 when the switch layer refused.
 int32_t swmxQspPortEnableVlan(absPortNumT port, uint32_t vid);
+
+// Calls fn(record) for each record in list order until it answers false.
+// The walk keeps its own place, so a lookup in the list from inside fn
+// does not disturb it. Nothing happens before the list is made.
+template <typename F> void swmxQspEachRecord(F fn)
+{
+    utlListIterT walk{};
+    if (utlListStateGet(swmxQspConfigList_f) == UTL_LIST_STATE_INVALID ||
+        utlListIterInit(&walk, swmxQspConfigList_f) != 0)
+        return;
+    while (utlListIterValid(&walk)) {
+        auto *record = reinterpret_cast<swmxQspConfigT *>(utlListIterNext(&walk));
+        if (record != nullptr && !fn(record))
+            return;
+    }
+}

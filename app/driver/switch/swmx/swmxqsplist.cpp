@@ -65,19 +65,15 @@ uint32_t swmxQspConfigMatch(uintptr_t key, uintptr_t record)
     return config != nullptr && config->trafCondId == key ? UTL_LIST_MATCH : NO_MATCH;
 }
 
-// A walk of its own, so a caller walking the list with the list's cursor
-// keeps its place.
 swmxQspConfigT *swmxQspConfigFind(uint32_t trafCondId)
 {
-    utlListIterT walk{};
-    if (utlListIterInit(&walk, swmxQspConfigList_f) != 0)
-        return nullptr;
-    while (utlListIterValid(&walk)) {
-        const uintptr_t item = utlListIterNext(&walk);
-        if (swmxQspConfigMatch(trafCondId, item) == UTL_LIST_MATCH)
-            return reinterpret_cast<swmxQspConfigT *>(item);
-    }
-    return nullptr;
+    swmxQspConfigT *found = nullptr;
+    swmxQspEachRecord([&](swmxQspConfigT *record) {
+        if (record->trafCondId == trafCondId)
+            found = record;
+        return found == nullptr;
+    });
+    return found;
 }
 
 swmxQspConfigT *swmxQspConfigCreate(swmxDynT *mxDynPt, uint32_t trafCondId, int32_t trafClassId, absPortNumT port)

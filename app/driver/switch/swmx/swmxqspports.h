@@ -1,6 +1,5 @@
 // What the switch layer's hooks share: the ports sharing a port's QoS
-// settings with the hooks' error line, the records that cover a port, and
-// the walk over the records.
+// settings with the hooks' error line, and the records that cover a port.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +15,3 @@ bool swmxQspHookSharedPorts(absPortNumT port, const char *who, uint32_t line, ui
 // the port left its trunk during the action, unless another agent took
 // the port over.
 bool swmxQspRecordCovers(const swmxQspConfigT *record, const switchPortMapT *shared, absPortNumT port);
-
-// Calls fn(record) for each record in list order until it answers false.
-// The walk keeps its own place, so a lookup in the list from inside fn
-// does not disturb it. Nothing happens before the list is made.
-template <typename F> void swmxQspEachRecord(F fn)
-{
-    utlListIterT walk{};
-    if (utlListStateGet(swmxQspConfigList_f) == UTL_LIST_STATE_INVALID ||
-        utlListIterInit(&walk, swmxQspConfigList_f) != 0)
-        return;
-    while (utlListIterValid(&walk)) {
-        auto *record = reinterpret_cast<swmxQspConfigT *>(utlListIterNext(&walk));
-        if (record != nullptr && !fn(record))
-            return;
-    }
-}
