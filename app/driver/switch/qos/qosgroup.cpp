@@ -31,7 +31,7 @@ void recordGroupSet_f(absPortNumT port, uint32_t group)
 uint32_t qosPortPortGroupGet(absPortNumT port, uint32_t *group)
 {
     for (uint32_t n = 1; n <= QOS_PORT_GROUPS; ++n) {
-        if (groups_f[n].exists && switchPortMapIsMember(&groups_f[n].group.members, port) != 0) {
+        if (groups_f[n].exists && switchPortMapIsMember(&groups_f[n].group.portMap, port) != 0) {
             if (group != nullptr)
                 *group = n;
             return 1;
@@ -58,7 +58,7 @@ int32_t qosPortGroupGetMembers(uint32_t group, switchPortMapT *map)
         return QOS_NO_SUCH_GROUP;
     if (map == nullptr)
         return QOS_BAD_ARGUMENT;
-    *map = record->members;
+    *map = record->portMap;
     return 0;
 }
 
@@ -74,19 +74,20 @@ uint32_t qosPortGroupCreate(uint32_t group)
     if (group < 1 || group > QOS_PORT_GROUPS)
         return 0;
     if (!groups_f[group].exists)
-        groups_f[group] = slotT{true, qosPortGroupT{group, {}}};
+        groups_f[group] = slotT{true, qosPortGroupT{qosKey(group), QOS_NOT_SET, 0, {}, {}}};
     return 1;
 }
 
-void qosPortGroupDestroy(uint32_t group)
+int32_t qosPortGroupDestroy(uint32_t key)
 {
-    slotT *slot = slotOf_f(group);
+    slotT *slot = slotOf_f(qosNumber(key));
     if (slot == nullptr)
-        return;
+        return QOS_NO_SUCH_GROUP;
     absPortNumT cursor = SWITCH_PORT_START;
-    while (switchPortMapGetNextPort(&slot->group.members, &cursor) == 0)
+    while (switchPortMapGetNextPort(&slot->group.portMap, &cursor) == 0)
         recordGroupSet_f(cursor, 0);
     *slot = slotT{};
+    return 0;
 }
 
 uint32_t qosPortGroupSet(absPortNumT port, uint32_t group)
@@ -94,12 +95,12 @@ uint32_t qosPortGroupSet(absPortNumT port, uint32_t group)
     if (port >= SWITCH_CREATED_PORTS || (group != QOS_NONE && qosPortGroupCreate(group) == 0))
         return 0;
     for (slotT &slot : groups_f)
-        switchPortMapRemovePort(&slot.group.members, port);
+        switchPortMapRemovePort(&slot.group.portMap, port);
     if (group == QOS_NONE) {
         recordGroupSet_f(port, 0);
         return 1;
     }
-    switchPortMapAddPort(&groups_f[group].group.members, port);
+    switchPortMapAddPort(&groups_f[group].group.portMap, port);
     recordGroupSet_f(port, group);
     return 1;
 }
