@@ -26,6 +26,8 @@
 #include "pingcmd.h"
 #include "pingpoll.h"
 #include "pimgui.h"
+#include "qosmsg.h"
+#include "qosshow.h"
 #include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
@@ -459,7 +461,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  96 */ {},
     /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
-    /*  99 */ {},
+    /*  99 */ {qosModuleInit, nullptr, qosPrintConfig, qosModulePurge, nullptr, nullptr},
     /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
     /* 101 */ {},
     /* 102 */ {},
