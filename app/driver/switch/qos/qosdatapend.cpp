@@ -4,12 +4,6 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-void qosHwDefaultsSet()
-{}
-
-void qosHwSettingsRefresh()
-{}
-
 int32_t qosModeSet(uint32_t ctx, uint32_t value)
 {
     return QOS_FAILED;
@@ -163,38 +157,6 @@ int32_t qosPolicyParamsSet(uint32_t ctx, qosPolicyT *policy, const qosPolicyPara
     return QOS_FAILED;
 }
 
-uint32_t qosFlowGroupParamsGet(const qosFlowGroupT *flowGroup, qosFlowGroupParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosTrafficClassParamsGet(const qosTrafficClassT *trafficClass, qosTrafficClassParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosPolicyParamsGet(const qosPolicyT *policy, qosPolicyParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosRedCurveParamsGet(const qosRedCurveT *curve, qosRedCurveParamsT *out)
-{
-    return 0;
-}
-
-void qosPolicyParamsClear(qosPolicyParamsT *params)
-{}
-
-void qosTrafficClassParamsClear(qosTrafficClassParamsT *params)
-{}
-
-void qosFlowGroupParamsClear(qosFlowGroupParamsT *params)
-{}
-
-void qosRedCurveParamsClear(qosRedCurveParamsT *params)
-{}
-
 int32_t qosRedCurveParamsSet(uint32_t ctx, qosRedCurveT *curve, const qosRedCurveParamsT *params)
 {
     return QOS_FAILED;
@@ -254,5 +216,3 @@ int32_t qosFabricQueueMapSet(uint32_t ctx, const uint32_t *map8)
 {
     return QOS_FAILED;
 }
-
-qosHwSettingsT qosHwSettings_g{};
