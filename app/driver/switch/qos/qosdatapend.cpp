@@ -4,31 +4,6 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-uint32_t qosPortPolicyFind(absPortNumT port, uint32_t *policy)
-{
-    return 0;
-}
-
-int32_t qosPortQueueParamsSet(uint32_t ctx, const qosPortQueueT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosEgressQueueParamsSet(uint32_t ctx, const qosEgressQueueParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-uint32_t qosPortQueueSettingsGet(absPortNumT port, qosPortQueueT *out)
-{
-    return 0;
-}
-
-int32_t qosPortEgressQueueCountersGet(uint32_t ctx, absPortNumT port, void *record)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosFlowGroupParamsSet(uint32_t ctx, qosFlowGroupT *flowGroup, const qosFlowGroupParamsT *params)
 {
     return QOS_FAILED;
