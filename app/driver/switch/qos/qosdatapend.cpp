@@ -59,11 +59,6 @@ uint32_t qosRedSpeedDefaultFind(uint32_t number, uint32_t *index)
     return 0;
 }
 
-int32_t qosMeterParamsRecalc(qosMeterT *meter)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosFabricWeightSet(uint32_t ctx, uint32_t port, uint32_t queue, uint32_t weight)
 {
     return QOS_FAILED;
