@@ -4,150 +4,6 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-void qosHwDefaultsSet()
-{}
-
-void qosHwSettingsRefresh()
-{}
-
-int32_t qosModeSet(uint32_t ctx, uint32_t value)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPriorityQueueingEnableSet(uint32_t ctx, uint32_t on)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosRegenEnableSet(uint32_t ctx, uint32_t on)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosEgressMapsSet(uint32_t ctx, const qosSchemeMapsT *maps)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosRegenMapsSet(uint32_t ctx, const qosSchemeMapsT *maps)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosEgressPrecedenceSet(uint32_t ctx, const uint32_t *l2, const uint32_t *l3)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosRegenPrecedenceSet(uint32_t ctx, const uint32_t *l2, const uint32_t *l3)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosEgressTosMapEntrySet(uint32_t ctx, uint32_t tos, uint32_t priority)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosRegenTosMapEntrySet(uint32_t ctx, uint32_t tos, uint32_t priority)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPriorityMapSet(uint32_t ctx, const uint32_t *map8)
-{
-    return QOS_FAILED;
-}
-
-void qosSwitchPriorityMirrorSet(const uint8_t *map8)
-{}
-
-int32_t qosCosQLimitsSet(uint32_t ctx, const uint32_t *maxPackets, const uint32_t *maxLatency)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPrioToQueueMapSet(uint32_t ctx, const uint32_t *map8)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosQueueToPrioMapSet(uint32_t ctx, const uint32_t *map8)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosQueueRemarkMapSet(uint32_t ctx, const qosQueueRemarkParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosDscpMapSet(uint32_t ctx, const qosDscpMapParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPriorityQueueingEnable(uint32_t ctx)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPriorityQueueingDisable(uint32_t ctx)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPriorityQueueingModeApply(uint32_t ctx, uint32_t mode)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosVlanQueueMapSet(uint32_t ctx, const uint32_t *map8)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosVlanRemapEnable(uint32_t ctx)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosVlanRemapDisable(uint32_t ctx)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosVlanRemapSet(uint32_t ctx, const uint32_t *map8)
-{
-    return QOS_FAILED;
-}
-
-uint32_t qosPortPolicyFind(absPortNumT port, uint32_t *policy)
-{
-    return 0;
-}
-
-int32_t qosPortQueueParamsSet(uint32_t ctx, const qosPortQueueT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosEgressQueueParamsSet(uint32_t ctx, const qosEgressQueueParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-uint32_t qosPortQueueSettingsGet(absPortNumT port, qosPortQueueT *out)
-{
-    return 0;
-}
-
-int32_t qosPortEgressQueueCountersGet(uint32_t ctx, absPortNumT port, void *record)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosFlowGroupParamsSet(uint32_t ctx, qosFlowGroupT *flowGroup, const qosFlowGroupParamsT *params)
 {
     return QOS_FAILED;
@@ -162,38 +18,6 @@ int32_t qosPolicyParamsSet(uint32_t ctx, qosPolicyT *policy, const qosPolicyPara
 {
     return QOS_FAILED;
 }
-
-uint32_t qosFlowGroupParamsGet(const qosFlowGroupT *flowGroup, qosFlowGroupParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosTrafficClassParamsGet(const qosTrafficClassT *trafficClass, qosTrafficClassParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosPolicyParamsGet(const qosPolicyT *policy, qosPolicyParamsT *out)
-{
-    return 0;
-}
-
-uint32_t qosRedCurveParamsGet(const qosRedCurveT *curve, qosRedCurveParamsT *out)
-{
-    return 0;
-}
-
-void qosPolicyParamsClear(qosPolicyParamsT *params)
-{}
-
-void qosTrafficClassParamsClear(qosTrafficClassParamsT *params)
-{}
-
-void qosFlowGroupParamsClear(qosFlowGroupParamsT *params)
-{}
-
-void qosRedCurveParamsClear(qosRedCurveParamsT *params)
-{}
 
 int32_t qosRedCurveParamsSet(uint32_t ctx, qosRedCurveT *curve, const qosRedCurveParamsT *params)
 {
@@ -235,11 +59,6 @@ uint32_t qosRedSpeedDefaultFind(uint32_t number, uint32_t *index)
     return 0;
 }
 
-int32_t qosMeterParamsRecalc(qosMeterT *meter)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosFabricWeightSet(uint32_t ctx, uint32_t port, uint32_t queue, uint32_t weight)
 {
     return QOS_FAILED;
@@ -254,5 +73,3 @@ int32_t qosFabricQueueMapSet(uint32_t ctx, const uint32_t *map8)
 {
     return QOS_FAILED;
 }
-
-qosHwSettingsT qosHwSettings_g{};

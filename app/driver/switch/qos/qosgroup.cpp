@@ -78,18 +78,6 @@ uint32_t qosPortGroupCreate(uint32_t group)
     return 1;
 }
 
-int32_t qosPortGroupDestroy(uint32_t key)
-{
-    slotT *slot = slotOf_f(qosNumber(key));
-    if (slot == nullptr)
-        return QOS_NO_SUCH_GROUP;
-    absPortNumT cursor = SWITCH_PORT_START;
-    while (switchPortMapGetNextPort(&slot->group.portMap, &cursor) == 0)
-        recordGroupSet_f(cursor, 0);
-    *slot = slotT{};
-    return 0;
-}
-
 uint32_t qosPortGroupSet(absPortNumT port, uint32_t group)
 {
     if (port >= SWITCH_CREATED_PORTS || (group != QOS_NONE && qosPortGroupCreate(group) == 0))
