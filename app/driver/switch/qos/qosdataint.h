@@ -55,3 +55,33 @@ inline constexpr uint32_t QOS_PID_PORT_RED = 1202;       // RED curve
 inline constexpr uint32_t QOS_PID_EGRESS_QUEUE = 1300;   // 1300..1303: length, bandwidth, scheduler, weight
 inline constexpr uint32_t QOS_PID_FABRIC_WEIGHT = 1401;
 inline constexpr uint32_t QOS_PID_FABRIC_QUEUE_MAP = 1402;
+
+// The object parameter setters' shared steps.
+// A single-word parameter of an object and the field that carries it.
+template <typename paramsT>
+struct qosWordFieldT {
+    uint32_t parameter;
+    uint32_t paramsT::*field;
+};
+// An object's sender: (handle, key, parameter, value); 0 when not applied.
+using qosObjectSendFnT = int32_t (*)(uint32_t ctx, uint32_t key, uint32_t parameter, uintptr_t value);
+// The meter fields' names in the rounding reports: maximum and minimum
+// bandwidth, maximum and minimum burst size.
+struct qosMeterNamesT {
+    const char *maxBandwidth;
+    const char *minBandwidth;
+    const char *maxBurstSize;
+    const char *minBurstSize;
+};
+bool qosMeterAnyGiven(const qosMeterT &meter);
+// Stores the given meter words into the record's meter, refuses a minimum
+// above the maximum (message 264, meter back to the snapshot, -99) and
+// takes over what the token bucket rounds, each change reported; 0.
+int32_t qosMeterStore(uint32_t ctx, qosMeterT *record, const qosMeterT &given, const qosMeterT &snapshot,
+                      const qosMeterNamesT &names);
+inline constexpr int32_t QOS_METER_REFUSED = -99;
+// A description copied whole and always ended.
+void qosDescriptionCopy(char (&to)[QOS_DESCRIPTION_SIZE], const char (&from)[QOS_DESCRIPTION_SIZE]);
+// The given storm words (status not 2, action not 3, the others not -3)
+// stored into the record's settings.
+void qosStormStore(qosStormT *storm, const qosStormT &given);

@@ -121,3 +121,23 @@ void qosRedCurveParamsClear(qosRedCurveParamsT *params)
     for (qosRedQueueT &queue : params->queues)
         wordsNotSet_f(&queue.averaging, sizeof(queue) / sizeof(uint32_t));
 }
+
+void qosDescriptionCopy(char (&to)[QOS_DESCRIPTION_SIZE], const char (&from)[QOS_DESCRIPTION_SIZE])
+{
+    std::memcpy(to, from, QOS_DESCRIPTION_SIZE);
+    to[QOS_DESCRIPTION_SIZE - 1] = '\0';
+}
+
+void qosStormStore(qosStormT *storm, const qosStormT &given)
+{
+    if (given.status != QOS_STORM_STATUS_NOT_GIVEN)
+        storm->status = given.status;
+    if (given.action != QOS_STORM_ACTION_NOT_GIVEN)
+        storm->action = given.action;
+    if (given.rate != QOS_NOT_SET)
+        storm->rate = given.rate;
+    if (given.window != QOS_NOT_SET)
+        storm->window = given.window;
+    if (given.timeout != QOS_NOT_SET)
+        storm->timeout = given.timeout;
+}

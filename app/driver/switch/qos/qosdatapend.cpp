@@ -4,21 +4,6 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-int32_t qosFlowGroupParamsSet(uint32_t ctx, qosFlowGroupT *flowGroup, const qosFlowGroupParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosTrafficClassParamsSet(uint32_t ctx, qosTrafficClassT *trafficClass, const qosTrafficClassParamsT *params)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosPolicyParamsSet(uint32_t ctx, qosPolicyT *policy, const qosPolicyParamsT *params)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosRedCurveParamsSet(uint32_t ctx, qosRedCurveT *curve, const qosRedCurveParamsT *params)
 {
     return QOS_FAILED;
