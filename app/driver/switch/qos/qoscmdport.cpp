@@ -8,6 +8,9 @@
 #include "qosmsg.h"
 #include "qosport.h"
 #include "qosshow.h"
+#include "swiportop.h"
+#include "swistatic.h"
+#include "switrunk.h"
 #include "utlmsg.h"
 
 namespace {
