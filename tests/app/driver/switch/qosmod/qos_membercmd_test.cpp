@@ -131,3 +131,23 @@ TEST_F(QosMemberCommands, DestroyChecksEveryNumberFirst)
     EXPECT_EQ(qosFlowGroupGetFirst(), nullptr);
     EXPECT_EQ(qosTrafficClassExists(1), 1u);
 }
+
+// Ingress filtering on a policy's ports follows whether one of its classes
+// disables the VLAN on a storm: a class's new storm action, the class
+// joining and leaving the policy (one by one or all at once).
+TEST_F(QosMemberCommands, PolicyPortsFilterIngressWhileAClassDisablesTheVlan)
+{
+    const switchPortT *port = switchPortGet(switchPortGetAbsPortNum(1));
+    ASSERT_NE(port, nullptr);
+    Ok({"CREATE QOS POLICY=1", "CREATE QOS TRAFFICCLASS=1-2", "ADD QOS POLICY=1 TRAFFICCLASS=1",
+        "SET QOS PORT=1 POLICY=1"});
+    ASSERT_EQ(port->ingressFilter, 0u);
+    Ok({"SET QOS TRAFFICCLASS=1-2 STORMACTION=VLANDISABLE"});
+    EXPECT_NE(port->ingressFilter, 0u);
+    Ok({"DELETE QOS POLICY=1 TRAFFICCLASS=1"});
+    EXPECT_EQ(port->ingressFilter, 0u);
+    Ok({"ADD QOS POLICY=1 TRAFFICCLASS=1-2"});
+    EXPECT_NE(port->ingressFilter, 0u);
+    Ok({"DELETE QOS POLICY=1 TRAFFICCLASS=ALL"});
+    EXPECT_EQ(port->ingressFilter, 0u);
+}
