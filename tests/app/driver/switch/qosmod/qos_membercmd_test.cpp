@@ -111,22 +111,26 @@ TEST_F(QosMemberCommands, DestroyChecksEveryNumberFirst)
     EXPECT_EQ(qosTrafficClassExists(1), 1u);
     EXPECT_EQ(qosFlowGroupExists(1), 1u);
 
-    // The per-speed defaults are kept; an operator curve goes.
-    for (uint32_t red = 2; red <= QOS_RED_CURVE_MAX; ++red) {
-        uint32_t index = 0;
-        if (qosRedCurveExists(red) == 0 || qosRedSpeedDefaultFind(red, &index) == 0)
-            continue;
-        const std::string said = Run("DESTROY QOS RED=" + std::to_string(red));
-        EXPECT_TRUE(Says(said, "Cannot destroy default RED curve " + std::to_string(red))) << said;
-    }
+    // An operator curve goes; a per-speed default stays (board 255 has one
+    // port speed: curve 3 stands in as the 10 Gbit/s ports' default).
     qosRedCurveParamsT templates[QOS_SPEED_CLASSES + 1];
     qosRedTemplatesInit(templates);
-    qosRedCurveParamsT curve = templates[QOS_SPEED_CLASSES];
-    curve.number = QOS_RED_CURVE_MAX;
-    ASSERT_EQ(qosRedCurveExists(QOS_RED_CURVE_MAX), 0u);
-    ASSERT_GE(qosRedCurveCreateWithParams(0, &curve), 0);
-    Ok({"DESTROY QOS RED=4", "DESTROY QOS POLICY=1-2", "DESTROY QOS FLOWGROUP=ALL"});
-    EXPECT_EQ(qosRedCurveExists(QOS_RED_CURVE_MAX), 0u);
+    for (uint32_t red = 3; red <= QOS_RED_CURVE_MAX; ++red) {
+        qosRedCurveParamsT curve = templates[QOS_SPEED_CLASSES];
+        curve.number = red;
+        ASSERT_EQ(qosRedCurveExists(red), 0u) << red;
+        ASSERT_GE(qosRedCurveCreateWithParams(0, &curve), 0) << red;
+    }
+    const uint32_t tenGig = QOS_SPEED_CLASSES - 1;
+    ASSERT_EQ(qosRedSpeedDefault_f[tenGig], nullptr);
+    qosRedSpeedDefault_f[tenGig] = qosRedCurveFind(qosKey(3));
+    const std::string said = Run("DESTROY QOS RED=4,3");
+    qosRedSpeedDefault_f[tenGig] = nullptr;
+    EXPECT_TRUE(Says(said, "Error (3099280): Cannot destroy default RED curve 3")) << said;
+    EXPECT_EQ(qosRedCurveExists(4), 1u);
+    Ok({"DESTROY QOS RED=4,3", "DESTROY QOS POLICY=1-2", "DESTROY QOS FLOWGROUP=ALL"});
+    EXPECT_EQ(qosRedCurveExists(3), 0u);
+    EXPECT_EQ(qosRedCurveExists(4), 0u);
     EXPECT_EQ(qosPolicyGetFirst(), nullptr);
     EXPECT_EQ(qosFlowGroupGetFirst(), nullptr);
     EXPECT_EQ(qosTrafficClassExists(1), 1u);
