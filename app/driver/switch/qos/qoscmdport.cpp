@@ -153,7 +153,7 @@ int32_t portSet_f(cmdContextT *context)
         if (qosPortIngressFilterUpdate(cursor) < 0)
             filtered = false;
     if (!filtered) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return qosCmdObjFailed(block);
     }
     return qosCmdObjDone(context, block);
@@ -172,7 +172,7 @@ bool queueSlots_f(const cmdContextT *context, const qosCmdParamsT &block, uint32
     uint32_t queue = 0;
     while (qosCmdListNext(block.thirdList, &cursor, &queue) != 0) {
         if (queue > QUEUE_MAX) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_HIGH, "EGRESSQUEUE", QUEUE_MAX);
+            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "EGRESSQUEUE", QUEUE_MAX);
             return false;
         }
         slots[queue] = queue;
@@ -196,7 +196,7 @@ bool length_f(const cmdContextT *context, const qosCmdParamsT &block, uint32_t *
     while (switchPortMapGetNextPort(&block.portMap, &cursor) == 0) {
         if (switchPortIsFastOnly(cursor) == 0 && switchPortIsGigCapable(cursor) == 0 &&
             switchPortIs10GigCapable(cursor) == 0) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
             return false;
         }
     }
@@ -247,7 +247,7 @@ int32_t qosCmdPortEgressQueueSet(cmdContextT *context, const utlCmdRecordT *)
     const bool scheduler = qosCmdSeen(*block, QOS_P_SCHEDULER);
     const bool weight = qosCmdSeen(*block, QOS_P_WRRWEIGHT);
     if (!qosCmdSeen(*block, QOS_P_LENGTH) && !bandwidth && !scheduler && !weight) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY,
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY,
                   "at least one of LENGTH, MAXBANDWIDTH, SCHEDULER or WRRWEIGHT");
         return qosCmdObjFailed(block);
     }
