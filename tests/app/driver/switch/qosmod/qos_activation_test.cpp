@@ -88,16 +88,24 @@ protected:
     void Chain(const qosPolicyParamsT &policy, const qosTrafficClassParamsT &trafficClass,
                const qosFlowGroupParamsT &flowGroup)
     {
-        ASSERT_EQ(qosPolicyCreate(0, &policy), 0);
-        ASSERT_EQ(qosTrafficClassCreate(0, &trafficClass), 0);
-        ASSERT_EQ(qosFlowGroupCreate(0, &flowGroup), 0);
-        // The records hold exactly the test's values, whatever creation fills in.
-        Policy()->p = policy;
-        Policy()->p.number = qosKey(1);
-        Tc()->p = trafficClass;
-        Tc()->p.number = qosKey(1);
-        Fg()->p = flowGroup;
-        Fg()->p.number = qosKey(1);
+        const qosPolicyParamsT newPolicy = Unset<qosPolicyParamsT>(1);
+        const qosTrafficClassParamsT newClass = Unset<qosTrafficClassParamsT>(1);
+        const qosFlowGroupParamsT newGroup = Unset<qosFlowGroupParamsT>(1);
+        ASSERT_EQ(qosPolicyCreate(0, &newPolicy), 0);
+        ASSERT_EQ(qosTrafficClassCreate(0, &newClass), 0);
+        ASSERT_EQ(qosFlowGroupCreate(0, &newGroup), 0);
+        // The records hold exactly the test's values, whatever the setters
+        // would check or round.
+        qosPolicyT *policyRecord = Policy();
+        qosTrafficClassT *classRecord = Tc();
+        qosFlowGroupT *groupRecord = Fg();
+        ASSERT_TRUE(policyRecord != nullptr && classRecord != nullptr && groupRecord != nullptr);
+        policyRecord->p = policy;
+        policyRecord->p.number = qosKey(1);
+        classRecord->p = trafficClass;
+        classRecord->p.number = qosKey(1);
+        groupRecord->p = flowGroup;
+        groupRecord->p.number = qosKey(1);
         ASSERT_EQ(qosTrafficClassPolicyLink(0, qosKey(1), qosKey(1)), 0);
         ASSERT_EQ(qosFlowGroupTrafficClassLink(0, qosKey(1), qosKey(1)), 0);
     }
@@ -344,6 +352,7 @@ TEST_F(QosActivation, MeterMinimumAboveMaximumIsRefused)
 // rebuilt from the earlier rule, which is in the record for that time only.
 TEST_F(QosActivation, RefusedClassifierChangeIsUndone)
 {
+    classInit();
     classRuleT *rule = classRuleCreate(7);
     ASSERT_NE(rule, nullptr);
     rule->l4SPort = 20;
@@ -382,7 +391,7 @@ TEST_F(QosActivation, RefusedClassifierChangeIsUndone)
 
     utlListFindRemove(Fg()->classifiers, 7);
     Answer() = nullptr;
-    classRuleDestroy(7);
+    classInit();
 }
 
 // The bandwidth check on a 100 Mbit/s port: classes' minimums plus the
