@@ -297,7 +297,7 @@ int32_t qosPolicyDelete(uint32_t ctx, qosPolicyT *policy);
 int32_t qosTrafficClassDelete(uint32_t ctx, qosTrafficClassT *trafficClass);
 int32_t qosFlowGroupDelete(uint32_t ctx, qosFlowGroupT *flowGroup);
 // A new curve with the operator template, announced to the driver; null
-// when no record could be taken.
+// when no record could be taken or the driver refuses the curve.
 qosRedCurveT *qosRedCurveCreate(uint32_t ctx, uint32_t key);
 int32_t qosRedCurveDestroy(uint32_t ctx, uint32_t key);
 // A new port group at the list's tail (key and policy -3, empty): the

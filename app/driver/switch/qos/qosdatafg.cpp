@@ -92,6 +92,10 @@ void recoverSend_f(setT &s, uint32_t parameter, const void *value, const char *f
         qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:%s", failure);
 }
 
+// After a refusal: the number and description back, and the settings the
+// change gave put back in the record and, while applied, on the chip with
+// handle 0 (the meter with the command's handle). A setting the change did
+// not give is not resent.
 int32_t recover_f(setT &s, int32_t failure)
 {
     qosFlowGroupParamsT &p = s.flowGroup->p;
@@ -102,7 +106,7 @@ int32_t recover_f(setT &s, int32_t failure)
     recoverSend_f(s, PID_FG_PREMARKING, &p.premarking, "Recover premark Failed");
     p.markValue = s.snapshot.markValue;
     recoverSend_f(s, PID_FG_MARK_VALUE, &p.markValue, "Recover markvalue Failed");
-    if (qosActionGiven(p.action)) {
+    if (qosActionGiven(s.params->action)) {
         p.action = s.snapshot.action;
         recoverSend_f(s, QOS_PID_FG_ACTION, &p.action, "Recover action Failed");
     }

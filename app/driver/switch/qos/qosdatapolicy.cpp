@@ -128,6 +128,10 @@ void recoverSend_f(const setT &s, uint32_t ctx, uint32_t parameter, const void *
         qosPolicyUpdate(ctx, key_f(s), parameter, reinterpret_cast<uintptr_t>(value));
 }
 
+// After a refusal: the number and description back, and the settings the
+// change gave put back in the record and, while applied, on the chip with
+// handle 0 (the meter with the command's handle). A setting the change did
+// not give is not resent.
 int32_t recover_f(setT &s, int32_t failure)
 {
     P &p = s.policy->p;
@@ -145,12 +149,12 @@ int32_t recover_f(setT &s, int32_t failure)
         const qosMeterT restored = meterOf_f(p);
         recoverSend_f(s, s.ctx, QOS_PID_DTC_METER, &restored);
     }
-    if (qosActionGiven(p.dtcAction)) {
+    if (qosActionGiven(s.params->dtcAction)) {
         p.dtcAction = s.snapshot.dtcAction;
         if (s.applied && qosPolicyUpdate(0, key_f(s), QOS_PID_DTC_ACTION, reinterpret_cast<uintptr_t>(&p.dtcAction)) < 0)
             qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Recover action Failed");
     }
-    if (qosStormGiven(p.dtcStorm)) {
+    if (qosStormGiven(s.params->dtcStorm)) {
         p.dtcStorm = s.snapshot.dtcStorm;
         recoverSend_f(s, 0, QOS_PID_DTC_STORM, &p.dtcStorm);
     }

@@ -137,6 +137,10 @@ void recoverSend_f(const setT &s, uint32_t ctx, uint32_t parameter, const void *
         qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:%s", failure);
 }
 
+// After a refusal: the number and description back, and the settings the
+// change gave put back in the record and, while applied, on the chip with
+// handle 0 (the meter with the command's handle). A setting the change did
+// not give is not resent.
 int32_t recover_f(setT &s, int32_t failure)
 {
     P &p = s.trafficClass->p;
@@ -151,14 +155,16 @@ int32_t recover_f(setT &s, int32_t failure)
         p.premarking = s.snapshot.premarking;
         recoverSend_f(s, 0, PID_TC_PREMARKING, &p.premarking, "Recover premarking Failed");
     }
-    meterInto_f(&p, meterOf_f(s.snapshot));
-    const qosMeterT restored = meterOf_f(p);
-    recoverSend_f(s, s.ctx, QOS_PID_TC_METER, &restored, "Recover traffic class meter parameters Failed");
-    if (qosActionGiven(p.action)) {
+    if (qosMeterAnyGiven(meterOf_f(*s.params))) {
+        meterInto_f(&p, meterOf_f(s.snapshot));
+        const qosMeterT restored = meterOf_f(p);
+        recoverSend_f(s, s.ctx, QOS_PID_TC_METER, &restored, "Recover traffic class meter parameters Failed");
+    }
+    if (qosActionGiven(s.params->action)) {
         p.action = s.snapshot.action;
         recoverSend_f(s, 0, QOS_PID_TC_ACTION, &p.action, "Recover action Failed");
     }
-    if (qosStormGiven(p.storm)) {
+    if (qosStormGiven(s.params->storm)) {
         p.storm = s.snapshot.storm;
         recoverSend_f(s, 0, QOS_PID_TC_STORM, &p.storm, nullptr);
     }
