@@ -14,15 +14,11 @@ bool qosStormGiven(const qosStormT &storm);
 // Any of FORWARD, DISCARD, SENDMIRROR, SENDVLANPORT set.
 bool qosActionGiven(const qosActionT &action);
 
-// The message actions and the port word of a per-port message.
+// The message actions; a per-port message names the port by its key.
 inline constexpr uint32_t QOS_ACTION_SET = 1;
 inline constexpr uint32_t QOS_ACTION_ENABLE = 3;
 inline constexpr uint32_t QOS_ACTION_DISABLE = 4;
 inline constexpr uint32_t QOS_ACTION_QUERY = 6;
-constexpr uint32_t qosPortWord(uint32_t port)
-{
-    return port | QOS_KEY_BIT;
-}
 
 // One global setting: action 1, port and every index -3.
 int32_t qosGlobalSend(uint32_t ctx, uint32_t parameter, const void *value);
