@@ -1,5 +1,6 @@
 // The QoS module's start, its purge back to the start-up state and its
 // SHOW DEBUG lines.
+#include "qoscmd.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "qosobjint.h"
@@ -71,6 +72,7 @@ uint32_t qosInit()
     qosInitialised_g = 0;
     qosDebugOutput_g = DEBUG_OUTPUT_START;
     qosDebugFlags_g = 0;
+    qosCmdMsgInit();
     if (qosPolicyList_f != nullptr)
         modelDrop_f();
     qosListsCreate();
