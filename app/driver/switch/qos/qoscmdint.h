@@ -36,6 +36,13 @@ inline constexpr uint32_t QOS_CMD_MSG_NO_VID_CLASSIFIER = 295;
 // The end callback of every QoS command record: gives the lists back on
 // every way out of the parser (a refused parameter too).
 void qosCmdListsEnd(cmdContextT *context);
+// A list of numbers and ranges in which a number may come twice (the
+// members ADD takes): no ALL.
+int32_t qosCmdRepeatListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                              utlCmdItemT *item);
+// Notes a list buffer handed to the block, so that a line's start can give
+// back what an earlier line lost; 0 when four are already out.
+uint32_t qosCmdListTrack(uint32_t *buffer);
 // Copies a parsed list of words into a fresh pool buffer with a 0 word
 // after it; ALL (one word -2) stores no buffer and allCount. 1 stored, 0
 // when the pool is empty or the list is longer than a buffer.

@@ -34,7 +34,8 @@ int32_t listOrKeyword_f(cmdContextT *context, const utlCmdRecordT *record, const
     const bool has = item->value.length > 0 || item->error == UTL_CMD_ERR_QUOTED;
     if (!has)
         return store_f(context, record, param, 0, nullptr, 0, item);
-    if (const utlKeywordT *keyword = utlCmdKeywordMatch(&item->value, keywords); keyword != nullptr) {
+    if (const utlKeywordT *keyword = keywords != nullptr ? utlCmdKeywordMatch(&item->value, keywords) : nullptr;
+        keyword != nullptr) {
         const uint32_t word = keyword->value;
         return store_f(context, record, param, 1, &word, 1, item);
     }
@@ -52,7 +53,45 @@ int32_t listOrKeyword_f(cmdContextT *context, const utlCmdRecordT *record, const
     return store_f(context, record, param, 1, list, count, item);
 }
 
+// Numbers and ranges ("1,3-5") as [low, high] pairs in the order written,
+// a number given twice kept twice; list reader codes.
+uint32_t repeatListRead_f(const utlTokenT *token, uint32_t *list, uint32_t capacity, uint32_t *count)
+{
+    *count = 0;
+    uint32_t at = 0;
+    while (at <= token->length) {
+        uint32_t end = at;
+        while (end < token->length && token->strPt[end] != ',')
+            ++end;
+        uint32_t dash = at;
+        while (dash < end && token->strPt[dash] != '-')
+            ++dash;
+        const utlTokenT low{token->strPt + at, dash - at};
+        const utlTokenT high = dash < end ? utlTokenT{token->strPt + dash + 1, end - dash - 1} : low;
+        uint32_t first = 0;
+        uint32_t last = 0;
+        if (low.length == 0 || high.length == 0)
+            return UTL_CMD_LIST_NOT_NUMBER;
+        if (utlCmdNumberGet(&low, &first) == 0 || utlCmdNumberGet(&high, &last) == 0)
+            return UTL_CMD_LIST_BAD_CHAR;
+        if (last < first)
+            return UTL_CMD_LIST_BAD_RANGE;
+        if (*count + 2 > capacity)
+            return UTL_CMD_LIST_BAD_NUMBER;
+        list[(*count)++] = first;
+        list[(*count)++] = last;
+        at = end + 1;
+    }
+    return UTL_CMD_LIST_OK;
+}
+
 }  // namespace
+
+int32_t qosCmdRepeatListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                              utlCmdItemT *item)
+{
+    return listOrKeyword_f(context, record, param, item, nullptr, repeatListRead_f);
+}
 
 int32_t qosCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item)

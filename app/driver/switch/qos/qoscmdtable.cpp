@@ -64,6 +64,12 @@ constexpr utlCmdParamT list_f(const char *keyword, uint32_t id, const char *help
                         LIST_HELP};
 }
 
+constexpr utlCmdParamT repeatList_f(const char *keyword, uint32_t id, const char *help)
+{
+    return utlCmdParamT{keyword, EXACT, 0, T_CUSTOM, static_cast<uint8_t>(id), REQUIRED,
+                        utlCmdParamArgT(qosCmdRepeatListParse), 0, 0, help, LIST_HELP};
+}
+
 constexpr utlCmdParamT listOrAll_f(const char *keyword, uint32_t id, const char *help)
 {
     return utlCmdParamT{keyword, EXACT, 0, T_CUSTOM, static_cast<uint8_t>(id), REQUIRED,
@@ -189,7 +195,7 @@ constexpr utlCmdParamT addTrafficClassParams_f[] = {
 constexpr utlCmdParamT deleteTrafficClassParams_f[] = {
     trafficClassNumber_P, listOrAll_f("\002FLOWGROUP", QOS_P_FLOWGROUP, "Flow groups"), END_P};
 constexpr utlCmdParamT addFlowGroupParams_f[] = {
-    flowGroupNumber_P, list_f("\005CLASSIFIER", QOS_P_CLASSIFIER, "Classifier rules"), END_P};
+    flowGroupNumber_P, repeatList_f("\005CLASSIFIER", QOS_P_CLASSIFIER, "Classifier rules"), END_P};
 constexpr utlCmdParamT deleteFlowGroupParams_f[] = {
     flowGroupNumber_P, listOrAll_f("\005CLASSIFIER", QOS_P_CLASSIFIER, "Classifier rules"), END_P};
 
