@@ -223,6 +223,22 @@ void policy_f(uint32_t handle, const qosPolicyT &policy)
     }
 }
 
+// The priority, user-priority remarking and RED curve of a traffic class
+// or flow group, each only where it is set.
+void priorityItems_f(uint32_t handle, uint32_t priority, uint32_t remarkPriority, uint32_t redKey)
+{
+    if (priority == QOS_NONE)
+        word(handle, PRIORITY, "none");
+    else if (priority != QOS_NOT_SET)
+        number(handle, PRIORITY, priority);
+    if (remarkPriority != QOS_NOT_SET)
+        word(handle, REMARKPRIORITY, remarkPriority == 0 ? "no" : "yes");
+    if (redKey == QOS_NONE)
+        word(handle, RED, "none");
+    else if (redKey != QOS_NOT_SET)
+        number(handle, RED, qosNumber(redKey));
+}
+
 void fairHash_f(uint32_t handle, uint32_t value)
 {
     static const char *const NAMES[4] = {"LOW", "MODLOW", "MODHIGH", "HIGH"};
@@ -250,16 +266,7 @@ void trafficClass_f(uint32_t handle, const qosTrafficClassT &trafficClass)
         lineStart_f(handle, "set", TRAFFICCLASS, n);
         if (p.stats != QOS_NOT_SET)
             word(handle, STATS, p.stats == 0 ? "ACCEPT" : "DISCARD");
-        if (p.priority == QOS_NONE)
-            word(handle, PRIORITY, "none");
-        else if (p.priority != QOS_NOT_SET)
-            number(handle, PRIORITY, p.priority);
-        if (p.remarkPriority != QOS_NOT_SET)
-            word(handle, REMARKPRIORITY, p.remarkPriority == 0 ? "no" : "yes");
-        if (p.redId == QOS_NONE)
-            word(handle, RED, "none");
-        else if (p.redId != QOS_NOT_SET)
-            number(handle, RED, qosNumber(p.redId));
+        priorityItems_f(handle, p.priority, p.remarkPriority, p.redId);
         lineEnd_f(handle);
     }
     if (given(p.markValue) || p.fairHashLimit != QOS_NOT_SET || p.numHashedFlows != QOS_NOT_SET) {
@@ -301,16 +308,7 @@ void flowGroup_f(uint32_t handle, const qosFlowGroupT &flowGroup)
     const qosFlowGroupParamsT &p = flowGroup.p;
     lineStart_f(handle, "create", FLOWGROUP, qosNumber(p.number));
     description(handle, p.description);
-    if (p.priority == QOS_NONE)
-        word(handle, PRIORITY, "none");
-    else if (p.priority != QOS_NOT_SET)
-        number(handle, PRIORITY, p.priority);
-    if (p.remarkPriority != QOS_NOT_SET)
-        word(handle, REMARKPRIORITY, p.remarkPriority == 0 ? "no" : "yes");
-    if (p.redId == QOS_NONE)
-        word(handle, RED, "none");
-    else if (p.redId != QOS_NOT_SET)
-        number(handle, RED, qosNumber(p.redId));
+    priorityItems_f(handle, p.priority, p.remarkPriority, p.redId);
     if (given(p.markValue))
         number(handle, MARKVALUE, p.markValue);
     if (given(p.premarking))

@@ -11,6 +11,7 @@
 #include "qos_module_unit.h"
 #include "qosdata.h"
 #include "qosport.h"
+#include "switrunk.h"
 
 namespace {
 
@@ -31,9 +32,37 @@ protected:
     }
     void TearDown() override
     {
+        for (uint32_t display = 1; display <= 4; ++display) {
+            switchPortT *port = switchPortGet(Port(display));
+            port->trunkMember = 0;
+            port->trunk = nullptr;
+            switchPortSetPortGroup(Port(display), 0);
+        }
+        if (switchTrunkList_g != nullptr) {
+            while (utlListCountGet(switchTrunkList_g) != 0)
+                utlListRemoveFirst(switchTrunkList_g);
+            utlListDestroy(switchTrunkList_g);
+            switchTrunkList_g = nullptr;
+        }
+        qosDebugOutput_g = 0;
         qosModuleTest::TearDown();
         classInit();
     }
+    // Ports 1 to 4 as one trunk group.
+    void Trunk()
+    {
+        trunk_ = switchTrunkT{};
+        trunk_.groupId = 1;
+        trunk_.tgid = 1;
+        for (uint32_t display = 1; display <= 4; ++display) {
+            switchPortMapAddPort(&trunk_.memberMap, Port(display));
+            switchPortGet(Port(display))->trunkMember = 1;
+            switchPortGet(Port(display))->trunk = &trunk_;
+        }
+        switchTrunkList_g = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
+        utlListAdd(switchTrunkList_g, reinterpret_cast<uintptr_t>(&trunk_));
+    }
+    switchTrunkT trunk_{};
     static std::string Run(const std::string &line)
     {
         cmdDriverLineT how;
@@ -60,6 +89,35 @@ TEST_F(qosPortCmdTest, APolicyGivenTwiceIsReportedAndStillSucceeds)
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Has(Run("set qos port=1 policy=none"), "Operation successful"));
     EXPECT_EQ(PolicyOf(1), QOS_NONE);
+}
+
+// A trunk takes the policy once, through its first selected member.
+TEST_F(qosPortCmdTest, ATrunkTakesThePolicyThroughItsFirstMember)
+{
+    Trunk();
+    qosDebugFlags_g = QOS_DEBUG_COMMAND;
+    qosDebugOutput_g = CONSOLE;
+    const std::string out = Run("set qos port=1-4 policy=1");
+    EXPECT_TRUE(Has(out, "Operation successful")) << out;
+    for (uint32_t display = 2; display <= 4; ++display)
+        EXPECT_TRUE(Has(out, "port " + std::to_string(display) + " skipped, not first in trunk")) << out;
+    EXPECT_FALSE(Has(out, "port 1 skipped"));
+    for (uint32_t display = 1; display <= 4; ++display)
+        EXPECT_EQ(PolicyOf(display), 1u) << display;
+    // From the second member on, port 2 leads the selection.
+    ASSERT_TRUE(Has(Run("set qos port=1-4 policy=none"), "Operation successful"));
+    EXPECT_FALSE(Has(Run("set qos port=2-4 policy=1"), "port 2 skipped"));
+}
+
+TEST_F(qosPortCmdTest, ATrunkSplitAcrossPortGroupsChangesNothing)
+{
+    Trunk();
+    ASSERT_GE(switchPortSetPortGroup(Port(3), 7), 0);
+    const std::string out = Run("set qos port=1 policy=1 defaultqueue=5");
+    EXPECT_TRUE(Has(out, "Trunk members are not all in the same port group")) << out;
+    EXPECT_EQ(PolicyOf(1), QOS_NONE);
+    EXPECT_EQ(qosHwSettings_g.portQueue[Port(1)].defaultQueue, 2u);
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(qosPortCmdTest, APortOfAPortGroupTakesNoPolicyOfItsOwn)

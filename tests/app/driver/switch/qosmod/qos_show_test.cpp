@@ -139,6 +139,29 @@ TEST_F(qosShowTest, StormBlockNamesEveryField)
     EXPECT_NE(text.find("\r\n    Timeout ................. None"), std::string::npos) << text;
 }
 
+// Every value of a scheme row stands under its column heading.
+TEST_F(qosShowTest, SchemeRowsPlaceEachValueUnderItsHeading)
+{
+    for (uint32_t p = 0; p < QOS_PRIORITIES; ++p)
+        qosHwSettings_g.egressDestIpmcMap[p] = 7 - p;
+    qosHwSettings_g.egressL2Prec[3] = 4;
+    qosHwSettings_g.egressL3Prec[3] = 5;
+    const std::string text = Printed([] { EXPECT_EQ(qosEgressSchemeShow(CONSOLE), 1); });
+    const auto line = [&](const std::string &start) {
+        const size_t at = text.find("\r\n" + start);
+        return at == std::string::npos ? std::string() : text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+    };
+    const std::string heading = line(" Internal Priority   L2 Prec  L3 Prec  P0");
+    const std::string row = line(" dest IP MC pri.");
+    ASSERT_FALSE(row.empty()) << text;
+    EXPECT_EQ(row[heading.find("L2")], '4') << row;
+    EXPECT_EQ(row[heading.find("L3")], '5') << row;
+    for (uint32_t p = 0; p < QOS_PRIORITIES; ++p)
+        EXPECT_EQ(row[heading.find("P" + std::to_string(p))], static_cast<char>('0' + 7 - p)) << row;
+    EXPECT_NE(text.find("\r\n MARKVALUE priority"), std::string::npos);
+    EXPECT_NE(text.find("|  56  "), std::string::npos) << text;
+}
+
 TEST_F(qosShowTest, FabricDisplayWithoutAFabricIsMessage90Only)
 {
     const std::string text = Printed([] { EXPECT_EQ(qosFabricShow(CONSOLE), 1); });
