@@ -101,7 +101,8 @@ protected:
                  "add qos trafficclass=2 flowgroup=2",
                  "create qos policy=1 description=edge",
                  "create qos policy=2 dtcaction=discard dtcmaxbandwidth=3000kbps",
-                 "create qos policy=3",
+                 "create qos policy=3 description=say\"hi\"",
+                 "create qos policy=4 description=\"tab\tand =\"",
                  "add qos policy=1 trafficclass=1",
                  "add qos policy=1 trafficclass=2",
                  "add qos policy=2 trafficclass=3",
@@ -157,7 +158,8 @@ TEST_F(qosConfigTest, ObjectsComeInTheOrderTheyWereMadeInTheShortestForms)
         return line.rfind("set qos tr=3 maxbu=", 0) == 0 && line.back() == 'B';
     }));
     EXPECT_LT(Index(lines, "create qos poli=1 desc=\"edge\""), Index(lines, "create qos poli=2 dtca=DISCARD"));
-    EXPECT_LT(Index(lines, "create qos poli=2 dtca=DISCARD"), Index(lines, "create qos poli=3"));
+    EXPECT_LT(Index(lines, "create qos poli=2 dtca=DISCARD"), Index(lines, "create qos poli=3 desc=say\"hi\""));
+    EXPECT_TRUE(Has(lines, "create qos poli=4 desc=\"tab\tand =\""));
     EXPECT_LT(Index(lines, "create qos fl=1"), Index(lines, "create qos fl=2 desc=\"fifteen chars!!\" ac=SENDMIRROR"));
     EXPECT_LT(Index(lines, "add qos poli=1 tr=1"), Index(lines, "add qos poli=1 tr=2"));
     // Port disable is the storm action's default; nothing no command sets.
