@@ -1,6 +1,6 @@
 // ADD, DELETE and DESTROY QOS typed at the console: members in and out of
-// flow groups, traffic classes and policies (in list order, taken out again
-// when the chip refuses part-way) and the destroy checks.
+// flow groups, traffic classes and policies (once each, in list order,
+// taken out again when the chip refuses part-way) and the destroy checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,12 +22,14 @@ uint32_t classifierCount_f(uint32_t flowGroup)
 
 using QosMemberCommands = qosCmdTest;
 
-TEST_F(QosMemberCommands, ClassifiersGoInAndOutAsListed)
+TEST_F(QosMemberCommands, ClassifiersGoInOnceAndOutAsListed)
 {
     Ok({"CREATE CLASSIFIER=5 IPDSCP=46", "CREATE CLASSIFIER=6 IPDSCP=10", "CREATE CLASSIFIER=7 UDPDPORT=5001",
         "CREATE QOS FLOWGROUP=1"});
-    Ok({"ADD QOS FLOWGROUP=1 CLASSIFIER=6"});
-    std::string said;
+    std::string said = Run("ADD QOS FLOWGROUP=1 CLASSIFIER=6,6");
+    EXPECT_TRUE(Says(said, "Info (1099268): Some or all specified classifiers already bound to flow group")) << said;
+    EXPECT_TRUE(Says(said, "Operation successful")) << said;
+    EXPECT_EQ(classifierCount_f(1), 1u);
 
     const struct {
         const char *line;
@@ -38,6 +40,8 @@ TEST_F(QosMemberCommands, ClassifiersGoInAndOutAsListed)
         {"ADD QOS FLOWGROUP=1 CLASSIFIER=5,8", "CLASSIFIER 8 not found"},
         {"ADD QOS FLOWGROUP=1 CLASSIFIER=5,6", "CLASSIFIER 6 already exists"},
         {"DELETE QOS FLOWGROUP=1 CLASSIFIER=6,8", "CLASSIFIER 8 not found"},
+        {"DELETE QOS FLOWGROUP=1 CLASSIFIER=6,10000", "Parameter CLASSIFIER, value too high; maximum is 9999"},
+        {"ADD QOS FLOWGROUP=1 CLASSIFIER=0", "Parameter CLASSIFIER, value too low; minimum is 1"},
     };
     for (const auto &c : refused) {
         said = Run(c.line);
