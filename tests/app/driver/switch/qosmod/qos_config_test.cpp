@@ -101,6 +101,12 @@ protected:
                  "add qos trafficclass=2 flowgroup=2",
                  "create qos policy=1 description=edge",
                  "create qos policy=2 dtcaction=discard dtcmaxbandwidth=3000kbps",
+                 "create qos policy=5 dtcstormstatus=enable dtcstormaction=linkdown dtcstormrate=500kbps "
+                 "dtcstormwindow=200 dtcstormtimeout=5 dtcdropbwclass3=yes dtcignorebwclass=yes",
+                 "set qos policy=5 dtcminbandwidth=100kbps dtcmaxburstsize=3000 dtcpremarking=usedscp "
+                 "dtcremarking=prio+bwclass",
+                 "create qos trafficclass=4 ignorebwclass3=yes minburstsize=2000 remarking=usedscpmap",
+                 "create qos flowgroup=3 markvalue=20 premarking=usemarkvalue",
                  "create qos policy=3 description=say\"hi\"",
                  "create qos policy=4 description=\"tab\tand =\"",
                  "add qos policy=1 trafficclass=1",
