@@ -114,7 +114,7 @@ int32_t qosCmdTrafficClassCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_TRAFFICCLASS);
-    if (!qosCmdObjNumbersFree(context, list, "TRAFFICCLASS", QOS_TRAFFIC_CLASS_MAX, qosTrafficClassExists))
+    if (!qosCmdObjNumbersFree(context, list, "TRAFFICCLASS", "trafficclass", QOS_TRAFFIC_CLASS_MAX, qosTrafficClassExists))
         return qosCmdObjFailed(block);
     if (block->minBandwidth != QOS_NONE && block->maxBandwidth != QOS_NONE &&
         block->minBandwidth > block->maxBandwidth) {

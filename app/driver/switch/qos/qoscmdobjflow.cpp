@@ -48,7 +48,7 @@ int32_t qosCmdFlowGroupCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_FLOWGROUP);
-    if (!qosCmdObjNumbersFree(context, list, "FLOWGROUP", QOS_FLOW_GROUP_MAX, qosFlowGroupExists) ||
+    if (!qosCmdObjNumbersFree(context, list, "FLOWGROUP", "flowgroup", QOS_FLOW_GROUP_MAX, qosFlowGroupExists) ||
         !qosCmdObjPremarkCreateCheck(context, *block) || qosCmdActionCheck(block, context->handle) < 0)
         return qosCmdObjFailed(block);
     qosFlowGroupParamsT params;

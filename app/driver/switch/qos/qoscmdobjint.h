@@ -45,9 +45,10 @@ bool qosCmdObjAnyGiven(const qosCmdParamsT &block, std::span<const uint32_t> ids
 bool qosCmdObjNumberKnown(const cmdContextT *context, uint32_t number, const char *keyword, uint32_t max,
                           qosCmdExistsFnT exists);
 // For the numbers a CREATE makes: every one at most max and not yet there
-// (common 17, message 259); false after the first bad one.
-bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, uint32_t max,
-                          qosCmdExistsFnT exists);
+// (common 17, message 259); false after the first bad one. Each is traced
+// under the name.
+bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, const char *name,
+                          uint32_t max, qosCmdExistsFnT exists);
 // CREATE with PREMARKING=USEMARKVALUE needs a MARKVALUE other than NONE.
 bool qosCmdObjPremarkCreateCheck(const cmdContextT *context, const qosCmdParamsT &block);
 // The same for SET against the object's stored mark value and premarking;

@@ -83,7 +83,7 @@ int32_t qosCmdPolicyCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_POLICY);
-    if (!qosCmdObjNumbersFree(context, list, "POLICY", QOS_POLICY_MAX, qosPolicyExists) ||
+    if (!qosCmdObjNumbersFree(context, list, "POLICY", "policy", QOS_POLICY_MAX, qosPolicyExists) ||
         !qosCmdObjPremarkCreateCheck(context, *block) || !bandwidthOrdered_f(context, *block) ||
         qosCmdActionCheck(block, context->handle) < 0 || qosCmdStormCheck(block, QOS_CMD_CREATE) < 0)
         return qosCmdObjFailed(block);

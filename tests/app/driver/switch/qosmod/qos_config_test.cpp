@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "cmd_driver.h"
 #include "qos_module_unit.h"
 #include "qosdata.h"
+#include "qosport.h"
 #include "qosshow.h"
+#include "swiprim.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        switchFailedPortCmdClear();
         qosModuleTest::TearDown();
         classInit();
         switchSettings_g.enhancedMode = 0;
@@ -97,7 +101,14 @@ protected:
                  "add qos trafficclass=2 flowgroup=2",
                  "create qos policy=1 description=edge",
                  "create qos policy=2 dtcaction=discard dtcmaxbandwidth=3000kbps",
-                 "create qos policy=3",
+                 "create qos policy=5 dtcstormstatus=enable dtcstormaction=linkdown dtcstormrate=500kbps "
+                 "dtcstormwindow=200 dtcstormtimeout=5 dtcdropbwclass3=yes dtcignorebwclass=yes",
+                 "set qos policy=5 dtcminbandwidth=100kbps dtcmaxburstsize=3000 dtcpremarking=usedscp "
+                 "dtcremarking=prio+bwclass",
+                 "create qos trafficclass=4 ignorebwclass3=yes minburstsize=2000 remarking=usedscpmap",
+                 "create qos flowgroup=3 markvalue=20 premarking=usemarkvalue",
+                 "create qos policy=3 description=say\"hi\"",
+                 "create qos policy=4 description=\"tab\tand =\"",
                  "add qos policy=1 trafficclass=1",
                  "add qos policy=1 trafficclass=2",
                  "add qos policy=2 trafficclass=3",
@@ -153,7 +164,8 @@ TEST_F(qosConfigTest, ObjectsComeInTheOrderTheyWereMadeInTheShortestForms)
         return line.rfind("set qos tr=3 maxbu=", 0) == 0 && line.back() == 'B';
     }));
     EXPECT_LT(Index(lines, "create qos poli=1 desc=\"edge\""), Index(lines, "create qos poli=2 dtca=DISCARD"));
-    EXPECT_LT(Index(lines, "create qos poli=2 dtca=DISCARD"), Index(lines, "create qos poli=3"));
+    EXPECT_LT(Index(lines, "create qos poli=2 dtca=DISCARD"), Index(lines, "create qos poli=3 desc=say\"hi\""));
+    EXPECT_TRUE(Has(lines, "create qos poli=4 desc=\"tab\tand =\""));
     EXPECT_LT(Index(lines, "create qos fl=1"), Index(lines, "create qos fl=2 desc=\"fifteen chars!!\" ac=SENDMIRROR"));
     EXPECT_LT(Index(lines, "add qos poli=1 tr=1"), Index(lines, "add qos poli=1 tr=2"));
     // Port disable is the storm action's default; nothing no command sets.
@@ -163,6 +175,71 @@ TEST_F(qosConfigTest, ObjectsComeInTheOrderTheyWereMadeInTheShortestForms)
                                   "inds=", "red="})
             EXPECT_EQ(line.find(unset), std::string::npos) << line;
     }
+}
+
+// The sections whose commands come with later work, written from the
+// records and tables as the commands will set them.
+TEST_F(qosConfigTest, CurvesGroupsMapsAndStoredLinesInTheirForms)
+{
+    Ok("create qos policy=1");
+    Ok("create qos flowgroup=1");
+    qosRedCurveT *speedDefault = nullptr;
+    for (qosRedCurveT *curve : qosRedSpeedDefault_f)
+        if (speedDefault == nullptr)
+            speedDefault = curve;
+    ASSERT_NE(speedDefault, nullptr);
+    speedDefault->p.queues[0].averaging = 5;
+    const std::string n = std::to_string(qosNumber(speedDefault->p.number));
+    qosRedCurveT *curve = qosRedCurveCreate(0, qosKey(4));
+    ASSERT_NE(curve, nullptr);
+    std::strcpy(curve->p.description, "bulk");
+    curve->p.queues[2].start1 = 1000;
+    curve->p.queues[2].drop3 = 3;
+
+    qosPortGroupParamsT group{};
+    group.number = 2;
+    group.policy = QOS_NOT_SET;
+    switchPortMapAddPort(&group.portMap, switchPortGetAbsPortNum(5));
+    ASSERT_GE(qosPortGroupCreateWithParams(&group), 0);
+    ASSERT_GE(qosPortGroupPolicyAttach(2, 1), 0);
+    // Rules from 10000 up are the system's own.
+    qosFlowGroupT *flowGroup = qosFlowGroupFind(qosKey(1));
+    ASSERT_NE(flowGroup, nullptr);
+    utlListAddTail(flowGroup->classifiers, 12000);
+
+    qosHwSettingsT &hw = qosHwSettings_g;
+    hw.queueingEnabled = 1;
+    hw.queueingMode = 0;
+    for (uint32_t p = 0; p < 7; ++p)
+        hw.egressUserMap[p] = p;
+    hw.egressUserMap[7] = 0;
+    hw.fabricQueueMap[0] = 3;
+    const absPortNumT absent = switchGetLastPortNum() + 5;
+    ASSERT_EQ(switchSaveFailedPortCmd(absent, absent, "set qos port=99 defaultqueue=3"), 1u);
+    ASSERT_EQ(switchSaveFailedPortCmd(absent, absent, "set switch port=99 speed=10mfull"), 1u);
+
+    const std::string text = Config();
+    const std::vector<std::string> lines = Lines(text);
+    hw.queueingEnabled = 0;
+    std::memset(hw.egressUserMap, 0, sizeof hw.egressUserMap);
+    hw.fabricQueueMap[0] = 0;
+    EXPECT_GE(qosPortGroupPolicyDetach(2), 0);
+    EXPECT_GE(qosPortGroupsDestroyAll(), 0);
+    for (const std::string &line : {"set qos red=" + n + " que=0 aver=5", std::string("create qos red=4 desc=\"bulk\""),
+                                    std::string("set qos red=4 que=2 start1=0.9765625kB"),
+                                    std::string("set qos red=4 que=2 drop3=3"), std::string("create qos portg=2 po=5"),
+                                    std::string("set qos portg=2 poli=1"), std::string("enable qos priorityqueueing"),
+                                    std::string("set qos priorityqueueing mode=vlanpriority"),
+                                    std::string("set qos vlanqueuemap=0,1,2,3,4,5,6,0")})
+        EXPECT_TRUE(Has(lines, line)) << line << "\n" << text;
+    EXPECT_FALSE(Has(lines, "create qos red=" + n));
+    EXPECT_FALSE(Has(lines, "set qos po=5 poli=1"));
+    EXPECT_EQ(text.find("class=12000"), std::string::npos);
+    EXPECT_EQ(text.find("fabric"), std::string::npos);
+    const size_t swapped = text.find("\r\n# QOS swapped out port configuration\r\n");
+    ASSERT_NE(swapped, std::string::npos) << text;
+    EXPECT_NE(text.find("qos po", swapped), std::string::npos) << text;
+    EXPECT_EQ(text.find("speed=10mfull"), std::string::npos);
 }
 
 TEST_F(qosConfigTest, EveryWrittenLineParsesAndRebuildsTheSameLines)

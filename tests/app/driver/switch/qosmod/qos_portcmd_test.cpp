@@ -136,7 +136,10 @@ TEST_F(qosPortCmdTest, APortOfAPortGroupTakesNoPolicyOfItsOwn)
 TEST_F(qosPortCmdTest, QueueSettingsLeaveWhatTheLineDoesNotName)
 {
     ASSERT_TRUE(Has(Run("set qos port=5 forcedefqueue=on"), "Operation successful"));
-    ASSERT_TRUE(Has(Run("set qos port=5 defaultqueue=6"), "Operation successful"));
+    Seen().clear();
+    ASSERT_TRUE(Has(Run("set qos port=5 defaultqueue=6 red=none"), "Operation successful"));
+    for (const qosSeenT &seen : Sent())
+        EXPECT_NE(seen.info.parameter, 1201u) << "the forced queue was not on the line";
     const qosPortQueueT &settings = qosHwSettings_g.portQueue[Port(5)];
     EXPECT_EQ(settings.defaultQueue, 6u);
     EXPECT_EQ(settings.forceDefaultQueue, 1u);
