@@ -367,6 +367,20 @@ TEST_F(QosPorts, APolicyOnATrunkMemberLinksTheWholeTrunk)
     EXPECT_EQ(LinkedPolicy(P(1)), QOS_NONE);
     EXPECT_EQ(LinkedPolicy(P(2)), QOS_NONE);
     EXPECT_TRUE(PolicyPorts(2).empty());
+
+    // A later member still carrying an old policy of its own, the earlier
+    // one none: taking the old one off the trunk finds a member without a
+    // link and fails before any new link is made, so none is left behind
+    // half-made.
+    Answer() = nullptr;
+    ASSERT_NE(qosPortLinkAdd(qosKey(last), qosPolicyFind(qosKey(1)), 0, 0), nullptr);
+    EXPECT_EQ(qosPolicyTrunkLink(P(1), qosKey(2)), -100);
+    EXPECT_TRUE(PolicyPorts(2).empty());
+    EXPECT_TRUE(PolicyPorts(1).empty());
+    EXPECT_EQ(trunk->qosPolicy, SWITCH_TRUNK_POLICY_NONE);
+    ASSERT_EQ(qosPolicyTrunkLink(P(1), qosKey(2)), 0) << "the trunk is clear again";
+    EXPECT_EQ(LinkedPolicy(P(1)), 2u);
+    EXPECT_EQ(LinkedPolicy(P(2)), 2u);
 }
 
 TEST_F(QosPorts, TrunkMembersJoiningAndLeaving)
