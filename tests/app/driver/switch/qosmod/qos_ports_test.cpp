@@ -253,6 +253,19 @@ TEST_F(QosPorts, GroupParametersAndMembers)
     EXPECT_TRUE(Messages().empty()) << "port groups alone send nothing";
 }
 
+TEST_F(QosPorts, TrunkMembersInOnePortGroupOrNone)
+{
+    switchTrunkT *trunk = Trunk({P(1), P(2)});
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 1u) << "both in none";
+    Group(3, {P(1)});
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 0u);
+    EXPECT_EQ(switchTrunkMembersSameGroup(&trunk->memberMap, trunk), 0u);
+    const switchPortMapT second = Map({P(2)});
+    ASSERT_EQ(qosPortGroupPortsAdd(3, &second), 0);
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 1u);
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, nullptr), 0u);
+}
+
 TEST_F(QosPorts, APortGroupSharesOnePolicy)
 {
     Policy(1);
