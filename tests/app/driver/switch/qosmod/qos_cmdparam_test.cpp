@@ -55,9 +55,8 @@ int32_t snapshot_f(cmdContextT *context, const utlCmdRecordT *)
 
 class QosCmdParam : public qosModuleTest {
 protected:
-    // Walks the line from the verb table on a context without a work
-    // buffer, so that the block stays to be read after the command.
-    static const qosCmdParamsT &Walk(std::string line)
+    // A manager's context on the console for the line (which must outlive it).
+    static cmdContextT Context(std::string &line, void *workBuffer = nullptr)
     {
         line += "\r";
         cmdContextT context{};
@@ -66,6 +65,14 @@ protected:
         context.handle = 16;
         context.privilege = 2;
         context.mode = CMD_MODE_EXECUTE;
+        context.valueArea = workBuffer;
+        return context;
+    }
+    // Walks the line from the verb table on a context without a work
+    // buffer, so that the block stays to be read after the command.
+    static const qosCmdParamsT &Walk(std::string line)
+    {
+        cmdContextT context = Context(line);
         utlCmdItemT item{};
         cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
         Console();
@@ -91,14 +98,7 @@ protected:
     static std::string Parse(const utlCmdRecordT *record, std::string line, void *workBuffer = nullptr)
     {
         parsed_g = parsedT{};
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = 16;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        context.valueArea = workBuffer;
+        cmdContextT context = Context(line, workBuffer);
         const utlCmdRecordT probe{record->name, record->params, record->begin, record->store, snapshot_f,
                                   record->end};
         utlCmdItemT item{};
