@@ -106,8 +106,9 @@ protected:
         classRecord->p.number = qosKey(1);
         groupRecord->p = flowGroup;
         groupRecord->p.number = qosKey(1);
-        if (linkClass)
+        if (linkClass) {
             ASSERT_EQ(qosTrafficClassPolicyLink(0, qosKey(1), qosKey(1)), 0);
+        }
         ASSERT_EQ(qosFlowGroupTrafficClassLink(0, qosKey(1), qosKey(1)), 0);
     }
     void Chain(bool linkClass = true)
@@ -284,6 +285,23 @@ TEST_F(QosActivation, TrunkTakesOneMessageAndRollsBackInOrder)
     // Taking the policy off every port ignores trunks.
     EXPECT_EQ(qosPolicyDeactivate(0, qosKey(1), N), 0);
     EXPECT_EQ(Taken().size(), 4u);
+}
+
+// A port whose shared ports cannot be read ends the walk: what was added
+// is taken off and the addition answers -100.
+TEST_F(QosActivation, FailedSharedPortLookupRollsBack)
+{
+    Chain();
+    ASSERT_NE(qosPortLinkAdd(qosKey(switchGetLastPortNum() + 1), Policy(), 0, 0), nullptr);  // no such port
+    Ports({0, 1});
+    Seen().clear();
+    EXPECT_EQ(qosFlowGroupActivate(0, qosKey(1), N), QOS_FAILED);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{
+                           "0/200" + P(1) + " tc1 fg1 clN",
+                           "0/200" + P(0) + " tc1 fg1 clN",
+                           "2/200" + P(1) + " tc1 fg1 clN",
+                           "2/200" + P(0) + " tc1 fg1 clN",
+                       }));
 }
 
 // A class linked to a policy already on ports goes to every port, then
