@@ -378,14 +378,6 @@ int32_t qosPortDefaultRedGet(absPortNumT port, uint32_t *redKey);
 // ---------------------------------------------------------------------------
 // The earlier least names that callers still use until they move to the
 // operations above.
-uint32_t qosPortPortGroupGet(absPortNumT port, uint32_t *group);
-int32_t qosPortGroupGetMembers(uint32_t group, switchPortMapT *map);
-uint32_t qosPortGroupCreate(uint32_t group);
-uint32_t qosPortGroupSet(absPortNumT port, uint32_t group);
-uint32_t qosPortPolicySet(absPortNumT port, uint32_t policy);
-uint32_t qosPortTrunkPolicyUpdate(absPortNumT port, uint32_t tgid, uint32_t step);
-void qosPriorityMapUpdate(const uint32_t *queues);
-const uint32_t *qosPriorityMapGet();
 int32_t qosPortDefaultREDGet(absPortNumT port, uint32_t *redId);
 void qosDefaultREDSet(uint32_t speedClass, uint32_t redId);
 extern uint32_t qosInitialised_g;

@@ -1,10 +1,8 @@
-// The QoS module's default RED curves, one per port speed class, and the
-// flag its start-up raises once its defaults have reached the chips.
+// The earlier least default RED lookup by speed class, kept for its callers
+// until they move to qosPortDefaultRedGet.
 #include <array>
 
 #include "qos.h"
-
-uint32_t qosInitialised_g = 0;
 
 namespace {
 

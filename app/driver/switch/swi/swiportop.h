@@ -87,3 +87,9 @@ void switchPortSetStpState(absPortNumT port, uint32_t stpIndex, uint32_t state);
 void switchPortSetMauDefaultType(switchPortT *record);
 // The chip layer's clamp of a rate to the port's line rate: 0 or -200.
 int32_t switchPortRateConvert(absPortNumT port, uint32_t rate, uint32_t *result);
+// The rate the port's hardware can really do for a requested egress rate
+// (kbit/s), as the QoS module asks it: the same driver question.
+inline int32_t switchPortRateRound(absPortNumT port, uint32_t kbps, uint32_t *rate)
+{
+    return switchPortRateConvert(port, kbps, rate);
+}

@@ -2,7 +2,7 @@
 // map, QoS updates, the built-in self test and the hardware filter state.
 #include <cstring>
 
-#include "qos.h"
+#include "qosdata.h"
 #include "shim_thread.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
@@ -77,10 +77,7 @@ uint32_t switchQosPriorityMapSet(const uint8_t *map)
     if (ok == 0)
         return 0;
     std::memcpy(switchSettings_g.priorityQueue, map, sizeof switchSettings_g.priorityQueue);
-    uint32_t values[QOS_PRIORITIES];
-    for (uint32_t i = 0; i < QOS_PRIORITIES; ++i)
-        values[i] = map[i];
-    qosPriorityMapUpdate(values);
+    qosSwitchPriorityMirrorSet(map);
     return 1;
 }
 

@@ -290,6 +290,26 @@ int32_t switchTrunkGetQosPolicy(uint32_t tgid, int32_t *policy)
     return SWITCH_OK;
 }
 
+uint32_t switchTrunkMembersSameGroup(const switchPortMapT *members, const switchTrunkT *trunk)
+{
+    if (members == nullptr && trunk == nullptr)
+        return 0;
+    const switchPortMapT &map = members != nullptr ? *members : trunk->memberMap;
+    bool first = true;
+    uint32_t group = 0;
+    absPortNumT port = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(&map, &port) == 0) {
+        const switchPortT *record = switchPortGet(port);
+        if (record == nullptr)
+            continue;
+        if (!first && record->portGroup != group)
+            return 0;
+        group = record->portGroup;
+        first = false;
+    }
+    return 1;
+}
+
 void switchMacDeleteAllByTrunk(absPortNumT port, uint32_t flag)
 {
     const switchPortT *record = switchPortGet(port);

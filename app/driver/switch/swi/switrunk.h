@@ -45,10 +45,11 @@ struct switchTrunkT {
     uint8_t *thrashPerVlan;
 };
 
-// The QoS update of a port joining a trunk (1 done) and storm
-// protection's (0 done, negative failed).
+// The QoS module told that a port joined (event 0) or left (event 2) a
+// trunk (negative failed), and storm protection's update (0 done,
+// negative failed).
 struct switchTrunkJoinCallsT {
-    uint32_t (*policyUpdate)(absPortNumT port, uint32_t tgid, uint32_t step);
+    int32_t (*policyUpdate)(absPortNumT port, uint32_t event);
     int32_t (*queueProfileAdd)(absPortNumT port, const switchPortMapT *members);
 };
 extern switchTrunkJoinCallsT switchTrunkJoinCalls_g;
@@ -98,6 +99,23 @@ int32_t switchTrunkGetActiveCount(uint32_t tgid, uint32_t *count);
 int32_t switchTrunkGetName(uint32_t tgid, char *name);
 int32_t switchTrunkSetQosPolicy(uint32_t tgid, int32_t policy);
 int32_t switchTrunkGetQosPolicy(uint32_t tgid, int32_t *policy);
+// The same accessors under the names the QoS module uses: 0, or -199 when
+// there is no trunk with the id; policy -1 is none.
+inline int32_t switchTrunkNameGet(uint32_t tgid, char *name)
+{
+    return switchTrunkGetName(tgid, name);
+}
+inline int32_t switchTrunkPolicySet(uint32_t tgid, int32_t policy)
+{
+    return switchTrunkSetQosPolicy(tgid, policy);
+}
+inline int32_t switchTrunkPolicyGet(uint32_t tgid, int32_t *policy)
+{
+    return switchTrunkGetQosPolicy(tgid, policy);
+}
+// 1 when every port of the member map (the trunk's own members when the
+// map is null) carries the same QoS port group in its port record, else 0.
+uint32_t switchTrunkMembersSameGroup(const switchPortMapT *members, const switchTrunkT *trunk);
 // The learnt addresses of the port's trunk (the port enabled and a member).
 void switchMacDeleteAllByTrunk(absPortNumT port, uint32_t flag);
 // The first trunk whose interface has the index, or null.

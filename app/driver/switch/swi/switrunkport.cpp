@@ -35,9 +35,6 @@ constexpr uint32_t PORT_ENABLE = 7;
 constexpr uint32_t PORT_DISABLE = 8;
 constexpr uint32_t SPEED_BITS = 0xAA;
 constexpr uint32_t SPEED_BIT[] = {0, 0x2, 0x8, 0x20, 0x80};
-constexpr uint32_t POLICY_BEFORE_JOIN = 2;
-constexpr uint32_t POLICY_MEMBER = 0;
-constexpr uint32_t POLICY_LEAVE = 2;
 
 constexpr uint32_t MSG_OTHER_TRUNK = 265;
 constexpr uint32_t MSG_THIS_TRUNK = 266;
@@ -254,7 +251,7 @@ uint32_t switchTrunkHasUplinkPort(const switchTrunkT *trunk)
     return trunk != nullptr && uplinkFind_f(&trunk->memberMap, &port, &vid) ? 1 : 0;
 }
 
-switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosPortTrunkPolicyUpdate, swmxQspUpdateTrunkAddPort};
+switchTrunkJoinCallsT switchTrunkJoinCalls_g{qosTrunkPortChange, swmxQspUpdateTrunkAddPort};
 
 uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const switchPortMapT *members,
                                uint32_t hwMemberCount, uint32_t speed, const char *name)
@@ -272,7 +269,7 @@ uint32_t switchTrunkCheckPorts(const switchPortMapT *map, uint32_t handle, const
         const uint32_t display = switchPortGetDisplayNum(port);
         uint32_t group = 0;
         uint32_t ifIndex = 0;
-        if (qosPortPortGroupGet(port, &group) != 0) {
+        if (qosPortGroupOfPort(port, &group) == 0) {
             switchMsg(handle, UTL_MSG_SEVERITY_ERROR, MSG_QOS_GROUP, display);
             return 0;
         }
@@ -376,7 +373,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         if (switchPortMapIsMember(map, port) == 0)
             continue;
         switchPortT *record = switchPortGet(port);
-        if (switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_BEFORE_JOIN) == 0) {
+        if (switchTrunkJoinCalls_g.policyUpdate(port, QOS_TRUNK_LEAVE) < 0) {
             switchTraceError("switchTrunkAddPorts - Failed to update policy for port prior to trunk add");
             failed = true;
             break;
@@ -389,7 +386,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
         switchPortMapAddPort(&added, port);
         switchTrunkMemberSnapshotTake(trunk, record->ifEntry);
         stack_f(trunk, record, true);
-        if (switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_MEMBER) == 0) {
+        if (switchTrunkJoinCalls_g.policyUpdate(port, QOS_TRUNK_JOIN) < 0) {
             switchTraceError("switchTrunkAddPorts - Failed to update policy for trunk");
             failed = true;
         } else if (switchTrunkJoinCalls_g.queueProfileAdd(port, &trunk->memberMap) < 0) {
@@ -405,7 +402,7 @@ uint32_t switchTrunkAddPorts(const switchPortMapT *map, switchTrunkT *trunk)
             if (switchPortMapIsMember(&added, port) == 0)
                 continue;
             memberLeave_f(trunk, port);
-            switchTrunkJoinCalls_g.policyUpdate(port, trunk->tgid, POLICY_LEAVE);
+            switchTrunkJoinCalls_g.policyUpdate(port, QOS_TRUNK_LEAVE);
         }
         return 0;
     }
@@ -440,7 +437,7 @@ void switchTrunkDeletePorts(const switchPortMapT *map, switchTrunkT *trunk)
     while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
         if (switchPortMapIsMember(map, port) == 0 || switchPortGet(port) == nullptr)
             continue;
-        if (qosPortTrunkPolicyUpdate(port, trunk->tgid, POLICY_LEAVE) == 0)
+        if (qosTrunkPortChange(port, QOS_TRUNK_LEAVE) < 0)
             switchTraceError("switchTrunkDeletePorts - Failed to update policy for trunk");
         if (swmxQspUpdateTrunkDeletePort(port, &trunk->memberMap) < 0) {
             switchTraceError("switchTrunkDeletePorts: (%u)\r\n", __LINE__);

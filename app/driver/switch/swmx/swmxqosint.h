@@ -182,7 +182,7 @@ int32_t swmxQosClRuleRemove(swmxQosCtxT *ctx, swmxQosClT *cl);
 int32_t swmxQosActionConfigure(swmxDynT *mxDynPt, swmxPclUserRuleT *pclInfoPt, qosActionT action);
 
 // The port-group member ports that lie on the device; 0 or the failure of
-// qosPortGroupGetMembers.
+// qosPortGroupPortMapGet.
 int32_t swmxQosPortGroupMembersOnDevice(const swmxDynT *mxDynPt, uint32_t portGroup, switchPortMapT *members);
 
 // The error line (bit 0x40 of the switch debug flags): "%s(%u) " with the

@@ -28,7 +28,7 @@ int32_t swmxQosPortGroupMembersOnDevice(const swmxDynT *mxDynPt, uint32_t portGr
         return NO_GROUP;
     }
     switchPortMapT all{};
-    if (const int32_t result = qosPortGroupGetMembers(portGroup, &all); result < 0) {
+    if (const int32_t result = qosPortGroupPortMapGet(portGroup, &all); result < 0) {
         swmxQosError(static_cast<uint32_t>(-result),
                      "swmxQosPortGroupGetMembersOnDevice, %u:\r\n    qosPortGroupGetMembers failed\r\n", __LINE__);
         return SWMX_QOS_CONFLICT;

@@ -79,7 +79,7 @@ int32_t swmxQosMembersGet(const swmxQosCtxT *ctx, switchPortMapT *members)
                          __LINE__, ctx->grouping.trunkGroupId);
         return result < 0 ? result : SWMX_QOS_DONE;
     }
-    const int32_t result = qosPortGroupGetMembers(ctx->grouping.portGroup, members);
+    const int32_t result = qosPortGroupPortMapGet(ctx->grouping.portGroup, members);
     if (result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u) - Failed to find port group %u members",
                      __LINE__, ctx->grouping.portGroup);

@@ -63,6 +63,16 @@ uint32_t swmxlbMinRateInRange(uint32_t *minimum, uint32_t rate, uint32_t clock);
 void swmxlbI0CalculDefault(uint32_t *rate, uint8_t *duMode, uint8_t *tickMode, uint16_t *interval, uint32_t *base);
 int32_t swmxlbICalculInModeDefault(uint8_t duMode, uint8_t tickMode, uint32_t *rate, uint16_t *interval,
                                    uint32_t *base);
+// The same search in the QoS module's terms: granularity is the 64-byte
+// unit, the byte flag the eight-tick mode, the multiplier the interval and
+// the range maximum the mode's rate at multiplier 1. The search takes only
+// modes whose range maximum is at least the incoming one (0: any) and
+// answers the achieved rate and the chosen mode; the fixed form converts in
+// the given mode and answers 0 or -200.
+void swmxTrfcRateConvert(uint32_t *rate, uint32_t *granularity, uint32_t *byteFlag, uint32_t *multiplier,
+                         uint32_t *rangeMax);
+int32_t swmxTrfcRateConvertFixed(uint32_t granularity, uint32_t byteFlag, uint32_t *rate, uint32_t *multiplier,
+                                 uint32_t *rangeMax);
 
 // SHOW SWITCH TABLE=TRAFFICCOND; 1.
 uint32_t swmxShowTrafficCondTable(swmxDynT *mxDynPt, uint32_t handle, uint32_t start, uint32_t number);

@@ -39,3 +39,27 @@ int32_t swmxlbICalculInModeDefault(uint8_t duMode, uint8_t tickMode, uint32_t *r
         return SWMX_TRFC_KIT_FAILED;
     return SWMX_TRFC_OK;
 }
+
+void swmxTrfcRateConvert(uint32_t *rate, uint32_t *granularity, uint32_t *byteFlag, uint32_t *multiplier,
+                         uint32_t *rangeMax)
+{
+    uint8_t duMode = 0;
+    uint8_t tickMode = 0;
+    uint16_t interval = 0;
+    uint32_t base = *rangeMax;
+    swmxlbI0CalculDefault(rate, &duMode, &tickMode, &interval, &base);
+    *granularity = duMode;
+    *byteFlag = tickMode;
+    *multiplier = interval;
+    *rangeMax = base;
+}
+
+int32_t swmxTrfcRateConvertFixed(uint32_t granularity, uint32_t byteFlag, uint32_t *rate, uint32_t *multiplier,
+                                 uint32_t *rangeMax)
+{
+    uint16_t interval = 0;
+    const int32_t result = swmxlbICalculInModeDefault(static_cast<uint8_t>(granularity),
+                                                      static_cast<uint8_t>(byteFlag), rate, &interval, rangeMax);
+    *multiplier = interval;
+    return result;
+}
