@@ -13,6 +13,7 @@
 #include "ipgcmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
+#include "qoscmd.h"
 #include "scr.h"
 #include "tcpcmd.h"
 #include "mail.h"
@@ -126,6 +127,8 @@ const utlCmdEntryT addTable_f[] = {
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Add the NTP peer", &ntpAddRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
+    {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
+     qosCmdAddTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -171,6 +174,8 @@ const utlCmdEntryT deleteTable_f[] = {
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Delete the NTP peer", &ntpDeleteRecord_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
+    {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
+     qosCmdDeleteTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -215,6 +220,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Create a new Multiple Spanning Tree Instance (MSTI)", &mstpCmdCreateRecord_g},
+    {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Create QoS policies, traffic classes and flow groups",
+     qosCmdCreateTable_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Create a Simple Network Management Protocol community", snmpCreateTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Create a Spanning Tree Protocol entity to avoid network loops",
@@ -241,6 +248,8 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Destroy a Multiple Spanning Tree Instance (MSTI)", &mstpCmdDestroyRecord_g},
+    {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Destroy QoS policies, traffic classes, flow groups and RED curves",
+     qosCmdDestroyTable_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Destroy a Simple Network Management Protocol community", snmpDestroyTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Destroy an STP instance, or all STPs except the default STP",
@@ -472,6 +481,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Change QoS objects and the QoS settings of ports",
+     qosCmdSetTable_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Set whether reverse-telnet users log in before reaching the port", &telnetSetRtelnetRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
