@@ -11,10 +11,8 @@
 // As root; skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -221,37 +219,27 @@ protected:
     }
     // Sets the module's debug options in the running application (the
     // debugger attaches and detaches again).
-    static bool DebugFlagsSet(int pid, uint32_t flags, std::string *said)
+    static bool DebugFlagsSet(pid_t pid, uint32_t flags, std::string *said)
     {
         TestProcess gdb({"gdb", "-p", std::to_string(pid), "-batch", "-ex",
                          "set var qosDebugFlags_g = " + std::to_string(flags), "-ex", "detach"});
         int status = -1;
         return gdb.Wait(60s, &status, said) && status == 0;
     }
-    // The process id of the unit's application, 0 when not found.
-    static int ApplicationPid()
+    // The process id of the unit's application, 0 when not found; the
+    // unit's processes' names in *seen.
+    static pid_t ApplicationPid(std::string *seen)
     {
-        DIR *proc = opendir("/proc");
-        if (proc == nullptr)
-            return 0;
-        int found = 0;
-        while (dirent *entry = readdir(proc)) {
-            const std::string pid = entry->d_name;
-            if (pid.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::string comm;
-            std::getline(std::ifstream("/proc/" + pid + "/comm"), comm);
-            if (comm != "quillon")
-                continue;
-            std::ifstream environ("/proc/" + pid + "/environ");
-            const std::string all((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
-            if (all.find("QUILLON_UNIT_ID=" + unit_f->unit.unitId) != std::string::npos) {
-                found = std::stoi(pid);
-                break;
-            }
+        std::error_code error;
+        const std::filesystem::path application = std::filesystem::canonical(QUILLON_PATH, error);
+        for (const pid_t pid : SystemUnitProcesses(unit_f->unit.unitId)) {
+            const std::filesystem::path exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+            *seen += exe.string() + " ";
+            if (!error && exe == application)
+                return pid;
         }
-        closedir(proc);
-        return found;
+        return 0;
     }
 };
 
@@ -517,9 +505,9 @@ TEST_F(AppQosModulePeersTest, AChangedClassifierIsReprogrammedOrRefused)
 // its fields and its success.
 TEST_F(AppQosModulePeersTest, TheTraceShowsEveryMessage)
 {
-    const int pid = ApplicationPid();
-    ASSERT_NE(pid, 0);
     std::string said;
+    const pid_t pid = ApplicationPid(&said);
+    ASSERT_NE(pid, 0) << said;
     ASSERT_TRUE(DebugFlagsSet(pid, 1, &said)) << said;
     ASSERT_TRUE(PolicePolicy());
     const std::string traced = Command("set qos port=1 policy=1");
