@@ -31,7 +31,8 @@
 #include "classint.h"
 #include "log.h"
 #include "pssVekAppIntWa.h"
-#include "qos.h"
+#include "qos_port_unit.h"
+#include "qosmsg.h"
 #include "qos_peers_hosts.h"
 #include "qos_peers_unit.h"
 #include "swiportlink.h"
@@ -376,7 +377,7 @@ protected:
                 if (const int32_t result = RedSet(parameter, GIGABIT_RED, q, word); result != 0 && failed.size() < 400)
                     failed += std::to_string(parameter) + " queue " + std::to_string(q) + ": " +
                               std::to_string(result) + "; ";
-        qosDefaultREDSet(SPEED_CLASS_GIGABIT, GIGABIT_RED);
+        qosUnitDefaultRedSet(SPEED_CLASS_GIGABIT, GIGABIT_RED);
         for (uint32_t k = 0; k < HOSTS; ++k)
             PortDefaults(k, &failed);
         Request(&failed, "900", SWMX_QOS_SET, SWMX_QOS_PID_TC_TO_PRIORITY, NA, TC_TO_PRIORITY.data());

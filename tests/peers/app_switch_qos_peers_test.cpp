@@ -22,7 +22,7 @@
 #include "class.h"
 #include "classint.h"
 #include "pssVekAppIntWa.h"
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "qos_peers_hosts.h"
 #include "qos_peers_unit.h"
 #include "swiprim.h"
@@ -524,7 +524,7 @@ qosPortGroupT::~qosPortGroupT()
             << "DELETE 10 of the group's policy";
     AppSwitchQosPeersTest::Main([this] {
         for (absPortNumT port : ports_)
-            qosPortGroupSet(port, QOS_NONE);
+            qosUnitPortGroupSet(port, QOS_NONE);
         return 0;
     });
 }
@@ -533,7 +533,7 @@ bool qosPortGroupT::Made() const
 {
     return AppSwitchQosPeersTest::Main([this] {
         for (absPortNumT port : ports_)
-            if (qosPortGroupSet(port, GROUP) != 1)
+            if (qosUnitPortGroupSet(port, GROUP) != 1)
                 return false;
         return true;
     });

@@ -297,7 +297,7 @@ int32_t qosPolicyDelete(uint32_t ctx, qosPolicyT *policy);
 int32_t qosTrafficClassDelete(uint32_t ctx, qosTrafficClassT *trafficClass);
 int32_t qosFlowGroupDelete(uint32_t ctx, qosFlowGroupT *flowGroup);
 // A new curve with the operator template, announced to the driver; null
-// when no record could be taken.
+// when no record could be taken or the driver refuses the curve.
 qosRedCurveT *qosRedCurveCreate(uint32_t ctx, uint32_t key);
 int32_t qosRedCurveDestroy(uint32_t ctx, uint32_t key);
 // A new port group at the list's tail (key and policy -3, empty): the
@@ -375,13 +375,4 @@ int32_t qosRedDefaultsCreate();
 // without record or a null result; -100 when its class has no curve.
 int32_t qosPortDefaultRedGet(absPortNumT port, uint32_t *redKey);
 
-// ---------------------------------------------------------------------------
-// The earlier least names that callers still use until they move to the
-// operations above.
-int32_t qosPortDefaultREDGet(absPortNumT port, uint32_t *redId);
-void qosDefaultREDSet(uint32_t speedClass, uint32_t redId);
-extern uint32_t qosInitialised_g;
-int32_t qosSwitchMessageSend(uint32_t outHandle, uint32_t action, uint32_t port, uint32_t position,
-                             uint32_t trafficClass, uint32_t flowGroup, uint32_t classifier, uint32_t redId,
-                             uint32_t parameter, uintptr_t value);
 #include "qosport.h"

@@ -35,7 +35,7 @@ constexpr memberKindT trafficClassKind_f = {
     QOS_P_FLOWGROUP,      "FLOWGROUP",
     "flowgroup",          QOS_FLOW_GROUP_MAX,
     qosFlowGroupExists,   qosFlowGroupTrafficClassGet,
-    QOS_MSG_FG_ASSIGNED,  qosTrafficClassHasFlowGroup,
+    QOS_CMD_MSG_FG_ASSIGNED,  qosTrafficClassHasFlowGroup,
     qosTrafficClassFlowGroupAdd, qosTrafficClassFlowGroupRemove,
     qosTrafficClassFlowGroupsRemoveAll, false,
 };
@@ -46,7 +46,7 @@ constexpr memberKindT policyKind_f = {
     QOS_P_TRAFFICCLASS,   "TRAFFICCLASS",
     "trafficclass",       QOS_TRAFFIC_CLASS_MAX,
     qosTrafficClassExists, qosTrafficClassPolicyGet,
-    QOS_MSG_TC_ASSIGNED,  qosPolicyHasTrafficClass,
+    QOS_CMD_MSG_TC_ASSIGNED,  qosPolicyHasTrafficClass,
     qosPolicyTrafficClassAdd, qosPolicyTrafficClassRemove,
     qosPolicyTrafficClassesRemoveAll, true,
 };
@@ -56,7 +56,7 @@ bool parentNamed_f(const cmdContextT *context, const memberKindT &kind, uint32_t
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", kind.parentName, parent);
     if (kind.parentExists(parent) != 0)
         return true;
-    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_NOT_FOUND, kind.parentKeyword, parent);
+    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, kind.parentKeyword, parent);
     return false;
 }
 
@@ -94,7 +94,7 @@ void addUndo_f(const memberKindT &kind, uint32_t parent, const qosCmdListT &list
 int32_t changed_f(const cmdContextT *context, const memberKindT &kind, qosCmdParamsT *block, uint32_t parent)
 {
     if (kind.ingressFollows && !qosCmdObjIngressFilterFollow(parent)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return qosCmdObjFailed(block);
     }
     return qosCmdObjDone(context, block);
@@ -106,7 +106,7 @@ int32_t add_f(cmdContextT *context, const memberKindT &kind)
     if (block == nullptr)
         return 0;
     if (!qosCmdSeen(*block, kind.memberId)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_REQUIRED, kind.memberKeyword);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, kind.memberKeyword);
         return qosCmdObjFailed(block);
     }
     const uint32_t parent = block->*kind.parent;
@@ -132,7 +132,7 @@ int32_t delete_f(cmdContextT *context, const memberKindT &kind)
     if (block == nullptr)
         return 0;
     if (!qosCmdSeen(*block, kind.memberId)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_REQUIRED, kind.memberKeyword);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, kind.memberKeyword);
         return qosCmdObjFailed(block);
     }
     const uint32_t parent = block->*kind.parent;

@@ -63,7 +63,7 @@ bool numberChecked_f(const cmdContextT *context, const destroyKindT &kind, uint3
 {
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", kind.name, number);
     if (number < kind.min) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_LOW, kind.keyword, kind.min);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_LOW, kind.keyword, kind.min);
         return false;
     }
     if (!qosCmdObjNumberKnown(context, number, kind.keyword, kind.max, kind.exists))
@@ -71,7 +71,7 @@ bool numberChecked_f(const cmdContextT *context, const destroyKindT &kind, uint3
     // The per-speed default curves stay while the ports' speeds need them.
     uint32_t index = 0;
     if (kind.id == QOS_P_RED && qosRedSpeedDefaultFind(number, &index) != 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_DEFAULT_RED, number);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_DEFAULT_RED, number);
         return false;
     }
     return true;

@@ -14,15 +14,15 @@ bool ruleNamed_f(const cmdContextT *context, uint32_t classifier)
 {
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:classifier = %u", classifier);
     if (classifier > CLASS_RULE_NUMBER_MAX) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_HIGH, "CLASSIFIER", CLASS_RULE_NUMBER_MAX);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "CLASSIFIER", CLASS_RULE_NUMBER_MAX);
         return false;
     }
     if (classifier < 1) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_LOW, "CLASSIFIER", 1u);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_LOW, "CLASSIFIER", 1u);
         return false;
     }
     if (classRuleExists(classifier) == 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_NOT_FOUND, "CLASSIFIER", classifier);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, "CLASSIFIER", classifier);
         return false;
     }
     return true;
@@ -36,7 +36,7 @@ bool addChecked_f(const cmdContextT *context, uint32_t flowGroup, const qosCmdLi
         if (!ruleNamed_f(context, classifier))
             return false;
         if (qosFlowGroupClassifierIsMember(flowGroup, classifier) != 0) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_EXISTS, "CLASSIFIER", classifier);
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_EXISTS, "CLASSIFIER", classifier);
             return false;
         }
     }
@@ -61,7 +61,7 @@ bool flowGroupNamed_f(const cmdContextT *context, uint32_t flowGroup)
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:flowgroup = %u", flowGroup);
     if (qosFlowGroupExists(flowGroup) != 0)
         return true;
-    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_NOT_FOUND, "FLOWGROUP", flowGroup);
+    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, "FLOWGROUP", flowGroup);
     return false;
 }
 
@@ -73,7 +73,7 @@ int32_t qosCmdFlowGroupAdd(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (!qosCmdSeen(*block, QOS_P_CLASSIFIER)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_SYNTAX, "CLASSIFIER");
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_SYNTAX, "CLASSIFIER");
         return qosCmdObjFailed(block);
     }
     const uint32_t flowGroup = block->flowGroup;
@@ -97,7 +97,7 @@ int32_t qosCmdFlowGroupAdd(cmdContextT *context, const utlCmdRecordT *)
         }
     }
     if (skipped)
-        qosCmdMsg(context, UTL_MSG_SEVERITY_INFO, QOS_MSG_SOME_BOUND);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_INFO, QOS_CMD_MSG_SOME_BOUND);
     return qosCmdObjDone(context, block);
 }
 
@@ -107,7 +107,7 @@ int32_t qosCmdFlowGroupDelete(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (!qosCmdSeen(*block, QOS_P_CLASSIFIER)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_REQUIRED, "CLASSIFIER");
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, "CLASSIFIER");
         return qosCmdObjFailed(block);
     }
     const uint32_t flowGroup = block->flowGroup;

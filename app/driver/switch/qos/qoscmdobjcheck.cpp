@@ -25,11 +25,11 @@ bool qosCmdObjNumberKnown(const cmdContextT *context, uint32_t number, const cha
                           qosCmdExistsFnT exists)
 {
     if (number > max) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_HIGH, keyword, max);
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, keyword, max);
         return false;
     }
     if (exists != nullptr && exists(number) == 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_NOT_FOUND, keyword, number);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, keyword, number);
         return false;
     }
     return true;
@@ -43,11 +43,11 @@ bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, c
     while (qosCmdListNext(list, &cursor, &number) != 0) {
         qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", keyword, number);
         if (number > max) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_TOO_HIGH, keyword, max);
+            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, keyword, max);
             return false;
         }
         if (exists(number) != 0) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_EXISTS, keyword, number);
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_EXISTS, keyword, number);
             return false;
         }
     }
@@ -59,11 +59,11 @@ bool qosCmdObjPremarkCreateCheck(const cmdContextT *context, const qosCmdParamsT
     if (!qosCmdSeen(block, QOS_P_PREMARKING) || block.premarking != QOS_PREMARK_USEMARKVALUE)
         return true;
     if (!qosCmdSeen(block, QOS_P_MARKVALUE)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY, "MARKVALUE");
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, "MARKVALUE");
         return false;
     }
     if (block.markValue == QOS_NONE) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_INVALID_VALUE, "MARKVALUE");
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_INVALID_VALUE, "MARKVALUE");
         return false;
     }
     return true;
@@ -75,19 +75,19 @@ bool qosCmdObjPremarkSetCheck(const cmdContextT *context, const qosCmdParamsT &b
     const bool markGiven = qosCmdSeen(block, QOS_P_MARKVALUE);
     if (qosCmdSeen(block, QOS_P_PREMARKING) && block.premarking == QOS_PREMARK_USEMARKVALUE) {
         if (markGiven && block.markValue == QOS_NONE) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_INVALID_VALUE, "MARKVALUE");
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_INVALID_VALUE, "MARKVALUE");
             return false;
         }
         // A mark value never set is as much missing as one set to NONE.
         if (!markGiven && (storedMark == QOS_NONE || storedMark == QOS_NOT_SET)) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY, "MARKVALUE");
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, "MARKVALUE");
             return false;
         }
         return true;
     }
     if (premarkKeyword != nullptr && markGiven && block.markValue == QOS_NONE &&
         storedPremark == QOS_PREMARK_USEMARKVALUE) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMSG_CANNOT_BE, "MARKVALUE", "NONE", premarkKeyword,
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_CANNOT_BE, "MARKVALUE", "NONE", premarkKeyword,
                         "USEMARKVALUE");
         return false;
     }
@@ -118,14 +118,14 @@ bool qosCmdObjApplied(const cmdContextT *context, int32_t result)
     if (result >= 0)
         return true;
     if (result != QOS_HW_FULL)
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
     return false;
 }
 
 int32_t qosCmdObjDone(const cmdContextT *context, qosCmdParamsT *block)
 {
     qosCmdListsRelease(block);
-    qosCmdCommonMsg(context, UTL_MSG_SEVERITY_INFO, QOS_CMSG_SUCCESS);
+    qosCmdCommonMsg(context, UTL_MSG_SEVERITY_INFO, QOS_CMD_MSG_SUCCESS);
     return 1;
 }
 
@@ -138,9 +138,9 @@ int32_t qosCmdObjFailed(qosCmdParamsT *block)
 void qosCmdObjAbsentReport(const cmdContextT *context, const char *keyword, uint32_t removed, uint32_t absent)
 {
     if (removed == 0)
-        qosCmdMsg(context, UTL_MSG_SEVERITY_WARNING, QOS_MSG_ALREADY_STATE, keyword);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_WARNING, QOS_CMD_MSG_ALREADY_STATE, keyword);
     else if (absent != 0)
-        qosCmdMsg(context, UTL_MSG_SEVERITY_INFO, QOS_MSG_ALREADY_STATE, keyword);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_INFO, QOS_CMD_MSG_ALREADY_STATE, keyword);
 }
 
 bool qosCmdObjIngressFilterFollow(uint32_t policy)

@@ -41,7 +41,7 @@ bool paramsBuild_f(const cmdContextT *context, qosCmdParamsT *block, bool every,
     params->remarking = qosCmdObjField(*block, every, QOS_P_REMARKING, block->remarking);
     if (qosCmdActionCopy(&params->action, block, QOS_CMD_KIND_TRAFFIC_CLASS) < 0 ||
         qosCmdStormCopy(&params->storm, block) < 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return false;
     }
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:maxBandwidth = %u", params->maxBandwidth);
@@ -82,7 +82,7 @@ bool storedLimitsKept_f(const cmdContextT *context, const qosCmdParamsT &block, 
         const bool maxBelowMin = newMax && qosCmdObjLimited(stored.minBandwidth) &&
                                  block.maxBandwidth < stored.minBandwidth;
         if (minAboveMax || maxBelowMin) {
-            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MIN_ABOVE_MAX, storedLimits_f);
+            qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MIN_ABOVE_MAX, storedLimits_f);
             return false;
         }
     }
@@ -118,7 +118,7 @@ int32_t qosCmdTrafficClassCreate(cmdContextT *context, const utlCmdRecordT *)
         return qosCmdObjFailed(block);
     if (block->minBandwidth != QOS_NONE && block->maxBandwidth != QOS_NONE &&
         block->minBandwidth > block->maxBandwidth) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MIN_ABOVE_MAX, "");
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MIN_ABOVE_MAX, "");
         return qosCmdObjFailed(block);
     }
     if (!qosCmdObjPremarkCreateCheck(context, *block) || qosCmdActionCheck(block, context->handle) < 0 ||
@@ -143,7 +143,7 @@ int32_t qosCmdTrafficClassSet(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY, setNeeds_f);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
         return qosCmdObjFailed(block);
     }
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_TRAFFICCLASS);
@@ -155,7 +155,7 @@ int32_t qosCmdTrafficClassSet(cmdContextT *context, const utlCmdRecordT *)
     }
     if (block->maxBandwidth != QOS_NONE && block->minBandwidth != QOS_NONE &&
         block->maxBandwidth < block->minBandwidth) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MIN_TOO_HIGH, "MINBANDWIDTH", block->maxBandwidth);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MIN_TOO_HIGH, "MINBANDWIDTH", block->maxBandwidth);
         return qosCmdObjFailed(block);
     }
     if (qosCmdActionCheck(block, context->handle) < 0 || qosCmdStormCheck(block, QOS_CMD_SET) < 0 ||
@@ -171,7 +171,7 @@ int32_t qosCmdTrafficClassSet(cmdContextT *context, const utlCmdRecordT *)
             return qosCmdObjFailed(block);
     }
     if (qosCmdSeen(*block, QOS_P_STORMACTION) && !ingressFilterFollowed_f(list)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return qosCmdObjFailed(block);
     }
     return qosCmdObjDone(context, block);

@@ -22,7 +22,7 @@ bool paramsBuild_f(const cmdContextT *context, const qosCmdParamsT *block, bool 
     params->markValue = qosCmdObjField(*block, every, QOS_P_MARKVALUE, block->markValue);
     params->premarking = qosCmdObjField(*block, every, QOS_P_PREMARKING, block->premarking);
     if (qosCmdActionCopy(&params->action, block, QOS_CMD_KIND_FLOW_GROUP) < 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return false;
     }
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:markValue = %u", params->markValue);
@@ -70,7 +70,7 @@ int32_t qosCmdFlowGroupSet(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY, setNeeds_f);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
         return qosCmdObjFailed(block);
     }
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_FLOWGROUP);

@@ -9,27 +9,24 @@
 
 #include "cmd.h"
 #include "qoscmd.h"
+#include "qoscmdint.h"
 
-// The module's own messages.
-inline constexpr uint32_t QOS_MSG_MUST_SPECIFY = 256;
-inline constexpr uint32_t QOS_MSG_FAILED = 257;
-inline constexpr uint32_t QOS_MSG_NOT_FOUND = 258;
-inline constexpr uint32_t QOS_MSG_EXISTS = 259;
-inline constexpr uint32_t QOS_MSG_INVALID_VALUE = 263;
-inline constexpr uint32_t QOS_MSG_MIN_TOO_HIGH = 264;
-inline constexpr uint32_t QOS_MSG_MIN_ABOVE_MAX = 267;
-inline constexpr uint32_t QOS_MSG_SOME_BOUND = 268;
-inline constexpr uint32_t QOS_MSG_ALREADY_STATE = 269;
-inline constexpr uint32_t QOS_MSG_TC_ASSIGNED = 272;
-inline constexpr uint32_t QOS_MSG_FG_ASSIGNED = 273;
-inline constexpr uint32_t QOS_MSG_DEFAULT_RED = 280;
-// Common messages.
-inline constexpr uint32_t QOS_CMSG_SUCCESS = 3;
-inline constexpr uint32_t QOS_CMSG_SYNTAX = 6;
-inline constexpr uint32_t QOS_CMSG_TOO_LOW = 16;
-inline constexpr uint32_t QOS_CMSG_TOO_HIGH = 17;
-inline constexpr uint32_t QOS_CMSG_REQUIRED = 59;
-inline constexpr uint32_t QOS_CMSG_CANNOT_BE = 103;
+// Message numbers beyond the parameter code's: the module's own, then
+// common ones.
+inline constexpr uint32_t QOS_CMD_MSG_MUST_SPECIFY = 256;
+inline constexpr uint32_t QOS_CMD_MSG_EXISTS = 259;
+inline constexpr uint32_t QOS_CMD_MSG_MIN_TOO_HIGH = 264;
+inline constexpr uint32_t QOS_CMD_MSG_MIN_ABOVE_MAX = 267;
+inline constexpr uint32_t QOS_CMD_MSG_SOME_BOUND = 268;
+inline constexpr uint32_t QOS_CMD_MSG_ALREADY_STATE = 269;
+inline constexpr uint32_t QOS_CMD_MSG_TC_ASSIGNED = 272;
+inline constexpr uint32_t QOS_CMD_MSG_FG_ASSIGNED = 273;
+inline constexpr uint32_t QOS_CMD_MSG_DEFAULT_RED = 280;
+inline constexpr uint32_t QOS_CMD_MSG_SUCCESS = 3;
+inline constexpr uint32_t QOS_CMD_MSG_SYNTAX = 6;
+inline constexpr uint32_t QOS_CMD_MSG_TOO_LOW = 16;
+inline constexpr uint32_t QOS_CMD_MSG_TOO_HIGH = 17;
+inline constexpr uint32_t QOS_CMD_MSG_CANNOT_BE = 103;
 
 // Premarking and the DSCP remarking keyword values.
 inline constexpr uint32_t QOS_PREMARK_USEMARKVALUE = 0;

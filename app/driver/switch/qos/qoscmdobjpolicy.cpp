@@ -25,7 +25,7 @@ constexpr const char *setNeeds_f =
 bool bandwidthOrdered_f(const cmdContextT *context, const qosCmdParamsT &block)
 {
     if (block.maxBandwidth != QOS_NONE && block.minBandwidth != QOS_NONE && block.maxBandwidth < block.minBandwidth) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MIN_TOO_HIGH, "MINBANDWIDTH", block.maxBandwidth);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MIN_TOO_HIGH, "MINBANDWIDTH", block.maxBandwidth);
         return false;
     }
     return true;
@@ -48,7 +48,7 @@ bool paramsBuild_f(const cmdContextT *context, qosCmdParamsT *block, bool every,
     params->dtcRemarking = qosCmdObjField(*block, every, QOS_P_REMARKING, block->remarking);
     if (qosCmdActionCopy(&params->dtcAction, block, QOS_CMD_KIND_POLICY) < 0 ||
         qosCmdStormCopy(&params->dtcStorm, block) < 0) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_FAILED);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return false;
     }
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:DTCMaxBandwidth = %u", params->dtcMaxBandwidth);
@@ -101,7 +101,7 @@ int32_t qosCmdPolicySet(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_MSG_MUST_SPECIFY, setNeeds_f);
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
         return qosCmdObjFailed(block);
     }
     if (!bandwidthOrdered_f(context, *block))

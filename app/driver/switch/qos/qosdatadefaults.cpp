@@ -1,5 +1,8 @@
 // The hardware settings record, the defaults the start-up loads into it and
 // the chip, and the resend of its global part.
+#include <cstddef>
+#include <cstring>
+
 #include "qosdataint.h"
 #include "qosmsg.h"
 
@@ -101,6 +104,28 @@ void mapDefault_f(uint32_t *field, const uint32_t (&values)[8], uint32_t paramet
     qosGlobalSend(0, parameter, field);
 }
 
+// Back to the all-zero start, keeping the mirror of the switch layer's
+// priority map (the switch layer owns it). True when the global part held
+// anything, that is when the chip has to be told it is gone.
+bool settingsReset_f()
+{
+    static const qosHwSettingsT ZERO{};
+    qosHwSettingsT &s = qosHwSettings_g;
+    const auto differs = [](const auto &field, const auto &zero) {
+        return std::memcmp(&field, &zero, sizeof(field)) != 0;
+    };
+    const bool global = s.schedulerMode != 0 || s.queueingEnabled != 0 || s.regenEnabled != 0 ||
+                        differs(s.egressUserMap, ZERO.egressUserMap) ||
+                        std::memcmp(s.egressSrcVlanMap, ZERO.egressSrcVlanMap,
+                                    offsetof(qosHwSettingsT, cosqMaxPackets) -
+                                        offsetof(qosHwSettingsT, egressSrcVlanMap)) != 0;
+    uint32_t mirror[QOS_PRIORITIES];
+    std::memcpy(mirror, s.switchPriorityMap, sizeof(mirror));
+    s = ZERO;
+    std::memcpy(s.switchPriorityMap, mirror, sizeof(mirror));
+    return global;
+}
+
 }  // namespace
 
 int32_t qosGlobalSend(uint32_t ctx, uint32_t parameter, const void *value)
@@ -111,6 +136,7 @@ int32_t qosGlobalSend(uint32_t ctx, uint32_t parameter, const void *value)
 
 void qosHwDefaultsSet()
 {
+    const bool globalHeld = settingsReset_f();
     dscpDefaults_f();
     queueRemarkDefaults_f();
     portsWalk_f(egressQueueDefaults_f);
@@ -119,6 +145,9 @@ void qosHwDefaultsSet()
     mapDefault_f(qosHwSettings_g.prioToQueueMap, DEFAULT_PRIO_TO_QUEUE, QOS_PID_PRIO_TO_QUEUE);
     if (qosFabricPresent(0) != 0)
         qosFabricDefaultsSet();
+    // A purge: the chip's global settings go back to the start too.
+    if (globalHeld)
+        qosHwSettingsRefresh();
 }
 
 void qosHwSettingsRefresh()

@@ -93,7 +93,7 @@ int32_t qosPolicyCreate(uint32_t ctx, const qosPolicyParamsT *params)
     if (policy == nullptr)
         return QOS_FAILED;
     const int32_t result = qosPolicyParamsSet(ctx, policy, params);
-    if (result != 0)
+    if (result < 0)
         qosPolicyDelete(0, policy);
     return result;
 }
@@ -106,7 +106,7 @@ int32_t qosTrafficClassCreate(uint32_t ctx, const qosTrafficClassParamsT *params
     if (trafficClass == nullptr)
         return QOS_FAILED;
     const int32_t result = qosTrafficClassParamsSet(ctx, trafficClass, params);
-    if (result != 0)
+    if (result < 0)
         qosTrafficClassDelete(0, trafficClass);
     return result;
 }

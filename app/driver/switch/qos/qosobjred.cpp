@@ -66,6 +66,14 @@ bool usedByPort_f(const qosRedCurveT *curve)
     return false;
 }
 
+void curveFree_f(qosRedCurveT *curve)
+{
+    for (utlListT list : {curve->trafficClasses, curve->flowGroups, curve->ports, curve->tailDropPorts})
+        qosListDrain(list);
+    qosRecordUnlist(qosRedCurveList_f, curve);
+    utlFreeListPut(&qosRedCurveRecords_f, curve);
+}
+
 }  // namespace
 
 uint32_t qosRedFlowGroupUnlink(uint32_t redKey, uint32_t flowGroupKey)
@@ -124,6 +132,8 @@ int32_t qosRedTrafficClassLink(uint32_t redKey, uint32_t trafficClassKey)
     return 0;
 }
 
+// A curve the driver refuses is not kept, so the model holds only the
+// curves the chips hold.
 qosRedCurveT *qosRedCurveCreate(uint32_t ctx, uint32_t key)
 {
     if (qosRedCurveList_f == nullptr)
@@ -140,8 +150,10 @@ qosRedCurveT *qosRedCurveCreate(uint32_t ctx, uint32_t key)
     curve->ports = qosItemListCreate();
     curve->tailDropPorts = qosItemListCreate();
     utlListAddTail(qosRedCurveList_f, reinterpret_cast<uintptr_t>(curve));
-    qosRedCurveHwAdd(ctx, key);
-    return curve;
+    if (qosRedCurveHwAdd(ctx, key) == 0)
+        return curve;
+    curveFree_f(curve);
+    return nullptr;
 }
 
 // A curve that was a speed class's default stops being one.
@@ -158,9 +170,6 @@ int32_t qosRedCurveDestroy(uint32_t ctx, uint32_t key)
         if (speedDefault == curve)
             speedDefault = nullptr;
     }
-    for (utlListT list : {curve->trafficClasses, curve->flowGroups, curve->ports, curve->tailDropPorts})
-        qosListDrain(list);
-    qosRecordUnlist(qosRedCurveList_f, curve);
-    utlFreeListPut(&qosRedCurveRecords_f, curve);
+    curveFree_f(curve);
     return result;
 }

@@ -5,7 +5,7 @@
 // the whole system's: only the device that owns the global configuration
 // writes them, every other answers 2 without a kit call. The chip layer
 // keeps no copy; a DSCP entry is read from the kit, changed and written back.
-#include "qos.h"
+#include "qosmsg.h"
 #include "swmxqosint.h"
 #include "swmxqosvalue.h"
 #include "switchkit_cos.h"

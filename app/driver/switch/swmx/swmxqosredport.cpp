@@ -32,7 +32,7 @@ int32_t tailDrop_f(const swmxQosCtxT *ctx, uint32_t lport)
     if (const int32_t result = dropModeSet_f(lport, SWITCHKIT_DROP_MODE_TAIL); result != SWMX_QOS_DONE)
         return result;
     uint32_t defaultRed = 0;
-    if (const int32_t result = qosPortDefaultREDGet(ctx->port, &defaultRed); result < 0) {
+    if (const int32_t result = qosPortDefaultRedGet(ctx->port, &defaultRed); result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n    qosPortDefaultREDGet failed\r\n",
                      __LINE__);
         return result;

@@ -15,7 +15,7 @@
 #include "classint.h"
 #include "guiobject.h"
 #include "if_table.h"
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swigui.h"
 #include "swiguiports.h"
 #include "swihwf.h"
@@ -104,7 +104,8 @@ protected:
         switchHwFilterListClear();
         classInit();
         for (uint32_t display = 1; display <= 24; ++display)
-            qosPortPolicySet(Port(display), QOS_NONE);
+            qosUnitPortPolicySet(Port(display), QOS_NONE);
+        qosPolicyDestroyAll();
         switchFixture::TearDown();
     }
     static switchPortT *Record(uint32_t display) { return switchPortGet(Port(display)); }
@@ -361,8 +362,8 @@ TEST_F(SwiGui, HelpersSortThePortsIntoValuedMaps)
     Record(8)->mirrorPortFlag = 1;
     Record(2)->mirroring = SWITCH_MIRROR_RX;
     Record(13)->mirroring = SWITCH_MIRROR_BOTH;
-    qosPortPolicySet(Port(5), 7);
-    qosPortPolicySet(Port(6), 8);
+    qosUnitPortPolicySet(Port(5), 7);
+    qosUnitPortPolicySet(Port(6), 8);
     vlanRecordT *vlan = MakeVlan(20, "sales", {10, 11}, {12});
 
     struct mapsT {

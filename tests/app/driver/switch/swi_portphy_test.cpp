@@ -8,7 +8,7 @@
 
 #include "if_table.h"
 #include "mono_app_int.h"
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "switch_unit.h"
@@ -155,7 +155,7 @@ TEST_F(PortPhy, ASlowerPortOfAPolicyWarnsAtMostOncePer400Ticks)
     const std::string warning = "Port 3 is operating at less than its maximum speed:\r\nthis may affect QoS policy 7";
     switchPortBandwidthLimitCheck(record_, SWITCH_SPEED_100, 1);
     EXPECT_EQ(Console().find("less than its maximum"), std::string::npos) << "no policy, no warning";
-    ASSERT_EQ(qosPortPolicySet(2, 7), 1u);
+    ASSERT_EQ(qosUnitPortPolicySet(2, 7), 1u);
     struct caseT {
         uint32_t tick;
         uint32_t speed;
@@ -170,7 +170,8 @@ TEST_F(PortPhy, ASlowerPortOfAPolicyWarnsAtMostOncePer400Ticks)
         const std::string text = Console();
         EXPECT_EQ(text.find(warning) != std::string::npos, c.warned) << c.tick << " " << c.speed << " " << text;
     }
-    qosPortPolicySet(2, QOS_NONE);
+    qosUnitPortPolicySet(2, QOS_NONE);
+    qosPolicyDestroyAll();
     monoAppTickState_g.uptimeTicks = start;
 }
 

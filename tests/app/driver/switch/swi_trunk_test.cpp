@@ -9,7 +9,7 @@
 
 #include "if_table.h"
 #include "layer2.h"
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "stp.h"
 #include "swiportlink.h"
 #include "swiportop.h"
@@ -50,9 +50,9 @@ int32_t slot63_f(switchInstanceT *, switchTrunkT *trunk, absPortNumT *master)
     *master = trunk->activeMembers[0];
     return 0;
 }
-uint32_t policy_f(absPortNumT port, uint32_t, uint32_t step)
+int32_t policy_f(absPortNumT port, uint32_t event)
 {
-    return step == 0 && switchPortGetDisplayNum(port) == refusePolicyAt_f ? 0 : 1;
+    return event == QOS_TRUNK_JOIN && switchPortGetDisplayNum(port) == refusePolicyAt_f ? QOS_FAILED : 0;
 }
 int32_t queueProfile_f(absPortNumT, const switchPortMapT *)
 {
@@ -149,12 +149,12 @@ TEST_F(Trunks, ChecksRefuseOneMessageEachInOrder)
     // A port in a QoS port group is refused; an egress limit is only a
     // warning.
     const switchPortMapT pair = Ports({1, 2});
-    ASSERT_EQ(qosPortGroupSet(Port(2), 1), 1u);
+    ASSERT_EQ(qosUnitPortGroupSet(Port(2), 1), 1u);
     switchPortGet(Port(1))->egressRateLimit = 1000;
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 0u);
     std::string text = Console();
     EXPECT_NE(text.find("Port 2 belongs to a QOS port group.  It cannot be added to a trunk"), std::string::npos) << text;
-    qosPortGroupSet(Port(2), QOS_NONE);
+    qosUnitGroupsDestroy();
     EXPECT_EQ(switchTrunkCheckPorts(&pair, SWITCH_CONSOLE, nullptr, 0, 0, "t1"), 1u);
     text = Console();
     EXPECT_NE(text.find("Adding Port 1 to a trunk group will cause the previous\r\negress port limit to be over written"),

@@ -4,7 +4,7 @@
 // usage display with its value column.
 #include <sstream>
 
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swmx_pcl_unit.h"
 #include "swmxpclmint.h"
 
@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         for (uint32_t k = 0; k < 12; ++k)
-            qosPortGroupSet(Instance(0)->absPort[k], QOS_NONE);
+            qosUnitPortGroupSet(Instance(0)->absPort[k], QOS_NONE);
         swmxPclEntryTest::TearDown();
     }
     // The display's lines.
@@ -102,7 +102,7 @@ TEST_F(SwmxPclMgr, RequestsAndTheWorkingList)
 TEST_F(SwmxPclMgr, PortGroupMembersFollowTheGroupsPcl)
 {
     for (uint32_t k : {2U, 3U})
-        ASSERT_EQ(qosPortGroupSet(Instance(0)->absPort[k], GROUP), 1U);
+        ASSERT_EQ(qosUnitPortGroupSet(Instance(0)->absPort[k], GROUP), 1U);
     const swmxPclQosAttachT attach = Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP, MacClassifier(HOST_X));
     const swmxPclUserRuleT rule = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach);
     ASSERT_EQ(swmxPclRuleAdd(&Dyn(0), SWMX_PCL_USER_QOS, 0, &rule, 1), 0);
@@ -115,7 +115,7 @@ TEST_F(SwmxPclMgr, PortGroupMembersFollowTheGroupsPcl)
     EXPECT_TRUE(Passes(4, HOST_X));
 
     // Port 4 joins the group, then leaves it.
-    ASSERT_EQ(qosPortGroupSet(Instance(0)->absPort[4], GROUP), 1U);
+    ASSERT_EQ(qosUnitPortGroupSet(Instance(0)->absPort[4], GROUP), 1U);
     ASSERT_EQ(swmxPclPortGroupAddPort(&Dyn(0), GROUP, 4), 0);
     EXPECT_FALSE(Passes(4, HOST_X));
     EXPECT_EQ(swmxPclPortGroupAddPort(&Dyn(0), GROUP, 4), -198) << "already bound";

@@ -1,7 +1,7 @@
 // A port joining and leaving a bound trunk or port group: the kit calls in
 // their order with the port's logical interface, the map entry attached and
 // reset, falling back to the global PCL, and the refused states.
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swmx_pclm_block_unit.h"
 
 namespace {
@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         for (absPortNumT port = 0; port < SWITCH_CREATED_PORTS; ++port)
-            qosPortGroupSet(port, QOS_NONE);
+            qosUnitPortGroupSet(port, QOS_NONE);
         swmxPclBlockTest::TearDown();
     }
     // The kit ids of the PCL at a bind index.
@@ -181,7 +181,7 @@ TEST_F(SwmxPclBind, AFailedProfileBindLeavesThePortUnboundAndTheMapAsItWas)
 // group's PCL; a port that joins the group does too, and frames show it.
 TEST_F(SwmxPclBind, APortJoiningAPortGroupMatchesWithTheGroupsPcl)
 {
-    ASSERT_EQ(qosPortGroupSet(Instance(0)->absPort[2], GROUP), 1U);
+    ASSERT_EQ(qosUnitPortGroupSet(Instance(0)->absPort[2], GROUP), 1U);
     switchPortMapT members{};
     ASSERT_EQ(qosPortGroupPortMapGet(GROUP, &members), 0);
     ASSERT_TRUE(switchPortMapIsMember(&members, Instance(0)->absPort[2]));
@@ -193,7 +193,7 @@ TEST_F(SwmxPclBind, APortJoiningAPortGroupMatchesWithTheGroupsPcl)
     };
     EXPECT_FALSE(delivered(2));
     EXPECT_TRUE(delivered(PORT));
-    ASSERT_EQ(qosPortGroupSet(Instance(0)->absPort[PORT], GROUP), 1U);
+    ASSERT_EQ(qosUnitPortGroupSet(Instance(0)->absPort[PORT], GROUP), 1U);
     ASSERT_EQ(swmxPclAggregateAddPortBinding(&Dyn(0), GROUP_BIND, PORT_BIND), 0);
     EXPECT_EQ(Bound(0, PORT), group);
     EXPECT_FALSE(delivered(PORT));

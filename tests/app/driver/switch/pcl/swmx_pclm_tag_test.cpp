@@ -3,7 +3,7 @@
 // from, over the chip-layer test board (two devices of 12 ports).
 #include <cstring>
 
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swmx_main_unit.h"
 #include "swmxpclm.h"
 #include "utllist.h"
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         switchSettings_g.nestedVlanMode = savedNested_;
-        qosPortGroupDestroy(GROUP);
+        qosPortGroupDestroyByNumber(GROUP);
         if (switchTrunkList_g != nullptr) {
             while (utlListCountGet(switchTrunkList_g) != 0)
                 utlListRemoveFirst(switchTrunkList_g);
@@ -55,7 +55,7 @@ protected:
     static void Group(std::initializer_list<uint32_t> devicePorts)
     {
         for (uint32_t k : devicePorts)
-            ASSERT_EQ(qosPortGroupSet(Instance(0)->absPort[k], GROUP), 1U);
+            ASSERT_EQ(qosUnitPortGroupSet(Instance(0)->absPort[k], GROUP), 1U);
     }
     // A trunk of id TRUNK with device 0's ports as members.
     void Trunk(std::initializer_list<uint32_t> devicePorts)
@@ -133,7 +133,7 @@ TEST_F(SwmxPclTag, NestedVlansGiveTheBitsOfTheCoveredPorts)
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT, 2)), SWMX_PCL_TAG_TYPE_CORE);
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT, 5)), SWMX_PCL_TAG_TYPE_CORE);
     // An empty group covers no port at all.
-    ASSERT_EQ(qosPortGroupCreate(GROUP), 1U);
+    ASSERT_EQ(qosUnitGroupCreate(GROUP), 1U);
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP)), 0U);
     Group({0, 1});
     EXPECT_EQ(swmxPclConvertPortToTagType(Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP)), SWMX_PCL_TAG_TYPE_CUSTOMER);

@@ -11,6 +11,7 @@
 
 #include "class.h"
 #include "classint.h"
+#include "qos_port_unit.h"
 #include "swmx_qos_unit.h"
 #include "swmxpclmdb.h"
 #include "swmxtrfc.h"
@@ -40,7 +41,7 @@ protected:
         }
         TrunksForget();
         for (uint32_t group : groups_)
-            qosPortGroupDestroy(group);
+            qosPortGroupDestroyByNumber(group);
         groups_.clear();
         classInit();
         swmxQosTest::TearDown();
@@ -214,7 +215,7 @@ protected:
     // A port in a QoS port group, the group made when it is new.
     void GroupSet(absPortNumT port, uint32_t group)
     {
-        ASSERT_EQ(qosPortGroupSet(port, group), 1u);
+        ASSERT_EQ(qosUnitPortGroupSet(port, group), 1u);
         groups_.push_back(group);
     }
     static void TrunkJoin(switchTrunkT *trunk, absPortNumT port)

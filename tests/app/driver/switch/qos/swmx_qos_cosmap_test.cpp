@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qos.h"
+#include "qosmsg.h"
 #include "swmx_qos_unit.h"
 #include "switchkit_cos.h"
 #include "switchkit_log.h"

@@ -40,7 +40,7 @@ protected:
                 record->trunkMember = 0;
                 record->trunk = nullptr;
                 record->portGroup = 0;
-                qosPortGroupSet(record->absPort, QOS_NONE);
+                qosUnitPortGroupSet(record->absPort, QOS_NONE);
             }
             Instance(index)->chipKind = SWITCH_CHIP_KIND_6;
         }
@@ -90,7 +90,7 @@ protected:
         for (const auto &[index, n] : members) {
             switchPortT *record = RecordOf(index, n);
             record->portGroup = group;
-            qosPortGroupSet(record->absPort, group);
+            qosUnitPortGroupSet(record->absPort, group);
         }
     }
 

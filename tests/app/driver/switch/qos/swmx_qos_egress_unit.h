@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qos.h"
+#include "qos_port_unit.h"
 #include "swmx_qos_unit.h"
 #include "swmxqosegress.h"
 #include "switchkit_log.h"
@@ -28,7 +28,7 @@ protected:
     {
         SwitchKitCallFaultsClear();
         for (uint32_t speedClass = 2; speedClass <= 4; ++speedClass)
-            qosDefaultREDSet(speedClass, 0);
+            qosUnitDefaultRedSet(speedClass, 0);
         swmxQosDropProfile_f = {};
         swmxQosTest::TearDown();
     }

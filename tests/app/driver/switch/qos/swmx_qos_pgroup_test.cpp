@@ -3,6 +3,7 @@
 // placed on each, judging the frames of its members there.
 #include <string>
 
+#include "qos_port_unit.h"
 #include "swmx_qos_unit.h"
 
 namespace {
@@ -13,7 +14,7 @@ class SwmxQosPortGroup : public swmxQosTest {
 protected:
     void TearDown() override
     {
-        qosPortGroupDestroy(GROUP);
+        qosPortGroupDestroyByNumber(GROUP);
         swmxQosTest::TearDown();
     }
     static switchPortMapT Members(std::initializer_list<absPortNumT> ports)
@@ -36,12 +37,12 @@ TEST_F(SwmxQosPortGroup, EachDeviceGetsItsOwnMembers)
     EXPECT_EQ(switchPortMapEqual(&map, &untouched), 1u);
     EXPECT_NE(Console().find("    port group 6 does not exist\r\n"), std::string::npos);
 
-    ASSERT_EQ(qosPortGroupCreate(GROUP), 1u);
+    ASSERT_EQ(qosUnitGroupCreate(GROUP), 1u);
     EXPECT_EQ(swmxQosPortGroupMembersOnDevice(&Dyn(0), GROUP, &map), 0);
     EXPECT_EQ(switchPortMapIsEmpty(&map), 1u) << "a group without members";
 
     for (absPortNumT port : {Abs(0, 2), Abs(1, 5), Abs(0, 7)})
-        ASSERT_EQ(qosPortGroupSet(port, GROUP), 1u);
+        ASSERT_EQ(qosUnitPortGroupSet(port, GROUP), 1u);
     Console();
     EXPECT_EQ(swmxQosPortGroupMembersOnDevice(&Dyn(0), GROUP, &map), 0);
     const switchPortMapT onZero = Members({Abs(0, 2), Abs(0, 7)});
@@ -58,7 +59,7 @@ TEST_F(SwmxQosPortGroup, ARuleOfAGroupJudgesItsMembersOnEachDevice)
 {
     constexpr macT HOST_X = {0x02, 0x00, 0x00, 0x00, 0x00, 0x58};
     for (absPortNumT port : {Abs(0, 2), Abs(1, 5)})
-        ASSERT_EQ(qosPortGroupSet(port, GROUP), 1u);
+        ASSERT_EQ(qosUnitPortGroupSet(port, GROUP), 1u);
     const classRuleT classifier = MacClassifier(HOST_X);
     const swmxPclQosAttachT attach = Attach(SWMX_PCL_ATTACH_PORT_GROUP, GROUP, classifier);
     const swmxPclUserRuleT request = Request(SWMX_PCL_RULE_QOS_CLASSIFIER, &attach);

@@ -191,7 +191,7 @@ TEST_F(SwmxQosRed, PortRedAndTailDrop)
 {
     const absPortNumT port = Abs(0, 1);
     switchPortGet(port)->maxSpeedClass = 3;
-    qosDefaultREDSet(3, 2);
+    qosUnitDefaultRedSet(3, 2);
     uint32_t mode = 9;
     uint32_t set = 9;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qos_module_unit.h"
+#include "qosdata.h"
 #include "utlprint.h"
 
 class qosMessageTest : public qosModuleTest {
@@ -103,6 +104,20 @@ TEST_F(qosMessageTest, TurnsTheDefaultClassPercentageIntoThePortsRate)
     EXPECT_EQ(Sent().back().words[0], speed * 1000 / 4);
     EXPECT_NE(Traced().find("p=25 DTCBand=" + std::to_string(speed * 1000 / 4) + " "), std::string::npos);
     EXPECT_EQ(percent, 25u);  // the caller's word is left alone
+
+    // A port carrying a policy keeps the speed the share was taken of.
+    qosPolicyParamsT params;
+    qosPolicyParamsClear(&params);
+    params.number = 1;
+    ASSERT_EQ(qosPolicyCreate(0, &params), 0);
+    const qosPortLinkT *link = qosPortLinkAdd(qosKey(port), qosPolicyFind(qosKey(1)), 0, 0);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->savedSpeed, 0u);
+    EXPECT_EQ(qosSwitchMessageSend(0, SWMX_QOS_SET, port, 0, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
+                                   QOS_PID_DTC_PERCENT, reinterpret_cast<uintptr_t>(&percent)),
+              0);
+    EXPECT_EQ(link->savedSpeed, speed);
+    EXPECT_NE(Traced().find("\r\nQOS  INFO:Saved port "), std::string::npos);
 }
 
 TEST_F(qosMessageTest, ThinSendersNameTheirObject)
