@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -54,7 +55,8 @@ unitT *unit_f = nullptr;
 // What each check may leave behind, taken off after it.
 const char *const CLEAN_LINES[] = {
     "set qos port=1-5 policy=none", "destroy qos policy=all",         "destroy qos trafficclass=all",
-    "destroy qos flowgroup=all",    "destroy classifier=all",         "destroy switch trunk=qt",
+    "destroy qos flowgroup=all",    "destroy classifier=all",         "delete switch trunk=qt port=1-4",
+    "destroy switch trunk=qt",      "delete vlan=10 port=3",
 };
 
 class AppQosModulePeersTest : public ::testing::Test {
@@ -90,12 +92,16 @@ protected:
         if (!unit_f->unit.missing.empty())
             GTEST_SKIP() << unit_f->unit.missing;
         ASSERT_TRUE(unit_f->why.empty()) << unit_f->why;
+        consoleFrom_ = SystemOutputGet(&unit_f->unit.launcher).size();
         Learn();
     }
     void TearDown() override
     {
         if (!unit_f->why.empty())
             return;
+        if (HasFailure())
+            std::fprintf(stderr, "the console during the check:\n%s\n",
+                         SystemOutputGet(&unit_f->unit.launcher).substr(consoleFrom_).c_str());
         for (const char *line : CLEAN_LINES)
             Command(line);
     }
@@ -124,6 +130,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // Each host answers h1's ping, so the unit knows every host's MAC.
+    size_t consoleFrom_ = 0;  // the console's output before the check
+
     static void Learn()
     {
         for (uint32_t h : {H2, H3, H4})
@@ -221,7 +229,7 @@ protected:
     // debugger attaches and detaches again).
     static bool DebugFlagsSet(pid_t pid, uint32_t flags, std::string *said)
     {
-        TestProcess gdb({"gdb", "-p", std::to_string(pid), "-batch", "-ex",
+        TestProcess gdb({"gdb", "-batch", QUILLON_PATH, "-p", std::to_string(pid), "-ex",
                          "set var qosDebugFlags_g = " + std::to_string(flags), "-ex", "detach"});
         int status = -1;
         return gdb.Wait(60s, &status, said) && status == 0;
@@ -230,13 +238,13 @@ protected:
     // unit's processes' names in *seen.
     static pid_t ApplicationPid(std::string *seen)
     {
-        std::error_code error;
-        const std::filesystem::path application = std::filesystem::canonical(QUILLON_PATH, error);
+        // The launcher runs the application from a memory file named after it.
         for (const pid_t pid : SystemUnitProcesses(unit_f->unit.unitId)) {
-            const std::filesystem::path exe =
-                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-            *seen += exe.string() + " ";
-            if (!error && exe == application)
+            std::error_code error;
+            const std::string exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            *seen += exe + " ";
+            if (!error && exe.find("memfd:quillon") != std::string::npos)
                 return pid;
         }
         return 0;
@@ -401,7 +409,7 @@ TEST_F(AppQosModulePeersTest, ActionsDropOrRedirectTheirFlows)
 TEST_F(AppQosModulePeersTest, ATrunkSharesItsPolicy)
 {
     ASSERT_TRUE(PolicePolicy());
-    ASSERT_TRUE(Done({"create switch trunk=qt port=1-2", "set qos port=1 policy=1"}));
+    ASSERT_TRUE(Done({"add vlan=10 port=3 frame=tagged", "create switch trunk=qt port=1-2", "set qos port=1 policy=1"}));
     roundT round = Run({Flow(H1, H4, 5001, 2000, TOS_EF), Flow(H2, H4, 5002, 2000, TOS_EF)}, {H4});
     EXPECT_TRUE(near_f(round.Kbps(H4, 5001, SECONDS) + round.Kbps(H4, 5002, SECONDS), 1000, 0.10))
         << "both members together\n"
@@ -410,7 +418,8 @@ TEST_F(AppQosModulePeersTest, ATrunkSharesItsPolicy)
     EXPECT_TRUE(near_f(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 1000, 0.10)) << "the port that joined";
     ASSERT_TRUE(Done({"delete switch trunk=qt port=3"}));
     EXPECT_TRUE(near_f(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 5000, 0.10)) << "the port that left";
-    EXPECT_TRUE(Done({"set qos port=1 policy=none", "destroy switch trunk=qt"}));
+    EXPECT_TRUE(Done({"set qos port=1 policy=none", "delete switch trunk=qt port=1-2", "destroy switch trunk=qt",
+                      "delete vlan=10 port=3"}));
 }
 
 // A broadcast storm past the class's storm rate disables port 1 for the
@@ -472,7 +481,8 @@ TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
     ASSERT_EQ(inUse, static_cast<int64_t>(TABLE) - 5);
     const size_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
     const std::string refused = Command("set qos port=1-4 policy=1");
-    EXPECT_TRUE(has(refused, "QOS Operation Failed")) << refused;
+    EXPECT_TRUE(has(refused, "Insufficient free resource for the hardware traffic class entry")) << refused;
+    EXPECT_FALSE(has(refused, OK)) << refused;
     EXPECT_EQ(KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt"), refusedBefore + 1)
         << "one refusal, at port 3";
     EXPECT_EQ(KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry"), inUse)
@@ -528,14 +538,14 @@ TEST_F(AppQosModulePeersTest, EgressQueuesShareACongestedPortByWeight)
     Learn();
     const std::vector<flowT> flows = {Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)};
     roundT round = Run(flows, {H3});
-    const double one = round.Kbps(H3, 5101, SECONDS), three = round.Kbps(H3, 5103, SECONDS);
+    const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << one << " : " << three << "\n" << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=1,3 scheduler=strict"}));
     round = Run(flows, {H3});
-    EXPECT_TRUE(near_f(round.Kbps(H3, 5103, SECONDS), 8000, 0.15)) << "strict\n" << round.text;
+    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), 8000, 0.15)) << "strict\n" << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=3 maxbandwidth=2000kbps"}));
     round = Run(flows, {H3});
-    EXPECT_TRUE(near_f(round.Kbps(H3, 5103, SECONDS), 2000, 0.15)) << "capped\n" << round.text;
+    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), 2000, 0.15)) << "capped\n" << round.text;
     const std::string rounded = Command("set qos port=3 egressqueue=3 length=20");
     EXPECT_TRUE(has(rounded, "Info")) << rounded;
     EXPECT_TRUE(has(rounded, "Parameter LENGTH, value has been rounded to 32")) << rounded;
@@ -571,7 +581,7 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
     Learn();
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 1000, 0.10)) << "policing after the reset";
     roundT round = Run({Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)}, {H3});
-    const double one = round.Kbps(H3, 5101, SECONDS), three = round.Kbps(H3, 5103, SECONDS);
+    const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
     EXPECT_EQ(ConfigWritten("qmagain.cfg"), written);
     Command("set config=none");

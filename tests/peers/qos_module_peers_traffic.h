@@ -120,6 +120,13 @@ struct seenT {
     std::string tos;
     // kbit/s of frame bytes over the senders' time.
     double Kbps(uint32_t seconds) const { return static_cast<double>(bytes) * 8 / 1000 / seconds; }
+    // kbit/s from the first frame to the last, the rate a congested port
+    // served (its backlog drains after the senders stopped); the span is
+    // one frame's time short of the whole.
+    double ServedKbps() const
+    {
+        return frames > 1 && span > 0 ? static_cast<double>(bytes) * 8 / 1000 / span * (frames - 1) / frames : 0;
+    }
 };
 
 // The meters' findings by (receiving host, port), and their output.
@@ -130,6 +137,11 @@ struct roundT {
     {
         const auto at = seen.find({host, port});
         return at == seen.end() ? -1 : at->second.Kbps(seconds);
+    }
+    double ServedKbps(uint32_t host, uint32_t port) const
+    {
+        const auto at = seen.find({host, port});
+        return at == seen.end() ? -1 : at->second.ServedKbps();
     }
     uint64_t Frames(uint32_t host, uint32_t port) const
     {
