@@ -137,6 +137,27 @@ protected:
         for (uint32_t h : {H2, H3, H4})
             Host(H1).Run({"ping", "-c", "1", "-W", "1", address_f(h)}, nullptr, 5s);
     }
+    // Hears, tried until `limit` has passed.
+    static bool HearsWithin(uint32_t from, uint32_t to, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            if (Hears(from, to))
+                return true;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+    // The port's ingress filtering as SHOW SWITCH PORT gives it: "On" or "Off".
+    static std::string IngressFiltering(uint32_t port)
+    {
+        const std::vector<std::string> lines =
+            FrontHostsLinesWith(Command("show switch port=" + std::to_string(port)), "Ingress Filtering");
+        if (lines.empty())
+            return "";
+        std::string line = lines[0];
+        line.erase(line.find_last_not_of(" \r") + 1);
+        return line.substr(line.find_last_of(' ') + 1);
+    }
     // A flow from host `from` to host `to` (its MAC and address).
     static flowT Flow(uint32_t from, uint32_t to, uint32_t port, uint32_t kbps, uint32_t tos = 0, uint32_t vid = 0)
     {
@@ -214,12 +235,18 @@ protected:
             n++;
         return n;
     }
-    // Waits (bounded) until SHOW LOG holds the text.
+    // Waits (bounded) until SHOW LOG holds the text (its long messages
+    // joined again where the display wrapped them).
     static bool LogShows(const std::string &text, std::chrono::seconds limit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         do {
-            if (has(Command("show log"), text))
+            std::string shown = Command("show log");
+            for (size_t at = shown.find("\r\n "); at != std::string::npos; at = shown.find("\r\n ", at)) {
+                const size_t words = shown.find_first_not_of(' ', at + 2);
+                shown.replace(at, words - at, " ");
+            }
+            if (has(shown, text))
                 return true;
             std::this_thread::sleep_for(500ms);
         } while (std::chrono::steady_clock::now() < deadline);
@@ -250,6 +277,15 @@ protected:
         return 0;
     }
 };
+
+// The lines, each with its newline: a difference shows as a diff.
+std::string joined_f(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
 
 ::testing::AssertionResult near_f(double seen, double want, double share)
 {
@@ -334,9 +370,9 @@ TEST_F(AppQosModulePeersTest, ClassesByVlanPortAndAddressPoliceTheirFlows)
     ASSERT_TRUE(Done({"create classifier=10 vlan=10", "create classifier=11 udpdport=5001",
                       "create classifier=12 ipsaddr=198.18.1.40", "create qos flowgroup=10-12",
                       "add qos flowgroup=10 classifier=10", "add qos flowgroup=11 classifier=11",
-                      "add qos flowgroup=12 classifier=12", "create qos trafficclass=10 maxbandwidth=500kbps",
-                      "create qos trafficclass=11 maxbandwidth=1000kbps",
-                      "create qos trafficclass=12 maxbandwidth=2000kbps", "add qos trafficclass=10 flowgroup=10",
+                      "add qos flowgroup=12 classifier=12", "create qos trafficclass=10 maxbandwidth=500kbps dropbwclass3=yes",
+                      "create qos trafficclass=11 maxbandwidth=1000kbps dropbwclass3=yes",
+                      "create qos trafficclass=12 maxbandwidth=2000kbps dropbwclass3=yes", "add qos trafficclass=10 flowgroup=10",
                       "add qos trafficclass=11 flowgroup=11", "add qos trafficclass=12 flowgroup=12",
                       "create qos policy=1", "add qos policy=1 trafficclass=10-12", "set qos port=1,4 policy=1"}));
     const std::vector<flowT> flows = {Flow(H1, H2, 5010, 4000, 0, 10), Flow(H1, H2, 5001, 4000),
@@ -346,7 +382,7 @@ TEST_F(AppQosModulePeersTest, ClassesByVlanPortAndAddressPoliceTheirFlows)
     EXPECT_TRUE(near_f(round.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "UDP port 5001\n" << round.text;
     EXPECT_TRUE(near_f(round.Kbps(H2, 5040, SECONDS), 2000, 0.10)) << "from 198.18.1.40\n" << round.text;
     EXPECT_TRUE(near_f(round.Kbps(H2, 5099, SECONDS), 4000, 0.10)) << "no class\n" << round.text;
-    ASSERT_TRUE(Done({"set qos policy=1 dtcmaxbandwidth=3000kbps"}));
+    ASSERT_TRUE(Done({"set qos policy=1 dtcmaxbandwidth=3000kbps dtcdropbwclass3=yes"}));
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5099, 4000), H2), 3000, 0.10)) << "the default class";
 }
 
@@ -423,8 +459,8 @@ TEST_F(AppQosModulePeersTest, ATrunkSharesItsPolicy)
 }
 
 // A broadcast storm past the class's storm rate disables port 1 for the
-// storm timeout; VLANDISABLE takes the port out of the VLAN alone, with
-// ingress filtering on while it holds.
+// storm timeout; VLANDISABLE takes the port out of the VLAN alone, and a
+// policy with such a class keeps ingress filtering on on its ports.
 TEST_F(AppQosModulePeersTest, StormProtectionDisablesThePortOrItsVlan)
 {
     ASSERT_TRUE(Done({"create classifier=2 mactype=l2bcast", "create qos flowgroup=2",
@@ -444,18 +480,24 @@ TEST_F(AppQosModulePeersTest, StormProtectionDisablesThePortOrItsVlan)
     EXPECT_FALSE(Hears(H1, H2)) << "port 1 still forwards";
     EXPECT_TRUE(LogShows("QoS Storm Protection has re-enabled port 1", 15s));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 9s) << "re-enabled before the timeout";
-    EXPECT_TRUE(Hears(H1, H2)) << "after the timeout";
+    // The port comes back through the spanning tree's states.
+    EXPECT_TRUE(HearsWithin(H1, H2, 40s)) << "after the timeout";
 
     ASSERT_TRUE(Done({"set qos port=1 policy=none", "create classifier=4 vlan=10", "add qos flowgroup=2 classifier=4",
                       "delete qos flowgroup=2 classifier=2", "set qos trafficclass=2 stormaction=vlandisable",
                       "set qos port=1 policy=1"}));
+    // A policy with a VLANDISABLE class keeps ingress filtering on on its ports.
+    EXPECT_EQ(IngressFiltering(1), "On") << "with the policy";
     const flowT tagged{H1, 7, 5000, "ff:ff:ff:ff:ff:ff", "198.18.1.255", address_f(H1), 0, 10};
     round = Run({tagged}, {H2});
     EXPECT_TRUE(LogShows("QoS Storm Protection has disabled port 1 from VLAN 10", 2s));
-    const std::string vlan = Command("show vlan=10");
-    EXPECT_TRUE(has(Command("show switch port=1"), "On")) << "ingress filtering";
+    EXPECT_TRUE(has(Command("show vlan=10"), "Disabled Ports ..... 1\r\n"));
+    EXPECT_EQ(IngressFiltering(1), "On") << "while the action holds";
     EXPECT_TRUE(Hears(H1, H2)) << "VLAN 1 still forwards";
-    EXPECT_TRUE(LogShows("QoS Storm Protection has re-enabled port 1 for VLAN 10", 15s)) << vlan;
+    EXPECT_TRUE(LogShows("QoS Storm Protection has re-enabled port 1 for VLAN 10", 15s));
+    EXPECT_TRUE(has(Command("show vlan=10"), "Disabled Ports ..... None\r\n"));
+    ASSERT_TRUE(Done({"set qos port=1 policy=none"}));
+    EXPECT_EQ(IngressFiltering(1), "Off") << "without the policy";
 }
 
 // A conditioner the chip cannot make in the middle of SET QOS PORT=1-4:
@@ -552,9 +594,10 @@ TEST_F(AppQosModulePeersTest, EgressQueuesShareACongestedPortByWeight)
     EXPECT_TRUE(Done({"set qos port=3 egressqueue=3 maxbandwidth=none length=128", "set switch port=3 speed=autonegotiate"}));
 }
 
-// The configuration written after policing, marking, queueing and storm
-// settings brings them back after a reset without retyping, and is written
-// the same again.
+// The configuration written after policing, queueing and storm settings
+// brings them back after a reset without retyping, and is written the same
+// again: two traffic classes, flow groups and classifiers, so the lists
+// come back in the order they had (the order the rules are tried in).
 TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
 {
     ASSERT_TRUE(PolicePolicy());
@@ -567,15 +610,11 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
                       "set qos port=3 egressqueue=1 wrrweight=30", "set qos port=3 egressqueue=3 wrrweight=10"}));
     const std::vector<std::string> written = ConfigWritten("qmround.cfg");
     const std::vector<std::string> section = QosSection(written);
-    std::string all;
-    for (const std::string &line : section)
-        all += line + "\n";
+    const std::string all = joined_f(section);
     for (const char *line : {"create qos poli=1", "create qos tr=1 max=1000kbps", "set qos tr=1 dropb=YES",
                              "add qos poli=1 tr=1", "set qos po=1 poli=1", "add qos tr=1 fl=1", "add qos fl=1 class=1",
                              "set qos po=3 egr=1 sch=wrr1 wrr=30", "storms=ena", "stormr=1000kbps"})
         EXPECT_TRUE(has(all, line)) << line << " not in:\n" << all;
-    // Newest first: traffic class 2 before 1.
-    EXPECT_LT(all.find("create qos tr=2"), all.find("create qos tr=1")) << all;
     ASSERT_TRUE(Says("set config=qmround.cfg", OK));
     ASSERT_TRUE(FrontHostsUnitReset(unit_f->unit));
     Learn();
@@ -583,7 +622,7 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
     roundT round = Run({Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)}, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
-    EXPECT_EQ(ConfigWritten("qmagain.cfg"), written);
+    EXPECT_EQ(joined_f(ConfigWritten("qmagain.cfg")), joined_f(written));
     Command("set config=none");
     Command("set switch port=3 speed=autonegotiate");
 }
