@@ -32,14 +32,15 @@ qosActMsgT message_f(uint32_t ctx, uint32_t action, const qosFlowGroupT *flowGro
 }
 
 // The active flow group of the key with its policy; null and the trace
-// when it is not active.
+// (when there is one) when it is not active.
 qosFlowGroupT *active_f(uint32_t flowGroupKey, qosPolicyT **policy, const char *notLinked = NOT_LINKED)
 {
     qosFlowGroupT *flowGroup = qosFlowGroupFind(flowGroupKey);
     qosTrafficClassT *trafficClass = nullptr;
     *policy = flowGroup != nullptr ? qosActFlowGroupPolicy(flowGroup, &trafficClass) : nullptr;
     if (*policy == nullptr) {
-        qosTrace(QOS_DEBUG_TRACE, notLinked, qosNumber(flowGroupKey));
+        if (notLinked != nullptr)
+            qosTrace(QOS_DEBUG_TRACE, notLinked, qosNumber(flowGroupKey));
         return nullptr;
     }
     return flowGroup;
@@ -53,22 +54,14 @@ int32_t portParams_f(uint32_t ctx, uint32_t port, uint32_t flowGroupKey, const q
     return qosActActionSend(qosFlowGroupPortUpdate, ctx, port, flowGroupKey, QOS_PID_FG_ACTION, snapshot.action);
 }
 
-// The flow group's classifiers, newest first, from a copy of its list:
-// activating one may change the model's lists.
+// The flow group's classifiers in 1..9999, newest first.
 int32_t classifiers_f(uint32_t ctx, const qosFlowGroupT *flowGroup, uint32_t port)
 {
-    utlListT copy = qosListCopy(flowGroup->classifiers);
-    if (copy == nullptr)
-        return QOS_FAILED;
-    int32_t result = 0;
-    const uint32_t count = utlListCountGet(copy);
-    for (uint32_t index = 0; index < count && result == 0; ++index) {
-        const auto classifier = static_cast<uint32_t>(index == 0 ? utlListGetLast(copy) : utlListGetPrev(copy));
-        if (classifier >= CLASSIFIER_FIRST && classifier <= CLASSIFIER_LAST)
-            result = qosFlowGroupClassifierActivate(ctx, flowGroup->p.number, classifier, port);
-    }
-    qosListDrain(copy);
-    return result;
+    return qosActEachNewest(flowGroup->classifiers, [&](uint32_t classifier) {
+        if (classifier < CLASSIFIER_FIRST || classifier > CLASSIFIER_LAST)
+            return 0;
+        return qosFlowGroupClassifierActivate(ctx, flowGroup->p.number, classifier, port);
+    });
 }
 
 }  // namespace
@@ -101,29 +94,19 @@ int32_t qosFlowGroupActivate(uint32_t ctx, uint32_t flowGroupKey, uint32_t portK
 int32_t qosFlowGroupDeactivate(uint32_t ctx, uint32_t flowGroupKey)
 {
     qosPolicyT *policy = nullptr;
-    const qosFlowGroupT *flowGroup = active_f(flowGroupKey, &policy);
+    const qosFlowGroupT *flowGroup = active_f(flowGroupKey, &policy, nullptr);
     if (flowGroup == nullptr)
         return QOS_FAILED;
     qosActRemove(policy, message_f(ctx, SWMX_QOS_DELETE, flowGroup, QOS_PID_FLOW_GROUP), QOS_NOT_SET);
     return 0;
 }
 
-int32_t qosFlowGroupUpdate(uint32_t ctx, uint32_t flowGroupKey, uint32_t parameter, uintptr_t value)
-{
-    if (qosFlowGroupFind(flowGroupKey) == nullptr)
-        return QOS_FAILED;
-    if (parameter == QOS_PID_CLASSIFIER)
-        return qosFlowGroupClassifierActivate(ctx, flowGroupKey, *reinterpret_cast<const uint32_t *>(value),
-                                              QOS_NOT_SET);
-    qosPolicyT *policy = nullptr;
-    const qosFlowGroupT *flowGroup = active_f(flowGroupKey, &policy);
-    if (flowGroup == nullptr)
-        return 0;
-    return qosActPortWalk(policy, message_f(ctx, SWMX_QOS_SET, flowGroup, parameter, value), true).result;
-}
+namespace {
 
-int32_t qosFlowGroupPortUpdate(uint32_t ctx, uint32_t portKey, uint32_t flowGroupKey, uint32_t parameter,
-                               uintptr_t value)
+// One parameter to one port of the policy, or (port -3) by the port walk
+// to every port, stopping at the first failure with nothing undone; a
+// classifier (205) is an addition, undone on failure.
+int32_t send_f(uint32_t ctx, uint32_t portKey, uint32_t flowGroupKey, uint32_t parameter, uintptr_t value)
 {
     if (qosFlowGroupFind(flowGroupKey) == nullptr)
         return QOS_FAILED;
@@ -133,9 +116,20 @@ int32_t qosFlowGroupPortUpdate(uint32_t ctx, uint32_t portKey, uint32_t flowGrou
     const qosFlowGroupT *flowGroup = active_f(flowGroupKey, &policy);
     if (flowGroup == nullptr)
         return 0;
-    if (!qosActPolicyHasPort(policy, portKey))
-        return QOS_FAILED;
-    return qosActSend(message_f(ctx, SWMX_QOS_SET, flowGroup, parameter, value), portKey);
+    return qosActSendTo(policy, message_f(ctx, SWMX_QOS_SET, flowGroup, parameter, value), portKey);
+}
+
+}  // namespace
+
+int32_t qosFlowGroupUpdate(uint32_t ctx, uint32_t flowGroupKey, uint32_t parameter, uintptr_t value)
+{
+    return send_f(ctx, QOS_NOT_SET, flowGroupKey, parameter, value);
+}
+
+int32_t qosFlowGroupPortUpdate(uint32_t ctx, uint32_t portKey, uint32_t flowGroupKey, uint32_t parameter,
+                               uintptr_t value)
+{
+    return send_f(ctx, portKey, flowGroupKey, parameter, value);
 }
 
 int32_t qosFlowGroupClassifierActivate(uint32_t ctx, uint32_t flowGroupKey, uint32_t classifier, uint32_t portKey)

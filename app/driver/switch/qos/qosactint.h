@@ -8,6 +8,7 @@
 #include <span>
 
 #include "qos.h"
+#include "utllist.h"
 
 // The policy of the key when it exists and carries a port; else null.
 qosPolicyT *qosActAppliedPolicy(uint32_t policyKey);
@@ -43,6 +44,26 @@ struct qosActWalkT {
 // stops before the plain port `until` when it is met (-3: no such stop).
 qosActWalkT qosActPortWalk(const qosPolicyT *policy, const qosActMsgT &msg, bool stopOnFailure,
                            uint32_t until = QOS_NOT_SET);
+
+// The message to one port of the policy (else -100) or, for -3, to every
+// port by the walk, stopping at the first failure with nothing undone.
+int32_t qosActSendTo(const qosPolicyT *policy, const qosActMsgT &msg, uint32_t port);
+
+// Calls fn(item) for the list's items, newest first, until one answers a
+// failure, which is returned. It walks a copy: what fn does may change
+// the model's lists.
+template <typename F> int32_t qosActEachNewest(utlListT list, F fn)
+{
+    utlListT copy = qosListCopy(list);
+    if (copy == nullptr)
+        return QOS_FAILED;
+    int32_t result = 0;
+    const uint32_t count = utlListCountGet(copy);
+    for (uint32_t index = 0; index < count && result == 0; ++index)
+        result = fn(static_cast<uint32_t>(index == 0 ? utlListGetLast(copy) : utlListGetPrev(copy)));
+    qosListDrain(copy);
+    return result;
+}
 
 // Adds on one port (port key or plain) or, for -3, on every port; a
 // failure part-way sends `removal` to the ports already done. A failed

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "qosactint.h"
+#include "qoscmd.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
 
@@ -80,6 +81,7 @@ int32_t qosActMeterSend(qosActPortUpdateFnT update, uint32_t ctx, uint32_t port,
 
 int32_t qosActMeterRefusal(uint32_t ctx, const qosMeterT &meter)
 {
+    qosCmdMsgInit();
     utlMsgPrint(ctx, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, QOS_MODULE_ID, MSG_VALUE_TOO_HIGH), "minBandwidth",
                 meter.maxBandwidth);
     return QOS_HW_FULL;

@@ -49,20 +49,10 @@ int32_t portParams_f(uint32_t ctx, uint32_t port, uint32_t key, const qosPolicyP
     return qosActMeterSend(qosPolicyPortUpdate, ctx, port, key, QOS_PID_DTC_METER, meter_f(snapshot));
 }
 
-// The policy's traffic classes on the port, newest first, from a copy.
 int32_t trafficClasses_f(uint32_t ctx, const qosPolicyT *policy, uint32_t port)
 {
-    utlListT copy = qosListCopy(policy->trafficClasses);
-    if (copy == nullptr)
-        return QOS_FAILED;
-    int32_t result = 0;
-    const uint32_t count = utlListCountGet(copy);
-    for (uint32_t index = 0; index < count && result == 0; ++index) {
-        const auto key = static_cast<uint32_t>(index == 0 ? utlListGetLast(copy) : utlListGetPrev(copy));
-        result = qosTrafficClassActivate(ctx, key, port);
-    }
-    qosListDrain(copy);
-    return result;
+    return qosActEachNewest(policy->trafficClasses,
+                            [&](uint32_t key) { return qosTrafficClassActivate(ctx, key, port); });
 }
 
 // The applied policy of the key; null and the trace when it is missing
@@ -77,17 +67,17 @@ qosPolicyT *applied_f(uint32_t policyKey, const char *notLinked)
 
 constexpr char NOT_LINKED[] = "\r\nQOS  INFO:Policy %u Not Linked to a Port";
 
-int32_t onePort_f(uint32_t ctx, uint32_t portKey, uint32_t policyKey, uint32_t action, uint32_t parameter,
-                  uintptr_t value)
+// One message to one port of the policy, or (port -3) by the port walk to
+// every port, stopping at the first failure with nothing undone.
+int32_t send_f(uint32_t ctx, uint32_t portKey, uint32_t policyKey, uint32_t action, uint32_t parameter,
+               uintptr_t value)
 {
     if (qosPolicyFind(policyKey) == nullptr)
         return QOS_FAILED;
     const qosPolicyT *policy = applied_f(policyKey, NOT_LINKED);
     if (policy == nullptr)
         return 0;
-    if (!qosActPolicyHasPort(policy, portKey))
-        return QOS_FAILED;
-    return qosActSend(message_f(ctx, action, parameter, value), portKey);
+    return qosActSendTo(policy, message_f(ctx, action, parameter, value), portKey);
 }
 
 }  // namespace
@@ -139,20 +129,15 @@ int32_t qosPolicyDeactivate(uint32_t ctx, uint32_t policyKey, uint32_t portKey)
 
 int32_t qosPolicyUpdate(uint32_t ctx, uint32_t policyKey, uint32_t parameter, uintptr_t value)
 {
-    if (qosPolicyFind(policyKey) == nullptr)
-        return QOS_FAILED;
-    const qosPolicyT *policy = applied_f(policyKey, NOT_LINKED);
-    if (policy == nullptr)
-        return 0;
-    return qosActPortWalk(policy, message_f(ctx, SWMX_QOS_SET, parameter, value), true).result;
+    return send_f(ctx, QOS_NOT_SET, policyKey, SWMX_QOS_SET, parameter, value);
 }
 
 int32_t qosPolicyPortUpdate(uint32_t ctx, uint32_t portKey, uint32_t policyKey, uint32_t parameter, uintptr_t value)
 {
-    return onePort_f(ctx, portKey, policyKey, SWMX_QOS_SET, parameter, value);
+    return send_f(ctx, portKey, policyKey, SWMX_QOS_SET, parameter, value);
 }
 
 int32_t qosPolicyPortQuery(uint32_t ctx, uint32_t portKey, uint32_t policyKey, uint32_t parameter, uintptr_t value)
 {
-    return onePort_f(ctx, portKey, policyKey, SWMX_QOS_GET, parameter, value);
+    return send_f(ctx, portKey, policyKey, SWMX_QOS_GET, parameter, value);
 }

@@ -70,20 +70,9 @@ int32_t portParams_f(uint32_t ctx, uint32_t port, uint32_t key, const qosTraffic
     return qosActStormSend(qosTrafficClassPortUpdate, ctx, port, key, QOS_PID_TC_STORM, snapshot.storm);
 }
 
-// The traffic class's flow groups, newest first, from a copy of its list.
 int32_t flowGroups_f(uint32_t ctx, const qosTrafficClassT *trafficClass, uint32_t port)
 {
-    utlListT copy = qosListCopy(trafficClass->flowGroups);
-    if (copy == nullptr)
-        return QOS_FAILED;
-    int32_t result = 0;
-    const uint32_t count = utlListCountGet(copy);
-    for (uint32_t index = 0; index < count && result == 0; ++index) {
-        const auto key = static_cast<uint32_t>(index == 0 ? utlListGetLast(copy) : utlListGetPrev(copy));
-        result = qosFlowGroupActivate(ctx, key, port);
-    }
-    qosListDrain(copy);
-    return result;
+    return qosActEachNewest(trafficClass->flowGroups, [&](uint32_t key) { return qosFlowGroupActivate(ctx, key, port); });
 }
 
 }  // namespace
@@ -135,21 +124,12 @@ int32_t qosTrafficClassDeactivate(uint32_t ctx, uint32_t trafficClassKey)
     return 0;
 }
 
-int32_t qosTrafficClassUpdate(uint32_t ctx, uint32_t trafficClassKey, uint32_t parameter, uintptr_t value)
-{
-    if (qosTrafficClassFind(trafficClassKey) == nullptr)
-        return QOS_FAILED;
-    qosPolicyT *policy = nullptr;
-    const qosTrafficClassT *trafficClass = active_f(trafficClassKey, &policy);
-    if (trafficClass == nullptr)
-        return 0;
-    return qosActPortWalk(policy, message_f(ctx, SWMX_QOS_SET, trafficClass, parameter, value), true).result;
-}
-
 namespace {
 
-int32_t onePort_f(uint32_t ctx, uint32_t portKey, uint32_t trafficClassKey, uint32_t action, uint32_t parameter,
-                  uintptr_t value)
+// One message to one port of the policy, or (port -3) by the port walk to
+// every port, stopping at the first failure with nothing undone.
+int32_t send_f(uint32_t ctx, uint32_t portKey, uint32_t trafficClassKey, uint32_t action, uint32_t parameter,
+               uintptr_t value)
 {
     if (qosTrafficClassFind(trafficClassKey) == nullptr)
         return QOS_FAILED;
@@ -157,21 +137,24 @@ int32_t onePort_f(uint32_t ctx, uint32_t portKey, uint32_t trafficClassKey, uint
     const qosTrafficClassT *trafficClass = active_f(trafficClassKey, &policy);
     if (trafficClass == nullptr)
         return 0;
-    if (!qosActPolicyHasPort(policy, portKey))
-        return QOS_FAILED;
-    return qosActSend(message_f(ctx, action, trafficClass, parameter, value), portKey);
+    return qosActSendTo(policy, message_f(ctx, action, trafficClass, parameter, value), portKey);
 }
 
 }  // namespace
 
+int32_t qosTrafficClassUpdate(uint32_t ctx, uint32_t trafficClassKey, uint32_t parameter, uintptr_t value)
+{
+    return send_f(ctx, QOS_NOT_SET, trafficClassKey, SWMX_QOS_SET, parameter, value);
+}
+
 int32_t qosTrafficClassPortUpdate(uint32_t ctx, uint32_t portKey, uint32_t trafficClassKey, uint32_t parameter,
                                   uintptr_t value)
 {
-    return onePort_f(ctx, portKey, trafficClassKey, SWMX_QOS_SET, parameter, value);
+    return send_f(ctx, portKey, trafficClassKey, SWMX_QOS_SET, parameter, value);
 }
 
 int32_t qosTrafficClassPortQuery(uint32_t ctx, uint32_t portKey, uint32_t trafficClassKey, uint32_t parameter,
                                  uintptr_t value)
 {
-    return onePort_f(ctx, portKey, trafficClassKey, SWMX_QOS_GET, parameter, value);
+    return send_f(ctx, portKey, trafficClassKey, SWMX_QOS_GET, parameter, value);
 }

@@ -70,6 +70,15 @@ qosActWalkT qosActPortWalk(const qosPolicyT *policy, const qosActMsgT &msg, bool
     }
 }
 
+int32_t qosActSendTo(const qosPolicyT *policy, const qosActMsgT &msg, uint32_t port)
+{
+    if (port == QOS_NOT_SET)
+        return qosActPortWalk(policy, msg, true).result;
+    if (!qosActPolicyHasPort(policy, port))
+        return QOS_FAILED;
+    return qosActSend(msg, port);
+}
+
 int32_t qosActAdd(const qosPolicyT *policy, const qosActMsgT &add, const qosActMsgT &removal, uint32_t port,
                   const char *rollbackTrace)
 {

@@ -1,8 +1,12 @@
-// The QoS module's configuration lines: the objects newest first (RED
-// curves, policies, traffic classes, flow groups), their memberships and
-// the ports' policies, then the switch-wide tables. Only what differs from
-// the defaults is written, each keyword in its shortest accepted form, so
-// that the lines run in order rebuild the same state.
+// The QoS module's configuration lines: the objects (RED curves, policies,
+// traffic classes, flow groups), their memberships and the ports'
+// policies, then the switch-wide tables. Only what differs from the
+// defaults is written, each keyword in its shortest accepted form. Every
+// list is written from its oldest item, so that the lines run in order
+// rebuild the same lists in the same order (a traffic class's place in its
+// policy among them) and a configuration saved again is the same file.
+#include <cstring>
+
 #include "qoscfgint.h"
 #include "qosdata.h"
 #include "qosport.h"
@@ -40,9 +44,16 @@ void word(uint32_t handle, const char *keyword, const char *text)
     utlPrint(handle, " %k=%s", keyword, text);
 }
 
+// Between double quotes, so blanks and '=' stay in the value; a text that
+// holds a double quote could not be read back quoted, and as the command
+// line takes such a text only as one bare word, it is written bare.
 void description(uint32_t handle, const char *text)
 {
-    if (text[0] != '\0')
+    if (text[0] == '\0')
+        return;
+    if (std::strchr(text, '"') != nullptr)
+        utlPrint(handle, " %k=%s", DESCRIPTION, text);
+    else
         utlPrint(handle, " %k=\"%s\"", DESCRIPTION, text);
 }
 
@@ -163,7 +174,7 @@ void redCurves_f(uint32_t handle)
 {
     qosRedCurveParamsT templates[QOS_SPEED_CLASSES + 1]{};
     qosRedTemplatesInit(templates);
-    for (const qosRedCurveT *curve = qosRedCurveGetLast(); curve != nullptr; curve = qosRedCurveGetPrev(curve))
+    for (const qosRedCurveT *curve = qosRedCurveGetFirst(); curve != nullptr; curve = qosRedCurveGetNext(curve))
         redCurve_f(handle, *curve, templates);
 }
 
@@ -221,6 +232,22 @@ void policy_f(uint32_t handle, const qosPolicyT &policy)
     }
 }
 
+// The priority, user-priority remarking and RED curve of a traffic class
+// or flow group, each only where it is set.
+void priorityItems_f(uint32_t handle, uint32_t priority, uint32_t remarkPriority, uint32_t redKey)
+{
+    if (priority == QOS_NONE)
+        word(handle, PRIORITY, "none");
+    else if (priority != QOS_NOT_SET)
+        number(handle, PRIORITY, priority);
+    if (remarkPriority != QOS_NOT_SET)
+        word(handle, REMARKPRIORITY, remarkPriority == 0 ? "no" : "yes");
+    if (redKey == QOS_NONE)
+        word(handle, RED, "none");
+    else if (redKey != QOS_NOT_SET)
+        number(handle, RED, qosNumber(redKey));
+}
+
 void fairHash_f(uint32_t handle, uint32_t value)
 {
     static const char *const NAMES[4] = {"LOW", "MODLOW", "MODHIGH", "HIGH"};
@@ -248,16 +275,7 @@ void trafficClass_f(uint32_t handle, const qosTrafficClassT &trafficClass)
         lineStart_f(handle, "set", TRAFFICCLASS, n);
         if (p.stats != QOS_NOT_SET)
             word(handle, STATS, p.stats == 0 ? "ACCEPT" : "DISCARD");
-        if (p.priority == QOS_NONE)
-            word(handle, PRIORITY, "none");
-        else if (p.priority != QOS_NOT_SET)
-            number(handle, PRIORITY, p.priority);
-        if (p.remarkPriority != QOS_NOT_SET)
-            word(handle, REMARKPRIORITY, p.remarkPriority == 0 ? "no" : "yes");
-        if (p.redId == QOS_NONE)
-            word(handle, RED, "none");
-        else if (p.redId != QOS_NOT_SET)
-            number(handle, RED, qosNumber(p.redId));
+        priorityItems_f(handle, p.priority, p.remarkPriority, p.redId);
         lineEnd_f(handle);
     }
     if (given(p.markValue) || p.fairHashLimit != QOS_NOT_SET || p.numHashedFlows != QOS_NOT_SET) {
@@ -299,16 +317,7 @@ void flowGroup_f(uint32_t handle, const qosFlowGroupT &flowGroup)
     const qosFlowGroupParamsT &p = flowGroup.p;
     lineStart_f(handle, "create", FLOWGROUP, qosNumber(p.number));
     description(handle, p.description);
-    if (p.priority == QOS_NONE)
-        word(handle, PRIORITY, "none");
-    else if (p.priority != QOS_NOT_SET)
-        number(handle, PRIORITY, p.priority);
-    if (p.remarkPriority != QOS_NOT_SET)
-        word(handle, REMARKPRIORITY, p.remarkPriority == 0 ? "no" : "yes");
-    if (p.redId == QOS_NONE)
-        word(handle, RED, "none");
-    else if (p.redId != QOS_NOT_SET)
-        number(handle, RED, qosNumber(p.redId));
+    priorityItems_f(handle, p.priority, p.remarkPriority, p.redId);
     if (given(p.markValue))
         number(handle, MARKVALUE, p.markValue);
     if (given(p.premarking))
@@ -317,23 +326,23 @@ void flowGroup_f(uint32_t handle, const qosFlowGroupT &flowGroup)
     lineEnd_f(handle);
 }
 
-// Items of a record's list, newest first.
+// Items of a record's list, oldest first.
 template <typename F>
-void listFromLast_f(utlListT list, F each)
+void listInOrder_f(utlListT list, F each)
 {
     if (list == nullptr)
         return;
-    for (uintptr_t item = utlListGetLast(list); item != 0; item = utlListGetPrev(list))
+    for (uintptr_t item = utlListGetFirst(list); item != 0; item = utlListGetNext(list))
         each(static_cast<uint32_t>(item));
 }
 
 void policyMembers_f(uint32_t handle, const qosPolicyT &policy)
 {
     const uint32_t n = qosNumber(policy.p.number);
-    listFromLast_f(policy.trafficClasses, [&](uint32_t key) {
+    listInOrder_f(policy.trafficClasses, [&](uint32_t key) {
         utlPrint(handle, "add qos %k=%u %k=%u\r\n", POLICY, n, TRAFFICCLASS, qosNumber(key));
     });
-    listFromLast_f(policy.ports, [&](uint32_t key) {
+    listInOrder_f(policy.ports, [&](uint32_t key) {
         const absPortNumT port = qosNumber(key);
         uint32_t group = 0;
         if (qosPortGroupOfPort(port, &group) == 0)
@@ -373,24 +382,24 @@ void qosPrintConfig(uint16_t handle, uint8_t)
     const uint32_t out = handle;
     printConfigHeaderModule(out, QOS_MODULE_ID);
     redCurves_f(out);
-    for (const qosPolicyT *p = qosPolicyGetLast(); p != nullptr; p = qosPolicyGetPrev(p))
+    for (const qosPolicyT *p = qosPolicyGetFirst(); p != nullptr; p = qosPolicyGetNext(p))
         policy_f(out, *p);
-    for (const qosTrafficClassT *t = qosTrafficClassGetLast(); t != nullptr; t = qosTrafficClassGetPrev(t))
+    for (const qosTrafficClassT *t = qosTrafficClassGetFirst(); t != nullptr; t = qosTrafficClassGetNext(t))
         trafficClass_f(out, *t);
-    for (const qosFlowGroupT *f = qosFlowGroupGetLast(); f != nullptr; f = qosFlowGroupGetPrev(f))
+    for (const qosFlowGroupT *f = qosFlowGroupGetFirst(); f != nullptr; f = qosFlowGroupGetNext(f))
         flowGroup_f(out, *f);
-    for (const qosPolicyT *p = qosPolicyGetLast(); p != nullptr; p = qosPolicyGetPrev(p))
+    for (const qosPolicyT *p = qosPolicyGetFirst(); p != nullptr; p = qosPolicyGetNext(p))
         policyMembers_f(out, *p);
     portSettings_f(out);
-    for (const qosTrafficClassT *t = qosTrafficClassGetLast(); t != nullptr; t = qosTrafficClassGetPrev(t)) {
+    for (const qosTrafficClassT *t = qosTrafficClassGetFirst(); t != nullptr; t = qosTrafficClassGetNext(t)) {
         const uint32_t n = qosNumber(t->p.number);
-        listFromLast_f(t->flowGroups, [&](uint32_t key) {
+        listInOrder_f(t->flowGroups, [&](uint32_t key) {
             utlPrint(out, "add qos %k=%u %k=%u\r\n", TRAFFICCLASS, n, FLOWGROUP, qosNumber(key));
         });
     }
-    for (const qosFlowGroupT *f = qosFlowGroupGetLast(); f != nullptr; f = qosFlowGroupGetPrev(f)) {
+    for (const qosFlowGroupT *f = qosFlowGroupGetFirst(); f != nullptr; f = qosFlowGroupGetNext(f)) {
         const uint32_t n = qosNumber(f->p.number);
-        listFromLast_f(f->classifiers, [&](uint32_t rule) {
+        listInOrder_f(f->classifiers, [&](uint32_t rule) {
             // Rules from 10000 up are the system's own, never the operator's.
             if (rule >= 1 && rule <= 9999)
                 utlPrint(out, "add qos %k=%u %k=%u\r\n", FLOWGROUP, n, CLASSIFIER, rule);

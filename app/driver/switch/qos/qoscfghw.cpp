@@ -185,7 +185,7 @@ void qosCfg::hwTablesPrint(uint32_t handle)
 
 void qosPortGroupPrintConfig(uint32_t handle)
 {
-    for (const qosPortGroupT *g = qosPortGroupGetLast(); g != nullptr; g = qosPortGroupGetPrev(g)) {
+    for (const qosPortGroupT *g = qosPortGroupFirst(); g != nullptr; g = qosPortGroupNext(g)) {
         utlPrint(handle, "create qos %k=%u", PORTGROUP, qosNumber(g->number));
         if (switchPortMapIsEmpty(&g->portMap) == 0) {
             utlPrint(handle, " %k=", PORT);
@@ -194,7 +194,7 @@ void qosPortGroupPrintConfig(uint32_t handle)
         description(handle, g->description);
         utlPrint(handle, "\r\n");
     }
-    for (const qosPortGroupT *g = qosPortGroupGetLast(); g != nullptr; g = qosPortGroupGetPrev(g))
+    for (const qosPortGroupT *g = qosPortGroupFirst(); g != nullptr; g = qosPortGroupNext(g))
         if (g->policy != QOS_NOT_SET)
             utlPrint(handle, "set qos %k=%u %k=%u\r\n", PORTGROUP, qosNumber(g->number), POLICY, qosNumber(g->policy));
 }

@@ -33,9 +33,20 @@ inline constexpr uint32_t QOS_CMD_MSG_INVALID_VALUE = 263;
 inline constexpr uint32_t QOS_CMD_MSG_DTC_VLANDISABLE = 294;
 inline constexpr uint32_t QOS_CMD_MSG_NO_VID_CLASSIFIER = 295;
 
+// The CLASSIFIER lists of ADD and DELETE QOS FLOWGROUP: numbers of any
+// size (the handlers name the highest rule) that may repeat; the DELETE
+// one also takes ALL.
+int32_t qosCmdClassifierListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                  utlCmdItemT *item);
+int32_t qosCmdClassifierListOrAllParse(cmdContextT *context, const utlCmdRecordT *record,
+                                       const utlCmdParamT *param, utlCmdItemT *item);
+
 // The end callback of every QoS command record: gives the lists back on
 // every way out of the parser (a refused parameter too).
 void qosCmdListsEnd(cmdContextT *context);
+// Notes a list buffer handed to the block, so that a line's start can give
+// back what an earlier line lost; 0 when four are already out.
+uint32_t qosCmdListTrack(uint32_t *buffer);
 // Copies a parsed list of words into a fresh pool buffer with a 0 word
 // after it; ALL (one word -2) stores no buffer and allCount. 1 stored, 0
 // when the pool is empty or the list is longer than a buffer.

@@ -51,13 +51,24 @@ constexpr memberKindT policyKind_f = {
     qosPolicyTrafficClassesRemoveAll, true,
 };
 
-bool parentNamed_f(const cmdContextT *context, const memberKindT &kind, uint32_t parent)
+// The line's block once it names members and an existing parent; null
+// after the message, the lists given back.
+qosCmdParamsT *lineChecked_f(cmdContextT *context, const memberKindT &kind)
 {
+    qosCmdParamsT *block = qosCmdParams(context);
+    if (block == nullptr)
+        return nullptr;
+    const uint32_t parent = block->*kind.parent;
     qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", kind.parentName, parent);
-    if (kind.parentExists(parent) != 0)
-        return true;
-    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, kind.parentKeyword, parent);
-    return false;
+    if (!qosCmdSeen(*block, kind.memberId)) {
+        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, kind.memberKeyword);
+    } else if (kind.parentExists(parent) == 0) {
+        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_NOT_FOUND, kind.parentKeyword, parent);
+    } else {
+        return block;
+    }
+    qosCmdObjFailed(block);
+    return nullptr;
 }
 
 // Every listed member in range and existing; for an ADD also in no parent yet.
@@ -102,16 +113,12 @@ int32_t changed_f(const cmdContextT *context, const memberKindT &kind, qosCmdPar
 
 int32_t add_f(cmdContextT *context, const memberKindT &kind)
 {
-    qosCmdParamsT *block = qosCmdParams(context);
+    qosCmdParamsT *block = lineChecked_f(context, kind);
     if (block == nullptr)
         return 0;
-    if (!qosCmdSeen(*block, kind.memberId)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, kind.memberKeyword);
-        return qosCmdObjFailed(block);
-    }
     const uint32_t parent = block->*kind.parent;
     const qosCmdListT &list = qosCmdObjList(*block, kind.memberId);
-    if (!parentNamed_f(context, kind, parent) || !membersChecked_f(context, kind, list, true))
+    if (!membersChecked_f(context, kind, list, true))
         return qosCmdObjFailed(block);
     uint32_t cursor = 0;
     uint32_t member = 0;
@@ -128,17 +135,11 @@ int32_t add_f(cmdContextT *context, const memberKindT &kind)
 
 int32_t delete_f(cmdContextT *context, const memberKindT &kind)
 {
-    qosCmdParamsT *block = qosCmdParams(context);
+    qosCmdParamsT *block = lineChecked_f(context, kind);
     if (block == nullptr)
         return 0;
-    if (!qosCmdSeen(*block, kind.memberId)) {
-        qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_REQUIRED, kind.memberKeyword);
-        return qosCmdObjFailed(block);
-    }
     const uint32_t parent = block->*kind.parent;
     const qosCmdListT &list = qosCmdObjList(*block, kind.memberId);
-    if (!parentNamed_f(context, kind, parent))
-        return qosCmdObjFailed(block);
     if (list.count == 0) {
         qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = ALL", kind.memberName);
         if (!qosCmdObjApplied(context, kind.removeAll(context->handle, parent)))

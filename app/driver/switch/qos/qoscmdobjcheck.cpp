@@ -21,6 +21,27 @@ bool qosCmdObjAnyGiven(const qosCmdParamsT &block, std::span<const uint32_t> ids
     return false;
 }
 
+bool qosCmdObjSomethingGiven(const cmdContextT *context, const qosCmdParamsT &block, std::span<const uint32_t> ids,
+                             const char *needs)
+{
+    if (qosCmdObjAnyGiven(block, ids))
+        return true;
+    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, needs);
+    return false;
+}
+
+bool qosCmdObjEachChecked(const cmdContextT *context, const qosCmdParamsT &block, const qosCmdListT &list,
+                          qosCmdObjCheckFnT check)
+{
+    uint32_t cursor = 0;
+    uint32_t number = 0;
+    while (qosCmdListNext(list, &cursor, &number) != 0) {
+        if (!check(context, block, number))
+            return false;
+    }
+    return true;
+}
+
 bool qosCmdObjNumberKnown(const cmdContextT *context, uint32_t number, const char *keyword, uint32_t max,
                           qosCmdExistsFnT exists)
 {
@@ -35,13 +56,13 @@ bool qosCmdObjNumberKnown(const cmdContextT *context, uint32_t number, const cha
     return true;
 }
 
-bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, uint32_t max,
-                          qosCmdExistsFnT exists)
+bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, const char *name,
+                          uint32_t max, qosCmdExistsFnT exists)
 {
     uint32_t cursor = 0;
     uint32_t number = 0;
     while (qosCmdListNext(list, &cursor, &number) != 0) {
-        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", keyword, number);
+        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:%s = %u", name, number);
         if (number > max) {
             qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, keyword, max);
             return false;

@@ -114,7 +114,7 @@ int32_t qosCmdTrafficClassCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_TRAFFICCLASS);
-    if (!qosCmdObjNumbersFree(context, list, "TRAFFICCLASS", QOS_TRAFFIC_CLASS_MAX, qosTrafficClassExists))
+    if (!qosCmdObjNumbersFree(context, list, "TRAFFICCLASS", "trafficclass", QOS_TRAFFIC_CLASS_MAX, qosTrafficClassExists))
         return qosCmdObjFailed(block);
     if (block->minBandwidth != QOS_NONE && block->maxBandwidth != QOS_NONE &&
         block->minBandwidth > block->maxBandwidth) {
@@ -125,15 +125,9 @@ int32_t qosCmdTrafficClassCreate(cmdContextT *context, const utlCmdRecordT *)
         qosCmdStormCheck(block, QOS_CMD_CREATE) < 0)
         return qosCmdObjFailed(block);
     qosTrafficClassParamsT params;
-    if (!paramsBuild_f(context, block, true, &params))
+    if (!paramsBuild_f(context, block, true, &params) ||
+        !qosCmdObjApplyEach(context, list, &params, qosTrafficClassCreate))
         return qosCmdObjFailed(block);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosTrafficClassCreate(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     return qosCmdObjDone(context, block);
 }
 
@@ -142,17 +136,10 @@ int32_t qosCmdTrafficClassSet(cmdContextT *context, const utlCmdRecordT *)
     qosCmdParamsT *block = qosCmdParams(context);
     if (block == nullptr)
         return 0;
-    if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
-        return qosCmdObjFailed(block);
-    }
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_TRAFFICCLASS);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        if (!setTargetChecked_f(context, *block, number))
-            return qosCmdObjFailed(block);
-    }
+    if (!qosCmdObjSomethingGiven(context, *block, setGiven_f, setNeeds_f) ||
+        !qosCmdObjEachChecked(context, *block, list, setTargetChecked_f))
+        return qosCmdObjFailed(block);
     if (block->maxBandwidth != QOS_NONE && block->minBandwidth != QOS_NONE &&
         block->maxBandwidth < block->minBandwidth) {
         qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MIN_TOO_HIGH, "MINBANDWIDTH", block->maxBandwidth);
@@ -162,14 +149,9 @@ int32_t qosCmdTrafficClassSet(cmdContextT *context, const utlCmdRecordT *)
         !storedLimitsKept_f(context, *block, list))
         return qosCmdObjFailed(block);
     qosTrafficClassParamsT params;
-    if (!paramsBuild_f(context, block, false, &params))
+    if (!paramsBuild_f(context, block, false, &params) ||
+        !qosCmdObjApplyEach(context, list, &params, qosTrafficClassSet))
         return qosCmdObjFailed(block);
-    cursor = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosTrafficClassSet(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     if (qosCmdSeen(*block, QOS_P_STORMACTION) && !ingressFilterFollowed_f(list)) {
         qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
         return qosCmdObjFailed(block);

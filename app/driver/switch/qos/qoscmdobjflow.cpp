@@ -48,19 +48,12 @@ int32_t qosCmdFlowGroupCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_FLOWGROUP);
-    if (!qosCmdObjNumbersFree(context, list, "FLOWGROUP", QOS_FLOW_GROUP_MAX, qosFlowGroupExists) ||
+    if (!qosCmdObjNumbersFree(context, list, "FLOWGROUP", "flowgroup", QOS_FLOW_GROUP_MAX, qosFlowGroupExists) ||
         !qosCmdObjPremarkCreateCheck(context, *block) || qosCmdActionCheck(block, context->handle) < 0)
         return qosCmdObjFailed(block);
     qosFlowGroupParamsT params;
-    if (!paramsBuild_f(context, block, true, &params))
+    if (!paramsBuild_f(context, block, true, &params) || !qosCmdObjApplyEach(context, list, &params, qosFlowGroupCreate))
         return qosCmdObjFailed(block);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosFlowGroupCreate(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     return qosCmdObjDone(context, block);
 }
 
@@ -69,27 +62,13 @@ int32_t qosCmdFlowGroupSet(cmdContextT *context, const utlCmdRecordT *)
     qosCmdParamsT *block = qosCmdParams(context);
     if (block == nullptr)
         return 0;
-    if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
-        return qosCmdObjFailed(block);
-    }
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_FLOWGROUP);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        if (!setTargetChecked_f(context, *block, number))
-            return qosCmdObjFailed(block);
-    }
-    if (qosCmdActionCheck(block, context->handle) < 0)
+    if (!qosCmdObjSomethingGiven(context, *block, setGiven_f, setNeeds_f) ||
+        !qosCmdObjEachChecked(context, *block, list, setTargetChecked_f) ||
+        qosCmdActionCheck(block, context->handle) < 0)
         return qosCmdObjFailed(block);
     qosFlowGroupParamsT params;
-    if (!paramsBuild_f(context, block, false, &params))
+    if (!paramsBuild_f(context, block, false, &params) || !qosCmdObjApplyEach(context, list, &params, qosFlowGroupSet))
         return qosCmdObjFailed(block);
-    cursor = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosFlowGroupSet(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     return qosCmdObjDone(context, block);
 }

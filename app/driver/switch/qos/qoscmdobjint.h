@@ -45,9 +45,10 @@ bool qosCmdObjAnyGiven(const qosCmdParamsT &block, std::span<const uint32_t> ids
 bool qosCmdObjNumberKnown(const cmdContextT *context, uint32_t number, const char *keyword, uint32_t max,
                           qosCmdExistsFnT exists);
 // For the numbers a CREATE makes: every one at most max and not yet there
-// (common 17, message 259); false after the first bad one.
-bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, uint32_t max,
-                          qosCmdExistsFnT exists);
+// (common 17, message 259); false after the first bad one. Each is traced
+// under the name.
+bool qosCmdObjNumbersFree(const cmdContextT *context, const qosCmdListT &list, const char *keyword, const char *name,
+                          uint32_t max, qosCmdExistsFnT exists);
 // CREATE with PREMARKING=USEMARKVALUE needs a MARKVALUE other than NONE.
 bool qosCmdObjPremarkCreateCheck(const cmdContextT *context, const qosCmdParamsT &block);
 // The same for SET against the object's stored mark value and premarking;
@@ -70,6 +71,31 @@ bool qosCmdObjApplied(const cmdContextT *context, int32_t result);
 // and 1 (done) or nothing and 0 (failed).
 int32_t qosCmdObjDone(const cmdContextT *context, qosCmdParamsT *block);
 int32_t qosCmdObjFailed(qosCmdParamsT *block);
+// SET's at-least-one rule: false after message 256 with the text naming
+// what may be given, when none of the parameters is on the line.
+bool qosCmdObjSomethingGiven(const cmdContextT *context, const qosCmdParamsT &block, std::span<const uint32_t> ids,
+                             const char *needs);
+// Every listed number passes the check (which prints its own message);
+// false at the first that does not.
+using qosCmdObjCheckFnT = bool (*)(const cmdContextT *context, const qosCmdParamsT &block, uint32_t number);
+bool qosCmdObjEachChecked(const cmdContextT *context, const qosCmdParamsT &block, const qosCmdListT &list,
+                          qosCmdObjCheckFnT check);
+// Creates or sets every listed object in list order with one parameter
+// record (its number written each time); false when one fails (-99
+// silently, else after message 257): the earlier ones stay done.
+template <typename paramsT>
+bool qosCmdObjApplyEach(const cmdContextT *context, const qosCmdListT &list, paramsT *params,
+                        int32_t (*apply)(uint32_t ctx, const paramsT *params))
+{
+    uint32_t cursor = 0;
+    uint32_t number = 0;
+    while (qosCmdListNext(list, &cursor, &number) != 0) {
+        params->number = number;
+        if (!qosCmdObjApplied(context, apply(context->handle, params)))
+            return false;
+    }
+    return true;
+}
 // A DELETE of a member list: nothing removed is a Warning, some already
 // absent an Info (message 269 with the member keyword).
 void qosCmdObjAbsentReport(const cmdContextT *context, const char *keyword, uint32_t removed, uint32_t absent);

@@ -69,6 +69,12 @@ bool setTargetChecked_f(const cmdContextT *context, const qosCmdParamsT &block, 
            qosCmdObjPremarkSetCheck(context, block, policy->p.markValue, policy->p.dtcPremarking, "DTCPREMARKING");
 }
 
+int32_t create_f(uint32_t ctx, const qosPolicyParamsT *params)
+{
+    qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:Calling create policy");
+    return qosPolicyCreate(ctx, params);
+}
+
 }  // namespace
 
 int32_t qosCmdPolicyCreate(cmdContextT *context, const utlCmdRecordT *)
@@ -77,21 +83,13 @@ int32_t qosCmdPolicyCreate(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_POLICY);
-    if (!qosCmdObjNumbersFree(context, list, "POLICY", QOS_POLICY_MAX, qosPolicyExists) ||
+    if (!qosCmdObjNumbersFree(context, list, "POLICY", "policy", QOS_POLICY_MAX, qosPolicyExists) ||
         !qosCmdObjPremarkCreateCheck(context, *block) || !bandwidthOrdered_f(context, *block) ||
         qosCmdActionCheck(block, context->handle) < 0 || qosCmdStormCheck(block, QOS_CMD_CREATE) < 0)
         return qosCmdObjFailed(block);
     qosPolicyParamsT params;
-    if (!paramsBuild_f(context, block, true, &params))
+    if (!paramsBuild_f(context, block, true, &params) || !qosCmdObjApplyEach(context, list, &params, create_f))
         return qosCmdObjFailed(block);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:Calling create policy");
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosPolicyCreate(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     return qosCmdObjDone(context, block);
 }
 
@@ -100,29 +98,13 @@ int32_t qosCmdPolicySet(cmdContextT *context, const utlCmdRecordT *)
     qosCmdParamsT *block = qosCmdParams(context);
     if (block == nullptr)
         return 0;
-    if (!qosCmdObjAnyGiven(*block, setGiven_f)) {
-        qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_MUST_SPECIFY, setNeeds_f);
-        return qosCmdObjFailed(block);
-    }
-    if (!bandwidthOrdered_f(context, *block))
-        return qosCmdObjFailed(block);
     const qosCmdListT &list = qosCmdObjList(*block, QOS_P_POLICY);
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        if (!setTargetChecked_f(context, *block, number))
-            return qosCmdObjFailed(block);
-    }
-    if (qosCmdActionCheck(block, context->handle) < 0 || qosCmdStormCheck(block, QOS_CMD_SET) < 0)
+    if (!qosCmdObjSomethingGiven(context, *block, setGiven_f, setNeeds_f) || !bandwidthOrdered_f(context, *block) ||
+        !qosCmdObjEachChecked(context, *block, list, setTargetChecked_f) ||
+        qosCmdActionCheck(block, context->handle) < 0 || qosCmdStormCheck(block, QOS_CMD_SET) < 0)
         return qosCmdObjFailed(block);
     qosPolicyParamsT params;
-    if (!paramsBuild_f(context, block, false, &params))
+    if (!paramsBuild_f(context, block, false, &params) || !qosCmdObjApplyEach(context, list, &params, qosPolicySet))
         return qosCmdObjFailed(block);
-    cursor = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        params.number = number;
-        if (!qosCmdObjApplied(context, qosPolicySet(context->handle, &params)))
-            return qosCmdObjFailed(block);
-    }
     return qosCmdObjDone(context, block);
 }

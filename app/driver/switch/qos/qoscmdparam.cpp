@@ -20,12 +20,31 @@ static_assert(sizeof(qosCmdParamsT) <= MONO_APP_BUFFER_USER_SIZE, "the block liv
 constexpr uint8_t MANAGER_LEVEL_f = 2;
 constexpr uint32_t MSG_PRIVILEGE_f = 14;
 
+// The list buffers handed out and not yet given back. Lines run one at a
+// time, so whatever a line leaves here when the next one starts was lost
+// on a way out that calls no callback (help shown after a list was stored).
+constexpr uint32_t OUTSTANDING_f = 4;
+uint32_t *outstanding_f[OUTSTANDING_f];
+
 // The count stays: a handler may still tell ALL from a list.
 void listRelease_f(qosCmdListT *list)
 {
-    if (list->words != nullptr)
-        monoAppBufferFree(list->words);
+    if (list->words == nullptr)
+        return;
+    for (uint32_t *&buffer : outstanding_f)
+        if (buffer == list->words)
+            buffer = nullptr;
+    monoAppBufferFree(list->words);
     list->words = nullptr;
+}
+
+void outstandingRelease_f()
+{
+    for (uint32_t *&buffer : outstanding_f) {
+        if (buffer != nullptr)
+            monoAppBufferFree(buffer);
+        buffer = nullptr;
+    }
 }
 
 void print_f(const cmdContextT *context, uint32_t severity, uint32_t number, va_list arguments)
@@ -58,6 +77,17 @@ void qosCmdListsRelease(qosCmdParamsT *block)
     listRelease_f(&block->secondList);
     listRelease_f(&block->thirdList);
     listRelease_f(&block->fourthList);
+}
+
+uint32_t qosCmdListTrack(uint32_t *buffer)
+{
+    for (uint32_t *&slot : outstanding_f) {
+        if (slot == nullptr) {
+            slot = buffer;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void qosCmdListsEnd(cmdContextT *context)
@@ -115,10 +145,7 @@ int32_t qosCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
 {
     qosCmdMsgInit();
     qosCmdParamsT *block = qosCmdParams(context);
-    // The processor clears the work buffer for every line; a bare context's
-    // own block may still hold the lists of a line that stopped in help.
-    if (block == &own_f)
-        qosCmdListsRelease(block);
+    outstandingRelease_f();
     std::memset(block, 0, sizeof *block);
     switchPortMapClear(&block->portMap);
     block->minBandwidth = QOS_NONE;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr utlKeywordT allKeywords_f[] = {{"\003ALL", 1, 0, QOS_CMD_VALUE_ALL}, {nullptr, 0, 0, 0}};
+constexpr utlKeywordT noKeywords_f[] = {{nullptr, 0, 0, 0}};
 constexpr utlKeywordT classKeywords_f[] = {
     {"\003ALL", 1, 0, QOS_CMD_VALUE_ALL}, {"\003DEFAULT", 1, 0, QOS_CMD_VALUE_DEFAULT}, {nullptr, 0, 0, 0}};
 
@@ -52,7 +53,74 @@ int32_t listOrKeyword_f(cmdContextT *context, const utlCmdRecordT *record, const
     return store_f(context, record, param, 1, list, count, item);
 }
 
+bool digitAt_f(const utlTokenT &rest)
+{
+    return rest.length > 0 && rest.strPt[0] >= '0' && rest.strPt[0] <= '9';
+}
+
+// The number whose digits start the token, taken off it.
+bool numberTake_f(utlTokenT *rest, uint32_t *value)
+{
+    uint32_t length = 0;
+    while (length < rest->length && rest->strPt[length] >= '0' && rest->strPt[length] <= '9')
+        ++length;
+    const utlTokenT digits{rest->strPt, length};
+    if (utlCmdNumberGet(&digits, value) == 0)
+        return false;
+    rest->strPt += length;
+    rest->length -= length;
+    return true;
+}
+
+// A classifier list as [low, high] pairs in the order given: numbers as
+// large as a word holds and repeats kept, for the handlers to judge.
+uint32_t classifierListRead_f(const utlTokenT *token, uint32_t *list, uint32_t capacity, uint32_t *count)
+{
+    *count = 0;
+    utlTokenT rest = *token;
+    for (;;) {
+        uint32_t low = 0;
+        if (!digitAt_f(rest))
+            return UTL_CMD_LIST_NOT_NUMBER;
+        if (!numberTake_f(&rest, &low))
+            return UTL_CMD_LIST_BAD_NUMBER;
+        uint32_t high = low;
+        if (rest.length > 0 && rest.strPt[0] == '-') {
+            ++rest.strPt;
+            --rest.length;
+            if (!digitAt_f(rest))
+                return UTL_CMD_LIST_NOT_NUMBER;
+            if (!numberTake_f(&rest, &high))
+                return UTL_CMD_LIST_BAD_NUMBER;
+            if (high <= low)
+                return UTL_CMD_LIST_BAD_RANGE;
+        }
+        if (*count + 2 > capacity)
+            return UTL_CMD_LIST_BAD_NUMBER;
+        list[(*count)++] = low;
+        list[(*count)++] = high;
+        if (rest.length == 0)
+            return UTL_CMD_LIST_OK;
+        if (rest.strPt[0] != ',')
+            return UTL_CMD_LIST_BAD_CHAR;
+        ++rest.strPt;
+        --rest.length;
+    }
+}
+
 }  // namespace
+
+int32_t qosCmdClassifierListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                                  utlCmdItemT *item)
+{
+    return listOrKeyword_f(context, record, param, item, noKeywords_f, classifierListRead_f);
+}
+
+int32_t qosCmdClassifierListOrAllParse(cmdContextT *context, const utlCmdRecordT *record,
+                                       const utlCmdParamT *param, utlCmdItemT *item)
+{
+    return listOrKeyword_f(context, record, param, item, allKeywords_f, classifierListRead_f);
+}
 
 int32_t qosCmdPortListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item)

@@ -259,10 +259,8 @@ constexpr uint32_t ALL_QUEUES_f[2] = {0, QOS_QUEUES - 1};
 
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount)
 {
-    if (list->words != nullptr) {
-        monoAppBufferFree(list->words);
-        list->words = nullptr;
-    }
+    if (list->words != nullptr)
+        return 0;
     if (words == 1 && word_f(value, words) == QOS_CMD_VALUE_ALL) {
         list->count = allCount;
         return 1;
@@ -272,6 +270,10 @@ uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, i
     auto *buffer = static_cast<uint32_t *>(monoAppBufferTryGet());
     if (buffer == nullptr)
         return 0;
+    if (qosCmdListTrack(buffer) == 0) {
+        monoAppBufferFree(buffer);
+        return 0;
+    }
     std::memcpy(buffer, value, words * sizeof(uint32_t));
     buffer[words] = 0;
     list->words = buffer;

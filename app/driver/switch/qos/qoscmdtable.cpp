@@ -64,10 +64,15 @@ constexpr utlCmdParamT list_f(const char *keyword, uint32_t id, const char *help
                         LIST_HELP};
 }
 
+constexpr utlCmdParamT customList_f(const char *keyword, uint32_t id, utlCmdTypeParserT parser, const char *help)
+{
+    return utlCmdParamT{keyword, EXACT, 0, T_CUSTOM, static_cast<uint8_t>(id), REQUIRED, utlCmdParamArgT(parser), 0,
+                        0, help, LIST_HELP};
+}
+
 constexpr utlCmdParamT listOrAll_f(const char *keyword, uint32_t id, const char *help)
 {
-    return utlCmdParamT{keyword, EXACT, 0, T_CUSTOM, static_cast<uint8_t>(id), REQUIRED,
-                        utlCmdParamArgT(qosCmdNumberListOrAllParse), 0, 0, help, LIST_HELP};
+    return customList_f(keyword, id, qosCmdNumberListOrAllParse, help);
 }
 
 constexpr utlCmdParamT keyword_f(const char *keyword, uint32_t id, const utlKeywordT *values, const char *help)
@@ -189,9 +194,11 @@ constexpr utlCmdParamT addTrafficClassParams_f[] = {
 constexpr utlCmdParamT deleteTrafficClassParams_f[] = {
     trafficClassNumber_P, listOrAll_f("\002FLOWGROUP", QOS_P_FLOWGROUP, "Flow groups"), END_P};
 constexpr utlCmdParamT addFlowGroupParams_f[] = {
-    flowGroupNumber_P, list_f("\005CLASSIFIER", QOS_P_CLASSIFIER, "Classifier rules"), END_P};
+    flowGroupNumber_P, customList_f("\005CLASSIFIER", QOS_P_CLASSIFIER, qosCmdClassifierListParse, "Classifier rules"),
+    END_P};
 constexpr utlCmdParamT deleteFlowGroupParams_f[] = {
-    flowGroupNumber_P, listOrAll_f("\005CLASSIFIER", QOS_P_CLASSIFIER, "Classifier rules"), END_P};
+    flowGroupNumber_P,
+    customList_f("\005CLASSIFIER", QOS_P_CLASSIFIER, qosCmdClassifierListOrAllParse, "Classifier rules"), END_P};
 
 constexpr utlCmdParamT destroyPolicyParams_f[] = {listOrAll_f("\004POLICY", QOS_P_POLICY, "Policies"), END_P};
 constexpr utlCmdParamT destroyTrafficClassParams_f[] = {

@@ -22,7 +22,8 @@ struct pairT {
 
 enum class orderT { startFirst, stopFirst };
 
-// -100 when the new pair would not keep start below stop.
+// -100 when the new pair would not keep start below stop; a threshold the
+// curve never had sets no bound.
 int32_t pairCheck_f(const pairT &pair, orderT *order)
 {
     const bool startGiven = pair.newStart != QOS_NOT_SET;
@@ -34,10 +35,10 @@ int32_t pairCheck_f(const pairT &pair, orderT *order)
         if (pair.newStart <= *pair.stop)
             *order = orderT::startFirst;
     } else if (stopGiven) {
-        if (pair.newStop <= *pair.start)
+        if (*pair.start != QOS_NOT_SET && pair.newStop <= *pair.start)
             return QOS_FAILED;
     } else if (startGiven) {
-        if (pair.newStart >= *pair.stop)
+        if (*pair.stop != QOS_NOT_SET && pair.newStart >= *pair.stop)
             return QOS_FAILED;
     }
     return 0;

@@ -1,7 +1,6 @@
 // The QoS module's start, its purge back to the start-up state and its
 // SHOW DEBUG lines.
-#include <initializer_list>
-
+#include "qoscmd.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "qosobjint.h"
@@ -43,10 +42,9 @@ void portRedClearAll_f(uint32_t ctx)
 }
 
 template <typename recordT>
-void recordsDrop_f(utlListT list, utlFreeListT *store, void (*listsOf)(recordT *))
+void recordsDrop_f(utlListT list, utlFreeListT *store)
 {
     while (auto *record = reinterpret_cast<recordT *>(utlListGetLast(list))) {
-        listsOf(record);
         qosRecordUnlist(list, record);
         utlFreeListPut(store, record);
     }
@@ -59,12 +57,10 @@ void modelDrop_f()
     qosFlowGroupDestroyAll();
     qosTrafficClassDestroyAll();
     qosPolicyDestroyAll();
-    recordsDrop_f<qosRedCurveT>(qosRedCurveList_f, &qosRedCurveRecords_f, [](qosRedCurveT *curve) {
-        for (utlListT list : {curve->trafficClasses, curve->flowGroups, curve->ports, curve->tailDropPorts})
-            qosListDrain(list);
-    });
-    recordsDrop_f<qosPortGroupT>(qosPortGroupList_f, &qosPortGroupRecords_f, [](qosPortGroupT *) {});
-    recordsDrop_f<qosPortLinkT>(qosPortLinkList_f, &qosPortLinkRecords_f, [](qosPortLinkT *) {});
+    while (qosRedCurveT *curve = qosRedCurveGetLast())
+        qosRedCurveRecordFree(curve);
+    recordsDrop_f<qosPortGroupT>(qosPortGroupList_f, &qosPortGroupRecords_f);
+    recordsDrop_f<qosPortLinkT>(qosPortLinkList_f, &qosPortLinkRecords_f);
     for (qosRedCurveT *&speedDefault : qosRedSpeedDefault_f)
         speedDefault = nullptr;
 }
@@ -76,6 +72,7 @@ uint32_t qosInit()
     qosInitialised_g = 0;
     qosDebugOutput_g = DEBUG_OUTPUT_START;
     qosDebugFlags_g = 0;
+    qosCmdMsgInit();
     if (qosPolicyList_f != nullptr)
         modelDrop_f();
     qosListsCreate();

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "qosmsg.h"
+#include "qosobjint.h"
 #include "utlprint.h"
 
 uint32_t qosDebugFlags_g = 0;
@@ -42,7 +43,8 @@ void traceMessage_f(uint32_t action, uint32_t port, uint32_t trafficClass, uint3
 }
 
 // The default class's share of the port in kbit/s; the port's speed is
-// kept in its link record for the bandwidth checks.
+// kept in its link record for the bandwidth checks. A share not set or
+// none goes as it is.
 uint32_t percentToRate_f(absPortNumT port, uint32_t percent)
 {
     const uint32_t speed = switchPortGetSpeedMbps(port);
@@ -75,7 +77,8 @@ int32_t qosSwitchMessageSend(uint32_t ctx, uint32_t action, uint32_t port, uint3
     const uint32_t plainPort = port == QOS_NOT_SET ? port : qosNumber(port);
     traceMessage_f(action, plainPort, trafficClass, flowGroup, classifier, redId, parameter, value);
     uint32_t rate = 0;
-    if (parameter == QOS_PID_DTC_PERCENT && plainPort != QOS_NOT_SET && value != 0) {
+    if (parameter == QOS_PID_DTC_PERCENT && plainPort != QOS_NOT_SET && value != 0 &&
+        !qosUnset(*reinterpret_cast<const uint32_t *>(value))) {
         rate = percentToRate_f(plainPort, *reinterpret_cast<const uint32_t *>(value));
         value = reinterpret_cast<uintptr_t>(&rate);
     }

@@ -24,6 +24,10 @@ extern utlFreeListT qosRedCurveRecords_f;
 extern utlFreeListT qosPortGroupRecords_f;
 extern utlFreeListT qosPortLinkRecords_f;
 
+// Gives a RED curve record back with its four lists, without a word to
+// the driver.
+void qosRedCurveRecordFree(qosRedCurveT *curve);
+
 // A new empty list of 32-bit items (keys or numbers), new items at the tail.
 utlListT qosItemListCreate();
 // Takes the record off its list (by pointer): 1, or 0 when it was not there.

@@ -38,6 +38,36 @@ uint32_t *trafficClassRedOf_f(uint32_t key)
     return trafficClass != nullptr ? &trafficClass->p.redId : nullptr;
 }
 
+// The traces of a link: linking (curve, object), already linked (curve,
+// object), linked to another curve.
+struct linkTextsT {
+    const char *linking;
+    const char *already;
+    const char *another;
+};
+
+// The object takes the curve and leaves the one it used before.
+int32_t link_f(uint32_t redKey, uint32_t objectKey, uint32_t *redId, utlListT (*listOf)(qosRedCurveT *),
+               const linkTextsT &texts)
+{
+    qosTrace(QOS_DEBUG_TRACE, texts.linking, qosNumber(redKey), qosNumber(objectKey));
+    qosRedCurveT *curve = qosRedCurveFind(redKey);
+    if (curve == nullptr || redId == nullptr)
+        return QOS_FAILED;
+    if (qosListHas(listOf(curve), objectKey) != 0) {
+        qosTrace(QOS_DEBUG_TRACE, texts.already, qosNumber(redKey), qosNumber(objectKey));
+        return 0;
+    }
+    if (!qosUnset(*redId)) {
+        qosTrace(QOS_DEBUG_TRACE, texts.another);
+        unlink_f(*redId, objectKey, redId, listOf);
+        qosTrace(QOS_DEBUG_TRACE, texts.linking, qosNumber(redKey), qosNumber(objectKey));
+    }
+    *redId = redKey;
+    utlListAddTail(listOf(curve), objectKey);
+    return 0;
+}
+
 // Every object on the curve's list loses the curve; 0 when one was gone.
 int32_t usersUnlink_f(qosRedCurveT *curve, utlListT list, uint32_t *(*redOf)(uint32_t))
 {
@@ -66,14 +96,6 @@ bool usedByPort_f(const qosRedCurveT *curve)
     return false;
 }
 
-void curveFree_f(qosRedCurveT *curve)
-{
-    for (utlListT list : {curve->trafficClasses, curve->flowGroups, curve->ports, curve->tailDropPorts})
-        qosListDrain(list);
-    qosRecordUnlist(qosRedCurveList_f, curve);
-    utlFreeListPut(&qosRedCurveRecords_f, curve);
-}
-
 }  // namespace
 
 uint32_t qosRedFlowGroupUnlink(uint32_t redKey, uint32_t flowGroupKey)
@@ -88,48 +110,26 @@ uint32_t qosRedTrafficClassUnlink(uint32_t redKey, uint32_t trafficClassKey)
 
 int32_t qosRedFlowGroupLink(uint32_t redKey, uint32_t flowGroupKey)
 {
-    qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Linking RED %u to FG %u", qosNumber(redKey), qosNumber(flowGroupKey));
-    qosRedCurveT *curve = qosRedCurveFind(redKey);
-    qosFlowGroupT *flowGroup = qosFlowGroupFind(flowGroupKey);
-    if (curve == nullptr || flowGroup == nullptr)
-        return QOS_FAILED;
-    if (qosListHas(curve->flowGroups, flowGroupKey) != 0) {
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:RED %u Already linked to FG %u", qosNumber(redKey),
-                 qosNumber(flowGroupKey));
-        return 0;
-    }
-    if (!qosUnset(flowGroup->p.redId)) {
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:FG Already linked to another RED");
-        qosRedFlowGroupUnlink(flowGroup->p.redId, flowGroupKey);
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Linking RED %u to FG %u", qosNumber(redKey),
-                 qosNumber(flowGroupKey));
-    }
-    flowGroup->p.redId = redKey;
-    utlListAddTail(curve->flowGroups, flowGroupKey);
-    return 0;
+    static constexpr linkTextsT TEXTS{"\r\nQOS  INFO:Linking RED %u to FG %u",
+                                      "\r\nQOS  INFO:RED %u Already linked to FG %u",
+                                      "\r\nQOS  INFO:FG Already linked to another RED"};
+    return link_f(redKey, flowGroupKey, flowGroupRedOf_f(flowGroupKey), flowGroupsOf_f, TEXTS);
 }
 
 int32_t qosRedTrafficClassLink(uint32_t redKey, uint32_t trafficClassKey)
 {
-    qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Linking RED %u to TC %u", qosNumber(redKey),
-             qosNumber(trafficClassKey));
-    qosRedCurveT *curve = qosRedCurveFind(redKey);
-    qosTrafficClassT *trafficClass = qosTrafficClassFind(trafficClassKey);
-    if (curve == nullptr || trafficClass == nullptr)
-        return QOS_FAILED;
-    if (qosListHas(curve->trafficClasses, trafficClassKey) != 0) {
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:RED already linked to TC");
-        return 0;
-    }
-    if (!qosUnset(trafficClass->p.redId)) {
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:TC linked to another RED");
-        qosRedTrafficClassUnlink(trafficClass->p.redId, trafficClassKey);
-        qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Linking RED %u to TC %u", qosNumber(redKey),
-                 qosNumber(trafficClassKey));
-    }
-    trafficClass->p.redId = redKey;
-    utlListAddTail(curve->trafficClasses, trafficClassKey);
-    return 0;
+    static constexpr linkTextsT TEXTS{"\r\nQOS  INFO:Linking RED %u to TC %u",
+                                      "\r\nQOS  INFO:RED already linked to TC",
+                                      "\r\nQOS  INFO:TC linked to another RED"};
+    return link_f(redKey, trafficClassKey, trafficClassRedOf_f(trafficClassKey), trafficClassesOf_f, TEXTS);
+}
+
+void qosRedCurveRecordFree(qosRedCurveT *curve)
+{
+    for (utlListT list : {curve->trafficClasses, curve->flowGroups, curve->ports, curve->tailDropPorts})
+        qosListDrain(list);
+    qosRecordUnlist(qosRedCurveList_f, curve);
+    utlFreeListPut(&qosRedCurveRecords_f, curve);
 }
 
 // A curve the driver refuses is not kept, so the model holds only the
@@ -152,7 +152,7 @@ qosRedCurveT *qosRedCurveCreate(uint32_t ctx, uint32_t key)
     utlListAddTail(qosRedCurveList_f, reinterpret_cast<uintptr_t>(curve));
     if (qosRedCurveHwAdd(ctx, key) == 0)
         return curve;
-    curveFree_f(curve);
+    qosRedCurveRecordFree(curve);
     return nullptr;
 }
 
@@ -170,6 +170,6 @@ int32_t qosRedCurveDestroy(uint32_t ctx, uint32_t key)
         if (speedDefault == curve)
             speedDefault = nullptr;
     }
-    curveFree_f(curve);
+    qosRedCurveRecordFree(curve);
     return result;
 }

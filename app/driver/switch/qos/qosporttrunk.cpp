@@ -90,17 +90,17 @@ int32_t join_f(absPortNumT port)
     qosPolicyT *policy = qosPolicyFind(policyKey);
     if (policy == nullptr || qosPortLinkAdd(qosKey(port), policy, tgid, 0) == nullptr)
         return QOS_FAILED;
+    // A join the hardware refuses leaves no link that claims the policy.
+    if (const int32_t result = qosTrunkPortJoinSend(tgid, qosKey(port)); result < 0) {
+        qosPortPolicyUnlink(qosKey(port));
+        return result;
+    }
     char name[SWITCH_TRUNK_NAME_SIZE] = {};
     switchTrunkNameGet(tgid, name);
     char text[64];
     utlSnprint(text, sizeof text, "%P as part of trunk %s", switchPortGetDisplayNum(port), name);
     msg_f(UTL_MSG_SEVERITY_INFO, MSG_POLICY_ASSIGNED, static_cast<uint32_t>(number), text);
-    const int32_t result = qosTrunkPortJoinSend(tgid, qosKey(port));
-    // The hardware did not take the port into the trunk's policy: the
-    // model must not claim it did.
-    if (result < 0)
-        qosPortPolicyUnlink(qosKey(port));
-    return result < 0 ? result : 0;
+    return 0;
 }
 
 int32_t leave_f(absPortNumT port)

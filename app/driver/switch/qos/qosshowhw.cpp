@@ -131,6 +131,36 @@ void dscpTable_f(uint32_t handle, const uint32_t *dscpList, uint32_t table)
     }
 }
 
+// A scheme's heading, its five map rows (destination L3 and IP multicast
+// share one precedence entry) and the precedence heading.
+void schemeRows_f(uint32_t handle, const char *title, uint32_t enabled, const uint32_t *const maps[5],
+                  const uint32_t *l2, const uint32_t *l3)
+{
+    static const char *const LABELS[5] = {" user priority", " source VLAN pri.", " dest. MAC pri.", " dest. L3 pri.",
+                                          " dest IP MC pri."};
+    static constexpr uint32_t PRECEDENCE[5] = {0, 1, 2, 3, 3};
+    utlPrint(handle, SCHEME_HEADING, title, '-', RULE, onOff_f(enabled), '-', RULE, '-', RULE);
+    for (uint32_t row = 0; row < 5; ++row)
+        schemeRow_f(handle, LABELS[row], l2[PRECEDENCE[row]], l3[PRECEDENCE[row]], maps[row]);
+    utlPrint(handle, PRECEDENCE_HEADING, '-', RULE);
+}
+
+// The eight rows of a remapping table and its closing rule.
+void remapRows_f(uint32_t handle, const uint32_t *map)
+{
+    for (uint32_t i = 0; i < QOS_PRIORITIES; ++i)
+        utlPrint(handle, "\r\n     %u     |     %u", i, map[i]);
+    utlPrint(handle, "\r\n%r", '-', RULE);
+}
+
+// The eight rows of a priority or queue map in the row's format, and its rule.
+void mapRows_f(uint32_t handle, const char *row, const uint32_t *map)
+{
+    for (uint32_t i = 0; i < QOS_PRIORITIES; ++i)
+        utlPrint(handle, row, i, map[i]);
+    utlPrint(handle, "\r\n %r\r\n", '-', MAP_RULE);
+}
+
 }  // namespace
 
 int32_t qosSchedulerShow(uint32_t handle)
@@ -154,9 +184,7 @@ int32_t qosPriorityQueueingShow(uint32_t handle)
              " In VTUP   |   Queue\r\n %r",
              '-', RULE, onOff_f(hw.queueingEnabled), hw.queueingMode == 1 ? "QOS" : "VLANPRIORITY", '-', RULE, '-',
              SHORT_RULE);
-    for (uint32_t i = 0; i < QOS_PRIORITIES; ++i)
-        utlPrint(handle, "\r\n     %u     |     %u", i, hw.egressUserMap[i]);
-    utlPrint(handle, "\r\n%r", '-', RULE);
+    remapRows_f(handle, hw.egressUserMap);
     return 1;
 }
 
@@ -167,9 +195,7 @@ int32_t qosVlanRemapShow(uint32_t handle)
              "\r\nQOS VLAN Tag User Priority Remapping\r\n%r\r\nVLAN Tag User Priority Remapping .......... %s\r\n"
              " %r\r\nVLAN Priority Remap\r\n\r\n In VTUP   |   Out VTUP\r\n %r",
              '-', RULE, onOff_f(hw.regenEnabled), '-', RULE, '-', SHORT_RULE);
-    for (uint32_t i = 0; i < QOS_PRIORITIES; ++i)
-        utlPrint(handle, "\r\n     %u     |     %u", i, hw.regenUserMap[i]);
-    utlPrint(handle, "\r\n%r", '-', RULE);
+    remapRows_f(handle, hw.regenUserMap);
     return 1;
 }
 
@@ -177,9 +203,7 @@ int32_t qosPrioToQueueShow(uint32_t handle)
 {
     utlPrint(handle, "\r\n Vlan Tag user Priority to Queue Mapping\r\n %r\r\n\r\n User Priority      Queue\r\n %r", '-',
              RULE, '-', MAP_RULE);
-    for (uint32_t p = 0; p < QOS_PRIORITIES; ++p)
-        utlPrint(handle, "\r\n %u                  %u", p, qosHwSettings_g.prioToQueueMap[p]);
-    utlPrint(handle, "\r\n %r\r\n", '-', MAP_RULE);
+    mapRows_f(handle, "\r\n %u                  %u", qosHwSettings_g.prioToQueueMap);
     return 1;
 }
 
@@ -187,23 +211,17 @@ int32_t qosQueueToPrioShow(uint32_t handle)
 {
     utlPrint(handle, "\r\n QOS Queue to Vlan Tag User Priority Mapping\r\n %r\r\n\r\n Queue      user priority\r\n %r",
              '-', RULE, '-', MAP_RULE);
-    for (uint32_t q = 0; q < QOS_QUEUES; ++q)
-        utlPrint(handle, "\r\n %u           %u", q, qosHwSettings_g.queueToPrioMap[q]);
-    utlPrint(handle, "\r\n %r\r\n", '-', MAP_RULE);
+    mapRows_f(handle, "\r\n %u           %u", qosHwSettings_g.queueToPrioMap);
     return 1;
 }
 
 int32_t qosEgressSchemeShow(uint32_t handle)
 {
     const qosHwSettingsT &hw = qosHwSettings_g;
-    utlPrint(handle, SCHEME_HEADING, "QOS Egress Queue Priority Mapping Scheme", '-', RULE, onOff_f(hw.queueingEnabled),
-             '-', RULE, '-', RULE);
-    schemeRow_f(handle, " user priority", hw.egressL2Prec[0], hw.egressL3Prec[0], hw.egressUserMap);
-    schemeRow_f(handle, " source VLAN pri.", hw.egressL2Prec[1], hw.egressL3Prec[1], hw.egressSrcVlanMap);
-    schemeRow_f(handle, " dest. MAC pri.", hw.egressL2Prec[2], hw.egressL3Prec[2], hw.egressDestMacMap);
-    schemeRow_f(handle, " dest. L3 pri.", hw.egressL2Prec[3], hw.egressL3Prec[3], hw.egressDestL3Map);
-    schemeRow_f(handle, " dest IP MC pri.", hw.egressL2Prec[3], hw.egressL3Prec[3], hw.egressDestIpmcMap);
-    utlPrint(handle, PRECEDENCE_HEADING, '-', RULE);
+    const uint32_t *maps[5] = {hw.egressUserMap, hw.egressSrcVlanMap, hw.egressDestMacMap, hw.egressDestL3Map,
+                               hw.egressDestIpmcMap};
+    schemeRows_f(handle, "QOS Egress Queue Priority Mapping Scheme", hw.queueingEnabled, maps, hw.egressL2Prec,
+                 hw.egressL3Prec);
     precedenceRow_f(handle, " Classifier priority", hw.egressL2Prec[4], hw.egressL3Prec[4]);
     precedenceRow_f(handle, " MARKVALUE priority", hw.egressL2Prec[5], hw.egressL3Prec[5]);
     utlPrint(handle, "\r\n");
@@ -214,14 +232,9 @@ int32_t qosEgressSchemeShow(uint32_t handle)
 int32_t qosUserPrioritySchemeShow(uint32_t handle)
 {
     const qosHwSettingsT &hw = qosHwSettings_g;
-    utlPrint(handle, SCHEME_HEADING, "QOS User Priority Mapping Scheme", '-', RULE, onOff_f(hw.regenEnabled), '-', RULE,
-             '-', RULE);
-    schemeRow_f(handle, " user priority", hw.regenL2Prec[0], hw.regenL3Prec[0], hw.regenUserMap);
-    schemeRow_f(handle, " source VLAN pri.", hw.regenL2Prec[1], hw.regenL3Prec[1], hw.regenSrcVlanMap);
-    schemeRow_f(handle, " dest. MAC pri.", hw.regenL2Prec[2], hw.regenL3Prec[2], hw.regenDestMacMap);
-    schemeRow_f(handle, " dest. L3 pri.", hw.regenL2Prec[3], hw.regenL3Prec[3], hw.regenDestL3Map);
-    schemeRow_f(handle, " dest IP MC pri.", hw.regenL2Prec[3], hw.regenL3Prec[3], hw.regenDestIpmcMap);
-    utlPrint(handle, PRECEDENCE_HEADING, '-', RULE);
+    const uint32_t *maps[5] = {hw.regenUserMap, hw.regenSrcVlanMap, hw.regenDestMacMap, hw.regenDestL3Map,
+                               hw.regenDestIpmcMap};
+    schemeRows_f(handle, "QOS User Priority Mapping Scheme", hw.regenEnabled, maps, hw.regenL2Prec, hw.regenL3Prec);
     precedenceRow_f(handle, " MARKVALUE priority", hw.regenL2Prec[4], hw.regenL3Prec[4]);
     utlPrint(handle, "\r\n");
     tosTable_f(handle, hw.regenTosMap);

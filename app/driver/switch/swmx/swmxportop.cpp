@@ -2,10 +2,13 @@
 // spanning-tree state, link aggregation's hold, learn mode and the indicators.
 #include "ip.h"
 #include "ipgarp.h"
+#include "qosdata.h"
+#include "qosmsg.h"
 #include "swiportlink.h"
 #include "swmxgbic.h"
 #include "swmxmain.h"
 #include "swmxport.h"
+#include "switchkit_cos.h"
 #include "switchkit_fdb.h"
 #include "switchkit_portstatus.h"
 #include "switchkit_vlan.h"
@@ -24,6 +27,20 @@ swmxDynT *portDyn_f(switchInstanceT *instance, const switchPortT *port)
     return port != nullptr ? swmxDynGet(instance) : nullptr;
 }
 
+// A port set up again takes the QoS module's queue settings back once the
+// module has started: its default queue and whether that queue is forced
+// on every frame of the port.
+void qosQueueReapply_f(const swmxDynT *dyn, const switchPortT *port)
+{
+    qosPortQueueT queue{};
+    if (qosInitialised_g == 0 || port->portOnDevice >= SWITCH_DEV_PORT_MAX ||
+        qosPortQueueSettingsGet(port->absPort, &queue) == 0)
+        return;
+    const uint32_t word = swmxPortWord(dyn, port->portOnDevice);
+    coreSetPortDefaultTc(word, static_cast<uint8_t>(queue.defaultQueue));
+    gprtPortOverrideTcEnable(word, queue.forceDefaultQueue);
+}
+
 }  // namespace
 
 int32_t swmxPortReset(switchInstanceT *instance, switchPortT *port, uint32_t flags)
@@ -31,8 +48,11 @@ int32_t swmxPortReset(switchInstanceT *instance, switchPortT *port, uint32_t fla
     swmxDynT *dyn = portDyn_f(instance, port);
     if (dyn == nullptr)
         return SWITCH_ERR_NO_PORT;
-    if ((flags & SWMX_RESET_MODE) != 0 && instance->rtn.portSetMode != nullptr)
-        instance->rtn.portSetMode(instance, port, port->siModeReq);
+    if ((flags & SWMX_RESET_MODE) != 0) {
+        if (instance->rtn.portSetMode != nullptr)
+            instance->rtn.portSetMode(instance, port, port->siModeReq);
+        qosQueueReapply_f(dyn, port);
+    }
     if ((flags & SWMX_RESET_COUNTERS) != 0 && port->portOnDevice < SWITCH_DEV_PORT_MAX) {
         swmxPortMacCountersUpdate(dyn, port->portOnDevice);
         dyn->macCounters[port->portOnDevice].fill(0);

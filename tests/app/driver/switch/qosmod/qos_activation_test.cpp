@@ -86,24 +86,35 @@ protected:
 
     // Policy 1 - traffic class 1 - flow group 1, no port yet.
     void Chain(const qosPolicyParamsT &policy, const qosTrafficClassParamsT &trafficClass,
-               const qosFlowGroupParamsT &flowGroup)
+               const qosFlowGroupParamsT &flowGroup, bool linkClass = true)
     {
-        ASSERT_EQ(qosPolicyCreate(0, &policy), 0);
-        ASSERT_EQ(qosTrafficClassCreate(0, &trafficClass), 0);
-        ASSERT_EQ(qosFlowGroupCreate(0, &flowGroup), 0);
-        // The records hold exactly the test's values, whatever creation fills in.
-        Policy()->p = policy;
-        Policy()->p.number = qosKey(1);
-        Tc()->p = trafficClass;
-        Tc()->p.number = qosKey(1);
-        Fg()->p = flowGroup;
-        Fg()->p.number = qosKey(1);
-        ASSERT_EQ(qosTrafficClassPolicyLink(0, qosKey(1), qosKey(1)), 0);
+        const qosPolicyParamsT newPolicy = Unset<qosPolicyParamsT>(1);
+        const qosTrafficClassParamsT newClass = Unset<qosTrafficClassParamsT>(1);
+        const qosFlowGroupParamsT newGroup = Unset<qosFlowGroupParamsT>(1);
+        ASSERT_EQ(qosPolicyCreate(0, &newPolicy), 0);
+        ASSERT_EQ(qosTrafficClassCreate(0, &newClass), 0);
+        ASSERT_EQ(qosFlowGroupCreate(0, &newGroup), 0);
+        // The records hold exactly the test's values, whatever the setters
+        // would check or round.
+        qosPolicyT *policyRecord = Policy();
+        qosTrafficClassT *classRecord = Tc();
+        qosFlowGroupT *groupRecord = Fg();
+        ASSERT_TRUE(policyRecord != nullptr && classRecord != nullptr && groupRecord != nullptr);
+        policyRecord->p = policy;
+        policyRecord->p.number = qosKey(1);
+        classRecord->p = trafficClass;
+        classRecord->p.number = qosKey(1);
+        groupRecord->p = flowGroup;
+        groupRecord->p.number = qosKey(1);
+        if (linkClass) {
+            ASSERT_EQ(qosTrafficClassPolicyLink(0, qosKey(1), qosKey(1)), 0);
+        }
         ASSERT_EQ(qosFlowGroupTrafficClassLink(0, qosKey(1), qosKey(1)), 0);
     }
-    void Chain()
+    void Chain(bool linkClass = true)
     {
-        Chain(Unset<qosPolicyParamsT>(1), Unset<qosTrafficClassParamsT>(1), Unset<qosFlowGroupParamsT>(1));
+        Chain(Unset<qosPolicyParamsT>(1), Unset<qosTrafficClassParamsT>(1), Unset<qosFlowGroupParamsT>(1),
+              linkClass);
     }
     // The policy on the board's ports k, in that order (newest last).
     void Ports(std::initializer_list<uint32_t> ks)
@@ -276,6 +287,53 @@ TEST_F(QosActivation, TrunkTakesOneMessageAndRollsBackInOrder)
     EXPECT_EQ(Taken().size(), 4u);
 }
 
+// A port whose shared ports cannot be read ends the walk: what was added
+// is taken off and the addition answers -100.
+TEST_F(QosActivation, FailedSharedPortLookupRollsBack)
+{
+    Chain();
+    ASSERT_NE(qosPortLinkAdd(qosKey(switchGetLastPortNum() + 1), Policy(), 0, 0), nullptr);  // no such port
+    Ports({0, 1});
+    Seen().clear();
+    EXPECT_EQ(qosFlowGroupActivate(0, qosKey(1), N), QOS_FAILED);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{
+                           "0/200" + P(1) + " tc1 fg1 clN",
+                           "0/200" + P(0) + " tc1 fg1 clN",
+                           "2/200" + P(1) + " tc1 fg1 clN",
+                           "2/200" + P(0) + " tc1 fg1 clN",
+                       }));
+}
+
+// A class linked to a policy already on ports goes to every port, then
+// its parameters (through the setter, port by port for each), then its
+// flow groups with theirs and their classifiers.
+TEST_F(QosActivation, LinkToAppliedPolicyAddsOnEveryPort)
+{
+    Chain(false);
+    Ports({0, 1});
+    Tc()->p.weight = 4;
+    Fg()->p.priority = 3;
+    Classifier(7);
+    Seen().clear();
+
+    ASSERT_EQ(qosTrafficClassPolicyLink(0, qosKey(1), qosKey(1)), 0);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{
+                           "0/100" + P(1) + " tc1 fgN clN",
+                           "0/100" + P(0) + " tc1 fgN clN",
+                           "1/103" + P(1) + " tc1 fgN clN v4",
+                           "1/103" + P(0) + " tc1 fgN clN v4",
+                           "0/200" + P(1) + " tc1 fg1 clN",
+                           "0/200" + P(0) + " tc1 fg1 clN",
+                           "1/201" + P(1) + " tc1 fg1 clN v3",
+                           "1/201" + P(0) + " tc1 fg1 clN v3",
+                           // The setter sends a flow group's action whenever it is applied.
+                           "1/207" + P(1) + " tc1 fg1 clN v" + std::to_string(QOS_ACTION_NONE),
+                           "1/207" + P(0) + " tc1 fg1 clN v" + std::to_string(QOS_ACTION_NONE),
+                           "0/205" + P(1) + " tc1 fg1 cl0 v7",
+                           "0/205" + P(0) + " tc1 fg1 cl0 v7",
+                       }));
+}
+
 // A classifier added to an active flow group goes out at position 0 to
 // every port; one refused part-way is taken off the ports already done.
 TEST_F(QosActivation, ClassifierAdditionTakesPositionZero)
@@ -344,6 +402,7 @@ TEST_F(QosActivation, MeterMinimumAboveMaximumIsRefused)
 // rebuilt from the earlier rule, which is in the record for that time only.
 TEST_F(QosActivation, RefusedClassifierChangeIsUndone)
 {
+    classInit();
     classRuleT *rule = classRuleCreate(7);
     ASSERT_NE(rule, nullptr);
     rule->l4SPort = 20;
@@ -382,7 +441,7 @@ TEST_F(QosActivation, RefusedClassifierChangeIsUndone)
 
     utlListFindRemove(Fg()->classifiers, 7);
     Answer() = nullptr;
-    classRuleDestroy(7);
+    classInit();
 }
 
 // The bandwidth check on a 100 Mbit/s port: classes' minimums plus the

@@ -5,6 +5,9 @@
 
 #include "qos_module_unit.h"
 #include "qosdata.h"
+#include "swiportop.h"
+#include "swmxport.h"
+#include "switchkit_log.h"
 
 class qosHwPortTest : public qosModuleTest {
 protected:
@@ -123,4 +126,35 @@ TEST_F(qosHwPortTest, QueueSettingsAreKeptOnlyOnceTaken)
     EXPECT_EQ(Sent()[0].words[0], 1u);
     EXPECT_EQ(Sent()[0].pointed, 64u);
     EXPECT_EQ(Sent()[0].info.port, port);
+}
+
+// The port's reset after a queue change sets it up again with the QoS
+// module's queue settings, on the chip itself.
+TEST_F(qosHwPortTest, PortSetUpAgainCarriesTheQueueSettings)
+{
+    RealChip();
+    // The board fakes the port reset slot: the chip layer's own for this test.
+    auto *const saved = Instance(0)->rtn.portReset;
+    Instance(0)->rtn.portReset = swmxPortReset;
+    const absPortNumT port = Abs(0, 3);
+    const qosPortQueueT queue = Queue(port, 5, 1, QOS_NOT_SET);
+    SwitchKitCallLogClear();
+    EXPECT_EQ(qosPortQueueParamsSet(0, &queue), 0);
+    std::vector<uint32_t> defaultClasses;
+    std::vector<uint32_t> forced;
+    for (const switchKitCallT &call : SwitchKitCallLogGet()) {
+        if (call.name == "coreSetPortDefaultTc")
+            defaultClasses.push_back(call.args.at(1));
+        if (call.name == "gprtPortOverrideTcEnable")
+            forced.push_back(call.args.at(1));
+    }
+    // The message programs the queue, the reset's set-up programs it again.
+    EXPECT_EQ(defaultClasses, (std::vector<uint32_t>{5, 5}));
+    EXPECT_EQ(forced, (std::vector<uint32_t>{1, 1}));
+
+    SwitchKitCallLogClear();
+    switchPortReset(port, 2);  // counters only: no set-up
+    for (const switchKitCallT &call : SwitchKitCallLogGet())
+        EXPECT_NE(call.name, "coreSetPortDefaultTc");
+    Instance(0)->rtn.portReset = saved;
 }

@@ -1,6 +1,6 @@
 // ADD, DELETE and DESTROY QOS typed at the console: members in and out of
-// flow groups, traffic classes and policies (in list order, taken out again
-// when the chip refuses part-way) and the destroy checks.
+// flow groups, traffic classes and policies (once each, in list order,
+// taken out again when the chip refuses part-way) and the destroy checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,12 +22,14 @@ uint32_t classifierCount_f(uint32_t flowGroup)
 
 using QosMemberCommands = qosCmdTest;
 
-TEST_F(QosMemberCommands, ClassifiersGoInAndOutAsListed)
+TEST_F(QosMemberCommands, ClassifiersGoInOnceAndOutAsListed)
 {
     Ok({"CREATE CLASSIFIER=5 IPDSCP=46", "CREATE CLASSIFIER=6 IPDSCP=10", "CREATE CLASSIFIER=7 UDPDPORT=5001",
         "CREATE QOS FLOWGROUP=1"});
-    Ok({"ADD QOS FLOWGROUP=1 CLASSIFIER=6"});
-    std::string said;
+    std::string said = Run("ADD QOS FLOWGROUP=1 CLASSIFIER=6,6");
+    EXPECT_TRUE(Says(said, "Info (1099268): Some or all specified classifiers already bound to flow group")) << said;
+    EXPECT_TRUE(Says(said, "Operation successful")) << said;
+    EXPECT_EQ(classifierCount_f(1), 1u);
 
     const struct {
         const char *line;
@@ -38,6 +40,8 @@ TEST_F(QosMemberCommands, ClassifiersGoInAndOutAsListed)
         {"ADD QOS FLOWGROUP=1 CLASSIFIER=5,8", "CLASSIFIER 8 not found"},
         {"ADD QOS FLOWGROUP=1 CLASSIFIER=5,6", "CLASSIFIER 6 already exists"},
         {"DELETE QOS FLOWGROUP=1 CLASSIFIER=6,8", "CLASSIFIER 8 not found"},
+        {"DELETE QOS FLOWGROUP=1 CLASSIFIER=6,10000", "Parameter CLASSIFIER, value too high; maximum is 9999"},
+        {"ADD QOS FLOWGROUP=1 CLASSIFIER=0", "Parameter CLASSIFIER, value too low; minimum is 1"},
     };
     for (const auto &c : refused) {
         said = Run(c.line);
@@ -111,22 +115,26 @@ TEST_F(QosMemberCommands, DestroyChecksEveryNumberFirst)
     EXPECT_EQ(qosTrafficClassExists(1), 1u);
     EXPECT_EQ(qosFlowGroupExists(1), 1u);
 
-    // The per-speed defaults are kept; an operator curve goes.
-    for (uint32_t red = 2; red <= QOS_RED_CURVE_MAX; ++red) {
-        uint32_t index = 0;
-        if (qosRedCurveExists(red) == 0 || qosRedSpeedDefaultFind(red, &index) == 0)
-            continue;
-        const std::string said = Run("DESTROY QOS RED=" + std::to_string(red));
-        EXPECT_TRUE(Says(said, "Cannot destroy default RED curve " + std::to_string(red))) << said;
-    }
+    // An operator curve goes; a per-speed default stays (board 255 has one
+    // port speed: curve 3 stands in as the 10 Gbit/s ports' default).
     qosRedCurveParamsT templates[QOS_SPEED_CLASSES + 1];
     qosRedTemplatesInit(templates);
-    qosRedCurveParamsT curve = templates[QOS_SPEED_CLASSES];
-    curve.number = QOS_RED_CURVE_MAX;
-    ASSERT_EQ(qosRedCurveExists(QOS_RED_CURVE_MAX), 0u);
-    ASSERT_GE(qosRedCurveCreateWithParams(0, &curve), 0);
-    Ok({"DESTROY QOS RED=4", "DESTROY QOS POLICY=1-2", "DESTROY QOS FLOWGROUP=ALL"});
-    EXPECT_EQ(qosRedCurveExists(QOS_RED_CURVE_MAX), 0u);
+    for (uint32_t red = 3; red <= QOS_RED_CURVE_MAX; ++red) {
+        qosRedCurveParamsT curve = templates[QOS_SPEED_CLASSES];
+        curve.number = red;
+        ASSERT_EQ(qosRedCurveExists(red), 0u) << red;
+        ASSERT_GE(qosRedCurveCreateWithParams(0, &curve), 0) << red;
+    }
+    const uint32_t tenGig = QOS_SPEED_CLASSES - 1;
+    ASSERT_EQ(qosRedSpeedDefault_f[tenGig], nullptr);
+    qosRedSpeedDefault_f[tenGig] = qosRedCurveFind(qosKey(3));
+    const std::string said = Run("DESTROY QOS RED=4,3");
+    qosRedSpeedDefault_f[tenGig] = nullptr;
+    EXPECT_TRUE(Says(said, "Error (3099280): Cannot destroy default RED curve 3")) << said;
+    EXPECT_EQ(qosRedCurveExists(4), 1u);
+    Ok({"DESTROY QOS RED=4,3", "DESTROY QOS POLICY=1-2", "DESTROY QOS FLOWGROUP=ALL"});
+    EXPECT_EQ(qosRedCurveExists(3), 0u);
+    EXPECT_EQ(qosRedCurveExists(4), 0u);
     EXPECT_EQ(qosPolicyGetFirst(), nullptr);
     EXPECT_EQ(qosFlowGroupGetFirst(), nullptr);
     EXPECT_EQ(qosTrafficClassExists(1), 1u);

@@ -104,6 +104,11 @@ TEST_F(qosMessageTest, TurnsTheDefaultClassPercentageIntoThePortsRate)
     EXPECT_EQ(Sent().back().words[0], speed * 1000 / 4);
     EXPECT_NE(Traced().find("p=25 DTCBand=" + std::to_string(speed * 1000 / 4) + " "), std::string::npos);
     EXPECT_EQ(percent, 25u);  // the caller's word is left alone
+    const uint32_t none = QOS_NONE;
+    EXPECT_EQ(qosSwitchMessageSend(0, SWMX_QOS_SET, port, 0, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
+                                   QOS_PID_DTC_PERCENT, reinterpret_cast<uintptr_t>(&none)),
+              0);
+    EXPECT_EQ(Sent().back().words[0], QOS_NONE);
 
     // A port carrying a policy keeps the speed the share was taken of.
     qosPolicyParamsT params;

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "cmd.h"
 #include "qos.h"
+#include "qoscmd.h"
 #include "qosmsg.h"
 #include "swiprim.h"
 #include "swiqos.h"
@@ -33,8 +36,10 @@ protected:
         Answer() = nullptr;
         for (uint32_t index = 0; index < 2; ++index)
             DriverSlotSet(index, SWITCH_SLOT_QOS_UPDATE, reinterpret_cast<void *>(Record));
+        qosCmdMsgInit();
         qosInit();
         Seen().clear();
+        Console();
     }
     void TearDown() override
     {
@@ -66,6 +71,15 @@ protected:
                 sent.push_back(seen);
         return sent;
     }
+    // Runs a command line through the command processor as the console
+    // (handle 16) types it, at manager level unless told (0 is a
+    // user-class session); what the console printed.
+    static std::string Line(const std::string &line, uint8_t privilege = 2)
+    {
+        cmdLineRun(line.data(), line.size(), 16, privilege, false);
+        return Console();
+    }
+    static bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
     static void RealChip()
     {
         for (uint32_t index = 0; index < 2; ++index)

@@ -10,6 +10,8 @@
 
 #include "qos_module_unit.h"
 #include "qosdata.h"
+#include "shell_cmd_debug.h"
+#include "utlprint.h"
 
 class qosStartTest : public qosModuleTest {
 protected:
@@ -165,4 +167,18 @@ TEST_F(qosStartTest, PurgeLeavesOnlyTheDefaultCurves)
     qosPortQueueT settings{};
     ASSERT_EQ(qosPortQueueSettingsGet(port, &settings), 1u);
     EXPECT_EQ(settings.redId, QOS_NONE);
+}
+
+TEST_F(qosStartTest, ShowDebugListsTheOptionsThatAreOn)
+{
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(16);
+    qosDebugFlags_g = QOS_DEBUG_TRACE | QOS_DEBUG_COMMAND;
+    shellDebugShow(16, QOS_MODULE_ID);
+    const std::string shown = utlPrintCaptureTake(16);
+    utlPrintCaptureSet(false);
+    EXPECT_NE(shown.find("Selected Debug Options for Module"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("TRACE"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("CMD"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("DETAIL"), std::string::npos) << shown;
 }
