@@ -594,14 +594,16 @@ TEST_F(AppQosModulePeersTest, EgressQueuesShareACongestedPortByWeight)
     EXPECT_TRUE(Done({"set qos port=3 egressqueue=3 maxbandwidth=none length=128", "set switch port=3 speed=autonegotiate"}));
 }
 
-// The configuration written after policing, queueing and storm settings
-// brings them back after a reset without retyping, and is written the same
-// again: two traffic classes, flow groups and classifiers, so the lists
-// come back in the order they had (the order the rules are tried in).
+// The configuration written after policing, marking, queueing and storm
+// settings brings them back after a reset without retyping, and is written
+// the same again: two traffic classes, flow groups and classifiers, so the
+// lists must come back in the order they had (the order the rules are
+// tried in).
 TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
 {
     ASSERT_TRUE(PolicePolicy());
-    ASSERT_TRUE(Done({"set qos port=1 policy=1", "create classifier=2 mactype=l2bcast", "create qos flowgroup=2",
+    ASSERT_TRUE(Done({"set qos port=1 policy=1", "set qos trafficclass=1 premarking=usemarkvalue markvalue=10",
+                      "create classifier=2 mactype=l2bcast", "create qos flowgroup=2",
                       "add qos flowgroup=2 classifier=2",
                       "create qos trafficclass=2 stormstatus=enable stormrate=1000kbps stormwindow=500 stormtimeout=10",
                       "add qos trafficclass=2 flowgroup=2", "add qos policy=1 trafficclass=2",
@@ -613,12 +615,15 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
     const std::string all = joined_f(section);
     for (const char *line : {"create qos poli=1", "create qos tr=1 max=1000kbps", "set qos tr=1 dropb=YES",
                              "add qos poli=1 tr=1", "set qos po=1 poli=1", "add qos tr=1 fl=1", "add qos fl=1 class=1",
-                             "set qos po=3 egr=1 sch=wrr1 wrr=30", "storms=ena", "stormr=1000kbps"})
+                             "set qos po=3 egr=1 sch=wrr1 wrr=30", "storms=ena", "stormr=1000kbps", "ma=10",
+                             "prem=usemarkvalue"})
         EXPECT_TRUE(has(all, line)) << line << " not in:\n" << all;
     ASSERT_TRUE(Says("set config=qmround.cfg", OK));
     ASSERT_TRUE(FrontHostsUnitReset(unit_f->unit));
     Learn();
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 1000, 0.10)) << "policing after the reset";
+    roundT police = Run({Flow(H1, H2, 5001, 5000, TOS_EF)}, {H2});
+    EXPECT_TRUE(near_f(police.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "policing after the reset";
+    EXPECT_EQ(police.seen[std::make_pair(H2, 5001u)].tos, "0x28") << "marking after the reset";
     roundT round = Run({Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)}, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
