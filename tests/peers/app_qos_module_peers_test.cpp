@@ -504,7 +504,9 @@ TEST_F(AppQosModulePeersTest, StormProtectionDisablesThePortOrItsVlan)
 // policy 9 on port 5 takes all the conditioners of the table but five, so
 // ports 1 and 2 take policy 1's two each and port 3 finds one. The command
 // fails and leaves no port with the policy, no conditioner and no rule
-// behind.
+// behind. The full table is the chip layer's own refusal, which it names
+// itself; a failing kit call (the model's fault API) is "QOS Operation
+// Failed".
 TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
 {
     constexpr uint32_t TABLE = 682;  // conditioners of a device in the enhanced mode QOSCOUNTERS
@@ -530,9 +532,19 @@ TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
     EXPECT_EQ(KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry"), inUse)
         << "conditioners left behind";
     EXPECT_EQ(Resources(), before);
-    // No port has the policy: each takes it again as new, and the table
-    // holds port 1's.
     ASSERT_TRUE(Done({"set qos port=5 policy=none"}));
+
+    // A kit failure (not a full table) through the model's fault API: the
+    // command says it failed and leaves nothing either.
+    const std::string board = unit_f->unit.board;
+    const int64_t clear = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
+    ASSERT_EQ(Boardctl({"--board", board, "switch", "fault", "call", "gtcmCreateTcEntryExt", "1"}).status, 0);
+    const std::string failed = Command("set qos port=1-4 policy=1");
+    Boardctl({"--board", board, "switch", "fault", "clear"});
+    EXPECT_TRUE(has(failed, "QOS Operation Failed")) << failed;
+    EXPECT_EQ(KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry"), clear);
+
+    // No port has the policy: each takes it again as new.
     const std::string again = Command("set qos port=1-4 policy=1");
     EXPECT_TRUE(has(again, OK)) << again;
     EXPECT_FALSE(has(again, "already")) << again;
