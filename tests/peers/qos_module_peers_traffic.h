@@ -1,0 +1,207 @@
+// Measured UDP traffic between the hosts of a booted unit for the QoS
+// module's checks: paced raw-socket senders (any TOS byte, tagged or
+// untagged, unicast or broadcast, any source address) and raw-socket
+// meters on the receiving hosts that report, per UDP destination port, the
+// frames, their bytes (as untagged frames), the TOS bytes seen and the time
+// from the first frame to the last. Every sender and meter is bounded in
+// time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_netns.h"
+
+namespace qosmodpeers {
+
+using namespace std::chrono_literals;
+
+inline constexpr char PYTHON[] = "/usr/bin/python3";
+inline constexpr uint32_t PAYLOAD = 1400;  // UDP payload bytes of each measured frame
+
+// Sends IPv4 UDP frames of `size` payload bytes from eth0 at `kbps` of
+// frame bytes for `seconds`: to a MAC address (no ARP needed), with the TOS
+// byte given, tagged with `vid` unless it is 0; prints "sent N".
+inline constexpr char PACED_SEND[] =
+    "import socket, struct, sys, time\n"
+    "dst, src, to, port, kbps, seconds, size, vid, tos = sys.argv[1:10]\n"
+    "port, kbps, seconds, size, vid, tos = int(port), float(kbps), float(seconds), int(size), int(vid), int(tos, 0)\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
+    "s.bind(('eth0', 0))\n"
+    "mac = open('/sys/class/net/eth0/address').read().strip()\n"
+    "udp = struct.pack('!HHHH', 4000, port, 8 + size, 0) + bytes(size)\n"
+    "hdr = struct.pack('!BBHHHBBH4s4s', 0x45, tos, 20 + len(udp), 0, 0, 64, 17, 0,\n"
+    "                  socket.inet_aton(src), socket.inet_aton(to))\n"
+    "c = sum(struct.unpack('!10H', hdr))\n"
+    "c = (c & 0xffff) + (c >> 16)\n"
+    "c = ~((c & 0xffff) + (c >> 16)) & 0xffff\n"
+    "hdr = hdr[:10] + struct.pack('!H', c) + hdr[12:]\n"
+    "tag = struct.pack('!HH', 0x8100, vid) if vid else b''\n"
+    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', '')) + tag + b'\\x08\\x00' + hdr + udp\n"
+    "gap = (len(frame) - len(tag)) * 8 / (kbps * 1000)\n"
+    "start, n = time.time(), 0\n"
+    "while time.time() - start < seconds:\n"
+    "    wait = start + n * gap - time.time()\n"
+    "    if wait > 0:\n"
+    "        time.sleep(wait)\n"
+    "    s.send(frame)\n"
+    "    n += 1\n"
+    "print('sent %d' % n)\n";
+
+// Takes the IPv4 UDP frames on eth0 (tagged or not, not its own) to the
+// listed destination ports: says "ready", then, once traffic stopped for a
+// second after its first frame or `seconds` have passed, prints for each
+// port "port P frames N bytes B span S tos T,..." (bytes as untagged
+// frames, S from its first frame to its last).
+inline constexpr char METER[] =
+    "import socket, sys, time\n"
+    "ports, seconds = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2])\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
+    "s.bind(('eth0', 0))\n"
+    "s.settimeout(0.1)\n"
+    "print('ready', flush=True)\n"
+    "seen = {p: [0, 0, 0.0, 0.0, set()] for p in ports}\n"
+    "end, last = time.time() + seconds, None\n"
+    "while time.time() < end and (last is None or time.time() - last < 1):\n"
+    "    try:\n"
+    "        f, a = s.recvfrom(4096)\n"
+    "    except socket.timeout:\n"
+    "        continue\n"
+    "    if a[2] == socket.PACKET_OUTGOING:\n"
+    "        continue\n"
+    "    at = 18 if f[12:14] == b'\\x81\\x00' else 14\n"
+    "    if f[at - 2:at] != b'\\x08\\x00' or len(f) < at + 24 or f[at + 9] != 17:\n"
+    "        continue\n"
+    "    l4 = at + (f[at] & 15) * 4\n"
+    "    p = int.from_bytes(f[l4 + 2:l4 + 4], 'big')\n"
+    "    if p not in seen:\n"
+    "        continue\n"
+    "    now = time.time()\n"
+    "    r = seen[p]\n"
+    "    if r[0] == 0:\n"
+    "        r[2] = now\n"
+    "    r[0] += 1\n"
+    "    r[1] += len(f) - (at - 14)\n"
+    "    r[3] = now\n"
+    "    r[4].add(f[at + 1])\n"
+    "    last = now\n"
+    "for p in ports:\n"
+    "    r = seen[p]\n"
+    "    print('port %d frames %d bytes %d span %f tos %s' % (p, r[0], r[1], r[3] - r[2],\n"
+    "          ','.join('0x%02x' % t for t in sorted(r[4])) or '-'))\n";
+
+// One flow of a round: from host `from` (0 = h1) to UDP port `port` at
+// `kbps` of frame bytes, to the MAC `mac` and IPv4 address `to` (for a
+// broadcast "ff:ff:ff:ff:ff:ff" and the subnet's broadcast address), from
+// `source`.
+struct flowT {
+    uint32_t from;
+    uint32_t port;
+    uint32_t kbps;
+    std::string mac;
+    std::string to;
+    std::string source;
+    uint32_t tos = 0;
+    uint32_t vid = 0;
+};
+
+// What a meter saw of one destination port.
+struct seenT {
+    uint64_t frames = 0;
+    uint64_t bytes = 0;
+    double span = 0;
+    std::string tos;
+    // kbit/s of frame bytes over the senders' time.
+    double Kbps(uint32_t seconds) const { return static_cast<double>(bytes) * 8 / 1000 / seconds; }
+    // kbit/s from the first frame to the last, the rate a congested port
+    // served (its backlog drains after the senders stopped); the span is
+    // one frame's time short of the whole.
+    double ServedKbps() const
+    {
+        return frames > 1 && span > 0 ? static_cast<double>(bytes) * 8 / 1000 / span * (frames - 1) / frames : 0;
+    }
+};
+
+// The meters' findings by (receiving host, port), and their output.
+struct roundT {
+    std::map<std::pair<uint32_t, uint32_t>, seenT> seen;
+    std::string text;
+    double Kbps(uint32_t host, uint32_t port, uint32_t seconds) const
+    {
+        const auto at = seen.find({host, port});
+        return at == seen.end() ? -1 : at->second.Kbps(seconds);
+    }
+    double ServedKbps(uint32_t host, uint32_t port) const
+    {
+        const auto at = seen.find({host, port});
+        return at == seen.end() ? -1 : at->second.ServedKbps();
+    }
+    uint64_t Frames(uint32_t host, uint32_t port) const
+    {
+        const auto at = seen.find({host, port});
+        return at == seen.end() ? 0 : at->second.frames;
+    }
+};
+
+// Meters on each host of `receivers` for the flows' ports, the flows sent
+// at once for `seconds`, then the meters' findings.
+inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const std::vector<flowT> &flows,
+                    const std::set<uint32_t> &receivers, uint32_t seconds = 3)
+{
+    roundT round;
+    std::set<uint32_t> ports;
+    for (const flowT &flow : flows)
+        ports.insert(flow.port);
+    std::string list;
+    for (uint32_t port : ports)
+        list += (list.empty() ? "" : ",") + std::to_string(port);
+    std::vector<std::pair<uint32_t, std::unique_ptr<TestProcess>>> meters;
+    for (uint32_t host : receivers) {
+        meters.emplace_back(host, std::make_unique<TestProcess>(
+                                      std::vector<std::string>{PYTHON, "-c", METER, list, std::to_string(seconds + 4)},
+                                      hosts[host].get()));
+        if (!meters.back().second->WaitForOutput("ready", 10s)) {
+            round.text = "no meter on h" + std::to_string(host + 1);
+            return round;
+        }
+    }
+    std::vector<std::unique_ptr<TestProcess>> senders;
+    for (const flowT &flow : flows)
+        senders.push_back(std::make_unique<TestProcess>(
+            std::vector<std::string>{PYTHON, "-c", PACED_SEND, flow.mac, flow.source, flow.to,
+                                     std::to_string(flow.port), std::to_string(flow.kbps), std::to_string(seconds),
+                                     std::to_string(PAYLOAD), std::to_string(flow.vid), std::to_string(flow.tos)},
+            hosts[flow.from].get()));
+    int status = -1;
+    for (auto &sender : senders) {
+        std::string sent;
+        sender->Wait(std::chrono::seconds(seconds + 10), &status, &sent);
+        round.text += sent;
+    }
+    for (auto &[host, meter] : meters) {
+        std::string output;
+        meter->Wait(std::chrono::seconds(seconds + 15), &status, &output);
+        round.text += "h" + std::to_string(host + 1) + ": " + output;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string word;
+            uint32_t port = 0;
+            seenT seen;
+            words >> word >> port >> word >> seen.frames >> word >> seen.bytes >> word >> seen.span >> word >>
+                seen.tos;
+            if (!words.fail())
+                round.seen[{host, port}] = seen;
+        }
+    }
+    return round;
+}
+
+}  // namespace qosmodpeers
