@@ -129,9 +129,9 @@ protected:
                 return said;
         return ::testing::AssertionSuccess();
     }
-    // Each host answers h1's ping, so the unit knows every host's MAC.
     size_t consoleFrom_ = 0;  // the console's output before the check
 
+    // Each host answers h1's ping, so the unit knows every host's MAC.
     static void Learn()
     {
         for (uint32_t h : {H2, H3, H4})
@@ -217,24 +217,18 @@ protected:
         const size_t at = shown.find("Traffic Control Unit");
         return at == std::string::npos ? shown : shown.substr(at);
     }
-    // The number of logged kit calls of that name.
-    static size_t KitCalls(const std::string &name)
-    {
-        const std::string reply = Boardctl({"--board", unit_f->unit.board, "switch", "calls", name}).reply;
-        size_t n = 0;
-        for (size_t at = reply.find("\"args\""); at != std::string::npos; at = reply.find("\"args\"", at + 1))
-            n++;
-        return n;
-    }
-    // The number of those calls the model answered GT_OK.
-    static int64_t KitCallsDone(const std::string &name)
+    // The number of logged kit calls of that name whose record holds
+    // `part` (every call has "args", one answered GT_OK "status":0}).
+    static int64_t KitCallsWith(const std::string &name, const std::string &part)
     {
         const std::string reply = Boardctl({"--board", unit_f->unit.board, "switch", "calls", name}).reply;
         int64_t n = 0;
-        for (size_t at = reply.find("\"status\":0}"); at != std::string::npos; at = reply.find("\"status\":0}", at + 1))
+        for (size_t at = reply.find(part); at != std::string::npos; at = reply.find(part, at + 1))
             n++;
         return n;
     }
+    static int64_t KitCalls(const std::string &name) { return KitCallsWith(name, "\"args\""); }
+    static int64_t KitCallsDone(const std::string &name) { return KitCallsWith(name, "\"status\":0}"); }
     // Waits (bounded) until SHOW LOG holds the text (its long messages
     // joined again where the display wrapped them).
     static bool LogShows(const std::string &text, std::chrono::seconds limit)
@@ -523,7 +517,7 @@ TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
     const std::string before = Resources();
     const int64_t inUse = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
     ASSERT_EQ(inUse, static_cast<int64_t>(TABLE) - 5);
-    const size_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
+    const int64_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
     const std::string refused = Command("set qos port=1-4 policy=1");
     EXPECT_TRUE(has(refused, "Insufficient free resource for the hardware traffic class entry")) << refused;
     EXPECT_FALSE(has(refused, OK)) << refused;
