@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "class.h"
+#include "classcmd.h"
+#include "classint.h"
 #include "mono.h"
 #include "qos_module_unit.h"
 #include "qoscmd.h"
@@ -52,9 +55,8 @@ int32_t snapshot_f(cmdContextT *context, const utlCmdRecordT *)
 
 class QosCmdParam : public qosModuleTest {
 protected:
-    // Walks the line from the verb table on a context without a work
-    // buffer, so that the block stays to be read after the command.
-    static const qosCmdParamsT &Walk(std::string line)
+    // A manager's context on the console for the line (which must outlive it).
+    static cmdContextT Context(std::string &line, void *workBuffer = nullptr)
     {
         line += "\r";
         cmdContextT context{};
@@ -63,6 +65,14 @@ protected:
         context.handle = 16;
         context.privilege = 2;
         context.mode = CMD_MODE_EXECUTE;
+        context.valueArea = workBuffer;
+        return context;
+    }
+    // Walks the line from the verb table on a context without a work
+    // buffer, so that the block stays to be read after the command.
+    static const qosCmdParamsT &Walk(std::string line)
+    {
+        cmdContextT context = Context(line);
         utlCmdItemT item{};
         cmdServiceSelectTable(&context, utlCmdVerbTable_g, &item);
         Console();
@@ -88,14 +98,7 @@ protected:
     static std::string Parse(const utlCmdRecordT *record, std::string line, void *workBuffer = nullptr)
     {
         parsed_g = parsedT{};
-        line += "\r";
-        cmdContextT context{};
-        context.line = line.data();
-        context.lineLimit = line.data() + line.size();
-        context.handle = 16;
-        context.privilege = 2;
-        context.mode = CMD_MODE_EXECUTE;
-        context.valueArea = workBuffer;
+        cmdContextT context = Context(line, workBuffer);
         const utlCmdRecordT probe{record->name, record->params, record->begin, record->store, snapshot_f,
                                   record->end};
         utlCmdItemT item{};
@@ -558,6 +561,78 @@ TEST_F(QosCmdParam, ChangingCommandsNeedManagerPrivilege)
     EXPECT_TRUE(Has(Console(), "privilege"));
     user.privilege = 2;
     EXPECT_EQ(qosCmdManagerCheck(&user), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The storm and action messages of whole lines reach the terminal that typed them.
+TEST_F(QosCmdParam, StormAndActionMessagesOfWholeLines)
+{
+    classInit();
+    const uint32_t mode = switchSettings_g.enhancedMode;
+    switchSettings_g.enhancedMode = 0;
+    EXPECT_TRUE(Has(Line("create qos tr=1 storms=ena stormr=1000kbps stormw=500"),
+                    "QoS Storm Protection requires the ENHANCEDMODE feature to be enabled"));
+    switchSettings_g.enhancedMode = 1;
+    const struct {
+        const char *line;
+        const char *message;
+        bool success;
+    } cases[] = {
+        {"create qos tr=1 storms=ena", "Parameter STORMRATE was required", false},
+        {"create qos tr=1 storms=ena stormr=1000kbps", "Parameter STORMWINDOW was required", false},
+        {"create qos poli=1 dtcstorma=vlandisable",
+         "Cannot set storm protection action to DISABLEVLAN on the default traffic class", false},
+        {"create qos tr=2 storms=ena stormr=1000kbps stormw=1250",
+         "Parameter STORMWINDOW, value has been rounded to 1300", true},
+        {"create qos tr=3 stormr=none", "STORMPROTECTION has been disabled on TRAFFICCLASS 3", true},
+        {"set qos tr=2 storms=disable", nullptr, true},
+        {"set qos tr=2 storms=ena", nullptr, true},
+        {"create qos fl=5 ac=forward,sendmirror", "Parameter ACTION, FORWARD value ignored", true},
+        {"create qos fl=6 ac=none", nullptr, true},
+        {"create qos tr=4 ac=none", "Value not allowed on parameter ACTION", false},
+        {"create qos fl=7 ac=discard vlan=10", "More parameters were found on the command line than expected", false},
+        {"create qos fl=7 ac=sendvlanport po=2", "Parameter VLAN was required", false},
+        {"create qos classifier=3 fl=7", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        const std::string shown = Line(c.line);
+        if (c.message != nullptr) {
+            EXPECT_TRUE(Has(shown, c.message)) << c.line << shown;
+        }
+        EXPECT_EQ(Has(shown, "Operation successful"), c.success) << c.line << shown;
+    }
+    EXPECT_EQ(qosTrafficClassExists(1), 0u);
+    EXPECT_EQ(qosPolicyExists(1), 0u);
+    EXPECT_EQ(qosFlowGroupExists(7), 0u);
+    const qosTrafficClassT *rounded = qosTrafficClassFind(qosKey(2));
+    ASSERT_NE(rounded, nullptr);
+    EXPECT_EQ(rounded->p.storm.window, 1300u);
+    EXPECT_EQ(rounded->p.storm.status, 1u);
+    const qosFlowGroupT *mirror = qosFlowGroupFind(qosKey(5));
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->p.action.flags & QOS_ACTION_GIVEN_MASK, QOS_ACTION_SENDMIRROR);
+    // VLANDISABLE on an enabled class needs a classifier that matches on VID.
+    ASSERT_TRUE(Has(Line("create classifier=21 ipdscp=46"), "Operation successful"));
+    Line("create qos fl=8");
+    Line("add qos fl=8 class=21");
+    Line("add qos tr=2 fl=8");
+    EXPECT_TRUE(Has(Line("set qos tr=2 storma=vlandisable"),
+                    "For DISABLEVLAN to be successfully configured on traffic class 2 at least one of its flow "
+                    "group's classifiers must match on VID"));
+    EXPECT_NE(qosTrafficClassFind(qosKey(2))->p.storm.action, 2u);
+    classRuleT *vid = classRuleCreate(22);
+    ASSERT_NE(vid, nullptr);
+    vid->vlan = 10;
+    ASSERT_NE(classRuleInsert(vid), 0u);
+    Line("add qos fl=8 class=22");
+    EXPECT_TRUE(Has(Line("set qos tr=2 storma=vlandisable"), "Operation successful"));
+    EXPECT_EQ(qosTrafficClassFind(qosKey(2))->p.storm.action, 2u);
+    Line("destroy qos fl=all");
+    Line("destroy classifier=21-22");
+    switchSettings_g.enhancedMode = mode;
 }
 
 }  // namespace
