@@ -104,7 +104,14 @@ struct seenT {
 // The meters' findings by (receiving host, port), and their output.
 struct roundT {
     std::map<std::pair<uint32_t, uint32_t>, seenT> seen;
+    std::map<uint32_t, uint64_t> sent;  // frames the senders sent, by port
     std::string text;
+    // kbit/s of frame bytes the senders to `port` offered over `seconds`.
+    double OfferedKbps(uint32_t port, uint32_t seconds) const
+    {
+        const auto at = sent.find(port);
+        return at == sent.end() ? 0 : static_cast<double>(at->second) * (PAYLOAD + 42) * 8 / 1000 / seconds;
+    }
     double Kbps(uint32_t host, uint32_t port, uint32_t seconds) const
     {
         const auto at = seen.find({host, port});
@@ -153,10 +160,12 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
                                      std::to_string(flow.tos), "0"},
             hosts[flow.from].get()));
     int status = -1;
-    for (auto &sender : senders) {
+    for (size_t i = 0; i < senders.size(); i++) {
         std::string sent;
-        sender->Wait(std::chrono::seconds(seconds + 10), &status, &sent);
+        senders[i]->Wait(std::chrono::seconds(seconds + 10), &status, &sent);
         round.text += sent;
+        if (const size_t at = sent.find("sent "); at != std::string::npos)
+            round.sent[flows[i].port] += std::stoull(sent.substr(at + 5));
     }
     for (auto &[host, meter] : meters) {
         std::string output;
