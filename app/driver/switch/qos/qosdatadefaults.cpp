@@ -56,7 +56,7 @@ void queueRemarkDefaults_f()
 
 void portSend_f(absPortNumT port, uint32_t parameter, uintptr_t value)
 {
-    qosSwitchMessageSend(0, QOS_ACTION_SET, qosPortWord(port), QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
+    qosSwitchMessageSend(0, QOS_ACTION_SET, qosKey(port), QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
                          QOS_NOT_SET, parameter, value);
 }
 

@@ -34,6 +34,19 @@ struct schemeT {
     const char *labels[5];
 };
 
+const schemeT EGRESS_SCHEME{QOS_PID_EGRESS_USER,
+                            {qosHwSettings_g.egressUserMap, qosHwSettings_g.egressSrcVlanMap,
+                             qosHwSettings_g.egressDestMacMap, qosHwSettings_g.egressDestL3Map,
+                             qosHwSettings_g.egressDestIpmcMap},
+                            {"Set Egres User:", "Set Egres srcVlanP:", "Set Egres destMacP:", "Set Egres destL3P:",
+                             "Set Egres destIPMCP:"}};
+const schemeT REGEN_SCHEME{QOS_PID_REGEN_USER,
+                           {qosHwSettings_g.regenUserMap, qosHwSettings_g.regenSrcVlanMap,
+                            qosHwSettings_g.regenDestMacMap, qosHwSettings_g.regenDestL3Map,
+                            qosHwSettings_g.regenDestIpmcMap},
+                           {"Set Regen User:", "Set Regen srcVlan:", "Set Regen destMacP:", "Set Regen destL3P:",
+                            "Set Regen destIPMCP:"}};
+
 void schemeSet_f(const schemeT &scheme, const qosSchemeMapsT *maps)
 {
     if (maps == nullptr)
@@ -118,23 +131,13 @@ int32_t qosRegenEnableSet(uint32_t, uint32_t on)
 
 int32_t qosEgressMapsSet(uint32_t, const qosSchemeMapsT *maps)
 {
-    qosHwSettingsT &s = qosHwSettings_g;
-    const schemeT egress{QOS_PID_EGRESS_USER,
-                         {s.egressUserMap, s.egressSrcVlanMap, s.egressDestMacMap, s.egressDestL3Map, s.egressDestIpmcMap},
-                         {"Set Egres User:", "Set Egres srcVlanP:", "Set Egres destMacP:", "Set Egres destL3P:",
-                          "Set Egres destIPMCP:"}};
-    schemeSet_f(egress, maps);
+    schemeSet_f(EGRESS_SCHEME, maps);
     return 0;
 }
 
 int32_t qosRegenMapsSet(uint32_t, const qosSchemeMapsT *maps)
 {
-    qosHwSettingsT &s = qosHwSettings_g;
-    const schemeT regen{QOS_PID_REGEN_USER,
-                        {s.regenUserMap, s.regenSrcVlanMap, s.regenDestMacMap, s.regenDestL3Map, s.regenDestIpmcMap},
-                        {"Set Regen User:", "Set Regen srcVlan:", "Set Regen destMacP:", "Set Regen destL3P:",
-                         "Set Regen destIPMCP:"}};
-    schemeSet_f(regen, maps);
+    schemeSet_f(REGEN_SCHEME, maps);
     return 0;
 }
 

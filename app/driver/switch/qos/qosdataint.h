@@ -1,6 +1,7 @@
 // The hardware parameters' own helpers, shared by the qosdata files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qosdata.h"
@@ -13,15 +14,11 @@ bool qosStormGiven(const qosStormT &storm);
 // Any of FORWARD, DISCARD, SENDMIRROR, SENDVLANPORT set.
 bool qosActionGiven(const qosActionT &action);
 
-// The message actions and the port word of a per-port message.
+// The message actions; a per-port message names the port by its key.
 inline constexpr uint32_t QOS_ACTION_SET = 1;
 inline constexpr uint32_t QOS_ACTION_ENABLE = 3;
 inline constexpr uint32_t QOS_ACTION_DISABLE = 4;
 inline constexpr uint32_t QOS_ACTION_QUERY = 6;
-constexpr uint32_t qosPortWord(uint32_t port)
-{
-    return port | QOS_KEY_BIT;
-}
 
 // One global setting: action 1, port and every index -3.
 int32_t qosGlobalSend(uint32_t ctx, uint32_t parameter, const void *value);
@@ -85,3 +82,72 @@ void qosDescriptionCopy(char (&to)[QOS_DESCRIPTION_SIZE], const char (&from)[QOS
 // The given storm words (status not 2, action not 3, the others not -3)
 // stored into the record's settings.
 void qosStormStore(qosStormT *storm, const qosStormT &given);
+
+// The seven meter words of a parameter record, in the meter's order.
+template <typename paramsT>
+struct qosMeterFieldsT {
+    uint32_t paramsT::*words[7];
+};
+template <typename paramsT>
+qosMeterT qosMeterOf(const paramsT &p, const qosMeterFieldsT<paramsT> &f)
+{
+    return {p.*f.words[0], p.*f.words[1], p.*f.words[2], p.*f.words[3], p.*f.words[4], p.*f.words[5],
+            p.*f.words[6]};
+}
+template <typename paramsT>
+void qosMeterInto(paramsT *p, const qosMeterFieldsT<paramsT> &f, const qosMeterT &m)
+{
+    const uint32_t words[7] = {m.dropBwClass3, m.ignoreBwClass, m.maxBandwidth, m.minBandwidth,
+                               m.maxBurstSize, m.minBurstSize, m.remarking};
+    for (size_t n = 0; n < 7; ++n)
+        p->*f.words[n] = words[n];
+}
+
+// One setter run on one object: the command's handle, where the object's
+// key is, its sender, whether it is applied (worked out once at the start)
+// and the last send's result.
+struct qosObjSetT {
+    uint32_t ctx;
+    const uint32_t *key;
+    qosObjectSendFnT send;
+    bool applied;
+    int32_t last;
+};
+// One parameter of the object sent; kept as the last result.
+int32_t qosObjSend(qosObjSetT *s, uint32_t parameter, const void *value);
+// A recovery send: with the handle named, only while applied; its result.
+int32_t qosObjResend(const qosObjSetT &s, uint32_t ctx, uint32_t parameter, const void *value);
+// The RED curve of a flow group or traffic class: linked or unlinked, then
+// sent whether or not the object is applied. The link's or send's result.
+using qosRedLinkFnT = int32_t (*)(uint32_t redKey, uint32_t objectKey);
+using qosRedUnlinkFnT = uint32_t (*)(uint32_t redKey, uint32_t objectKey);
+int32_t qosObjRedStep(qosObjSetT *s, uint32_t *recordRed, uint32_t red, qosRedLinkFnT link, qosRedUnlinkFnT unlink,
+                      uint32_t parameter);
+// The single-word parameters in table order: each given one stored and,
+// while applied, sent; the first refusal ends the step with it.
+template <typename paramsT, size_t N>
+int32_t qosObjWordsStep(qosObjSetT *s, paramsT *record, const paramsT &params,
+                        const qosWordFieldT<paramsT> (&words)[N])
+{
+    for (const auto &word : words) {
+        const uint32_t value = params.*word.field;
+        if (value == QOS_NOT_SET)
+            continue;
+        record->*word.field = value;
+        if (s->applied && qosObjSend(s, word.parameter, &(record->*word.field)) < 0)
+            return s->last;
+    }
+    return 0;
+}
+// The meter: stored, checked and rounded (qosMeterStore), then the
+// requested words sent while applied. *refused: the minimum was above the
+// maximum (no recovery follows, nothing is sent).
+int32_t qosObjMeterStep(qosObjSetT *s, qosMeterT *record, const qosMeterT &given, const qosMeterT &snapshot,
+                        const qosMeterNamesT &names, uint32_t parameter, bool *refused);
+// The action: copied when given; sent while applied when given, or always
+// for a flow group (sendAlways), after its trace line.
+int32_t qosObjActionStep(qosObjSetT *s, qosActionT *record, const qosActionT &given, bool sendAlways,
+                         const char *trace, uint32_t parameter);
+// Storm protection: the given words stored; sent while applied.
+int32_t qosObjStormStep(qosObjSetT *s, qosStormT *record, const qosStormT &given, const char *trace,
+                        uint32_t parameter);

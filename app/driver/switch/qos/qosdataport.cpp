@@ -17,7 +17,7 @@ bool portInTable_f(uint32_t port)
 
 int32_t portSend_f(uint32_t ctx, uint32_t port, uint32_t parameter, const void *value)
 {
-    return qosSwitchMessageSend(ctx, QOS_ACTION_SET, qosPortWord(port), QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
+    return qosSwitchMessageSend(ctx, QOS_ACTION_SET, qosKey(port), QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
                                 QOS_NOT_SET, QOS_NOT_SET, parameter, reinterpret_cast<uintptr_t>(value));
 }
 

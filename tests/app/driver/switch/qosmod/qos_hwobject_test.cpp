@@ -223,3 +223,26 @@ TEST_F(qosHwObjectTest, RedThresholdsKeepStartBelowStop)
         EXPECT_NE(curve->p.curveDrop, 3u);
     }
 }
+
+// The default class's share that does not fit beside the classes on the
+// policy's port is refused and the share put back.
+TEST_F(qosHwObjectTest, PolicyShareBeyondThePortIsRefused)
+{
+    AppliedClass();
+    qosPolicyT *policy = qosPolicyFind(qosKey(1));
+    ASSERT_NE(policy, nullptr);
+    const uint32_t oldShare = policy->p.dtcPercent;
+    qosPolicyParamsT params;
+    qosPolicyParamsClear(&params);
+    params.dtcPercent = 101;
+    params.markValue = 7;
+    EXPECT_EQ(qosPolicyParamsSet(HANDLE, policy, &params), QOS_FAILED);
+    EXPECT_EQ(policy->p.dtcPercent, oldShare);
+    EXPECT_NE(policy->p.markValue, 7u);
+
+    params.dtcPercent = 50;
+    Seen().clear();
+    EXPECT_EQ(qosPolicyParamsSet(HANDLE, policy, &params), 0);
+    EXPECT_EQ(policy->p.dtcPercent, 50u);
+    EXPECT_EQ(Ids(), (std::vector<uint32_t>{QOS_PID_DTC_PERCENT, 17}));
+}
