@@ -120,10 +120,13 @@ bool portQueue_f(const cmdContextT *context, const qosCmdParamsT &block, absPort
         qosCmdSeen(block, QOS_P_RED) ? block.portRedId : QOS_NOT_SET,
         port,
     };
-    qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, defaultQueue=%u ", port, settings.defaultQueue);
-    qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, forceDefQueue = %s ", port,
-             settings.forceDefaultQueue == 1 ? "ON" : "OFF");
-    qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, redId = %u", port, settings.redId);
+    if (settings.defaultQueue != QOS_NOT_SET)
+        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, defaultQueue=%u ", port, settings.defaultQueue);
+    if (settings.forceDefaultQueue != QOS_NOT_SET)
+        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, forceDefQueue = %s ", port,
+                 settings.forceDefaultQueue == 1 ? "ON" : "OFF");
+    if (settings.redId != QOS_NOT_SET)
+        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:port = %u, redId = %u", port, settings.redId);
     return qosCmdObjApplied(context, qosPortQueueParamsSet(context->handle, &settings));
 }
 

@@ -23,10 +23,25 @@ int32_t switchGroupSet_f(const switchPortMapT &map, uint32_t number)
     return 0;
 }
 
-bool firstPort_f(const switchPortMapT &map, absPortNumT *port)
+// The group a member change applies to: -98 without a map, -97 when
+// there is no such group.
+int32_t membersGroup_f(uint32_t number, const switchPortMapT *map, qosPortGroupT **group)
 {
+    if (map == nullptr)
+        return QOS_BAD_ARGUMENT;
+    *group = qosPortGroupFind(number);
+    return *group != nullptr ? 0 : QOS_NO_SUCH_GROUP;
+}
+
+// The first port of the group, on which its policy is attached and
+// detached: -97 when there is no such group, -100 when it has no ports.
+int32_t firstPort_f(uint32_t number, absPortNumT *port)
+{
+    const qosPortGroupT *group = qosPortGroupFind(number);
+    if (group == nullptr)
+        return QOS_NO_SUCH_GROUP;
     *port = SWITCH_PORT_START;
-    return switchPortMapGetNextPort(&map, port) == 0;
+    return switchPortMapGetNextPort(&group->portMap, port) == 0 ? 0 : QOS_FAILED;
 }
 
 // A parameter record that leaves every field.
@@ -82,22 +97,18 @@ int32_t qosPortGroupDescriptionSet(uint32_t number, const char *text)
 
 int32_t qosPortGroupPortsAdd(uint32_t number, const switchPortMapT *map)
 {
-    if (map == nullptr)
-        return QOS_BAD_ARGUMENT;
-    qosPortGroupT *group = qosPortGroupFind(number);
-    if (group == nullptr)
-        return QOS_NO_SUCH_GROUP;
+    qosPortGroupT *group = nullptr;
+    if (const int32_t result = membersGroup_f(number, map, &group); result != 0)
+        return result;
     switchPortMapMerge(map, &group->portMap);
     return switchGroupSet_f(group->portMap, number);
 }
 
 int32_t qosPortGroupPortsRemove(uint32_t number, const switchPortMapT *map)
 {
-    if (map == nullptr)
-        return QOS_BAD_ARGUMENT;
-    qosPortGroupT *group = qosPortGroupFind(number);
-    if (group == nullptr)
-        return QOS_NO_SUCH_GROUP;
+    qosPortGroupT *group = nullptr;
+    if (const int32_t result = membersGroup_f(number, map, &group); result != 0)
+        return result;
     switchPortMapSubtract(map, &group->portMap);
     return switchGroupSet_f(*map, 0);
 }
@@ -138,12 +149,9 @@ int32_t qosPortGroupsDestroyAll()
 
 int32_t qosPortGroupPolicyAttach(uint32_t number, uint32_t policy)
 {
-    const qosPortGroupT *group = qosPortGroupFind(number);
-    if (group == nullptr)
-        return QOS_NO_SUCH_GROUP;
     absPortNumT first = 0;
-    if (!firstPort_f(group->portMap, &first))
-        return QOS_FAILED;
+    if (const int32_t result = firstPort_f(number, &first); result != 0)
+        return result;
     qosPortGroupParamsT params = leaveAll_f(number);
     params.policy = qosKey(policy);
     if (const int32_t result = qosPortGroupParamsSetByNumber(number, &params); result < 0)
@@ -153,12 +161,9 @@ int32_t qosPortGroupPolicyAttach(uint32_t number, uint32_t policy)
 
 int32_t qosPortGroupPolicyDetach(uint32_t number)
 {
-    const qosPortGroupT *group = qosPortGroupFind(number);
-    if (group == nullptr)
-        return QOS_NO_SUCH_GROUP;
     absPortNumT first = 0;
-    if (!firstPort_f(group->portMap, &first))
-        return QOS_FAILED;
+    if (const int32_t result = firstPort_f(number, &first); result != 0)
+        return result;
     if (const int32_t result = qosPortPolicyDetach(cmdCurrentTtyGet(), first); result < 0)
         return result;
     qosPortGroupParamsT params = leaveAll_f(number);

@@ -24,14 +24,16 @@ void removedMsg_f(uint32_t policy, const char *kind, uint32_t where)
                 utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, QOS_MODULE_ID, MSG_POLICY_REMOVED), policy, kind, where);
 }
 
-// Removes the link record of every port of the map: 0, or -100 when one
-// of them had none (the walk goes on).
+// Removes the link record of every port of the map that has one: 0, or
+// -100 when a record could not be removed (the walk goes on). A member
+// without a record has nothing to remove: the trunk code may already have
+// let it go.
 int32_t unlinkAll_f(const switchPortMapT &map)
 {
     int32_t result = 0;
     absPortNumT port = SWITCH_PORT_START;
     while (switchPortMapGetNextPort(&map, &port) == 0) {
-        if (qosPortPolicyUnlink(qosKey(port)) == 0)
+        if (qosPortLinkFind(qosKey(port)) != nullptr && qosPortPolicyUnlink(qosKey(port)) == 0)
             result = QOS_FAILED;
     }
     return result;

@@ -76,6 +76,20 @@ int32_t linkMembers_f(const trunkT &trunk, uint32_t policyKey)
     return 0;
 }
 
+// True while another member still carries the policy: the trunk code
+// takes members out of the trunk's map only after it has told QoS of every
+// leaving port, so the last one is the last that still has a link.
+bool othersLinked_f(const switchPortMapT &members, absPortNumT port, uint32_t policyKey)
+{
+    absPortNumT member = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(&members, &member) == 0) {
+        const qosPortLinkT *link = member != port ? qosPortLinkFind(qosKey(member)) : nullptr;
+        if (link != nullptr && link->policy == policyKey)
+            return true;
+    }
+    return false;
+}
+
 int32_t join_f(absPortNumT port)
 {
     if (qosPortPolicyFind(port, nullptr) != 0 || qosPortLinkFind(qosKey(port)) != nullptr)
@@ -122,7 +136,7 @@ int32_t leave_f(absPortNumT port)
     if (link == nullptr)
         return QOS_FAILED;
     const uint32_t number = qosNumber(link->policy);
-    if (switchPortMapCountPorts(&trunk.members) == 1) {
+    if (!othersLinked_f(trunk.members, port, link->policy)) {
         const int32_t result = qosPortPolicyDetach(0, port);
         return result < 0 ? result : 0;
     }

@@ -100,18 +100,15 @@ void switchGuiMirrorPortValues(uint32_t instance, switchPortMapValueT *map0, swi
     });
 }
 
-void switchGuiQosPortValues(uint32_t policy, switchPortMapValueT *map0, switchPortMapValueT *map1,
+void switchGuiQosPortValues(const qosPolicyT *policy, switchPortMapValueT *map0, switchPortMapValueT *map1,
                             switchPortMapValueT *map9)
 {
     value_f(map0, SWITCH_GUI_VALUE_0);
     value_f(map1, SWITCH_GUI_VALUE_1);
     value_f(map9, SWITCH_GUI_VALUE_9);
     eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *) {
-        uint32_t assigned = 0;
-        if (qosPortPolicyGet(port, &assigned) == 0)
-            add_f(map0, port);
-        else
-            add_f(assigned == policy ? map1 : map9, port);
+        const uint32_t relation = qosPortPolicyRelationGet(policy, port);
+        add_f(relation == 0 ? map0 : relation == 1 ? map1 : map9, port);
     });
 }
 

@@ -253,6 +253,19 @@ TEST_F(QosPorts, GroupParametersAndMembers)
     EXPECT_TRUE(Messages().empty()) << "port groups alone send nothing";
 }
 
+TEST_F(QosPorts, TrunkMembersInOnePortGroupOrNone)
+{
+    switchTrunkT *trunk = Trunk({P(1), P(2)});
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 1u) << "both in none";
+    Group(3, {P(1)});
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 0u);
+    EXPECT_EQ(switchTrunkMembersSameGroup(&trunk->memberMap, trunk), 0u);
+    const switchPortMapT second = Map({P(2)});
+    ASSERT_EQ(qosPortGroupPortsAdd(3, &second), 0);
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, trunk), 1u);
+    EXPECT_EQ(switchTrunkMembersSameGroup(nullptr, nullptr), 0u);
+}
+
 TEST_F(QosPorts, APortGroupSharesOnePolicy)
 {
     Policy(1);
@@ -367,6 +380,15 @@ TEST_F(QosPorts, APolicyOnATrunkMemberLinksTheWholeTrunk)
     EXPECT_EQ(LinkedPolicy(P(1)), QOS_NONE);
     EXPECT_EQ(LinkedPolicy(P(2)), QOS_NONE);
     EXPECT_TRUE(PolicyPorts(2).empty());
+
+    // A later member still carrying an old policy of its own: taking that
+    // off must not take away the link just made for an earlier member.
+    Answer() = nullptr;
+    ASSERT_NE(qosPortLinkAdd(qosKey(last), qosPolicyFind(qosKey(1)), 0, 0), nullptr);
+    ASSERT_EQ(qosPolicyTrunkLink(P(1), qosKey(2)), 0);
+    EXPECT_EQ(LinkedPolicy(P(1)), 2u);
+    EXPECT_EQ(LinkedPolicy(P(2)), 2u);
+    EXPECT_TRUE(PolicyPorts(1).empty());
 }
 
 TEST_F(QosPorts, TrunkMembersJoiningAndLeaving)
@@ -437,6 +459,64 @@ TEST_F(QosPorts, TrunkMembersJoiningAndLeaving)
     Seen().clear();
     EXPECT_EQ(qosTrunkPortChange(P(5), QOS_TRUNK_JOIN), 1);
     EXPECT_TRUE(Sent().empty());
+}
+
+// The switch layer's own trunk code: ports added to and deleted from a
+// trunk whose policy is set.
+TEST_F(QosPorts, TheTrunkCodeTellsQosOfEachJoinAndLeave)
+{
+    Policy(1);
+    Policy(2);
+    switchTrunkInitialise();
+    switchTrunkT *trunk = nullptr;
+    switchTrunkCreate("q1", 0, SWITCH_TRUNK_SELECT_MACBOTH, SWITCH_TRUNK_THRASH_LEARNDISABLE, 1, &trunk, 0);
+    ASSERT_NE(trunk, nullptr);
+    switchTrunkListAdd(trunk);
+    const switchPortMapT pair = Map({P(1), P(2)});
+    ASSERT_EQ(switchTrunkAddPorts(&pair, trunk), 1u);
+    ASSERT_EQ(qosPortPolicyAttach(0, P(1), 1), 0);
+    ASSERT_EQ(trunk->qosPolicy, 1);
+    ASSERT_EQ(qosPortPolicyAttach(0, P(4), 2), 0);
+    Seen().clear();
+
+    // A port with a policy of its own gives it up and takes the trunk's.
+    const switchPortMapT joining = Map({P(4)});
+    ASSERT_EQ(switchTrunkAddPorts(&joining, trunk), 1u);
+    EXPECT_EQ(LinkedPolicy(P(4)), 1u);
+    EXPECT_TRUE(PolicyPorts(2).empty());
+    std::vector<std::string> sent = Messages();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Del(QOS_PID_POLICY, P(4))), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Add(QOS_PID_TRUNK_PORT, P(4))), sent.end());
+
+    // One that leaves while others stay loses its link alone.
+    ASSERT_EQ(switchPortMapIsMember(&trunk->memberMap, P(4)), 1u);
+    switchTrunkDeletePorts(&joining, trunk);
+    EXPECT_EQ(LinkedPolicy(P(4)), QOS_NONE);
+    EXPECT_EQ(LinkedPolicy(P(1)), 1u);
+    sent = Messages();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Del(QOS_PID_TRUNK_PORT, P(4))), sent.end());
+
+    // A join the hardware refuses: the trunk keeps its members as they were.
+    Answer() = [](uint32_t, const swmxQosInfoT &info) { return info.parameter == QOS_PID_TRUNK_PORT ? -200 : 0; };
+    EXPECT_EQ(switchTrunkAddPorts(&joining, trunk), 0u);
+    EXPECT_EQ(switchPortMapIsMember(&trunk->memberMap, P(4)), 0u);
+    EXPECT_EQ(LinkedPolicy(P(4)), QOS_NONE);
+    Answer() = nullptr;
+
+    // Every member deleted at once, as DESTROY SWITCH TRUNK does: the last
+    // one still linked takes the policy off the trunk.
+    const switchPortMapT members = trunk->memberMap;
+    switchTrunkDeletePorts(&members, trunk);
+    EXPECT_EQ(LinkedPolicy(P(1)), QOS_NONE);
+    EXPECT_EQ(LinkedPolicy(P(2)), QOS_NONE);
+    EXPECT_EQ(trunk->qosPolicy, SWITCH_TRUNK_POLICY_NONE);
+    sent = Messages();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string &m) { return m.rfind(Del(QOS_PID_POLICY, 0).substr(0, 5), 0) == 0; }),
+              1)
+        << "the policy comes off the chips once";
+    switchTrunkListRemove("q1");
+    switchTrunkDestroy(trunk);
 }
 
 TEST_F(QosPorts, VlanDisablingStormProtectionNeedsIngressFiltering)
