@@ -410,14 +410,10 @@ TEST_F(AppQosModulePeersTest, AClassRemarksItsFrames)
                                  "and", "dst", "port", "6001"},
         &Host(H2));
     ASSERT_TRUE(dump->WaitForOutput("listening on", 10s));
-    const std::string sender = "import socket, time\n"
-                               "for tos in (0xb8, 0):\n"
-                               "    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-                               "    s.setsockopt(socket.IPPROTO_IP, socket.IP_TOS, tos)\n"
-                               "    for n in range(5):\n"
-                               "        s.sendto(bytes(100), ('" + address_f(H2) + "', 6001))\n"
-                               "        time.sleep(0.05)\n";
-    EXPECT_TRUE(Host(H1).Run({qosmodpeers::PYTHON, "-c", sender}, &sent, 20s)) << sent;
+    for (const char *tos : {"0xb8", "0"})
+        EXPECT_TRUE(Host(H1).Run({qosmodpeers::PYTHON, "-c", qospeers::SEND_UDP, address_f(H2), "6001", tos, "5"},
+                                 &sent, 20s))
+            << sent;
     int status = -1;
     std::string seen;
     dump->Wait(15s, &status, &seen);
