@@ -59,6 +59,13 @@ const char *const CLEAN_LINES[] = {
     "destroy switch trunk=qt",      "delete vlan=10 port=3",
 };
 
+::testing::AssertionResult near_f(double seen, double want, double share)
+{
+    if (seen >= want * (1 - share) && seen <= want * (1 + share))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << seen << " kbit/s, not " << want << " within " << share * 100 << " %";
+}
+
 class AppQosModulePeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -93,7 +100,7 @@ protected:
             GTEST_SKIP() << unit_f->unit.missing;
         ASSERT_TRUE(unit_f->why.empty()) << unit_f->why;
         consoleFrom_ = SystemOutputGet(&unit_f->unit.launcher).size();
-        Learn();
+        ASSERT_TRUE(Learn());
     }
     void TearDown() override
     {
@@ -129,13 +136,17 @@ protected:
                 return said;
         return ::testing::AssertionSuccess();
     }
-    // Each host answers h1's ping, so the unit knows every host's MAC.
     size_t consoleFrom_ = 0;  // the console's output before the check
 
-    static void Learn()
+    // Each host answers h1's ping (bounded: a port the previous check took
+    // out of a trunk or disabled comes back through the spanning tree's
+    // states), so the unit forwards between them and knows every host's MAC.
+    static ::testing::AssertionResult Learn()
     {
         for (uint32_t h : {H2, H3, H4})
-            Host(H1).Run({"ping", "-c", "1", "-W", "1", address_f(h)}, nullptr, 5s);
+            if (!HearsWithin(H1, h, 40s))
+                return ::testing::AssertionFailure() << "h1 does not hear h" << h + 1;
+        return ::testing::AssertionSuccess();
     }
     // Hears, tried until `limit` has passed.
     static bool HearsWithin(uint32_t from, uint32_t to, std::chrono::seconds limit)
@@ -172,6 +183,16 @@ protected:
     {
         const roundT round = Run({flow}, {to});
         return round.Kbps(to, flow.port, SECONDS);
+    }
+    // One flow alone arrives whole: at the rate its sender managed to offer,
+    // which is at least half the rate asked (more than any meter passes).
+    static ::testing::AssertionResult Whole(const flowT &flow, uint32_t to)
+    {
+        const roundT round = Run({flow}, {to});
+        const double offered = round.OfferedKbps(flow.port, SECONDS);
+        if (offered < flow.kbps / 2.0)
+            return ::testing::AssertionFailure() << "the sender offered " << offered << " kbit/s only";
+        return near_f(round.Kbps(to, flow.port, SECONDS), offered, 0.10);
     }
     // The ping from host `from` to host `to` is answered.
     static bool Hears(uint32_t from, uint32_t to)
@@ -217,24 +238,18 @@ protected:
         const size_t at = shown.find("Traffic Control Unit");
         return at == std::string::npos ? shown : shown.substr(at);
     }
-    // The number of logged kit calls of that name.
-    static size_t KitCalls(const std::string &name)
-    {
-        const std::string reply = Boardctl({"--board", unit_f->unit.board, "switch", "calls", name}).reply;
-        size_t n = 0;
-        for (size_t at = reply.find("\"args\""); at != std::string::npos; at = reply.find("\"args\"", at + 1))
-            n++;
-        return n;
-    }
-    // The number of those calls the model answered GT_OK.
-    static int64_t KitCallsDone(const std::string &name)
+    // The number of logged kit calls of that name whose record holds
+    // `part` (every call has "args", one answered GT_OK "status":0}).
+    static int64_t KitCallsWith(const std::string &name, const std::string &part)
     {
         const std::string reply = Boardctl({"--board", unit_f->unit.board, "switch", "calls", name}).reply;
         int64_t n = 0;
-        for (size_t at = reply.find("\"status\":0}"); at != std::string::npos; at = reply.find("\"status\":0}", at + 1))
+        for (size_t at = reply.find(part); at != std::string::npos; at = reply.find(part, at + 1))
             n++;
         return n;
     }
+    static int64_t KitCalls(const std::string &name) { return KitCallsWith(name, "\"args\""); }
+    static int64_t KitCallsDone(const std::string &name) { return KitCallsWith(name, "\"status\":0}"); }
     // Waits (bounded) until SHOW LOG holds the text (its long messages
     // joined again where the display wrapped them).
     static bool LogShows(const std::string &text, std::chrono::seconds limit)
@@ -287,12 +302,6 @@ std::string joined_f(const std::vector<std::string> &lines)
     return text;
 }
 
-::testing::AssertionResult near_f(double seen, double want, double share)
-{
-    if (seen >= want * (1 - share) && seen <= want * (1 + share))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen << " kbit/s, not " << want << " within " << share * 100 << " %";
-}
 
 // Before anything is configured the module writes its heading alone.
 TEST_F(AppQosModulePeersTest, NothingConfiguredWritesTheHeadingAlone)
@@ -355,11 +364,11 @@ TEST_F(AppQosModulePeersTest, APolicyOnAPortPolicesByDscp)
     ASSERT_TRUE(PolicePolicy());
     ASSERT_TRUE(Done({"set qos port=1 policy=1"}));
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 1000, 0.10)) << "DSCP 46";
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000), H2), 5000, 0.10)) << "DSCP 0";
+    EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000), H2)) << "DSCP 0";
     ASSERT_TRUE(Done({"set qos trafficclass=1 maxbandwidth=2000kbps"}));
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 2000, 0.10)) << "after the new maximum";
     ASSERT_TRUE(Done({"set qos port=1 policy=none"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 5000, 0.10)) << "without the policy";
+    EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000, TOS_EF), H2)) << "without the policy";
 }
 
 // Three classes by VLAN, UDP port and source address each police their
@@ -381,7 +390,9 @@ TEST_F(AppQosModulePeersTest, ClassesByVlanPortAndAddressPoliceTheirFlows)
     EXPECT_TRUE(near_f(round.Kbps(H2, 5010, SECONDS), 500, 0.10)) << "VLAN 10\n" << round.text;
     EXPECT_TRUE(near_f(round.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "UDP port 5001\n" << round.text;
     EXPECT_TRUE(near_f(round.Kbps(H2, 5040, SECONDS), 2000, 0.10)) << "from 198.18.1.40\n" << round.text;
-    EXPECT_TRUE(near_f(round.Kbps(H2, 5099, SECONDS), 4000, 0.10)) << "no class\n" << round.text;
+    EXPECT_TRUE(near_f(round.Kbps(H2, 5099, SECONDS), round.OfferedKbps(5099, SECONDS), 0.10))
+        << "no class\n"
+        << round.text;
     ASSERT_TRUE(Done({"set qos policy=1 dtcmaxbandwidth=3000kbps dtcdropbwclass3=yes"}));
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5099, 4000), H2), 3000, 0.10)) << "the default class";
 }
@@ -399,14 +410,10 @@ TEST_F(AppQosModulePeersTest, AClassRemarksItsFrames)
                                  "and", "dst", "port", "6001"},
         &Host(H2));
     ASSERT_TRUE(dump->WaitForOutput("listening on", 10s));
-    const std::string sender = "import socket, time\n"
-                               "for tos in (0xb8, 0):\n"
-                               "    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-                               "    s.setsockopt(socket.IPPROTO_IP, socket.IP_TOS, tos)\n"
-                               "    for n in range(5):\n"
-                               "        s.sendto(bytes(100), ('" + address_f(H2) + "', 6001))\n"
-                               "        time.sleep(0.05)\n";
-    EXPECT_TRUE(Host(H1).Run({qosmodpeers::PYTHON, "-c", sender}, &sent, 20s)) << sent;
+    for (const char *tos : {"0xb8", "0"})
+        EXPECT_TRUE(Host(H1).Run({qosmodpeers::PYTHON, "-c", qospeers::SEND_UDP, address_f(H2), "6001", tos, "5"},
+                                 &sent, 20s))
+            << sent;
     int status = -1;
     std::string seen;
     dump->Wait(15s, &status, &seen);
@@ -453,7 +460,7 @@ TEST_F(AppQosModulePeersTest, ATrunkSharesItsPolicy)
     ASSERT_TRUE(Done({"add switch trunk=qt port=3"}));
     EXPECT_TRUE(near_f(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 1000, 0.10)) << "the port that joined";
     ASSERT_TRUE(Done({"delete switch trunk=qt port=3"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 5000, 0.10)) << "the port that left";
+    EXPECT_TRUE(Whole(Flow(H3, H4, 5003, 5000, TOS_EF), H4)) << "the port that left";
     EXPECT_TRUE(Done({"set qos port=1 policy=none", "delete switch trunk=qt port=1-2", "destroy switch trunk=qt",
                       "delete vlan=10 port=3"}));
 }
@@ -523,7 +530,7 @@ TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
     const std::string before = Resources();
     const int64_t inUse = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
     ASSERT_EQ(inUse, static_cast<int64_t>(TABLE) - 5);
-    const size_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
+    const int64_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
     const std::string refused = Command("set qos port=1-4 policy=1");
     EXPECT_TRUE(has(refused, "Insufficient free resource for the hardware traffic class entry")) << refused;
     EXPECT_FALSE(has(refused, OK)) << refused;
@@ -559,7 +566,7 @@ TEST_F(AppQosModulePeersTest, AChangedClassifierIsReprogrammedOrRefused)
     ASSERT_TRUE(Done({"set qos port=1,4 policy=1", "set classifier=1 ipdscp=10"}));
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 1";
     EXPECT_TRUE(near_f(Rate(Flow(H4, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 4";
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 5000, 0.10)) << "DSCP 46 no more";
+    EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000, TOS_EF), H2)) << "DSCP 46 no more";
     const std::string refused = Command("set classifier=1 ethformat=ethii-untagged protocol=86dd ipsaddr=2001:db8::1");
     EXPECT_FALSE(has(refused, OK)) << refused;
     EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "the rule as it was";
@@ -588,15 +595,15 @@ TEST_F(AppQosModulePeersTest, EgressQueuesShareACongestedPortByWeight)
     ASSERT_TRUE(Done({"set switch port=3 speed=10mfull", "set qos port=1 defaultqueue=1",
                       "set qos port=2 defaultqueue=3", "set qos port=3 egressqueue=1,3 scheduler=wrr1",
                       "set qos port=3 egressqueue=1 wrrweight=30", "set qos port=3 egressqueue=3 wrrweight=10"}));
-    std::this_thread::sleep_for(2s);  // the link at its new speed
-    Learn();
+    ASSERT_TRUE(Learn()) << "the link at its new speed";
     const std::vector<flowT> flows = {Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)};
     roundT round = Run(flows, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << one << " : " << three << "\n" << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=1,3 scheduler=strict"}));
     round = Run(flows, {H3});
-    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), 8000, 0.15)) << "strict\n" << round.text;
+    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), round.OfferedKbps(5103, SECONDS), 0.15)) << "strict\n"
+                                                                                            << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=3 maxbandwidth=2000kbps"}));
     round = Run(flows, {H3});
     EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), 2000, 0.15)) << "capped\n" << round.text;
@@ -632,7 +639,7 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
         EXPECT_TRUE(has(all, line)) << line << " not in:\n" << all;
     ASSERT_TRUE(Says("set config=qmround.cfg", OK));
     ASSERT_TRUE(FrontHostsUnitReset(unit_f->unit));
-    Learn();
+    ASSERT_TRUE(Learn());
     roundT police = Run({Flow(H1, H2, 5001, 5000, TOS_EF)}, {H2});
     EXPECT_TRUE(near_f(police.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "policing after the reset";
     EXPECT_EQ(police.seen[std::make_pair(H2, 5001u)].tos, "0x28") << "marking after the reset";

@@ -1,7 +1,7 @@
 // Measured UDP traffic between the hosts of a booted unit for the QoS
-// module's checks: paced raw-socket senders (any TOS byte, tagged or
-// untagged, unicast or broadcast, any source address) and raw-socket
-// meters on the receiving hosts that report, per UDP destination port, the
+// module's checks: the chip QoS checks' paced raw-socket sender (any TOS
+// byte, tagged or untagged, unicast or broadcast, any source address) and
+// raw-socket meters on the receiving hosts that report, per UDP port, the
 // frames, their bytes (as untagged frames), the TOS bytes seen and the time
 // from the first frame to the last. Every sender and meter is bounded in
 // time.
@@ -17,43 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "qos_peers_hosts.h"
 #include "test_netns.h"
 
 namespace qosmodpeers {
 
 using namespace std::chrono_literals;
 
-inline constexpr char PYTHON[] = "/usr/bin/python3";
+using qospeers::PYTHON;
 inline constexpr uint32_t PAYLOAD = 1400;  // UDP payload bytes of each measured frame
-
-// Sends IPv4 UDP frames of `size` payload bytes from eth0 at `kbps` of
-// frame bytes for `seconds`: to a MAC address (no ARP needed), with the TOS
-// byte given, tagged with `vid` unless it is 0; prints "sent N".
-inline constexpr char PACED_SEND[] =
-    "import socket, struct, sys, time\n"
-    "dst, src, to, port, kbps, seconds, size, vid, tos = sys.argv[1:10]\n"
-    "port, kbps, seconds, size, vid, tos = int(port), float(kbps), float(seconds), int(size), int(vid), int(tos, 0)\n"
-    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
-    "s.bind(('eth0', 0))\n"
-    "mac = open('/sys/class/net/eth0/address').read().strip()\n"
-    "udp = struct.pack('!HHHH', 4000, port, 8 + size, 0) + bytes(size)\n"
-    "hdr = struct.pack('!BBHHHBBH4s4s', 0x45, tos, 20 + len(udp), 0, 0, 64, 17, 0,\n"
-    "                  socket.inet_aton(src), socket.inet_aton(to))\n"
-    "c = sum(struct.unpack('!10H', hdr))\n"
-    "c = (c & 0xffff) + (c >> 16)\n"
-    "c = ~((c & 0xffff) + (c >> 16)) & 0xffff\n"
-    "hdr = hdr[:10] + struct.pack('!H', c) + hdr[12:]\n"
-    "tag = struct.pack('!HH', 0x8100, vid) if vid else b''\n"
-    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', '')) + tag + b'\\x08\\x00' + hdr + udp\n"
-    "gap = (len(frame) - len(tag)) * 8 / (kbps * 1000)\n"
-    "start, n = time.time(), 0\n"
-    "while time.time() - start < seconds:\n"
-    "    wait = start + n * gap - time.time()\n"
-    "    if wait > 0:\n"
-    "        time.sleep(wait)\n"
-    "    s.send(frame)\n"
-    "    n += 1\n"
-    "print('sent %d' % n)\n";
 
 // Takes the IPv4 UDP frames on eth0 (tagged or not, not its own) to the
 // listed destination ports: says "ready", then, once traffic stopped for a
@@ -132,7 +104,14 @@ struct seenT {
 // The meters' findings by (receiving host, port), and their output.
 struct roundT {
     std::map<std::pair<uint32_t, uint32_t>, seenT> seen;
+    std::map<uint32_t, uint64_t> sent;  // frames the senders sent, by port
     std::string text;
+    // kbit/s of frame bytes the senders to `port` offered over `seconds`.
+    double OfferedKbps(uint32_t port, uint32_t seconds) const
+    {
+        const auto at = sent.find(port);
+        return at == sent.end() ? 0 : static_cast<double>(at->second) * (PAYLOAD + 42) * 8 / 1000 / seconds;
+    }
     double Kbps(uint32_t host, uint32_t port, uint32_t seconds) const
     {
         const auto at = seen.find({host, port});
@@ -175,15 +154,18 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
     std::vector<std::unique_ptr<TestProcess>> senders;
     for (const flowT &flow : flows)
         senders.push_back(std::make_unique<TestProcess>(
-            std::vector<std::string>{PYTHON, "-c", PACED_SEND, flow.mac, flow.source, flow.to,
+            std::vector<std::string>{PYTHON, "-c", qospeers::FRAME_SEND, flow.mac, flow.source, flow.to,
                                      std::to_string(flow.port), std::to_string(flow.kbps), std::to_string(seconds),
-                                     std::to_string(PAYLOAD), std::to_string(flow.vid), std::to_string(flow.tos)},
+                                     std::to_string(PAYLOAD), flow.vid == 0 ? "-1" : std::to_string(flow.vid), "0",
+                                     std::to_string(flow.tos), "0"},
             hosts[flow.from].get()));
     int status = -1;
-    for (auto &sender : senders) {
+    for (size_t i = 0; i < senders.size(); i++) {
         std::string sent;
-        sender->Wait(std::chrono::seconds(seconds + 10), &status, &sent);
+        senders[i]->Wait(std::chrono::seconds(seconds + 10), &status, &sent);
         round.text += sent;
+        if (const size_t at = sent.find("sent "); at != std::string::npos)
+            round.sent[flows[i].port] += std::stoull(sent.substr(at + 5));
     }
     for (auto &[host, meter] : meters) {
         std::string output;

@@ -113,30 +113,39 @@ inline constexpr char SEND_UDP[] =
     "    s.sendto(bytes(100), (addr, port))\n"
     "    time.sleep(0.005)\n";
 
-// Sends IPv4 UDP frames of IPERF_PAYLOAD bytes from eth0 to a MAC address
-// (no ARP needed) at `kbps` of frame bytes for `seconds`; prints "sent N".
-inline constexpr char PACED_SEND[] =
+// Sends IPv4 UDP frames from eth0 to a MAC address: untagged (VID -1) or
+// tagged with a VID and priority, a TOS byte, `size` bytes of payload, at
+// `kbps` of frame bytes (0: back to back) until `seconds` have passed or
+// `count` frames went (0: no count); prints "sent N".
+inline constexpr char FRAME_SEND[] =
     "import socket, struct, sys, time\n"
-    "dst, src, to, port, kbps, seconds, size = sys.argv[1:8]\n"
+    "dst, src, to, port, kbps, seconds, size, vid, prio, tos, count = sys.argv[1:12]\n"
     "port, kbps, seconds, size = int(port), float(kbps), float(seconds), int(size)\n"
+    "vid, prio, tos, count = int(vid), int(prio), int(tos, 0), int(count)\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW)\n"
     "s.bind(('eth0', 0))\n"
     "mac = open('/sys/class/net/eth0/address').read().strip()\n"
     "udp = struct.pack('!HHHH', 4000, port, 8 + size, 0) + bytes(size)\n"
-    "hdr = struct.pack('!BBHHHBBH4s4s', 0x45, 0, 20 + len(udp), 0, 0, 64, 17, 0,\n"
+    "hdr = struct.pack('!BBHHHBBH4s4s', 0x45, tos, 20 + len(udp), 0, 0, 64, 17, 0,\n"
     "                  socket.inet_aton(src), socket.inet_aton(to))\n"
     "c = sum(struct.unpack('!10H', hdr))\n"
     "c = (c & 0xffff) + (c >> 16)\n"
     "c = ~((c & 0xffff) + (c >> 16)) & 0xffff\n"
     "hdr = hdr[:10] + struct.pack('!H', c) + hdr[12:]\n"
-    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', '')) + b'\\x08\\x00' + hdr + udp\n"
-    "gap = len(frame) * 8 / (kbps * 1000)\n"
+    "tag = struct.pack('!HH', 0x8100, prio << 13 | vid) if vid >= 0 else b''\n"
+    "frame = bytes.fromhex(dst.replace(':', '')) + bytes.fromhex(mac.replace(':', ''))\n"
+    "frame += tag + b'\\x08\\x00' + hdr + udp\n"
+    "gap = len(frame) * 8 / (kbps * 1000) if kbps > 0 else 0\n"
     "start, n = time.time(), 0\n"
-    "while time.time() - start < seconds:\n"
+    "while time.time() - start < seconds and (count == 0 or n < count):\n"
     "    wait = start + n * gap - time.time()\n"
     "    if wait > 0:\n"
     "        time.sleep(wait)\n"
-    "    s.send(frame)\n"
+    "    try:\n"
+    "        s.send(frame)\n"
+    "    except OSError:\n"
+    "        time.sleep(0.001)\n"
+    "        continue\n"
     "    n += 1\n"
     "print('sent %d' % n)\n";
 
@@ -306,9 +315,9 @@ public:
         std::vector<std::unique_ptr<TestProcess>> sending;
         for (auto [from, port] : senders)
             sending.push_back(std::make_unique<TestProcess>(
-                std::vector<std::string>{PYTHON, "-c", PACED_SEND, mac, HostAddress(from), HostAddress(on),
+                std::vector<std::string>{PYTHON, "-c", FRAME_SEND, mac, HostAddress(from), HostAddress(on),
                                          std::to_string(port), std::to_string(kbps), std::to_string(seconds),
-                                         std::to_string(IPERF_PAYLOAD)},
+                                         std::to_string(IPERF_PAYLOAD), "-1", "0", "0", "0"},
                 &Host(from)));
         int status = -1;
         for (auto &sender : sending)
