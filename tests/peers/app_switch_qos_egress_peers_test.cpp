@@ -32,6 +32,7 @@
 #include "log.h"
 #include "pssVekAppIntWa.h"
 #include "qos_port_unit.h"
+#include "qosdata.h"
 #include "qosmsg.h"
 #include "qos_peers_hosts.h"
 #include "qos_peers_unit.h"
@@ -299,6 +300,11 @@ protected:
                                        {SWMX_QOS_PID_PORT_RED, NONE}})
             if (const int32_t result = PortWord(parameter, k, word); result != 0)
                 *failed += std::to_string(parameter) + ": " + std::to_string(result) + "; ";
+        // The module's own copy, which a port set up again takes back.
+        Main([k] {
+            qosHwSettings_g.portQueue[Port(k)] = qosPortQueueT{2, 0, NONE, Port(k)};
+            return 0;
+        });
     }
     // The QoS module's start-up: the DSCP maps (premarking with bandwidth
     // class 1, remarking with classes 1 to 3: the same DSCP and class,
