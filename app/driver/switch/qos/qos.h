@@ -63,7 +63,7 @@ struct qosActionT {
 // Status 2 and action 3 with rate, timeout and window -3 is "not given".
 struct qosStormT {
     uint32_t status;
-    uint32_t action;   // 1 port disable, 2 VLAN disable, 3 link down
+    uint32_t action;   // 0 link down, 1 port disable, 2 VLAN disable
     uint32_t rate;     // kbit/s
     uint32_t timeout;  // seconds
     uint32_t window;   // milliseconds
