@@ -250,6 +250,29 @@ protected:
     }
     static int64_t KitCalls(const std::string &name) { return KitCallsWith(name, "\"args\""); }
     static int64_t KitCallsDone(const std::string &name) { return KitCallsWith(name, "\"status\":0}"); }
+    // Conditioners in use on the device: made and not freed again.
+    static int64_t ConditionersInUse()
+    {
+        return KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
+    }
+    // Policy 9 (a default class and classes 100 on) on port 5 takes all the
+    // conditioners of the table but `free`.
+    static ::testing::AssertionResult TableFill(int64_t free)
+    {
+        constexpr int64_t TABLE = 682;  // conditioners of a device in the enhanced mode QOSCOUNTERS
+        constexpr int64_t FIRST = 100;
+        const int64_t classes = TABLE - ConditionersInUse() - free - 1;
+        if (classes <= 0)
+            return ::testing::AssertionFailure() << "the table has " << ConditionersInUse() << " in use";
+        const std::string range = std::to_string(FIRST) + "-" + std::to_string(FIRST + classes - 1);
+        if (auto done = Done({"create qos trafficclass=" + range, "create qos policy=9",
+                              "add qos policy=9 trafficclass=" + range, "set qos port=5 policy=9"});
+            !done)
+            return done;
+        if (ConditionersInUse() != TABLE - free)
+            return ::testing::AssertionFailure() << ConditionersInUse() << " conditioners in use";
+        return ::testing::AssertionSuccess();
+    }
     // Waits (bounded) until SHOW LOG holds the text (its long messages
     // joined again where the display wrapped them).
     static bool LogShows(const std::string &text, std::chrono::seconds limit)
@@ -516,45 +539,50 @@ TEST_F(AppQosModulePeersTest, StormProtectionDisablesThePortOrItsVlan)
 // Failed".
 TEST_F(AppQosModulePeersTest, AChipRefusalPartWayRollsTheWholeCommandBack)
 {
-    constexpr uint32_t TABLE = 682;  // conditioners of a device in the enhanced mode QOSCOUNTERS
-    constexpr uint32_t FIRST = 100;  // policy 9's traffic classes from here on
     ASSERT_TRUE(PolicePolicy());
-    const int64_t used = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
-    ASSERT_GE(used, 0);
-    // Policy 9 on port 5: a default class and `classes` classes.
-    const int64_t classes = static_cast<int64_t>(TABLE) - used - 5 - 1;
-    ASSERT_GT(classes, 0);
-    const std::string range = std::to_string(FIRST) + "-" + std::to_string(FIRST + classes - 1);
-    ASSERT_TRUE(Done({"create qos trafficclass=" + range, "create qos policy=9",
-                      "add qos policy=9 trafficclass=" + range, "set qos port=5 policy=9"}));
+    ASSERT_TRUE(TableFill(5));
     const std::string before = Resources();
-    const int64_t inUse = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
-    ASSERT_EQ(inUse, static_cast<int64_t>(TABLE) - 5);
+    const int64_t inUse = ConditionersInUse();
     const int64_t refusedBefore = KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt");
     const std::string refused = Command("set qos port=1-4 policy=1");
     EXPECT_TRUE(has(refused, "Insufficient free resource for the hardware traffic class entry")) << refused;
     EXPECT_FALSE(has(refused, OK)) << refused;
     EXPECT_EQ(KitCalls("gtcmCreateTcEntryExt") - KitCallsDone("gtcmCreateTcEntryExt"), refusedBefore + 1)
         << "one refusal, at port 3";
-    EXPECT_EQ(KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry"), inUse)
-        << "conditioners left behind";
+    EXPECT_EQ(ConditionersInUse(), inUse) << "conditioners left behind";
     EXPECT_EQ(Resources(), before);
     ASSERT_TRUE(Done({"set qos port=5 policy=none"}));
 
     // A kit failure (not a full table) through the model's fault API: the
     // command says it failed and leaves nothing either.
     const std::string board = unit_f->unit.board;
-    const int64_t clear = KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry");
+    const int64_t clear = ConditionersInUse();
     ASSERT_EQ(Boardctl({"--board", board, "switch", "fault", "call", "gtcmCreateTcEntryExt", "1"}).status, 0);
     const std::string failed = Command("set qos port=1-4 policy=1");
     Boardctl({"--board", board, "switch", "fault", "clear"});
     EXPECT_TRUE(has(failed, "QOS Operation Failed")) << failed;
-    EXPECT_EQ(KitCallsDone("gtcmCreateTcEntryExt") - KitCallsDone("gtcmDeleteTcEntry"), clear);
+    EXPECT_EQ(ConditionersInUse(), clear);
 
     // No port has the policy: each takes it again as new.
     const std::string again = Command("set qos port=1-4 policy=1");
     EXPECT_TRUE(has(again, OK)) << again;
     EXPECT_FALSE(has(again, "already")) << again;
+}
+
+// ADD QOS POLICY=1 TRAFFICCLASS=2-4 on a policy in use, where the chip has
+// room for classes 2 and 3 but not for 4: the command fails and takes 2 and
+// 3 out again, their conditioners freed.
+TEST_F(AppQosModulePeersTest, ClassesAddedWithOneTheChipCannotTakeAllGoAgain)
+{
+    ASSERT_TRUE(Done({"create qos policy=1", "create qos trafficclass=2-4", "set qos port=1 policy=1"}));
+    ASSERT_TRUE(TableFill(2));
+    const int64_t inUse = ConditionersInUse();
+    const std::string refused = Command("add qos policy=1 trafficclass=2-4");
+    EXPECT_TRUE(has(refused, "Insufficient free resource for the hardware traffic class entry")) << refused;
+    EXPECT_FALSE(has(refused, OK)) << refused;
+    EXPECT_EQ(ConditionersInUse(), inUse) << "conditioners left behind";
+    EXPECT_TRUE(Says("delete qos policy=1 trafficclass=2-3",
+                     "Some or all of the specified TRAFFICCLASS items were already in the requested state"));
 }
 
 // SET CLASSIFIER on a classifier in use re-programs its rule on every port

@@ -113,8 +113,8 @@ TEST_F(qosHwObjectTest, MinimumAboveMaximumIsRefusedAndRoundingReported)
     params.maxBurstSize = 9000;
     EXPECT_EQ(qosTrafficClassParamsSet(HANDLE, trafficClass, &params), QOS_HW_FULL);
     const std::string refused = Printed();
-    EXPECT_NE(refused.find("Error ("), std::string::npos) << refused;
-    EXPECT_NE(refused.find("099264"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Parameter minBandwidth, value too high; maximum is 1000kb/s"), std::string::npos)
+        << refused;
     EXPECT_EQ(trafficClass->p.maxBandwidth, 1000u);
     EXPECT_EQ(trafficClass->p.minBandwidth, QOS_NONE);
     EXPECT_NE(trafficClass->p.maxBurstSize, 9000u);
