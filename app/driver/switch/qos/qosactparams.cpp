@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "qosactint.h"
-#include "qoscmd.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
 
@@ -81,7 +80,6 @@ int32_t qosActMeterSend(qosActPortUpdateFnT update, uint32_t ctx, uint32_t port,
 
 int32_t qosActMeterRefusal(uint32_t ctx, const qosMeterT &meter)
 {
-    qosCmdMsgInit();
     utlMsgPrint(ctx, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, QOS_MODULE_ID, MSG_VALUE_TOO_HIGH), "minBandwidth",
                 meter.maxBandwidth);
     return QOS_HW_FULL;

@@ -6,7 +6,6 @@
 #include "class.h"
 #include "qosact.h"
 #include "qosactint.h"
-#include "qoscmd.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
 
@@ -107,7 +106,6 @@ uint32_t qosClassifierChanged(uint32_t classifier, const classRuleT *previous, u
     if (stop.flowGroup == QOS_NOT_SET)
         return CLASS_CHANGE_ACCEPTED;
     undo_f(classifier, previous, stop);
-    qosCmdMsgInit();
     utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, QOS_MODULE_ID, MSG_OPERATION_FAILED));
     return 0;
 }

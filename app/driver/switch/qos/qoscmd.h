@@ -147,7 +147,7 @@ void qosCmdMsg(const cmdContextT *context, uint32_t severity, uint32_t number, .
 // The common message table's message (module 99).
 void qosCmdCommonMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
 // Installs module 99's message texts; the module's initialiser calls it
-// (the message printers do too, so a line run before it reads them).
+// before anything can print one.
 void qosCmdMsgInit();
 // 1 when the session may change the QoS configuration (manager); else 0
 // after printing the refusal.

@@ -16,7 +16,6 @@ namespace {
 
 void print_f(uint32_t handle, uint32_t module, uint32_t severity, uint32_t number, ...)
 {
-    qosCmdMsgInit();
     va_list arguments;
     va_start(arguments, number);
     utlMsgPrintV(static_cast<utlPrintHandleT>(handle), utlMsgCodeMake(severity, module, number), arguments);

@@ -49,7 +49,6 @@ void outstandingRelease_f()
 
 void print_f(const cmdContextT *context, uint32_t severity, uint32_t number, va_list arguments)
 {
-    qosCmdMsgInit();
     utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, QOS_MODULE_ID, number),
                  arguments);
 }
@@ -143,7 +142,6 @@ uint32_t qosCmdManagerCheck(cmdContextT *context)
 
 int32_t qosCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
 {
-    qosCmdMsgInit();
     qosCmdParamsT *block = qosCmdParams(context);
     outstandingRelease_f();
     std::memset(block, 0, sizeof *block);

@@ -1,6 +1,5 @@
 // The meter step of the traffic class and policy parameter setters: the
 // requested meter words stored, checked and rounded to the token bucket.
-#include "qoscmd.h"
 #include "qosdataint.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
@@ -58,7 +57,6 @@ int32_t qosMeterStore(uint32_t ctx, qosMeterT *record, const qosMeterT &given, c
     const uint32_t max = bandwidth_f(record->maxBandwidth);
     const uint32_t min = bandwidth_f(record->minBandwidth);
     if (max != QOS_NONE && min != QOS_NONE && max < min) {
-        qosCmdMsgInit();
         utlMsgPrint(ctx, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, QOS_MODULE_ID, MSG_VALUE_TOO_HIGH), "minBandwidth",
                     max);
         *record = snapshot;

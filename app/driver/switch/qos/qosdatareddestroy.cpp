@@ -1,6 +1,5 @@
 // RED curves by number: whether one exists, destroying one, the per-speed
 // default curves and all operator curves.
-#include "qoscmd.h"
 #include "qosdataint.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
@@ -54,7 +53,6 @@ int32_t qosRedCurvesDestroyAll(uint32_t ctx)
         qosRedCurveT *next = qosRedCurveGetNext(curve);
         const uint32_t number = qosNumber(curve->p.number);
         if (qosRedSpeedDefaultFind(number, nullptr) != 0) {
-            qosCmdMsgInit();
             utlMsgPrint(ctx, utlMsgCodeMake(UTL_MSG_SEVERITY_WARNING, QOS_MODULE_ID, MSG_DEFAULT_RED), number);
         } else if (number >= FIXED_CURVES) {
             qosRedCurveDestroy(ctx, curve->p.number);
