@@ -26,6 +26,7 @@
 #include "pingcmd.h"
 #include "pingpoll.h"
 #include "pimgui.h"
+#include "qosgui.h"
 #include "qosmsg.h"
 #include "qosshow.h"
 #include "rmon.h"
@@ -461,7 +462,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  96 */ {},
     /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
-    /*  99 */ {qosModuleInit, nullptr, qosPrintConfig, qosModulePurge, nullptr, nullptr},
+    /*  99 */ {qosModuleInit, nullptr, qosPrintConfig, qosModulePurge, nullptr, qosGuiPage},
     /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
     /* 101 */ {},
     /* 102 */ {},

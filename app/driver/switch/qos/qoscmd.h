@@ -224,3 +224,113 @@ extern const utlCmdEntryT qosCmdSetTable_g[];
 extern const utlCmdEntryT qosCmdAddTable_g[];
 extern const utlCmdEntryT qosCmdDeleteTable_g[];
 extern const utlCmdEntryT qosCmdDestroyTable_g[];
+
+// ---------------------------------------------------------------------------
+// The RED curve, map, port group, display, counter, fabric, debug and purge
+// commands. Each handler returns 1 on success, 0 on failure.
+
+// Store callbacks.
+int32_t qosCmdRedParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                            uint32_t size, uint32_t op);
+int32_t qosCmdDscpMapParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdQueueToPrioParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                    const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdPrioToQueueParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                    const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdDefaultPriorityParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                        const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdPortGroupParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                  const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdShowParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                             uint32_t size, uint32_t op);
+int32_t qosCmdShowPortValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                 const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdShowPortParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                 const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdShowPortGroupValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                      const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdResetValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                              const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdCounterParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdDebugParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                              const void *value, uint32_t size, uint32_t op);
+int32_t qosCmdFabricParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                               const void *value, uint32_t size, uint32_t op);
+
+// CREATE and SET QOS RED; SET QOS DSCPMAP, QUEUE2PRIOMAP, PRIO2QUEUEMAP and
+// DEFAULTPRIORITY.
+int32_t qosCmdRedCreate(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdRedSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdDscpMapSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdQueueToPrioMapSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPrioToQueueMapSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdDefaultPrioritySet(cmdContextT *context, const utlCmdRecordT *record);
+
+// CREATE, SET, ADD, DELETE, DESTROY and SHOW QOS PORTGROUP.
+int32_t qosCmdPortGroupCreate(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupDelete(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupDestroy(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupShow(cmdContextT *context, const utlCmdRecordT *record);
+// May the ports join group number group (which need not exist yet) / leave
+// it: 0, or -99 after the refusal was printed.
+int32_t qosCmdPortGroupPortsAddCheck(uint32_t group, const switchPortMapT *ports);
+int32_t qosCmdPortGroupPortsDeleteCheck(uint32_t group, const switchPortMapT *ports, uint32_t all);
+
+// SET QOS FABRIC; the SHOW QOS displays; SHOW QOS PORT; ENABLE and DISABLE
+// QOS DEBUG; PURGE QOS (an entry handler: the command takes no parameters).
+int32_t qosCmdFabricSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPurge(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+
+// SHOW and RESET QOS PORT and PORTGROUP ... COUNTERS. The port group step
+// puts the first port of each selected group into the block's port map:
+// 1 PORTGROUP not on the line, 0 done, -99 refused after a message.
+int32_t qosCmdCountersShow(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdCountersReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t qosCmdPortGroupCounterPorts(cmdContextT *context);
+
+// The command records and value tables the QoS verb tables point at, each
+// defined beside its handlers.
+extern const utlCmdRecordT qosCmdRedCreateRecord_g;
+extern const utlCmdRecordT qosCmdRedSetRecord_g;
+extern const utlCmdRecordT qosCmdDscpMapSetRecord_g;
+extern const utlCmdRecordT qosCmdQueueToPrioMapSetRecord_g;
+extern const utlCmdRecordT qosCmdPrioToQueueMapSetRecord_g;
+extern const utlCmdRecordT qosCmdDefaultPrioritySetRecord_g;
+extern const utlCmdRecordT qosCmdPortGroupCreateRecord_g;
+extern const utlCmdRecordT qosCmdPortGroupSetRecord_g;
+extern const utlCmdRecordT qosCmdPortGroupAddRecord_g;
+extern const utlCmdRecordT qosCmdPortGroupDeleteRecord_g;
+extern const utlCmdRecordT qosCmdPortGroupDestroyRecord_g;
+// SHOW QOS PORTGROUP[=groups] followed by nothing or by COUNTERS.
+extern const utlCmdValueTableT qosCmdShowPortGroupValues_g;
+extern const utlCmdRecordT qosCmdFabricSetRecord_g;
+extern const utlCmdRecordT qosCmdShowPolicyRecord_g;
+extern const utlCmdRecordT qosCmdShowTrafficClassRecord_g;
+extern const utlCmdRecordT qosCmdShowFlowGroupRecord_g;
+extern const utlCmdRecordT qosCmdShowRedRecord_g;
+extern const utlCmdRecordT qosCmdShowDefaultPriorityRecord_g;
+extern const utlCmdRecordT qosCmdShowPrioToQueueMapRecord_g;
+extern const utlCmdRecordT qosCmdShowQueueToPrioMapRecord_g;
+extern const utlCmdRecordT qosCmdShowDscpMapRecord_g;
+extern const utlCmdRecordT qosCmdShowFabricRecord_g;
+// SHOW QOS PORT=ports followed by nothing, EGRESSQUEUE or COUNTERS.
+extern const utlCmdValueTableT qosCmdShowPortValues_g;
+extern const utlCmdRecordT qosCmdDebugEnableRecord_g;
+extern const utlCmdRecordT qosCmdDebugDisableRecord_g;
+// The COUNTERS sub-records of SHOW QOS PORT and SHOW QOS PORTGROUP.
+extern const utlCmdRecordT qosCmdShowPortCountersRecord_g;
+extern const utlCmdRecordT qosCmdShowPortGroupCountersRecord_g;
+
+// The tables under SHOW, RESET, ENABLE and DISABLE QOS.
+extern const utlCmdEntryT qosCmdShowTable_g[];
+extern const utlCmdEntryT qosCmdResetTable_g[];
+extern const utlCmdEntryT qosCmdEnableTable_g[];
+extern const utlCmdEntryT qosCmdDisableTable_g[];

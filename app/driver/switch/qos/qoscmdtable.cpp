@@ -304,6 +304,8 @@ const utlCmdEntryT qosCmdCreateTable_g[] = {
     entry_f("\004POLICY", "Create QoS policies", &createPolicy_f),
     entry_f("\002TRAFFICCLASS", "Create QoS traffic classes", &createTrafficClass_f),
     entry_f("\002FLOWGROUP", "Create QoS flow groups", &createFlowGroup_f),
+    entry_f("\003RED", "Create a RED curve", &qosCmdRedCreateRecord_g),
+    entry_f("\005PORTGROUP", "Create QoS port groups", &qosCmdPortGroupCreateRecord_g),
     END_E,
 };
 
@@ -311,6 +313,13 @@ const utlCmdEntryT qosCmdSetTable_g[] = {
     entry_f("\004POLICY", "Change QoS policies", &setPolicy_f),
     entry_f("\002TRAFFICCLASS", "Change QoS traffic classes", &setTrafficClass_f),
     entry_f("\002FLOWGROUP", "Change QoS flow groups", &setFlowGroup_f),
+    entry_f("\003RED", "Change a RED curve's thresholds", &qosCmdRedSetRecord_g),
+    entry_f("\005DSCPMAP", "Change the DSCP premarking and remarking tables", &qosCmdDscpMapSetRecord_g),
+    entry_f("\006QUEUE2PRIOMAP", "Change the new user priority of queues", &qosCmdQueueToPrioMapSetRecord_g),
+    entry_f("\004PRIO2QUEUEMAP", "Change the egress queue of each user priority", &qosCmdPrioToQueueMapSetRecord_g),
+    entry_f("\005DEFAULTPRIORITY", "Change the user priority each queue gives", &qosCmdDefaultPrioritySetRecord_g),
+    entry_f("\003FABRIC", "Change the queue scheduling of the switch fabric", &qosCmdFabricSetRecord_g),
+    entry_f("\005PORTGROUP", "Change QoS port groups", &qosCmdPortGroupSetRecord_g),
     {"\002PORT", EXACT, MANAGER, UTL_CMD_KIND_VALUE_TABLE, QOS_MODULE_ID, "Set the QoS settings of ports",
      &portValues_f},
     END_E,
@@ -320,6 +329,7 @@ const utlCmdEntryT qosCmdAddTable_g[] = {
     entry_f("\004POLICY", "Add traffic classes to a QoS policy", &addPolicy_f),
     entry_f("\002TRAFFICCLASS", "Add flow groups to a QoS traffic class", &addTrafficClass_f),
     entry_f("\002FLOWGROUP", "Add classifiers to a QoS flow group", &addFlowGroup_f),
+    entry_f("\005PORTGROUP", "Add ports to a QoS port group", &qosCmdPortGroupAddRecord_g),
     END_E,
 };
 
@@ -327,6 +337,7 @@ const utlCmdEntryT qosCmdDeleteTable_g[] = {
     entry_f("\004POLICY", "Delete traffic classes from a QoS policy", &deletePolicy_f),
     entry_f("\002TRAFFICCLASS", "Delete flow groups from a QoS traffic class", &deleteTrafficClass_f),
     entry_f("\002FLOWGROUP", "Delete classifiers from a QoS flow group", &deleteFlowGroup_f),
+    entry_f("\005PORTGROUP", "Delete ports from a QoS port group", &qosCmdPortGroupDeleteRecord_g),
     END_E,
 };
 
@@ -335,5 +346,6 @@ const utlCmdEntryT qosCmdDestroyTable_g[] = {
     entry_f("\002TRAFFICCLASS", "Destroy QoS traffic classes", &destroyTrafficClass_f),
     entry_f("\002FLOWGROUP", "Destroy QoS flow groups", &destroyFlowGroup_f),
     entry_f("\003RED", "Destroy QoS RED curves", &destroyRed_f),
+    entry_f("\005PORTGROUP", "Destroy QoS port groups", &qosCmdPortGroupDestroyRecord_g),
     END_E,
 };

@@ -72,6 +72,33 @@ int32_t qosPortGroupShow(uint32_t handle, uint32_t number);
 int32_t qosPortGroupShowAll(uint32_t handle);
 
 // ---------------------------------------------------------------------------
+// Displays of the QoS objects (qosshowobj*.cpp), newest first. A detail view
+// answers 0 when the object does not exist (nothing printed), else 1; a list
+// view of an empty list prints "There are no %s to display" and answers 1.
+// queueList: 8 slots, -3 = leave the queue out.
+int32_t qosRedListShow(uint32_t handle);
+int32_t qosRedShow(uint32_t handle, const uint32_t *queueList, uint32_t number);
+int32_t qosRedShowAll(uint32_t handle, const uint32_t *queueList);
+int32_t qosFlowGroupListShow(uint32_t handle);
+int32_t qosFlowGroupShow(uint32_t handle, uint32_t number);
+int32_t qosFlowGroupShowAll(uint32_t handle);
+int32_t qosTrafficClassListShow(uint32_t handle);
+int32_t qosTrafficClassShow(uint32_t handle, uint32_t number);
+int32_t qosTrafficClassShowAll(uint32_t handle);
+int32_t qosPolicyListShow(uint32_t handle);
+int32_t qosPolicyShow(uint32_t handle, uint32_t number);
+int32_t qosPolicyShowAll(uint32_t handle);
+// The byte counters of the port's policy (plain numbers, absolute port):
+// 0, or -100 when a query failed or the port has no link record. The
+// resets print nothing.
+int32_t qosTrafficClassCountersShow(uint32_t handle, uint32_t number, absPortNumT port);
+int32_t qosPortCountersShow(uint32_t handle, absPortNumT port);
+int32_t qosPolicyCountersShow(uint32_t handle, absPortNumT port);
+int32_t qosTrafficClassCountersReset(uint32_t handle, uint32_t number, absPortNumT port);
+int32_t qosPortTcCountersReset(uint32_t handle, absPortNumT port);
+int32_t qosPolicyCountersReset(uint32_t handle, absPortNumT port);
+
+// ---------------------------------------------------------------------------
 // The module table's configuration writer of module 99 (pass not used).
 void qosPrintConfig(uint16_t handle, uint8_t pass);
 void qosPortGroupPrintConfig(uint32_t handle);
