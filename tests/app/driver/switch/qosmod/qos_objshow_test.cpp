@@ -19,10 +19,19 @@ constexpr uint32_t DTC_COUNTERS = 29;
 
 const std::string RULE(78, '-');
 
-// A 64-bit counter as the print engine writes it: right in 20 columns.
-std::string Field(const std::string &digits)
+// The five counters from base up, each right in 20 columns as the print
+// engine writes a 64-bit number.
+std::string FiveLines(uint32_t base)
 {
-    return std::string(20 - digits.size(), ' ') + digits;
+    const char *const labels[] = {"Aggregate Bytes ..............", "BwConformanceClass1 bytes ....",
+                                  "BwConformanceClass2 bytes ....", "BwConformanceClass3 bytes ....",
+                                  "Dropped bytes ................"};
+    std::string lines;
+    for (uint32_t i = 0; i < 5; ++i) {
+        const std::string digits = std::to_string(base + i);
+        lines += std::string("    ") + labels[i] + " " + std::string(20 - digits.size(), ' ') + digits + "\r\n";
+    }
+    return lines + "\r\n";
 }
 
 class qosObjShowTest : public qosCmdTest {
@@ -242,25 +251,8 @@ TEST_F(qosCounterShowTest, EachClassOfThePortsPolicyWithItsFiveCounters)
         EXPECT_EQ(qosPortCountersShow(CONSOLE, Port(2)), 0);
         EXPECT_EQ(qosPolicyCountersShow(CONSOLE, Port(2)), 0);
     });
-    EXPECT_EQ(text, "  Traffic Class 4:\r\n"
-                    "    Aggregate Bytes .............. " + Field("4000") + "\r\n"
-                    "    BwConformanceClass1 bytes .... " + Field("4001") + "\r\n"
-                    "    BwConformanceClass2 bytes .... " + Field("4002") + "\r\n"
-                    "    BwConformanceClass3 bytes .... " + Field("4003") + "\r\n"
-                    "    Dropped bytes ................ " + Field("4004") + "\r\n\r\n"
-                    "  Traffic Class 3:\r\n"
-                    "    Description: gold\r\n"
-                    "    Aggregate Bytes .............. " + Field("3000") + "\r\n"
-                    "    BwConformanceClass1 bytes .... " + Field("3001") + "\r\n"
-                    "    BwConformanceClass2 bytes .... " + Field("3002") + "\r\n"
-                    "    BwConformanceClass3 bytes .... " + Field("3003") + "\r\n"
-                    "    Dropped bytes ................ " + Field("3004") + "\r\n\r\n"
-                    "  Default Traffic Class:\r\n"
-                    "    Aggregate Bytes .............. " + Field("9000") + "\r\n"
-                    "    BwConformanceClass1 bytes .... " + Field("9001") + "\r\n"
-                    "    BwConformanceClass2 bytes .... " + Field("9002") + "\r\n"
-                    "    BwConformanceClass3 bytes .... " + Field("9003") + "\r\n"
-                    "    Dropped bytes ................ " + Field("9004") + "\r\n\r\n");
+    EXPECT_EQ(text, "  Traffic Class 4:\r\n" + FiveLines(4000) + "  Traffic Class 3:\r\n    Description: gold\r\n" +
+                        FiveLines(3000) + "  Default Traffic Class:\r\n" + FiveLines(9000));
     for (const qosSeenT &seen : Sent())
         EXPECT_EQ(seen.info.port, Port(2));
 }
