@@ -14,16 +14,6 @@ int32_t qosCmdDebugParamStore(cmdContextT *context, const utlCmdParamT *param, i
     return QOS_FAILED;
 }
 
-int32_t qosCmdFabricParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdFabricSet(cmdContextT *context, const utlCmdRecordT *record)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *record)
 {
     return QOS_FAILED;
@@ -38,8 +28,6 @@ int32_t qosCmdPurge(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT
 {
     return QOS_FAILED;
 }
-
-const utlCmdRecordT qosCmdFabricSetRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
 
 const utlCmdRecordT qosCmdDebugEnableRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
 
