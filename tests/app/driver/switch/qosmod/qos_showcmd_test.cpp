@@ -25,13 +25,6 @@ protected:
         qosDebugFlags_g = QOS_DEBUG_COMMAND;
         qosDebugOutput_g = CONSOLE;
     }
-    static size_t Count(const std::string &text, const std::string &part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
 };
 
 TEST_F(qosShowCmdTest, UnknownObjectsAreNamed)

@@ -10,16 +10,7 @@
 
 namespace {
 
-class qosShowPortTest : public qosCmdTest {
-protected:
-    static size_t Count(const std::string &text, const std::string &part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
-};
+using qosShowPortTest = qosCmdTest;
 
 TEST_F(qosShowPortTest, PortsAndQueuesChosen)
 {
