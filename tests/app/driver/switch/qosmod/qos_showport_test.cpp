@@ -44,6 +44,22 @@ TEST_F(qosShowPortTest, RefusedValues)
                      "Parameter EGRESSQUEUE was incorrectly entered twice on the command line"));
 }
 
+// A port whose policy record cannot be found ends the display there.
+TEST_F(qosShowPortTest, AFailedPortEndsTheDisplay)
+{
+    Ok({"create qos policy=1", "set qos port=2 policy=1"});
+    qosPortLinkT *link = qosPortLinkFind(qosKey(switchPortGetAbsPortNum(2)));
+    ASSERT_NE(link, nullptr);
+    const uint32_t policy = link->policy;
+    link->policy = qosKey(200);
+    const std::string said = Run("show qos port=1-3", 0);
+    link->policy = policy;
+    EXPECT_TRUE(Says(said, " Port ....................... 1")) << said;
+    EXPECT_TRUE(Says(said, " Port ....................... 2")) << said;
+    EXPECT_FALSE(Says(said, " Port ....................... 3")) << said;
+    EXPECT_TRUE(Says(said, "QOS Operation Failed")) << said;
+}
+
 TEST_F(qosShowPortTest, TracesEachPortWithCommandDebug)
 {
     qosDebugFlags_g = QOS_DEBUG_COMMAND;
