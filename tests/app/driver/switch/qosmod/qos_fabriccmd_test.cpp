@@ -175,6 +175,14 @@ TEST_F(qosFabricCmdTest, SavedLinesParseBack)
     EXPECT_EQ(saved(), written);
 }
 
+TEST_F(qosFabricCmdTest, Help)
+{
+    const std::string help = Run("set qos fabric ?");
+    for (const char *keyword : {" QUEue ", " SCHeduler ", " WRRweight ", " QUEUEMap "})
+        EXPECT_TRUE(Says(help, keyword)) << keyword << help;
+    EXPECT_TRUE(Says(Run("enable qos debug=?"), "TRAce DETail COMmand ALL"));
+}
+
 TEST_F(qosFabricCmdTest, AUserSessionMayNotChangeTheFabric)
 {
     Fabric();

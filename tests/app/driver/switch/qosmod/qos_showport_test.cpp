@@ -44,6 +44,15 @@ TEST_F(qosShowPortTest, RefusedValues)
                      "Parameter EGRESSQUEUE was incorrectly entered twice on the command line"));
 }
 
+TEST_F(qosShowPortTest, HelpAfterThePortValue)
+{
+    const std::string help = Run("show qos port=1 ?", 0);
+    EXPECT_TRUE(Says(help, " EGRessqueue ")) << help;
+    EXPECT_TRUE(Says(help, " COUnters ")) << help;
+    EXPECT_TRUE(Says(help, " <enter>")) << help;
+    EXPECT_FALSE(Says(help, "QOS Port Configuration")) << help;
+}
+
 // A port whose policy record cannot be found ends the display there.
 TEST_F(qosShowPortTest, AFailedPortEndsTheDisplay)
 {
