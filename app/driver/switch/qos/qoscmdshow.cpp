@@ -42,11 +42,6 @@ int32_t oneOf_f(uint32_t handle, const uint32_t *, uint32_t number)
     return show(handle, number);
 }
 
-int32_t redOne_f(uint32_t handle, const uint32_t *queues, uint32_t number)
-{
-    return qosRedShow(handle, queues, number);
-}
-
 constexpr objectShowT OBJECTS_f[] = {
     {QOS_P_POLICY, "POLICY", qosPolicyExists, qosPolicyListShow, allOf_f<qosPolicyShowAll>,
      oneOf_f<qosPolicyShow>, "\r\nQOS   CMD:policy = ALL Summary", "\r\nQOS   CMD:policy = ALL Specific",
@@ -57,7 +52,7 @@ constexpr objectShowT OBJECTS_f[] = {
     {QOS_P_FLOWGROUP, "FLOWGROUP", qosFlowGroupExists, qosFlowGroupListShow, allOf_f<qosFlowGroupShowAll>,
      oneOf_f<qosFlowGroupShow>, "\r\nflowGroup = ALL summary", "\r\nQOS   CMD:flowGroup = ALL specific",
      "\r\nQOS   CMD:flowGroup = %u"},
-    {QOS_P_RED, "RED", qosRedCurveExists, qosRedListShow, qosRedShowAll, redOne_f,
+    {QOS_P_RED, "RED", qosRedCurveExists, qosRedListShow, qosRedShowAll, qosRedShow,
      "\r\nQOS   CMD:red = ALL summary", "\r\nQOS   CMD:red = ALL specific", "\r\nQOS   CMD:red = %u"},
 };
 
