@@ -8,6 +8,7 @@
 
 #include "qos_cmd_unit.h"
 #include "qosmsg.h"
+#include "qosshow.h"
 
 namespace {
 
@@ -91,8 +92,15 @@ TEST_F(qosDebugCmdTest, AUserSessionMayNotChangeDebuggingOrPurge)
 
 TEST_F(qosDebugCmdTest, PurgeReturnsToNoQos)
 {
-    Ok({"create qos policy=1", "set qos port=1 policy=1", "create qos trafficclass=5", "create qos flowgroup=6",
+    const auto config = [] {
+        cmdDriverDiscard();
+        qosPrintConfig(FIRST, 1);
+        return cmdDriverCollect().text(FIRST);
+    };
+    const std::string start = config();
+    Ok({"set qos port=3 egressqueue=1 length=32", "set qos port=4 forcedefqueue=yes", "create qos policy=1", "set qos port=1 policy=1", "create qos trafficclass=5", "create qos flowgroup=6",
         "set qos port=2 defaultqueue=5"});
+    EXPECT_NE(config(), start);
     const std::string said = Run("purge qos");
     EXPECT_TRUE(Says(said, "Operation successful")) << said;
     EXPECT_EQ(qosPolicyExists(1), 0u);
@@ -100,6 +108,7 @@ TEST_F(qosDebugCmdTest, PurgeReturnsToNoQos)
     EXPECT_EQ(qosFlowGroupExists(6), 0u);
     EXPECT_TRUE(Says(Run("show qos port=1"), " Policy Assigned ............ None"));
     EXPECT_TRUE(Says(Run("show qos port=2"), " Default Queue .............. 2"));
+    EXPECT_EQ(config(), start);
     const std::string valued = Run("purge qos=1");
     EXPECT_TRUE(Says(valued, "A value was given for parameter QOS, but it does not accept values")) << valued;
 }
