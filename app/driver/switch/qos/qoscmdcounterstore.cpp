@@ -6,13 +6,6 @@
 
 namespace {
 
-// Ends the command: the lists go back, result 0.
-int32_t stop_f(cmdContextT *context)
-{
-    qosCmdListsRelease(qosCmdParams(context));
-    return 0;
-}
-
 // PORTGROUP: ALL or no value stands for every group (count -2), a list
 // goes into the fourth list.
 int32_t portGroups_f(cmdContextT *context, int32_t present, const void *value, uint32_t size)
@@ -23,7 +16,7 @@ int32_t portGroups_f(cmdContextT *context, int32_t present, const void *value, u
         return 1;
     }
     if (qosCmdListStore(groups, value, size, static_cast<int32_t>(QOS_ALL)) == 0)
-        return stop_f(context);
+        return qosCmdStoreEnd(context);
     return 1;
 }
 
@@ -35,7 +28,7 @@ int32_t qosCmdShowPortGroupValueStore(cmdContextT *context, const utlCmdParamT *
     qosCmdParamsInit(context, nullptr);
     if (portGroups_f(context, present, value, size) == 0)
         return 0;
-    return qosCmdStoreMark(context, param, present);
+    return qosCmdStoreMarked(context, param, present);
 }
 
 int32_t qosCmdResetValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
@@ -47,9 +40,9 @@ int32_t qosCmdResetValueStore(cmdContextT *context, const utlCmdParamT *param, i
             return 0;
     } else if (present == 0 || value == nullptr ||
                qosCmdPortListStore(context, static_cast<const uint32_t *>(value), size) < 0) {
-        return stop_f(context);
+        return qosCmdStoreEnd(context);
     }
-    return qosCmdStoreMark(context, param, present);
+    return qosCmdStoreMarked(context, param, present);
 }
 
 int32_t qosCmdCounterParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
@@ -64,7 +57,7 @@ int32_t qosCmdCounterParamStore(cmdContextT *context, const utlCmdParamT *param,
         if (size == 1 && words[0] == QOS_CMD_VALUE_DEFAULT)
             block->defaultOnly = 1;
         else if (qosCmdListStore(&block->secondList, value, size, 0) == 0)
-            return stop_f(context);
+            return qosCmdStoreEnd(context);
     }
-    return qosCmdStoreMark(context, param, present);
+    return qosCmdStoreMarked(context, param, present);
 }

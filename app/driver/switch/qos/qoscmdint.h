@@ -51,9 +51,3 @@ uint32_t qosCmdListTrack(uint32_t *buffer);
 // after it; ALL (one word -2) stores no buffer and allCount. 1 stored, 0
 // when the pool is empty or the list is longer than a buffer.
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount);
-
-// The common store rules for store callbacks outside the object records:
-// false after "entered twice" (the lists given back, the command ends);
-// the seen flag (and value-given flag when a value came) set, result 1.
-bool qosCmdStoreOnce(cmdContextT *context, const utlCmdParamT *param);
-int32_t qosCmdStoreMark(cmdContextT *context, const utlCmdParamT *param, int32_t present);

@@ -257,16 +257,6 @@ constexpr uint32_t ALL_QUEUES_f[2] = {0, QOS_QUEUES - 1};
 
 }  // namespace
 
-bool qosCmdStoreOnce(cmdContextT *context, const utlCmdParamT *param)
-{
-    return once_f(context, param);
-}
-
-int32_t qosCmdStoreMark(cmdContextT *context, const utlCmdParamT *param, int32_t present)
-{
-    return marked_f(context, param, present);
-}
-
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount)
 {
     if (list->words != nullptr)
