@@ -3,6 +3,7 @@
 // classes of each port's policy (enhanced mode QOSCOUNTERS only).
 #include "qoscmdcounterint.h"
 #include "qoscmdobjint.h"
+#include "qoscmdshowint.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "qosport.h"
@@ -35,21 +36,12 @@ static_assert(sizeof(egressCountersT) == (2 + 3 * QOS_QUEUES) * sizeof(uint32_t)
 // without a value; false after the message for a queue above 7.
 bool queuesWanted_f(const cmdContextT *context, const qosCmdParamsT &block, egressCountersT *counters)
 {
-    const qosCmdListT &list = block.thirdList;
-    if (!qosCmdValued(block, QOS_P_EGRESSQUEUE) || list.words == nullptr) {
-        for (queueCountersT &queue : counters->queues)
-            queue.wanted = 1;
-        return true;
-    }
-    uint32_t cursor = 0;
-    uint32_t queue = 0;
-    while (qosCmdListNext(list, &cursor, &queue) != 0) {
-        if (queue >= QOS_QUEUES) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "EGRESSQUEUE", QOS_QUEUES - 1);
-            return false;
-        }
-        counters->queues[queue].wanted = 1;
-    }
+    uint32_t queues[QOS_QUEUES];
+    if (!qosCmdSelectionBuild(context, block.thirdList, qosCmdValued(block, QOS_P_EGRESSQUEUE), queues,
+                              "EGRESSQUEUE", "\r\nQOS   CMD:egressQueue[%u] = %u"))
+        return false;
+    for (uint32_t queue = 0; queue < QOS_QUEUES; ++queue)
+        counters->queues[queue].wanted = queues[queue] == QOS_NOT_SET ? 0 : 1;
     return true;
 }
 
