@@ -33,3 +33,8 @@ bool qosCmdCounterClassesKnown(const cmdContextT *context, const qosCmdListT &li
 // The policy a port's link record names: *named false when it names none;
 // null also when the named policy cannot be found.
 const qosPolicyT *qosCmdCounterPolicyOf(const qosPortLinkT &link, bool *named);
+
+// The end of a walk that went over every port: common message 3 and 1 when
+// every counter operation succeeded, else message 257 and 0 (a failed port
+// does not hide the others' counters, nor is it reported as success).
+int32_t qosCmdCounterEnd(const cmdContextT *context, qosCmdParamsT *block, bool ok);

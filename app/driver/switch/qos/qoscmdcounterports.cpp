@@ -104,3 +104,11 @@ const qosPolicyT *qosCmdCounterPolicyOf(const qosPortLinkT &link, bool *named)
     *named = (policy & QOS_KEY_BIT) != 0 && policy != QOS_NONE && policy != QOS_NOT_SET;
     return *named ? qosPolicyFind(policy) : nullptr;
 }
+
+int32_t qosCmdCounterEnd(const cmdContextT *context, qosCmdParamsT *block, bool ok)
+{
+    if (ok)
+        return qosCmdObjDone(context, block);
+    qosCmdMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_FAILED);
+    return qosCmdObjFailed(block);
+}

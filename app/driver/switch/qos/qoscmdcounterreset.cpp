@@ -73,6 +73,5 @@ int32_t qosCmdCountersReset(cmdContextT *context, const utlCmdRecordT *)
             qosCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_GROUP_RESET, group);
         ok = reset.ok && ok;
     }
-    const int32_t done = qosCmdObjDone(context, block);
-    return ok ? done : 0;
+    return qosCmdCounterEnd(context, block, ok);
 }

@@ -161,8 +161,7 @@ int32_t classesShow_f(cmdContextT *context, qosCmdParamsT *block)
         utlPrint(out, block->allPorts != 0
                           ? "Nothing to display, there are no ports with policies attached.\r\n"
                           : "Nothing to display, none of the specified ports have policies attached.\r\n");
-    const int32_t done = qosCmdObjDone(context, block);
-    return ok ? done : 0;
+    return qosCmdCounterEnd(context, block, ok);
 }
 
 }  // namespace

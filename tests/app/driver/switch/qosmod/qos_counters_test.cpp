@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint32_t QUERY_EGRESS_COUNTERS = 1304;
+constexpr uint32_t DEFAULT_CLASS_COUNTERS = 29;
+constexpr uint32_t CLASS_COUNTERS = 126;
 // What the chip answers when it has no room: the module's -99.
 constexpr int32_t CHIP_FULL = -193;
 
@@ -57,6 +59,22 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
             ++count;
         return count;
+    }
+    // The counter messages of instance 0 as (parameter, port) pairs, in order.
+    static std::vector<std::pair<uint32_t, uint32_t>> CounterMessages()
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> seen;
+        for (const qosSeenT &message : Sent())
+            if (message.info.parameter == DEFAULT_CLASS_COUNTERS || message.info.parameter == CLASS_COUNTERS)
+                seen.emplace_back(message.info.parameter, message.info.port);
+        return seen;
+    }
+    // The kit model from here on, port 1's policy given to it afresh.
+    static void KitFromHere()
+    {
+        Ok({"set qos port=1 policy=none"});
+        RealChip();
+        Ok({"set qos port=1 policy=1"});
     }
     uint32_t savedMode_ = 0;
 };
@@ -165,6 +183,82 @@ TEST_F(qosCountersTest, PortsWithoutPolicyPrintNothing)
     const std::string all = Run("show qos port=all counters trafficclass");
     EXPECT_TRUE(Says(all, "Nothing to display, there are no ports with policies attached.\r\n")) << all;
     EXPECT_TRUE(Says(all, "Operation successful")) << all;
+}
+
+// TRAFFICCLASS alone shows every class of the policy and then its default
+// class; DEFAULT the default class only; a list the listed classes only.
+TEST_F(qosCountersTest, ClassesPickedOfThePolicy)
+{
+    KitFromHere();
+    Ok({"add qos policy=1 trafficclass=2"});
+    struct caseT {
+        const char *line;
+        bool classOne, classTwo, defaultClass;
+    };
+    const caseT cases[] = {
+        {"show qos port=1 counters trafficclass", true, true, true},
+        {"show qos port=1 counters trafficclass=all", true, true, true},
+        {"show qos port=1 counters trafficclass=default", false, false, true},
+        {"show qos port=1 counters trafficclass=2", false, true, false},
+    };
+    for (const caseT &c : cases) {
+        const std::string said = Run(c.line, 0);
+        EXPECT_EQ(Says(said, "  Traffic Class 1:\r\n    Aggregate Bytes .............. "), c.classOne) << c.line << said;
+        EXPECT_EQ(Says(said, "  Traffic Class 2:\r\n"), c.classTwo) << c.line << said;
+        EXPECT_EQ(Says(said, "  Default Traffic Class:\r\n    Aggregate Bytes .............. "), c.defaultClass)
+            << c.line << said;
+        EXPECT_FALSE(Says(said, "ERROR")) << c.line << said;
+        EXPECT_TRUE(Says(said, "Operation successful")) << c.line << said;
+    }
+    // The default class comes after the policy's classes.
+    const std::string every = Run("show qos port=1 counters trafficclass");
+    EXPECT_LT(every.find("  Traffic Class 1:"), every.find("  Default Traffic Class:")) << every;
+}
+
+// A counter read that fails is shown as such at its port, the walk goes on
+// to the next port, and the command does not report success. (The recorder
+// answers without filling the counters: every read fails.)
+TEST_F(qosCountersTest, FailedReadIsNotReportedAsSuccess)
+{
+    Ok({"set qos port=2 policy=1"});
+    const std::string said = Run("show qos port=1-2 counters trafficclass=default");
+    EXPECT_TRUE(Says(said, "Port 1:")) << said;
+    EXPECT_TRUE(Says(said, "    **ERROR retrieving stats**")) << said;
+    EXPECT_TRUE(Says(said, "Port 2:")) << said;
+    EXPECT_TRUE(Says(said, "QOS Operation Failed")) << said;
+    EXPECT_FALSE(Says(said, "Operation successful")) << said;
+
+    Ok({"set qos port=2 policy=none"});
+    KitFromHere();
+    Ok({"set qos port=2 policy=1"});
+    const std::string good = Run("show qos port=1-2 counters trafficclass=default");
+    EXPECT_FALSE(Says(good, "ERROR")) << good;
+    EXPECT_TRUE(Says(good, "Operation successful")) << good;
+}
+
+// RESET clears what the line picks, at the ports with a policy only.
+TEST_F(qosCountersTest, ResetClearsWhatTheLinePicks)
+{
+    Ok({"add qos policy=1 trafficclass=2"});
+    const uint32_t one = switchPortGetAbsPortNum(1);
+    using pairsT = std::vector<std::pair<uint32_t, uint32_t>>;
+    struct caseT {
+        const char *line;
+        pairsT cleared;
+    };
+    const caseT cases[] = {
+        {"reset qos port=1-4 counters trafficclass",
+         {{CLASS_COUNTERS, one}, {CLASS_COUNTERS, one}, {DEFAULT_CLASS_COUNTERS, one}}},
+        {"reset qos port=all counters trafficclass=default", {{DEFAULT_CLASS_COUNTERS, one}}},
+        {"reset qos port=1 counters trafficclass=2", {{CLASS_COUNTERS, one}}},
+    };
+    for (const caseT &c : cases) {
+        Seen().clear();
+        const std::string said = Run(c.line);
+        EXPECT_TRUE(Says(said, "Operation successful")) << c.line << said;
+        EXPECT_FALSE(Says(said, "have had their counters reset")) << c.line << said;
+        EXPECT_EQ(CounterMessages(), c.cleared) << c.line;
+    }
 }
 
 // A list none of whose classes the port's policy holds says so.
