@@ -1,6 +1,7 @@
 // The pieces the object displays share: row starts, the identity lines of
 // a detail view, the texts of enumerated settings, and the trunk and port
 // group entries of a policy's ports.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -11,6 +12,7 @@
 #include "qosshowobjint.h"
 #include "swistatic.h"
 #include "switrunk.h"
+#include "utllist.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 #include "utlsprint.h"
@@ -23,6 +25,7 @@ constexpr uint32_t DETAIL_INDENT = 28;
 constexpr uint32_t LONG_MEMBERS = 80;
 constexpr uint32_t NAME_SIZE = 32;
 constexpr uint32_t HEAD_SIZE = 64;
+constexpr uint32_t MAX_TRUNKS = 64;
 
 // One trunk or port group entry: the head ("Trunk: name(" in the list
 // form, the label before the first entry of the detail form), the member
@@ -62,9 +65,48 @@ void entry_f(entriesT *entries, const char *name, const char *members)
     qosWrappedTextPrint(text, indent, entries->handle, entries->column);
 }
 
+// Sorts high to low, so that a walk from the last item meets the lowest first.
+uint32_t descending_f(uintptr_t key, uintptr_t item)
+{
+    if (key == item)
+        return UTL_LIST_ORDER_EQUAL;
+    return key < item ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
+}
+
+// The list's items in a new list from high to low; null when none could be made.
+utlListT descendingCopy_f(utlListT list)
+{
+    if (list == nullptr)
+        return nullptr;
+    utlListT copy = utlListCreate(UTL_LIST_SORTED, nullptr, descending_f);
+    if (copy == nullptr)
+        return nullptr;
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, list);
+    for (uintptr_t item = utlListIterNext(&iterator); item != 0; item = utlListIterNext(&iterator))
+        utlListSortedAdd(copy, item);
+    return copy;
+}
+
 }  // namespace
 
 namespace qosShowObj {
+
+const char *ascendingPorts(utlListT ports)
+{
+    utlListT copy = descendingCopy_f(ports);
+    const char *text = qosPortListFormat(copy != nullptr ? copy : ports, qosListText_g, 0);
+    qosListDrain(copy);
+    return text;
+}
+
+const char *ascendingNumbers(utlListT numbers, uint32_t low, uint32_t high)
+{
+    utlListT copy = descendingCopy_f(numbers);
+    const char *text = qosNumberRangeListFormat(copy != nullptr ? copy : numbers, qosListText_g, low, high, 0);
+    qosListDrain(copy);
+    return text;
+}
 
 void rowStart(uint32_t handle, uint32_t key, const char *description)
 {
@@ -147,16 +189,22 @@ bool policyTrunkLines(uint32_t handle, const qosPolicyT &policy, bool detail, ui
 {
     entriesT entries{handle, detail, "Trunk: ", "Trunk(s) Assigned to ...... ", column, false};
     static char members[SWITCH_PORT_STRING_LIMIT];
+    // Each trunk once, at its newest member: a trunk without active
+    // members names every member its master.
+    const switchTrunkT *shown[MAX_TRUNKS] = {};
+    uint32_t count = 0;
     uint32_t cursor = 0;
     for (uint32_t port = qosPolicyPortGetLast(&policy, &cursor); port != QOS_ALL;
          port = qosPolicyPortGetPrev(&policy, &cursor)) {
-        absPortNumT master = 0;
-        if (switchPortInTrunk(port) == 0 || switchPortGetTrunkMasterPort(port, &master) == 0 || master != port)
+        const switchTrunkT *trunk = switchPortInTrunk(port) != 0 ? switchPortGetTrunk(port) : nullptr;
+        if (trunk == nullptr || std::find(shown, shown + count, trunk) != shown + count)
             continue;
         char name[NAME_SIZE];
         switchPortMapT map;
         if (switchPortGetTrunkName(port, name, sizeof name) == 0 || switchPortGetTrunkPortMap(port, &map) == 0)
             continue;
+        if (count < MAX_TRUNKS)
+            shown[count++] = trunk;
         switchMakePortString(&map, members, sizeof members);
         entry_f(&entries, name, members);
     }
