@@ -51,3 +51,6 @@ uint32_t qosCmdListTrack(uint32_t *buffer);
 // after it; ALL (one word -2) stores no buffer and allCount. 1 stored, 0
 // when the pool is empty or the list is longer than a buffer.
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount);
+// The block's field of a RED curve value: AVERAGING and START1..DROP3 by
+// parameter id (RED gives the curve number); nullptr for any other id.
+uint32_t *qosCmdRedValueField(qosCmdParamsT *block, uint32_t id);
