@@ -41,11 +41,26 @@ protected:
         std::memcpy(words.data(), &queue, sizeof queue);
         return words;
     }
+    // The line answers with the text, changes nothing and sends nothing.
+    static void Refused(const std::string &line, const std::string &text)
+    {
+        Seen().clear();
+        const std::string said = Line(line);
+        EXPECT_TRUE(Has(said, text)) << line << said;
+        EXPECT_FALSE(Has(said, "Operation successful")) << line;
+        EXPECT_TRUE(Seen().empty()) << line;
+    }
     static void Ok(const std::string &line)
     {
         const std::string said = Line(line);
         EXPECT_TRUE(Has(said, "Operation successful")) << line << said;
     }
+};
+
+// A refused line and what it answers.
+struct caseT {
+    const char *line;
+    const char *said;
 };
 
 const std::vector<uint32_t> TEMPLATE = {9, 25600, 30720, 1, 15360, 25600, 1, 5120, 15360, 1};
@@ -113,10 +128,6 @@ TEST_F(qosRedMapTest, SetChangesOnlyTheValuesGivenOnTheQueuesNamed)
 TEST_F(qosRedMapTest, SetRefusesALineBeforeTheCurveChanges)
 {
     Ok("create qos red=4");
-    struct caseT {
-        const char *line;
-        const char *said;
-    };
     const caseT cases[] = {
         {"set qos red=4 queue=1",
          "Must specify at least one of averaging, start1, stop1, drop1, start2, stop2, drop2, start3, stop3, drop3, "
@@ -131,11 +142,7 @@ TEST_F(qosRedMapTest, SetRefusesALineBeforeTheCurveChanges)
         {"set qos red=4 drop1=2 start1=30720", "QOS Operation Failed"},
     };
     for (const caseT &c : cases) {
-        Seen().clear();
-        const std::string said = Line(c.line);
-        EXPECT_TRUE(Has(said, c.said)) << c.line << said;
-        EXPECT_FALSE(Has(said, "Operation successful")) << c.line;
-        EXPECT_TRUE(Seen().empty()) << c.line;
+        Refused(c.line, c.said);
         for (const qosRedQueueT &queue : Curve(4).p.queues)
             EXPECT_EQ(Words(queue), TEMPLATE) << c.line;
     }
@@ -201,10 +208,6 @@ TEST_F(qosRedMapTest, DscpMapChangesTheTablesAndClassesTheLineSelects)
 
 TEST_F(qosRedMapTest, DscpAndQueueMapsRefuseALineBeforeTheTablesChange)
 {
-    struct caseT {
-        const char *line;
-        const char *said;
-    };
     const caseT cases[] = {
         {"set qos dscpmap=premarking newdscp=1", "One or more parameters may be missing"},
         {"set qos dscpmap dscp=1 bwclass=1", "Must specify at least one of NEWDSCP, NEWBWCLASS, NEWQUEUE, NEWPRIORITY"},
@@ -222,11 +225,7 @@ TEST_F(qosRedMapTest, DscpAndQueueMapsRefuseALineBeforeTheTablesChange)
     };
     const qosHwSettingsT before = qosHwSettings_g;
     for (const caseT &c : cases) {
-        Seen().clear();
-        const std::string said = Line(c.line);
-        EXPECT_TRUE(Has(said, c.said)) << c.line << said;
-        EXPECT_FALSE(Has(said, "Operation successful")) << c.line;
-        EXPECT_TRUE(Seen().empty()) << c.line;
+        Refused(c.line, c.said);
     }
     EXPECT_EQ(std::memcmp(&before.dscpMap, &qosHwSettings_g.dscpMap, sizeof before.dscpMap), 0);
     EXPECT_EQ(std::memcmp(&before.queueRemarkMap, &qosHwSettings_g.queueRemarkMap, sizeof before.queueRemarkMap), 0);
@@ -252,29 +251,15 @@ TEST_F(qosRedMapTest, PriorityMapsTakeEightDigitsSeparatedByCommas)
         EXPECT_EQ(qosHwSettings_g.prioToQueueMap[n], n);
         EXPECT_EQ(qosHwSettings_g.queueToPrioMap[n], 7 - n);
     }
-    struct caseT {
-        const char *value;
-        const char *said;
-    };
-    const caseT cases[] = {
-        {"2,0,1,3,4,5,6,8", "Value not allowed on parameter %s"},
-        {"\"2,0,1,3 4,5,6,7\"", "Value not allowed on parameter %s"},
-        {"20134567", "Value not allowed on parameter %s"},
-        {"2,0,1", "Value not allowed on parameter %s"},
-        {",2,0,1,3,4,5,6", "Value not allowed on parameter %s"},
-        {"2,,0,1,3,4,5,6", "Value not allowed on parameter %s"},
-        {"2,0,1,3,4,5,6,7,", "Parameter %s"},
-    };
-    for (const char *keyword : {"PRIO2QUEUEMAP", "DEFAULTPRIORITY"}) {
-        for (const caseT &c : cases) {
-            Seen().clear();
-            std::string said = c.said;
-            said.replace(said.find("%s"), 2, keyword);
-            const std::string line = std::string("set qos ") + keyword + "=" + c.value;
-            const std::string out = Line(line);
-            EXPECT_TRUE(Has(out, said)) << line << out;
-            EXPECT_TRUE(Seen().empty()) << line;
-        }
+    // Not eight digits 0..7 each after the start or a comma; a text past
+    // 15 characters the parser refuses by its length.
+    const char *const notMaps[] = {"2,0,1,3,4,5,6,8", "\"2,0,1,3 4,5,6,7\"", "20134567", "2,0,1",
+                                   ",2,0,1,3,4,5,6", "2,,0,1,3,4,5,6"};
+    for (const std::string keyword : {"PRIO2QUEUEMAP", "DEFAULTPRIORITY"}) {
+        for (const char *value : notMaps)
+            Refused("set qos " + keyword + "=" + value, "Value not allowed on parameter " + keyword);
+        Refused("set qos " + keyword + "=2,0,1,3,4,5,6,7,",
+                "Parameter " + keyword + ", string too long; maximum length is 15");
     }
     for (uint32_t n = 0; n < 8; ++n) {
         EXPECT_EQ(qosHwSettings_g.prioToQueueMap[n], n);
