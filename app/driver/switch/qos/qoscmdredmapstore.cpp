@@ -18,7 +18,7 @@ namespace {
 uint32_t number_f(const void *value, uint32_t size)
 {
     uint32_t words[5] = {};
-    std::memcpy(words, value, size >= sizeof words ? sizeof words : sizeof(uint32_t));
+    std::memcpy(words, value, size < sizeof words ? size : sizeof words);
     return size >= sizeof words ? words[1] : words[0];
 }
 
