@@ -96,16 +96,15 @@ int32_t applied_f(const cmdContextT *context, qosCmdParamsT *block, int32_t resu
 // three, or class 1 alone).
 bool bwClasses_f(const cmdContextT *context, const qosCmdParamsT &block, bool onlyFirst, uint32_t (&slots)[4])
 {
-    for (uint32_t c = 0; c <= BW_CLASS_MAX; ++c)
-        slots[c] = c >= 1 && (c == 1 || !onlyFirst) ? c : QOS_NOT_SET;
-    if (!qosCmdSeen(block, QOS_P_BWCLASS)) {
-        for (uint32_t c = 1; c <= BW_CLASS_MAX; ++c)
-            if (slots[c] != QOS_NOT_SET)
-                qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:bwClass = %u", c);
-        return true;
+    const bool listed = qosCmdSeen(block, QOS_P_BWCLASS);
+    for (uint32_t c = 0; c <= BW_CLASS_MAX; ++c) {
+        const bool byDefault = !listed && c >= 1 && (c == 1 || !onlyFirst);
+        slots[c] = byDefault ? c : QOS_NOT_SET;
+        if (byDefault)
+            qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:bwClass = %u", c);
     }
-    for (uint32_t c = 1; c <= BW_CLASS_MAX; ++c)
-        slots[c] = QOS_NOT_SET;
+    if (!listed)
+        return true;
     uint32_t cursor = 0;
     uint32_t bwClass = 0;
     while (qosCmdListNext(block.thirdList, &cursor, &bwClass) != 0) {
