@@ -63,16 +63,6 @@ void qosGuiTrafficClassesBuild()
 
 void qosGuiTrafficClassFlowGroupBuild()
 {
-    uint32_t index = 0;
-    for (const uint32_t key : qosGuiTrafficClassKeys()) {
-        if (qosTrafficClassFind(key) == nullptr)
-            continue;
-        ++index;
-        qosGuiMembersWalk(key, flowGroupsOf_f, [&](uint32_t flowGroup) {
-            guiStartObject(QOS_MODULE_ID, QOS_GUI_CLASS_FLOW_GROUPS);
-            guiAddNumber(QOS_GUI_INDEX, index);
-            guiAddNumber(QOS_GUI_CLASS, qosNumber(key));
-            guiAddNumber(QOS_GUI_FLOW_GROUPS, qosNumber(flowGroup));
-        });
-    }
+    qosGuiMemberRowsBuild(
+        {QOS_GUI_CLASS_FLOW_GROUPS, qosGuiTrafficClassKeys, flowGroupsOf_f, QOS_GUI_CLASS, QOS_GUI_FLOW_GROUPS, 1});
 }

@@ -3,7 +3,6 @@
 #include "guiobject.h"
 #include "qosgui.h"
 #include "qosguiint.h"
-#include "qosobjint.h"
 #include "qosshow.h"
 
 namespace {
@@ -40,17 +39,6 @@ void qosGuiFlowGroupsBuild()
 // Flow groups without classifiers give no row and take no index.
 void qosGuiFlowGroupClassifierBuild()
 {
-    uint32_t index = 0;
-    for (const uint32_t key : qosGuiFlowGroupKeys()) {
-        const qosFlowGroupT *flowGroup = qosFlowGroupFind(key);
-        if (flowGroup == nullptr || qosListLast(flowGroup->classifiers) == 0)
-            continue;
-        ++index;
-        qosGuiMembersWalk(key, classifiersOf_f, [&](uint32_t classifier) {
-            guiStartObject(QOS_MODULE_ID, QOS_GUI_FLOW_GROUP_CLASSIFIERS);
-            guiAddNumber(QOS_GUI_INDEX, index);
-            guiAddNumber(QOS_GUI_FLOW_GROUPS, qosNumber(key));
-            guiAddNumber(QOS_GUI_CLASSIFIERS, classifier);
-        });
-    }
+    qosGuiMemberRowsBuild({QOS_GUI_FLOW_GROUP_CLASSIFIERS, qosGuiFlowGroupKeys, classifiersOf_f, QOS_GUI_FLOW_GROUPS,
+                           QOS_GUI_CLASSIFIERS, 0});
 }

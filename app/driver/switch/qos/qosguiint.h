@@ -96,3 +96,17 @@ uint32_t qosGuiMembersWalk(uint32_t parentKey, listOfT listOf, rowT row)
     }
     return rows;
 }
+
+// A page of member rows: per parent, one object per member of its list
+// with the parent's index, the parent's number and the member's number.
+// The index goes up by one per parent, also for a parent without members,
+// unless `emptyTakesIndex` is 0.
+struct qosGuiMemberPageT {
+    uint8_t objectType;
+    std::vector<uint32_t> (*parentKeys)();
+    utlListT (*listOf)(uint32_t parentKey);  // null when the parent is gone
+    uint32_t parentField;
+    uint32_t memberField;
+    uint32_t emptyTakesIndex;
+};
+void qosGuiMemberRowsBuild(const qosGuiMemberPageT &page);

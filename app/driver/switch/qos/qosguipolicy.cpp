@@ -86,18 +86,8 @@ void qosGuiPolicyDtcBuild()
 
 void qosGuiPolicyTrafficClassBuild()
 {
-    uint32_t index = 0;
-    for (const uint32_t key : qosGuiPolicyKeys()) {
-        if (qosPolicyFind(key) == nullptr)
-            continue;
-        ++index;
-        qosGuiMembersWalk(key, trafficClassesOf_f, [&](uint32_t trafficClass) {
-            guiStartObject(QOS_MODULE_ID, QOS_GUI_POLICY_CLASSES_ROWS);
-            guiAddNumber(QOS_GUI_INDEX, index);
-            guiAddNumber(QOS_GUI_POLICY, qosNumber(key));
-            guiAddNumber(QOS_GUI_POLICY_CLASS, qosNumber(trafficClass));
-        });
-    }
+    qosGuiMemberRowsBuild({QOS_GUI_POLICY_CLASSES_ROWS, qosGuiPolicyKeys, trafficClassesOf_f, QOS_GUI_POLICY,
+                           QOS_GUI_POLICY_CLASS, 1});
 }
 
 void qosGuiPolicyPortBuild()

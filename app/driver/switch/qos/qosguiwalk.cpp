@@ -6,6 +6,7 @@
 #include "gui.h"
 #include "guiobject.h"
 #include "qosguiint.h"
+#include "qosobjint.h"
 #include "utlsprint.h"
 
 namespace {
@@ -83,4 +84,21 @@ void qosGuiKeyOrNone(uint32_t field, uint32_t key)
         guiAddText(field, "None");
     else
         qosGuiTextField(field, "%u", qosNumber(key));
+}
+
+void qosGuiMemberRowsBuild(const qosGuiMemberPageT &page)
+{
+    uint32_t index = 0;
+    for (const uint32_t key : page.parentKeys()) {
+        const utlListT list = page.listOf(key);
+        if (list == nullptr || (page.emptyTakesIndex == 0 && qosListLast(list) == 0))
+            continue;
+        ++index;
+        qosGuiMembersWalk(key, page.listOf, [&](uint32_t member) {
+            guiStartObject(QOS_MODULE_ID, page.objectType);
+            guiAddNumber(QOS_GUI_INDEX, index);
+            guiAddNumber(page.parentField, qosNumber(key));
+            guiAddNumber(page.memberField, qosNumber(member));
+        });
+    }
 }
