@@ -9,6 +9,7 @@
 
 #include "gui.h"
 #include "guiobject.h"
+#include "mono.h"
 #include "qos_cmd_unit.h"
 #include "qosdata.h"
 #include "qosgui.h"
@@ -109,6 +110,20 @@ TEST_F(qosGuiTest, PoliciesComeNewestFirstWithTheirListsAndEveryPortsRelation)
     qosPolicyFind(qosKey(5))->p.dtcWeight = 3;
     qosPolicyFind(qosKey(5))->p.dtcPercent = 40;
     EXPECT_EQ(Rows(2, {101, 107, 106})[1], (std::vector<std::string>{"2", "3", "40"}));
+}
+
+TEST_F(qosGuiTest, PoliciesWithoutAFreeBufferBuildNothingAndStopNothing)
+{
+    Ok({"CREATE QOS POLICY=1"});
+    std::vector<void *> held;
+    while (void *buffer = monoAppBufferTryGet())
+        held.push_back(buffer);
+    const pageT page = Page(1);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    EXPECT_EQ(page.answer, 1u);
+    EXPECT_TRUE(page.objects.empty());
+    EXPECT_EQ(Page(1).objects.size(), 1u);
 }
 
 TEST_F(qosGuiTest, MemberRowsOfPoliciesAndTrafficClassesCountTheirParents)
