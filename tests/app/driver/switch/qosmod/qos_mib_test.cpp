@@ -91,8 +91,8 @@ protected:
         return std::string(reinterpret_cast<const char *>(binding.value.u.string.octets),
                            binding.value.u.string.length);
     }
-    // The handler of the column named by the tail's first part, called
-    // directly with the whole tail as the request name: its result.
+    // The registered handler of the column, called directly with the
+    // column's OID and the instance as the request name: its result.
     static uint32_t Handler(const tailT &column, const tailT &instance, uint32_t pduType, uint32_t mode)
     {
         const snmpVarBindT named = Binding(column);
