@@ -230,6 +230,18 @@ TEST_F(QosPortGroupCommands, APolicyIsSharedByTheGroupsPortsAndTakenOffAgain)
     EXPECT_EQ(qosPortGroupFind(1)->policy, QOS_NOT_SET);
 }
 
+// A destroyed policy leaves no group naming it: the group takes ports and
+// another policy again.
+TEST_F(QosPortGroupCommands, ADestroyedPolicyLeavesTheGroupWithout)
+{
+    Ok({"create qos portgroup=1 port=1", "set qos portgroup=1 policy=1", "destroy qos policy=1"});
+    EXPECT_EQ(qosPortGroupFind(1)->policy, QOS_NOT_SET);
+    EXPECT_EQ(PolicyOf(1), QOS_NONE);
+    EXPECT_TRUE(Says(Run("show qos portgroup"), "\r\n 1                     None             1"));
+    Ok({"add qos portgroup=1 port=2", "set qos portgroup=1 policy=2"});
+    EXPECT_EQ(PolicyOf(2), 2u);
+}
+
 // On a stack a port prints as unit.bay.port; the group stays a number.
 TEST_F(QosPortGroupCommands, TheAlreadyAssignedMessageNamesTheGroupByItsNumber)
 {
