@@ -26,6 +26,7 @@ protected:
     void TearDown() override
     {
         sysHostIdSet(0);
+        qosDebugOutput_g = 0;
         for (uint32_t display = 1; display <= 4; ++display) {
             switchPortGet(Port(display))->trunkMember = 0;
             switchPortGet(Port(display))->trunk = nullptr;
@@ -240,6 +241,26 @@ TEST_F(QosPortGroupCommands, ADestroyedPolicyLeavesTheGroupWithout)
     EXPECT_TRUE(Says(Run("show qos portgroup"), "\r\n 1                     None             1"));
     Ok({"add qos portgroup=1 port=2", "set qos portgroup=1 policy=2"});
     EXPECT_EQ(PolicyOf(2), 2u);
+}
+
+TEST_F(QosPortGroupCommands, TheCommandOptionTracesWhatTheHandlersDo)
+{
+    qosDebugFlags_g = QOS_DEBUG_COMMAND;
+    qosDebugOutput_g = 16;
+    const std::string create = Run("create qos portgroup=1 port=1-2 description=edge");
+    for (const char *trace : {"\r\nQOS  CMD: Adding 2 PORTs", "\r\nQOS  CMD: DESCRIPTION = edge",
+                              "\r\nQOS  CMD: Created port group 1 successfully"})
+        EXPECT_TRUE(Says(create, trace)) << trace << create;
+    const std::string set = Run("set qos portgroup=1 policy=1");
+    for (const char *trace : {"\r\nQOS   CMD:SET QOS PORTGROUP", "\r\nQOS   CMD:port group = 1",
+                              "\r\nQOS   CMD:policy = 1", "\r\nQOS   CMD:successfully SET port group 1"})
+        EXPECT_TRUE(Says(set, trace)) << trace << set;
+    EXPECT_TRUE(Says(Run("create qos portgroup=2 port=2"),
+                     "\r\nQOS   CMD:port 2 is in port group 1, and can't be added to 2"));
+    EXPECT_TRUE(Says(Run("show qos portgroup=1,3-4"), "\r\nQOS  CMD: PORTGROUP=1,3-4"));
+    EXPECT_TRUE(Says(Run("show qos portgroup"), "\r\nQOS  CMD: PORTGROUP summary"));
+    Ok({"create qos portgroup=5"});
+    EXPECT_TRUE(Says(Run("destroy qos portgroup=5"), "\r\nQOS  CMD:Destroyed port group 5"));
 }
 
 // On a stack a port prints as unit.bay.port; the group stays a number.
