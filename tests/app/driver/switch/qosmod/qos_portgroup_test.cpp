@@ -8,6 +8,7 @@
 
 #include "qos_cmd_unit.h"
 #include "qosport.h"
+#include "swiprim.h"
 #include "switrunk.h"
 #include "sysmod.h"
 
@@ -27,6 +28,7 @@ protected:
     {
         sysHostIdSet(0);
         qosDebugOutput_g = 0;
+        switchSettings_g.enhancedMode = 0;
         for (uint32_t display = 1; display <= 4; ++display) {
             switchPortGet(Port(display))->trunkMember = 0;
             switchPortGet(Port(display))->trunk = nullptr;
@@ -108,6 +110,21 @@ TEST_F(QosPortGroupCommands, CreateMarksThePortsAndTheDisplaysListTheGroups)
     // Changing commands need a manager.
     EXPECT_FALSE(Says(Run("create qos portgroup=5", 0), "Operation successful"));
     EXPECT_EQ(qosPortGroupExists(5), 0u);
+}
+
+// After the groups come nothing or COUNTERS; the counters are the first
+// port's, which the group's ports share.
+TEST_F(QosPortGroupCommands, CountersFollowTheGroupValue)
+{
+    switchSettings_g.enhancedMode = 1;
+    Ok({"create qos portgroup=1 port=3-4", "create qos portgroup=2 port=6", "set qos portgroup=1 policy=1",
+        "set qos portgroup=2 policy=2"});
+    const std::string one = Run("show qos portgroup=1 counters trafficclass", 0);
+    EXPECT_TRUE(Says(one, "Port Group 1")) << one;
+    EXPECT_FALSE(Says(one, "Port Group 2")) << one;
+    const std::string every = Run("show qos portgroup counters trafficclass", 0);
+    EXPECT_TRUE(Says(every, "Port Group 1")) << every;
+    EXPECT_TRUE(Says(every, "Port Group 2")) << every;
 }
 
 TEST_F(QosPortGroupCommands, RefusedCreatesMakeNoGroup)
