@@ -119,6 +119,8 @@ TEST_F(QosPortGroupCommands, CountersFollowTheGroupValue)
     switchSettings_g.enhancedMode = 1;
     Ok({"create qos portgroup=1 port=3-4", "create qos portgroup=2 port=6", "set qos portgroup=1 policy=1",
         "set qos portgroup=2 policy=2"});
+    const std::string help = Run("show qos portgroup=1 ?", 0);
+    EXPECT_TRUE(Says(help, "COUnters") && Says(help, "<enter>")) << help;
     const std::string one = Run("show qos portgroup=1 counters trafficclass", 0);
     EXPECT_TRUE(Says(one, "Port Group 1")) << one;
     EXPECT_FALSE(Says(one, "Port Group 2")) << one;
@@ -240,8 +242,14 @@ TEST_F(QosPortGroupCommands, APolicyIsSharedByTheGroupsPortsAndTakenOffAgain)
     EXPECT_EQ(MarkOf(2), 1u);
     EXPECT_EQ(qosPortGroupFind(1)->policy, qosKey(1));
 
+    // Another policy takes the first one's place on every port.
+    Ok({"set qos portgroup=1 policy=2"});
+    EXPECT_EQ(PolicyOf(1), 2u);
+    EXPECT_EQ(PolicyOf(2), 2u);
+    EXPECT_EQ(qosPortGroupFind(1)->policy, qosKey(2));
+
     const std::string off = Run("set qos portgroup=1 policy=none");
-    EXPECT_TRUE(Says(off, "Policy 1 has been removed from PORTGROUP 1")) << off;
+    EXPECT_TRUE(Says(off, "Policy 2 has been removed from PORTGROUP 1")) << off;
     EXPECT_TRUE(Says(off, "Operation successful"));
     EXPECT_EQ(PolicyOf(1), QOS_NONE);
     EXPECT_EQ(PolicyOf(2), QOS_NONE);
