@@ -232,6 +232,8 @@ TEST_F(QosPortGroupCommands, APolicyIsSharedByTheGroupsPortsAndTakenOffAgain)
         {"delete qos portgroup=1 port=2", "Policy assigned to port group, cannot delete ports"},
         {"delete qos portgroup=1 port=all", "Policy assigned to port group, cannot delete ports"},
         {"destroy qos portgroup=1", "Must remove all ports from port group 1 before it can be destroyed"},
+        // ALL takes groups with ports, not one sharing a policy.
+        {"destroy qos portgroup=all", "QOS Operation Failed"},
     };
     for (const auto &c : cases) {
         const std::string said = Run(c.line);
@@ -254,6 +256,9 @@ TEST_F(QosPortGroupCommands, APolicyIsSharedByTheGroupsPortsAndTakenOffAgain)
     EXPECT_EQ(PolicyOf(1), QOS_NONE);
     EXPECT_EQ(PolicyOf(2), QOS_NONE);
     EXPECT_EQ(qosPortGroupFind(1)->policy, QOS_NOT_SET);
+    Ok({"destroy qos portgroup=all"});
+    EXPECT_EQ(Groups(), 0u);
+    EXPECT_EQ(MarkOf(1), 0u);
 }
 
 // A destroyed policy leaves no group naming it: the group takes ports and
