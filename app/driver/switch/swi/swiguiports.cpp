@@ -100,18 +100,6 @@ void switchGuiMirrorPortValues(uint32_t instance, switchPortMapValueT *map0, swi
     });
 }
 
-void switchGuiQosPortValues(const qosPolicyT *policy, switchPortMapValueT *map0, switchPortMapValueT *map1,
-                            switchPortMapValueT *map9)
-{
-    value_f(map0, SWITCH_GUI_VALUE_0);
-    value_f(map1, SWITCH_GUI_VALUE_1);
-    value_f(map9, SWITCH_GUI_VALUE_9);
-    eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *) {
-        const uint32_t relation = qosPortPolicyRelationGet(policy, port);
-        add_f(relation == 0 ? map0 : relation == 1 ? map1 : map9, port);
-    });
-}
-
 void switchPortMapsByQosPolicy(const qosPolicyT *policy, switchPortMapValueT *map1, switchPortMapValueT *map2,
                                switchPortMapValueT *map3)
 {
@@ -119,8 +107,6 @@ void switchPortMapsByQosPolicy(const qosPolicyT *policy, switchPortMapValueT *ma
     constexpr uint32_t THIS_POLICY = 1;
     constexpr uint32_t OTHER_POLICY = 9;
     eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *) {
-        if (switchPortIsOnInstance(0, port) == 0)
-            return;
         switch (qosPortPolicyRelationGet(policy, port)) {
         case NO_POLICY: add_f(map1, port); break;
         case THIS_POLICY: add_f(map2, port); break;

@@ -35,10 +35,6 @@ void switchGuiTrunkPortValues(uint32_t instance, const char *trunkName, switchPo
 // setting (0 none, 1 incoming, 2 outgoing, 3 both).
 void switchGuiMirrorPortValues(uint32_t instance, switchPortMapValueT *map0, switchPortMapValueT *map1,
                                switchPortMapValueT *map2, switchPortMapValueT *map3, switchPortMapValueT *map9);
-// Every port by its QoS policy: none 0, `policy` 1, another policy 9.
-struct qosPolicyT;
-void switchGuiQosPortValues(const qosPolicyT *policy, switchPortMapValueT *map0, switchPortMapValueT *map1,
-                            switchPortMapValueT *map9);
 // map1 = a (1), map9 = b (9), the ports in neither 0.
 void switchGuiTwoMapPortValues(const switchPortMapT *a, const switchPortMapT *b, switchPortMapValueT *map0,
                                switchPortMapValueT *map1, switchPortMapValueT *map9);

@@ -401,7 +401,7 @@ TEST_F(SwiGui, HelpersSortThePortsIntoValuedMaps)
         {"QoS policy 7",
          [](vlanRecordT *) {
              mapsT m{std::vector<switchPortMapValueT>(3)};
-             switchGuiQosPortValues(qosPolicyFind(qosKey(7)), &m.maps[0], &m.maps[1], &m.maps[2]);
+             switchPortMapsByQosPolicy(qosPolicyFind(qosKey(7)), &m.maps[0], &m.maps[1], &m.maps[2]);
              return m;
          },
          {{0, Range(1, 24, {5, 6})}, {1, {5}}, {9, {6}}}},

@@ -104,8 +104,8 @@ TEST_F(qosGuiTest, PoliciesComeNewestFirstWithTheirListsAndEveryPortsRelation)
         "ADD QOS POLICY=7 TRAFFICCLASS=1", "ADD QOS POLICY=7 TRAFFICCLASS=3", "ADD QOS POLICY=7 TRAFFICCLASS=2",
         "SET QOS PORT=1-2,4 POLICY=7", "SET QOS PORT=6 POLICY=5"});
     EXPECT_EQ(Rows(1, {101, 102, 103, 104, 105, 138}),
-              (rowsT{{"1", "7", "", "2-3,1", "4,2,1", "1-2=1,3=0,4=1,5=0,6=9,7-12=0,13-24=99"},
-                     {"2", "5", "edge", "None", "6", "1-2=9,3=0,4=9,5=0,6=1,7-12=0,13-24=99"}}));
+              (rowsT{{"1", "7", "", "2-3,1", "4,2,1", "1-2=1,3=0,4=1,5=0,6=9,7-24=0"},
+                     {"2", "5", "edge", "None", "6", "1-2=9,3=0,4=9,5=0,6=1,7-24=0"}}));
 
     qosPolicyFind(qosKey(5))->p.dtcWeight = 3;
     qosPolicyFind(qosKey(5))->p.dtcPercent = 40;
@@ -202,7 +202,9 @@ TEST_F(qosGuiTest, ABuilderThatYieldsGoesOnPastWhatTheYieldDestroyed)
     EXPECT_EQ(Rows(12, {101, 137}), (rowsT{{"7", "7"}, {"5", "5"}}));
 }
 
-TEST_F(qosGuiTest, SwitchLayerSortsInstanceZerosPortsByTheirRelationToAPolicy)
+// Every instance's ports: the relation list names port 14 of the second
+// instance as carrying another policy, not as a port it knows nothing of.
+TEST_F(qosGuiTest, SwitchLayerSortsEveryInstancesPortsByTheirRelationToAPolicy)
 {
     Ok({"CREATE QOS POLICY=1", "CREATE QOS POLICY=2", "SET QOS PORT=3 POLICY=1", "SET QOS PORT=4,14 POLICY=2"});
     switchPortMapValueT none{}, mine{}, other{};
@@ -211,7 +213,7 @@ TEST_F(qosGuiTest, SwitchLayerSortsInstanceZerosPortsByTheirRelationToAPolicy)
     EXPECT_EQ(mine.value, 1u);
     EXPECT_EQ(other.value, 9u);
     char text[SWITCH_PORT_STRING_LIMIT];
-    for (const auto &[map, want] : {std::pair{&none, "1-2,5-12"}, std::pair{&mine, "3"}, std::pair{&other, "4"}}) {
+    for (const auto &[map, want] : {std::pair{&none, "1-2,5-13,15-24"}, std::pair{&mine, "3"}, std::pair{&other, "4,14"}}) {
         switchMakePortString(&map->map, text, sizeof text);
         EXPECT_STREQ(text, want);
     }
