@@ -46,23 +46,26 @@ int32_t pairCheck_f(const pairT &pair, orderT *order)
 
 struct redSetT {
     qosRedCurveT *curve;
+    int32_t result;  // the first refused send's
 };
 
-void curveSend_f(const redSetT &s, uint32_t *field, uint32_t value, uint32_t parameter)
+// Each send stores the value and sends it; a send after a refused one is
+// not made, so the command reports the refusal instead of success.
+void curveSend_f(redSetT &s, uint32_t *field, uint32_t value, uint32_t parameter)
 {
-    if (value == QOS_NOT_SET)
+    if (value == QOS_NOT_SET || s.result < 0)
         return;
     *field = value;
-    qosRedCurveHwUpdate(0, s.curve->p.number, parameter, reinterpret_cast<uintptr_t>(field));
+    s.result = qosRedCurveHwUpdate(0, s.curve->p.number, parameter, reinterpret_cast<uintptr_t>(field));
 }
 
-void queueSend_f(const redSetT &s, uint32_t queue, uint32_t *field, uint32_t value, uint32_t parameter)
+void queueSend_f(redSetT &s, uint32_t queue, uint32_t *field, uint32_t value, uint32_t parameter)
 {
-    if (value == QOS_NOT_SET)
+    if (value == QOS_NOT_SET || s.result < 0)
         return;
     *field = value;
     swmxQosQueueValueT record{queue, field};
-    qosRedCurveHwUpdate(0, s.curve->p.number, parameter, reinterpret_cast<uintptr_t>(&record));
+    s.result = qosRedCurveHwUpdate(0, s.curve->p.number, parameter, reinterpret_cast<uintptr_t>(&record));
 }
 
 // The pairs of one queue, classes 1..3, and their drop values.
@@ -105,7 +108,7 @@ int32_t qosRedCurveParamsSet(uint32_t, qosRedCurveT *curve, const qosRedCurvePar
     qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Setting RED %u Parameters", qosNumber(p.number));
     if (params->description[0] != '\0')
         qosDescriptionCopy(p.description, params->description);
-    const redSetT s{curve};
+    redSetT s{curve, 0};
     if (curveOrder == orderT::startFirst) {
         curveSend_f(s, curvePair.start, curvePair.newStart, PID_CURVE_START);
         curveSend_f(s, curvePair.stop, curvePair.newStop, PID_CURVE_STOP);
@@ -131,7 +134,7 @@ int32_t qosRedCurveParamsSet(uint32_t, qosRedCurveT *curve, const qosRedCurvePar
             queueSend_f(s, queue, view.drops[c], view.newDrops[c], PID_CLASS1_START + 3 * c + 2);
         queueSend_f(s, queue, &p.queues[queue].averaging, params->queues[queue].averaging, PID_QUEUE_AVERAGING);
     }
-    return 0;
+    return s.result;
 }
 
 int32_t qosRedCurveSetByNumber(uint32_t ctx, const qosRedCurveParamsT *params)
@@ -152,5 +155,9 @@ int32_t qosRedCurveCreateWithParams(uint32_t ctx, const qosRedCurveParamsT *para
     qosRedCurveT *curve = qosRedCurveCreate(ctx, key);
     if (curve == nullptr)
         return qosRedCurveDestroy(0, key);
-    return qosRedCurveParamsSet(ctx, curve, params);
+    // A curve the chip refused part of is not left behind half made.
+    const int32_t result = qosRedCurveParamsSet(ctx, curve, params);
+    if (result < 0)
+        qosRedCurveDestroy(0, key);
+    return result;
 }

@@ -110,9 +110,8 @@ int32_t qosRedCurveHwUpdate(uint32_t ctx, uint32_t redKey, uint32_t parameter, u
 {
     if (qosRedCurveFind(redKey) == nullptr)
         return QOS_FAILED;
-    qosSwitchMessageSend(ctx, SWMX_QOS_SET, QOS_NOT_SET, 0, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
-                         qosNumber(redKey), parameter, value);
-    return 0;
+    return qosSwitchMessageSend(ctx, SWMX_QOS_SET, QOS_NOT_SET, 0, QOS_NOT_SET, QOS_NOT_SET, QOS_NOT_SET,
+                                qosNumber(redKey), parameter, value);
 }
 
 int32_t qosTrunkPortJoinSend(uint32_t tgid, uint32_t portKey)

@@ -280,6 +280,22 @@ TEST_F(qosRedMapTest, ARefusingDriverFailsTheCommand)
     EXPECT_FALSE(Has(said, "Operation successful")) << said;
 }
 
+// A RED threshold the chip refuses fails the command, and a curve whose
+// creation the chip refused part of is not left behind.
+TEST_F(qosRedMapTest, ARefusedCurveSendFailsTheCommandAndLeavesNoHalfMadeCurve)
+{
+    ASSERT_TRUE(Has(Line("create qos red=4"), "Operation successful"));
+    Answer() = [](uint32_t, const swmxQosInfoT &info) { return info.parameter == 309 ? -1 : 0; };
+    std::string said = Line("set qos red=4 start2=10240");
+    EXPECT_TRUE(Has(said, "QOS Operation Failed")) << said;
+    EXPECT_FALSE(Has(said, "Operation successful")) << said;
+    said = Line("create qos red=3");
+    EXPECT_TRUE(Has(said, "QOS Operation Failed")) << said;
+    EXPECT_EQ(qosRedCurveExists(3), 0u);
+    Answer() = nullptr;
+    EXPECT_TRUE(Has(Line("create qos red=3"), "Operation successful"));
+}
+
 // The lines the configuration writes for curves and maps run again after a
 // purge rebuild the same configuration.
 TEST_F(qosRedMapTest, CurveAndMapLinesReadBackThroughTheCommands)
