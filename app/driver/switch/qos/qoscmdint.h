@@ -51,3 +51,12 @@ uint32_t qosCmdListTrack(uint32_t *buffer);
 // after it; ALL (one word -2) stores no buffer and allCount. 1 stored, 0
 // when the pool is empty or the list is longer than a buffer.
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount);
+// The common steps of a store callback: false (the command ended, lists
+// given back) for a parameter already seen; the seen and value-given flags
+// set; a list copied into the block (ALL: count 0; no value: nothing
+// stored), 0 when it could not be; the command ended with the lists given
+// back (answers 0).
+bool qosCmdStoreOnce(cmdContextT *context, const utlCmdParamT *param);
+int32_t qosCmdStoreMarked(cmdContextT *context, const utlCmdParamT *param, int32_t present);
+int32_t qosCmdStoreList(cmdContextT *context, qosCmdListT *list, const void *value, uint32_t size);
+int32_t qosCmdStoreEnd(cmdContextT *context);

@@ -257,6 +257,26 @@ constexpr uint32_t ALL_QUEUES_f[2] = {0, QOS_QUEUES - 1};
 
 }  // namespace
 
+bool qosCmdStoreOnce(cmdContextT *context, const utlCmdParamT *param)
+{
+    return once_f(context, param);
+}
+
+int32_t qosCmdStoreMarked(cmdContextT *context, const utlCmdParamT *param, int32_t present)
+{
+    return marked_f(context, param, present);
+}
+
+int32_t qosCmdStoreList(cmdContextT *context, qosCmdListT *list, const void *value, uint32_t size)
+{
+    return list_f(context, list, value, size, 0);
+}
+
+int32_t qosCmdStoreEnd(cmdContextT *context)
+{
+    return stop_f(context);
+}
+
 uint32_t qosCmdListStore(qosCmdListT *list, const void *value, uint32_t words, int32_t allCount)
 {
     if (list->words != nullptr)

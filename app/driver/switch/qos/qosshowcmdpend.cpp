@@ -7,45 +7,9 @@
 
 namespace {
 const utlCmdParamT pendingParams_f[] = {{"\004NONE", 1, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr}, {nullptr, 0, 0, 0, 0, 0, {}, 0, 0, nullptr, nullptr}};
-const utlCmdEntryT pendingTable_f[] = {{nullptr, 0, 0, 0, 0, nullptr, nullptr}};
 }  // namespace
 
-int32_t qosCmdShowParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdShowPortValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdShowPortParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
 int32_t qosCmdDebugParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdFabricParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size, uint32_t op)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdFabricSet(cmdContextT *context, const utlCmdRecordT *record)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdShow(cmdContextT *context, const utlCmdRecordT *record)
-{
-    return QOS_FAILED;
-}
-
-int32_t qosCmdPortShow(cmdContextT *context, const utlCmdRecordT *record)
 {
     return QOS_FAILED;
 }
@@ -64,28 +28,6 @@ int32_t qosCmdPurge(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT
 {
     return QOS_FAILED;
 }
-
-const utlCmdRecordT qosCmdFabricSetRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowPolicyRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowTrafficClassRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowFlowGroupRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowRedRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowDefaultPriorityRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowPrioToQueueMapRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowQueueToPrioMapRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowDscpMapRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdRecordT qosCmdShowFabricRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
-
-const utlCmdValueTableT qosCmdShowPortValues_g{"PENDING", pendingParams_f, nullptr, pendingTable_f};
 
 const utlCmdRecordT qosCmdDebugEnableRecord_g{"PENDING", pendingParams_f, nullptr, nullptr, nullptr, nullptr};
 
