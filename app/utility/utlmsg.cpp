@@ -66,18 +66,26 @@ void handleOutput_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, 
 // Logs the message under the command handler with its seven-digit code as
 // the reference text and the output handle as the reference number; with
 // the pool empty the log entry is left out.
-void messageLog_f(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
+void messageLog_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, va_list arguments)
 {
     char codeText[CODE_TEXT_SIZE];
     codeTextMake_f(code, codeText);
     auto *buffer = static_cast<char *>(monoAppBufferTryGet());
     if (buffer == nullptr)
         return;
-    utlSnprintV(buffer, MONO_APP_BUFFER_USER_SIZE, utlMsgTextGet(code), arguments);
+    utlSnprintV(buffer, MONO_APP_BUFFER_USER_SIZE, text, arguments);
     const uint32_t severity = utlMsgSeverityGet(code);
     logMessageGenerate(UTL_MSG_LOG_SOURCE, __LINE__, UTL_MSG_LOG_MODULE, UTL_MSG_LOG_TYPE, severity,
                        severity + 1, codeText, handle, 0, "%s", buffer);
     monoAppBufferFree(buffer);
+}
+
+void textOutput_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, va_list arguments)
+{
+    if (handle == UTL_MSG_GUI_HANDLE)
+        guiOutput_f(code, text, arguments);
+    else
+        handleOutput_f(handle, code, text, arguments);
 }
 
 }  // namespace
@@ -126,11 +134,7 @@ uint32_t utlMsgLineFeedsGet(utlPrintHandleT handle)
 
 void utlMsgOutput(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
 {
-    const char *text = utlMsgTextGet(code);
-    if (handle == UTL_MSG_GUI_HANDLE)
-        guiOutput_f(code, text, arguments);
-    else
-        handleOutput_f(handle, code, text, arguments);
+    textOutput_f(handle, code, utlMsgTextGet(code), arguments);
 }
 
 uint32_t utlMsgFormatV(char *buffer, uint32_t size, utlMsgCodeT code, va_list arguments)
@@ -147,15 +151,20 @@ uint32_t utlMsgFormatV(char *buffer, uint32_t size, utlMsgCodeT code, va_list ar
 
 void utlMsgLogV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
 {
-    messageLog_f(handle, code, arguments);
+    messageLog_f(handle, code, utlMsgTextGet(code), arguments);
 }
 
 void utlMsgPrintV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments)
 {
+    utlMsgPrintTextV(handle, code, utlMsgTextGet(code), arguments);
+}
+
+void utlMsgPrintTextV(utlPrintHandleT handle, utlMsgCodeT code, const char *text, va_list arguments)
+{
     va_list forLog;
     va_copy(forLog, arguments);
-    utlMsgOutput(handle, code, arguments);
-    messageLog_f(handle, code, forLog);
+    textOutput_f(handle, code, text, arguments);
+    messageLog_f(handle, code, text, forLog);
     va_end(forLog);
 }
 

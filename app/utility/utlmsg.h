@@ -68,6 +68,10 @@ const char *utlMsgTextGet(utlMsgCodeT code);
 // Prints the message to the handle (as utlMsgOutput), then logs it.
 void utlMsgPrint(utlPrintHandleT handle, utlMsgCodeT code, ...);
 void utlMsgPrintV(utlPrintHandleT handle, utlMsgCodeT code, va_list arguments);
+// The same with text in place of the code's table text, for a caller whose
+// argument does not suit one of that text's conversions: the text keeps the
+// table's wording with the conversion that fits.
+void utlMsgPrintTextV(utlPrintHandleT handle, utlMsgCodeT code, const char *text, va_list arguments);
 
 // Prints the message with its header and full stop to the handle, or for
 // handle 9 passes it to the web GUI; no logging (the TTY layer calls this directly).

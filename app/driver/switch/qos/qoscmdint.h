@@ -15,6 +15,8 @@ inline constexpr uint32_t QOS_CMD_STORM_ENABLE = 1;
 // The value a list parser hands a store for ALL (one word), and for DEFAULT.
 inline constexpr uint32_t QOS_CMD_VALUE_ALL = QOS_ALL;
 inline constexpr uint32_t QOS_CMD_VALUE_DEFAULT = 0xFFFFFFFC;  // -4
+// The count of a PORTGROUP list that names every group (ALL).
+inline constexpr int32_t QOS_CMD_PORT_GROUPS_ALL = -2;
 
 // Common message numbers the parameter code prints.
 inline constexpr uint32_t QOS_CMD_MSG_TWICE = 0;

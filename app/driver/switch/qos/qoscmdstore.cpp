@@ -351,9 +351,50 @@ int32_t qosCmdDestroyParamStore(cmdContextT *context, const utlCmdParamT *param,
         return 0;
     qosCmdParamsT *block = qosCmdParams(context);
     qosCmdListT *list = param->id == QOS_P_TRAFFICCLASS ? &block->secondList : &block->firstList;
-    if (list_f(context, list, present != 0 ? value : nullptr, size, 0) == 0)
+    int32_t allCount = 0;
+    if (param->id == QOS_P_PORTGROUP) {
+        list = &block->fourthList;
+        allCount = QOS_CMD_PORT_GROUPS_ALL;
+    }
+    if (list_f(context, list, present != 0 ? value : nullptr, size, allCount) == 0)
         return 0;
     return marked_f(context, param, present);
+}
+
+int32_t qosCmdPortGroupParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
+                                  const void *value, uint32_t size, uint32_t)
+{
+    if (!once_f(context, param))
+        return 0;
+    qosCmdParamsT *block = qosCmdParams(context);
+    const bool has = present != 0 && value != nullptr;
+    int32_t result = 1;
+    switch (param->id) {
+    case QOS_P_POLICY:
+        if (has)
+            block->policy = word_f(value, size);
+        break;
+    case QOS_P_DESCRIPTION:
+        description_f(block, has ? value : nullptr, size);
+        break;
+    case QOS_P_PORT:
+        if (has && qosCmdPortListStore(context, static_cast<const uint32_t *>(value), size) < 0)
+            result = stop_f(context);
+        break;
+    case QOS_P_PORTGROUP:
+        // ADD and DELETE name one group as a plain number: a range of one.
+        if (has && param->type == utlCmdRow::T_DECIMAL) {
+            const uint32_t number = word_f(value, size);
+            const uint32_t range[2] = {number, number};
+            result = list_f(context, &block->fourthList, range, 2, QOS_CMD_PORT_GROUPS_ALL);
+        } else {
+            result = list_f(context, &block->fourthList, has ? value : nullptr, size, QOS_CMD_PORT_GROUPS_ALL);
+        }
+        break;
+    default:
+        break;
+    }
+    return result == 0 ? 0 : marked_f(context, param, present);
 }
 
 int32_t qosCmdPortValueStore(cmdContextT *context, const utlCmdParamT *param, int32_t present,
