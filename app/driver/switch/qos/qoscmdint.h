@@ -62,3 +62,6 @@ bool qosCmdStoreOnce(cmdContextT *context, const utlCmdParamT *param);
 int32_t qosCmdStoreMarked(cmdContextT *context, const utlCmdParamT *param, int32_t present);
 int32_t qosCmdStoreList(cmdContextT *context, qosCmdListT *list, const void *value, uint32_t size);
 int32_t qosCmdStoreEnd(cmdContextT *context);
+// The block's field of a RED curve value: AVERAGING and START1..DROP3 by
+// parameter id (RED gives the curve number); nullptr for any other id.
+uint32_t *qosCmdRedValueField(qosCmdParamsT *block, uint32_t id);
