@@ -2,6 +2,7 @@
 // SHOW DEBUG lines.
 #include "qoscmd.h"
 #include "qosdata.h"
+#include "qosmib.h"
 #include "qosmsg.h"
 #include "qosobjint.h"
 #include "shell_cmd_debug.h"
@@ -103,6 +104,7 @@ int32_t qosPurge(uint32_t ctx)
 void qosModuleInit()
 {
     qosInit();
+    qosMibRegister();
 }
 
 void qosModulePurge()
