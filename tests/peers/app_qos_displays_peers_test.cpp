@@ -445,7 +445,9 @@ TEST_F(AppQosDisplaysPeersTest, ARedCurveBoundsACongestedQueue)
     EXPECT_EQ(count_f(two, "(12.5%)"), 2u) << two;
     EXPECT_EQ(count_f(Command("show qos red=4"), "(12.5%)"), 2u) << "only queues 1 and 5";
     EXPECT_TRUE(Says("create qos red=4", "RED 4 already exists"));
-    EXPECT_TRUE(Says("destroy qos red=1", "Cannot destroy default RED curve 1"));
+    // Curves 1 to 3 are the per-speed defaults; 1 is below the command's range.
+    EXPECT_TRUE(Says("destroy qos red=2", "Cannot destroy default RED curve 2"));
+    EXPECT_TRUE(Says("destroy qos red=1", "Parameter RED, value too low; minimum is 2"));
 }
 
 // The priority-to-queue map steers tagged frames (priority 7 to strict
@@ -516,7 +518,8 @@ TEST_F(AppQosDisplaysPeersTest, TheMapsSteerQueuesAndMarks)
 // ports; the group's display and its counters' reset.
 TEST_F(AppQosDisplaysPeersTest, APortGroupSharesItsPolicy)
 {
-    Undo({"set qos portgroup=1-2 policy=none", "delete switch trunk=pg port=1-4", "destroy switch trunk=pg",
+    Undo({"set qos portgroup=1-2 policy=none", "delete switch trunk=pg port=1-2", "delete switch trunk=pg port=3-4",
+          "destroy switch trunk=pg",
           "delete qos portgroup=1 port=all", "delete qos portgroup=2 port=all", "destroy qos portgroup=all",
           "destroy qos policy=2", "set qos port=1 policy=1"});
     EXPECT_TRUE(Says("create qos portgroup=33", "Parameter PORTGROUP, value too high; maximum is 32"));
@@ -534,6 +537,9 @@ TEST_F(AppQosDisplaysPeersTest, APortGroupSharesItsPolicy)
     const double both = round.Kbps(H4, 5001, SECONDS) + round.Kbps(H4, 5002, SECONDS);
     EXPECT_NEAR(both, 1000, 100) << "one conditioner for both ports\n" << round.text;
 
+    // The group again: its number as a plain number, the command done.
+    EXPECT_TRUE(Shows(Command("set qos portgroup=1 policy=1"),
+                      {"Info", "Policy 1 has already been assigned to PORTGROUP 1", OK}));
     ASSERT_TRUE(Done({"create qos policy=2", "create qos portgroup=2"}));
     EXPECT_TRUE(Says("set qos port=1 policy=2", "Port 1 belongs to port group 1.  Cannot assign policy to single port"));
     EXPECT_TRUE(Says("add qos portgroup=2 port=1", "A port cannot belong to multiple port groups"));
@@ -545,7 +551,7 @@ TEST_F(AppQosDisplaysPeersTest, APortGroupSharesItsPolicy)
 
     ASSERT_TRUE(Done({"create switch trunk=pg port=3-4"}));
     EXPECT_TRUE(Says("add qos portgroup=2 port=3", "Port 3 already belongs to a trunk.  It cannot be added to a port group"));
-    ASSERT_TRUE(Done({"destroy switch trunk=pg"}));
+    ASSERT_TRUE(Done({"delete switch trunk=pg port=3-4", "destroy switch trunk=pg"}));
     // A trunk of ports 1 and 2 made after they went into different groups.
     ASSERT_TRUE(Done({"delete qos portgroup=1 port=2", "add qos portgroup=2 port=2", "create switch trunk=pg port=1-2"}));
     EXPECT_TRUE(Says("set qos port=1-2 policy=1", "Trunk members are not all in the same port group"));
