@@ -165,6 +165,11 @@ void numberLine(uint32_t handle, const char *label, uint32_t value)
         utlPrint(handle, "\r\n%s%u", label, value);
 }
 
+void keyLine(uint32_t handle, const char *label, uint32_t key)
+{
+    numberLine(handle, label, key == QOS_NONE || key == QOS_NOT_SET ? key : qosNumber(key));
+}
+
 void rateLine(uint32_t handle, const char *label, const char *noneLabel, uint32_t kbps)
 {
     if (kbps == QOS_NOT_SET)

@@ -60,8 +60,7 @@ void detail_f(uint32_t handle, const qosTrafficClassT &trafficClass)
     qosShowObj::numberLine(handle, "Priority .................. ", p.priority);
     if (p.remarkPriority != QOS_NOT_SET)
         utlPrint(handle, "\r\nRemark Priority ........... %s", p.remarkPriority != 0 ? "YES" : "NO");
-    if (p.redId != QOS_NOT_SET)
-        qosShowObj::numberLine(handle, "Red Curve ................. ", p.redId == QOS_NONE ? QOS_NONE : qosNumber(p.redId));
+    qosShowObj::keyLine(handle, "Red Curve ................. ", p.redId);
     if (p.premarking != QOS_NOT_SET)
         utlPrint(handle, "\r\nPremarking ................ %s", qosShowObj::premarkingText(p.premarking));
     if (p.remarking != QOS_NOT_SET)

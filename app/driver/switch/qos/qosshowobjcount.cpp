@@ -24,6 +24,18 @@ const qosPolicyT *portPolicy_f(absPortNumT port)
     return link != nullptr ? qosPolicyFind(link->policy) : nullptr;
 }
 
+// The port's policy and the traffic class of the number: 1; 0 when
+// either is missing; -100 when the port has no link record.
+int32_t classOnPort_f(uint32_t number, absPortNumT port, const qosPolicyT **policy,
+                      const qosTrafficClassT **trafficClass)
+{
+    if (qosPortLinkFind(qosKey(port)) == nullptr)
+        return QOS_FAILED;
+    *policy = portPolicy_f(port);
+    *trafficClass = qosTrafficClassFind(qosKey(number));
+    return *policy != nullptr && *trafficClass != nullptr ? 1 : 0;
+}
+
 // The five counter lines, or the error line when the read failed.
 int32_t print_f(uint32_t handle, int32_t read, const countersT &counters)
 {
@@ -63,16 +75,26 @@ int32_t classReset_f(const qosTrafficClassT &trafficClass, const qosPolicyT &pol
     return sent != 0 ? QOS_FAILED : 0;
 }
 
+// Each traffic class, newest first; -100 when one failed (the walk goes on).
+template <typename F>
+int32_t everyClass_f(F each)
+{
+    int32_t result = 0;
+    for (const qosTrafficClassT *trafficClass = qosTrafficClassGetLast(); trafficClass != nullptr;
+         trafficClass = qosTrafficClassGetPrev(trafficClass))
+        if (each(*trafficClass) != 0)
+            result = QOS_FAILED;
+    return result;
+}
+
 }  // namespace
 
 int32_t qosTrafficClassCountersShow(uint32_t handle, uint32_t number, absPortNumT port)
 {
-    if (qosPortLinkFind(qosKey(port)) == nullptr)
-        return QOS_FAILED;
-    const qosPolicyT *policy = portPolicy_f(port);
-    const qosTrafficClassT *trafficClass = qosTrafficClassFind(qosKey(number));
-    if (policy == nullptr || trafficClass == nullptr)
-        return 0;
+    const qosPolicyT *policy = nullptr;
+    const qosTrafficClassT *trafficClass = nullptr;
+    if (const int32_t found = classOnPort_f(number, port, &policy, &trafficClass); found <= 0)
+        return found;
     return classCounters_f(handle, *trafficClass, *policy, port);
 }
 
@@ -88,12 +110,9 @@ int32_t qosPortCountersShow(uint32_t handle, absPortNumT port)
     const qosPolicyT *policy = portPolicy_f(port);
     if (policy == nullptr)
         return 0;
-    int32_t result = 0;
-    for (const qosTrafficClassT *trafficClass = qosTrafficClassGetLast(); trafficClass != nullptr;
-         trafficClass = qosTrafficClassGetPrev(trafficClass))
-        if (classCounters_f(handle, *trafficClass, *policy, port) != 0)
-            result = QOS_FAILED;
-    return result;
+    return everyClass_f([&](const qosTrafficClassT &trafficClass) {
+        return classCounters_f(handle, trafficClass, *policy, port);
+    });
 }
 
 int32_t qosPolicyCountersShow(uint32_t handle, absPortNumT port)
@@ -111,12 +130,10 @@ int32_t qosPolicyCountersShow(uint32_t handle, absPortNumT port)
 
 int32_t qosTrafficClassCountersReset(uint32_t, uint32_t number, absPortNumT port)
 {
-    if (qosPortLinkFind(qosKey(port)) == nullptr)
-        return QOS_FAILED;
-    const qosPolicyT *policy = portPolicy_f(port);
-    const qosTrafficClassT *trafficClass = qosTrafficClassFind(qosKey(number));
-    if (policy == nullptr || trafficClass == nullptr)
-        return 0;
+    const qosPolicyT *policy = nullptr;
+    const qosTrafficClassT *trafficClass = nullptr;
+    if (const int32_t found = classOnPort_f(number, port, &policy, &trafficClass); found <= 0)
+        return found;
     return classReset_f(*trafficClass, *policy, port);
 }
 
@@ -127,12 +144,8 @@ int32_t qosPortTcCountersReset(uint32_t, absPortNumT port)
     const qosPolicyT *policy = portPolicy_f(port);
     if (policy == nullptr)
         return 0;
-    int32_t result = 0;
-    for (const qosTrafficClassT *trafficClass = qosTrafficClassGetLast(); trafficClass != nullptr;
-         trafficClass = qosTrafficClassGetPrev(trafficClass))
-        if (classReset_f(*trafficClass, *policy, port) != 0)
-            result = QOS_FAILED;
-    return result;
+    return everyClass_f(
+        [&](const qosTrafficClassT &trafficClass) { return classReset_f(trafficClass, *policy, port); });
 }
 
 int32_t qosPolicyCountersReset(uint32_t, absPortNumT port)

@@ -35,6 +35,7 @@ const char *remarkingText(uint32_t value);
 // The labelled lines whose -3 prints nothing: a number or "None" for -1,
 // and a rate or a byte count (%R) or "None" for -1.
 void numberLine(uint32_t handle, const char *label, uint32_t value);
+void keyLine(uint32_t handle, const char *label, uint32_t key);  // an object's number
 void rateLine(uint32_t handle, const char *label, const char *noneLabel, uint32_t kbps);
 void bytesLine(uint32_t handle, const char *label, uint32_t bytes);
 

@@ -65,7 +65,8 @@ void defaultClass_f(uint32_t handle, const qosPolicyParamsT &p)
     qosShowObj::bytesLine(handle, "  Minimum Burst Size ........ ", p.dtcMinBurstSize);
     dtcRate_f(handle, "  Maximum Bandwidth ......... ", p.dtcMaxBandwidth);
     qosShowObj::bytesLine(handle, "  Maximum Burst Size ........ ", p.dtcMaxBurstSize);
-    utlPrint(handle, "\r\n  Drop BandwidthClass3 ...... %s", qosShowObj::yesNo(p.dtcDropBwClass3 == QOS_NOT_SET ? 0 : p.dtcDropBwClass3));
+    utlPrint(handle, "\r\n  Drop BandwidthClass3 ...... %s",
+             qosShowObj::yesNo(p.dtcDropBwClass3 == QOS_NOT_SET ? 0 : p.dtcDropBwClass3));
     utlPrint(handle, "\r\n  Ignore BandwidthClass ..... %s",
              qosShowObj::yesNo(p.dtcIgnoreBwClass == QOS_NOT_SET ? 0 : p.dtcIgnoreBwClass));
     utlPrint(handle, "\r\n  Premarking ................ %s", qosShowObj::premarkingText(p.dtcPremarking));
