@@ -7,6 +7,7 @@
 
 #include "qoscmdint.h"
 #include "qoscmdobjint.h"
+#include "qoscmdshowint.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
@@ -62,30 +63,14 @@ int32_t queueMap_f(cmdContextT *context, qosCmdParamsT *block, const void *value
     return 1;
 }
 
-// The fabric queues of the QUEUE list, ascending; false after common
-// message 17 for one above 3.
-bool queuesMarked_f(const cmdContextT *context, const qosCmdParamsT &block, bool marked[FABRIC_QUEUES])
-{
-    uint32_t cursor = 0;
-    uint32_t queue = 0;
-    while (qosCmdListNext(block.thirdList, &cursor, &queue) != 0) {
-        if (queue > FABRIC_QUEUE_MAX) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "QUEUE", FABRIC_QUEUE_MAX);
-            return false;
-        }
-        marked[queue] = true;
-    }
-    return true;
-}
-
 using fabricSetterT = int32_t (*)(uint32_t ctx, uint32_t port, uint32_t queue, uint32_t value);
 
-// One setting on every fabric port of each marked queue: false at the first
-// refusal.
-bool eachQueuePort_f(uint32_t ctx, const bool marked[FABRIC_QUEUES], fabricSetterT set, uint32_t value)
+// One setting on every fabric port of each chosen queue, ascending: false at
+// the first refusal.
+bool eachQueuePort_f(uint32_t ctx, const uint32_t chosen[FABRIC_QUEUES], fabricSetterT set, uint32_t value)
 {
     for (uint32_t queue = 0; queue < FABRIC_QUEUES; ++queue) {
-        if (!marked[queue])
+        if (chosen[queue] == QOS_NOT_SET)
             continue;
         for (uint32_t port = 0; port < FABRIC_PORTS; ++port)
             if (set(ctx, port, queue, value) < 0)
@@ -166,12 +151,12 @@ int32_t qosCmdFabricSet(cmdContextT *context, const utlCmdRecordT *)
                   "at least one of the following: SCHEDULER, WRRWEIGHT");
         return qosCmdObjFailed(block);
     }
-    bool marked[FABRIC_QUEUES] = {};
-    if (!queuesMarked_f(context, *block, marked))
+    uint32_t chosen[FABRIC_QUEUES];
+    if (!qosCmdSelectionBuild(context, block->thirdList, true, chosen, "QUEUE", nullptr))
         return qosCmdObjFailed(block);
-    if (scheduler && !eachQueuePort_f(context->handle, marked, qosFabricSchedulerSet, block->fabricScheduler))
+    if (scheduler && !eachQueuePort_f(context->handle, chosen, qosFabricSchedulerSet, block->fabricScheduler))
         return qosCmdObjFailed(block);
-    if (weight && !eachQueuePort_f(context->handle, marked, qosFabricWeightSet, block->fabricWrrWeight))
+    if (weight && !eachQueuePort_f(context->handle, chosen, qosFabricWeightSet, block->fabricWrrWeight))
         return qosCmdObjFailed(block);
     return qosCmdObjDone(context, block);
 }

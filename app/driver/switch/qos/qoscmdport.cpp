@@ -4,6 +4,7 @@
 // first selected member, and a policy that a port refuses is taken off the
 // ports this command gave it to before.
 #include "qoscmdobjint.h"
+#include "qoscmdshowint.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "qosport.h"
@@ -21,7 +22,6 @@ constexpr uint32_t MSG_IN_PORT_GROUP = 289;
 constexpr uint32_t MSG_RATE_ROUNDED = 293;
 constexpr uint32_t CMSG_ROUNDED = 80;
 constexpr uint32_t LENGTH_STEP = 16;
-constexpr uint32_t QUEUE_MAX = QOS_QUEUES - 1;
 constexpr absPortNumT PORT_CURSOR_START = 0x0FFFFFFF;
 
 bool selected_f(const qosCmdParamsT &block, absPortNumT port)
@@ -162,27 +162,6 @@ int32_t portSet_f(cmdContextT *context)
     return qosCmdObjDone(context, block);
 }
 
-// The queue slots of the EGRESSQUEUE value (all eight without one); false
-// after common message 17 for a queue above 7.
-bool queueSlots_f(const cmdContextT *context, const qosCmdParamsT &block, uint32_t slots[QOS_QUEUES])
-{
-    const bool all = !qosCmdValued(block, QOS_P_EGRESSQUEUE);
-    for (uint32_t q = 0; q < QOS_QUEUES; ++q)
-        slots[q] = all ? q : QOS_NOT_SET;
-    if (all)
-        return true;
-    uint32_t cursor = 0;
-    uint32_t queue = 0;
-    while (qosCmdListNext(block.thirdList, &cursor, &queue) != 0) {
-        if (queue > QUEUE_MAX) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "EGRESSQUEUE", QUEUE_MAX);
-            return false;
-        }
-        slots[queue] = queue;
-    }
-    return true;
-}
-
 // The length in steps of 16, rounded up with common message 80; every port
 // named must be one whose queues take a length.
 bool length_f(const cmdContextT *context, const qosCmdParamsT &block, uint32_t *length)
@@ -255,7 +234,10 @@ int32_t qosCmdPortEgressQueueSet(cmdContextT *context, const utlCmdRecordT *)
         return qosCmdObjFailed(block);
     }
     qosEgressQueueParamsT record{};
-    if (!queueSlots_f(context, *block, record.queues) || !length_f(context, *block, &record.values.length))
+    // The queues of the EGRESSQUEUE value, all eight without one.
+    if (!qosCmdSelectionBuild(context, block->thirdList, qosCmdValued(*block, QOS_P_EGRESSQUEUE), record.queues,
+                              "EGRESSQUEUE", nullptr) ||
+        !length_f(context, *block, &record.values.length))
         return qosCmdObjFailed(block);
     record.values.maxBandwidth = bandwidth ? block->maxBandwidth : QOS_NOT_SET;
     record.values.scheduler = scheduler ? block->scheduler : QOS_NOT_SET;

@@ -20,7 +20,8 @@ bool qosCmdSelectionBuild(const cmdContextT *context, const qosCmdListT &list, b
             return false;
         }
         slots[value] = value;
-        qosTrace(QOS_DEBUG_COMMAND, trace, value, value);
+        if (trace != nullptr)
+            qosTrace(QOS_DEBUG_COMMAND, trace, value, value);
     }
     return true;
 }

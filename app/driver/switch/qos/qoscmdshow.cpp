@@ -3,6 +3,8 @@
 // chose it; an object keyword's value picks the list view, every object in
 // detail or one object. A display that fails gets message 257; a display
 // that works prints no "Operation successful".
+#include <span>
+
 #include "qoscmdobjint.h"
 #include "qoscmdshowint.h"
 #include "qosdata.h"
@@ -40,11 +42,6 @@ int32_t oneOf_f(uint32_t handle, const uint32_t *, uint32_t number)
     return show(handle, number);
 }
 
-int32_t redOne_f(uint32_t handle, const uint32_t *queues, uint32_t number)
-{
-    return qosRedShow(handle, queues, number);
-}
-
 constexpr objectShowT OBJECTS_f[] = {
     {QOS_P_POLICY, "POLICY", qosPolicyExists, qosPolicyListShow, allOf_f<qosPolicyShowAll>,
      oneOf_f<qosPolicyShow>, "\r\nQOS   CMD:policy = ALL Summary", "\r\nQOS   CMD:policy = ALL Specific",
@@ -55,7 +52,7 @@ constexpr objectShowT OBJECTS_f[] = {
     {QOS_P_FLOWGROUP, "FLOWGROUP", qosFlowGroupExists, qosFlowGroupListShow, allOf_f<qosFlowGroupShowAll>,
      oneOf_f<qosFlowGroupShow>, "\r\nflowGroup = ALL summary", "\r\nQOS   CMD:flowGroup = ALL specific",
      "\r\nQOS   CMD:flowGroup = %u"},
-    {QOS_P_RED, "RED", qosRedCurveExists, qosRedListShow, qosRedShowAll, redOne_f,
+    {QOS_P_RED, "RED", qosRedCurveExists, qosRedListShow, qosRedShowAll, qosRedShow,
      "\r\nQOS   CMD:red = ALL summary", "\r\nQOS   CMD:red = ALL specific", "\r\nQOS   CMD:red = %u"},
 };
 
@@ -106,32 +103,31 @@ int32_t objectShow_f(const cmdContextT *context, const qosCmdParamsT &block, con
     return shown_f(shown);
 }
 
-int32_t queueToPrioShow_f(const cmdContextT *context, const qosCmdParamsT &block)
+// A display of the values the list chooses (all without it), then its
+// trace.
+int32_t selectedShow_f(const cmdContextT *context, const qosCmdParamsT &block, std::span<uint32_t> slots,
+                       uint32_t listId, const char *keyword, const char *slotTrace,
+                       int32_t (*show)(uint32_t handle, const uint32_t *slots, uint32_t table), const char *trace)
 {
-    uint32_t queues[QOS_QUEUES];
-    if (!qosCmdSelectionBuild(context, block.firstList, qosCmdSeen(block, QOS_P_QUEUE), queues, "QUEUE",
-                              "\r\nQOS   CMD:queue[%u] = %u"))
+    if (!qosCmdSelectionBuild(context, block.firstList, qosCmdSeen(block, listId), slots, keyword, slotTrace))
         return 0;
-    const int32_t shown = qosQueueRemarkShow(context->handle, queues);
-    qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:queue2PrioMap specific");
+    const int32_t shown = show(context->handle, slots.data(), block.dscpMapTable);
+    qosTrace(QOS_DEBUG_COMMAND, trace);
     return shown_f(shown);
 }
 
-int32_t dscpMapShow_f(const cmdContextT *context, const qosCmdParamsT &block)
+int32_t queueRemarkShow_f(uint32_t handle, const uint32_t *queues, uint32_t)
 {
-    uint32_t values[DSCP_VALUES];
-    if (!qosCmdSelectionBuild(context, block.firstList, qosCmdSeen(block, QOS_P_DSCP), values, "DSCP",
-                              "\r\nQOS   CMD:dscp[%u] = %u"))
-        return 0;
-    const uint32_t table = block.dscpMapTable;
-    const int32_t shown = qosDscpMarkingShow(context->handle, values, table);
+    return qosQueueRemarkShow(handle, queues);
+}
+
+const char *dscpMapTrace_f(uint32_t table)
+{
     if (table == 0)
-        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:dscpMap = PREMARKING specific");
-    else if (table == 1)
-        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:dscpMap = REMARKING specific");
-    else
-        qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:dscpMap = ALL specific");
-    return shown_f(shown);
+        return "\r\nQOS   CMD:dscpMap = PREMARKING specific";
+    if (table == 1)
+        return "\r\nQOS   CMD:dscpMap = REMARKING specific";
+    return "\r\nQOS   CMD:dscpMap = ALL specific";
 }
 
 // The display the record's keyword names, answering as each step does.
@@ -148,10 +144,16 @@ int32_t display_f(const cmdContextT *context, const qosCmdParamsT &block, uint32
     case QOS_P_SHOW_PRIO2QUEUEMAP:
         shown = qosPrioToQueueShow(context->handle);
         break;
-    case QOS_P_QUEUE2PRIOMAP:
-        return queueToPrioShow_f(context, block);
-    case QOS_P_DSCPMAP:
-        return dscpMapShow_f(context, block);
+    case QOS_P_QUEUE2PRIOMAP: {
+        uint32_t queues[QOS_QUEUES];
+        return selectedShow_f(context, block, queues, QOS_P_QUEUE, "QUEUE", "\r\nQOS   CMD:queue[%u] = %u",
+                              queueRemarkShow_f, "\r\nQOS   CMD:queue2PrioMap specific");
+    }
+    case QOS_P_DSCPMAP: {
+        uint32_t values[DSCP_VALUES];
+        return selectedShow_f(context, block, values, QOS_P_DSCP, "DSCP", "\r\nQOS   CMD:dscp[%u] = %u",
+                              qosDscpMarkingShow, dscpMapTrace_f(block.dscpMapTable));
+    }
     case QOS_P_FABRIC:
         shown = qosFabricShow(context->handle);
         break;

@@ -9,7 +9,8 @@
 #include "qoscmd.h"
 
 // The slots of a selection: with the list given, slot v holds v for every
-// listed value v (each traced with the format, the value twice) and every
+// listed value v (each traced with the format, the value twice, unless it
+// is null) and every
 // other slot -3; without it every slot holds its own value. False after
 // common message 17 with the keyword and the highest slot for a value above
 // it.

@@ -58,4 +58,12 @@ protected:
     {
         return said.find(text) != std::string::npos;
     }
+    // How often the text stands in what was said.
+    static size_t Count(const std::string &said, const std::string &text)
+    {
+        size_t count = 0;
+        for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+            ++count;
+        return count;
+    }
 };

@@ -9,6 +9,7 @@
 
 #include "qos_cmd_unit.h"
 #include "qosmsg.h"
+#include "qosshow.h"
 #include "switchkit_fabricqos.h"
 
 namespace {
@@ -142,6 +143,44 @@ TEST_F(qosFabricCmdTest, TheCrossbarHoldsWhatTheDisplayShows)
             EXPECT_EQ(strict, 0u) << index << " " << int{port};
             EXPECT_EQ(weight, 5u) << index << " " << int{port};
         }
+}
+
+// The lines CREATE CONFIG writes for the fabric are taken back by the
+// command and write the same lines again.
+TEST_F(qosFabricCmdTest, SavedLinesParseBack)
+{
+    RealChip();
+    Ok({"purge qos",  // the start-up state of a unit with a fabric
+        "set qos fabric queuemap=1,0,1,1,2,2,3,3", "set qos fabric queue=1 scheduler=wrr wrrweight=5",
+        "set qos fabric queue=3 scheduler=wrr"});
+    const auto saved = [] {
+        cmdDriverDiscard();
+        qosFabricPrintConfig(16);
+        return cmdDriverCollect().text(16);
+    };
+    const std::string written = saved();
+    EXPECT_TRUE(Says(written, "set qos fabric queue=1 sch=wrr wrr=5")) << written;
+    ASSERT_EQ(Run("purge qos").find("QOS Operation Failed"), std::string::npos);
+    ASSERT_TRUE(saved().empty()) << saved();
+    size_t start = 0;
+    while (start < written.size()) {
+        size_t end = written.find("\r\n", start);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string line = written.substr(start, end - start);
+        if (!line.empty())
+            EXPECT_TRUE(Says(Run(line), "Operation successful")) << line;
+        start = end + 2;
+    }
+    EXPECT_EQ(saved(), written);
+}
+
+TEST_F(qosFabricCmdTest, Help)
+{
+    const std::string help = Run("set qos fabric ?");
+    for (const char *keyword : {" QUEue ", " SCHeduler ", " WRRweight ", " QUEUEMap "})
+        EXPECT_TRUE(Says(help, keyword)) << keyword << help;
+    EXPECT_TRUE(Says(Run("enable qos debug=?"), "TRAce DETail COMmand ALL"));
 }
 
 TEST_F(qosFabricCmdTest, AUserSessionMayNotChangeTheFabric)

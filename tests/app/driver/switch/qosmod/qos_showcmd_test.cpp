@@ -25,13 +25,6 @@ protected:
         qosDebugFlags_g = QOS_DEBUG_COMMAND;
         qosDebugOutput_g = CONSOLE;
     }
-    static size_t Count(const std::string &text, const std::string &part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
 };
 
 TEST_F(qosShowCmdTest, UnknownObjectsAreNamed)
@@ -52,6 +45,69 @@ TEST_F(qosShowCmdTest, UnknownObjectsAreNamed)
     }
     // The parser holds the numbers to their ranges.
     EXPECT_FALSE(Says(Run("show qos policy=256"), "not found"));
+}
+
+TEST_F(qosShowCmdTest, ObjectViewsByValue)
+{
+    const std::string none = Run("show qos policy", 0);
+    EXPECT_TRUE(Says(none, "There are no")) << none;
+    EXPECT_FALSE(Says(none, "QOS Operation Failed")) << none;
+
+    Ok({"create qos policy=1 description=first", "create qos policy=2 description=second",
+        "create qos trafficclass=3", "create qos flowgroup=4"});
+    const std::string list = Run("show qos policy", 0);
+    EXPECT_TRUE(Says(list, "QOS Policy Information")) << list;
+    EXPECT_FALSE(Says(list, "TCs Assigned")) << list;
+    EXPECT_FALSE(Says(list, "Operation successful")) << list;
+    const std::string all = Run("show qos policy=all", 0);
+    EXPECT_EQ(Count(all, "TCs Assigned .............. "), 2u) << all;
+    const std::string one = Run("show qos policy=2", 0);
+    EXPECT_EQ(Count(one, "TCs Assigned .............. "), 1u) << one;
+    EXPECT_TRUE(Says(one, "second")) << one;
+    EXPECT_FALSE(Says(one, "first")) << one;
+    EXPECT_TRUE(Says(Run("show qos trafficclass", 0), "QOS Traffic Class Information"));
+    EXPECT_TRUE(Says(Run("show qos flowgroup", 0), "Flow Group Information"));
+    EXPECT_TRUE(Says(Run("show qos red", 0), "Random Early Detection Information"));
+
+    // A curve's detail with one queue; QUEUE leaves the list view a list.
+    const std::string curve = Run("show qos red=1 queue=3", 0);
+    EXPECT_EQ(Count(curve, "\r\n\r\nQueue "), 1u) << curve;
+    EXPECT_TRUE(Says(curve, "\r\n\r\nQueue 3\r\n")) << curve;
+    EXPECT_EQ(Count(Run("show qos red=1"), "\r\n\r\nQueue "), 8u);
+    const std::string curves = Run("show qos red queue=3", 0);
+    EXPECT_TRUE(Says(curves, "Random Early Detection Information")) << curves;
+    EXPECT_FALSE(Says(curves, "\r\n\r\nQueue 3")) << curves;
+}
+
+TEST_F(qosShowCmdTest, ObjectTraces)
+{
+    Ok({"create qos policy=1", "create qos trafficclass=3", "create qos flowgroup=4"});
+    CommandTraces();
+    const struct {
+        const char *line;
+        const char *trace;
+    } cases[] = {
+        {"show qos policy", "\r\nQOS   CMD:policy = ALL Summary"},
+        {"show qos policy=all", "\r\nQOS   CMD:policy = ALL Specific"},
+        {"show qos policy=1", "\r\nQOS   CMD:policy = 1"},
+        {"show qos trafficclass", "\r\nQOS   CMD:trafficClass = ALL summary"},
+        {"show qos trafficclass=all", "\r\nQOS   CMD:trafficClass = All specific"},
+        {"show qos trafficclass=3", "\r\nQOS   CMD:trafficClass = 3"},
+        {"show qos flowgroup", "\r\nflowGroup = ALL summary"},
+        {"show qos flowgroup=all", "\r\nQOS   CMD:flowGroup = ALL specific"},
+        {"show qos flowgroup=4", "\r\nQOS   CMD:flowGroup = 4"},
+        {"show qos red", "\r\nQOS   CMD:red = ALL summary"},
+        {"show qos red=all", "\r\nQOS   CMD:red = ALL specific"},
+        {"show qos red=1", "\r\nQOS   CMD:red = 1"},
+    };
+    for (const auto &c : cases) {
+        const std::string said = Run(c.line);
+        const size_t trace = said.find(c.trace);
+        ASSERT_NE(trace, std::string::npos) << c.line << said;
+        // After the display.
+        EXPECT_EQ(said.find("\r\nQOS   CMD:", trace + 2), std::string::npos) << c.line << said;
+        EXPECT_GT(trace, 0u) << c.line;
+    }
 }
 
 TEST_F(qosShowCmdTest, SelectionsAreHeldToTheirValues)
@@ -123,7 +179,7 @@ TEST_F(qosShowCmdTest, CommandTracesFollowTheDisplay)
     const std::string queue = Run("show qos queue2priomap queue=6");
     EXPECT_TRUE(Says(queue, "\r\nQOS   CMD:queue[6] = 6\r\n DSCP-based QOS Remarking Parameters")) << queue;
     EXPECT_TRUE(Says(queue, "\r\nQOS   CMD:queue2PrioMap specific")) << queue;
-    EXPECT_TRUE(Says(Run("show qos red=2 queue=3"), "\r\nQOS   CMD:redQueue[3] = 3"));
+    EXPECT_TRUE(Says(Run("show qos red=1 queue=3"), "\r\nQOS   CMD:redQueue[3] = 3"));
 }
 
 }  // namespace

@@ -10,16 +10,7 @@
 
 namespace {
 
-class qosShowPortTest : public qosCmdTest {
-protected:
-    static size_t Count(const std::string &text, const std::string &part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
-};
+using qosShowPortTest = qosCmdTest;
 
 TEST_F(qosShowPortTest, PortsAndQueuesChosen)
 {
@@ -51,6 +42,31 @@ TEST_F(qosShowPortTest, RefusedValues)
     EXPECT_FALSE(Says(Run("show qos port"), "QOS Port Configuration"));
     EXPECT_TRUE(Says(Run("show qos port=1 egressqueue=1 egressqueue=2"),
                      "Parameter EGRESSQUEUE was incorrectly entered twice on the command line"));
+}
+
+TEST_F(qosShowPortTest, HelpAfterThePortValue)
+{
+    const std::string help = Run("show qos port=1 ?", 0);
+    EXPECT_TRUE(Says(help, " EGRessqueue ")) << help;
+    EXPECT_TRUE(Says(help, " COUnters ")) << help;
+    EXPECT_TRUE(Says(help, " <enter>")) << help;
+    EXPECT_FALSE(Says(help, "QOS Port Configuration")) << help;
+}
+
+// A port whose policy record cannot be found ends the display there.
+TEST_F(qosShowPortTest, AFailedPortEndsTheDisplay)
+{
+    Ok({"create qos policy=1", "set qos port=2 policy=1"});
+    qosPortLinkT *link = qosPortLinkFind(qosKey(switchPortGetAbsPortNum(2)));
+    ASSERT_NE(link, nullptr);
+    const uint32_t policy = link->policy;
+    link->policy = qosKey(200);
+    const std::string said = Run("show qos port=1-3", 0);
+    link->policy = policy;
+    EXPECT_TRUE(Says(said, " Port ....................... 1")) << said;
+    EXPECT_TRUE(Says(said, " Port ....................... 2")) << said;
+    EXPECT_FALSE(Says(said, " Port ....................... 3")) << said;
+    EXPECT_TRUE(Says(said, "QOS Operation Failed")) << said;
 }
 
 TEST_F(qosShowPortTest, TracesEachPortWithCommandDebug)
