@@ -113,16 +113,28 @@ TEST_F(qosCountersTest, RefusalsComeBeforeAnything)
     }
 }
 
-// A missing group of a list is named and stops the command; no counter is reset.
-TEST_F(qosCountersTest, MissingPortGroupStopsTheCommand)
+// A group shows one block, through its first port, under the group's
+// heading; a missing group of a list is named and stops the command before
+// anything is shown or reset.
+TEST_F(qosCountersTest, PortGroupsThroughTheirFirstPort)
 {
     GroupThree();
-    Seen().clear();
-    const std::string said = Run("reset qos portgroup=3,4 counters trafficclass");
-    EXPECT_TRUE(Says(said, "PORTGROUP 4 not found")) << said;
-    EXPECT_FALSE(Says(said, "have had their counters reset")) << said;
-    EXPECT_FALSE(Says(said, "Operation successful")) << said;
-    EXPECT_TRUE(Seen().empty());
+    const std::string said = Run("show qos portgroup=3 counters trafficclass=default", 0);
+    EXPECT_TRUE(Says(said, "QOS Counter Information\r\n\r\nPort Group 3:\r\n  Policy: 1\r\n")) << said;
+    EXPECT_EQ(Count(said, "  Policy: "), 1u) << said;
+    EXPECT_EQ(Count(said, "  Default Traffic Class:"), 1u) << said;
+    EXPECT_TRUE(Says(Run("show qos portgroup counters trafficclass"), "Port Group 3:"));
+
+    for (const char *line : {"show qos portgroup=3,4 counters trafficclass",
+                             "reset qos portgroup=3,4 counters trafficclass"}) {
+        Seen().clear();
+        const std::string refused = Run(line);
+        EXPECT_TRUE(Says(refused, "PORTGROUP 4 not found")) << line << refused;
+        EXPECT_FALSE(Says(refused, "QOS Counter Information")) << line << refused;
+        EXPECT_FALSE(Says(refused, "have had their counters reset")) << line << refused;
+        EXPECT_FALSE(Says(refused, "Operation successful")) << line << refused;
+        EXPECT_TRUE(Seen().empty()) << line;
+    }
 }
 
 // The queue lengths need no enhanced mode; only the asked queues are
