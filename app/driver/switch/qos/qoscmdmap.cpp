@@ -3,6 +3,7 @@
 // handler checks the line's values, fills the setter's record and hands it
 // to the hardware parameters, which keep and send the new entries.
 #include "qoscmdobjint.h"
+#include "qoscmdshowint.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "utlmsg.h"
@@ -90,42 +91,20 @@ int32_t applied_f(const cmdContextT *context, qosCmdParamsT *block, int32_t resu
     return qosCmdObjDone(context, block);
 }
 
-// Every number of the list into its slot; false after common message 17
-// for one above max.
-template <uint32_t N>
-bool slots_f(const cmdContextT *context, const qosCmdListT &list, const char *keyword, uint32_t max,
-             uint32_t (&slots)[N], const char *trace)
-{
-    for (uint32_t &slot : slots)
-        slot = QOS_NOT_SET;
-    uint32_t cursor = 0;
-    uint32_t number = 0;
-    while (qosCmdListNext(list, &cursor, &number) != 0) {
-        if (number > max) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, keyword, max);
-            return false;
-        }
-        slots[number] = number;
-        qosTrace(QOS_DEBUG_COMMAND, trace, number);
-    }
-    return true;
-}
-
 // The bandwidth class slots: the BWCLASS list, each class 1..3 and, where
 // only class 1 may be named, 1; without BWCLASS the default classes (all
 // three, or class 1 alone).
 bool bwClasses_f(const cmdContextT *context, const qosCmdParamsT &block, bool onlyFirst, uint32_t (&slots)[4])
 {
-    for (uint32_t c = 0; c <= BW_CLASS_MAX; ++c)
-        slots[c] = c >= 1 && (c == 1 || !onlyFirst) ? c : QOS_NOT_SET;
-    if (!qosCmdSeen(block, QOS_P_BWCLASS)) {
-        for (uint32_t c = 1; c <= BW_CLASS_MAX; ++c)
-            if (slots[c] != QOS_NOT_SET)
-                qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:bwClass = %u", c);
-        return true;
+    const bool listed = qosCmdSeen(block, QOS_P_BWCLASS);
+    for (uint32_t c = 0; c <= BW_CLASS_MAX; ++c) {
+        const bool byDefault = !listed && c >= 1 && (c == 1 || !onlyFirst);
+        slots[c] = byDefault ? c : QOS_NOT_SET;
+        if (byDefault)
+            qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:bwClass = %u", c);
     }
-    for (uint32_t c = 1; c <= BW_CLASS_MAX; ++c)
-        slots[c] = QOS_NOT_SET;
+    if (!listed)
+        return true;
     uint32_t cursor = 0;
     uint32_t bwClass = 0;
     while (qosCmdListNext(block.thirdList, &cursor, &bwClass) != 0) {
@@ -183,7 +162,7 @@ int32_t qosCmdDscpMapSet(cmdContextT *context, const utlCmdRecordT *)
     qosDscpMapParamsT params{};
     params.table = block->dscpMapTable;
     tableTrace_f(params.table);
-    if (!slots_f(context, block->firstList, "DSCP", DSCP_MAX, params.dscp, "\r\nQOS   CMD:dscp = %u") ||
+    if (!qosCmdSelectionBuild(context, block->firstList, true, params.dscp, "DSCP", "\r\nQOS   CMD:dscp = %u") ||
         !bwClasses_f(context, *block, params.table != TABLE_REMARKING, params.bwClass))
         return qosCmdObjFailed(block);
     params.entry.newDscp = given_f(*block, QOS_P_NEWDSCP, block->newDscp, "\r\nQOS   CMD:newDscp = %u");
@@ -207,7 +186,7 @@ int32_t qosCmdQueueToPrioMapSet(cmdContextT *context, const utlCmdRecordT *)
         return qosCmdObjFailed(block);
     }
     qosQueueRemarkParamsT params{};
-    if (!slots_f(context, block->firstList, "QUEUE", QUEUE_MAX, params.queues, "\r\nQOS   CMD:queue = %u") ||
+    if (!qosCmdSelectionBuild(context, block->firstList, true, params.queues, "QUEUE", "\r\nQOS   CMD:queue = %u") ||
         !bwClasses_f(context, *block, false, params.bwClass))
         return qosCmdObjFailed(block);
     params.newPriority = given_f(*block, QOS_P_NEWPRIORITY, block->newPriority, "\r\nQOS   CMD:newPriority = %u");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "qoscmdobjint.h"
+#include "qoscmdshowint.h"
 #include "qosdata.h"
 #include "qosmsg.h"
 #include "qosshow.h"
@@ -23,7 +24,6 @@ constexpr uint32_t THRESHOLD_MAX = 16777216;
 constexpr uint32_t THRESHOLD_STEP = 256;
 constexpr uint32_t DROP_MAX = 15;
 constexpr uint32_t AVERAGING_MAX = 15;
-constexpr uint32_t QUEUE_MAX = QOS_QUEUES - 1;
 // Printable characters and TAB.
 constexpr uint32_t DESCRIPTION_CLASSES = 0x80;
 
@@ -139,25 +139,6 @@ void lineValues_f(const cmdContextT *context, qosCmdParamsT *block, uint32_t val
     }
 }
 
-// The queues QUEUE names, or all eight; false after common message 17 for
-// a queue above 7.
-bool queues_f(const cmdContextT *context, const qosCmdParamsT &block, bool selected[QOS_QUEUES])
-{
-    const bool all = !qosCmdSeen(block, QOS_P_QUEUE);
-    for (uint32_t queue = 0; queue < QOS_QUEUES; ++queue)
-        selected[queue] = all;
-    uint32_t cursor = 0;
-    uint32_t queue = 0;
-    while (!all && qosCmdListNext(block.firstList, &cursor, &queue) != 0) {
-        if (queue > QUEUE_MAX) {
-            qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TOO_HIGH, "QUEUE", QUEUE_MAX);
-            return false;
-        }
-        selected[queue] = true;
-    }
-    return true;
-}
-
 }  // namespace
 
 int32_t qosCmdRedCreate(cmdContextT *context, const utlCmdRecordT *)
@@ -193,11 +174,11 @@ int32_t qosCmdRedSet(cmdContextT *context, const utlCmdRecordT *)
     qosRedCurveParamsT params = params_f(*block);
     uint32_t values[VALUES];
     lineValues_f(context, block, values);
-    bool selected[QOS_QUEUES];
-    if (!queues_f(context, *block, selected))
+    uint32_t queues[QOS_QUEUES];
+    if (!qosCmdSelectionBuild(context, block->firstList, qosCmdSeen(*block, QOS_P_QUEUE), queues, "QUEUE", nullptr))
         return qosCmdObjFailed(block);
     for (uint32_t queue = 0; queue < QOS_QUEUES; ++queue) {
-        if (!selected[queue])
+        if (queues[queue] == QOS_NOT_SET)
             continue;
         qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS   CMD:queue = %u", queue);
         for (uint32_t index = 0; index < VALUES; ++index)

@@ -18,46 +18,17 @@ namespace {
 uint32_t number_f(const void *value, uint32_t size)
 {
     uint32_t words[5] = {};
-    std::memcpy(words, value, size >= sizeof words ? sizeof words : sizeof(uint32_t));
+    std::memcpy(words, value, size < sizeof words ? size : sizeof words);
     return size >= sizeof words ? words[1] : words[0];
 }
 
-// The common start of every store: a parameter seen before ends the command.
-bool first_f(cmdContextT *context, const utlCmdParamT *param, qosCmdParamsT *block)
-{
-    if (param->id < QOS_P_COUNT && block->seen[param->id] == 0)
-        return true;
-    qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_TWICE, utlCmdParamName(param));
-    qosCmdListsRelease(block);
-    return false;
-}
-
-int32_t stored_f(const utlCmdParamT *param, int32_t present, qosCmdParamsT *block)
-{
-    block->seen[param->id] = 1;
-    if (present != 0)
-        block->valueGiven[param->id] = 1;
-    return 1;
-}
-
-// A list value into its list; 0 (lists given back) when no buffer takes it.
-int32_t list_f(qosCmdParamsT *block, qosCmdListT *list, const void *value, uint32_t size)
-{
-    if (qosCmdListStore(list, value, size, 0) != 0)
-        return 1;
-    qosCmdListsRelease(block);
-    return 0;
-}
-
 // A map text into its eight entries; common message 11 when it is not one.
-int32_t map_f(cmdContextT *context, const utlCmdParamT *param, qosCmdParamsT *block, const void *value,
-              uint32_t size, uint32_t map[8])
+int32_t map_f(cmdContextT *context, const utlCmdParamT *param, const void *value, uint32_t size, uint32_t map[8])
 {
     if (qosCmdMapTextParse(static_cast<const char *>(value), size, map) != 0)
         return 1;
     qosCmdCommonMsg(context, UTL_MSG_SEVERITY_ERROR, QOS_CMD_MSG_VALUE_NOT_ALLOWED, utlCmdParamName(param));
-    qosCmdListsRelease(block);
-    return 0;
+    return qosCmdStoreEnd(context);
 }
 
 // Where a plain value of a map parameter goes, or nullptr when the record
@@ -79,13 +50,13 @@ uint32_t *mapField_f(qosCmdParamsT *block, uint32_t id)
 int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value, uint32_t size,
                 uint32_t *(*field)(qosCmdParamsT *, uint32_t))
 {
-    qosCmdParamsT *block = qosCmdParams(context);
-    if (!first_f(context, param, block))
+    if (!qosCmdStoreOnce(context, param))
         return 0;
+    qosCmdParamsT *block = qosCmdParams(context);
     const bool has = present != 0 && value != nullptr && size > 0;
     if (param->id == QOS_P_QUEUE || param->id == QOS_P_DSCP || param->id == QOS_P_BWCLASS) {
         qosCmdListT *list = param->id == QOS_P_BWCLASS ? &block->thirdList : &block->firstList;
-        if (has && list_f(block, list, value, size) == 0)
+        if (qosCmdStoreList(context, list, has ? value : nullptr, size) == 0)
             return 0;
     } else if (param->id == QOS_P_DESCRIPTION) {
         std::memset(block->description, 0, sizeof block->description);
@@ -95,19 +66,18 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
         // DSCPMAP without a value means both tables.
         *word = has ? number_f(value, size) : (param->id == QOS_P_DSCPMAP ? QOS_NONE : *word);
     }
-    return stored_f(param, present, block);
+    return qosCmdStoreMarked(context, param, present);
 }
 
 int32_t mapStore_f(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                    uint32_t size, uint32_t (qosCmdParamsT::*map)[8])
 {
+    if (!qosCmdStoreOnce(context, param))
+        return 0;
     qosCmdParamsT *block = qosCmdParams(context);
-    if (!first_f(context, param, block))
+    if (param->id == QOS_P_PRIO2QUEUEMAP && present != 0 && map_f(context, param, value, size, block->*map) == 0)
         return 0;
-    if (param->id == QOS_P_PRIO2QUEUEMAP && present != 0 &&
-        map_f(context, param, block, value, size, block->*map) == 0)
-        return 0;
-    return stored_f(param, present, block);
+    return qosCmdStoreMarked(context, param, present);
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include "qos_module_unit.h"
 #include "qosdata.h"
 #include "qosshow.h"
+#include "switchkit_cos.h"
+#include "switchkit_red.h"
+#include "swmxqosegress.h"
+#include "swmxint.h"
 #include "utlprint.h"
 
 namespace {
@@ -310,6 +314,42 @@ TEST_F(qosRedMapTest, CurveAndMapLinesReadBackThroughTheCommands)
             Ok(line);
     }
     EXPECT_EQ(Config(), first);
+}
+
+// The chip model takes what the commands send.
+TEST_F(qosRedMapTest, TheChipTakesTheCurvesAndMapsTheCommandsSend)
+{
+    RealChip();
+    // The test board's start names no owner of the switch-wide tables:
+    // device 0 takes them for the test, as the first device started does.
+    struct ownerT {
+        ownerT() { swmxDevDyn(0)->globalConfigOwner = 1; }
+        ~ownerT() { swmxDevDyn(0)->globalConfigOwner = 0; }
+    } owner;
+    for (const char *line : {"create qos red=4", "set qos red=4 start1=10240 stop1=12800 drop1=1",
+                             "set qos red=4 start2=1000 drop2=15 queue=0-3", "set qos port=3 red=4",
+                             "set qos prio2queuemap=7,6,5,4,3,2,1,0",
+                             "set qos dscpmap=premarking dscp=0 newdscp=46 newqueue=5",
+                             "set qos dscpmap=remarking dscp=0-63 bwclass=2-3 newpriority=2",
+                             "set qos queue2priomap queue=0-7 newpriority=1"})
+        Ok(line);
+    // The kit counts thresholds in 256 bytes.
+    uint32_t set = 0;
+    ASSERT_EQ(swmxQosRedSetGet(4, &set), SWMX_QOS_DONE);
+    kitDropProfileT profile{};
+    ASSERT_EQ(SwitchKitTestDropProfileGet(set, 0, &profile), GT_OK);
+    EXPECT_EQ(profile.startThreshold[0], 40u);
+    EXPECT_EQ(profile.stopThreshold[0], 50u);
+    EXPECT_EQ(profile.startThreshold[1], 4u);
+    EXPECT_EQ(profile.dropProbabilityFactor[1], 15u);
+    ASSERT_EQ(SwitchKitTestDropProfileGet(set, 5, &profile), GT_OK);
+    EXPECT_EQ(profile.startThreshold[1], 60u);
+    for (uint8_t priority = 0; priority < 8; ++priority)
+        EXPECT_EQ(skCosClassOfPriority(priority), 7 - priority) << int(priority);
+    const skCosT premarked = skCosByDscpDp(skCosMapT::PREMARKING, 0, 0);
+    EXPECT_EQ(premarked.dscp, 46u);
+    EXPECT_EQ(premarked.trafficClass, 5u);
+    EXPECT_EQ(skCosByDscpDp(skCosMapT::REMARKING, 9, 2).userPriority, 2u);
 }
 
 }  // namespace
