@@ -156,6 +156,32 @@ TEST_F(UtlMsg, GuiHandleReachesTheGuiAndIsStillLogged)
     EXPECT_EQ(result.logs[0].text, "VLAN 5 not found");
 }
 
+void printText(utlPrintHandleT handle, utlMsgCodeT code, const char *text, ...)
+{
+    va_list arguments;
+    va_start(arguments, text);
+    utlMsgPrintTextV(handle, code, text, arguments);
+    va_end(arguments);
+}
+
+// A text given in place of the table's goes out and into the log under
+// the code, on a TTY and to the GUI alike.
+TEST_F(UtlMsg, AGivenTextStandsInForTheTablesUnderTheSameCode)
+{
+    printText(CONSOLE, utlMsgCodeMake(3, VLAN_MODULE, 256), "VLAN %u of %s not found", 7, "edge");
+    cmdDriverResultT result = cmdDriverCollect();
+    EXPECT_EQ(result.text(CONSOLE), "\r\nError (3089256): VLAN 7 of edge not found.\r\n");
+    ASSERT_EQ(result.logs.size(), 1u);
+    EXPECT_EQ(result.logs[0].reference, "3089256");
+    EXPECT_EQ(result.logs[0].text, "VLAN 7 of edge not found");
+
+    printText(UTL_MSG_GUI_HANDLE, utlMsgCodeMake(1, VLAN_MODULE, 256), "VLAN %u", 5);
+    result = cmdDriverCollect();
+    ASSERT_EQ(result.gui.size(), 1u);
+    EXPECT_EQ(result.gui[0].number, 256u);
+    EXPECT_EQ(result.gui[0].text, "VLAN 5");
+}
+
 TEST_F(UtlMsg, OutputAloneDoesNotLog)
 {
     outputOnly(CONSOLE, utlMsgCodeMake(1, MODULE_ID_SYSTEM, 3));

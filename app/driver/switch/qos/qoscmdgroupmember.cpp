@@ -1,6 +1,6 @@
 // ADD and DELETE QOS PORTGROUP (a group's member ports) and DESTROY QOS
-// PORTGROUP. A group that holds a policy keeps its ports; a group that
-// holds ports or a policy stays until they are gone.
+// PORTGROUP. A group that holds a policy keeps its ports and stays; a
+// listed group stays while it has ports.
 #include "qoscmdgroupint.h"
 #include "qosmsg.h"
 #include "qosport.h"
@@ -100,6 +100,11 @@ int32_t qosCmdPortGroupDestroy(cmdContextT *context, const utlCmdRecordT *)
     if (block == nullptr)
         return 0;
     if (block->fourthList.count == QOS_CMD_PORT_GROUPS_ALL) {
+        // ALL sweeps groups with their ports, but not one whose ports share
+        // a policy: they would keep it as their own, linked to no group.
+        for (const qosPortGroupT *group = qosPortGroupFirst(); group != nullptr; group = qosPortGroupNext(group))
+            if (group->policy != QOS_NOT_SET)
+                return destroyFailed_f(context, block);
         if (qosPortGroupsDestroyAll() < 0)
             return destroyFailed_f(context, block);
         qosTrace(QOS_DEBUG_COMMAND, "\r\nQOS  CMD:Destroyed ALL port groups");

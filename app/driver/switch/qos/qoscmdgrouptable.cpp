@@ -53,8 +53,8 @@ int32_t show_f(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 }
 
 constexpr utlCmdEntryT showTable_f[] = {
-    {"\003COUNTERS", EXACT, USER, UTL_CMD_KIND_RECORD, QOS_MODULE_ID, "Display the counters of the groups' ports",
-     &qosCmdShowPortGroupCountersRecord_g},
+    {"\003COUNTERS", EXACT, USER, UTL_CMD_KIND_RECORD, QOS_MODULE_ID,
+     "Display the traffic class counters of the groups", &qosCmdShowPortGroupCountersRecord_g},
     {"\000", EXACT, USER, UTL_CMD_KIND_HANDLER, QOS_MODULE_ID, nullptr, show_f},
     {nullptr, 0, 0, 0, 0, nullptr, nullptr},
 };

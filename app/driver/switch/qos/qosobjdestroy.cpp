@@ -77,6 +77,10 @@ int32_t qosPolicyDelete(uint32_t ctx, qosPolicyT *policy)
             qosListRemove(policy->ports, port);
     }
     listsDrain_f({policy->trafficClasses, policy->inboundInterfaces, policy->outboundInterfaces, policy->ports});
+    // A port group that shared the policy keeps its ports and has none.
+    for (qosPortGroupT *group = qosPortGroupFirst(); group != nullptr; group = qosPortGroupNext(group))
+        if (group->policy == key)
+            group->policy = QOS_NOT_SET;
     qosRecordUnlist(qosPolicyList_f, policy);
     utlFreeListPut(&qosPolicyRecords_f, policy);
     qosTrace(QOS_DEBUG_TRACE, "\r\nQOS  INFO:Policy %u Destroyed", qosNumber(key));

@@ -114,6 +114,9 @@ protected:
                  "add qos policy=2 trafficclass=3",
                  "set qos port=1 policy=1",
                  "set qos port=4 policy=1",
+                 "create qos portgroup=1 port=5-6 description=\"edge ports\"",
+                 "create qos portgroup=3",
+                 "set qos portgroup=1 policy=2",
                  "set qos port=2 defaultqueue=3 forcedefqueue=yes",
                  "set qos port=3 egressqueue=1,3 scheduler=wrr1",
                  "set qos port=3 egressqueue=1 wrrweight=30",
@@ -247,6 +250,9 @@ TEST_F(qosConfigTest, EveryWrittenLineParsesAndRebuildsTheSameLines)
     Configure();
     const std::string first = Config();
     qosPurge(0);
+    // Port groups stay through a purge; without their policy.
+    EXPECT_EQ(qosPortGroupFind(1)->policy, QOS_NOT_SET);
+    qosPortGroupsDestroyAll();
     ASSERT_EQ(Config(), HEADING);
     for (const std::string &line : Lines(first)) {
         const std::string out = Run(line);
