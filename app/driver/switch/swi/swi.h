@@ -599,6 +599,12 @@ struct switchPortMapValueT {
 };
 inline constexpr uint32_t SWITCH_PORT_VALUE_NONE = 99;
 uint32_t switchMakePortValueString(const switchPortMapValueT *const values[5], char *text, uint32_t size);
+// The ports of instance 0 (scope 5, with a port record) by their relation
+// to the QoS policy: map1 no policy (value 0), map2 this policy (1), map3
+// another policy (9). The caller clears the maps first.
+struct qosPolicyT;
+void switchPortMapsByQosPolicy(const qosPolicyT *policy, switchPortMapValueT *map1, switchPortMapValueT *map2,
+                               switchPortMapValueT *map3);
 // The maps of a 0/1/9 value list: out1 and out9 copies of the given maps,
 // out0 every present port (scope 3) in neither of them.
 uint32_t switchPortMapsForValueString(const switchPortMapT *value1, const switchPortMapT *value9,

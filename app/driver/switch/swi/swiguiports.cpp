@@ -112,6 +112,27 @@ void switchGuiQosPortValues(const qosPolicyT *policy, switchPortMapValueT *map0,
     });
 }
 
+void switchPortMapsByQosPolicy(const qosPolicyT *policy, switchPortMapValueT *map1, switchPortMapValueT *map2,
+                               switchPortMapValueT *map3)
+{
+    constexpr uint32_t NO_POLICY = 0;
+    constexpr uint32_t THIS_POLICY = 1;
+    constexpr uint32_t OTHER_POLICY = 9;
+    eachPort_f(SWITCH_SCOPE_DENSE, [&](absPortNumT port, const switchPortT *) {
+        if (switchPortIsOnInstance(0, port) == 0)
+            return;
+        switch (qosPortPolicyRelationGet(policy, port)) {
+        case NO_POLICY: add_f(map1, port); break;
+        case THIS_POLICY: add_f(map2, port); break;
+        case OTHER_POLICY: add_f(map3, port); break;
+        default: break;
+        }
+    });
+    value_f(map1, NO_POLICY);
+    value_f(map2, THIS_POLICY);
+    value_f(map3, OTHER_POLICY);
+}
+
 void switchGuiTwoMapPortValues(const switchPortMapT *a, const switchPortMapT *b, switchPortMapValueT *map0,
                                switchPortMapValueT *map1, switchPortMapValueT *map9)
 {
