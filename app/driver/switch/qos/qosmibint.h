@@ -37,6 +37,12 @@ uint32_t qosMibRowAnswer(const snmpMibObjectT *descriptor, snmpVarBindT *binding
 // without a policy). Otherwise OK and the first such port after the index
 // (null when none up to the last port). *display is the row's number.
 uint32_t qosMibPortRowFind(const qosMibIndexT &index, const qosPortLinkT **link, uint32_t *display);
+// The whole row step of a table indexed by port display number alone:
+// the index read, the row found and answered as qosMibRowAnswer does.
+// SNMP_HANDLER_OK and the row's link record when the value is to be
+// filled; else the result to give.
+uint32_t qosMibPortRowAnswer(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                             uint32_t mode, const qosPortLinkT **link);
 // The first port after that display number, up to the last port, that
 // carries a policy: its link record and display number; null when none.
 const qosPortLinkT *qosMibPortLinkAfter(uint32_t after, uint32_t *display);

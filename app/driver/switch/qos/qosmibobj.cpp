@@ -62,15 +62,9 @@ uint32_t trafficClassValue_f(const qosTrafficClassT &trafficClass, uint32_t colu
 uint32_t qosMibPortPolicyGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
                              uint32_t mode, snmpValueT *value)
 {
-    qosMibIndexT index{};
     const qosPortLinkT *link = nullptr;
-    uint32_t display = 0;
-    if (const uint32_t bad = qosMibIndexRead(descriptor, binding, mode, 1, &index); bad != SNMP_HANDLER_OK)
-        return bad;
-    if (const uint32_t bad = qosMibPortRowFind(index, &link, &display); bad != SNMP_HANDLER_OK)
-        return bad;
-    const uint32_t result = qosMibRowAnswer(descriptor, binding, pduType, mode, link != nullptr, &display, 1);
-    if (result != SNMP_HANDLER_OK)
+    if (const uint32_t result = qosMibPortRowAnswer(descriptor, binding, pduType, mode, &link);
+        result != SNMP_HANDLER_OK)
         return result;
     if (descriptor->column != PORT_POLICY_COLUMN)
         return SNMP_HANDLER_NO_INSTANCE;

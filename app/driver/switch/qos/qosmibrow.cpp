@@ -3,6 +3,7 @@
 // and traffic class tables show alike.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "mib_ii_int.h"
 #include "qosmibint.h"
@@ -27,11 +28,6 @@ uint32_t lastDisplay_f()
 uint32_t flag_f(uint32_t word)
 {
     return word != 0 ? 1 : 0;
-}
-
-uint32_t unlessNotSet_f(uint32_t word)
-{
-    return word == QOS_NOT_SET ? 0 : word;
 }
 
 }  // namespace
@@ -98,6 +94,19 @@ uint32_t qosMibPortRowFind(const qosMibIndexT &index, const qosPortLinkT **link,
     return SNMP_HANDLER_OK;
 }
 
+uint32_t qosMibPortRowAnswer(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                             uint32_t mode, const qosPortLinkT **link)
+{
+    qosMibIndexT index{};
+    uint32_t display = 0;
+    *link = nullptr;
+    if (const uint32_t bad = qosMibIndexRead(descriptor, binding, mode, 1, &index); bad != SNMP_HANDLER_OK)
+        return bad;
+    if (const uint32_t bad = qosMibPortRowFind(index, link, &display); bad != SNMP_HANDLER_OK)
+        return bad;
+    return qosMibRowAnswer(descriptor, binding, pduType, mode, *link != nullptr, &display, 1);
+}
+
 uint32_t qosMibActionValue(uint32_t flags)
 {
     uint32_t value = 0;
@@ -114,50 +123,30 @@ uint32_t qosMibActionValue(uint32_t flags)
 
 uint32_t qosMibClassValue(const qosMibClassT &shown, uint32_t nth, snmpValueT *value)
 {
-    const qosActionT &action = *shown.action;
-    switch (nth) {
-    case 0:
-        mibValueOctets(value, shown.description, static_cast<uint32_t>(strnlen(shown.description, QOS_DESCRIPTION_SIZE)));
+    if (nth == 0) {
+        const size_t length = strnlen(shown.description, QOS_DESCRIPTION_SIZE);
+        mibValueOctets(value, shown.description, static_cast<uint32_t>(length));
         return SNMP_HANDLER_OK;
-    case 1:
-        qosMibInteger(value, flag_f(shown.dropBwClass3));
-        return SNMP_HANDLER_OK;
-    case 2:
-        qosMibInteger(value, flag_f(shown.ignoreBwClass));
-        return SNMP_HANDLER_OK;
-    case 3:
-        qosMibInteger(value, shown.markValue == QOS_NONE ? MARK_NONE : shown.markValue);
-        return SNMP_HANDLER_OK;
-    case 4:
-        qosMibInteger(value, shown.maxBandwidth == QOS_NONE ? BANDWIDTH_NONE : shown.maxBandwidth);
-        return SNMP_HANDLER_OK;
-    case 5:
-        qosMibInteger(value, shown.maxBurstSize);
-        return SNMP_HANDLER_OK;
-    case 6:
-        qosMibInteger(value, shown.minBandwidth == QOS_NONE ? BANDWIDTH_NONE : shown.minBandwidth);
-        return SNMP_HANDLER_OK;
-    case 7:
-        qosMibInteger(value, shown.minBurstSize);
-        return SNMP_HANDLER_OK;
-    case 8:
-        qosMibInteger(value, shown.premarking + 1);
-        return SNMP_HANDLER_OK;
-    case 9:
-        qosMibInteger(value, shown.remarking + 1);
-        return SNMP_HANDLER_OK;
-    case 10:
-        qosMibInteger(value, qosMibActionValue(action.flags));
-        return SNMP_HANDLER_OK;
-    case 11:
-        qosMibInteger(value, unlessNotSet_f(action.vlan));
-        return SNMP_HANDLER_OK;
-    case 12:
-        qosMibInteger(value, action.port == QOS_NOT_SET ? 0 : switchPortGetDisplayNum(action.port));
-        return SNMP_HANDLER_OK;
-    default:
-        return SNMP_HANDLER_NO_INSTANCE;
     }
+    const qosActionT &action = *shown.action;
+    const uint32_t numbers[] = {
+        flag_f(shown.dropBwClass3),
+        flag_f(shown.ignoreBwClass),
+        shown.markValue == QOS_NONE ? MARK_NONE : shown.markValue,
+        shown.maxBandwidth == QOS_NONE ? BANDWIDTH_NONE : shown.maxBandwidth,
+        shown.maxBurstSize,
+        shown.minBandwidth == QOS_NONE ? BANDWIDTH_NONE : shown.minBandwidth,
+        shown.minBurstSize,
+        shown.premarking + 1,
+        shown.remarking + 1,
+        qosMibActionValue(action.flags),
+        action.vlan == QOS_NOT_SET ? 0 : action.vlan,
+        action.port == QOS_NOT_SET ? 0 : switchPortGetDisplayNum(action.port),
+    };
+    if (nth > std::size(numbers))
+        return SNMP_HANDLER_NO_INSTANCE;
+    qosMibInteger(value, numbers[nth - 1]);
+    return SNMP_HANDLER_OK;
 }
 
 void qosMibInteger(snmpValueT *value, uint32_t number)

@@ -12,6 +12,8 @@
 #include "qosmib.h"
 #include "qosmsg.h"
 #include "snmp_mib.h"
+#include "switchkit_qos.h"
+#include "swmxtrfcint.h"
 
 namespace {
 
@@ -89,8 +91,8 @@ protected:
         return std::string(reinterpret_cast<const char *>(binding.value.u.string.octets),
                            binding.value.u.string.length);
     }
-    // The handler of the column named by the tail's first part, called
-    // directly with the whole tail as the request name: its result.
+    // The registered handler of the column, called directly with the
+    // column's OID and the instance as the request name: its result.
     static uint32_t Handler(const tailT &column, const tailT &instance, uint32_t pduType, uint32_t mode)
     {
         const snmpVarBindT named = Binding(column);
@@ -371,6 +373,37 @@ TEST_F(qosMibTest, CounterColumnsAskTheChipOnEveryRequest)
     Answer() = [](uint32_t, const swmxQosInfoT &info) { return info.action == SWMX_QOS_GET ? -100 : 0; };
     EXPECT_EQ(Counter64(Join(PORT_COUNTERS, {3, 1})), 0u);
     EXPECT_EQ(Counter64(Join(TC_COUNTERS, {6, 1, 2, 3})), 0u);
+}
+
+TEST_F(qosMibTest, TheChipsConditionerCountsGrowInTheCounter64Columns)
+{
+    RealChip();
+    Lines({"CREATE QOS POLICY=1", "SET QOS PORT=1 POLICY=1"});
+    const absPortNumT port = PortOf(1);
+    swmxQosPolicyT **slot = swmxQosPortSlot(port);
+    ASSERT_TRUE(slot != nullptr && *slot != nullptr);
+    uint32_t index = 0;
+    switchPortGetDevNum(port, &index);
+    swmxDynT &dyn = Dyn(index);
+    const uint32_t id = (*slot)->dtcTrafficCondId;
+    if (swmxTrfcRecord(&dyn, id) == nullptr) {
+        ASSERT_EQ(swmxTrfCondCounterCreate(&dyn, id), 0);
+    }
+    swmxTcMeteringCounterT &record = *swmxTrfcRecord(&dyn, id);
+    record.countDuSize = 16;
+    // Beyond 32 bits, then more in the hardware.
+    record.accGreen = uint64_t{5} << 32;
+    record.accAggregate = record.accGreen;
+    const auto device = static_cast<uint8_t>(dyn.tcDevNum);
+    ASSERT_EQ(SwitchKitTcCountsPreset(device, id, 10, 0, 0), GT_OK);
+    const uint64_t first = Counter64(Join(PORT_COUNTERS, {2, 1}));
+    EXPECT_EQ(first, (uint64_t{5} << 32) + 160);
+    EXPECT_EQ(Counter64(Join(PORT_COUNTERS, {1, 1})), first);
+    ASSERT_EQ(SwitchKitTcCountsPreset(device, id, 30, 0, 0), GT_OK);
+    EXPECT_EQ(Counter64(Join(PORT_COUNTERS, {2, 1})), first + 320);
+    // The idle port's queues, read from the chip.
+    EXPECT_EQ(Integer(Join(PORT_COUNTERS, {6, 1})), 0);
+    EXPECT_EQ(Integer(Join(PORT_COUNTERS, {14, 1})), 0);
 }
 
 TEST_F(qosMibTest, AWalkOfTheBranchVisitsEveryReadableColumnInOrderAndLeaves)
