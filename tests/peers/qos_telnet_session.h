@@ -10,10 +10,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "system_console.h"
 #include "test_netns.h"
@@ -29,23 +31,35 @@ public:
     qosTelnetSessionT(const qosTelnetSessionT &) = delete;
     qosTelnetSessionT &operator=(const qosTelnetSessionT &) = delete;
 
-    // Connects from `ns` to port 23 of `address` and logs in as the manager.
+    // Connects from `ns` to port 23 of `address` (tried for 20 s: the
+    // unit's interface may still be coming up) and logs in as the manager.
     ::testing::AssertionResult Open(const TestNetns &ns, const std::string &address)
     {
-        {
-            TestNetnsEnter inside(ns);
-            if (!inside.Entered())
-                return inside.Entered();
-            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        }
-        if (fd_ < 0)
-            return ::testing::AssertionFailure() << "no socket";
         sockaddr_in unit{};
         unit.sin_family = AF_INET;
         unit.sin_port = htons(23);
-        if (inet_pton(AF_INET, address.c_str(), &unit.sin_addr) != 1 ||
-            connect(fd_, reinterpret_cast<const sockaddr *>(&unit), sizeof unit) != 0)
-            return ::testing::AssertionFailure() << "no connection to " << address;
+        if (inet_pton(AF_INET, address.c_str(), &unit.sin_addr) != 1)
+            return ::testing::AssertionFailure() << "not an address: " << address;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            {
+                TestNetnsEnter inside(ns);
+                if (!inside.Entered())
+                    return inside.Entered();
+                fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            }
+            if (fd_ < 0)
+                return ::testing::AssertionFailure() << "no socket";
+            const timeval limit{3, 0};  // bounds connect
+            setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            if (connect(fd_, reinterpret_cast<const sockaddr *>(&unit), sizeof unit) == 0)
+                break;
+            close(fd_);
+            fd_ = -1;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return ::testing::AssertionFailure() << "no connection to " << address;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
         using namespace std::chrono_literals;
         if (!Until("login: ", 0, 20s))
             return ::testing::AssertionFailure() << "no login prompt: " << text_;
@@ -64,13 +78,14 @@ public:
         if (fd_ >= 0)
             (void)!send(fd_, typed.data(), typed.size(), MSG_NOSIGNAL);
     }
-    // The line, then its answer up to the next prompt.
+    // The line, then its answer up to the prompt after its echo.
     std::string Command(const std::string &line)
     {
         using namespace std::chrono_literals;
         const size_t from = Mark();
         Line(line);
-        Until(SYSTEM_MANAGER_PROMPT, from + line.size(), 20s);
+        if (Until(line, from, 10s))
+            Until(SYSTEM_MANAGER_PROMPT, text_.find(line, from) + line.size(), 20s);
         return Since(from);
     }
     // What the unit wrote from `from` on holds `part` within `limit`.
