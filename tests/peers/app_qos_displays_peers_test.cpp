@@ -9,7 +9,8 @@
 // sharing a policy, the fabric, the debug output following the telnet
 // session of the last ENABLE, the MIB walked with Debian's snmpwalk, the
 // configuration written and restored by a reboot, and PURGE QOS. Each
-// check takes off what it made (on failure too). As root; skipped
+// check takes off what it made (on failure too) and holds on a unit just
+// booted as well as after the checks before it. As root; skipped
 // otherwise.
 #include <gtest/gtest.h>
 
@@ -368,8 +369,8 @@ TEST_F(AppQosDisplaysPeersTest, TheObjectDisplaysShowTheBootPolicy)
 
 // The traffic class counters need the enhanced mode QOSCOUNTERS; with it,
 // after the policed flow, they give what h2 received and what the class
-// dropped, the default class apart, and RESET zeroes them. The unit stays
-// in the enhanced mode for the checks after this one.
+// dropped, the default class apart, and RESET zeroes them, of a port or
+// of a port group.
 TEST_F(AppQosDisplaysPeersTest, TheCountersNeedTheEnhancedModeAndCountThePolicedFlow)
 {
     EXPECT_TRUE(Says("show qos port=1 counters trafficclass=1",
@@ -403,6 +404,11 @@ TEST_F(AppQosDisplaysPeersTest, TheCountersNeedTheEnhancedModeAndCountThePoliced
     const std::string reset = Command("show qos port=1 counters trafficclass=1");
     EXPECT_EQ(number_f(reset, "    Aggregate Bytes .............. "), 0) << reset;
     EXPECT_EQ(number_f(reset, "    Dropped bytes ................ "), 0) << reset;
+
+    Undo({"set qos portgroup=1 policy=none", "delete qos portgroup=1 port=all", "destroy qos portgroup=1"});
+    ASSERT_TRUE(Done({"create qos portgroup=1 port=2", "set qos portgroup=1 policy=1"}));
+    EXPECT_TRUE(Says("reset qos portgroup=1 counters trafficclass",
+                     "All ports in port group 1 have had their counters reset"));
 }
 
 // RED curve 4 on port 3 at 10 Mbit/s: 16 Mbit/s of 1000-byte frames from h2
@@ -515,7 +521,7 @@ TEST_F(AppQosDisplaysPeersTest, TheMapsSteerQueuesAndMarks)
 // Port group 1 of ports 1 and 2 holding policy 1 polices what enters
 // either port with one conditioner; the refusals of single ports, of a
 // second group, of a trunk port and of a group that holds a policy or
-// ports; the group's display and its counters' reset.
+// ports; the group's display.
 TEST_F(AppQosDisplaysPeersTest, APortGroupSharesItsPolicy)
 {
     Undo({"set qos portgroup=1-2 policy=none", "delete switch trunk=pg port=1-2", "delete switch trunk=pg port=3-4",
@@ -544,8 +550,6 @@ TEST_F(AppQosDisplaysPeersTest, APortGroupSharesItsPolicy)
     EXPECT_TRUE(Says("set qos port=1 policy=2", "Port 1 belongs to port group 1.  Cannot assign policy to single port"));
     EXPECT_TRUE(Says("add qos portgroup=2 port=1", "A port cannot belong to multiple port groups"));
     EXPECT_TRUE(Says("delete qos portgroup=1 port=2", "Policy assigned to port group, cannot delete ports"));
-    EXPECT_TRUE(Says("reset qos portgroup=1 counters trafficclass",
-                     "All ports in port group 1 have had their counters reset"));
     ASSERT_TRUE(Done({"set qos portgroup=1 policy=none"}));
     EXPECT_TRUE(Says("destroy qos portgroup=1", "Must remove all ports from port group 1 before it can be destroyed"));
 
