@@ -344,16 +344,18 @@ protected:
 };
 
 // The object displays over the boot configuration's policy 1 and a newer
-// policy 2 on ports 2, 3 and 5: lists newest first with compressed port
-// lists, the policy's detail, a port's QoS configuration and an unknown
-// number.
+// policy 2 on ports 2, 3 and 5 and trunk dt of ports 6 and 7: lists newest
+// first with compressed port lists (the trunk's members on its own line),
+// the policy's detail, a port's QoS configuration and an unknown number.
 TEST_F(AppQosDisplaysPeersTest, TheObjectDisplaysShowTheBootPolicy)
 {
-    Undo({"set qos port=2-3,5 policy=none", "destroy qos policy=2"});
-    ASSERT_TRUE(Done({"create qos policy=2 description=second", "set qos port=2-3,5 policy=2"}));
+    Undo({"set qos port=2-3,5-6 policy=none", "delete switch trunk=dt port=6-7", "destroy switch trunk=dt",
+          "destroy qos policy=2"});
+    ASSERT_TRUE(Done({"create qos policy=2 description=second", "create switch trunk=dt port=6-7",
+                      "set qos port=2-3,5-6 policy=2"}));
     const std::string list = Command("show qos policy");
     EXPECT_TRUE(Shows(list, {"QOS Policy Information", " Id    Description     Trafficclasses      Ports Assigned to",
-                             "\r\n 1     police", "Port: 1", "\r\n 2     second", "Port: 2-3,5"}));
+                             "\r\n 1     police", "Port: 1", "\r\n 2     second", "Port: 2-3,5 ", "Trunk: dt(6-7)"}));
     EXPECT_LT(list.find("\r\n 2     second"), list.find("\r\n 1     police")) << "newest first:\n" << list;
     EXPECT_FALSE(has(list, OK)) << list;
     EXPECT_TRUE(Says("show qos trafficclass", "QOS Traffic Class Information"));
