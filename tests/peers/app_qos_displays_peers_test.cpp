@@ -15,10 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -30,7 +27,8 @@
 #include "front_hosts_unit.h"
 #include "qos_module_peers_traffic.h"
 #include "qos_telnet_session.h"
-#include "system_shown_file.h"
+#include "qos_unit_checks.h"
+#include "snmp_peers_boot.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ using namespace std::chrono_literals;
 using qosmodpeers::flowT;
 using qosmodpeers::roundT;
 
-constexpr char OK[] = "Operation successful";
+constexpr const char *OK = QOS_UNIT_OK;
 constexpr uint32_t H1 = 0, H2 = 1, H3 = 2, H4 = 3;
 constexpr uint32_t SECONDS = 3;
 constexpr uint32_t TOS_EF = 0xb8;  // DSCP 46
@@ -90,40 +88,13 @@ int64_t number_f(const std::string &text, const std::string &label)
     return std::strtoll(text.c_str() + digits, nullptr, 10);
 }
 
-// The lines, each with its newline: a difference shows as a diff.
-std::string joined_f(const std::vector<std::string> &lines)
-{
-    std::string all;
-    for (const std::string &line : lines)
-        all += line + "\n";
-    return all;
-}
-
-struct unitT {
-    frontHostsUnitT unit;
-    std::string why;  // why the unit is not ready, empty when it is
-};
-unitT *unit_f = nullptr;
-
-// Places the boot configuration on a new board's flash.
-bool flash_boot_config_f(const std::string &board)
-{
-    const std::string file = board + "/boot.cfg";
-    std::ofstream(file) << BOOT_CONFIG;
-    const std::string files = std::string(QUILLON_FILES_PATH) + " --board " + board;
-    const bool placed =
-        std::system((std::string(QUILLON_BOARD_PATH) + " --type 255 " + board + " >/dev/null").c_str()) == 0 &&
-        std::system((files + " format flash QUILLON >/dev/null").c_str()) == 0 &&
-        std::system((files + " put flash:/boot.cfg " + file + " >/dev/null").c_str()) == 0;
-    std::filesystem::remove(file);
-    return placed;
-}
+qosUnitT *unit_f = nullptr;
 
 class AppQosDisplaysPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new unitT;
+        unit_f = new qosUnitT;
         frontHostsUnitT &u = unit_f->unit;
         frontHostsSetupT setup;
         setup.hosts = 4;
@@ -134,7 +105,8 @@ protected:
             unit_f->why = u.missing.empty() ? "no namespaces" : u.missing;
             return;
         }
-        if (!flash_boot_config_f(u.board)) {
+        SnmpBootConfigPlace(u.board, BOOT_CONFIG);
+        if (::testing::Test::HasFatalFailure()) {
             unit_f->why = "no boot configuration on the flash";
             return;
         }
@@ -157,7 +129,7 @@ protected:
         if (!unit_f->unit.missing.empty())
             GTEST_SKIP() << unit_f->unit.missing;
         ASSERT_TRUE(unit_f->why.empty()) << unit_f->why;
-        consoleFrom_ = SystemOutputGet(&unit_f->unit.launcher).size();
+        consoleFrom_ = QosUnitConsoleMark(*unit_f);
         ASSERT_TRUE(Learn());
     }
     void TearDown() override
@@ -165,8 +137,7 @@ protected:
         if (!unit_f->why.empty())
             return;
         if (HasFailure())
-            std::fprintf(stderr, "the console during the check:\n%s\n",
-                         SystemOutputGet(&unit_f->unit.launcher).substr(consoleFrom_).c_str());
+            QosUnitConsolePrint(*unit_f, consoleFrom_);
         for (const std::string &line : undo_)
             Command(line);
     }
@@ -175,25 +146,14 @@ protected:
 
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static std::string Mac(uint32_t h) { return unit_f->unit.macs[h]; }
-    static std::string Command(const std::string &line)
-    {
-        return SystemPagedCommand(&unit_f->unit.launcher, line, 60s);
-    }
-    // The line's answer holds `text`.
+    static std::string Command(const std::string &line) { return QosUnitCommand(*unit_f, line); }
     static ::testing::AssertionResult Says(const std::string &line, const std::string &text)
     {
-        const std::string shown = Command(line);
-        if (has(shown, text))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << line << ": not \"" << text << "\":\n" << shown;
+        return QosUnitSays(*unit_f, line, text);
     }
-    // Every line answers "Operation successful".
     static ::testing::AssertionResult Done(std::initializer_list<std::string> lines)
     {
-        for (const std::string &line : lines)
-            if (auto said = Says(line, OK); !said)
-                return said;
-        return ::testing::AssertionSuccess();
+        return QosUnitDone(*unit_f, lines);
     }
     // The answer holds every one of the texts.
     static ::testing::AssertionResult Shows(const std::string &shown, std::initializer_list<std::string> texts)
@@ -277,22 +237,6 @@ protected:
         return static_cast<int64_t>(
             count_f(Boardctl({"--board", unit_f->unit.board, "switch", "calls", name}).reply, part));
     }
-    // tcpdump on host `on` (with the link headers when `link`) while
-    // `send` runs: its lines for UDP to `port`, at most `count`.
-    template <typename F>
-    static std::string Dumped(uint32_t on, uint32_t port, uint32_t count, F send, bool link)
-    {
-        TestProcess dump({"timeout", "10", "tcpdump", link ? "-ne" : "-nv", "-l", "-p", "-i", "eth0", "-c",
-                          std::to_string(count), "udp", "and", "dst", "port", std::to_string(port)},
-                         &Host(on));
-        if (!dump.WaitForOutput("listening on", 10s))
-            return "tcpdump did not start";
-        send();
-        int status = -1;
-        std::string output;
-        dump.Wait(15s, &status, &output);
-        return output;
-    }
     // `count` datagrams of 100 bytes from host `from` to host `to` at `port`.
     static bool Datagrams(uint32_t from, uint32_t to, uint32_t port, uint32_t tos, uint32_t count)
     {
@@ -300,29 +244,9 @@ protected:
                                std::to_string(tos), std::to_string(count)},
                               nullptr, 20s);
     }
-    // CREATE CONFIG=name, then the file's lines as SHOW FILE displays them.
     static std::vector<std::string> ConfigWritten(const std::string &name)
     {
-        EXPECT_TRUE(Says("create config=" + name, OK));
-        return SystemShownFileLines(Command("show file=flash:" + name), "flash:" + name);
-    }
-    // The lines of the QoS section of a configuration file: from its
-    // heading to the next heading.
-    static std::vector<std::string> QosSection(const std::vector<std::string> &file)
-    {
-        std::vector<std::string> section;
-        bool in = false;
-        for (const std::string &line : file) {
-            if (has(line, "# QOS configuration")) {
-                in = true;
-                continue;
-            }
-            if (in && !line.empty() && line[0] == '#')
-                break;
-            if (in && !line.empty())
-                section.push_back(line);
-        }
-        return section;
+        return QosUnitConfigWritten(*unit_f, name);
     }
     // A net-snmp tool run on the management host with numeric OIDs.
     static std::string Snmp(const std::string &tool, const std::vector<std::string> &arguments)
@@ -492,7 +416,7 @@ TEST_F(AppQosDisplaysPeersTest, TheMapsSteerQueuesAndMarks)
                       "add qos trafficclass=20 flowgroup=20", "create qos policy=20",
                       "add qos policy=20 trafficclass=20", "set qos port=4 policy=20",
                       "set qos dscpmap=premarking dscp=0 newdscp=46"}));
-    const std::string marked = Dumped(H2, 6500, 5, [] { Datagrams(H4, H2, 6500, 0, 5); }, false);
+    const std::string marked = qospeers::DumpedOn(Host(H2), 6500, 5, [] { Datagrams(H4, H2, 6500, 0, 5); });
     EXPECT_EQ(FrontHostsLinesWith(marked, "tos 0xb8").size(), 5u) << marked;
     EXPECT_TRUE(Shows(Command("show qos dscpmap=premarking dscp=0"),
                       {" DSCP-based QOS Marking Parameters", " DSCP/Markvalue 0"}));
@@ -509,8 +433,8 @@ TEST_F(AppQosDisplaysPeersTest, TheMapsSteerQueuesAndMarks)
     // h4's untagged frames (default queue 2) leave tagged port 3 with the
     // priority the map gives queue 2.
     ASSERT_TRUE(Done({"set qos port=4 policy=none", "add vlan=10 port=4", "set qos defaultpriority=1,2,6,3,4,5,6,7"}));
-    const std::string tagged = Dumped(
-        H3, 6600, 5,
+    const std::string tagged = qospeers::DumpedOn(
+        Host(H3), 6600, 5,
         [&] {
             Host(H4).Run({qosmodpeers::PYTHON, "-c", qospeers::FRAME_SEND, "ff:ff:ff:ff:ff:ff", address_f(H4),
                           address_f(H3), "6600", "100", "2", "100", "-1", "0", "0", "5"},
@@ -677,7 +601,7 @@ TEST_F(AppQosDisplaysPeersTest, TheWrittenSettingsComeBackAfterAReboot)
                       "set qos port=1 policy=none", "create qos portgroup=1 port=1-2 description=edge",
                       "set qos portgroup=1 policy=1", "set qos fabric queue=1 scheduler=wrr wrrweight=5"}));
     const std::vector<std::string> written = ConfigWritten("qdround.cfg");
-    const std::string section = joined_f(QosSection(written));
+    const std::string section = QosLinesJoined(QosConfigSection(written));
     for (const char *line : {"create qos red=4\n", "set qos red=4 que=0 start1=10kB stop1=12.5kB\n",
                              "set qos prio=0,1,2,3,4,5,6,7\n", "set qos dscpm=prem dscp=0 bwc=1 newd=46\n",
                              "create qos portg=1 po=1-2 desc=\"edge\"\n", "set qos portg=1 poli=1\n",
@@ -688,7 +612,7 @@ TEST_F(AppQosDisplaysPeersTest, TheWrittenSettingsComeBackAfterAReboot)
     ASSERT_TRUE(Learn());
     EXPECT_TRUE(Says("show qos portgroup", " edge "));
     EXPECT_TRUE(Says("show qos fabric", "     WRR Weight ................... 5"));
-    EXPECT_EQ(joined_f(ConfigWritten("qdagain.cfg")), joined_f(written));
+    EXPECT_EQ(QosLinesJoined(ConfigWritten("qdagain.cfg")), QosLinesJoined(written));
 }
 
 // PURGE QOS leaves no QoS: h1's DSCP 46 flow unpoliced, port 1 at the
@@ -704,11 +628,8 @@ TEST_F(AppQosDisplaysPeersTest, PurgeLeavesNoQos)
                       {" Policy Assigned ............ None", " Default Queue .............. 2"}));
     EXPECT_TRUE(Says("show qos policy", "There are no"));
     const std::vector<std::string> file = ConfigWritten("qdpurged.cfg");
-    bool heading = false;
-    for (const std::string &line : file)
-        heading = heading || has(line, "# QOS configuration");
-    EXPECT_TRUE(heading) << joined_f(file);
-    EXPECT_EQ(joined_f(QosSection(file)), "");
+    EXPECT_TRUE(QosConfigHeading(file)) << QosLinesJoined(file);
+    EXPECT_EQ(QosLinesJoined(QosConfigSection(file)), "");
 }
 
 }  // namespace
