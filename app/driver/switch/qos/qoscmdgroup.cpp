@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "qoscmdgroupint.h"
-#include "qosdata.h"
 #include "qosmsg.h"
 #include "qosport.h"
 #include "utlmsg.h"

@@ -13,18 +13,13 @@ namespace {
 
 constexpr uint32_t CMSG_INTERNAL = 1;
 
-void printV_f(uint32_t severity, uint32_t number, va_list arguments)
-{
-    utlMsgPrintV(static_cast<utlPrintHandleT>(cmdCurrentTtyGet()), utlMsgCodeMake(severity, QOS_MODULE_ID, number),
-                 arguments);
-}
-
 // The refusal's message (Error), then -99.
 int32_t refused_f(uint32_t number, ...)
 {
     va_list arguments;
     va_start(arguments, number);
-    printV_f(UTL_MSG_SEVERITY_ERROR, number, arguments);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(cmdCurrentTtyGet()),
+                 utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, QOS_MODULE_ID, number), arguments);
     va_end(arguments);
     return QOS_HW_FULL;
 }
