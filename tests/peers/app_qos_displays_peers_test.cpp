@@ -194,7 +194,8 @@ protected:
     {
         return qosmodpeers::Round(unit_f->unit.hosts, flows, receivers, SECONDS, during);
     }
-    // The flows sent for SECONDS; what `line` answered half-way.
+    // The flows sent for SECONDS; what `line` answered two thirds of the
+    // way through, the queues filled by then.
     static std::string Loaded(const std::vector<flowT> &flows, const std::set<uint32_t> &receivers,
                               const std::string &line, roundT *round = nullptr)
     {
