@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -23,7 +22,7 @@
 
 #include "front_hosts_unit.h"
 #include "qos_module_peers_traffic.h"
-#include "system_shown_file.h"
+#include "qos_unit_checks.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ using namespace std::chrono_literals;
 using qosmodpeers::flowT;
 using qosmodpeers::roundT;
 
-constexpr char OK[] = "Operation successful";
+constexpr const char *OK = QOS_UNIT_OK;
 constexpr uint32_t H1 = 0, H2 = 1, H3 = 2, H4 = 3;
 constexpr uint32_t SECONDS = 3;
 constexpr uint32_t TOS_EF = 0xb8;  // DSCP 46
@@ -46,11 +45,7 @@ bool has(const std::string &text, const std::string &part)
     return FrontHostsHas(text, part);
 }
 
-struct unitT {
-    frontHostsUnitT unit;
-    std::string why;  // why the unit is not ready, empty when it is
-};
-unitT *unit_f = nullptr;
+qosUnitT *unit_f = nullptr;
 
 // What each check may leave behind, taken off after it.
 const char *const CLEAN_LINES[] = {
@@ -70,7 +65,7 @@ class AppQosModulePeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new unitT;
+        unit_f = new qosUnitT;
         frontHostsUnitT &u = unit_f->unit;
         unit_f->why = FrontHostsUnitBoot(u, "qm", 4, address_f);
         if (!unit_f->why.empty())
@@ -99,7 +94,7 @@ protected:
         if (!unit_f->unit.missing.empty())
             GTEST_SKIP() << unit_f->unit.missing;
         ASSERT_TRUE(unit_f->why.empty()) << unit_f->why;
-        consoleFrom_ = SystemOutputGet(&unit_f->unit.launcher).size();
+        consoleFrom_ = QosUnitConsoleMark(*unit_f);
         ASSERT_TRUE(Learn());
     }
     void TearDown() override
@@ -107,8 +102,7 @@ protected:
         if (!unit_f->why.empty())
             return;
         if (HasFailure())
-            std::fprintf(stderr, "the console during the check:\n%s\n",
-                         SystemOutputGet(&unit_f->unit.launcher).substr(consoleFrom_).c_str());
+            QosUnitConsolePrint(*unit_f, consoleFrom_);
         for (const char *line : CLEAN_LINES)
             Command(line);
     }
@@ -116,25 +110,14 @@ protected:
     static const std::vector<std::unique_ptr<TestNetns>> &Hosts() { return unit_f->unit.hosts; }
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static std::string Mac(uint32_t h) { return unit_f->unit.macs[h]; }
-    static std::string Command(const std::string &line)
-    {
-        return SystemPagedCommand(&unit_f->unit.launcher, line, 60s);
-    }
-    // The line's answer holds `text`.
+    static std::string Command(const std::string &line) { return QosUnitCommand(*unit_f, line); }
     static ::testing::AssertionResult Says(const std::string &line, const std::string &text)
     {
-        const std::string shown = Command(line);
-        if (has(shown, text))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << line << ": not \"" << text << "\":\n" << shown;
+        return QosUnitSays(*unit_f, line, text);
     }
-    // Every line answers "Operation successful".
     static ::testing::AssertionResult Done(std::initializer_list<std::string> lines)
     {
-        for (const std::string &line : lines)
-            if (auto said = Says(line, OK); !said)
-                return said;
-        return ::testing::AssertionSuccess();
+        return QosUnitDone(*unit_f, lines);
     }
     size_t consoleFrom_ = 0;  // the console's output before the check
 
@@ -207,29 +190,9 @@ protected:
                      "create qos trafficclass=1 maxbandwidth=1000kbps dropbwclass3=yes",
                      "add qos trafficclass=1 flowgroup=1", "create qos policy=1", "add qos policy=1 trafficclass=1"});
     }
-    // The lines of the QoS module's section of a configuration file just
-    // written with CREATE CONFIG: from its heading to the next heading.
-    static std::vector<std::string> QosSection(const std::vector<std::string> &file)
-    {
-        std::vector<std::string> section;
-        bool in = false;
-        for (const std::string &line : file) {
-            if (has(line, "# QOS configuration")) {
-                in = true;
-                continue;
-            }
-            if (in && !line.empty() && line[0] == '#')
-                break;
-            if (in && !line.empty())
-                section.push_back(line);
-        }
-        return section;
-    }
-    // CREATE CONFIG=name, then the file's lines as SHOW FILE displays them.
     static std::vector<std::string> ConfigWritten(const std::string &name)
     {
-        EXPECT_TRUE(Says("create config=" + name, OK));
-        return SystemShownFileLines(Command("show file=flash:" + name), "flash:" + name);
+        return QosUnitConfigWritten(*unit_f, name);
     }
     // The resource lines SHOW SWITCH ends with.
     static std::string Resources()
@@ -316,25 +279,12 @@ protected:
     }
 };
 
-// The lines, each with its newline: a difference shows as a diff.
-std::string joined_f(const std::vector<std::string> &lines)
-{
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\n";
-    return text;
-}
-
-
 // Before anything is configured the module writes its heading alone.
 TEST_F(AppQosModulePeersTest, NothingConfiguredWritesTheHeadingAlone)
 {
     const std::vector<std::string> file = ConfigWritten("qmempty.cfg");
-    bool heading = false;
-    for (const std::string &line : file)
-        heading = heading || has(line, "# QOS configuration");
-    EXPECT_TRUE(heading);
-    EXPECT_TRUE(QosSection(file).empty()) << QosSection(file)[0];
+    EXPECT_TRUE(QosConfigHeading(file));
+    EXPECT_TRUE(QosConfigSection(file).empty()) << QosConfigSection(file)[0];
 }
 
 // The console cases of the checks and their messages, from one state:
@@ -658,8 +608,7 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
                       "set qos port=2 defaultqueue=3", "set qos port=3 egressqueue=1,3 scheduler=wrr1",
                       "set qos port=3 egressqueue=1 wrrweight=30", "set qos port=3 egressqueue=3 wrrweight=10"}));
     const std::vector<std::string> written = ConfigWritten("qmround.cfg");
-    const std::vector<std::string> section = QosSection(written);
-    const std::string all = joined_f(section);
+    const std::string all = QosLinesJoined(QosConfigSection(written));
     for (const char *line : {"create qos poli=1", "create qos tr=1 max=1000kbps", "set qos tr=1 dropb=YES",
                              "add qos poli=1 tr=1", "set qos po=1 poli=1", "add qos tr=1 fl=1", "add qos fl=1 class=1",
                              "set qos po=3 egr=1 sch=wrr1 wrr=30", "storms=ena", "stormr=1000kbps", "ma=10",
@@ -674,7 +623,7 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
     roundT round = Run({Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)}, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
     EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
-    EXPECT_EQ(joined_f(ConfigWritten("qmagain.cfg")), joined_f(written));
+    EXPECT_EQ(QosLinesJoined(ConfigWritten("qmagain.cfg")), QosLinesJoined(written));
     Command("set config=none");
     Command("set switch port=3 speed=autonegotiate");
 }

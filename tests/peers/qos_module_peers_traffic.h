@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -82,6 +83,8 @@ struct flowT {
     std::string source;
     uint32_t tos = 0;
     uint32_t vid = 0;
+    uint32_t prio = 0;  // the tag's user priority (with a VID)
+    uint32_t payload = PAYLOAD;
 };
 
 // What a meter saw of one destination port.
@@ -130,9 +133,11 @@ struct roundT {
 };
 
 // Meters on each host of `receivers` for the flows' ports, the flows sent
-// at once for `seconds`, then the meters' findings.
+// at once for `seconds` (`during` runs while they are sent), then the
+// meters' findings.
 inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const std::vector<flowT> &flows,
-                    const std::set<uint32_t> &receivers, uint32_t seconds = 3)
+                    const std::set<uint32_t> &receivers, uint32_t seconds = 3,
+                    const std::function<void()> &during = nullptr)
 {
     roundT round;
     std::set<uint32_t> ports;
@@ -156,9 +161,11 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
         senders.push_back(std::make_unique<TestProcess>(
             std::vector<std::string>{PYTHON, "-c", qospeers::FRAME_SEND, flow.mac, flow.source, flow.to,
                                      std::to_string(flow.port), std::to_string(flow.kbps), std::to_string(seconds),
-                                     std::to_string(PAYLOAD), flow.vid == 0 ? "-1" : std::to_string(flow.vid), "0",
-                                     std::to_string(flow.tos), "0"},
+                                     std::to_string(flow.payload), flow.vid == 0 ? "-1" : std::to_string(flow.vid),
+                                     std::to_string(flow.prio), std::to_string(flow.tos), "0"},
             hosts[flow.from].get()));
+    if (during)
+        during();
     int status = -1;
     for (size_t i = 0; i < senders.size(); i++) {
         std::string sent;

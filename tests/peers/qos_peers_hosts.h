@@ -184,6 +184,24 @@ inline constexpr char RATE_UDP[] =
     "    r = seen[p]\n"
     "    print('port %d frames %d bytes %d seconds %f' % (p, r[0], r[1], r[3] - r[2]))\n";
 
+// tcpdump -v on the host while `send` ran: at most `count` of its lines
+// for UDP to `port`, with the link headers (-e: the VLAN tag's priority)
+// when `link`.
+template <typename F>
+std::string DumpedOn(const TestNetns &host, uint32_t port, uint32_t count, F send, bool link = false)
+{
+    TestProcess dump({"timeout", "10", "tcpdump", link ? "-ve" : "-v", "-n", "-l", "-i", "eth0", "-c",
+                      std::to_string(count), "udp", "and", "dst", "port", std::to_string(port)},
+                     &host);
+    if (!dump.WaitForOutput("listening on", 10s))
+        return "tcpdump did not start";
+    send();
+    int status = -1;
+    std::string output;
+    dump.Wait(15s, &status, &output);
+    return output;
+}
+
 // The switch side and the four hosts.
 class qosPeersNet {
 public:
@@ -278,16 +296,7 @@ public:
     template <typename F>
     std::string Dumped(uint32_t on, uint32_t port, uint32_t count, F send, bool link = false) const
     {
-        TestProcess dump({"timeout", "10", "tcpdump", link ? "-ve" : "-v", "-n", "-l", "-i", "eth0", "-c",
-                          std::to_string(count), "udp", "and", "dst", "port", std::to_string(port)},
-                         &Host(on));
-        if (!dump.WaitForOutput("listening on", 10s))
-            return "tcpdump did not start";
-        send();
-        int status = -1;
-        std::string output;
-        dump.Wait(15s, &status, &output);
-        return output;
+        return DumpedOn(Host(on), port, count, send, link);
     }
 
     // Host n's MAC address.

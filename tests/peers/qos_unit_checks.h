@@ -1,0 +1,102 @@
+// The console side of the QoS checks on a booted unit with front hosts:
+// commands and their answers, lines that must all succeed, the console's
+// output of a failed check, and the QoS section of a configuration file
+// written with CREATE CONFIG.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "front_hosts_unit.h"
+#include "system_shown_file.h"
+
+inline constexpr char QOS_UNIT_OK[] = "Operation successful";
+
+struct qosUnitT {
+    frontHostsUnitT unit;
+    std::string why;  // why the unit is not ready, empty when it is
+};
+
+inline std::string QosUnitCommand(qosUnitT &u, const std::string &line)
+{
+    return SystemPagedCommand(&u.unit.launcher, line, std::chrono::seconds(60));
+}
+
+// The line's answer holds `text`.
+inline ::testing::AssertionResult QosUnitSays(qosUnitT &u, const std::string &line, const std::string &text)
+{
+    const std::string shown = QosUnitCommand(u, line);
+    if (FrontHostsHas(shown, text))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << line << ": not \"" << text << "\":\n" << shown;
+}
+
+// Every line answers "Operation successful".
+inline ::testing::AssertionResult QosUnitDone(qosUnitT &u, std::initializer_list<std::string> lines)
+{
+    for (const std::string &line : lines)
+        if (auto said = QosUnitSays(u, line, QOS_UNIT_OK); !said)
+            return said;
+    return ::testing::AssertionSuccess();
+}
+
+// Where the console's output stands before a check.
+inline size_t QosUnitConsoleMark(qosUnitT &u)
+{
+    return SystemOutputGet(&u.unit.launcher).size();
+}
+
+// After a failed check, what the console showed during it.
+inline void QosUnitConsolePrint(qosUnitT &u, size_t from)
+{
+    std::fprintf(stderr, "the console during the check:\n%s\n", SystemOutputGet(&u.unit.launcher).substr(from).c_str());
+}
+
+// CREATE CONFIG=name, then the file's lines as SHOW FILE displays them.
+inline std::vector<std::string> QosUnitConfigWritten(qosUnitT &u, const std::string &name)
+{
+    EXPECT_TRUE(QosUnitSays(u, "create config=" + name, QOS_UNIT_OK));
+    return SystemShownFileLines(QosUnitCommand(u, "show file=flash:" + name), "flash:" + name);
+}
+
+// The file has the QoS module's heading.
+inline bool QosConfigHeading(const std::vector<std::string> &file)
+{
+    for (const std::string &line : file)
+        if (FrontHostsHas(line, "# QOS configuration"))
+            return true;
+    return false;
+}
+
+// The lines of the QoS module's section of a configuration file: from its
+// heading to the next heading.
+inline std::vector<std::string> QosConfigSection(const std::vector<std::string> &file)
+{
+    std::vector<std::string> section;
+    bool in = false;
+    for (const std::string &line : file) {
+        if (FrontHostsHas(line, "# QOS configuration")) {
+            in = true;
+            continue;
+        }
+        if (in && !line.empty() && line[0] == '#')
+            break;
+        if (in && !line.empty())
+            section.push_back(line);
+    }
+    return section;
+}
+
+// The lines, each with its newline: a difference shows as a diff.
+inline std::string QosLinesJoined(const std::vector<std::string> &lines)
+{
+    std::string all;
+    for (const std::string &line : lines)
+        all += line + "\n";
+    return all;
+}
