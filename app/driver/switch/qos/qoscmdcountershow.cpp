@@ -17,24 +17,9 @@ namespace {
 constexpr uint32_t MSG_NOTHING_TO_DISPLAY = 277;
 constexpr int32_t LENGTH_WIDTH = 6;
 
-// The egress queue counter record the driver fills: the port's queue length
-// and maximum, then per queue the wanted flag the caller sets, its length
-// and maximum.
-struct queueCountersT {
-    uint32_t wanted;
-    uint32_t length;
-    uint32_t maximum;
-};
-struct egressCountersT {
-    uint32_t portLength;
-    uint32_t portMaximum;
-    queueCountersT queues[QOS_QUEUES];
-};
-static_assert(sizeof(egressCountersT) == (2 + 3 * QOS_QUEUES) * sizeof(uint32_t), "the driver's record layout");
-
 // The wanted flags from EGRESSQUEUE: its list, or all eight queues
 // without a value; false after the message for a queue above 7.
-bool queuesWanted_f(const cmdContextT *context, const qosCmdParamsT &block, egressCountersT *counters)
+bool queuesWanted_f(const cmdContextT *context, const qosCmdParamsT &block, swmxQosPortQueueLengthsT *counters)
 {
     uint32_t queues[QOS_QUEUES];
     if (!qosCmdSelectionBuild(context, block.thirdList, qosCmdValued(block, QOS_P_EGRESSQUEUE), queues,
@@ -45,25 +30,25 @@ bool queuesWanted_f(const cmdContextT *context, const qosCmdParamsT &block, egre
     return true;
 }
 
-void egressPrint_f(uint32_t handle, absPortNumT port, const egressCountersT &counters)
+void egressPrint_f(uint32_t handle, absPortNumT port, const swmxQosPortQueueLengthsT &counters)
 {
     const auto out = static_cast<utlPrintHandleT>(handle);
     utlPrint(out, "\r\nPort %P Egress Queue Counters:\r\n", switchPortGetDisplayNum(port));
     utlPrint(out, "  Port queue length ......... %U (maximum %u)\r\n", counters.portLength, LENGTH_WIDTH,
-             counters.portMaximum);
+             counters.portLimit);
     utlPrint(out, "  Egress queue length:\r\n");
     for (uint32_t queue = 0; queue < QOS_QUEUES; ++queue) {
-        const queueCountersT &q = counters.queues[queue];
+        const swmxQosQueueStateT &q = counters.queues[queue];
         if (q.wanted != 0)
             utlPrint(out, "    Queue %u ................. %U (maximum %u)\r\n", queue, q.length, LENGTH_WIDTH,
-                     q.maximum);
+                     q.limit);
     }
     utlPrint(out, "\r\n");
 }
 
 int32_t egressShow_f(cmdContextT *context, qosCmdParamsT *block)
 {
-    egressCountersT counters{};
+    swmxQosPortQueueLengthsT counters{};
     if (!queuesWanted_f(context, *block, &counters))
         return qosCmdObjFailed(block);
     absPortNumT cursor = SWITCH_PORT_START;

@@ -4,12 +4,12 @@
 // conditioner counters. Each request asks the chip afresh: nothing is
 // kept between requests.
 #include <algorithm>
-#include <cstddef>
 
 #include "qosact.h"
 #include "qosdata.h"
 #include "qosmibint.h"
 #include "qosmsg.h"
+#include "swmxtrfc.h"
 
 namespace {
 
@@ -25,32 +25,28 @@ constexpr uint32_t TC_INDEX_PARTS = 3;
 constexpr uint32_t TC_FIRST_COUNTER = 4;
 constexpr uint32_t TC_LAST_COUNTER = TC_FIRST_COUNTER + COUNTERS - 1;
 
-// The record a conditioner counter query fills: the asker's 1 in the first
-// word, the five 64-bit counters from the third word on.
-struct countersRecordT {
-    uint32_t status;
-    uint32_t reserved;
-    uint64_t counters[COUNTERS];
-};
-static_assert(sizeof(countersRecordT) == 48 && offsetof(countersRecordT, counters) == 8);
+// The counters of the conditioner record, in column order.
+constexpr uint64_t swmxTrfCondCountersT::*COUNTER_FIELDS[COUNTERS] = {
+    &swmxTrfCondCountersT::aggregate, &swmxTrfCondCountersT::green, &swmxTrfCondCountersT::yellow,
+    &swmxTrfCondCountersT::red, &swmxTrfCondCountersT::dropped};
 
 // The nth counter of the port's default traffic class or of one of its
 // policy's traffic classes; a failed query leaves it 0.
 uint64_t policyCounter_f(const qosPortLinkT &link, uint32_t nth)
 {
-    countersRecordT record{};
+    swmxTrfCondCountersT record{};
     record.status = 1;
     qosPolicyPortQuery(0, link.port, link.policy, PID_POLICY_COUNTERS, reinterpret_cast<uintptr_t>(&record));
-    return record.counters[nth];
+    return record.*COUNTER_FIELDS[nth];
 }
 
 uint64_t trafficClassCounter_f(const qosPortLinkT &link, uint32_t trafficClassKey, uint32_t nth)
 {
-    countersRecordT record{};
+    swmxTrfCondCountersT record{};
     record.status = 1;
     qosTrafficClassPortQuery(0, link.port, trafficClassKey, PID_TRAFFIC_CLASS_COUNTERS,
                              reinterpret_cast<uintptr_t>(&record));
-    return record.counters[nth];
+    return record.*COUNTER_FIELDS[nth];
 }
 
 // Column 6 the port's queue length, 7 to 14 the queues'; 1 when the

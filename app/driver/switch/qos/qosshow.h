@@ -14,13 +14,15 @@
 // The shared list buffer: room for a port list of every port.
 inline constexpr uint32_t QOS_LIST_TEXT_SIZE = 1024;
 extern char qosListText_g[QOS_LIST_TEXT_SIZE];
-// Port keys of a list as a compressed port list ("1-3,5"), walked from the
-// newest; trunk members are left out. "None" when nothing is printed.
+// Port keys of a list as a compressed port list ("1-3,5"), in display
+// number order; trunk members are left out. "None" when nothing is printed.
 // The buffer holds at least QOS_LIST_TEXT_SIZE characters; returns it.
 char *qosPortListFormat(utlListT list, char *buffer, uint32_t ignored);
-// Object keys (or plain numbers) of a list as a compressed number list.
+// Object keys (or plain numbers) of a list as a compressed number list,
+// walked from the newest (the order the members are tried in).
 char *qosNumberListFormat(utlListT list, char *buffer);
-// The same for the items from low to high, each printed plus offset.
+// The items between low and high, in ascending order, each printed plus
+// offset.
 char *qosNumberRangeListFormat(utlListT list, char *buffer, uint32_t low, uint32_t high, uint32_t offset);
 // A list text in a 20-character column, cut after its last comma within
 // 16 characters and marked "..." when longer.

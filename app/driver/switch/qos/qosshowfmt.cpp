@@ -1,7 +1,9 @@
 // The text helpers every QoS display and the configuration writer share:
 // compressed number and port lists, column and wrapped list printing,
 // rates with their unit, actions and storm protection.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "qosshow.h"
 #include "utlprint.h"
@@ -93,14 +95,28 @@ void walkFromLast_f(utlListT list, F each)
         each(static_cast<uint32_t>(item));
 }
 
+// The list's items from the lowest sort value up, whatever order they were
+// added in: a list of ports or rules is a set, and compresses best sorted.
+template <typename S, typename F>
+void walkAscending_f(utlListT list, S sortValue, F each)
+{
+    std::vector<uint32_t> items;
+    walkFromLast_f(list, [&](uint32_t item) { items.push_back(item); });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](uint32_t a, uint32_t b) { return sortValue(a) < sortValue(b); });
+    for (uint32_t item : items)
+        each(item);
+}
+
 }  // namespace
 
 char *qosPortListFormat(utlListT list, char *buffer, uint32_t)
 {
     listTextT text = start_f(buffer);
-    walkFromLast_f(list, [&](uint32_t key) {
+    const auto display_f = [](uint32_t key) { return switchPortGetDisplayNum(qosNumber(key)); };
+    walkAscending_f(list, display_f, [&](uint32_t key) {
         const absPortNumT port = qosNumber(key);
-        const uint32_t display = switchPortGetDisplayNum(port);
+        const uint32_t display = display_f(key);
         if (switchPortInTrunk(port) != 0) {
             // Not printed, but the run goes on through it.
             if (text.printed)
@@ -122,7 +138,7 @@ char *qosNumberListFormat(utlListT list, char *buffer)
 char *qosNumberRangeListFormat(utlListT list, char *buffer, uint32_t low, uint32_t high, uint32_t offset)
 {
     listTextT text = start_f(buffer);
-    walkFromLast_f(list, [&](uint32_t item) {
+    walkAscending_f(list, [](uint32_t item) { return item; }, [&](uint32_t item) {
         if (item >= low && item <= high)
             add_f(&text, item + offset, "%u");
     });

@@ -12,7 +12,6 @@
 #include "qosshowobjint.h"
 #include "swistatic.h"
 #include "switrunk.h"
-#include "utllist.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 #include "utlsprint.h"
@@ -65,48 +64,9 @@ void entry_f(entriesT *entries, const char *name, const char *members)
     qosWrappedTextPrint(text, indent, entries->handle, entries->column);
 }
 
-// Sorts high to low, so that a walk from the last item meets the lowest first.
-uint32_t descending_f(uintptr_t key, uintptr_t item)
-{
-    if (key == item)
-        return UTL_LIST_ORDER_EQUAL;
-    return key < item ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
-}
-
-// The list's items in a new list from high to low; null when none could be made.
-utlListT descendingCopy_f(utlListT list)
-{
-    if (list == nullptr)
-        return nullptr;
-    utlListT copy = utlListCreate(UTL_LIST_SORTED, nullptr, descending_f);
-    if (copy == nullptr)
-        return nullptr;
-    utlListIterT iterator{};
-    utlListIterInit(&iterator, list);
-    for (uintptr_t item = utlListIterNext(&iterator); item != 0; item = utlListIterNext(&iterator))
-        utlListSortedAdd(copy, item);
-    return copy;
-}
-
 }  // namespace
 
 namespace qosShowObj {
-
-const char *ascendingPorts(utlListT ports)
-{
-    utlListT copy = descendingCopy_f(ports);
-    const char *text = qosPortListFormat(copy != nullptr ? copy : ports, qosListText_g, 0);
-    qosListDrain(copy);
-    return text;
-}
-
-const char *ascendingNumbers(utlListT numbers, uint32_t low, uint32_t high)
-{
-    utlListT copy = descendingCopy_f(numbers);
-    const char *text = qosNumberRangeListFormat(copy != nullptr ? copy : numbers, qosListText_g, low, high, 0);
-    qosListDrain(copy);
-    return text;
-}
 
 void rowStart(uint32_t handle, uint32_t key, const char *description)
 {

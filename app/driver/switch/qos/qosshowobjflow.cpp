@@ -14,7 +14,7 @@ constexpr uint32_t CLASS_WIDTH = 14;
 
 const char *classifiers_f(const qosFlowGroupT &flowGroup)
 {
-    return qosShowObj::ascendingNumbers(flowGroup.classifiers, CLASSIFIER_LOW, CLASSIFIER_HIGH);
+    return qosNumberRangeListFormat(flowGroup.classifiers, qosListText_g, CLASSIFIER_LOW, CLASSIFIER_HIGH, 0);
 }
 
 void row_f(uint32_t handle, const qosFlowGroupT &flowGroup)

@@ -13,11 +13,6 @@ inline constexpr uint32_t RULE = 78;
 inline constexpr uint32_t NUMBER_COLUMN = 5;
 inline constexpr uint32_t DESCRIPTION_WIDTH = 15;
 
-// A set of ports or numbers as a compressed list from low to high
-// (whatever order they were added in), in the shared list buffer.
-const char *ascendingPorts(utlListT ports);
-const char *ascendingNumbers(utlListT numbers, uint32_t low, uint32_t high);
-
 // "\r\n " and the number padded to the description's column, then the
 // description in its column: the start of every list row.
 void rowStart(uint32_t handle, uint32_t key, const char *description);

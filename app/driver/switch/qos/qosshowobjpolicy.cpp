@@ -40,7 +40,7 @@ void row_f(uint32_t handle, const qosPolicyT &policy)
     qosListColumnPrint(handle, qosNumberListFormat(policy.trafficClasses, qosListText_g));
     uint32_t column = PORTS_COLUMN;
     bool printed = false;
-    if (const char *ports = qosShowObj::ascendingPorts(policy.ports); listed_f(ports)) {
+    if (const char *ports = qosPortListFormat(policy.ports, qosListText_g, 0); listed_f(ports)) {
         utlPrint(handle, "Port: ");
         qosListColumnPrint(handle, ports);
         column += 26;
@@ -86,7 +86,7 @@ void detail_f(uint32_t handle, const qosPolicyT &policy)
     utlPrint(handle, "\r\nTCs Assigned .............. ");
     qosWrappedListPrint(handle, qosNumberListFormat(policy.trafficClasses, qosListText_g));
     utlPrint(handle, "\r\nPort(s) Assigned to ....... ");
-    qosWrappedListPrint(handle, qosShowObj::ascendingPorts(policy.ports));
+    qosWrappedListPrint(handle, qosPortListFormat(policy.ports, qosListText_g, 0));
     uint32_t column = 0;
     qosShowObj::policyTrunkLines(handle, policy, true, &column);
     qosShowObj::policyGroupLines(handle, policy, true, &column);

@@ -19,8 +19,8 @@ const char *const DROP_TEXTS[] = {"100%",  "50%",   "25%",    "12.5%",  "6.25%",
 void row_f(uint32_t handle, const qosRedCurveT &curve)
 {
     qosShowObj::rowStart(handle, curve.p.number, curve.p.description);
-    qosListColumnPrint(handle, qosShowObj::ascendingPorts(curve.ports));
-    qosListColumnPrint(handle, qosShowObj::ascendingPorts(curve.tailDropPorts));
+    qosListColumnPrint(handle, qosPortListFormat(curve.ports, qosListText_g, 0));
+    qosListColumnPrint(handle, qosPortListFormat(curve.tailDropPorts, qosListText_g, 0));
 }
 
 void threshold_f(uint32_t handle, uint32_t bytes)
@@ -54,9 +54,9 @@ void detail_f(uint32_t handle, const qosRedCurveT &curve, const uint32_t *queueL
 {
     qosShowObj::identity(handle, curve.p.number, curve.p.description);
     utlPrint(handle, "\r\nPorts Assigned to ......... ");
-    qosWrappedListPrint(handle, qosShowObj::ascendingPorts(curve.ports));
+    qosWrappedListPrint(handle, qosPortListFormat(curve.ports, qosListText_g, 0));
     utlPrint(handle, "\r\nPorts using Tail-Drop...... ");
-    qosWrappedListPrint(handle, qosShowObj::ascendingPorts(curve.tailDropPorts));
+    qosWrappedListPrint(handle, qosPortListFormat(curve.tailDropPorts, qosListText_g, 0));
     for (uint32_t slot = 0; queueList != nullptr && slot < QOS_QUEUES; ++slot)
         if (queueList[slot] < QOS_QUEUES)
             queue_f(handle, curve.p.queues[queueList[slot]], queueList[slot]);

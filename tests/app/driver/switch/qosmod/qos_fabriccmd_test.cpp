@@ -168,8 +168,9 @@ TEST_F(qosFabricCmdTest, SavedLinesParseBack)
         if (end == std::string::npos)
             end = written.size();
         const std::string line = written.substr(start, end - start);
-        if (!line.empty())
+        if (!line.empty()) {
             EXPECT_TRUE(Says(Run(line), "Operation successful")) << line;
+        }
         start = end + 2;
     }
     EXPECT_EQ(saved(), written);

@@ -104,7 +104,7 @@ TEST_F(qosGuiTest, PoliciesComeNewestFirstWithTheirListsAndEveryPortsRelation)
         "ADD QOS POLICY=7 TRAFFICCLASS=1", "ADD QOS POLICY=7 TRAFFICCLASS=3", "ADD QOS POLICY=7 TRAFFICCLASS=2",
         "SET QOS PORT=1-2,4 POLICY=7", "SET QOS PORT=6 POLICY=5"});
     EXPECT_EQ(Rows(1, {101, 102, 103, 104, 105, 138}),
-              (rowsT{{"1", "7", "", "2-3,1", "4,2,1", "1-2=1,3=0,4=1,5=0,6=9,7-24=0"},
+              (rowsT{{"1", "7", "", "2-3,1", "1-2,4", "1-2=1,3=0,4=1,5=0,6=9,7-24=0"},
                      {"2", "5", "edge", "None", "6", "1-2=9,3=0,4=9,5=0,6=1,7-24=0"}}));
 
     qosPolicyFind(qosKey(5))->p.dtcWeight = 3;
