@@ -122,11 +122,15 @@ protected:
         ASSERT_EQ(Meter(0, 1, PEAK_1000), 0);
     }
     // h1 to 5001 and h3 to 5002 at 5 Mbit/s each reach h2 held together to
-    // 1000 kbps by one conditioner.
+    // 1000 kbps by one conditioner. The total is taken over the two flows'
+    // joint span: a sender that starts late on a loaded machine leaves the
+    // other the whole rate for a while, so the flows' own rates need not
+    // add up to it.
     static void HeldTogether()
     {
-        const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000);
-        EXPECT_NEAR(both[0] + both[1], 1000, 100) << both[0] << " + " << both[1];
+        double together = 0;
+        const std::vector<double> both = net_->Paced(2, {{1, 5001}, {3, 5002}}, {5001, 5002}, 5000, &together);
+        EXPECT_NEAR(together, 1000, 100) << both[0] << " and " << both[1];
         EXPECT_GT(both[0], 0) << "h1's flow passes";
         EXPECT_GT(both[1], 0) << "h3's flow passes";
     }

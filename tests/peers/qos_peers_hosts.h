@@ -182,7 +182,11 @@ inline constexpr char RATE_UDP[] =
     "    last = now\n"
     "for p in ports:\n"
     "    r = seen[p]\n"
-    "    print('port %d frames %d bytes %d seconds %f' % (p, r[0], r[1], r[3] - r[2]))\n";
+    "    print('port %d frames %d bytes %d seconds %f' % (p, r[0], r[1], r[3] - r[2]))\n"
+    "heard = [seen[p] for p in ports if seen[p][0]]\n"
+    "if heard:\n"
+    "    print('all frames %d bytes %d seconds %f' % (sum(r[0] for r in heard), sum(r[1] for r in heard),\n"
+    "          max(r[3] for r in heard) - min(r[2] for r in heard)))\n";
 
 // tcpdump -v on the host while `send` ran: at most `count` of its lines
 // for UDP to `port`, with the link headers (-e: the VLAN tag's priority)
@@ -311,7 +315,8 @@ public:
     // `ports` while each sender (host, destination port) sent `kbps` of
     // frames for `seconds` at once, straight to host `on`'s MAC address.
     std::vector<double> Paced(uint32_t on, const std::vector<std::pair<uint32_t, uint32_t>> &senders,
-                              const std::vector<uint32_t> &ports, uint32_t kbps, uint32_t seconds = 3) const
+                              const std::vector<uint32_t> &ports, uint32_t kbps, double *together = nullptr,
+                              uint32_t seconds = 3) const
     {
         std::string list;
         for (uint32_t port : ports)
@@ -333,24 +338,32 @@ public:
             sender->Wait(std::chrono::seconds(seconds + 10), &status);
         std::string output;
         meter.Wait(std::chrono::seconds(seconds + 15), &status, &output);
-        for (size_t i = 0; i < ports.size(); ++i) {
-            const size_t at = output.find("port " + std::to_string(ports[i]) + " ");
-            if (at == std::string::npos)
-                continue;
-            std::istringstream words(output.substr(at));
-            std::string word;
-            uint64_t frames = 0, bytes = 0;
-            double span = 0;
-            words >> word >> word >> word >> frames >> word >> bytes >> word >> span;
-            // The span runs from the first frame to the last: one frame's
-            // time short of the whole.
-            if (frames > 1 && span > 0)
-                rates[i] = static_cast<double>(bytes) * 8 / 1000 / span * (frames - 1) / frames;
-        }
+        for (size_t i = 0; i < ports.size(); ++i)
+            rates[i] = RateIn(output, "port " + std::to_string(ports[i]) + " ");
+        if (together != nullptr)
+            *together = RateIn(output, "all ");
         return rates;
     }
 
 private:
+    // The rate in kbps of the meter's line that starts with `line`; 0
+    // when it is missing or heard one frame.
+    static double RateIn(const std::string &output, const std::string &line)
+    {
+        const size_t at = output.find(line);
+        if (at == std::string::npos)
+            return 0;
+        std::istringstream words(output.substr(at + line.size()));
+        std::string word;
+        uint64_t frames = 0, bytes = 0;
+        double span = 0;
+        words >> word >> frames >> word >> bytes >> word >> span;
+        // The span runs from the first frame to the last: one frame's
+        // time short of the whole.
+        if (frames <= 1 || span <= 0)
+            return 0;
+        return static_cast<double>(bytes) * 8 / 1000 / span * (frames - 1) / frames;
+    }
     std::vector<const TestNetns *> All() const
     {
         std::vector<const TestNetns *> all{&unit_};
