@@ -131,8 +131,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         frrRouter = frrRouter || (row[0] == "Router" && row[1] == FRR_ID && row[2] == FRR_ID);
         network = network || (row[0] == "Network" && row[1] == dr);
         if (row[0] == "Router" && row[1] == UNIT_ID) {
-            EXPECT_EQ(std::stoul(row[6], nullptr, 16), std::stoul(OspfFrrField(copy, "Checksum"), nullptr, 16))
-                << database << copy;
+            EXPECT_EQ(OspfHex(row[6]), OspfHex(OspfFrrField(copy, "Checksum"))) << database << copy;
         }
     }
     EXPECT_TRUE(frrRouter) << database;
@@ -201,7 +200,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     EXPECT_TRUE(OspfWait(
         [&] {
             after = OspfFrrField(FrrCopy(), "LS Seq Number");
-            return !after.empty() && !before.empty() && std::stoul(after, nullptr, 16) > std::stoul(before, nullptr, 16);
+            return !after.empty() && !before.empty() && OspfHex(after) > OspfHex(before);
         },
         5s))
         << before << " then " << after;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -225,6 +226,9 @@ inline std::string OspfFrrField(const std::string &text, const std::string &name
     const size_t value = at + name.size() + 2;
     return text.substr(value, text.find_first_of(" \r\n", value) - value);
 }
+
+// A number written in hexadecimal ("80000003", "0x28a2"); 0 when none.
+inline uint64_t OspfHex(const std::string &digits) { return std::strtoull(digits.c_str(), nullptr, 16); }
 
 // tshark on the namespace's eth0, OSPF packets only, for `seconds`, into
 // the file; once it listens.
