@@ -7,7 +7,7 @@
 ospfGlobalsT ospf_g{};
 ospfTaskT ospfTask_g{};
 
-void ospfLog(const char *, uint32_t, uint32_t, uint32_t, const char *, ...) {}
+void ospfLog(uint32_t, uint32_t, const char *, ...) {}
 bool ospfDebugOn(uint32_t) { return false; }
 void ospfDebugPrint(const char *, ...) {}
 
@@ -49,10 +49,10 @@ uint32_t ospfStart() { return 0; }
 uint32_t ospfStop() { return 0; }
 uint32_t ospfAreaStart(ospfAreaT *, bool) { return 0; }
 uint32_t ospfAreaStop(ospfAreaT *) { return 0; }
-uint32_t ospfRangeStart(ospfRangeT *, uint32_t) { return 0; }
+uint32_t ospfRangeStart(ospfRangeT *, uint32_t, uint32_t) { return 0; }
 uint32_t ospfRangeStop(ospfRangeT *) { return 0; }
-uint32_t ospfHostActivate(ospfHostT *) { return 0; }
-uint32_t ospfHostDeactivate(ospfHostT *) { return 0; }
+uint32_t ospfHostActivate(ospfHostT *, uint32_t) { return 0; }
+uint32_t ospfHostShutdown(ospfHostT *) { return 0; }
 uint32_t ospfIfActivate(ospfIfT *) { return 0; }
 uint32_t ospfIfDeactivate(ospfIfT *) { return 0; }
 uint32_t ospfNbmaNbrActivate(ospfNbrT *) { return 0; }

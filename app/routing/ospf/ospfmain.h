@@ -1,7 +1,7 @@
 // OSPF's module core: the general configuration record and its change bits,
 // the module globals and counters, the task "OSPF_Application" with its work
 // word, tick and CPU samples, the delta event list every OSPF timer runs on,
-// the receive queue the task serves, the pause hand-shake of the commands,
+// the pause hand-shake of the commands,
 // the log and debug helpers, and enable, disable, reset and purge.
 #pragma once
 
@@ -9,8 +9,6 @@
 
 #include "ospf.h"
 #include "utlevent.h"
-#include "utlfree.h"
-#include "utllist.h"
 #include "utlpool.h"
 #include "utltimer.h"
 
@@ -103,11 +101,6 @@ inline constexpr uint32_t OSPF_DEBUG_PACKET = 0x8;
 inline constexpr uint32_t OSPF_DEBUG_SPF = 0x20;
 inline constexpr uint32_t OSPF_DEBUG_LSU = 0x40;
 inline constexpr uint32_t OSPF_DEBUG_REDIST = 0x80;
-inline constexpr uint32_t OSPF_DEBUG_DETAIL_HEADER = 0x100;
-inline constexpr uint32_t OSPF_DEBUG_DETAIL_BRIEF = 0x200;
-inline constexpr uint32_t OSPF_DEBUG_DETAIL_LSA_SUMMARY = 0x400;
-inline constexpr uint32_t OSPF_DEBUG_DETAIL_LSA_FULL = 0x800;
-inline constexpr uint32_t OSPF_DEBUG_DETAIL_MASK = 0xF00;
 inline constexpr uint32_t OSPF_DEBUG_NSSA = 0x1000;
 inline constexpr uint32_t OSPF_DEBUG_AUTOCOST = 0x2000;
 inline constexpr uint32_t OSPF_DEBUG_RXMT = 0x4000;
@@ -146,9 +139,8 @@ inline constexpr uint32_t OSPF_LOG_LSA_TOO_LONG = 29;
 inline constexpr uint32_t OSPF_LOG_REDIST_LIMIT = 30;
 
 // When OSPF logging is on, logs one message of module 50, log type 68 with
-// this subtype and severity; `source` is the short source name, `line` its
-// line. Nothing when logging is off.
-void ospfLog(const char *source, uint32_t line, uint32_t subtype, uint32_t severity, const char *format, ...);
+// this subtype and severity. Nothing when logging is off.
+void ospfLog(uint32_t subtype, uint32_t severity, const char *format, ...);
 // True when any of `bits` is among the debug bits.
 bool ospfDebugOn(uint32_t bits);
 // Prints to the OSPF debug output handle.
@@ -185,25 +177,16 @@ enum ospfPoolKindT : uint32_t {
     OSPF_POOL_COUNT  // eighteen
 };
 
-inline constexpr uint32_t OSPF_ENTRY18_SIZE = 18;
-
 struct ospfGlobalsT {
     ospfCfgGeneralT cfg;
     uint16_t debugHandle;       // default 16
     uint32_t debugBits;         // OSPF_DEBUG_*
     uint32_t routerIdChosen;    // 1 once a valid router ID was set or chosen
     uint32_t bytesInUse;        // bytes of OSPF records in use
-    uint32_t areaBorderRouter;  // 1 while an area border router
-    uint32_t nssaBorderRouter;  // 1 while an NSSA border router
-    uint32_t backboneActive;    // 1 while the backbone has an active interface
-    uint32_t activeAreas;       // count of active areas
     uint32_t runState;          // OSPF_RUN_*
     volatile uint32_t busy;     // 1 while the task handles a packet or runs events
     volatile uint32_t pause;    // while 1 the task only yields
-    uint32_t lsasOriginated;    // new LSAs originated (SHOW OSPF)
-    uint32_t lsasReceived;      // new LSAs received (SHOW OSPF)
     utlPoolT pools[OSPF_POOL_COUNT];
-    utlFreeListT entries18;     // the free list of 18-byte entries
 };
 extern ospfGlobalsT ospf_g;
 
@@ -225,15 +208,6 @@ struct ospfCpuSampleT {
     uint32_t raw;       // microseconds used in the sample's 32 ticks
 };
 
-// A packet waiting on the receive queue: what IP's local delivery handed over.
-struct ospfRxItemT {
-    void *packet;        // IP's packet record; OSPF owns it until released
-    uint32_t ifIndex;    // IP interface index it arrived on
-    uint32_t logInt;     // logical interface number
-};
-// The receive queue holds at most this many packets; the oldest goes first.
-inline constexpr uint32_t OSPF_RX_QUEUE_MAX = 1000;
-
 struct ospfTaskT {
     uint32_t pendingTicks;       // ticks signalled, not yet applied to the event list
     uint32_t yields;             // yields of the task (counted for the tests and displays)
@@ -242,8 +216,6 @@ struct ospfTaskT {
     ospfCpuSampleT samples[OSPF_CPU_SAMPLES];
     uint32_t sampleIndex;        // where the next sample goes
     utlTimerT tickTimer;         // tick queue 0, 1 tick: ospfTick
-    utlTimerT autoCostTimer;     // tick queue 1, 10 ticks: the automatic-cost check
-    utlListT rxQueue;            // ospfRxItemT records, first in first out
     utlPoolT eventPool;          // the event list's events
     utlEvListEventT *events;     // the delta-sorted OSPF event list
 };
@@ -259,7 +231,9 @@ void ospfTick(uintptr_t argument);
 void ospfTaskYield();
 
 // The command side of the pause: sets the pause flag and waits until the
-// task is not busy (not while the boot script runs). Leave clears the flag.
+// task is not busy: a command on the command task yields to the main loop
+// meanwhile, one on the main loop resumes the OSPF task to its next yield;
+// no wait while the boot script runs. Leave clears the flag.
 void ospfPauseEnter();
 void ospfPauseLeave();
 
