@@ -14,7 +14,6 @@
 
 // ---------------------------------------------------------------- identity
 
-inline constexpr uint32_t OSPF_MODULE_ID = 50;
 inline constexpr uint32_t OSPF_LOG_TYPE = 68;
 inline constexpr uint32_t OSPF_TASK_STACK = 32512;
 // An interval configured in seconds runs on the event list in 100 ms ticks.
@@ -32,7 +31,6 @@ inline constexpr uint32_t OSPF_OFF = 2;
 
 inline constexpr uint32_t OSPF_RIP_IMPORT = 0x1;  // RIP exchange: import RIP routes
 inline constexpr uint32_t OSPF_RIP_EXPORT = 0x2;  // RIP exchange: export OSPF routes to RIP
-inline constexpr uint32_t OSPF_LOG_LSA_CHECKSUM = 0x400;  // logging bit: LSA checksum messages
 inline constexpr uint16_t OSPF_EXT_METRIC_TYPE_1 = 4;
 inline constexpr uint16_t OSPF_EXT_METRIC_TYPE_2 = 8;
 inline constexpr uint8_t OSPF_DYNAMIC_IF_OFF = 0;
@@ -51,7 +49,7 @@ struct ospfCfgGeneralT {
     uint32_t reservedSetting;   // 1 clears Options bit 0x01 in our AS-external LSAs
     uint32_t ripExchange;       // OSPF_RIP_IMPORT | OSPF_RIP_EXPORT
     uint32_t staticExport;      // 1 on, 2 off
-    uint32_t logging;           // non-zero: log messages; OSPF_LOG_LSA_CHECKSUM too
+    uint32_t logging;           // non-zero: log messages; bit 0x400 the LSA checksum ones too
     uint8_t dynamicInterface;   // OSPF_DYNAMIC_IF_*
     uint8_t defaultRoute;       // 1 on, 2 off
     uint16_t extMetricType;     // OSPF_EXT_METRIC_TYPE_*
@@ -93,50 +91,27 @@ inline constexpr uint32_t OSPF_CFG_REFUSED = 4;
 
 // ---------------------------------------------------------------- debug and log
 
+// Debug bits (the neighbour, LSU and retransmission-list bits are the
+// neighbour code's, the packet dump's detail bits the packet code's).
+
 inline constexpr uint16_t OSPF_DEBUG_HANDLE_DEFAULT = 16;
-inline constexpr uint32_t OSPF_DEBUG_NBR_STATE = 0x1;
 inline constexpr uint32_t OSPF_DEBUG_IF_STATE = 0x2;
 inline constexpr uint32_t OSPF_DEBUG_STATE = 0x3;
 inline constexpr uint32_t OSPF_DEBUG_PACKET = 0x8;
 inline constexpr uint32_t OSPF_DEBUG_SPF = 0x20;
-inline constexpr uint32_t OSPF_DEBUG_LSU = 0x40;
 inline constexpr uint32_t OSPF_DEBUG_REDIST = 0x80;
 inline constexpr uint32_t OSPF_DEBUG_NSSA = 0x1000;
 inline constexpr uint32_t OSPF_DEBUG_AUTOCOST = 0x2000;
-inline constexpr uint32_t OSPF_DEBUG_RXMT = 0x4000;
 inline constexpr uint32_t OSPF_DEBUG_ALL = 0x16B;  // the options ALL switches on
 
-// Log subtypes: the number of each text in OSPF's table of log texts.
-inline constexpr uint32_t OSPF_LOG_PKT_UNKNOWN_IF = 1;
-inline constexpr uint32_t OSPF_LOG_PKT_TOO_LONG = 2;
-inline constexpr uint32_t OSPF_LOG_PKT_BAD_VERSION = 3;
-inline constexpr uint32_t OSPF_LOG_PKT_BAD_CHECKSUM = 4;
-inline constexpr uint32_t OSPF_LOG_PKT_NET_MISMATCH = 5;
-inline constexpr uint32_t OSPF_LOG_PKT_BAD_AREA = 6;
-inline constexpr uint32_t OSPF_LOG_PKT_UNCONFIGURED_VLINK = 7;
-inline constexpr uint32_t OSPF_LOG_PKT_VLINK_RECEIVE = 8;
-inline constexpr uint32_t OSPF_LOG_PKT_AUTH_TYPE = 9;
-inline constexpr uint32_t OSPF_LOG_PKT_SIMPLE_AUTH = 10;
-inline constexpr uint32_t OSPF_LOG_PKT_MD5_AUTH = 11;
-inline constexpr uint32_t OSPF_LOG_PKT_UNKNOWN_NBR = 12;
+// Log subtypes of the texts no single receive or neighbour step owns (each
+// owner of a log text names its subtype beside the text).
 inline constexpr uint32_t OSPF_LOG_HELLO_MISMATCH = 13;
-inline constexpr uint32_t OSPF_LOG_DD_REJECT = 14;
-inline constexpr uint32_t OSPF_LOG_LSU_REJECT = 15;
-inline constexpr uint32_t OSPF_LOG_LSR_REJECT = 16;
-inline constexpr uint32_t OSPF_LOG_LSACK_REJECT = 17;
-inline constexpr uint32_t OSPF_LOG_DD_RETRANSMIT = 18;
-inline constexpr uint32_t OSPF_LOG_LSA_CHECKSUM_BAD = 19;
-inline constexpr uint32_t OSPF_LOG_LSA_REFRESH = 20;
 inline constexpr uint32_t OSPF_LOG_LSA_MAXAGE = 21;
 inline constexpr uint32_t OSPF_LOG_LSA_MAXAGE_FLUSHED = 22;
-inline constexpr uint32_t OSPF_LOG_ACK_UNEXPECTED = 23;
-inline constexpr uint32_t OSPF_LOG_LSA_OLDER = 24;
-inline constexpr uint32_t OSPF_LOG_NBR_STATE = 25;
 inline constexpr uint32_t OSPF_LOG_DR_CHANGE = 26;
 inline constexpr uint32_t OSPF_LOG_BDR_CHANGE = 27;
 inline constexpr uint32_t OSPF_LOG_LSA_NEW_INSTANCE = 28;
-inline constexpr uint32_t OSPF_LOG_LSA_TOO_LONG = 29;
-inline constexpr uint32_t OSPF_LOG_REDIST_LIMIT = 30;
 
 // When OSPF logging is on, logs one message of module 50, log type 68 with
 // this subtype and severity. Nothing when logging is off.
