@@ -25,14 +25,14 @@ const char *ospfEventName(uint32_t) { return nullptr; }
 uint32_t ospfEventWalk(ospfEventVisitFnT, uintptr_t) { return 0; }
 
 void ospfInit() {}
-uint32_t ospfEnable(uint16_t) { return 0; }
-uint32_t ospfDisable(uint16_t) { return 0; }
-uint32_t ospfReset(uint16_t) { return 0; }
+uint32_t ospfEnable(utlPrintHandleT) { return 0; }
+uint32_t ospfDisable(utlPrintHandleT) { return 0; }
+uint32_t ospfReset(utlPrintHandleT) { return 0; }
 uint32_t ospfShutdown() { return 0; }
 uint32_t ospfPurge() { return 0; }
-uint32_t ospfCfgGeneralChange(uint16_t, const ospfCfgGeneralT *, uint32_t) { return 0; }
+uint32_t ospfCfgGeneralChange(utlPrintHandleT, const ospfCfgGeneralT *, uint32_t) { return 0; }
 bool ospfCfgGeneralDoChange(ospfCfgGeneralT *, const ospfCfgGeneralT *, uint32_t) { return false; }
-uint32_t ospfCfgGeneralCheck(uint16_t, const ospfCfgGeneralT *, uint32_t) { return OSPF_CFG_REFUSED; }
+uint32_t ospfCfgGeneralCheck(utlPrintHandleT, const ospfCfgGeneralT *, uint32_t) { return OSPF_CFG_REFUSED; }
 void ospfRedistDefsUpdate(const ospfCfgGeneralT *) {}
 void ospfRouterIdChoose() {}
 void ospfCfgGeneralDefaults(ospfCfgGeneralT *) {}
@@ -56,7 +56,7 @@ uint32_t ospfHostShutdown(ospfHostT *) { return 0; }
 uint32_t ospfIfActivate(ospfIfT *) { return 0; }
 uint32_t ospfIfDeactivate(ospfIfT *) { return 0; }
 uint32_t ospfNbmaNbrActivate(ospfNbrT *) { return 0; }
-uint32_t ospfRangeCount(ospfAreaT *, uint32_t, bool, bool) { return 0; }
+uint32_t ospfRangeCount(uint32_t, uint32_t, uint32_t) { return 0; }
 
 void ospfListInsertAfter(void **, void *, void *, ospfListLinkT) {}
 uint32_t ospfListRemove(void **, void *, ospfListLinkT) { return 0; }

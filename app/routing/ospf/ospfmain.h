@@ -10,6 +10,7 @@
 #include "ospf.h"
 #include "utlevent.h"
 #include "utlpool.h"
+#include "utlprint.h"
 #include "utltimer.h"
 
 // ---------------------------------------------------------------- identity
@@ -94,7 +95,7 @@ inline constexpr uint32_t OSPF_CFG_REFUSED = 4;
 // Debug bits (the neighbour, LSU and retransmission-list bits are the
 // neighbour code's, the packet dump's detail bits the packet code's).
 
-inline constexpr uint16_t OSPF_DEBUG_HANDLE_DEFAULT = 16;
+inline constexpr utlPrintHandleT OSPF_DEBUG_HANDLE_DEFAULT = 16;
 inline constexpr uint32_t OSPF_DEBUG_IF_STATE = 0x2;
 inline constexpr uint32_t OSPF_DEBUG_STATE = 0x3;
 inline constexpr uint32_t OSPF_DEBUG_PACKET = 0x8;
@@ -154,7 +155,7 @@ enum ospfPoolKindT : uint32_t {
 
 struct ospfGlobalsT {
     ospfCfgGeneralT cfg;
-    uint16_t debugHandle;       // default 16
+    utlPrintHandleT debugHandle;  // default 16
     uint32_t debugBits;         // OSPF_DEBUG_*
     uint32_t routerIdChosen;    // 1 once a valid router ID was set or chosen
     uint32_t bytesInUse;        // bytes of OSPF records in use
@@ -276,11 +277,11 @@ inline constexpr uint32_t OSPF_MSGNO_AUTOCOST_NO_EFFECT = 305;
 // event list, timers, pools, debug handlers.
 void ospfInit();
 // Enables OSPF and starts it; prints its messages to `handle`. 1 on success.
-uint32_t ospfEnable(uint16_t handle);
+uint32_t ospfEnable(utlPrintHandleT handle);
 // Stops OSPF and disables it. 1 on success, 0 with a message.
-uint32_t ospfDisable(uint16_t handle);
+uint32_t ospfDisable(utlPrintHandleT handle);
 // Shuts OSPF down and starts it again. 1 on success, 0 with a message.
-uint32_t ospfReset(uint16_t handle);
+uint32_t ospfReset(utlPrintHandleT handle);
 // ospfStop, then the debug handle and bits back to their defaults. 1 on success.
 uint32_t ospfShutdown();
 // Shutdown, disable, delete every configured record, configuration to the
@@ -288,12 +289,12 @@ uint32_t ospfShutdown();
 uint32_t ospfPurge();
 // Applies the selected fields of `newCfg`, checks and stores them, restarting
 // OSPF when the router ID, state or AS external changed. 1 on success.
-uint32_t ospfCfgGeneralChange(uint16_t handle, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
+uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Copies the selected fields from `newCfg` into `current`; true when the
 // router ID, state or AS external fields were selected.
 bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Checks a changed record; 0 when acceptable, OSPF_CFG_REFUSED after its message.
-uint32_t ospfCfgGeneralCheck(uint16_t handle, const ospfCfgGeneralT *cfg, uint32_t changeBits);
+uint32_t ospfCfgGeneralCheck(utlPrintHandleT handle, const ospfCfgGeneralT *cfg, uint32_t changeBits);
 // Creates or deletes the redistribution definitions the new record implies.
 void ospfRedistDefsUpdate(const ospfCfgGeneralT *newCfg);
 // Takes IP's router address as the router ID when none is set.

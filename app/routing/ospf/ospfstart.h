@@ -50,10 +50,10 @@ uint32_t ospfIfDeactivate(ospfIfT *intf);
 // Attaches a configured neighbour to the numbered NBMA interface whose
 // network covers its address and starts it. 1 when attached.
 uint32_t ospfNbmaNbrActivate(ospfNbrT *nbr);
-// Moves the counters of the range covering `address` in `area` up or down;
-// when the range goes 0 -> 1 or 1 -> 0 and `notify` is set the area's
-// interface count follows. 1 when a covering range was counted.
-uint32_t ospfRangeCount(ospfAreaT *area, uint32_t address, bool up, bool notify);
+// Moves the counters of the started range covering `address` (an interface's
+// or host's) up or down; when the range goes 0 -> 1 or 1 -> 0 and `notify`
+// is set the area's activity follows. 1 when a covering range was counted.
+uint32_t ospfRangeCount(uint32_t address, uint32_t up, uint32_t notify);
 
 // ---------------------------------------------------------------- record lists
 
