@@ -9,8 +9,8 @@
 
 #include "ipgip.h"
 #include "utllist.h"
+#include "utlpool.h"
 #include "utlprint.h"
-#include "utltimer.h"
 
 struct ospfAreaT;
 struct ospfNbrT;
@@ -97,8 +97,6 @@ struct ospfIfCfgT {
 // ---------------------------------------------------------------- MD5 keys
 
 inline constexpr uint32_t OSPF_IF_MD5_KEY_LEN = 16;
-// The free list of key records the interfaces' key lists take from.
-inline constexpr uint32_t OSPF_IF_MD5_KEYS_MAX = 256;
 
 // One MD5 key on an interface's key list (18 bytes).
 struct ospfMd5KeyT {
@@ -139,8 +137,10 @@ inline constexpr uint32_t OSPF_IF_RECORD_BYTES = 196;
 // One OSPF interface: a configured one, or a dynamic one standing for an IP
 // logical interface that has no configuration.
 struct ospfIfT {
-    ospfIfT *next;                // all interfaces, in creation order
-    ospfIfT *sortedNext;          // all interfaces, by printed name
+    utlLinkT poolLinks;           // the interface pool's in-use links
+    ospfIfT *next;                // the router's interfaces, in creation order
+    ospfIfT *areaNext;            // the area's interfaces
+    ospfIfT *sortedNext;          // the router's interfaces, by printed name
     ospfIfCfgT cfg;
     // IP binding.
     uint32_t ipIntIndex;
@@ -170,32 +170,8 @@ struct ospfIfListsT {
     ospfIfT *first;               // creation order (next)
     ospfIfT *sortedFirst;         // by printed name, case-insensitive (sortedNext)
     uint32_t count;
-    uint32_t md5KeysFree;         // records left on the key free list
 };
 extern ospfIfListsT ospfIfs_g;
-
-// ---------------------------------------------------------------- area activity
-
-inline constexpr uint32_t OSPF_ACTIVITY_YES = 1;
-inline constexpr uint32_t OSPF_ACTIVITY_NO = 2;
-
-// Which areas are active and what that makes the router; each with the value
-// it had before the last check.
-struct ospfAreaActivityT {
-    uint32_t activeAreas;
-    uint32_t backboneActive;      // OSPF_ACTIVITY_YES / OSPF_ACTIVITY_NO
-    uint32_t areaBorder;
-    uint32_t nssaBorder;
-    uint32_t prevActiveAreas;
-    uint32_t prevBackboneActive;
-    uint32_t prevAreaBorder;
-    uint32_t prevNssaBorder;
-};
-extern ospfAreaActivityT ospfAreaActivity_g;
-
-// The automatic-cost timer (tick queue 1, every 10 ticks while automatic
-// cost is on; set up by the module's initialiser with ospfAutoCostCheck).
-extern utlTimerT ospfAutoCostTimer_g;
 
 // ---------------------------------------------------------------- results and codes
 
@@ -222,11 +198,6 @@ inline constexpr uint32_t OSPF_IP_CHG_MASK = 0x2;
 inline constexpr uint32_t OSPF_IP_CHG_COST_SET = 0x4;
 inline constexpr uint32_t OSPF_IP_CHG_COST_DEFAULT = 0x8;
 
-// Log subtypes of this file's messages (severity in the comment).
-inline constexpr uint32_t OSPF_IF_LOG_HELLO_MISMATCH = 13;  // 6
-inline constexpr uint32_t OSPF_IF_LOG_DR_CHANGE = 26;       // 3
-inline constexpr uint32_t OSPF_IF_LOG_BDR_CHANGE = 27;      // 3
-
 // Results of ospfRoleChange.
 inline constexpr uint32_t OSPF_ROLE_SAME = 0;
 inline constexpr uint32_t OSPF_ROLE_OTHER = 1;
@@ -235,7 +206,7 @@ inline constexpr uint32_t OSPF_ROLE_LOST = 3;
 
 // ---------------------------------------------------------------- operations
 
-// Initial state of the interface lists and the MD5 key free list.
+// Empty interface lists.
 void ospfIfModuleInit();
 // A configuration record with the defaults (passive from the general
 // passive default) for ifId and its logical interface.

@@ -3,8 +3,6 @@
 #include "ospfint.h"
 
 ospfIfListsT ospfIfs_g{};
-ospfAreaActivityT ospfAreaActivity_g{};
-utlTimerT ospfAutoCostTimer_g{};
 
 void ospfIfModuleInit() {}
 void ospfIfCfgDefaults(ospfIfCfgT *cfg, interfaceIdT ifId, uint32_t logIntNumber)
