@@ -50,6 +50,24 @@ struct ospfNbrLsListT {
     ospfNbrLsEntryT *last;
 };
 
+// List operations (entries come from the neighbour module's entry pool).
+// A new entry with a copy of the 20-byte header, not sent; nullptr without memory.
+ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header);
+void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry);
+// Puts the entry at the head or the tail of the list.
+void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+void ospfNbrLsListAppend(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+// Takes the entry off the list (it must be on it).
+void ospfNbrLsListUnlink(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+// The entry for the LSA of that type, Link State ID and Advertising Router
+// (host order), nullptr when none.
+ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, uint32_t lsId,
+                                   uint32_t advRouter);
+// Frees every entry; returns how many there were.
+uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
+// 1 when the list has no entry.
+inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
+
 // The neighbour record (counted as 136 bytes in the module's bytes in use).
 inline constexpr uint32_t OSPF_NBR_RECORD_BYTES = 136;
 // Flags of the Database Description exchange.
