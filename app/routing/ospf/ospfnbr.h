@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
+#include "ospfflood.h"
 #include "utlpool.h"
 #include "utlprint.h"
 
 struct ospfIfT;
 struct ospfAreaT;
 struct ospfLsaT;
+struct ospfPktRxT;
 
 // ---------------------------------------------------------------- records
 
@@ -34,46 +36,8 @@ inline constexpr uint32_t OSPF_NBR_DEFAULT_PRIORITY = 1;
 inline constexpr uint32_t OSPF_NBR_CHANGE_ADDRESS = 0x1;
 inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 
-// An entry of a neighbour's link-state request, database summary,
-// retransmission and delayed-acknowledgement lists: the list links, a copy
-// of the LSA header (network byte order) and whether it went out in the
-// packet now awaiting an answer.
-inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
-struct ospfNbrLsEntryT {
-    utlLinkT links;
-    uint8_t header[OSPF_LSA_HEADER_LEN];
-    uint32_t sent;
-};
-// A neighbour list: its first and last entries (both nullptr when empty).
-struct ospfNbrLsListT {
-    ospfNbrLsEntryT *first;
-    ospfNbrLsEntryT *last;
-};
-
-// List operations (entries come from the neighbour module's entry pool).
-// A new entry with a copy of the 20-byte header, not sent; nullptr without memory.
-ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header);
-void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry);
-// Puts the entry at the head or the tail of the list.
-void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
-void ospfNbrLsListAppend(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
-// Takes the entry off the list (it must be on it).
-void ospfNbrLsListUnlink(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
-// The entry for the LSA of that type, Link State ID and Advertising Router
-// (host order), nullptr when none.
-ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, uint32_t lsId,
-                                   uint32_t advRouter);
-// Frees every entry; returns how many there were.
-uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
-// 1 when the list has no entry.
-inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
-
 // The neighbour record (counted as 136 bytes in the module's bytes in use).
 inline constexpr uint32_t OSPF_NBR_RECORD_BYTES = 136;
-// Flags of the Database Description exchange.
-inline constexpr uint8_t OSPF_DD_FLAG_I = 0x04;
-inline constexpr uint8_t OSPF_DD_FLAG_M = 0x02;
-inline constexpr uint8_t OSPF_DD_FLAG_MS = 0x01;
 struct ospfNbrT {
     utlLinkT poolLinks;          // the neighbour pool's in-use links
     ospfNbrT *next;              // next neighbour on the same interface
@@ -83,7 +47,7 @@ struct ospfNbrT {
     uint32_t routerId;
     uint32_t kind;               // OSPF_NBR_KIND_*
     uint8_t ddOptions;           // options of the first DD of the exchange
-    uint8_t ddFlags;             // the router's current I, M and MS flags
+    uint8_t ddFlags;             // the router's current I, M and MS flags (OSPF_DD_FLAG_*)
     uint8_t helloPriority;       // priority from the last Hello
     uint8_t state;               // OSPF_NBR_STATE_*
     uint32_t dr;                 // declared DR and Backup (from the last Hello)
@@ -92,15 +56,15 @@ struct ospfNbrT {
     uint32_t ddSequence;
     uint32_t ddSequenceUnset;    // 1 until the first ExStart chose a number
     uint32_t eventCount;
-    uint32_t rxmtCount;          // entries on the retransmission list
     ospfIfT *ifc;                // nullptr for a configured neighbour not attached
-    ospfNbrLsListT requestList;
-    ospfNbrLsListT summaryList;
-    ospfNbrLsListT rxmtList;
-    ospfNbrLsListT ackList;
+    ospfLsaListT requestList;    // the retransmission list's count is rxmtList.count
+    ospfLsaListT summaryList;
+    ospfLsaListT rxmtList;
+    ospfLsaListT ackList;
     uint32_t dcPeer;             // demand-circuit peer: Hellos suppressed
     uint32_t md5Sequence;        // last MD5 sequence number accepted
-    uint32_t md5KeyId;           // agreed MD5 key ID, 0 when none
+    uint8_t md5KeyAgreed;        // 1 while md5KeyId holds the agreed key
+    uint8_t md5KeyId;
     uint32_t lastDdMs;           // millisecond clock of the last DD handled
 };
 
@@ -140,14 +104,6 @@ const char *ospfNbrEventName(uint32_t event);
 // Kinds of ospfNbrCfgEvent.
 inline constexpr uint32_t OSPF_NBR_CFG_ATTACH = 1;
 inline constexpr uint32_t OSPF_NBR_CFG_DETACH = 3;
-
-// Packet limits of the exchange.
-inline constexpr uint32_t OSPF_DD_MAX_HEADERS = 26;
-inline constexpr uint32_t OSPF_LSR_MAX_ENTRIES = 44;
-inline constexpr uint32_t OSPF_LSR_ENTRY_LEN = 12;
-inline constexpr uint32_t OSPF_LSU_MAX_LEN = 556;     // OSPF length a LSU is closed before
-inline constexpr uint32_t OSPF_LSACK_MAX_LEN = 544;   // 26 headers
-inline constexpr uint32_t OSPF_LSA_MAX_LEN = 1452;    // longest LSA accepted
 
 // Log subtypes of this file's messages.
 inline constexpr uint32_t OSPF_LOG_DD_REJECT = 14;
@@ -242,13 +198,14 @@ void ospfNbrStartEvent(uintptr_t nbr, uintptr_t code);
 void ospfNbrInactiveEvent(uintptr_t nbr, uintptr_t code);
 
 // -------------------------------------------------- received packets
-// Each takes the receiving interface, the neighbour, the OSPF packet from
-// its header and its OSPF length (already checked against the bytes held).
+// Each takes the receiving interface, the known neighbour and the packet as
+// the receive chain passed it (its OSPF length checked against the bytes
+// held; the counts inside the body are checked here).
 
-void ospfDdReceive(ospfIfT *ifc, ospfNbrT *nbr, const uint8_t *packet, uint32_t length);
-void ospfLsrReceive(ospfIfT *ifc, ospfNbrT *nbr, const uint8_t *packet, uint32_t length);
-void ospfLsuReceive(ospfIfT *ifc, ospfNbrT *nbr, const uint8_t *packet, uint32_t length);
-void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const uint8_t *packet, uint32_t length);
+void ospfDdReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
+void ospfLsrReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
+void ospfLsuReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
+void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 
 // ------------------------------------------------------- sent packets
 
@@ -258,14 +215,15 @@ uint32_t ospfDdSend(ospfNbrT *nbr);
 // Sends a Link State Request from the front of the request list and
 // restarts event 1001; nothing for an empty list. 1 sent, 0 not.
 uint32_t ospfLsrSend(ospfNbrT *nbr);
-// Sends the requested LSAs (the request packet's entries) back in Link
-// State Updates; 1 when all were found, 0 (BadLSReq due) when one was not.
+// Sends the requested LSAs (`count` 12-byte request entries) back in Link
+// State Updates of at most 556 bytes (a longer LSA alone); 1 when all were
+// in the database, 0 (nothing sent: BadLSReq is due) when one was not.
 uint32_t ospfLsuSendRequested(ospfNbrT *nbr, const uint8_t *requests, uint32_t count);
-// Acknowledgement sending: mode 2 direct (the first entry alone, to the
-// neighbour), else delayed (entries from the front, 26 per packet).
-inline constexpr uint32_t OSPF_ACK_DELAYED = 1;
-inline constexpr uint32_t OSPF_ACK_DIRECT = 2;
-void ospfLsAckSend(ospfNbrT *nbr, uint32_t mode);
+// Sends acknowledgements of the neighbour's delayed-acknowledgement list:
+// direct 1 the first entry alone to the neighbour; 0 the delayed ones, 26
+// headers per packet, multicast on broadcast, else to each neighbour of the
+// interface in Exchange or above.
+void ospfLsAckSend(ospfNbrT *nbr, uint32_t direct);
 // Sends the neighbour's retransmission list in one Link State Update and
 // restarts event 1003 when anything went out.
 void ospfRxmtSend(ospfNbrT *nbr);
@@ -291,7 +249,7 @@ struct ospfFloodPendT {
 };
 // Queues the LSA for a Link State Update on the interface one tick later
 // (event 1009); 0 without memory, else 1.
-uint32_t ospfFloodPendAdd(ospfIfT *ifc, ospfLsaT *lsa);
+uint32_t ospfFloodQueue(ospfIfT *ifc, ospfLsaT *lsa);
 // Sends one pending transmission and frees it: the callback of event 1009
 // (argument the entry).
 void ospfFloodSend(uintptr_t entry, uintptr_t code);

@@ -26,10 +26,10 @@ void ospfNbrStateSet(ospfNbrT *, uint8_t, uint32_t) {}
 uint32_t ospfNbrAdjacencyCheck(ospfNbrT *, uint32_t, uint32_t) { return 0; }
 void ospfNbrStartEvent(uintptr_t, uintptr_t) {}
 void ospfNbrInactiveEvent(uintptr_t, uintptr_t) {}
-void ospfDdReceive(ospfIfT *, ospfNbrT *, const uint8_t *, uint32_t) {}
-void ospfLsrReceive(ospfIfT *, ospfNbrT *, const uint8_t *, uint32_t) {}
-void ospfLsuReceive(ospfIfT *, ospfNbrT *, const uint8_t *, uint32_t) {}
-void ospfLsAckReceive(ospfIfT *, ospfNbrT *, const uint8_t *, uint32_t) {}
+void ospfDdReceive(ospfIfT *, ospfNbrT *, const ospfPktRxT *) {}
+void ospfLsrReceive(ospfIfT *, ospfNbrT *, const ospfPktRxT *) {}
+void ospfLsuReceive(ospfIfT *, ospfNbrT *, const ospfPktRxT *) {}
+void ospfLsAckReceive(ospfIfT *, ospfNbrT *, const ospfPktRxT *) {}
 uint32_t ospfDdSend(ospfNbrT *) { return 0; }
 uint32_t ospfLsrSend(ospfNbrT *) { return 0; }
 uint32_t ospfLsuSendRequested(ospfNbrT *, const uint8_t *, uint32_t) { return 0; }
@@ -40,7 +40,7 @@ void ospfLsrResendEvent(uintptr_t, uintptr_t) {}
 void ospfDelayedAckEvent(uintptr_t, uintptr_t) {}
 void ospfRxmtEvent(uintptr_t, uintptr_t) {}
 uint32_t ospfDoNotAgeCondition(const ospfNbrT *, const ospfAreaT *, uint32_t) { return 0; }
-uint32_t ospfFloodPendAdd(ospfIfT *, ospfLsaT *) { return 0; }
+uint32_t ospfFloodQueue(ospfIfT *, ospfLsaT *) { return 0; }
 void ospfFloodSend(uintptr_t, uintptr_t) {}
 void ospfFloodPendCancelLsa(const ospfLsaT *) {}
 void ospfFloodPendCancelAll() {}
