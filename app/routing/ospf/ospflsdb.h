@@ -108,7 +108,7 @@ struct ospfLsaT {
     uint32_t unchanged;    // contents equal those of the instance replaced
     uint32_t withdrawn;    // own external/NSSA refused by the route filters at refresh
     uint32_t translation;  // type 5 translated from a type 7
-    uint32_t type;         // LS type of the record kind (set by ospfLsaAlloc)
+    uint32_t kind;         // LS type the record was allocated for (its free list)
 };
 
 // The LSA bytes of a record (header first).
@@ -190,6 +190,10 @@ void ospfLsaPoolsCreate();
 // A record for LS type 1, 2, 3, 4, 5 or 7, cleared, at the head of the list
 // of all LSAs; none when its free list has no memory (another type asserts).
 ospfLsaT *ospfLsaAlloc(uint32_t type);
+// A record holding a copy of an LSA from the wire: none when the bytes are
+// shorter than a header, the header's length is below 20 or above `length`
+// or the record's capacity, the type is not 1..5 or 7, or no memory.
+ospfLsaT *ospfLsaCreate(const uint8_t *bytes, uint32_t length);
 // Takes the record off the list of all LSAs and gives it back to its free list.
 void ospfLsaFree(ospfLsaT *lsa);
 // The record of (type, LS ID, advertising router) or none; advertising router

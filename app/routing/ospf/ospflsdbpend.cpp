@@ -16,6 +16,7 @@ void ospfLsdbTableFree(ospfLsdbTableT *) {}
 ospfLsdbTableT *ospfLsdbTableOf(ospfAreaT *, uint32_t) { return nullptr; }
 void ospfLsaPoolsCreate() {}
 ospfLsaT *ospfLsaAlloc(uint32_t) { return nullptr; }
+ospfLsaT *ospfLsaCreate(const uint8_t *, uint32_t) { return nullptr; }
 void ospfLsaFree(ospfLsaT *) {}
 ospfLsaT *ospfLsaLookup(ospfAreaT *, uint32_t, uint32_t, uint32_t) { return nullptr; }
 ospfLsaT *ospfLsaLookupNet(ospfAreaT *, uint32_t, uint32_t, uint32_t, uint32_t) { return nullptr; }
