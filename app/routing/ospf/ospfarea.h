@@ -90,6 +90,13 @@ struct ospfAreaBdrRouteT {
     ipRouteT *route;
 };
 
+// Walking an area's LSAs of one type: for each bucket b of
+// ospfLsdbTableOf(area, type) (0..OSPF_LSDB_BUCKETS-1), follow
+// buckets[b] through bucketNext; the AS-external table is
+// ospfLsdbTableOf(nullptr, OSPF_LSA_AS_EXTERNAL). The counters shown by the
+// area display are spfRunCount, abrCount, asbrCount and lsdbCounts.lsaCount /
+// .checksumSum; the stability timer's seconds left are
+// utlTimerRemainingGet(&area->stabilityTimer).
 struct ospfAreaT {
     utlLinkT poolLinks;  // the area pool's in-use list
     ospfAreaT *next;     // the router's area list, ascending by area ID
@@ -104,6 +111,8 @@ struct ospfAreaT {
     uint32_t abrCount;
     uint32_t asbrCount;
     ospfLsdbCountsT lsdbCounts;    // LSA count, checksum sum and demand-circuit counts
+    // Lists of the records attached to the area (linked through the records'
+    // own next-in-area pointers) and the number on each.
     ospfIfT *ifList;               // the area's interfaces
     uint32_t ifCount;
     ospfHostT *hostList;           // the area's stub hosts
@@ -166,9 +175,10 @@ void ospfAreaCountersClear(ospfAreaT *area);
 // 1 when the area's interfaces and hosts number fewer than 85 (an unknown area counts 0), else 0.
 uint32_t ospfAreaHasRoom(uint32_t areaId);
 
-// The area commands, called inside the OSPF pause with the parsed template and
-// its change mask; each prints its messages and returns 1 on success, 0 after
-// an error message.
+// ADD, SET and DELETE OSPF AREA with the parsed template (from
+// ospfAreaCfgDefaults) and the change bits of the parameters given; each takes
+// the OSPF pause itself, prints its messages and returns 1 on success (after
+// "Operation successful"), 0 after an error message.
 uint32_t ospfCmdAreaAdd(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uint32_t mask);
 uint32_t ospfCmdAreaSet(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uint32_t mask);
-uint32_t ospfCmdAreaDelete(utlPrintHandleT output, uint32_t areaId);
+uint32_t ospfCmdAreaDelete(utlPrintHandleT output, const ospfAreaCfgT *tmpl);

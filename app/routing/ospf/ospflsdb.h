@@ -180,6 +180,7 @@ struct ospfLsdbGlobalT {
     uint32_t originatedCount;  // new instances installed with our router ID
     uint32_t receivedCount;    // new instances installed from others
     ospfLsaT *allHead;         // list of all LSAs
+    ospfLsaT *walkNext;        // the record the aging pass visits next while it is yielded
     uint32_t bytesInUse;       // bytes of LSA records in use
 };
 extern ospfLsdbGlobalT ospfLsdb_g;
@@ -219,6 +220,8 @@ int32_t ospfLsaCompare(const uint8_t *a, const uint8_t *b);
 // 1 when old exists and both carry the same Options, neither is at MaxAge,
 // the lengths are equal and the bodies are equal; else 0.
 uint32_t ospfLsaContentsEqual(const ospfLsaT *newLsa, const ospfLsaT *old);
+// 1 when the two LSAs have the same length and the same bytes after the header.
+uint32_t ospfLsaBodiesEqual(const ospfLsaT *a, const ospfLsaT *b);
 // Installs a new instance in its area's table (type 5: the AS-external table),
 // replacing and freeing the present one; 0, or 1 when the record is unusable
 // (unsupported type or no area for an area-scope type).
@@ -229,7 +232,8 @@ void ospfLsaRemove(ospfLsaT *lsa);
 void ospfLsaFlush(ospfLsaT *lsa, ospfAreaT *area);
 // Moves the demand-circuit counters for an LSA with the DC bit clear (add 1 or remove 0).
 void ospfLsaDcCount(ospfAreaT *area, const ospfLsaT *lsa, uint32_t add);
-// Empties the AS-external table and zeroes its counters.
+// Removes every LSA of the AS-external table (ospfLsaRemove) and zeroes its
+// counters; used at start-up and when OSPF stops.
 void ospfLsdbClear();
 // Zeroes the counts of new LSAs originated and received.
 void ospfLsdbCountersClear();

@@ -3,32 +3,14 @@
 #include "ospfarea.h"
 #include "ospflsdb.h"
 
-ospfLsdbGlobalT ospfLsdb_g{};
 ospfAreaT *ospfAreaList_g = nullptr;
 uint32_t ospfAreaCount_g = 0;
 
-const char *ospfLsaTypeName(uint32_t) { return "unknown"; }
-uint32_t ospfLsaCapacity(uint32_t) { return 0; }
-uint32_t ospfLsaAgeOf(uint16_t) { return OSPF_LSA_MAX_AGE; }
-uint32_t ospfLsaRouterLinkGet(const ospfLsaT *, uint32_t, ospfRouterLinkT *) { return 0; }
-ospfLsdbTableT *ospfLsdbTableAlloc() { return nullptr; }
-void ospfLsdbTableFree(ospfLsdbTableT *) {}
-ospfLsdbTableT *ospfLsdbTableOf(ospfAreaT *, uint32_t) { return nullptr; }
-void ospfLsaPoolsCreate() {}
-ospfLsaT *ospfLsaAlloc(uint32_t) { return nullptr; }
-ospfLsaT *ospfLsaCreate(const uint8_t *, uint32_t) { return nullptr; }
-void ospfLsaFree(ospfLsaT *) {}
-ospfLsaT *ospfLsaLookup(ospfAreaT *, uint32_t, uint32_t, uint32_t) { return nullptr; }
-ospfLsaT *ospfLsaLookupNet(ospfAreaT *, uint32_t, uint32_t, uint32_t, uint32_t) { return nullptr; }
 uint32_t ospfLsaLookupOwn(ospfAreaT *, uint32_t, uint32_t lsId, uint32_t, ospfLsaT **found)
 {
     *found = nullptr;
     return lsId;
 }
-uint16_t ospfLsaChecksum(uint8_t *, uint32_t, uint32_t) { return 0xffff; }
-uint32_t ospfLsaChecksumOk(const uint8_t *, uint32_t) { return 0; }
-int32_t ospfLsaCompare(const uint8_t *, const uint8_t *) { return 0; }
-uint32_t ospfLsaContentsEqual(const ospfLsaT *, const ospfLsaT *) { return 0; }
 uint32_t ospfLsaInstall(ospfAreaT *, ospfLsaT *) { return 1; }
 void ospfLsaRemove(ospfLsaT *) {}
 void ospfLsaFlush(ospfLsaT *, ospfAreaT *) {}
@@ -62,4 +44,4 @@ void ospfAreaCountersClear(ospfAreaT *) {}
 uint32_t ospfAreaHasRoom(uint32_t) { return 0; }
 uint32_t ospfCmdAreaAdd(utlPrintHandleT, const ospfAreaCfgT *, uint32_t) { return 0; }
 uint32_t ospfCmdAreaSet(utlPrintHandleT, const ospfAreaCfgT *, uint32_t) { return 0; }
-uint32_t ospfCmdAreaDelete(utlPrintHandleT, uint32_t) { return 0; }
+uint32_t ospfCmdAreaDelete(utlPrintHandleT, const ospfAreaCfgT *) { return 0; }
