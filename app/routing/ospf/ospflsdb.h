@@ -38,6 +38,9 @@ inline constexpr uint32_t OSPF_LS_INFINITY = 0xffffff;
 inline constexpr uint16_t OSPF_LSA_DO_NOT_AGE = 0x8000;  // bit of the LS age field
 inline constexpr uint16_t OSPF_LSA_AGE_MASK = 0x7fff;
 
+// Debug bit of the aging pass's run-time message.
+inline constexpr uint32_t OSPF_DEBUG_LSA_TIMER = 0x40;
+
 // Options bits.
 inline constexpr uint8_t OSPF_OPT_E = 0x02;
 inline constexpr uint8_t OSPF_OPT_NP = 0x08;
@@ -238,7 +241,7 @@ void ospfLsdbClear();
 // Zeroes the counts of new LSAs originated and received.
 void ospfLsdbCountersClear();
 // The aging pass, event 1004: once a second over every LSA.
-void ospfTimerLSA(uintptr_t argument, uint32_t eventCode);
+void ospfTimerLSA(uintptr_t argument, uintptr_t eventCode);
 // Area activity changed: starts the aging pass with the first active area and
 // cancels it when none is left.
 void ospfLsdbAgingUpdate(uint32_t activeAreas);

@@ -17,7 +17,7 @@ void ospfLsaFlush(ospfLsaT *, ospfAreaT *) {}
 void ospfLsaDcCount(ospfAreaT *, const ospfLsaT *, uint32_t) {}
 void ospfLsdbClear() {}
 void ospfLsdbCountersClear() {}
-void ospfTimerLSA(uintptr_t, uint32_t) {}
+void ospfTimerLSA(uintptr_t, uintptr_t) {}
 void ospfLsdbAgingUpdate(uint32_t) {}
 
 uint8_t ospfAreaOptionsGet(const ospfAreaT *) { return 0; }
