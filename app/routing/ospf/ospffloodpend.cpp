@@ -91,4 +91,3 @@ uint32_t ospfCmdRangeDelete(uint32_t, const ospfRangeCfgT *) { return 0; }
 uint32_t ospfCmdSummaryAddrAdd(uint32_t, const ospfSummaryAddrCfgT *, uint32_t) { return 0; }
 uint32_t ospfCmdSummaryAddrSet(uint32_t, const ospfSummaryAddrCfgT *, uint32_t) { return 0; }
 uint32_t ospfCmdSummaryAddrDelete(uint32_t, const ospfSummaryAddrCfgT *) { return 0; }
-uint32_t ospfRouteMapEntryMatch(const ipRouteMapEntryT *, const ospfRouteMatchValuesT *) { return 0; }

@@ -119,7 +119,7 @@ inline constexpr uint32_t OSPF_SUMADDR_CHANGE_MASK = 0x2;
 inline constexpr uint32_t OSPF_SUMADDR_CHANGE_ADVERTISE = 0x4;
 inline constexpr uint32_t OSPF_SUMADDR_CHANGE_TAG = 0x8;
 
-// Clears the lists and pools (called by ospfInit).
+// Clears the host, range and summary-address lists and pools (called by ospfInit).
 void ospfRangeInit();
 
 // ---------------------------------------------------------------------------
