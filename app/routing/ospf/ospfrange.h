@@ -71,9 +71,9 @@ struct ospfRangeT {
     // the two counters of what it activated and the counter that must be 0
     // when it starts (cleared at creation).
     ospfAreaT *area;
-    uint32_t activeCount;
-    uint32_t activeCountCopy;
-    uint32_t startCount;
+    uint32_t countUp;
+    uint32_t countDown;
+    uint32_t countOther;
 };
 
 // Summary-address active states.
