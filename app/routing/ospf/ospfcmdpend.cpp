@@ -6,8 +6,6 @@
 
 ospfCmdParamsT ospfCmdParams_g;
 
-void ospfCmdMsgInit() {}
-void ospfCmdMsg(uint32_t, uint32_t, uint32_t, ...) {}
 int32_t ospfCmdParamsInit(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfCmdParamStore(cmdContextT *, const utlCmdParamT *, int32_t, const void *, uint32_t, uint32_t) { return 0; }
 void ospfCmdPause() {}
@@ -43,6 +41,7 @@ int32_t ospfShowNeighbour(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowRange(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowHost(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowSummaryAddr(cmdContextT *, const utlCmdRecordT *) { return 0; }
+int32_t ospfShowRedistribute(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowMd5Key(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowLsa(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowRoute(cmdContextT *, const utlCmdRecordT *) { return 0; }

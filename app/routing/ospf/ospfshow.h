@@ -18,6 +18,7 @@ int32_t ospfShowNeighbour(cmdContextT *context, const utlCmdRecordT *record);   
 int32_t ospfShowRange(cmdContextT *context, const utlCmdRecordT *record);         // SHOW OSPF RANGE
 int32_t ospfShowHost(cmdContextT *context, const utlCmdRecordT *record);          // SHOW OSPF HOST / STUB
 int32_t ospfShowSummaryAddr(cmdContextT *context, const utlCmdRecordT *record);   // SHOW OSPF SUMMARYADDRESS
+int32_t ospfShowRedistribute(cmdContextT *context, const utlCmdRecordT *record);  // SHOW OSPF REDISTRIBUTE
 int32_t ospfShowMd5Key(cmdContextT *context, const utlCmdRecordT *record);        // SHOW OSPF MD5KEY
 int32_t ospfShowLsa(cmdContextT *context, const utlCmdRecordT *record);           // SHOW OSPF LSA
 int32_t ospfShowRoute(cmdContextT *context, const utlCmdRecordT *record);         // SHOW OSPF ROUTE
