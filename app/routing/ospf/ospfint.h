@@ -340,6 +340,9 @@ void ospfHelloReceive(ospfIfT *iface, ospfNbrT *nbr, const ospfPktRxT *rx);
 // Automatic cost: the timer callback, also run at once on a change of the
 // automatic-cost settings.
 void ospfAutoCostCheck(uintptr_t argument);
+// The cost of an interface of speedBps bit/s against a reference bandwidth in
+// Mbit/s: reference x 1000 / (speed / 1000), 0 when that rounds to nothing.
+uint32_t ospfAutoCostCompute(uint32_t refBandwidthMbps, uint32_t speedBps);
 
 // Virtual links: after the transit area's route calculation (area) or a
 // changed route to a border router (route), bring the virtual links up or

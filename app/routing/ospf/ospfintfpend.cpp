@@ -66,3 +66,4 @@ uint32_t ospfVirtualNbrAddressSet(ospfIfT *, ospfAreaT *) { return 0; }
 
 void ospfIfCountUpdate(ospfRangeT *, uint32_t, uint32_t) {}
 void ospfAreaBdrRtrStateCheck() {}
+uint32_t ospfAutoCostCompute(uint32_t, uint32_t) { return 0; }
