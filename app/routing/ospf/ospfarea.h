@@ -102,6 +102,8 @@ struct ospfAreaT {
     ospfAreaT *next;     // the router's area list, ascending by area ID
     ospfAreaCfgT cfg;
     uint32_t active;     // 1 while started
+    uint32_t activeRanges;      // ranges of the area with an active interface or host
+    uint32_t activeRangesCopy;  // its second count, moved with it
     // Working fields of the route calculation and flooding.
     uint32_t transitCapability;
     uint32_t fullVirtualLinks;     // full virtual links through the area
