@@ -17,7 +17,6 @@ uint32_t ospfAreaCount_g = 0;
 namespace {
 
 constexpr const char *ASSERT_FILE = "ospfarea";
-constexpr uint32_t MSG_BACKBONE_STUB = 285;
 constexpr uint32_t DEFAULT_STUB_METRIC = 1;
 
 // The LS types an area keeps tables for.
@@ -175,6 +174,8 @@ uint32_t ospfAreaAdd(ospfAreaT **result, const ospfAreaCfgT *cfg, uint32_t mode)
     }
     ospfAreaCfgDefaults(&area->cfg, mode);
     area->cfg = *cfg;
+    // The timer runs for the interval the area was given, not the default.
+    utlTimerTimeoutSet(&area->stabilityTimer, area->cfg.stabilityInterval);
     ospf_g.bytesInUse += OSPF_AREA_BYTES;
     listInsert_f(area);
     ospfAreaCount_g++;
@@ -266,7 +267,7 @@ uint32_t ospfAreaCfgCheck(utlPrintHandleT output, const ospfAreaCfgT *cfg)
     if (cfg->importExternal == OSPF_AREA_IMPORT_EXTERNAL && cfg->nssa != 1 && cfg->summary == OSPF_AREA_SUMMARY_SEND) {
         return 0;
     }
-    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, MSG_BACKBONE_STUB);
+    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_BACKBONE_NOT_STUB);
     return OSPF_AREA_CHECK_FAILED;
 }
 
