@@ -1,13 +1,11 @@
 // OSPF origination of the router's own LSAs (router-, network- and
 // summary-LSAs), their refresh and MinLSInterval spacing, and reliable
-// flooding: the per-neighbour LSA lists (retransmission, database summary,
-// request, delayed acknowledgement) and the flooding decision per interface.
+// flooding: what goes on the neighbours' retransmission, database summary
+// and acknowledgement lists, and the flooding decision per interface.
 // Everything here runs on the OSPF task.
 #pragma once
 
 #include <cstdint>
-
-#include "utlpool.h"
 
 struct ospfAreaT;
 struct ospfIfT;
@@ -16,69 +14,18 @@ struct ospfLsaT;
 struct ipRouteT;
 
 // ---------------------------------------------------------------------------
-// Neighbour LSA lists
-
-// One entry of a neighbour's LSA lists: the list links, a sent flag (request
-// and database summary lists) and a copy of the LSA header in wire order.
-inline constexpr uint32_t OSPF_LSA_HEADER_SIZE = 20;
-struct ospfLsaEntryT {
-    utlLinkT links;
-    uint32_t sent;
-    uint8_t header[OSPF_LSA_HEADER_SIZE];
-};
-
-// A neighbour's list of entries, newest at the head, with its entry count.
-struct ospfLsaListT {
-    utlLinkT *head;
-    uint32_t count;
-};
-
-// Bytes each entry kind counts (the retransmission and summary entries are
-// 40 bytes, the delayed-acknowledgement entries 36).
-inline constexpr uint32_t OSPF_NRL_ENTRY_BYTES = 40;
-inline constexpr uint32_t OSPF_ACK_ENTRY_BYTES = 36;
-
-// Adds an entry holding a copy of the header at the head (atHead 1) or the
-// tail (0) of the list; returns it, or nullptr when no memory is left.
-ospfLsaEntryT *ospfLsaListAdd(ospfLsaListT *list, const uint8_t *header, uint32_t atHead);
-// Unlinks and frees the entry.
-void ospfLsaListRemove(ospfLsaListT *list, ospfLsaEntryT *entry);
-// Frees every entry; the count becomes 0.
-void ospfLsaListClear(ospfLsaListT *list);
-// The entry for (type, Link State ID, Advertising Router), or nullptr.
-ospfLsaEntryT *ospfLsaListFind(const ospfLsaListT *list, uint8_t type, uint32_t lsId, uint32_t advRouter);
-// The first entry of the list, or nullptr when it is empty; the next one after
-// an entry, or nullptr at the end.
-ospfLsaEntryT *ospfLsaListFirst(const ospfLsaListT *list);
-ospfLsaEntryT *ospfLsaListNext(const ospfLsaEntryT *entry);
-// The block pool the entries come from (cleared by ospfFloodInit).
-extern utlPoolT ospfLsaEntryPool_g;
-
-// ---------------------------------------------------------------------------
 // Origination
 
 // Delays of the origination events, in OSPF ticks.
 inline constexpr int32_t OSPF_REFRESH_DELAY_TICKS = 18000;        // LSRefreshTime x 10
 inline constexpr int32_t OSPF_REFRESH_NOW_TICKS = 1;              // origination that did not flood
 inline constexpr int32_t OSPF_ROUTER_LSA_WRAP_DELAY_TICKS = 20;   // event 1010
-inline constexpr uint32_t OSPF_MIN_LS_INTERVAL_SECS = 5;
-
-// Router-LSA link types.
-inline constexpr uint8_t OSPF_LINK_PTP = 1;
-inline constexpr uint8_t OSPF_LINK_TRANSIT = 2;
-inline constexpr uint8_t OSPF_LINK_STUB = 3;
-inline constexpr uint8_t OSPF_LINK_VIRTUAL = 4;
-
-// Router-LSA flag bits.
-inline constexpr uint8_t OSPF_RTR_FLAG_B = 0x01;
-inline constexpr uint8_t OSPF_RTR_FLAG_E = 0x02;
-inline constexpr uint8_t OSPF_RTR_FLAG_V = 0x04;
-inline constexpr uint8_t OSPF_RTR_FLAG_NT = 0x10;
 
 // Log subtype of the refresh message "Refresh %s LSA %I: router ID: %I".
 inline constexpr uint32_t OSPF_LOG_REFRESH_LSA = 20;
 
-// Clears the entry pool and the origination state (called by ospfInit).
+// Clears the origination state: default-summary sources and the local route
+// stand-ins (called by ospfInit).
 void ospfFloodInit();
 
 // Callback of events 1005 (refresh) and 1006 (deferred origination): the LSA
@@ -86,7 +33,7 @@ void ospfFloodInit();
 // flushed when the route filters now refuse them).
 void ospfLsaRefreshEvent(uintptr_t lsa, uintptr_t code);
 // Originates the area's router-LSA; cause is the event code or reason that
-// asked for it (kept for the log). Returns 1 when an instance was installed,
+// asked for it. Returns 1 when an instance was installed,
 // 0 when deferred, dropped or nothing changed.
 uint32_t ospfMakeRouterLsa(ospfAreaT *area, uint32_t cause);
 // Originates the network-LSA of an interface where this router is DR with a
@@ -144,7 +91,7 @@ uint32_t ospfSummaryLocalRoutesUpdate();
 uint32_t ospfFloodLsa(ospfAreaT *area, ospfNbrT *from, ospfLsaT *lsa, uint32_t *floodedBack, ospfIfT *rxIf);
 // Takes the LSA off the retransmission list of every neighbour of its scope;
 // an emptied list has its event 1003 cancelled.
-void ospfNrlRemoveLsa(ospfAreaT *area, const ospfLsaT *lsa);
+void ospfNrlRemoveLsa(ospfAreaT *area, ospfLsaT *lsa);
 // An acknowledgement (or a newer instance) from the neighbour: removes the
 // matching retransmission entry unless the received instance is older.
 // Returns 1 when an entry was removed.
@@ -155,6 +102,13 @@ uint32_t ospfNrlHoldsLsa(const ospfLsaT *lsa);
 // Fills the database summary list of a neighbour entering Exchange; MaxAge
 // LSAs go to its retransmission list instead. Returns the entries listed.
 uint32_t ospfDatabaseSummaryBuild(ospfNbrT *nbr);
+// The demand-circuit indication check run after each aging pass: originates
+// or flushes this router's indication-LSAs in the areas that need them.
+void ospfIndicationLsaCheck();
+// Raises every metric of the LSA (wire bytes, length from its header) by the
+// interface's metric boost, capped at LSInfinity (0xffff for router links),
+// and recomputes its checksum; nothing for a boost of 0.
+void ospfLsaMetricBoost(uint8_t *lsa, uint32_t boost);
 // Acknowledgement modes of ospfDelayedAckAdd.
 inline constexpr uint32_t OSPF_ACK_DELAYED = 1;
 inline constexpr uint32_t OSPF_ACK_DIRECT = 2;

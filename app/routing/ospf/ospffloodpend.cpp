@@ -4,7 +4,6 @@
 #include "ospfflood.h"
 #include "ospfrange.h"
 
-utlPoolT ospfLsaEntryPool_g{};
 ospfHostT *ospfHostList_g = nullptr;
 ospfRangeT *ospfRangeList_g = nullptr;
 ospfSummaryAddrT *ospfSummaryAddrList_g = nullptr;
@@ -12,12 +11,6 @@ utlPoolT ospfHostPool_g{};
 utlPoolT ospfRangePool_g{};
 utlPoolT ospfSummaryAddrPool_g{};
 
-ospfLsaEntryT *ospfLsaListAdd(ospfLsaListT *, const uint8_t *, uint32_t) { return nullptr; }
-void ospfLsaListRemove(ospfLsaListT *, ospfLsaEntryT *) {}
-void ospfLsaListClear(ospfLsaListT *) {}
-ospfLsaEntryT *ospfLsaListFind(const ospfLsaListT *, uint8_t, uint32_t, uint32_t) { return nullptr; }
-ospfLsaEntryT *ospfLsaListFirst(const ospfLsaListT *) { return nullptr; }
-ospfLsaEntryT *ospfLsaListNext(const ospfLsaEntryT *) { return nullptr; }
 
 void ospfFloodInit() {}
 void ospfLsaRefreshEvent(uintptr_t, uintptr_t) {}
@@ -39,7 +32,9 @@ void ospfDefaultSummaryWithdraw(ospfAreaT *) {}
 uint32_t ospfSummaryLocalRoutesUpdate() { return 0; }
 
 uint32_t ospfFloodLsa(ospfAreaT *, ospfNbrT *, ospfLsaT *, uint32_t *, ospfIfT *) { return 0; }
-void ospfNrlRemoveLsa(ospfAreaT *, const ospfLsaT *) {}
+void ospfNrlRemoveLsa(ospfAreaT *, ospfLsaT *) {}
+void ospfIndicationLsaCheck() {}
+void ospfLsaMetricBoost(uint8_t *, uint32_t) {}
 uint32_t ospfNrlAckReceived(ospfNbrT *, const uint8_t *) { return 0; }
 uint32_t ospfNrlHoldsLsa(const ospfLsaT *) { return 0; }
 uint32_t ospfDatabaseSummaryBuild(ospfNbrT *) { return 0; }
@@ -91,4 +86,3 @@ uint32_t ospfCmdRangeDelete(uint32_t, const ospfRangeCfgT *) { return 0; }
 uint32_t ospfCmdSummaryAddrAdd(uint32_t, const ospfSummaryAddrCfgT *, uint32_t) { return 0; }
 uint32_t ospfCmdSummaryAddrSet(uint32_t, const ospfSummaryAddrCfgT *, uint32_t) { return 0; }
 uint32_t ospfCmdSummaryAddrDelete(uint32_t, const ospfSummaryAddrCfgT *) { return 0; }
-uint32_t ospfRouteMapEntryMatch(const ipRouteMapEntryT *, const ospfRouteMatchValuesT *) { return 0; }

@@ -46,40 +46,19 @@ inline constexpr uint32_t OSPF_PKT_LSR = 3;
 inline constexpr uint32_t OSPF_PKT_LSU = 4;
 inline constexpr uint32_t OSPF_PKT_LSACK = 5;
 
-// Authentication types; an interface set to inherit uses its area's type.
-inline constexpr uint32_t OSPF_AUTH_NONE = 0;
-inline constexpr uint32_t OSPF_AUTH_SIMPLE = 1;
-inline constexpr uint32_t OSPF_AUTH_MD5 = 2;
-inline constexpr uint32_t OSPF_AUTH_INHERIT = 4;
-inline constexpr uint32_t OSPF_PASSWORD_SIZE = 8;
-inline constexpr uint32_t OSPF_MD5_KEY_SIZE = 16;
+// Authentication types are the interface's (OSPF_IF_AUTH_*), the password and
+// key sizes those of its records.
 inline constexpr uint32_t OSPF_MD5_DIGEST_SIZE = 16;
 
-// Bodies and the sizes that close a packet.
-inline constexpr uint32_t OSPF_PKT_LSA_HEADER_SIZE = 20;
+// The fixed parts of the bodies (the LSA header size and the limits of the
+// exchange packets are the LSA and neighbour code's).
 inline constexpr uint32_t OSPF_PKT_SMALL_MAX = 552;  // Hello, DD and LSR packets stop here
 inline constexpr uint32_t OSPF_HELLO_FIXED_SIZE = 20;
 inline constexpr uint32_t OSPF_HELLO_NBR_MAX = 127;
 inline constexpr uint32_t OSPF_DD_FIXED_SIZE = 8;
-inline constexpr uint32_t OSPF_DD_HEADERS_MAX = 26;
-inline constexpr uint32_t OSPF_LSR_ENTRY_SIZE = 12;
-inline constexpr uint32_t OSPF_LSR_ENTRIES_MAX = 44;
 inline constexpr uint32_t OSPF_LSU_FIXED_SIZE = 4;
-inline constexpr uint32_t OSPF_LSU_PACKET_MAX = 556;  // with the IP header, 576 bytes
-inline constexpr uint32_t OSPF_LSACK_HEADERS_MAX = 26;
 
-// Options bits.
-inline constexpr uint8_t OSPF_OPT_DC = 0x20;
-inline constexpr uint8_t OSPF_OPT_EA = 0x10;
-inline constexpr uint8_t OSPF_OPT_NP = 0x08;
-inline constexpr uint8_t OSPF_OPT_MC = 0x04;
-inline constexpr uint8_t OSPF_OPT_E = 0x02;
-inline constexpr uint8_t OSPF_OPT_T = 0x01;
-
-// Database Description flags.
-inline constexpr uint8_t OSPF_DD_FLAG_I = 0x04;
-inline constexpr uint8_t OSPF_DD_FLAG_M = 0x02;
-inline constexpr uint8_t OSPF_DD_FLAG_MS = 0x01;
+// The options bits are the LSA code's, the DD flags the neighbour code's.
 
 // Received lengths: an OSPF length above these is "too long".
 inline constexpr uint32_t OSPF_RX_ONE_BUFFER_MAX = 1780;

@@ -71,9 +71,9 @@ struct ospfRangeT {
     // the two counters of what it activated and the counter that must be 0
     // when it starts (cleared at creation).
     ospfAreaT *area;
-    uint32_t activeCount;
-    uint32_t activeCountCopy;
-    uint32_t startCount;
+    uint32_t countUp;
+    uint32_t countDown;
+    uint32_t countOther;
 };
 
 // Summary-address active states.
@@ -119,7 +119,7 @@ inline constexpr uint32_t OSPF_SUMADDR_CHANGE_MASK = 0x2;
 inline constexpr uint32_t OSPF_SUMADDR_CHANGE_ADVERTISE = 0x4;
 inline constexpr uint32_t OSPF_SUMADDR_CHANGE_TAG = 0x8;
 
-// Clears the lists and pools (called by ospfInit).
+// Clears the host, range and summary-address lists and pools (called by ospfInit).
 void ospfRangeInit();
 
 // ---------------------------------------------------------------------------
