@@ -12,6 +12,11 @@ utlPoolT ospfRangePool_g{};
 utlPoolT ospfSummaryAddrPool_g{};
 
 
+ospfLsaEntryT *ospfLsaListAdd(ospfLsaListT *, const uint8_t *, uint32_t) { return nullptr; }
+void ospfLsaListRemove(ospfLsaListT *, ospfLsaEntryT *) {}
+void ospfLsaListClear(ospfLsaListT *) {}
+ospfLsaEntryT *ospfLsaListFind(const ospfLsaListT *, uint8_t, uint32_t, uint32_t) { return nullptr; }
+
 void ospfFloodInit() {}
 void ospfLsaRefreshEvent(uintptr_t, uintptr_t) {}
 uint32_t ospfMakeRouterLsa(ospfAreaT *, uint32_t) { return 0; }
