@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "ospfflood.h"
 #include "utlpool.h"
 #include "utlprint.h"
 
@@ -36,6 +35,40 @@ inline constexpr uint32_t OSPF_NBR_DEFAULT_PRIORITY = 1;
 inline constexpr uint32_t OSPF_NBR_CHANGE_ADDRESS = 0x1;
 inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 
+// An entry of a neighbour's link-state request, database summary,
+// retransmission and delayed-acknowledgement lists: the list links, a copy
+// of the LSA header (network byte order) and whether it went out in the
+// packet now awaiting an answer.
+inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
+struct ospfNbrLsEntryT {
+    utlLinkT links;
+    uint8_t header[OSPF_LSA_HEADER_LEN];
+    uint32_t sent;
+};
+// A neighbour list: its first and last entries (both nullptr when empty).
+struct ospfNbrLsListT {
+    ospfNbrLsEntryT *first;
+    ospfNbrLsEntryT *last;
+};
+
+// List operations (entries come from the neighbour module's entry pool).
+// A new entry with a copy of the 20-byte header, not sent; nullptr without memory.
+ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header);
+void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry);
+// Puts the entry at the head or the tail of the list.
+void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+void ospfNbrLsListAppend(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+// Takes the entry off the list (it must be on it).
+void ospfNbrLsListUnlink(ospfNbrLsListT *list, ospfNbrLsEntryT *entry);
+// The entry for the LSA of that type, Link State ID and Advertising Router
+// (host order), nullptr when none.
+ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, uint32_t lsId,
+                                   uint32_t advRouter);
+// Frees every entry; returns how many there were.
+uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
+// 1 when the list has no entry.
+inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
+
 // The neighbour record (counted as 136 bytes in the module's bytes in use).
 inline constexpr uint32_t OSPF_NBR_RECORD_BYTES = 136;
 struct ospfNbrT {
@@ -56,11 +89,12 @@ struct ospfNbrT {
     uint32_t ddSequence;
     uint32_t ddSequenceUnset;    // 1 until the first ExStart chose a number
     uint32_t eventCount;
+    uint32_t rxmtCount;          // entries on the retransmission list
     ospfIfT *ifc;                // nullptr for a configured neighbour not attached
-    ospfLsaListT requestList;    // the retransmission list's count is rxmtList.count
-    ospfLsaListT summaryList;
-    ospfLsaListT rxmtList;
-    ospfLsaListT ackList;
+    ospfNbrLsListT requestList;
+    ospfNbrLsListT summaryList;
+    ospfNbrLsListT rxmtList;
+    ospfNbrLsListT ackList;
     uint32_t dcPeer;             // demand-circuit peer: Hellos suppressed
     uint32_t md5Sequence;        // last MD5 sequence number accepted
     uint8_t md5KeyAgreed;        // 1 while md5KeyId holds the agreed key
@@ -249,7 +283,7 @@ struct ospfFloodPendT {
 };
 // Queues the LSA for a Link State Update on the interface one tick later
 // (event 1009); 0 without memory, else 1.
-uint32_t ospfFloodQueue(ospfIfT *ifc, ospfLsaT *lsa);
+uint32_t ospfFloodPendAdd(ospfIfT *ifc, ospfLsaT *lsa);
 // Sends one pending transmission and frees it: the callback of event 1009
 // (argument the entry).
 void ospfFloodSend(uintptr_t entry, uintptr_t code);

@@ -40,7 +40,14 @@ void ospfLsrResendEvent(uintptr_t, uintptr_t) {}
 void ospfDelayedAckEvent(uintptr_t, uintptr_t) {}
 void ospfRxmtEvent(uintptr_t, uintptr_t) {}
 uint32_t ospfDoNotAgeCondition(const ospfNbrT *, const ospfAreaT *, uint32_t) { return 0; }
-uint32_t ospfFloodQueue(ospfIfT *, ospfLsaT *) { return 0; }
+uint32_t ospfFloodPendAdd(ospfIfT *, ospfLsaT *) { return 0; }
 void ospfFloodSend(uintptr_t, uintptr_t) {}
 void ospfFloodPendCancelLsa(const ospfLsaT *) {}
 void ospfFloodPendCancelAll() {}
+ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *) { return nullptr; }
+void ospfNbrLsEntryFree(ospfNbrLsEntryT *) {}
+void ospfNbrLsListPush(ospfNbrLsListT *, ospfNbrLsEntryT *) {}
+void ospfNbrLsListAppend(ospfNbrLsListT *, ospfNbrLsEntryT *) {}
+void ospfNbrLsListUnlink(ospfNbrLsListT *, ospfNbrLsEntryT *) {}
+ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *, uint32_t, uint32_t, uint32_t) { return nullptr; }
+uint32_t ospfNbrLsListFree(ospfNbrLsListT *) { return 0; }
