@@ -1,8 +1,7 @@
 // OSPF origination of the router's own LSAs (router-, network- and
 // summary-LSAs), their refresh and MinLSInterval spacing, and reliable
 // flooding: what goes on the neighbours' retransmission, database summary
-// and acknowledgement lists with their entries, and the flooding decision
-// per interface.
+// and acknowledgement lists, and the flooding decision per interface.
 // Everything here runs on the OSPF task.
 #pragma once
 
@@ -15,37 +14,6 @@ struct ospfLsaT;
 struct ipRouteT;
 
 // ---------------------------------------------------------------------------
-// Neighbour LSA lists
-
-// One entry of a neighbour's LSA lists (request, database summary,
-// retransmission, delayed acknowledgement): the list links, a sent flag and a
-// copy of the LSA header in wire order.
-inline constexpr uint32_t OSPF_LSA_ENTRY_HEADER_SIZE = 20;
-struct ospfLsaEntryT {
-    ospfLsaEntryT *next;
-    ospfLsaEntryT *previous;
-    uint32_t sent;
-    uint8_t header[OSPF_LSA_ENTRY_HEADER_SIZE];
-};
-
-// A neighbour's list of entries (head first) with its entry count.
-struct ospfLsaListT {
-    ospfLsaEntryT *head;
-    ospfLsaEntryT *tail;
-    uint32_t count;
-};
-
-// Adds an entry holding a copy of the header at the head (atHead 1) or the
-// tail (0) of the list; returns it, or nullptr when no memory is left.
-ospfLsaEntryT *ospfLsaListAdd(ospfLsaListT *list, const uint8_t *header, uint32_t atHead);
-// Unlinks and frees the entry.
-void ospfLsaListRemove(ospfLsaListT *list, ospfLsaEntryT *entry);
-// Frees every entry; the count becomes 0.
-void ospfLsaListClear(ospfLsaListT *list);
-// The entry for (type, Link State ID, Advertising Router), or nullptr.
-ospfLsaEntryT *ospfLsaListFind(const ospfLsaListT *list, uint8_t type, uint32_t lsId, uint32_t advRouter);
-
-// ---------------------------------------------------------------------------
 // Origination
 
 // Delays of the origination events, in OSPF ticks.
@@ -56,8 +24,8 @@ inline constexpr int32_t OSPF_ROUTER_LSA_WRAP_DELAY_TICKS = 20;   // event 1010
 // Log subtype of the refresh message "Refresh %s LSA %I: router ID: %I".
 inline constexpr uint32_t OSPF_LOG_REFRESH_LSA = 20;
 
-// Creates the entry free list and clears the origination state (called by
-// ospfInit).
+// Clears the origination state: default-summary sources and the local route
+// stand-ins (called by ospfInit).
 void ospfFloodInit();
 
 // Callback of events 1005 (refresh) and 1006 (deferred origination): the LSA
@@ -137,6 +105,10 @@ uint32_t ospfDatabaseSummaryBuild(ospfNbrT *nbr);
 // The demand-circuit indication check run after each aging pass: originates
 // or flushes this router's indication-LSAs in the areas that need them.
 void ospfIndicationLsaCheck();
+// Raises every metric of the LSA (wire bytes, length from its header) by the
+// interface's metric boost, capped at LSInfinity (0xffff for router links),
+// and recomputes its checksum; nothing for a boost of 0.
+void ospfLsaMetricBoost(uint8_t *lsa, uint32_t boost);
 // Acknowledgement modes of ospfDelayedAckAdd.
 inline constexpr uint32_t OSPF_ACK_DELAYED = 1;
 inline constexpr uint32_t OSPF_ACK_DIRECT = 2;

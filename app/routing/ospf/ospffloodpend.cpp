@@ -3,10 +3,6 @@
 // not built yet: each answers failure so that the tree links.
 #include "ospfflood.h"
 
-ospfLsaEntryT *ospfLsaListAdd(ospfLsaListT *, const uint8_t *, uint32_t) { return nullptr; }
-void ospfLsaListRemove(ospfLsaListT *, ospfLsaEntryT *) {}
-void ospfLsaListClear(ospfLsaListT *) {}
-ospfLsaEntryT *ospfLsaListFind(const ospfLsaListT *, uint8_t, uint32_t, uint32_t) { return nullptr; }
 
 void ospfFloodInit() {}
 void ospfLsaRefreshEvent(uintptr_t, uintptr_t) {}
