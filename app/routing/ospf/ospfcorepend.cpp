@@ -4,27 +4,10 @@
 #include "ospfmain.h"
 #include "ospfstart.h"
 
-ospfGlobalsT ospf_g{};
-ospfTaskT ospfTask_g{};
 
-void ospfLog(uint32_t, uint32_t, const char *, ...) {}
-bool ospfDebugOn(uint32_t) { return false; }
-void ospfDebugPrint(const char *, ...) {}
 
-void ospfMainThread(uintptr_t) {}
-void ospfTick(uintptr_t) {}
-void ospfTaskYield() {}
-void ospfPauseEnter() {}
-void ospfPauseLeave() {}
 
-uint32_t ospfEventAdd(uint32_t, uint32_t, uintptr_t, ospfEventFnT) { return 0; }
-int32_t ospfEventCancel(uint32_t, uintptr_t, ospfEventFnT) { return -1; }
-void ospfEventCancelAll(uintptr_t) {}
-uint32_t ospfEventTimeGet(uint32_t, uintptr_t, ospfEventFnT) { return 0; }
-const char *ospfEventName(uint32_t) { return nullptr; }
-uint32_t ospfEventWalk(ospfEventVisitFnT, uintptr_t) { return 0; }
 
-void ospfInit() {}
 uint32_t ospfEnable(utlPrintHandleT) { return 0; }
 uint32_t ospfDisable(utlPrintHandleT) { return 0; }
 uint32_t ospfReset(utlPrintHandleT) { return 0; }
@@ -35,12 +18,7 @@ bool ospfCfgGeneralDoChange(ospfCfgGeneralT *, const ospfCfgGeneralT *, uint32_t
 uint32_t ospfCfgGeneralCheck(utlPrintHandleT, const ospfCfgGeneralT *, uint32_t) { return OSPF_CFG_REFUSED; }
 void ospfRedistDefsUpdate(const ospfCfgGeneralT *) {}
 void ospfRouterIdChoose() {}
-void ospfCfgGeneralDefaults(ospfCfgGeneralT *) {}
-bool ospfRouterIdValid(uint32_t) { return false; }
 
-uint32_t ospfIsEnabled() { return 0; }
-uint32_t ospfRipImport() { return 0; }
-uint32_t ospfRipExport() { return 0; }
 uint32_t ospfExchangeInProgress() { return 0; }
 ospfNbrT *ospfNbrFindByAddress(uint32_t) { return nullptr; }
 void ospfCountersClear() {}

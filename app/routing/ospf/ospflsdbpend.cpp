@@ -6,20 +6,6 @@
 ospfAreaT *ospfAreaList_g = nullptr;
 uint32_t ospfAreaCount_g = 0;
 
-uint32_t ospfLsaLookupOwn(ospfAreaT *, uint32_t, uint32_t lsId, uint32_t, ospfLsaT **found)
-{
-    *found = nullptr;
-    return lsId;
-}
-uint32_t ospfLsaInstall(ospfAreaT *, ospfLsaT *) { return 1; }
-void ospfLsaRemove(ospfLsaT *) {}
-void ospfLsaFlush(ospfLsaT *, ospfAreaT *) {}
-void ospfLsaDcCount(ospfAreaT *, const ospfLsaT *, uint32_t) {}
-void ospfLsdbClear() {}
-void ospfLsdbCountersClear() {}
-void ospfTimerLSA(uintptr_t, uintptr_t) {}
-void ospfLsdbAgingUpdate(uint32_t) {}
-
 uint8_t ospfAreaOptionsGet(const ospfAreaT *) { return 0; }
 uint32_t ospfAreaIsNssa(const ospfAreaT *) { return 0; }
 uint32_t ospfAreaIsStub(const ospfAreaT *) { return 0; }
