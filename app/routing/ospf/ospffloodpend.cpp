@@ -23,10 +23,4 @@ void ospfDefaultSummaryUpdate(ospfAreaT *) {}
 void ospfDefaultSummaryWithdraw(ospfAreaT *) {}
 uint32_t ospfSummaryLocalRoutesUpdate() { return 0; }
 
-uint32_t ospfFloodLsa(ospfAreaT *, ospfNbrT *, ospfLsaT *, uint32_t *, ospfIfT *) { return 0; }
-void ospfNrlRemoveLsa(ospfAreaT *, ospfLsaT *) {}
 void ospfIndicationLsaCheck() {}
-uint32_t ospfNrlAckReceived(ospfNbrT *, const uint8_t *) { return 0; }
-uint32_t ospfNrlHoldsLsa(const ospfLsaT *) { return 0; }
-uint32_t ospfDatabaseSummaryBuild(ospfNbrT *) { return 0; }
-uint32_t ospfDelayedAckAdd(ospfNbrT *, const uint8_t *, uint32_t) { return 0; }
