@@ -4,11 +4,7 @@
 #include "ospfcmd.h"
 #include "ospfshow.h"
 
-void ospfCmdDebugShow(uint32_t) {}
-void ospfCmdDebugOff() {}
 
-int32_t ospfCmdDebugEnable(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfCmdDebugDisable(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowGeneral(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowArea(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowInterface(cmdContextT *, const utlCmdRecordT *) { return 0; }
