@@ -7,8 +7,6 @@
 
 int32_t ospfShowGeneral(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowArea(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfShowInterface(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfShowNeighbour(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowRange(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowHost(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowSummaryAddr(cmdContextT *, const utlCmdRecordT *) { return 0; }
