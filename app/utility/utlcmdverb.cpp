@@ -41,6 +41,7 @@
 #include "lacp.h"
 #include "mstpcmd.h"
 #include "ntp.h"
+#include "ospfcmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
 #include "stpcmd.h"
@@ -79,6 +80,7 @@ constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t NTP_f = 40;
+constexpr uint8_t OSPF_f = OSPF_MODULE_ID;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
@@ -126,6 +128,8 @@ const utlCmdEntryT addTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Add the NTP peer", &ntpAddRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Add an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfAddTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
      qosCmdAddTable_g},
@@ -172,6 +176,8 @@ const utlCmdEntryT deleteTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Delete the NTP peer", &ntpDeleteRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Remove an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
@@ -296,6 +302,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Disable the NTP client", &ntpDisableRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Disable OSPF, an OSPF interface, OSPF logging or debugging", ospfDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
@@ -340,6 +348,8 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Enable the NTP client", &ntpEnableRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Enable OSPF, an OSPF interface, OSPF logging or debugging", ospfEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
@@ -386,6 +396,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove all MSTP configuration and disable the module", mstpCmdPurgeTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Return the NTP configuration to its defaults",
      &ntpPurgeRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Purge all OSPF configuration and disable OSPF", ospfPurgeTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, QOS_MODULE_ID,
@@ -426,6 +438,8 @@ const utlCmdEntryT resetTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Restart the NTP client", &ntpResetRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Restart OSPF or an OSPF interface, or clear the OSPF counters", ospfResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
      &pingPollResetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Reset QoS counters of ports or port groups",
@@ -482,6 +496,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Set the UTC offset the NTP client uses", &ntpSetRecord_g},
+    {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Change an OSPF area, interface, range, host, neighbour or general setting", ospfSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
@@ -606,6 +622,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
     {"\003NTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, NTP_f, "Display the NTP configuration and counters",
      &ntpShowRecord_g},
+    {"\004OSPF", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, OSPF_f,
+     "Display OSPF settings, state, link-state database and timers", ospfShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,

@@ -98,6 +98,13 @@ uint32_t utlTimerQueueInit(utlTimerQueueT *queue, uint32_t tickQueue, utlTimerCa
 {
     if (!utlTimerTickIndexValid_f(tickQueue))
         return UTL_TIMER_STATUS_BAD_RECORD;
+    // A live queue set up again (its module starting over) first stops its
+    // timers, so that it leaves its tick queue's ring instead of being cut
+    // out of it with its neighbours still pointing at it.
+    const utlTimerRingT *link = &queue->ring;
+    if (queue->tag == UTL_TIMER_TAG && link->next != link && link->next != nullptr && link->prev != nullptr &&
+        link->next->prev == link && link->prev->next == link)
+        utlTimerQueueStopAll(queue);
     queue->ring.next = &queue->ring;
     queue->ring.prev = &queue->ring;
     queue->first = nullptr;

@@ -255,6 +255,29 @@ TEST_F(UtlTimerTest, StopAllAndDestroy)
     EXPECT_TRUE(fired_f.empty());
 }
 
+// A module that starts over sets its live queue up again: the queue leaves
+// the tick queue's ring whole, its old timers never fire, and the other
+// queue on the ring keeps ticking.
+TEST_F(UtlTimerTest, SettingUpALiveQueueAgainLeavesTheRingWhole)
+{
+    utlTimerQueueT first{};
+    utlTimerQueueT second{};
+    utlTimerQueueInit(&first, UTL_TIMER_TICK_100MS, Record, 0);
+    utlTimerQueueInit(&second, UTL_TIMER_TICK_100MS, Record, 0);
+    std::array<utlTimerT, 2> timers{};
+    Start(&timers[0], &first, 2, 1);
+    Start(&timers[1], &second, 3, 2);
+    EXPECT_EQ(utlTimerQueueInit(&first, UTL_TIMER_TICK_100MS, Record, 0), UTL_TIMER_STATUS_OK);
+    utlTimerRingT *ring = &utlTimerTickQueues_g[UTL_TIMER_TICK_100MS].ring;
+    EXPECT_EQ(ring->next, &second.ring);
+    EXPECT_EQ(ring->prev, &second.ring);
+    EXPECT_EQ(second.ring.next, ring);
+    EXPECT_EQ(utlTimerIsRunning(&timers[0]), 0u);
+    for (int i = 0; i < 4; i++)
+        Tick();
+    EXPECT_EQ(fired_f, std::vector<uintptr_t>{2});
+}
+
 // Random starts, restarts and stops on one per-timer queue: every running
 // timer fires exactly at the tick its last start asked for, in start order
 // among equals, and the remaining ticks agree at every step.

@@ -140,7 +140,12 @@ static std::vector<void *> drained_f;
 
 void switchUnitTest::SetUpTestSuite()
 {
-    ::setenv(OS_BUFFER_POOL_VARIABLE, "4096", 1);
+    // A unit boots once; a test program boots once a test, and each boot
+    // sets up the modules' free lists afresh while the pages the previous
+    // boot's lists held stay taken (about 20 buffers a boot). The pool holds
+    // a whole program of booting tests run in one process, with room for a
+    // test that fills a transmit queue of 2047 packets at its end.
+    ::setenv(OS_BUFFER_POOL_VARIABLE, "16384", 1);
     fileUnitTest::SetUpTestSuite();
 }
 
