@@ -3,6 +3,9 @@
 #include "ospfint.h"
 
 ospfIfListsT ospfIfs_g{};
+utlFreeListT ospfMd5KeyFree_g{};
+ospfAreaActivityT ospfAreaActivity_g{};
+utlTimerT ospfAutoCostTimer_g{};
 
 void ospfIfModuleInit() {}
 void ospfIfCfgDefaults(ospfIfCfgT *cfg, interfaceIdT ifId, uint32_t logIntNumber)
@@ -27,6 +30,9 @@ uint32_t ospfIfAdd(ospfIfT **, const ospfIfCfgT *, uint32_t) { return OSPF_IF_AD
 uint32_t ospfIfCfgChange(utlPrintHandleT, const ospfIfCfgT *, uint32_t) { return 0; }
 int32_t ospfIfCfgApply(ospfIfCfgT *, const ospfIfCfgT *, uint32_t) { return 0; }
 uint32_t ospfIfDelete(ospfIfT *) { return 0; }
+uint32_t ospfIfDestroy(ospfIfT *) { return 0; }
+ospfIfT *ospfIfDynamicCreate(interfaceIdT, uint32_t) { return nullptr; }
+uint32_t ospfIfRestart(ospfIfT *) { return 0; }
 uint32_t ospfIfBind(ospfIfT *) { return 0; }
 uint32_t ospfIfAuthType(const ospfIfT *) { return OSPF_IF_AUTH_NONE; }
 
@@ -34,6 +40,8 @@ uint32_t ospfMd5KeyAdd(ospfIfT *, const char *, uint32_t) { return 0; }
 uint32_t ospfMd5KeyRemove(ospfIfT *, uint32_t) { return 0; }
 uint32_t ospfMd5KeyInUse(const ospfIfT *, uint32_t) { return 0; }
 ospfMd5KeyT *ospfMd5KeyFind(const ospfIfT *, uint32_t) { return nullptr; }
+void ospfMd5KeyFreeInit() {}
+void ospfMd5KeysFree(ospfIfT *) {}
 
 void ospfIpIfStateChange(interfaceIdT, uint32_t, uint32_t) {}
 void ospfIpLogIntAdded(interfaceIdT, uint32_t) {}
