@@ -1,13 +1,9 @@
 // PENDING (cmd)
 // Placeholders of the command and display operations until each is built:
-// every handler answers failure and the OSPF command tables are empty.
+// every handler answers failure.
 #include "ospfcmd.h"
 #include "ospfshow.h"
 
-ospfCmdParamsT ospfCmdParams_g;
-
-int32_t ospfCmdParamsInit(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfCmdParamStore(cmdContextT *, const utlCmdParamT *, int32_t, const void *, uint32_t, uint32_t) { return 0; }
 void ospfCmdPause() {}
 void ospfCmdResume() {}
 void ospfCmdDebugShow(uint32_t) {}
@@ -49,15 +45,3 @@ int32_t ospfShowDebug(cmdContextT *, const utlCmdRecordT *) { return 0; }
 
 uint32_t ospfLsaShowRun(const ospfLsaShowSelT *) { return 0; }
 
-namespace {
-constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
-}  // namespace
-
-const utlCmdEntryT ospfAddTable_g[] = {END_f};
-const utlCmdEntryT ospfDeleteTable_g[] = {END_f};
-const utlCmdEntryT ospfDisableTable_g[] = {END_f};
-const utlCmdEntryT ospfEnableTable_g[] = {END_f};
-const utlCmdEntryT ospfPurgeTable_g[] = {END_f};
-const utlCmdEntryT ospfResetTable_g[] = {END_f};
-const utlCmdEntryT ospfSetTable_g[] = {END_f};
-const utlCmdEntryT ospfShowTable_g[] = {END_f};
