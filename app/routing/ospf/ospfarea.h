@@ -107,20 +107,15 @@ struct ospfAreaT {
     // Working fields of the route calculation and flooding.
     uint32_t transitCapability;
     uint32_t fullVirtualLinks;     // full virtual links through the area
-    uint32_t spfPending;
     ipRouteT *defaultSource;       // the default-route source of a stub area or NSSA
     uint32_t spfRunCount;
     uint32_t abrCount;
     uint32_t asbrCount;
     ospfLsdbCountsT lsdbCounts;    // LSA count, checksum sum and demand-circuit counts
-    // Lists of the records attached to the area (linked through the records'
-    // own next-in-area pointers) and the number on each.
-    ospfIfT *ifList;               // the area's interfaces
-    uint32_t ifCount;
-    ospfHostT *hostList;           // the area's stub hosts
-    uint32_t hostCount;
-    ospfRangeT *rangeList;         // the area's ranges
-    utlListT routeLists[3];        // route records of the calculation (none until it runs)
+    // The records attached to the area, linked through their own areaNext.
+    ospfIfT *ifList;
+    ospfHostT *hostList;
+    ospfRangeT *rangeList;
     utlListT bdrRoutes;            // ospfAreaBdrRouteT entries
     ospfLsdbTableT *lsdb[OSPF_LSA_TYPES];  // types 1..4 and 7; none for 0, 5, 6
     utlListT workFifo;
@@ -131,6 +126,10 @@ struct ospfAreaT {
     utlTimerT stabilityTimer;      // ospfAreaNssaStabIntTimerHandler(area)
 };
 static_assert(sizeof(ospfAreaT) <= UTL_POOL_CARVE_SIZE);
+
+// Adds an entry to the area's list of routes to its area border routers
+// (the route calculation keeps it; ospfAreaClear empties it).
+void ospfAreaBdrRouteAdd(ospfAreaT *area, uint32_t routerId, uint32_t valid, ipRouteT *route);
 
 // The router's areas, ascending by area ID, and their count.
 extern ospfAreaT *ospfAreaList_g;

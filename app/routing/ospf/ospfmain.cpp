@@ -2,8 +2,17 @@
 // the module initialiser, the log and debug helpers and the queries.
 #include <cstdarg>
 
+#include "ipgroute.h"
 #include "log.h"
+#include "ospfcmd.h"
+#include "ospfflood.h"
+#include "ospfint.h"
+#include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
+#include "ospfpkt.h"
+#include "ospfrange.h"
+#include "shell_cmd_debug.h"
 #include "shim_thread.h"
 #include "utlsprint.h"
 
@@ -12,11 +21,19 @@ ospfTaskT ospfTask_g{};
 
 namespace {
 
-constexpr uint32_t MODULE_f = THREAD_MODULE_OSPF;
 constexpr uint32_t ROUTER_ID_NONE_f = 0xFFFFFFFF;
 constexpr uint32_t REF_BANDWIDTH_DEFAULT_f = 1000;
 constexpr uint32_t BGP_IMPORT_LIMIT_DEFAULT_f = 1000;
 constexpr uint32_t LOG_LINE_f = 1;
+constexpr uint32_t AUTOCOST_TICKS_f = 10;
+
+// The shell's SHOW DEBUG ACTIVE: the debug display prints only while a debug
+// bit is set, and says so.
+uint32_t debugShow_f(uint32_t handle)
+{
+    ospfCmdDebugShow(handle);
+    return ospf_g.debugBits != 0 ? 1 : 0;
+}
 
 void taskDefaults_f()
 {
@@ -68,9 +85,20 @@ void ospfInit()
     if (ospfThreadRecord_g == nullptr)
         threadCreate(THREAD_MODULE_OSPF, ospfMainThread, OSPF_TASK_STACK, &ospfThreadRecord_g);
     ospfRunRequest_g = 0;
+    ospfPktQueueInit();
     taskDefaults_f();
+    utlTimerInit(&ospfAutoCostTimer_g, UTL_TIMER_TICK_1S, ospfAutoCostCheck, 0);
+    utlTimerTimeoutSet(&ospfAutoCostTimer_g, AUTOCOST_TICKS_f);
     for (utlPoolT &pool : ospf_g.pools)
         utlPoolInit(&pool);
+    ospfLsaPoolsCreate();
+    ospfLsdbClear();
+    ospfNbrInit();
+    ospfIfModuleInit();
+    ospfRangeInit();
+    ospfFloodInit();
+    ospfCmdMsgInit();
+    shellDebugModuleRegister(OSPF_MODULE_ID, ospfCmdDebugOff, debugShow_f, nullptr);
 }
 
 void ospfLog(uint32_t subtype, uint32_t severity, const char *format, ...)
@@ -82,7 +110,7 @@ void ospfLog(uint32_t subtype, uint32_t severity, const char *format, ...)
     va_start(arguments, format);
     utlSnprintV(text, sizeof text, format, arguments);
     va_end(arguments);
-    logMessageGenerate("ospf", LOG_LINE_f, MODULE_f, OSPF_LOG_TYPE, subtype, severity, nullptr, 0, 0, "%s", text);
+    logMessageGenerate("ospf", LOG_LINE_f, OSPF_MODULE_ID, OSPF_LOG_TYPE, subtype, severity, nullptr, 0, 0, "%s", text);
 }
 
 bool ospfDebugOn(uint32_t bits) { return (ospf_g.debugBits & bits) != 0; }

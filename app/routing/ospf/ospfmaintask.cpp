@@ -2,6 +2,7 @@
 // the CPU load samples, and the pause hand-shake with the commands.
 #include "mono_app_main.h"
 #include "ospfmain.h"
+#include "ospfpkt.h"
 #include "scr.h"
 #include "shim_thread.h"
 #include "svr_context.h"
@@ -48,12 +49,22 @@ void tickRun_f()
     ospfTaskYield();
 }
 
-// One packet off the receive queue, processed and released.
+// One packet off the receive queue, processed and released; with none
+// queued the whole work word is done.
 void packetRun_f()
 {
-    // The receive queue and its processing are the packet path's; until it
-    // is linked in there is nothing queued.
-    ospfRunRequest_g = 0;
+    switchPktT *packet = ospfPktDequeue();
+    if (packet == nullptr) {
+        ospfRunRequest_g = 0;
+        ospfTaskYield();
+        return;
+    }
+    ospf_g.busy = 1;
+    ospfPktProcess(packet);
+    ospfPktRelease(packet);
+    ospf_g.busy = 0;
+    if (ospfPktQueueCount() == 0)
+        ospfRunRequest_g = ospfRunRequest_g & ~OSPF_WORK_PACKETS;
     ospfTaskYield();
 }
 
