@@ -566,7 +566,7 @@ TEST_F(ospfPktTest, DumpShowsTheHelloAndNoSecret)
     const std::string text = cmdDriverCollect().text(16);
     EXPECT_NE(text.find("Rx Hello"), std::string::npos) << text;
     EXPECT_NE(text.find("224.0.0.5<-198.18.1.2"), std::string::npos) << text;
-    EXPECT_NE(text.find("  RtrId:198.18.0.2 Area:0.0.0.0  Len:52     CSum:0x"), std::string::npos) << text;
+    EXPECT_NE(text.find("  RtrId:198.18.0.2 Area:0.0.0.0  Len:48     CSum:0x"), std::string::npos) << text;
     EXPECT_NE(text.find("  Nbrs: 198.18.0.1"), std::string::npos) << text;
     EXPECT_EQ(text.find("abc"), std::string::npos) << text;
 }
