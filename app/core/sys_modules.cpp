@@ -32,6 +32,7 @@
 #include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
+#include "ospfmain.h"
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
@@ -412,7 +413,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
                asynGuiPageDispatch},
     /*  48 */ {},
     /*  49 */ {},
-    /*  50 */ {},
+    /*  50 */ {ospfInit, nullptr, nullptr, [] { ospfPurge(); }, nullptr, nullptr},
     /*  51 */ {},
     /*  52 */ {},
     /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},

@@ -1,4 +1,5 @@
-// OSPF as the main loop drives it: the run request of its thread and the thread record.
+// OSPF as the main loop drives it: the work word of its thread (bits in
+// ospfmain.h) and the thread record.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,7 @@ extern volatile uint32_t ospfRunRequest_g;
 extern threadRecordT *ospfThreadRecord_g;
 
 struct ipRouteT;
-// What RIP asks of OSPF. OSPF has no protocol engine yet: it is never
-// enabled and exports nothing to RIP.
+// What RIP asks of OSPF.
 // 1 when OSPF is enabled, else 0.
 uint32_t ospfEnabledGet();
 // 1 when OSPF's RIP setting has its export bit, else 0.

@@ -2,6 +2,7 @@
 // path type of an OSPF route.
 #include "ipgroute.h"
 #include "ospf.h"
+#include "ospfmain.h"
 
 namespace {
 
@@ -9,9 +10,9 @@ constexpr uint32_t PATH_TYPE_MASK = 0xF;
 
 }  // namespace
 
-uint32_t ospfEnabledGet() { return 0; }
+uint32_t ospfEnabledGet() { return ospfIsEnabled(); }
 
-uint32_t ospfRipExportGet() { return 0; }
+uint32_t ospfRipExportGet() { return ospfRipExport(); }
 
 uint32_t ospfRoutePathTypeGet(const ipRouteT *route)
 {

@@ -9,7 +9,9 @@
 
 #include "ipgip.h"
 #include "utllist.h"
+#include "utlfree.h"
 #include "utlpool.h"
+#include "utltimer.h"
 #include "utlprint.h"
 
 struct ospfAreaT;
@@ -170,8 +172,34 @@ struct ospfIfListsT {
     ospfIfT *first;               // creation order (next)
     ospfIfT *sortedFirst;         // by printed name, case-insensitive (sortedNext)
     uint32_t count;
+    uint32_t initialised;         // 1 once the module set the lists up
 };
 extern ospfIfListsT ospfIfs_g;
+// The free list the interfaces' MD5 key records come from (18-byte units).
+extern utlFreeListT ospfMd5KeyFree_g;
+
+// ---------------------------------------------------------------- area activity
+
+inline constexpr uint32_t OSPF_ACTIVITY_YES = 1;
+inline constexpr uint32_t OSPF_ACTIVITY_NO = 2;
+
+// Which areas are active and what that makes the router, each with the value
+// it had before the last check (ospfAreaBdrRtrStateCheck).
+struct ospfAreaActivityT {
+    uint32_t activeAreas;
+    uint32_t backboneActive;      // OSPF_ACTIVITY_YES / OSPF_ACTIVITY_NO
+    uint32_t areaBorder;          // area border router
+    uint32_t nssaBorder;          // NSSA border router
+    uint32_t prevActiveAreas;
+    uint32_t prevBackboneActive;
+    uint32_t prevAreaBorder;
+    uint32_t prevNssaBorder;
+};
+extern ospfAreaActivityT ospfAreaActivity_g;
+
+// The automatic-cost timer (tick queue 1, every 10 ticks while automatic
+// cost is on; the module's initialiser sets it up with ospfAutoCostCheck).
+extern utlTimerT ospfAutoCostTimer_g;
 
 // ---------------------------------------------------------------- results and codes
 
@@ -206,7 +234,8 @@ inline constexpr uint32_t OSPF_ROLE_LOST = 3;
 
 // ---------------------------------------------------------------- operations
 
-// Empty interface lists.
+// Empty interface lists with a dynamic record for every IP logical interface
+// there is, the MD5 key free list, area activity all "no".
 void ospfIfModuleInit();
 // A configuration record with the defaults (passive from the general
 // passive default) for ifId and its logical interface.
@@ -244,6 +273,16 @@ int32_t ospfIfCfgApply(ospfIfCfgT *current, const ospfIfCfgT *update, uint32_t c
 // Frees a configured interface with its keys and puts the dynamic record of
 // its logical interface back; 1 done, 0 not an interface of the lists.
 uint32_t ospfIfDelete(ospfIfT *iface);
+// Unlinks and frees an interface record (configured or dynamic) with its
+// keys, leaving no dynamic record in its place; 1 done, 0 not on the lists.
+uint32_t ospfIfDestroy(ospfIfT *iface);
+// The dynamic record of an IP logical interface of a supported kind, bound
+// to it; null when one exists already, IP has no such interface or no memory.
+ospfIfT *ospfIfDynamicCreate(interfaceIdT ifId, uint32_t logIntNumber);
+// Takes an interface out of its area and brings it back with its
+// configuration (when enabled and OSPF is enabled); 1 done, 0 when it could
+// not be started again.
+uint32_t ospfIfRestart(ospfIfT *iface);
 // Binds the interface to its IP logical interface (type, index, address,
 // mask, cost); 1 bound, 0 when IP has no such logical interface.
 uint32_t ospfIfBind(ospfIfT *iface);
@@ -257,6 +296,10 @@ uint32_t ospfMd5KeyAdd(ospfIfT *iface, const char *keyText, uint32_t keyId);
 uint32_t ospfMd5KeyRemove(ospfIfT *iface, uint32_t keyId);
 uint32_t ospfMd5KeyInUse(const ospfIfT *iface, uint32_t keyId);
 ospfMd5KeyT *ospfMd5KeyFind(const ospfIfT *iface, uint32_t keyId);
+// Creates the key free list (once).
+void ospfMd5KeyFreeInit();
+// Gives every key of the interface back to the free list, wiped.
+void ospfMd5KeysFree(ospfIfT *iface);
 
 // IP's interface events: the IP interface's state (OSPF_IP_IF_*; flag: a
 // demand-circuit point-to-point link also goes down), logical interfaces
@@ -299,6 +342,9 @@ void ospfHelloReceive(ospfIfT *iface, ospfNbrT *nbr, const ospfPktRxT *rx);
 // Automatic cost: the timer callback, also run at once on a change of the
 // automatic-cost settings.
 void ospfAutoCostCheck(uintptr_t argument);
+// The cost of an interface of speedBps bit/s against a reference bandwidth in
+// Mbit/s: reference x 1000 / (speed / 1000), 0 when that rounds to nothing.
+uint32_t ospfAutoCostCompute(uint32_t refBandwidthMbps, uint32_t speedBps);
 
 // Virtual links: after the transit area's route calculation (area) or a
 // changed route to a border router (route), bring the virtual links up or
