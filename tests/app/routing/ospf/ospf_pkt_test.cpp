@@ -429,6 +429,7 @@ TEST_F(ospfPktTest, Md5SequenceNumbersAndKeysOfAFullNeighbour)
 
     EXPECT_EQ(Process(Datagram(Signed(dd, 1, 1000, "secret1"))), OSPF_RX_DISPATCHED);
     EXPECT_EQ(nbr->md5Sequence, 1000u);
+    EXPECT_EQ(nbr->md5KeyAgreed, 1u);
     EXPECT_EQ(nbr->md5KeyId, 1u);
     EXPECT_EQ(Process(Datagram(Signed(dd, 1, 999, "secret1"))), OSPF_LOG_PKT_MD5_FAILED);
     EXPECT_EQ(Process(Datagram(Signed(hello, 1, 999, "secret1"))), OSPF_RX_DISPATCHED);
@@ -473,12 +474,15 @@ TEST_F(ospfPktTest, Md5MulticastGoesOutOncePerKeyBackFromTheAgreedOne)
         }
         return keyIds;
     };
-    nbr->md5KeyId = 0;
-    EXPECT_EQ(send(), (std::vector<uint32_t>{2, 1}));
+    EXPECT_EQ(send(), (std::vector<uint32_t>{2, 1}));  // nothing agreed yet
+    nbr->md5KeyAgreed = 1;
     nbr->md5KeyId = 1;
     EXPECT_EQ(send(), (std::vector<uint32_t>{1}));
     nbr->md5KeyId = 2;
     EXPECT_EQ(send(), (std::vector<uint32_t>{2, 1}));
+    nbr->md5KeyId = 3;  // a key since deleted: the agreement goes
+    EXPECT_EQ(send(), (std::vector<uint32_t>{2, 1}));
+    EXPECT_EQ(nbr->md5KeyAgreed, 0u);
 }
 
 TEST_F(ospfPktTest, SentPacketsCarryTheirChecksumPasswordAndDestinationByState)
