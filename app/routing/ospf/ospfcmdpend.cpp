@@ -5,16 +5,11 @@
 #include "ospfshow.h"
 
 
-int32_t ospfShowGeneral(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowArea(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowRange(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowHost(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowSummaryAddr(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowRedistribute(cmdContextT *, const utlCmdRecordT *) { return 0; }
 int32_t ospfShowMd5Key(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfShowLsa(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfShowRoute(cmdContextT *, const utlCmdRecordT *) { return 0; }
-int32_t ospfShowDebug(cmdContextT *, const utlCmdRecordT *) { return 0; }
 
-uint32_t ospfLsaShowRun(const ospfLsaShowSelT *) { return 0; }
 

@@ -121,7 +121,12 @@ void recordFree_f(ospfIfT *iface)
 void ospfIfModuleInit()
 {
     ospfIfs_g = ospfIfListsT{};
+    ospfIfs_g.initialised = 1;
     ospfMd5KeyFreeInit();
+    for (const ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
+        if (logInt->ipInt != nullptr && logInt->ipInt->index != IP_INT_LOCAL_INDEX)
+            ospfIfDynamicCreate(logInt->ipInt->ifId, logInt->number);
+    }
     ospfAreaActivity_g = ospfAreaActivityT{0, OSPF_ACTIVITY_NO, OSPF_ACTIVITY_NO, OSPF_ACTIVITY_NO,
                                            0, OSPF_ACTIVITY_NO, OSPF_ACTIVITY_NO, OSPF_ACTIVITY_NO};
 }
@@ -267,7 +272,8 @@ uint32_t ospfIfDelete(ospfIfT *iface)
 ospfIfT *ospfIfDynamicCreate(interfaceIdT ifId, uint32_t logIntNumber)
 {
     const uint32_t kind = ipIfIdType(ifId);
-    if (kind == OSPF_IF_KIND_VIRTUAL || !kindSupported_f(kind) || ospfIfFind(ifId, logIntNumber, 1) != nullptr)
+    if (ospfIfs_g.initialised == 0 || kind == OSPF_IF_KIND_VIRTUAL || !kindSupported_f(kind) ||
+        ospfIfFind(ifId, logIntNumber, 1) != nullptr)
         return nullptr;
     if (ipLogIntGet(ipIntGetIndexByIfId(ifId), logIntNumber) == nullptr)
         return nullptr;

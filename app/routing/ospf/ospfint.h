@@ -172,6 +172,7 @@ struct ospfIfListsT {
     ospfIfT *first;               // creation order (next)
     ospfIfT *sortedFirst;         // by printed name, case-insensitive (sortedNext)
     uint32_t count;
+    uint32_t initialised;         // 1 once the module set the lists up
 };
 extern ospfIfListsT ospfIfs_g;
 // The free list the interfaces' MD5 key records come from (18-byte units).
@@ -233,7 +234,8 @@ inline constexpr uint32_t OSPF_ROLE_LOST = 3;
 
 // ---------------------------------------------------------------- operations
 
-// Empty interface lists, the MD5 key free list, area activity all "no".
+// Empty interface lists with a dynamic record for every IP logical interface
+// there is, the MD5 key free list, area activity all "no".
 void ospfIfModuleInit();
 // A configuration record with the defaults (passive from the general
 // passive default) for ifId and its logical interface.

@@ -245,6 +245,15 @@ void ospfLsrReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsuReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 
+// What Link State Update reception dropped.
+struct ospfNbrRxCountersT {
+    uint32_t badLength;    // an LSA length below a header or past the packet: the rest dropped
+    uint32_t tooLong;      // LSAs over 1452 bytes
+    uint32_t badChecksum;
+    uint32_t badType;      // LS types not held, or not allowed on the interface
+};
+extern ospfNbrRxCountersT ospfNbrRxCounters_g;
+
 // ------------------------------------------------------- sent packets
 
 // Sends the neighbour's Database Description; a master restarts the
