@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "ospfpkt.h"  // the flags and limits of the exchange packets
 #include "utlpool.h"
 #include "utlprint.h"
 
@@ -74,6 +73,17 @@ inline ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
 }
 // 1 when the list has no entry.
 inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
+
+// Flags of the Database Description exchange.
+inline constexpr uint8_t OSPF_DD_FLAG_I = 0x04;
+inline constexpr uint8_t OSPF_DD_FLAG_M = 0x02;
+inline constexpr uint8_t OSPF_DD_FLAG_MS = 0x01;
+// Limits of the exchange packets.
+inline constexpr uint32_t OSPF_DD_HEADERS_MAX = 26;
+inline constexpr uint32_t OSPF_LSR_ENTRY_SIZE = 12;
+inline constexpr uint32_t OSPF_LSR_ENTRIES_MAX = 44;
+inline constexpr uint32_t OSPF_LSU_PACKET_MAX = 556;  // with the IP header, 576 bytes
+inline constexpr uint32_t OSPF_LSACK_HEADERS_MAX = 26;
 
 // The neighbour record (counted as 136 bytes in the module's bytes in use).
 inline constexpr uint32_t OSPF_NBR_RECORD_BYTES = 136;
