@@ -57,6 +57,8 @@ inline constexpr uint32_t SYS_MS_PER_DAY = 86400000;
 // Milliseconds since midnight: advanced by the 20 ms tick and held at
 // SYS_MS_PER_DAY once it gets there; the clock shim sets it from the clock.
 extern volatile uint32_t sysMsOfDay_g;
+// The system millisecond counter: the milliseconds since midnight above.
+uint32_t sysMillisecondClockGet();
 // The uptime in 10 ms units, counted by the 20 ms tick.
 uint32_t sysUptimeTicksGet();
 

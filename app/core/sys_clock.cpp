@@ -24,6 +24,11 @@ uint32_t sysMicrosecondsGet()
     return static_cast<uint32_t>(Scaled(OsTimeNow(), MICROSECONDS_PER_SECOND));
 }
 
+uint32_t sysMillisecondClockGet()
+{
+    return sysMsOfDay_g;
+}
+
 uint32_t sysUptimeTicksGet()
 {
     return __atomic_load_n(&monoAppTickState_g.uptimeTicks, __ATOMIC_RELAXED);

@@ -102,23 +102,23 @@ struct ospfAreaT {
     ospfAreaT *next;     // the router's area list, ascending by area ID
     ospfAreaCfgT cfg;
     uint32_t active;     // 1 while started
+    uint32_t activeRanges;      // ranges of the area with an active interface or host
+    uint32_t activeRangesCopy;  // its second count, moved with it
     // Working fields of the route calculation and flooding.
     uint32_t transitCapability;
     uint32_t fullVirtualLinks;     // full virtual links through the area
-    uint32_t spfPending;
     ipRouteT *defaultSource;       // the default-route source of a stub area or NSSA
     uint32_t spfRunCount;
     uint32_t abrCount;
     uint32_t asbrCount;
     ospfLsdbCountsT lsdbCounts;    // LSA count, checksum sum and demand-circuit counts
-    // Lists of the records attached to the area (linked through the records'
-    // own next-in-area pointers) and the number on each.
-    ospfIfT *ifList;               // the area's interfaces
+    // The records attached to the area, linked through their own areaNext,
+    // and the number on the interface and host lists (kept by whoever links).
+    ospfIfT *ifList;
     uint32_t ifCount;
-    ospfHostT *hostList;           // the area's stub hosts
+    ospfHostT *hostList;
     uint32_t hostCount;
-    ospfRangeT *rangeList;         // the area's ranges
-    utlListT routeLists[3];        // route records of the calculation (none until it runs)
+    ospfRangeT *rangeList;
     utlListT bdrRoutes;            // ospfAreaBdrRouteT entries
     ospfLsdbTableT *lsdb[OSPF_LSA_TYPES];  // types 1..4 and 7; none for 0, 5, 6
     utlListT workFifo;
@@ -129,6 +129,10 @@ struct ospfAreaT {
     utlTimerT stabilityTimer;      // ospfAreaNssaStabIntTimerHandler(area)
 };
 static_assert(sizeof(ospfAreaT) <= UTL_POOL_CARVE_SIZE);
+
+// Adds an entry to the area's list of routes to its area border routers
+// (the route calculation keeps it; ospfAreaClear empties it).
+void ospfAreaBdrRouteAdd(ospfAreaT *area, uint32_t routerId, uint32_t valid, ipRouteT *route);
 
 // The router's areas, ascending by area ID, and their count.
 extern ospfAreaT *ospfAreaList_g;

@@ -105,10 +105,6 @@ uint32_t ospfDatabaseSummaryBuild(ospfNbrT *nbr);
 // The demand-circuit indication check run after each aging pass: originates
 // or flushes this router's indication-LSAs in the areas that need them.
 void ospfIndicationLsaCheck();
-// Raises every metric of the LSA (wire bytes, length from its header) by the
-// interface's metric boost, capped at LSInfinity (0xffff for router links),
-// and recomputes its checksum; nothing for a boost of 0.
-void ospfLsaMetricBoost(uint8_t *lsa, uint32_t boost);
 // Acknowledgement modes of ospfDelayedAckAdd.
 inline constexpr uint32_t OSPF_ACK_DELAYED = 1;
 inline constexpr uint32_t OSPF_ACK_DIRECT = 2;

@@ -172,6 +172,7 @@ struct ospfIfListsT {
     ospfIfT *first;               // creation order (next)
     ospfIfT *sortedFirst;         // by printed name, case-insensitive (sortedNext)
     uint32_t count;
+    uint32_t initialised;         // 1 once the module set the lists up
 };
 extern ospfIfListsT ospfIfs_g;
 // The free list the interfaces' MD5 key records come from (18-byte units).
@@ -233,7 +234,8 @@ inline constexpr uint32_t OSPF_ROLE_LOST = 3;
 
 // ---------------------------------------------------------------- operations
 
-// Empty interface lists, the MD5 key free list, area activity all "no".
+// Empty interface lists with a dynamic record for every IP logical interface
+// there is, the MD5 key free list, area activity all "no".
 void ospfIfModuleInit();
 // A configuration record with the defaults (passive from the general
 // passive default) for ifId and its logical interface.
@@ -340,6 +342,9 @@ void ospfHelloReceive(ospfIfT *iface, ospfNbrT *nbr, const ospfPktRxT *rx);
 // Automatic cost: the timer callback, also run at once on a change of the
 // automatic-cost settings.
 void ospfAutoCostCheck(uintptr_t argument);
+// The cost of an interface of speedBps bit/s against a reference bandwidth in
+// Mbit/s: reference x 1000 / (speed / 1000), 0 when that rounds to nothing.
+uint32_t ospfAutoCostCompute(uint32_t refBandwidthMbps, uint32_t speedBps);
 
 // Virtual links: after the transit area's route calculation (area) or a
 // changed route to a border router (route), bring the virtual links up or

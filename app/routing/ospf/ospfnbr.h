@@ -66,8 +66,24 @@ ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, 
                                    uint32_t advRouter);
 // Frees every entry; returns how many there were.
 uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
+// The entry after this one on its list, nullptr at the end.
+inline ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
+{
+    return reinterpret_cast<ospfNbrLsEntryT *>(entry->links.next);
+}
 // 1 when the list has no entry.
 inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
+
+// Flags of the Database Description exchange.
+inline constexpr uint8_t OSPF_DD_FLAG_I = 0x04;
+inline constexpr uint8_t OSPF_DD_FLAG_M = 0x02;
+inline constexpr uint8_t OSPF_DD_FLAG_MS = 0x01;
+// Limits of the exchange packets.
+inline constexpr uint32_t OSPF_DD_HEADERS_MAX = 26;
+inline constexpr uint32_t OSPF_LSR_ENTRY_SIZE = 12;
+inline constexpr uint32_t OSPF_LSR_ENTRIES_MAX = 44;
+inline constexpr uint32_t OSPF_LSU_PACKET_MAX = 556;  // with the IP header, 576 bytes
+inline constexpr uint32_t OSPF_LSACK_HEADERS_MAX = 26;
 
 // The neighbour record (counted as 136 bytes in the module's bytes in use).
 inline constexpr uint32_t OSPF_NBR_RECORD_BYTES = 136;
@@ -163,8 +179,6 @@ inline constexpr uint32_t OSPF_LOG_CHECKSUM_BIT = 0x400;
 
 // Every neighbour, ordered by address (router ID when the address is 0).
 extern ospfNbrT *ospfNbrList_g;
-// The block pool of neighbour records.
-extern utlPoolT ospfNbrPool_g;
 
 // Empty neighbour list and pool, empty pending-flood queue and its free
 // list; called by the module's initialiser.
@@ -241,6 +255,15 @@ void ospfLsrReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsuReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 
+// What Link State Update reception dropped.
+struct ospfNbrRxCountersT {
+    uint32_t badLength;    // an LSA length below a header or past the packet: the rest dropped
+    uint32_t tooLong;      // LSAs over 1452 bytes
+    uint32_t badChecksum;
+    uint32_t badType;      // LS types not held, or not allowed on the interface
+};
+extern ospfNbrRxCountersT ospfNbrRxCounters_g;
+
 // ------------------------------------------------------- sent packets
 
 // Sends the neighbour's Database Description; a master restarts the
@@ -277,7 +300,7 @@ uint32_t ospfDoNotAgeCondition(const ospfNbrT *nbr, const ospfAreaT *area, uint3
 
 // A flood transmission waiting for its tick: the interface and the LSA.
 struct ospfFloodPendT {
-    ospfFloodPendT *next;
+    utlLinkT poolLinks;          // the queue is the pending-flood pool's in-use list
     ospfIfT *ifc;
     ospfLsaT *lsa;
 };

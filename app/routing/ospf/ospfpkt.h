@@ -50,15 +50,15 @@ inline constexpr uint32_t OSPF_PKT_LSACK = 5;
 // key sizes those of its records.
 inline constexpr uint32_t OSPF_MD5_DIGEST_SIZE = 16;
 
-// The fixed parts of the bodies (the LSA header size and the limits of the
-// exchange packets are the LSA and neighbour code's).
+// The fixed parts of the bodies (the LSA header size is the LSA code's, the
+// DD flags and the limits of the exchange packets the neighbour code's).
 inline constexpr uint32_t OSPF_PKT_SMALL_MAX = 552;  // Hello, DD and LSR packets stop here
 inline constexpr uint32_t OSPF_HELLO_FIXED_SIZE = 20;
 inline constexpr uint32_t OSPF_HELLO_NBR_MAX = 127;
 inline constexpr uint32_t OSPF_DD_FIXED_SIZE = 8;
 inline constexpr uint32_t OSPF_LSU_FIXED_SIZE = 4;
 
-// The options bits are the LSA code's, the DD flags the neighbour code's.
+// The options bits are the LSA code's.
 
 // Received lengths: an OSPF length above these is "too long".
 inline constexpr uint32_t OSPF_RX_ONE_BUFFER_MAX = 1780;
@@ -209,6 +209,9 @@ uint32_t ospfPktSend(uint8_t *buffer, ospfIfT *intf, ospfNbrT *nbr, uint32_t osp
 // interface and sends it. 1 when IP took it.
 uint32_t ospfPktOutput(uint32_t destination, uint8_t *datagram, uint32_t source, uint32_t ipIndex,
                        uint32_t logInt, uint32_t ipLength);
+// The interface MTU a Database Description carries: the MTU of the
+// interface's MIB row; 0 on a virtual link or without a row.
+uint16_t ospfPktIfMtu(const ospfIfT *intf);
 // The MD5 key ID to send with: the key agreed with the neighbour, or for a
 // multicast the key the interface's neighbours agreed (the later key on the
 // list when they differ); 0 when none is agreed.

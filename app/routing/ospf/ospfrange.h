@@ -11,10 +11,6 @@
 struct ospfAreaT;
 struct ipRouteMapEntryT;
 
-// Row status of a configuration record.
-inline constexpr uint32_t OSPF_ROW_BY_COMMAND = 1;
-inline constexpr uint32_t OSPF_ROW_BY_AGENT = 3;
-
 // ---------------------------------------------------------------------------
 // Records
 

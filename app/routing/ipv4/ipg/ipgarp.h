@@ -117,6 +117,9 @@ const char *ipArpCircuitNameGet(uint32_t interfaceId, uint32_t circuitIndex);
 int32_t ipArpCircuitIndexGet(uint32_t interfaceId, const char *name);
 // The IP interface of an entry (by ifIndex, else by interfaceId); nullptr when gone.
 ipIntT *ipArpEntryIntGet(const ipArpEntryT *entry);
+// 1 when the cache holds a valid entry for the address on an IP interface
+// that exists and is up, on one of its logical interfaces; else 0.
+uint32_t ipArpEntryUsable(uint32_t address);
 
 // ---------------------------------------------------------------- protocol
 

@@ -136,6 +136,16 @@ ipArpEntryT *arpCacheLookup(uint32_t address)
     return nullptr;
 }
 
+uint32_t ipArpEntryUsable(uint32_t address)
+{
+    const ipArpEntryT *entry = arpCacheLookup(address);
+    if (entry == nullptr || entry->entryType == IP_ARP_TYPE_INVALID || entry->logIntNumber >= IP_LOG_INT_MAX) {
+        return 0;
+    }
+    const ipIntT *ipInt = ipArpEntryIntGet(entry);
+    return ipInt != nullptr && ipInt->linkUp != 0 && ipInt->logInts[entry->logIntNumber] != nullptr ? 1 : 0;
+}
+
 const ipArpEntryT *arpRouteNextHopEntry(const ipRouteT *route)
 {
     ipArpRouteViewT view{};

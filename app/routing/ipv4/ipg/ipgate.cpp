@@ -8,6 +8,7 @@
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "log.h"
+#include "ospfint.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
     ipRipInterfaceEvent(ipInt->ifId, event == IP_INT_EVENT_UP       ? IP_RIP_EVENT_UP
                                      : event == IP_INT_EVENT_DOWN_REMOVE ? IP_RIP_EVENT_DOWN_WITHDRAW
                                                                          : IP_RIP_EVENT_DOWN);
+    ospfIpIfStateChange(ipInt->ifId, event == IP_INT_EVENT_UP ? OSPF_IP_IF_UP : OSPF_IP_IF_DOWN, 0);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
         ipIntDeleteDynamic(ipInt->mibIfIndex);
         return;

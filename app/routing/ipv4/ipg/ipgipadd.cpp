@@ -12,6 +12,7 @@
 #include "ipgflow.h"
 #include "ipgipint.h"
 #include "ipgroute.h"
+#include "ospfint.h"
 #include "swi.h"
 #include "vlan.h"
 
@@ -138,6 +139,23 @@ void interfaceRouteAdd_f(const ipLogIntT *logInt)
     const uint32_t type = logInt->ripMetric < 2 ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT;
     ipRouteAdd(logInt->address, logInt->mask, 0, logInt->ripMetric, IP_METRIC_NONE, logInt->ipInt->index,
                logInt->number, IP_PROTO_INTERFACE, 0, 0xFFFFFFFF, 0, type, IP_PREFERENCE_DEFAULT, 0, 0);
+}
+
+
+// What a change of the logical interface's record tells OSPF: its address,
+// its mask, its OSPF cost set, or the cost back to the default.
+uint32_t ospfChanges_f(const ipLogIntT *logInt, const ipIntConfigT *config)
+{
+    uint32_t changes = 0;
+    if (config->address != logInt->address)
+        changes |= OSPF_IP_CHG_ADDRESS;
+    if (config->mask != logInt->mask)
+        changes |= OSPF_IP_CHG_MASK;
+    if (logInt->ospfMetricSet != 0 && config->ospfMetricSet == 0 && config->ospfMetric == 1)
+        changes |= OSPF_IP_CHG_COST_DEFAULT;
+    else if (config->ospfMetric != logInt->ospfMetric || config->ospfMetricSet != logInt->ospfMetricSet)
+        changes |= OSPF_IP_CHG_COST_SET;
+    return changes;
 }
 
 }  // namespace
@@ -289,6 +307,8 @@ uint32_t ipLogIntAdd(ipIntConfigT *config, uint32_t origin, ipLogIntT **out)
     // The primary follows every add: a lower number added later becomes it.
     ipLogIntPrimaryUpdate(ipInt->index);
     extraCountUpdate_f();
+    if (config->ifId != IP_IF_ID_LOCAL)
+        ospfIpLogIntAdded(config->ifId, logInt->number);
     if (out != nullptr)
         *out = logInt;
     if (ipGlobal_g.enabled == 0)
@@ -339,6 +359,7 @@ uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config)
     ipIntT *ipInt = logInt->ipInt;
     const uint32_t oldAddress = logInt->address;
     const uint32_t oldMask = logInt->mask;
+    const uint32_t ospfChanges = ospfChanges_f(logInt, config);
     const bool addressChange = config->address != logInt->address || config->mask != logInt->mask ||
                                config->broadcastOnes != logInt->broadcastOnes;
     const bool metricChange = config->ripMetric != logInt->ripMetric;
@@ -381,6 +402,8 @@ uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config)
         ipgSwitchOps()->intfAddressChange(ipInt->hwHandle, oldAddress, oldMask, logInt->address, logInt->mask,
                                           ipInt->index);
     ipFilterUseUpdate();
+    if (ospfChanges != 0)
+        ospfIpLogIntChanged(ipInt->index, logInt->number, ospfChanges);
     return 1;
 }
 
@@ -397,6 +420,8 @@ void ipLogIntFree(ipLogIntT *logInt)
     ipIntT *ipInt = logInt->ipInt;
     if (logInt == &ipgIp_g.localZero)
         return;
+    if (ipInt != nullptr && ipInt->index != IP_INT_LOCAL_INDEX)
+        ospfIpLogIntDeleted(ipInt->ifId, logInt->number);
     ipgLogListUnlink(logInt);
     ipLogIntAddressTablesLeave(logInt);
     ipAddressCacheDeleteByLogInt(logInt);

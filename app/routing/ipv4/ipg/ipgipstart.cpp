@@ -12,6 +12,7 @@
 #include "ipgflow.h"
 #include "ipgipint.h"
 #include "ipgroute.h"
+#include "ospfint.h"
 #include "mono.h"
 #include "swi.h"
 #include "vlan.h"
@@ -261,6 +262,7 @@ uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force)
     if (type == IP_IF_TYPE_VLAN) {
         if (ipInt->linkUp == 0) {
             ipIntVlanLinkChange(ipInt->index, 0);
+            ospfIpLogIntStarted(ipInt->ifId, logInt->number);
             return 1;
         }
         if (logInt->enabled != 0) {
@@ -270,6 +272,7 @@ uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force)
                                IP_DEFERRED_CALLS_PER_PASS);
         }
     }
+    ospfIpLogIntStarted(ipInt->ifId, logInt->number);
     return 1;
 }
 
@@ -279,6 +282,8 @@ uint32_t ipLogIntStop(ipLogIntT *logInt, uint32_t mode, uint32_t force)
     if (ipInt == nullptr || (ipInt->origin != IP_INT_ORIGIN_CONFIG && ipInt->origin != IP_INT_ORIGIN_DYNAMIC))
         return 0;
     const ipgArpOpsT *arp = ipgArpOps();
+    if (ipInt->index != IP_INT_LOCAL_INDEX)
+        ospfIpLogIntStopped(ipInt->ifId, logInt->number);
     if (ipInt->index == IP_INT_LOCAL_INDEX) {
         if (mode == IP_STOP_MODE_STOP)
             return 1;

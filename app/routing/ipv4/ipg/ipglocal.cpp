@@ -11,6 +11,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "ospfpkt.h"
 #include "ping.h"
 #include "sys.h"
 #include "tcp.h"
@@ -205,6 +206,13 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         const ipPktInfoT *info = ipPktInfo(packet);
         ipEgpReceive(ip, packet->length, info->rxIpIndex, info->rxLogInt, info->rxPort);
         monoAppBufferChainFree(packet);
+        return;
+    }
+    case OSPF_IP_PROTOCOL: {
+        // OSPF takes a reassembled datagram as the chain of buffers it came in.
+        ++ipCounters_g.inDelivers;
+        const ipPktInfoT *info = ipPktInfo(packet);
+        ospfPktEnqueue(packet, info->rxIpIndex, info->rxLogInt);
         return;
     }
     case PROTO_UDP_f: {

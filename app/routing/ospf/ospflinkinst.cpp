@@ -1,0 +1,192 @@
+// Installing a new LSA instance, removing an LSA for good, premature aging,
+// and the database counters that go with them.
+#include "ospfarea.h"
+#include "ospfflood.h"
+#include "ospflsdbint.h"
+#include "ospfmain.h"
+#include "ospfnbr.h"
+
+namespace {
+
+ospfLsdbCountsT *countsOf_f(ospfAreaT *area, uint32_t type)
+{
+    if (type == OSPF_LSA_AS_EXTERNAL) {
+        return &ospfLsdb_g.externalCounts;
+    }
+    return area != nullptr ? &area->lsdbCounts : nullptr;
+}
+
+void countAdd_f(ospfLsdbCountsT *counts, const ospfLsaT *lsa)
+{
+    if (counts != nullptr) {
+        counts->lsaCount++;
+        counts->checksumSum += ospfLsaChecksumGet(lsa);
+    }
+}
+
+void countSubtract_f(ospfLsdbCountsT *counts, const ospfLsaT *lsa)
+{
+    if (counts != nullptr) {
+        counts->lsaCount--;
+        counts->checksumSum -= ospfLsaChecksumGet(lsa);
+    }
+}
+
+bool dcClear_f(const ospfLsaT *lsa) { return (ospfLsaOptionsGet(lsa) & OSPF_OPT_DC) == 0; }
+
+bool maxAge_f(const ospfLsaT *lsa) { return ospfLsaAgeOf(ospfLsaAgeGet(lsa)) == OSPF_LSA_MAX_AGE; }
+
+// The present instance counts as unchanged when its Options, MaxAge state,
+// length and body are those of the new one.
+bool unchanged_f(const ospfLsaT *newLsa, const ospfLsaT *present)
+{
+    return ospfLsaOptionsGet(newLsa) == ospfLsaOptionsGet(present) && maxAge_f(newLsa) == maxAge_f(present) &&
+           ospfLsaBodiesEqual(newLsa, present) != 0;
+}
+
+// Events and queued transmissions that refer to the record.
+void dropReferences_f(ospfLsaT *lsa)
+{
+    ospfEventCancel(OSPF_EV_REFRESHLSA, reinterpret_cast<uintptr_t>(lsa), ospfLsaRefreshEvent);
+    ospfEventCancel(OSPF_EV_LSAUPDATE, reinterpret_cast<uintptr_t>(lsa), ospfLsaRefreshEvent);
+    ospfFloodPendCancelLsa(lsa);
+}
+
+// Replaces the present instance by the new record: everything the present
+// one held moves over or is let go, then it is freed.
+void replace_f(ospfLsdbTableT *table, ospfAreaT *area, ospfLsaT *present, ospfLsaT *lsa)
+{
+    ospfNrlRemoveLsa(area, present);
+    countSubtract_f(countsOf_f(area, ospfLsaTypeGet(present)), present);
+    lsa->sourceList = present->sourceList;
+    present->sourceList = nullptr;
+    lsa->withdrawn = present->withdrawn;
+    if (dcClear_f(present)) {
+        ospfLsaDcCount(area, present, 0);
+    }
+    dropReferences_f(present);
+    ospfLsdbUnlink(table, present);
+    ospfLsaFree(present);
+}
+
+}  // namespace
+
+uint32_t ospfLsaLookupOwn(ospfAreaT *area, uint32_t type, uint32_t lsId, uint32_t mask, ospfLsaT **found)
+{
+    return ospfLsaLookupOwnFor(area, type, lsId, mask, ospf_g.cfg.routerId, found);
+}
+
+uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
+{
+    uint32_t type = ospfLsaTypeGet(lsa);
+    if (type == OSPF_LSA_AS_EXTERNAL) {
+        area = nullptr;
+    }
+    ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
+    if (table == nullptr || type != lsa->kind) {
+        return 1;
+    }
+    uint32_t lsId = ospfLsaIdGet(lsa);
+    uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
+    bool own = advRtr == ospf_g.cfg.routerId;
+    if (own) {
+        ospfLog(OSPF_LOG_LSA_NEW_INSTANCE, 2, "New instance %s LSA %I: router ID: %I", ospfLsaTypeName(type), lsId, 0u,
+                advRtr, 0u);
+    }
+    lsa->area = area;
+    ospfLsaT *present = ospfLsdbFind(table, lsId, advRtr);
+    if (present != nullptr) {
+        if (unchanged_f(lsa, present) && (type != OSPF_LSA_AS_EXTERNAL || present->route != nullptr)) {
+            lsa->route = present->route;
+        }
+        replace_f(table, area, present, lsa);
+    } else {
+        lsa->withdrawn = 0;
+    }
+    if (dcClear_f(lsa)) {
+        ospfLsaDcCount(area, lsa, 1);
+    }
+    ospfLsdbLink(table, lsa);
+    countAdd_f(countsOf_f(area, type), lsa);
+    if (own) {
+        ospfLsdb_g.originatedCount++;
+    } else {
+        ospfLsdb_g.receivedCount++;
+    }
+    return 0;
+}
+
+void ospfLsaRemove(ospfLsaT *lsa)
+{
+    uint32_t type = ospfLsaTypeGet(lsa);
+    ospfAreaT *area = type == OSPF_LSA_AS_EXTERNAL ? nullptr : lsa->area;
+    ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
+    countSubtract_f(countsOf_f(area, type), lsa);
+    ospfLog(OSPF_LOG_LSA_MAXAGE_FLUSHED, 4, "Max age %s LSA %I flushed: router ID: %I", ospfLsaTypeName(type),
+            ospfLsaIdGet(lsa), 0u, ospfLsaAdvRtrGet(lsa), 0u);
+    dropReferences_f(lsa);
+    ospfNrlRemoveLsa(area, lsa);
+    if (lsa->sourceList != nullptr) {
+        while (utlListRemoveFirst(lsa->sourceList) != 0) {
+        }
+        utlListDestroy(lsa->sourceList);
+        lsa->sourceList = nullptr;
+    }
+    if (dcClear_f(lsa)) {
+        ospfLsaDcCount(area, lsa, 0);
+    }
+    if (table != nullptr) {
+        ospfLsdbUnlink(table, lsa);
+    }
+    ospfLsaFree(lsa);
+}
+
+void ospfLsaFlush(ospfLsaT *lsa, ospfAreaT *area)
+{
+    uint32_t floodedBack = 0;
+    lsa->route = nullptr;
+    ospfLsaAgeSet(lsa, OSPF_LSA_MAX_AGE);
+    lsa->unchanged = 0;
+    ospfFloodLsa(area, nullptr, lsa, &floodedBack, nullptr);
+    ospfEventCancel(OSPF_EV_REFRESHLSA, reinterpret_cast<uintptr_t>(lsa), ospfLsaRefreshEvent);
+}
+
+void ospfLsaDcCount(ospfAreaT *area, const ospfLsaT *lsa, uint32_t add)
+{
+    if (!dcClear_f(lsa)) {
+        return;
+    }
+    uint32_t *counter = nullptr;
+    if (area == nullptr) {
+        counter = &ospfLsdb_g.externalCounts.dcClearCount;
+    } else if (ospfLsaTypeGet(lsa) == OSPF_LSA_AS_SUMMARY && ospfLsaLengthGet(lsa) >= OSPF_SUM_LEN &&
+               (ipGet32(ospfLsaData(lsa) + OSPF_SUM_OFF_METRIC) & OSPF_LS_INFINITY) == OSPF_LS_INFINITY) {
+        counter = &area->lsdbCounts.indicationCount;
+        if (ospfLsaIdGet(lsa) == ospf_g.cfg.routerId) {
+            area->lsdbCounts.ownIndication = add;
+        }
+    } else {
+        counter = &area->lsdbCounts.dcClearCount;
+    }
+    if (add != 0) {
+        (*counter)++;
+    } else if (*counter != 0) {
+        (*counter)--;
+    }
+}
+
+void ospfLsdbClear()
+{
+    for (ospfLsaT *&head : ospfLsdb_g.external.buckets) {
+        while (head != nullptr) {
+            ospfLsaRemove(head);
+        }
+    }
+    ospfLsdb_g.externalCounts = {};
+}
+
+void ospfLsdbCountersClear()
+{
+    ospfLsdb_g.originatedCount = 0;
+    ospfLsdb_g.receivedCount = 0;
+}

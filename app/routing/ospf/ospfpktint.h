@@ -1,0 +1,25 @@
+// What the packet files share among themselves: the dump with explicit
+// detail bits, the receive path's log messages, the MD5 digest and the
+// comparison of secrets.
+#pragma once
+
+#include <cstdint>
+
+#include "ospfpkt.h"
+
+// ospfPktPrint with the detail bits given rather than read from the debug
+// setting.
+void ospfPktPrintDetail(const uint8_t *datagram, uint32_t length, uint32_t direction, uint32_t handle,
+                        uint32_t detail);
+
+// Counts the rejected packet and, with OSPF logging on, logs the "Pkt
+// reject: ..." message of the subtype with its router ID and addresses.
+void ospfPktReject(uint32_t subtype, const ospfPktRxT *rx);
+
+// The MD5 digest of the OSPF packet's `length` bytes followed by the key
+// padded with zeros to 16 bytes.
+void ospfPktMd5Digest(const uint8_t *packet, uint32_t length, const char *key,
+                      uint8_t (&digest)[OSPF_MD5_DIGEST_SIZE]);
+// 1 when the two byte runs are equal; the time taken does not depend on
+// where they differ.
+uint32_t ospfPktSecretEqual(const uint8_t *a, const uint8_t *b, uint32_t length);

@@ -1,0 +1,223 @@
+// The commands ADD, SET and DELETE OSPF HOST/STUB, RANGE and SUMMARYADDRESS:
+// each checks, changes inside the OSPF pause and reports one message.
+#include "ospfarea.h"
+#include "ospfcmd.h"
+#include "ospfmain.h"
+#include "ospfrange.h"
+#include "ospfrangeint.h"
+#include "ospfstart.h"
+#include "utlmsg.h"
+
+namespace {
+
+uint32_t success(uint32_t output)
+{
+    ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
+    return 1;
+}
+
+// The mask a range takes when none is given: the class mask of its address.
+uint32_t classMask(uint32_t address)
+{
+    if ((address & 0x80000000) == 0)
+        return 0xFF000000;
+    if ((address & 0xC0000000) == 0x80000000)
+        return 0xFFFF0000;
+    return 0xFFFFFF00;
+}
+
+// The messages of an add result other than success; 0 after printing one.
+uint32_t addFailed(uint32_t output, uint32_t result, const char *object)
+{
+    if (result == OSPF_ADD_EXISTS)
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_ALREADY_EXISTS, object);
+    else if (result == OSPF_ADD_NO_MEMORY)
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_OUT_OF_MEMORY);
+    else
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_INTERNAL_ERROR);
+    return 0;
+}
+
+uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
+{
+    ospfHostT *host = nullptr;
+    const uint32_t result = ospfHostCreate(&host, tmpl, 0);
+    if (result == OSPF_ADD_EXISTS && host->origin == OSPF_HOST_LEARNT) {
+        // Configuring a learnt host makes it a configured one.
+        if (ospfHostChange(output, tmpl, OSPF_HOST_CHANGE_METRIC | OSPF_HOST_CHANGE_MASK) == 0)
+            return 0;
+        host->origin = OSPF_HOST_CONFIGURED;
+        return 1;
+    }
+    if (result != OSPF_ADD_OK)
+        return addFailed(output, result, "STUB");
+    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t hostDeletePaused(uint32_t output, ospfHostT *host)
+{
+    if (ospfHostShutdown(host) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
+        return 0;
+    }
+    ospfHostDelete(host);
+    return 1;
+}
+
+uint32_t rangeAddPaused(uint32_t output, const ospfRangeCfgT *tmpl)
+{
+    ospfRangeT *range = nullptr;
+    const uint32_t result = ospfRangeAdd(&range, tmpl, 0);
+    if (result != OSPF_ADD_OK)
+        return addFailed(output, result, "RANGE");
+    if (ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "RANGE");
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t rangeDeletePaused(uint32_t output, ospfRangeT *range)
+{
+    if (ospfRangeStop(range) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
+        return 0;
+    }
+    ospfRangeDelete(range);
+    return 1;
+}
+
+uint32_t summaryAddPaused(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
+{
+    ospfSummaryAddrT *summary = nullptr;
+    const uint32_t result = ospfSummaryAddrAdd(&summary, tmpl, 0);
+    if (result != OSPF_ADD_OK)
+        return addFailed(output, result, "SUMMARYADDRESS");
+    if (ospfSummaryAddrStart(summary, ospfIsEnabled()) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "SUMMARYADDRESS");
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t summaryDeletePaused(uint32_t output, ospfSummaryAddrT *summary)
+{
+    if (ospfSummaryAddrStop(summary) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "SUMMARYADDRESS");
+        return 0;
+    }
+    ospfSummaryAddrDelete(summary);
+    return 1;
+}
+
+// Runs one change inside the OSPF pause; success prints message 3.
+template <typename FnT, typename... ArgsT>
+uint32_t paused(uint32_t output, FnT fn, ArgsT... args)
+{
+    ospfCmdPause();
+    const uint32_t done = fn(output, args...);
+    ospfCmdResume();
+    return done != 0 ? success(output) : 0;
+}
+
+}  // namespace
+
+uint32_t ospfCmdHostAdd(uint32_t output, const ospfHostCfgT *tmpl)
+{
+    if (ospfHostCfgCheck(output, tmpl) != 0)
+        return 0;
+    const ospfRangeT *range = ospfRangeFindCovering(tmpl->address);
+    if (range != nullptr && ospfAreaHasRoom(range->cfg.areaId) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_AREA_NO_ROOM);
+        return 0;
+    }
+    return paused(output, hostAddPaused, tmpl);
+}
+
+uint32_t ospfCmdHostSet(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask)
+{
+    if ((mask & OSPF_HOST_CHANGE_METRIC) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
+        return 0;
+    }
+    return paused(output, ospfHostChange, tmpl, mask);
+}
+
+uint32_t ospfCmdHostDelete(uint32_t output, const ospfHostCfgT *tmpl)
+{
+    ospfHostT *host = ospfHostFindConfigured(tmpl);
+    if (host == nullptr) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "STUB");
+        return 0;
+    }
+    return paused(output, hostDeletePaused, host);
+}
+
+uint32_t ospfCmdRangeAdd(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
+{
+    if ((mask & OSPF_RANGE_CHANGE_AREA) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_NOT_GIVEN, "RANGE", "AREA", "AREA");
+        return 0;
+    }
+    ospfRangeCfgT cfg = *tmpl;
+    if ((mask & OSPF_RANGE_CHANGE_MASK) == 0)
+        cfg.mask = classMask(cfg.address);
+    if (ospfRangeCfgCheck(output, &cfg, nullptr) != 0)
+        return 0;
+    return paused(output, rangeAddPaused, static_cast<const ospfRangeCfgT *>(&cfg));
+}
+
+uint32_t ospfCmdRangeSet(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
+{
+    constexpr uint32_t settable = OSPF_RANGE_CHANGE_AREA | OSPF_RANGE_CHANGE_MASK | OSPF_RANGE_CHANGE_EFFECT;
+    if ((mask & settable) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
+        return 0;
+    }
+    return paused(output, ospfRangeChange, tmpl, mask);
+}
+
+uint32_t ospfCmdRangeDelete(uint32_t output, const ospfRangeCfgT *tmpl)
+{
+    ospfRangeT *range = ospfRangeFindByTemplate(tmpl);
+    if (range == nullptr) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "RANGE");
+        return 0;
+    }
+    return paused(output, rangeDeletePaused, range);
+}
+
+uint32_t ospfCmdSummaryAddrAdd(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
+{
+    if ((mask & OSPF_SUMADDR_CHANGE_MASK) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_NOT_GIVEN, "SUMMARYADDRESS", "MASK", "MASK");
+        return 0;
+    }
+    if (ospfSummaryAddrCfgCheck(output, tmpl, nullptr) != 0)
+        return 0;
+    return paused(output, summaryAddPaused, tmpl);
+}
+
+uint32_t ospfCmdSummaryAddrSet(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
+{
+    constexpr uint32_t settable = OSPF_SUMADDR_CHANGE_MASK | OSPF_SUMADDR_CHANGE_ADVERTISE | OSPF_SUMADDR_CHANGE_TAG;
+    if ((mask & settable) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
+        return 0;
+    }
+    return paused(output, ospfSummaryAddrChange, tmpl, mask);
+}
+
+uint32_t ospfCmdSummaryAddrDelete(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
+{
+    ospfSummaryAddrT *summary = ospfSummaryAddrFindByTemplate(tmpl);
+    if (summary == nullptr) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "SUMMARYADDRESS");
+        return 0;
+    }
+    return paused(output, summaryDeletePaused, summary);
+}

@@ -1,0 +1,77 @@
+// The OSPF fixture: OSPF afresh per test, its task resumed by the test as
+// the main loop would, ticks given by hand and OSPF's output captured.
+#include "ospf_unit.h"
+
+#include "ip.h"
+#include "ipgoutput.h"
+#include "mono_app_main.h"
+#include "ospfmain.h"
+#include "ospfpkt.h"
+#include "shim_thread.h"
+#include "sys.h"
+
+namespace {
+
+// Far more resumes than any test's work takes: a task that never runs out
+// of work fails the test instead of hanging it.
+constexpr uint32_t RESUME_LIMIT_f = 100000;
+constexpr uint8_t PROTOCOL_OSPF_f = 89;
+
+}  // namespace
+
+void ospfTest::SetUp()
+{
+    ipgTest::SetUp();
+    // The test's thread plays the main loop that resumes the OSPF task.
+    monoAppMainTaskSet();
+    ospfInit();
+    Run();
+    ipOutputCaptureTake();
+}
+
+void ospfTest::TearDown()
+{
+    ospfPurge();
+    Run();
+    ipOutputCaptureTake();
+    ipgTest::TearDown();
+}
+
+uint32_t ospfTest::Run()
+{
+    uint32_t resumes = 0;
+    while (ospfRunRequest_g != 0 && resumes < RESUME_LIMIT_f) {
+        const uint32_t start = sysMicrosecondsGet();
+        threadResume(ospfThreadRecord_g);
+        monoAppOspfRunTime_g = monoAppOspfRunTime_g + (sysMicrosecondsGet() - start);
+        ++resumes;
+    }
+    EXPECT_LT(resumes, RESUME_LIMIT_f) << "the OSPF task never ran out of work";
+    return resumes;
+}
+
+uint32_t ospfTest::Tick(uint32_t count)
+{
+    uint32_t resumes = 0;
+    for (uint32_t tick = 0; tick < count; ++tick) {
+        ospfTick(0);
+        resumes += Run();
+    }
+    return resumes;
+}
+
+std::vector<std::vector<uint8_t>> ospfTest::Sent()
+{
+    std::vector<std::vector<uint8_t>> sent;
+    for (std::vector<uint8_t> &packet : ipOutputCaptureTake()) {
+        if (packet.size() >= 20 && packet[9] == PROTOCOL_OSPF_f)
+            sent.push_back(std::move(packet));
+    }
+    return sent;
+}
+
+void ospfTest::Deliver(const std::vector<uint8_t> &datagram, uint32_t ipIndex, uint32_t logInt)
+{
+    ospfPktEnqueue(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), ipIndex, logInt);
+    Run();
+}

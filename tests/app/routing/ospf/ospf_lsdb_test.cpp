@@ -1,0 +1,238 @@
+// The link-state database: checksums of LSAs a Linux router sent, the
+// recency test, installation and lookup, wire bytes refused, and MaxAge LSAs
+// leaving the database.
+#include "ospf_lsdb_fixture.h"
+
+namespace {
+
+// LSAs captured from frr ospfd (router 198.18.0.1, ABR and ASBR, and its
+// neighbour 198.18.0.2, DR of 198.18.1.0/24).
+const std::string R1_STUB = "00010201c6120001c612000180000003feb7002403000001c6120100ffffff000300000a";
+const std::string R1_SEQ4 = "00010201c6120001c6120001800000048059002403000001c6120102c61201010200000a";
+const std::string R1_SEQ5 = "00010201c6120001c6120001800000057e5a002403000001c6120102c61201010200000a";
+const std::string R2_SEQ3 = "00010201c6120002c6120002800000037763002400000001c6120102c61201020200000a";
+const std::string NETWORK = "00010202c6120102c612000280000001618d0020ffffff00c6120001c6120002";
+const std::string SUMMARY = "00040203c6123201c612000180000001b4c2001cffffffff00000000";
+
+std::vector<uint8_t> header_f(uint16_t age, uint32_t seq, uint16_t checksum)
+{
+    std::vector<uint8_t> bytes(OSPF_LSA_HDR_LEN, 0);
+    ipPut16(bytes.data() + OSPF_LSA_OFF_AGE, age);
+    ipPut32(bytes.data() + OSPF_LSA_OFF_SEQ, seq);
+    ipPut16(bytes.data() + OSPF_LSA_OFF_CHECKSUM, checksum);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ospfLsaChecksum, frrLsasVerifyAndRecomputeToTheSameBytes)
+{
+    for (const std::string &hex : {R1_STUB, R1_SEQ4, R1_SEQ5, R2_SEQ3, NETWORK, SUMMARY}) {
+        std::vector<uint8_t> lsa = ospfHex(hex);
+        const auto length = static_cast<uint32_t>(lsa.size());
+        EXPECT_EQ(ospfLsaChecksumOk(lsa.data(), length), 1u) << hex;
+
+        // The age is not covered; every other byte is.
+        lsa[1] = 0x55;
+        EXPECT_EQ(ospfLsaChecksumOk(lsa.data(), length), 1u) << hex;
+        std::vector<uint8_t> made = lsa;
+        ospfLsaChecksum(made.data() + OSPF_LSA_CHECKSUM_START, length - OSPF_LSA_CHECKSUM_START,
+                        OSPF_LSA_CHECKSUM_POSITION);
+        EXPECT_EQ(made, lsa) << hex;
+        lsa[length - 1] ^= 0x01;
+        EXPECT_EQ(ospfLsaChecksumOk(lsa.data(), length), 0u) << hex;
+    }
+}
+
+TEST(ospfLsaCompare, RecencyTable)
+{
+    struct caseT {
+        const char *name;
+        uint16_t ageA;
+        uint32_t seqA;
+        uint16_t sumA;
+        uint16_t ageB;
+        uint32_t seqB;
+        uint16_t sumB;
+        int32_t expected;  // 1: b more recent, -1: a more recent, 0: same instance
+    };
+    const caseT cases[] = {
+        {"higher sequence", 10, 0x80000002, 1, 10, 0x80000001, 9, -1},
+        {"sequence is signed", 10, 0x7fffffff, 1, 10, 0x80000001, 1, -1},
+        {"initial below zero", 10, 0x80000001, 1, 10, 0x00000001, 1, 1},
+        {"higher checksum", 10, 0x80000001, 0x1000, 10, 0x80000001, 0x0fff, -1},
+        {"checksum unsigned", 10, 0x80000001, 0x7fff, 10, 0x80000001, 0x8000, 1},
+        {"MaxAge wins", 3600, 0x80000001, 1, 10, 0x80000001, 1, -1},
+        {"age capped at MaxAge", 3700, 0x80000001, 1, 3600, 0x80000001, 1, 0},
+        {"both MaxAge", 3600, 0x80000001, 1, 3600, 0x80000001, 1, 0},
+        {"ages 900 apart", 1000, 0x80000001, 1, 100, 0x80000001, 1, 0},
+        {"ages 901 apart: younger", 1001, 0x80000001, 1, 100, 0x80000001, 1, 1},
+        {"ages 901 apart: younger a", 100, 0x80000001, 1, 1001, 0x80000001, 1, -1},
+        {"DoNotAge bit not an age", 0x8005, 0x80000001, 1, 5, 0x80000001, 1, 0},
+    };
+    for (const caseT &c : cases) {
+        std::vector<uint8_t> a = header_f(c.ageA, c.seqA, c.sumA);
+        std::vector<uint8_t> b = header_f(c.ageB, c.seqB, c.sumB);
+        EXPECT_EQ(ospfLsaCompare(a.data(), b.data()), c.expected) << c.name;
+        EXPECT_EQ(ospfLsaCompare(b.data(), a.data()), -c.expected) << c.name;
+    }
+}
+
+TEST_F(ospfLsdbTest, NewInstanceReplacesThePresentOneAndTheCountsFollow)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ASSERT_EQ(ospfLsaInstall(backbone, Lsa(R1_SEQ4)), 0u);
+    ASSERT_EQ(ospfLsaInstall(backbone, Lsa(R2_SEQ3)), 0u);
+    ASSERT_EQ(ospfLsaInstall(backbone, Lsa(NETWORK)), 0u);
+    ospfLsaT *seq5 = Lsa(R1_SEQ5);
+    ASSERT_EQ(ospfLsaInstall(backbone, seq5), 0u);
+
+    EXPECT_EQ(LsaCount(), 3u);
+    EXPECT_EQ(backbone->lsdbCounts.lsaCount, 3u);
+    EXPECT_EQ(backbone->lsdbCounts.checksumSum, 0x7e5au + 0x7763u + 0x618du);
+    EXPECT_EQ(ospfLsdb_g.originatedCount, 2u);  // both instances of 198.18.0.1
+    EXPECT_EQ(ospfLsdb_g.receivedCount, 2u);
+    const uint32_t r1 = ospfAddr(198, 18, 0, 1);
+    EXPECT_EQ(ospfLsaLookup(backbone, OSPF_LSA_ROUTER, r1, r1), seq5);
+    EXPECT_EQ(seq5->area, backbone);
+    // A network-LSA is found by its Link State ID alone.
+    ospfLsaT *net = ospfLsaLookup(backbone, OSPF_LSA_NETWORK, ospfAddr(198, 18, 1, 2), 0);
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(ospfLsaAdvRtrGet(net), ospfAddr(198, 18, 0, 2));
+    EXPECT_EQ(ospfLsaLookup(backbone, OSPF_LSA_NETWORK, ospfAddr(198, 18, 1, 1), 0), nullptr);
+
+    ospfRouterLinkT link{};
+    ASSERT_EQ(ospfLsaRouterLinkGet(seq5, 0, &link), 1u);
+    EXPECT_EQ(link.type, OSPF_LINK_TRANSIT);
+    EXPECT_EQ(link.linkId, ospfAddr(198, 18, 1, 2));
+    EXPECT_EQ(link.metric, 10u);
+    EXPECT_EQ(ospfLsaRouterLinkGet(seq5, 1, &link), 0u);
+}
+
+TEST_F(ospfLsdbTest, UnchangedContentsKeepTheRouteAndAChangeDropsIt)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    auto *route = reinterpret_cast<ipRouteT *>(0x1000);
+    ospfLsaT *first = NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 0, 0, 0), 0xff000000, ospfAddr(198, 18, 0, 9));
+    ospfLsaInstall(backbone, first);
+    first->route = route;
+
+    // Only the sequence number moves on: the same contents.
+    ospfLsaT *second =
+        NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 0, 0, 0), 0xff000000, ospfAddr(198, 18, 0, 9), OSPF_LSA_INITIAL_SEQ + 1);
+    EXPECT_EQ(ospfLsaContentsEqual(second, first), 1u);
+    ospfLsaInstall(backbone, second);
+    EXPECT_EQ(second->route, route);
+
+    ospfLsaT *third =
+        NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 0, 0, 0), 0xff000000, ospfAddr(198, 18, 0, 9), OSPF_LSA_INITIAL_SEQ + 2);
+    ipPut32(ospfLsaData(third) + OSPF_SUM_OFF_METRIC, 20);
+    EXPECT_EQ(ospfLsaContentsEqual(third, second), 0u);
+    ospfLsaInstall(backbone, third);
+    EXPECT_EQ(third->route, nullptr);
+    EXPECT_EQ(LsaCount(), 1u);
+}
+
+TEST_F(ospfLsdbTest, BucketsKeepLinkStateIdsAndRoutersAscending)
+{
+    ospfAreaT *area = Area(ospfAddr(0, 0, 0, 1));
+    // IDs 31 apart share a bucket; the order of installation is mixed.
+    const uint32_t ids[] = {31 * 5 + 3, 3, 31 * 2 + 3, 31 + 3};
+    const uint32_t routers[] = {ospfAddr(9, 9, 9, 9), ospfAddr(1, 1, 1, 1)};
+    for (uint32_t id : ids) {
+        for (uint32_t router : routers) {
+            ospfLsaInstall(area, NetLsa(OSPF_LSA_SUMMARY, id, 0xffffffff, router));
+        }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    for (const ospfLsaT *lsa = ospfLsdbTableOf(area, OSPF_LSA_SUMMARY)->buckets[3]; lsa != nullptr; lsa = lsa->bucketNext) {
+        seen.emplace_back(ospfLsaIdGet(lsa), ospfLsaAdvRtrGet(lsa));
+    }
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(ospfLsaLookup(area, OSPF_LSA_SUMMARY, 31 + 3, 0), ospfLsaLookup(area, OSPF_LSA_SUMMARY, 31 + 3, routers[1]));
+}
+
+TEST_F(ospfLsdbTest, AsExternalLsasAreNotSeenFromStubAreasAndGetAppendixEIds)
+{
+    ospfAreaT *normal = Area(OSPF_AREA_BACKBONE);
+    ospfAreaT *stub = Area(ospfAddr(0, 0, 0, 1), OSPF_AREA_IMPORT_NO_EXTERNAL);
+    ospfAreaT *nssa = Area(ospfAddr(0, 0, 0, 2), OSPF_AREA_IMPORT_EXTERNAL, 1);
+    const uint32_t net = ospfAddr(10, 0, 0, 0);
+    ospfLsaInstall(normal, NetLsa(OSPF_LSA_AS_EXTERNAL, net, 0xff000000, ROUTER_ID));
+
+    EXPECT_NE(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, net, ROUTER_ID), nullptr);
+    EXPECT_NE(ospfLsaLookup(normal, OSPF_LSA_AS_EXTERNAL, net, ROUTER_ID), nullptr);
+    EXPECT_EQ(ospfLsaLookup(stub, OSPF_LSA_AS_EXTERNAL, net, ROUTER_ID), nullptr);
+    EXPECT_EQ(ospfLsaLookup(nssa, OSPF_LSA_AS_EXTERNAL, net, ROUTER_ID), nullptr);
+    EXPECT_EQ(normal->lsdbCounts.lsaCount, 0u);
+    EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, 1u);
+
+    // The /16 of the same address takes the host-bits form.
+    ospfLsaT *found = nullptr;
+    EXPECT_EQ(ospfLsaLookupOwn(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xffff0000, &found), ospfAddr(10, 0, 255, 255));
+    EXPECT_EQ(found, nullptr);
+    ospfLsaInstall(nullptr, NetLsa(OSPF_LSA_AS_EXTERNAL, ospfAddr(10, 0, 255, 255), 0xffff0000, ROUTER_ID));
+    EXPECT_EQ(ospfLsaLookupOwn(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xffff0000, &found), ospfAddr(10, 0, 255, 255));
+    EXPECT_NE(found, nullptr);
+    EXPECT_EQ(ospfLsaLookupOwn(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xff000000, &found), net);
+
+    ospfLsaT *wide = ospfLsaLookupNet(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xff000000, ROUTER_ID);
+    ospfLsaT *narrow = ospfLsaLookupNet(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xffff0000, ROUTER_ID);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(ospfLsaIdGet(wide), net);
+    EXPECT_EQ(ospfLsaIdGet(narrow), ospfAddr(10, 0, 255, 255));
+    EXPECT_EQ(ospfLsaLookupNet(nullptr, OSPF_LSA_AS_EXTERNAL, net, 0xffffff00, ROUTER_ID), nullptr);
+}
+
+TEST_F(ospfLsdbTest, WireBytesThatDoNotFitTheRecordAreRefused)
+{
+    struct caseT {
+        const char *name;
+        std::string hex;
+        uint32_t bytesGiven;  // 0: all of them
+    };
+    const caseT cases[] = {
+        {"shorter than a header", SUMMARY.substr(0, 38), 0},
+        {"length below a header", "00040203c6123201c612000180000001b4c20013ffffffff00000000", 0},
+        {"length past the bytes", SUMMARY, 27},
+        {"summary longer than its record", "00040203c6123201c612000180000001b4c2002c" + std::string(48, '0'), 0},
+        {"type 6", "00040206c6123201c612000180000001b4c2001cffffffff00000000", 0},
+        {"type 8", "00040208c6123201c612000180000001b4c2001cffffffff00000000", 0},
+    };
+    for (const caseT &c : cases) {
+        std::vector<uint8_t> bytes = ospfHex(c.hex);
+        uint32_t given = c.bytesGiven != 0 ? c.bytesGiven : static_cast<uint32_t>(bytes.size());
+        EXPECT_EQ(ospfLsaCreate(bytes.data(), given), nullptr) << c.name;
+    }
+    EXPECT_EQ(LsaCount(), 0u);
+    ospfLsaT *lsa = Lsa(SUMMARY);
+    EXPECT_EQ(ospfLsaLengthGet(lsa), 28u);
+    ospfLsaFree(lsa);
+}
+
+TEST_F(ospfLsdbTest, MaxAgeLsasLeaveOnTheNextSecond)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospfLsaT *old = Lsa(R2_SEQ3);
+    ospfLsaAgeSet(old, OSPF_LSA_MAX_AGE - 1);
+    ospfLsaInstall(backbone, old);
+    ospfLsaT *young = Lsa(NETWORK);
+    ospfLsaInstall(backbone, young);
+    ospfLsaT *flushed = Lsa(R1_SEQ5);
+    ospfLsaInstall(backbone, flushed);
+    ospfLsaFlush(flushed, backbone);
+
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsaAgeGet(old), OSPF_LSA_MAX_AGE);
+    EXPECT_EQ(ospfLsaAgeGet(young), 2u);
+    EXPECT_EQ(young->secondsInstalled, 1u);
+    EXPECT_EQ(LsaCount(), 2u);  // the flushed one is gone
+    EXPECT_EQ(backbone->lsdbCounts.lsaCount, 2u);
+
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(LsaCount(), 1u);
+    EXPECT_EQ(ospfLsaLookup(backbone, OSPF_LSA_ROUTER, ospfAddr(198, 18, 0, 2), ospfAddr(198, 18, 0, 2)), nullptr);
+    EXPECT_EQ(backbone->lsdbCounts.checksumSum, 0x618du);
+}

@@ -1,0 +1,29 @@
+// OSPF in the test process: the IP module's fixture with OSPF initialised
+// afresh for each test, its task run by hand (the test plays the main loop
+// and gives the 100 ms ticks itself), and the OSPF packets that leave
+// through IP output captured.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ipg_fixture.h"
+
+class ospfTest : public ipgTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // `count` OSPF ticks, each as the tick timer gives it and each followed
+    // by Run(); the resumes of the task they took.
+    uint32_t Tick(uint32_t count = 1);
+    // Resumes the task, as the main loop does, while its work word is set
+    // (bounded); the resumes it took.
+    uint32_t Run();
+    // The OSPF datagrams (IP protocol 89, whole IP packets) handed to IP
+    // output since the last take.
+    std::vector<std::vector<uint8_t>> Sent();
+    // Hands an IP datagram to OSPF's receive entry as local delivery does
+    // (IP interface index, logical interface), then runs the task.
+    void Deliver(const std::vector<uint8_t> &datagram, uint32_t ipIndex, uint32_t logInt = 0);
+};
