@@ -179,13 +179,15 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
     ASSERT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
-    // 4. ospfd killed: the neighbour leaves within DEADINTERVAL + 1 s and the
-    // unit's router-LSA has a stub link to vlan1's network in place of the
-    // transit one; a restarted ospfd gets a newer instance.
+    // 4. ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
+    // learned neighbour's record stays, in state "down", until its
+    // interface goes) and the unit's router-LSA has a stub link to vlan1's
+    // network in place of the transit one; a restarted ospfd gets a newer
+    // instance.
     std::string before;
     EXPECT_TRUE(OspfWait([&] { return !(before = OspfFrrField(FrrCopy(), "LS Seq Number")).empty(); }, 5s));
     OspfFrrKill(r1);
-    EXPECT_TRUE(OspfWait([&] { return Neighbour(FRR_ID).empty(); }, 4s, 100ms)) << Command("show ospf neighbour");
+    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(FRR_ID); }, 4s, 100ms)) << Command("show ospf neighbour");
     std::string mine;
     EXPECT_TRUE(OspfWait(
         [&] {

@@ -177,7 +177,7 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
     EXPECT_TRUE(Answers("set ospf interface=vlan1 priority=3", "successful"));
     OspfFrrKill(r1);
     OspfFrrKill(r2);
-    EXPECT_TRUE(OspfWait([&] { return Neighbour(R1_ID).empty() && Neighbour(R2_ID).empty(); }, 5s)) << Views();
+    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(R1_ID) && NeighbourDown(R2_ID); }, 5s)) << Views();
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "DR"; }, 5s)) << Views();
     Join();
     OspfFrrKill(r2);

@@ -386,6 +386,13 @@ protected:
         const std::vector<std::string> row = Neighbour(routerId);
         return row.empty() ? "" : row[1];
     }
+    // Whether the neighbour is gone: not listed, or in state "down" (a
+    // learned neighbour's record stays until its interface goes).
+    bool NeighbourDown(const std::string &routerId)
+    {
+        const std::string state = NeighbourState(routerId);
+        return state.empty() || state == "down";
+    }
     // The interface's row of SHOW OSPF INTERFACE: name, status, area,
     // state, DR (or virtual neighbour), Backup (or transit area); empty
     // when not listed.
