@@ -1,7 +1,6 @@
 // The entries of a neighbour's request, database summary, retransmission
 // and delayed-acknowledgement lists: a copy of an LSA header each, kept in
 // a doubly linked list with its first and last entry.
-#include <cstddef>
 #include <cstring>
 
 #include "ipgbytes.h"
@@ -16,22 +15,14 @@ ospfNbrLsEntryT *EntryOf(utlLinkT *link)
     return reinterpret_cast<ospfNbrLsEntryT *>(link);
 }
 
-// The pool links its items through their first two words: each entry sits
-// behind a link of the pool's own, so the entry's list links stay its own.
-struct pooledEntryT {
-    utlLinkT poolLinks;
-    ospfNbrLsEntryT entry;
-};
-
 }  // namespace
 
 ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header)
 {
-    auto *pooled = static_cast<pooledEntryT *>(utlPoolAlloc(&entryPool_f, sizeof(pooledEntryT)));
-    if (pooled == nullptr) {
+    auto *entry = static_cast<ospfNbrLsEntryT *>(utlPoolAlloc(&entryPool_f, sizeof(ospfNbrLsEntryT)));
+    if (entry == nullptr) {
         return nullptr;
     }
-    ospfNbrLsEntryT *entry = &pooled->entry;
     entry->links = {};
     std::memcpy(entry->header, header, OSPF_LSA_HEADER_LEN);
     entry->sent = 0;
@@ -40,7 +31,7 @@ ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header)
 
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry)
 {
-    utlPoolFree(&entryPool_f, reinterpret_cast<uint8_t *>(entry) - offsetof(pooledEntryT, entry));
+    utlPoolFree(&entryPool_f, entry);
 }
 
 void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry)
