@@ -120,6 +120,29 @@ TEST_F(ospfStartTest, RangesThatCannotStartActivateNothing)
     }
 }
 
+TEST_F(ospfStartTest, HostsJoinTheAreaOfTheirCoveringRangeInAddressOrder)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospfRangeT *range = Range(OSPF_AREA_BACKBONE, ipgAddr(198, 18, 1, 0), MASK24);
+    ospfHostT *high = nullptr;
+    ospfHostT *low = nullptr;
+    ospfHostT *outside = nullptr;
+    ASSERT_EQ(ospfHostAdd(&high, ipgAddr(198, 18, 1, 9), 0xFFFFFFFF, 0, 1, OSPF_HOST_CONFIGURED, 0), OSPF_ADD_OK);
+    ASSERT_EQ(ospfHostAdd(&low, ipgAddr(198, 18, 1, 5), 0xFFFFFFFF, 0, 1, OSPF_HOST_CONFIGURED, 0), OSPF_ADD_OK);
+    ASSERT_EQ(ospfHostAdd(&outside, ipgAddr(198, 18, 7, 1), 0xFFFFFFFF, 0, 1, OSPF_HOST_CONFIGURED, 0), OSPF_ADD_OK);
+    ASSERT_EQ(ospfEnable(16), 1u);
+    EXPECT_EQ(backbone->hostList, low);
+    EXPECT_EQ(low->areaNext, high);
+    EXPECT_EQ(high->areaNext, nullptr);
+    EXPECT_EQ(backbone->hostCount, 2u);
+    EXPECT_EQ(range->countUp, 2u);
+    EXPECT_EQ(outside->active, 0u);
+    EXPECT_EQ(ospfHostShutdown(low), 1u);
+    EXPECT_EQ(backbone->hostList, high);
+    EXPECT_EQ(range->countUp, 1u);
+    EXPECT_EQ(ospfHostShutdown(low), 0u) << "a host already out";
+}
+
 TEST_F(ospfStartTest, DisableStopsEveryAreaAndEnableBringsThemBack)
 {
     ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
@@ -141,6 +164,26 @@ TEST_F(ospfStartTest, DisableStopsEveryAreaAndEnableBringsThemBack)
     ASSERT_EQ(ospfEnable(16), 1u);
     EXPECT_EQ(a->area, backbone);
     EXPECT_EQ(b->area, area1);
+}
+
+TEST_F(ospfStartTest, PurgeDeletesEveryConfiguredRecordAndResetsTheConfiguration)
+{
+    Area(OSPF_AREA_BACKBONE);
+    Range(OSPF_AREA_BACKBONE, ipgAddr(198, 18, 1, 0), MASK24);
+    Interface(1, ipgAddr(198, 18, 1, 1), OSPF_AREA_BACKBONE);
+    ospf_g.cfg.logging = 1;
+    ospf_g.debugBits = OSPF_DEBUG_IF_STATE;
+    ASSERT_EQ(ospfEnable(16), 1u);
+    EXPECT_EQ(ospfPurge(), 1u);
+    EXPECT_EQ(ospfAreaList_g, nullptr);
+    EXPECT_EQ(ospfRangeList_g, nullptr);
+    for (const ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next)
+        EXPECT_NE(intf->dynamic, OSPF_IF_CONFIGURED);
+    EXPECT_EQ(ospfIsEnabled(), 0u);
+    EXPECT_EQ(ospf_g.cfg.routerId, 0u);
+    EXPECT_EQ(ospf_g.cfg.logging, 0u);
+    EXPECT_EQ(ospf_g.debugBits, 0u);
+    EXPECT_EQ(ospf_g.runState, OSPF_RUN_STOPPED);
 }
 
 }  // namespace
