@@ -280,7 +280,8 @@ uint32_t ospfPurge();
 // OSPF when the router ID, state or AS external changed. 1 on success.
 uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Copies the selected fields from `newCfg` into `current`; true when the
-// router ID, state or AS external fields were selected.
+// router ID, state or AS external fields were selected. (The interfaces take
+// a changed passive default in ospfCfgGeneralChange, once it is accepted.)
 bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Checks a changed record; 0 when acceptable, OSPF_CFG_REFUSED after its message.
 uint32_t ospfCfgGeneralCheck(utlPrintHandleT handle, const ospfCfgGeneralT *cfg, uint32_t changeBits);

@@ -55,6 +55,15 @@ bool everyCostManual_f()
     return ospfIfs_g.first != nullptr;
 }
 
+void passiveApply_f(uint32_t passive)
+{
+    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
+        ospfIfCfgT cfg = intf->cfg;
+        cfg.passive = passive;
+        ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE);
+    }
+}
+
 // Shutdown then start for a change of router ID, state or AS external.
 uint32_t restart_f(utlPrintHandleT handle)
 {
@@ -151,14 +160,8 @@ bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *new
         current->asExternal = newCfg->asExternal;
         current->asExternalNssa = newCfg->asExternalNssa;
     }
-    if ((changeBits & OSPF_CHG_PASSIVE) != 0) {
+    if ((changeBits & OSPF_CHG_PASSIVE) != 0)
         current->passiveDefault = newCfg->passiveDefault;
-        for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
-            ospfIfCfgT cfg = intf->cfg;
-            cfg.passive = newCfg->passiveDefault;
-            ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE);
-        }
-    }
     if ((changeBits & OSPF_CHG_RESERVED) != 0)
         current->reservedSetting = newCfg->reservedSetting;
     if ((changeBits & OSPF_CHG_RIP) != 0)
@@ -237,6 +240,9 @@ uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *new
     ospf_g.cfg = changed;
     if (ospfRouterIdValid(ospf_g.cfg.routerId))
         ospf_g.routerIdChosen = 1;
+    // The interfaces take a new passive default only once the change is accepted.
+    if ((changeBits & OSPF_CHG_PASSIVE) != 0)
+        passiveApply_f(ospf_g.cfg.passiveDefault);
     if ((changeBits & OSPF_CHG_AUTOCOST) != 0)
         ospfAutoCostCheck(0);
     if (restart && ospfStart() == 0 && ospfIsEnabled() != 0) {

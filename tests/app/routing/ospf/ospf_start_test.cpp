@@ -186,4 +186,22 @@ TEST_F(ospfStartTest, PurgeDeletesEveryConfiguredRecordAndResetsTheConfiguration
     EXPECT_EQ(ospf_g.runState, OSPF_RUN_STOPPED);
 }
 
+// A refused change leaves the interfaces as they were.
+TEST_F(ospfStartTest, PassiveDefaultReachesTheInterfacesOnlyWhenTheChangeIsAccepted)
+{
+    Area(OSPF_AREA_BACKBONE);
+    Range(OSPF_AREA_BACKBONE, ipgAddr(198, 18, 1, 0), MASK24);
+    ospfIfT *intf = Interface(1, ipgAddr(198, 18, 1, 1), OSPF_AREA_BACKBONE);
+    ASSERT_EQ(intf->cfg.passive, 0u);
+    ospfCfgGeneralT cfg = ospf_g.cfg;
+    cfg.passiveDefault = 1;
+    cfg.routerId = 0;
+    EXPECT_EQ(ospfCfgGeneralChange(16, &cfg, OSPF_CHG_PASSIVE | OSPF_CHG_ROUTER_ID), 0u);
+    EXPECT_EQ(intf->cfg.passive, 0u);
+    EXPECT_EQ(ospf_g.cfg.passiveDefault, 0u);
+    EXPECT_EQ(ospfCfgGeneralChange(16, &cfg, OSPF_CHG_PASSIVE), 1u);
+    EXPECT_EQ(intf->cfg.passive, 1u);
+    EXPECT_EQ(ospf_g.cfg.passiveDefault, 1u);
+}
+
 }  // namespace
