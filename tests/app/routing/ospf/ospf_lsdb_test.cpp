@@ -277,3 +277,43 @@ TEST_F(ospfLsdbTest, MaxAgeLsaStaysWhileANeighbourStillNeedsIt)
     EXPECT_EQ(LsaCount(), 0u);
     ospfNbrList_g = nullptr;
 }
+
+TEST_F(ospfLsdbTest, OwnNewInstancesAndRemovalsAreLogged)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospf_g.cfg.logging = 1;
+    cmdDriverDiscard();
+    ospfLsaT *own = Lsa(R1_SEQ5);
+    ospfLsaInstall(backbone, own);
+    ospfLsaInstall(backbone, Lsa(R2_SEQ3));  // not ours: no log
+    ospfLsaRemove(own);
+    std::vector<std::pair<uint32_t, std::string>> logs;
+    for (const logRecordedT &log : cmdDriverCollect().logs) {
+        EXPECT_EQ(log.module, 50u);
+        EXPECT_EQ(log.type, 68u);
+        logs.emplace_back(log.subtype, log.text);
+    }
+    ospf_g.cfg.logging = 0;
+    EXPECT_EQ(logs, (std::vector<std::pair<uint32_t, std::string>>{
+                        {28, "New instance Router LSA 198.18.0.1: router ID: 198.18.0.1"},
+                        {22, "Max age Router LSA 198.18.0.1 flushed: router ID: 198.18.0.1"}}));
+}
+
+TEST_F(ospfLsdbTest, DoNotAgeLsasAgeOnlyWhereEveryRouterUnderstandsThem)
+{
+    ospfAreaT *area = Area(ospfAddr(0, 0, 0, 1));
+    // A summary-LSA with the DC bit and DoNotAge: the only LSA of its area.
+    ospfLsaT *dna = NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 0, 0, 0), 0xff000000, ospfAddr(198, 18, 0, 9));
+    ospfLsaData(dna)[OSPF_LSA_OFF_OPTIONS] |= OSPF_OPT_DC;
+    ospfLsaAgeSet(dna, OSPF_LSA_DO_NOT_AGE | 7);
+    ospfLsaInstall(area, dna);
+    EXPECT_EQ(area->lsdbCounts.dcClearCount, 0u);
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_DO_NOT_AGE | 7);
+
+    // An LSA without the DC bit shows a router that cannot keep DoNotAge LSAs.
+    ospfLsaInstall(area, NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 1, 0, 0), 0xffff0000, ospfAddr(198, 18, 0, 8)));
+    EXPECT_EQ(area->lsdbCounts.dcClearCount, 1u);
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_MAX_AGE);
+}
