@@ -130,6 +130,15 @@ TEST_F(ospfRangeTest, HostsAndStubsSortByAddressThenWiderMaskLast)
     EXPECT_NE(ospfHostFind(ipgAddr(198, 18, 9, 0), 0xFFFFFF80, 0), nullptr);
 }
 
+TEST_F(ospfRangeTest, AnAreaHoldsEightyFiveInterfacesAndHosts)
+{
+    Expect("ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.255.0.0", OK);
+    for (uint32_t n = 1; n <= 85; ++n)
+        Expect("ADD OSPF HOST=198.18.30." + std::to_string(n), OK);
+    Expect("ADD OSPF HOST=198.18.30.86", "AREA - The area cannot support any more interfaces or routes");
+    EXPECT_EQ(ospfHostFind(ipgAddr(198, 18, 30, 86), 0xFFFFFFFF, 0), nullptr);
+}
+
 // A host learnt from an interface route becomes configured when the operator
 // adds it, and then outlives the interface.
 TEST_F(ospfRangeTest, ConfiguringALearntHostKeepsItWhenTheInterfaceGoes)
