@@ -119,7 +119,7 @@ void downActions_f(ospfIfT *iface, uint32_t event, uint32_t state)
         nbr = next;
     }
     routerLsa_f(iface);
-    if (wasDr)
+    if (wasDr && iface->area != nullptr)
         ospfMakeNetworkLsa(iface, OSPF_EV_LSAUPDATE);
 }
 
@@ -305,7 +305,7 @@ void electionRun_f(ospfIfT *iface, uint32_t event)
                 ospfNbrEvent(nbr, OSPF_NBR_EV_ADJOK);
         }
     }
-    if ((dr == own) != wasDr)
+    if ((dr == own) != wasDr && iface->area != nullptr)
         ospfMakeNetworkLsa(iface, OSPF_EV_LSAUPDATE);
 }
 
