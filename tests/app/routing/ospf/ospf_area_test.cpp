@@ -152,6 +152,23 @@ TEST_F(ospfTest, AreaCommands)
     EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.1").text().find("Operation successful"), std::string::npos);
     EXPECT_EQ(ospfAreaFind(1), nullptr);
     EXPECT_EQ(ospfAreaCount_g, 2u);
+    EXPECT_EQ(ospfAreaFind(0)->active, 0u) << "areas wait for OSPF to run";
+
+    // Enabling starts the stored areas; from then on the commands start,
+    // restart and stop them.
+    cmdDriverRun("SET OSPF ROUTERID=198.18.0.1");
+    EXPECT_NE(cmdDriverRun("ENABLE OSPF").text().find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfAreaFind(0)->active, 1u);
+    EXPECT_EQ(ospfAreaFind(2)->active, 1u);
+    cmdDriverRun("ADD OSPF AREA=0.0.0.4");
+    ASSERT_NE(ospfAreaFind(4), nullptr);
+    EXPECT_EQ(ospfAreaFind(4)->active, 1u);
+    EXPECT_NE(cmdDriverRun("SET OSPF AREA=0.0.0.4 STUBAREA=NSSA").text().find("Operation successful"),
+              std::string::npos);
+    EXPECT_EQ(ospfAreaFind(4)->active, 1u);
+    EXPECT_EQ(ospfAreaFind(4)->cfg.nssa, 1u);
+    EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.4").text().find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfAreaFind(4), nullptr);
 }
 
 TEST_F(ospfLsdbTest, SettingTheStabilityIntervalRetimesTheTimer)
