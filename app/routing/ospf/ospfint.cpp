@@ -235,10 +235,11 @@ uint32_t ospfIfAdd(ospfIfT **out, const ospfIfCfgT *cfg, uint32_t kind)
         return OSPF_IF_ADD_NO_IP;
     if (ospfIfFindByCfg(cfg) != nullptr)
         return OSPF_IF_ADD_EXISTS;
-    ospfIfDestroy(ospfIfFind(cfg->ifId, cfg->logIntNumber, 1));
+    // The new record first: without memory the dynamic record stays.
     ospfIfT *iface = recordCreate_f(cfg, OSPF_IF_CONFIGURED);
     if (iface == nullptr)
         return OSPF_IF_ADD_NO_MEMORY;
+    ospfIfDestroy(ospfIfFind(cfg->ifId, cfg->logIntNumber, 1));
     iface->cfg.status = OSPF_IF_STATUS_ENABLED;
     ospfIfBind(iface);
     listAppend_f(iface);

@@ -86,10 +86,11 @@ bool changed_f(uint32_t bits, uint32_t bit, uint32_t before, uint32_t after)
 }
 
 // Brings a configured interface into its area when it is enabled and OSPF
-// runs; true when it is there or need not be.
+// runs (while starting, OSPF's start activates what it covers itself); true
+// when it is there or need not be.
 bool start_f(ospfIfT *iface)
 {
-    if (iface->cfg.status != OSPF_IF_STATUS_ENABLED || ospfIsEnabled() == 0)
+    if (iface->cfg.status != OSPF_IF_STATUS_ENABLED || ospf_g.runState != OSPF_RUN_RUNNING)
         return true;
     ospfIfBind(iface);
     return ospfIfActivate(iface) != 0;

@@ -112,12 +112,13 @@ void downActions_f(ospfIfT *iface, uint32_t event, uint32_t state)
     stateSet_f(iface, state, event);
     iface->dr = 0;
     iface->bdr = 0;
-    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     for (ospfNbrT *nbr = iface->nbrList; nbr != nullptr;) {
         ospfNbrT *next = nbr->next;  // a learned neighbour may go away
         ospfNbrEvent(nbr, OSPF_NBR_EV_KILLNBR);
         nbr = next;
     }
+    // After the neighbours: what their going down scheduled goes too.
+    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     routerLsa_f(iface);
     if (wasDr && iface->area != nullptr)
         ospfMakeNetworkLsa(iface, OSPF_EV_LSAUPDATE);

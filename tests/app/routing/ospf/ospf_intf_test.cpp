@@ -560,3 +560,42 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- through the commands
+
+TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
+{
+    int32_t status = 0;
+    vlanRecordT *vlan = ipgVlanFresh(1, &status);
+    ASSERT_NE(vlan, nullptr) << status;
+    VlanLogInt(1, 0, OWN, MASK24);
+    ospfIpLogIntAdded(ipIfIdVlan(1), 0);
+    cmdDriverLineT how;
+    for (const char *line : {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                             "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
+                             "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"}) {
+        SCOPED_TRACE(line);
+        const std::string text = cmdDriverRun(line, how).text(CONSOLE);
+        EXPECT_NE(text.find("Operation successful"), std::string::npos) << text;
+    }
+    ospfIfT *iface = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_NE(iface->area, nullptr);
+    EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
+    EXPECT_EQ(Pending(iface, OSPF_EV_IF_WAIT, ospfIfEventTimer), 3 * OSPF_TICKS_PER_SECOND);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 1u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_NO);
+
+    // IP's link going away takes the interface down at once, its return back to Waiting.
+    ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_DOWN, 0);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_UP, 0);
+    EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
+
+    EXPECT_NE(cmdDriverRun("DISABLE OSPF", how).text(CONSOLE).find("Operation successful"), std::string::npos);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(iface->area, nullptr);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
+    ipgVlanDrop(vlan);
+}

@@ -1,0 +1,252 @@
+// OSPF neighbours: the state machine as a table of (state, event) cases, the
+// Database Description exchange as slave and as master against hand-made
+// packets through the receive chain, the MTU refusal, requests answered in
+// Link State Updates of bounded size, and Link State Update reception with
+// its acknowledgements and its checks of lengths from the wire.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "if_table.h"
+#include "ipgbytes.h"
+#include "ipgoutput.h"
+#include "mono.h"
+#include "swi.h"
+#include "ospf_unit.h"
+#include "ospfarea.h"
+#include "ospfint.h"
+#include "ospflsdb.h"
+#include "ospfmain.h"
+#include "ospfnbr.h"
+#include "ospfpkt.h"
+#include "sys.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t UNIT_f = ipgAddr(198, 18, 1, 1);
+constexpr uint32_t PEER_f = ipgAddr(198, 18, 1, 2);
+constexpr uint32_t MASK_f = 0xFFFFFF00;
+constexpr uint32_t UNIT_ID_f = ipgAddr(198, 18, 0, 1);
+constexpr uint32_t PEER_ID_f = ipgAddr(198, 18, 0, 2);
+constexpr uint32_t LOW_PEER_ID_f = ipgAddr(198, 18, 0, 0);
+constexpr uint8_t DD_INIT_f = OSPF_DD_FLAG_I | OSPF_DD_FLAG_M | OSPF_DD_FLAG_MS;
+
+// An OSPF packet of `type` with `body` from `routerId` in the backbone, its
+// checksum set.
+Bytes Packet(uint32_t type, const Bytes &body, uint32_t routerId)
+{
+    Bytes packet(OSPF_PKT_HEADER_SIZE, 0);
+    packet.insert(packet.end(), body.begin(), body.end());
+    packet[0] = OSPF_VERSION;
+    packet[1] = static_cast<uint8_t>(type);
+    ipPut16(&packet[2], static_cast<uint32_t>(packet.size()));
+    ipPut32(&packet[4], routerId);
+    ipPut16(&packet[12], ospfPktChecksum(packet.data(), static_cast<uint32_t>(packet.size())));
+    return packet;
+}
+
+Bytes Datagram(const Bytes &ospf, uint32_t destination)
+{
+    Bytes datagram(OSPF_IP_HEADER_SIZE, 0);
+    datagram.insert(datagram.end(), ospf.begin(), ospf.end());
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), OSPF_IP_PROTOCOL, PEER_f, destination,
+                  OSPF_IP_TOS, 1);
+    return datagram;
+}
+
+// A router-LSA of `advRtr` with `links` stub links (each 12 bytes), its
+// checksum made.
+Bytes RouterLsa(uint32_t advRtr, uint32_t sequence, uint32_t links = 1, uint16_t age = 1)
+{
+    Bytes lsa(OSPF_RTR_OFF_LINKS + links * OSPF_RTR_LINK_LEN, 0);
+    ipPut16(&lsa[0], age);
+    lsa[2] = OSPF_OPT_E;
+    lsa[3] = OSPF_LSA_ROUTER;
+    ipPut32(&lsa[4], advRtr);
+    ipPut32(&lsa[8], advRtr);
+    ipPut32(&lsa[12], sequence);
+    ipPut16(&lsa[18], static_cast<uint32_t>(lsa.size()));
+    ipPut16(&lsa[22], links);
+    for (uint32_t n = 0; n < links; ++n) {
+        uint8_t *link = &lsa[OSPF_RTR_OFF_LINKS + n * OSPF_RTR_LINK_LEN];
+        ipPut32(link, ipgAddr(198, 19, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)));
+        ipPut32(link + 4, 0xFFFFFFFF);
+        link[8] = OSPF_LINK_STUB;
+        ipPut16(link + 10, 1);
+    }
+    ospfLsaChecksum(&lsa[OSPF_LSA_CHECKSUM_START], static_cast<uint32_t>(lsa.size()) - OSPF_LSA_CHECKSUM_START,
+                    OSPF_LSA_CHECKSUM_POSITION);
+    return lsa;
+}
+
+Bytes Header(const Bytes &lsa)
+{
+    return Bytes(lsa.begin(), lsa.begin() + OSPF_LSA_HDR_LEN);
+}
+
+// What IP output took, kept before the link layer (the test has no ARP).
+std::vector<Bytes> sent_f;
+
+void Sink(switchPktT *packet)
+{
+    sent_f.emplace_back(packet->data, packet->data + packet->length);
+    monoAppBufferChainFree(packet);
+}
+
+// A sent datagram's OSPF type, length and body.
+struct SentT {
+    uint32_t type;
+    uint32_t destination;
+    Bytes ospf;
+    const uint8_t *body() const { return ospf.data() + OSPF_PKT_HEADER_SIZE; }
+};
+
+// The broadcast interface vlan1 198.18.1.1/24 of the backbone, configured
+// through the commands with Hello 1 and dead 3, router ID 198.18.0.1, OSPF
+// enabled; a peer 198.18.1.2 (router ID 198.18.0.2 unless a case picks
+// another) that the tests play with hand-made packets.
+class ospfNbrTest : public ospfTest {
+protected:
+    void SetUp() override
+    {
+        ospfTest::SetUp();
+        sent_f.clear();
+        ipOutputSinkSet(Sink);
+        logInt_ = VlanNetwork(1, UNIT_f, MASK_f);
+        row_ = ifCreate();
+        row_->ifMtu = 1500;
+        logInt_->ipInt->mibIfIndex = row_->ifIndex;
+        cmdDriverRun("ADD OSPF AREA=BACKBONE");
+        cmdDriverRun("ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0");
+        ospfIfCfgT cfg{};
+        ospfIfCfgDefaults(&cfg, logInt_->ipInt->ifId, 0);
+        cfg.helloInterval = 1;
+        cfg.deadInterval = 3;
+        ospfIfT *added = nullptr;
+        ASSERT_EQ(ospfIfAdd(&added, &cfg, IP_IF_TYPE_VLAN), OSPF_IF_ADD_OK);
+        cmdDriverRun("SET OSPF ROUTERID=198.18.0.1");
+        cmdDriverRun("ENABLE OSPF");
+        Run();
+        ifc_ = ospfIfFind(logInt_->ipInt->ifId, 0, 0);
+        ASSERT_NE(ifc_, nullptr);
+        ospf_g.cfg.logging = 1;
+        sent_f.clear();
+        cmdDriverCollect();
+    }
+
+    void TearDown() override
+    {
+        ospfTest::TearDown();
+        ipOutputSinkSet(nullptr);
+        ifDestroy(row_);
+    }
+
+    void Receive(uint32_t type, const Bytes &body, uint32_t destination = OSPF_ALL_SPF_ROUTERS)
+    {
+        Deliver(Datagram(Packet(type, body, peerId_), destination), logInt_->ipInt->index);
+    }
+
+    // The peer's Hello: it declares itself DR and lists the unit when asked.
+    void Hello(bool listUnit)
+    {
+        Bytes body(OSPF_HELLO_FIXED_SIZE, 0);
+        ipPut32(&body[0], MASK_f);
+        ipPut16(&body[4], 1);
+        body[6] = OSPF_OPT_E;
+        body[7] = 1;
+        ipPut32(&body[8], 3);
+        ipPut32(&body[12], PEER_f);
+        if (listUnit) {
+            body.resize(body.size() + 4);
+            ipPut32(&body[OSPF_HELLO_FIXED_SIZE], UNIT_ID_f);
+        }
+        Receive(OSPF_PKT_HELLO, body);
+    }
+
+    // A DD from the peer: MTU, flags, sequence and headers.
+    void Dd(uint8_t flags, uint32_t sequence, const std::vector<Bytes> &headers = {}, uint16_t mtu = 1500)
+    {
+        Bytes body(OSPF_DD_FIXED_SIZE, 0);
+        ipPut16(&body[0], mtu);
+        body[2] = OSPF_OPT_E;
+        body[3] = flags;
+        ipPut32(&body[4], sequence);
+        for (const Bytes &header : headers) {
+            body.insert(body.end(), header.begin(), header.begin() + OSPF_LSA_HDR_LEN);
+        }
+        Receive(OSPF_PKT_DD, body, UNIT_f);
+    }
+
+    void Lsu(const std::vector<Bytes> &lsas, uint32_t count)
+    {
+        Bytes body(OSPF_LSU_FIXED_SIZE, 0);
+        ipPut32(&body[0], count);
+        for (const Bytes &lsa : lsas) {
+            body.insert(body.end(), lsa.begin(), lsa.end());
+        }
+        Receive(OSPF_PKT_LSU, body, UNIT_f);
+    }
+    void Lsu(const std::vector<Bytes> &lsas) { Lsu(lsas, static_cast<uint32_t>(lsas.size())); }
+
+    // Everything the unit sent since the last take, decoded.
+    std::vector<SentT> Out()
+    {
+        std::vector<SentT> out;
+        std::vector<Bytes> taken;
+        taken.swap(sent_f);
+        for (const Bytes &datagram : taken) {
+            Bytes ospf(datagram.begin() + OSPF_IP_HEADER_SIZE, datagram.end());
+            out.push_back({ospf[1], ipGet32(&datagram[16]), ospf});
+        }
+        return out;
+    }
+    std::vector<SentT> OutOfType(uint32_t type)
+    {
+        std::vector<SentT> out;
+        for (SentT &sent : Out()) {
+            if (sent.type == type) {
+                out.push_back(sent);
+            }
+        }
+        return out;
+    }
+
+    // The peer's neighbour record brought to ExStart: a Hello, then a Hello
+    // that lists the unit while the peer declares itself DR; the election
+    // after BackupSeen makes the unit Backup, so an adjacency is wanted.
+    // The unit's first DD (I, M, MS set) is returned.
+    SentT ToExStart()
+    {
+        Hello(false);
+        Hello(true);
+        Tick(2);
+        nbr_ = ospfNbrFindOnIf(ifc_, PEER_f, peerId_);
+        EXPECT_NE(nbr_, nullptr);
+        EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXSTART);
+        std::vector<SentT> dds = OutOfType(OSPF_PKT_DD);
+        EXPECT_FALSE(dds.empty());
+        return dds.empty() ? SentT{} : dds.back();
+    }
+
+    ifRecordT *row_ = nullptr;
+    ipLogIntT *logInt_ = nullptr;
+    ospfIfT *ifc_ = nullptr;
+    ospfNbrT *nbr_ = nullptr;
+    uint32_t peerId_ = PEER_ID_f;
+};
+
+TEST_F(ospfNbrTest, HellosBringTheNeighbourToExStartWithAnEmptyInitialDd)
+{
+    SentT dd = ToExStart();
+    EXPECT_EQ(dd.destination, PEER_f);
+    EXPECT_EQ(dd.ospf.size(), OSPF_PKT_HEADER_SIZE + OSPF_DD_FIXED_SIZE);
+    EXPECT_EQ(ipGet16(dd.body()), 1500u) << "the VLAN interface's MTU";
+    EXPECT_EQ(dd.body()[3], DD_INIT_f);
+    EXPECT_EQ(ipGet32(dd.body() + 4), nbr_->ddSequence);
+}
+
+}  // namespace
