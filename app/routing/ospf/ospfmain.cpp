@@ -93,6 +93,7 @@ void ospfInit()
         utlPoolInit(&pool);
     ospfLsaPoolsCreate();
     ospfLsdbClear();
+    ospfLsdbCountersClear();
     ospfNbrInit();
     ospfIfModuleInit();
     ospfRangeInit();
