@@ -2,7 +2,6 @@
 // the module initialiser, the log and debug helpers and the queries.
 #include <cstdarg>
 
-#include "ipgroute.h"
 #include "log.h"
 #include "ospfcmd.h"
 #include "ospfflood.h"
