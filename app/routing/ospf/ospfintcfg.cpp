@@ -187,6 +187,12 @@ int32_t ospfIfCfgApply(ospfIfCfgT *current, const ospfIfCfgT *update, uint32_t b
 
 uint32_t ospfIfCfgChange(utlPrintHandleT out, const ospfIfCfgT *cfg, uint32_t bits)
 {
+    // The passive default reaches the dynamic records too: they only keep it.
+    ospfIfT *dynamic = ospfIfFindByCfg(cfg) == nullptr ? ospfIfFind(cfg->ifId, cfg->logIntNumber, 1) : nullptr;
+    if (dynamic != nullptr && bits == OSPF_IF_CHG_PASSIVE) {
+        dynamic->cfg.passive = cfg->passive;
+        return 1;
+    }
     ospfIfT *iface = configured_f(out, cfg);
     if (iface == nullptr)
         return 0;

@@ -691,3 +691,22 @@ TEST_F(ospfIntfTest, HellosGoOutAndAnAnsweringDrMakesTheRouterBackup)
     EXPECT_EQ(Get32(last, body + OSPF_HELLO_FIXED_SIZE), ipgAddr(198, 18, 0, 2));
     ipgVlanDrop(vlan);
 }
+
+TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
+{
+    ospfIfT *iface = Iface(1);
+    iface->cfg.passive = 1;
+    ospfIfEventRun(iface, OSPF_IFE_UP);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(Pending(iface, OSPF_EV_HELLO, ospfHelloTimer), 0u);
+
+    // The passive default reaches a dynamic record as well.
+    VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIfT *dynamic = ospfIfFind(ipIfIdVlan(2), 0, 1);
+    ASSERT_NE(dynamic, nullptr);
+    ospfIfCfgT cfg = dynamic->cfg;
+    cfg.passive = 1;
+    EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
+    EXPECT_EQ(dynamic->cfg.passive, 1u);
+}
