@@ -273,7 +273,8 @@ uint32_t ospfHelloSendNbr(ospfNbrT *nbr)
 
 void ospfHelloReceive(ospfIfT *iface, ospfNbrT *nbr, const ospfPktRxT *rx)
 {
-    if (iface == nullptr || rx == nullptr)
+    // An interface that is down keeps no neighbours.
+    if (iface == nullptr || rx == nullptr || iface->state == OSPF_IFS_DOWN)
         return;
     ospfPktHelloT hello{};
     const uint32_t count = ospfPktHelloParse(rx, &hello);
