@@ -3,6 +3,7 @@
 // keys, the records IP's logical-interface events leave, and automatic cost.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr uint16_t CONSOLE = 16;
 
 class ospfIntfTest : public ospfTest {
 protected:
+    vlanRecordT *vlan_ = nullptr;
+
     void SetUp() override
     {
         ospfTest::SetUp();
@@ -40,6 +43,8 @@ protected:
         }
         ospf_g.cfg.logging = 0;
         ospfTest::TearDown();
+        ipgVlanDrop(vlan_);
+        vlan_ = nullptr;
     }
 
     // A configured broadcast interface on vlan1 (198.18.1.1/24), not in an area.
@@ -84,6 +89,22 @@ protected:
         nbr->dr = dr;
         nbr->bdr = bdr;
         return nbr;
+    }
+
+    // vlan1 (198.18.1.1/24) as the VLAN and IP modules have it, then the
+    // command lines; the configured OSPF interface of vlan1 or null.
+    ospfIfT *ConfiguredVlan1(std::initializer_list<const char *> lines)
+    {
+        int32_t status = 0;
+        vlan_ = ipgVlanFresh(1, &status);
+        EXPECT_NE(vlan_, nullptr) << status;
+        VlanLogInt(1, 0, OWN, MASK24);
+        ospfIpLogIntAdded(ipIfIdVlan(1), 0);
+        for (const char *line : lines) {
+            const std::string text = cmdDriverRun(line, cmdDriverLineT{}).text(CONSOLE);
+            EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << ": " << text;
+        }
+        return ospfIfFind(ipIfIdVlan(1), 0, 0);
     }
 
     static uint32_t Pending(const ospfIfT *iface, uint32_t code, ospfEventFnT callback)
@@ -560,20 +581,10 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
 
 TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
 {
-    int32_t status = 0;
-    vlanRecordT *vlan = ipgVlanFresh(1, &status);
-    ASSERT_NE(vlan, nullptr) << status;
-    VlanLogInt(1, 0, OWN, MASK24);
-    ospfIpLogIntAdded(ipIfIdVlan(1), 0);
-    cmdDriverLineT how;
-    for (const char *line : {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
-                             "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
-                             "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"}) {
-        SCOPED_TRACE(line);
-        const std::string text = cmdDriverRun(line, how).text(CONSOLE);
-        EXPECT_NE(text.find("Operation successful"), std::string::npos) << text;
-    }
-    ospfIfT *iface = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    // The order of the configuration: the interface before ENABLE OSPF.
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
+                                      "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"});
     ASSERT_NE(iface, nullptr);
     EXPECT_NE(iface->area, nullptr);
     EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
@@ -588,11 +599,11 @@ TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
     ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_UP, 0);
     EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
 
-    EXPECT_NE(cmdDriverRun("DISABLE OSPF", how).text(CONSOLE).find("Operation successful"), std::string::npos);
+    EXPECT_NE(cmdDriverRun("DISABLE OSPF", cmdDriverLineT{}).text(CONSOLE).find("Operation successful"),
+              std::string::npos);
     EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
     EXPECT_EQ(iface->area, nullptr);
     EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
-    ipgVlanDrop(vlan);
 }
 
 // ---------------------------------------------------------------- Hellos on the wire
@@ -638,17 +649,9 @@ std::vector<std::vector<uint8_t>> HellosOf(const std::vector<std::vector<uint8_t
 
 TEST_F(ospfIntfTest, HellosGoOutAndAnAnsweringDrMakesTheRouterBackup)
 {
-    int32_t status = 0;
-    vlanRecordT *vlan = ipgVlanFresh(1, &status);
-    ASSERT_NE(vlan, nullptr) << status;
-    VlanLogInt(1, 0, OWN, MASK24);
-    ospfIpLogIntAdded(ipIfIdVlan(1), 0);
-    cmdDriverLineT how;
     // Added while OSPF runs: the interface comes up at once.
-    for (const char *line : {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
-                             "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"})
-        cmdDriverRun(line, how);
-    ospfIfT *iface = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
     ASSERT_NE(iface, nullptr);
     Sent();
 
@@ -689,7 +692,6 @@ TEST_F(ospfIntfTest, HellosGoOutAndAnAnsweringDrMakesTheRouterBackup)
     EXPECT_EQ(Get32(last, body + 16), OWN);
     ASSERT_EQ(last.size(), body + OSPF_HELLO_FIXED_SIZE + 4);
     EXPECT_EQ(Get32(last, body + OSPF_HELLO_FIXED_SIZE), ipgAddr(198, 18, 0, 2));
-    ipgVlanDrop(vlan);
 }
 
 TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
