@@ -25,6 +25,13 @@ struct ipRouteT;
 // The interface kind of a virtual link (the other kinds are IP's type codes:
 // IP_IF_TYPE_ETH, IP_IF_TYPE_FR, IP_IF_TYPE_PPP, IP_IF_TYPE_VLAN).
 inline constexpr uint32_t OSPF_IF_KIND_VIRTUAL = 0x10;
+// True for the interface kinds OSPF runs on: Ethernet, VLAN, Frame Relay, PPP
+// and virtual links.
+constexpr bool ospfIfKindSupported(uint32_t kind)
+{
+    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
+           kind == OSPF_IF_KIND_VIRTUAL;
+}
 // The interface id of virtual link n (kind 0x10, number in the low byte).
 constexpr interfaceIdT ospfIfIdVirtual(uint32_t n) { return OSPF_IF_KIND_VIRTUAL << 8 | (n & 0xFF); }
 

@@ -22,12 +22,6 @@ uint32_t refuse_f(utlPrintHandleT out, uint32_t number)
     return OSPF_IF_CHECK_FAILED;
 }
 
-bool kindSupported_f(uint32_t kind)
-{
-    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
-           kind == OSPF_IF_KIND_VIRTUAL;
-}
-
 // The interface's network lies inside a range of the area.
 bool networkInAreaRange_f(uint32_t address, uint32_t mask, uint32_t areaId)
 {
@@ -151,7 +145,7 @@ uint32_t ospfIfRestart(ospfIfT *iface)
 uint32_t ospfIfCfgCheck(utlPrintHandleT out, const ospfIfCfgT *cfg)
 {
     const uint32_t kind = ipIfIdType(cfg->ifId);
-    if (!kindSupported_f(kind))
+    if (!ospfIfKindSupported(kind))
         return refuse_f(out, OSPF_MSG_IF_NOT_SUPPORTED);
     if (kind == OSPF_IF_KIND_VIRTUAL) {
         if (virtualCheck_f(out, cfg) != 0)
