@@ -338,6 +338,9 @@ uint32_t ospfRoleChange(uint32_t oldAddress, uint32_t newAddress, uint32_t own);
 // (HELLO), 102 (HELLO_NBMA) and 0 (one reply, argument an interface or a
 // neighbour); argument first, then the code.
 void ospfHelloTimer(uintptr_t argument, uintptr_t code);
+// 1 when a neighbour on the interface is a demand-circuit peer (its Hellos
+// carried DC), else 0.
+uint32_t ospfIfHasDemandPeer(const ospfIfT *iface);
 // A Hello to one neighbour (neighbour event Start) while its interface is
 // Waiting or above; 1 sent, 0 not.
 uint32_t ospfHelloSendNbr(ospfNbrT *nbr);
