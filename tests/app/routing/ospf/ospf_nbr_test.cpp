@@ -249,4 +249,103 @@ TEST_F(ospfNbrTest, HellosBringTheNeighbourToExStartWithAnEmptyInitialDd)
     EXPECT_EQ(ipGet32(dd.body() + 4), nbr_->ddSequence);
 }
 
+// The peer with the higher router ID is master: the unit takes its sequence
+// number, sends its headers, requests what it lacks, loads and is Full; a
+// duplicate of the master's last DD is answered within the dead interval and
+// ends the adjacency after it.
+TEST_F(ospfNbrTest, SlaveExchangeLoadsAndAnswersDuplicatesOnlyWithinTheDeadInterval)
+{
+    ToExStart();
+    const uint32_t master = 0x10000;
+    Dd(DD_INIT_f, master);
+    ASSERT_EQ(nbr_->state, OSPF_NBR_STATE_EXCHANGE);
+    std::vector<SentT> dds = OutOfType(OSPF_PKT_DD);
+    ASSERT_EQ(dds.size(), 1u);
+    EXPECT_EQ(ipGet32(dds[0].body() + 4), master) << "the slave echoes the master's number";
+    EXPECT_EQ(dds[0].body()[3], OSPF_DD_FLAG_M);
+    ASSERT_EQ(dds[0].ospf.size(), OSPF_PKT_HEADER_SIZE + OSPF_DD_FIXED_SIZE + OSPF_LSA_HDR_LEN);
+    EXPECT_EQ(ipGet32(dds[0].body() + OSPF_DD_FIXED_SIZE + OSPF_LSA_OFF_ADV_RTR), UNIT_ID_f);
+
+    const Bytes peerLsa = RouterLsa(PEER_ID_f, 0x80000005);
+    Dd(OSPF_DD_FLAG_MS, master + 1, {Header(peerLsa)});
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
+    std::vector<SentT> out = Out();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].type, OSPF_PKT_DD);
+    EXPECT_EQ(out[0].body()[3], 0) << "no more headers: M clear";
+    EXPECT_EQ(ipGet32(out[0].body() + 4), master + 1);
+    ASSERT_EQ(out[1].type, OSPF_PKT_LSR);
+    ASSERT_EQ(out[1].ospf.size(), OSPF_PKT_HEADER_SIZE + OSPF_LSR_ENTRY_SIZE);
+    EXPECT_EQ(ipGet32(out[1].body()), OSPF_LSA_ROUTER);
+    EXPECT_EQ(ipGet32(out[1].body() + 4), PEER_ID_f);
+
+    Lsu({peerLsa});
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_FULL);
+    EXPECT_NE(ospfLsaLookup(ifc_->area, OSPF_LSA_ROUTER, PEER_ID_f, PEER_ID_f), nullptr);
+    Hello(true);
+    Tick(26);
+    std::vector<SentT> acks = OutOfType(OSPF_PKT_LSACK);
+    ASSERT_EQ(acks.size(), 1u) << "one delayed acknowledgement, half the retransmission interval later";
+    EXPECT_EQ(acks[0].destination, OSPF_ALL_SPF_ROUTERS) << "a Backup sends to AllSPFRouters";
+    EXPECT_EQ(Bytes(acks[0].body(), acks[0].body() + OSPF_LSA_HDR_LEN), Header(peerLsa));
+
+    Dd(OSPF_DD_FLAG_MS, master + 1);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_FULL);
+    dds = OutOfType(OSPF_PKT_DD);
+    ASSERT_EQ(dds.size(), 1u) << "the duplicate is answered";
+    EXPECT_EQ(ipGet32(dds[0].body() + 4), master + 1);
+
+    sysMsOfDay_g = sysMsOfDay_g + 3001;
+    Dd(OSPF_DD_FLAG_MS, master + 1);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXSTART) << "SeqMis after the dead interval";
+    dds = OutOfType(OSPF_PKT_DD);
+    ASSERT_EQ(dds.size(), 1u);
+    EXPECT_EQ(dds[0].body()[3], DD_INIT_f);
+}
+
+// The peer with the lower router ID: its claim to be master is ignored, its
+// answer as slave makes the unit master, a duplicate of its last answer is
+// ignored and the exchange ends when both have nothing more.
+TEST_F(ospfNbrTest, MasterExchangeIgnoresTheLowerClaimAndDuplicates)
+{
+    peerId_ = LOW_PEER_ID_f;
+    SentT first = ToExStart();
+    const uint32_t own = ipGet32(first.body() + 4);
+    Dd(DD_INIT_f, 0x500);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXSTART);
+    EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty());
+
+    const Bytes peerLsa = RouterLsa(LOW_PEER_ID_f, 0x80000001);
+    Dd(OSPF_DD_FLAG_M, own, {Header(peerLsa)});
+    ASSERT_EQ(nbr_->state, OSPF_NBR_STATE_EXCHANGE);
+    std::vector<SentT> dds = OutOfType(OSPF_PKT_DD);
+    ASSERT_EQ(dds.size(), 1u);
+    EXPECT_EQ(ipGet32(dds[0].body() + 4), own + 1);
+    EXPECT_EQ(dds[0].body()[3], OSPF_DD_FLAG_MS) << "all headers in this packet: M clear";
+    EXPECT_EQ(dds[0].ospf.size(), OSPF_PKT_HEADER_SIZE + OSPF_DD_FIXED_SIZE + OSPF_LSA_HDR_LEN);
+
+    Dd(OSPF_DD_FLAG_M, own, {Header(peerLsa)});
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXCHANGE) << "one less than the master's number: a duplicate";
+    EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty());
+
+    Dd(0, own + 1);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
+    EXPECT_EQ(OutOfType(OSPF_PKT_LSR).size(), 1u);
+    Tick(60);
+    EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty()) << "no DD retransmission once the exchange is done";
+}
+
+TEST_F(ospfNbrTest, DdWithALargerMtuIsRefusedAndLogged)
+{
+    ToExStart();
+    cmdDriverCollect();
+    Dd(DD_INIT_f, 0x10000, {}, 9000);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXSTART);
+    EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty());
+    std::vector<logRecordedT> logs = cmdDriverCollect().logs;
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].subtype, OSPF_LOG_DD_REJECT);
+    EXPECT_EQ(logs[0].text, "Database Description pkt reject: neighbour: 198.18.1.2, state: exstart");
+}
+
 }  // namespace
