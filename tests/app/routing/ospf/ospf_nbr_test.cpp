@@ -348,4 +348,81 @@ TEST_F(ospfNbrTest, DdWithALargerMtuIsRefusedAndLogged)
     EXPECT_EQ(logs[0].text, "Database Description pkt reject: neighbour: 198.18.1.2, state: exstart");
 }
 
+// The state machine: one neighbour set to a state, one event, the state it
+// ends in; an adjacency is wanted when the neighbour is the interface's DR.
+TEST_F(ospfNbrTest, StateMachineTable)
+{
+    struct CaseT {
+        const char *name;
+        uint8_t from;
+        uint32_t event;
+        bool wanted;
+        bool request;  // an entry on the request list before the event
+        uint8_t to;
+    };
+    const CaseT cases[] = {
+        {"Hello from Down", OSPF_NBR_STATE_DOWN, OSPF_NBR_EV_HELLO, false, false, OSPF_NBR_STATE_INIT},
+        {"OneWay in Init is only counted", OSPF_NBR_STATE_INIT, OSPF_NBR_EV_ONEWAY, false, false, OSPF_NBR_STATE_INIT},
+        {"TwoWay, adjacency wanted", OSPF_NBR_STATE_INIT, OSPF_NBR_EV_TWOWAY, true, false, OSPF_NBR_STATE_EXSTART},
+        {"TwoWay, no adjacency", OSPF_NBR_STATE_INIT, OSPF_NBR_EV_TWOWAY, false, false, OSPF_NBR_STATE_TWOWAY},
+        {"AdjOK? in 2-Way, now wanted", OSPF_NBR_STATE_TWOWAY, OSPF_NBR_EV_ADJOK, true, false, OSPF_NBR_STATE_EXSTART},
+        {"AdjOK? in ExStart, no longer wanted", OSPF_NBR_STATE_EXSTART, OSPF_NBR_EV_ADJOK, false, true,
+         OSPF_NBR_STATE_TWOWAY},
+        {"NegDone", OSPF_NBR_STATE_EXSTART, OSPF_NBR_EV_NEGDONE, true, false, OSPF_NBR_STATE_EXCHANGE},
+        {"ExchDone with nothing to request", OSPF_NBR_STATE_EXCHANGE, OSPF_NBR_EV_EXCHDONE, true, false,
+         OSPF_NBR_STATE_FULL},
+        {"ExchDone with a request", OSPF_NBR_STATE_EXCHANGE, OSPF_NBR_EV_EXCHDONE, true, true, OSPF_NBR_STATE_LOADING},
+        {"LoadDone", OSPF_NBR_STATE_LOADING, OSPF_NBR_EV_LOADDONE, true, false, OSPF_NBR_STATE_FULL},
+        {"BadLSReq", OSPF_NBR_STATE_EXCHANGE, OSPF_NBR_EV_BADLSREQ, true, true, OSPF_NBR_STATE_EXSTART},
+        {"SeqMis in Full", OSPF_NBR_STATE_FULL, OSPF_NBR_EV_SEQMIS, true, true, OSPF_NBR_STATE_EXSTART},
+        {"OneWay in Full", OSPF_NBR_STATE_FULL, OSPF_NBR_EV_ONEWAY, true, true, OSPF_NBR_STATE_INIT},
+        {"KillNbr", OSPF_NBR_STATE_FULL, OSPF_NBR_EV_KILLNBR, true, true, OSPF_NBR_STATE_DOWN},
+        {"Inactive", OSPF_NBR_STATE_LOADING, OSPF_NBR_EV_INACTIVE, true, true, OSPF_NBR_STATE_DOWN},
+        {"LLDown", OSPF_NBR_STATE_TWOWAY, OSPF_NBR_EV_LLDOWN, false, false, OSPF_NBR_STATE_DOWN},
+        {"NegDone outside ExStart is ignored", OSPF_NBR_STATE_DOWN, OSPF_NBR_EV_NEGDONE, true, false,
+         OSPF_NBR_STATE_DOWN},
+        {"ExchDone outside Exchange is ignored", OSPF_NBR_STATE_TWOWAY, OSPF_NBR_EV_EXCHDONE, true, false,
+         OSPF_NBR_STATE_TWOWAY},
+        {"BadLSReq below Exchange is ignored", OSPF_NBR_STATE_EXSTART, OSPF_NBR_EV_BADLSREQ, true, false,
+         OSPF_NBR_STATE_EXSTART},
+    };
+    sysMsOfDay_g = 5000;  // the first ExStart's number
+    Hello(false);
+    ospfNbrT *nbr = ospfNbrFindOnIf(ifc_, PEER_f, PEER_ID_f);
+    ASSERT_NE(nbr, nullptr);
+    const Bytes request = Header(RouterLsa(PEER_ID_f, 0x80000001));
+    for (const CaseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        ospfNbrLsListFree(&nbr->requestList);
+        nbr->state = c.from;
+        ifc_->dr = c.wanted ? PEER_f : ipgAddr(198, 18, 1, 99);
+        ifc_->bdr = ipgAddr(198, 18, 1, 98);
+        if (c.request) {
+            ospfNbrLsListPush(&nbr->requestList, ospfNbrLsEntryAlloc(request.data()));
+        }
+        const uint32_t sequence = nbr->ddSequence;
+        const uint32_t events = nbr->eventCount;
+        Out();
+        ospfNbrEvent(nbr, c.event);
+        EXPECT_EQ(nbr->state, c.to);
+        std::vector<SentT> out = Out();
+        const bool exStart = c.to == OSPF_NBR_STATE_EXSTART && c.from != OSPF_NBR_STATE_EXSTART;
+        if (exStart) {
+            ASSERT_FALSE(out.empty());
+            EXPECT_EQ(out.back().type, OSPF_PKT_DD);
+            EXPECT_EQ(out.back().body()[3], DD_INIT_f);
+            EXPECT_NE(nbr->ddSequence, sequence) << "a new sequence number for each ExStart";
+        }
+        if (c.to < c.from || exStart) {
+            EXPECT_NE(ospfNbrLsListEmpty(&nbr->requestList), 0u) << "leaving a state clears the lists";
+        }
+        if (c.to == OSPF_NBR_STATE_LOADING) {
+            ASSERT_FALSE(out.empty());
+            EXPECT_EQ(out.back().type, OSPF_PKT_LSR);
+        }
+        EXPECT_EQ(nbr->eventCount, events + (c.to != c.from || c.event == OSPF_NBR_EV_ONEWAY ||
+                                                     c.event == OSPF_NBR_EV_HELLO ? 1u : 0u));
+    }
+}
+
 }  // namespace
