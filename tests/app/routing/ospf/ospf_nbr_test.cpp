@@ -425,4 +425,147 @@ TEST_F(ospfNbrTest, StateMachineTable)
     }
 }
 
+// A request for 51 LSAs is answered in Link State Updates of at most 556
+// bytes, the 600-byte LSA alone; a request for an LSA the database lacks is
+// BadLSReq.
+TEST_F(ospfNbrTest, RequestsAreAnsweredInBoundedUpdates)
+{
+    ToExStart();
+    nbr_->state = OSPF_NBR_STATE_FULL;
+    Bytes requests;
+    auto request = [&requests](uint32_t advRtr) {
+        requests.resize(requests.size() + OSPF_LSR_ENTRY_SIZE);
+        uint8_t *entry = &requests[requests.size() - OSPF_LSR_ENTRY_SIZE];
+        ipPut32(entry, OSPF_LSA_ROUTER);
+        ipPut32(entry + 4, advRtr);
+        ipPut32(entry + 8, advRtr);
+    };
+    for (uint32_t n = 0; n < 51; ++n) {
+        const uint32_t advRtr = ipgAddr(198, 19, 1, static_cast<uint8_t>(n + 1));
+        const Bytes lsa = RouterLsa(advRtr, 0x80000001, n == 20 ? 48 : 1);
+        ospfLsaT *record = ospfLsaCreate(lsa.data(), static_cast<uint32_t>(lsa.size()));
+        ASSERT_NE(record, nullptr);
+        record->area = ifc_->area;
+        ASSERT_EQ(ospfLsaInstall(ifc_->area, record), 0u);
+        request(advRtr);
+    }
+    Out();
+    Receive(OSPF_PKT_LSR, requests, UNIT_f);
+    std::vector<SentT> updates = OutOfType(OSPF_PKT_LSU);
+    uint32_t lsas = 0;
+    bool alone = false;
+    for (const SentT &update : updates) {
+        const uint32_t count = ipGet32(update.body());
+        lsas += count;
+        EXPECT_EQ(update.destination, PEER_f);
+        if (update.ospf.size() > OSPF_LSU_PACKET_MAX) {
+            EXPECT_EQ(count, 1u);
+            EXPECT_EQ(ipGet16(update.body() + OSPF_LSU_FIXED_SIZE + OSPF_LSA_OFF_LENGTH), 600u);
+            alone = true;
+        }
+    }
+    EXPECT_EQ(lsas, 51u);
+    EXPECT_TRUE(alone);
+    EXPECT_GE(updates.size(), 5u);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_FULL);
+
+    requests.clear();
+    request(ipgAddr(198, 19, 9, 9));
+    Receive(OSPF_PKT_LSR, requests, UNIT_f);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_EXSTART) << "BadLSReq";
+    EXPECT_TRUE(OutOfType(OSPF_PKT_LSU).empty());
+}
+
+// Link State Updates from a Full neighbour: a newer instance within a second
+// of the flooded-in one is ignored and not acknowledged, the same instance
+// again is acknowledged at once; a MaxAge LSA the database lacks is
+// acknowledged and not installed; lengths from the wire are checked.
+TEST_F(ospfNbrTest, UpdatesAreInstalledAcknowledgedOrDropped)
+{
+    ToExStart();
+    nbr_->state = OSPF_NBR_STATE_FULL;
+    const uint32_t other = ipgAddr(198, 19, 2, 1);
+    auto held = [this](uint32_t advRtr) { return ospfLsaLookup(ifc_->area, OSPF_LSA_ROUTER, advRtr, advRtr); };
+    auto directAcks = [this] {
+        std::vector<Bytes> headers;
+        for (const SentT &ack : OutOfType(OSPF_PKT_LSACK)) {
+            EXPECT_EQ(ack.destination, PEER_f) << "a direct acknowledgement goes to the neighbour";
+            headers.emplace_back(ack.body(), ack.body() + OSPF_LSA_HDR_LEN);
+        }
+        return headers;
+    };
+
+    Lsu({RouterLsa(other, 0x80000001)});
+    ASSERT_NE(held(other), nullptr);
+    Out();
+    Lsu({RouterLsa(other, 0x80000002)});
+    EXPECT_EQ(ospfLsaSeqGet(held(other)), static_cast<int32_t>(0x80000001)) << "kept out for a second";
+    EXPECT_TRUE(directAcks().empty());
+    Lsu({RouterLsa(other, 0x80000001)});
+    std::vector<Bytes> acks = directAcks();
+    ASSERT_EQ(acks.size(), 1u) << "the same instance again";
+    EXPECT_EQ(acks[0], Header(RouterLsa(other, 0x80000001)));
+
+    const uint32_t gone = ipgAddr(198, 19, 2, 2);
+    Lsu({RouterLsa(gone, 0x80000003, 1, OSPF_LSA_MAX_AGE)});
+    EXPECT_EQ(held(gone), nullptr);
+    acks = directAcks();
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0], Header(RouterLsa(gone, 0x80000003, 1, OSPF_LSA_MAX_AGE)));
+
+    // The second LSA claims more bytes than the packet holds: the first is
+    // taken, the second and everything after it dropped and counted.
+    const uint32_t first = ipgAddr(198, 19, 3, 1);
+    const uint32_t second = ipgAddr(198, 19, 3, 2);
+    Bytes overlong = RouterLsa(second, 0x80000001);
+    ipPut16(&overlong[OSPF_LSA_OFF_LENGTH], 400);
+    const uint32_t badLength = ospfNbrRxCounters_g.badLength;
+    Lsu({RouterLsa(first, 0x80000001), overlong});
+    EXPECT_NE(held(first), nullptr);
+    EXPECT_EQ(held(second), nullptr);
+    EXPECT_EQ(ospfNbrRxCounters_g.badLength, badLength + 1);
+
+    // A count above the LSAs present stops at the end of the packet.
+    const uint32_t third = ipgAddr(198, 19, 3, 3);
+    Lsu({RouterLsa(third, 0x80000001)}, 1000);
+    EXPECT_NE(held(third), nullptr);
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_FULL);
+
+    // A bad checksum is skipped and counted.
+    const uint32_t fourth = ipgAddr(198, 19, 3, 4);
+    Bytes corrupt = RouterLsa(fourth, 0x80000001);
+    corrupt[30] ^= 0x40;
+    const uint32_t badChecksum = ospfNbrRxCounters_g.badChecksum;
+    Lsu({corrupt});
+    EXPECT_EQ(held(fourth), nullptr);
+    EXPECT_EQ(ospfNbrRxCounters_g.badChecksum, badChecksum + 1);
+}
+
+// The checks of a configured NBMA neighbour, each with its message.
+TEST_F(ospfNbrTest, NeighbourConfigurationChecks)
+{
+    struct CaseT {
+        uint32_t address;
+        const char *text;
+    };
+    const CaseT cases[] = {
+        {0, "Parameter NEIGHBOUR, invalid IP address or netmask \"0.0.0.0\""},
+        {UNIT_f, "NEIGHBOUR - IP address 198.18.1.1 already assigned by IP"},
+        {ipgAddr(198, 18, 7, 1), "NEIGHBOUR - no OSPF INTERFACE covers neighbour IP address"},
+        {PEER_f, "NEIGHBOUR - OSPF INTERFACE type is wrong - should be NBMA"},
+    };
+    for (const CaseT &c : cases) {
+        SCOPED_TRACE(c.text);
+        ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, c.address, 1, {}};
+        cmdDriverCollect();
+        EXPECT_EQ(ospfNbrCfgCheck(16, &cfg), 4u);
+        const std::string text = cmdDriverCollect().text(16);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    }
+    ifc_->type = OSPF_IF_NET_NBMA;
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, PEER_f, 1, {}};
+    EXPECT_EQ(ospfNbrCfgCheck(16, &cfg), 0u);
+    ifc_->type = OSPF_IF_NET_BROADCAST;
+}
+
 }  // namespace
