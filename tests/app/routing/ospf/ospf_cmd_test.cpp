@@ -183,7 +183,7 @@ TEST_F(ospfCmdTest, DebugTimeoutSwitchesDebuggingOff)
 TEST_F(ospfCmdTest, CountersResetAndPurgeClearTheirRecords)
 {
     Backbone();
-    Run("ADD OSPF INTERFACE=vlan1 AREA=BACKBONE");
+    Run("ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3");
     Run("SET OSPF ROUTERID=198.18.0.1");
     Run("ENABLE OSPF");
     Tick(50);
