@@ -36,10 +36,7 @@ protected:
     void TearDown() override
     {
         while (ospfIfs_g.first != nullptr) {
-            ospfIfT *iface = ospfIfs_g.first;
-            ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
-            ospfNbrIfDetach(iface);
-            ospfIfDestroy(iface);
+            ospfIfDestroy(ospfIfs_g.first);
         }
         ospf_g.cfg.logging = 0;
         ospfTest::TearDown();
