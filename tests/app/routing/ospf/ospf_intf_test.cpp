@@ -731,3 +731,26 @@ TEST_F(ospfIntfTest, LogicalInterfaceDeletedTakesTheRunningInterfaceWithIt)
     Tick(20);
     EXPECT_TRUE(Sent().empty()) << "no event of the interface is left to send";
 }
+
+TEST_F(ospfIntfTest, NbmaHellosGoToTheConfiguredNeighbourOnly)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=1 "
+                                      "DEADINTERVAL=3 POLLINTERVAL=2"});
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->type, OSPF_IF_NET_NBMA);
+    // The configured neighbour as its activation attaches it (the test
+    // process has no ARP cache to start it from).
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, ipgAddr(198, 18, 1, 2), 1, {}};
+    ospfNbrT *nbr = ospfNbrCreate(&cfg, nullptr, OSPF_NBR_KIND_CONFIGURED, 0);
+    ASSERT_NE(nbr, nullptr);
+    nbr->ifc = iface;
+    ospfNbrIfLink(nbr);
+    Sent();
+    Tick(25);
+    const std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    for (const std::vector<uint8_t> &hello : hellos)
+        EXPECT_EQ(Get32(hello, 16), ipgAddr(198, 18, 1, 2));
+}
