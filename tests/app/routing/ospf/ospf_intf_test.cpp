@@ -572,6 +572,23 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
         EXPECT_EQ(ospfAutoCostCompute(c.reference, c.speed), c.cost) << c.reference << " " << c.speed;
 }
 
+TEST_F(ospfIntfTest, AutomaticCostOffPutsComputedCostsBackAndLeavesOperatorCosts)
+{
+    ipLogIntT *computed = VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    computed->ospfMetric = 25;
+    ipLogIntT *manual = VlanLogInt(3, 0, ipgAddr(198, 18, 3, 1), MASK24);
+    manual->ospfMetric = 7;
+    manual->ospfMetricSet = 1;
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIpLogIntAdded(ipIfIdVlan(3), 0);
+    ospf_g.cfg.autoCost = 0;
+    ospfAutoCostCheck(0);
+    EXPECT_EQ(computed->ospfMetric, 1u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(2), 0, 1)->cost, 1u) << "IP reports the cost back to OSPF";
+    EXPECT_EQ(manual->ospfMetric, 7u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(3), 0, 1)->cost, 7u);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- through the commands
