@@ -14,6 +14,7 @@
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfrange.h"
+#include "ospfstart.h"
 #include "utlmsg.h"
 
 namespace {
@@ -770,4 +771,52 @@ TEST_F(ospfIntfTest, NbmaHellosGoToTheConfiguredNeighbourOnly)
     ASSERT_FALSE(hellos.empty());
     for (const std::vector<uint8_t> &hello : hellos)
         EXPECT_EQ(Get32(hello, 16), ipgAddr(198, 18, 1, 2));
+}
+
+// ---------------------------------------------------------------- area activity
+
+TEST_F(ospfIntfTest, TwoActiveAreasWithTheBackboneMakeAnAreaBorderRouter)
+{
+    struct areaT {
+        uint32_t areaId;
+        uint32_t vid;
+        uint32_t nssa;
+    } const areas[] = {{0, 1, 0}, {1, 2, 1}};
+    for (const areaT &a : areas) {
+        ospfAreaCfgT area;
+        ospfAreaCfgDefaults(&area, OSPF_AREA_MODE_CMD);
+        area.areaId = a.areaId;
+        area.nssa = a.nssa;
+        area.translatorRole = OSPF_NSSA_ROLE_ALWAYS;
+        ospfAreaT *made = nullptr;
+        ASSERT_EQ(ospfAreaAdd(&made, &area, OSPF_AREA_MODE_CMD), OSPF_AREA_ADD_OK);
+        ospfRangeCfgT range;
+        ospfRangeCfgDefaults(&range, 0);
+        range.areaId = a.areaId;
+        range.address = ipgAddr(198, 18, a.vid, 0);
+        range.mask = MASK24;
+        ospfRangeT *madeRange = nullptr;
+        ASSERT_EQ(ospfRangeAdd(&madeRange, &range, 0), OSPF_ADD_OK);
+        VlanLogInt(a.vid, 0, ipgAddr(198, 18, a.vid, 1), MASK24);
+        ospfIfCfgT cfg;
+        ospfIfCfgDefaults(&cfg, ipIfIdVlan(a.vid), 0);
+        cfg.areaId = a.areaId;
+        ospfIfT *iface = nullptr;
+        ASSERT_EQ(ospfIfAdd(&iface, &cfg, IP_IF_TYPE_VLAN), OSPF_IF_ADD_OK);
+    }
+    ASSERT_EQ(ospfEnable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.nssaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaFind(1)->nssaTranslatorState, OSPF_NSSA_ENABLED);
+
+    // The NSSA's interface goes: one area is left, no border router.
+    ospfIfDeactivate(ospfIfFind(ipIfIdVlan(2), 0, 0));
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 1u);
+    EXPECT_EQ(ospfAreaActivity_g.prevActiveAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_NO);
+    ASSERT_EQ(ospfDisable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_NO);
 }
