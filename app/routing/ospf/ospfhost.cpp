@@ -50,14 +50,20 @@ void listRemove(ospfHostT *host)
     }
 }
 
-void printBadAddress(uint32_t output, uint32_t value)
+// A message that shows an address as typed ("%W": text, length, most shown).
+void printWithAddress(uint32_t output, uint32_t number, uint32_t value)
 {
     char text[16];
-    utlSprint(text, "%I", value, 0);
-    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, CMSG_BAD_ADDRESS, "STUB", text);
+    const uint32_t length = utlSprint(text, "%I", value, 0);
+    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, number, "STUB", text, length, length);
 }
 
 }  // namespace
+
+uint32_t ospfHostDetach(ospfHostT *host)
+{
+    return host->active != 1 || ospfHostShutdown(host) != 0 ? 1 : 0;
+}
 
 ospfHostT *ospfHostFind(uint32_t address, uint32_t mask, uint32_t tos)
 {
@@ -119,7 +125,7 @@ uint32_t ospfHostDynamicAdd(uint32_t address, uint32_t mask, uint32_t tos, uint3
     if (ospfHostT *existing = ospfHostFind(address, mask, tos); existing != nullptr) {
         if (existing->origin == OSPF_HOST_CONFIGURED)
             return 0;
-        ospfHostShutdown(existing);
+        ospfHostDetach(existing);
         ospfHostDelete(existing);
     }
     ospfHostT *host = nullptr;
@@ -134,7 +140,7 @@ uint32_t ospfHostDynamicDelete(uint32_t address, uint32_t mask, uint32_t tos)
     ospfHostT *host = ospfHostFind(address, mask, tos);
     if (host == nullptr || host->origin != OSPF_HOST_LEARNT)
         return 0;
-    ospfHostShutdown(host);
+    ospfHostDetach(host);
     ospfHostDelete(host);
     return 1;
 }
@@ -162,11 +168,11 @@ uint32_t ospfHostCfgCheck(uint32_t output, const ospfHostCfgT *tmpl)
     const uint32_t address = tmpl->address;
     const uint32_t mask = tmpl->mask;
     if (address == 0 || address == 0xFFFFFFFF) {
-        printBadAddress(output, address);
+        printWithAddress(output, CMSG_BAD_ADDRESS, address);
         return OSPF_CHECK_FAILED;
     }
     if (mask == 0) {
-        printBadAddress(output, mask);
+        printWithAddress(output, CMSG_BAD_ADDRESS, mask);
         return OSPF_CHECK_FAILED;
     }
     if (ipMaskIsValid(mask) == 0 || (address & ~mask) != 0) {
@@ -183,9 +189,7 @@ uint32_t ospfHostCfgCheck(uint32_t output, const ospfHostCfgT *tmpl)
         return OSPF_CHECK_FAILED;
     }
     if (mask == HOST_MASK && ipAddressIsOwn(address) != 0) {
-        char text[16];
-        utlSprint(text, "%I", address, 0);
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_ADDRESS_ASSIGNED, "STUB", text);
+        printWithAddress(output, OSPF_MSG_ADDRESS_ASSIGNED, address);
         return OSPF_CHECK_FAILED;
     }
     return 0;
@@ -210,7 +214,7 @@ uint32_t ospfHostChange(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask
     ospfHostCfgMerge(&copy, tmpl, mask);
     if (ospfHostCfgCheck(output, &copy) != 0)
         return 0;
-    if (ospfHostShutdown(host) == 0) {
+    if (ospfHostDetach(host) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
         return 0;
     }

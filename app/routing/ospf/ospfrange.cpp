@@ -53,6 +53,11 @@ void listRemove(ospfRangeT *range)
 
 }  // namespace
 
+uint32_t ospfRangeDetach(ospfRangeT *range)
+{
+    return range->area == nullptr || ospfRangeStop(range) != 0 ? 1 : 0;
+}
+
 void ospfRangeInit()
 {
     ospfHostList_g = nullptr;
@@ -187,7 +192,7 @@ uint32_t ospfRangeChange(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
     const int32_t merged = ospfRangeCfgMerge(&copy, tmpl, mask);
     if (ospfRangeCfgCheck(output, &copy, range) != 0)
         return 0;
-    if (merged == -1 && ospfRangeStop(range) == 0) {
+    if (merged == -1 && ospfRangeDetach(range) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
         return 0;
     }

@@ -60,7 +60,7 @@ uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
 
 uint32_t hostDeletePaused(uint32_t output, ospfHostT *host)
 {
-    if (ospfHostShutdown(host) == 0) {
+    if (ospfHostDetach(host) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
         return 0;
     }
@@ -83,7 +83,7 @@ uint32_t rangeAddPaused(uint32_t output, const ospfRangeCfgT *tmpl)
 
 uint32_t rangeDeletePaused(uint32_t output, ospfRangeT *range)
 {
-    if (ospfRangeStop(range) == 0) {
+    if (ospfRangeDetach(range) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
         return 0;
     }

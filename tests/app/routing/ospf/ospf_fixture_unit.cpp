@@ -55,7 +55,13 @@ void ospfTest::SetUp()
 
 void ospfTest::TearDown()
 {
+    // The task first finishes what it was doing, then the purge runs inside
+    // the pause as a command's would.
+    ospfPauseLeave();
+    Run();
+    ospfPauseEnter();
     ospfPurge();
+    ospfPauseLeave();
     Run();
     ipOutputCaptureTake();
     ipgTest::TearDown();
