@@ -545,4 +545,41 @@ TEST_F(ospfNbrTest, NeighbourConfigurationChecks)
     ifc_->type = OSPF_IF_NET_BROADCAST;
 }
 
+// A queued flood transmission goes out one tick later as a multicast with
+// its age raised by the transit delay (MaxAge when withdrawn); one whose LSA
+// is replaced or whose interface is detached never goes.
+TEST_F(ospfNbrTest, PendingFloodTransmissions)
+{
+    const Bytes bytes = RouterLsa(ipgAddr(198, 19, 4, 1), 0x80000001, 1, 7);
+    ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(lsa, nullptr);
+    lsa->area = ifc_->area;
+    ASSERT_EQ(ospfLsaInstall(ifc_->area, lsa), 0u);
+    auto floods = [this] {
+        std::vector<uint16_t> ages;
+        for (const SentT &update : OutOfType(OSPF_PKT_LSU)) {
+            EXPECT_EQ(ipGet32(update.body()), 1u);
+            ages.push_back(ipGet16(update.body() + OSPF_LSU_FIXED_SIZE));
+        }
+        return ages;
+    };
+    Out();
+    ASSERT_EQ(ospfFloodPendAdd(ifc_, lsa), 1u);
+    EXPECT_TRUE(floods().empty());
+    Tick(1);
+    EXPECT_EQ(floods(), std::vector<uint16_t>{8}) << "age 7 plus the transit delay of 1";
+
+    lsa->withdrawn = 1;
+    ospfFloodPendAdd(ifc_, lsa);
+    Tick(1);
+    EXPECT_EQ(floods(), std::vector<uint16_t>{OSPF_LSA_MAX_AGE});
+
+    ospfFloodPendAdd(ifc_, lsa);
+    ospfFloodPendCancelLsa(lsa);
+    ospfFloodPendAdd(ifc_, lsa);
+    ospfNbrIfDetach(ifc_);
+    Tick(1);
+    EXPECT_TRUE(floods().empty());
+}
+
 }  // namespace
