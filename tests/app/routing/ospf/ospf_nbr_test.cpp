@@ -308,7 +308,11 @@ TEST_F(ospfNbrTest, MasterExchangeIgnoresTheLowerClaimAndDuplicates)
     Dd(0, own + 1);
     EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
     EXPECT_EQ(OutOfType(OSPF_PKT_LSR).size(), 1u);
-    Tick(60);
+    for (int second = 0; second < 6; ++second) {
+        Hello(true);
+        Tick(10);
+    }
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
     EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty()) << "no DD retransmission once the exchange is done";
 }
 
