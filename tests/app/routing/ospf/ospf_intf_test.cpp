@@ -36,10 +36,7 @@ protected:
     void TearDown() override
     {
         while (ospfIfs_g.first != nullptr) {
-            ospfIfT *iface = ospfIfs_g.first;
-            ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
-            ospfNbrIfDetach(iface);
-            ospfIfDestroy(iface);
+            ospfIfDestroy(ospfIfs_g.first);
         }
         ospf_g.cfg.logging = 0;
         ospfTest::TearDown();
@@ -711,4 +708,26 @@ TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
     cfg.passive = 1;
     EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
     EXPECT_EQ(dynamic->cfg.passive, 1u);
+}
+
+TEST_F(ospfIntfTest, LogicalInterfaceDeletedTakesTheRunningInterfaceWithIt)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(ospfNbrList_g, nullptr);
+    ospfAreaT *area = iface->area;
+    ASSERT_NE(area, nullptr);
+
+    ipLogIntDelete(ipLogIntGet(iface->ipIntIndex, 0));
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(1), 0, 1), nullptr);
+    EXPECT_EQ(area->ifList, nullptr);
+    EXPECT_EQ(ospfNbrList_g, nullptr);
+    Sent();
+    Tick(20);
+    EXPECT_TRUE(Sent().empty()) << "no event of the interface is left to send";
 }
