@@ -165,19 +165,19 @@ TEST_F(ospfCmdTest, DebugOptionsAndDetail)
     EXPECT_NE(shown.find("    all                          header"), std::string::npos) << shown;
     Run("DISABLE OSPF DEBUG=ALL");
     EXPECT_EQ(ospf_g.debugBits, 0u);
-    EXPECT_EQ(ospf_g.debugHandle, OSPF_CMD_DEBUG_HANDLE_NONE);
+    EXPECT_EQ(ospf_g.debugHandle, OSPF_DEBUG_HANDLE_DEFAULT);
 }
 
 TEST_F(ospfCmdTest, DebugTimeoutSwitchesDebuggingOff)
 {
     Run("ENABLE OSPF DEBUG=IFSTATE TIMEOUT=2");
-    EXPECT_EQ(ospf_g.debugBits, OSPF_CMD_DEBUG_IFSTATE);
+    EXPECT_EQ(ospf_g.debugBits, OSPF_DEBUG_IF_STATE);
     EXPECT_EQ(ospfEventTimeGet(OSPF_EV_DEBUGTIMEOUT, 0, nullptr), 0u) << "only the command's own event is known";
     Tick(19);
-    EXPECT_EQ(ospf_g.debugBits, OSPF_CMD_DEBUG_IFSTATE);
+    EXPECT_EQ(ospf_g.debugBits, OSPF_DEBUG_IF_STATE);
     Tick(2);
     EXPECT_EQ(ospf_g.debugBits, 0u);
-    EXPECT_EQ(ospf_g.debugHandle, OSPF_CMD_DEBUG_HANDLE_NONE);
+    EXPECT_EQ(ospf_g.debugHandle, OSPF_DEBUG_HANDLE_DEFAULT);
 }
 
 TEST_F(ospfCmdTest, CountersResetAndPurgeClearTheirRecords)

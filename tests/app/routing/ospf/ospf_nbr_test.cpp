@@ -35,29 +35,6 @@ constexpr uint32_t PEER_ID_f = ipgAddr(198, 18, 0, 2);
 constexpr uint32_t LOW_PEER_ID_f = ipgAddr(198, 18, 0, 0);
 constexpr uint8_t DD_INIT_f = OSPF_DD_FLAG_I | OSPF_DD_FLAG_M | OSPF_DD_FLAG_MS;
 
-// An OSPF packet of `type` with `body` from `routerId` in the backbone, its
-// checksum set.
-Bytes Packet(uint32_t type, const Bytes &body, uint32_t routerId)
-{
-    Bytes packet(OSPF_PKT_HEADER_SIZE, 0);
-    packet.insert(packet.end(), body.begin(), body.end());
-    packet[0] = OSPF_VERSION;
-    packet[1] = static_cast<uint8_t>(type);
-    ipPut16(&packet[2], static_cast<uint32_t>(packet.size()));
-    ipPut32(&packet[4], routerId);
-    ipPut16(&packet[12], ospfPktChecksum(packet.data(), static_cast<uint32_t>(packet.size())));
-    return packet;
-}
-
-Bytes Datagram(const Bytes &ospf, uint32_t destination)
-{
-    Bytes datagram(OSPF_IP_HEADER_SIZE, 0);
-    datagram.insert(datagram.end(), ospf.begin(), ospf.end());
-    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), OSPF_IP_PROTOCOL, PEER_f, destination,
-                  OSPF_IP_TOS, 1);
-    return datagram;
-}
-
 // A router-LSA of `advRtr` with `links` stub links (each 12 bytes), its
 // checksum made.
 Bytes RouterLsa(uint32_t advRtr, uint32_t sequence, uint32_t links = 1, uint16_t age = 1)
@@ -147,7 +124,7 @@ protected:
 
     void Receive(uint32_t type, const Bytes &body, uint32_t destination = OSPF_ALL_SPF_ROUTERS)
     {
-        Deliver(Datagram(Packet(type, body, peerId_), destination), logInt_->ipInt->index);
+        Deliver(ospfTestDatagram(ospfTestPacket(type, body, peerId_), PEER_f, destination), logInt_->ipInt->index);
     }
 
     // The peer's Hello: it declares itself DR and lists the unit when asked.
