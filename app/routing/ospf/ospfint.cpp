@@ -23,12 +23,6 @@ constexpr const char *STATE_NAMES_f[OSPF_IFS_COUNT] = {"unknown", "down",    "lo
 constexpr const char *EVENT_NAMES_f[OSPF_IFE_COUNT] = {"IFaceUp   ", "WaitTimer ", "BackupSeen", "NbrChange ",
                                                        "LoopInd   ", "UnloopInd ", "IFaceDown "};
 
-bool kindSupported_f(uint32_t kind)
-{
-    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
-           kind == OSPF_IF_KIND_VIRTUAL;
-}
-
 void nameOf_f(const ospfIfT *iface, char *name)
 {
     utlSprint(name, "%j", iface->cfg.ifId, iface->cfg.logIntNumber, 0);
@@ -228,7 +222,7 @@ uint32_t ospfIfBind(ospfIfT *iface)
 
 uint32_t ospfIfAdd(ospfIfT **out, const ospfIfCfgT *cfg, uint32_t kind)
 {
-    if (!kindSupported_f(kind))
+    if (!ospfIfKindSupported(kind))
         return OSPF_IF_ADD_UNSUPPORTED;
     if (kind != OSPF_IF_KIND_VIRTUAL &&
         ipLogIntGet(ipIntGetIndexByIfId(cfg->ifId), cfg->logIntNumber) == nullptr)
@@ -273,7 +267,7 @@ uint32_t ospfIfDelete(ospfIfT *iface)
 ospfIfT *ospfIfDynamicCreate(interfaceIdT ifId, uint32_t logIntNumber)
 {
     const uint32_t kind = ipIfIdType(ifId);
-    if (ospfIfs_g.initialised == 0 || kind == OSPF_IF_KIND_VIRTUAL || !kindSupported_f(kind) ||
+    if (ospfIfs_g.initialised == 0 || kind == OSPF_IF_KIND_VIRTUAL || !ospfIfKindSupported(kind) ||
         ospfIfFind(ifId, logIntNumber, 1) != nullptr)
         return nullptr;
     if (ipLogIntGet(ipIntGetIndexByIfId(ifId), logIntNumber) == nullptr)

@@ -25,22 +25,13 @@ void coveringAreaRouterLsa_f(uint32_t address)
         ospfMakeRouterLsa(range->area, OSPF_EV_LSAUPDATE);
 }
 
-bool demandPeer_f(const ospfIfT *iface)
-{
-    for (const ospfNbrT *nbr = iface->nbrList; nbr != nullptr; nbr = nbr->next) {
-        if (nbr->dcPeer != 0)
-            return true;
-    }
-    return false;
-}
-
 void stateEvent_f(ospfIfT *iface, uint32_t event, uint32_t flag)
 {
     if (iface->cfg.passive == 1) {
         ospfRouterLsaSchedule(iface->area);
         return;
     }
-    if (iface->type == OSPF_IF_NET_PTP && demandPeer_f(iface) &&
+    if (iface->type == OSPF_IF_NET_PTP && ospfIfHasDemandPeer(iface) != 0 &&
         (event == OSPF_IP_IF_UP || (event == OSPF_IP_IF_DOWN && flag == 0)))
         return;
     switch (event) {

@@ -67,6 +67,13 @@ void ifaceUp_f(ospfIfT *iface, uint32_t event)
 {
     if (iface->state != OSPF_IFS_DOWN || !ipUsable_f(iface))
         return;
+    // A passive interface stays Down, sends no Hellos and stands in its
+    // area's router-LSA as a stub network only.
+    if (iface->cfg.passive == 1) {
+        if (iface->area != nullptr)
+            ospfRouterLsaSchedule(iface->area);
+        return;
+    }
     ++iface->eventCount;
     hellosStart_f(iface);
     if (!isMultiAccess_f(iface)) {

@@ -41,7 +41,8 @@ inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 // packet now awaiting an answer.
 inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
 struct ospfNbrLsEntryT {
-    utlLinkT links;
+    utlLinkT poolLinks;          // the entry pool's in-use links
+    utlLinkT links;              // the neighbour list it is on
     uint8_t header[OSPF_LSA_HEADER_LEN];
     uint32_t sent;
 };
@@ -67,10 +68,7 @@ ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, 
 // Frees every entry; returns how many there were.
 uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
 // The entry after this one on its list, nullptr at the end.
-inline ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
-{
-    return reinterpret_cast<ospfNbrLsEntryT *>(entry->links.next);
-}
+ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry);
 // 1 when the list has no entry.
 inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
 

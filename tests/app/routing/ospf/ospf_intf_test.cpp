@@ -3,10 +3,11 @@
 // keys, the records IP's logical-interface events leave, and automatic cost.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "ipg_fixture.h"
+#include "ospf_unit.h"
 #include "ospfarea.h"
 #include "ospfint.h"
 #include "ospfmain.h"
@@ -22,12 +23,13 @@ constexpr uint32_t OWN = ipgAddr(198, 18, 1, 1);
 constexpr uint32_t MASK24 = 0xFFFFFF00;
 constexpr uint16_t CONSOLE = 16;
 
-class ospfIntfTest : public ipgTest {
+class ospfIntfTest : public ospfTest {
 protected:
+    vlanRecordT *vlan_ = nullptr;
+
     void SetUp() override
     {
-        ipgTest::SetUp();
-        ospfInit();
+        ospfTest::SetUp();
         ospf_g.cfg.routerId = ROUTER_ID;
     }
 
@@ -39,12 +41,10 @@ protected:
             ospfNbrIfDetach(iface);
             ospfIfDestroy(iface);
         }
-        ospfRangePurgeAll();
-        while (ospfAreaList_g != nullptr)
-            ospfAreaDelete(ospfAreaList_g);
-        ospf_g.cfg.routerId = 0;
         ospf_g.cfg.logging = 0;
-        ipgTest::TearDown();
+        ospfTest::TearDown();
+        ipgVlanDrop(vlan_);
+        vlan_ = nullptr;
     }
 
     // A configured broadcast interface on vlan1 (198.18.1.1/24), not in an area.
@@ -89,6 +89,22 @@ protected:
         nbr->dr = dr;
         nbr->bdr = bdr;
         return nbr;
+    }
+
+    // vlan1 (198.18.1.1/24) as the VLAN and IP modules have it, then the
+    // command lines; the configured OSPF interface of vlan1 or null.
+    ospfIfT *ConfiguredVlan1(std::initializer_list<const char *> lines)
+    {
+        int32_t status = 0;
+        vlan_ = ipgVlanFresh(1, &status);
+        EXPECT_NE(vlan_, nullptr) << status;
+        VlanLogInt(1, 0, OWN, MASK24);
+        ospfIpLogIntAdded(ipIfIdVlan(1), 0);
+        for (const char *line : lines) {
+            const std::string text = cmdDriverRun(line, cmdDriverLineT{}).text(CONSOLE);
+            EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << ": " << text;
+        }
+        return ospfIfFind(ipIfIdVlan(1), 0, 0);
     }
 
     static uint32_t Pending(const ospfIfT *iface, uint32_t code, ospfEventFnT callback)
@@ -565,20 +581,10 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
 
 TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
 {
-    int32_t status = 0;
-    vlanRecordT *vlan = ipgVlanFresh(1, &status);
-    ASSERT_NE(vlan, nullptr) << status;
-    VlanLogInt(1, 0, OWN, MASK24);
-    ospfIpLogIntAdded(ipIfIdVlan(1), 0);
-    cmdDriverLineT how;
-    for (const char *line : {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
-                             "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
-                             "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"}) {
-        SCOPED_TRACE(line);
-        const std::string text = cmdDriverRun(line, how).text(CONSOLE);
-        EXPECT_NE(text.find("Operation successful"), std::string::npos) << text;
-    }
-    ospfIfT *iface = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    // The order of the configuration: the interface before ENABLE OSPF.
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
+                                      "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"});
     ASSERT_NE(iface, nullptr);
     EXPECT_NE(iface->area, nullptr);
     EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
@@ -593,9 +599,116 @@ TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
     ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_UP, 0);
     EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
 
-    EXPECT_NE(cmdDriverRun("DISABLE OSPF", how).text(CONSOLE).find("Operation successful"), std::string::npos);
+    EXPECT_NE(cmdDriverRun("DISABLE OSPF", cmdDriverLineT{}).text(CONSOLE).find("Operation successful"),
+              std::string::npos);
     EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
     EXPECT_EQ(iface->area, nullptr);
     EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
-    ipgVlanDrop(vlan);
+}
+
+// ---------------------------------------------------------------- Hellos on the wire
+
+uint32_t Get32(const std::vector<uint8_t> &bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+// A Hello of 198.18.1.2 (router ID 198.18.0.2) to 224.0.0.5 as IP delivers it.
+std::vector<uint8_t> HelloDatagram(const helloT &h)
+{
+    const rxHelloT hello = RxHello(h);
+    std::vector<uint8_t> ospf = hello.bytes;
+    const uint16_t sum = ospfPktChecksum(ospf.data(), static_cast<uint32_t>(ospf.size()));
+    ospf[12] = static_cast<uint8_t>(sum >> 8);
+    ospf[13] = static_cast<uint8_t>(sum);
+    std::vector<uint8_t> ip(OSPF_IP_HEADER_SIZE, 0);
+    const size_t total = ip.size() + ospf.size();
+    ip[0] = 0x45;
+    ip[1] = OSPF_IP_TOS;
+    ip[2] = static_cast<uint8_t>(total >> 8);
+    ip[3] = static_cast<uint8_t>(total);
+    ip[8] = 1;
+    ip[9] = OSPF_IP_PROTOCOL;
+    Put32(ip, 12, ipgAddr(198, 18, 1, 2));
+    Put32(ip, 16, OSPF_ALL_SPF_ROUTERS);
+    ip.insert(ip.end(), ospf.begin(), ospf.end());
+    return ip;
+}
+
+// The Hello bodies among the datagrams (IP header of 20 bytes), in order.
+std::vector<std::vector<uint8_t>> HellosOf(const std::vector<std::vector<uint8_t>> &sent)
+{
+    std::vector<std::vector<uint8_t>> hellos;
+    for (const std::vector<uint8_t> &datagram : sent) {
+        if (datagram.size() >= OSPF_IP_HEADER_SIZE + OSPF_PKT_HEADER_SIZE + OSPF_HELLO_FIXED_SIZE &&
+            datagram[OSPF_IP_HEADER_SIZE + 1] == OSPF_PKT_HELLO)
+            hellos.push_back(datagram);
+    }
+    return hellos;
+}
+
+TEST_F(ospfIntfTest, HellosGoOutAndAnAnsweringDrMakesTheRouterBackup)
+{
+    // Added while OSPF runs: the interface comes up at once.
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    Sent();
+
+    Tick(2);
+    std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_EQ(hellos.size(), 1u);
+    const std::vector<uint8_t> &first = hellos[0];
+    const size_t body = OSPF_IP_HEADER_SIZE + OSPF_PKT_HEADER_SIZE;
+    EXPECT_EQ(Get32(first, 16), OSPF_ALL_SPF_ROUTERS);
+    EXPECT_EQ(Get32(first, OSPF_IP_HEADER_SIZE + 4), ROUTER_ID);
+    EXPECT_EQ(Get32(first, body), MASK24);
+    EXPECT_EQ(first[body + 4] << 8 | first[body + 5], 1);  // Hello interval
+    EXPECT_EQ(first[body + 6] & 0x02, 0x02);               // E: external routing
+    EXPECT_EQ(first[body + 7], 1);                          // priority
+    EXPECT_EQ(Get32(first, body + 8), 3u);                  // dead interval
+    EXPECT_EQ(first.size(), body + OSPF_HELLO_FIXED_SIZE) << "no neighbour yet";
+
+    // The other router declares itself DR while we wait: BackupSeen ends the
+    // wait and makes us Backup; our next Hello lists it with both roles.
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    h.nbrs = {ROUTER_ID};
+    h.dr = ipgAddr(198, 18, 1, 2);
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(iface->nbrList, nullptr);
+    EXPECT_GE(iface->nbrList->state, OSPF_NBR_STATE_TWOWAY);
+    Tick(1);
+    EXPECT_EQ(iface->state, OSPF_IFS_BACKUP) << ospfIfStateName(iface->state);
+    EXPECT_EQ(iface->dr, ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(iface->bdr, OWN);
+    Sent();
+    Tick(10);
+    hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    const std::vector<uint8_t> &last = hellos.back();
+    EXPECT_EQ(Get32(last, body + 12), ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(Get32(last, body + 16), OWN);
+    ASSERT_EQ(last.size(), body + OSPF_HELLO_FIXED_SIZE + 4);
+    EXPECT_EQ(Get32(last, body + OSPF_HELLO_FIXED_SIZE), ipgAddr(198, 18, 0, 2));
+}
+
+TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
+{
+    ospfIfT *iface = Iface(1);
+    iface->cfg.passive = 1;
+    ospfIfEventRun(iface, OSPF_IFE_UP);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(Pending(iface, OSPF_EV_HELLO, ospfHelloTimer), 0u);
+
+    // The passive default reaches a dynamic record as well.
+    VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIfT *dynamic = ospfIfFind(ipIfIdVlan(2), 0, 1);
+    ASSERT_NE(dynamic, nullptr);
+    ospfIfCfgT cfg = dynamic->cfg;
+    cfg.passive = 1;
+    EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
+    EXPECT_EQ(dynamic->cfg.passive, 1u);
 }

@@ -204,4 +204,19 @@ TEST_F(ospfStartTest, PassiveDefaultReachesTheInterfacesOnlyWhenTheChangeIsAccep
     EXPECT_EQ(ospf_g.cfg.passiveDefault, 1u);
 }
 
+// As the range commands do while OSPF is disabled: the range attaches, its
+// interface waits for OSPF to start.
+TEST_F(ospfStartTest, ARangeStartedWhileDisabledBringsItsInterfaceInAtEnable)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospfRangeT *range = Range(OSPF_AREA_BACKBONE, ipgAddr(198, 18, 1, 0), MASK24);
+    ospfIfT *intf = Interface(1, ipgAddr(198, 18, 1, 1), OSPF_AREA_BACKBONE);
+    EXPECT_EQ(ospfRangeStart(range, OSPF_AREA_BACKBONE, 0), 1u);
+    EXPECT_EQ(range->area, backbone);
+    EXPECT_EQ(intf->area, nullptr);
+    ASSERT_EQ(ospfEnable(16), 1u);
+    EXPECT_EQ(intf->area, backbone);
+    EXPECT_EQ(range->countUp, 1u);
+}
+
 }  // namespace
