@@ -354,3 +354,62 @@ TEST_F(ospfTest, AgingRunsWhileAnAreaIsActive)
     EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA), 0u);
     EXPECT_EQ(ospfLsdb_g.allHead, nullptr);
 }
+
+// Many installs, replacements and removals in mixed order: every bucket
+// stays sorted, holds each key once, and the counters match what is held.
+TEST_F(ospfLsdbTest, TablesStayConsistentUnderChurn)
+{
+    ospfAreaT *area = Area(OSPF_AREA_BACKBONE);
+    const uint32_t types[] = {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY, OSPF_LSA_AS_EXTERNAL, OSPF_LSA_NSSA};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % range;
+    };
+    for (uint32_t step = 0; step < 3000; step++) {
+        uint32_t type = types[next(4)];
+        uint32_t lsId = next(200) * 7;
+        uint32_t advRtr = ospfAddr(198, 18, 0, 1 + next(3));
+        if (next(5) == 0) {
+            ospfLsaT *held = ospfLsaLookup(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type, lsId, advRtr);
+            if (held != nullptr) {
+                ospfLsaRemove(held);
+            }
+            continue;
+        }
+        ospfLsaT *lsa = NetLsa(type, lsId, 0xffffffff, advRtr, OSPF_LSA_INITIAL_SEQ + static_cast<int32_t>(step));
+        ASSERT_EQ(ospfLsaInstall(area, lsa), 0u);
+    }
+    uint32_t held = 0;
+    uint32_t areaSum = 0;
+    for (uint32_t type : types) {
+        const ospfLsdbTableT *table = ospfLsdbTableOf(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type);
+        uint32_t count = 0;
+        uint32_t sum = 0;
+        for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; b++) {
+            std::vector<std::pair<uint32_t, uint32_t>> keys;
+            const ospfLsaT *previous = nullptr;
+            for (const ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
+                EXPECT_EQ(lsa->bucketPrev, previous);
+                EXPECT_EQ(ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS, b);
+                keys.emplace_back(ospfLsaIdGet(lsa), ospfLsaAdvRtrGet(lsa));
+                sum += ospfLsaChecksumGet(lsa);
+                previous = lsa;
+            }
+            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end())
+                << "type " << type << " bucket " << b;
+            count += static_cast<uint32_t>(keys.size());
+        }
+        if (type == OSPF_LSA_AS_EXTERNAL) {
+            EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, count);
+            EXPECT_EQ(ospfLsdb_g.externalCounts.checksumSum, sum);
+        } else {
+            areaSum += sum;
+        }
+        held += count;
+    }
+    EXPECT_EQ(area->lsdbCounts.lsaCount + ospfLsdb_g.externalCounts.lsaCount, held);
+    EXPECT_EQ(area->lsdbCounts.checksumSum, areaSum);
+    EXPECT_EQ(LsaCount(), held);
+    EXPECT_GT(held, 1000u);
+}
