@@ -112,6 +112,29 @@ uint32_t paused(uint32_t output, FnT fn, ArgsT... args)
     return done != 0 ? success(output) : 0;
 }
 
+// SET: a change when any of the settable parameters is given.
+template <typename TmplT>
+uint32_t changed(uint32_t output, const TmplT *tmpl, uint32_t mask, uint32_t settable,
+                 uint32_t (*change)(uint32_t, const TmplT *, uint32_t))
+{
+    if ((mask & settable) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
+        return 0;
+    }
+    return paused(output, change, tmpl, mask);
+}
+
+// DELETE: of the record found.
+template <typename RecordT>
+uint32_t deleted(uint32_t output, RecordT *record, const char *object, uint32_t (*remove)(uint32_t, RecordT *))
+{
+    if (record == nullptr) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, object);
+        return 0;
+    }
+    return paused(output, remove, record);
+}
+
 }  // namespace
 
 uint32_t ospfCmdHostAdd(uint32_t output, const ospfHostCfgT *tmpl)
@@ -128,21 +151,12 @@ uint32_t ospfCmdHostAdd(uint32_t output, const ospfHostCfgT *tmpl)
 
 uint32_t ospfCmdHostSet(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask)
 {
-    if ((mask & OSPF_HOST_CHANGE_METRIC) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfHostChange, tmpl, mask);
+    return changed(output, tmpl, mask, OSPF_HOST_CHANGE_METRIC, ospfHostChange);
 }
 
 uint32_t ospfCmdHostDelete(uint32_t output, const ospfHostCfgT *tmpl)
 {
-    ospfHostT *host = ospfHostFindConfigured(tmpl);
-    if (host == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "STUB");
-        return 0;
-    }
-    return paused(output, hostDeletePaused, host);
+    return deleted(output, ospfHostFindConfigured(tmpl), "STUB", hostDeletePaused);
 }
 
 uint32_t ospfCmdRangeAdd(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
@@ -162,21 +176,12 @@ uint32_t ospfCmdRangeAdd(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
 uint32_t ospfCmdRangeSet(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
 {
     constexpr uint32_t settable = OSPF_RANGE_CHANGE_AREA | OSPF_RANGE_CHANGE_MASK | OSPF_RANGE_CHANGE_EFFECT;
-    if ((mask & settable) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfRangeChange, tmpl, mask);
+    return changed(output, tmpl, mask, settable, ospfRangeChange);
 }
 
 uint32_t ospfCmdRangeDelete(uint32_t output, const ospfRangeCfgT *tmpl)
 {
-    ospfRangeT *range = ospfRangeFindByTemplate(tmpl);
-    if (range == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "RANGE");
-        return 0;
-    }
-    return paused(output, rangeDeletePaused, range);
+    return deleted(output, ospfRangeFindByTemplate(tmpl), "RANGE", rangeDeletePaused);
 }
 
 uint32_t ospfCmdSummaryAddrAdd(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
@@ -193,19 +198,10 @@ uint32_t ospfCmdSummaryAddrAdd(uint32_t output, const ospfSummaryAddrCfgT *tmpl,
 uint32_t ospfCmdSummaryAddrSet(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
 {
     constexpr uint32_t settable = OSPF_SUMADDR_CHANGE_MASK | OSPF_SUMADDR_CHANGE_ADVERTISE | OSPF_SUMADDR_CHANGE_TAG;
-    if ((mask & settable) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfSummaryAddrChange, tmpl, mask);
+    return changed(output, tmpl, mask, settable, ospfSummaryAddrChange);
 }
 
 uint32_t ospfCmdSummaryAddrDelete(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
 {
-    ospfSummaryAddrT *summary = ospfSummaryAddrFindByTemplate(tmpl);
-    if (summary == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "SUMMARYADDRESS");
-        return 0;
-    }
-    return paused(output, summaryDeletePaused, summary);
+    return deleted(output, ospfSummaryAddrFindByTemplate(tmpl), "SUMMARYADDRESS", summaryDeletePaused);
 }
