@@ -112,7 +112,8 @@ uint32_t ospfHostDynamicAdd(uint32_t address, uint32_t mask, uint32_t tos, uint3
     ospfHostT *host = nullptr;
     if (ospfHostAdd(&host, address, mask, tos, metric, OSPF_HOST_LEARNT, 0) != OSPF_ADD_OK)
         return 0;
-    ospfHostActivate(nullptr, ospfIsEnabled());
+    if (ospfRangesRunning() != 0)
+        ospfHostActivate(nullptr, ospfIsEnabled());
     return 1;
 }
 
@@ -192,7 +193,7 @@ uint32_t ospfHostChange(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask
         return 0;
     }
     host->cfg = copy;
-    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
+    if (ospfRangesRunning() != 0 && ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
         return 0;
     }

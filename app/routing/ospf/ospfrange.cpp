@@ -34,6 +34,8 @@ bool overlaps(const ospfRangeCfgT &a, const ospfRangeCfgT &b)
 
 }  // namespace
 
+uint32_t ospfRangesRunning() { return ospf_g.runState == OSPF_RUN_RUNNING ? 1 : 0; }
+
 uint32_t ospfRangeDetach(ospfRangeT *range)
 {
     return range->area == nullptr || ospfRangeStop(range) != 0 ? 1 : 0;
@@ -176,7 +178,7 @@ uint32_t ospfRangeChange(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
     }
     range->cfg = copy;
     if (merged == -1) {
-        if (ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
+        if (ospfRangesRunning() != 0 && ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
             ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "RANGE");
             return 0;
         }

@@ -68,7 +68,8 @@ uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
         host->origin = OSPF_HOST_CONFIGURED;
         return 1;
     }
-    return started(output, result, "STUB", [] { return ospfHostActivate(nullptr, ospfIsEnabled()); });
+    return started(output, result, "STUB",
+                   [] { return ospfRangesRunning() == 0 || ospfHostActivate(nullptr, ospfIsEnabled()) != 0; });
 }
 
 uint32_t hostDeletePaused(uint32_t output, ospfHostT *host)
@@ -81,7 +82,9 @@ uint32_t rangeAddPaused(uint32_t output, const ospfRangeCfgT *tmpl)
     ospfRangeT *range = nullptr;
     const uint32_t result = ospfRangeAdd(&range, tmpl, 0);
     return started(output, result, "RANGE",
-                   [range] { return ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()); });
+                   [range] {
+                       return ospfRangesRunning() == 0 || ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) != 0;
+                   });
 }
 
 uint32_t rangeDeletePaused(uint32_t output, ospfRangeT *range)

@@ -14,6 +14,10 @@ constexpr bool ospfNetContains(uint32_t net, uint32_t mask, uint32_t address)
     return (address & mask) == (net & mask);
 }
 
+// 1 while OSPF runs: only then are hosts and ranges started (ENABLE OSPF
+// starts the configured ones itself).
+uint32_t ospfRangesRunning();
+
 // Take a host or range out of its area; nothing to do (1) when it is not in
 // one. 0 when the shutdown failed.
 uint32_t ospfHostDetach(ospfHostT *host);
