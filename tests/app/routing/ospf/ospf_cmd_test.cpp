@@ -93,6 +93,18 @@ TEST_F(ospfCmdTest, ModuleCommandsAnswerWithTheirMessages)
     EXPECT_NE(Run("ENABLE OSPF").find("OSPF - IP must be enabled to do this"), std::string::npos);
 }
 
+// A user may look at OSPF but only a manager may change it.
+TEST_F(ospfCmdTest, ChangesNeedManagerPrivilege)
+{
+    cmdDriverLineT user;
+    user.handle = CONSOLE;
+    user.privilege = 0;
+    EXPECT_EQ(cmdDriverRun("ADD OSPF AREA=BACKBONE", user).text(CONSOLE).find("Operation successful"),
+              std::string::npos);
+    EXPECT_NE(cmdDriverRun("SHOW OSPF AREA", user).text(CONSOLE).find("AREA - none found"), std::string::npos);
+    EXPECT_NE(Run("ADD OSPF AREA=BACKBONE").find("Operation successful"), std::string::npos);
+}
+
 TEST_F(ospfCmdTest, InterfaceChecksRefuseWithTheirMessages)
 {
     Backbone();
