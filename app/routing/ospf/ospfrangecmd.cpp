@@ -26,16 +26,35 @@ uint32_t classMask(uint32_t address)
     return 0xFFFFFF00;
 }
 
-// The messages of an add result other than success; 0 after printing one.
-uint32_t addFailed(uint32_t output, uint32_t result, const char *object)
+// After an add: the message of a failed result, else the record started.
+// 1 when added and started.
+template <typename StartT>
+uint32_t started(uint32_t output, uint32_t result, const char *object, StartT start)
 {
     if (result == OSPF_ADD_EXISTS)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_ALREADY_EXISTS, object);
     else if (result == OSPF_ADD_NO_MEMORY)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_OUT_OF_MEMORY);
-    else
+    else if (result != OSPF_ADD_OK)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_INTERNAL_ERROR);
+    else if (start() == 0)
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, object);
+    else
+        return 1;
     return 0;
+}
+
+// Shut down, then deleted; 1 when deleted.
+template <typename RecordT>
+uint32_t stoppedAndDeleted(uint32_t output, RecordT *record, const char *object, uint32_t (*stop)(RecordT *),
+                           uint32_t (*remove)(RecordT *))
+{
+    if (stop(record) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, object);
+        return 0;
+    }
+    remove(record);
+    return 1;
 }
 
 uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
@@ -49,69 +68,38 @@ uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
         host->origin = OSPF_HOST_CONFIGURED;
         return 1;
     }
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "STUB");
-    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "STUB", [] { return ospfHostActivate(nullptr, ospfIsEnabled()); });
 }
 
 uint32_t hostDeletePaused(uint32_t output, ospfHostT *host)
 {
-    if (ospfHostDetach(host) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
-        return 0;
-    }
-    ospfHostDelete(host);
-    return 1;
+    return stoppedAndDeleted(output, host, "STUB", ospfHostDetach, ospfHostDelete);
 }
 
 uint32_t rangeAddPaused(uint32_t output, const ospfRangeCfgT *tmpl)
 {
     ospfRangeT *range = nullptr;
     const uint32_t result = ospfRangeAdd(&range, tmpl, 0);
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "RANGE");
-    if (ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "RANGE");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "RANGE",
+                   [range] { return ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()); });
 }
 
 uint32_t rangeDeletePaused(uint32_t output, ospfRangeT *range)
 {
-    if (ospfRangeDetach(range) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
-        return 0;
-    }
-    ospfRangeDelete(range);
-    return 1;
+    return stoppedAndDeleted(output, range, "RANGE", ospfRangeDetach, ospfRangeDelete);
 }
 
 uint32_t summaryAddPaused(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
 {
     ospfSummaryAddrT *summary = nullptr;
     const uint32_t result = ospfSummaryAddrAdd(&summary, tmpl, 0);
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "SUMMARYADDRESS");
-    if (ospfSummaryAddrStart(summary, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "SUMMARYADDRESS");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "SUMMARYADDRESS",
+                   [summary] { return ospfSummaryAddrStart(summary, ospfIsEnabled()); });
 }
 
 uint32_t summaryDeletePaused(uint32_t output, ospfSummaryAddrT *summary)
 {
-    if (ospfSummaryAddrStop(summary) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "SUMMARYADDRESS");
-        return 0;
-    }
-    ospfSummaryAddrDelete(summary);
-    return 1;
+    return stoppedAndDeleted(output, summary, "SUMMARYADDRESS", ospfSummaryAddrStop, ospfSummaryAddrDelete);
 }
 
 // Runs one change inside the OSPF pause; success prints message 3.

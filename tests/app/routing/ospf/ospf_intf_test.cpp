@@ -36,10 +36,7 @@ protected:
     void TearDown() override
     {
         while (ospfIfs_g.first != nullptr) {
-            ospfIfT *iface = ospfIfs_g.first;
-            ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
-            ospfNbrIfDetach(iface);
-            ospfIfDestroy(iface);
+            ospfIfDestroy(ospfIfs_g.first);
         }
         ospf_g.cfg.logging = 0;
         ospfTest::TearDown();
@@ -575,6 +572,23 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
         EXPECT_EQ(ospfAutoCostCompute(c.reference, c.speed), c.cost) << c.reference << " " << c.speed;
 }
 
+TEST_F(ospfIntfTest, AutomaticCostOffPutsComputedCostsBackAndLeavesOperatorCosts)
+{
+    ipLogIntT *computed = VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    computed->ospfMetric = 25;
+    ipLogIntT *manual = VlanLogInt(3, 0, ipgAddr(198, 18, 3, 1), MASK24);
+    manual->ospfMetric = 7;
+    manual->ospfMetricSet = 1;
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIpLogIntAdded(ipIfIdVlan(3), 0);
+    ospf_g.cfg.autoCost = 0;
+    ospfAutoCostCheck(0);
+    EXPECT_EQ(computed->ospfMetric, 1u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(2), 0, 1)->cost, 1u) << "IP reports the cost back to OSPF";
+    EXPECT_EQ(manual->ospfMetric, 7u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(3), 0, 1)->cost, 7u);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- through the commands
@@ -711,4 +725,49 @@ TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
     cfg.passive = 1;
     EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
     EXPECT_EQ(dynamic->cfg.passive, 1u);
+}
+
+TEST_F(ospfIntfTest, LogicalInterfaceDeletedTakesTheRunningInterfaceWithIt)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(ospfNbrList_g, nullptr);
+    ospfAreaT *area = iface->area;
+    ASSERT_NE(area, nullptr);
+
+    ipLogIntDelete(ipLogIntGet(iface->ipIntIndex, 0));
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(1), 0, 1), nullptr);
+    EXPECT_EQ(area->ifList, nullptr);
+    EXPECT_EQ(ospfNbrList_g, nullptr);
+    Sent();
+    Tick(20);
+    EXPECT_TRUE(Sent().empty()) << "no event of the interface is left to send";
+}
+
+TEST_F(ospfIntfTest, NbmaHellosGoToTheConfiguredNeighbourOnly)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=1 "
+                                      "DEADINTERVAL=3 POLLINTERVAL=2"});
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->type, OSPF_IF_NET_NBMA);
+    // The configured neighbour as its activation attaches it (the test
+    // process has no ARP cache to start it from).
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, ipgAddr(198, 18, 1, 2), 1, {}};
+    ospfNbrT *nbr = ospfNbrCreate(&cfg, nullptr, OSPF_NBR_KIND_CONFIGURED, 0);
+    ASSERT_NE(nbr, nullptr);
+    nbr->ifc = iface;
+    ospfNbrIfLink(nbr);
+    Sent();
+    Tick(25);
+    const std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    for (const std::vector<uint8_t> &hello : hellos)
+        EXPECT_EQ(Get32(hello, 16), ipgAddr(198, 18, 1, 2));
 }

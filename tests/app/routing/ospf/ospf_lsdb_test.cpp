@@ -2,6 +2,8 @@
 // recency test, installation and lookup, wire bytes refused, and MaxAge LSAs
 // leaving the database.
 #include "ospf_lsdb_fixture.h"
+#include "ospf_unit.h"
+#include "ospfint.h"
 #include "ospfnbr.h"
 
 namespace {
@@ -316,4 +318,39 @@ TEST_F(ospfLsdbTest, DoNotAgeLsasAgeOnlyWhereEveryRouterUnderstandsThem)
     EXPECT_EQ(area->lsdbCounts.dcClearCount, 1u);
     ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
     EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_MAX_AGE);
+}
+
+// The unit as configured by command: the aging pass runs once a second while
+// an area is active and stops with OSPF, which takes the database with it.
+TEST_F(ospfTest, AgingRunsWhileAnAreaIsActive)
+{
+    auto line_f = [](const char *line) {
+        std::string out = cmdDriverRun(line).text();
+        EXPECT_NE(out.find("Operation successful"), std::string::npos) << line << ": " << out;
+    };
+    line_f("ADD OSPF AREA=BACKBONE");
+    line_f("ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0");
+    VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xffffff00);
+    ospfIfCfgT cfg{};
+    ospfIfCfgDefaults(&cfg, ipIfIdVlan(1), 0);
+    cfg.areaId = OSPF_AREA_BACKBONE;
+    ospfIfT *intf = nullptr;
+    ASSERT_EQ(ospfIfAdd(&intf, &cfg, (ipIfIdVlan(1) >> 8) & 0xFF), OSPF_IF_ADD_OK);
+    line_f("SET OSPF ROUTERID=198.18.0.1");
+    line_f("ENABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA) != 0, true);
+    Tick(30);
+    const uint32_t self = ipgAddr(198, 18, 0, 1);
+    EXPECT_NE(ospfLsaLookup(ospfAreaFind(OSPF_AREA_BACKBONE), OSPF_LSA_ROUTER, self, self), nullptr);
+    // A neighbour's LSA, which nothing here originates again.
+    std::vector<uint8_t> bytes = ospfHex(R2_SEQ3);
+    ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(ospfLsaInstall(ospfAreaFind(OSPF_AREA_BACKBONE), lsa), 0u);
+    Tick(30);
+    EXPECT_EQ(ospfLsaAgeGet(lsa), 4u);  // sent with age 1
+    EXPECT_EQ(lsa->secondsInstalled, 3u);
+
+    cmdDriverRun("DISABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA), 0u);
+    EXPECT_EQ(ospfLsdb_g.allHead, nullptr);
 }
