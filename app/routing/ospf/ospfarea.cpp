@@ -5,7 +5,6 @@
 #include "mono.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
-#include "ospfint.h"
 #include "ospfmain.h"
 #include "ospfrange.h"
 #include "utlfree.h"
@@ -279,12 +278,6 @@ uint32_t ospfAreaHasRoom(uint32_t areaId)
     if (area == nullptr) {
         return 1;
     }
-    uint32_t members = 0;
-    for (const ospfIfT *intf = area->ifList; intf != nullptr; intf = intf->areaNext) {
-        members++;
-    }
-    for (const ospfHostT *host = area->hostList; host != nullptr; host = host->areaNext) {
-        members++;
-    }
+    uint32_t members = area->ifCount + area->hostCount;
     return members < OSPF_AREA_MEMBERS_MAX ? 1 : 0;
 }

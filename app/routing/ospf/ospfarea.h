@@ -112,9 +112,12 @@ struct ospfAreaT {
     uint32_t abrCount;
     uint32_t asbrCount;
     ospfLsdbCountsT lsdbCounts;    // LSA count, checksum sum and demand-circuit counts
-    // The records attached to the area, linked through their own areaNext.
+    // The records attached to the area, linked through their own areaNext,
+    // and the number on the interface and host lists (kept by whoever links).
     ospfIfT *ifList;
+    uint32_t ifCount;
     ospfHostT *hostList;
+    uint32_t hostCount;
     ospfRangeT *rangeList;
     utlListT bdrRoutes;            // ospfAreaBdrRouteT entries
     ospfLsdbTableT *lsdb[OSPF_LSA_TYPES];  // types 1..4 and 7; none for 0, 5, 6

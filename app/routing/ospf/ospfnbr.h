@@ -41,7 +41,8 @@ inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 // packet now awaiting an answer.
 inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
 struct ospfNbrLsEntryT {
-    utlLinkT links;
+    utlLinkT poolLinks;          // the entry pool's in-use links
+    utlLinkT links;              // the neighbour list it is on
     uint8_t header[OSPF_LSA_HEADER_LEN];
     uint32_t sent;
 };
@@ -67,10 +68,7 @@ ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, 
 // Frees every entry; returns how many there were.
 uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
 // The entry after this one on its list, nullptr at the end.
-inline ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
-{
-    return reinterpret_cast<ospfNbrLsEntryT *>(entry->links.next);
-}
+ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry);
 // 1 when the list has no entry.
 inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
 
@@ -206,9 +204,9 @@ uint32_t ospfNbrCfgCheck(utlPrintHandleT out, const ospfNbrCfgT *cfg);
 uint32_t ospfNbrCfgChange(utlPrintHandleT out, const ospfNbrCfgT *cfg, uint32_t bits);
 // Deletes a configured neighbour: 0 done, 1 for any other kind.
 uint32_t ospfNbrDelete(ospfNbrT *nbr);
-// Deletes the learned neighbours of an interface and takes its configured
-// ones off it (they stay configured, without an interface). For the
-// interface's detachment.
+// Deletes the learned neighbours of an interface, takes its configured
+// ones off it (they stay configured, without an interface) and drops its
+// pending flood transmissions. For the interface's detachment.
 void ospfNbrIfDetach(ospfIfT *ifc);
 // The configured (not virtual-link) neighbour with the configuration's
 // address, nullptr when none.
@@ -254,6 +252,15 @@ void ospfDdReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsrReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsuReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
 void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx);
+
+// What Link State Update reception dropped.
+struct ospfNbrRxCountersT {
+    uint32_t badLength;    // an LSA length below a header or past the packet: the rest dropped
+    uint32_t tooLong;      // LSAs over 1452 bytes
+    uint32_t badChecksum;
+    uint32_t badType;      // LS types not held, or not allowed on the interface
+};
+extern ospfNbrRxCountersT ospfNbrRxCounters_g;
 
 // ------------------------------------------------------- sent packets
 
@@ -304,5 +311,8 @@ void ospfFloodSend(uintptr_t entry, uintptr_t code);
 // Cancels and frees every queued transmission of the LSA (it is replaced
 // or removed).
 void ospfFloodPendCancelLsa(const ospfLsaT *lsa);
+// Cancels and frees every queued transmission on the interface (it is
+// detached).
+void ospfFloodPendCancelIf(const ospfIfT *ifc);
 // Cancels and frees every queued transmission (module stop).
 void ospfFloodPendCancelAll();

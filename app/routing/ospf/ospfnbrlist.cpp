@@ -1,6 +1,7 @@
 // The entries of a neighbour's request, database summary, retransmission
 // and delayed-acknowledgement lists: a copy of an LSA header each, kept in
 // a doubly linked list with its first and last entry.
+#include <cstddef>
 #include <cstring>
 
 #include "ipgbytes.h"
@@ -12,7 +13,7 @@ utlPoolT entryPool_f = {};
 
 ospfNbrLsEntryT *EntryOf(utlLinkT *link)
 {
-    return reinterpret_cast<ospfNbrLsEntryT *>(link);
+    return reinterpret_cast<ospfNbrLsEntryT *>(reinterpret_cast<uint8_t *>(link) - offsetof(ospfNbrLsEntryT, links));
 }
 
 }  // namespace
@@ -27,6 +28,11 @@ ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header)
     std::memcpy(entry->header, header, OSPF_LSA_HEADER_LEN);
     entry->sent = 0;
     return entry;
+}
+
+ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
+{
+    return entry->links.next == nullptr ? nullptr : EntryOf(entry->links.next);
 }
 
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry)

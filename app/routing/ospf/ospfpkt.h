@@ -50,16 +50,13 @@ inline constexpr uint32_t OSPF_PKT_LSACK = 5;
 // key sizes those of its records.
 inline constexpr uint32_t OSPF_MD5_DIGEST_SIZE = 16;
 
-// The bodies: their fixed parts and the sizes that close a packet (the LSA
-// header size is the LSA code's).
+// The fixed parts of the bodies (the LSA header size is the LSA code's, the
+// DD flags and the limits of the exchange packets the neighbour code's).
 inline constexpr uint32_t OSPF_PKT_SMALL_MAX = 552;  // Hello, DD and LSR packets stop here
 inline constexpr uint32_t OSPF_HELLO_FIXED_SIZE = 20;
 inline constexpr uint32_t OSPF_HELLO_NBR_MAX = 127;
 inline constexpr uint32_t OSPF_DD_FIXED_SIZE = 8;
 inline constexpr uint32_t OSPF_LSU_FIXED_SIZE = 4;
-
-// The Database Description flags and the exchange limits are the
-// neighbour code's (ospfnbr.h).
 
 // The options bits are the LSA code's.
 

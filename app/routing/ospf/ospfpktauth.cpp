@@ -49,7 +49,8 @@ bool Md5Passes(const ospfPktRxT *rx, const ospfIfT *intf, ospfNbrT *nbr)
         // The agreement follows the key the neighbour signs with, so that a
         // neighbour rolling over to a newer key and dropping the old one
         // keeps receiving packets it can check.
-        nbr->md5KeyId = keyId;
+        nbr->md5KeyId = static_cast<uint8_t>(keyId);
+        nbr->md5KeyAgreed = 1;
     }
     return true;
 }
@@ -89,18 +90,18 @@ uint32_t ospfPktAuthCheck(ospfPktRxT *rx, ospfIfT *intf, ospfNbrT *nbr, uint32_t
 uint32_t ospfMd5KeyIdSelect(ospfIfT *intf, ospfNbrT *nbr)
 {
     if (nbr != nullptr) {
-        if (nbr->md5KeyId != 0 && KeyPosition(intf, nbr->md5KeyId) != 0)
+        if (nbr->md5KeyAgreed != 0 && KeyPosition(intf, nbr->md5KeyId) != 0)
             return nbr->md5KeyId;
-        nbr->md5KeyId = 0;
+        nbr->md5KeyAgreed = 0;
         return 0;
     }
     uint32_t chosen = 0;
     uint32_t chosenPosition = 0;
     for (ospfNbrT *each = intf->nbrList; each != nullptr && each->state >= OSPF_NBR_STATE_ATTEMPT;
          each = each->next) {
-        const uint32_t position = each->md5KeyId != 0 ? KeyPosition(intf, each->md5KeyId) : 0;
+        const uint32_t position = each->md5KeyAgreed != 0 ? KeyPosition(intf, each->md5KeyId) : 0;
         if (position == 0) {
-            each->md5KeyId = 0;
+            each->md5KeyAgreed = 0;
             return 0;
         }
         if (position > chosenPosition) {

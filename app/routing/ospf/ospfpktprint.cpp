@@ -6,6 +6,7 @@
 
 #include "ipgbytes.h"
 #include "ospflsdb.h"
+#include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfpktint.h"
 #include "utlprint.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr uint32_t TYPE_NAME_WIDTH_f = 26;
+// Numbers left-aligned in columns as wide as their largest value.
+constexpr int32_t WIDTH_8_f = -3, WIDTH_16_f = -5, WIDTH_24_f = -8;
 constexpr uint32_t LSA_TYPE_WIDTH_f = 10;
 // The options bits the dump shows besides the LSA code's E, N/P and DC.
 constexpr uint8_t OPT_EA_f = 0x10, OPT_MC_f = 0x04, OPT_T_f = 0x01;
@@ -70,15 +73,15 @@ void RouterLinks(uint32_t handle, const uint8_t *body, const uint8_t *end)
     const uint8_t *link = body + 4;
     for (uint32_t n = 1; n <= links && end - link >= static_cast<ptrdiff_t>(ROUTER_LINK_SIZE_f); ++n) {
         const uint32_t others = link[9];
-        utlPrint(handle, "\r\n      Link %U:  Type: %w   ID: %I   Data: %I", n, 0, LinkTypeName(link[8]), 7u,
+        utlPrint(handle, "\r\n      Link %U:  Type: %w   ID: %I   Data: %I", n, WIDTH_8_f, LinkTypeName(link[8]), 7u,
                  ipGet32(link), 0u, ipGet32(link + 4), 0u);
         utlPrint(handle, "\r\n        TOS 0 metric: %U    Number of other metrics: %u",
-                 static_cast<uint32_t>(ipGet16(link + 10)), 0, others);
+                 static_cast<uint32_t>(ipGet16(link + 10)), WIDTH_16_f, others);
         link += ROUTER_LINK_SIZE_f;
         for (uint32_t i = 0; i < others && end - link >= static_cast<ptrdiff_t>(TOS_METRIC_SIZE_f);
              ++i, link += TOS_METRIC_SIZE_f)
-            utlPrint(handle, "\r\n          TOS: %U  Metric: %U", static_cast<uint32_t>(link[0]), 0,
-                     static_cast<uint32_t>(ipGet16(link + 2)), 0);
+            utlPrint(handle, "\r\n          TOS: %U  Metric: %U", static_cast<uint32_t>(link[0]), WIDTH_8_f,
+                     static_cast<uint32_t>(ipGet16(link + 2)), WIDTH_16_f);
     }
 }
 
@@ -101,8 +104,8 @@ void LsaBody(uint32_t handle, uint32_t type, const uint8_t *body, const uint8_t 
             break;
         utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
         for (const uint8_t *tos = body + 4; end - tos >= 4; tos += 4)
-            utlPrint(handle, "\r\n      TOS: %U  Metric: %U", static_cast<uint32_t>(tos[0]), 0,
-                     ipGet32(tos) & 0xFFFFFF, 0);
+            utlPrint(handle, "\r\n      TOS: %U  Metric: %U", static_cast<uint32_t>(tos[0]), WIDTH_8_f,
+                     ipGet32(tos) & 0xFFFFFF, WIDTH_24_f);
         break;
     case OSPF_LSA_AS_EXTERNAL:
     case OSPF_LSA_NSSA:
@@ -111,8 +114,8 @@ void LsaBody(uint32_t handle, uint32_t type, const uint8_t *body, const uint8_t 
         utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
         for (const uint8_t *tos = body + 4; end - tos >= 12; tos += 12)
             utlPrint(handle, "\r\n      TOS: %U  Metric: E%c-%U  Forward: %I Tag: %x",
-                     static_cast<uint32_t>(tos[0] & 0x7F), 0, (tos[0] & 0x80) != 0 ? '2' : '1',
-                     ipGet32(tos) & 0xFFFFFF, 0, ipGet32(tos + 4), 0u, ipGet32(tos + 8), 8);
+                     static_cast<uint32_t>(tos[0] & 0x7F), WIDTH_8_f, (tos[0] & 0x80) != 0 ? '2' : '1',
+                     ipGet32(tos) & 0xFFFFFF, WIDTH_24_f, ipGet32(tos + 4), 0u, ipGet32(tos + 8), 8);
         break;
     default:
         break;
@@ -139,8 +142,8 @@ void Hello(uint32_t handle, const uint8_t *body, const uint8_t *end)
     if (end - body < static_cast<ptrdiff_t>(OSPF_HELLO_FIXED_SIZE))
         return;
     Options(handle, body[6]);
-    utlPrint(handle, "  RtrPri:%U HInv:%U  DR:%I  BUpDR:%I\r\n", static_cast<uint32_t>(body[7]), 0,
-             static_cast<uint32_t>(ipGet16(body + 4)), 0, ipGet32(body + 12), 0u, ipGet32(body + 16), 0u);
+    utlPrint(handle, "  RtrPri:%U HInv:%U  DR:%I  BUpDR:%I\r\n", static_cast<uint32_t>(body[7]), WIDTH_8_f,
+             static_cast<uint32_t>(ipGet16(body + 4)), WIDTH_16_f, ipGet32(body + 12), 0u, ipGet32(body + 16), 0u);
     utlPrint(handle, "  Nbrs:");
     const char *separator = "";
     for (const uint8_t *id = body + OSPF_HELLO_FIXED_SIZE; end - id >= 4; id += 4) {
@@ -159,7 +162,7 @@ void Dd(uint32_t handle, const uint8_t *body, const uint8_t *end, uint32_t lengt
     Options(handle, body[2]);
     utlPrint(handle, "  I:%c M:%c MS:%c  DDSeqNum:0x%x  DDLen:%U  NumLSAHdr:%u\r\n",
              (flags & OSPF_DD_FLAG_I) != 0 ? '1' : '0', (flags & OSPF_DD_FLAG_M) != 0 ? '1' : '0',
-             (flags & OSPF_DD_FLAG_MS) != 0 ? '1' : '0', ipGet32(body + 4), 8, length, 0, headers);
+             (flags & OSPF_DD_FLAG_MS) != 0 ? '1' : '0', ipGet32(body + 4), 8, length, WIDTH_16_f, headers);
     if ((detail & (OSPF_DEBUG_PKT_LSASUMMARY | OSPF_DEBUG_PKT_LSAFULL)) != 0)
         HeaderTable(handle, body + OSPF_DD_FIXED_SIZE, end, headers);
 }
@@ -216,7 +219,7 @@ void ospfPktPrintDetail(const uint8_t *datagram, uint32_t length, uint32_t direc
              static_cast<uint32_t>(ospf[OSPF_HDR_VERSION]), rx ? destination : source, 0u, rx ? "<-" : "->",
              rx ? source : destination, 0u);
     utlPrint(handle, "  RtrId:%I Area:%I  Len:%U  CSum:0x%x  Au:0x%x\r\n", ipGet32(ospf + OSPF_HDR_ROUTER_ID), 0u,
-             ipGet32(ospf + OSPF_HDR_AREA_ID), 0u, ospfLength, 0,
+             ipGet32(ospf + OSPF_HDR_AREA_ID), 0u, ospfLength, WIDTH_16_f,
              static_cast<uint32_t>(ipGet16(ospf + OSPF_HDR_CHECKSUM)), 4,
              static_cast<uint32_t>(ipGet16(ospf + OSPF_HDR_AUTH_TYPE)), 4);
     if ((detail & (OSPF_DEBUG_PKT_BRIEF | OSPF_DEBUG_PKT_LSASUMMARY | OSPF_DEBUG_PKT_LSAFULL)) == 0)

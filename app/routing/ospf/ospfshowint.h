@@ -57,3 +57,8 @@ void ospfShowRule(utlPrintHandleT output);
 int32_t ospfShowNoneFound(const cmdContextT *context, const char *what);
 // FULL and SUMMARY together: common message 8; true when the line is refused.
 bool ospfShowFullAndSummary(const cmdContextT *context);
+
+// The smoothed CPU load (thousandths of a percent) as "%u.%u%%", rounded to a tenth.
+void ospfShowCpuText(uint32_t load, ospfShowTextT *buffer);
+// A byte count rounded up to whole kilobytes, "%ukB".
+void ospfShowMemoryText(uint32_t bytes, ospfShowTextT *buffer);
