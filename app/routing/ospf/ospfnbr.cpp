@@ -92,12 +92,15 @@ bool IfUp(const ospfIfT *ifc)
            ifc->state == OSPF_IFS_DROTHER;
 }
 
+// A message of the neighbour commands; an address goes in as typed text
+// ("%W": text, its length, the most shown).
 void Error(utlPrintHandleT out, uint32_t number, const char *address)
 {
     if (address == nullptr) {
         ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD);
     } else {
-        ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD, address);
+        auto length = static_cast<uint32_t>(std::strlen(address));
+        ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD, address, length, length);
     }
 }
 
@@ -246,6 +249,7 @@ void ospfNbrIfDetach(ospfIfT *ifc)
         }
         nbr = next;
     }
+    ospfFloodPendCancelIf(ifc);
 }
 
 ospfNbrT *ospfNbrFindCfg(const ospfNbrCfgT *cfg)

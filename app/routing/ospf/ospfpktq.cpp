@@ -26,6 +26,8 @@ void ospfPktQueueInit()
 
 void ospfPktEnqueue(switchPktT *packet, uint32_t ipIndex, uint32_t logInt)
 {
+    if (packet == nullptr)
+        return;
     ipPktInfoT *info = ipPktInfo(packet);
     info->rxIpIndex = ipIndex;
     info->rxLogInt = logInt;

@@ -3,16 +3,18 @@
 // keys, the records IP's logical-interface events leave, and automatic cost.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "ipg_fixture.h"
+#include "ospf_unit.h"
 #include "ospfarea.h"
 #include "ospfint.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfrange.h"
+#include "ospfstart.h"
 #include "utlmsg.h"
 
 namespace {
@@ -22,29 +24,25 @@ constexpr uint32_t OWN = ipgAddr(198, 18, 1, 1);
 constexpr uint32_t MASK24 = 0xFFFFFF00;
 constexpr uint16_t CONSOLE = 16;
 
-class ospfIntfTest : public ipgTest {
+class ospfIntfTest : public ospfTest {
 protected:
+    vlanRecordT *vlan_ = nullptr;
+
     void SetUp() override
     {
-        ipgTest::SetUp();
-        ospfInit();
+        ospfTest::SetUp();
         ospf_g.cfg.routerId = ROUTER_ID;
     }
 
     void TearDown() override
     {
         while (ospfIfs_g.first != nullptr) {
-            ospfIfT *iface = ospfIfs_g.first;
-            ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
-            ospfNbrIfDetach(iface);
-            ospfIfDestroy(iface);
+            ospfIfDestroy(ospfIfs_g.first);
         }
-        ospfRangePurgeAll();
-        while (ospfAreaList_g != nullptr)
-            ospfAreaDelete(ospfAreaList_g);
-        ospf_g.cfg.routerId = 0;
         ospf_g.cfg.logging = 0;
-        ipgTest::TearDown();
+        ospfTest::TearDown();
+        ipgVlanDrop(vlan_);
+        vlan_ = nullptr;
     }
 
     // A configured broadcast interface on vlan1 (198.18.1.1/24), not in an area.
@@ -89,6 +87,22 @@ protected:
         nbr->dr = dr;
         nbr->bdr = bdr;
         return nbr;
+    }
+
+    // vlan1 (198.18.1.1/24) as the VLAN and IP modules have it, then the
+    // command lines; the configured OSPF interface of vlan1 or null.
+    ospfIfT *ConfiguredVlan1(std::initializer_list<const char *> lines)
+    {
+        int32_t status = 0;
+        vlan_ = ipgVlanFresh(1, &status);
+        EXPECT_NE(vlan_, nullptr) << status;
+        VlanLogInt(1, 0, OWN, MASK24);
+        ospfIpLogIntAdded(ipIfIdVlan(1), 0);
+        for (const char *line : lines) {
+            const std::string text = cmdDriverRun(line, cmdDriverLineT{}).text(CONSOLE);
+            EXPECT_NE(text.find("Operation successful"), std::string::npos) << line << ": " << text;
+        }
+        return ospfIfFind(ipIfIdVlan(1), 0, 0);
     }
 
     static uint32_t Pending(const ospfIfT *iface, uint32_t code, ospfEventFnT callback)
@@ -559,4 +573,250 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
         EXPECT_EQ(ospfAutoCostCompute(c.reference, c.speed), c.cost) << c.reference << " " << c.speed;
 }
 
+TEST_F(ospfIntfTest, AutomaticCostOffPutsComputedCostsBackAndLeavesOperatorCosts)
+{
+    ipLogIntT *computed = VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    computed->ospfMetric = 25;
+    ipLogIntT *manual = VlanLogInt(3, 0, ipgAddr(198, 18, 3, 1), MASK24);
+    manual->ospfMetric = 7;
+    manual->ospfMetricSet = 1;
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIpLogIntAdded(ipIfIdVlan(3), 0);
+    ospf_g.cfg.autoCost = 0;
+    ospfAutoCostCheck(0);
+    EXPECT_EQ(computed->ospfMetric, 1u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(2), 0, 1)->cost, 1u) << "IP reports the cost back to OSPF";
+    EXPECT_EQ(manual->ospfMetric, 7u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(3), 0, 1)->cost, 7u);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- through the commands
+
+TEST_F(ospfIntfTest, EnablingOspfBringsTheConfiguredInterfaceUp)
+{
+    // The order of the configuration: the interface before ENABLE OSPF.
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
+                                      "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"});
+    ASSERT_NE(iface, nullptr);
+    EXPECT_NE(iface->area, nullptr);
+    EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
+    EXPECT_EQ(Pending(iface, OSPF_EV_IF_WAIT, ospfIfEventTimer), 3 * OSPF_TICKS_PER_SECOND);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 1u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_NO);
+
+    // IP's link going away takes the interface down at once, its return back to Waiting.
+    ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_DOWN, 0);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    ipIntStateChange(ipIntGet(iface->ipIntIndex), IP_INT_EVENT_UP, 0);
+    EXPECT_EQ(iface->state, OSPF_IFS_WAITING);
+
+    EXPECT_NE(cmdDriverRun("DISABLE OSPF", cmdDriverLineT{}).text(CONSOLE).find("Operation successful"),
+              std::string::npos);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(iface->area, nullptr);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
+}
+
+// ---------------------------------------------------------------- Hellos on the wire
+
+uint32_t Get32(const std::vector<uint8_t> &bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+// A Hello of 198.18.1.2 (router ID 198.18.0.2) to 224.0.0.5 as IP delivers it.
+std::vector<uint8_t> HelloDatagram(const helloT &h)
+{
+    const rxHelloT hello = RxHello(h);
+    std::vector<uint8_t> ospf = hello.bytes;
+    const uint16_t sum = ospfPktChecksum(ospf.data(), static_cast<uint32_t>(ospf.size()));
+    ospf[12] = static_cast<uint8_t>(sum >> 8);
+    ospf[13] = static_cast<uint8_t>(sum);
+    std::vector<uint8_t> ip(OSPF_IP_HEADER_SIZE, 0);
+    const size_t total = ip.size() + ospf.size();
+    ip[0] = 0x45;
+    ip[1] = OSPF_IP_TOS;
+    ip[2] = static_cast<uint8_t>(total >> 8);
+    ip[3] = static_cast<uint8_t>(total);
+    ip[8] = 1;
+    ip[9] = OSPF_IP_PROTOCOL;
+    Put32(ip, 12, ipgAddr(198, 18, 1, 2));
+    Put32(ip, 16, OSPF_ALL_SPF_ROUTERS);
+    ip.insert(ip.end(), ospf.begin(), ospf.end());
+    return ip;
+}
+
+// The Hello bodies among the datagrams (IP header of 20 bytes), in order.
+std::vector<std::vector<uint8_t>> HellosOf(const std::vector<std::vector<uint8_t>> &sent)
+{
+    std::vector<std::vector<uint8_t>> hellos;
+    for (const std::vector<uint8_t> &datagram : sent) {
+        if (datagram.size() >= OSPF_IP_HEADER_SIZE + OSPF_PKT_HEADER_SIZE + OSPF_HELLO_FIXED_SIZE &&
+            datagram[OSPF_IP_HEADER_SIZE + 1] == OSPF_PKT_HELLO)
+            hellos.push_back(datagram);
+    }
+    return hellos;
+}
+
+TEST_F(ospfIntfTest, HellosGoOutAndAnAnsweringDrMakesTheRouterBackup)
+{
+    // Added while OSPF runs: the interface comes up at once.
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    Sent();
+
+    Tick(2);
+    std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_EQ(hellos.size(), 1u);
+    const std::vector<uint8_t> &first = hellos[0];
+    const size_t body = OSPF_IP_HEADER_SIZE + OSPF_PKT_HEADER_SIZE;
+    EXPECT_EQ(Get32(first, 16), OSPF_ALL_SPF_ROUTERS);
+    EXPECT_EQ(Get32(first, OSPF_IP_HEADER_SIZE + 4), ROUTER_ID);
+    EXPECT_EQ(Get32(first, body), MASK24);
+    EXPECT_EQ(first[body + 4] << 8 | first[body + 5], 1);  // Hello interval
+    EXPECT_EQ(first[body + 6] & 0x02, 0x02);               // E: external routing
+    EXPECT_EQ(first[body + 7], 1);                          // priority
+    EXPECT_EQ(Get32(first, body + 8), 3u);                  // dead interval
+    EXPECT_EQ(first.size(), body + OSPF_HELLO_FIXED_SIZE) << "no neighbour yet";
+
+    // The other router declares itself DR while we wait: BackupSeen ends the
+    // wait and makes us Backup; our next Hello lists it with both roles.
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    h.nbrs = {ROUTER_ID};
+    h.dr = ipgAddr(198, 18, 1, 2);
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(iface->nbrList, nullptr);
+    EXPECT_GE(iface->nbrList->state, OSPF_NBR_STATE_TWOWAY);
+    Tick(1);
+    EXPECT_EQ(iface->state, OSPF_IFS_BACKUP) << ospfIfStateName(iface->state);
+    EXPECT_EQ(iface->dr, ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(iface->bdr, OWN);
+    Sent();
+    Tick(10);
+    hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    const std::vector<uint8_t> &last = hellos.back();
+    EXPECT_EQ(Get32(last, body + 12), ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(Get32(last, body + 16), OWN);
+    ASSERT_EQ(last.size(), body + OSPF_HELLO_FIXED_SIZE + 4);
+    EXPECT_EQ(Get32(last, body + OSPF_HELLO_FIXED_SIZE), ipgAddr(198, 18, 0, 2));
+}
+
+TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
+{
+    ospfIfT *iface = Iface(1);
+    iface->cfg.passive = 1;
+    ospfIfEventRun(iface, OSPF_IFE_UP);
+    EXPECT_EQ(iface->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(Pending(iface, OSPF_EV_HELLO, ospfHelloTimer), 0u);
+
+    // The passive default reaches a dynamic record as well.
+    VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIfT *dynamic = ospfIfFind(ipIfIdVlan(2), 0, 1);
+    ASSERT_NE(dynamic, nullptr);
+    ospfIfCfgT cfg = dynamic->cfg;
+    cfg.passive = 1;
+    EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
+    EXPECT_EQ(dynamic->cfg.passive, 1u);
+}
+
+TEST_F(ospfIntfTest, LogicalInterfaceDeletedTakesTheRunningInterfaceWithIt)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(ospfNbrList_g, nullptr);
+    ospfAreaT *area = iface->area;
+    ASSERT_NE(area, nullptr);
+
+    ipLogIntDelete(ipLogIntGet(iface->ipIntIndex, 0));
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(1), 0, 1), nullptr);
+    EXPECT_EQ(area->ifList, nullptr);
+    EXPECT_EQ(ospfNbrList_g, nullptr);
+    Sent();
+    Tick(20);
+    EXPECT_TRUE(Sent().empty()) << "no event of the interface is left to send";
+}
+
+TEST_F(ospfIntfTest, NbmaHellosGoToTheConfiguredNeighbourOnly)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=1 "
+                                      "DEADINTERVAL=3 POLLINTERVAL=2"});
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->type, OSPF_IF_NET_NBMA);
+    // The configured neighbour as its activation attaches it (the test
+    // process has no ARP cache to start it from).
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, ipgAddr(198, 18, 1, 2), 1, {}};
+    ospfNbrT *nbr = ospfNbrCreate(&cfg, nullptr, OSPF_NBR_KIND_CONFIGURED, 0);
+    ASSERT_NE(nbr, nullptr);
+    nbr->ifc = iface;
+    ospfNbrIfLink(nbr);
+    Sent();
+    Tick(25);
+    const std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    for (const std::vector<uint8_t> &hello : hellos)
+        EXPECT_EQ(Get32(hello, 16), ipgAddr(198, 18, 1, 2));
+}
+
+// ---------------------------------------------------------------- area activity
+
+TEST_F(ospfIntfTest, TwoActiveAreasWithTheBackboneMakeAnAreaBorderRouter)
+{
+    struct areaT {
+        uint32_t areaId;
+        uint32_t vid;
+        uint32_t nssa;
+    } const areas[] = {{0, 1, 0}, {1, 2, 1}};
+    for (const areaT &a : areas) {
+        ospfAreaCfgT area;
+        ospfAreaCfgDefaults(&area, OSPF_AREA_MODE_CMD);
+        area.areaId = a.areaId;
+        area.nssa = a.nssa;
+        area.translatorRole = OSPF_NSSA_ROLE_ALWAYS;
+        ospfAreaT *made = nullptr;
+        ASSERT_EQ(ospfAreaAdd(&made, &area, OSPF_AREA_MODE_CMD), OSPF_AREA_ADD_OK);
+        ospfRangeCfgT range;
+        ospfRangeCfgDefaults(&range, 0);
+        range.areaId = a.areaId;
+        range.address = ipgAddr(198, 18, a.vid, 0);
+        range.mask = MASK24;
+        ospfRangeT *madeRange = nullptr;
+        ASSERT_EQ(ospfRangeAdd(&madeRange, &range, 0), OSPF_ADD_OK);
+        VlanLogInt(a.vid, 0, ipgAddr(198, 18, a.vid, 1), MASK24);
+        ospfIfCfgT cfg;
+        ospfIfCfgDefaults(&cfg, ipIfIdVlan(a.vid), 0);
+        cfg.areaId = a.areaId;
+        ospfIfT *iface = nullptr;
+        ASSERT_EQ(ospfIfAdd(&iface, &cfg, IP_IF_TYPE_VLAN), OSPF_IF_ADD_OK);
+    }
+    ASSERT_EQ(ospfEnable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.nssaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaFind(1)->nssaTranslatorState, OSPF_NSSA_ENABLED);
+
+    // The NSSA's interface goes: one area is left, no border router.
+    ospfIfDeactivate(ospfIfFind(ipIfIdVlan(2), 0, 0));
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 1u);
+    EXPECT_EQ(ospfAreaActivity_g.prevActiveAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_NO);
+    ASSERT_EQ(ospfDisable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_NO);
+}
