@@ -30,7 +30,6 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 
 std::string address_f(uint32_t h) { return h == 0 ? "198.18.1.2" : "198.18.2.2"; }
 
-const std::string UNIT_ID = "198.18.0.1";
 const std::string R1_ID = "198.18.0.2";
 const std::string R3_ID = "198.18.0.3";
 
@@ -40,11 +39,6 @@ protected:
     bool StartR3(const std::string &area, const std::string &more = "")
     {
         return OspfFrrStart(Router(1), OspfFrrConfig(R3_ID, "", " network 198.18.2.0/24 area 0.0.0.1\n" + area + more));
-    }
-    bool Full(uint32_t router, const std::string &routerId)
-    {
-        return OspfWait([&] { return OspfFrrFull(Router(router), UNIT_ID) && NeighbourState(routerId) == "full"; },
-                        15s);
     }
     // A second interface in the host's namespace (a veth pair of its own)
     // with that address, for a network to redistribute.
@@ -70,7 +64,7 @@ protected:
     std::string Summary(const std::string &network)
     {
         for (const std::string &lsa : Lsas(OspfFrrVtysh(Router(1), "show ip ospf database summary")))
-            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + UNIT_ID))
+            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + OSPF_UNIT_ID))
                 return lsa;
         return "";
     }
@@ -79,11 +73,7 @@ protected:
     // stubmetric=7", ...) and of r3 by `frrArea`; Full with both.
     void Boot(const char *unitArea, const std::string &frrArea)
     {
-        frontHostsSetupT setup;
-        setup.hosts = 2;
-        setup.addressed = 2;
-        setup.address = address_f;
-        const std::string why = Start("oz", setup, 2);
+        const std::string why = Start("oz", 2, address_f, 2);
         ASSERT_TRUE(why.empty()) << why;
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
         ASSERT_TRUE(
@@ -142,7 +132,7 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
         5s))
         << log;
     std::this_thread::sleep_for(3s);
-    EXPECT_FALSE(OspfFrrFull(r3, UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
+    EXPECT_FALSE(OspfFrrFull(r3, OSPF_UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
     EXPECT_NE(NeighbourState(R3_ID), "full") << Command("show ospf neighbour");
 
     // 12. The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.

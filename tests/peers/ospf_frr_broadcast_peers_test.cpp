@@ -29,23 +29,14 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-std::string address_f(uint32_t) { return "198.18.1.2"; }
-
-const std::string UNIT_ID = "198.18.0.1";
-const std::string FRR_ID = "198.18.0.2";
 
 class OspfFrrBroadcastPeersTest : public OspfPeersTest {
 protected:
     std::string Config(const std::string &networks = "")
     {
-        return OspfFrrConfig(FRR_ID, "", " network 198.18.1.0/24 area 0\n" + networks);
+        return OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n" + networks);
     }
-    bool Full()
-    {
-        return OspfWait([this] { return OspfFrrFull(Router(0), UNIT_ID) && NeighbourState(FRR_ID) == "full"; },
-                        15s);
-    }
-    std::string FrrCopy() { return OspfFrrVtysh(Router(0), "show ip ospf database router " + UNIT_ID); }
+    std::string FrrCopy() { return OspfFrrVtysh(Router(0), "show ip ospf database router " + OSPF_UNIT_ID); }
     // A number of the general display.
     uint64_t General(const std::string &label)
     {
@@ -58,11 +49,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     const std::string missing = Missing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    frontHostsSetupT setup;
-    setup.hosts = 1;
-    setup.addressed = 1;
-    setup.address = address_f;
-    const std::string why = Start("ob", setup, 1);
+    const std::string why = Start("ob", 1, OspfR1Address, 1);
     ASSERT_TRUE(why.empty()) << why;
     ospfFrrT &r1 = Router(0);
     ASSERT_TRUE(OspfFrrStart(r1, Config()));
@@ -76,7 +63,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
          "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
          "set ospf routerid=198.18.0.1", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
                         << OspfFrrLog(r1);
     const std::string details = Command("show ospf interface=vlan1");
     EXPECT_EQ(OspfLabel(details, "Type"), "Broadcast") << details;
@@ -118,7 +105,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     const std::string dr = own[4];
     std::string copy;
     EXPECT_TRUE(OspfWait([&] { return has(copy = FrrCopy(), "a Transit Network"); }, 5s)) << copy;
-    EXPECT_TRUE(has(copy, "Advertising Router: " + UNIT_ID)) << copy;
+    EXPECT_TRUE(has(copy, "Advertising Router: " + OSPF_UNIT_ID)) << copy;
     EXPECT_TRUE(has(copy, "(Link ID) Designated Router address: " + dr)) << copy;
     std::string database = Command("show ospf lsa");
     EXPECT_TRUE(has(database, " Type        LS ID            Router ID        Sequence    Age    Len  Csum"))
@@ -128,9 +115,9 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     for (const auto &row : OspfRows(database)) {
         if (row.size() != 7)
             continue;
-        frrRouter = frrRouter || (row[0] == "Router" && row[1] == FRR_ID && row[2] == FRR_ID);
+        frrRouter = frrRouter || (row[0] == "Router" && row[1] == OSPF_R1_ID && row[2] == OSPF_R1_ID);
         network = network || (row[0] == "Network" && row[1] == dr);
-        if (row[0] == "Router" && row[1] == UNIT_ID) {
+        if (row[0] == "Router" && row[1] == OSPF_UNIT_ID) {
             EXPECT_EQ(OspfHex(row[6]), OspfHex(OspfFrrField(copy, "Checksum"))) << database << copy;
         }
     }
@@ -154,7 +141,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         << learned;
     EXPECT_TRUE(OspfWait(
         [&] {
-            const ospfFrrNbrT n = OspfFrrNeighbour(r1, UNIT_ID);
+            const ospfFrrNbrT n = OspfFrrNeighbour(r1, OSPF_UNIT_ID);
             return n.state.rfind("Full/", 0) == 0 && n.retransmits == 0;
         },
         5s))
@@ -173,11 +160,11 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         [&] { return has(log = Log(), "Database Description pkt reject: neighbour: 198.18.1.2, state: "); }, 10s))
         << log;
     std::this_thread::sleep_for(3s);
-    EXPECT_FALSE(OspfFrrFull(r1, UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
-    EXPECT_NE(NeighbourState(FRR_ID), "full");
+    EXPECT_FALSE(OspfFrrFull(r1, OSPF_UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_NE(NeighbourState(OSPF_R1_ID), "full");
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "mtu", "1500"}));
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
-    ASSERT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+    ASSERT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
     // 4. ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
     // learned neighbour's record stays, in state "down", until its
@@ -187,7 +174,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     std::string before;
     EXPECT_TRUE(OspfWait([&] { return !(before = OspfFrrField(FrrCopy(), "LS Seq Number")).empty(); }, 5s));
     OspfFrrKill(r1);
-    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(FRR_ID); }, 4s, 100ms)) << Command("show ospf neighbour");
+    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(OSPF_R1_ID); }, 4s, 100ms)) << Command("show ospf neighbour");
     std::string mine;
     EXPECT_TRUE(OspfWait(
         [&] {
@@ -197,7 +184,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         8s))
         << mine;
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
     std::string after;
     EXPECT_TRUE(OspfWait(
         [&] {
@@ -221,7 +208,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         },
         10s))
         << Command("show ospf interface");
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
 
     // 10. Hellos that fail the receive checks (good checksums): logged only
     // with logging on.
@@ -256,7 +243,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     // 14. The general display, the event list with the Hello and the
     // neighbour's inactivity timer, the counters cleared, PURGE.
     const std::string general = Command("show ospf");
-    EXPECT_EQ(OspfLabel(general, "Router ID"), UNIT_ID) << general;
+    EXPECT_EQ(OspfLabel(general, "Router ID"), OSPF_UNIT_ID) << general;
     EXPECT_EQ(OspfLabel(general, "OSPF module status"), "Enabled") << general;
     EXPECT_EQ(OspfLabel(general, "Area border router status"), "No") << general;
     EXPECT_FALSE(OspfLabel(general, "AS boundary router status").empty()) << general;

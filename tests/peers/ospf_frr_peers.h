@@ -316,6 +316,12 @@ inline bool OspfScapy(const TestNetns &ns, const std::string &script, std::strin
     return ns.Run({"/usr/bin/python3", "-c", all}, output, std::chrono::seconds(30));
 }
 
+// The unit's router ID in every test; frr r1's router ID and address on
+// front port 1 (198.18.1.1/24 being the unit's vlan1).
+inline const std::string OSPF_UNIT_ID = "198.18.0.1";
+inline const std::string OSPF_R1_ID = "198.18.0.2";
+inline std::string OspfR1Address(uint32_t) { return "198.18.1.2"; }
+
 // A booted unit with frr routers on its hosts, its OSPF displays read as
 // words, and the end of it all (on failure too).
 class OspfPeersTest : public ::testing::Test {
@@ -335,20 +341,19 @@ protected:
         return missing.empty() ? OspfFrrMissing() : missing;
     }
 
-    // Boots the unit with its hosts and makes an frr router (zebra
-    // running) on each of the first `routers` hosts: empty when done, else why not.
-    std::string Start(const std::string &tag, const frontHostsSetupT &setup, uint32_t routers)
+    // Boots the unit with `hosts` hosts addressed by `address` and makes an
+    // frr router (zebra running) on each of the first `routers`: empty when
+    // done, else why not.
+    std::string Start(const std::string &tag, uint32_t hosts, std::string (*address)(uint32_t), uint32_t routers)
     {
-        FrontHostsUnitStart(unit_, tag, setup);
-        if (!unit_.missing.empty())
-            return unit_.missing;
-        if (!unit_.booted)
-            return "no boot: " + SystemOutputGet(&unit_.launcher);
+        const std::string why = FrontHostsUnitBoot(unit_, tag, hosts, address);
+        if (!why.empty())
+            return why;
         for (uint32_t h = 0; h < routers; h++) {
             routers_.push_back(std::make_unique<ospfFrrT>());
-            const std::string why = OspfFrrMake(*routers_.back(), Host(h), tag + "r" + std::to_string(h + 1));
-            if (!why.empty())
-                return why;
+            const std::string made = OspfFrrMake(*routers_.back(), Host(h), tag + "r" + std::to_string(h + 1));
+            if (!made.empty())
+                return made;
         }
         return "";
     }
@@ -371,15 +376,29 @@ protected:
         return ::testing::AssertionFailure() << line << " answered:\n" << shown << "\nnot: " << text;
     }
 
+    // Whether frr router `router` lists the unit Full and the unit lists it
+    // (by `routerId`) "full", within 15 s.
+    bool Full(uint32_t router, const std::string &routerId)
+    {
+        return OspfWait(
+            [&] { return OspfFrrFull(Router(router), OSPF_UNIT_ID) && NeighbourState(routerId) == "full"; },
+            std::chrono::seconds(15));
+    }
+    // The first row of the unit's display whose word `column` is `value`,
+    // with `words` words at least; empty when none.
+    std::vector<std::string> Row(const std::string &display, size_t column, const std::string &value, size_t words)
+    {
+        for (const auto &row : OspfRows(Command(display)))
+            if (row.size() >= words && row[column] == value)
+                return row;
+        return {};
+    }
     // The unit's neighbour with that router ID as SHOW OSPF NEIGHBOUR lists
     // it: address, state, interface, router ID, priority, retransmission
     // list length, type; empty when not listed.
     std::vector<std::string> Neighbour(const std::string &routerId)
     {
-        for (const auto &row : OspfRows(Command("show ospf neighbour")))
-            if (row.size() >= 7 && row[3] == routerId)
-                return row;
-        return {};
+        return Row("show ospf neighbour", 3, routerId, 7);
     }
     std::string NeighbourState(const std::string &routerId)
     {
@@ -396,13 +415,7 @@ protected:
     // The interface's row of SHOW OSPF INTERFACE: name, status, area,
     // state, DR (or virtual neighbour), Backup (or transit area); empty
     // when not listed.
-    std::vector<std::string> Interface(const std::string &name)
-    {
-        for (const auto &row : OspfRows(Command("show ospf interface")))
-            if (row.size() >= 4 && row[0] == name)
-                return row;
-        return {};
-    }
+    std::vector<std::string> Interface(const std::string &name) { return Row("show ospf interface", 0, name, 4); }
     std::string InterfaceState(const std::string &name)
     {
         const std::vector<std::string> row = Interface(name);
