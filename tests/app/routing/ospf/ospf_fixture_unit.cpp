@@ -3,6 +3,7 @@
 #include "ospf_unit.h"
 
 #include "ip.h"
+#include "ipgarp.h"
 #include "ipgoutput.h"
 #include "mono_app_main.h"
 #include "ospfmain.h"
@@ -22,6 +23,7 @@ constexpr uint8_t PROTOCOL_OSPF_f = 89;
 void ospfTest::SetUp()
 {
     ipgTest::SetUp();
+    ipArpInit();  // unicast packets look their next hop up
     // The test's thread plays the main loop that resumes the OSPF task.
     monoAppMainTaskSet();
     ospfInit();
