@@ -22,8 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <cstdio>
 
 #include "cmd_driver.h"
+#include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
@@ -57,14 +59,29 @@ public:
     {
         SetUpTestSuite();
         SetUp();
-        for (PortT &port : ports_)
+        // The ARP cache a configured neighbour's start consults.
+        ipArpInit();
+        // The VLANs the interface names refer to, then their IP interfaces.
+        int32_t status = 1;
+        ipgVlanFresh(ports_[0].vid, &status);
+        for (PortT &port : ports_) {
+            if (port.vid != ports_[0].vid) {
+                vlanKeyT key{};
+                std::snprintf(key.name, sizeof key.name, "v%u", port.vid);
+                key.vid = port.vid;
+                if (vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status); vlan != nullptr)
+                    vlanListAdd(vlan);
+            }
             port.logInt = VlanNetwork(port.vid, port.address, MASK_f);
+        }
         ipOutputSinkSet([](switchPktT *packet) { monoAppBufferChainFree(packet); });
         for (const char *line : {
                  "SET OSPF ROUTERID=198.18.0.1",
+                 "ENABLE OSPF",
                  "ADD OSPF AREA=BACKBONE",
                  "ADD OSPF AREA=0.0.0.1",
-                 "ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.255.252.0",
+                 "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                 "ADD OSPF RANGE=198.18.2.0 AREA=BACKBONE MASK=255.255.255.0",
                  "ADD OSPF RANGE=198.18.3.0 AREA=0.0.0.1 MASK=255.255.255.0",
                  "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3",
                  "ADD OSPF INTERFACE=vlan2 AREA=BACKBONE NETWORK=NON-BROADCAST",
@@ -72,7 +89,6 @@ public:
                  "ADD OSPF INTERFACE=vlan3 AREA=0.0.0.1 AUTHENTICATION=MD5",
                  "ADD OSPF MD5KEY=secret1 ID=1 INTERFACE=vlan3",
                  "ENABLE OSPF LOG",
-                 "ENABLE OSPF",
              })
             cmdDriverRun(line);
         ospf_g.debugHandle = UTL_PRINT_HANDLE_DISCARD;
@@ -103,7 +119,8 @@ public:
         uint8_t *body = &packet[OSPF_PKT_HEADER_SIZE];
         ipPut32(body, MASK_f);
         ipPut16(body + 4, port == 0 ? 1 : 10);
-        body[6] = 0x02;
+        const ospfIfT *intf = ospfIfFind(ports_[port].logInt->ipInt->ifId, ports_[port].logInt->number, 0);
+        body[6] = intf != nullptr ? intf->options : 0;
         body[7] = 1;
         ipPut32(body + 8, port == 0 ? 3 : 40);
         ipPut32(body + 20, ROUTER_ID_f);
