@@ -249,6 +249,7 @@ void ospfNbrIfDetach(ospfIfT *ifc)
         }
         nbr = next;
     }
+    ospfFloodPendCancelIf(ifc);
 }
 
 ospfNbrT *ospfNbrFindCfg(const ospfNbrCfgT *cfg)

@@ -204,9 +204,9 @@ uint32_t ospfNbrCfgCheck(utlPrintHandleT out, const ospfNbrCfgT *cfg);
 uint32_t ospfNbrCfgChange(utlPrintHandleT out, const ospfNbrCfgT *cfg, uint32_t bits);
 // Deletes a configured neighbour: 0 done, 1 for any other kind.
 uint32_t ospfNbrDelete(ospfNbrT *nbr);
-// Deletes the learned neighbours of an interface and takes its configured
-// ones off it (they stay configured, without an interface). For the
-// interface's detachment.
+// Deletes the learned neighbours of an interface, takes its configured
+// ones off it (they stay configured, without an interface) and drops its
+// pending flood transmissions. For the interface's detachment.
 void ospfNbrIfDetach(ospfIfT *ifc);
 // The configured (not virtual-link) neighbour with the configuration's
 // address, nullptr when none.
@@ -311,5 +311,8 @@ void ospfFloodSend(uintptr_t entry, uintptr_t code);
 // Cancels and frees every queued transmission of the LSA (it is replaced
 // or removed).
 void ospfFloodPendCancelLsa(const ospfLsaT *lsa);
+// Cancels and frees every queued transmission on the interface (it is
+// detached).
+void ospfFloodPendCancelIf(const ospfIfT *ifc);
 // Cancels and frees every queued transmission (module stop).
 void ospfFloodPendCancelAll();

@@ -88,6 +88,11 @@ void ospfFloodPendCancelLsa(const ospfLsaT *lsa)
     CancelWhere([lsa](const ospfFloodPendT *entry) { return entry->lsa == lsa; });
 }
 
+void ospfFloodPendCancelIf(const ospfIfT *ifc)
+{
+    CancelWhere([ifc](const ospfFloodPendT *entry) { return entry->ifc == ifc; });
+}
+
 void ospfFloodPendCancelAll()
 {
     CancelWhere([](const ospfFloodPendT *) { return true; });

@@ -112,6 +112,7 @@ bool passiveUp(const ospfIfT *ifc)
 
 void interfaceAdd(bodyT &body, ospfIfT *ifc)
 {
+    ifc->transit = 0;
     if (ifc->state == OSPF_IFS_DOWN || ifc->state == OSPF_IFS_UNKNOWN)
         return;
     if (passiveUp(ifc)) {

@@ -35,29 +35,6 @@ constexpr uint32_t PEER_ID_f = ipgAddr(198, 18, 0, 2);
 constexpr uint32_t LOW_PEER_ID_f = ipgAddr(198, 18, 0, 0);
 constexpr uint8_t DD_INIT_f = OSPF_DD_FLAG_I | OSPF_DD_FLAG_M | OSPF_DD_FLAG_MS;
 
-// An OSPF packet of `type` with `body` from `routerId` in the backbone, its
-// checksum set.
-Bytes Packet(uint32_t type, const Bytes &body, uint32_t routerId)
-{
-    Bytes packet(OSPF_PKT_HEADER_SIZE, 0);
-    packet.insert(packet.end(), body.begin(), body.end());
-    packet[0] = OSPF_VERSION;
-    packet[1] = static_cast<uint8_t>(type);
-    ipPut16(&packet[2], static_cast<uint32_t>(packet.size()));
-    ipPut32(&packet[4], routerId);
-    ipPut16(&packet[12], ospfPktChecksum(packet.data(), static_cast<uint32_t>(packet.size())));
-    return packet;
-}
-
-Bytes Datagram(const Bytes &ospf, uint32_t destination)
-{
-    Bytes datagram(OSPF_IP_HEADER_SIZE, 0);
-    datagram.insert(datagram.end(), ospf.begin(), ospf.end());
-    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), OSPF_IP_PROTOCOL, PEER_f, destination,
-                  OSPF_IP_TOS, 1);
-    return datagram;
-}
-
 // A router-LSA of `advRtr` with `links` stub links (each 12 bytes), its
 // checksum made.
 Bytes RouterLsa(uint32_t advRtr, uint32_t sequence, uint32_t links = 1, uint16_t age = 1)
@@ -147,7 +124,7 @@ protected:
 
     void Receive(uint32_t type, const Bytes &body, uint32_t destination = OSPF_ALL_SPF_ROUTERS)
     {
-        Deliver(Datagram(Packet(type, body, peerId_), destination), logInt_->ipInt->index);
+        Deliver(ospfTestDatagram(ospfTestPacket(type, body, peerId_), PEER_f, destination), logInt_->ipInt->index);
     }
 
     // The peer's Hello: it declares itself DR and lists the unit when asked.
@@ -331,7 +308,11 @@ TEST_F(ospfNbrTest, MasterExchangeIgnoresTheLowerClaimAndDuplicates)
     Dd(0, own + 1);
     EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
     EXPECT_EQ(OutOfType(OSPF_PKT_LSR).size(), 1u);
-    Tick(60);
+    for (int second = 0; second < 6; ++second) {
+        Hello(true);
+        Tick(10);
+    }
+    EXPECT_EQ(nbr_->state, OSPF_NBR_STATE_LOADING);
     EXPECT_TRUE(OutOfType(OSPF_PKT_DD).empty()) << "no DD retransmission once the exchange is done";
 }
 
@@ -566,6 +547,43 @@ TEST_F(ospfNbrTest, NeighbourConfigurationChecks)
     ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, PEER_f, 1, {}};
     EXPECT_EQ(ospfNbrCfgCheck(16, &cfg), 0u);
     ifc_->type = OSPF_IF_NET_BROADCAST;
+}
+
+// A queued flood transmission goes out one tick later as a multicast with
+// its age raised by the transit delay (MaxAge when withdrawn); one whose LSA
+// is replaced or whose interface is detached never goes.
+TEST_F(ospfNbrTest, PendingFloodTransmissions)
+{
+    const Bytes bytes = RouterLsa(ipgAddr(198, 19, 4, 1), 0x80000001, 1, 7);
+    ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(lsa, nullptr);
+    lsa->area = ifc_->area;
+    ASSERT_EQ(ospfLsaInstall(ifc_->area, lsa), 0u);
+    auto floods = [this] {
+        std::vector<uint16_t> ages;
+        for (const SentT &update : OutOfType(OSPF_PKT_LSU)) {
+            EXPECT_EQ(ipGet32(update.body()), 1u);
+            ages.push_back(ipGet16(update.body() + OSPF_LSU_FIXED_SIZE));
+        }
+        return ages;
+    };
+    Out();
+    ASSERT_EQ(ospfFloodPendAdd(ifc_, lsa), 1u);
+    EXPECT_TRUE(floods().empty());
+    Tick(1);
+    EXPECT_EQ(floods(), std::vector<uint16_t>{8}) << "age 7 plus the transit delay of 1";
+
+    lsa->withdrawn = 1;
+    ospfFloodPendAdd(ifc_, lsa);
+    Tick(1);
+    EXPECT_EQ(floods(), std::vector<uint16_t>{OSPF_LSA_MAX_AGE});
+
+    ospfFloodPendAdd(ifc_, lsa);
+    ospfFloodPendCancelLsa(lsa);
+    ospfFloodPendAdd(ifc_, lsa);
+    ospfNbrIfDetach(ifc_);
+    Tick(1);
+    EXPECT_TRUE(floods().empty());
 }
 
 }  // namespace
