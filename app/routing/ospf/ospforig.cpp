@@ -63,6 +63,16 @@ void headerWrite(ospfLsaT *lsa, const ospfOrigT &orig, uint32_t sequence)
     checksumSet(lsa);
 }
 
+// The interface a network-LSA was made for, while it is still one of the
+// router's interfaces with that address.
+ospfIfT *networkInterface(const ospfLsaT *lsa)
+{
+    for (ospfIfT *ifc = ospfIfs_g.first; ifc != nullptr; ifc = ifc->next)
+        if (ifc == lsa->intf && ifc->address == ospfLsaIdGet(lsa))
+            return ifc;
+    return nullptr;
+}
+
 void refreshRestart(ospfLsaT *lsa, int32_t delay)
 {
     const auto argument = reinterpret_cast<uintptr_t>(lsa);
@@ -154,9 +164,9 @@ void ospfLsaRefreshEvent(uintptr_t argument, uintptr_t code)
         ospfMakeRouterLsa(lsa->area, static_cast<uint32_t>(code));
         break;
     case OSPF_LSA_NETWORK:
-        if (lsa->intf != nullptr)
-            ospfMakeNetworkLsa(lsa->intf, static_cast<uint32_t>(code));
-        else
+        if (ospfIfT *ifc = networkInterface(lsa); ifc != nullptr)
+            ospfMakeNetworkLsa(ifc, static_cast<uint32_t>(code));
+        else if (ospfLsaAgeOf(ospfLsaAgeGet(lsa)) < OSPF_LSA_MAX_AGE)
             ospfLsaFlush(lsa, lsa->area);
         break;
     case OSPF_LSA_SUMMARY:
