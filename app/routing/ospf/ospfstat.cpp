@@ -121,7 +121,7 @@ void ospfAreaBdrRtrStateCheck()
     // The B bit of every router-LSA follows the area-border state.
     if (activity.areaBorder != activity.prevAreaBorder) {
         for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
-            if (area->active != 0)
+            if (area->activeRanges > 0)
                 ospfMakeRouterLsa(area, OSPF_EV_LSAUPDATE);
         }
     }
