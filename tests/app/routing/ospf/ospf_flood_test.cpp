@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ospf_unit.h"
 #include "ospfarea.h"
@@ -34,7 +33,6 @@ protected:
         vlan_ = ipgVlanFresh(1, &status);
         ASSERT_NE(vlan_, nullptr) << status;
         VlanNetwork(1, OWN, MASK24);
-        ipArpInit();  // updates to a neighbour look for its ARP entry
         for (const char *line : {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.254.0.0",
                                  "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE", "SET OSPF ROUTERID=198.18.0.1",
                                  "ENABLE OSPF"})
