@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ospflsdb.h"
 #include "utlpool.h"
 #include "utlprint.h"
 
@@ -39,11 +40,10 @@ inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 // retransmission and delayed-acknowledgement lists: the list links, a copy
 // of the LSA header (network byte order) and whether it went out in the
 // packet now awaiting an answer.
-inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
 struct ospfNbrLsEntryT {
     utlLinkT poolLinks;          // the entry pool's in-use links
     utlLinkT links;              // the neighbour list it is on
-    uint8_t header[OSPF_LSA_HEADER_LEN];
+    uint8_t header[OSPF_LSA_HDR_LEN];
     uint32_t sent;
 };
 // A neighbour list: its first and last entries (both nullptr when empty).
@@ -52,7 +52,7 @@ struct ospfNbrLsListT {
     ospfNbrLsEntryT *last;
 };
 
-// List operations (entries come from the neighbour module's entry pool).
+// List operations (entries come from the module's retransmission-entry pool).
 // A new entry with a copy of the 20-byte header, not sent; nullptr without memory.
 ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header);
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry);

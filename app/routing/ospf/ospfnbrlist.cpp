@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "ipgbytes.h"
+#include "ospfmain.h"
 #include "ospfnbr.h"
 
 namespace {
 
-utlPoolT entryPool_f = {};
+utlPoolT *Pool()
+{
+    return &ospf_g.pools[OSPF_POOL_RETRANSMIT];
+}
 
 ospfNbrLsEntryT *EntryOf(utlLinkT *link)
 {
@@ -20,12 +24,12 @@ ospfNbrLsEntryT *EntryOf(utlLinkT *link)
 
 ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header)
 {
-    auto *entry = static_cast<ospfNbrLsEntryT *>(utlPoolAlloc(&entryPool_f, sizeof(ospfNbrLsEntryT)));
+    auto *entry = static_cast<ospfNbrLsEntryT *>(utlPoolAlloc(Pool(), sizeof(ospfNbrLsEntryT)));
     if (entry == nullptr) {
         return nullptr;
     }
     entry->links = {};
-    std::memcpy(entry->header, header, OSPF_LSA_HEADER_LEN);
+    std::memcpy(entry->header, header, OSPF_LSA_HDR_LEN);
     entry->sent = 0;
     return entry;
 }
@@ -37,7 +41,7 @@ ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
 
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry)
 {
-    utlPoolFree(&entryPool_f, entry);
+    utlPoolFree(Pool(), entry);
 }
 
 void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry)
