@@ -20,7 +20,6 @@ inline constexpr uint32_t OSPF_AREA_TAG = 0x41524541;  // "AREA"
 inline constexpr uint32_t OSPF_AREA_BACKBONE = 0;
 inline constexpr uint32_t OSPF_AREA_MAX = 500;
 inline constexpr uint32_t OSPF_AREA_BYTES = 1220;        // counted in use per area
-inline constexpr uint32_t OSPF_AREA_ROUTE_BYTES = 180;   // per route record of the area
 inline constexpr uint32_t OSPF_AREA_MEMBERS_MAX = 85;    // interfaces plus hosts per area
 
 // Row status.
@@ -154,7 +153,8 @@ void ospfAreaCfgDefaults(ospfAreaCfgT *cfg, uint32_t mode);
 // Creates an area from the template: OSPF_AREA_ADD_OK with *result set, or
 // OSPF_AREA_ADD_EXISTS, _FULL (500 areas), _NO_MEMORY.
 uint32_t ospfAreaAdd(ospfAreaT **result, const ospfAreaCfgT *cfg, uint32_t mode);
-// Unlinks and frees an area the caller has shut down; 0.
+// Unlinks and frees an area the caller has shut down, its database
+// cleared first (ospfAreaClear); 0.
 uint32_t ospfAreaDelete(ospfAreaT *area);
 // Frees the area's route records and border-router routes and removes every LSA of its database.
 void ospfAreaClear(ospfAreaT *area);
