@@ -31,25 +31,6 @@ bool before(const ospfHostT *a, const ospfHostT *b)
     return a->cfg.mask > b->cfg.mask;
 }
 
-void listInsert(ospfHostT *host)
-{
-    ospfHostT **link = &ospfHostList_g;
-    while (*link != nullptr && !before(host, *link))
-        link = &(*link)->next;
-    host->next = *link;
-    *link = host;
-}
-
-void listRemove(ospfHostT *host)
-{
-    for (ospfHostT **link = &ospfHostList_g; *link != nullptr; link = &(*link)->next) {
-        if (*link == host) {
-            *link = host->next;
-            return;
-        }
-    }
-}
-
 // A message that shows an address as typed ("%W": text, length, most shown).
 void printWithAddress(uint32_t output, uint32_t number, uint32_t value)
 {
@@ -109,7 +90,7 @@ uint32_t ospfHostAdd(ospfHostT **result, uint32_t address, uint32_t mask, uint32
     host->cfg.mask = mask;
     host->cfg.tos = tos;
     host->cfg.metric = metric;
-    listInsert(host);
+    ospfSortedInsert(&ospfHostList_g, host, before);
     ospf_g.bytesInUse += OSPF_HOST_BYTES;
     *result = host;
     return OSPF_ADD_OK;
@@ -131,7 +112,8 @@ uint32_t ospfHostDynamicAdd(uint32_t address, uint32_t mask, uint32_t tos, uint3
     ospfHostT *host = nullptr;
     if (ospfHostAdd(&host, address, mask, tos, metric, OSPF_HOST_LEARNT, 0) != OSPF_ADD_OK)
         return 0;
-    ospfHostActivate(nullptr, ospfIsEnabled());
+    if (ospfRangesRunning() != 0)
+        ospfHostActivate(nullptr, ospfIsEnabled());
     return 1;
 }
 
@@ -147,21 +129,13 @@ uint32_t ospfHostDynamicDelete(uint32_t address, uint32_t mask, uint32_t tos)
 
 uint32_t ospfHostDelete(ospfHostT *host)
 {
-    listRemove(host);
+    ospfListRemove(reinterpret_cast<void **>(&ospfHostList_g), host);
     utlPoolFree(&ospfHostPool_g, host);
     ospf_g.bytesInUse -= OSPF_HOST_BYTES;
     return 0;
 }
 
-uint32_t ospfHostPurgeAll()
-{
-    uint32_t count = 0;
-    while (ospfHostList_g != nullptr) {
-        ospfHostDelete(ospfHostList_g);
-        ++count;
-    }
-    return count;
-}
+uint32_t ospfHostPurgeAll() { return ospfPurgeAll(&ospfHostList_g, ospfHostDelete); }
 
 uint32_t ospfHostCfgCheck(uint32_t output, const ospfHostCfgT *tmpl)
 {
@@ -219,7 +193,7 @@ uint32_t ospfHostChange(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask
         return 0;
     }
     host->cfg = copy;
-    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
+    if (ospfRangesRunning() != 0 && ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "ospfarea.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfstart.h"
 #include "utlsprint.h"
 
 ospfIfListsT ospfIfs_g{};
@@ -104,6 +105,13 @@ ospfIfT *recordCreate_f(const ospfIfCfgT *cfg, uint32_t dynamic)
 
 void recordFree_f(ospfIfT *iface)
 {
+    // Nothing may point at the record once it is gone: its area's list, its
+    // neighbours' link to it, and its events (after the neighbours, whose
+    // going down may schedule one).
+    if (iface->area != nullptr)
+        ospfIfDeactivate(iface);
+    ospfNbrIfDetach(iface);
+    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     ospfMd5KeysFree(iface);
     utlListDestroy(iface->md5Keys);
     ospf_g.bytesInUse -= ospf_g.bytesInUse >= OSPF_IF_RECORD_BYTES ? OSPF_IF_RECORD_BYTES : ospf_g.bytesInUse;

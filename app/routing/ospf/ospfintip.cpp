@@ -100,8 +100,6 @@ void ospfIpLogIntDeleted(interfaceIdT ifId, uint32_t logIntNumber)
         return;
     const bool dynamic = iface->dynamic == OSPF_IF_DYNAMIC;
     const uint32_t address = iface->address;
-    if (iface->area != nullptr)
-        ospfIfDeactivate(iface);
     ospfIfDestroy(iface);
     if (dynamic)
         coveringAreaRouterLsa_f(address);

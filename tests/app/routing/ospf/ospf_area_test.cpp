@@ -115,6 +115,7 @@ TEST_F(ospfTest, AreaCommands)
         {"ADD OSPF AREA=BACKBONE", "AREA - already exists"},
         {"ADD OSPF AREA=0.0.0.1", "Operation successful"},
         {"ADD OSPF AREA=0.0.0.2 STUBAREA=NSSA", "Operation successful"},
+        {"ADD OSPF AREA=0.0.0.5 STUBAREA=OFF", "Operation successful"},
         {"ADD OSPF AREA=0.0.0.3 NSSATRANSLATOR=ALWAYS", "Only Valid on NSSA's"},
         {"SET OSPF AREA=0.0.0.1 NSSASTABILITY=9", "Only Valid on NSSA's"},
         {"SET OSPF AREA=0.0.0.1", "One or more parameters may be missing"},
@@ -134,7 +135,7 @@ TEST_F(ospfTest, AreaCommands)
         uint32_t summary;
         uint32_t stubMetric;
     };
-    const areaT areas[] = {{0, 1, 0, 2, 1}, {1, 2, 0, 1, 7}, {2, 1, 1, 2, 1}};
+    const areaT areas[] = {{0, 1, 0, 2, 1}, {1, 2, 0, 1, 7}, {2, 1, 1, 2, 1}, {5, 1, 0, 1, 1}};
     for (const areaT &a : areas) {
         const ospfAreaT *area = ospfAreaFind(a.id);
         ASSERT_NE(area, nullptr) << a.id;
@@ -149,9 +150,12 @@ TEST_F(ospfTest, AreaCommands)
     EXPECT_EQ(nssa->stabilityTimer.timeout, 9u);
     EXPECT_EQ(ospfAreaFind(3), nullptr);
 
+    cmdDriverRun("ADD OSPF RANGE=198.18.7.0 AREA=0.0.0.1 MASK=255.255.255.0");
+    ASSERT_NE(ospfRangeList_g, nullptr);
     EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.1").text().find("Operation successful"), std::string::npos);
     EXPECT_EQ(ospfAreaFind(1), nullptr);
-    EXPECT_EQ(ospfAreaCount_g, 2u);
+    EXPECT_EQ(ospfRangeList_g->area, nullptr) << "the range no longer points at the deleted area";
+    EXPECT_EQ(ospfAreaCount_g, 3u);
     EXPECT_EQ(ospfAreaFind(0)->active, 0u) << "areas wait for OSPF to run";
 
     // Enabling starts the stored areas; from then on the commands start,

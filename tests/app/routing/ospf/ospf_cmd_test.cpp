@@ -13,6 +13,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
 
 namespace {
 
@@ -90,6 +91,18 @@ TEST_F(ospfCmdTest, ModuleCommandsAnswerWithTheirMessages)
     EXPECT_NE(ospf_g.cfg.routerId, ipgAddr(198, 18, 0, 2)) << "a refused line changes nothing";
     ipEnabledSet(0);
     EXPECT_NE(Run("ENABLE OSPF").find("OSPF - IP must be enabled to do this"), std::string::npos);
+}
+
+// A user may look at OSPF but only a manager may change it.
+TEST_F(ospfCmdTest, ChangesNeedManagerPrivilege)
+{
+    cmdDriverLineT user;
+    user.handle = CONSOLE;
+    user.privilege = 0;
+    EXPECT_EQ(cmdDriverRun("ADD OSPF AREA=BACKBONE", user).text(CONSOLE).find("Operation successful"),
+              std::string::npos);
+    EXPECT_NE(cmdDriverRun("SHOW OSPF AREA", user).text(CONSOLE).find("AREA - none found"), std::string::npos);
+    EXPECT_NE(Run("ADD OSPF AREA=BACKBONE").find("Operation successful"), std::string::npos);
 }
 
 TEST_F(ospfCmdTest, InterfaceChecksRefuseWithTheirMessages)
@@ -234,6 +247,53 @@ TEST_F(ospfCmdTest, Md5InterfaceWithoutKeysIsReported)
     EXPECT_EQ(Run("SHOW OSPF INTERFACE=vlan1").find("no key set"), std::string::npos);
     EXPECT_NE(Run("DELETE OSPF MD5KEY ID=4 INTERFACE=vlan1").find("MD5KEY - none found"), std::string::npos);
     EXPECT_NE(Run("DELETE OSPF MD5KEY ID=4 INTERFACE=vlan1").find("MD5KEY not found"), std::string::npos);
+}
+
+// A key a neighbour has agreed on goes only with FORCE.
+TEST_F(ospfCmdTest, ActiveMd5KeyNeedsForce)
+{
+    Backbone();
+    Run("ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=MD5");
+    Run("ADD OSPF MD5KEY=key1 ID=1 INTERFACE=vlan1");
+    Run("ADD OSPF MD5KEY=key2 ID=2 INTERFACE=vlan1");
+    ospfIfCfgT key{};
+    key.ifId = ipIfIdVlan(1);
+    ospfIfT *iface = ospfIfFindByCfg(&key);
+    ASSERT_NE(iface, nullptr);
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, ipgAddr(198, 18, 1, 2), 1, {}};
+    ospfNbrT *nbr = ospfNbrCreate(&cfg, iface, OSPF_NBR_KIND_LEARNED, ipgAddr(198, 18, 0, 2));
+    ASSERT_NE(nbr, nullptr);
+    nbr->md5KeyAgreed = 1;
+    nbr->md5KeyId = 2;
+    EXPECT_NE(Run("SHOW OSPF MD5KEY INTERFACE=vlan1").find("            2     ********           Yes"),
+              std::string::npos);
+    EXPECT_NE(Run("DELETE OSPF MD5KEY ID=2 INTERFACE=vlan1").find("MD5 key is active - use FORCE to force deletion"),
+              std::string::npos);
+    EXPECT_NE(ospfMd5KeyFind(iface, 2), nullptr);
+    EXPECT_NE(Run("DELETE OSPF MD5KEY ID=1 INTERFACE=vlan1").find("Operation successful"), std::string::npos);
+    EXPECT_NE(Run("DELETE OSPF MD5KEY ID=2 INTERFACE=vlan1 FORCE").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfMd5KeyFind(iface, 2), nullptr);
+}
+
+TEST_F(ospfCmdTest, NbmaNeighbourCommands)
+{
+    Backbone();
+    Run("ADD OSPF RANGE=198.18.2.0 AREA=BACKBONE MASK=255.255.255.0");
+    Run("ADD OSPF INTERFACE=vlan1 AREA=BACKBONE");
+    Run("ADD OSPF INTERFACE=vlan2 AREA=BACKBONE NETWORK=NON-BROADCAST");
+    const lineCaseT cases[] = {
+        {"ADD OSPF NEIGHBOUR=198.18.9.2 PRIORITY=1", "NEIGHBOUR - no OSPF INTERFACE covers neighbour IP address"},
+        {"ADD OSPF NEIGHBOUR=198.18.1.2 PRIORITY=1", "NEIGHBOUR - OSPF INTERFACE type is wrong - should be NBMA"},
+        {"ADD OSPF NEIGHBOUR=198.18.2.2 PRIORITY=1", "Operation successful"},
+        {"ADD OSPF NEIGHBOUR=198.18.2.2 PRIORITY=1", "NEIGHBOUR - already exists"},
+        {"SET OSPF NEIGHBOUR=198.18.2.2", "One or more parameters may be missing"},
+        {"SET OSPF NEIGHBOUR=198.18.2.2 PRIORITY=5", ""},
+        {"SHOW OSPF NEIGHBOUR", "\r\n198.18.2.2       down       vlan2     0.0.0.0              5         0    Nbma"},
+        {"DELETE OSPF NEIGHBOUR=198.18.2.2", "Operation successful"},
+        {"DELETE OSPF NEIGHBOUR=198.18.2.2", "NEIGHBOUR - not found"},
+    };
+    for (const lineCaseT &c : cases)
+        EXPECT_NE(Run(c.line).find(c.expected), std::string::npos) << c.line << "\n" << Run(c.line);
 }
 
 }  // namespace

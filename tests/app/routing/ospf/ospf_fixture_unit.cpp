@@ -47,8 +47,7 @@ std::vector<uint8_t> ospfTestDatagram(const std::vector<uint8_t> &ospf, uint32_t
 void ospfTest::SetUp()
 {
     ipgTest::SetUp();
-    // Unicasts to neighbours look up their ARP entries.
-    ipArpInit();
+    ipArpInit();  // unicast packets look their next hop up
     // The test's thread plays the main loop that resumes the OSPF task.
     monoAppMainTaskSet();
     ospfInit();

@@ -14,6 +14,7 @@
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfrange.h"
+#include "ospfstart.h"
 #include "utlmsg.h"
 
 namespace {
@@ -36,10 +37,7 @@ protected:
     void TearDown() override
     {
         while (ospfIfs_g.first != nullptr) {
-            ospfIfT *iface = ospfIfs_g.first;
-            ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
-            ospfNbrIfDetach(iface);
-            ospfIfDestroy(iface);
+            ospfIfDestroy(ospfIfs_g.first);
         }
         ospf_g.cfg.logging = 0;
         ospfTest::TearDown();
@@ -575,6 +573,23 @@ TEST_F(ospfIntfTest, AutomaticCostIsTheReferenceOverTheSpeed)
         EXPECT_EQ(ospfAutoCostCompute(c.reference, c.speed), c.cost) << c.reference << " " << c.speed;
 }
 
+TEST_F(ospfIntfTest, AutomaticCostOffPutsComputedCostsBackAndLeavesOperatorCosts)
+{
+    ipLogIntT *computed = VlanLogInt(2, 0, ipgAddr(198, 18, 2, 1), MASK24);
+    computed->ospfMetric = 25;
+    ipLogIntT *manual = VlanLogInt(3, 0, ipgAddr(198, 18, 3, 1), MASK24);
+    manual->ospfMetric = 7;
+    manual->ospfMetricSet = 1;
+    ospfIpLogIntAdded(ipIfIdVlan(2), 0);
+    ospfIpLogIntAdded(ipIfIdVlan(3), 0);
+    ospf_g.cfg.autoCost = 0;
+    ospfAutoCostCheck(0);
+    EXPECT_EQ(computed->ospfMetric, 1u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(2), 0, 1)->cost, 1u) << "IP reports the cost back to OSPF";
+    EXPECT_EQ(manual->ospfMetric, 7u);
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(3), 0, 1)->cost, 7u);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- through the commands
@@ -711,4 +726,97 @@ TEST_F(ospfIntfTest, PassiveInterfaceStaysDownAndSilent)
     cfg.passive = 1;
     EXPECT_EQ(ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE), 1u);
     EXPECT_EQ(dynamic->cfg.passive, 1u);
+}
+
+TEST_F(ospfIntfTest, LogicalInterfaceDeletedTakesTheRunningInterfaceWithIt)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=3"});
+    ASSERT_NE(iface, nullptr);
+    helloT h;
+    h.helloInterval = 1;
+    h.deadInterval = 3;
+    Deliver(HelloDatagram(h), iface->ipIntIndex);
+    ASSERT_NE(ospfNbrList_g, nullptr);
+    ospfAreaT *area = iface->area;
+    ASSERT_NE(area, nullptr);
+
+    ipLogIntDelete(ipLogIntGet(iface->ipIntIndex, 0));
+    EXPECT_EQ(ospfIfFind(ipIfIdVlan(1), 0, 1), nullptr);
+    EXPECT_EQ(area->ifList, nullptr);
+    EXPECT_EQ(ospfNbrList_g, nullptr);
+    Sent();
+    Tick(20);
+    EXPECT_TRUE(Sent().empty()) << "no event of the interface is left to send";
+}
+
+TEST_F(ospfIntfTest, NbmaHellosGoToTheConfiguredNeighbourOnly)
+{
+    ospfIfT *iface = ConfiguredVlan1({"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+                                      "ENABLE OSPF",
+                                      "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=1 "
+                                      "DEADINTERVAL=3 POLLINTERVAL=2"});
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->type, OSPF_IF_NET_NBMA);
+    // The configured neighbour as its activation attaches it (the test
+    // process has no ARP cache to start it from).
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, ipgAddr(198, 18, 1, 2), 1, {}};
+    ospfNbrT *nbr = ospfNbrCreate(&cfg, nullptr, OSPF_NBR_KIND_CONFIGURED, 0);
+    ASSERT_NE(nbr, nullptr);
+    nbr->ifc = iface;
+    ospfNbrIfLink(nbr);
+    Sent();
+    Tick(25);
+    const std::vector<std::vector<uint8_t>> hellos = HellosOf(Sent());
+    ASSERT_FALSE(hellos.empty());
+    for (const std::vector<uint8_t> &hello : hellos)
+        EXPECT_EQ(Get32(hello, 16), ipgAddr(198, 18, 1, 2));
+}
+
+// ---------------------------------------------------------------- area activity
+
+TEST_F(ospfIntfTest, TwoActiveAreasWithTheBackboneMakeAnAreaBorderRouter)
+{
+    struct areaT {
+        uint32_t areaId;
+        uint32_t vid;
+        uint32_t nssa;
+    } const areas[] = {{0, 1, 0}, {1, 2, 1}};
+    for (const areaT &a : areas) {
+        ospfAreaCfgT area;
+        ospfAreaCfgDefaults(&area, OSPF_AREA_MODE_CMD);
+        area.areaId = a.areaId;
+        area.nssa = a.nssa;
+        area.translatorRole = OSPF_NSSA_ROLE_ALWAYS;
+        ospfAreaT *made = nullptr;
+        ASSERT_EQ(ospfAreaAdd(&made, &area, OSPF_AREA_MODE_CMD), OSPF_AREA_ADD_OK);
+        ospfRangeCfgT range;
+        ospfRangeCfgDefaults(&range, 0);
+        range.areaId = a.areaId;
+        range.address = ipgAddr(198, 18, a.vid, 0);
+        range.mask = MASK24;
+        ospfRangeT *madeRange = nullptr;
+        ASSERT_EQ(ospfRangeAdd(&madeRange, &range, 0), OSPF_ADD_OK);
+        VlanLogInt(a.vid, 0, ipgAddr(198, 18, a.vid, 1), MASK24);
+        ospfIfCfgT cfg;
+        ospfIfCfgDefaults(&cfg, ipIfIdVlan(a.vid), 0);
+        cfg.areaId = a.areaId;
+        ospfIfT *iface = nullptr;
+        ASSERT_EQ(ospfIfAdd(&iface, &cfg, IP_IF_TYPE_VLAN), OSPF_IF_ADD_OK);
+    }
+    ASSERT_EQ(ospfEnable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaActivity_g.nssaBorder, OSPF_ACTIVITY_YES);
+    EXPECT_EQ(ospfAreaFind(1)->nssaTranslatorState, OSPF_NSSA_ENABLED);
+
+    // The NSSA's interface goes: one area is left, no border router.
+    ospfIfDeactivate(ospfIfFind(ipIfIdVlan(2), 0, 0));
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 1u);
+    EXPECT_EQ(ospfAreaActivity_g.prevActiveAreas, 2u);
+    EXPECT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_NO);
+    ASSERT_EQ(ospfDisable(CONSOLE), 1u);
+    EXPECT_EQ(ospfAreaActivity_g.activeAreas, 0u);
+    EXPECT_EQ(ospfAreaActivity_g.backboneActive, OSPF_ACTIVITY_NO);
 }

@@ -2,6 +2,8 @@
 // recency test, installation and lookup, wire bytes refused, and MaxAge LSAs
 // leaving the database.
 #include "ospf_lsdb_fixture.h"
+#include "ospf_unit.h"
+#include "ospfint.h"
 #include "ospfnbr.h"
 
 namespace {
@@ -316,4 +318,98 @@ TEST_F(ospfLsdbTest, DoNotAgeLsasAgeOnlyWhereEveryRouterUnderstandsThem)
     EXPECT_EQ(area->lsdbCounts.dcClearCount, 1u);
     ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
     EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_MAX_AGE);
+}
+
+// The unit as configured by command: the aging pass runs once a second while
+// an area is active and stops with OSPF, which takes the database with it.
+TEST_F(ospfTest, AgingRunsWhileAnAreaIsActive)
+{
+    auto line_f = [](const char *line) {
+        std::string out = cmdDriverRun(line).text();
+        EXPECT_NE(out.find("Operation successful"), std::string::npos) << line << ": " << out;
+    };
+    line_f("ADD OSPF AREA=BACKBONE");
+    line_f("ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0");
+    VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xffffff00);
+    ospfIfCfgT cfg{};
+    ospfIfCfgDefaults(&cfg, ipIfIdVlan(1), 0);
+    cfg.areaId = OSPF_AREA_BACKBONE;
+    ospfIfT *intf = nullptr;
+    ASSERT_EQ(ospfIfAdd(&intf, &cfg, (ipIfIdVlan(1) >> 8) & 0xFF), OSPF_IF_ADD_OK);
+    line_f("SET OSPF ROUTERID=198.18.0.1");
+    line_f("ENABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA) != 0, true);
+    Tick(30);
+    const uint32_t self = ipgAddr(198, 18, 0, 1);
+    EXPECT_NE(ospfLsaLookup(ospfAreaFind(OSPF_AREA_BACKBONE), OSPF_LSA_ROUTER, self, self), nullptr);
+    // A neighbour's LSA, which nothing here originates again.
+    std::vector<uint8_t> bytes = ospfHex(R2_SEQ3);
+    ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(ospfLsaInstall(ospfAreaFind(OSPF_AREA_BACKBONE), lsa), 0u);
+    Tick(30);
+    EXPECT_EQ(ospfLsaAgeGet(lsa), 4u);  // sent with age 1
+    EXPECT_EQ(lsa->secondsInstalled, 3u);
+
+    cmdDriverRun("DISABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA), 0u);
+    EXPECT_EQ(ospfLsdb_g.allHead, nullptr);
+}
+
+// Many installs, replacements and removals in mixed order: every bucket
+// stays sorted, holds each key once, and the counters match what is held.
+TEST_F(ospfLsdbTest, TablesStayConsistentUnderChurn)
+{
+    ospfAreaT *area = Area(OSPF_AREA_BACKBONE);
+    const uint32_t types[] = {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY, OSPF_LSA_AS_EXTERNAL, OSPF_LSA_NSSA};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % range;
+    };
+    for (uint32_t step = 0; step < 3000; step++) {
+        uint32_t type = types[next(4)];
+        uint32_t lsId = next(200) * 7;
+        uint32_t advRtr = ospfAddr(198, 18, 0, 1 + next(3));
+        if (next(5) == 0) {
+            ospfLsaT *held = ospfLsaLookup(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type, lsId, advRtr);
+            if (held != nullptr) {
+                ospfLsaRemove(held);
+            }
+            continue;
+        }
+        ospfLsaT *lsa = NetLsa(type, lsId, 0xffffffff, advRtr, OSPF_LSA_INITIAL_SEQ + static_cast<int32_t>(step));
+        ASSERT_EQ(ospfLsaInstall(area, lsa), 0u);
+    }
+    uint32_t held = 0;
+    uint32_t areaSum = 0;
+    for (uint32_t type : types) {
+        const ospfLsdbTableT *table = ospfLsdbTableOf(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type);
+        uint32_t count = 0;
+        uint32_t sum = 0;
+        for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; b++) {
+            std::vector<std::pair<uint32_t, uint32_t>> keys;
+            const ospfLsaT *previous = nullptr;
+            for (const ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
+                EXPECT_EQ(lsa->bucketPrev, previous);
+                EXPECT_EQ(ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS, b);
+                keys.emplace_back(ospfLsaIdGet(lsa), ospfLsaAdvRtrGet(lsa));
+                sum += ospfLsaChecksumGet(lsa);
+                previous = lsa;
+            }
+            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end())
+                << "type " << type << " bucket " << b;
+            count += static_cast<uint32_t>(keys.size());
+        }
+        if (type == OSPF_LSA_AS_EXTERNAL) {
+            EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, count);
+            EXPECT_EQ(ospfLsdb_g.externalCounts.checksumSum, sum);
+        } else {
+            areaSum += sum;
+        }
+        held += count;
+    }
+    EXPECT_EQ(area->lsdbCounts.lsaCount + ospfLsdb_g.externalCounts.lsaCount, held);
+    EXPECT_EQ(area->lsdbCounts.checksumSum, areaSum);
+    EXPECT_EQ(LsaCount(), held);
+    EXPECT_GT(held, 1000u);
 }

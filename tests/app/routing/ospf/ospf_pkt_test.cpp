@@ -13,6 +13,9 @@
 #include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
+#include "ipglocal.h"
+#include "ipgrx.h"
+#include "ipgutl.h"
 #include "mono.h"
 #include "ospf.h"
 #include "ospfarea.h"
@@ -510,6 +513,40 @@ TEST_F(ospfPktTest, SentPacketsCarryTheirChecksumPasswordAndDestinationByState)
     ASSERT_EQ(ospfPktSend(buffer, &intf_, Neighbour(OSPF_NBR_STATE_FULL), OSPF_PKT_HEADER_SIZE, OSPF_PKT_LSACK),
               1u);
     EXPECT_EQ(ipGet32(&sent_f[2][16]), PEER_f);
+}
+
+TEST_F(ospfPktTest, IpDeliversProtocol89ToTheQueueAndReassembledDatagramsAsAChain)
+{
+    const uint32_t unknown = ipInUnknownProtosGet();
+    ipDeliverLocal(Datagram(Packet(OSPF_PKT_HELLO, HelloBody())), IP_L2_OSPF_ALL);
+    EXPECT_EQ(ospfPktQueueCount(), 1u);
+    EXPECT_EQ(ipInUnknownProtosGet(), unknown);
+    switchPktT *whole = ospfPktDequeue();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(ipPktInfo(whole)->rxIpIndex, intf_.ipIntIndex);
+    EXPECT_EQ(Process(whole), OSPF_RX_DISPATCHED);
+
+    // A 1801-byte datagram in two fragments comes out of reassembly as a
+    // chain of buffers, which the receive chain joins.
+    Bytes body = HelloBody();
+    body.resize(1781 - OSPF_PKT_HEADER_SIZE, 0);
+    const Bytes ospf = Packet(OSPF_PKT_HELLO, body);
+    constexpr uint32_t FIRST = 1480;
+    for (uint32_t offset : {0u, FIRST}) {
+        const uint32_t length = offset == 0 ? FIRST : static_cast<uint32_t>(ospf.size()) - FIRST;
+        switchPktT *fragment = Datagram(Bytes(ospf.begin() + offset, ospf.begin() + offset + length));
+        uint8_t *ip = fragment->data;
+        ipPut16(ip + 4, 0x4242);  // one identification for both
+        ip[6] = static_cast<uint8_t>((offset == 0 ? 0x20 : 0) | (offset / 8) >> 8);
+        ip[7] = static_cast<uint8_t>(offset / 8);
+        ipPut16(ip + 10, 0);
+        ipPut16(ip + 10, ipChecksum(ip, 20));
+        ipDeliverLocal(fragment, IP_L2_OSPF_ALL);
+    }
+    ASSERT_EQ(ospfPktQueueCount(), 1u);
+    switchPktT *chain = ospfPktDequeue();
+    EXPECT_NE(chain->nextBuffer, nullptr);
+    EXPECT_EQ(Process(chain), OSPF_RX_DISPATCHED);
 }
 
 TEST(ospfPktBody, HelloListsAtMost127Neighbours)

@@ -125,6 +125,21 @@ TEST_F(ospfShowTest, LinkStateDatabaseSummaryAndFullForms)
     EXPECT_NE(Run("SHOW OSPF LSA").find("80000001     *5     36"), std::string::npos) << Run("SHOW OSPF LSA");
 }
 
+// A very large AS-external table is printed only when the user says yes;
+// the router-LSAs alone need no question.
+TEST_F(ospfShowTest, LargeExternalTableAsksFirst)
+{
+    Router();
+    ospfLsdb_g.externalCounts.lsaCount = 10001;
+    const std::string asked = Run("SHOW OSPF LSA");
+    EXPECT_NE(asked.find("Warning: There are 10001 External LSAs."), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Area backbone:"), std::string::npos);
+    cmdConfirmAnswer(CONSOLE, "y");
+    EXPECT_NE(cmdDriverCollect().text(CONSOLE).find("Area backbone:"), std::string::npos);
+    EXPECT_NE(Run("SHOW OSPF LSA TYPE=ROUTER").find("Area backbone:"), std::string::npos);
+    ospfLsdb_g.externalCounts.lsaCount = 0;
+}
+
 TEST_F(ospfShowTest, AreaInterfaceAndRangeDisplays)
 {
     EXPECT_NE(Run("SHOW OSPF AREA").find("AREA - none found"), std::string::npos);
