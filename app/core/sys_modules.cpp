@@ -413,7 +413,13 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
                asynGuiPageDispatch},
     /*  48 */ {},
     /*  49 */ {},
-    /*  50 */ {ospfInit, nullptr, nullptr, [] { ospfPurge(); }, nullptr, nullptr},
+    /*  50 */ {ospfInit, nullptr, nullptr,
+               [] {
+                   ospfPauseEnter();
+                   ospfPurge();
+                   ospfPauseLeave();
+               },
+               nullptr, nullptr},
     /*  51 */ {},
     /*  52 */ {},
     /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},

@@ -61,6 +61,13 @@ uint32_t handlerCall_f(const snmpMibObjectT *descriptor, snmpVarBindT *binding, 
     return descriptor->handler(descriptor, binding, pduType, mode, &binding->value);
 }
 
+// SNMPv1 has no Counter64: RFC 3584 answers a get of one with noSuchName
+// and has a getnext pass over it.
+bool hiddenFromVersion_f(const snmpVarBindT *binding, uint32_t version)
+{
+    return version == SNMP_VERSION_1 && binding->value.type == SNMP_TYPE_COUNTER64;
+}
+
 uint32_t get_f(snmpVarBindT *binding, uint32_t version)
 {
     const snmpMibNodeT *node = objectNodeFind_f(binding);
@@ -68,6 +75,10 @@ uint32_t get_f(snmpVarBindT *binding, uint32_t version)
         return exceptionAnswer_f(binding, SNMP_TYPE_NO_SUCH_OBJECT, version);
     switch (handlerCall_f(node->descriptor, binding, SNMP_PDU_GET, SNMP_MODE_EXACT)) {
     case SNMP_HANDLER_OK:
+        if (hiddenFromVersion_f(binding, version)) {
+            binding->value = snmpValueT{};
+            return SNMP_ERR_NO_SUCH_NAME;
+        }
         return SNMP_ERR_NONE;
     case SNMP_HANDLER_NOT_WRITABLE:
         return versionStatus_f(SNMP_ERR_NOT_WRITABLE, version);
@@ -146,7 +157,14 @@ uint32_t getnext_f(snmpVarBindT *binding, uint32_t version)
         inside = false;
         switch (handlerCall_f(descriptor, binding, SNMP_PDU_GETNEXT, mode)) {
         case SNMP_HANDLER_OK:
-            return SNMP_ERR_NONE;
+            if (!hiddenFromVersion_f(binding, version))
+                return SNMP_ERR_NONE;
+            // On past it: the column's next instance, or the next object.
+            binding->value = snmpValueT{};
+            inside = descriptor->column != 0;
+            if (!inside)
+                object = object->nextObject;
+            continue;
         case SNMP_HANDLER_END:
             object = object->nextObject;
             continue;

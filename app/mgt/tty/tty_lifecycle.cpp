@@ -9,6 +9,7 @@
 #include "log.h"
 #include "mono.h"
 #include "mstp.h"
+#include "qosmsg.h"
 #include "scr.h"
 #include "stp.h"
 #include "tty_int.h"
@@ -139,6 +140,7 @@ void ttySessionClose(uint32_t tty)
     stpDebugHandleClosed(tty);
     mstpDebugHandleClosed(tty);
     garpDebugOutputClose(tty);
+    qosDebugOutputClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

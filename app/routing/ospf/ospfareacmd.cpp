@@ -16,6 +16,30 @@ constexpr uint32_t AREA_SET_PARAMETERS = OSPF_AREA_CHG_AUTHENTICATION | OSPF_ARE
                                          OSPF_AREA_CHG_NSSATRANSLATOR | OSPF_AREA_CHG_NSSASTABILITY;
 constexpr uint32_t NSSA_ONLY_PARAMETERS = OSPF_AREA_CHG_NSSATRANSLATOR | OSPF_AREA_CHG_NSSASTABILITY;
 
+// Areas run only while OSPF does: starting OSPF starts every area, so an
+// area added or changed while it is stopped is only stored.
+bool running_f() { return ospf_g.runState == OSPF_RUN_RUNNING; }
+
+uint32_t start_f(utlPrintHandleT output, ospfAreaT *area)
+{
+    if (running_f() && ospfAreaStart(area, true) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, AREA_TEXT);
+        return 0;
+    }
+    return 1;
+}
+
+// Stopping also detaches the ranges, interfaces and hosts attached while
+// OSPF was stopped, so that none points at a deleted area.
+uint32_t stop_f(utlPrintHandleT output, ospfAreaT *area)
+{
+    if (ospfAreaStop(area) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, AREA_TEXT);
+        return 0;
+    }
+    return 1;
+}
+
 // An NSSA given STUBAREA=NSSA without SUMMARY sends summaries.
 void nssaSummaryDefault_f(ospfAreaCfgT *cfg, uint32_t *mask)
 {
@@ -78,8 +102,7 @@ uint32_t areaAdd_f(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uint32_t ma
     if (result != OSPF_AREA_ADD_OK) {
         return addFailure_f(output, result);
     }
-    if (ospfAreaStart(area, ospfIsEnabled() != 0) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, AREA_TEXT);
+    if (start_f(output, area) == 0) {
         return 0;
     }
     ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
@@ -108,8 +131,7 @@ uint32_t areaDelete_f(utlPrintHandleT output, const ospfAreaCfgT *tmpl)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, AREA_TEXT);
         return 0;
     }
-    if (ospfAreaStop(area) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, AREA_TEXT);
+    if (stop_f(output, area) == 0) {
         return 0;
     }
     ospfAreaDelete(area);
@@ -132,17 +154,12 @@ uint32_t ospfCmdAreaChange(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uin
         return 0;
     }
     bool restart = merged == OSPF_AREA_MERGE_RESTART;
-    if (restart && ospfAreaStop(area) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, AREA_TEXT);
+    if (restart && stop_f(output, area) == 0) {
         return 0;
     }
     area->cfg = cfg;
     if (restart) {
-        if (ospfAreaStart(area, ospfIsEnabled() != 0) == 0) {
-            ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, AREA_TEXT);
-            return 0;
-        }
-        return 1;
+        return start_f(output, area);
     }
     auto bits = static_cast<uint32_t>(merged);
     if ((bits & OSPF_AREA_CHG_STUBMETRIC) != 0) {

@@ -167,28 +167,13 @@ void ospfCmdMsgInit();
 void ospfCmdMsg(uint32_t output, uint32_t severity, uint32_t number, ...);
 
 // ---------------------------------------------------------------------------
-// Debug option and detail values of ENABLE/DISABLE OSPF DEBUG, and the
-// SHOW OSPF DEBUG selection bits.
+// DEBUG= values of ENABLE/DISABLE OSPF DEBUG that are not debug bits of their
+// own (the others are the debug bits: ospfmain.h, ospfnbr.h; DETAIL= values
+// are the packet dump's detail bits, ospfpkt.h), and the SHOW OSPF DEBUG
+// selection bits.
 
-inline constexpr uint32_t OSPF_CMD_DEBUG_NBRSTATE = 0x1;
-inline constexpr uint32_t OSPF_CMD_DEBUG_IFSTATE = 0x2;
-inline constexpr uint32_t OSPF_CMD_DEBUG_STATE_BITS = 0x3;
-inline constexpr uint32_t OSPF_CMD_DEBUG_STATE = 0x4;        // the DEBUG=STATE value
-inline constexpr uint32_t OSPF_CMD_DEBUG_PACKET = 0x8;
-inline constexpr uint32_t OSPF_CMD_DEBUG_ALL = 0x10;         // the DEBUG=ALL value
-inline constexpr uint32_t OSPF_CMD_DEBUG_SPF = 0x20;
-inline constexpr uint32_t OSPF_CMD_DEBUG_LSU = 0x40;
-inline constexpr uint32_t OSPF_CMD_DEBUG_REDISTRIBUTE = 0x80;
-inline constexpr uint32_t OSPF_CMD_DEBUG_DETAIL_HEADER = 0x100;
-inline constexpr uint32_t OSPF_CMD_DEBUG_DETAIL_BRIEF = 0x200;
-inline constexpr uint32_t OSPF_CMD_DEBUG_DETAIL_LSASUMMARY = 0x400;
-inline constexpr uint32_t OSPF_CMD_DEBUG_DETAIL_LSAFULL = 0x800;
-inline constexpr uint32_t OSPF_CMD_DEBUG_DETAIL_BITS = 0xF00;
-inline constexpr uint32_t OSPF_CMD_DEBUG_NSSA = 0x1000;
-inline constexpr uint32_t OSPF_CMD_DEBUG_AUTOCOST = 0x2000;
-inline constexpr uint32_t OSPF_CMD_DEBUG_NRL = 0x4000;
-inline constexpr uint32_t OSPF_CMD_DEBUG_ALL_BITS = 0x16b;   // what DEBUG=ALL switches on
-inline constexpr uint32_t OSPF_CMD_DEBUG_HANDLE_NONE = 16;   // the debug output when no one listens
+inline constexpr uint32_t OSPF_CMD_DEBUG_STATE = 0x4;   // both state options (OSPF_DEBUG_STATE)
+inline constexpr uint32_t OSPF_CMD_DEBUG_ALL = 0x10;    // every option (OSPF_DEBUG_ALL)
 
 inline constexpr uint32_t OSPF_SHOW_DEBUG_TIMER = 0x1;
 inline constexpr uint32_t OSPF_SHOW_DEBUG_SPF = 0x2;

@@ -3,6 +3,8 @@
 #include "cmd.h"
 #include "ospfcmd.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
+#include "ospfpkt.h"
 #include "utlmsg.h"
 
 namespace {
@@ -15,8 +17,8 @@ void timeoutCancel_f() { ospfEventCancel(OSPF_EV_DEBUGTIMEOUT, 0, timeoutFired_f
 uint32_t optionBits_f(uint32_t option)
 {
     switch (option) {
-    case OSPF_CMD_DEBUG_STATE: return OSPF_CMD_DEBUG_STATE_BITS;
-    case OSPF_CMD_DEBUG_PACKET: return OSPF_CMD_DEBUG_PACKET;
+    case OSPF_CMD_DEBUG_STATE: return OSPF_DEBUG_STATE;
+    case OSPF_DEBUG_PACKET: return OSPF_DEBUG_PACKET;
     case OSPF_CMD_DEBUG_ALL: return 0xFFFFFFFFu;
     default: return option;
     }
@@ -24,13 +26,13 @@ uint32_t optionBits_f(uint32_t option)
 
 const char *detailText_f(uint32_t bits)
 {
-    if ((bits & OSPF_CMD_DEBUG_DETAIL_HEADER) != 0)
+    if ((bits & OSPF_DEBUG_PKT_HEADER) != 0)
         return "header\r\n";
-    if ((bits & OSPF_CMD_DEBUG_DETAIL_BRIEF) != 0)
+    if ((bits & OSPF_DEBUG_PKT_BRIEF) != 0)
         return "brief\r\n";
-    if ((bits & OSPF_CMD_DEBUG_DETAIL_LSASUMMARY) != 0)
+    if ((bits & OSPF_DEBUG_PKT_LSASUMMARY) != 0)
         return "lsa summary\r\n";
-    if ((bits & OSPF_CMD_DEBUG_DETAIL_LSAFULL) != 0)
+    if ((bits & OSPF_DEBUG_PKT_LSAFULL) != 0)
         return "lsa full\r\n";
     return "not specified\r\n";
 }
@@ -42,20 +44,20 @@ int32_t ospfCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *)
     const ospfCmdParamsT &p = ospfCmdParams_g;
     const uint32_t option = p.debugBits;
     uint32_t bits = ospf_g.debugBits;
-    const uint32_t withoutDetail = bits & ~OSPF_CMD_DEBUG_DETAIL_BITS;
+    const uint32_t withoutDetail = bits & ~OSPF_DEBUG_PKT_DETAIL;
     if (ospfCmdParamPresent(OSPF_CMD_P_DETAIL)) {
         if (option == OSPF_CMD_DEBUG_ALL) {
             bits = withoutDetail | 0x6b | OSPF_CMD_DEBUG_ALL | p.detailBits;
-        } else if (option == OSPF_CMD_DEBUG_PACKET) {
-            bits = withoutDetail | OSPF_CMD_DEBUG_PACKET | p.detailBits;
+        } else if (option == OSPF_DEBUG_PACKET) {
+            bits = withoutDetail | OSPF_DEBUG_PACKET | p.detailBits;
         } else {
             ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_NEEDS, "DETAIL", "DEBUG=PACKET|ALL");
             return 0;
         }
-    } else if (option == OSPF_CMD_DEBUG_PACKET) {
-        bits = withoutDetail | OSPF_CMD_DEBUG_DETAIL_HEADER | OSPF_CMD_DEBUG_PACKET;
+    } else if (option == OSPF_DEBUG_PACKET) {
+        bits = withoutDetail | OSPF_DEBUG_PKT_HEADER | OSPF_DEBUG_PACKET;
     } else if (option == OSPF_CMD_DEBUG_ALL) {
-        bits = withoutDetail | OSPF_CMD_DEBUG_ALL_BITS;
+        bits = withoutDetail | OSPF_DEBUG_ALL;
     } else {
         bits |= optionBits_f(option);
     }
@@ -80,11 +82,11 @@ int32_t ospfCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *)
     }
     const uint32_t option = ospfCmdParams_g.debugBits;
     uint32_t clear = optionBits_f(option);
-    if (option == OSPF_CMD_DEBUG_PACKET)
-        clear |= OSPF_CMD_DEBUG_DETAIL_BITS;
+    if (option == OSPF_DEBUG_PACKET)
+        clear |= OSPF_DEBUG_PKT_DETAIL;
     ospfCmdPause();
     ospf_g.debugBits &= ~clear;
-    ospf_g.debugHandle = OSPF_CMD_DEBUG_HANDLE_NONE;
+    ospf_g.debugHandle = OSPF_DEBUG_HANDLE_DEFAULT;
     if (ospf_g.debugBits == 0)
         timeoutCancel_f();
     ospfCmdResume();
@@ -95,7 +97,7 @@ int32_t ospfCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *)
 void ospfCmdDebugOff()
 {
     ospf_g.debugBits = 0;
-    ospf_g.debugHandle = OSPF_CMD_DEBUG_HANDLE_NONE;
+    ospf_g.debugHandle = OSPF_DEBUG_HANDLE_DEFAULT;
     timeoutCancel_f();
 }
 
@@ -105,7 +107,7 @@ void ospfCmdDebugShow(uint32_t output)
     if (bits == 0)
         return;
     utlPrint(output, "\r\n  OSPF\r\n  %r\r\n    Debug Options Enabled        Detail\r\n    %r\r\n", '-', 76, '-', 68);
-    if ((bits & OSPF_CMD_DEBUG_ALL_BITS) == OSPF_CMD_DEBUG_ALL_BITS) {
+    if ((bits & OSPF_DEBUG_ALL) == OSPF_DEBUG_ALL) {
         utlPrint(output, "    all                          %s", detailText_f(bits));
         return;
     }
@@ -114,15 +116,15 @@ void ospfCmdDebugShow(uint32_t output)
         const char *text;
     };
     static constexpr lineT lines_f[] = {
-        {OSPF_CMD_DEBUG_AUTOCOST, "    autocost                     n/a\r\n"},
-        {OSPF_CMD_DEBUG_IFSTATE, "    if state                     n/a\r\n"},
-        {OSPF_CMD_DEBUG_NBRSTATE, "    nbr state                    n/a\r\n"},
-        {OSPF_CMD_DEBUG_NSSA, "    nssa                         n/a\r\n"},
-        {OSPF_CMD_DEBUG_STATE_BITS, "    state                        n/a\r\n"},
-        {OSPF_CMD_DEBUG_PACKET, nullptr},
-        {OSPF_CMD_DEBUG_SPF, "    spf                          n/a\r\n"},
-        {OSPF_CMD_DEBUG_LSU, "    lsu                          n/a\r\n"},
-        {OSPF_CMD_DEBUG_NRL, "    retransmission list          n/a\r\n"},
+        {OSPF_DEBUG_AUTOCOST, "    autocost                     n/a\r\n"},
+        {OSPF_DEBUG_IF_STATE, "    if state                     n/a\r\n"},
+        {OSPF_DEBUG_NBR_STATE, "    nbr state                    n/a\r\n"},
+        {OSPF_DEBUG_NSSA, "    nssa                         n/a\r\n"},
+        {OSPF_DEBUG_STATE, "    state                        n/a\r\n"},
+        {OSPF_DEBUG_PACKET, nullptr},
+        {OSPF_DEBUG_SPF, "    spf                          n/a\r\n"},
+        {OSPF_DEBUG_LSU, "    lsu                          n/a\r\n"},
+        {OSPF_DEBUG_NRL, "    retransmission list          n/a\r\n"},
     };
     for (const lineT &line : lines_f) {
         if ((bits & line.bits) == 0)

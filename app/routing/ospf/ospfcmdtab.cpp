@@ -3,6 +3,9 @@
 #include "cmd.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
+#include "ospfmain.h"
+#include "ospfnbr.h"
+#include "ospfpkt.h"
 #include "ospfrange.h"
 #include "ospfshow.h"
 
@@ -60,18 +63,18 @@ constexpr utlKeywordT translator_f[] = {{"\001ALWAYS", EXACT, 0, 1}, {"\001CANDI
 constexpr utlKeywordT network_f[] = {{"\001BROADCAST", EXACT, 0, 1}, {"\001NON-BROADCAST", EXACT, 0, 2}, END_K};
 constexpr utlKeywordT effect_f[] = {{"\001ADVERTISE", EXACT, 0, 1}, {"\001DONOTADVERTISE", EXACT, 0, 2}, END_K};
 constexpr utlKeywordT debug_f[] = {
-    {"\002ALL", EXACT, 0, OSPF_CMD_DEBUG_ALL},          {"\002AUTOCOST", EXACT, 0, OSPF_CMD_DEBUG_AUTOCOST},
-    {"\001IFSTATE", EXACT, 0, OSPF_CMD_DEBUG_IFSTATE},  {"\002NBRSTATE", EXACT, 0, OSPF_CMD_DEBUG_NBRSTATE},
-    {"\002NSSA", EXACT, 0, OSPF_CMD_DEBUG_NSSA},        {"\002NRL", EXACT, 0, OSPF_CMD_DEBUG_NRL},
-    {"\002STATE", EXACT, 0, OSPF_CMD_DEBUG_STATE},      {"\001PACKET", EXACT, 0, OSPF_CMD_DEBUG_PACKET},
-    {"\002SPF", EXACT, 0, OSPF_CMD_DEBUG_SPF},          {"\001LSU", EXACT, 0, OSPF_CMD_DEBUG_LSU},
-    {"\001REDISTRIBUTE", EXACT, 0, OSPF_CMD_DEBUG_REDISTRIBUTE}, END_K,
+    {"\002ALL", EXACT, 0, OSPF_CMD_DEBUG_ALL},          {"\002AUTOCOST", EXACT, 0, OSPF_DEBUG_AUTOCOST},
+    {"\001IFSTATE", EXACT, 0, OSPF_DEBUG_IF_STATE},  {"\002NBRSTATE", EXACT, 0, OSPF_DEBUG_NBR_STATE},
+    {"\002NSSA", EXACT, 0, OSPF_DEBUG_NSSA},        {"\002NRL", EXACT, 0, OSPF_DEBUG_NRL},
+    {"\002STATE", EXACT, 0, OSPF_CMD_DEBUG_STATE},      {"\001PACKET", EXACT, 0, OSPF_DEBUG_PACKET},
+    {"\002SPF", EXACT, 0, OSPF_DEBUG_SPF},          {"\001LSU", EXACT, 0, OSPF_DEBUG_LSU},
+    {"\001REDISTRIBUTE", EXACT, 0, OSPF_DEBUG_REDIST}, END_K,
 };
 constexpr utlKeywordT detail_f[] = {
-    {"\001HEADER", EXACT, 0, OSPF_CMD_DEBUG_DETAIL_HEADER},
-    {"\001BRIEF", EXACT, 0, OSPF_CMD_DEBUG_DETAIL_BRIEF},
-    {"\004LSASUMMARY", EXACT, 0, OSPF_CMD_DEBUG_DETAIL_LSASUMMARY},
-    {"\004LSAFULL", EXACT, 0, OSPF_CMD_DEBUG_DETAIL_LSAFULL},
+    {"\001HEADER", EXACT, 0, OSPF_DEBUG_PKT_HEADER},
+    {"\001BRIEF", EXACT, 0, OSPF_DEBUG_PKT_BRIEF},
+    {"\004LSASUMMARY", EXACT, 0, OSPF_DEBUG_PKT_LSASUMMARY},
+    {"\004LSAFULL", EXACT, 0, OSPF_DEBUG_PKT_LSAFULL},
     END_K,
 };
 constexpr utlKeywordT lsaType_f[] = {

@@ -31,33 +31,20 @@ bool before(const ospfHostT *a, const ospfHostT *b)
     return a->cfg.mask > b->cfg.mask;
 }
 
-void listInsert(ospfHostT *host)
-{
-    ospfHostT **link = &ospfHostList_g;
-    while (*link != nullptr && !before(host, *link))
-        link = &(*link)->next;
-    host->next = *link;
-    *link = host;
-}
-
-void listRemove(ospfHostT *host)
-{
-    for (ospfHostT **link = &ospfHostList_g; *link != nullptr; link = &(*link)->next) {
-        if (*link == host) {
-            *link = host->next;
-            return;
-        }
-    }
-}
-
-void printBadAddress(uint32_t output, uint32_t value)
+// A message that shows an address as typed ("%W": text, length, most shown).
+void printWithAddress(uint32_t output, uint32_t number, uint32_t value)
 {
     char text[16];
-    utlSprint(text, "%I", value, 0);
-    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, CMSG_BAD_ADDRESS, "STUB", text);
+    const uint32_t length = utlSprint(text, "%I", value, 0);
+    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, number, "STUB", text, length, length);
 }
 
 }  // namespace
+
+uint32_t ospfHostDetach(ospfHostT *host)
+{
+    return host->active != 1 || ospfHostShutdown(host) != 0 ? 1 : 0;
+}
 
 ospfHostT *ospfHostFind(uint32_t address, uint32_t mask, uint32_t tos)
 {
@@ -103,7 +90,7 @@ uint32_t ospfHostAdd(ospfHostT **result, uint32_t address, uint32_t mask, uint32
     host->cfg.mask = mask;
     host->cfg.tos = tos;
     host->cfg.metric = metric;
-    listInsert(host);
+    ospfSortedInsert(&ospfHostList_g, host, before);
     ospf_g.bytesInUse += OSPF_HOST_BYTES;
     *result = host;
     return OSPF_ADD_OK;
@@ -119,13 +106,14 @@ uint32_t ospfHostDynamicAdd(uint32_t address, uint32_t mask, uint32_t tos, uint3
     if (ospfHostT *existing = ospfHostFind(address, mask, tos); existing != nullptr) {
         if (existing->origin == OSPF_HOST_CONFIGURED)
             return 0;
-        ospfHostShutdown(existing);
+        ospfHostDetach(existing);
         ospfHostDelete(existing);
     }
     ospfHostT *host = nullptr;
     if (ospfHostAdd(&host, address, mask, tos, metric, OSPF_HOST_LEARNT, 0) != OSPF_ADD_OK)
         return 0;
-    ospfHostActivate(nullptr, ospfIsEnabled());
+    if (ospfRangesRunning() != 0)
+        ospfHostActivate(nullptr, ospfIsEnabled());
     return 1;
 }
 
@@ -134,39 +122,31 @@ uint32_t ospfHostDynamicDelete(uint32_t address, uint32_t mask, uint32_t tos)
     ospfHostT *host = ospfHostFind(address, mask, tos);
     if (host == nullptr || host->origin != OSPF_HOST_LEARNT)
         return 0;
-    ospfHostShutdown(host);
+    ospfHostDetach(host);
     ospfHostDelete(host);
     return 1;
 }
 
 uint32_t ospfHostDelete(ospfHostT *host)
 {
-    listRemove(host);
+    ospfListRemove(reinterpret_cast<void **>(&ospfHostList_g), host);
     utlPoolFree(&ospfHostPool_g, host);
     ospf_g.bytesInUse -= OSPF_HOST_BYTES;
     return 0;
 }
 
-uint32_t ospfHostPurgeAll()
-{
-    uint32_t count = 0;
-    while (ospfHostList_g != nullptr) {
-        ospfHostDelete(ospfHostList_g);
-        ++count;
-    }
-    return count;
-}
+uint32_t ospfHostPurgeAll() { return ospfPurgeAll(&ospfHostList_g, ospfHostDelete); }
 
 uint32_t ospfHostCfgCheck(uint32_t output, const ospfHostCfgT *tmpl)
 {
     const uint32_t address = tmpl->address;
     const uint32_t mask = tmpl->mask;
     if (address == 0 || address == 0xFFFFFFFF) {
-        printBadAddress(output, address);
+        printWithAddress(output, CMSG_BAD_ADDRESS, address);
         return OSPF_CHECK_FAILED;
     }
     if (mask == 0) {
-        printBadAddress(output, mask);
+        printWithAddress(output, CMSG_BAD_ADDRESS, mask);
         return OSPF_CHECK_FAILED;
     }
     if (ipMaskIsValid(mask) == 0 || (address & ~mask) != 0) {
@@ -183,9 +163,7 @@ uint32_t ospfHostCfgCheck(uint32_t output, const ospfHostCfgT *tmpl)
         return OSPF_CHECK_FAILED;
     }
     if (mask == HOST_MASK && ipAddressIsOwn(address) != 0) {
-        char text[16];
-        utlSprint(text, "%I", address, 0);
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_ADDRESS_ASSIGNED, "STUB", text);
+        printWithAddress(output, OSPF_MSG_ADDRESS_ASSIGNED, address);
         return OSPF_CHECK_FAILED;
     }
     return 0;
@@ -210,12 +188,12 @@ uint32_t ospfHostChange(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask
     ospfHostCfgMerge(&copy, tmpl, mask);
     if (ospfHostCfgCheck(output, &copy) != 0)
         return 0;
-    if (ospfHostShutdown(host) == 0) {
+    if (ospfHostDetach(host) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
         return 0;
     }
     host->cfg = copy;
-    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
+    if (ospfRangesRunning() != 0 && ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "ospfarea.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfstart.h"
 #include "utlsprint.h"
 
 ospfIfListsT ospfIfs_g{};
@@ -22,12 +23,6 @@ constexpr const char *STATE_NAMES_f[OSPF_IFS_COUNT] = {"unknown", "down",    "lo
                                                        "ptp",     "DR",      "backupDR", "otherDR"};
 constexpr const char *EVENT_NAMES_f[OSPF_IFE_COUNT] = {"IFaceUp   ", "WaitTimer ", "BackupSeen", "NbrChange ",
                                                        "LoopInd   ", "UnloopInd ", "IFaceDown "};
-
-bool kindSupported_f(uint32_t kind)
-{
-    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
-           kind == OSPF_IF_KIND_VIRTUAL;
-}
 
 void nameOf_f(const ospfIfT *iface, char *name)
 {
@@ -110,6 +105,13 @@ ospfIfT *recordCreate_f(const ospfIfCfgT *cfg, uint32_t dynamic)
 
 void recordFree_f(ospfIfT *iface)
 {
+    // Nothing may point at the record once it is gone: its area's list, its
+    // neighbours' link to it, and its events (after the neighbours, whose
+    // going down may schedule one).
+    if (iface->area != nullptr)
+        ospfIfDeactivate(iface);
+    ospfNbrIfDetach(iface);
+    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     ospfMd5KeysFree(iface);
     utlListDestroy(iface->md5Keys);
     ospf_g.bytesInUse -= ospf_g.bytesInUse >= OSPF_IF_RECORD_BYTES ? OSPF_IF_RECORD_BYTES : ospf_g.bytesInUse;
@@ -228,17 +230,18 @@ uint32_t ospfIfBind(ospfIfT *iface)
 
 uint32_t ospfIfAdd(ospfIfT **out, const ospfIfCfgT *cfg, uint32_t kind)
 {
-    if (!kindSupported_f(kind))
+    if (!ospfIfKindSupported(kind))
         return OSPF_IF_ADD_UNSUPPORTED;
     if (kind != OSPF_IF_KIND_VIRTUAL &&
         ipLogIntGet(ipIntGetIndexByIfId(cfg->ifId), cfg->logIntNumber) == nullptr)
         return OSPF_IF_ADD_NO_IP;
     if (ospfIfFindByCfg(cfg) != nullptr)
         return OSPF_IF_ADD_EXISTS;
-    ospfIfDestroy(ospfIfFind(cfg->ifId, cfg->logIntNumber, 1));
+    // The new record first: without memory the dynamic record stays.
     ospfIfT *iface = recordCreate_f(cfg, OSPF_IF_CONFIGURED);
     if (iface == nullptr)
         return OSPF_IF_ADD_NO_MEMORY;
+    ospfIfDestroy(ospfIfFind(cfg->ifId, cfg->logIntNumber, 1));
     iface->cfg.status = OSPF_IF_STATUS_ENABLED;
     ospfIfBind(iface);
     listAppend_f(iface);
@@ -272,7 +275,7 @@ uint32_t ospfIfDelete(ospfIfT *iface)
 ospfIfT *ospfIfDynamicCreate(interfaceIdT ifId, uint32_t logIntNumber)
 {
     const uint32_t kind = ipIfIdType(ifId);
-    if (ospfIfs_g.initialised == 0 || kind == OSPF_IF_KIND_VIRTUAL || !kindSupported_f(kind) ||
+    if (ospfIfs_g.initialised == 0 || kind == OSPF_IF_KIND_VIRTUAL || !ospfIfKindSupported(kind) ||
         ospfIfFind(ifId, logIntNumber, 1) != nullptr)
         return nullptr;
     if (ipLogIntGet(ipIntGetIndexByIfId(ifId), logIntNumber) == nullptr)

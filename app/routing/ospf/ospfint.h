@@ -25,6 +25,13 @@ struct ipRouteT;
 // The interface kind of a virtual link (the other kinds are IP's type codes:
 // IP_IF_TYPE_ETH, IP_IF_TYPE_FR, IP_IF_TYPE_PPP, IP_IF_TYPE_VLAN).
 inline constexpr uint32_t OSPF_IF_KIND_VIRTUAL = 0x10;
+// True for the interface kinds OSPF runs on: Ethernet, VLAN, Frame Relay, PPP
+// and virtual links.
+constexpr bool ospfIfKindSupported(uint32_t kind)
+{
+    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
+           kind == OSPF_IF_KIND_VIRTUAL;
+}
 // The interface id of virtual link n (kind 0x10, number in the low byte).
 constexpr interfaceIdT ospfIfIdVirtual(uint32_t n) { return OSPF_IF_KIND_VIRTUAL << 8 | (n & 0xFF); }
 
@@ -331,6 +338,9 @@ uint32_t ospfRoleChange(uint32_t oldAddress, uint32_t newAddress, uint32_t own);
 // (HELLO), 102 (HELLO_NBMA) and 0 (one reply, argument an interface or a
 // neighbour); argument first, then the code.
 void ospfHelloTimer(uintptr_t argument, uintptr_t code);
+// 1 when a neighbour on the interface is a demand-circuit peer (its Hellos
+// carried DC), else 0.
+uint32_t ospfIfHasDemandPeer(const ospfIfT *iface);
 // A Hello to one neighbour (neighbour event Start) while its interface is
 // Waiting or above; 1 sent, 0 not.
 uint32_t ospfHelloSendNbr(ospfNbrT *nbr);

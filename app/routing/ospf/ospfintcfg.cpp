@@ -22,12 +22,6 @@ uint32_t refuse_f(utlPrintHandleT out, uint32_t number)
     return OSPF_IF_CHECK_FAILED;
 }
 
-bool kindSupported_f(uint32_t kind)
-{
-    return kind == IP_IF_TYPE_ETH || kind == IP_IF_TYPE_VLAN || kind == IP_IF_TYPE_FR || kind == IP_IF_TYPE_PPP ||
-           kind == OSPF_IF_KIND_VIRTUAL;
-}
-
 // The interface's network lies inside a range of the area.
 bool networkInAreaRange_f(uint32_t address, uint32_t mask, uint32_t areaId)
 {
@@ -86,10 +80,11 @@ bool changed_f(uint32_t bits, uint32_t bit, uint32_t before, uint32_t after)
 }
 
 // Brings a configured interface into its area when it is enabled and OSPF
-// runs; true when it is there or need not be.
+// runs (while starting, OSPF's start activates what it covers itself); true
+// when it is there or need not be.
 bool start_f(ospfIfT *iface)
 {
-    if (iface->cfg.status != OSPF_IF_STATUS_ENABLED || ospfIsEnabled() == 0)
+    if (iface->cfg.status != OSPF_IF_STATUS_ENABLED || ospf_g.runState != OSPF_RUN_RUNNING)
         return true;
     ospfIfBind(iface);
     return ospfIfActivate(iface) != 0;
@@ -110,6 +105,33 @@ ospfIfT *configured_f(utlPrintHandleT out, const ospfIfCfgT *cfg)
     return iface;
 }
 
+// The configured interface when its status is not `status` already.
+ospfIfT *statusChangeable_f(utlPrintHandleT out, const ospfIfCfgT *cfg, uint32_t status, uint32_t alreadyMessage)
+{
+    ospfIfT *iface = configured_f(out, cfg);
+    if (iface != nullptr && iface->cfg.status == status) {
+        error_f(out, alreadyMessage);
+        return nullptr;
+    }
+    return iface;
+}
+
+bool stopOrSay_f(utlPrintHandleT out, ospfIfT *iface)
+{
+    if (stop_f(iface))
+        return true;
+    error_f(out, OSPF_MSG_CANNOT_SHUTDOWN);
+    return false;
+}
+
+bool startOrSay_f(utlPrintHandleT out, ospfIfT *iface)
+{
+    if (start_f(iface))
+        return true;
+    error_f(out, OSPF_MSG_DID_NOT_START);
+    return false;
+}
+
 }  // namespace
 
 uint32_t ospfIfRestart(ospfIfT *iface)
@@ -123,7 +145,7 @@ uint32_t ospfIfRestart(ospfIfT *iface)
 uint32_t ospfIfCfgCheck(utlPrintHandleT out, const ospfIfCfgT *cfg)
 {
     const uint32_t kind = ipIfIdType(cfg->ifId);
-    if (!kindSupported_f(kind))
+    if (!ospfIfKindSupported(kind))
         return refuse_f(out, OSPF_MSG_IF_NOT_SUPPORTED);
     if (kind == OSPF_IF_KIND_VIRTUAL) {
         if (virtualCheck_f(out, cfg) != 0)
@@ -186,6 +208,12 @@ int32_t ospfIfCfgApply(ospfIfCfgT *current, const ospfIfCfgT *update, uint32_t b
 
 uint32_t ospfIfCfgChange(utlPrintHandleT out, const ospfIfCfgT *cfg, uint32_t bits)
 {
+    // The passive default reaches the dynamic records too: they only keep it.
+    ospfIfT *dynamic = ospfIfFindByCfg(cfg) == nullptr ? ospfIfFind(cfg->ifId, cfg->logIntNumber, 1) : nullptr;
+    if (dynamic != nullptr && bits == OSPF_IF_CHG_PASSIVE) {
+        dynamic->cfg.passive = cfg->passive;
+        return 1;
+    }
     ospfIfT *iface = configured_f(out, cfg);
     if (iface == nullptr)
         return 0;
@@ -200,17 +228,13 @@ uint32_t ospfIfCfgChange(utlPrintHandleT out, const ospfIfCfgT *cfg, uint32_t bi
     if (ospfIfCfgCheck(out, &next) != 0)
         return 0;
     networkTypeChange_f(iface, &next, bits);
-    if (result == OSPF_IF_APPLY_RESTART && !stop_f(iface)) {
-        error_f(out, OSPF_MSG_CANNOT_SHUTDOWN);
+    if (result == OSPF_IF_APPLY_RESTART && !stopOrSay_f(out, iface))
         return 0;
-    }
     iface->cfg = next;
     if (result == OSPF_IF_APPLY_RESTART) {
         ospfIfBind(iface);
-        if (!start_f(iface)) {
-            error_f(out, OSPF_MSG_DID_NOT_START);
+        if (!startOrSay_f(out, iface))
             return 0;
-        }
     } else if (result == OSPF_IF_APPLY_PRIORITY) {
         ospfIfEventRun(iface, OSPF_IFE_NBR_CHANGE);
     }
@@ -226,47 +250,23 @@ uint32_t ospfIfReset(utlPrintHandleT out, const ospfIfCfgT *cfg)
         ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_MODULE_CANNOT_RESET);
         return 0;
     }
-    if (!stop_f(iface)) {
-        error_f(out, OSPF_MSG_CANNOT_SHUTDOWN);
-        return 0;
-    }
-    if (!start_f(iface)) {
-        error_f(out, OSPF_MSG_DID_NOT_START);
-        return 0;
-    }
-    return 1;
+    return stopOrSay_f(out, iface) && startOrSay_f(out, iface) ? 1 : 0;
 }
 
 uint32_t ospfIfEnable(utlPrintHandleT out, const ospfIfCfgT *cfg)
 {
-    ospfIfT *iface = configured_f(out, cfg);
+    ospfIfT *iface = statusChangeable_f(out, cfg, OSPF_IF_STATUS_ENABLED, OSPF_MSG_ALREADY_ENABLED);
     if (iface == nullptr)
         return 0;
-    if (iface->cfg.status == OSPF_IF_STATUS_ENABLED) {
-        error_f(out, OSPF_MSG_ALREADY_ENABLED);
-        return 0;
-    }
     iface->cfg.status = OSPF_IF_STATUS_ENABLED;
-    if (!start_f(iface)) {
-        error_f(out, OSPF_MSG_DID_NOT_START);
-        return 0;
-    }
-    return 1;
+    return startOrSay_f(out, iface) ? 1 : 0;
 }
 
 uint32_t ospfIfDisable(utlPrintHandleT out, const ospfIfCfgT *cfg)
 {
-    ospfIfT *iface = configured_f(out, cfg);
-    if (iface == nullptr)
+    ospfIfT *iface = statusChangeable_f(out, cfg, OSPF_IF_STATUS_DISABLED, OSPF_MSG_ALREADY_DISABLED);
+    if (iface == nullptr || !stopOrSay_f(out, iface))
         return 0;
-    if (iface->cfg.status == OSPF_IF_STATUS_DISABLED) {
-        error_f(out, OSPF_MSG_ALREADY_DISABLED);
-        return 0;
-    }
-    if (!stop_f(iface)) {
-        error_f(out, OSPF_MSG_CANNOT_SHUTDOWN);
-        return 0;
-    }
     iface->cfg.status = OSPF_IF_STATUS_DISABLED;
     return 1;
 }

@@ -7,6 +7,8 @@
 #include "ospfmain.h"
 #include "vlan.h"
 
+utlTimerT ospfAutoCostTimer_g{};
+
 namespace {
 
 // Interfaces slower than this keep their cost.

@@ -25,15 +25,6 @@ bool isInterface_f(uintptr_t argument)
     return false;
 }
 
-bool demandPeerPresent_f(const ospfIfT *iface)
-{
-    for (const ospfNbrT *nbr = iface->nbrList; nbr != nullptr; nbr = nbr->next) {
-        if (nbr->dcPeer != 0)
-            return true;
-    }
-    return false;
-}
-
 // The options an interface's Hellos carry: its area's, with N/P in an NSSA.
 uint8_t areaOptions_f(const ospfIfT *iface)
 {
@@ -52,7 +43,7 @@ uint8_t periodicOptions_f(const ospfIfT *iface)
 {
     uint8_t options = areaOptions_f(iface) & static_cast<uint8_t>(~OSPF_OPT_DC);
     if (iface->type == OSPF_IF_NET_VIRTUAL ||
-        (iface->type == OSPF_IF_NET_PTP && (iface->cfg.demandCircuit == 1 || demandPeerPresent_f(iface))))
+        (iface->type == OSPF_IF_NET_PTP && (iface->cfg.demandCircuit == 1 || ospfIfHasDemandPeer(iface) != 0)))
         options |= OSPF_OPT_DC;
     return options;
 }
@@ -239,6 +230,15 @@ void nbmaReply_f(ospfIfT *iface, ospfNbrT *nbr)
 
 }  // namespace
 
+uint32_t ospfIfHasDemandPeer(const ospfIfT *iface)
+{
+    for (const ospfNbrT *nbr = iface->nbrList; nbr != nullptr; nbr = nbr->next) {
+        if (nbr->dcPeer != 0)
+            return 1;
+    }
+    return 0;
+}
+
 void ospfHelloTimer(uintptr_t argument, uintptr_t code)
 {
     if (code == OSPF_EV_SINGLE_HELLO) {
@@ -273,7 +273,8 @@ uint32_t ospfHelloSendNbr(ospfNbrT *nbr)
 
 void ospfHelloReceive(ospfIfT *iface, ospfNbrT *nbr, const ospfPktRxT *rx)
 {
-    if (iface == nullptr || rx == nullptr)
+    // An interface that is down keeps no neighbours.
+    if (iface == nullptr || rx == nullptr || iface->state == OSPF_IFS_DOWN)
         return;
     ospfPktHelloT hello{};
     const uint32_t count = ospfPktHelloParse(rx, &hello);

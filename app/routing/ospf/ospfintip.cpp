@@ -2,6 +2,7 @@
 // and logical interfaces added, deleted, changed, started and stopped. They
 // run between resumes of the OSPF task and only change OSPF's records and
 // run interface events.
+#include "mono_app_main.h"
 #include "ospfarea.h"
 #include "ospfflood.h"
 #include "ospfint.h"
@@ -9,6 +10,7 @@
 #include "ospfnbr.h"
 #include "ospfrange.h"
 #include "ospfstart.h"
+#include "sys.h"
 
 namespace {
 
@@ -23,22 +25,13 @@ void coveringAreaRouterLsa_f(uint32_t address)
         ospfMakeRouterLsa(range->area, OSPF_EV_LSAUPDATE);
 }
 
-bool demandPeer_f(const ospfIfT *iface)
-{
-    for (const ospfNbrT *nbr = iface->nbrList; nbr != nullptr; nbr = nbr->next) {
-        if (nbr->dcPeer != 0)
-            return true;
-    }
-    return false;
-}
-
 void stateEvent_f(ospfIfT *iface, uint32_t event, uint32_t flag)
 {
     if (iface->cfg.passive == 1) {
         ospfRouterLsaSchedule(iface->area);
         return;
     }
-    if (iface->type == OSPF_IF_NET_PTP && demandPeer_f(iface) &&
+    if (iface->type == OSPF_IF_NET_PTP && ospfIfHasDemandPeer(iface) != 0 &&
         (event == OSPF_IP_IF_UP || (event == OSPF_IP_IF_DOWN && flag == 0)))
         return;
     switch (event) {
@@ -83,11 +76,14 @@ void ospfIpIfStateChange(interfaceIdT ifId, uint32_t event, uint32_t flag)
 {
     if (ospfIsEnabled() == 0)
         return;
+    const uint32_t start = sysMicrosecondsGet();
     for (ospfIfT *iface = ospfIfs_g.first; iface != nullptr; iface = iface->next) {
         // Only interfaces attached to an area run the state machine.
         if (iface->cfg.ifId == ifId && iface->area != nullptr && iface->type != OSPF_IF_NET_VIRTUAL)
             stateEvent_f(iface, event, flag);
     }
+    // OSPF's work done on IP's behalf counts as OSPF's CPU time.
+    monoAppOspfRunTime_g = monoAppOspfRunTime_g + (sysMicrosecondsGet() - start);
 }
 
 void ospfIpLogIntAdded(interfaceIdT ifId, uint32_t logIntNumber)
@@ -104,8 +100,6 @@ void ospfIpLogIntDeleted(interfaceIdT ifId, uint32_t logIntNumber)
         return;
     const bool dynamic = iface->dynamic == OSPF_IF_DYNAMIC;
     const uint32_t address = iface->address;
-    if (iface->area != nullptr)
-        ospfIfDeactivate(iface);
     ospfIfDestroy(iface);
     if (dynamic)
         coveringAreaRouterLsa_f(address);

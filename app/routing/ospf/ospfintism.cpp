@@ -67,6 +67,13 @@ void ifaceUp_f(ospfIfT *iface, uint32_t event)
 {
     if (iface->state != OSPF_IFS_DOWN || !ipUsable_f(iface))
         return;
+    // A passive interface stays Down, sends no Hellos and stands in its
+    // area's router-LSA as a stub network only.
+    if (iface->cfg.passive == 1) {
+        if (iface->area != nullptr)
+            ospfRouterLsaSchedule(iface->area);
+        return;
+    }
     ++iface->eventCount;
     hellosStart_f(iface);
     if (!isMultiAccess_f(iface)) {
@@ -112,14 +119,15 @@ void downActions_f(ospfIfT *iface, uint32_t event, uint32_t state)
     stateSet_f(iface, state, event);
     iface->dr = 0;
     iface->bdr = 0;
-    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     for (ospfNbrT *nbr = iface->nbrList; nbr != nullptr;) {
         ospfNbrT *next = nbr->next;  // a learned neighbour may go away
         ospfNbrEvent(nbr, OSPF_NBR_EV_KILLNBR);
         nbr = next;
     }
+    // After the neighbours: what their going down scheduled goes too.
+    ospfEventCancelAll(reinterpret_cast<uintptr_t>(iface));
     routerLsa_f(iface);
-    if (wasDr)
+    if (wasDr && iface->area != nullptr)
         ospfMakeNetworkLsa(iface, OSPF_EV_LSAUPDATE);
 }
 
@@ -305,7 +313,7 @@ void electionRun_f(ospfIfT *iface, uint32_t event)
                 ospfNbrEvent(nbr, OSPF_NBR_EV_ADJOK);
         }
     }
-    if ((dr == own) != wasDr)
+    if ((dr == own) != wasDr && iface->area != nullptr)
         ospfMakeNetworkLsa(iface, OSPF_EV_LSAUPDATE);
 }
 

@@ -3,6 +3,7 @@
 // neighbour still needs it.
 #include "ospfarea.h"
 #include "ospfflood.h"
+#include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
 #include "sys.h"
@@ -89,6 +90,15 @@ bool ownRouterLinksExist_f()
     return false;
 }
 
+// The next pass one second from now, unless one is already due; area
+// activity may have changed while the pass was yielded.
+void schedule_f()
+{
+    if (ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA) == 0) {
+        ospfEventAdd(OSPF_EV_LSDBTIMER, AGING_PERIOD_TICKS, 0, ospfTimerLSA);
+    }
+}
+
 }  // namespace
 
 void ospfTimerLSA(uintptr_t, uintptr_t eventCode)
@@ -114,15 +124,17 @@ void ospfTimerLSA(uintptr_t, uintptr_t eventCode)
         }
     }
     ospfIndicationLsaCheck();
-    ospfEventAdd(OSPF_EV_LSDBTIMER, AGING_PERIOD_TICKS, 0, ospfTimerLSA);
+    if (ospfAreaActivity_g.activeAreas != 0) {
+        schedule_f();
+    }
 }
 
 void ospfLsdbAgingUpdate(uint32_t activeAreas)
 {
     if (activeAreas == 0) {
         ospfEventCancel(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA);
-    } else if (ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA) == 0) {
-        ospfEventAdd(OSPF_EV_LSDBTIMER, AGING_PERIOD_TICKS, 0, ospfTimerLSA);
+    } else {
+        schedule_f();
     }
     if (!ownRouterLinksExist_f()) {
         ospfLsdbClear();

@@ -44,6 +44,16 @@ bool unchanged_f(const ospfLsaT *newLsa, const ospfLsaT *present)
            ospfLsaBodiesEqual(newLsa, present) != 0;
 }
 
+void sourceListDestroy_f(ospfLsaT *lsa)
+{
+    if (lsa->sourceList != nullptr) {
+        while (utlListRemoveFirst(lsa->sourceList) != 0) {
+        }
+        utlListDestroy(lsa->sourceList);
+        lsa->sourceList = nullptr;
+    }
+}
+
 // Events and queued transmissions that refer to the record.
 void dropReferences_f(ospfLsaT *lsa)
 {
@@ -58,8 +68,11 @@ void replace_f(ospfLsdbTableT *table, ospfAreaT *area, ospfLsaT *present, ospfLs
 {
     ospfNrlRemoveLsa(area, present);
     countSubtract_f(countsOf_f(area, ospfLsaTypeGet(present)), present);
-    lsa->sourceList = present->sourceList;
-    present->sourceList = nullptr;
+    if (lsa->sourceList == nullptr) {
+        lsa->sourceList = present->sourceList;
+        present->sourceList = nullptr;
+    }
+    sourceListDestroy_f(present);
     lsa->withdrawn = present->withdrawn;
     if (dcClear_f(present)) {
         ospfLsaDcCount(area, present, 0);
@@ -88,13 +101,16 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
     }
     uint32_t lsId = ospfLsaIdGet(lsa);
     uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
+    ospfLsaT *present = ospfLsdbFind(table, lsId, advRtr);
+    if (present == lsa) {
+        return 0;  // installed already: replacing it by itself would free it
+    }
     bool own = advRtr == ospf_g.cfg.routerId;
     if (own) {
         ospfLog(OSPF_LOG_LSA_NEW_INSTANCE, 2, "New instance %s LSA %I: router ID: %I", ospfLsaTypeName(type), lsId, 0u,
                 advRtr, 0u);
     }
     lsa->area = area;
-    ospfLsaT *present = ospfLsdbFind(table, lsId, advRtr);
     if (present != nullptr) {
         if (unchanged_f(lsa, present) && (type != OSPF_LSA_AS_EXTERNAL || present->route != nullptr)) {
             lsa->route = present->route;
@@ -126,12 +142,7 @@ void ospfLsaRemove(ospfLsaT *lsa)
             ospfLsaIdGet(lsa), 0u, ospfLsaAdvRtrGet(lsa), 0u);
     dropReferences_f(lsa);
     ospfNrlRemoveLsa(area, lsa);
-    if (lsa->sourceList != nullptr) {
-        while (utlListRemoveFirst(lsa->sourceList) != 0) {
-        }
-        utlListDestroy(lsa->sourceList);
-        lsa->sourceList = nullptr;
-    }
+    sourceListDestroy_f(lsa);
     if (dcClear_f(lsa)) {
         ospfLsaDcCount(area, lsa, 0);
     }

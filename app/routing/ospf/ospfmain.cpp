@@ -2,7 +2,6 @@
 // the module initialiser, the log and debug helpers and the queries.
 #include <cstdarg>
 
-#include "ipgroute.h"
 #include "log.h"
 #include "ospfcmd.h"
 #include "ospfflood.h"
@@ -35,6 +34,14 @@ uint32_t debugShow_f(uint32_t handle)
     return ospf_g.debugBits != 0 ? 1 : 0;
 }
 
+// A repeated start-up must not set up a timer that still runs on its queue.
+void timerFresh_f(utlTimerT *timer, uint32_t tickQueue, utlTimerCallbackT callback)
+{
+    if (timer->tag == UTL_TIMER_TAG)
+        utlTimerStop(timer);
+    utlTimerInit(timer, tickQueue, callback, 0);
+}
+
 void taskDefaults_f()
 {
     ospfTask_g.pendingTicks = 0;
@@ -46,7 +53,7 @@ void taskDefaults_f()
     ospfTask_g.sampleIndex = 0;
     utlPoolInit(&ospfTask_g.eventPool);
     ospfTask_g.events = nullptr;
-    utlTimerInit(&ospfTask_g.tickTimer, UTL_TIMER_TICK_100MS, ospfTick, 0);
+    timerFresh_f(&ospfTask_g.tickTimer, UTL_TIMER_TICK_100MS, ospfTick);
     utlTimerTimeoutSet(&ospfTask_g.tickTimer, 1);
 }
 
@@ -87,12 +94,13 @@ void ospfInit()
     ospfRunRequest_g = 0;
     ospfPktQueueInit();
     taskDefaults_f();
-    utlTimerInit(&ospfAutoCostTimer_g, UTL_TIMER_TICK_1S, ospfAutoCostCheck, 0);
+    timerFresh_f(&ospfAutoCostTimer_g, UTL_TIMER_TICK_1S, ospfAutoCostCheck);
     utlTimerTimeoutSet(&ospfAutoCostTimer_g, AUTOCOST_TICKS_f);
     for (utlPoolT &pool : ospf_g.pools)
         utlPoolInit(&pool);
     ospfLsaPoolsCreate();
     ospfLsdbClear();
+    ospfLsdbCountersClear();
     ospfNbrInit();
     ospfIfModuleInit();
     ospfRangeInit();

@@ -262,17 +262,6 @@ uint32_t ospfEventWalk(ospfEventVisitFnT fn, uintptr_t context);
 
 // ---------------------------------------------------------------- module operations
 
-// Operator message numbers (module 50) the module operations print.
-inline constexpr uint32_t OSPF_MSGNO_DOES_NOT_EXIST = 257;        // "%s - does not exist"
-inline constexpr uint32_t OSPF_MSGNO_IP_MUST_BE_ENABLED = 279;
-inline constexpr uint32_t OSPF_MSGNO_CANNOT_START = 280;
-inline constexpr uint32_t OSPF_MSGNO_CANNOT_SHUTDOWN = 281;
-inline constexpr uint32_t OSPF_MSGNO_ALREADY_DISABLED = 282;
-inline constexpr uint32_t OSPF_MSGNO_ALREADY_ENABLED = 283;
-inline constexpr uint32_t OSPF_MSGNO_CANNOT_RESET = 284;
-inline constexpr uint32_t OSPF_MSGNO_ROUTERID_INVALID = 297;
-inline constexpr uint32_t OSPF_MSGNO_AUTOCOST_NO_EFFECT = 305;
-
 // The module initialiser (module table slot 0): defaults, task, queues,
 // event list, timers, pools, debug handlers.
 void ospfInit();
@@ -291,7 +280,8 @@ uint32_t ospfPurge();
 // OSPF when the router ID, state or AS external changed. 1 on success.
 uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Copies the selected fields from `newCfg` into `current`; true when the
-// router ID, state or AS external fields were selected.
+// router ID, state or AS external fields were selected. (The interfaces take
+// a changed passive default in ospfCfgGeneralChange, once it is accepted.)
 bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *newCfg, uint32_t changeBits);
 // Checks a changed record; 0 when acceptable, OSPF_CFG_REFUSED after its message.
 uint32_t ospfCfgGeneralCheck(utlPrintHandleT handle, const ospfCfgGeneralT *cfg, uint32_t changeBits);

@@ -18,18 +18,6 @@
 
 namespace {
 
-void message_f(utlPrintHandleT handle, uint32_t severity, uint32_t number)
-{
-    utlMsgPrint(handle, utlMsgCodeMake(severity, OSPF_MODULE_ID, number));
-}
-
-void messageText_f(utlPrintHandleT handle, uint32_t severity, uint32_t number, const char *text)
-{
-    utlMsgPrint(handle, utlMsgCodeMake(severity, OSPF_MODULE_ID, number), text);
-}
-
-// Common message "%s not found".
-constexpr uint32_t COMMON_NOT_FOUND_f = 61;
 constexpr uint32_t FILTER_TEXT_SIZE_f = 32;
 
 // Every configured record of the module, deleted after the shutdown.
@@ -67,11 +55,20 @@ bool everyCostManual_f()
     return ospfIfs_g.first != nullptr;
 }
 
+void passiveApply_f(uint32_t passive)
+{
+    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
+        ospfIfCfgT cfg = intf->cfg;
+        cfg.passive = passive;
+        ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE);
+    }
+}
+
 // Shutdown then start for a change of router ID, state or AS external.
 uint32_t restart_f(utlPrintHandleT handle)
 {
     if (ospfShutdown() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_SHUTDOWN);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_STOP);
         return 0;
     }
     return 1;
@@ -82,19 +79,19 @@ uint32_t restart_f(utlPrintHandleT handle)
 uint32_t ospfEnable(utlPrintHandleT handle)
 {
     if (ipIsEnabled() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_IP_MUST_BE_ENABLED);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_IP_NOT_ENABLED);
         return 0;
     }
     if (ospfIsEnabled() != 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_ALREADY_ENABLED);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_MODULE_ALREADY_ENABLED);
         return 0;
     }
     ospf_g.cfg.moduleState = OSPF_STATE_ENABLED;
     const uint32_t started = ospfStart();
     if (!ospfRouterIdValid(ospf_g.cfg.routerId))
-        message_f(handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSGNO_ROUTERID_INVALID);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSG_BAD_ROUTERID);
     if (started == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_START);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_START);
         return 0;
     }
     return 1;
@@ -103,11 +100,11 @@ uint32_t ospfEnable(utlPrintHandleT handle)
 uint32_t ospfDisable(utlPrintHandleT handle)
 {
     if (ospfIsEnabled() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_ALREADY_DISABLED);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_MODULE_ALREADY_DISABLED);
         return 0;
     }
     if (ospfShutdown() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_SHUTDOWN);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_STOP);
         return 0;
     }
     ospf_g.cfg.moduleState = OSPF_STATE_DISABLED;
@@ -117,17 +114,17 @@ uint32_t ospfDisable(utlPrintHandleT handle)
 uint32_t ospfReset(utlPrintHandleT handle)
 {
     if (ipIsEnabled() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_IP_MUST_BE_ENABLED);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_IP_NOT_ENABLED);
         return 0;
     }
     if (ospfIsEnabled() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_RESET);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_MODULE_CANNOT_RESET);
         return 0;
     }
     if (restart_f(handle) == 0)
         return 0;
     if (ospfStart() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_START);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_START);
         return 0;
     }
     return 1;
@@ -163,14 +160,8 @@ bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *new
         current->asExternal = newCfg->asExternal;
         current->asExternalNssa = newCfg->asExternalNssa;
     }
-    if ((changeBits & OSPF_CHG_PASSIVE) != 0) {
+    if ((changeBits & OSPF_CHG_PASSIVE) != 0)
         current->passiveDefault = newCfg->passiveDefault;
-        for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
-            ospfIfCfgT cfg = intf->cfg;
-            cfg.passive = newCfg->passiveDefault;
-            ospfIfCfgChange(UTL_PRINT_HANDLE_DISCARD, &cfg, OSPF_IF_CHG_PASSIVE);
-        }
-    }
     if ((changeBits & OSPF_CHG_RESERVED) != 0)
         current->reservedSetting = newCfg->reservedSetting;
     if ((changeBits & OSPF_CHG_RIP) != 0)
@@ -215,25 +206,25 @@ bool ospfCfgGeneralDoChange(ospfCfgGeneralT *current, const ospfCfgGeneralT *new
 uint32_t ospfCfgGeneralCheck(utlPrintHandleT handle, const ospfCfgGeneralT *cfg, uint32_t changeBits)
 {
     if ((changeBits & OSPF_CHG_STATE) != 0 && cfg->moduleState == OSPF_STATE_ENABLED && ipIsEnabled() == 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_IP_MUST_BE_ENABLED);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_IP_NOT_ENABLED);
         return OSPF_CFG_REFUSED;
     }
     if (!ospfRouterIdValid(cfg->routerId) && ((changeBits & OSPF_CHG_ROUTER_ID) != 0 || ospf_g.routerIdChosen != 0)) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_ROUTERID_INVALID);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_BAD_ROUTERID);
         return OSPF_CFG_REFUSED;
     }
     if ((changeBits & OSPF_CHG_BGP_FILTER) != 0 && cfg->bgpFilter != 0 && ipFilterExists(cfg->bgpFilter) == 0) {
         char text[FILTER_TEXT_SIZE_f];
         utlSnprint(text, sizeof text, "Specified IP filter %u", cfg->bgpFilter);
-        utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, 0, COMMON_NOT_FOUND_f), text);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_NOT_FOUND, text);
         return OSPF_CFG_REFUSED;
     }
     if ((changeBits & OSPF_CHG_BGP_IMPORT) != 0 && cfg->inRouteMap[0] != '\0' && ipRouteMapExists(cfg->inRouteMap) == 0) {
-        messageText_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_DOES_NOT_EXIST, "Specified ROUTEMAP");
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DOES_NOT_EXIST, "Specified ROUTEMAP");
         return OSPF_CFG_REFUSED;
     }
     if ((changeBits & OSPF_CHG_AUTOCOST) != 0 && cfg->autoCost == 1 && everyCostManual_f())
-        message_f(handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSGNO_AUTOCOST_NO_EFFECT);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSG_AUTOCOST_NO_EFFECT);
     return 0;
 }
 
@@ -249,10 +240,13 @@ uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *new
     ospf_g.cfg = changed;
     if (ospfRouterIdValid(ospf_g.cfg.routerId))
         ospf_g.routerIdChosen = 1;
+    // The interfaces take a new passive default only once the change is accepted.
+    if ((changeBits & OSPF_CHG_PASSIVE) != 0)
+        passiveApply_f(ospf_g.cfg.passiveDefault);
     if ((changeBits & OSPF_CHG_AUTOCOST) != 0)
         ospfAutoCostCheck(0);
     if (restart && ospfStart() == 0 && ospfIsEnabled() != 0) {
-        message_f(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSGNO_CANNOT_START);
+        ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_START);
         return 0;
     }
     return 1;

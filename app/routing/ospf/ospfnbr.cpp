@@ -92,12 +92,15 @@ bool IfUp(const ospfIfT *ifc)
            ifc->state == OSPF_IFS_DROTHER;
 }
 
+// A message of the neighbour commands; an address goes in as typed text
+// ("%W": text, its length, the most shown).
 void Error(utlPrintHandleT out, uint32_t number, const char *address)
 {
     if (address == nullptr) {
         ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD);
     } else {
-        ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD, address);
+        auto length = static_cast<uint32_t>(std::strlen(address));
+        ospfCmdMsg(out, UTL_MSG_SEVERITY_ERROR, number, KEYWORD, address, length, length);
     }
 }
 
@@ -213,7 +216,8 @@ uint32_t ospfNbrCfgChange(utlPrintHandleT out, const ospfNbrCfgT *cfg, uint32_t 
     nbr->cfg = changed;
     nbr->helloPriority = static_cast<uint8_t>(changed.priority);
     InsertOrdered(&ospfNbrList_g, nbr, &ospfNbrT::globalNext);
-    if (ospfNbmaNbrActivate(nbr) == 0) {
+    // A disabled OSPF attaches its neighbours when it starts.
+    if (ospfIsEnabled() != 0 && ospfNbmaNbrActivate(nbr) == 0) {
         Error(out, OSPF_MSG_DID_NOT_START, nullptr);
         return 0;
     }
@@ -246,6 +250,7 @@ void ospfNbrIfDetach(ospfIfT *ifc)
         }
         nbr = next;
     }
+    ospfFloodPendCancelIf(ifc);
 }
 
 ospfNbrT *ospfNbrFindCfg(const ospfNbrCfgT *cfg)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ospflsdb.h"
 #include "utlpool.h"
 #include "utlprint.h"
 
@@ -39,10 +40,10 @@ inline constexpr uint32_t OSPF_NBR_CHANGE_PRIORITY = 0x2;
 // retransmission and delayed-acknowledgement lists: the list links, a copy
 // of the LSA header (network byte order) and whether it went out in the
 // packet now awaiting an answer.
-inline constexpr uint32_t OSPF_LSA_HEADER_LEN = 20;
 struct ospfNbrLsEntryT {
-    utlLinkT links;
-    uint8_t header[OSPF_LSA_HEADER_LEN];
+    utlLinkT poolLinks;          // the entry pool's in-use links
+    utlLinkT links;              // the neighbour list it is on
+    uint8_t header[OSPF_LSA_HDR_LEN];
     uint32_t sent;
 };
 // A neighbour list: its first and last entries (both nullptr when empty).
@@ -51,7 +52,7 @@ struct ospfNbrLsListT {
     ospfNbrLsEntryT *last;
 };
 
-// List operations (entries come from the neighbour module's entry pool).
+// List operations (entries come from the module's retransmission-entry pool).
 // A new entry with a copy of the 20-byte header, not sent; nullptr without memory.
 ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header);
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry);
@@ -67,10 +68,7 @@ ospfNbrLsEntryT *ospfNbrLsListFind(const ospfNbrLsListT *list, uint32_t lsType, 
 // Frees every entry; returns how many there were.
 uint32_t ospfNbrLsListFree(ospfNbrLsListT *list);
 // The entry after this one on its list, nullptr at the end.
-inline ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
-{
-    return reinterpret_cast<ospfNbrLsEntryT *>(entry->links.next);
-}
+ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry);
 // 1 when the list has no entry.
 inline uint32_t ospfNbrLsListEmpty(const ospfNbrLsListT *list) { return list->first == nullptr ? 1 : 0; }
 
@@ -206,9 +204,9 @@ uint32_t ospfNbrCfgCheck(utlPrintHandleT out, const ospfNbrCfgT *cfg);
 uint32_t ospfNbrCfgChange(utlPrintHandleT out, const ospfNbrCfgT *cfg, uint32_t bits);
 // Deletes a configured neighbour: 0 done, 1 for any other kind.
 uint32_t ospfNbrDelete(ospfNbrT *nbr);
-// Deletes the learned neighbours of an interface and takes its configured
-// ones off it (they stay configured, without an interface). For the
-// interface's detachment.
+// Deletes the learned neighbours of an interface, takes its configured
+// ones off it (they stay configured, without an interface) and drops its
+// pending flood transmissions. For the interface's detachment.
 void ospfNbrIfDetach(ospfIfT *ifc);
 // The configured (not virtual-link) neighbour with the configuration's
 // address, nullptr when none.
@@ -313,5 +311,8 @@ void ospfFloodSend(uintptr_t entry, uintptr_t code);
 // Cancels and frees every queued transmission of the LSA (it is replaced
 // or removed).
 void ospfFloodPendCancelLsa(const ospfLsaT *lsa);
+// Cancels and frees every queued transmission on the interface (it is
+// detached).
+void ospfFloodPendCancelIf(const ospfIfT *ifc);
 // Cancels and frees every queued transmission (module stop).
 void ospfFloodPendCancelAll();

@@ -1,7 +1,6 @@
 // Database Description packets received: the MTU check, the master/slave
 // negotiation of ExStart, the sequence-number rules of Exchange, Loading and
 // Full, and the headers that fill the request list.
-#include "if_table.h"
 #include "ipgbytes.h"
 #include "ospfarea.h"
 #include "ospfint.h"
@@ -24,10 +23,11 @@ void Reject(const ospfNbrT *nbr)
             ospfNbrStateName(nbr->state));
 }
 
+// The MTU a DD announces must fit the receiving interface's MIB row (none
+// on a virtual link, where DDs announce 0).
 bool MtuAcceptable(const ospfIfT *ifc, uint32_t mtu)
 {
-    uint32_t own = 0;
-    return ifMtuGet(ifc->mibIfIndex, &own) && mtu <= own;
+    return mtu <= ospfPktIfMtu(ifc);
 }
 
 bool DemandCircuitCapable(const ospfIfT *ifc)

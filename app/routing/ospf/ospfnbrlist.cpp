@@ -1,37 +1,47 @@
 // The entries of a neighbour's request, database summary, retransmission
 // and delayed-acknowledgement lists: a copy of an LSA header each, kept in
 // a doubly linked list with its first and last entry.
+#include <cstddef>
 #include <cstring>
 
 #include "ipgbytes.h"
+#include "ospfmain.h"
 #include "ospfnbr.h"
 
 namespace {
 
-utlPoolT entryPool_f = {};
+utlPoolT *Pool()
+{
+    return &ospf_g.pools[OSPF_POOL_RETRANSMIT];
+}
 
 ospfNbrLsEntryT *EntryOf(utlLinkT *link)
 {
-    return reinterpret_cast<ospfNbrLsEntryT *>(link);
+    return reinterpret_cast<ospfNbrLsEntryT *>(reinterpret_cast<uint8_t *>(link) - offsetof(ospfNbrLsEntryT, links));
 }
 
 }  // namespace
 
 ospfNbrLsEntryT *ospfNbrLsEntryAlloc(const uint8_t *header)
 {
-    auto *entry = static_cast<ospfNbrLsEntryT *>(utlPoolAlloc(&entryPool_f, sizeof(ospfNbrLsEntryT)));
+    auto *entry = static_cast<ospfNbrLsEntryT *>(utlPoolAlloc(Pool(), sizeof(ospfNbrLsEntryT)));
     if (entry == nullptr) {
         return nullptr;
     }
     entry->links = {};
-    std::memcpy(entry->header, header, OSPF_LSA_HEADER_LEN);
+    std::memcpy(entry->header, header, OSPF_LSA_HDR_LEN);
     entry->sent = 0;
     return entry;
 }
 
+ospfNbrLsEntryT *ospfNbrLsEntryNext(const ospfNbrLsEntryT *entry)
+{
+    return entry->links.next == nullptr ? nullptr : EntryOf(entry->links.next);
+}
+
 void ospfNbrLsEntryFree(ospfNbrLsEntryT *entry)
 {
-    utlPoolFree(&entryPool_f, entry);
+    utlPoolFree(Pool(), entry);
 }
 
 void ospfNbrLsListPush(ospfNbrLsListT *list, ospfNbrLsEntryT *entry)

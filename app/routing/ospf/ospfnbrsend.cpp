@@ -3,7 +3,6 @@
 // retransmission of a neighbour's list, and Link State Acknowledgements.
 #include <cstring>
 
-#include "if_table.h"
 #include "ipgbytes.h"
 #include "ospfarea.h"
 #include "ospfflood.h"
@@ -35,15 +34,6 @@ uint8_t DdOptions(const ospfNbrT *nbr)
         options |= OSPF_OPT_DC;
     }
     return options;
-}
-
-uint16_t DdMtu(const ospfIfT *ifc)
-{
-    uint32_t mtu = 0;
-    if (ifc->type == OSPF_IF_NET_VIRTUAL || !ifMtuGet(ifc->mibIfIndex, &mtu)) {
-        return 0;
-    }
-    return static_cast<uint16_t>(mtu > 0xFFFF ? 0xFFFF : mtu);
 }
 
 ospfAreaT *LookupArea(ospfNbrT *nbr, uint32_t type)
@@ -119,7 +109,7 @@ uint32_t ospfDdSend(ospfNbrT *nbr)
             nbr->ddFlags &= static_cast<uint8_t>(~OSPF_DD_FLAG_M);
         }
     }
-    ospfPktDdT dd = {DdMtu(ifc), DdOptions(nbr), nbr->ddFlags, nbr->ddSequence};
+    ospfPktDdT dd = {ospfPktIfMtu(ifc), DdOptions(nbr), nbr->ddFlags, nbr->ddSequence};
     ospfPktDdBuild(buffer, &dd);
     uint32_t sent = ospfPktSend(buffer, ifc, nbr, length, OSPF_PKT_DD);
     if (master) {

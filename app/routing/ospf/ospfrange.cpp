@@ -3,13 +3,13 @@
 #include "ospfrange.h"
 
 #include "ipgutl.h"
-#include "utlmsg.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
 #include "ospfflood.h"
 #include "ospfmain.h"
 #include "ospfrangeint.h"
 #include "ospfstart.h"
+#include "utlmsg.h"
 
 ospfRangeT *ospfRangeList_g = nullptr;
 utlPoolT ospfRangePool_g{};
@@ -32,26 +32,14 @@ bool overlaps(const ospfRangeCfgT &a, const ospfRangeCfgT &b)
     return ipRangesOverlap(&a.address, &a.mask, &b.address, &b.mask) != 0;
 }
 
-void listInsert(ospfRangeT *range)
-{
-    ospfRangeT **link = &ospfRangeList_g;
-    while (*link != nullptr && (*link)->cfg.address < range->cfg.address)
-        link = &(*link)->next;
-    range->next = *link;
-    *link = range;
-}
-
-void listRemove(ospfRangeT *range)
-{
-    for (ospfRangeT **link = &ospfRangeList_g; *link != nullptr; link = &(*link)->next) {
-        if (*link == range) {
-            *link = range->next;
-            return;
-        }
-    }
-}
-
 }  // namespace
+
+uint32_t ospfRangesRunning() { return ospf_g.runState == OSPF_RUN_RUNNING ? 1 : 0; }
+
+uint32_t ospfRangeDetach(ospfRangeT *range)
+{
+    return range->area == nullptr || ospfRangeStop(range) != 0 ? 1 : 0;
+}
 
 void ospfRangeInit()
 {
@@ -105,7 +93,8 @@ uint32_t ospfRangeAdd(ospfRangeT **result, const ospfRangeCfgT *tmpl, uint32_t m
     *range = ospfRangeT{};
     range->poolLinks = links;
     range->cfg = *tmpl;
-    listInsert(range);
+    ospfSortedInsert(&ospfRangeList_g, range,
+                     [](const ospfRangeT *a, const ospfRangeT *b) { return a->cfg.address < b->cfg.address; });
     ospf_g.bytesInUse += OSPF_RANGE_BYTES;
     *result = range;
     return OSPF_ADD_OK;
@@ -113,37 +102,33 @@ uint32_t ospfRangeAdd(ospfRangeT **result, const ospfRangeCfgT *tmpl, uint32_t m
 
 uint32_t ospfRangeDelete(ospfRangeT *range)
 {
-    listRemove(range);
+    ospfListRemove(reinterpret_cast<void **>(&ospfRangeList_g), range);
     utlPoolFree(&ospfRangePool_g, range);
     ospf_g.bytesInUse -= OSPF_RANGE_BYTES;
     return 0;
 }
 
-uint32_t ospfRangePurgeAll()
+uint32_t ospfRangePurgeAll() { return ospfPurgeAll(&ospfRangeList_g, ospfRangeDelete); }
+
+uint32_t ospfRangeAddressCheck(uint32_t output, uint32_t address, uint32_t mask)
 {
-    uint32_t count = 0;
-    while (ospfRangeList_g != nullptr) {
-        ospfRangeDelete(ospfRangeList_g);
-        ++count;
-    }
-    return count;
+    uint32_t number = 0;
+    if (address == 0 || address == 0xFFFFFFFF)
+        number = OSPF_MSG_RANGE_BAD_ADDRESS;
+    else if (ipMaskIsValid(mask) == 0)
+        number = OSPF_MSG_RANGE_BAD_MASK;
+    else if ((address & ~mask) != 0)
+        number = OSPF_MSG_RANGE_BASE_MASK;
+    if (number == 0)
+        return 0;
+    ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, number);
+    return OSPF_CHECK_FAILED;
 }
 
 uint32_t ospfRangeCfgCheck(uint32_t output, const ospfRangeCfgT *tmpl, const ospfRangeT *skip)
 {
-    const uint32_t address = tmpl->address;
-    if (address == 0 || address == 0xFFFFFFFF) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BAD_ADDRESS);
+    if (ospfRangeAddressCheck(output, tmpl->address, tmpl->mask) != 0)
         return OSPF_CHECK_FAILED;
-    }
-    if (ipMaskIsValid(tmpl->mask) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BAD_MASK);
-        return OSPF_CHECK_FAILED;
-    }
-    if ((address & ~tmpl->mask) != 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BASE_MASK);
-        return OSPF_CHECK_FAILED;
-    }
     if (ospfAreaFind(tmpl->areaId) == nullptr) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_NO_AREA);
         return OSPF_CHECK_FAILED;
@@ -187,13 +172,13 @@ uint32_t ospfRangeChange(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
     const int32_t merged = ospfRangeCfgMerge(&copy, tmpl, mask);
     if (ospfRangeCfgCheck(output, &copy, range) != 0)
         return 0;
-    if (merged == -1 && ospfRangeStop(range) == 0) {
+    if (merged == -1 && ospfRangeDetach(range) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
         return 0;
     }
     range->cfg = copy;
     if (merged == -1) {
-        if (ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
+        if (ospfRangesRunning() != 0 && ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
             ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "RANGE");
             return 0;
         }

@@ -26,16 +26,35 @@ uint32_t classMask(uint32_t address)
     return 0xFFFFFF00;
 }
 
-// The messages of an add result other than success; 0 after printing one.
-uint32_t addFailed(uint32_t output, uint32_t result, const char *object)
+// After an add: the message of a failed result, else the record started.
+// 1 when added and started.
+template <typename StartT>
+uint32_t started(uint32_t output, uint32_t result, const char *object, StartT start)
 {
     if (result == OSPF_ADD_EXISTS)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_ALREADY_EXISTS, object);
     else if (result == OSPF_ADD_NO_MEMORY)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_OUT_OF_MEMORY);
-    else
+    else if (result != OSPF_ADD_OK)
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_INTERNAL_ERROR);
+    else if (start() == 0)
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, object);
+    else
+        return 1;
     return 0;
+}
+
+// Shut down, then deleted; 1 when deleted.
+template <typename RecordT>
+uint32_t stoppedAndDeleted(uint32_t output, RecordT *record, const char *object, uint32_t (*stop)(RecordT *),
+                           uint32_t (*remove)(RecordT *))
+{
+    if (stop(record) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, object);
+        return 0;
+    }
+    remove(record);
+    return 1;
 }
 
 uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
@@ -49,69 +68,41 @@ uint32_t hostAddPaused(uint32_t output, const ospfHostCfgT *tmpl)
         host->origin = OSPF_HOST_CONFIGURED;
         return 1;
     }
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "STUB");
-    if (ospfHostActivate(nullptr, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "STUB");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "STUB",
+                   [] { return ospfRangesRunning() == 0 || ospfHostActivate(nullptr, ospfIsEnabled()) != 0; });
 }
 
 uint32_t hostDeletePaused(uint32_t output, ospfHostT *host)
 {
-    if (ospfHostShutdown(host) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "STUB");
-        return 0;
-    }
-    ospfHostDelete(host);
-    return 1;
+    return stoppedAndDeleted(output, host, "STUB", ospfHostDetach, ospfHostDelete);
 }
 
 uint32_t rangeAddPaused(uint32_t output, const ospfRangeCfgT *tmpl)
 {
     ospfRangeT *range = nullptr;
     const uint32_t result = ospfRangeAdd(&range, tmpl, 0);
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "RANGE");
-    if (ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "RANGE");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "RANGE",
+                   [range] {
+                       return ospfRangesRunning() == 0 || ospfRangeStart(range, range->cfg.areaId, ospfIsEnabled()) != 0;
+                   });
 }
 
 uint32_t rangeDeletePaused(uint32_t output, ospfRangeT *range)
 {
-    if (ospfRangeStop(range) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "RANGE");
-        return 0;
-    }
-    ospfRangeDelete(range);
-    return 1;
+    return stoppedAndDeleted(output, range, "RANGE", ospfRangeDetach, ospfRangeDelete);
 }
 
 uint32_t summaryAddPaused(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
 {
     ospfSummaryAddrT *summary = nullptr;
     const uint32_t result = ospfSummaryAddrAdd(&summary, tmpl, 0);
-    if (result != OSPF_ADD_OK)
-        return addFailed(output, result, "SUMMARYADDRESS");
-    if (ospfSummaryAddrStart(summary, ospfIsEnabled()) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_DID_NOT_START, "SUMMARYADDRESS");
-        return 0;
-    }
-    return 1;
+    return started(output, result, "SUMMARYADDRESS",
+                   [summary] { return ospfSummaryAddrStart(summary, ospfIsEnabled()); });
 }
 
 uint32_t summaryDeletePaused(uint32_t output, ospfSummaryAddrT *summary)
 {
-    if (ospfSummaryAddrStop(summary) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "SUMMARYADDRESS");
-        return 0;
-    }
-    ospfSummaryAddrDelete(summary);
-    return 1;
+    return stoppedAndDeleted(output, summary, "SUMMARYADDRESS", ospfSummaryAddrStop, ospfSummaryAddrDelete);
 }
 
 // Runs one change inside the OSPF pause; success prints message 3.
@@ -122,6 +113,29 @@ uint32_t paused(uint32_t output, FnT fn, ArgsT... args)
     const uint32_t done = fn(output, args...);
     ospfCmdResume();
     return done != 0 ? success(output) : 0;
+}
+
+// SET: a change when any of the settable parameters is given.
+template <typename TmplT>
+uint32_t changed(uint32_t output, const TmplT *tmpl, uint32_t mask, uint32_t settable,
+                 uint32_t (*change)(uint32_t, const TmplT *, uint32_t))
+{
+    if ((mask & settable) == 0) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
+        return 0;
+    }
+    return paused(output, change, tmpl, mask);
+}
+
+// DELETE: of the record found.
+template <typename RecordT>
+uint32_t deleted(uint32_t output, RecordT *record, const char *object, uint32_t (*remove)(uint32_t, RecordT *))
+{
+    if (record == nullptr) {
+        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, object);
+        return 0;
+    }
+    return paused(output, remove, record);
 }
 
 }  // namespace
@@ -140,21 +154,12 @@ uint32_t ospfCmdHostAdd(uint32_t output, const ospfHostCfgT *tmpl)
 
 uint32_t ospfCmdHostSet(uint32_t output, const ospfHostCfgT *tmpl, uint32_t mask)
 {
-    if ((mask & OSPF_HOST_CHANGE_METRIC) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfHostChange, tmpl, mask);
+    return changed(output, tmpl, mask, OSPF_HOST_CHANGE_METRIC, ospfHostChange);
 }
 
 uint32_t ospfCmdHostDelete(uint32_t output, const ospfHostCfgT *tmpl)
 {
-    ospfHostT *host = ospfHostFindConfigured(tmpl);
-    if (host == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "STUB");
-        return 0;
-    }
-    return paused(output, hostDeletePaused, host);
+    return deleted(output, ospfHostFindConfigured(tmpl), "STUB", hostDeletePaused);
 }
 
 uint32_t ospfCmdRangeAdd(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
@@ -174,21 +179,12 @@ uint32_t ospfCmdRangeAdd(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
 uint32_t ospfCmdRangeSet(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t mask)
 {
     constexpr uint32_t settable = OSPF_RANGE_CHANGE_AREA | OSPF_RANGE_CHANGE_MASK | OSPF_RANGE_CHANGE_EFFECT;
-    if ((mask & settable) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfRangeChange, tmpl, mask);
+    return changed(output, tmpl, mask, settable, ospfRangeChange);
 }
 
 uint32_t ospfCmdRangeDelete(uint32_t output, const ospfRangeCfgT *tmpl)
 {
-    ospfRangeT *range = ospfRangeFindByTemplate(tmpl);
-    if (range == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "RANGE");
-        return 0;
-    }
-    return paused(output, rangeDeletePaused, range);
+    return deleted(output, ospfRangeFindByTemplate(tmpl), "RANGE", rangeDeletePaused);
 }
 
 uint32_t ospfCmdSummaryAddrAdd(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
@@ -205,19 +201,10 @@ uint32_t ospfCmdSummaryAddrAdd(uint32_t output, const ospfSummaryAddrCfgT *tmpl,
 uint32_t ospfCmdSummaryAddrSet(uint32_t output, const ospfSummaryAddrCfgT *tmpl, uint32_t mask)
 {
     constexpr uint32_t settable = OSPF_SUMADDR_CHANGE_MASK | OSPF_SUMADDR_CHANGE_ADVERTISE | OSPF_SUMADDR_CHANGE_TAG;
-    if ((mask & settable) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_MISSING);
-        return 0;
-    }
-    return paused(output, ospfSummaryAddrChange, tmpl, mask);
+    return changed(output, tmpl, mask, settable, ospfSummaryAddrChange);
 }
 
 uint32_t ospfCmdSummaryAddrDelete(uint32_t output, const ospfSummaryAddrCfgT *tmpl)
 {
-    ospfSummaryAddrT *summary = ospfSummaryAddrFindByTemplate(tmpl);
-    if (summary == nullptr) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_INFO, OSPF_MSG_NOT_FOUND, "SUMMARYADDRESS");
-        return 0;
-    }
-    return paused(output, summaryDeletePaused, summary);
+    return deleted(output, ospfSummaryAddrFindByTemplate(tmpl), "SUMMARYADDRESS", summaryDeletePaused);
 }

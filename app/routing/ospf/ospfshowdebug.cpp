@@ -53,7 +53,9 @@ void argumentPrint_f(utlPrintHandleT out, uint32_t code, uintptr_t argument)
         utlPrint(out, "Area: %I\r\n", reinterpret_cast<const ospfAreaT *>(argument)->cfg.areaId, 0);
         return;
     }
-    if (onList_f(ospfLsdb_g.allHead, argument, [](const ospfLsaT *l) { return l->allNext; })) {
+    // Only the refresh events carry an LSA: the database is searched for them alone.
+    const bool lsaEvent = code == OSPF_EV_REFRESHLSA || code == OSPF_EV_LSAUPDATE;
+    if (lsaEvent && onList_f(ospfLsdb_g.allHead, argument, [](const ospfLsaT *l) { return l->allNext; })) {
         const auto *lsa = reinterpret_cast<const ospfLsaT *>(argument);
         utlPrint(out, "LSA: %s, %I", ospfLsTypeName(ospfLsaTypeGet(lsa)), ospfLsaIdGet(lsa), 0);
         if (lsa->area != nullptr)

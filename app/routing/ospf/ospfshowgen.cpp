@@ -97,7 +97,7 @@ int32_t ospfShowGeneral(cmdContextT *context, const utlCmdRecordT *)
     line_f(out, 0, "Export Static Routes", ospfShowYesOne(cfg.staticExport));
     line_f(out, 0, "Dynamic interface support", dynamic_f(cfg.dynamicInterface, &text));
     number_f(out, 0, "Number of areas added", ospfAreaCount_g);
-    number_f(out, 0, "Number of active areas", ospfAreaActivity_g.prevActiveAreas);
+    number_f(out, 0, "Number of active areas", ospfAreaActivity_g.activeAreas);
     line_f(out, 0, "Auto BW cost calculation", ospfShowEnabledOne(cfg.autoCost));
     number_f(out, 0, "Auto BW cost reference", cfg.refBandwidth);
     line_f(out, 0, "Logging", ospfShowEnabledAny(cfg.logging));

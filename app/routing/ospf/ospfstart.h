@@ -29,15 +29,15 @@ uint32_t ospfAreaStart(ospfAreaT *area, bool enabled);
 // Stops the area's ranges, interfaces and hosts and counts it inactive. 1 on success.
 uint32_t ospfAreaStop(ospfAreaT *area);
 // Attaches a valid, non-overlapping range to its area's range list and
-// activates what it covers (`enabled`: OSPF is enabled). 1 when started, 0
-// when refused.
+// attaches the hosts it covers and, when `enabled` (OSPF is enabled), the
+// interfaces. 1 when started (or attached already), 0 when refused.
 uint32_t ospfRangeStart(ospfRangeT *range, uint32_t areaId, uint32_t enabled);
 // Deactivates what the range activated, flushes its summaries, detaches it
 // from its area and re-originates the area's router-LSA. 1 on success.
 uint32_t ospfRangeStop(ospfRangeT *range);
 // Attaches the configured host (every configured host when nullptr) to the
-// area whose active range covers it (`enabled`: OSPF is enabled). 1 on
-// success, 0 when a given host found no covering range.
+// area whose started range covers it. 1 on success, 0 when a given host
+// found no covering range.
 uint32_t ospfHostActivate(ospfHostT *host, uint32_t enabled);
 // Detaches the host from its area. 1 on success, 0 when it was not attached.
 uint32_t ospfHostShutdown(ospfHostT *host);

@@ -77,6 +77,7 @@ void ospfIfCountUpdate(ospfRangeT *range, uint32_t up, uint32_t notify)
         return;
     ospfAreaActivityT &activity = ospfAreaActivity_g;
     const uint32_t areasBefore = activity.activeAreas;
+    activity.prevActiveAreas = areasBefore;
     if (becameActive)
         ++activity.activeAreas;
     else if (activity.activeAreas > 0)
@@ -99,7 +100,6 @@ void ospfAreaBdrRtrStateCheck()
     if (nowBackbone == activity.backboneActive && nowBorder == activity.areaBorder &&
         nowNssaBorder == activity.nssaBorder)
         return;
-    activity.prevActiveAreas = activity.activeAreas;
     activity.prevBackboneActive = activity.backboneActive;
     activity.prevAreaBorder = activity.areaBorder;
     activity.prevNssaBorder = activity.nssaBorder;
@@ -117,5 +117,12 @@ void ospfAreaBdrRtrStateCheck()
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
         if ((ospfAreaOptionsGet(area) & OSPF_OPT_E) == 0)
             ospfDefaultSummaryUpdate(area);
+    }
+    // The B bit of every router-LSA follows the area-border state.
+    if (activity.areaBorder != activity.prevAreaBorder) {
+        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
+            if (area->activeRanges > 0)
+                ospfMakeRouterLsa(area, OSPF_EV_LSAUPDATE);
+        }
     }
 }

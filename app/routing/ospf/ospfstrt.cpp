@@ -125,7 +125,7 @@ uint32_t ospfAreaStart(ospfAreaT *area, bool enabled)
         return 0;
     ospfAreaCheck(area);
     for (ospfRangeT *range = ospfRangeList_g; range != nullptr; range = range->next) {
-        if (range->cfg.areaId == area->cfg.areaId && range->area == nullptr)
+        if (range->cfg.areaId == area->cfg.areaId)
             ospfRangeStart(range, area->cfg.areaId, enabled ? 1 : 0);
     }
     area->nssaTranslatorState = ospfAreaNssaTranslatorStateGet(area);

@@ -116,17 +116,19 @@ uint32_t ospfRangeStart(ospfRangeT *range, uint32_t areaId, uint32_t enabled)
 {
     if (range == nullptr)
         return 0;
-    if (range->area != nullptr)
-        return 1;
-    if (range->countUp != 0 || range->countDown != 0 || range->countOther != 0)
-        monoAppAssertFail(MONO_APP_ASSERT_FATAL, "ospfstrt", __LINE__);
-    ospfAreaT *area = ospfAreaFind(areaId);
-    if (area == nullptr || !maskValid_f(range->cfg.mask) || (range->cfg.address & ~range->cfg.mask) != 0 ||
-        rangeOverlapsStarted_f(range))
-        return 0;
-    range->area = area;
-    areaLinkSorted_f(area, range);
-    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
+    if (range->area == nullptr) {
+        if (range->countUp != 0 || range->countDown != 0 || range->countOther != 0)
+            monoAppAssertFail(MONO_APP_ASSERT_FATAL, "ospfstrt", __LINE__);
+        ospfAreaT *area = ospfAreaFind(areaId);
+        if (area == nullptr || !maskValid_f(range->cfg.mask) || (range->cfg.address & ~range->cfg.mask) != 0 ||
+            rangeOverlapsStarted_f(range))
+            return 0;
+        range->area = area;
+        areaLinkSorted_f(area, range);
+    }
+    // A range attached while OSPF is disabled brings its interfaces in when
+    // OSPF starts; hosts join at once.
+    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr && enabled != 0; intf = intf->next) {
         if (intf->area == nullptr && !isVirtual_f(intf) && intf->cfg.areaId == areaId && covers_f(range, intf->address))
             ospfIfActivate(intf);
     }

@@ -12,29 +12,6 @@
 ospfSummaryAddrT *ospfSummaryAddrList_g = nullptr;
 utlPoolT ospfSummaryAddrPool_g{};
 
-namespace {
-
-void listInsert(ospfSummaryAddrT *summary)
-{
-    ospfSummaryAddrT **link = &ospfSummaryAddrList_g;
-    while (*link != nullptr && (*link)->cfg.address < summary->cfg.address)
-        link = &(*link)->next;
-    summary->next = *link;
-    *link = summary;
-}
-
-void listRemove(ospfSummaryAddrT *summary)
-{
-    for (ospfSummaryAddrT **link = &ospfSummaryAddrList_g; *link != nullptr; link = &(*link)->next) {
-        if (*link == summary) {
-            *link = summary->next;
-            return;
-        }
-    }
-}
-
-}  // namespace
-
 ospfSummaryAddrT *ospfSummaryAddrFindCovering(uint32_t address)
 {
     for (auto *link = ospfSummaryAddrPool_g.inUse; link != nullptr; link = link->next) {
@@ -73,7 +50,9 @@ uint32_t ospfSummaryAddrAdd(ospfSummaryAddrT **result, const ospfSummaryAddrCfgT
     summary->poolLinks = links;
     summary->cfg = *tmpl;
     summary->activeState = OSPF_SUMMARY_ADDR_INACTIVE;
-    listInsert(summary);
+    ospfSortedInsert(&ospfSummaryAddrList_g, summary, [](const ospfSummaryAddrT *a, const ospfSummaryAddrT *b) {
+        return a->cfg.address < b->cfg.address;
+    });
     ospf_g.bytesInUse += OSPF_SUMMARY_ADDR_BYTES;
     *result = summary;
     return OSPF_ADD_OK;
@@ -81,39 +60,20 @@ uint32_t ospfSummaryAddrAdd(ospfSummaryAddrT **result, const ospfSummaryAddrCfgT
 
 uint32_t ospfSummaryAddrDelete(ospfSummaryAddrT *summary)
 {
-    listRemove(summary);
+    ospfListRemove(reinterpret_cast<void **>(&ospfSummaryAddrList_g), summary);
     utlPoolFree(&ospfSummaryAddrPool_g, summary);
     ospf_g.bytesInUse -= OSPF_SUMMARY_ADDR_BYTES;
     return 0;
 }
 
-uint32_t ospfSummaryAddrPurgeAll()
-{
-    uint32_t count = 0;
-    while (ospfSummaryAddrList_g != nullptr) {
-        ospfSummaryAddrDelete(ospfSummaryAddrList_g);
-        ++count;
-    }
-    return count;
-}
+uint32_t ospfSummaryAddrPurgeAll() { return ospfPurgeAll(&ospfSummaryAddrList_g, ospfSummaryAddrDelete); }
 
 // The range check's address, mask and overlap steps against the other
 // summary addresses; the texts name RANGE.
 uint32_t ospfSummaryAddrCfgCheck(uint32_t output, const ospfSummaryAddrCfgT *tmpl, const ospfSummaryAddrT *skip)
 {
-    const uint32_t address = tmpl->address;
-    if (address == 0 || address == 0xFFFFFFFF) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BAD_ADDRESS);
+    if (ospfRangeAddressCheck(output, tmpl->address, tmpl->mask) != 0)
         return OSPF_CHECK_FAILED;
-    }
-    if (ipMaskIsValid(tmpl->mask) == 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BAD_MASK);
-        return OSPF_CHECK_FAILED;
-    }
-    if ((address & ~tmpl->mask) != 0) {
-        ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_RANGE_BASE_MASK);
-        return OSPF_CHECK_FAILED;
-    }
     for (const ospfSummaryAddrT *other = ospfSummaryAddrList_g; other != nullptr; other = other->next) {
         if (other != skip &&
             ipRangesOverlap(&other->cfg.address, &other->cfg.mask, &tmpl->address, &tmpl->mask) != 0) {

@@ -57,6 +57,14 @@ int32_t qosCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *)
     return qosCmdObjDone(context, block);
 }
 
+void qosDebugOutputClose(uint32_t handle)
+{
+    if (qosDebugOutput_g != handle)
+        return;
+    qosDebugFlags_g = 0;
+    qosDebugOutput_g = 0;
+}
+
 int32_t qosCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *)
 {
     qosCmdParamsT *block = qosCmdParams(context);

@@ -36,6 +36,9 @@ inline constexpr uint32_t QOS_DEBUG_DETAIL = 0x2;
 inline constexpr uint32_t QOS_DEBUG_COMMAND = 0x4;
 extern uint32_t qosDebugFlags_g;
 extern uint32_t qosDebugOutput_g;
+// A session closes: when it holds the debug output, debugging stops, so
+// that no later session of that number receives the lines.
+void qosDebugOutputClose(uint32_t handle);
 // Prints to the debug output while the option is on (printf-like with the
 // print engine's conversions, %P among them).
 void qosTrace(uint32_t option, const char *format, ...);

@@ -22,7 +22,8 @@ struct attachT {
 
 // The largest DTC index of the policies before the new one, plus one; 0
 // when there is none. Trunk policies come first by trunk id, then the
-// port groups' by group number, then the single ports' by port number: a
+// port groups' by group number (after every trunk's), then the single
+// ports' by port number: a
 // single port's rules follow every trunk and port-group policy (their
 // attach moves every single-port policy up), and those of the ports below
 // it, whatever policy their slots hold.
@@ -74,6 +75,7 @@ uint32_t placeInOrder_f(const swmxQosCtxT *ctx)
         beforeTrunks_f(&before, ctx->grouping.trunkGroupId);
         break;
     case SWMX_QOS_PORT_GROUP_MEMBER:
+        beforeTrunks_f(&before, SWMX_QOS_TRUNK_SLOTS + 1);
         beforeGroups_f(&before, ctx->grouping.portGroup);
         break;
     default:

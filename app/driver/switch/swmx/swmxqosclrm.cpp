@@ -5,7 +5,7 @@
 // standalone request port, its own policy and those of the standalone
 // ports after it; for a trunk or port-group member, every standalone
 // policy, its own, and the policies of the trunks (or port groups) of
-// higher numbers.
+// higher numbers, and for a trunk member every port group's too.
 #include "swmxmain.h"
 #include "swmxqosdel.h"
 
@@ -95,10 +95,12 @@ void swmxQosClIndexClose(const swmxQosCtxT *ctx, uint32_t userIndex)
     absPortNumT port = 0;
     while (switchPortGetNext(SWITCH_SCOPE_DENSE, &cursor, &port) != 0)
         portClose_f(ctx, port, userIndex);
-    // Trunk group g sits in slot g - 1: the later trunks from slot g on.
-    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER)
+    // Trunk group g sits in slot g - 1: the later trunks from slot g on,
+    // then every port group, whose policies follow the trunks'.
+    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER) {
         groupTableClose_f(ctx, swmxQosTrunkPolicy_f.data(), grouping.trunkGroupId, SWMX_QOS_TRUNK_SLOTS);
-    else
+        groupTableClose_f(ctx, swmxQosPortGroupPolicy_f.data(), 0, SWMX_QOS_PORT_GROUP_SLOTS);
+    } else
         groupTableClose_f(ctx, swmxQosPortGroupPolicy_f.data(), grouping.portGroup + 1, SWMX_QOS_PORT_GROUP_SLOTS);
 }
 

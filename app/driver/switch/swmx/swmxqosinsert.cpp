@@ -80,12 +80,15 @@ void tablePolicyShift_f(const insertT &in, swmxQosPolicyT *policy)
                  policy->dtcPclUserIndex);
 }
 
-// The trunks after R's trunk, or the port groups after R's group.
+// The trunks after R's trunk and every port group, or the port groups
+// after R's group: the port groups' policies follow every trunk's.
 void tablesShift_f(const insertT &in)
 {
     if (in.grouping->kind == SWMX_QOS_TRUNK_MEMBER) {
         for (uint32_t slot = in.grouping->trunkGroupId; slot < SWMX_QOS_TRUNK_SLOTS; ++slot)
             tablePolicyShift_f(in, swmxQosTrunkPolicy_f[slot]);
+        for (swmxQosPolicyT *policy : swmxQosPortGroupPolicy_f)
+            tablePolicyShift_f(in, policy);
     } else if (in.grouping->kind == SWMX_QOS_PORT_GROUP_MEMBER) {
         for (uint32_t slot = in.grouping->portGroup + 1; slot < SWMX_QOS_PORT_GROUP_SLOTS; ++slot)
             tablePolicyShift_f(in, swmxQosPortGroupPolicy_f[slot]);

@@ -71,11 +71,14 @@ void tableWalk_f(std::array<swmxQosPolicyT *, N> &table, size_t first, absPortNu
     }
 }
 
+// The later trunks, or the later port groups; every port group's policy
+// lies after every trunk's, so a trunk's change moves them all.
 void groupWalk_f(absPortNumT port, const swmxQosPortGroupingT &grouping, int32_t step)
 {
-    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER)
+    if (grouping.kind == SWMX_QOS_TRUNK_MEMBER) {
         tableWalk_f(swmxQosTrunkPolicy_f, grouping.trunkGroupId, port, step);
-    else if (grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER)
+        tableWalk_f(swmxQosPortGroupPolicy_f, 0, port, step);
+    } else if (grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER)
         tableWalk_f(swmxQosPortGroupPolicy_f, grouping.portGroup + 1, port, step);
 }
 

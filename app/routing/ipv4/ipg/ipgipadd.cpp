@@ -141,7 +141,6 @@ void interfaceRouteAdd_f(const ipLogIntT *logInt)
                logInt->number, IP_PROTO_INTERFACE, 0, 0xFFFFFFFF, 0, type, IP_PREFERENCE_DEFAULT, 0, 0);
 }
 
-
 // What a change of the logical interface's record tells OSPF: its address,
 // its mask, its OSPF cost set, or the cost back to the default.
 uint32_t ospfChanges_f(const ipLogIntT *logInt, const ipIntConfigT *config)

@@ -239,6 +239,16 @@ void switchUnitTest::TearDown()
         if (queue->tag != 0)
             utlTimerQueueDestroy(queue);
     }
+    // Every timer still running belongs to records that go with the unit:
+    // each queue on a tick queue's ring stops, so that none ticks on into
+    // the next test's records.
+    for (utlTimerTickQueueT &tickQueue : utlTimerTickQueues_g) {
+        while (tickQueue.ring.next != &tickQueue.ring) {
+            utlTimerRingT *first = tickQueue.ring.next;
+            utlTimerQueueStopAll(reinterpret_cast<utlTimerQueueT *>(first));
+            ASSERT_NE(tickQueue.ring.next, first) << "a queue without timers on the tick queue's ring";
+        }
+    }
     // Timers that expired and were never delivered belong to records that
     // go with the unit: the next test starts without them.
     utlTimerExpired_g.next = &utlTimerExpired_g;

@@ -395,6 +395,57 @@ TEST_F(snmpMibTest, GetnextWalksEveryReadableInstanceThenEndsTheView)
     EXPECT_EQ(snmpMibObjectAccess(&v1, SNMP_PDU_GETNEXT, SNMP_VERSION_1), SNMP_ERR_NO_SUCH_NAME);
 }
 
+// Counter64 objects under 9.6: a scalar (9.6.1.0), a column of rows 2 and 5
+// (9.6.2.1) and after them an Integer scalar (9.6.3.0).
+uint32_t counter64Handler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
+                          snmpValueT *value)
+{
+    const uint32_t result = descriptor->column != 0 ? columnHandler(descriptor, binding, pduType, mode, value)
+                                                    : snmpScalarHandler(descriptor, binding, pduType, mode, value);
+    if (result == SNMP_HANDLER_OK) {
+        value->type = SNMP_TYPE_COUNTER64;
+        value->u.counter64.high = 1;
+        value->u.counter64.low = 2;
+    }
+    return result;
+}
+
+TEST_F(snmpMibTest, SnmpV1NeitherGetsNorWalksOntoCounter64)
+{
+    std::vector<snmpMibObjectT> wide = {
+        node({9, 6}),
+        node({9, 6, 1}),
+        object({9, 6, 1, 0}, SNMP_TYPE_COUNTER64, SNMP_ACCESS_READ, 0, 0, &scalarWord_f, counter64Handler),
+        node({9, 6, 2}),
+        node({9, 6, 2, 1}),
+        object({9, 6, 2, 1, 1}, SNMP_TYPE_COUNTER64, SNMP_ACCESS_READ, 1, 1, nullptr, counter64Handler),
+        node({9, 6, 3}),
+        object({9, 6, 3, 0}, SNMP_TYPE_INTEGER, SNMP_ACCESS_READ, 0, 0, &scalarWord_f, snmpScalarHandler),
+        {},
+    };
+    ASSERT_EQ(snmpMibObjectsRegister(wide.data()), SNMP_REGISTER_OK);
+    for (const subIdsT &oid : {subIdsT{9, 6, 1, 0}, subIdsT{9, 6, 2, 1, 1, 5}}) {
+        snmpVarBindT v2 = Binding(oid);
+        EXPECT_EQ(snmpMibObjectAccess(&v2, SNMP_PDU_GET, SNMP_VERSION_2C), SNMP_ERR_NONE);
+        EXPECT_EQ(v2.value.type, SNMP_TYPE_COUNTER64);
+        snmpVarBindT v1 = Binding(oid);
+        EXPECT_EQ(snmpMibObjectAccess(&v1, SNMP_PDU_GET, SNMP_VERSION_1), SNMP_ERR_NO_SUCH_NAME);
+    }
+    snmpVarBindT v2 = Binding({9, 5});
+    EXPECT_EQ(snmpMibObjectAccess(&v2, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
+    EXPECT_EQ(oidOf(v2.name), (subIdsT{9, 6, 1, 0}));
+    EXPECT_EQ(v2.value.type, SNMP_TYPE_COUNTER64);
+    // From before the scalar and from inside the column, a version 1 walk
+    // passes over every Counter64 instance to the next Integer.
+    for (const subIdsT &from : {subIdsT{9, 5}, subIdsT{9, 6, 2, 1, 1, 2}}) {
+        snmpVarBindT v1 = Binding(from);
+        EXPECT_EQ(snmpMibObjectAccess(&v1, SNMP_PDU_GETNEXT, SNMP_VERSION_1), SNMP_ERR_NONE);
+        EXPECT_EQ(oidOf(v1.name), (subIdsT{9, 6, 3, 0})) << ::testing::PrintToString(from);
+        EXPECT_EQ(v1.value.type, SNMP_TYPE_INTEGER);
+        EXPECT_EQ(v1.value.u.integer, 42);
+    }
+}
+
 TEST_F(snmpMibTest, GetnextStartsAtTheRightObject)
 {
     struct caseT {

@@ -2,6 +2,7 @@
 // and check, the area commands' defaults and refusals, the NSSA translator
 // election and the most specific range.
 #include "ospf_lsdb_fixture.h"
+#include "ospf_unit.h"
 #include "ospfint.h"
 #include "ospfrange.h"
 
@@ -99,61 +100,79 @@ TEST_F(ospfLsdbTest, MergeReportsWhatChanged)
     }
 }
 
-TEST_F(ospfLsdbTest, AreaCommandsApplyTheirDefaultsAndRefusals)
+// Through the command line: what each ADD, SET and DELETE OSPF AREA leaves
+// and prints, in order.
+TEST_F(ospfTest, AreaCommands)
 {
     struct caseT {
-        const char *name;
-        uint32_t areaId;
-        uint32_t mask;
-        void (*edit)(ospfAreaCfgT *);
-        const char *message;    // expected in the output; nullptr: the area is made
+        const char *line;
+        const char *text;  // expected in the output
+    };
+    const caseT cases[] = {
+        {"ADD OSPF AREA=BACKBONE STUBAREA=ON", "AREA - backbone area can not be STUBAREA or have SUMMARY=NONE"},
+        {"ADD OSPF AREA=BACKBONE SUMMARY=NONE", "AREA - backbone area can not be STUBAREA or have SUMMARY=NONE"},
+        {"ADD OSPF AREA=BACKBONE", "Operation successful"},
+        {"ADD OSPF AREA=BACKBONE", "AREA - already exists"},
+        {"ADD OSPF AREA=0.0.0.1", "Operation successful"},
+        {"ADD OSPF AREA=0.0.0.2 STUBAREA=NSSA", "Operation successful"},
+        {"ADD OSPF AREA=0.0.0.5 STUBAREA=OFF", "Operation successful"},
+        {"ADD OSPF AREA=0.0.0.3 NSSATRANSLATOR=ALWAYS", "Only Valid on NSSA's"},
+        {"SET OSPF AREA=0.0.0.1 NSSASTABILITY=9", "Only Valid on NSSA's"},
+        {"SET OSPF AREA=0.0.0.1", "One or more parameters may be missing"},
+        {"SET OSPF AREA=0.0.0.9 STUBMETRIC=5", "AREA - does not exist"},
+        {"SET OSPF AREA=0.0.0.2 NSSATRANSLATOR=ALWAYS NSSASTABILITY=9", "Operation successful"},
+        {"SET OSPF AREA=0.0.0.1 STUBMETRIC=7", "Operation successful"},
+        {"DELETE OSPF AREA=0.0.0.9", "AREA - not found"},
+    };
+    for (const caseT &c : cases) {
+        std::string out = cmdDriverRun(c.line).text();
+        EXPECT_NE(out.find(c.text), std::string::npos) << c.line << ": " << out;
+    }
+    struct areaT {
+        uint32_t id;
         uint32_t importExternal;
         uint32_t nssa;
         uint32_t summary;
+        uint32_t stubMetric;
     };
-    const caseT cases[] = {
-        {"plain area is stub", 1, OSPF_AREA_CHG_AREA, [](ospfAreaCfgT *) {}, nullptr, 2, 0, 1},
-        {"nssa sends summaries", 2, OSPF_AREA_CHG_AREA | OSPF_AREA_CHG_STUBAREA,
-         [](ospfAreaCfgT *t) { t->importExternal = 1; t->nssa = 1; }, nullptr, 1, 1, 2},
-        {"backbone stub", 0, OSPF_AREA_CHG_AREA | OSPF_AREA_CHG_STUBAREA, [](ospfAreaCfgT *t) { t->importExternal = 2; },
-         "AREA - backbone area can not be STUBAREA or have SUMMARY=NONE", 0, 0, 0},
-        {"backbone no summary", 0, OSPF_AREA_CHG_AREA | OSPF_AREA_CHG_SUMMARY, [](ospfAreaCfgT *t) { t->summary = 1; },
-         "AREA - backbone area can not be STUBAREA or have SUMMARY=NONE", 0, 0, 0},
-        {"backbone", 0, OSPF_AREA_CHG_AREA, [](ospfAreaCfgT *) {}, nullptr, 1, 0, 2},
-        {"translator outside nssa", 3, OSPF_AREA_CHG_AREA | OSPF_AREA_CHG_NSSATRANSLATOR,
-         [](ospfAreaCfgT *t) { t->translatorRole = 1; }, "Only Valid on NSSA's", 0, 0, 0},
-    };
-    for (const caseT &c : cases) {
-        cmdDriverDiscard();
-        ospfAreaCfgT tmpl = cfg_f(c.areaId);
-        c.edit(&tmpl);
-        ospfCmdAreaAdd(16, &tmpl, c.mask);
-        std::string out = cmdDriverCollect().text();
-        ospfAreaT *area = ospfAreaFind(c.areaId);
-        if (c.message != nullptr) {
-            EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
-            EXPECT_EQ(area, nullptr) << c.name;
-            continue;
-        }
-        ASSERT_NE(area, nullptr) << c.name << ": " << out;
-        EXPECT_EQ(area->cfg.importExternal, c.importExternal) << c.name;
-        EXPECT_EQ(area->cfg.nssa, c.nssa) << c.name;
-        EXPECT_EQ(area->cfg.summary, c.summary) << c.name;
+    const areaT areas[] = {{0, 1, 0, 2, 1}, {1, 2, 0, 1, 7}, {2, 1, 1, 2, 1}, {5, 1, 0, 1, 1}};
+    for (const areaT &a : areas) {
+        const ospfAreaT *area = ospfAreaFind(a.id);
+        ASSERT_NE(area, nullptr) << a.id;
+        EXPECT_EQ(area->cfg.importExternal, a.importExternal) << a.id;
+        EXPECT_EQ(area->cfg.nssa, a.nssa) << a.id;
+        EXPECT_EQ(area->cfg.summary, a.summary) << a.id;
+        EXPECT_EQ(area->cfg.stubMetric, a.stubMetric) << a.id;
     }
+    const ospfAreaT *nssa = ospfAreaFind(2);
+    EXPECT_EQ(nssa->cfg.translatorRole, OSPF_NSSA_ROLE_ALWAYS);
+    EXPECT_EQ(nssa->nssaTranslatorState, OSPF_NSSA_ENABLED);
+    EXPECT_EQ(nssa->stabilityTimer.timeout, 9u);
+    EXPECT_EQ(ospfAreaFind(3), nullptr);
 
-    cmdDriverDiscard();
-    ospfAreaCfgT again = cfg_f(1);
-    ospfCmdAreaAdd(16, &again, OSPF_AREA_CHG_AREA);
-    EXPECT_NE(cmdDriverCollect().text().find("AREA - already exists"), std::string::npos);
-    ospfAreaCfgT set = cfg_f(1);
-    ospfCmdAreaSet(16, &set, OSPF_AREA_CHG_AREA);
-    EXPECT_NE(cmdDriverCollect().text().find("One or more parameters may be missing"), std::string::npos);
-    set.translatorRole = OSPF_NSSA_ROLE_ALWAYS;
-    ospfCmdAreaSet(16, &set, OSPF_AREA_CHG_AREA | OSPF_AREA_CHG_NSSATRANSLATOR);
-    EXPECT_NE(cmdDriverCollect().text().find("Only Valid on NSSA's"), std::string::npos);
-    ospfAreaCfgT unknown = cfg_f(9);
-    ospfCmdAreaDelete(16, &unknown);
-    EXPECT_NE(cmdDriverCollect().text().find("AREA - not found"), std::string::npos);
+    cmdDriverRun("ADD OSPF RANGE=198.18.7.0 AREA=0.0.0.1 MASK=255.255.255.0");
+    ASSERT_NE(ospfRangeList_g, nullptr);
+    EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.1").text().find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfAreaFind(1), nullptr);
+    EXPECT_EQ(ospfRangeList_g->area, nullptr) << "the range no longer points at the deleted area";
+    EXPECT_EQ(ospfAreaCount_g, 3u);
+    EXPECT_EQ(ospfAreaFind(0)->active, 0u) << "areas wait for OSPF to run";
+
+    // Enabling starts the stored areas; from then on the commands start,
+    // restart and stop them.
+    cmdDriverRun("SET OSPF ROUTERID=198.18.0.1");
+    EXPECT_NE(cmdDriverRun("ENABLE OSPF").text().find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfAreaFind(0)->active, 1u);
+    EXPECT_EQ(ospfAreaFind(2)->active, 1u);
+    cmdDriverRun("ADD OSPF AREA=0.0.0.4");
+    ASSERT_NE(ospfAreaFind(4), nullptr);
+    EXPECT_EQ(ospfAreaFind(4)->active, 1u);
+    EXPECT_NE(cmdDriverRun("SET OSPF AREA=0.0.0.4 STUBAREA=NSSA").text().find("Operation successful"),
+              std::string::npos);
+    EXPECT_EQ(ospfAreaFind(4)->active, 1u);
+    EXPECT_EQ(ospfAreaFind(4)->cfg.nssa, 1u);
+    EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.4").text().find("Operation successful"), std::string::npos);
+    EXPECT_EQ(ospfAreaFind(4), nullptr);
 }
 
 TEST_F(ospfLsdbTest, SettingTheStabilityIntervalRetimesTheTimer)

@@ -3,6 +3,8 @@
 #include "ospf_unit.h"
 
 #include "ip.h"
+#include "ipgarp.h"
+#include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "mono_app_main.h"
 #include "ospfmain.h"
@@ -19,9 +21,33 @@ constexpr uint8_t PROTOCOL_OSPF_f = 89;
 
 }  // namespace
 
+std::vector<uint8_t> ospfTestPacket(uint32_t type, const std::vector<uint8_t> &body, uint32_t routerId,
+                                    uint32_t areaId)
+{
+    std::vector<uint8_t> packet(OSPF_PKT_HEADER_SIZE, 0);
+    packet.insert(packet.end(), body.begin(), body.end());
+    packet[0] = OSPF_VERSION;
+    packet[1] = static_cast<uint8_t>(type);
+    ipPut16(&packet[OSPF_HDR_LENGTH], static_cast<uint32_t>(packet.size()));
+    ipPut32(&packet[OSPF_HDR_ROUTER_ID], routerId);
+    ipPut32(&packet[OSPF_HDR_AREA_ID], areaId);
+    ipPut16(&packet[OSPF_HDR_CHECKSUM], ospfPktChecksum(packet.data(), static_cast<uint32_t>(packet.size())));
+    return packet;
+}
+
+std::vector<uint8_t> ospfTestDatagram(const std::vector<uint8_t> &ospf, uint32_t source, uint32_t destination)
+{
+    std::vector<uint8_t> datagram(OSPF_IP_HEADER_SIZE, 0);
+    datagram.insert(datagram.end(), ospf.begin(), ospf.end());
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), OSPF_IP_PROTOCOL, source, destination,
+                  OSPF_IP_TOS, 1);
+    return datagram;
+}
+
 void ospfTest::SetUp()
 {
     ipgTest::SetUp();
+    ipArpInit();  // unicast packets look their next hop up
     // The test's thread plays the main loop that resumes the OSPF task.
     monoAppMainTaskSet();
     ospfInit();
@@ -31,7 +57,13 @@ void ospfTest::SetUp()
 
 void ospfTest::TearDown()
 {
+    // The task first finishes what it was doing, then the purge runs inside
+    // the pause as a command's would.
+    ospfPauseLeave();
+    Run();
+    ospfPauseEnter();
     ospfPurge();
+    ospfPauseLeave();
     Run();
     ipOutputCaptureTake();
     ipgTest::TearDown();

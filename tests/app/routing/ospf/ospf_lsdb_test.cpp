@@ -2,6 +2,9 @@
 // recency test, installation and lookup, wire bytes refused, and MaxAge LSAs
 // leaving the database.
 #include "ospf_lsdb_fixture.h"
+#include "ospf_unit.h"
+#include "ospfint.h"
+#include "ospfnbr.h"
 
 namespace {
 
@@ -13,6 +16,15 @@ const std::string R1_SEQ5 = "00010201c6120001c6120001800000057e5a002403000001c61
 const std::string R2_SEQ3 = "00010201c6120002c6120002800000037763002400000001c6120102c61201020200000a";
 const std::string NETWORK = "00010202c6120102c612000280000001618d0020ffffff00c6120001c6120002";
 const std::string SUMMARY = "00040203c6123201c612000180000001b4c2001cffffffff00000000";
+// More of frr's, from another capture (network 198.18.9.0/24).
+const std::string MORE[] = {
+    "00010201c6120001c6120001800000024072002400000001c6120900ffffff000300000a",
+    "00010201c6120002c6120002800000023080002400000001c6120900ffffff000300000a",
+    "00010201c6120002c61200028000000328a2002400000001c6120902c61209020200000a",
+    "00010202c6120902c61200028000000109dd0020ffffff00c6120001c6120002",
+    "00010201c6120001c6120001800000032aa3002400000001c6120902c61209010200000a",
+    "00010201c6120001c61200018000000428a4002400000001c6120902c61209010200000a",
+};
 
 std::vector<uint8_t> header_f(uint16_t age, uint32_t seq, uint16_t checksum)
 {
@@ -27,7 +39,9 @@ std::vector<uint8_t> header_f(uint16_t age, uint32_t seq, uint16_t checksum)
 
 TEST(ospfLsaChecksum, frrLsasVerifyAndRecomputeToTheSameBytes)
 {
-    for (const std::string &hex : {R1_STUB, R1_SEQ4, R1_SEQ5, R2_SEQ3, NETWORK, SUMMARY}) {
+    std::vector<std::string> all = {R1_STUB, R1_SEQ4, R1_SEQ5, R2_SEQ3, NETWORK, SUMMARY};
+    all.insert(all.end(), std::begin(MORE), std::end(MORE));
+    for (const std::string &hex : all) {
         std::vector<uint8_t> lsa = ospfHex(hex);
         const auto length = static_cast<uint32_t>(lsa.size());
         EXPECT_EQ(ospfLsaChecksumOk(lsa.data(), length), 1u) << hex;
@@ -87,6 +101,7 @@ TEST_F(ospfLsdbTest, NewInstanceReplacesThePresentOneAndTheCountsFollow)
     ospfLsaT *seq5 = Lsa(R1_SEQ5);
     ASSERT_EQ(ospfLsaInstall(backbone, seq5), 0u);
 
+    EXPECT_EQ(ospfLsaInstall(backbone, seq5), 0u) << "installing the held record again changes nothing";
     EXPECT_EQ(LsaCount(), 3u);
     EXPECT_EQ(backbone->lsdbCounts.lsaCount, 3u);
     EXPECT_EQ(backbone->lsdbCounts.checksumSum, 0x7e5au + 0x7763u + 0x618du);
@@ -235,4 +250,167 @@ TEST_F(ospfLsdbTest, MaxAgeLsasLeaveOnTheNextSecond)
     EXPECT_EQ(LsaCount(), 1u);
     EXPECT_EQ(ospfLsaLookup(backbone, OSPF_LSA_ROUTER, ospfAddr(198, 18, 0, 2), ospfAddr(198, 18, 0, 2)), nullptr);
     EXPECT_EQ(backbone->lsdbCounts.checksumSum, 0x618du);
+}
+
+TEST_F(ospfLsdbTest, MaxAgeLsaStaysWhileANeighbourStillNeedsIt)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospfLsaT *lsa = Lsa(R2_SEQ3);
+    ospfLsaAgeSet(lsa, OSPF_LSA_MAX_AGE);
+    ospfLsaInstall(backbone, lsa);
+    ospfNbrT nbr{};
+    nbr.state = OSPF_NBR_STATE_FULL;
+    ospfNbrLsEntryT *entry = ospfNbrLsEntryAlloc(ospfLsaData(lsa));
+    ASSERT_NE(entry, nullptr);
+    ospfNbrLsListPush(&nbr.rxmtList, entry);
+    ospfNbrList_g = &nbr;
+
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(LsaCount(), 1u) << "still on a retransmission list";
+
+    // Acknowledged, but another neighbour is exchanging databases.
+    ospfNbrLsListUnlink(&nbr.rxmtList, entry);
+    ospfNbrLsEntryFree(entry);
+    nbr.state = OSPF_NBR_STATE_EXCHANGE;
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(LsaCount(), 1u) << "an exchange is in progress";
+
+    nbr.state = OSPF_NBR_STATE_FULL;
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(LsaCount(), 0u);
+    ospfNbrList_g = nullptr;
+}
+
+TEST_F(ospfLsdbTest, OwnNewInstancesAndRemovalsAreLogged)
+{
+    ospfAreaT *backbone = Area(OSPF_AREA_BACKBONE);
+    ospf_g.cfg.logging = 1;
+    cmdDriverDiscard();
+    ospfLsaT *own = Lsa(R1_SEQ5);
+    ospfLsaInstall(backbone, own);
+    ospfLsaInstall(backbone, Lsa(R2_SEQ3));  // not ours: no log
+    ospfLsaRemove(own);
+    std::vector<std::pair<uint32_t, std::string>> logs;
+    for (const logRecordedT &log : cmdDriverCollect().logs) {
+        EXPECT_EQ(log.module, 50u);
+        EXPECT_EQ(log.type, 68u);
+        logs.emplace_back(log.subtype, log.text);
+    }
+    ospf_g.cfg.logging = 0;
+    EXPECT_EQ(logs, (std::vector<std::pair<uint32_t, std::string>>{
+                        {28, "New instance Router LSA 198.18.0.1: router ID: 198.18.0.1"},
+                        {22, "Max age Router LSA 198.18.0.1 flushed: router ID: 198.18.0.1"}}));
+}
+
+TEST_F(ospfLsdbTest, DoNotAgeLsasAgeOnlyWhereEveryRouterUnderstandsThem)
+{
+    ospfAreaT *area = Area(ospfAddr(0, 0, 0, 1));
+    // A summary-LSA with the DC bit and DoNotAge: the only LSA of its area.
+    ospfLsaT *dna = NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 0, 0, 0), 0xff000000, ospfAddr(198, 18, 0, 9));
+    ospfLsaData(dna)[OSPF_LSA_OFF_OPTIONS] |= OSPF_OPT_DC;
+    ospfLsaAgeSet(dna, OSPF_LSA_DO_NOT_AGE | 7);
+    ospfLsaInstall(area, dna);
+    EXPECT_EQ(area->lsdbCounts.dcClearCount, 0u);
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_DO_NOT_AGE | 7);
+
+    // An LSA without the DC bit shows a router that cannot keep DoNotAge LSAs.
+    ospfLsaInstall(area, NetLsa(OSPF_LSA_SUMMARY, ospfAddr(10, 1, 0, 0), 0xffff0000, ospfAddr(198, 18, 0, 8)));
+    EXPECT_EQ(area->lsdbCounts.dcClearCount, 1u);
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsaAgeGet(dna), OSPF_LSA_MAX_AGE);
+}
+
+// The unit as configured by command: the aging pass runs once a second while
+// an area is active and stops with OSPF, which takes the database with it.
+TEST_F(ospfTest, AgingRunsWhileAnAreaIsActive)
+{
+    auto line_f = [](const char *line) {
+        std::string out = cmdDriverRun(line).text();
+        EXPECT_NE(out.find("Operation successful"), std::string::npos) << line << ": " << out;
+    };
+    line_f("ADD OSPF AREA=BACKBONE");
+    line_f("ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0");
+    VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xffffff00);
+    ospfIfCfgT cfg{};
+    ospfIfCfgDefaults(&cfg, ipIfIdVlan(1), 0);
+    cfg.areaId = OSPF_AREA_BACKBONE;
+    ospfIfT *intf = nullptr;
+    ASSERT_EQ(ospfIfAdd(&intf, &cfg, (ipIfIdVlan(1) >> 8) & 0xFF), OSPF_IF_ADD_OK);
+    line_f("SET OSPF ROUTERID=198.18.0.1");
+    line_f("ENABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA) != 0, true);
+    Tick(30);
+    const uint32_t self = ipgAddr(198, 18, 0, 1);
+    EXPECT_NE(ospfLsaLookup(ospfAreaFind(OSPF_AREA_BACKBONE), OSPF_LSA_ROUTER, self, self), nullptr);
+    // A neighbour's LSA, which nothing here originates again.
+    std::vector<uint8_t> bytes = ospfHex(R2_SEQ3);
+    ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(ospfLsaInstall(ospfAreaFind(OSPF_AREA_BACKBONE), lsa), 0u);
+    Tick(30);
+    EXPECT_EQ(ospfLsaAgeGet(lsa), 4u);  // sent with age 1
+    EXPECT_EQ(lsa->secondsInstalled, 3u);
+
+    cmdDriverRun("DISABLE OSPF");
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_LSDBTIMER, 0, ospfTimerLSA), 0u);
+    EXPECT_EQ(ospfLsdb_g.allHead, nullptr);
+}
+
+// Many installs, replacements and removals in mixed order: every bucket
+// stays sorted, holds each key once, and the counters match what is held.
+TEST_F(ospfLsdbTest, TablesStayConsistentUnderChurn)
+{
+    ospfAreaT *area = Area(OSPF_AREA_BACKBONE);
+    const uint32_t types[] = {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY, OSPF_LSA_AS_EXTERNAL, OSPF_LSA_NSSA};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % range;
+    };
+    for (uint32_t step = 0; step < 3000; step++) {
+        uint32_t type = types[next(4)];
+        uint32_t lsId = next(200) * 7;
+        uint32_t advRtr = ospfAddr(198, 18, 0, 1 + next(3));
+        if (next(5) == 0) {
+            ospfLsaT *held = ospfLsaLookup(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type, lsId, advRtr);
+            if (held != nullptr) {
+                ospfLsaRemove(held);
+            }
+            continue;
+        }
+        ospfLsaT *lsa = NetLsa(type, lsId, 0xffffffff, advRtr, OSPF_LSA_INITIAL_SEQ + static_cast<int32_t>(step));
+        ASSERT_EQ(ospfLsaInstall(area, lsa), 0u);
+    }
+    uint32_t held = 0;
+    uint32_t areaSum = 0;
+    for (uint32_t type : types) {
+        const ospfLsdbTableT *table = ospfLsdbTableOf(type == OSPF_LSA_AS_EXTERNAL ? nullptr : area, type);
+        uint32_t count = 0;
+        uint32_t sum = 0;
+        for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; b++) {
+            std::vector<std::pair<uint32_t, uint32_t>> keys;
+            const ospfLsaT *previous = nullptr;
+            for (const ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
+                EXPECT_EQ(lsa->bucketPrev, previous);
+                EXPECT_EQ(ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS, b);
+                keys.emplace_back(ospfLsaIdGet(lsa), ospfLsaAdvRtrGet(lsa));
+                sum += ospfLsaChecksumGet(lsa);
+                previous = lsa;
+            }
+            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end())
+                << "type " << type << " bucket " << b;
+            count += static_cast<uint32_t>(keys.size());
+        }
+        if (type == OSPF_LSA_AS_EXTERNAL) {
+            EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, count);
+            EXPECT_EQ(ospfLsdb_g.externalCounts.checksumSum, sum);
+        } else {
+            areaSum += sum;
+        }
+        held += count;
+    }
+    EXPECT_EQ(area->lsdbCounts.lsaCount + ospfLsdb_g.externalCounts.lsaCount, held);
+    EXPECT_EQ(area->lsdbCounts.checksumSum, areaSum);
+    EXPECT_EQ(LsaCount(), held);
+    EXPECT_GT(held, 1000u);
 }

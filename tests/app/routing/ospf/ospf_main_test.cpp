@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "ip.h"
+#include "ipgoutput.h"
 #include "mono_app_main.h"
 #include "ospf_unit.h"
 #include "ospfmain.h"
+#include "ospfpkt.h"
 #include "ospfstart.h"
 #include "shim_thread.h"
 
@@ -76,12 +78,16 @@ TEST_F(ospfMainTest, PauseHoldsTheWorkAndKeepsTheWorkWordSet)
     EventsDue(1);
     ospfPauseEnter();
     ospfTick(0);
+    const std::vector<uint8_t> datagram(64, 0x45);
+    ospfPktEnqueue(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), 1, 0);
     for (int resume = 0; resume < 5; ++resume)
         threadResume(ospfThreadRecord_g);
     EXPECT_TRUE(fired_g.empty());
-    EXPECT_NE(ospfRunRequest_g, 0u);
+    EXPECT_EQ(ospfPktQueueCount(), 1u);
+    EXPECT_EQ(ospfRunRequest_g, OSPF_WORK_TICKS | OSPF_WORK_PACKETS);
     ospfPauseLeave();
     Run();
+    EXPECT_EQ(ospfPktQueueCount(), 0u);
     EXPECT_EQ(fired_g.size(), 1u);
     EXPECT_EQ(ospfRunRequest_g, 0u);
 }
@@ -99,6 +105,21 @@ TEST_F(ospfMainTest, PauseWaitsForTheTaskToLeaveItsSlice)
     EXPECT_EQ(fired_g.size(), 9u);
     ospfPauseLeave();
     Run();
+}
+
+// Work on the task that pauses (a table walk shared with the commands)
+// must not wait for the task's own busy flag.
+TEST_F(ospfMainTest, PauseOnTheTaskItselfDoesNotWait)
+{
+    ospfEventAdd(
+        OSPF_EV_HELLO, 1, 5,
+        [](uintptr_t argument, uintptr_t) {
+            ospfPauseEnter();
+            ospfPauseLeave();
+            fired_g.push_back(argument);
+        });
+    Tick();
+    EXPECT_EQ(fired_g, std::vector<uintptr_t>{5});
 }
 
 TEST_F(ospfMainTest, DelaysCountFromNowWhileTicksArePending)

@@ -9,6 +9,14 @@
 
 #include "ipg_fixture.h"
 
+// An OSPF packet of `type` with `body` from `routerId` in `areaId`, its
+// length and checksum set (no authentication).
+std::vector<uint8_t> ospfTestPacket(uint32_t type, const std::vector<uint8_t> &body, uint32_t routerId,
+                                    uint32_t areaId = 0);
+// The packet in an IP datagram from `source` to `destination` (TOS 0xC0,
+// TTL 1), as IP's local delivery hands it over.
+std::vector<uint8_t> ospfTestDatagram(const std::vector<uint8_t> &ospf, uint32_t source, uint32_t destination);
+
 class ospfTest : public ipgTest {
 protected:
     void SetUp() override;

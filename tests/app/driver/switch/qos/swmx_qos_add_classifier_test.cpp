@@ -227,26 +227,31 @@ TEST_F(SwmxQosAddClassifier, AMemberDeviceFailingTakesTheRulesAwayAgain)
     }
 }
 
-TEST_F(SwmxQosAddClassifier, ATrunksClassifierMovesTheSinglePortsAfterIt)
+TEST_F(SwmxQosAddClassifier, ATrunksClassifierMovesThePortGroupsAndSinglePortsAfterIt)
 {
     UdpClassifier(1, 5001);
     UdpClassifier(2, 5002);
     const absPortNumT single = P(1);
     PolicyMake(single);
     ASSERT_EQ(ClAdd(single, 1, 1, 2), 0);
+    GroupSet(P(3), 2);
+    ASSERT_EQ(Attach(P(3)), 0);
+    swmxQosPolicyT *groupPolicy = PolicyOf(P(3));
     TrunkMake({6, 8});
     PolicyMake(P(8));
     swmxQosPolicyT *trunkPolicy = PolicyOf(P(8));
     ASSERT_EQ(ClAdd(P(8), 1, 1, 1), 0);
     EXPECT_EQ(ClOf(P(8), 1, 1, 1)->userIndex, 0u);
     EXPECT_EQ(trunkPolicy->dtcPclUserIndex, 1u);
-    EXPECT_EQ(PolicyOf(single)->firstPclUserIndex, 2u);
-    EXPECT_EQ(ClOf(single, 1, 1, 2)->userIndex, 2u);
-    EXPECT_EQ(PolicyOf(single)->dtcPclUserIndex, 3u);
+    EXPECT_EQ(groupPolicy->dtcPclUserIndex, 2u) << "the port group's block follows the trunk's";
+    EXPECT_EQ(PolicyOf(single)->firstPclUserIndex, 3u);
+    EXPECT_EQ(ClOf(single, 1, 1, 2)->userIndex, 3u);
+    EXPECT_EQ(PolicyOf(single)->dtcPclUserIndex, 4u);
     StoreAgrees(0, single);
     const uint32_t trunkId = TrunkIdOf(P(8));
     EXPECT_EQ(RuleConditioner(0, 0, trunkId), swmxQosTcFind(trunkPolicy, 1)->trafficCondId);
     EXPECT_EQ(RuleConditioner(0, 1, trunkId), trunkPolicy->dtcTrafficCondId);
+    EXPECT_EQ(RuleConditioner(0, 2, SWMX_PCL_BIND_GROUP_FIRST + 1), groupPolicy->dtcTrafficCondId);
 }
 
 }  // namespace

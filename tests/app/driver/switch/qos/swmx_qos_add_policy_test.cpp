@@ -137,6 +137,37 @@ TEST_F(SwmxQosAddPolicy, APortGroupsPolicyIsSharedByItsMembers)
     StoreAgrees(0, P(1));
 }
 
+// Trunk policies come before every port group's: a trunk's attach moves
+// the port groups' blocks up and its removal moves them down again, so
+// that the two kinds never share a user index.
+TEST_F(SwmxQosAddPolicy, APortGroupsPolicyFollowsEveryTrunksPolicy)
+{
+    GroupSet(P(3), 2);
+    GroupSet(P(5), 2);
+    ASSERT_EQ(Attach(P(5)), 0);
+    swmxQosPolicyT *group = PolicyOf(P(5));
+    ASSERT_NE(group, nullptr);
+    TrunkMake({6, 8});
+    ASSERT_EQ(Attach(P(8)), 0);
+    swmxQosPolicyT *trunk = PolicyOf(P(8));
+    ASSERT_NE(trunk, nullptr);
+    const uint32_t trunkId = TrunkIdOf(P(8));
+    ASSERT_EQ(Attach(P(1)), 0);
+    EXPECT_EQ(trunk->dtcPclUserIndex, 0u);
+    EXPECT_EQ(group->dtcPclUserIndex, 1u) << "the group's block after the trunk's";
+    EXPECT_EQ(PolicyOf(P(1))->dtcPclUserIndex, 2u);
+    EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 3u);
+    EXPECT_EQ(RuleConditioner(0, 0, trunkId), trunk->dtcTrafficCondId);
+    EXPECT_EQ(RuleConditioner(0, 1, SWMX_PCL_BIND_GROUP_FIRST + 1), group->dtcTrafficCondId);
+    StoreAgrees(0, P(1));
+
+    ASSERT_EQ(Send(Info(SWMX_QOS_DELETE, P(8), SWMX_QOS_PID_POLICY)), 0);
+    EXPECT_EQ(group->dtcPclUserIndex, 0u) << "the group's block moves down with the trunk's gone";
+    EXPECT_EQ(RuleConditioner(0, 0, SWMX_PCL_BIND_GROUP_FIRST + 1), group->dtcTrafficCondId);
+    StoreAgrees(0, P(1));
+    EXPECT_EQ(PolicyOf(P(1))->dtcPclUserIndex, 1u);
+}
+
 TEST_F(SwmxQosAddPolicy, AMemberDeviceRefusingTheRuleUndoesTheAttach)
 {
     // The trunk's other member is on device 1, which takes no rules.

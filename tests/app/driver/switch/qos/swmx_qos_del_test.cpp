@@ -3,7 +3,8 @@
 // the store follows in the same request, so that every policy's indexes
 // still name the manager's rules: the request port's own, the standalone
 // ports' after it, and for a trunk or port-group member every standalone
-// policy and the later trunks or port groups.
+// policy and the later trunks or port groups (every port group after a
+// trunk).
 #include "swmx_qos_del_unit.h"
 
 namespace {
@@ -65,15 +66,15 @@ TEST_F(SwmxQosDel, PortsOnAnotherChipKindKeepTheirIndexesTheRequestPortsToo)
     EXPECT_EQ(Tag(0, 0), 9) << "the rule itself is gone all the same";
 }
 
-TEST_F(SwmxQosDel, ATrunkMembersClassifierRenumbersStandalonePoliciesAndLaterTrunksButNoPortGroup)
+TEST_F(SwmxQosDel, ATrunkMembersClassifierRenumbersLaterTrunksEveryPortGroupAndStandalonePolicies)
 {
     PortGroupMake(1, {{0, 8}});
     const uint32_t first = TrunkOn({{0, 4}, {0, 5}});
     const uint32_t second = TrunkOn({{0, 6}});
     ASSERT_LT(first, second);
-    swmxQosPolicyT *group = Build({SWMX_PCL_ATTACH_PORT_GROUP, 1, {0}}, {{1, 1, 30}}, 54);
     swmxQosPolicyT *trunk = Build({SWMX_PCL_ATTACH_TRUNK, first, {0}}, {{1, 1, 4}, {1, 2, 5}}, 55);
     swmxQosPolicyT *later = Build({SWMX_PCL_ATTACH_TRUNK, second, {0}}, {{1, 1, 6}}, 56);
+    swmxQosPolicyT *group = Build({SWMX_PCL_ATTACH_PORT_GROUP, 1, {0}}, {{1, 1, 30}}, 54);
     swmxQosPolicyT *standalone = Build(OnPort(0, 1), {{1, 1, 7}}, 57);
     Hold(group, {{0, 8}});
     Hold(trunk, {{0, 4}, {0, 5}});
@@ -85,9 +86,9 @@ TEST_F(SwmxQosDel, ATrunkMembersClassifierRenumbersStandalonePoliciesAndLaterTru
 
     const uint32_t four = 4;
     ASSERT_EQ(Delete(SWMX_QOS_PID_CLASSIFIER, PortOn(0, 5), 1, 1, &four), 0);
-    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{0, 0, 1}));
-    EXPECT_EQ(Indexes(trunk), (std::vector<uint32_t>{2, 2, 3})) << "walked once, as the request port's";
-    EXPECT_EQ(Indexes(later), (std::vector<uint32_t>{4, 4, 5}));
+    EXPECT_EQ(Indexes(trunk), (std::vector<uint32_t>{0, 0, 1})) << "walked once, as the request port's";
+    EXPECT_EQ(Indexes(later), (std::vector<uint32_t>{2, 2, 3}));
+    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{4, 4, 5})) << "every port group follows the trunks";
     EXPECT_EQ(Indexes(standalone), (std::vector<uint32_t>{6, 6, 7}));
     ExpectAgree(group, 0, "port group");
     ExpectAgree(trunk, 0, "trunk");

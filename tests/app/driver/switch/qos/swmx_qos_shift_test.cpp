@@ -1,6 +1,7 @@
 // The block shift: which policies move when one policy's default rule goes
 // or comes (the later standalone ports on kind-6 instances, the later trunk
-// or port-group slots), by how much, in which order, and what it prints.
+// or port-group slots, every port group after a trunk), by how much, in
+// which order, and what it prints.
 #include <string>
 #include <vector>
 
@@ -131,7 +132,7 @@ TEST_F(SwmxQosShift, AGroupMemberMovesTheLaterGroupsAndEveryStandalonePort)
     EXPECT_EQ(Indexes(lowerTrunk), (std::vector<uint32_t>{0, 0, 1}));
     EXPECT_EQ(Indexes(ownTrunk), (std::vector<uint32_t>{2, 2, 3}));
     EXPECT_EQ(Indexes(higherTrunk), (std::vector<uint32_t>{5, 5, 6}));
-    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{6, 6, 7})) << "a trunk member walks no port-group slot";
+    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{7, 7, 8})) << "every port group follows every trunk";
     EXPECT_EQ(Indexes(standalone), (std::vector<uint32_t>{9, 9, 10})) << "a port before P moves too";
     // The attach moves the tables first.
     const std::string text = Console();
@@ -154,7 +155,7 @@ TEST_F(SwmxQosShift, AGroupMemberMovesTheLaterGroupsAndEveryStandalonePort)
     swmxQosPortGroupPolicy_f[32] = &broken;
     swmxQosBlockShift(5, Grouping(5), -1);
     swmxQosPortGroupPolicy_f[32] = nullptr;
-    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{5, 5, 6}));
+    EXPECT_EQ(Indexes(group), (std::vector<uint32_t>{6, 6, 7}));
     EXPECT_EQ(Indexes(lowerGroup), (std::vector<uint32_t>{20, 20, 21}));
     EXPECT_EQ(Indexes(higherTrunk), (std::vector<uint32_t>{5, 5, 6})) << "a port-group member walks no trunk slot";
     EXPECT_EQ(Indexes(standalone), (std::vector<uint32_t>{8, 8, 9}));

@@ -69,6 +69,21 @@ TEST_F(qosDebugCmdTest, OutputFollowsTheLastEnable)
     EXPECT_FALSE(Says(quiet.first + quiet.second, "QOS  INFO")) << quiet.second;
 }
 
+// The session holding the output closes: debugging stops, and a session
+// that opens later under its number gets nothing; another session's close
+// changes nothing.
+TEST_F(qosDebugCmdTest, TheOutputSessionClosingStopsDebugging)
+{
+    EXPECT_TRUE(Says(At(SECOND, "enable qos debug=trace,command").second, "Operation successful"));
+    qosDebugOutputClose(FIRST);
+    EXPECT_EQ(qosDebugFlags_g, QOS_DEBUG_TRACE | QOS_DEBUG_COMMAND);
+    EXPECT_EQ(qosDebugOutput_g, SECOND);
+    qosDebugOutputClose(SECOND);
+    EXPECT_EQ(qosDebugFlags_g, 0u);
+    const seenT later = At(FIRST, "set qos port=1 defaultqueue=3");
+    EXPECT_FALSE(Says(later.first + later.second, "QOS  INFO")) << later.second;
+}
+
 TEST_F(qosDebugCmdTest, OptionLists)
 {
     EXPECT_TRUE(Says(At(FIRST, "enable qos debug=trace,detail").first, "Operation successful"));
