@@ -34,7 +34,8 @@ bool deferred(ospfLsaT *present)
     if (ospfEventTimeGet(OSPF_EV_LSAUPDATE, argument, ospfLsaRefreshEvent) == 0)
         ospfEventAdd(OSPF_EV_LSAUPDATE, (OSPF_LSA_MIN_INTERVAL - present->secondsInstalled) * OSPF_TICKS_PER_SECOND,
                      argument, ospfLsaRefreshEvent);
-    ospfLsaAgeSet(present, 0);
+    if (ospfLsaAgeOf(ospfLsaAgeGet(present)) < OSPF_LSA_MAX_AGE)
+        ospfLsaAgeSet(present, 0);
     return true;
 }
 

@@ -1,0 +1,215 @@
+// OSPF areas against frr: a booted board-255 unit (router ID 198.18.0.1)
+// with vlan1 198.18.1.1/24 in the backbone toward frr r1 (198.18.1.2,
+// router ID 198.18.0.2, which redistributes a connected network as an
+// AS-external LSA) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
+// toward frr r3 (198.18.2.2, router ID 198.18.0.3) on port 2; Hello 1 and
+// dead 3 everywhere. As a stub area: Full, the unit an area border router
+// originating the default summary-LSA with the stub metric into area 1, no
+// AS-external LSA there;
+// r3 without `stub` never reaches Full and is logged as a Hello mismatch of
+// the E bit. As an NSSA: Full, the N/P bit in the unit's Hellos, r3's
+// type-7 LSAs in the unit's database. What needs the route calculation
+// (summary-LSAs of the backbone's networks, a virtual link through area 1
+// coming up point-to-point) is a test of its own, skipped until the
+// calculation is built. One unit per test, as root with frr and tshark;
+// skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ospf_frr_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+std::string address_f(uint32_t h) { return h == 0 ? "198.18.1.2" : "198.18.2.2"; }
+
+const std::string UNIT_ID = "198.18.0.1";
+const std::string R1_ID = "198.18.0.2";
+const std::string R3_ID = "198.18.0.3";
+
+class OspfFrrAreasPeersTest : public OspfPeersTest {
+protected:
+    // r3 in area 1 with the area's kind (`area 0.0.0.1 stub`, ... or none).
+    bool StartR3(const std::string &area, const std::string &more = "")
+    {
+        return OspfFrrStart(Router(1), OspfFrrConfig(R3_ID, "", " network 198.18.2.0/24 area 0.0.0.1\n" + area + more));
+    }
+    bool Full(uint32_t router, const std::string &routerId)
+    {
+        return OspfWait([&] { return OspfFrrFull(Router(router), UNIT_ID) && NeighbourState(routerId) == "full"; },
+                        15s);
+    }
+    // A second interface in the host's namespace (a veth pair of its own)
+    // with that address, for a network to redistribute.
+    ::testing::AssertionResult Network(uint32_t h, const std::string &cidr)
+    {
+        if (!Host(h).Run({"ip", "link", "add", "s0", "type", "veth", "peer", "name", "s1"}) ||
+            !Host(h).Run({"ip", "link", "set", "s1", "up"}))
+            return ::testing::AssertionFailure() << "no veth in host " << h;
+        return Host(h).AddressAdd("s0", cidr);
+    }
+    // The LSAs of the frr display, one text each (from "LS age:" on).
+    static std::vector<std::string> Lsas(const std::string &display)
+    {
+        std::vector<std::string> lsas;
+        for (size_t at = display.find("LS age:"); at != std::string::npos;) {
+            const size_t next = display.find("LS age:", at + 1);
+            lsas.push_back(display.substr(at, next == std::string::npos ? next : next - at));
+            at = next;
+        }
+        return lsas;
+    }
+    // The summary-LSA r3 holds for that network from the unit; empty when none.
+    std::string Summary(const std::string &network)
+    {
+        for (const std::string &lsa : Lsas(OspfFrrVtysh(Router(1), "show ip ospf database summary")))
+            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + UNIT_ID))
+                return lsa;
+        return "";
+    }
+    // Boots the unit with r1 on vlan1 (redistributing 198.18.60.0/24) and
+    // r3 on vlan2, area 1 of the unit given by `area` ("stubarea=on
+    // stubmetric=7", ...) and of r3 by `frrArea`; Full with both.
+    void Boot(const char *unitArea, const std::string &frrArea)
+    {
+        frontHostsSetupT setup;
+        setup.hosts = 2;
+        setup.addressed = 2;
+        setup.address = address_f;
+        const std::string why = Start("oz", setup, 2);
+        ASSERT_TRUE(why.empty()) << why;
+        ASSERT_TRUE(Network(0, "198.18.60.1/24"));
+        ASSERT_TRUE(
+            OspfFrrStart(Router(0), OspfFrrConfig(R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
+        ASSERT_TRUE(StartR3(frrArea));
+        const std::string area = std::string("add ospf area=0.0.0.1 ") + unitArea;
+        const std::string configured = Configure(
+            {"create vlan=v2 vid=2", "add vlan=2 port=2", "enable ip",
+             "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0",
+             "add ip interface=vlan2 ipaddress=198.18.2.1 mask=255.255.255.0", "add ospf area=backbone",
+             area.c_str(), "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
+             "add ospf range=198.18.2.0 area=0.0.0.1 mask=255.255.255.0",
+             "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
+             "add ospf interface=vlan2 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
+             "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
+        ASSERT_TRUE(configured.empty()) << configured;
+        EXPECT_TRUE(Full(0, R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << Command("show ospf neighbour");
+        EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor") << Command("show ospf neighbour");
+    }
+};
+
+TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
+{
+    const std::string missing = Missing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7", " area 0.0.0.1 stub\n"));
+    ospfFrrT &r3 = Router(1);
+
+    // 11. The stub area: the unit a border router originating the default
+    // summary-LSA with the stub metric; the backbone's external LSA reaches
+    // the unit but not area 1.
+    EXPECT_EQ(OspfLabel(Command("show ospf"), "Area border router status"), "Yes") << Command("show ospf");
+    std::string externals;
+    EXPECT_TRUE(OspfWait([&] { return has(externals = Command("show ospf lsa type=asexternal"), "198.18.60.0"); }, 5s))
+        << externals;
+    std::string summary;
+    EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("0.0.0.0")).empty(); }, 10s))
+        << OspfFrrVtysh(r3, "show ip ospf database summary");
+    EXPECT_TRUE(has(summary, "Metric: 7")) << summary;
+    const std::string external = OspfFrrVtysh(r3, "show ip ospf database external");
+    EXPECT_FALSE(has(external, "Link State ID: ")) << external;
+
+    // frr without `stub`: never Full, logged as a mismatch of the E bit.
+    ASSERT_TRUE(StartR3(""));
+    std::string log;
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            log = Log();
+            for (const std::string &line :
+                 FrontHostsLinesWith(log, "Hello pkt mismatch: interface: vlan2, from: 198.18.2.2, paramters: "))
+                if (has(line, "E Bit"))
+                    return true;
+            return false;
+        },
+        5s))
+        << log;
+    std::this_thread::sleep_for(3s);
+    EXPECT_FALSE(OspfFrrFull(r3, UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
+    EXPECT_NE(NeighbourState(R3_ID), "full") << Command("show ospf neighbour");
+
+    // 12. The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.
+    ASSERT_TRUE(Network(1, "198.18.61.1/24"));
+    EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=nssa", "successful"));
+    const std::string file = CaptureFile("nssa");
+    auto capture = OspfCaptureStart(Host(1), file, 4);
+    ASSERT_TRUE(StartR3(" area 0.0.0.1 nssa\n", " redistribute connected\n"));
+    OspfCaptureEnd(capture, 4);
+    uint32_t hellos = 0;
+    for (const auto &p : OspfDecoded(Host(1), file, {"ip.src", "ospf.msg", "ospf.v2.options"}))
+        if (p[0] == "198.18.2.1" && p[1] == "1") {
+            hellos++;
+            EXPECT_NE(OspfHex(p[2]) & 0x08, 0U) << p[2];
+        }
+    EXPECT_GT(hellos, 0U);
+    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour") << Log();
+    std::string nssa;
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            nssa = Command("show ospf lsa type=asnssa");
+            for (const auto &row : OspfRows(nssa))
+                if (row.size() == 7 && row[0] == "AsNSSA" && row[1] == "198.18.61.0" && row[2] == R3_ID)
+                    return true;
+            return false;
+        },
+        5s))
+        << nssa;
+}
+
+// What the unit learns of the backbone through the route calculation: the
+// summary-LSAs of the backbone's networks in a stub area, and a virtual link
+// through a normal area, which comes up once the calculation finds its far end.
+TEST_F(OspfFrrAreasPeersTest, SummariesAndVirtualLinkAgainstFrr)
+{
+    GTEST_SKIP() << "needs the route calculation, which is not built yet";
+    const std::string missing = Missing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on", " area 0.0.0.1 stub\n"));
+    ospfFrrT &r3 = Router(1);
+    std::string summary;
+    EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("198.18.1.0")).empty(); }, 10s))
+        << OspfFrrVtysh(r3, "show ip ospf database summary");
+
+    // A virtual link through area 1 as a normal area: point-to-point, Full.
+    EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=off", "successful"));
+    ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
+    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
+                        "successful"));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            const std::string shown = Command("show ospf interface=virt0");
+            return OspfLabel(shown, "Type") == "Virtual" && OspfLabel(shown, "State") == "ptp";
+        },
+        15s))
+        << Command("show ospf interface=virt0");
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            for (const auto &row : OspfRows(Command("show ospf neighbour")))
+                if (row.size() >= 7 && row[3] == R3_ID && row[6] == "Virt" && row[1] == "full")
+                    return true;
+            return false;
+        },
+        15s))
+        << Command("show ospf neighbour") << OspfFrrVtysh(r3, "show ip ospf neighbor");
+}
+
+}  // namespace
