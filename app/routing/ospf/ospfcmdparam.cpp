@@ -230,9 +230,10 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     const uint32_t id = param->id;
     ospfCmdParamsT &p = ospfCmdParams_g;
     if (id == 0 || id >= OSPF_CMD_P_COUNT) {
+        // "%W": the text, its length and the most characters shown.
         const char *keyword = utlCmdKeywordText(param->keyword);
-        ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_NOT_RECOGNISED, keyword,
-                   static_cast<uint32_t>(std::strlen(keyword)));
+        const auto length = static_cast<uint32_t>(std::strlen(keyword));
+        ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, OSPF_CMSG_NOT_RECOGNISED, keyword, length, length);
         return 0;
     }
     if (p.present[id] != 0) {
