@@ -29,9 +29,11 @@ uint32_t start_f(utlPrintHandleT output, ospfAreaT *area)
     return 1;
 }
 
+// Stopping also detaches the ranges, interfaces and hosts attached while
+// OSPF was stopped, so that none points at a deleted area.
 uint32_t stop_f(utlPrintHandleT output, ospfAreaT *area)
 {
-    if (area->active != 0 && ospfAreaStop(area) == 0) {
+    if (ospfAreaStop(area) == 0) {
         ospfCmdMsg(output, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, AREA_TEXT);
         return 0;
     }

@@ -216,7 +216,8 @@ uint32_t ospfNbrCfgChange(utlPrintHandleT out, const ospfNbrCfgT *cfg, uint32_t 
     nbr->cfg = changed;
     nbr->helloPriority = static_cast<uint8_t>(changed.priority);
     InsertOrdered(&ospfNbrList_g, nbr, &ospfNbrT::globalNext);
-    if (ospfNbmaNbrActivate(nbr) == 0) {
+    // A disabled OSPF attaches its neighbours when it starts.
+    if (ospfIsEnabled() != 0 && ospfNbmaNbrActivate(nbr) == 0) {
         Error(out, OSPF_MSG_DID_NOT_START, nullptr);
         return 0;
     }

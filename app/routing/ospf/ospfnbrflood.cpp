@@ -59,8 +59,9 @@ void ospfFloodSend(uintptr_t argument, uintptr_t)
     auto *entry = reinterpret_cast<ospfFloodPendT *>(argument);
     ospfIfT *ifc = entry->ifc;
     const ospfLsaT *lsa = entry->lsa;
-    uint16_t age = lsa->withdrawn != 0 ? static_cast<uint16_t>(OSPF_LSA_MAX_AGE | (ospfLsaAgeGet(lsa) & OSPF_LSA_DO_NOT_AGE))
-                                       : ospfLsaAgeOut(ospfLsaAgeGet(lsa), ifc->cfg.transitDelay, false);
+    // A withdrawn LSA goes out at MaxAge.
+    uint32_t added = lsa->withdrawn != 0 ? OSPF_LSA_MAX_AGE : ifc->cfg.transitDelay;
+    uint16_t age = ospfLsaAgeOut(ospfLsaAgeGet(lsa), added, false);
     ospfLsuBuildT build;
     if (ifc->type == OSPF_IF_NET_BROADCAST) {
         ospfLsuBuildBegin(&build, ifc, nullptr);

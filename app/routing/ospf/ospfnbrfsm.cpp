@@ -21,7 +21,8 @@ bool IsPointToPointOrVirtual(const ospfIfT *ifc)
 void InactivityRestart(ospfNbrT *nbr)
 {
     ospfEventCancel(OSPF_EV_NBR_INACT, ospfNbrArg(nbr), ospfNbrInactiveEvent);
-    ospfEventAdd(OSPF_EV_NBR_INACT, nbr->ifc->cfg.deadInterval * OSPF_TICKS_PER_SECOND, ospfNbrArg(nbr), ospfNbrInactiveEvent);
+    ospfEventAdd(OSPF_EV_NBR_INACT, nbr->ifc->cfg.deadInterval * OSPF_TICKS_PER_SECOND, ospfNbrArg(nbr),
+                 ospfNbrInactiveEvent);
 }
 
 // The interface hears of a neighbour crossing 2-Way either way.
@@ -75,6 +76,7 @@ void GoDown(ospfNbrT *nbr, uint32_t event)
     ++nbr->eventCount;
     nbr->dcPeer = 0;
     nbr->md5Sequence = 0;
+    nbr->md5KeyAgreed = 0;
     nbr->md5KeyId = 0;
     ospfNbrStateSet(nbr, OSPF_NBR_STATE_DOWN, event);
     ospfNbrListsClear(nbr);
@@ -238,6 +240,7 @@ void OnOneWay(ospfNbrT *nbr)
     ++nbr->eventCount;
     ospfNbrStateSet(nbr, OSPF_NBR_STATE_INIT, OSPF_NBR_EV_ONEWAY);
     ospfNbrListsClear(nbr);
+    nbr->md5KeyAgreed = 0;
     nbr->md5KeyId = 0;
     DrFollowUp(nbr, oldState);
     ospfIfT *ifc = nbr->ifc;
@@ -293,10 +296,11 @@ constexpr const char *EVENT_NAMES[OSPF_NBR_EVENT_COUNT] = {
 };
 
 // A virtual link entering or leaving Full moves its transit area's count
-// of Full virtual links; the backbone's router-LSA carries the V bit.
+// of Full virtual links; that area's router-LSA carries the V bit.
 void VirtualFullCount(ospfNbrT *nbr, uint8_t oldState, uint8_t newState)
 {
-    if (nbr->ifc->type != OSPF_IF_NET_VIRTUAL || (oldState == OSPF_NBR_STATE_FULL) == (newState == OSPF_NBR_STATE_FULL)) {
+    bool wasFull = oldState == OSPF_NBR_STATE_FULL;
+    if (nbr->ifc->type != OSPF_IF_NET_VIRTUAL || wasFull == (newState == OSPF_NBR_STATE_FULL)) {
         return;
     }
     ospfAreaT *transit = ospfAreaFind(nbr->transitAreaId);

@@ -34,7 +34,8 @@ bool deferred(ospfLsaT *present)
     if (ospfEventTimeGet(OSPF_EV_LSAUPDATE, argument, ospfLsaRefreshEvent) == 0)
         ospfEventAdd(OSPF_EV_LSAUPDATE, (OSPF_LSA_MIN_INTERVAL - present->secondsInstalled) * OSPF_TICKS_PER_SECOND,
                      argument, ospfLsaRefreshEvent);
-    ospfLsaAgeSet(present, 0);
+    if (ospfLsaAgeOf(ospfLsaAgeGet(present)) < OSPF_LSA_MAX_AGE)
+        ospfLsaAgeSet(present, 0);
     return true;
 }
 
@@ -61,6 +62,16 @@ void headerWrite(ospfLsaT *lsa, const ospfOrigT &orig, uint32_t sequence)
     ipPut16(data + OSPF_LSA_OFF_LENGTH, static_cast<uint16_t>(OSPF_LSA_HDR_LEN + orig.bodyLength));
     std::memcpy(data + OSPF_LSA_HDR_LEN, orig.body, orig.bodyLength);
     checksumSet(lsa);
+}
+
+// The interface a network-LSA was made for, while it is still one of the
+// router's interfaces with that address.
+ospfIfT *networkInterface(const ospfLsaT *lsa)
+{
+    for (ospfIfT *ifc = ospfIfs_g.first; ifc != nullptr; ifc = ifc->next)
+        if (ifc == lsa->intf && ifc->address == ospfLsaIdGet(lsa))
+            return ifc;
+    return nullptr;
 }
 
 void refreshRestart(ospfLsaT *lsa, int32_t delay)
@@ -154,9 +165,9 @@ void ospfLsaRefreshEvent(uintptr_t argument, uintptr_t code)
         ospfMakeRouterLsa(lsa->area, static_cast<uint32_t>(code));
         break;
     case OSPF_LSA_NETWORK:
-        if (lsa->intf != nullptr)
-            ospfMakeNetworkLsa(lsa->intf, static_cast<uint32_t>(code));
-        else
+        if (ospfIfT *ifc = networkInterface(lsa); ifc != nullptr)
+            ospfMakeNetworkLsa(ifc, static_cast<uint32_t>(code));
+        else if (ospfLsaAgeOf(ospfLsaAgeGet(lsa)) < OSPF_LSA_MAX_AGE)
             ospfLsaFlush(lsa, lsa->area);
         break;
     case OSPF_LSA_SUMMARY:

@@ -168,7 +168,10 @@ void bodyBuild(bodyT &body, ospfAreaT *area)
 uint32_t ospfMakeRouterLsa(ospfAreaT *area, uint32_t cause)
 {
     (void)cause;
-    if (area == nullptr || area->active != 1 || !ospfRouterIdValid(ospf_g.cfg.routerId))
+    // Areas originate while OSPF starts them (before they count as active)
+    // and while it runs; not while it stops.
+    const bool originating = ospf_g.runState == OSPF_RUN_STARTING || ospf_g.runState == OSPF_RUN_RUNNING;
+    if (area == nullptr || !originating || !ospfRouterIdValid(ospf_g.cfg.routerId))
         return 0;
     bodyT body;
     bodyBuild(body, area);

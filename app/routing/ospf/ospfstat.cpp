@@ -118,4 +118,11 @@ void ospfAreaBdrRtrStateCheck()
         if ((ospfAreaOptionsGet(area) & OSPF_OPT_E) == 0)
             ospfDefaultSummaryUpdate(area);
     }
+    // The B bit of every router-LSA follows the area-border state.
+    if (activity.areaBorder != activity.prevAreaBorder) {
+        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
+            if (area->activeRanges > 0)
+                ospfMakeRouterLsa(area, OSPF_EV_LSAUPDATE);
+        }
+    }
 }

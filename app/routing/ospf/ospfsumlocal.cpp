@@ -66,11 +66,12 @@ void areaNetworksSee(const ospfAreaT *area)
 }
 
 // Offers a seen route to every other active area, withdrawing it where it
-// no longer belongs (or everywhere when it went).
+// no longer belongs; one that went leaves every area's summaries before its
+// record is freed.
 void offer(localRouteT *entry)
 {
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
-        if (area->active != 1 || area->cfg.areaId == entry->ext.areaId)
+        if (area->cfg.areaId == entry->ext.areaId || (area->active != 1 && entry->seen != 0))
             continue;
         if (entry->seen == 0 || ospfMakeSummaryLSA(area, &entry->route, OSPF_EV_LSAUPDATE, 0) != 0)
             ospfSummaryRouteWithdraw(area, &entry->route);

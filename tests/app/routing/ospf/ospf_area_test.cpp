@@ -150,8 +150,11 @@ TEST_F(ospfTest, AreaCommands)
     EXPECT_EQ(nssa->stabilityTimer.timeout, 9u);
     EXPECT_EQ(ospfAreaFind(3), nullptr);
 
+    cmdDriverRun("ADD OSPF RANGE=198.18.7.0 AREA=0.0.0.1 MASK=255.255.255.0");
+    ASSERT_NE(ospfRangeList_g, nullptr);
     EXPECT_NE(cmdDriverRun("DELETE OSPF AREA=0.0.0.1").text().find("Operation successful"), std::string::npos);
     EXPECT_EQ(ospfAreaFind(1), nullptr);
+    EXPECT_EQ(ospfRangeList_g->area, nullptr) << "the range no longer points at the deleted area";
     EXPECT_EQ(ospfAreaCount_g, 3u);
     EXPECT_EQ(ospfAreaFind(0)->active, 0u) << "areas wait for OSPF to run";
 

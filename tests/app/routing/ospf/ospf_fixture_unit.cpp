@@ -3,6 +3,7 @@
 #include "ospf_unit.h"
 
 #include "ip.h"
+#include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "mono_app_main.h"
@@ -46,6 +47,7 @@ std::vector<uint8_t> ospfTestDatagram(const std::vector<uint8_t> &ospf, uint32_t
 void ospfTest::SetUp()
 {
     ipgTest::SetUp();
+    ipArpInit();  // unicast packets look their next hop up
     // The test's thread plays the main loop that resumes the OSPF task.
     monoAppMainTaskSet();
     ospfInit();

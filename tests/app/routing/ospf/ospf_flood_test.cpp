@@ -2,6 +2,7 @@
 // set, and flooding: who gets an LSA on the retransmission list and which
 // interfaces send it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ipgbytes.h"
@@ -308,6 +309,43 @@ TEST_F(ospfFloodTest, AcknowledgementsTakeListedInstancesOffButNotNewerOnes)
     EXPECT_EQ(nbr->rxmtCount, 0u);
     EXPECT_EQ(ospfEventTimeGet(OSPF_EV_RETRANSMIT, argument, ospfRxmtEvent), 0u);
     EXPECT_EQ(ospfNrlHoldsLsa(listed), 0u);
+}
+
+// The Link State Updates that left: (IP destination, LS type of their first LSA).
+std::vector<std::pair<uint32_t, uint8_t>> updates(const std::vector<std::vector<uint8_t>> &sent)
+{
+    constexpr uint8_t OSPF_LSU = 4;
+    constexpr size_t IP_HEADER = 20;
+    constexpr size_t FIRST_LSA_TYPE = IP_HEADER + 24 + 4 + OSPF_LSA_OFF_TYPE;
+    std::vector<std::pair<uint32_t, uint8_t>> found;
+    for (const std::vector<uint8_t> &packet : sent)
+        if (packet.size() > FIRST_LSA_TYPE && packet[IP_HEADER + 1] == OSPF_LSU)
+            found.emplace_back(ipGet32(packet.data() + 16), packet[FIRST_LSA_TYPE]);
+    return found;
+}
+
+// A new router-LSA goes out in one multicast update a tick later, then to
+// the neighbour alone at each retransmission interval until it is
+// acknowledged.
+TEST_F(ospfFloodTest, AFloodedLsaLeavesOnceAndIsRetransmittedUntilAcknowledged)
+{
+    constexpr uint32_t ALL_SPF_ROUTERS = ipgAddr(224, 0, 0, 5);
+    Tick(2 * OSPF_LSA_MIN_INTERVAL * OSPF_TICKS_PER_SECOND);  // the originations of the start are over
+    ifc_->state = OSPF_IFS_DR;
+    ifc_->dr = OWN;
+    ospfNbrT *nbr = Neighbour(PEER_A, ipgAddr(198, 18, 0, 2), OSPF_NBR_STATE_FULL);
+    Sent();
+    Originate();
+    Tick();
+    using updateT = std::pair<uint32_t, uint8_t>;
+    EXPECT_EQ(updates(Sent()), (std::vector<updateT>{{ALL_SPF_ROUTERS, OSPF_LSA_ROUTER}}));
+    const uint32_t interval = ifc_->cfg.rxmtInterval * OSPF_TICKS_PER_SECOND;
+    Tick(interval);
+    EXPECT_EQ(updates(Sent()), (std::vector<updateT>{{PEER_A, OSPF_LSA_ROUTER}}));
+    ASSERT_TRUE(Listed(nbr, RouterLsa()));
+    EXPECT_EQ(ospfNrlAckReceived(nbr, ospfLsaData(RouterLsa())), 1u);
+    Tick(2 * interval);
+    EXPECT_TRUE(updates(Sent()).empty());
 }
 
 TEST_F(ospfFloodTest, DatabaseSummarySendsMaxAgeLsasToTheRetransmissionList)

@@ -586,4 +586,50 @@ TEST_F(ospfNbrTest, PendingFloodTransmissions)
     EXPECT_TRUE(floods().empty());
 }
 
+// A configured neighbour on an NBMA interface: attached it gets Start ten
+// ticks later and a Hello of its own; detached it is Down; its priority
+// changes quietly while OSPF is disabled; only a configured one is deleted.
+TEST_F(ospfNbrTest, ConfiguredNeighbourLifecycle)
+{
+    ifc_->type = OSPF_IF_NET_NBMA;
+    const uint32_t address = ipgAddr(198, 18, 1, 7);
+    ospfNbrCfgT cfg{OSPF_NBR_CFG_KIND, address, 1, {}};
+    ospfNbrT *nbr = nullptr;
+    ASSERT_EQ(ospfNbrAdd(&nbr, &cfg, OSPF_NBR_KIND_CONFIGURED), 0u);
+    EXPECT_EQ(ospfNbrAdd(&nbr, &cfg, OSPF_NBR_KIND_CONFIGURED), 3u) << "one configured neighbour per address";
+    EXPECT_EQ(ospfNbrFindCfg(&cfg), nbr);
+    nbr->ifc = ifc_;
+    ospfNbrIfLink(nbr);
+    EXPECT_EQ(ospfNbrCfgEvent(nbr, OSPF_NBR_CFG_ATTACH), 1u);
+    Out();
+    Tick(9);
+    EXPECT_EQ(nbr->state, OSPF_NBR_STATE_DOWN);
+    Tick(1);
+    EXPECT_EQ(nbr->state, OSPF_NBR_STATE_ATTEMPT);
+    bool helloToIt = false;
+    for (const SentT &hello : OutOfType(OSPF_PKT_HELLO)) {
+        helloToIt = helloToIt || hello.destination == address;
+    }
+    EXPECT_TRUE(helloToIt);
+    EXPECT_EQ(ospfNbrCfgKill(nbr), 1u);
+    EXPECT_EQ(nbr->state, OSPF_NBR_STATE_DOWN);
+    Hello(false);
+    ospfNbrT *learned = ospfNbrFindOnIf(ifc_, PEER_f, PEER_ID_f);
+    ASSERT_NE(learned, nullptr);
+    EXPECT_EQ(ospfNbrDelete(learned), 1u) << "learned neighbours go with their interface";
+
+    cmdDriverRun("DISABLE OSPF");
+    cmdDriverCollect();
+    ospfNbrCfgT change{OSPF_NBR_CFG_KIND, address, 5, {}};
+    EXPECT_EQ(ospfNbrCfgChange(16, &change, OSPF_NBR_CHANGE_PRIORITY), 1u);
+    EXPECT_EQ(cmdDriverCollect().text(16), "");
+    nbr = ospfNbrFindCfg(&cfg);
+    ASSERT_NE(nbr, nullptr);
+    EXPECT_EQ(nbr->cfg.priority, 5u);
+    EXPECT_EQ(nbr->ifc, nullptr) << "detached until OSPF starts again";
+
+    EXPECT_EQ(ospfNbrDelete(nbr), 0u);
+    EXPECT_EQ(ospfNbrFindCfg(&cfg), nullptr);
+}
+
 }  // namespace

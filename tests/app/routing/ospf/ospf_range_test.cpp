@@ -130,9 +130,12 @@ TEST_F(ospfRangeTest, HostsAndStubsSortByAddressThenWiderMaskLast)
     EXPECT_NE(ospfHostFind(ipgAddr(198, 18, 9, 0), 0xFFFFFF80, 0), nullptr);
 }
 
+// Hosts join their area while OSPF runs.
 TEST_F(ospfRangeTest, AnAreaHoldsEightyFiveInterfacesAndHosts)
 {
     Expect("ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.255.0.0", OK);
+    Expect("SET OSPF ROUTERID=198.18.0.1", OK);
+    Expect("ENABLE OSPF", OK);
     for (uint32_t n = 1; n <= 85; ++n)
         Expect("ADD OSPF HOST=198.18.30." + std::to_string(n), OK);
     Expect("ADD OSPF HOST=198.18.30.86", "AREA - The area cannot support any more interfaces or routes");

@@ -135,4 +135,44 @@ TEST_F(ospfSummaryTest, LeavingTheBorderFlushesTheSummaries)
     EXPECT_EQ(Summary(backbone_, NET2, MASK24), -1);
 }
 
+// Routers without demand-circuit support in area 1 make the border router
+// tell the backbone with an indication-LSA, once.
+TEST_F(ospfSummaryTest, AnAreaWithoutDemandCircuitSupportGetsTheOthersAnIndication)
+{
+    Configure("STUBAREA=OFF");
+    ospfIndicationLsaCheck();
+    EXPECT_EQ(ospfLsaLookup(backbone_, OSPF_LSA_AS_SUMMARY, RID, RID), nullptr) << "every router supports them";
+
+    // Area 1 holds an LSA with the DC bit clear; every LSA of the backbone has it set.
+    area1_->lsdbCounts.dcClearCount = 1;
+    backbone_->lsdbCounts.dcClearCount = 0;
+    ospfIndicationLsaCheck();
+    const ospfLsaT *indication = ospfLsaLookup(backbone_, OSPF_LSA_AS_SUMMARY, RID, RID);
+    ASSERT_NE(indication, nullptr);
+    EXPECT_EQ(ipGet32(ospfLsaData(indication) + OSPF_SUM_OFF_METRIC) & 0xFFFFFF, OSPF_LS_INFINITY);
+    EXPECT_EQ(ospfLsaOptionsGet(indication) & OSPF_OPT_DC, 0);
+    EXPECT_EQ(ospfLsaLookup(area1_, OSPF_LSA_AS_SUMMARY, RID, RID), nullptr) << "not into the area that has them";
+    const int32_t sequence = ospfLsaSeqGet(indication);
+    ospfIndicationLsaCheck();
+    EXPECT_EQ(ospfLsaSeqGet(ospfLsaLookup(backbone_, OSPF_LSA_AS_SUMMARY, RID, RID)), sequence)
+        << "an area that has this router's indication needs no other";
+}
+
+// At the top of the sequence space the instance is flushed and the router-LSA
+// comes again 2 seconds later.
+TEST_F(ospfSummaryTest, TheLastSequenceNumberFlushesAndOriginatesAgainLater)
+{
+    Configure("STUBAREA=OFF");
+    ospfLsaT *present = ospfLsaLookup(backbone_, OSPF_LSA_ROUTER, RID, RID);
+    ASSERT_NE(present, nullptr);
+    uint8_t *data = ospfLsaData(present);
+    ipPut32(data + OSPF_LSA_OFF_SEQ, OSPF_LSA_MAX_SEQ);
+    present->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
+    ospfMakeRouterLsa(backbone_, 0);
+    EXPECT_EQ(ospfLsaLookup(backbone_, OSPF_LSA_ROUTER, RID, RID), present);
+    EXPECT_EQ(ospfLsaAgeOf(ospfLsaAgeGet(present)), OSPF_LSA_MAX_AGE);
+    EXPECT_EQ(ospfEventTimeGet(OSPF_EV_ROUTER_LSA, reinterpret_cast<uintptr_t>(backbone_), ospfRouterLsaEvent),
+              static_cast<uint32_t>(OSPF_ROUTER_LSA_WRAP_DELAY_TICKS));
+}
+
 }  // namespace
