@@ -4,10 +4,11 @@
 // timers) on front port 1. In phases: the adjacency reaches Full both ways
 // and tshark decodes the unit's Hellos, DD, LSR, LSU and LSAck with good
 // checksums and the VLAN's MTU; the router-LSAs and the network-LSA are
-// held both ways and a stub network frr adds is flooded and acknowledged;
-// frr at MTU 9000 is refused with a log line; ospfd killed drops the
-// neighbour within the dead interval and the unit's router-LSA loses its
-// transit link, a restarted ospfd sees a newer instance; the port losing
+// held both ways, a stub network frr adds is flooded and acknowledged, and
+// a stub host added at the unit reaches frr; frr at MTU 9000 is refused
+// with a log line; ospfd killed drops the neighbour within the dead
+// interval and the unit's router-LSA loses its transit link, a restarted
+// ospfd sees a newer instance; the port losing
 // link takes the interface down and back through waiting; Hellos that fail
 // the receive checks are logged only with logging on; the general display's
 // counters, the event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as
@@ -146,6 +147,17 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         },
         5s))
         << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    // A stub host added at the unit reaches frr as a stub link of the
+    // unit's router-LSA with its metric (after MinLSInterval at most).
+    EXPECT_TRUE(Answers("add ospf host=198.18.1.77 metric=5", "successful"));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            copy = FrrCopy();
+            const size_t at = copy.find("(Link ID) Net: 198.18.1.77\n");
+            return at != std::string::npos && copy.find("TOS 0 Metric: 5", at) != std::string::npos;
+        },
+        8s))
+        << copy;
     const uint64_t originated = General("New LSAs originated");
     const uint64_t received = General("New LSAs received");
     EXPECT_GT(originated, 0U) << Command("show ospf");
