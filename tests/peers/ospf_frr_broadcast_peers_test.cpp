@@ -95,9 +95,9 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     for (const char *type : {"2", "3", "4", "5"})
         EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << "no packet of type " << type;
     const std::vector<std::string> sums = OspfChecksums(Host(0), file, "198.18.1.1");
-    EXPECT_FALSE(sums.empty());
-    for (const std::string &line : sums)
-        EXPECT_TRUE(has(line, " ok")) << line;
+    EXPECT_EQ(sums.size(), types.size());
+    for (const std::string &verdict : sums)
+        EXPECT_EQ(verdict, "correct");
 
     // 2. The unit's router-LSA at frr, with a transit link to the DR and the
     // checksum the unit shows for it.

@@ -4,8 +4,8 @@
 // user frr, read through vtysh and ended by pid (SIGKILL, as a crashed
 // router). The unit's OSPF displays read back as words, the unit's log,
 // and tshark captures of protocol 89 on a host's eth0 decoded field by
-// field, with the OSPF checksum of every captured packet verified by
-// summing it. Every wait is bounded. As root with frr, tshark and scapy;
+// field, with tshark's verdict on each packet's checksum. Every wait is
+// bounded. As root with frr, tshark and scapy;
 // `OspfFrrMissing` says why not otherwise.
 #pragma once
 
@@ -277,35 +277,20 @@ inline std::vector<std::vector<std::string>> OspfDecoded(const TestNetns &ns, co
     return packets;
 }
 
-// The OSPF packets of the capture sent by `source`, one line each: the
-// packet type, the authentication type and "ok" or "bad" for its checksum
-// (the ones' complement sum over the OSPF length without the 8-byte
-// authentication field; MD5 packets carry 0).
+// tshark's verdict on the OSPF checksum of each packet of the capture sent
+// by `source` (not of MD5 packets, which carry none): "correct" or the
+// words of its complaint.
 inline std::vector<std::string> OspfChecksums(const TestNetns &ns, const std::string &file, const std::string &source)
 {
-    const std::string script =
-        "import sys\n"
-        "from scapy.all import rdpcap, IP\n"
-        "def fold(b):\n"
-        "    if len(b) % 2: b += b'\\0'\n"
-        "    s = sum(int.from_bytes(b[i:i+2], 'big') for i in range(0, len(b), 2))\n"
-        "    while s >> 16: s = (s & 0xffff) + (s >> 16)\n"
-        "    return s\n"
-        "for p in rdpcap(sys.argv[1]):\n"
-        "    if IP not in p or p[IP].proto != 89 or p[IP].src != sys.argv[2]: continue\n"
-        "    o = bytes(p[IP].payload)\n"
-        "    n = int.from_bytes(o[2:4], 'big')\n"
-        "    au = int.from_bytes(o[14:16], 'big')\n"
-        "    ok = o[12:14] == b'\\0\\0' if au == 2 else fold(o[:16] + o[24:n]) == 0xffff\n"
-        "    print(o[1], au, 'ok' if ok and n <= len(o) else 'bad')\n";
     std::string out;
-    ns.Run({"/usr/bin/python3", "-c", script, file, source}, &out, std::chrono::seconds(30));
-    std::vector<std::string> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        if (line.size() > 2 && (FrontHostsHas(line, " ok") || FrontHostsHas(line, " bad")))
-            lines.push_back(line);
-    return lines;
+    ns.Run({"tshark", "-r", file, "-V", "-Y", "ospf && ip.src == " + source}, &out, std::chrono::seconds(30));
+    std::vector<std::string> verdicts;
+    for (const std::string &line : FrontHostsLinesWith(out, "    Checksum: 0x")) {
+        const size_t at = line.find('[');
+        if (at != std::string::npos)
+            verdicts.push_back(line.substr(at + 1, line.find(']', at) - at - 1));
+    }
+    return verdicts;
 }
 
 // Runs a scapy script in the namespace (scapy.all and its OSPF layers
