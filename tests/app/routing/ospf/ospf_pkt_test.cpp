@@ -46,6 +46,10 @@ const char *const HELLO_f = "02010030c612000200000000a98b00000000000000000000fff
 const char *const HELLO_MD5_f =
     "02010030c6120002000000000000000200000110000003e8ffffff000001020100000003c612010200000000c6120001";
 const char *const HELLO_MD5_DIGEST_f = "a839e096b5f372af048ff4695de367e1";
+// A Hello frr sent with MD5 key 1 "secret1" (router ID 198.18.0.2, from
+// 198.18.1.2), its digest after the OSPF length.
+const char *const FRR_HELLO_MD5_f = "02010030c61200020000000000000002000001106b373d7effffff000001020100000003000000000000"
+                                    "0000c6120003e99f41256dbffd22b18b4ef32702f187";
 const char *const HELLO_ZERO_SUM_f =
     "02010030c612000200000000000000000000000000000000ffffff000001020100000003c6120102c612e378c6120001";
 
@@ -442,6 +446,8 @@ TEST_F(ospfPktTest, Md5SequenceNumbersAndKeysOfAFullNeighbour)
     Bytes truncated = Signed(dd, 1, 1001, "secret1");
     truncated.resize(truncated.size() - 1);
     EXPECT_EQ(Process(Datagram(truncated)), OSPF_LOG_PKT_MD5_FAILED);
+
+    EXPECT_EQ(Process(Datagram(FromHex(FRR_HELLO_MD5_f))), OSPF_RX_DISPATCHED);  // as a peer signs it
 
     // The neighbour rolls over to key 2 and later drops key 1: the agreement
     // follows it, so what the router multicasts stays readable to it.
