@@ -9,6 +9,7 @@
 #include "ospfcmd.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfrange.h"
 #include "ospfshow.h"
 #include "ospfshowint.h"
 #include "utltimer.h"
@@ -168,6 +169,18 @@ TEST_F(ospfShowTest, AreaInterfaceAndRangeDisplays)
     };
     for (const auto &c : cases)
         EXPECT_NE(Run(c.line).find(c.expected), std::string::npos) << c.line << "\n" << Run(c.line);
+}
+
+// A host learnt from an IP interface is "Dyn"; outside every range its area is "-".
+TEST_F(ospfShowTest, LearntHostOutsideRanges)
+{
+    Router();
+    ASSERT_EQ(ospfHostDynamicAdd(ipgAddr(198, 18, 9, 9), 0xFFFFFFFFu, 0, 1), 1u);
+    const std::string shown = Run("SHOW OSPF STUB");
+    EXPECT_NE(shown.find("\r\n198.18.9.9       255.255.255.255  Inactive  -                    1    0  Dyn"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(Run("SHOW OSPF HOST=198.18.9.8").find("STUB - none found"), std::string::npos);
 }
 
 // Only an NSSA shows the translator lines, the timer only while it runs.
