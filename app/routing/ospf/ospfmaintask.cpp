@@ -119,8 +119,7 @@ void ospfTaskYield()
 {
     if (ospfThreadRecord_g == nullptr)
         return;
-    if (threadYield(ospfThreadRecord_g) != FALSE)
-        ++ospfTask_g.yields;
+    threadYield(ospfThreadRecord_g);
 }
 
 void ospfPauseEnter()
