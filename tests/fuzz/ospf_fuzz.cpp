@@ -1,21 +1,22 @@
-// OSPF receive: each input is one OSPF packet received by a running router
-// (router ID 198.18.0.1) on one of three interfaces: vlan1 198.18.1.1/24,
-// broadcast, in the backbone; vlan2 198.18.2.1/24, NBMA, in the backbone
-// with a configured neighbour; vlan3 198.18.3.1/24 in area 0.0.0.1 with
-// MD5 key 1. Neighbours on vlan1 and vlan3 are learnt from Hellos once, then
-// set to Full, Exchange and Init, so that Database Descriptions, requests,
-// updates of every LS type into the database and acknowledgements reach
-// their handlers.
+// OSPF receive: each input is a run of OSPF packets received by a router
+// set up afresh for the input (router ID 198.18.0.1) on three interfaces:
+// vlan1 198.18.1.1/24, broadcast, in the backbone; vlan2 198.18.2.1/24,
+// NBMA, in the backbone with a configured neighbour; vlan3 198.18.3.1/24 in
+// area 0.0.0.1 with MD5 key 1. Neighbours on vlan1 and vlan3 are learnt
+// from Hellos, then set to Full, Exchange and Init, so that Database
+// Descriptions, requests, updates of every LS type into the database and
+// acknowledgements reach their handlers.
 //
-// The first byte chooses: bits 0-1 the interface (3: vlan1 as the chain of
-// two buffers a reassembled datagram comes in), bit 2 whether the checksum
-// or the MD5 digest is made sound, bits 3-4 the destination (AllSPFRouters,
-// AllDRouters, the interface's address, a foreign host), bits 5-6 the
-// source (the three neighbours' addresses, one outside the subnet), bit 7
-// whether three ticks run afterwards (timers, retransmissions, Hellos).
-// The rest is the OSPF packet, in a datagram of exactly its size (with
-// the digest appended when it is signed). Every packet must leave the
-// queue, and nothing may read past what was received.
+// Each packet is a choice byte, a 16-bit length and that many bytes of OSPF
+// packet. The choice: bits 0-1 the interface (3: vlan1, the datagram in the
+// chain of two buffers a reassembled one comes in), bit 2 whether the
+// checksum or the MD5 digest is made sound, bits 3-4 the destination
+// (AllSPFRouters, AllDRouters, the interface's address, a foreign host),
+// bits 5-6 the source (the three neighbours' addresses, one outside the
+// subnet), bit 7 whether three ticks run afterwards (timers,
+// retransmissions, Hellos). Each goes in a datagram of exactly its size
+// (with the digest appended when it is signed). Every packet must leave the
+// queue; at the end OSPF is purged.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,11 +54,11 @@ struct PortT {
 
 class RouterT : public ospfTest {
 public:
+    using ospfTest::SetUpTestSuite;
     using ospfTest::Tick;
     void TestBody() override {}
-    void Start()
+    void Begin()
     {
-        SetUpTestSuite();
         SetUp();
         // The ARP cache a configured neighbour's start consults.
         ipArpInit();
@@ -103,6 +104,12 @@ public:
                     nbr->state = states[n];
             }
         cmdDriverCollect();
+    }
+
+    void End()
+    {
+        TearDown();
+        cmdDriverCollect();  // the print engine gives back the buffers of the log and debug lines
     }
 
     static uint32_t Neighbour(uint32_t port, uint32_t n) { return ports_[port].address + 1 + n; }
@@ -196,20 +203,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (router_f == nullptr) {
         router_f = new RouterT;
-        router_f->Start();
+        RouterT::SetUpTestSuite();
     }
-    if (size < 1 || size - 1 > OSPF_PKT_SEND_MAX)
-        return 0;
-    const uint8_t choice = data[0];
-    const uint32_t port = (choice & 3) == 3 ? 0 : choice & 3;
-    const uint32_t own = RouterT::ports_[port].address;
-    const uint32_t destinations[] = {OSPF_ALL_SPF_ROUTERS, OSPF_ALL_D_ROUTERS, own, FOREIGN_f};
-    const uint32_t sources[] = {RouterT::Neighbour(port, 0), RouterT::Neighbour(port, 1),
-                                RouterT::Neighbour(port, 2), own ^ 0x00000100};
-    router_f->Receive(port, std::vector<uint8_t>(data + 1, data + size), (choice & 4) != 0,
-                      destinations[(choice >> 3) & 3], sources[(choice >> 5) & 3], (choice & 3) == 3);
-    if ((choice & 0x80) != 0)
-        router_f->Tick(TICKS_f);
-    cmdDriverCollect();  // the print engine gives back the buffers of the log and debug lines
+    router_f->Begin();
+    for (size_t at = 0; at + 3 <= size;) {
+        const uint8_t choice = data[at];
+        const size_t length = std::min<size_t>({static_cast<size_t>(data[at + 1] << 8 | data[at + 2]), size - at - 3,
+                                                OSPF_PKT_SEND_MAX});
+        at += 3;
+        const uint32_t port = (choice & 3) == 3 ? 0 : choice & 3;
+        const uint32_t own = RouterT::ports_[port].address;
+        const uint32_t destinations[] = {OSPF_ALL_SPF_ROUTERS, OSPF_ALL_D_ROUTERS, own, FOREIGN_f};
+        const uint32_t sources[] = {RouterT::Neighbour(port, 0), RouterT::Neighbour(port, 1),
+                                    RouterT::Neighbour(port, 2), own ^ 0x00000100};
+        router_f->Receive(port, std::vector<uint8_t>(data + at, data + at + length), (choice & 4) != 0,
+                          destinations[(choice >> 3) & 3], sources[(choice >> 5) & 3], (choice & 3) == 3);
+        if ((choice & 0x80) != 0)
+            router_f->Tick(TICKS_f);
+        at += length;
+    }
+    router_f->End();
     return 0;
 }

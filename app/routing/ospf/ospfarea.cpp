@@ -5,6 +5,7 @@
 #include "mono.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
+#include "ospfflood.h"
 #include "ospfmain.h"
 #include "ospfrange.h"
 #include "utlfree.h"
@@ -185,6 +186,7 @@ uint32_t ospfAreaAdd(ospfAreaT **result, const ospfAreaCfgT *cfg, uint32_t mode)
 uint32_t ospfAreaDelete(ospfAreaT *area)
 {
     ospfAreaCheck(area);
+    ospfDefaultSummaryWithdraw(area);
     // A database left behind would keep records pointing at the freed area.
     ospfAreaClear(area);
     for (ospfAreaT **link = &ospfAreaList_g; *link != nullptr; link = &(*link)->next) {

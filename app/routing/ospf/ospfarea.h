@@ -20,7 +20,6 @@ inline constexpr uint32_t OSPF_AREA_TAG = 0x41524541;  // "AREA"
 inline constexpr uint32_t OSPF_AREA_BACKBONE = 0;
 inline constexpr uint32_t OSPF_AREA_MAX = 500;
 inline constexpr uint32_t OSPF_AREA_BYTES = 1220;        // counted in use per area
-inline constexpr uint32_t OSPF_AREA_ROUTE_BYTES = 180;   // per route record of the area
 inline constexpr uint32_t OSPF_AREA_MEMBERS_MAX = 85;    // interfaces plus hosts per area
 
 // Row status.
@@ -154,9 +153,10 @@ void ospfAreaCfgDefaults(ospfAreaCfgT *cfg, uint32_t mode);
 // Creates an area from the template: OSPF_AREA_ADD_OK with *result set, or
 // OSPF_AREA_ADD_EXISTS, _FULL (500 areas), _NO_MEMORY.
 uint32_t ospfAreaAdd(ospfAreaT **result, const ospfAreaCfgT *cfg, uint32_t mode);
-// Unlinks and frees an area the caller has shut down; 0.
+// Unlinks and frees an area the caller has shut down, its database
+// cleared first (ospfAreaClear); 0.
 uint32_t ospfAreaDelete(ospfAreaT *area);
-// Frees the area's route records and border-router routes and removes every LSA of its database.
+// Empties the area's list of border-router routes and removes every LSA of its database.
 void ospfAreaClear(ospfAreaT *area);
 // Copies the fields the change mask selects where they differ; 0, 2 (stub
 // metric), OSPF_AREA_MERGE_RESTART, with 0x20 / 0x40 ORed in for the
@@ -170,7 +170,7 @@ uint32_t ospfCmdAreaChange(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uin
 uint32_t ospfAreaNssaTranslatorElect(ospfAreaT *area);
 // The translator state an area starts in: 0 (none or not an NSSA), 2 (ALWAYS), or the election's 3 / 0.
 uint32_t ospfAreaNssaTranslatorStateGet(ospfAreaT *area);
-// Stability timer expiry (argument: the area): PENDING stops translating and becomes DISABLED.
+// Stability timer expiry (argument: the area): a PENDING translator becomes DISABLED.
 void ospfAreaNssaStabIntTimerHandler(uintptr_t area);
 // The area's range with the longest mask that contains the LSA's network, or none.
 ospfRangeT *ospfAreaFindMostSpecificRange(ospfAreaT *area, const ospfLsaT *lsa);
@@ -182,7 +182,8 @@ uint32_t ospfAreaHasRoom(uint32_t areaId);
 // ADD, SET and DELETE OSPF AREA with the parsed template (from
 // ospfAreaCfgDefaults) and the change bits of the parameters given; each takes
 // the OSPF pause itself, prints its messages and returns 1 on success (after
-// "Operation successful"), 0 after an error message.
+// "Operation successful"), 0 after an error message. Areas are started only
+// while OSPF runs (enabling OSPF starts the stored ones).
 uint32_t ospfCmdAreaAdd(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uint32_t mask);
 uint32_t ospfCmdAreaSet(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uint32_t mask);
 uint32_t ospfCmdAreaDelete(utlPrintHandleT output, const ospfAreaCfgT *tmpl);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cmd.h"
+#include "ipgcmd.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
 #include "ospfint.h"
@@ -23,24 +24,6 @@ ospfIfCfgT intf_f;
 ospfNbrCfgT nbr_f;
 ospfHostCfgT host_f;
 ospfSummaryAddrCfgT summaryAddr_f;
-
-uint32_t word_f(const void *value, uint32_t size)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= sizeof word)
-        std::memcpy(&word, value, sizeof word);
-    return word;
-}
-
-// Copies a string value of `size` bytes (not NUL-terminated) into `target`
-// of `capacity` bytes, cut to capacity - 1 and NUL-terminated.
-void text_f(char *target, uint32_t capacity, const void *value, uint32_t size)
-{
-    const uint32_t kept = size < capacity - 1 ? size : capacity - 1;
-    if (kept > 0)
-        std::memcpy(target, value, kept);
-    target[kept] = '\0';
-}
 
 // The on/off words give 1 or 0; a few fields keep 1 for on and 2 for off.
 uint32_t onTwoOff_f(uint32_t word) { return word != 0 ? OSPF_ON : OSPF_OFF; }
@@ -82,7 +65,7 @@ void generalStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word, const void *v
     case OSPF_CMD_P_BGPFILTER: g.bgpFilter = word; p.generalMask |= OSPF_CHG_BGP_FILTER; break;
     case OSPF_CMD_P_BGPLIMIT: g.bgpImportLimit = word; p.generalMask |= OSPF_CHG_BGP_LIMIT; break;
     case OSPF_CMD_P_INROUTEMAP:
-        text_f(g.inRouteMap, sizeof g.inRouteMap, value, size);
+        ipgCmdValueText(g.inRouteMap, sizeof g.inRouteMap - 1, value, size);
         p.generalMask |= OSPF_CHG_BGP_IMPORT;
         break;
     case OSPF_CMD_P_AUTOCOST: g.autoCost = word; p.generalMask |= OSPF_CHG_AUTOCOST; break;
@@ -244,7 +227,7 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     if (present == 0)
         return 1;
     p.valued[id] = 1;
-    const uint32_t word = word_f(value, size);
+    const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {
     case OSPF_CMD_P_INTERFACE: {
         uint32_t pair[2] = {0, 0};
@@ -283,7 +266,7 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     case OSPF_CMD_P_DETAIL: p.detailBits |= word; break;
     case OSPF_CMD_P_TIMEOUT: p.debugTimeout = word; break;
     case OSPF_CMD_P_ID: p.md5KeyId = word; break;
-    case OSPF_CMD_P_MD5KEY: text_f(p.md5Key, sizeof p.md5Key, value, size); break;
+    case OSPF_CMD_P_MD5KEY: ipgCmdValueText(p.md5Key, sizeof p.md5Key - 1, value, size); break;
     case OSPF_CMD_P_AREA:
     case OSPF_CMD_P_MASK:
     case OSPF_CMD_P_METRIC:

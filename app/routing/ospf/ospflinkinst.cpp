@@ -101,13 +101,16 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
     }
     uint32_t lsId = ospfLsaIdGet(lsa);
     uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
+    ospfLsaT *present = ospfLsdbFind(table, lsId, advRtr);
+    if (present == lsa) {
+        return 0;  // installed already: replacing it by itself would free it
+    }
     bool own = advRtr == ospf_g.cfg.routerId;
     if (own) {
         ospfLog(OSPF_LOG_LSA_NEW_INSTANCE, 2, "New instance %s LSA %I: router ID: %I", ospfLsaTypeName(type), lsId, 0u,
                 advRtr, 0u);
     }
     lsa->area = area;
-    ospfLsaT *present = ospfLsdbFind(table, lsId, advRtr);
     if (present != nullptr) {
         if (unchanged_f(lsa, present) && (type != OSPF_LSA_AS_EXTERNAL || present->route != nullptr)) {
             lsa->route = present->route;

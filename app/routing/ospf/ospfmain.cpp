@@ -45,7 +45,6 @@ void timerFresh_f(utlTimerT *timer, uint32_t tickQueue, utlTimerCallbackT callba
 void taskDefaults_f()
 {
     ospfTask_g.pendingTicks = 0;
-    ospfTask_g.yields = 0;
     ospfTask_g.sampleCountdown = OSPF_CPU_SAMPLE_TICKS;
     ospfTask_g.smoothed = 0;
     for (ospfCpuSampleT &sample : ospfTask_g.samples)

@@ -186,7 +186,6 @@ struct ospfCpuSampleT {
 
 struct ospfTaskT {
     uint32_t pendingTicks;       // ticks signalled, not yet applied to the event list
-    uint32_t yields;             // yields of the task (counted for the tests and displays)
     uint32_t sampleCountdown;    // ticks to the next CPU sample
     uint32_t smoothed;           // smoothed load
     ospfCpuSampleT samples[OSPF_CPU_SAMPLES];
@@ -202,8 +201,8 @@ void ospfMainThread(uintptr_t record);
 // The OSPF tick (tick queue 0 timer callback): one pending tick, the work
 // word's tick bit, the timer restarted, the CPU sample countdown.
 void ospfTick(uintptr_t argument);
-// Yields the OSPF task to the main loop when called on it; counted. Nothing
-// on any other thread.
+// Yields the OSPF task to the main loop when called on it. Nothing on any
+// other thread.
 void ospfTaskYield();
 
 // The command side of the pause: sets the pause flag and waits until the

@@ -119,14 +119,14 @@ void ospfTaskYield()
 {
     if (ospfThreadRecord_g == nullptr)
         return;
-    if (threadYield(ospfThreadRecord_g) != FALSE)
-        ++ospfTask_g.yields;
+    threadYield(ospfThreadRecord_g);
 }
 
 void ospfPauseEnter()
 {
     ospf_g.pause = 1;
-    if (scrBootConfigActive_g != 0 || ospfThreadRecord_g == nullptr)
+    // The task itself never waits for its own busy flag.
+    if (scrBootConfigActive_g != 0 || ospfThreadRecord_g == nullptr || threadIsCurrent(ospfThreadRecord_g) != FALSE)
         return;
     // The task clears busy by its next yield at the latest; until then a
     // command on the command task lets the main loop run it, and a command

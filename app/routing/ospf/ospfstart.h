@@ -72,19 +72,3 @@ enum ospfListLinkT : uint32_t { OSPF_LINK_ROUTER = 0, OSPF_LINK_AREA = 1 };
 void ospfListInsertAfter(void **head, void *after, void *record, ospfListLinkT link = OSPF_LINK_ROUTER);
 // Unlinks `record`; nothing when it is not on the list. 1 when removed.
 uint32_t ospfListRemove(void **head, void *record, ospfListLinkT link = OSPF_LINK_ROUTER);
-// The record after `record` on the list of that link.
-void *ospfListNextOf(const void *record, ospfListLinkT link = OSPF_LINK_ROUTER);
-
-// A list cursor (four words): the head and three working words; the next
-// record is taken before the current one is handed out, so the caller may
-// unlink the current one.
-struct ospfListCursorT {
-    void *const *head;
-    void *current;
-    void *next;
-    uintptr_t link;
-};
-// Puts the cursor on the list and returns the first record, nullptr when empty.
-void *ospfListFirst(ospfListCursorT *cursor, void *const *head, ospfListLinkT link = OSPF_LINK_ROUTER);
-// The record after the cursor's, nullptr at the end.
-void *ospfListNext(ospfListCursorT *cursor);

@@ -46,27 +46,3 @@ uint32_t ospfListRemove(void **head, void *record, ospfListLinkT link)
     }
     return 0;
 }
-
-void *ospfListNextOf(const void *record, ospfListLinkT link)
-{
-    return record == nullptr ? nullptr : nextOf_f(const_cast<void *>(record), link);
-}
-
-void *ospfListFirst(ospfListCursorT *cursor, void *const *head, ospfListLinkT link)
-{
-    required_f(cursor, __LINE__);
-    required_f(head, __LINE__);
-    cursor->head = head;
-    cursor->link = link;
-    cursor->current = nullptr;
-    cursor->next = *head;
-    return ospfListNext(cursor);
-}
-
-void *ospfListNext(ospfListCursorT *cursor)
-{
-    required_f(cursor, __LINE__);
-    cursor->current = cursor->next;
-    cursor->next = ospfListNextOf(cursor->current, static_cast<ospfListLinkT>(cursor->link));
-    return cursor->current;
-}

@@ -287,7 +287,7 @@ TEST_F(ospfCmdTest, NbmaNeighbourCommands)
         {"ADD OSPF NEIGHBOUR=198.18.2.2 PRIORITY=1", "Operation successful"},
         {"ADD OSPF NEIGHBOUR=198.18.2.2 PRIORITY=1", "NEIGHBOUR - already exists"},
         {"SET OSPF NEIGHBOUR=198.18.2.2", "One or more parameters may be missing"},
-        {"SET OSPF NEIGHBOUR=198.18.2.2 PRIORITY=5", ""},
+        {"SET OSPF NEIGHBOUR=198.18.2.2 PRIORITY=5", "Operation successful"},
         {"SHOW OSPF NEIGHBOUR", "\r\n198.18.2.2       down       vlan2     0.0.0.0              5         0    Nbma"},
         {"DELETE OSPF NEIGHBOUR=198.18.2.2", "Operation successful"},
         {"DELETE OSPF NEIGHBOUR=198.18.2.2", "NEIGHBOUR - not found"},

@@ -101,6 +101,7 @@ TEST_F(ospfLsdbTest, NewInstanceReplacesThePresentOneAndTheCountsFollow)
     ospfLsaT *seq5 = Lsa(R1_SEQ5);
     ASSERT_EQ(ospfLsaInstall(backbone, seq5), 0u);
 
+    EXPECT_EQ(ospfLsaInstall(backbone, seq5), 0u) << "installing the held record again changes nothing";
     EXPECT_EQ(LsaCount(), 3u);
     EXPECT_EQ(backbone->lsdbCounts.lsaCount, 3u);
     EXPECT_EQ(backbone->lsdbCounts.checksumSum, 0x7e5au + 0x7763u + 0x618du);

@@ -107,6 +107,21 @@ TEST_F(ospfMainTest, PauseWaitsForTheTaskToLeaveItsSlice)
     Run();
 }
 
+// Work on the task that pauses (a table walk shared with the commands)
+// must not wait for the task's own busy flag.
+TEST_F(ospfMainTest, PauseOnTheTaskItselfDoesNotWait)
+{
+    ospfEventAdd(
+        OSPF_EV_HELLO, 1, 5,
+        [](uintptr_t argument, uintptr_t) {
+            ospfPauseEnter();
+            ospfPauseLeave();
+            fired_g.push_back(argument);
+        });
+    Tick();
+    EXPECT_EQ(fired_g, std::vector<uintptr_t>{5});
+}
+
 TEST_F(ospfMainTest, DelaysCountFromNowWhileTicksArePending)
 {
     ospfTick(0);
