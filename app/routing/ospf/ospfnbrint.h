@@ -10,6 +10,11 @@ struct ospfNbrT;
 struct ospfIfT;
 struct ospfLsaT;
 
+// "%x" prints its value in the number of digits that follows it: those of
+// an LS sequence number and of an LS checksum in the log texts.
+inline constexpr uint32_t OSPF_NBR_HEX_SEQUENCE = 8;
+inline constexpr uint32_t OSPF_NBR_HEX_CHECKSUM = 4;
+
 // A record as the argument of an OSPF event.
 inline uintptr_t ospfNbrArg(const void *record)
 {

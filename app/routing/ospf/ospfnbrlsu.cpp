@@ -155,8 +155,8 @@ void Older(ospfIfT *ifc, ospfNbrT *nbr, const ospfLsaT *held, const ReceivedT &r
     if (ospfLsaAgeOf(ospfLsaAgeGet(held)) == OSPF_LSA_MAX_AGE && ospfLsaSeqGet(held) == OSPF_LSA_MAX_SEQ) {
         ospfLog(OSPF_LOG_OLDER_LSA, 4, "Older %s LSA %I received: router ID: %I, seq: %x, age: %u, csum: %x",
                 ospfLsaTypeName(received.type), received.lsId, 0, received.advRtr, 0,
-                ipGet32(received.bytes + OSPF_LSA_OFF_SEQ), received.age,
-                ipGet16(received.bytes + OSPF_LSA_OFF_CHECKSUM));
+                ipGet32(received.bytes + OSPF_LSA_OFF_SEQ), OSPF_NBR_HEX_SEQUENCE, received.age,
+                ipGet16(received.bytes + OSPF_LSA_OFF_CHECKSUM), OSPF_NBR_HEX_CHECKSUM);
         return;
     }
     ospfLsuBuildT build;

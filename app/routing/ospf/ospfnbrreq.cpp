@@ -7,6 +7,7 @@
 #include "ospflsdb.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfnbrint.h"
 #include "ospfpkt.h"
 
 void ospfLsrReceive(ospfIfT *, ospfNbrT *nbr, const ospfPktRxT *rx)
@@ -43,7 +44,7 @@ void ospfLsAckReceive(ospfIfT *ifc, ospfNbrT *nbr, const ospfPktRxT *rx)
         if (held == nullptr) {
             ospfLog(OSPF_LOG_UNEXPECTED_ACK, 4, "Unexpected Ack %s LSA %I: router ID: %I, neighbour: %I, seq: %x",
                     ospfLsaTypeName(type), lsId, 0, advRtr, 0, nbr->cfg.ipAddress, 0,
-                    ipGet32(header + OSPF_LSA_OFF_SEQ));
+                    ipGet32(header + OSPF_LSA_OFF_SEQ), OSPF_NBR_HEX_SEQUENCE);
             continue;
         }
         if (ospfLsaCompare(ospfLsaData(held), header) == 0) {

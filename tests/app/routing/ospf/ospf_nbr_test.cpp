@@ -632,4 +632,39 @@ TEST_F(ospfNbrTest, ConfiguredNeighbourLifecycle)
     EXPECT_EQ(ospfNbrFindCfg(&cfg), nullptr);
 }
 
+// Acknowledgements: below Exchange the packet is refused; an acknowledged
+// instance leaves the retransmission list; an LSA the database lacks is
+// logged as unexpected.
+TEST_F(ospfNbrTest, AcknowledgementsClearTheRetransmissionList)
+{
+    ToExStart();
+    const Bytes lsa = RouterLsa(ipgAddr(198, 19, 5, 1), 0x80000002);
+    ospfLsaT *record = ospfLsaCreate(lsa.data(), static_cast<uint32_t>(lsa.size()));
+    ASSERT_NE(record, nullptr);
+    record->area = ifc_->area;
+    ASSERT_EQ(ospfLsaInstall(ifc_->area, record), 0u);
+    ospfNbrLsListPush(&nbr_->rxmtList, ospfNbrLsEntryAlloc(lsa.data()));
+    nbr_->rxmtCount = 1;
+    const Bytes missing = Header(RouterLsa(ipgAddr(198, 19, 5, 2), 0x80000007));
+    Bytes acks = Header(lsa);
+    acks.insert(acks.end(), missing.begin(), missing.end());
+    cmdDriverCollect();
+
+    Receive(OSPF_PKT_LSACK, acks, UNIT_f);
+    EXPECT_EQ(nbr_->rxmtCount, 1u) << "refused in ExStart";
+    std::vector<logRecordedT> logs = cmdDriverCollect().logs;
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "Link State Ack pkt reject: neighbour: 198.18.1.2, state: exstart");
+
+    nbr_->state = OSPF_NBR_STATE_FULL;
+    Receive(OSPF_PKT_LSACK, acks, UNIT_f);
+    EXPECT_EQ(nbr_->rxmtCount, 0u);
+    EXPECT_NE(ospfNbrLsListEmpty(&nbr_->rxmtList), 0u);
+    logs = cmdDriverCollect().logs;
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].subtype, OSPF_LOG_UNEXPECTED_ACK);
+    EXPECT_EQ(logs[0].text, "Unexpected Ack Router LSA 198.19.5.2: router ID: 198.19.5.2, neighbour: 198.18.1.2, "
+                            "seq: 80000007");
+}
+
 }  // namespace

@@ -9,8 +9,10 @@
 #include "ospfcmd.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfrange.h"
 #include "ospfshow.h"
 #include "ospfshowint.h"
+#include "utltimer.h"
 
 namespace {
 
@@ -167,6 +169,39 @@ TEST_F(ospfShowTest, AreaInterfaceAndRangeDisplays)
     };
     for (const auto &c : cases)
         EXPECT_NE(Run(c.line).find(c.expected), std::string::npos) << c.line << "\n" << Run(c.line);
+}
+
+// A host learnt from an IP interface is "Dyn"; outside every range its area is "-".
+TEST_F(ospfShowTest, LearntHostOutsideRanges)
+{
+    Router();
+    ASSERT_EQ(ospfHostDynamicAdd(ipgAddr(198, 18, 9, 9), 0xFFFFFFFFu, 0, 1), 1u);
+    const std::string shown = Run("SHOW OSPF STUB");
+    EXPECT_NE(shown.find("\r\n198.18.9.9       255.255.255.255  Inactive  -                    1    0  Dyn"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(Run("SHOW OSPF HOST=198.18.9.8").find("STUB - none found"), std::string::npos);
+}
+
+// Only an NSSA shows the translator lines, the timer only while it runs.
+TEST_F(ospfShowTest, NssaTranslatorLinesInAreaDetails)
+{
+    Run("ADD OSPF AREA=BACKBONE");
+    Run("ADD OSPF AREA=0.0.0.2 STUBAREA=NSSA NSSASTABILITY=60");
+    ospfAreaT *nssa = ospfAreaFind(ipgAddr(0, 0, 0, 2));
+    ASSERT_NE(nssa, nullptr);
+    nssa->nssaTranslatorState = OSPF_NSSA_PENDING;
+    utlTimerTimeoutSet(&nssa->stabilityTimer, 60);
+    utlTimerStart(&nssa->stabilityTimer);
+    const std::string shown = Run("SHOW OSPF AREA=0.0.0.2");
+    for (const char *line : {"\r\n  NSSA .......................... Yes", "\r\n    Role ........................ CANDIDATE",
+                             "\r\n    Stability Interval .......... 60", "\r\n    State ....................... PENDING",
+                             "\r\n    Timer Running. Expires in ... 60s"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    utlTimerStop(&nssa->stabilityTimer);
+    EXPECT_EQ(Run("SHOW OSPF AREA=0.0.0.2").find("Timer Running"), std::string::npos);
+    EXPECT_EQ(Run("SHOW OSPF AREA=BACKBONE").find("Role"), std::string::npos);
+    EXPECT_NE(Run("SHOW OSPF AREA").find("\r\n0.0.0.2          Inactive     None            NSSA"), std::string::npos);
 }
 
 TEST_F(ospfShowTest, EventListShowsDelaysNamesAndArguments)
