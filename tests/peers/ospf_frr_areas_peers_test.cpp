@@ -30,7 +30,6 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 
 std::string address_f(uint32_t h) { return h == 0 ? "198.18.1.2" : "198.18.2.2"; }
 
-const std::string R1_ID = "198.18.0.2";
 const std::string R3_ID = "198.18.0.3";
 
 class OspfFrrAreasPeersTest : public OspfPeersTest {
@@ -76,8 +75,8 @@ protected:
         const std::string why = Start("oz", 2, address_f, 2);
         ASSERT_TRUE(why.empty()) << why;
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
-        ASSERT_TRUE(
-            OspfFrrStart(Router(0), OspfFrrConfig(R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
+        ASSERT_TRUE(OspfFrrStart(
+            Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
         ASSERT_TRUE(StartR3(frrArea));
         const std::string area = std::string("add ospf area=0.0.0.1 ") + unitArea;
         const std::string configured = Configure(
@@ -90,8 +89,10 @@ protected:
              "add ospf interface=vlan2 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
              "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
         ASSERT_TRUE(configured.empty()) << configured;
-        EXPECT_TRUE(Full(0, R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << Command("show ospf neighbour");
-        EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor") << Command("show ospf neighbour");
+        EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor")
+                                         << Command("show ospf neighbour");
+        EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor")
+                                    << Command("show ospf neighbour");
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
 
-    // 11. The stub area: the unit a border router originating the default
+    // The stub area: the unit a border router originating the default
     // summary-LSA with the stub metric; the backbone's external LSA reaches
     // the unit but not area 1.
     EXPECT_EQ(OspfLabel(Command("show ospf"), "Area border router status"), "Yes") << Command("show ospf");
@@ -135,7 +136,7 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     EXPECT_FALSE(OspfFrrFull(r3, OSPF_UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
     EXPECT_NE(NeighbourState(R3_ID), "full") << Command("show ospf neighbour");
 
-    // 12. The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.
+    // The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.
     ASSERT_TRUE(Network(1, "198.18.61.1/24"));
     EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=nssa", "successful"));
     const std::string file = CaptureFile("nssa");

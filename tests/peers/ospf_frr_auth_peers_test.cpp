@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(OspfFrrConfigure(Router(0), change));
         std::string log;
         EXPECT_TRUE(OspfWait([&] { return has(log = Log(), reject); }, 5s)) << reject << "\n" << log;
-        EXPECT_TRUE(OspfWait([&] { return NeighbourState(OSPF_R1_ID) != "full"; }, 5s)) << Command("show ospf neighbour");
+        EXPECT_TRUE(OspfWait([&] { return NeighbourState(OSPF_R1_ID) != "full"; }, 5s))
+            << Command("show ospf neighbour");
     }
     // The unit's packets in a capture of `seconds` started now, after
     // `during` ran: per packet its type, key ID, digest length and
@@ -84,7 +85,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     ASSERT_TRUE(why.empty()) << why;
     ospfFrrT &r1 = Router(0);
 
-    // 8. A simple password.
+    // A simple password.
     ASSERT_TRUE(OspfFrrStart(r1, Config(" ip ospf authentication\n ip ospf authentication-key " + PASSWORD + "\n")));
     const std::string configured = Configure(
         {"enable ip", "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0", "add ospf area=backbone",
@@ -93,7 +94,8 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
          "authentication=password password=pwquill",
          "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
-    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour") << Log();
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+                                     << Log();
     const std::string details = Command("show ospf interface=vlan1");
     EXPECT_EQ(OspfLabel(details, "Authentication"), "Password") << details;
     EXPECT_FALSE(OspfLabel(details, "Password").empty()) << details;
@@ -103,7 +105,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     Refused({"interface eth0", "no ip ospf authentication"},
             "Pkt reject: authentication type mismatch: router ID: 198.18.0.2, address: 198.18.1.2 -> 224.0.0.5");
 
-    // 9. MD5 with key 1 on both; the unit's clock set, so that its sequence
+    // MD5 with key 1 on both; the unit's clock set, so that its sequence
     // numbers count seconds since 1970.
     char clock[64];
     const std::time_t utc = std::time(nullptr);
@@ -113,7 +115,8 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     EXPECT_TRUE(Answers("set ospf interface=vlan1 authentication=md5", "successful"));
     ASSERT_TRUE(OspfFrrStart(
         r1, Config(" ip ospf authentication message-digest\n ip ospf message-digest-key 1 md5 secret1\n")));
-    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour") << Log();
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+                                     << Log();
     const auto own = Captured(3, [] {});
     EXPECT_FALSE(own.empty());
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -163,7 +166,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     EXPECT_TRUE(pair) << "key IDs of the unit's Hellos: " << ::testing::PrintToString(hellos);
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
-    // 15. The keys masked in the key table; the key in use needs FORCE.
+    // The keys masked in the key table; the key in use needs FORCE.
     const std::string keys = Command("show ospf md5key interface=vlan1");
     EXPECT_TRUE(has(keys, "Interface   ID    Key                Active")) << keys;
     EXPECT_FALSE(has(keys, "secret")) << keys;

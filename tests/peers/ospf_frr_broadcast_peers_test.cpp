@@ -55,7 +55,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     ospfFrrT &r1 = Router(0);
     ASSERT_TRUE(OspfFrrStart(r1, Config()));
 
-    // 1. Full within 15 s; the first packets of the exchange captured.
+    // Full within 15 s; the first packets of the exchange captured.
     const std::string file = CaptureFile("exchange");
     auto capture = OspfCaptureStart(Host(0), file, 15);
     const std::string configured = Configure(
@@ -65,7 +65,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
          "set ospf routerid=198.18.0.1", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
-                        << OspfFrrLog(r1);
+                                     << OspfFrrLog(r1);
     const std::string details = Command("show ospf interface=vlan1");
     EXPECT_EQ(OspfLabel(details, "Type"), "Broadcast") << details;
     const std::string state = OspfLabel(details, "State");
@@ -86,7 +86,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
             EXPECT_EQ(p[4], "1");
             EXPECT_EQ(p[5], "3");
         }
-        // 3. The DD packets carry the VLAN interface's MTU.
+        // The DD packets carry the VLAN interface's MTU.
         if (p[3] == "2") {
             EXPECT_EQ(p[6], "1500");
         }
@@ -99,7 +99,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     for (const std::string &verdict : sums)
         EXPECT_EQ(verdict, "correct");
 
-    // 2. The unit's router-LSA at frr, with a transit link to the DR and the
+    // The unit's router-LSA at frr, with a transit link to the DR and the
     // checksum the unit shows for it.
     const std::vector<std::string> own = Interface("vlan1");
     ASSERT_GE(own.size(), 6U) << Command("show ospf interface");
@@ -163,7 +163,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     EXPECT_GT(originated, 0U) << Command("show ospf");
     EXPECT_GT(received, 0U) << Command("show ospf");
 
-    // 3. frr at MTU 9000 is refused and never reaches Full.
+    // frr at MTU 9000 is refused and never reaches Full.
     EXPECT_TRUE(Answers("enable ospf log", "successful"));
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "mtu", "9000"}));
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
@@ -178,7 +178,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
     ASSERT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
-    // 4. ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
+    // ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
     // learned neighbour's record stays, in state "down", until its
     // interface goes) and the unit's router-LSA has a stub link to vlan1's
     // network in place of the transit one; a restarted ospfd gets a newer
@@ -206,10 +206,11 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         5s))
         << before << " then " << after;
 
-    // 5. Port 1 losing link: the interface is down at once, then waiting,
+    // Port 1 losing link: the interface is down at once, then waiting,
     // then DR or Backup with frr Full again.
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
-    EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "down"; }, 3s, 100ms)) << Command("show ospf interface");
+    EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "down"; }, 3s, 100ms))
+        << Command("show ospf interface");
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "waiting"; }, 4s, 100ms))
         << Command("show ospf interface");
@@ -222,7 +223,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         << Command("show ospf interface");
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
 
-    // 10. Hellos that fail the receive checks (good checksums): logged only
+    // Hellos that fail the receive checks (good checksums): logged only
     // with logging on.
     const std::string hellos =
         "def hello(src, area, version):\n"
@@ -252,7 +253,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         5s))
         << log;
 
-    // 14. The general display, the event list with the Hello and the
+    // The general display, the event list with the Hello and the
     // neighbour's inactivity timer, the counters cleared, PURGE.
     const std::string general = Command("show ospf");
     EXPECT_EQ(OspfLabel(general, "Router ID"), OSPF_UNIT_ID) << general;

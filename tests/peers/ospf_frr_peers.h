@@ -297,7 +297,8 @@ inline std::vector<std::string> OspfChecksums(const TestNetns &ns, const std::st
 // imported); whether it ran, its words in *output.
 inline bool OspfScapy(const TestNetns &ns, const std::string &script, std::string *output = nullptr)
 {
-    const std::string all = "from scapy.all import *\nload_contrib('ospf')\nfrom scapy.contrib.ospf import *\n" + script;
+    const std::string all =
+        "from scapy.all import *\nload_contrib('ospf')\nfrom scapy.contrib.ospf import *\n" + script;
     return ns.Run({"/usr/bin/python3", "-c", all}, output, std::chrono::seconds(30));
 }
 
