@@ -1,7 +1,8 @@
 // OSPF areas against frr: a booted board-255 unit (router ID 198.18.0.1)
 // with vlan1 198.18.1.1/24 in the backbone toward frr r1 (198.18.1.2,
-// router ID 198.18.0.2, which redistributes a connected network as an
-// AS-external LSA) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
+// router ID 198.18.0.2, which redistributes 41 connected networks as
+// AS-external LSAs, more than one Database Description packet describes,
+// held again after r1 restarts) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
 // toward frr r3 (198.18.2.2, router ID 198.18.0.3) on port 2; Hello 1 and
 // dead 3 everywhere. As a stub area: Full, the unit an area border router
 // originating the default summary-LSA with the stub metric into area 1, no
@@ -31,6 +32,14 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 std::string address_f(uint32_t h) { return h == 0 ? "198.18.1.2" : "198.18.2.2"; }
 
 const std::string R3_ID = "198.18.0.3";
+
+// Networks r1 redistributes besides 198.18.60.0/24: more LSA headers than
+// one Database Description packet holds.
+constexpr uint32_t EXTRA_NETWORKS = 40;
+std::string ExtraNetwork(uint32_t n)
+{
+    return "198.18." + std::to_string(64 + n / 16) + "." + std::to_string(n % 16 * 16);
+}
 
 class OspfFrrAreasPeersTest : public OspfPeersTest {
 protected:
@@ -75,6 +84,8 @@ protected:
         const std::string why = Start("oz", 2, address_f, 2);
         ASSERT_TRUE(why.empty()) << why;
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
+        for (uint32_t n = 0; n < EXTRA_NETWORKS; n++)
+            ASSERT_TRUE(Host(0).AddressAdd("s0", ExtraNetwork(n) + "/28"));
         ASSERT_TRUE(OspfFrrStart(
             Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
         ASSERT_TRUE(StartR3(frrArea));
@@ -111,6 +122,20 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     std::string externals;
     EXPECT_TRUE(OspfWait([&] { return has(externals = Command("show ospf lsa type=asexternal"), "198.18.60.0"); }, 5s))
         << externals;
+    // r1's externals all held, and again after r1 restarts: the exchange
+    // takes several Database Description packets each way.
+    const auto externalsHeld = [&] {
+        externals = Command("show ospf lsa type=asexternal");
+        uint32_t held = 0;
+        for (uint32_t n = 0; n < EXTRA_NETWORKS; n++)
+            held += has(externals, " " + ExtraNetwork(n) + " ") ? 1 : 0;
+        return held == EXTRA_NETWORKS;
+    };
+    EXPECT_TRUE(OspfWait(externalsHeld, 5s)) << externals;
+    ASSERT_TRUE(OspfFrrStart(Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n"
+                                                                       " redistribute connected\n")));
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << OspfFrrLog(Router(0));
+    EXPECT_TRUE(OspfWait(externalsHeld, 5s)) << externals;
     std::string summary;
     EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("0.0.0.0")).empty(); }, 10s))
         << OspfFrrVtysh(r3, "show ip ospf database summary");
