@@ -8,11 +8,12 @@
 // a stub host added at the unit reaches frr; frr at MTU 9000 is refused
 // with a log line; ospfd killed drops the neighbour within the dead
 // interval and the unit's router-LSA loses its transit link, a restarted
-// ospfd sees a newer instance; the port losing
-// link takes the interface down and back through waiting; Hellos that fail
-// the receive checks are logged only with logging on; the general display's
-// counters, the event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as
-// root with frr, tshark and scapy; skipped otherwise.
+// ospfd sees a newer instance; the port losing link takes the interface
+// down and back through waiting; DISABLE OSPF INTERFACE drops frr's
+// adjacency and ENABLE brings it back; Hellos that fail the receive checks
+// are logged only with logging on; the general display's counters, the
+// event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as root with
+// frr, tshark and scapy; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,16 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         10s))
         << Command("show ospf interface");
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+
+    // The interface disabled by command: frr loses the unit within the dead
+    // interval; enabled again, Full again.
+    EXPECT_TRUE(Answers("disable ospf interface=vlan1", "successful"));
+    const std::vector<std::string> disabled = Interface("vlan1");
+    EXPECT_TRUE(disabled.size() >= 2 && disabled[1] == "Disabled") << Command("show ospf interface");
+    EXPECT_TRUE(OspfWait([&] { return OspfFrrNeighbour(r1, OSPF_UNIT_ID).state.empty(); }, 5s))
+        << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Answers("enable ospf interface=vlan1", "successful"));
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
     // Hellos that fail the receive checks (good checksums): logged only
     // with logging on.
