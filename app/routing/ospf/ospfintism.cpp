@@ -12,11 +12,9 @@
 namespace {
 
 constexpr uint32_t SEVERITY_ROLE_CHANGE_f = 3;
-
-void electionRun_f(ospfIfT *iface, uint32_t event);
 constexpr uint32_t NAME_SIZE_f = 40;
 
-uint32_t ownAddress_f(const ospfIfT *iface) { return iface->address; }
+void electionRun_f(ospfIfT *iface, uint32_t event);
 
 bool isMultiAccess_f(const ospfIfT *iface)
 {
@@ -185,7 +183,7 @@ bool better_f(const candidateT &a, const candidateT *best)
 uint32_t candidatesCollect_f(const ospfIfT *iface, candidateT *out)
 {
     uint32_t count = 0;
-    const uint32_t own = ownAddress_f(iface);
+    const uint32_t own = iface->address;
     if (iface->cfg.priority != 0)
         out[count++] = candidateT{own, ospf_g.cfg.routerId, iface->cfg.priority, iface->dr == own,
                                   iface->bdr == own};
@@ -277,7 +275,7 @@ namespace {
 
 void electionRun_f(ospfIfT *iface, uint32_t event)
 {
-    const uint32_t own = ownAddress_f(iface);
+    const uint32_t own = iface->address;
     const uint32_t oldDr = iface->dr;
     const uint32_t oldBdr = iface->bdr;
     const bool wasDr = oldDr == own;
