@@ -85,40 +85,46 @@ void RouterLinks(uint32_t handle, const uint8_t *body, const uint8_t *end)
     }
 }
 
+void AttachedRouter(uint32_t handle, const uint8_t *router)
+{
+    utlPrint(handle, "\r\n      Attached router: %I", ipGet32(router), 0u);
+}
+
+void SummaryMetric(uint32_t handle, const uint8_t *tos)
+{
+    utlPrint(handle, "\r\n      TOS: %U  Metric: %U", static_cast<uint32_t>(tos[0]), WIDTH_8_f, ipGet32(tos) & 0xFFFFFF,
+             WIDTH_24_f);
+}
+
+void ExternalMetric(uint32_t handle, const uint8_t *tos)
+{
+    utlPrint(handle, "\r\n      TOS: %U  Metric: E%c-%U  Forward: %I Tag: %x", static_cast<uint32_t>(tos[0] & 0x7F),
+             WIDTH_8_f, (tos[0] & 0x80) != 0 ? '2' : '1', ipGet32(tos) & 0xFFFFFF, WIDTH_24_f, ipGet32(tos + 4), 0u,
+             ipGet32(tos + 8), 8);
+}
+
+// The network mask that network, summary and external bodies begin with,
+// then each whole entry of `size` bytes after it.
+void MaskAndEntries(uint32_t handle, const uint8_t *body, const uint8_t *end, uint32_t size,
+                    void (*entry)(uint32_t, const uint8_t *))
+{
+    if (end - body < 4)
+        return;
+    utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
+    for (const uint8_t *at = body + 4; end - at >= static_cast<ptrdiff_t>(size); at += size)
+        entry(handle, at);
+}
+
 void LsaBody(uint32_t handle, uint32_t type, const uint8_t *body, const uint8_t *end)
 {
     switch (type) {
-    case OSPF_LSA_ROUTER:
-        RouterLinks(handle, body, end);
-        break;
-    case OSPF_LSA_NETWORK:
-        if (end - body < 4)
-            break;
-        utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
-        for (const uint8_t *router = body + 4; end - router >= 4; router += 4)
-            utlPrint(handle, "\r\n      Attached router: %I", ipGet32(router), 0u);
-        break;
+    case OSPF_LSA_ROUTER: RouterLinks(handle, body, end); break;
+    case OSPF_LSA_NETWORK: MaskAndEntries(handle, body, end, 4, AttachedRouter); break;
     case OSPF_LSA_SUMMARY:
-    case OSPF_LSA_AS_SUMMARY:
-        if (end - body < 4)
-            break;
-        utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
-        for (const uint8_t *tos = body + 4; end - tos >= 4; tos += 4)
-            utlPrint(handle, "\r\n      TOS: %U  Metric: %U", static_cast<uint32_t>(tos[0]), WIDTH_8_f,
-                     ipGet32(tos) & 0xFFFFFF, WIDTH_24_f);
-        break;
+    case OSPF_LSA_AS_SUMMARY: MaskAndEntries(handle, body, end, 4, SummaryMetric); break;
     case OSPF_LSA_AS_EXTERNAL:
-    case OSPF_LSA_NSSA:
-        if (end - body < 4)
-            break;
-        utlPrint(handle, "    Network Mask: %I", ipGet32(body), 0u);
-        for (const uint8_t *tos = body + 4; end - tos >= 12; tos += 12)
-            utlPrint(handle, "\r\n      TOS: %U  Metric: E%c-%U  Forward: %I Tag: %x",
-                     static_cast<uint32_t>(tos[0] & 0x7F), WIDTH_8_f, (tos[0] & 0x80) != 0 ? '2' : '1',
-                     ipGet32(tos) & 0xFFFFFF, WIDTH_24_f, ipGet32(tos + 4), 0u, ipGet32(tos + 8), 8);
-        break;
-    default:
-        break;
+    case OSPF_LSA_NSSA: MaskAndEntries(handle, body, end, 12, ExternalMetric); break;
+    default: break;
     }
     utlPrint(handle, "\r\n");
 }

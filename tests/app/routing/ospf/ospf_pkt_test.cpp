@@ -50,6 +50,10 @@ const char *const HELLO_MD5_DIGEST_f = "a839e096b5f372af048ff4695de367e1";
 // 198.18.1.2), its digest after the OSPF length.
 const char *const FRR_HELLO_MD5_f = "02010030c61200020000000000000002000001106b373d7effffff000001020100000003000000000000"
                                     "0000c6120003e99f41256dbffd22b18b4ef32702f187";
+// frr's first Link State Update (MD5): its router-LSA with one stub link to
+// 198.18.1.0/24, metric 10.
+const char *const FRR_LSU_MD5_f = "02040040c61200020000000000000002000001106b373d850000000100010201c6120002c61200028000"
+                                  "0002edc8002402000001c6120100ffffff000300000a5761e13b1e1f117ce4b623ff5e435730";
 const char *const HELLO_ZERO_SUM_f =
     "02010030c612000200000000000000000000000000000000ffffff000001020100000003c6120102c612e378c6120001";
 
@@ -616,6 +620,21 @@ TEST_F(ospfPktTest, DumpShowsTheHelloAndNoSecret)
     EXPECT_NE(text.find("  RtrId:198.18.0.2 Area:0.0.0.0  Len:48     CSum:0x"), std::string::npos) << text;
     EXPECT_NE(text.find("  Nbrs: 198.18.0.1"), std::string::npos) << text;
     EXPECT_EQ(text.find("abc"), std::string::npos) << text;
+
+    Bytes lsu(20, 0);
+    const Bytes ospf = FromHex(FRR_LSU_MD5_f);
+    lsu.insert(lsu.end(), ospf.begin(), ospf.end());
+    ipHeaderBuild(lsu.data(), static_cast<uint32_t>(lsu.size()), OSPF_IP_PROTOCOL, PEER_f, OSPF_ALL_SPF_ROUTERS,
+                  OSPF_IP_TOS, 1);
+    ospfPktPrintDetail(lsu.data(), static_cast<uint32_t>(lsu.size()), OSPF_PKT_DIR_RX, 16, OSPF_DEBUG_PKT_LSAFULL);
+    const std::string full = cmdDriverCollect().text(16);
+    EXPECT_NE(full.find("  NumLSAs:1\r\n"), std::string::npos) << full;
+    EXPECT_NE(full.find("  Router      198.18.0.2       198.18.0.2       80000002      1     36  edc8"),
+              std::string::npos)
+        << full;
+    EXPECT_NE(full.find("Link 1  :  Type: Stub      ID: 198.18.1.0   Data: 255.255.255.0"), std::string::npos)
+        << full;
+    EXPECT_NE(full.find("TOS 0 metric: 10       Number of other metrics: 0"), std::string::npos) << full;
 }
 
 }  // namespace
