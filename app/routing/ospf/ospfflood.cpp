@@ -23,8 +23,9 @@ ospfNbrLsEntryT *listFind(const ospfNbrLsListT *list, const uint8_t *header)
 
 void debugHeader(const uint8_t *header)
 {
+    constexpr uint32_t SEQ_DIGITS = 8;
     ospfDebugPrint("  Type:%s, ID:%I, Adv:%I, Seq:%x\r\n", ospfLsaTypeName(headerType(header)), headerId(header), 0,
-                   headerAdvRtr(header), 0, ipGet32(header + OSPF_LSA_OFF_SEQ));
+                   headerAdvRtr(header), 0, ipGet32(header + OSPF_LSA_OFF_SEQ), SEQ_DIGITS);
 }
 
 // Takes an entry off the retransmission list; an emptied list stops event 1003.

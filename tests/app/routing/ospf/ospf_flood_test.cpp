@@ -264,6 +264,25 @@ TEST_F(ospfFloodTest, AnLsaGoesBackOutOfItsInterfaceOnlyWhenNoDrOrBackupSentIt)
     }
 }
 
+TEST_F(ospfFloodTest, RetransmissionListDebugShowsEachChange)
+{
+    ifc_->state = OSPF_IFS_DR;
+    ifc_->dr = OWN;
+    ospfNbrT *nbr = Neighbour(PEER_A, ipgAddr(198, 18, 0, 2), OSPF_NBR_STATE_FULL);
+    ospf_g.debugBits |= OSPF_DEBUG_NRL;
+    cmdDriverCollect();
+    ospfLsaT *lsa = Foreign(ipgAddr(198, 18, 0, 9), 0x80000007);
+    uint32_t floodedBack = 0;
+    ospfFloodLsa(area_, nullptr, lsa, &floodedBack, nullptr);
+    ospfFloodPendCancelLsa(lsa);
+    ospfNrlAckReceived(nbr, ospfLsaData(lsa));
+    const std::string text = cmdDriverCollect().text(ospf_g.debugHandle);
+    EXPECT_NE(text.find("Nbr: 198.18.1.2, NRL add - flooding LSA, len=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Type:Router, ID:198.18.0.9, Adv:198.18.0.9, Seq:80000007\r\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Nbr: 198.18.1.2, NRL delete - update, len=0\r\n"), std::string::npos) << text;
+}
+
 // A neighbour still loading takes a flooded LSA in place of its request:
 // an older request is satisfied and dropped, a newer one keeps the neighbour
 // off the flood.
