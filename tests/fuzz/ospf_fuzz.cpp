@@ -1,5 +1,5 @@
 // OSPF receive: each input is a run of OSPF packets received by a router
-// set up afresh for the input (router ID 198.18.0.1) on three interfaces:
+// configured afresh for the input (router ID 198.18.0.1) on three interfaces:
 // vlan1 198.18.1.1/24, broadcast, in the backbone; vlan2 198.18.2.1/24,
 // NBMA, in the backbone with a configured neighbour; vlan3 198.18.3.1/24 in
 // area 0.0.0.1 with MD5 key 1. Neighbours on vlan1 and vlan3 are learnt
@@ -16,7 +16,7 @@
 // subnet), bit 7 whether three ticks run afterwards (timers,
 // retransmissions, Hellos). Each goes in a datagram of exactly its size
 // (with the digest appended when it is signed). Every packet must leave the
-// queue; at the end OSPF is purged.
+// queue; at the end OSPF is purged, and the next input configures it anew.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,11 +54,13 @@ struct PortT {
 
 class RouterT : public ospfTest {
 public:
-    using ospfTest::SetUpTestSuite;
     using ospfTest::Tick;
     void TestBody() override {}
-    void Begin()
+    // The unit once per process, as it boots: IP, OSPF's module, the VLANs
+    // and their IP interfaces.
+    void Boot()
     {
+        SetUpTestSuite();
         SetUp();
         // The ARP cache a configured neighbour's start consults.
         ipArpInit();
@@ -76,6 +78,11 @@ public:
             port.logInt = VlanNetwork(port.vid, port.address, MASK_f);
         }
         ipOutputSinkSet([](switchPktT *packet) { monoAppBufferChainFree(packet); });
+    }
+
+    // OSPF configured and enabled for one input.
+    void Begin()
+    {
         for (const char *line : {
                  "SET OSPF ROUTERID=198.18.0.1",
                  "ENABLE OSPF",
@@ -106,9 +113,12 @@ public:
         cmdDriverCollect();
     }
 
+    // PURGE OSPF, as an operator would before the next configuration.
     void End()
     {
-        TearDown();
+        ospfPurge();
+        Run();
+        Sent();
         cmdDriverCollect();  // the print engine gives back the buffers of the log and debug lines
     }
 
@@ -203,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (router_f == nullptr) {
         router_f = new RouterT;
-        RouterT::SetUpTestSuite();
+        router_f->Boot();
     }
     router_f->Begin();
     for (size_t at = 0; at + 3 <= size;) {

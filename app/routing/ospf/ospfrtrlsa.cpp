@@ -135,6 +135,21 @@ void interfaceAdd(bodyT &body, ospfIfT *ifc)
     }
 }
 
+// The router's local interfaces 1 to 15 whose addresses a range of the area
+// covers: host routes of the area.
+void localInterfacesAdd(bodyT &body, const ospfAreaT *area)
+{
+    constexpr uint32_t LOCAL_METRIC = 1;
+    for (uint32_t number = 1; number < IP_LOG_INT_MAX; ++number) {
+        const ipLogIntT *logInt = ipLogIntGet(IP_INT_LOCAL_INDEX, number);
+        if (logInt == nullptr || logInt->address == 0)
+            continue;
+        const ospfRangeT *range = ospfRangeFindCovering(logInt->address);
+        if (range != nullptr && range->area == area)
+            linkAdd(body, logInt->address, logInt->mask, OSPF_LINK_STUB, LOCAL_METRIC);
+    }
+}
+
 uint8_t flagsOf(const ospfAreaT *area)
 {
     uint8_t flags = 0;
@@ -158,6 +173,7 @@ void bodyBuild(bodyT &body, ospfAreaT *area)
     body.bytes[1] = 0;
     for (ospfIfT *ifc = area->ifList; ifc != nullptr; ifc = ifc->areaNext)
         interfaceAdd(body, ifc);
+    localInterfacesAdd(body, area);
     for (const ospfHostT *host = area->hostList; host != nullptr; host = host->areaNext)
         linkAdd(body, host->cfg.address, host->cfg.mask, OSPF_LINK_STUB, host->cfg.metric);
     ipPut16(body.bytes + (OSPF_RTR_OFF_LINK_COUNT - OSPF_LSA_HDR_LEN), body.links);

@@ -21,9 +21,29 @@ constexpr uint32_t EXTERNAL_CONFIRM_f = 10000;
 
 constexpr const char *HEADER_f = "\r\n Type        LS ID            Router ID        Sequence    Age    Len  Csum";
 
-// The selection kept for the answer to the confirmation.
-ospfLsaShowSelT pending_f;
-char question_f[192];
+static_assert(sizeof(uintptr_t) == 8, "the LSA selection travels in two 64-bit words");
+
+// The selection travels with the question in the callback's two words, so
+// that questions pending on several TTYs each keep their own.
+uintptr_t selectionIds_f(const ospfLsaShowSelT *s) { return uint64_t{s->areaId} << 32 | s->lsId; }
+uintptr_t selectionRest_f(const ospfLsaShowSelT *s)
+{
+    return (s->output & 0xFFFFu) | (s->lsType & 0xFFu) << 16 | s->anyLsId << 24 | s->anyArea << 25 |
+           s->anyType << 26 | s->full << 27;
+}
+ospfLsaShowSelT selectionOf_f(uintptr_t ids, uintptr_t rest)
+{
+    ospfLsaShowSelT s{};
+    s.lsId = static_cast<uint32_t>(ids);
+    s.areaId = static_cast<uint32_t>(uint64_t{ids} >> 32);
+    s.output = static_cast<uint32_t>(rest & 0xFFFFu);
+    s.lsType = static_cast<uint32_t>(rest >> 16 & 0xFFu);
+    s.anyLsId = static_cast<uint32_t>(rest >> 24 & 1u);
+    s.anyArea = static_cast<uint32_t>(rest >> 25 & 1u);
+    s.anyType = static_cast<uint32_t>(rest >> 26 & 1u);
+    s.full = static_cast<uint32_t>(rest >> 27 & 1u);
+    return s;
+}
 
 const char *linkTypeName_f(uint8_t type)
 {
@@ -175,10 +195,12 @@ void blockPrint_f(const ospfLsaShowSelT *selection, const char *title, const std
         lsaPrint_f(out, lsa, selection->full);
 }
 
-void confirmed_f(uint32_t answer, uintptr_t, uintptr_t)
+void confirmed_f(uint32_t answer, uintptr_t ids, uintptr_t rest)
 {
-    if (answer != 0)
-        ospfLsaShowRun(&pending_f);
+    if (answer == 0)
+        return;
+    const ospfLsaShowSelT selection = selectionOf_f(ids, rest);
+    ospfLsaShowRun(&selection);
 }
 
 }  // namespace
@@ -233,12 +255,14 @@ int32_t ospfShowLsa(cmdContextT *context, const utlCmdRecordT *)
                      (!ospfCmdParamPresent(OSPF_CMD_P_SUMMARY) && selection.anyLsId == 0);
     const uint32_t externals = ospfLsdb_g.externalCounts.lsaCount;
     if ((selection.anyType != 0 || selection.lsType == OSPF_LSA_AS_EXTERNAL) && externals > EXTERNAL_CONFIRM_f) {
-        pending_f = selection;
-        std::snprintf(question_f, sizeof question_f,
+        // The confirmation keeps its own copy of the question.
+        char question[192];
+        std::snprintf(question, sizeof question,
                       "\r\nWarning: There are %u External LSAs.\r\nDisplaying them may impact on the performance of "
                       "your network.\r\nDo you wish to display them? (y/n) ",
                       externals);
-        cmdConfirmRequest(context->handle, question_f, confirmed_f, 0, 0);
+        cmdConfirmRequest(context->handle, question, confirmed_f, selectionIds_f(&selection),
+                          selectionRest_f(&selection));
         return 1;
     }
     return static_cast<int32_t>(ospfLsaShowRun(&selection));

@@ -111,10 +111,11 @@ bool sameLink(const ospfRouterLinkT &link, uint32_t id, uint32_t data, uint8_t t
 }
 
 // One interface in each state, with its neighbours: the link it adds, then
-// the area's stub host.
+// a local interface inside the area's range and the area's stub host.
 TEST_F(ospfFloodTest, RouterLsaLinksFollowTheInterfaceState)
 {
     cmdDriverRun("ADD OSPF HOST=198.18.1.77 METRIC=6");
+    ASSERT_NE(cmdDriverRun("ADD IP LOCAL=1 IPADDRESS=198.18.0.250").text(16).find("successful"), std::string::npos);
     const uint16_t cost = static_cast<uint16_t>(ifc_->cost);
     const struct {
         const char *what;
@@ -153,10 +154,11 @@ TEST_F(ospfFloodTest, RouterLsaLinksFollowTheInterfaceState)
             Neighbour(PEER_B, ipgAddr(198, 18, 0, 3), c.peerBState);
         Originate();
         const std::vector<ospfRouterLinkT> links = Links();
-        const size_t expected = c.link.type == 0 ? 1 : 2;
+        const size_t expected = c.link.type == 0 ? 2 : 3;
         ASSERT_EQ(links.size(), expected) << c.what;
         if (c.link.type != 0)
             EXPECT_TRUE(sameLink(links[0], c.link.linkId, c.link.linkData, c.link.type, c.link.metric)) << c.what;
+        EXPECT_TRUE(sameLink(links[expected - 2], ipgAddr(198, 18, 0, 250), HOST, OSPF_LINK_STUB, 1)) << c.what;
         EXPECT_TRUE(sameLink(links.back(), ipgAddr(198, 18, 1, 77), HOST, OSPF_LINK_STUB, 6)) << c.what;
         EXPECT_EQ(ifc_->transit, c.link.type == OSPF_LINK_TRANSIT && c.passive == 0 ? 1u : 0u) << c.what;
     }
