@@ -27,9 +27,7 @@ TEST_F(OspfCommandsPeersTest, AnswersEachCommandOfTheTable)
     const std::string missing = TestNetnsMissing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    frontHostsSetupT setup;
-    setup.hosts = 1;
-    const std::string why = Start("oc", setup, 0);
+    const std::string why = Start("oc", 1, OspfR1Address, 0);
     ASSERT_TRUE(why.empty()) << why;
 
     const answerT table[] = {

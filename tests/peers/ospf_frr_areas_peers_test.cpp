@@ -1,7 +1,8 @@
 // OSPF areas against frr: a booted board-255 unit (router ID 198.18.0.1)
 // with vlan1 198.18.1.1/24 in the backbone toward frr r1 (198.18.1.2,
-// router ID 198.18.0.2, which redistributes a connected network as an
-// AS-external LSA) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
+// router ID 198.18.0.2, which redistributes 41 connected networks as
+// AS-external LSAs, more than one Database Description packet describes,
+// held again after r1 restarts) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
 // toward frr r3 (198.18.2.2, router ID 198.18.0.3) on port 2; Hello 1 and
 // dead 3 everywhere. As a stub area: Full, the unit an area border router
 // originating the default summary-LSA with the stub metric into area 1, no
@@ -30,9 +31,15 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 
 std::string address_f(uint32_t h) { return h == 0 ? "198.18.1.2" : "198.18.2.2"; }
 
-const std::string UNIT_ID = "198.18.0.1";
-const std::string R1_ID = "198.18.0.2";
 const std::string R3_ID = "198.18.0.3";
+
+// Networks r1 redistributes besides 198.18.60.0/24: more LSA headers than
+// one Database Description packet holds.
+constexpr uint32_t EXTRA_NETWORKS = 40;
+std::string ExtraNetwork(uint32_t n)
+{
+    return "198.18." + std::to_string(64 + n / 16) + "." + std::to_string(n % 16 * 16);
+}
 
 class OspfFrrAreasPeersTest : public OspfPeersTest {
 protected:
@@ -40,11 +47,6 @@ protected:
     bool StartR3(const std::string &area, const std::string &more = "")
     {
         return OspfFrrStart(Router(1), OspfFrrConfig(R3_ID, "", " network 198.18.2.0/24 area 0.0.0.1\n" + area + more));
-    }
-    bool Full(uint32_t router, const std::string &routerId)
-    {
-        return OspfWait([&] { return OspfFrrFull(Router(router), UNIT_ID) && NeighbourState(routerId) == "full"; },
-                        15s);
     }
     // A second interface in the host's namespace (a veth pair of its own)
     // with that address, for a network to redistribute.
@@ -70,7 +72,7 @@ protected:
     std::string Summary(const std::string &network)
     {
         for (const std::string &lsa : Lsas(OspfFrrVtysh(Router(1), "show ip ospf database summary")))
-            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + UNIT_ID))
+            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + OSPF_UNIT_ID))
                 return lsa;
         return "";
     }
@@ -79,15 +81,13 @@ protected:
     // stubmetric=7", ...) and of r3 by `frrArea`; Full with both.
     void Boot(const char *unitArea, const std::string &frrArea)
     {
-        frontHostsSetupT setup;
-        setup.hosts = 2;
-        setup.addressed = 2;
-        setup.address = address_f;
-        const std::string why = Start("oz", setup, 2);
+        const std::string why = Start("oz", 2, address_f, 2);
         ASSERT_TRUE(why.empty()) << why;
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
-        ASSERT_TRUE(
-            OspfFrrStart(Router(0), OspfFrrConfig(R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
+        for (uint32_t n = 0; n < EXTRA_NETWORKS; n++)
+            ASSERT_TRUE(Host(0).AddressAdd("s0", ExtraNetwork(n) + "/28"));
+        ASSERT_TRUE(OspfFrrStart(
+            Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
         ASSERT_TRUE(StartR3(frrArea));
         const std::string area = std::string("add ospf area=0.0.0.1 ") + unitArea;
         const std::string configured = Configure(
@@ -100,8 +100,10 @@ protected:
              "add ospf interface=vlan2 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
              "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
         ASSERT_TRUE(configured.empty()) << configured;
-        EXPECT_TRUE(Full(0, R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << Command("show ospf neighbour");
-        EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor") << Command("show ospf neighbour");
+        EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor")
+                                         << Command("show ospf neighbour");
+        EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor")
+                                    << Command("show ospf neighbour");
     }
 };
 
@@ -113,13 +115,27 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
 
-    // 11. The stub area: the unit a border router originating the default
+    // The stub area: the unit a border router originating the default
     // summary-LSA with the stub metric; the backbone's external LSA reaches
     // the unit but not area 1.
     EXPECT_EQ(OspfLabel(Command("show ospf"), "Area border router status"), "Yes") << Command("show ospf");
     std::string externals;
     EXPECT_TRUE(OspfWait([&] { return has(externals = Command("show ospf lsa type=asexternal"), "198.18.60.0"); }, 5s))
         << externals;
+    // r1's externals all held, and again after r1 restarts: the exchange
+    // takes several Database Description packets each way.
+    const auto externalsHeld = [&] {
+        externals = Command("show ospf lsa type=asexternal");
+        uint32_t held = 0;
+        for (uint32_t n = 0; n < EXTRA_NETWORKS; n++)
+            held += has(externals, " " + ExtraNetwork(n) + " ") ? 1 : 0;
+        return held == EXTRA_NETWORKS;
+    };
+    EXPECT_TRUE(OspfWait(externalsHeld, 5s)) << externals;
+    ASSERT_TRUE(OspfFrrStart(Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n"
+                                                                       " redistribute connected\n")));
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << OspfFrrLog(Router(0));
+    EXPECT_TRUE(OspfWait(externalsHeld, 5s)) << externals;
     std::string summary;
     EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("0.0.0.0")).empty(); }, 10s))
         << OspfFrrVtysh(r3, "show ip ospf database summary");
@@ -142,10 +158,10 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
         5s))
         << log;
     std::this_thread::sleep_for(3s);
-    EXPECT_FALSE(OspfFrrFull(r3, UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
+    EXPECT_FALSE(OspfFrrFull(r3, OSPF_UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
     EXPECT_NE(NeighbourState(R3_ID), "full") << Command("show ospf neighbour");
 
-    // 12. The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.
+    // The NSSA: Full, N/P in the unit's Hellos, r3's type-7 LSAs held.
     ASSERT_TRUE(Network(1, "198.18.61.1/24"));
     EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=nssa", "successful"));
     const std::string file = CaptureFile("nssa");

@@ -27,10 +27,6 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-std::string address_f(uint32_t) { return "198.18.1.2"; }
-
-const std::string UNIT_ID = "198.18.0.1";
-const std::string FRR_ID = "198.18.0.2";
 // Secrets of letters no hexadecimal dump or counter can spell.
 const std::string PASSWORD = "pwquill";
 
@@ -38,12 +34,7 @@ class OspfFrrAuthPeersTest : public OspfPeersTest {
 protected:
     std::string Config(const std::string &interface)
     {
-        return OspfFrrConfig(FRR_ID, interface, " network 198.18.1.0/24 area 0\n");
-    }
-    bool Full()
-    {
-        return OspfWait([this] { return OspfFrrFull(Router(0), UNIT_ID) && NeighbourState(FRR_ID) == "full"; },
-                        15s);
+        return OspfFrrConfig(OSPF_R1_ID, interface, " network 198.18.1.0/24 area 0\n");
     }
     // frr changed so that the unit refuses it: the neighbour leaves and the
     // log holds the reason.
@@ -52,7 +43,8 @@ protected:
         ASSERT_TRUE(OspfFrrConfigure(Router(0), change));
         std::string log;
         EXPECT_TRUE(OspfWait([&] { return has(log = Log(), reject); }, 5s)) << reject << "\n" << log;
-        EXPECT_TRUE(OspfWait([&] { return NeighbourState(FRR_ID) != "full"; }, 5s)) << Command("show ospf neighbour");
+        EXPECT_TRUE(OspfWait([&] { return NeighbourState(OSPF_R1_ID) != "full"; }, 5s))
+            << Command("show ospf neighbour");
     }
     // The unit's packets in a capture of `seconds` started now, after
     // `during` ran: per packet its type, key ID, digest length and
@@ -89,15 +81,11 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     const std::string missing = Missing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    frontHostsSetupT setup;
-    setup.hosts = 1;
-    setup.addressed = 1;
-    setup.address = address_f;
-    const std::string why = Start("oa", setup, 1);
+    const std::string why = Start("oa", 1, OspfR1Address, 1);
     ASSERT_TRUE(why.empty()) << why;
     ospfFrrT &r1 = Router(0);
 
-    // 8. A simple password.
+    // A simple password.
     ASSERT_TRUE(OspfFrrStart(r1, Config(" ip ospf authentication\n ip ospf authentication-key " + PASSWORD + "\n")));
     const std::string configured = Configure(
         {"enable ip", "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0", "add ospf area=backbone",
@@ -106,7 +94,8 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
          "authentication=password password=pwquill",
          "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour") << Log();
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+                                     << Log();
     const std::string details = Command("show ospf interface=vlan1");
     EXPECT_EQ(OspfLabel(details, "Authentication"), "Password") << details;
     EXPECT_FALSE(OspfLabel(details, "Password").empty()) << details;
@@ -116,7 +105,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     Refused({"interface eth0", "no ip ospf authentication"},
             "Pkt reject: authentication type mismatch: router ID: 198.18.0.2, address: 198.18.1.2 -> 224.0.0.5");
 
-    // 9. MD5 with key 1 on both; the unit's clock set, so that its sequence
+    // MD5 with key 1 on both; the unit's clock set, so that its sequence
     // numbers count seconds since 1970.
     char clock[64];
     const std::time_t utc = std::time(nullptr);
@@ -126,7 +115,8 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     EXPECT_TRUE(Answers("set ospf interface=vlan1 authentication=md5", "successful"));
     ASSERT_TRUE(OspfFrrStart(
         r1, Config(" ip ospf authentication message-digest\n ip ospf message-digest-key 1 md5 secret1\n")));
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour") << Log();
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+                                     << Log();
     const auto own = Captured(3, [] {});
     EXPECT_FALSE(own.empty());
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -147,7 +137,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     // dropping key 1 keeps the adjacency.
     ASSERT_TRUE(OspfFrrStart(
         r1, Config(" ip ospf authentication message-digest\n ip ospf message-digest-key 1 md5 secret1\n")));
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
     EXPECT_TRUE(Answers("add ospf md5key=secret2 id=2 interface=vlan1", "successful"));
     ASSERT_TRUE(OspfFrrConfigure(r1, {"interface eth0", "ip ospf message-digest-key 2 md5 secret2"}));
     const auto rolled = Captured(3, [] { std::this_thread::sleep_for(1s); });
@@ -159,9 +149,9 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     ASSERT_TRUE(OspfFrrConfigure(r1, {"interface eth0", "no ip ospf message-digest-key 1"}));
     for (int i = 0; i < 3; i++) {
         std::this_thread::sleep_for(2s);
-        EXPECT_TRUE(OspfFrrFull(r1, UNIT_ID)) << i << OspfFrrVtysh(r1, "show ip ospf neighbor") << OspfFrrLog(r1);
+        EXPECT_TRUE(OspfFrrFull(r1, OSPF_UNIT_ID)) << i << OspfFrrVtysh(r1, "show ip ospf neighbor") << OspfFrrLog(r1);
     }
-    EXPECT_EQ(NeighbourState(FRR_ID), "full") << Command("show ospf neighbour");
+    EXPECT_EQ(NeighbourState(OSPF_R1_ID), "full") << Command("show ospf neighbour");
 
     // With no agreed key (RESET OSPF INTERFACE) each multicast goes twice,
     // key 2 first.
@@ -174,9 +164,9 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     for (size_t i = 0; i + 1 < hellos.size(); i++)
         pair = pair || (hellos[i] == "2" && hellos[i + 1] == "1");
     EXPECT_TRUE(pair) << "key IDs of the unit's Hellos: " << ::testing::PrintToString(hellos);
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
-    // 15. The keys masked in the key table; the key in use needs FORCE.
+    // The keys masked in the key table; the key in use needs FORCE.
     const std::string keys = Command("show ospf md5key interface=vlan1");
     EXPECT_TRUE(has(keys, "Interface   ID    Key                Active")) << keys;
     EXPECT_FALSE(has(keys, "secret")) << keys;

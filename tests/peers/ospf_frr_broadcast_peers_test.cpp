@@ -4,10 +4,11 @@
 // timers) on front port 1. In phases: the adjacency reaches Full both ways
 // and tshark decodes the unit's Hellos, DD, LSR, LSU and LSAck with good
 // checksums and the VLAN's MTU; the router-LSAs and the network-LSA are
-// held both ways and a stub network frr adds is flooded and acknowledged;
-// frr at MTU 9000 is refused with a log line; ospfd killed drops the
-// neighbour within the dead interval and the unit's router-LSA loses its
-// transit link, a restarted ospfd sees a newer instance; the port losing
+// held both ways, a stub network frr adds is flooded and acknowledged, and
+// a stub host added at the unit reaches frr; frr at MTU 9000 is refused
+// with a log line; ospfd killed drops the neighbour within the dead
+// interval and the unit's router-LSA loses its transit link, a restarted
+// ospfd sees a newer instance; the port losing
 // link takes the interface down and back through waiting; Hellos that fail
 // the receive checks are logged only with logging on; the general display's
 // counters, the event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as
@@ -29,23 +30,14 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-std::string address_f(uint32_t) { return "198.18.1.2"; }
-
-const std::string UNIT_ID = "198.18.0.1";
-const std::string FRR_ID = "198.18.0.2";
 
 class OspfFrrBroadcastPeersTest : public OspfPeersTest {
 protected:
     std::string Config(const std::string &networks = "")
     {
-        return OspfFrrConfig(FRR_ID, "", " network 198.18.1.0/24 area 0\n" + networks);
+        return OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n" + networks);
     }
-    bool Full()
-    {
-        return OspfWait([this] { return OspfFrrFull(Router(0), UNIT_ID) && NeighbourState(FRR_ID) == "full"; },
-                        15s);
-    }
-    std::string FrrCopy() { return OspfFrrVtysh(Router(0), "show ip ospf database router " + UNIT_ID); }
+    std::string FrrCopy() { return OspfFrrVtysh(Router(0), "show ip ospf database router " + OSPF_UNIT_ID); }
     // A number of the general display.
     uint64_t General(const std::string &label)
     {
@@ -58,16 +50,12 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     const std::string missing = Missing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    frontHostsSetupT setup;
-    setup.hosts = 1;
-    setup.addressed = 1;
-    setup.address = address_f;
-    const std::string why = Start("ob", setup, 1);
+    const std::string why = Start("ob", 1, OspfR1Address, 1);
     ASSERT_TRUE(why.empty()) << why;
     ospfFrrT &r1 = Router(0);
     ASSERT_TRUE(OspfFrrStart(r1, Config()));
 
-    // 1. Full within 15 s; the first packets of the exchange captured.
+    // Full within 15 s; the first packets of the exchange captured.
     const std::string file = CaptureFile("exchange");
     auto capture = OspfCaptureStart(Host(0), file, 15);
     const std::string configured = Configure(
@@ -76,8 +64,8 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
          "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
          "set ospf routerid=198.18.0.1", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
-                        << OspfFrrLog(r1);
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour")
+                                     << OspfFrrLog(r1);
     const std::string details = Command("show ospf interface=vlan1");
     EXPECT_EQ(OspfLabel(details, "Type"), "Broadcast") << details;
     const std::string state = OspfLabel(details, "State");
@@ -98,7 +86,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
             EXPECT_EQ(p[4], "1");
             EXPECT_EQ(p[5], "3");
         }
-        // 3. The DD packets carry the VLAN interface's MTU.
+        // The DD packets carry the VLAN interface's MTU.
         if (p[3] == "2") {
             EXPECT_EQ(p[6], "1500");
         }
@@ -107,18 +95,18 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     for (const char *type : {"2", "3", "4", "5"})
         EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << "no packet of type " << type;
     const std::vector<std::string> sums = OspfChecksums(Host(0), file, "198.18.1.1");
-    EXPECT_FALSE(sums.empty());
-    for (const std::string &line : sums)
-        EXPECT_TRUE(has(line, " ok")) << line;
+    EXPECT_EQ(sums.size(), types.size());
+    for (const std::string &verdict : sums)
+        EXPECT_EQ(verdict, "correct");
 
-    // 2. The unit's router-LSA at frr, with a transit link to the DR and the
+    // The unit's router-LSA at frr, with a transit link to the DR and the
     // checksum the unit shows for it.
     const std::vector<std::string> own = Interface("vlan1");
     ASSERT_GE(own.size(), 6U) << Command("show ospf interface");
     const std::string dr = own[4];
     std::string copy;
     EXPECT_TRUE(OspfWait([&] { return has(copy = FrrCopy(), "a Transit Network"); }, 5s)) << copy;
-    EXPECT_TRUE(has(copy, "Advertising Router: " + UNIT_ID)) << copy;
+    EXPECT_TRUE(has(copy, "Advertising Router: " + OSPF_UNIT_ID)) << copy;
     EXPECT_TRUE(has(copy, "(Link ID) Designated Router address: " + dr)) << copy;
     std::string database = Command("show ospf lsa");
     EXPECT_TRUE(has(database, " Type        LS ID            Router ID        Sequence    Age    Len  Csum"))
@@ -128,9 +116,9 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     for (const auto &row : OspfRows(database)) {
         if (row.size() != 7)
             continue;
-        frrRouter = frrRouter || (row[0] == "Router" && row[1] == FRR_ID && row[2] == FRR_ID);
+        frrRouter = frrRouter || (row[0] == "Router" && row[1] == OSPF_R1_ID && row[2] == OSPF_R1_ID);
         network = network || (row[0] == "Network" && row[1] == dr);
-        if (row[0] == "Router" && row[1] == UNIT_ID) {
+        if (row[0] == "Router" && row[1] == OSPF_UNIT_ID) {
             EXPECT_EQ(OspfHex(row[6]), OspfHex(OspfFrrField(copy, "Checksum"))) << database << copy;
         }
     }
@@ -154,17 +142,28 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         << learned;
     EXPECT_TRUE(OspfWait(
         [&] {
-            const ospfFrrNbrT n = OspfFrrNeighbour(r1, UNIT_ID);
+            const ospfFrrNbrT n = OspfFrrNeighbour(r1, OSPF_UNIT_ID);
             return n.state.rfind("Full/", 0) == 0 && n.retransmits == 0;
         },
         5s))
         << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    // A stub host added at the unit reaches frr as a stub link of the
+    // unit's router-LSA with its metric (after MinLSInterval at most).
+    EXPECT_TRUE(Answers("add ospf host=198.18.1.77 metric=5", "successful"));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            copy = FrrCopy();
+            const size_t at = copy.find("(Link ID) Net: 198.18.1.77\n");
+            return at != std::string::npos && copy.find("TOS 0 Metric: 5", at) != std::string::npos;
+        },
+        8s))
+        << copy;
     const uint64_t originated = General("New LSAs originated");
     const uint64_t received = General("New LSAs received");
     EXPECT_GT(originated, 0U) << Command("show ospf");
     EXPECT_GT(received, 0U) << Command("show ospf");
 
-    // 3. frr at MTU 9000 is refused and never reaches Full.
+    // frr at MTU 9000 is refused and never reaches Full.
     EXPECT_TRUE(Answers("enable ospf log", "successful"));
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "mtu", "9000"}));
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
@@ -173,13 +172,13 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         [&] { return has(log = Log(), "Database Description pkt reject: neighbour: 198.18.1.2, state: "); }, 10s))
         << log;
     std::this_thread::sleep_for(3s);
-    EXPECT_FALSE(OspfFrrFull(r1, UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
-    EXPECT_NE(NeighbourState(FRR_ID), "full");
+    EXPECT_FALSE(OspfFrrFull(r1, OSPF_UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_NE(NeighbourState(OSPF_R1_ID), "full");
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "mtu", "1500"}));
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
-    ASSERT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+    ASSERT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
 
-    // 4. ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
+    // ospfd killed: the neighbour is down within DEADINTERVAL + 1 s (a
     // learned neighbour's record stays, in state "down", until its
     // interface goes) and the unit's router-LSA has a stub link to vlan1's
     // network in place of the transit one; a restarted ospfd gets a newer
@@ -187,7 +186,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     std::string before;
     EXPECT_TRUE(OspfWait([&] { return !(before = OspfFrrField(FrrCopy(), "LS Seq Number")).empty(); }, 5s));
     OspfFrrKill(r1);
-    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(FRR_ID); }, 4s, 100ms)) << Command("show ospf neighbour");
+    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(OSPF_R1_ID); }, 4s, 100ms)) << Command("show ospf neighbour");
     std::string mine;
     EXPECT_TRUE(OspfWait(
         [&] {
@@ -197,7 +196,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         8s))
         << mine;
     ASSERT_TRUE(OspfFrrStart(r1, Config(" network 198.18.50.0/24 area 0\n")));
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
     std::string after;
     EXPECT_TRUE(OspfWait(
         [&] {
@@ -207,10 +206,11 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         5s))
         << before << " then " << after;
 
-    // 5. Port 1 losing link: the interface is down at once, then waiting,
+    // Port 1 losing link: the interface is down at once, then waiting,
     // then DR or Backup with frr Full again.
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
-    EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "down"; }, 3s, 100ms)) << Command("show ospf interface");
+    EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "down"; }, 3s, 100ms))
+        << Command("show ospf interface");
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "waiting"; }, 4s, 100ms))
         << Command("show ospf interface");
@@ -221,9 +221,9 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         },
         10s))
         << Command("show ospf interface");
-    EXPECT_TRUE(Full()) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
 
-    // 10. Hellos that fail the receive checks (good checksums): logged only
+    // Hellos that fail the receive checks (good checksums): logged only
     // with logging on.
     const std::string hellos =
         "def hello(src, area, version):\n"
@@ -253,10 +253,10 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         5s))
         << log;
 
-    // 14. The general display, the event list with the Hello and the
+    // The general display, the event list with the Hello and the
     // neighbour's inactivity timer, the counters cleared, PURGE.
     const std::string general = Command("show ospf");
-    EXPECT_EQ(OspfLabel(general, "Router ID"), UNIT_ID) << general;
+    EXPECT_EQ(OspfLabel(general, "Router ID"), OSPF_UNIT_ID) << general;
     EXPECT_EQ(OspfLabel(general, "OSPF module status"), "Enabled") << general;
     EXPECT_EQ(OspfLabel(general, "Area border router status"), "No") << general;
     EXPECT_FALSE(OspfLabel(general, "AS boundary router status").empty()) << general;

@@ -30,8 +30,6 @@ std::string address_f(uint32_t h)
     return h == 0 ? "198.18.1.2" : h == 1 ? "198.18.1.3" : "198.18.2.2";
 }
 
-const std::string UNIT_ID = "198.18.0.1";
-const std::string R1_ID = "198.18.0.2";
 const std::string R2_ID = "198.18.0.3";
 const std::string R4_ID = "198.18.0.4";
 
@@ -43,7 +41,7 @@ protected:
         return OspfFrrConfig(routerId, std::string(" ip ospf priority ") + priority + "\n",
                              " network 198.18.1.0/24 area 0\n");
     }
-    bool StartR1() { return OspfFrrStart(Router(0), Vlan1Config(R1_ID, "1")); }
+    bool StartR1() { return OspfFrrStart(Router(0), Vlan1Config(OSPF_R1_ID, "1")); }
     bool StartR2() { return OspfFrrStart(Router(1), Vlan1Config(R2_ID, "2")); }
 
     // The word frr's `show ip ospf interface eth0` gives after a label that
@@ -93,7 +91,7 @@ protected:
         ASSERT_TRUE(StartR1());
         EXPECT_TRUE(OspfWait(
             [&] {
-                return NeighbourState(R1_ID) == "full" && OspfFrrFull(Router(0), UNIT_ID) &&
+                return NeighbourState(OSPF_R1_ID) == "full" && OspfFrrFull(Router(0), OSPF_UNIT_ID) &&
                        OspfFrrFull(Router(0), R2_ID);
             },
             15s))
@@ -106,11 +104,7 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
     const std::string missing = Missing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    frontHostsSetupT setup;
-    setup.hosts = 3;
-    setup.addressed = 3;
-    setup.address = address_f;
-    const std::string why = Start("oe", setup, 3);
+    const std::string why = Start("oe", 3, address_f, 3);
     ASSERT_TRUE(why.empty()) << why;
     ospfFrrT &r1 = Router(0);
     ospfFrrT &r2 = Router(1);
@@ -132,23 +126,23 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
          "add ospf neighbour=198.18.2.2 priority=1", "set ospf routerid=198.18.0.1", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
 
-    // 6. The unit DR, r2 Backup in every view, r1 DROther Full with both.
+    // The unit DR, r2 Backup in every view, r1 DROther Full with both.
     Join();
-    EXPECT_TRUE(FrrRoles(r1, UNIT_ID, R2_ID)) << Views();
+    EXPECT_TRUE(FrrRoles(r1, OSPF_UNIT_ID, R2_ID)) << Views();
     EXPECT_EQ(FrrInterface(r1, "State"), "DROther") << Views();
     EXPECT_EQ(FrrInterface(r2, "State"), "Backup") << OspfFrrVtysh(r2, "show ip ospf interface eth0");
     std::string network;
     EXPECT_TRUE(OspfWait(
         [&] {
             network = OspfFrrVtysh(r1, "show ip ospf database network 198.18.1.1");
-            return has(network, "Attached Router: " + UNIT_ID) && has(network, "Attached Router: " + R1_ID) &&
+            return has(network, "Attached Router: " + OSPF_UNIT_ID) && has(network, "Attached Router: " + OSPF_R1_ID) &&
                    has(network, "Attached Router: " + R2_ID);
         },
         5s))
         << network;
 
-    // 7. The NBMA interface: Full with r4, Hellos only to r4's address.
-    EXPECT_TRUE(OspfWait([&] { return NeighbourState(R4_ID) == "full" && OspfFrrFull(r4, UNIT_ID); }, 20s))
+    // The NBMA interface: Full with r4, Hellos only to r4's address.
+    EXPECT_TRUE(OspfWait([&] { return NeighbourState(R4_ID) == "full" && OspfFrrFull(r4, OSPF_UNIT_ID); }, 20s))
         << Command("show ospf neighbour") << OspfFrrVtysh(r4, "show ip ospf neighbor") << OspfFrrLog(r4);
     EXPECT_EQ(OspfLabel(Command("show ospf interface=vlan2"), "Type"), "NBMA") << Command("show ospf interface=vlan2");
     const std::vector<std::string> nbmaRow = Neighbour(R4_ID);
@@ -169,7 +163,7 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
     // Priority 0: the unit becomes DROther without a restart.
     EXPECT_TRUE(Answers("set ospf interface=vlan1 priority=0", "successful"));
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "otherDR"; }, 10s)) << Views();
-    EXPECT_TRUE(OspfWait([&] { return FrrInterface(r1, "Designated Router (ID)") != UNIT_ID; }, 5s)) << Views();
+    EXPECT_TRUE(OspfWait([&] { return FrrInterface(r1, "Designated Router (ID)") != OSPF_UNIT_ID; }, 5s)) << Views();
     EXPECT_EQ(NeighbourState(R2_ID), "full") << Views();
 
     // The unit back at priority 3 and DR alone, r2 then r1 again; the
@@ -177,11 +171,11 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
     EXPECT_TRUE(Answers("set ospf interface=vlan1 priority=3", "successful"));
     OspfFrrKill(r1);
     OspfFrrKill(r2);
-    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(R1_ID) && NeighbourDown(R2_ID); }, 5s)) << Views();
+    EXPECT_TRUE(OspfWait([&] { return NeighbourDown(OSPF_R1_ID) && NeighbourDown(R2_ID); }, 5s)) << Views();
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "DR"; }, 5s)) << Views();
     Join();
     OspfFrrKill(r2);
-    EXPECT_TRUE(OspfWait([&] { return UnitRoles("DR", "198.18.1.2") && FrrRoles(r1, UNIT_ID, R1_ID); }, 5s))
+    EXPECT_TRUE(OspfWait([&] { return UnitRoles("DR", "198.18.1.2") && FrrRoles(r1, OSPF_UNIT_ID, OSPF_R1_ID); }, 5s))
         << Views();
 }
 

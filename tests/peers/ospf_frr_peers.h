@@ -4,8 +4,8 @@
 // user frr, read through vtysh and ended by pid (SIGKILL, as a crashed
 // router). The unit's OSPF displays read back as words, the unit's log,
 // and tshark captures of protocol 89 on a host's eth0 decoded field by
-// field, with the OSPF checksum of every captured packet verified by
-// summing it. Every wait is bounded. As root with frr, tshark and scapy;
+// field, with tshark's verdict on each packet's checksum. Every wait is
+// bounded. As root with frr, tshark and scapy;
 // `OspfFrrMissing` says why not otherwise.
 #pragma once
 
@@ -277,44 +277,36 @@ inline std::vector<std::vector<std::string>> OspfDecoded(const TestNetns &ns, co
     return packets;
 }
 
-// The OSPF packets of the capture sent by `source`, one line each: the
-// packet type, the authentication type and "ok" or "bad" for its checksum
-// (the ones' complement sum over the OSPF length without the 8-byte
-// authentication field; MD5 packets carry 0).
+// tshark's verdict on the OSPF checksum of each packet of the capture sent
+// by `source` (not of MD5 packets, which carry none): "correct" or the
+// words of its complaint.
 inline std::vector<std::string> OspfChecksums(const TestNetns &ns, const std::string &file, const std::string &source)
 {
-    const std::string script =
-        "import sys\n"
-        "from scapy.all import rdpcap, IP\n"
-        "def fold(b):\n"
-        "    if len(b) % 2: b += b'\\0'\n"
-        "    s = sum(int.from_bytes(b[i:i+2], 'big') for i in range(0, len(b), 2))\n"
-        "    while s >> 16: s = (s & 0xffff) + (s >> 16)\n"
-        "    return s\n"
-        "for p in rdpcap(sys.argv[1]):\n"
-        "    if IP not in p or p[IP].proto != 89 or p[IP].src != sys.argv[2]: continue\n"
-        "    o = bytes(p[IP].payload)\n"
-        "    n = int.from_bytes(o[2:4], 'big')\n"
-        "    au = int.from_bytes(o[14:16], 'big')\n"
-        "    ok = o[12:14] == b'\\0\\0' if au == 2 else fold(o[:16] + o[24:n]) == 0xffff\n"
-        "    print(o[1], au, 'ok' if ok and n <= len(o) else 'bad')\n";
     std::string out;
-    ns.Run({"/usr/bin/python3", "-c", script, file, source}, &out, std::chrono::seconds(30));
-    std::vector<std::string> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        if (line.size() > 2 && (FrontHostsHas(line, " ok") || FrontHostsHas(line, " bad")))
-            lines.push_back(line);
-    return lines;
+    ns.Run({"tshark", "-r", file, "-V", "-Y", "ospf && ip.src == " + source}, &out, std::chrono::seconds(30));
+    std::vector<std::string> verdicts;
+    for (const std::string &line : FrontHostsLinesWith(out, "    Checksum: 0x")) {
+        const size_t at = line.find('[');
+        if (at != std::string::npos)
+            verdicts.push_back(line.substr(at + 1, line.find(']', at) - at - 1));
+    }
+    return verdicts;
 }
 
 // Runs a scapy script in the namespace (scapy.all and its OSPF layers
 // imported); whether it ran, its words in *output.
 inline bool OspfScapy(const TestNetns &ns, const std::string &script, std::string *output = nullptr)
 {
-    const std::string all = "from scapy.all import *\nload_contrib('ospf')\nfrom scapy.contrib.ospf import *\n" + script;
+    const std::string all =
+        "from scapy.all import *\nload_contrib('ospf')\nfrom scapy.contrib.ospf import *\n" + script;
     return ns.Run({"/usr/bin/python3", "-c", all}, output, std::chrono::seconds(30));
 }
+
+// The unit's router ID in every test; frr r1's router ID and address on
+// front port 1 (198.18.1.1/24 being the unit's vlan1).
+inline const std::string OSPF_UNIT_ID = "198.18.0.1";
+inline const std::string OSPF_R1_ID = "198.18.0.2";
+inline std::string OspfR1Address(uint32_t) { return "198.18.1.2"; }
 
 // A booted unit with frr routers on its hosts, its OSPF displays read as
 // words, and the end of it all (on failure too).
@@ -335,20 +327,19 @@ protected:
         return missing.empty() ? OspfFrrMissing() : missing;
     }
 
-    // Boots the unit with its hosts and makes an frr router (zebra
-    // running) on each of the first `routers` hosts: empty when done, else why not.
-    std::string Start(const std::string &tag, const frontHostsSetupT &setup, uint32_t routers)
+    // Boots the unit with `hosts` hosts addressed by `address` and makes an
+    // frr router (zebra running) on each of the first `routers`: empty when
+    // done, else why not.
+    std::string Start(const std::string &tag, uint32_t hosts, std::string (*address)(uint32_t), uint32_t routers)
     {
-        FrontHostsUnitStart(unit_, tag, setup);
-        if (!unit_.missing.empty())
-            return unit_.missing;
-        if (!unit_.booted)
-            return "no boot: " + SystemOutputGet(&unit_.launcher);
+        const std::string why = FrontHostsUnitBoot(unit_, tag, hosts, address);
+        if (!why.empty())
+            return why;
         for (uint32_t h = 0; h < routers; h++) {
             routers_.push_back(std::make_unique<ospfFrrT>());
-            const std::string why = OspfFrrMake(*routers_.back(), Host(h), tag + "r" + std::to_string(h + 1));
-            if (!why.empty())
-                return why;
+            const std::string made = OspfFrrMake(*routers_.back(), Host(h), tag + "r" + std::to_string(h + 1));
+            if (!made.empty())
+                return made;
         }
         return "";
     }
@@ -371,15 +362,29 @@ protected:
         return ::testing::AssertionFailure() << line << " answered:\n" << shown << "\nnot: " << text;
     }
 
+    // Whether frr router `router` lists the unit Full and the unit lists it
+    // (by `routerId`) "full", within 15 s.
+    bool Full(uint32_t router, const std::string &routerId)
+    {
+        return OspfWait(
+            [&] { return OspfFrrFull(Router(router), OSPF_UNIT_ID) && NeighbourState(routerId) == "full"; },
+            std::chrono::seconds(15));
+    }
+    // The first row of the unit's display whose word `column` is `value`,
+    // with `words` words at least; empty when none.
+    std::vector<std::string> Row(const std::string &display, size_t column, const std::string &value, size_t words)
+    {
+        for (const auto &row : OspfRows(Command(display)))
+            if (row.size() >= words && row[column] == value)
+                return row;
+        return {};
+    }
     // The unit's neighbour with that router ID as SHOW OSPF NEIGHBOUR lists
     // it: address, state, interface, router ID, priority, retransmission
     // list length, type; empty when not listed.
     std::vector<std::string> Neighbour(const std::string &routerId)
     {
-        for (const auto &row : OspfRows(Command("show ospf neighbour")))
-            if (row.size() >= 7 && row[3] == routerId)
-                return row;
-        return {};
+        return Row("show ospf neighbour", 3, routerId, 7);
     }
     std::string NeighbourState(const std::string &routerId)
     {
@@ -396,13 +401,7 @@ protected:
     // The interface's row of SHOW OSPF INTERFACE: name, status, area,
     // state, DR (or virtual neighbour), Backup (or transit area); empty
     // when not listed.
-    std::vector<std::string> Interface(const std::string &name)
-    {
-        for (const auto &row : OspfRows(Command("show ospf interface")))
-            if (row.size() >= 4 && row[0] == name)
-                return row;
-        return {};
-    }
+    std::vector<std::string> Interface(const std::string &name) { return Row("show ospf interface", 0, name, 4); }
     std::string InterfaceState(const std::string &name)
     {
         const std::vector<std::string> row = Interface(name);
