@@ -398,6 +398,8 @@ TEST_F(ospfPktTest, ReceiveChainChecksEachStepInOrder)
         EXPECT_EQ(Process(c.packet(*this)), c.result) << c.name;
         if (c.result != OSPF_RX_DISPATCHED && c.result < OSPF_RX_SILENT)
             EXPECT_EQ(ospfPktCounters_g.rejected[c.result], 1u) << c.name;
+        if (c.result >= OSPF_RX_SILENT)
+            EXPECT_TRUE(cmdDriverCollect().logs.empty()) << c.name;
     }
 }
 
