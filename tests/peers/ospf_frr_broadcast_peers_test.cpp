@@ -8,9 +8,11 @@
 // a stub host added at the unit reaches frr; frr at MTU 9000 is refused
 // with a log line; ospfd killed drops the neighbour within the dead
 // interval and the unit's router-LSA loses its transit link, a restarted
-// ospfd sees a newer instance; the port losing
-// link takes the interface down and back through waiting; Hellos that fail
-// the receive checks are logged only with logging on; the general display's
+// ospfd sees a newer instance; the port losing link takes the interface
+// down and back through waiting; DISABLE OSPF INTERFACE drops frr's
+// adjacency and ENABLE brings it back; after RESET OSPF the unit's
+// router-LSA goes past its older instance at frr; Hellos that fail the
+// receive checks are logged only with logging on; the general display's
 // counters, the event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as
 // root with frr, tshark and scapy; skipped otherwise.
 #include <gtest/gtest.h>
@@ -222,6 +224,30 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         10s))
         << Command("show ospf interface");
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
+
+    // The interface disabled by command: frr loses the unit within the dead
+    // interval; enabled again, Full again.
+    EXPECT_TRUE(Answers("disable ospf interface=vlan1", "successful"));
+    const std::vector<std::string> disabled = Interface("vlan1");
+    EXPECT_TRUE(disabled.size() >= 2 && disabled[1] == "Disabled") << Command("show ospf interface");
+    EXPECT_TRUE(OspfWait([&] { return OspfFrrNeighbour(r1, OSPF_UNIT_ID).state.empty(); }, 5s))
+        << OspfFrrVtysh(r1, "show ip ospf neighbor");
+    EXPECT_TRUE(Answers("enable ospf interface=vlan1", "successful"));
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+
+    // RESET OSPF: the unit starts again from the first sequence number,
+    // meets its older instance at frr and goes past it.
+    EXPECT_TRUE(OspfWait([&] { return !(before = OspfFrrField(FrrCopy(), "LS Seq Number")).empty(); }, 5s));
+    EXPECT_TRUE(Answers("reset ospf", "successful"));
+    EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            after = OspfFrrField(FrrCopy(), "LS Seq Number");
+            const std::vector<std::string> own = Row("show ospf lsa type=router", 1, OSPF_UNIT_ID, 7);
+            return OspfHex(after) > OspfHex(before) && !own.empty() && OspfHex(own[3]) == OspfHex(after);
+        },
+        8s))
+        << before << " then " << after << Command("show ospf lsa");
 
     // Hellos that fail the receive checks (good checksums): logged only
     // with logging on.

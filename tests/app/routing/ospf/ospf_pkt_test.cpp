@@ -133,7 +133,9 @@ public:
     {
         ipgTest::SetUp();
         area_ = ospfAreaT{};
+        backbone_ = ospfAreaT{};
         intf_ = ospfIfT{};
+        link_ = ospfIfT{};
         nbr_ = ospfNbrT{};
         keys_.clear();
         logInt_ = VlanNetwork(1, UNIT_f, MASK_f);
@@ -155,6 +157,7 @@ public:
         intf_.md5Keys = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
         area_.ifList = &intf_;
         ospfIfs_g = ospfIfListsT{&intf_, &intf_, 1};
+        savedActivity_ = ospfAreaActivity_g;
         ospfPktCounters_g = ospfPktCountersT{};
         ospfPktQueueFlush();
         sent_f.clear();
@@ -169,6 +172,7 @@ public:
         }
         utlListDestroy(intf_.md5Keys);
         ospfIfs_g = savedIfs_;
+        ospfAreaActivity_g = savedActivity_;
         ospf_g.cfg = savedCfg_;
         ipgTest::TearDown();
     }
@@ -181,6 +185,22 @@ public:
         intf_.cfg.authentication = OSPF_IF_AUTH_MD5;
         // The list holds pointers into keys_, which is reserved not to move.
         utlListAppendTail(intf_.md5Keys, reinterpret_cast<uintptr_t>(&keys_.back()));
+    }
+
+    // The receiving interface moved to area 0.0.0.1, and a virtual link
+    // through it to the peer's router ID in the backbone.
+    void VirtualLink(uint32_t areaBorder)
+    {
+        area_.cfg.areaId = 1;
+        backbone_.tag = OSPF_AREA_TAG;
+        link_.cfg.status = OSPF_IF_STATUS_ENABLED;
+        link_.cfg.virtualNbr = PEER_ID_f;
+        link_.cfg.areaId = 1;
+        link_.type = OSPF_IF_NET_VIRTUAL;
+        link_.state = OSPF_IFS_PTP;
+        link_.area = &backbone_;
+        intf_.next = &link_;
+        ospfAreaActivity_g.areaBorder = areaBorder;
     }
 
     // A neighbour on the interface with the peer's address and router ID.
@@ -234,7 +254,10 @@ public:
     ospfIfListsT savedIfs_{};
     ospfCfgGeneralT savedCfg_{};
     ospfAreaT area_{};
+    ospfAreaT backbone_{};
     ospfIfT intf_{};
+    ospfIfT link_{};
+    ospfAreaActivityT savedActivity_{};
     ospfNbrT nbr_{};
     std::vector<ospfMd5KeyT> keys_ = [] {
         std::vector<ospfMd5KeyT> keys;
@@ -330,6 +353,18 @@ TEST_F(ospfPktTest, ReceiveChainChecksEachStepInOrder)
              return t.Datagram(hello());
          },
          OSPF_LOG_PKT_UNCONFIGURED_VL},
+        {"the backbone over a virtual link while not an area border router",
+         [&](ospfPktTest &t) {
+             t.VirtualLink(OSPF_ACTIVITY_NO);
+             return t.Datagram(hello());
+         },
+         OSPF_LOG_PKT_VL_NOT_ABR},
+        {"the backbone over a virtual link of an area border router",
+         [&](ospfPktTest &t) {
+             t.VirtualLink(OSPF_ACTIVITY_YES);
+             return t.Datagram(Packet(OSPF_PKT_HELLO, HelloBody(0)));
+         },
+         OSPF_RX_DISPATCHED},
         {"AllDRouters on a DROther interface",
          [&](ospfPktTest &t) {
              t.intf_.state = OSPF_IFS_DROTHER;
@@ -398,6 +433,8 @@ TEST_F(ospfPktTest, ReceiveChainChecksEachStepInOrder)
         EXPECT_EQ(Process(c.packet(*this)), c.result) << c.name;
         if (c.result != OSPF_RX_DISPATCHED && c.result < OSPF_RX_SILENT)
             EXPECT_EQ(ospfPktCounters_g.rejected[c.result], 1u) << c.name;
+        if (c.result >= OSPF_RX_SILENT)
+            EXPECT_TRUE(cmdDriverCollect().logs.empty()) << c.name;
     }
 }
 
