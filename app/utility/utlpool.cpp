@@ -4,6 +4,10 @@
 
 #include "mono.h"
 
+static_assert(UTL_POOL_CARVE_OFFSET + UTL_POOL_CARVE_SIZE + alignof(utlLinkT) <=
+                  MONO_APP_BUFFER_SIZE - MONO_APP_BUFFER_HEADER_SIZE,
+              "the carved area, moved up to the links' alignment, fits a buffer's user area");
+
 namespace {
 
 // Every item holds the two links; sizes are rounded to keep items aligned.
@@ -15,12 +19,16 @@ constexpr uint32_t itemSizeOf_f(uint32_t size)
 }
 
 // Cuts a fresh pool buffer into items of the pool's size, the lowest address
-// at the head of the free list.
+// at the head of the free list. The carved area starts at the carve offset,
+// moved up to the links' alignment (a buffer's user area need not be
+// aligned for pointers on a 64-bit host); the buffer has room to spare.
 void poolCarve_f(utlPoolT *pool, const void *caller)
 {
     void *buffer = monoAppBufferGet();
     monoAppBufferAllocatorSet(buffer, caller);
-    auto *area = static_cast<uint8_t *>(buffer) + UTL_POOL_CARVE_OFFSET;
+    constexpr uintptr_t unit = alignof(utlLinkT);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(buffer) + UTL_POOL_CARVE_OFFSET + unit - 1) & ~(unit - 1);
+    auto *area = static_cast<uint8_t *>(buffer) + (start - reinterpret_cast<uintptr_t>(buffer));
     const uint32_t count = UTL_POOL_CARVE_SIZE / pool->itemSize;
     for (uint32_t i = count; i > 0; --i)
         utlLinkPush(&pool->free, reinterpret_cast<utlLinkT *>(area + (i - 1) * pool->itemSize), nullptr);

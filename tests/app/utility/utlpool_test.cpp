@@ -34,11 +34,15 @@ TEST_F(UtlPoolTest, ItemsAreCarvedFromOneBufferUntilItIsUsedUp)
     for (uint32_t i = 0; i < perBuffer; ++i)
         items.push_back(static_cast<uint8_t *>(utlPoolAlloc(&pool_, size)));
     EXPECT_EQ(monoAppBufferFreeCountGet(), before - 1);
-    // In address order, 20 bytes into the buffer's user area.
+    // In address order, from 20 bytes into the buffer's user area moved up
+    // to the links' alignment, every item aligned for them.
     auto *user = static_cast<uint8_t *>(monoAppBufferOf(items[0]));
-    EXPECT_EQ(items[0], user + UTL_POOL_CARVE_OFFSET);
+    EXPECT_GE(items[0], user + UTL_POOL_CARVE_OFFSET);
+    EXPECT_LT(items[0], user + UTL_POOL_CARVE_OFFSET + alignof(utlLinkT));
     for (uint32_t i = 1; i < perBuffer; ++i)
         EXPECT_EQ(items[i], items[0] + i * size);
+    for (uint8_t *item : items)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(item) % alignof(utlLinkT), 0u);
     utlPoolAlloc(&pool_, size);
     EXPECT_EQ(monoAppBufferFreeCountGet(), before - 2);
     // The newest item is at the head of the in-use list.
