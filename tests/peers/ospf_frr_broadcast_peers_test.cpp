@@ -12,7 +12,8 @@
 // down and back through waiting; DISABLE OSPF INTERFACE drops frr's
 // adjacency and ENABLE brings it back; after RESET OSPF the unit's
 // router-LSA goes past its older instance at frr; Hellos that fail the
-// receive checks are logged only with logging on; the general display's
+// receive checks are logged only with logging on; an update whose LSA
+// runs past the packet is dropped without harm; the general display's
 // counters, the event list, RESET OSPF COUNTER and PURGE OSPF. One unit, as
 // root with frr, tshark and scapy; skipped otherwise.
 #include <gtest/gtest.h>
@@ -278,6 +279,21 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         },
         5s))
         << log;
+
+    // A Link State Update in frr's name whose one LSA (a router-LSA header
+    // alone) claims 1000 bytes: dropped, nothing installed, the adjacency
+    // kept.
+    const std::string update =
+        "lsa = bytes.fromhex('0001' '02' '01' 'c6120002' 'c6120002' '80000063' '0000' '03e8')\n"
+        "sendp(Ether(dst='01:00:5e:00:00:05')/IP(src='198.18.1.2', dst='224.0.0.5', ttl=1)/"
+        "OSPF_Hdr(type=4, src='198.18.0.2', area='0.0.0.0')/Raw(b'\\x00\\x00\\x00\\x01' + lsa),"
+        " iface='eth0', verbose=False)\n";
+    EXPECT_TRUE(OspfScapy(Host(0), update, &sent)) << sent;
+    std::this_thread::sleep_for(2s);
+    const std::vector<std::string> frrLsa = Row("show ospf lsa type=router", 1, OSPF_R1_ID, 7);
+    EXPECT_TRUE(!frrLsa.empty() && frrLsa[3] != "80000063") << Command("show ospf lsa");
+    EXPECT_EQ(NeighbourState(OSPF_R1_ID), "full") << Command("show ospf neighbour");
+    EXPECT_TRUE(OspfFrrFull(r1, OSPF_UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
 
     // The general display, the event list with the Hello and the
     // neighbour's inactivity timer, the counters cleared, PURGE.
