@@ -21,15 +21,14 @@ struct answerT {
     const char *label = nullptr;
 };
 
-class OspfCommandsPeersTest : public OspfPeersTest {};
+class OspfCommandsPeersTest : public OspfPeersTest {
+protected:
+    bool WithFrr() const override { return false; }
+};
 
 TEST_F(OspfCommandsPeersTest, AnswersEachCommandOfTheTable)
 {
-    const std::string missing = TestNetnsMissing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    const std::string why = Start("oc", 1, OspfR1Address, 0);
-    ASSERT_TRUE(why.empty()) << why;
+    ASSERT_EQ(Start("oc", 1, OspfR1Address, 0), "");
 
     const answerT table[] = {
         {"enable ospf", "OSPF - IP must be enabled to do this"},

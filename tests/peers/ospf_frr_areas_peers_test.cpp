@@ -81,8 +81,7 @@ protected:
     // stubmetric=7", ...) and of r3 by `frrArea`; Full with both.
     void Boot(const char *unitArea, const std::string &frrArea)
     {
-        const std::string why = Start("oz", 2, address_f, 2);
-        ASSERT_TRUE(why.empty()) << why;
+        ASSERT_EQ(Start("oz", 2, address_f, 2), "");
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
         for (uint32_t n = 0; n < EXTRA_NETWORKS; n++)
             ASSERT_TRUE(Host(0).AddressAdd("s0", ExtraNetwork(n) + "/28"));
@@ -109,9 +108,6 @@ protected:
 
 TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 {
-    const std::string missing = Missing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
 
@@ -195,9 +191,6 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 TEST_F(OspfFrrAreasPeersTest, SummariesAndVirtualLinkAgainstFrr)
 {
     GTEST_SKIP() << "needs the route calculation, which is not built yet";
-    const std::string missing = Missing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
     std::string summary;

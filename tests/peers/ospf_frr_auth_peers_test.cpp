@@ -78,11 +78,7 @@ protected:
 
 TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
 {
-    const std::string missing = Missing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    const std::string why = Start("oa", 1, OspfR1Address, 1);
-    ASSERT_TRUE(why.empty()) << why;
+    ASSERT_EQ(Start("oa", 1, OspfR1Address, 1), "");
     ospfFrrT &r1 = Router(0);
 
     // A simple password.

@@ -50,11 +50,7 @@ protected:
 
 TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstFrr)
 {
-    const std::string missing = Missing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    const std::string why = Start("ob", 1, OspfR1Address, 1);
-    ASSERT_TRUE(why.empty()) << why;
+    ASSERT_EQ(Start("ob", 1, OspfR1Address, 1), "");
     ospfFrrT &r1 = Router(0);
     ASSERT_TRUE(OspfFrrStart(r1, Config()));
 

@@ -102,11 +102,7 @@ protected:
 
 TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
 {
-    const std::string missing = Missing();
-    if (!missing.empty())
-        GTEST_SKIP() << missing;
-    const std::string why = Start("oe", 3, address_f, 3);
-    ASSERT_TRUE(why.empty()) << why;
+    ASSERT_EQ(Start("oe", 3, address_f, 3), "");
     ospfFrrT &r1 = Router(0);
     ospfFrrT &r2 = Router(1);
     ospfFrrT &r4 = Router(2);

@@ -5,8 +5,8 @@
 // router). The unit's OSPF displays read back as words, the unit's log,
 // and tshark captures of protocol 89 on a host's eth0 decoded field by
 // field, with tshark's verdict on each packet's checksum. Every wait is
-// bounded. As root with frr, tshark and scapy;
-// `OspfFrrMissing` says why not otherwise.
+// bounded. As root with frr, tshark and scapy; the fixture skips its
+// tests otherwise.
 #pragma once
 
 #include <grp.h>
@@ -312,19 +312,23 @@ inline std::string OspfR1Address(uint32_t) { return "198.18.1.2"; }
 // words, and the end of it all (on failure too).
 class OspfPeersTest : public ::testing::Test {
 protected:
+    // Skips the test where it cannot run (not root, no namespaces, and for
+    // tests with frr routers no frr, tshark or scapy).
+    void SetUp() override
+    {
+        std::string missing = TestNetnsMissing();
+        if (missing.empty() && WithFrr())
+            missing = OspfFrrMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+    }
+    virtual bool WithFrr() const { return true; }
     void TearDown() override
     {
         for (auto &r : routers_)
             OspfFrrEnd(*r);
         routers_.clear();
         FrontHostsUnitEnd(unit_);
-    }
-
-    // Why the test cannot run here; empty when it can.
-    static std::string Missing()
-    {
-        const std::string missing = TestNetnsMissing();
-        return missing.empty() ? OspfFrrMissing() : missing;
     }
 
     // Boots the unit with `hosts` hosts addressed by `address` and makes an
