@@ -5,13 +5,12 @@
 // held again after r1 restarts) on front port 1, and vlan2 198.18.2.1/24 in area 0.0.0.1
 // toward frr r3 (198.18.2.2, router ID 198.18.0.3) on port 2; Hello 1 and
 // dead 3 everywhere. As a stub area: Full, the unit an area border router
-// originating the default summary-LSA with the stub metric into area 1, no
-// AS-external LSA there;
+// originating the summary-LSA of the backbone's range and the default
+// summary-LSA with the stub metric into area 1, no AS-external LSA there;
 // r3 without `stub` never reaches Full and is logged as a Hello mismatch of
 // the E bit. As an NSSA: Full, the N/P bit in the unit's Hellos, r3's
-// type-7 LSAs in the unit's database. What needs the route calculation
-// (summary-LSAs of the backbone's networks, a virtual link through area 1
-// coming up point-to-point) is a test of its own, skipped until the
+// type-7 LSAs in the unit's database. A virtual link through area 1, which
+// needs the route calculation, is a test of its own, skipped until the
 // calculation is built. One unit per test, as root with frr and tshark;
 // skipped otherwise.
 #include <gtest/gtest.h>
@@ -108,12 +107,13 @@ protected:
 
 TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 {
-    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7", " area 0.0.0.1 stub\n"));
+    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7 summary=send", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
 
-    // The stub area: the unit a border router originating the default
-    // summary-LSA with the stub metric; the backbone's external LSA reaches
-    // the unit but not area 1.
+    // The stub area (sent summaries): the unit a border router originating
+    // the summary-LSA of the backbone's range and the default summary-LSA
+    // with the stub metric; the backbone's external LSAs reach the unit but
+    // not area 1.
     EXPECT_EQ(OspfLabel(Command("show ospf"), "Area border router status"), "Yes") << Command("show ospf");
     std::string externals;
     EXPECT_TRUE(OspfWait([&] { return has(externals = Command("show ospf lsa type=asexternal"), "198.18.60.0"); }, 5s))
@@ -133,6 +133,8 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor") << OspfFrrLog(Router(0));
     EXPECT_TRUE(OspfWait(externalsHeld, 5s)) << externals;
     std::string summary;
+    EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("198.18.1.0")).empty(); }, 10s))
+        << OspfFrrVtysh(r3, "show ip ospf database summary");
     EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("0.0.0.0")).empty(); }, 10s))
         << OspfFrrVtysh(r3, "show ip ospf database summary");
     EXPECT_TRUE(has(summary, "Metric: 7")) << summary;
@@ -185,20 +187,13 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
         << nssa;
 }
 
-// What the unit learns of the backbone through the route calculation: the
-// summary-LSAs of the backbone's networks in a stub area, and a virtual link
-// through a normal area, which comes up once the calculation finds its far end.
-TEST_F(OspfFrrAreasPeersTest, SummariesAndVirtualLinkAgainstFrr)
+// A virtual link through area 1 as a normal area: point-to-point and Full
+// once the route calculation finds its far end.
+TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
 {
     GTEST_SKIP() << "needs the route calculation, which is not built yet";
-    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on", " area 0.0.0.1 stub\n"));
+    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=off", ""));
     ospfFrrT &r3 = Router(1);
-    std::string summary;
-    EXPECT_TRUE(OspfWait([&] { return !(summary = Summary("198.18.1.0")).empty(); }, 10s))
-        << OspfFrrVtysh(r3, "show ip ospf database summary");
-
-    // A virtual link through area 1 as a normal area: point-to-point, Full.
-    EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=off", "successful"));
     ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
     EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
     EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
