@@ -2,7 +2,8 @@
 // command lines in order, each with the text its answer must hold, from a
 // fresh unit (IP disabled, no address, no router ID) through the module's
 // enable, disable and reset, the interface checks (intervals, ranges,
-// areas, the poll interval), the empty route and area displays, to PURGE.
+// areas, the poll interval), an MD5 interface without keys, the empty
+// route and area displays, to PURGE.
 // One unit, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ TEST_F(OspfCommandsPeersTest, AnswersEachCommandOfTheTable)
         {"add ospf interface=vlan1 area=backbone pollinterval=5", "INTERFACE - use POLLINTERVAL with NBMA interfaces"},
         {"add ospf interface=vlan1 area=backbone", "successful"},
         {"show ospf interface", "vlan1"},
+        {"set ospf interface=vlan1 authentication=md5", "successful"},
+        {"show ospf interface=vlan1", "MD5 (no key set)", "Authentication"},
         {"show ospf route", "ROUTE - none found"},
         {"purge ospf", "successful"},
         {"show ospf area", "AREA - none found"},

@@ -6,10 +6,11 @@
 // vlan1, r4 (198.18.2.2, 198.18.0.4, `non-broadcast` with the unit as its
 // neighbour) on vlan2, all at Hello 1 and dead 3. The unit is DR and r2 the
 // Backup in every view, r1 DROther Full with both; the DR's network-LSA
-// lists all three; priority 0 makes the unit DROther without a restart;
-// with the unit DR again, the Backup's death makes r1 the Backup in both
-// views. The NBMA interface unicasts its Hellos and reaches Full. One unit,
-// as root with frr and tshark; skipped otherwise.
+// lists all three; priority 0 makes the unit DROther without a restart
+// and its network-LSA is flushed; with the unit DR again, the Backup's
+// death makes r1 the Backup in both views. The NBMA interface unicasts its
+// Hellos and reaches Full. One unit, as root with frr and tshark; skipped
+// otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -165,6 +166,15 @@ TEST_F(OspfFrrElectionPeersTest, ElectsDrAndBackupAndRunsNbmaAgainstFrr)
     EXPECT_TRUE(OspfWait([&] { return InterfaceState("vlan1") == "otherDR"; }, 10s)) << Views();
     EXPECT_TRUE(OspfWait([&] { return FrrInterface(r1, "Designated Router (ID)") != OSPF_UNIT_ID; }, 5s)) << Views();
     EXPECT_EQ(NeighbourState(R2_ID), "full") << Views();
+    // No longer DR, the unit flushes its network-LSA: frr holds it at MaxAge
+    // or not at all.
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            network = OspfFrrVtysh(r1, "show ip ospf database network 198.18.1.1");
+            return !has(network, "Link State ID: 198.18.1.1") || has(network, "LS age: 3600");
+        },
+        10s))
+        << network;
 
     // The unit back at priority 3 and DR alone, r2 then r1 again; the
     // Backup's death makes r1 the Backup in both views within dead + 2 s.
