@@ -1,5 +1,5 @@
-// PENDING (core)
-// Stand-ins for the module core's operations until each is built.
+// OSPF's redistribution definitions, kept up to date with the general
+// configuration.
 #include "ospfmain.h"
 
 // The redistribution definitions come with the route-table side of OSPF;

@@ -1,5 +1,4 @@
-// PENDING (intf)
-// Virtual links wait for the route calculation's routes to border routers:
+// Virtual links: they wait for the route calculation's routes to border routers:
 // until then a virtual link never comes up.
 #include "ospfint.h"
 
