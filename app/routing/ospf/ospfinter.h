@@ -39,9 +39,13 @@ uint32_t ospfSummaryLsaChanged(ospfAreaT *area, ospfLsaT *lsa);
 // virtual links re-evaluated and, when the route was not confirmed, the
 // route deleted and freed. Returns 1 when the route was deleted.
 uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t arg);
+// Withdraws the summaries of one OSPF route from every area (the route is
+// leaving the route table).
+void ospfRouteSummariesWithdraw(ipRouteT *route);
 // Offers every OSPF route again to the summaries of every area (after a
-// range or area summary setting changed). Returns the routes offered.
-uint32_t ospfSummariesRedo();
+// range, an area's summary setting or the route filters changed). Returns
+// the routes offered.
+uint32_t ospfSummariesRemakeAll();
 
 // RESET OSPF SPF [DEBUG]: schedules a full calculation; with DEBUG the
 // calculation's progress is printed on the command's output.

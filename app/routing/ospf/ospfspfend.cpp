@@ -4,4 +4,5 @@
 
 // Pending: routes keep their summaries as they are.
 uint32_t ospfRouteChangeEventCallback(ipRouteT *, uintptr_t) { return 0; }
-uint32_t ospfSummariesRedo() { return 0; }
+void ospfRouteSummariesWithdraw(ipRouteT *) {}
+uint32_t ospfSummariesRemakeAll() { return 0; }
