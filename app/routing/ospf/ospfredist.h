@@ -65,8 +65,11 @@ ospfRedistDefT *ospfRedistDefFind(uint32_t protocol);
 // after `def`; nullptr after the last.
 ospfRedistDefT *ospfRedistDefNext(const ospfRedistDefT *def);
 // A source of the protocol left its external LSA: the definition's count
-// goes down by one (never below 0). Nothing without a definition.
-void ospfRedistDefCountDecrement(uint32_t protocol);
+// goes down by one (never below 0). The new count; 0 without a definition.
+uint32_t ospfRedistributeCountDecrement(uint32_t protocol);
+// The protocol's name as the redistribution texts print it ("STATIC", "RIP",
+// "INTERFACE", "BGP"; the route table's name for any other).
+const char *ospfRedistProtocolName(uint32_t protocol);
 
 // ---------------------------------------------------------------- installing OSPF routes
 

@@ -11,4 +11,6 @@ ospfRedistDefT *ospfRedistDefFind(uint32_t) { return nullptr; }
 
 ospfRedistDefT *ospfRedistDefNext(const ospfRedistDefT *) { return nullptr; }
 
-void ospfRedistDefCountDecrement(uint32_t) {}
+uint32_t ospfRedistributeCountDecrement(uint32_t) { return 0; }
+
+const char *ospfRedistProtocolName(uint32_t) { return ""; }
