@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ospfmain.h"
+#include "utlpool.h"
 
 struct ipRouteT;
 struct ipRouteMapEntryT;
@@ -36,6 +37,7 @@ inline constexpr uint32_t OSPF_RMAP_REDIST = 2;  // routes being redistributed
 
 // One redistribution definition per source protocol, kept in list order.
 struct ospfRedistDefT {
+    utlLinkT poolLinks;       // the pool's in-use links
     uint32_t protocol;        // OSPF_REDIST_*
     uint32_t metric;          // OSPF_REDIST_METRIC_ORIGINAL keeps the route's own
     char routeMap[OSPF_ROUTE_MAP_NAME_SIZE];  // empty: none
