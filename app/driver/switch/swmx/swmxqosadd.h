@@ -10,13 +10,24 @@
 
 #include "swmxqosint.h"
 
-// A conditioner as the attach and the traffic class add make it: metering
-// at the highest rate with the largest buckets, so that it passes every
-// frame until its meters are set, and, on a device in counting mode, its
-// counter record. 0 and the id; -193 after message 403 completed with
-// `what` when the device has no free conditioner; -300 for another kit
-// failure; the counter record's failure code, with nothing left behind.
-int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *trafficCondId);
+// The conditioners of a new traffic class or default traffic class, one on
+// each device `devices` names, each as the attach and the traffic class add
+// make it: metering at the highest rate with the largest buckets, so that
+// it passes every frame until its meters are set, and, on a device in
+// counting mode, its counter record. 0 with the id of every device filled
+// in; on a failure the conditioners made are gone again and every id is 0:
+// -193 after message 403 completed with `what` when a device has no free
+// conditioner; -195 for a device without a record; -300 for another kit
+// failure; the counter record's failure code.
+int32_t swmxQosConditionersCreate(swmxQosCtxT *ctx, const swmxQosInstalledT &devices, const char *what,
+                                  swmxQosCondIdsT *ids);
+// The devices a policy meters on: those holding a conditioner of its
+// default traffic class.
+swmxQosInstalledT swmxQosPolicyDevices(const swmxQosPolicyT *policy);
+// The devices of a new policy: the request port's, and for a trunk or port
+// group those of every member of `members` (members without a device are
+// left to the placement, which refuses them).
+swmxQosInstalledT swmxQosAttachDevices(const swmxQosCtxT *ctx, const switchPortMapT *members);
 
 // Where the request port's QoS rules are bound: its trunk when it is a
 // trunk member, else its port group, else the port itself on its device.
@@ -37,12 +48,14 @@ struct swmxQosPlacedT {
 // Places the request's rule (ctx->pclInfo) at userIndex of the QoS user:
 // on the request's device first, as the counting copy, then once on every
 // other device that holds a port of `members` (null for a port
-// attachment). 0 with `placed` naming every device. On a failure every
+// attachment), each copy bound to that device's conditioner of
+// `conditioners`. 0 with `placed` naming every device. On a failure every
 // copy placed is removed again and `placed` is empty: -193 after message
 // 341 when a device has no room, -195 for a member without a port record
-// or device, else the rule add's code.
+// or device, -200 for a device without a conditioner of the class, else
+// the rule add's code.
 int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members,
-                         swmxQosPlacedT *placed);
+                         const swmxQosCondIdsT &conditioners, swmxQosPlacedT *placed);
 // Removes the copies `placed` names; the failures are reported and the
 // other copies removed all the same.
 void swmxQosRuleUnplace(uint32_t userIndex, swmxQosPlacedT *placed);
