@@ -1,5 +1,6 @@
 // ADD of a trunk port (PID 1350): a port joining a trunk takes the policy
-// attached to the trunk, its rules through the trunk's PCL on its device.
+// attached to the trunk, its rules through the trunk's PCL on its device,
+// when the policy meters on that device.
 #include "swmxpclmdb.h"
 #include "swmxqosadd.h"
 #include "switchkit_trunk.h"
@@ -39,6 +40,13 @@ int32_t swmxQosTrunkPortAdd(swmxQosCtxT *ctx)
     }
     if (*trunkSlot == nullptr) {
         swmxQosError(1, "%s, %u - trunk %u does not have policy attached %u", "swmxQosUpdate", __LINE__, trunk, 0u);
+        return SWMX_QOS_CONFLICT;
+    }
+    // The policy meters only on the devices it was attached on: a port of
+    // another device would share rules and conditioners that device lacks.
+    if (swmxQosCondIdOn((*trunkSlot)->dtcTrafficCondIdOn, ctx->switchInstPt->index) == 0) {
+        swmxQosError(1, "%s, %u - port %u is on a device where trunk %u has no policy", "swmxQosUpdate", __LINE__,
+                     ctx->port, trunk);
         return SWMX_QOS_CONFLICT;
     }
     const uint32_t onDevice = ctx->portRecord->portOnDevice;
