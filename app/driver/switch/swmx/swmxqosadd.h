@@ -21,6 +21,18 @@
 // failure; the counter record's failure code.
 int32_t swmxQosConditionersCreate(swmxQosCtxT *ctx, const swmxQosInstalledT &devices, const char *what,
                                   swmxQosCondIdsT *ids);
+// The stored meter settings written into the conditioners of a default
+// traffic class or traffic class, on every device that holds one (the
+// committed rate raised into the peak's range as SET 28 and 125 do). 0; the
+// first device's failure: -300 for the kit, else the counting unit's code.
+int32_t swmxQosMeterApply(swmxQosCtxT *ctx, swmxQosMeterT *meter, const swmxQosCondIdsT &conditioners, bool dtc);
+// Whether a meter holds other settings than a new record's: a conditioner
+// whose meter is unset is left as it was made.
+bool swmxQosMeterIsSet(const swmxQosMeterT &meter);
+// Switches policing on for a device at its first policy; it stays on. 0;
+// -300 when the kit refuses.
+int32_t swmxQosPolicingEnable(const swmxDynT *mxDynPt);
+
 // The devices a policy meters on: those holding a conditioner of its
 // default traffic class.
 swmxQosInstalledT swmxQosPolicyDevices(const swmxQosPolicyT *policy);
@@ -75,3 +87,18 @@ int32_t swmxQosClRuleBuild(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQos
 // linked into its flow group.
 void swmxQosClInsert(const swmxQosCtxT *ctx, swmxQosFgT *fg, swmxQosClT *cl);
 
+
+// A trunk's policy taken onto one more device, the request port's, when a
+// port of that device joins the trunk: its default traffic class's and
+// each traffic class's conditioner made there with the stored meters, then
+// a copy there of the DTC rule and of every classifier rule, each bound to
+// that device's conditioner. 0; on a failure everything made there goes
+// again and the failure is answered (the codes of the conditioner make and
+// the placement, -396 for a classifier the port cannot use).
+int32_t swmxQosPolicyDeviceJoin(swmxQosCtxT *ctx, swmxQosPolicyT *policy);
+// Takes back a join: every rule copy and conditioner of the policy on the
+// request port's device goes (the other devices keep theirs).
+void swmxQosPolicyDeviceLeave(swmxQosCtxT *ctx, swmxQosPolicyT *policy);
+// A rule add's failure as the request's result: no room becomes -193 with
+// message 341 to the requester; other codes are kept.
+int32_t swmxQosRuleAddFailure(const swmxQosCtxT *ctx, int32_t result);

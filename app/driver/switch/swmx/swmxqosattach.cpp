@@ -96,21 +96,6 @@ swmxQosPolicyT **groupSlot_f(const swmxQosCtxT *ctx)
     return group >= 1 && group < SWMX_QOS_PORT_GROUP_SLOTS ? &swmxQosPortGroupPolicy_f[group] : nullptr;
 }
 
-// Policing on for the device at its first attach; it stays on.
-int32_t policingEnable_f(const swmxQosCtxT *ctx)
-{
-    const uint32_t device = ctx->mxDynPt->tcDevNum & 0xFF;
-    if (device < SWMX_QOS_POLICING_DEVICES && swmxQosPolicingEnabled_f[device] != 0)
-        return SWMX_QOS_DONE;
-    if (const GT_STATUS status = gtcmPolicingEn(static_cast<uint8_t>(device), 1); status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate (%u) gtcmPolicingEn failed, code %u", __LINE__, uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    if (device < SWMX_QOS_POLICING_DEVICES)
-        swmxQosPolicingEnabled_f[device] = 1;
-    return SWMX_QOS_DONE;
-}
-
 // Every member must be recordable before anything is placed: a port
 // record on a device, and a slot that holds no policy yet.
 int32_t membersCheck_f(const attachT &a)
@@ -249,7 +234,7 @@ int32_t swmxQosPolicyAttach(swmxQosCtxT *ctx)
     a.policy->firstPclUserIndex = a.policy->dtcPclUserIndex;
     swmxQosTrace("swmxQosUpdate: Port (%P),default userIndex %u\r\n", switchPortGetDisplayNum(ctx->port),
                  a.policy->dtcPclUserIndex);
-    int32_t result = policingEnable_f(ctx);
+    int32_t result = swmxQosPolicingEnable(ctx->mxDynPt);
     if (result == SWMX_QOS_DONE)
         result = build_f(&a);
     if (result < 0) {

@@ -113,3 +113,17 @@ swmxQosInstalledT swmxQosAttachDevices(const swmxQosCtxT *ctx, const switchPortM
     }
     return devices;
 }
+
+int32_t swmxQosPolicingEnable(const swmxDynT *mxDynPt)
+{
+    const uint32_t device = mxDynPt->tcDevNum & 0xFF;
+    if (device < SWMX_QOS_POLICING_DEVICES && swmxQosPolicingEnabled_f[device] != 0)
+        return SWMX_QOS_DONE;
+    if (const GT_STATUS status = gtcmPolicingEn(static_cast<uint8_t>(device), 1); status != GT_OK) {
+        swmxQosError(1, "swmxQosUpdate (%u) gtcmPolicingEn failed, code %u", __LINE__, uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    if (device < SWMX_QOS_POLICING_DEVICES)
+        swmxQosPolicingEnabled_f[device] = 1;
+    return SWMX_QOS_DONE;
+}

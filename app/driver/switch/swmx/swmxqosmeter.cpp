@@ -4,6 +4,7 @@
 // them, the conditioner rewritten on every device of the policy, and on a
 // device in counting mode its counting unit and its counter record's
 // red-dropped flag set again.
+#include "swmxqosadd.h"
 #include "swmxqosdel.h"
 #include "swmxqosint.h"
 #include "swmxtrfcint.h"
@@ -146,19 +147,27 @@ int32_t ConditionerWrite(const conditionerT &at, const meterOfT &of, const kitTc
 
 // The merged settings stay stored whatever a device answers: the QoS
 // module sends its previous values down again after a failure, which
-// rewrites every device alike. The first failure ends the walk.
+// rewrites every device alike.
 int32_t MeterWrite(swmxQosCtxT *ctx, const meterOfT &of, const uint32_t *words)
 {
     Merge(of.meter, words);
+    return swmxQosMeterApply(ctx, of.meter, *of.conditioners, of.dtc);
+}
+
+}  // namespace
+
+int32_t swmxQosMeterApply(swmxQosCtxT *ctx, swmxQosMeterT *meter, const swmxQosCondIdsT &conditioners, bool dtc)
+{
+    const meterOfT of{meter, &conditioners, dtc};
     kitTcParamsT params{};
     kitTcRemarkT remark{};
-    BlocksFill(*of.meter, of.dtc, &params, &remark);
+    BlocksFill(*meter, dtc, &params, &remark);
     uint32_t committed = 0;
     uint32_t peak = 0;
-    RatesOf(of.meter, of.dtc, ClockOf(ctx->mxDynPt), &committed, &peak);
-    const kitTcBucketsT buckets{BurstOf(of.meter->minBurstSize), BurstOf(of.meter->maxBurstSize), committed, peak};
+    RatesOf(meter, dtc, ClockOf(ctx->mxDynPt), &committed, &peak);
+    const kitTcBucketsT buckets{BurstOf(meter->minBurstSize), BurstOf(meter->maxBurstSize), committed, peak};
     for (uint32_t index = 0; index < SWMX_QOS_INSTANCES; ++index) {
-        const conditionerT at{swmxQosInstanceDyn(index), (*of.conditioners)[index]};
+        const conditionerT at{swmxQosInstanceDyn(index), conditioners[index]};
         if (at.trafficCondId == 0 || at.device == nullptr)
             continue;
         if (const int32_t result = ConditionerWrite(at, of, params, remark, buckets); result < 0)
@@ -166,8 +175,6 @@ int32_t MeterWrite(swmxQosCtxT *ctx, const meterOfT &of, const uint32_t *words)
     }
     return SWMX_QOS_DONE;
 }
-
-}  // namespace
 
 int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
 {

@@ -10,18 +10,6 @@ namespace {
 
 constexpr uint32_t MSG_PCL_FULL = 341;
 
-// The rule add's failure as the request's result: no room becomes -193
-// with message 341 to the requester.
-int32_t addFailure_f(const swmxQosCtxT *ctx, int32_t result)
-{
-    if (result != SWMX_PCL_NO_ROOM)
-        return result;
-    if (ctx->infoPt->outHandle != 0)
-        utlMsgPrint(static_cast<utlPrintHandleT>(ctx->infoPt->outHandle),
-                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_PCL_FULL));
-    return SWMX_QOS_NO_HW_ROOM;
-}
-
 // A conditioner binds only on its own device: a copy names the one its
 // device holds.
 int32_t placeOn_f(swmxQosCtxT *ctx, swmxDynT *device, uint32_t instance, uint32_t userIndex, uint8_t firstCopy,
@@ -59,13 +47,23 @@ int32_t placeOnMembers_f(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortM
             result < 0) {
             swmxQosError(1, "swmxQosUpdate: (%u)\r\n    swmxPclRuleAdd failed, code -%u", __LINE__,
                          static_cast<uint32_t>(-result));
-            return addFailure_f(ctx, result);
+            return swmxQosRuleAddFailure(ctx, result);
         }
     }
     return SWMX_QOS_DONE;
 }
 
 }  // namespace
+
+int32_t swmxQosRuleAddFailure(const swmxQosCtxT *ctx, int32_t result)
+{
+    if (result != SWMX_PCL_NO_ROOM)
+        return result;
+    if (ctx->infoPt->outHandle != 0)
+        utlMsgPrint(static_cast<utlPrintHandleT>(ctx->infoPt->outHandle),
+                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_PCL_FULL));
+    return SWMX_QOS_NO_HW_ROOM;
+}
 
 swmxQosTargetT swmxQosTargetOf(const swmxQosCtxT *ctx)
 {
@@ -109,7 +107,7 @@ int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortM
         result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n    swmxPclRuleAdd failed, userIndex %u, code -%u",
                      __LINE__, userIndex, static_cast<uint32_t>(-result));
-        return addFailure_f(ctx, result);
+        return swmxQosRuleAddFailure(ctx, result);
     }
     if (members == nullptr)
         return SWMX_QOS_DONE;

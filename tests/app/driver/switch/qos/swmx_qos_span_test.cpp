@@ -169,11 +169,11 @@ TEST_F(SwmxQosSpan, APortGroupAcrossBothDevicesBindsEachDevicesRuleToItsOwnCondi
     EXPECT_EQ(CountedOn(0, tc->trafficCondIdOn[0]), 0u);
 }
 
-// A policy meters only on the devices its members had when it was
-// attached: a classifier that a new member on another device would need,
-// or a port of another device joining the trunk, is refused and changes
-// nothing.
-TEST_F(SwmxQosSpan, AMemberOnADeviceThePolicyDoesNotMeterOnIsRefused)
+// A port group's policy meters on the devices its members had when it was
+// attached (the QoS module keeps a group's ports while it holds a policy):
+// a classifier that a new member on another device would need is refused
+// and changes nothing.
+TEST_F(SwmxQosSpan, AGroupMemberOnADeviceThePolicyDoesNotMeterOnIsRefused)
 {
     GroupSet(P(3), 4);
     PolicyMake(P(3));
@@ -184,16 +184,82 @@ TEST_F(SwmxQosSpan, AMemberOnADeviceThePolicyDoesNotMeterOnIsRefused)
     EXPECT_NE(Console().find("no traffic conditioner on switch instance 1"), std::string::npos);
     EXPECT_EQ(ClOf(P(3), 1, 1, 1), nullptr);
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 1u) << "the group's DTC rule only";
+}
 
+// The first port of device 1 joining a trunk whose policy meters on device
+// 0 only (ADD 1350) takes the policy onto device 1: conditioners there with
+// the meters set so far, and a copy of every rule bound to them; frames
+// entering it are metered there. A failure there takes all of it back.
+TEST_F(SwmxQosSpan, AJoiningPortOfTheOtherDeviceTakesThePolicyThere)
+{
     switchTrunkT *trunk = TrunkMake({P(6), P(8)});
-    ASSERT_EQ(Attach(P(6)), 0);
+    swmxQosPolicyT *policy = [&] {
+        PolicyMake(P(6));
+        EXPECT_EQ(ClAdd(P(6), 1, 1, 1), 0);
+        return PolicyOf(P(6));
+    }();
+    ASSERT_NE(policy, nullptr);
+    swmxQosTcT *tc = swmxQosTcFind(policy, 1);
+    const std::array<uint32_t, 7> peak{0, 1, 2000, NONE, NONE, NONE, NONE};
+    ASSERT_EQ(Request(SWMX_QOS_SET, SWMX_QOS_PID_TC_METER, P(6), peak.data(), 1), 0);
+    EXPECT_EQ(policy->dtcTrafficCondIdOn[1], 0u);
+    const uint32_t trunkId = TrunkIdOf(P(6));
     const absPortNumT far = Abs(1, 9);
     TrunkJoin(trunk, far);
-    const uint32_t trunkId = TrunkIdOf(P(6));
-    Console();
-    EXPECT_EQ(Send(Info(SWMX_QOS_ADD, far, SWMX_QOS_PID_TRUNK_PORT, NOT_GIVEN, NOT_GIVEN, trunkId)), -200);
-    EXPECT_NE(Console().find("has no policy"), std::string::npos);
+    const swmxQosClT *cl = ClOf(P(6), 1, 1, 1);
+    ASSERT_NE(cl, nullptr);
+
+    // Refused on device 1, by a full conditioner table or by the rule
+    // manager: nothing of the policy stays there, device 0 keeps all of it.
+    struct caseT {
+        const char *what;
+        bool noRules;
+        int32_t result;
+        size_t conditionersMade;
+    } const cases[] = {{"the traffic class's conditioner", false, -193, 1}, {"the DTC rule's copy", true, -198, 2}};
+    for (const caseT &c : cases) {
+        SwitchKitCallLogClear();
+        if (c.noRules)
+            Dyn(1).pclMgmtInst = SWMX_PCL_NO_MGMT_INST;
+        else
+            SwitchKitCallFaultOnce("gtcmCreateTcEntryExt", GT_FULL, 1);
+        EXPECT_EQ(Send(Info(SWMX_QOS_ADD, far, SWMX_QOS_PID_TRUNK_PORT, NOT_GIVEN, NOT_GIVEN, trunkId)), c.result)
+            << c.what;
+        Dyn(1).pclMgmtInst = 1;
+        EXPECT_EQ(PolicyOf(far), nullptr) << c.what;
+        EXPECT_EQ(policy->dtcTrafficCondIdOn[1], 0u) << c.what;
+        EXPECT_EQ(tc->trafficCondIdOn[1], 0u) << c.what;
+        EXPECT_EQ(policy->dtcRuleInstalled[1], 0) << c.what;
+        for (uint32_t index : {cl->userIndex, policy->dtcPclUserIndex})
+            EXPECT_FALSE(swmxPclRuleOnDevice(&Dyn(1), SWMX_QOS_PCL_USER, index)) << c.what << " " << index;
+        EXPECT_TRUE(swmxPclRuleOnDevice(&Dyn(1), SWMX_QOS_PCL_USER, PolicyOf(Abs(1, 7))->dtcPclUserIndex))
+            << c.what << ": device 1's own policy keeps its rule";
+        EXPECT_EQ(Calls("gtcmDeleteTcEntry").size(), c.conditionersMade) << c.what;
+        for (uint32_t index : {cl->userIndex, policy->dtcPclUserIndex})
+            EXPECT_NE(RuleConditioner(0, index, trunkId), 0u) << c.what << " " << index;
+    }
+
+    SwitchKitCallLogClear();
+    ASSERT_EQ(Send(Info(SWMX_QOS_ADD, far, SWMX_QOS_PID_TRUNK_PORT, NOT_GIVEN, NOT_GIVEN, trunkId)), 0);
+    EXPECT_EQ(PolicyOf(far), policy);
+    EXPECT_NE(policy->dtcTrafficCondIdOn[1], 0u);
+    EXPECT_NE(tc->trafficCondIdOn[1], 0u);
+    EXPECT_EQ(Named("gtcmUpdateTcEntryExt"), (std::set<std::pair<uint32_t, uint32_t>>{
+                                                 {Dyn(1).tcDevNum, tc->trafficCondIdOn[1]}}))
+        << "the class's meter, set before, on its new conditioner; the default class's is unset";
+    for (uint32_t d = 0; d < 2; ++d) {
+        EXPECT_EQ(RuleConditioner(d, policy->dtcPclUserIndex, trunkId), policy->dtcTrafficCondIdOn[d]) << d;
+        EXPECT_EQ(RuleConditioner(d, cl->userIndex, trunkId), tc->trafficCondIdOn[d]) << d;
+    }
+    EXPECT_TRUE(UdpIn(1, far));
+    EXPECT_EQ(CountedOn(1, tc->trafficCondIdOn[1]), FRAME);
+
+    // The removal takes device 1's share too.
+    const uint32_t farTc = tc->trafficCondIdOn[1];
+    ASSERT_EQ(Request(SWMX_QOS_DELETE, SWMX_QOS_PID_POLICY, P(6), nullptr), 0);
     EXPECT_EQ(PolicyOf(far), nullptr);
+    EXPECT_EQ(Dyn(1).tcMeteringCounter[farTc], nullptr);
+    EXPECT_EQ(UserRules(Dyn(1), SWMX_QOS_PCL_USER), 1u);
 }
 
 }  // namespace
