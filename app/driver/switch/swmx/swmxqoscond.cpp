@@ -1,6 +1,6 @@
 // The conditioners of a new traffic class or default traffic class, one on
-// every device of its policy with its counter record, and the devices a
-// policy meters on.
+// every device of its policy with its counter record, the devices a policy
+// meters on, and policing switched on for a device at its first policy.
 #include "swmxqosadd.h"
 #include "swmxqosdel.h"
 #include "swmxtrfc.h"
