@@ -63,9 +63,15 @@ void setLine_f(utlPrintHandleT out, const ospfIfCfgT &cfg)
         printConfigCmd(&line, "network=non-broadcast");
     if (nbma && cfg.pollInterval != OSPF_IF_DEF_POLL)
         printConfigCmd(&line, "pollinterval=%u", cfg.pollInterval);
-    if (cfg.helloInterval != (nbma ? OSPF_IF_NBMA_HELLO : OSPF_IF_DEF_HELLO))
+    // Hello and dead interval are checked against each other: one item keeps
+    // them on one line when the line is wrapped.
+    const bool hello = cfg.helloInterval != (nbma ? OSPF_IF_NBMA_HELLO : OSPF_IF_DEF_HELLO);
+    const bool dead = cfg.deadInterval != (nbma ? 4 * OSPF_IF_NBMA_HELLO : OSPF_IF_DEF_DEAD);
+    if (hello && dead)
+        printConfigCmd(&line, "hellointerval=%u deadinterval=%u", cfg.helloInterval, cfg.deadInterval);
+    else if (hello)
         printConfigCmd(&line, "hellointerval=%u", cfg.helloInterval);
-    if (cfg.deadInterval != (nbma ? 4 * OSPF_IF_NBMA_HELLO : OSPF_IF_DEF_DEAD))
+    else if (dead)
         printConfigCmd(&line, "deadinterval=%u", cfg.deadInterval);
     if (cfg.rxmtInterval != OSPF_IF_DEF_RXMT)
         printConfigCmd(&line, "rxmtinterval=%u", cfg.rxmtInterval);
@@ -80,13 +86,15 @@ void setLine_f(utlPrintHandleT out, const ospfIfCfgT &cfg)
     printConfigCmd(&line, nullptr);
 }
 
-// The keys from the last added to the first, as the key list is read back.
+// The keys in the order they were added: the last one is the key the
+// interface sends first, and the script must add it last again.
 void keyLines_f(utlPrintHandleT out, const ospfIfT *iface)
 {
-    if (iface->md5Keys == nullptr)
+    utlListIterT iterator;
+    if (iface->md5Keys == nullptr || utlListIterInit(&iterator, iface->md5Keys) != 0)
         return;
-    for (uintptr_t item = utlListGetLast(iface->md5Keys); item != 0; item = utlListGetPrev(iface->md5Keys)) {
-        const auto *key = reinterpret_cast<const ospfMd5KeyT *>(item);
+    while (utlListIterValid(&iterator)) {
+        const auto *key = reinterpret_cast<const ospfMd5KeyT *>(utlListIterNext(&iterator));
         utlPrint(out, "add ospf md5key=%s id=%u interface=%Q\r\n", key->key, static_cast<uint32_t>(key->keyId),
                  iface->cfg.ifId, iface->cfg.logIntNumber, 0);
     }
