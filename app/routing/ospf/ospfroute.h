@@ -80,9 +80,15 @@ ospfRouteExtT *ospfRouteExtAlloc();
 void ospfRouteExtFree(ospfRouteExtT *ext);
 
 // Makes the routes of a vertex, one per next hop, and hands each to
-// ospfRouteUpdate; `replaced` is a present route of the destination that the
-// vertex supersedes (its other next hops are unconfirmed), or none. The
-// number of routes made.
+// ospfRouteUpdate: protocol 13, metrics cost / cost2, tag vertex->tag,
+// extension with the path type, calculation number, area ID (area none: 0),
+// advertising router (intra-area: vertex->id) and origRouter (vertex's).
+// A route already in the table for the same destination, mask and next hop
+// keeps its extension's other values and is confirmed (state 2); others are
+// new (state 1). With `replaced` (a present route of the destination, any
+// member of its equal-cost set) every route of that destination is first
+// unconfirmed, so only the vertex's next hops are left at the end of the
+// calculation; pass none to join an equal-cost path. The number of routes made.
 uint32_t ospfRouteAddForVertex(ospfAreaT *area, ospfVertexT *vertex, uint32_t destKind, uint32_t pathType,
                                ipRouteT *replaced);
 // The OSPF route of the IPv4 table of this calculation (state not 0) for
@@ -97,8 +103,11 @@ ipRouteT *ospfBorderRouteFind(utlListT list, uint32_t routerId, uint32_t any);
 // there already is updated in place and the new record freed. The route now
 // held, or none (no area: assertion).
 ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
-// Takes a border-router route off its list and frees it; 0, or 1 when not listed.
+// Takes a border-router route off its list (the caller frees it with
+// ospfRouteFree); 0, or 1 when not listed.
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
+// Removes and frees every route of every area's list and of the global list.
+void ospfBorderRoutesClear();
 
 // fn(route, argument) for every OSPF route of the IPv4 table whose path type
 // is in the mask, then every border-router route of every area, then every

@@ -15,3 +15,5 @@ ipRouteT *ospfBorderRouteInsert(ipRouteT *route)
 }
 
 uint32_t ospfBorderRouteRemove(ipRouteT *) { return 1; }
+
+void ospfBorderRoutesClear() {}

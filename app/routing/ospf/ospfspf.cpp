@@ -4,6 +4,12 @@
 #include "ospfarea.h"
 #include "ospfmain.h"
 
+void ospfSpfDebugOutputSet(utlPrintHandleT) {}
+
+bool ospfSpfDebugging() { return false; }
+
+void ospfSpfDebugPrint(const char *, ...) {}
+
 void ospfSpfSchedule() {}
 
 void ospfSpfEvent(uintptr_t, uintptr_t) { ospfRouteCalculate(); }
