@@ -51,7 +51,14 @@ struct ospfVertexT {
     ospfVertexT *hashNext;  // the calculation's lookup by (kind, LSA)
     uint32_t origRouter;  // external and inter-area: the LSA's Advertising Router (ext->origRouter)
     uint32_t tag;         // external: the LSA's route tag (ipRouteT::tag)
+    uint32_t onList;      // OSPF_VERTEX_ON_*
 };
+
+// The list a vertex of the calculation is on.
+inline constexpr uint32_t OSPF_VERTEX_ON_NONE = 0;
+inline constexpr uint32_t OSPF_VERTEX_ON_CANDIDATES = 1;
+inline constexpr uint32_t OSPF_VERTEX_ON_SPF = 2;
+inline constexpr uint32_t OSPF_VERTEX_ON_STUBS = 3;
 
 // A cleared vertex from the vertex free list (its bytes counted), or none.
 ospfVertexT *ospfVertexAlloc(uint32_t kind);
