@@ -44,10 +44,11 @@ inline std::string OspfRouteR1Config(const std::string &router = "", const std::
 }
 
 // r2's ospfd: eth0 and eth1 (h2's network, passive) in `area`, with the
-// area's kind and further router lines.
-inline std::string OspfRouteR2Config(const std::string &area = "0", const std::string &router = "")
+// area's kind and further router lines, and further eth0 lines.
+inline std::string OspfRouteR2Config(const std::string &area = "0", const std::string &router = "",
+                                     const std::string &eth0 = "")
 {
-    return OspfFrrConfig(OSPF_R2_ID, "",
+    return OspfFrrConfig(OSPF_R2_ID, eth0,
                          " network 198.18.2.0/24 area " + area + "\n network 198.18.32.0/24 area " + area +
                              "\n" + OSPF_FRR_QUICK + router,
                          "interface eth1\n ip ospf passive\n");
@@ -183,11 +184,12 @@ protected:
         return ospf;
     }
     // Whether the unit has an OSPF route to the destination through that
-    // next hop, of the protocol text given ("ospf-Intra", ...).
+    // next hop, of the protocol text given ("ospf-Intra", ...), which the
+    // display's protocol column cuts to nine characters.
     bool OspfRoute(const std::string &destination, const std::string &nextHop, const std::string &protocol)
     {
         for (const ospfIpRouteT &route : OspfRoutes(destination))
-            if (route.nextHop == nextHop && route.protocol == protocol)
+            if (route.nextHop == nextHop && route.protocol == protocol.substr(0, 9))
                 return true;
         return false;
     }

@@ -165,7 +165,7 @@ TEST_F(OspfRoutePeersTest, RoutesTrafficEqualCostInRouteMapAndWithdrawalAgainstF
     EXPECT_TRUE(Answers("show ospf lsa=" + OSPF_R2_ID + " type=router", "ID: 198.18.32.0"));
     EXPECT_TRUE(Answers("set ospf inroutemap=", "successful"));
     EXPECT_TRUE(OspfWait([&] { return OspfRoutes("198.18.32.0").size() == 2; }, OSPF_ROUTE_WAIT))
-        << Command("show ip route");
+        << Command("show ip route") << Command("show ospf");
 
     // Withdrawal: r2 no longer announces h2's network; the routes leave the
     // table and the chips, and h1's pings go unanswered.
