@@ -177,7 +177,6 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 // once the route calculation finds its far end.
 TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
 {
-    GTEST_SKIP() << "needs the route calculation, which is not built yet";
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=off", ""));
     ospfFrrT &r3 = Router(1);
     ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
