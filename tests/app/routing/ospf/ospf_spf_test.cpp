@@ -355,12 +355,14 @@ TEST_F(ospfSpfTest, UnusableLsasAreSkippedAndTheCalculationCompletes)
     for (uint32_t i = 0; i < all->count; i++) {
         const ipRouteT *route = all->routes[i];
         const ospfIfT *intf = nullptr;
-        for (ospfIfT *ifc = backbone_->ifList; ifc != nullptr; ifc = ifc->areaNext)
+        for (ospfIfT *ifc = backbone_->ifList; ifc != nullptr; ifc = ifc->areaNext) {
             if (ifc->ipIntIndex == route->ipIntIndex)
                 intf = ifc;
+        }
         ASSERT_NE(intf, nullptr) << std::hex << route->dest;
-        if (route->nextHop != 0)
+        if (route->nextHop != 0) {
             EXPECT_EQ(route->nextHop & intf->mask, intf->address & intf->mask) << std::hex << route->dest;
+        }
     }
 }
 
