@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ospf_unit.h"
 #include "ospfarea.h"
@@ -400,6 +401,54 @@ TEST_F(ospfSpfTest, VerticesAreGivenBack)
     EXPECT_EQ(ospf_g.bytesInUse, once);
     ospfSpfAreaRelease(backbone_);
     EXPECT_EQ(ospf_g.bytesInUse, lsas);
+}
+
+// A host of a dynamic interface in this router's LSA, with the dynamic
+// interfaces announced as stubs: the route table's one route to the host
+// gives the next hop; with a second route to it there is none.
+TEST_F(ospfSpfTest, ADynamicHostTakesTheNextHopOfItsOnlyRoute)
+{
+    const uint32_t host = ipgAddr(198, 18, 70, 5);
+    ospf_g.cfg.dynamicInterface = OSPF_DYNAMIC_IF_STUB;
+    const ospfIfT *intf = ospfIfFind(ipIfIdVlan(3), 0, 0);
+    ASSERT_NE(intf, nullptr);
+    ipRouteT *staticRoute = ipRouteAdd(host, HOST, ipgAddr(198, 18, 3, 5), 1, IP_METRIC_NONE, intf->ipIntIndex, 0,
+                                       IP_PROTO_STATIC, 0, 0, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, 0);
+    ASSERT_NE(staticRoute, nullptr);
+    RouterLsa(RID, 0, {Stub(host, HOST, 1)});
+    Calculate();
+    EXPECT_EQ(Hops(host, HOST), std::vector<uint32_t>{ipgAddr(198, 18, 3, 5)});
+
+    ASSERT_NE(ipRouteAdd(host, HOST, ipgAddr(198, 18, 2, 5), 1, IP_METRIC_NONE,
+                         ospfIfFind(ipIfIdVlan(2), 0, 0)->ipIntIndex, 0, IP_PROTO_RIP, 0, 0, 0, IP_ROUTE_INDIRECT,
+                         IP_PREFERENCE_DEFAULT, 0, 0),
+              nullptr);
+    Calculate();
+    EXPECT_TRUE(Hops(host, HOST).empty()) << "two routes to the host: no next hop";
+
+    ospf_g.cfg.dynamicInterface = OSPF_DYNAMIC_IF_OFF;
+}
+
+// A next hop on an NBMA interface is resolved through ARP: the entry's
+// logical interface carries the route.
+TEST_F(ospfSpfTest, AnNbmaNextHopTakesTheLogicalInterfaceOfItsArpEntry)
+{
+    ospfIfT *intf = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    ASSERT_NE(intf, nullptr);
+    intf->type = OSPF_IF_NET_NBMA;
+    VlanLogInt(1, 1, ipgAddr(198, 18, 1, 200), MASK24);
+    const uint8_t dlci[6] = {0, 0, 0, 0, 0, 0x11};
+    ASSERT_NE(ipArpAdd(dlci, OnNet1(1), intf->ipIntIndex, 1, IP_ARP_HW_ETHERNET, IP_ARP_TYPE_STATIC, IP_ARP_NO_PORT,
+                       IP_ARP_ADD_NO_HW),
+              nullptr);
+    Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1)});
+    Calculate();
+    const ipRouteTempListT *list = ipRouteCollect(ipgAddr(198, 18, 31, 0), MASK24, OSPF_ROUTE_PROTOCOL);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_EQ(list->routes[0]->nextHop, OnNet1(1));
+    EXPECT_EQ(list->routes[0]->logIntNumber, 1u);
+    EXPECT_EQ(list->routes[0]->ipIntIndex, intf->ipIntIndex);
 }
 
 }  // namespace
