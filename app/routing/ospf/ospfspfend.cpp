@@ -105,9 +105,11 @@ uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t)
     }
     if (!unconfirmed)
         return 0;
-    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR)
+    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR) {
         ospfBorderRouteRemove(route);
-    else
+        ospfRouteFree(route);
+    } else {
         ipRouteDelete(route);
+    }
     return 1;
 }

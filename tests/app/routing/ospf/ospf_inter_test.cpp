@@ -23,6 +23,7 @@
 #include "ospfnbr.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
+#include "ospfstart.h"
 
 namespace {
 
@@ -377,6 +378,39 @@ TEST_F(ospfInterTest, AStubAreaGetsTheDefaultAndNoAsBoundaryRouterSummaries)
     EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), 4);
     EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, NET40, MASK24), cost1_ + 5);
     EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, ASBR, HOST), -1);
+}
+
+// A virtual link through area 1 to r2 comes up when the calculation finds
+// r2 as an area border router of area 1: it takes the route's interface,
+// address and cost and r2's address in area 1; it goes down with the route.
+TEST_F(ospfInterTest, AVirtualLinkFollowsTheRouteToItsFarEndInTheTransitArea)
+{
+    Configure();
+    ospfIfCfgT cfg{};
+    ospfIfCfgDefaults(&cfg, ospfIfIdVirtual(1), 0);
+    cfg.areaId = 1;
+    cfg.virtualNbr = R2;
+    ospfIfT *link = nullptr;
+    ASSERT_EQ(ospfIfAdd(&link, &cfg, OSPF_IF_KIND_VIRTUAL), OSPF_IF_ADD_OK);
+    ASSERT_EQ(ospfIfActivate(link), 1u);
+    ASSERT_EQ(link->area, backbone_);
+    ospfRouteCalculate();
+    EXPECT_EQ(link->state, OSPF_IFS_DOWN) << "r2 is no area border router yet";
+
+    R2Lsa(OSPF_RTR_FLAG_B);
+    ospfRouteCalculate();
+    ASSERT_NE(ospfBorderRouteFind(area1_->bdrRoutes, R2, 0), nullptr);
+    EXPECT_EQ(link->state, OSPF_IFS_PTP);
+    EXPECT_EQ(link->cost, cost2_);
+    EXPECT_EQ(link->address, ipgAddr(198, 18, 2, 1));
+    ASSERT_NE(link->nbrList, nullptr);
+    EXPECT_EQ(link->nbrList->cfg.ipAddress, R2_ADDR);
+
+    R2Lsa(0);
+    ospfRouteCalculate();
+    EXPECT_EQ(ospfBorderRouteFind(area1_->bdrRoutes, R2, 1), nullptr) << "the route that went is deleted";
+    EXPECT_EQ(link->state, OSPF_IFS_DOWN);
+    EXPECT_EQ(link->cost, 0u);
 }
 
 TEST_F(ospfInterTest, ResetSpfDebugPrintsTheNextCalculationOnTheCommandsOutput)
