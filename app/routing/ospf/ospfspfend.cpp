@@ -113,3 +113,12 @@ uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t)
     }
     return 1;
 }
+
+void ospfRouteCalculationEnd()
+{
+    ospfRouteTraverse(ospfRouteChangeEventCallback, OSPF_PATH_ALL, 0);
+    // An area may have become stub, or stopped being one, since its default
+    // summary was last looked at.
+    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        ospfDefaultSummaryUpdate(area);
+}

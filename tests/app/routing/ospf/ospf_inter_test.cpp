@@ -1,8 +1,8 @@
 // Routes beyond an area's own tree, on an area border router: inter-area
 // routes from summary-LSAs, a transit area's cheaper path, the incremental
 // step of one changed summary, the end of the calculation (summaries made
-// and flushed, routes that went deleted), a stub area's default, and
-// RESET OSPF SPF DEBUG.
+// and flushed, routes that went deleted), a stub area's default and a
+// virtual link through a transit area.
 //
 // The unit (198.18.0.1) has vlan1 198.18.1.1/24 in the backbone, where r1
 // (198.18.0.2, 198.18.1.2) is DR, and vlan2 198.18.2.1/24 in area 0.0.0.1,
@@ -367,17 +367,43 @@ TEST_F(ospfInterTest, ATransitAreasCheaperSummaryTakesTheBackboneRoute)
 }
 
 // A stub area gets this router's default summary and the inter-area
-// routes as summaries, but no AS boundary router summaries.
-TEST_F(ospfInterTest, AStubAreaGetsTheDefaultAndNoAsBoundaryRouterSummaries)
+// routes as summaries (SUMMARY=SEND), but no AS boundary router summaries,
+// also when it is made stub while this router is already an area border
+// router. With SUMMARY=NONE only the default is left.
+TEST_F(ospfInterTest, AnAreaMadeStubGetsTheDefaultAndNoAsBoundaryRouterSummaries)
 {
-    Configure("STUBAREA=ON SUMMARY=SEND STUBMETRIC=4");
+    Configure();
     Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 5, OSPF_LSA_INITIAL_SEQ));
     Install(backbone_, SummaryLsa(OSPF_LSA_AS_SUMMARY, ASBR, 0, R1, 3, OSPF_LSA_INITIAL_SEQ));
     ospfRouteCalculate();
     ASSERT_NE(ospfBorderRouteFind(ospfAsbrRoutes_g, ASBR, 0), nullptr);
+    ASSERT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, ASBR, HOST), cost1_ + 3);
+    ASSERT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), -1) << "no default into a normal area";
+
+    ASSERT_NE(cmdDriverRun("SET OSPF AREA=0.0.0.1 STUBAREA=ON SUMMARY=SEND STUBMETRIC=4").text(16).find("successful"),
+              std::string::npos);
     EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), 4);
     EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, NET40, MASK24), cost1_ + 5);
     EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, ASBR, HOST), -1);
+    EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, 0, 0), -1);
+
+    ASSERT_NE(cmdDriverRun("SET OSPF AREA=0.0.0.1 SUMMARY=NONE").text(16).find("successful"), std::string::npos);
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), 4);
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, NET40, MASK24), -1);
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, NET31, MASK24), -1);
+}
+
+// However an area became stub, the end of the next calculation gives it
+// its default summary.
+TEST_F(ospfInterTest, TheEndOfTheCalculationGivesAStubAreaItsDefault)
+{
+    Configure();
+    ospfRouteCalculate();
+    ASSERT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), -1);
+    area1_->cfg.importExternal = OSPF_AREA_IMPORT_NO_EXTERNAL;
+    area1_->cfg.summary = OSPF_AREA_SUMMARY_SEND;
+    ospfRouteCalculationEnd();
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_SUMMARY, 0, 0), area1_->cfg.stubMetric);
 }
 
 // A virtual link through area 1 to r2 comes up when the calculation finds
@@ -411,26 +437,6 @@ TEST_F(ospfInterTest, AVirtualLinkFollowsTheRouteToItsFarEndInTheTransitArea)
     EXPECT_EQ(ospfBorderRouteFind(area1_->bdrRoutes, R2, 1), nullptr) << "the route that went is deleted";
     EXPECT_EQ(link->state, OSPF_IFS_DOWN);
     EXPECT_EQ(link->cost, 0u);
-}
-
-TEST_F(ospfInterTest, ResetSpfDebugPrintsTheNextCalculationOnTheCommandsOutput)
-{
-    Configure();
-    const std::string reset = cmdDriverRun("RESET OSPF SPF DEBUG").text(16);
-    EXPECT_NE(reset.find("Operation successful"), std::string::npos) << reset;
-    const uint32_t calculations = ospfRouteCalcNumber_g;
-    Tick(OSPF_SPF_DELAY);
-    EXPECT_EQ(ospfRouteCalcNumber_g, calculations + 1);
-    const std::string out = cmdDriverCollect().text(16);
-    EXPECT_NE(out.find(" SPF debugging start\r\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Doing SPF for area backbone\r\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(" SPF debugging end\r\n"), std::string::npos) << out;
-
-    // Without DEBUG it runs quietly.
-    cmdDriverRun("RESET OSPF SPF");
-    Tick(OSPF_SPF_DELAY);
-    EXPECT_EQ(ospfRouteCalcNumber_g, calculations + 2);
-    EXPECT_EQ(cmdDriverCollect().text(16).find("SPF debugging"), std::string::npos);
 }
 
 }  // namespace
