@@ -13,6 +13,7 @@
 #include "ospf_unit.h"
 #include "ospfcmd.h"
 #include "ospfext.h"
+#include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
 #include "ospfredist.h"
@@ -53,6 +54,7 @@ protected:
         for (uint32_t vid : {1u, 2u, 3u}) {
             logInts_[vid - 1] = VlanNetwork(vid, ipgAddr(198, 18, vid, 1), MASK24);
             ASSERT_NE(logInts_[vid - 1], nullptr);
+            ospfIpLogIntAdded(ipIfIdVlan(vid), 0);
         }
     }
     void TearDown() override
@@ -222,7 +224,9 @@ TEST_F(ospfRedistTest, StaticExportAndInterfaceRoutesThroughARouteMap)
 {
     Configure("");
     const uint32_t dest = ipgAddr(198, 18, 60, 0);
-    Ok("ADD IP ROUTE=198.18.60.0 MASK=255.255.255.0 INTERFACE=vlan1 NEXTHOP=198.18.1.2");
+    EXPECT_NE(Run("ADD IP ROUTE=198.18.60.0 MASK=255.255.255.0 INTERFACE=vlan1 NEXTHOP=198.18.1.2")
+                  .find("IP route successfully added"),
+              std::string::npos);
     ASSERT_NE(Own(dest), nullptr);
     EXPECT_TRUE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).metric, 1u);
@@ -235,7 +239,10 @@ TEST_F(ospfRedistTest, StaticExportAndInterfaceRoutesThroughARouteMap)
     Ok("add ip prefixlist=p3 entry=1 action=match prefix=198.18.3.0 masklength=24");
     Ok("add ip routemap=m1 entry=1 match prefixlist=p3");
     Ok("add ip routemap=m1 entry=1 set tag=7");
-    Ok("add ip routemap=m1 entry=2 action=exclude");
+    // An entry matches only through a match clause: the rest of the
+    // addresses need one of their own to be refused.
+    Ok("add ip prefixlist=all entry=1 action=match prefix=0.0.0.0 masklength=0-32");
+    Ok("add ip routemap=m1 entry=2 action=exclude match prefixlist=all");
     Ok("ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE ROUTEMAP=m1");
     ASSERT_NE(Own(ipgAddr(198, 18, 3, 0)), nullptr);
     EXPECT_EQ(Read(Own(ipgAddr(198, 18, 3, 0))).tag, 7u);
@@ -440,7 +447,6 @@ TEST_F(ospfRedistTest, CalculatedRoutesThroughTheInRouteMap)
     const uint32_t dest32 = ipgAddr(198, 18, 32, 0);
     Ok("add ip prefixlist=p32 entry=1 action=match prefix=198.18.32.0 masklength=24");
     Ok("add ip routemap=deny32 entry=1 action=exclude match prefixlist=p32");
-    Ok("add ip routemap=deny32 entry=2 action=include");
     ASSERT_NE(ospfRouteUpdate(make(dest32, cases[0])), nullptr);
     Ok("SET OSPF INROUTEMAP=deny32");
     EXPECT_EQ(Installed(dest32), 0u) << "every OSPF route goes for the new map";
