@@ -117,6 +117,15 @@ protected:
         return {(word & OSPF_EXT_E_BIT) != 0, word & 0xFFFFFF, ipGet32(data + OSPF_EXT_OFF_TAG)};
     }
     static std::string Debug() { return cmdDriverCollect().text(16); }
+    // `seconds` go by for the database and the event list.
+    void Seconds(uint32_t seconds)
+    {
+        for (uint32_t second = 0; second < seconds; ++second) {
+            for (ospfLsaT *lsa = ospfLsdb_g.allHead; lsa != nullptr; lsa = lsa->allNext)
+                lsa->secondsInstalled++;
+            Tick(OSPF_TICKS_PER_SECOND);
+        }
+    }
     // The OSPF routes of the table to dest/24.
     static uint32_t Installed(uint32_t dest)
     {
@@ -230,11 +239,17 @@ TEST_F(ospfRedistTest, StaticExportAndInterfaceRoutesThroughARouteMap)
     ASSERT_NE(Own(dest), nullptr);
     EXPECT_TRUE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).metric, 1u);
-    const_cast<ospfLsaT *>(Own(dest))->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
+    const int32_t sequence = ospfLsaSeqGet(Own(dest));
     Ok("SET OSPF TYPE=1 METRIC=20");
+    // The LSA is never flushed for new values: the instance stands until
+    // MinLSInterval lets the new one go.
+    ASSERT_NE(Own(dest), nullptr);
+    EXPECT_TRUE(Read(Own(dest)).type2);
+    Seconds(OSPF_LSA_MIN_INTERVAL);
     ASSERT_NE(Own(dest), nullptr);
     EXPECT_FALSE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).metric, 20u);
+    EXPECT_EQ(ospfLsaSeqGet(Own(dest)), sequence + 1);
 
     Ok("add ip prefixlist=p3 entry=1 action=match prefix=198.18.3.0 masklength=24");
     Ok("add ip routemap=m1 entry=1 match prefixlist=p3");
@@ -294,14 +309,20 @@ TEST_F(ospfRedistTest, TheCommandsAndTheDisplay)
     EXPECT_EQ(Read(Own(dest)).metric, 5u);
     EXPECT_FALSE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).tag, 12u);
-    const_cast<ospfLsaT *>(Own(dest))->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
     Ok("SET OSPF REDISTRIBUTE PROTOCOL=RIP METRIC=40 TYPE=2 TAG=ORIGINAL");
-    ASSERT_NE(Own(dest), nullptr) << "withdrawn and offered again";
+    Seconds(OSPF_LSA_MIN_INTERVAL);
+    ASSERT_NE(Own(dest), nullptr) << "offered again";
     EXPECT_EQ(Read(Own(dest)).metric, 40u);
     EXPECT_TRUE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).tag, 0u);
     Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP LIMIT=9");
     EXPECT_EQ(ospf_g.cfg.bgpImportLimit, 9u);
+    // A general metric and type leave a definition's own values alone (the
+    // saved script gives the general line after the definitions).
+    Ok("SET OSPF METRIC=7 TYPE=1");
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_RIP)->metric, 40u);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_RIP)->metricType, OSPF_EXT_METRIC_TYPE_2);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_BGP)->metricType, OSPF_EXT_METRIC_TYPE_1) << "no TYPE of its own: follows";
 
     const std::string table = Run("SHOW OSPF REDISTRIBUTE");
     EXPECT_NE(table.find("OSPF Redistribute\r\n\r\nProtocol  Metric   RouteMap         Subnet Tag      Type     "
@@ -310,7 +331,7 @@ TEST_F(ospfRedistTest, TheCommandsAndTheDisplay)
               std::string::npos)
         << table;
     EXPECT_NE(table.find("RIP       40       -                YES    Original Ext2   "), std::string::npos) << table;
-    EXPECT_NE(table.find("BGP       20       -                YES    Original Ext2   "), std::string::npos) << table;
+    EXPECT_NE(table.find("BGP       20       -                YES    Original Ext1   "), std::string::npos) << table;
     EXPECT_EQ(table.find("REDISTRIBUTE DEBUG"), std::string::npos);
     ospf_g.debugBits = OSPF_DEBUG_REDIST;
     EXPECT_NE(Run("SHOW OSPF REDISTRIBUTE").find("REDISTRIBUTE DEBUG: Previous limit 7 Limit fails 0 Fail log index 0\r\n"),
