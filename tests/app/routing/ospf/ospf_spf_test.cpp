@@ -305,11 +305,61 @@ TEST_F(ospfSpfTest, BorderRoutersGetRoutesInTheirLists)
     EXPECT_EQ(backbone_->asbrCount, 1u);
     EXPECT_EQ(ipRouteCollect(Router(1), HOST, OSPF_ROUTE_PROTOCOL), nullptr) << "border routes stay out of the table";
 
-    // SHOW OSPF ROUTE lists the area border router under the backbone.
+    // SHOW OSPF ROUTE lists the area border router under the backbone and
+    // the AS boundary router after it; TYPE picks one group.
     const std::string shown = cmdDriverRun("SHOW OSPF ROUTE").text(16);
-    const size_t ab = shown.find("Area backbone AB routes:");
+    const size_t ab = shown.find("\r\nArea backbone AB routes:\r\n198.18.0.11       255.255.255.255   198.18.1.11");
     ASSERT_NE(ab, std::string::npos) << shown;
-    EXPECT_NE(shown.find("198.18.0.11", ab), std::string::npos) << shown;
+    const size_t as = shown.find("\r\nASBR routes:\r\n198.18.0.12       255.255.255.255   198.18.1.12", ab);
+    ASSERT_NE(as, std::string::npos) << shown;
+    EXPECT_NE(shown.find("ospfAS", as), std::string::npos) << shown;
+    EXPECT_EQ(cmdDriverRun("SHOW OSPF ROUTE TYPE=AB").text(16).find("ASBR routes:"), std::string::npos);
+    const std::string asbrOnly = cmdDriverRun("SHOW OSPF ROUTE TYPE=ASBR").text(16);
+    EXPECT_NE(asbrOnly.find("\r\nASBR routes:"), std::string::npos) << asbrOnly;
+    EXPECT_EQ(asbrOnly.find("AB routes:"), std::string::npos) << asbrOnly;
+    EXPECT_NE(cmdDriverRun("SHOW OSPF ROUTE=198.18.0.99").text(16).find("ROUTE - none found"), std::string::npos);
+}
+
+// A border router that loses its B or E bit loses its route at the next
+// calculation, and the route's record and extension are given back.
+TEST_F(ospfSpfTest, ABorderRouteThatGoesIsFreed)
+{
+    RouterLsa(Router(1), OSPF_RTR_FLAG_B, {Net1Of(1)});
+    RouterLsa(Router(2), OSPF_RTR_FLAG_E, {Net1Of(2)});
+    NetworkLsa(OnNet1(1), Router(1), MASK24, {RID, Router(1), Router(2)});
+    RouterLsa(RID, 0, {OwnNet1()});
+    Calculate();
+    ASSERT_NE(ospfBorderRouteFind(backbone_->bdrRoutes, Router(1), 0), nullptr);
+    ASSERT_NE(ospfBorderRouteFind(ospfAsbrRoutes_g, Router(2), 0), nullptr);
+    const uint32_t records = ospfRouteRecordsInUse();
+    const uint32_t exts = ospfRouteExtsInUse();
+    RouterLsa(Router(1), 0, {Net1Of(1)});
+    RouterLsa(Router(2), 0, {Net1Of(2)});
+    Calculate();
+    EXPECT_EQ(ospfBorderRouteFind(backbone_->bdrRoutes, Router(1), 1), nullptr);
+    EXPECT_EQ(ospfBorderRouteFind(ospfAsbrRoutes_g, Router(2), 1), nullptr);
+    EXPECT_EQ(ospfRouteRecordsInUse(), records - 2);
+    EXPECT_EQ(ospfRouteExtsInUse(), exts - 2);
+}
+
+// SHOW OSPF DEBUG=SPF: the vertices of the last calculation with their
+// distances and next hops, the further next hops on lines of their own.
+TEST_F(ospfSpfTest, TheSpfListShowsEachVertexWithItsNextHops)
+{
+    Net1(2, {Stub(ipgAddr(198, 18, 32, 0), MASK24, 5)});
+    RouterLsa(Router(3), 0, {{OSPF_LINK_TRANSIT, OnNet1(1), OnNet1(3), 10}});
+    // Neighbour 3 is reached through both neighbours 1 and 2 at cost 20.
+    RouterLsa(Router(1), 0, {Net1Of(1), {OSPF_LINK_PTP, Router(3), OnNet1(1), 10}});
+    RouterLsa(Router(2), 0, {Net1Of(2), {OSPF_LINK_PTP, Router(3), OnNet1(2), 10}});
+    RouterLsa(Router(3), 0, {{OSPF_LINK_PTP, Router(1), OnNet1(3), 10}, {OSPF_LINK_PTP, Router(2), OnNet1(3), 10}});
+    Calculate();
+    const std::string shown = cmdDriverRun("SHOW OSPF DEBUG=SPF").text(16);
+    for (const char *line : {"\r\n0.0.0.0         198.18.0.1      Rou     0   0\r\n",
+                             "\r\n                198.18.1.11     Net    10   1  0.0.0.0         vlan1\r\n",
+                             "\r\n                198.18.0.11     Rou    10   1  198.18.1.11     vlan1\r\n",
+                             "\r\n                198.18.0.13     Rou    20   2  198.18.1.11     vlan1\r\n"
+                             "                                              198.18.1.12     vlan1\r\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
 }
 
 // LSAs from the wire that this router cannot use: a neighbour whose Link
