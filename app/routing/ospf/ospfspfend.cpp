@@ -121,12 +121,10 @@ uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t)
     }
     if (!unconfirmed)
         return 0;
-    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR) {
-        ospfBorderRouteRemove(route);
-        ospfRouteFree(route);
-    } else {
+    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR)
+        ospfBorderRouteRemove(route);  // frees it
+    else
         ipRouteDelete(route);
-    }
     return 1;
 }
 
