@@ -320,6 +320,28 @@ TEST_F(ospfSpfTest, BorderRoutersGetRoutesInTheirLists)
     EXPECT_NE(cmdDriverRun("SHOW OSPF ROUTE=198.18.0.99").text(16).find("ROUTE - none found"), std::string::npos);
 }
 
+// A border router that loses its B or E bit loses its route at the next
+// calculation, and the route's record and extension are given back.
+TEST_F(ospfSpfTest, ABorderRouteThatGoesIsFreed)
+{
+    RouterLsa(Router(1), OSPF_RTR_FLAG_B, {Net1Of(1)});
+    RouterLsa(Router(2), OSPF_RTR_FLAG_E, {Net1Of(2)});
+    NetworkLsa(OnNet1(1), Router(1), MASK24, {RID, Router(1), Router(2)});
+    RouterLsa(RID, 0, {OwnNet1()});
+    Calculate();
+    ASSERT_NE(ospfBorderRouteFind(backbone_->bdrRoutes, Router(1), 0), nullptr);
+    ASSERT_NE(ospfBorderRouteFind(ospfAsbrRoutes_g, Router(2), 0), nullptr);
+    const uint32_t records = ospfRouteRecordsInUse();
+    const uint32_t exts = ospfRouteExtsInUse();
+    RouterLsa(Router(1), 0, {Net1Of(1)});
+    RouterLsa(Router(2), 0, {Net1Of(2)});
+    Calculate();
+    EXPECT_EQ(ospfBorderRouteFind(backbone_->bdrRoutes, Router(1), 1), nullptr);
+    EXPECT_EQ(ospfBorderRouteFind(ospfAsbrRoutes_g, Router(2), 1), nullptr);
+    EXPECT_EQ(ospfRouteRecordsInUse(), records - 2);
+    EXPECT_EQ(ospfRouteExtsInUse(), exts - 2);
+}
+
 // SHOW OSPF DEBUG=SPF: the vertices of the last calculation with their
 // distances and next hops, the further next hops on lines of their own.
 TEST_F(ospfSpfTest, TheSpfListShowsEachVertexWithItsNextHops)
