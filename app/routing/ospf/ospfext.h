@@ -28,6 +28,15 @@ uint32_t ospfLsaExternalSrcRouteListAdd(ipRouteT *route);
 // source, or flushed when none is left. Returns the number of LSAs it left.
 uint32_t ospfLsaExternalSrcRouteListDelete(ipRouteT *route);
 
+// Withdraws the route from this router's type-7 LSA in one NSSA only (made
+// again from the next source, or flushed). 1 when it was a source.
+uint32_t ospfLsaExternalSrcWithdraw(ospfAreaT *nssa, ipRouteT *route);
+// The default an area border router gives an NSSA that takes summaries: the
+// area's default source takes the general configuration's metric and metric
+// type and becomes the source of the area's type-7 LSA for 0.0.0.0/0.
+// 1 when it is its source.
+uint32_t ospfNssaDefaultOriginate(ospfAreaT *nssa, ipRouteT *source);
+
 // Decides and originates the external LSA of one route: type 7 into the NSSA
 // given, type 5 with none. Returns 1 when the route is a source of the LSA
 // (originated, or added to its sources), 0 when nothing was made.

@@ -178,6 +178,26 @@ uint32_t ospfLsaExternalSrcRouteListAdd(ipRouteT *route)
     return offered + ospfMakeExternalLSA(route, nullptr, OSPF_EXT_CAUSE_ROUTE);
 }
 
+uint32_t ospfLsaExternalSrcWithdraw(ospfAreaT *nssa, ipRouteT *route)
+{
+    if (nssa == nullptr || route == nullptr || ospfAreaIsNssa(nssa) == 0)
+        return 0;
+    ospfLsaT *lsa = lsaWithSource(nssa, route);
+    return lsa != nullptr ? withdrawFrom(lsa, route) : 0;
+}
+
+uint32_t ospfNssaDefaultOriginate(ospfAreaT *nssa, ipRouteT *source)
+{
+    auto *ext = static_cast<ospfRouteExtT *>(source->ospfInfo);
+    if (ext == nullptr || ospfAreaIsNssa(nssa) == 0)
+        return 0;
+    ext->redistMetric = ospf_g.cfg.extMetric;
+    ext->redistMetricType = ospf_g.cfg.extMetricType == OSPF_EXT_METRIC_TYPE_1 ? OSPF_EXT_METRIC_TYPE_1
+                                                                                : OSPF_EXT_METRIC_TYPE_2;
+    ext->redistTag = 0;
+    return ospfMakeExternalLSA(source, nssa, OSPF_EXT_CAUSE_ROUTE);
+}
+
 uint32_t ospfLsaExternalSrcRouteListDelete(ipRouteT *route)
 {
     if (route == nullptr)

@@ -436,3 +436,30 @@ TEST_F(ospfExtOrigTest, AStoppedRangeFlushesItsSummaries)
 }
 
 }  // namespace
+
+namespace {
+
+// An area border router without AS boundary router status gives an NSSA
+// that takes summaries its default as a type-7 LSA (the general metric and
+// type, the area's default cost added), and one that takes none a type-3 default.
+TEST_F(ospfExtOrigTest, AnNssaThatTakesSummariesGetsAType7Default)
+{
+    Configure("STUBAREA=NSSA SUMMARY=SEND STUBMETRIC=5", "");
+    ASSERT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+    ospfDefaultSummaryUpdate(area1_);
+    const ospfLsaT *lsa = Own(OSPF_LSA_NSSA, 0, 0);
+    ASSERT_NE(lsa, nullptr);
+    const extLsaT got = Read(lsa);
+    EXPECT_TRUE(got.type2);
+    EXPECT_EQ(got.metric, 5u) << "1 + 5 - 1";
+    EXPECT_EQ(got.options & OSPF_OPT_NP, 0) << "a border router sets no P bit";
+    ospfLsaT *summary = nullptr;
+    ospfLsaLookupOwn(area1_, OSPF_LSA_SUMMARY, 0, 0, &summary);
+    EXPECT_TRUE(summary == nullptr || ospfLsaAgeOf(ospfLsaAgeGet(summary)) >= OSPF_LSA_MAX_AGE);
+
+    // Withdrawn with its source: no source list keeps a freed route.
+    ospfDefaultSummaryWithdraw(area1_);
+    EXPECT_EQ(Own(OSPF_LSA_NSSA, 0, 0), nullptr);
+}
+
+}  // namespace
