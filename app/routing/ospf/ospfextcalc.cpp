@@ -78,7 +78,8 @@ bool asbrPath(const offerT &offer, ospfVertexT *vertex, uint32_t *cost)
 {
     const ipRouteT *best = nullptr;
     utlListIterT walk;
-    utlListIterInit(&walk, ospfAsbrRoutes_g);
+    if (utlListIterInit(&walk, ospfAsbrRoutes_g) != 0)
+        return false;
     while (uintptr_t item = utlListIterNext(&walk)) {
         const auto *entry = reinterpret_cast<const ospfAreaBdrRouteT *>(item);
         const ipRouteT *route = entry->route;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t PATHS_EXTERNAL = OSPF_PATH_EXT1 | OSPF_PATH_EXT2;
-// The task yields after this many LSAs of a pass.
+// The task yields once this many LSAs of a pass are done.
 constexpr uint32_t LSAS_PER_YIELD = 64;
 // More routes than one destination's equal-cost set can hold.
 constexpr uint32_t DEST_ROUTES_MAX = 64;
@@ -93,7 +93,8 @@ uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument) { return ospfRout
 
 // The LSAs of one table in the scope: their old route pointers go (each
 // gets one again when its route wins), then each is calculated.
-uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done)
+uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done,
+                   uint32_t *yielded)
 {
     ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
     if (table == nullptr)
@@ -103,8 +104,8 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
             if (ospfExtIsOwn(lsa) == 0 && inScope(scope, lsa))
                 lsa->route = nullptr;
     uint32_t made = 0;
-    for (ospfLsaT *bucket : table->buckets) {
-        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext) {
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
+        for (ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
             if (!inScope(scope, lsa))
                 continue;
             if (type == OSPF_LSA_NSSA) {
@@ -114,8 +115,14 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
                               ospfLsaIdGet(lsa), 0u, area->cfg.areaId, 0u, body.forward, 0u);
             }
             made += ospfExternal(lsa, area, vertex);
-            if (++*done % LSAS_PER_YIELD == 0)
-                ospfTaskYield();
+            ++*done;
+        }
+        // The yield comes between buckets: while the task waits, routes of
+        // other protocols reach redistribution and may replace this router's
+        // own LSAs, so no record of the bucket is held across it.
+        if (*done - *yielded >= LSAS_PER_YIELD) {
+            *yielded = *done;
+            ospfTaskYield();
         }
     }
     return made;
@@ -125,10 +132,11 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
 uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
 {
     uint32_t done = 0;
-    tablePass(scope, nullptr, OSPF_LSA_AS_EXTERNAL, vertex, &done);
+    uint32_t yielded = 0;
+    tablePass(scope, nullptr, OSPF_LSA_AS_EXTERNAL, vertex, &done, &yielded);
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
         if (ospfAreaIsNssa(area) != 0)
-            tablePass(scope, area, OSPF_LSA_NSSA, vertex, &done);
+            tablePass(scope, area, OSPF_LSA_NSSA, vertex, &done, &yielded);
     return done;
 }
 

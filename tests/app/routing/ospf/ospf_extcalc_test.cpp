@@ -293,6 +293,19 @@ TEST_F(ospfExtCalcTest, OneDestinationIsCalculatedAgainWhenItsLsaChanges)
     EXPECT_EQ(ospfExternalRoutes(DEST, MASK24, lsa, 0, 1), 1u);
     EXPECT_TRUE(Routes(DEST, MASK24).empty()) << "gone with its LSA";
 
+    // The route to r1 changed: both of its LSAs are calculated again, and the
+    // destination whose LSA now says LSInfinity loses its route.
+    ospfLsaT *a = External({OSPF_LSA_AS_EXTERNAL, DEST, MASK24, R1, E2 | 20, 0, 0, OSPF_OPT_E}, OSPF_LSA_INITIAL_SEQ + 2);
+    ospfLsaT *b = External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    ipPut32(ospfLsaData(a) + OSPF_EXT_OFF_METRIC, E2 | 25);
+    ipPut32(ospfLsaData(b) + OSPF_EXT_OFF_METRIC, E2 | OSPF_LS_INFINITY);
+    EXPECT_EQ(ospfExternalRoutesForAsbr(RID), 0u) << "this router's own LSAs are not calculated";
+    EXPECT_EQ(ospfExternalRoutesForAsbr(R1), 2u);
+    ASSERT_EQ(Routes(DEST, MASK24).size(), 1u);
+    EXPECT_EQ(Routes(DEST, MASK24)[0]->metric2, 25u);
+    EXPECT_TRUE(Routes(NSSA_DEST, MASK24).empty());
+
     // The attached network 198.18.2.0/24 is an intra-area route.
     External({OSPF_LSA_AS_EXTERNAL, ipgAddr(198, 18, 2, 0), MASK24, R1, 1, 0, 0, OSPF_OPT_E});
     ospfRouteCalculate();
@@ -338,7 +351,18 @@ TEST_F(ospfExtCalcTest, TheBetterLsaOfADestinationGivesItsRoute)
         SCOPED_TRACE(c.what);
         ospfLsaT *lsa5 = External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, c.metric5, 0, 0, OSPF_OPT_E});
         ospfLsaT *lsa7 = External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, c.metric7, 0, 0, c.options7});
+        cmdDriverDiscard();
+        ospf_g.debugBits = OSPF_DEBUG_NSSA;
         ospfRouteCalculate();
+        ospf_g.debugBits = 0;
+        const std::string debug = cmdDriverCollect().text(16);
+        if (c.metric5 == c.metric7)
+            EXPECT_NE(debug.find(c.options7 != 0 ? "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA with Pbit better - "
+                                                   "replacing existing Type 5 with: LSA:198.18.62.0"
+                                                 : "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA no Pbit - existing "
+                                                   "Type 5 is better: LSA:198.18.62.0 "),
+                      std::string::npos)
+                << debug;
         const std::vector<ipRouteT *> routes = Routes(NSSA_DEST, MASK24);
         ASSERT_EQ(routes.size(), 1u);
         const ospfRouteExtT *ext = ospfRouteExtOf(routes[0]);
