@@ -7,6 +7,7 @@
 
 #include "ipgip.h"
 #include "ipgroute.h"
+#include "ipgutl.h"
 #include "ospfarea.h"
 #include "ospfextcalcint.h"
 #include "ospfint.h"
@@ -161,6 +162,10 @@ bool defaultRefused(const offerT &offer)
 bool offerPrice(offerT *offer, ospfVertexT *vertex)
 {
     const uint32_t metric = ospfExtMetricOf(offer->body.metricWord);
+    // A network mask whose bits do not run from the top (from the wire) names
+    // no network the route table can hold.
+    if (offer->body.mask != 0 && ipMaskIsValid(offer->body.mask) == 0)
+        return false;
     if (metric >= OSPF_LS_INFINITY || ospfExtIsMaxAge(offer->lsa) != 0 || ospfExtIsOwn(offer->lsa) != 0)
         return false;
     if (!asbrReachable(offer->advRtr))

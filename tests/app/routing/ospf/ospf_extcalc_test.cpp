@@ -313,17 +313,23 @@ TEST_F(ospfExtCalcTest, OneDestinationIsCalculatedAgainWhenItsLsaChanges)
         EXPECT_EQ(ospfRouteExtOf(route)->pathType, OSPF_PATH_INTRA);
 }
 
-// A type-5 LSA whose length holds no external body gives no route, and the
-// calculation goes on with the other LSAs.
-TEST_F(ospfExtCalcTest, AShortExternalLsaIsSkipped)
+// A type-5 LSA whose length holds no external body, or whose mask is not
+// contiguous, gives no route, and the calculation goes on with the others.
+TEST_F(ospfExtCalcTest, AMalformedExternalLsaIsSkipped)
 {
     Configure("");
-    ospfLsaT *lsa = Lsa(OSPF_LSA_AS_EXTERNAL, ipgAddr(198, 18, 63, 0), R1, OSPF_OPT_E, std::vector<uint8_t>(4, 0xff));
-    Install(nullptr, lsa);
+    const uint32_t bad = ipgAddr(198, 18, 63, 0);
+    ospfLsaT *shortLsa = Lsa(OSPF_LSA_AS_EXTERNAL, bad, R1, OSPF_OPT_E, std::vector<uint8_t>(4, 0xff));
+    Install(nullptr, shortLsa);
+    const uint32_t holey = ipgAddr(198, 18, 64, 0);
+    ospfLsaT *holes = External({OSPF_LSA_AS_EXTERNAL, holey, 0xFF00FF00, R1, E2 | 20, 0, 0, OSPF_OPT_E});
     External({OSPF_LSA_AS_EXTERNAL, DEST, MASK24, R1, E2 | 20, 0, 0, OSPF_OPT_E});
     ospfRouteCalculate();
-    EXPECT_EQ(lsa->route, nullptr);
-    EXPECT_TRUE(Routes(ipgAddr(198, 18, 63, 0), 0xFFFFFFFF).empty());
+    EXPECT_EQ(shortLsa->route, nullptr);
+    EXPECT_EQ(holes->route, nullptr);
+    for (uint32_t mask : {0xFFFFFFFFu, 0xFFFFFF00u})
+        EXPECT_TRUE(Routes(bad & mask, mask).empty()) << mask;
+    EXPECT_TRUE(Routes(holey & 0xFF00FF00, 0xFF00FF00).empty());
     EXPECT_EQ(Routes(DEST, MASK24).size(), 1u);
 }
 
