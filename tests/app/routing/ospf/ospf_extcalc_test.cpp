@@ -541,4 +541,37 @@ TEST_F(ospfExtCalcTest, AnNssaRangeTranslatesIntoOneType5Lsa)
     EXPECT_EQ(Own5(ipgAddr(198, 19, 1, 0)), nullptr);
 }
 
+// On an area border router a type-7 default is calculated only with the P
+// bit, from a router that is no border router of the NSSA, in an NSSA that
+// takes summaries.
+TEST_F(ospfExtCalcTest, AType7DefaultOnABorderRouter)
+{
+    struct caseT {
+        const char *area1;
+        uint8_t flags;  // r2's router-LSA
+        uint8_t options;
+        bool routed;
+    };
+    const caseT cases[] = {
+        {"STUBAREA=NSSA", OSPF_RTR_FLAG_E, OSPF_OPT_NP, true},
+        {"STUBAREA=NSSA", OSPF_RTR_FLAG_E, 0, false},
+        {"STUBAREA=NSSA", OSPF_RTR_FLAG_E | OSPF_RTR_FLAG_B, OSPF_OPT_NP, false},
+        {"STUBAREA=NSSA SUMMARY=NONE", OSPF_RTR_FLAG_E, OSPF_OPT_NP, false},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(std::string(c.area1) + " flags " + std::to_string(c.flags) + " options " +
+                     std::to_string(c.options));
+        Configure(c.area1);
+        ASSERT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+        RouterLsa(area1_, R2, c.flags, {{OSPF_LINK_TRANSIT, R2_ADDR, R2_ADDR, LINK_COST}});
+        External({OSPF_LSA_NSSA, 0, 0, R2, E2 | 1, 0, 0, c.options});
+        ospfRouteCalculate();
+        const std::vector<ipRouteT *> routes = Routes(0, 0);
+        EXPECT_EQ(routes.size(), c.routed ? 1u : 0u);
+        if (c.routed && !routes.empty())
+            EXPECT_EQ(routes[0]->nextHop, R2_ADDR);
+        Command("PURGE OSPF");
+    }
+}
+
 }  // namespace
