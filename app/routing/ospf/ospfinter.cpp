@@ -68,12 +68,13 @@ void borderNextHops_f(ospfAreaT *area, const ipRouteT *abrRoute, ospfVertexT *ve
     }
 }
 
-// The present route the LSA's path is compared with.
-ipRouteT *presentRoute_f(const ospfSummaryViewT &view)
+// The present route of the LSA's destination of the path types given.
+ipRouteT *presentRoute_f(const ospfSummaryViewT &view, uint32_t pathTypes)
 {
-    if (view.type == OSPF_LSA_AS_SUMMARY)
-        return ospfBorderRouteFind(ospfAsbrRoutes_g, view.dest, 0);
-    return ospfRouteFind(view.dest, view.mask, OSPF_PATH_ALL);
+    if (view.type != OSPF_LSA_AS_SUMMARY)
+        return ospfRouteFind(view.dest, view.mask, pathTypes);
+    ipRouteT *route = ospfBorderRouteFind(ospfAsbrRoutes_g, view.dest, 0);
+    return route != nullptr && (ospfRouteExtOf(route)->pathType & pathTypes) != 0 ? route : nullptr;
 }
 
 // One summary-LSA of the examined area (the inter-area step for it).
@@ -88,19 +89,17 @@ uint32_t interAreaLsa_f(ospfAreaT *area, ospfLsaT *lsa, const ospfSummaryViewT &
     if (abrRoute == nullptr)
         return 0;
     const uint32_t cost = abrRoute->metric1 + view.metric;
-    ipRouteT *present = presentRoute_f(view);
-    ipRouteT *replaced = nullptr;
-    if (present != nullptr) {
-        const uint32_t pathType = ospfRouteExtOf(present)->pathType;
-        if (pathType == OSPF_PATH_INTRA)
-            return 0;
-        if (pathType == OSPF_PATH_INTER && cost > present->metric1)
-            return 0;
-        // A cheaper path, or any path in place of an external one, replaces
-        // the present routes; an equal-cost inter-area path joins them.
-        if (pathType != OSPF_PATH_INTER || cost < present->metric1)
-            replaced = present;
-    }
+    if (presentRoute_f(view, OSPF_PATH_INTRA) != nullptr)
+        return 0;
+    // A cheaper inter-area path replaces the present one and an equal-cost
+    // one joins it; any inter-area path replaces an external route.
+    ipRouteT *replaced = presentRoute_f(view, OSPF_PATH_INTER);
+    if (replaced != nullptr && cost > replaced->metric1)
+        return 0;
+    if (replaced != nullptr && cost == replaced->metric1)
+        replaced = nullptr;
+    else if (replaced == nullptr)
+        replaced = presentRoute_f(view, OSPF_PATH_EXT1 | OSPF_PATH_EXT2);
     return ospfSummaryPathAdd(area, area, lsa, view, abrRoute, cost, OSPF_PATH_INTER, replaced);
 }
 

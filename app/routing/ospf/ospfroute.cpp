@@ -68,6 +68,9 @@ void ospfRouteFree(ipRouteT *route)
     utlFreeListPut(&routes_f, route);
 }
 
+uint32_t ospfRouteRecordsInUse() { return routes_f.inUse; }
+uint32_t ospfRouteExtsInUse() { return exts_f.inUse; }
+
 uint32_t ospfRouteUnconfirm(ipRouteT *route, uintptr_t)
 {
     ospfRouteExtT *ext = ospfRouteExtOf(route);

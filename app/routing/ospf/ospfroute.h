@@ -78,6 +78,9 @@ extern utlListT ospfAsbrRoutes_g;
 ipRouteT *ospfRouteAlloc();
 // Gives back a record of ospfRouteAlloc and, when ospfInfo is set, its extension.
 void ospfRouteFree(ipRouteT *route);
+// The route records and extensions handed out and not given back.
+uint32_t ospfRouteRecordsInUse();
+uint32_t ospfRouteExtsInUse();
 // An extension alone (for a route the table made) and back.
 ospfRouteExtT *ospfRouteExtAlloc();
 void ospfRouteExtFree(ospfRouteExtT *ext);
@@ -113,13 +116,16 @@ ipRouteT *ospfBorderRouteFind(utlListT list, uint32_t routerId, uint32_t any);
 // there already is updated in place and the new record freed. The route now
 // held, or none (no area: assertion).
 ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
-// Takes a border-router route off its list (the caller frees it with
-// ospfRouteFree); 0, or 1 when not listed.
+// Takes a border-router route off its list and frees it; 0, or 1 when not
+// listed (then nothing is freed).
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
 // Removes and frees every route of every area's list and of the global list;
 // of one area's list.
 void ospfBorderRoutesClear();
 void ospfBorderRoutesAreaClear(ospfAreaT *area);
+// Clears ext->vertex of the border-router routes the area's tree made (its
+// vertices are being freed).
+void ospfBorderRoutesVertexForget(const ospfAreaT *area);
 // An empty border-router list in that order.
 utlListT ospfBorderRouteListCreate();
 // fn(route, argument) for every route of every area's list, then of the

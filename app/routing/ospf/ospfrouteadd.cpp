@@ -1,8 +1,11 @@
 // The routes of a vertex: one route per next hop, to a network or to an
 // area border or AS boundary router, handed to the route table's side of
-// OSPF (ospfRouteUpdate). At most eight routes per destination.
+// OSPF (ospfRouteUpdate). At most eight routes per destination; a next hop
+// on an NBMA interface is resolved through ARP.
+#include "ipgarp.h"
 #include "ipgroute.h"
 #include "ospfarea.h"
+#include "ospfint.h"
 #include "ospfredist.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
@@ -22,6 +25,24 @@ bool sameHop_f(const ipRouteT *route, const ospfNextHopT &hop)
 {
     return route->nextHop == hop.address && route->ipIntIndex == hop.ipIntIndex &&
            route->logIntNumber == hop.logIntNumber;
+}
+
+// A network route's next hop on an NBMA interface: its ARP entry, when there
+// is one, gives the logical interface and the IP interface it is reached on.
+ospfNextHopT resolved_f(const targetT &target, const ospfNextHopT &hop)
+{
+    if (target.type != OSPF_ROUTE_TYPE_NETWORK || hop.address == 0 || hop.intf == nullptr ||
+        hop.intf->type != OSPF_IF_NET_NBMA)
+        return hop;
+    uint8_t bucket = 0;
+    const ipArpEntryT *entry = ipArpFind(hop.address, &bucket);
+    if (entry == nullptr)
+        return hop;
+    ospfNextHopT out = hop;
+    out.logIntNumber = entry->logIntNumber;
+    if (entry->ifIndex != IP_ARP_IF_INDEX_NONE)
+        out.ipIntIndex = entry->ifIndex;
+    return out;
 }
 
 // Calls fn(route, context) for every present OSPF route of the target.
@@ -56,7 +77,7 @@ uint32_t make_f(ospfAreaT *area, ospfVertexT *vertex, const targetT &target, uin
     });
     uint32_t made = 0;
     for (uint32_t i = 0; i < vertex->nextHopCount; i++) {
-        const ospfNextHopT &hop = vertex->nextHops[i];
+        const ospfNextHopT hop = resolved_f(target, vertex->nextHops[i]);
         ipRouteT *present = nullptr;
         eachPresent_f(target, [&present, &hop](ipRouteT *route) {
             if (present == nullptr && sameHop_f(route, hop))

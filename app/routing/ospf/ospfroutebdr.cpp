@@ -166,6 +166,7 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(list, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
+            ospfRouteFree(route);
             return 0;
         }
     }
@@ -175,6 +176,7 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(area->bdrRoutes, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
+            ospfRouteFree(route);
             return 0;
         }
     }
@@ -182,6 +184,20 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
 }
 
 void ospfBorderRoutesAreaClear(ospfAreaT *area) { listEmpty_f(area->bdrRoutes); }
+
+void ospfBorderRoutesVertexForget(const ospfAreaT *area)
+{
+    for (utlListT list : {area->bdrRoutes, ospfAsbrRoutes_g}) {
+        utlListIterT walk;
+        if (list == nullptr || utlListIterInit(&walk, list) != 0)
+            continue;
+        while (uintptr_t item = utlListIterNext(&walk)) {
+            ospfRouteExtT *ext = ospfRouteExtOf(reinterpret_cast<ospfAreaBdrRouteT *>(item)->route);
+            if (ext != nullptr && ext->areaId == area->cfg.areaId)
+                ext->vertex = nullptr;
+        }
+    }
+}
 
 void ospfBorderRoutesClear()
 {

@@ -326,6 +326,7 @@ void translatorElection_f(ospfAreaT *area)
 
 void ospfSpfAreaRelease(ospfAreaT *area)
 {
+    ospfBorderRoutesVertexForget(area);
     listFree_f(&area->spfCandidates);
     listFree_f(&area->spfList);
     listFree_f(&area->spfStubs);

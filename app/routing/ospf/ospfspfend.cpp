@@ -105,9 +105,20 @@ uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t)
     }
     if (!unconfirmed)
         return 0;
-    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR)
+    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR) {
         ospfBorderRouteRemove(route);
-    else
+        ospfRouteFree(route);
+    } else {
         ipRouteDelete(route);
+    }
     return 1;
+}
+
+void ospfRouteCalculationEnd()
+{
+    ospfRouteTraverse(ospfRouteChangeEventCallback, OSPF_PATH_ALL, 0);
+    // An area may have become stub, or stopped being one, since its default
+    // summary was last looked at.
+    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        ospfDefaultSummaryUpdate(area);
 }

@@ -1,13 +1,18 @@
 // Next hops of a vertex: from the root's own interfaces for the vertices
 // next to it, inherited from the parent otherwise. A next hop is only ever
-// an interface of this router whose network holds the next-hop address.
+// an interface of this router whose network holds the next-hop address, or,
+// for a host of a dynamic interface, the route table's one route to it.
+#include "ipgroute.h"
 #include "ospfarea.h"
 #include "ospfint.h"
+#include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfroute.h"
 #include "ospfspfint.h"
 
 namespace {
+
+constexpr uint32_t HOST_MASK = 0xffffffff;
 
 bool usable_f(const ospfIfT *intf) { return intf->state != OSPF_IFS_DOWN && intf->state != OSPF_IFS_UNKNOWN; }
 
@@ -86,6 +91,25 @@ bool transitAddress_f(const ospfVertexT *v, const ospfVertexT *w, const ospfIfT 
     return false;
 }
 
+// A host of a dynamic interface announced as a stub: the next hop of the
+// route table's one route to it (none when there are several or none).
+uint32_t dynamicHostHop_f(uint32_t host, ospfNextHopT *hops)
+{
+    const ipRouteTempListT *list = ipRouteCollect(host, HOST_MASK, 0);
+    const ipRouteT *only = nullptr;
+    uint32_t count = 0;
+    for (uint32_t i = 0; list != nullptr && i < list->count; i++) {
+        if (list->routes[i]->protocol == OSPF_ROUTE_PROTOCOL)
+            continue;
+        only = list->routes[i];
+        count++;
+    }
+    if (count != 1)
+        return 0;
+    hops[0] = ospfNextHopT{only->nextHop, only->ipIntIndex, only->logIntNumber, nullptr};
+    return 1;
+}
+
 }  // namespace
 
 uint32_t ospfSpfNextHops(ospfAreaT *area, const ospfVertexT *root, const ospfVertexT *v, const ospfVertexT *w,
@@ -138,5 +162,7 @@ uint32_t ospfSpfStubNextHop(ospfAreaT *area, const ospfVertexT *stub, ospfNextHo
             return 1;
         }
     }
+    if (stub->stubMask == HOST_MASK && ospf_g.cfg.dynamicInterface == OSPF_DYNAMIC_IF_STUB)
+        return dynamicHostHop_f(stub->stubDest, hops);
     return 0;
 }
