@@ -99,14 +99,14 @@ void protocolsRerun_f(const ospfCfgGeneralT *previous, const ospfCfgGeneralT *cf
         if (now && (!was || metricChanged))
             ospfRedistributeRerun(protocol);
         else if (was && !now)
-            ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0);
+            ospfRedistributeWithdraw(protocol);
     }
     if (previous->dynamicInterface != cfg->dynamicInterface)
         ospfRedistributeRerun(OSPF_REDIST_INTERFACE);
     const bool bgpWas = importOn_f(previous, OSPF_REDIST_BGP);
     const bool bgpNow = importOn_f(cfg, OSPF_REDIST_BGP);
     if (bgpWas && !bgpNow) {
-        ipRouteTraverseProtocol(withdraw_f, OSPF_REDIST_BGP, 0, 0);
+        ospfRedistributeWithdraw(OSPF_REDIST_BGP);
         return;
     }
     const bool bgpChanged = previous->bgpImportLimit != cfg->bgpImportLimit || previous->bgpFilter != cfg->bgpFilter;
@@ -130,9 +130,16 @@ void ospfRoutesDeleteAll() { ospfRouteTraverse(deleteOspfRoute_f, OSPF_PATH_ALL,
 
 void ospfRedistributeRerun(uint32_t protocol)
 {
-    ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0);
+    // Offering a route again updates its LSA in place, or withdraws it when
+    // it is refused now: withdrawing first would flush every LSA and leave
+    // the new instances waiting for the flushed ones to go. Only a limit
+    // below the routes now redistributed needs the protocol withdrawn.
+    if (const ospfRedistDefT *def = ospfRedistDefFind(protocol); def != nullptr && def->count > def->limit)
+        ospfRedistributeWithdraw(protocol);
     ipRouteTraverseProtocol(offer_f, protocol, 0, 0);
 }
+
+void ospfRedistributeWithdraw(uint32_t protocol) { ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0); }
 
 void ospfRouteImportStart()
 {
@@ -204,10 +211,10 @@ void RouteImportChangeHandler(const ospfCfgGeneralT *previous)
         ospfRoutesDeleteAll();
         ospfSpfSchedule();
     }
-    if (defaultRouteChanged_f(previous, &cfg)) {
+    // The default route's LSA takes new values in place; it goes only when
+    // it is no longer originated.
+    if (defaultRouteChanged_f(previous, &cfg) && ospfDefaultRouteOriginate() == 0)
         ospfDefaultRouteWithdraw();
-        ospfDefaultRouteOriginate();
-    }
     protocolsRerun_f(previous, &cfg);
 }
 
