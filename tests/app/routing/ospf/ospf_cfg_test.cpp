@@ -78,6 +78,18 @@ protected:
         }
         return lines;
     }
+    // The script run on a purged router writes the same script again.
+    static void ExpectReplayGivesTheSame(const std::string &what)
+    {
+        const std::string first = Script();
+        const std::vector<std::string> script = Lines();
+        Run("PURGE OSPF");
+        for (const std::string &line : script) {
+            const std::string answer = Run(line);
+            EXPECT_NE(answer.find("Operation successful"), std::string::npos) << what << ": " << line << "\n" << answer;
+        }
+        EXPECT_EQ(Script(), first) << what;
+    }
     std::vector<vlanRecordT *> vlans_;
 };
 
@@ -139,6 +151,7 @@ TEST_F(ospfCfgTest, EachSettingWritesItsLine)
         Run("PURGE OSPF");
         RunAll(c.commands);
         EXPECT_EQ(Joined(Lines()), Joined(c.expected)) << c.commands.front();
+        ExpectReplayGivesTheSame(c.commands.front());
     }
 }
 
@@ -196,6 +209,7 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
         const auto at = !expected.empty() && expected.front().rfind("set ospf passive", 0) == 0 ? 1 : 0;
         expected.insert(expected.begin() + at, areaLines.begin(), areaLines.end());
         EXPECT_EQ(Joined(Lines()), Joined(expected)) << c.commands.front();
+        ExpectReplayGivesTheSame(c.commands.front());
     }
 }
 
