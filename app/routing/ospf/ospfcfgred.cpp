@@ -24,8 +24,6 @@ const uint8_t *const K_TAG_f = kw_f("\003TAG");
 const uint8_t *const K_TYPE_f = kw_f("\002TYPE");
 const uint8_t *const K_LIMIT_f = kw_f("\003LIMIT");
 
-constexpr uint32_t METRIC_DEFAULT = 20;
-
 const uint8_t *protocolKeyword_f(uint32_t protocol)
 {
     switch (protocol) {
@@ -41,7 +39,7 @@ void redistLine_f(utlPrintHandleT out, const ospfRedistDefT &def)
     utlPrint(out, "%k %k %k %k=%k", K_ADD_f, K_OSPF_f, K_REDISTRIBUTE_f, K_PROTOCOL_f, protocolKeyword_f(def.protocol));
     if (def.metric == OSPF_REDIST_METRIC_ORIGINAL)
         utlPrint(out, " %k=%k", K_METRIC_f, K_ORIGINAL_f);
-    else if (def.metric != METRIC_DEFAULT)
+    else if (def.metric != OSPF_REDIST_METRIC_DEFAULT)
         utlPrint(out, " %k=%u", K_METRIC_f, def.metric);
     if (def.routeMap[0] != '\0')
         utlPrint(out, " %k=%s", K_ROUTEMAP_f, def.routeMap);

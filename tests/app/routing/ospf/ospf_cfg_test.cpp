@@ -12,6 +12,7 @@
 #include "ospf_unit.h"
 #include "ospfcfg.h"
 #include "ospfmain.h"
+#include "ospfredist.h"
 
 namespace {
 
@@ -130,9 +131,12 @@ TEST_F(ospfCfgTest, EachSettingWritesItsLine)
           "dyninterface=stub defroute=on",
           "set ospf type=1 metric=7 ptpstub=off"}},
         {{"SET OSPF ROUTERID=198.18.0.2 ASEXTERNAL=NSSA DYNINTERFACE=ASEXTERNAL"},
-         {"set ospf routerid=198.18.0.2 asexternal=nssa dyninterface=asexternal"}},
+         // AS externals on with static export (the default) make the static
+         // definition, with the general metric.
+         {"add ospf red prot=sta met=1", "set ospf routerid=198.18.0.2 asexternal=nssa dyninterface=asexternal"}},
         {{"ADD IP FILTER=300 SOURCE=198.18.0.0 SMASK=255.254.0.0 ACTION=INCLUDE",
-          "SET OSPF ROUTERID=198.18.0.2 RIP=BOTH BGPFILTER=300"}, {"set ospf routerid=198.18.0.2 rip=both bgpfilter=300"}},
+          "SET OSPF ROUTERID=198.18.0.2 RIP=BOTH BGPFILTER=300"},
+         {"add ospf red prot=rip met=1", "set ospf routerid=198.18.0.2 rip=both bgpfilter=300"}},
         {{"SET OSPF PTPSTUB=ON TYPE=2 METRIC=1 DEFROUTE=OFF"}, {}},
         {{"ENABLE OSPF LOG"}, {"enable ospf log"}},
         {{"ADD OSPF SUMMARYADDRESS=198.18.64.0 MASK=255.255.192.0 ADVERTISE=NO TAG=9",
@@ -153,6 +157,46 @@ TEST_F(ospfCfgTest, EachSettingWritesItsLine)
         EXPECT_EQ(Joined(Lines()), Joined(c.expected)) << c.commands.front();
         ExpectReplayGivesTheSame(c.commands.front());
     }
+}
+
+// A redistribution line names the protocol by its keyword and holds only
+// the fields that differ from a new definition's; the lines follow the
+// order the definitions were made in.
+TEST_F(ospfCfgTest, RedistributionLines)
+{
+    const struct {
+        uint32_t protocol;
+        void (*set)(ospfRedistDefT *);
+        const char *expected;
+    } cases[] = {
+        {OSPF_REDIST_STATIC, [](ospfRedistDefT *) {}, "add ospf red prot=sta"},
+        {OSPF_REDIST_RIP,
+         [](ospfRedistDefT *d) {
+             d->metric = OSPF_REDIST_METRIC_ORIGINAL;
+             d->metricType = OSPF_EXT_METRIC_TYPE_1;
+         },
+         "add ospf red prot=rip met=or ty=1"},
+        {OSPF_REDIST_INTERFACE,
+         [](ospfRedistDefT *d) {
+             d->metric = 7;
+             std::snprintf(d->routeMap, sizeof d->routeMap, "m1");
+             d->subnets = 0;
+             d->tag = 9;
+             d->metricType = OSPF_REDIST_TYPE_ORIGINAL;
+             d->limit = 2;
+         },
+         "add ospf red prot=int met=7 routem=m1 subnet=off tag=9 ty=or lim=2"},
+        {OSPF_REDIST_BGP, [](ospfRedistDefT *d) { d->metricType = 3; }, "add ospf red prot=bgp ty=2"},
+    };
+    std::vector<std::string> expected;
+    for (const auto &c : cases) {
+        ospfRedistDefT *def = ospfRedistDefCreate(c.protocol);
+        ASSERT_NE(def, nullptr);
+        c.set(def);
+        expected.emplace_back(c.expected);
+    }
+    EXPECT_EQ(Joined(Lines()), Joined(expected));
+    ospfRedistDefsPurge();
 }
 
 // The interface lines: the ADD line, one SET line of what ADD left at its
