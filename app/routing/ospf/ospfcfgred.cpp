@@ -49,7 +49,9 @@ void redistLine_f(utlPrintHandleT out, const ospfRedistDefT &def)
         utlPrint(out, " %k=%u", K_TAG_f, def.tag);
     if (def.metricType == OSPF_REDIST_TYPE_ORIGINAL)
         utlPrint(out, " %k=%k", K_TYPE_f, K_ORIGINAL_f);
-    else if (def.metricType != OSPF_EXT_METRIC_TYPE_2)
+    else if (def.metricType != OSPF_EXT_METRIC_TYPE_2 || ospf_g.cfg.extMetricType != OSPF_EXT_METRIC_TYPE_2)
+        // Type 2 beside a general type 1 is the definition's own: written,
+        // so that the general line after it does not carry it to type 1.
         utlPrint(out, " %k=%s", K_TYPE_f, def.metricType == OSPF_EXT_METRIC_TYPE_1 ? "1" : "2");
     if (def.limit != OSPF_REDIST_LIMIT_DEFAULT)
         utlPrint(out, " %k=%u", K_LIMIT_f, def.limit);
