@@ -276,6 +276,12 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
         {{"ADD OSPF INTERFACE=vlan2 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=10 POLLINTERVAL=60"},
          {"add ospf interface=vlan2 area=backbone",
           "set ospf interface=vlan2 network=non-broadcast pollinterval=60 hellointerval=10 deadinterval=40"}},
+        // A password with a space is written quoted, one with a quote bare:
+        // either way the reloaded script gives the same password.
+        {{"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=PASSWORD PASSWORD=\"a b,c=d\""},
+         {"add ospf interface=vlan1 area=backbone", "set ospf interface=vlan1 authentication=password password=\"a b,c=d\""}},
+        {{"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=PASSWORD PASSWORD=ab\"c"},
+         {"add ospf interface=vlan1 area=backbone", "set ospf interface=vlan1 authentication=password password=ab\"c"}},
         // An interface whose passive setting is not the default keeps its
         // other settings too.
         {{"SET OSPF PASSIVEINTERFACEDEFAULT=ON", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE PASSIVE=OFF PRIORITY=0"},
