@@ -308,11 +308,14 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
 // after their interface) and "enable ospf" last; the script run on a
 // purged router gives the same script again.
 const std::vector<std::string> FULL_CONFIGURATION = {
-    "SET OSPF ROUTERID=198.18.0.1 PTPSTUB=OFF",
+    "SET OSPF ROUTERID=198.18.0.1 PTPSTUB=OFF ASEXTERNAL=ON",
+    "SET OSPF TYPE=1 METRIC=20 INROUTEMAP=deny32",
+    "ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE ROUTEMAP=m1 LIMIT=2",
     "ENABLE OSPF LOG",
     "ADD OSPF SUMMARYADDRESS=198.18.64.0 MASK=255.255.192.0 TAG=5",
     "ADD OSPF AREA=BACKBONE",
     "ADD OSPF AREA=0.0.0.1 STUBAREA=OFF",
+    "ADD OSPF AREA=0.0.0.2 STUBAREA=NSSA NSSATRANSLATOR=ALWAYS",
     "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
     "ADD OSPF RANGE=198.18.2.0 AREA=0.0.0.1 MASK=255.255.255.0",
     "ADD OSPF STUB=198.18.1.200 METRIC=4",
@@ -327,13 +330,17 @@ const std::vector<std::string> FULL_CONFIGURATION = {
 
 TEST_F(ospfCfgTest, WholeConfigurationInOrderAndBackAgain)
 {
+    RunAll({"ADD IP ROUTEMAP=m1 ENTRY=1 MATCH TAG=5", "ADD IP ROUTEMAP=deny32 ENTRY=1 ACTION=EXCLUDE MATCH TAG=6"});
     RunAll(FULL_CONFIGURATION);
     const std::vector<std::string> expected = {
-        "set ospf routerid=198.18.0.1 ptpstub=off",
+        "add ospf red prot=sta ty=1",
+        "add ospf red prot=int routem=m1 lim=2",
+        "set ospf routerid=198.18.0.1 asexternal=on inroutemap=deny32 type=1 metric=20 ptpstub=off",
         "enable ospf log",
         "add ospf summary=198.18.64.0 mask=255.255.192.0 tag=5",
         "add ospf area=backbone stubarea=off summary=send",
         "add ospf area=0.0.0.1 stubarea=off summary=no",
+        "add ospf area=0.0.0.2 stubarea=nssa summary=send nssat=always",
         "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
         "add ospf range=198.18.2.0 area=0.0.0.1 mask=255.255.255.0",
         "add ospf stub=198.18.1.200 metric=4",
