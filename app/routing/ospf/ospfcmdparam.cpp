@@ -257,8 +257,12 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
         return 0;
     }
     p.present[id] = 1;
-    if (present == 0)
+    if (present == 0) {
+        // INROUTEMAP= with nothing after it takes the in route map away.
+        if (id == OSPF_CMD_P_INROUTEMAP)
+            generalStore_f(p, id, 0, nullptr, 0);
         return 1;
+    }
     p.valued[id] = 1;
     const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {

@@ -130,7 +130,12 @@ void ospfRoutesDeleteAll() { ospfRouteTraverse(deleteOspfRoute_f, OSPF_PATH_ALL,
 
 void ospfRedistributeRerun(uint32_t protocol)
 {
-    ospfRedistributeWithdraw(protocol);
+    // Offering a route again updates its LSA in place, or withdraws it when
+    // it is refused now: withdrawing first would flush every LSA and leave
+    // the new instances waiting for the flushed ones to go. Only a limit
+    // below the routes now redistributed needs the protocol withdrawn.
+    if (const ospfRedistDefT *def = ospfRedistDefFind(protocol); def != nullptr && def->count > def->limit)
+        ospfRedistributeWithdraw(protocol);
     ipRouteTraverseProtocol(offer_f, protocol, 0, 0);
 }
 
@@ -206,10 +211,10 @@ void RouteImportChangeHandler(const ospfCfgGeneralT *previous)
         ospfRoutesDeleteAll();
         ospfSpfSchedule();
     }
-    if (defaultRouteChanged_f(previous, &cfg)) {
+    // The default route's LSA takes new values in place; it goes only when
+    // it is no longer originated.
+    if (defaultRouteChanged_f(previous, &cfg) && ospfDefaultRouteOriginate() == 0)
         ospfDefaultRouteWithdraw();
-        ospfDefaultRouteOriginate();
-    }
     protocolsRerun_f(previous, &cfg);
 }
 
