@@ -234,8 +234,6 @@ TEST_F(ospfCfgTest, ADefinitionsOwnMetricSurvivesTheGeneralLine)
     RunAll({"SET OSPF METRIC=7 TYPE=1", "ADD OSPF REDISTRIBUTE PROTOCOL=RIP METRIC=1 TYPE=2"});
     EXPECT_EQ(Joined(Lines()), Joined({"add ospf red prot=rip met=1 ty=2", "set ospf type=1 metric=7"}))
         << "type 2 is written beside a general type 1";
-    GTEST_SKIP() << "the general metric still reaches a definition whose own command gave its metric, "
-                    "so the script's general line changes it";
     ExpectReplayGivesTheSame("own metric");
 }
 
