@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Non-broadcast by kind (Frame Relay) or by configuration: its intervals
 // have their own defaults.
 bool isNbma_f(const ospfIfCfgT &cfg)
@@ -55,7 +54,11 @@ void setLine_f(utlPrintHandleT out, const ospfIfCfgT &cfg)
         printConfigCmd(&line, "authentication=%z", authKeyword_f(cfg.authentication));
     const auto *password = reinterpret_cast<const char *>(cfg.password);
     const auto length = static_cast<uint32_t>(strnlen(password, OSPF_IF_PASSWORD_LEN));
-    if (length != 0)
+    // Quoted, so that spaces and separators stay in the value; the parser
+    // takes no quote inside quotes, and such a password was typed bare.
+    if (length != 0 && std::memchr(password, '"', length) != nullptr)
+        printConfigCmd(&line, "password=%W", password, length, OSPF_IF_PASSWORD_LEN);
+    else if (length != 0)
         printConfigCmd(&line, "password=\"%W\"", password, length, OSPF_IF_PASSWORD_LEN);
     const uint32_t kind = ipIfIdType(cfg.ifId);
     const bool nbma = isNbma_f(cfg);

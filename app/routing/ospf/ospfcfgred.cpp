@@ -24,8 +24,6 @@ const uint8_t *const K_TAG_f = kw_f("\003TAG");
 const uint8_t *const K_TYPE_f = kw_f("\002TYPE");
 const uint8_t *const K_LIMIT_f = kw_f("\003LIMIT");
 
-constexpr uint32_t METRIC_DEFAULT = 20;
-
 const uint8_t *protocolKeyword_f(uint32_t protocol)
 {
     switch (protocol) {
@@ -36,12 +34,21 @@ const uint8_t *protocolKeyword_f(uint32_t protocol)
     }
 }
 
+// The general metric type reaches every definition but the interface one
+// that has no type of its own. A type 2 beside a general type 1 is the
+// definition's own: it is written, so that the general line after it does
+// not carry it to type 1 when the script runs.
+bool generalTypeOneReaches_f(const ospfRedistDefT &def)
+{
+    return def.protocol != OSPF_REDIST_INTERFACE && ospf_g.cfg.extMetricType != OSPF_EXT_METRIC_TYPE_2;
+}
+
 void redistLine_f(utlPrintHandleT out, const ospfRedistDefT &def)
 {
     utlPrint(out, "%k %k %k %k=%k", K_ADD_f, K_OSPF_f, K_REDISTRIBUTE_f, K_PROTOCOL_f, protocolKeyword_f(def.protocol));
     if (def.metric == OSPF_REDIST_METRIC_ORIGINAL)
         utlPrint(out, " %k=%k", K_METRIC_f, K_ORIGINAL_f);
-    else if (def.metric != METRIC_DEFAULT)
+    else if (def.metric != OSPF_REDIST_METRIC_DEFAULT)
         utlPrint(out, " %k=%u", K_METRIC_f, def.metric);
     if (def.routeMap[0] != '\0')
         utlPrint(out, " %k=%s", K_ROUTEMAP_f, def.routeMap);
@@ -51,7 +58,7 @@ void redistLine_f(utlPrintHandleT out, const ospfRedistDefT &def)
         utlPrint(out, " %k=%u", K_TAG_f, def.tag);
     if (def.metricType == OSPF_REDIST_TYPE_ORIGINAL)
         utlPrint(out, " %k=%k", K_TYPE_f, K_ORIGINAL_f);
-    else if (def.metricType != OSPF_EXT_METRIC_TYPE_2)
+    else if (def.metricType != OSPF_EXT_METRIC_TYPE_2 || generalTypeOneReaches_f(def))
         utlPrint(out, " %k=%s", K_TYPE_f, def.metricType == OSPF_EXT_METRIC_TYPE_1 ? "1" : "2");
     if (def.limit != OSPF_REDIST_LIMIT_DEFAULT)
         utlPrint(out, " %k=%u", K_LIMIT_f, def.limit);

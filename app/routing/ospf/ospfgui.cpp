@@ -21,12 +21,15 @@ constexpr uint32_t MASK_BYTES_FIELD = 17;
 constexpr uint32_t ROUTER_ID_BYTES_FIELD = 68;
 // The general object's field 65 always carries this value.
 constexpr uint32_t GENERAL_FIELD_65_VALUE = 2;
+// The import-external value of an NSSA in the management view; this router
+// keeps an NSSA as its own flag, so only a stored value could carry it.
+constexpr uint32_t IMPORT_NSSA = 3;
 
 const char *stubAreaText_f(uint32_t importExternal)
 {
     if (importExternal == OSPF_AREA_IMPORT_EXTERNAL)
         return "Off";
-    return importExternal == OSPF_AREA_IMPORT_NO_EXTERNAL || importExternal == 3 ? "On" : "";
+    return importExternal == OSPF_AREA_IMPORT_NO_EXTERNAL || importExternal == IMPORT_NSSA ? "On" : "";
 }
 
 uint32_t activeVirtualLinks_f()

@@ -12,6 +12,7 @@
 #include "ospf_unit.h"
 #include "ospfcfg.h"
 #include "ospfmain.h"
+#include "ospfredist.h"
 
 namespace {
 
@@ -78,6 +79,18 @@ protected:
         }
         return lines;
     }
+    // The script run on a purged router writes the same script again.
+    static void ExpectReplayGivesTheSame(const std::string &what)
+    {
+        const std::string first = Script();
+        const std::vector<std::string> script = Lines();
+        Run("PURGE OSPF");
+        for (const std::string &line : script) {
+            const std::string answer = Run(line);
+            EXPECT_NE(answer.find("Operation successful"), std::string::npos) << what << ": " << line << "\n" << answer;
+        }
+        EXPECT_EQ(Script(), first) << what;
+    }
     std::vector<vlanRecordT *> vlans_;
 };
 
@@ -118,9 +131,12 @@ TEST_F(ospfCfgTest, EachSettingWritesItsLine)
           "dyninterface=stub defroute=on",
           "set ospf type=1 metric=7 ptpstub=off"}},
         {{"SET OSPF ROUTERID=198.18.0.2 ASEXTERNAL=NSSA DYNINTERFACE=ASEXTERNAL"},
-         {"set ospf routerid=198.18.0.2 asexternal=nssa dyninterface=asexternal"}},
+         // AS externals on with static export (the default) make the static
+         // definition, with the general metric.
+         {"add ospf red prot=sta met=1", "set ospf routerid=198.18.0.2 asexternal=nssa dyninterface=asexternal"}},
         {{"ADD IP FILTER=300 SOURCE=198.18.0.0 SMASK=255.254.0.0 ACTION=INCLUDE",
-          "SET OSPF ROUTERID=198.18.0.2 RIP=BOTH BGPFILTER=300"}, {"set ospf routerid=198.18.0.2 rip=both bgpfilter=300"}},
+          "SET OSPF ROUTERID=198.18.0.2 RIP=BOTH BGPFILTER=300"},
+         {"add ospf red prot=rip met=1", "set ospf routerid=198.18.0.2 rip=both bgpfilter=300"}},
         {{"SET OSPF PTPSTUB=ON TYPE=2 METRIC=1 DEFROUTE=OFF"}, {}},
         {{"ENABLE OSPF LOG"}, {"enable ospf log"}},
         {{"ADD OSPF SUMMARYADDRESS=198.18.64.0 MASK=255.255.192.0 ADVERTISE=NO TAG=9",
@@ -139,7 +155,86 @@ TEST_F(ospfCfgTest, EachSettingWritesItsLine)
         Run("PURGE OSPF");
         RunAll(c.commands);
         EXPECT_EQ(Joined(Lines()), Joined(c.expected)) << c.commands.front();
+        ExpectReplayGivesTheSame(c.commands.front());
     }
+}
+
+// A redistribution line names the protocol by its keyword and holds only
+// the fields that differ from a new definition's; the lines follow the
+// order the definitions were made in.
+TEST_F(ospfCfgTest, RedistributionLines)
+{
+    const struct {
+        uint32_t protocol;
+        void (*set)(ospfRedistDefT *);
+        const char *expected;
+    } cases[] = {
+        {OSPF_REDIST_STATIC, [](ospfRedistDefT *) {}, "add ospf red prot=sta"},
+        {OSPF_REDIST_RIP,
+         [](ospfRedistDefT *d) {
+             d->metric = OSPF_REDIST_METRIC_ORIGINAL;
+             d->metricType = OSPF_EXT_METRIC_TYPE_1;
+         },
+         "add ospf red prot=rip met=or ty=1"},
+        {OSPF_REDIST_INTERFACE,
+         [](ospfRedistDefT *d) {
+             d->metric = 7;
+             std::snprintf(d->routeMap, sizeof d->routeMap, "m1");
+             d->subnets = 0;
+             d->tag = 9;
+             d->metricType = OSPF_REDIST_TYPE_ORIGINAL;
+             d->limit = 2;
+         },
+         "add ospf red prot=int met=7 routem=m1 subnet=off tag=9 ty=or lim=2"},
+        {OSPF_REDIST_BGP, [](ospfRedistDefT *d) { d->metricType = 3; }, "add ospf red prot=bgp ty=2"},
+    };
+    std::vector<std::string> expected;
+    for (const auto &c : cases) {
+        ospfRedistDefT *def = ospfRedistDefCreate(c.protocol);
+        ASSERT_NE(def, nullptr);
+        c.set(def);
+        expected.emplace_back(c.expected);
+    }
+    EXPECT_EQ(Joined(Lines()), Joined(expected));
+    ospfRedistDefsPurge();
+}
+
+// The redistribution commands with the general settings they touch: the
+// lines they write, and a script that makes the same definitions again.
+TEST_F(ospfCfgTest, RedistributionCommandsWriteThemselvesBack)
+{
+    const struct {
+        std::vector<std::string> commands;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"ADD OSPF REDISTRIBUTE PROTOCOL=RIP METRIC=ORIGINAL TYPE=1"}, {"add ospf red prot=rip met=or ty=1"}},
+        {{"ADD IP ROUTEMAP=m1 ENTRY=1 MATCH TAG=5",
+          "ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE METRIC=5 ROUTEMAP=m1 SUBNET=OFF TAG=7 TYPE=ORIGINAL LIMIT=2",
+          "ADD OSPF REDISTRIBUTE PROTOCOL=STATIC"},
+         {"add ospf red prot=int met=5 routem=m1 subnet=off tag=7 ty=or lim=2", "add ospf red prot=sta"}},
+        // RIP both ways with the RIP definition: written as both, since
+        // export alone would drop the definition again.
+        {{"SET OSPF RIP=EXPORT", "ADD OSPF REDISTRIBUTE PROTOCOL=RIP"},
+         {"add ospf red prot=rip", "set ospf rip=both"}},
+        {{"SET OSPF ROUTERID=198.18.0.1", "SET OSPF ASEXTERNAL=ON TYPE=1 METRIC=20"},
+         {"add ospf red prot=sta ty=1", "set ospf routerid=198.18.0.1 asexternal=on type=1 metric=20"}},
+    };
+    for (const auto &c : cases) {
+        Run("PURGE OSPF");
+        RunAll(c.commands);
+        EXPECT_EQ(Joined(Lines()), Joined(c.expected)) << c.commands.back();
+        ExpectReplayGivesTheSame(c.commands.back());
+    }
+}
+
+// A definition's own metric and type, equal to the general defaults, stay
+// its own when the general line after it sets other general values.
+TEST_F(ospfCfgTest, ADefinitionsOwnMetricSurvivesTheGeneralLine)
+{
+    RunAll({"SET OSPF METRIC=7 TYPE=1", "ADD OSPF REDISTRIBUTE PROTOCOL=RIP METRIC=1 TYPE=2"});
+    EXPECT_EQ(Joined(Lines()), Joined({"add ospf red prot=rip met=1 ty=2", "set ospf type=1 metric=7"}))
+        << "type 2 is written beside a general type 1";
+    ExpectReplayGivesTheSame("own metric");
 }
 
 // The interface lines: the ADD line, one SET line of what ADD left at its
@@ -179,6 +274,12 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
         {{"ADD OSPF INTERFACE=vlan2 AREA=BACKBONE NETWORK=NON-BROADCAST HELLOINTERVAL=10 POLLINTERVAL=60"},
          {"add ospf interface=vlan2 area=backbone",
           "set ospf interface=vlan2 network=non-broadcast pollinterval=60 hellointerval=10 deadinterval=40"}},
+        // A password with a space is written quoted, one with a quote bare:
+        // either way the reloaded script gives the same password.
+        {{"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=PASSWORD PASSWORD=\"a b,c=d\""},
+         {"add ospf interface=vlan1 area=backbone", "set ospf interface=vlan1 authentication=password password=\"a b,c=d\""}},
+        {{"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=PASSWORD PASSWORD=ab\"c"},
+         {"add ospf interface=vlan1 area=backbone", "set ospf interface=vlan1 authentication=password password=ab\"c"}},
         // An interface whose passive setting is not the default keeps its
         // other settings too.
         {{"SET OSPF PASSIVEINTERFACEDEFAULT=ON", "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE PASSIVE=OFF PRIORITY=0"},
@@ -196,6 +297,7 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
         const auto at = !expected.empty() && expected.front().rfind("set ospf passive", 0) == 0 ? 1 : 0;
         expected.insert(expected.begin() + at, areaLines.begin(), areaLines.end());
         EXPECT_EQ(Joined(Lines()), Joined(expected)) << c.commands.front();
+        ExpectReplayGivesTheSame(c.commands.front());
     }
 }
 
@@ -204,11 +306,14 @@ TEST_F(ospfCfgTest, InterfaceLinesAndTheirKeys)
 // after their interface) and "enable ospf" last; the script run on a
 // purged router gives the same script again.
 const std::vector<std::string> FULL_CONFIGURATION = {
-    "SET OSPF ROUTERID=198.18.0.1 PTPSTUB=OFF",
+    "SET OSPF ROUTERID=198.18.0.1 PTPSTUB=OFF ASEXTERNAL=ON",
+    "SET OSPF TYPE=1 METRIC=20 INROUTEMAP=deny32",
+    "ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE ROUTEMAP=m1 LIMIT=2",
     "ENABLE OSPF LOG",
     "ADD OSPF SUMMARYADDRESS=198.18.64.0 MASK=255.255.192.0 TAG=5",
     "ADD OSPF AREA=BACKBONE",
     "ADD OSPF AREA=0.0.0.1 STUBAREA=OFF",
+    "ADD OSPF AREA=0.0.0.2 STUBAREA=NSSA NSSATRANSLATOR=ALWAYS",
     "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
     "ADD OSPF RANGE=198.18.2.0 AREA=0.0.0.1 MASK=255.255.255.0",
     "ADD OSPF STUB=198.18.1.200 METRIC=4",
@@ -223,13 +328,17 @@ const std::vector<std::string> FULL_CONFIGURATION = {
 
 TEST_F(ospfCfgTest, WholeConfigurationInOrderAndBackAgain)
 {
+    RunAll({"ADD IP ROUTEMAP=m1 ENTRY=1 MATCH TAG=5", "ADD IP ROUTEMAP=deny32 ENTRY=1 ACTION=EXCLUDE MATCH TAG=6"});
     RunAll(FULL_CONFIGURATION);
     const std::vector<std::string> expected = {
-        "set ospf routerid=198.18.0.1 ptpstub=off",
+        "add ospf red prot=sta ty=1",
+        "add ospf red prot=int routem=m1 lim=2",
+        "set ospf routerid=198.18.0.1 asexternal=on inroutemap=deny32 type=1 metric=20 ptpstub=off",
         "enable ospf log",
         "add ospf summary=198.18.64.0 mask=255.255.192.0 tag=5",
         "add ospf area=backbone stubarea=off summary=send",
         "add ospf area=0.0.0.1 stubarea=off summary=no",
+        "add ospf area=0.0.0.2 stubarea=nssa summary=send nssat=always",
         "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
         "add ospf range=198.18.2.0 area=0.0.0.1 mask=255.255.255.0",
         "add ospf stub=198.18.1.200 metric=4",

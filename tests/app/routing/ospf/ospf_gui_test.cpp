@@ -232,9 +232,24 @@ TEST_F(ospfGuiTest, GeneralAndCounters)
     EXPECT_EQ(Field(general, 74), "1000");
     EXPECT_EQ(Field(general, 75), "3");
 
-    const guiObjectT counters = Build(7).at(0);
+    guiObjectT counters = Build(7).at(0);
     EXPECT_EQ(Numbers(counters), (std::vector<uint32_t>{80, 81, 82, 83, 84, 85, 86}));
+    EXPECT_EQ(Field(counters, 80), "0");
     EXPECT_EQ(Field(counters, 82), "0");
+
+    // Two active areas make a border router; the virtual link through
+    // area 0.0.0.1 counts once the backbone is active.
+    Areas();
+    RunAll({"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE", "ADD OSPF INTERFACE=vlan2 AREA=0.0.0.1",
+            "ADD OSPF INTERFACE=virt0 AREA=0.0.0.1 VIRTUALLINK=198.18.0.9"});
+    general = Build(6).at(0);
+    EXPECT_EQ(Field(general, 63), "Yes");
+    EXPECT_EQ(Field(general, 64), "Yes");
+    counters = Build(7).at(0);
+    EXPECT_EQ(Field(counters, 80), "2");
+    EXPECT_EQ(Field(counters, 81), "2");
+    EXPECT_EQ(Field(counters, 82), "1");
+    EXPECT_NE(Field(counters, 84), "0") << "router-LSAs originated";
 }
 
 // Keys are listed per interface from the newest to the oldest, masked; an
