@@ -25,10 +25,8 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-// Whether these are on this branch: the default summary into an area made
-// stub, and the NSSA translator.
-constexpr bool STUB_DEFAULT_ORIGINATED = false;
-constexpr bool NSSA_TRANSLATED = false;
+// Whether a summary-LSA flushed and wanted again is made again at once.
+constexpr bool SUMMARY_REMADE_AT_ONCE = false;
 
 class OspfRouteAreasPeersTest : public OspfRoutePeersRig {
 protected:
@@ -58,6 +56,21 @@ protected:
     {
         const std::string route = FrrOspfRoute(r, prefix);
         return route.rfind("N IA ", 0) == 0 && has(route, "via " + via + ",");
+    }
+    // r2 back in the area after its restart: r1 learns h2's network from
+    // the unit's summary-LSA again (within the bound once summaries flushed
+    // and wanted again are made at once; until then the later phases wait
+    // for it).
+    void BackboneLearnsH2Again()
+    {
+        const auto learnt = [&] { return FrrInterArea(Router(0), "198.18.32.0/24", "198.18.1.1"); };
+        if (!SUMMARY_REMADE_AT_ONCE) {
+            Pending("a summary-LSA flushed and wanted again comes back only ~57 s later (asked of o2-inter)");
+            EXPECT_TRUE(OspfWait(learnt, 90s)) << OspfFrrVtysh(Router(0), "show ip ospf route");
+            return;
+        }
+        EXPECT_TRUE(OspfWait(learnt, OSPF_ROUTE_WAIT))
+            << OspfFrrVtysh(Router(0), "show ip ospf route") << Command("show ospf lsa");
     }
     // (Re)starts r2 with area 0.0.0.1 of that kind; Full again.
     ::testing::AssertionResult StartR2(const std::string &kind)
@@ -126,20 +139,17 @@ TEST_F(OspfRouteAreasPeersTest, InterAreaStubAndNssaRoutesAgainstFrr)
         << Command("show ospf lsa type=asexternal");
     EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=on summary=send", "successful"));
     ASSERT_TRUE(StartR2(" area 0.0.0.1 stub\n"));
-    if (!STUB_DEFAULT_ORIGINATED) {
-        Pending("no default summary into an area made stub on a border router (asked of o2-inter)");
-    } else {
-        EXPECT_TRUE(OspfWait([&] { return FrrInterArea(r2, "0.0.0.0/0", "198.18.2.1"); }, OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r2, "show ip ospf route") << OspfFrrVtysh(r2, "show ip ospf database summary");
-        std::vector<std::string> lines;
-        EXPECT_TRUE(OspfWait(
-            [&] {
-                lines = FrrLines(r2, "show ip route", "0.0.0.0/0");
-                return lines.size() == 1 && has(lines[0], "via 198.18.2.1");
-            },
-            OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r2, "show ip route");
-    }
+    ASSERT_NO_FATAL_FAILURE(BackboneLearnsH2Again());
+    EXPECT_TRUE(OspfWait([&] { return FrrInterArea(r2, "0.0.0.0/0", "198.18.2.1"); }, OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r2, "show ip ospf route") << OspfFrrVtysh(r2, "show ip ospf database summary");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            lines = FrrLines(r2, "show ip route", "0.0.0.0/0");
+            return lines.size() == 1 && has(lines[0], "via 198.18.2.1");
+        },
+        OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r2, "show ip route");
     const std::string external = OspfFrrVtysh(r2, "show ip ospf database external");
     EXPECT_FALSE(has(external, "Link State ID: ")) << external;
     const std::string r2Routes = OspfFrrVtysh(r2, "show ip ospf route");
@@ -151,24 +161,22 @@ TEST_F(OspfRouteAreasPeersTest, InterAreaStubAndNssaRoutesAgainstFrr)
     EXPECT_TRUE(Answers("set ospf area=0.0.0.1 stubarea=nssa", "successful"));
     EXPECT_TRUE(Answers("set ospf area=0.0.0.1 nssatranslator=always", "successful"));
     ASSERT_TRUE(StartR2(" area 0.0.0.1 nssa\n redistribute connected\n"));
-    if (!NSSA_TRANSLATED) {
-        Pending("the NSSA translator is not on this branch yet (o2-extcalc): the translated LSA and its route");
-    } else {
-        std::string lsa;
-        EXPECT_TRUE(OspfWait(
-            [&] {
-                return !(lsa = OspfFrrLsa(OspfFrrVtysh(r1, "show ip ospf database external"), "198.18.62.0",
-                                          OSPF_UNIT_ID))
-                            .empty();
-            },
-            OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa");
-        EXPECT_TRUE(Answers("show ospf lsa=198.18.62.0 type=asexternal full", "NSSA Translated: Y"));
-        EXPECT_TRUE(OspfWait([&] { return OspfRoute("198.18.62.0", "198.18.2.2", "ospf-EXT2"); }, OSPF_ROUTE_WAIT))
-            << Command("show ip route");
-        EXPECT_TRUE(OspfWait([&] { return Ping(H(0), "198.18.62.1", 1, &out); }, OSPF_ROUTE_WAIT))
-            << out << OspfFrrVtysh(r1, "show ip route");
-    }
+    ASSERT_NO_FATAL_FAILURE(BackboneLearnsH2Again());
+    std::string lsa;
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            return !(lsa = OspfFrrLsa(OspfFrrVtysh(r1, "show ip ospf database external"), "198.18.62.0",
+                                      OSPF_UNIT_ID))
+                        .empty();
+        },
+        OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa");
+    EXPECT_TRUE(Answers("show ospf lsa=198.18.62.0 type=asexternal full", "NSSA Translated: Y"));
+    EXPECT_TRUE(OspfWait([&] { return OspfRoute("198.18.62.0", "198.18.2.2", "ospf-EXT2"); }, OSPF_ROUTE_WAIT))
+        << Command("show ip route");
+    EXPECT_TRUE(OspfWait([&] { return Ping(H(0), "198.18.62.1", 1, &out); }, OSPF_ROUTE_WAIT))
+        << out << OspfFrrVtysh(r1, "show ip route") << OspfFrrVtysh(r1, "show ip ospf database")
+        << Command("show ospf lsa") << Command("show ip route");
 
     // The unit's own externals into NSSAs only: its static route, first a
     // type-5 LSA at r1, becomes a type-7 LSA in area 0.0.0.1 alone.

@@ -255,7 +255,11 @@ protected:
 
     // A phase whose code is not on this branch yet: it is left out, and the
     // test ends skipped with the reasons once its other phases have run.
-    void Pending(const std::string &why) { pending_ += why + "; "; }
+    void Pending(const std::string &why)
+    {
+        if (pending_.find(why) == std::string::npos)
+            pending_ += why + "; ";
+    }
     void SkipIfPending()
     {
         if (!pending_.empty())

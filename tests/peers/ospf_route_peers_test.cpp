@@ -27,9 +27,6 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-// Whether clearing the in route map is on this branch.
-constexpr bool IN_ROUTE_MAP_CLEARS = false;
-
 class OspfRoutePeersTest : public OspfRoutePeersRig {
 protected:
     // Whether the unit lists r2 Full on vlan3.
@@ -181,12 +178,8 @@ TEST_F(OspfRoutePeersTest, RoutesTrafficEqualCostInRouteMapAndWithdrawalAgainstF
         << Command("show ip route");
     EXPECT_TRUE(Answers("show ospf lsa=" + OSPF_R2_ID + " type=router", "ID: 198.18.32.0"));
     EXPECT_TRUE(Answers("set ospf inroutemap=", "successful"));
-    if (!IN_ROUTE_MAP_CLEARS) {
-        Pending("SET OSPF INROUTEMAP= leaves the map in place (asked of o2-rtm): the routes' return");
-    } else {
-        EXPECT_TRUE(OspfWait([&] { return OspfRoutes("198.18.32.0").size() == 2; }, OSPF_ROUTE_WAIT))
-            << Command("show ip route") << Command("show ospf");
-    }
+    EXPECT_TRUE(OspfWait([&] { return OspfRoutes("198.18.32.0").size() == 2; }, OSPF_ROUTE_WAIT))
+        << Command("show ip route") << Command("show ospf");
 
     // Link failure: r1's end down; the routes through r1 go after the dead
     // interval and the next calculation.

@@ -29,12 +29,9 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-// Whether these are on this branch: a new instance of the unit's type-5
-// LSA after a change of the general metric, the redistribution commands,
-// and the external route calculation.
-constexpr bool GENERAL_METRIC_REORIGINATES = false;
-constexpr bool REDISTRIBUTE_COMMANDS = false;
-constexpr bool EXTERNAL_ROUTES = false;
+// Whether the unit's type-5 LSA flushed after a reset and wanted again is
+// made again at once.
+constexpr bool EXTERNAL_REMADE_AT_ONCE = false;
 
 constexpr char MD5_SECRET[] = "rdkey77";
 const std::string H2_FAR = "198.18.61.10";  // h2's address in r2's redistributed network
@@ -52,7 +49,8 @@ protected:
                     const std::string &tag = "0")
     {
         const std::string lsa = External(network);
-        return has(lsa, "Metric Type: " + type + " ") && has(lsa, "Metric: " + metric + "\n") &&
+        return (has(lsa, "Metric Type: " + type + " ") || has(lsa, "Metric Type: " + type + "\n")) &&
+               has(lsa, "Metric: " + metric + "\n") &&
                has(lsa, "External Route Tag: " + tag + "\n");
     }
     // The lines of the saved configuration file as SHOW FILE lists them.
@@ -130,50 +128,42 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "2", "1"); }, OSPF_ROUTE_WAIT))
         << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa");
     EXPECT_TRUE(Answers("set ospf type=1 metric=20", "successful"));
-    if (!GENERAL_METRIC_REORIGINATES) {
-        Pending("the general metric change flushes the type-5 LSA without a new instance (asked of o2-rtm)");
-    } else {
-        EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); }, OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r1, "show ip ospf database external");
-    }
+    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); }, OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r1, "show ip ospf database external");
 
     // Interface routes under a route map that lets only vlan3's network
     // through, tagged 7; the map cannot be deleted while OSPF uses it.
-    if (!REDISTRIBUTE_COMMANDS) {
-        Pending("ADD and SET OSPF REDISTRIBUTE are not on this branch yet (o2-rtm): the route map and limit");
-    } else {
-        const std::string map = Configure({"add ip prefixlist=p3 entry=1 prefix=198.18.3.0 masklength=24",
-                                           "add ip prefixlist=pall entry=1 prefix=0.0.0.0 masklength=0-32",
-                                           "add ip routemap=m1 entry=1 match prefixlist=p3",
-                                           "add ip routemap=m1 entry=1 set tag=7",
-                                           "add ip routemap=m1 entry=2 action=exclude match prefixlist=pall",
-                                           "add ospf redistribute protocol=interface routemap=m1"});
-        ASSERT_TRUE(map.empty()) << map;
-        EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.3.0", "1", "20", "7"); }, OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf redistribute");
-        EXPECT_EQ(External("198.18.4.0"), "") << OspfFrrVtysh(r1, "show ip ospf database external");
-        EXPECT_TRUE(Answers("delete ip routemap=m1", "ROUTEMAP \"m1\" is used by a OSPF REDISTRIBUTE"));
-        EXPECT_TRUE(Answers("show ip routemap=m1", "m1"));
+    const std::string map = Configure({"add ip prefixlist=p3 entry=1 prefix=198.18.3.0 masklength=24",
+                                       "add ip prefixlist=pall entry=1 prefix=0.0.0.0 masklength=0-32",
+                                       "add ip routemap=m1 entry=1 match prefixlist=p3",
+                                       "add ip routemap=m1 entry=1 set tag=7",
+                                       "add ip routemap=m1 entry=2 action=exclude match prefixlist=pall",
+                                       "add ospf redistribute protocol=interface routemap=m1"});
+    ASSERT_TRUE(map.empty()) << map;
+    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.3.0", "2", "20", "7"); }, OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf redistribute");
+    EXPECT_EQ(External("198.18.4.0"), "") << OspfFrrVtysh(r1, "show ip ospf database external");
+    EXPECT_TRUE(Answers("delete ip routemap=m1", "ROUTEMAP \"m1\" is used by a OSPF REDISTRIBUTE"));
+    EXPECT_TRUE(Answers("show ip routemap=m1", "m1"));
 
-        // A limit of two with three eligible static routes: two LSAs, and
-        // the log names the protocol and the limit.
-        const std::string limited =
-            Configure({"set ospf redistribute protocol=static limit=2",
-                       "add ip route=198.18.64.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.2",
-                       "add ip route=198.18.65.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.2"});
-        EXPECT_TRUE(limited.empty()) << limited;
-        uint32_t lsas = 0;
-        EXPECT_TRUE(OspfWait(
-            [&] {
-                lsas = 0;
-                for (const char *network : {"198.18.60.0", "198.18.64.0", "198.18.65.0"})
-                    lsas += External(network).empty() ? 0 : 1;
-                return lsas == 2 && has(Log(), "Reached STATIC route redistribute limit: 2, fails: ");
-            },
-            OSPF_ROUTE_WAIT))
-            << lsas << OspfFrrVtysh(r1, "show ip ospf database external") << Log();
-        EXPECT_EQ(lsas, 2U);
-    }
+    // A limit of two with three eligible static routes: two LSAs, and
+    // the log names the protocol and the limit.
+    const std::string limited =
+        Configure({"set ospf redistribute protocol=static limit=2",
+                   "add ip route=198.18.64.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.2",
+                   "add ip route=198.18.65.0 mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.2"});
+    EXPECT_TRUE(limited.empty()) << limited;
+    uint32_t lsas = 0;
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            lsas = 0;
+            for (const char *network : {"198.18.60.0", "198.18.64.0", "198.18.65.0"})
+                lsas += External(network).empty() ? 0 : 1;
+            return lsas == 2 && has(Log(), "Reached STATIC route redistribute limit: 2, fails: ");
+        },
+        OSPF_ROUTE_WAIT))
+        << lsas << OspfFrrVtysh(r1, "show ip ospf database external") << Log();
+    EXPECT_EQ(lsas, 2U);
 
     // r2's redistributed static route: the unit's external route through
     // r2, in the chips, and h1 reaches h2's address in it.
@@ -181,17 +171,13 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     ASSERT_TRUE(Staticd("ip route 198.18.61.0/24 198.18.32.10\n"));
     EXPECT_TRUE(OspfWait([&] { return has(Command("show ospf lsa type=asexternal"), "198.18.61.0"); }, 15s))
         << Command("show ospf lsa") << OspfFrrVtysh(r2, "show ip ospf database external");
-    if (!EXTERNAL_ROUTES) {
-        Pending("the external route calculation is not on this branch yet (o2-extcalc): r2's external route");
-    } else {
-        EXPECT_TRUE(OspfWait([&] { return OspfRoute("198.18.61.0", "198.18.2.2", "ospf-EXT2"); }, OSPF_ROUTE_WAIT))
-            << Command("show ip route") << Command("show ospf lsa");
-        EXPECT_TRUE(OspfWait([&] { return SwitchRoutes("198.18.61.0", Mac(Peer("r2"), "eth0"), 2, 2); }, 2s))
-            << Command("show switch table=ip");
-        std::string out;
-        EXPECT_TRUE(OspfWait([&] { return Ping(H(0), H2_FAR, 1, &out); }, OSPF_ROUTE_WAIT)) << out;
-        EXPECT_TRUE(Ping(H(0), H2_FAR, 3, &out)) << out;
-    }
+    EXPECT_TRUE(OspfWait([&] { return OspfRoute("198.18.61.0", "198.18.2.2", "ospf-EXT2"); }, OSPF_ROUTE_WAIT))
+        << Command("show ip route") << Command("show ospf lsa");
+    EXPECT_TRUE(OspfWait([&] { return SwitchRoutes("198.18.61.0", Mac(Peer("r2"), "eth0"), 2, 2); }, 2s))
+        << Command("show switch table=ip");
+    std::string out;
+    EXPECT_TRUE(OspfWait([&] { return Ping(H(0), H2_FAR, 1, &out); }, OSPF_ROUTE_WAIT)) << out;
+    EXPECT_TRUE(Ping(H(0), H2_FAR, 3, &out)) << out;
 
     // The configuration saved and set as the boot script, the board reset:
     // adjacencies, routes and LSAs come back with nothing typed again.
@@ -205,14 +191,18 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     EXPECT_TRUE(OspfWait(
         [&] {
             return OspfRoute("198.18.31.0", "198.18.1.2", "ospf-Intra") &&
-                   OspfRoute("198.18.32.0", "198.18.2.2", "ospf-Intra");
+                   OspfRoute("198.18.32.0", "198.18.2.2", "ospf-Intra") &&
+                   OspfRoute("198.18.61.0", "198.18.2.2", "ospf-EXT2");
         },
         OSPF_ROUTE_WAIT))
         << Command("show ip route");
-    if (GENERAL_METRIC_REORIGINATES) {
-        EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); }, OSPF_ROUTE_WAIT))
-            << OspfFrrVtysh(r1, "show ip ospf database external");
-    }
+    if (!EXTERNAL_REMADE_AT_ONCE)
+        Pending("the unit's type-5 LSA reaches r1 only ~30 s after the reset (asked of o2-extorig)");
+    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); },
+                         EXTERNAL_REMADE_AT_ONCE ? std::chrono::seconds(OSPF_ROUTE_WAIT) : 60s))
+        << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa type=asexternal full");
+    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.3.0", "2", "20", "7"); }, OSPF_ROUTE_WAIT))
+        << OspfFrrVtysh(r1, "show ip ospf database external");
     const std::vector<std::string> again = Saved("ospfb.cfg");
     EXPECT_EQ(Joined(again), Joined(saved));
 
@@ -240,11 +230,9 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     EXPECT_TRUE(has(text, "routerid=198.18.0.1")) << text;
     EXPECT_TRUE(has(text, "asexternal=on")) << text;
     EXPECT_FALSE(has(text, "ptpstub")) << text;
-    if (REDISTRIBUTE_COMMANDS) {
-        const size_t redist = First(saved, "add ospf red");
-        EXPECT_LT(redist, general) << text;
-        EXPECT_TRUE(has(text, "routem=m1")) << text;
-    }
+    const size_t redist = First(saved, "add ospf red");
+    EXPECT_LT(redist, general) << text;
+    EXPECT_TRUE(has(text, "routem=m1")) << text;
     // The MD5 key is written in its own line and nowhere else; no display
     // or log line printed it.
     EXPECT_TRUE(has(saved[keyLine < saved.size() ? keyLine : 0], MD5_SECRET)) << text;
