@@ -166,7 +166,6 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(list, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
-            ospfRouteFree(route);
             return 0;
         }
     }
@@ -176,7 +175,6 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(area->bdrRoutes, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
-            ospfRouteFree(route);
             return 0;
         }
     }
