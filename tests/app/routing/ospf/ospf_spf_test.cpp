@@ -217,6 +217,34 @@ TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
     EXPECT_EQ(ospfRouteExtOf(list->routes[0])->state, OSPF_ROUTE_CONFIRMED);
 }
 
+// A new router-LSA schedules the calculation 2 seconds later, each further
+// change restarting the delay; RESET OSPF SPF schedules it the same way.
+TEST_F(ospfSpfTest, TheCalculationRunsTwoSecondsAfterTheLastChange)
+{
+    const uint32_t first = ipgAddr(198, 18, 31, 0);
+    const uint32_t net = ipgAddr(198, 18, 32, 0);
+    Net1(1, {Stub(first, MASK24, 1)});
+    EXPECT_NE(cmdDriverRun("SHOW OSPF DEBUG=TIMER").text(16).find("RUNSPF"), std::string::npos);
+    Tick(10);
+    RouterLsa(Router(1), 0, {Net1Of(1), Stub(net, MASK24, 1)});
+    Tick(OSPF_SPF_DELAY - 1);
+    EXPECT_TRUE(Hops(first, MASK24).empty()) << "the delay restarted with the last change";
+    EXPECT_TRUE(Hops(net, MASK24).empty());
+    Tick(1);
+    EXPECT_EQ(Hops(net, MASK24), std::vector<uint32_t>{OnNet1(1)});
+    EXPECT_TRUE(Hops(first, MASK24).empty());
+
+    // The same contents again (a refresh) schedules nothing.
+    RouterLsa(Router(1), 0, {Net1Of(1), Stub(net, MASK24, 1)});
+    EXPECT_EQ(cmdDriverRun("SHOW OSPF DEBUG=TIMER").text(16).find("RUNSPF"), std::string::npos);
+
+    EXPECT_NE(cmdDriverRun("RESET OSPF SPF").text(16).find("Operation successful"), std::string::npos);
+    EXPECT_NE(cmdDriverRun("SHOW OSPF DEBUG=TIMER").text(16).find("RUNSPF"), std::string::npos);
+    const uint32_t number = ospfRouteCalcNumber_g;
+    Tick(OSPF_SPF_DELAY);
+    EXPECT_EQ(ospfRouteCalcNumber_g, number + 1);
+}
+
 // Equal-cost paths: one route per next hop, at most eight of them, for a
 // stub that nine routers advertise and a transit network behind all nine.
 TEST_F(ospfSpfTest, NineEqualCostPathsGiveEightRoutes)
