@@ -1,5 +1,6 @@
 // Installing a new LSA instance, removing an LSA for good, premature aging,
 // and the database counters that go with them.
+#include "ipgroute.h"
 #include "ospfarea.h"
 #include "ospfextcalc.h"
 #include "ospfflood.h"
@@ -7,6 +8,7 @@
 #include "ospflsdbint.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfredist.h"
 #include "ospfspf.h"
 
 namespace {
@@ -54,6 +56,22 @@ void sourceListDestroy_f(ospfLsaT *lsa)
         }
         utlListDestroy(lsa->sourceList);
         lsa->sourceList = nullptr;
+    }
+}
+
+// The routes still on the source list of an LSA that goes no longer count
+// against their protocol's redistribution limit.
+void sourceCountsDrop_f(const ospfLsaT *lsa)
+{
+    if (lsa->sourceList == nullptr)
+        return;
+    utlListIterT iter{};
+    if (utlListIterInit(&iter, lsa->sourceList) != 0)
+        return;
+    while (utlListIterValid(&iter)) {
+        const auto *route = reinterpret_cast<const ipRouteT *>(utlListIterNext(&iter));
+        if (route != nullptr)
+            ospfRedistributeCountDecrement(route->protocol);
     }
 }
 
@@ -173,6 +191,7 @@ void ospfLsaRemove(ospfLsaT *lsa)
             ospfLsaIdGet(lsa), 0u, ospfLsaAdvRtrGet(lsa), 0u);
     dropReferences_f(lsa);
     ospfNrlRemoveLsa(area, lsa);
+    sourceCountsDrop_f(lsa);
     sourceListDestroy_f(lsa);
     if (dcClear_f(lsa)) {
         ospfLsaDcCount(area, lsa, 0);
@@ -181,6 +200,11 @@ void ospfLsaRemove(ospfLsaT *lsa)
         ospfLsdbUnlink(table, lsa);
     }
     ospfLsaFree(lsa);
+    // Routes refused while it stood (a redistribution limit, an equal
+    // route) may take its place now.
+    if (type == OSPF_LSA_SUMMARY || type == OSPF_LSA_AS_SUMMARY || type == OSPF_LSA_AS_EXTERNAL ||
+        type == OSPF_LSA_NSSA)
+        ospfRouteTableTraverseSchedule(type);
 }
 
 void ospfLsaFlush(ospfLsaT *lsa, ospfAreaT *area)

@@ -39,6 +39,15 @@ inline constexpr uint32_t OSPF_ROUTE_REDISTRIBUTED = 0x10;
 inline constexpr uint32_t OSPF_RMAP_IN = 1;      // OSPF routes going into the route table
 inline constexpr uint32_t OSPF_RMAP_REDIST = 2;  // routes being redistributed
 
+// Change bits of a definition's fields (the REDISTRIBUTE commands' mask).
+inline constexpr uint32_t OSPF_REDIST_CHG_PROTOCOL = 0x1;
+inline constexpr uint32_t OSPF_REDIST_CHG_METRIC = 0x2;
+inline constexpr uint32_t OSPF_REDIST_CHG_ROUTEMAP = 0x4;
+inline constexpr uint32_t OSPF_REDIST_CHG_SUBNET = 0x8;
+inline constexpr uint32_t OSPF_REDIST_CHG_TAG = 0x10;
+inline constexpr uint32_t OSPF_REDIST_CHG_TYPE = 0x20;
+inline constexpr uint32_t OSPF_REDIST_CHG_LIMIT = 0x40;
+
 // One redistribution definition per source protocol, kept in list order.
 struct ospfRedistDefT {
     utlLinkT poolLinks;       // the pool's in-use links
@@ -167,6 +176,8 @@ uint32_t ospfRouteImportActive();
 // Withdraws every redistributed route of the protocol, then offers each
 // route of the protocol again.
 void ospfRedistributeRerun(uint32_t protocol);
+// Withdraws every redistributed route of the protocol.
+void ospfRedistributeWithdraw(uint32_t protocol);
 // Deletes every OSPF route from the route table and the border-router lists.
 void ospfRoutesDeleteAll();
 // The module's initialiser: no definition, import inactive.

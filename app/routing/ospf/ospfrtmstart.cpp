@@ -99,14 +99,14 @@ void protocolsRerun_f(const ospfCfgGeneralT *previous, const ospfCfgGeneralT *cf
         if (now && (!was || metricChanged))
             ospfRedistributeRerun(protocol);
         else if (was && !now)
-            ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0);
+            ospfRedistributeWithdraw(protocol);
     }
     if (previous->dynamicInterface != cfg->dynamicInterface)
         ospfRedistributeRerun(OSPF_REDIST_INTERFACE);
     const bool bgpWas = importOn_f(previous, OSPF_REDIST_BGP);
     const bool bgpNow = importOn_f(cfg, OSPF_REDIST_BGP);
     if (bgpWas && !bgpNow) {
-        ipRouteTraverseProtocol(withdraw_f, OSPF_REDIST_BGP, 0, 0);
+        ospfRedistributeWithdraw(OSPF_REDIST_BGP);
         return;
     }
     const bool bgpChanged = previous->bgpImportLimit != cfg->bgpImportLimit || previous->bgpFilter != cfg->bgpFilter;
@@ -130,9 +130,11 @@ void ospfRoutesDeleteAll() { ospfRouteTraverse(deleteOspfRoute_f, OSPF_PATH_ALL,
 
 void ospfRedistributeRerun(uint32_t protocol)
 {
-    ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0);
+    ospfRedistributeWithdraw(protocol);
     ipRouteTraverseProtocol(offer_f, protocol, 0, 0);
 }
+
+void ospfRedistributeWithdraw(uint32_t protocol) { ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0); }
 
 void ospfRouteImportStart()
 {

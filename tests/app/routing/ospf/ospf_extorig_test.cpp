@@ -463,3 +463,27 @@ TEST_F(ospfExtOrigTest, AnNssaThatTakesSummariesGetsAType7Default)
 }
 
 }  // namespace
+
+namespace {
+
+// An AS boundary router inside an NSSA that also makes type-5 LSAs gives its
+// P-bit type-7 LSA a forwarding address of its own when the next hop is off
+// OSPF: with address 0 no translator would ever translate it.
+TEST_F(ospfExtOrigTest, APBitType7LsaAlwaysCarriesAForwardingAddress)
+{
+    Configure("STUBAREA=NSSA", "ASEXTERNAL=ON", false);
+    ASSERT_NE(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
+    sourceT s;
+    Route(&s, GW1, 1);
+    EXPECT_EQ(ospfLsaExternalForwardAddrTest(&s.route), 0u) << "vlan1 is no OSPF interface here";
+    EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 2u);
+    const ospfLsaT *type7 = Own(OSPF_LSA_NSSA);
+    ASSERT_NE(type7, nullptr);
+    const extLsaT got = Read(type7);
+    EXPECT_NE(got.options & OSPF_OPT_NP, 0);
+    EXPECT_EQ(got.forward, ipgAddr(198, 18, 2, 1));
+    ASSERT_NE(Own(OSPF_LSA_AS_EXTERNAL), nullptr);
+    EXPECT_EQ(Read(Own(OSPF_LSA_AS_EXTERNAL)).forward, 0u) << "a type-5 LSA keeps address 0";
+}
+
+}  // namespace
