@@ -32,6 +32,7 @@
 #include "rmon.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
+#include "ospfcfg.h"
 #include "ospfmain.h"
 #include "portcmd.h"
 #include "shim_asyn.h"
@@ -413,13 +414,13 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
                asynGuiPageDispatch},
     /*  48 */ {},
     /*  49 */ {},
-    /*  50 */ {ospfInit, nullptr, nullptr,
+    /*  50 */ {ospfInit, nullptr, ospfCfgWrite,
                [] {
                    ospfPauseEnter();
                    ospfPurge();
                    ospfPauseLeave();
                },
-               nullptr, nullptr},
+               nullptr, ospfGuiPage},
     /*  51 */ {},
     /*  52 */ {},
     /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},

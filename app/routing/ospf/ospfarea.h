@@ -15,6 +15,7 @@ struct ospfIfT;
 struct ospfHostT;
 struct ospfRangeT;
 struct ipRouteT;
+struct ospfVertexT;
 
 inline constexpr uint32_t OSPF_AREA_TAG = 0x41524541;  // "AREA"
 inline constexpr uint32_t OSPF_AREA_BACKBONE = 0;
@@ -110,6 +111,10 @@ struct ospfAreaT {
     uint32_t spfRunCount;
     uint32_t abrCount;
     uint32_t asbrCount;
+    ospfVertexT *spfCandidates;    // the calculation's candidate list, by cost
+    ospfVertexT *spfList;          // its shortest-path tree, in order of cost
+    ospfVertexT *spfStubs;         // its stub links waiting for their parents
+    uint32_t vlinkCheck;           // transit capability changed: virtual links to re-evaluate
     ospfLsdbCountsT lsdbCounts;    // LSA count, checksum sum and demand-circuit counts
     // The records attached to the area, linked through their own areaNext,
     // and the number on the interface and host lists (kept by whoever links).

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "utllist.h"
+
+struct ipRouteT;
+struct ospfAreaT;
+struct ospfVertexT;
+
 // ipRouteT::type of OSPF routes.
 inline constexpr uint32_t OSPF_ROUTE_TYPE_NETWORK = 4;
 inline constexpr uint32_t OSPF_ROUTE_TYPE_ABR = 5;
@@ -44,3 +50,59 @@ struct ospfRouteExtT {
     uint32_t redistMetricType;
     uint32_t redistTag;
 };
+
+// The OSPF extension of a route record (ipRouteT::ospfInfo), or none.
+ospfRouteExtT *ospfRouteExtOf(const ipRouteT *route);
+
+// Path types of every kind (ospfRouteTraverse, ospfRouteFind).
+inline constexpr uint32_t OSPF_PATH_ALL = 0xf;
+// Second metric of a route without one.
+inline constexpr uint32_t OSPF_METRIC_NONE = 0xffffffff;
+
+// Destination kinds of ospfRouteAddForVertex.
+inline constexpr uint32_t OSPF_DEST_ROUTER = 1;   // a router vertex: ABR and/or ASBR by its LSA's B and E bits
+inline constexpr uint32_t OSPF_DEST_NETWORK = 2;  // a network route to (stubDest, stubMask)
+inline constexpr uint32_t OSPF_DEST_ASBR = 3;     // a route to the AS boundary router vertex->id
+
+// The number of the calculation running or last run.
+extern uint32_t ospfRouteCalcNumber_g;
+// Routes to AS boundary routers (ospfAreaBdrRouteT entries, by router ID then cost); none until the first.
+extern utlListT ospfAsbrRoutes_g;
+
+// A cleared route record (protocol 13, second metric OSPF_METRIC_NONE) with a
+// cleared extension (translated LS ID 0xffffffff) in ospfInfo; none when
+// either free list is empty.
+ipRouteT *ospfRouteAlloc();
+// Gives back a record of ospfRouteAlloc and, when ospfInfo is set, its extension.
+void ospfRouteFree(ipRouteT *route);
+// An extension alone (for a route the table made) and back.
+ospfRouteExtT *ospfRouteExtAlloc();
+void ospfRouteExtFree(ospfRouteExtT *ext);
+
+// Makes the routes of a vertex, one per next hop, and hands each to
+// ospfRouteUpdate; `replaced` is a present route of the destination that the
+// vertex supersedes (its other next hops are unconfirmed), or none. The
+// number of routes made.
+uint32_t ospfRouteAddForVertex(ospfAreaT *area, ospfVertexT *vertex, uint32_t destKind, uint32_t pathType,
+                               ipRouteT *replaced);
+// The OSPF route of the IPv4 table of this calculation (state not 0) for
+// dest/mask whose path type is in the mask; none.
+ipRouteT *ospfRouteFind(uint32_t dest, uint32_t mask, uint32_t pathTypes);
+// The first route to the router in a border-router list (an area's bdrRoutes
+// or ospfAsbrRoutes_g); with any 0 only one of this calculation.
+ipRouteT *ospfBorderRouteFind(utlListT list, uint32_t routerId, uint32_t any);
+// Places a route of type 5 (into its area's list, by ext->areaId) or 6 (the
+// global list) after the routes with a smaller router ID, or the same router
+// ID and a lower or equal cost; a route to the same router and next hop
+// there already is updated in place and the new record freed. The route now
+// held, or none (no area: assertion).
+ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
+// Takes a border-router route off its list and frees it; 0, or 1 when not listed.
+uint32_t ospfBorderRouteRemove(ipRouteT *route);
+
+// fn(route, argument) for every OSPF route of the IPv4 table whose path type
+// is in the mask, then every border-router route of every area, then every
+// AS-boundary-router route; fn may delete or remove the route it is given.
+// The sum of the results.
+using ospfRouteFnT = uint32_t (*)(ipRouteT *route, uintptr_t argument);
+uint32_t ospfRouteTraverse(ospfRouteFnT fn, uint32_t pathTypes, uintptr_t argument);
