@@ -11,8 +11,8 @@
 //
 //   ospf_spf_bench [--runs=N] [--routers=N[,N...]] [--frr]
 //
-// --frr (root) also floods the 1,000-router database from the unit to frr
-// ospfd over a veth and reads frr's SPF duration (ospf_spf_bench_frr.cpp).
+// --frr (root) also floods the largest database from the unit to frr ospfd
+// over a veth and reads frr's SPF duration (ospf_spf_bench_frr.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

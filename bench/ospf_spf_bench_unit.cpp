@@ -1,26 +1,36 @@
 // The route calculation benchmark's unit: the OSPF component fixture played
 // by the bench's thread, its configuration given as commands, the synthetic
-// area installed straight into the backbone's database.
+// area installed straight into the backbone's database; for the frr side
+// its vlan3 is in OSPF too and its datagrams go to and come from a wire.
 #include "ospf_spf_bench_unit.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "cmd_driver.h"
+#include "if_table.h"
+#include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "mono.h"
 #include "ospf_unit.h"
 #include "ospfarea.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
+#include "ospforigint.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
 #include "vlan.h"
 
 namespace {
 
+constexpr uint32_t WIRE_MTU_f = 1500;
+
 class unitT : public ospfTest {
 public:
+    using ospfTest::Deliver;
     using ospfTest::Run;
+    using ospfTest::Sent;
     using ospfTest::Tick;
     void TestBody() override {}
     void Boot()
@@ -29,18 +39,93 @@ public:
         SetUp();
         int32_t status = 1;
         ipgVlanFresh(1, &status);
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        if (vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status); vlan != nullptr)
-            vlanListAdd(vlan);
+        for (uint32_t vid : {2u, 3u}) {
+            vlanKeyT key{};
+            std::snprintf(key.name, sizeof key.name, "v%u", vid);
+            key.vid = vid;
+            if (vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status); vlan != nullptr)
+                vlanListAdd(vlan);
+        }
         VlanNetwork(1, SPF_BENCH_VLAN1, SPF_BENCH_UNIT_MASK);
         VlanNetwork(2, SPF_BENCH_VLAN2, SPF_BENCH_UNIT_MASK);
+        if (const ipLogIntT *logInt = VlanNetwork(3, SPF_BENCH_VLAN3, SPF_BENCH_UNIT_MASK); logInt != nullptr) {
+            wireIndex = logInt->ipInt->index;
+            wireLogInt = logInt->number;
+            // The MTU its Database Description packets announce and accept: the veth's.
+            if (ifRecordT *row = ifCreate(); row != nullptr) {
+                row->ifMtu = WIRE_MTU_f;
+                logInt->ipInt->mibIfIndex = row->ifIndex;
+            }
+        }
         ipOutputSinkSet([](switchPktT *packet) { monoAppBufferChainFree(packet); });
     }
+    uint32_t wireIndex = 0;
+    uint32_t wireLogInt = 0;
 };
 
 unitT *unit_f = nullptr;
+
+constexpr uint32_t IP_SOURCE_OFFSET_f = 12;
+
+// OSPF on the unit's networks (and vlan3's with `wire`), enabled, the
+// synthetic LSAs in the backbone's database.
+bool configure_f(const std::vector<std::vector<uint8_t>> &lsas, bool wire)
+{
+    for (const char *line : {
+             "SET OSPF ROUTERID=198.18.0.1",
+             "ENABLE OSPF",
+             "ADD OSPF AREA=BACKBONE",
+             "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
+             "ADD OSPF RANGE=198.18.2.0 AREA=BACKBONE MASK=255.255.255.0",
+             "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE",
+             "ADD OSPF INTERFACE=vlan2 AREA=BACKBONE",
+         })
+        cmdDriverRun(line);
+    if (wire)
+        for (const char *line : {"ADD OSPF RANGE=198.18.3.0 AREA=BACKBONE MASK=255.255.255.0",
+                                 "ADD OSPF INTERFACE=vlan3 AREA=BACKBONE HELLOINTERVAL=1 DEADINTERVAL=4"})
+            cmdDriverRun(line);
+    cmdDriverCollect();
+    unit_f->Tick(3);
+    ospfAreaT *backbone = ospfAreaFind(0);
+    if (backbone == nullptr) {
+        std::fprintf(stderr, "ospf_spf_bench: no backbone area\n");
+        return false;
+    }
+    for (const std::vector<uint8_t> &bytes : lsas) {
+        ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (lsa == nullptr || ospfLsaInstall(backbone, lsa) != 0) {
+            std::fprintf(stderr, "ospf_spf_bench: an LSA could not be installed (records short?)\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The links of a router-LSA, 12 bytes each.
+std::vector<const uint8_t *> links_f(const uint8_t *lsa, uint32_t length)
+{
+    std::vector<const uint8_t *> links;
+    const uint32_t count = ipGet16(lsa + OSPF_RTR_OFF_LINK_COUNT);
+    for (uint32_t i = 0; i < count && OSPF_RTR_OFF_LINKS + OSPF_RTR_LINK_LEN * (i + 1) <= length; ++i)
+        links.push_back(lsa + OSPF_RTR_OFF_LINKS + OSPF_RTR_LINK_LEN * i);
+    return links;
+}
+
+// A link of the unit's own LSA that the synthetic links replace: one on vlan1 or vlan2.
+bool onSyntheticSide_f(const uint8_t *link)
+{
+    const uint32_t address = link[8] == OSPF_LINK_STUB ? ipGet32(link) : ipGet32(link + 4);
+    const uint32_t network = address & SPF_BENCH_UNIT_MASK;
+    return network == (SPF_BENCH_VLAN1 & SPF_BENCH_UNIT_MASK) || network == (SPF_BENCH_VLAN2 & SPF_BENCH_UNIT_MASK);
+}
+
+ospfLsaT *ownRouterLsa_f()
+{
+    ospfAreaT *backbone = ospfAreaFind(0);
+    return backbone != nullptr ? ospfLsaLookup(backbone, OSPF_LSA_ROUTER, SPF_BENCH_UNIT_ID, SPF_BENCH_UNIT_ID)
+                               : nullptr;
+}
 
 uint32_t countOspf_f(ipRouteT *, uintptr_t, uintptr_t) { return 1; }
 
@@ -62,31 +147,84 @@ bool spfBenchUnitT::Begin(bool hardware, const std::vector<std::vector<uint8_t>>
         std::fprintf(stderr, "ospf_spf_bench: the hardware side is not wired in this build\n");
         return false;
     }
-    for (const char *line : {
-             "SET OSPF ROUTERID=198.18.0.1",
-             "ENABLE OSPF",
-             "ADD OSPF AREA=BACKBONE",
-             "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
-             "ADD OSPF RANGE=198.18.2.0 AREA=BACKBONE MASK=255.255.255.0",
-             "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE",
-             "ADD OSPF INTERFACE=vlan2 AREA=BACKBONE",
-         })
-        cmdDriverRun(line);
-    cmdDriverCollect();
-    unit_f->Tick(3);
-    ospfAreaT *backbone = ospfAreaFind(0);
-    if (backbone == nullptr) {
-        std::fprintf(stderr, "ospf_spf_bench: no backbone area\n");
+    return configure_f(lsas, false);
+}
+
+bool spfBenchUnitT::BeginWire(const std::vector<std::vector<uint8_t>> &lsas)
+{
+    hardware_ = false;
+    begun_ = true;
+    unit_f->Sent();
+    return configure_f(lsas, true);
+}
+
+void spfBenchUnitT::Tick() { unit_f->Tick(1); }
+
+std::vector<std::vector<uint8_t>> spfBenchUnitT::Sent()
+{
+    std::vector<std::vector<uint8_t>> sent;
+    for (std::vector<uint8_t> &datagram : unit_f->Sent())
+        if (ipGet32(datagram.data() + IP_SOURCE_OFFSET_f) == SPF_BENCH_VLAN3)
+            sent.push_back(std::move(datagram));
+    return sent;
+}
+
+void spfBenchUnitT::Deliver(const std::vector<uint8_t> &datagram)
+{
+    unit_f->Deliver(datagram, unit_f->wireIndex, unit_f->wireLogInt);
+}
+
+bool spfBenchUnitT::Full(uint32_t routerId) const
+{
+    for (const ospfNbrT *nbr = ospfNbrList_g; nbr != nullptr; nbr = nbr->globalNext)
+        if (nbr->routerId == routerId && nbr->state == OSPF_NBR_STATE_FULL)
+            return true;
+    return false;
+}
+
+bool spfBenchUnitT::OriginateMerged(const std::vector<uint8_t> &synthetic, uint16_t bump)
+{
+    ospfLsaT *present = ownRouterLsa_f();
+    if (present == nullptr)
         return false;
+    const uint8_t *own = ospfLsaData(present);
+    std::vector<uint8_t> body(OSPF_RTR_OFF_LINKS - OSPF_LSA_HDR_LEN, 0);
+    body[0] = own[OSPF_RTR_OFF_FLAGS];
+    uint32_t count = 0;
+    for (const uint8_t *link : links_f(own, ospfLsaLengthGet(present))) {
+        if (onSyntheticSide_f(link))
+            continue;
+        body.insert(body.end(), link, link + OSPF_RTR_LINK_LEN);
+        ++count;
     }
-    for (const std::vector<uint8_t> &bytes : lsas) {
-        ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        if (lsa == nullptr || ospfLsaInstall(backbone, lsa) != 0) {
-            std::fprintf(stderr, "ospf_spf_bench: an LSA could not be installed (records short?)\n");
-            return false;
-        }
+    const size_t first = body.size();
+    for (const uint8_t *link : links_f(synthetic.data(), static_cast<uint32_t>(synthetic.size()))) {
+        body.insert(body.end(), link, link + OSPF_RTR_LINK_LEN);
+        ++count;
     }
-    return true;
+    if (body.size() > first)
+        ipPut16(&body[first + 10], ipGet16(&body[first + 10]) + bump);
+    ipPut16(&body[OSPF_RTR_OFF_LINK_COUNT - OSPF_LSA_HDR_LEN], count);
+    // The bench changes the LSA faster than MinLSInterval would let it.
+    present->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
+    const ospfOrigT orig{ospfAreaFind(0), present,  OSPF_LSA_ROUTER, SPF_BENCH_UNIT_ID, ospfLsaOptionsGet(present),
+                         body.data(),     static_cast<uint32_t>(body.size()), nullptr, nullptr, 1};
+    uint32_t flooded = 0;
+    const bool made = ospfLsaOriginate(orig, &flooded) != nullptr;
+    unit_f->Run();
+    return made;
+}
+
+bool spfBenchUnitT::MergedInPlace(const std::vector<uint8_t> &synthetic) const
+{
+    const ospfLsaT *present = ownRouterLsa_f();
+    const std::vector<const uint8_t *> wanted = links_f(synthetic.data(), static_cast<uint32_t>(synthetic.size()));
+    if (present == nullptr || wanted.empty())
+        return false;
+    for (const uint8_t *link : links_f(ospfLsaData(present), ospfLsaLengthGet(present)))
+        if (ipGet32(link) == ipGet32(wanted.back()) && ipGet32(link + 4) == ipGet32(wanted.back() + 4))
+            return true;
+    return false;
 }
 
 void spfBenchUnitT::Calculate() { ospfRouteCalculate(); }

@@ -11,8 +11,11 @@
 #include "ospf_spf_bench.h"
 
 // The unit once per process: IP, OSPF's module, the VLANs and their IP
-// interfaces.
+// interfaces (vlan3 198.18.3.1/24 for the frr neighbour, in OSPF only while
+// the frr side runs).
 void SpfBenchUnitBoot();
+
+inline constexpr uint32_t SPF_BENCH_VLAN3 = 0xC6120301;  // 198.18.3.1/24
 
 class spfBenchUnitT {
 public:
@@ -35,6 +38,27 @@ public:
     double PushRate() const;
     // OSPF purged, the hardware side unwired, the routes gone.
     void End();
+
+    // The frr side: as Begin without hardware, and vlan3 in the backbone
+    // with Hellos every second (dead after 4 s) for a neighbour on a wire.
+    bool BeginWire(const std::vector<std::vector<uint8_t>> &lsas);
+    // One OSPF tick (100 ms of the unit's time) and the work it brings.
+    void Tick();
+    // The OSPF datagrams (whole IP packets) the unit sent from vlan3's
+    // address since the last take.
+    std::vector<std::vector<uint8_t>> Sent();
+    // An IP datagram received on vlan3, handed to OSPF.
+    void Deliver(const std::vector<uint8_t> &datagram);
+    // Whether the neighbour with that router ID is Full.
+    bool Full(uint32_t routerId) const;
+    // The unit's router-LSA made again with the links it has now on vlan3
+    // and the synthetic links of its router in the graph (`synthetic`, the
+    // router-LSA the graph gives the unit), the first synthetic link's
+    // metric raised by `bump`; flooded to its neighbours. False when the
+    // unit has no router-LSA or the origination was refused.
+    bool OriginateMerged(const std::vector<uint8_t> &synthetic, uint16_t bump);
+    // Whether the unit's router-LSA now carries the synthetic links.
+    bool MergedInPlace(const std::vector<uint8_t> &synthetic) const;
 
 private:
     bool hardware_ = false;
