@@ -170,6 +170,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // The chip layer's unit ends the process without flushing stdio: lines go out as printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SpfBenchUnitBoot();
     std::printf("OSPF route calculation, median of %u full calculations (us)\n", runs);
     for (uint32_t routers : sizes) {

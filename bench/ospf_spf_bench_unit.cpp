@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <set>
+#include <utility>
 
 #include "cmd_driver.h"
 #include "if_table.h"
 #include "ipgbytes.h"
+#include "ipglower.h"
 #include "ipgoutput.h"
 #include "mono.h"
+#include "ospf_spf_bench_hw.h"
 #include "ospf_unit.h"
 #include "ospfarea.h"
 #include "ospflsdb.h"
@@ -20,6 +24,7 @@
 #include "ospforigint.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
+#include "swi.h"
 #include "vlan.h"
 
 namespace {
@@ -46,8 +51,8 @@ public:
             if (vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status); vlan != nullptr)
                 vlanListAdd(vlan);
         }
-        VlanNetwork(1, SPF_BENCH_VLAN1, SPF_BENCH_UNIT_MASK);
-        VlanNetwork(2, SPF_BENCH_VLAN2, SPF_BENCH_UNIT_MASK);
+        networks[0] = VlanNetwork(1, SPF_BENCH_VLAN1, SPF_BENCH_UNIT_MASK);
+        networks[1] = VlanNetwork(2, SPF_BENCH_VLAN2, SPF_BENCH_UNIT_MASK);
         if (const ipLogIntT *logInt = VlanNetwork(3, SPF_BENCH_VLAN3, SPF_BENCH_UNIT_MASK); logInt != nullptr) {
             wireIndex = logInt->ipInt->index;
             wireLogInt = logInt->number;
@@ -59,6 +64,7 @@ public:
         }
         ipOutputSinkSet([](switchPktT *packet) { monoAppBufferChainFree(packet); });
     }
+    ipLogIntT *networks[2] = {};  // vlan1 and vlan2
     uint32_t wireIndex = 0;
     uint32_t wireLogInt = 0;
 };
@@ -129,6 +135,37 @@ ospfLsaT *ownRouterLsa_f()
 
 uint32_t countOspf_f(ipRouteT *, uintptr_t, uintptr_t) { return 1; }
 
+// Gathers the prefixes of the OSPF routes that the chip model holds.
+uint32_t boundPrefix_f(ipRouteT *route, uintptr_t prefixes, uintptr_t)
+{
+    if (SpfBenchHwBound(route->dest, route->mask))
+        reinterpret_cast<std::set<std::pair<uint32_t, uint32_t>> *>(prefixes)->insert({route->dest, route->mask});
+    return 0;
+}
+
+// The routing interfaces of vlan1 and vlan2 in the chips (`add`), or out
+// again with the fixture's handle back.
+constexpr uint32_t FIXTURE_HANDLE_f = 1;
+
+bool routingInterfaces_f(bool add)
+{
+    const ipgSwitchOpsT *sw = ipgSwitchOps();
+    bool ok = true;
+    for (uint32_t vid = 1; vid <= 2; ++vid) {
+        ipLogIntT *logInt = unit_f->networks[vid - 1];
+        ipIntT *ipInt = logInt->ipInt;
+        if (add) {
+            uint32_t handle = 0;
+            ok = ok && sw->intfAdd(switchSettings_g.mac, vid, logInt->address, logInt->mask, &handle) == 0;
+            ipInt->hwHandle = ok ? handle : FIXTURE_HANDLE_f;
+        } else {
+            sw->intfDelete(ipInt->hwHandle, logInt->address, logInt->mask);
+            ipInt->hwHandle = FIXTURE_HANDLE_f;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 void SpfBenchUnitBoot()
@@ -144,8 +181,15 @@ bool spfBenchUnitT::Begin(bool hardware, const std::vector<std::vector<uint8_t>>
     hardware_ = hardware;
     begun_ = true;
     if (hardware) {
-        std::fprintf(stderr, "ospf_spf_bench: the hardware side is not wired in this build\n");
-        return false;
+        if (!SpfBenchHwBegin()) {
+            hardware_ = false;
+            return false;
+        }
+        if (!routingInterfaces_f(true)) {
+            std::fprintf(stderr, "ospf_spf_bench: the chips refused the routing interfaces:%s\n",
+                         SpfBenchHwConsole().c_str());
+            return false;
+        }
     }
     return configure_f(lsas, false);
 }
@@ -227,7 +271,18 @@ bool spfBenchUnitT::MergedInPlace(const std::vector<uint8_t> &synthetic) const
     return false;
 }
 
-void spfBenchUnitT::Calculate() { ospfRouteCalculate(); }
+void spfBenchUnitT::Calculate()
+{
+    const bool first = hardware_ && calculations_++ == 0;
+    if (first)
+        SpfBenchHwPushStart();
+    ospfRouteCalculate();
+    if (!hardware_)
+        return;
+    SpfBenchHwDrain();
+    if (first)
+        pushRate_ = SpfBenchHwPushRate();
+}
 
 uint32_t spfBenchUnitT::OspfRoutes() const { return ipRouteTraverseProtocol(countOspf_f, IP_PROTO_OSPF, 0, 0); }
 
@@ -244,9 +299,16 @@ uint32_t spfBenchUnitT::Agreeing(const std::vector<spfBenchCostT> &costs) const
     return agree;
 }
 
-uint32_t spfBenchUnitT::HardwareEntries() const { return 0; }
+uint32_t spfBenchUnitT::HardwareEntries() const
+{
+    if (!hardware_)
+        return 0;
+    std::set<std::pair<uint32_t, uint32_t>> prefixes;
+    ipRouteTraverseProtocol(boundPrefix_f, IP_PROTO_OSPF, reinterpret_cast<uintptr_t>(&prefixes), 0);
+    return static_cast<uint32_t>(prefixes.size());
+}
 
-double spfBenchUnitT::PushRate() const { return 0; }
+double spfBenchUnitT::PushRate() const { return pushRate_; }
 
 void spfBenchUnitT::End()
 {
@@ -256,4 +318,12 @@ void spfBenchUnitT::End()
     ospfPurge();
     unit_f->Run();
     cmdDriverCollect();
+    if (hardware_) {
+        SpfBenchHwDrain();
+        routingInterfaces_f(false);
+        SpfBenchHwEnd();
+    }
+    hardware_ = false;
+    calculations_ = 0;
+    pushRate_ = 0;
 }

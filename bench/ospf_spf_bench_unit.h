@@ -63,6 +63,8 @@ public:
 private:
     bool hardware_ = false;
     bool begun_ = false;
+    uint32_t calculations_ = 0;
+    double pushRate_ = 0;
 };
 
 // What frr ospfd made of the same database, flooded to it by the unit.
