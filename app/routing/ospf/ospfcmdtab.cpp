@@ -3,6 +3,7 @@
 #include "cmd.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
+#include "ospfinter.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfpkt.h"
@@ -236,6 +237,8 @@ constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT, 0, T_KEYWORD_OR_DECIMAL, 
                                  nullptr};
 constexpr utlCmdParamT LOG_P = flag_f("\003LOG", OSPF_CMD_P_LOG, "OSPF logging");
 constexpr utlCmdParamT COUNTER_P = flag_f("\003COUNTER", OSPF_CMD_P_COUNTER, "The OSPF counters");
+constexpr utlCmdParamT SPF_P = flag_f("\003SPF", OSPF_CMD_P_SPF, "The shortest-path calculation");
+constexpr utlCmdParamT SPF_DEBUG_P = flag_f("\003DEBUG", OSPF_CMD_P_SPF_DEBUG, "Print the calculation's progress here");
 
 // Displays.
 constexpr utlCmdParamT FULL_P = flag_f("\004FULL", OSPF_CMD_P_FULL, "The full display");
@@ -286,6 +289,7 @@ constexpr utlCmdParamT debugEnableParams_f[] = {DEBUG_P, DETAIL_P, TIMEOUT_P, EN
 constexpr utlCmdParamT debugDisableParams_f[] = {DEBUG_P, END_P};
 constexpr utlCmdParamT logParams_f[] = {LOG_P, END_P};
 constexpr utlCmdParamT counterParams_f[] = {COUNTER_P, END_P};
+constexpr utlCmdParamT spfResetParams_f[] = {SPF_P, SPF_DEBUG_P, END_P};
 constexpr utlCmdParamT showAreaParams_f[] = {SHOW_AREA_P, FULL_P, SUMMARY_FLAG_P, END_P};
 constexpr utlCmdParamT showIfParams_f[] = {SHOW_INTERFACE_P, AREA_P, IPADDRESS_P, FULL_P, SUMMARY_FLAG_P, END_P};
 constexpr utlCmdParamT showNbrParams_f[] = {NEIGHBOUR_OPT_P, INTERFACE_P, END_P};
@@ -396,6 +400,7 @@ OSPF_RECORD(debugDisableRec_f, debugDisableParams_f, ospfCmdDebugDisable);
 OSPF_RECORD(logEnableRec_f, logParams_f, ospfCmdLogEnable);
 OSPF_RECORD(logDisableRec_f, logParams_f, ospfCmdLogDisable);
 OSPF_RECORD(counterResetRec_f, counterParams_f, ospfCmdCounterReset);
+OSPF_RECORD(spfResetRec_f, spfResetParams_f, ospfCmdSpfReset);
 OSPF_RECORD(showAreaRec_f, showAreaParams_f, ospfShowArea);
 OSPF_RECORD(showIfRec_f, showIfParams_f, ospfShowInterface);
 OSPF_RECORD(showNbrRec_f, showNbrParams_f, ospfShowNeighbour);
@@ -480,7 +485,7 @@ const utlCmdEntryT ospfPurgeTable_g[] = {
 const utlCmdEntryT ospfResetTable_g[] = {
     entry_f("\003COUNTER", MANAGER_f, "Clear the OSPF counters", &counterResetRec_f),
     entry_f("\003INTERFACE", MANAGER_f, "Restart an OSPF interface", &ifResetRec_f),
-    later_f("\003SPF", MANAGER_f, "Run the shortest-path calculation again"),
+    entry_f("\003SPF", MANAGER_f, "Run the shortest-path calculation again", &spfResetRec_f),
     alone_entry_f(MANAGER_f, "Restart OSPF", alone_f<ospfCmdReset>),
     END_f,
 };

@@ -11,3 +11,9 @@ uint32_t ospfExternalRoutes(uint32_t destination, uint32_t mask, ospfLsaT *lsa, 
     (void)recalculate;
     return 0;
 }
+
+uint32_t ospfExternalRoutesForAsbr(uint32_t asbrRouterId)
+{
+    (void)asbrRouterId;
+    return 0;
+}

@@ -1,10 +1,13 @@
 // Installing a new LSA instance, removing an LSA for good, premature aging,
 // and the database counters that go with them.
 #include "ospfarea.h"
+#include "ospfextcalc.h"
 #include "ospfflood.h"
+#include "ospfinter.h"
 #include "ospflsdbint.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfspf.h"
 
 namespace {
 
@@ -82,6 +85,30 @@ void replace_f(ospfLsdbTableT *table, ospfAreaT *area, ospfLsaT *present, ospfLs
     ospfLsaFree(present);
 }
 
+// A changed instance drives the part of the route calculation it feeds.
+void changedTrigger_f(ospfAreaT *area, ospfLsaT *lsa)
+{
+    switch (ospfLsaTypeGet(lsa)) {
+    case OSPF_LSA_ROUTER:
+    case OSPF_LSA_NETWORK:
+        ospfSpfSchedule();
+        break;
+    case OSPF_LSA_SUMMARY:
+    case OSPF_LSA_AS_SUMMARY:
+        ospfSummaryLsaChanged(area, lsa);
+        break;
+    case OSPF_LSA_AS_EXTERNAL:
+    case OSPF_LSA_NSSA:
+        if (ospfLsaLengthGet(lsa) >= OSPF_EXT_OFF_MASK + 4) {
+            const uint32_t mask = ipGet32(ospfLsaData(lsa) + OSPF_EXT_OFF_MASK);
+            ospfExternalRoutes(ospfLsaIdGet(lsa) & mask, mask, lsa, 0, 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 uint32_t ospfLsaLookupOwn(ospfAreaT *area, uint32_t type, uint32_t lsId, uint32_t mask, ospfLsaT **found)
@@ -111,6 +138,7 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
                 advRtr, 0u);
     }
     lsa->area = area;
+    const bool changed = present == nullptr || !unchanged_f(lsa, present);
     if (present != nullptr) {
         if (unchanged_f(lsa, present) && (type != OSPF_LSA_AS_EXTERNAL || present->route != nullptr)) {
             lsa->route = present->route;
@@ -128,6 +156,9 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
         ospfLsdb_g.originatedCount++;
     } else {
         ospfLsdb_g.receivedCount++;
+    }
+    if (changed) {
+        changedTrigger_f(area, lsa);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "ipgroute.h"
 #include "ospfarea.h"
+#include "ospfext.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
@@ -82,8 +83,9 @@ void refreshRestart(ospfLsaT *lsa, int32_t delay)
 }
 
 // A self-originated LSA of type 5 or 7 refreshed: filtered out it is
-// withdrawn and flushed, else the same contents go out with the next number.
-void externalRefresh(ospfLsaT *lsa)
+// withdrawn and flushed; one with sources (or a translation) is made again
+// from its first source, else the same contents go out with the next number.
+void externalRefresh(ospfLsaT *lsa, uint32_t code)
 {
     ipRouteT probe{};
     probe.dest = ospfLsaIdGet(lsa);
@@ -92,6 +94,10 @@ void externalRefresh(ospfLsaT *lsa)
     if (ipRouteFilterCheck(&probe) == IP_FILTER_EXCLUDE) {
         lsa->withdrawn = 1;
         ospfLsaFlush(lsa, lsa->area);
+        return;
+    }
+    if (ospfLsaExternalSrcFirst(lsa) != nullptr || lsa->translation != 0) {
+        ospfMakeExternalLsaGuts(lsa, probe.dest, probe.mask, nullptr, code, 1, lsa->area);
         return;
     }
     const ospfOrigT orig{lsa->area, lsa, ospfLsaTypeGet(lsa), ospfLsaIdGet(lsa), ospfLsaOptionsGet(lsa),
@@ -175,7 +181,7 @@ void ospfLsaRefreshEvent(uintptr_t argument, uintptr_t code)
         ospfSummaryRefresh(lsa, static_cast<uint32_t>(code));
         break;
     default:
-        externalRefresh(lsa);
+        externalRefresh(lsa, static_cast<uint32_t>(code));
         break;
     }
 }
