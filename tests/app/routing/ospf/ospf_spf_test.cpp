@@ -184,11 +184,16 @@ private:
 
 // Networks behind a neighbour on a transit network: the neighbour's stub
 // gets its address as next hop and the summed cost; the transit network
-// itself is directly attached; a stub of metric 0xffff gives no route.
+// itself is directly attached; a stub of metric 0xffff gives no route, and
+// a router reached only over a link of metric 0xffff is no path.
 TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
 {
-    Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1), Stub(ipgAddr(198, 18, 39, 0), MASK24, INFINITE)});
+    RouterLsa(Router(2), 0, {{OSPF_LINK_PTP, RID, ipgAddr(198, 18, 2, 2), 1}, Stub(ipgAddr(198, 18, 38, 0), MASK24, 1)});
+    Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1), Stub(ipgAddr(198, 18, 39, 0), MASK24, INFINITE)},
+         {{OSPF_LINK_PTP, Router(2), ipgAddr(198, 18, 2, 1), INFINITE}});
     const std::string debug = Calculate();
+    EXPECT_TRUE(Hops(ipgAddr(198, 18, 38, 0), MASK24).empty()) << "behind a link of metric 0xffff";
+    EXPECT_NE(debug.find("ID=198.18.0.12, data=198.18.2.1 metric is infinite\r\n"), std::string::npos) << debug;
     EXPECT_EQ(Hops(ipgAddr(198, 18, 31, 0), MASK24), std::vector<uint32_t>{OnNet1(1)});
     EXPECT_EQ(Cost(ipgAddr(198, 18, 31, 0), MASK24), 11u);
     EXPECT_EQ(Hops(ipgAddr(198, 18, 1, 0), MASK24), std::vector<uint32_t>{0u}) << "directly attached";
