@@ -356,14 +356,20 @@ TEST_F(ospfInterTest, TheBorderStateChangingOffersTheRoutesThatStayedAgain)
 
 // A range of area 1 around r2's network: the backbone gets the range's
 // summary in place of the network's, none while the range is not
-// advertised, and the range's again when it is.
+// advertised, and the range's again when it is. A summary from the
+// backbone of a network inside the range gives no route.
 TEST_F(ospfInterTest, ARangeAroundACalculatedNetworkFollowsItsEffect)
 {
     Configure();
     ASSERT_NE(cmdDriverRun("ADD OSPF RANGE=198.18.32.0 AREA=0.0.0.1 MASK=255.255.254.0").text(16).find("successful"),
               std::string::npos);
+    constexpr uint32_t NET33 = ipgAddr(198, 18, 33, 0);
+    Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET33, MASK24, R1, 1, OSPF_LSA_INITIAL_SEQ));
+    Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 1, OSPF_LSA_INITIAL_SEQ));
     ospfRouteCalculate();
     ASSERT_EQ(Routes(NET32, MASK24).size(), 1u);
+    EXPECT_TRUE(Routes(NET33, MASK24).empty()) << "inside the active range";
+    EXPECT_EQ(Routes(NET40, MASK24).size(), 1u);
     EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, 0xFFFFFE00), cost2_ + 1);
     EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24), -1);
 
