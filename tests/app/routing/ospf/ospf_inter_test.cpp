@@ -404,12 +404,16 @@ TEST_F(ospfInterTest, ATransitAreasCheaperSummaryTakesTheBackboneRoute)
     EXPECT_EQ(ospfRouteExtOf(routes[0])->areaId, OSPF_AREA_BACKBONE);
     EXPECT_EQ(ospfRouteExtOf(routes[0])->pathType, OSPF_PATH_INTER);
 
-    // Equal cost through both.
+    // Equal cost through both, at once by the incremental step, and so
+    // again after a full calculation.
     Install(area1_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R2, cost1_ + 20 - cost2_, OSPF_LSA_INITIAL_SEQ + 1));
-    ospfRouteCalculate();
-    routes = Routes(NET40, MASK24);
-    ASSERT_EQ(routes.size(), 2u);
-    EXPECT_NE(routes[0]->nextHop, routes[1]->nextHop);
+    for (const char *when : {"incremental", "full"}) {
+        routes = Routes(NET40, MASK24);
+        ASSERT_EQ(routes.size(), 2u) << when;
+        EXPECT_NE(routes[0]->nextHop, routes[1]->nextHop) << when;
+        EXPECT_EQ(routes[0]->metric1, cost1_ + 20) << when;
+        ospfRouteCalculate();
+    }
 
     // Without transit capability the summaries of area 1 give nothing.
     R2Lsa(OSPF_RTR_FLAG_B);
