@@ -395,7 +395,12 @@ TEST_F(ospfInterTest, ATransitAreasCheaperSummaryTakesTheBackboneRoute)
     R2Lsa(OSPF_RTR_FLAG_B | OSPF_RTR_FLAG_V);
     Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 20, OSPF_LSA_INITIAL_SEQ));
     Install(area1_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R2, 2, OSPF_LSA_INITIAL_SEQ));
+    cmdDriverDiscard();
+    ospfSpfDebugOutputSet(16);
     ospfRouteCalculate();
+    const std::string trace = cmdDriverCollect().text(16);
+    EXPECT_NE(trace.find("Examining transit area 0.0.0.1 summary LSA\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Found a cheaper route for 198.18.40.0 in transit area\r\n"), std::string::npos) << trace;
     ASSERT_NE(area1_->transitCapability, 0u);
     std::vector<ipRouteT *> routes = Routes(NET40, MASK24);
     ASSERT_EQ(routes.size(), 1u);
