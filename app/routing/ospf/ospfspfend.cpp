@@ -4,6 +4,8 @@
 // not confirm.
 #include "ospfinter.h"
 
+#include <vector>
+
 #include "ipgroute.h"
 #include "ospfarea.h"
 #include "ospfextcalc.h"
@@ -67,6 +69,20 @@ void transitRangesRefresh_f(const ipRouteT *route, const ospfRouteExtT *ext)
     }
 }
 
+// The area-border state and the active areas when the routes were last
+// offered to the summaries of every area.
+uint32_t offeredBorder_f = OSPF_ACTIVITY_NO;
+std::vector<uint32_t> offeredAreas_f;
+
+std::vector<uint32_t> activeAreas_f()
+{
+    std::vector<uint32_t> ids;
+    for (const ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        if (area->active == 1)
+            ids.push_back(area->cfg.areaId);
+    return ids;
+}
+
 uint32_t remake_f(ipRouteT *route, uintptr_t)
 {
     summariesMake_f(route, true);
@@ -105,18 +121,24 @@ uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t)
     }
     if (!unconfirmed)
         return 0;
-    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR) {
-        ospfBorderRouteRemove(route);
-        ospfRouteFree(route);
-    } else {
+    if (route->type == OSPF_ROUTE_TYPE_ABR || route->type == OSPF_ROUTE_TYPE_ASBR)
+        ospfBorderRouteRemove(route);  // frees it
+    else
         ipRouteDelete(route);
-    }
     return 1;
 }
 
 void ospfRouteCalculationEnd()
 {
     ospfRouteTraverse(ospfRouteChangeEventCallback, OSPF_PATH_ALL, 0);
+    // Only new and changed routes were offered above: when the router became
+    // or stopped being an area border router, or an area came or went, the
+    // routes that stayed as they were are offered to every area again.
+    const std::vector<uint32_t> active = activeAreas_f();
+    if (ospfAreaActivity_g.areaBorder != offeredBorder_f || active != offeredAreas_f)
+        ospfSummariesRemakeAll();
+    offeredBorder_f = ospfAreaActivity_g.areaBorder;
+    offeredAreas_f = active;
     // An area may have become stub, or stopped being one, since its default
     // summary was last looked at.
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
