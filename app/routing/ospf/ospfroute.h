@@ -116,8 +116,8 @@ ipRouteT *ospfBorderRouteFind(utlListT list, uint32_t routerId, uint32_t any);
 // there already is updated in place and the new record freed. The route now
 // held, or none (no area: assertion).
 ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
-// Takes a border-router route off its list; the caller frees it with
-// ospfRouteFree. 0, or 1 when not listed.
+// Takes a border-router route off its list and frees it; 0, or 1 when not
+// listed (then nothing is freed).
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
 // Removes and frees every route of every area's list and of the global list;
 // of one area's list.

@@ -166,6 +166,7 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(list, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
+            ospfRouteFree(route);
             return 0;
         }
     }
@@ -175,6 +176,7 @@ uint32_t ospfBorderRouteRemove(ipRouteT *route)
         if (entry != nullptr) {
             utlListFindRemove(area->bdrRoutes, reinterpret_cast<uintptr_t>(entry));
             utlFreeListPut(&entries_f, entry);
+            ospfRouteFree(route);
             return 0;
         }
     }
