@@ -114,7 +114,10 @@ protected:
         Install(lsa, length);
     }
     // This router's transit link to vlan1's network, whose DR is neighbour 1.
-    static linkT OwnNet1(uint16_t metric = 10) { return {OSPF_LINK_TRANSIT, OnNet1(1), ipgAddr(198, 18, 1, 1), metric}; }
+    static linkT OwnNet1(uint16_t metric = 10)
+    {
+        return {OSPF_LINK_TRANSIT, OnNet1(1), ipgAddr(198, 18, 1, 1), metric};
+    }
     static linkT Net1Of(uint32_t n) { return {OSPF_LINK_TRANSIT, OnNet1(1), OnNet1(n), 10}; }
     static linkT Stub(uint32_t net, uint32_t mask, uint16_t metric) { return {OSPF_LINK_STUB, net, mask, metric}; }
 
@@ -188,7 +191,8 @@ private:
 // a router reached only over a link of metric 0xffff is no path.
 TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
 {
-    RouterLsa(Router(2), 0, {{OSPF_LINK_PTP, RID, ipgAddr(198, 18, 2, 2), 1}, Stub(ipgAddr(198, 18, 38, 0), MASK24, 1)});
+    RouterLsa(Router(2), 0,
+              {{OSPF_LINK_PTP, RID, ipgAddr(198, 18, 2, 2), 1}, Stub(ipgAddr(198, 18, 38, 0), MASK24, 1)});
     Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1), Stub(ipgAddr(198, 18, 39, 0), MASK24, INFINITE)},
          {{OSPF_LINK_PTP, Router(2), ipgAddr(198, 18, 2, 1), INFINITE}});
     const std::string debug = Calculate();
@@ -419,7 +423,8 @@ TEST_F(ospfSpfTest, UnusableLsasAreSkippedAndTheCalculationCompletes)
     NetworkLsa(OnNet1(1), Router(1), MASK24,
                {RID, Router(1), Router(2), Router(3), Router(4), Router(5), Router(6), RID});
     // Our own point-to-point link to neighbour 7 from an address we lack.
-    RouterLsa(Router(7), 0, {{OSPF_LINK_PTP, RID, ipgAddr(198, 19, 0, 8), 1}, Stub(ipgAddr(198, 18, 37, 0), MASK24, 1)});
+    RouterLsa(Router(7), 0,
+              {{OSPF_LINK_PTP, RID, ipgAddr(198, 19, 0, 8), 1}, Stub(ipgAddr(198, 18, 37, 0), MASK24, 1)});
     RouterLsa(RID, 0, {OwnNet1(), {OSPF_LINK_PTP, Router(7), ipgAddr(198, 19, 0, 9), 1}});
 
     const std::string debug = Calculate();
@@ -456,7 +461,8 @@ TEST_F(ospfSpfTest, ARouteThatDisappearsIsDeletedAtTheNextCalculation)
 {
     Net1(2, {});
     RouterLsa(Router(1), 0, {Net1Of(1), Stub(ipgAddr(198, 18, 31, 0), MASK24, 1)});
-    RouterLsa(Router(2), 0, {Net1Of(2), Stub(ipgAddr(198, 18, 31, 0), MASK24, 5), Stub(ipgAddr(198, 18, 32, 0), MASK24, 1)});
+    RouterLsa(Router(2), 0,
+              {Net1Of(2), Stub(ipgAddr(198, 18, 31, 0), MASK24, 5), Stub(ipgAddr(198, 18, 32, 0), MASK24, 1)});
     Calculate();
     ASSERT_EQ(Hops(ipgAddr(198, 18, 31, 0), MASK24), std::vector<uint32_t>{OnNet1(1)});
     ASSERT_EQ(Hops(ipgAddr(198, 18, 32, 0), MASK24), std::vector<uint32_t>{OnNet1(2)});
