@@ -29,6 +29,14 @@ constexpr uint32_t Router(uint32_t n) { return ipgAddr(198, 18, 0, 10 + n); }
 // Their addresses on vlan1's network: 198.18.1.(10 + n).
 constexpr uint32_t OnNet1(uint32_t n) { return ipgAddr(198, 18, 1, 10 + n); }
 
+std::vector<uint8_t> FromHex(const std::string &hex)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 struct linkT {
     uint8_t type;
     uint32_t id;
@@ -224,6 +232,37 @@ TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count, 1u);
     EXPECT_EQ(ospfRouteExtOf(list->routes[0])->state, OSPF_ROUTE_CONFIRMED);
+}
+
+// LSAs as frr ospfd sent them (router 198.18.0.2, DR of 198.18.1.0/24, and
+// this router's own router-LSA as frr held it): frr's router is reached at
+// its address on the network.
+TEST_F(ospfSpfTest, FrrsLsasGiveThePathToItsRouter)
+{
+    for (const char *hex : {"00010201c6120002c6120002800000037763002400000001c6120102c61201020200000a",
+                            "00010202c6120102c612000280000001618d0020ffffff00c6120001c6120002",
+                            "00010201c6120001c6120001800000057e5a002403000001c6120102c61201010200000a"}) {
+        const std::vector<uint8_t> bytes = FromHex(hex);
+        ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_NE(lsa, nullptr) << hex;
+        ASSERT_EQ(ospfLsaChecksumOk(ospfLsaData(lsa), ospfLsaLengthGet(lsa)), 1u) << hex;
+        ASSERT_EQ(ospfLsaInstall(backbone_, lsa), 0u) << hex;
+    }
+    Calculate();
+    EXPECT_EQ(Hops(ipgAddr(198, 18, 1, 0), MASK24), std::vector<uint32_t>{0u});
+    EXPECT_EQ(Cost(ipgAddr(198, 18, 1, 0), MASK24), 10u);
+    std::vector<uint32_t> order;
+    const ospfVertexT *frr = nullptr;
+    for (const ospfVertexT *v = backbone_->spfList; v != nullptr; v = v->next) {
+        order.push_back(v->id);
+        if (v->id == ipgAddr(198, 18, 0, 2))
+            frr = v;
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{RID, ipgAddr(198, 18, 1, 2), ipgAddr(198, 18, 0, 2)}));
+    ASSERT_NE(frr, nullptr);
+    ASSERT_EQ(frr->nextHopCount, 1u);
+    EXPECT_EQ(frr->nextHops[0].address, ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(frr->cost, 10u);
 }
 
 // A new router-LSA schedules the calculation 2 seconds later, each further
