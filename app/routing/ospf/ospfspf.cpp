@@ -26,8 +26,6 @@ void ospfSpfDebugOutputSet(utlPrintHandleT handle)
     nextOutput_f = handle;
 }
 
-bool ospfSpfDebugging() { return outputOn_f; }
-
 void ospfSpfDebugPrint(const char *format, ...)
 {
     if (!outputOn_f)
@@ -93,7 +91,7 @@ void ospfRouteCalculate()
     ospfRouteTranslateNssaAll();
     ospfTaskYield();
 
-    ospfRouteTraverse(ospfRouteChangeEventCallback, OSPF_PATH_ALL, 0);
+    ospfRouteCalculationEnd();
 
     ospfSpfDebugPrint("\r\n");
     ospfSpfDebugPrint(" SPF debugging end\r\n");
