@@ -208,6 +208,24 @@ TEST_F(ospfRedistTest, TheRedistributionTable)
     }
 }
 
+// A route is redistributed only while its interface is up: refused while
+// it is down, offered again when it comes up, withdrawn when it goes down.
+TEST_F(ospfRedistTest, RoutesFollowTheirInterfaceUpAndDown)
+{
+    Configure("");
+    const uint32_t dest = ipgAddr(198, 18, 60, 0);
+    ipIntT *ipInt = logInts_[0]->ipInt;
+    ipIntStateChange(ipInt, IP_INT_EVENT_DOWN, 0);
+    Add(dest, MASK24, IP_PROTO_STATIC);
+    EXPECT_EQ(Own(dest), nullptr);
+    ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
+    EXPECT_NE(Own(dest), nullptr);
+    ipIntStateChange(ipInt, IP_INT_EVENT_DOWN, 0);
+    EXPECT_EQ(Own(dest), nullptr);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 0u);
+    ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
+}
+
 // Routes no definition covers, and protocols never redistributed.
 TEST_F(ospfRedistTest, NoDefinitionAndOtherProtocolsGiveNothing)
 {
