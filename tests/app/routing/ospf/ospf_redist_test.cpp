@@ -342,6 +342,13 @@ TEST_F(ospfRedistTest, TheCommandsAndTheDisplay)
     EXPECT_EQ(ospfRedistDefFind(IP_PROTO_RIP)->metricType, OSPF_EXT_METRIC_TYPE_2);
     EXPECT_EQ(ospfRedistDefFind(IP_PROTO_BGP)->metricType, OSPF_EXT_METRIC_TYPE_1) << "no TYPE of its own: follows";
 
+    Ok("add ip routemap=rm entry=1 match tag=5");
+    Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP ROUTEMAP=rm");
+    EXPECT_STREQ(ospfRedistDefFind(IP_PROTO_BGP)->routeMap, "rm");
+    EXPECT_NE(Run("SHOW OSPF REDISTRIBUTE").find("BGP       20       rm               YES"), std::string::npos);
+    Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP ROUTEMAP=NONE");
+    EXPECT_STREQ(ospfRedistDefFind(IP_PROTO_BGP)->routeMap, "");
+
     const std::string table = Run("SHOW OSPF REDISTRIBUTE");
     EXPECT_NE(table.find("OSPF Redistribute\r\n\r\nProtocol  Metric   RouteMap         Subnet Tag      Type     "
                          "Limit/Redistributed\r\n" +
