@@ -408,6 +408,15 @@ TEST_F(ospfRedistTest, TheLimitAndItsLog)
     Tick(3 * OSPF_TICKS_PER_SECOND);
     EXPECT_NE(Own(ipgAddr(198, 18, 62, 0)), nullptr) << "offered again when the limit has room";
     EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 2u);
+
+    // An LSA taken out of the database with its source on it (as when no
+    // area is left to carry externals) gives its count back: the route is
+    // offered again and gets a new LSA instead of being refused at the limit.
+    ospfLsaRemove(const_cast<ospfLsaT *>(Own(ipgAddr(198, 18, 61, 0))));
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 1u);
+    Tick(2);
+    EXPECT_NE(Own(ipgAddr(198, 18, 61, 0)), nullptr);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 2u);
     logRecordedTake();
 
     ospfRedistDefT *def = ospfRedistDefFind(IP_PROTO_STATIC);
