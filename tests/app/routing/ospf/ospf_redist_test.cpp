@@ -226,6 +226,54 @@ TEST_F(ospfRedistTest, RoutesFollowTheirInterfaceUpAndDown)
     ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
 }
 
+// The interface rows of the table: the local routes of vlan2, vlan3 and a
+// /25 on vlan2's second logical interface, all OSPF's dynamic interfaces.
+TEST_F(ospfRedistTest, TheInterfaceRowsOfTheTable)
+{
+    Configure("STATICEXPORT=OFF");
+    RouteMaps();
+    const ipLogIntT *second = VlanLogInt(2, 1, ipgAddr(198, 18, 40, 1), MASK25);
+    ASSERT_NE(second, nullptr);
+    ospfIpLogIntAdded(ipIfIdVlan(2), 1);
+    ASSERT_NE(Route(ipgAddr(198, 18, 40, 0), MASK25, 0, second, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT), nullptr);
+    struct caseT {
+        const char *options;
+        uint32_t lsas24;  // of 198.18.2.0/24 and 198.18.3.0/24
+        bool lsa25;       // 198.18.40.0/25
+        uint32_t tag;
+        const char *line;
+    };
+    const caseT cases[] = {
+        {"SUBNET=OFF", 2, false, 0, "ospfRedistribute() Route is a subnet and subnet param is not set"},
+        {"SUBNET=ON", 2, true, 0, "ospfRedistribute() Redistribute"},
+        {"ROUTEMAP=inc", 2, true, 7, "ospfRedistribute() Redistribute"},
+        {"ROUTEMAP=exc", 0, false, 0, "ospfRedistribute() Routemap - drop"},
+        {"LIMIT=1 SUBNET=OFF", 1, false, 0, "ospfRedistribute() Redistribute"},
+    };
+    for (const caseT &c : cases) {
+        const std::string add = std::string("ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE ") + c.options;
+        SCOPED_TRACE(add);
+        ospf_g.debugBits = OSPF_DEBUG_REDIST;
+        const std::string text = Run(add);
+        ospf_g.debugBits = 0;
+        EXPECT_NE(text.find("Operation successful"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\r\nREDISTRIBUTE DEBUG: ") + c.line), std::string::npos) << text;
+        uint32_t made = 0;
+        for (const uint32_t dest : {ipgAddr(198, 18, 2, 0), ipgAddr(198, 18, 3, 0)}) {
+            if (const ospfLsaT *lsa = Own(dest); lsa != nullptr) {
+                ++made;
+                EXPECT_EQ(Read(lsa).tag, c.tag);
+            }
+        }
+        EXPECT_EQ(made, c.lsas24);
+        EXPECT_EQ(Own(ipgAddr(198, 18, 40, 0), MASK25) != nullptr, c.lsa25);
+        EXPECT_EQ(Own(ipgAddr(198, 18, 1, 0)), nullptr) << "the OSPF interface's own network";
+        Ok("DELETE OSPF REDISTRIBUTE PROTOCOL=INTERFACE");
+        // The flushed LSAs leave the database before the next case.
+        Seconds(2);
+    }
+}
+
 // Routes no definition covers, and protocols never redistributed.
 TEST_F(ospfRedistTest, NoDefinitionAndOtherProtocolsGiveNothing)
 {
