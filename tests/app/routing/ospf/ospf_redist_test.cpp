@@ -274,6 +274,29 @@ TEST_F(ospfRedistTest, TheInterfaceRowsOfTheTable)
     }
 }
 
+// SET OSPF BGPFILTER names an IP routing filter that BGP routes must pass.
+TEST_F(ospfRedistTest, TheBgpFilterDropsAndImports)
+{
+    Configure("STATICEXPORT=OFF");
+    Ok("add ip filter=300 source=198.18.60.0 smask=255.255.255.0 action=exclude");
+    Ok("add ip filter=300 source=0.0.0.0 action=include");
+    Ok("ADD OSPF REDISTRIBUTE PROTOCOL=BGP");
+    Ok("SET OSPF BGPFILTER=300");
+    ospf_g.debugBits = OSPF_DEBUG_REDIST;
+    Debug();
+    Add(ipgAddr(198, 18, 60, 0), MASK24, IP_PROTO_BGP);
+    EXPECT_NE(Debug().find("\r\nREDISTRIBUTE DEBUG: ospfRedistribute() BGP filter - drop. Filter result 1"),
+              std::string::npos);
+    Add(ipgAddr(198, 18, 61, 0), MASK24, IP_PROTO_BGP);
+    EXPECT_NE(Debug().find("\r\nREDISTRIBUTE DEBUG: ospfRedistribute() BGP filter - import. Filter result 0"),
+              std::string::npos);
+    EXPECT_EQ(Own(ipgAddr(198, 18, 60, 0)), nullptr);
+    EXPECT_NE(Own(ipgAddr(198, 18, 61, 0)), nullptr);
+    // No filter: both.
+    Ok("SET OSPF BGPFILTER=NONE");
+    EXPECT_NE(Own(ipgAddr(198, 18, 60, 0)), nullptr);
+}
+
 // Routes no definition covers, and protocols never redistributed.
 TEST_F(ospfRedistTest, NoDefinitionAndOtherProtocolsGiveNothing)
 {
