@@ -98,7 +98,8 @@ uint32_t ospfRouteUnconfirm(ipRouteT *route, uintptr_t argument);
 // there before the calculation (ospfRouteUnconfirm); others are new (state
 // 1). ext->vertex is the vertex only for OSPF_DEST_ROUTER (a vertex of an
 // area's tree, kept until that area's next calculation), else none. At most
-// OSPF_SPF_NEXT_HOPS_MAX routes of this calculation per destination. With `replaced` (a present route of the destination, any
+// OSPF_SPF_NEXT_HOPS_MAX routes of this calculation per destination. With
+// `replaced` (a present route of the destination, any
 // member of its equal-cost set) every route of that destination is first
 // unconfirmed, so only the vertex's next hops are left at the end of the
 // calculation; pass none to join an equal-cost path. The number of routes made.

@@ -93,7 +93,7 @@ void ospfRouteCalculate()
     ospfRouteTranslateNssaAll();
     ospfTaskYield();
 
-    ospfRouteTraverse(ospfRouteChangeEventCallback, OSPF_PATH_ALL, 0);
+    ospfRouteCalculationEnd();
 
     ospfSpfDebugPrint("\r\n");
     ospfSpfDebugPrint(" SPF debugging end\r\n");

@@ -356,14 +356,20 @@ TEST_F(ospfInterTest, TheBorderStateChangingOffersTheRoutesThatStayedAgain)
 
 // A range of area 1 around r2's network: the backbone gets the range's
 // summary in place of the network's, none while the range is not
-// advertised, and the range's again when it is.
+// advertised, and the range's again when it is. A summary from the
+// backbone of a network inside the range gives no route.
 TEST_F(ospfInterTest, ARangeAroundACalculatedNetworkFollowsItsEffect)
 {
     Configure();
     ASSERT_NE(cmdDriverRun("ADD OSPF RANGE=198.18.32.0 AREA=0.0.0.1 MASK=255.255.254.0").text(16).find("successful"),
               std::string::npos);
+    constexpr uint32_t NET33 = ipgAddr(198, 18, 33, 0);
+    Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET33, MASK24, R1, 1, OSPF_LSA_INITIAL_SEQ));
+    Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 1, OSPF_LSA_INITIAL_SEQ));
     ospfRouteCalculate();
     ASSERT_EQ(Routes(NET32, MASK24).size(), 1u);
+    EXPECT_TRUE(Routes(NET33, MASK24).empty()) << "inside the active range";
+    EXPECT_EQ(Routes(NET40, MASK24).size(), 1u);
     EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, 0xFFFFFE00), cost2_ + 1);
     EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24), -1);
 
@@ -389,7 +395,12 @@ TEST_F(ospfInterTest, ATransitAreasCheaperSummaryTakesTheBackboneRoute)
     R2Lsa(OSPF_RTR_FLAG_B | OSPF_RTR_FLAG_V);
     Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 20, OSPF_LSA_INITIAL_SEQ));
     Install(area1_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R2, 2, OSPF_LSA_INITIAL_SEQ));
+    cmdDriverDiscard();
+    ospfSpfDebugOutputSet(16);
     ospfRouteCalculate();
+    const std::string trace = cmdDriverCollect().text(16);
+    EXPECT_NE(trace.find("Examining transit area 0.0.0.1 summary LSA\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Found a cheaper route for 198.18.40.0 in transit area\r\n"), std::string::npos) << trace;
     ASSERT_NE(area1_->transitCapability, 0u);
     std::vector<ipRouteT *> routes = Routes(NET40, MASK24);
     ASSERT_EQ(routes.size(), 1u);
@@ -398,12 +409,16 @@ TEST_F(ospfInterTest, ATransitAreasCheaperSummaryTakesTheBackboneRoute)
     EXPECT_EQ(ospfRouteExtOf(routes[0])->areaId, OSPF_AREA_BACKBONE);
     EXPECT_EQ(ospfRouteExtOf(routes[0])->pathType, OSPF_PATH_INTER);
 
-    // Equal cost through both.
+    // Equal cost through both, at once by the incremental step, and so
+    // again after a full calculation.
     Install(area1_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R2, cost1_ + 20 - cost2_, OSPF_LSA_INITIAL_SEQ + 1));
-    ospfRouteCalculate();
-    routes = Routes(NET40, MASK24);
-    ASSERT_EQ(routes.size(), 2u);
-    EXPECT_NE(routes[0]->nextHop, routes[1]->nextHop);
+    for (const char *when : {"incremental", "full"}) {
+        routes = Routes(NET40, MASK24);
+        ASSERT_EQ(routes.size(), 2u) << when;
+        EXPECT_NE(routes[0]->nextHop, routes[1]->nextHop) << when;
+        EXPECT_EQ(routes[0]->metric1, cost1_ + 20) << when;
+        ospfRouteCalculate();
+    }
 
     // Without transit capability the summaries of area 1 give nothing.
     R2Lsa(OSPF_RTR_FLAG_B);
