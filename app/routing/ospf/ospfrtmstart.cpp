@@ -49,6 +49,11 @@ uint32_t withdraw_f(ipRouteT *route, uintptr_t, uintptr_t)
     return route->protocol == IP_PROTO_OSPF ? 0 : ospfRouteImportRemove(route);
 }
 
+uint32_t offerThrough_f(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t)
+{
+    return route->ipIntIndex == ipIntIndex ? offer_f(route, 0, 0) : 0;
+}
+
 // Import stops: the route leaves the sources and, as the route table no
 // longer tells OSPF of its end, its block goes now.
 uint32_t release_f(ipRouteT *route, uintptr_t, uintptr_t)
@@ -140,6 +145,13 @@ void ospfRedistributeRerun(uint32_t protocol)
 }
 
 void ospfRedistributeWithdraw(uint32_t protocol) { ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0); }
+
+void ospfRouteImportInterfaceChange(uint32_t ipIntIndex)
+{
+    if (importActive_f == 0 || ospf_g.runState != OSPF_RUN_RUNNING)
+        return;
+    ipRouteTraverse(offerThrough_f, ipIntIndex, 0);
+}
 
 void ospfRouteImportStart()
 {
