@@ -98,7 +98,8 @@ uint32_t ospfRouteUnconfirm(ipRouteT *route, uintptr_t argument);
 // there before the calculation (ospfRouteUnconfirm); others are new (state
 // 1). ext->vertex is the vertex only for OSPF_DEST_ROUTER (a vertex of an
 // area's tree, kept until that area's next calculation), else none. At most
-// OSPF_SPF_NEXT_HOPS_MAX routes of this calculation per destination. With `replaced` (a present route of the destination, any
+// OSPF_SPF_NEXT_HOPS_MAX routes of this calculation per destination. With
+// `replaced` (a present route of the destination, any
 // member of its equal-cost set) every route of that destination is first
 // unconfirmed, so only the vertex's next hops are left at the end of the
 // calculation; pass none to join an equal-cost path. The number of routes made.
@@ -119,9 +120,7 @@ ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
 // Takes a border-router route off its list and frees it; 0, or 1 when not
 // listed (then nothing is freed).
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
-// Removes and frees every route of every area's list and of the global list;
-// of one area's list.
-void ospfBorderRoutesClear();
+// Removes and frees every route of the area's list.
 void ospfBorderRoutesAreaClear(ospfAreaT *area);
 // Clears ext->vertex of the border-router routes the area's tree made (its
 // vertices are being freed).

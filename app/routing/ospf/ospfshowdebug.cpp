@@ -189,7 +189,8 @@ uint32_t routeGroup_f(utlPrintHandleT out, const char *title, const std::vector<
 
 // ---------------------------------------------------------------- vertex lists
 
-constexpr const char *SPF_HEADER_f = "\r\nOSPF SPF list\r\nArea            Vertex ID       Type Dist  #NH Next hop        Int\r\n%r\r\n";
+constexpr const char *SPF_HEADER_f =
+    "\r\nOSPF SPF list\r\nArea            Vertex ID       Type Dist  #NH Next hop        Int\r\n%r\r\n";
 constexpr int32_t NEXT_HOP_INDENT_f = 44;
 
 void nextHopPrint_f(utlPrintHandleT out, const ospfNextHopT &hop)

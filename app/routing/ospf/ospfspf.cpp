@@ -26,8 +26,6 @@ void ospfSpfDebugOutputSet(utlPrintHandleT handle)
     nextOutput_f = handle;
 }
 
-bool ospfSpfDebugging() { return outputOn_f; }
-
 void ospfSpfDebugPrint(const char *format, ...)
 {
     if (!outputOn_f)

@@ -72,7 +72,6 @@ uint32_t ospfVertexNextHopsAdd(ospfVertexT *vertex, const ospfNextHopT *hops, ui
 // while debug bit 0x20 is on, or to the handle given for the next calculation
 // (RESET OSPF SPF DEBUG); ospfSpfDebugPrint prints there, or nowhere.
 void ospfSpfDebugOutputSet(utlPrintHandleT handle);
-bool ospfSpfDebugging();
 void ospfSpfDebugPrint(const char *format, ...);
 
 // Restarts event 1007 20 ticks from now, unless OSPF is stopped or stopping.

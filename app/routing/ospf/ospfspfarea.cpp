@@ -201,7 +201,8 @@ void stubAdd_f(ospfAreaT *area, ospfVertexT *parent, const ospfRouterLinkT &link
     stub->stubMask = link.linkData;
     stub->cost = link.metric;
     ospfSpfDebugPrint(" adding STUB\r\n");
-    ospfSpfDebugPrint("  +STUB: %u, %w-%I to %I\r\n", static_cast<uint32_t>(link.metric), kindName_f(parent), NAME_WIDTH,
+    ospfSpfDebugPrint("  +STUB: %u, %w-%I to %I\r\n", static_cast<uint32_t>(link.metric), kindName_f(parent),
+                      NAME_WIDTH,
                       parent->id, 0u, stub->stubDest, 0u);
     listInsertAfter_f(&area->spfStubs, nullptr, stub);
     stub->onList = OSPF_VERTEX_ON_STUBS;

@@ -29,6 +29,14 @@ constexpr uint32_t Router(uint32_t n) { return ipgAddr(198, 18, 0, 10 + n); }
 // Their addresses on vlan1's network: 198.18.1.(10 + n).
 constexpr uint32_t OnNet1(uint32_t n) { return ipgAddr(198, 18, 1, 10 + n); }
 
+std::vector<uint8_t> FromHex(const std::string &hex)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 struct linkT {
     uint8_t type;
     uint32_t id;
@@ -114,7 +122,10 @@ protected:
         Install(lsa, length);
     }
     // This router's transit link to vlan1's network, whose DR is neighbour 1.
-    static linkT OwnNet1(uint16_t metric = 10) { return {OSPF_LINK_TRANSIT, OnNet1(1), ipgAddr(198, 18, 1, 1), metric}; }
+    static linkT OwnNet1(uint16_t metric = 10)
+    {
+        return {OSPF_LINK_TRANSIT, OnNet1(1), ipgAddr(198, 18, 1, 1), metric};
+    }
     static linkT Net1Of(uint32_t n) { return {OSPF_LINK_TRANSIT, OnNet1(1), OnNet1(n), 10}; }
     static linkT Stub(uint32_t net, uint32_t mask, uint16_t metric) { return {OSPF_LINK_STUB, net, mask, metric}; }
 
@@ -188,7 +199,8 @@ private:
 // a router reached only over a link of metric 0xffff is no path.
 TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
 {
-    RouterLsa(Router(2), 0, {{OSPF_LINK_PTP, RID, ipgAddr(198, 18, 2, 2), 1}, Stub(ipgAddr(198, 18, 38, 0), MASK24, 1)});
+    RouterLsa(Router(2), 0,
+              {{OSPF_LINK_PTP, RID, ipgAddr(198, 18, 2, 2), 1}, Stub(ipgAddr(198, 18, 38, 0), MASK24, 1)});
     Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1), Stub(ipgAddr(198, 18, 39, 0), MASK24, INFINITE)},
          {{OSPF_LINK_PTP, Router(2), ipgAddr(198, 18, 2, 1), INFINITE}});
     const std::string debug = Calculate();
@@ -220,6 +232,37 @@ TEST_F(ospfSpfTest, StubsBehindANeighbourGetItsAddressAndTheSummedCost)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count, 1u);
     EXPECT_EQ(ospfRouteExtOf(list->routes[0])->state, OSPF_ROUTE_CONFIRMED);
+}
+
+// LSAs as frr ospfd sent them (router 198.18.0.2, DR of 198.18.1.0/24, and
+// this router's own router-LSA as frr held it): frr's router is reached at
+// its address on the network.
+TEST_F(ospfSpfTest, FrrsLsasGiveThePathToItsRouter)
+{
+    for (const char *hex : {"00010201c6120002c6120002800000037763002400000001c6120102c61201020200000a",
+                            "00010202c6120102c612000280000001618d0020ffffff00c6120001c6120002",
+                            "00010201c6120001c6120001800000057e5a002403000001c6120102c61201010200000a"}) {
+        const std::vector<uint8_t> bytes = FromHex(hex);
+        ospfLsaT *lsa = ospfLsaCreate(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_NE(lsa, nullptr) << hex;
+        ASSERT_EQ(ospfLsaChecksumOk(ospfLsaData(lsa), ospfLsaLengthGet(lsa)), 1u) << hex;
+        ASSERT_EQ(ospfLsaInstall(backbone_, lsa), 0u) << hex;
+    }
+    Calculate();
+    EXPECT_EQ(Hops(ipgAddr(198, 18, 1, 0), MASK24), std::vector<uint32_t>{0u});
+    EXPECT_EQ(Cost(ipgAddr(198, 18, 1, 0), MASK24), 10u);
+    std::vector<uint32_t> order;
+    const ospfVertexT *frr = nullptr;
+    for (const ospfVertexT *v = backbone_->spfList; v != nullptr; v = v->next) {
+        order.push_back(v->id);
+        if (v->id == ipgAddr(198, 18, 0, 2))
+            frr = v;
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{RID, ipgAddr(198, 18, 1, 2), ipgAddr(198, 18, 0, 2)}));
+    ASSERT_NE(frr, nullptr);
+    ASSERT_EQ(frr->nextHopCount, 1u);
+    EXPECT_EQ(frr->nextHops[0].address, ipgAddr(198, 18, 1, 2));
+    EXPECT_EQ(frr->cost, 10u);
 }
 
 // A new router-LSA schedules the calculation 2 seconds later, each further
@@ -284,6 +327,24 @@ TEST_F(ospfSpfTest, NineEqualCostPathsGiveEightRoutes)
     Calculate();
     EXPECT_EQ(Hops(net4, MASK24).size(), 8u);
     EXPECT_EQ(Hops(net5, MASK24).size(), 8u);
+}
+
+// No next hop through an interface that is down or looped back: what lies
+// behind it is not reached.
+TEST_F(ospfSpfTest, AnInterfaceDownOrLoopedGivesNoNextHop)
+{
+    Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1)});
+    ospfIfT *intf = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    ASSERT_NE(intf, nullptr);
+    for (uint32_t state : {OSPF_IFS_DOWN, OSPF_IFS_LOOPBACK}) {
+        intf->state = state;
+        Calculate();
+        EXPECT_TRUE(Hops(ipgAddr(198, 18, 31, 0), MASK24).empty()) << state;
+        EXPECT_TRUE(Hops(ipgAddr(198, 18, 1, 0), MASK24).empty()) << state;
+        intf->state = OSPF_IFS_DR;
+        Calculate();
+        EXPECT_EQ(Hops(ipgAddr(198, 18, 31, 0), MASK24), std::vector<uint32_t>{OnNet1(1)}) << state;
+    }
 }
 
 // Two neighbours with equal-cost paths to one network: two routes.
@@ -419,7 +480,8 @@ TEST_F(ospfSpfTest, UnusableLsasAreSkippedAndTheCalculationCompletes)
     NetworkLsa(OnNet1(1), Router(1), MASK24,
                {RID, Router(1), Router(2), Router(3), Router(4), Router(5), Router(6), RID});
     // Our own point-to-point link to neighbour 7 from an address we lack.
-    RouterLsa(Router(7), 0, {{OSPF_LINK_PTP, RID, ipgAddr(198, 19, 0, 8), 1}, Stub(ipgAddr(198, 18, 37, 0), MASK24, 1)});
+    RouterLsa(Router(7), 0,
+              {{OSPF_LINK_PTP, RID, ipgAddr(198, 19, 0, 8), 1}, Stub(ipgAddr(198, 18, 37, 0), MASK24, 1)});
     RouterLsa(RID, 0, {OwnNet1(), {OSPF_LINK_PTP, Router(7), ipgAddr(198, 19, 0, 9), 1}});
 
     const std::string debug = Calculate();
@@ -456,7 +518,8 @@ TEST_F(ospfSpfTest, ARouteThatDisappearsIsDeletedAtTheNextCalculation)
 {
     Net1(2, {});
     RouterLsa(Router(1), 0, {Net1Of(1), Stub(ipgAddr(198, 18, 31, 0), MASK24, 1)});
-    RouterLsa(Router(2), 0, {Net1Of(2), Stub(ipgAddr(198, 18, 31, 0), MASK24, 5), Stub(ipgAddr(198, 18, 32, 0), MASK24, 1)});
+    RouterLsa(Router(2), 0,
+              {Net1Of(2), Stub(ipgAddr(198, 18, 31, 0), MASK24, 5), Stub(ipgAddr(198, 18, 32, 0), MASK24, 1)});
     Calculate();
     ASSERT_EQ(Hops(ipgAddr(198, 18, 31, 0), MASK24), std::vector<uint32_t>{OnNet1(1)});
     ASSERT_EQ(Hops(ipgAddr(198, 18, 32, 0), MASK24), std::vector<uint32_t>{OnNet1(2)});
