@@ -120,9 +120,7 @@ ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
 // Takes a border-router route off its list and frees it; 0, or 1 when not
 // listed (then nothing is freed).
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
-// Removes and frees every route of every area's list and of the global list;
-// of one area's list.
-void ospfBorderRoutesClear();
+// Removes and frees every route of the area's list.
 void ospfBorderRoutesAreaClear(ospfAreaT *area);
 // Clears ext->vertex of the border-router routes the area's tree made (its
 // vertices are being freed).

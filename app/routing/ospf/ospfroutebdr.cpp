@@ -199,13 +199,6 @@ void ospfBorderRoutesVertexForget(const ospfAreaT *area)
     }
 }
 
-void ospfBorderRoutesClear()
-{
-    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
-        listEmpty_f(area->bdrRoutes);
-    listEmpty_f(ospfAsbrRoutes_g);
-}
-
 uint32_t ospfBorderRoutesWalk(ospfRouteFnT fn, uintptr_t argument)
 {
     // A snapshot first: fn may take the route it is given off its list.

@@ -14,7 +14,11 @@ namespace {
 
 constexpr uint32_t HOST_MASK = 0xffffffff;
 
-bool usable_f(const ospfIfT *intf) { return intf->state != OSPF_IFS_DOWN && intf->state != OSPF_IFS_UNKNOWN; }
+// An interface that carries traffic: not down, and not looped back.
+bool usable_f(const ospfIfT *intf)
+{
+    return intf->state != OSPF_IFS_DOWN && intf->state != OSPF_IFS_UNKNOWN && intf->state != OSPF_IFS_LOOPBACK;
+}
 
 bool holds_f(const ospfIfT *intf, uint32_t address)
 {

@@ -329,6 +329,24 @@ TEST_F(ospfSpfTest, NineEqualCostPathsGiveEightRoutes)
     EXPECT_EQ(Hops(net5, MASK24).size(), 8u);
 }
 
+// No next hop through an interface that is down or looped back: what lies
+// behind it is not reached.
+TEST_F(ospfSpfTest, AnInterfaceDownOrLoopedGivesNoNextHop)
+{
+    Net1(1, {Stub(ipgAddr(198, 18, 31, 0), MASK24, 1)});
+    ospfIfT *intf = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    ASSERT_NE(intf, nullptr);
+    for (uint32_t state : {OSPF_IFS_DOWN, OSPF_IFS_LOOPBACK}) {
+        intf->state = state;
+        Calculate();
+        EXPECT_TRUE(Hops(ipgAddr(198, 18, 31, 0), MASK24).empty()) << state;
+        EXPECT_TRUE(Hops(ipgAddr(198, 18, 1, 0), MASK24).empty()) << state;
+        intf->state = OSPF_IFS_DR;
+        Calculate();
+        EXPECT_EQ(Hops(ipgAddr(198, 18, 31, 0), MASK24), std::vector<uint32_t>{OnNet1(1)}) << state;
+    }
+}
+
 // Two neighbours with equal-cost paths to one network: two routes.
 TEST_F(ospfSpfTest, TwoEqualCostNeighboursGiveTwoRoutes)
 {
