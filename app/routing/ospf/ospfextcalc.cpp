@@ -144,9 +144,9 @@ bool forwardPath(const offerT &offer, ospfVertexT *vertex, uint32_t *cost)
     return false;
 }
 
-// RFC 3101 2.5 (3): a border router leaves a type-7 default without the P
-// bit, from another border router of the NSSA, or of an NSSA that takes no
-// summaries, uncalculated.
+// A border router leaves a type-7 default uncalculated without the P bit,
+// from another border router of the NSSA, or in an NSSA that takes no
+// summaries.
 bool defaultRefused(const offerT &offer)
 {
     if (offer.type != OSPF_LSA_NSSA || ospfLsaIdGet(offer.lsa) != 0 || !isBorderRouter())
@@ -158,7 +158,7 @@ bool defaultRefused(const offerT &offer)
     return refused;
 }
 
-// Step 1 to 4: false when the LSA gives no route; else its cost and next hops.
+// False when the LSA gives no route; else its cost and next hops.
 bool offerPrice(offerT *offer, ospfVertexT *vertex)
 {
     const uint32_t metric = ospfExtMetricOf(offer->body.metricWord);
@@ -248,7 +248,7 @@ verdictT tieBreak(const offerT &offer, const ipRouteT *present)
     return verdictT::JOIN;
 }
 
-// Step 5 against a present route of the destination.
+// The LSA's offer against a present route of the destination.
 verdictT compare(const offerT &offer, const ipRouteT *present)
 {
     const ospfRouteExtT *ext = ospfRouteExtOf(present);
@@ -301,7 +301,7 @@ void displace(const ipRouteT *present)
     }
 }
 
-// Step 6: one route per next hop, handed to the route table; a present
+// One route per next hop, handed to the route table; a present
 // record of the same next hop keeps its translation.
 ipRouteT *routesMake(const offerT &offer, const ospfVertexT *vertex)
 {

@@ -65,7 +65,8 @@ uint32_t destinationRoutes(uint32_t net, uint32_t mask, std::array<ipRouteT *, D
     return count;
 }
 
-// Step 2 for one destination: false when an internal route holds it.
+// One destination's external routes unconfirmed: false when an internal
+// route holds it.
 bool destinationUnconfirm(uint32_t net, uint32_t mask)
 {
     const ipRouteT *present = ospfRouteFind(net, mask, OSPF_PATH_ALL);
@@ -79,7 +80,7 @@ bool destinationUnconfirm(uint32_t net, uint32_t mask)
     return true;
 }
 
-// Step 5: the end of the calculation for the destination's external routes
+// The end of the calculation for the destination's external routes
 // (those left unconfirmed are deleted with their translations).
 void destinationFinish(uint32_t net, uint32_t mask)
 {
@@ -128,7 +129,7 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
     return made;
 }
 
-// Step 3: the AS-external table, then every NSSA's type-7 LSAs.
+// The AS-external table, then every NSSA's type-7 LSAs.
 uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
 {
     uint32_t done = 0;

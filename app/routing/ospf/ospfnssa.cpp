@@ -79,7 +79,8 @@ bool translationCurrent(const ospfLsaT *type7)
     return true;
 }
 
-// Step 2 and 3 for one listed LSA; 1 when a type-5 LSA was originated.
+// One listed LSA, through its range or alone; 1 when a type-5 LSA was
+// originated.
 uint32_t translateOne(ospfAreaT *area, ospfLsaT *lsa)
 {
     const uint32_t lsId = ospfLsaIdGet(lsa);
@@ -108,7 +109,7 @@ uint32_t translateOne(ospfAreaT *area, ospfLsaT *lsa)
     return ospfMakeExternalNssaLSA(lsa, nullptr);
 }
 
-// Step 1: the LSAs to translate; the others give their translations back.
+// The LSAs to translate; the others give their translations back.
 void pendingList(ospfAreaT *area, ospfLsaT *single)
 {
     listEmpty(pending_f);

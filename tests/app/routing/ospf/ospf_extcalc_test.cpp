@@ -465,11 +465,18 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
         ospfLsaRemove(lsa7);
     }
 
-    // Translation stops: the translations of the area are flushed.
+    // A disabled translator translates nothing; enabled, it translates at once.
     Age(NSSA_DEST);
+    area1_->nssaTranslatorState = OSPF_NSSA_DISABLED;
     External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, R2_ADDR, 0, OSPF_OPT_NP});
     ospfRouteCalculate();
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    EXPECT_EQ(Own5(NSSA_DEST), nullptr);
+    area1_->nssaTranslatorState = OSPF_NSSA_ENABLED;
+    EXPECT_EQ(ospfAreaNssaStartTranslating(area1_), 1u);
     ASSERT_NE(Own5(NSSA_DEST), nullptr);
+
+    // Translation stops: the translations of the area are flushed.
     EXPECT_EQ(ospfAreaNssaStopTranslating(area1_), 1u);
     EXPECT_EQ(Own5(NSSA_DEST), nullptr);
     EXPECT_EQ(ospfRouteExtOf(Routes(NSSA_DEST, MASK24)[0])->translatedLsId, OSPF_EXT_NOT_TRANSLATED);
