@@ -6,7 +6,9 @@
 // unit's summary-LSA, the unit installs h1's network as inter-area from
 // r1's and lists r1 under the backbone's border-router routes, r2 learns
 // h1's network as inter-area and h2 pings h1; as a stub area r2 gets the
-// default route from the unit and no AS-external LSA or route; as an NSSA
+// default route from the unit and no AS-external LSA or route; after each
+// restart of r2 the backbone learns h2's network again at once, though r1
+// still holds the unit's flushed summary-LSA for it; as an NSSA
 // with the unit translating always, r2's type-7 LSA for 198.18.62.0/24
 // becomes the unit's type-5 LSA marked translated, which r1 holds and
 // routes by, and with ASEXTERNAL=NSSA the unit's own static route goes out
@@ -24,9 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
-
-// Whether a summary-LSA flushed and wanted again is made again at once.
-constexpr bool SUMMARY_REMADE_AT_ONCE = false;
 
 class OspfRouteAreasPeersTest : public OspfRoutePeersRig {
 protected:
@@ -58,18 +57,10 @@ protected:
         return route.rfind("N IA ", 0) == 0 && has(route, "via " + via + ",");
     }
     // r2 back in the area after its restart: r1 learns h2's network from
-    // the unit's summary-LSA again (within the bound once summaries flushed
-    // and wanted again are made at once; until then the later phases wait
-    // for it).
+    // the unit's summary-LSA again, though r1 still held the flushed one.
     void BackboneLearnsH2Again()
     {
-        const auto learnt = [&] { return FrrInterArea(Router(0), "198.18.32.0/24", "198.18.1.1"); };
-        if (!SUMMARY_REMADE_AT_ONCE) {
-            Pending("a summary-LSA flushed and wanted again comes back only ~57 s later (asked of o2-inter)");
-            EXPECT_TRUE(OspfWait(learnt, 90s)) << OspfFrrVtysh(Router(0), "show ip ospf route");
-            return;
-        }
-        EXPECT_TRUE(OspfWait(learnt, OSPF_ROUTE_WAIT))
+        EXPECT_TRUE(OspfWait([&] { return FrrInterArea(Router(0), "198.18.32.0/24", "198.18.1.1"); }, OSPF_ROUTE_WAIT))
             << OspfFrrVtysh(Router(0), "show ip ospf route") << Command("show ospf lsa");
     }
     // (Re)starts r2 with area 0.0.0.1 of that kind; Full again.
@@ -200,8 +191,8 @@ TEST_F(OspfRouteAreasPeersTest, InterAreaStubAndNssaRoutesAgainstFrr)
                        .empty();
         },
         OSPF_ROUTE_WAIT))
-        << OspfFrrVtysh(r2, "show ip ospf database nssa-external") << OspfFrrVtysh(r1, "show ip ospf database external");
-    SkipIfPending();
+        << OspfFrrVtysh(r2, "show ip ospf database nssa-external")
+        << OspfFrrVtysh(r1, "show ip ospf database external");
 }
 
 }  // namespace

@@ -253,19 +253,5 @@ protected:
         return FrontHostsLinesWith(OspfFrrVtysh(r, display), prefix);
     }
 
-    // A phase whose code is not on this branch yet: it is left out, and the
-    // test ends skipped with the reasons once its other phases have run.
-    void Pending(const std::string &why)
-    {
-        if (pending_.find(why) == std::string::npos)
-            pending_ += why + "; ";
-    }
-    void SkipIfPending()
-    {
-        if (!pending_.empty())
-            GTEST_SKIP() << "left out: " << pending_;
-    }
-
     frontHostsFarT hosts_[2];  // h1 behind r1, h2 behind r2
-    std::string pending_;
 };

@@ -187,7 +187,6 @@ TEST_F(OspfRoutePeersTest, RoutesTrafficEqualCostInRouteMapAndWithdrawalAgainstF
     EXPECT_TRUE(OspfWait([&] { return OspfRoutes("198.18.31.0").empty() && SwitchIp("198.18.31.0").empty(); },
                          OSPF_ROUTE_WAIT))
         << Command("show ip route") << Command("show switch table=ip");
-    SkipIfPending();
 }
 
 }  // namespace

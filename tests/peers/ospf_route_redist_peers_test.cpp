@@ -29,10 +29,6 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
-// Whether the unit's type-5 LSA flushed after a reset and wanted again is
-// made again at once.
-constexpr bool EXTERNAL_REMADE_AT_ONCE = false;
-
 constexpr char MD5_SECRET[] = "rdkey77";
 const std::string H2_FAR = "198.18.61.10";  // h2's address in r2's redistributed network
 
@@ -196,10 +192,7 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
         },
         OSPF_ROUTE_WAIT))
         << Command("show ip route");
-    if (!EXTERNAL_REMADE_AT_ONCE)
-        Pending("the unit's type-5 LSA reaches r1 only ~30 s after the reset (asked of o2-extorig)");
-    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); },
-                         EXTERNAL_REMADE_AT_ONCE ? std::chrono::seconds(OSPF_ROUTE_WAIT) : 60s))
+    EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); }, OSPF_ROUTE_WAIT))
         << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa type=asexternal full");
     EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.3.0", "2", "20", "7"); }, OSPF_ROUTE_WAIT))
         << OspfFrrVtysh(r1, "show ip ospf database external");
@@ -241,7 +234,6 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     for (const std::string &line : FrontHostsLinesWith(SystemOutputGet(&unit_.launcher), MD5_SECRET))
         EXPECT_TRUE(has(line, std::string("md5key=") + MD5_SECRET)) << line;
 
-    SkipIfPending();
 }
 
 }  // namespace
