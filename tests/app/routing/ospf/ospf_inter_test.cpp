@@ -403,10 +403,10 @@ TEST_F(ospfInterTest, ARouteThatComesBackAfterItsSummaryWasFlushedIsSummarisedAg
     ASSERT_EQ(ospfLsaAgeOf(ospfLsaAgeGet(flushed)), OSPF_LSA_MAX_AGE);
     // r1's copy of the flushed instance, as it will send it back.
     std::vector<uint8_t> held(ospfLsaData(flushed), ospfLsaData(flushed) + ospfLsaLengthGet(flushed));
-    // r1 acknowledges it: every entry of it leaves the retransmission lists.
-    for (ospfNbrT *nbr = ospfNbrList_g; nbr != nullptr; nbr = nbr->globalNext)
-        while (ospfNrlAckReceived(nbr, held.data()) != 0)
-            continue;
+    // r1 acknowledges the MaxAge copy: nothing of it is left to retransmit.
+    ospfNbrT *r1 = ospfIfFind(ipIfIdVlan(1), 0, 0)->nbrList;
+    ASSERT_EQ(ospfNrlAckReceived(r1, held.data()), 1u);
+    EXPECT_EQ(ospfNrlHoldsLsa(flushed), 0u);
     Tick(20);
     ASSERT_EQ(ospfLsaLookupNet(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24, RID), nullptr) << "left the database";
 
