@@ -262,6 +262,13 @@ TEST_F(ospfInterTest, ASummaryGivesAnInterAreaRouteButNeverReplacesAnIntraAreaOn
     routes = Routes(NET40, MASK24);
     ASSERT_EQ(routes.size(), 1u);
     EXPECT_EQ(ospfRouteExtOf(routes[0])->state, OSPF_ROUTE_CONFIRMED);
+
+    // r1 as AS boundary router too: area 1 gets a type-4 summary of it.
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, R1, HOST), -1);
+    R1Lsa(OSPF_RTR_FLAG_B | OSPF_RTR_FLAG_E, true);
+    ospfRouteCalculate();
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, R1, HOST), cost1_);
+    EXPECT_EQ(Summary(backbone_, OSPF_LSA_AS_SUMMARY, R1, HOST), -1);
 }
 
 // A summary changed or withdrawn on its own: the incremental step follows
