@@ -16,6 +16,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
 #include "ospfrange.h"
 #include "ospfroute.h"
 
@@ -484,6 +485,48 @@ TEST_F(ospfExtOrigTest, APBitType7LsaAlwaysCarriesAForwardingAddress)
     EXPECT_EQ(got.forward, ipgAddr(198, 18, 2, 1));
     ASSERT_NE(Own(OSPF_LSA_AS_EXTERNAL), nullptr);
     EXPECT_EQ(Read(Own(OSPF_LSA_AS_EXTERNAL)).forward, 0u) << "a type-5 LSA keeps address 0";
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of this router's type-5 LSA that a neighbour still held (an
+// instance from before a restart) was flushed as no longer originated;
+// the route offered again at once gives a live instance with the next
+// number, flooded at its own age: the new instance is no withdrawn one.
+TEST_F(ospfExtOrigTest, AFlushedCopyOfItsOwnLsaIsReplacedAtOnceByALiveInstance)
+{
+    Configure("", "ASEXTERNAL=ON");
+    std::vector<uint8_t> bytes(OSPF_EXT_LEN, 0);
+    bytes[OSPF_LSA_OFF_OPTIONS] = OSPF_OPT_E;
+    bytes[OSPF_LSA_OFF_TYPE] = OSPF_LSA_AS_EXTERNAL;
+    ipPut32(&bytes[OSPF_LSA_OFF_LSID], DEST);
+    ipPut32(&bytes[OSPF_LSA_OFF_ADV_RTR], RID);
+    ipPut32(&bytes[OSPF_LSA_OFF_SEQ], 0x80000005);
+    ipPut16(&bytes[OSPF_LSA_OFF_LENGTH], OSPF_EXT_LEN);
+    ipPut32(&bytes[OSPF_EXT_OFF_MASK], MASK24);
+    ipPut32(&bytes[OSPF_EXT_OFF_METRIC], OSPF_EXT_E_BIT | 20);
+    ospfLsaChecksum(bytes.data() + OSPF_LSA_CHECKSUM_START, OSPF_EXT_LEN - OSPF_LSA_CHECKSUM_START,
+                    OSPF_LSA_CHECKSUM_POSITION);
+    ospfLsaT *copy = ospfLsaCreate(bytes.data(), OSPF_EXT_LEN);
+    ASSERT_NE(copy, nullptr);
+    ospfNbrT sender{};
+    copy->neighbour = &sender;
+    ASSERT_EQ(ospfLsaInstall(nullptr, copy), 0u);
+    // As the update receive does with a copy it no longer originates.
+    copy->withdrawn = 1;
+    ospfLsaFlush(copy, nullptr);
+
+    sourceT s;
+    Route(&s, GW1, 1);
+    EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
+    const ospfLsaT *lsa = Own(OSPF_LSA_AS_EXTERNAL);
+    ASSERT_NE(lsa, nullptr) << "not held back by MinLSInterval behind the received copy";
+    EXPECT_EQ(static_cast<uint32_t>(ospfLsaSeqGet(lsa)), 0x80000006u);
+    EXPECT_EQ(lsa->withdrawn, 0u) << "a withdrawn instance would be flooded at MaxAge";
+    EXPECT_EQ(lsa->neighbour, nullptr);
+    EXPECT_EQ(Read(lsa).metric, 1u);
 }
 
 }  // namespace
