@@ -3,6 +3,7 @@
 // source lists that keep an LSA while one of its routes is left, external
 // routes only into NSSAs, and the flush of a stopped range.
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ protected:
         cmdDriverDiscard();
     }
 
+    // A new source record that lives as long as the test's OSPF: the purge
+    // at teardown still finds the routes an LSA keeps as its sources.
+    sourceT &Source() { return sources_.emplace_back(); }
+
     // A static route to DEST/24 through `gateway` on vlan `vid`.
     void Route(sourceT *source, uint32_t gateway, uint32_t vid, uint32_t protocol = IP_PROTO_STATIC) const
     {
@@ -136,6 +141,7 @@ protected:
             const_cast<ospfLsaT *>(lsa)->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
     }
 
+    std::deque<sourceT> sources_;
     vlanRecordT *vlans_[2] = {};
     uint32_t ipIntIndex_[2] = {};
     ospfAreaT *area1_ = nullptr;
@@ -146,7 +152,7 @@ protected:
 TEST_F(ospfExtOrigTest, ARedistributedStaticRouteGivesAType5Lsa)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     s.ext.redistTag = 7;
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
@@ -212,7 +218,7 @@ TEST_F(ospfExtOrigTest, MetricsProtocolsAndTheReservedSetting)
         Configure("", c.general);
         // The last case but one: the reserved setting on.
         ospf_g.cfg.reservedSetting = &c == &cases[7] ? OSPF_ON : OSPF_OFF;
-        sourceT s;
+        sourceT &s = Source();
         Route(&s, GW1, c.vid, c.protocol);
         s.route.metric1 = c.routeMetric;
         ospfLsaExternalSrcRouteListAdd(&s.route);
@@ -237,7 +243,7 @@ TEST_F(ospfExtOrigTest, ANextHopOffOspfGivesForwardingAddressZero)
 {
     Configure("", "ASEXTERNAL=ON");
     EXPECT_NE(cmdDriverRun("DISABLE OSPF INTERFACE=vlan2").text(16).find("Operation successful"), std::string::npos);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW2, 2);
     EXPECT_EQ(ospfLsaExternalForwardAddrTest(&s.route), 0u);
     ospfLsaExternalSrcRouteListAdd(&s.route);
@@ -250,8 +256,8 @@ TEST_F(ospfExtOrigTest, ANextHopOffOspfGivesForwardingAddressZero)
 TEST_F(ospfExtOrigTest, TheSourceListKeepsTheLsaWhileARouteIsLeft)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT first;
-    sourceT second;
+    sourceT &first = Source();
+    sourceT &second = Source();
     Route(&first, GW1, 1);
     Route(&second, GW2, 2);
     second.route.preference = 80;
@@ -293,7 +299,7 @@ TEST_F(ospfExtOrigTest, TheSourceListKeepsTheLsaWhileARouteIsLeft)
 TEST_F(ospfExtOrigTest, AChangeWithinMinLsIntervalComesOutFiveSecondsLater)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     ospfLsaExternalSrcRouteListAdd(&s.route);
     s.ext.redistMetric = 30;
@@ -317,7 +323,7 @@ TEST_F(ospfExtOrigTest, ExternalsIntoNssasOnlyGiveType7WithThePBit)
     Configure("STUBAREA=NSSA", "ASEXTERNAL=NSSA", false);
     ASSERT_NE(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
     ospf_g.debugBits = OSPF_DEBUG_NSSA;
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
     EXPECT_EQ(Own(OSPF_LSA_AS_EXTERNAL), nullptr);
@@ -352,7 +358,7 @@ TEST_F(ospfExtOrigTest, AnNssaBorderRouterMakesType7WithoutThePBit)
 {
     Configure("STUBAREA=NSSA", "ASEXTERNAL=ON");
     ASSERT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 2u);
     const ospfLsaT *type7 = Own(OSPF_LSA_NSSA);
@@ -376,7 +382,7 @@ TEST_F(ospfExtOrigTest, ARangeNotAdvertisedKeepsThePBitClear)
                   .text(16)
                   .find("Operation successful"),
               std::string::npos);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     ospfLsaExternalSrcRouteListAdd(&s.route);
     ASSERT_NE(Own(OSPF_LSA_NSSA), nullptr);
@@ -391,8 +397,8 @@ TEST_F(ospfExtOrigTest, ASummaryAddressGathersItsRoutes)
     EXPECT_NE(cmdDriverRun("ADD OSPF SUMMARYADDRESS=198.18.60.0 MASK=255.255.252.0 TAG=12").text(16).find(
                   "Operation successful"),
               std::string::npos);
-    sourceT a;
-    sourceT b;
+    sourceT &a = Source();
+    sourceT &b = Source();
     Route(&a, GW1, 1);
     Route(&b, GW1, 1);
     b.route.dest = ipgAddr(198, 18, 61, 0);
@@ -421,7 +427,7 @@ TEST_F(ospfExtOrigTest, AStoppedRangeFlushesItsSummaries)
     Configure("", "");
     ospfAreaT *backbone = ospfAreaFind(OSPF_AREA_BACKBONE);
     ASSERT_NE(backbone, nullptr);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW2, 2);
     ipRouteT *source = &s.route;
     ospfLsaT *summary = nullptr;
@@ -474,7 +480,7 @@ TEST_F(ospfExtOrigTest, APBitType7LsaAlwaysCarriesAForwardingAddress)
 {
     Configure("STUBAREA=NSSA", "ASEXTERNAL=ON", false);
     ASSERT_NE(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalForwardAddrTest(&s.route), 0u) << "vlan1 is no OSPF interface here";
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 2u);
@@ -518,7 +524,7 @@ TEST_F(ospfExtOrigTest, AFlushedCopyOfItsOwnLsaIsReplacedAtOnceByALiveInstance)
     copy->withdrawn = 1;
     ospfLsaFlush(copy, nullptr);
 
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
     const ospfLsaT *lsa = Own(OSPF_LSA_AS_EXTERNAL);
