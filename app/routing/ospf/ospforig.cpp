@@ -151,6 +151,10 @@ ospfLsaT *ospfLsaOriginate(const ospfOrigT &orig, uint32_t *flooded)
         ospfLsaFree(lsa);
         return nullptr;
     }
+    // The install carries a flushed instance's withdrawn mark over to what
+    // replaces it; a new instance of the router's own is advertised, not
+    // flooded at MaxAge as the flush was.
+    lsa->withdrawn = 0;
     if (orig.flood == 0) {
         refreshRestart(lsa, OSPF_REFRESH_NOW_TICKS);
         lsa->unchanged = 0;
