@@ -428,10 +428,22 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
+        cmdDriverDiscard();
+        ospf_g.debugBits = OSPF_DEBUG_NSSA;
         ospfLsaT *lsa7 = External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, c.forward, 9, c.options});
         ospfRouteCalculate();
+        ospf_g.debugBits = 0;
+        const std::string debug = cmdDriverCollect().text(16);
         ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
         const ospfLsaT *lsa5 = Own5(NSSA_DEST);
+        for (const char *line : {"\r\nNSSA DEBUG: ospfRouteTranslateNssa rangePt == NULL for LSA:198.18.62.0",
+                                 "\r\nNSSA DEBUG: translating... 4.1 step 2, LSA id:198.18.62.0 routePt:",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA creating Type:5 LSA id:198.18.62.0",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA Translated flag set - LSA id:198.18.62.0 "
+                                 "route:198.18.62.0",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA flooding Type 5 LSA id:198.18.62.0 to all "
+                                 "areas"})
+            EXPECT_EQ(debug.find(line) != std::string::npos, c.translated) << line << "\nin:" << debug;
         if (!c.translated) {
             EXPECT_EQ(lsa5, nullptr);
             EXPECT_EQ(ospfRouteExtOf(Routes(NSSA_DEST, MASK24)[0])->translatedLsId, OSPF_EXT_NOT_TRANSLATED);
@@ -459,7 +471,12 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
         // The type-7 LSA flushed: route and translation go.
         Age(NSSA_DEST);
         MaxAge(lsa7);
+        cmdDriverDiscard();
+        ospf_g.debugBits = OSPF_DEBUG_NSSA;
         ospfRouteCalculate();
+        ospf_g.debugBits = 0;
+        EXPECT_NE(cmdDriverCollect().text(16).find("\r\nNSSA DEBUG: ospfRouteDeleteTranslatedLsa Setting type 5 to maxage"),
+                  std::string::npos);
         EXPECT_TRUE(Routes(NSSA_DEST, MASK24).empty());
         EXPECT_EQ(Own5(NSSA_DEST), nullptr);
         ospfLsaRemove(lsa7);
