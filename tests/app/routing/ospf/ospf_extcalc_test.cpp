@@ -15,6 +15,7 @@
 #include "ospfarea.h"
 #include "ospfext.h"
 #include "ospfextcalc.h"
+#include "ospfflood.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
@@ -467,6 +468,14 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
         ospfRouteCalculate();
         ASSERT_NE(Own5(NSSA_DEST), nullptr);
         EXPECT_EQ(ospfLsaSeqGet(Own5(NSSA_DEST)), sequence);
+
+        // Its refresh translates it again: the next instance, still a translation.
+        Age(NSSA_DEST);
+        ospfLsaRefreshEvent(reinterpret_cast<uintptr_t>(Own5(NSSA_DEST)), OSPF_EV_REFRESHLSA);
+        ASSERT_NE(Own5(NSSA_DEST), nullptr);
+        EXPECT_EQ(ospfLsaSeqGet(Own5(NSSA_DEST)), sequence + 1);
+        EXPECT_EQ(Own5(NSSA_DEST)->translation, 1u);
+        EXPECT_EQ(Word(Own5(NSSA_DEST), OSPF_EXT_OFF_FORWARD), R2_ADDR);
 
         // The type-7 LSA flushed: route and translation go.
         Age(NSSA_DEST);
