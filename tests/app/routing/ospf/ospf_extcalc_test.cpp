@@ -314,6 +314,25 @@ TEST_F(ospfExtCalcTest, OneDestinationIsCalculatedAgainWhenItsLsaChanges)
         EXPECT_EQ(ospfRouteExtOf(route)->pathType, OSPF_PATH_INTRA);
 }
 
+// Every destination calculated again on its own: the route whose LSA reached
+// MaxAge goes, the others and the routes to the AS boundary routers stay.
+TEST_F(ospfExtCalcTest, EveryDestinationIsCalculatedAgainWithoutTheTrees)
+{
+    Configure("");
+    ospfLsaT *gone = External({OSPF_LSA_AS_EXTERNAL, DEST, MASK24, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, 20, 0, 0, OSPF_OPT_E});
+    ospfRouteCalculate();
+    ASSERT_EQ(Routes(DEST, MASK24).size(), 1u);
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    const ipRouteT *kept = Routes(NSSA_DEST, MASK24)[0];
+    MaxAge(gone);
+    EXPECT_EQ(ospfExternalRoutes(OSPF_EXT_ALL_DESTINATIONS, 0, nullptr, 1, 1), 2u);
+    EXPECT_TRUE(Routes(DEST, MASK24).empty());
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    EXPECT_EQ(Routes(NSSA_DEST, MASK24)[0], kept) << "the same record, confirmed again";
+    EXPECT_NE(ospfBorderRouteFind(ospfAsbrRoutes_g, R1, 0), nullptr);
+}
+
 // A type-5 LSA whose length holds no external body, or whose mask is not
 // contiguous, gives no route, and the calculation goes on with the others.
 TEST_F(ospfExtCalcTest, AMalformedExternalLsaIsSkipped)
@@ -363,13 +382,14 @@ TEST_F(ospfExtCalcTest, TheBetterLsaOfADestinationGivesItsRoute)
         ospfRouteCalculate();
         ospf_g.debugBits = 0;
         const std::string debug = cmdDriverCollect().text(16);
-        if (c.metric5 == c.metric7)
+        if (c.metric5 == c.metric7) {
             EXPECT_NE(debug.find(c.options7 != 0 ? "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA with Pbit better - "
                                                    "replacing existing Type 5 with: LSA:198.18.62.0"
                                                  : "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA no Pbit - existing "
                                                    "Type 5 is better: LSA:198.18.62.0 "),
                       std::string::npos)
                 << debug;
+        }
         const std::vector<ipRouteT *> routes = Routes(NSSA_DEST, MASK24);
         ASSERT_EQ(routes.size(), 1u);
         const ospfRouteExtT *ext = ospfRouteExtOf(routes[0]);
@@ -601,8 +621,9 @@ TEST_F(ospfExtCalcTest, AType7DefaultOnABorderRouter)
         ospfRouteCalculate();
         const std::vector<ipRouteT *> routes = Routes(0, 0);
         EXPECT_EQ(routes.size(), c.routed ? 1u : 0u);
-        if (c.routed && !routes.empty())
+        if (c.routed && !routes.empty()) {
             EXPECT_EQ(routes[0]->nextHop, R2_ADDR);
+        }
         Command("PURGE OSPF");
     }
 }
