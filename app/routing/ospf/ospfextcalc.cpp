@@ -3,8 +3,6 @@
 // preferences that decide it against the destination's present route.
 #include "ospfextcalc.h"
 
-#include <array>
-
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgutl.h"
@@ -19,9 +17,6 @@
 namespace {
 
 constexpr uint32_t PATHS_INTERNAL = OSPF_PATH_INTRA | OSPF_PATH_INTER;
-constexpr uint32_t PATHS_EXTERNAL = OSPF_PATH_EXT1 | OSPF_PATH_EXT2;
-// More routes than one destination's equal-cost set can hold.
-constexpr uint32_t DEST_ROUTES_MAX = 64;
 
 // What one LSA offers for its destination.
 struct offerT {
@@ -287,14 +282,14 @@ void displace(const ipRouteT *present)
     ospfLsaT *presentLsa = ospfExtRouteLsa(present);
     if (presentLsa != nullptr && ospfExtIsOwn(presentLsa) == 0)
         presentLsa->route = nullptr;
-    std::array<ipRouteT *, DEST_ROUTES_MAX> routes{};
+    ospfExtRoutesT routes{};
     uint32_t count = 0;
     const ipRouteTempListT *held = ipRouteCollect(present->dest, present->mask, OSPF_ROUTE_PROTOCOL);
-    for (uint32_t i = 0; held != nullptr && i < held->count && count < DEST_ROUTES_MAX; ++i)
+    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_EXT_DEST_ROUTES_MAX; ++i)
         routes[count++] = held->routes[i];
     for (uint32_t i = 0; i < count; ++i) {
         ospfRouteExtT *ext = ospfRouteExtOf(routes[i]);
-        if (!confirmed(ext) || (ext->pathType & PATHS_EXTERNAL) == 0)
+        if (!confirmed(ext) || (ext->pathType & OSPF_EXT_PATHS) == 0)
             continue;
         ospfNssaTranslationDetach(routes[i]);
         ext->state = OSPF_ROUTE_UNCONFIRMED;

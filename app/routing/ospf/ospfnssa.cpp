@@ -40,7 +40,7 @@ void listEmpty(utlListT list)
 // back.
 void translationsWithdraw(const ospfLsaT *lsa)
 {
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = ospfNssaLsaRoutes(lsa, &routes);
     for (uint32_t i = 0; i < count; ++i)
         if (ospfRouteExtOf(routes[i])->translatedLsId != OSPF_EXT_NOT_TRANSLATED)
@@ -65,7 +65,7 @@ bool translationCurrent(const ospfLsaT *type7)
         return false;
     ospfNssaDebug("\r\nNSSA DEBUG: Type 7 matched existing Type 5. No action LSA id:%I RoutePt:%x", lsId, 0u,
                   ospfNssaPtr(type7->route), 8u);
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = ospfNssaLsaRoutes(type7, &routes);
     for (uint32_t i = 0; i < count; ++i) {
         ospfRouteExtT *ext = ospfRouteExtOf(routes[i]);
