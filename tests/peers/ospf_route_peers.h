@@ -34,10 +34,12 @@ inline constexpr std::chrono::seconds OSPF_ROUTE_WAIT{3 + 2 + 2};
 inline constexpr char OSPF_FRR_QUICK[] =
     " timers throttle spf 0 50 500\n timers throttle lsa all 0\n timers lsa min-arrival 0\n";
 
-// r1's ospfd: eth0 in the backbone, eth1 (h1's network) passive in `hostArea`.
-inline std::string OspfRouteR1Config(const std::string &router = "", const std::string &hostArea = "0")
+// r1's ospfd: eth0 in the backbone with further eth0 lines, eth1 (h1's
+// network) passive in `hostArea`.
+inline std::string OspfRouteR1Config(const std::string &router = "", const std::string &hostArea = "0",
+                                     const std::string &eth0 = "")
 {
-    return OspfFrrConfig(OSPF_R1_ID, "",
+    return OspfFrrConfig(OSPF_R1_ID, eth0,
                          " network 198.18.1.0/24 area 0\n network 198.18.31.0/24 area " + hostArea +
                              "\n" + OSPF_FRR_QUICK + router,
                          "interface eth1\n ip ospf passive\n");

@@ -1,6 +1,6 @@
 // OSPF redistribution, external routes and the saved configuration
 // against frr: the unit (ospf_route_peers.h) in the backbone with r1 on
-// vlan1 and r2 on vlan2 (MD5 authenticated), and vlan3 198.18.3.1/24 and
+// vlan1 (a simple password) and r2 on vlan2 (MD5), and vlan3 198.18.3.1/24 and
 // vlan4 198.18.4.1/24 on front ports 3 and 4, where OSPF does not run. In
 // phases: with AS external on, a static route becomes the unit's type-5
 // LSA at r1, type 2 metric 1 from the general defaults and type 1 metric
@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
 constexpr char MD5_SECRET[] = "rdkey77";
+constexpr char PASSWORD[] = "rdpw55";
 const std::string H2_FAR = "198.18.61.10";  // h2's address in r2's redistributed network
 
 class OspfRouteRedistPeersTest : public OspfRoutePeersRig {
@@ -96,9 +97,16 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     ospfFrrT &r2 = Router(1);
     const std::string md5 = std::string(" ip ospf authentication message-digest\n ip ospf message-digest-key 1 md5 ") +
                             MD5_SECRET + "\n";
-    ASSERT_TRUE(OspfFrrStart(r1, OspfRouteR1Config()));
+    ASSERT_TRUE(OspfFrrStart(r1, OspfRouteR1Config("", "0",
+                                                    std::string(" ip ospf authentication\n ip ospf "
+                                                                "authentication-key ") +
+                                                        PASSWORD + "\n")));
     ASSERT_TRUE(OspfFrrStart(r2, OspfRouteR2Config("0", " redistribute static\n", md5)));
     const std::string key = std::string("add ospf md5key=") + MD5_SECRET + " id=1 interface=vlan2";
+    const std::string vlan1 =
+        std::string("add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1 "
+                    "authentication=password password=") +
+        PASSWORD;
     const std::string configured = Configure(
         {"create vlan=v2 vid=2", "add vlan=2 port=2", "create vlan=v3 vid=3", "add vlan=3 port=3",
          "create vlan=v4 vid=4", "add vlan=4 port=4", "enable ip",
@@ -108,8 +116,8 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
          "add ip interface=vlan4 ipaddress=198.18.4.1 mask=255.255.255.0", "add ospf area=backbone",
          "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
          "add ospf range=198.18.2.0 area=backbone mask=255.255.255.0",
-         "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
-         "add ospf interface=vlan2 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1", key.c_str(),
+         vlan1.c_str(), "add ospf interface=vlan2 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
+         key.c_str(),
          "set ospf interface=vlan2 authentication=md5", "set ospf routerid=198.18.0.1", "enable ospf log",
          "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
@@ -226,14 +234,24 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     const size_t redist = First(saved, "add ospf red");
     EXPECT_LT(redist, general) << text;
     EXPECT_TRUE(has(text, "routem=m1")) << text;
-    // The MD5 key is written in its own line and nowhere else; no display
-    // or log line printed it.
+    // The MD5 key and the password are written in their own lines (the
+    // key's, vlan1's) and nowhere else; no display or log line printed
+    // them: on the console they are only in the lines typed and the file shown.
     EXPECT_TRUE(has(saved[keyLine < saved.size() ? keyLine : 0], MD5_SECRET)) << text;
-    for (size_t at = 0; at < saved.size(); at++)
+    const std::string quoted = std::string("password=\"") + PASSWORD + "\"";
+    EXPECT_TRUE(has(text, quoted)) << text;
+    for (size_t at = 0; at < saved.size(); at++) {
         EXPECT_TRUE(at == keyLine || !has(saved[at], MD5_SECRET)) << saved[at];
-    for (const std::string &line : FrontHostsLinesWith(SystemOutputGet(&unit_.launcher), MD5_SECRET))
+        EXPECT_TRUE(!has(saved[at], PASSWORD) || (has(saved[at], " ospf interface=vlan1 ") && has(saved[at], quoted)))
+            << saved[at];
+    }
+    for (const char *display : {"show ospf interface=vlan1", "show ospf md5key interface=vlan2", "show log"})
+        Command(display);
+    const std::string console = SystemOutputGet(&unit_.launcher);
+    for (const std::string &line : FrontHostsLinesWith(console, MD5_SECRET))
         EXPECT_TRUE(has(line, std::string("md5key=") + MD5_SECRET)) << line;
-
+    for (const std::string &line : FrontHostsLinesWith(console, PASSWORD))
+        EXPECT_TRUE(has(line, std::string("password=") + PASSWORD) || has(line, quoted)) << line;
 }
 
 }  // namespace
