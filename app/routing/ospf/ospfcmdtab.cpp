@@ -467,12 +467,6 @@ constexpr utlCmdEntryT alone_entry_f(uint8_t access, const char *help, utlCmdHan
 {
     return {"\000", EXACT, access, PLAIN_f, OSPF_MODULE_ID, help, handler};
 }
-// Redistribution and the route calculation are not in this image yet: their
-// rows are there so that the words are known, and the walk answers them.
-constexpr utlCmdEntryT later_f(const char *keyword, uint8_t access, const char *help)
-{
-    return {keyword, EXACT, access, RECORD_f, OSPF_MODULE_ID, help, nullptr};
-}
 
 }  // namespace
 

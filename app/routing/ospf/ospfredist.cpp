@@ -56,15 +56,16 @@ void fromGeneral_f(uint32_t protocol, const ospfCfgGeneralT *cfg)
 }
 
 // The general metric and metric type reach every definition that still
-// holds the previous general values (one not set by its own command).
+// holds the previous general values, unless its own REDISTRIBUTE command
+// gave that field (a saved script gives it back before the general line).
 void generalMetricFollow_f(const ospfCfgGeneralT *old, const ospfCfgGeneralT *cfg)
 {
     for (ospfRedistDefT *def = ospfRedistDefNext(nullptr); def != nullptr; def = ospfRedistDefNext(def)) {
         if (def->protocol == OSPF_REDIST_INTERFACE)
             continue;
-        if (def->metric == old->extMetric)
+        if ((def->changeBits & OSPF_REDIST_CHG_METRIC) == 0 && def->metric == old->extMetric)
             def->metric = cfg->extMetric;
-        if (def->metricType == old->extMetricType)
+        if ((def->changeBits & OSPF_REDIST_CHG_TYPE) == 0 && def->metricType == old->extMetricType)
             def->metricType = cfg->extMetricType;
     }
 }

@@ -178,6 +178,9 @@ uint32_t ospfRouteImportActive();
 void ospfRedistributeRerun(uint32_t protocol);
 // Withdraws every redistributed route of the protocol.
 void ospfRedistributeWithdraw(uint32_t protocol);
+// An IP interface went up or down: its routes are offered again (a route
+// is redistributed only while its logical interface is up).
+void ospfRouteImportInterfaceChange(uint32_t ipIntIndex);
 // Deletes every OSPF route from the route table and the border-router lists.
 void ospfRoutesDeleteAll();
 // The module's initialiser: no definition, import inactive.

@@ -49,6 +49,11 @@ uint32_t withdraw_f(ipRouteT *route, uintptr_t, uintptr_t)
     return route->protocol == IP_PROTO_OSPF ? 0 : ospfRouteImportRemove(route);
 }
 
+uint32_t offerThrough_f(ipRouteT *route, uintptr_t ipIntIndex, uintptr_t)
+{
+    return route->ipIntIndex == ipIntIndex ? offer_f(route, 0, 0) : 0;
+}
+
 // Import stops: the route leaves the sources and, as the route table no
 // longer tells OSPF of its end, its block goes now.
 uint32_t release_f(ipRouteT *route, uintptr_t, uintptr_t)
@@ -130,11 +135,23 @@ void ospfRoutesDeleteAll() { ospfRouteTraverse(deleteOspfRoute_f, OSPF_PATH_ALL,
 
 void ospfRedistributeRerun(uint32_t protocol)
 {
-    ospfRedistributeWithdraw(protocol);
+    // Offering a route again updates its LSA in place, or withdraws it when
+    // it is refused now: withdrawing first would flush every LSA and leave
+    // the new instances waiting for the flushed ones to go. Only a limit
+    // below the routes now redistributed needs the protocol withdrawn.
+    if (const ospfRedistDefT *def = ospfRedistDefFind(protocol); def != nullptr && def->count > def->limit)
+        ospfRedistributeWithdraw(protocol);
     ipRouteTraverseProtocol(offer_f, protocol, 0, 0);
 }
 
 void ospfRedistributeWithdraw(uint32_t protocol) { ipRouteTraverseProtocol(withdraw_f, protocol, 0, 0); }
+
+void ospfRouteImportInterfaceChange(uint32_t ipIntIndex)
+{
+    if (importActive_f == 0 || ospf_g.runState != OSPF_RUN_RUNNING)
+        return;
+    ipRouteTraverse(offerThrough_f, ipIntIndex, 0);
+}
 
 void ospfRouteImportStart()
 {
@@ -206,10 +223,10 @@ void RouteImportChangeHandler(const ospfCfgGeneralT *previous)
         ospfRoutesDeleteAll();
         ospfSpfSchedule();
     }
-    if (defaultRouteChanged_f(previous, &cfg)) {
+    // The default route's LSA takes new values in place; it goes only when
+    // it is no longer originated.
+    if (defaultRouteChanged_f(previous, &cfg) && ospfDefaultRouteOriginate() == 0)
         ospfDefaultRouteWithdraw();
-        ospfDefaultRouteOriginate();
-    }
     protocolsRerun_f(previous, &cfg);
 }
 

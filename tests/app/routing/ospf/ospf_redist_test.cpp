@@ -117,6 +117,15 @@ protected:
         return {(word & OSPF_EXT_E_BIT) != 0, word & 0xFFFFFF, ipGet32(data + OSPF_EXT_OFF_TAG)};
     }
     static std::string Debug() { return cmdDriverCollect().text(16); }
+    // `seconds` go by for the database and the event list.
+    void Seconds(uint32_t seconds)
+    {
+        for (uint32_t second = 0; second < seconds; ++second) {
+            for (ospfLsaT *lsa = ospfLsdb_g.allHead; lsa != nullptr; lsa = lsa->allNext)
+                lsa->secondsInstalled++;
+            Tick(OSPF_TICKS_PER_SECOND);
+        }
+    }
     // The OSPF routes of the table to dest/24.
     static uint32_t Installed(uint32_t dest)
     {
@@ -199,6 +208,95 @@ TEST_F(ospfRedistTest, TheRedistributionTable)
     }
 }
 
+// A route is redistributed only while its interface is up: refused while
+// it is down, offered again when it comes up, withdrawn when it goes down.
+TEST_F(ospfRedistTest, RoutesFollowTheirInterfaceUpAndDown)
+{
+    Configure("");
+    const uint32_t dest = ipgAddr(198, 18, 60, 0);
+    ipIntT *ipInt = logInts_[0]->ipInt;
+    ipIntStateChange(ipInt, IP_INT_EVENT_DOWN, 0);
+    Add(dest, MASK24, IP_PROTO_STATIC);
+    EXPECT_EQ(Own(dest), nullptr);
+    ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
+    EXPECT_NE(Own(dest), nullptr);
+    ipIntStateChange(ipInt, IP_INT_EVENT_DOWN, 0);
+    EXPECT_EQ(Own(dest), nullptr);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 0u);
+    ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
+}
+
+// The interface rows of the table: the local routes of vlan2, vlan3 and a
+// /25 on vlan2's second logical interface, all OSPF's dynamic interfaces.
+TEST_F(ospfRedistTest, TheInterfaceRowsOfTheTable)
+{
+    Configure("STATICEXPORT=OFF");
+    RouteMaps();
+    const ipLogIntT *second = VlanLogInt(2, 1, ipgAddr(198, 18, 40, 1), MASK25);
+    ASSERT_NE(second, nullptr);
+    ospfIpLogIntAdded(ipIfIdVlan(2), 1);
+    ASSERT_NE(Route(ipgAddr(198, 18, 40, 0), MASK25, 0, second, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT), nullptr);
+    struct caseT {
+        const char *options;
+        uint32_t lsas24;  // of 198.18.2.0/24 and 198.18.3.0/24
+        bool lsa25;       // 198.18.40.0/25
+        uint32_t tag;
+        const char *line;
+    };
+    const caseT cases[] = {
+        {"SUBNET=OFF", 2, false, 0, "ospfRedistribute() Route is a subnet and subnet param is not set"},
+        {"SUBNET=ON", 2, true, 0, "ospfRedistribute() Redistribute"},
+        {"ROUTEMAP=inc", 2, true, 7, "ospfRedistribute() Redistribute"},
+        {"ROUTEMAP=exc", 0, false, 0, "ospfRedistribute() Routemap - drop"},
+        {"LIMIT=1 SUBNET=OFF", 1, false, 0, "ospfRedistribute() Redistribute"},
+    };
+    for (const caseT &c : cases) {
+        const std::string add = std::string("ADD OSPF REDISTRIBUTE PROTOCOL=INTERFACE ") + c.options;
+        SCOPED_TRACE(add);
+        ospf_g.debugBits = OSPF_DEBUG_REDIST;
+        const std::string text = Run(add);
+        ospf_g.debugBits = 0;
+        EXPECT_NE(text.find("Operation successful"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\r\nREDISTRIBUTE DEBUG: ") + c.line), std::string::npos) << text;
+        uint32_t made = 0;
+        for (const uint32_t dest : {ipgAddr(198, 18, 2, 0), ipgAddr(198, 18, 3, 0)}) {
+            if (const ospfLsaT *lsa = Own(dest); lsa != nullptr) {
+                ++made;
+                EXPECT_EQ(Read(lsa).tag, c.tag);
+            }
+        }
+        EXPECT_EQ(made, c.lsas24);
+        EXPECT_EQ(Own(ipgAddr(198, 18, 40, 0), MASK25) != nullptr, c.lsa25);
+        EXPECT_EQ(Own(ipgAddr(198, 18, 1, 0)), nullptr) << "the OSPF interface's own network";
+        Ok("DELETE OSPF REDISTRIBUTE PROTOCOL=INTERFACE");
+        // The flushed LSAs leave the database before the next case.
+        Seconds(2);
+    }
+}
+
+// SET OSPF BGPFILTER names an IP routing filter that BGP routes must pass.
+TEST_F(ospfRedistTest, TheBgpFilterDropsAndImports)
+{
+    Configure("STATICEXPORT=OFF");
+    Ok("add ip filter=300 source=198.18.60.0 smask=255.255.255.0 action=exclude");
+    Ok("add ip filter=300 source=0.0.0.0 action=include");
+    Ok("ADD OSPF REDISTRIBUTE PROTOCOL=BGP");
+    Ok("SET OSPF BGPFILTER=300");
+    ospf_g.debugBits = OSPF_DEBUG_REDIST;
+    Debug();
+    Add(ipgAddr(198, 18, 60, 0), MASK24, IP_PROTO_BGP);
+    EXPECT_NE(Debug().find("\r\nREDISTRIBUTE DEBUG: ospfRedistribute() BGP filter - drop. Filter result 1"),
+              std::string::npos);
+    Add(ipgAddr(198, 18, 61, 0), MASK24, IP_PROTO_BGP);
+    EXPECT_NE(Debug().find("\r\nREDISTRIBUTE DEBUG: ospfRedistribute() BGP filter - import. Filter result 0"),
+              std::string::npos);
+    EXPECT_EQ(Own(ipgAddr(198, 18, 60, 0)), nullptr);
+    EXPECT_NE(Own(ipgAddr(198, 18, 61, 0)), nullptr);
+    // No filter: both.
+    Ok("SET OSPF BGPFILTER=NONE");
+    EXPECT_NE(Own(ipgAddr(198, 18, 60, 0)), nullptr);
+}
+
 // Routes no definition covers, and protocols never redistributed.
 TEST_F(ospfRedistTest, NoDefinitionAndOtherProtocolsGiveNothing)
 {
@@ -230,11 +328,17 @@ TEST_F(ospfRedistTest, StaticExportAndInterfaceRoutesThroughARouteMap)
     ASSERT_NE(Own(dest), nullptr);
     EXPECT_TRUE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).metric, 1u);
-    const_cast<ospfLsaT *>(Own(dest))->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
+    const int32_t sequence = ospfLsaSeqGet(Own(dest));
     Ok("SET OSPF TYPE=1 METRIC=20");
+    // The LSA is never flushed for new values: the instance stands until
+    // MinLSInterval lets the new one go.
+    ASSERT_NE(Own(dest), nullptr);
+    EXPECT_TRUE(Read(Own(dest)).type2);
+    Seconds(OSPF_LSA_MIN_INTERVAL);
     ASSERT_NE(Own(dest), nullptr);
     EXPECT_FALSE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).metric, 20u);
+    EXPECT_EQ(ospfLsaSeqGet(Own(dest)), sequence + 1);
 
     Ok("add ip prefixlist=p3 entry=1 action=match prefix=198.18.3.0 masklength=24");
     Ok("add ip routemap=m1 entry=1 match prefixlist=p3");
@@ -294,14 +398,27 @@ TEST_F(ospfRedistTest, TheCommandsAndTheDisplay)
     EXPECT_EQ(Read(Own(dest)).metric, 5u);
     EXPECT_FALSE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).tag, 12u);
-    const_cast<ospfLsaT *>(Own(dest))->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
     Ok("SET OSPF REDISTRIBUTE PROTOCOL=RIP METRIC=40 TYPE=2 TAG=ORIGINAL");
-    ASSERT_NE(Own(dest), nullptr) << "withdrawn and offered again";
+    Seconds(OSPF_LSA_MIN_INTERVAL);
+    ASSERT_NE(Own(dest), nullptr) << "offered again";
     EXPECT_EQ(Read(Own(dest)).metric, 40u);
     EXPECT_TRUE(Read(Own(dest)).type2);
     EXPECT_EQ(Read(Own(dest)).tag, 0u);
     Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP LIMIT=9");
     EXPECT_EQ(ospf_g.cfg.bgpImportLimit, 9u);
+    // A general metric and type leave a definition's own values alone (the
+    // saved script gives the general line after the definitions).
+    Ok("SET OSPF METRIC=7 TYPE=1");
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_RIP)->metric, 40u);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_RIP)->metricType, OSPF_EXT_METRIC_TYPE_2);
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_BGP)->metricType, OSPF_EXT_METRIC_TYPE_1) << "no TYPE of its own: follows";
+
+    Ok("add ip routemap=rm entry=1 match tag=5");
+    Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP ROUTEMAP=rm");
+    EXPECT_STREQ(ospfRedistDefFind(IP_PROTO_BGP)->routeMap, "rm");
+    EXPECT_NE(Run("SHOW OSPF REDISTRIBUTE").find("BGP       20       rm               YES"), std::string::npos);
+    Ok("SET OSPF REDISTRIBUTE PROTOCOL=BGP ROUTEMAP=NONE");
+    EXPECT_STREQ(ospfRedistDefFind(IP_PROTO_BGP)->routeMap, "");
 
     const std::string table = Run("SHOW OSPF REDISTRIBUTE");
     EXPECT_NE(table.find("OSPF Redistribute\r\n\r\nProtocol  Metric   RouteMap         Subnet Tag      Type     "
@@ -310,7 +427,7 @@ TEST_F(ospfRedistTest, TheCommandsAndTheDisplay)
               std::string::npos)
         << table;
     EXPECT_NE(table.find("RIP       40       -                YES    Original Ext2   "), std::string::npos) << table;
-    EXPECT_NE(table.find("BGP       20       -                YES    Original Ext2   "), std::string::npos) << table;
+    EXPECT_NE(table.find("BGP       20       -                YES    Original Ext1   "), std::string::npos) << table;
     EXPECT_EQ(table.find("REDISTRIBUTE DEBUG"), std::string::npos);
     ospf_g.debugBits = OSPF_DEBUG_REDIST;
     EXPECT_NE(Run("SHOW OSPF REDISTRIBUTE").find("REDISTRIBUTE DEBUG: Previous limit 7 Limit fails 0 Fail log index 0\r\n"),
@@ -361,6 +478,15 @@ TEST_F(ospfRedistTest, TheLimitAndItsLog)
     EXPECT_EQ(Own(ipgAddr(198, 18, 62, 0)), nullptr);
     Tick(3 * OSPF_TICKS_PER_SECOND);
     EXPECT_NE(Own(ipgAddr(198, 18, 62, 0)), nullptr) << "offered again when the limit has room";
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 2u);
+
+    // An LSA taken out of the database with its source on it (as when no
+    // area is left to carry externals) gives its count back: the route is
+    // offered again and gets a new LSA instead of being refused at the limit.
+    ospfLsaRemove(const_cast<ospfLsaT *>(Own(ipgAddr(198, 18, 61, 0))));
+    EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 1u);
+    Tick(2);
+    EXPECT_NE(Own(ipgAddr(198, 18, 61, 0)), nullptr);
     EXPECT_EQ(ospfRedistDefFind(IP_PROTO_STATIC)->count, 2u);
     logRecordedTake();
 
