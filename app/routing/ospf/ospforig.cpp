@@ -25,11 +25,15 @@ void checksumSet(ospfLsaT *lsa)
                     OSPF_LSA_CHECKSUM_POSITION);
 }
 
-// Step 1: an instance installed less than MinLSInterval ago makes the new
-// one wait for event 1006. True when deferred.
+// Step 1: an instance this router installed less than MinLSInterval ago
+// makes the new one wait for event 1006. True when deferred. A copy of its
+// own LSA received from a neighbour (newer than the router's, often the
+// MaxAge copy of a flushed instance) is no origination of this router's: the
+// new instance goes out at once, as waiting could lose it when that copy
+// leaves the database first.
 bool deferred(ospfLsaT *present)
 {
-    if (present == nullptr || present->secondsInstalled >= OSPF_LSA_MIN_INTERVAL)
+    if (present == nullptr || present->neighbour != nullptr || present->secondsInstalled >= OSPF_LSA_MIN_INTERVAL)
         return false;
     const auto argument = reinterpret_cast<uintptr_t>(present);
     if (ospfEventTimeGet(OSPF_EV_LSAUPDATE, argument, ospfLsaRefreshEvent) == 0)
@@ -147,6 +151,10 @@ ospfLsaT *ospfLsaOriginate(const ospfOrigT &orig, uint32_t *flooded)
         ospfLsaFree(lsa);
         return nullptr;
     }
+    // The install carries a flushed instance's withdrawn mark over to what
+    // replaces it; a new instance of the router's own is advertised, not
+    // flooded at MaxAge as the flush was.
+    lsa->withdrawn = 0;
     if (orig.flood == 0) {
         refreshRestart(lsa, OSPF_REFRESH_NOW_TICKS);
         lsa->unchanged = 0;

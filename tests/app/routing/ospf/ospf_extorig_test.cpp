@@ -3,6 +3,7 @@
 // source lists that keep an LSA while one of its routes is left, external
 // routes only into NSSAs, and the flush of a stopped range.
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfnbr.h"
 #include "ospfrange.h"
 #include "ospfroute.h"
 
@@ -94,6 +96,10 @@ protected:
         cmdDriverDiscard();
     }
 
+    // A new source record that lives as long as the test's OSPF: the purge
+    // at teardown still finds the routes an LSA keeps as its sources.
+    sourceT &Source() { return sources_.emplace_back(); }
+
     // A static route to DEST/24 through `gateway` on vlan `vid`.
     void Route(sourceT *source, uint32_t gateway, uint32_t vid, uint32_t protocol = IP_PROTO_STATIC) const
     {
@@ -135,6 +141,7 @@ protected:
             const_cast<ospfLsaT *>(lsa)->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
     }
 
+    std::deque<sourceT> sources_;
     vlanRecordT *vlans_[2] = {};
     uint32_t ipIntIndex_[2] = {};
     ospfAreaT *area1_ = nullptr;
@@ -145,7 +152,7 @@ protected:
 TEST_F(ospfExtOrigTest, ARedistributedStaticRouteGivesAType5Lsa)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     s.ext.redistTag = 7;
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
@@ -211,7 +218,7 @@ TEST_F(ospfExtOrigTest, MetricsProtocolsAndTheReservedSetting)
         Configure("", c.general);
         // The last case but one: the reserved setting on.
         ospf_g.cfg.reservedSetting = &c == &cases[7] ? OSPF_ON : OSPF_OFF;
-        sourceT s;
+        sourceT &s = Source();
         Route(&s, GW1, c.vid, c.protocol);
         s.route.metric1 = c.routeMetric;
         ospfLsaExternalSrcRouteListAdd(&s.route);
@@ -236,7 +243,7 @@ TEST_F(ospfExtOrigTest, ANextHopOffOspfGivesForwardingAddressZero)
 {
     Configure("", "ASEXTERNAL=ON");
     EXPECT_NE(cmdDriverRun("DISABLE OSPF INTERFACE=vlan2").text(16).find("Operation successful"), std::string::npos);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW2, 2);
     EXPECT_EQ(ospfLsaExternalForwardAddrTest(&s.route), 0u);
     ospfLsaExternalSrcRouteListAdd(&s.route);
@@ -249,8 +256,8 @@ TEST_F(ospfExtOrigTest, ANextHopOffOspfGivesForwardingAddressZero)
 TEST_F(ospfExtOrigTest, TheSourceListKeepsTheLsaWhileARouteIsLeft)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT first;
-    sourceT second;
+    sourceT &first = Source();
+    sourceT &second = Source();
     Route(&first, GW1, 1);
     Route(&second, GW2, 2);
     second.route.preference = 80;
@@ -292,7 +299,7 @@ TEST_F(ospfExtOrigTest, TheSourceListKeepsTheLsaWhileARouteIsLeft)
 TEST_F(ospfExtOrigTest, AChangeWithinMinLsIntervalComesOutFiveSecondsLater)
 {
     Configure("", "ASEXTERNAL=ON");
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     ospfLsaExternalSrcRouteListAdd(&s.route);
     s.ext.redistMetric = 30;
@@ -316,7 +323,7 @@ TEST_F(ospfExtOrigTest, ExternalsIntoNssasOnlyGiveType7WithThePBit)
     Configure("STUBAREA=NSSA", "ASEXTERNAL=NSSA", false);
     ASSERT_NE(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
     ospf_g.debugBits = OSPF_DEBUG_NSSA;
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
     EXPECT_EQ(Own(OSPF_LSA_AS_EXTERNAL), nullptr);
@@ -351,7 +358,7 @@ TEST_F(ospfExtOrigTest, AnNssaBorderRouterMakesType7WithoutThePBit)
 {
     Configure("STUBAREA=NSSA", "ASEXTERNAL=ON");
     ASSERT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 2u);
     const ospfLsaT *type7 = Own(OSPF_LSA_NSSA);
@@ -375,7 +382,7 @@ TEST_F(ospfExtOrigTest, ARangeNotAdvertisedKeepsThePBitClear)
                   .text(16)
                   .find("Operation successful"),
               std::string::npos);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     ospfLsaExternalSrcRouteListAdd(&s.route);
     ASSERT_NE(Own(OSPF_LSA_NSSA), nullptr);
@@ -390,8 +397,8 @@ TEST_F(ospfExtOrigTest, ASummaryAddressGathersItsRoutes)
     EXPECT_NE(cmdDriverRun("ADD OSPF SUMMARYADDRESS=198.18.60.0 MASK=255.255.252.0 TAG=12").text(16).find(
                   "Operation successful"),
               std::string::npos);
-    sourceT a;
-    sourceT b;
+    sourceT &a = Source();
+    sourceT &b = Source();
     Route(&a, GW1, 1);
     Route(&b, GW1, 1);
     b.route.dest = ipgAddr(198, 18, 61, 0);
@@ -420,7 +427,7 @@ TEST_F(ospfExtOrigTest, AStoppedRangeFlushesItsSummaries)
     Configure("", "");
     ospfAreaT *backbone = ospfAreaFind(OSPF_AREA_BACKBONE);
     ASSERT_NE(backbone, nullptr);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW2, 2);
     ipRouteT *source = &s.route;
     ospfLsaT *summary = nullptr;
@@ -473,7 +480,7 @@ TEST_F(ospfExtOrigTest, APBitType7LsaAlwaysCarriesAForwardingAddress)
 {
     Configure("STUBAREA=NSSA", "ASEXTERNAL=ON", false);
     ASSERT_NE(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
-    sourceT s;
+    sourceT &s = Source();
     Route(&s, GW1, 1);
     EXPECT_EQ(ospfLsaExternalForwardAddrTest(&s.route), 0u) << "vlan1 is no OSPF interface here";
     EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 2u);
@@ -484,6 +491,48 @@ TEST_F(ospfExtOrigTest, APBitType7LsaAlwaysCarriesAForwardingAddress)
     EXPECT_EQ(got.forward, ipgAddr(198, 18, 2, 1));
     ASSERT_NE(Own(OSPF_LSA_AS_EXTERNAL), nullptr);
     EXPECT_EQ(Read(Own(OSPF_LSA_AS_EXTERNAL)).forward, 0u) << "a type-5 LSA keeps address 0";
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of this router's type-5 LSA that a neighbour still held (an
+// instance from before a restart) was flushed as no longer originated;
+// the route offered again at once gives a live instance with the next
+// number, flooded at its own age: the new instance is no withdrawn one.
+TEST_F(ospfExtOrigTest, AFlushedCopyOfItsOwnLsaIsReplacedAtOnceByALiveInstance)
+{
+    Configure("", "ASEXTERNAL=ON");
+    std::vector<uint8_t> bytes(OSPF_EXT_LEN, 0);
+    bytes[OSPF_LSA_OFF_OPTIONS] = OSPF_OPT_E;
+    bytes[OSPF_LSA_OFF_TYPE] = OSPF_LSA_AS_EXTERNAL;
+    ipPut32(&bytes[OSPF_LSA_OFF_LSID], DEST);
+    ipPut32(&bytes[OSPF_LSA_OFF_ADV_RTR], RID);
+    ipPut32(&bytes[OSPF_LSA_OFF_SEQ], 0x80000005);
+    ipPut16(&bytes[OSPF_LSA_OFF_LENGTH], OSPF_EXT_LEN);
+    ipPut32(&bytes[OSPF_EXT_OFF_MASK], MASK24);
+    ipPut32(&bytes[OSPF_EXT_OFF_METRIC], OSPF_EXT_E_BIT | 20);
+    ospfLsaChecksum(bytes.data() + OSPF_LSA_CHECKSUM_START, OSPF_EXT_LEN - OSPF_LSA_CHECKSUM_START,
+                    OSPF_LSA_CHECKSUM_POSITION);
+    ospfLsaT *copy = ospfLsaCreate(bytes.data(), OSPF_EXT_LEN);
+    ASSERT_NE(copy, nullptr);
+    ospfNbrT sender{};
+    copy->neighbour = &sender;
+    ASSERT_EQ(ospfLsaInstall(nullptr, copy), 0u);
+    // As the update receive does with a copy it no longer originates.
+    copy->withdrawn = 1;
+    ospfLsaFlush(copy, nullptr);
+
+    sourceT &s = Source();
+    Route(&s, GW1, 1);
+    EXPECT_EQ(ospfLsaExternalSrcRouteListAdd(&s.route), 1u);
+    const ospfLsaT *lsa = Own(OSPF_LSA_AS_EXTERNAL);
+    ASSERT_NE(lsa, nullptr) << "not held back by MinLSInterval behind the received copy";
+    EXPECT_EQ(static_cast<uint32_t>(ospfLsaSeqGet(lsa)), 0x80000006u);
+    EXPECT_EQ(lsa->withdrawn, 0u) << "a withdrawn instance would be flooded at MaxAge";
+    EXPECT_EQ(lsa->neighbour, nullptr);
+    EXPECT_EQ(Read(lsa).metric, 1u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ospflsdb.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfpkt.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
 #include "ospfstart.h"
@@ -382,6 +383,48 @@ TEST_F(ospfInterTest, ARangeAroundACalculatedNetworkFollowsItsEffect)
     ASSERT_NE(cmdDriverRun("SET OSPF RANGE=198.18.32.0 EFFECT=ADVERTISE").text(16).find("successful"),
               std::string::npos);
     EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, 0xFFFFFE00), cost2_ + 1);
+}
+
+// A route that comes back after its flushed summary left the database:
+// the summary is made again, and when r1 answers with the flushed
+// instance it still holds (a higher sequence number, MaxAge), a newer
+// instance follows at once, not after the flushed copy has aged out.
+TEST_F(ospfInterTest, ARouteThatComesBackAfterItsSummaryWasFlushedIsSummarisedAgainAtOnce)
+{
+    Configure();
+    ospfRouteCalculate();
+    ASSERT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24), cost2_ + 1);
+    Tick(10 * OSPF_LSA_MIN_INTERVAL);
+
+    Install(area1_, RouterLsa(R2, 0, {{R2_ADDR, R2_ADDR, OSPF_LINK_TRANSIT, 1}}, ++r2Seq_));
+    ospfRouteCalculate();
+    ospfLsaT *flushed = ospfLsaLookupNet(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24, RID);
+    ASSERT_NE(flushed, nullptr);
+    ASSERT_EQ(ospfLsaAgeOf(ospfLsaAgeGet(flushed)), OSPF_LSA_MAX_AGE);
+    // r1's copy of the flushed instance, as it will send it back.
+    std::vector<uint8_t> held(ospfLsaData(flushed), ospfLsaData(flushed) + ospfLsaLengthGet(flushed));
+    // r1 acknowledges it: every entry of it leaves the retransmission lists.
+    for (ospfNbrT *nbr = ospfNbrList_g; nbr != nullptr; nbr = nbr->globalNext)
+        while (ospfNrlAckReceived(nbr, held.data()) != 0)
+            continue;
+    Tick(20);
+    ASSERT_EQ(ospfLsaLookupNet(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24, RID), nullptr) << "left the database";
+
+    R2Lsa(0);
+    ospfRouteCalculate();
+    Tick(2);
+    ASSERT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24), cost2_ + 1) << "made again";
+
+    std::vector<uint8_t> body(4, 0);
+    ipPut32(body.data(), 1);
+    body.insert(body.end(), held.begin(), held.end());
+    const ospfIfT *ifc = ospfIfFind(ipIfIdVlan(1), 0, 0);
+    Deliver(ospfTestDatagram(ospfTestPacket(OSPF_PKT_LSU, body, R1), R1_ADDR, OSPF_ALL_SPF_ROUTERS), ifc->ipIntIndex);
+    Tick(2);
+    const ospfLsaT *now = ospfLsaLookupNet(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24, RID);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(Summary(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24), cost2_ + 1);
+    EXPECT_GT(ospfLsaSeqGet(now), static_cast<int32_t>(ipGet32(held.data() + OSPF_LSA_OFF_SEQ)));
 }
 
 // Area 1 has transit capability (r2 ends a virtual link and is a border
