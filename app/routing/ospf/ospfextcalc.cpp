@@ -3,8 +3,6 @@
 // preferences that decide it against the destination's present route.
 #include "ospfextcalc.h"
 
-#include <array>
-
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgutl.h"
@@ -19,9 +17,6 @@
 namespace {
 
 constexpr uint32_t PATHS_INTERNAL = OSPF_PATH_INTRA | OSPF_PATH_INTER;
-constexpr uint32_t PATHS_EXTERNAL = OSPF_PATH_EXT1 | OSPF_PATH_EXT2;
-// More routes than one destination's equal-cost set can hold.
-constexpr uint32_t DEST_ROUTES_MAX = 64;
 
 // What one LSA offers for its destination.
 struct offerT {
@@ -144,9 +139,9 @@ bool forwardPath(const offerT &offer, ospfVertexT *vertex, uint32_t *cost)
     return false;
 }
 
-// RFC 3101 2.5 (3): a border router leaves a type-7 default without the P
-// bit, from another border router of the NSSA, or of an NSSA that takes no
-// summaries, uncalculated.
+// A border router leaves a type-7 default uncalculated without the P bit,
+// from another border router of the NSSA, or in an NSSA that takes no
+// summaries.
 bool defaultRefused(const offerT &offer)
 {
     if (offer.type != OSPF_LSA_NSSA || ospfLsaIdGet(offer.lsa) != 0 || !isBorderRouter())
@@ -158,7 +153,7 @@ bool defaultRefused(const offerT &offer)
     return refused;
 }
 
-// Step 1 to 4: false when the LSA gives no route; else its cost and next hops.
+// False when the LSA gives no route; else its cost and next hops.
 bool offerPrice(offerT *offer, ospfVertexT *vertex)
 {
     const uint32_t metric = ospfExtMetricOf(offer->body.metricWord);
@@ -248,7 +243,7 @@ verdictT tieBreak(const offerT &offer, const ipRouteT *present)
     return verdictT::JOIN;
 }
 
-// Step 5 against a present route of the destination.
+// The LSA's offer against a present route of the destination.
 verdictT compare(const offerT &offer, const ipRouteT *present)
 {
     const ospfRouteExtT *ext = ospfRouteExtOf(present);
@@ -287,21 +282,21 @@ void displace(const ipRouteT *present)
     ospfLsaT *presentLsa = ospfExtRouteLsa(present);
     if (presentLsa != nullptr && ospfExtIsOwn(presentLsa) == 0)
         presentLsa->route = nullptr;
-    std::array<ipRouteT *, DEST_ROUTES_MAX> routes{};
+    ospfExtRoutesT routes{};
     uint32_t count = 0;
     const ipRouteTempListT *held = ipRouteCollect(present->dest, present->mask, OSPF_ROUTE_PROTOCOL);
-    for (uint32_t i = 0; held != nullptr && i < held->count && count < DEST_ROUTES_MAX; ++i)
+    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_EXT_DEST_ROUTES_MAX; ++i)
         routes[count++] = held->routes[i];
     for (uint32_t i = 0; i < count; ++i) {
         ospfRouteExtT *ext = ospfRouteExtOf(routes[i]);
-        if (!confirmed(ext) || (ext->pathType & PATHS_EXTERNAL) == 0)
+        if (!confirmed(ext) || (ext->pathType & OSPF_EXT_PATHS) == 0)
             continue;
         ospfNssaTranslationDetach(routes[i]);
         ext->state = OSPF_ROUTE_UNCONFIRMED;
     }
 }
 
-// Step 6: one route per next hop, handed to the route table; a present
+// One route per next hop, handed to the route table; a present
 // record of the same next hop keeps its translation.
 ipRouteT *routesMake(const offerT &offer, const ospfVertexT *vertex)
 {

@@ -8,12 +8,16 @@
 #include <cstdint>
 
 #include "ospfmain.h"
+#include "ospfroute.h"
 
 struct ospfAreaT;
 struct ospfLsaT;
 struct ipRouteT;
 struct ospfVertexT;
 struct ospfRangeT;
+
+// The path types of external routes.
+inline constexpr uint32_t OSPF_EXT_PATHS = OSPF_PATH_EXT1 | OSPF_PATH_EXT2;
 
 // The route of one type-5 LSA (area none) or type-7 LSA of the NSSA, made
 // with the next hops gathered in the temporary vertex and compared with the
@@ -40,11 +44,14 @@ uint32_t ospfExtIsOwn(const ospfLsaT *lsa);
 // 1 when the LSA's age is MaxAge.
 uint32_t ospfExtIsMaxAge(const ospfLsaT *lsa);
 
+// The routes of one destination copied out of the route table's shared
+// list (the calls made on them may collect again); more than one
+// destination's equal-cost set can hold.
+inline constexpr uint32_t OSPF_EXT_DEST_ROUTES_MAX = 64;
+using ospfExtRoutesT = std::array<ipRouteT *, OSPF_EXT_DEST_ROUTES_MAX>;
 // The routes of this calculation made from a type-7 LSA of an NSSA (one
-// per next hop), copied out of the route table's shared list.
-inline constexpr uint32_t OSPF_NSSA_LSA_ROUTES_MAX = 64;
-using ospfNssaRoutesT = std::array<ipRouteT *, OSPF_NSSA_LSA_ROUTES_MAX>;
-uint32_t ospfNssaLsaRoutes(const ospfLsaT *lsa, ospfNssaRoutesT *routes);
+// per next hop).
+uint32_t ospfNssaLsaRoutes(const ospfLsaT *lsa, ospfExtRoutesT *routes);
 
 // The received LSA an external route was calculated from (type 7 in the
 // route's NSSA, else type 5), or none.

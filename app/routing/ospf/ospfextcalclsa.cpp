@@ -32,7 +32,7 @@ uint32_t ospfExtIsMaxAge(const ospfLsaT *lsa)
 ospfLsaT *ospfExtRouteLsa(const ipRouteT *route)
 {
     const ospfRouteExtT *ext = ospfRouteExtOf(route);
-    if (ext == nullptr || (ext->pathType & (OSPF_PATH_EXT1 | OSPF_PATH_EXT2)) == 0)
+    if (ext == nullptr || (ext->pathType & OSPF_EXT_PATHS) == 0)
         return nullptr;
     if (ext->areaId == OSPF_AREA_BACKBONE)
         return ospfLsaLookupNet(nullptr, OSPF_LSA_AS_EXTERNAL, route->dest, route->mask, ext->origRouter);
@@ -42,17 +42,17 @@ ospfLsaT *ospfExtRouteLsa(const ipRouteT *route)
     return ospfLsaLookupNet(area, OSPF_LSA_NSSA, route->dest, route->mask, ext->origRouter);
 }
 
-uint32_t ospfNssaLsaRoutes(const ospfLsaT *lsa, ospfNssaRoutesT *routes)
+uint32_t ospfNssaLsaRoutes(const ospfLsaT *lsa, ospfExtRoutesT *routes)
 {
     ospfExtBodyT body{};
     if (lsa->area == nullptr || ospfExtBodyGet(lsa, &body) == 0)
         return 0;
     uint32_t count = 0;
     const ipRouteTempListT *held = ipRouteCollect(ospfLsaIdGet(lsa) & body.mask, body.mask, OSPF_ROUTE_PROTOCOL);
-    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_NSSA_LSA_ROUTES_MAX; ++i) {
+    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_EXT_DEST_ROUTES_MAX; ++i) {
         ipRouteT *route = held->routes[i];
         const ospfRouteExtT *ext = ospfRouteExtOf(route);
-        if (ext != nullptr && (ext->pathType & (OSPF_PATH_EXT1 | OSPF_PATH_EXT2)) != 0 &&
+        if (ext != nullptr && (ext->pathType & OSPF_EXT_PATHS) != 0 &&
             ext->state != OSPF_ROUTE_UNCONFIRMED && ext->areaId == lsa->area->cfg.areaId &&
             ext->origRouter == ospfLsaAdvRtrGet(lsa))
             (*routes)[count++] = route;

@@ -3,8 +3,6 @@
 // the routes not confirmed again taken away.
 #include "ospfextcalc.h"
 
-#include <array>
-
 #include "ipgroute.h"
 #include "ospfarea.h"
 #include "ospfextcalcint.h"
@@ -16,11 +14,8 @@
 
 namespace {
 
-constexpr uint32_t PATHS_EXTERNAL = OSPF_PATH_EXT1 | OSPF_PATH_EXT2;
 // The task yields once this many LSAs of a pass are done.
 constexpr uint32_t LSAS_PER_YIELD = 64;
-// More routes than one destination's equal-cost set can hold.
-constexpr uint32_t DEST_ROUTES_MAX = 64;
 
 // Which LSAs a pass calculates.
 struct scopeT {
@@ -41,7 +36,7 @@ bool inScope(const scopeT &scope, const ospfLsaT *lsa)
 uint32_t unconfirm(ipRouteT *route, uintptr_t)
 {
     ospfRouteExtT *ext = ospfRouteExtOf(route);
-    if (ext == nullptr || (ext->pathType & PATHS_EXTERNAL) == 0)
+    if (ext == nullptr || (ext->pathType & OSPF_EXT_PATHS) == 0)
         return 0;
     ext->prevCost = route->metric1;
     ext->prevCost2 = route->metric2;
@@ -53,43 +48,52 @@ uint32_t unconfirm(ipRouteT *route, uintptr_t)
 
 // The destination's external routes, copied out of the route table's
 // shared list (the calls on them may collect again).
-uint32_t destinationRoutes(uint32_t net, uint32_t mask, std::array<ipRouteT *, DEST_ROUTES_MAX> *routes)
+uint32_t destinationRoutes(uint32_t net, uint32_t mask, ospfExtRoutesT *routes)
 {
     uint32_t count = 0;
     const ipRouteTempListT *held = ipRouteCollect(net, mask, OSPF_ROUTE_PROTOCOL);
-    for (uint32_t i = 0; held != nullptr && i < held->count && count < DEST_ROUTES_MAX; ++i) {
+    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_EXT_DEST_ROUTES_MAX; ++i) {
         const ospfRouteExtT *ext = ospfRouteExtOf(held->routes[i]);
-        if (ext != nullptr && (ext->pathType & PATHS_EXTERNAL) != 0)
+        if (ext != nullptr && (ext->pathType & OSPF_EXT_PATHS) != 0)
             (*routes)[count++] = held->routes[i];
     }
     return count;
 }
 
-// Step 2 for one destination: false when an internal route holds it.
+// One destination's external routes unconfirmed: false when an internal
+// route holds it.
 bool destinationUnconfirm(uint32_t net, uint32_t mask)
 {
     const ipRouteT *present = ospfRouteFind(net, mask, OSPF_PATH_ALL);
     const ospfRouteExtT *ext = ospfRouteExtOf(present);
-    if (ext != nullptr && (ext->pathType & PATHS_EXTERNAL) == 0)
+    if (ext != nullptr && (ext->pathType & OSPF_EXT_PATHS) == 0)
         return false;
-    std::array<ipRouteT *, DEST_ROUTES_MAX> routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = destinationRoutes(net, mask, &routes);
     for (uint32_t i = 0; i < count; ++i)
         unconfirm(routes[i], 0);
     return true;
 }
 
-// Step 5: the end of the calculation for the destination's external routes
+// The end of the calculation for the destination's external routes
 // (those left unconfirmed are deleted with their translations).
 void destinationFinish(uint32_t net, uint32_t mask)
 {
-    std::array<ipRouteT *, DEST_ROUTES_MAX> routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = destinationRoutes(net, mask, &routes);
     for (uint32_t i = 0; i < count; ++i)
         ospfRouteChangeEventCallback(routes[i], 0);
 }
 
-uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument) { return ospfRouteChangeEventCallback(route, argument); }
+// The walk also hands over the border-router routes, which this pass
+// leaves alone.
+uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument)
+{
+    const ospfRouteExtT *ext = ospfRouteExtOf(route);
+    if (ext == nullptr || (ext->pathType & OSPF_EXT_PATHS) == 0)
+        return 0;
+    return ospfRouteChangeEventCallback(route, argument);
+}
 
 // The LSAs of one table in the scope: their old route pointers go (each
 // gets one again when its route wins), then each is calculated.
@@ -128,7 +132,7 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
     return made;
 }
 
-// Step 3: the AS-external table, then every NSSA's type-7 LSAs.
+// The AS-external table, then every NSSA's type-7 LSAs.
 uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
 {
     uint32_t done = 0;
@@ -159,7 +163,7 @@ uint32_t ospfExternalRoutes(uint32_t destination, uint32_t mask, ospfLsaT *lsa, 
     const scopeT scope{all != 0 || destination == OSPF_EXT_ALL_DESTINATIONS ? 1u : 0u, destination & mask, mask};
     if (recalculate != 0) {
         if (scope.all != 0)
-            ospfRouteTraverse(unconfirm, PATHS_EXTERNAL, 0);
+            ospfRouteTraverse(unconfirm, OSPF_EXT_PATHS, 0);
         else if (!destinationUnconfirm(scope.net, scope.mask))
             return 0;
     }
@@ -179,7 +183,7 @@ uint32_t ospfExternalRoutes(uint32_t destination, uint32_t mask, ospfLsaT *lsa, 
     }
     if (recalculate != 0) {
         if (scope.all != 0)
-            ospfRouteTraverse(endOfCalculation, PATHS_EXTERNAL, 0);
+            ospfRouteTraverse(endOfCalculation, OSPF_EXT_PATHS, 0);
         else
             destinationFinish(scope.net, scope.mask);
     }

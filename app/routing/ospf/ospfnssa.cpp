@@ -40,7 +40,7 @@ void listEmpty(utlListT list)
 // back.
 void translationsWithdraw(const ospfLsaT *lsa)
 {
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = ospfNssaLsaRoutes(lsa, &routes);
     for (uint32_t i = 0; i < count; ++i)
         if (ospfRouteExtOf(routes[i])->translatedLsId != OSPF_EXT_NOT_TRANSLATED)
@@ -65,7 +65,7 @@ bool translationCurrent(const ospfLsaT *type7)
         return false;
     ospfNssaDebug("\r\nNSSA DEBUG: Type 7 matched existing Type 5. No action LSA id:%I RoutePt:%x", lsId, 0u,
                   ospfNssaPtr(type7->route), 8u);
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = ospfNssaLsaRoutes(type7, &routes);
     for (uint32_t i = 0; i < count; ++i) {
         ospfRouteExtT *ext = ospfRouteExtOf(routes[i]);
@@ -79,7 +79,8 @@ bool translationCurrent(const ospfLsaT *type7)
     return true;
 }
 
-// Step 2 and 3 for one listed LSA; 1 when a type-5 LSA was originated.
+// One listed LSA, through its range or alone; 1 when a type-5 LSA was
+// originated.
 uint32_t translateOne(ospfAreaT *area, ospfLsaT *lsa)
 {
     const uint32_t lsId = ospfLsaIdGet(lsa);
@@ -108,7 +109,7 @@ uint32_t translateOne(ospfAreaT *area, ospfLsaT *lsa)
     return ospfMakeExternalNssaLSA(lsa, nullptr);
 }
 
-// Step 1: the LSAs to translate; the others give their translations back.
+// The LSAs to translate; the others give their translations back.
 void pendingList(ospfAreaT *area, ospfLsaT *single)
 {
     listEmpty(pending_f);

@@ -28,7 +28,7 @@ bool inRange(const ospfRangeT *range, const ospfLsaT *lsa, const ospfExtBodyT &b
 // Link State ID; a route translated into another type-5 LSA leaves it first.
 void sourcesJoin(ospfLsaT *type5, uint32_t lsId, const ospfLsaT *type7)
 {
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     const uint32_t count = ospfNssaLsaRoutes(type7, &routes);
     for (uint32_t i = 0; i < count; ++i) {
         ospfRouteExtT *ext = ospfRouteExtOf(routes[i]);
@@ -63,7 +63,7 @@ void sourcesJoinAll(ospfLsaT *type5, uint32_t lsId, ospfAreaT *area, const ospfR
 // the range: what the new type-5 LSA shows as its source.
 ipRouteT *firstSource(ospfAreaT *area, const ospfRangeT *range, const ospfLsaT *single)
 {
-    ospfNssaRoutesT routes{};
+    ospfExtRoutesT routes{};
     if (range == nullptr)
         return ospfNssaLsaRoutes(single, &routes) != 0 ? routes[0] : nullptr;
     ospfLsdbTableT *table = ospfLsdbTableOf(area, OSPF_LSA_NSSA);

@@ -15,6 +15,7 @@
 #include "ospfarea.h"
 #include "ospfext.h"
 #include "ospfextcalc.h"
+#include "ospfflood.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
@@ -313,6 +314,25 @@ TEST_F(ospfExtCalcTest, OneDestinationIsCalculatedAgainWhenItsLsaChanges)
         EXPECT_EQ(ospfRouteExtOf(route)->pathType, OSPF_PATH_INTRA);
 }
 
+// Every destination calculated again on its own: the route whose LSA reached
+// MaxAge goes, the others and the routes to the AS boundary routers stay.
+TEST_F(ospfExtCalcTest, EveryDestinationIsCalculatedAgainWithoutTheTrees)
+{
+    Configure("");
+    ospfLsaT *gone = External({OSPF_LSA_AS_EXTERNAL, DEST, MASK24, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, 20, 0, 0, OSPF_OPT_E});
+    ospfRouteCalculate();
+    ASSERT_EQ(Routes(DEST, MASK24).size(), 1u);
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    const ipRouteT *kept = Routes(NSSA_DEST, MASK24)[0];
+    MaxAge(gone);
+    EXPECT_EQ(ospfExternalRoutes(OSPF_EXT_ALL_DESTINATIONS, 0, nullptr, 1, 1), 2u);
+    EXPECT_TRUE(Routes(DEST, MASK24).empty());
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    EXPECT_EQ(Routes(NSSA_DEST, MASK24)[0], kept) << "the same record, confirmed again";
+    EXPECT_NE(ospfBorderRouteFind(ospfAsbrRoutes_g, R1, 0), nullptr);
+}
+
 // A type-5 LSA whose length holds no external body, or whose mask is not
 // contiguous, gives no route, and the calculation goes on with the others.
 TEST_F(ospfExtCalcTest, AMalformedExternalLsaIsSkipped)
@@ -362,13 +382,14 @@ TEST_F(ospfExtCalcTest, TheBetterLsaOfADestinationGivesItsRoute)
         ospfRouteCalculate();
         ospf_g.debugBits = 0;
         const std::string debug = cmdDriverCollect().text(16);
-        if (c.metric5 == c.metric7)
+        if (c.metric5 == c.metric7) {
             EXPECT_NE(debug.find(c.options7 != 0 ? "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA with Pbit better - "
                                                    "replacing existing Type 5 with: LSA:198.18.62.0"
                                                  : "\r\nNSSA DEBUG: ospfExternal: Type 7 LSA no Pbit - existing "
                                                    "Type 5 is better: LSA:198.18.62.0 "),
                       std::string::npos)
                 << debug;
+        }
         const std::vector<ipRouteT *> routes = Routes(NSSA_DEST, MASK24);
         ASSERT_EQ(routes.size(), 1u);
         const ospfRouteExtT *ext = ospfRouteExtOf(routes[0]);
@@ -428,10 +449,22 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
+        cmdDriverDiscard();
+        ospf_g.debugBits = OSPF_DEBUG_NSSA;
         ospfLsaT *lsa7 = External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, c.forward, 9, c.options});
         ospfRouteCalculate();
+        ospf_g.debugBits = 0;
+        const std::string debug = cmdDriverCollect().text(16);
         ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
         const ospfLsaT *lsa5 = Own5(NSSA_DEST);
+        for (const char *line : {"\r\nNSSA DEBUG: ospfRouteTranslateNssa rangePt == NULL for LSA:198.18.62.0",
+                                 "\r\nNSSA DEBUG: translating... 4.1 step 2, LSA id:198.18.62.0 routePt:",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA creating Type:5 LSA id:198.18.62.0",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA Translated flag set - LSA id:198.18.62.0 "
+                                 "route:198.18.62.0",
+                                 "\r\nNSSA DEBUG: ospfMakeExternalNssaLSA flooding Type 5 LSA id:198.18.62.0 to all "
+                                 "areas"})
+            EXPECT_EQ(debug.find(line) != std::string::npos, c.translated) << line << "\nin:" << debug;
         if (!c.translated) {
             EXPECT_EQ(lsa5, nullptr);
             EXPECT_EQ(ospfRouteExtOf(Routes(NSSA_DEST, MASK24)[0])->translatedLsId, OSPF_EXT_NOT_TRANSLATED);
@@ -456,23 +489,59 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
         ASSERT_NE(Own5(NSSA_DEST), nullptr);
         EXPECT_EQ(ospfLsaSeqGet(Own5(NSSA_DEST)), sequence);
 
+        // Its refresh translates it again: the next instance, still a translation.
+        Age(NSSA_DEST);
+        ospfLsaRefreshEvent(reinterpret_cast<uintptr_t>(Own5(NSSA_DEST)), OSPF_EV_REFRESHLSA);
+        ASSERT_NE(Own5(NSSA_DEST), nullptr);
+        EXPECT_EQ(ospfLsaSeqGet(Own5(NSSA_DEST)), sequence + 1);
+        EXPECT_EQ(Own5(NSSA_DEST)->translation, 1u);
+        EXPECT_EQ(Word(Own5(NSSA_DEST), OSPF_EXT_OFF_FORWARD), R2_ADDR);
+
         // The type-7 LSA flushed: route and translation go.
         Age(NSSA_DEST);
         MaxAge(lsa7);
+        cmdDriverDiscard();
+        ospf_g.debugBits = OSPF_DEBUG_NSSA;
         ospfRouteCalculate();
+        ospf_g.debugBits = 0;
+        EXPECT_NE(cmdDriverCollect().text(16).find("\r\nNSSA DEBUG: ospfRouteDeleteTranslatedLsa Setting type 5 to maxage"),
+                  std::string::npos);
         EXPECT_TRUE(Routes(NSSA_DEST, MASK24).empty());
         EXPECT_EQ(Own5(NSSA_DEST), nullptr);
         ospfLsaRemove(lsa7);
     }
 
-    // Translation stops: the translations of the area are flushed.
+    // A disabled translator translates nothing; enabled, it translates at once.
     Age(NSSA_DEST);
+    area1_->nssaTranslatorState = OSPF_NSSA_DISABLED;
     External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, R2_ADDR, 0, OSPF_OPT_NP});
     ospfRouteCalculate();
+    ASSERT_EQ(Routes(NSSA_DEST, MASK24).size(), 1u);
+    EXPECT_EQ(Own5(NSSA_DEST), nullptr);
+    area1_->nssaTranslatorState = OSPF_NSSA_ENABLED;
+    EXPECT_EQ(ospfAreaNssaStartTranslating(area1_), 1u);
     ASSERT_NE(Own5(NSSA_DEST), nullptr);
+
+    // Translation stops: the translations of the area are flushed.
     EXPECT_EQ(ospfAreaNssaStopTranslating(area1_), 1u);
     EXPECT_EQ(Own5(NSSA_DEST), nullptr);
     EXPECT_EQ(ospfRouteExtOf(Routes(NSSA_DEST, MASK24)[0])->translatedLsId, OSPF_EXT_NOT_TRANSLATED);
+}
+
+// A better type-5 LSA arriving takes the destination from a translated
+// type-7 route: the translation goes with that route.
+TEST_F(ospfExtCalcTest, ATranslationGoesWhenItsRouteLosesTheDestination)
+{
+    Configure("STUBAREA=NSSA NSSATRANSLATOR=ALWAYS");
+    External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, R2_ADDR, 0, OSPF_OPT_NP});
+    ospfRouteCalculate();
+    ASSERT_NE(Own5(NSSA_DEST), nullptr);
+    Age(NSSA_DEST);
+    External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, 5, 0, 0, OSPF_OPT_E});
+    const std::vector<ipRouteT *> routes = Routes(NSSA_DEST, MASK24);
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(ospfRouteExtOf(routes[0])->origRouter, R1) << "type 1 before type 2";
+    EXPECT_EQ(Own5(NSSA_DEST), nullptr) << "the translation is flushed";
 }
 
 // The type-7 LSAs inside an NSSA range translate into one type-5 LSA for
@@ -568,8 +637,9 @@ TEST_F(ospfExtCalcTest, AType7DefaultOnABorderRouter)
         ospfRouteCalculate();
         const std::vector<ipRouteT *> routes = Routes(0, 0);
         EXPECT_EQ(routes.size(), c.routed ? 1u : 0u);
-        if (c.routed && !routes.empty())
+        if (c.routed && !routes.empty()) {
             EXPECT_EQ(routes[0]->nextHop, R2_ADDR);
+        }
         Command("PURGE OSPF");
     }
 }
