@@ -211,6 +211,10 @@ void ospfLsaFlush(ospfLsaT *lsa, ospfAreaT *area)
 {
     uint32_t floodedBack = 0;
     lsa->route = nullptr;
+    // The instance being flushed replaces the one the neighbours still have
+    // to acknowledge: one entry per neighbour, cleared by the acknowledgement
+    // of the MaxAge copy.
+    ospfNrlRemoveLsa(area, lsa);
     ospfLsaAgeSet(lsa, OSPF_LSA_MAX_AGE);
     lsa->unchanged = 0;
     ospfFloodLsa(area, nullptr, lsa, &floodedBack, nullptr);

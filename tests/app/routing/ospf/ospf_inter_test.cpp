@@ -262,6 +262,13 @@ TEST_F(ospfInterTest, ASummaryGivesAnInterAreaRouteButNeverReplacesAnIntraAreaOn
     routes = Routes(NET40, MASK24);
     ASSERT_EQ(routes.size(), 1u);
     EXPECT_EQ(ospfRouteExtOf(routes[0])->state, OSPF_ROUTE_CONFIRMED);
+
+    // r1 as AS boundary router too: area 1 gets a type-4 summary of it.
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, R1, HOST), -1);
+    R1Lsa(OSPF_RTR_FLAG_B | OSPF_RTR_FLAG_E, true);
+    ospfRouteCalculate();
+    EXPECT_EQ(Summary(area1_, OSPF_LSA_AS_SUMMARY, R1, HOST), cost1_);
+    EXPECT_EQ(Summary(backbone_, OSPF_LSA_AS_SUMMARY, R1, HOST), -1);
 }
 
 // A summary changed or withdrawn on its own: the incremental step follows
@@ -403,10 +410,10 @@ TEST_F(ospfInterTest, ARouteThatComesBackAfterItsSummaryWasFlushedIsSummarisedAg
     ASSERT_EQ(ospfLsaAgeOf(ospfLsaAgeGet(flushed)), OSPF_LSA_MAX_AGE);
     // r1's copy of the flushed instance, as it will send it back.
     std::vector<uint8_t> held(ospfLsaData(flushed), ospfLsaData(flushed) + ospfLsaLengthGet(flushed));
-    // r1 acknowledges it: every entry of it leaves the retransmission lists.
-    for (ospfNbrT *nbr = ospfNbrList_g; nbr != nullptr; nbr = nbr->globalNext)
-        while (ospfNrlAckReceived(nbr, held.data()) != 0)
-            continue;
+    // r1 acknowledges the MaxAge copy: nothing of it is left to retransmit.
+    ospfNbrT *r1 = ospfIfFind(ipIfIdVlan(1), 0, 0)->nbrList;
+    ASSERT_EQ(ospfNrlAckReceived(r1, held.data()), 1u);
+    EXPECT_EQ(ospfNrlHoldsLsa(flushed), 0u);
     Tick(20);
     ASSERT_EQ(ospfLsaLookupNet(backbone_, OSPF_LSA_SUMMARY, NET32, MASK24, RID), nullptr) << "left the database";
 
