@@ -528,6 +528,22 @@ TEST_F(ospfExtCalcTest, ATranslatorMakesAType5LsaFromAType7Lsa)
     EXPECT_EQ(ospfRouteExtOf(Routes(NSSA_DEST, MASK24)[0])->translatedLsId, OSPF_EXT_NOT_TRANSLATED);
 }
 
+// A better type-5 LSA arriving takes the destination from a translated
+// type-7 route: the translation goes with that route.
+TEST_F(ospfExtCalcTest, ATranslationGoesWhenItsRouteLosesTheDestination)
+{
+    Configure("STUBAREA=NSSA NSSATRANSLATOR=ALWAYS");
+    External({OSPF_LSA_NSSA, NSSA_DEST, MASK24, R2, E2 | 20, R2_ADDR, 0, OSPF_OPT_NP});
+    ospfRouteCalculate();
+    ASSERT_NE(Own5(NSSA_DEST), nullptr);
+    Age(NSSA_DEST);
+    External({OSPF_LSA_AS_EXTERNAL, NSSA_DEST, MASK24, R1, 5, 0, 0, OSPF_OPT_E});
+    const std::vector<ipRouteT *> routes = Routes(NSSA_DEST, MASK24);
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(ospfRouteExtOf(routes[0])->origRouter, R1) << "type 1 before type 2";
+    EXPECT_EQ(Own5(NSSA_DEST), nullptr) << "the translation is flushed";
+}
+
 // The type-7 LSAs inside an NSSA range translate into one type-5 LSA for
 // the range: type 2 with the highest type-2 metric + 1, or type 1 with the
 // highest type-1 metric; a range not advertised translates nothing.
