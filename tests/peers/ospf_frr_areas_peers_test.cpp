@@ -56,24 +56,10 @@ protected:
             return ::testing::AssertionFailure() << "no veth in host " << h;
         return Host(h).AddressAdd("s0", cidr);
     }
-    // The LSAs of the frr display, one text each (from "LS age:" on).
-    static std::vector<std::string> Lsas(const std::string &display)
-    {
-        std::vector<std::string> lsas;
-        for (size_t at = display.find("LS age:"); at != std::string::npos;) {
-            const size_t next = display.find("LS age:", at + 1);
-            lsas.push_back(display.substr(at, next == std::string::npos ? next : next - at));
-            at = next;
-        }
-        return lsas;
-    }
     // The summary-LSA r3 holds for that network from the unit; empty when none.
     std::string Summary(const std::string &network)
     {
-        for (const std::string &lsa : Lsas(OspfFrrVtysh(Router(1), "show ip ospf database summary")))
-            if (has(lsa, "Link State ID: " + network + " ") && has(lsa, "Advertising Router: " + OSPF_UNIT_ID))
-                return lsa;
-        return "";
+        return OspfFrrLsa(OspfFrrVtysh(Router(1), "show ip ospf database summary"), network, OSPF_UNIT_ID);
     }
     // Boots the unit with r1 on vlan1 (redistributing 198.18.60.0/24) and
     // r3 on vlan2, area 1 of the unit given by `area` ("stubarea=on
@@ -191,7 +177,6 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 // once the route calculation finds its far end.
 TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
 {
-    GTEST_SKIP() << "needs the route calculation, which is not built yet";
     ASSERT_NO_FATAL_FAILURE(Boot("stubarea=off", ""));
     ospfFrrT &r3 = Router(1);
     ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));

@@ -180,6 +180,29 @@ inline std::vector<std::vector<std::string>> OspfRows(const std::string &text)
     return rows;
 }
 
+// The LSAs of an frr database display, one text each (from "LS age:" on).
+inline std::vector<std::string> OspfFrrLsas(const std::string &display)
+{
+    std::vector<std::string> lsas;
+    for (size_t at = display.find("LS age:"); at != std::string::npos;) {
+        const size_t next = display.find("LS age:", at + 1);
+        lsas.push_back(display.substr(at, next == std::string::npos ? next : next - at));
+        at = next;
+    }
+    return lsas;
+}
+
+// The LSA of the frr database display for that Link State ID from that
+// advertising router, not yet aged out; empty when none.
+inline std::string OspfFrrLsa(const std::string &display, const std::string &id, const std::string &router)
+{
+    for (const std::string &lsa : OspfFrrLsas(display))
+        if (FrontHostsHas(lsa, "Link State ID: " + id + " ") && FrontHostsHas(lsa, "Advertising Router: " + router) &&
+            !FrontHostsHas(lsa, "LS age: 3600"))
+            return lsa;
+    return "";
+}
+
 // A neighbour as frr's `show ip ospf neighbor` lists it: state ("Full/DR"),
 // empty when not listed, and its retransmission list length (RXmtL).
 struct ospfFrrNbrT {

@@ -3,12 +3,7 @@
 #include "ipgroute.h"
 #include "ospf.h"
 #include "ospfmain.h"
-
-namespace {
-
-constexpr uint32_t PATH_TYPE_MASK = 0xF;
-
-}  // namespace
+#include "ospfroute.h"
 
 uint32_t ospfEnabledGet() { return ospfIsEnabled(); }
 
@@ -16,7 +11,6 @@ uint32_t ospfRipExportGet() { return ospfRipExport(); }
 
 uint32_t ospfRoutePathTypeGet(const ipRouteT *route)
 {
-    if (route == nullptr || route->ospfInfo == nullptr)
-        return 0;
-    return *static_cast<const uint32_t *>(route->ospfInfo) & PATH_TYPE_MASK;
+    const ospfRouteExtT *ext = ospfRouteExtOf(route);
+    return ext != nullptr ? ext->pathType & OSPF_PATH_ALL : 0;
 }

@@ -8,6 +8,8 @@
 #include "ospfflood.h"
 #include "ospfmain.h"
 #include "ospfrange.h"
+#include "ospfroute.h"
+#include "ospfspf.h"
 #include "utlfree.h"
 #include "utlmsg.h"
 
@@ -22,8 +24,6 @@ constexpr uint32_t DEFAULT_STUB_METRIC = 1;
 // The LS types an area keeps tables for.
 constexpr uint32_t AREA_TYPES[] = {OSPF_LSA_ROUTER, OSPF_LSA_NETWORK, OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY,
                                    OSPF_LSA_NSSA};
-
-utlFreeListT bdrRoutes_f;
 
 uint32_t rangeMaskOrder_f(uintptr_t key, uintptr_t item)
 {
@@ -67,7 +67,7 @@ bool areaInit_f(ospfAreaT *area)
     area->workFifo = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
     area->workFifoEq = utlListCreate(UTL_LIST_FRONT, utlListMatchDefault, nullptr);
     area->rangesByMask = utlListCreate(UTL_LIST_SORTED, nullptr, rangeMaskOrder_f);
-    area->bdrRoutes = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
+    area->bdrRoutes = ospfBorderRouteListCreate();
     if (area->workFifo == nullptr || area->workFifoEq == nullptr || area->rangesByMask == nullptr ||
         area->bdrRoutes == nullptr) {
         return false;
@@ -201,27 +201,11 @@ uint32_t ospfAreaDelete(ospfAreaT *area)
     return 0;
 }
 
-void ospfAreaBdrRouteAdd(ospfAreaT *area, uint32_t routerId, uint32_t valid, ipRouteT *route)
-{
-    if (bdrRoutes_f.magic == 0) {
-        utlFreeListCreate(&bdrRoutes_f, sizeof(ospfAreaBdrRouteT));
-    }
-    auto *entry = static_cast<ospfAreaBdrRouteT *>(utlFreeListGetZeroed(&bdrRoutes_f));
-    if (entry == nullptr) {
-        return;
-    }
-    entry->routerId = routerId;
-    entry->valid = valid;
-    entry->route = route;
-    utlListAppendTail(area->bdrRoutes, reinterpret_cast<uintptr_t>(entry));
-}
-
 void ospfAreaClear(ospfAreaT *area)
 {
     ospfAreaCheck(area);
-    while (uintptr_t entry = utlListRemoveFirst(area->bdrRoutes)) {
-        utlFreeListPut(&bdrRoutes_f, reinterpret_cast<void *>(entry));
-    }
+    ospfBorderRoutesAreaClear(area);
+    ospfSpfAreaRelease(area);
     for (uint32_t type : AREA_TYPES) {
         ospfLsdbTableT *table = area->lsdb[type];
         for (ospfLsaT *&head : table->buckets) {

@@ -134,8 +134,8 @@ struct ospfAreaT {
 };
 static_assert(sizeof(ospfAreaT) <= UTL_POOL_CARVE_SIZE);
 
-// Adds an entry to the area's list of routes to its area border routers
-// (the route calculation keeps it; ospfAreaClear empties it).
+// Adds an entry to the area's list of routes to its area border routers, in
+// its order (the route calculation keeps the list; ospfAreaClear empties it).
 void ospfAreaBdrRouteAdd(ospfAreaT *area, uint32_t routerId, uint32_t valid, ipRouteT *route);
 
 // The router's areas, ascending by area ID, and their count.

@@ -4,6 +4,7 @@
 #include "ospfareaint.h"
 #include "ospfcmd.h"
 #include "ospfflood.h"
+#include "ospfinter.h"
 #include "ospfmain.h"
 #include "ospfstart.h"
 #include "utlmsg.h"
@@ -159,7 +160,13 @@ uint32_t ospfCmdAreaChange(utlPrintHandleT output, const ospfAreaCfgT *tmpl, uin
     }
     area->cfg = cfg;
     if (restart) {
-        return start_f(output, area);
+        if (start_f(output, area) == 0)
+            return 0;
+        // What the area takes of summaries follows its new stub and summary
+        // settings at once.
+        ospfSummariesRemakeAll();
+        ospfDefaultSummaryUpdate(area);
+        return 1;
     }
     auto bits = static_cast<uint32_t>(merged);
     if ((bits & OSPF_AREA_CHG_STUBMETRIC) != 0) {

@@ -17,6 +17,7 @@ struct ospfIfCfgT;
 struct ospfNbrCfgT;
 struct ospfHostCfgT;
 struct ospfSummaryAddrCfgT;
+struct ospfRedistDefT;
 
 inline constexpr uint8_t OSPF_MODULE_ID = 50;
 
@@ -198,6 +199,7 @@ struct ospfCmdParamsT {
     uint32_t nbrMask;
     uint32_t hostMask;
     uint32_t summaryAddrMask;
+    uint32_t redistMask;
     ospfCfgGeneralT *general;
     ospfAreaCfgT *area;
     ospfRangeCfgT *range;
@@ -205,6 +207,7 @@ struct ospfCmdParamsT {
     ospfNbrCfgT *nbr;
     ospfHostCfgT *host;
     ospfSummaryAddrCfgT *summaryAddr;
+    ospfRedistDefT *redist;
     // Display and debug selections.
     uint32_t lsaId;          // SHOW OSPF LSA=
     uint32_t lsaType;        // SHOW OSPF LSA TYPE=

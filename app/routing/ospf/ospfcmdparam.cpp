@@ -10,6 +10,7 @@
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfrange.h"
+#include "ospfredist.h"
 #include "utlmsg.h"
 
 ospfCmdParamsT ospfCmdParams_g;
@@ -24,6 +25,7 @@ ospfIfCfgT intf_f;
 ospfNbrCfgT nbr_f;
 ospfHostCfgT host_f;
 ospfSummaryAddrCfgT summaryAddr_f;
+ospfRedistDefT redist_f;
 
 // The on/off words give 1 or 0; a few fields keep 1 for on and 2 for off.
 uint32_t onTwoOff_f(uint32_t word) { return word != 0 ? OSPF_ON : OSPF_OFF; }
@@ -120,6 +122,29 @@ void ifStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word, const void *value,
     }
 }
 
+// The redistribution template's fields (PROTOCOL, ROUTEMAP, SUBNET, LIMIT,
+// and METRIC, TAG and TYPE on a REDISTRIBUTE line).
+void redistStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word, const void *value, uint32_t size)
+{
+    ospfRedistDefT &r = *p.redist;
+    switch (id) {
+    case OSPF_CMD_P_PROTOCOL: r.protocol = word; p.redistMask |= OSPF_REDIST_CHG_PROTOCOL; break;
+    case OSPF_CMD_P_METRIC: r.metric = word; p.redistMask |= OSPF_REDIST_CHG_METRIC; break;
+    case OSPF_CMD_P_ROUTEMAP:
+        // NONE arrives as a keyword (size 0) and clears the name.
+        r.routeMap[0] = '\0';
+        if (size > 0)
+            ipgCmdValueText(r.routeMap, sizeof r.routeMap - 1, value, size);
+        p.redistMask |= OSPF_REDIST_CHG_ROUTEMAP;
+        break;
+    case OSPF_CMD_P_SUBNET: r.subnets = word; p.redistMask |= OSPF_REDIST_CHG_SUBNET; break;
+    case OSPF_CMD_P_TAG: r.tag = word; p.redistMask |= OSPF_REDIST_CHG_TAG; break;
+    case OSPF_CMD_P_TYPE: r.metricType = word; p.redistMask |= OSPF_REDIST_CHG_TYPE; break;
+    case OSPF_CMD_P_LIMIT: r.limit = word; p.redistMask |= OSPF_REDIST_CHG_LIMIT; break;
+    default: break;
+    }
+}
+
 // Parameters that serve several objects go by which object parameter the line has.
 void sharedStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word)
 {
@@ -152,7 +177,9 @@ void sharedStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word)
         if (ospfCmdParamPresent(OSPF_CMD_P_HOST)) {
             p.host->metric = word;
             p.hostMask |= OSPF_HOST_CHANGE_METRIC;
-        } else if (!ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE)) {
+        } else if (ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE)) {
+            redistStore_f(p, id, word, nullptr, 0);
+        } else {
             generalStore_f(p, id, word, nullptr, 0);
         }
         break;
@@ -166,13 +193,17 @@ void sharedStore_f(ospfCmdParamsT &p, uint32_t id, uint32_t word)
         }
         break;
     case OSPF_CMD_P_TAG:
-        if (ospfCmdParamPresent(OSPF_CMD_P_SUMMARYADDRESS)) {
+        if (ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE)) {
+            redistStore_f(p, id, word, nullptr, 0);
+        } else if (ospfCmdParamPresent(OSPF_CMD_P_SUMMARYADDRESS)) {
             p.summaryAddr->tag = word;
             p.summaryAddrMask |= OSPF_SUMADDR_CHANGE_TAG;
         }
         break;
     case OSPF_CMD_P_TYPE:
-        if (!ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE))
+        if (ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE))
+            redistStore_f(p, id, word, nullptr, 0);
+        else
             p.lsaType = word;
         break;
     default: break;
@@ -194,6 +225,7 @@ int32_t ospfCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     p.nbr = &nbr_f;
     p.host = &host_f;
     p.summaryAddr = &summaryAddr_f;
+    p.redist = &redist_f;
     ospfCfgGeneralDefaults(p.general);
     ospfAreaCfgDefaults(p.area, OSPF_AREA_MODE_CMD);
     ospfRangeCfgDefaults(p.range, 0);
@@ -203,6 +235,7 @@ int32_t ospfCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     nbr_f.priority = OSPF_NBR_DEFAULT_PRIORITY;
     ospfHostCfgDefaults(p.host, 0);
     ospfSummaryAddrCfgDefaults(p.summaryAddr, 0);
+    ospfRedistDefDefaults(p.redist, OSPF_REDIST_STATIC);
     p.showDebug = OSPF_SHOW_DEBUG_ALL;
     return 1;
 }
@@ -224,8 +257,12 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
         return 0;
     }
     p.present[id] = 1;
-    if (present == 0)
+    if (present == 0) {
+        // INROUTEMAP= with nothing after it takes the in route map away.
+        if (id == OSPF_CMD_P_INROUTEMAP)
+            generalStore_f(p, id, 0, nullptr, 0);
         return 1;
+    }
     p.valued[id] = 1;
     const uint32_t word = ipgCmdValueWord(value, size);
     switch (id) {
@@ -273,6 +310,13 @@ int32_t ospfCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     case OSPF_CMD_P_PRIORITY:
     case OSPF_CMD_P_TAG:
     case OSPF_CMD_P_TYPE: sharedStore_f(p, id, word); break;
+    case OSPF_CMD_P_PROTOCOL:
+    case OSPF_CMD_P_ROUTEMAP:
+    case OSPF_CMD_P_SUBNET: redistStore_f(p, id, word, value, size); break;
+    case OSPF_CMD_P_LIMIT:
+        if (ospfCmdParamPresent(OSPF_CMD_P_REDISTRIBUTE))
+            redistStore_f(p, id, word, value, size);
+        break;
     case OSPF_CMD_P_AREA_AUTHENTICATION:
     case OSPF_CMD_P_STUBAREA:
     case OSPF_CMD_P_STUBMETRIC:

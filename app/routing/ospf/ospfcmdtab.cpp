@@ -3,10 +3,12 @@
 #include "cmd.h"
 #include "ospfarea.h"
 #include "ospfcmd.h"
+#include "ospfinter.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfrange.h"
+#include "ospfredist.h"
 #include "ospfshow.h"
 
 namespace {
@@ -81,6 +83,16 @@ constexpr utlKeywordT lsaType_f[] = {
     {"\001ROUTER", EXACT, 0, 1},      {"\001NETWORK", EXACT, 0, 2},  {"\001IPSUMMARY", EXACT, 0, 3},
     {"\001SUMMARY", EXACT, 0, 3},     {"\004ASBRSUMMARY", EXACT, 0, 4}, {"\003ASSUMMARY", EXACT, 0, 4},
     {"\003ASEXTERNAL", EXACT, 0, 5},  {"\003ASNSSA", EXACT, 0, 7},  END_K,
+};
+constexpr utlKeywordT redistProtocol_f[] = {
+    {"\003STATIC", EXACT, 0, OSPF_REDIST_STATIC}, {"\003BGP", EXACT, 0, OSPF_REDIST_BGP},
+    {"\003RIP", EXACT, 0, OSPF_REDIST_RIP},       {"\003INTERFACE", EXACT, 0, OSPF_REDIST_INTERFACE}, END_K,
+};
+constexpr utlKeywordT redistMetric_f[] = {{"\002ORIGINAL", EXACT, 0, OSPF_REDIST_METRIC_ORIGINAL}, END_K};
+constexpr utlKeywordT redistTag_f[] = {{"\002ORIGINAL", EXACT, 0, OSPF_REDIST_TAG_ORIGINAL}, END_K};
+constexpr utlKeywordT redistType_f[] = {
+    {"\0011", EXACT, 0, OSPF_EXT_METRIC_TYPE_1}, {"\0012", EXACT, 0, OSPF_EXT_METRIC_TYPE_2},
+    {"\002ORIGINAL", EXACT, 0, OSPF_REDIST_TYPE_ORIGINAL}, END_K,
 };
 constexpr utlKeywordT routeType_f[] = {{"\002AB", EXACT, 0, 5}, {"\002ASBR", EXACT, 0, 6}, END_K};
 constexpr utlKeywordT showDebug_f[] = {
@@ -228,6 +240,26 @@ constexpr utlCmdParamT ADVERTISE_P = keyword_f("\003ADVERTISE", OSPF_CMD_P_ADVER
                                                "Whether the summary address is advertised");
 constexpr utlCmdParamT TAG_P = number_f("\003TAG", OSPF_CMD_P_TAG, 0, 65535, "The tag of the summary address");
 
+// Redistribution definitions.
+constexpr utlCmdParamT PROTOCOL_P = keyword_f("\004PROTOCOL", OSPF_CMD_P_PROTOCOL, redistProtocol_f,
+                                              "The protocol whose routes are redistributed");
+constexpr utlCmdParamT REDIST_METRIC_P{"\003METRIC", EXACT, 0, T_KEYWORD_OR_DECIMAL, OSPF_CMD_P_METRIC,
+                                       RANGE | REQUIRED, redistMetric_f, 0, 16777214,
+                                       "The metric given, or ORIGINAL", nullptr};
+constexpr utlCmdParamT ROUTEMAP_P{"\006ROUTEMAP", EXACT, 0, T_STRING, OSPF_CMD_P_ROUTEMAP, RANGE | REQUIRED, 0, 1,
+                                  15, "The route map applied to the routes", nullptr};
+constexpr utlCmdParamT ROUTEMAP_SET_P{"\006ROUTEMAP", EXACT, 0, T_STRING_OR_KEYWORD, OSPF_CMD_P_ROUTEMAP,
+                                      RANGE | REQUIRED, none_f, 1, 15, "The route map applied to the routes, or NONE",
+                                      nullptr};
+constexpr utlCmdParamT SUBNET_P = keyword_f("\006SUBNET", OSPF_CMD_P_SUBNET, onOff_f,
+                                            "Whether routes longer than their natural mask are redistributed");
+constexpr utlCmdParamT REDIST_TAG_P{"\003TAG", EXACT, 0, T_KEYWORD_OR_DECIMAL, OSPF_CMD_P_TAG, RANGE | REQUIRED,
+                                    redistTag_f, 1, 65535, "The tag given, or ORIGINAL", nullptr};
+constexpr utlCmdParamT REDIST_TYPE_P = keyword_f("\002TYPE", OSPF_CMD_P_TYPE, redistType_f,
+                                                 "The external metric type given: 1, 2 or ORIGINAL");
+constexpr utlCmdParamT LIMIT_P = number_f("\003LIMIT", OSPF_CMD_P_LIMIT, 1, 4000,
+                                          "The most routes of the protocol redistributed");
+
 // Debugging, logging and counters.
 constexpr utlCmdParamT DEBUG_P = keyword_f("\003DEBUG", OSPF_CMD_P_DEBUG, debug_f, "The debug option");
 constexpr utlCmdParamT DETAIL_P = keyword_f("\003DETAIL", OSPF_CMD_P_DETAIL, detail_f, "The packet debug detail");
@@ -236,6 +268,8 @@ constexpr utlCmdParamT TIMEOUT_P{"\005TIMEOUT", EXACT, 0, T_KEYWORD_OR_DECIMAL, 
                                  nullptr};
 constexpr utlCmdParamT LOG_P = flag_f("\003LOG", OSPF_CMD_P_LOG, "OSPF logging");
 constexpr utlCmdParamT COUNTER_P = flag_f("\003COUNTER", OSPF_CMD_P_COUNTER, "The OSPF counters");
+constexpr utlCmdParamT SPF_P = flag_f("\003SPF", OSPF_CMD_P_SPF, "The shortest-path calculation");
+constexpr utlCmdParamT SPF_DEBUG_P = flag_f("\003DEBUG", OSPF_CMD_P_SPF_DEBUG, "Print the calculation's progress here");
 
 // Displays.
 constexpr utlCmdParamT FULL_P = flag_f("\004FULL", OSPF_CMD_P_FULL, "The full display");
@@ -286,6 +320,7 @@ constexpr utlCmdParamT debugEnableParams_f[] = {DEBUG_P, DETAIL_P, TIMEOUT_P, EN
 constexpr utlCmdParamT debugDisableParams_f[] = {DEBUG_P, END_P};
 constexpr utlCmdParamT logParams_f[] = {LOG_P, END_P};
 constexpr utlCmdParamT counterParams_f[] = {COUNTER_P, END_P};
+constexpr utlCmdParamT spfResetParams_f[] = {SPF_P, SPF_DEBUG_P, END_P};
 constexpr utlCmdParamT showAreaParams_f[] = {SHOW_AREA_P, FULL_P, SUMMARY_FLAG_P, END_P};
 constexpr utlCmdParamT showIfParams_f[] = {SHOW_INTERFACE_P, AREA_P, IPADDRESS_P, FULL_P, SUMMARY_FLAG_P, END_P};
 constexpr utlCmdParamT showNbrParams_f[] = {NEIGHBOUR_OPT_P, INTERFACE_P, END_P};
@@ -293,6 +328,13 @@ constexpr utlCmdParamT showRangeParams_f[] = {RANGE_OPT_P, AREA_P, END_P};
 constexpr utlCmdParamT showHostParams_f[] = {HOST_OPT_P, AREA_P, MASK_P, END_P};
 constexpr utlCmdParamT showStubParams_f[] = {STUB_OPT_P, AREA_P, MASK_P, END_P};
 constexpr utlCmdParamT showSummaryAddrParams_f[] = {SUMMARYADDRESS_FLAG_P, END_P};
+constexpr utlCmdParamT redistAddParams_f[] = {
+    REDISTRIBUTE_FLAG_P, PROTOCOL_P, REDIST_METRIC_P, ROUTEMAP_P, SUBNET_P, REDIST_TAG_P, REDIST_TYPE_P, LIMIT_P, END_P,
+};
+constexpr utlCmdParamT redistSetParams_f[] = {
+    REDISTRIBUTE_FLAG_P, PROTOCOL_P, REDIST_METRIC_P, ROUTEMAP_SET_P, SUBNET_P, REDIST_TAG_P, REDIST_TYPE_P, LIMIT_P, END_P,
+};
+constexpr utlCmdParamT redistDeleteParams_f[] = {REDISTRIBUTE_FLAG_P, PROTOCOL_P, END_P};
 constexpr utlCmdParamT showRedistParams_f[] = {REDISTRIBUTE_FLAG_P, END_P};
 constexpr utlCmdParamT showMd5Params_f[] = {MD5KEY_FLAG_P, INTERFACE_P, END_P};
 constexpr utlCmdParamT showLsaParams_f[] = {LSA_P, AREA_P, LSA_TYPE_P, FULL_P, SUMMARY_FLAG_P, END_P};
@@ -396,6 +438,7 @@ OSPF_RECORD(debugDisableRec_f, debugDisableParams_f, ospfCmdDebugDisable);
 OSPF_RECORD(logEnableRec_f, logParams_f, ospfCmdLogEnable);
 OSPF_RECORD(logDisableRec_f, logParams_f, ospfCmdLogDisable);
 OSPF_RECORD(counterResetRec_f, counterParams_f, ospfCmdCounterReset);
+OSPF_RECORD(spfResetRec_f, spfResetParams_f, ospfCmdSpfReset);
 OSPF_RECORD(showAreaRec_f, showAreaParams_f, ospfShowArea);
 OSPF_RECORD(showIfRec_f, showIfParams_f, ospfShowInterface);
 OSPF_RECORD(showNbrRec_f, showNbrParams_f, ospfShowNeighbour);
@@ -403,6 +446,9 @@ OSPF_RECORD(showRangeRec_f, showRangeParams_f, ospfShowRange);
 OSPF_RECORD(showHostRec_f, showHostParams_f, ospfShowHost);
 OSPF_RECORD(showStubRec_f, showStubParams_f, ospfShowHost);
 OSPF_RECORD(showSummaryAddrRec_f, showSummaryAddrParams_f, ospfShowSummaryAddr);
+OSPF_RECORD(redistAddRec_f, redistAddParams_f, ospfCmdRedistAdd);
+OSPF_RECORD(redistSetRec_f, redistSetParams_f, ospfCmdRedistSet);
+OSPF_RECORD(redistDeleteRec_f, redistDeleteParams_f, ospfCmdRedistDelete);
 OSPF_RECORD(showRedistRec_f, showRedistParams_f, ospfShowRedistribute);
 OSPF_RECORD(showMd5Rec_f, showMd5Params_f, ospfShowMd5Key);
 OSPF_RECORD(showLsaRec_f, showLsaParams_f, ospfShowLsa);
@@ -421,12 +467,6 @@ constexpr utlCmdEntryT alone_entry_f(uint8_t access, const char *help, utlCmdHan
 {
     return {"\000", EXACT, access, PLAIN_f, OSPF_MODULE_ID, help, handler};
 }
-// Redistribution and the route calculation are not in this image yet: their
-// rows are there so that the words are known, and the walk answers them.
-constexpr utlCmdEntryT later_f(const char *keyword, uint8_t access, const char *help)
-{
-    return {keyword, EXACT, access, RECORD_f, OSPF_MODULE_ID, help, nullptr};
-}
 
 }  // namespace
 
@@ -437,7 +477,7 @@ const utlCmdEntryT ospfAddTable_g[] = {
     entry_f("\003MD5KEY", MANAGER_f, "Add an MD5 key to an OSPF interface", &md5AddRec_f),
     entry_f("\003NEIGHBOUR", MANAGER_f, "Add an NBMA neighbour", &nbrAddRec_f),
     entry_f("\003RANGE", MANAGER_f, "Add an area range", &rangeAddRec_f),
-    later_f("\003REDISTRIBUTE", MANAGER_f, "Redistribute another protocol's routes into OSPF"),
+    entry_f("\003REDISTRIBUTE", MANAGER_f, "Redistribute another protocol's routes into OSPF", &redistAddRec_f),
     entry_f("\004STUB", MANAGER_f, "Add an OSPF stub network", &stubAddRec_f),
     entry_f("\004SUMMARYADDRESS", MANAGER_f, "Add a summary address of external routes", &summaryAddrAddRec_f),
     END_f,
@@ -450,7 +490,7 @@ const utlCmdEntryT ospfDeleteTable_g[] = {
     entry_f("\003MD5KEY", MANAGER_f, "Delete an MD5 key of an OSPF interface", &md5DeleteRec_f),
     entry_f("\003NEIGHBOUR", MANAGER_f, "Delete an NBMA neighbour", &nbrDeleteRec_f),
     entry_f("\003RANGE", MANAGER_f, "Delete an area range", &rangeDeleteRec_f),
-    later_f("\003REDISTRIBUTE", MANAGER_f, "Stop redistributing a protocol's routes into OSPF"),
+    entry_f("\003REDISTRIBUTE", MANAGER_f, "Stop redistributing a protocol's routes into OSPF", &redistDeleteRec_f),
     entry_f("\004STUB", MANAGER_f, "Delete an OSPF stub network", &stubDeleteRec_f),
     entry_f("\004SUMMARYADDRESS", MANAGER_f, "Delete a summary address", &summaryAddrDeleteRec_f),
     END_f,
@@ -480,7 +520,7 @@ const utlCmdEntryT ospfPurgeTable_g[] = {
 const utlCmdEntryT ospfResetTable_g[] = {
     entry_f("\003COUNTER", MANAGER_f, "Clear the OSPF counters", &counterResetRec_f),
     entry_f("\003INTERFACE", MANAGER_f, "Restart an OSPF interface", &ifResetRec_f),
-    later_f("\003SPF", MANAGER_f, "Run the shortest-path calculation again"),
+    entry_f("\003SPF", MANAGER_f, "Run the shortest-path calculation again", &spfResetRec_f),
     alone_entry_f(MANAGER_f, "Restart OSPF", alone_f<ospfCmdReset>),
     END_f,
 };
@@ -491,7 +531,7 @@ const utlCmdEntryT ospfSetTable_g[] = {
     entry_f("\003INTERFACE", MANAGER_f, "Change an OSPF interface", &ifSetRec_f),
     entry_f("\003NEIGHBOUR", MANAGER_f, "Change an NBMA neighbour", &nbrSetRec_f),
     entry_f("\003RANGE", MANAGER_f, "Change an area range", &rangeSetRec_f),
-    later_f("\003REDISTRIBUTE", MANAGER_f, "Change a redistribution into OSPF"),
+    entry_f("\003REDISTRIBUTE", MANAGER_f, "Change a redistribution into OSPF", &redistSetRec_f),
     entry_f("\004STUB", MANAGER_f, "Change an OSPF stub network", &stubSetRec_f),
     entry_f("\004SUMMARYADDRESS", MANAGER_f, "Change a summary address", &summaryAddrSetRec_f),
     // Each general parameter also names the general command.

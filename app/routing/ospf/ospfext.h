@@ -14,15 +14,28 @@ struct ospfLsaT;
 struct ospfRangeT;
 struct ipRouteT;
 
+// Cause of an origination asked for by a route being offered or withdrawn
+// (the refresh and MinLSInterval events pass their event codes).
+inline constexpr uint32_t OSPF_EXT_CAUSE_ROUTE = 0;
+
 // Offers a redistributed route (not an OSPF route) to the external LSAs: the
 // type-7 LSA of the NSSA of its interface (or of every NSSA on an AS
 // boundary router), then the type-5 LSA unless externals go into NSSAs only.
-// Returns the number of LSAs the route was offered to.
+// Returns the number of LSAs the route is now a source of (0: none).
 uint32_t ospfLsaExternalSrcRouteListAdd(ipRouteT *route);
 // Withdraws the route from the type-5 LSA and the type-7 LSA of every NSSA;
 // where the shown source changed the LSA is originated again from the next
 // source, or flushed when none is left. Returns the number of LSAs it left.
 uint32_t ospfLsaExternalSrcRouteListDelete(ipRouteT *route);
+
+// Withdraws the route from this router's type-7 LSA in one NSSA only (made
+// again from the next source, or flushed). 1 when it was a source.
+uint32_t ospfLsaExternalSrcWithdraw(ospfAreaT *nssa, ipRouteT *route);
+// The default an area border router gives an NSSA that takes summaries: the
+// area's default source takes the general configuration's metric and metric
+// type and becomes the source of the area's type-7 LSA for 0.0.0.0/0.
+// 1 when it is its source.
+uint32_t ospfNssaDefaultOriginate(ospfAreaT *nssa, ipRouteT *source);
 
 // Decides and originates the external LSA of one route: type 7 into the NSSA
 // given, type 5 with none. Returns 1 when the route is a source of the LSA
@@ -31,8 +44,9 @@ uint32_t ospfMakeExternalLSA(ipRouteT *route, ospfAreaT *nssa, uint32_t cause);
 // Builds, installs and (flood 1) floods one type-5 (area nullptr) or type-7
 // LSA for the Link State ID and mask from the source; with a present LSA its
 // first source is used, none left flushes it, and a translated type-5 LSA is
-// translated again. Returns the installed LSA, nullptr when flushed, deferred
-// by MinLSInterval or dropped.
+// translated again. An instance that already says the same is kept unless
+// the cause is the refresh (event 1005). Returns the LSA now installed,
+// nullptr when flushed, deferred by MinLSInterval or dropped.
 ospfLsaT *ospfMakeExternalLsaGuts(ospfLsaT *present, uint32_t lsId, uint32_t mask, ipRouteT *source, uint32_t cause,
                                   uint32_t flood, ospfAreaT *area);
 

@@ -39,6 +39,10 @@ uint32_t ospfSummaryLsaChanged(ospfAreaT *area, ospfLsaT *lsa);
 // virtual links re-evaluated and, when the route was not confirmed, the
 // route deleted and freed. Returns 1 when the route was deleted.
 uint32_t ospfRouteChangeEventCallback(ipRouteT *route, uintptr_t arg);
+// The end of a whole calculation: ospfRouteChangeEventCallback for every
+// OSPF route, then the default summary of every stub area and NSSA as this
+// router's area-border state asks.
+void ospfRouteCalculationEnd();
 // Withdraws the summaries of one OSPF route from every area (the route is
 // leaving the route table).
 void ospfRouteSummariesWithdraw(ipRouteT *route);

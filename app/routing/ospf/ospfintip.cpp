@@ -9,6 +9,7 @@
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfrange.h"
+#include "ospfredist.h"
 #include "ospfstart.h"
 #include "sys.h"
 
@@ -82,6 +83,8 @@ void ospfIpIfStateChange(interfaceIdT ifId, uint32_t event, uint32_t flag)
         if (iface->cfg.ifId == ifId && iface->area != nullptr && iface->type != OSPF_IF_NET_VIRTUAL)
             stateEvent_f(iface, event, flag);
     }
+    if (event == OSPF_IP_IF_UP || event == OSPF_IP_IF_DOWN)
+        ospfRouteImportInterfaceChange(ipIntGetIndexByIfId(ifId));
     // OSPF's work done on IP's behalf counts as OSPF's CPU time.
     monoAppOspfRunTime_g = monoAppOspfRunTime_g + (sysMicrosecondsGet() - start);
 }

@@ -2,10 +2,12 @@
 // reaching MaxAge is flooded, and one at MaxAge leaves the database once no
 // neighbour still needs it.
 #include "ospfarea.h"
+#include "ospfextcalc.h"
 #include "ospfflood.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfspf.h"
 #include "sys.h"
 
 namespace {
@@ -37,6 +39,9 @@ void flood_f(ospfLsaT *lsa, ospfNbrT *from)
     ospfFloodLsa(lsa->area, from, lsa, &floodedBack, nullptr);
 }
 
+// An LSA reached MaxAge in this pass: the calculation runs at its end.
+bool maxAgeReached_f = false;
+
 // One LSA's second; the record may be removed.
 void ageOne_f(ospfLsaT *lsa)
 {
@@ -63,12 +68,17 @@ void ageOne_f(ospfLsaT *lsa)
             ospfLog(OSPF_LOG_LSA_MAXAGE, 4, "Max age %s LSA %I: router ID: %I", ospfLsaTypeName(type), ospfLsaIdGet(lsa),
                     0u, ospfLsaAdvRtrGet(lsa), 0u);
             lsa->unchanged = 0;
+            maxAgeReached_f = true;
             flood_f(lsa, nullptr);
         }
         return;
     }
     if (ospfNrlHoldsLsa(lsa) != 0 || ospfExchangeInProgress() != 0) {
         return;
+    }
+    if (externalKind_f(type) && lsa->route != nullptr && ospfLsaLengthGet(lsa) >= OSPF_EXT_OFF_MASK + 4) {
+        const uint32_t mask = ipGet32(ospfLsaData(lsa) + OSPF_EXT_OFF_MASK);
+        ospfExternalRoutes(ospfLsaIdGet(lsa) & mask, mask, lsa, 0, 1);
     }
     ospfLsaRemove(lsa);
 }
@@ -124,6 +134,10 @@ void ospfTimerLSA(uintptr_t, uintptr_t eventCode)
         }
     }
     ospfIndicationLsaCheck();
+    if (maxAgeReached_f) {
+        maxAgeReached_f = false;
+        ospfRouteCalculate();
+    }
     if (ospfAreaActivity_g.activeAreas != 0) {
         schedule_f();
     }

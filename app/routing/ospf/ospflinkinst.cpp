@@ -1,10 +1,15 @@
 // Installing a new LSA instance, removing an LSA for good, premature aging,
 // and the database counters that go with them.
+#include "ipgroute.h"
 #include "ospfarea.h"
+#include "ospfextcalc.h"
 #include "ospfflood.h"
+#include "ospfinter.h"
 #include "ospflsdbint.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfredist.h"
+#include "ospfspf.h"
 
 namespace {
 
@@ -54,6 +59,22 @@ void sourceListDestroy_f(ospfLsaT *lsa)
     }
 }
 
+// The routes still on the source list of an LSA that goes no longer count
+// against their protocol's redistribution limit.
+void sourceCountsDrop_f(const ospfLsaT *lsa)
+{
+    if (lsa->sourceList == nullptr)
+        return;
+    utlListIterT iter{};
+    if (utlListIterInit(&iter, lsa->sourceList) != 0)
+        return;
+    while (utlListIterValid(&iter)) {
+        const auto *route = reinterpret_cast<const ipRouteT *>(utlListIterNext(&iter));
+        if (route != nullptr)
+            ospfRedistributeCountDecrement(route->protocol);
+    }
+}
+
 // Events and queued transmissions that refer to the record.
 void dropReferences_f(ospfLsaT *lsa)
 {
@@ -80,6 +101,30 @@ void replace_f(ospfLsdbTableT *table, ospfAreaT *area, ospfLsaT *present, ospfLs
     dropReferences_f(present);
     ospfLsdbUnlink(table, present);
     ospfLsaFree(present);
+}
+
+// A changed instance drives the part of the route calculation it feeds.
+void changedTrigger_f(ospfAreaT *area, ospfLsaT *lsa)
+{
+    switch (ospfLsaTypeGet(lsa)) {
+    case OSPF_LSA_ROUTER:
+    case OSPF_LSA_NETWORK:
+        ospfSpfSchedule();
+        break;
+    case OSPF_LSA_SUMMARY:
+    case OSPF_LSA_AS_SUMMARY:
+        ospfSummaryLsaChanged(area, lsa);
+        break;
+    case OSPF_LSA_AS_EXTERNAL:
+    case OSPF_LSA_NSSA:
+        if (ospfLsaLengthGet(lsa) >= OSPF_EXT_OFF_MASK + 4) {
+            const uint32_t mask = ipGet32(ospfLsaData(lsa) + OSPF_EXT_OFF_MASK);
+            ospfExternalRoutes(ospfLsaIdGet(lsa) & mask, mask, lsa, 0, 1);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace
@@ -111,6 +156,7 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
                 advRtr, 0u);
     }
     lsa->area = area;
+    const bool changed = present == nullptr || !unchanged_f(lsa, present);
     if (present != nullptr) {
         if (unchanged_f(lsa, present) && (type != OSPF_LSA_AS_EXTERNAL || present->route != nullptr)) {
             lsa->route = present->route;
@@ -129,6 +175,9 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
     } else {
         ospfLsdb_g.receivedCount++;
     }
+    if (changed) {
+        changedTrigger_f(area, lsa);
+    }
     return 0;
 }
 
@@ -142,6 +191,7 @@ void ospfLsaRemove(ospfLsaT *lsa)
             ospfLsaIdGet(lsa), 0u, ospfLsaAdvRtrGet(lsa), 0u);
     dropReferences_f(lsa);
     ospfNrlRemoveLsa(area, lsa);
+    sourceCountsDrop_f(lsa);
     sourceListDestroy_f(lsa);
     if (dcClear_f(lsa)) {
         ospfLsaDcCount(area, lsa, 0);
@@ -150,12 +200,21 @@ void ospfLsaRemove(ospfLsaT *lsa)
         ospfLsdbUnlink(table, lsa);
     }
     ospfLsaFree(lsa);
+    // Routes refused while it stood (a redistribution limit, an equal
+    // route) may take its place now.
+    if (type == OSPF_LSA_SUMMARY || type == OSPF_LSA_AS_SUMMARY || type == OSPF_LSA_AS_EXTERNAL ||
+        type == OSPF_LSA_NSSA)
+        ospfRouteTableTraverseSchedule(type);
 }
 
 void ospfLsaFlush(ospfLsaT *lsa, ospfAreaT *area)
 {
     uint32_t floodedBack = 0;
     lsa->route = nullptr;
+    // The instance being flushed replaces the one the neighbours still have
+    // to acknowledge: one entry per neighbour, cleared by the acknowledgement
+    // of the MaxAge copy.
+    ospfNrlRemoveLsa(area, lsa);
     ospfLsaAgeSet(lsa, OSPF_LSA_MAX_AGE);
     lsa->unchanged = 0;
     ospfFloodLsa(area, nullptr, lsa, &floodedBack, nullptr);

@@ -8,6 +8,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfredist.h"
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfrange.h"
@@ -104,6 +105,7 @@ void ospfInit()
     ospfIfModuleInit();
     ospfRangeInit();
     ospfFloodInit();
+    ospfRedistModuleInit();
     ospfCmdMsgInit();
     shellDebugModuleRegister(OSPF_MODULE_ID, ospfCmdDebugOff, debugShow_f, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfredist.h"
 #include "ospfnbr.h"
 #include "ospfrange.h"
 #include "ospfstart.h"
@@ -145,6 +146,7 @@ uint32_t ospfPurge()
         return 0;
     ospf_g.cfg.moduleState = OSPF_STATE_DISABLED;
     deleteConfigured_f();
+    ospfRedistDefsPurge();
     ospfCfgGeneralDefaults(&ospf_g.cfg);
     ospf_g.routerIdChosen = 0;
     return 1;
@@ -237,6 +239,7 @@ uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *new
     if (restart && restart_f(handle) == 0)
         return 0;
     ospfRedistDefsUpdate(&changed);
+    const ospfCfgGeneralT previous = ospf_g.cfg;
     ospf_g.cfg = changed;
     if (ospfRouterIdValid(ospf_g.cfg.routerId))
         ospf_g.routerIdChosen = 1;
@@ -249,6 +252,8 @@ uint32_t ospfCfgGeneralChange(utlPrintHandleT handle, const ospfCfgGeneralT *new
         ospfCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_START);
         return 0;
     }
+    if (!restart)
+        RouteImportChangeHandler(&previous);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ipgroute.h"
 #include "ospfarea.h"
+#include "ospfext.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
@@ -24,11 +25,15 @@ void checksumSet(ospfLsaT *lsa)
                     OSPF_LSA_CHECKSUM_POSITION);
 }
 
-// Step 1: an instance installed less than MinLSInterval ago makes the new
-// one wait for event 1006. True when deferred.
+// Step 1: an instance this router installed less than MinLSInterval ago
+// makes the new one wait for event 1006. True when deferred. A copy of its
+// own LSA received from a neighbour (newer than the router's, often the
+// MaxAge copy of a flushed instance) is no origination of this router's: the
+// new instance goes out at once, as waiting could lose it when that copy
+// leaves the database first.
 bool deferred(ospfLsaT *present)
 {
-    if (present == nullptr || present->secondsInstalled >= OSPF_LSA_MIN_INTERVAL)
+    if (present == nullptr || present->neighbour != nullptr || present->secondsInstalled >= OSPF_LSA_MIN_INTERVAL)
         return false;
     const auto argument = reinterpret_cast<uintptr_t>(present);
     if (ospfEventTimeGet(OSPF_EV_LSAUPDATE, argument, ospfLsaRefreshEvent) == 0)
@@ -82,8 +87,9 @@ void refreshRestart(ospfLsaT *lsa, int32_t delay)
 }
 
 // A self-originated LSA of type 5 or 7 refreshed: filtered out it is
-// withdrawn and flushed, else the same contents go out with the next number.
-void externalRefresh(ospfLsaT *lsa)
+// withdrawn and flushed; one with sources (or a translation) is made again
+// from its first source, else the same contents go out with the next number.
+void externalRefresh(ospfLsaT *lsa, uint32_t code)
 {
     ipRouteT probe{};
     probe.dest = ospfLsaIdGet(lsa);
@@ -92,6 +98,10 @@ void externalRefresh(ospfLsaT *lsa)
     if (ipRouteFilterCheck(&probe) == IP_FILTER_EXCLUDE) {
         lsa->withdrawn = 1;
         ospfLsaFlush(lsa, lsa->area);
+        return;
+    }
+    if (ospfLsaExternalSrcFirst(lsa) != nullptr || lsa->translation != 0) {
+        ospfMakeExternalLsaGuts(lsa, probe.dest, probe.mask, nullptr, code, 1, lsa->area);
         return;
     }
     const ospfOrigT orig{lsa->area, lsa, ospfLsaTypeGet(lsa), ospfLsaIdGet(lsa), ospfLsaOptionsGet(lsa),
@@ -141,6 +151,10 @@ ospfLsaT *ospfLsaOriginate(const ospfOrigT &orig, uint32_t *flooded)
         ospfLsaFree(lsa);
         return nullptr;
     }
+    // The install carries a flushed instance's withdrawn mark over to what
+    // replaces it; a new instance of the router's own is advertised, not
+    // flooded at MaxAge as the flush was.
+    lsa->withdrawn = 0;
     if (orig.flood == 0) {
         refreshRestart(lsa, OSPF_REFRESH_NOW_TICKS);
         lsa->unchanged = 0;
@@ -175,7 +189,7 @@ void ospfLsaRefreshEvent(uintptr_t argument, uintptr_t code)
         ospfSummaryRefresh(lsa, static_cast<uint32_t>(code));
         break;
     default:
-        externalRefresh(lsa);
+        externalRefresh(lsa, static_cast<uint32_t>(code));
         break;
     }
 }

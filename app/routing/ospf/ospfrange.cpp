@@ -6,6 +6,7 @@
 #include "ospfarea.h"
 #include "ospfcmd.h"
 #include "ospfflood.h"
+#include "ospfinter.h"
 #include "ospfmain.h"
 #include "ospfrangeint.h"
 #include "ospfstart.h"
@@ -184,6 +185,7 @@ uint32_t ospfRangeChange(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
         }
     } else if ((merged & static_cast<int32_t>(OSPF_RANGE_CHANGE_EFFECT)) != 0) {
         ospfSummaryLocalRoutesUpdate();
+        ospfSummariesRemakeAll();
     }
     return 1;
 }

@@ -9,8 +9,11 @@
 #include "ospfmain.h"
 #include "utlpool.h"
 
+struct cmdContextT;
+struct ipRouteCallbacksT;
 struct ipRouteT;
 struct ipRouteMapEntryT;
+struct utlCmdRecordT;
 struct ospfLsaT;
 struct ospfRouteExtT;
 
@@ -22,6 +25,7 @@ inline constexpr uint32_t OSPF_REDIST_BGP = 14;
 
 // Field values of a definition that keep the route's own value.
 inline constexpr uint32_t OSPF_REDIST_METRIC_ORIGINAL = 0xFFFFFFFF;
+inline constexpr uint32_t OSPF_REDIST_METRIC_DEFAULT = 20;
 inline constexpr uint32_t OSPF_REDIST_TAG_ORIGINAL = 0;
 inline constexpr uint32_t OSPF_REDIST_TYPE_ORIGINAL = 0;
 inline constexpr uint32_t OSPF_REDIST_LIMIT_DEFAULT = 1000;
@@ -34,6 +38,15 @@ inline constexpr uint32_t OSPF_ROUTE_REDISTRIBUTED = 0x10;
 // Route map directions of ospfRouteMapFilter.
 inline constexpr uint32_t OSPF_RMAP_IN = 1;      // OSPF routes going into the route table
 inline constexpr uint32_t OSPF_RMAP_REDIST = 2;  // routes being redistributed
+
+// Change bits of a definition's fields (the REDISTRIBUTE commands' mask).
+inline constexpr uint32_t OSPF_REDIST_CHG_PROTOCOL = 0x1;
+inline constexpr uint32_t OSPF_REDIST_CHG_METRIC = 0x2;
+inline constexpr uint32_t OSPF_REDIST_CHG_ROUTEMAP = 0x4;
+inline constexpr uint32_t OSPF_REDIST_CHG_SUBNET = 0x8;
+inline constexpr uint32_t OSPF_REDIST_CHG_TAG = 0x10;
+inline constexpr uint32_t OSPF_REDIST_CHG_TYPE = 0x20;
+inline constexpr uint32_t OSPF_REDIST_CHG_LIMIT = 0x40;
 
 // One redistribution definition per source protocol, kept in list order.
 struct ospfRedistDefT {
@@ -73,6 +86,11 @@ uint32_t ospfRedistributeCountDecrement(uint32_t protocol);
 // "INTERFACE", "BGP"; the route table's name for any other).
 const char *ospfRedistProtocolName(uint32_t protocol);
 
+// Empties the definition list (the module's initialiser: the pools start afresh).
+void ospfRedistDefsClear();
+// Deletes every definition (PURGE OSPF).
+void ospfRedistDefsPurge();
+
 // ---------------------------------------------------------------- installing OSPF routes
 
 // Hands one calculated OSPF route to the route table (or, for a route to an
@@ -80,6 +98,29 @@ const char *ospfRedistProtocolName(uint32_t protocol);
 // route now installed or listed, or nullptr; `route` itself is freed when it
 // was not the record kept.
 ipRouteT *ospfRouteUpdate(ipRouteT *route);
+
+// The extension ospfRouteUpdate is handing to the route table with
+// ipRouteAdd, taken by ospfRtAdded (nullptr when none is pending).
+ospfRouteExtT *ospfRouteExtPendingTake();
+
+// ---------------------------------------------------------------- route-table notifications
+
+// OSPF's entry in the route table's notification table (slot OSPF_ROUTE_SLOT).
+extern const ipRouteCallbacksT ospfRouteCallbacks_g;
+// A route entered the table: an OSPF route takes its extension; any other,
+// while OSPF runs, gets an information block and is offered for
+// redistribution.
+void ospfRtAdded(ipRouteT *route, uint32_t param);
+// A route changed: offered for redistribution again.
+void ospfRtChanged(ipRouteT *route);
+// A route leaves the table: its summaries, translation or external sources
+// are withdrawn, then its block is freed.
+void ospfRtDeleted(ipRouteT *route);
+// A route is freed: its block is freed.
+void ospfRtFreed(ipRouteT *route);
+// The route's information block, attached with the defaults when it has
+// none; nullptr when no block is available.
+ospfRouteExtT *ospfRouteBlockAttach(ipRouteT *route);
 
 // ---------------------------------------------------------------- redistribution
 
@@ -132,3 +173,25 @@ void RouteImportChangeHandler(const ospfCfgGeneralT *previous);
 void ospfRouteTableTraverseSchedule(uint32_t lsType);
 // 1 while redistribution is active (between import start and stop).
 uint32_t ospfRouteImportActive();
+// Withdraws every redistributed route of the protocol, then offers each
+// route of the protocol again.
+void ospfRedistributeRerun(uint32_t protocol);
+// Withdraws every redistributed route of the protocol.
+void ospfRedistributeWithdraw(uint32_t protocol);
+// An IP interface went up or down: its routes are offered again (a route
+// is redistributed only while its logical interface is up).
+void ospfRouteImportInterfaceChange(uint32_t ipIntIndex);
+// Deletes every OSPF route from the route table and the border-router lists.
+void ospfRoutesDeleteAll();
+// The module's initialiser: no definition, import inactive.
+void ospfRedistModuleInit();
+
+// ---------------------------------------------------------------- commands
+
+// ADD, SET and DELETE OSPF REDISTRIBUTE and SHOW OSPF REDISTRIBUTE: 1 on
+// success, 0 after a message.
+int32_t ospfCmdRedistAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ospfCmdRedistSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t ospfCmdRedistDelete(cmdContextT *context, const utlCmdRecordT *record);
+// A definition with the defaults for the protocol (the command template).
+void ospfRedistDefDefaults(ospfRedistDefT *def, uint32_t protocol);

@@ -67,3 +67,19 @@ void ospfRouteFree(ipRouteT *route)
     route->ospfInfo = nullptr;
     utlFreeListPut(&routes_f, route);
 }
+
+uint32_t ospfRouteRecordsInUse() { return routes_f.inUse; }
+uint32_t ospfRouteExtsInUse() { return exts_f.inUse; }
+
+uint32_t ospfRouteUnconfirm(ipRouteT *route, uintptr_t)
+{
+    ospfRouteExtT *ext = ospfRouteExtOf(route);
+    if (ext == nullptr)
+        return 0;
+    ext->state = OSPF_ROUTE_UNCONFIRMED;
+    ext->prevCost = route->metric1;
+    ext->prevCost2 = route->metric2;
+    ext->prevPathType = ext->pathType;
+    ext->prevAreaId = ext->areaId;
+    return 1;
+}

@@ -64,6 +64,9 @@ inline constexpr uint32_t OSPF_DEST_ROUTER = 1;   // a router vertex: ABR and/or
 inline constexpr uint32_t OSPF_DEST_NETWORK = 2;  // a network route to (stubDest, stubMask)
 inline constexpr uint32_t OSPF_DEST_ASBR = 3;     // a route to the AS boundary router vertex->id
 
+// A route walk's callback.
+using ospfRouteFnT = uint32_t (*)(ipRouteT *route, uintptr_t argument);
+
 // The number of the calculation running or last run.
 extern uint32_t ospfRouteCalcNumber_g;
 // Routes to AS boundary routers (ospfAreaBdrRouteT entries, by router ID then cost); none until the first.
@@ -75,14 +78,31 @@ extern utlListT ospfAsbrRoutes_g;
 ipRouteT *ospfRouteAlloc();
 // Gives back a record of ospfRouteAlloc and, when ospfInfo is set, its extension.
 void ospfRouteFree(ipRouteT *route);
+// The route records and extensions handed out and not given back.
+uint32_t ospfRouteRecordsInUse();
+uint32_t ospfRouteExtsInUse();
 // An extension alone (for a route the table made) and back.
 ospfRouteExtT *ospfRouteExtAlloc();
 void ospfRouteExtFree(ospfRouteExtT *ext);
 
+// Marks a route not confirmed (state 0) and saves its cost, second cost,
+// path type and area as the previous values; an ospfRouteFnT (1 when marked).
+uint32_t ospfRouteUnconfirm(ipRouteT *route, uintptr_t argument);
+
 // Makes the routes of a vertex, one per next hop, and hands each to
-// ospfRouteUpdate; `replaced` is a present route of the destination that the
-// vertex supersedes (its other next hops are unconfirmed), or none. The
-// number of routes made.
+// ospfRouteUpdate: protocol 13, metrics cost / cost2, tag vertex->tag,
+// extension with the path type, calculation number, area ID (area none: 0),
+// advertising router (intra-area: vertex->id) and origRouter (vertex's).
+// A route already in the table for the same destination, mask and next hop
+// keeps its extension's other values and is confirmed (state 2) when it was
+// there before the calculation (ospfRouteUnconfirm); others are new (state
+// 1). ext->vertex is the vertex only for OSPF_DEST_ROUTER (a vertex of an
+// area's tree, kept until that area's next calculation), else none. At most
+// OSPF_SPF_NEXT_HOPS_MAX routes of this calculation per destination. With
+// `replaced` (a present route of the destination, any
+// member of its equal-cost set) every route of that destination is first
+// unconfirmed, so only the vertex's next hops are left at the end of the
+// calculation; pass none to join an equal-cost path. The number of routes made.
 uint32_t ospfRouteAddForVertex(ospfAreaT *area, ospfVertexT *vertex, uint32_t destKind, uint32_t pathType,
                                ipRouteT *replaced);
 // The OSPF route of the IPv4 table of this calculation (state not 0) for
@@ -97,12 +117,22 @@ ipRouteT *ospfBorderRouteFind(utlListT list, uint32_t routerId, uint32_t any);
 // there already is updated in place and the new record freed. The route now
 // held, or none (no area: assertion).
 ipRouteT *ospfBorderRouteInsert(ipRouteT *route);
-// Takes a border-router route off its list and frees it; 0, or 1 when not listed.
+// Takes a border-router route off its list and frees it; 0, or 1 when not
+// listed (then nothing is freed).
 uint32_t ospfBorderRouteRemove(ipRouteT *route);
+// Removes and frees every route of the area's list.
+void ospfBorderRoutesAreaClear(ospfAreaT *area);
+// Clears ext->vertex of the border-router routes the area's tree made (its
+// vertices are being freed).
+void ospfBorderRoutesVertexForget(const ospfAreaT *area);
+// An empty border-router list in that order.
+utlListT ospfBorderRouteListCreate();
+// fn(route, argument) for every route of every area's list, then of the
+// global list (a snapshot: fn may remove the route it is given); the sum.
+uint32_t ospfBorderRoutesWalk(ospfRouteFnT fn, uintptr_t argument);
 
 // fn(route, argument) for every OSPF route of the IPv4 table whose path type
 // is in the mask, then every border-router route of every area, then every
 // AS-boundary-router route; fn may delete or remove the route it is given.
 // The sum of the results.
-using ospfRouteFnT = uint32_t (*)(ipRouteT *route, uintptr_t argument);
 uint32_t ospfRouteTraverse(ospfRouteFnT fn, uint32_t pathTypes, uintptr_t argument);

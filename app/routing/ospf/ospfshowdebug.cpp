@@ -1,5 +1,5 @@
 // SHOW OSPF DEBUG (the OSPF event list and the shortest-path lists) and SHOW
-// OSPF ROUTE (the routes to area border routers).
+// OSPF ROUTE (the routes to area border routers and AS boundary routers).
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -13,8 +13,10 @@
 #include "ospflsdb.h"
 #include "ospfmain.h"
 #include "ospfnbr.h"
+#include "ospfroute.h"
 #include "ospfshow.h"
 #include "ospfshowint.h"
+#include "ospfspf.h"
 #include "utllist.h"
 
 namespace {
@@ -128,6 +130,7 @@ const char *protocolName_f(uint32_t protocol)
 }
 
 constexpr uint32_t ROUTE_TYPE_AB_f = 5;
+constexpr uint32_t ROUTE_TYPE_ASBR_f = 6;
 
 void routePrint_f(utlPrintHandleT out, const ipRouteT *route)
 {
@@ -140,8 +143,100 @@ void routePrint_f(utlPrintHandleT out, const ipRouteT *route)
     utlPrint(out, "%U\r\n", route->createdSecs, 10);
     // No Frame Relay or X.25 interfaces here: the DLCI column is always "-".
     const char *protocol = protocolName_f(route->protocol);
-    utlPrint(out, "-%r%w   %u%r%w%U%r%U", ' ', 17, routeType_f(ROUTE_TYPE_AB_f), 6, 0u, ' ', 8, protocol, 20,
+    utlPrint(out, "-%r%w   %u%r%w%U%r%U", ' ', 17, routeType_f(route->type), 6, 0u, ' ', 8, protocol, 20,
              route->metric1, 5, ' ', 8, route->preference, 5);
+}
+
+// The routes of a border-router list that pass the command's filters,
+// ascending by destination.
+std::vector<const ipRouteT *> listRoutes_f(utlListT list)
+{
+    const ospfCmdParamsT &p = ospfCmdParams_g;
+    std::vector<const ipRouteT *> routes;
+    utlListIterT iterator;
+    if (list == nullptr || utlListIterInit(&iterator, list) != 0)
+        return routes;
+    while (utlListIterValid(&iterator)) {
+        const auto *entry = reinterpret_cast<const ospfAreaBdrRouteT *>(utlListIterGet(&iterator));
+        if (entry->valid == 0 || entry->route == nullptr)
+            continue;
+        if (p.valued[OSPF_CMD_P_ROUTE] != 0 && !ospfShowIdMatches(p.routeId, entry->route->dest))
+            continue;
+        routes.push_back(entry->route);
+    }
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const ipRouteT *a, const ipRouteT *b) { return a->dest < b->dest; });
+    return routes;
+}
+
+// One group of SHOW OSPF ROUTE, the header before the first; the routes shown.
+uint32_t routeGroup_f(utlPrintHandleT out, const char *title, const std::vector<const ipRouteT *> &routes,
+                      uint32_t shownBefore)
+{
+    if (routes.empty())
+        return 0;
+    if (shownBefore == 0) {
+        utlPrint(out, "\r\nOSPF Routes\r\n\r\n%s\r\n%s\r\n%r",
+                 "Destination       Mask              NextHop             Interface           Age",
+                 "DLCI/Circ.        Type     Policy   Protocol            Metrics      Preference", '-',
+                 OSPF_SHOW_RULE);
+    }
+    utlPrint(out, "%s", title);
+    for (const ipRouteT *route : routes)
+        routePrint_f(out, route);
+    return static_cast<uint32_t>(routes.size());
+}
+
+// ---------------------------------------------------------------- vertex lists
+
+constexpr const char *SPF_HEADER_f =
+    "\r\nOSPF SPF list\r\nArea            Vertex ID       Type Dist  #NH Next hop        Int\r\n%r\r\n";
+constexpr int32_t NEXT_HOP_INDENT_f = 44;
+
+void nextHopPrint_f(utlPrintHandleT out, const ospfNextHopT &hop)
+{
+    const ipIntT *ipInt = ipIntGet(hop.ipIntIndex);
+    utlPrint(out, "  %I ", hop.address, 1);
+    if (ipInt != nullptr)
+        utlPrint(out, "%j\r\n", ipInt->ifId, hop.logIntNumber, 0);
+    else
+        utlPrint(out, "-\r\n");
+}
+
+// The area's SPF list; the vertices printed.
+uint32_t spfListShow_f(utlPrintHandleT out, const ospfAreaT *area, uint32_t shownBefore)
+{
+    uint32_t shown = 0;
+    for (const ospfVertexT *v = area->spfList; v != nullptr; v = v->next) {
+        if (shownBefore + shown == 0)
+            utlPrint(out, SPF_HEADER_f, '-', OSPF_SHOW_RULE);
+        if (shown == 0)
+            utlPrint(out, "%I ", area->cfg.areaId, 1);
+        else
+            utlPrint(out, "%r", ' ', 16);
+        const uint32_t type = v->kind == OSPF_VERTEX_NETWORK ? OSPF_LSA_NETWORK : OSPF_LSA_ROUTER;
+        utlPrint(out, "%I %w %U  %U", v->id, 1, ospfLsTypeName(type), 3, v->cost, 5, v->nextHopCount, 2);
+        if (v->nextHopCount == 0)
+            utlPrint(out, "\r\n");
+        for (uint32_t i = 0; i < v->nextHopCount; i++) {
+            if (i != 0)
+                utlPrint(out, "%r", ' ', NEXT_HOP_INDENT_f);
+            nextHopPrint_f(out, v->nextHops[i]);
+        }
+        shown++;
+    }
+    return shown;
+}
+
+void spfListsShow_f(utlPrintHandleT out)
+{
+    uint32_t shown = 0;
+    for (const ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        shown += spfListShow_f(out, area, shown);
+    if (shown == 0)
+        utlPrint(out, "\r\nNo SPF lists to display\r\n");
+    else
+        utlPrint(out, "%r\r\n", '-', OSPF_SHOW_RULE);
 }
 
 }  // namespace
@@ -152,9 +247,8 @@ int32_t ospfShowDebug(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t selection = ospfCmdParams_g.showDebug;
     if ((selection & OSPF_SHOW_DEBUG_TIMER) != 0)
         eventListShow_f(out);
-    // The shortest-path calculation keeps no vertex lists in this image.
     if ((selection & OSPF_SHOW_DEBUG_SPF) != 0)
-        utlPrint(out, "\r\nNo SPF lists to display\r\n");
+        spfListsShow_f(out);
     return 1;
 }
 
@@ -162,43 +256,32 @@ int32_t ospfShowRoute(cmdContextT *context, const utlCmdRecordT *)
 {
     const ospfCmdParamsT &p = ospfCmdParams_g;
     const utlPrintHandleT out = context->handle;
-    // Only routes to area border routers are kept per area.
-    if (ospfCmdParamPresent(OSPF_CMD_P_ROUTE_TYPE) && p.routeType != ROUTE_TYPE_AB_f)
-        return ospfShowNoneFound(context, "ROUTE");
+    const bool typeGiven = ospfCmdParamPresent(OSPF_CMD_P_ROUTE_TYPE);
     uint32_t shown = 0;
-    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
-        if (ospfCmdParamPresent(OSPF_CMD_P_AREA) && area->cfg.areaId != p.area->areaId)
-            continue;
-        std::vector<const ipRouteT *> routes;
-        utlListIterT iterator;
-        if (area->bdrRoutes != nullptr && utlListIterInit(&iterator, area->bdrRoutes) == 0) {
-            while (utlListIterValid(&iterator)) {
-                const auto *entry = reinterpret_cast<const ospfAreaBdrRouteT *>(utlListIterGet(&iterator));
-                if (entry->valid == 0 || entry->route == nullptr)
-                    continue;
-                if (p.valued[OSPF_CMD_P_ROUTE] != 0 && !ospfShowIdMatches(p.routeId, entry->route->dest))
-                    continue;
-                routes.push_back(entry->route);
-            }
+    if (!typeGiven || p.routeType == ROUTE_TYPE_AB_f) {
+        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
+            if (ospfCmdParamPresent(OSPF_CMD_P_AREA) && area->cfg.areaId != p.area->areaId)
+                continue;
+            ospfShowTextT name;
+            char title[48];
+            std::snprintf(title, sizeof title, "\r\nArea %s AB routes:", ospfShowAreaName(area->cfg.areaId, &name));
+            const size_t first = sizeof "\r\nArea " - 1;
+            if (title[first] >= 'A' && title[first] <= 'Z')
+                title[first] = static_cast<char>(title[first] - 'A' + 'a');
+            shown += routeGroup_f(out, title, listRoutes_f(area->bdrRoutes), shown);
         }
-        if (routes.empty())
-            continue;
-        std::sort(routes.begin(), routes.end(), [](const ipRouteT *a, const ipRouteT *b) { return a->dest < b->dest; });
-        if (shown == 0) {
-            utlPrint(out, "\r\nOSPF Routes\r\n\r\n%s\r\n%s\r\n%r",
-                     "Destination       Mask              NextHop             Interface           Age",
-                     "DLCI/Circ.        Type     Policy   Protocol            Metrics      Preference", '-',
-                     OSPF_SHOW_RULE);
+    }
+    if (!typeGiven || p.routeType == ROUTE_TYPE_ASBR_f) {
+        std::vector<const ipRouteT *> routes = listRoutes_f(ospfAsbrRoutes_g);
+        if (ospfCmdParamPresent(OSPF_CMD_P_AREA)) {
+            routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                        [&p](const ipRouteT *route) {
+                                            const ospfRouteExtT *ext = ospfRouteExtOf(route);
+                                            return ext == nullptr || ext->areaId != p.area->areaId;
+                                        }),
+                         routes.end());
         }
-        ospfShowTextT name;
-        char title[40];
-        std::snprintf(title, sizeof title, "%s", ospfShowAreaName(area->cfg.areaId, &name));
-        if (title[0] >= 'A' && title[0] <= 'Z')
-            title[0] = static_cast<char>(title[0] - 'A' + 'a');
-        utlPrint(out, "\r\nArea %s AB routes:", title);
-        for (const ipRouteT *route : routes)
-            routePrint_f(out, route);
-        shown += static_cast<uint32_t>(routes.size());
+        shown += routeGroup_f(out, "\r\nASBR routes:", routes, shown);
     }
     if (shown == 0)
         return ospfShowNoneFound(context, "ROUTE");

@@ -1,4 +1,4 @@
-// SHOW OSPF RANGE, HOST and STUB, SUMMARYADDRESS, REDISTRIBUTE and MD5KEY.
+// SHOW OSPF RANGE, HOST and STUB, SUMMARYADDRESS and MD5KEY.
 #include <cstdio>
 
 #include "cmd.h"
@@ -139,14 +139,6 @@ int32_t ospfShowSummaryAddr(cmdContextT *context, const utlCmdRecordT *)
         return ospfShowNoneFound(context, "SUMMARY");
     closing_f(out);
     return 1;
-}
-
-// Redistribution into OSPF comes with the route calculation: no definition
-// can exist yet.
-int32_t ospfShowRedistribute(cmdContextT *context, const utlCmdRecordT *)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_NONE_AVAILABLE, "REDISTRIBUTE");
-    return 0;
 }
 
 int32_t ospfShowMd5Key(cmdContextT *context, const utlCmdRecordT *)

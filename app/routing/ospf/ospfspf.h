@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "utlprint.h"
+
 struct ospfAreaT;
 struct ospfIfT;
 struct ospfLsaT;
@@ -47,7 +49,16 @@ struct ospfVertexT {
     ipRouteT *asbrRoute;  // and as AS boundary router
     ospfVertexT *parent;  // a stub: its router on the SPF list
     ospfVertexT *hashNext;  // the calculation's lookup by (kind, LSA)
+    uint32_t origRouter;  // external and inter-area: the LSA's Advertising Router (ext->origRouter)
+    uint32_t tag;         // external: the LSA's route tag (ipRouteT::tag)
+    uint32_t onList;      // OSPF_VERTEX_ON_*
 };
+
+// The list a vertex of the calculation is on.
+inline constexpr uint32_t OSPF_VERTEX_ON_NONE = 0;
+inline constexpr uint32_t OSPF_VERTEX_ON_CANDIDATES = 1;
+inline constexpr uint32_t OSPF_VERTEX_ON_SPF = 2;
+inline constexpr uint32_t OSPF_VERTEX_ON_STUBS = 3;
 
 // A cleared vertex from the vertex free list (its bytes counted), or none.
 ospfVertexT *ospfVertexAlloc(uint32_t kind);
@@ -56,6 +67,12 @@ void ospfVertexFree(ospfVertexT *vertex);
 // Appends the given next hops to the vertex's, skipping ones it holds,
 // until it has OSPF_SPF_NEXT_HOPS_MAX; the number appended.
 uint32_t ospfVertexNextHopsAdd(ospfVertexT *vertex, const ospfNextHopT *hops, uint32_t count);
+
+// The calculation's debug output: set at its start to the OSPF debug output
+// while debug bit 0x20 is on, or to the handle given for the next calculation
+// (RESET OSPF SPF DEBUG); ospfSpfDebugPrint prints there, or nowhere.
+void ospfSpfDebugOutputSet(utlPrintHandleT handle);
+void ospfSpfDebugPrint(const char *format, ...);
 
 // Restarts event 1007 20 ticks from now, unless OSPF is stopped or stopping.
 void ospfSpfSchedule();

@@ -8,15 +8,10 @@
 #include "ospfmain.h"
 #include "ospfnbr.h"
 #include "ospfrange.h"
+#include "ospfredist.h"
 #include "ospfstart.h"
 
 namespace {
-
-void ignoreRoute_f(ipRouteT *, uint32_t) {}
-
-// The route table's notifications reach OSPF here; its routes and
-// redistribution do not exist yet, so each one is taken and dropped.
-constexpr ipRouteCallbacksT ROUTE_CALLBACKS_f = {ignoreRoute_f, ignoreRoute_f, ignoreRoute_f, ignoreRoute_f};
 
 struct pendingDebugT {
     bool found;
@@ -86,7 +81,8 @@ uint32_t ospfStart()
     for (ospfSummaryAddrT *summary = ospfSummaryAddrList_g; summary != nullptr; summary = summary->next)
         ospfSummaryAddrStart(summary, 1);
     ospf_g.runState = OSPF_RUN_RUNNING;
-    ipRouteCallbacksSet(OSPF_ROUTE_SLOT, &ROUTE_CALLBACKS_f, 1);
+    ipRouteCallbacksSet(OSPF_ROUTE_SLOT, &ospfRouteCallbacks_g, 1);
+    ospfRouteImportStart();
     utlTimerStart(&ospfTask_g.tickTimer);
     if (ospf_g.cfg.autoCost == 1) {
         if (ospfDebugOn(OSPF_DEBUG_AUTOCOST))
@@ -100,7 +96,8 @@ uint32_t ospfStop()
 {
     if (ospf_g.runState != OSPF_RUN_STOPPED || activeAreas_f() != 0) {
         ospf_g.runState = OSPF_RUN_STOPPING;
-        ipRouteCallbacksSet(OSPF_ROUTE_SLOT, &ROUTE_CALLBACKS_f, 0);
+        ospfRouteImportStop();
+        ipRouteCallbacksSet(OSPF_ROUTE_SLOT, &ospfRouteCallbacks_g, 0);
         for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
             if (area->active != 0)
                 ospfAreaStop(area);

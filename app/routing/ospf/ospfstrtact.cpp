@@ -3,6 +3,7 @@
 // while a started range of that area covers its address.
 #include "mono.h"
 #include "ospfarea.h"
+#include "ospfext.h"
 #include "ospfflood.h"
 #include "ospfint.h"
 #include "ospfmain.h"
@@ -156,6 +157,7 @@ uint32_t ospfRangeStop(ospfRangeT *range)
             ospfHostShutdown(host);
         host = next;
     }
+    ospfLsaRangeFlush(range);
     ospfListRemove(reinterpret_cast<void **>(&area->rangeList), range, OSPF_LINK_AREA);
     range->area = nullptr;
     range->countUp = 0;

@@ -5,6 +5,7 @@
 
 #include "ipgroute.h"
 #include "ospfarea.h"
+#include "ospfext.h"
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
@@ -279,6 +280,7 @@ void ospfDefaultSummaryWithdraw(ospfAreaT *area)
     if (area->defaultSource == nullptr)
         return;
     ospfSummaryRouteWithdraw(area, area->defaultSource);
+    ospfLsaExternalSrcWithdraw(area, area->defaultSource);
     ospfLocalRouteFree(area->defaultSource);
     area->defaultSource = nullptr;
 }
@@ -287,9 +289,9 @@ void ospfDefaultSummaryUpdate(ospfAreaT *area)
 {
     const bool stubOrNssa = ospfAreaIsStub(area) != 0 || ospfAreaIsNssa(area) != 0;
     const bool summaryDefault = ospfAreaIsStub(area) != 0 || area->cfg.summary == OSPF_AREA_SUMMARY_NONE;
-    // The default of an NSSA that takes summaries is an NSSA-LSA, made with
-    // the external routes.
-    if (ospfAreaActivity_g.areaBorder != OSPF_ACTIVITY_YES || area->active != 1 || !stubOrNssa || !summaryDefault) {
+    // The default of an NSSA that takes summaries is an NSSA-LSA.
+    const bool nssaDefault = ospfAreaIsNssa(area) != 0 && !summaryDefault;
+    if (ospfAreaActivity_g.areaBorder != OSPF_ACTIVITY_YES || area->active != 1 || !stubOrNssa) {
         ospfDefaultSummaryWithdraw(area);
         return;
     }
@@ -300,6 +302,12 @@ void ospfDefaultSummaryUpdate(ospfAreaT *area)
         area->defaultSource->protocol = IP_PROTO_STATIC;
     }
     area->defaultSource->metric1 = area->cfg.stubMetric;
+    if (nssaDefault) {
+        ospfSummaryRouteWithdraw(area, area->defaultSource);
+        ospfNssaDefaultOriginate(area, area->defaultSource);
+        return;
+    }
+    ospfLsaExternalSrcWithdraw(area, area->defaultSource);
     if (ospfAreaFind(OSPF_AREA_BACKBONE) != nullptr)
         ospfMakeSummaryLSA(area, area->defaultSource, OSPF_EV_LSAUPDATE, 1);
 }

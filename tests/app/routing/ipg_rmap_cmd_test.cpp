@@ -13,6 +13,8 @@
 #include "ipgrmaplist.h"
 #include "ipgroutemap.h"
 #include "ospf.h"
+#include "ospfmain.h"
+#include "ospfredist.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ protected:
     void TearDown() override
     {
         bgpGlobal_g.enabled = 0;
-        ospfRouteMapUse_g = ospfRouteMapUseT{};
+        ospf_g.cfg.inRouteMap[0] = '\0';
+        ospfRedistDefsPurge();
         ipgPurge();
         ipgTest::TearDown();
     }
@@ -198,12 +201,14 @@ TEST_F(ipgRmapCmdTest, AWholeMapInUseIsKeptButItsEntriesMayGo)
     EXPECT_TRUE(has(Run("delete ip routemap=map1 entry=1"), "is used by a RIP REDISTRIBUTE"));
     ASSERT_TRUE(has(Run("delete ip rip redistribute protocol=bgp"), "successfully deleted"));
 
-    std::strcpy(ospfRouteMapUse_g.inRouteMap, "map1");
+    std::strcpy(ospf_g.cfg.inRouteMap, "map1");
     EXPECT_TRUE(has(Run("delete ip routemap=map1"), "ROUTEMAP \"map1\" is used by a OSPF INROUTEMAP"));
-    ospfRouteMapUse_g.inRouteMap[0] = '\0';
-    std::strcpy(ospfRouteMapUse_g.redistribute[3], "map1");
+    ospf_g.cfg.inRouteMap[0] = '\0';
+    ospfRedistDefT *def = ospfRedistDefCreate(OSPF_REDIST_RIP);
+    ASSERT_NE(def, nullptr);
+    std::strcpy(def->routeMap, "map1");
     EXPECT_TRUE(has(Run("delete ip routemap=map1"), "ROUTEMAP \"map1\" is used by a OSPF REDISTRIBUTE"));
-    ospfRouteMapUse_g.redistribute[3][0] = '\0';
+    ospfRedistDefDelete(OSPF_REDIST_RIP);
     EXPECT_NE(ipRouteMapFind("map1"), nullptr);
     EXPECT_TRUE(has(Run("delete ip routemap=map1 entry=1"), SUCCESS));
     EXPECT_EQ(ipRouteMapFind("map1"), nullptr);

@@ -14,6 +14,8 @@
 #include "ipgroutemap.h"
 #include "ipgroutemapint.h"
 #include "ospf.h"
+#include "ospfmain.h"
+#include "ospfredist.h"
 
 namespace {
 
@@ -88,7 +90,8 @@ class ipgRmapStoreTest : public ipgTest {
 protected:
     void TearDown() override
     {
-        ospfRouteMapUse_g = ospfRouteMapUseT{};
+        ospf_g.cfg.inRouteMap[0] = '\0';
+        ospfRedistDefsPurge();
         ipgTest::TearDown();
     }
     static std::string Run(const std::string &line)
@@ -382,15 +385,16 @@ TEST_F(ipgRmapStoreTest, OspfHearsOfChangesAndOfThePurge)
 {
     ASSERT_NE(Run("add ip prefixlist=a entry=1 prefix=10.0.0.0 masklength=8").find("Operation successful"),
               std::string::npos);
-    std::strcpy(ospfRouteMapUse_g.inRouteMap, "used");
+    std::strcpy(ospf_g.cfg.inRouteMap, "used");
+    const uint32_t before = ospfRouteMapChangeCount_g;
     ASSERT_EQ(add(request("used", 1, MATCH | IP_RMAP_M_PREFIXLIST, IN, 0, "a")), IP_RMAP_OK);
-    EXPECT_EQ(ospfRouteMapUse_g.changes, 1u);
+    EXPECT_EQ(ospfRouteMapChangeCount_g - before, 1u);
     ASSERT_EQ(add(request("other", 1, MATCH | IP_RMAP_M_TAG)), IP_RMAP_OK);
     ASSERT_EQ(modify(request("used", 1, ACTION, EX)), IP_RMAP_OK);
-    EXPECT_EQ(ospfRouteMapUse_g.changes, 2u);
+    EXPECT_EQ(ospfRouteMapChangeCount_g - before, 2u);
     EXPECT_EQ(Users("a"), 1u);
     ipRouteMapPurge();
-    EXPECT_EQ(ospfRouteMapUse_g.changes, 3u);
+    EXPECT_EQ(ospfRouteMapChangeCount_g - before, 3u);
     EXPECT_EQ(ipRouteMapFirst(), nullptr);
     EXPECT_EQ(Users("a"), 0u);
     // The store works again after a purge.

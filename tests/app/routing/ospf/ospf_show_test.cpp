@@ -207,6 +207,7 @@ TEST_F(ospfShowTest, NssaTranslatorLinesInAreaDetails)
 TEST_F(ospfShowTest, EventListShowsDelaysNamesAndArguments)
 {
     EXPECT_NE(Run("SHOW OSPF DEBUG=TIMER").find("\r\nNo OSPF timers running\r\n"), std::string::npos);
+    EXPECT_NE(Run("SHOW OSPF DEBUG=SPF").find("\r\nNo SPF lists to display\r\n"), std::string::npos);
     Router();
     ospfEventAdd(OSPF_EV_ROUTER_LSA, 25, 0, [](uintptr_t, uintptr_t) {});
     const std::string shown = Run("SHOW OSPF DEBUG");
@@ -214,8 +215,12 @@ TEST_F(ospfShowTest, EventListShowsDelaysNamesAndArguments)
     EXPECT_NE(shown.find(".1   HELLO         Int: vlan1\r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("REFRESHLSA    LSA: Router, 198.18.0.1, area=0.0.0.0\r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("    2.5   **** Invalid timer event ****\r\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("\r\nNo SPF lists to display\r\n"), std::string::npos);
-    EXPECT_EQ(Run("SHOW OSPF DEBUG=TIMER").find("No SPF lists"), std::string::npos);
+    // The calculation has run: the backbone's SPF list holds this router.
+    EXPECT_NE(shown.find("\r\nOSPF SPF list\r\nArea            Vertex ID       Type Dist  #NH Next hop        Int\r\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\r\n0.0.0.0         198.18.0.1      Rou     0   0\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(Run("SHOW OSPF DEBUG=TIMER").find("SPF list"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+// The external routes of every destination or of one: the pass over the
+// AS-external table and every NSSA's type-7 LSAs, and, when recalculating,
+// the routes not confirmed again taken away.
+#include "ospfextcalc.h"
+
+#include "ipgroute.h"
+#include "ospfarea.h"
+#include "ospfextcalcint.h"
+#include "ospfinter.h"
+#include "ospflsdb.h"
+#include "ospfroute.h"
+#include "ospfspf.h"
+#include "utllist.h"
+
+namespace {
+
+// The task yields once this many LSAs of a pass are done.
+constexpr uint32_t LSAS_PER_YIELD = 64;
+
+// Which LSAs a pass calculates.
+struct scopeT {
+    uint32_t all;
+    uint32_t net;
+    uint32_t mask;
+};
+
+bool inScope(const scopeT &scope, const ospfLsaT *lsa)
+{
+    if (scope.all != 0)
+        return true;
+    ospfExtBodyT body{};
+    return ospfExtBodyGet(lsa, &body) != 0 && body.mask == scope.mask &&
+           (ospfLsaIdGet(lsa) & body.mask) == scope.net;
+}
+
+uint32_t unconfirm(ipRouteT *route, uintptr_t)
+{
+    ospfRouteExtT *ext = ospfRouteExtOf(route);
+    if (ext == nullptr || (ext->pathType & OSPF_EXT_PATHS) == 0)
+        return 0;
+    ext->prevCost = route->metric1;
+    ext->prevCost2 = route->metric2;
+    ext->prevPathType = ext->pathType;
+    ext->prevAreaId = ext->areaId;
+    ext->state = OSPF_ROUTE_UNCONFIRMED;
+    return 1;
+}
+
+// The destination's external routes, copied out of the route table's
+// shared list (the calls on them may collect again).
+uint32_t destinationRoutes(uint32_t net, uint32_t mask, ospfExtRoutesT *routes)
+{
+    uint32_t count = 0;
+    const ipRouteTempListT *held = ipRouteCollect(net, mask, OSPF_ROUTE_PROTOCOL);
+    for (uint32_t i = 0; held != nullptr && i < held->count && count < OSPF_EXT_DEST_ROUTES_MAX; ++i) {
+        const ospfRouteExtT *ext = ospfRouteExtOf(held->routes[i]);
+        if (ext != nullptr && (ext->pathType & OSPF_EXT_PATHS) != 0)
+            (*routes)[count++] = held->routes[i];
+    }
+    return count;
+}
+
+// One destination's external routes unconfirmed: false when an internal
+// route holds it.
+bool destinationUnconfirm(uint32_t net, uint32_t mask)
+{
+    const ipRouteT *present = ospfRouteFind(net, mask, OSPF_PATH_ALL);
+    const ospfRouteExtT *ext = ospfRouteExtOf(present);
+    if (ext != nullptr && (ext->pathType & OSPF_EXT_PATHS) == 0)
+        return false;
+    ospfExtRoutesT routes{};
+    const uint32_t count = destinationRoutes(net, mask, &routes);
+    for (uint32_t i = 0; i < count; ++i)
+        unconfirm(routes[i], 0);
+    return true;
+}
+
+// The end of the calculation for the destination's external routes
+// (those left unconfirmed are deleted with their translations).
+void destinationFinish(uint32_t net, uint32_t mask)
+{
+    ospfExtRoutesT routes{};
+    const uint32_t count = destinationRoutes(net, mask, &routes);
+    for (uint32_t i = 0; i < count; ++i)
+        ospfRouteChangeEventCallback(routes[i], 0);
+}
+
+// The walk also hands over the border-router routes, which this pass
+// leaves alone.
+uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument)
+{
+    const ospfRouteExtT *ext = ospfRouteExtOf(route);
+    if (ext == nullptr || (ext->pathType & OSPF_EXT_PATHS) == 0)
+        return 0;
+    return ospfRouteChangeEventCallback(route, argument);
+}
+
+// The LSAs of one table in the scope: their old route pointers go (each
+// gets one again when its route wins), then each is calculated.
+uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done,
+                   uint32_t *yielded)
+{
+    ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
+    if (table == nullptr)
+        return 0;
+    for (ospfLsaT *bucket : table->buckets)
+        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext)
+            if (ospfExtIsOwn(lsa) == 0 && inScope(scope, lsa))
+                lsa->route = nullptr;
+    uint32_t made = 0;
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
+        for (ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
+            if (!inScope(scope, lsa))
+                continue;
+            if (type == OSPF_LSA_NSSA) {
+                ospfExtBodyT body{};
+                ospfExtBodyGet(lsa, &body);
+                ospfNssaDebug("\r\nNSSA DEBUG: ospfExternalRoutes Recalc route for LSA:%I Area:%I F:%I",
+                              ospfLsaIdGet(lsa), 0u, area->cfg.areaId, 0u, body.forward, 0u);
+            }
+            made += ospfExternal(lsa, area, vertex);
+            ++*done;
+        }
+        // The yield comes between buckets: while the task waits, routes of
+        // other protocols reach redistribution and may replace this router's
+        // own LSAs, so no record of the bucket is held across it.
+        if (*done - *yielded >= LSAS_PER_YIELD) {
+            *yielded = *done;
+            ospfTaskYield();
+        }
+    }
+    return made;
+}
+
+// The AS-external table, then every NSSA's type-7 LSAs.
+uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
+{
+    uint32_t done = 0;
+    uint32_t yielded = 0;
+    tablePass(scope, nullptr, OSPF_LSA_AS_EXTERNAL, vertex, &done, &yielded);
+    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        if (ospfAreaIsNssa(area) != 0)
+            tablePass(scope, area, OSPF_LSA_NSSA, vertex, &done, &yielded);
+    return done;
+}
+
+void lsaCollect(utlListT list, ospfLsdbTableT *table, uint32_t advRtr)
+{
+    if (table == nullptr)
+        return;
+    for (ospfLsaT *bucket : table->buckets)
+        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext)
+            if (ospfLsaAdvRtrGet(lsa) == advRtr)
+                utlListAddTail(list, reinterpret_cast<uintptr_t>(lsa));
+}
+
+}  // namespace
+
+uint32_t ospfExternalRoutes(uint32_t destination, uint32_t mask, ospfLsaT *lsa, uint32_t all, uint32_t recalculate)
+{
+    if (lsa != nullptr && ospfExtIsOwn(lsa) != 0)
+        return 0;
+    const scopeT scope{all != 0 || destination == OSPF_EXT_ALL_DESTINATIONS ? 1u : 0u, destination & mask, mask};
+    if (recalculate != 0) {
+        if (scope.all != 0)
+            ospfRouteTraverse(unconfirm, OSPF_EXT_PATHS, 0);
+        else if (!destinationUnconfirm(scope.net, scope.mask))
+            return 0;
+    }
+    ospfVertexT *vertex = ospfVertexAlloc(OSPF_VERTEX_NETWORK);
+    if (vertex == nullptr)
+        return 0;
+    const uint32_t done = databasePass(scope, vertex);
+    ospfVertexFree(vertex);
+    ospfNssaSettleDeferred();
+    if (scope.all == 0 && lsa != nullptr && ospfLsaTypeGet(lsa) == OSPF_LSA_NSSA && lsa->route != nullptr &&
+        lsa->area != nullptr) {
+        ospfExtBodyT body{};
+        ospfExtBodyGet(lsa, &body);
+        ospfNssaDebug("\r\nNSSA DEBUG: ospfExternalRoutes translate LSA:%I Area:%I F:%I", ospfLsaIdGet(lsa), 0u,
+                      lsa->area->cfg.areaId, 0u, body.forward, 0u);
+        ospfRouteTranslateNssa(lsa->area, lsa);
+    }
+    if (recalculate != 0) {
+        if (scope.all != 0)
+            ospfRouteTraverse(endOfCalculation, OSPF_EXT_PATHS, 0);
+        else
+            destinationFinish(scope.net, scope.mask);
+    }
+    return done;
+}
+
+uint32_t ospfExternalRoutesForAsbr(uint32_t asbrRouterId)
+{
+    if (asbrRouterId == ospf_g.cfg.routerId)
+        return 0;
+    utlListT list = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    if (list == nullptr)
+        return 0;
+    lsaCollect(list, ospfLsdbTableOf(nullptr, OSPF_LSA_AS_EXTERNAL), asbrRouterId);
+    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+        if (ospfAreaIsNssa(area) != 0)
+            lsaCollect(list, ospfLsdbTableOf(area, OSPF_LSA_NSSA), asbrRouterId);
+    uint32_t done = 0;
+    utlListIterT walk;
+    utlListIterInit(&walk, list);
+    while (uintptr_t item = utlListIterNext(&walk)) {
+        auto *lsa = reinterpret_cast<ospfLsaT *>(item);
+        ospfExtBodyT body{};
+        if (ospfExtBodyGet(lsa, &body) != 0)
+            done += ospfExternalRoutes(ospfLsaIdGet(lsa) & body.mask, body.mask, lsa, 0, 1);
+    }
+    while (utlListRemoveFirst(list) != 0) {
+    }
+    utlListDestroy(list);
+    return done;
+}
