@@ -333,7 +333,6 @@ TEST_F(ospfInterTest, ARouteThatWentIsDeletedAtTheEndOfTheNextCalculation)
 // area border router, and their summaries flushed when it stops being one.
 TEST_F(ospfInterTest, TheBorderStateChangingOffersTheRoutesThatStayedAgain)
 {
-    GTEST_SKIP() << "the calculation does not end with ospfRouteCalculationEnd on this branch yet";
     Configure();
     Install(backbone_, SummaryLsa(OSPF_LSA_SUMMARY, NET40, MASK24, R1, 5, OSPF_LSA_INITIAL_SEQ));
     ospfAreaActivity_g.areaBorder = OSPF_ACTIVITY_NO;
