@@ -1,0 +1,143 @@
+// What BGP's own files share: the FSM event queue, the record free lists,
+// policy registration, the timer callbacks, the messages BGP sends and
+// the received-message records.
+#pragma once
+
+#include <cstdint>
+
+#include "bgp.h"
+#include "utlfree.h"
+
+// FSM events.
+inline constexpr uint32_t BGP_EV_START = 0;
+inline constexpr uint32_t BGP_EV_STOP = 1;
+inline constexpr uint32_t BGP_EV_NOT_EXPECTED_IP = 2;
+inline constexpr uint32_t BGP_EV_MSG_HEADER_ERR = 3;
+inline constexpr uint32_t BGP_EV_OPEN_MSG_ERR = 4;
+inline constexpr uint32_t BGP_EV_OPEN_MSG_RCV = 5;
+inline constexpr uint32_t BGP_EV_NOTIFICATION_MSG_RCV = 6;
+inline constexpr uint32_t BGP_EV_KEEP_ALIVE_MSG_RCV = 7;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_RCV = 8;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_ERR = 9;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_SENT = 10;
+inline constexpr uint32_t BGP_EV_TRANSPORT_OPEN_FAIL = 11;
+inline constexpr uint32_t BGP_EV_TRANSPORT_OPEN = 12;
+inline constexpr uint32_t BGP_EV_TRANSPORT_COLLISION = 13;
+inline constexpr uint32_t BGP_EV_TRANSPORT_CLOSED = 14;
+inline constexpr uint32_t BGP_EV_CONNECT_RETRY_TMR_EXP = 15;
+inline constexpr uint32_t BGP_EV_HOLD_TMR_EXP = 16;
+inline constexpr uint32_t BGP_EV_KEEP_ALIVE_TMR_EXP = 17;
+
+// A queued FSM event.
+struct bgpFsmEventT {
+    utlQueueT link;
+    uint32_t event;
+    bgpConnT *conn;
+};
+// The one event queue of all connections, first in first out.
+extern utlQueueT bgpFsmEventQueue_g;
+
+// Creates the event free list and empties the queue (once).
+void bgpFsmInit();
+// Queues one event for one connection and sets the work word's FSM bit.
+void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event);
+// Takes every queued event of the connection off the queue.
+void bgpFsmEventsFlush(bgpConnT *conn);
+
+extern utlFreeListT bgpPeerFree_g;
+extern utlFreeListT bgpPolicyFree_g;
+
+// Registers or unregisters BGP as a user of a policy's prefix lists; the
+// key tells the policy's owner apart on the list.
+void bgpPolicyPrefixListsRegister(const bgpPeerPolicyT *policy, uint32_t key);
+void bgpPolicyPrefixListsUnregister(const bgpPeerPolicyT *policy, uint32_t key);
+
+// Timer expiries: each queues the connection's (or for the restart timer
+// the peer's) FSM events.
+void bgpPeerHoldTimeOut(uintptr_t conn);
+void bgpPeerConnectRetryTimeOut(uintptr_t conn);
+void bgpPeerKeepAliveTimeOut(uintptr_t conn);
+void bgpPeerRestartTimeOut(uintptr_t peer);
+
+// Message types and sizes.
+inline constexpr uint8_t BGP_MSG_OPEN = 1;
+inline constexpr uint8_t BGP_MSG_UPDATE = 2;
+inline constexpr uint8_t BGP_MSG_NOTIFICATION = 3;
+inline constexpr uint8_t BGP_MSG_KEEPALIVE = 4;
+inline constexpr uint8_t BGP_MSG_ROUTE_REFRESH = 5;
+inline constexpr uint32_t BGP_HEADER_SIZE = 19;
+inline constexpr uint32_t BGP_MARKER_SIZE = 16;
+inline constexpr uint32_t BGP_MSG_MAX = 4096;
+inline constexpr uint32_t BGP_NOTIFICATION_MIN = 21;
+// Where a message starts in its pool buffer's user area.
+inline constexpr uint32_t BGP_MSG_OFFSET = 424;
+// Buffers queued on a connection before its peer leaves the send list.
+inline constexpr uint32_t BGP_QUEUE_LIMIT = 15;
+// The most unsupported-capability bytes kept for a NOTIFICATION.
+inline constexpr uint32_t BGP_UNSUPPORTED_CAP_MAX = 1000;
+
+// Error codes and subcodes BGP reports.
+inline constexpr uint8_t BGP_ERR_HEADER = 1;
+inline constexpr uint8_t BGP_ERR_OPEN = 2;
+inline constexpr uint8_t BGP_ERR_UPDATE = 3;
+inline constexpr uint8_t BGP_ERR_HOLD_TIMER = 4;
+inline constexpr uint8_t BGP_ERR_FSM = 5;
+inline constexpr uint8_t BGP_ERR_CEASE = 6;
+inline constexpr uint8_t BGP_SUB_UNSPECIFIC = 0;
+inline constexpr uint8_t BGP_SUB_NOT_SYNCHRONISED = 1;
+inline constexpr uint8_t BGP_SUB_BAD_LENGTH = 2;
+inline constexpr uint8_t BGP_SUB_BAD_TYPE = 3;
+inline constexpr uint8_t BGP_SUB_BAD_VERSION = 1;
+inline constexpr uint8_t BGP_SUB_BAD_PEER_AS = 2;
+inline constexpr uint8_t BGP_SUB_BAD_BGP_ID = 3;
+inline constexpr uint8_t BGP_SUB_BAD_HOLD_TIME = 6;
+inline constexpr uint8_t BGP_SUB_UNSUPPORTED_CAP = 7;
+inline constexpr uint8_t BGP_SUB_UNSUPPORTED_PARAM = 4;
+
+// Build and queue a message on a connection (route refresh on the peer's
+// connection in use, when the peer may be asked).
+void bgpPeerSendOpenMsg(bgpConnT *conn);
+void bgpPeerSendKeepAliveMsg(bgpConnT *conn);
+void bgpPeerSendNotificationMsg(bgpConnT *conn);
+void bgpPeerSendRouteRefreshMsg(bgpPeerT *peer, uint16_t afi, uint8_t safi);
+// Marker and type of a message.
+void bgpPeerMsgHeaderInit(uint8_t *message, uint8_t type);
+// Output queues: priority non-zero is the high-priority queue.
+void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
+void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
+switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority);
+// The identifier sent in OPENs when none is configured.
+uint32_t bgpMainRouterIdGet();
+// Hands a connection's queued messages to TCP while it takes them.
+void bgpTcpSendData(bgpConnT *conn);
+// Acknowledges n bytes of received data to TCP.
+void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n);
+
+// A received message: its header as received, the connection, the body.
+struct bgpRxMsgT {
+    utlQueueT link;
+    uint8_t header[BGP_HEADER_SIZE];
+    bgpConnT *conn;
+    utlDtmsgT *body;
+    uint32_t remaining;
+};
+// Received messages waiting for the dispatcher, and UPDATEs accepted by it.
+extern utlQueueT bgpRxMsgQueue_g;
+extern utlQueueT bgpUpdateQueue_g;
+extern utlFreeListT bgpRxMsgFree_g;
+
+// Creates the received-message free list and empties the queues (once).
+void bgpMsgInit();
+// Queues a message cut out of a connection's stream; a disabled peer's is dropped.
+void bgpMsgQueue(bgpRxMsgT *message);
+// Checks and dispatches one message; gives it back unless it is an UPDATE
+// kept for processing.
+void bgpMsgProcess(bgpRxMsgT *message);
+// Gives back a message's body and record.
+void bgpMsgFree(bgpRxMsgT *message);
+// The names of an error code and of its subcode.
+const char *bgpMsgErrorName(uint32_t code);
+const char *bgpMsgSubcodeName(uint32_t code, uint32_t subcode);
+// Log a NOTIFICATION sent to or received from the peer.
+void bgpMsgLogNotificationSent(uint32_t address, uint32_t code, uint32_t subcode);
+void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode);

@@ -1,0 +1,35 @@
+// Handing a connection's queued messages to TCP: the high-priority queue
+// first, UPDATEs only while TCP keeps the update send reserve free beyond
+// them, so that KEEPALIVEs are never held up behind UPDATEs.
+#include "bgpint.h"
+#include "tcp.h"
+#include "utlpkt.h"
+
+void bgpTcpSendData(bgpConnT *conn)
+{
+    if (conn == nullptr || conn->tcb == nullptr || conn->peer == nullptr)
+        return;
+    while (switchPktT *buffer = bgpPeerDequeueBuffer(conn, 1)) {
+        if (TCP_SendPacket(conn->tcb, buffer) <= 0) {
+            bgpPeerRequeueBuffer(conn, buffer, 1);
+            break;
+        }
+    }
+    uint32_t sent = 0;
+    while (switchPktT *buffer = bgpPeerDequeueBuffer(conn, 0)) {
+        if (TCP_SendSpaceGet(conn->tcb) < buffer->length + bgpGlobal_g.updateSendReserve ||
+            TCP_SendPacket(conn->tcb, buffer) <= 0) {
+            bgpPeerRequeueBuffer(conn, buffer, 0);
+            break;
+        }
+        ++sent;
+    }
+    if (sent != 0)
+        bgpFsmQueueEvent(conn, BGP_EV_UPDATE_MSG_SENT);
+}
+
+void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n)
+{
+    if (conn->tcb != nullptr)
+        TCP_DataProcessed(conn->tcb, static_cast<int32_t>(n));
+}
