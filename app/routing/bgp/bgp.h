@@ -183,6 +183,7 @@ struct bgpPeerT {
     uint32_t unsupportedCapLength;
     uint16_t softInFlags;
     uint32_t receivedHoldTime;  // offered in the peer's OPEN
+    tcpTcbT *listenTcb;         // the peer's listen socket, or 0
 };
 
 // BGP's global settings as far as the peers use them.

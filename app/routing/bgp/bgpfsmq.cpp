@@ -46,3 +46,14 @@ void bgpFsmEventsFlush(bgpConnT *conn)
         element = next;
     }
 }
+
+bgpFsmEventT *bgpFsmEventDequeue()
+{
+    utlQueueT *first = bgpFsmEventQueue_g.next;
+    if (first == nullptr || first == &bgpFsmEventQueue_g)
+        return nullptr;
+    utlQueueRemove(first);
+    return reinterpret_cast<bgpFsmEventT *>(first);
+}
+
+void bgpFsmEventFree(bgpFsmEventT *record) { utlFreeListPut(&eventFree_f, record); }

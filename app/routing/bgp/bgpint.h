@@ -43,6 +43,9 @@ void bgpFsmInit();
 void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event);
 // Takes every queued event of the connection off the queue.
 void bgpFsmEventsFlush(bgpConnT *conn);
+// The first queued event, taken off the queue, or 0; and its release.
+bgpFsmEventT *bgpFsmEventDequeue();
+void bgpFsmEventFree(bgpFsmEventT *record);
 
 extern utlFreeListT bgpPeerFree_g;
 extern utlFreeListT bgpPolicyFree_g;
@@ -58,6 +61,51 @@ void bgpPeerHoldTimeOut(uintptr_t conn);
 void bgpPeerConnectRetryTimeOut(uintptr_t conn);
 void bgpPeerKeepAliveTimeOut(uintptr_t conn);
 void bgpPeerRestartTimeOut(uintptr_t peer);
+
+// Hands one dequeued event to the handler of its connection's state and
+// gives the record back.
+void bgpFsmHandleEvent(bgpFsmEventT *record);
+// The only writer of a connection's state.
+void bgpFsmChangeState(bgpConnT *conn, uint32_t state, uint32_t event);
+// Negotiates the hold and keepalive times from the peer's OPEN.
+void bgpFsmSetNegotiatedTimerValues(bgpConnT *conn);
+// The names of states and events.
+const char *bgpFsmStateName(uint32_t state);
+const char *bgpFsmEventName(uint32_t event);
+
+// Timer numbers of bgpPeerRestartTimer.
+inline constexpr uint32_t BGP_TIMER_HOLD = 0;
+inline constexpr uint32_t BGP_TIMER_CONNECT_RETRY = 1;
+inline constexpr uint32_t BGP_TIMER_KEEPALIVE = 2;
+// Ticks of the hold timer from TRANSPORT OPEN until the OPEN exchange, and
+// of the restart timer.
+inline constexpr uint32_t BGP_HOLD_OPEN_TICKS = 3600;
+inline constexpr uint32_t BGP_RESTART_TICKS = 600;
+// Restarts one of the connection's timers from the peer's current times.
+void bgpPeerRestartTimer(bgpConnT *conn, uint32_t timer);
+// Gives back everything a connection holds when it ends.
+void bgpPeerReleaseResources(bgpConnT *conn);
+
+// TCP for a connection and the peer's listen socket: open 1 when under way,
+// 0 when it could not be started.
+uint32_t bgpTcpOpen(bgpConnT *conn);
+uint32_t bgpTcpOpenListenSocket(bgpPeerT *peer);
+void bgpTcpCloseListenSocket(bgpPeerT *peer);
+void bgpTcpClose(bgpConnT *conn);
+
+// Background processes of BGP, by number, marked runnable.
+inline constexpr uint32_t BGP_PROC_DELETE_ALL_FROM_PEER = 1;
+inline constexpr uint32_t BGP_PROC_FLAG_UNSYNCED_PEERS = 11;
+extern uint32_t bgpProcessRunnable_g;
+void bgpProcessSchedule(uint32_t process);
+
+// What leaving Established and the state changes tell the rest of BGP.
+void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);
+void bgpUpdtQueueFlushPeer(const bgpPeerT *peer);
+void bgpTrgPeerStateChange(uint32_t address, uint32_t oldState, uint32_t newState);
+void bgpMibTrapSend(bgpPeerT *peer, uint32_t trap);
+inline constexpr uint32_t BGP_TRAP_ESTABLISHED = 1;
+inline constexpr uint32_t BGP_TRAP_BACKWARD_TRANSITION = 2;
 
 // Message types and sizes.
 inline constexpr uint8_t BGP_MSG_OPEN = 1;

@@ -235,6 +235,7 @@ void processRouteRefresh_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
         return;
     }
     peer->updateFlags |= BGP_UPDATE_SOFT_OUT;
+    bgpProcessSchedule(BGP_PROC_FLAG_UNSYNCED_PEERS);
     bgpTcpDataProcessed(conn, BGP_HEADER_SIZE + length);
 }
 

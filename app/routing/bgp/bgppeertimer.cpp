@@ -25,3 +25,29 @@ void bgpPeerRestartTimeOut(uintptr_t argument)
     bgpFsmQueueEvent(&peer->active, BGP_EV_START);
     bgpFsmQueueEvent(&peer->passive, BGP_EV_START);
 }
+
+void bgpPeerRestartTimer(bgpConnT *conn, uint32_t timer)
+{
+    const bgpPeerT *peer = conn->peer;
+    switch (timer) {
+    case BGP_TIMER_HOLD:
+        utlTimerStop(&conn->holdTimer);
+        utlTimerTimeoutSet(&conn->holdTimer, peer->negotiatedHoldTime * 10);
+        utlTimerStart(&conn->holdTimer);
+        break;
+    case BGP_TIMER_CONNECT_RETRY:
+        // The passive connection never retries; 0 disables retrying.
+        if (conn->connectionType != BGP_CONN_ACTIVE || peer->config.policy->connectRetry == 0)
+            break;
+        utlTimerStop(&conn->connectRetryTimer);
+        utlTimerTimeoutSet(&conn->connectRetryTimer, peer->config.policy->connectRetry * 10);
+        utlTimerStart(&conn->connectRetryTimer);
+        break;
+    case BGP_TIMER_KEEPALIVE:
+        utlTimerStop(&conn->keepAliveTimer);
+        utlTimerTimeoutSet(&conn->keepAliveTimer, peer->negotiatedKeepAlive * 10);
+        utlTimerStart(&conn->keepAliveTimer);
+        break;
+    default: break;
+    }
+}

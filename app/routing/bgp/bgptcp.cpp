@@ -1,6 +1,8 @@
-// Handing a connection's queued messages to TCP: the high-priority queue
-// first, UPDATEs only while TCP keeps the update send reserve free beyond
-// them, so that KEEPALIVEs are never held up behind UPDATEs.
+// BGP's side of TCP. Sending: the high-priority queue first, UPDATEs only
+// while TCP keeps the update send reserve free beyond them, so that
+// KEEPALIVEs are never held up behind UPDATEs. Connections to and from port
+// 179 are not opened in this image: an open is refused and the state
+// machine goes on as after any failed attempt.
 #include "bgpint.h"
 #include "tcp.h"
 #include "utlpkt.h"
@@ -32,4 +34,22 @@ void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n)
 {
     if (conn->tcb != nullptr)
         TCP_DataProcessed(conn->tcb, static_cast<int32_t>(n));
+}
+
+uint32_t bgpTcpOpen(bgpConnT *) { return 0; }
+
+uint32_t bgpTcpOpenListenSocket(bgpPeerT *) { return 0; }
+
+void bgpTcpCloseListenSocket(bgpPeerT *peer)
+{
+    if (peer->listenTcb != nullptr)
+        TCP_Close(peer->listenTcb);
+    peer->listenTcb = nullptr;
+}
+
+void bgpTcpClose(bgpConnT *conn)
+{
+    if (conn->tcb != nullptr)
+        TCP_Close(conn->tcb);
+    conn->tcb = nullptr;
 }
