@@ -157,7 +157,8 @@ void idleState_f(bgpConnT *conn, uint32_t event)
 // passive connection's retry expiry leaves it.
 void connectState_f(bgpConnT *conn, uint32_t event, bool active)
 {
-    const char *failed = active ? "bgpFsmActiveState: open socket failed\r\n" : "bgpFsmConnectState: open socket failed\r\n";
+    const char *failed =
+        active ? "bgpFsmActiveState: open socket failed\r\n" : "bgpFsmConnectState: open socket failed\r\n";
     switch (event) {
     case BGP_EV_START: return;
     case BGP_EV_TRANSPORT_OPEN_FAIL:
