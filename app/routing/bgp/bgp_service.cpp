@@ -34,3 +34,5 @@ uint32_t bgpMainRouterIdGet()
 }
 
 void bgpProcessSchedule(uint32_t process) { bgpProcessRunnable_g |= 1u << process; }
+
+void bgpProcessDone(uint32_t process) { bgpProcessRunnable_g &= ~(1u << process); }

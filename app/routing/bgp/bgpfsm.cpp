@@ -129,6 +129,7 @@ void leaveEstablished_f(bgpConnT *conn, uint32_t event)
     bgpPeerT *peer = conn->peer;
     bgpRibDeleteAllRoutesAdd(peer->index);
     peer->updateFlags |= BGP_UPDATE_PENDING;
+    bgpPeerSendUpdateDequeue(peer);
     peer->connInUse = nullptr;
     bgpPeerReleaseResources(conn);
     bgpFsmChangeState(conn, BGP_STATE_IDLE, event);

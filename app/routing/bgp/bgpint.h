@@ -96,8 +96,10 @@ void bgpTcpClose(bgpConnT *conn);
 // Background processes of BGP, by number, marked runnable.
 inline constexpr uint32_t BGP_PROC_DELETE_ALL_FROM_PEER = 1;
 inline constexpr uint32_t BGP_PROC_FLAG_UNSYNCED_PEERS = 11;
+inline constexpr uint32_t BGP_PROC_SEND_REACHABLES = 12;
 extern uint32_t bgpProcessRunnable_g;
 void bgpProcessSchedule(uint32_t process);
+void bgpProcessDone(uint32_t process);
 
 // What leaving Established and the state changes tell the rest of BGP.
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);
@@ -154,6 +156,10 @@ void bgpPeerMsgHeaderInit(uint8_t *message, uint8_t type);
 void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
 void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
 switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority);
+// The send list of peers with UPDATEs to build: a peer joins while its
+// connection in use is not backed up, and leaves when it is.
+void bgpPeerSendUpdateEnqueue(bgpPeerT *peer);
+void bgpPeerSendUpdateDequeue(bgpPeerT *peer);
 // The identifier sent in OPENs when none is configured.
 uint32_t bgpMainRouterIdGet();
 // Hands a connection's queued messages to TCP while it takes them.

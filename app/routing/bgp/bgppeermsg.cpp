@@ -173,6 +173,9 @@ void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
         utlQueueAppend(queueOf_f(conn, priority), reinterpret_cast<utlQueueT *>(buffer));
         buffer = next;
     }
+    // A backed-up connection gets no more UPDATEs built until it drains.
+    if (conn->queuedCount > BGP_QUEUE_LIMIT)
+        bgpPeerSendUpdateDequeue(conn->peer);
 }
 
 void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
@@ -191,4 +194,22 @@ switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority)
     utlQueueRemove(first);
     --conn->queuedCount;
     return reinterpret_cast<switchPktT *>(first);
+}
+
+void bgpPeerSendUpdateEnqueue(bgpPeerT *peer)
+{
+    if (peer == nullptr || (peer->updateFlags & BGP_UPDATE_PENDING) == 0 || peer->sendLink.next != nullptr ||
+        peer->connInUse == nullptr || peer->connInUse->queuedCount > BGP_QUEUE_LIMIT)
+        return;
+    utlQueueAppend(&bgpGlobal_g.sendList, &peer->sendLink);
+    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+}
+
+void bgpPeerSendUpdateDequeue(bgpPeerT *peer)
+{
+    if (peer == nullptr || peer->sendLink.next == nullptr)
+        return;
+    utlQueueRemove(&peer->sendLink);
+    if ((peer->updateFlags & BGP_UPDATE_PENDING) == 0 && bgpGlobal_g.sendList.next == &bgpGlobal_g.sendList)
+        bgpProcessDone(BGP_PROC_SEND_REACHABLES);
 }

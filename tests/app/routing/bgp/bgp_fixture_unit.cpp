@@ -16,6 +16,7 @@ void bgpTest::SetUp()
     bgpGlobal_g.routerId = 0;
     bgpGlobal_g.confedId = 0;
     bgpWork_g = 0;
+    bgpProcessRunnable_g = 0;
     bgpPeerConfigDefaults(&config_);
     bgpPeerPolicyDefaults(&policy_);
     config_.policy = &policy_;

@@ -155,6 +155,33 @@ TEST_F(bgpMsgTest, RequeuedBufferIsTheNextOneOut)
     EXPECT_EQ(bgpPeerDequeueBuffer(conn_, 0), nullptr);
 }
 
+// The 16th queued buffer takes the peer off the send list, and it may not
+// come back until its connection has drained to 15.
+TEST_F(bgpMsgTest, BackedUpConnectionLeavesTheSendList)
+{
+    peer_->connInUse = conn_;
+    bgpPeerSendUpdateEnqueue(peer_);
+    EXPECT_EQ(peer_->sendLink.next, nullptr) << "no UPDATEs pending";
+    peer_->updateFlags |= BGP_UPDATE_PENDING;
+    bgpPeerSendUpdateEnqueue(peer_);
+    ASSERT_EQ(bgpGlobal_g.sendList.next, &peer_->sendLink);
+    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_SEND_REACHABLES), 0u);
+    for (int i = 0; i < 15; ++i)
+        bgpPeerSendKeepAliveMsg(conn_);
+    EXPECT_EQ(bgpGlobal_g.sendList.next, &peer_->sendLink);
+    bgpPeerSendKeepAliveMsg(conn_);
+    EXPECT_EQ(peer_->sendLink.next, nullptr);
+    bgpPeerSendUpdateEnqueue(peer_);
+    EXPECT_EQ(peer_->sendLink.next, nullptr) << "16 buffers still queued";
+    monoAppBufferFree(bgpPeerDequeueBuffer(conn_, 1));
+    bgpPeerSendUpdateEnqueue(peer_);
+    EXPECT_EQ(bgpGlobal_g.sendList.next, &peer_->sendLink);
+    peer_->updateFlags = 0;
+    bgpPeerSendUpdateDequeue(peer_);
+    EXPECT_EQ(bgpProcessRunnable_g & (1u << BGP_PROC_SEND_REACHABLES), 0u) << "nothing left to send";
+    Sent(conn_);
+}
+
 struct rxCaseT {
     const char *name;
     bgpBytesT message;

@@ -194,7 +194,8 @@ TEST_F(bgpTest, RouteMapAndFilterUsersAreFoundLowestAddressFirst)
 }
 
 // Events queued by a disable must not outlive the peer that a DELETE
-// destroys right after it, nor may its timers run on.
+// destroys right after it, nor may its timers run on or the send list
+// keep it.
 TEST_F(bgpTest, DestroyedPeerLeavesNoEventTimerOrRecord)
 {
     const uint32_t peersInUse = utlFreeListInUseGet(&bgpPeerFree_g);
@@ -205,9 +206,13 @@ TEST_F(bgpTest, DestroyedPeerLeavesNoEventTimerOrRecord)
     bgpPeerEnable(keep);
     bgpPeerEnable(peer);
     utlTimerStart(&peer->active.holdTimer);
+    peer->connInUse = &peer->active;
+    peer->updateFlags = BGP_UPDATE_PENDING;
+    bgpPeerSendUpdateEnqueue(peer);
     bgpPeerDisable(peer);
     bgpPeerDestroy(peer);
     EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&keep->active, BGP_EV_START}, {&keep->passive, BGP_EV_START}}));
+    EXPECT_EQ(bgpGlobal_g.sendList.next, &bgpGlobal_g.sendList) << "off the send list";
     bgpPeerDisable(keep);
     bgpPeerDestroy(keep);
     EXPECT_EQ(utlFreeListInUseGet(&bgpPeerFree_g), peersInUse);
