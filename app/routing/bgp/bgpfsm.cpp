@@ -136,8 +136,16 @@ void leaveEstablished_f(bgpConnT *conn, uint32_t event)
     bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
 }
 
+void handlerTrace_f(const bgpConnT *conn, const char *handler, uint32_t event)
+{
+    bgpPeerTracePrint(conn->peer, "%s: connPt=%x event=%s\r\n", handler, bgpTracePointer(conn), 8u,
+                      bgpFsmEventName(event));
+}
+
 void idleState_f(bgpConnT *conn, uint32_t event)
 {
+    bgpTracePrint("bgpFsmIdleState: connPt=%x event=%s\r\n", bgpTracePointer(conn), 8u, bgpFsmEventName(event));
+    bgpTraceDepthT depth;
     bgpPeerT *peer = conn->peer;
     if (event == BGP_EV_START && conn->connectionType == BGP_CONN_ACTIVE) {
         bgpPeerRestartTimer(conn, BGP_TIMER_CONNECT_RETRY);
@@ -158,6 +166,8 @@ void idleState_f(bgpConnT *conn, uint32_t event)
 // passive connection's retry expiry leaves it.
 void connectState_f(bgpConnT *conn, uint32_t event, bool active)
 {
+    handlerTrace_f(conn, active ? "bgpFsmActiveState" : "bgpFsmConnectState", event);
+    bgpTraceDepthT depth;
     const char *failed =
         active ? "bgpFsmActiveState: open socket failed\r\n" : "bgpFsmConnectState: open socket failed\r\n";
     switch (event) {
@@ -198,6 +208,8 @@ bool collisionWon_f(bgpConnT *conn)
 
 void openSentState_f(bgpConnT *conn, uint32_t event)
 {
+    handlerTrace_f(conn, "bgpFsmOpenSentState", event);
+    bgpTraceDepthT depth;
     switch (event) {
     case BGP_EV_START: return;
     case BGP_EV_STOP:
@@ -252,6 +264,8 @@ void established_f(bgpConnT *conn, uint32_t event)
 
 void openConfirmState_f(bgpConnT *conn, uint32_t event)
 {
+    handlerTrace_f(conn, "bgpFsmOpenConfirmState", event);
+    bgpTraceDepthT depth;
     switch (event) {
     case BGP_EV_START: return;
     case BGP_EV_STOP: notify_f(conn, BGP_ERR_CEASE, 0); break;
@@ -272,6 +286,8 @@ constexpr uint8_t SUB_INVALID_NEXT_HOP_f = 8;
 
 void establishedState_f(bgpConnT *conn, uint32_t event)
 {
+    handlerTrace_f(conn, "bgpFsmEstablishedState", event);
+    bgpTraceDepthT depth;
     bgpPeerT *peer = conn->peer;
     const bool timed = peer->negotiatedHoldTime != 0;
     switch (event) {
@@ -324,6 +340,9 @@ const char *bgpFsmEventName(uint32_t event)
 void bgpFsmChangeState(bgpConnT *conn, uint32_t state, uint32_t event)
 {
     bgpPeerT *peer = conn->peer;
+    bgpPeerTracePrint(peer, "bgpFsmChangeState: peer: %I conn: %s event: %s newState: %s\r\n", peer->config.address,
+                      0u, KIND_NAMES_f[conn->connectionType], bgpFsmEventName(event), bgpFsmStateName(state));
+    bgpTraceDepthT depth;
     if (debugState_f(peer)) {
         utlPrint(peer->config.debugOutput, "Peer=%I Connection=%s Current State=%s\r\n", peer->config.address, 0u,
                  KIND_NAMES_f[conn->connectionType], bgpFsmStateName(peer->state));
@@ -349,6 +368,8 @@ void bgpFsmChangeState(bgpConnT *conn, uint32_t state, uint32_t event)
 
 void bgpFsmSetNegotiatedTimerValues(bgpConnT *conn)
 {
+    bgpTracePrint("bgpFsmSetNegotiatedTimerValues: connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpTraceDepthT depth;
     bgpPeerT *peer = conn->peer;
     utlTimerStop(&conn->holdTimer);
     const bgpPeerPolicyT *policy = peer->config.policy;
@@ -365,6 +386,9 @@ void bgpFsmHandleEvent(bgpFsmEventT *record)
 {
     bgpConnT *conn = record->conn;
     const uint32_t event = record->event;
+    bgpPeerTracePrint(conn->peer, "bgpFsmHandleEvent: eventPt=%x connPt=%x event=%s\r\n", bgpTracePointer(record),
+                      8u, bgpTracePointer(conn), 8u, bgpFsmEventName(event));
+    bgpTraceDepthT depth;
     switch (conn->state) {
     case BGP_STATE_IDLE: idleState_f(conn, event); break;
     case BGP_STATE_CONNECT: connectState_f(conn, event, false); break;

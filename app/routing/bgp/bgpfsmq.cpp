@@ -27,6 +27,7 @@ void bgpFsmInit()
 
 void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event)
 {
+    bgpTracePrint("bgpFsmQueueEvent: connPt=%x event=%s\r\n", bgpTracePointer(conn), 8u, bgpFsmEventName(event));
     auto *record = static_cast<bgpFsmEventT *>(utlFreeListGetZeroed(&eventFree_f));
     record->event = event;
     record->conn = conn;

@@ -109,6 +109,23 @@ void bgpMibTrapSend(bgpPeerT *peer, uint32_t trap);
 inline constexpr uint32_t BGP_TRAP_ESTABLISHED = 1;
 inline constexpr uint32_t BGP_TRAP_BACKWARD_TRANSITION = 2;
 
+// The event trace: on to an output handle, off, and a line indented by
+// the trace depth (nothing while off or to a handle from 0x2000). The peer
+// trace goes to the peer's trace output unless it is suppressed. A record's
+// address is traced as its low 32 bits.
+void bgpTraceOn(uint32_t handle);
+void bgpTraceOff();
+void bgpTracePrint(const char *format, ...);
+void bgpPeerTracePrint(const bgpPeerT *peer, const char *format, ...);
+uint32_t bgpTracePointer(const void *record);
+// Raises the trace depth for the life of a traced operation.
+struct bgpTraceDepthT {
+    bgpTraceDepthT() { ++bgpGlobal_g.traceDepth; }
+    ~bgpTraceDepthT() { --bgpGlobal_g.traceDepth; }
+    bgpTraceDepthT(const bgpTraceDepthT &) = delete;
+    bgpTraceDepthT &operator=(const bgpTraceDepthT &) = delete;
+};
+
 // Message types and sizes.
 inline constexpr uint8_t BGP_MSG_OPEN = 1;
 inline constexpr uint8_t BGP_MSG_UPDATE = 2;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "cmd_driver.h"
+
 #include "bgp_unit.h"
 #include "ipg.h"
 
@@ -218,8 +220,9 @@ TEST_F(bgpFsmTest, NegotiatedTimesAreTheSmallerOffers)
         EXPECT_EQ(peer_->negotiatedKeepAlive, c.keep);
         EXPECT_EQ(utlTimerIsRunning(&peer_->active.holdTimer) != 0, c.timers);
         EXPECT_EQ(utlTimerIsRunning(&peer_->active.keepAliveTimer) != 0, c.timers);
-        if (c.timers)
+        if (c.timers) {
             EXPECT_EQ(peer_->active.holdTimer.timeout, c.hold * 10);
+        }
         bgpPeerReleaseResources(&peer_->active);
     }
     // Without a hold time nothing keeps the session alive by timer.
@@ -294,6 +297,54 @@ TEST_F(bgpFsmTest, ServiceHandlesOneEventPerPassInOrder)
     EXPECT_EQ(passes, 4u);
     EXPECT_EQ(peer_->active.state, C_f) << "STOP, STOP, START, START";
     EXPECT_EQ(peer_->passive.state, C_f);
+}
+
+// The traces indent each traced operation's lines by its nesting; the
+// state change is logged in two lines and, with the option STATE, shown on
+// the peer's debug output.
+TEST_F(bgpFsmTest, TracesNestAndStateChangesAreLogged)
+{
+    cmdDriverDiscard();
+    bgpTraceOn(16);
+    peer_->config.traceOutput = 16;
+    peer_->config.debugOutput = 16;
+    peer_->config.debugOptions = 0x1;
+    peer_->active.state = C_f;
+    peer_->state = C_f;
+    bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_OPEN_FAIL);
+    bgpService();
+    const cmdDriverResultT result = cmdDriverCollect();
+    bgpTraceOff();
+    const std::vector<std::string> lines = ipgLinesOf(result.text(16));
+    ASSERT_EQ(lines.size(), 6u) << result.text(16);
+    EXPECT_EQ(lines[0].rfind("bgpFsmQueueEvent: connPt=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" event=TRANSPORT OPEN FAIL"), std::string::npos);
+    EXPECT_EQ(lines[1].rfind("bgpFsmHandleEvent: eventPt=", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(" bgpFsmConnectState: connPt=", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3],
+              "  bgpFsmChangeState: peer: 198.18.1.2 conn: ACTIVE event: TRANSPORT OPEN FAIL newState: Active");
+    EXPECT_EQ(lines[4], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
+    EXPECT_EQ(lines[5], "New State=Active, event=TRANSPORT OPEN FAIL");
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+    std::vector<std::string> logs;
+    for (const logRecordedT &log : result.logs) {
+        if (log.module == BGP_MODULE_ID)
+            logs.push_back(log.text);
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{"BGP Peer 198.18.1.2 state change: state Connect,",
+                                              "event TRANSPORT OPEN FAIL -> state Active"}));
+}
+
+// With the option STATE a fall back to Idle tells of the restart.
+TEST_F(bgpFsmTest, RestartIsShownWithStateDebug)
+{
+    cmdDriverDiscard();
+    peer_->config.debugOutput = 16;
+    peer_->config.debugOptions = 0x1;
+    peer_->remoteBgpId = R1_f;
+    Drive(&peer_->active, C_f, BGP_EV_HOLD_TMR_EXP);
+    const std::string text = cmdDriverCollect().text(16);
+    EXPECT_NE(text.find("Restarting Peer 198.18.1.2 in 60 seconds\r\n"), std::string::npos) << text;
 }
 
 }  // namespace
