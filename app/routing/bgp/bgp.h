@@ -108,6 +108,7 @@ struct bgpPeerConfigT {
 };
 
 struct bgpPeerT;
+struct bgpRxMsgT;
 
 // One of a peer's two TCP connections.
 struct bgpConnT {
@@ -121,8 +122,8 @@ struct bgpConnT {
     utlTimerT connectRetryTimer;  // the active connection only
     utlTimerT keepAliveTimer;
     tcpTcbT *tcb;
-    switchPktT *rxChain;
-    void *reassembly;
+    switchPktT *rxChain;  // received, not yet cut into messages
+    bgpRxMsgT *rxMsg;     // the message whose body is being collected
     bgpPeerT *peer;
 };
 

@@ -181,6 +181,15 @@ void bgpPeerSendUpdateDequeue(bgpPeerT *peer);
 uint32_t bgpMainRouterIdGet();
 // Hands a connection's queued messages to TCP while it takes them.
 void bgpTcpSendData(bgpConnT *conn);
+// Cuts the connection's received chain into messages for the dispatcher;
+// bytes of an incomplete header wait for more.
+void bgpTcpStreamCut(bgpConnT *conn);
+// Moves exactly one header's bytes from the front of a chain into header,
+// freeing the buffers it empties: 1, or 0 with the chain untouched when
+// fewer are held.
+uint32_t bgpTcpExtractHeader(switchPktT **chain, uint8_t *header);
+// 1 when the header's length is 19 to 4096.
+uint32_t bgpTcpHeaderLengthValid(const uint8_t *header);
 // Acknowledges n bytes of received data to TCP.
 void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n);
 

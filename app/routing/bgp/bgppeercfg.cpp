@@ -47,7 +47,7 @@ void connInit_f(bgpPeerT *peer, bgpConnT *conn, uint32_t type)
     conn->queuedCount = 0;
     conn->tcb = nullptr;
     conn->rxChain = nullptr;
-    conn->reassembly = nullptr;
+    conn->rxMsg = nullptr;
 }
 
 void connTimersStop_f(bgpConnT *conn)

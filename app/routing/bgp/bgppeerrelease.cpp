@@ -1,6 +1,6 @@
 // What a connection gives back when it ends: its timers, its TCP
-// connection, the buffers received and those still queued to send, and the
-// peer's kept unsupported capabilities.
+// connection, the buffers received, the message being collected, those
+// still queued to send, and the peer's kept unsupported capabilities.
 #include "bgpint.h"
 #include "mono.h"
 #include "utlpkt.h"
@@ -16,6 +16,10 @@ void bgpPeerReleaseResources(bgpConnT *conn)
         switchPktT *next = conn->rxChain->nextBuffer;
         monoAppBufferFree(conn->rxChain);
         conn->rxChain = next;
+    }
+    if (conn->rxMsg != nullptr) {
+        bgpMsgFree(conn->rxMsg);
+        conn->rxMsg = nullptr;
     }
     utlQueueFreeAll(&conn->highQueue);
     utlQueueFreeAll(&conn->normalQueue);
