@@ -127,26 +127,31 @@ uint32_t openCheck_f(bgpPeerT *peer, const uint8_t *body, uint32_t length)
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_UNSPECIFIC);
         return BGP_EV_OPEN_MSG_ERR;
     }
+    bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: remote BGP version=%u\r\n", uint32_t{body[0]});
     if (body[0] != VERSION_f) {
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_BAD_VERSION);
         return BGP_EV_OPEN_MSG_ERR;
     }
+    bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: remote as number=%u\r\n", get16_f(body + 1));
     if (get16_f(body + 1) != peer->config.remoteAs) {
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_BAD_PEER_AS);
         return BGP_EV_OPEN_MSG_ERR;
     }
     const uint32_t holdTime = get16_f(body + 3);
+    bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: remote BGP hold time=%u\r\n", holdTime);
     if (holdTime != 0 && holdTime < HOLD_TIME_MIN_f) {
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_BAD_HOLD_TIME);
         return BGP_EV_OPEN_MSG_ERR;
     }
     peer->receivedHoldTime = holdTime;
     peer->remoteBgpId = get32_f(body + 5);
+    bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: remote BGP Identifier=%u\r\n", peer->remoteBgpId);
     if (peer->remoteBgpId == 0) {
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_BAD_BGP_ID);
         return BGP_EV_OPEN_MSG_ERR;
     }
     const uint32_t optionalLength = body[9];
+    bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: remote BGP optParmLen=%u\r\n", optionalLength);
     if (optionalLength != 0 && optionalLength != length - OPEN_FIXED_f) {
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_UNSPECIFIC);
         return BGP_EV_OPEN_MSG_ERR;
@@ -164,6 +169,11 @@ uint32_t openCheck_f(bgpPeerT *peer, const uint8_t *body, uint32_t length)
         }
         const uint8_t type = at[0];
         const uint32_t parameterLength = at[1];
+        if (type == PARAM_CAPABILITY_f)
+            bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: openMsgParm.type=%u openMsgParm.length=%u\r\n", uint32_t{type},
+                            parameterLength);
+        else
+            bgpPeerMsgDebug(peer, "bgpMsgProcessOpen: openMsgParm.type=%u\r\n", uint32_t{type});
         if (type == PARAM_CAPABILITY_f && !capabilitiesRead_f(peer, at + 2, parameterLength, &set, &multiprotocol)) {
             error_f(peer, BGP_ERR_OPEN, BGP_SUB_UNSPECIFIC);
             return BGP_EV_OPEN_MSG_ERR;
@@ -210,6 +220,8 @@ void processNotification_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
     const uint8_t subcode = body[1];
     peer->errorCode = code;
     peer->errorSubcode = subcode;
+    bgpPeerMsgDebug(peer, "bgpMsgProcessNotification: notMsgPt.errCode=%u, notMsgPt.errSubCode=%u", uint32_t{code},
+                    uint32_t{subcode});
     bgpFsmQueueEvent(conn, BGP_EV_NOTIFICATION_MSG_RCV);
     bgpTcpDataProcessed(conn, BGP_HEADER_SIZE + length);
     bgpMsgLogNotificationReceived(peer->config.address, code, subcode);
@@ -234,6 +246,7 @@ void processRouteRefresh_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
         bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);
         return;
     }
+    bgpPeerMsgDebug(peer, "bgpMsgProcessRouteRefresh: AFI=%u, SAFI=%u\r\n", get16_f(body), uint32_t{body[3]});
     peer->updateFlags |= BGP_UPDATE_SOFT_OUT;
     bgpProcessSchedule(BGP_PROC_FLAG_UNSYNCED_PEERS);
     bgpTcpDataProcessed(conn, BGP_HEADER_SIZE + length);
@@ -313,6 +326,7 @@ void bgpMsgQueue(bgpRxMsgT *message)
         bgpMsgFree(message);
         return;
     }
+    bgpPeerTracePrint(message->conn->peer, "bgpMsgQueue: bgpMsgPt=%x\r\n", bgpTracePointer(message), 8u);
     utlQueueAppend(&bgpRxMsgQueue_g, &message->link);
     bgpWork_g = bgpWork_g | BGP_WORK_RX_MESSAGE;
 }
@@ -321,6 +335,8 @@ void bgpMsgProcess(bgpRxMsgT *message)
 {
     bgpConnT *conn = message->conn;
     bgpPeerT *peer = conn->peer;
+    bgpPeerTracePrint(peer, "bgpMsgProcess: msgPt:%x\r\n", bgpTracePointer(message), 8u);
+    bgpTraceDepthT depth;
     const uint8_t *header = message->header;
     if (!markerValid_f(header)) {
         error_f(peer, BGP_ERR_HEADER, BGP_SUB_NOT_SYNCHRONISED);
@@ -339,6 +355,8 @@ void bgpMsgProcess(bgpRxMsgT *message)
         bgpMsgFree(message);
         return;
     }
+    bgpPeerMsgDebug(peer, "bgpMsgProcess: message type=%u\r\n", uint32_t{type});
+    // One body at a time, on the main loop: kept off the stack.
     static uint8_t body[BGP_MSG_MAX];
     const uint32_t bodyLength = type == BGP_MSG_UPDATE ? 0 : bodyCopy_f(message, body, length - BGP_HEADER_SIZE);
     switch (type) {

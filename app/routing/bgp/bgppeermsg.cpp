@@ -96,6 +96,8 @@ void bgpPeerMsgHeaderInit(uint8_t *message, uint8_t type)
 void bgpPeerSendOpenMsg(bgpConnT *conn)
 {
     bgpPeerT *peer = conn->peer;
+    bgpPeerTracePrint(peer, "bgpPeerSendOpenMsg: peerPt=%x\r\n", bgpTracePointer(peer), 8u);
+    bgpTraceDepthT depth;
     uint8_t *message;
     switchPktT *buffer = bufferTake_f(&message);
     bgpPeerMsgHeaderInit(message, BGP_MSG_OPEN);
@@ -112,11 +114,19 @@ void bgpPeerSendOpenMsg(bgpConnT *conn)
         std::memcpy(message + OPEN_SIZE_f, CAPABILITIES_f, CAPABILITIES_LENGTH_f);
         length += CAPABILITIES_LENGTH_f;
     }
+    bgpPeerMsgDebug(peer, "bgpPeerSendOpenMsg: version=%u\r\n", uint32_t{VERSION_f});
+    bgpPeerMsgDebug(peer, "bgpPeerSendOpenMsg: as=%u\r\n", myAs_f(peer));
+    bgpPeerMsgDebug(peer, "bgpPeerSendOpenMsg: Hold Time=%u\r\n", peer->config.policy->holdTime & 0xFFFF);
+    bgpPeerMsgDebug(peer, "bgpPeerSendOpenMsg: bgpId=%u\r\n", bgpGlobal_g.routerId);
     finish_f(conn, buffer, message, length, BGP_OUT_OPEN);
 }
 
 void bgpPeerSendKeepAliveMsg(bgpConnT *conn)
 {
+    bgpPeerTracePrint(conn->peer, "bgpPeerSendKeepAliveMsg: peerPt=%x\r\n", bgpTracePointer(conn->peer), 8u);
+    bgpTraceDepthT depth;
+    bgpPeerMsgDebug(conn->peer, "bgpPeerSendKeepAliveMsg: length=%u, type=%u\r\n", BGP_HEADER_SIZE,
+                    uint32_t{BGP_MSG_KEEPALIVE});
     uint8_t *message;
     switchPktT *buffer = bufferTake_f(&message);
     bgpPeerMsgHeaderInit(message, BGP_MSG_KEEPALIVE);
@@ -126,6 +136,8 @@ void bgpPeerSendKeepAliveMsg(bgpConnT *conn)
 void bgpPeerSendNotificationMsg(bgpConnT *conn)
 {
     bgpPeerT *peer = conn->peer;
+    bgpPeerTracePrint(peer, "bgpPeerSendNotificationMsg: connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpTraceDepthT depth;
     uint8_t *message;
     switchPktT *buffer = bufferTake_f(&message);
     bgpPeerMsgHeaderInit(message, BGP_MSG_NOTIFICATION);
@@ -144,6 +156,8 @@ void bgpPeerSendNotificationMsg(bgpConnT *conn)
     const uint32_t dataLength = peer->notificationDataLength <= 2 ? peer->notificationDataLength : 2;
     std::memcpy(message + length, peer->notificationData, dataLength);
     length += dataLength;
+    bgpPeerMsgDebug(peer, "bgpPeerSendNotificationMsg: errCode=%u, errSubCode=%u\r\n", uint32_t{peer->errorCode},
+                    uint32_t{peer->errorSubcode});
     finish_f(conn, buffer, message, length, BGP_OUT_NOTIFICATION);
     bgpMsgLogNotificationSent(peer->config.address, peer->errorCode, peer->errorSubcode);
 }
@@ -153,6 +167,9 @@ void bgpPeerSendRouteRefreshMsg(bgpPeerT *peer, uint16_t afi, uint8_t safi)
     if (peer->state != BGP_STATE_ESTABLISHED || (peer->capabilities & BGP_CAP_ROUTE_REFRESH) == 0 ||
         (peer->afisAnnounced & 1) == 0 || (peer->safisAnnounced & 1) == 0 || peer->connInUse == nullptr)
         return;
+    bgpPeerTracePrint(peer, "bgpPeerSendRouteRefreshMsg: connPt=%x\r\n", bgpTracePointer(peer->connInUse), 8u);
+    bgpTraceDepthT depth;
+    bgpPeerMsgDebug(peer, "bgpPeerSendRouteRefreshMsg: AFI=%u, SAFI=%u\r\n", uint32_t{afi}, uint32_t{safi});
     uint8_t *message;
     switchPktT *buffer = bufferTake_f(&message);
     bgpPeerMsgHeaderInit(message, BGP_MSG_ROUTE_REFRESH);
@@ -166,6 +183,8 @@ void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
 {
     if (conn == nullptr)
         return;
+    bgpTracePrint("bgpPeerQueueMessage: connPt=%x, bufPt=%x priority=%u\r\n", bgpTracePointer(conn), 8u,
+                  bgpTracePointer(buffer), 8u, priority);
     while (buffer != nullptr) {
         switchPktT *next = buffer->nextBuffer;
         buffer->nextBuffer = nullptr;
@@ -180,6 +199,8 @@ void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
 
 void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
 {
+    bgpTracePrint("bgpPeerRequeueBuffer: connPt=%x, bufPt=%x priority=%u\r\n", bgpTracePointer(conn), 8u,
+                  bgpTracePointer(buffer), 8u, priority);
     ++conn->queuedCount;
     utlQueueT *queue = queueOf_f(conn, priority);
     utlQueueAppend(queue->next, reinterpret_cast<utlQueueT *>(buffer));
@@ -187,6 +208,7 @@ void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority)
 
 switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority)
 {
+    bgpTracePrint("bgpPeerDequeueBuffer: peerPt=%x priority=%u\r\n", bgpTracePointer(conn->peer), 8u, priority);
     utlQueueT *queue = queueOf_f(conn, priority);
     if (queue->next == queue)
         return nullptr;
@@ -198,6 +220,7 @@ switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority)
 
 void bgpPeerSendUpdateEnqueue(bgpPeerT *peer)
 {
+    bgpTracePrint("bgpPeerSendUpdateEnqueue: peer %x\r\n", bgpTracePointer(peer), 8u);
     if (peer == nullptr || (peer->updateFlags & BGP_UPDATE_PENDING) == 0 || peer->sendLink.next != nullptr ||
         peer->connInUse == nullptr || peer->connInUse->queuedCount > BGP_QUEUE_LIMIT)
         return;
@@ -207,6 +230,7 @@ void bgpPeerSendUpdateEnqueue(bgpPeerT *peer)
 
 void bgpPeerSendUpdateDequeue(bgpPeerT *peer)
 {
+    bgpTracePrint("bgpPeerSendUpdateDequeue: peer %x\r\n", bgpTracePointer(peer), 8u);
     if (peer == nullptr || peer->sendLink.next == nullptr)
         return;
     utlQueueRemove(&peer->sendLink);

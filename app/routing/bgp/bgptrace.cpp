@@ -1,6 +1,7 @@
 // BGP's event trace: lines indented by the trace depth, the nesting count
 // that traced operations raise on entry and lower on return; and the
-// per-peer trace, written the same way to a peer's own trace output.
+// per-peer trace, written the same way to a peer's own trace output; and
+// the message details a peer's debug option MSG asks for.
 #include <cstdarg>
 
 #include "bgpint.h"
@@ -56,4 +57,14 @@ void bgpPeerTracePrint(const bgpPeerT *peer, const char *format, ...)
 uint32_t bgpTracePointer(const void *record)
 {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
+}
+
+void bgpPeerMsgDebug(const bgpPeerT *peer, const char *format, ...)
+{
+    if (peer->config.debugOutput == 0 || (peer->config.debugOptions & BGP_DEBUG_MSG) == 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    utlPrintV(peer->config.debugOutput, format, arguments);
+    va_end(arguments);
 }

@@ -5,9 +5,11 @@
 // freed copy of unsupported capabilities.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "bgp_unit.h"
+#include "cmd_driver.h"
 #include "ipg.h"
 #include "mono.h"
 #include "utlpkt.h"
@@ -390,6 +392,47 @@ TEST_F(bgpMsgTest, ServiceDispatchesOneMessagePerPass)
     record->conn = conn_;
     bgpMsgQueue(record);
     EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u);
+}
+
+// With the option MSG a peer's debug output shows what goes out and comes
+// in; no trace, debug line or log ever carries the MD5 password.
+TEST_F(bgpMsgTest, MessageDebugShowsDetailsAndNeverThePassword)
+{
+    std::strcpy(peer_->config.password, "bgpsecret");
+    peer_->config.authentication = 1;
+    peer_->config.debugOutput = 16;
+    peer_->config.debugOptions = 0xFFFFFFFF;
+    peer_->config.traceOutput = 16;
+    bgpTraceOn(16);
+    bgpGlobal_g.routerId = ROUTER_ID_f;
+    cmdDriverDiscard();
+    bgpPeerSendOpenMsg(conn_);
+    Receive(conn_, Open(Cat({MP_f, AS4_f}), 65009));
+    Receive(conn_, bgpMessage(BGP_MSG_NOTIFICATION, {2, 7}));
+    bgpPeerSendNotificationMsg(conn_);
+    bgpFsmQueueEvent(conn_, BGP_EV_STOP);
+    bgpService();
+    const cmdDriverResultT result = cmdDriverCollect();
+    bgpTraceOff();
+    Sent(conn_);
+    const std::string text = result.text(16);
+    for (const char *line : {"bgpPeerSendOpenMsg: as=65001\r\n", "bgpPeerSendOpenMsg: Hold Time=3\r\n",
+                             "bgpPeerSendOpenMsg: bgpId=3323068417\r\n", "bgpMsgProcess: message type=1\r\n",
+                             "bgpMsgProcessOpen: remote as number=65009\r\n",
+                             "bgpMsgProcessNotification: notMsgPt.errCode=2, notMsgPt.errSubCode=7",
+                             "bgpPeerSendNotificationMsg: errCode=2, errSubCode=7\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("bgpsecret"), std::string::npos);
+    std::vector<std::string> logs;
+    for (const logRecordedT &log : result.logs) {
+        EXPECT_EQ(log.text.find("bgpsecret"), std::string::npos);
+        if (log.module == BGP_MODULE_ID)
+            logs.push_back(log.text);
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{"NOTIFICATION received from BGP Peer 198.18.1.2:",
+                                              "OPEN Message Error error, Unsupported Capability",
+                                              "NOTIFICATION sent to BGP Peer 198.18.1.2:",
+                                              "OPEN Message Error error, Unsupported Capability"}));
 }
 
 }  // namespace
