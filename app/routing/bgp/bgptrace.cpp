@@ -9,8 +9,6 @@
 
 namespace {
 
-uint32_t traceOn_f = 0;
-utlPrintHandleT traceOutput_f = 0;
 // Handles from here on are no output of a trace.
 constexpr utlPrintHandleT HANDLE_LIMIT_f = 0x2000;
 
@@ -24,23 +22,23 @@ void indentedV_f(utlPrintHandleT handle, const char *format, va_list arguments)
 
 void bgpTraceOn(utlPrintHandleT handle)
 {
-    traceOn_f = 1;
-    traceOutput_f = handle;
+    bgpGlobal_g.traceOff = 0;
+    bgpGlobal_g.traceOutput = handle;
 }
 
 void bgpTraceOff()
 {
-    traceOn_f = 0;
-    traceOutput_f = 0;
+    bgpGlobal_g.traceOff = 0xFFFFFFFF;
+    bgpGlobal_g.traceOutput = 0;
 }
 
 void bgpTracePrint(const char *format, ...)
 {
-    if (traceOn_f == 0 || traceOutput_f >= HANDLE_LIMIT_f)
+    if (bgpGlobal_g.traceOff != 0 || bgpGlobal_g.traceOutput >= HANDLE_LIMIT_f)
         return;
     va_list arguments;
     va_start(arguments, format);
-    indentedV_f(traceOutput_f, format, arguments);
+    indentedV_f(bgpGlobal_g.traceOutput, format, arguments);
     va_end(arguments);
 }
 
