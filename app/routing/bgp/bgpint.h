@@ -86,8 +86,16 @@ void bgpPeerRestartTimer(bgpConnT *conn, uint32_t timer);
 // Gives back everything a connection holds when it ends.
 void bgpPeerReleaseResources(bgpConnT *conn);
 
-// TCP for a connection and the peer's listen socket: open 1 when under way,
-// 0 when it could not be started.
+// TCP's callbacks.
+void bgpTcpReceiveData(tcpTcbT *tcb);
+void bgpTcpCanSendData(tcpTcbT *tcb);
+void bgpTcpStateChange(tcpTcbT *tcb, uint32_t oldState, uint32_t newState);
+// 1 when fewer bytes than a header are free in the connection's receive window.
+uint32_t bgpTcpReceiveWindowFull(const bgpConnT *conn);
+// A connection's TCP closed: TRANSPORT OPEN FAIL in Connect, else TRANSPORT CLOSED.
+void bgpPeerGenerateTransportCloseEvent(bgpConnT *conn);
+// TCP for a connection and the peer's listen socket: open 1 when TCP gave
+// a TCB, 0 when not (or one exists, or MD5 has no password).
 uint32_t bgpTcpOpen(bgpConnT *conn);
 uint32_t bgpTcpOpenListenSocket(bgpPeerT *peer);
 void bgpTcpCloseListenSocket(bgpPeerT *peer);

@@ -179,10 +179,13 @@ void bgpPeerDestroy(bgpPeerT *peer)
         memberRemove_f(peer);
     else
         policyFree_f(peer->config.policy, peerKey_f(peer));
-    // Nothing may reach the record once it is free: its timers, the events
-    // still queued for its connections and its place on the send list go
-    // with it.
+    // Nothing may reach the record once it is free: its place on the send
+    // list, its TCP connections, its timers and the events still queued for
+    // its connections go with it.
     bgpPeerSendUpdateDequeue(peer);
+    bgpTcpClose(&peer->active);
+    bgpTcpClose(&peer->passive);
+    bgpTcpCloseListenSocket(peer);
     connTimersStop_f(&peer->active);
     connTimersStop_f(&peer->passive);
     utlTimerStop(&peer->restartTimer);

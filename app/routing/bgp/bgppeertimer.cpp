@@ -1,15 +1,34 @@
 // The expiries of a peer's timers: each raises its FSM event, the restart
-// timer only while the active connection is Idle.
+// timer only while the active connection is Idle; restarting a timer from
+// the peer's current times; and the event of a TCP connection that closed.
 #include "bgpint.h"
 
-void bgpPeerHoldTimeOut(uintptr_t conn)
+// The hold time does not run out while data BGP has not read yet fills the
+// receive window: the peer's KEEPALIVEs may be among it.
+void bgpPeerHoldTimeOut(uintptr_t argument)
 {
-    bgpFsmQueueEvent(reinterpret_cast<bgpConnT *>(conn), BGP_EV_HOLD_TMR_EXP);
+    auto *conn = reinterpret_cast<bgpConnT *>(argument);
+    if (bgpTcpReceiveWindowFull(conn) != 0) {
+        bgpTracePrint("bgpPeerHoldTimeOut: Restart Timer.  connPt=%x\r\n", bgpTracePointer(conn), 8u);
+        bgpPeerRestartTimer(conn, BGP_TIMER_HOLD);
+        return;
+    }
+    bgpTracePrint("bgpPeerHoldTimeOut: Timer Expired.  connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpFsmQueueEvent(conn, BGP_EV_HOLD_TMR_EXP);
 }
 
-void bgpPeerConnectRetryTimeOut(uintptr_t conn)
+// The attempt still pending is given up before the retry.
+void bgpPeerConnectRetryTimeOut(uintptr_t argument)
 {
-    bgpFsmQueueEvent(reinterpret_cast<bgpConnT *>(conn), BGP_EV_CONNECT_RETRY_TMR_EXP);
+    auto *conn = reinterpret_cast<bgpConnT *>(argument);
+    bgpTracePrint("bgpPeerConnectRetryTimeOut: connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpTcpClose(conn);
+    bgpFsmQueueEvent(conn, BGP_EV_CONNECT_RETRY_TMR_EXP);
+}
+
+void bgpPeerGenerateTransportCloseEvent(bgpConnT *conn)
+{
+    bgpFsmQueueEvent(conn, conn->state == BGP_STATE_CONNECT ? BGP_EV_TRANSPORT_OPEN_FAIL : BGP_EV_TRANSPORT_CLOSED);
 }
 
 void bgpPeerKeepAliveTimeOut(uintptr_t conn)
