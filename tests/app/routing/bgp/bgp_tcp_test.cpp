@@ -5,6 +5,8 @@
 // byte is read.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bgp_unit.h"
 #include "ipg.h"
 #include "ipgip.h"
@@ -164,6 +166,29 @@ TEST_F(bgpTcpTest, ConnectionForAPeerNotEnabledIsResetUnread)
     EXPECT_EQ(bgpRxMsgQueue_g.next, &bgpRxMsgQueue_g) << "nothing read";
     for (utlQueueT *e = bgpFsmEventQueue_g.next; e != &bgpFsmEventQueue_g; e = e->next)
         EXPECT_NE(reinterpret_cast<bgpFsmEventT *>(e)->event, BGP_EV_TRANSPORT_OPEN);
+}
+
+// With MD5 every segment BGP's connections send is signed; without a
+// password no connection is opened at all.
+TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
+{
+    peer_->config.authentication = 1;
+    bgpPeerEnable(peer_);
+    run();
+    EXPECT_EQ(peer_->active.tcb, nullptr);
+    EXPECT_EQ(peer_->listenTcb, nullptr);
+    for (const tcpTestSegT &seg : sent())
+        EXPECT_NE(seg.destinationPort, 179u);
+
+    bgpPeerDisable(peer_);
+    run();
+    std::strcpy(peer_->config.password, "bgpsecret");
+    bgpPeerEnable(peer_);
+    run();
+    bool signedSyn = false;
+    for (const tcpTestSegT &seg : sent())
+        signedSyn = signedSyn || (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.md5);
+    EXPECT_TRUE(signedSyn);
 }
 
 }  // namespace
