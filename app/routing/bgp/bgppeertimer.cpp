@@ -4,13 +4,15 @@
 #include "bgpint.h"
 
 // The hold time does not run out while data BGP has not read yet fills the
-// receive window: the peer's KEEPALIVEs may be among it.
+// receive window: the peer's KEEPALIVEs may be among it. The timer starts
+// again from its own timeout, which before the OPEN exchange is not the
+// negotiated hold time (none is negotiated yet: it would expire at once).
 void bgpPeerHoldTimeOut(uintptr_t argument)
 {
     auto *conn = reinterpret_cast<bgpConnT *>(argument);
     if (bgpTcpReceiveWindowFull(conn) != 0) {
         bgpTracePrint("bgpPeerHoldTimeOut: Restart Timer.  connPt=%x\r\n", bgpTracePointer(conn), 8u);
-        bgpPeerRestartTimer(conn, BGP_TIMER_HOLD);
+        utlTimerStart(&conn->holdTimer);
         return;
     }
     bgpTracePrint("bgpPeerHoldTimeOut: Timer Expired.  connPt=%x\r\n", bgpTracePointer(conn), 8u);

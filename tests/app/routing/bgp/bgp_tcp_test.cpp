@@ -70,44 +70,63 @@ protected:
         }
     }
 
+    // Enables the peer and answers its SYN to port 179: the OPEN goes out.
+    // The SYN and the sequence number after the OPEN; false when a step failed.
+    bool OpenSent(tcpTestSegT *syn, uint32_t *ourNext)
+    {
+        bgpPeerEnable(peer_);
+        run();
+        bool found = false;
+        for (const tcpTestSegT &seg : sent()) {
+            if (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.destination == TCP_TEST_PEER) {
+                *syn = seg;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << "a SYN to port 179";
+        EXPECT_NE(peer_->listenTcb, nullptr) << "the listener for the peer";
+        if (!found)
+            return false;
+        tcpTestSegT synAck;
+        synAck.sourcePort = 179;
+        synAck.destinationPort = syn->sourcePort;
+        synAck.seq = 5000;
+        synAck.ack = syn->seq + 1;
+        synAck.flags = TCP_SYN | TCP_ACK;
+        synAck.options = {2, 4, 0x05, 0xb4};
+        send(synAck);
+        run();
+        EXPECT_EQ(peer_->active.state, BGP_STATE_OPEN_SENT);
+        bgpBytesT open;
+        for (const tcpTestSegT &seg : sent()) {
+            if (!seg.data.empty()) {
+                open = seg.data;
+                *ourNext = seg.seq + static_cast<uint32_t>(seg.data.size());
+            }
+        }
+        EXPECT_EQ(open.size(), 41u);
+        return open.size() == 41 && open[18] == BGP_MSG_OPEN;
+    }
+
+    // The FSM events queued, taken off the queue.
+    std::vector<bgpEventT> Events()
+    {
+        std::vector<bgpEventT> events;
+        while (bgpFsmEventT *record = bgpFsmEventDequeue()) {
+            events.emplace_back(record->conn, record->event);
+            bgpFsmEventFree(record);
+        }
+        return events;
+    }
+
     bgpPeerT *peer_ = nullptr;
 };
 
 TEST_F(bgpTcpTest, ActiveOpenBringsTheSessionUp)
 {
-    bgpPeerEnable(peer_);
-    run();
     tcpTestSegT syn;
-    bool found = false;
-    for (const tcpTestSegT &seg : sent()) {
-        if (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.destination == TCP_TEST_PEER) {
-            syn = seg;
-            found = true;
-        }
-    }
-    ASSERT_TRUE(found) << "a SYN to port 179";
-    EXPECT_NE(peer_->listenTcb, nullptr) << "the listener for the peer";
-
-    tcpTestSegT synAck;
-    synAck.sourcePort = 179;
-    synAck.destinationPort = syn.sourcePort;
-    synAck.seq = 5000;
-    synAck.ack = syn.seq + 1;
-    synAck.flags = TCP_SYN | TCP_ACK;
-    synAck.options = {2, 4, 0x05, 0xb4};
-    send(synAck);
-    run();
-    EXPECT_EQ(peer_->active.state, BGP_STATE_OPEN_SENT);
-    uint32_t ourNext = syn.seq + 1;
-    bgpBytesT open;
-    for (const tcpTestSegT &seg : sent()) {
-        if (!seg.data.empty()) {
-            open = seg.data;
-            ourNext = seg.seq + static_cast<uint32_t>(seg.data.size());
-        }
-    }
-    ASSERT_EQ(open.size(), 41u);
-    EXPECT_EQ(open[18], BGP_MSG_OPEN);
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
 
     // The peer's OPEN and KEEPALIVE in one segment.
     bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
@@ -189,6 +208,28 @@ TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
     for (const tcpTestSegT &seg : sent())
         signedSyn = signedSyn || (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.md5);
     EXPECT_TRUE(signedSyn);
+}
+
+// While unread data fills the receive window the hold time does not run
+// out: the timer starts again from its own timeout, the 360 s of the OPEN
+// exchange here (no hold time is negotiated yet).
+TEST_F(bgpTcpTest, HoldTimerWaitsWhileTheReceiveWindowIsFull)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    Events();
+    tcpTcbT *tcb = peer_->active.tcb;
+    ASSERT_NE(tcb, nullptr);
+    const uint32_t count = tcb->rcvCount;
+    tcb->rcvCount = tcb->rcvBufSize - 10;
+    bgpPeerHoldTimeOut(reinterpret_cast<uintptr_t>(&peer_->active));
+    tcb->rcvCount = count;
+    EXPECT_TRUE(Events().empty());
+    EXPECT_NE(utlTimerIsRunning(&peer_->active.holdTimer), 0u);
+    EXPECT_EQ(utlTimerRemainingGet(&peer_->active.holdTimer), BGP_HOLD_OPEN_TICKS);
+    bgpPeerHoldTimeOut(reinterpret_cast<uintptr_t>(&peer_->active));
+    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_HOLD_TMR_EXP}}));
 }
 
 }  // namespace
