@@ -210,6 +210,44 @@ TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
     EXPECT_TRUE(signedSyn);
 }
 
+// The peer closing its side during the OPEN exchange: BGP closes too, and
+// once TCP reports the connection closed the active connection waits in
+// Active for its next attempt.
+TEST_F(bgpTcpTest, PeerCloseEndsTheConnectionWithTransportClosed)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    tcpTestSegT fin;
+    fin.sourcePort = 179;
+    fin.destinationPort = syn.sourcePort;
+    fin.seq = 5001;
+    fin.ack = ourNext;
+    fin.flags = TCP_FIN | TCP_ACK;
+    send(fin);
+    uint32_t ourFin = 0;
+    bool finSent = false;
+    for (const tcpTestSegT &seg : sent()) {
+        if ((seg.flags & TCP_FIN) != 0) {
+            ourFin = seg.seq;
+            finSent = true;
+        }
+    }
+    ASSERT_TRUE(finSent) << "BGP closes its side";
+    tcpTestSegT ack;
+    ack.sourcePort = 179;
+    ack.destinationPort = syn.sourcePort;
+    ack.seq = 5002;
+    ack.ack = ourFin + 1;
+    ack.flags = TCP_ACK;
+    send(ack);
+    run();
+    EXPECT_EQ(peer_->active.tcb, nullptr);
+    EXPECT_EQ(peer_->active.state, BGP_STATE_ACTIVE);
+    EXPECT_NE(utlTimerIsRunning(&peer_->active.connectRetryTimer), 0u);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->active.holdTimer), 0u);
+}
+
 // While unread data fills the receive window the hold time does not run
 // out: the timer starts again from its own timeout, the 360 s of the OPEN
 // exchange here (no hold time is negotiated yet).
