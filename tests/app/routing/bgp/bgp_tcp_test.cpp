@@ -1,8 +1,9 @@
 // BGP over the router's TCP in the test process, the peer's segments built
 // by the test: the active open to port 179 carries the OPEN once TCP is up,
-// the peer's OPEN and KEEPALIVE in one segment bring the session up, and a
-// connection accepted for a peer that is not enabled is reset before any
-// byte is read.
+// the peer's OPEN and KEEPALIVE in one segment bring the session up, the
+// peer's own connection becomes the passive one, a connection accepted for
+// a peer that is not enabled is reset before any byte is read, MD5, the
+// peer's close and the hold timer held back by a full receive window.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -208,6 +209,52 @@ TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
     for (const tcpTestSegT &seg : sent())
         signedSyn = signedSyn || (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.md5);
     EXPECT_TRUE(signedSyn);
+}
+
+// The peer's own connection to the listener becomes the passive
+// connection, which sends its OPEN at once; a second one is closed.
+TEST_F(bgpTcpTest, AcceptedConnectionBecomesThePassiveConnection)
+{
+    bgpPeerEnable(peer_);
+    run();
+    sent();
+    tcpTcbT *first = nullptr;
+    for (uint32_t port : {40002u, 40003u}) {
+        tcpTestSegT syn;
+        syn.sourcePort = port;
+        syn.destinationPort = 179;
+        syn.seq = 1000;
+        syn.flags = TCP_SYN;
+        syn.options = {2, 4, 0x05, 0xb4};
+        send(syn);
+        const auto synAck = sent();
+        ASSERT_EQ(synAck.size(), 1u);
+        tcpTestSegT ack;
+        ack.sourcePort = port;
+        ack.destinationPort = 179;
+        ack.seq = 1001;
+        ack.ack = synAck[0].seq + 1;
+        ack.flags = TCP_ACK;
+        send(ack);
+        run();
+        if (first == nullptr) {
+            first = peer_->passive.tcb;
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(peer_->passive.state, BGP_STATE_OPEN_SENT);
+            bgpBytesT open;
+            for (const tcpTestSegT &seg : sent()) {
+                if (seg.destinationPort == port && !seg.data.empty())
+                    open = seg.data;
+            }
+            EXPECT_EQ(open.size(), 41u);
+        } else {
+            EXPECT_EQ(peer_->passive.tcb, first) << "the second connection is not taken";
+            bool closed = false;
+            for (const tcpTestSegT &seg : sent())
+                closed = closed || (seg.destinationPort == port && (seg.flags & (TCP_FIN | TCP_RST)) != 0);
+            EXPECT_TRUE(closed);
+        }
+    }
 }
 
 // The peer closing its side during the OPEN exchange: BGP closes too, and
