@@ -1,27 +1,273 @@
-// BGP as the main loop drives it, and what the IP module asks of it.
+// BGP as the main loop drives it, what the IP module asks of it, and the
+// records of its peers, their connections and policies.
 #pragma once
 
 #include <cstdint>
 
+#include "utldate.h"
+#include "utllist.h"
+#include "utlqueue.h"
+#include "utltimer.h"
+
+struct tcpTcbT;
+struct switchPktT;
+struct utlDtmsgT;
+
+inline constexpr uint32_t BGP_MODULE_ID = 103;
+inline constexpr uint32_t BGP_PEER_MAX = 64;
+inline constexpr uint32_t BGP_TEMPLATE_MAX = 30;
+// bgpPeerTemplateDelete's number for every template.
+inline constexpr uint32_t BGP_TEMPLATE_ALL = 255;
+
+// Bits of the work word.
+inline constexpr uint32_t BGP_WORK_FSM_EVENT = 0x1;
+inline constexpr uint32_t BGP_WORK_RX_MESSAGE = 0x2;
+
 extern volatile uint32_t bgpWork_g;
 void bgpService();
 
+// Connection and peer states.
+inline constexpr uint32_t BGP_STATE_IDLE = 0;
+inline constexpr uint32_t BGP_STATE_CONNECT = 1;
+inline constexpr uint32_t BGP_STATE_ACTIVE = 2;
+inline constexpr uint32_t BGP_STATE_OPEN_SENT = 3;
+inline constexpr uint32_t BGP_STATE_OPEN_CONFIRM = 4;
+inline constexpr uint32_t BGP_STATE_ESTABLISHED = 5;
+
+// Connection kinds.
+inline constexpr uint32_t BGP_CONN_ACTIVE = 0;
+inline constexpr uint32_t BGP_CONN_PASSIVE = 1;
+
+// Peer types.
+inline constexpr uint8_t BGP_PEER_TYPE_INTERNAL = 0;
+inline constexpr uint8_t BGP_PEER_TYPE_EXTERNAL = 1;
+inline constexpr uint8_t BGP_PEER_TYPE_CONFED = 2;
+
+// Peer capability bits.
+inline constexpr uint16_t BGP_CAP_ROUTE_REFRESH = 0x0002;
+// Update flag bits.
+inline constexpr uint32_t BGP_UPDATE_PENDING = 0x1;
+inline constexpr uint32_t BGP_UPDATE_SOFT_OUT = 0x4;
+
+// Filter types of a policy.
+inline constexpr uint8_t BGP_FILTER_NONE = 1;
+inline constexpr uint8_t BGP_FILTER_IP = 2;
+inline constexpr uint8_t BGP_FILTER_PREFIX_LIST = 3;
+
+inline constexpr uint32_t BGP_NAME_SIZE = 16;
+inline constexpr uint32_t BGP_NO_PATH_FILTER = 65535;
+inline constexpr uint16_t BGP_NO_FILTER_NUMBER = 65535;
+
+// A peer's policy: its timers and filters, private to one peer or shared by
+// the members of a numbered template.
+struct bgpPeerPolicyT {
+    uint32_t connectRetry;     // seconds; 0: no connect retry timer
+    uint32_t holdTime;         // seconds, offered in the OPEN
+    uint32_t inPathFilter;     // AS path list number; BGP_NO_PATH_FILTER none
+    uint32_t keepAlive;        // seconds
+    uint32_t maxPrefix;        // 0 off
+    uint32_t maxPrefixAction;  // 0 WARNING, 1 TERMINATE
+    uint32_t minAsOriginated;
+    uint32_t minRouteAdvert;
+    uint32_t nextHopSelf;
+    uint32_t outPathFilter;
+    uint32_t sendCommunity;
+    uint16_t inFilterNumber;
+    uint16_t outFilterNumber;
+    uint8_t inFilterType;  // BGP_FILTER_*
+    uint8_t outFilterType;
+    char inFilterName[BGP_NAME_SIZE];
+    char outFilterName[BGP_NAME_SIZE];
+    int32_t localInterface;  // IP interface giving the local address; -1 none
+    uint8_t client;          // 1: route-reflector client
+    uint8_t privateAsFilter;
+    char inRouteMap[BGP_NAME_SIZE];
+    char outRouteMap[BGP_NAME_SIZE];
+    char description[66];
+};
+
+// A peer's configuration block, filled by the commands and copied whole
+// into the peer.
+struct bgpPeerConfigT {
+    uint32_t address;
+    uint32_t authentication;  // 0 none, 1 MD5
+    uint32_t externalHops;
+    uint32_t remoteAs;
+    uint32_t debugOutput;
+    uint32_t traceOutput;
+    uint32_t traceOff;
+    uint32_t debugOptions;
+    uint32_t templateNumber;  // 1..30; 0 none
+    uint8_t enabled;
+    uint8_t fastFallOver;
+    uint8_t defaultOriginate;
+    bgpPeerPolicyT *policy;  // the command's policy; in the peer its own or its template
+    char password[81];       // the MD5 key: never shown, traced or logged
+    char description[67];
+    uint32_t capabilityMatching;  // 0 loose, 1 strict
+};
+
+struct bgpPeerT;
+struct bgpRxMsgT;
+
+// One of a peer's two TCP connections.
+struct bgpConnT {
+    uint32_t connectionType;  // BGP_CONN_ACTIVE or BGP_CONN_PASSIVE
+    uint32_t state;           // BGP_STATE_*
+    utlQueueT bufferQueue;
+    utlQueueT highQueue;    // OPEN, KEEPALIVE, NOTIFICATION, ROUTE-REFRESH
+    utlQueueT normalQueue;  // UPDATEs
+    uint32_t queuedCount;   // buffers on both output queues
+    utlTimerT holdTimer;
+    utlTimerT connectRetryTimer;  // the active connection only
+    utlTimerT keepAliveTimer;
+    tcpTcbT *tcb;
+    switchPktT *rxChain;  // received, not yet cut into messages
+    bgpRxMsgT *rxMsg;     // the message whose body is being collected
+    bgpPeerT *peer;
+};
+
+// Message counters, in this order, total and per session.
+enum bgpMsgCounterT : uint32_t {
+    BGP_IN_OPEN,
+    BGP_OUT_OPEN,
+    BGP_IN_NOTIFICATION,
+    BGP_OUT_NOTIFICATION,
+    BGP_IN_UPDATE,
+    BGP_OUT_UPDATE,
+    BGP_IN_KEEPALIVE,
+    BGP_OUT_KEEPALIVE,
+    BGP_IN_ROUTE_REFRESH,
+    BGP_OUT_ROUTE_REFRESH,
+    BGP_MSG_COUNTERS
+};
+
+// A pending BGP4-MIB write: given flag and value.
+struct bgpMibScratchT {
+    uint16_t given;
+    uint16_t value;
+};
+
+// A remote router with which one BGP session is kept.
+struct bgpPeerT {
+    utlQueueT sendLink;  // on the send list; both links 0 when off it
+    uint32_t negotiatedHoldTime;
+    uint32_t negotiatedKeepAlive;
+    uint32_t remoteBgpId;
+    uint32_t state;
+    uint8_t errorCode;
+    uint8_t errorSubcode;
+    uint8_t peerType;  // BGP_PEER_TYPE_*
+    uint8_t index;     // slot in the peer table
+    uint32_t receivedPrefixes;
+    uint8_t notificationData[2];
+    uint16_t notificationDataLength;  // 0..2
+    uint32_t routesLearned;
+    uint32_t totalCounters[BGP_MSG_COUNTERS];
+    uint32_t sessionCounters[BGP_MSG_COUNTERS];
+    bgpConnT *connInUse;
+    bgpConnT active;
+    bgpConnT passive;
+    bgpPeerConfigT config;
+    bgpMibScratchT mibScratch[6];
+    uint32_t establishedTransitions;
+    uint32_t lastUpdateValid;
+    utlDateTimeT establishedTime;
+    utlDateTimeT lastUpdateTime;
+    utlTimerT restartTimer;
+    uint32_t updateFlags;  // BGP_UPDATE_*
+    uint32_t localAddress;
+    uint16_t capabilities;  // BGP_CAP_*
+    uint16_t afisAnnounced;
+    uint16_t safisAnnounced;
+    uint8_t *unsupportedCapData;  // a pool buffer, or 0
+    uint32_t unsupportedCapLength;
+    uint16_t softInFlags;
+    uint32_t receivedHoldTime;  // offered in the peer's OPEN
+    tcpTcbT *listenTcb;         // the peer's listen socket, or 0
+};
+
+// BGP's global settings as far as the peers use them.
+struct bgpGlobalsT {
+    uint32_t enabled;  // 1 when BGP runs
+    uint16_t confedId;
+    uint32_t defaultLocalPref;
+    uint32_t debugOptions;
+    uint32_t traceDepth;
+    uint32_t traceOutput;
+    uint32_t debugOutput;
+    uint32_t traceOff;
+    uint32_t routerId;  // configured BGP identifier; 0 none
+    uint32_t enabledPeerCount;
+    utlListT confedPeers;  // AS numbers
+    utlQueueT sendList;
+    uint32_t updateSendReserve;
+    utlListT peerList;  // sorted by address
+    uint32_t autoSoftReconfig;
+    uint32_t inUse;  // 1 once any peer was enabled
+};
+extern bgpGlobalsT bgpGlobal_g;
+
+// The peer table (slot = peer index), the peer count and the templates
+// (slot 0 unused).
+extern bgpPeerT *bgpPeerTable_g[BGP_PEER_MAX];
+extern uint32_t bgpPeerCount_g;
+extern bgpPeerPolicyT *bgpTemplateTable_g[BGP_TEMPLATE_MAX + 1];
+extern utlListT bgpTemplateMembers_g[BGP_TEMPLATE_MAX + 1];
+
 struct ipRouteMapT;
 
-// No BGP peer can be configured in this image: BGP is never enabled, no
-// peer uses an IP filter or a route map and none has announced route refresh.
-// BGP's global state as far as this image keeps it.
-struct bgpGlobalT {
-    uint32_t enabled;  // 1 when BGP runs
-};
-extern bgpGlobalT bgpGlobal_g;
 // 1 when BGP is enabled.
 uint32_t bgpEnabledGet();
-// The address of the first peer whose inbound or outbound filter is the
-// filter number; 0 when none.
-uint32_t bgpPeerUsingFilterFind(uint32_t filter);
-// 1 when a peer with the address exists and announced route refresh.
-uint32_t bgpPeerRouteRefreshFlagGet(uint32_t peer);
+
+// Start-up of the peer tables, lists and free lists.
+void bgpPeerInit();
+// Fills a configuration block with its defaults (its policy pointer 0).
+void bgpPeerConfigDefaults(bgpPeerConfigT *config);
+// Fills a policy with its defaults; returns it.
+bgpPeerPolicyT *bgpPeerPolicyDefaults(bgpPeerPolicyT *policy);
+// The peer with the address, or 0.
+bgpPeerT *bgpPeerFind(uint32_t address);
+// The peer count and the number of Established peers.
+void bgpPeerCountsGet(uint32_t *configured, uint32_t *established);
+// The peer's role text.
+const char *bgpPeerRoleName(const bgpPeerT *peer);
+// 1 when the peer exists and its route-refresh capability bit is set.
+uint32_t bgpPeerRouteRefreshCapable(uint32_t address);
+// Template n (1..30), or 0.
+bgpPeerPolicyT *bgpPeerTemplateGet(uint32_t n);
+// The address of the first peer, by address, whose inbound or outbound
+// route map has the name; 0 when none.
+uint32_t bgpRouteMapInUse(const char *name);
+// The address of the first peer whose inbound or outbound filter name is
+// the filter number in decimal; 0 when none.
+uint32_t bgpFilterInUse(uint32_t filter);
+
+// Peers: create 0 done, 1 no room, 2 exists; modify 1 done, 0 no such peer.
+uint32_t bgpPeerCreate(const bgpPeerConfigT *config);
+uint32_t bgpPeerModify(const bgpPeerConfigT *config);
+// Removes and frees a disabled peer whose connections are released.
+void bgpPeerDestroy(bgpPeerT *peer);
+// Queue the FSM events of enabling, disabling and resetting a peer; the
+// all forms return the number of peers visited.
+void bgpPeerEnable(bgpPeerT *peer);
+void bgpPeerDisable(bgpPeerT *peer);
+void bgpPeerReset(bgpPeerT *peer);
+uint32_t bgpPeerEnableAll();
+uint32_t bgpPeerDisableAll();
+uint32_t bgpPeerResetAll();
+// After a change of the local AS: clears the client flag of every peer
+// whose remote AS now differs from it.
+void bgpPeerClientFlagsCheck();
+
+// Templates: create 1 done, 0 exists; modify 1 done, 0 no such template;
+// delete n (1..30) or BGP_TEMPLATE_ALL.
+uint32_t bgpPeerTemplateCreate(const bgpPeerPolicyT *policy, uint32_t n);
+uint32_t bgpPeerTemplateModify(const bgpPeerPolicyT *policy, uint32_t n);
+void bgpPeerTemplateDelete(uint32_t n);
+// 1 when an enabled peer uses template n.
+uint32_t bgpPeerTemplateInUseByEnabledPeer(uint32_t n);
+
 // Re-applies the policies of the peers that use the route map (nullptr for
 // none), AS-path list, community list or routing filter (0xFFFFFFFF for none).
 void bgpPolicyRefresh(const char *routeMap, uint32_t asPathList, uint32_t communityList, uint32_t filter);
@@ -35,8 +281,6 @@ struct bgpPolicyRefreshRecordT {
     uint32_t filter;
 };
 extern bgpPolicyRefreshRecordT bgpPolicyRefreshLast_g;
-// The address of a peer that uses the route map inbound or outbound; 0 when none.
-uint32_t bgpRouteMapInUse(const ipRouteMapT *map);
 // What else of BGP uses the named route map: 0 nothing, 1 the global
 // parameters, 2 an aggregate, 3 an import, 4 a network.
 uint32_t bgpRouteMapUsageGet(const char *name);
@@ -47,9 +291,5 @@ void bgpRouteMapChanged(uint32_t generation);
 uint32_t bgpRouteMapNameValid(const char *name);
 // 1 when the AS-path expression holds only digits, space and $ * + . ^, else 0.
 uint32_t bgpAsPathRegexValid(const char *expression);
-// The router's autonomous system number as BGP sees it. No confederation
-// is configured in this image.
 // 1 when the number is one of the confederation's peer ASes.
 uint32_t bgpConfedPeerAsIs(uint32_t as);
-// The IP module's AS number changed: the peers are checked against it.
-void bgpLocalAsChanged();

@@ -29,9 +29,7 @@ uint32_t allOf_f(const char *text, bool (*allowed)(char))
 
 }  // namespace
 
-// No peer, aggregate, import or network exists in this image.
-uint32_t bgpRouteMapInUse(const ipRouteMapT *) { return 0; }
-
+// No aggregate, import or network exists in this image.
 uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
 
 // BGP caches no route-map results in this image.

@@ -103,7 +103,7 @@ int32_t ipEgpCmdAutonomousSet(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     ipGlobal_g.autonomousSystem = ipCmd_g.number;
-    bgpLocalAsChanged();
+    bgpPeerClientFlagsCheck();
     ipgCmdMsg(context, UTL_MSG_SEVERITY_INFO, MSG_UPDATED_f, "Autonomous system number");
     return 1;
 }

@@ -41,8 +41,8 @@ int32_t ipFilterCmdDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     const uint32_t filter = params->filter;
-    const uint32_t peer = bgpPeerUsingFilterFind(filter);
-    if (peer != 0 && bgpPeerRouteRefreshFlagGet(peer) != 0) {
+    const uint32_t peer = bgpFilterInUse(filter);
+    if (peer != 0 && bgpPeerRouteRefreshCapable(peer) != 0) {
         ipgCmdMsg(context, ERROR_f, MSG_BGP_USER_f, filter, peer, 0);
         return 0;
     }

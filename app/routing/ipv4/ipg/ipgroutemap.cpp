@@ -56,7 +56,7 @@ uint32_t ipRouteMapGenerationTake()
 
 void ipRouteMapChangeNotify(ipRouteMapT *map)
 {
-    if (bgpRouteMapInUse(map) != 0)
+    if (bgpRouteMapInUse(map->name) != 0)
         bgpRouteMapChanged(map->generation);
     if (ospfRouteMapInUse(map) != 0)
         ospfRouteMapChanged(map);

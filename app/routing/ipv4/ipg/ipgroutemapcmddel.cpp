@@ -51,8 +51,7 @@ bool clauseArgumentsCheck_f(const cmdContextT *context, const ipRouteMapCmdParam
 // redistribution and OSPF. True when there is none.
 bool unusedCheck_f(const cmdContextT *context, const char *name)
 {
-    const ipRouteMapT *map = ipRouteMapFind(name);
-    const uint32_t peer = bgpRouteMapInUse(map);
+    const uint32_t peer = bgpRouteMapInUse(name);
     if (peer != 0)
         return refused_f(context, MSG_BGP_PEER_f, name, peer);
     switch (bgpRouteMapUsageGet(name)) {
@@ -65,7 +64,7 @@ bool unusedCheck_f(const cmdContextT *context, const char *name)
     }
     if (ipRipRouteMapInUse(name) != 0)
         return refused_f(context, MSG_USED_BY_f, name, "RIP", "REDISTRIBUTE");
-    switch (ospfRouteMapInUse(map)) {
+    switch (ospfRouteMapInUse(ipRouteMapFind(name))) {
     case OSPF_ROUTE_MAP_IN_USE_IN: return refused_f(context, MSG_USED_BY_f, name, "OSPF", "INROUTEMAP");
     case OSPF_ROUTE_MAP_IN_USE_REDIST: return refused_f(context, MSG_USED_BY_f, name, "OSPF", "REDISTRIBUTE");
     default: return true;

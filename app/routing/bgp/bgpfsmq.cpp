@@ -1,0 +1,60 @@
+// The FSM's event queue: events raised anywhere on the main loop wait here,
+// first in first out across all connections, for the BGP service to hand
+// them to the state machine one per pass.
+#include "bgpint.h"
+
+utlQueueT bgpFsmEventQueue_g{};
+
+namespace {
+
+utlFreeListT eventFree_f{};
+
+}  // namespace
+
+void bgpFsmInit()
+{
+    if (eventFree_f.magic != UTL_FREE_MAGIC) {
+        utlFreeListCreate(&eventFree_f, sizeof(bgpFsmEventT));
+        utlFreeListOwnerAttach(BGP_MODULE_ID, &eventFree_f);
+        utlQueueInit(&bgpFsmEventQueue_g);
+    }
+    while (bgpFsmEventQueue_g.next != &bgpFsmEventQueue_g) {
+        utlQueueT *first = bgpFsmEventQueue_g.next;
+        utlQueueRemove(first);
+        utlFreeListPut(&eventFree_f, first);
+    }
+}
+
+void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event)
+{
+    bgpTracePrint("bgpFsmQueueEvent: connPt=%x event=%s\r\n", bgpTracePointer(conn), 8u, bgpFsmEventName(event));
+    auto *record = static_cast<bgpFsmEventT *>(utlFreeListGetZeroed(&eventFree_f));
+    record->event = event;
+    record->conn = conn;
+    utlQueueAppend(&bgpFsmEventQueue_g, &record->link);
+    bgpWork_g = bgpWork_g | BGP_WORK_FSM_EVENT;
+}
+
+void bgpFsmEventsFlush(bgpConnT *conn)
+{
+    utlQueueT *element = bgpFsmEventQueue_g.next;
+    while (element != &bgpFsmEventQueue_g) {
+        utlQueueT *next = element->next;
+        if (reinterpret_cast<bgpFsmEventT *>(element)->conn == conn) {
+            utlQueueRemove(element);
+            utlFreeListPut(&eventFree_f, element);
+        }
+        element = next;
+    }
+}
+
+bgpFsmEventT *bgpFsmEventDequeue()
+{
+    utlQueueT *first = bgpFsmEventQueue_g.next;
+    if (first == nullptr || first == &bgpFsmEventQueue_g)
+        return nullptr;
+    utlQueueRemove(first);
+    return reinterpret_cast<bgpFsmEventT *>(first);
+}
+
+void bgpFsmEventFree(bgpFsmEventT *record) { utlFreeListPut(&eventFree_f, record); }

@@ -1,0 +1,234 @@
+// What BGP's own files share: the FSM event queue, the record free lists,
+// policy registration, the timer callbacks, the messages BGP sends and
+// the received-message records.
+#pragma once
+
+#include <cstdint>
+
+#include "bgp.h"
+#include "utlfree.h"
+
+// FSM events.
+inline constexpr uint32_t BGP_EV_START = 0;
+inline constexpr uint32_t BGP_EV_STOP = 1;
+inline constexpr uint32_t BGP_EV_NOT_EXPECTED_IP = 2;
+inline constexpr uint32_t BGP_EV_MSG_HEADER_ERR = 3;
+inline constexpr uint32_t BGP_EV_OPEN_MSG_ERR = 4;
+inline constexpr uint32_t BGP_EV_OPEN_MSG_RCV = 5;
+inline constexpr uint32_t BGP_EV_NOTIFICATION_MSG_RCV = 6;
+inline constexpr uint32_t BGP_EV_KEEP_ALIVE_MSG_RCV = 7;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_RCV = 8;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_ERR = 9;
+inline constexpr uint32_t BGP_EV_UPDATE_MSG_SENT = 10;
+inline constexpr uint32_t BGP_EV_TRANSPORT_OPEN_FAIL = 11;
+inline constexpr uint32_t BGP_EV_TRANSPORT_OPEN = 12;
+inline constexpr uint32_t BGP_EV_TRANSPORT_COLLISION = 13;
+inline constexpr uint32_t BGP_EV_TRANSPORT_CLOSED = 14;
+inline constexpr uint32_t BGP_EV_CONNECT_RETRY_TMR_EXP = 15;
+inline constexpr uint32_t BGP_EV_HOLD_TMR_EXP = 16;
+inline constexpr uint32_t BGP_EV_KEEP_ALIVE_TMR_EXP = 17;
+
+// A queued FSM event.
+struct bgpFsmEventT {
+    utlQueueT link;
+    uint32_t event;
+    bgpConnT *conn;
+};
+// The one event queue of all connections, first in first out.
+extern utlQueueT bgpFsmEventQueue_g;
+
+// Creates the event free list and empties the queue (once).
+void bgpFsmInit();
+// Queues one event for one connection and sets the work word's FSM bit.
+void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event);
+// Takes every queued event of the connection off the queue.
+void bgpFsmEventsFlush(bgpConnT *conn);
+// The first queued event, taken off the queue, or 0; and its release.
+bgpFsmEventT *bgpFsmEventDequeue();
+void bgpFsmEventFree(bgpFsmEventT *record);
+
+extern utlFreeListT bgpPeerFree_g;
+extern utlFreeListT bgpPolicyFree_g;
+
+// Registers or unregisters BGP as a user of a policy's prefix lists; the
+// key tells the policy's owner apart on the list.
+void bgpPolicyPrefixListsRegister(const bgpPeerPolicyT *policy, uint32_t key);
+void bgpPolicyPrefixListsUnregister(const bgpPeerPolicyT *policy, uint32_t key);
+
+// Timer expiries: each queues the connection's (or for the restart timer
+// the peer's) FSM events.
+void bgpPeerHoldTimeOut(uintptr_t conn);
+void bgpPeerConnectRetryTimeOut(uintptr_t conn);
+void bgpPeerKeepAliveTimeOut(uintptr_t conn);
+void bgpPeerRestartTimeOut(uintptr_t peer);
+
+// Hands one dequeued event to the handler of its connection's state and
+// gives the record back.
+void bgpFsmHandleEvent(bgpFsmEventT *record);
+// The only writer of a connection's state.
+void bgpFsmChangeState(bgpConnT *conn, uint32_t state, uint32_t event);
+// Negotiates the hold and keepalive times from the peer's OPEN.
+void bgpFsmSetNegotiatedTimerValues(bgpConnT *conn);
+// The names of states and events.
+const char *bgpFsmStateName(uint32_t state);
+const char *bgpFsmEventName(uint32_t event);
+
+// Timer numbers of bgpPeerRestartTimer.
+inline constexpr uint32_t BGP_TIMER_HOLD = 0;
+inline constexpr uint32_t BGP_TIMER_CONNECT_RETRY = 1;
+inline constexpr uint32_t BGP_TIMER_KEEPALIVE = 2;
+// Ticks of the hold timer from TRANSPORT OPEN until the OPEN exchange, and
+// of the restart timer.
+inline constexpr uint32_t BGP_HOLD_OPEN_TICKS = 3600;
+inline constexpr uint32_t BGP_RESTART_TICKS = 600;
+// Restarts one of the connection's timers from the peer's current times.
+void bgpPeerRestartTimer(bgpConnT *conn, uint32_t timer);
+// Gives back everything a connection holds when it ends.
+void bgpPeerReleaseResources(bgpConnT *conn);
+
+// TCP's callbacks.
+void bgpTcpReceiveData(tcpTcbT *tcb);
+void bgpTcpCanSendData(tcpTcbT *tcb);
+void bgpTcpStateChange(tcpTcbT *tcb, uint32_t oldState, uint32_t newState);
+// 1 when fewer bytes than a header are free in the connection's receive window.
+uint32_t bgpTcpReceiveWindowFull(const bgpConnT *conn);
+// A connection's TCP closed: TRANSPORT OPEN FAIL in Connect, else TRANSPORT CLOSED.
+void bgpPeerGenerateTransportCloseEvent(bgpConnT *conn);
+// TCP for a connection and the peer's listen socket: open 1 when TCP gave
+// a TCB, 0 when not (or one exists, or MD5 has no password).
+uint32_t bgpTcpOpen(bgpConnT *conn);
+uint32_t bgpTcpOpenListenSocket(bgpPeerT *peer);
+void bgpTcpCloseListenSocket(bgpPeerT *peer);
+void bgpTcpClose(bgpConnT *conn);
+
+// Background processes of BGP, by number, marked runnable.
+inline constexpr uint32_t BGP_PROC_DELETE_ALL_FROM_PEER = 1;
+inline constexpr uint32_t BGP_PROC_FLAG_UNSYNCED_PEERS = 11;
+inline constexpr uint32_t BGP_PROC_SEND_REACHABLES = 12;
+extern uint32_t bgpProcessRunnable_g;
+void bgpProcessSchedule(uint32_t process);
+void bgpProcessDone(uint32_t process);
+
+// What leaving Established and the state changes tell the rest of BGP.
+void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);
+void bgpUpdtQueueFlushPeer(const bgpPeerT *peer);
+void bgpTrgPeerStateChange(uint32_t address, uint32_t oldState, uint32_t newState);
+void bgpMibTrapSend(bgpPeerT *peer, uint32_t trap);
+inline constexpr uint32_t BGP_TRAP_ESTABLISHED = 1;
+inline constexpr uint32_t BGP_TRAP_BACKWARD_TRANSITION = 2;
+
+// The event trace: on to an output handle, off, and a line indented by
+// the trace depth (nothing while off or to a handle from 0x2000). The peer
+// trace goes to the peer's trace output unless it is suppressed. A record's
+// address is traced as its low 32 bits.
+void bgpTraceOn(uint32_t handle);
+void bgpTraceOff();
+void bgpTracePrint(const char *format, ...);
+void bgpPeerTracePrint(const bgpPeerT *peer, const char *format, ...);
+uint32_t bgpTracePointer(const void *record);
+// The peer's debug option MSG: message details on its debug output.
+inline constexpr uint32_t BGP_DEBUG_MSG = 0x2;
+void bgpPeerMsgDebug(const bgpPeerT *peer, const char *format, ...);
+// Raises the trace depth for the life of a traced operation.
+struct bgpTraceDepthT {
+    bgpTraceDepthT() { ++bgpGlobal_g.traceDepth; }
+    ~bgpTraceDepthT() { --bgpGlobal_g.traceDepth; }
+    bgpTraceDepthT(const bgpTraceDepthT &) = delete;
+    bgpTraceDepthT &operator=(const bgpTraceDepthT &) = delete;
+};
+
+// Message types and sizes.
+inline constexpr uint8_t BGP_MSG_OPEN = 1;
+inline constexpr uint8_t BGP_MSG_UPDATE = 2;
+inline constexpr uint8_t BGP_MSG_NOTIFICATION = 3;
+inline constexpr uint8_t BGP_MSG_KEEPALIVE = 4;
+inline constexpr uint8_t BGP_MSG_ROUTE_REFRESH = 5;
+inline constexpr uint32_t BGP_HEADER_SIZE = 19;
+inline constexpr uint32_t BGP_MARKER_SIZE = 16;
+inline constexpr uint32_t BGP_MSG_MAX = 4096;
+inline constexpr uint32_t BGP_NOTIFICATION_MIN = 21;
+// Where a message starts in its pool buffer's user area.
+inline constexpr uint32_t BGP_MSG_OFFSET = 424;
+// Buffers queued on a connection before its peer leaves the send list.
+inline constexpr uint32_t BGP_QUEUE_LIMIT = 15;
+// The most unsupported-capability bytes kept for a NOTIFICATION.
+inline constexpr uint32_t BGP_UNSUPPORTED_CAP_MAX = 1000;
+
+// Error codes and subcodes BGP reports.
+inline constexpr uint8_t BGP_ERR_HEADER = 1;
+inline constexpr uint8_t BGP_ERR_OPEN = 2;
+inline constexpr uint8_t BGP_ERR_UPDATE = 3;
+inline constexpr uint8_t BGP_ERR_HOLD_TIMER = 4;
+inline constexpr uint8_t BGP_ERR_FSM = 5;
+inline constexpr uint8_t BGP_ERR_CEASE = 6;
+inline constexpr uint8_t BGP_SUB_UNSPECIFIC = 0;
+inline constexpr uint8_t BGP_SUB_NOT_SYNCHRONISED = 1;
+inline constexpr uint8_t BGP_SUB_BAD_LENGTH = 2;
+inline constexpr uint8_t BGP_SUB_BAD_TYPE = 3;
+inline constexpr uint8_t BGP_SUB_BAD_VERSION = 1;
+inline constexpr uint8_t BGP_SUB_BAD_PEER_AS = 2;
+inline constexpr uint8_t BGP_SUB_BAD_BGP_ID = 3;
+inline constexpr uint8_t BGP_SUB_BAD_HOLD_TIME = 6;
+inline constexpr uint8_t BGP_SUB_UNSUPPORTED_CAP = 7;
+inline constexpr uint8_t BGP_SUB_UNSUPPORTED_PARAM = 4;
+
+// Build and queue a message on a connection (route refresh on the peer's
+// connection in use, when the peer may be asked).
+void bgpPeerSendOpenMsg(bgpConnT *conn);
+void bgpPeerSendKeepAliveMsg(bgpConnT *conn);
+void bgpPeerSendNotificationMsg(bgpConnT *conn);
+void bgpPeerSendRouteRefreshMsg(bgpPeerT *peer, uint16_t afi, uint8_t safi);
+// Marker and type of a message.
+void bgpPeerMsgHeaderInit(uint8_t *message, uint8_t type);
+// Output queues: priority non-zero is the high-priority queue.
+void bgpPeerQueueMessage(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
+void bgpPeerRequeueBuffer(bgpConnT *conn, switchPktT *buffer, uint32_t priority);
+switchPktT *bgpPeerDequeueBuffer(bgpConnT *conn, uint32_t priority);
+// The send list of peers with UPDATEs to build: a peer joins while its
+// connection in use is not backed up, and leaves when it is.
+void bgpPeerSendUpdateEnqueue(bgpPeerT *peer);
+void bgpPeerSendUpdateDequeue(bgpPeerT *peer);
+// The identifier sent in OPENs when none is configured.
+uint32_t bgpMainRouterIdGet();
+// Hands a connection's queued messages to TCP while it takes them.
+void bgpTcpSendData(bgpConnT *conn);
+// Cuts the connection's received chain into messages for the dispatcher;
+// bytes of an incomplete header wait for more.
+void bgpTcpStreamCut(bgpConnT *conn);
+// Moves exactly one header's bytes from the front of a chain into header,
+// freeing the buffers it empties: 1, or 0 with the chain untouched when
+// fewer are held.
+uint32_t bgpTcpExtractHeader(switchPktT **chain, uint8_t *header);
+// 1 when the header's length is 19 to 4096.
+uint32_t bgpTcpHeaderLengthValid(const uint8_t *header);
+// Acknowledges n bytes of received data to TCP.
+void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n);
+
+// A received message: its header as received, the connection, the body.
+struct bgpRxMsgT {
+    utlQueueT link;
+    uint8_t header[BGP_HEADER_SIZE];
+    bgpConnT *conn;
+    utlDtmsgT *body;
+    uint32_t remaining;
+};
+// Received messages waiting for the dispatcher, and UPDATEs accepted by it.
+extern utlQueueT bgpRxMsgQueue_g;
+extern utlQueueT bgpUpdateQueue_g;
+extern utlFreeListT bgpRxMsgFree_g;
+
+// Creates the received-message free list and empties the queues (once).
+void bgpMsgInit();
+// Queues a message cut out of a connection's stream; a disabled peer's is dropped.
+void bgpMsgQueue(bgpRxMsgT *message);
+// Checks and dispatches one message; gives it back unless it is an UPDATE
+// kept for processing.
+void bgpMsgProcess(bgpRxMsgT *message);
+// Gives back a message's body and record.
+void bgpMsgFree(bgpRxMsgT *message);
+// The names of an error code and of its subcode.
+const char *bgpMsgErrorName(uint32_t code);
+const char *bgpMsgSubcodeName(uint32_t code, uint32_t subcode);
+// Log a NOTIFICATION sent to or received from the peer.
+void bgpMsgLogNotificationSent(uint32_t address, uint32_t code, uint32_t subcode);
+void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode);

@@ -1,0 +1,17 @@
+// The UPDATEs the dispatcher accepted, waiting for processing: those of a
+// peer whose session ends are dropped.
+#include "bgpint.h"
+
+void bgpUpdtQueueFlushPeer(const bgpPeerT *peer)
+{
+    utlQueueT *element = bgpUpdateQueue_g.next;
+    while (element != &bgpUpdateQueue_g) {
+        utlQueueT *next = element->next;
+        auto *message = reinterpret_cast<bgpRxMsgT *>(element);
+        if (message->conn->peer == peer) {
+            utlQueueRemove(element);
+            bgpMsgFree(message);
+        }
+        element = next;
+    }
+}

@@ -1,0 +1,350 @@
+// The BGP state machine without TCP: each (state, event) pair of a table
+// driven through the BGP service, with the state it ends in, the messages
+// it queues, the timers it leaves running and the events it raises; then
+// negotiated timers, collisions, the restart and the pace of one event per
+// pass.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmd_driver.h"
+
+#include "bgp_unit.h"
+#include "ipg.h"
+
+namespace {
+
+constexpr uint32_t R1_f = ipgAddr(198, 18, 1, 2);
+constexpr uint32_t UNIT_f = ipgAddr(198, 18, 1, 1);
+
+class bgpFsmTest : public bgpTest {
+protected:
+    void SetUp() override
+    {
+        bgpTest::SetUp();
+        peer_ = Peer(R1_f, 65002);
+        ASSERT_NE(peer_, nullptr);
+        bgpPeerEnable(peer_);
+        Events();
+        bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+        bgpProcessRunnable_g = 0;
+    }
+
+    // Puts the connection in the state (the other Idle), queues the event
+    // and runs one pass of the service.
+    void Drive(bgpConnT *conn, uint32_t state, uint32_t event)
+    {
+        conn->state = state;
+        peer_->state = state;
+        bgpFsmQueueEvent(conn, event);
+        bgpService();
+    }
+
+    // The messages the connection queued, as "O", "K", "R" or "N<code>/<subcode>".
+    std::string Messages(bgpConnT *conn, bool notifications = true)
+    {
+        std::string text;
+        for (const bgpBytesT &message : Sent(conn)) {
+            if (!notifications && message[18] == BGP_MSG_NOTIFICATION)
+                continue;
+            if (!text.empty())
+                text += ' ';
+            switch (message[18]) {
+            case BGP_MSG_OPEN: text += 'O'; break;
+            case BGP_MSG_KEEPALIVE: text += 'K'; break;
+            case BGP_MSG_ROUTE_REFRESH: text += 'R'; break;
+            default: text += "N" + std::to_string(message[19]) + "/" + std::to_string(message[20]); break;
+            }
+        }
+        return text;
+    }
+
+    bgpPeerT *peer_ = nullptr;
+};
+
+struct fsmCaseT {
+    uint32_t state;
+    uint32_t event;
+    bool passive;
+    uint32_t next;
+    const char *sent;
+    bool holdRunning;
+    bool retryRunning;
+    bool restartRunning;
+};
+
+constexpr uint32_t I_f = BGP_STATE_IDLE;
+constexpr uint32_t C_f = BGP_STATE_CONNECT;
+constexpr uint32_t A_f = BGP_STATE_ACTIVE;
+constexpr uint32_t S_f = BGP_STATE_OPEN_SENT;
+constexpr uint32_t F_f = BGP_STATE_OPEN_CONFIRM;
+constexpr uint32_t E_f = BGP_STATE_ESTABLISHED;
+
+TEST_F(bgpFsmTest, StateEventTable)
+{
+    VlanNetwork(1, UNIT_f, 0xFFFFFF00);
+    const fsmCaseT cases[] = {
+        // state, event, passive, next, sent, hold, retry, restart
+        {I_f, BGP_EV_START, false, C_f, "", false, true, false},
+        {I_f, BGP_EV_START, true, C_f, "", false, false, false},
+        {I_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, I_f, "", false, false, false},
+        {C_f, BGP_EV_START, false, C_f, "", false, false, false},
+        {C_f, BGP_EV_TRANSPORT_OPEN_FAIL, false, A_f, "", false, true, false},
+        {C_f, BGP_EV_TRANSPORT_OPEN, false, S_f, "O", true, false, false},
+        {C_f, BGP_EV_TRANSPORT_OPEN, true, S_f, "O", true, false, false},
+        {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, false, C_f, "", false, true, false},
+        {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, true, C_f, "", false, false, false},
+        {C_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "", false, false, true},
+        {A_f, BGP_EV_START, false, A_f, "", false, false, false},
+        {A_f, BGP_EV_TRANSPORT_OPEN_FAIL, false, I_f, "", false, false, true},
+        {A_f, BGP_EV_TRANSPORT_OPEN, false, S_f, "O", true, false, false},
+        {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, false, C_f, "", false, true, false},
+        {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, true, A_f, "", false, false, false},
+        {S_f, BGP_EV_START, false, S_f, "", false, false, false},
+        {S_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
+        {S_f, BGP_EV_TRANSPORT_COLLISION, false, I_f, "N6/0", false, false, false},
+        {S_f, BGP_EV_OPEN_MSG_ERR, false, I_f, "N2/2", false, false, true},
+        {S_f, BGP_EV_MSG_HEADER_ERR, false, I_f, "N2/2", false, false, true},
+        {S_f, BGP_EV_OPEN_MSG_RCV, false, F_f, "K", true, false, false},
+        {S_f, BGP_EV_TRANSPORT_CLOSED, false, A_f, "", false, true, false},
+        {S_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
+        {S_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, I_f, "", false, false, true},
+        {F_f, BGP_EV_START, false, F_f, "", false, false, false},
+        {F_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
+        {F_f, BGP_EV_OPEN_MSG_ERR, false, I_f, "N2/2", false, false, true},
+        {F_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, E_f, "", false, false, false},
+        {F_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
+        {F_f, BGP_EV_KEEP_ALIVE_TMR_EXP, false, F_f, "K", false, false, false},
+        {F_f, BGP_EV_NOTIFICATION_MSG_RCV, false, I_f, "", false, false, true},
+        {F_f, BGP_EV_OPEN_MSG_RCV, false, I_f, "", false, false, true},
+        {E_f, BGP_EV_START, false, E_f, "", false, false, false},
+        {E_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, E_f, "", true, false, false},
+        {E_f, BGP_EV_UPDATE_MSG_RCV, false, E_f, "", true, false, false},
+        {E_f, BGP_EV_KEEP_ALIVE_TMR_EXP, false, E_f, "K", false, false, false},
+        {E_f, BGP_EV_UPDATE_MSG_SENT, false, E_f, "", false, false, false},
+        {E_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
+        {E_f, BGP_EV_MSG_HEADER_ERR, false, I_f, "N2/2", false, false, true},
+        {E_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
+        {E_f, BGP_EV_UPDATE_MSG_ERR, false, I_f, "N2/2", false, false, true},
+        {E_f, BGP_EV_NOTIFICATION_MSG_RCV, false, I_f, "", false, false, true},
+        {E_f, BGP_EV_TRANSPORT_CLOSED, false, I_f, "", false, false, true},
+    };
+    for (const fsmCaseT &c : cases) {
+        SCOPED_TRACE(std::string(bgpFsmStateName(c.state)) + " " + bgpFsmEventName(c.event) +
+                     (c.passive ? " passive" : " active"));
+        bgpConnT *conn = c.passive ? &peer_->passive : &peer_->active;
+        utlTimerStop(&peer_->restartTimer);
+        peer_->errorCode = BGP_ERR_OPEN;
+        peer_->errorSubcode = BGP_SUB_BAD_PEER_AS;
+        peer_->negotiatedHoldTime = 3;
+        peer_->negotiatedKeepAlive = 1;
+        peer_->receivedHoldTime = 3;
+        peer_->remoteBgpId = ipgAddr(198, 18, 0, 2);
+        const uint32_t notifications = peer_->totalCounters[BGP_OUT_NOTIFICATION];
+        Drive(conn, c.state, c.event);
+        EXPECT_EQ(conn->state, c.next);
+        // A NOTIFICATION goes before the release empties the queues: it is
+        // seen by its count and the error it carried.
+        std::string sent = Messages(conn, false);
+        if (peer_->totalCounters[BGP_OUT_NOTIFICATION] != notifications)
+            sent = "N" + std::to_string(peer_->errorCode) + "/" + std::to_string(peer_->errorSubcode);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(utlTimerIsRunning(&conn->holdTimer) != 0, c.holdRunning);
+        EXPECT_EQ(utlTimerIsRunning(&peer_->active.connectRetryTimer) != 0, c.retryRunning);
+        EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer) != 0, c.restartRunning);
+        // Leave both connections Idle and quiet for the next case.
+        bgpPeerReleaseResources(&peer_->active);
+        bgpPeerReleaseResources(&peer_->passive);
+        peer_->active.state = peer_->passive.state = BGP_STATE_IDLE;
+        peer_->state = BGP_STATE_IDLE;
+        peer_->connInUse = nullptr;
+        Events();
+    }
+}
+
+TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
+{
+    VlanNetwork(1, UNIT_f, 0xFFFFFF00);
+    bgpFsmQueueEvent(&peer_->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+    peer_->sessionCounters[BGP_IN_OPEN] = 5;
+    peer_->sessionCounters[BGP_IN_ROUTE_REFRESH] = 2;
+    Drive(&peer_->passive, F_f, BGP_EV_KEEP_ALIVE_MSG_RCV);
+    // The first event handled was the active connection's; run the passive's.
+    bgpService();
+    EXPECT_EQ(peer_->passive.state, E_f);
+    EXPECT_EQ(peer_->state, E_f);
+    EXPECT_EQ(peer_->connInUse, &peer_->passive);
+    EXPECT_EQ(peer_->localAddress, UNIT_f);
+    EXPECT_EQ(peer_->establishedTransitions, 1u);
+    EXPECT_EQ(peer_->sessionCounters[BGP_IN_OPEN], 0u);
+    EXPECT_EQ(peer_->sessionCounters[BGP_IN_ROUTE_REFRESH], 2u);
+    EXPECT_NE(peer_->updateFlags & BGP_UPDATE_SOFT_OUT, 0u);
+    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_FLAG_UNSYNCED_PEERS), 0u);
+    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_STOP}}))
+        << "the other connection's pending events are dropped and STOP queued";
+
+    peer_->passive.state = E_f;
+    Drive(&peer_->passive, E_f, BGP_EV_HOLD_TMR_EXP);
+    EXPECT_EQ(peer_->state, I_f);
+    EXPECT_EQ(peer_->connInUse, nullptr);
+    EXPECT_NE(peer_->updateFlags & BGP_UPDATE_PENDING, 0u);
+    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_DELETE_ALL_FROM_PEER), 0u);
+}
+
+TEST_F(bgpFsmTest, NoRouteToThePeerRefusesTheSessionWithCease)
+{
+    Drive(&peer_->active, F_f, BGP_EV_KEEP_ALIVE_MSG_RCV);
+    EXPECT_EQ(peer_->active.state, I_f);
+    EXPECT_EQ(peer_->totalCounters[BGP_OUT_NOTIFICATION], 1u);
+    EXPECT_EQ(peer_->errorCode, BGP_ERR_CEASE);
+}
+
+TEST_F(bgpFsmTest, NegotiatedTimesAreTheSmallerOffers)
+{
+    const struct {
+        uint32_t holdTime, keepAlive, offered, hold, keep;
+        bool timers;
+    } cases[] = {
+        {90, 30, 3, 3, 1, true},
+        {60, 30, 180, 60, 20, true},
+        {90, 30, 0, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        peer_->config.policy->holdTime = c.holdTime;
+        peer_->config.policy->keepAlive = c.keepAlive;
+        peer_->receivedHoldTime = c.offered;
+        peer_->negotiatedKeepAlive = 0;
+        Drive(&peer_->active, S_f, BGP_EV_OPEN_MSG_RCV);
+        EXPECT_EQ(peer_->active.state, F_f);
+        EXPECT_EQ(peer_->negotiatedHoldTime, c.hold);
+        EXPECT_EQ(peer_->negotiatedKeepAlive, c.keep);
+        EXPECT_EQ(utlTimerIsRunning(&peer_->active.holdTimer) != 0, c.timers);
+        EXPECT_EQ(utlTimerIsRunning(&peer_->active.keepAliveTimer) != 0, c.timers);
+        if (c.timers) {
+            EXPECT_EQ(peer_->active.holdTimer.timeout, c.hold * 10);
+        }
+        bgpPeerReleaseResources(&peer_->active);
+    }
+    // Without a hold time nothing keeps the session alive by timer.
+    Drive(&peer_->active, E_f, BGP_EV_KEEP_ALIVE_TMR_EXP);
+    EXPECT_EQ(Messages(&peer_->active), "");
+    Drive(&peer_->active, E_f, BGP_EV_KEEP_ALIVE_MSG_RCV);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->active.holdTimer), 0u);
+}
+
+// An OPEN on one connection while the other is in Open Confirm: the higher
+// BGP identifier keeps its connection; with equal ones the receiver goes.
+TEST_F(bgpFsmTest, CollisionKeepsTheHigherIdentifiersConnection)
+{
+    const struct {
+        uint32_t local, remote;
+        bool thisLoses;
+    } cases[] = {
+        {ipgAddr(198, 18, 0, 9), ipgAddr(198, 18, 0, 2), true},
+        {ipgAddr(198, 18, 0, 1), ipgAddr(198, 18, 0, 2), false},
+        {ipgAddr(198, 18, 0, 2), ipgAddr(198, 18, 0, 2), true},
+    };
+    for (const auto &c : cases) {
+        bgpGlobal_g.routerId = c.local;
+        peer_->remoteBgpId = c.remote;
+        peer_->receivedHoldTime = 3;
+        peer_->active.state = F_f;
+        peer_->passive.state = S_f;
+        bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
+        bgpService();
+        bgpConnT *loser = c.thisLoses ? &peer_->passive : &peer_->active;
+        EXPECT_EQ(peer_->passive.state, c.thisLoses ? S_f : F_f);
+        EXPECT_EQ(Events(), (std::vector<bgpEventT>{{loser, BGP_EV_TRANSPORT_COLLISION}}));
+        Sent(&peer_->passive);
+    }
+    // The loser sends Cease and goes Idle without a restart.
+    peer_->active.state = F_f;
+    Drive(&peer_->passive, S_f, BGP_EV_TRANSPORT_COLLISION);
+    EXPECT_EQ(peer_->passive.state, I_f);
+    EXPECT_EQ(peer_->totalCounters[BGP_OUT_NOTIFICATION], 1u);
+    EXPECT_EQ(peer_->errorCode, BGP_ERR_CEASE);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer), 0u);
+    // An OPEN while the other connection is Established is no collision.
+    peer_->active.state = E_f;
+    peer_->passive.state = S_f;
+    bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
+    bgpService();
+    EXPECT_EQ(peer_->passive.state, F_f);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(bgpFsmTest, RestartWaitsForBothConnectionsAndStopEndsIt)
+{
+    peer_->passive.state = S_f;
+    Drive(&peer_->active, C_f, BGP_EV_HOLD_TMR_EXP);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer), 0u) << "the passive connection is still past Active";
+    peer_->passive.state = A_f;
+    Drive(&peer_->active, C_f, BGP_EV_HOLD_TMR_EXP);
+    ASSERT_NE(utlTimerIsRunning(&peer_->restartTimer), 0u);
+    EXPECT_EQ(peer_->restartTimer.timeout, BGP_RESTART_TICKS);
+    Drive(&peer_->active, I_f, BGP_EV_STOP);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer), 0u) << "STOP in Idle stops the restart";
+}
+
+TEST_F(bgpFsmTest, ServiceHandlesOneEventPerPassInOrder)
+{
+    bgpPeerReset(peer_);
+    uint32_t passes = 0;
+    while (bgpWork_g != 0 && passes < 10) {
+        bgpService();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 4u);
+    EXPECT_EQ(peer_->active.state, C_f) << "STOP, STOP, START, START";
+    EXPECT_EQ(peer_->passive.state, C_f);
+}
+
+// The traces indent each traced operation's lines by its nesting; the
+// state change is logged in two lines and, with the option STATE, shown on
+// the peer's debug output.
+TEST_F(bgpFsmTest, TracesNestAndStateChangesAreLogged)
+{
+    cmdDriverDiscard();
+    bgpTraceOn(16);
+    peer_->config.traceOutput = 16;
+    peer_->config.debugOutput = 16;
+    peer_->config.debugOptions = 0x1;
+    peer_->active.state = C_f;
+    peer_->state = C_f;
+    bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_OPEN_FAIL);
+    bgpService();
+    const cmdDriverResultT result = cmdDriverCollect();
+    bgpTraceOff();
+    const std::vector<std::string> lines = ipgLinesOf(result.text(16));
+    ASSERT_EQ(lines.size(), 6u) << result.text(16);
+    EXPECT_EQ(lines[0].rfind("bgpFsmQueueEvent: connPt=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" event=TRANSPORT OPEN FAIL"), std::string::npos);
+    EXPECT_EQ(lines[1].rfind("bgpFsmHandleEvent: eventPt=", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(" bgpFsmConnectState: connPt=", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3],
+              "  bgpFsmChangeState: peer: 198.18.1.2 conn: ACTIVE event: TRANSPORT OPEN FAIL newState: Active");
+    EXPECT_EQ(lines[4], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
+    EXPECT_EQ(lines[5], "New State=Active, event=TRANSPORT OPEN FAIL");
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+    std::vector<std::string> logs;
+    for (const logRecordedT &log : result.logs) {
+        if (log.module == BGP_MODULE_ID)
+            logs.push_back(log.text);
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{"BGP Peer 198.18.1.2 state change: state Connect,",
+                                              "event TRANSPORT OPEN FAIL -> state Active"}));
+}
+
+// With the option STATE a fall back to Idle tells of the restart.
+TEST_F(bgpFsmTest, RestartIsShownWithStateDebug)
+{
+    cmdDriverDiscard();
+    peer_->config.debugOutput = 16;
+    peer_->config.debugOptions = 0x1;
+    peer_->remoteBgpId = R1_f;
+    Drive(&peer_->active, C_f, BGP_EV_HOLD_TMR_EXP);
+    const std::string text = cmdDriverCollect().text(16);
+    EXPECT_NE(text.find("Restarting Peer 198.18.1.2 in 60 seconds\r\n"), std::string::npos) << text;
+}
+
+}  // namespace

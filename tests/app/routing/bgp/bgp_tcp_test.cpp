@@ -1,0 +1,320 @@
+// BGP over the router's TCP in the test process, the peer's segments built
+// by the test: the active open to port 179 carries the OPEN once TCP is up,
+// the peer's OPEN and KEEPALIVE in one segment bring the session up, the
+// peer's own connection becomes the passive one, a connection accepted for
+// a peer that is not enabled is reset before any byte is read, MD5, the
+// peer's close and the hold timer held back by a full receive window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bgp_unit.h"
+#include "ipg.h"
+#include "ipgip.h"
+#include "ipgroute.h"
+#include "tcp_peer.h"
+
+namespace {
+
+class bgpTcpTest : public tcpTest {
+protected:
+    void SetUp() override
+    {
+        tcpTest::SetUp();
+        ipGlobal_g.autonomousSystem = 65001;
+        bgpPeerInit();
+        bgpFsmInit();
+        bgpMsgInit();
+        bgpWork_g = 0;
+        bgpGlobal_g.routerId = 0xC6120001;
+        bgpPeerConfigT config;
+        bgpPeerConfigDefaults(&config);
+        bgpPeerPolicyT policy;
+        bgpPeerPolicyDefaults(&policy)->holdTime = 3;
+        policy.keepAlive = 1;
+        config.policy = &policy;
+        config.address = TCP_TEST_PEER;
+        config.remoteAs = 65002;
+        ASSERT_EQ(bgpPeerCreate(&config), 0u);
+        peer_ = bgpPeerFind(TCP_TEST_PEER);
+        // The route to the peer that gives the session its local address.
+        const ipLogIntT *own = ipLogIntMatch(TCP_TEST_OWN);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(ipRouteAdd(TCP_TEST_PEER, 0xFFFFFFFF, TCP_TEST_PEER, 1, IP_METRIC_NONE, own->ipInt->index,
+                             own->number, 1, 0, 0xFFFFFFFF, 0, IP_ROUTE_DIRECT, IP_PREFERENCE_DEFAULT, 0, 0),
+                  nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (bgpPeerT *peer : bgpPeerTable_g) {
+            if (peer != nullptr) {
+                bgpPeerReleaseResources(&peer->active);
+                bgpPeerReleaseResources(&peer->passive);
+                bgpPeerDestroy(peer);
+            }
+        }
+        bgpFsmInit();
+        bgpMsgInit();
+        bgpWork_g = 0;
+        settle();
+        ipRouteFlushAll();
+        tcpTest::TearDown();
+    }
+
+    // BGP's passes and TCP's until neither has work (bounded).
+    void run()
+    {
+        for (int i = 0; i < 100 && bgpWork_g != 0; ++i) {
+            bgpService();
+            settle();
+        }
+    }
+
+    // Enables the peer and answers its SYN to port 179: the OPEN goes out.
+    // The SYN and the sequence number after the OPEN; false when a step failed.
+    bool OpenSent(tcpTestSegT *syn, uint32_t *ourNext)
+    {
+        bgpPeerEnable(peer_);
+        run();
+        bool found = false;
+        for (const tcpTestSegT &seg : sent()) {
+            if (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.destination == TCP_TEST_PEER) {
+                *syn = seg;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << "a SYN to port 179";
+        EXPECT_NE(peer_->listenTcb, nullptr) << "the listener for the peer";
+        if (!found)
+            return false;
+        tcpTestSegT synAck;
+        synAck.sourcePort = 179;
+        synAck.destinationPort = syn->sourcePort;
+        synAck.seq = 5000;
+        synAck.ack = syn->seq + 1;
+        synAck.flags = TCP_SYN | TCP_ACK;
+        synAck.options = {2, 4, 0x05, 0xb4};
+        send(synAck);
+        run();
+        EXPECT_EQ(peer_->active.state, BGP_STATE_OPEN_SENT);
+        bgpBytesT open;
+        for (const tcpTestSegT &seg : sent()) {
+            if (!seg.data.empty()) {
+                open = seg.data;
+                *ourNext = seg.seq + static_cast<uint32_t>(seg.data.size());
+            }
+        }
+        EXPECT_EQ(open.size(), 41u);
+        return open.size() == 41 && open[18] == BGP_MSG_OPEN;
+    }
+
+    // The FSM events queued, taken off the queue.
+    std::vector<bgpEventT> Events()
+    {
+        std::vector<bgpEventT> events;
+        while (bgpFsmEventT *record = bgpFsmEventDequeue()) {
+            events.emplace_back(record->conn, record->event);
+            bgpFsmEventFree(record);
+        }
+        return events;
+    }
+
+    bgpPeerT *peer_ = nullptr;
+};
+
+TEST_F(bgpTcpTest, ActiveOpenBringsTheSessionUp)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+
+    // The peer's OPEN and KEEPALIVE in one segment.
+    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
+    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
+    tcpTestSegT segment;
+    segment.sourcePort = 179;
+    segment.destinationPort = syn.sourcePort;
+    segment.seq = 5001;
+    segment.ack = ourNext;
+    segment.flags = TCP_ACK | TCP_PSH;
+    segment.data = data;
+    send(segment);
+    run();
+    EXPECT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
+    EXPECT_EQ(peer_->connInUse, &peer_->active);
+    EXPECT_EQ(peer_->negotiatedHoldTime, 3u);
+    EXPECT_EQ(peer_->negotiatedKeepAlive, 1u);
+    EXPECT_EQ(peer_->localAddress, TCP_TEST_OWN);
+    bool keepAliveSent = false;
+    for (const tcpTestSegT &seg : sent())
+        keepAliveSent = keepAliveSent || (seg.data.size() == 19 && seg.data[18] == BGP_MSG_KEEPALIVE);
+    EXPECT_TRUE(keepAliveSent);
+}
+
+TEST_F(bgpTcpTest, ConnectionForAPeerNotEnabledIsResetUnread)
+{
+    bgpPeerEnable(peer_);
+    run();
+    sent();
+    bgpPeerDisable(peer_);  // its STOP events not handled yet: the listener still stands
+    tcpTestSegT syn;
+    syn.sourcePort = 40001;
+    syn.destinationPort = 179;
+    syn.seq = 1000;
+    syn.flags = TCP_SYN;
+    syn.options = {2, 4, 0x05, 0xb4};
+    send(syn);
+    const auto synAck = sent();
+    ASSERT_EQ(synAck.size(), 1u);
+    ASSERT_EQ(synAck[0].flags, TCP_SYN | TCP_ACK);
+    tcpTestSegT ack;
+    ack.sourcePort = 40001;
+    ack.destinationPort = 179;
+    ack.seq = 1001;
+    ack.ack = synAck[0].seq + 1;
+    ack.flags = TCP_ACK | TCP_PSH;
+    ack.data = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    send(ack);
+    bool reset = false;
+    for (const tcpTestSegT &seg : sent())
+        reset = reset || (seg.flags & TCP_RST) != 0;
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(peer_->passive.tcb, nullptr);
+    EXPECT_EQ(peer_->passive.rxChain, nullptr);
+    EXPECT_EQ(bgpRxMsgQueue_g.next, &bgpRxMsgQueue_g) << "nothing read";
+    for (utlQueueT *e = bgpFsmEventQueue_g.next; e != &bgpFsmEventQueue_g; e = e->next)
+        EXPECT_NE(reinterpret_cast<bgpFsmEventT *>(e)->event, BGP_EV_TRANSPORT_OPEN);
+}
+
+// With MD5 every segment BGP's connections send is signed; without a
+// password no connection is opened at all.
+TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
+{
+    peer_->config.authentication = 1;
+    bgpPeerEnable(peer_);
+    run();
+    EXPECT_EQ(peer_->active.tcb, nullptr);
+    EXPECT_EQ(peer_->listenTcb, nullptr);
+    for (const tcpTestSegT &seg : sent())
+        EXPECT_NE(seg.destinationPort, 179u);
+
+    bgpPeerDisable(peer_);
+    run();
+    std::strcpy(peer_->config.password, "bgpsecret");
+    bgpPeerEnable(peer_);
+    run();
+    bool signedSyn = false;
+    for (const tcpTestSegT &seg : sent())
+        signedSyn = signedSyn || (seg.flags == TCP_SYN && seg.destinationPort == 179 && seg.md5);
+    EXPECT_TRUE(signedSyn);
+}
+
+// The peer's own connection to the listener becomes the passive
+// connection, which sends its OPEN at once; a second one is closed.
+TEST_F(bgpTcpTest, AcceptedConnectionBecomesThePassiveConnection)
+{
+    bgpPeerEnable(peer_);
+    run();
+    sent();
+    tcpTcbT *first = nullptr;
+    for (uint32_t port : {40002u, 40003u}) {
+        tcpTestSegT syn;
+        syn.sourcePort = port;
+        syn.destinationPort = 179;
+        syn.seq = 1000;
+        syn.flags = TCP_SYN;
+        syn.options = {2, 4, 0x05, 0xb4};
+        send(syn);
+        const auto synAck = sent();
+        ASSERT_EQ(synAck.size(), 1u);
+        tcpTestSegT ack;
+        ack.sourcePort = port;
+        ack.destinationPort = 179;
+        ack.seq = 1001;
+        ack.ack = synAck[0].seq + 1;
+        ack.flags = TCP_ACK;
+        send(ack);
+        run();
+        if (first == nullptr) {
+            first = peer_->passive.tcb;
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(peer_->passive.state, BGP_STATE_OPEN_SENT);
+            bgpBytesT open;
+            for (const tcpTestSegT &seg : sent()) {
+                if (seg.destinationPort == port && !seg.data.empty())
+                    open = seg.data;
+            }
+            EXPECT_EQ(open.size(), 41u);
+        } else {
+            EXPECT_EQ(peer_->passive.tcb, first) << "the second connection is not taken";
+            bool closed = false;
+            for (const tcpTestSegT &seg : sent())
+                closed = closed || (seg.destinationPort == port && (seg.flags & (TCP_FIN | TCP_RST)) != 0);
+            EXPECT_TRUE(closed);
+        }
+    }
+}
+
+// The peer closing its side during the OPEN exchange: BGP closes too, and
+// once TCP reports the connection closed the active connection waits in
+// Active for its next attempt.
+TEST_F(bgpTcpTest, PeerCloseEndsTheConnectionWithTransportClosed)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    tcpTestSegT fin;
+    fin.sourcePort = 179;
+    fin.destinationPort = syn.sourcePort;
+    fin.seq = 5001;
+    fin.ack = ourNext;
+    fin.flags = TCP_FIN | TCP_ACK;
+    send(fin);
+    uint32_t ourFin = 0;
+    bool finSent = false;
+    for (const tcpTestSegT &seg : sent()) {
+        if ((seg.flags & TCP_FIN) != 0) {
+            ourFin = seg.seq;
+            finSent = true;
+        }
+    }
+    ASSERT_TRUE(finSent) << "BGP closes its side";
+    tcpTestSegT ack;
+    ack.sourcePort = 179;
+    ack.destinationPort = syn.sourcePort;
+    ack.seq = 5002;
+    ack.ack = ourFin + 1;
+    ack.flags = TCP_ACK;
+    send(ack);
+    run();
+    EXPECT_EQ(peer_->active.tcb, nullptr);
+    EXPECT_EQ(peer_->active.state, BGP_STATE_ACTIVE);
+    EXPECT_NE(utlTimerIsRunning(&peer_->active.connectRetryTimer), 0u);
+    EXPECT_EQ(utlTimerIsRunning(&peer_->active.holdTimer), 0u);
+}
+
+// While unread data fills the receive window the hold time does not run
+// out: the timer starts again from its own timeout, the 360 s of the OPEN
+// exchange here (no hold time is negotiated yet).
+TEST_F(bgpTcpTest, HoldTimerWaitsWhileTheReceiveWindowIsFull)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    Events();
+    tcpTcbT *tcb = peer_->active.tcb;
+    ASSERT_NE(tcb, nullptr);
+    const uint32_t count = tcb->rcvCount;
+    tcb->rcvCount = tcb->rcvBufSize - 10;
+    bgpPeerHoldTimeOut(reinterpret_cast<uintptr_t>(&peer_->active));
+    tcb->rcvCount = count;
+    EXPECT_TRUE(Events().empty());
+    EXPECT_NE(utlTimerIsRunning(&peer_->active.holdTimer), 0u);
+    EXPECT_EQ(utlTimerRemainingGet(&peer_->active.holdTimer), BGP_HOLD_OPEN_TICKS);
+    bgpPeerHoldTimeOut(reinterpret_cast<uintptr_t>(&peer_->active));
+    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_HOLD_TMR_EXP}}));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// BGP's peers and messages in the test process: the IP module's fixture
+// with BGP's tables made afresh for each test, the FSM events it queues and
+// the messages it queues for sending read back, and received messages handed
+// to its dispatcher as the transport cuts them out.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bgpint.h"
+#include "ipg_fixture.h"
+
+using bgpBytesT = std::vector<uint8_t>;
+// A queued FSM event: the connection and the event.
+using bgpEventT = std::pair<const bgpConnT *, uint32_t>;
+
+class bgpTest : public ipgTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A peer with a private policy of the defaults (or template n), created;
+    // null when creation failed.
+    bgpPeerT *Peer(uint32_t address, uint32_t remoteAs, uint32_t templateNumber = 0);
+    // The FSM events queued, in order, taken off the queue.
+    std::vector<bgpEventT> Events();
+    // The messages on the connection's high-priority queue, taken off it,
+    // with the transmit priority of each.
+    std::vector<bgpBytesT> Sent(bgpConnT *conn, std::vector<uint16_t> *priorities = nullptr);
+    // Hands the message to the dispatcher: its first 19 bytes as the header,
+    // the rest as the body.
+    void Receive(bgpConnT *conn, const bgpBytesT &message);
+
+    bgpPeerConfigT config_{};
+    bgpPeerPolicyT policy_{};
+};
+
+// A message of the type with the body, its marker and length set.
+bgpBytesT bgpMessage(uint8_t type, const bgpBytesT &body);
+// An OPEN body: version 4, the AS, hold time, identifier and parameters.
+bgpBytesT bgpOpenBody(uint32_t as, uint32_t holdTime, uint32_t id, const bgpBytesT &parameters = {});
