@@ -96,21 +96,6 @@ swmxQosPolicyT **groupSlot_f(const swmxQosCtxT *ctx)
     return group >= 1 && group < SWMX_QOS_PORT_GROUP_SLOTS ? &swmxQosPortGroupPolicy_f[group] : nullptr;
 }
 
-// Policing on for the device at its first attach; it stays on.
-int32_t policingEnable_f(const swmxQosCtxT *ctx)
-{
-    const uint32_t device = ctx->mxDynPt->tcDevNum & 0xFF;
-    if (device < SWMX_QOS_POLICING_DEVICES && swmxQosPolicingEnabled_f[device] != 0)
-        return SWMX_QOS_DONE;
-    if (const GT_STATUS status = gtcmPolicingEn(static_cast<uint8_t>(device), 1); status != GT_OK) {
-        swmxQosError(1, "swmxQosUpdate (%u) gtcmPolicingEn failed, code %u", __LINE__, uint32_t(status));
-        return SWMX_QOS_KIT_FAILED;
-    }
-    if (device < SWMX_QOS_POLICING_DEVICES)
-        swmxQosPolicingEnabled_f[device] = 1;
-    return SWMX_QOS_DONE;
-}
-
 // Every member must be recordable before anything is placed: a port
 // record on a device, and a slot that holds no policy yet.
 int32_t membersCheck_f(const attachT &a)
@@ -172,19 +157,25 @@ void record_f(attachT *a)
     }
 }
 
-// Conditioner, DTC rule on every device; on a failure what was made goes.
+// The default traffic class's conditioners, one on every device of the
+// attachment, and its DTC rule on every device, each copy through its
+// device's conditioner; on a failure what was made goes.
 int32_t build_f(attachT *a)
 {
     swmxQosCtxT *ctx = a->ctx;
-    const int32_t made = swmxQosConditionerCreate(ctx, "hardware default traffic class entry", &a->policy->dtcTrafficCondId);
+    swmxQosPolicyT *policy = a->policy;
+    const swmxQosInstalledT devices = swmxQosAttachDevices(ctx, a->grouped ? &a->members : nullptr);
+    const int32_t made =
+        swmxQosConditionersCreate(ctx, devices, "hardware default traffic class entry", &policy->dtcTrafficCondIdOn);
     if (made < 0)
         return made;
-    swmxQosTrace("swmxQosUpdate: (%u), trafficCondId %u\r\n", __LINE__, a->policy->dtcTrafficCondId);
+    policy->dtcTrafficCondId = swmxQosCondIdOn(policy->dtcTrafficCondIdOn, ctx->switchInstPt->index);
+    swmxQosTrace("swmxQosUpdate: (%u), trafficCondId %u\r\n", __LINE__, policy->dtcTrafficCondId);
     ruleRequestFill_f(a);
-    if (const int32_t result = swmxQosActionConfigure(ctx->mxDynPt, &ctx->pclInfo, a->policy->dtcAction); result < 0) {
+    if (const int32_t result = swmxQosActionConfigure(ctx->mxDynPt, &ctx->pclInfo, policy->dtcAction); result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u",
                      __LINE__, static_cast<uint32_t>(-result));
-        swmxQosConditionerRemove(ctx->mxDynPt, a->policy->dtcTrafficCondId);
+        swmxQosConditionersRemove(&policy->dtcTrafficCondIdOn);
         return result;
     }
     if (ctx->grouping.kind == SWMX_QOS_TRUNK_MEMBER)
@@ -193,13 +184,13 @@ int32_t build_f(attachT *a)
     else if (ctx->grouping.kind == SWMX_QOS_PORT_GROUP_MEMBER)
         swmxQosTrace("swmxQosUpdate: (%u), port is in port group %u, attachtype is PORTGROUP\r\n", __LINE__,
                      ctx->grouping.portGroup);
-    const int32_t result =
-        swmxQosRulePlace(ctx, a->policy->dtcPclUserIndex, a->grouped ? &a->members : nullptr, &a->placed);
+    const int32_t result = swmxQosRulePlace(ctx, policy->dtcPclUserIndex, a->grouped ? &a->members : nullptr,
+                                            policy->dtcTrafficCondIdOn, &a->placed);
     if (result < 0) {
-        swmxQosConditionerRemove(ctx->mxDynPt, a->policy->dtcTrafficCondId);
+        swmxQosConditionersRemove(&policy->dtcTrafficCondIdOn);
         return result;
     }
-    a->policy->dtcRuleInstalled = a->placed.installed;
+    policy->dtcRuleInstalled = a->placed.installed;
     return SWMX_QOS_DONE;
 }
 
@@ -243,7 +234,7 @@ int32_t swmxQosPolicyAttach(swmxQosCtxT *ctx)
     a.policy->firstPclUserIndex = a.policy->dtcPclUserIndex;
     swmxQosTrace("swmxQosUpdate: Port (%P),default userIndex %u\r\n", switchPortGetDisplayNum(ctx->port),
                  a.policy->dtcPclUserIndex);
-    int32_t result = policingEnable_f(ctx);
+    int32_t result = swmxQosPolicingEnable(ctx->mxDynPt);
     if (result == SWMX_QOS_DONE)
         result = build_f(&a);
     if (result < 0) {

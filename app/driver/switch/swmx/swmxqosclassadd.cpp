@@ -67,7 +67,8 @@ int32_t place_f(classifierAddT *c, swmxQosClT *cl)
             return result;
     }
     swmxQosPlacedT placed{};
-    const int32_t result = swmxQosRulePlace(ctx, cl->userIndex, grouped ? &members : nullptr, &placed);
+    const int32_t result =
+        swmxQosRulePlace(ctx, cl->userIndex, grouped ? &members : nullptr, c->tc->trafficCondIdOn, &placed);
     cl->ruleInstalled = placed.installed;
     return result;
 }

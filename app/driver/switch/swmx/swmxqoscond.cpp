@@ -1,6 +1,8 @@
-// The conditioner of a new traffic class or default traffic class, made on
-// the request's device with its counter record, and its release.
+// The conditioners of a new traffic class or default traffic class, one on
+// every device of its policy with its counter record, the devices a policy
+// meters on, and policing switched on for a device at its first policy.
 #include "swmxqosadd.h"
+#include "swmxqosdel.h"
 #include "swmxtrfc.h"
 #include "switchkit_qos.h"
 #include "utlmsg.h"
@@ -37,16 +39,16 @@ int32_t counterCreate_f(swmxDynT *mxDynPt, uint32_t trafficCondId)
     return SWMX_QOS_DONE;
 }
 
-}  // namespace
-
-int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *trafficCondId)
+// One conditioner on the device; 0 and the id, or the failure with
+// nothing left behind.
+int32_t conditionerCreate_f(swmxQosCtxT *ctx, swmxDynT *device, const char *what, uint32_t *trafficCondId)
 {
     const uint32_t limit = SwitchKitTcBurstLimit();
     ctx->tcParams = CONDITIONER_AT_START;
     ctx->tcRemark = {};
     ctx->tcRates = {0, 0, limit, limit};
     uint32_t id = 0;
-    const GT_STATUS status = gtcmCreateTcEntryExt(kitDevice_f(ctx->mxDynPt), CONDITIONER_MODE, 0, ctx->tcParams, 0,
+    const GT_STATUS status = gtcmCreateTcEntryExt(kitDevice_f(device), CONDITIONER_MODE, 0, ctx->tcParams, 0,
                                                   ctx->tcRemark, ctx->tcRates, &id);
     if (status == GT_FULL) {
         if (ctx->infoPt->outHandle != 0)
@@ -58,12 +60,70 @@ int32_t swmxQosConditionerCreate(swmxQosCtxT *ctx, const char *what, uint32_t *t
         swmxQosError(1, "swmxQosUpdate (%u) gtcmCreateTcEntryExt failed, code %u", __LINE__, uint32_t(status));
         return SWMX_QOS_KIT_FAILED;
     }
-    if (counting_f(ctx->mxDynPt)) {
-        if (const int32_t result = counterCreate_f(ctx->mxDynPt, id); result < 0) {
-            gtcmDeleteTcEntry(kitDevice_f(ctx->mxDynPt), id);
+    if (counting_f(device)) {
+        if (const int32_t result = counterCreate_f(device, id); result < 0) {
+            gtcmDeleteTcEntry(kitDevice_f(device), id);
             return result;
         }
     }
     *trafficCondId = id;
+    return SWMX_QOS_DONE;
+}
+
+}  // namespace
+
+int32_t swmxQosConditionersCreate(swmxQosCtxT *ctx, const swmxQosInstalledT &devices, const char *what,
+                                  swmxQosCondIdsT *ids)
+{
+    *ids = {};
+    for (uint32_t index = 0; index < SWMX_QOS_INSTANCES; ++index) {
+        if (devices[index] == 0)
+            continue;
+        swmxDynT *device = swmxQosInstanceDyn(index);
+        const int32_t result =
+            device != nullptr ? conditionerCreate_f(ctx, device, what, &(*ids)[index]) : SWMX_QOS_BAD_PORT;
+        if (result < 0) {
+            if (device == nullptr)
+                swmxQosError(1, "swmxQosUpdate: (%u)\r\n    no device for switch instance %u", __LINE__, index);
+            swmxQosConditionersRemove(ids);
+            return result;
+        }
+    }
+    return SWMX_QOS_DONE;
+}
+
+swmxQosInstalledT swmxQosPolicyDevices(const swmxQosPolicyT *policy)
+{
+    swmxQosInstalledT devices{};
+    for (uint32_t index = 0; index < SWMX_QOS_INSTANCES; ++index)
+        devices[index] = policy->dtcTrafficCondIdOn[index] != 0 ? 1 : 0;
+    return devices;
+}
+
+swmxQosInstalledT swmxQosAttachDevices(const swmxQosCtxT *ctx, const switchPortMapT *members)
+{
+    swmxQosInstalledT devices{};
+    if (ctx->switchInstPt->index < SWMX_QOS_INSTANCES)
+        devices[ctx->switchInstPt->index] = 1;
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (members != nullptr && switchPortMapGetNextPort(members, &cursor) == 0) {
+        const switchPortT *record = switchPortGet(cursor);
+        if (record != nullptr && record->switchInstPt != nullptr && record->switchInstPt->index < SWMX_QOS_INSTANCES)
+            devices[record->switchInstPt->index] = 1;
+    }
+    return devices;
+}
+
+int32_t swmxQosPolicingEnable(const swmxDynT *mxDynPt)
+{
+    const uint32_t device = mxDynPt->tcDevNum & 0xFF;
+    if (device < SWMX_QOS_POLICING_DEVICES && swmxQosPolicingEnabled_f[device] != 0)
+        return SWMX_QOS_DONE;
+    if (const GT_STATUS status = gtcmPolicingEn(static_cast<uint8_t>(device), 1); status != GT_OK) {
+        swmxQosError(1, "swmxQosUpdate (%u) gtcmPolicingEn failed, code %u", __LINE__, uint32_t(status));
+        return SWMX_QOS_KIT_FAILED;
+    }
+    if (device < SWMX_QOS_POLICING_DEVICES)
+        swmxQosPolicingEnabled_f[device] = 1;
     return SWMX_QOS_DONE;
 }

@@ -22,8 +22,6 @@ int32_t swmxQosRequestCl(const swmxQosCtxT *ctx, const swmxQosFgT *fg, swmxQosCl
 // The chip-layer record of a switch instance number; null for none.
 swmxDynT *swmxQosInstanceDyn(uint32_t index);
 
-using swmxQosInstalledT = std::array<uint8_t, SWMX_QOS_INSTANCES>;
-
 // The QoS rule at userIndex deleted on the request's device and on every
 // other switch instance whose installed flag is set (the flag of each
 // instance that lost it cleared); each failure gets its error line. 0, or
@@ -46,3 +44,6 @@ void swmxQosTcEmpty(swmxQosCtxT *ctx, swmxQosTcT *tc);
 // changes nothing else) and, on a device in counting mode, its counter
 // record freed.
 void swmxQosConditionerRemove(swmxDynT *mxDynPt, uint32_t trafficCondId);
+// The conditioners of a default traffic class or traffic class removed on
+// every device that holds one, and the ids cleared.
+void swmxQosConditionersRemove(swmxQosCondIdsT *ids);

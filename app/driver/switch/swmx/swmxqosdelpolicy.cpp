@@ -1,6 +1,7 @@
 // DELETE of the policy the request port reaches (parameter 10): every
-// traffic class with its flow groups, classifier rules, conditioner and
-// counter record, then the default traffic class's rule and conditioner;
+// traffic class with its flow groups, classifier rules, conditioners and
+// counter records, then the default traffic class's rule and conditioners
+// on every device of the policy;
 // the blocks after the policy's move down by one, and every reference to
 // the policy is cleared before its record is freed. A trunk's or port
 // group's policy goes for all members at once.
@@ -110,7 +111,7 @@ int32_t swmxQosPolicyRemove(swmxQosCtxT *ctx)
     }
     swmxQosRuleDeleteCopies(ctx, policy->dtcPclUserIndex, &policy->dtcRuleInstalled);
     swmxQosBlockShift(ctx->port, ctx->grouping, -1);
-    swmxQosConditionerRemove(ctx->mxDynPt, policy->dtcTrafficCondId);
+    swmxQosConditionersRemove(&policy->dtcTrafficCondIdOn);
     const int32_t result = detach_f(ctx, policy);
     swmxQosPolicyFree(policy);
     ctx->policy = nullptr;

@@ -111,7 +111,7 @@ void swmxQosTcEmpty(swmxQosCtxT *ctx, swmxQosTcT *tc)
         utlListRemoveFirst(tc->flowGroupList);
         swmxQosFgFree(fg);
     }
-    swmxQosConditionerRemove(ctx->mxDynPt, tc->trafficCondId);
+    swmxQosConditionersRemove(&tc->trafficCondIdOn);
 }
 
 void swmxQosConditionerRemove(swmxDynT *mxDynPt, uint32_t trafficCondId)
@@ -122,4 +122,15 @@ void swmxQosConditionerRemove(swmxDynT *mxDynPt, uint32_t trafficCondId)
                      static_cast<uint32_t>(status), trafficCondId);
     if (mxDynPt->tcCountingMode == 1)
         swmxTrfCondCounterFree(mxDynPt, trafficCondId);
+}
+
+void swmxQosConditionersRemove(swmxQosCondIdsT *ids)
+{
+    for (uint32_t index = 0; index < SWMX_QOS_INSTANCES; ++index) {
+        if ((*ids)[index] == 0)
+            continue;
+        if (swmxDynT *device = swmxQosInstanceDyn(index); device != nullptr)
+            swmxQosConditionerRemove(device, (*ids)[index]);
+        (*ids)[index] = 0;
+    }
 }

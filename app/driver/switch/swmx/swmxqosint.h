@@ -23,6 +23,18 @@ inline constexpr uint32_t SWMX_QOS_PORT_GROUP_SLOTS = 33;  // port groups 1..32;
 inline constexpr uint32_t SWMX_QOS_POLICING_DEVICES = 128;
 inline constexpr uint32_t SWMX_QOS_INSTANCES = 4;  // the rule-installed bytes, by switch instance number
 
+// A conditioner id per switch instance number: a default traffic class or
+// traffic class of a policy whose members lie on several devices meters on
+// each device with a conditioner of that device. 0 where it has none.
+using swmxQosCondIdsT = std::array<uint32_t, SWMX_QOS_INSTANCES>;
+// A flag per switch instance number: the devices holding a rule's copies.
+using swmxQosInstalledT = std::array<uint8_t, SWMX_QOS_INSTANCES>;
+// The id on a switch instance's device; 0 for none.
+inline uint32_t swmxQosCondIdOn(const swmxQosCondIdsT &ids, uint32_t instance)
+{
+    return instance < SWMX_QOS_INSTANCES ? ids[instance] : 0;
+}
+
 // The seven meter settings of a traffic class or the default traffic
 // class, in the order of the SET value words (28 and 125).
 struct swmxQosMeterT {
@@ -61,7 +73,8 @@ struct swmxQosTcT {
     uint32_t markValue;   // 0..63
     uint32_t premarking;  // 0 USEMARKVALUE, 1 USEDSCP, -1 not set
     qosActionT action;
-    uint32_t trafficCondId;
+    uint32_t trafficCondId;            // on the device of the request that added the class
+    swmxQosCondIdsT trafficCondIdOn;  // on every device of the policy
 };
 
 struct swmxQosPolicyT {
@@ -72,7 +85,8 @@ struct swmxQosPolicyT {
     uint32_t dtcPremarking;
     qosActionT dtcAction;
     uint32_t dtcMarkValue;
-    uint32_t dtcTrafficCondId;
+    uint32_t dtcTrafficCondId;            // on the device of the request that attached the policy
+    swmxQosCondIdsT dtcTrafficCondIdOn;  // on every device of the policy
     std::array<uint8_t, SWMX_QOS_INSTANCES> dtcRuleInstalled;
 };
 

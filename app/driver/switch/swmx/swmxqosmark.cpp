@@ -79,7 +79,8 @@ void Store(fieldT field, const valueT &value, uint32_t *markValue, uint32_t *pre
 
 // One rule as the rewrite writes it on each device that holds a copy: its
 // action before the QoS action is applied, that action, whether it is
-// applied when it selects nothing, and the line that reports its failure.
+// applied when it selects nothing, the line that reports its failure, and
+// the conditioner of its class on each device.
 struct ruleT {
     uint32_t userIndex;
     const std::array<uint8_t, SWMX_QOS_INSTANCES> *installed;
@@ -87,14 +88,16 @@ struct ruleT {
     qosActionT qosAction;
     bool configureAlways;
     const char *configureFailed;
+    const swmxQosCondIdsT *conditioners;
 };
 
 constexpr char DTC_CONFIGURE_FAILED[] = "swmxQosUpdate: (%u)\r\n    swmxQosActionConfigure() failed, code -%u";
 constexpr char CL_CONFIGURE_FAILED[] = "swmxQosUpdate: (%u)\r\n  swmxQosActionConfigure() failed, code -%u";
 
-int32_t RuleWriteOn(swmxQosCtxT *ctx, swmxDynT *device, const ruleT &rule)
+int32_t RuleWriteOn(swmxQosCtxT *ctx, swmxDynT *device, uint32_t instance, const ruleT &rule)
 {
     ctx->pclInfo.action = rule.action;
+    ctx->pclInfo.action.trafficCondId = swmxQosCondIdOn(*rule.conditioners, instance);
     if (rule.configureAlways || (rule.qosAction.flags & ACTION_BITS) != 0) {
         const int32_t result = swmxQosActionConfigure(device, &ctx->pclInfo, rule.qosAction);
         if (result < 0) {
@@ -117,7 +120,7 @@ int32_t RuleWriteOn(swmxQosCtxT *ctx, swmxDynT *device, const ruleT &rule)
 // port marks and acts alike.
 int32_t RuleWrite(swmxQosCtxT *ctx, const ruleT &rule)
 {
-    if (const int32_t result = RuleWriteOn(ctx, ctx->mxDynPt, rule); result < 0)
+    if (const int32_t result = RuleWriteOn(ctx, ctx->mxDynPt, ctx->switchInstPt->index, rule); result < 0)
         return result;
     for (uint32_t index = 0; index < SWMX_QOS_INSTANCES && index < SWITCH_INST_MAX; ++index) {
         const switchInstanceT *instance = switchInstTable_g[index];
@@ -126,7 +129,7 @@ int32_t RuleWrite(swmxQosCtxT *ctx, const ruleT &rule)
         swmxDynT *device = swmxDynGet(instance);
         if (device == nullptr)
             continue;
-        if (const int32_t result = RuleWriteOn(ctx, device, rule); result < 0)
+        if (const int32_t result = RuleWriteOn(ctx, device, index, rule); result < 0)
             return result;
     }
     return SWMX_QOS_DONE;
@@ -138,7 +141,7 @@ int32_t DtcRuleRewrite(swmxQosCtxT *ctx)
 {
     const swmxQosPolicyT *policy = ctx->policy;
     ruleT rule{policy->dtcPclUserIndex, &policy->dtcRuleInstalled, ctx->pclInfo.action, policy->dtcAction, false,
-               DTC_CONFIGURE_FAILED};
+               DTC_CONFIGURE_FAILED, &policy->dtcTrafficCondIdOn};
     swmxQosRuleActionFill(&rule.action, policy->dtcPremarking, policy->dtcMarkValue, policy->dtcTrafficCondId);
     rule.action.outLifIndex = 0;
     swmxQosTrace("swmxQosUpdate: (%u), trafficCondId %u\r\n", __LINE__, policy->dtcTrafficCondId);
@@ -157,7 +160,7 @@ int32_t ClRuleRewrite(swmxQosCtxT *ctx, const swmxQosTcT *tc, const swmxQosFgT *
     if (const int32_t refused = swmxQosClIngressPortCheck(ctx, &classifier); refused < 0)
         return refused;
     ruleT rule{cl->userIndex, &cl->ruleInstalled, ctx->pclInfo.action, swmxQosClActionOf(tc, fg), true,
-               CL_CONFIGURE_FAILED};
+               CL_CONFIGURE_FAILED, &tc->trafficCondIdOn};
     swmxQosClActionFill(&rule.action, tc, fg);
     rule.action.outLifIndex = 0;
     return RuleWrite(ctx, rule);

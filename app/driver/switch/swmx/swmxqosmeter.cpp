@@ -1,8 +1,11 @@
 // The SET requests of the meter settings of the default traffic class (28)
 // and of a traffic class (125): the given settings merged into the store,
 // the committed and peak rates the conditioner can take worked out from
-// them, the conditioner rewritten, and on a device in counting mode its
-// counting unit and its counter record's red-dropped flag set again.
+// them, the conditioner rewritten on every device of the policy, and on a
+// device in counting mode its counting unit and its counter record's
+// red-dropped flag set again.
+#include "swmxqosadd.h"
+#include "swmxqosdel.h"
 #include "swmxqosint.h"
 #include "swmxtrfcint.h"
 #include "switchkit_device.h"
@@ -29,8 +32,14 @@ constexpr uint32_t COLOUR_BLIND = 1;
 // What the two parameters differ in.
 struct meterOfT {
     swmxQosMeterT *meter;
-    uint32_t trafficCondId;
+    const swmxQosCondIdsT *conditioners;
     bool dtc;
+};
+
+// The rewrite of one device's conditioner.
+struct conditionerT {
+    swmxDynT *device;
+    uint32_t trafficCondId;
 };
 
 void Merge(swmxQosMeterT *meter, const uint32_t *words)
@@ -107,43 +116,65 @@ uint32_t ClockOf(const swmxDynT *mxDynPt)
     return record != nullptr ? record->coreClock : 0;
 }
 
-int32_t CountingConfigure(swmxDynT *mxDynPt, const meterOfT &of)
+int32_t CountingConfigure(const conditionerT &at, const meterOfT &of)
 {
-    if (mxDynPt->tcCountingMode != COUNTING_MODE)
+    if (at.device->tcCountingMode != COUNTING_MODE)
         return SWMX_QOS_DONE;
-    if (const int32_t result = swmxTrfcCountingDataUnitConfigure(mxDynPt, of.trafficCondId); result < 0) {
+    if (const int32_t result = swmxTrfcCountingDataUnitConfigure(at.device, at.trafficCondId); result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: %u - Failed to configure counting DU for TC %u",
-                     __LINE__, of.trafficCondId);
+                     __LINE__, at.trafficCondId);
         return result;
     }
-    if (swmxTcMeteringCounterT *record = swmxTrfcRecord(mxDynPt, of.trafficCondId))
+    if (swmxTcMeteringCounterT *record = swmxTrfcRecord(at.device, at.trafficCondId))
         record->redDropped = static_cast<uint8_t>(Flag(of.meter->dropBwClass3 != 0));
     return SWMX_QOS_DONE;
 }
 
-int32_t MeterWrite(swmxQosCtxT *ctx, const meterOfT &of, const uint32_t *words)
+int32_t ConditionerWrite(const conditionerT &at, const meterOfT &of, const kitTcParamsT &params,
+                         const kitTcRemarkT &remark, const kitTcBucketsT &buckets)
 {
-    Merge(of.meter, words);
-    kitTcParamsT params{};
-    kitTcRemarkT remark{};
-    BlocksFill(*of.meter, of.dtc, &params, &remark);
-    uint32_t committed = 0;
-    uint32_t peak = 0;
-    RatesOf(of.meter, of.dtc, ClockOf(ctx->mxDynPt), &committed, &peak);
-    const kitTcBucketsT buckets{BurstOf(of.meter->minBurstSize), BurstOf(of.meter->maxBurstSize), committed, peak};
-    const GT_STATUS status = gtcmUpdateTcEntryExt(static_cast<uint8_t>(ctx->mxDynPt->tcDevNum), of.trafficCondId,
+    const GT_STATUS status = gtcmUpdateTcEntryExt(static_cast<uint8_t>(at.device->tcDevNum), at.trafficCondId,
                                                   UPDATE_MODE, 0, params, 0, remark, buckets);
     if (status != GT_OK) {
         swmxQosError(1,
                      of.dtc ? "swmxQosUpdate: (%u)\r\n    gtcmUpdateTcEntryExt failed, code %u, tcId %u"
                             : "swmxQosUpdate: (%u)\r\n    gtcmUpdateTcEntryExt failed, code %u, tcId %u\r\n",
-                     __LINE__, static_cast<uint32_t>(status), of.trafficCondId);
+                     __LINE__, static_cast<uint32_t>(status), at.trafficCondId);
         return SWMX_QOS_KIT_FAILED;
     }
-    return CountingConfigure(ctx->mxDynPt, of);
+    return CountingConfigure(at, of);
+}
+
+// The merged settings stay stored whatever a device answers: the QoS
+// module sends its previous values down again after a failure, which
+// rewrites every device alike.
+int32_t MeterWrite(swmxQosCtxT *ctx, const meterOfT &of, const uint32_t *words)
+{
+    Merge(of.meter, words);
+    return swmxQosMeterApply(ctx, of.meter, *of.conditioners, of.dtc);
 }
 
 }  // namespace
+
+int32_t swmxQosMeterApply(swmxQosCtxT *ctx, swmxQosMeterT *meter, const swmxQosCondIdsT &conditioners, bool dtc)
+{
+    const meterOfT of{meter, &conditioners, dtc};
+    kitTcParamsT params{};
+    kitTcRemarkT remark{};
+    BlocksFill(*meter, dtc, &params, &remark);
+    uint32_t committed = 0;
+    uint32_t peak = 0;
+    RatesOf(meter, dtc, ClockOf(ctx->mxDynPt), &committed, &peak);
+    const kitTcBucketsT buckets{BurstOf(meter->minBurstSize), BurstOf(meter->maxBurstSize), committed, peak};
+    for (uint32_t index = 0; index < SWMX_QOS_INSTANCES; ++index) {
+        const conditionerT at{swmxQosInstanceDyn(index), conditioners[index]};
+        if (at.trafficCondId == 0 || at.device == nullptr)
+            continue;
+        if (const int32_t result = ConditionerWrite(at, of, params, remark, buckets); result < 0)
+            return result;
+    }
+    return SWMX_QOS_DONE;
+}
 
 int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
 {
@@ -162,12 +193,12 @@ int32_t swmxQosMeterSet(swmxQosCtxT *ctx)
         return SWMX_QOS_BAD_ARGUMENT;
     const auto *words = reinterpret_cast<const uint32_t *>(infoPt->value);
     if (dtc)
-        return MeterWrite(ctx, meterOfT{&policy->dtcMeter, policy->dtcTrafficCondId, true}, words);
+        return MeterWrite(ctx, meterOfT{&policy->dtcMeter, &policy->dtcTrafficCondIdOn, true}, words);
     swmxQosTcT *tc = swmxQosTcFind(policy, infoPt->trafficClass);
     if (tc == nullptr) {
         swmxQosTrace("swmxQosUpdate: Port %P, TC %u does not exist\r\n", switchPortGetDisplayNum(ctx->port),
                      infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
-    return MeterWrite(ctx, meterOfT{&tc->meter, tc->trafficCondId, false}, words);
+    return MeterWrite(ctx, meterOfT{&tc->meter, &tc->trafficCondIdOn, false}, words);
 }

@@ -1,6 +1,7 @@
 // One QoS rule on every device of its attachment: the request's device
 // holds the counting copy, every other device with a member port of the
-// trunk or port group one more copy; a failure takes every copy away again.
+// trunk or port group one more copy, each bound to its own device's
+// conditioner; a failure takes every copy away again.
 #include "swmxmain.h"
 #include "swmxqosadd.h"
 #include "utlmsg.h"
@@ -9,21 +10,16 @@ namespace {
 
 constexpr uint32_t MSG_PCL_FULL = 341;
 
-// The rule add's failure as the request's result: no room becomes -193
-// with message 341 to the requester.
-int32_t addFailure_f(const swmxQosCtxT *ctx, int32_t result)
-{
-    if (result != SWMX_PCL_NO_ROOM)
-        return result;
-    if (ctx->infoPt->outHandle != 0)
-        utlMsgPrint(static_cast<utlPrintHandleT>(ctx->infoPt->outHandle),
-                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_PCL_FULL));
-    return SWMX_QOS_NO_HW_ROOM;
-}
-
+// A conditioner binds only on its own device: a copy names the one its
+// device holds.
 int32_t placeOn_f(swmxQosCtxT *ctx, swmxDynT *device, uint32_t instance, uint32_t userIndex, uint8_t firstCopy,
-                  swmxQosPlacedT *placed)
+                  const swmxQosCondIdsT &conditioners, swmxQosPlacedT *placed)
 {
+    if (conditioners[instance] == 0) {
+        swmxQosError(1, "swmxQosUpdate: (%u)\r\n    no traffic conditioner on switch instance %u", __LINE__, instance);
+        return SWMX_QOS_CONFLICT;
+    }
+    ctx->pclInfo.action.trafficCondId = conditioners[instance];
     const int32_t result = swmxPclRuleAdd(device, SWMX_QOS_PCL_USER, userIndex, &ctx->pclInfo, firstCopy);
     if (result < 0)
         return result;
@@ -33,7 +29,8 @@ int32_t placeOn_f(swmxQosCtxT *ctx, swmxDynT *device, uint32_t instance, uint32_
 }
 
 // The copies on the member devices the rule is not on yet.
-int32_t placeOnMembers_f(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members, swmxQosPlacedT *placed)
+int32_t placeOnMembers_f(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members,
+                         const swmxQosCondIdsT &conditioners, swmxQosPlacedT *placed)
 {
     absPortNumT cursor = SWITCH_PORT_START;
     while (switchPortMapGetNextPort(members, &cursor) == 0) {
@@ -46,16 +43,27 @@ int32_t placeOnMembers_f(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortM
         const uint32_t instance = record->switchInstPt->index;
         if (placed->installed[instance] != 0)
             continue;
-        if (const int32_t result = placeOn_f(ctx, device, instance, userIndex, 0, placed); result < 0) {
+        if (const int32_t result = placeOn_f(ctx, device, instance, userIndex, 0, conditioners, placed);
+            result < 0) {
             swmxQosError(1, "swmxQosUpdate: (%u)\r\n    swmxPclRuleAdd failed, code -%u", __LINE__,
                          static_cast<uint32_t>(-result));
-            return addFailure_f(ctx, result);
+            return swmxQosRuleAddFailure(ctx, result);
         }
     }
     return SWMX_QOS_DONE;
 }
 
 }  // namespace
+
+int32_t swmxQosRuleAddFailure(const swmxQosCtxT *ctx, int32_t result)
+{
+    if (result != SWMX_PCL_NO_ROOM)
+        return result;
+    if (ctx->infoPt->outHandle != 0)
+        utlMsgPrint(static_cast<utlPrintHandleT>(ctx->infoPt->outHandle),
+                    utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SWITCH_MODULE_ID, MSG_PCL_FULL));
+    return SWMX_QOS_NO_HW_ROOM;
+}
 
 swmxQosTargetT swmxQosTargetOf(const swmxQosCtxT *ctx)
 {
@@ -88,20 +96,22 @@ int32_t swmxQosMembersGet(const swmxQosCtxT *ctx, switchPortMapT *members)
     return SWMX_QOS_DONE;
 }
 
-int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members, swmxQosPlacedT *placed)
+int32_t swmxQosRulePlace(swmxQosCtxT *ctx, uint32_t userIndex, const switchPortMapT *members,
+                         const swmxQosCondIdsT &conditioners, swmxQosPlacedT *placed)
 {
     *placed = swmxQosPlacedT{};
     const uint32_t own = ctx->switchInstPt->index;
     if (own >= SWMX_QOS_INSTANCES)
         return SWMX_QOS_BAD_PORT;
-    if (const int32_t result = placeOn_f(ctx, ctx->mxDynPt, own, userIndex, 1, placed); result < 0) {
+    if (const int32_t result = placeOn_f(ctx, ctx->mxDynPt, own, userIndex, 1, conditioners, placed);
+        result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "swmxQosUpdate: (%u)\r\n    swmxPclRuleAdd failed, userIndex %u, code -%u",
                      __LINE__, userIndex, static_cast<uint32_t>(-result));
-        return addFailure_f(ctx, result);
+        return swmxQosRuleAddFailure(ctx, result);
     }
     if (members == nullptr)
         return SWMX_QOS_DONE;
-    const int32_t result = placeOnMembers_f(ctx, userIndex, members, placed);
+    const int32_t result = placeOnMembers_f(ctx, userIndex, members, conditioners, placed);
     if (result < 0)
         swmxQosRuleUnplace(userIndex, placed);
     return result;

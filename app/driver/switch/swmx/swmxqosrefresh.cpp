@@ -43,9 +43,10 @@ int32_t addFailed_f(const swmxQosCtxT *ctx, const refreshT &refresh, int32_t res
     return result;
 }
 
-int32_t portReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
+int32_t portReplace_f(swmxQosCtxT *ctx, const refreshT &refresh)
 {
     const uint32_t userIndex = refresh.cl->userIndex;
+    ctx->pclInfo.action.trafficCondId = swmxQosCondIdOn(refresh.tc->trafficCondIdOn, ctx->switchInstPt->index);
     if (const int32_t result = swmxPclRuleDelete(ctx->mxDynPt, SWMX_QOS_PCL_USER, userIndex); result < 0)
         return deleteFailed_f(result, __LINE__);
     if (const int32_t result = swmxPclRuleAdd(ctx->mxDynPt, SWMX_QOS_PCL_USER, userIndex, &ctx->pclInfo, 1);
@@ -86,7 +87,7 @@ bool anyCopy_f(const swmxQosClT *cl)
     return false;
 }
 
-int32_t membersReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
+int32_t membersReplace_f(swmxQosCtxT *ctx, const refreshT &refresh)
 {
     switchPortMapT members{};
     if (const int32_t result = swmxQosMembersGet(ctx, &members); result < 0)
@@ -112,6 +113,8 @@ int32_t membersReplace_f(const swmxQosCtxT *ctx, const refreshT &refresh)
     while (nextInstance_f(members, &cursor, &index)) {
         if (index >= SWMX_QOS_INSTANCES || cl->ruleInstalled[index] != 0)
             continue;
+        // Each device's copy through that device's conditioner.
+        ctx->pclInfo.action.trafficCondId = refresh.tc->trafficCondIdOn[index];
         const int32_t result =
             swmxPclRuleAdd(swmxQosInstanceDyn(index), SWMX_QOS_PCL_USER, userIndex, &ctx->pclInfo, firstCopy);
         if (result < 0)

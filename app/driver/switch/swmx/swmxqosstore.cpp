@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "swmxmain.h"
+#include "swmxqosadd.h"
 #include "swmxqosint.h"
 #include "switrunk.h"
 
@@ -196,4 +197,13 @@ int32_t swmxQosPortGroupingGet(absPortNumT port, swmxQosPortGroupingT *grouping)
     if (grouping->kind == SWMX_QOS_STANDALONE && group != 0)
         grouping->kind = SWMX_QOS_PORT_GROUP_MEMBER;
     return 0;
+}
+
+bool swmxQosMeterIsSet(const swmxQosMeterT &meter)
+{
+    const swmxQosMeterT &start = METER_AT_START;
+    return meter.dropBwClass3 != start.dropBwClass3 || meter.ignoreBwClass != start.ignoreBwClass ||
+           meter.maxBandwidth != start.maxBandwidth || meter.minBandwidth != start.minBandwidth ||
+           meter.maxBurstSize != start.maxBurstSize || meter.minBurstSize != start.minBurstSize ||
+           meter.remarking != start.remarking;
 }

@@ -1,5 +1,5 @@
 // ADD of a traffic class (PID 100) to the port's policy, with its own
-// conditioner on the port's device.
+// conditioner on every device the policy meters on.
 #include "swmxqosadd.h"
 
 int32_t swmxQosTcAdd(swmxQosCtxT *ctx)
@@ -17,11 +17,13 @@ int32_t swmxQosTcAdd(swmxQosCtxT *ctx)
     swmxQosTcT *tc = swmxQosTcCreate(tcIndex);
     if (tc == nullptr)
         return SWMX_QOS_NO_MEMORY;
-    if (const int32_t result = swmxQosConditionerCreate(ctx, "hardware traffic class entry", &tc->trafficCondId);
+    if (const int32_t result = swmxQosConditionersCreate(ctx, swmxQosPolicyDevices(ctx->policy),
+                                                         "hardware traffic class entry", &tc->trafficCondIdOn);
         result < 0) {
         swmxQosTcFree(tc);
         return result;
     }
+    tc->trafficCondId = swmxQosCondIdOn(tc->trafficCondIdOn, ctx->switchInstPt->index);
     utlListAdd(ctx->policy->trafficClassList, reinterpret_cast<uintptr_t>(tc));
     return SWMX_QOS_DONE;
 }

@@ -1,5 +1,6 @@
 // ADD of a trunk port (PID 1350): a port joining a trunk takes the policy
-// attached to the trunk, its rules through the trunk's PCL on its device.
+// attached to the trunk, its rules through the trunk's PCL on its device;
+// the first member on a device takes the policy onto that device.
 #include "swmxpclmdb.h"
 #include "swmxqosadd.h"
 #include "switchkit_trunk.h"
@@ -41,6 +42,18 @@ int32_t swmxQosTrunkPortAdd(swmxQosCtxT *ctx)
         swmxQosError(1, "%s, %u - trunk %u does not have policy attached %u", "swmxQosUpdate", __LINE__, trunk, 0u);
         return SWMX_QOS_CONFLICT;
     }
+    // The first member on a device takes the policy onto that device, its
+    // rules bound to the trunk the port joins.
+    swmxQosPolicyT *policy = *trunkSlot;
+    ctx->grouping = swmxQosPortGroupingT{SWMX_QOS_TRUNK_MEMBER, trunk, 0};
+    const bool joined = swmxQosCondIdOn(policy->dtcTrafficCondIdOn, ctx->switchInstPt->index) == 0;
+    if (joined) {
+        if (const int32_t result = swmxQosPolicyDeviceJoin(ctx, policy); result < 0) {
+            swmxQosError(static_cast<uint32_t>(-result), "%s, %u - Failed to add trunk port %u to policy",
+                         "swmxQosUpdate", __LINE__, ctx->port);
+            return result;
+        }
+    }
     const uint32_t onDevice = ctx->portRecord->portOnDevice;
     const int32_t result = boundThroughTrunk_f(ctx->mxDynPt, trunk, onDevice)
                                ? SWMX_QOS_DONE
@@ -48,8 +61,10 @@ int32_t swmxQosTrunkPortAdd(swmxQosCtxT *ctx)
     if (result < 0) {
         swmxQosError(static_cast<uint32_t>(-result), "%s, %u - Failed to add trunk port %u to policy", "swmxQosUpdate",
                      __LINE__, ctx->port);
+        if (joined)
+            swmxQosPolicyDeviceLeave(ctx, policy);
         return result;
     }
-    *portSlot = *trunkSlot;
+    *portSlot = policy;
     return SWMX_QOS_DONE;
 }

@@ -1,6 +1,7 @@
 // The SET requests of the storm settings of a policy's default traffic
-// class (31) and of a traffic class (128): the conditioner found and its
-// five words handed to storm protection; any failure there answers -198.
+// class (31) and of a traffic class (128): the conditioner found on the
+// request port's device, which counts that port's frames, and its five
+// words handed to storm protection; any failure there answers -198.
 #include <algorithm>
 #include <array>
 
@@ -51,12 +52,14 @@ int32_t swmxQosStormSet(swmxQosCtxT *ctx)
         return SWMX_QOS_NOT_FOUND;
     }
     if (dtc)
-        return configure_f(ctx, stormOfT{policy->dtcTrafficCondId, SWMX_QSP_DTC_CLASS});
+        return configure_f(ctx, stormOfT{swmxQosCondIdOn(policy->dtcTrafficCondIdOn, ctx->switchInstPt->index),
+                                         SWMX_QSP_DTC_CLASS});
     const swmxQosTcT *tc = swmxQosTcFind(policy, infoPt->trafficClass);
     if (tc == nullptr) {
         swmxQosError(1, "swmxQosUpdate(%u): Port %P, TC %u does not exist\r\n", __LINE__,
                      switchPortGetDisplayNum(ctx->port), infoPt->trafficClass);
         return SWMX_QOS_NOT_FOUND;
     }
-    return configure_f(ctx, stormOfT{tc->trafficCondId, static_cast<int32_t>(tc->tcIndex)});
+    return configure_f(ctx, stormOfT{swmxQosCondIdOn(tc->trafficCondIdOn, ctx->switchInstPt->index),
+                                     static_cast<int32_t>(tc->tcIndex)});
 }

@@ -193,11 +193,11 @@ TEST_F(SwmxQosAddClassifier, NoRoomForTheRuleIsMessage341AndNothingLinked)
 
 TEST_F(SwmxQosAddClassifier, AMemberDeviceFailingTakesTheRulesAwayAgain)
 {
-    // Port group 4 gains a member on device 1 after its policy was made.
+    // Port group 4 has a member on each device.
     UdpClassifier(1, 5001);
     GroupSet(P(3), 4);
-    PolicyMake(P(3));
     GroupSet(Abs(1, 4), 4);
+    PolicyMake(P(3));
     struct caseT {
         const char *what;
         bool noDeviceRecord;

@@ -182,7 +182,7 @@ TEST_F(SwmxQosAddPolicy, AMemberDeviceRefusingTheRuleUndoesTheAttach)
         EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(UserRules(Dyn(0), SWMX_QOS_PCL_USER), 0u) << "the request device's copy went again";
     EXPECT_NE(swmxPclMgmtDbUser2MgmtRecordCheckExists(SWMX_QOS_PCL_USER, 0), 0);
-    EXPECT_EQ(Calls("gtcmDeleteTcEntry").size(), 1u);
+    EXPECT_EQ(Calls("gtcmDeleteTcEntry").size(), 2u) << "the conditioner of each device";
 }
 
 TEST_F(SwmxQosAddPolicy, ATrunkWithAMemberAlreadyBoundIsRefusedWholly)

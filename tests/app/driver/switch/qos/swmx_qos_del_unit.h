@@ -103,8 +103,9 @@ protected:
     {
         swmxQosPolicyT *policy = swmxQosPolicyCreate();
         policy->firstPclUserIndex = next_;
-        device_ = bind.instances.front();
-        policy->dtcTrafficCondId = ConditionerOn(device_);
+        instances_ = bind.instances;
+        policy->dtcTrafficCondIdOn = ConditionersOn();
+        policy->dtcTrafficCondId = policy->dtcTrafficCondIdOn[instances_.front()];
         for (uint32_t tcIndex : bareTcs)
             TcOf(policy, tcIndex);
         std::sort(entries.begin(), entries.end(), [](const entryT &a, const entryT &b) {
@@ -162,6 +163,15 @@ protected:
         if (Dyn(index).tcCountingMode == 1)
             EXPECT_EQ(swmxTrfCondCounterCreate(&Dyn(index), made), 0);
         return made;
+    }
+    // A conditioner on the device of every instance the policy being built
+    // is bound on, as the adds make them for a class.
+    swmxQosCondIdsT ConditionersOn()
+    {
+        swmxQosCondIdsT ids{};
+        for (uint32_t index : instances_)
+            ids[index] = ConditionerOn(index);
+        return ids;
     }
     // The conditioner ids deleted on an instance's device since the log was cleared.
     std::vector<uint32_t> ConditionersDeleted(uint32_t index)
@@ -232,7 +242,8 @@ private:
         swmxQosTcT *tc = swmxQosTcFind(policy, tcIndex);
         if (tc == nullptr) {
             tc = swmxQosTcCreate(tcIndex);
-            tc->trafficCondId = ConditionerOn(device_);
+            tc->trafficCondIdOn = ConditionersOn();
+            tc->trafficCondId = tc->trafficCondIdOn[instances_.front()];
             utlListAdd(policy->trafficClassList, reinterpret_cast<uintptr_t>(tc));
         }
         return tc;
@@ -254,7 +265,7 @@ private:
         }
     }
     uint32_t next_ = 0;
-    uint32_t device_ = 0;
+    std::vector<uint32_t> instances_;
     std::map<const swmxQosPolicyT *, uint32_t> dtcTags_;
     std::vector<std::unique_ptr<switchTrunkT>> ownTrunks_;
     swmxQosInfoT info_{};

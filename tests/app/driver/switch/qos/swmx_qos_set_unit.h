@@ -42,6 +42,7 @@ protected:
         policy_ = swmxQosPolicyCreate();
         *slot = policy_;
         policy_->dtcTrafficCondId = Conditioner();
+        policy_->dtcTrafficCondIdOn[0] = policy_->dtcTrafficCondId;
         RuleAdd(0, 0, nullptr, policy_->dtcTrafficCondId);
         policy_->dtcRuleInstalled[0] = 1;
         policy_->dtcPclUserIndex = 0;
@@ -51,6 +52,7 @@ protected:
     {
         swmxQosTcT *tc = swmxQosTcCreate(tcIndex);
         tc->trafficCondId = Conditioner();
+        tc->trafficCondIdOn[0] = tc->trafficCondId;
         EXPECT_EQ(utlListAdd(policy_->trafficClassList, reinterpret_cast<uintptr_t>(tc)), 0u);
         return tc;
     }
@@ -79,17 +81,19 @@ protected:
         return cl;
     }
     // A copy of a classifier entry's rule on device 1 as a member of a
-    // trunk there would hold it, with a conditioner of the same id there.
-    void ClCopyOnDevice1(const swmxQosTcT *tc, swmxQosClT *cl)
+    // trunk there would hold it, through the class's own conditioner there
+    // (device 1's first, so its id differs from device 0's).
+    void ClCopyOnDevice1(swmxQosTcT *tc, swmxQosClT *cl)
     {
         const uint32_t limit = SwitchKitTcBurstLimit();
-        for (uint32_t made = 0; made < tc->trafficCondId;)
-            ASSERT_EQ(gtcmCreateTcEntryExt(1, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
-                                           kitTcBucketsT{0, 0, limit, limit}, &made),
-                      GT_OK);
+        uint32_t made = 0;
+        ASSERT_EQ(gtcmCreateTcEntryExt(1, 1, 0, kitTcParamsT{0, 0, 0, 0, 0, 1}, 0, kitTcRemarkT{},
+                                       kitTcBucketsT{0, 0, limit, limit}, &made),
+                  GT_OK);
+        tc->trafficCondIdOn[1] = made;
         classRuleT rule{};
         ASSERT_EQ(classRuleGet(cl->classifier, &rule), 1u);
-        RuleAdd(1, cl->userIndex, &rule, tc->trafficCondId);
+        RuleAdd(1, cl->userIndex, &rule, made);
         cl->ruleInstalled[1] = 1;
     }
 

@@ -145,7 +145,9 @@ TEST_F(SwmxQosSetMark, TheCopiesOnOtherInstancesAreRewrittenToo)
         const swmxPclActionT action = ActionOf(cl->userIndex, device);
         EXPECT_EQ(action.dscp, 34) << device;
         EXPECT_EQ(action.cmds.markCmd, REMARK_MARK_VALUE) << device;
+        EXPECT_EQ(action.trafficCondId, tc->trafficCondIdOn[device]) << "each copy keeps its device's conditioner";
     }
+    EXPECT_NE(tc->trafficCondIdOn[0], tc->trafficCondIdOn[1]);
 }
 
 TEST_F(SwmxQosSetMark, ActionTriplesAreStoredAndAFlowGroupWithoutOneTakesTheTrafficClasss)
