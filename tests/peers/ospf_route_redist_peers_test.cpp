@@ -1,19 +1,19 @@
 // OSPF redistribution, external routes and the saved configuration
 // against frr: the unit (ospf_route_peers.h) in the backbone with r1 on
-// vlan1 (a simple password) and r2 on vlan2 (MD5), and vlan3 198.18.3.1/24 and
-// vlan4 198.18.4.1/24 on front ports 3 and 4, where OSPF does not run. In
-// phases: with AS external on, a static route becomes the unit's type-5
-// LSA at r1, type 2 metric 1 from the general defaults and type 1 metric
-// 20 once those change; interface routes redistributed under a route map
-// that lets only vlan3's network through with tag 7, and the route map
-// kept from deletion while OSPF uses it; a limit of two static routes
-// with three eligible gives two LSAs and the limit's log line; r2's
-// redistributed static route becomes the unit's external route, in the
-// chips, and h1 pings an address in it; the configuration saved, set as
-// the boot script and the board reset brings the adjacencies, routes and
-// LSAs back, a second save is the same file, its lines in the order the
-// script runs them and the secrets only in their own lines. One unit, as
-// root with frr; skipped otherwise.
+// vlan1 (a simple password) and r2 on vlan2 (MD5), and vlan3
+// 198.18.3.1/24 and vlan4 198.18.4.1/24 on front ports 3 and 4, where
+// OSPF does not run. In phases: with AS external on, a static route
+// becomes the unit's type-5 LSA at r1, type 2 metric 1 from the general
+// defaults and type 1 metric 20 once those change; interface routes
+// redistributed under a route map that lets only vlan3's network through
+// with tag 7, and the route map kept from deletion while OSPF uses it; a
+// limit of two static routes with three eligible gives two LSAs and the
+// limit's log line; r2's redistributed static route becomes the unit's
+// external route, in the chips, and h1 pings an address in it; the
+// configuration saved, set as the boot script and the board reset brings
+// the adjacencies, routes and LSAs back, a second save is the same file,
+// its lines in the order the script runs them and the secrets only in
+// their own lines. One unit, as root with frr; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,10 +97,8 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
     ospfFrrT &r2 = Router(1);
     const std::string md5 = std::string(" ip ospf authentication message-digest\n ip ospf message-digest-key 1 md5 ") +
                             MD5_SECRET + "\n";
-    ASSERT_TRUE(OspfFrrStart(r1, OspfRouteR1Config("", "0",
-                                                    std::string(" ip ospf authentication\n ip ospf "
-                                                                "authentication-key ") +
-                                                        PASSWORD + "\n")));
+    const std::string password = std::string(" ip ospf authentication\n ip ospf authentication-key ") + PASSWORD + "\n";
+    ASSERT_TRUE(OspfFrrStart(r1, OspfRouteR1Config("", "0", password)));
     ASSERT_TRUE(OspfFrrStart(r2, OspfRouteR2Config("0", " redistribute static\n", md5)));
     const std::string key = std::string("add ospf md5key=") + MD5_SECRET + " id=1 interface=vlan2";
     const std::string vlan1 =
@@ -117,9 +115,8 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
          "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
          "add ospf range=198.18.2.0 area=backbone mask=255.255.255.0",
          vlan1.c_str(), "add ospf interface=vlan2 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
-         key.c_str(),
-         "set ospf interface=vlan2 authentication=md5", "set ospf routerid=198.18.0.1", "enable ospf log",
-         "enable ospf"});
+         key.c_str(), "set ospf interface=vlan2 authentication=md5", "set ospf routerid=198.18.0.1",
+         "enable ospf log", "enable ospf"});
     ASSERT_TRUE(configured.empty()) << configured;
     ASSERT_TRUE(BothFull());
 

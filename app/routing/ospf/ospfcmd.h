@@ -166,6 +166,11 @@ void ospfCmdMsgInit();
 // Prints numbered message `number` of module 50 (below 128: a common message)
 // at the severity (UTL_MSG_SEVERITY_*) to the output handle, and logs it.
 void ospfCmdMsg(uint32_t output, uint32_t severity, uint32_t number, ...);
+// A command refused: message `number` at error severity to the command's
+// output (`what` fills its %s, when it has one). Returns 0.
+int32_t ospfCmdError(const cmdContextT *context, uint32_t number, const char *what = nullptr);
+// A command done: common message 3 "Operation successful". Returns 1.
+int32_t ospfCmdSuccess(const cmdContextT *context);
 
 // ---------------------------------------------------------------------------
 // DEBUG= values of ENABLE/DISABLE OSPF DEBUG that are not debug bits of their

@@ -18,19 +18,13 @@ constexpr uint8_t generalParams_f[] = {
     OSPF_CMD_P_INROUTEMAP, OSPF_CMD_P_AUTOCOST, OSPF_CMD_P_REFBANDWIDTH,  OSPF_CMD_P_PASSIVEINTERFACEDEFAULT,
 };
 
-int32_t success_f(cmdContextT *context)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
-    return 1;
-}
-
 // Runs a module operation that prints its own messages inside the pause.
 int32_t moduleRun_f(cmdContextT *context, uint32_t (*operation)(utlPrintHandleT))
 {
     ospfCmdPause();
     const uint32_t done = operation(context->handle);
     ospfCmdResume();
-    return done != 0 ? success_f(context) : 0;
+    return done != 0 ? ospfCmdSuccess(context) : 0;
 }
 
 int32_t logSet_f(cmdContextT *context, bool on)
@@ -45,7 +39,7 @@ int32_t logSet_f(cmdContextT *context, bool on)
     ospfCmdPause();
     ospfCfgGeneralDoChange(&ospf_g.cfg, &tmpl, OSPF_CHG_LOGGING);
     ospfCmdResume();
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 }  // namespace
@@ -63,7 +57,7 @@ int32_t ospfCmdGeneralSet(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t done =
         ospfCfgGeneralChange(context->handle, ospfCmdParams_g.general, ospfCmdParams_g.generalMask);
     ospfCmdResume();
-    return done != 0 ? success_f(context) : 0;
+    return done != 0 ? ospfCmdSuccess(context) : 0;
 }
 
 int32_t ospfCmdEnable(cmdContextT *context, const utlCmdRecordT *) { return moduleRun_f(context, ospfEnable); }
@@ -79,14 +73,14 @@ int32_t ospfCmdPurge(cmdContextT *context, const utlCmdRecordT *)
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_CANNOT_SHUTDOWN, "OSPF");
         return 0;
     }
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 // The counters are only read by the displays: no pause is needed.
 int32_t ospfCmdCounterReset(cmdContextT *context, const utlCmdRecordT *)
 {
     ospfCountersClear();
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdLogEnable(cmdContextT *context, const utlCmdRecordT *) { return logSet_f(context, true); }

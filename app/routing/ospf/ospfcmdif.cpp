@@ -19,18 +19,6 @@ bool nonBroadcast_f(const ospfIfCfgT *cfg)
     return ospfCmdParamPresent(OSPF_CMD_P_NETWORK) && cfg->networkType == OSPF_IF_NET_NBMA;
 }
 
-int32_t error_f(cmdContextT *context, uint32_t number)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, number);
-    return 0;
-}
-
-int32_t success_f(cmdContextT *context)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
-    return 1;
-}
-
 // The checks ADD and SET share: NETWORK only on broadcast kinds, VIRTUALLINK
 // only on virtual interfaces, PRIORITY only on multi-access ones (Frame Relay
 // always allowed). True when the line passes.
@@ -38,11 +26,11 @@ bool kindChecks_f(cmdContextT *context, const ospfIfCfgT *cfg)
 {
     const uint32_t kind = kind_f(cfg);
     if (ospfCmdParamPresent(OSPF_CMD_P_NETWORK) && !broadcastKind_f(kind))
-        return error_f(context, OSPF_MSG_IF_NETWORK_BROADCAST) != 0;
+        return ospfCmdError(context, OSPF_MSG_IF_NETWORK_BROADCAST) != 0;
     if (ospfCmdParamPresent(OSPF_CMD_P_VIRTUALLINK) && kind != OSPF_IF_KIND_VIRTUAL)
-        return error_f(context, OSPF_MSG_IF_VIRTUAL_ONLY) != 0;
+        return ospfCmdError(context, OSPF_MSG_IF_VIRTUAL_ONLY) != 0;
     if (kind != IP_IF_TYPE_FR && ospfCmdParamPresent(OSPF_CMD_P_PRIORITY) && !broadcastKind_f(kind))
-        return error_f(context, OSPF_MSG_IF_PRIORITY_MULTI) != 0;
+        return ospfCmdError(context, OSPF_MSG_IF_PRIORITY_MULTI) != 0;
     return true;
 }
 
@@ -50,7 +38,7 @@ bool areaRoom_f(cmdContextT *context, uint32_t areaId)
 {
     if (ospfAreaHasRoom(areaId) != 0)
         return true;
-    return error_f(context, OSPF_MSG_AREA_NO_ROOM) != 0;
+    return ospfCmdError(context, OSPF_MSG_AREA_NO_ROOM) != 0;
 }
 
 // An MD5 interface without keys accepts no packet: say so when the command
@@ -80,7 +68,7 @@ int32_t ifOperation_f(cmdContextT *context)
     ospfCmdPause();
     const uint32_t done = operation(context->handle, ospfCmdParams_g.intf);
     ospfCmdResume();
-    return done != 0 ? success_f(context) : 0;
+    return done != 0 ? ospfCmdSuccess(context) : 0;
 }
 
 }  // namespace
@@ -94,7 +82,7 @@ int32_t ospfCmdIfAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     if (ospfCmdParamPresent(OSPF_CMD_P_NETWORK) && !broadcastKind_f(kind))
-        return error_f(context, OSPF_MSG_IF_NETWORK_BROADCAST);
+        return ospfCmdError(context, OSPF_MSG_IF_NETWORK_BROADCAST);
     if (kind == OSPF_IF_KIND_VIRTUAL && !ospfCmdParamPresent(OSPF_CMD_P_VIRTUALLINK)) {
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, OSPF_MSG_NOT_GIVEN, INTERFACE_f, "VIRTUALLINK",
                    "VIRTUALLINK");
@@ -103,10 +91,10 @@ int32_t ospfCmdIfAdd(cmdContextT *context, const utlCmdRecordT *)
     if (!kindChecks_f(context, cfg))
         return 0;
     if (kind != IP_IF_TYPE_FR && ospfCmdParamPresent(OSPF_CMD_P_POLLINTERVAL) && !nonBroadcast_f(cfg))
-        return error_f(context, OSPF_MSG_IF_POLL_NBMA);
+        return ospfCmdError(context, OSPF_MSG_IF_POLL_NBMA);
     intervalDefaults_f(cfg);
     if (nonBroadcast_f(cfg) && cfg->pollInterval <= cfg->helloInterval) {
-        error_f(context, OSPF_MSG_IF_POLL_NOT_LARGER);
+        ospfCmdError(context, OSPF_MSG_IF_POLL_NOT_LARGER);
         return 4;
     }
     if (ospfIfCfgCheck(context->handle, cfg) != 0 || !areaRoom_f(context, cfg->areaId))
@@ -122,14 +110,14 @@ int32_t ospfCmdIfAdd(cmdContextT *context, const utlCmdRecordT *)
     case OSPF_IF_ADD_EXISTS:
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_MSG_ALREADY_EXISTS, INTERFACE_f);
         return 0;
-    case OSPF_IF_ADD_NO_MEMORY: return error_f(context, OSPF_MSG_OUT_OF_MEMORY);
-    default: return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
+    case OSPF_IF_ADD_NO_MEMORY: return ospfCmdError(context, OSPF_MSG_OUT_OF_MEMORY);
+    default: return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
     }
     if (!started) {
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSG_DID_NOT_START, INTERFACE_f);
         return 0;
     }
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdIfSet(cmdContextT *context, const utlCmdRecordT *)
@@ -144,7 +132,7 @@ int32_t ospfCmdIfSet(cmdContextT *context, const utlCmdRecordT *)
     for (const uint8_t id : settable_f)
         any = any || ospfCmdParamPresent(id);
     if (!any)
-        return error_f(context, OSPF_CMSG_MISSING);
+        return ospfCmdError(context, OSPF_CMSG_MISSING);
     const ospfIfCfgT *cfg = ospfCmdParams_g.intf;
     if (!kindChecks_f(context, cfg))
         return 0;
@@ -157,7 +145,7 @@ int32_t ospfCmdIfSet(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     if (ospfCmdParamPresent(OSPF_CMD_P_IF_AUTHENTICATION))
         md5KeysCheck_f(context, ospfIfFindByCfg(cfg));
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdIfDelete(cmdContextT *context, const utlCmdRecordT *)
@@ -177,8 +165,8 @@ int32_t ospfCmdIfDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     if (!deleted)
-        return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
-    return success_f(context);
+        return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdIfEnable(cmdContextT *context, const utlCmdRecordT *) { return ifOperation_f<ospfIfEnable>(context); }

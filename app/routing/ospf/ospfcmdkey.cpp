@@ -13,18 +13,6 @@ namespace {
 constexpr const char *MD5KEY_f = "MD5KEY";
 constexpr const char *NEIGHBOUR_f = "NEIGHBOUR";
 
-int32_t error_f(cmdContextT *context, uint32_t number, const char *what = nullptr)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, number, what);
-    return 0;
-}
-
-int32_t success_f(cmdContextT *context)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
-    return 1;
-}
-
 // ID and INTERFACE are required and the interface must be an OSPF interface;
 // the interface, or nullptr after the message.
 ospfIfT *keyInterface_f(cmdContextT *context)
@@ -38,7 +26,7 @@ ospfIfT *keyInterface_f(cmdContextT *context)
     }
     ospfIfT *iface = ospfIfFindByCfg(ospfCmdParams_g.intf);
     if (iface == nullptr)
-        error_f(context, OSPF_MSG_DOES_NOT_EXIST, "INTERFACE");
+        ospfCmdError(context, OSPF_MSG_DOES_NOT_EXIST, "INTERFACE");
     return iface;
 }
 
@@ -51,13 +39,13 @@ int32_t ospfCmdMd5KeyAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t keyId = ospfCmdParams_g.md5KeyId;
     if (ospfMd5KeyFind(iface, keyId) != nullptr)
-        return error_f(context, OSPF_CMSG_EXISTS, MD5KEY_f);
+        return ospfCmdError(context, OSPF_CMSG_EXISTS, MD5KEY_f);
     ospfCmdPause();
     const uint32_t added = ospfMd5KeyAdd(iface, ospfCmdParams_g.md5Key, keyId);
     ospfCmdResume();
     if (added == 0)
-        return error_f(context, OSPF_MSG_DID_NOT_START, MD5KEY_f);
-    return success_f(context);
+        return ospfCmdError(context, OSPF_MSG_DID_NOT_START, MD5KEY_f);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdMd5KeyDelete(cmdContextT *context, const utlCmdRecordT *)
@@ -67,18 +55,18 @@ int32_t ospfCmdMd5KeyDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t keyId = ospfCmdParams_g.md5KeyId;
     if (ospfMd5KeyFind(iface, keyId) == nullptr)
-        return error_f(context, OSPF_CMSG_NOT_FOUND, MD5KEY_f);
+        return ospfCmdError(context, OSPF_CMSG_NOT_FOUND, MD5KEY_f);
     if (!ospfCmdParamPresent(OSPF_CMD_P_FORCE) && ospfMd5KeyInUse(iface, keyId) != 0)
-        return error_f(context, OSPF_MSG_MD5_KEY_ACTIVE);
+        return ospfCmdError(context, OSPF_MSG_MD5_KEY_ACTIVE);
     ospfCmdPause();
     const uint32_t removed = ospfMd5KeyRemove(iface, keyId);
     ospfCmdResume();
     if (removed == 0)
-        return error_f(context, OSPF_CMSG_NOT_FOUND, MD5KEY_f);
+        return ospfCmdError(context, OSPF_CMSG_NOT_FOUND, MD5KEY_f);
     // An MD5 interface left without keys accepts no packet: say so.
     if (ospfIfAuthType(iface) == OSPF_IF_AUTH_MD5 && utlListCountGet(iface->md5Keys) == 0)
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSG_NONE_FOUND, MD5KEY_f);
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdNbrAdd(cmdContextT *context, const utlCmdRecordT *)
@@ -101,39 +89,39 @@ int32_t ospfCmdNbrAdd(cmdContextT *context, const utlCmdRecordT *)
     case 3:
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_MSG_ALREADY_EXISTS, NEIGHBOUR_f);
         return 0;
-    case 2: return error_f(context, OSPF_MSG_OUT_OF_MEMORY);
-    default: return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
+    case 2: return ospfCmdError(context, OSPF_MSG_OUT_OF_MEMORY);
+    default: return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
     }
     if (!started) {
         ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_WARNING, OSPF_MSG_DID_NOT_START, NEIGHBOUR_f);
         return 0;
     }
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdNbrSet(cmdContextT *context, const utlCmdRecordT *)
 {
     if (!ospfCmdParamPresent(OSPF_CMD_P_PRIORITY))
-        return error_f(context, OSPF_CMSG_MISSING);
+        return ospfCmdError(context, OSPF_CMSG_MISSING);
     ospfCmdPause();
     const uint32_t done = ospfNbrCfgChange(context->handle, ospfCmdParams_g.nbr, ospfCmdParams_g.nbrMask);
     ospfCmdResume();
-    return done != 0 ? success_f(context) : 0;
+    return done != 0 ? ospfCmdSuccess(context) : 0;
 }
 
 int32_t ospfCmdNbrDelete(cmdContextT *context, const utlCmdRecordT *)
 {
     ospfNbrT *nbr = ospfNbrFindCfg(ospfCmdParams_g.nbr);
     if (nbr == nullptr)
-        return error_f(context, OSPF_MSG_NOT_FOUND, NEIGHBOUR_f);
+        return ospfCmdError(context, OSPF_MSG_NOT_FOUND, NEIGHBOUR_f);
     ospfCmdPause();
     // Only a neighbour attached to an interface has anything to shut down.
     const bool down = nbr->ifc == nullptr || ospfNbrCfgKill(nbr) != 0;
     const bool deleted = down && ospfNbrDelete(nbr) == 0;
     ospfCmdResume();
     if (!down)
-        return error_f(context, OSPF_MSG_CANNOT_SHUTDOWN, NEIGHBOUR_f);
+        return ospfCmdError(context, OSPF_MSG_CANNOT_SHUTDOWN, NEIGHBOUR_f);
     if (!deleted)
-        return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
-    return success_f(context);
+        return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
+    return ospfCmdSuccess(context);
 }

@@ -1,7 +1,9 @@
-// Module 50's own message texts (numbers from 256) and the helper that prints them.
+// Module 50's own message texts (numbers from 256), the helper that prints
+// them, and the error and success answers of the OSPF commands.
 #include <cstdarg>
 #include <iterator>
 
+#include "cmd.h"
 #include "ospfcmd.h"
 #include "utlmsg.h"
 
@@ -77,4 +79,16 @@ void ospfCmdMsg(uint32_t output, uint32_t severity, uint32_t number, ...)
     va_start(arguments, number);
     utlMsgPrintV(static_cast<utlPrintHandleT>(output), utlMsgCodeMake(severity, OSPF_MODULE_ID, number), arguments);
     va_end(arguments);
+}
+
+int32_t ospfCmdError(const cmdContextT *context, uint32_t number, const char *what)
+{
+    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, number, what);
+    return 0;
+}
+
+int32_t ospfCmdSuccess(const cmdContextT *context)
+{
+    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
+    return 1;
 }

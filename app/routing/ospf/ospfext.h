@@ -83,6 +83,10 @@ uint32_t ospfLsaExternalSrcAdd(ospfLsaT *lsa, ipRouteT *route);
 uint32_t ospfLsaExternalSrcDel(ospfLsaT *lsa, ipRouteT *route);
 // The first source of an external LSA, or nullptr.
 ipRouteT *ospfLsaExternalSrcFirst(const ospfLsaT *lsa);
+// The match callback of every LSA source list (external and summary): two
+// routes are the same source when destination, mask, next hop, the two
+// interface words, protocol and type of service are equal. UTL_LIST_MATCH, else 0.
+uint32_t ospfLsaSourceMatch(uintptr_t key, uintptr_t item);
 
 // The forwarding address an NSSA AS boundary router puts in a type-7 LSA of
 // the area; 0 when it finds none.

@@ -1,5 +1,6 @@
 // The source lists of this router's external LSAs: the routes an AS-external
-// or NSSA LSA advertises, the first of them the one it shows.
+// or NSSA LSA advertises, the first of them the one it shows; and the match
+// of two source routes that the summary-LSAs' lists use too.
 #include "ospfext.h"
 
 #include "ipgroute.h"
@@ -30,8 +31,9 @@ uint32_t sourceOrder(uintptr_t key, uintptr_t item)
     return UTL_LIST_ORDER_EQUAL;
 }
 
-// The same route: destination, mask, next hop, its interface words, protocol and TOS.
-uint32_t sourceMatch(uintptr_t key, uintptr_t item)
+}  // namespace
+
+uint32_t ospfLsaSourceMatch(uintptr_t key, uintptr_t item)
 {
     const auto *a = reinterpret_cast<const ipRouteT *>(key);
     const auto *b = reinterpret_cast<const ipRouteT *>(item);
@@ -41,12 +43,10 @@ uint32_t sourceMatch(uintptr_t key, uintptr_t item)
     return same ? UTL_LIST_MATCH : 0;
 }
 
-}  // namespace
-
 uint32_t ospfLsaExternalSrcAdd(ospfLsaT *lsa, ipRouteT *route)
 {
     if (lsa->sourceList == nullptr) {
-        lsa->sourceList = utlListCreate(UTL_LIST_SORTED, sourceMatch, sourceOrder);
+        lsa->sourceList = utlListCreate(UTL_LIST_SORTED, ospfLsaSourceMatch, sourceOrder);
         if (lsa->sourceList == nullptr)
             return 0;
     }

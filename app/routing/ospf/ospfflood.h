@@ -24,8 +24,7 @@ inline constexpr int32_t OSPF_ROUTER_LSA_WRAP_DELAY_TICKS = 20;   // event 1010
 // Log subtype of the refresh message "Refresh %s LSA %I: router ID: %I".
 inline constexpr uint32_t OSPF_LOG_REFRESH_LSA = 20;
 
-// Clears the origination state: default-summary sources and the local route
-// stand-ins (called by ospfInit).
+// Readies the records of the default-summary sources (called by ospfInit).
 void ospfFloodInit();
 
 // Callback of events 1005 (refresh) and 1006 (deferred origination): the LSA
@@ -73,12 +72,6 @@ void ospfSummaryRouteWithdraw(ospfAreaT *area, ipRouteT *route);
 void ospfDefaultSummaryUpdate(ospfAreaT *area);
 // Withdraws the area's default summary and frees its source.
 void ospfDefaultSummaryWithdraw(ospfAreaT *area);
-
-// Until the route calculation exists, the networks of the router's own
-// interfaces and hosts of each active area stand for its intra-area routes:
-// this re-offers them as summary sources to the other areas (and withdraws
-// the ones that went). Returns the number of sources now held.
-uint32_t ospfSummaryLocalRoutesUpdate();
 
 // ---------------------------------------------------------------------------
 // Flooding

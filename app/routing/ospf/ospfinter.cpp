@@ -18,6 +18,12 @@ constexpr uint32_t HOST_MASK_f = 0xffffffff;
 
 bool atMaxAge_f(const ospfLsaT *lsa) { return ospfLsaAgeOf(ospfLsaAgeGet(lsa)) >= OSPF_LSA_MAX_AGE; }
 
+// The view's destination is the one a walk is kept to (only nullptr: any).
+bool selected_f(const ospfSummaryViewT &view, const ospfSummaryViewT *only)
+{
+    return only == nullptr || (view.type == only->type && view.dest == only->dest && view.mask == only->mask);
+}
+
 // 1 when this router's router-LSA in the area has at least one link.
 bool hasLinks_f(ospfAreaT *area)
 {
@@ -77,10 +83,11 @@ ipRouteT *presentRoute_f(const ospfSummaryViewT &view, uint32_t pathTypes)
     return route != nullptr && (ospfRouteExtOf(route)->pathType & pathTypes) != 0 ? route : nullptr;
 }
 
-// One summary-LSA of the examined area (the inter-area step for it).
-uint32_t interAreaLsa_f(ospfAreaT *area, ospfLsaT *lsa, const ospfSummaryViewT &view,
-                        const std::vector<ospfActiveRangeT> &ranges)
+// One summary-LSA of the examined area (the inter-area step for it);
+// context: the active ranges.
+uint32_t interAreaLsa_f(ospfAreaT *area, ospfLsaT *lsa, const ospfSummaryViewT &view, uintptr_t context)
 {
+    const auto &ranges = *reinterpret_cast<const std::vector<ospfActiveRangeT> *>(context);
     if (view.metric >= OSPF_LS_INFINITY || atMaxAge_f(lsa) || view.advRouter == ospf_g.cfg.routerId)
         return 0;
     if (view.type == OSPF_LSA_SUMMARY && coveredByActiveRange_f(view, ranges))
@@ -143,9 +150,23 @@ bool ospfSummaryViewRead(const ospfLsaT *lsa, ospfSummaryViewT *view)
     return true;
 }
 
-bool ospfSummaryViewSelected(const ospfSummaryViewT &view, const ospfSummaryViewT *only)
+uint32_t ospfSummaryLsasWalk(ospfAreaT *area, const ospfSummaryViewT *only, ospfSummaryStepT step,
+                             uintptr_t context)
 {
-    return only == nullptr || (view.type == only->type && view.dest == only->dest && view.mask == only->mask);
+    uint32_t sum = 0;
+    for (uint32_t type : {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY}) {
+        ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
+        if (table == nullptr)
+            continue;
+        for (ospfLsaT *bucket : table->buckets) {
+            for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext) {
+                ospfSummaryViewT view{};
+                if (ospfSummaryViewRead(lsa, &view) && selected_f(view, only))
+                    sum += step(area, lsa, view, context);
+            }
+        }
+    }
+    return sum;
 }
 
 std::vector<ospfActiveRangeT> ospfActiveRangesCollect()
@@ -165,20 +186,7 @@ std::vector<ospfActiveRangeT> ospfActiveRangesCollect()
 uint32_t ospfInterAreaLsas(ospfAreaT *area, const ospfSummaryViewT *only)
 {
     const std::vector<ospfActiveRangeT> ranges = ospfActiveRangesCollect();
-    uint32_t made = 0;
-    for (uint32_t type : {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY}) {
-        ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
-        if (table == nullptr)
-            continue;
-        for (ospfLsaT *bucket : table->buckets) {
-            for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext) {
-                ospfSummaryViewT view{};
-                if (ospfSummaryViewRead(lsa, &view) && ospfSummaryViewSelected(view, only))
-                    made += interAreaLsa_f(area, lsa, view, ranges);
-            }
-        }
-    }
-    return made;
+    return ospfSummaryLsasWalk(area, only, interAreaLsa_f, reinterpret_cast<uintptr_t>(&ranges));
 }
 
 ospfAreaT *ospfInterAreaSelect()

@@ -24,9 +24,16 @@ struct ospfSummaryViewT {
 // Reads a summary-LSA; false when it is no type-3 or type-4 LSA or too short
 // to hold its mask and metric.
 bool ospfSummaryViewRead(const ospfLsaT *lsa, ospfSummaryViewT *view);
-// 1 when the view's destination is the one the step is kept to (only is
-// nullptr: every destination).
-bool ospfSummaryViewSelected(const ospfSummaryViewT &view, const ospfSummaryViewT *only);
+
+// One step of a walk over an area's summary-LSAs: the routes it made,
+// replaced or joined. context is the step's own.
+using ospfSummaryStepT = uint32_t (*)(ospfAreaT *area, ospfLsaT *lsa, const ospfSummaryViewT &view,
+                                      uintptr_t context);
+// Runs the step for every type-3, then every type-4 LSA of the area in
+// bucket order that reads as a summary and has the destination of `only`
+// (nullptr: any destination). The sum of the steps' results.
+uint32_t ospfSummaryLsasWalk(ospfAreaT *area, const ospfSummaryViewT *only, ospfSummaryStepT step,
+                             uintptr_t context);
 
 // The ranges of this router with an intra-area route of this calculation
 // inside them, as (address, mask) pairs.

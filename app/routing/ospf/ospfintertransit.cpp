@@ -37,8 +37,10 @@ ipRouteT *backbonePresent_f(const ospfSummaryViewT &view)
     return nullptr;
 }
 
-uint32_t transitLsa_f(ospfAreaT *area, ospfAreaT *backbone, ospfLsaT *lsa, const ospfSummaryViewT &view)
+// One summary-LSA of a transit area; context: the backbone.
+uint32_t transitLsa_f(ospfAreaT *area, ospfLsaT *lsa, const ospfSummaryViewT &view, uintptr_t context)
 {
+    auto *backbone = reinterpret_cast<ospfAreaT *>(context);
     if (view.metric >= OSPF_LS_INFINITY || atMaxAge_f(lsa) || view.advRouter == ospf_g.cfg.routerId)
         return 0;
     ipRouteT *present = backbonePresent_f(view);
@@ -66,20 +68,7 @@ uint32_t ospfTransitAreaLsas(ospfAreaT *area, const ospfSummaryViewT *only)
     ospfAreaT *backbone = ospfAreaFind(OSPF_AREA_BACKBONE);
     if (backbone == nullptr)
         return 0;
-    uint32_t changed = 0;
-    for (uint32_t type : {OSPF_LSA_SUMMARY, OSPF_LSA_AS_SUMMARY}) {
-        ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
-        if (table == nullptr)
-            continue;
-        for (ospfLsaT *bucket : table->buckets) {
-            for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext) {
-                ospfSummaryViewT view{};
-                if (ospfSummaryViewRead(lsa, &view) && ospfSummaryViewSelected(view, only))
-                    changed += transitLsa_f(area, backbone, lsa, view);
-            }
-        }
-    }
-    return changed;
+    return ospfSummaryLsasWalk(area, only, transitLsa_f, reinterpret_cast<uintptr_t>(backbone));
 }
 
 uint32_t ospfTransitAreasExamine()

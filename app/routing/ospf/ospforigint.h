@@ -36,8 +36,7 @@ void ospfLsaSeqBackOff(ospfLsaT *lsa);
 // again from its first source, flushed when it has none left.
 void ospfSummaryRefresh(ospfLsaT *lsa, uint32_t cause);
 // Route records OSPF keeps as summary sources of its own (the default
-// summary of a stub area, the networks of its interfaces until the route
-// calculation gives routes): an IPv4 route record with its OSPF information,
-// on no route table. nullptr without memory.
+// summary of a stub area or NSSA): an IPv4 route record with its OSPF
+// information, on no route table. nullptr without memory.
 ipRouteT *ospfLocalRouteAlloc(uint32_t dest, uint32_t mask, uint32_t metric, uint32_t pathType, uint32_t areaId);
 void ospfLocalRouteFree(ipRouteT *route);

@@ -184,7 +184,6 @@ uint32_t ospfRangeChange(uint32_t output, const ospfRangeCfgT *tmpl, uint32_t ma
             return 0;
         }
     } else if ((merged & static_cast<int32_t>(OSPF_RANGE_CHANGE_EFFECT)) != 0) {
-        ospfSummaryLocalRoutesUpdate();
         ospfSummariesRemakeAll();
     }
     return 1;

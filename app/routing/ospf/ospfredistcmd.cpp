@@ -16,18 +16,6 @@ constexpr const char *REDISTRIBUTE_f = "REDISTRIBUTE";
 constexpr const char *DEFINITION_f = "Redistribution for specified routing protocol";
 constexpr const char *ROUTEMAP_f = "Specified ROUTEMAP";
 
-int32_t error_f(cmdContextT *context, uint32_t number, const char *what = nullptr)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, number, what);
-    return 0;
-}
-
-int32_t success_f(cmdContextT *context)
-{
-    ospfCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, OSPF_CMSG_SUCCESS);
-    return 1;
-}
-
 // PROTOCOL is required on every REDISTRIBUTE line: false after the message.
 bool protocolGiven_f(cmdContextT *context)
 {
@@ -43,7 +31,7 @@ bool routeMapKnown_f(cmdContextT *context, const ospfRedistDefT *given)
     if ((ospfCmdParams_g.redistMask & OSPF_REDIST_CHG_ROUTEMAP) == 0 || given->routeMap[0] == '\0' ||
         ipRouteMapFind(given->routeMap) != nullptr)
         return true;
-    error_f(context, OSPF_MSG_NOT_FOUND, ROUTEMAP_f);
+    ospfCmdError(context, OSPF_MSG_NOT_FOUND, ROUTEMAP_f);
     return false;
 }
 
@@ -125,7 +113,7 @@ int32_t ospfCmdRedistAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const ospfRedistDefT *given = ospfCmdParams_g.redist;
     if (ospfRedistDefFind(given->protocol) != nullptr)
-        return error_f(context, OSPF_MSG_ALREADY_EXISTS, DEFINITION_f);
+        return ospfCmdError(context, OSPF_MSG_ALREADY_EXISTS, DEFINITION_f);
     if (!routeMapKnown_f(context, given))
         return 0;
     ospfCmdPause();
@@ -142,8 +130,8 @@ int32_t ospfCmdRedistAdd(cmdContextT *context, const utlCmdRecordT *)
     }
     ospfCmdResume();
     if (def == nullptr)
-        return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
-    return success_f(context);
+        return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdRedistSet(cmdContextT *context, const utlCmdRecordT *)
@@ -153,14 +141,14 @@ int32_t ospfCmdRedistSet(cmdContextT *context, const utlCmdRecordT *)
     const ospfRedistDefT *given = ospfCmdParams_g.redist;
     ospfRedistDefT *def = ospfRedistDefFind(given->protocol);
     if (def == nullptr)
-        return error_f(context, OSPF_MSG_NOT_FOUND, DEFINITION_f);
+        return ospfCmdError(context, OSPF_MSG_NOT_FOUND, DEFINITION_f);
     if (!routeMapKnown_f(context, given))
         return 0;
     ospfCmdPause();
     if (fieldsApply_f(def, given, ospfCmdParams_g.redistMask))
         ospfRedistributeRerun(def->protocol);
     ospfCmdResume();
-    return success_f(context);
+    return ospfCmdSuccess(context);
 }
 
 int32_t ospfCmdRedistDelete(cmdContextT *context, const utlCmdRecordT *)
@@ -169,7 +157,7 @@ int32_t ospfCmdRedistDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t protocol = ospfCmdParams_g.redist->protocol;
     if (ospfRedistDefFind(protocol) == nullptr)
-        return error_f(context, OSPF_MSG_NOT_FOUND, DEFINITION_f);
+        return ospfCmdError(context, OSPF_MSG_NOT_FOUND, DEFINITION_f);
     ospfCmdPause();
     generalOnDelete_f(protocol);
     const uint32_t deleted = ospfRedistDefDelete(protocol);
@@ -177,6 +165,6 @@ int32_t ospfCmdRedistDelete(cmdContextT *context, const utlCmdRecordT *)
         ospfRedistributeWithdraw(protocol);
     ospfCmdResume();
     if (deleted == 0)
-        return error_f(context, OSPF_CMSG_INTERNAL_ERROR);
-    return success_f(context);
+        return ospfCmdError(context, OSPF_CMSG_INTERNAL_ERROR);
+    return ospfCmdSuccess(context);
 }

@@ -199,6 +199,5 @@ uint32_t ospfMakeRouterLsa(ospfAreaT *area, uint32_t cause)
     // Flooded nowhere, the instance keeps the number the next one takes.
     if (lsa != nullptr && flooded == 0 && ospfLsaSeqGet(lsa) != OSPF_LSA_INITIAL_SEQ)
         ospfLsaSeqBackOff(lsa);
-    ospfSummaryLocalRoutesUpdate();
     return lsa != nullptr ? 1 : 0;
 }

@@ -43,16 +43,6 @@ uint32_t sourceOrder(uintptr_t key, uintptr_t item)
     return UTL_LIST_ORDER_EQUAL;
 }
 
-uint32_t sourceMatch(uintptr_t key, uintptr_t item)
-{
-    const auto *a = reinterpret_cast<const ipRouteT *>(key);
-    const auto *b = reinterpret_cast<const ipRouteT *>(item);
-    const bool same = a->dest == b->dest && a->mask == b->mask && a->nextHop == b->nextHop &&
-                      a->ipIntIndex == b->ipIntIndex && a->logIntNumber == b->logIntNumber &&
-                      a->protocol == b->protocol && a->tos == b->tos;
-    return same ? UTL_LIST_MATCH : 0;
-}
-
 ipRouteT *firstSource(const ospfLsaT *lsa)
 {
     if (lsa->sourceList == nullptr)
@@ -154,7 +144,7 @@ bool summaryIdOf(const ospfAreaT *area, const ospfAreaT *ownArea, const ipRouteT
 uint32_t ospfLsaSrcRouteAdd(ospfLsaT *lsa, ipRouteT *route)
 {
     if (lsa->sourceList == nullptr) {
-        lsa->sourceList = utlListCreate(UTL_LIST_SORTED, sourceMatch, sourceOrder);
+        lsa->sourceList = utlListCreate(UTL_LIST_SORTED, ospfLsaSourceMatch, sourceOrder);
         if (lsa->sourceList == nullptr)
             return 0;
     }

@@ -16,6 +16,7 @@
 #include "ospfmain.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
+#include "ospfstart.h"
 
 namespace {
 
@@ -65,16 +66,23 @@ protected:
             ASSERT_NE(vlans_[vid - 1], nullptr) << status;
             VlanNetwork(vid, ipgAddr(198, 18, vid, 1), MASK24);
         }
-        for (const char *line :
-             {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.254.0.0",
-              "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE", "ADD OSPF INTERFACE=vlan2 AREA=BACKBONE",
-              "ADD OSPF INTERFACE=vlan3 AREA=BACKBONE", "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"})
+        for (const std::string &line : Config())
             ASSERT_NE(cmdDriverRun(line).text(16).find("Operation successful"), std::string::npos) << line;
         backbone_ = ospfAreaFind(OSPF_AREA_BACKBONE);
         ASSERT_NE(backbone_, nullptr);
-        for (ospfIfT *ifc = backbone_->ifList; ifc != nullptr; ifc = ifc->areaNext)
-            ifc->state = OSPF_IFS_DR;
+        lsdb_ = backbone_;
+        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
+            for (ospfIfT *ifc = area->ifList; ifc != nullptr; ifc = ifc->areaNext)
+                ifc->state = OSPF_IFS_DR;
+        }
         cmdDriverDiscard();
+    }
+    // The unit's OSPF configuration: every VLAN in the backbone.
+    virtual std::vector<std::string> Config() const
+    {
+        return {"ADD OSPF AREA=BACKBONE", "ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.254.0.0",
+                "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE", "ADD OSPF INTERFACE=vlan2 AREA=BACKBONE",
+                "ADD OSPF INTERFACE=vlan3 AREA=BACKBONE", "SET OSPF ROUTERID=198.18.0.1", "ENABLE OSPF"};
     }
     void TearDown() override
     {
@@ -83,7 +91,7 @@ protected:
             ipgVlanDrop(vlan);
     }
 
-    // A router-LSA of advRtr with the flags and links; `countExtra` is added
+    // A router-LSA of advRtr with the flags and links (in lsdb_); `countExtra` is added
     // to the link count written, `lengthCut` taken off the length.
     void RouterLsa(uint32_t advRtr, uint8_t flags, const std::vector<linkT> &links, uint32_t countExtra = 0,
                    uint32_t lengthCut = 0)
@@ -171,11 +179,12 @@ protected:
 
     vlanRecordT *vlans_[3] = {};
     ospfAreaT *backbone_ = nullptr;
+    ospfAreaT *lsdb_ = nullptr;  // the area the LSAs made go into
 
 private:
     void Header(uint8_t *bytes, uint32_t type, uint32_t lsId, uint32_t advRtr, uint32_t length)
     {
-        const ospfLsaT *present = ospfLsaLookup(backbone_, type, lsId, advRtr);
+        const ospfLsaT *present = ospfLsaLookup(lsdb_, type, lsId, advRtr);
         const uint32_t seq = present != nullptr ? ipGet32(ospfLsaData(present) + OSPF_LSA_OFF_SEQ) + 1
                                                 : static_cast<uint32_t>(OSPF_LSA_INITIAL_SEQ);
         bytes[OSPF_LSA_OFF_OPTIONS] = OSPF_OPT_E;
@@ -189,7 +198,7 @@ private:
     {
         ospfLsaChecksum(ospfLsaData(lsa) + OSPF_LSA_CHECKSUM_START, length - OSPF_LSA_CHECKSUM_START,
                         OSPF_LSA_CHECKSUM_POSITION);
-        ASSERT_EQ(ospfLsaInstall(backbone_, lsa), 0u);
+        ASSERT_EQ(ospfLsaInstall(lsdb_, lsa), 0u);
     }
 };
 
@@ -595,6 +604,63 @@ TEST_F(ospfSpfTest, AnNbmaNextHopTakesTheLogicalInterfaceOfItsArpEntry)
     EXPECT_EQ(list->routes[0]->nextHop, OnNet1(1));
     EXPECT_EQ(list->routes[0]->logIntNumber, 1u);
     EXPECT_EQ(list->routes[0]->ipIntIndex, intf->ipIntIndex);
+}
+
+// The unit as area border router: vlan1 in the backbone, vlan2 in area
+// 0.0.0.1 with neighbour 2 (198.18.2.2) as its DR, and a virtual link
+// through area 1 to neighbour 2.
+class ospfSpfTransitTest : public ospfSpfTest {
+protected:
+    std::vector<std::string> Config() const override
+    {
+        return {"ADD OSPF AREA=BACKBONE",
+                "ADD OSPF AREA=0.0.0.1",
+                "ADD OSPF RANGE=198.18.0.0 AREA=BACKBONE MASK=255.255.254.0",
+                "ADD OSPF RANGE=198.18.2.0 AREA=0.0.0.1 MASK=255.255.255.0",
+                "ADD OSPF INTERFACE=vlan1 AREA=BACKBONE",
+                "ADD OSPF INTERFACE=vlan2 AREA=0.0.0.1",
+                "SET OSPF ROUTERID=198.18.0.1",
+                "ENABLE OSPF"};
+    }
+};
+
+// A backbone network behind the far end of a virtual link: the path's next
+// hop is the one of the far end's route in the transit area.
+TEST_F(ospfSpfTransitTest, ABackboneNetworkBehindAVirtualLinkTakesTheTransitAreasNextHop)
+{
+    ospfAreaT *area1 = ospfAreaFind(1);
+    ASSERT_NE(area1, nullptr);
+    const uint32_t r2 = Router(2);
+    const uint32_t r2Address = ipgAddr(198, 18, 2, 2);
+    lsdb_ = area1;
+    RouterLsa(r2, OSPF_RTR_FLAG_B, {{OSPF_LINK_TRANSIT, r2Address, r2Address, 5}});
+    NetworkLsa(r2Address, r2, MASK24, {RID, r2});
+    RouterLsa(RID, OSPF_RTR_FLAG_B | OSPF_RTR_FLAG_V, {{OSPF_LINK_TRANSIT, r2Address, ipgAddr(198, 18, 2, 1), 5}});
+
+    ospfIfCfgT cfg{};
+    ospfIfCfgDefaults(&cfg, ospfIfIdVirtual(1), 0);
+    cfg.areaId = 1;
+    cfg.virtualNbr = r2;
+    ospfIfT *link = nullptr;
+    ASSERT_EQ(ospfIfAdd(&link, &cfg, OSPF_IF_KIND_VIRTUAL), OSPF_IF_ADD_OK);
+    ASSERT_EQ(ospfIfActivate(link), 1u);
+    ASSERT_EQ(link->area, backbone_);
+    Calculate();
+    ASSERT_NE(ospfBorderRouteFind(area1->bdrRoutes, r2, 0), nullptr);
+
+    // Both ends list the virtual link in the backbone; r2 has a network there.
+    lsdb_ = backbone_;
+    RouterLsa(r2, OSPF_RTR_FLAG_B,
+              {{OSPF_LINK_VIRTUAL, RID, r2Address, 5}, Stub(ipgAddr(198, 18, 50, 0), MASK24, 1)});
+    RouterLsa(RID, OSPF_RTR_FLAG_B, {{OSPF_LINK_VIRTUAL, r2, ipgAddr(198, 18, 2, 1), 5}});
+    Calculate();
+    const ipRouteTempListT *list = ipRouteCollect(ipgAddr(198, 18, 50, 0), MASK24, OSPF_ROUTE_PROTOCOL);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_EQ(list->routes[0]->nextHop, r2Address);
+    EXPECT_EQ(list->routes[0]->ipIntIndex, ospfIfFind(ipIfIdVlan(2), 0, 0)->ipIntIndex);
+    EXPECT_EQ(list->routes[0]->metric1, 6u);
+    EXPECT_EQ(ospfRouteExtOf(list->routes[0])->areaId, OSPF_AREA_BACKBONE);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfspf.h"
 
 namespace {
 
@@ -65,11 +66,17 @@ protected:
         ASSERT_EQ(ospfAreaActivity_g.areaBorder, OSPF_ACTIVITY_YES);
         Update();
     }
+    // The router-LSAs of the interfaces as they are now, then a route
+    // calculation, whose routes (the areas' own networks) and its end give
+    // the summaries.
     static void Update()
     {
-        ospfSummaryLocalRoutesUpdate();
-        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
-            ospfDefaultSummaryUpdate(area);
+        for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next) {
+            if (ospfLsaT *own = ospfLsaLookup(area, OSPF_LSA_ROUTER, RID, RID))
+                own->secondsInstalled = OSPF_LSA_MIN_INTERVAL;
+            ospfMakeRouterLsa(area, 0);
+        }
+        ospfRouteCalculate();
     }
     // This router's live type-3 summary of (lsId, mask) in the area: its
     // metric, or -1 when there is none.
