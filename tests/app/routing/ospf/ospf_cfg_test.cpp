@@ -18,31 +18,13 @@ namespace {
 
 constexpr uint16_t CONSOLE = 16;
 
-class ospfCfgTest : public ospfTest {
+class ospfCfgTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 0;
-        vlans_.push_back(ipgVlanFresh(1, &status));
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlanRecordT *second = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        if (second != nullptr) {
-            vlanListAdd(second);
-            vlans_.push_back(second);
-        }
-        VlanNetwork(1, ipgAddr(198, 18, 1, 1), ipgAddr(255, 255, 255, 0));
-        VlanNetwork(2, ipgAddr(198, 18, 2, 1), ipgAddr(255, 255, 255, 0));
-    }
     void TearDown() override
     {
-        ospfTest::TearDown();
+        ospfTwoVlanTest::TearDown();
         ipRouteMapPurge();
         ipFilterDeleteAll();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
     }
     static cmdDriverResultT Line(const std::string &line)
     {
@@ -91,7 +73,6 @@ protected:
         }
         EXPECT_EQ(Script(), first) << what;
     }
-    std::vector<vlanRecordT *> vlans_;
 };
 
 std::string Joined(const std::vector<std::string> &lines)

@@ -3,7 +3,6 @@
 // logging, counters and purge, and secrets kept out of every output.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,30 +18,8 @@ namespace {
 
 constexpr uint16_t CONSOLE = 16;
 
-class ospfCmdTest : public ospfTest {
+class ospfCmdTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 0;
-        vlans_.push_back(ipgVlanFresh(1, &status));
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlanRecordT *second = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        if (second != nullptr) {
-            vlanListAdd(second);
-            vlans_.push_back(second);
-        }
-        VlanNetwork(1, ipgAddr(198, 18, 1, 1), ipgAddr(255, 255, 255, 0));
-        VlanNetwork(2, ipgAddr(198, 18, 2, 1), ipgAddr(255, 255, 255, 0));
-    }
-    void TearDown() override
-    {
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
-    }
     static cmdDriverResultT Line(const std::string &line)
     {
         cmdDriverLineT how;
@@ -63,7 +40,6 @@ protected:
         const ospfIfT *iface = ospfIfFindByCfg(&key);
         return iface != nullptr ? &iface->cfg : nullptr;
     }
-    std::vector<vlanRecordT *> vlans_;
 };
 
 struct lineCaseT {

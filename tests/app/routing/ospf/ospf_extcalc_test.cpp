@@ -4,7 +4,6 @@
 // network 198.18.2.0/24 with r2 (198.18.0.3, DR 198.18.2.2), both AS
 // boundary routers at cost 10. The routes come out of the whole route
 // calculation into the IPv4 route table.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,29 +56,12 @@ struct extT {
     uint8_t options;
 };
 
-class ospfExtCalcTest : public ospfTest {
+class ospfExtCalcTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 1;
-        vlans_[0] = ipgVlanFresh(1, &status);
-        ASSERT_NE(vlans_[0], nullptr) << status;
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlans_[1] = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        ASSERT_NE(vlans_[1], nullptr) << status;
-        vlanListAdd(vlans_[1]);
-        for (uint32_t vid : {1u, 2u})
-            ASSERT_NE(VlanNetwork(vid, ipgAddr(198, 18, vid, 1), MASK24), nullptr);
-    }
     void TearDown() override
     {
         ospf_g.debugBits = 0;
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
+        ospfTwoVlanTest::TearDown();
     }
 
     static void Command(const std::string &line)
@@ -212,7 +194,6 @@ protected:
 
     static uint32_t Word(const ospfLsaT *lsa, uint32_t offset) { return ipGet32(ospfLsaData(lsa) + offset); }
 
-    vlanRecordT *vlans_[2] = {};
     ospfAreaT *backbone_ = nullptr;
     ospfAreaT *area1_ = nullptr;
 };

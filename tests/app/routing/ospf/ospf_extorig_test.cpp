@@ -2,7 +2,6 @@
 // (metric type and metric, forwarding address, Options and P bit), the
 // source lists that keep an LSA while one of its routes is left, external
 // routes only into NSSAs, and the flush of a stopped range.
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,32 +45,12 @@ struct extLsaT {
     uint32_t tag;
 };
 
-class ospfExtOrigTest : public ospfTest {
+class ospfExtOrigTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 1;
-        vlans_[0] = ipgVlanFresh(1, &status);
-        ASSERT_NE(vlans_[0], nullptr) << status;
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlans_[1] = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        ASSERT_NE(vlans_[1], nullptr) << status;
-        vlanListAdd(vlans_[1]);
-        for (uint32_t vid : {1u, 2u}) {
-            const ipLogIntT *logInt = VlanNetwork(vid, ipgAddr(198, 18, vid, 1), MASK24);
-            ASSERT_NE(logInt, nullptr);
-            ipIntIndex_[vid - 1] = logInt->ipInt->index;
-        }
-    }
     void TearDown() override
     {
         ospfDebugOff();
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
+        ospfTwoVlanTest::TearDown();
     }
     static void ospfDebugOff() { ospf_g.debugBits = 0; }
 
@@ -142,8 +121,6 @@ protected:
     }
 
     std::deque<sourceT> sources_;
-    vlanRecordT *vlans_[2] = {};
-    uint32_t ipIntIndex_[2] = {};
     ospfAreaT *area1_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 // only masked.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,31 +18,13 @@ namespace {
 constexpr uint16_t CONSOLE = 16;
 constexpr uint32_t OSPF_MODULE = 50;
 
-class ospfGuiTest : public ospfTest {
+class ospfGuiTest : public ospfTwoVlanTest {
 protected:
     void SetUp() override
     {
-        ospfTest::SetUp();
+        ospfTwoVlanTest::SetUp();
         guiEndObject();
         guiObjectsTake();
-        int32_t status = 0;
-        vlans_.push_back(ipgVlanFresh(1, &status));
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlanRecordT *second = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        if (second != nullptr) {
-            vlanListAdd(second);
-            vlans_.push_back(second);
-        }
-        VlanNetwork(1, ipgAddr(198, 18, 1, 1), ipgAddr(255, 255, 255, 0));
-        VlanNetwork(2, ipgAddr(198, 18, 2, 1), ipgAddr(255, 255, 255, 0));
-    }
-    void TearDown() override
-    {
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
     }
     static void RunAll(const std::vector<std::string> &lines)
     {
@@ -88,7 +69,6 @@ protected:
                 "ADD OSPF RANGE=198.18.1.0 AREA=BACKBONE MASK=255.255.255.0",
                 "ADD OSPF RANGE=198.18.2.0 AREA=0.0.0.1 MASK=255.255.255.0 EFFECT=DONOTADVERTISE"});
     }
-    std::vector<vlanRecordT *> vlans_;
 };
 
 TEST_F(ospfGuiTest, OnlyTheEightKindsAreBuilt)

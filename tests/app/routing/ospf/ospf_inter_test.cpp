@@ -7,7 +7,6 @@
 // The unit (198.18.0.1) has vlan1 198.18.1.1/24 in the backbone, where r1
 // (198.18.0.2, 198.18.1.2) is DR, and vlan2 198.18.2.1/24 in area 0.0.0.1,
 // where r2 (198.18.0.3, 198.18.2.2) is DR. Both neighbours are Full.
-#include <cstdio>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -49,30 +48,13 @@ struct linkT {
     uint16_t metric;
 };
 
-class ospfInterTest : public ospfTest {
+class ospfInterTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 1;
-        vlans_[0] = ipgVlanFresh(1, &status);
-        ASSERT_NE(vlans_[0], nullptr) << status;
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlans_[1] = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        ASSERT_NE(vlans_[1], nullptr) << status;
-        vlanListAdd(vlans_[1]);
-        VlanNetwork(1, ipgAddr(198, 18, 1, 1), MASK24);
-        VlanNetwork(2, ipgAddr(198, 18, 2, 1), MASK24);
-    }
     void TearDown() override
     {
         for (ospfLsaT *lsa : loose_)
             ospfLsaFree(lsa);
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
+        ospfTwoVlanTest::TearDown();
     }
 
     // The two areas, each interface with its DR Full, and the neighbours'
@@ -214,7 +196,6 @@ protected:
         return ipGet32(ospfLsaData(lsa) + OSPF_SUM_OFF_METRIC) & 0xFFFFFF;
     }
 
-    vlanRecordT *vlans_[2] = {};
     ospfAreaT *backbone_ = nullptr;
     ospfAreaT *area1_ = nullptr;
     const uint32_t cost1_ = 10;

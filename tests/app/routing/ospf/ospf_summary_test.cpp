@@ -1,7 +1,6 @@
 // Summary-LSAs of an area border router: the networks of each area
 // summarised by their ranges into the other, the default summary of a stub
 // area, and a range that is not advertised.
-#include <cstdio>
 #include <string>
 
 #include "ipgbytes.h"
@@ -20,29 +19,8 @@ constexpr uint32_t MASK24 = 0xFFFFFF00;
 constexpr uint32_t NET1 = ipgAddr(198, 18, 1, 0);
 constexpr uint32_t NET2 = ipgAddr(198, 18, 2, 0);
 
-class ospfSummaryTest : public ospfTest {
+class ospfSummaryTest : public ospfTwoVlanTest {
 protected:
-    void SetUp() override
-    {
-        ospfTest::SetUp();
-        int32_t status = 1;
-        vlans_[0] = ipgVlanFresh(1, &status);
-        ASSERT_NE(vlans_[0], nullptr) << status;
-        vlanKeyT key{};
-        std::snprintf(key.name, sizeof key.name, "v2");
-        key.vid = 2;
-        vlans_[1] = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-        ASSERT_NE(vlans_[1], nullptr) << status;
-        vlanListAdd(vlans_[1]);
-        VlanNetwork(1, ipgAddr(198, 18, 1, 1), MASK24);
-        VlanNetwork(2, ipgAddr(198, 18, 2, 1), MASK24);
-    }
-    void TearDown() override
-    {
-        ospfTest::TearDown();
-        for (vlanRecordT *vlan : vlans_)
-            ipgVlanDrop(vlan);
-    }
     // A backbone on vlan1 and area 0.0.0.1 on vlan2, each with a range of
     // its network; `area1` holds the rest of area 1's parameters.
     void Configure(const std::string &area1, const std::string &backboneRange = "")
@@ -90,7 +68,6 @@ protected:
     }
     uint32_t Cost(uint32_t vid) const { return ospfIfFind(ipIfIdVlan(vid), 0, 0)->cost; }
 
-    vlanRecordT *vlans_[2] = {};
     ospfAreaT *backbone_ = nullptr;
     ospfAreaT *area1_ = nullptr;
 };

@@ -35,3 +35,17 @@ protected:
     // (IP interface index, logical interface), then runs the task.
     void Deliver(const std::vector<uint8_t> &datagram, uint32_t ipIndex, uint32_t logInt = 0);
 };
+
+// OSPF over two VLAN networks, made before each test and dropped after it:
+// vlan1 198.18.1.1/24 and vlan2 ("v2", VID 2) 198.18.2.1/24. A fixture that
+// adds set-up or tear-down of its own calls these first (set-up) or last
+// (tear-down).
+class ospfTwoVlanTest : public ospfTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    vlanRecordT *vlans_[2] = {};
+    // The IP interface index of vlan1 and of vlan2.
+    uint32_t ipIntIndex_[2] = {};
+};
