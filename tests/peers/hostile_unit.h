@@ -29,8 +29,12 @@ inline constexpr uint32_t HOSTILE_HOSTS = 4;
 inline constexpr char HOSTILE_VLAN1_ADDRESS[] = "198.18.1.254";
 inline constexpr char HOSTILE_ETH0_ADDRESS[] = "198.18.255.1";
 inline constexpr char HOSTILE_PYTHON[] = "/usr/bin/python3";
-// How long one check of the health check may try before it fails.
-inline constexpr std::chrono::seconds HOSTILE_CHECK_LIMIT{5};
+// How long one check of the health check may try before it fails. It is a
+// bound on staying alive, not a speed target: under a flood of 5,000 frames
+// a second into the CPU (a one-source SYN flood and its resets) a telnet
+// login on a busy host takes up to about 7 s, each frame waiting its turn on
+// the CPU path; speed belongs to the benchmarks.
+inline constexpr std::chrono::seconds HOSTILE_CHECK_LIMIT{15};
 inline constexpr std::chrono::seconds HOSTILE_CONSOLE_LIMIT{2};
 
 // Host h's address (h from 0).
