@@ -11,6 +11,8 @@
 // the fixture skips its tests otherwise.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,11 @@
 #include "ospf_frr_peers.h"
 
 inline const std::string BGP_UNIT_ID = "198.18.0.1";
+// The unit's vlan1 address and the peers' addresses on r1, r2 and r3.
+inline const std::string BGP_UNIT1 = "198.18.1.1";
+inline const std::string BGP_R1 = "198.18.1.2";
+inline const std::string BGP_R2 = "198.18.2.2";
+inline const std::string BGP_R3 = "198.18.3.2";
 inline constexpr uint32_t BGP_UNIT_AS = 65001;
 
 // One frr router: zebra (and its directory) and bgpd.
@@ -100,8 +107,21 @@ inline bool BgpFrrStart(bgpFrrT &r, const std::string &config)
                     std::chrono::seconds(10));
 }
 
-// Ends bgpd at once (SIGKILL: no NOTIFICATION, no FIN).
+// Ends bgpd at once (SIGKILL: no NOTIFICATION; its kernel closes the
+// connection).
 inline void BgpFrrKill(bgpFrrT &r) { r.bgpd.reset(); }
+
+// Sends the signal to bgpd by the pid it wrote (SIGSTOP: a peer gone
+// silent whose kernel still holds the connection; SIGCONT): whether it
+// was sent.
+inline bool BgpFrrSignal(const bgpFrrT &r, int signal)
+{
+    std::ifstream file(r.frr.dir + "/bgpd.pid");
+    long pid = 0;
+    if (!(file >> pid) || pid <= 1)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
 
 inline void BgpFrrEnd(bgpFrrT &r)
 {
@@ -365,6 +385,40 @@ protected:
     {
         return OspfWait([&] { return PeerState(address) == state; }, limit);
     }
+
+    // frr r1 (AS 65002, router ID 198.18.0.2) towards the unit's vlan1
+    // with the neighbour's `extra` lines; whether it answers.
+    bool FrrR1(std::initializer_list<std::string> extra = {})
+    {
+        return BgpFrrStart(Frr(0), BgpFrrConfig(65002, "198.18.0.2", BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, extra)));
+    }
+    // Whether the unit and frr r1 both hold the session Established within `limit`.
+    bool UpWithR1(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        return OspfWait([&] { return BgpFrrEstablished(Frr(0), BGP_UNIT1) && PeerState(BGP_R1) == "Established"; },
+                        limit);
+    }
+    // Disables the unit's peer r1, gives it the SET BGP PEER parameters and
+    // enables it again: empty when no line was refused, else the answers.
+    std::string ReconfigureR1(const std::string &parameters)
+    {
+        const std::string disable = "disable bgp peer=" + BGP_R1;
+        const std::string set = "set bgp peer=" + BGP_R1 + " " + parameters;
+        const std::string enable = "enable bgp peer=" + BGP_R1;
+        return Configure({disable.c_str(), set.c_str(), enable.c_str()});
+    }
+    // Both sides' view of the session with r1, for a failure's message.
+    std::string WhyR1()
+    {
+        return Peer(BGP_R1) + BgpFrrVtysh(Frr(0), "show bgp neighbor " + BGP_UNIT1) + BgpFrrLog(Frr(0));
+    }
+    // What the console printed since `from` (a length of SystemOutputGet).
+    std::string ConsoleSince(size_t from)
+    {
+        const std::string all = SystemOutputGet(&unit_.launcher);
+        return from < all.size() ? all.substr(from) : "";
+    }
+    size_t ConsoleLength() { return SystemOutputGet(&unit_.launcher).size(); }
 
     std::vector<std::unique_ptr<bgpFrrT>> bgpRouters_;
     std::vector<std::unique_ptr<bgpBirdT>> birds_;
