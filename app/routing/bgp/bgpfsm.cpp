@@ -259,6 +259,10 @@ void established_f(bgpConnT *conn, uint32_t event)
     for (uint32_t counter = BGP_IN_OPEN; counter <= BGP_OUT_KEEPALIVE; ++counter)
         peer->sessionCounters[counter] = 0;
     peer->connInUse = conn;
+    // A peer back up (through the connection the peer opened while the
+    // restart waited) is not restarted: the restart's START would open the
+    // active connection again and again beside the session.
+    utlTimerStop(&peer->restartTimer);
     bgpFsmChangeState(conn, BGP_STATE_ESTABLISHED, event);
 }
 
