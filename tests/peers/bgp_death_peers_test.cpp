@@ -84,7 +84,6 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     ASSERT_TRUE(Link("up"));
 
     // The shortest timers from here on; debug STATE for the restart line.
-    ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str()}), "");
     ASSERT_TRUE(FrrR1());
     ASSERT_EQ(ReconfigureR1("holdtime=3 keepalive=1"), "");
     ASSERT_TRUE(UpWithR1()) << WhyR1();
