@@ -205,6 +205,8 @@ struct bgpGlobalsT {
     utlListT peerList;  // sorted by address
     uint32_t autoSoftReconfig;
     uint32_t inUse;  // 1 once any peer was enabled
+    // Peers that have each debug option, by the option's counter number.
+    uint32_t debugCounters[9];
 };
 extern bgpGlobalsT bgpGlobal_g;
 
@@ -293,3 +295,30 @@ uint32_t bgpRouteMapNameValid(const char *name);
 uint32_t bgpAsPathRegexValid(const char *expression);
 // 1 when the number is one of the confederation's peer ASes.
 uint32_t bgpConfedPeerAsIs(uint32_t as);
+
+// Peer debug options, set by ENABLE BGP DEBUG and shown by SHOW BGP PEER.
+inline constexpr uint32_t BGP_DEBUG_STATE = 0x1;
+inline constexpr uint32_t BGP_DEBUG_MSG = 0x2;
+inline constexpr uint32_t BGP_DEBUG_UPDATE = 0x4;
+inline constexpr uint32_t BGP_DEBUG_TRACE = 0x8;
+inline constexpr uint32_t BGP_DEBUG_UPDATE_ALL = 0x10;
+inline constexpr uint32_t BGP_DEBUG_RIB = 0x20;
+inline constexpr uint32_t BGP_DEBUG_SELECTION = 0x40;
+inline constexpr uint32_t BGP_DEBUG_SELECTION_ALL = 0x80;
+inline constexpr uint32_t BGP_DEBUG_DAMPING = 0x100;
+inline constexpr uint32_t BGP_DEBUG_ALL = 0x1FF;
+// Switch one peer's options on (to the output handle) or off; the all
+// forms do so for every peer in address order and return the number of
+// peers (with none, only the global option word changes).
+void bgpPeerDebugEnable(bgpPeerT *peer, uint32_t options, uint32_t handle);
+void bgpPeerDebugDisable(bgpPeerT *peer, uint32_t options);
+uint32_t bgpPeerDebugEnableAll(uint32_t options, uint32_t handle);
+uint32_t bgpPeerDebugDisableAll(uint32_t options);
+
+// The peer displays: the table of peers (detail 0) or every peer in full,
+// one peer, and the policy templates (a number without template prints
+// nothing).
+void bgpPeerShowAll(uint32_t handle, uint32_t detail);
+void bgpPeerShow(uint32_t handle, const bgpPeerT *peer, uint32_t detail);
+void bgpPeerTemplateShowAll(uint32_t handle);
+void bgpPeerTemplateShow(uint32_t handle, uint32_t n);
