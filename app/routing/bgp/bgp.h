@@ -187,6 +187,22 @@ struct bgpPeerT {
     tcpTcbT *listenTcb;         // the peer's listen socket, or 0
 };
 
+inline constexpr uint32_t BGP_MED_NONE = 65535;
+inline constexpr uint32_t BGP_PREF_DEFAULT = 170;
+inline constexpr uint32_t BGP_SELECTION_TIMER_DEFAULT = 15;
+
+// The memory back-off's thresholds and lengthening.
+struct bgpBackOffT {
+    uint32_t upper;        // per cent of the watched buffer free list
+    uint32_t lower;
+    uint32_t consecutive;  // consecutive back-off limit
+    uint32_t totalLimit;   // total back-off limit
+    uint32_t multiplier;   // per cent applied at each lengthening
+    uint32_t baseTime;     // seconds
+    uint32_t currentTime;  // seconds; reset to the base time
+    uint32_t step;         // steps between lengthenings
+};
+
 // BGP's global settings as far as the peers use them.
 struct bgpGlobalsT {
     uint32_t enabled;  // 1 when BGP runs
@@ -205,6 +221,21 @@ struct bgpGlobalsT {
     utlListT peerList;  // sorted by address
     uint32_t autoSoftReconfig;
     uint32_t inUse;  // 1 once any peer was enabled
+    // Set by the global configuration commands; what a later part of BGP
+    // acts on is kept here for it and for the displays.
+    uint32_t clusterId;       // route-reflector cluster id; 0 none
+    uint32_t med;             // sent MED; BGP_MED_NONE none
+    uint32_t prefExternal;    // route-table preference of external routes
+    uint32_t prefInternal;    // and of internal routes
+    uint32_t selectionTimer;  // route selection interval, seconds
+    uint32_t memLimit;        // per cent of the buffer free list
+    char tableMap[BGP_NAME_SIZE];  // route map of routes entering the route table
+    uint8_t autoSummary;
+    uint8_t defaultOriginate;
+    uint8_t backOff;          // memory back-off switched on
+    uint8_t extendedDebug;    // the extended trace mode
+    char traceFilter[65];     // its filter text
+    bgpBackOffT backOffSettings;
     // Peers that have each debug option, by the option's counter number.
     uint32_t debugCounters[9];
 };
