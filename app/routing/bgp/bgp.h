@@ -190,6 +190,7 @@ struct bgpPeerT {
 inline constexpr uint32_t BGP_MED_NONE = 65535;
 inline constexpr uint32_t BGP_PREF_DEFAULT = 170;
 inline constexpr uint32_t BGP_SELECTION_TIMER_DEFAULT = 15;
+inline constexpr uint32_t BGP_MEM_LIMIT_DEFAULT = 85;
 
 // The memory back-off's thresholds and lengthening.
 struct bgpBackOffT {
