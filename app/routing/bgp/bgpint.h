@@ -207,7 +207,6 @@ void bgpTracePrint(const char *format, ...);
 void bgpPeerTracePrint(const bgpPeerT *peer, const char *format, ...);
 uint32_t bgpTracePointer(const void *record);
 // The peer's debug option MSG: message details on its debug output.
-inline constexpr uint32_t BGP_DEBUG_MSG = 0x2;
 void bgpPeerMsgDebug(const bgpPeerT *peer, const char *format, ...);
 // Raises the trace depth for the life of a traced operation.
 struct bgpTraceDepthT {

@@ -316,15 +316,17 @@ TEST_F(bgpFsmTest, TracesNestAndStateChangesAreLogged)
     const cmdDriverResultT result = cmdDriverCollect();
     bgpTraceOff();
     const std::vector<std::string> lines = ipgLinesOf(result.text(16));
-    ASSERT_EQ(lines.size(), 6u) << result.text(16);
+    ASSERT_EQ(lines.size(), 7u) << result.text(16);
     EXPECT_EQ(lines[0].rfind("bgpFsmQueueEvent: connPt=", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(" event=TRANSPORT OPEN FAIL"), std::string::npos);
     EXPECT_EQ(lines[1].rfind("bgpFsmHandleEvent: eventPt=", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind(" bgpFsmConnectState: connPt=", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3],
+    EXPECT_EQ(lines[3].rfind("  bgpPeerRestartTimer: connPt=", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(", timer=CONNECT RETRY TIMER"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4],
               "  bgpFsmChangeState: peer: 198.18.1.2 conn: ACTIVE event: TRANSPORT OPEN FAIL newState: Active");
-    EXPECT_EQ(lines[4], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
-    EXPECT_EQ(lines[5], "New State=Active, event=TRANSPORT OPEN FAIL");
+    EXPECT_EQ(lines[5], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
+    EXPECT_EQ(lines[6], "New State=Active, event=TRANSPORT OPEN FAIL");
     EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
     std::vector<std::string> logs;
     for (const logRecordedT &log : result.logs) {
