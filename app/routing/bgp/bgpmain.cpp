@@ -45,6 +45,7 @@ void bgpMainInit()
     bgpGlobal_g.confedId = 0;
     bgpGlobal_g.routerId = 0;
     bgpGlobal_g.autoSoftReconfig = 0;
+    bgpGlobal_g.enabled = 0;
     // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
     bgpTraceOff();

@@ -139,6 +139,20 @@ TEST_F(bgpSoftTest, ChangesFlagThePeersThatUseThem)
     }
 }
 
+// The IP module passes its policy changes on while BGP runs: while any
+// peer is enabled.
+TEST_F(bgpSoftTest, PolicyChangesReachBgpWhileAPeerIsEnabled)
+{
+    EXPECT_EQ(bgpEnabledGet(), 1u);
+    bgpPolicyRefresh("RMIN", NONE_f, NONE_f, NONE_f);
+    EXPECT_NE(one_->softInFlags, 0u);
+    bgpPeerDisable(one_);
+    EXPECT_EQ(bgpEnabledGet(), 1u);
+    bgpPeerDisable(two_);
+    EXPECT_EQ(bgpEnabledGet(), 0u);
+    Events();
+}
+
 TEST_F(bgpSoftTest, ManualModeWaitsForTheOperatorsReset)
 {
     bgpPeerFilterChanged("RMIN", NONE_f, NONE_f, NONE_f);
