@@ -150,7 +150,12 @@ TEST_F(BgpCommandsPeersTest, PeerTemplateGlobalAndDebugCommandsAnswerAsTabled)
         {"enable bgp debug=all", "Debug option \"ALL\" already enabled"},
         {"disable bgp debug=all", OK},
         {"disable bgp debug=msg,state", "Debug option \"MSG, STATE\" was not enabled"},
+        {"enable bgp debug=msg,state peer=" + R1, OK},
+        {"show debug active", "BGP Debug Options"},
     });
+    EXPECT_TRUE(has(Command("show debug active"), R1 + "   msg state")) << Command("show debug active");
+    Command("disable debug active=bgp");
+    EXPECT_FALSE(has(Command("show debug active"), "BGP Debug Options")) << Command("show debug active");
     EXPECT_FALSE(has(ConsoleSince(from), "bgpsecret")) << ConsoleSince(from);
     EXPECT_FALSE(has(Command("show log"), "bgpsecret"));
 }
