@@ -44,7 +44,7 @@ protected:
     {
         std::vector<std::vector<std::string>> sent;
         for (const auto &m : BgpMessagesOf(
-                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_hold_timer"}), 3,
+                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_expired"}), 3,
                  BGP_UNIT1))
             sent.push_back(m.fields);
         return sent;
