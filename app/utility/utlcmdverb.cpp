@@ -4,6 +4,7 @@
 // answers it with a numbered error (naming the module when the module
 // itself is not built), but the entry's stack action already decides where
 // the line runs.
+#include "bgpcmd.h"
 #include "classcmd.h"
 #include "dvmrpcmd.h"
 #include "edit.h"
@@ -81,6 +82,7 @@ constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t NTP_f = 40;
 constexpr uint8_t OSPF_f = OSPF_MODULE_ID;
+constexpr uint8_t BGP_f = BGP_MODULE_ID;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
@@ -128,6 +130,9 @@ const utlCmdEntryT addTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Place a VLAN under the control of an MSTP MSTI", mstpCmdAddTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Add the NTP peer", &ntpAddRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Add a BGP peer, peer template or confederation peer",
+     bgpAddTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Add an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfAddTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
@@ -176,6 +181,9 @@ const utlCmdEntryT deleteTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Remove a VLAN from the an MSTP MSTI to the control of MSTP CIST", mstpCmdDeleteTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Delete the NTP peer", &ntpDeleteRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Delete a BGP peer, peer templates or a confederation peer",
+     bgpDeleteTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Remove an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
@@ -302,6 +310,9 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Disable MSTP, or a port on the CIST or an MSTI, or debugging", mstpCmdDisableTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Disable the NTP client", &ntpDisableRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Disable a BGP peer, BGP debugging or a BGP switch",
+     bgpDisableTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Disable OSPF, an OSPF interface, OSPF logging or debugging", ospfDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
@@ -348,6 +359,9 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Enable MSTP, or a port on the CIST or an MSTI or turn on debugging", mstpCmdEnableTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Enable the NTP client", &ntpEnableRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Enable a BGP peer, BGP debugging or a BGP switch",
+     bgpEnableTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Enable OSPF, an OSPF interface, OSPF logging or debugging", ospfEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
@@ -438,6 +452,9 @@ const utlCmdEntryT resetTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Reinitialise the MSTP counters for a port", mstpCmdResetTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Restart the NTP client", &ntpResetRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Restart or soft-reset BGP peers",
+     bgpResetTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Restart OSPF or an OSPF interface, or clear the OSPF counters", ospfResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
@@ -496,6 +513,9 @@ const utlCmdEntryT setTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Change the configuration identifier and CIST and MSTI settings", mstpCmdSetTable_g},
     {"\003NTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, NTP_f, "Set the UTC offset the NTP client uses", &ntpSetRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Change a BGP peer, peer template, the back-off or a global BGP setting",
+     bgpSetTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Change an OSPF area, interface, range, host, neighbour or general setting", ospfSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",

@@ -19,12 +19,34 @@ inline constexpr uint32_t BGP_TEMPLATE_MAX = 30;
 // bgpPeerTemplateDelete's number for every template.
 inline constexpr uint32_t BGP_TEMPLATE_ALL = 255;
 
+// ---- The module's start-up, main-loop service and process scheduler ----
 // Bits of the work word.
 inline constexpr uint32_t BGP_WORK_FSM_EVENT = 0x1;
 inline constexpr uint32_t BGP_WORK_RX_MESSAGE = 0x2;
+inline constexpr uint32_t BGP_WORK_PROCESS = 0x4;
+inline constexpr uint32_t BGP_WORK_SOFT_INBOUND = 0x2000;
+inline constexpr uint32_t BGP_WORK_DAMPING = 0x4000;
 
 extern volatile uint32_t bgpWork_g;
-void bgpService();
+// Module 103's initialiser: queues, free lists, timers, settings, peers and
+// the scheduler.
+void bgpMainInit();
+// Each pass: one FSM event, one received message, the pending soft
+// reconfiguration step, one process slice, damping.
+void bgpMainService();
+// 1 when at least one peer is enabled.
+uint32_t bgpMainAnyPeerEnabled();
+// The process display, the pacing factor (0..10; 1 set, 0 refused) and its
+// configuration line.
+void bgpProcessShow(uint32_t out);
+uint32_t bgpProcessesSet(uint32_t factor);
+void bgpProcessConfigWrite(uint32_t out);
+// Peer address meaning every peer.
+inline constexpr uint32_t BGP_ALL_PEERS = 0xFFFFFFFF;
+// Sends the pending ROUTE-REFRESH messages of one peer or all; force sends
+// one even to a peer not flagged.
+void bgpPeerProcessSoftInboundUpdateFlag(uint32_t address, uint32_t force);
+// ---- end of start-up and scheduler ----
 
 // Connection and peer states.
 inline constexpr uint32_t BGP_STATE_IDLE = 0;
@@ -187,6 +209,23 @@ struct bgpPeerT {
     tcpTcbT *listenTcb;         // the peer's listen socket, or 0
 };
 
+inline constexpr uint32_t BGP_MED_NONE = 65535;
+inline constexpr uint32_t BGP_PREF_DEFAULT = 170;
+inline constexpr uint32_t BGP_SELECTION_TIMER_DEFAULT = 15;
+inline constexpr uint32_t BGP_MEM_LIMIT_DEFAULT = 85;
+
+// The memory back-off's thresholds and lengthening.
+struct bgpBackOffT {
+    uint32_t upper;        // per cent of the watched buffer free list
+    uint32_t lower;
+    uint32_t consecutive;  // consecutive back-off limit
+    uint32_t totalLimit;   // total back-off limit
+    uint32_t multiplier;   // per cent applied at each lengthening
+    uint32_t baseTime;     // seconds
+    uint32_t currentTime;  // seconds; reset to the base time
+    uint32_t step;         // steps between lengthenings
+};
+
 // BGP's global settings as far as the peers use them.
 struct bgpGlobalsT {
     uint32_t enabled;  // 1 when BGP runs
@@ -205,6 +244,23 @@ struct bgpGlobalsT {
     utlListT peerList;  // sorted by address
     uint32_t autoSoftReconfig;
     uint32_t inUse;  // 1 once any peer was enabled
+    // Set by the global configuration commands; what a later part of BGP
+    // acts on is kept here for it and for the displays.
+    uint32_t clusterId;       // route-reflector cluster id; 0 none
+    uint32_t med;             // sent MED; BGP_MED_NONE none
+    uint32_t prefExternal;    // route-table preference of external routes
+    uint32_t prefInternal;    // and of internal routes
+    uint32_t selectionTimer;  // route selection interval, seconds
+    uint32_t memLimit;        // per cent of the buffer free list
+    char tableMap[BGP_NAME_SIZE];  // route map of routes entering the route table
+    uint8_t autoSummary;
+    uint8_t defaultOriginate;
+    uint8_t backOff;          // memory back-off switched on
+    uint8_t extendedDebug;    // the extended trace mode
+    char traceFilter[65];     // its filter text
+    bgpBackOffT backOffSettings;
+    // Peers that have each debug option, by the option's counter number.
+    uint32_t debugCounters[9];
 };
 extern bgpGlobalsT bgpGlobal_g;
 
@@ -293,3 +349,30 @@ uint32_t bgpRouteMapNameValid(const char *name);
 uint32_t bgpAsPathRegexValid(const char *expression);
 // 1 when the number is one of the confederation's peer ASes.
 uint32_t bgpConfedPeerAsIs(uint32_t as);
+
+// Peer debug options, set by ENABLE BGP DEBUG and shown by SHOW BGP PEER.
+inline constexpr uint32_t BGP_DEBUG_STATE = 0x1;
+inline constexpr uint32_t BGP_DEBUG_MSG = 0x2;
+inline constexpr uint32_t BGP_DEBUG_UPDATE = 0x4;
+inline constexpr uint32_t BGP_DEBUG_TRACE = 0x8;
+inline constexpr uint32_t BGP_DEBUG_UPDATE_ALL = 0x10;
+inline constexpr uint32_t BGP_DEBUG_RIB = 0x20;
+inline constexpr uint32_t BGP_DEBUG_SELECTION = 0x40;
+inline constexpr uint32_t BGP_DEBUG_SELECTION_ALL = 0x80;
+inline constexpr uint32_t BGP_DEBUG_DAMPING = 0x100;
+inline constexpr uint32_t BGP_DEBUG_ALL = 0x1FF;
+// Switch one peer's options on (to the output handle) or off; the all
+// forms do so for every peer in address order and return the number of
+// peers (with none, only the global option word changes).
+void bgpPeerDebugEnable(bgpPeerT *peer, uint32_t options, uint32_t handle);
+void bgpPeerDebugDisable(bgpPeerT *peer, uint32_t options);
+uint32_t bgpPeerDebugEnableAll(uint32_t options, uint32_t handle);
+uint32_t bgpPeerDebugDisableAll(uint32_t options);
+
+// The peer displays: the table of peers (detail 0) or every peer in full,
+// one peer, and the policy templates (a number without template prints
+// nothing).
+void bgpPeerShowAll(uint32_t handle, uint32_t detail);
+void bgpPeerShow(uint32_t handle, const bgpPeerT *peer, uint32_t detail);
+void bgpPeerTemplateShowAll(uint32_t handle);
+void bgpPeerTemplateShow(uint32_t handle, uint32_t n);

@@ -192,13 +192,19 @@ void connectState_f(bgpConnT *conn, uint32_t event, bool active)
 }
 
 // An OPEN accepted while the other connection is in Open Confirm: the
-// higher BGP identifier keeps its connection. True when this one goes on.
+// connection opened by the side with the higher BGP identifier stays (the
+// passive one when the peer's is higher, else the active one), which is
+// the one the peer keeps too; with equal identifiers the connection that
+// received the OPEN goes. True when this one goes on.
 bool collisionWon_f(bgpConnT *conn)
 {
     bgpConnT *other = other_f(conn);
     if (other->state != BGP_STATE_OPEN_CONFIRM)
         return true;
-    if (bgpGlobal_g.routerId < conn->peer->remoteBgpId) {
+    const uint32_t local = bgpGlobal_g.routerId;
+    const uint32_t remote = conn->peer->remoteBgpId;
+    const bgpConnT *kept = local < remote ? &conn->peer->passive : &conn->peer->active;
+    if (local != remote && kept == conn) {
         bgpFsmQueueEvent(other, BGP_EV_TRANSPORT_COLLISION);
         return true;
     }
@@ -259,6 +265,10 @@ void established_f(bgpConnT *conn, uint32_t event)
     for (uint32_t counter = BGP_IN_OPEN; counter <= BGP_OUT_KEEPALIVE; ++counter)
         peer->sessionCounters[counter] = 0;
     peer->connInUse = conn;
+    // A peer back up (through the connection the peer opened while the
+    // restart waited) is not restarted: the restart's START would open the
+    // active connection again and again beside the session.
+    utlTimerStop(&peer->restartTimer);
     bgpFsmChangeState(conn, BGP_STATE_ESTABLISHED, event);
 }
 
@@ -268,7 +278,9 @@ void openConfirmState_f(bgpConnT *conn, uint32_t event)
     bgpTraceDepthT depth;
     switch (event) {
     case BGP_EV_START: return;
-    case BGP_EV_STOP: notify_f(conn, BGP_ERR_CEASE, 0); break;
+    // The connection in Open Confirm that loses a collision says so with Cease.
+    case BGP_EV_STOP:
+    case BGP_EV_TRANSPORT_COLLISION: notify_f(conn, BGP_ERR_CEASE, 0); break;
     case BGP_EV_MSG_HEADER_ERR:
     case BGP_EV_OPEN_MSG_ERR: bgpPeerSendNotificationMsg(conn); break;
     case BGP_EV_KEEP_ALIVE_MSG_RCV: established_f(conn, event); return;

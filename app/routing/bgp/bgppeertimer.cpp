@@ -2,6 +2,15 @@
 // timer only while the active connection is Idle; restarting a timer from
 // the peer's current times; and the event of a TCP connection that closed.
 #include "bgpint.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr uint32_t BGP_DEBUG_STATE_f = 0x1;
+// The timer names follow the event names in their table.
+constexpr uint32_t BGP_TIMER_NAMES_f = 18;
+
+}  // namespace
 
 // The hold time does not run out while data BGP has not read yet fills the
 // receive window: the peer's KEEPALIVEs may be among it. The timer starts
@@ -30,19 +39,36 @@ void bgpPeerConnectRetryTimeOut(uintptr_t argument)
 
 void bgpPeerGenerateTransportCloseEvent(bgpConnT *conn)
 {
+    bgpPeerTracePrint(conn->peer, "bgpPeerGenerateTransportCloseEvent: connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpTraceDepthT depth;
     bgpFsmQueueEvent(conn, conn->state == BGP_STATE_CONNECT ? BGP_EV_TRANSPORT_OPEN_FAIL : BGP_EV_TRANSPORT_CLOSED);
 }
 
-void bgpPeerKeepAliveTimeOut(uintptr_t conn)
+void bgpPeerKeepAliveTimeOut(uintptr_t argument)
 {
-    bgpFsmQueueEvent(reinterpret_cast<bgpConnT *>(conn), BGP_EV_KEEP_ALIVE_TMR_EXP);
+    auto *conn = reinterpret_cast<bgpConnT *>(argument);
+    bgpTracePrint("bgpPeerKeepAliveTimeOut: connPt=%x\r\n", bgpTracePointer(conn), 8u);
+    bgpTraceDepthT depth;
+    bgpFsmQueueEvent(conn, BGP_EV_KEEP_ALIVE_TMR_EXP);
 }
+
+// Short state names of the restart's debug line.
+constexpr const char *SHORT_STATE_NAMES_f[] = {"Idle ", "Conn ", "Activ", "OpenS", "OpenC", "Estab"};
+
+const char *shortState_f(uint32_t state) { return state <= BGP_STATE_ESTABLISHED ? SHORT_STATE_NAMES_f[state] : "?"; }
 
 void bgpPeerRestartTimeOut(uintptr_t argument)
 {
     auto *peer = reinterpret_cast<bgpPeerT *>(argument);
-    if (peer->active.state != BGP_STATE_IDLE)
+    bgpTracePrint("bgpPeerRestartTimeOut: peerPt=%x\r\n", bgpTracePointer(peer), 8u);
+    bgpTraceDepthT depth;
+    utlTimerStop(&peer->restartTimer);
+    if (peer->active.state != BGP_STATE_IDLE) {
+        if (peer->config.debugOutput != 0 && (peer->config.debugOptions & BGP_DEBUG_STATE_f) != 0)
+            utlPrint(peer->config.debugOutput, "bgpPeerRestartTimeOut Error Peer %I Act: %s Pas: %s\r\n",
+                     peer->config.address, 0u, shortState_f(peer->active.state), shortState_f(peer->passive.state));
         return;
+    }
     bgpFsmQueueEvent(&peer->active, BGP_EV_START);
     bgpFsmQueueEvent(&peer->passive, BGP_EV_START);
 }
@@ -50,6 +76,9 @@ void bgpPeerRestartTimeOut(uintptr_t argument)
 void bgpPeerRestartTimer(bgpConnT *conn, uint32_t timer)
 {
     const bgpPeerT *peer = conn->peer;
+    bgpTracePrint("bgpPeerRestartTimer: connPt=%x, timer=%s\r\n", bgpTracePointer(conn), 8u,
+                  bgpFsmEventName(BGP_TIMER_NAMES_f + timer));
+    bgpTraceDepthT depth;
     switch (timer) {
     case BGP_TIMER_HOLD:
         utlTimerStop(&conn->holdTimer);

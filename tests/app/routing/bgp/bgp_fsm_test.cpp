@@ -37,7 +37,7 @@ protected:
         conn->state = state;
         peer_->state = state;
         bgpFsmQueueEvent(conn, event);
-        bgpService();
+        bgpMainService();
     }
 
     // The messages the connection queued, as "O", "K", "R" or "N<code>/<subcode>".
@@ -260,7 +260,7 @@ TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
     peer_->sessionCounters[BGP_IN_ROUTE_REFRESH] = 2;
     Drive(&peer_->passive, F_f, BGP_EV_KEEP_ALIVE_MSG_RCV);
     // The first event handled was the active connection's; run the passive's.
-    bgpService();
+    bgpMainService();
     EXPECT_EQ(peer_->passive.state, E_f);
     EXPECT_EQ(peer_->state, E_f);
     EXPECT_EQ(peer_->connInUse, &peer_->passive);
@@ -269,7 +269,7 @@ TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
     EXPECT_EQ(peer_->sessionCounters[BGP_IN_OPEN], 0u);
     EXPECT_EQ(peer_->sessionCounters[BGP_IN_ROUTE_REFRESH], 2u);
     EXPECT_NE(peer_->updateFlags & BGP_UPDATE_SOFT_OUT, 0u);
-    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_FLAG_UNSYNCED_PEERS), 0u);
+    EXPECT_TRUE(Scheduled(BGP_PROC_FLAG_UNSYNCED_PEERS));
     EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_STOP}}))
         << "the other connection's pending events are dropped and STOP queued";
 
@@ -278,7 +278,7 @@ TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
     EXPECT_EQ(peer_->state, I_f);
     EXPECT_EQ(peer_->connInUse, nullptr);
     EXPECT_NE(peer_->updateFlags & BGP_UPDATE_PENDING, 0u);
-    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_DELETE_ALL_FROM_PEER), 0u);
+    EXPECT_TRUE(Scheduled(BGP_PROC_DELETE_ALL_FROM_PEER));
 }
 
 TEST_F(bgpFsmTest, NoRouteToThePeerRefusesTheSessionWithCease)
@@ -341,7 +341,7 @@ TEST_F(bgpFsmTest, CollisionKeepsTheHigherIdentifiersConnection)
         peer_->active.state = F_f;
         peer_->passive.state = S_f;
         bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
-        bgpService();
+        bgpMainService();
         bgpConnT *loser = c.thisLoses ? &peer_->passive : &peer_->active;
         EXPECT_EQ(peer_->passive.state, c.thisLoses ? S_f : F_f);
         EXPECT_EQ(Events(), (std::vector<bgpEventT>{{loser, BGP_EV_TRANSPORT_COLLISION}}));
@@ -358,7 +358,7 @@ TEST_F(bgpFsmTest, CollisionKeepsTheHigherIdentifiersConnection)
     peer_->active.state = E_f;
     peer_->passive.state = S_f;
     bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
-    bgpService();
+    bgpMainService();
     EXPECT_EQ(peer_->passive.state, F_f);
     EXPECT_TRUE(Events().empty());
 }
@@ -381,7 +381,7 @@ TEST_F(bgpFsmTest, ServiceHandlesOneEventPerPassInOrder)
     bgpPeerReset(peer_);
     uint32_t passes = 0;
     while (bgpWork_g != 0 && passes < 10) {
-        bgpService();
+        bgpMainService();
         ++passes;
     }
     EXPECT_EQ(passes, 4u);
@@ -402,19 +402,21 @@ TEST_F(bgpFsmTest, TracesNestAndStateChangesAreLogged)
     peer_->active.state = C_f;
     peer_->state = C_f;
     bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_OPEN_FAIL);
-    bgpService();
+    bgpMainService();
     const cmdDriverResultT result = cmdDriverCollect();
     bgpTraceOff();
     const std::vector<std::string> lines = ipgLinesOf(result.text(16));
-    ASSERT_EQ(lines.size(), 6u) << result.text(16);
+    ASSERT_EQ(lines.size(), 7u) << result.text(16);
     EXPECT_EQ(lines[0].rfind("bgpFsmQueueEvent: connPt=", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(" event=TRANSPORT OPEN FAIL"), std::string::npos);
     EXPECT_EQ(lines[1].rfind("bgpFsmHandleEvent: eventPt=", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind(" bgpFsmConnectState: connPt=", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3],
+    EXPECT_EQ(lines[3].rfind("  bgpPeerRestartTimer: connPt=", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(", timer=CONNECT RETRY TIMER"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4],
               "  bgpFsmChangeState: peer: 198.18.1.2 conn: ACTIVE event: TRANSPORT OPEN FAIL newState: Active");
-    EXPECT_EQ(lines[4], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
-    EXPECT_EQ(lines[5], "New State=Active, event=TRANSPORT OPEN FAIL");
+    EXPECT_EQ(lines[5], "Peer=198.18.1.2 Connection=ACTIVE Current State=Connect");
+    EXPECT_EQ(lines[6], "New State=Active, event=TRANSPORT OPEN FAIL");
     EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
     std::vector<std::string> logs;
     for (const logRecordedT &log : result.logs) {

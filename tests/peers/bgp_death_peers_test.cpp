@@ -1,0 +1,149 @@
+// The end of a BGP session with frr r1 (AS 65002) on the unit's vlan1 and
+// its return. Fast fall-over first, with hold 30 / keepalive 10 on both
+// sides: with FASTFALLOVER=YES r1's veth end going down (the unit's port 1
+// losing link) ends the session at once, traced by bgpPeerInterfaceDown;
+// without it the session outlives the link for as long as the hold time
+// runs. Then with hold 3 / keepalive 1: a bgpd gone silent (stopped, its
+// kernel keeping the connection) is caught by the unit's hold timer, which
+// sends NOTIFICATION 4/0, logs it and, with the debug option STATE, prints
+// the 60-second restart; bgpd killed and started again is Established
+// within 75 s. A Cease from frr comes back the same way (the second and
+// last restart wait of this file); DISABLE BGP PEER sends a Cease and
+// closes, ENABLE brings the session back; the link going down and up
+// under a session frr drops ends it on the unit too, and it comes back
+// through DISABLE and ENABLE. One unit, as root with frr, bird2 and
+// tshark; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bgp_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+class BgpDeathPeersTest : public BgpPeersTest {
+protected:
+    // r1's end of the wire to the unit's port 1 down or up.
+    bool Link(const char *state) { return Host(0).Run({"ip", "link", "set", "eth0", state}); }
+    // Whether the unit's peer r1 leaves Established within `limit`.
+    bool Leaves(std::chrono::milliseconds limit)
+    {
+        return OspfWait([&] { return PeerState(BGP_R1) != "Established"; }, limit, 50ms);
+    }
+    // The NOTIFICATIONs (code, subcode) the unit sent r1 in the capture.
+    std::vector<std::vector<std::string>> Notifications(const std::string &file)
+    {
+        std::vector<std::vector<std::string>> sent;
+        for (const auto &m : BgpMessagesOf(
+                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_hold_timer"}), 3,
+                 BGP_UNIT1))
+            sent.push_back(m.fields);
+        return sent;
+    }
+};
+
+TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownAndBack)
+{
+    ASSERT_EQ(StartBgp("bd", 1, 1), "");
+
+    // Fast fall-over, with timers long enough that only the link ends the
+    // session: frr offers hold 30 too.
+    ASSERT_TRUE(FrrR1({"timers 10 30"}));
+    ASSERT_EQ(Configure({("add bgp peer=" + BGP_R1 +
+                          " remoteas=65002 holdtime=30 keepalive=10 connectretry=1 capabilitymatching=loose "
+                          "fastfallover=yes")
+                             .c_str(),
+                         ("enable bgp peer=" + BGP_R1).c_str()}),
+              "");
+    ASSERT_TRUE(UpWithR1()) << WhyR1();
+    EXPECT_EQ(OspfLabel(Peer(BGP_R1), "Hold time"), "30s (actual 30s)");
+    ASSERT_EQ(Command("enable bgp debug=trace peer=" + BGP_R1).find("rror"), std::string::npos);
+    size_t from = ConsoleLength();
+    ASSERT_TRUE(Link("down"));
+    const auto down = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Leaves(1s)) << Peer(BGP_R1);
+    EXPECT_LT(std::chrono::steady_clock::now() - down, 1500ms);
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "bgpPeerInterfaceDown"); }, 2s)) << ConsoleSince(from);
+    Command("disable bgp debug=all");
+    ASSERT_TRUE(Link("up"));
+    // Without fast fall-over the session stays up while the link is down,
+    // for less than the hold time.
+    ASSERT_EQ(ReconfigureR1("fastfallover=no"), "");
+    ASSERT_TRUE(UpWithR1(20s)) << WhyR1();
+    ASSERT_TRUE(Link("down"));
+    EXPECT_FALSE(Leaves(5s)) << Peer(BGP_R1);
+    ASSERT_TRUE(Link("up"));
+
+    // The shortest timers from here on; debug STATE for the restart line.
+    ASSERT_TRUE(FrrR1());
+    ASSERT_EQ(ReconfigureR1("holdtime=3 keepalive=1"), "");
+    ASSERT_TRUE(UpWithR1()) << WhyR1();
+    ASSERT_EQ(Command("enable bgp debug=state peer=" + BGP_R1).find("rror"), std::string::npos);
+
+    // bgpd silent: the hold timer (3 s) runs out within 4 s and the unit
+    // says why on the wire, in its log and on the debug output.
+    std::string file = CaptureFile("hold");
+    auto capture = BgpCaptureStart(Host(0), file, 6);
+    from = ConsoleLength();
+    ASSERT_TRUE(BgpFrrSignal(Frr(0), SIGSTOP));
+    const auto silent = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Leaves(5s)) << Peer(BGP_R1);
+    EXPECT_LT(std::chrono::steady_clock::now() - silent, 4500ms);
+    OspfCaptureEnd(capture, 6);
+    EXPECT_EQ(Notifications(file), (std::vector<std::vector<std::string>>{{"4", "0"}}));
+    const std::string log = Log();
+    EXPECT_TRUE(has(log, "NOTIFICATION sent to BGP Peer " + BGP_R1)) << log;
+    EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
+        << ConsoleSince(from);
+    // bgpd killed and started again: Established within the minute's
+    // restart and a connect retry (bgpd's own connection to the listener
+    // may bring it sooner).
+    BgpFrrKill(Frr(0));
+    ASSERT_TRUE(FrrR1());
+    EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
+
+    // A Cease from frr: the session ends and comes back the same way.
+    from = ConsoleLength();
+    BgpFrrVtysh(Frr(0), "clear bgp " + BGP_UNIT1);
+    EXPECT_TRUE(Leaves(3s)) << Peer(BGP_R1);
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
+        << ConsoleSince(from);
+    EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
+
+    // DISABLE sends a Cease and closes; ENABLE brings the session back.
+    file = CaptureFile("disable");
+    capture = BgpCaptureStart(Host(0), file, 3);
+    ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str()}), "");
+    EXPECT_TRUE(Leaves(1s));
+    OspfCaptureEnd(capture, 3);
+    const auto ceased = Notifications(file);
+    ASSERT_EQ(ceased.size(), 1U);
+    EXPECT_EQ(ceased[0][0], "6");
+    ASSERT_EQ(Configure({("enable bgp peer=" + BGP_R1).c_str()}), "");
+    EXPECT_TRUE(UpWithR1()) << WhyR1();
+
+    // r1's link down and up: frr drops the session and the unit loses its
+    // connection (frr's kernel resets it) and restarts; DISABLE and ENABLE
+    // bring it back without the minute's wait.
+    from = ConsoleLength();
+    ASSERT_TRUE(Link("down"));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(Link("up"));
+    EXPECT_TRUE(Leaves(10s)) << Peer(BGP_R1);
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer"); }, 2s)) << ConsoleSince(from);
+    ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R1).c_str()}), "");
+    EXPECT_TRUE(UpWithR1()) << WhyR1();
+    Command("disable bgp debug=all");
+}
+
+}  // namespace
