@@ -2,6 +2,7 @@
 // filled so far.
 #include "sysmod.h"
 
+#include "bgp.h"
 #include "classcmd.h"
 #include "cmd.h"
 #include "dvmrp.h"
@@ -474,7 +475,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
     /* 101 */ {},
     /* 102 */ {},
-    /* 103 */ {},
+    /* 103 */ {bgpMainInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /* 104 */ {},
     /* 105 */ {},
     /* 106 */ {},

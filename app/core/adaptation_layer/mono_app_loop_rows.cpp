@@ -61,7 +61,7 @@ constexpr std::array<monoAppWorkRowT, 19> rows_f = {{
     {[] { return switchWork_g != 0; }, switchIdleEntry},
     {[] { return swmxWorkFlags_g != 0; }, swmxService},
     {[] { return pkimWork_g != 0; }, pkimService},
-    {[] { return bgpWork_g != 0; }, bgpService},
+    {[] { return bgpWork_g != 0; }, bgpMainService},
     {[] { return guiRunRequest_g != 0; }, [] { threadResume(guiThreadRecord_g); }},
 }};
 

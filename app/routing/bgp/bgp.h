@@ -19,12 +19,34 @@ inline constexpr uint32_t BGP_TEMPLATE_MAX = 30;
 // bgpPeerTemplateDelete's number for every template.
 inline constexpr uint32_t BGP_TEMPLATE_ALL = 255;
 
+// ---- The module's start-up, main-loop service and process scheduler ----
 // Bits of the work word.
 inline constexpr uint32_t BGP_WORK_FSM_EVENT = 0x1;
 inline constexpr uint32_t BGP_WORK_RX_MESSAGE = 0x2;
+inline constexpr uint32_t BGP_WORK_PROCESS = 0x4;
+inline constexpr uint32_t BGP_WORK_SOFT_INBOUND = 0x2000;
+inline constexpr uint32_t BGP_WORK_DAMPING = 0x4000;
 
 extern volatile uint32_t bgpWork_g;
-void bgpService();
+// Module 103's initialiser: queues, free lists, timers, settings, peers and
+// the scheduler.
+void bgpMainInit();
+// Each pass: one FSM event, one received message, the pending soft
+// reconfiguration step, one process slice, damping.
+void bgpMainService();
+// 1 when at least one peer is enabled.
+uint32_t bgpMainAnyPeerEnabled();
+// The process display, the pacing factor (0..10; 1 set, 0 refused) and its
+// configuration line.
+void bgpProcessShow(uint32_t out);
+uint32_t bgpProcessesSet(uint32_t factor);
+void bgpProcessConfigWrite(uint32_t out);
+// Peer address meaning every peer.
+inline constexpr uint32_t BGP_ALL_PEERS = 0xFFFFFFFF;
+// Sends the pending ROUTE-REFRESH messages of one peer or all; force sends
+// one even to a peer not flagged.
+void bgpPeerProcessSoftInboundUpdateFlag(uint32_t address, uint32_t force);
+// ---- end of start-up and scheduler ----
 
 // Connection and peer states.
 inline constexpr uint32_t BGP_STATE_IDLE = 0;

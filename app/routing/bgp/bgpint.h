@@ -101,13 +101,93 @@ uint32_t bgpTcpOpenListenSocket(bgpPeerT *peer);
 void bgpTcpCloseListenSocket(bgpPeerT *peer);
 void bgpTcpClose(bgpConnT *conn);
 
-// Background processes of BGP, by number, marked runnable.
+// ---- Start-up, the process scheduler and the soft reconfiguration step ----
+// The processes' bits in the run-flags word.
 inline constexpr uint32_t BGP_PROC_DELETE_ALL_FROM_PEER = 1;
+inline constexpr uint32_t BGP_PROC_IMPORTS_RECHECK = 2;
+inline constexpr uint32_t BGP_PROC_NEXT_HOPS_RECHECK = 3;
+inline constexpr uint32_t BGP_PROC_ROUTE_SELECTION = 4;
+inline constexpr uint32_t BGP_PROC_RIB_IN_WITHDRAWN = 5;
+inline constexpr uint32_t BGP_PROC_RIB_IN_REACHABLES = 6;
+inline constexpr uint32_t BGP_PROC_UPDATE_MESSAGE = 7;
+inline constexpr uint32_t BGP_PROC_UPDATE_IPG_TABLES = 8;
+inline constexpr uint32_t BGP_PROC_SEND_WITHDRAWN = 9;
+inline constexpr uint32_t BGP_PROC_FLAG_REACHABLES = 10;
 inline constexpr uint32_t BGP_PROC_FLAG_UNSYNCED_PEERS = 11;
 inline constexpr uint32_t BGP_PROC_SEND_REACHABLES = 12;
+inline constexpr uint32_t BGP_PROC_IMPORT_RECHECK_FLAGALL = 13;
+inline constexpr uint32_t BGP_PROCESS_COUNT = 13;
+
+// A process: given its last result, returns 0 when it has no more work.
+using bgpProcessFnT = uint32_t (*)(uint32_t runAgain);
+// One row of the process table.
+struct bgpProcessT {
+    uint32_t lastResult;  // handed back to the function on its next call
+    const char *name;
+    bgpProcessFnT function;
+    uint32_t bit;              // in the run-flags word; 0 ends the table
+    uint32_t continuationKey;  // non-zero: runs slice after slice until done
+};
+struct bgpProcessStatsT {
+    uint32_t starts;
+    uint32_t continues;
+    uint32_t seconds;
+    uint32_t microseconds;  // below 1000000
+};
+// The scheduler's state; the run flags are bgpProcessRunnable_g.
+struct bgpSchedulerT {
+    uint32_t sliceWait;     // microseconds after the last slice's end
+    uint32_t lastSliceEnd;  // microsecond clock
+    uint32_t metric;        // the next slice waits metric x the last one's duration
+    uint32_t maximumWait;
+    uint32_t skippedCalls;
+    uint32_t currentKey;
+    int32_t lastRow;  // -1 when idle
+    uint32_t nameWidth;
+};
+extern bgpSchedulerT bgpScheduler_g;
 extern uint32_t bgpProcessRunnable_g;
+void bgpProcessInit();
+// Flags a process runnable (and the work word's process bit); clears its
+// flag (and the bit when no flag is left).
 void bgpProcessSchedule(uint32_t process);
 void bgpProcessDone(uint32_t process);
+// One paced slice: nothing until the wait after the last slice is over.
+void bgpProcessService();
+void bgpProcessMetricSet(uint32_t metric);
+// The start count of the process with the bit; 0 for none.
+uint32_t bgpProcessStartsGet(uint32_t process);
+
+// A request to withdraw every route learned from a peer.
+struct bgpDeleteAllReqT {
+    utlQueueT link;
+    uint32_t peerIndex;
+};
+extern utlQueueT bgpDeleteAllQueue_g;
+extern utlFreeListT bgpDeleteAllFree_g;
+
+// The processes' work, each in its owner's file.
+uint32_t bgpRibDeleteAllRoutes(uint32_t peerIndex, uint32_t runAgain);
+uint32_t bgpImportListRecheck(uint32_t runAgain);
+uint32_t bgpImportRecheckFlagAll(uint32_t runAgain);
+uint32_t bgpRibNextHopListRecheck(uint32_t runAgain);
+uint32_t bgpRibRouteSelect(uint32_t runAgain);
+uint32_t bgpUpdtWithdraw(uint32_t runAgain);
+uint32_t bgpUpdtAddNewPrefix(uint32_t runAgain);
+uint32_t bgpRibAddNextToIpg(uint32_t runAgain);
+uint32_t bgpRibWithdrawnSendAll(uint32_t runAgain);
+uint32_t bgpRibUpdateFlagAll(uint32_t runAgain);
+uint32_t bgpRibUpdateFlagUnsynced(uint32_t runAgain);
+uint32_t bgpRibUpdateSendToPeers(uint32_t runAgain);
+// Takes one UPDATE off the UPDATE queue's hands; gives the message back.
+void bgpUpdateMsgProcess(bgpRxMsgT *message);
+// Re-examines one due damped route.
+void bgpDampProcessRoutes();
+
+// The 5-second soft reconfiguration timer and its expiry.
+extern utlTimerT bgpSoftUpdateTimer_g;
+void bgpPeerSoftUpdateTimerExpired();
+// ---- end of start-up and scheduler ----
 
 // What leaving Established and the state changes tell the rest of BGP.
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);

@@ -1,5 +1,6 @@
 // The UPDATEs the dispatcher accepted, waiting for processing: those of a
-// peer whose session ends are dropped.
+// peer whose session ends are dropped; the one taken for processing is
+// given back.
 #include "bgpint.h"
 
 void bgpUpdtQueueFlushPeer(const bgpPeerT *peer)
@@ -15,3 +16,6 @@ void bgpUpdtQueueFlushPeer(const bgpPeerT *peer)
         element = next;
     }
 }
+
+// UPDATEs are not parsed in this image: the message is given back.
+void bgpUpdateMsgProcess(bgpRxMsgT *message) { bgpMsgFree(message); }

@@ -10,9 +10,7 @@ void bgpTest::SetUp()
 {
     ipgTest::SetUp();
     ipGlobal_g.autonomousSystem = 65001;
-    bgpPeerInit();
-    bgpFsmInit();
-    bgpMsgInit();
+    bgpMainInit();
     bgpGlobal_g.routerId = 0;
     bgpGlobal_g.confedId = 0;
     bgpWork_g = 0;

@@ -380,10 +380,10 @@ TEST_F(bgpMsgTest, ServiceDispatchesOneMessagePerPass)
         bgpMsgQueue(record);
     }
     EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
-    bgpService();
+    bgpMainService();
     EXPECT_EQ(peer_->totalCounters[BGP_IN_KEEPALIVE], 1u);
     EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
-    bgpService();
+    bgpMainService();
     EXPECT_EQ(peer_->totalCounters[BGP_IN_KEEPALIVE], 2u);
     EXPECT_EQ(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
 
@@ -411,7 +411,7 @@ TEST_F(bgpMsgTest, MessageDebugShowsDetailsAndNeverThePassword)
     Receive(conn_, bgpMessage(BGP_MSG_NOTIFICATION, {2, 7}));
     bgpPeerSendNotificationMsg(conn_);
     bgpFsmQueueEvent(conn_, BGP_EV_STOP);
-    bgpService();
+    bgpMainService();
     const cmdDriverResultT result = cmdDriverCollect();
     bgpTraceOff();
     Sent(conn_);

@@ -22,9 +22,7 @@ protected:
     {
         tcpTest::SetUp();
         ipGlobal_g.autonomousSystem = 65001;
-        bgpPeerInit();
-        bgpFsmInit();
-        bgpMsgInit();
+        bgpMainInit();
         bgpWork_g = 0;
         bgpGlobal_g.routerId = 0xC6120001;
         bgpPeerConfigT config;
@@ -66,7 +64,7 @@ protected:
     void run()
     {
         for (int i = 0; i < 100 && bgpWork_g != 0; ++i) {
-            bgpService();
+            bgpMainService();
             settle();
         }
     }

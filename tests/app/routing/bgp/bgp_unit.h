@@ -31,6 +31,12 @@ protected:
     // Hands the message to the dispatcher: its first 19 bytes as the header,
     // the rest as the body.
     void Receive(bgpConnT *conn, const bgpBytesT &message);
+    // 1 when the process is waiting to run or has run since the set-up (the
+    // main-loop service may have run it in the pass that scheduled it).
+    static bool Scheduled(uint32_t process)
+    {
+        return (bgpProcessRunnable_g & (1u << process)) != 0 || bgpProcessStartsGet(process) != 0;
+    }
 
     bgpPeerConfigT config_{};
     bgpPeerPolicyT policy_{};

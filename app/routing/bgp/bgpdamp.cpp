@@ -1,0 +1,4 @@
+// Route flap damping. No route is damped in this image: nothing is due.
+#include "bgpint.h"
+
+void bgpDampProcessRoutes() {}

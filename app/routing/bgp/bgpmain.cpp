@@ -1,0 +1,107 @@
+// BGP's start-up and its main-loop service: the work word whose bits ask
+// for one FSM event, one received message, one process slice, the soft
+// reconfiguration step and damping; and the module-level queries.
+#include "bgpint.h"
+#include "ipgip.h"
+
+volatile uint32_t bgpWork_g = 0;
+utlQueueT bgpDeleteAllQueue_g{};
+utlFreeListT bgpDeleteAllFree_g{};
+
+namespace {
+
+constexpr uint32_t DEFAULT_LOCAL_PREF_f = 100;
+constexpr uint32_t UPDATE_SEND_RESERVE_f = 200;
+constexpr uint32_t SOFT_UPDATE_SECONDS_f = 5;
+
+bool queueEmpty_f(const utlQueueT *queue) { return queue->next == queue; }
+
+void workClear_f(uint32_t bit) { bgpWork_g = bgpWork_g & ~bit; }
+
+void workSet_f(uint32_t bit) { bgpWork_g = bgpWork_g | bit; }
+
+}  // namespace
+
+void bgpMainInit()
+{
+    bgpWork_g = 0;
+    bgpFsmInit();
+    bgpMsgInit();
+    if (bgpDeleteAllFree_g.magic != UTL_FREE_MAGIC) {
+        utlFreeListCreate(&bgpDeleteAllFree_g, sizeof(bgpDeleteAllReqT));
+        utlFreeListOwnerAttach(BGP_MODULE_ID, &bgpDeleteAllFree_g);
+        utlQueueInit(&bgpDeleteAllQueue_g);
+    }
+    while (!queueEmpty_f(&bgpDeleteAllQueue_g)) {
+        utlQueueT *first = bgpDeleteAllQueue_g.next;
+        utlQueueRemove(first);
+        utlFreeListPut(&bgpDeleteAllFree_g, first);
+    }
+    if (bgpSoftUpdateTimer_g.tag == UTL_TIMER_TAG)
+        utlTimerStop(&bgpSoftUpdateTimer_g);
+    utlTimerInit(&bgpSoftUpdateTimer_g, UTL_TIMER_TICK_1S, [](uintptr_t) { bgpPeerSoftUpdateTimerExpired(); }, 0);
+    utlTimerTimeoutSet(&bgpSoftUpdateTimer_g, SOFT_UPDATE_SECONDS_f);
+    bgpGlobal_g.traceDepth = 0;
+    bgpGlobal_g.confedId = 0;
+    bgpGlobal_g.defaultLocalPref = DEFAULT_LOCAL_PREF_f;
+    bgpGlobal_g.routerId = 0;
+    bgpGlobal_g.enabledPeerCount = 0;
+    bgpGlobal_g.updateSendReserve = UPDATE_SEND_RESERVE_f;
+    bgpGlobal_g.autoSoftReconfig = 0;
+    bgpPeerInit();
+    bgpTraceOff();
+    bgpProcessInit();
+}
+
+void bgpMainService()
+{
+    if ((bgpWork_g & BGP_WORK_FSM_EVENT) != 0) {
+        workClear_f(BGP_WORK_FSM_EVENT);
+        if (bgpFsmEventT *record = bgpFsmEventDequeue())
+            bgpFsmHandleEvent(record);
+        if (!queueEmpty_f(&bgpFsmEventQueue_g))
+            workSet_f(BGP_WORK_FSM_EVENT);
+    }
+    if ((bgpWork_g & BGP_WORK_RX_MESSAGE) != 0) {
+        workClear_f(BGP_WORK_RX_MESSAGE);
+        if (!queueEmpty_f(&bgpRxMsgQueue_g)) {
+            utlQueueT *first = bgpRxMsgQueue_g.next;
+            utlQueueRemove(first);
+            bgpMsgProcess(reinterpret_cast<bgpRxMsgT *>(first));
+        }
+        if (!queueEmpty_f(&bgpRxMsgQueue_g))
+            workSet_f(BGP_WORK_RX_MESSAGE);
+    }
+    if ((bgpWork_g & BGP_WORK_SOFT_INBOUND) != 0) {
+        workClear_f(BGP_WORK_SOFT_INBOUND);
+        bgpPeerProcessSoftInboundUpdateFlag(BGP_ALL_PEERS, 0);
+    }
+    if ((bgpWork_g & BGP_WORK_PROCESS) != 0)
+        bgpProcessService();
+    if ((bgpWork_g & BGP_WORK_DAMPING) != 0) {
+        workClear_f(BGP_WORK_DAMPING);
+        bgpDampProcessRoutes();
+    }
+}
+
+uint32_t bgpMainRouterIdGet()
+{
+    if (bgpGlobal_g.routerId != 0)
+        return bgpGlobal_g.routerId;
+    return ipLogIntHighestAddressGet();
+}
+
+uint32_t bgpMainAnyPeerEnabled()
+{
+    for (const bgpPeerT *peer : bgpPeerTable_g) {
+        if (peer != nullptr && peer->config.enabled != 0)
+            return 1;
+    }
+    return 0;
+}
+
+void bgpMainMsgQueueFlush()
+{
+    while (!queueEmpty_f(&bgpRxMsgQueue_g))
+        utlQueueRemove(bgpRxMsgQueue_g.next);
+}
