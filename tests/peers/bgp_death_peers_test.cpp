@@ -44,7 +44,7 @@ protected:
     {
         std::vector<std::vector<std::string>> sent;
         for (const auto &m : BgpMessagesOf(
-                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_hold_timer"}), 3,
+                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_expired"}), 3,
                  BGP_UNIT1))
             sent.push_back(m.fields);
         return sent;
@@ -100,7 +100,9 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     EXPECT_LT(std::chrono::steady_clock::now() - silent, 4500ms);
     OspfCaptureEnd(capture, 6);
     EXPECT_EQ(Notifications(file), (std::vector<std::vector<std::string>>{{"4", "0"}}));
-    EXPECT_TRUE(has(Log(), BGP_R1)) << Log();
+    const std::string log = Log();
+    EXPECT_TRUE(has(log, "NOTIFICATION sent to BGP Peer " + BGP_R1)) << log;
+    EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
         << ConsoleSince(from);
     // bgpd killed and started again: Established within the minute's

@@ -299,6 +299,35 @@ inline std::vector<bgpMessageT> BgpMessagesOf(const std::vector<bgpMessageT> &me
     return chosen;
 }
 
+// The BGP messages whole (header and body) in the TCP segments `source`
+// sent in the capture, cut out of each segment's payload (a message
+// running past its segment's end is left out), in order.
+inline std::vector<std::vector<uint8_t>> BgpRawMessages(const TestNetns &ns, const std::string &file,
+                                                        const std::string &source)
+{
+    std::vector<std::vector<uint8_t>> messages;
+    for (const auto &p : OspfDecoded(ns, file, {"ip.src", "tcp.payload"})) {
+        if (p[0] != source)
+            continue;
+        std::vector<uint8_t> bytes;
+        for (size_t at = 0; at + 1 < p[1].size(); at += 2) {
+            if (p[1][at] == ':')
+                at--;
+            else
+                bytes.push_back(static_cast<uint8_t>(std::strtoul(p[1].substr(at, 2).c_str(), nullptr, 16)));
+        }
+        for (size_t at = 0; at + 19 <= bytes.size();) {
+            const size_t length = static_cast<size_t>(bytes[at + 16]) << 8 | bytes[at + 17];
+            if (length < 19 || at + length > bytes.size())
+                break;
+            messages.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+            at += length;
+        }
+    }
+    return messages;
+}
+
 // The TCP segments of the capture: source, destination, TCP flags and
 // the kinds of their options (comma-joined).
 inline std::vector<std::vector<std::string>> BgpSegments(const TestNetns &ns, const std::string &file)

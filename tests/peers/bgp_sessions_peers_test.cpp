@@ -150,23 +150,26 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
         << frrSays;
     EXPECT_TRUE(has(frrSays, "received")) << frrSays;
     OspfCaptureEnd(capture, 6);
-    messages = BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_open",
-                                          "bgp.notify.minor_data"});
-    const auto refused = BgpMessagesOf(messages, 3, UNIT1);
-    ASSERT_FALSE(refused.empty()) << Why();
-    EXPECT_EQ(refused[0].fields[0], "2");
-    EXPECT_EQ(refused[0].fields[1], "7");
-    // The data: optional parameters of type 2, one capability each, 4-octet
-    // AS (code 65, length 4) among them, and neither multiprotocol (1) nor
-    // route refresh (2), which the unit supports.
-    const std::string data = refused[0].fields[2];
+    // The data, read from the bytes on the wire: optional parameters of
+    // type 2, one capability each, 4-octet AS (code 65, length 4) among
+    // them, and neither multiprotocol (1) nor route refresh (2), which the
+    // unit supports.
+    std::vector<uint8_t> refused;
+    for (const auto &m : BgpRawMessages(Host(0), file, UNIT1))
+        if (m[18] == 3 && refused.empty())
+            refused = m;
+    ASSERT_GE(refused.size(), 21U) << Why();
+    EXPECT_EQ(refused[19], 2U);
+    EXPECT_EQ(refused[20], 7U);
     std::vector<uint32_t> codes;
-    for (size_t at = 0; at + 8 <= data.size();) {
-        const uint32_t type = std::strtoul(data.substr(at, 2).c_str(), nullptr, 16);
-        const uint32_t length = std::strtoul(data.substr(at + 2, 2).c_str(), nullptr, 16);
-        EXPECT_EQ(type, 2U) << data;
-        codes.push_back(std::strtoul(data.substr(at + 4, 2).c_str(), nullptr, 16));
-        at += 4 + 2 * length;
+    std::string data;
+    for (size_t at = 21; at < refused.size(); at++)
+        data += std::to_string(refused[at]) + " ";
+    for (size_t at = 21; at + 3 < refused.size();) {
+        EXPECT_EQ(refused[at], 2U) << data;
+        EXPECT_EQ(refused[at + 1], refused[at + 3] + 2U) << data;
+        codes.push_back(refused[at + 2]);
+        at += 2 + refused[at + 1];
     }
     EXPECT_NE(std::find(codes.begin(), codes.end(), 65U), codes.end()) << data;
     EXPECT_EQ(std::find(codes.begin(), codes.end(), 1U), codes.end()) << data;
@@ -192,6 +195,7 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     ASSERT_TRUE(FrrR1({"password bgpsecret"}));
     ASSERT_EQ(Reconfigure("authentication=md5 password=bgpsecret capabilitymatching=loose"), "");
     EXPECT_TRUE(UpWithR1()) << Why();
+    Command("disable bgp debug=all");
     OspfCaptureEnd(capture, 8);
     uint32_t signedBy[2] = {0, 0};
     for (const auto &s : BgpSegments(Host(0), file)) {
@@ -220,8 +224,13 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_TRUE(has(md5Peer, "  Password .......... ")) << md5Peer;
     EXPECT_NE(OspfLabel(md5Peer, "Password"), "-") << md5Peer;
     EXPECT_FALSE(has(md5Peer + Command("show bgp peer") + Log(), "bgpsecret"));
-    EXPECT_FALSE(has(SystemOutputGet(&unit_.launcher).substr(console.size()), "bgpsecret"));
-    Command("disable bgp debug=all");
+    // The console, its echo of the commands given aside: the traces and
+    // the message debug of the MD5 session's opening.
+    std::string printed = SystemOutputGet(&unit_.launcher).substr(console.size());
+    for (size_t at; (at = printed.find("password=bgpsecret")) != std::string::npos;)
+        printed.erase(at, 18);
+    EXPECT_TRUE(has(printed, "bgpFsmHandleEvent")) << "the traces were on";
+    EXPECT_FALSE(has(printed, "bgpsecret"));
 
     // frr with another password: no session, and TCP's log line.
     ASSERT_TRUE(FrrR1({"password othersecret"}));

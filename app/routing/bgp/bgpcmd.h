@@ -201,6 +201,13 @@ uint32_t bgpCmdDebugOptionsCheck(uint32_t handle, uint32_t current, uint32_t req
 uint32_t bgpConfedPeerAdd(uint32_t as);
 uint32_t bgpConfedPeerDelete(uint32_t as);
 
+// BGP's section of the system debug display (0 when it printed nothing),
+// switching all BGP debugging off, and their registration with the shell,
+// which the module's start-up calls.
+uint32_t bgpDebugShow(uint32_t handle);
+void bgpDebugDisableAll();
+void bgpCmdDebugRegister();
+
 // Handlers.
 int32_t bgpCmdSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdSetBackOff(cmdContextT *context, const utlCmdRecordT *record);

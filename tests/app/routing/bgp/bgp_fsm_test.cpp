@@ -1,4 +1,4 @@
-// The BGP state machine without TCP: each (state, event) pair of a table
+// The BGP state machine without TCP: every (state, event) pair of a table
 // driven through the BGP service, with the state it ends in, the messages
 // it queues, the timers it leaves running and the events it raises; then
 // negotiated timers, collisions, the restart and the pace of one event per
@@ -62,103 +62,193 @@ protected:
     bgpPeerT *peer_ = nullptr;
 };
 
-struct fsmCaseT {
-    uint32_t state;
-    uint32_t event;
-    bool passive;
-    uint32_t next;
-    const char *sent;
-    bool holdRunning;
-    bool retryRunning;
-    bool restartRunning;
-};
-
 constexpr uint32_t I_f = BGP_STATE_IDLE;
 constexpr uint32_t C_f = BGP_STATE_CONNECT;
 constexpr uint32_t A_f = BGP_STATE_ACTIVE;
 constexpr uint32_t S_f = BGP_STATE_OPEN_SENT;
 constexpr uint32_t F_f = BGP_STATE_OPEN_CONFIRM;
 constexpr uint32_t E_f = BGP_STATE_ESTABLISHED;
+constexpr uint32_t EVENT_COUNT_f = 18;
+// A row for every event of the state that no other row of it names.
+constexpr uint32_t ANY_f = 0xFFFF;
+
+// Which connections a row is for.
+enum kindT : uint8_t { BOTH_f, ACTIVE_f, PASSIVE_f };
+
+// One row of the state machine: in `state`, `event` on a connection of
+// `kind` ends in `next`, having queued `sent` (messages as "O", "K" or
+// "N<code>/<subcode>"), released the connection or not, left running the
+// timers named in `timers` (H hold, K keepalive, R connect retry, S the
+// peer's restart) and queued STOP for the other connection or not. The
+// error stored before the event is 2/2 unless `stored` is given, and the
+// restart timer runs before it when `restartBefore`.
+struct fsmRowT {
+    uint32_t state;
+    uint32_t event;
+    kindT kind;
+    uint32_t next;
+    const char *sent;
+    bool released;
+    const char *timers;
+    bool stopsOther = false;
+    uint8_t storedCode = BGP_ERR_OPEN;
+    uint8_t storedSubcode = BGP_SUB_BAD_PEER_AS;
+    bool restartBefore = false;
+};
+
+// Every (state, event) pair, with the connections' differences: the named
+// rows, and each state's ANY_f row for the rest. A fall to Idle with the
+// other connection Idle starts the restart, unless by STOP or TRANSPORT
+// COLLISION.
+const fsmRowT FSM_ROWS_f[] = {
+    {I_f, BGP_EV_START, ACTIVE_f, C_f, "", false, "R"},
+    {I_f, BGP_EV_START, PASSIVE_f, C_f, "", false, ""},
+    {I_f, BGP_EV_STOP, BOTH_f, I_f, "", false, "", false, BGP_ERR_OPEN, BGP_SUB_BAD_PEER_AS, true},
+    {I_f, ANY_f, BOTH_f, I_f, "", false, ""},
+
+    {C_f, BGP_EV_START, BOTH_f, C_f, "", false, ""},
+    {C_f, BGP_EV_STOP, BOTH_f, I_f, "", true, ""},
+    {C_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "", true, ""},
+    {C_f, BGP_EV_TRANSPORT_OPEN_FAIL, ACTIVE_f, A_f, "", false, "R"},
+    {C_f, BGP_EV_TRANSPORT_OPEN_FAIL, PASSIVE_f, A_f, "", false, ""},
+    {C_f, BGP_EV_TRANSPORT_OPEN, BOTH_f, S_f, "O", false, "H"},
+    {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, ACTIVE_f, C_f, "", false, "R"},
+    {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, PASSIVE_f, C_f, "", false, ""},
+    {C_f, ANY_f, BOTH_f, I_f, "", true, "S"},
+
+    {A_f, BGP_EV_START, BOTH_f, A_f, "", false, ""},
+    {A_f, BGP_EV_STOP, BOTH_f, I_f, "", true, ""},
+    {A_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "", true, ""},
+    {A_f, BGP_EV_TRANSPORT_OPEN, BOTH_f, S_f, "O", false, "H"},
+    {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, ACTIVE_f, C_f, "", false, "R"},
+    {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, PASSIVE_f, A_f, "", false, ""},
+    {A_f, ANY_f, BOTH_f, I_f, "", true, "S"},
+
+    {S_f, BGP_EV_START, BOTH_f, S_f, "", false, "H"},
+    {S_f, BGP_EV_STOP, BOTH_f, I_f, "N6/0", true, ""},
+    {S_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "N6/0", true, ""},
+    {S_f, BGP_EV_MSG_HEADER_ERR, BOTH_f, I_f, "N1/2", true, "S", false, BGP_ERR_HEADER, BGP_SUB_BAD_LENGTH},
+    {S_f, BGP_EV_OPEN_MSG_ERR, BOTH_f, I_f, "N2/2", true, "S"},
+    {S_f, BGP_EV_OPEN_MSG_RCV, BOTH_f, F_f, "K", false, "HK"},
+    {S_f, BGP_EV_TRANSPORT_CLOSED, ACTIVE_f, A_f, "", false, "R"},
+    {S_f, BGP_EV_TRANSPORT_CLOSED, PASSIVE_f, A_f, "", false, ""},
+    {S_f, BGP_EV_HOLD_TMR_EXP, BOTH_f, I_f, "N4/0", true, "S"},
+    {S_f, ANY_f, BOTH_f, I_f, "", true, "S"},
+
+    {F_f, BGP_EV_START, BOTH_f, F_f, "", false, "HK"},
+    {F_f, BGP_EV_STOP, BOTH_f, I_f, "N6/0", true, ""},
+    {F_f, BGP_EV_MSG_HEADER_ERR, BOTH_f, I_f, "N1/1", true, "S", false, BGP_ERR_HEADER, BGP_SUB_NOT_SYNCHRONISED},
+    {F_f, BGP_EV_OPEN_MSG_ERR, BOTH_f, I_f, "N2/6", true, "S", false, BGP_ERR_OPEN, BGP_SUB_BAD_HOLD_TIME},
+    {F_f, BGP_EV_KEEP_ALIVE_MSG_RCV, BOTH_f, E_f, "", false, "HK", true},
+    {F_f, BGP_EV_HOLD_TMR_EXP, BOTH_f, I_f, "N4/0", true, "S"},
+    {F_f, BGP_EV_KEEP_ALIVE_TMR_EXP, BOTH_f, F_f, "K", false, "HK"},
+    {F_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "N6/0", true, ""},  // the collision's loser says so
+    {F_f, ANY_f, BOTH_f, I_f, "", true, "S"},
+
+    {E_f, BGP_EV_START, BOTH_f, E_f, "", false, "HK"},
+    {E_f, BGP_EV_KEEP_ALIVE_MSG_RCV, BOTH_f, E_f, "", false, "HK"},
+    {E_f, BGP_EV_UPDATE_MSG_RCV, BOTH_f, E_f, "", false, "HK"},
+    {E_f, BGP_EV_UPDATE_MSG_SENT, BOTH_f, E_f, "", false, "HK"},
+    {E_f, BGP_EV_KEEP_ALIVE_TMR_EXP, BOTH_f, E_f, "K", false, "HK"},
+    // Invalid NEXT_HOP is only logged; any other UPDATE error ends the session.
+    {E_f, BGP_EV_UPDATE_MSG_ERR, ACTIVE_f, E_f, "", false, "HK", false, BGP_ERR_UPDATE, 8},
+    {E_f, BGP_EV_UPDATE_MSG_ERR, PASSIVE_f, I_f, "N3/1", true, "S", false, BGP_ERR_UPDATE, 1},
+    {E_f, BGP_EV_STOP, BOTH_f, I_f, "N6/0", true, ""},
+    {E_f, BGP_EV_MSG_HEADER_ERR, BOTH_f, I_f, "N1/3", true, "S", false, BGP_ERR_HEADER, BGP_SUB_BAD_TYPE},
+    {E_f, BGP_EV_HOLD_TMR_EXP, BOTH_f, I_f, "N4/0", true, "S"},
+    {E_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "", true, ""},
+    {E_f, ANY_f, BOTH_f, I_f, "", true, "S"},
+};
+
+bool rowFits_f(const fsmRowT &row, uint32_t state, uint32_t event, bool passive)
+{
+    return row.state == state && row.event == event &&
+           (row.kind == BOTH_f || (row.kind == PASSIVE_f) == passive);
+}
+
+// The row for the pair: the one naming the event, else the state's ANY_f row.
+const fsmRowT &rowOf_f(uint32_t state, uint32_t event, bool passive)
+{
+    for (const fsmRowT &row : FSM_ROWS_f) {
+        if (rowFits_f(row, state, event, passive))
+            return row;
+    }
+    for (const fsmRowT &row : FSM_ROWS_f) {
+        if (rowFits_f(row, state, ANY_f, passive))
+            return row;
+    }
+    return FSM_ROWS_f[0];
+}
 
 TEST_F(bgpFsmTest, StateEventTable)
 {
     VlanNetwork(1, UNIT_f, 0xFFFFFF00);
-    const fsmCaseT cases[] = {
-        // state, event, passive, next, sent, hold, retry, restart
-        {I_f, BGP_EV_START, false, C_f, "", false, true, false},
-        {I_f, BGP_EV_START, true, C_f, "", false, false, false},
-        {I_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, I_f, "", false, false, false},
-        {C_f, BGP_EV_START, false, C_f, "", false, false, false},
-        {C_f, BGP_EV_TRANSPORT_OPEN_FAIL, false, A_f, "", false, true, false},
-        {C_f, BGP_EV_TRANSPORT_OPEN, false, S_f, "O", true, false, false},
-        {C_f, BGP_EV_TRANSPORT_OPEN, true, S_f, "O", true, false, false},
-        {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, false, C_f, "", false, true, false},
-        {C_f, BGP_EV_CONNECT_RETRY_TMR_EXP, true, C_f, "", false, false, false},
-        {C_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "", false, false, true},
-        {A_f, BGP_EV_START, false, A_f, "", false, false, false},
-        {A_f, BGP_EV_TRANSPORT_OPEN_FAIL, false, I_f, "", false, false, true},
-        {A_f, BGP_EV_TRANSPORT_OPEN, false, S_f, "O", true, false, false},
-        {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, false, C_f, "", false, true, false},
-        {A_f, BGP_EV_CONNECT_RETRY_TMR_EXP, true, A_f, "", false, false, false},
-        {S_f, BGP_EV_START, false, S_f, "", false, false, false},
-        {S_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
-        {S_f, BGP_EV_TRANSPORT_COLLISION, false, I_f, "N6/0", false, false, false},
-        {S_f, BGP_EV_OPEN_MSG_ERR, false, I_f, "N2/2", false, false, true},
-        {S_f, BGP_EV_MSG_HEADER_ERR, false, I_f, "N2/2", false, false, true},
-        {S_f, BGP_EV_OPEN_MSG_RCV, false, F_f, "K", true, false, false},
-        {S_f, BGP_EV_TRANSPORT_CLOSED, false, A_f, "", false, true, false},
-        {S_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
-        {S_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, I_f, "", false, false, true},
-        {F_f, BGP_EV_START, false, F_f, "", false, false, false},
-        {F_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
-        {F_f, BGP_EV_OPEN_MSG_ERR, false, I_f, "N2/2", false, false, true},
-        {F_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, E_f, "", false, false, false},
-        {F_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
-        {F_f, BGP_EV_KEEP_ALIVE_TMR_EXP, false, F_f, "K", false, false, false},
-        {F_f, BGP_EV_NOTIFICATION_MSG_RCV, false, I_f, "", false, false, true},
-        {F_f, BGP_EV_OPEN_MSG_RCV, false, I_f, "", false, false, true},
-        {E_f, BGP_EV_START, false, E_f, "", false, false, false},
-        {E_f, BGP_EV_KEEP_ALIVE_MSG_RCV, false, E_f, "", true, false, false},
-        {E_f, BGP_EV_UPDATE_MSG_RCV, false, E_f, "", true, false, false},
-        {E_f, BGP_EV_KEEP_ALIVE_TMR_EXP, false, E_f, "K", false, false, false},
-        {E_f, BGP_EV_UPDATE_MSG_SENT, false, E_f, "", false, false, false},
-        {E_f, BGP_EV_STOP, false, I_f, "N6/0", false, false, false},
-        {E_f, BGP_EV_MSG_HEADER_ERR, false, I_f, "N2/2", false, false, true},
-        {E_f, BGP_EV_HOLD_TMR_EXP, false, I_f, "N4/0", false, false, true},
-        {E_f, BGP_EV_UPDATE_MSG_ERR, false, I_f, "N2/2", false, false, true},
-        {E_f, BGP_EV_NOTIFICATION_MSG_RCV, false, I_f, "", false, false, true},
-        {E_f, BGP_EV_TRANSPORT_CLOSED, false, I_f, "", false, false, true},
-    };
-    for (const fsmCaseT &c : cases) {
-        SCOPED_TRACE(std::string(bgpFsmStateName(c.state)) + " " + bgpFsmEventName(c.event) +
-                     (c.passive ? " passive" : " active"));
-        bgpConnT *conn = c.passive ? &peer_->passive : &peer_->active;
-        utlTimerStop(&peer_->restartTimer);
-        peer_->errorCode = BGP_ERR_OPEN;
-        peer_->errorSubcode = BGP_SUB_BAD_PEER_AS;
-        peer_->negotiatedHoldTime = 3;
-        peer_->negotiatedKeepAlive = 1;
-        peer_->receivedHoldTime = 3;
-        peer_->remoteBgpId = ipgAddr(198, 18, 0, 2);
-        const uint32_t notifications = peer_->totalCounters[BGP_OUT_NOTIFICATION];
-        Drive(conn, c.state, c.event);
-        EXPECT_EQ(conn->state, c.next);
-        // A NOTIFICATION goes before the release empties the queues: it is
-        // seen by its count and the error it carried.
-        std::string sent = Messages(conn, false);
-        if (peer_->totalCounters[BGP_OUT_NOTIFICATION] != notifications)
-            sent = "N" + std::to_string(peer_->errorCode) + "/" + std::to_string(peer_->errorSubcode);
-        EXPECT_EQ(sent, c.sent);
-        EXPECT_EQ(utlTimerIsRunning(&conn->holdTimer) != 0, c.holdRunning);
-        EXPECT_EQ(utlTimerIsRunning(&peer_->active.connectRetryTimer) != 0, c.retryRunning);
-        EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer) != 0, c.restartRunning);
-        // Leave both connections Idle and quiet for the next case.
-        bgpPeerReleaseResources(&peer_->active);
-        bgpPeerReleaseResources(&peer_->passive);
-        peer_->active.state = peer_->passive.state = BGP_STATE_IDLE;
-        peer_->state = BGP_STATE_IDLE;
-        peer_->connInUse = nullptr;
-        Events();
+    for (uint32_t state = I_f; state <= E_f; ++state) {
+        for (uint32_t event = 0; event < EVENT_COUNT_f; ++event) {
+            for (const bool passive : {false, true}) {
+                const fsmRowT &row = rowOf_f(state, event, passive);
+                SCOPED_TRACE(std::string(bgpFsmStateName(state)) + " " + bgpFsmEventName(event) +
+                             (passive ? " passive" : " active"));
+                bgpConnT *conn = passive ? &peer_->passive : &peer_->active;
+                bgpConnT *other = passive ? &peer_->active : &peer_->passive;
+                peer_->errorCode = row.storedCode;
+                peer_->errorSubcode = row.storedSubcode;
+                peer_->negotiatedHoldTime = 3;
+                peer_->negotiatedKeepAlive = 1;
+                peer_->receivedHoldTime = 3;
+                peer_->remoteBgpId = ipgAddr(198, 18, 0, 2);
+                // The state as the exchange so far left it: the timers of
+                // the OPEN exchange running, received bytes not yet cut.
+                if (state >= S_f) {
+                    bgpPeerRestartTimer(conn, BGP_TIMER_HOLD);
+                    if (state >= F_f)
+                        bgpPeerRestartTimer(conn, BGP_TIMER_KEEPALIVE);
+                }
+                if (state == E_f)
+                    peer_->connInUse = conn;
+                if (row.restartBefore) {
+                    utlTimerTimeoutSet(&peer_->restartTimer, BGP_RESTART_TICKS);
+                    utlTimerStart(&peer_->restartTimer);
+                }
+                conn->rxChain = static_cast<switchPktT *>(monoAppBufferGet());
+                conn->rxChain->nextBuffer = nullptr;
+                const uint32_t notifications = peer_->totalCounters[BGP_OUT_NOTIFICATION];
+                Drive(conn, state, event);
+                EXPECT_EQ(conn->state, row.next);
+                // A NOTIFICATION goes before the release empties the queues:
+                // it is seen by its count and the error it carried.
+                std::string sent = Messages(conn, false);
+                if (peer_->totalCounters[BGP_OUT_NOTIFICATION] != notifications)
+                    sent = "N" + std::to_string(peer_->errorCode) + "/" + std::to_string(peer_->errorSubcode);
+                EXPECT_EQ(sent, row.sent);
+                EXPECT_EQ(conn->rxChain == nullptr, row.released) << "released";
+                const std::string timers = row.timers;
+                EXPECT_EQ(utlTimerIsRunning(&conn->holdTimer) != 0, timers.find('H') != std::string::npos)
+                    << "hold timer";
+                EXPECT_EQ(utlTimerIsRunning(&conn->keepAliveTimer) != 0, timers.find('K') != std::string::npos)
+                    << "keepalive timer";
+                EXPECT_EQ(utlTimerIsRunning(&peer_->active.connectRetryTimer) != 0,
+                          timers.find('R') != std::string::npos)
+                    << "connect retry timer";
+                EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer) != 0, timers.find('S') != std::string::npos)
+                    << "restart timer";
+                if (timers.find('S') != std::string::npos) {
+                    EXPECT_EQ(peer_->restartTimer.timeout, BGP_RESTART_TICKS);
+                }
+                std::vector<bgpEventT> raised;
+                if (row.stopsOther)
+                    raised.emplace_back(other, BGP_EV_STOP);
+                EXPECT_EQ(Events(), raised);
+                // Leave both connections Idle and quiet for the next pair.
+                utlTimerStop(&peer_->restartTimer);
+                bgpPeerReleaseResources(&peer_->active);
+                bgpPeerReleaseResources(&peer_->passive);
+                peer_->active.state = peer_->passive.state = BGP_STATE_IDLE;
+                peer_->state = BGP_STATE_IDLE;
+                peer_->connInUse = nullptr;
+                bgpProcessRunnable_g = 0;
+            }
+        }
     }
 }
 
