@@ -3,6 +3,7 @@
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpcmd.h"
 #include "bgpint.h"
+#include "bgpupdt.h"
 #include "ipgip.h"
 
 volatile uint32_t bgpWork_g = 0;
@@ -48,6 +49,7 @@ void bgpMainInit()
     bgpGlobal_g.enabled = 0;
     // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
+    bgpUpdtCountersClear();
     bgpTraceOff();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
