@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "bgp_unit.h"
+#include "cmd_driver.h"
+#include "ipgip.h"
 #include "mono.h"
 #include "tcp.h"
 #include "utlpkt.h"
@@ -210,6 +212,39 @@ TEST_F(bgpSoftTest, FastFallOverResetsOnlyItsPeers)
     one_->config.fastFallOver = 0;
     bgpPeerInterfaceDown(UNIT1_f);
     EXPECT_TRUE(Events().empty()) << "without fast fall-over the session stays";
+}
+
+// The IP module's hooks: the route table calls BGP's slot, an interface
+// going down reaches fast fall-over, and deleting a local address ends the
+// sessions that use it with a Cease and disables their peers.
+TEST_F(bgpSoftTest, IpHooksReachThePeers)
+{
+    cmdDriverDiscard();
+    bgpTraceOn(16);
+    ipLogIntT *logInt = VlanNetwork(1, UNIT1_f, 0xFFFFFF00);
+    tcpTcbT tcb{};
+    tcb.tcpConnLocalAddress = UNIT1_f;
+    one_->connInUse->tcb = &tcb;
+    one_->config.fastFallOver = 1;
+    ipIntStateChange(logInt->ipInt, IP_INT_EVENT_DOWN, 0);
+    const std::string text = cmdDriverCollect().text(16);
+    bgpTraceOff();
+    EXPECT_NE(text.find(" bgpIpgRouteAdd: ipRoute=198.18.1.0 parm="), std::string::npos) << text;
+    EXPECT_NE(text.find(" bgpIpgInterfaceStatusChanged: 2\r\n"), std::string::npos) << text;
+    std::vector<bgpEventT> events = Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], (bgpEventT{&one_->active, BGP_EV_STOP}));
+    EXPECT_EQ(events[3], (bgpEventT{&one_->passive, BGP_EV_START}));
+    one_->connInUse->tcb = nullptr;
+
+    one_->localAddress = UNIT1_f;
+    two_->localAddress = UNIT2_f;
+    ASSERT_EQ(ipLogIntDelete(logInt), 1u);
+    EXPECT_EQ(one_->config.enabled, 0u);
+    EXPECT_EQ(two_->config.enabled, 1u);
+    EXPECT_EQ(Sent(&one_->active), std::vector<bgpBytesT>{bgpMessage(BGP_MSG_NOTIFICATION, {6, 0})});
+    EXPECT_EQ(Sent(&one_->passive), std::vector<bgpBytesT>{bgpMessage(BGP_MSG_NOTIFICATION, {6, 0})});
+    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&one_->active, BGP_EV_STOP}, {&one_->passive, BGP_EV_STOP}}));
 }
 
 // The release empties the connection's own queues and takes every message
