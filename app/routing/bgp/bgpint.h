@@ -150,9 +150,9 @@ extern bgpSchedulerT bgpScheduler_g;
 extern bgpProcessT bgpProcessTable_g[BGP_PROCESS_COUNT + 1];
 extern uint32_t bgpProcessRunnable_g;
 void bgpProcessInit();
-// Flags a process runnable (and the work word's process bit); clears its
-// flag (and the bit when no flag is left).
-void bgpProcessSchedule(uint32_t process);
+// Flags a process runnable (and the work word's process bit): 1, or 0 for
+// a bit of no process; clears its flag (and the bit when no flag is left).
+uint32_t bgpProcessSchedule(uint32_t process);
 void bgpProcessDone(uint32_t process);
 // One paced slice: nothing until the wait after the last slice is over.
 void bgpProcessService();

@@ -103,9 +103,3 @@ uint32_t bgpMainAnyPeerEnabled()
     }
     return 0;
 }
-
-void bgpMainMsgQueueFlush()
-{
-    while (!queueEmpty_f(&bgpRxMsgQueue_g))
-        utlQueueRemove(bgpRxMsgQueue_g.next);
-}

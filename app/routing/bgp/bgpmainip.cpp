@@ -69,7 +69,9 @@ uint32_t bgpMainLocalAddressDeleted(const ipLogIntT *logInt)
         return 0;
     bgpTraceDepthT depth;
     for (bgpPeerT *peer : bgpPeerTable_g) {
-        if (peer == nullptr || peer->localAddress != logInt->address)
+        // A disabled peer has no session to end; its connections would keep
+        // the NOTIFICATIONs, with no STOP to release them.
+        if (peer == nullptr || peer->config.enabled == 0 || peer->localAddress != logInt->address)
             continue;
         peer->errorCode = BGP_ERR_CEASE;
         peer->errorSubcode = 0;

@@ -144,6 +144,16 @@ void timeAdd_f(uint32_t microseconds)
     row.microseconds = static_cast<uint32_t>(total % MICROSECONDS_f);
 }
 
+// The row of the process with the bit, or -1.
+int32_t rowOfBit_f(uint32_t bit)
+{
+    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
+        if (bgpProcessTable_g[row].bit == bit)
+            return row;
+    }
+    return -1;
+}
+
 const char *rowName_f(int32_t row) { return row >= 0 ? bgpProcessTable_g[row].name : nullptr; }
 
 }  // namespace
@@ -167,14 +177,21 @@ void bgpProcessInit()
     std::memset(stats_f, 0, sizeof stats_f);
 }
 
-void bgpProcessSchedule(uint32_t process)
+uint32_t bgpProcessSchedule(uint32_t process)
 {
+    // A bit of no process would leave a run flag that no slice can serve:
+    // the scheduler would find it impossible and stop the unit.
+    if (rowOfBit_f(process) < 0)
+        return 0;
     bgpProcessRunnable_g |= 1u << process;
     bgpWork_g = bgpWork_g | BGP_WORK_PROCESS;
+    return 1;
 }
 
 void bgpProcessDone(uint32_t process)
 {
+    if (rowOfBit_f(process) < 0)
+        return;
     bgpProcessRunnable_g &= ~(1u << process);
     if (bgpProcessRunnable_g == 0)
         workClear_f(BGP_WORK_PROCESS);
@@ -218,11 +235,8 @@ void bgpProcessConfigWrite(utlPrintHandleT out)
 
 uint32_t bgpProcessStartsGet(uint32_t process)
 {
-    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
-        if (bgpProcessTable_g[row].bit == process)
-            return stats_f[row].starts;
-    }
-    return 0;
+    const int32_t row = rowOfBit_f(process);
+    return row >= 0 ? stats_f[row].starts : 0;
 }
 
 void bgpProcessShow(utlPrintHandleT out)

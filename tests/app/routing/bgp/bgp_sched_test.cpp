@@ -144,6 +144,14 @@ TEST_F(bgpSchedTest, ThirteenProcessesInTableOrder)
     EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
     EXPECT_EQ(bgpProcessRunnable_g, 0u);
     EXPECT_EQ(bgpScheduler_g.lastRow, 12);
+    // A bit of no process is refused: no flag is left that no slice could
+    // serve (the scheduler would stop the unit on it).
+    for (uint32_t bit : {0u, 14u, 31u, 40u}) {
+        EXPECT_EQ(bgpProcessSchedule(bit), 0u) << bit;
+        bgpProcessDone(bit);
+    }
+    EXPECT_EQ(bgpProcessRunnable_g, 0u);
+    EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
     runs_g.clear();
     bgpProcessService();
     EXPECT_EQ(bgpScheduler_g.lastRow, -1);

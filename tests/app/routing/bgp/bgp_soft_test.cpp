@@ -239,9 +239,13 @@ TEST_F(bgpSoftTest, IpHooksReachThePeers)
 
     one_->localAddress = UNIT1_f;
     two_->localAddress = UNIT2_f;
+    bgpPeerT *three = Peer(ipgAddr(198, 18, 1, 3), 65004);
+    ASSERT_NE(three, nullptr);
+    three->localAddress = UNIT1_f;  // its last session's, now disabled
     ASSERT_EQ(ipLogIntDelete(logInt), 1u);
     EXPECT_EQ(one_->config.enabled, 0u);
     EXPECT_EQ(two_->config.enabled, 1u);
+    EXPECT_EQ(three->active.queuedCount + three->passive.queuedCount, 0u) << "nothing kept on a disabled peer";
     EXPECT_EQ(Sent(&one_->active), std::vector<bgpBytesT>{bgpMessage(BGP_MSG_NOTIFICATION, {6, 0})});
     EXPECT_EQ(Sent(&one_->passive), std::vector<bgpBytesT>{bgpMessage(BGP_MSG_NOTIFICATION, {6, 0})});
     EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&one_->active, BGP_EV_STOP}, {&one_->passive, BGP_EV_STOP}}));
