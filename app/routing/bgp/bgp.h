@@ -34,8 +34,6 @@ void bgpMainInit();
 // Each pass: one FSM event, one received message, the pending soft
 // reconfiguration step, one process slice, damping.
 void bgpMainService();
-// 1 when at least one peer is enabled.
-uint32_t bgpMainAnyPeerEnabled();
 // The process display, the pacing factor (0..10; 1 set, 0 refused) and its
 // configuration line.
 void bgpProcessShow(uint32_t out);
@@ -57,7 +55,7 @@ void bgpPeerFilterChanged(const char *routeMap, uint32_t asPathList, uint32_t co
 
 // What the IP module calls: the route table's callbacks for BGP's slot,
 // an IP interface up (1) or down (2), a local address deleted, IP routing
-// enabled and disabled, IP routes changed wholesale, the local AS changed.
+// enabled and disabled.
 struct ipRouteT;
 struct ipIntT;
 struct ipLogIntT;
@@ -70,8 +68,6 @@ void bgpIpgInterfaceStatusChanged(const ipIntT *ipInt, uint32_t status);
 uint32_t bgpMainLocalAddressDeleted(const ipLogIntT *logInt);
 void bgpMainIpRoutingEnabled();
 void bgpMainIpRoutingDisabled();
-void bgpMainImportRecheckAll();
-void bgpMainClientFlagsCheck();
 // ---- end of start-up and scheduler ----
 
 // Connection and peer states.

@@ -94,12 +94,3 @@ uint32_t bgpMainRouterIdGet()
         return bgpGlobal_g.routerId;
     return ipLogIntHighestAddressGet();
 }
-
-uint32_t bgpMainAnyPeerEnabled()
-{
-    for (const bgpPeerT *peer : bgpPeerTable_g) {
-        if (peer != nullptr && peer->config.enabled != 0)
-            return 1;
-    }
-    return 0;
-}

@@ -100,11 +100,3 @@ void bgpMainIpRoutingDisabled()
     bgpRibIpgMarkClearAll();
     bgpPeerDisableAll();
 }
-
-void bgpMainImportRecheckAll()
-{
-    if (bgpMainStarted_g != 0)
-        bgpProcessSchedule(BGP_PROC_IMPORT_RECHECK_FLAGALL);
-}
-
-void bgpMainClientFlagsCheck() { bgpPeerClientFlagsCheck(); }
