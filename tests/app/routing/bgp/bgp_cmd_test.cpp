@@ -125,7 +125,8 @@ TEST_F(bgpCmdTest, RefusedDebugOptionsAreListedInTheirOrder)
 {
     ASSERT_TRUE(Has(Run("add bgp peer=198.18.1.2 remoteas=65002"), OK_f));
     ASSERT_TRUE(Has(Run("enable bgp debug=rib,msg,state peer=198.18.1.2"), OK_f));
-    EXPECT_TRUE(Has(Run("enable bgp debug=damping,rib,msg peer=198.18.1.2"), "Debug option \"MSG, RIB\" already enabled"));
+    EXPECT_TRUE(Has(Run("enable bgp debug=damping,rib,msg peer=198.18.1.2"),
+                    "Debug option \"MSG, RIB\" already enabled"));
     EXPECT_TRUE(Has(Run("disable bgp debug=damping,trace peer=198.18.1.2"),
                     "Debug option \"TRACE, DAMPING\" was not enabled"));
     EXPECT_TRUE(Has(Run("disable bgp debug peer=198.18.1.2"), OK_f)) << "no value: ALL, never refused";
@@ -142,8 +143,8 @@ TEST_F(bgpCmdTest, TheDebugDisplayBreaksBeforeSelectionOnlyPastThirtyFiveCharact
     Run("enable bgp debug=msg,selection peer=198.18.1.3");
     EXPECT_EQ(bgpDebugShow(16), 1u);
     const std::string shown = cmdDriverCollect().text();
-    EXPECT_TRUE(Has(shown, "198.18.1.2   msg state update update_all rib damping \r\n" + std::string(22, ' ') + "selection "))
-        << shown;
+    const std::string broken = "198.18.1.2   msg state update update_all rib damping \r\n" + std::string(22, ' ');
+    EXPECT_TRUE(Has(shown, broken + "selection ")) << shown;
     EXPECT_TRUE(Has(shown, "198.18.1.3   msg selection \r\n")) << shown;
     EXPECT_TRUE(Has(shown, "    Peer              BGP Debug Options\r\n")) << shown;
 }
