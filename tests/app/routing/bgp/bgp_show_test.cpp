@@ -7,9 +7,11 @@
 
 #include "bgp_unit.h"
 #include "bgpcmd.h"
+#include "bgpcmdshow.h"
 #include "bgpupdt.h"
 #include "cmd_driver.h"
 #include "ipg.h"
+#include "ipgrmaplist.h"
 #include "sys.h"
 #include "utldate.h"
 #include "utllist.h"
@@ -438,6 +440,49 @@ TEST_F(bgpShowCmdTest, EachRecordShowsItsDisplayOrRefuses)
         if (c.absent != nullptr)
             EXPECT_FALSE(Has(text, c.absent)) << c.line << ":\n" << text;
     }
+}
+
+TEST_F(bgpShowCmdTest, RouteSelectionOfTheListing)
+{
+    bgpPeerT *peer = Peer(PEER_A, 65002);
+    ASSERT_NE(peer, nullptr);
+    bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+    struct caseT {
+        const char *line;
+        uint32_t address;
+        uint32_t mask;
+        const char *regExp;  // "" none
+        uint32_t peerIndex;
+    };
+    const caseT cases[] = {
+        {"show bgp route", 0, 0, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route=10.1.0.0/16 regexp=^100$", ipgAddr(10, 1, 0, 0), 0xFFFF0000, "^100$", BGP_SHOW_PEER_ANY},
+        {"show bgp route=10.1.2.3/16", ipgAddr(10, 1, 0, 0), 0xFFFF0000, "", BGP_SHOW_PEER_ANY},
+        // Without a length the classful mask.
+        {"show bgp route=172.16.5.0", ipgAddr(172, 16, 0, 0), 0xFFFF0000, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route=198.18.7.0", ipgAddr(198, 18, 7, 0), 0xFFFFFF00, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route peer=198.18.1.2", 0, 0, "", peer->index},
+        {"show bgp route peer=198.18.0.1", 0, 0, "", BGP_SHOW_PEER_LOCAL},
+        {"show bgp route peer=1.2.3.4", 0, 0, "", BGP_SHOW_PEER_NONE},
+    };
+    cmdContextT context{};
+    context.handle = CONSOLE;
+    for (const caseT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_FALSE(Has(text, "rror")) << c.line << ":\n" << text;
+        bgpShowRouteSelectionT selection{};
+        ASSERT_EQ(bgpCmdShowRouteSelect(&context, &selection), 1u) << c.line;
+        EXPECT_EQ(selection.address, c.address) << c.line;
+        EXPECT_EQ(selection.mask, c.mask) << c.line;
+        EXPECT_EQ(selection.peerIndex, c.peerIndex) << c.line;
+        EXPECT_EQ(selection.hasRegExp, c.regExp[0] != '\0' ? 1u : 0u) << c.line;
+        uint32_t tokens[IP_AS_PATH_TOKENS] = {};
+        if (c.regExp[0] != '\0') {
+            ASSERT_EQ(ipAsPathRegexCompile(c.regExp, tokens), 1u);
+        }
+        EXPECT_EQ(std::memcmp(tokens, selection.regExp, sizeof tokens), 0) << c.line;
+    }
+    bgpGlobal_g.routerId = 0;
 }
 
 TEST_F(bgpShowCmdTest, CommunityValues)
