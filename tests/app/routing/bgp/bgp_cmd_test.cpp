@@ -3,9 +3,10 @@
 // its policy (filter kinds, NONE, LOCAL), the MD5 key kept by the peer
 // and wiped from the command's block, changes to a live peer with route
 // refresh, templates and their members, the order of refused debug
-// options and the line breaks of the debug display.
+// options, the line breaks of the debug display and the help.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -147,6 +148,23 @@ TEST_F(bgpCmdTest, TheDebugDisplayBreaksBeforeSelectionOnlyPastThirtyFiveCharact
     EXPECT_TRUE(Has(shown, broken + "selection ")) << shown;
     EXPECT_TRUE(Has(shown, "198.18.1.3   msg selection \r\n")) << shown;
     EXPECT_TRUE(Has(shown, "    Peer              BGP Debug Options\r\n")) << shown;
+}
+
+TEST_F(bgpCmdTest, HelpListsTheObjectsAndParameters)
+{
+    // Help prints each keyword with its abbreviation in capitals.
+    const auto lower = [](std::string text) {
+        for (char &c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string objects = lower(Run("add bgp ?"));
+    EXPECT_TRUE(Has(objects, "peertemplate")) << objects;
+    EXPECT_TRUE(Has(objects, "confederatio")) << objects;
+    const std::string parameters = lower(Run("add bgp peer=198.18.1.2 ?"));
+    EXPECT_TRUE(Has(parameters, "holdtime")) << parameters;
+    EXPECT_TRUE(Has(parameters, "capabilitym")) << parameters;
+    EXPECT_EQ(bgpPeerFind(R1_f), nullptr) << "help runs no handler";
 }
 
 }  // namespace
