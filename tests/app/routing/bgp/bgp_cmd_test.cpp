@@ -113,6 +113,8 @@ TEST_F(bgpCmdTest, TemplatesChangeOnlyWithoutEnabledMembersAndLeaveThemACopy)
     EXPECT_TRUE(Has(Run("set bgp peertemplate=3 holdtime=30"), "BGP Peer must be disabled first"));
     ASSERT_TRUE(Has(Run("disable bgp peer=198.18.1.2"), OK_f));
     EXPECT_TRUE(Has(Run("set bgp peertemplate=3 holdtime=30"), OK_f));
+    EXPECT_FALSE(Has(Run("set bgp peertemplate=3 outroutemap="), OK_f)) << "a template's route map is named or NONE";
+    EXPECT_TRUE(Has(Run("set bgp peertemplate=3 outroutemap=none"), OK_f));
     EXPECT_EQ(peer->config.policy->holdTime, 30u);
     EXPECT_EQ(peer->config.policy->keepAlive, 20u);
     EXPECT_TRUE(Has(Run("delete bgp peertemplate=all"), OK_f));
