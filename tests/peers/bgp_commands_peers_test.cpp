@@ -67,6 +67,11 @@ TEST_F(BgpCommandsPeersTest, PeerTemplateGlobalAndDebugCommandsAnswerAsTabled)
         {"set bgp peer=all defaultoriginate=yes", OK},
         {"set bgp peer=198.18.9.9 holdtime=60", "BGP PEER not found"},
         {"set bgp peer=" + R1 + " holdtime=0", OK},
+    });
+    // HOLDTIME=0 takes the keepalive to 0; a hold time again brings it back
+    // to a third of it.
+    EXPECT_TRUE(OspfLabel(Peer(R1), "Keep alive").rfind("0s", 0) == 0) << Peer(R1);
+    Run({
         {"set bgp peer=" + R1 + " holdtime=90", OK},
         // Templates: a peer that uses one takes its policy only from it.
         {"add bgp peertemplate=1 holdtime=60 description=sixty", OK},
@@ -94,7 +99,8 @@ TEST_F(BgpCommandsPeersTest, PeerTemplateGlobalAndDebugCommandsAnswerAsTabled)
         {"enable bgp autosummary", "AUTOSUMMARY is already enabled"},
         {"disable bgp autosoftupdate", "BGP Automatic Soft Reconfiguration is already disabled"},
         {"enable bgp backoff", "BACKOFF is already enabled"},
-        {"set bgp backoff=50 low=60", "BACKOFF parameter value 50 too low; must be greater than LOW parameter value 60"},
+        {"set bgp backoff=50 low=60",
+         "BACKOFF parameter value 50 too low; must be greater than LOW parameter value 60"},
         {"set bgp backoff=80 low=70", "Backoff Lower Threshold is now 70"},
         {"add bgp confederationpeer=65010", "Local Confederation ID Number is not set"},
         {"set bgp confederationid=100", OK},
@@ -107,8 +113,8 @@ TEST_F(BgpCommandsPeersTest, PeerTemplateGlobalAndDebugCommandsAnswerAsTabled)
         {"delete bgp confederationpeer=65010", "Confederation Peer \"65010\" not found"},
     });
 
-    // What the commands left: the keepalive followed the hold time to 0
-    // and back to a third of 90; the template's new policy is its peer's.
+    // What the commands left: the keepalive at a third of 90, and the
+    // template's new policy its peer's.
     EXPECT_TRUE(OspfLabel(Peer(R1), "Keep alive").rfind("30s", 0) == 0) << Peer(R1);
     EXPECT_TRUE(OspfLabel(Peer(R3), "Hold time").rfind("30s", 0) == 0) << Peer(R3);
     EXPECT_FALSE(has(Peer(R1), "bgpsecret")) << Peer(R1);

@@ -170,6 +170,10 @@ constexpr utlCmdParamT INROUTEMAP_P = textOrNone_f("\003INROUTEMAP", BGP_CMD_P_I
                                                    "The route map of received routes");
 constexpr utlCmdParamT OUTROUTEMAP_P = textOrNone_f("\004OUTROUTEMAP", BGP_CMD_P_OUTROUTEMAP, 15,
                                                     "The route map of sent routes");
+// SET BGP PEERTEMPLATE: an outbound route map is named or NONE, never empty.
+constexpr utlCmdParamT OUTROUTEMAP_NAMED_P{"\004OUTROUTEMAP", EXACT, 0, T_STRING_OR_KEYWORD, BGP_CMD_P_OUTROUTEMAP,
+                                          RANGE | REQUIRED, none0_f, 1, 15, "The route map of sent routes, or NONE",
+                                          nullptr};
 constexpr utlCmdParamT MAXPREFIX_P = numberOr_f("\011MAXPREFIX", BGP_CMD_P_MAXPREFIX, off0_f, 1, 4294967295u,
                                                 "The most prefixes accepted, or OFF");
 constexpr utlCmdParamT MAXPREFIXACTION_P = keyword_f("\012MAXPREFIXACTION", BGP_CMD_P_MAXPREFIXACTION,
@@ -210,20 +214,25 @@ constexpr utlCmdParamT backOffParams_f[] = {
 constexpr utlCmdParamT confedParams_f[] = {CONFEDPEER_P, END_P};
 
 // The policy parameters come last in both peer lists and the template lists.
-#define BGP_POLICY_PARAMS                                                                                          \
+#define BGP_POLICY_PARAMS(outRouteMap)                                                                             \
     CONNECTRETRY_P, HOLDTIME_P, KEEPALIVE_P, INFILTER_P, OUTFILTER_P, INPATHFILTER_P, OUTPATHFILTER_P,             \
-        INROUTEMAP_P, OUTROUTEMAP_P, MAXPREFIX_P, MAXPREFIXACTION_P, MINASORIGINATED_P, MINROUTEADVERT_P,          \
+        INROUTEMAP_P, outRouteMap, MAXPREFIX_P, MAXPREFIXACTION_P, MINASORIGINATED_P, MINROUTEADVERT_P,            \
         NEXTHOPSELF_P, SENDCOMMUNITY_P, CLIENT_P, PRIVATEASFILTER_P, LOCAL_P
 
 constexpr utlCmdParamT peerAddParams_f[] = {
     PEER_P,           REMOTEAS_P,           AUTHENTICATION_P, PASSWORD_P, EHOPS_P, DESCRIPTION_P, FASTFALLOVER_P,
-    DEFAULTORIGINATE_P, CAPABILITYMATCHING_P, POLICYTEMPLATE_P, BGP_POLICY_PARAMS, END_P,
+    DEFAULTORIGINATE_P, CAPABILITYMATCHING_P, POLICYTEMPLATE_P, BGP_POLICY_PARAMS(OUTROUTEMAP_P), END_P,
 };
 constexpr utlCmdParamT peerSetParams_f[] = {
     PEER_ALL_P,       REMOTEAS_P,           AUTHENTICATION_P, PASSWORD_P, EHOPS_P, DESCRIPTION_P, FASTFALLOVER_P,
-    DEFAULTORIGINATE_P, CAPABILITYMATCHING_P, POLICYTEMPLATE_P, BGP_POLICY_PARAMS, END_P,
+    DEFAULTORIGINATE_P, CAPABILITYMATCHING_P, POLICYTEMPLATE_P, BGP_POLICY_PARAMS(OUTROUTEMAP_P), END_P,
 };
-constexpr utlCmdParamT templateParams_f[] = {PEERTEMPLATE_P, TEMPLATE_DESCRIPTION_P, BGP_POLICY_PARAMS, END_P};
+constexpr utlCmdParamT templateAddParams_f[] = {
+    PEERTEMPLATE_P, TEMPLATE_DESCRIPTION_P, BGP_POLICY_PARAMS(OUTROUTEMAP_P), END_P,
+};
+constexpr utlCmdParamT templateSetParams_f[] = {
+    PEERTEMPLATE_P, TEMPLATE_DESCRIPTION_P, BGP_POLICY_PARAMS(OUTROUTEMAP_NAMED_P), END_P,
+};
 
 #undef BGP_POLICY_PARAMS
 
@@ -247,8 +256,8 @@ BGP_RECORD(peerDeleteRec_f, peerDeleteParams_f, bgpCmdParamStore, bgpCmdPeerDele
 BGP_RECORD(peerEnableRec_f, peerOnOffParams_f, bgpCmdParamStore, bgpCmdPeerEnable, nullptr);
 BGP_RECORD(peerDisableRec_f, peerOnOffParams_f, bgpCmdParamStore, bgpCmdPeerDisable, nullptr);
 BGP_RECORD(peerResetRec_f, peerResetParams_f, bgpCmdParamStore, bgpCmdPeerReset, nullptr);
-BGP_RECORD(templateAddRec_f, templateParams_f, bgpCmdTemplateAddStore, bgpCmdTemplateAdd, nullptr);
-BGP_RECORD(templateSetRec_f, templateParams_f, bgpCmdTemplateSetStore, bgpCmdTemplateSet, nullptr);
+BGP_RECORD(templateAddRec_f, templateAddParams_f, bgpCmdTemplateAddStore, bgpCmdTemplateAdd, nullptr);
+BGP_RECORD(templateSetRec_f, templateSetParams_f, bgpCmdTemplateSetStore, bgpCmdTemplateSet, nullptr);
 BGP_RECORD(templateDeleteRec_f, templateDeleteParams_f, bgpCmdParamStore, bgpCmdTemplateDelete, nullptr);
 BGP_RECORD(debugEnableRec_f, debugEnableParams_f, bgpCmdParamStore, bgpCmdDebugEnable, nullptr);
 BGP_RECORD(debugDisableRec_f, debugDisableParams_f, bgpCmdParamStore, bgpCmdDebugDisable, nullptr);
