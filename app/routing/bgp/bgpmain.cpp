@@ -54,6 +54,7 @@ void bgpMainInit()
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
+    bgpCmdDebugRegister();
     bgpMainStarted_g = 1;
 }
 
