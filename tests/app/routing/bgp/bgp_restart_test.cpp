@@ -27,7 +27,7 @@ TEST_F(bgpRestartTest, SessionBackUpThroughThePassiveConnectionStopsTheRestart)
     peer->passive.state = BGP_STATE_ACTIVE;
     peer->state = BGP_STATE_ESTABLISHED;
     bgpFsmQueueEvent(&peer->active, BGP_EV_HOLD_TMR_EXP);
-    bgpService();
+    bgpMainService();
     ASSERT_EQ(peer->active.state, BGP_STATE_IDLE);
     ASSERT_NE(utlTimerIsRunning(&peer->restartTimer), 0u);
     Events();
@@ -35,11 +35,11 @@ TEST_F(bgpRestartTest, SessionBackUpThroughThePassiveConnectionStopsTheRestart)
     peer->passive.state = BGP_STATE_OPEN_CONFIRM;
     peer->state = BGP_STATE_OPEN_CONFIRM;
     bgpFsmQueueEvent(&peer->passive, BGP_EV_KEEP_ALIVE_MSG_RCV);
-    bgpService();
+    bgpMainService();
     ASSERT_EQ(peer->state, BGP_STATE_ESTABLISHED);
     EXPECT_EQ(utlTimerIsRunning(&peer->restartTimer), 0u);
     // The STOP for the Idle active connection leaves it Idle and starts nothing.
-    bgpService();
+    bgpMainService();
     EXPECT_EQ(peer->active.state, BGP_STATE_IDLE);
     EXPECT_EQ(utlTimerIsRunning(&peer->active.connectRetryTimer), 0u);
     EXPECT_TRUE(Events().empty());
