@@ -344,6 +344,11 @@ void bgpMsgProcess(bgpRxMsgT *message)
     bgpPeerTracePrint(peer, "bgpMsgProcess: msgPt:%x\r\n", bgpTracePointer(message), 8u);
     bgpTraceDepthT depth;
     const uint8_t *header = message->header;
+    if (message->remaining == BGP_RX_LOST) {
+        headerError_f(message, BGP_SUB_BAD_LENGTH);
+        bgpMsgFree(message);
+        return;
+    }
     if (!markerValid_f(header)) {
         error_f(peer, BGP_ERR_HEADER, BGP_SUB_NOT_SYNCHRONISED);
         bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);

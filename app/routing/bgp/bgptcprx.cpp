@@ -20,26 +20,24 @@ void chainFree_f(switchPktT *chain)
     }
 }
 
-// The stream can no longer be cut into messages: what is pending goes and
-// the state machine ends the session. Until it has, the record becomes a
-// message in progress without a body that swallows whatever else arrives:
-// bytes past a lost boundary would be cut into messages that are none, and
-// a later bad length would overwrite the error this one sends. The
-// connection's release gives the record back.
+// The stream can no longer be cut into messages: what is pending goes, and
+// the header goes to the dispatcher, which reports its length in stream
+// order, after the messages cut before it. Until the state machine has
+// ended the session, a bodiless message in progress swallows whatever else
+// arrives: bytes past a lost boundary would be cut into messages that are
+// none, and a later bad length would overwrite the error this one sends.
+// The connection's release gives that record back.
 void lengthError_f(bgpConnT *conn, bgpRxMsgT *message)
 {
-    bgpPeerT *peer = conn->peer;
-    peer->errorCode = BGP_ERR_HEADER;
-    peer->errorSubcode = BGP_SUB_BAD_LENGTH;
-    std::memcpy(peer->notificationData, message->header + BGP_MARKER_SIZE, 2);
-    peer->notificationDataLength = 2;
     chainFree_f(conn->rxChain);
     conn->rxChain = nullptr;
     message->conn = conn;
-    message->body = nullptr;
-    message->remaining = UINT32_MAX;
-    conn->rxMsg = message;
-    bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);
+    message->remaining = BGP_RX_LOST;
+    bgpMsgQueue(message);
+    auto *sink = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
+    sink->conn = conn;
+    sink->remaining = BGP_RX_LOST;
+    conn->rxMsg = sink;
 }
 
 // Moves up to the message's remaining body bytes out of the first buffer;
