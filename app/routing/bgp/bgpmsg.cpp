@@ -238,13 +238,16 @@ void processNotification_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
         peer->capabilities &= static_cast<uint16_t>(~BGP_CAP_ROUTE_REFRESH);
 }
 
+void headerError_f(bgpRxMsgT *message, uint8_t subcode);
+
 void processRouteRefresh_f(bgpRxMsgT *message, const uint8_t *body, uint32_t length)
 {
     bgpConnT *conn = message->conn;
     bgpPeerT *peer = conn->peer;
+    // A length that is not the ROUTE-REFRESH's goes back as data, as every
+    // Bad Message Length does.
     if (length != ROUTE_REFRESH_BODY_f) {
-        error_f(peer, BGP_ERR_HEADER, BGP_SUB_BAD_LENGTH);
-        bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);
+        headerError_f(message, BGP_SUB_BAD_LENGTH);
         return;
     }
     if (get16_f(body) != 1 && body[3] != 1) {

@@ -249,6 +249,12 @@ TEST_F(bgpMsgTest, ReceivedMessagesEndInTheirEventAndError)
             EXPECT_EQ(peer_->errorCode, c.code);
             EXPECT_EQ(peer_->errorSubcode, c.subcode);
         }
+        // Every Bad Message Length carries the length field as its data.
+        if (c.code == BGP_ERR_HEADER && c.subcode == BGP_SUB_BAD_LENGTH) {
+            EXPECT_EQ(peer_->notificationDataLength, 2);
+            EXPECT_EQ(bgpBytesT(peer_->notificationData, peer_->notificationData + 2),
+                      bgpBytesT(c.message.begin() + 16, c.message.begin() + 18));
+        }
     }
     EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u) << "every message is given back";
 }
