@@ -273,8 +273,9 @@ public:
         *tail = buffer;
         const size_t before = Queued();
         bgpTcpStreamCut(conn_);
-        // An event the cutter raised itself is the out-of-range length's.
-        Tag(before, BAD_LENGTH_ITEM_f);
+        // The cutter raises no event itself: every error comes through the
+        // dispatcher, in stream order.
+        check_f(Queued() == before);
     }
 
     // One pass: one event handled, one message dispatched, each checked.
@@ -330,9 +331,28 @@ private:
         }
     }
 
+    // The header whose length is out of range, after every message before
+    // it: Bad Message Length with the two length bytes.
+    void DispatchLost(bgpRxMsgT *message)
+    {
+        check_f(expected_.badLength && next_ == expected_.messages.size());
+        check_f(std::memcmp(message->header + BGP_MARKER_SIZE, expected_.lengthBytes, 2) == 0);
+        const size_t before = Queued();
+        bgpMsgProcess(message);
+        check_f(Queued() == before + 1 && peer_->errorCode == BGP_ERR_HEADER &&
+                peer_->errorSubcode == BGP_SUB_BAD_LENGTH && peer_->notificationDataLength == 2 &&
+                std::memcmp(peer_->notificationData, expected_.lengthBytes, 2) == 0);
+        Tag(before, BAD_LENGTH_ITEM_f);
+        ++next_;
+    }
+
     void Dispatch(bgpRxMsgT *message)
     {
         check_f(message->conn == conn_);
+        if (message->remaining == BGP_RX_LOST) {
+            DispatchLost(message);
+            return;
+        }
         check_f(next_ < expected_.messages.size());
         const std::vector<uint8_t> bytes = bytesOf_f(message);
         check_f(bytes == expected_.messages[next_]);

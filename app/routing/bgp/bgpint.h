@@ -325,7 +325,8 @@ uint32_t bgpTcpHeaderLengthValid(const uint8_t *header);
 // Acknowledges n bytes of received data to TCP.
 void bgpTcpDataProcessed(bgpConnT *conn, uint32_t n);
 
-// A received message: its header as received, the connection, the body.
+// A received message: its header as received, the connection, the body,
+// and the body bytes still to come (0 once queued).
 struct bgpRxMsgT {
     utlQueueT link;
     uint8_t header[BGP_HEADER_SIZE];
@@ -333,6 +334,10 @@ struct bgpRxMsgT {
     utlDtmsgT *body;
     uint32_t remaining;
 };
+// `remaining` of a header whose length is out of range, queued so that its
+// error comes after the messages before it, and of the bodiless message in
+// progress that then swallows the rest of the connection's stream.
+inline constexpr uint32_t BGP_RX_LOST = 0xFFFFFFFF;
 // Received messages waiting for the dispatcher, and UPDATEs accepted by it.
 extern utlQueueT bgpRxMsgQueue_g;
 extern utlQueueT bgpUpdateQueue_g;

@@ -107,9 +107,10 @@ bool capabilitiesRead_f(bgpPeerT *peer, const uint8_t *at, uint32_t length, unsu
 }
 
 // Keeps the unsupported capabilities for the NOTIFICATION in a pool buffer
-// of the peer's, replacing any kept before.
+// of the peer's, replacing any kept before; the peer's release frees it.
 void unsupportedKeep_f(bgpPeerT *peer, const unsupportedT *set)
 {
+    static_assert(sizeof set->bytes <= MONO_APP_BUFFER_USER_SIZE, "the copy fits the pool buffer it is kept in");
     if (peer->unsupportedCapData != nullptr)
         monoAppBufferFree(peer->unsupportedCapData);
     peer->unsupportedCapLength = 0;
@@ -156,6 +157,11 @@ uint32_t openCheck_f(bgpPeerT *peer, const uint8_t *body, uint32_t length)
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_UNSPECIFIC);
         return BGP_EV_OPEN_MSG_ERR;
     }
+    // What the peer announces is this OPEN's alone: nothing of an earlier
+    // session's OPEN (route refresh, address families) is kept.
+    peer->capabilities &= static_cast<uint16_t>(~BGP_CAP_ROUTE_REFRESH);
+    peer->afisAnnounced = 0;
+    peer->safisAnnounced = 0;
     static unsupportedT set;
     set.length = 0;
     set.found = false;
@@ -232,13 +238,16 @@ void processNotification_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
         peer->capabilities &= static_cast<uint16_t>(~BGP_CAP_ROUTE_REFRESH);
 }
 
+void headerError_f(bgpRxMsgT *message, uint8_t subcode);
+
 void processRouteRefresh_f(bgpRxMsgT *message, const uint8_t *body, uint32_t length)
 {
     bgpConnT *conn = message->conn;
     bgpPeerT *peer = conn->peer;
+    // A length that is not the ROUTE-REFRESH's goes back as data, as every
+    // Bad Message Length does.
     if (length != ROUTE_REFRESH_BODY_f) {
-        error_f(peer, BGP_ERR_HEADER, BGP_SUB_BAD_LENGTH);
-        bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);
+        headerError_f(message, BGP_SUB_BAD_LENGTH);
         return;
     }
     if (get16_f(body) != 1 && body[3] != 1) {
@@ -338,6 +347,11 @@ void bgpMsgProcess(bgpRxMsgT *message)
     bgpPeerTracePrint(peer, "bgpMsgProcess: msgPt:%x\r\n", bgpTracePointer(message), 8u);
     bgpTraceDepthT depth;
     const uint8_t *header = message->header;
+    if (message->remaining == BGP_RX_LOST) {
+        headerError_f(message, BGP_SUB_BAD_LENGTH);
+        bgpMsgFree(message);
+        return;
+    }
     if (!markerValid_f(header)) {
         error_f(peer, BGP_ERR_HEADER, BGP_SUB_NOT_SYNCHRONISED);
         bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);

@@ -102,23 +102,47 @@ TEST_F(bgpCutTest, IncompleteHeaderWaitsForMoreBytes)
     EXPECT_EQ(Queued(), std::vector<bgpBytesT>{keepAlive});
 }
 
+// A header with a bad length goes to the dispatcher after the messages
+// before it, which reports it with Bad Message Length; nothing after it is
+// cut until the connection ends: neither the sound message nor the second
+// bad length that follow in later segments, which would otherwise be
+// dispatched and overwrite the error.
 TEST_F(bgpCutTest, OutOfRangeLengthEndsTheStream)
 {
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    bgpBytesT later = keepAlive;
+    later.resize(later.size() + 16, 0xFF);
+    later.insert(later.end(), {0x7F, 0x00, BGP_MSG_KEEPALIVE});
     for (uint16_t length : {uint16_t{18}, uint16_t{4097}}) {
-        bgpBytesT bad = bgpMessage(BGP_MSG_KEEPALIVE, {});
+        bgpBytesT bad = keepAlive;
         bad[16] = static_cast<uint8_t>(length >> 8);
         bad[17] = static_cast<uint8_t>(length);
-        bgpBytesT stream = bad;
+        bgpBytesT stream = keepAlive;
+        stream.insert(stream.end(), bad.begin(), bad.end());
         stream.resize(stream.size() + 40, 0xFF);
         Arrive(stream, 10);
-        EXPECT_TRUE(Queued().empty());
-        EXPECT_EQ(Events(), (std::vector<bgpEventT>{{conn_, BGP_EV_MSG_HEADER_ERR}}));
+        Arrive(later, 19);
+        EXPECT_TRUE(Events().empty()) << "the cutter raises nothing itself";
+        ASSERT_EQ(bgpRxMsgQueue_g.next->next->next, &bgpRxMsgQueue_g) << "the KEEPALIVE and the bad header alone";
+        auto *first = reinterpret_cast<bgpRxMsgT *>(bgpRxMsgQueue_g.next);
+        utlQueueRemove(&first->link);
+        bgpMsgProcess(first);
+        auto *lost = reinterpret_cast<bgpRxMsgT *>(bgpRxMsgQueue_g.next);
+        utlQueueRemove(&lost->link);
+        EXPECT_EQ(bgpBytesT(lost->header, lost->header + BGP_HEADER_SIZE), bad);
+        bgpMsgProcess(lost);
+        EXPECT_EQ(Events(), (std::vector<bgpEventT>{{conn_, BGP_EV_KEEP_ALIVE_MSG_RCV},
+                                                    {conn_, BGP_EV_MSG_HEADER_ERR}}));
         EXPECT_EQ(peer_->errorCode, BGP_ERR_HEADER);
         EXPECT_EQ(peer_->errorSubcode, BGP_SUB_BAD_LENGTH);
         EXPECT_EQ(peer_->notificationDataLength, 2);
         EXPECT_EQ(peer_->notificationData[0] << 8 | peer_->notificationData[1], length);
         EXPECT_EQ(conn_->rxChain, nullptr);
+        // The next connection's stream is cut again.
+        bgpPeerReleaseResources(conn_);
+        Arrive(keepAlive, 19);
+        EXPECT_EQ(Queued(), std::vector<bgpBytesT>{keepAlive});
     }
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "every buffer given back";
     EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u);

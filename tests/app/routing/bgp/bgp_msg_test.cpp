@@ -249,6 +249,12 @@ TEST_F(bgpMsgTest, ReceivedMessagesEndInTheirEventAndError)
             EXPECT_EQ(peer_->errorCode, c.code);
             EXPECT_EQ(peer_->errorSubcode, c.subcode);
         }
+        // Every Bad Message Length carries the length field as its data.
+        if (c.code == BGP_ERR_HEADER && c.subcode == BGP_SUB_BAD_LENGTH) {
+            EXPECT_EQ(peer_->notificationDataLength, 2);
+            EXPECT_EQ(bgpBytesT(peer_->notificationData, peer_->notificationData + 2),
+                      bgpBytesT(c.message.begin() + 16, c.message.begin() + 18));
+        }
     }
     EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u) << "every message is given back";
 }
@@ -263,6 +269,12 @@ TEST_F(bgpMsgTest, OpenStoresWhatThePeerOffers)
     EXPECT_EQ(peer_->afisAnnounced, 1);
     EXPECT_EQ(peer_->safisAnnounced, 1);
     EXPECT_EQ(peer_->totalCounters[BGP_IN_OPEN], 1u);
+    // The next session's OPEN without capabilities: nothing of the first stays.
+    Receive(conn_, Open({}, 65002, 90));
+    EXPECT_EQ(peer_->capabilities & BGP_CAP_ROUTE_REFRESH, 0);
+    EXPECT_EQ(peer_->afisAnnounced, 0);
+    EXPECT_EQ(peer_->safisAnnounced, 0);
+    EXPECT_EQ(bgpPeerRouteRefreshCapable(R1_f), 0u);
 }
 
 TEST_F(bgpMsgTest, LooseMatchingAcceptsUnsupportedCapabilitiesOnlyBesideMultiprotocol)
