@@ -46,6 +46,32 @@ inline constexpr uint32_t BGP_ALL_PEERS = 0xFFFFFFFF;
 // Sends the pending ROUTE-REFRESH messages of one peer or all; force sends
 // one even to a peer not flagged.
 void bgpPeerProcessSoftInboundUpdateFlag(uint32_t address, uint32_t force);
+// Asks for every route to be offered again to the peer or to all; clears
+// their pending ROUTE-REFRESH request.
+void bgpPeerProcessSoftOutboundUpdateFlag(uint32_t address);
+// A route map (name or 0), AS-path list, community list or IP routing
+// filter (0xFFFFFFFF none) changed: the Established peers using it are
+// flagged for soft reconfiguration, and with the automatic mode the 5-second
+// timer runs.
+void bgpPeerFilterChanged(const char *routeMap, uint32_t asPathList, uint32_t communityList, uint32_t filter);
+
+// What the IP module calls: the route table's callbacks for BGP's slot,
+// an IP interface up (1) or down (2), a local address deleted, IP routing
+// enabled and disabled, IP routes changed wholesale, the local AS changed.
+struct ipRouteT;
+struct ipIntT;
+struct ipLogIntT;
+void bgpIpgRouteAdd(ipRouteT *route, uint32_t param);
+void bgpIpgRouteUpdate(ipRouteT *route, uint32_t param);
+void bgpIpgRouteDelete(ipRouteT *route, uint32_t param);
+inline constexpr uint32_t BGP_IP_INTERFACE_UP = 1;
+inline constexpr uint32_t BGP_IP_INTERFACE_DOWN = 2;
+void bgpIpgInterfaceStatusChanged(const ipIntT *ipInt, uint32_t status);
+uint32_t bgpMainLocalAddressDeleted(const ipLogIntT *logInt);
+void bgpMainIpRoutingEnabled();
+void bgpMainIpRoutingDisabled();
+void bgpMainImportRecheckAll();
+void bgpMainClientFlagsCheck();
 // ---- end of start-up and scheduler ----
 
 // Connection and peer states.

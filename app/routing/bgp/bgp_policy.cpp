@@ -1,6 +1,6 @@
 // Policy refreshes the IP module asks of BGP when a filter, list or map
-// that peers may use changes. Re-applying policies to routes belongs to the
-// RIB; here the request is kept.
+// that peers may use changes: the last request is kept for the displays,
+// and the peers that use the object are flagged for soft reconfiguration.
 #include <cstring>
 
 #include "bgp.h"
@@ -17,4 +17,5 @@ void bgpPolicyRefresh(const char *routeMap, uint32_t asPathList, uint32_t commun
     last.asPathList = asPathList;
     last.communityList = communityList;
     last.filter = filter;
+    bgpPeerFilterChanged(routeMap, asPathList, communityList, filter);
 }

@@ -187,6 +187,46 @@ void bgpDampProcessRoutes();
 // The 5-second soft reconfiguration timer and its expiry.
 extern utlTimerT bgpSoftUpdateTimer_g;
 void bgpPeerSoftUpdateTimerExpired();
+// Flags the Established peers that use the route map in or out; 1 when
+// any was flagged.
+uint32_t bgpPeerRouteMapSoftFlag(const char *routeMap);
+// For every route map with an entry matching on the AS-path list or the
+// community list (0xFFFFFFFF none), flags its peers; 1 when any was.
+uint32_t bgpDbRouteMapFilterCheck(uint32_t asPathList, uint32_t communityList);
+// Resets the peers with fast fall-over whose connection in use has the
+// local address.
+void bgpPeerInterfaceDown(uint32_t address);
+// What the IP hooks call of later parts: the next-hop recheck, the imports'
+// view of IP routes and the RIB's installed marks.
+void bgpRibNextHopRecheckRequest(uint32_t now);
+void bgpImportIpgRouteAdd(const ipRouteT *route);
+void bgpImportIpgRouteDelete(const ipRouteT *route);
+void bgpRibIpgMarkClearAll();
+// 1 once bgpMainInit has run: the IP module's hooks act only then.
+extern uint32_t bgpMainStarted_g;
+// Puts BGP's callbacks in the route table's slot of protocol 14.
+void bgpMainRouteCallbacksRegister();
+
+// The displays SHOW BGP takes from the later parts, each in its owner's
+// file (the same declarations as the display commands' own header).
+void bgpAggregateShow(uint32_t handle);
+void bgpBackoffShow(uint32_t handle);
+void bgpConfedShow(uint32_t handle);
+void bgpImportShow(uint32_t handle);
+void bgpMemLimitShow(uint32_t handle);
+void bgpNetworkShow(uint32_t handle);
+void bgpRibCountersShow(uint32_t handle);
+void bgpNextHopShow(uint32_t handle);
+void bgpRibShowRoutes(uint32_t handle, uint32_t address, uint32_t mask, uint32_t wellKnownCommunity,
+                      uint32_t community, const uint32_t *regExp, uint32_t peerIndex);
+void bgpRibStats(uint32_t *iteration, uint32_t *routes, uint32_t *memory);
+uint32_t bgpDampEnabledGet();
+void bgpDampShowRoutes(uint32_t handle);
+void bgpDampShowParamSets(uint32_t handle);
+uint32_t bgpDampGetRoutesInEngine();
+uint32_t bgpDampGetMonitoredRoutes();
+uint32_t bgpDampGetSuppressedRoutes();
+uint32_t bgpDampGetForgottenRoutes();
 // ---- end of start-up and scheduler ----
 
 // What leaving Established and the state changes tell the rest of BGP.

@@ -1,17 +1,17 @@
 // BGP's start-up and its main-loop service: the work word whose bits ask
 // for one FSM event, one received message, one process slice, the soft
 // reconfiguration step and damping; and the module-level queries.
+#include "bgpcmd.h"
 #include "bgpint.h"
 #include "ipgip.h"
 
 volatile uint32_t bgpWork_g = 0;
+uint32_t bgpMainStarted_g = 0;
 utlQueueT bgpDeleteAllQueue_g{};
 utlFreeListT bgpDeleteAllFree_g{};
 
 namespace {
 
-constexpr uint32_t DEFAULT_LOCAL_PREF_f = 100;
-constexpr uint32_t UPDATE_SEND_RESERVE_f = 200;
 constexpr uint32_t SOFT_UPDATE_SECONDS_f = 5;
 
 bool queueEmpty_f(const utlQueueT *queue) { return queue->next == queue; }
@@ -43,14 +43,15 @@ void bgpMainInit()
     utlTimerTimeoutSet(&bgpSoftUpdateTimer_g, SOFT_UPDATE_SECONDS_f);
     bgpGlobal_g.traceDepth = 0;
     bgpGlobal_g.confedId = 0;
-    bgpGlobal_g.defaultLocalPref = DEFAULT_LOCAL_PREF_f;
     bgpGlobal_g.routerId = 0;
-    bgpGlobal_g.enabledPeerCount = 0;
-    bgpGlobal_g.updateSendReserve = UPDATE_SEND_RESERVE_f;
     bgpGlobal_g.autoSoftReconfig = 0;
+    // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
     bgpTraceOff();
     bgpProcessInit();
+    bgpMainRouteCallbacksRegister();
+    bgpCmdMsgInit();
+    bgpMainStarted_g = 1;
 }
 
 void bgpMainService()

@@ -156,6 +156,11 @@ uint32_t openCheck_f(bgpPeerT *peer, const uint8_t *body, uint32_t length)
         error_f(peer, BGP_ERR_OPEN, BGP_SUB_UNSPECIFIC);
         return BGP_EV_OPEN_MSG_ERR;
     }
+    // What the peer announces is this OPEN's alone: nothing of an earlier
+    // session's OPEN (route refresh, address families) is kept.
+    peer->capabilities &= static_cast<uint16_t>(~BGP_CAP_ROUTE_REFRESH);
+    peer->afisAnnounced = 0;
+    peer->safisAnnounced = 0;
     static unsupportedT set;
     set.length = 0;
     set.found = false;

@@ -5,3 +5,8 @@
 uint32_t bgpRibNextHopListRecheck(uint32_t) { return 0; }
 
 uint32_t bgpRibAddNextToIpg(uint32_t) { return 0; }
+
+void bgpRibNextHopRecheckRequest(uint32_t) {}
+
+// COUNTERS=NEXTHOP: no next hop is tracked, so the listing is empty.
+void bgpNextHopShow(uint32_t) {}

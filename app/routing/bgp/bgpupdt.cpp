@@ -1,6 +1,6 @@
 // The UPDATEs the dispatcher accepted, waiting for processing: those of a
 // peer whose session ends are dropped; the one taken for processing is
-// given back.
+// acknowledged to TCP and given back.
 #include "bgpint.h"
 
 void bgpUpdtQueueFlushPeer(const bgpPeerT *peer)
@@ -17,5 +17,11 @@ void bgpUpdtQueueFlushPeer(const bgpPeerT *peer)
     }
 }
 
-// UPDATEs are not parsed in this image: the message is given back.
-void bgpUpdateMsgProcess(bgpRxMsgT *message) { bgpMsgFree(message); }
+// UPDATEs are not parsed in this image: the message's bytes are taken off
+// the receive window and the message is given back.
+void bgpUpdateMsgProcess(bgpRxMsgT *message)
+{
+    const uint32_t length = (uint32_t{message->header[BGP_MARKER_SIZE]} << 8) | message->header[BGP_MARKER_SIZE + 1];
+    bgpTcpDataProcessed(message->conn, length);
+    bgpMsgFree(message);
+}

@@ -1,5 +1,6 @@
 // IP interface state events, the IP module's stop and restart, and address
 // assignment from a remote source (the DHCP client).
+#include "bgp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgflow.h"
@@ -68,6 +69,7 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
                                      : event == IP_INT_EVENT_DOWN_REMOVE ? IP_RIP_EVENT_DOWN_WITHDRAW
                                                                          : IP_RIP_EVENT_DOWN);
     ospfIpIfStateChange(ipInt->ifId, event == IP_INT_EVENT_UP ? OSPF_IP_IF_UP : OSPF_IP_IF_DOWN, 0);
+    bgpIpgInterfaceStatusChanged(ipInt, event == IP_INT_EVENT_UP ? BGP_IP_INTERFACE_UP : BGP_IP_INTERFACE_DOWN);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
         ipIntDeleteDynamic(ipInt->mibIfIndex);
         return;
@@ -81,6 +83,7 @@ void ipIntVlanLinkChange(uint32_t index, uint32_t linkUp) { linkChange_f(index, 
 
 void ipModuleStop()
 {
+    bgpMainIpRoutingDisabled();
     ipRipStateCheck();
     ipEgpStop();
     ipLogIntStopAll();
@@ -96,6 +99,7 @@ void ipModuleRestart()
     ipLogIntStartAll();
     ipRipStateCheck();
     ipEgpStart();
+    bgpMainIpRoutingEnabled();
 }
 
 void ipForwardingChange(uint32_t on)

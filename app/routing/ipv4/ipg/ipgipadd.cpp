@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "bgp.h"
 #include "eth.h"
 #include "if_table.h"
 #include "igmp.h"
@@ -421,6 +422,7 @@ void ipLogIntFree(ipLogIntT *logInt)
         return;
     if (ipInt != nullptr && ipInt->index != IP_INT_LOCAL_INDEX)
         ospfIpLogIntDeleted(ipInt->ifId, logInt->number);
+    bgpMainLocalAddressDeleted(logInt);
     ipgLogListUnlink(logInt);
     ipLogIntAddressTablesLeave(logInt);
     ipAddressCacheDeleteByLogInt(logInt);

@@ -142,7 +142,8 @@ const fsmRowT FSM_ROWS_f[] = {
     {F_f, BGP_EV_KEEP_ALIVE_MSG_RCV, BOTH_f, E_f, "", false, "HK", true},
     {F_f, BGP_EV_HOLD_TMR_EXP, BOTH_f, I_f, "N4/0", true, "S"},
     {F_f, BGP_EV_KEEP_ALIVE_TMR_EXP, BOTH_f, F_f, "K", false, "HK"},
-    {F_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "N6/0", true, ""},  // the collision's loser says so
+    // The loser of a collision in Open Confirm sends Cease as in Open Sent.
+    {F_f, BGP_EV_TRANSPORT_COLLISION, BOTH_f, I_f, "N6/0", true, ""},
     {F_f, ANY_f, BOTH_f, I_f, "", true, "S"},
 
     {E_f, BGP_EV_START, BOTH_f, E_f, "", false, "HK"},

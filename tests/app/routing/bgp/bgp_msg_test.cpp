@@ -263,6 +263,12 @@ TEST_F(bgpMsgTest, OpenStoresWhatThePeerOffers)
     EXPECT_EQ(peer_->afisAnnounced, 1);
     EXPECT_EQ(peer_->safisAnnounced, 1);
     EXPECT_EQ(peer_->totalCounters[BGP_IN_OPEN], 1u);
+    // The next session's OPEN without capabilities: nothing of the first stays.
+    Receive(conn_, Open({}, 65002, 90));
+    EXPECT_EQ(peer_->capabilities & BGP_CAP_ROUTE_REFRESH, 0);
+    EXPECT_EQ(peer_->afisAnnounced, 0);
+    EXPECT_EQ(peer_->safisAnnounced, 0);
+    EXPECT_EQ(bgpPeerRouteRefreshCapable(R1_f), 0u);
 }
 
 TEST_F(bgpMsgTest, LooseMatchingAcceptsUnsupportedCapabilitiesOnlyBesideMultiprotocol)

@@ -1,0 +1,7 @@
+// The memory limit and back-off. BGP never backs off in this image: its
+// displays are empty.
+#include "bgpint.h"
+
+void bgpBackoffShow(uint32_t) {}
+
+void bgpMemLimitShow(uint32_t) {}
