@@ -5,6 +5,7 @@
 // itself is not built), but the entry's stack action already decides where
 // the line runs.
 #include "bgpcmd.h"
+#include "bgpcmdshow.h"
 #include "classcmd.h"
 #include "dvmrpcmd.h"
 #include "edit.h"
@@ -642,6 +643,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display MSTP settings, trees, ports, counters and debugging", mstpCmdShowTable_g},
     {"\003NTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, NTP_f, "Display the NTP configuration and counters",
      &ntpShowRecord_g},
+    {"\003BGP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, BGP_f,
+     "Display BGP settings, peers, templates, routes and counters", bgpShowTable_g},
     {"\004OSPF", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, OSPF_f,
      "Display OSPF settings, state, link-state database and timers", ospfShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,

@@ -6,8 +6,9 @@
 // connection closed, and no state is left; a connection from an address
 // that is no enabled peer is closed before any byte; a session's messages
 // sent one byte per TCP segment and all in one segment are cut out alike
-// (the session comes up and the message after them is the one refused).
-// One unit, as root with frr, bird2 and tshark; skipped otherwise.
+// (the session comes up and the message after them is the one refused);
+// under STRICT matching twenty OPENs with an unsupported capability are
+// each refused with it as the NOTIFICATION's data. One unit, as root with frr, bird2 and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -261,6 +262,21 @@ TEST_F(BgpCraftedPeersTest, BadMessagesEndInTheirNotificationAndTheStreamIsCutAl
         ASSERT_TRUE(client.Wait(20s, &status, &out)) << out;
         EXPECT_EQ(answers_f(out), (std::vector<std::string>{"OPEN", "NOTIFICATION 1/3 ", "END closed"})) << out;
         EXPECT_TRUE(Quiet()) << Peer(R1);
+    }
+
+    // STRICT: twenty OPENs with the 4-octet AS capability, each refused with
+    // 2/7 carrying that capability back as an optional parameter, the
+    // unit's copy of it taken and given back each time.
+    ASSERT_EQ(ReconfigureR1("capabilitymatching=strict"), "");
+    const bytesT as4 = {2, 6, 65, 4, 0, 0, 0xFD, 0xEA};
+    const bytesT offered = join_f({CAPABILITIES_f, as4});
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Quiet()) << Peer(R1);
+        const std::string out = Client(R1, "whole", open_f(4, 65002, 3, R1_ID_f, offered));
+        ASSERT_EQ(answers_f(out),
+                  (std::vector<std::string>{"OPEN", "NOTIFICATION 2/7 " + hex_f(as4), "END closed"}))
+            << out;
     }
 }
 

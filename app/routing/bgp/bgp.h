@@ -299,7 +299,7 @@ extern utlListT bgpTemplateMembers_g[BGP_TEMPLATE_MAX + 1];
 
 struct ipRouteMapT;
 
-// 1 when BGP is enabled.
+// 1 when BGP runs: while any peer is enabled.
 uint32_t bgpEnabledGet();
 
 // Start-up of the peer tables, lists and free lists.

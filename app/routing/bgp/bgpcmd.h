@@ -201,6 +201,13 @@ uint32_t bgpCmdDebugOptionsCheck(uint32_t handle, uint32_t current, uint32_t req
 uint32_t bgpConfedPeerAdd(uint32_t as);
 uint32_t bgpConfedPeerDelete(uint32_t as);
 
+// BGP's section of the system debug display (0 when it printed nothing),
+// switching all BGP debugging off, and their registration with the shell,
+// which the module's start-up calls.
+uint32_t bgpDebugShow(uint32_t handle);
+void bgpDebugDisableAll();
+void bgpCmdDebugRegister();
+
 // Handlers.
 int32_t bgpCmdSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdSetBackOff(cmdContextT *context, const utlCmdRecordT *record);
@@ -312,17 +319,6 @@ inline constexpr uint32_t BGP_MSG_THRESHOLD_FAILED = 331;
 inline constexpr uint32_t BGP_MSG_BACKOFF_TOO_LOW = 332;
 
 // ---------------------------------------------------------------------------
-// What the commands call of the module's start-up and soft reconfiguration
-// (bgpmain.cpp, bgpproc.cpp, bgppeersoft.cpp).
-
-// The pacing factor of the background processes (0..10): 1 set, 0 refused.
-uint32_t bgpProcessesSet(uint32_t factor);
-// Sends ROUTE-REFRESH to the peer of the address, or to every peer for
-// BGP_ALL_PEERS; force sends it to a peer not flagged.
-void bgpPeerProcessSoftInboundUpdateFlag(uint32_t address, uint32_t force);
-// Asks for the routes to be advertised again to the peer, or to every peer.
-void bgpPeerProcessSoftOutboundUpdateFlag(uint32_t address);
-// The timer that sends the flagged ROUTE-REFRESH messages after a burst of
-// policy changes, and the peer's flag it follows.
-extern utlTimerT bgpSoftUpdateTimer_g;
+// The flag of a peer's soft-inbound request, as bgppeersoft.cpp reads it:
+// a changed inbound policy sets it.
 inline constexpr uint16_t BGP_CMD_SOFT_INBOUND_MARK = 0x1;

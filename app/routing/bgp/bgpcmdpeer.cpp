@@ -110,12 +110,16 @@ int32_t bgpCmdPeerAdd(cmdContextT *context, const utlCmdRecordT *)
     bgpCmdParamsT &p = bgpCmdParams_g;
     if (!bgpCmdSeen(BGP_CMD_P_REMOTEAS))
         return bgpCmdError(context, BGP_CMSG_REQUIRED, "REMOTEAS");
-    p.config.debugOptions = bgpGlobal_g.debugOptions;
     if (bgpCmdPeerCheck(context) == 0)
         return 0;
     p.config.policy = p.policyInUse;
+    p.config.debugOptions = 0;
     switch (bgpPeerCreate(&p.config)) {
-    case 0: return bgpCmdSuccess(context);
+    case 0:
+        // A new peer starts with the global options, counted as any peer's.
+        if (bgpGlobal_g.debugOptions != 0)
+            bgpPeerDebugEnable(bgpPeerFind(p.config.address), bgpGlobal_g.debugOptions, bgpGlobal_g.debugOutput);
+        return bgpCmdSuccess(context);
     case 1: return bgpCmdError(context, BGP_MSG_PEER_LIMIT, BGP_PEER_MAX);
     case 2: return bgpCmdError(context, BGP_MSG_EXISTS, "BGP", "PEER");
     default: return bgpCmdError(context, BGP_CMSG_INTERNAL, BGP_CMD_INTERNAL_PEER_CREATE);

@@ -26,8 +26,10 @@ constexpr uint8_t policyParams_f[] = {
     BGP_CMD_P_CLIENT,         BGP_CMD_P_PRIVATEASFILTER,
 };
 
-bool templateMode_f() { return bgpCmdParams_g.mode == BGP_CMD_MODE_TEMPLATE_ADD ||
-                               bgpCmdParams_g.mode == BGP_CMD_MODE_TEMPLATE_SET; }
+bool templateMode_f()
+{
+    return bgpCmdParams_g.mode == BGP_CMD_MODE_TEMPLATE_ADD || bgpCmdParams_g.mode == BGP_CMD_MODE_TEMPLATE_SET;
+}
 
 // Steps 2 to 4: the hold time and the keepalive it allows.
 int32_t timersCheck_f(const cmdContextT *context, bgpPeerPolicyT &policy)

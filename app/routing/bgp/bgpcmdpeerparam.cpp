@@ -24,6 +24,14 @@ bool templateMode_f(uint32_t mode)
     return mode == BGP_CMD_MODE_TEMPLATE_ADD || mode == BGP_CMD_MODE_TEMPLATE_SET;
 }
 
+// Whether the peer's session can take a changed policy: only a session up
+// with the route-refresh capability can fetch the peer's routes again. The
+// capability bit alone is set before any OPEN was received.
+bool refreshAnnounced_f(const bgpPeerT *peer)
+{
+    return peer->state == BGP_STATE_ESTABLISHED && bgpPeerRouteRefreshCapable(peer->config.address) != 0;
+}
+
 int32_t peerAddressStore_f(const cmdContextT *context, uint32_t address)
 {
     bgpCmdParamsT &p = bgpCmdParams_g;
@@ -41,7 +49,7 @@ int32_t peerAddressStore_f(const cmdContextT *context, uint32_t address)
     const bgpPeerT *peer = bgpPeerFind(address);
     if (peer == nullptr)
         return bgpCmdError(context, BGP_CMSG_NOT_FOUND, "BGP", "PEER");
-    if (peer->config.enabled != 0 && bgpPeerRouteRefreshCapable(address) == 0)
+    if (peer->config.enabled != 0 && !refreshAnnounced_f(peer))
         return bgpCmdError(context, BGP_MSG_DISABLE_FIRST);
     // The command starts from what the peer has now.
     p.config = peer->config;

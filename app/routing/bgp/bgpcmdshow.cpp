@@ -64,27 +64,15 @@ uint32_t routePeerIndex_f()
     return peer != nullptr ? peer->index : BGP_SHOW_PEER_NONE;
 }
 
-// SHOW BGP ROUTE: prefix and mask, expression, peer; then the listing.
+// SHOW BGP ROUTE: the selection whole, then the listing.
 int32_t routeShow_f(cmdContextT *context)
 {
-    bgpCmdParamsT &p = bgpCmdParams_g;
-    const uint32_t handle = context->handle;
-    uint32_t lengthMask = p.prefixLength;
-    bgpCmdPrefixLenToMask(&lengthMask);
-    uint32_t mask = p.mask;
-    if (bgpCmdPrefixMaskResolve(handle, p.route, lengthMask, &mask) == 0)
+    bgpShowRouteSelectionT selection{};
+    if (bgpCmdShowRouteSelect(context, &selection) == 0)
         return 0;
-    const uint32_t length = static_cast<uint32_t>(strnlen(p.regExp, sizeof p.regExp));
-    if (bgpCmdRegExpCharsCheck(p.regExp, length) == 0)
-        return bgpCmdError(context, BGP_MSG_INVALID_CHARS, "REGEXP");
-    uint32_t tokens[IP_AS_PATH_TOKENS] = {};
-    const uint32_t *regExp = nullptr;
-    if (length > 0) {
-        if (ipAsPathRegexCompile(p.regExp, tokens) == 0)
-            return bgpCmdError(context, BGP_SHOW_MSG_REGEXP_SYNTAX);
-        regExp = tokens;
-    }
-    bgpRibShowRoutes(handle, p.route & mask, mask, p.wellKnownCommunity, p.community, regExp, routePeerIndex_f());
+    bgpRibShowRoutes(context->handle, selection.address, selection.mask, selection.wellKnownCommunity,
+                     selection.community, selection.hasRegExp != 0 ? selection.regExp : nullptr,
+                     selection.peerIndex);
     return 1;
 }
 
@@ -112,6 +100,36 @@ uint32_t wordAt_f(const void *value, uint32_t size, uint32_t n)
 }
 
 }  // namespace
+
+uint32_t bgpCmdShowRouteSelect(const cmdContextT *context, bgpShowRouteSelectionT *selection)
+{
+    static_assert(sizeof selection->regExp / sizeof selection->regExp[0] == IP_AS_PATH_TOKENS);
+    const bgpCmdParamsT &p = bgpCmdParams_g;
+    *selection = {};
+    uint32_t lengthMask = p.prefixLength;
+    bgpCmdPrefixLenToMask(&lengthMask);
+    uint32_t mask = p.mask;
+    if (bgpCmdPrefixMaskResolve(context->handle, p.route, lengthMask, &mask) == 0)
+        return 0;
+    const uint32_t length = static_cast<uint32_t>(strnlen(p.regExp, sizeof p.regExp));
+    if (bgpCmdRegExpCharsCheck(p.regExp, length) == 0) {
+        bgpCmdError(context, BGP_MSG_INVALID_CHARS, "REGEXP");
+        return 0;
+    }
+    if (length > 0) {
+        if (ipAsPathRegexCompile(p.regExp, selection->regExp) == 0) {
+            bgpCmdError(context, BGP_SHOW_MSG_REGEXP_SYNTAX);
+            return 0;
+        }
+        selection->hasRegExp = 1;
+    }
+    selection->address = p.route & mask;
+    selection->mask = mask;
+    selection->wellKnownCommunity = p.wellKnownCommunity;
+    selection->community = p.community;
+    selection->peerIndex = routePeerIndex_f();
+    return 1;
+}
 
 int32_t bgpCmdShowStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                         uint32_t size, uint32_t op)

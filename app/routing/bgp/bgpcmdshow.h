@@ -41,6 +41,22 @@ inline constexpr uint32_t BGP_SHOW_MSG_REGEXP_SYNTAX = 290;     // "Syntax Error
 inline constexpr uint32_t BGP_SHOW_MSG_ROUTE_BUFFERS = 291;     // "Buffer level too low - ending ..."
 inline constexpr uint32_t BGP_SHOW_MSG_COMMUNITY_RANGE = 325;   // "Legal community number range is ..."
 
+// What SHOW BGP ROUTE lists: the prefix and mask, the well-known community
+// code (all ones none) or number (0 none), the compiled AS-path expression
+// (none when hasRegExp is 0) and the peer index.
+struct bgpShowRouteSelectionT {
+    uint32_t address;
+    uint32_t mask;
+    uint32_t wellKnownCommunity;
+    uint32_t community;
+    uint32_t hasRegExp;
+    uint32_t regExp[64];
+    uint32_t peerIndex;
+};
+// Builds the selection from the command's parameters: 1, or 0 after the
+// refusal's message (mask, expression characters or syntax).
+uint32_t bgpCmdShowRouteSelect(const cmdContextT *context, bgpShowRouteSelectionT *selection);
+
 // Acts on the parameters present: PEER (without ROUTE), AGGREGATE,
 // CONFEDERATIONID, COUNTERS, IMPORT, NETWORK, PROCESSES, BACKOFF,
 // MEMLIMIT (and SCAN), ROUTE, PEERTEMPLATE; 1, or 0 after a refusal

@@ -146,6 +146,8 @@ struct bgpSchedulerT {
     uint32_t nameWidth;
 };
 extern bgpSchedulerT bgpScheduler_g;
+// The process table in scheduling order, ended by a row whose bit is 0.
+extern bgpProcessT bgpProcessTable_g[BGP_PROCESS_COUNT + 1];
 extern uint32_t bgpProcessRunnable_g;
 void bgpProcessInit();
 // Flags a process runnable (and the work word's process bit); clears its

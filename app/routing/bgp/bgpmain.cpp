@@ -3,6 +3,7 @@
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpcmd.h"
 #include "bgpint.h"
+#include "bgpupdt.h"
 #include "ipgip.h"
 
 volatile uint32_t bgpWork_g = 0;
@@ -45,8 +46,10 @@ void bgpMainInit()
     bgpGlobal_g.confedId = 0;
     bgpGlobal_g.routerId = 0;
     bgpGlobal_g.autoSoftReconfig = 0;
+    bgpGlobal_g.enabled = 0;
     // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
+    bgpUpdtCountersClear();
     bgpTraceOff();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();

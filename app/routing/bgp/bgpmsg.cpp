@@ -107,9 +107,10 @@ bool capabilitiesRead_f(bgpPeerT *peer, const uint8_t *at, uint32_t length, unsu
 }
 
 // Keeps the unsupported capabilities for the NOTIFICATION in a pool buffer
-// of the peer's, replacing any kept before.
+// of the peer's, replacing any kept before; the peer's release frees it.
 void unsupportedKeep_f(bgpPeerT *peer, const unsupportedT *set)
 {
+    static_assert(sizeof set->bytes <= MONO_APP_BUFFER_USER_SIZE, "the copy fits the pool buffer it is kept in");
     if (peer->unsupportedCapData != nullptr)
         monoAppBufferFree(peer->unsupportedCapData);
     peer->unsupportedCapLength = 0;

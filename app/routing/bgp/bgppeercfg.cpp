@@ -205,6 +205,7 @@ void bgpPeerEnable(bgpPeerT *peer)
     peer->config.enabled = 1;
     bgpGlobal_g.inUse = 1;
     ++bgpGlobal_g.enabledPeerCount;
+    bgpGlobal_g.enabled = 1;
     const uint32_t remoteAs = peer->config.remoteAs;
     peer->peerType = remoteAs != ipGlobal_g.autonomousSystem ? BGP_PEER_TYPE_EXTERNAL : BGP_PEER_TYPE_INTERNAL;
     if (bgpConfedPeerAsIs(remoteAs) != 0)
@@ -220,6 +221,8 @@ void bgpPeerDisable(bgpPeerT *peer)
     utlTimerStop(&peer->restartTimer);
     peer->config.enabled = 0;
     --bgpGlobal_g.enabledPeerCount;
+    // BGP runs while any peer is enabled (what the IP module asks).
+    bgpGlobal_g.enabled = bgpGlobal_g.enabledPeerCount != 0 ? 1 : 0;
 }
 
 void bgpPeerReset(bgpPeerT *peer)

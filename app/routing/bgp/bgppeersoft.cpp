@@ -52,7 +52,10 @@ void softOutbound_f(bgpPeerT *peer, uint32_t)
     peer->softInFlags = 0;
 }
 
-bool named_f(const char *field, const char *name) { return name != nullptr && std::strcmp(field, name) == 0; }
+bool named_f(const char *field, const char *name)
+{
+    return name != nullptr && std::strncmp(field, name, BGP_NAME_SIZE) == 0;
+}
 
 // Starts the 5-second timer after a change that flagged a peer, unless a
 // burst already runs it or the automatic mode is off.

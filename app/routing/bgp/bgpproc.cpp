@@ -45,7 +45,9 @@ uint32_t updateMessage_f(uint32_t)
     return bgpUpdateQueue_g.next != &bgpUpdateQueue_g ? 1 : 0;
 }
 
-bgpProcessT processes_f[] = {
+}  // namespace
+
+bgpProcessT bgpProcessTable_g[BGP_PROCESS_COUNT + 1] = {
     {0, "DELETE_ALL_FROM_PEER", deleteAllFromPeer_f, BGP_PROC_DELETE_ALL_FROM_PEER, 1},
     {0, "IMPORTS_RECHECK", bgpImportListRecheck, BGP_PROC_IMPORTS_RECHECK, 0},
     {0, "IMPORT_RECHECK_FLAGALL", bgpImportRecheckFlagAll, BGP_PROC_IMPORT_RECHECK_FLAGALL, 0},
@@ -62,14 +64,16 @@ bgpProcessT processes_f[] = {
     {0, nullptr, nullptr, 0, 0},
 };
 
+namespace {
+
 bgpProcessStatsT stats_f[BGP_PROCESS_COUNT]{};
 
 void workClear_f(uint32_t bit) { bgpWork_g = bgpWork_g & ~bit; }
 
 int32_t rowByKey_f(uint32_t key)
 {
-    for (int32_t row = 0; processes_f[row].bit != 0; ++row) {
-        if (processes_f[row].continuationKey == key)
+    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
+        if (bgpProcessTable_g[row].continuationKey == key)
             return row;
     }
     return -1;
@@ -77,8 +81,8 @@ int32_t rowByKey_f(uint32_t key)
 
 int32_t rowByFlags_f(uint32_t flags)
 {
-    for (int32_t row = 0; processes_f[row].bit != 0; ++row) {
-        if ((flags & (1u << processes_f[row].bit)) != 0)
+    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
+        if ((flags & (1u << bgpProcessTable_g[row].bit)) != 0)
             return row;
     }
     return -1;
@@ -86,7 +90,7 @@ int32_t rowByFlags_f(uint32_t flags)
 
 void run_f(int32_t row)
 {
-    bgpProcessT &process = processes_f[row];
+    bgpProcessT &process = bgpProcessTable_g[row];
     process.lastResult = process.function(process.lastResult);
     if (process.lastResult != 0) {
         bgpScheduler_g.currentKey = process.continuationKey;
@@ -140,7 +144,7 @@ void timeAdd_f(uint32_t microseconds)
     row.microseconds = static_cast<uint32_t>(total % MICROSECONDS_f);
 }
 
-const char *rowName_f(int32_t row) { return row >= 0 ? processes_f[row].name : nullptr; }
+const char *rowName_f(int32_t row) { return row >= 0 ? bgpProcessTable_g[row].name : nullptr; }
 
 }  // namespace
 
@@ -155,7 +159,7 @@ void bgpProcessInit()
     bgpScheduler_g.currentKey = 0;
     bgpScheduler_g.lastRow = -1;
     uint32_t longest = 0;
-    for (bgpProcessT *process = processes_f; process->bit != 0; ++process) {
+    for (bgpProcessT *process = bgpProcessTable_g; process->bit != 0; ++process) {
         process->lastResult = 0;
         longest = std::max(longest, static_cast<uint32_t>(std::strlen(process->name)));
     }
@@ -214,8 +218,8 @@ void bgpProcessConfigWrite(utlPrintHandleT out)
 
 uint32_t bgpProcessStartsGet(uint32_t process)
 {
-    for (int32_t row = 0; processes_f[row].bit != 0; ++row) {
-        if (processes_f[row].bit == process)
+    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
+        if (bgpProcessTable_g[row].bit == process)
             return stats_f[row].starts;
     }
     return 0;
@@ -230,7 +234,7 @@ void bgpProcessShow(utlPrintHandleT out)
     utlPrint(out, "Current running process: ");
     utlPrint(out, current != nullptr ? "%s\r\n" : "none\r\n", current);
     utlPrint(out, "Current waiting processes:\r\n");
-    for (const bgpProcessT *process = processes_f; process->bit != 0; ++process) {
+    for (const bgpProcessT *process = bgpProcessTable_g; process->bit != 0; ++process) {
         if ((bgpProcessRunnable_g & (1u << process->bit)) != 0)
             utlPrint(out, "       %s\r\n", process->name);
     }
@@ -239,8 +243,8 @@ void bgpProcessShow(utlPrintHandleT out)
     utlPrint(out, "\r\nProcess Stats:\r\n");
     utlPrint(out, " Process%r     Start   Continue       Time\r\n", ' ', width - 7);
     utlPrint(out, "%r----------------------------------\r\n", '-', width);
-    for (int32_t row = 0; processes_f[row].bit != 0; ++row) {
-        const char *name = processes_f[row].name;
+    for (int32_t row = 0; bgpProcessTable_g[row].bit != 0; ++row) {
+        const char *name = bgpProcessTable_g[row].name;
         utlPrint(out, "%s%r %U %U %U\r\n", name, ' ', width - static_cast<uint32_t>(std::strlen(name)),
                  stats_f[row].starts, NUMBER_WIDTH_f, stats_f[row].continues, NUMBER_WIDTH_f, stats_f[row].seconds,
                  NUMBER_WIDTH_f);

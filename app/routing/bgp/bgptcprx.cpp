@@ -1,6 +1,7 @@
 // Cutting a connection's received byte stream into BGP messages: a header
 // of 19 bytes, checked, then its body collected across as many buffers as
-// it spans; each complete message goes to the dispatcher.
+// it spans; each complete message goes to the dispatcher. A header with a
+// length out of range ends the cutting on that connection.
 #include <cstring>
 
 #include "bgpint.h"
@@ -20,24 +21,38 @@ void chainFree_f(switchPktT *chain)
 }
 
 // The stream can no longer be cut into messages: what is pending goes and
-// the state machine ends the session.
-void lengthError_f(bgpConnT *conn, const uint8_t *header)
+// the state machine ends the session. Until it has, the record becomes a
+// message in progress without a body that swallows whatever else arrives:
+// bytes past a lost boundary would be cut into messages that are none, and
+// a later bad length would overwrite the error this one sends. The
+// connection's release gives the record back.
+void lengthError_f(bgpConnT *conn, bgpRxMsgT *message)
 {
     bgpPeerT *peer = conn->peer;
     peer->errorCode = BGP_ERR_HEADER;
     peer->errorSubcode = BGP_SUB_BAD_LENGTH;
-    std::memcpy(peer->notificationData, header + BGP_MARKER_SIZE, 2);
+    std::memcpy(peer->notificationData, message->header + BGP_MARKER_SIZE, 2);
     peer->notificationDataLength = 2;
     chainFree_f(conn->rxChain);
     conn->rxChain = nullptr;
+    message->conn = conn;
+    message->body = nullptr;
+    message->remaining = UINT32_MAX;
+    conn->rxMsg = message;
     bgpFsmQueueEvent(conn, BGP_EV_MSG_HEADER_ERR);
 }
 
-// Moves up to the message's remaining body bytes out of the first buffer.
+// Moves up to the message's remaining body bytes out of the first buffer;
+// the record of a lost stream drops them.
 void bodyCollect_f(bgpConnT *conn)
 {
     switchPktT *buffer = conn->rxChain;
     bgpRxMsgT *message = conn->rxMsg;
+    if (message->body == nullptr) {
+        conn->rxChain = buffer->nextBuffer;
+        monoAppBufferFree(buffer);
+        return;
+    }
     const uint32_t count = message->remaining < buffer->length ? message->remaining : buffer->length;
     utlDtmsgBytesPut(message->body, buffer->data, count);
     buffer->data += count;
@@ -100,8 +115,7 @@ void bgpTcpStreamCut(bgpConnT *conn)
             return;
         }
         if (bgpTcpHeaderLengthValid(message->header) == 0) {
-            lengthError_f(conn, message->header);
-            utlFreeListPut(&bgpRxMsgFree_g, message);
+            lengthError_f(conn, message);
             return;
         }
         message->conn = conn;

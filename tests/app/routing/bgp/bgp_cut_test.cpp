@@ -102,9 +102,15 @@ TEST_F(bgpCutTest, IncompleteHeaderWaitsForMoreBytes)
     EXPECT_EQ(Queued(), std::vector<bgpBytesT>{keepAlive});
 }
 
+// Nothing after a bad length is cut, until the connection ends: neither
+// the sound message nor the second bad length that follow in later
+// segments, which would otherwise be dispatched and overwrite the error.
 TEST_F(bgpCutTest, OutOfRangeLengthEndsTheStream)
 {
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    bgpBytesT later = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    later.resize(later.size() + 16, 0xFF);
+    later.insert(later.end(), {0x7F, 0x00, BGP_MSG_KEEPALIVE});
     for (uint16_t length : {uint16_t{18}, uint16_t{4097}}) {
         bgpBytesT bad = bgpMessage(BGP_MSG_KEEPALIVE, {});
         bad[16] = static_cast<uint8_t>(length >> 8);
@@ -112,6 +118,7 @@ TEST_F(bgpCutTest, OutOfRangeLengthEndsTheStream)
         bgpBytesT stream = bad;
         stream.resize(stream.size() + 40, 0xFF);
         Arrive(stream, 10);
+        Arrive(later, 19);
         EXPECT_TRUE(Queued().empty());
         EXPECT_EQ(Events(), (std::vector<bgpEventT>{{conn_, BGP_EV_MSG_HEADER_ERR}}));
         EXPECT_EQ(peer_->errorCode, BGP_ERR_HEADER);
@@ -119,6 +126,10 @@ TEST_F(bgpCutTest, OutOfRangeLengthEndsTheStream)
         EXPECT_EQ(peer_->notificationDataLength, 2);
         EXPECT_EQ(peer_->notificationData[0] << 8 | peer_->notificationData[1], length);
         EXPECT_EQ(conn_->rxChain, nullptr);
+        // The next connection's stream is cut again.
+        bgpPeerReleaseResources(conn_);
+        Arrive(bgpMessage(BGP_MSG_KEEPALIVE, {}), 19);
+        EXPECT_EQ(Queued().size(), 1u);
     }
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "every buffer given back";
     EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u);

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "bgp_unit.h"
+#include "bgpcmd.h"
+#include "bgpcmdshow.h"
 #include "bgpupdt.h"
 #include "cmd_driver.h"
 #include "ipg.h"
+#include "ipgrmaplist.h"
 #include "sys.h"
 #include "utldate.h"
 #include "utllist.h"
@@ -353,6 +356,171 @@ TEST_F(bgpShowTest, UpdateCountersAllZeroAndTheSharedFlagsCounter)
     }
     EXPECT_EQ(sevens, 2u);
     bgpUpdtCountersClear();
+}
+
+// SHOW BGP through the command line.
+class bgpShowCmdTest : public bgpShowTest {
+protected:
+    void SetUp() override
+    {
+        bgpShowTest::SetUp();
+        bgpCmdMsgInit();
+        ipGlobal_g.autonomousSystem = 65001;
+        bgpGlobal_g.med = BGP_MED_NONE;
+        bgpGlobal_g.defaultLocalPref = 100;
+        std::memset(bgpGlobal_g.tableMap, 0, sizeof bgpGlobal_g.tableMap);
+    }
+    static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
+};
+
+TEST_F(bgpShowCmdTest, SummaryLines)
+{
+    std::string text = Run("show bgp");
+    EXPECT_EQ(LineOf(text, "BGP router ID"), "BGP router ID ................. Not defined");
+    EXPECT_EQ(LineOf(text, "Cluster ID"), "Cluster ID .................... Not defined");
+    EXPECT_EQ(LineOf(text, "Local autonomous system"), "Local autonomous system ....... 65001");
+    EXPECT_EQ(LineOf(text, "Local preference"), "Local preference .............. 100 (default)");
+    EXPECT_EQ(LineOf(text, "Multi exit discriminator"), "Multi exit discriminator ...... -");
+    EXPECT_EQ(LineOf(text, "Route table route map"), "Route table route map ......... -");
+    EXPECT_EQ(LineOf(text, "  Defined"), "  Defined ..................... 0");
+
+    bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+    bgpGlobal_g.clusterId = ipgAddr(198, 18, 0, 9);
+    bgpGlobal_g.med = 50;
+    bgpGlobal_g.defaultLocalPref = 200;
+    std::strcpy(bgpGlobal_g.tableMap, "tmap");
+    bgpGlobal_g.autoSummary = 1;
+    Establish(Peer(PEER_A, 65002));
+    ASSERT_NE(Peer(PEER_B, 65003), nullptr);
+    text = Run("show bgp");
+    EXPECT_EQ(LineOf(text, "BGP router ID"), "BGP router ID ................. 198.18.0.1");
+    EXPECT_EQ(LineOf(text, "Cluster ID"), "Cluster ID .................... 198.18.0.9");
+    EXPECT_EQ(LineOf(text, "Local preference"), "Local preference .............. 200");
+    EXPECT_EQ(LineOf(text, "Multi exit discriminator"), "Multi exit discriminator ...... 50");
+    EXPECT_EQ(LineOf(text, "Route table route map"), "Route table route map ......... tmap");
+    EXPECT_EQ(LineOf(text, "Auto Summary"), "Auto Summary .................. Enabled");
+    EXPECT_EQ(LineOf(text, "  Defined"), "  Defined ..................... 2");
+    EXPECT_EQ(LineOf(text, "  Established"), "  Established ................. 1");
+    bgpGlobal_g.routerId = 0;
+    bgpGlobal_g.clusterId = 0;
+    bgpGlobal_g.autoSummary = 0;
+}
+
+TEST_F(bgpShowCmdTest, EachRecordShowsItsDisplayOrRefuses)
+{
+    ASSERT_NE(Peer(PEER_A, 65002), nullptr);
+    Template(4);
+    struct caseT {
+        const char *line;
+        const char *shown;  // a piece of the answer
+        const char *absent; // a piece that must not be there (or null)
+    };
+    const caseT cases[] = {
+        {"show bgp peer", "198.18.1.2", nullptr},
+        {"show bgp peer=198.18.1.2", "Peer ................ 198.18.1.2", nullptr},
+        {"show bgp peer=198.18.9.9", "BGP PEER not found", "Peer ......"},
+        {"show bgp peertemplate", "Template............. 4", nullptr},
+        {"show bgp peertemplate=4", "Template............. 4", "BGP Peer Template Information"},
+        {"show bgp peertemplate=7", "BGP PEERTEMPLATE not found", "Template......"},
+        {"show bgp counters", "Update Counters:", nullptr},
+        {"show bgp counters=db", "", "Update Counters:"},
+        {"show bgp counters=all", "COUNTERS, value seen twice", "Update Counters:"},
+        {"show bgp processes", "DELETE_ALL_FROM_PEER", nullptr},
+        {"show bgp damping", "  Status ...................... DISABLED", nullptr},
+        {"show bgp damping routes", "\r\nBGP Route Flap Damping\r\n", "Status"},
+        {"show bgp route regexp=(100)", "Parameter \"REGEXP\", Invalid characters found", nullptr},
+        {"show bgp route regexp=*100", "Syntax Error in Regular Expression", nullptr},
+        {"show bgp route regexp=^100$", "", "rror"},
+        {"show bgp route=10.1.0.0/16 regexp=^100$ peer=198.18.1.2", "", "rror"},
+        {"show bgp route=10.1.0.0/33", "maximum is 32", nullptr},
+    };
+    for (const caseT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_TRUE(Has(text, c.shown)) << c.line << ":\n" << text;
+        if (c.absent != nullptr)
+            EXPECT_FALSE(Has(text, c.absent)) << c.line << ":\n" << text;
+    }
+}
+
+TEST_F(bgpShowCmdTest, RouteSelectionOfTheListing)
+{
+    bgpPeerT *peer = Peer(PEER_A, 65002);
+    ASSERT_NE(peer, nullptr);
+    bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+    struct caseT {
+        const char *line;
+        uint32_t address;
+        uint32_t mask;
+        const char *regExp;  // "" none
+        uint32_t peerIndex;
+    };
+    const caseT cases[] = {
+        {"show bgp route", 0, 0, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route=10.1.0.0/16 regexp=^100$", ipgAddr(10, 1, 0, 0), 0xFFFF0000, "^100$", BGP_SHOW_PEER_ANY},
+        {"show bgp route=10.1.2.3/16", ipgAddr(10, 1, 0, 0), 0xFFFF0000, "", BGP_SHOW_PEER_ANY},
+        // Without a length the classful mask.
+        {"show bgp route=172.16.5.0", ipgAddr(172, 16, 0, 0), 0xFFFF0000, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route=198.18.7.0", ipgAddr(198, 18, 7, 0), 0xFFFFFF00, "", BGP_SHOW_PEER_ANY},
+        {"show bgp route peer=198.18.1.2", 0, 0, "", peer->index},
+        {"show bgp route peer=198.18.0.1", 0, 0, "", BGP_SHOW_PEER_LOCAL},
+        {"show bgp route peer=1.2.3.4", 0, 0, "", BGP_SHOW_PEER_NONE},
+    };
+    cmdContextT context{};
+    context.handle = CONSOLE;
+    for (const caseT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_FALSE(Has(text, "rror")) << c.line << ":\n" << text;
+        bgpShowRouteSelectionT selection{};
+        ASSERT_EQ(bgpCmdShowRouteSelect(&context, &selection), 1u) << c.line;
+        EXPECT_EQ(selection.address, c.address) << c.line;
+        EXPECT_EQ(selection.mask, c.mask) << c.line;
+        EXPECT_EQ(selection.peerIndex, c.peerIndex) << c.line;
+        EXPECT_EQ(selection.hasRegExp, c.regExp[0] != '\0' ? 1u : 0u) << c.line;
+        uint32_t tokens[IP_AS_PATH_TOKENS] = {};
+        if (c.regExp[0] != '\0') {
+            ASSERT_EQ(ipAsPathRegexCompile(c.regExp, tokens), 1u);
+        }
+        EXPECT_EQ(std::memcmp(tokens, selection.regExp, sizeof tokens), 0) << c.line;
+    }
+    bgpGlobal_g.routerId = 0;
+}
+
+TEST_F(bgpShowCmdTest, CommunityValues)
+{
+    struct caseT {
+        const char *value;
+        const char *message;  // "" none
+        bool refused;
+        uint32_t code;
+        uint32_t number;
+    };
+    const caseT cases[] = {
+        {"internet", "", false, 0xFFFFFF04, 0},
+        {"noexport", "", false, 0xFFFFFF01, 0},
+        {"NOADV", "", false, 0xFFFFFF02, 0},
+        {"noexportsubconfed", "", false, 0xFFFFFF03, 0},
+        {"100:5", "", false, 0xFFFFFFFF, 100 * 65536 + 5},
+        {"65535:65535", "", false, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"100", "Legal community number range is 65536 to 4294967295", false, 0xFFFFFFFF, 100},
+        {"65536", "", false, 0xFFFFFFFF, 65536},
+        {"0:5", "value too low; minimum is 1", true, 0, 0},
+        {"100:65536", "value too high; maximum is 65535", true, 0, 0},
+        {"0", "Invalid Community Name or Value", true, 0, 0},
+        {"4294967296", "Invalid Community Name or Value", true, 0, 0},
+        {"noexp:1", "Invalid Community Name or Value", true, 0, 0},
+        {"abc", "Invalid Community Name or Value", true, 0, 0},
+    };
+    for (const caseT &c : cases) {
+        const std::string text = Run(std::string("show bgp route community=") + c.value);
+        if (c.message[0] != '\0')
+            EXPECT_TRUE(Has(text, c.message)) << c.value << ":\n" << text;
+        else
+            EXPECT_FALSE(Has(text, "rror")) << c.value << ":\n" << text;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(bgpCmdParams_g.wellKnownCommunity, c.code) << c.value;
+        EXPECT_EQ(bgpCmdParams_g.community, c.number) << c.value;
+    }
 }
 
 // An AS path of segments of (type, AS numbers), freed with the fixture.

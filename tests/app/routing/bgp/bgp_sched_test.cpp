@@ -1,0 +1,341 @@
+// BGP's process scheduler and main-loop service: the thirteen processes run
+// in table order, a process holding a continuation key keeps the scheduler
+// until it finishes, the result a process returns is handed back to it, the
+// pacing waits the factor times the last slice (at most 0.1 s) and factor 0
+// runs a slice every call; each pass of the service takes one FSM event, one
+// received message and one slice. The processes' work is replaced by a
+// recording function for these checks.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bgp_unit.h"
+#include "cmd_driver.h"
+#include "sys.h"
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t R1_f = ipgAddr(198, 18, 1, 2);
+constexpr uint32_t OUT_f = 16;
+
+// What the recording function does for each process bit: the results it
+// returns in turn (0 after the last), and how long each call lasts.
+struct scriptT {
+    std::vector<uint32_t> results;
+    uint32_t busyMicroseconds = 0;
+};
+std::map<uint32_t, scriptT> scripts_g;
+// The bits run, in order, with the runAgain value each was given.
+std::vector<std::pair<uint32_t, uint32_t>> runs_g;
+uint32_t rowBit_g[BGP_PROCESS_COUNT];
+
+uint32_t recorded_f(uint32_t row, uint32_t runAgain)
+{
+    const uint32_t bit = rowBit_g[row];
+    runs_g.emplace_back(bit, runAgain);
+    scriptT &script = scripts_g[bit];
+    if (script.busyMicroseconds != 0) {
+        const uint32_t start = sysMicrosecondsGet();
+        while (sysMicrosecondsGet() - start < script.busyMicroseconds) {
+        }
+    }
+    if (script.results.empty())
+        return 0;
+    const uint32_t result = script.results.front();
+    script.results.erase(script.results.begin());
+    return result;
+}
+
+template <uint32_t ROW>
+uint32_t row_f(uint32_t runAgain)
+{
+    return recorded_f(ROW, runAgain);
+}
+
+template <uint32_t... ROWS>
+constexpr std::array<bgpProcessFnT, sizeof...(ROWS)> fakes_f(std::integer_sequence<uint32_t, ROWS...>)
+{
+    return {row_f<ROWS>...};
+}
+constexpr auto FAKES_f = fakes_f(std::make_integer_sequence<uint32_t, BGP_PROCESS_COUNT>{});
+
+class bgpSchedTest : public bgpTest {
+protected:
+    void SetUp() override
+    {
+        bgpTest::SetUp();
+        scripts_g.clear();
+        runs_g.clear();
+        for (uint32_t row = 0; row < BGP_PROCESS_COUNT; ++row) {
+            saved_[row] = bgpProcessTable_g[row].function;
+            rowBit_g[row] = bgpProcessTable_g[row].bit;
+            bgpProcessTable_g[row].function = FAKES_f[row];
+        }
+    }
+
+    void TearDown() override
+    {
+        for (uint32_t row = 0; row < BGP_PROCESS_COUNT; ++row)
+            bgpProcessTable_g[row].function = saved_[row];
+        bgpProcessInit();
+        bgpTest::TearDown();
+    }
+
+    // Bits run by up to `calls` calls of the scheduler (no pacing).
+    std::vector<uint32_t> Slices(uint32_t calls)
+    {
+        runs_g.clear();
+        for (uint32_t i = 0; i < calls && (bgpWork_g & BGP_WORK_PROCESS) != 0; ++i)
+            bgpProcessService();
+        std::vector<uint32_t> bits;
+        for (const auto &run : runs_g)
+            bits.push_back(run.first);
+        return bits;
+    }
+
+    // A statistics row: the name padded to the column (the longest name,
+    // IMPORT_RECHECK_FLAGALL, plus 2) and three numbers 10 wide.
+    static std::string Row(const std::string &name, uint32_t starts, uint32_t continues, uint32_t seconds)
+    {
+        char numbers[40];
+        std::snprintf(numbers, sizeof numbers, " %10u %10u %10u\r\n", starts, continues, seconds);
+        return name + std::string(24 - name.size(), ' ') + numbers;
+    }
+
+    static std::string Show()
+    {
+        cmdDriverDiscard();
+        bgpProcessShow(OUT_f);
+        return cmdDriverCollect().text(OUT_f);
+    }
+
+    bgpProcessFnT saved_[BGP_PROCESS_COUNT]{};
+};
+
+TEST_F(bgpSchedTest, ThirteenProcessesInTableOrder)
+{
+    const char *names[] = {"DELETE_ALL_FROM_PEER", "IMPORTS_RECHECK", "IMPORT_RECHECK_FLAGALL",
+                           "NEXT_HOPS_RECHECK", "ROUTE_SELECTION", "RIB_IN_WITHDRAWN", "RIB_IN_REACHABLES",
+                           "UDPATE_MESSAGE", "UDPATE_IPG_TABLES", "SEND_WITHDRAWN", "FLAG_REACHABLES",
+                           "FLAG_UNSYNCED_PEERS", "SEND_REACHABLES"};
+    const uint32_t bits[] = {1, 2, 13, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (uint32_t row = 0; row < BGP_PROCESS_COUNT; ++row) {
+        EXPECT_STREQ(bgpProcessTable_g[row].name, names[row]);
+        EXPECT_EQ(bgpProcessTable_g[row].bit, bits[row]);
+    }
+    EXPECT_EQ(bgpProcessTable_g[BGP_PROCESS_COUNT].bit, 0u);
+
+    bgpProcessMetricSet(0);
+    // Scheduled in reverse: they run in table order, whatever the order of
+    // scheduling, each once.
+    for (int row = BGP_PROCESS_COUNT - 1; row >= 0; --row)
+        bgpProcessSchedule(bits[row]);
+    EXPECT_EQ(Slices(20), std::vector<uint32_t>(std::begin(bits), std::end(bits)));
+    for (uint32_t bit : bits)
+        EXPECT_EQ(bgpProcessStartsGet(bit), 1u) << bit;
+    EXPECT_EQ(bgpProcessStartsGet(14), 0u) << "no process has bit 14";
+    // The last flagged process ran to completion: the work bit is clear; the
+    // next call finds nothing and leaves the scheduler idle.
+    EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
+    EXPECT_EQ(bgpProcessRunnable_g, 0u);
+    EXPECT_EQ(bgpScheduler_g.lastRow, 12);
+    runs_g.clear();
+    bgpProcessService();
+    EXPECT_EQ(bgpScheduler_g.lastRow, -1);
+    EXPECT_TRUE(runs_g.empty());
+}
+
+TEST_F(bgpSchedTest, ContinuationKeyKeepsTheSchedulerAndTheResultComesBack)
+{
+    bgpProcessMetricSet(0);
+    // ROUTE_SELECTION (key 2) asks to run again twice; DELETE_ALL_FROM_PEER,
+    // flagged meanwhile, waits until it finishes.
+    scripts_g[BGP_PROC_ROUTE_SELECTION].results = {7, 9, 0};
+    bgpProcessSchedule(BGP_PROC_ROUTE_SELECTION);
+    EXPECT_EQ(Slices(1), std::vector<uint32_t>{BGP_PROC_ROUTE_SELECTION});
+    bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
+    EXPECT_NE(Show().find("Current running process: ROUTE_SELECTION\r\n"), std::string::npos) << Show();
+    runs_g.clear();
+    for (int i = 0; i < 3; ++i)
+        bgpProcessService();
+    EXPECT_EQ(runs_g, (std::vector<std::pair<uint32_t, uint32_t>>{
+                          {BGP_PROC_ROUTE_SELECTION, 7}, {BGP_PROC_ROUTE_SELECTION, 9}, {BGP_PROC_DELETE_ALL_FROM_PEER, 0}}));
+    EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_ROUTE_SELECTION), 1u);
+
+    // UDPATE_MESSAGE (no key) asking to run again yields to IMPORTS_RECHECK,
+    // an earlier row flagged meanwhile, and then carries on.
+    scripts_g[BGP_PROC_UPDATE_MESSAGE].results = {1, 0};
+    bgpProcessSchedule(BGP_PROC_UPDATE_MESSAGE);
+    EXPECT_EQ(Slices(1), std::vector<uint32_t>{BGP_PROC_UPDATE_MESSAGE});
+    bgpProcessSchedule(BGP_PROC_IMPORTS_RECHECK);
+    EXPECT_EQ(Slices(5), (std::vector<uint32_t>{BGP_PROC_IMPORTS_RECHECK, BGP_PROC_UPDATE_MESSAGE}));
+    EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_UPDATE_MESSAGE), 2u);
+    EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
+}
+
+// Factor 3: after a slice of E microseconds nothing runs for 3 x E; the
+// wait is at most 0.1 s. Factor 0 runs a slice on every call, however long.
+TEST_F(bgpSchedTest, PacingWaitsTheFactorTimesTheLastSlice)
+{
+    EXPECT_EQ(bgpScheduler_g.metric, 3u);
+    scripts_g[BGP_PROC_SEND_REACHABLES] = {{1, 1, 1, 0}, 2000};
+    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+    bgpProcessService();
+    ASSERT_EQ(runs_g.size(), 1u);
+    const uint32_t wait = bgpScheduler_g.sliceWait;
+    EXPECT_GE(wait, 3u * 2000u);
+    EXPECT_EQ(wait % 3u, 0u) << "three times the measured slice";
+    EXPECT_LE(wait, 100000u);
+    // Calls inside the wait run nothing and are counted.
+    runs_g.clear();
+    bgpProcessService();
+    bgpProcessService();
+    EXPECT_TRUE(runs_g.empty());
+    EXPECT_EQ(bgpScheduler_g.skippedCalls, 2u);
+    // Once the wait is over the next slice runs.
+    const uint32_t end = bgpScheduler_g.lastSliceEnd;
+    for (uint32_t spins = 0; sysMicrosecondsGet() - end < wait && spins < 100000000u; ++spins) {
+    }
+    bgpProcessService();
+    EXPECT_EQ(runs_g.size(), 1u);
+    EXPECT_EQ(bgpScheduler_g.skippedCalls, 0u);
+
+    // A slice of 40 ms would ask for 120 ms: the wait stops at 100 ms.
+    scripts_g[BGP_PROC_SEND_REACHABLES].busyMicroseconds = 40000;
+    bgpScheduler_g.sliceWait = 0;
+    bgpProcessService();
+    EXPECT_EQ(bgpScheduler_g.sliceWait, 100000u);
+
+    bgpProcessMetricSet(0);
+    runs_g.clear();
+    bgpProcessService();
+    EXPECT_EQ(runs_g.size(), 1u) << "factor 0 ignores the wait";
+    EXPECT_EQ(bgpScheduler_g.sliceWait, 100000u) << "and measures nothing";
+}
+
+TEST_F(bgpSchedTest, TimeColumnStaysZeroWithFactorZero)
+{
+    bgpProcessMetricSet(0);
+    scripts_g[BGP_PROC_FLAG_REACHABLES] = {{1, 0}, 510000};
+    bgpProcessSchedule(BGP_PROC_FLAG_REACHABLES);
+    Slices(2);
+    const std::string text = Show();
+    EXPECT_NE(text.find(Row("FLAG_REACHABLES", 2, 0, 0)), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nProcess back-off metric: 0\r\n"), std::string::npos) << text;
+
+    bgpProcessMetricSet(3);
+    bgpScheduler_g.sliceWait = 0;
+    scripts_g[BGP_PROC_FLAG_REACHABLES] = {{1, 0}, 510000};
+    bgpProcessSchedule(BGP_PROC_FLAG_REACHABLES);
+    bgpProcessService();
+    bgpScheduler_g.sliceWait = 0;
+    bgpProcessService();
+    EXPECT_NE(Show().find(Row("FLAG_REACHABLES", 4, 0, 1)), std::string::npos)
+        << "two slices of 0.51 s carry into one second: " << Show();
+}
+
+TEST_F(bgpSchedTest, ShowListsStateAndStatistics)
+{
+    const std::string idle = Show();
+    EXPECT_EQ(idle.substr(0, idle.find("\r\nProcess back-off")), "Last run process: N/A\r\n"
+                                                               "Current running process: none\r\n"
+                                                               "Current waiting processes:\r\n");
+    bgpProcessMetricSet(0);
+    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+    bgpProcessSchedule(BGP_PROC_NEXT_HOPS_RECHECK);
+    Slices(1);
+    const std::string text = Show();
+    EXPECT_EQ(text.substr(0, text.find("\r\nProcess Stats:")),
+              "Last run process: NEXT_HOPS_RECHECK\r\n"
+              "Current running process: none\r\n"
+              "Current waiting processes:\r\n"
+              "       SEND_REACHABLES\r\n"
+              "\r\nProcess back-off metric: 0\r\n");
+    // The name column is the longest name plus 2 wide.
+    EXPECT_NE(text.find("\r\nProcess Stats:\r\n Process" + std::string(17, ' ') + "     Start   Continue       Time\r\n" +
+                        std::string(24 + 34, '-') + "\r\n" + Row("DELETE_ALL_FROM_PEER", 0, 0, 0) +
+                        Row("IMPORTS_RECHECK", 0, 0, 0)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Row("NEXT_HOPS_RECHECK", 1, 0, 0)), std::string::npos) << text;
+}
+
+TEST_F(bgpSchedTest, FactorAndItsConfigurationLine)
+{
+    struct caseT {
+        uint32_t factor;
+        uint32_t accepted;
+        const char *line;
+    };
+    const caseT cases[] = {{3, 1, ""}, {0, 1, "set bgp proc=0\r\n"}, {10, 1, "set bgp proc=10\r\n"},
+                           {11, 0, "set bgp proc=10\r\n"}};
+    for (const caseT &c : cases) {
+        EXPECT_EQ(bgpProcessesSet(c.factor), c.accepted) << c.factor;
+        cmdDriverDiscard();
+        bgpProcessConfigWrite(OUT_f);
+        EXPECT_EQ(cmdDriverCollect().text(OUT_f), c.line) << c.factor;
+    }
+}
+
+// The real DELETE_ALL_FROM_PEER: an empty request queue finishes at once;
+// a request is served (the RIB finds the peer done), given back, and
+// route selection follows.
+TEST_F(bgpSchedTest, DeleteAllFromPeerServesItsQueue)
+{
+    bgpProcessTable_g[0].function = saved_[0];
+    bgpProcessMetricSet(0);
+    bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
+    EXPECT_TRUE(Slices(1).empty());
+    EXPECT_EQ(bgpProcessRunnable_g, 0u) << "nothing to delete: done, and no selection";
+
+    auto *request = static_cast<bgpDeleteAllReqT *>(utlFreeListGetZeroed(&bgpDeleteAllFree_g));
+    request->peerIndex = 3;
+    utlQueueAppend(&bgpDeleteAllQueue_g, &request->link);
+    bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
+    EXPECT_EQ(Slices(5), std::vector<uint32_t>{BGP_PROC_ROUTE_SELECTION});
+    EXPECT_EQ(bgpDeleteAllQueue_g.next, &bgpDeleteAllQueue_g);
+    EXPECT_EQ(utlFreeListInUseGet(&bgpDeleteAllFree_g), 0u);
+    EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_DELETE_ALL_FROM_PEER), 2u);
+}
+
+// One pass of the service: one FSM event, one received message, one slice;
+// what is left keeps its bit for the next pass.
+TEST_F(bgpSchedTest, ServicePassTakesOneOfEach)
+{
+    bgpPeerT *peer = Peer(R1_f, 65002);
+    ASSERT_NE(peer, nullptr);
+    bgpPeerEnable(peer);
+    Events();
+    bgpProcessMetricSet(0);
+    for (int i = 0; i < 2; ++i) {
+        bgpFsmQueueEvent(&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+        auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
+        const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+        std::copy(keepAlive.begin(), keepAlive.end(), record->header);
+        record->conn = &peer->passive;
+        bgpMsgQueue(record);
+    }
+    bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
+    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+    runs_g.clear();
+    bgpMainService();
+    EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 1u);
+    EXPECT_EQ(runs_g.size(), 1u);
+    EXPECT_EQ(bgpWork_g & (BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS),
+              BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS);
+    // The second timer event waits behind the one taken; the message taken
+    // queued its own.
+    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP},
+                                                {&peer->passive, BGP_EV_KEEP_ALIVE_MSG_RCV}}));
+    bgpMainService();
+    EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 2u);
+    EXPECT_EQ(runs_g.size(), 2u);
+    EXPECT_EQ(bgpWork_g & (BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS), 0u);
+}
+
+}  // namespace
