@@ -7,8 +7,9 @@
 // kernel keeping the connection) is caught by the unit's hold timer, which
 // sends NOTIFICATION 4/0, logs it and, with the debug option STATE, prints
 // the 60-second restart; bgpd killed and started again is Established
-// within 75 s. A Cease from frr comes back the same way (the second and
-// last restart wait of this file); DISABLE BGP PEER sends a Cease and
+// within 75 s, by the unit's restart (bgpd is passive from then on). A
+// Cease from frr comes back the same way (the second and last restart
+// wait of this file); DISABLE BGP PEER sends a Cease and
 // closes, ENABLE brings the session back; the link going down and up
 // under a session frr drops ends it on the unit too, and it comes back
 // through DISABLE and ENABLE. One unit, as root with frr, bird2 and
@@ -38,6 +39,16 @@ protected:
     bool Leaves(std::chrono::milliseconds limit)
     {
         return OspfWait([&] { return PeerState(BGP_R1) != "Established"; }, limit, 50ms);
+    }
+    // The capture's segments and messages, for a failure's message.
+    std::string Wire(const std::string &file)
+    {
+        std::string text;
+        for (const auto &s : BgpSegments(Host(0), file))
+            text += s[0] + " > " + s[1] + " " + s[2] + "\n";
+        for (const auto &m : BgpDecoded(Host(0), file, {}))
+            text += m.source + " type " + std::to_string(m.type) + " at " + std::to_string(m.time) + "\n";
+        return text;
     }
     // The NOTIFICATIONs (code, subcode) the unit sent r1 in the capture.
     std::vector<std::vector<std::string>> Notifications(const std::string &file)
@@ -105,20 +116,23 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
         << ConsoleSince(from);
-    // bgpd killed and started again: Established within the minute's
-    // restart and a connect retry (bgpd's own connection to the listener
-    // may bring it sooner).
+    // bgpd killed and started again, passive from now on so that only the
+    // unit's restart can bring the session back: after the minute's
+    // restart and a connect retry, not before.
     BgpFrrKill(Frr(0));
-    ASSERT_TRUE(FrrR1());
+    ASSERT_TRUE(FrrR1({"passive"}));
     EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
+    EXPECT_GT(std::chrono::steady_clock::now() - silent, 55s);
 
     // A Cease from frr: the session ends and comes back the same way.
     from = ConsoleLength();
     BgpFrrVtysh(Frr(0), "clear bgp " + BGP_UNIT1);
+    const auto cleared = std::chrono::steady_clock::now();
     EXPECT_TRUE(Leaves(3s)) << Peer(BGP_R1);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
         << ConsoleSince(from);
     EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
+    EXPECT_GT(std::chrono::steady_clock::now() - cleared, 55s);
 
     // DISABLE sends a Cease and closes; ENABLE brings the session back.
     file = CaptureFile("disable");
@@ -127,7 +141,7 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     EXPECT_TRUE(Leaves(1s));
     OspfCaptureEnd(capture, 3);
     const auto ceased = Notifications(file);
-    ASSERT_EQ(ceased.size(), 1U);
+    ASSERT_EQ(ceased.size(), 1U) << Wire(file) << Log() << WhyR1();
     EXPECT_EQ(ceased[0][0], "6");
     ASSERT_EQ(Configure({("enable bgp peer=" + BGP_R1).c_str()}), "");
     EXPECT_TRUE(UpWithR1()) << WhyR1();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ospf_frr_peers.h"
@@ -245,6 +246,8 @@ inline std::unique_ptr<TestProcess> BgpCaptureStart(const TestNetns &ns, const s
                                  "duration:" + std::to_string(seconds), "-w", file},
         &ns);
     EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(10)));
+    // tshark says it captures a moment before its first packet is taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return capture;
 }
 
