@@ -396,12 +396,14 @@ private:
         lastHandled_ = order;
         const uint32_t state = conn_->state;
         const uint32_t sent = peer_->totalCounters[BGP_OUT_NOTIFICATION];
-        const uint8_t code = peer_->errorCode;
-        const uint8_t subcode = peer_->errorSubcode;
+        // The error goes with its event: the other connection may have sent
+        // a NOTIFICATION of its own since the message was dispatched.
+        const uint8_t code = record->errorCode;
+        const uint8_t subcode = record->errorSubcode;
         if (item == BAD_LENGTH_ITEM_f)
             check_f(expected_.badLength && event == BGP_EV_MSG_HEADER_ERR && code == BGP_ERR_HEADER &&
-                    subcode == BGP_SUB_BAD_LENGTH && peer_->notificationDataLength == 2 &&
-                    std::memcmp(peer_->notificationData, expected_.lengthBytes, 2) == 0);
+                    subcode == BGP_SUB_BAD_LENGTH && record->notificationDataLength == 2 &&
+                    std::memcmp(record->notificationData, expected_.lengthBytes, 2) == 0);
         bgpFsmHandleEvent(record);
         if (event != BGP_EV_MSG_HEADER_ERR && event != BGP_EV_OPEN_MSG_ERR)
             return;

@@ -401,6 +401,7 @@ void bgpFsmHandleEvent(bgpFsmEventT *record)
     bgpPeerTracePrint(conn->peer, "bgpFsmHandleEvent: eventPt=%x connPt=%x event=%s\r\n", bgpTracePointer(record),
                       8u, bgpTracePointer(conn), 8u, bgpFsmEventName(event));
     bgpTraceDepthT depth;
+    bgpFsmEventErrorRestore(record);
     switch (conn->state) {
     case BGP_STATE_IDLE: idleState_f(conn, event); break;
     case BGP_STATE_CONNECT: connectState_f(conn, event, false); break;

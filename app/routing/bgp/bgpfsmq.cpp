@@ -1,6 +1,8 @@
 // The FSM's event queue: events raised anywhere on the main loop wait here,
 // first in first out across all connections, for the BGP service to hand
 // them to the state machine one per pass.
+#include <cstring>
+
 #include "bgpint.h"
 
 utlQueueT bgpFsmEventQueue_g{};
@@ -8,6 +10,11 @@ utlQueueT bgpFsmEventQueue_g{};
 namespace {
 
 utlFreeListT eventFree_f{};
+
+bool messageError_f(uint32_t event)
+{
+    return event == BGP_EV_MSG_HEADER_ERR || event == BGP_EV_OPEN_MSG_ERR || event == BGP_EV_UPDATE_MSG_ERR;
+}
 
 }  // namespace
 
@@ -31,8 +38,26 @@ void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event)
     auto *record = static_cast<bgpFsmEventT *>(utlFreeListGetZeroed(&eventFree_f));
     record->event = event;
     record->conn = conn;
+    if (messageError_f(event)) {
+        const bgpPeerT *peer = conn->peer;
+        record->errorCode = peer->errorCode;
+        record->errorSubcode = peer->errorSubcode;
+        record->notificationDataLength = peer->notificationDataLength;
+        std::memcpy(record->notificationData, peer->notificationData, sizeof record->notificationData);
+    }
     utlQueueAppend(&bgpFsmEventQueue_g, &record->link);
     bgpWork_g = bgpWork_g | BGP_WORK_FSM_EVENT;
+}
+
+void bgpFsmEventErrorRestore(const bgpFsmEventT *record)
+{
+    if (!messageError_f(record->event))
+        return;
+    bgpPeerT *peer = record->conn->peer;
+    peer->errorCode = record->errorCode;
+    peer->errorSubcode = record->errorSubcode;
+    peer->notificationDataLength = record->notificationDataLength;
+    std::memcpy(peer->notificationData, record->notificationData, sizeof record->notificationData);
 }
 
 void bgpFsmEventsFlush(bgpConnT *conn)

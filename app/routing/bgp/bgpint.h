@@ -28,19 +28,28 @@ inline constexpr uint32_t BGP_EV_CONNECT_RETRY_TMR_EXP = 15;
 inline constexpr uint32_t BGP_EV_HOLD_TMR_EXP = 16;
 inline constexpr uint32_t BGP_EV_KEEP_ALIVE_TMR_EXP = 17;
 
-// A queued FSM event.
+// A queued FSM event. A message error keeps the error it is to send: the
+// peer's error fields are shared by both connections, and the other
+// connection may send its own NOTIFICATION before this event is handled.
 struct bgpFsmEventT {
     utlQueueT link;
     uint32_t event;
     bgpConnT *conn;
+    uint8_t errorCode;
+    uint8_t errorSubcode;
+    uint16_t notificationDataLength;
+    uint8_t notificationData[2];
 };
 // The one event queue of all connections, first in first out.
 extern utlQueueT bgpFsmEventQueue_g;
 
 // Creates the event free list and empties the queue (once).
 void bgpFsmInit();
-// Queues one event for one connection and sets the work word's FSM bit.
+// Queues one event for one connection and sets the work word's FSM bit; a
+// message error takes the peer's stored error with it.
 void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event);
+// Puts a message error's own error back in the peer before it is handled.
+void bgpFsmEventErrorRestore(const bgpFsmEventT *record);
 // Takes every queued event of the connection off the queue.
 void bgpFsmEventsFlush(bgpConnT *conn);
 // The first queued event, taken off the queue, or 0; and its release.

@@ -79,4 +79,25 @@ TEST_F(bgpCollisionTest, LoserInOpenConfirmSendsCeaseAndIsNotRestarted)
     EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer), 0u);
 }
 
+// The loser's Cease is handled between the winner's bad message and the
+// winner's own NOTIFICATION: that one still carries the message's error.
+TEST_F(bgpCollisionTest, LosersCeaseLeavesTheWinnersPendingErrorAlone)
+{
+    peer_->passive.state = BGP_STATE_OPEN_CONFIRM;
+    peer_->active.state = BGP_STATE_OPEN_CONFIRM;
+    peer_->state = BGP_STATE_OPEN_CONFIRM;
+    bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_COLLISION);
+    Receive(&peer_->passive, bgpMessage(BGP_MSG_KEEPALIVE, {0, 0, 0, 0}));  // a KEEPALIVE of 23 bytes
+    bgpMainService();
+    bgpMainService();
+    EXPECT_EQ(peer_->active.state, BGP_STATE_IDLE);
+    EXPECT_EQ(peer_->passive.state, BGP_STATE_IDLE);
+    EXPECT_EQ(peer_->totalCounters[BGP_OUT_NOTIFICATION], 2u);
+    EXPECT_EQ(peer_->errorCode, BGP_ERR_HEADER);
+    EXPECT_EQ(peer_->errorSubcode, BGP_SUB_BAD_LENGTH);
+    ASSERT_EQ(peer_->notificationDataLength, 2u);
+    EXPECT_EQ(peer_->notificationData[0], 0u);
+    EXPECT_EQ(peer_->notificationData[1], 23u);
+}
+
 }  // namespace
