@@ -331,11 +331,11 @@ inline std::vector<std::vector<uint8_t>> BgpRawMessages(const TestNetns &ns, con
     return messages;
 }
 
-// The TCP segments of the capture: source, destination, TCP flags and
-// the kinds of their options (comma-joined).
+// The TCP segments of the capture: source, destination, TCP flags, the
+// kinds of their options (comma-joined) and tshark's connection number.
 inline std::vector<std::vector<std::string>> BgpSegments(const TestNetns &ns, const std::string &file)
 {
-    return OspfDecoded(ns, file, {"ip.src", "ip.dst", "tcp.flags", "tcp.option_kind"});
+    return OspfDecoded(ns, file, {"ip.src", "ip.dst", "tcp.flags", "tcp.option_kind", "tcp.stream"});
 }
 
 // The booted unit with frr routers on hosts r1.. (zebra running, bgpd

@@ -155,8 +155,9 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     // them, and neither multiprotocol (1) nor route refresh (2), which the
     // unit supports.
     std::vector<uint8_t> refused;
+    // The Cease that ended the LOOSE session may be in the capture too.
     for (const auto &m : BgpRawMessages(Host(0), file, UNIT1))
-        if (m[18] == 3 && refused.empty())
+        if (m[18] == 3 && m.size() >= 21 && m[19] == 2 && refused.empty())
             refused = m;
     ASSERT_GE(refused.size(), 21U) << Why();
     EXPECT_EQ(refused[19], 2U);
@@ -197,8 +198,17 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_TRUE(UpWithR1()) << Why();
     Command("disable bgp debug=all");
     OspfCaptureEnd(capture, 8);
+    // The connections opened within the capture; the unsigned session that
+    // the reconfiguration ended may still be closing in it.
     uint32_t signedBy[2] = {0, 0};
-    for (const auto &s : BgpSegments(Host(0), file)) {
+    const auto segments = BgpSegments(Host(0), file);
+    std::vector<std::string> opened;
+    for (const auto &s : segments)
+        if ((std::stoul(s[2], nullptr, 16) & 0x02) != 0)
+            opened.push_back(s[4]);
+    for (const auto &s : segments) {
+        if (std::find(opened.begin(), opened.end(), s[4]) == opened.end())
+            continue;
         EXPECT_TRUE(has("," + s[3] + ",", ",19,")) << s[0] << " > " << s[1] << " flags " << s[2] << ": " << s[3];
         signedBy[s[0] == UNIT1 ? 0 : 1]++;
     }
