@@ -817,6 +817,10 @@ std::string ConfigurationShown(uint32_t unit)
         const size_t at = out.find("\r\n");
         shown += at == std::string::npos ? out : out.substr(at);
     }
+    // The prompts are not the configuration: a console just started up may
+    // print one more of them between two displays.
+    for (size_t at; (at = shown.find("Manager > ")) != std::string::npos;)
+        shown.erase(at, 10);
     return shown;
 }
 
