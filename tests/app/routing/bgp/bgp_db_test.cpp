@@ -13,25 +13,6 @@ namespace {
 
 constexpr uint32_t CONSOLE = 16;
 
-// Every count the database's records are drawn from or kept in.
-struct usageT {
-    std::vector<uint32_t> values;
-    bool operator==(const usageT &) const = default;
-};
-
-usageT Usage()
-{
-    bgpDbCountsT c{};
-    bgpDbCountsGet(&c);
-    const bgpDbFreeListsT &f = bgpDbFree_g;
-    return {{c.asPathSeg, c.asSegList, c.pathAttrib, c.prefix, c.unknownAttrib, c.unknownAttribList,
-             c.communityList, utlFreeListInUseGet(&f.segShort), utlFreeListInUseGet(&f.segMedium),
-             utlFreeListInUseGet(&f.segLong), utlFreeListInUseGet(&f.pathAttrib), utlFreeListInUseGet(&f.prefix),
-             utlFreeListInUseGet(&f.segList), utlFreeListInUseGet(&f.unknownList),
-             utlFreeListInUseGet(&f.unknownAttrib), utlFreeListInUseGet(&f.communityList), utlListNodesInUseGet(),
-             utlListHandlesInUseGet()}};
-}
-
 bgpAsPathSegT *Segment(uint8_t type, std::initializer_list<uint16_t> numbers)
 {
     bgpAsPathSegT *segment = bgpDbAsSegGet(static_cast<uint32_t>(numbers.size()));
@@ -88,14 +69,14 @@ protected:
     {
         bgpTest::SetUp();
         cmdDriverDiscard();
-        before_ = Usage();
+        before_ = bgpDbUsage();
     }
     void TearDown() override
     {
-        EXPECT_EQ(Usage(), before_) << "a record or list was left behind";
+        EXPECT_EQ(bgpDbUsage(), before_) << "a record or list was left behind";
         bgpTest::TearDown();
     }
-    usageT before_;
+    std::vector<uint32_t> before_;
 };
 
 TEST_F(bgpDbTest, EqualTemporariesCommitToOneSharedRecordUntilTheLastPut)
@@ -109,9 +90,9 @@ TEST_F(bgpDbTest, EqualTemporariesCommitToOneSharedRecordUntilTheLastPut)
     EXPECT_EQ(first->communityList->refCount, 1u);
     bgpDbCountsT counts{};
     bgpDbCountsGet(&counts);
-    EXPECT_EQ(counts.pathAttrib, before_.values[2] + 1);
-    EXPECT_EQ(counts.asPathSeg, before_.values[0] + 2);
-    EXPECT_EQ(counts.unknownAttrib, before_.values[4] + 1);
+    EXPECT_EQ(counts.pathAttrib, before_[2] + 1);
+    EXPECT_EQ(counts.asPathSeg, before_[0] + 2);
+    EXPECT_EQ(counts.unknownAttrib, before_[4] + 1);
 
     // A commit of the committed record only adds a holder.
     EXPECT_EQ(bgpDbPathAttribCommit(first), first);
@@ -313,7 +294,7 @@ TEST_F(bgpDbTest, CountReportShowsTheSevenTablesAndListsOnlyOnRequest)
         const std::vector<std::string> lines = ipgLinesOf(text);
         ASSERT_EQ(lines.size(), 7u) << text;
         EXPECT_EQ(lines[0].rfind("AsPathSegDb Entries: ", 0), 0u);
-        EXPECT_EQ(lines[2], "PathAttribDb Entries: " + std::to_string(before_.values[2] + 1));
+        EXPECT_EQ(lines[2], "PathAttribDb Entries: " + std::to_string(before_[2] + 1));
         EXPECT_EQ(lines[3], "PrefixDb Entries: 0");
         EXPECT_EQ(lines[6].rfind("CommunityListDb Entries: ", 0), 0u);
     }
