@@ -213,10 +213,11 @@ bool bgpUpdtProcessAttribUnknown(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtms
         return true;
     }
     // Carried on with Partial set; what the store cannot hold is skipped.
-    if (attrib->unknownList == nullptr)
+    bgpUnknownAttribT *unknown = bgpDbUnknownAttribGet(length);
+    if (unknown != nullptr && attrib->unknownList == nullptr)
         attrib->unknownList = bgpDbUnknownAttribListGet();
-    bgpUnknownAttribT *unknown = attrib->unknownList != nullptr ? bgpDbUnknownAttribGet(length) : nullptr;
-    if (unknown == nullptr) {
+    if (unknown == nullptr || attrib->unknownList == nullptr) {
+        bgpDbUnknownAttribPut(unknown);
         ++bgpUpdtCounters_g.unknownTransitive;
         return true;
     }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "bgp_unit.h"
+#include "cmd_driver.h"
 #include "bgpupdt.h"
 #include "bgpupdtattr.h"
 #include "utldtmsg.h"
 
 namespace {
 
+constexpr uint32_t CONSOLE = 16;
 constexpr uint32_t UNIT = ipgAddr(198, 18, 1, 1);
 constexpr uint32_t EXTERNAL = ipgAddr(198, 18, 1, 2);   // AS 65002, on the shared subnet
 constexpr uint32_t MULTIHOP = ipgAddr(198, 18, 9, 2);   // AS 65003, off it
@@ -233,6 +235,8 @@ TEST_F(bgpAttrTest, EveryAttributeIsStoredAsReceived)
                  types.push_back(reinterpret_cast<const bgpUnknownAttribT *>(utlListIterGet(&iterator))->attrType);
              EXPECT_EQ(types, (std::vector<uint8_t>{0, 200}));
          }},
+        {"a transitive value too long to keep is skipped", EXTERNAL, With(Attr(0xD0, 200, bgpBytesT(501, 7))),
+         outcomeT::ACCEPTED, 0, [](const bgpPathAttribT *a) { EXPECT_EQ(a->unknownList, nullptr); }},
         {"next hop of an external peer off the subnet equal to its address", MULTIHOP,
          Cat({ORIGIN_IGP, Attr(0x40, 2, {2, 1, 0xFD, 0xEB}), NextHop(MULTIHOP)}), outcomeT::ACCEPTED},
         {"next hop of an internal peer off the subnet", INTERNAL,
@@ -260,6 +264,18 @@ TEST_F(bgpAttrTest, TransitiveUnknownAttributesKeepTheirValueWithPartialSet)
              EXPECT_EQ(u->attrLength, 3);
              EXPECT_EQ(std::memcmp(u->attrData, "\x01\x02\x03", 3), 0);
          }});
+}
+
+TEST_F(bgpAttrTest, MissingMandatoryAttributesAreNamedInTheTrace)
+{
+    bgpPeerT *peer = bgpPeerFind(EXTERNAL);
+    peer->config.debugOutput = CONSOLE;
+    peer->config.debugOptions = BGP_DEBUG_UPDATE;
+    cmdDriverDiscard();
+    Run({"no AS_PATH", EXTERNAL, Cat({ORIGIN_IGP, NextHop(EXTERNAL)}), outcomeT::ERROR, BGP_SUB_MISSING_WELL_KNOWN});
+    const std::string text = cmdDriverCollect().text(CONSOLE);
+    EXPECT_NE(text.find("failed to see mandatory attribute AS Path \r\n"), std::string::npos) << text;
+    EXPECT_EQ(peer->notificationData[0], BGP_ATTR_AS_PATH);
 }
 
 TEST_F(bgpAttrTest, LoopsDropTheUpdateWithoutAnError)

@@ -1,6 +1,7 @@
 // The attribute database: interning shares equal records and counts their
 // holders, puts free them with their parts, the orders decide what is equal,
 // copies are deep, and committed records never change.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,6 +284,32 @@ TEST_F(bgpDbTest, ACopyIsADeepTemporaryAndTheCommittedSetStaysAsItWas)
     EXPECT_EQ(committed->refCount, 2u);
     for (bgpPathAttribT *set : {changed, again, committed})
         bgpDbPathAttribPut(set);
+}
+
+std::string Hex(const void *record)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)));
+    return text;
+}
+
+TEST_F(bgpDbTest, NestedOperationsAreTracedOneStepDeeper)
+{
+    bgpAsPathSegListT *list = bgpDbAsSegListGet();
+    bgpAsPathSegT *segment = Segment(BGP_AS_SEQUENCE, {1});
+    utlListAddTail(list->segments, reinterpret_cast<uintptr_t>(segment));
+    bgpTraceOn(CONSOLE);
+    bgpAsPathSegListT *committed = bgpDbAsSegListCommit(list);
+    bgpDbAsSegListPut(committed);
+    bgpTraceOff();
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+    const std::vector<std::string> expected = {
+        " bgpDbAsSegListCommit: asPathSegListPt " + Hex(list),
+        "  bgpDbAsSegCommit: asPathSegPt " + Hex(segment),
+        " bgpDbAsSegListPut: asPathSegListPt=" + Hex(list),
+        "  bgpDbAsSegPut: asPathSegPt " + Hex(segment),
+    };
+    EXPECT_EQ(ipgLinesOf(cmdDriverCollect().text(CONSOLE)), expected);
 }
 
 TEST_F(bgpDbTest, CountReportShowsTheSevenTablesAndListsOnlyOnRequest)
