@@ -402,3 +402,67 @@ TEST_F(bgpAttrTest, AFieldLongerThanTheMessageIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Fields of random attributes, some lengths made to lie: whatever the bytes,
+// parsing stays inside the field, gives a record, a drop or an UPDATE
+// Message Error, and leaves nothing behind.
+TEST_F(bgpAttrTest, RandomFieldsStayInsideTheFieldAndLeaveNothingBehind)
+{
+    uint32_t state = 0x2027;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    const uint8_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 200};
+    const uint8_t flagChoices[] = {0x40, 0x50, 0x80, 0x90, 0xC0, 0xD0, 0xE0};
+    uint32_t accepted = 0;
+    for (uint32_t round = 0; round < 3000; ++round) {
+        // Half the fields start with good mandatory attributes, so that the
+        // attributes after them are reached.
+        bgpBytesT field = next(2) == 0 ? With({}) : bgpBytesT{};
+        const uint32_t count = 1 + next(6);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t type = types[next(sizeof types)];
+            bgpBytesT value(next(14));
+            for (uint8_t &byte : value)
+                byte = static_cast<uint8_t>(next(256));
+            if (type == BGP_ATTR_AS_PATH && value.size() >= 2) {
+                value[0] = static_cast<uint8_t>(1 + next(4));
+                value[1] = static_cast<uint8_t>(next(8));
+            }
+            bgpBytesT attr = Attr(flagChoices[next(sizeof flagChoices)], type, value);
+            if (next(8) == 0)
+                attr[2] = static_cast<uint8_t>(next(256));  // a length that lies
+            field.insert(field.end(), attr.begin(), attr.end());
+        }
+        if (next(4) == 0)
+            field.resize(next(static_cast<uint32_t>(field.size()) + 1));  // cut anywhere
+        const uint32_t peers[] = {EXTERNAL, INTERNAL, CONFED};
+        bgpPeerT *peer = bgpPeerFind(peers[next(3)]);
+        peer->errorCode = 0;
+        utlDtmsgT *message = utlDtmsgCreate();
+        utlDtmsgBytesPut(message, field.data(), static_cast<uint32_t>(field.size()));
+        utlDtmsgBytesPut(message, NLRI.data(), static_cast<uint32_t>(NLRI.size()));
+        utlDtmsgReaderT *reader = utlDtmsgReaderCreate(message);
+        uint32_t drop = 0;
+        uint8_t seen[BGP_ATTR_TYPES_BYTES];
+        bgpPathAttribT *attrib =
+            bgpUpdtProcessPathAttributes(peer, reader, static_cast<uint32_t>(field.size()), &drop, seen);
+        ASSERT_LE(NLRI.size(), reader->place.messageLeft) << "round " << round;
+        if (attrib == nullptr && drop == 0) {
+            ASSERT_EQ(peer->errorCode, BGP_ERR_UPDATE) << "round " << round;
+            ASSERT_GE(peer->errorSubcode, 1) << "round " << round;
+            ASSERT_LE(peer->errorSubcode, 11) << "round " << round;
+        }
+        accepted += attrib != nullptr ? 1 : 0;
+        bgpDbPathAttribPut(attrib);
+        utlDtmsgReaderFree(reader);
+        utlDtmsgFree(message);
+        ASSERT_EQ(bgpDbUsage(), before_) << "round " << round;
+    }
+    EXPECT_GT(accepted, 20u) << "the rounds hardly reach a whole record";
+}
+
+}  // namespace
