@@ -136,8 +136,8 @@ bool attribute_f(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader
 
 }  // namespace
 
-bgpPathAttribT *bgpUpdtProcessPathAttributes(bgpPeerT *peer, utlDtmsgReaderT *reader, uint32_t length,
-                                             uint32_t *drop, uint8_t *typesSeen)
+bgpPathAttribT *bgpUpdtProcessPathAttributes(bgpPeerT *peer, utlDtmsgReaderT *reader, uint32_t length, uint32_t *drop,
+                                             uint8_t *typesSeen)
 {
     *drop = 0;
     bgpUpdtBitsClear(typesSeen, BGP_ATTR_TYPES_BYTES);
@@ -166,8 +166,8 @@ bgpPathAttribT *bgpUpdtProcessPathAttributes(bgpPeerT *peer, utlDtmsgReaderT *re
             return bgpUpdtBitTest(typesSeen, type) != 0 ? "" : name;
         };
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessPathAttributes: (%u) failed to see mandatory attribute %s%s%s\r\n",
-                          CHECK_MANDATORY_f, missing(BGP_ATTR_ORIGIN, "Origin "),
-                          missing(BGP_ATTR_AS_PATH, "AS Path "), missing(BGP_ATTR_NEXT_HOP, "Next Hop "));
+                          CHECK_MANDATORY_f, missing(BGP_ATTR_ORIGIN, "Origin "), missing(BGP_ATTR_AS_PATH, "AS Path "),
+                          missing(BGP_ATTR_NEXT_HOP, "Next Hop "));
         ++bgpUpdtCounters_g.missingMandatory;
         // Missing Well-known Attribute, its data the type code of the first one missing.
         bgpUpdtAttribError(peer, BGP_SUB_MISSING_WELL_KNOWN);

@@ -75,8 +75,8 @@ void communitiesTrace_f(uint32_t handle, utlListT communities)
 
 }  // namespace
 
-bool bgpUpdtProcessAttribCommunity(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                   uint16_t length, uint8_t flags)
+bool bgpUpdtProcessAttribCommunity(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                   uint8_t flags)
 {
     if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL | BGP_ATTR_TRANSITIVE, 0)) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribCommunity: (%u) attribFlags (%u) wrong for this message type\r\n",
@@ -84,7 +84,8 @@ bool bgpUpdtProcessAttribCommunity(bgpPeerT *peer, bgpPathAttribT *attrib, utlDt
         return flagsWrong_f(peer, &bgpUpdtCountersT::communityFlagsWrong);
     }
     if (length == 0) {
-        bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribCommunity: (%u) attribLen (%u) cannot be zero for this message type\r\n",
+        bgpUpdtErrorTrace(peer,
+                          "bgpUpdtProcessAttribCommunity: (%u) attribLen (%u) cannot be zero for this message type\r\n",
                           CHECK_ZERO_f, uint32_t{length});
         return lengthWrong_f(peer, &bgpUpdtCountersT::communityLengthWrong);
     }
@@ -114,16 +115,17 @@ bool bgpUpdtProcessAttribCommunity(bgpPeerT *peer, bgpPathAttribT *attrib, utlDt
     return true;
 }
 
-bool bgpUpdtProcessAttribOriginator(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                    uint16_t length, uint8_t flags, uint32_t *drop)
+bool bgpUpdtProcessAttribOriginator(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                    uint8_t flags, uint32_t *drop)
 {
     if (length != VALUE_LEN_f) {
-        bgpUpdtErrorTrace(peer,
-                          "bgpUpdtProcessAttribOriginator: (%u) attribLen (%u) != BGP_ATTRIB_TYPE_ORIGINATOR_LEN (%u)\r\n",
-                          CHECK_LENGTH_f, uint32_t{length}, uint32_t{VALUE_LEN_f});
+        bgpUpdtErrorTrace(
+            peer, "bgpUpdtProcessAttribOriginator: (%u) attribLen (%u) != BGP_ATTRIB_TYPE_ORIGINATOR_LEN (%u)\r\n",
+            CHECK_LENGTH_f, uint32_t{length}, uint32_t{VALUE_LEN_f});
         return lengthWrong_f(peer, &bgpUpdtCountersT::originatorLengthWrong);
     }
-    if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL, BGP_ATTR_TRANSITIVE | BGP_ATTR_PARTIAL | BGP_ATTR_EXTENDED)) {
+    if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL,
+                                 BGP_ATTR_TRANSITIVE | BGP_ATTR_PARTIAL | BGP_ATTR_EXTENDED)) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribOriginator: (%u) attribFlags (%x) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags}, 2u);
         return flagsWrong_f(peer, &bgpUpdtCountersT::originatorFlagsWrong);
@@ -144,11 +146,12 @@ bool bgpUpdtProcessAttribOriginator(bgpPeerT *peer, bgpPathAttribT *attrib, utlD
     return true;
 }
 
-bool bgpUpdtProcessAttribClusterList(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                     uint16_t length, uint8_t flags, uint32_t *drop)
+bool bgpUpdtProcessAttribClusterList(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                     uint8_t flags, uint32_t *drop)
 {
     if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL, BGP_ATTR_TRANSITIVE | BGP_ATTR_PARTIAL)) {
-        bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribClusterList: (%u) attribFlags (%u) wrong for this message type\r\n",
+        bgpUpdtErrorTrace(peer,
+                          "bgpUpdtProcessAttribClusterList: (%u) attribFlags (%u) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags});
         return flagsWrong_f(peer, &bgpUpdtCountersT::asPathFlagsWrong);
     }
@@ -195,8 +198,8 @@ bool bgpUpdtProcessAttribClusterList(bgpPeerT *peer, bgpPathAttribT *attrib, utl
     return true;
 }
 
-bool bgpUpdtProcessAttribUnknown(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                 uint16_t length, uint8_t flags, uint8_t type)
+bool bgpUpdtProcessAttribUnknown(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                 uint8_t flags, uint8_t type)
 {
     if ((flags & BGP_ATTR_OPTIONAL) == 0) {
         bgpUpdtErrorTrace(peer,

@@ -82,7 +82,8 @@ bool bgpUpdtProcessAttribAsPath(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsg
         if (count == 0)
             continue;
         if (uint32_t{count} * 2 > left) {
-            bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribAsPath: (%u) pathSegLen (%u) AS segment with invalid Length\r\n",
+            bgpUpdtErrorTrace(peer,
+                              "bgpUpdtProcessAttribAsPath: (%u) pathSegLen (%u) AS segment with invalid Length\r\n",
                               CHECK_SEG_LENGTH_f, uint32_t{count});
             return malformed_f(peer, list, &bgpUpdtCountersT::asPathDataTooShort);
         }

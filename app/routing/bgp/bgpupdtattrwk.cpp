@@ -41,7 +41,8 @@ bool bgpUpdtProcessAttribOrigin(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsg
                                 uint8_t flags)
 {
     if (length != ORIGIN_LEN_f) {
-        bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribOrigin: (%u) attribLen (%u) != BGP_ATTRIB_TYPE_ORIGIN_LEN (%u)\r\n",
+        bgpUpdtErrorTrace(peer,
+                          "bgpUpdtProcessAttribOrigin: (%u) attribLen (%u) != BGP_ATTRIB_TYPE_ORIGIN_LEN (%u)\r\n",
                           CHECK_LENGTH_f, uint32_t{length}, uint32_t{ORIGIN_LEN_f});
         return lengthWrong_f(peer, &bgpUpdtCountersT::originLengthWrong);
     }
@@ -81,7 +82,8 @@ bool bgpUpdtProcessAttribNextHop(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtms
         return bgpUpdtAttribError(peer, BGP_SUB_INVALID_NEXT_HOP);
     }
     if (ipLogIntFindByAddress(nextHop, 0) != nullptr) {
-        bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribNextHop: (%u) Next Hop %I value belongs to one of my interfaces \r\n",
+        bgpUpdtErrorTrace(peer,
+                          "bgpUpdtProcessAttribNextHop: (%u) Next Hop %I value belongs to one of my interfaces \r\n",
                           CHECK_OWN_f, nextHop, 0u);
         ++bgpUpdtCounters_g.nextHopInterfaceFound;
         return bgpUpdtAttribError(peer, BGP_SUB_INVALID_NEXT_HOP);
@@ -120,8 +122,8 @@ bool bgpUpdtProcessAttribMed(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgRea
     return true;
 }
 
-bool bgpUpdtProcessAttribLocalPref(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                   uint16_t length, uint8_t flags)
+bool bgpUpdtProcessAttribLocalPref(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                   uint8_t flags)
 {
     if (length != VALUE_LEN_f) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribLocalPref: (%u) attribute Length wrong %u\r\n", CHECK_LENGTH_f,
@@ -161,8 +163,8 @@ bool bgpUpdtProcessAttribAtomicAggregate(bgpPeerT *peer, bgpPathAttribT *attrib,
     return true;
 }
 
-bool bgpUpdtProcessAttribAggregator(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader,
-                                    uint16_t length, uint8_t flags)
+bool bgpUpdtProcessAttribAggregator(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsgReaderT *reader, uint16_t length,
+                                    uint8_t flags)
 {
     if (length != AGGREGATOR_LEN_f) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribAggregator: (%u) attribute Length wrong %u\r\n", CHECK_LENGTH_f,

@@ -17,10 +17,10 @@ namespace {
 
 constexpr uint32_t CONSOLE = 16;
 constexpr uint32_t UNIT = ipgAddr(198, 18, 1, 1);
-constexpr uint32_t EXTERNAL = ipgAddr(198, 18, 1, 2);   // AS 65002, on the shared subnet
-constexpr uint32_t MULTIHOP = ipgAddr(198, 18, 9, 2);   // AS 65003, off it
-constexpr uint32_t INTERNAL = ipgAddr(198, 18, 1, 3);   // AS 65001
-constexpr uint32_t CONFED = ipgAddr(198, 18, 1, 4);     // a confederation member
+constexpr uint32_t EXTERNAL = ipgAddr(198, 18, 1, 2);  // AS 65002, on the shared subnet
+constexpr uint32_t MULTIHOP = ipgAddr(198, 18, 9, 2);  // AS 65003, off it
+constexpr uint32_t INTERNAL = ipgAddr(198, 18, 1, 3);  // AS 65001
+constexpr uint32_t CONFED = ipgAddr(198, 18, 1, 4);    // a confederation member
 constexpr uint32_t ROUTER_ID = ipgAddr(198, 18, 0, 1);
 constexpr uint32_t CLUSTER_ID = ipgAddr(198, 18, 0, 9);
 
@@ -254,8 +254,7 @@ TEST_F(bgpAttrTest, EveryAttributeIsStoredAsReceived)
 
 TEST_F(bgpAttrTest, TransitiveUnknownAttributesKeepTheirValueWithPartialSet)
 {
-    Run({"type 200", EXTERNAL, With(Attr(0xC0, 200, {1, 2, 3})), outcomeT::ACCEPTED, 0,
-         [](const bgpPathAttribT *a) {
+    Run({"type 200", EXTERNAL, With(Attr(0xC0, 200, {1, 2, 3})), outcomeT::ACCEPTED, 0, [](const bgpPathAttribT *a) {
              ASSERT_NE(a->unknownList, nullptr);
              const auto *u = reinterpret_cast<const bgpUnknownAttribT *>(utlListGetFirst(a->unknownList->attribs));
              ASSERT_NE(u, nullptr);
@@ -310,8 +309,8 @@ TEST_F(bgpAttrTest, ErrorsGiveTheirSubcode)
         {"no AS_PATH", EXTERNAL, Cat({ORIGIN_IGP, NextHop(EXTERNAL)}), outcomeT::ERROR, BGP_SUB_MISSING_WELL_KNOWN},
         {"ORIGIN with Extended Length", EXTERNAL, Cat({Attr(0x50, 1, {0}), PATH_65002, NextHop(EXTERNAL)}),
          outcomeT::ERROR, BGP_SUB_ATTR_FLAGS},
-        {"ORIGIN of length 2", EXTERNAL, Cat({Attr(0x40, 1, {0, 0}), PATH_65002, NextHop(EXTERNAL)}),
-         outcomeT::ERROR, BGP_SUB_ATTR_LENGTH},
+        {"ORIGIN of length 2", EXTERNAL, Cat({Attr(0x40, 1, {0, 0}), PATH_65002, NextHop(EXTERNAL)}), outcomeT::ERROR,
+         BGP_SUB_ATTR_LENGTH},
         {"ORIGIN 3", EXTERNAL, Cat({Attr(0x40, 1, {3}), PATH_65002, NextHop(EXTERNAL)}), outcomeT::ERROR,
          BGP_SUB_INVALID_ORIGIN},
         {"optional AS_PATH", EXTERNAL, Cat({ORIGIN_IGP, Attr(0xC0, 2, {}), NextHop(EXTERNAL)}), outcomeT::ERROR,
@@ -329,11 +328,10 @@ TEST_F(bgpAttrTest, ErrorsGiveTheirSubcode)
         {"next hop of an external peer off the subnet", MULTIHOP,
          Cat({ORIGIN_IGP, Attr(0x40, 2, {2, 1, 0xFD, 0xEB}), NextHop(ipgAddr(198, 18, 9, 3))}), outcomeT::ERROR,
          BGP_SUB_INVALID_NEXT_HOP},
-        {"NEXT_HOP of length 3", EXTERNAL, Cat({ORIGIN_IGP, PATH_65002, Attr(0x40, 3, {198, 18, 1})}),
-         outcomeT::ERROR, BGP_SUB_ATTR_LENGTH},
-        {"transitive MED", EXTERNAL, With(Attr(0xC0, 4, {0, 0, 0, 1})), outcomeT::ERROR, BGP_SUB_ATTR_FLAGS},
-        {"AGGREGATOR of length 4", EXTERNAL, With(Attr(0xC0, 7, {0, 1, 2, 3})), outcomeT::ERROR,
+        {"NEXT_HOP of length 3", EXTERNAL, Cat({ORIGIN_IGP, PATH_65002, Attr(0x40, 3, {198, 18, 1})}), outcomeT::ERROR,
          BGP_SUB_ATTR_LENGTH},
+        {"transitive MED", EXTERNAL, With(Attr(0xC0, 4, {0, 0, 0, 1})), outcomeT::ERROR, BGP_SUB_ATTR_FLAGS},
+        {"AGGREGATOR of length 4", EXTERNAL, With(Attr(0xC0, 7, {0, 1, 2, 3})), outcomeT::ERROR, BGP_SUB_ATTR_LENGTH},
         {"COMMUNITIES of length 6", EXTERNAL, With(Attr(0xC0, 8, {0, 1, 0, 2, 0, 3})), outcomeT::ERROR,
          BGP_SUB_ATTR_LENGTH},
         {"COMMUNITIES of length 0", EXTERNAL, With(Attr(0xC0, 8, {})), outcomeT::ERROR, BGP_SUB_ATTR_LENGTH},

@@ -82,8 +82,11 @@ protected:
 
 TEST_F(bgpDbTest, EqualTemporariesCommitToOneSharedRecordUntilTheLastPut)
 {
+    const uint32_t memory = bgpDbMemoryGet();
     bgpPathAttribT *first = bgpDbPathAttribCommit(FullSet());
     bgpPathAttribT *second = bgpDbPathAttribCommit(FullSet());
+    // One set (80), one path (24 and 16 a segment) and two short segments (34 and 16 each).
+    EXPECT_EQ(bgpDbMemoryGet(), memory + 80 + 24 + 2 * 16 + 2 * (34 + 16));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->refCount, 2u);
@@ -208,8 +211,11 @@ TEST_F(bgpDbTest, TheOrderDecidesWhichSetsAreOneEntry)
         {"aggregatorAs", [](bgpPathAttribT *s) { s->aggregatorAs = 1; }, false},
         {"atomicAggregate", [](bgpPathAttribT *s) { s->atomicAggregate = 1; }, false},
         {"originatorId", [](bgpPathAttribT *s) { s->originatorId = 1; }, false},
-        {"AS path", [](bgpPathAttribT *s) { bgpDbAsSegAsAdd(reinterpret_cast<bgpAsPathSegT *>(
-                                                 utlListGetFirst(s->asPathList->segments)), 1); }, false},
+        {"AS path",
+         [](bgpPathAttribT *s) {
+             bgpDbAsSegAsAdd(reinterpret_cast<bgpAsPathSegT *>(utlListGetFirst(s->asPathList->segments)), 1);
+         },
+         false},
         {"empty cluster list",
          [](bgpPathAttribT *s) {
              while (utlListStateGet(s->clusterList) == UTL_LIST_STATE_ITEMS)
@@ -328,6 +334,31 @@ TEST_F(bgpDbTest, CountReportShowsTheSevenTablesAndListsOnlyOnRequest)
     bgpDbShow(CONSOLE, 0x10);
     const std::string listing = cmdDriverCollect().text(CONSOLE);
     EXPECT_NE(listing.find("Type: 200 Length: 3 Flags: c0\r\n"), std::string::npos) << listing;
+    bgpDbPathAttribPut(set);
+}
+
+TEST_F(bgpDbTest, TableListingsPrintEveryEntry)
+{
+    bgpPathAttribT *set = bgpDbPathAttribCommit(FullSet());
+    const auto *sequence = reinterpret_cast<const bgpAsPathSegT *>(utlListGetFirst(set->asPathList->segments));
+    bgpDbAsSegDump(CONSOLE);
+    const std::string segments = cmdDriverCollect().text(CONSOLE);
+    EXPECT_EQ(segments.rfind("AsPathSegDb contents:\r\n", 0), 0u) << segments;
+    EXPECT_NE(
+        segments.find("  AsPathSegPt: " + Hex(sequence) + " RefCount: 1 Type: Seq Num As: 2 \r\n     65002 100 \r\n"),
+        std::string::npos)
+        << segments;
+    EXPECT_NE(segments.find("Type: Set Num As: 2 \r\n     7 9 \r\n"), std::string::npos) << segments;
+    bgpDbPathAttribDump(CONSOLE);
+    const std::string sets = cmdDriverCollect().text(CONSOLE);
+    EXPECT_NE(sets.find("  AttribPt: " + Hex(set) + " RefCount: 1 Local-Pref: 100\r\n    asPathList: " +
+                        Hex(set->asPathList) + " origin: 1 next-hop: 198.18.1.2\r\n"),
+              std::string::npos)
+        << sets;
+    bgpDbAsSegListDump(CONSOLE);
+    EXPECT_NE(
+        cmdDriverCollect().text(CONSOLE).find("  AsPathSegListPt: " + Hex(set->asPathList) + " RefCount: 1 List: "),
+        std::string::npos);
     bgpDbPathAttribPut(set);
 }
 
