@@ -437,8 +437,9 @@ TEST_F(bgpShowCmdTest, EachRecordShowsItsDisplayOrRefuses)
     for (const caseT &c : cases) {
         const std::string text = Run(c.line);
         EXPECT_TRUE(Has(text, c.shown)) << c.line << ":\n" << text;
-        if (c.absent != nullptr)
+        if (c.absent != nullptr) {
             EXPECT_FALSE(Has(text, c.absent)) << c.line << ":\n" << text;
+        }
     }
 }
 
