@@ -92,5 +92,5 @@ uint32_t bgpFiltRouteMapRouteEntryFilterForRoute(const ipRouteMapEntryT *entry, 
 // The peer's INFILTER (inbound 1) or OUTFILTER (inbound 0) on a list of
 // bgpPrefixT: every rejected prefix is moved, in order, to the tail of
 // rejected. The number of prefixes rejected.
-uint32_t bgpFiltPeerPrefixFilter(const bgpPeerPolicyT *policy, utlListT prefixes, utlListT rejected,
+uint32_t bgpFiltPrefixFilter(const bgpPeerPolicyT *policy, utlListT prefixes, utlListT rejected,
                                  uint32_t inbound);

@@ -632,7 +632,7 @@ TEST_F(bgpFiltTest, PeerPrefixFiltersMoveRejectedPrefixesInOrder)
             prefix->prefixLen = 24;
             utlListAddTail(prefixes, reinterpret_cast<uintptr_t>(prefix));
         }
-        EXPECT_EQ(bgpFiltPeerPrefixFilter(&policy, prefixes, rejected, c.inbound), c.rejected.size());
+        EXPECT_EQ(bgpFiltPrefixFilter(&policy, prefixes, rejected, c.inbound), c.rejected.size());
         auto thirds = [](utlListT list) {
             std::vector<uint32_t> out;
             for (uintptr_t item : Items(list))
