@@ -2,6 +2,7 @@
 // and community lists, the match and set clauses of route-map entries,
 // route maps as a whole, the entry test for IP routes and peer prefix
 // filters; and that nothing shared is changed by a set clause.
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -204,6 +205,22 @@ TEST(bgpFiltRegex, CompiledExpressionsAgainstFlattenedPaths)
     const uint32_t unterminated[] = {IP_AS_PATH_START, 0x20000, 100, IP_AS_PATH_END};
     EXPECT_EQ(bgpFiltAsPathRegexSearch(unterminated, std::vector<uint16_t>{100}), BGP_FILT_REGEX_MATCH);
     EXPECT_EQ(bgpFiltAsPathRegexSearch(unterminated, std::vector<uint16_t>{100, 1}), BGP_FILT_REGEX_NO_MATCH);
+}
+
+TEST(bgpFiltRegex, NestedAnyRunsOnALongPathEndInBoundedTime)
+{
+    // Twelve ".*" before a number the path lacks: tried place by place, this
+    // would be some 2000^12 tries.
+    uint32_t tokens[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile(".* .* .* .* .* .* .* .* .* .* .* .* 7$", tokens), 1u);
+    std::vector<uint16_t> path(2000);
+    for (size_t i = 0; i < path.size(); ++i)
+        path[i] = static_cast<uint16_t>(100 + i % 50);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(bgpFiltAsPathRegexSearch(tokens, path), BGP_FILT_REGEX_NO_MATCH);
+    path.back() = 7;
+    EXPECT_EQ(bgpFiltAsPathRegexSearch(tokens, path), BGP_FILT_REGEX_MATCH);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
 }
 
 TEST_F(bgpFiltTest, AsPathListsOverEverySegmentType)
