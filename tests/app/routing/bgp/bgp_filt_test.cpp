@@ -457,6 +457,25 @@ TEST_F(bgpFiltTest, SetClausesApplyInOrderToATemporary)
     bgpDbPathAttribPut(set);
 }
 
+TEST_F(bgpFiltTest, ASetCommunityKeepsTheWellKnownBitsInStepWithTheList)
+{
+    Baseline();
+    bgpPathAttribT *set = Set({{BGP_AS_SEQUENCE, {65003}}}, {IP_COMMUNITY_NOADVERTISE});
+    set->flags = BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_ADVERTISE;
+    ipRouteMapEntryT noExport = SetEntry(IP_RMAP_S_COMMUNITY);
+    noExport.setCommunity[0] = C65002_10;
+    noExport.setCommunity[1] = IP_COMMUNITY_NOEXPORT;
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &noExport, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_EXPORT);
+    ipRouteMapEntryT addSubconfed = noExport;
+    addSubconfed.setCommunity[0] = IP_COMMUNITY_NOEXPORTSUBCONFED;
+    addSubconfed.setCommunity[1] = 0;
+    addSubconfed.setCommunityAdd = 1;
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &addSubconfed, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_EXPORT | BGP_ATTR_FLAG_NO_EXPORT_SUBCONFED);
+    bgpDbPathAttribPut(set);
+}
+
 TEST_F(bgpFiltTest, ActionsAndClausesThatAreNotBgps)
 {
     Baseline();
