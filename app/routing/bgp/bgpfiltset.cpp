@@ -73,6 +73,11 @@ uint32_t communitySet_f(bgpPathAttribT *attrib, const ipRouteMapEntryT *entry)
     }
     bgpTracePrint("bgpFiltAttribSet: %s\r\n", line);
     attrib->flags = (attrib->flags & ~WELL_KNOWN_FLAGS_f) | wellKnownFlags_f(list);
+    // An empty list would go out as a COMMUNITIES attribute of no values.
+    if (utlListStateGet(list->communities) != UTL_LIST_STATE_ITEMS) {
+        bgpDbCommunityListPut(list);
+        attrib->communityList = nullptr;
+    }
     return status;
 }
 

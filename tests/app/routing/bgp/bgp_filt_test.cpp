@@ -473,6 +473,11 @@ TEST_F(bgpFiltTest, ASetCommunityKeepsTheWellKnownBitsInStepWithTheList)
     addSubconfed.setCommunityAdd = 1;
     EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &addSubconfed, nullptr), BGP_FILT_INCLUDE);
     EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_EXPORT | BGP_ATTR_FLAG_NO_EXPORT_SUBCONFED);
+    // Replacing with no values leaves no list, not an empty one.
+    const ipRouteMapEntryT none = SetEntry(IP_RMAP_S_COMMUNITY);
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &none, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->communityList, nullptr);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED);
     bgpDbPathAttribPut(set);
 }
 
