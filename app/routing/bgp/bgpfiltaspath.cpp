@@ -162,6 +162,14 @@ uint32_t bgpFiltAsPathRegexSearch(std::span<const uint32_t> tokens, std::span<co
     return BGP_FILT_REGEX_NO_MATCH;
 }
 
+uint32_t bgpFiltAsPathListMatch(const bgpAsPathSegListT *segments, std::span<const uint32_t> tokens)
+{
+    const size_t count = flatten_f(segments);
+    if (count > BGP_FILT_PATH_MAX)
+        return BGP_FILT_REGEX_NO_MATCH;
+    return bgpFiltAsPathRegexSearch(tokens, std::span<const uint16_t>(flatPath_f, count));
+}
+
 uint32_t bgpFiltAsPathFilter(const bgpPeerT *peer, uint32_t asPathList, const bgpAsPathSegListT *segments)
 {
     bgpTraceDepthT depth;

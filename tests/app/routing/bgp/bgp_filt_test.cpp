@@ -250,6 +250,16 @@ TEST_F(bgpFiltTest, AsPathListsOverEverySegmentType)
         bgpDbAsSegListPut(path);
     }
     EXPECT_EQ(bgpFiltAsPathFilter(nullptr, 3, nullptr), 1u);
+
+    // A display's expression on the same flattened paths.
+    uint32_t tokens[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile("^65010 65002$", tokens), 1u);
+    bgpAsPathSegListT *confed = Path({{BGP_AS_CONFED_SEQUENCE, {65010}}, {BGP_AS_SEQUENCE, {65002}}});
+    bgpAsPathSegListT *plain = Path({{BGP_AS_SEQUENCE, {65002}}});
+    EXPECT_EQ(bgpFiltAsPathListMatch(confed, tokens), BGP_FILT_REGEX_MATCH);
+    EXPECT_EQ(bgpFiltAsPathListMatch(plain, tokens), BGP_FILT_REGEX_NO_MATCH);
+    bgpDbAsSegListPut(confed);
+    bgpDbAsSegListPut(plain);
 }
 
 TEST_F(bgpFiltTest, AnAsPathListNumberThatNamesNoListIncludesWithATraceLine)
@@ -278,6 +288,9 @@ TEST_F(bgpFiltTest, AnOverlongPathMatchesNoEntryAndIsNeverOverrun)
         utlListAddTail(path->segments, reinterpret_cast<uintptr_t>(segment));
     }
     EXPECT_EQ(bgpFiltAsPathFilter(nullptr, 3, path), BGP_FILT_EXCLUDE);
+    uint32_t any[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile(".*", any), 1u);
+    EXPECT_EQ(bgpFiltAsPathListMatch(path, any), BGP_FILT_REGEX_NO_MATCH);
     bgpDbAsSegListPut(path);
 }
 
