@@ -49,6 +49,7 @@ void bgpMainInit()
     bgpGlobal_g.enabled = 0;
     // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
+    bgpDbInit();
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpProcessInit();
