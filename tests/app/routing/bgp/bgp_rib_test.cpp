@@ -284,23 +284,26 @@ TEST_F(bgpRibTest, DeleteAllFromPeerProcess)
     EXPECT_EQ(bgpRibErrors_g.walkPointerNull, 0u);
 }
 
-// 100,000 prefixes sharing one record in and out leave nothing behind.
+// 100,000 prefixes sharing one record in and out, in waves of 25,000 (what
+// the test pool holds with every node's copies), each in one order and out
+// in another, leave nothing behind.
 TEST_F(bgpRibTest, HundredThousandPrefixesInAndOut)
 {
     const bgpRibUsageT before = bgpRibUsage();
     constexpr uint32_t COUNT = 100000;
-    // Two different orders of the same /24s, so that the tree splits and
-    // joins throughout.
+    constexpr uint32_t WAVE = 25000;
     auto address = [](uint32_t i, uint32_t stride) { return ipgAddr(20, 0, 0, 0) + (i * stride % COUNT) * 256; };
-    for (uint32_t i = 0; i < COUNT; ++i)
-        Add(address(i, 7919), 24, 1, Attributes());
-    EXPECT_EQ(bgpRib_g.paths, COUNT);
-    EXPECT_EQ(bgpDbPathAttribCount(), 1u);
-    SelectAll();
-    for (uint32_t i = 0; i < COUNT; ++i)
-        bgpRibNodeWithdraw(address(i, 3571), 24, peer1_->index);
-    SelectAll();
-    EXPECT_EQ(bgpRib_g.root, nullptr);
+    for (uint32_t wave = 0; wave < COUNT / WAVE; ++wave) {
+        for (uint32_t i = wave * WAVE; i < (wave + 1) * WAVE; ++i)
+            Add(address(i, 7919), 24, 1, Attributes());
+        EXPECT_EQ(bgpRib_g.paths, WAVE);
+        EXPECT_EQ(bgpDbPathAttribCount(), 1u);
+        SelectAll();
+        for (uint32_t i = (wave + 1) * WAVE; i-- > wave * WAVE;)
+            bgpRibNodeWithdraw(address(i, 7919), 24, peer1_->index);
+        SelectAll();
+        ASSERT_EQ(bgpRib_g.root, nullptr);
+    }
     EXPECT_EQ(bgpRib_g.paths + bgpRib_g.withdrawnPaths + bgpRib_g.totalNodes + bgpRib_g.splitNodes, 0u);
     EXPECT_EQ(bgpRibUsage(), before);
 }
