@@ -55,6 +55,7 @@ void bgpRibUnitTest::SetUp()
         ASSERT_NE(peer, nullptr);
         peer->state = BGP_STATE_ESTABLISHED;
         peer->remoteBgpId = rows[n - 1].id;
+        peer->peerType = rows[n - 1].as != 65001 ? BGP_PEER_TYPE_EXTERNAL : BGP_PEER_TYPE_INTERNAL;
         peers_[n] = peer;
     }
     peer1_ = peers_[1];
