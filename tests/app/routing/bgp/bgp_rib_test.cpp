@@ -204,9 +204,9 @@ TEST_F(bgpRibTest, AddingChangingRevivingAndWithdrawing)
 
     // A peer that is not Established adds nothing.
     peer2_->state = BGP_STATE_ACTIVE;
-    bgpPathAttribT *attributes = Attributes();
-    EXPECT_EQ(bgpRibRouteAdd(NET_10_1_f, 16, attributes, peer2_->index, nullptr), nullptr);
-    bgpDbPathAttribPut(attributes);
+    const bgpRibUsageT held = bgpRibUsage();
+    EXPECT_EQ(Add(NET_10_1_f, 16, 2, Attributes()), nullptr);
+    EXPECT_EQ(bgpRibUsage(), held) << "nothing added, the temporary given up";
     EXPECT_EQ(bgpRib_g.totalNodes, 1u);
 
     // Withdrawing the only route and selecting frees the route and the node,
