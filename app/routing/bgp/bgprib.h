@@ -147,7 +147,9 @@ bgpRibNodeT *bgpRibNodeGetNext(const bgpRibNodeT *node);
 void bgpRibNodeDelete(bgpRibNodeT *node);
 // Calls the function on the node and the nodes with routes under its
 // prefix in tree order, until it sets stop; the sum of its results. The
-// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) every 50 calls.
+// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) across every
+// call, so that the function may remove the node it is given; the display's
+// slot gives the main loop a turn every 50 nodes.
 using bgpRibWalkFnT = uint32_t (*)(bgpRibNodeT *node, uintptr_t p1, uintptr_t p2, uint32_t *stop);
 uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1,
                                 uintptr_t p2);
