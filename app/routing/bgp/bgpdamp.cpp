@@ -1,6 +1,6 @@
 // Route flap damping. Damping cannot be switched on in this image: no
 // route is damped, nothing is due, the counts are 0 and the listings empty.
-#include "bgpint.h"
+#include "bgprib.h"
 
 void bgpDampProcessRoutes() {}
 
@@ -17,3 +17,10 @@ uint32_t bgpDampGetMonitoredRoutes() { return 0; }
 uint32_t bgpDampGetSuppressedRoutes() { return 0; }
 
 uint32_t bgpDampGetForgottenRoutes() { return 0; }
+
+// No route is damped: each change is sorted at once.
+uint32_t bgpDampRouteUp(bgpRibRouteT *) { return 0; }
+
+uint32_t bgpDampRouteDownUp(bgpRibRouteT *) { return 0; }
+
+void bgpDampRouteDown(bgpRibRouteT *) {}

@@ -22,12 +22,19 @@ constexpr uint32_t NUMBER_WIDTH_f = 10;
 constexpr const char *ASSERT_FILE_f = "bgpprocess";
 constexpr uint32_t ASSERT_LINE_f = 445;
 
-uint32_t deleteAllFromPeer_f(uint32_t runAgain)
+// The request whose walk is under way: each request's walk starts afresh
+// (runAgain 0) and goes on with runAgain 1 until it is done.
+const bgpDeleteAllReqT *deleteAllInProgress_f = nullptr;
+
+uint32_t deleteAllFromPeer_f(uint32_t)
 {
     if (bgpDeleteAllQueue_g.next == &bgpDeleteAllQueue_g)
         return 0;
     auto *request = reinterpret_cast<bgpDeleteAllReqT *>(bgpDeleteAllQueue_g.next);
-    if (bgpRibDeleteAllRoutes(request->peerIndex, runAgain) == 0) {
+    const uint32_t again = request == deleteAllInProgress_f ? 1 : 0;
+    deleteAllInProgress_f = request;
+    if (bgpRibDeleteAllRoutes(request->peerIndex, again) == 0) {
+        deleteAllInProgress_f = nullptr;
         utlQueueRemove(&request->link);
         utlFreeListPut(&bgpDeleteAllFree_g, request);
     }
@@ -160,6 +167,7 @@ const char *rowName_f(int32_t row) { return row >= 0 ? bgpProcessTable_g[row].na
 
 void bgpProcessInit()
 {
+    deleteAllInProgress_f = nullptr;
     bgpScheduler_g.sliceWait = 0;
     bgpScheduler_g.lastSliceEnd = sysMicrosecondsGet();
     bgpScheduler_g.metric = DEFAULT_METRIC_f;

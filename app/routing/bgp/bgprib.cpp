@@ -1,11 +1,127 @@
-// The RIB's side of a session that ends and of IP routing switched on or
-// off. No routes are held from peers in this image, so there is nothing to
-// withdraw or unmark: no request is queued, and a withdrawal step finds the
-// peer done at once.
-#include "bgpint.h"
+// The RIB's start-up, its records and counters, the bulk withdrawal of a
+// peer's routes (one node per slice, walking with its own slot), the
+// installed marks cleared when IP routing changes, and the memory figure.
+#include <cstdarg>
+#include <cstring>
 
-void bgpRibDeleteAllRoutesAdd(uint8_t) {}
+#include "bgpdb.h"
+#include "bgprib.h"
+#include "mono.h"
+#include "utlfree.h"
+#include "utlprint.h"
 
-uint32_t bgpRibDeleteAllRoutes(uint32_t, uint32_t) { return 0; }
+bgpRibT bgpRib_g{};
+bgpRibErrorsT bgpRibErrors_g{};
+bgpRibNodeT *bgpRibWalkSlots_g[BGP_RIB_WALK_SLOTS]{};
+bgpRibNodeT *bgpRibSendWalkSlots_g[BGP_RIB_SEND_WALK_SLOTS]{};
+utlFreeListT bgpRibNodeFree_g{};
+utlFreeListT bgpRibRouteFree_g{};
 
-void bgpRibIpgMarkClearAll() {}
+namespace {
+
+// The sizes of the records as the memory figure counts them.
+constexpr uint32_t NODE_BYTES_f = 52;
+constexpr uint32_t ROUTE_BYTES_f = 40;
+constexpr uint32_t PEER_INDEX_MAX_f = 255;
+
+void listCreate_f(utlFreeListT *list, uint32_t size)
+{
+    utlFreeListCreate(list, size);
+    utlFreeListOwnerAttach(BGP_MODULE_ID, list);
+}
+
+// Frees a subtree with every route and copy it holds.
+void subtreeFree_f(bgpRibNodeT *node)
+{
+    if (node == nullptr)
+        return;
+    subtreeFree_f(node->left);
+    subtreeFree_f(node->right);
+    while (bgpRibRouteT *route = node->routes) {
+        node->routes = route->next;
+        bgpRibRouteFree(route);
+    }
+    for (bgpRibRouteT *copy : {node->ipCopy, node->sendingCopy}) {
+        if (copy != nullptr)
+            bgpRibRouteFree(copy);
+    }
+    utlFreeListPut(&bgpRibNodeFree_g, node);
+}
+
+}  // namespace
+
+void bgpRibInit()
+{
+    if (bgpRibNodeFree_g.magic != UTL_FREE_MAGIC) {
+        listCreate_f(&bgpRibNodeFree_g, sizeof(bgpRibNodeT));
+        listCreate_f(&bgpRibRouteFree_g, sizeof(bgpRibRouteT));
+    }
+    subtreeFree_f(bgpRib_g.root);
+    bgpRib_g = bgpRibT{};
+    bgpRibErrors_g = bgpRibErrorsT{};
+    std::memset(bgpRibWalkSlots_g, 0, sizeof bgpRibWalkSlots_g);
+    std::memset(bgpRibSendWalkSlots_g, 0, sizeof bgpRibSendWalkSlots_g);
+    bgpGlobal_g.selectionTimer = BGP_SELECTION_TIMER_DEFAULT;
+    bgpRibSelectionTimerInit();
+}
+
+void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)
+{
+    bgpTracePrint("%rbgpRibDeleteAllRoutesAdd: peerId %u\r\n", static_cast<uint32_t>(peerIndex));
+    auto *request = static_cast<bgpDeleteAllReqT *>(utlFreeListGetZeroed(&bgpDeleteAllFree_g));
+    request->peerIndex = peerIndex;
+    utlQueueAppend(&bgpDeleteAllQueue_g, &request->link);
+    bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
+}
+
+uint32_t bgpRibDeleteAllRoutes(uint32_t peerIndex, uint32_t runAgain)
+{
+    bgpTracePrint("%rbgpRibDeleteAllRoutes: peerId %u runAgain %s\r\n", peerIndex,
+                  runAgain != 0 ? "TRUE" : "FALSE");
+    const bgpTraceDepthT depth;
+    if (peerIndex > PEER_INDEX_MAX_f) {
+        monoAppAssertFail(MONO_APP_ASSERT_FATAL, "bgprib", __LINE__);
+        return 0;
+    }
+    bgpRibNodeT *&slot = bgpRibWalkSlots_g[BGP_RIB_WALK_DELETE_ALL];
+    if (runAgain == 0) {
+        if (slot != nullptr) {
+            ++bgpRibErrors_g.walkPointerNull;
+            return 0;
+        }
+        slot = bgpRibNodeGetNext(nullptr);
+    } else {
+        slot = bgpRibNodeGetNext(slot);
+    }
+    if (slot == nullptr)
+        return 0;
+    for (bgpRibRouteT *route = slot->routes; route != nullptr; route = route->next) {
+        if (route->peerIndex == peerIndex)
+            bgpRibRouteWithdrawWork(route);
+    }
+    return 1;
+}
+
+void bgpRibIpgMarkClearAll()
+{
+    for (bgpRibNodeT *node = bgpRibNodeGetNext(nullptr); node != nullptr; node = bgpRibNodeGetNext(node))
+        node->flags &= ~BGP_RIB_NODE_INSTALLED;
+}
+
+void bgpRibMemoryGet(uint32_t *selections, uint32_t *paths, uint32_t *bytes)
+{
+    *selections = bgpProcessStartsGet(BGP_PROC_ROUTE_SELECTION);
+    *paths = bgpRib_g.paths;
+    *bytes = bgpDbMemoryGet() + NODE_BYTES_f * bgpRib_g.totalNodes +
+             ROUTE_BYTES_f * (bgpRib_g.paths + bgpRib_g.withdrawnPaths);
+}
+
+void bgpRibDebug(uint32_t option, const char *format, ...)
+{
+    if ((bgpGlobal_g.debugOptions & option) == 0 || bgpGlobal_g.debugOutput == 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    utlPrintV(bgpGlobal_g.debugOutput, format, arguments);
+    va_end(arguments);
+}
