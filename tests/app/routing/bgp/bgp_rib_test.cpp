@@ -38,8 +38,9 @@ uint32_t Check(const bgpRibNodeT *node, const bgpRibNodeT *parent)
     if (node == nullptr)
         return 0;
     EXPECT_EQ(node->parent, parent);
-    if (parent != nullptr)
+    if (parent != nullptr) {
         EXPECT_GT(node->bit, parent->bit);
+    }
     const uint32_t left = Check(node->left, node);
     const uint32_t right = Check(node->right, node);
     uint32_t held = 0;
@@ -49,8 +50,9 @@ uint32_t Check(const bgpRibNodeT *node, const bgpRibNodeT *parent)
         if (((left | right) & self) != 0 || (node->flags & self) != 0)
             held |= self;
     }
-    if (node->routes == nullptr)
+    if (node->routes == nullptr) {
         EXPECT_TRUE(node->left != nullptr && node->right != nullptr) << "a node without routes must branch";
+    }
     return held;
 }
 
@@ -297,8 +299,9 @@ TEST_F(bgpRibTest, DeleteAllWalkAmongRandomRemovals)
         }
         SelectAll();
         Check(bgpRib_g.root, nullptr);
-        if (slot != nullptr)
+        if (slot != nullptr) {
             ASSERT_TRUE(InTree(slot)) << "the slot is off the tree";
+        }
     }
     EXPECT_GT(steps, 0u);
     SelectAll();
