@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bgpdb.h"
+#include "bgpfilt.h"
 #include "bgprib.h"
 #include "mono.h"
 #include "utlfree.h"
@@ -50,6 +51,21 @@ void subtreeFree_f(bgpRibNodeT *node)
 
 }  // namespace
 
+namespace {
+
+// The selected route's attributes of a prefix, for the route-map entry
+// test that OSPF and the IPv4 core ask of BGP.
+uint32_t selectedAttributes_f(uint32_t address, uint8_t length, const bgpPathAttribT **attrib)
+{
+    const bgpRibNodeT *node = bgpRibNodeFind(address, length);
+    if (node == nullptr || (node->flags & BGP_RIB_NODE_SELECTED) == 0 || node->routes == nullptr)
+        return 0;
+    *attrib = node->routes->attributes;
+    return 1;
+}
+
+}  // namespace
+
 void bgpRibInit()
 {
     if (bgpRibNodeFree_g.magic != UTL_FREE_MAGIC) {
@@ -63,6 +79,7 @@ void bgpRibInit()
     std::memset(bgpRibSendWalkSlots_g, 0, sizeof bgpRibSendWalkSlots_g);
     bgpGlobal_g.selectionTimer = BGP_SELECTION_TIMER_DEFAULT;
     bgpRibSelectionTimerInit();
+    bgpFiltRibSelectedSet(selectedAttributes_f);
 }
 
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)

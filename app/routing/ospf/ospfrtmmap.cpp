@@ -1,5 +1,6 @@
 // The route maps OSPF applies to its own routes going into the route table
 // and to routes being redistributed: entry matching and set actions.
+#include "bgpfilt.h"
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgroutemap.h"
@@ -57,9 +58,11 @@ uint32_t ospfRouteMapFilter(const char *name, ipRouteT *route, uint32_t directio
         return 1;
     for (const ipRouteMapEntryT *entry = ipRouteMapEntryFirst(map); entry != nullptr;
          entry = ipRouteMapEntryNext(map, entry)) {
-        // No BGP entry matcher exists in this image: BGP routes are matched
-        // on the same route values as every other route.
-        if (ospfRouteMapEntryMatch(entry, &values) == 0)
+        // A BGP route is matched by BGP on its selected route's attributes.
+        const uint32_t matched = route->protocol == IP_PROTO_BGP
+                                     ? bgpFiltRouteMapRouteEntryFilterForRoute(entry, route)
+                                     : ospfRouteMapEntryMatch(entry, &values);
+        if (matched == 0)
             continue;
         if (entry->action == IP_ROUTE_MAP_EXCLUDE)
             return 0;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "bgp_rib_unit.h"
+#include "bgpfilt.h"
+#include "ipgroutemap.h"
 #include "cmd_driver.h"
 
 namespace {
@@ -376,6 +378,29 @@ TEST_F(bgpRibTest, ShowBgpCountsTheRoutes)
 // 100,000 prefixes sharing one record in and out, in waves of 25,000 (what
 // the test pool holds with every node's copies), each in one order and out
 // in another, leave nothing behind.
+// OSPF and the IPv4 core ask a route-map entry of a BGP route through the
+// prefix's selected route in the RIB.
+TEST_F(bgpRibTest, RouteMapEntryTestReadsTheSelectedRoute)
+{
+    ipRouteMapEntryT igp{};
+    igp.entryNumber = 1;
+    igp.clausePresence = IP_ROUTE_MAP_HAS_MATCH;
+    igp.clauseFlags = IP_RMAP_F_MATCH | IP_RMAP_M_ORIGIN;
+    igp.matchOrigin = 0;
+    ipRouteMapEntryT incomplete = igp;
+    incomplete.matchOrigin = 2;
+    ipRouteT route{};
+    route.dest = ipgAddr(198, 18, 41, 0);
+    route.mask = 0xFFFFFF00;
+    route.protocol = IP_PROTO_BGP;
+    Add(route.dest, 24, 1, Attributes());
+    // Not selected yet: every entry matches.
+    EXPECT_EQ(bgpFiltRouteMapRouteEntryFilterForRoute(&incomplete, &route), 1u);
+    SelectAll();
+    EXPECT_EQ(bgpFiltRouteMapRouteEntryFilterForRoute(&igp, &route), 1u);
+    EXPECT_EQ(bgpFiltRouteMapRouteEntryFilterForRoute(&incomplete, &route), 0u);
+}
+
 TEST_F(bgpRibTest, HundredThousandPrefixesInAndOut)
 {
     const bgpRibUsageT before = bgpRibUsage();
