@@ -85,8 +85,15 @@ uint32_t bgpRibNextHopListRecheck(uint32_t)
             bgpTracePrint("%rbgpRibNextHopListRecheck: No route to NH %I\r\n", entry->nextHop, 0u);
         const uint32_t transition = transition_f(entry, ipRoute);
         bgpTracePrint("%rbgpRibNextHopListRecheck: Transition = %u\r\n", transition);
-        if (transition == TRANSITION_NONE_f)
+        if (transition == TRANSITION_NONE_f) {
+            // The same path at another cost: selection between next hops
+            // must see it, the routes' advertisement need not change.
+            if (ipRoute != nullptr && ipRoute->metric1 != entry->cost) {
+                entry->cost = ipRoute->metric1;
+                bgpRibRoutesMark(entry->routes, BGP_RIB_ROUTE_NEXT_HOP_ONLY);
+            }
             continue;
+        }
         bgpRibNextHopFill(entry, ipRoute);
         bgpRibRoutesMark(entry->routes, markFor_f(transition));
     }

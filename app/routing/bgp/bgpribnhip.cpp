@@ -115,6 +115,10 @@ uint32_t bgpRibAddNextToIpg(uint32_t runAgain)
                 "            nexthop: %I  preference: %u  metric:  %u\r\n",
                 node->address, 0u, static_cast<uint32_t>(node->length), peer->config.address, 0u, gateway, 0u, preference,
                 metric1);
+    // A route of the prefix left behind (its installed mark cleared while
+    // the table kept it) would make the table refuse this one as a duplicate
+    // or hold two BGP routes of the prefix.
+    bgpRibNodeIpgRouteRemove(node);
     const ipRouteT *added = ipRouteAdd(node->address, mask, gateway, metric1, IP_METRIC_NONE, entry->ipIntIndex,
                                        entry->logIntNumber, IP_PROTO_BGP, 0, 0xFFFFFFFF, entry->routeInfo,
                                        IP_ROUTE_INDIRECT, preference, 0, external ? PARAM_EXTERNAL_f : PARAM_INTERNAL_f);

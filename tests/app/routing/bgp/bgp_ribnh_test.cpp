@@ -72,6 +72,7 @@ TEST_F(bgpRibNhTest, BestRouteIsInstalledThroughTheGatewayOfTheRouteToItsNextHop
         EXPECT_EQ(route->metric1, vlan1_->ripMetric + 1);
         EXPECT_EQ(route->preference, row.preference);
         EXPECT_NE(bgpRibNodeFind(row.prefix, 24)->flags & BGP_RIB_NODE_INSTALLED, 0u);
+        EXPECT_TRUE(InSwitch(row.prefix, row.gateway));
         const bgpRibNextHopT *entry = bgpRibNextHopEntryFind(row.nextHop);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->cost, row.cost);
@@ -127,6 +128,7 @@ TEST_F(bgpRibNhTest, LosingTheRouteToTheNextHopWithdrawsTheRouteUntilItReturns)
     EXPECT_NE(node->routes->flags & BGP_RIB_ROUTE_UNREACHABLE, 0);
     Install();
     EXPECT_EQ(Installed(PREFIX_f), nullptr);
+    EXPECT_FALSE(InSwitch(PREFIX_f, ipgAddr(198, 18, 1, 2)));
     EXPECT_EQ(node->flags & BGP_RIB_NODE_INSTALLED, 0u);
     EXPECT_EQ(bgpRibNextHopEntryFind(ipgAddr(198, 18, 1, 2))->haveRoute, 0u);
 
@@ -142,7 +144,8 @@ TEST_F(bgpRibNhTest, LosingTheRouteToTheNextHopWithdrawsTheRouteUntilItReturns)
 
 TEST_F(bgpRibNhTest, ANewGatewayReinstallsWithoutAdvertisingAgain)
 {
-    ASSERT_NE(Route(ipgAddr(198, 18, 50, 0), MASK24_f, ipgAddr(198, 18, 1, 9), vlan1_, IP_PROTO_STATIC), nullptr);
+    ipRouteT *network = Route(ipgAddr(198, 18, 50, 0), MASK24_f, ipgAddr(198, 18, 1, 9), vlan1_, IP_PROTO_STATIC);
+    ASSERT_NE(network, nullptr);
     bgpRibNodeT *node = Add(PREFIX_f, 24, 1, Via(ipgAddr(198, 18, 50, 2)));
     Install();
     ASSERT_NE(Installed(PREFIX_f), nullptr);
@@ -150,7 +153,8 @@ TEST_F(bgpRibNhTest, ANewGatewayReinstallsWithoutAdvertisingAgain)
     bgpRibNodeFlagClear(node, BGP_RIB_WORK_FLAG_REACHABLES);
 
     // A more specific route to the next hop through another router.
-    ASSERT_NE(Route(ipgAddr(198, 18, 50, 2), 0xFFFFFFFF, ipgAddr(198, 18, 1, 10), vlan1_, IP_PROTO_STATIC), nullptr);
+    ipRouteT *host = Route(ipgAddr(198, 18, 50, 2), 0xFFFFFFFF, ipgAddr(198, 18, 1, 10), vlan1_, IP_PROTO_STATIC);
+    ASSERT_NE(host, nullptr);
     Recheck();
     EXPECT_NE(node->routes->flags & BGP_RIB_ROUTE_NEXT_HOP_ONLY, 0);
     Install();
@@ -159,6 +163,34 @@ TEST_F(bgpRibNhTest, ANewGatewayReinstallsWithoutAdvertisingAgain)
     EXPECT_EQ(route->nextHop, ipgAddr(198, 18, 1, 10));
     EXPECT_EQ(node->flags & BGP_RIB_WORK_FLAG_REACHABLES, 0u);
     EXPECT_EQ(node->routes->flags & BGP_RIB_ROUTE_NEXT_HOP_ONLY, 0);
+
+    // The same route at another cost: the cost that selection reads follows.
+    // (The table prefers the lower metric over the longer prefix.)
+    ipRouteUpdate(network, 9);
+    ipRouteUpdate(host, 7);
+    Recheck();
+    EXPECT_EQ(bgpRibNextHopEntryFind(ipgAddr(198, 18, 50, 2))->cost, 7u);
+    EXPECT_NE(node->routes->flags & BGP_RIB_ROUTE_NEXT_HOP_ONLY, 0);
+    Install();
+    EXPECT_EQ(node->flags & BGP_RIB_WORK_FLAG_REACHABLES, 0u);
+    EXPECT_NE(Installed(PREFIX_f), nullptr);
+}
+
+TEST_F(bgpRibNhTest, ARouteLeftInTheTableIsReplacedNotRefusedAsADuplicate)
+{
+    bgpRibNodeT *node = Add(PREFIX_f, 24, 1, Attributes());
+    Install();
+    ASSERT_NE(Installed(PREFIX_f), nullptr);
+    // The installed marks cleared while the table keeps the route; a better
+    // route with the same next hop then wins.
+    bgpRibIpgMarkClearAll();
+    Add(PREFIX_f, 24, 2, Attributes(200));
+    Install();
+    EXPECT_EQ(bgpRibErrors_g.addFailed, 0u);
+    EXPECT_NE(node->flags & BGP_RIB_NODE_INSTALLED, 0u);
+    const ipRouteTempListT *routes = ipRouteCollect(PREFIX_f, MASK24_f, IP_PROTO_BGP);
+    ASSERT_NE(routes, nullptr);
+    EXPECT_EQ(routes->count, 1u);
 }
 
 TEST_F(bgpRibNhTest, ANextHopWithoutRouteOrOfTheRoutersOwnIsNotInstalled)
