@@ -49,14 +49,10 @@ void bgpRibInterfaceListInit()
         utlFreeListOwnerAttach(BGP_MODULE_ID, &keyFree_f);
         interfaces_f = utlListCreate(UTL_LIST_SORTED, match_f, order_f);
     }
-    while (auto *entry = reinterpret_cast<bgpRibIfRouteT *>(utlListRemoveFirst(interfaces_f))) {
-        for (bgpRibRouteT *route = entry->routes; route != nullptr; route = route->listNext) {
-            if (route->interfaceKey != nullptr)
-                utlFreeListPut(&keyFree_f, route->interfaceKey);
-            route->interfaceKey = nullptr;
-        }
+    // The RIB was emptied before, its routes' keys with them: whatever is
+    // left is given back without reading the routes it named.
+    while (auto *entry = reinterpret_cast<bgpRibIfRouteT *>(utlListRemoveFirst(interfaces_f)))
         utlFreeListPut(&entryFree_f, entry);
-    }
 }
 
 utlListT bgpRibInterfaceListGet() { return interfaces_f; }

@@ -229,6 +229,14 @@ TEST_F(bgpRibNhTest, ARecheckAskedForWhileFillingTheTableWaitsForThePassEnd)
     EXPECT_EQ(bgpRibAddNextToIpg(1), 0u);
     EXPECT_EQ(bgpRibNextHopRecheckPending(), 0u);
     EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_NEXT_HOPS_RECHECK), 0u);
+
+    // The selection timer serves one as well.
+    bgpProcessRunnable_g = 0;
+    bgpRibNextHopRecheckRequest(0);
+    bgpRibRouteSelectionRequest();
+    bgpRibRouteSelectionTimer();
+    EXPECT_EQ(bgpRibNextHopRecheckPending(), 0u);
+    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_NEXT_HOPS_RECHECK), 0u);
 }
 
 TEST_F(bgpRibNhTest, AnImportedRouteFollowsItsInterface)
