@@ -5,12 +5,16 @@
 // it returns, withdrawal, and the entries given back when unused.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bgp_rib_unit.h"
 #include "bgpribnh.h"
+#include "cmd_driver.h"
 #include "ipgroute.h"
 
 namespace {
 
+constexpr uint32_t CONSOLE_f = 16;
 constexpr uint32_t MASK24_f = 0xFFFFFF00;
 constexpr uint32_t PREFIX_f = ipgAddr(198, 18, 40, 0);
 
@@ -82,11 +86,20 @@ TEST_F(bgpRibNhTest, BestRouteIsInstalledThroughTheGatewayOfTheRouteToItsNextHop
 
 TEST_F(bgpRibNhTest, TheDefaultRouteFromAnExternalPeerTakesThreeHundredMore)
 {
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    bgpGlobal_g.debugOptions = BGP_DEBUG_SELECTION;
+    cmdDriverDiscard();
     ASSERT_NE(Add(0, 0, 1, Attributes()), nullptr);
     Install();
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    bgpGlobal_g.debugOptions = 0;
     const ipRouteT *route = Installed(0, 0);
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->preference, 470u);
+    for (const char *line : {"bgpRibAddNextToIpg: 0.0.0.0/0 Learned from Peer 198.18.1.2, Adding to IPG.\r\n"
+                             "            nexthop: 198.18.1.2  preference: 470  metric:  2\r\n",
+                             "bgpRibAddNextToIpg: Finished Processing.\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
 
 TEST_F(bgpRibNhTest, RoutesWithOneNextHopShareAnEntryUntilTheLastGoes)
