@@ -278,4 +278,31 @@ TEST_F(bgpRibNhTest, AnImportedRouteFollowsItsInterface)
     EXPECT_EQ(bgpRibErrors_g.interfaceDeleteSearchFailed, 0u);
 }
 
+// A zero NEXT_HOP stands for the node's own network: reachable only while
+// the table holds that network as a directly attached route on a usable
+// interface.
+TEST_F(bgpRibNhTest, AZeroNextHopIsReachableOnlyOverTheNodesAttachedNetwork)
+{
+    const struct {
+        const char *what;
+        uint32_t prefix;
+        uint32_t linkUp;
+        bool reachable;
+    } rows[] = {
+        {"attached", ipgAddr(198, 18, 1, 0), 1, true},
+        {"attached, link down", ipgAddr(198, 18, 1, 0), 0, false},
+        {"not attached", ipgAddr(198, 18, 45, 0), 1, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        LinkUp(row.linkUp);
+        bgpRibNodeT *node = Add(row.prefix, 24, 1, Via(0));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ((node->routes->flags & BGP_RIB_ROUTE_UNREACHABLE) == 0, row.reachable);
+        bgpRibNodeWithdraw(row.prefix, 24, peer1_->index);
+        Install();
+        EXPECT_EQ(Entries(), 0u);
+    }
+}
+
 }  // namespace
