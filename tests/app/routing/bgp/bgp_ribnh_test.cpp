@@ -155,6 +155,35 @@ TEST_F(bgpRibNhTest, LosingTheRouteToTheNextHopWithdrawsTheRouteUntilItReturns)
     EXPECT_NE(node->flags & BGP_RIB_WORK_FLAG_REACHABLES, 0u);
 }
 
+// The same through BGP's scheduler: the interface events of the IP module
+// run NEXT_HOPS_RECHECK, ROUTE_SELECTION (when its timer fires) and
+// UDPATE_IPG_TABLES.
+TEST_F(bgpRibNhTest, InterfaceEventsRunThroughTheProcesses)
+{
+    bgpProcessMetricSet(0);
+    auto run = [] {
+        for (uint32_t pass = 0; pass < 2; ++pass) {
+            for (uint32_t slice = 0; slice < 1000 && bgpProcessRunnable_g != 0; ++slice)
+                bgpProcessService();
+            bgpRibRouteSelectionTimer();
+        }
+    };
+    Add(PREFIX_f, 24, 1, Attributes());
+    run();
+    ASSERT_NE(Installed(PREFIX_f), nullptr);
+
+    LinkUp(0);
+    bgpIpgInterfaceStatusChanged(vlan1_->ipInt, BGP_IP_INTERFACE_DOWN);
+    run();
+    EXPECT_EQ(Installed(PREFIX_f), nullptr);
+
+    LinkUp(1);
+    bgpIpgInterfaceStatusChanged(vlan1_->ipInt, BGP_IP_INTERFACE_UP);
+    run();
+    EXPECT_NE(Installed(PREFIX_f), nullptr);
+    EXPECT_EQ(bgpProcessRunnable_g, 0u);
+}
+
 TEST_F(bgpRibNhTest, ANewGatewayReinstallsWithoutAdvertisingAgain)
 {
     ipRouteT *network = Route(ipgAddr(198, 18, 50, 0), MASK24_f, ipgAddr(198, 18, 1, 9), vlan1_, IP_PROTO_STATIC);
