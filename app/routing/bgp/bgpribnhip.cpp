@@ -26,7 +26,7 @@ constexpr uint32_t ROUTE_WORD_NONE_f = 0xFFFFFFFF;
 // recheck asked for meanwhile scheduled.
 void passEnd_f()
 {
-    ipRouteCacheClear();
+    ipRouteCacheFlush();
     bgpRibNextHopRecheckDeferred();
 }
 

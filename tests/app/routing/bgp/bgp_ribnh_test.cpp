@@ -102,6 +102,26 @@ TEST_F(bgpRibNhTest, TheDefaultRouteFromAnExternalPeerTakesThreeHundredMore)
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
 
+// Routes are added without invalidating the route cache one by one; the
+// end of the pass flushes it whole, keeping its counts.
+TEST_F(bgpRibNhTest, ThePassEndFlushesTheRouteCache)
+{
+    const ipRouteT *fallback = Route(0, 0, ipgAddr(198, 18, 1, 9), vlan1_, IP_PROTO_MANAGEMENT);
+    ASSERT_NE(fallback, nullptr);
+    const uint32_t host = ipgAddr(198, 18, 40, 5);
+    EXPECT_EQ(ipRouteLookup(host, IP_TOS_ANY, 0), fallback);
+    EXPECT_EQ(ipRouteLookup(host, IP_TOS_ANY, 0), fallback);
+    const ipRouteCacheStatsT before = ipRouteCacheStats();
+    ASSERT_GT(before.hits, 0u);
+
+    Add(PREFIX_f, 24, 1, Attributes());
+    Install();
+    const ipRouteT *route = ipRouteLookup(host, IP_TOS_ANY, 0);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->protocol, IP_PROTO_BGP);
+    EXPECT_GE(ipRouteCacheStats().hits, before.hits);
+}
+
 TEST_F(bgpRibNhTest, RoutesWithOneNextHopShareAnEntryUntilTheLastGoes)
 {
     const bgpRibUsageT before = bgpRibUsage();
