@@ -198,7 +198,8 @@ void bgpRibMemoryGet(uint32_t *selections, uint32_t *paths, uint32_t *bytes);
 void bgpRibNextHopListAdd(bgpRibRouteT *route);
 void bgpRibNextHopListDelete(bgpRibRouteT *route);
 void bgpRibInterfaceListAdd(bgpRibRouteT *route, const ipRouteT *ipRoute);
-void bgpRibInterfaceListDelete(bgpRibRouteT *route);
+// 1 when the route was on an entry.
+uint32_t bgpRibInterfaceListDelete(bgpRibRouteT *route);
 // The IP metric to a learned route's next hop.
 uint32_t bgpRibNextHopCostGet(const bgpRibRouteT *route);
 // The node's IP copy, and taking its route out of the IP route table (1
