@@ -212,6 +212,39 @@ uint32_t bgpDampRouteUp(bgpRibRouteT *route);
 uint32_t bgpDampRouteDownUp(bgpRibRouteT *route);
 void bgpDampRouteDown(bgpRibRouteT *route);
 
+// The lists the displays read: each next-hop entry as a view, handed to
+// visit in list order (null visit: only counted), the number of entries
+// returned; and the sizes of the
+// interface-route list and of the route-map result cache.
+struct bgpRibNextHopViewT {
+    uint32_t nextHop;
+    uint32_t haveRoute;  // 1 when an IP route reaches it
+    uint32_t gateway;    // that IP route's next hop
+    uint32_t ipIntIndex;
+    uint32_t logIntNumber;
+    uint32_t cost;  // that IP route's metric
+    const bgpRibRouteT *routes;
+    uint32_t state;
+    uint32_t refCount;  // IP copies using it
+};
+using bgpRibNextHopVisitFnT = void (*)(const bgpRibNextHopViewT *entry, uintptr_t context);
+uint32_t bgpRibNextHopListVisit(bgpRibNextHopVisitFnT visit, uintptr_t context);
+uint32_t bgpRibInterfaceListSizeGet();
+uint32_t bgpRibRouteMapCacheSizeGet();
+
+// ---- Displays ----
+// 1 when the route passes the route table display's selection: the peer
+// index (above 255 any), the community code and number, the compiled
+// AS-path expression (null none).
+uint32_t bgpRibShowRouteFilter(uint32_t peerIndex, uint32_t community1, uint32_t community2, const uint32_t *asPathList,
+                               const bgpRibRouteT *route);
+// Writes the route's three lines; 1 when something was written.
+uint32_t bgpRibShowRoute(uint32_t handle, const bgpRibNodeT *node, const bgpRibRouteT *route);
+// What the route table display does every few nodes: give the main loop a
+// turn. 0 when the display is to end. Null sets the command thread's yield.
+using bgpRibShowTurnFnT = uint32_t (*)(uint32_t handle);
+void bgpRibShowTurnSet(bgpRibShowTurnFnT turn);
+
 // ---- Selection ----
 inline constexpr uint32_t BGP_RIB_A_BETTER = 1;
 inline constexpr uint32_t BGP_RIB_B_BETTER = 2;

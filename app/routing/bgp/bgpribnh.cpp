@@ -10,9 +10,6 @@ uint32_t bgpRibAddNextToIpg(uint32_t) { return 0; }
 
 void bgpRibNextHopRecheckRequest(uint32_t) {}
 
-// COUNTERS=NEXTHOP: no next hop is tracked, so the listing is empty.
-void bgpNextHopShow(uint32_t) {}
-
 void bgpRibNextHopListAdd(bgpRibRouteT *) {}
 
 void bgpRibNextHopListDelete(bgpRibRouteT *) {}
