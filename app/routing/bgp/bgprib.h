@@ -69,18 +69,19 @@ struct bgpRibNodeT {
 };
 
 // A candidate route of a node, or one of a node's copies (on no list).
+// Pointers first: the record then has no padding inside it.
 struct bgpRibRouteT {
     bgpRibNodeT *node;
     bgpRibRouteT *previous;
     bgpRibRouteT *next;
     bgpPathAttribT *attributes;  // one reference held; null once withdrawn
-    uint32_t withdrawnNextHop;
-    bgpRibRouteT *listNext;  // on its next-hop or interface-route entry
+    bgpRibRouteT *listNext;      // on its next-hop or interface-route entry
     bgpRibRouteT *listPrevious;
-    uint16_t flags;  // BGP_RIB_ROUTE_*
-    uint8_t peerIndex;
     bgpRibIfKeyT *interfaceKey;
     void *dampingDataPt;
+    uint32_t withdrawnNextHop;
+    uint16_t flags;  // BGP_RIB_ROUTE_*
+    uint8_t peerIndex;
 };
 
 // The RIB's root record.
@@ -147,7 +148,9 @@ bgpRibNodeT *bgpRibNodeGetNext(const bgpRibNodeT *node);
 void bgpRibNodeDelete(bgpRibNodeT *node);
 // Calls the function on the node and the nodes with routes under its
 // prefix in tree order, until it sets stop; the sum of its results. The
-// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) every 50 calls.
+// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) across every
+// call, so that the function may remove the node it is given; the display's
+// slot gives the main loop a turn every 50 nodes.
 using bgpRibWalkFnT = uint32_t (*)(bgpRibNodeT *node, uintptr_t p1, uintptr_t p2, uint32_t *stop);
 uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1,
                                 uintptr_t p2);
