@@ -6,6 +6,7 @@
 
 #include "bgpdb.h"
 #include "bgprib.h"
+#include "bgpribnh.h"
 #include "mono.h"
 #include "utlfree.h"
 #include "utlprint.h"
@@ -57,6 +58,7 @@ void bgpRibInit()
         listCreate_f(&bgpRibRouteFree_g, sizeof(bgpRibRouteT));
     }
     subtreeFree_f(bgpRib_g.root);
+    bgpRibNextHopInit();
     bgpRib_g = bgpRibT{};
     bgpRibErrors_g = bgpRibErrorsT{};
     std::memset(bgpRibWalkSlots_g, 0, sizeof bgpRibWalkSlots_g);

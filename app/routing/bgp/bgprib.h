@@ -198,7 +198,8 @@ void bgpRibMemoryGet(uint32_t *selections, uint32_t *paths, uint32_t *bytes);
 void bgpRibNextHopListAdd(bgpRibRouteT *route);
 void bgpRibNextHopListDelete(bgpRibRouteT *route);
 void bgpRibInterfaceListAdd(bgpRibRouteT *route, const ipRouteT *ipRoute);
-void bgpRibInterfaceListDelete(bgpRibRouteT *route);
+// 1 when the route was on an entry.
+uint32_t bgpRibInterfaceListDelete(bgpRibRouteT *route);
 // The IP metric to a learned route's next hop.
 uint32_t bgpRibNextHopCostGet(const bgpRibRouteT *route);
 // The node's IP copy, and taking its route out of the IP route table (1
@@ -215,24 +216,8 @@ uint32_t bgpDampRouteUp(bgpRibRouteT *route);
 uint32_t bgpDampRouteDownUp(bgpRibRouteT *route);
 void bgpDampRouteDown(bgpRibRouteT *route);
 
-// The lists the displays read: each next-hop entry as a view, handed to
-// visit in list order (null visit: only counted), the number of entries
-// returned; and the sizes of the
-// interface-route list and of the route-map result cache.
-struct bgpRibNextHopViewT {
-    uint32_t nextHop;
-    uint32_t haveRoute;  // 1 when an IP route reaches it
-    uint32_t gateway;    // that IP route's next hop
-    uint32_t ipIntIndex;
-    uint32_t logIntNumber;
-    uint32_t cost;  // that IP route's metric
-    const bgpRibRouteT *routes;
-    uint32_t state;
-    uint32_t refCount;  // IP copies using it
-};
-using bgpRibNextHopVisitFnT = void (*)(const bgpRibNextHopViewT *entry, uintptr_t context);
-uint32_t bgpRibNextHopListVisit(bgpRibNextHopVisitFnT visit, uintptr_t context);
-uint32_t bgpRibInterfaceListSizeGet();
+// The number of cached outbound route-map results, as the RIB counter
+// display shows it.
 uint32_t bgpRibRouteMapCacheSizeGet();
 
 // ---- Displays ----

@@ -4,6 +4,7 @@
 // of the prefix frees it), the node copies, and freeing.
 #include "bgpdb.h"
 #include "bgprib.h"
+#include "bgpribnh.h"
 #include "mono.h"
 #include "utlfree.h"
 
@@ -228,6 +229,8 @@ void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node)
 void bgpRibRouteFree(bgpRibRouteT *route)
 {
     const bool copy = (route->flags & (BGP_RIB_ROUTE_SENDING_COPY | BGP_RIB_ROUTE_IP_COPY)) != 0;
+    if ((route->flags & BGP_RIB_ROUTE_IP_COPY) != 0)
+        bgpRibNextHopCopyRelease(route);
     if ((route->flags & BGP_RIB_ROUTE_WITHDRAWN) == 0) {
         if (!copy && (route->flags & BGP_RIB_ROUTE_AGGREGATE) == 0)
             listsLeave_f(route);

@@ -4,6 +4,7 @@
 // selection timer gathers a burst of requests into one pass.
 #include "bgpdb.h"
 #include "bgprib.h"
+#include "bgpribnh.h"
 #include "utltimer.h"
 
 namespace {
@@ -109,6 +110,7 @@ void bgpRibRouteSelectionTimer()
 {
     if (requestsPending_f == 0)
         return;
+    bgpRibNextHopRecheckDeferred();
     bgpProcessSchedule(BGP_PROC_ROUTE_SELECTION);
     requestsPending_f = 0;
     utlTimerStart(&timer_f);

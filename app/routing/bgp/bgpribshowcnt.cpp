@@ -1,11 +1,15 @@
 // The RIB counter display: the tree's and lists' sizes, BGP's work word and
 // the pool's free count, then the RIB's error counters under their headings.
 #include "bgprib.h"
+#include "bgpribnh.h"
 #include "mono.h"
 #include "utllayout.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 namespace {
+
+uint32_t countOf_f(utlListT list) { return list != nullptr ? utlListCountGet(list) : 0; }
 
 constexpr uint32_t RULE_WIDTH_f = 50;
 constexpr uint32_t WORD_DIGITS_f = 8;
@@ -46,8 +50,8 @@ void bgpRibShowCounters(uint32_t handle)
     utlPrint(handle, "Paths:       %u\r\n", bgpRib_g.paths);
     utlPrint(handle, "Withdrawn Paths: %u\r\n", bgpRib_g.withdrawnPaths);
     utlPrint(handle, "Aggregate Paths: %u\r\n", bgpRib_g.aggregatePaths);
-    utlPrint(handle, "nexthop List size: %u\r\n", bgpRibNextHopListVisit(nullptr, 0));
-    utlPrint(handle, "interface route List size: %u\r\n", bgpRibInterfaceListSizeGet());
+    utlPrint(handle, "nexthop List size: %u\r\n", countOf_f(bgpRibNextHopListGet()));
+    utlPrint(handle, "interface route List size: %u\r\n", countOf_f(bgpRibInterfaceListGet()));
     utlPrint(handle, "routemap cache List size: %u\r\n", bgpRibRouteMapCacheSizeGet());
     utlPrint(handle, "BGP Idle Flag: %x\r\n", static_cast<uint32_t>(bgpWork_g), WORD_DIGITS_f);
     utlPrint(handle, "Free buffers: %u\r\n", monoAppBufferFreeCountGet());

@@ -1,10 +1,5 @@
-// The lists the RIB displays read, as this image keeps them: no next-hop
-// entry, interface-route entry or cached route-map result is kept yet, so
-// each list is empty.
+// The size of the outbound route-map result cache as the RIB counter
+// display reads it: no result is cached in this image.
 #include "bgprib.h"
-
-uint32_t bgpRibNextHopListVisit(bgpRibNextHopVisitFnT, uintptr_t) { return 0; }
-
-uint32_t bgpRibInterfaceListSizeGet() { return 0; }
 
 uint32_t bgpRibRouteMapCacheSizeGet() { return 0; }

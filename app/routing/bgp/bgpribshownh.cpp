@@ -1,6 +1,8 @@
 // The next-hop list display: each entry's next hop, the IP route that
 // reaches it, its first route, state and the IP copies that use it.
 #include "bgprib.h"
+#include "bgpribnh.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 namespace {
@@ -8,9 +10,8 @@ namespace {
 constexpr uint32_t WORD_DIGITS_f = 8;
 constexpr uint32_t INDEX_WIDTH_f = 3;
 
-void entryShow_f(const bgpRibNextHopViewT *entry, uintptr_t context)
+void entryShow_f(uint32_t handle, const bgpRibNextHopT *entry)
 {
-    const auto handle = static_cast<uint32_t>(context);
     utlPrint(handle, "Next hop: %I\r\n", entry->nextHop, 0u);
     utlPrint(handle, "  have ip route: %u\r\n", entry->haveRoute);
     if (entry->haveRoute != 0) {
@@ -28,6 +29,12 @@ void entryShow_f(const bgpRibNextHopViewT *entry, uintptr_t context)
 
 void bgpRibShowNextHops(uint32_t handle)
 {
-    utlPrint(handle, "nexthop List size: %u\r\n", bgpRibNextHopListVisit(nullptr, 0));
-    bgpRibNextHopListVisit(entryShow_f, handle);
+    const utlListT list = bgpRibNextHopListGet();
+    utlPrint(handle, "nexthop List size: %u\r\n", list != nullptr ? utlListCountGet(list) : 0u);
+    if (list == nullptr)
+        return;
+    utlListIterT iterator;
+    utlListIterInit(&iterator, list);
+    while (utlListIterValid(&iterator))
+        entryShow_f(handle, reinterpret_cast<const bgpRibNextHopT *>(utlListIterGet(&iterator)));
 }

@@ -44,6 +44,9 @@ bgpAsPathSegT *bgpRibTestSegment(uint8_t type, std::initializer_list<uint16_t> n
 void bgpRibUnitTest::SetUp()
 {
     bgpTest::SetUp();
+    // The peers' networks, so that their next hops are reachable.
+    vlan1_ = VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+    vlan2_ = VlanNetwork(2, ipgAddr(198, 18, 2, 1), 0xFFFFFF00);
     const struct {
         uint32_t address;
         uint32_t as;

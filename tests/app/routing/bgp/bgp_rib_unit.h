@@ -43,4 +43,6 @@ protected:
     bgpPeerT *peer2_ = nullptr;
     bgpPeerT *peer3_ = nullptr;
     bgpPeerT *peer4_ = nullptr;
+    ipLogIntT *vlan1_ = nullptr;  // 198.18.1.1/24
+    ipLogIntT *vlan2_ = nullptr;  // 198.18.2.1/24
 };

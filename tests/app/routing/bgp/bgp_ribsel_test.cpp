@@ -91,7 +91,10 @@ protected:
     bgpRibNodeT *AddSide(const sideT &side)
     {
         bgpRibRouteT route = Route(side);
-        static ipRouteT ipRoute{};
+        // The router's own route came over the usable interface of vlan 1.
+        ipRouteT ipRoute{};
+        ipRoute.ipIntIndex = vlan1_->ipInt->index;
+        ipRoute.logIntNumber = vlan1_->number;
         bgpRibNodeT *node = bgpRibRouteAdd(PREFIX, 24, route.attributes, route.peerIndex,
                                            side.peer == 0 ? &ipRoute : nullptr);
         bgpDbPathAttribPut(route.attributes);
