@@ -1,8 +1,8 @@
 // The RIB's displays: the route table listing (heading, route lines, the
 // best route flagged, a withdrawn route, the legend), its selections by
 // prefix, AS-path expression, community and peer, a listing that goes on
-// when the main loop deletes routes during its turns, the RIB counters,
-// and the best-route lookup of the MIB.
+// when the main loop deletes routes during its turns, the RIB counters, the
+// next-hop list and the best-route lookup of the MIB.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +335,35 @@ TEST_F(bgpRibShowTest, PathAttributeLookup)
     bgpRibNodeWithdraw(ipgAddr(10, 0, 0, 0), 8, peer2_->index);
     EXPECT_EQ(bgpRibPathAttrLookup(0, 0, 0, 1), best16);
     EXPECT_EQ(bgpRibPathAttrLookup(ipgAddr(10, 0, 0, 0), 8, a2, 0), nullptr);
+}
+
+// Each next hop with the IP route reaching it (here an attached network,
+// no gateway) and the IP copies using it; one without a route has no
+// route lines, and its route is listed unreachable.
+TEST_F(bgpRibShowTest, NextHopList)
+{
+    Load();
+    bgpPathAttribT *far = Path({65003});
+    far->nextHop = ipgAddr(198, 18, 9, 9);
+    Add(ipgAddr(10, 4, 0, 0), 16, 3, far);
+    SelectAll();
+    const std::string text = cmdDriverRun("show bgp counters=nexthop").text(CONSOLE);
+    EXPECT_TRUE(std::regex_search(text, std::regex("^nexthop List size: 2\r\n"
+                                                   "Next hop: 198\\.18\\.1\\.2\r\n"
+                                                   "  have ip route: 1\r\n"
+                                                   "    ip route: 0\\.0\\.0\\.0\r\n"
+                                                   "    ip int index: +[0-9]+ log int index: 0 \r\n"
+                                                   "    ip metric: 1\r\n"
+                                                   "  routePt: [0-9a-f]{8}\r\n"
+                                                   "  currentState: 1\r\n"
+                                                   "  ipRouteRefCount: 3\r\n"
+                                                   "Next hop: 198\\.18\\.9\\.9\r\n"
+                                                   "  have ip route: 0\r\n"
+                                                   "  routePt: [0-9a-f]{8}\r\n")))
+        << text;
+    // The route over it is unreachable, and so not the one peers are told about.
+    const std::string listing = Show(ipgAddr(10, 4, 0, 0), MASK_16);
+    EXPECT_EQ(Listed(listing), std::vector<std::string>{"*   10.4.0.0/16"}) << listing;
 }
 
 }  // namespace
