@@ -202,6 +202,10 @@ TEST_F(bgpRibShowTest, ShowBgpRouteCommandSelections)
     EXPECT_EQ(Listed(text), std::vector<std::string>{"  > 10.0.0.0/8"}) << text;
     text = cmdDriverRun("show bgp route community=65002:10").text(CONSOLE);
     EXPECT_EQ(Listed(text), std::vector<std::string>{"  > 10.0.0.0/8"}) << text;
+    // The router id selects the routes the router originates.
+    bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+    text = cmdDriverRun("show bgp route peer=198.18.0.1").text(CONSOLE);
+    EXPECT_EQ(Listed(text), std::vector<std::string>{"  > 10.3.0.0/16"}) << text;
 }
 
 // The main loop frees nodes while the listing waits for its turn: the walk
