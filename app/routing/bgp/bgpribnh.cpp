@@ -167,6 +167,8 @@ uint32_t bgpRibNextHopCostGet(const bgpRibRouteT *route)
 
 void bgpRibNextHopCopyHold(const bgpRibRouteT *copy)
 {
+    if (copy->peerIndex == BGP_RIB_PEER_LOCAL)
+        return;
     if (bgpRibNextHopT *entry = bgpRibNextHopFind(copy))
         ++entry->refCount;
 }

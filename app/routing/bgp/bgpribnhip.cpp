@@ -19,13 +19,50 @@ constexpr uint32_t PARAM_EXTERNAL_f = 3;
 // The route table's preference entries for internal and external BGP routes.
 constexpr uint32_t PREF_BGP_INTERNAL_f = 6;
 constexpr uint32_t PREF_BGP_EXTERNAL_f = 7;
+// The word stored in a BGP route: none.
+constexpr uint32_t ROUTE_WORD_NONE_f = 0xFFFFFFFF;
 
 // Ends a pass: the route cache flushed once for every route added, and a
 // recheck asked for meanwhile scheduled.
 void passEnd_f()
 {
-    ipRouteCacheClear();
+    ipRouteCacheFlush();
     bgpRibNextHopRecheckDeferred();
+}
+
+// What a node is installed with.
+struct installT {
+    uint32_t gateway;
+    uint32_t metric1;
+    bool external;
+};
+
+uint32_t preference_f(const bgpRibNodeT *node, bool external)
+{
+    uint32_t preference = ipRoutePreferences_g[external ? PREF_BGP_EXTERNAL_f : PREF_BGP_INTERNAL_f];
+    if (node->address == 0 && node->length == 0)
+        preference += DEFAULT_ROUTE_EXTRA_f;
+    return preference;
+}
+
+// Adds the node's route to the IP route table: 1, or 0 when it refused.
+uint32_t install_f(bgpRibNodeT *node, const bgpPeerT *peer, const bgpRibNextHopT *entry, const installT &install)
+{
+    const uint32_t preference = preference_f(node, install.external);
+    bgpRibDebug(BGP_DEBUG_SELECTION,
+                "bgpRibAddNextToIpg: %I/%u Learned from Peer %I, Adding to IPG.\r\n"
+                "            nexthop: %I  preference: %u  metric:  %u\r\n",
+                node->address, 0u, static_cast<uint32_t>(node->length), peer->config.address, 0u, install.gateway,
+                0u, preference, install.metric1);
+    // A route of the prefix left behind (its installed mark cleared while
+    // the table kept it) would make the table refuse this one as a duplicate
+    // or hold two BGP routes of the prefix.
+    bgpRibNodeIpgRouteRemove(node);
+    const ipRouteT *added = ipRouteAdd(node->address, bgpRibPrefixMask(node->length), install.gateway,
+                                       install.metric1, IP_METRIC_NONE, entry->ipIntIndex, entry->logIntNumber,
+                                       IP_PROTO_BGP, 0, ROUTE_WORD_NONE_f, entry->routeInfo, IP_ROUTE_INDIRECT,
+                                       preference, 0, install.external ? PARAM_EXTERNAL_f : PARAM_INTERNAL_f);
+    return added != nullptr ? 1 : 0;
 }
 
 }  // namespace
@@ -99,30 +136,13 @@ uint32_t bgpRibAddNextToIpg(uint32_t runAgain)
         ++bgpRibErrors_g.nextHopNoRoute;
         return 1;
     }
-    const bool external = peer->peerType == BGP_PEER_TYPE_EXTERNAL;
-    const uint32_t mask = bgpRibPrefixMask(node->length);
-    uint32_t preference = ipRoutePreferences_g[external ? PREF_BGP_EXTERNAL_f : PREF_BGP_INTERNAL_f];
-    if (node->address == 0 && node->length == 0)
-        preference += DEFAULT_ROUTE_EXTRA_f;
     const ipLogIntT *logInt = ipLogIntLookup(entry->ipIntIndex, entry->logIntNumber);
     if (logInt == nullptr) {
         ++bgpRibErrors_g.ipLogIndexNull;
         return 0;
     }
-    const uint32_t metric1 = logInt->ripMetric + 1;
-    bgpRibDebug(BGP_DEBUG_SELECTION,
-                "bgpRibAddNextToIpg: %I/%u Learned from Peer %I, Adding to IPG.\r\n"
-                "            nexthop: %I  preference: %u  metric:  %u\r\n",
-                node->address, 0u, static_cast<uint32_t>(node->length), peer->config.address, 0u, gateway, 0u, preference,
-                metric1);
-    // A route of the prefix left behind (its installed mark cleared while
-    // the table kept it) would make the table refuse this one as a duplicate
-    // or hold two BGP routes of the prefix.
-    bgpRibNodeIpgRouteRemove(node);
-    const ipRouteT *added = ipRouteAdd(node->address, mask, gateway, metric1, IP_METRIC_NONE, entry->ipIntIndex,
-                                       entry->logIntNumber, IP_PROTO_BGP, 0, 0xFFFFFFFF, entry->routeInfo,
-                                       IP_ROUTE_INDIRECT, preference, 0, external ? PARAM_EXTERNAL_f : PARAM_INTERNAL_f);
-    if (added == nullptr) {
+    const installT install = {gateway, logInt->ripMetric + 1, peer->peerType == BGP_PEER_TYPE_EXTERNAL};
+    if (install_f(node, peer, entry, install) == 0) {
         ++bgpRibErrors_g.addFailed;
         return 0;
     }

@@ -264,6 +264,8 @@ void ipRouteCacheAdd(uint32_t dest, ipRouteT *route, uint32_t tos);
 void ipRouteCacheInvalidate(ipRouteT *route);
 void ipRouteCacheDrop(ipRouteT *route, ipRouteT *replacement);
 void ipRouteCacheClear();
+// Invalidates every cache entry, keeping the hit and miss counts.
+void ipRouteCacheFlush();
 struct ipRouteCacheStatsT {
     uint32_t hits;
     uint32_t misses;

@@ -169,6 +169,13 @@ void ipRouteCacheDrop(ipRouteT *route, ipRouteT *replacement)
 
 void ipRouteCacheRouteGone(ipRouteT *route) { ipRouteCacheDrop(route, nullptr); }
 
+void ipRouteCacheFlush()
+{
+    for (ipRouteCacheEntryT &entry : cache_f)
+        entryUnlink_f(&entry);
+    cacheUsed_f = 0;
+}
+
 void ipRouteCacheClear()
 {
     for (ipRouteCacheEntryT &entry : cache_f)

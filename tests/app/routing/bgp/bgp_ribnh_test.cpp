@@ -5,12 +5,16 @@
 // it returns, withdrawal, and the entries given back when unused.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bgp_rib_unit.h"
 #include "bgpribnh.h"
+#include "cmd_driver.h"
 #include "ipgroute.h"
 
 namespace {
 
+constexpr uint32_t CONSOLE_f = 16;
 constexpr uint32_t MASK24_f = 0xFFFFFF00;
 constexpr uint32_t PREFIX_f = ipgAddr(198, 18, 40, 0);
 
@@ -82,11 +86,40 @@ TEST_F(bgpRibNhTest, BestRouteIsInstalledThroughTheGatewayOfTheRouteToItsNextHop
 
 TEST_F(bgpRibNhTest, TheDefaultRouteFromAnExternalPeerTakesThreeHundredMore)
 {
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    bgpGlobal_g.debugOptions = BGP_DEBUG_SELECTION;
+    cmdDriverDiscard();
     ASSERT_NE(Add(0, 0, 1, Attributes()), nullptr);
     Install();
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    bgpGlobal_g.debugOptions = 0;
     const ipRouteT *route = Installed(0, 0);
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->preference, 470u);
+    for (const char *line : {"bgpRibAddNextToIpg: 0.0.0.0/0 Learned from Peer 198.18.1.2, Adding to IPG.\r\n"
+                             "            nexthop: 198.18.1.2  preference: 470  metric:  2\r\n",
+                             "bgpRibAddNextToIpg: Finished Processing.\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+}
+
+// Routes are added without invalidating the route cache one by one; the
+// end of the pass flushes it whole, keeping its counts.
+TEST_F(bgpRibNhTest, ThePassEndFlushesTheRouteCache)
+{
+    const ipRouteT *fallback = Route(0, 0, ipgAddr(198, 18, 1, 9), vlan1_, IP_PROTO_MANAGEMENT);
+    ASSERT_NE(fallback, nullptr);
+    const uint32_t host = ipgAddr(198, 18, 40, 5);
+    EXPECT_EQ(ipRouteLookup(host, IP_TOS_ANY, 0), fallback);
+    EXPECT_EQ(ipRouteLookup(host, IP_TOS_ANY, 0), fallback);
+    const ipRouteCacheStatsT before = ipRouteCacheStats();
+    ASSERT_GT(before.hits, 0u);
+
+    Add(PREFIX_f, 24, 1, Attributes());
+    Install();
+    const ipRouteT *route = ipRouteLookup(host, IP_TOS_ANY, 0);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->protocol, IP_PROTO_BGP);
+    EXPECT_GE(ipRouteCacheStats().hits, before.hits);
 }
 
 TEST_F(bgpRibNhTest, RoutesWithOneNextHopShareAnEntryUntilTheLastGoes)
@@ -140,6 +173,35 @@ TEST_F(bgpRibNhTest, LosingTheRouteToTheNextHopWithdrawsTheRouteUntilItReturns)
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(route->nextHop, ipgAddr(198, 18, 1, 2));
     EXPECT_NE(node->flags & BGP_RIB_WORK_FLAG_REACHABLES, 0u);
+}
+
+// The same through BGP's scheduler: the interface events of the IP module
+// run NEXT_HOPS_RECHECK, ROUTE_SELECTION (when its timer fires) and
+// UDPATE_IPG_TABLES.
+TEST_F(bgpRibNhTest, InterfaceEventsRunThroughTheProcesses)
+{
+    bgpProcessMetricSet(0);
+    auto run = [] {
+        for (uint32_t pass = 0; pass < 2; ++pass) {
+            for (uint32_t slice = 0; slice < 1000 && bgpProcessRunnable_g != 0; ++slice)
+                bgpProcessService();
+            bgpRibRouteSelectionTimer();
+        }
+    };
+    Add(PREFIX_f, 24, 1, Attributes());
+    run();
+    ASSERT_NE(Installed(PREFIX_f), nullptr);
+
+    LinkUp(0);
+    bgpIpgInterfaceStatusChanged(vlan1_->ipInt, BGP_IP_INTERFACE_DOWN);
+    run();
+    EXPECT_EQ(Installed(PREFIX_f), nullptr);
+
+    LinkUp(1);
+    bgpIpgInterfaceStatusChanged(vlan1_->ipInt, BGP_IP_INTERFACE_UP);
+    run();
+    EXPECT_NE(Installed(PREFIX_f), nullptr);
+    EXPECT_EQ(bgpProcessRunnable_g, 0u);
 }
 
 TEST_F(bgpRibNhTest, ANewGatewayReinstallsWithoutAdvertisingAgain)
@@ -263,6 +325,33 @@ TEST_F(bgpRibNhTest, AnImportedRouteFollowsItsInterface)
     bgpRibNodeWithdraw(ipRoute.dest, 24, BGP_RIB_PEER_LOCAL);
     EXPECT_EQ(utlListCountGet(bgpRibInterfaceListGet()), 0u);
     EXPECT_EQ(bgpRibErrors_g.interfaceDeleteSearchFailed, 0u);
+}
+
+// A zero NEXT_HOP stands for the node's own network: reachable only while
+// the table holds that network as a directly attached route on a usable
+// interface.
+TEST_F(bgpRibNhTest, AZeroNextHopIsReachableOnlyOverTheNodesAttachedNetwork)
+{
+    const struct {
+        const char *what;
+        uint32_t prefix;
+        uint32_t linkUp;
+        bool reachable;
+    } rows[] = {
+        {"attached", ipgAddr(198, 18, 1, 0), 1, true},
+        {"attached, link down", ipgAddr(198, 18, 1, 0), 0, false},
+        {"not attached", ipgAddr(198, 18, 45, 0), 1, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        LinkUp(row.linkUp);
+        bgpRibNodeT *node = Add(row.prefix, 24, 1, Via(0));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ((node->routes->flags & BGP_RIB_ROUTE_UNREACHABLE) == 0, row.reachable);
+        bgpRibNodeWithdraw(row.prefix, 24, peer1_->index);
+        Install();
+        EXPECT_EQ(Entries(), 0u);
+    }
 }
 
 }  // namespace
