@@ -154,6 +154,36 @@ TEST_F(bgpRibShowTest, RouteLinesOfTwoPeersAndTheRouterWithTheBestFlagged)
     EXPECT_TRUE(Has(withdrawn, Head("  >", "10.0.0.0/8"))) << withdrawn;
 }
 
+// The third flag: aggregate and damped routes, a summarised node's best,
+// and a best route not (yet) the one peers are told about.
+TEST_F(bgpRibShowTest, StateFlags)
+{
+    Load();
+    const struct {
+        uint32_t address;
+        uint8_t length;
+        uint16_t routeFlag;
+        uint32_t nodeFlag;
+        const char *listed;
+    } cases[] = {
+        {ipgAddr(10, 0, 0, 0), 8, BGP_RIB_ROUTE_UNSORTED, 0, "    10.0.0.0/8"},
+        {ipgAddr(10, 1, 0, 0), 16, BGP_RIB_ROUTE_SUPPRESSED, 0, "  D 10.1.0.0/16"},
+        {ipgAddr(10, 2, 0, 0), 16, 0, BGP_RIB_NODE_SUMMARISED, "  s 10.2.0.0/16"},
+        {ipgAddr(10, 3, 0, 0), 16, BGP_RIB_ROUTE_AGGREGATE, 0, "  a 10.3.0.0/16"},
+    };
+    for (const auto &c : cases) {
+        bgpRibNodeT *node = bgpRibNodeFind(c.address, c.length);
+        ASSERT_NE(node, nullptr);
+        node->routes->flags |= c.routeFlag;
+        node->flags |= c.nodeFlag;
+        const std::string text = Show(c.address, c.length == 8 ? 0xFF000000 : MASK_16);
+        node->routes->flags &= static_cast<uint16_t>(~c.routeFlag);
+        node->flags &= ~c.nodeFlag;
+        ASSERT_FALSE(Listed(text).empty()) << text;
+        EXPECT_EQ(Listed(text).front(), c.listed) << text;
+    }
+}
+
 TEST_F(bgpRibShowTest, Selections)
 {
     Load();
