@@ -24,7 +24,7 @@ void countersShow_f(uint32_t handle, uint32_t sets)
     if (sets == 0)
         sets = BGP_SHOW_COUNTERS_UPDATE;
     if ((sets & BGP_SHOW_COUNTERS_RIB) != 0)
-        bgpRibCountersShow(handle);
+        bgpRibShowCounters(handle);
     if ((sets & BGP_SHOW_COUNTERS_UPDATE) != 0)
         bgpUpdtCountersShow(handle);
     if ((sets & BGP_SHOW_COUNTERS_DB) != 0)
@@ -34,7 +34,7 @@ void countersShow_f(uint32_t handle, uint32_t sets)
     if ((sets & BGP_SHOW_COUNTERS_PROCESS) != 0)
         bgpProcessShow(handle);
     if ((sets & BGP_SHOW_COUNTERS_NEXTHOP) != 0)
-        bgpNextHopShow(handle);
+        bgpRibShowNextHops(handle);
 }
 
 // SHOW BGP PEER[=address]: the table, or one peer in full.

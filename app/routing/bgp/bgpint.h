@@ -226,10 +226,14 @@ void bgpConfedShow(uint32_t handle);
 void bgpImportShow(uint32_t handle);
 void bgpMemLimitShow(uint32_t handle);
 void bgpNetworkShow(uint32_t handle);
-void bgpRibCountersShow(uint32_t handle);
-void bgpNextHopShow(uint32_t handle);
+void bgpRibShowCounters(uint32_t handle);
+void bgpRibShowNextHops(uint32_t handle);
 void bgpRibShowRoutes(uint32_t handle, uint32_t address, uint32_t mask, uint32_t wellKnownCommunity,
                       uint32_t community, const uint32_t *regExp, uint32_t peerIndex);
+// The best route of a prefix as the MIB's path attribute table reads it
+// (see bgpriblookup.cpp); null when there is none.
+struct bgpRibRouteT;
+bgpRibRouteT *bgpRibPathAttrLookup(uint32_t address, uint32_t length, uint32_t peerAddress, uint32_t next);
 void bgpRibStats(uint32_t *iteration, uint32_t *routes, uint32_t *memory);
 uint32_t bgpDampEnabledGet();
 void bgpDampShowRoutes(uint32_t handle);

@@ -216,6 +216,23 @@ uint32_t bgpDampRouteUp(bgpRibRouteT *route);
 uint32_t bgpDampRouteDownUp(bgpRibRouteT *route);
 void bgpDampRouteDown(bgpRibRouteT *route);
 
+// The number of cached outbound route-map results, as the RIB counter
+// display shows it.
+uint32_t bgpRibRouteMapCacheSizeGet();
+
+// ---- Displays ----
+// 1 when the route passes the route table display's selection: the peer
+// index (above 255 any), the community code and number, the compiled
+// AS-path expression (null none).
+uint32_t bgpRibShowRouteFilter(uint32_t peerIndex, uint32_t community1, uint32_t community2, const uint32_t *asPathList,
+                               const bgpRibRouteT *route);
+// Writes the route's three lines; 1 when something was written.
+uint32_t bgpRibShowRoute(uint32_t handle, const bgpRibNodeT *node, const bgpRibRouteT *route);
+// What the route table display does every few nodes: give the main loop a
+// turn. 0 when the display is to end. Null sets the command thread's yield.
+using bgpRibShowTurnFnT = uint32_t (*)(uint32_t handle);
+void bgpRibShowTurnSet(bgpRibShowTurnFnT turn);
+
 // ---- Selection ----
 inline constexpr uint32_t BGP_RIB_A_BETTER = 1;
 inline constexpr uint32_t BGP_RIB_B_BETTER = 2;

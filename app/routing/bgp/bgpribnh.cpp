@@ -191,7 +191,3 @@ void bgpRibRoutesMark(bgpRibRouteT *routes, uint16_t bits)
         bgpRibRouteMarkUnsorted(route);
     }
 }
-
-// COUNTERS=NEXTHOP: the listing of the entries belongs to the route
-// displays, which read bgpRibNextHopListGet; it prints nothing yet.
-void bgpNextHopShow(uint32_t) {}
