@@ -63,6 +63,8 @@ uint32_t bgpRibMsgBucketStart(bgpRibBucketT *bucket, bgpPeerT *peer, bgpPathAttr
 void bgpRibMsgBucketSend(bgpRibBucketT *bucket, bgpPeerT *peer);
 void bgpRibMsgBucketFlush(bgpPeerT *peer);
 void bgpRibMsgBucketFlushAll();
+// Creates the bucket free list once; frees every bucket unsent.
+void bgpRibMsgBucketInit();
 // Frees the peer index's buckets unsent (its session ended).
 void bgpRibMsgBucketDiscard(uint32_t peerIndex);
 // The number of open buckets of the peer index.
@@ -101,4 +103,6 @@ inline constexpr uint32_t BGP_RMAP_CACHE_MED = 0x4;
 // which the caller now holds one reference, and *flags the cache flags.
 uint32_t bgpRibRouteMapOutCache(bgpPeerT *peer, bgpPathAttribT *input, bgpPathAttribT **output, uint32_t address,
                                 uint8_t length, uint32_t *flags);
+// Creates the cache once; empties it.
+void bgpRibRouteMapCacheInit();
 uint32_t bgpRibRouteMapCacheCount();

@@ -40,16 +40,6 @@ uint32_t compare_f(uintptr_t a, uintptr_t b)
     return key(x) < key(y) ? UTL_SKIP_BEFORE : UTL_SKIP_AFTER;
 }
 
-bool ready_f()
-{
-    if (cache_f != nullptr)
-        return true;
-    utlFreeListCreate(&entryFree_f, sizeof(entryT));
-    utlFreeListOwnerAttach(BGP_MODULE_ID, &entryFree_f);
-    cache_f = utlSkipListCreate(compare_f);
-    return cache_f != nullptr;
-}
-
 void entryRelease_f(uintptr_t item)
 {
     auto *entry = reinterpret_cast<entryT *>(item);
@@ -75,6 +65,16 @@ void store_f(bgpPathAttribT *input, const ipRouteMapT *map, bgpPathAttribT *outp
 }
 
 }  // namespace
+
+void bgpRibRouteMapCacheInit()
+{
+    if (cache_f == nullptr) {
+        utlFreeListCreate(&entryFree_f, sizeof(entryT));
+        utlFreeListOwnerAttach(BGP_MODULE_ID, &entryFree_f);
+        cache_f = utlSkipListCreate(compare_f);
+    }
+    bgpRibRouteMapCacheFlush();
+}
 
 uint32_t bgpRibRouteMapCacheCount() { return cache_f != nullptr ? utlSkipListCount(cache_f) : 0; }
 
@@ -105,7 +105,7 @@ uint32_t bgpRibRouteMapOutCache(bgpPeerT *peer, bgpPathAttribT *input, bgpPathAt
     const ipRouteMapT *map = ipRouteMapFind(name);
     // Results of a map that matches on prefix lists depend on the prefix and
     // are not kept.
-    const bool cacheable = map != nullptr && ipRouteMapHasPrefixListMatch(name) == 0 && ready_f();
+    const bool cacheable = map != nullptr && ipRouteMapHasPrefixListMatch(name) == 0 && cache_f != nullptr;
     if (cacheable) {
         entryT key{input, nullptr, map, 0, 0};
         const auto *entry =

@@ -82,10 +82,6 @@ uint32_t bgpRibMsgBucketAdd(bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t
     const bgpTraceDepthT depth;
     if (length > 32 || peer->index >= BGP_PEER_MAX)
         return 1;
-    if (bgpRibBucketFree_g.magic != UTL_FREE_MAGIC) {
-        utlFreeListCreate(&bgpRibBucketFree_g, sizeof(bgpRibBucketT));
-        utlFreeListOwnerAttach(BGP_MODULE_ID, &bgpRibBucketFree_g);
-    }
     bgpRibBucketT **head = &bgpRibBuckets_g[peer->index];
     const uint32_t prefixBytes = 1 + bytesOf_f(length);
 
@@ -198,6 +194,16 @@ void bgpRibMsgBucketFlushAll()
         if (peer != nullptr && peer->state == BGP_STATE_ESTABLISHED && bgpRibBuckets_g[n] != nullptr)
             bgpRibMsgBucketFlush(peer);
     }
+}
+
+void bgpRibMsgBucketInit()
+{
+    if (bgpRibBucketFree_g.magic != UTL_FREE_MAGIC) {
+        utlFreeListCreate(&bgpRibBucketFree_g, sizeof(bgpRibBucketT));
+        utlFreeListOwnerAttach(BGP_MODULE_ID, &bgpRibBucketFree_g);
+    }
+    for (uint32_t n = 0; n < BGP_PEER_MAX; ++n)
+        bgpRibMsgBucketDiscard(n);
 }
 
 void bgpRibMsgBucketDiscard(uint32_t peerIndex)
