@@ -13,6 +13,7 @@
 #include "bgpupdt.h"
 #include "cmd_driver.h"
 #include "ipg.h"
+#include "ipgroute.h"
 #include "mono.h"
 #include "utlpkt.h"
 
@@ -509,6 +510,69 @@ TEST_F(bgpAdvTest, AnOutboundRouteMapChangesACopyAndIsEvaluatedAgainAfterAChange
     bgpDbPathAttribPut(set);
     peer3_->config.policy->outRouteMap[0] = '\0';
     EXPECT_NE(Run("delete ip routemap=out").find("successful"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(bgpAdvTest, RoutesBetweenInternalPeersAreReflectedOnlyThroughAClient)
+{
+    bgpPeerT *other = Peer(ipgAddr(198, 18, 1, 5), 65001);
+    ASSERT_NE(other, nullptr);
+    other->state = BGP_STATE_ESTABLISHED;
+    other->peerType = BGP_PEER_TYPE_INTERNAL;
+    other->connInUse = &other->active;
+    other->localAddress = UNIT;
+    usage_ = bgpRibUsage();  // the peer's own records go with the fixture
+    bgpGlobal_g.routerId = ipgAddr(198, 18, 0, 1);
+
+    ASSERT_NE(Add(ipgAddr(10, 50, 1, 0), 24, 4, Attributes(100)), nullptr);
+    SelectAll();
+    Advertise();
+    EXPECT_TRUE(Updates(other).empty()) << "neither internal peer is a client";
+
+    const struct {
+        const char *name;
+        uint32_t clusterId;
+        uint32_t firstCluster;
+    } cases[] = {{"no CLUSTER set", 0, ipgAddr(198, 18, 0, 1)},
+                 {"CLUSTER set", ipgAddr(198, 18, 9, 9), ipgAddr(198, 18, 9, 9)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bgpGlobal_g.clusterId = c.clusterId;
+        other->config.policy->client = 1;
+        other->updateFlags |= BGP_UPDATE_SOFT_OUT;
+        Advertise();
+        const std::vector<bgpBytesT> sent = Updates(other);
+        ASSERT_EQ(sent.size(), 1u);
+        const updateT u = parse_f(sent[0]);
+        EXPECT_EQ(u.attributes.at(9), be32_f(peer4_->remoteBgpId)) << "the originator is the source peer";
+        EXPECT_EQ(u.attributes.at(10), be32_f(c.firstCluster));
+        EXPECT_EQ(u.attributes.at(3), be32_f(ipgAddr(198, 18, 1, 2))) << "the next hop is passed on";
+    }
+    const bgpRibNodeT *node = bgpRibNodeFind(ipgAddr(10, 50, 1, 0), 24);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->routes->attributes->originatorId, 0u) << "the route's own set is unchanged";
+    bgpGlobal_g.clusterId = 0;
+}
+
+TEST_F(bgpAdvTest, TheRoutersDefaultRouteGoesOnlyToPeersWithDefaultOriginate)
+{
+    peer3_->config.defaultOriginate = 1;
+    bgpPathAttribT *set = Attributes(100);
+    set->nextHop = 0;
+    // An imported route names the IP route it came from.
+    static ipRouteT imported{};
+    ASSERT_NE(bgpRibRouteAdd(0, 0, set, BGP_RIB_PEER_LOCAL, &imported), nullptr);
+    SelectAll();
+    Advertise();
+    for (uint32_t n = 1; n <= 4; ++n) {
+        const std::vector<bgpBytesT> sent = Updates(peers_[n]);
+        ASSERT_EQ(sent.size(), n == 3 ? 1u : 0u) << "peer " << n;
+        if (n == 3)
+            EXPECT_EQ(parse_f(sent[0]).nlri, (std::vector<prefixT>{{0, 0}}));
+    }
 }
 
 }  // namespace
