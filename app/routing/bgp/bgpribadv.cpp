@@ -92,7 +92,7 @@ void bgpRibNodeCopySendingRoute(bgpRibNodeT *node)
         monoAppAssertFail(MONO_APP_ASSERT_FATAL, "bgprib", __LINE__);
         return;
     }
-    bgpTracePrint("%rbgpRibNodeCopySendingRoute: %I/%u\r\n", node->address, static_cast<uint32_t>(node->length));
+    bgpTracePrint("bgpRibNodeCopySendingRoute: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
     const bgpRibRouteT *route = routeToSend_f(node);
     if (route == nullptr) {
         ++bgpRibErrors_g.sendingRouteNull;
@@ -225,8 +225,8 @@ uint32_t bgpRibUpdateSendToPeers(uint32_t)
 
 void bgpRibUpdateSendPeer(bgpPeerT *peer, bgpRibNodeT *node)
 {
-    bgpPeerTracePrint(peer, "bgpRibUpdateSendPeer: peert %I prefix %I/%u\r\n", peer->config.address,
-                      node->address, uint32_t{node->length});
+    bgpPeerTracePrint(peer, "bgpRibUpdateSendPeer: peert %I prefix %I/%u\r\n", peer->config.address, 0u,
+                      node->address, 0u, uint32_t{node->length});
     const bgpRibRouteT *sending = node->sendingCopy;
     if (sending == nullptr || sending->attributes == nullptr)
         return;
@@ -276,8 +276,8 @@ void bgpRibUpdateSendPeer(bgpPeerT *peer, bgpRibNodeT *node)
 
 void bgpRibWithdrawPrevSentRoute(bgpPeerT *peer, bgpRibNodeT *node)
 {
-    bgpTracePrint("%rbgpRibWithdrawPrevSentRoute: peertPt %I prefix %I/%u\r\n", peer->config.address,
-                  node->address, uint32_t{node->length});
+    bgpTracePrint("bgpRibWithdrawPrevSentRoute: peertPt %I prefix %I/%u\r\n", peer->config.address, 0u,
+                  node->address, 0u, uint32_t{node->length});
     if (bgpUpdtBitTest(node->advertisedPeers, peer->index) == 0)
         return;
     if (bgpRibMsgBucketAdd(peer, nullptr, node->address, node->length, 0, 0) == 0)
@@ -286,8 +286,8 @@ void bgpRibWithdrawPrevSentRoute(bgpPeerT *peer, bgpRibNodeT *node)
 
 void bgpRibWithdrawnSendPeer(bgpPeerT *peer, bgpRibNodeT *node)
 {
-    bgpTracePrint("%rbgpRibWithdrawnSendPeer: peertPt %I prefix %I/%u\r\n", peer->config.address, node->address,
-                  uint32_t{node->length});
+    bgpTracePrint("bgpRibWithdrawnSendPeer: peertPt %I prefix %I/%u\r\n", peer->config.address, 0u,
+                  node->address, 0u, uint32_t{node->length});
     const bgpRibRouteT *sending = node->sendingCopy;
     if (sending != nullptr && sending->peerIndex == peer->index)
         return;
@@ -296,7 +296,7 @@ void bgpRibWithdrawnSendPeer(bgpPeerT *peer, bgpRibNodeT *node)
 
 uint32_t bgpRibWithdrawnSendAll(uint32_t runAgain)
 {
-    bgpTracePrint("%rbgpRibWithdrawnSendAll: runAgain=%u\r\n", runAgain);
+    bgpTracePrint("bgpRibWithdrawnSendAll: runAgain=%u\r\n", runAgain);
     bgpRibNodeT *node = bgpRibNodeFlagGetNext(BGP_RIB_WORK_SEND_WITHDRAWN);
     if (node == nullptr) {
         bgpRibMsgBucketFlushAll();

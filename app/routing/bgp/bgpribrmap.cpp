@@ -92,7 +92,7 @@ void bgpRibRouteMapCacheFlush()
 uint32_t bgpRibRouteMapOutCache(bgpPeerT *peer, bgpPathAttribT *input, bgpPathAttribT **output, uint32_t address,
                                 uint8_t length, uint32_t *flags)
 {
-    bgpTracePrint("%rbgpRibRouteMapOutCache: peer %I inAttribtPt %x outAttribPt %x\r\n", peer->config.address,
+    bgpTracePrint("bgpRibRouteMapOutCache: peer %I inAttribtPt %x outAttribPt %x\r\n", peer->config.address, 0u,
                   bgpTracePointer(input), 8u, bgpTracePointer(*output), 8u);
     const bgpTraceDepthT depth;
     *output = nullptr;

@@ -7,11 +7,14 @@
 
 #include "bgprib.h"
 #include "mono.h"
+#include "shim_thread.h"
 #include "utlfree.h"
 
 namespace {
 
 constexpr uint32_t ADDRESS_BITS_f = 32;
+// Nodes a walk from the command thread visits between turns of the main loop.
+constexpr uint32_t WALK_TURN_f = 50;
 
 // The address bit counted from the most significant; 0 past the last.
 uint32_t bitOf_f(uint32_t address, uint32_t bit)
@@ -134,7 +137,7 @@ void slotsMoveBack_f(const bgpRibNodeT *node)
 bgpRibNodeT *bgpRibNodeAddFunc(uint32_t address, uint8_t length, bgpPathAttribT *attributes, uint8_t peerIndex,
                                ipRouteT *ipRoute, bgpRibInsertFnT insert)
 {
-    bgpTracePrint("%rbgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address,
+    bgpTracePrint("%rbgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address, 0u,
                   static_cast<uint32_t>(length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex),
                   bgpTracePointer(reinterpret_cast<const void *>(insert)));
     const bgpTraceDepthT depth;
@@ -231,7 +234,7 @@ void bgpRibNodeDelete(bgpRibNodeT *node)
     }
     if (node->routes != nullptr || (node->left != nullptr && node->right != nullptr))
         return;
-    bgpTracePrint("%rbgpRibNodeDelete: node: %I/%u\r\n", node->address, static_cast<uint32_t>(node->length));
+    bgpTracePrint("%rbgpRibNodeDelete: node: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
     const bgpTraceDepthT depth;
     slotsMoveBack_f(node);
     --bgpRib_g.splitNodes;
@@ -269,7 +272,7 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
     if (node == nullptr)
         return 0;
     bgpTracePrint("%rbgpRibNodeWalkChildren: nodePt %I/%u walkPtId: %u function: %x, param1: %u param2: %u\r\n",
-                  node->address, static_cast<uint32_t>(node->length), slot,
+                  node->address, 0u, static_cast<uint32_t>(node->length), slot,
                   bgpTracePointer(reinterpret_cast<const void *>(function)), static_cast<uint32_t>(p1),
                   static_cast<uint32_t>(p2));
     const bgpTraceDepthT depth;
@@ -280,6 +283,7 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
     const uint32_t startAddress = node->address;
     const uint32_t startMask = mask_f(node->length);
     uint32_t sum = 0;
+    uint32_t calls = 0;
     bgpRibNodeT *current = node;
     while (current != nullptr && (current->address & startMask) == startAddress) {
         position = current;
@@ -287,6 +291,10 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
         sum += function(current, p1, p2, &stop);
         if (stop != 0)
             break;
+        // The command thread's walk gives the main loop a turn every 50
+        // nodes; the main loop may remove nodes meanwhile, moving the slot.
+        if (++calls % WALK_TURN_f == 0 && slot == BGP_RIB_WALK_DISPLAY)
+            threadYieldCurrent();
         current = bgpRibNodeGetNext(position);
     }
     position = nullptr;

@@ -77,8 +77,8 @@ uint32_t bgpRibMsgBucketCount(uint32_t peerIndex)
 uint32_t bgpRibMsgBucketAdd(bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t address, uint8_t length,
                             uint32_t medSet, uint32_t reflect)
 {
-    bgpTracePrint("%rbgpRibMsgBucketAdd: peert %I prefix %I/%u attribtPt %x\r\n", peer->config.address, address,
-                  uint32_t{length}, bgpTracePointer(attributes), 8u);
+    bgpTracePrint("bgpRibMsgBucketAdd: peert %I prefix %I/%u attribtPt %x\r\n", peer->config.address, 0u,
+                  address, 0u, uint32_t{length}, bgpTracePointer(attributes), 8u);
     const bgpTraceDepthT depth;
     if (length > 32 || peer->index >= BGP_PEER_MAX)
         return 1;
@@ -131,11 +131,11 @@ uint32_t bgpRibMsgBucketAdd(bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t
         at[1 + n] = static_cast<uint8_t>(address >> (24 - 8 * n));
     bucket->length = static_cast<uint16_t>(bucket->length + prefixBytes);
     if (attributes != nullptr)
-        bgpUpdtErrorTrace(peer, "Adding update prefix %I/%u to Peer %I's bucket.\r\n", address, uint32_t{length},
-                          peer->config.address);
+        bgpUpdtErrorTrace(peer, "Adding update prefix %I/%u to Peer %I's bucket.\r\n", address, 0u,
+                          uint32_t{length}, peer->config.address, 0u);
     else
-        bgpUpdtErrorTrace(peer, "Adding withdrawn prefix %I/%u to Peer %I's bucket.\r\n", address,
-                          uint32_t{length}, peer->config.address);
+        bgpUpdtErrorTrace(peer, "Adding withdrawn prefix %I/%u to Peer %I's bucket.\r\n", address, 0u,
+                          uint32_t{length}, peer->config.address, 0u);
     if (bucket->length + 20u >= BGP_RIB_BUCKET_FULL) {
         unlink_f(head, bucket);
         bgpRibMsgBucketSend(bucket, peer);
@@ -145,7 +145,7 @@ uint32_t bgpRibMsgBucketAdd(bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t
 
 void bgpRibMsgBucketSend(bgpRibBucketT *bucket, bgpPeerT *peer)
 {
-    bgpTracePrint("%rbgpRibMsgBucketSend: peer %I bucketPt %x\r\n", peer->config.address, bgpTracePointer(bucket),
+    bgpTracePrint("bgpRibMsgBucketSend: peer %I bucketPt %x\r\n", peer->config.address, 0u, bgpTracePointer(bucket),
                   8u);
     const bgpTraceDepthT depth;
     uint8_t *message = bucket->message;

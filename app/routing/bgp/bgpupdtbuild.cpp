@@ -123,7 +123,7 @@ void reflection_f(writerT *writer, const bgpPeerT *peer, const bgpPathAttribT *a
     if (attributes->originatorId != 0 || reflect != 0) {
         const uint32_t originator = attributes->originatorId;
         put32Attr_f(writer, BGP_ATTR_OPTIONAL, BGP_ATTR_ORIGINATOR_ID, originator);
-        bgpUpdtErrorTrace(peer, "    Originator: %I\r\n", originator);
+        bgpUpdtErrorTrace(peer, "    Originator: %I\r\n", originator, 0u);
     }
     const uint32_t stored = listCount_f(attributes->clusterList);
     if (stored == 0 && reflect == 0)
@@ -168,7 +168,7 @@ void unknowns_f(writerT *writer, const bgpPeerT *peer, const bgpPathAttribT *att
             continue;
         std::memcpy(at, unknown->attrData, unknown->attrLength);
         bgpUpdtErrorTrace(peer, "    Unknown Attribute: %u Flags: %x Length: %u\r\n",
-                          uint32_t{unknown->attrType}, uint32_t{writer->at[start]}, uint32_t{unknown->attrLength});
+                          uint32_t{unknown->attrType}, uint32_t{writer->at[start]}, 2u, uint32_t{unknown->attrLength});
     }
 }
 
@@ -215,8 +215,8 @@ uint32_t bgpRibNextHopGet(const bgpPeerT *peer, const bgpPathAttribT *attributes
 uint32_t bgpRibMsgBucketStart(bgpRibBucketT *bucket, bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t medSet,
                               uint32_t reflect)
 {
-    bgpTracePrint("%rbgpRibMsgBucketStart: peer %I bucketPt %x attribPt %x, routeMapOutChangedMed %s\r\n",
-                  peer->config.address, bgpTracePointer(bucket), 8u, bgpTracePointer(attributes), 8u,
+    bgpTracePrint("bgpRibMsgBucketStart: peer %I bucketPt %x attribPt %x, routeMapOutChangedMed %s\r\n",
+                  peer->config.address, 0u, bgpTracePointer(bucket), 8u, bgpTracePointer(attributes), 8u,
                   medSet != 0 ? "TRUE" : "FALSE");
     const bgpTraceDepthT depth;
     auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
@@ -231,10 +231,10 @@ uint32_t bgpRibMsgBucketStart(bgpRibBucketT *bucket, bgpPeerT *peer, bgpPathAttr
     bucket->length = 0;
     bgpPeerMsgHeaderInit(bucket->message, BGP_MSG_UPDATE);
     if (attributes == nullptr) {
-        bgpUpdtErrorTrace(peer, "Starting withdrawn bucket to Peer %I\r\n", peer->config.address);
+        bgpUpdtErrorTrace(peer, "Starting withdrawn bucket to Peer %I\r\n", peer->config.address, 0u);
         return 0;
     }
-    bgpUpdtErrorTrace(peer, "Starting update bucket to Peer %I\r\n", peer->config.address);
+    bgpUpdtErrorTrace(peer, "Starting update bucket to Peer %I\r\n", peer->config.address, 0u);
 
     writerT writer{bucket->message + BGP_UPDATE_FIXED, 0, false};
     if (uint8_t *at = header_f(&writer, BGP_ATTR_TRANSITIVE, BGP_ATTR_ORIGIN, 1); at != nullptr)
@@ -246,7 +246,7 @@ uint32_t bgpRibMsgBucketStart(bgpRibBucketT *bucket, bgpPeerT *peer, bgpPathAttr
     writer.used += pathBytes;
     const uint32_t nextHop = bgpRibNextHopGet(peer, attributes);
     put32Attr_f(&writer, BGP_ATTR_TRANSITIVE, BGP_ATTR_NEXT_HOP, nextHop);
-    bgpUpdtErrorTrace(peer, "    NextHop: %I\r\n", nextHop);
+    bgpUpdtErrorTrace(peer, "    NextHop: %I\r\n", nextHop, 0u);
     uint32_t med = 0;
     if (bgpRibMedGet(peer, attributes, medSet, &med) != 0) {
         put32Attr_f(&writer, BGP_ATTR_OPTIONAL, BGP_ATTR_MED, med);
@@ -271,7 +271,7 @@ uint32_t bgpRibMsgBucketStart(bgpRibBucketT *bucket, bgpPeerT *peer, bgpPathAttr
             put32_f(at + 2, attributes->aggregatorAddr);
         }
         bgpUpdtErrorTrace(peer, "    Aggregator As: %u Aggregator IP: %I\r\n", uint32_t{attributes->aggregatorAs},
-                          attributes->aggregatorAddr);
+                          attributes->aggregatorAddr, 0u);
     }
     communities_f(&writer, peer, attributes);
     reflection_f(&writer, peer, attributes, reflect);

@@ -16,6 +16,7 @@
 #include "ipgroute.h"
 #include "mono.h"
 #include "utlpkt.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -573,6 +574,35 @@ TEST_F(bgpAdvTest, TheRoutersDefaultRouteGoesOnlyToPeersWithDefaultOriginate)
         if (n == 3)
             EXPECT_EQ(parse_f(sent[0]).nlri, (std::vector<prefixT>{{0, 0}}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(bgpAdvTest, TheUpdateDebugAndTraceShowWhatIsBuilt)
+{
+    constexpr uint32_t HANDLE = 0x11;
+    utlPrintCaptureSet(true);
+    bgpPeerDebugEnable(peer4_, BGP_DEBUG_UPDATE, HANDLE);
+    bgpTraceOn(HANDLE);
+    peer4_->config.policy->sendCommunity = 1;
+    bgpPathAttribT *set = Shared({C65002_10, NO_EXPORT});
+    ASSERT_EQ(bgpRibMsgBucketAdd(peer4_, set, ipgAddr(10, 1, 0, 0), 16, 0, 0), 0u);
+    ASSERT_EQ(bgpRibMsgBucketAdd(peer4_, nullptr, ipgAddr(10, 2, 0, 0), 16, 0, 0), 0u);
+    bgpRibMsgBucketFlush(peer4_);
+    bgpTraceOff();
+    bgpPeerDebugDisable(peer4_, BGP_DEBUG_UPDATE);
+    const std::string text = utlPrintCaptureTake(HANDLE);
+    utlPrintCaptureSet(false);
+    for (const char *line : {"Starting update bucket to Peer 198.18.1.4\r\n", "    Origin: IGP       \r\n",
+                             "    NextHop: 198.18.1.2\r\n", "    MED: 30\r\n", "    LocalPref: 200\r\n",
+                             "    Community: \r\n", "65002:10 No Export ",
+                             "Adding update prefix 10.1.0.0/16 to Peer 198.18.1.4's bucket.\r\n",
+                             "Adding withdrawn prefix 10.2.0.0/16 to Peer 198.18.1.4's bucket.\r\n",
+                             "bgpRibMsgBucketAdd: peert 198.18.1.4 prefix 10.1.0.0/16", "bgpRibMsgBucketSend: peer 198.18.1.4"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    bgpDbPathAttribPut(set);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "bgp_rib_unit.h"
+#include "bgpdbint.h"
 #include "utllist.h"
 
 bgpRibUsageT bgpRibUsage()
@@ -6,8 +7,9 @@ bgpRibUsageT bgpRibUsage()
     bgpDbCountsT counts{};
     bgpDbCountsGet(&counts);
     return {{utlFreeListInUseGet(&bgpRibNodeFree_g), utlFreeListInUseGet(&bgpRibRouteFree_g), counts.pathAttrib,
-             counts.asSegList, counts.asPathSeg, counts.communityList, utlListNodesInUseGet(),
-             utlListHandlesInUseGet()}};
+             counts.asSegList, counts.asPathSeg, counts.communityList, utlFreeListInUseGet(&bgpDbFree_g.pathAttrib),
+             utlFreeListInUseGet(&bgpDbFree_g.segList), utlFreeListInUseGet(&bgpDbFree_g.segShort),
+             utlListNodesInUseGet(), utlListHandlesInUseGet()}};
 }
 
 uint32_t bgpDbPathAttribCount()
@@ -55,6 +57,7 @@ void bgpRibUnitTest::SetUp()
         ASSERT_NE(peer, nullptr);
         peer->state = BGP_STATE_ESTABLISHED;
         peer->remoteBgpId = rows[n - 1].id;
+        peer->peerType = rows[n - 1].as != 65001 ? BGP_PEER_TYPE_EXTERNAL : BGP_PEER_TYPE_INTERNAL;
         peers_[n] = peer;
     }
     peer1_ = peers_[1];

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bgp_rib_unit.h"
+#include "cmd_driver.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ uint32_t Check(const bgpRibNodeT *node, const bgpRibNodeT *parent)
     return held;
 }
 
+// A node linked into the tree (a freed one is no longer its parent's child).
+bool InTree(const bgpRibNodeT *node)
+{
+    for (; node->parent != nullptr; node = node->parent) {
+        if (node->parent->left != node && node->parent->right != node)
+            return false;
+    }
+    return node == bgpRib_g.root;
+}
+
 class bgpRibTest : public bgpRibUnitTest {};
 
 TEST_F(bgpRibTest, TreeShapes)
@@ -85,6 +97,20 @@ TEST_F(bgpRibTest, TreeShapes)
     EXPECT_EQ(bgpRib_g.root->length, 8);
     EXPECT_EQ(bgpRib_g.root->left->bit, 15);
     EXPECT_EQ(WalkOrder(), (std::vector<prefixT>{{NET_10_f, 8}, {NET_10_f, 16}, {NET_10_1_f, 16}}));
+    Clear();
+
+    // A prefix above a split node goes on the side of the split's subtree,
+    // which the split node's own address (0) does not tell: bit 8 of
+    // 10.128.0.0 and 10.129.0.0 is 1.
+    Add(ipgAddr(10, 128, 0, 0), 16, 1, Attributes());
+    Add(ipgAddr(10, 129, 0, 0), 16, 1, Attributes());
+    Add(NET_10_f, 8, 1, Attributes());
+    ASSERT_NE(bgpRib_g.root->right, nullptr);
+    EXPECT_EQ(bgpRib_g.root->right->bit, 15);
+    EXPECT_NE(bgpRibNodeFind(ipgAddr(10, 128, 0, 0), 16), nullptr);
+    EXPECT_NE(bgpRibNodeFind(ipgAddr(10, 129, 0, 0), 16), nullptr);
+    EXPECT_EQ(WalkOrder(),
+              (std::vector<prefixT>{{NET_10_f, 8}, {ipgAddr(10, 128, 0, 0), 16}, {ipgAddr(10, 129, 0, 0), 16}}));
     Clear();
 
     // 10.0.0.0/8 after 10.1.0.0/16 goes above it, the /16 on its left.
@@ -180,11 +206,17 @@ TEST_F(bgpRibTest, AddingChangingRevivingAndWithdrawing)
     EXPECT_EQ(bgpRib_g.paths, 1u);
     EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
 
+    // The withdrawal step leaves a live best route alone.
+    SelectAll();
+    bgpRibWithdrawnCheckUnlink(node);
+    EXPECT_EQ(node->routes, route);
+    EXPECT_EQ(bgpRib_g.paths, 1u);
+
     // A peer that is not Established adds nothing.
     peer2_->state = BGP_STATE_ACTIVE;
-    bgpPathAttribT *attributes = Attributes();
-    EXPECT_EQ(bgpRibRouteAdd(NET_10_1_f, 16, attributes, peer2_->index, nullptr), nullptr);
-    bgpDbPathAttribPut(attributes);
+    const bgpRibUsageT held = bgpRibUsage();
+    EXPECT_EQ(Add(NET_10_1_f, 16, 2, Attributes()), nullptr);
+    EXPECT_EQ(bgpRibUsage(), held) << "nothing added, the temporary given up";
     EXPECT_EQ(bgpRib_g.totalNodes, 1u);
 
     // Withdrawing the only route and selecting frees the route and the node,
@@ -237,6 +269,50 @@ TEST_F(bgpRibTest, DeleteAllWalkSurvivesTheRemovalOfItsNode)
     EXPECT_EQ(peer1_->routesLearned, 0u);
 }
 
+// The delete-all walk of peer 2 while peer 1's routes go and selection
+// removes nodes around and under the walk's slot: the slot stays on a node
+// of the tree, every route of peer 2 is withdrawn, peer 1's others stay.
+TEST_F(bgpRibTest, DeleteAllWalkAmongRandomRemovals)
+{
+    std::mt19937 random(11);
+    std::vector<prefixT> prefixes;
+    for (uint32_t i = 0; i < 2000; ++i) {
+        const uint32_t length = 8 + random() % 25;
+        const uint32_t address = (random() % 2 + 10) << 24 | (random() & 0x00FFFFFF);
+        prefixes.emplace_back(address & (0xFFFFFFFFu << (32 - length)), length);
+    }
+    for (const auto &[address, length] : prefixes)
+        Add(address, static_cast<uint8_t>(length), random() % 3 == 0 ? 1 : 2, Attributes());
+    SelectAll();
+    ASSERT_GT(peer1_->routesLearned, 0u);
+    const bgpRibNodeT *const &slot = bgpRibWalkSlots_g[BGP_RIB_WALK_DELETE_ALL];
+    uint32_t steps = 0;
+    for (uint32_t again = 0; bgpRibDeleteAllRoutes(peer2_->index, again) != 0; again = 1) {
+        ++steps;
+        // Take some of peer 1's routes out, then let selection free them.
+        for (uint32_t n = 0; n < 3 && !prefixes.empty(); ++n) {
+            const size_t at = random() % prefixes.size();
+            bgpRibNodeWithdraw(prefixes[at].first, static_cast<uint8_t>(prefixes[at].second), peer1_->index);
+            prefixes.erase(prefixes.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        SelectAll();
+        Check(bgpRib_g.root, nullptr);
+        if (slot != nullptr)
+            ASSERT_TRUE(InTree(slot)) << "the slot is off the tree";
+    }
+    EXPECT_GT(steps, 0u);
+    SelectAll();
+    for (const bgpRibNodeT *node = bgpRibNodeGetNext(nullptr); node != nullptr; node = bgpRibNodeGetNext(node)) {
+        for (const bgpRibRouteT *route = node->routes; route != nullptr; route = route->next) {
+            EXPECT_EQ(route->peerIndex, peer1_->index);
+            EXPECT_EQ(route->flags & BGP_RIB_ROUTE_WITHDRAWN, 0);
+        }
+    }
+    EXPECT_EQ(peer2_->routesLearned, 0u);
+    EXPECT_EQ(bgpRib_g.paths, peer1_->routesLearned);
+    EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
+}
+
 // A walk over children whose function removes the node it is given (and
 // so the position in the slot) still visits every node once.
 TEST_F(bgpRibTest, WalkChildrenSurvivesRemovalByItsFunction)
@@ -282,6 +358,16 @@ TEST_F(bgpRibTest, DeleteAllFromPeerProcess)
     SelectAll();
     EXPECT_EQ(bgpRib_g.root, nullptr);
     EXPECT_EQ(bgpRibErrors_g.walkPointerNull, 0u);
+}
+
+TEST_F(bgpRibTest, ShowBgpCountsTheRoutes)
+{
+    Add(NET_10_f, 8, 1, Attributes());
+    Add(NET_10_f, 8, 2, Attributes(200));
+    Add(NET_10_1_f, 16, 1, Attributes());
+    SelectAll();
+    const std::string text = cmdDriverRun("show bgp").text(16);
+    EXPECT_NE(text.find("  Number of routes ............ 3\r\n"), std::string::npos) << text;
 }
 
 // 100,000 prefixes sharing one record in and out, in waves of 25,000 (what
