@@ -305,12 +305,12 @@ uint32_t bgpRibWithdrawnSendAll(uint32_t runAgain)
     const bool summarised = (node->flags & BGP_RIB_NODE_SUMMARISED) != 0;
     if (!summarised && !copyWithdrawn_f(node->sendingCopy))
         return 1;
+    // Every peer that was told about the node hears of its withdrawal, also
+    // one whose table synchronisation has not reached it yet: that walk
+    // offers only advertised nodes and would leave the peer the old route.
     for (uint32_t n = 0; n < BGP_PEER_MAX; ++n) {
         bgpPeerT *peer = bgpPeerTable_g[n];
-        if (!established_f(peer))
-            continue;
-        const bgpRibNodeT *position = bgpRibWalkSlots_g[n];
-        if (position == nullptr || beyond_f(position, node))
+        if (established_f(peer))
             bgpRibWithdrawnSendPeer(peer, node);
     }
     if (!summarised)

@@ -606,3 +606,28 @@ TEST_F(bgpAdvTest, TheUpdateDebugAndTraceShowWhatIsBuilt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(bgpAdvTest, AWithdrawalReachesAPeerWhoseSynchronisationIsBeforeTheNode)
+{
+    for (uint8_t n = 1; n <= 2; ++n)
+        ASSERT_NE(Add(ipgAddr(10, 60, n, 0), 24, 1, Attributes(100)), nullptr);
+    SelectAll();
+    Advertise();
+    ASSERT_FALSE(Updates(peer3_).empty());
+    // Peer 3's table synchronisation has stopped at the first node.
+    peer3_->updateFlags |= BGP_UPDATE_SOFT_OUT;
+    bgpRibWalkSlots_g[peer3_->index] = bgpRibNodeFind(ipgAddr(10, 60, 1, 0), 24);
+    bgpRibNodeWithdraw(ipgAddr(10, 60, 2, 0), 24, peer1_->index);
+    SelectAll();
+    Advertise();
+    std::vector<prefixT> withdrawn;
+    for (const bgpBytesT &m : Updates(peer3_)) {
+        const updateT u = parse_f(m);
+        withdrawn.insert(withdrawn.end(), u.withdrawn.begin(), u.withdrawn.end());
+    }
+    EXPECT_EQ(withdrawn, (std::vector<prefixT>{{ipgAddr(10, 60, 2, 0), 24}}));
+}
+
+}  // namespace
