@@ -42,7 +42,7 @@ uint32_t prefixStep_f(uintptr_t item, uintptr_t argument)
 
 }  // namespace
 
-uint32_t bgpFiltPeerPrefixFilter(const bgpPeerPolicyT *policy, utlListT prefixes, utlListT rejected,
+uint32_t bgpFiltPrefixFilter(const bgpPeerPolicyT *policy, utlListT prefixes, utlListT rejected,
                                  uint32_t inbound)
 {
     if (policy == nullptr || prefixes == nullptr || rejected == nullptr)
