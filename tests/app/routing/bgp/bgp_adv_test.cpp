@@ -631,3 +631,36 @@ TEST_F(bgpAdvTest, AWithdrawalReachesAPeerWhoseSynchronisationIsBeforeTheNode)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(bgpAdvTest, APeerWhoseRouteBecomesBestHearsAWithdrawalOfWhatItWasTold)
+{
+    const uint32_t prefix = ipgAddr(10, 70, 0, 0);
+    bgpPathAttribT *fromPeer3 = Attributes(100);
+    fromPeer3->nextHop = ipgAddr(198, 18, 2, 2);
+    ASSERT_NE(Add(prefix, 16, 3, fromPeer3), nullptr);
+    SelectAll();
+    Advertise();
+    ASSERT_EQ(parse_f(Updates(peer1_).at(0)).nlri, (std::vector<prefixT>{{prefix, 16}}));
+    Updates(peer3_);
+    Updates(peer4_);
+
+    // Peer 1's route wins: peer 1 is not sent its own route back and is
+    // told the old one is gone; peer 3 now hears of peer 1's route.
+    bgpPathAttribT *fromPeer1 = Attributes(200);
+    fromPeer1->nextHop = ipgAddr(198, 18, 1, 9);
+    ASSERT_NE(Add(prefix, 16, 1, fromPeer1), nullptr);
+    SelectAll();
+    Advertise();
+    const std::vector<bgpBytesT> toPeer1 = Updates(peer1_);
+    ASSERT_EQ(toPeer1.size(), 1u);
+    const updateT w = parse_f(toPeer1[0]);
+    EXPECT_EQ(w.withdrawn, (std::vector<prefixT>{{prefix, 16}}));
+    EXPECT_TRUE(w.nlri.empty());
+    const std::vector<bgpBytesT> toPeer3 = Updates(peer3_);
+    ASSERT_EQ(toPeer3.size(), 1u);
+    EXPECT_EQ(parse_f(toPeer3[0]).nlri, (std::vector<prefixT>{{prefix, 16}}));
+}
+
+}  // namespace
