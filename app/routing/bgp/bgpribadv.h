@@ -50,8 +50,8 @@ struct bgpRibAdvErrorsT {
 };
 extern bgpRibAdvErrorsT bgpRibAdvErrors_g;
 
-// Adds one prefix for the peer (attributes null: a withdrawal); 0, or 1 when
-// the prefix could not be placed (nothing queued for it).
+// Adds one prefix for the peer with a committed set (null: a withdrawal);
+// 0, or 1 when the prefix could not be placed (nothing queued for it).
 uint32_t bgpRibMsgBucketAdd(bgpPeerT *peer, bgpPathAttribT *attributes, uint32_t address, uint8_t length,
                             uint32_t medSet, uint32_t reflect);
 // Starts the message of a new bucket; 0, or 1 when the attributes leave no
