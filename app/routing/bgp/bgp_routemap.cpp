@@ -2,7 +2,7 @@
 // characters it accepts in route-map names and AS-path expressions.
 #include <cstring>
 
-#include "bgp.h"
+#include "bgpint.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ uint32_t allOf_f(const char *text, bool (*allowed)(char))
 // No aggregate, import or network exists in this image.
 uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
 
-// BGP caches no route-map results in this image.
-void bgpRouteMapChanged(uint32_t) {}
+// A changed map may change any cached result.
+void bgpRouteMapChanged(uint32_t) { bgpRibRouteMapCacheFlush(); }
 
 uint32_t bgpRouteMapNameValid(const char *name) { return allOf_f(name, nameCharacter_f); }
 

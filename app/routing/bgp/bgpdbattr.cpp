@@ -72,6 +72,9 @@ void bgpDbPathAttribPut(bgpPathAttribT *attrib)
         return;
     }
     if (attrib->refCount == 1) {
+        // A freed set may be a key of the route-map cache; its address may
+        // come back as another set.
+        bgpRibRouteMapCacheFlush();
         const auto key = reinterpret_cast<uintptr_t>(attrib);
         if (utlSkipListFind(bgpDbTables_g.pathAttribDb, key) == key)
             utlSkipListDelete(bgpDbTables_g.pathAttribDb, key);

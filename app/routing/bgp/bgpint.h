@@ -187,6 +187,9 @@ uint32_t bgpUpdtWithdraw(uint32_t runAgain);
 uint32_t bgpUpdtAddNewPrefix(uint32_t runAgain);
 uint32_t bgpRibAddNextToIpg(uint32_t runAgain);
 uint32_t bgpRibWithdrawnSendAll(uint32_t runAgain);
+// Empties the route-map result cache (a route map changed, or the attribute
+// store freed a set that may be a cached key).
+void bgpRibRouteMapCacheFlush();
 uint32_t bgpRibUpdateFlagAll(uint32_t runAgain);
 uint32_t bgpRibUpdateFlagUnsynced(uint32_t runAgain);
 uint32_t bgpRibUpdateSendToPeers(uint32_t runAgain);

@@ -7,6 +7,7 @@
 #include "bgpdb.h"
 #include "bgpfilt.h"
 #include "bgprib.h"
+#include "bgpribadv.h"
 #include "bgpribnh.h"
 #include "mono.h"
 #include "utlfree.h"
@@ -73,6 +74,8 @@ void bgpRibInit()
         listCreate_f(&bgpRibNodeFree_g, sizeof(bgpRibNodeT));
         listCreate_f(&bgpRibRouteFree_g, sizeof(bgpRibRouteT));
     }
+    bgpRibMsgBucketInit();
+    bgpRibRouteMapCacheInit();
     subtreeFree_f(bgpRib_g.root);
     bgpRibNextHopInit();
     bgpRib_g = bgpRibT{};
@@ -89,6 +92,13 @@ void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)
     bgpTracePrint("%rbgpRibDeleteAllRoutesAdd: peerId %u\r\n", static_cast<uint32_t>(peerIndex));
     auto *request = static_cast<bgpDeleteAllReqT *>(utlFreeListGetZeroed(&bgpDeleteAllFree_g));
     request->peerIndex = peerIndex;
+    // The session is gone: what was being built for it goes, and its walks
+    // start afresh with the next session.
+    bgpRibMsgBucketDiscard(peerIndex);
+    if (peerIndex < BGP_RIB_SEND_WALK_SLOTS) {
+        bgpRibSendWalkSlots_g[peerIndex] = nullptr;
+        bgpRibWalkSlots_g[peerIndex] = nullptr;
+    }
     utlQueueAppend(&bgpDeleteAllQueue_g, &request->link);
     bgpProcessSchedule(BGP_PROC_DELETE_ALL_FROM_PEER);
 }

@@ -268,7 +268,10 @@ TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
     EXPECT_EQ(peer_->establishedTransitions, 1u);
     EXPECT_EQ(peer_->sessionCounters[BGP_IN_OPEN], 0u);
     EXPECT_EQ(peer_->sessionCounters[BGP_IN_ROUTE_REFRESH], 2u);
-    EXPECT_NE(peer_->updateFlags & BGP_UPDATE_SOFT_OUT, 0u);
+    // Table synchronisation is asked for; the main loop may already have
+    // run it over the empty table, which ends it at once.
+    EXPECT_TRUE((peer_->updateFlags & BGP_UPDATE_SOFT_OUT) != 0 ||
+                bgpProcessStartsGet(BGP_PROC_FLAG_UNSYNCED_PEERS) != 0);
     EXPECT_TRUE(Scheduled(BGP_PROC_FLAG_UNSYNCED_PEERS));
     EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_STOP}}))
         << "the other connection's pending events are dropped and STOP queued";
