@@ -61,7 +61,7 @@ void bgpRibNextHopRecheckDeferred()
 
 uint32_t bgpRibNextHopListRecheck(uint32_t)
 {
-    bgpTracePrint("%rbgpRibNextHopListRecheck\r\n");
+    bgpTracePrint("bgpRibNextHopListRecheck\r\n");
     const bgpTraceDepthT depth;
     bgpRibInterfaceListRecheck();
     utlListT list = bgpRibNextHopListGet();
@@ -74,17 +74,17 @@ uint32_t bgpRibNextHopListRecheck(uint32_t)
         if (entry == nullptr)
             break;
         if (entry->nextHop == 0) {
-            bgpTracePrint("%rbgpRibNextHopListRecheck: NH is 0 - skipped\r\n");
+            bgpTracePrint("bgpRibNextHopListRecheck: NH is 0 - skipped\r\n");
             continue;
         }
         const ipRouteT *ipRoute = ipRouteLookup(entry->nextHop, IP_TOS_ANY, 0);
         if (ipRoute != nullptr)
-            bgpTracePrint("%rbgpRibNextHopListRecheck: have route %I/%I to NH %I\r\n", ipRoute->dest, 0u,
+            bgpTracePrint("bgpRibNextHopListRecheck: have route %I/%I to NH %I\r\n", ipRoute->dest, 0u,
                           ipRoute->mask, 0u, entry->nextHop, 0u);
         else
-            bgpTracePrint("%rbgpRibNextHopListRecheck: No route to NH %I\r\n", entry->nextHop, 0u);
+            bgpTracePrint("bgpRibNextHopListRecheck: No route to NH %I\r\n", entry->nextHop, 0u);
         const uint32_t transition = transition_f(entry, ipRoute);
-        bgpTracePrint("%rbgpRibNextHopListRecheck: Transition = %u\r\n", transition);
+        bgpTracePrint("bgpRibNextHopListRecheck: Transition = %u\r\n", transition);
         if (transition == TRANSITION_NONE_f) {
             // The same path at another cost: selection between next hops
             // must see it, the routes' advertisement need not change.

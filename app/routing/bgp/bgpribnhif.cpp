@@ -128,7 +128,7 @@ uint32_t bgpRibInterfaceListDelete(bgpRibRouteT *route)
 
 void bgpRibInterfaceListRecheck()
 {
-    bgpTracePrint("%rbgpRibInterfaceListRecheck\r\n");
+    bgpTracePrint("bgpRibInterfaceListRecheck\r\n");
     if (interfaces_f == nullptr)
         return;
     utlListIterT iterator{};

@@ -375,6 +375,22 @@ TEST_F(bgpRibTest, ShowBgpCountsTheRoutes)
     EXPECT_NE(text.find("  Number of routes ............ 3\r\n"), std::string::npos) << text;
 }
 
+// With the trace on, the RIB's lines are indented by the trace depth alone.
+TEST_F(bgpRibTest, TraceLinesOfTheRib)
+{
+    cmdDriverCollect();
+    bgpTraceOn(16);
+    Add(NET_10_f, 8, 1, Attributes());
+    SelectAll();
+    bgpRibDeleteAllRoutesAdd(peer1_->index);
+    bgpTraceOff();
+    const std::string text = cmdDriverCollect().text(16);
+    EXPECT_NE(text.find("bgpRibNodeAddFunc: addr: 10.0.0.0/8 "), std::string::npos) << text;
+    EXPECT_NE(text.find("bgpRibDeleteAllRoutesAdd: peerId "), std::string::npos) << text;
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+    SelectAll();
+}
+
 // 100,000 prefixes sharing one record in and out, in waves of 25,000 (what
 // the test pool holds with every node's copies), each in one order and out
 // in another, leave nothing behind.
