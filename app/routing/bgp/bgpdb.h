@@ -172,7 +172,10 @@ struct bgpDbCountsT {
 };
 void bgpDbCountsGet(bgpDbCountsT *counts);
 
-// The attribute database's display: detail 0 the summary, all ones every record.
+// The count report: each table's entries; then, when none of the detail
+// bits 0x1, 0x2, 0x4 is set, the prefix (0x8), unknown attribute (0x10) or
+// unknown attribute list (0x20) listing. Detail 0 and all ones give the
+// counts alone.
 void bgpDbShow(uint32_t handle, uint32_t detail);
 // Each table's entries in table order.
 void bgpDbPathAttribDump(uint32_t handle);

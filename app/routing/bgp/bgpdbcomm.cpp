@@ -54,8 +54,8 @@ bgpCommunityListT *bgpDbCommunityListCommit(bgpCommunityListT *list)
         ++list->refCount;
         return list;
     }
-    auto *found = reinterpret_cast<bgpCommunityListT *>(utlListFindByFunc(
-        bgpDbTables_g.communityListDb, reinterpret_cast<uintptr_t>(list), communityListMatch_f));
+    auto *found = reinterpret_cast<bgpCommunityListT *>(
+        utlListFindByFunc(bgpDbTables_g.communityListDb, reinterpret_cast<uintptr_t>(list), communityListMatch_f));
     if (found != nullptr) {
         bgpDbCommunityListPut(list);
         ++found->refCount;

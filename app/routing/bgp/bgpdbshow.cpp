@@ -41,8 +41,8 @@ uint32_t pathAttribLine_f(uintptr_t item, uintptr_t handle)
              a->nextHop, 0u);
     utlPrint(h, "    MED: %u AtomicAggregate: %u AtomicAggregator: %u-%I\r\n", a->med, uint32_t{a->atomicAggregate},
              uint32_t{a->aggregatorAs}, a->aggregatorAddr, 0u);
-    utlPrint(h, "    communityList: %x unknownList: %x\r\n", address_f(a->communityList), 8u,
-             address_f(a->unknownList), 8u);
+    utlPrint(h, "    communityList: %x unknownList: %x\r\n", address_f(a->communityList), 8u, address_f(a->unknownList),
+             8u);
     utlPrint(h, "    flags: %x \r\n", a->flags, 8u);
     return 0;
 }

@@ -78,8 +78,8 @@ bgpUnknownAttribT *bgpDbUnknownAttribCommit(bgpUnknownAttribT *attrib)
         ++attrib->refCount;
         return attrib;
     }
-    auto *found = reinterpret_cast<bgpUnknownAttribT *>(utlListFindByFunc(
-        bgpDbTables_g.unknownAttribDb, reinterpret_cast<uintptr_t>(attrib), unknownAttribMatch_f));
+    auto *found = reinterpret_cast<bgpUnknownAttribT *>(
+        utlListFindByFunc(bgpDbTables_g.unknownAttribDb, reinterpret_cast<uintptr_t>(attrib), unknownAttribMatch_f));
     if (found != nullptr) {
         bgpDbUnknownAttribPut(attrib);
         ++found->refCount;
@@ -149,8 +149,8 @@ bgpUnknownAttribListT *bgpDbUnknownAttribListCommit(bgpUnknownAttribListT *list)
         if (committed != attrib)
             utlListCurrentReplace(list->attribs, reinterpret_cast<uintptr_t>(committed));
     }
-    auto *found = reinterpret_cast<bgpUnknownAttribListT *>(utlListFindByFunc(
-        bgpDbTables_g.unknownAttribListDb, reinterpret_cast<uintptr_t>(list), unknownListMatch_f));
+    auto *found = reinterpret_cast<bgpUnknownAttribListT *>(
+        utlListFindByFunc(bgpDbTables_g.unknownAttribListDb, reinterpret_cast<uintptr_t>(list), unknownListMatch_f));
     if (found != nullptr) {
         bgpDbUnknownAttribListPut(list);
         ++found->refCount;

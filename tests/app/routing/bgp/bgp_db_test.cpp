@@ -1,6 +1,7 @@
 // The attribute database: interning shares equal records and counts their
 // holders, puts free them with their parts, the orders decide what is equal,
 // copies are deep, and committed records never change.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,25 +13,6 @@
 namespace {
 
 constexpr uint32_t CONSOLE = 16;
-
-// Every count the database's records are drawn from or kept in.
-struct usageT {
-    std::vector<uint32_t> values;
-    bool operator==(const usageT &) const = default;
-};
-
-usageT Usage()
-{
-    bgpDbCountsT c{};
-    bgpDbCountsGet(&c);
-    const bgpDbFreeListsT &f = bgpDbFree_g;
-    return {{c.asPathSeg, c.asSegList, c.pathAttrib, c.prefix, c.unknownAttrib, c.unknownAttribList,
-             c.communityList, utlFreeListInUseGet(&f.segShort), utlFreeListInUseGet(&f.segMedium),
-             utlFreeListInUseGet(&f.segLong), utlFreeListInUseGet(&f.pathAttrib), utlFreeListInUseGet(&f.prefix),
-             utlFreeListInUseGet(&f.segList), utlFreeListInUseGet(&f.unknownList),
-             utlFreeListInUseGet(&f.unknownAttrib), utlFreeListInUseGet(&f.communityList), utlListNodesInUseGet(),
-             utlListHandlesInUseGet()}};
-}
 
 bgpAsPathSegT *Segment(uint8_t type, std::initializer_list<uint16_t> numbers)
 {
@@ -88,20 +70,23 @@ protected:
     {
         bgpTest::SetUp();
         cmdDriverDiscard();
-        before_ = Usage();
+        before_ = bgpDbUsage();
     }
     void TearDown() override
     {
-        EXPECT_EQ(Usage(), before_) << "a record or list was left behind";
+        EXPECT_EQ(bgpDbUsage(), before_) << "a record or list was left behind";
         bgpTest::TearDown();
     }
-    usageT before_;
+    std::vector<uint32_t> before_;
 };
 
 TEST_F(bgpDbTest, EqualTemporariesCommitToOneSharedRecordUntilTheLastPut)
 {
+    const uint32_t memory = bgpDbMemoryGet();
     bgpPathAttribT *first = bgpDbPathAttribCommit(FullSet());
     bgpPathAttribT *second = bgpDbPathAttribCommit(FullSet());
+    // One set (80), one path (24 and 16 a segment) and two short segments (34 and 16 each).
+    EXPECT_EQ(bgpDbMemoryGet(), memory + 80 + 24 + 2 * 16 + 2 * (34 + 16));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->refCount, 2u);
@@ -109,9 +94,9 @@ TEST_F(bgpDbTest, EqualTemporariesCommitToOneSharedRecordUntilTheLastPut)
     EXPECT_EQ(first->communityList->refCount, 1u);
     bgpDbCountsT counts{};
     bgpDbCountsGet(&counts);
-    EXPECT_EQ(counts.pathAttrib, before_.values[2] + 1);
-    EXPECT_EQ(counts.asPathSeg, before_.values[0] + 2);
-    EXPECT_EQ(counts.unknownAttrib, before_.values[4] + 1);
+    EXPECT_EQ(counts.pathAttrib, before_[2] + 1);
+    EXPECT_EQ(counts.asPathSeg, before_[0] + 2);
+    EXPECT_EQ(counts.unknownAttrib, before_[4] + 1);
 
     // A commit of the committed record only adds a holder.
     EXPECT_EQ(bgpDbPathAttribCommit(first), first);
@@ -226,8 +211,11 @@ TEST_F(bgpDbTest, TheOrderDecidesWhichSetsAreOneEntry)
         {"aggregatorAs", [](bgpPathAttribT *s) { s->aggregatorAs = 1; }, false},
         {"atomicAggregate", [](bgpPathAttribT *s) { s->atomicAggregate = 1; }, false},
         {"originatorId", [](bgpPathAttribT *s) { s->originatorId = 1; }, false},
-        {"AS path", [](bgpPathAttribT *s) { bgpDbAsSegAsAdd(reinterpret_cast<bgpAsPathSegT *>(
-                                                 utlListGetFirst(s->asPathList->segments)), 1); }, false},
+        {"AS path",
+         [](bgpPathAttribT *s) {
+             bgpDbAsSegAsAdd(reinterpret_cast<bgpAsPathSegT *>(utlListGetFirst(s->asPathList->segments)), 1);
+         },
+         false},
         {"empty cluster list",
          [](bgpPathAttribT *s) {
              while (utlListStateGet(s->clusterList) == UTL_LIST_STATE_ITEMS)
@@ -304,6 +292,32 @@ TEST_F(bgpDbTest, ACopyIsADeepTemporaryAndTheCommittedSetStaysAsItWas)
         bgpDbPathAttribPut(set);
 }
 
+std::string Hex(const void *record)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)));
+    return text;
+}
+
+TEST_F(bgpDbTest, NestedOperationsAreTracedOneStepDeeper)
+{
+    bgpAsPathSegListT *list = bgpDbAsSegListGet();
+    bgpAsPathSegT *segment = Segment(BGP_AS_SEQUENCE, {1});
+    utlListAddTail(list->segments, reinterpret_cast<uintptr_t>(segment));
+    bgpTraceOn(CONSOLE);
+    bgpAsPathSegListT *committed = bgpDbAsSegListCommit(list);
+    bgpDbAsSegListPut(committed);
+    bgpTraceOff();
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+    const std::vector<std::string> expected = {
+        " bgpDbAsSegListCommit: asPathSegListPt " + Hex(list),
+        "  bgpDbAsSegCommit: asPathSegPt " + Hex(segment),
+        " bgpDbAsSegListPut: asPathSegListPt=" + Hex(list),
+        "  bgpDbAsSegPut: asPathSegPt " + Hex(segment),
+    };
+    EXPECT_EQ(ipgLinesOf(cmdDriverCollect().text(CONSOLE)), expected);
+}
+
 TEST_F(bgpDbTest, CountReportShowsTheSevenTablesAndListsOnlyOnRequest)
 {
     bgpPathAttribT *set = bgpDbPathAttribCommit(FullSet());
@@ -313,13 +327,38 @@ TEST_F(bgpDbTest, CountReportShowsTheSevenTablesAndListsOnlyOnRequest)
         const std::vector<std::string> lines = ipgLinesOf(text);
         ASSERT_EQ(lines.size(), 7u) << text;
         EXPECT_EQ(lines[0].rfind("AsPathSegDb Entries: ", 0), 0u);
-        EXPECT_EQ(lines[2], "PathAttribDb Entries: " + std::to_string(before_.values[2] + 1));
+        EXPECT_EQ(lines[2], "PathAttribDb Entries: " + std::to_string(before_[2] + 1));
         EXPECT_EQ(lines[3], "PrefixDb Entries: 0");
         EXPECT_EQ(lines[6].rfind("CommunityListDb Entries: ", 0), 0u);
     }
     bgpDbShow(CONSOLE, 0x10);
     const std::string listing = cmdDriverCollect().text(CONSOLE);
     EXPECT_NE(listing.find("Type: 200 Length: 3 Flags: c0\r\n"), std::string::npos) << listing;
+    bgpDbPathAttribPut(set);
+}
+
+TEST_F(bgpDbTest, TableListingsPrintEveryEntry)
+{
+    bgpPathAttribT *set = bgpDbPathAttribCommit(FullSet());
+    const auto *sequence = reinterpret_cast<const bgpAsPathSegT *>(utlListGetFirst(set->asPathList->segments));
+    bgpDbAsSegDump(CONSOLE);
+    const std::string segments = cmdDriverCollect().text(CONSOLE);
+    EXPECT_EQ(segments.rfind("AsPathSegDb contents:\r\n", 0), 0u) << segments;
+    EXPECT_NE(
+        segments.find("  AsPathSegPt: " + Hex(sequence) + " RefCount: 1 Type: Seq Num As: 2 \r\n     65002 100 \r\n"),
+        std::string::npos)
+        << segments;
+    EXPECT_NE(segments.find("Type: Set Num As: 2 \r\n     7 9 \r\n"), std::string::npos) << segments;
+    bgpDbPathAttribDump(CONSOLE);
+    const std::string sets = cmdDriverCollect().text(CONSOLE);
+    EXPECT_NE(sets.find("  AttribPt: " + Hex(set) + " RefCount: 1 Local-Pref: 100\r\n    asPathList: " +
+                        Hex(set->asPathList) + " origin: 1 next-hop: 198.18.1.2\r\n"),
+              std::string::npos)
+        << sets;
+    bgpDbAsSegListDump(CONSOLE);
+    EXPECT_NE(
+        cmdDriverCollect().text(CONSOLE).find("  AsPathSegListPt: " + Hex(set->asPathList) + " RefCount: 1 List: "),
+        std::string::npos);
     bgpDbPathAttribPut(set);
 }
 

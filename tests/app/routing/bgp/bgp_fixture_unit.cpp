@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "bgp_unit.h"
+#include "bgpdbint.h"
 #include "ipg.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -109,4 +110,19 @@ bgpBytesT bgpOpenBody(uint32_t as, uint32_t holdTime, uint32_t id, const bgpByte
                       static_cast<uint8_t>(parameters.size())};
     body.insert(body.end(), parameters.begin(), parameters.end());
     return body;
+}
+
+std::vector<uint32_t> bgpDbUsage()
+{
+    bgpDbCountsT c{};
+    bgpDbCountsGet(&c);
+    std::vector<uint32_t> usage = {c.asPathSeg,     c.asSegList,         c.pathAttrib,   c.prefix,
+                                   c.unknownAttrib, c.unknownAttribList, c.communityList};
+    const bgpDbFreeListsT &f = bgpDbFree_g;
+    for (const utlFreeListT *list : {&f.segShort, &f.segMedium, &f.segLong, &f.pathAttrib, &f.prefix, &f.segList,
+                                     &f.unknownList, &f.unknownAttrib, &f.communityList})
+        usage.push_back(utlFreeListInUseGet(list));
+    usage.push_back(utlListNodesInUseGet());
+    usage.push_back(utlListHandlesInUseGet());
+    return usage;
 }

@@ -423,7 +423,7 @@ TEST_F(bgpShowCmdTest, EachRecordShowsItsDisplayOrRefuses)
         {"show bgp peertemplate=4", "Template............. 4", "BGP Peer Template Information"},
         {"show bgp peertemplate=7", "BGP PEERTEMPLATE not found", "Template......"},
         {"show bgp counters", "Update Counters:", nullptr},
-        {"show bgp counters=db", "", "Update Counters:"},
+        {"show bgp counters=db", "\r\nPathAttribDb Entries: ", "Update Counters:"},
         {"show bgp counters=all", "COUNTERS, value seen twice", "Update Counters:"},
         {"show bgp processes", "DELETE_ALL_FROM_PEER", nullptr},
         {"show bgp damping", "  Status ...................... DISABLED", nullptr},

@@ -46,3 +46,8 @@ protected:
 bgpBytesT bgpMessage(uint8_t type, const bgpBytesT &body);
 // An OPEN body: version 4, the AS, hold time, identifier and parameters.
 bgpBytesT bgpOpenBody(uint32_t as, uint32_t holdTime, uint32_t id, const bgpBytesT &parameters = {});
+
+// Every count the attribute database's records are drawn from or kept in:
+// the table entries, the free lists' units in use and the list nodes and
+// handles in use.
+std::vector<uint32_t> bgpDbUsage();
