@@ -3,6 +3,7 @@
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpcmd.h"
 #include "bgpint.h"
+#include "bgprib.h"
 #include "bgpupdtin.h"
 #include "bgpupdt.h"
 #include "ipgip.h"
@@ -51,6 +52,7 @@ void bgpMainInit()
     // The peer tables and the settings the peers use, with their defaults.
     bgpPeerInit();
     bgpDbInit();
+    bgpRibInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();

@@ -86,7 +86,7 @@ bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *at
 
 void bgpRibNodeInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex, ipRouteT *ipRoute)
 {
-    bgpTracePrint("%rbgpRibNodeInsertRoute: addr: %I/%u path: %x peerIndex: %u\r\n", node->address,
+    bgpTracePrint("%rbgpRibNodeInsertRoute: addr: %I/%u path: %x peerIndex: %u\r\n", node->address, 0u,
                   static_cast<uint32_t>(node->length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex));
     const bgpTraceDepthT depth;
     if (peerIndex == BGP_RIB_PEER_LOCAL && ipRoute == nullptr) {
@@ -152,7 +152,7 @@ void bgpRibRouteMarkUnsorted(bgpRibRouteT *route)
 
 void bgpRibNodeWithdraw(uint32_t address, uint8_t length, uint8_t peerIndex)
 {
-    bgpTracePrint("%rbgpRibNodeWithdraw: addr: %I/%u peerIndex: %u\r\n", address, static_cast<uint32_t>(length),
+    bgpTracePrint("%rbgpRibNodeWithdraw: addr: %I/%u peerIndex: %u\r\n", address, 0u, static_cast<uint32_t>(length),
                   static_cast<uint32_t>(peerIndex));
     const bgpTraceDepthT depth;
     const bgpRibNodeT *node = bgpRibNodeFind(address, length);
@@ -185,7 +185,7 @@ void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node)
         assert_f(__LINE__);
         return;
     }
-    bgpTracePrint("%rbgpRibWithdrawnCheckUnlink: nodePt=%I/%u\r\n", node->address,
+    bgpTracePrint("%rbgpRibWithdrawnCheckUnlink: nodePt=%I/%u\r\n", node->address, 0u,
                   static_cast<uint32_t>(node->length));
     const bgpTraceDepthT depth;
     if ((node->flags & BGP_RIB_WORK_ROUTE_SELECTION) != 0)

@@ -80,7 +80,7 @@ void ipgRemove_f(bgpRibNodeT *node)
 {
     if ((node->flags & BGP_RIB_NODE_INSTALLED) == 0)
         return;
-    bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Removing route from IPG table.\r\n", node->address,
+    bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Removing route from IPG table.\r\n", node->address, 0u,
                 static_cast<uint32_t>(node->length));
     bgpRibNodeIpgRouteRemove(node);
     node->flags &= ~BGP_RIB_NODE_INSTALLED;
@@ -125,7 +125,7 @@ uint32_t bgpRibRouteSelect(uint32_t runAgain)
     }
     const uint32_t length = node->length;
     if (node->routes == nullptr) {
-        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: Error, no routes on node %I/%u.\r\n", node->address,
+        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: Error, no routes on node %I/%u.\r\n", node->address, 0u,
                     length);
         return 1;
     }
@@ -136,7 +136,7 @@ uint32_t bgpRibRouteSelect(uint32_t runAgain)
         bgpRibDebug(BGP_DEBUG_SELECTION_ALL, "bgpRibRouteSelect: Top route unsorted.\r\n");
     bgpRibRouteT *unsorted = unsortedTake_f(node);
     if (unsorted == nullptr) {
-        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u No unsorted Paths for Prefix\r\n", node->address,
+        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u No unsorted Paths for Prefix\r\n", node->address, 0u,
                     length);
         return 1;
     }
@@ -148,11 +148,11 @@ uint32_t bgpRibRouteSelect(uint32_t runAgain)
     node->flags |= BGP_RIB_NODE_SELECTED;
     bgpRibRouteT *best = node->routes;
     if (best != previousBest) {
-        bgpRibDebug(BGP_DEBUG_SELECTION_ALL, "bgpRibRouteSelect: %I/%u Best path has changed\r\n", node->address,
+        bgpRibDebug(BGP_DEBUG_SELECTION_ALL, "bgpRibRouteSelect: %I/%u Best path has changed\r\n", node->address, 0u,
                     length);
         best->flags &= static_cast<uint16_t>(~BGP_RIB_ROUTE_NEXT_HOP_ONLY);
     } else if (!topUnsorted) {
-        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Best path not changed\r\n", node->address,
+        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Best path not changed\r\n", node->address, 0u,
                     length);
         return 1;
     }
@@ -169,7 +169,7 @@ uint32_t bgpRibRouteSelect(uint32_t runAgain)
         return 1;
     bgpRibAggregateAddCheck(node);
     if (best->peerIndex == BGP_RIB_PEER_LOCAL) {
-        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Learned from Local Host.\r\n", node->address,
+        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelect: %I/%u Learned from Local Host.\r\n", node->address, 0u,
                     length);
         return 1;
     }
@@ -182,12 +182,12 @@ uint32_t bgpRibRouteSelect(uint32_t runAgain)
 uint32_t bgpRibRouteSelectSetFlags(bgpRibNodeT *node, uint32_t flagWithdrawal, uint32_t checkAggregates)
 {
     const uint32_t length = node->length;
-    bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelectSetFlags: %I/%u starts\r\n", node->address, length);
+    bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelectSetFlags: %I/%u starts\r\n", node->address, 0u, length);
     bgpRibRouteT *best = node->routes;
     if (best == nullptr)
         return 1;
     if ((best->flags & BGP_RIB_ROUTE_WITHDRAWN) != 0) {
-        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelectSetFlags: %I/%u Withdrawn.\r\n", node->address, length);
+        bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelectSetFlags: %I/%u Withdrawn.\r\n", node->address, 0u, length);
         node->flags &= ~BGP_RIB_NODE_ADVERTISED;
         bgpRibNodeFlagClear(node, BGP_RIB_WORK_FLAG_REACHABLES);
         bgpRibNodeFlagSet(node, BGP_RIB_WORK_SEND_WITHDRAWN);
@@ -201,7 +201,7 @@ uint32_t bgpRibRouteSelectSetFlags(bgpRibNodeT *node, uint32_t flagWithdrawal, u
     }
     if ((best->flags & BGP_RIB_ROUTE_UNUSABLE) != 0) {
         bgpRibDebug(BGP_DEBUG_SELECTION, "bgpRibRouteSelectSetFlags: %I/%u Unreachable nexthop %I.\r\n",
-                    node->address, length, best->attributes->nextHop);
+                    node->address, 0u, length, best->attributes->nextHop, 0u);
         if (flagWithdrawal != 0 && !aggregateNode_f(node))
             bgpRibNodeFlagSet(node, BGP_RIB_WORK_SEND_WITHDRAWN);
         if (checkAggregates != 0)

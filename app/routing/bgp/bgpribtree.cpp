@@ -134,7 +134,7 @@ void slotsMoveBack_f(const bgpRibNodeT *node)
 bgpRibNodeT *bgpRibNodeAddFunc(uint32_t address, uint8_t length, bgpPathAttribT *attributes, uint8_t peerIndex,
                                ipRouteT *ipRoute, bgpRibInsertFnT insert)
 {
-    bgpTracePrint("%rbgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address,
+    bgpTracePrint("%rbgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address, 0u,
                   static_cast<uint32_t>(length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex),
                   bgpTracePointer(reinterpret_cast<const void *>(insert)));
     const bgpTraceDepthT depth;
@@ -231,7 +231,7 @@ void bgpRibNodeDelete(bgpRibNodeT *node)
     }
     if (node->routes != nullptr || (node->left != nullptr && node->right != nullptr))
         return;
-    bgpTracePrint("%rbgpRibNodeDelete: node: %I/%u\r\n", node->address, static_cast<uint32_t>(node->length));
+    bgpTracePrint("%rbgpRibNodeDelete: node: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
     const bgpTraceDepthT depth;
     slotsMoveBack_f(node);
     --bgpRib_g.splitNodes;
@@ -269,7 +269,7 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
     if (node == nullptr)
         return 0;
     bgpTracePrint("%rbgpRibNodeWalkChildren: nodePt %I/%u walkPtId: %u function: %x, param1: %u param2: %u\r\n",
-                  node->address, static_cast<uint32_t>(node->length), slot,
+                  node->address, 0u, static_cast<uint32_t>(node->length), slot,
                   bgpTracePointer(reinterpret_cast<const void *>(function)), static_cast<uint32_t>(p1),
                   static_cast<uint32_t>(p2));
     const bgpTraceDepthT depth;
