@@ -1,21 +1,24 @@
 // The peer's inbound policy as received UPDATEs meet it: the AS-path
 // filter list, the prefix filter and the route map of the peer's policy.
+#include "bgpfilt.h"
 #include "bgpupdtin.h"
 #include "ipgroutemap.h"
 
 uint32_t bgpUpdtInPathDenied(bgpPeerT *peer, const bgpPathAttribT *attrib)
 {
-    if (peer->config.policy->inPathFilter == BGP_NO_PATH_FILTER)
+    const uint32_t list = peer->config.policy->inPathFilter;
+    if (list == BGP_NO_PATH_FILTER)
         return 0;
-    (void)attrib;
-    return 0;
+    return bgpFiltAsPathFilter(peer, list, attrib->asPathList) != BGP_FILT_INCLUDE ? 1 : 0;
 }
 
 uint32_t bgpUpdtInPrefixFilter(bgpPeerT *peer, utlListT list, utlListT denied)
 {
-    (void)list;
-    (void)denied;
-    return peer->config.policy->inFilterType != BGP_FILTER_NONE ? 1 : 0;
+    const bgpPeerPolicyT *policy = peer->config.policy;
+    if (policy->inFilterType != BGP_FILTER_IP && policy->inFilterType != BGP_FILTER_PREFIX_LIST)
+        return 0;
+    bgpFiltPrefixFilter(policy, list, denied, 1);
+    return 1;
 }
 
 uint32_t bgpUpdtInRouteMapMode(const bgpPeerT *peer)
@@ -28,15 +31,15 @@ uint32_t bgpUpdtInRouteMapMode(const bgpPeerT *peer)
 
 uint32_t bgpUpdtInRouteMapDenied(bgpPeerT *peer, bgpPathAttribT *attrib)
 {
-    (void)peer;
-    (void)attrib;
-    return 0;
+    return bgpFiltRouteMapAttribFilter(peer, peer->config.policy->inRouteMap, attrib, nullptr) != BGP_FILT_INCLUDE
+               ? 1
+               : 0;
 }
 
 uint32_t bgpUpdtInRouteMapPrefixDenied(bgpPeerT *peer, bgpPathAttribT *copy, const bgpPrefixT *prefix)
 {
-    (void)peer;
-    (void)copy;
-    (void)prefix;
-    return 0;
+    return bgpFiltRouteMapRouteFilter(peer, peer->config.policy->inRouteMap, copy, nullptr, prefix->prefix,
+                                      prefix->prefixLen, nullptr) != BGP_FILT_INCLUDE
+               ? 1
+               : 0;
 }
