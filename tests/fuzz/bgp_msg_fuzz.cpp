@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bgp_unit.h"
+#include "bgprib.h"
 #include "ipg.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -254,6 +255,14 @@ public:
         utlTimerStop(&peer_->restartTimer);
         bgpFsmInit();
         bgpMsgInit();
+        // The processes finish what the input gave them (the UPDATEs'
+        // prefixes, the deletion of the peer's routes), and the RIB is
+        // emptied.
+        bgpProcessMetricSet(0);
+        for (uint32_t slices = 0;
+             slices < PASSES_MAX_f && (bgpProcessRunnable_g != 0 || bgpScheduler_g.currentKey != 0); ++slices)
+            bgpProcessService();
+        bgpRibInit();
         bgpProcessRunnable_g = 0;
         bgpWork_g = 0;
         cmdDriverCollect();

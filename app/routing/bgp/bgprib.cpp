@@ -67,7 +67,7 @@ void bgpRibInit()
 
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)
 {
-    bgpTracePrint("%rbgpRibDeleteAllRoutesAdd: peerId %u\r\n", static_cast<uint32_t>(peerIndex));
+    bgpTracePrint("bgpRibDeleteAllRoutesAdd: peerId %u\r\n", static_cast<uint32_t>(peerIndex));
     auto *request = static_cast<bgpDeleteAllReqT *>(utlFreeListGetZeroed(&bgpDeleteAllFree_g));
     request->peerIndex = peerIndex;
     utlQueueAppend(&bgpDeleteAllQueue_g, &request->link);
@@ -76,7 +76,7 @@ void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)
 
 uint32_t bgpRibDeleteAllRoutes(uint32_t peerIndex, uint32_t runAgain)
 {
-    bgpTracePrint("%rbgpRibDeleteAllRoutes: peerId %u runAgain %s\r\n", peerIndex,
+    bgpTracePrint("bgpRibDeleteAllRoutes: peerId %u runAgain %s\r\n", peerIndex,
                   runAgain != 0 ? "TRUE" : "FALSE");
     const bgpTraceDepthT depth;
     if (peerIndex > PEER_INDEX_MAX_f) {

@@ -22,7 +22,7 @@ uint32_t bgpRibUpdateSendToPeers(uint32_t) { return 0; }
 
 void bgpRibNodeCopySendingRoute(bgpRibNodeT *node)
 {
-    bgpTracePrint("%rbgpRibNodeCopySendingRoute: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
+    bgpTracePrint("bgpRibNodeCopySendingRoute: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
     const bgpRibRouteT *route = node->routes;
     if (route == nullptr) {
         ++bgpRibErrors_g.sendingRouteNull;

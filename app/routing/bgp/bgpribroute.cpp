@@ -86,8 +86,8 @@ bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *at
 
 void bgpRibNodeInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex, ipRouteT *ipRoute)
 {
-    bgpTracePrint("%rbgpRibNodeInsertRoute: addr: %I/%u path: %x peerIndex: %u\r\n", node->address, 0u,
-                  static_cast<uint32_t>(node->length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex));
+    bgpTracePrint("bgpRibNodeInsertRoute: addr: %I/%u path: %x peerIndex: %u\r\n", node->address, 0u,
+                  static_cast<uint32_t>(node->length), bgpTracePointer(attributes), 8u, static_cast<uint32_t>(peerIndex));
     const bgpTraceDepthT depth;
     if (peerIndex == BGP_RIB_PEER_LOCAL && ipRoute == nullptr) {
         assert_f(__LINE__);
@@ -152,7 +152,7 @@ void bgpRibRouteMarkUnsorted(bgpRibRouteT *route)
 
 void bgpRibNodeWithdraw(uint32_t address, uint8_t length, uint8_t peerIndex)
 {
-    bgpTracePrint("%rbgpRibNodeWithdraw: addr: %I/%u peerIndex: %u\r\n", address, 0u, static_cast<uint32_t>(length),
+    bgpTracePrint("bgpRibNodeWithdraw: addr: %I/%u peerIndex: %u\r\n", address, 0u, static_cast<uint32_t>(length),
                   static_cast<uint32_t>(peerIndex));
     const bgpTraceDepthT depth;
     const bgpRibNodeT *node = bgpRibNodeFind(address, length);
@@ -164,7 +164,7 @@ void bgpRibNodeWithdraw(uint32_t address, uint8_t length, uint8_t peerIndex)
 
 void bgpRibRouteWithdrawWork(bgpRibRouteT *route)
 {
-    bgpTracePrint("%rbgpRibRouteWithdrawWork: routePt=0x%x\r\n", bgpTracePointer(route));
+    bgpTracePrint("bgpRibRouteWithdrawWork: routePt=0x%x\r\n", bgpTracePointer(route), 8u);
     const bgpTraceDepthT depth;
     if ((route->flags & BGP_RIB_ROUTE_WITHDRAWN) != 0)
         return;
@@ -185,7 +185,7 @@ void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node)
         assert_f(__LINE__);
         return;
     }
-    bgpTracePrint("%rbgpRibWithdrawnCheckUnlink: nodePt=%I/%u\r\n", node->address, 0u,
+    bgpTracePrint("bgpRibWithdrawnCheckUnlink: nodePt=%I/%u\r\n", node->address, 0u,
                   static_cast<uint32_t>(node->length));
     const bgpTraceDepthT depth;
     if ((node->flags & BGP_RIB_WORK_ROUTE_SELECTION) != 0)

@@ -134,9 +134,9 @@ void slotsMoveBack_f(const bgpRibNodeT *node)
 bgpRibNodeT *bgpRibNodeAddFunc(uint32_t address, uint8_t length, bgpPathAttribT *attributes, uint8_t peerIndex,
                                ipRouteT *ipRoute, bgpRibInsertFnT insert)
 {
-    bgpTracePrint("%rbgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address, 0u,
-                  static_cast<uint32_t>(length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex),
-                  bgpTracePointer(reinterpret_cast<const void *>(insert)));
+    bgpTracePrint("bgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address, 0u,
+                  static_cast<uint32_t>(length), bgpTracePointer(attributes), 8u, static_cast<uint32_t>(peerIndex),
+                  bgpTracePointer(reinterpret_cast<const void *>(insert)), 8u);
     const bgpTraceDepthT depth;
     address &= mask_f(length);
     if (bgpRib_g.root == nullptr) {
@@ -231,7 +231,7 @@ void bgpRibNodeDelete(bgpRibNodeT *node)
     }
     if (node->routes != nullptr || (node->left != nullptr && node->right != nullptr))
         return;
-    bgpTracePrint("%rbgpRibNodeDelete: node: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
+    bgpTracePrint("bgpRibNodeDelete: node: %I/%u\r\n", node->address, 0u, static_cast<uint32_t>(node->length));
     const bgpTraceDepthT depth;
     slotsMoveBack_f(node);
     --bgpRib_g.splitNodes;
@@ -268,9 +268,9 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
 {
     if (node == nullptr)
         return 0;
-    bgpTracePrint("%rbgpRibNodeWalkChildren: nodePt %I/%u walkPtId: %u function: %x, param1: %u param2: %u\r\n",
+    bgpTracePrint("bgpRibNodeWalkChildren: nodePt %I/%u walkPtId: %u function: %x, param1: %u param2: %u\r\n",
                   node->address, 0u, static_cast<uint32_t>(node->length), slot,
-                  bgpTracePointer(reinterpret_cast<const void *>(function)), static_cast<uint32_t>(p1),
+                  bgpTracePointer(reinterpret_cast<const void *>(function)), 8u, static_cast<uint32_t>(p1),
                   static_cast<uint32_t>(p2));
     const bgpTraceDepthT depth;
     // The position is kept in the slot across each call, so that a node the

@@ -126,7 +126,8 @@ void bgpUpdtPrefixesWithdraw(utlListT list, uint8_t peerIndex)
 
 uint32_t bgpUpdtWithdraw(uint32_t runAgain)
 {
-    bgpTracePrint("%rbgpUpdtWithdraw: runAgain %s\r\n", yesNo_f(runAgain));
+    bgpTracePrint("bgpUpdtWithdraw: runAgain %s\r\n", yesNo_f(runAgain));
+    const bgpTraceDepthT depth;
     if (bgpRibInWork_g.withdrawnList == nullptr)
         return 0;
     auto *prefix = reinterpret_cast<bgpPrefixT *>(utlListRemoveFirst(bgpRibInWork_g.withdrawnList));
@@ -141,7 +142,8 @@ uint32_t bgpUpdtWithdraw(uint32_t runAgain)
 
 uint32_t bgpUpdtAddNewPrefix(uint32_t runAgain)
 {
-    bgpTracePrint("%rbgpUpdtAddNewPrefix: runAgain %s\r\n", yesNo_f(runAgain));
+    bgpTracePrint("bgpUpdtAddNewPrefix: runAgain %s\r\n", yesNo_f(runAgain));
+    const bgpTraceDepthT depth;
     if (bgpRibInWork_g.reachableList == nullptr)
         return 0;
     if (bgpRibInWork_g.attrib == nullptr) {

@@ -410,3 +410,23 @@ TEST_F(bgpUpdateTest, MaximumPrefixesWarnOrTerminate)
 }
 
 }  // namespace
+
+namespace {
+
+// With BGP's trace on, the RIB-in processes and the RIB operations they
+// call print their lines, indented by depth and with every value in place.
+TEST_F(bgpUpdateTest, TheProcessesTraceTheirSlices)
+{
+    cmdDriverDiscard();
+    bgpTraceOn(16);
+    EXPECT_TRUE(Update(external_, Body({}, EXTERNAL_ATTRS, Prefixes({P50}))).empty());
+    EXPECT_TRUE(Update(external_, Body(Prefixes({P50}), {}, {})).empty());
+    bgpTraceOff();
+    const std::string text = cmdDriverCollect().text(16);
+    for (const char *line : {"\nbgpUpdtAddNewPrefix: runAgain No\r", "\nbgpUpdtAddNewPrefix: runAgain Yes\r",
+                             "\nbgpUpdtWithdraw: runAgain No\r", "\n bgpRibNodeWithdraw: addr: 198.18.50.0/24 peerIndex: 0\r"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+}
+
+}  // namespace
