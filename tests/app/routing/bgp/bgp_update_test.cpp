@@ -5,6 +5,8 @@
 // queued UPDATEs purged, and every record and buffer given back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "bgpupdt.h"
 #include "bgpupdtin.h"
 #include "cmd_driver.h"
+#include "ipgrmaplist.h"
 #include "mono.h"
 
 namespace {
@@ -107,6 +110,13 @@ protected:
         EXPECT_EQ(utlFreeListInUseGet(&bgpRxMsgFree_g), 0u);
         EXPECT_EQ(monoAppBufferFreeCountGet(), buffersBefore_);
         bgpTest::TearDown();
+    }
+
+    // The counts taken again once a test's policy objects are made.
+    void Baseline()
+    {
+        buffersBefore_ = monoAppBufferFreeCountGet();
+        dbBefore_ = bgpDbUsage();
     }
 
     bgpPeerT *Established(uint32_t address, uint32_t as, uint8_t type)
@@ -427,6 +437,91 @@ TEST_F(bgpUpdateTest, TheProcessesTraceTheirSlices)
                              "\nbgpUpdtWithdraw: runAgain No\r", "\n bgpRibNodeWithdraw: addr: 198.18.50.0/24 peerIndex: 0\r"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(bgpGlobal_g.traceDepth, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Command(const std::string &line)
+{
+    cmdDriverLineT how;
+    how.handle = 16;
+    return cmdDriverRun(line, how).text(16);
+}
+
+// The external peer's inbound policy on an UPDATE that follows the
+// announcement of P50, P51 and P52 (path 65002): what is denied is
+// withdrawn, an earlier route of the prefix included. AS-path list 4 lets
+// through only paths holding 65010.
+TEST_F(bgpUpdateTest, InboundPolicyWithdrawsWhatItDenies)
+{
+    ASSERT_EQ(ipAsPathListEntryAdd(4, 0, 0, "65010"), IP_RMAP_LIST_OK);
+    for (const char *line : {
+             "add ip prefixlist=p52 entry=1 action=match prefix=198.18.52.0 masklength=24",
+             "add ip routemap=drop entry=1 action=exclude match aspath=4",
+             "add ip routemap=lp entry=1 set localpref=300",
+             "add ip routemap=pl entry=1 action=exclude match prefixlist=p52",
+             "add ip routemap=pl entry=2 set localpref=77",
+         })
+        ASSERT_NE(Command(line).find("successful"), std::string::npos) << line;
+    Baseline();
+    bgpPeerPolicyT *policy = external_->config.policy;
+    const bgpBytesT via65010 = Attributes({65002, 65010}, EXTERNAL);
+    struct rowT {
+        const char *name;
+        std::function<void()> set;
+        bgpBytesT body;
+        std::vector<bool> routed;  // P50, P51, P52
+        uint32_t C::*counter;
+        uint32_t localPref51;  // of P51's route afterwards
+    } const rows[] = {
+        {"AS-path filter, attributes only", [&] { policy->inPathFilter = 4; }, Body({}, EXTERNAL_ATTRS, {}),
+         {true, true, true}, &C::pathExclude, 100},
+        {"AS-path filter denies", [&] { policy->inPathFilter = 4; }, Body({}, EXTERNAL_ATTRS, Prefixes({P50})),
+         {false, true, true}, &C::pathExclude, 100},
+        {"AS-path filter passes", [&] { policy->inPathFilter = 4; }, Body({}, via65010, Prefixes({P50})),
+         {true, true, true}, nullptr, 100},
+        {"prefix filter denies all NLRI",
+         [&] {
+             policy->inFilterType = BGP_FILTER_PREFIX_LIST;
+             std::strcpy(policy->inFilterName, "p52");
+         },
+         Body(Prefixes({P50}), EXTERNAL_ATTRS, Prefixes({P52})), {false, true, false}, &C::prefixExclude, 100},
+        {"prefix filter denies some",
+         [&] {
+             policy->inFilterType = BGP_FILTER_PREFIX_LIST;
+             std::strcpy(policy->inFilterName, "p52");
+         },
+         Body({}, Attributes({65002}, EXTERNAL, {0x80, 4, 4, 0, 0, 0, 9}), Prefixes({P51, P52})),
+         {true, true, false}, nullptr, 100},
+        {"route map denies the record", [&] { std::strcpy(policy->inRouteMap, "drop"); },
+         Body({}, via65010, Prefixes({P50, P51})), {false, false, true}, &C::routemapExclude, 0},
+        {"route map sets after the default", [&] { std::strcpy(policy->inRouteMap, "lp"); },
+         Body({}, via65010, Prefixes({P51})), {true, true, true}, nullptr, 300},
+        {"route map per prefix", [&] { std::strcpy(policy->inRouteMap, "pl"); },
+         Body({}, via65010, Prefixes({P51, P52})), {true, true, false}, nullptr, 77},
+        {"route map that does not exist", [&] { std::strcpy(policy->inRouteMap, "nosuch"); },
+         Body({}, via65010, Prefixes({P51})), {true, true, true}, nullptr, 100},
+    };
+    const bgpPeerPolicyT defaults = *policy;
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Update(external_, Body({}, EXTERNAL_ATTRS, Prefixes({P50, P51, P52}))).empty());
+        bgpUpdtCountersClear();
+        row.set();
+        EXPECT_TRUE(Update(external_, row.body).empty());
+        const prefixT prefixes[] = {P50, P51, P52};
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Route(external_, prefixes[i]) != nullptr, row.routed[i]) << "prefix " << i;
+        for (uint32_t C::*counter : {&C::pathExclude, &C::prefixExclude, &C::routemapExclude})
+            EXPECT_EQ(bgpUpdtCounters_g.*counter, counter == row.counter ? 1u : 0u);
+        if (const bgpRibRouteT *route = Route(external_, P51))
+            EXPECT_EQ(route->attributes->localPref, row.localPref51);
+        *policy = defaults;
+        Update(external_, Body(Prefixes({P50, P51, P52}), {}, {}));
+        bgpRibInit();
+    }
 }
 
 }  // namespace
