@@ -35,10 +35,12 @@ void finish_f(const updateT &u, bool told)
 }
 
 // An UPDATE error: the message goes, the FSM is to send the NOTIFICATION
-// stored in the peer, and with purge the peer's queued UPDATEs go too.
+// stored in the peer, and with purge the peer's queued UPDATEs go too. The
+// bytes are consumed all the same: an error the FSM only logs (an invalid
+// NEXT_HOP) keeps the session, whose receive window must not shrink.
 void error_f(const updateT &u, uint32_t bgpUpdtCountersT::*counter, bool purge)
 {
-    bgpMsgFree(u.message);
+    finish_f(u, true);
     bgpFsmQueueEvent(u.conn, BGP_EV_UPDATE_MSG_ERR);
     if (purge)
         bgpUpdtPeerMsgPurge(u.peer);
