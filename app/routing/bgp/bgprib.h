@@ -147,7 +147,9 @@ bgpRibNodeT *bgpRibNodeGetNext(const bgpRibNodeT *node);
 void bgpRibNodeDelete(bgpRibNodeT *node);
 // Calls the function on the node and the nodes with routes under its
 // prefix in tree order, until it sets stop; the sum of its results. The
-// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) every 50 calls.
+// position is kept in the walk slot (BGP_RIB_WALK_SLOTS: none) across every
+// call, so that the function may remove the node it is given; the display's
+// slot gives the main loop a turn every 50 nodes.
 using bgpRibWalkFnT = uint32_t (*)(bgpRibNodeT *node, uintptr_t p1, uintptr_t p2, uint32_t *stop);
 uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1,
                                 uintptr_t p2);
@@ -162,14 +164,25 @@ bgpRibNodeT *bgpRibNodeFlagGetNext(uint32_t self);
 void bgpRibNodeSummaryRecompute(bgpRibNodeT *node);
 
 // ---- Routes ----
-// Adds a learned or imported route: null (nothing added) unless the peer
-// is the router or an Established peer.
+// Adds a learned or imported route (an imported one with its IP route):
+// the node, or null (nothing added) unless the peer is the router or an
+// Established peer. The route holds a reference of its own: a committed
+// record's reference stays the caller's, a temporary is given up either way.
 bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *attributes, uint8_t peerIndex,
                             ipRouteT *ipRoute);
+// The insert function of learned and imported routes: adds the peer's
+// route to the node, replaces its attributes or revives it after its
+// withdrawal, and flags the node for route selection.
 void bgpRibNodeInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex, ipRouteT *ipRoute);
+// Withdraws the peer's route of the prefix, if there is one; and one route.
+// A withdrawn route stays on its node, without attributes, until selection
+// or the withdrawal step frees it.
 void bgpRibNodeWithdraw(uint32_t address, uint8_t length, uint8_t peerIndex);
 void bgpRibRouteWithdrawWork(bgpRibRouteT *route);
+// Flags the route for placing again and its node for route selection.
 void bgpRibRouteMarkUnsorted(bgpRibRouteT *route);
+// Frees the node's withdrawn best route (and the node when it was the last)
+// once nothing waits for it.
 void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node);
 // Gives back what a route holds and the record itself (copies too).
 void bgpRibRouteFree(bgpRibRouteT *route);

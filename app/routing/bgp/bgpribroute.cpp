@@ -72,8 +72,12 @@ bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *at
 {
     if (peerIndex != BGP_RIB_PEER_LOCAL) {
         const bgpPeerT *peer = peerIndex < BGP_PEER_MAX ? bgpPeerTable_g[peerIndex] : nullptr;
-        if (peer == nullptr || peer->state != BGP_STATE_ESTABLISHED)
+        if (peer == nullptr || peer->state != BGP_STATE_ESTABLISHED) {
+            // A temporary is given up here as the store's commit would.
+            if (attributes != nullptr && attributes->refCount == 0)
+                bgpDbPathAttribPut(attributes);
             return nullptr;
+        }
     }
     bgpRibNodeT *node = bgpRibNodeAddFunc(address, length, attributes, peerIndex, ipRoute, bgpRibNodeInsertRoute);
     // A record the store refused leaves a new node without a route.

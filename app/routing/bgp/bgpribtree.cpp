@@ -7,11 +7,14 @@
 
 #include "bgprib.h"
 #include "mono.h"
+#include "shim_thread.h"
 #include "utlfree.h"
 
 namespace {
 
 constexpr uint32_t ADDRESS_BITS_f = 32;
+// Nodes a walk from the command thread visits between turns of the main loop.
+constexpr uint32_t WALK_TURN_f = 50;
 
 // The address bit counted from the most significant; 0 past the last.
 uint32_t bitOf_f(uint32_t address, uint32_t bit)
@@ -280,6 +283,7 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
     const uint32_t startAddress = node->address;
     const uint32_t startMask = mask_f(node->length);
     uint32_t sum = 0;
+    uint32_t calls = 0;
     bgpRibNodeT *current = node;
     while (current != nullptr && (current->address & startMask) == startAddress) {
         position = current;
@@ -287,6 +291,10 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
         sum += function(current, p1, p2, &stop);
         if (stop != 0)
             break;
+        // The command thread's walk gives the main loop a turn every 50
+        // nodes; the main loop may remove nodes meanwhile, moving the slot.
+        if (++calls % WALK_TURN_f == 0 && slot == BGP_RIB_WALK_DISPLAY)
+            threadYieldCurrent();
         current = bgpRibNodeGetNext(position);
     }
     position = nullptr;

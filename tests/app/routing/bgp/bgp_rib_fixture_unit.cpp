@@ -1,4 +1,5 @@
 #include "bgp_rib_unit.h"
+#include "bgpdbint.h"
 #include "utllist.h"
 
 bgpRibUsageT bgpRibUsage()
@@ -6,8 +7,9 @@ bgpRibUsageT bgpRibUsage()
     bgpDbCountsT counts{};
     bgpDbCountsGet(&counts);
     return {{utlFreeListInUseGet(&bgpRibNodeFree_g), utlFreeListInUseGet(&bgpRibRouteFree_g), counts.pathAttrib,
-             counts.asSegList, counts.asPathSeg, counts.communityList, utlListNodesInUseGet(),
-             utlListHandlesInUseGet()}};
+             counts.asSegList, counts.asPathSeg, counts.communityList, utlFreeListInUseGet(&bgpDbFree_g.pathAttrib),
+             utlFreeListInUseGet(&bgpDbFree_g.segList), utlFreeListInUseGet(&bgpDbFree_g.segShort),
+             utlListNodesInUseGet(), utlListHandlesInUseGet()}};
 }
 
 uint32_t bgpDbPathAttribCount()

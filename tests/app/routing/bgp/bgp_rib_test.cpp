@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bgp_rib_unit.h"
+#include "cmd_driver.h"
 
 namespace {
 
@@ -85,6 +87,20 @@ TEST_F(bgpRibTest, TreeShapes)
     EXPECT_EQ(bgpRib_g.root->length, 8);
     EXPECT_EQ(bgpRib_g.root->left->bit, 15);
     EXPECT_EQ(WalkOrder(), (std::vector<prefixT>{{NET_10_f, 8}, {NET_10_f, 16}, {NET_10_1_f, 16}}));
+    Clear();
+
+    // A prefix above a split node goes on the side of the split's subtree,
+    // which the split node's own address (0) does not tell: bit 8 of
+    // 10.128.0.0 and 10.129.0.0 is 1.
+    Add(ipgAddr(10, 128, 0, 0), 16, 1, Attributes());
+    Add(ipgAddr(10, 129, 0, 0), 16, 1, Attributes());
+    Add(NET_10_f, 8, 1, Attributes());
+    ASSERT_NE(bgpRib_g.root->right, nullptr);
+    EXPECT_EQ(bgpRib_g.root->right->bit, 15);
+    EXPECT_NE(bgpRibNodeFind(ipgAddr(10, 128, 0, 0), 16), nullptr);
+    EXPECT_NE(bgpRibNodeFind(ipgAddr(10, 129, 0, 0), 16), nullptr);
+    EXPECT_EQ(WalkOrder(),
+              (std::vector<prefixT>{{NET_10_f, 8}, {ipgAddr(10, 128, 0, 0), 16}, {ipgAddr(10, 129, 0, 0), 16}}));
     Clear();
 
     // 10.0.0.0/8 after 10.1.0.0/16 goes above it, the /16 on its left.
@@ -180,11 +196,17 @@ TEST_F(bgpRibTest, AddingChangingRevivingAndWithdrawing)
     EXPECT_EQ(bgpRib_g.paths, 1u);
     EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
 
+    // The withdrawal step leaves a live best route alone.
+    SelectAll();
+    bgpRibWithdrawnCheckUnlink(node);
+    EXPECT_EQ(node->routes, route);
+    EXPECT_EQ(bgpRib_g.paths, 1u);
+
     // A peer that is not Established adds nothing.
     peer2_->state = BGP_STATE_ACTIVE;
-    bgpPathAttribT *attributes = Attributes();
-    EXPECT_EQ(bgpRibRouteAdd(NET_10_1_f, 16, attributes, peer2_->index, nullptr), nullptr);
-    bgpDbPathAttribPut(attributes);
+    const bgpRibUsageT held = bgpRibUsage();
+    EXPECT_EQ(Add(NET_10_1_f, 16, 2, Attributes()), nullptr);
+    EXPECT_EQ(bgpRibUsage(), held) << "nothing added, the temporary given up";
     EXPECT_EQ(bgpRib_g.totalNodes, 1u);
 
     // Withdrawing the only route and selecting frees the route and the node,
@@ -282,6 +304,16 @@ TEST_F(bgpRibTest, DeleteAllFromPeerProcess)
     SelectAll();
     EXPECT_EQ(bgpRib_g.root, nullptr);
     EXPECT_EQ(bgpRibErrors_g.walkPointerNull, 0u);
+}
+
+TEST_F(bgpRibTest, ShowBgpCountsTheRoutes)
+{
+    Add(NET_10_f, 8, 1, Attributes());
+    Add(NET_10_f, 8, 2, Attributes(200));
+    Add(NET_10_1_f, 16, 1, Attributes());
+    SelectAll();
+    const std::string text = cmdDriverRun("show bgp").text(16);
+    EXPECT_NE(text.find("  Number of routes ............ 3\r\n"), std::string::npos) << text;
 }
 
 // 100,000 prefixes sharing one record in and out, in waves of 25,000 (what

@@ -12,6 +12,7 @@
 #include "bgp_rib_unit.h"
 #include "cmd_driver.h"
 #include "ipgroute.h"
+#include "utltimerint.h"
 
 namespace {
 
@@ -266,19 +267,29 @@ TEST_F(bgpRibSelTest, DebugLines)
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
 
+// With SELECTION_TIMER 15, ten changes over 5 seconds give one pass 15
+// seconds after the first; the trailing firing without requests gives none.
 TEST_F(bgpRibSelTest, SelectionTimerGathersRequests)
 {
-    bgpProcessRunnable_g = 0;
-    bgpRibRouteSelectionTimer();
-    EXPECT_EQ(bgpProcessRunnable_g & (1u << BGP_PROC_ROUTE_SELECTION), 0u) << "no request, no pass";
-    AddSide(sideT{});
-    AddSide(sideT{.peer = 2});
-    EXPECT_EQ(bgpProcessRunnable_g & (1u << BGP_PROC_ROUTE_SELECTION), 0u) << "requests wait for the timer";
-    bgpRibRouteSelectionTimer();
-    EXPECT_NE(bgpProcessRunnable_g & (1u << BGP_PROC_ROUTE_SELECTION), 0u);
-    bgpProcessRunnable_g = 0;
-    bgpRibRouteSelectionTimer();
-    EXPECT_EQ(bgpProcessRunnable_g & (1u << BGP_PROC_ROUTE_SELECTION), 0u) << "the trailing firing is idle";
+    std::vector<uint32_t> passes;
+    auto tick = [&](uint32_t now) {
+        bgpProcessRunnable_g &= ~(1u << BGP_PROC_ROUTE_SELECTION);
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        while (utlTimerProcess() != 0) {
+        }
+        if ((bgpProcessRunnable_g & (1u << BGP_PROC_ROUTE_SELECTION)) != 0) {
+            passes.push_back(now);
+            SelectAll();
+        }
+    };
+    for (uint32_t now = 1; now <= 600; ++now) {
+        if (now <= 50 && now % 5 == 0)
+            AddSide(sideT{.peer = 1 + now / 5 % 2, .localPref = now});
+        tick(now);
+    }
+    // The first request comes after tick 4: 150 ticks later is tick 154.
+    EXPECT_EQ(passes, (std::vector<uint32_t>{154}));
+    EXPECT_EQ(bgpRib_g.selectionRuns, 1u);
 }
 
 }  // namespace
