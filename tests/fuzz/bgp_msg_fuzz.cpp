@@ -253,14 +253,6 @@ public:
         peer_->capabilities = 0;
         peer_->updateFlags = 0;
         utlTimerStop(&peer_->restartTimer);
-        // The withdrawal of the peer's routes that leaving Established
-        // queued, served as the scheduler would.
-        for (const bgpProcessT *process = bgpProcessTable_g; process->bit != 0; ++process) {
-            if (process->bit == BGP_PROC_DELETE_ALL_FROM_PEER) {
-                while (process->function(1) != 0) {
-                }
-            }
-        }
         bgpFsmInit();
         bgpMsgInit();
         // The processes finish what the input gave them (the UPDATEs'
