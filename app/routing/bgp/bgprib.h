@@ -69,18 +69,19 @@ struct bgpRibNodeT {
 };
 
 // A candidate route of a node, or one of a node's copies (on no list).
+// Pointers first: the record then has no padding inside it.
 struct bgpRibRouteT {
     bgpRibNodeT *node;
     bgpRibRouteT *previous;
     bgpRibRouteT *next;
     bgpPathAttribT *attributes;  // one reference held; null once withdrawn
-    uint32_t withdrawnNextHop;
-    bgpRibRouteT *listNext;  // on its next-hop or interface-route entry
+    bgpRibRouteT *listNext;      // on its next-hop or interface-route entry
     bgpRibRouteT *listPrevious;
-    uint16_t flags;  // BGP_RIB_ROUTE_*
-    uint8_t peerIndex;
     bgpRibIfKeyT *interfaceKey;
     void *dampingDataPt;
+    uint32_t withdrawnNextHop;
+    uint16_t flags;  // BGP_RIB_ROUTE_*
+    uint8_t peerIndex;
 };
 
 // The RIB's root record.

@@ -54,6 +54,16 @@ uint32_t Check(const bgpRibNodeT *node, const bgpRibNodeT *parent)
     return held;
 }
 
+// A node linked into the tree (a freed one is no longer its parent's child).
+bool InTree(const bgpRibNodeT *node)
+{
+    for (; node->parent != nullptr; node = node->parent) {
+        if (node->parent->left != node && node->parent->right != node)
+            return false;
+    }
+    return node == bgpRib_g.root;
+}
+
 class bgpRibTest : public bgpRibUnitTest {};
 
 TEST_F(bgpRibTest, TreeShapes)
@@ -257,6 +267,50 @@ TEST_F(bgpRibTest, DeleteAllWalkSurvivesTheRemovalOfItsNode)
     EXPECT_EQ(left->routes->peerIndex, peer2_->index);
     EXPECT_EQ(left->routes->next, nullptr);
     EXPECT_EQ(peer1_->routesLearned, 0u);
+}
+
+// The delete-all walk of peer 2 while peer 1's routes go and selection
+// removes nodes around and under the walk's slot: the slot stays on a node
+// of the tree, every route of peer 2 is withdrawn, peer 1's others stay.
+TEST_F(bgpRibTest, DeleteAllWalkAmongRandomRemovals)
+{
+    std::mt19937 random(11);
+    std::vector<prefixT> prefixes;
+    for (uint32_t i = 0; i < 2000; ++i) {
+        const uint32_t length = 8 + random() % 25;
+        const uint32_t address = (random() % 2 + 10) << 24 | (random() & 0x00FFFFFF);
+        prefixes.emplace_back(address & (0xFFFFFFFFu << (32 - length)), length);
+    }
+    for (const auto &[address, length] : prefixes)
+        Add(address, static_cast<uint8_t>(length), random() % 3 == 0 ? 1 : 2, Attributes());
+    SelectAll();
+    ASSERT_GT(peer1_->routesLearned, 0u);
+    const bgpRibNodeT *const &slot = bgpRibWalkSlots_g[BGP_RIB_WALK_DELETE_ALL];
+    uint32_t steps = 0;
+    for (uint32_t again = 0; bgpRibDeleteAllRoutes(peer2_->index, again) != 0; again = 1) {
+        ++steps;
+        // Take some of peer 1's routes out, then let selection free them.
+        for (uint32_t n = 0; n < 3 && !prefixes.empty(); ++n) {
+            const size_t at = random() % prefixes.size();
+            bgpRibNodeWithdraw(prefixes[at].first, static_cast<uint8_t>(prefixes[at].second), peer1_->index);
+            prefixes.erase(prefixes.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        SelectAll();
+        Check(bgpRib_g.root, nullptr);
+        if (slot != nullptr)
+            ASSERT_TRUE(InTree(slot)) << "the slot is off the tree";
+    }
+    EXPECT_GT(steps, 0u);
+    SelectAll();
+    for (const bgpRibNodeT *node = bgpRibNodeGetNext(nullptr); node != nullptr; node = bgpRibNodeGetNext(node)) {
+        for (const bgpRibRouteT *route = node->routes; route != nullptr; route = route->next) {
+            EXPECT_EQ(route->peerIndex, peer1_->index);
+            EXPECT_EQ(route->flags & BGP_RIB_ROUTE_WITHDRAWN, 0);
+        }
+    }
+    EXPECT_EQ(peer2_->routesLearned, 0u);
+    EXPECT_EQ(bgpRib_g.paths, peer1_->routesLearned);
+    EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
 }
 
 // A walk over children whose function removes the node it is given (and
