@@ -38,6 +38,11 @@ inline constexpr uint32_t BGP_FILT_PATH_MAX = 4096;
 // every start position: BGP_FILT_REGEX_MATCH or BGP_FILT_REGEX_NO_MATCH.
 uint32_t bgpFiltAsPathRegexSearch(std::span<const uint32_t> tokens, std::span<const uint16_t> path);
 
+// The compiled expression (of a display's REGEXP) against a path's segments
+// flattened: BGP_FILT_REGEX_MATCH, or BGP_FILT_REGEX_NO_MATCH (the display
+// hides the route), also for a path longer than BGP_FILT_PATH_MAX.
+uint32_t bgpFiltAsPathListMatch(const bgpAsPathSegListT *segments, std::span<const uint32_t> tokens);
+
 // The AS-path list (1..99) against a path's segments (null: an empty path):
 // 0 for a list without entries, the first matching entry's action, else 1.
 // A number outside 1..99 names no list and includes (0), with a trace line.

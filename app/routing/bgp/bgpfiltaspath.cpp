@@ -1,6 +1,8 @@
 // AS-path lists: the compiled expression matched on the path's AS numbers
 // flattened into one sequence, searched from every start position, and the
 // list's entries tried in order.
+#include <cstring>
+
 #include "bgpdb.h"
 #include "bgpfilt.h"
 #include "bgpint.h"
@@ -14,10 +16,21 @@ constexpr uint32_t STAR_LAST_f = IP_AS_PATH_STAR + 0xFFFF;
 // The flattened path of the entry being examined; scratch space.
 uint16_t flatPath_f[BGP_FILT_PATH_MAX + 1];
 
+// Places (token, path position, floating) already tried without a match in
+// this search: the matcher's result there never changes, so each is tried
+// once and nested ".*" cannot try the same places again and again.
+constexpr size_t TRIED_BITS_f = (static_cast<size_t>(IP_AS_PATH_TOKENS) + 1) * (BGP_FILT_PATH_MAX + 1) * 2;
+uint64_t tried_f[(TRIED_BITS_f + 63) / 64];
+
 struct matchStateT {
     std::span<const uint32_t> tokens;
     std::span<const uint16_t> path;
 };
+
+size_t triedBit_f(const matchStateT &state, size_t token, size_t position, bool floating)
+{
+    return (token * (state.path.size() + 1) + position) * 2 + (floating ? 1 : 0);
+}
 
 bool matchAt_f(const matchStateT &state, size_t token, size_t position, bool start, bool floating);
 
@@ -32,7 +45,24 @@ bool matchAnyRun_f(const matchStateT &state, size_t token, size_t position, bool
     return false;
 }
 
+bool matchFrom_f(const matchStateT &state, size_t token, size_t position, bool start, bool floating);
+
+// The start marker is on only at position 0 before anything is consumed,
+// so only the places without it are remembered.
 bool matchAt_f(const matchStateT &state, size_t token, size_t position, bool start, bool floating)
+{
+    if (start)
+        return matchFrom_f(state, token, position, start, floating);
+    const size_t bit = triedBit_f(state, token, position, floating);
+    if ((tried_f[bit / 64] & (uint64_t{1} << (bit % 64))) != 0)
+        return false;
+    if (matchFrom_f(state, token, position, start, floating))
+        return true;
+    tried_f[bit / 64] |= uint64_t{1} << (bit % 64);
+    return false;
+}
+
+bool matchFrom_f(const matchStateT &state, size_t token, size_t position, bool start, bool floating)
 {
     const size_t end = state.path.size();
     while (token < state.tokens.size()) {
@@ -118,12 +148,26 @@ size_t flatten_f(const bgpAsPathSegListT *segments)
 
 uint32_t bgpFiltAsPathRegexSearch(std::span<const uint32_t> tokens, std::span<const uint16_t> path)
 {
+    if (tokens.size() > IP_AS_PATH_TOKENS)
+        tokens = tokens.first(IP_AS_PATH_TOKENS);
+    if (path.size() > BGP_FILT_PATH_MAX)
+        return BGP_FILT_REGEX_NO_MATCH;
     const matchStateT state{tokens, path};
+    const size_t bits = (tokens.size() + 1) * (path.size() + 1) * 2;
+    std::memset(tried_f, 0, (bits + 63) / 64 * sizeof tried_f[0]);
     for (size_t position = 0; position <= path.size(); ++position) {
         if (matchAt_f(state, 0, position, position == 0, true))
             return BGP_FILT_REGEX_MATCH;
     }
     return BGP_FILT_REGEX_NO_MATCH;
+}
+
+uint32_t bgpFiltAsPathListMatch(const bgpAsPathSegListT *segments, std::span<const uint32_t> tokens)
+{
+    const size_t count = flatten_f(segments);
+    if (count > BGP_FILT_PATH_MAX)
+        return BGP_FILT_REGEX_NO_MATCH;
+    return bgpFiltAsPathRegexSearch(tokens, std::span<const uint16_t>(flatPath_f, count));
 }
 
 uint32_t bgpFiltAsPathFilter(const bgpPeerT *peer, uint32_t asPathList, const bgpAsPathSegListT *segments)

@@ -25,7 +25,8 @@ void attempting_f(const char *clause)
 
 bool bgpFiltHasBgpMatch(const ipRouteMapEntryT *entry)
 {
-    return (entry->clausePresence & IP_ROUTE_MAP_HAS_MATCH) != 0 && (entry->clauseFlags & BGP_FILT_MATCH_BITS) != 0;
+    return entry != nullptr && (entry->clausePresence & IP_ROUTE_MAP_HAS_MATCH) != 0 &&
+           (entry->clauseFlags & BGP_FILT_MATCH_BITS) != 0;
 }
 
 uint32_t bgpFiltAttribMatch(const bgpPeerT *peer, const bgpPathAttribT *attrib, const ipRouteMapEntryT *entry,
@@ -34,6 +35,8 @@ uint32_t bgpFiltAttribMatch(const bgpPeerT *peer, const bgpPathAttribT *attrib, 
     bgpTraceDepthT depth;
     bgpTracePrint("bgpFiltAttribMatch: peerPt=%x pathPtr=%x entryPt=%x routePt=%x\r\n", bgpTracePointer(peer), 8u,
                   bgpTracePointer(attrib), 8u, bgpTracePointer(entry), 8u, bgpTracePointer(route), 8u);
+    if (entry == nullptr)
+        return result_f(0);
     if (!bgpFiltHasBgpMatch(entry)) {
         bgpTracePrint("bgpFiltAttribMatch: no BGP match clauses in this entry\r\n");
         return result_f(1);
@@ -77,6 +80,8 @@ uint32_t bgpFiltRouteMatch(const bgpPeerT *peer, uint32_t prefix, uint32_t prefi
     bgpTraceDepthT depth;
     bgpTracePrint("bgpFiltRouteMatch: peerPt=%x prefixAddr=%I prefixLen=%u entryPt=%x\r\n", bgpTracePointer(peer), 8u,
                   prefix, 0u, prefixLength, bgpTracePointer(entry), 8u);
+    if (entry == nullptr)
+        return 0;
     if (!bgpFiltHasBgpMatch(entry)) {
         bgpTracePrint("bgpFiltRouteMatch: no BGP match clauses this entry\r\n");
         return 1;

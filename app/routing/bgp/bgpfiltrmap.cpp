@@ -74,7 +74,8 @@ uint32_t bgpFiltRouteMapRouteEntryFilterForRoute(const ipRouteMapEntryT *entry, 
         return 1;
     const uint32_t length = maskLength_f(route->mask);
     const bgpPathAttribT *attrib = nullptr;
-    if (length > 32 || ribSelected_f == nullptr || ribSelected_f(route->dest, static_cast<uint8_t>(length), &attrib) == 0)
+    if (length > 32 || ribSelected_f == nullptr ||
+        ribSelected_f(route->dest, static_cast<uint8_t>(length), &attrib) == 0)
         return 1;
     if (attrib != nullptr && bgpFiltAttribMatch(nullptr, attrib, entry, route) == 1)
         return 1;

@@ -24,6 +24,27 @@ bool changeable_f(const bgpPathAttribT *attrib, uint32_t flags)
     return true;
 }
 
+constexpr uint32_t WELL_KNOWN_FLAGS_f =
+    BGP_ATTR_FLAG_NO_EXPORT | BGP_ATTR_FLAG_NO_EXPORT_SUBCONFED | BGP_ATTR_FLAG_NO_ADVERTISE;
+
+// The well-known-community bits of flags as the list now holds them: the
+// advertisement reads the bits, so they follow every change of the list.
+uint32_t wellKnownFlags_f(const bgpCommunityListT *list)
+{
+    uint32_t flags = 0;
+    utlListIterT iterator;
+    utlListIterInit(&iterator, list->communities);
+    while (utlListIterValid(&iterator)) {
+        switch (static_cast<uint32_t>(utlListIterGet(&iterator))) {
+        case IP_COMMUNITY_NOEXPORT: flags |= BGP_ATTR_FLAG_NO_EXPORT; break;
+        case IP_COMMUNITY_NOADVERTISE: flags |= BGP_ATTR_FLAG_NO_ADVERTISE; break;
+        case IP_COMMUNITY_NOEXPORTSUBCONFED: flags |= BGP_ATTR_FLAG_NO_EXPORT_SUBCONFED; break;
+        default: break;
+        }
+    }
+    return flags;
+}
+
 uint32_t communitySet_f(bgpPathAttribT *attrib, const ipRouteMapEntryT *entry)
 {
     if (attrib->communityList == nullptr) {
@@ -51,6 +72,12 @@ uint32_t communitySet_f(bgpPathAttribT *attrib, const ipRouteMapEntryT *entry)
             status = 1;
     }
     bgpTracePrint("bgpFiltAttribSet: %s\r\n", line);
+    attrib->flags = (attrib->flags & ~WELL_KNOWN_FLAGS_f) | wellKnownFlags_f(list);
+    // An empty list would go out as a COMMUNITIES attribute of no values.
+    if (utlListStateGet(list->communities) != UTL_LIST_STATE_ITEMS) {
+        bgpDbCommunityListPut(list);
+        attrib->communityList = nullptr;
+    }
     return status;
 }
 
@@ -105,6 +132,8 @@ uint32_t bgpFiltAttribSet(const bgpPeerT *peer, bgpPathAttribT *attrib, const ip
     bgpTraceDepthT depth;
     bgpTracePrint("bgpFiltAttribSet: peerPt=%x pathPtr=%x entryPt=%x\r\n", bgpTracePointer(peer), 8u,
                   bgpTracePointer(attrib), 8u, bgpTracePointer(entry), 8u);
+    if (entry == nullptr)
+        return BGP_FILT_EXCLUDE;
     const uint32_t action = entry->action != 0 ? BGP_FILT_EXCLUDE : BGP_FILT_INCLUDE;
     const uint32_t flags = entry->clauseFlags;
     if ((entry->clausePresence & IP_ROUTE_MAP_HAS_SET) == 0 || (flags & BGP_FILT_SET_BITS) == 0)

@@ -2,6 +2,7 @@
 // and community lists, the match and set clauses of route-map entries,
 // route maps as a whole, the entry test for IP routes and peer prefix
 // filters; and that nothing shared is changed by a set clause.
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,6 +207,22 @@ TEST(bgpFiltRegex, CompiledExpressionsAgainstFlattenedPaths)
     EXPECT_EQ(bgpFiltAsPathRegexSearch(unterminated, std::vector<uint16_t>{100, 1}), BGP_FILT_REGEX_NO_MATCH);
 }
 
+TEST(bgpFiltRegex, NestedAnyRunsOnALongPathEndInBoundedTime)
+{
+    // Twelve ".*" before a number the path lacks: tried place by place, this
+    // would be some 2000^12 tries.
+    uint32_t tokens[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile(".* .* .* .* .* .* .* .* .* .* .* .* 7$", tokens), 1u);
+    std::vector<uint16_t> path(2000);
+    for (size_t i = 0; i < path.size(); ++i)
+        path[i] = static_cast<uint16_t>(100 + i % 50);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(bgpFiltAsPathRegexSearch(tokens, path), BGP_FILT_REGEX_NO_MATCH);
+    path.back() = 7;
+    EXPECT_EQ(bgpFiltAsPathRegexSearch(tokens, path), BGP_FILT_REGEX_MATCH);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+}
+
 TEST_F(bgpFiltTest, AsPathListsOverEverySegmentType)
 {
     AsPathEntry(3, 0, "^65002$");
@@ -233,6 +250,16 @@ TEST_F(bgpFiltTest, AsPathListsOverEverySegmentType)
         bgpDbAsSegListPut(path);
     }
     EXPECT_EQ(bgpFiltAsPathFilter(nullptr, 3, nullptr), 1u);
+
+    // A display's expression on the same flattened paths.
+    uint32_t tokens[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile("^65010 65002$", tokens), 1u);
+    bgpAsPathSegListT *confed = Path({{BGP_AS_CONFED_SEQUENCE, {65010}}, {BGP_AS_SEQUENCE, {65002}}});
+    bgpAsPathSegListT *plain = Path({{BGP_AS_SEQUENCE, {65002}}});
+    EXPECT_EQ(bgpFiltAsPathListMatch(confed, tokens), BGP_FILT_REGEX_MATCH);
+    EXPECT_EQ(bgpFiltAsPathListMatch(plain, tokens), BGP_FILT_REGEX_NO_MATCH);
+    bgpDbAsSegListPut(confed);
+    bgpDbAsSegListPut(plain);
 }
 
 TEST_F(bgpFiltTest, AnAsPathListNumberThatNamesNoListIncludesWithATraceLine)
@@ -261,6 +288,9 @@ TEST_F(bgpFiltTest, AnOverlongPathMatchesNoEntryAndIsNeverOverrun)
         utlListAddTail(path->segments, reinterpret_cast<uintptr_t>(segment));
     }
     EXPECT_EQ(bgpFiltAsPathFilter(nullptr, 3, path), BGP_FILT_EXCLUDE);
+    uint32_t any[IP_AS_PATH_TOKENS]{};
+    ASSERT_EQ(ipAsPathRegexCompile(".*", any), 1u);
+    EXPECT_EQ(bgpFiltAsPathListMatch(path, any), BGP_FILT_REGEX_NO_MATCH);
     bgpDbAsSegListPut(path);
 }
 
@@ -437,6 +467,30 @@ TEST_F(bgpFiltTest, SetClausesApplyInOrderToATemporary)
     EXPECT_EQ(set->med, 7u);
     EXPECT_EQ(set->flags & BGP_ATTR_FLAG_MED, 0u);
     EXPECT_EQ(medChanged, 0u);
+    bgpDbPathAttribPut(set);
+}
+
+TEST_F(bgpFiltTest, ASetCommunityKeepsTheWellKnownBitsInStepWithTheList)
+{
+    Baseline();
+    bgpPathAttribT *set = Set({{BGP_AS_SEQUENCE, {65003}}}, {IP_COMMUNITY_NOADVERTISE});
+    set->flags = BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_ADVERTISE;
+    ipRouteMapEntryT noExport = SetEntry(IP_RMAP_S_COMMUNITY);
+    noExport.setCommunity[0] = C65002_10;
+    noExport.setCommunity[1] = IP_COMMUNITY_NOEXPORT;
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &noExport, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_EXPORT);
+    ipRouteMapEntryT addSubconfed = noExport;
+    addSubconfed.setCommunity[0] = IP_COMMUNITY_NOEXPORTSUBCONFED;
+    addSubconfed.setCommunity[1] = 0;
+    addSubconfed.setCommunityAdd = 1;
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &addSubconfed, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED | BGP_ATTR_FLAG_NO_EXPORT | BGP_ATTR_FLAG_NO_EXPORT_SUBCONFED);
+    // Replacing with no values leaves no list, not an empty one.
+    const ipRouteMapEntryT none = SetEntry(IP_RMAP_S_COMMUNITY);
+    EXPECT_EQ(bgpFiltAttribSet(nullptr, set, &none, nullptr), BGP_FILT_INCLUDE);
+    EXPECT_EQ(set->communityList, nullptr);
+    EXPECT_EQ(set->flags, BGP_ATTR_FLAG_MED);
     bgpDbPathAttribPut(set);
 }
 
