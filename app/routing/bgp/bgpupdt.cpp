@@ -207,7 +207,7 @@ void process_f(const updateT &u)
         utlDtmsgReaderFree(reader);
         return;
     }
-    // The withdrawn routes are read from their own reader at offset 2.
+    // The withdrawn routes start at offset 2, the attributes at 4 + W.
     utlDtmsgReaderRewind(reader);
     utlDtmsgSkip(reader, 2);
     if (!withdrawn_f(u, reader, withdrawnLength)) {
