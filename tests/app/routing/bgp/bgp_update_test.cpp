@@ -525,3 +525,31 @@ TEST_F(bgpUpdateTest, InboundPolicyWithdrawsWhatItDenies)
 }
 
 }  // namespace
+
+namespace {
+
+// Should an UPDATE find the hand-off still holding the last one's prefixes,
+// it is dropped and counted, and nothing pending is overwritten.
+TEST_F(bgpUpdateTest, AnUpdateNeverOverwritesPendingPrefixes)
+{
+    EXPECT_TRUE(Update(external_, Body({}, EXTERNAL_ATTRS, Prefixes({P50, P51}))).empty());
+    utlListT pending = bgpUpdtPrefixListCreate();
+    bgpPrefixT *prefix = bgpDbPrefixGet();
+    prefix->prefix = P50.address;
+    prefix->prefixLen = P50.length;
+    utlListAddTail(pending, reinterpret_cast<uintptr_t>(prefix));
+    bgpRibInWork_g.withdrawnList = pending;
+    bgpRibInWork_g.peerIndex = external_->index;
+    Receive(external_->connInUse, bgpMessage(BGP_MSG_UPDATE, Body(Prefixes({P51}), {}, {})));
+    auto *message = reinterpret_cast<bgpRxMsgT *>(bgpUpdateQueue_g.next);
+    utlQueueRemove(bgpUpdateQueue_g.next);
+    bgpUpdateMsgProcess(message);
+    EXPECT_EQ(bgpUpdtCounters_g.controlPointers, 1u);
+    EXPECT_EQ(bgpRibInWork_g.withdrawnList, pending);
+    bgpProcessSchedule(BGP_PROC_RIB_IN_WITHDRAWN);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(Route(external_, P50), nullptr);
+    EXPECT_NE(Route(external_, P51), nullptr) << "the dropped UPDATE withdrew nothing";
+}
+
+}  // namespace
