@@ -283,14 +283,22 @@ TEST_F(bgpUpdateTest, PrefixesKeepOnlyTheirSignificantBits)
     EXPECT_EQ(Route(external_, {ipgAddr(198, 16, 0, 0), 12}), nullptr) << "198.28.0.0/12 withdraws it";
 }
 
-// LOCAL_PREF is kept from an internal peer and replaced by the default for
-// an external one; an internal peer's route without ORIGINATOR_ID carries
-// the peer's identifier, not marked as received.
+// LOCAL_PREF is kept from an internal or confederation peer and replaced
+// by the default for an external one; their routes without ORIGINATOR_ID
+// carry the peer's identifier, not marked as received.
 TEST_F(bgpUpdateTest, LocalPreferenceAndOriginatorDefaults)
 {
+    bgpPeerT *confed = Established(ipgAddr(198, 18, 1, 4), 65010, BGP_PEER_TYPE_CONFED);
+    ASSERT_NE(confed, nullptr);
+    Baseline();
     bgpGlobal_g.defaultLocalPref = 120;
     const bgpBytesT localPref50 = {0x40, 5, 4, 0, 0, 0, 50};
     EXPECT_TRUE(Update(internal_, Body({}, Attributes({}, EXTERNAL, localPref50), Prefixes({P50}))).empty());
+    EXPECT_TRUE(Update(confed, Body({}, Attributes({}, EXTERNAL, localPref50), Prefixes({P52}))).empty());
+    const bgpRibRouteT *fromConfed = Route(confed, P52);
+    ASSERT_NE(fromConfed, nullptr);
+    EXPECT_EQ(fromConfed->attributes->localPref, 50u);
+    EXPECT_EQ(fromConfed->attributes->originatorId, PEER_ID);
     EXPECT_TRUE(Update(external_, Body({}, Attributes({65002}, EXTERNAL, localPref50), Prefixes({P50}))).empty());
     EXPECT_TRUE(Update(internal_, Body({}, Attributes({}, EXTERNAL), Prefixes({P51}))).empty());
     const bgpRibRouteT *fromInternal = Route(internal_, P50);
