@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bgp_unit.h"
+#include "bgprib.h"
 #include "ipg.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -252,16 +253,16 @@ public:
         peer_->capabilities = 0;
         peer_->updateFlags = 0;
         utlTimerStop(&peer_->restartTimer);
-        // The withdrawal of the peer's routes that leaving Established
-        // queued, served as the scheduler would.
-        for (const bgpProcessT *process = bgpProcessTable_g; process->bit != 0; ++process) {
-            if (process->bit == BGP_PROC_DELETE_ALL_FROM_PEER) {
-                while (process->function(1) != 0) {
-                }
-            }
-        }
         bgpFsmInit();
         bgpMsgInit();
+        // The processes finish what the input gave them (the UPDATEs'
+        // prefixes, the deletion of the peer's routes), and the RIB is
+        // emptied.
+        bgpProcessMetricSet(0);
+        for (uint32_t slices = 0;
+             slices < PASSES_MAX_f && (bgpProcessRunnable_g != 0 || bgpScheduler_g.currentKey != 0); ++slices)
+            bgpProcessService();
+        bgpRibInit();
         bgpProcessRunnable_g = 0;
         bgpWork_g = 0;
         cmdDriverCollect();

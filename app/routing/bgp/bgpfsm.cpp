@@ -325,12 +325,12 @@ void establishedState_f(bgpConnT *conn, uint32_t event)
                                "BGP route update error. Incorrect nexthop from peer %I", peer->config.address, 0u);
             return;
         }
-        bgpUpdtQueueFlushPeer(peer);
+        bgpUpdtPeerMsgPurge(peer);
         bgpPeerSendNotificationMsg(conn);
         break;
     case BGP_EV_STOP:
         notify_f(conn, BGP_ERR_CEASE, 0);
-        bgpUpdtQueueFlushPeer(peer);
+        bgpUpdtPeerMsgPurge(peer);
         break;
     case BGP_EV_MSG_HEADER_ERR: bgpPeerSendNotificationMsg(conn); break;
     case BGP_EV_HOLD_TMR_EXP: notify_f(conn, BGP_ERR_HOLD_TIMER, 0); break;

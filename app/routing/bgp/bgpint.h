@@ -193,7 +193,8 @@ void bgpRibRouteMapCacheFlush();
 uint32_t bgpRibUpdateFlagAll(uint32_t runAgain);
 uint32_t bgpRibUpdateFlagUnsynced(uint32_t runAgain);
 uint32_t bgpRibUpdateSendToPeers(uint32_t runAgain);
-// Takes one UPDATE off the UPDATE queue's hands; gives the message back.
+// Parses one UPDATE taken off the update queue and hands its prefixes to
+// the RIB-in processes; gives the message back.
 void bgpUpdateMsgProcess(bgpRxMsgT *message);
 // Re-examines one due damped route.
 void bgpDampProcessRoutes();
@@ -249,7 +250,8 @@ uint32_t bgpDampGetForgottenRoutes();
 
 // What leaving Established and the state changes tell the rest of BGP.
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);
-void bgpUpdtQueueFlushPeer(const bgpPeerT *peer);
+// Drops every UPDATE the peer still has on the update queue.
+void bgpUpdtPeerMsgPurge(const bgpPeerT *peer);
 void bgpTrgPeerStateChange(uint32_t address, uint32_t oldState, uint32_t newState);
 void bgpMibTrapSend(bgpPeerT *peer, uint32_t trap);
 inline constexpr uint32_t BGP_TRAP_ESTABLISHED = 1;

@@ -4,6 +4,7 @@
 #include "bgpcmd.h"
 #include "bgpint.h"
 #include "bgprib.h"
+#include "bgpupdtin.h"
 #include "bgpupdt.h"
 #include "ipgip.h"
 
@@ -52,6 +53,7 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
+    bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpProcessInit();

@@ -270,6 +270,7 @@ void processUpdate_f(bgpRxMsgT *message)
         return;
     }
     utlQueueAppend(&bgpUpdateQueue_g, &message->link);
+    bgpProcessSchedule(BGP_PROC_UPDATE_MESSAGE);
     bgpFsmQueueEvent(conn, BGP_EV_UPDATE_MSG_RCV);
 }
 

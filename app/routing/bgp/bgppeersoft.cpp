@@ -146,13 +146,13 @@ void bgpPeerInterfaceDown(uint32_t address)
     for (bgpPeerT *peer : bgpPeerTable_g) {
         if (peer == nullptr)
             continue;
-        bgpPeerTracePrint(peer, "%s: ipAddr %I\r\n", "bgpPeerInterfaceDown", address);
+        bgpPeerTracePrint(peer, "%s: ipAddr %I\r\n", "bgpPeerInterfaceDown", address, 0u);
         const bgpConnT *conn = peer->connInUse;
         if (conn == nullptr || conn->tcb == nullptr || TCP_GetLocalAddress(conn->tcb) != address ||
             peer->config.fastFallOver == 0)
             continue;
         bgpPeerTracePrint(peer, "%s: reset peer %I using ipAddr %I\r\n", "bgpPeerInterfaceDown", peer->remoteBgpId,
-                          address);
+                          0u, address, 0u);
         bgpPeerReset(peer);
     }
 }

@@ -92,7 +92,7 @@ bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *at
 void bgpRibNodeInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex, ipRouteT *ipRoute)
 {
     bgpTracePrint("bgpRibNodeInsertRoute: addr: %I/%u path: %x peerIndex: %u\r\n", node->address, 0u,
-                  static_cast<uint32_t>(node->length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex));
+                  static_cast<uint32_t>(node->length), bgpTracePointer(attributes), 8u, static_cast<uint32_t>(peerIndex));
     const bgpTraceDepthT depth;
     if (peerIndex == BGP_RIB_PEER_LOCAL && ipRoute == nullptr) {
         assert_f(__LINE__);
@@ -169,7 +169,7 @@ void bgpRibNodeWithdraw(uint32_t address, uint8_t length, uint8_t peerIndex)
 
 void bgpRibRouteWithdrawWork(bgpRibRouteT *route)
 {
-    bgpTracePrint("bgpRibRouteWithdrawWork: routePt=0x%x\r\n", bgpTracePointer(route));
+    bgpTracePrint("bgpRibRouteWithdrawWork: routePt=0x%x\r\n", bgpTracePointer(route), 8u);
     const bgpTraceDepthT depth;
     if ((route->flags & BGP_RIB_ROUTE_WITHDRAWN) != 0)
         return;

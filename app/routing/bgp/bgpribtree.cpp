@@ -138,8 +138,8 @@ bgpRibNodeT *bgpRibNodeAddFunc(uint32_t address, uint8_t length, bgpPathAttribT 
                                ipRouteT *ipRoute, bgpRibInsertFnT insert)
 {
     bgpTracePrint("bgpRibNodeAddFunc: addr: %I/%u path: %x peerIndex: %u insertFunc: %x\r\n", address, 0u,
-                  static_cast<uint32_t>(length), bgpTracePointer(attributes), static_cast<uint32_t>(peerIndex),
-                  bgpTracePointer(reinterpret_cast<const void *>(insert)));
+                  static_cast<uint32_t>(length), bgpTracePointer(attributes), 8u, static_cast<uint32_t>(peerIndex),
+                  bgpTracePointer(reinterpret_cast<const void *>(insert)), 8u);
     const bgpTraceDepthT depth;
     address &= mask_f(length);
     if (bgpRib_g.root == nullptr) {
@@ -273,7 +273,7 @@ uint32_t bgpRibNodeWalkChildren(bgpRibNodeT *node, uint32_t slot, bgpRibWalkFnT 
         return 0;
     bgpTracePrint("bgpRibNodeWalkChildren: nodePt %I/%u walkPtId: %u function: %x, param1: %u param2: %u\r\n",
                   node->address, 0u, static_cast<uint32_t>(node->length), slot,
-                  bgpTracePointer(reinterpret_cast<const void *>(function)), static_cast<uint32_t>(p1),
+                  bgpTracePointer(reinterpret_cast<const void *>(function)), 8u, static_cast<uint32_t>(p1),
                   static_cast<uint32_t>(p2));
     const bgpTraceDepthT depth;
     // The position is kept in the slot across each call, so that a node the

@@ -61,11 +61,11 @@ void debugDump_f(const switchInstanceT *instance, uint8_t device, const kitSwDes
         return;
     const uint32_t handle = instance->debugHandle;
     utlPrint(handle, "pssVek_coreRxIntCb - [%u] swRxDesc->rxDesc %x cpuCode %u\r\n", device,
-             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first->hwDesc)), cpuCode);
-    utlPrint(handle, "  word1 %x\r\n", first->word0);
-    utlPrint(handle, "  word2 %x\r\n", first->word1);
-    utlPrint(handle, "  buffPointer %x\r\n", SwitchKitDescWordGet(first->hwDesc, 2));
-    utlPrint(handle, "  nextDescPointer %x\r\n", SwitchKitDescWordGet(first->hwDesc, 3));
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first->hwDesc)), 8u, cpuCode);
+    utlPrint(handle, "  word1 %x\r\n", first->word0, 8u);
+    utlPrint(handle, "  word2 %x\r\n", first->word1, 8u);
+    utlPrint(handle, "  buffPointer %x\r\n", SwitchKitDescWordGet(first->hwDesc, 2), 8u);
+    utlPrint(handle, "  nextDescPointer %x\r\n", SwitchKitDescWordGet(first->hwDesc, 3), 8u);
 }
 
 // The received packet as the delivery takes it.

@@ -110,7 +110,7 @@ void routeEntryLine_f(utlPrintHandleT handle, const kitNextHopEntryT &e)
                 utlPrint(handle, "        -         ");
             utlPrint(handle, " %U ", lif.encap, -3);
             if ((lif.target & 0x80000000) != 0)
-                utlPrint(handle, " -   -    %U  %U ", lif.target & 0xFFFF, uint32_t{lif.vid}, -4);
+                utlPrint(handle, " -   -    %U  %U ", lif.target & 0xFFFF, -4, uint32_t{lif.vid}, -4);
             else if (lif.type == 1)
                 utlPrint(handle, " %U %U  -  %U ", (lif.target >> 8) & 0xFF, -3,
                          displayNum_f((lif.target >> 8) & 0x7F, lif.target & 0xFF), -4, uint32_t{lif.vid}, -4);

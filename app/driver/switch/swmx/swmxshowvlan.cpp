@@ -80,7 +80,7 @@ void classEntriesPrint_f(uint8_t device, utlPrintHandleT handle, const switchKit
             uint32_t address = 0;
             hwPpReadRegister(device, db.subnetAddr + 4 * i, &address);
             utlPrint(handle, "  subnet = %u", i);
-            utlPrint(handle, "     IP = %I", address);
+            utlPrint(handle, "     IP = %I", address, 0u);
             utlPrint(handle, "     mask length = %u\r\n", bit_f(device, db.subnetMaskLen + 4 * (i / 4), 6 * (i % 4), 5));
         } else {
             utlPrint(handle, "  Protocol %u    encap type = %u", i, bit_f(device, db.protoEncap + 4 * (i / 8), 3 * (i % 8), 3));

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "bgp_unit.h"
+#include "bgpdb.h"
+#include "bgprib.h"
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipgroute.h"
@@ -313,6 +315,47 @@ TEST_F(bgpTcpTest, HoldTimerWaitsWhileTheReceiveWindowIsFull)
     EXPECT_EQ(utlTimerRemainingGet(&peer_->active.holdTimer), BGP_HOLD_OPEN_TICKS);
     bgpPeerHoldTimeOut(reinterpret_cast<uintptr_t>(&peer_->active));
     EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer_->active, BGP_EV_HOLD_TMR_EXP}}));
+}
+
+// UPDATEs are consumed from the receive window whatever they end in: one
+// with a NEXT_HOP off the shared subnet, which the FSM only logs, leaves the
+// session up and the window open, and the next UPDATE's route is taken.
+TEST_F(bgpTcpTest, UpdatesGiveTheirBytesBackToTheWindow)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    bgpProcessMetricSet(0);
+    const auto update = [](uint8_t nextHopThird) {
+        return bgpMessage(BGP_MSG_UPDATE, {0, 0, 0, 25, 0x40, 1, 1, 0, 0x40, 2, 4, 2, 1, 0xFD, 0xEA, 0x40, 3, 4, 198, 18,
+                                           nextHopThird, 10, 0x80, 4, 4, 0, 0, 0, 0, 24, 198, 18, 60});
+    };
+    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
+    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
+    tcpTestSegT segment;
+    segment.sourcePort = 179;
+    segment.destinationPort = syn.sourcePort;
+    segment.seq = 5001;
+    segment.ack = ourNext;
+    segment.flags = TCP_ACK | TCP_PSH;
+    segment.data = data;
+    send(segment);
+    run();
+    ASSERT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
+    segment.seq += static_cast<uint32_t>(data.size());
+    segment.data = update(200);
+    const bgpBytesT good = update(1);
+    segment.data.insert(segment.data.end(), good.begin(), good.end());
+    send(segment);
+    run();
+    EXPECT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
+    ASSERT_NE(peer_->active.tcb, nullptr);
+    EXPECT_EQ(peer_->active.tcb->rcvCount, 0u) << "every byte consumed";
+    const bgpRibNodeT *node = bgpRibNodeFind(0xC6123C00, 24);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->routes, nullptr);
+    EXPECT_EQ(node->routes->attributes->nextHop, TCP_TEST_PEER);
 }
 
 }  // namespace
