@@ -216,10 +216,6 @@ uint32_t bgpDampRouteUp(bgpRibRouteT *route);
 uint32_t bgpDampRouteDownUp(bgpRibRouteT *route);
 void bgpDampRouteDown(bgpRibRouteT *route);
 
-// The number of cached outbound route-map results, as the RIB counter
-// display shows it.
-uint32_t bgpRibRouteMapCacheSizeGet();
-
 // ---- Displays ----
 // 1 when the route passes the route table display's selection: the peer
 // index (above 255 any), the community code and number, the compiled

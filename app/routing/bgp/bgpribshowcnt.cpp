@@ -1,6 +1,7 @@
 // The RIB counter display: the tree's and lists' sizes, BGP's work word and
 // the pool's free count, then the RIB's error counters under their headings.
 #include "bgprib.h"
+#include "bgpribadv.h"
 #include "bgpribnh.h"
 #include "mono.h"
 #include "utllayout.h"
@@ -52,7 +53,7 @@ void bgpRibShowCounters(uint32_t handle)
     utlPrint(handle, "Aggregate Paths: %u\r\n", bgpRib_g.aggregatePaths);
     utlPrint(handle, "nexthop List size: %u\r\n", countOf_f(bgpRibNextHopListGet()));
     utlPrint(handle, "interface route List size: %u\r\n", countOf_f(bgpRibInterfaceListGet()));
-    utlPrint(handle, "routemap cache List size: %u\r\n", bgpRibRouteMapCacheSizeGet());
+    utlPrint(handle, "routemap cache List size: %u\r\n", bgpRibRouteMapCacheCount());
     utlPrint(handle, "BGP Idle Flag: %x\r\n", static_cast<uint32_t>(bgpWork_g), WORD_DIGITS_f);
     utlPrint(handle, "Free buffers: %u\r\n", monoAppBufferFreeCountGet());
     utlPrint(handle, "\r\nRIB Counters:\r\n%r\r\n", '-', RULE_WIDTH_f);
