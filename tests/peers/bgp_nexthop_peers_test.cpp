@@ -138,11 +138,16 @@ TEST_F(BgpNextHopPeersTest, RecursiveNextHopFollowsTheInterfaceNextHopSelfAndMax
     ASSERT_EQ(installed.size(), 1u) << Command("show ip route");
     EXPECT_EQ(installed[0].nextHop, BGP_R1);
     EXPECT_TRUE(OspfWait([&] { return FrrHas(1, NET3); }, 5s)) << Why();
+    EXPECT_TRUE(has(Routes(), "  > " + NET3 + "/24")) << Routes();
 
     // vlan1 down: the next hop is unreachable, the route leaves the route
     // table and r2; it comes back with the interface.
     ASSERT_TRUE(Vlan1(false));
     EXPECT_TRUE(OspfWait([&] { return IpRoutes(NET3).empty() && !FrrHas(1, NET3); }, 8s)) << Why();
+    // The route stays in the RIB, marked unreachable, its next hop routeless.
+    EXPECT_TRUE(has(Routes(), "*   " + NET3 + "/24")) << Routes();
+    EXPECT_TRUE(has(NoSpaces(Command("show bgp counters=nexthop")), "Nexthop:" + BGP_R1 + "haveiproute:0"))
+        << Command("show bgp counters=nexthop");
     EXPECT_FALSE(IpRoutes(NET2).empty()) << Why();
     ASSERT_TRUE(Vlan1(true));
     EXPECT_TRUE(OspfWait([&] { return IpRoutes(NET3).size() == 1 && FrrHas(1, NET3); }, 10s)) << Why();
