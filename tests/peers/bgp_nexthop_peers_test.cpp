@@ -185,11 +185,19 @@ TEST_F(BgpNextHopPeersTest, RecursiveNextHopFollowsTheInterfaceNextHopSelfAndMax
         }
     EXPECT_EQ(named, 1u) << warned;
     EXPECT_EQ(R1InRib(), 3u) << Why();
+    EXPECT_EQ(PeerState(BGP_R1), "Established");
 
-    // With TERMINATE the unit sends a Cease, the session goes down and the
-    // routes learnt leave with it.
+    // With TERMINATE three prefixes are taken; a fourth announced later
+    // makes the unit send a Cease, the session goes down and the routes
+    // learnt leave with it.
+    const std::string fourth = "network " + NETS1[3] + "/24";
+    ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast", "no " + fourth}));
     ASSERT_EQ(ReconfigureR1("maxprefixaction=terminate"), "");
+    ASSERT_TRUE(UpWithR1(15s)) << WhyR1();
+    EXPECT_TRUE(OspfWait([&] { return R1InRib() == 3 && IpRoutes(NETS1[0]).size() == 1; }, 8s)) << Why();
     const std::string terminating = "Warning Peer " + BGP_R1 + " maxprefix limit reached, terminating connection";
+    EXPECT_FALSE(has(Log(), terminating)) << Log();
+    ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast", fourth}));
     EXPECT_TRUE(OspfWait([&] { return has(Log(), terminating); }, 15s)) << Log() << WhyR1();
     EXPECT_TRUE(OspfWait([&] { return has(BgpFrrLog(Frr(0)), "received from neighbor " + BGP_UNIT1 + " 6/0"); }, 5s))
         << BgpFrrLog(Frr(0));
@@ -198,7 +206,7 @@ TEST_F(BgpNextHopPeersTest, RecursiveNextHopFollowsTheInterfaceNextHopSelfAndMax
     EXPECT_TRUE(has(after, "NOTIFICATION sent to BGP Peer " + BGP_R1 + ":") &&
                 has(after, "Cease error, No Error Sub Code") && has(after, "event UPDATE MSG ERR -> state Idle"))
         << log;
-    EXPECT_TRUE(OspfWait([&] { return R1InRib() == 0; }, 5s)) << Why();
+    EXPECT_TRUE(OspfWait([&] { return R1InRib() == 0 && IpRoutes(NETS1[0]).empty(); }, 5s)) << Why();
     EXPECT_TRUE(has(Routes(), NET3)) << Why();
 }
 
