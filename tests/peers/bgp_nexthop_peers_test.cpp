@@ -57,7 +57,8 @@ std::string FrrR2Config()
 std::string FrrR3Config()
 {
     return "route-map BNH-NH permit 10\n set ip next-hop " + BGP_R1 + "\nexit\n" +
-           BgpFrrConfig(BGP_UNIT_AS, "198.18.0.4", BgpFrrNeighbour("198.18.3.1", BGP_UNIT_AS, {"advertisement-interval 0"})) +
+           BgpFrrConfig(BGP_UNIT_AS, "198.18.0.4",
+                        BgpFrrNeighbour("198.18.3.1", BGP_UNIT_AS, {"advertisement-interval 0"})) +
            " address-family ipv4 unicast\n  network " + NET3 + "/24\n  neighbor 198.18.3.1 route-map BNH-NH out\n"
            " exit-address-family\n";
 }
@@ -151,6 +152,9 @@ TEST_F(BgpNextHopPeersTest, RecursiveNextHopFollowsTheInterfaceNextHopSelfAndMax
     EXPECT_FALSE(IpRoutes(NET2).empty()) << Why();
     ASSERT_TRUE(Vlan1(true));
     EXPECT_TRUE(OspfWait([&] { return IpRoutes(NET3).size() == 1 && FrrHas(1, NET3); }, 10s)) << Why();
+    EXPECT_TRUE(has(Routes(), "  > " + NET3 + "/24")) << Routes();
+    for (const ospfIpRouteT &route : IpRoutes(NET3))
+        EXPECT_EQ(route.nextHop, BGP_R1);
 
     // r2's route reaches the internal peer r3 with r2's next hop, and with
     // the unit's own address once NEXTHOPSELF=YES.
