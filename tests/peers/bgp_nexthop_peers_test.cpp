@@ -38,11 +38,13 @@ std::string Networks(const std::vector<std::string> &nets)
     return text + " exit-address-family\n";
 }
 
-// frr r1: four prefixes towards the unit.
+// frr r1: four prefixes towards the unit. Passive, so that a session the
+// unit ends stays down until the unit's restart rather than frr's
+// reconnecting at once.
 std::string FrrR1Config()
 {
     return BgpFrrConfig(65002, "198.18.0.2",
-                        BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"})) +
+                        BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0", "passive"})) +
            " bgp log-neighbor-changes\n" + Networks(NETS1);
 }
 
@@ -211,6 +213,8 @@ TEST_F(BgpNextHopPeersTest, RecursiveNextHopFollowsTheInterfaceNextHopSelfAndMax
                 has(after, "Cease error, No Error Sub Code") && has(after, "event UPDATE MSG ERR -> state Idle"))
         << log;
     EXPECT_TRUE(OspfWait([&] { return R1InRib() == 0 && IpRoutes(NETS1[0]).empty(); }, 5s)) << Why();
+    EXPECT_NE(PeerState(BGP_R1), "Established");
+    EXPECT_FALSE(BgpFrrEstablished(Frr(0), BGP_UNIT1));
     EXPECT_TRUE(has(Routes(), NET3)) << Why();
 }
 
