@@ -39,7 +39,7 @@ using clockT = std::chrono::steady_clock;
 // The prefixes are the /32s counting up from 198.18.16.0 to the end of
 // 198.18.0.0/15, clear of the rig's own subnets below 198.18.16.0.
 constexpr uint32_t FIRST_PREFIX = 0xC6121000;  // 198.18.16.0
-constexpr uint32_t PREFIX_END = 0xC6140000;    // 198.20.0.0
+constexpr uint32_t PREFIX_END = 0xC6140000;   // 198.20.0.0
 constexpr uint32_t ROUTES_MAX = PREFIX_END - FIRST_PREFIX;
 constexpr uint32_t ROUTES_DEFAULT = 100000;
 constexpr auto POLL = 200ms;
@@ -101,6 +101,7 @@ struct sideT {
     const char *name = "";
     uint32_t last = 0;
     bool reached = false;
+    bool fell = false;  // the unit restarted: its count is the last before
     double seconds = 0;
 };
 
@@ -110,6 +111,10 @@ void report(const char *what, const sideT &unit, const sideT &frr, uint32_t rout
     for (const sideT *s : {&unit, &frr}) {
         if (s->reached)
             std::printf("  %-10s %-5s %10.3f s  %12.0f routes/s\n", what, s->name, s->seconds, rate(*s));
+        else if (s->fell)
+            std::printf("  %-10s %-5s restarted (exception) during the announcement, "
+                        "at %u of %u routes\n",
+                        what, s->name, s->last, routes);
         else
             std::printf("  %-10s %-5s stopped at %u of %u routes\n", what, s->name, s->last, routes);
     }
@@ -133,11 +138,21 @@ protected:
     {
         unit.name = "unit";
         frr.name = "frr";
-        while (clockT::now() - start < limit && !(unit.reached && frr.reached)) {
+        while (clockT::now() - start < limit && !((unit.reached || unit.fell) && frr.reached)) {
             for (sideT *s : {&unit, &frr}) {
-                if (s->reached)
+                if (s->reached || s->fell)
                     continue;
-                s->last = s == &unit ? UnitRoutes() : FrrRoutes();
+                if (s == &unit && UnitFell()) {
+                    s->fell = true;
+                    continue;
+                }
+                const uint32_t count = s == &unit ? UnitRoutes() : FrrRoutes();
+                // A count read across the unit's restart is not its own.
+                if (s == &unit && UnitFell()) {
+                    s->fell = true;
+                    continue;
+                }
+                s->last = count;
                 if (s->last == target) {
                     s->reached = true;
                     s->seconds = std::chrono::duration<double>(clockT::now() - start).count();
@@ -146,6 +161,9 @@ protected:
             std::this_thread::sleep_for(POLL);
         }
     }
+    // Whether the unit has written a core file since the bench began (its
+    // console is then at the login of a new start).
+    bool UnitFell() { return FrontHostsHas(ConsoleSince(consoleStart_), "Writing core file"); }
     void TearDown() override
     {
         BgpFrrEnd(frr_);
@@ -157,6 +175,7 @@ protected:
     std::unique_ptr<TestNetns> frrNs_;
     std::unique_ptr<TestVeth> veth_;
     bgpFrrT frr_;
+    size_t consoleStart_ = 0;
 };
 
 TEST_F(BgpIngestBench, RoutesInAndWithdrawnAgainstFrr)
@@ -173,7 +192,8 @@ TEST_F(BgpIngestBench, RoutesInAndWithdrawnAgainstFrr)
     ASSERT_TRUE(BgpFrrStart(frr_, BgpFrrConfig(FRR_AS, "198.18.0.4", BgpFrrNeighbour(FEED_UNIT, 65002))));
     ASSERT_EQ(Configure({"set bgp selection_timer=3",
                          ("add bgp peer=" + BGP_R1 +
-                          " remoteas=65002 holdtime=30 keepalive=10 connectretry=1 capabilitymatching=loose "
+                          " remoteas=65002 holdtime=30 keepalive=10 "
+                          "connectretry=1 capabilitymatching=loose "
                           "minrouteadvert=0")
                              .c_str(),
                          ("enable bgp peer=" + BGP_R1).c_str()}),
@@ -187,40 +207,52 @@ TEST_F(BgpIngestBench, RoutesInAndWithdrawnAgainstFrr)
         60s))
         << Peer(BGP_R1) << BgpBirdc(Bird(0), "show protocols all");
 
+    consoleStart_ = ConsoleLength();
     const uint32_t unitMemoryBefore = UnitMemory();
     const std::string dbBefore = Command("show bgp counters=db");
     const long frrRssBefore = rssKb(frr_.frr.dir + "/bgpd.pid");
     const std::chrono::seconds limit(60 + n / 500);
 
-    std::printf("bgp_ingest_bench: %u prefixes from one bird2 feeder to the unit and to frr bgpd\n", n);
+    std::printf("bgp_ingest_bench: %u prefixes from one bird2 feeder to the unit "
+                "and to frr bgpd\n",
+                n);
     sideT unitIn, frrIn;
     const clockT::time_point in = clockT::now();
     BgpBirdc(Bird(0), "enable feed");
     Race(in, n, limit, unitIn, frrIn);
     report("announce", unitIn, frrIn, n);
 
-    const uint32_t unitMemoryAfter = UnitMemory();
-    const std::string dbAfter = Command("show bgp counters=db");
+    const bool fell = unitIn.fell;
+    const uint32_t unitMemoryAfter = fell ? 0 : UnitMemory();
+    const std::string dbAfter = fell ? "" : Command("show bgp counters=db");
     const long frrRssAfter = rssKb(frr_.frr.dir + "/bgpd.pid");
     const uint32_t held = unitIn.reached ? n : unitIn.last;
-    std::printf("  memory     unit  route table memory %u -> %u bytes, %.1f bytes/route over %u routes\n",
-                unitMemoryBefore, unitMemoryAfter,
-                held ? (static_cast<double>(unitMemoryAfter) - unitMemoryBefore) / held : 0.0, held);
+    if (fell)
+        std::printf("  memory     unit  not read: the unit restarted\n");
+    else
+        std::printf("  memory     unit  route table memory %u -> %u bytes, %.1f "
+                    "bytes/route over %u routes\n",
+                    unitMemoryBefore, unitMemoryAfter,
+                    held ? (static_cast<double>(unitMemoryAfter) - unitMemoryBefore) / held : 0.0, held);
     for (const char *label : {"PathAttribDb Entries", "AsSegListDb Entries", "AsPathSegDb Entries", "PrefixDb Entries"})
-        std::printf("  memory     unit  %-20s %u -> %u\n", label, labelNumber(dbBefore, label),
-                    labelNumber(dbAfter, label));
+        if (!fell)
+            std::printf("  memory     unit  %-20s %u -> %u\n", label, labelNumber(dbBefore, label),
+                        labelNumber(dbAfter, label));
     const uint32_t frrHeld = frrIn.reached ? n : frrIn.last;
-    std::printf("  memory     frr   bgpd VmRSS %ld -> %ld kB, %.1f bytes/route over %u routes\n", frrRssBefore,
-                frrRssAfter, frrHeld ? (frrRssAfter - frrRssBefore) * 1024.0 / frrHeld : 0.0, frrHeld);
+    std::printf("  memory     frr   bgpd VmRSS %ld -> %ld kB, %.1f bytes/route "
+                "over %u routes\n",
+                frrRssBefore, frrRssAfter, frrHeld ? (frrRssAfter - frrRssBefore) * 1024.0 / frrHeld : 0.0, frrHeld);
 
     sideT unitOut, frrOut;
+    unitOut.fell = fell;
+    unitOut.last = unitIn.last;
     const clockT::time_point out = clockT::now();
     BgpBirdc(Bird(0), "disable feed");
     Race(out, 0, limit, unitOut, frrOut);
     report("withdraw", unitOut, frrOut, n);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -235,7 +267,9 @@ int main(int argc, char **argv)
         }
     }
     if (routes_g == 0 || routes_g > ROUTES_MAX) {
-        std::fprintf(stderr, "bgp_ingest_bench: --routes from 1 to %u (the /32s of 198.18.16.0 to 198.19.255.255)\n",
+        std::fprintf(stderr,
+                     "bgp_ingest_bench: --routes from 1 to %u (the /32s of "
+                     "198.18.16.0 to 198.19.255.255)\n",
                      ROUTES_MAX);
         return 2;
     }
