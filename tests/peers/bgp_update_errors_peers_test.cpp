@@ -5,7 +5,8 @@
 // and the connection closed; a next hop of 0.0.0.0 is logged with the
 // session kept, and an UPDATE of length 23 does nothing. A sound
 // UPDATE with an unrecognised optional transitive attribute is passed on
-// to r2 with the attribute marked Partial, and the route displays select
+// to r2 with the attribute marked Partial, as is a 4-octet speaker's
+// AS4_PATH behind AS_TRANS, which r2 reads back; the route displays select
 // by prefix, AS-path expression and peer; the attribute records the routes
 // took are given back when they are withdrawn. One unit, as root with
 // frr, bird2 and tshark; skipped otherwise.
@@ -32,6 +33,7 @@ const std::string &R2 = BGP_R2;
 const std::string NET1 = "198.18.41.0";
 const std::string NET5 = "198.18.45.0";
 const std::string NET2 = "198.18.42.0";
+const std::string NET6 = "198.18.46.0";
 
 // The client: connects from SOURCE to the unit's port 179, waits for the
 // unit's OPEN, sends FIRST (hex) and prints "PHASE"; then for LIFE seconds
@@ -158,6 +160,11 @@ const bytesT NEXT_HOP_f = {0x40, 3, 4, 198, 18, 1, 2};
 // An unrecognised optional transitive attribute of type 200.
 const bytesT UNKNOWN_f = {0xC0, 200, 3, 1, 2, 3};
 const bytesT NLRI_f = {24, 198, 18, 41, 24, 198, 18, 45};
+// A 4-octet speaker's path as a 2-octet one is sent it: AS_TRANS in the
+// AS_PATH, the true AS 4200000001 in AS4_PATH.
+const bytesT AS_TRANS_PATH_f = {0x40, 2, 4, 2, 1, 0x5B, 0xA0};
+const bytesT AS4_PATH_VALUE_f = {2, 1, 0xFA, 0x56, 0xEA, 0x01};
+const bytesT NLRI6_f = {24, 198, 18, 46};
 
 std::string hex_f(const bytesT &bytes)
 {
@@ -237,6 +244,8 @@ protected:
         return OspfWait([&] { return idle.count(PeerState(R1)) != 0; }, 6s);
     }
     std::string Routes(const std::string &selection = "") { return Command("show bgp route" + selection); }
+    // frr r2's view of the /24 at that address.
+    std::string AtR2(const std::string &net) { return BgpFrrVtysh(Frr(1), "show bgp ipv4 unicast " + net + "/24"); }
     // The count of a line "<label> Entries: N" of SHOW BGP COUNTERS=DB.
     std::string DbCount(const std::string &label)
     {
@@ -255,8 +264,8 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
     ASSERT_EQ(StartBgp("bue", 2, 2), "");
     std::string ignored;
     ASSERT_TRUE(Host(1).Run({"ip", "route", "add", "blackhole", NET2 + "/24"}, &ignored, 10s)) << ignored;
-    ASSERT_TRUE(BgpFrrStart(Frr(1), BgpFrrConfig(65003, "198.18.0.3",
-                                                 BgpFrrNeighbour("198.18.2.1", BGP_UNIT_AS, {"advertisement-interval 0"})) +
+    const std::string neighbour = BgpFrrNeighbour("198.18.2.1", BGP_UNIT_AS, {"advertisement-interval 0"});
+    ASSERT_TRUE(BgpFrrStart(Frr(1), BgpFrrConfig(65003, "198.18.0.3", neighbour) +
                                         " address-family ipv4 unicast\n  network " + NET2 +
                                         "/24\n exit-address-family\n"));
     const std::string peer = " holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose minrouteadvert=0";
@@ -316,8 +325,9 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
     // The log wraps its message after "from".
     EXPECT_TRUE(has(Command("show log"), "BGP route update error. Incorrect nexthop from")) << Command("show log");
 
-    // A sound UPDATE with the unrecognised attribute; r2 is sent the
-    // routes with it marked Partial, its value unchanged.
+    // Two sound UPDATEs, one with the unrecognised attribute, one with a
+    // 4-octet speaker's path: r2 is sent the routes with both attributes
+    // marked Partial, their values unchanged.
     ASSERT_TRUE(Quiet()) << Peer(R1);
     const std::string before = DbCount("PathAttribDb");
     const std::string unknownBefore = DbCount("UnknownAttribDb");
@@ -325,50 +335,64 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
     auto tshark = BgpCaptureStart(Host(1), capture, 12);
     const std::string trigger = unit_.board + "/withdraw";
     std::filesystem::remove(trigger);
-    const bytesT withdrawn = {24, 198, 18, 41, 24, 198, 18, 45};
-    TestProcess client({"/usr/bin/python3", "-c", CLIENT_f, R1, "40",
-                        hex_f(up_f()), hex_f(update_f({}, join_f({ORIGIN_f, AS_PATH_f, NEXT_HOP_f, UNKNOWN_f}), NLRI_f)),
+    const bytesT withdrawn = {24, 198, 18, 41, 24, 198, 18, 45, 24, 198, 18, 46};
+    const bytesT sound = join_f({update_f({}, join_f({ORIGIN_f, AS_PATH_f, NEXT_HOP_f, UNKNOWN_f}), NLRI_f),
+                                 update_f({},
+                                          join_f({ORIGIN_f, AS_TRANS_PATH_f, NEXT_HOP_f, {0xC0, 17, 6},
+                                                  AS4_PATH_VALUE_f}),
+                                          NLRI6_f)});
+    TestProcess client({"/usr/bin/python3", "-c", CLIENT_f, R1, "40", hex_f(up_f()), hex_f(sound),
                         hex_f(update_f(withdrawn, {}, {})), trigger},
                        &Host(0));
     ASSERT_TRUE(client.WaitForOutput("PHASE", 10s));
-    EXPECT_TRUE(OspfWait([&] { return has(BgpFrrVtysh(Frr(1), "show bgp ipv4 unicast " + NET1 + "/24"), "65001 65002"); },
-                         8s))
-        << BgpFrrVtysh(Frr(1), "show bgp ipv4 unicast") << Routes();
+    EXPECT_TRUE(OspfWait([&] { return has(AtR2(NET1), "65001 65002"); }, 8s)) << AtR2(NET1) << Routes();
+    // AS4_PATH too is carried on as an unrecognised transitive attribute:
+    // r2 puts the true path together.
+    EXPECT_TRUE(OspfWait([&] { return has(AtR2(NET6), "65001 4200000001"); }, 8s)) << AtR2(NET6) << Routes();
     int status = 0;
     std::string shark;
     tshark->Wait(20s, &status, &shark);
-    bool found = false;
-    for (const bytesT &m : BgpRawMessages(Host(1), capture, "198.18.2.1")) {
-        uint8_t flags = 0;
+    const struct {
+        uint8_t type;
         bytesT value;
-        if (attribute_f(m, 200, flags, value)) {
-            found = true;
-            EXPECT_EQ(flags & 0xE0, 0xE0) << "optional, transitive and partial";
-            EXPECT_EQ(value, (bytesT{1, 2, 3}));
+    } carried[] = {{200, {1, 2, 3}}, {17, AS4_PATH_VALUE_f}};
+    const std::vector<bytesT> sent = BgpRawMessages(Host(1), capture, "198.18.2.1");
+    for (const auto &a : carried) {
+        SCOPED_TRACE(static_cast<int>(a.type));
+        bool found = false;
+        for (const bytesT &m : sent) {
+            uint8_t flags = 0;
+            bytesT value;
+            if (attribute_f(m, a.type, flags, value)) {
+                found = true;
+                EXPECT_EQ(flags & 0xE0, 0xE0) << "optional, transitive and partial";
+                EXPECT_EQ(value, a.value);
+            }
         }
+        EXPECT_TRUE(found) << "no UPDATE to r2 with the attribute";
     }
-    EXPECT_TRUE(found) << "no UPDATE to r2 with the attribute";
 
     // The displays: the heading, one prefix, r1's routes by their path, the
     // router's own (none), and the count.
     const std::string all = Routes();
     EXPECT_TRUE(has(all, "\r\nBGP route table\r\n")) << all;
     EXPECT_TRUE(has(all, "    Prefix ")) << all;
-    EXPECT_TRUE(has(all, NET1) && has(all, NET5) && has(all, NET2)) << all;
+    EXPECT_TRUE(has(all, NET1) && has(all, NET5) && has(all, NET2) && has(all, NET6)) << all;
     const std::string one = Routes("=" + NET1 + "/24");
     EXPECT_TRUE(has(one, NET1) && !has(one, NET5) && !has(one, NET2)) << one;
     const std::string r1s = Routes(" regexp=^65002$");
-    EXPECT_TRUE(has(r1s, NET1) && has(r1s, NET5) && !has(r1s, NET2)) << r1s;
+    EXPECT_TRUE(has(r1s, NET1) && has(r1s, NET5) && !has(r1s, NET2) && !has(r1s, NET6)) << r1s;
     const std::string own = Routes(" peer=" + BGP_UNIT_ID);
     EXPECT_TRUE(has(own, "No RIB-Out routes available.") && !has(own, NET1) && !has(own, NET2)) << own;
-    EXPECT_TRUE(has(Command("show bgp"), "  Number of routes ............ 3")) << Command("show bgp");
+    EXPECT_TRUE(has(Command("show bgp"), "  Number of routes ............ 4")) << Command("show bgp");
     EXPECT_NE(DbCount("PathAttribDb"), before);
 
     // r1 withdraws both: the records they took are given back.
     { std::ofstream(trigger.c_str()) << "go"; }
-    EXPECT_TRUE(OspfWait([&] { return !has(Routes(), NET1) && !has(Routes(), NET5); }, 8s)) << Routes();
-    EXPECT_TRUE(OspfWait([&] { return DbCount("PathAttribDb") == before && DbCount("UnknownAttribDb") == unknownBefore; },
-                         8s))
+    EXPECT_TRUE(OspfWait([&] { return !has(Routes(), NET1) && !has(Routes(), NET5) && !has(Routes(), NET6); }, 8s))
+        << Routes();
+    EXPECT_TRUE(OspfWait(
+        [&] { return DbCount("PathAttribDb") == before && DbCount("UnknownAttribDb") == unknownBefore; }, 8s))
         << Command("show bgp counters=db") << "before: " << before << " " << unknownBefore;
     EXPECT_TRUE(has(Routes(), NET2));
     EXPECT_EQ(PeerState(R1), "Established");
