@@ -131,6 +131,14 @@ uint32_t bgpRibDeleteAllRoutes(uint32_t peerIndex, uint32_t runAgain)
     return 1;
 }
 
+bool bgpRibRecordsAvailable(uint32_t nodes, uint32_t routes)
+{
+    // A list short of units takes one new block from the pool.
+    const uint32_t blocks = (bgpRibNodeFree_g.freeCount < nodes ? 1u : 0u) +
+                            (bgpRibRouteFree_g.freeCount < routes ? 1u : 0u);
+    return blocks == 0 || monoAppBufferFreeCountGet() > monoAppBufferRecordFloorGet() + blocks;
+}
+
 void bgpRibIpgMarkClearAll()
 {
     for (bgpRibNodeT *node = bgpRibNodeGetNext(nullptr); node != nullptr; node = bgpRibNodeGetNext(node))

@@ -187,8 +187,13 @@ void bgpRibRouteMarkUnsorted(bgpRibRouteT *route);
 void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node);
 // Gives back what a route holds and the record itself (copies too).
 void bgpRibRouteFree(bgpRibRouteT *route);
-// A copy of the route (copy flag 0x10 or 0x40) with its own reference.
+// A copy of the route (copy flag 0x10 or 0x40) with its own reference;
+// null when the buffer pool is at its record floor.
 bgpRibRouteT *bgpRibRouteCopyMake(const bgpRibRouteT *route, uint16_t copyFlag);
+// Whether the RIB can take the nodes and routes without taking the buffer
+// pool below its record floor: the RIB grows from what peers send, and the
+// rest of the unit (its console among them) must keep the buffers it works with.
+bool bgpRibRecordsAvailable(uint32_t nodes, uint32_t routes);
 // The peer of a learned route, or null.
 bgpPeerT *bgpRibRoutePeer(const bgpRibRouteT *route);
 void bgpRibMemoryGet(uint32_t *selections, uint32_t *paths, uint32_t *bytes);

@@ -85,6 +85,10 @@ void bgpRibNodeCopyIpgRoute(bgpRibNodeT *node)
         return;
     }
     node->ipCopy = bgpRibRouteCopyMake(route, BGP_RIB_ROUTE_IP_COPY);
+    if (node->ipCopy == nullptr) {
+        ++bgpRibErrors_g.ipRouteNull;
+        return;
+    }
     bgpRibNextHopCopyHold(node->ipCopy);
 }
 

@@ -80,6 +80,16 @@ bgpRibNodeT *bgpRibRouteAdd(uint32_t address, uint8_t length, bgpPathAttribT *at
             return nullptr;
         }
     }
+    // A new prefix may take a node, a split node and a route; a path the
+    // node already holds for the peer takes nothing.
+    const bgpRibNodeT *found = bgpRibNodeFind(address, length);
+    const bool held = found != nullptr && peerRoute_f(found, peerIndex) != nullptr;
+    if (!bgpRibRecordsAvailable(found != nullptr ? 0 : 2, held ? 0 : 1)) {
+        ++bgpRibErrors_g.addFailed;
+        if (attributes != nullptr && attributes->refCount == 0)
+            bgpDbPathAttribPut(attributes);
+        return nullptr;
+    }
     bgpRibNodeT *node = bgpRibNodeAddFunc(address, length, attributes, peerIndex, ipRoute, bgpRibNodeInsertRoute);
     // A record the store refused leaves a new node without a route.
     if (node->routes == nullptr) {
@@ -245,6 +255,8 @@ void bgpRibRouteFree(bgpRibRouteT *route)
 
 bgpRibRouteT *bgpRibRouteCopyMake(const bgpRibRouteT *route, uint16_t copyFlag)
 {
+    if (!bgpRibRecordsAvailable(0, 1))
+        return nullptr;
     auto *copy = static_cast<bgpRibRouteT *>(utlFreeListGetZeroed(&bgpRibRouteFree_g));
     copy->node = route->node;
     copy->flags = static_cast<uint16_t>(route->flags | copyFlag);
