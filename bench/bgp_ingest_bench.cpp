@@ -29,58 +29,23 @@
 #include <regex>
 #include <string>
 
-#include "bgp_peers.h"
+#include "bgp_feed_rig.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using clockT = std::chrono::steady_clock;
 
-// The prefixes are the /32s counting up from 198.18.16.0 to the end of
-// 198.18.0.0/15, clear of the rig's own subnets below 198.18.16.0.
-constexpr uint32_t FIRST_PREFIX = 0xC6121000;  // 198.18.16.0
-constexpr uint32_t PREFIX_END = 0xC6140000;   // 198.20.0.0
-constexpr uint32_t ROUTES_MAX = PREFIX_END - FIRST_PREFIX;
+constexpr uint32_t ROUTES_MAX = BGP_FEED_ROUTES_MAX;
 constexpr uint32_t ROUTES_DEFAULT = 100000;
 constexpr auto POLL = 200ms;
-const std::string FEED_UNIT = "198.18.9.1";
-const std::string FRR_ADDRESS = "198.18.9.2";
-constexpr uint32_t FRR_AS = 65004;
+const std::string FEED_UNIT = BGP_FEED_LOCAL;
+const std::string FRR_ADDRESS = BGP_FEED_FRR_ADDRESS;
+constexpr uint32_t FRR_AS = BGP_FEED_FRR_AS;
 
 uint32_t routes_g = ROUTES_DEFAULT;
 
-std::string dotted(uint32_t a)
-{
-    return std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 255) + "." + std::to_string(a >> 8 & 255) + "." +
-           std::to_string(a & 255);
-}
-
-// The feeder: both sessions, the static protocol `feed` disabled.
-std::string feederConfig(uint32_t routes)
-{
-    std::string text = "router id 198.18.0.2;\nprotocol device {}\nprotocol static feed {\n disabled;\n ipv4;\n";
-    text.reserve(text.size() + static_cast<size_t>(routes) * 36);
-    for (uint32_t i = 0; i < routes; i++)
-        text += " route " + dotted(FIRST_PREFIX + i) + "/32 blackhole;\n";
-    text += "}\n";
-    for (const auto &[name, local, neighbour, as] :
-         {std::tuple<std::string, std::string, std::string, uint32_t>{"unit", BGP_R1, BGP_UNIT1, BGP_UNIT_AS},
-          {"frr", FEED_UNIT, FRR_ADDRESS, FRR_AS}})
-        text += "protocol bgp " + name + " {\n local " + local + " as 65002;\n neighbor " + neighbour + " as " +
-                std::to_string(as) +
-                ";\n hold time 30;\n keepalive time 10;\n connect retry time 1;\n"
-                " ipv4 { import none; export where source = RTS_STATIC; };\n}\n";
-    return text;
-}
-
-uint32_t labelNumber(const std::string &text, const std::string &label)
-{
-    const size_t at = text.find(label);
-    if (at == std::string::npos)
-        return 0;
-    const size_t dots = text.find_first_of("0123456789", at + label.size());
-    return dots == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str() + dots, nullptr, 10));
-}
+uint32_t labelNumber(const std::string &text, const std::string &label) { return BgpFeedLabelNumber(text, label); }
 
 long rssKb(const std::string &pidFile)
 {
@@ -198,7 +163,7 @@ TEST_F(BgpIngestBench, RoutesInAndWithdrawnAgainstFrr)
                              .c_str(),
                          ("enable bgp peer=" + BGP_R1).c_str()}),
               "");
-    ASSERT_EQ(StartBird(0, "bgi", feederConfig(n)), "");
+    ASSERT_EQ(StartBird(0, "bgi", BgpFeedConfig(n)), "");
     ASSERT_TRUE(OspfWait(
         [&] {
             return BgpBirdEstablished(Bird(0), "unit") && BgpBirdEstablished(Bird(0), "frr") &&
