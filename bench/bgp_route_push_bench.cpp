@@ -27,6 +27,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bgp_feed_rig.h"
@@ -212,7 +213,8 @@ int main(int argc, char **argv)
         }
     }
     if (routes_g == 0 || routes_g > BGP_FEED_ROUTES_MAX) {
-        std::fprintf(stderr, "bgp_route_push_bench: --routes from 1 to %u (the /32s of 198.18.16.0 to 198.19.255.255)\n",
+        std::fprintf(stderr,
+                     "bgp_route_push_bench: --routes from 1 to %u (the /32s of 198.18.16.0 to 198.19.255.255)\n",
                      BGP_FEED_ROUTES_MAX);
         return 2;
     }
