@@ -11,3 +11,7 @@ void bgpConfedShow(uint32_t) {}
 void bgpRibAggregateAddCheck(bgpRibNodeT *) {}
 
 void bgpRibAggregateWithdrawnCheck(bgpRibNodeT *) {}
+
+void bgpMainAggregateConfigWrite(uint32_t) {}
+
+uint32_t bgpAggregateRouteMapUsed(const char *) { return 0; }

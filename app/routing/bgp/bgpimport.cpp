@@ -18,3 +18,11 @@ void bgpImportIpgRouteDelete(const ipRouteT *) {}
 void bgpImportShow(uint32_t) {}
 
 void bgpNetworkShow(uint32_t) {}
+
+void bgpMainImportConfigWrite(uint32_t) {}
+
+void bgpMainNetworkConfigWrite(uint32_t) {}
+
+uint32_t bgpImportRouteMapUsed(const char *) { return 0; }
+
+uint32_t bgpNetworkRouteMapUsed(const char *) { return 0; }

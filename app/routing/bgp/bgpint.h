@@ -230,6 +230,16 @@ void bgpConfedShow(uint32_t handle);
 void bgpImportShow(uint32_t handle);
 void bgpMemLimitShow(uint32_t handle);
 void bgpNetworkShow(uint32_t handle);
+// The configuration lines each later part writes of its own records, in
+// its owner's file, and whether its records name a route map (1 when so).
+void bgpMainAggregateConfigWrite(uint32_t handle);
+void bgpMainImportConfigWrite(uint32_t handle);
+void bgpMainNetworkConfigWrite(uint32_t handle);
+void bgpBackoffConfigWrite(uint32_t handle);
+void bgpMemLimitConfigWrite(uint32_t handle);
+uint32_t bgpAggregateRouteMapUsed(const char *name);
+uint32_t bgpImportRouteMapUsed(const char *name);
+uint32_t bgpNetworkRouteMapUsed(const char *name);
 void bgpRibShowCounters(uint32_t handle);
 void bgpRibShowNextHops(uint32_t handle);
 void bgpRibShowRoutes(uint32_t handle, uint32_t address, uint32_t mask, uint32_t wellKnownCommunity,

@@ -5,3 +5,7 @@
 void bgpBackoffShow(uint32_t) {}
 
 void bgpMemLimitShow(uint32_t) {}
+
+void bgpBackoffConfigWrite(uint32_t) {}
+
+void bgpMemLimitConfigWrite(uint32_t) {}
