@@ -206,6 +206,23 @@ TEST_F(bgpImportTest, AConfiguredNetworkOutlivesItsImportsAndItsRoute)
     EXPECT_NE(Local(NET_f, 24), nullptr);
 }
 
+TEST_F(bgpImportTest, AnEditedRouteMapIsAppliedAgain)
+{
+    Static(NET_f, M24_f);
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=2 set med=7"), OK_f));
+    ASSERT_TRUE(Has(Run("add bgp network=198.18.70.0/24 routemap=m1"), OK_f));
+    Settle();
+    ASSERT_NE(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Local(NET_f, 24)->med, 7u);
+    // A refusing entry before it, and the IP module's word that a map BGP
+    // uses changed: nothing else in BGP changed.
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=1 action=exclude"), OK_f));
+    bgpRouteMapChanged(0);
+    Settle();
+    EXPECT_EQ(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Sources(NET_f, M24_f), BGP_IMPORT_SRC_NETWORK);
+}
+
 TEST_F(bgpImportTest, TheClassfulRule)
 {
     const struct {
