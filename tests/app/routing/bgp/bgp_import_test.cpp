@@ -107,6 +107,8 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
 
     const uint32_t mask = summary ? M24_f : M25_f;
     const uint8_t length = summary ? 24 : 25;
+    Settle();
+    const bgpRibUsageT before = bgpRibUsage();
     ipRouteT *route = Route(NET_f, M25_f, HOP_f, vlan1_, c.protocol, 1,
                             c.protocol == IP_PROTO_INTERFACE ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT);
     ASSERT_NE(route, nullptr);
@@ -139,11 +141,15 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
         Settle();
         EXPECT_EQ(Sources(NET_f, mask), c.bit);
         EXPECT_EQ(Local(NET_f, length), nullptr);
+        ASSERT_TRUE(Has(Run(std::string("set bgp import=") + c.word + " routemap=pass"), OK_f));
+        Settle();
+        expectOriginated("passed again");
     }
     ipRouteDelete(route);
     Settle();
     EXPECT_EQ(Sources(NET_f, mask), -1) << "an entry only the route made goes with it";
     EXPECT_EQ(Local(NET_f, length), nullptr);
+    EXPECT_EQ(bgpRibUsage().values, before.values) << "a record was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachImport, bgpImportTableTest,
