@@ -386,6 +386,20 @@ TEST_F(bgpImportTest, DisplaysAndConfigurationLines)
     utlPrintCaptureSet(false);
     EXPECT_EQ(lines, "add bgp net=10.0.0.0/8\r\nadd bgp net=198.18.70.0/24 routem=m1\r\n"
                               "add bgp imp=static\r\nadd bgp imp=interface routem=m1\r\n");
+
+    // The lines read back make the same networks and imports.
+    for (const char *line : {"delete bgp network=10.0.0.0", "delete bgp network=198.18.70.0/24",
+                             "delete bgp import=static", "delete bgp import=interface"})
+        ASSERT_TRUE(Has(Run(line), OK_f)) << line;
+    Settle();
+    EXPECT_TRUE(Has(Run("show bgp network"), "No network routes available."));
+    for (const std::string &line : ipgLinesOf(lines))
+        EXPECT_TRUE(Has(Run(line), OK_f)) << line;
+    utlPrintCaptureSet(true);
+    bgpMainNetworkConfigWrite(HANDLE);
+    bgpMainImportConfigWrite(HANDLE);
+    EXPECT_EQ(utlPrintCaptureTake(HANDLE), lines);
+    utlPrintCaptureSet(false);
 }
 
 }  // namespace
