@@ -326,6 +326,8 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
         {"add bgp network=10.0.0.0 mask=255.0.0.0", "Operation successful"},
         {"add bgp network=0.0.0.0", "Operation successful"},
         {"add bgp network routemap=m1", ""},
+        {"add bgp network=198.18.72.0/24 routemap=abcdefghijklmnop", ""},
+        {"add bgp network=198.18.72.0/33", ""},
         {"delete bgp network=198.18.72.0/24", "NETWORK not found"},
         {"delete bgp network=10.0.0.0", "Operation successful"},
         {"add bgp import=rip routemap=m1", "Operation successful"},
@@ -349,6 +351,7 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
     }
     EXPECT_EQ(Sources(0, 0), BGP_IMPORT_SRC_NETWORK);
     EXPECT_EQ(Sources(ipgAddr(10, 0, 0, 0), 0xFF000000), -1);
+    EXPECT_EQ(Sources(ipgAddr(198, 18, 72, 0), M24_f), -1) << "a refused command changes nothing";
     EXPECT_EQ(bgpNetworkRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m2"), 0u);
