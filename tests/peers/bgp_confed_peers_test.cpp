@@ -2,8 +2,9 @@
 // of confederation 100 beside frr r3 (AS 65010, 198.18.3.2) and has bird2
 // r2 (AS 65003, 198.18.2.2) outside it. r3 is the unit's confederation
 // peer: the OPEN to it carries 65001, the OPEN to bird2 the confederation
-// identifier 100, and r3's route reaches bird2 with the AS path "100",
-// the confederation's own segments left out. Before the unit has an AS a
+// identifier 100; r3's route reaches bird2 with the AS path "100", the
+// confederation's own segments left out, and bird2's reaches r3 with the
+// unit's AS in a confederation segment. Before the unit has an AS a
 // confederation member is refused. One unit, as root with frr, bird2 and
 // tshark; skipped otherwise.
 #include <gtest/gtest.h>
@@ -22,10 +23,21 @@ const std::string R2 = BGP_R2;
 const std::string R3 = BGP_R3;
 const std::string UNIT2 = "198.18.2.1";
 const std::string UNIT3 = "198.18.3.1";
+const std::string NET2 = "198.18.42.0/24";
 const std::string NET3 = "198.18.43.0/24";
 constexpr uint32_t CAPTURE_SECONDS = 15;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+// bird2 r2: AS 65003 outside the confederation, which it knows as AS 100,
+// announcing NET2.
+std::string BirdR2Config()
+{
+    return "router id 198.18.0.3;\nprotocol device {}\nprotocol static { ipv4; route " + NET2 +
+           " blackhole; }\nprotocol bgp unit {\n local " + R2 + " as 65003;\n neighbor " + UNIT2 +
+           " as 100;\n hold time 3;\n keepalive time 1;\n connect retry time 1;\n"
+           " ipv4 { import all; export where source = RTS_STATIC; };\n}\n";
+}
 
 // frr r3: AS 65010 in confederation 100 with the unit's AS as the other
 // member, announcing NET3 at once.
@@ -71,7 +83,7 @@ TEST_F(BgpConfedPeersTest, AConfederationMemberAndAnExternalPeer)
     EXPECT_TRUE(has(unsetAnswers_[0], "Local Autonomous System Number is not set")) << unsetAnswers_[0];
     EXPECT_TRUE(has(Command("show bgp confederationid"), "Confederation peers ..... -"));
 
-    ASSERT_EQ(StartBird(1, "bcfr2", BgpBirdConfig("198.18.0.3", "unit", R2, 65003, UNIT2, 100)), "");
+    ASSERT_EQ(StartBird(1, "bcfr2", BirdR2Config()), "");
     ASSERT_TRUE(BgpFrrStart(Frr(2), FrrR3Config()));
     const std::string file2 = CaptureFile("bcf-r2");
     const std::string file3 = CaptureFile("bcf-r3");
@@ -98,6 +110,11 @@ TEST_F(BgpConfedPeersTest, AConfederationMemberAndAnExternalPeer)
     // its next hop.
     EXPECT_TRUE(OspfWait([&] { return BirdAsPath() == "100"; }, 10s)) << BirdRoute() << Why();
     EXPECT_TRUE(has(BirdRoute(), "BGP.next_hop: " + UNIT2)) << BirdRoute();
+    // bird2's route at r3: the unit's AS in the confederation's segment
+    // before bird2's.
+    const std::string atR3 = "show bgp ipv4 unicast " + NET2;
+    EXPECT_TRUE(OspfWait([&] { return has(BgpFrrVtysh(Frr(2), atR3), "(65001) 65003"); }, 10s))
+        << BgpFrrVtysh(Frr(2), atR3) << Why();
 
     const std::string confed = Command("show bgp confederationid");
     EXPECT_TRUE(has(confed, "\r\nBGP confederation information\r\n\r\n")) << confed;
