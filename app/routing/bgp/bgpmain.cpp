@@ -56,6 +56,7 @@ void bgpMainInit()
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
+    bgpMainMemLimitInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
