@@ -88,14 +88,6 @@ uint32_t bgpMemLimitSet(uint32_t percent)
     return 1;
 }
 
-void bgpMainMemLimitInfoGet(uint32_t record[4])
-{
-    record[0] = 1;
-    record[1] = bgpGlobal_g.memLimit;
-    record[2] = BGP_MEM_LIMIT_REARM_SECONDS;
-    record[3] = 1;
-}
-
 void bgpMemLimitShow(uint32_t handle)
 {
     uint32_t buffers = 0;
