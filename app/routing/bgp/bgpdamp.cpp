@@ -2,8 +2,6 @@
 // route is damped, nothing is due, the counts are 0 and the listings empty.
 #include "bgprib.h"
 
-void bgpDampProcessRoutes() {}
-
 uint32_t bgpDampEnabledGet() { return 0; }
 
 void bgpDampShowRoutes(uint32_t) {}
@@ -18,9 +16,3 @@ uint32_t bgpDampGetSuppressedRoutes() { return 0; }
 
 uint32_t bgpDampGetForgottenRoutes() { return 0; }
 
-// No route is damped: each change is sorted at once.
-uint32_t bgpDampRouteUp(bgpRibRouteT *) { return 0; }
-
-uint32_t bgpDampRouteDownUp(bgpRibRouteT *) { return 0; }
-
-void bgpDampRouteDown(bgpRibRouteT *) {}
