@@ -215,9 +215,27 @@ TEST_F(bgpDampTest, RouteChangeCountsAsAFlap)
     Add(PREFIX_f, 24, 1, Attributes(160));
     EXPECT_EQ(History(route)->flaps, 2u);
     EXPECT_EQ(bgpDampRouteState(route), BGP_DAMP_STATE_SUPPRESSED);
+    ASSERT_NE(node->ipCopy, nullptr);
     SelectAll();
-    EXPECT_EQ(node->flags & BGP_RIB_NODE_INSTALLED, 0u);
+    // Out of the IP route table, and withdrawn from the peers.
+    EXPECT_EQ(node->ipCopy, nullptr);
+    EXPECT_EQ(node->flags & BGP_RIB_WORK_ADD_TO_IPG, 0u);
     EXPECT_EQ(node->flags & BGP_RIB_NODE_ADVERTISED, 0u);
+    ASSERT_NE(node->sendingCopy, nullptr);
+    EXPECT_NE(node->sendingCopy->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+}
+
+// The ring's clock: a timer of 10 one-second ticks that the tick restarts.
+TEST_F(bgpDampTest, TickTimer)
+{
+    const utlTimerT &timer = bgpDampEngine_g.ring.timer;
+    EXPECT_EQ(timer.timeout, BGP_DAMP_TICK_SECONDS);
+    EXPECT_EQ(utlTimerIsRunning(&timer), 0u);
+    const uint32_t next = bgpDampEngine_g.ring.next;
+    bgpDampTickTimerTimeout(reinterpret_cast<uintptr_t>(&bgpDampEngine_g.ring));
+    EXPECT_EQ(bgpDampEngine_g.ring.tickCount, 1u);
+    EXPECT_EQ(bgpDampEngine_g.ring.next, next + 1);
+    EXPECT_EQ(utlTimerIsRunning(&timer), 1u);
 }
 
 // 300 histories placed in one tick fall due together; each service pass
