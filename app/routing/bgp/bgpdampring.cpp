@@ -200,10 +200,13 @@ void bgpDampProcessRoutes()
         return;
     auto *history = reinterpret_cast<bgpDampDataT *>(processing->next);
     utlQueueRemove(&history->links);
-    if (history->routePt == nullptr)
+    if (history->routePt == nullptr) {
+        // Nothing can reach it again: it goes back rather than being lost.
         bgpDampError("bgpDampProcessRoutes", "entry %x had no route", bgpTracePointer(history));
-    else
+        bgpDampHistoryFree(history);
+    } else {
         bgpDampUpdateRoute(history->routePt, true);
+    }
     if (!queueEmpty_f(processing)) {
         bgpDampTrace("bgpDampProcessRoutes", "Process more routes next time");
         workSet_f();
