@@ -9,6 +9,8 @@
 #include <cstdint>
 
 struct bgpRibRouteT;
+struct bgpDampArrayT;
+struct bgpDampDataT;
 
 // The tag of every damping record: "DAMP".
 inline constexpr uint32_t BGP_DAMP_TAG = 0x44414d50;
@@ -117,6 +119,9 @@ uint32_t bgpDampDisableOne(uint32_t index, uint32_t handle);
 uint32_t bgpDampResetOne(uint32_t index, uint32_t handle);
 uint32_t bgpDampReset(uint32_t handle);
 uint32_t bgpDampPurge(uint32_t handle);
+// Drops the ring's histories of one set (all 0) or of every set: their
+// routes unsuppressed, and withdrawn ones handed back to the RIB.
+uint32_t bgpDampPurgeArray(bgpDampArrayT *ring, uint32_t all, uint32_t index);
 uint32_t bgpDampGetRoutesInEngine();
 uint32_t bgpDampGetMonitoredRoutes();
 uint32_t bgpDampGetSuppressedRoutes();
@@ -137,3 +142,7 @@ void bgpDampShowParamSets(uint32_t handle);
 void bgpDampShowOneParamSet(uint32_t handle, uint32_t index);
 void bgpDampShowRoutes(uint32_t handle);
 void bgpDampShowRoute(uint32_t handle, bgpRibRouteT *route);
+// The estimate of the seconds until the history's next state change (reuse
+// when suppressed, else forgetting), and the seconds since its last one.
+uint32_t bgpDampGetSecsToNextStateChange(bgpDampDataT *history, uint32_t state);
+uint32_t bgpDampSecsSinceStateChange(const bgpDampDataT *history);

@@ -3,6 +3,7 @@
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpcmd.h"
 #include "bgpimport.h"
+#include "bgpdamp.h"
 #include "bgpint.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
@@ -54,6 +55,9 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
+    // A damping that cannot start stays off, every route usable; it says so
+    // on the debug output and ENABLE BGP DAMPING refuses.
+    bgpDampInitialise();
     bgpImportInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
