@@ -157,7 +157,7 @@ TEST_F(bgpDampTest, SuppressedRouteLeavesSelectionUntilReused)
 TEST_F(bgpDampTest, FastSetOfTheRouteMap)
 {
     ASSERT_EQ(bgpDampCreateParamSet(0, 1, "fast", 1500, 750, 1, 1), 1u);
-    bgpDampParamSetEnabledSet(1, 1);
+    ASSERT_EQ(bgpDampParamSetEnabled(1), 1u);  // made while damping runs
     const auto announce = [this] {
         bgpPathAttribT *attributes = Attributes();
         attributes->dampId = 1;
@@ -268,9 +268,9 @@ TEST_F(bgpDampTest, RouteChangeCountsAsAFlap)
 // The ring's clock: a timer of 10 one-second ticks that the tick restarts.
 TEST_F(bgpDampTest, TickTimer)
 {
-    const utlTimerT &timer = bgpDampEngine_g.ring.timer;
+    utlTimerT &timer = bgpDampEngine_g.ring.timer;
     EXPECT_EQ(timer.timeout, BGP_DAMP_TICK_SECONDS);
-    EXPECT_EQ(utlTimerIsRunning(&timer), 0u);
+    utlTimerStop(&timer);  // as it is when it expires
     const uint32_t next = bgpDampEngine_g.ring.next;
     bgpDampTickTimerTimeout(reinterpret_cast<uintptr_t>(&bgpDampEngine_g.ring));
     EXPECT_EQ(bgpDampEngine_g.ring.tickCount, 1u);
@@ -329,8 +329,8 @@ TEST_F(bgpDampTest, SuppressedRoutePastTheForgetThresholdIsReleased)
 }
 
 // A suppressed route is released whatever became of what damped it: its set
-// switched off while its history waited for the service (the switch purges
-// only the ring), or its peer made internal.
+// switched off under it (the flags alone, without the switch's purge), or
+// its peer made internal.
 TEST_F(bgpDampTest, SuppressedRouteReleasedWhenItsSetOrPeerGoes)
 {
     bgpRibRouteT *route = Live(PREFIX_f, 1);
