@@ -57,9 +57,11 @@ void suppress_f(bgpRibRouteT *route, uint32_t previous)
 }
 
 // Adds a flap's penalty, up to the set's ceiling, and decides suppression.
-void incrementFoM_f(bgpDampDataT *history)
+// The previous state is IGNORED for a new history only: an old one whose
+// FoM decayed to 0 still has its route counted.
+void incrementFoM_f(bgpDampDataT *history, bool created)
 {
-    const uint32_t previous = history->fom == 0 ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
+    const uint32_t previous = created ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
     history->fom += BGP_DAMP_PENALTY;
     if (history->fom > history->paramSet->ceiling) {
         history->fom = history->paramSet->ceiling;
@@ -93,7 +95,7 @@ bool historyCreate_f(bgpRibRouteT *route)
     history->flaps = 1;
     history->tag = BGP_DAMP_TAG;
     route->dampingDataPt = history;
-    incrementFoM_f(history);
+    incrementFoM_f(history, true);
     bgpDampAddRouteToDecayQueue(route, &bgpDampEngine_g.ring);
     return true;
 }
@@ -161,7 +163,7 @@ uint32_t bgpDampRouteDown(bgpRibRouteT *route)
         bgpDampError("bgpDampRouteDown", "Magic number check failed: %x", history->tag);
         return 0;
     }
-    incrementFoM_f(history);
+    incrementFoM_f(history, false);
     ++history->flaps;
     // The flap is looked at again by the BGP service on its next pass.
     bgpDampDeleteFromDecayQueue(history);

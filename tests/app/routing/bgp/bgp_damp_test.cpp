@@ -358,6 +358,18 @@ TEST_F(bgpDampTest, SuppressedRouteReleasedWhenItsSetOrPeerGoes)
     EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
 }
 
+// A flap after the FoM decayed to nothing while the ring stood still
+// counts the route once: it was monitored already.
+TEST_F(bgpDampTest, FlapAfterLongStandstillCountsTheRouteOnce)
+{
+    bgpRibRouteT *route = Live(PREFIX_f, 1);
+    bgpDampRouteDown(route);
+    bgpDampEngine_g.ring.tickCount += 100000;
+    bgpDampRouteDown(route);
+    EXPECT_EQ(History(route)->fom, 1000u);
+    EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED], 1u);
+}
+
 // Routes freed by the RIB take their histories along: nothing on the ring
 // points at a freed route, and the counts drop.
 TEST_F(bgpDampTest, FreedRoutesTakeTheirHistories)
