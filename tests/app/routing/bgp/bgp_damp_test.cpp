@@ -58,8 +58,8 @@ TEST_F(bgpDampTest, FigureOfMeritPerFlapAndTick)
         EXPECT_EQ(history->flaps, row.flaps);
         EXPECT_EQ(bgpDampEngine_g.counters[row.state], 1u);
         Clear();
-        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED] + bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED],
-                  0u);
+        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED], 0u);
+        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
     }
 }
 
