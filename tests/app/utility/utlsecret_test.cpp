@@ -27,6 +27,10 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
         {"name=key other", false, "name=key other"},
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
+        // PASSWORD from its shortest accepted form on; other words that start alike are no secret.
+        {"set bgp pe=198.18.1.2 au=MD5 pass=\"two words\" PASSW=x", false,
+         "set bgp pe=198.18.1.2 au=MD5 pass=******** PASSW=********"},
+        {"set ospf pas=on passive=on passport=1", false, "set ospf pas=on passive=on passport=1"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
     };
