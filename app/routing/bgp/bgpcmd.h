@@ -243,6 +243,11 @@ int32_t bgpCmdImportAdd(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportDelete(cmdContextT *context, const utlCmdRecordT *record);
 
+// The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
+extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
+extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
+extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
+
 // The subtrees under each verb's "BGP" (SHOW BGP has its own).
 extern const utlCmdEntryT bgpAddTable_g[];
 extern const utlCmdEntryT bgpDeleteTable_g[];
