@@ -251,6 +251,13 @@ struct bgpBackOffT {
     uint32_t step;         // steps between lengthenings
 };
 
+// The memory back-off's states, as SHOW BGP BACKOFF names them. While BACKED
+// OFF the process scheduler runs no slice and hold timers start again.
+inline constexpr uint32_t BGP_BACKOFF_NORMAL = 0;
+inline constexpr uint32_t BGP_BACKOFF_DISABLED = 1;
+inline constexpr uint32_t BGP_BACKOFF_BACKED_OFF = 2;
+inline constexpr uint32_t BGP_BACKOFF_PEER_DISABLED = 3;
+
 // BGP's global settings as far as the peers use them.
 struct bgpGlobalsT {
     uint32_t enabled;  // 1 when BGP runs
@@ -285,6 +292,7 @@ struct bgpGlobalsT {
     uint8_t extendedDebug;    // the extended trace mode
     char traceFilter[65];     // its filter text
     bgpBackOffT backOffSettings;
+    uint32_t backOffState;  // BGP_BACKOFF_*
     // Peers that have each debug option, by the option's counter number.
     uint32_t debugCounters[9];
 };

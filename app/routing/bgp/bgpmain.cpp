@@ -60,6 +60,7 @@ void bgpMainInit()
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
+    bgpMainMemLimitInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();

@@ -206,6 +206,8 @@ void bgpPeerEnable(bgpPeerT *peer)
     bgpGlobal_g.inUse = 1;
     ++bgpGlobal_g.enabledPeerCount;
     bgpGlobal_g.enabled = 1;
+    if (bgpGlobal_g.enabledPeerCount == 1)
+        bgpProcessRunBackOffCommand(BGP_BACKOFF_CMD_FIRST_PEER, nullptr);
     const uint32_t remoteAs = peer->config.remoteAs;
     peer->peerType = remoteAs != ipGlobal_g.autonomousSystem ? BGP_PEER_TYPE_EXTERNAL : BGP_PEER_TYPE_INTERNAL;
     if (bgpConfedPeerAsIs(remoteAs) != 0)
@@ -223,6 +225,8 @@ void bgpPeerDisable(bgpPeerT *peer)
     --bgpGlobal_g.enabledPeerCount;
     // BGP runs while any peer is enabled (what the IP module asks).
     bgpGlobal_g.enabled = bgpGlobal_g.enabledPeerCount != 0 ? 1 : 0;
+    if (bgpGlobal_g.enabledPeerCount == 0)
+        bgpProcessRunBackOffCommand(BGP_BACKOFF_CMD_LAST_PEER, nullptr);
 }
 
 void bgpPeerReset(bgpPeerT *peer)
