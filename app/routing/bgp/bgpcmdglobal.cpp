@@ -26,14 +26,7 @@ constexpr uint32_t CONFED_IN_USE_f = 7;
 
 bool confedListed_f(uint32_t as) { return bgpConfedPeerAsIs(as) != 0; }
 
-bool remoteAsOfEnabledPeer_f(uint32_t as)
-{
-    for (const bgpPeerT *peer : bgpPeerTable_g) {
-        if (peer != nullptr && peer->config.enabled != 0 && peer->config.remoteAs == as)
-            return true;
-    }
-    return false;
-}
+bool remoteAsOfEnabledPeer_f(uint32_t as) { return bgpMainRemoteAsUnused(as) == 0; }
 
 // Step 1 of SET BGP: a named table map must be well formed and exist.
 int32_t tableMapSet_f(const cmdContextT *context)

@@ -26,11 +26,12 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"Password: ", false, "Password: "},
         {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
         {"name=key other", false, "name=key other"},
+        // PASSWORD's abbreviations; three letters or another word are no secret.
+        {"add bgp pe=198.18.1.2 rem=65002 auth=md5 pass=\"key 1\" desc=x", false,
+         "add bgp pe=198.18.1.2 rem=65002 auth=md5 pass=******** desc=x"},
+        {"set x PassWo=abc passwords=def pas=ghi passive=yes", false,
+         "set x PassWo=******** passwords=******** pas=ghi passive=yes"},
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
-        // PASSWORD from its shortest accepted form on; other words that start alike are no secret.
-        {"set bgp pe=198.18.1.2 au=MD5 pass=\"two words\" PASSW=x", false,
-         "set bgp pe=198.18.1.2 au=MD5 pass=******** PASSW=********"},
-        {"set ospf pas=on passive=on passport=1", false, "set ospf pas=on passive=on passport=1"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
     };
