@@ -35,11 +35,13 @@ protected:
         while (utlListRemoveFirst(bgpGlobal_g.confedPeers) != 0) {
         }
     }
+    // Each line taken: its success or its information, no error.
     static void RunAll(const std::vector<std::string> &lines, const cmdDriverLineT &how = {})
     {
         for (const std::string &line : lines) {
             const std::string text = cmdDriverRun(line, how).text();
-            ASSERT_NE(text.find(OK_f), std::string::npos) << line << ": " << text;
+            EXPECT_TRUE((text.find(OK_f) != std::string::npos || text.find("Info (") != std::string::npos) &&
+                            text.find("Error") == std::string::npos) << line << ": " << text;
         }
     }
     // The lines after the heading, the heading checked.
@@ -99,12 +101,30 @@ TEST_F(bgpCfgTest, EachConfigurationGivesItsLines)
          {"add bgp pe=198.18.1.2 rem=65001", "set bgp pe=198.18.1.2 nex=yes ", "set bgp pe=198.18.1.2 clie=yes ",
           "add bgp pe=198.18.1.3 rem=65003", "set bgp pe=198.18.1.3 maxprefix=9 ",
           "set bgp pe=198.18.1.3 maxprefixa=terminate minr=0 "}},
+        {{"disable bgp backoff"}, {"dis bgp bac"}},
+        // Every kind of record, in the order the script needs them.
+        {{"set bgp memlimit=70 processes=5", "set bgp backoff=80 low=60", "disable bgp backoff",
+          "add bgp network=198.18.70.0/24", "add bgp import=static", "add bgp aggregate=198.18.40.0/21 summary=yes",
+          "add bgp peertemplate=2 minasoriginated=5", "add bgp peer=198.18.1.2 remoteas=65002 policytemplate=2",
+          "set bgp confederationid=100", "add bgp confederationpeer=65010", "set bgp routerid=198.18.0.1"},
+         {"set bgp con=100 ro=198.18.0.1", "add bgp confed=65010", "add bgp peert=2", "set bgp peert=2 mina=5 ",
+          "add bgp pe=198.18.1.2 rem=65002", "set bgp pe=198.18.1.2 policyt=2", "add bgp agg=198.18.40.0/21 sum=yes",
+          "add bgp imp=static", "add bgp net=198.18.70.0/24", "set bgp proc=5",
+          "set bgp backoff=80 low=60 mult=100 base=10 step=1 cons=5 total=0", "dis bgp bac",
+          "set bgp memlimit=70"}},
     };
+    cmdDriverLineT script;
+    script.fromScript = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.commands.front());
         Wipe();
         RunAll(c.commands);
-        EXPECT_EQ(Written(), c.lines);
+        const std::vector<std::string> lines = Written();
+        EXPECT_EQ(lines, c.lines);
+        // Run as a boot script on a fresh unit, the lines rebuild what wrote them.
+        Wipe();
+        RunAll(lines, script);
+        EXPECT_EQ(Written(), lines);
     }
 }
 
