@@ -4,6 +4,9 @@
 // on a policy of its own with an inbound route map (community list 5:
 // MED 7) and r2 on template 1, whose outbound route map prepends the
 // unit's AS twice to paths of AS-path list 3 and which sends communities.
+// The unit originates a network statement's route and the imported static
+// routes, aggregates 198.18.40.0/21 over r1's route, and has its back-off
+// and memory limit changed.
 // CREATE CONFIG and SET CONFIG make that the boot script; after a reset
 // of the board both sessions come back Established with the same routes
 // and policy, nothing retyped, the key in no log, and the configuration
@@ -26,6 +29,9 @@ using namespace std::chrono_literals;
 const std::string NET1 = "198.18.41.0";  // from r1, community 65002:10
 const std::string NET2 = "198.18.42.0";  // from r2
 const std::string KEY = "bcgsecret12";
+const std::string NET_STATEMENT = "198.18.70.0";  // a network statement's and a static route's
+const std::string NET_STATIC = "198.18.71.0";     // imported with the static routes
+const std::string AGGREGATE = "198.18.40.0/21";   // over NET1
 constexpr char SCRIPT[] = "bgp.cfg";
 constexpr char SECOND_SCRIPT[] = "bgpagain.cfg";
 
@@ -72,14 +78,28 @@ protected:
     }
     // The routes and what the policies did to them: r1's route in the
     // unit's RIB with MED 7 and at bird2 with the unit's AS three times and
-    // r1's community; r2's route in the RIB and at frr through the unit.
+    // r1's community; r2's route in the RIB and at frr through the unit;
+    // the unit's own routes and the aggregate at bird2 with its AS alone.
     bool RoutesAndPolicy()
     {
         const std::vector<std::string> line = FrontHostsLinesWith(Routes(), NET1);
         const std::string atBird = BirdRoute(NET1);
+        const std::string own = BgpBirdc(Bird(0), "show route all " + NET_STATEMENT + "/24") +
+                                BgpBirdc(Bird(0), "show route all " + NET_STATIC + "/24") +
+                                BgpBirdc(Bird(0), "show route all " + AGGREGATE);
         return !line.empty() && has(line[0], " 7 ") && has(Routes(), NET2) &&
                has(atBird, "BGP.as_path: 65001 65001 65001 65002") && has(atBird, "(65002,10)") &&
-               has(FrrRoute(NET2), "65001 65003");
+               has(FrrRoute(NET2), "65001 65003") && OwnRoutesAtBird(own) == 3;
+    }
+    // The routes bird2 shows with the unit's AS alone as their path.
+    static size_t OwnRoutesAtBird(const std::string &shown)
+    {
+        size_t own = 0;
+        for (std::string line : FrontHostsLinesWith(shown, "BGP.as_path:")) {
+            line.erase(line.find_last_not_of(" \r") + 1);
+            own += line.size() >= 18 && line.compare(line.size() - 18, 18, "BGP.as_path: 65001") == 0 ? 1 : 0;
+        }
+        return own;
     }
     std::string Why()
     {
@@ -112,7 +132,14 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
                          ("add bgp peer=" + BGP_R1 + " remoteas=65002 authentication=md5 password=" + KEY +
                           " inroutemap=in1 capabilitymatching=loose" + timers)
                              .c_str(),
-                         ("enable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R2).c_str()}),
+                         ("enable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R2).c_str(),
+                         ("add ip route=" + NET_STATEMENT + " mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.9")
+                             .c_str(),
+                         ("add ip route=" + NET_STATIC + " mask=255.255.255.0 interface=vlan1 nexthop=198.18.1.9")
+                             .c_str(),
+                         ("add bgp network=" + NET_STATEMENT + "/24").c_str(), "add bgp import=static",
+                         ("add bgp aggregate=" + AGGREGATE).c_str(), "set bgp backoff=90 low=80 basetime=20",
+                         "set bgp memlimit=90"}),
               "");
     ASSERT_TRUE(OspfWait([&] { return BothUp(); }, 15s)) << Why();
     ASSERT_TRUE(OspfWait([&] { return RoutesAndPolicy(); }, 15s)) << Why();
@@ -127,7 +154,9 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
     for (const std::string &line : std::vector<std::string>{
              "set bgp loc=200 sele=3 ro=" + BGP_UNIT_ID, "add bgp peert=1", "add bgp pe=" + BGP_R1 + " rem=65002",
           "set bgp pe=" + BGP_R1 + " au=MD5 pass=\"" + KEY + "\" ", "set bgp pe=" + BGP_R2 + " policyt=1",
-          "ena bgp pe=" + BGP_R1, "ena bgp pe=" + BGP_R2})
+          "ena bgp pe=" + BGP_R1, "ena bgp pe=" + BGP_R2, "add bgp agg=" + AGGREGATE, "add bgp imp=static",
+          "add bgp net=" + NET_STATEMENT + "/24", "set bgp backoff=90 low=80 mult=100 base=20 step=1 cons=5 total=0",
+          "set bgp memlimit=90"})
         EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line << "\n" << file;
     for (const std::string &line : written)
         EXPECT_FALSE(line.rfind("set bgp ", 0) == 0 && has(line, " med=")) << line;
@@ -143,6 +172,7 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
     ASSERT_TRUE(FrontHostsUnitReset(unit_));
     EXPECT_TRUE(OspfWait([&] { return BothUp(); }, 30s)) << Why() << ConsoleSince(console);
     EXPECT_TRUE(OspfWait([&] { return RoutesAndPolicy(); }, 15s)) << Why();
+    EXPECT_TRUE(has(Command("show bgp memlimit"), "BGP Memory Limit:  90%")) << Command("show bgp memlimit");
     // The key is in the saved script only: not in what the boot printed, nor in the log.
     const std::string booted = ConsoleSince(console);
     EXPECT_FALSE(has(booted, KEY)) << booted;
