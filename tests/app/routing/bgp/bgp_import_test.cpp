@@ -107,6 +107,8 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
 
     const uint32_t mask = summary ? M24_f : M25_f;
     const uint8_t length = summary ? 24 : 25;
+    Settle();
+    const bgpRibUsageT before = bgpRibUsage();
     ipRouteT *route = Route(NET_f, M25_f, HOP_f, vlan1_, c.protocol, 1,
                             c.protocol == IP_PROTO_INTERFACE ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT);
     ASSERT_NE(route, nullptr);
@@ -139,11 +141,15 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
         Settle();
         EXPECT_EQ(Sources(NET_f, mask), c.bit);
         EXPECT_EQ(Local(NET_f, length), nullptr);
+        ASSERT_TRUE(Has(Run(std::string("set bgp import=") + c.word + " routemap=pass"), OK_f));
+        Settle();
+        expectOriginated("passed again");
     }
     ipRouteDelete(route);
     Settle();
     EXPECT_EQ(Sources(NET_f, mask), -1) << "an entry only the route made goes with it";
     EXPECT_EQ(Local(NET_f, length), nullptr);
+    EXPECT_EQ(bgpRibUsage().values, before.values) << "a record was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachImport, bgpImportTableTest,
@@ -204,6 +210,23 @@ TEST_F(bgpImportTest, AConfiguredNetworkOutlivesItsImportsAndItsRoute)
     Static(NET_f, M24_f);
     Settle();
     EXPECT_NE(Local(NET_f, 24), nullptr);
+}
+
+TEST_F(bgpImportTest, AnEditedRouteMapIsAppliedAgain)
+{
+    Static(NET_f, M24_f);
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=2 set med=7"), OK_f));
+    ASSERT_TRUE(Has(Run("add bgp network=198.18.70.0/24 routemap=m1"), OK_f));
+    Settle();
+    ASSERT_NE(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Local(NET_f, 24)->med, 7u);
+    // A refusing entry before it, and the IP module's word that a map BGP
+    // uses changed: nothing else in BGP changed.
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=1 action=exclude"), OK_f));
+    bgpRouteMapChanged(0);
+    Settle();
+    EXPECT_EQ(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Sources(NET_f, M24_f), BGP_IMPORT_SRC_NETWORK);
 }
 
 TEST_F(bgpImportTest, TheClassfulRule)
@@ -303,6 +326,8 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
         {"add bgp network=10.0.0.0 mask=255.0.0.0", "Operation successful"},
         {"add bgp network=0.0.0.0", "Operation successful"},
         {"add bgp network routemap=m1", ""},
+        {"add bgp network=198.18.72.0/24 routemap=abcdefghijklmnop", ""},
+        {"add bgp network=198.18.72.0/33", ""},
         {"delete bgp network=198.18.72.0/24", "NETWORK not found"},
         {"delete bgp network=10.0.0.0", "Operation successful"},
         {"add bgp import=rip routemap=m1", "Operation successful"},
@@ -326,6 +351,7 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
     }
     EXPECT_EQ(Sources(0, 0), BGP_IMPORT_SRC_NETWORK);
     EXPECT_EQ(Sources(ipgAddr(10, 0, 0, 0), 0xFF000000), -1);
+    EXPECT_EQ(Sources(ipgAddr(198, 18, 72, 0), M24_f), -1) << "a refused command changes nothing";
     EXPECT_EQ(bgpNetworkRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m2"), 0u);
@@ -363,6 +389,20 @@ TEST_F(bgpImportTest, DisplaysAndConfigurationLines)
     utlPrintCaptureSet(false);
     EXPECT_EQ(lines, "add bgp net=10.0.0.0/8\r\nadd bgp net=198.18.70.0/24 routem=m1\r\n"
                               "add bgp imp=static\r\nadd bgp imp=interface routem=m1\r\n");
+
+    // The lines read back make the same networks and imports.
+    for (const char *line : {"delete bgp network=10.0.0.0", "delete bgp network=198.18.70.0/24",
+                             "delete bgp import=static", "delete bgp import=interface"})
+        ASSERT_TRUE(Has(Run(line), OK_f)) << line;
+    Settle();
+    EXPECT_TRUE(Has(Run("show bgp network"), "No network routes available."));
+    for (const std::string &line : ipgLinesOf(lines))
+        EXPECT_TRUE(Has(Run(line), OK_f)) << line;
+    utlPrintCaptureSet(true);
+    bgpMainNetworkConfigWrite(HANDLE);
+    bgpMainImportConfigWrite(HANDLE);
+    EXPECT_EQ(utlPrintCaptureTake(HANDLE), lines);
+    utlPrintCaptureSet(false);
 }
 
 }  // namespace
