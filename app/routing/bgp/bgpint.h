@@ -214,8 +214,6 @@ inline constexpr uint32_t BGP_MEM_LIMIT_REARM_SECONDS = 60;
 void bgpMainMemLimitInit();
 // Sets the limit in per cent of the pool: 1 when the watch took it.
 uint32_t bgpMemLimitSet(uint32_t percent);
-// What the commands read of it: 1, the limit, the re-arm time and 1.
-void bgpMainMemLimitInfoGet(uint32_t record[4]);
 
 // A request to withdraw every route learned from a peer.
 struct bgpDeleteAllReqT {

@@ -74,7 +74,8 @@ void bgpMainMemLimitInit()
         utlFreeWatchRemove(BGP_MODULE_ID, watch_f);
     bgpGlobal_g.memLimit = BGP_MEM_LIMIT_DEFAULT;
     const utlFreeWatchSettingsT given{BGP_MEM_LIMIT_DEFAULT, nullptr, bgpMainMemLimitReached};
-    registered_f = utlFreeWatchAdd(BGP_MODULE_ID, UTL_FREE_WATCH_OWNER_PERCENT, &given, &watch_f) == UTL_FREE_OK ? 1 : 0;
+    const uint32_t status = utlFreeWatchAdd(BGP_MODULE_ID, UTL_FREE_WATCH_OWNER_PERCENT, &given, &watch_f);
+    registered_f = status == UTL_FREE_OK ? 1 : 0;
     if (registered_f == 0)
         log_f(BGP_MEM_LOG_NO_WATCH, "MEMLIMIT", "", BGP_MEM_LIMIT_DEFAULT);
 }
@@ -85,14 +86,6 @@ uint32_t bgpMemLimitSet(uint32_t percent)
         return 0;
     bgpGlobal_g.memLimit = percent;
     return 1;
-}
-
-void bgpMainMemLimitInfoGet(uint32_t record[4])
-{
-    record[0] = 1;
-    record[1] = bgpGlobal_g.memLimit;
-    record[2] = BGP_MEM_LIMIT_REARM_SECONDS;
-    record[3] = 1;
 }
 
 void bgpMemLimitShow(uint32_t handle)

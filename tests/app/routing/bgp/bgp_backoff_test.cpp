@@ -345,8 +345,10 @@ TEST_F(bgpBackOffTest, MemoryLimitDisablesThePeersOncePerRearmTime)
     EXPECT_EQ(logs[0].rfind("BGP MEMLIMIT reached 3%. Peers disabled. BGP 3% (", 0), 0u) << logs[0];
     EXPECT_NE(logs[0].find("), IP 0% (0)"), std::string::npos) << logs[0];
     EXPECT_EQ(peer_->config.enabled + second->config.enabled, 0u);
-    EXPECT_NE(Run("show bgp memlimit").find("BGP Memory Limit:  3%,   Actual Use:  " + std::to_string(percent) + "%\r\n"),
-              std::string::npos);
+    const std::string shown = Run("show bgp memlimit");
+    EXPECT_NE(shown.find("BGP Memory Limit:  3%,   Actual Use:  " + std::to_string(percent) + "%\r\n"),
+              std::string::npos)
+        << shown;
 
     // Within the re-arm time the limit stays quiet.
     bgpPeerEnable(peer_);
