@@ -64,8 +64,11 @@ TEST_F(bgpConfedTest, MembersAreRefusedInTheOrderOfTheirChecks)
     ipGlobal_g.autonomousSystem = 65001;
     EXPECT_TRUE(Has(Run("add bgp confederationpeer=65010"), "Local Confederation ID Number is not set"));
     ASSERT_TRUE(Has(Run("set bgp confederationid=100"), OK_f));
+    // An enabled external peer, and an enabled internal one whose AS is
+    // refused as the local AS before it is as an enabled peer's.
     ASSERT_TRUE(Has(Run("add bgp peer=198.18.1.2 remoteas=65030"), OK_f));
-    ASSERT_TRUE(Has(Run("enable bgp peer=198.18.1.2"), OK_f));
+    ASSERT_TRUE(Has(Run("add bgp peer=198.18.1.3 remoteas=65001"), OK_f));
+    ASSERT_TRUE(Has(Run("enable bgp peer=all"), OK_f));
     const caseT cases[] = {
         {"add bgp confederationpeer=65010", OK_f.c_str()},
         {"add bgp confederationpeer=65010", "Confederation Peer \"65010\" already exists"},
