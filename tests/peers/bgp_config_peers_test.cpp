@@ -6,7 +6,8 @@
 // unit's AS twice to paths of AS-path list 3 and which sends communities.
 // The unit originates a network statement's route and the imported static
 // routes, aggregates 198.18.40.0/21 over r1's route, and has its back-off
-// and memory limit changed.
+// and memory limit changed; it is a member of confederation 100 (with
+// member AS 65010 listed), which is the AS frr and bird2 see.
 // CREATE CONFIG and SET CONFIG make that the boot script; after a reset
 // of the board both sessions come back Established with the same routes
 // and policy, nothing retyped, the key in no log, and the configuration
@@ -29,6 +30,8 @@ using namespace std::chrono_literals;
 const std::string NET1 = "198.18.41.0";  // from r1, community 65002:10
 const std::string NET2 = "198.18.42.0";  // from r2
 const std::string KEY = "bcgsecret12";
+// The confederation the unit is a member of: what its external peers see.
+constexpr uint32_t CONFEDERATION = 100;
 const std::string NET_STATEMENT = "198.18.70.0";  // a network statement's and a static route's
 const std::string NET_STATIC = "198.18.71.0";     // imported with the static routes
 const std::string AGGREGATE = "198.18.40.0/21";   // over NET1
@@ -40,7 +43,7 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 std::string FrrR1Config()
 {
     return BgpFrrConfig(65002, "198.18.0.2",
-                        BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0", "password " + KEY})) +
+                        BgpFrrNeighbour(BGP_UNIT1, CONFEDERATION, {"advertisement-interval 0", "password " + KEY})) +
            " address-family ipv4 unicast\n  neighbor " + BGP_UNIT1 + " send-community\n  network " + NET1 +
            "/24 route-map COMM\n exit-address-family\n"
            "route-map COMM permit 10\n set community 65002:10\n";
@@ -53,7 +56,9 @@ std::string BirdR2Config()
            "protocol static { ipv4; route " +
            NET2 +
            "/24 blackhole; }\n"
-           "protocol bgp unit {\n local 198.18.2.2 as 65003;\n neighbor 198.18.2.1 as 65001;\n"
+           "protocol bgp unit {\n local 198.18.2.2 as 65003;\n neighbor 198.18.2.1 as " +
+           std::to_string(CONFEDERATION) +
+           ";\n"
            " hold time 3;\n keepalive time 1;\n connect retry time 1;\n"
            " ipv4 { import all; export where source = RTS_STATIC; };\n}\n";
 }
@@ -77,9 +82,10 @@ protected:
                BgpFrrEstablished(Frr(0), BGP_UNIT1) && BgpBirdEstablished(Bird(0), "unit");
     }
     // The routes and what the policies did to them: r1's route in the
-    // unit's RIB with MED 7 and at bird2 with the unit's AS three times and
-    // r1's community; r2's route in the RIB and at frr through the unit;
-    // the unit's own routes and the aggregate at bird2 with its AS alone.
+    // unit's RIB with MED 7 and at bird2 with the confederation and the
+    // unit's AS twice and r1's community; r2's route in the RIB and at frr
+    // through the unit; the unit's own routes and the aggregate at bird2
+    // with the confederation alone.
     bool RoutesAndPolicy()
     {
         const std::vector<std::string> line = FrontHostsLinesWith(Routes(), NET1);
@@ -88,23 +94,24 @@ protected:
                                 BgpBirdc(Bird(0), "show route all " + NET_STATIC + "/24") +
                                 BgpBirdc(Bird(0), "show route all " + AGGREGATE);
         return !line.empty() && has(line[0], " 7 ") && has(Routes(), NET2) &&
-               has(atBird, "BGP.as_path: 65001 65001 65001 65002") && has(atBird, "(65002,10)") &&
-               has(FrrRoute(NET2), "65001 65003") && OwnRoutesAtBird(own) == 3;
+               has(atBird, "BGP.as_path: 100 65001 65001 65002") && has(atBird, "(65002,10)") &&
+               has(FrrRoute(NET2), "100 65003") && OwnRoutesAtBird(own) == 3;
     }
-    // The routes bird2 shows with the unit's AS alone as their path.
+    // The routes bird2 shows with the confederation alone as their path.
     static size_t OwnRoutesAtBird(const std::string &shown)
     {
         size_t own = 0;
         for (std::string line : FrontHostsLinesWith(shown, "BGP.as_path:")) {
             line.erase(line.find_last_not_of(" \r") + 1);
-            own += line.size() >= 18 && line.compare(line.size() - 18, 18, "BGP.as_path: 65001") == 0 ? 1 : 0;
+            own += line.size() >= 16 && line.compare(line.size() - 16, 16, "BGP.as_path: 100") == 0 ? 1 : 0;
         }
         return own;
     }
     std::string Why()
     {
-        return Routes() + Peer(BGP_R1) + Peer(BGP_R2) + "r1:\n" + FrrRoute(NET2) + BgpFrrVtysh(Frr(0), "show bgp summary") +
-               "r2:\n" + BirdRoute(NET1) + BgpBirdc(Bird(0), "show protocols all unit");
+        return Routes() + Peer(BGP_R1) + Peer(BGP_R2) + "r1:\n" + FrrRoute(NET2) +
+               BgpFrrVtysh(Frr(0), "show bgp summary") + "r2:\n" + BgpBirdc(Bird(0), "show route all") +
+               BgpBirdc(Bird(0), "show protocols all unit");
     }
     // CREATE CONFIG=name, then the file's lines as SHOW FILE displays them.
     std::vector<std::string> ConfigWritten(const std::string &name)
@@ -121,7 +128,8 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
     ASSERT_TRUE(BgpFrrStart(Frr(0), FrrR1Config()));
     ASSERT_EQ(StartBird(1, "bcgr2", BirdR2Config()), "");
     const std::string timers = " holdtime=3 keepalive=1 connectretry=1 minrouteadvert=0";
-    ASSERT_EQ(Configure({"set bgp selection_timer=3 localpref=200 med=5", "set bgp med=none",
+    ASSERT_EQ(Configure({"set bgp selection_timer=3 localpref=200 med=5 confederationid=100", "set bgp med=none",
+                         "add bgp confederationpeer=65010",
                          "add ip communitylist=5 include=65002:10", "add ip aspathlist=3 include=^65002$",
                          "add ip routemap=in1 entry=10 match communitylist=5", "add ip routemap=in1 entry=10 set med=7",
                          "add ip routemap=in1 entry=20", "add ip routemap=out2 entry=10 match aspath=3",
@@ -152,15 +160,16 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
     for (const std::string &line : written)
         file += line + "\n";
     for (const std::string &line : std::vector<std::string>{
-             "set bgp loc=200 sele=3 ro=" + BGP_UNIT_ID, "add bgp peert=1", "add bgp pe=" + BGP_R1 + " rem=65002",
-          "set bgp pe=" + BGP_R1 + " au=MD5 pass=\"" + KEY + "\" ", "set bgp pe=" + BGP_R2 + " policyt=1",
-          "ena bgp pe=" + BGP_R1, "ena bgp pe=" + BGP_R2, "add bgp agg=" + AGGREGATE, "add bgp imp=static",
-          "add bgp net=" + NET_STATEMENT + "/24", "set bgp backoff=90 low=80 mult=100 base=20 step=1 cons=5 total=0",
-          "set bgp memlimit=90"})
+             "set bgp con=100 loc=200 sele=3 ro=" + BGP_UNIT_ID, "add bgp confed=65010", "add bgp peert=1",
+             "add bgp pe=" + BGP_R1 + " rem=65002",
+             "set bgp pe=" + BGP_R1 + " au=MD5 pass=\"" + KEY + "\" ", "set bgp pe=" + BGP_R2 + " policyt=1",
+             "ena bgp pe=" + BGP_R1, "ena bgp pe=" + BGP_R2, "add bgp agg=" + AGGREGATE, "add bgp imp=static",
+             "add bgp net=" + NET_STATEMENT + "/24",
+             "set bgp backoff=90 low=80 mult=100 base=20 step=1 cons=5 total=0", "set bgp memlimit=90"})
         EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line << "\n" << file;
     for (const std::string &line : written)
         EXPECT_FALSE(line.rfind("set bgp ", 0) == 0 && has(line, " med=")) << line;
-    const size_t firstBgp = firstWith(written, "add bgp ");
+    const size_t firstBgp = firstWith(written, "# BGP configuration");
     EXPECT_LT(firstWith(written, "peert=1"), firstWith(written, "pe=" + BGP_R2)) << file;
     for (const std::string &name : {"communitylist=5", "aspathlist=3", "routemap=in1", "routemap=out2"})
         EXPECT_LT(firstWith(written, name), firstBgp) << name << "\n" << file;
