@@ -15,21 +15,21 @@ constexpr uint32_t START_SIZE_f = 40;
 
 constexpr uint32_t FILTER_NAME_MAX_f = BGP_NAME_SIZE - 1;
 
+// A route map's or prefix list's name, when one is set.
+void nameItem_f(bgpCfgLineT *line, const uint8_t *keyword, const char *name)
+{
+    const auto length = static_cast<uint32_t>(strnlen(name, FILTER_NAME_MAX_f));
+    if (length != 0)
+        bgpCfgLineAdd(line, "%k=%W ", keyword, name, length, FILTER_NAME_MAX_f);
+}
+
 // One direction's filter: its number, or the prefix list's name.
 void filterItem_f(bgpCfgLineT *line, const uint8_t *keyword, uint8_t type, uint16_t number, const char *name)
 {
     if (type == BGP_FILTER_IP)
         bgpCfgLineAdd(line, "%k=%u ", keyword, uint32_t{number});
     else if (type == BGP_FILTER_PREFIX_LIST)
-        bgpCfgLineAdd(line, "%k=%W ", keyword, name, static_cast<uint32_t>(strnlen(name, FILTER_NAME_MAX_f)),
-                      FILTER_NAME_MAX_f);
-}
-
-void nameItem_f(bgpCfgLineT *line, const uint8_t *keyword, const char *name)
-{
-    const auto length = static_cast<uint32_t>(strnlen(name, FILTER_NAME_MAX_f));
-    if (length != 0)
-        bgpCfgLineAdd(line, "%k=%W ", keyword, name, length, FILTER_NAME_MAX_f);
+        nameItem_f(line, keyword, name);
 }
 
 void yesItem_f(bgpCfgLineT *line, const uint8_t *keyword, uint32_t set)
