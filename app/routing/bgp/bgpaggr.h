@@ -78,6 +78,8 @@ uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpR
 uint32_t bgpRibAggregateContributorFind(const bgpAggregateT *aggregate, uint32_t slot);
 // The worst ORIGIN among the contributors' routes (0 IGP when none).
 uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot);
+// 1 with the worst ORIGIN of the node's routes when the node contributes, else 0.
+uint32_t bgpRibAggregateNodeOriginGet(const bgpRibNodeT *node, uint8_t *origin);
 // Summary-only marks on the covered nodes: mark 1 when the node was newly
 // marked; the walks mark or unmark every covered node.
 uint32_t bgpRibAggregateNodeMark(bgpRibNodeT *node);

@@ -30,8 +30,9 @@ void added_f(bgpAggregateT *aggregate, bgpRibNodeT *node)
         bgpRibAggregateCmdAdd(aggregate, BGP_RIB_WALK_AGGREGATE);
         return;
     }
-    if ((aggregate->flags & BGP_AGGREGATE_SUMMARY) != 0 && bgpRibAggregateNodeMark(node) == 0)
-        return;
+    // A node already marked may bring a new ORIGIN all the same.
+    if ((aggregate->flags & BGP_AGGREGATE_SUMMARY) != 0)
+        bgpRibAggregateNodeMark(node);
     bgpRibAggregateRecalcOrigin(node, aggregate);
 }
 

@@ -68,6 +68,20 @@ bool contributes_f(const bgpRibNodeT *node)
     return false;
 }
 
+// The worst ORIGIN among the node's routes (aggregate routes aside).
+uint8_t nodeOrigin_f(const bgpRibNodeT *node)
+{
+    uint8_t worst = 0;
+    for (const bgpRibRouteT *route = node->routes; route != nullptr; route = route->next) {
+        if (route->attributes == nullptr || (route->flags & BGP_RIB_ROUTE_AGGREGATE) != 0)
+            continue;
+        const uint8_t origin = route->attributes->origin < ORIGIN_INCOMPLETE_f ? route->attributes->origin
+                                                                              : ORIGIN_INCOMPLETE_f;
+        worst = origin > worst ? origin : worst;
+    }
+    return worst;
+}
+
 uint32_t contributor_f(bgpRibNodeT *node, uintptr_t, uintptr_t, uint32_t *stop)
 {
     if (!contributes_f(node))
@@ -184,6 +198,14 @@ uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot)
     uint8_t origin = 0;
     bgpRibAggregateWalk(aggregate, slot, origin_f, reinterpret_cast<uintptr_t>(&origin));
     return origin;
+}
+
+uint32_t bgpRibAggregateNodeOriginGet(const bgpRibNodeT *node, uint8_t *origin)
+{
+    if (!contributes_f(node))
+        return 0;
+    *origin = nodeOrigin_f(node);
+    return 1;
 }
 
 uint32_t bgpRibAggregateNodeMark(bgpRibNodeT *node)

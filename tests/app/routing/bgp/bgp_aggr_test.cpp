@@ -276,6 +276,13 @@ TEST_F(bgpAggrTest, TheOriginFollowsTheWorstContributor)
         EXPECT_EQ(route->node->sendingCopy->attributes->origin, step.expected) << uint32_t{step.third};
     }
     EXPECT_EQ(Sent(3).attributes.at({NET_10, 8}).at(ATTR_ORIGIN), bgpBytesT{1});
+    // Under summary-only a contributor already marked changes the origin too.
+    Run("set bgp aggregate=10.0.0.0/8 summary=yes");
+    for (const auto &[origin, expected] : {std::pair<uint8_t, uint8_t>{2, 2}, {0, 1}}) {
+        Add(ipgAddr(10, 1, 0, 0), 16, 1, WithOrigin(origin));
+        Settle();
+        EXPECT_EQ(AggregateRoute(NET_10, 8)->attributes->origin, expected) << uint32_t{origin};
+    }
 }
 
 // Summary-only withdraws the more specific prefixes already announced and
