@@ -481,9 +481,17 @@ TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
         << Run("show bgp aggregate");
     utlPrintCaptureSet(true);
     bgpMainAggregateConfigWrite(CONSOLE);
-    EXPECT_EQ(utlPrintCaptureTake(CONSOLE), "add bgp agg=10.0.0.0/8\r\n"
-                                            "add bgp agg=10.0.0.0/16 routem=rm1\r\n"
-                                            "add bgp agg=198.18.40.0/21 sum=yes\r\n");
+    const std::string lines = utlPrintCaptureTake(CONSOLE);
+    EXPECT_EQ(lines, "add bgp agg=10.0.0.0/8\r\n"
+                     "add bgp agg=10.0.0.0/16 routem=rm1\r\n"
+                     "add bgp agg=198.18.40.0/21 sum=yes\r\n");
+    // The lines read back make the same list.
+    bgpAggregateInit();
+    for (size_t at = 0, end = 0; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_NE(Run(lines.substr(at, end - at)).find("Operation successful"), std::string::npos);
+    utlPrintCaptureTake(CONSOLE);
+    bgpMainAggregateConfigWrite(CONSOLE);
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE), lines);
     utlPrintCaptureSet(false);
 }
 
@@ -593,6 +601,48 @@ TEST_F(bgpAggrTest, TheLastContributorGoingDuringAWalkEndsTheCommandQuietly)
             EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{row.summary ? all : 0, row.summary ? 0 : all}))
                 << row.line;
         }
+        bgpAggregateInit();
+        Clear();
+    }
+}
+
+
+// A contributor the main loop selects during a turn of ADD's walk activates
+// the aggregate there (the record is listed before the walk), and the
+// command then leaves it as it is; one selected during DELETE's walk does not
+// bring back the aggregate being deleted (the record has left the list).
+TEST_F(bgpAggrTest, AContributorArrivingDuringAWalkSeesTheListAsTheCommandLeavesIt)
+{
+    const struct {
+        const char *before;
+        const char *line;
+        uint32_t aggregatePaths;
+    } rows[] = {
+        {nullptr, "add bgp aggregate=10.0.0.0/8 summary=yes", 1},
+        {"add bgp aggregate=10.0.0.0/8 summary=yes", "delete bgp aggregate=10.0.0.0/8", 0},
+    };
+    constexpr uint32_t COUNT = 200;
+    for (const auto &row : rows) {
+        Covered(COUNT);
+        Turns(nullptr);
+        if (row.before != nullptr)
+            Run(row.before);
+        SelectAll();
+        Turns([&](uint32_t turn) {
+            if (turn != 1)
+                return;
+            Add(Covered24(COUNT), 24, 2, Attributes());
+            SelectAll();
+        });
+        EXPECT_NE(Run(row.line).find("Operation successful"), std::string::npos) << row.line;
+        EXPECT_GE(turns_f, 1u) << row.line;
+        Turns(nullptr);
+        SelectAll();
+        EXPECT_EQ(bgpRib_g.aggregatePaths, row.aggregatePaths) << row.line;
+        EXPECT_EQ(AggregateRoute(NET_10, 8) != nullptr, row.aggregatePaths != 0) << row.line;
+        const uint32_t all = COUNT + 1;
+        const uint32_t marked = row.aggregatePaths != 0 ? all : 0;
+        EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{marked, all - marked})) << row.line;
         bgpAggregateInit();
         Clear();
     }
