@@ -45,6 +45,10 @@ uint32_t bgpMainAggregateAdd(uint32_t address, uint32_t mask, uint32_t summary, 
 uint32_t bgpMainAggregateDelete(uint32_t address, uint32_t mask);
 uint32_t bgpMainAggregateSet(uint32_t address, uint32_t mask, uint32_t summary, const char *routeMap,
                              uint32_t what);
+// Calls the function on every aggregate in list order until it returns
+// non-zero; that result, or 0.
+using bgpAggregateFnT = uint32_t (*)(bgpAggregateT *aggregate, uintptr_t argument);
+uint32_t bgpAggregateEach(bgpAggregateFnT function, uintptr_t argument);
 // The aggregate of exactly the prefix, or null.
 bgpAggregateT *bgpAggregateFind(uint32_t address, uint32_t mask);
 // 1 when the node lies under the aggregate's prefix (as long or longer).

@@ -278,11 +278,10 @@ uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate
 
 void bgpRibAggregateResetAll()
 {
-    utlListIterT iterator{};
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS || utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return;
-    while (utlListIterValid(&iterator)) {
-        auto *aggregate = reinterpret_cast<bgpAggregateT *>(utlListIterGet(&iterator));
-        aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
-    }
+    bgpAggregateEach(
+        [](bgpAggregateT *aggregate, uintptr_t) -> uint32_t {
+            aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
+            return 0;
+        },
+        0);
 }

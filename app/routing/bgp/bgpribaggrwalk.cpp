@@ -126,19 +126,20 @@ uint32_t mark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *stop)
     return bgpRibAggregateNodeMark(node);
 }
 
-// 1 when an active summary-only aggregate other than the one given covers the node.
-bool otherSummaryCovers_f(const bgpRibNodeT *node, const bgpAggregateT *self)
+// 1 when an active summary-only aggregate other than the walk's own
+// covers the node.
+struct otherT {
+    const bgpRibNodeT *node;
+    const bgpAggregateT *self;
+};
+
+uint32_t otherSummaryCovers_f(bgpAggregateT *other, uintptr_t argument)
 {
     constexpr uint32_t WANTED = BGP_AGGREGATE_ACTIVE | BGP_AGGREGATE_SUMMARY;
-    utlListIterT iterator{};
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS || utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return false;
-    while (utlListIterValid(&iterator)) {
-        const auto *other = reinterpret_cast<const bgpAggregateT *>(utlListIterGet(&iterator));
-        if (other != self && (other->flags & WANTED) == WANTED && bgpAggregateCovers(other, node) != 0)
-            return true;
-    }
-    return false;
+    const auto *what = reinterpret_cast<const otherT *>(argument);
+    return other != what->self && (other->flags & WANTED) == WANTED && bgpAggregateCovers(other, what->node) != 0
+               ? 1
+               : 0;
 }
 
 uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
@@ -146,7 +147,8 @@ uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
     const auto *aggregate = reinterpret_cast<const bgpAggregateT *>(p1);
     if ((node->flags & BGP_RIB_NODE_SUMMARISED) == 0 || (node->flags & BGP_RIB_NODE_AGGREGATE) != 0)
         return 0;
-    if (otherSummaryCovers_f(node, aggregate))
+    const otherT what{node, aggregate};
+    if (bgpAggregateEach(otherSummaryCovers_f, reinterpret_cast<uintptr_t>(&what)) != 0)
         return 0;
     node->flags &= ~BGP_RIB_NODE_SUMMARISED;
     // Flags the node for advertisement again when its best route is usable

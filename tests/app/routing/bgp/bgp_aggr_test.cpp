@@ -460,8 +460,9 @@ TEST_F(bgpAggrTest, TheCommandsAnswers)
 // configuration lines carry only what is set.
 TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
 {
-    EXPECT_NE(Run("show bgp aggregate").find("\r\nBGP aggregate entries\r\n\r\nPrefix              Summary   Route map\r\n" +
-                                          std::string(46, '-') + "\r\n\r\nNo aggregate routes available.\r\n\r\n"),
+    const std::string heading = "\r\nBGP aggregate entries\r\n\r\nPrefix              Summary   Route map\r\n";
+    const std::string rule = std::string(46, '-') + "\r\n";
+    EXPECT_NE(Run("show bgp aggregate").find(heading + rule + "\r\nNo aggregate routes available.\r\n\r\n"),
               std::string::npos);
     Map("rm1 entry=1 set localpref=300");
     EXPECT_EQ(bgpMainAggregateAdd(ipgAddr(198, 18, 40, 0), 0xFFFFF800, 1, ""), BGP_AGGREGATE_DONE);
@@ -471,8 +472,7 @@ TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
     EXPECT_EQ(utlListCountGet(bgpAggregateList_g), 3u);
     EXPECT_EQ(bgpMainAggregateSet(NET_10, 0xFFFFFF00, 1, nullptr, BGP_AGGREGATE_CHANGE_SUMMARY),
               BGP_AGGREGATE_NOT_FOUND);
-    const std::string rule = std::string(46, '-') + "\r\n";
-    EXPECT_NE(Run("show bgp aggregate").find(rule +
+    EXPECT_NE(Run("show bgp aggregate").find(heading + rule +
                                           "10.0.0.0/8          No        -\r\n"
                                           "10.0.0.0/16         No        rm1\r\n"
                                           "198.18.40.0/21      Yes       -\r\n" +
