@@ -75,8 +75,9 @@ void bgpRibAggregateResetAll();
 // ---- The walks over an aggregate's prefix (bgpribaggrwalk.cpp) ----
 // Calls the function on every node with routes under the prefix in tree
 // order until it sets stop; the sum of its results. The position is kept in
-// the slot (BGP_RIB_WALK_SLOTS: none); with the display's slot the turn
-// function runs every 50 nodes.
+// the slot (BGP_RIB_WALK_SLOTS: none, for walks that remove no node); with
+// the display's slot the turn function runs every 50 nodes, and the nodes
+// the main loop removes meanwhile move the slot back.
 uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1);
 // 1 when some node under the aggregate contributes to it.
 uint32_t bgpRibAggregateContributorFind(const bgpAggregateT *aggregate, uint32_t slot);

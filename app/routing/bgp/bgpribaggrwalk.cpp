@@ -151,8 +151,8 @@ uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
     if (bgpAggregateEach(otherSummaryCovers_f, reinterpret_cast<uintptr_t>(&what)) != 0)
         return 0;
     node->flags &= ~BGP_RIB_NODE_SUMMARISED;
-    // Flags the node for advertisement again when its best route is usable
-    // (and may free a node whose best route was withdrawn meanwhile).
+    // Flags the node for advertisement again when its best route is usable,
+    // or for the withdrawal step when it was withdrawn meanwhile.
     bgpRibRouteSelectSetFlags(node, 0, 0);
     return 0;
 }
