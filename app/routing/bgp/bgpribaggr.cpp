@@ -251,8 +251,17 @@ uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate
     bgpRibRouteT *route = routeOf_f(aggregate);
     if (route == nullptr || route->attributes == nullptr)
         return 0;
-    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_AGGREGATE);
+    // The node alone settles it when it contributes an origin at least as
+    // bad as the aggregate's, or when it cannot lower an IGP one; otherwise
+    // it may have held the worst origin, and the contributors are walked.
     const uint8_t was = route->attributes->origin;
+    uint8_t origin = 0;
+    const bool contributes = bgpRibAggregateNodeOriginGet(node, &origin) != 0;
+    if (!(contributes && origin >= was)) {
+        if (was == 0)
+            return 1;
+        origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_AGGREGATE);
+    }
     if (origin == was)
         return 1;
     bgpTracePrint("bgpRibAggregateRecalcOrigin: Aggregate %I/%u origin %s->%s\r\n", aggregate->address, 0u,
@@ -269,11 +278,10 @@ uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate
 
 void bgpRibAggregateResetAll()
 {
-    utlListIterT iterator{};
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS || utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return;
-    while (utlListIterValid(&iterator)) {
-        auto *aggregate = reinterpret_cast<bgpAggregateT *>(utlListIterGet(&iterator));
-        aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
-    }
+    bgpAggregateEach(
+        [](bgpAggregateT *aggregate, uintptr_t) -> uint32_t {
+            aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
+            return 0;
+        },
+        0);
 }
