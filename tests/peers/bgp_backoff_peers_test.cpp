@@ -5,8 +5,9 @@
 // SHOW BGP BACKOFF shows BACKED OFF, the session stays up through several
 // hold times, and the unit answers pings and telnet logins meanwhile. More
 // room given, ingest goes on after the back-off time; a second burst
-// backed off past the consecutive limit disables the peer. One unit, as
-// root with bird2; skipped otherwise.
+// backed off past the consecutive limit disables the peer, and so does BGP's
+// own share of the pool over the memory limit. One unit, as root with
+// bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -295,9 +295,16 @@ TEST_F(bgpBackOffTest, HoldTimersStartAgainWhileBackedOff)
     utlTimerStop(&conn->holdTimer);
 }
 
-TEST_F(bgpBackOffTest, DisplayAndConfigurationLines)
+TEST_F(bgpBackOffTest, TraceDisplayAndConfigurationLines)
 {
+    bgpTraceOn(16);
     PoolAt(HIGH_f);
+    bgpTraceOff();
+    const std::string traced = cmdDriverCollect().text();
+    EXPECT_NE(traced.find("bgpProcessBackoffThresholdUpper: State=       NORMAL\r\nbgpProcessRunBackOffCommand\r\n"),
+              std::string::npos)
+        << traced;
+    cmdDriverDiscard();
     const std::string shown = Run("show bgp backoff");
     for (const char *line : {"command status           ENABLED \r\n", "backOff state         BACKED OFF \r\n",
                              "total hist backOffs            0\r\n", "consecutive backOffs limit     5\r\n",
