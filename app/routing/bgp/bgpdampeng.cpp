@@ -57,9 +57,11 @@ void suppress_f(bgpRibRouteT *route, uint32_t previous)
 }
 
 // Adds a flap's penalty, up to the set's ceiling, and decides suppression.
-void incrementFoM_f(bgpDampDataT *history)
+// The previous state is IGNORED for a new history only: an old one whose
+// FoM decayed to 0 still has its route counted.
+void incrementFoM_f(bgpDampDataT *history, bool created)
 {
-    const uint32_t previous = history->fom == 0 ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
+    const uint32_t previous = created ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
     history->fom += BGP_DAMP_PENALTY;
     if (history->fom > history->paramSet->ceiling) {
         history->fom = history->paramSet->ceiling;
@@ -93,7 +95,7 @@ bool historyCreate_f(bgpRibRouteT *route)
     history->flaps = 1;
     history->tag = BGP_DAMP_TAG;
     route->dampingDataPt = history;
-    incrementFoM_f(history);
+    incrementFoM_f(history, true);
     bgpDampAddRouteToDecayQueue(route, &bgpDampEngine_g.ring);
     return true;
 }
@@ -102,7 +104,8 @@ bool historyCreate_f(bgpRibRouteT *route)
 
 uint32_t bgpDampEngineInit()
 {
-    // Histories left from a previous run go back; their routes are gone.
+    // Histories left from a previous run go back, their routes (the RIB
+    // frees a route's history with it, so these are live) released.
     if (bgpDampDataFree_g.magic != UTL_FREE_MAGIC) {
         utlFreeListCreateBounded(&bgpDampDataFree_g, sizeof(bgpDampDataT));
         utlFreeListOwnerAttach(BGP_MODULE_ID, &bgpDampDataFree_g);
@@ -111,10 +114,10 @@ uint32_t bgpDampEngineInit()
         for (uint32_t i = 0; i <= ring.length; ++i) {
             utlQueueT *queue = i < ring.length ? &ring.queues[i] : &bgpDampEngine_g.processing;
             while (queue->next != nullptr && queue->next != queue) {
-                utlQueueT *first = queue->next;
-                utlQueueRemove(first);
-                reinterpret_cast<bgpDampDataT *>(first)->tag = 0;
-                utlFreeListPut(&bgpDampDataFree_g, first);
+                auto *history = reinterpret_cast<bgpDampDataT *>(queue->next);
+                if (history->routePt != nullptr)
+                    history->routePt->flags &= static_cast<uint16_t>(~BGP_RIB_ROUTE_SUPPRESSED);
+                bgpDampHistoryFree(history);
             }
         }
     }
@@ -150,13 +153,17 @@ uint32_t bgpDampRouteDown(bgpRibRouteT *route)
     if (!damped_f(route, "bgpDampRouteDown"))
         return 0;
     bgpDampDataT *history = history_f(route);
+    if (history != nullptr && history->tag == BGP_DAMP_TAG && !bgpDampHistorySetUsable(history)) {
+        bgpDampHistoryDrop(route);
+        history = nullptr;
+    }
     if (history == nullptr)
         return historyCreate_f(route) ? 1 : 0;
     if (history->tag != BGP_DAMP_TAG || bgpDampDecayFoM(history) == 0) {
         bgpDampError("bgpDampRouteDown", "Magic number check failed: %x", history->tag);
         return 0;
     }
-    incrementFoM_f(history);
+    incrementFoM_f(history, false);
     ++history->flaps;
     // The flap is looked at again by the BGP service on its next pass.
     bgpDampDeleteFromDecayQueue(history);
@@ -204,14 +211,16 @@ bool bgpDampCanDropRouteHistory(const bgpDampDataT *history) { return history->f
 void bgpDampConsiderSuppressionStatus(bgpDampDataT *history, uint32_t previous)
 {
     bgpRibRouteT *route = history->routePt;
-    if (bgpDampRouteIsExternal(route) == 0) {
-        bgpDampTrace("bgpDampConsiderSuppressionStatus", "route %I/%u origin internal", address_f(route), 0u,
-                     length_f(route));
-        return;
-    }
+    // Release comes first and asks nothing of the peer: a route whose peer
+    // was deleted or made internal is never held suppressed for good.
     if ((route->flags & BGP_RIB_ROUTE_SUPPRESSED) != 0) {
         if (bgpDampCanReuseRoute(history))
             bgpDampUnsuppressRoute(route);
+        return;
+    }
+    if (bgpDampRouteIsExternal(route) == 0) {
+        bgpDampTrace("bgpDampConsiderSuppressionStatus", "route %I/%u origin internal", address_f(route), 0u,
+                     length_f(route));
         return;
     }
     if (bgpDampShouldSuppressRoute(history))
@@ -251,6 +260,23 @@ void bgpDampRouteStateChanged(bgpRibRouteT *route, uint32_t from, uint32_t to)
         if (bgpDampDataT *history = history_f(route))
             history->lastStateChangeTick = bgpDampEngine_g.ring.tickCount;
     }
+}
+
+bool bgpDampHistorySetUsable(const bgpDampDataT *history)
+{
+    return history->paramSet != nullptr && history->paramSet->tag == BGP_DAMP_TAG && history->paramSet->enabled != 0;
+}
+
+void bgpDampHistoryDrop(bgpRibRouteT *route)
+{
+    bgpDampDataT *history = history_f(route);
+    if (history == nullptr)
+        return;
+    bgpDampUnsuppressRoute(route);
+    bgpDampRouteStateChanged(route, BGP_DAMP_STATE_MONITORED, BGP_DAMP_STATE_IGNORED);
+    bgpDampHistoryFree(history);
+    if ((route->flags & (BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_UNREACHABLE)) != 0)
+        bgpDampRouteChanged(route);
 }
 
 void bgpDampHistoryFree(bgpDampDataT *history)
