@@ -17,6 +17,10 @@ constexpr uint32_t LOG_SEVERITY_f = 3;
 
 constexpr const char *STATE_NAMES_f[BGP_DAMP_STATES] = {"IGNORED", "MONITORED", "SUPPRESSED"};
 
+// A shortage of history records is reported once, not once per flap of a
+// peer flapping thousands of prefixes; a history had again ends it.
+bool shortageReported_f = false;
+
 uint32_t address_f(const bgpRibRouteT *route) { return route->node != nullptr ? route->node->address : 0; }
 
 uint32_t length_f(const bgpRibRouteT *route) { return route->node != nullptr ? route->node->length : 0; }
@@ -83,10 +87,14 @@ bool historyCreate_f(bgpRibRouteT *route)
     if (history == nullptr) {
         // The pool is at its record floor: the route stays usable, counted.
         ++bgpDampEngine_g.noHistory;
-        bgpDampError("bgpDampRouteDown", "No damping history for route %I/%u: not damped", address_f(route), 0u,
-                     length_f(route));
+        if (!shortageReported_f) {
+            bgpDampError("bgpDampRouteDown", "No damping history for route %I/%u: not damped", address_f(route), 0u,
+                         length_f(route));
+            shortageReported_f = true;
+        }
         return false;
     }
+    shortageReported_f = false;
     const uint32_t now = bgpDampEngine_g.ring.tickCount;
     history->routePt = route;
     history->paramSet = set;
@@ -127,6 +135,7 @@ uint32_t bgpDampEngineInit()
     for (uint32_t &counter : bgpDampEngine_g.counters)
         counter = 0;
     bgpDampEngine_g.noHistory = 0;
+    shortageReported_f = false;
     bgpDampEngine_g.tag = BGP_DAMP_TAG;
     return bgpDampInitArray(&bgpDampEngine_g.ring, BGP_DAMP_RING_LENGTH);
 }

@@ -466,6 +466,8 @@ TEST_F(bgpDampFloorTest, NoHistoryRecordLeavesTheRouteUsable)
     // The first route's history gives the list one block.
     EXPECT_EQ(bgpDampRouteDown(routes[0]), 1u);
     Fill();
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    cmdDriverDiscard();
     uint32_t damped = 0;
     for (bgpRibRouteT *route : routes) {
         // A flap, then new attributes: 2000 suppresses a route with a history.
@@ -485,6 +487,13 @@ TEST_F(bgpDampFloorTest, NoHistoryRecordLeavesTheRouteUsable)
     EXPECT_GT(damped, 1u);
     EXPECT_LT(damped, ROUTES);
     EXPECT_EQ(bgpDampEngine_g.noHistory, 2 * (ROUTES - damped));
+    // The shortage is reported once, not per flap.
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    size_t reports = 0;
+    for (size_t at = text.find("No damping history"); at != std::string::npos;
+         at = text.find("No damping history", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << text;
     EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], damped);
     Tick(2);
     Release();
