@@ -47,6 +47,9 @@ TEST_F(bgpDampCmdTest, EachCommandAnswersWithItsText)
         {"create bgp damping parameterset=5 reuse=0", "value too low; minimum is 1"},
         {"create bgp damping parameterset=5 description=\"why?\"", "Invalid characters found"},
         {"set bgp damping suppression=3000", "Parameter PARAMETERSET was required"},
+        // The description field holds 62 characters and its end.
+        {"set bgp damping parameterset=1 description=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk",
+         "string too long; maximum length is 62"},
         {"set bgp damping parameterset=7 halflife=3", "The specified parameter set does not exist"},
         {"set bgp damping parameterset=1 suppression=500", "Reuse can't be greater than suppression"},
         {"enable bgp damping parameterset=7", "The specified parameter set does not exist"},
