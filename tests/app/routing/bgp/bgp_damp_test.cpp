@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "bgp_damp_unit.h"
+#include "cmd_driver.h"
+#include "log.h"
 #include "mono.h"
 
 namespace {
 
 constexpr uint32_t PREFIX_f = 0xC6122900u;  // 198.18.41.0
+constexpr uint32_t CONSOLE_f = 16;
 
 class bgpDampTest : public bgpDampUnitTest {};
 
@@ -187,6 +190,42 @@ TEST_F(bgpDampTest, FastSetOfTheRouteMap)
     SelectAll();
     EXPECT_EQ(node->routes, route);
     ASSERT_NE(node->ipCopy, nullptr);
+}
+
+// Suppression and release are logged; under the DAMPING debug option each
+// transition of the route's state is written to BGP's debug output.
+TEST_F(bgpDampTest, LogAndDebugLines)
+{
+    logModuleInit();
+    bgpRibRouteT *route = Live(PREFIX_f, 1);
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    bgpGlobal_g.debugOptions = BGP_DEBUG_DAMPING;
+    cmdDriverDiscard();
+    logRecordedTake();
+    bgpDampRouteDown(route);
+    bgpDampRouteDown(route);
+    Tick(140);
+    ASSERT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    // The log's records first: the console's collection takes them too.
+    const std::vector<logRecordedT> records = logRecordedTake();
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    bgpGlobal_g.debugOptions = 0;
+    for (const char *line : {"\r\nRoute 198.18.41.0/24 IGNORED -> MONITORED\r\n\n",
+                             "\r\nRoute 198.18.41.0/24 MONITORED -> SUPPRESSED\r\n\n",
+                             "\r\nRoute 198.18.41.0/24 SUPPRESSED -> MONITORED\r\n\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    std::vector<std::string> logs;
+    for (const logRecordedT &record : records) {
+        if (record.module == BGP_MODULE_ID) {
+            EXPECT_EQ(record.type, 55u);
+            EXPECT_EQ(record.subtype, 9u);
+            EXPECT_EQ(record.reference, "BGP");
+            logs.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{"Damping has just suppressed route 198.18.41.0/24",
+                                              "Damping has just unsuppressed route 198.18.41.0/24"}));
+    logModuleInit();
 }
 
 // A route flapped to the ceiling (750 << 4) is held for the maximum hold,
