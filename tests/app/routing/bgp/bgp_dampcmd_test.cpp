@@ -100,6 +100,15 @@ TEST_F(bgpDampCmdTest, SetChangesOnlyWhatItNamesAndPurgeRestoresTheDefault)
     // set is left as it was.
     EXPECT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=3000"), "Reuse can't be greater than suppression"));
     EXPECT_EQ(standard->reuse, 750u);
+    // A change derives the set's values and its index table again.
+    ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=500 maxhold=2 halflife=1"), OK_f));
+    EXPECT_EQ(standard->ceiling, 2000u);
+    ASSERT_LT(standard->indexLookupTableLength, 150u);
+    EXPECT_EQ(standard->indexLookupTable[0], 500u);
+    EXPECT_LE(standard->indexLookupTable[standard->indexLookupTableLength - 1], 2000u);
+    EXPECT_GT(standard->indexLookupTable[standard->indexLookupTableLength], 2000u);
+    ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=default maxhold=default"), OK_f));
+    EXPECT_EQ(standard->ceiling, 12000u);
     // An empty description clears it; the default keyword restores a value.
     ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 description= halflife=default"), OK_f));
     EXPECT_STREQ(standard->description, "");
