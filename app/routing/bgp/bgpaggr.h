@@ -61,8 +61,11 @@ uint32_t bgpAggregateCovers(const bgpAggregateT *aggregate, const bgpRibNodeT *n
 void bgpRibAggregateCmdAdd(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdDelete(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdSetSummary(bgpAggregateT *aggregate, uint32_t slot);
-// Rebuilds the aggregate route's attributes (its route map changed).
+// Rebuilds the aggregate route's attributes (its route map was changed or
+// named anew), and those of every aggregate with a route map, without turns
+// (a route map's entries changed).
 void bgpRibAggregateAttribRefresh(bgpAggregateT *aggregate);
+void bgpRibAggregateRouteMapsRefresh();
 // The insert function of the aggregate route for bgpRibNodeAddFunc.
 void bgpRibAggregateInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex,
                                 ipRouteT *ipRoute);

@@ -408,6 +408,10 @@ TEST_F(bgpAggrTest, TheRouteMapShapesTheAggregateRoute)
     EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 1, 44}));
     EXPECT_EQ(bgpAggregateRouteMapUsed("agg"), 1u);
     EXPECT_EQ(bgpAggregateRouteMapUsed("no"), 0u);
+    // A change of the map's entries reaches the aggregate route.
+    ASSERT_NE(Run("set ip routemap=agg entry=1 set localpref=200").find("successful"), std::string::npos);
+    Settle();
+    EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 0, 200}));
 
     Run("set bgp aggregate=10.0.0.0/8 routemap=no");
     Settle();
