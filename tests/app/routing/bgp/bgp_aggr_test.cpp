@@ -356,12 +356,13 @@ TEST_F(bgpAggrTest, TheLastContributorTakesTheAggregateWithIt)
     bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
     ASSERT_NE(aggregate, nullptr);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
+    // The contributor left stands before the one withdrawn.
+    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
     Settle();
     EXPECT_TRUE(Sent(3).withdrawn.empty());
     EXPECT_NE(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
+    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
     Settle();
     EXPECT_EQ(Sent(3).withdrawn, (std::vector<prefixT>{{NET_10, 8}}));
     EXPECT_EQ(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
