@@ -2,10 +2,11 @@
 // vlan1 and bird2 r2 (AS 65003) on vlan2 take what the unit (AS 65001)
 // originates; frr r3 on vlan3 runs ospfd and ripd, giving the unit an OSPF
 // route to 198.18.73.0/24 (h3 behind r3) and a RIP route to 198.18.74.0/24
-// (an address on r3's loopback). Network statements, imports of static,
-// interface, OSPF and RIP routes (one with a route map), classful
-// auto-summary of static /25s and the default route, sent only to the peer
-// whose default-originate flag is set while origination of the default is
+// (an address on r3's loopback). Network statements (one with a route map
+// setting the MED), imports of static, interface (through a route map that
+// lets one network pass), OSPF and RIP routes, classful auto-summary of
+// static /25s, and the default route, sent only to the peer whose
+// default-originate flag is set while origination of the default is
 // enabled. Static routes point at 198.18.1.9, a next hop on vlan1 that is
 // not r1 (a route whose next hop is the peer itself is not sent to it).
 // One unit, as root with frr, bird2 and tshark; skipped otherwise.
@@ -134,6 +135,7 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
                          "add ospf interface=vlan3 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
                          "set ospf routerid=198.18.0.1", "enable ospf",
                          "add ip rip interface=vlan3 send=rip2 receive=rip2", "add ip routemap=m1 entry=1",
+                         "add ip routemap=m4 entry=1 set med=77",
                          "add ip prefixlist=p3 entry=1 prefix=198.18.3.0 masklength=24",
                          "add ip routemap=m2 entry=1 match prefixlist=p3"}),
               "");
@@ -148,21 +150,33 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     // Nothing is originated before it is configured.
     EXPECT_TRUE(PeersHold({NET_OSPF, NET_RIP, "198.18.3.0/24"}, false)) << Why();
 
-    // A network statement: originated from its static route with origin
-    // IGP, an AS path of the unit's AS alone and the unit as next hop;
-    // listed; withdrawn by its deletion.
-    ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str()}), "");
+    // Network statements: originated from their static routes with origin
+    // IGP, an AS path of the unit's AS alone and the unit as next hop, the
+    // route map's MED on the one that names m4; listed; withdrawn while
+    // their IP route is missing and by their deletion.
+    ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str(),
+                         StaticRoute("add", "198.18.71.0", "255.255.255.0").c_str()}),
+              "");
     EXPECT_TRUE(Answers("add bgp network=198.18.70.0/24", "Operation successful"));
-    ASSERT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
+    EXPECT_TRUE(Answers("add bgp network=198.18.71.0/24 routemap=m4", "Operation successful"));
+    ASSERT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24"}, true, COMES)) << Why();
     const std::string frrJson = AtFrr("198.18.70.0/24 json");
     EXPECT_TRUE(has(frrJson, "\"string\":\"65001\"") && has(frrJson, "\"origin\":\"IGP\"") &&
                 has(frrJson, "\"ip\":\"" + BGP_UNIT1 + "\""))
         << frrJson;
     const std::string birdShown = AtBird("198.18.70.0/24");
     EXPECT_TRUE(has(birdShown, "BGP.as_path: 65001\n") && has(birdShown, "BGP.origin: IGP") &&
-                has(birdShown, "BGP.next_hop: 198.18.2.1"))
+                has(birdShown, "BGP.next_hop: 198.18.2.1") && !has(birdShown, "BGP.med"))
         << birdShown;
+    EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.med: 77")) << AtBird("198.18.71.0/24");
+    const std::string networks = Command("show bgp network");
+    EXPECT_TRUE(has(networks, "198.18.70.0/24") && has(networks, "198.18.71.0/24") && has(networks, "m4"))
+        << networks;
+    ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str()}), "");
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, GONE)) << Why();
     EXPECT_TRUE(has(Command("show bgp network"), "198.18.70.0/24")) << Command("show bgp network");
+    ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str()}), "");
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
     for (const auto &[line, answer] : std::vector<std::pair<std::string, std::string>>{
              {"add bgp network=198.18.70.0/24", "NETWORK already exists"},
              {"add bgp network=198.18.70.1/24", "Specified IP address and mask values are inconsistent"},
@@ -172,13 +186,13 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
              {"add bgp network=198.18.75.0/24 routemap=my-map", "Invalid characters found"}})
         EXPECT_TRUE(Answers(line, answer));
     EXPECT_TRUE(Answers("delete bgp network=198.18.70.0/24", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, GONE)) << Why();
+    EXPECT_TRUE(Answers("delete bgp network=198.18.71.0/24", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24"}, false, GONE)) << Why();
     EXPECT_TRUE(has(Command("show bgp network"), "No network routes available.")) << Command("show bgp network");
 
     // IMPORT=STATIC with a permitting route map: every static route, the
     // one added afterwards too, with origin INCOMPLETE; a deleted static
     // route is withdrawn, the import's end withdraws the rest.
-    ASSERT_EQ(Configure({StaticRoute("add", "198.18.71.0", "255.255.255.0").c_str()}), "");
     EXPECT_TRUE(Answers("add bgp import=static routemap=m1", "Operation successful"));
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.72.0", "255.255.255.0").c_str()}), "");
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24", "198.18.72.0/24"}, true, COMES)) << Why();
