@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bgpcmd.h"
+#include "bgpimport.h"
 #include "cmd.h"
 #include "ipg.h"
 #include "ipgroutemap.h"
@@ -99,10 +100,21 @@ bool switchFlip_f(const cmdContextT *context, uint8_t *flag, bool on, const char
     return true;
 }
 
-int32_t plainSwitch_f(const cmdContextT *context, uint8_t *flag, bool on, const char *name)
+// The imports' entries are made afresh for the other summarisation.
+int32_t autoSummarySwitch_f(const cmdContextT *context, bool on)
 {
-    if (!switchFlip_f(context, flag, on, name, UTL_MSG_SEVERITY_ERROR))
+    if (!switchFlip_f(context, &bgpGlobal_g.autoSummary, on, "AUTOSUMMARY", UTL_MSG_SEVERITY_ERROR))
         return 0;
+    bgpImportRemoveAllImportNetworks();
+    bgpImportRetraverseAll();
+    return bgpCmdSuccess(context);
+}
+
+int32_t defaultOriginateSwitch_f(const cmdContextT *context, bool on)
+{
+    if (!switchFlip_f(context, &bgpGlobal_g.defaultOriginate, on, "DEFAULTORIGINATE", UTL_MSG_SEVERITY_ERROR))
+        return 0;
+    bgpDefaultNetworkRecheck();
     return bgpCmdSuccess(context);
 }
 
@@ -239,19 +251,19 @@ int32_t bgpCmdConfedPeerDelete(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t bgpCmdAutoSummaryEnable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.autoSummary, true, "AUTOSUMMARY");
+    return autoSummarySwitch_f(context, true);
 }
 int32_t bgpCmdAutoSummaryDisable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.autoSummary, false, "AUTOSUMMARY");
+    return autoSummarySwitch_f(context, false);
 }
 int32_t bgpCmdDefaultOriginateEnable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.defaultOriginate, true, "DEFAULTORIGINATE");
+    return defaultOriginateSwitch_f(context, true);
 }
 int32_t bgpCmdDefaultOriginateDisable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.defaultOriginate, false, "DEFAULTORIGINATE");
+    return defaultOriginateSwitch_f(context, false);
 }
 int32_t bgpCmdAutoSoftUpdateEnable(cmdContextT *context, const utlCmdRecordT *)
 {

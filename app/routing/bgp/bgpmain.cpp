@@ -2,6 +2,7 @@
 // for one FSM event, one received message, one process slice, the soft
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpcmd.h"
+#include "bgpimport.h"
 #include "bgpint.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
@@ -53,6 +54,7 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
+    bgpImportInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
