@@ -3,9 +3,9 @@
 // originates; frr r3 on vlan3 runs ospfd and ripd, giving the unit an OSPF
 // route to 198.18.73.0/24 (h3 behind r3) and a RIP route to 198.18.74.0/24
 // (an address on r3's loopback). Network statements (one with a route map
-// setting the MED), imports of static, interface (through a route map that
-// lets one network pass), OSPF and RIP routes, classful auto-summary of
-// static /25s, and the default route, sent only to the peer whose
+// that prepends the AS), imports of static, interface (through a route map
+// that lets one network pass), OSPF and RIP routes, classful auto-summary
+// of static /25s, and the default route, sent only to the peer whose
 // default-originate flag is set while origination of the default is
 // enabled. Static routes point at 198.18.1.9, a next hop on vlan1 that is
 // not r1 (a route whose next hop is the peer itself is not sent to it).
@@ -135,9 +135,10 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
                          "add ospf interface=vlan3 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
                          "set ospf routerid=198.18.0.1", "enable ospf",
                          "add ip rip interface=vlan3 send=rip2 receive=rip2", "add ip routemap=m1 entry=1",
-                         "add ip routemap=m4 entry=1 set med=77",
+                         "add ip routemap=m4 entry=1 set aspath=65001",
                          "add ip prefixlist=p3 entry=1 prefix=198.18.3.0 masklength=24",
-                         "add ip routemap=m2 entry=1 match prefixlist=p3"}),
+                         "add ip routemap=m2 entry=1 match prefixlist=p3",
+                         "add ip routemap=m2 entry=2 action=exclude"}),
               "");
     ASSERT_TRUE(OspfWait([&] { return BothUp(); }, 15s)) << WhyR1() << Peer(BGP_R2);
     ASSERT_TRUE(OspfWait(
@@ -152,8 +153,8 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
 
     // Network statements: originated from their static routes with origin
     // IGP, an AS path of the unit's AS alone and the unit as next hop, the
-    // route map's MED on the one that names m4; listed; withdrawn while
-    // their IP route is missing and by their deletion.
+    // one that names m4 with the AS the map prepends; listed; withdrawn
+    // while their IP route is missing and by their deletion.
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str(),
                          StaticRoute("add", "198.18.71.0", "255.255.255.0").c_str()}),
               "");
@@ -166,9 +167,9 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
         << frrJson;
     const std::string birdShown = AtBird("198.18.70.0/24");
     EXPECT_TRUE(has(birdShown, "BGP.as_path: 65001\n") && has(birdShown, "BGP.origin: IGP") &&
-                has(birdShown, "BGP.next_hop: 198.18.2.1") && !has(birdShown, "BGP.med"))
+                has(birdShown, "BGP.next_hop: 198.18.2.1"))
         << birdShown;
-    EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.med: 77")) << AtBird("198.18.71.0/24");
+    EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001 65001\n")) << AtBird("198.18.71.0/24");
     const std::string networks = Command("show bgp network");
     EXPECT_TRUE(has(networks, "198.18.70.0/24") && has(networks, "198.18.71.0/24") && has(networks, "m4"))
         << networks;
@@ -211,7 +212,8 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24"}, false, GONE)) << Why();
 
     // IMPORT=INTERFACE through m2: of the three interface networks only
-    // 198.18.3.0/24, the one the map's prefix list matches.
+    // 198.18.3.0/24, the one the map's prefix list matches (its second
+    // entry excludes the rest: a map that matches nothing includes).
     EXPECT_TRUE(Answers("add bgp import=interface routemap=m2", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.3.0/24"}, true, COMES)) << Why();
     EXPECT_TRUE(PeersHold({"198.18.1.0/24", "198.18.2.0/24"}, false)) << Why();
