@@ -7,8 +7,9 @@
 // that lets one network pass), OSPF and RIP routes, classful auto-summary
 // of static /25s, and the default route, sent only to the peer whose
 // default-originate flag is set while origination of the default is
-// enabled. Static routes point at 198.18.1.9, a next hop on vlan1 that is
-// not r1 (a route whose next hop is the peer itself is not sent to it).
+// enabled; last, a network whose route's interface (vlan3) goes down and
+// up. Static routes point at 198.18.1.9, a next hop on vlan1 that is not
+// r1 (a route whose next hop is the peer itself is not sent to it).
 // One unit, as root with frr, bird2 and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -63,10 +64,11 @@ std::string RipdR3Config()
     return "router rip\n version 2\n network 198.18.3.0/24\n redistribute connected\n timers basic 5 15 10\n";
 }
 
-// A static route of the unit to that network through NEXT_HOP.
-std::string StaticRoute(const std::string &verb, const std::string &address, const std::string &mask)
+// A static route of the unit to that network through the next hop (NEXT_HOP on vlan1 unless given).
+std::string StaticRoute(const std::string &verb, const std::string &address, const std::string &mask,
+                        const std::string &via = "vlan1 nexthop=" + NEXT_HOP)
 {
-    return verb + " ip route=" + address + " mask=" + mask + " interface=vlan1 nexthop=" + NEXT_HOP;
+    return verb + " ip route=" + address + " mask=" + mask + " interface=" + via;
 }
 
 class BgpOriginPeersTest : public BgpPeersTest {
@@ -121,8 +123,8 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     ASSERT_TRUE(OspfFrrStart(r3_, OspfdR3Config()));
     ASSERT_TRUE(OspfFrrWrite(r3_, "ripd.conf", RipdR3Config()));
     ripd_ = OspfFrrDaemon(r3_, "ripd");
-    ASSERT_TRUE(BgpFrrStart(Frr(0), BgpFrrConfig(65002, "198.18.0.2",
-                                                 BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"}))));
+    const std::string r1 = BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"});
+    ASSERT_TRUE(BgpFrrStart(Frr(0), BgpFrrConfig(65002, "198.18.0.2", r1)));
     ASSERT_EQ(StartBird(1, "borr2", BirdR2Config()), "");
     const std::string peer = " holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose minrouteadvert=0";
     const std::string addR1 = "add bgp peer=" + BGP_R1 + " remoteas=65002" + peer;
@@ -218,15 +220,23 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     EXPECT_TRUE(PeersHoldWithin({"198.18.3.0/24"}, true, COMES)) << Why();
     EXPECT_TRUE(PeersHold({"198.18.1.0/24", "198.18.2.0/24"}, false)) << Why();
     EXPECT_TRUE(has(AtBird("198.18.3.0/24"), "BGP.origin: IGP")) << AtBird("198.18.3.0/24");
+    // A route map that includes everything, given by SET: the other two follow.
+    EXPECT_TRUE(Answers("set bgp import=interface routemap=m1", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.1.0/24", "198.18.2.0/24", "198.18.3.0/24"}, true, COMES)) << Why();
     EXPECT_TRUE(Answers("delete bgp import=interface", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.3.0/24"}, false, GONE)) << Why();
+    EXPECT_TRUE(PeersHoldWithin({"198.18.1.0/24", "198.18.2.0/24", "198.18.3.0/24"}, false, GONE)) << Why();
 
     // IMPORT=OSPF and IMPORT=RIP: the routes r3 gives the unit, origin IGP.
+    // A network statement for the OSPF route keeps it out after the
+    // import's end, until the statement goes too.
     EXPECT_TRUE(Answers("add bgp import=ospf", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({NET_OSPF}, true, COMES)) << Why();
     EXPECT_TRUE(has(AtBird(NET_OSPF), "BGP.origin: IGP")) << AtBird(NET_OSPF);
     EXPECT_TRUE(PeersHold({NET_RIP}, false)) << Why();
+    EXPECT_TRUE(Answers("add bgp network=" + NET_OSPF, "Operation successful"));
     EXPECT_TRUE(Answers("delete bgp import=ospf", "Operation successful"));
+    EXPECT_FALSE(OspfWait([&] { return !PeersHold({NET_OSPF}, true); }, GONE)) << Why();
+    EXPECT_TRUE(Answers("delete bgp network=" + NET_OSPF, "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({NET_OSPF}, false, GONE)) << Why();
     EXPECT_TRUE(Answers("add bgp import=rip", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({NET_RIP}, true, COMES)) << Why();
@@ -267,6 +277,17 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
 
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
+
+    // A network statement whose route's interface goes down is withdrawn,
+    // and originated again when the interface comes back.
+    ASSERT_EQ(Configure({StaticRoute("add", "198.18.76.0", "255.255.255.0", "vlan3 nexthop=198.18.3.9").c_str()}),
+              "");
+    EXPECT_TRUE(Answers("add bgp network=198.18.76.0/24", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, COMES)) << Why();
+    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, false, GONE + 2s)) << Why();
+    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "up"}));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, COMES + 2s)) << Why();
 }
 
 }  // namespace
