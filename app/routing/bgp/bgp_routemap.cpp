@@ -2,6 +2,7 @@
 // characters it accepts in route-map names and AS-path expressions.
 #include <cstring>
 
+#include "bgpimport.h"
 #include "bgpint.h"
 
 namespace {
@@ -33,7 +34,12 @@ uint32_t allOf_f(const char *text, bool (*allowed)(char))
 uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
 
 // A changed map may change any cached result.
-void bgpRouteMapChanged(uint32_t) { bgpRibRouteMapCacheFlush(); }
+void bgpRouteMapChanged(uint32_t)
+{
+    bgpRibRouteMapCacheFlush();
+    // The router's own routes pass through the maps of networks and imports.
+    bgpImportFlagRecheck(BGP_IMPORT_SRC_ALL);
+}
 
 uint32_t bgpRouteMapNameValid(const char *name) { return allOf_f(name, nameCharacter_f); }
 

@@ -79,14 +79,24 @@ bool sourcesDrop_f(bgpImportNetworkT *entry, uint32_t bits)
     return true;
 }
 
+// A route of a disabled import takes its bit from the entry it made.
+uint32_t routeDeleteImport_f(ipRouteT *route, uintptr_t index, uintptr_t parm2)
+{
+    bgpTracePrint("bgpImportRouteDeleteImport: ipRoute=%x parm=%u parm2=%u\r\n", bgpTracePointer(route), 8u,
+                  static_cast<uint32_t>(index), static_cast<uint32_t>(parm2));
+    uint32_t address = 0;
+    uint32_t mask = 0;
+    bgpImportRouteNetwork(route, &address, &mask);
+    bgpImportNetworkRemove(address, mask, bgpImportSourceBit(static_cast<uint32_t>(index)));
+    return 0;
+}
+
+// The bit of the disabled import on an entry whose route went before the
+// recheck saw it.
 uint32_t disableOne_f(uintptr_t item, uintptr_t bit)
 {
     auto *entry = reinterpret_cast<bgpImportNetworkT *>(item);
-    if ((entry->sources & bit) == 0)
-        return 0;
-    bgpTracePrint("bgpImportRouteDeleteImport: network=%I/%u bits=%x\r\n", entry->address, 0u,
-                  bgpImportMaskLength(entry->mask), entry->sources, 2u);
-    if (!sourcesDrop_f(entry, static_cast<uint32_t>(bit)))
+    if ((entry->sources & bit) == 0 || !sourcesDrop_f(entry, static_cast<uint32_t>(bit)))
         return 0;
     bgpImportNetworkFree(entry);
     return UTL_LIST_FILTER_REMOVE;
@@ -293,6 +303,7 @@ uint32_t bgpImportDisable(uint32_t index)
 {
     if (index >= BGP_IMPORT_COUNT || bgpImportTable_g[index].enabled == 0)
         return BGP_IMPORT_NOT_FOUND;
+    ipRouteTraverseProtocol(routeDeleteImport_f, kinds_f[index].protocol, index, 0);
     bgpImportEntryT &import = bgpImportTable_g[index];
     import.enabled = 0;
     std::memset(import.routeMapName, 0, sizeof import.routeMapName);

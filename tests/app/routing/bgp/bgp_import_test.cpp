@@ -5,13 +5,17 @@
 // commands, displays and configuration lines of networks and imports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bgp_rib_unit.h"
 #include "bgpcmd.h"
 #include "bgpimport.h"
+#include "mono.h"
+#include "utlpkt.h"
 #include "utlprint.h"
 
 namespace {
@@ -103,6 +107,8 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
 
     const uint32_t mask = summary ? M24_f : M25_f;
     const uint8_t length = summary ? 24 : 25;
+    Settle();
+    const bgpRibUsageT before = bgpRibUsage();
     ipRouteT *route = Route(NET_f, M25_f, HOP_f, vlan1_, c.protocol, 1,
                             c.protocol == IP_PROTO_INTERFACE ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT);
     ASSERT_NE(route, nullptr);
@@ -129,10 +135,21 @@ TEST_P(bgpImportTableTest, EntryAndOriginationFollowTheRoute)
     ipRouteChange(route, 0, 0, 0, 5, 0, 0, 0, IP_ROUTE_FIELD_METRIC1, IP_ROUTE_SUBTYPE_ANY);
     Settle();
     expectOriginated("changed");
+    if (passes) {
+        // A route map that starts to refuse withdraws what it passed.
+        ASSERT_TRUE(Has(Run(std::string("set bgp import=") + c.word + " routemap=drop"), OK_f));
+        Settle();
+        EXPECT_EQ(Sources(NET_f, mask), c.bit);
+        EXPECT_EQ(Local(NET_f, length), nullptr);
+        ASSERT_TRUE(Has(Run(std::string("set bgp import=") + c.word + " routemap=pass"), OK_f));
+        Settle();
+        expectOriginated("passed again");
+    }
     ipRouteDelete(route);
     Settle();
     EXPECT_EQ(Sources(NET_f, mask), -1) << "an entry only the route made goes with it";
     EXPECT_EQ(Local(NET_f, length), nullptr);
+    EXPECT_EQ(bgpRibUsage().values, before.values) << "a record was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachImport, bgpImportTableTest,
@@ -162,6 +179,9 @@ TEST_F(bgpImportTest, AnEntryOfTwoSourcesStaysUntilBothAreGone)
     Settle();
     EXPECT_EQ(Sources(NET_f, M24_f), BGP_IMPORT_SRC_STATIC);
     EXPECT_NE(Local(NET_f, 24), nullptr);
+    // What only an import made is no network to delete.
+    EXPECT_TRUE(Has(Run("delete bgp network=198.18.70.0/24"), "NETWORK not found"));
+    EXPECT_EQ(Sources(NET_f, M24_f), BGP_IMPORT_SRC_STATIC);
     ipRouteDelete(staticRoute);
     Settle();
     EXPECT_EQ(Sources(NET_f, M24_f), -1);
@@ -190,6 +210,23 @@ TEST_F(bgpImportTest, AConfiguredNetworkOutlivesItsImportsAndItsRoute)
     Static(NET_f, M24_f);
     Settle();
     EXPECT_NE(Local(NET_f, 24), nullptr);
+}
+
+TEST_F(bgpImportTest, AnEditedRouteMapIsAppliedAgain)
+{
+    Static(NET_f, M24_f);
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=2 set med=7"), OK_f));
+    ASSERT_TRUE(Has(Run("add bgp network=198.18.70.0/24 routemap=m1"), OK_f));
+    Settle();
+    ASSERT_NE(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Local(NET_f, 24)->med, 7u);
+    // A refusing entry before it, and the IP module's word that a map BGP
+    // uses changed: nothing else in BGP changed.
+    ASSERT_TRUE(Has(Run("add ip routemap=m1 entry=1 action=exclude"), OK_f));
+    bgpRouteMapChanged(0);
+    Settle();
+    EXPECT_EQ(Local(NET_f, 24), nullptr);
+    EXPECT_EQ(Sources(NET_f, M24_f), BGP_IMPORT_SRC_NETWORK);
 }
 
 TEST_F(bgpImportTest, TheClassfulRule)
@@ -282,13 +319,16 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
         {"add bgp network=198.18.70.0/24", "NETWORK already exists"},
         {"add bgp network=198.18.70.1/24", "Specified IP address and mask values are inconsistent"},
         {"add bgp network=10.1.1.0", "Specified IP address and mask values are inconsistent"},
-        {"add bgp network=192.168.0.0/16 mask=255.255.255.0", "Specified IP CIDR mask and mask values are inconsistent"},
+        {"add bgp network=192.168.0.0/16 mask=255.255.255.0",
+         "Specified IP CIDR mask and mask values are inconsistent"},
         {"add bgp network=10.0.0.0 mask=255.0.255.0", "Invalid Mask Value"},
         {"add bgp network=198.18.71.0/24 routemap=nomap", "Specified ROUTEMAP does not exist in the route map list"},
         {"add bgp network=198.18.71.0/24 routemap=my-map", "Parameter \"ROUTEMAP\", Invalid characters found"},
         {"add bgp network=10.0.0.0 mask=255.0.0.0", "Operation successful"},
         {"add bgp network=0.0.0.0", "Operation successful"},
         {"add bgp network routemap=m1", ""},
+        {"add bgp network=198.18.72.0/24 routemap=abcdefghijklmnop", ""},
+        {"add bgp network=198.18.72.0/33", ""},
         {"delete bgp network=198.18.72.0/24", "NETWORK not found"},
         {"delete bgp network=10.0.0.0", "Operation successful"},
         {"add bgp import=rip routemap=m1", "Operation successful"},
@@ -312,6 +352,7 @@ TEST_F(bgpImportTest, CommandsAnswerAndRefuseWithTheirMessages)
     }
     EXPECT_EQ(Sources(0, 0), BGP_IMPORT_SRC_NETWORK);
     EXPECT_EQ(Sources(ipgAddr(10, 0, 0, 0), 0xFF000000), -1);
+    EXPECT_EQ(Sources(ipgAddr(198, 18, 72, 0), M24_f), -1) << "a refused command changes nothing";
     EXPECT_EQ(bgpNetworkRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m1"), 1u);
     EXPECT_EQ(bgpImportRouteMapUsed("m2"), 0u);
@@ -349,6 +390,101 @@ TEST_F(bgpImportTest, DisplaysAndConfigurationLines)
     utlPrintCaptureSet(false);
     EXPECT_EQ(lines, "add bgp net=10.0.0.0/8\r\nadd bgp net=198.18.70.0/24 routem=m1\r\n"
                               "add bgp imp=static\r\nadd bgp imp=interface routem=m1\r\n");
+
+    // The lines read back make the same networks and imports.
+    for (const char *line : {"delete bgp network=10.0.0.0", "delete bgp network=198.18.70.0/24",
+                             "delete bgp import=static", "delete bgp import=interface"})
+        ASSERT_TRUE(Has(Run(line), OK_f)) << line;
+    Settle();
+    EXPECT_TRUE(Has(Run("show bgp network"), "No network routes available."));
+    for (const std::string &line : ipgLinesOf(lines))
+        EXPECT_TRUE(Has(Run(line), OK_f)) << line;
+    utlPrintCaptureSet(true);
+    bgpMainNetworkConfigWrite(HANDLE);
+    bgpMainImportConfigWrite(HANDLE);
+    EXPECT_EQ(utlPrintCaptureTake(HANDLE), lines);
+    utlPrintCaptureSet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The peers told: an external and an internal peer with sessions in use.
+class bgpImportAdvTest : public bgpImportTest {
+protected:
+    void SetUp() override
+    {
+        bgpImportTest::SetUp();
+        for (bgpPeerT *peer : {peer3_, peer4_}) {
+            peer->connInUse = &peer->active;
+            peer->localAddress = peer == peer3_ ? ipgAddr(198, 18, 2, 1) : ipgAddr(198, 18, 1, 1);
+        }
+    }
+    void TearDown() override
+    {
+        for (uint32_t n = 1; n <= 4; ++n)
+            Sent(peers_[n]);
+        bgpImportTest::TearDown();
+    }
+    static void Advertise()
+    {
+        for (uint32_t round = 0; round < 20; ++round) {
+            uint32_t more = 0;
+            for (auto process : {bgpRibUpdateFlagAll, bgpRibUpdateFlagUnsynced, bgpRibWithdrawnSendAll,
+                                 bgpRibUpdateSendToPeers}) {
+                for (uint32_t guard = 0; guard < 1000 && process(1) != 0; ++guard)
+                    more = 1;
+            }
+            if (more == 0)
+                return;
+        }
+        ADD_FAILURE() << "the advertisement never ended";
+    }
+    // The UPDATEs queued for the peer, each as its bytes after the header.
+    static std::vector<bgpBytesT> Sent(bgpPeerT *peer)
+    {
+        std::vector<bgpBytesT> sent;
+        while (switchPktT *buffer = bgpPeerDequeueBuffer(&peer->active, 0)) {
+            sent.emplace_back(buffer->data + BGP_HEADER_SIZE, buffer->data + buffer->length);
+            monoAppBufferFree(buffer);
+        }
+        return sent;
+    }
+    static bool Contains(const bgpBytesT &body, const bgpBytesT &part)
+    {
+        return std::search(body.begin(), body.end(), part.begin(), part.end()) != body.end();
+    }
+};
+
+// The announcement and the withdrawal of 198.18.70.0/24 as an external
+// and an internal peer see them.
+TEST_F(bgpImportAdvTest, ANetworkGoesToThePeersWithTheUnitsAsAndIsWithdrawn)
+{
+    Static(NET_f, M24_f);
+    ASSERT_TRUE(Has(Run("add bgp network=198.18.70.0/24"), OK_f));
+    Settle();
+    Advertise();
+    const bgpBytesT nlri = {24, 198, 18, 70};
+    const std::vector<bgpBytesT> external = Sent(peer3_);
+    ASSERT_EQ(external.size(), 1u);
+    EXPECT_TRUE(Contains(external[0], {0x40, 1, 1, 0})) << "origin IGP";
+    EXPECT_TRUE(Contains(external[0], {0x40, 2, 4, 2, 1, 0xFD, 0xE9})) << "AS path 65001";
+    EXPECT_TRUE(Contains(external[0], {0x40, 3, 4, 198, 18, 2, 1})) << "the unit's address";
+    EXPECT_TRUE(std::equal(nlri.rbegin(), nlri.rend(), external[0].rbegin()));
+    const std::vector<bgpBytesT> internal = Sent(peer4_);
+    ASSERT_EQ(internal.size(), 1u);
+    EXPECT_TRUE(Contains(internal[0], {0x40, 2, 0})) << "an empty AS path inside the AS";
+    EXPECT_TRUE(Contains(internal[0], {0x40, 3, 4, 198, 18, 1, 9})) << "the IP route's next hop";
+
+    ASSERT_TRUE(Has(Run("delete bgp network=198.18.70.0/24"), OK_f));
+    Settle();
+    Advertise();
+    for (bgpPeerT *peer : {peer3_, peer4_}) {
+        const std::vector<bgpBytesT> sent = Sent(peer);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], (bgpBytesT{0, 4, 24, 198, 18, 70, 0, 0})) << "a withdrawal alone";
+    }
 }
 
 }  // namespace
