@@ -30,8 +30,21 @@ uint32_t allOf_f(const char *text, bool (*allowed)(char))
 
 }  // namespace
 
-// No aggregate, import or network exists in this image.
-uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
+// The table map first: it names the map whatever else does too.
+uint32_t bgpRouteMapUsageGet(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return BGP_RMAP_USER_NONE;
+    if (std::strncmp(bgpGlobal_g.tableMap, name, sizeof bgpGlobal_g.tableMap) == 0)
+        return BGP_RMAP_USER_TABLEMAP;
+    if (bgpAggregateRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_AGGREGATE;
+    if (bgpImportRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_IMPORT;
+    if (bgpNetworkRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_NETWORK;
+    return BGP_RMAP_USER_NONE;
+}
 
 // A changed map may change any cached result.
 void bgpRouteMapChanged(uint32_t)

@@ -5,8 +5,6 @@
 
 void bgpAggregateShow(uint32_t) {}
 
-void bgpConfedShow(uint32_t) {}
-
 // No node is an aggregate's: a best route's change or withdrawal touches none.
 void bgpRibAggregateAddCheck(bgpRibNodeT *) {}
 

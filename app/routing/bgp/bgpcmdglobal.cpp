@@ -5,6 +5,7 @@
 
 #include "bgpcmd.h"
 #include "bgpimport.h"
+#include "bgpint.h"
 #include "cmd.h"
 #include "ipg.h"
 #include "ipgroutemap.h"
@@ -23,20 +24,9 @@ constexpr uint32_t CONFED_NO_AS_f = 5;
 constexpr uint32_t CONFED_NO_ID_f = 6;
 constexpr uint32_t CONFED_IN_USE_f = 7;
 
-// Back-off switch commands.
-constexpr uint32_t BACKOFF_ENABLE_f = 1;
-constexpr uint32_t BACKOFF_DISABLE_f = 2;
-
 bool confedListed_f(uint32_t as) { return bgpConfedPeerAsIs(as) != 0; }
 
-bool remoteAsOfEnabledPeer_f(uint32_t as)
-{
-    for (const bgpPeerT *peer : bgpPeerTable_g) {
-        if (peer != nullptr && peer->config.enabled != 0 && peer->config.remoteAs == as)
-            return true;
-    }
-    return false;
-}
+bool remoteAsOfEnabledPeer_f(uint32_t as) { return bgpMainRemoteAsUnused(as) == 0; }
 
 // Step 1 of SET BGP: a named table map must be well formed and exist.
 int32_t tableMapSet_f(const cmdContextT *context)
@@ -61,30 +51,6 @@ int32_t confedIdSet_f(const cmdContextT *context)
     if (id != 0 && confedListed_f(id))
         return bgpCmdError(context, BGP_MSG_CONFED_ID_IS_PEER);
     bgpGlobal_g.confedId = static_cast<uint16_t>(id);
-    return 1;
-}
-
-// The memory back-off's switch; it only records the setting, which the
-// back-off itself follows.
-uint32_t backOffRun_f(uint32_t command)
-{
-    bgpGlobal_g.backOff = command == BACKOFF_ENABLE_f ? 1 : 0;
-    return 1;
-}
-
-// A threshold of SET BGP BACKOFF: 327 names it when it is taken.
-void thresholdSet_f(const cmdContextT *context, const char *name, uint32_t *threshold, uint32_t value)
-{
-    *threshold = value;
-    bgpCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, BGP_MSG_THRESHOLD, name, value);
-}
-
-int32_t backOffUpperSet_f(const cmdContextT *context)
-{
-    const bgpBackOffT &pending = bgpCmdParams_g.backOff;
-    if (pending.lower >= pending.upper)
-        return bgpCmdError(context, BGP_MSG_BACKOFF_TOO_LOW, pending.upper, pending.lower);
-    thresholdSet_f(context, "Upper", &bgpGlobal_g.backOffSettings.upper, pending.upper);
     return 1;
 }
 
@@ -136,7 +102,7 @@ int32_t backOffSwitch_f(const cmdContextT *context, bool on)
                   "BACKOFF");
         return 0;
     }
-    const uint32_t done = backOffRun_f(on ? BACKOFF_ENABLE_f : BACKOFF_DISABLE_f);
+    const uint32_t done = bgpProcessRunBackOffCommand(on ? BGP_BACKOFF_CMD_ENABLE : BGP_BACKOFF_CMD_DISABLE, context);
     if (done != 0)
         bgpCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, on ? BGP_MSG_BACKOFF_ENABLED : BGP_MSG_BACKOFF_DISABLED);
     return static_cast<int32_t>(done);
@@ -187,8 +153,8 @@ int32_t bgpCmdSet(cmdContextT *context, const utlCmdRecordT *)
         bgpGlobal_g.prefInternal = p.prefInternal;
     if (bgpCmdSeen(BGP_CMD_P_PROCESSES) && bgpProcessesSet(p.processes) == 0)
         return bgpCmdError(context, BGP_CMSG_INTERNAL, BGP_CMD_INTERNAL_PROCESSES);
-    if (bgpCmdSeen(BGP_CMD_P_MEMLIMIT))
-        bgpGlobal_g.memLimit = p.memLimit;
+    if (bgpCmdSeen(BGP_CMD_P_MEMLIMIT) && bgpMemLimitSet(p.memLimit) == 0)
+        return bgpCmdError(context, BGP_CMSG_INTERNAL, BGP_CMD_INTERNAL_MEMLIMIT);
     if (bgpCmdSeen(BGP_CMD_P_MED))
         bgpGlobal_g.med = p.med;
     if (bgpCmdSeen(BGP_CMD_P_SELECTION_TIMER))
@@ -204,9 +170,8 @@ int32_t bgpCmdSetBackOff(cmdContextT *context, const utlCmdRecordT *)
 {
     const bgpBackOffT &pending = bgpCmdParams_g.backOff;
     bgpBackOffT &settings = bgpGlobal_g.backOffSettings;
-    bool thresholds = backOffUpperSet_f(context) != 0;
-    if (thresholds && bgpCmdSeen(BGP_CMD_P_LOW))
-        thresholdSet_f(context, "Lower", &settings.lower, pending.lower);
+    const bool thresholds = bgpProcessBackOffUpperSet(context, pending.upper, pending.lower) != 0 &&
+                            (!bgpCmdSeen(BGP_CMD_P_LOW) || bgpProcessBackOffLowerSet(context, pending.lower) != 0);
     // The timing values are taken even when a threshold was refused.
     if (bgpCmdSeen(BGP_CMD_P_CONSECUTIVE))
         settings.consecutive = pending.consecutive;

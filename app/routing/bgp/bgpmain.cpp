@@ -58,6 +58,7 @@ void bgpMainInit()
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
+    bgpMainMemLimitInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
