@@ -155,8 +155,9 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
 
     // Network statements: originated from their static routes with origin
     // IGP, an AS path of the unit's AS alone and the unit as next hop, the
-    // one that names m4 with the AS the map prepends; listed; withdrawn
-    // while their IP route is missing and by their deletion.
+    // one that names m4 with the AS the map prepends until the map loses
+    // that clause; listed; withdrawn while their IP route is missing and by
+    // their deletion.
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str(),
                          StaticRoute("add", "198.18.71.0", "255.255.255.0").c_str()}),
               "");
@@ -172,6 +173,10 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
                 has(birdShown, "BGP.next_hop: 198.18.2.1"))
         << birdShown;
     EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001 65001\n")) << AtBird("198.18.71.0/24");
+    // The map edited: the network goes out again as the map now says.
+    ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath"}), "");
+    EXPECT_TRUE(OspfWait([&] { return has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001\n"); }, COMES))
+        << AtBird("198.18.71.0/24");
     const std::string networks = Command("show bgp network");
     EXPECT_TRUE(has(networks, "198.18.70.0/24") && has(networks, "198.18.71.0/24") && has(networks, "m4"))
         << networks;
