@@ -97,6 +97,15 @@ protected:
     {
         return OspfWait([&] { return PeersHold(prefixes, present); }, limit);
     }
+    // Whether the unit's route table holds a BGP route to the destination
+    // (its own originated routes must stay out: the route they come from is there).
+    bool BgpInIpTable(const std::string &destination)
+    {
+        for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), destination))
+            if (route.protocol == "bgp")
+                return true;
+        return false;
+    }
     bool BothUp()
     {
         return PeerState(BGP_R1) == "Established" && PeerState(BGP_R2) == "Established" &&
@@ -173,6 +182,7 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
                 has(birdShown, "BGP.next_hop: 198.18.2.1"))
         << birdShown;
     EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001 65001\n")) << AtBird("198.18.71.0/24");
+    EXPECT_FALSE(BgpInIpTable("198.18.70.0") || BgpInIpTable("198.18.71.0")) << Command("show ip route");
     // The map edited: the network goes out again as the map now says.
     ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath"}), "");
     EXPECT_TRUE(OspfWait([&] { return has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001\n"); }, COMES))
@@ -260,6 +270,7 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     EXPECT_TRUE(PeersHold({"198.18.70.0/24"}, false)) << Why();
     EXPECT_TRUE(Answers("enable bgp autosummary", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
+    EXPECT_FALSE(BgpInIpTable("198.18.70.0")) << Command("show ip route");
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/25", "198.18.70.128/25"}, false, GONE)) << Why();
     EXPECT_TRUE(Answers("disable bgp autosummary", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/25", "198.18.70.128/25"}, true, COMES)) << Why();
