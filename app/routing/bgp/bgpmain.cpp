@@ -1,6 +1,7 @@
 // BGP's start-up and its main-loop service: the work word whose bits ask
 // for one FSM event, one received message, one process slice, the soft
 // reconfiguration step and damping; and the module-level queries.
+#include "bgpaggr.h"
 #include "bgpcmd.h"
 #include "bgpimport.h"
 #include "bgpint.h"
@@ -55,6 +56,7 @@ void bgpMainInit()
     bgpDbInit();
     bgpRibInit();
     bgpImportInit();
+    bgpAggregateInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
