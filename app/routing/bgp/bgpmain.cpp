@@ -59,6 +59,7 @@ void bgpMainInit()
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpMainMemLimitInit();
+    bgpTrgInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
