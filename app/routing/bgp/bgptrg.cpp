@@ -57,8 +57,6 @@ bgpTrgT *bgpTrgFind(uint32_t n)
 bgpTrgT *bgpTrgAdd(uint32_t n, uint32_t peer, int32_t state, int32_t direction)
 {
     auto *record = static_cast<bgpTrgT *>(utlFreeListGetZeroed(&free_f));
-    if (record == nullptr)
-        return nullptr;
     record->trigger = n;
     record->peer = peer;
     record->state = state;

@@ -31,12 +31,11 @@ struct bgpTrgT {
     int32_t direction;   // 1..3, or BGP_TRG_UNSET for MEMORY
 };
 
-// 1 for a MEMORY record (peer, state and direction all unset).
+// True for a MEMORY record (peer, state and direction all unset).
 bool bgpTrgIsMemory(const bgpTrgT *record);
 // The record of trigger n, or nullptr.
 bgpTrgT *bgpTrgFind(uint32_t n);
-// A record taken from the free list and put at the head of the list, or
-// nullptr when the pool has none.
+// A record taken from the free list and put at the head of the list.
 bgpTrgT *bgpTrgAdd(uint32_t n, uint32_t peer, int32_t state, int32_t direction);
 // Unlinks the record and gives it back.
 void bgpTrgRemove(bgpTrgT *record);

@@ -89,6 +89,10 @@ int32_t created_f(cmdContextT *context, uint32_t peer, int32_t state, int32_t di
     params->moduleIdValue = BGP_MODULE_ID;
     if (trgModuleTriggerCreate(context) == 0)
         return 0;
+    // A record left from a trigger the trigger module dropped unannounced
+    // (its table emptied at its start) must not raise the new one.
+    if (bgpTrgT *stale = bgpTrgFind(params->triggerNumber))
+        bgpTrgRemove(stale);
     bgpTrgAdd(params->triggerNumber, peer, state, direction);
     trgMessage_f(context, UTL_MSG_SEVERITY_INFO, TRG_SUCCESS_f);
     return 1;

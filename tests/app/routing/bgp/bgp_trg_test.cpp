@@ -122,6 +122,24 @@ TEST_F(bgpTrgTest, AStateChangeRunsEachMatchingTriggerLeavingFirstThenEntering)
     EXPECT_EQ(trgActivationCountGet(1), 1u);
 }
 
+// The trigger module's start empties its table without telling BGP: a
+// trigger made again under the same number runs as made, never as before.
+TEST_F(bgpTrgTest, ATriggerMadeAgainAfterTheTriggerModuleStartsRunsOnlyAsMade)
+{
+    ASSERT_TRUE(has(Run("create trigger=1 module=bgp event=peerstate peer=198.18.1.2 bgpstate=any direction=both "
+                        "script=old.scp"),
+                    OK_f));
+    trgInit();
+    trgModuleEnable();
+    ASSERT_TRUE(has(Run("create trigger=1 module=bgp event=peerstate peer=198.18.3.2 bgpstate=idle direction=enter "
+                        "script=new.scp"),
+                    OK_f));
+    bgpTrgPeerStateChange(R1_f, BGP_STATE_ACTIVE, BGP_STATE_IDLE);
+    EXPECT_TRUE(Started().empty());
+    bgpTrgPeerStateChange(R3_f, BGP_STATE_ACTIVE, BGP_STATE_IDLE);
+    EXPECT_EQ(Started(), std::vector<std::string>{"new.scp 198.18.3.2 idle entered"});
+}
+
 // A list of BGP's with one unit a pool buffer: holding its units raises
 // BGP's share of the pool.
 utlFreeListT probe_f{};
