@@ -5,7 +5,8 @@
 // (once), and when it comes back; PEER=ANY runs for r3 too. SHOW TRIGGER and
 // the configuration give the BGP parameters. Then a MEMORY trigger runs when
 // the routes r1 announces take BGP's share of a small buffer pool over the
-// memory limit. One unit, as root with frr; skipped otherwise.
+// memory limit, and the command help names BGP's parameters. One unit, as
+// root with frr; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -142,6 +143,12 @@ TEST_F(BgpTriggerPeersTest, PeerStateTriggersRunOnEnterAndLeaveAndMemoryAtTheLim
         << Why() << Command("show bgp memlimit");
     EXPECT_TRUE(HitsReach("memhits", "1:m")) << Hits("memhits") << Log();
     EXPECT_TRUE(has(Command("show trigger=5"), "Number of Activations ....... 1")) << Command("show trigger=5");
+
+    // The help of the PEERSTATE event names BGP's parameters.
+    const std::string help = Command("create trigger=6 module=bgp event=peerstate ?");
+    for (const char *text : {"BGP peers for which state changes cause triggers", "BGP state(s) monitored for triggers",
+                             "Direction of state change that causes trigger"})
+        EXPECT_TRUE(has(help, text)) << help;
 }
 
 }  // namespace
