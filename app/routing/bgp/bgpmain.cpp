@@ -61,6 +61,7 @@ void bgpMainInit()
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpMainMemLimitInit();
+    bgpTrgInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
