@@ -65,6 +65,7 @@ void bgpMainInit()
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpMainMemLimitInit();
+    bgpTrgInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
