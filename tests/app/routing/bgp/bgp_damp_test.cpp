@@ -157,7 +157,7 @@ TEST_F(bgpDampTest, SuppressedRouteLeavesSelectionUntilReused)
 // A fast set (suppression 1500, reuse 750, half-life 1 minute, maximum
 // hold 1) named by the route's damping id: two flaps of peer 1's route
 // suppress it, and it is back within the maximum hold and a tick.
-TEST_F(bgpDampTest, FastSetOfTheRouteMap)
+TEST_F(bgpDampTest, FastSetNamedByTheDampingId)
 {
     ASSERT_EQ(bgpDampCreateParamSet(0, 1, "fast", 1500, 750, 1, 1), 1u);
     ASSERT_EQ(bgpDampParamSetEnabled(1), 1u);  // made while damping runs
