@@ -4,6 +4,7 @@
 #include "bgpcmd.h"
 #include "bgpimport.h"
 #include "bgpint.h"
+#include "bgpmib.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
 #include "bgpupdt.h"
@@ -63,6 +64,7 @@ void bgpMainInit()
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
     bgpCmdDebugRegister();
+    bgpMibRegister();
     bgpMainStarted_g = 1;
 }
 
