@@ -4,10 +4,12 @@
 // traps; frr r1 (AS 65002) on vlan1 is the peer. The walk shows the
 // scalars and r1's row, the in-updates counter rises as r1 announces a
 // network, the writable columns keep their rules, and the session's coming
-// up and the death of r1's bgpd (the hold timer ends the session) send
-// bgpEstablished and bgpBackwardTransition. As root with frr; skipped
+// up and its end when r1's bgpd falls silent (stopped: the hold timer ends
+// the session) send bgpEstablished and bgpBackwardTransition. As root with frr; skipped
 // otherwise.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,8 +32,8 @@ const std::string MIB = ".1.3.6.1.2.1.15";
 const std::string ROW_R1 = ".198.18.1.2";
 // snmptrapd's line per trap: enterprise, generic and specific numbers, bindings.
 constexpr char FORMAT[] = "TRAP %N|%w|%q|%v\\n";
-const std::string ESTABLISHED = "TRAP .1.3.6.1.2.1.15.7|6|1|";
-const std::string BACKWARD = "TRAP .1.3.6.1.2.1.15.7|6|2|";
+const std::string ESTABLISHED = "TRAP .1.3.6.1.2.1.15.7|6|.1|";
+const std::string BACKWARD = "TRAP .1.3.6.1.2.1.15.7|6|.2|";
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
@@ -112,9 +114,6 @@ TEST_F(BgpMibPeersTest, WalkSetsAndNotificationsOfAPeer)
                          "add snmp community=public traphost=198.18.255.2", "enable snmp community=public trap"}),
               "");
     ASSERT_TRUE(OspfWait([&] { return Number(MIB + ".2.0") == BGP_UNIT_AS; }, 20s)) << Snmp("snmpget", {MIB + ".2.0"});
-    // The traps raised before 15 s of uptime are held until then: the
-    // session comes up after that mark.
-    ASSERT_TRUE(OspfWait([&] { return Number(".1.3.6.1.2.1.1.3.0") >= 0; }, 5s));
     const std::string frr = BgpFrrConfig(65002, "198.18.0.2",
                                          BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"}));
     ASSERT_TRUE(BgpFrrStart(Frr(0), frr));
@@ -150,7 +149,7 @@ TEST_F(BgpMibPeersTest, WalkSetsAndNotificationsOfAPeer)
         EXPECT_TRUE(has(walk, Column(16) + " = Gauge32: ")) << walk;
         EXPECT_TRUE(has(walk, Column(24) + " = Gauge32: ")) << walk;
         // One row per peer: r1's only.
-        EXPECT_FALSE(has(walk, MIB + ".3.1.2.1")) << walk;
+        EXPECT_EQ(FrontHostsLinesWith(walk, MIB + ".3.1.2.").size(), 1u) << walk;
         EXPECT_TRUE(has(Snmp("snmpget", {Column(2, ".198.18.9.9")}), "No Such Instance")) << "a non-peer's row";
     }
 
@@ -163,7 +162,7 @@ TEST_F(BgpMibPeersTest, WalkSetsAndNotificationsOfAPeer)
                                                   "network 198.18.41.0/24"}));
         EXPECT_TRUE(OspfWait([&] { return Number(Column(10)) > inUpdates; }, 10s)) << Snmp("snmpwalk", {MIB + ".3"});
         EXPECT_GT(Number(Column(12)), inTotal);
-        EXPECT_GE(Number(Column(16)), 0);
+        EXPECT_TRUE(has(Snmp("snmpget", {Column(16)}), Column(16) + " = Gauge32: "));
     }
 
     {
@@ -190,14 +189,15 @@ TEST_F(BgpMibPeersTest, WalkSetsAndNotificationsOfAPeer)
         SCOPED_TRACE("bgpBackwardTransition");
         ASSERT_TRUE(OspfWait([&] { return TrapLines(ESTABLISHED, {Column(2) + " = INTEGER: 6"}) >= 2; }, 10s))
             << Traps();
-        const size_t before = TrapLines(BACKWARD, {Column(14) + " = Hex-STRING: 04 00"});
-        BgpFrrKill(Frr(0));
-        EXPECT_TRUE(OspfWait([&] { return TrapLines(BACKWARD, {Column(14) + " = Hex-STRING: 04 00"}) > before; },
-                             3s + 10s))
-            << Traps();
-        EXPECT_GE(TrapLines(BACKWARD, {Column(14) + " = Hex-STRING: 04 00", Column(2) + " = INTEGER: "}), 1u)
-            << Traps();
+        // bgpd stopped: its kernel keeps the connection, the unit's hold
+        // timer ends the session with a NOTIFICATION of code 4, subcode 0.
+        const std::string expired = Column(14) + " = Hex-STRING: 04 00";
+        ASSERT_EQ(TrapLines(BACKWARD, {expired}), 0u) << Traps();
+        ASSERT_TRUE(BgpFrrSignal(Frr(0), SIGSTOP));
+        EXPECT_TRUE(OspfWait([&] { return TrapLines(BACKWARD, {expired}) == 1; }, 3s + 10s)) << Traps();
+        EXPECT_EQ(TrapLines(BACKWARD, {expired, Column(2) + " = INTEGER: 1"}), 1u) << Traps();
         EXPECT_TRUE(has(Snmp("snmpget", {Column(14)}), "Hex-STRING: 04 00"));
+        EXPECT_TRUE(has(Snmp("snmpget", {Column(2)}), Column(2) + " = INTEGER: ")) << "the row stays";
     }
 }
 
