@@ -4,8 +4,9 @@
 // traps; frr r1 (AS 65002) on vlan1 is the peer. The walk shows the
 // scalars and r1's row, the in-updates counter rises as r1 announces a
 // network, the writable columns keep their rules, and the session's coming
-// up and its end when r1's bgpd falls silent (stopped: the hold timer ends
-// the session) send bgpEstablished and bgpBackwardTransition. As root with frr; skipped
+// up, its end when r1's bgpd is killed (its kernel closes the connection)
+// and when it falls silent (stopped: the hold timer ends the session) send
+// bgpEstablished and bgpBackwardTransition. As root with frr; skipped
 // otherwise.
 #include <gtest/gtest.h>
 
@@ -163,6 +164,19 @@ TEST_F(BgpMibPeersTest, WalkSetsAndNotificationsOfAPeer)
         EXPECT_TRUE(OspfWait([&] { return Number(Column(10)) > inUpdates; }, 10s)) << Snmp("snmpwalk", {MIB + ".3"});
         EXPECT_GT(Number(Column(12)), inTotal);
         EXPECT_TRUE(has(Snmp("snmpget", {Column(16)}), Column(16) + " = Gauge32: "));
+    }
+
+    {
+        SCOPED_TRACE("bgpBackwardTransition after kill -9");
+        // Its kernel closes the connection: the session ends without a
+        // NOTIFICATION, so the last error stays that of no error.
+        ASSERT_EQ(TrapLines(BACKWARD, {}), 0u) << Traps();
+        BgpFrrKill(Frr(0));
+        EXPECT_TRUE(OspfWait([&] { return TrapLines(BACKWARD, {}) >= 1; }, 3s + 10s)) << Traps();
+        EXPECT_GE(TrapLines(BACKWARD, {Column(14) + " = Hex-STRING: 00 00", Column(2) + " = INTEGER: 1"}), 1u)
+            << Traps();
+        EXPECT_FALSE(has(Snmp("snmpget", {Column(2)}), Column(2) + " = INTEGER: 6"));
+        ASSERT_TRUE(BgpFrrStart(Frr(0), frr));
     }
 
     {
