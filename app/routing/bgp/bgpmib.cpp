@@ -115,9 +115,9 @@ void peerBinding_f(snmpNotifyBindT *binding, uint32_t column, const bgpPeerT *pe
 
 }  // namespace
 
-void bgpMibRegister()
+uint32_t bgpMibRegister()
 {
-    snmpMibObjectsRegister(objects_f);
+    return snmpMibObjectsRegister(objects_f);
 }
 
 uint32_t bgpMibMissing(uint32_t pduType)

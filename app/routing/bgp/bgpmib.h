@@ -49,8 +49,10 @@ inline constexpr uint32_t BGP_MIB_SCRATCH_MIN_ROUTE = 5;
 // The SNMPv2 error status of a set that contradicts the rest of its request.
 inline constexpr uint32_t BGP_MIB_ERR_INCONSISTENT_VALUE = 12;
 
-// Registers the objects with the agent; a second call changes nothing.
-void bgpMibRegister();
+// Registers the objects with the agent (SNMP_REGISTER_OK, or
+// SNMP_REGISTER_FAILED when the tree had no place for one); a second call
+// changes nothing.
+uint32_t bgpMibRegister();
 
 // The handlers of the agent's contract (SNMP_HANDLER_* results).
 uint32_t bgpMibScalarGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,

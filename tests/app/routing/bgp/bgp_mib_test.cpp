@@ -120,7 +120,7 @@ protected:
     {
         bgpRibUnitTest::SetUp();
         snmpPktInit();
-        bgpMibRegister();
+        ASSERT_EQ(bgpMibRegister(), SNMP_REGISTER_OK);
         bgpGlobal_g.routerId = 0xC6120001;
         // The fixture's peers are Established; peer 1 is also enabled.
         bgpPeerEnable(peer1_);
