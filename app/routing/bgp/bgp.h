@@ -31,9 +31,15 @@ extern volatile uint32_t bgpWork_g;
 // Module 103's initialiser: queues, free lists, timers, settings, peers and
 // the scheduler.
 void bgpMainInit();
+// Module 103's trigger handler (module table slot 4), called by the trigger
+// module to forget, name, show and write BGP's triggers.
+uint32_t bgpTrgHandler(uint32_t operation, ...);
 // Each pass: one FSM event, one received message, the pending soft
 // reconfiguration step, one process slice, damping.
 void bgpMainService();
+// Module 103's configuration writer: the BGP configuration as the command
+// lines that rebuild it, only what differs from the defaults.
+void bgpConfigWrite(uint16_t handle, uint8_t pass);
 // The process display, the pacing factor (0..10; 1 set, 0 refused) and its
 // configuration line.
 void bgpProcessShow(uint32_t out);
@@ -281,6 +287,7 @@ struct bgpGlobalsT {
     uint32_t prefInternal;    // and of internal routes
     uint32_t selectionTimer;  // route selection interval, seconds
     uint32_t memLimit;        // per cent of the buffer free list
+    uint32_t aggregateCount;  // the aggregates configured
     char tableMap[BGP_NAME_SIZE];  // route map of routes entering the route table
     uint8_t autoSummary;
     uint8_t defaultOriginate;

@@ -243,6 +243,11 @@ int32_t bgpCmdImportAdd(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportDelete(cmdContextT *context, const utlCmdRecordT *record);
 
+// The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
+extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
+extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
+extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
+
 // The subtrees under each verb's "BGP" (SHOW BGP has its own).
 extern const utlCmdEntryT bgpAddTable_g[];
 extern const utlCmdEntryT bgpDeleteTable_g[];
@@ -264,9 +269,9 @@ inline constexpr uint32_t BGP_CMD_INTERNAL_PROCESSES = 2;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_ADD = 3;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_DELETE = 4;
 inline constexpr uint32_t BGP_CMD_INTERNAL_PEER_CREATE = 5;
+inline constexpr uint32_t BGP_CMD_INTERNAL_MEMLIMIT = 6;
 inline constexpr uint32_t BGP_CMD_INTERNAL_NETWORK = 10;
 inline constexpr uint32_t BGP_CMD_INTERNAL_IMPORT = 11;
-inline constexpr uint32_t BGP_CMD_INTERNAL_MEMLIMIT = 6;
 
 // Installs module 103's message table.
 void bgpCmdMsgInit();

@@ -309,6 +309,7 @@ constexpr utlCmdEntryT bare_entry_f(const char *keyword, const char *help, utlCm
 }  // namespace
 
 const utlCmdEntryT bgpAddTable_g[] = {
+    entry_f("\003AGGREGATE", "Add a BGP aggregate", &bgpCmdAggregateAddRec_g),
     entry_f("\006CONFEDERATIONPEER", "Add a confederation peer AS", &confedAddRec_f),
     entry_f("\003IMPORT", "Import the routes of a protocol into BGP", &importAddRec_f),
     entry_f("\003NETWORK", "Add a network BGP originates", &networkAddRec_f),
@@ -318,6 +319,7 @@ const utlCmdEntryT bgpAddTable_g[] = {
 };
 
 const utlCmdEntryT bgpDeleteTable_g[] = {
+    entry_f("\003AGGREGATE", "Delete a BGP aggregate", &bgpCmdAggregateDeleteRec_g),
     entry_f("\006CONFEDERATIONPEER", "Delete a confederation peer AS", &confedDeleteRec_f),
     entry_f("\003IMPORT", "Stop importing a protocol's routes into BGP", &importDeleteRec_f),
     entry_f("\003NETWORK", "Delete a network BGP originates", &networkDeleteRec_f),
@@ -354,6 +356,7 @@ const utlCmdEntryT bgpResetTable_g[] = {
 };
 
 const utlCmdEntryT bgpSetTable_g[] = {
+    entry_f("\003AGGREGATE", "Change a BGP aggregate", &bgpCmdAggregateSetRec_g),
     entry_f("\003BACKOFF", "Set the memory back-off thresholds and timing", &backOffSetRec_f),
     entry_f("\003IMPORT", "Change the route map of an import", &importSetRec_f),
     entry_f("\002PEER", "Change a BGP peer or all", &peerSetRec_f),

@@ -1,6 +1,7 @@
 // BGP's start-up and its main-loop service: the work word whose bits ask
 // for one FSM event, one received message, one process slice, the soft
 // reconfiguration step and damping; and the module-level queries.
+#include "bgpaggr.h"
 #include "bgpcmd.h"
 #include "bgpimport.h"
 #include "bgpint.h"
@@ -56,10 +57,12 @@ void bgpMainInit()
     bgpDbInit();
     bgpRibInit();
     bgpImportInit();
+    bgpAggregateInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpMainMemLimitInit();
+    bgpTrgInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
