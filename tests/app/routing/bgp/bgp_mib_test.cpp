@@ -344,6 +344,17 @@ TEST_F(bgpMibTest, PathAttributeRowsShowTheBestLearnedRoutes)
     withMed->flags |= BGP_ATTR_FLAG_MED;
     withMed->med = 50;
     Add(0xC6122A00, 24, 2, withMed);
+    // A second segment of 70 numbers would take the text past 255
+    // characters: the text ends before it.
+    bgpPathAttribT *longPath = Attributes();
+    bgpAsPathSegT *set = bgpRibTestSegment(BGP_AS_SET, {65010, 65011});
+    bgpAsPathSegT *seventy = bgpDbAsSegGet(70);
+    seventy->segType = BGP_AS_SEQUENCE;
+    for (uint16_t as = 1; as <= 70; ++as)
+        bgpDbAsSegAsAdd(seventy, as);
+    utlListAddTail(longPath->asPathList->segments, reinterpret_cast<uintptr_t>(set));
+    utlListAddTail(longPath->asPathList->segments, reinterpret_cast<uintptr_t>(seventy));
+    Add(0xC6122B00, 24, 1, longPath);
     SelectAll();
     const uint32_t p1 = peer1_->config.address;
     const uint32_t p2 = peer2_->config.address;
@@ -360,17 +371,20 @@ TEST_F(bgpMibTest, PathAttributeRowsShowTheBestLearnedRoutes)
     const snmpVarBindT path = get(row(5, 0xC6122900, 24, p1));
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(path.value.u.string.octets), path.value.u.string.length),
               "0201FDEA");
+    const snmpVarBindT cut = get(row(5, 0xC6122B00, 24, p1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(cut.value.u.string.octets), cut.value.u.string.length),
+              "0201FDEA0102FDF2FDF3");
     EXPECT_EQ(get(row(14, 0xC6122900, 24, p1)).value.u.string.length, 0u);
     EXPECT_EQ(get(row(2, 0xC6122900, 24, p2)).value.type, SNMP_TYPE_NO_SUCH_INSTANCE);
     // A walk of one column: both rows in index order, then the next column.
     snmpVarBindT bind = bindingOf(oidOf({6, 1, 3}));
     std::vector<std::vector<uint32_t>> names;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(snmpMibObjectAccess(&bind, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
         names.push_back(nameOf(bind));
     }
     EXPECT_EQ(names, (std::vector<std::vector<uint32_t>>{row(3, 0xC6122900, 24, p1), row(3, 0xC6122A00, 24, p2),
-                                                         row(4, 0xC6122900, 24, p1)}));
+                                                         row(3, 0xC6122B00, 24, p1), row(4, 0xC6122900, 24, p1)}));
     // A short index finds the first row that begins with it.
     snmpVarBindT partial = bindingOf(oidOf({6, 1, 3, 198, 18, 42}));
     ASSERT_EQ(snmpMibObjectAccess(&partial, SNMP_PDU_GETNEXT, SNMP_VERSION_2C), SNMP_ERR_NONE);
