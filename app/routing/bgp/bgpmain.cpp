@@ -6,6 +6,7 @@
 #include "bgpimport.h"
 #include "bgpdamp.h"
 #include "bgpint.h"
+#include "bgpmib.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
 #include "bgpupdt.h"
@@ -70,6 +71,7 @@ void bgpMainInit()
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
     bgpCmdDebugRegister();
+    bgpMibRegister();
     bgpMainStarted_g = 1;
 }
 
