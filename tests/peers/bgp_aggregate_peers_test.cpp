@@ -1,0 +1,150 @@
+// BGP aggregates against real peers: frr r1 (AS 65002) on the unit's
+// vlan1 announces 198.18.41.0/24, bird2 r2 (AS 65003) on vlan2 takes what
+// the unit sends. The unit (AS 65001, router ID 198.18.0.1) holds the
+// aggregate 198.18.40.0/21: while r1's route lies under it, bird2 gets the
+// aggregate with the unit's AS as its whole path, ATOMIC_AGGREGATE and
+// AGGREGATOR (65001, 198.18.0.1), beside the /24; summary-only withdraws
+// the /24 and keeps the aggregate, and switching it off brings the /24
+// back; the last contributor's withdrawal takes the aggregate away and
+// its return brings the aggregate (alone, under summary-only) back;
+// deleting the aggregate withdraws it and frees the /24. The commands'
+// refusals and SHOW BGP AGGREGATE are read on the same unit. One unit, as
+// root with frr and bird2; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bgp_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string NET1 = "198.18.41.0/24";  // r1's route, the contributor
+const std::string AGG = "198.18.40.0/21";
+
+bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+std::string FrrR1Config()
+{
+    return BgpFrrConfig(65002, "198.18.0.2", BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"})) +
+           " address-family ipv4 unicast\n  network " + NET1 + "\n exit-address-family\n";
+}
+
+// The words of the first line of the text that holds `part`; empty when none does.
+std::vector<std::string> WordsOfLineWith(const std::string &text, const std::string &part)
+{
+    std::vector<std::string> words;
+    const std::vector<std::string> lines = FrontHostsLinesWith(text, part);
+    if (lines.empty())
+        return words;
+    std::istringstream line(lines[0]);
+    for (std::string word; line >> word;)
+        words.push_back(word);
+    return words;
+}
+
+class BgpAggregatePeersTest : public BgpPeersTest {
+protected:
+    std::string BirdRoute(const std::string &prefix) { return BgpBirdc(Bird(0), "show route all " + prefix); }
+    bool AtBird(const std::string &prefix) { return has(BirdRoute(prefix), "BGP.as_path"); }
+    // Whether bird2 holds the aggregate and r1's /24 as asked, within `limit`.
+    bool BirdHolds(bool aggregate, bool net1, std::chrono::milliseconds limit)
+    {
+        return OspfWait([&] { return AtBird(AGG) == aggregate && AtBird(NET1) == net1; }, limit);
+    }
+    bool BothUp()
+    {
+        return PeerState(BGP_R1) == "Established" && PeerState(BGP_R2) == "Established" &&
+               BgpFrrEstablished(Frr(0), BGP_UNIT1) && BgpBirdEstablished(Bird(0), "unit");
+    }
+    void R1Announces(bool announce)
+    {
+        ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast",
+                                                  (announce ? "network " : "no network ") + NET1}));
+    }
+    std::string Why()
+    {
+        return Command("show bgp route") + Command("show bgp aggregate") + Peer(BGP_R1) + Peer(BGP_R2) + "r2:\n" +
+               BgpBirdc(Bird(0), "show route all") + BgpBirdc(Bird(0), "show protocols all unit");
+    }
+};
+
+TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
+{
+    ASSERT_EQ(StartBgp("bag", 2, 1), "");
+    ASSERT_TRUE(BgpFrrStart(Frr(0), FrrR1Config()));
+    ASSERT_EQ(StartBird(1, "bagr2", BgpBirdConfig("198.18.0.3", "unit", BGP_R2, 65003, "198.18.2.1", BGP_UNIT_AS)),
+              "");
+    const std::string peer = " holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose minrouteadvert=0";
+    ASSERT_EQ(Configure({"set bgp selection_timer=3", ("add bgp peer=" + BGP_R1 + " remoteas=65002" + peer).c_str(),
+                         ("add bgp peer=" + BGP_R2 + " remoteas=65003" + peer).c_str(),
+                         ("enable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R2).c_str()}),
+              "");
+    ASSERT_TRUE(OspfWait([&] { return BothUp(); }, 15s)) << Why();
+    ASSERT_TRUE(BirdHolds(false, true, 10s)) << Why();
+
+    // No aggregate yet, and the refused commands make none.
+    EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
+    const struct {
+        std::string line;
+        std::string answer;
+    } refusals[] = {
+        {"add bgp aggregate=198.18.41.0/21", "Specified IP address and mask values are inconsistent"},
+        {"add bgp aggregate=" + AGG + " routemap=nomap", "Specified ROUTEMAP does not exist in the route map list"},
+        {"set bgp aggregate=" + AGG + " summary=yes", "AGGREGATE ENTRY not found"},
+        {"delete bgp aggregate=" + AGG, "AGGREGATE ENTRY not found"},
+    };
+    for (const auto &r : refusals)
+        EXPECT_TRUE(Answers(r.line, r.answer));
+    EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
+
+    // The aggregate formed from r1's route: bird2 has it with the unit's
+    // AS alone, IGP (the contributor's origin), ATOMIC_AGGREGATE and
+    // AGGREGATOR, through the unit; the /24 stays.
+    ASSERT_TRUE(Answers("add bgp aggregate=" + AGG, "Operation successful"));
+    EXPECT_TRUE(Answers("add bgp aggregate=" + AGG, "AGGREGATE ENTRY already exists"));
+    ASSERT_TRUE(BirdHolds(true, true, 10s)) << Why();
+    const std::string atBird = BirdRoute(AGG);
+    for (const std::string &part : {std::string("BGP.as_path: 65001\n"), std::string("BGP.origin: IGP"),
+                                    std::string("BGP.atomic_aggr"), std::string("BGP.aggregator: 198.18.0.1 AS65001"),
+                                    std::string("via 198.18.2.1")})
+        EXPECT_TRUE(has(atBird, part)) << part << " not in\n" << atBird;
+    EXPECT_TRUE(has(BirdRoute(NET1), "BGP.as_path: 65001 65002\n")) << BirdRoute(NET1);
+    const std::string shown = Command("show bgp aggregate");
+    EXPECT_TRUE(has(shown, "BGP aggregate entries")) << shown;
+    EXPECT_EQ(WordsOfLineWith(shown, AGG), (std::vector<std::string>{AGG, "No", "-"})) << shown;
+
+    // Summary-only: the /24 is withdrawn from bird2, the aggregate stays;
+    // switched off, the /24 comes back.
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
+    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "-"}));
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=no", "Operation successful"));
+    EXPECT_TRUE(BirdHolds(true, true, 10s)) << Why();
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
+
+    // The last contributor withdrawn by r1: the aggregate goes too; back,
+    // it brings the aggregate alone.
+    R1Announces(false);
+    EXPECT_TRUE(BirdHolds(false, false, 10s)) << Why();
+    EXPECT_FALSE(has(Command("show bgp route"), "198.18.40.0")) << Why();
+    R1Announces(true);
+    EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
+    // Still alone over the next selection rounds: the /24 is not let through.
+    EXPECT_FALSE(OspfWait([&] { return AtBird(NET1); }, 7s)) << Why();
+
+    // Deleted, the aggregate is withdrawn and the /24 announced again.
+    ASSERT_TRUE(Answers("delete bgp aggregate=" + AGG, "Operation successful"));
+    EXPECT_TRUE(BirdHolds(false, true, 10s)) << Why();
+    EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
+
+    // None of it reset a session.
+    EXPECT_TRUE(BothUp()) << Why();
+}
+
+}  // namespace
