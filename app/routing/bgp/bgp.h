@@ -274,6 +274,7 @@ struct bgpGlobalsT {
     uint32_t prefInternal;    // and of internal routes
     uint32_t selectionTimer;  // route selection interval, seconds
     uint32_t memLimit;        // per cent of the buffer free list
+    uint32_t aggregateCount;  // the aggregates configured
     char tableMap[BGP_NAME_SIZE];  // route map of routes entering the route table
     uint8_t autoSummary;
     uint8_t defaultOriginate;

@@ -233,6 +233,11 @@ int32_t bgpCmdTemplateDelete(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *record);
 
+// The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
+extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
+extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
+extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
+
 // The subtrees under each verb's "BGP" (SHOW BGP has its own).
 extern const utlCmdEntryT bgpAddTable_g[];
 extern const utlCmdEntryT bgpDeleteTable_g[];
@@ -302,6 +307,7 @@ inline constexpr uint32_t BGP_MSG_ALREADY_DISABLED = 284;
 inline constexpr uint32_t BGP_MSG_DEBUG_ENABLED = 285;
 inline constexpr uint32_t BGP_MSG_DEBUG_NOT_ENABLED = 286;
 inline constexpr uint32_t BGP_MSG_NO_PEERS_DEFINED = 287;
+inline constexpr uint32_t BGP_MSG_INCONSISTENT = 288;
 inline constexpr uint32_t BGP_MSG_SET_DAMPING = 310;
 inline constexpr uint32_t BGP_MSG_CLIENT_AS = 313;
 inline constexpr uint32_t BGP_MSG_THROUGH_TEMPLATE = 314;

@@ -287,6 +287,7 @@ constexpr utlCmdEntryT bare_entry_f(const char *keyword, const char *help, utlCm
 }  // namespace
 
 const utlCmdEntryT bgpAddTable_g[] = {
+    entry_f("\003AGGREGATE", "Add a BGP aggregate", &bgpCmdAggregateAddRec_g),
     entry_f("\006CONFEDERATIONPEER", "Add a confederation peer AS", &confedAddRec_f),
     entry_f("\002PEER", "Add a BGP peer", &peerAddRec_f),
     entry_f("\005PEERTEMPLATE", "Add a BGP peer template", &templateAddRec_f),
@@ -294,6 +295,7 @@ const utlCmdEntryT bgpAddTable_g[] = {
 };
 
 const utlCmdEntryT bgpDeleteTable_g[] = {
+    entry_f("\003AGGREGATE", "Delete a BGP aggregate", &bgpCmdAggregateDeleteRec_g),
     entry_f("\006CONFEDERATIONPEER", "Delete a confederation peer AS", &confedDeleteRec_f),
     entry_f("\002PEER", "Delete a disabled BGP peer", &peerDeleteRec_f),
     entry_f("\005PEERTEMPLATE", "Delete BGP peer templates", &templateDeleteRec_f),
@@ -328,6 +330,7 @@ const utlCmdEntryT bgpResetTable_g[] = {
 };
 
 const utlCmdEntryT bgpSetTable_g[] = {
+    entry_f("\003AGGREGATE", "Change a BGP aggregate", &bgpCmdAggregateSetRec_g),
     entry_f("\003BACKOFF", "Set the memory back-off thresholds and timing", &backOffSetRec_f),
     entry_f("\002PEER", "Change a BGP peer or all", &peerSetRec_f),
     entry_f("\005PEERTEMPLATE", "Change a BGP peer template", &templateSetRec_f),

@@ -1,6 +1,7 @@
 // BGP's start-up and its main-loop service: the work word whose bits ask
 // for one FSM event, one received message, one process slice, the soft
 // reconfiguration step and damping; and the module-level queries.
+#include "bgpaggr.h"
 #include "bgpcmd.h"
 #include "bgpint.h"
 #include "bgprib.h"
@@ -53,6 +54,7 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
+    bgpAggregateInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();

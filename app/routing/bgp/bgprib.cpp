@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "bgpaggr.h"
 #include "bgpdb.h"
 #include "bgpfilt.h"
 #include "bgprib.h"
@@ -85,6 +86,7 @@ void bgpRibInit()
     bgpGlobal_g.selectionTimer = BGP_SELECTION_TIMER_DEFAULT;
     bgpRibSelectionTimerInit();
     bgpFiltRibSelectedSet(selectedAttributes_f);
+    bgpRibAggregateResetAll();
 }
 
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex)
