@@ -8,8 +8,10 @@
 // back; the last contributor's withdrawal takes the aggregate away and
 // its return brings the aggregate (alone, under summary-only) back;
 // deleting the aggregate withdraws it and frees the /24. The commands'
-// refusals and SHOW BGP AGGREGATE are read on the same unit. One unit, as
-// root with frr and bird2; skipped otherwise.
+// refusals and SHOW BGP AGGREGATE are read on the same unit. A route map
+// on the aggregate gives it a community; r1 announcing the aggregate's own
+// prefix gives the unit its route there while bird2 keeps the aggregate.
+// One unit, as root with frr and bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "bgp_peers.h"
+#include "ospf_route_peers.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ using namespace std::chrono_literals;
 
 const std::string NET1 = "198.18.41.0/24";  // r1's route, the contributor
 const std::string AGG = "198.18.40.0/21";
+const std::string AGG_NET = "198.18.40.0";
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
@@ -61,10 +65,17 @@ protected:
         return PeerState(BGP_R1) == "Established" && PeerState(BGP_R2) == "Established" &&
                BgpFrrEstablished(Frr(0), BGP_UNIT1) && BgpBirdEstablished(Bird(0), "unit");
     }
-    void R1Announces(bool announce)
+    void R1Announces(const std::string &prefix, bool announce)
     {
         ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast",
-                                                  (announce ? "network " : "no network ") + NET1}));
+                                                  (announce ? "network " : "no network ") + prefix}));
+    }
+    // bird2's line of its session with the unit: its "since" time changes
+    // when the session is made again.
+    std::string BirdSession()
+    {
+        const std::vector<std::string> lines = FrontHostsLinesWith(BgpBirdc(Bird(0), "show protocols unit"), "unit");
+        return lines.empty() ? "" : lines.back();
     }
     std::string Why()
     {
@@ -81,11 +92,13 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
               "");
     const std::string peer = " holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose minrouteadvert=0";
     ASSERT_EQ(Configure({"set bgp selection_timer=3", ("add bgp peer=" + BGP_R1 + " remoteas=65002" + peer).c_str(),
-                         ("add bgp peer=" + BGP_R2 + " remoteas=65003" + peer).c_str(),
+                         ("add bgp peer=" + BGP_R2 + " remoteas=65003 sendcommunity=yes" + peer).c_str(),
                          ("enable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R2).c_str()}),
               "");
     ASSERT_TRUE(OspfWait([&] { return BothUp(); }, 15s)) << Why();
     ASSERT_TRUE(BirdHolds(false, true, 10s)) << Why();
+    const std::string session = BirdSession();
+    ASSERT_TRUE(has(session, "Established")) << session;
 
     // No aggregate yet, and the refused commands make none.
     EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
@@ -130,10 +143,10 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
 
     // The last contributor withdrawn by r1: the aggregate goes too; back,
     // it brings the aggregate alone.
-    R1Announces(false);
+    R1Announces(NET1, false);
     EXPECT_TRUE(BirdHolds(false, false, 10s)) << Why();
     EXPECT_FALSE(has(Command("show bgp route"), "198.18.40.0")) << Why();
-    R1Announces(true);
+    R1Announces(NET1, true);
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
     // Still alone over the next selection rounds: the /24 is not let through.
     EXPECT_FALSE(OspfWait([&] { return AtBird(NET1); }, 7s)) << Why();
@@ -143,8 +156,36 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(BirdHolds(false, true, 10s)) << Why();
     EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
 
+    // A route map on the aggregate: its community reaches bird2; the
+    // aggregate's map taken away and given again re-advertises it without
+    // and with the community.
+    ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set community=65001:40"}), "");
+    ASSERT_TRUE(Answers("add bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
+    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "agg1"}));
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " routemap=", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return AtBird(AGG) && !has(BirdRoute(AGG), "BGP.community"); }, 10s)) << Why();
+    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "-"}));
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
+
+    // r1 announces the aggregate's own prefix too: r1's route is the
+    // unit's route to it, while bird2 is still told about the aggregate.
+    R1Announces(AGG, true);
+    const auto r1Installed = [&] {
+        for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), AGG_NET))
+            if (route.protocol == "bgp" && route.nextHop == BGP_R1 && route.mask == "255.255.248.0")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(OspfWait(r1Installed, 10s)) << Command("show ip route") << Why();
+    EXPECT_FALSE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.as_path: 65001 65002"); }, 7s)) << Why();
+    EXPECT_TRUE(has(BirdRoute(AGG), "BGP.atomic_aggr")) << Why();
+    R1Announces(AGG, false);
+
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
+    EXPECT_EQ(BirdSession(), session);
 }
 
 }  // namespace
