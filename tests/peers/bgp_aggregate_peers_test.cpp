@@ -29,13 +29,15 @@ using namespace std::chrono_literals;
 const std::string NET1 = "198.18.41.0/24";  // r1's route, the contributor
 const std::string AGG = "198.18.40.0/21";
 const std::string AGG_NET = "198.18.40.0";
+const std::string NET2 = "198.18.42.0/24";  // a second contributor, ORIGIN INCOMPLETE
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
 std::string FrrR1Config()
 {
     return BgpFrrConfig(65002, "198.18.0.2", BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0"})) +
-           " address-family ipv4 unicast\n  network " + NET1 + "\n exit-address-family\n";
+           " address-family ipv4 unicast\n  network " + NET1 + "\n exit-address-family\n"
+           "route-map INC permit 10\n set origin incomplete\n";
 }
 
 // The words of the first line of the text that holds `part`; empty when none does.
@@ -65,10 +67,22 @@ protected:
         return PeerState(BGP_R1) == "Established" && PeerState(BGP_R2) == "Established" &&
                BgpFrrEstablished(Frr(0), BGP_UNIT1) && BgpBirdEstablished(Bird(0), "unit");
     }
-    void R1Announces(const std::string &prefix, bool announce)
+    // r1's network statement for the prefix (with its words after the
+    // prefix), given or taken back.
+    void R1Announces(const std::string &prefix, bool announce, const std::string &after = "")
     {
         ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast",
-                                                  (announce ? "network " : "no network ") + prefix}));
+                                                  (announce ? "network " : "no network ") + prefix + after}));
+    }
+    // The RIB's count of aggregate and withdrawn paths, "1 0".
+    std::string AggregateAndWithdrawnPaths()
+    {
+        const std::string shown = Command("show bgp counters=rib");
+        const auto count = [&](const std::string &label) {
+            const std::vector<std::string> words = WordsOfLineWith(shown, label + ":");
+            return words.size() == 3 ? words[2] : "?";
+        };
+        return count("Aggregate Paths") + " " + count("Withdrawn Paths");
     }
     // bird2's line of its session with the unit: its "since" time changes
     // when the session is made again.
@@ -141,6 +155,18 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
 
+    // A second contributor with ORIGIN INCOMPLETE makes the aggregate's
+    // INCOMPLETE and, under summary-only, is not announced itself; when it
+    // goes, the aggregate stays with ORIGIN IGP.
+    R1Announces(NET2, true, " route-map INC");
+    EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.origin: Incomplete"); }, 10s)) << Why();
+    EXPECT_TRUE(has(Command("show bgp route"), NET2)) << Why();
+    EXPECT_FALSE(AtBird(NET2)) << Why();
+    R1Announces(NET2, false, " route-map INC");
+    EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.origin: IGP"); }, 10s)) << Why();
+    EXPECT_TRUE(BirdHolds(true, false, 0s)) << Why();
+    EXPECT_EQ(AggregateAndWithdrawnPaths(), "1 0") << Command("show bgp counters=rib");
+
     // The last contributor withdrawn by r1: the aggregate goes too; back,
     // it brings the aggregate alone.
     R1Announces(NET1, false);
@@ -155,6 +181,9 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     ASSERT_TRUE(Answers("delete bgp aggregate=" + AGG, "Operation successful"));
     EXPECT_TRUE(BirdHolds(false, true, 10s)) << Why();
     EXPECT_TRUE(Answers("show bgp aggregate", "No aggregate routes available."));
+    // The withdrawn aggregate route freed, nothing left counted.
+    EXPECT_TRUE(OspfWait([&] { return AggregateAndWithdrawnPaths() == "0 0"; }, 8s))
+        << Command("show bgp counters=rib");
 
     // A route map on the aggregate: its community reaches bird2; the
     // aggregate's map taken away and given again re-advertises it without
