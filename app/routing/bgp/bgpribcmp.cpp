@@ -122,8 +122,13 @@ verdictT reachability_f(const bgpRibRouteT *a, const bgpRibRouteT *b)
 
 verdictT weight_f(const bgpRibRouteT *, const bgpRibRouteT *) { return {EQUAL_f, EQUIVALENT_f}; }
 
+// An aggregate route is never preferred for its local preference: it loses
+// to every other route at the route type step, or a learned route of the
+// aggregate's own prefix would leave the IP route table.
 verdictT localPref_f(const bgpRibRouteT *a, const bgpRibRouteT *b)
 {
+    if (aggregate_f(a) != aggregate_f(b))
+        return {EQUAL_f, EQUIVALENT_f};
     return lower_f(b->attributes->localPref, a->attributes->localPref, "A higher Pref", "B higher Pref");
 }
 

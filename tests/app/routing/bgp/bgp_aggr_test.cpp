@@ -95,6 +95,8 @@ protected:
         for (uint32_t n = 1; n <= 4; ++n)
             Sent(n);
         bgpAggregateInit();
+        for (const std::string &name : maps_)
+            EXPECT_NE(Run("delete ip routemap=" + name).find("successful"), std::string::npos) << name;
         bgpRibInit();
         bgpRibRouteMapCacheFlush();
         EXPECT_EQ(bgpRibUsage().values, usage_.values) << "a record was left behind";
@@ -152,7 +154,17 @@ protected:
         return nullptr;
     }
 
+    // Adds a route map entry ("name entry=... ...") deleted by the tear-down.
+    void Map(const std::string &entry)
+    {
+        const std::string name = entry.substr(0, entry.find(' '));
+        ASSERT_NE(Run("add ip routemap=" + entry).find("successful"), std::string::npos) << entry;
+        if (std::find(maps_.begin(), maps_.end(), name) == maps_.end())
+            maps_.push_back(name);
+    }
+
     bgpRibUsageT usage_;
+    std::vector<std::string> maps_;
 };
 
 bool has_f(const std::vector<prefixT> &list, prefixT prefix)
@@ -197,6 +209,233 @@ TEST_F(bgpAggrTest, TheFirstContributorBringsTheAggregateWithItsAttributes)
     const sentT internal = Sent(4);
     ASSERT_TRUE(has_f(internal.announced, {NET_10, 8}));
     EXPECT_EQ(internal.attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 0, 100}));
+}
+
+
+// The aggregate's ORIGIN is the worst of its contributors' and follows them
+// as they come and go.
+TEST_F(bgpAggrTest, TheOriginFollowsTheWorstContributor)
+{
+    Run("add bgp aggregate=10.0.0.0/8");
+    const struct {
+        uint8_t third;  // 10.third.0.0/16 from peer 1; 0 withdraws 10.3.0.0/16
+        uint8_t origin;
+        uint8_t expected;
+    } steps[] = {{1, 0, 0}, {2, 1, 1}, {3, 2, 2}, {4, 0, 2}, {0, 0, 1}};
+    for (const auto &step : steps) {
+        if (step.third != 0)
+            Add(ipgAddr(10, step.third, 0, 0), 16, 1, WithOrigin(step.origin));
+        else
+            bgpRibNodeWithdraw(ipgAddr(10, 3, 0, 0), 16, peer1_->index);
+        Settle();
+        const bgpRibRouteT *route = AggregateRoute(NET_10, 8);
+        ASSERT_NE(route, nullptr) << uint32_t{step.third};
+        EXPECT_EQ(route->attributes->origin, step.expected) << uint32_t{step.third};
+        EXPECT_EQ(route->node->sendingCopy->attributes->origin, step.expected) << uint32_t{step.third};
+    }
+    EXPECT_EQ(Sent(3).attributes.at({NET_10, 8}).at(ATTR_ORIGIN), bgpBytesT{1});
+}
+
+// Summary-only withdraws the more specific prefixes already announced and
+// keeps new ones from being announced; switching it off announces them again.
+// The aggregate itself stays announced throughout.
+TEST_F(bgpAggrTest, SummaryOnlyWithdrawsTheCoveredPrefixesAndBringsThemBack)
+{
+    const prefixT a{ipgAddr(10, 1, 0, 0), 16};
+    const prefixT b{ipgAddr(10, 2, 0, 0), 16};
+    const prefixT c{ipgAddr(10, 3, 0, 0), 16};
+    const prefixT outside{ipgAddr(11, 0, 0, 0), 8};
+    Run("add bgp aggregate=10.0.0.0/8");
+    for (const prefixT &prefix : {a, b, outside})
+        Add(prefix.first, prefix.second, 1, Attributes());
+    Settle();
+    EXPECT_EQ(Sent(3).announced.size(), 4u);
+
+    EXPECT_NE(Run("set bgp aggregate=10.0.0.0/8 summary=yes").find("Operation successful"), std::string::npos);
+    Settle();
+    sentT sent = Sent(3);
+    EXPECT_EQ(sent.withdrawn, (std::vector<prefixT>{a, b}));
+    EXPECT_TRUE(sent.announced.empty());
+    Add(c.first, c.second, 1, Attributes());
+    Settle();
+    sent = Sent(3);
+    EXPECT_TRUE(sent.announced.empty() && sent.withdrawn.empty());
+    for (const prefixT &prefix : {a, b, c})
+        EXPECT_NE(bgpRibNodeFind(prefix.first, prefix.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+    EXPECT_EQ(bgpRibNodeFind(outside.first, outside.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+
+    Run("set bgp aggregate=10.0.0.0/8 summary=no");
+    Settle();
+    sent = Sent(3);
+    EXPECT_EQ(sent.announced, (std::vector<prefixT>{a, b, c}));
+    EXPECT_TRUE(sent.withdrawn.empty());
+    EXPECT_NE(AggregateRoute(NET_10, 8), nullptr);
+}
+
+// An aggregate added with SUMMARY=YES over routes already announced
+// withdraws them; deleting it withdraws the aggregate and announces them again.
+TEST_F(bgpAggrTest, DeletingASummaryAggregateAnnouncesTheCoveredPrefixes)
+{
+    const prefixT a{ipgAddr(10, 1, 0, 0), 16};
+    Add(a.first, a.second, 1, Attributes());
+    Settle();
+    Sent(3);
+    Run("add bgp aggregate=10.0.0.0/8 summary=yes");
+    Settle();
+    sentT sent = Sent(3);
+    EXPECT_EQ(sent.announced, (std::vector<prefixT>{{NET_10, 8}}));
+    EXPECT_EQ(sent.withdrawn, (std::vector<prefixT>{a}));
+    EXPECT_NE(Run("delete bgp aggregate=10.0.0.0/8").find("Operation successful"), std::string::npos);
+    Settle();
+    sent = Sent(3);
+    EXPECT_EQ(sent.announced, (std::vector<prefixT>{a}));
+    EXPECT_EQ(sent.withdrawn, (std::vector<prefixT>{{NET_10, 8}}));
+    EXPECT_EQ(bgpRibNodeFind(NET_10, 8), nullptr);
+    EXPECT_EQ(bgpRib_g.aggregatePaths, 0u);
+    EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
+}
+
+// When the last contributor goes the aggregate is withdrawn from the peers
+// and its node freed; the next contributor brings it back.
+TEST_F(bgpAggrTest, TheLastContributorTakesTheAggregateWithIt)
+{
+    Run("add bgp aggregate=10.0.0.0/8 summary=yes");
+    Add(ipgAddr(10, 1, 0, 0), 16, 1, Attributes());
+    Add(ipgAddr(10, 2, 0, 0), 16, 2, Attributes());
+    Settle();
+    EXPECT_EQ(Sent(3).announced, (std::vector<prefixT>{{NET_10, 8}}));
+    bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
+    ASSERT_NE(aggregate, nullptr);
+
+    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
+    Settle();
+    EXPECT_TRUE(Sent(3).withdrawn.empty());
+    EXPECT_NE(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
+
+    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
+    Settle();
+    EXPECT_EQ(Sent(3).withdrawn, (std::vector<prefixT>{{NET_10, 8}}));
+    EXPECT_EQ(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
+    EXPECT_EQ(bgpRib_g.root, nullptr);
+    EXPECT_EQ(bgpRib_g.aggregatePaths, 0u);
+
+    Add(ipgAddr(10, 9, 0, 0), 16, 1, Attributes());
+    Settle();
+    EXPECT_EQ(Sent(3).announced, (std::vector<prefixT>{{NET_10, 8}}));
+    EXPECT_NE(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
+}
+
+// A learned route of exactly the aggregate's prefix, even with a lower
+// local preference than the aggregate route's, stays the best route (the
+// one in the IP route table) while the peers are told about the aggregate.
+TEST_F(bgpAggrTest, ALearnedRouteOfTheAggregatesPrefixStaysBest)
+{
+    Run("add bgp aggregate=10.0.0.0/8");
+    Add(ipgAddr(10, 1, 0, 0), 16, 1, Attributes());
+    Settle();
+    Add(NET_10, 8, 4, Attributes(50));
+    Settle();
+    const bgpRibNodeT *node = bgpRibNodeFind(NET_10, 8);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->routes->peerIndex, peer4_->index);
+    ASSERT_NE(node->ipCopy, nullptr);
+    EXPECT_EQ(node->ipCopy->peerIndex, peer4_->index);
+    const sentT sent = Sent(3);
+    ASSERT_TRUE(has_f(sent.announced, {NET_10, 8}));
+    EXPECT_EQ(sent.attributes.at({NET_10, 8}).count(ATTR_ATOMIC_AGGREGATE), 1u);
+}
+
+// The route map's changes make the aggregate route's attributes, whatever
+// the map's verdict; a changed map is applied to the route in place.
+TEST_F(bgpAggrTest, TheRouteMapShapesTheAggregateRoute)
+{
+    Map("agg entry=1 set localpref=300");
+    Map("no entry=1 action=exclude");
+    Add(ipgAddr(10, 1, 0, 0), 16, 1, Attributes());
+    Settle();
+    Sent(4);
+    Run("add bgp aggregate=10.0.0.0/8 routemap=agg");
+    Settle();
+    EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 1, 44}));
+    EXPECT_EQ(bgpAggregateRouteMapUsed("agg"), 1u);
+    EXPECT_EQ(bgpAggregateRouteMapUsed("no"), 0u);
+
+    Run("set bgp aggregate=10.0.0.0/8 routemap=no");
+    Settle();
+    const sentT sent = Sent(4);
+    ASSERT_TRUE(has_f(sent.announced, {NET_10, 8}));
+    EXPECT_EQ(sent.attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 0, 100}));
+    EXPECT_EQ(bgpAggregateRouteMapUsed("agg"), 0u);
+    EXPECT_EQ(bgpAggregateRouteMapUsed("no"), 1u);
+    // SUMMARY alone keeps the map; ROUTEMAP without a value drops it.
+    Run("set bgp aggregate=10.0.0.0/8 summary=yes");
+    EXPECT_EQ(std::string(bgpAggregateFind(NET_10, MASK_8)->routeMap), "no");
+    Run("set bgp aggregate=10.0.0.0/8 routemap=");
+    EXPECT_EQ(std::string(bgpAggregateFind(NET_10, MASK_8)->routeMap), "");
+}
+
+// The commands' checks and messages.
+TEST_F(bgpAggrTest, TheCommandsAnswers)
+{
+    Map("rm1 entry=1 set localpref=300");
+    const struct {
+        const char *line;
+        const char *answer;
+    } rows[] = {
+        {"add bgp aggregate=10.1.0.0/8", "Specified IP address and mask values are inconsistent"},
+        {"add bgp aggregate=10.1.1.0", "Specified IP address and mask values are inconsistent"},
+        {"add bgp aggregate=10.0.0.0/16 mask=255.255.255.0", "Specified IP CIDR mask and mask values are inconsistent"},
+        {"add bgp aggregate=10.0.0.0 mask=255.0.255.0", "Invalid Mask Value"},
+        {"add bgp aggregate=10.0.0.0/8 routemap=my-map", "Parameter \"ROUTEMAP\", Invalid characters found"},
+        {"add bgp aggregate=10.0.0.0/8 routemap=nomap", "Specified ROUTEMAP does not exist in the route map list"},
+        {"set bgp aggregate=10.0.0.0/8 summary=yes", "AGGREGATE ENTRY not found"},
+        {"delete bgp aggregate=10.0.0.0/8", "AGGREGATE ENTRY not found"},
+        {"add bgp aggregate=10.0.0.0 routemap=rm1", "Operation successful"},
+        {"add bgp aggregate=10.0.0.0/8", "AGGREGATE ENTRY already exists"},
+        {"add bgp aggregate=10.0.0.0 mask=255.255.0.0 summary=yes", "Operation successful"},
+        {"set bgp aggregate=10.0.0.0/16 routemap=nomap", "Specified ROUTEMAP does not exist in the route map list"},
+        {"delete bgp aggregate=10.0.0.0/16", "Operation successful"},
+        {"delete bgp aggregate=10.0.0.0/16", "AGGREGATE ENTRY not found"},
+    };
+    for (const auto &row : rows)
+        EXPECT_NE(Run(row.line).find(row.answer), std::string::npos) << row.line << "\n" << Run("show bgp aggregate");
+    EXPECT_EQ(bgpGlobal_g.aggregateCount, 1u);
+    const bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
+    ASSERT_NE(aggregate, nullptr);
+    EXPECT_EQ(aggregate->prefixLength, 8u);
+    EXPECT_EQ(std::string(aggregate->routeMap), "rm1");
+}
+
+// The list is kept by address then mask; the display pads the prefix to 20
+// characters and the summary to 10, with "-" for no route map; the
+// configuration lines carry only what is set.
+TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
+{
+    EXPECT_NE(Run("show bgp aggregate").find("\r\nBGP aggregate entries\r\n\r\nPrefix              Summary   Route map\r\n" +
+                                          std::string(46, '-') + "\r\n\r\nNo aggregate routes available.\r\n\r\n"),
+              std::string::npos);
+    Map("rm1 entry=1 set localpref=300");
+    EXPECT_EQ(bgpMainAggregateAdd(ipgAddr(198, 18, 40, 0), 0xFFFFF800, 1, ""), BGP_AGGREGATE_DONE);
+    EXPECT_EQ(bgpMainAggregateAdd(NET_10, 0xFFFF0000, 0, "rm1"), BGP_AGGREGATE_DONE);
+    EXPECT_EQ(bgpMainAggregateAdd(NET_10, MASK_8, 0, nullptr), BGP_AGGREGATE_DONE);
+    EXPECT_EQ(bgpMainAggregateAdd(NET_10, MASK_8, 1, "rm1"), BGP_AGGREGATE_EXISTS);
+    EXPECT_EQ(utlListCountGet(bgpAggregateList_g), 3u);
+    EXPECT_EQ(bgpMainAggregateSet(NET_10, 0xFFFFFF00, 1, nullptr, BGP_AGGREGATE_CHANGE_SUMMARY),
+              BGP_AGGREGATE_NOT_FOUND);
+    const std::string rule = std::string(46, '-') + "\r\n";
+    EXPECT_NE(Run("show bgp aggregate").find(rule +
+                                          "10.0.0.0/8          No        -\r\n"
+                                          "10.0.0.0/16         No        rm1\r\n"
+                                          "198.18.40.0/21      Yes       -\r\n" +
+                                          rule),
+              std::string::npos)
+        << Run("show bgp aggregate");
+    utlPrintCaptureSet(true);
+    bgpMainAggregateConfigWrite(CONSOLE);
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE), "add bgp agg=10.0.0.0/8\r\n"
+                                            "add bgp agg=10.0.0.0/16 routem=rm1\r\n"
+                                            "add bgp agg=198.18.40.0/21 sum=yes\r\n");
+    utlPrintCaptureSet(false);
 }
 
 }  // namespace
