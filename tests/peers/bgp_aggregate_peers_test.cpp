@@ -185,10 +185,11 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(OspfWait([&] { return AggregateAndWithdrawnPaths() == "0 0"; }, 8s))
         << Command("show bgp counters=rib");
 
-    // A route map on the aggregate: its community reaches bird2; the
+    // A route map on the aggregate: its community reaches bird2 (its local
+    // preference stays inside the unit); the
     // aggregate's map taken away and given again re-advertises it without
     // and with the community.
-    ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set community=65001:40"}), "");
+    ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set community=65001:40 localpref=300"}), "");
     ASSERT_TRUE(Answers("add bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
     EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "agg1"}));
@@ -199,7 +200,8 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
 
     // r1 announces the aggregate's own prefix too: r1's route is the
-    // unit's route to it, while bird2 is still told about the aggregate.
+    // unit's route to it, though the aggregate's map gave the aggregate a
+    // higher local preference, while bird2 is still told about the aggregate.
     R1Announces(AGG, true);
     const auto r1Installed = [&] {
         for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), AGG_NET))
