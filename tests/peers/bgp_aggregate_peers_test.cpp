@@ -93,7 +93,8 @@ protected:
     }
     std::string Why()
     {
-        return Command("show bgp route") + Command("show bgp aggregate") + Peer(BGP_R1) + Peer(BGP_R2) + "r2:\n" +
+        return Command("show bgp route") + Command("show bgp aggregate") + Peer(BGP_R1) + Peer(BGP_R2) + "r1:\n" +
+               BgpFrrVtysh(Frr(0), "show bgp ipv4 unicast") + "r2:\n" +
                BgpBirdc(Bird(0), "show route all") + BgpBirdc(Bird(0), "show protocols all unit");
     }
 };
@@ -212,11 +213,25 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(OspfWait(r1Installed, 10s)) << Command("show ip route") << Why();
     EXPECT_FALSE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.as_path: 65001 65002"); }, 7s)) << Why();
     EXPECT_TRUE(has(BirdRoute(AGG), "BGP.atomic_aggr")) << Why();
+    // r1's route of that prefix withdrawn: it leaves the route table, and
+    // bird2 keeps the aggregate, held up by the /24.
     R1Announces(AGG, false);
+    EXPECT_TRUE(OspfWait([&] { return !r1Installed(); }, 10s)) << Command("show ip route") << Why();
+    EXPECT_FALSE(OspfWait([&] { return !has(BirdRoute(AGG), "BGP.atomic_aggr"); }, 7s)) << Why();
 
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
     EXPECT_EQ(BirdSession(), session);
+
+    // r1's session lost under summary-only: its routes leave with it after
+    // the hold time, and the aggregate, left without contributors, with them.
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    ASSERT_TRUE(BirdHolds(true, false, 10s)) << Why();
+    BgpFrrKill(Frr(0));
+    EXPECT_TRUE(BirdHolds(false, false, 3s + 8s)) << Why();
+    EXPECT_TRUE(OspfWait([&] { return AggregateAndWithdrawnPaths() == "0 0"; }, 8s))
+        << Command("show bgp counters=rib");
+    EXPECT_TRUE(BgpBirdEstablished(Bird(0), "unit")) << Why();
 }
 
 }  // namespace
