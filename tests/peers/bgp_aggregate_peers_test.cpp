@@ -199,6 +199,11 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "-"}));
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
+    // SUMMARY alone keeps the map.
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
+    EXPECT_TRUE(has(BirdRoute(AGG), "BGP.community: (65001,40)")) << Why();
+    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "agg1"}));
 
     // r1 announces the aggregate's own prefix too: r1's route is the
     // unit's route to it, though the aggregate's map gave the aggregate a
@@ -225,8 +230,7 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
 
     // r1's session lost under summary-only: its routes leave with it after
     // the hold time, and the aggregate, left without contributors, with them.
-    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
-    ASSERT_TRUE(BirdHolds(true, false, 10s)) << Why();
+    ASSERT_TRUE(BirdHolds(true, false, 0s)) << Why();
     BgpFrrKill(Frr(0));
     EXPECT_TRUE(BirdHolds(false, false, 3s + 8s)) << Why();
     EXPECT_TRUE(OspfWait([&] { return AggregateAndWithdrawnPaths() == "0 0"; }, 8s))
