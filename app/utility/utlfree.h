@@ -140,6 +140,9 @@ uint32_t utlFreeWatchWordSet(uint32_t identifier, uint32_t moduleId, uint32_t va
 
 // The pool's percentage in use; returns 0.
 uint32_t utlFreePoolPercentGet(uint32_t *percent);
+// The pool buffers an owner's lists hold and their percentage of the pool:
+// 0, 7 bad id, 2 not registered.
+uint32_t utlFreeOwnerUsageGet(uint32_t moduleId, uint32_t *buffers, uint32_t *percent);
 // Prints an owner's statistics and lists; the all form walks ids 0..151.
 void utlFreeOwnerShow(utlPrintHandleT handle, uint32_t moduleId);
 void utlFreeOwnerShowAll(utlPrintHandleT handle);

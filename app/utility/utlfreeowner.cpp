@@ -170,6 +170,17 @@ uint32_t utlFreePoolPercentGet(uint32_t *percent)
     return UTL_FREE_OK;
 }
 
+uint32_t utlFreeOwnerUsageGet(uint32_t moduleId, uint32_t *buffers, uint32_t *percent)
+{
+    utlFreeOwnerT *owner = nullptr;
+    const uint32_t status = ownerFind_f(moduleId, &owner);
+    if (status != UTL_FREE_OK)
+        return status;
+    *buffers = owner->buffersHeld;
+    *percent = owner->percent;
+    return UTL_FREE_OK;
+}
+
 void utlFreeStatsUpdate(utlFreeListT *list, uint32_t change)
 {
     bool listCounted = false;

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr std::array<std::string_view, 4> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET", "COMMUNITY"};
+// The command parser takes PASSWORD from its first four letters on ("pass",
+// which a saved configuration writes): those forms are secret too.
+constexpr std::string_view ABBREVIATED_f = "PASSWORD";
+constexpr size_t ABBREVIATION_MIN_f = 4;
 
 bool lineEnd_f(char c)
 {
@@ -20,9 +24,23 @@ bool blank_f(char c)
     return c == ' ' || c == '\t';
 }
 
-// True when the name contains one of the secret names (any case).
+bool abbreviation_f(const char *name, size_t length)
+{
+    if (length < ABBREVIATION_MIN_f || length > ABBREVIATED_f.size())
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        if (std::toupper(static_cast<unsigned char>(name[i])) != ABBREVIATED_f[i])
+            return false;
+    }
+    return true;
+}
+
+// True when the name contains one of the secret names (any case) or is an
+// abbreviation of PASSWORD.
 bool secretName_f(const char *name, size_t length)
 {
+    if (abbreviation_f(name, length))
+        return true;
     for (std::string_view secret : SECRET_NAMES_f) {
         for (size_t start = 0; start + secret.size() <= length; start++) {
             size_t i = 0;

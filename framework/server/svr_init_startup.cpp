@@ -32,6 +32,7 @@ utlContainerT *pendingThreads_f = nullptr;
 std::atomic<BOOL> threadsStarted_f{FALSE};
 uint32_t expectedRegistrations_f = 0;
 std::atomic<uint32_t> registrations_f{0};
+std::atomic<BOOL> startupCompleteSeen_f{FALSE};
 
 osObjectT svrBasePkgRegisteredThreadCountSem_f = 0;
 osObjectT svrBasePkgInitialisedThreadCountSem_f = 0;
@@ -180,13 +181,27 @@ BOOL SvrThreadsAllInitialised()
     return initialisedThreadCount == registeredThreadCount;
 }
 
+// The start-up completes once: the counts move on after it (threads made
+// later register before they are initialised), so an AddressSpace that
+// looks at a moment of difference, or only after one that never ends,
+// still finds it complete once it has seen it so, or once another
+// AddressSpace has printed its start-up line, which it does only on seeing
+// the start-up complete.
 BOOL SvrStartupComplete()
 {
     if (!initialised_f)
         return FALSE;
+    if (startupCompleteSeen_f)
+        return TRUE;
     uint32_t initialisedAddrSpaceCount = 0;
     UTL_ASSERT_OS(OsSemaphoreGetValue( svrBasePkgInitialisedAddrSpaceCountSem_f, &initialisedAddrSpaceCount ));
-    return initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised();
+    uint32_t reported = 0;
+    const BOOL peerReported = startupReportedProcure() &&
+                              OsSemaphoreGetValue(startupReportedSem_f, &reported) == Success &&
+                              reported != 0;
+    if (peerReported || (initialisedAddrSpaceCount == addressSpaceCount_f && SvrThreadsAllInitialised()))
+        startupCompleteSeen_f = TRUE;
+    return startupCompleteSeen_f;
 }
 
 void SvrStartupCountsGet(svrStartupCountsT *counts)

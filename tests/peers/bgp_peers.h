@@ -367,12 +367,16 @@ protected:
     // Boots the unit with `hosts` hosts (r1 198.18.1.2 ... on ports 1 ...),
     // its vlanN 198.18.N.1/24 on port N, BGP in AS 65001 with router ID
     // 198.18.0.1, and zebra on the first `routers` hosts: empty when done,
-    // else why not.
-    std::string StartBgp(const std::string &tag, uint32_t hosts, uint32_t routers)
+    // else why not. The `unset` lines run first, while the unit has no AS
+    // yet; their answers are kept in unsetAnswers_.
+    std::string StartBgp(const std::string &tag, uint32_t hosts, uint32_t routers,
+                         const std::vector<std::string> &unset = {})
     {
         std::string why = Start(tag, hosts, Address, 0);
         if (!why.empty())
             return why;
+        for (const std::string &line : unset)
+            unsetAnswers_.push_back(Command(line));
         std::vector<std::string> lines = {"enable ip"};
         for (uint32_t h = 0; h < hosts; h++) {
             const std::string n = std::to_string(h + 1);
@@ -454,4 +458,5 @@ protected:
 
     std::vector<std::unique_ptr<bgpFrrT>> bgpRouters_;
     std::vector<std::unique_ptr<bgpBirdT>> birds_;
+    std::vector<std::string> unsetAnswers_;
 };

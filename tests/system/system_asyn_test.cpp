@@ -55,12 +55,14 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
 
     shown = SystemCommand(launcher, "set asyn=1 speed=19200", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
-    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
+    // SHOW ASYN has a "Manager ...." line, which a wait for the bare prompt
+    // word would take for the prompt: its displays wait for the whole prompt.
+    shown = SystemPagedCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
 
     shown = SystemCommand(launcher, "disable asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043003): Operation successful."), std::string::npos) << shown;
-    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
+    shown = SystemPagedCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Status .................... disabled"), std::string::npos) << shown;
     shown = SystemCommand(launcher, "enable asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043003): Operation successful."), std::string::npos) << shown;
@@ -80,7 +82,7 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
     ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
     ASSERT_TRUE(ConsoleLogin(launcher));
-    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
+    shown = SystemPagedCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
     shown = SystemCommand(launcher, "show manager asyn", COMMAND_LIMIT);
     EXPECT_NE(shown.find("\r\nThe manager asyn is asyn 1\r\n"), std::string::npos) << shown;
@@ -102,11 +104,11 @@ TEST_F(SystemAsynTest, PortSettingsAndManagerPortSurviveAPowerCycle)
     EXPECT_NE(shown.find("Error (3043276): Attention must be BREAK when speed is AUTO."),
               std::string::npos)
         << shown;
-    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
+    shown = SystemPagedCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. 19200"), std::string::npos) << shown;
     shown = SystemCommand(launcher, "set asyn=1 speed=auto", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Info (1043281): Configuration updated."), std::string::npos) << shown;
-    shown = SystemCommand(launcher, "show asyn=1", COMMAND_LIMIT);
+    shown = SystemPagedCommand(launcher, "show asyn=1", COMMAND_LIMIT);
     EXPECT_NE(shown.find("Data rate ................. Auto"), std::string::npos) << shown;
 
     shown = SystemCommand(launcher, "set manager asyn=none", COMMAND_LIMIT);

@@ -29,10 +29,12 @@ namespace {
 
 constexpr uint32_t MAIN_TASK_PRIORITY = 127;
 constexpr size_t MAIN_TASK_STACK = 64 * 1024;
-// The threads that register with the framework: Main, the interrupt task
-// and "CLI_Shell". Each further application thread adds itself here when
-// its module comes.
-constexpr uint32_t MAIN_FRAMEWORK_THREADS = 3;
+// The threads that register with the framework: Main, the interrupt task,
+// "CLI_Shell" and "OSPF_Application". Each further application thread adds
+// itself here when its module comes: a thread left out is initialised
+// without being counted as registered, and the unit's start-up counts then
+// agree only for the moment before its initialisation.
+constexpr uint32_t MAIN_FRAMEWORK_THREADS = 4;
 constexpr uint32_t MAIN_WATCHDOG_S = 300;
 constexpr uint32_t MAIN_QUEUE_LENGTH = 512;
 constexpr uint32_t MAIN_OVERFLOW_LIMIT = 10;
@@ -68,7 +70,7 @@ constexpr monoAppMainStepT steps_f[] = {
          SvrInterfaceListInitialise();
          return true;
      }},
-    {"SvrInitialise( 3 )", 370, MONO_APP_STEP_ASSERT,
+    {"SvrInitialise( 4 )", 370, MONO_APP_STEP_ASSERT,
      [] { return SvrInitialise(MAIN_FRAMEWORK_THREADS) != FALSE; }},
     {"CharSessionInitialise()", 374, MONO_APP_STEP_ASSERT,
      [] { return CharSessionInitialise() != FALSE; }},

@@ -248,6 +248,13 @@ struct bgpBackOffT {
     uint32_t step;         // steps between lengthenings
 };
 
+// The memory back-off's states, as SHOW BGP BACKOFF names them. While BACKED
+// OFF the process scheduler runs no slice and hold timers start again.
+inline constexpr uint32_t BGP_BACKOFF_NORMAL = 0;
+inline constexpr uint32_t BGP_BACKOFF_DISABLED = 1;
+inline constexpr uint32_t BGP_BACKOFF_BACKED_OFF = 2;
+inline constexpr uint32_t BGP_BACKOFF_PEER_DISABLED = 3;
+
 // BGP's global settings as far as the peers use them.
 struct bgpGlobalsT {
     uint32_t enabled;  // 1 when BGP runs
@@ -282,6 +289,7 @@ struct bgpGlobalsT {
     uint8_t extendedDebug;    // the extended trace mode
     char traceFilter[65];     // its filter text
     bgpBackOffT backOffSettings;
+    uint32_t backOffState;  // BGP_BACKOFF_*
     // Peers that have each debug option, by the option's counter number.
     uint32_t debugCounters[9];
 };
@@ -360,8 +368,14 @@ struct bgpPolicyRefreshRecordT {
     uint32_t filter;
 };
 extern bgpPolicyRefreshRecordT bgpPolicyRefreshLast_g;
-// What else of BGP uses the named route map: 0 nothing, 1 the global
-// parameters, 2 an aggregate, 3 an import, 4 a network.
+// What else of BGP uses the named route map, asked in this order: 1 the
+// global parameters (TABLEMAP), 2 an aggregate, 3 an import, 4 a network;
+// 0 nothing.
+inline constexpr uint32_t BGP_RMAP_USER_NONE = 0;
+inline constexpr uint32_t BGP_RMAP_USER_TABLEMAP = 1;
+inline constexpr uint32_t BGP_RMAP_USER_AGGREGATE = 2;
+inline constexpr uint32_t BGP_RMAP_USER_IMPORT = 3;
+inline constexpr uint32_t BGP_RMAP_USER_NETWORK = 4;
 uint32_t bgpRouteMapUsageGet(const char *name);
 // A route map that BGP uses changed: its cached results of that
 // generation are dropped.
@@ -372,6 +386,11 @@ uint32_t bgpRouteMapNameValid(const char *name);
 uint32_t bgpAsPathRegexValid(const char *expression);
 // 1 when the number is one of the confederation's peer ASes.
 uint32_t bgpConfedPeerAsIs(uint32_t as);
+// 1 when no enabled peer has the remote AS, else 0.
+uint32_t bgpMainRemoteAsUnused(uint32_t as);
+// 1 when a peer's or a template's policy names the local interface (1..15)
+// as its sessions' source, else 0: the IP module keeps such an interface.
+uint32_t bgpMainLocalInterfaceUsed(uint32_t localInterface);
 
 // Peer debug options, set by ENABLE BGP DEBUG and shown by SHOW BGP PEER.
 inline constexpr uint32_t BGP_DEBUG_STATE = 0x1;

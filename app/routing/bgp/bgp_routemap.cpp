@@ -2,6 +2,8 @@
 // characters it accepts in route-map names and AS-path expressions.
 #include <cstring>
 
+#include "bgpaggr.h"
+#include "bgpimport.h"
 #include "bgpint.h"
 
 namespace {
@@ -29,11 +31,30 @@ uint32_t allOf_f(const char *text, bool (*allowed)(char))
 
 }  // namespace
 
-// No aggregate, import or network exists in this image.
-uint32_t bgpRouteMapUsageGet(const char *) { return 0; }
+// The table map first: it names the map whatever else does too.
+uint32_t bgpRouteMapUsageGet(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return BGP_RMAP_USER_NONE;
+    if (std::strncmp(bgpGlobal_g.tableMap, name, sizeof bgpGlobal_g.tableMap) == 0)
+        return BGP_RMAP_USER_TABLEMAP;
+    if (bgpAggregateRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_AGGREGATE;
+    if (bgpImportRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_IMPORT;
+    if (bgpNetworkRouteMapUsed(name) != 0)
+        return BGP_RMAP_USER_NETWORK;
+    return BGP_RMAP_USER_NONE;
+}
 
 // A changed map may change any cached result.
-void bgpRouteMapChanged(uint32_t) { bgpRibRouteMapCacheFlush(); }
+void bgpRouteMapChanged(uint32_t)
+{
+    bgpRibRouteMapCacheFlush();
+    // The router's own routes pass through the maps of networks, imports and aggregates.
+    bgpImportFlagRecheck(BGP_IMPORT_SRC_ALL);
+    bgpRibAggregateRouteMapsRefresh();
+}
 
 uint32_t bgpRouteMapNameValid(const char *name) { return allOf_f(name, nameCharacter_f); }
 

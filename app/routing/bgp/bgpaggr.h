@@ -45,6 +45,10 @@ uint32_t bgpMainAggregateAdd(uint32_t address, uint32_t mask, uint32_t summary, 
 uint32_t bgpMainAggregateDelete(uint32_t address, uint32_t mask);
 uint32_t bgpMainAggregateSet(uint32_t address, uint32_t mask, uint32_t summary, const char *routeMap,
                              uint32_t what);
+// Calls the function on every aggregate in list order until it returns
+// non-zero; that result, or 0.
+using bgpAggregateFnT = uint32_t (*)(bgpAggregateT *aggregate, uintptr_t argument);
+uint32_t bgpAggregateEach(bgpAggregateFnT function, uintptr_t argument);
 // The aggregate of exactly the prefix, or null.
 bgpAggregateT *bgpAggregateFind(uint32_t address, uint32_t mask);
 // 1 when the node lies under the aggregate's prefix (as long or longer).
@@ -57,8 +61,11 @@ uint32_t bgpAggregateCovers(const bgpAggregateT *aggregate, const bgpRibNodeT *n
 void bgpRibAggregateCmdAdd(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdDelete(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdSetSummary(bgpAggregateT *aggregate, uint32_t slot);
-// Rebuilds the aggregate route's attributes (its route map changed).
+// Rebuilds the aggregate route's attributes (its route map was changed or
+// named anew), and those of every aggregate with a route map, without turns
+// (a route map's entries changed).
 void bgpRibAggregateAttribRefresh(bgpAggregateT *aggregate);
+void bgpRibAggregateRouteMapsRefresh();
 // The insert function of the aggregate route for bgpRibNodeAddFunc.
 void bgpRibAggregateInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex,
                                 ipRouteT *ipRoute);
@@ -71,13 +78,16 @@ void bgpRibAggregateResetAll();
 // ---- The walks over an aggregate's prefix (bgpribaggrwalk.cpp) ----
 // Calls the function on every node with routes under the prefix in tree
 // order until it sets stop; the sum of its results. The position is kept in
-// the slot (BGP_RIB_WALK_SLOTS: none); with the display's slot the turn
-// function runs every 50 nodes.
+// the slot (BGP_RIB_WALK_SLOTS: none, for walks that remove no node); with
+// the display's slot the turn function runs every 50 nodes, and the nodes
+// the main loop removes meanwhile move the slot back.
 uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1);
 // 1 when some node under the aggregate contributes to it.
 uint32_t bgpRibAggregateContributorFind(const bgpAggregateT *aggregate, uint32_t slot);
 // The worst ORIGIN among the contributors' routes (0 IGP when none).
 uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot);
+// 1 with the worst ORIGIN of the node's routes when the node contributes, else 0.
+uint32_t bgpRibAggregateNodeOriginGet(const bgpRibNodeT *node, uint8_t *origin);
 // Summary-only marks on the covered nodes: mark 1 when the node was newly
 // marked; the walks mark or unmark every covered node.
 uint32_t bgpRibAggregateNodeMark(bgpRibNodeT *node);

@@ -69,6 +69,19 @@ void bgpAggregateInit()
     bgpGlobal_g.aggregateCount = 0;
 }
 
+uint32_t bgpAggregateEach(bgpAggregateFnT function, uintptr_t argument)
+{
+    utlListIterT iterator{};
+    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS ||
+        utlListIterInit(&iterator, bgpAggregateList_g) != 0)
+        return 0;
+    while (utlListIterValid(&iterator)) {
+        if (const uint32_t result = function(reinterpret_cast<bgpAggregateT *>(utlListIterGet(&iterator)), argument))
+            return result;
+    }
+    return 0;
+}
+
 bgpAggregateT *bgpAggregateFind(uint32_t address, uint32_t mask)
 {
     if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS)
@@ -81,8 +94,7 @@ bgpAggregateT *bgpAggregateFind(uint32_t address, uint32_t mask)
 
 uint32_t bgpAggregateCovers(const bgpAggregateT *aggregate, const bgpRibNodeT *node)
 {
-    return (node->address & aggregate->mask) == aggregate->address && node->length >= aggregate->prefixLength ? 1
-                                                                                                               : 0;
+    return (node->address & aggregate->mask) == aggregate->address && node->length >= aggregate->prefixLength ? 1 : 0;
 }
 
 uint32_t bgpMainAggregateAdd(uint32_t address, uint32_t mask, uint32_t summary, const char *routeMap)
@@ -137,15 +149,11 @@ uint32_t bgpMainAggregateSet(uint32_t address, uint32_t mask, uint32_t summary, 
 
 uint32_t bgpAggregateRouteMapUsed(const char *name)
 {
-    if (name == nullptr || name[0] == '\0' || utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS)
+    if (name == nullptr || name[0] == '\0')
         return 0;
-    utlListIterT iterator{};
-    if (utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return 0;
-    while (utlListIterValid(&iterator)) {
-        const auto *aggregate = reinterpret_cast<const bgpAggregateT *>(utlListIterGet(&iterator));
-        if (std::strncmp(aggregate->routeMap, name, sizeof aggregate->routeMap) == 0)
-            return 1;
-    }
-    return 0;
+    auto names = [](bgpAggregateT *aggregate, uintptr_t argument) -> uint32_t {
+        const auto *wanted = reinterpret_cast<const char *>(argument);
+        return std::strncmp(aggregate->routeMap, wanted, sizeof aggregate->routeMap) == 0 ? 1 : 0;
+    };
+    return bgpAggregateEach(names, reinterpret_cast<uintptr_t>(name));
 }

@@ -23,19 +23,30 @@ const uint8_t *const K_SUMMARY_f = kw_f("\003SUMMARY");
 const uint8_t *const K_YES_f = kw_f("\003YES");
 const uint8_t *const K_ROUTEMAP_f = kw_f("\006ROUTEMAP");
 
-template <typename F>
-void eachAggregate_f(F function)
+bool summary_f(const bgpAggregateT *aggregate) { return (aggregate->flags & BGP_AGGREGATE_SUMMARY) != 0; }
+
+// One aggregate of the display: the prefix padded to 20, the summary to 10.
+uint32_t line_f(bgpAggregateT *aggregate, uintptr_t handle)
 {
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS)
-        return;
-    utlListIterT iterator{};
-    if (utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return;
-    while (utlListIterValid(&iterator))
-        function(*reinterpret_cast<const bgpAggregateT *>(utlListIterGet(&iterator)));
+    char prefix[PREFIX_TEXT_f + 1];
+    utlSnprint(prefix, sizeof prefix, "%I/%u", aggregate->address, 0u, aggregate->prefixLength);
+    utlPrint(static_cast<uint32_t>(handle), "%w%w%s\r\n", prefix, PREFIX_WIDTH_f, summary_f(aggregate) ? "Yes" : "No",
+             SUMMARY_WIDTH_f, aggregate->routeMap[0] != '\0' ? aggregate->routeMap : "-");
+    return 0;
 }
 
-bool summary_f(const bgpAggregateT &aggregate) { return (aggregate.flags & BGP_AGGREGATE_SUMMARY) != 0; }
+uint32_t configLine_f(bgpAggregateT *aggregate, uintptr_t argument)
+{
+    const auto handle = static_cast<uint32_t>(argument);
+    utlPrint(handle, "%k %k %k=%I/%u", K_ADD_f, K_BGP_f, K_AGGREGATE_f, aggregate->address, 0u,
+             aggregate->prefixLength);
+    if (summary_f(aggregate))
+        utlPrint(handle, " %k=%k", K_SUMMARY_f, K_YES_f);
+    if (aggregate->routeMap[0] != '\0')
+        utlPrint(handle, " %k=%s", K_ROUTEMAP_f, aggregate->routeMap);
+    utlPrint(handle, "\r\n");
+    return 0;
+}
 
 }  // namespace
 
@@ -48,24 +59,8 @@ void bgpAggregateShow(uint32_t handle)
         utlPrint(handle, "\r\nNo aggregate routes available.\r\n\r\n");
         return;
     }
-    eachAggregate_f([handle](const bgpAggregateT &aggregate) {
-        char prefix[PREFIX_TEXT_f + 1];
-        utlSnprint(prefix, sizeof prefix, "%I/%u", aggregate.address, 0u, aggregate.prefixLength);
-        utlPrint(handle, "%w%w%s\r\n", prefix, PREFIX_WIDTH_f, summary_f(aggregate) ? "Yes" : "No",
-                 SUMMARY_WIDTH_f, aggregate.routeMap[0] != '\0' ? aggregate.routeMap : "-");
-    });
+    bgpAggregateEach(line_f, handle);
     utlPrint(handle, "%r\r\n", '-', RULE_f);
 }
 
-void bgpMainAggregateConfigWrite(uint32_t handle)
-{
-    eachAggregate_f([handle](const bgpAggregateT &aggregate) {
-        utlPrint(handle, "%k %k %k=%I/%u", K_ADD_f, K_BGP_f, K_AGGREGATE_f, aggregate.address, 0u,
-                 aggregate.prefixLength);
-        if (summary_f(aggregate))
-            utlPrint(handle, " %k=%k", K_SUMMARY_f, K_YES_f);
-        if (aggregate.routeMap[0] != '\0')
-            utlPrint(handle, " %k=%s", K_ROUTEMAP_f, aggregate.routeMap);
-        utlPrint(handle, "\r\n");
-    });
-}
+void bgpMainAggregateConfigWrite(uint32_t handle) { bgpAggregateEach(configLine_f, handle); }

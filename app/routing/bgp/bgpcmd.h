@@ -232,6 +232,16 @@ int32_t bgpCmdTemplateSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdTemplateDelete(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *record);
+// The network and import commands: their store callbacks and handlers.
+int32_t bgpCmdNetworkStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                           uint32_t size, uint32_t op);
+int32_t bgpCmdImportStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                          uint32_t size, uint32_t op);
+int32_t bgpCmdNetworkAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdNetworkDelete(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdImportAdd(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdImportSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdImportDelete(cmdContextT *context, const utlCmdRecordT *record);
 
 // The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
 extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
@@ -259,6 +269,9 @@ inline constexpr uint32_t BGP_CMD_INTERNAL_PROCESSES = 2;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_ADD = 3;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_DELETE = 4;
 inline constexpr uint32_t BGP_CMD_INTERNAL_PEER_CREATE = 5;
+inline constexpr uint32_t BGP_CMD_INTERNAL_NETWORK = 10;
+inline constexpr uint32_t BGP_CMD_INTERNAL_IMPORT = 11;
+inline constexpr uint32_t BGP_CMD_INTERNAL_MEMLIMIT = 6;
 
 // Installs module 103's message table.
 void bgpCmdMsgInit();
@@ -277,10 +290,12 @@ inline constexpr uint32_t BGP_CMSG_TOO_MANY = 8;
 inline constexpr uint32_t BGP_CMSG_INTERNAL = 9;       // "Internal error: %u"
 inline constexpr uint32_t BGP_CMSG_NOT_NUMBER = 33;    // "... well-known value or a decimal integer ..."
 inline constexpr uint32_t BGP_CMSG_REQUIRED = 59;      // "Parameter %s was required ..."
+inline constexpr uint32_t BGP_CMSG_ABSENT = 61;        // "%s not found"
 inline constexpr uint32_t BGP_CMSG_NOT_FOUND = 62;     // "%s %s not found"
 inline constexpr uint32_t BGP_CMSG_EXISTS = 63;        // "%s already exists"
 
 inline constexpr uint32_t BGP_MSG_DISABLE_FIRST = 257;
+inline constexpr uint32_t BGP_MSG_IMPORTED = 261;
 inline constexpr uint32_t BGP_MSG_HOLD_INVALID = 258;
 inline constexpr uint32_t BGP_MSG_NO_PEERS = 259;
 inline constexpr uint32_t BGP_MSG_LOW_MEMORY = 262;
@@ -301,6 +316,7 @@ inline constexpr uint32_t BGP_MSG_NO_ROUTE_MAP = 277;
 inline constexpr uint32_t BGP_MSG_EXISTS = 278;
 inline constexpr uint32_t BGP_MSG_CONFED_ID_IS_PEER = 279;
 inline constexpr uint32_t BGP_MSG_CONFED_ID_NONE = 280;
+inline constexpr uint32_t BGP_MSG_IMPORT_MAP_USED = 281;
 inline constexpr uint32_t BGP_MSG_HOLD_ZERO = 282;
 inline constexpr uint32_t BGP_MSG_ALREADY_ENABLED = 283;
 inline constexpr uint32_t BGP_MSG_ALREADY_DISABLED = 284;

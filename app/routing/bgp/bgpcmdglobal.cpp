@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "bgpcmd.h"
+#include "bgpimport.h"
+#include "bgpint.h"
 #include "cmd.h"
 #include "ipg.h"
 #include "ipgroutemap.h"
@@ -22,20 +24,9 @@ constexpr uint32_t CONFED_NO_AS_f = 5;
 constexpr uint32_t CONFED_NO_ID_f = 6;
 constexpr uint32_t CONFED_IN_USE_f = 7;
 
-// Back-off switch commands.
-constexpr uint32_t BACKOFF_ENABLE_f = 1;
-constexpr uint32_t BACKOFF_DISABLE_f = 2;
-
 bool confedListed_f(uint32_t as) { return bgpConfedPeerAsIs(as) != 0; }
 
-bool remoteAsOfEnabledPeer_f(uint32_t as)
-{
-    for (const bgpPeerT *peer : bgpPeerTable_g) {
-        if (peer != nullptr && peer->config.enabled != 0 && peer->config.remoteAs == as)
-            return true;
-    }
-    return false;
-}
+bool remoteAsOfEnabledPeer_f(uint32_t as) { return bgpMainRemoteAsUnused(as) == 0; }
 
 // Step 1 of SET BGP: a named table map must be well formed and exist.
 int32_t tableMapSet_f(const cmdContextT *context)
@@ -63,30 +54,6 @@ int32_t confedIdSet_f(const cmdContextT *context)
     return 1;
 }
 
-// The memory back-off's switch; it only records the setting, which the
-// back-off itself follows.
-uint32_t backOffRun_f(uint32_t command)
-{
-    bgpGlobal_g.backOff = command == BACKOFF_ENABLE_f ? 1 : 0;
-    return 1;
-}
-
-// A threshold of SET BGP BACKOFF: 327 names it when it is taken.
-void thresholdSet_f(const cmdContextT *context, const char *name, uint32_t *threshold, uint32_t value)
-{
-    *threshold = value;
-    bgpCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, BGP_MSG_THRESHOLD, name, value);
-}
-
-int32_t backOffUpperSet_f(const cmdContextT *context)
-{
-    const bgpBackOffT &pending = bgpCmdParams_g.backOff;
-    if (pending.lower >= pending.upper)
-        return bgpCmdError(context, BGP_MSG_BACKOFF_TOO_LOW, pending.upper, pending.lower);
-    thresholdSet_f(context, "Upper", &bgpGlobal_g.backOffSettings.upper, pending.upper);
-    return 1;
-}
-
 // An on/off switch of bgpGlobal_g: fails with 315 or 316 (with the name and
 // severity given) when it already is in that state.
 bool switchFlip_f(const cmdContextT *context, uint8_t *flag, bool on, const char *name, uint32_t severity)
@@ -99,10 +66,21 @@ bool switchFlip_f(const cmdContextT *context, uint8_t *flag, bool on, const char
     return true;
 }
 
-int32_t plainSwitch_f(const cmdContextT *context, uint8_t *flag, bool on, const char *name)
+// The imports' entries are made afresh for the other summarisation.
+int32_t autoSummarySwitch_f(const cmdContextT *context, bool on)
 {
-    if (!switchFlip_f(context, flag, on, name, UTL_MSG_SEVERITY_ERROR))
+    if (!switchFlip_f(context, &bgpGlobal_g.autoSummary, on, "AUTOSUMMARY", UTL_MSG_SEVERITY_ERROR))
         return 0;
+    bgpImportRemoveAllImportNetworks();
+    bgpImportRetraverseAll();
+    return bgpCmdSuccess(context);
+}
+
+int32_t defaultOriginateSwitch_f(const cmdContextT *context, bool on)
+{
+    if (!switchFlip_f(context, &bgpGlobal_g.defaultOriginate, on, "DEFAULTORIGINATE", UTL_MSG_SEVERITY_ERROR))
+        return 0;
+    bgpDefaultNetworkRecheck();
     return bgpCmdSuccess(context);
 }
 
@@ -124,7 +102,7 @@ int32_t backOffSwitch_f(const cmdContextT *context, bool on)
                   "BACKOFF");
         return 0;
     }
-    const uint32_t done = backOffRun_f(on ? BACKOFF_ENABLE_f : BACKOFF_DISABLE_f);
+    const uint32_t done = bgpProcessRunBackOffCommand(on ? BGP_BACKOFF_CMD_ENABLE : BGP_BACKOFF_CMD_DISABLE, context);
     if (done != 0)
         bgpCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, on ? BGP_MSG_BACKOFF_ENABLED : BGP_MSG_BACKOFF_DISABLED);
     return static_cast<int32_t>(done);
@@ -175,8 +153,8 @@ int32_t bgpCmdSet(cmdContextT *context, const utlCmdRecordT *)
         bgpGlobal_g.prefInternal = p.prefInternal;
     if (bgpCmdSeen(BGP_CMD_P_PROCESSES) && bgpProcessesSet(p.processes) == 0)
         return bgpCmdError(context, BGP_CMSG_INTERNAL, BGP_CMD_INTERNAL_PROCESSES);
-    if (bgpCmdSeen(BGP_CMD_P_MEMLIMIT))
-        bgpGlobal_g.memLimit = p.memLimit;
+    if (bgpCmdSeen(BGP_CMD_P_MEMLIMIT) && bgpMemLimitSet(p.memLimit) == 0)
+        return bgpCmdError(context, BGP_CMSG_INTERNAL, BGP_CMD_INTERNAL_MEMLIMIT);
     if (bgpCmdSeen(BGP_CMD_P_MED))
         bgpGlobal_g.med = p.med;
     if (bgpCmdSeen(BGP_CMD_P_SELECTION_TIMER))
@@ -192,9 +170,8 @@ int32_t bgpCmdSetBackOff(cmdContextT *context, const utlCmdRecordT *)
 {
     const bgpBackOffT &pending = bgpCmdParams_g.backOff;
     bgpBackOffT &settings = bgpGlobal_g.backOffSettings;
-    bool thresholds = backOffUpperSet_f(context) != 0;
-    if (thresholds && bgpCmdSeen(BGP_CMD_P_LOW))
-        thresholdSet_f(context, "Lower", &settings.lower, pending.lower);
+    const bool thresholds = bgpProcessBackOffUpperSet(context, pending.upper, pending.lower) != 0 &&
+                            (!bgpCmdSeen(BGP_CMD_P_LOW) || bgpProcessBackOffLowerSet(context, pending.lower) != 0);
     // The timing values are taken even when a threshold was refused.
     if (bgpCmdSeen(BGP_CMD_P_CONSECUTIVE))
         settings.consecutive = pending.consecutive;
@@ -239,19 +216,19 @@ int32_t bgpCmdConfedPeerDelete(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t bgpCmdAutoSummaryEnable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.autoSummary, true, "AUTOSUMMARY");
+    return autoSummarySwitch_f(context, true);
 }
 int32_t bgpCmdAutoSummaryDisable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.autoSummary, false, "AUTOSUMMARY");
+    return autoSummarySwitch_f(context, false);
 }
 int32_t bgpCmdDefaultOriginateEnable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.defaultOriginate, true, "DEFAULTORIGINATE");
+    return defaultOriginateSwitch_f(context, true);
 }
 int32_t bgpCmdDefaultOriginateDisable(cmdContextT *context, const utlCmdRecordT *)
 {
-    return plainSwitch_f(context, &bgpGlobal_g.defaultOriginate, false, "DEFAULTORIGINATE");
+    return defaultOriginateSwitch_f(context, false);
 }
 int32_t bgpCmdAutoSoftUpdateEnable(cmdContextT *context, const utlCmdRecordT *)
 {

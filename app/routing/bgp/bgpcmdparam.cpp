@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bgpcmd.h"
+#include "bgpint.h"
 #include "cmd.h"
 #include "ipgcmd.h"
 #include "utlmsg.h"
@@ -36,11 +37,7 @@ int32_t bgpCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     bgpPeerPolicyDefaults(&p.policy);
     p.config.policy = &p.policy;
     p.policyInUse = &p.policy;
-    p.backOff.totalLimit = 0;
-    p.backOff.consecutive = 5;
-    p.backOff.multiplier = 100;
-    p.backOff.baseTime = 10;
-    p.backOff.step = 1;
+    bgpProcessBackOffDefaultsGet(&p.backOff);
     return 1;
 }
 

@@ -9,6 +9,7 @@ namespace {
 using namespace utlCmdRow;
 
 constexpr uint8_t T_IP_OR_KEYWORD = 16;
+constexpr uint8_t T_IP_CIDR = 32;
 constexpr uint8_t T_STRING_OR_KEYWORD = 22;
 constexpr uint8_t RECORD_f = UTL_CMD_KIND_RECORD;
 constexpr uint8_t PLAIN_f = UTL_CMD_KIND_HANDLER_END;
@@ -41,6 +42,10 @@ constexpr utlKeywordT prefixAction_f[] = {{"\001TERMINATE", EXACT, 0, 1}, {"\001
 constexpr utlKeywordT soft_f[] = {
     {"\001IN", EXACT, 0, BGP_CMD_SOFT_IN}, {"\001OUT", EXACT, 0, BGP_CMD_SOFT_OUT},
     {"\001ALL", EXACT, 0, BGP_CMD_SOFT_ALL}, END_K,
+};
+constexpr utlKeywordT import_f[] = {
+    {"\003STATIC", EXACT, 0, 0}, {"\004OSPF", EXACT, 0, 1}, {"\003RIP", EXACT, 0, 2},
+    {"\003INTERFACE", EXACT, 0, 3}, END_K,
 };
 constexpr utlKeywordT debug_f[] = {
     {"\003STATE", EXACT, 0, BGP_DEBUG_STATE},
@@ -196,6 +201,14 @@ constexpr utlCmdParamT LOCAL_P = numberOr_f("\003LOCAL", BGP_CMD_P_LOCAL, none0_
                                             "The local interface giving the session's address, or NONE");
 constexpr utlCmdParamT SOFT_P = keyword_f("\004SOFT", BGP_CMD_P_SOFT, soft_f, "Soft reset: IN, OUT or ALL");
 
+// Networks and imports.
+constexpr utlCmdParamT NETWORK_P{"\003NETWORK", EXACT, 0, T_IP_CIDR, BGP_CMD_P_NETWORK, REQUIRED, 0, 0, 0,
+                                 "The network, address[/length]", nullptr};
+constexpr utlCmdParamT MASK_P = address_f("\004MASK", BGP_CMD_P_MASK, "The network's mask");
+constexpr utlCmdParamT ROUTEMAP_P = text_f("\006ROUTEMAP", BGP_CMD_P_ROUTEMAP, 15, "The route map applied");
+constexpr utlCmdParamT IMPORT_P = keyword_f("\003IMPORT", BGP_CMD_P_IMPORT, import_f,
+                                            "The routes imported: STATIC, OSPF, RIP or INTERFACE");
+
 // Debugging.
 constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, BGP_CMD_P_DEBUG, REQUIRED, debug_f, 0, 0,
                                "The debug options", nullptr};
@@ -212,6 +225,10 @@ constexpr utlCmdParamT backOffParams_f[] = {
     BACKOFF_P, LOW_P, CONSECUTIVE_P, MULTIPLIER_P, BASETIME_P, TOTALLIMIT_P, STEP_P, END_P,
 };
 constexpr utlCmdParamT confedParams_f[] = {CONFEDPEER_P, END_P};
+constexpr utlCmdParamT networkAddParams_f[] = {NETWORK_P, MASK_P, ROUTEMAP_P, END_P};
+constexpr utlCmdParamT networkDeleteParams_f[] = {NETWORK_P, MASK_P, END_P};
+constexpr utlCmdParamT importParams_f[] = {IMPORT_P, ROUTEMAP_P, END_P};
+constexpr utlCmdParamT importDeleteParams_f[] = {IMPORT_P, END_P};
 
 // The policy parameters come last in both peer lists and the template lists.
 #define BGP_POLICY_PARAMS(outRouteMap)                                                                             \
@@ -250,6 +267,11 @@ BGP_RECORD(globalSetRec_f, globalParams_f, bgpCmdParamStore, bgpCmdSet, nullptr)
 BGP_RECORD(backOffSetRec_f, backOffParams_f, bgpCmdParamStore, bgpCmdSetBackOff, nullptr);
 BGP_RECORD(confedAddRec_f, confedParams_f, bgpCmdParamStore, bgpCmdConfedPeerAdd, nullptr);
 BGP_RECORD(confedDeleteRec_f, confedParams_f, bgpCmdParamStore, bgpCmdConfedPeerDelete, nullptr);
+BGP_RECORD(networkAddRec_f, networkAddParams_f, bgpCmdNetworkStore, bgpCmdNetworkAdd, nullptr);
+BGP_RECORD(networkDeleteRec_f, networkDeleteParams_f, bgpCmdNetworkStore, bgpCmdNetworkDelete, nullptr);
+BGP_RECORD(importAddRec_f, importParams_f, bgpCmdImportStore, bgpCmdImportAdd, nullptr);
+BGP_RECORD(importSetRec_f, importParams_f, bgpCmdImportStore, bgpCmdImportSet, nullptr);
+BGP_RECORD(importDeleteRec_f, importDeleteParams_f, bgpCmdImportStore, bgpCmdImportDelete, nullptr);
 BGP_RECORD(peerAddRec_f, peerAddParams_f, bgpCmdPeerAddStore, bgpCmdPeerAdd, bgpCmdPeerParamsEnd);
 BGP_RECORD(peerSetRec_f, peerSetParams_f, bgpCmdPeerSetStore, bgpCmdPeerSet, bgpCmdPeerParamsEnd);
 BGP_RECORD(peerDeleteRec_f, peerDeleteParams_f, bgpCmdParamStore, bgpCmdPeerDelete, nullptr);
@@ -289,6 +311,8 @@ constexpr utlCmdEntryT bare_entry_f(const char *keyword, const char *help, utlCm
 const utlCmdEntryT bgpAddTable_g[] = {
     entry_f("\003AGGREGATE", "Add a BGP aggregate", &bgpCmdAggregateAddRec_g),
     entry_f("\006CONFEDERATIONPEER", "Add a confederation peer AS", &confedAddRec_f),
+    entry_f("\003IMPORT", "Import the routes of a protocol into BGP", &importAddRec_f),
+    entry_f("\003NETWORK", "Add a network BGP originates", &networkAddRec_f),
     entry_f("\002PEER", "Add a BGP peer", &peerAddRec_f),
     entry_f("\005PEERTEMPLATE", "Add a BGP peer template", &templateAddRec_f),
     END_f,
@@ -297,6 +321,8 @@ const utlCmdEntryT bgpAddTable_g[] = {
 const utlCmdEntryT bgpDeleteTable_g[] = {
     entry_f("\003AGGREGATE", "Delete a BGP aggregate", &bgpCmdAggregateDeleteRec_g),
     entry_f("\006CONFEDERATIONPEER", "Delete a confederation peer AS", &confedDeleteRec_f),
+    entry_f("\003IMPORT", "Stop importing a protocol's routes into BGP", &importDeleteRec_f),
+    entry_f("\003NETWORK", "Delete a network BGP originates", &networkDeleteRec_f),
     entry_f("\002PEER", "Delete a disabled BGP peer", &peerDeleteRec_f),
     entry_f("\005PEERTEMPLATE", "Delete BGP peer templates", &templateDeleteRec_f),
     END_f,
@@ -332,6 +358,7 @@ const utlCmdEntryT bgpResetTable_g[] = {
 const utlCmdEntryT bgpSetTable_g[] = {
     entry_f("\003AGGREGATE", "Change a BGP aggregate", &bgpCmdAggregateSetRec_g),
     entry_f("\003BACKOFF", "Set the memory back-off thresholds and timing", &backOffSetRec_f),
+    entry_f("\003IMPORT", "Change the route map of an import", &importSetRec_f),
     entry_f("\002PEER", "Change a BGP peer or all", &peerSetRec_f),
     entry_f("\005PEERTEMPLATE", "Change a BGP peer template", &templateSetRec_f),
     // Each global parameter also names the global command.

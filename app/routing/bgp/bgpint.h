@@ -169,6 +169,52 @@ void bgpProcessMetricSet(uint32_t metric);
 // The start count of the process with the bit; 0 for none.
 uint32_t bgpProcessStartsGet(uint32_t process);
 
+// The memory back-off (bgpmemlimbo.cpp): two watches on the buffer pool's
+// use, the upper one while NORMAL and the lower one while BACKED OFF, and a
+// timer that lengthens each back-off of an episode. Commands of
+// bgpProcessRunBackOffCommand:
+inline constexpr uint32_t BGP_BACKOFF_CMD_ENABLE = 1;
+inline constexpr uint32_t BGP_BACKOFF_CMD_DISABLE = 2;
+inline constexpr uint32_t BGP_BACKOFF_CMD_MEM_HIGH = 3;
+inline constexpr uint32_t BGP_BACKOFF_CMD_MEM_LOW = 4;
+inline constexpr uint32_t BGP_BACKOFF_CMD_FIRST_PEER = 5;
+inline constexpr uint32_t BGP_BACKOFF_CMD_LAST_PEER = 6;
+struct cmdContextT;
+// Creates the timer and the watches (again on a second call: the old ones
+// go) and starts in PEER DISABLED, no peer being enabled yet.
+void bgpProcessBackOffInit();
+// Runs one command of the state machine; the context (commands 1 and 2
+// only, else null) receives the operator messages. 1 on success, 0 when a
+// watch refused a change.
+uint32_t bgpProcessRunBackOffCommand(uint32_t command, const cmdContextT *context);
+// SET BGP BACKOFF's thresholds: the upper one fails with 332 unless the
+// lower value is below it; each fails with 331 when the watch refuses it,
+// and prints 327 when taken. 1 when taken.
+uint32_t bgpProcessBackOffUpperSet(const cmdContextT *context, uint32_t upper, uint32_t lower);
+uint32_t bgpProcessBackOffLowerSet(const cmdContextT *context, uint32_t lower);
+// The command's defaults of the limits and timing: total 0, cons 5, mult
+// 100, base 10, step 1 (the thresholds are left as they are).
+void bgpProcessBackOffDefaultsGet(bgpBackOffT *values);
+// The back-off's counts for the displays and tests.
+struct bgpBackOffCountsT {
+    uint32_t total;         // back-offs since the last return to NORMAL
+    uint32_t history;       // back-offs since start-up
+    uint32_t consecutive;   // consecutive back-offs of this episode
+    uint32_t upperActive;   // 1 while the upper watch is on
+    uint32_t lowerActive;
+};
+void bgpProcessBackOffCountsGet(bgpBackOffCountsT *counts);
+const char *bgpProcessBackOffStateName(uint32_t state);
+
+// The memory limit (bgpmemlim.cpp): a watch on BGP's own share of the pool
+// that disables every peer once per re-arm time (60 s) when reached.
+inline constexpr uint32_t BGP_MEM_LIMIT_REARM_SECONDS = 60;
+// Creates the watch with the default limit and the re-arm timer (again on
+// a second call).
+void bgpMainMemLimitInit();
+// Sets the limit in per cent of the pool: 1 when the watch took it.
+uint32_t bgpMemLimitSet(uint32_t percent);
+
 // A request to withdraw every route learned from a peer.
 struct bgpDeleteAllReqT {
     utlQueueT link;

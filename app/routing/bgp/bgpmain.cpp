@@ -3,6 +3,7 @@
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpaggr.h"
 #include "bgpcmd.h"
+#include "bgpimport.h"
 #include "bgpint.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
@@ -55,9 +56,11 @@ void bgpMainInit()
     bgpDbInit();
     bgpRibInit();
     bgpAggregateInit();
+    bgpImportInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();
+    bgpMainMemLimitInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();

@@ -85,9 +85,6 @@ void bgpPeerInit()
     bgpGlobal_g.prefExternal = BGP_PREF_DEFAULT;
     bgpGlobal_g.prefInternal = BGP_PREF_DEFAULT;
     bgpGlobal_g.selectionTimer = BGP_SELECTION_TIMER_DEFAULT;
-    bgpGlobal_g.memLimit = BGP_MEM_LIMIT_DEFAULT;
-    bgpGlobal_g.backOff = 1;
-    bgpGlobal_g.backOffSettings = bgpBackOffT{95, 90, 5, 0, 100, 10, 10, 1};
     bgpGlobal_g.updateSendReserve = UPDATE_SEND_RESERVE_f;
     bgpGlobal_g.traceOff = 0xFFFFFFFF;
     bgpGlobal_g.enabledPeerCount = 0;

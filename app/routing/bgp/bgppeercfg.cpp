@@ -11,8 +11,12 @@
 namespace {
 
 // The prefix-list user key of a policy: the peer's address for a private
-// policy, the number for a template.
+// policy; for a template its number above every peer address (255.255.255.n
+// is never a peer's), since the IP module's route-map entries register
+// from key 1 up and the lists tell users apart by key alone.
 uint32_t peerKey_f(const bgpPeerT *peer) { return peer->config.address; }
+constexpr uint32_t TEMPLATE_KEY_BASE_f = 0xFFFFFF00;
+uint32_t templateKey_f(uint32_t n) { return TEMPLATE_KEY_BASE_f + n; }
 
 bgpPeerPolicyT *policyCopy_f(const bgpPeerPolicyT *from, uint32_t key)
 {
@@ -206,6 +210,8 @@ void bgpPeerEnable(bgpPeerT *peer)
     bgpGlobal_g.inUse = 1;
     ++bgpGlobal_g.enabledPeerCount;
     bgpGlobal_g.enabled = 1;
+    if (bgpGlobal_g.enabledPeerCount == 1)
+        bgpProcessRunBackOffCommand(BGP_BACKOFF_CMD_FIRST_PEER, nullptr);
     const uint32_t remoteAs = peer->config.remoteAs;
     peer->peerType = remoteAs != ipGlobal_g.autonomousSystem ? BGP_PEER_TYPE_EXTERNAL : BGP_PEER_TYPE_INTERNAL;
     if (bgpConfedPeerAsIs(remoteAs) != 0)
@@ -223,6 +229,8 @@ void bgpPeerDisable(bgpPeerT *peer)
     --bgpGlobal_g.enabledPeerCount;
     // BGP runs while any peer is enabled (what the IP module asks).
     bgpGlobal_g.enabled = bgpGlobal_g.enabledPeerCount != 0 ? 1 : 0;
+    if (bgpGlobal_g.enabledPeerCount == 0)
+        bgpProcessRunBackOffCommand(BGP_BACKOFF_CMD_LAST_PEER, nullptr);
 }
 
 void bgpPeerReset(bgpPeerT *peer)
@@ -254,7 +262,7 @@ uint32_t bgpPeerTemplateCreate(const bgpPeerPolicyT *policy, uint32_t n)
 {
     if (n < 1 || n > BGP_TEMPLATE_MAX || bgpTemplateTable_g[n] != nullptr)
         return 0;
-    bgpTemplateTable_g[n] = policyCopy_f(policy, n);
+    bgpTemplateTable_g[n] = policyCopy_f(policy, templateKey_f(n));
     return 1;
 }
 
@@ -263,9 +271,9 @@ uint32_t bgpPeerTemplateModify(const bgpPeerPolicyT *policy, uint32_t n)
     bgpPeerPolicyT *current = bgpPeerTemplateGet(n);
     if (current == nullptr)
         return 0;
-    bgpPolicyPrefixListsUnregister(current, n);
+    bgpPolicyPrefixListsUnregister(current, templateKey_f(n));
     std::memcpy(current, policy, sizeof *current);
-    bgpPolicyPrefixListsRegister(current, n);
+    bgpPolicyPrefixListsRegister(current, templateKey_f(n));
     return 1;
 }
 
@@ -282,7 +290,7 @@ void templateDestroy_f(uint32_t n)
         peer->config.policy = policyCopy_f(policy, peerKey_f(peer));
         peer->config.templateNumber = 0;
     }
-    policyFree_f(policy, n);
+    policyFree_f(policy, templateKey_f(n));
 }
 
 }  // namespace

@@ -13,13 +13,14 @@ constexpr uint32_t BGP_TIMER_NAMES_f = 18;
 }  // namespace
 
 // The hold time does not run out while data BGP has not read yet fills the
-// receive window: the peer's KEEPALIVEs may be among it. The timer starts
-// again from its own timeout, which before the OPEN exchange is not the
-// negotiated hold time (none is negotiated yet: it would expire at once).
+// receive window, nor while BGP is backed off: the peer's KEEPALIVEs may be
+// among what waits. The timer starts again from its own timeout, which
+// before the OPEN exchange is not the negotiated hold time (none is
+// negotiated yet: it would expire at once).
 void bgpPeerHoldTimeOut(uintptr_t argument)
 {
     auto *conn = reinterpret_cast<bgpConnT *>(argument);
-    if (bgpTcpReceiveWindowFull(conn) != 0) {
+    if (bgpTcpReceiveWindowFull(conn) != 0 || bgpGlobal_g.backOffState == BGP_BACKOFF_BACKED_OFF) {
         bgpTracePrint("bgpPeerHoldTimeOut: Restart Timer.  connPt=%x\r\n", bgpTracePointer(conn), 8u);
         utlTimerStart(&conn->holdTimer);
         return;

@@ -183,6 +183,7 @@ void bgpProcessInit()
     }
     bgpScheduler_g.nameWidth = longest + 2;
     std::memset(stats_f, 0, sizeof stats_f);
+    bgpProcessBackOffInit();
 }
 
 uint32_t bgpProcessSchedule(uint32_t process)
@@ -207,6 +208,10 @@ void bgpProcessDone(uint32_t process)
 
 void bgpProcessService()
 {
+    // Backed off, BGP takes no more of the pool than the messages it holds:
+    // no slice runs until the back-off ends.
+    if (bgpGlobal_g.backOffState == BGP_BACKOFF_BACKED_OFF)
+        return;
     if (bgpScheduler_g.metric == 0) {
         runNext_f();
         return;

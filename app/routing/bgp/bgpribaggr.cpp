@@ -126,6 +126,27 @@ void withdraw_f(const bgpAggregateT *aggregate)
     route->flags |= BGP_RIB_ROUTE_WITHDRAWN;
 }
 
+// Builds the aggregate route's attributes again, the ORIGIN walked with the
+// slot; the route takes them when they differ.
+void refresh_f(bgpAggregateT *aggregate, uint32_t slot)
+{
+    if (!active_f(aggregate))
+        return;
+    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, slot);
+    // The main loop may have withdrawn the aggregate during the walk's turns.
+    bgpRibRouteT *route = active_f(aggregate) ? routeOf_f(aggregate) : nullptr;
+    if (route == nullptr)
+        return;
+    bgpPathAttribT *record = bgpDbPathAttribCommit(attributesBuild_f(aggregate, origin));
+    if (record == nullptr)
+        return;
+    if (record == route->attributes) {
+        bgpDbPathAttribPut(record);
+        return;
+    }
+    routeAttributesReplace_f(route->node, route, record);
+}
+
 }  // namespace
 
 void bgpRibAggregateCmdAdd(bgpAggregateT *aggregate, uint32_t slot)
@@ -227,21 +248,18 @@ void bgpRibAggregateAttribRefresh(bgpAggregateT *aggregate)
     bgpTracePrint("bgpRibAggregateAttribRefresh: aggPt: %I/%u\r\n", aggregate->address, 0u,
                   aggregate->prefixLength);
     const bgpTraceDepthT depth;
-    if (!active_f(aggregate))
-        return;
-    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_DISPLAY);
-    // The main loop may have withdrawn the aggregate during the walk's turns.
-    bgpRibRouteT *route = active_f(aggregate) ? routeOf_f(aggregate) : nullptr;
-    if (route == nullptr)
-        return;
-    bgpPathAttribT *record = bgpDbPathAttribCommit(attributesBuild_f(aggregate, origin));
-    if (record == nullptr)
-        return;
-    if (record == route->attributes) {
-        bgpDbPathAttribPut(record);
-        return;
-    }
-    routeAttributesReplace_f(route->node, route, record);
+    refresh_f(aggregate, BGP_RIB_WALK_DISPLAY);
+}
+
+void bgpRibAggregateRouteMapsRefresh()
+{
+    bgpAggregateEach(
+        [](bgpAggregateT *aggregate, uintptr_t) -> uint32_t {
+            if (aggregate->routeMap[0] != '\0')
+                refresh_f(aggregate, BGP_RIB_WALK_SLOTS);
+            return 0;
+        },
+        0);
 }
 
 uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate)
@@ -251,8 +269,17 @@ uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate
     bgpRibRouteT *route = routeOf_f(aggregate);
     if (route == nullptr || route->attributes == nullptr)
         return 0;
-    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_AGGREGATE);
+    // The node alone settles it when it contributes an origin at least as
+    // bad as the aggregate's, or when it cannot lower an IGP one; otherwise
+    // it may have held the worst origin, and the contributors are walked.
     const uint8_t was = route->attributes->origin;
+    uint8_t origin = 0;
+    const bool contributes = bgpRibAggregateNodeOriginGet(node, &origin) != 0;
+    if (!(contributes && origin >= was)) {
+        if (was == 0)
+            return 1;
+        origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_AGGREGATE);
+    }
     if (origin == was)
         return 1;
     bgpTracePrint("bgpRibAggregateRecalcOrigin: Aggregate %I/%u origin %s->%s\r\n", aggregate->address, 0u,
@@ -269,11 +296,10 @@ uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate
 
 void bgpRibAggregateResetAll()
 {
-    utlListIterT iterator{};
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS || utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return;
-    while (utlListIterValid(&iterator)) {
-        auto *aggregate = reinterpret_cast<bgpAggregateT *>(utlListIterGet(&iterator));
-        aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
-    }
+    bgpAggregateEach(
+        [](bgpAggregateT *aggregate, uintptr_t) -> uint32_t {
+            aggregate->flags &= ~BGP_AGGREGATE_ACTIVE;
+            return 0;
+        },
+        0);
 }

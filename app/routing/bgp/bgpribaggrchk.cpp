@@ -7,21 +7,25 @@
 
 namespace {
 
-using aggregateFnT = void (*)(bgpAggregateT *aggregate, bgpRibNodeT *node);
+// The node a check is about, for the aggregates that cover it.
+using checkFnT = void (*)(bgpAggregateT *aggregate, bgpRibNodeT *node);
+struct checkT {
+    bgpRibNodeT *node;
+    checkFnT function;
+};
 
-// Calls the function for every aggregate that covers the node.
-void eachCovering_f(bgpRibNodeT *node, aggregateFnT function)
+uint32_t covering_f(bgpAggregateT *aggregate, uintptr_t argument)
 {
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS)
-        return;
-    utlListIterT iterator{};
-    if (utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return;
-    while (utlListIterValid(&iterator)) {
-        auto *aggregate = reinterpret_cast<bgpAggregateT *>(utlListIterGet(&iterator));
-        if (bgpAggregateCovers(aggregate, node) != 0)
-            function(aggregate, node);
-    }
+    const auto *check = reinterpret_cast<const checkT *>(argument);
+    if (bgpAggregateCovers(aggregate, check->node) != 0)
+        check->function(aggregate, check->node);
+    return 0;
+}
+
+void eachCovering_f(bgpRibNodeT *node, checkFnT function)
+{
+    const checkT check{node, function};
+    bgpAggregateEach(covering_f, reinterpret_cast<uintptr_t>(&check));
 }
 
 void added_f(bgpAggregateT *aggregate, bgpRibNodeT *node)
@@ -30,8 +34,9 @@ void added_f(bgpAggregateT *aggregate, bgpRibNodeT *node)
         bgpRibAggregateCmdAdd(aggregate, BGP_RIB_WALK_AGGREGATE);
         return;
     }
-    if ((aggregate->flags & BGP_AGGREGATE_SUMMARY) != 0 && bgpRibAggregateNodeMark(node) == 0)
-        return;
+    // A node already marked may bring a new ORIGIN all the same.
+    if ((aggregate->flags & BGP_AGGREGATE_SUMMARY) != 0)
+        bgpRibAggregateNodeMark(node);
     bgpRibAggregateRecalcOrigin(node, aggregate);
 }
 

@@ -68,6 +68,20 @@ bool contributes_f(const bgpRibNodeT *node)
     return false;
 }
 
+// The worst ORIGIN among the node's routes (aggregate routes aside).
+uint8_t nodeOrigin_f(const bgpRibNodeT *node)
+{
+    uint8_t worst = 0;
+    for (const bgpRibRouteT *route = node->routes; route != nullptr; route = route->next) {
+        if (route->attributes == nullptr || (route->flags & BGP_RIB_ROUTE_AGGREGATE) != 0)
+            continue;
+        const uint8_t origin = route->attributes->origin < ORIGIN_INCOMPLETE_f ? route->attributes->origin
+                                                                              : ORIGIN_INCOMPLETE_f;
+        worst = origin > worst ? origin : worst;
+    }
+    return worst;
+}
+
 uint32_t contributor_f(bgpRibNodeT *node, uintptr_t, uintptr_t, uint32_t *stop)
 {
     if (!contributes_f(node))
@@ -112,19 +126,20 @@ uint32_t mark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *stop)
     return bgpRibAggregateNodeMark(node);
 }
 
-// 1 when an active summary-only aggregate other than the one given covers the node.
-bool otherSummaryCovers_f(const bgpRibNodeT *node, const bgpAggregateT *self)
+// 1 when an active summary-only aggregate other than the walk's own
+// covers the node.
+struct otherT {
+    const bgpRibNodeT *node;
+    const bgpAggregateT *self;
+};
+
+uint32_t otherSummaryCovers_f(bgpAggregateT *other, uintptr_t argument)
 {
     constexpr uint32_t WANTED = BGP_AGGREGATE_ACTIVE | BGP_AGGREGATE_SUMMARY;
-    utlListIterT iterator{};
-    if (utlListStateGet(bgpAggregateList_g) != UTL_LIST_STATE_ITEMS || utlListIterInit(&iterator, bgpAggregateList_g) != 0)
-        return false;
-    while (utlListIterValid(&iterator)) {
-        const auto *other = reinterpret_cast<const bgpAggregateT *>(utlListIterGet(&iterator));
-        if (other != self && (other->flags & WANTED) == WANTED && bgpAggregateCovers(other, node) != 0)
-            return true;
-    }
-    return false;
+    const auto *what = reinterpret_cast<const otherT *>(argument);
+    return other != what->self && (other->flags & WANTED) == WANTED && bgpAggregateCovers(other, what->node) != 0
+               ? 1
+               : 0;
 }
 
 uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
@@ -132,11 +147,12 @@ uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
     const auto *aggregate = reinterpret_cast<const bgpAggregateT *>(p1);
     if ((node->flags & BGP_RIB_NODE_SUMMARISED) == 0 || (node->flags & BGP_RIB_NODE_AGGREGATE) != 0)
         return 0;
-    if (otherSummaryCovers_f(node, aggregate))
+    const otherT what{node, aggregate};
+    if (bgpAggregateEach(otherSummaryCovers_f, reinterpret_cast<uintptr_t>(&what)) != 0)
         return 0;
     node->flags &= ~BGP_RIB_NODE_SUMMARISED;
-    // Flags the node for advertisement again when its best route is usable
-    // (and may free a node whose best route was withdrawn meanwhile).
+    // Flags the node for advertisement again when its best route is usable,
+    // or for the withdrawal step when it was withdrawn meanwhile.
     bgpRibRouteSelectSetFlags(node, 0, 0);
     return 0;
 }
@@ -184,6 +200,14 @@ uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot)
     uint8_t origin = 0;
     bgpRibAggregateWalk(aggregate, slot, origin_f, reinterpret_cast<uintptr_t>(&origin));
     return origin;
+}
+
+uint32_t bgpRibAggregateNodeOriginGet(const bgpRibNodeT *node, uint8_t *origin)
+{
+    if (!contributes_f(node))
+        return 0;
+    *origin = nodeOrigin_f(node);
+    return 1;
 }
 
 uint32_t bgpRibAggregateNodeMark(bgpRibNodeT *node)

@@ -22,14 +22,12 @@ constexpr uint32_t PRIORITY_f = 6;
 // The user handle of a TCB BGP has closed: its callbacks are ignored.
 void *const CLOSED_f = reinterpret_cast<void *>(uintptr_t{0xFFFF0000});
 
-// The address of the peer's configured local interface, 0 (any) without one.
+// The address of the peer's local interface (local1..local15), 0 (any)
+// without one or when it no longer exists.
 uint32_t localAddress_f(const bgpPeerT *peer)
 {
-    const int32_t index = peer->config.policy->localInterface;
-    if (index < 0)
-        return 0;
-    const uint32_t address = ipLogIntGetAddress(static_cast<uint32_t>(index), 0);
-    return address == IP_ADDRESS_NONE ? 0 : address;
+    const int32_t local = peer->config.policy->localInterface;
+    return local < 0 ? 0 : ipLocalIntGetAddress(static_cast<uint32_t>(local));
 }
 
 bool md5_f(const bgpPeerT *peer) { return peer->config.authentication == 1; }

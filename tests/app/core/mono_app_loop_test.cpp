@@ -168,7 +168,7 @@ TEST(MonoAppMainSteps, MainInitialisesInItsFixedOrder)
         names.emplace_back(step.expression);
     const std::vector<std::string> expected = {
         "SvrInterfaceListInitialise",
-        "SvrInitialise( 3 )",
+        "SvrInitialise( 4 )",
         "CharSessionInitialise()",
         "TmsApiAuxInitialise()",
         "UisInterfaceInitialise()",

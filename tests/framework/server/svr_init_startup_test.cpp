@@ -98,6 +98,32 @@ TEST(SvrInitialise, WaitsForTheKernelsSemaphoresAndRunsOnce)
                   EXPECT_FALSE(SvrStartupComplete());  // one thread registered, none initialised
                   OsSemaphoreRelease(semaphores[1]);
                   EXPECT_TRUE(SvrStartupComplete());
+                  // A thread made after the start-up registers before it is
+                  // initialised: the start-up stays complete.
+                  OsSemaphoreRelease(semaphores[0]);
+                  EXPECT_TRUE(SvrStartupComplete());
+              }),
+              0);
+}
+
+// An AddressSpace that never looked while the counts agreed still finds the
+// start-up complete once another has printed its start-up line.
+TEST(SvrInitialise, StartupIsCompleteOnceAPeerReportedIt)
+{
+    EXPECT_EQ(runInChild([] {
+                  osObjectT semaphores[3] = {};
+                  kernelStandIn(0ms, semaphores).join();
+                  osObjectT reported = 0;
+                  ASSERT_EQ(OsSemaphoreCreateCounting(0, &reported), Success);
+                  ASSERT_EQ(OsResourceRegisterLinkable("bPkgStartupRptSem", reported, nullptr),
+                            Success);
+                  ASSERT_TRUE(SvrInitialise(0));
+                  for (int addressSpace = 0; addressSpace < 3; ++addressSpace)
+                      OsSemaphoreRelease(semaphores[2]);
+                  OsSemaphoreRelease(semaphores[0]);
+                  EXPECT_FALSE(SvrStartupComplete());
+                  OsSemaphoreRelease(reported);
+                  EXPECT_TRUE(SvrStartupComplete());
               }),
               0);
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "bgp.h"
 #include "ip.h"
 #include "ipgipint.h"
 #include "log.h"
@@ -248,7 +249,9 @@ uint32_t ipAddressIsLocalInterface(uint32_t address)
 
 uint32_t ipLocalIntIsInUse(uint32_t n)
 {
-    return snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0 ? 1 : 0;
+    if (snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0)
+        return 1;
+    return bgpMainLocalInterfaceUsed(n) != 0 ? 1 : 0;
 }
 
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer)

@@ -56,7 +56,8 @@ uint32_t ipRouteMapGenerationTake()
 
 void ipRouteMapChangeNotify(ipRouteMapT *map)
 {
-    if (bgpRouteMapInUse(map->name) != 0)
+    // BGP's peers, and its own networks, imports and aggregates.
+    if (bgpRouteMapInUse(map->name) != 0 || bgpRouteMapUsageGet(map->name) != 0)
         bgpRouteMapChanged(map->generation);
     if (ospfRouteMapInUse(map) != 0)
         ospfRouteMapChanged(map);

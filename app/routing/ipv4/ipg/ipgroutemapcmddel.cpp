@@ -21,11 +21,6 @@ constexpr uint32_t MSG_BGP_GLOBAL_f = 357;
 constexpr uint32_t MSG_USED_BY_f = 358;
 constexpr uint32_t PLACE_USAGE_f = 26121;
 constexpr uint32_t PLACE_DELETE_f = 26122;
-// bgpRouteMapUsageGet's answers.
-constexpr uint32_t BGP_USE_GLOBAL_f = 1;
-constexpr uint32_t BGP_USE_AGGREGATE_f = 2;
-constexpr uint32_t BGP_USE_IMPORT_f = 3;
-constexpr uint32_t BGP_USE_NETWORK_f = 4;
 
 bool refused_f(const cmdContextT *context, uint32_t number, auto... arguments)
 {
@@ -55,11 +50,11 @@ bool unusedCheck_f(const cmdContextT *context, const char *name)
     if (peer != 0)
         return refused_f(context, MSG_BGP_PEER_f, name, peer);
     switch (bgpRouteMapUsageGet(name)) {
-    case 0: break;
-    case BGP_USE_GLOBAL_f: return refused_f(context, MSG_BGP_GLOBAL_f, name);
-    case BGP_USE_AGGREGATE_f: return refused_f(context, MSG_USED_BY_f, name, "BGP", "AGGREGATE");
-    case BGP_USE_IMPORT_f: return refused_f(context, MSG_USED_BY_f, name, "BGP", "IMPORT");
-    case BGP_USE_NETWORK_f: return refused_f(context, MSG_USED_BY_f, name, "BGP", "NETWORK");
+    case BGP_RMAP_USER_NONE: break;
+    case BGP_RMAP_USER_TABLEMAP: return refused_f(context, MSG_BGP_GLOBAL_f, name);
+    case BGP_RMAP_USER_AGGREGATE: return refused_f(context, MSG_USED_BY_f, name, "BGP", "AGGREGATE");
+    case BGP_RMAP_USER_IMPORT: return refused_f(context, MSG_USED_BY_f, name, "BGP", "IMPORT");
+    case BGP_RMAP_USER_NETWORK: return refused_f(context, MSG_USED_BY_f, name, "BGP", "NETWORK");
     default: return refused_f(context, MSG_INTERNAL_AT_f, PLACE_USAGE_f);
     }
     if (ipRipRouteMapInUse(name) != 0)

@@ -4,6 +4,8 @@
 // prefixes with the main loop's turns in between (and what the main loop
 // changes meanwhile), the aggregate list, its display and configuration
 // lines, and the commands' messages.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +33,18 @@ constexpr uint8_t ATTR_ATOMIC_AGGREGATE = 6;
 constexpr uint8_t ATTR_AGGREGATOR = 7;
 
 using prefixT = std::pair<uint32_t, uint8_t>;
+
+// The main loop's turns during the command thread's walks: counted, and the
+// work the test gives the main loop done at each.
+uint32_t turns_f = 0;
+std::function<void(uint32_t turn)> mainLoop_f;
+
+void turn_f()
+{
+    ++turns_f;
+    if (mainLoop_f)
+        mainLoop_f(turns_f);
+}
 
 // What a peer was sent: the prefixes announced (with the attributes of the
 // last announcement of each) and withdrawn, in order.
@@ -90,6 +104,7 @@ protected:
     void TearDown() override
     {
         bgpRibAggregateTurnSet(nullptr);
+        mainLoop_f = nullptr;
         for (uint32_t n = 0; n < BGP_PEER_MAX; ++n)
             bgpRibMsgBucketDiscard(n);
         for (uint32_t n = 1; n <= 4; ++n)
@@ -163,6 +178,33 @@ protected:
             maps_.push_back(name);
     }
 
+    // Peer 1's /24s from 10.0.0.0 on, selected.
+    void Covered(uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_NE(Add(Covered24(i), 24, 1, Attributes()), nullptr) << i;
+        SelectAll();
+    }
+    static uint32_t Covered24(uint32_t i) { return NET_10 + (i << 8); }
+    // Turns counted from now on, with the main loop's work at each.
+    static void Turns(std::function<void(uint32_t turn)> work)
+    {
+        bgpRibAggregateTurnSet(turn_f);
+        turns_f = 0;
+        mainLoop_f = std::move(work);
+    }
+    // The covered nodes (under 10.0.0.0/8, not the aggregate's own) with and without the mark.
+    static std::pair<uint32_t, uint32_t> Marks()
+    {
+        std::pair<uint32_t, uint32_t> marks{0, 0};
+        for (const bgpRibNodeT *node = bgpRibNodeGetNext(nullptr); node != nullptr; node = bgpRibNodeGetNext(node)) {
+            if ((node->address & MASK_8) != NET_10 || node->length <= 8)
+                continue;
+            ++((node->flags & BGP_RIB_NODE_SUMMARISED) != 0 ? marks.first : marks.second);
+        }
+        return marks;
+    }
+
     bgpRibUsageT usage_;
     std::vector<std::string> maps_;
 };
@@ -234,6 +276,13 @@ TEST_F(bgpAggrTest, TheOriginFollowsTheWorstContributor)
         EXPECT_EQ(route->node->sendingCopy->attributes->origin, step.expected) << uint32_t{step.third};
     }
     EXPECT_EQ(Sent(3).attributes.at({NET_10, 8}).at(ATTR_ORIGIN), bgpBytesT{1});
+    // Under summary-only a contributor already marked changes the origin too.
+    Run("set bgp aggregate=10.0.0.0/8 summary=yes");
+    for (const auto &[origin, expected] : {std::pair<uint8_t, uint8_t>{2, 2}, {0, 1}}) {
+        Add(ipgAddr(10, 1, 0, 0), 16, 1, WithOrigin(origin));
+        Settle();
+        EXPECT_EQ(AggregateRoute(NET_10, 8)->attributes->origin, expected) << uint32_t{origin};
+    }
 }
 
 // Summary-only withdraws the more specific prefixes already announced and
@@ -359,6 +408,10 @@ TEST_F(bgpAggrTest, TheRouteMapShapesTheAggregateRoute)
     EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 1, 44}));
     EXPECT_EQ(bgpAggregateRouteMapUsed("agg"), 1u);
     EXPECT_EQ(bgpAggregateRouteMapUsed("no"), 0u);
+    // A change of the map's entries reaches the aggregate route.
+    ASSERT_NE(Run("set ip routemap=agg entry=1 set localpref=200").find("successful"), std::string::npos);
+    Settle();
+    EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 0, 200}));
 
     Run("set bgp aggregate=10.0.0.0/8 routemap=no");
     Settle();
@@ -411,8 +464,9 @@ TEST_F(bgpAggrTest, TheCommandsAnswers)
 // configuration lines carry only what is set.
 TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
 {
-    EXPECT_NE(Run("show bgp aggregate").find("\r\nBGP aggregate entries\r\n\r\nPrefix              Summary   Route map\r\n" +
-                                          std::string(46, '-') + "\r\n\r\nNo aggregate routes available.\r\n\r\n"),
+    const std::string heading = "\r\nBGP aggregate entries\r\n\r\nPrefix              Summary   Route map\r\n";
+    const std::string rule = std::string(46, '-') + "\r\n";
+    EXPECT_NE(Run("show bgp aggregate").find(heading + rule + "\r\nNo aggregate routes available.\r\n\r\n"),
               std::string::npos);
     Map("rm1 entry=1 set localpref=300");
     EXPECT_EQ(bgpMainAggregateAdd(ipgAddr(198, 18, 40, 0), 0xFFFFF800, 1, ""), BGP_AGGREGATE_DONE);
@@ -422,8 +476,7 @@ TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
     EXPECT_EQ(utlListCountGet(bgpAggregateList_g), 3u);
     EXPECT_EQ(bgpMainAggregateSet(NET_10, 0xFFFFFF00, 1, nullptr, BGP_AGGREGATE_CHANGE_SUMMARY),
               BGP_AGGREGATE_NOT_FOUND);
-    const std::string rule = std::string(46, '-') + "\r\n";
-    EXPECT_NE(Run("show bgp aggregate").find(rule +
+    EXPECT_NE(Run("show bgp aggregate").find(heading + rule +
                                           "10.0.0.0/8          No        -\r\n"
                                           "10.0.0.0/16         No        rm1\r\n"
                                           "198.18.40.0/21      Yes       -\r\n" +
@@ -432,10 +485,171 @@ TEST_F(bgpAggrTest, TheDisplayAndTheConfigurationLines)
         << Run("show bgp aggregate");
     utlPrintCaptureSet(true);
     bgpMainAggregateConfigWrite(CONSOLE);
-    EXPECT_EQ(utlPrintCaptureTake(CONSOLE), "add bgp agg=10.0.0.0/8\r\n"
-                                            "add bgp agg=10.0.0.0/16 routem=rm1\r\n"
-                                            "add bgp agg=198.18.40.0/21 sum=yes\r\n");
+    const std::string lines = utlPrintCaptureTake(CONSOLE);
+    EXPECT_EQ(lines, "add bgp agg=10.0.0.0/8\r\n"
+                     "add bgp agg=10.0.0.0/16 routem=rm1\r\n"
+                     "add bgp agg=198.18.40.0/21 sum=yes\r\n");
+    // The lines read back make the same list.
+    bgpAggregateInit();
+    for (size_t at = 0, end = 0; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_NE(Run(lines.substr(at, end - at)).find("Operation successful"), std::string::npos);
+    utlPrintCaptureTake(CONSOLE);
+    bgpMainAggregateConfigWrite(CONSOLE);
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE), lines);
     utlPrintCaptureSet(false);
+}
+
+
+// SET BGP AGGREGATE SUMMARY=YES and back over 10,000 covered prefixes: the
+// walk gives the main loop a turn every 50 nodes and ends with every covered
+// node marked, then unmarked and flagged for advertisement again. Prefixes
+// withdrawn by the main loop during a turn (the node the walk stands on, one
+// behind it and one ahead) leave the walk going on from where it was.
+TEST_F(bgpAggrTest, TheSummaryWalkGivesTheMainLoopTurnsOverTenThousandPrefixes)
+{
+    constexpr uint32_t COUNT = 10000;
+    Covered(COUNT);
+    Turns(nullptr);
+    ASSERT_NE(Run("add bgp aggregate=10.0.0.0/8").find("Operation successful"), std::string::npos);
+    SelectAll();
+    ASSERT_NE(AggregateRoute(NET_10, 8), nullptr);
+
+    std::vector<prefixT> gone;
+    Turns([&](uint32_t turn) {
+        if (turn != 3)
+            return;
+        const bgpRibNodeT *position = bgpRibWalkSlots_g[BGP_RIB_WALK_DISPLAY];
+        ASSERT_NE(position, nullptr);
+        gone = {{position->address, position->length}, {Covered24(10), 24}, {Covered24(5000), 24}};
+        for (const prefixT &prefix : gone)
+            bgpRibNodeWithdraw(prefix.first, prefix.second, peer1_->index);
+        SelectAll();
+    });
+    EXPECT_NE(Run("set bgp aggregate=10.0.0.0/8 summary=yes").find("Operation successful"), std::string::npos);
+    // The aggregate's node and the covered nodes, less the one removed ahead of the walk.
+    EXPECT_EQ(turns_f, COUNT / 50);
+    for (const prefixT &prefix : gone)
+        EXPECT_EQ(bgpRibNodeFind(prefix.first, prefix.second), nullptr);
+    EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{COUNT - 3, 0}));
+    EXPECT_EQ(bgpRibWalkSlots_g[BGP_RIB_WALK_DISPLAY], nullptr);
+
+    Turns(nullptr);
+    EXPECT_NE(Run("set bgp aggregate=10.0.0.0/8 summary=no").find("Operation successful"), std::string::npos);
+    EXPECT_EQ(turns_f, (COUNT - 3 + 1) / 50);
+    EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{0, COUNT - 3}));
+    uint32_t flagged = 0;
+    for (uint32_t i = 0; i < COUNT; ++i) {
+        const bgpRibNodeT *node = bgpRibNodeFind(Covered24(i), 24);
+        flagged += node != nullptr && (node->flags & BGP_RIB_WORK_FLAG_REACHABLES) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(flagged, COUNT - 3);
+    EXPECT_NE(AggregateRoute(NET_10, 8), nullptr);
+}
+
+// The main loop withdraws the last contributor (every covered route) during
+// a turn of the command's walk, and learns a few covered routes whose next
+// hop is unreachable (no contributors): route selection withdraws the
+// aggregate meanwhile, and the command finds that when it goes on and ends
+// quietly, leaving no mark and no aggregate route behind. An aggregate still
+// configured afterwards comes back with the next contributor.
+TEST_F(bgpAggrTest, TheLastContributorGoingDuringAWalkEndsTheCommandQuietly)
+{
+    Map("rm1 entry=1 set localpref=300");
+    const struct {
+        const char *before;  // the aggregate as configured before the command
+        const char *line;
+        bool remains;
+        bool summary;
+    } rows[] = {
+        {"add bgp aggregate=10.0.0.0/8", "set bgp aggregate=10.0.0.0/8 summary=yes", true, true},
+        {"add bgp aggregate=10.0.0.0/8 summary=yes", "set bgp aggregate=10.0.0.0/8 summary=no", true, false},
+        {"add bgp aggregate=10.0.0.0/8", "set bgp aggregate=10.0.0.0/8 routemap=rm1", true, false},
+        {"add bgp aggregate=10.0.0.0/8 summary=yes", "delete bgp aggregate=10.0.0.0/8", false, false},
+        {nullptr, "add bgp aggregate=10.0.0.0/8 summary=yes", true, true},
+    };
+    constexpr uint32_t COUNT = 200;
+    constexpr uint32_t UNREACHABLE = 10;
+    for (const auto &row : rows) {
+        Covered(COUNT);
+        Turns(nullptr);
+        if (row.before != nullptr)
+            Run(row.before);
+        SelectAll();
+        Turns([&](uint32_t turn) {
+            if (turn != 1)
+                return;
+            for (uint32_t i = 0; i < COUNT; ++i)
+                bgpRibNodeWithdraw(Covered24(i), 24, peer1_->index);
+            for (uint32_t i = 0; i < UNREACHABLE; ++i) {
+                bgpPathAttribT *set = Attributes();
+                set->nextHop = ipgAddr(198, 18, 99, 1);
+                Add(Covered24(COUNT + i), 24, 2, set);
+            }
+            SelectAll();
+        });
+        EXPECT_NE(Run(row.line).find("Operation successful"), std::string::npos) << row.line;
+        EXPECT_GE(turns_f, 1u) << row.line;
+        Turns(nullptr);
+        SelectAll();
+        EXPECT_EQ(bgpRibNodeFind(NET_10, 8), nullptr) << row.line;
+        EXPECT_EQ(bgpRib_g.paths, UNREACHABLE) << row.line;
+        EXPECT_EQ(bgpRib_g.aggregatePaths + bgpRib_g.withdrawnPaths, 0u) << row.line;
+        EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{0, UNREACHABLE})) << row.line;
+        bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
+        ASSERT_EQ(aggregate != nullptr, row.remains) << row.line;
+        if (aggregate != nullptr) {
+            EXPECT_EQ(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u) << row.line;
+            Covered(1);
+            EXPECT_NE(AggregateRoute(NET_10, 8), nullptr) << row.line;
+            const uint32_t all = UNREACHABLE + 1;
+            EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{row.summary ? all : 0, row.summary ? 0 : all}))
+                << row.line;
+        }
+        bgpAggregateInit();
+        Clear();
+    }
+}
+
+
+// A contributor the main loop selects during a turn of ADD's walk activates
+// the aggregate there (the record is listed before the walk), and the
+// command then leaves it as it is; one selected during DELETE's walk does not
+// bring back the aggregate being deleted (the record has left the list).
+TEST_F(bgpAggrTest, AContributorArrivingDuringAWalkSeesTheListAsTheCommandLeavesIt)
+{
+    const struct {
+        const char *before;
+        const char *line;
+        uint32_t aggregatePaths;
+    } rows[] = {
+        {nullptr, "add bgp aggregate=10.0.0.0/8 summary=yes", 1},
+        {"add bgp aggregate=10.0.0.0/8 summary=yes", "delete bgp aggregate=10.0.0.0/8", 0},
+    };
+    constexpr uint32_t COUNT = 200;
+    for (const auto &row : rows) {
+        Covered(COUNT);
+        Turns(nullptr);
+        if (row.before != nullptr)
+            Run(row.before);
+        SelectAll();
+        Turns([&](uint32_t turn) {
+            if (turn != 1)
+                return;
+            Add(Covered24(COUNT), 24, 2, Attributes());
+            SelectAll();
+        });
+        EXPECT_NE(Run(row.line).find("Operation successful"), std::string::npos) << row.line;
+        EXPECT_GE(turns_f, 1u) << row.line;
+        Turns(nullptr);
+        SelectAll();
+        EXPECT_EQ(bgpRib_g.aggregatePaths, row.aggregatePaths) << row.line;
+        EXPECT_EQ(AggregateRoute(NET_10, 8) != nullptr, row.aggregatePaths != 0) << row.line;
+        const uint32_t all = COUNT + 1;
+        const uint32_t marked = row.aggregatePaths != 0 ? all : 0;
+        EXPECT_EQ(Marks(), (std::pair<uint32_t, uint32_t>{marked, all - marked})) << row.line;
+        bgpAggregateInit();
+        Clear();
+    }
 }
 
 }  // namespace

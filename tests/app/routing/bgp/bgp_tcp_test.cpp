@@ -211,6 +211,33 @@ TEST_F(bgpTcpTest, Md5SignsTheOpenAndNeedsAPassword)
     EXPECT_TRUE(signedSyn);
 }
 
+// A peer with a local interface opens from that interface's address
+// (local2 here, beside the fixture's own local1 that the route would give).
+TEST_F(bgpTcpTest, TheLocalInterfaceIsTheSessionsSource)
+{
+    constexpr uint32_t LOCAL2 = 0xC6120105;  // 198.18.1.5
+    ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 2);
+    config.address = LOCAL2;
+    config.mask = 0xFFFFFFFF;
+    ipLogIntT *local2 = nullptr;
+    ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &local2);
+    ASSERT_NE(local2, nullptr);
+    peer_->config.policy->localInterface = 2;
+    bgpPeerEnable(peer_);
+    run();
+    uint32_t source = 0;
+    for (const tcpTestSegT &seg : sent()) {
+        if (seg.flags == TCP_SYN && seg.destinationPort == 179)
+            source = seg.source;
+    }
+    EXPECT_EQ(source, LOCAL2);
+    ASSERT_NE(peer_->listenTcb, nullptr);
+    EXPECT_EQ(TCP_GetLocalAddress(peer_->listenTcb), LOCAL2);
+    bgpPeerDisable(peer_);
+    run();
+    ipLogIntFree(local2);
+}
+
 // The peer's own connection to the listener becomes the passive
 // connection, which sends its OPEN at once; a second one is closed.
 TEST_F(bgpTcpTest, AcceptedConnectionBecomesThePassiveConnection)
