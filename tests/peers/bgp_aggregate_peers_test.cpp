@@ -204,6 +204,11 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
     EXPECT_TRUE(has(BirdRoute(AGG), "BGP.community: (65001,40)")) << Why();
     EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "agg1"}));
+    // The map's entry changed: the aggregate follows; the map in use cannot go.
+    ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set aspath=65001"}), "");
+    EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.as_path: 65001 65001\n"); }, 10s)) << Why();
+    EXPECT_TRUE(has(BirdRoute(AGG), "BGP.community: (65001,40)")) << Why();
+    EXPECT_TRUE(Answers("delete ip routemap=agg1", "ROUTEMAP \"agg1\" is used by a BGP AGGREGATE"));
 
     // r1 announces the aggregate's own prefix too: r1's route is the
     // unit's route to it, though the aggregate's map gave the aggregate a
