@@ -5,13 +5,17 @@
 // aggregate with the unit's AS as its whole path, ATOMIC_AGGREGATE and
 // AGGREGATOR (65001, 198.18.0.1), beside the /24; summary-only withdraws
 // the /24 and keeps the aggregate, and switching it off brings the /24
-// back; the last contributor's withdrawal takes the aggregate away and
+// back; a second contributor's INCOMPLETE origin is the aggregate's while
+// it lasts; the last contributor's withdrawal takes the aggregate away and
 // its return brings the aggregate (alone, under summary-only) back;
-// deleting the aggregate withdraws it and frees the /24. The commands'
-// refusals and SHOW BGP AGGREGATE are read on the same unit. A route map
-// on the aggregate gives it a community; r1 announcing the aggregate's own
-// prefix gives the unit its route there while bird2 keeps the aggregate.
-// One unit, as root with frr and bird2; skipped otherwise.
+// deleting the aggregate withdraws it and frees the /24. A route map on
+// the aggregate gives it a community and, once its entry changes, a
+// prepended AS. r1 announcing the aggregate's own prefix gives the unit
+// its route there while bird2 keeps the aggregate; r1 taking it back sends
+// the unit's aggregate back instead, whose looped path withdraws r1's
+// earlier route. r1's lost session takes the aggregate with its
+// contributors. The commands' refusals and SHOW BGP AGGREGATE are read on
+// the same unit. One unit, as root with frr and bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -187,9 +191,8 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
         << Command("show bgp counters=rib");
 
     // A route map on the aggregate: its community reaches bird2 (its local
-    // preference stays inside the unit); the
-    // aggregate's map taken away and given again re-advertises it without
-    // and with the community.
+    // preference stays inside the unit); the aggregate's map taken away and
+    // given again re-advertises it without and with the community.
     ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set community=65001:40 localpref=300"}), "");
     ASSERT_TRUE(Answers("add bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
@@ -223,8 +226,9 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(OspfWait(r1Installed, 10s)) << Command("show ip route") << Why();
     EXPECT_FALSE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.as_path: 65001 65002"); }, 7s)) << Why();
     EXPECT_TRUE(has(BirdRoute(AGG), "BGP.atomic_aggr")) << Why();
-    // r1's route of that prefix withdrawn: it leaves the route table, and
-    // bird2 keeps the aggregate, held up by the /24.
+    // r1 takes its network back and sends the unit's aggregate back in its
+    // place, a path holding the unit's AS: r1's earlier route leaves the
+    // route table, and bird2 keeps the aggregate, held up by the /24.
     R1Announces(AGG, false);
     EXPECT_TRUE(OspfWait([&] { return !r1Installed(); }, 10s)) << Command("show ip route") << Why();
     EXPECT_FALSE(OspfWait([&] { return !has(BirdRoute(AGG), "BGP.atomic_aggr"); }, 7s)) << Why();
