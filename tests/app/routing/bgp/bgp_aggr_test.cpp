@@ -356,12 +356,13 @@ TEST_F(bgpAggrTest, TheLastContributorTakesTheAggregateWithIt)
     bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
     ASSERT_NE(aggregate, nullptr);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
+    // The contributor left stands before the one withdrawn.
+    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
     Settle();
     EXPECT_TRUE(Sent(3).withdrawn.empty());
     EXPECT_NE(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
+    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
     Settle();
     EXPECT_EQ(Sent(3).withdrawn, (std::vector<prefixT>{{NET_10, 8}}));
     EXPECT_EQ(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
@@ -384,7 +385,7 @@ TEST_F(bgpAggrTest, ALearnedRouteOfTheAggregatesPrefixStaysBest)
     Settle();
     Add(NET_10, 8, 4, Attributes(50));
     Settle();
-    const bgpRibNodeT *node = bgpRibNodeFind(NET_10, 8);
+    bgpRibNodeT *node = bgpRibNodeFind(NET_10, 8);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->routes->peerIndex, peer4_->index);
     ASSERT_NE(node->ipCopy, nullptr);
@@ -392,6 +393,17 @@ TEST_F(bgpAggrTest, ALearnedRouteOfTheAggregatesPrefixStaysBest)
     const sentT sent = Sent(3);
     ASSERT_TRUE(has_f(sent.announced, {NET_10, 8}));
     EXPECT_EQ(sent.attributes.at({NET_10, 8}).count(ATTR_ATOMIC_AGGREGATE), 1u);
+    // Withdrawn, the learned route leaves the IP route table and the
+    // aggregate stays, held up by the /16.
+    bgpRibNodeWithdraw(NET_10, 8, peer4_->index);
+    Settle();
+    node = bgpRibNodeFind(NET_10, 8);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->routes, AggregateRoute(NET_10, 8));
+    EXPECT_EQ(node->routes->next, nullptr);
+    EXPECT_EQ(node->ipCopy, nullptr);
+    EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
+    EXPECT_TRUE(Sent(3).withdrawn.empty());
 }
 
 // The route map's changes make the aggregate route's attributes, whatever
