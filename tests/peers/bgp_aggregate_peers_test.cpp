@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ const std::string NET1 = "198.18.41.0/24";  // r1's route, the contributor
 const std::string AGG = "198.18.40.0/21";
 const std::string AGG_NET = "198.18.40.0";
 const std::string NET2 = "198.18.42.0/24";  // a second contributor, ORIGIN INCOMPLETE
+// The /29s r1 announces under the aggregate: enough that the walks over
+// the covered routes give the main loop several turns.
+constexpr uint32_t MANY = 128;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
@@ -87,6 +91,24 @@ protected:
             return words.size() == 3 ? words[2] : "?";
         };
         return count("Aggregate Paths") + " " + count("Withdrawn Paths");
+    }
+    // How many routes bird2 holds; -1 when it does not say.
+    int64_t BirdCount()
+    {
+        const std::vector<std::string> words = WordsOfLineWith(BgpBirdc(Bird(0), "show route count"), "routes for");
+        return words.empty() ? -1 : std::strtoll(words[0].c_str(), nullptr, 10);
+    }
+    // r1's network statements for the /29s of 198.18.44.0/22, given or taken back.
+    void R1ManyAnnounce(bool announce)
+    {
+        std::vector<std::string> argv = {"vtysh", "--vty_socket", Frr(0).frr.dir, "-c", "configure terminal",
+                                         "-c", "router bgp 65002", "-c", "address-family ipv4 unicast"};
+        for (uint32_t i = 0; i < MANY; i++) {
+            argv.push_back("-c");
+            argv.push_back((announce ? "network 198.18." : "no network 198.18.") + std::to_string(44 + i / 32) + "." +
+                           std::to_string(i % 32 * 8) + "/29");
+        }
+        ASSERT_TRUE(Host(0).Run(argv, nullptr, 30s));
     }
     // bird2's line of its session with the unit: its "since" time changes
     // when the session is made again.
@@ -232,6 +254,24 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     R1Announces(AGG, false);
     EXPECT_TRUE(OspfWait([&] { return !r1Installed(); }, 10s)) << Command("show ip route") << Why();
     EXPECT_FALSE(OspfWait([&] { return !has(BirdRoute(AGG), "BGP.atomic_aggr"); }, 7s)) << Why();
+
+    // Many covered routes: summary-only switched off and on, the aggregate
+    // deleted and added again, each walk over them taking turns with the
+    // main loop; bird2 ends with what each step asks for. (bird2 holds the
+    // aggregate, r1's /24 and the /29s, or some of them.)
+    R1ManyAnnounce(true);
+    EXPECT_TRUE(OspfWait([&] { return has(Command("show bgp route"), "198.18.47.248/29"); }, 15s)) << Why();
+    EXPECT_FALSE(OspfWait([&] { return BirdCount() != 1; }, 4s)) << BgpBirdc(Bird(0), "show route");
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=no", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return BirdCount() == MANY + 2; }, 15s)) << BirdCount();
+    ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return BirdCount() == 1; }, 15s)) << BirdCount();
+    ASSERT_TRUE(Answers("delete bgp aggregate=" + AGG, "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return BirdCount() == MANY + 1 && !AtBird(AGG); }, 15s)) << BirdCount();
+    ASSERT_TRUE(Answers("add bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
+    EXPECT_TRUE(OspfWait([&] { return BirdCount() == 1 && AtBird(AGG); }, 15s)) << BirdCount();
+    R1ManyAnnounce(false);
+    EXPECT_TRUE(OspfWait([&] { return !has(Command("show bgp route"), "/29"); }, 15s)) << Why();
 
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
