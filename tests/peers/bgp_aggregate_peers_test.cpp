@@ -13,8 +13,9 @@
 // prepended AS. r1 announcing the aggregate's own prefix gives the unit
 // its route there while bird2 keeps the aggregate; r1 taking it back sends
 // the unit's aggregate back instead, whose looped path withdraws r1's
-// earlier route. r1's lost session takes the aggregate with its
-// contributors. The commands' refusals and SHOW BGP AGGREGATE are read on
+// earlier route. With 128 more routes under it, summary-only off and on
+// and the aggregate deleted and added again end with what each asks for at
+// bird2. r1's lost session takes the aggregate with its contributors. The commands' refusals and SHOW BGP AGGREGATE are read on
 // the same unit. One unit, as root with frr and bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
