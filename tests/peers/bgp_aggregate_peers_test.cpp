@@ -178,6 +178,10 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
     EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "-"}));
+    // The unit's RIB marks the aggregate route "a" and the summarised /24 "s".
+    const std::string rib = Command("show bgp route");
+    EXPECT_EQ(WordsOfLineWith(rib, AGG), (std::vector<std::string>{"a", AGG, "0.0.0.0", "IGP", "-", "100"})) << rib;
+    EXPECT_TRUE(has(rib, "  s " + NET1)) << rib;
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=no", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, true, 10s)) << Why();
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
