@@ -34,6 +34,9 @@ void bgpMainInit();
 // Each pass: one FSM event, one received message, the pending soft
 // reconfiguration step, one process slice, damping.
 void bgpMainService();
+// Module 103's configuration writer: the BGP configuration as the command
+// lines that rebuild it, only what differs from the defaults.
+void bgpConfigWrite(uint16_t handle, uint8_t pass);
 // The process display, the pacing factor (0..10; 1 set, 0 refused) and its
 // configuration line.
 void bgpProcessShow(uint32_t out);

@@ -269,9 +269,9 @@ inline constexpr uint32_t BGP_CMD_INTERNAL_PROCESSES = 2;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_ADD = 3;
 inline constexpr uint32_t BGP_CMD_INTERNAL_CONFED_DELETE = 4;
 inline constexpr uint32_t BGP_CMD_INTERNAL_PEER_CREATE = 5;
+inline constexpr uint32_t BGP_CMD_INTERNAL_MEMLIMIT = 6;
 inline constexpr uint32_t BGP_CMD_INTERNAL_NETWORK = 10;
 inline constexpr uint32_t BGP_CMD_INTERNAL_IMPORT = 11;
-inline constexpr uint32_t BGP_CMD_INTERNAL_MEMLIMIT = 6;
 
 // Installs module 103's message table.
 void bgpCmdMsgInit();

@@ -55,8 +55,8 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
-    bgpAggregateInit();
     bgpImportInit();
+    bgpAggregateInit();
     bgpUpdtRibInReset();
     bgpUpdtCountersClear();
     bgpTraceOff();

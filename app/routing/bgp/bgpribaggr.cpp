@@ -11,7 +11,6 @@
 #include "bgpdb.h"
 #include "bgpfilt.h"
 #include "ipg.h"
-#include "mono.h"
 #include "utlfree.h"
 
 namespace {

@@ -321,6 +321,42 @@ TEST_F(bgpAggrTest, SummaryOnlyWithdrawsTheCoveredPrefixesAndBringsThemBack)
     EXPECT_NE(AggregateRoute(NET_10, 8), nullptr);
 }
 
+// What a summary-only aggregate covers: nodes at least as long as its
+// prefix (a shorter one of the same address stays announced); a node still
+// covered by another summary-only aggregate stays unannounced when one of
+// them goes.
+TEST_F(bgpAggrTest, WhatASummaryAggregateCovers)
+{
+    const prefixT shorter{NET_10, 8};
+    const prefixT inner{ipgAddr(10, 0, 1, 0), 24};
+    const prefixT nested{ipgAddr(10, 1, 1, 0), 24};
+    for (const prefixT &prefix : {inner, nested})
+        Add(prefix.first, prefix.second, 1, Attributes());
+    Run("add bgp aggregate=10.0.0.0/16 summary=yes");
+    Run("add bgp aggregate=10.1.0.0/16 summary=yes");
+    Settle();
+    Add(shorter.first, shorter.second, 1, Attributes());
+    Settle();
+    sentT sent = Sent(3);
+    EXPECT_TRUE(has_f(sent.announced, shorter));
+    EXPECT_FALSE(has_f(sent.announced, inner));
+    EXPECT_EQ(bgpRibNodeFind(shorter.first, shorter.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+
+    // 10.0.0.0/8 as a summary aggregate too, over everything; then
+    // 10.1.0.0/16 goes: its /24 stays under 10.0.0.0/8.
+    bgpRibNodeWithdraw(shorter.first, shorter.second, peer1_->index);
+    Settle();
+    Run("add bgp aggregate=10.0.0.0/8 summary=yes");
+    Settle();
+    Sent(3);
+    Run("delete bgp aggregate=10.1.0.0/16");
+    Settle();
+    sent = Sent(3);
+    EXPECT_EQ(sent.withdrawn, (std::vector<prefixT>{{ipgAddr(10, 1, 0, 0), 16}}));
+    EXPECT_TRUE(sent.announced.empty());
+    EXPECT_NE(bgpRibNodeFind(nested.first, nested.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+}
+
 // An aggregate added with SUMMARY=YES over routes already announced
 // withdraws them; deleting it withdraws the aggregate and announces them again.
 TEST_F(bgpAggrTest, DeletingASummaryAggregateAnnouncesTheCoveredPrefixes)
