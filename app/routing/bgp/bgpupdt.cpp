@@ -131,9 +131,29 @@ void excluded_f(const updateT &u, bgpPathAttribT *attrib, utlListT nlri, uint32_
     finish_f(u, true);
 }
 
+// A loop (the router's own AS, originator or cluster in the path): the
+// UPDATE is dropped without a NOTIFICATION, its withdrawals stand, and its
+// NLRI are withdrawn too: the looped path replaces whatever the peer had
+// announced for those prefixes before, which must not stay in use. A
+// malformed NLRI field is an NLRI error all the same.
+void looped_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t nlriAt, uint32_t nlriLength)
+{
+    utlDtmsgReaderRewind(reader);
+    utlDtmsgSkip(reader, nlriAt);
+    utlListT nlri = bgpUpdtProccessPrefixes(u.peer, reader, nlriLength);
+    if (nlri == nullptr) {
+        error_f(u, &bgpUpdtCountersT::nlriError, true);
+        return;
+    }
+    bgpUpdtPrefixesWithdraw(nlri, u.peer->index);
+    ++bgpUpdtCounters_g.silentlyDropped;
+    finish_f(u, true);
+}
+
 // The path attributes, NLRI and inbound policy of an UPDATE with A > 0;
-// the reader stands at the attribute field.
-void reachable_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t attribLength, uint32_t nlriLength)
+// the reader stands at the attribute field, the NLRI at offset nlriAt.
+void reachable_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t attribLength, uint32_t nlriAt,
+                 uint32_t nlriLength)
 {
     bgpPeerT *peer = u.peer;
     uint32_t drop = 0;
@@ -142,15 +162,12 @@ void reachable_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t attribLengt
     if (attrib != nullptr && attrib->originatorId == 0 && attrib->originatorPresent == 0 &&
         (peer->peerType == BGP_PEER_TYPE_INTERNAL || peer->peerType == BGP_PEER_TYPE_CONFED))
         attrib->originatorId = peer->remoteBgpId;
-    // A loop: the UPDATE is dropped without a NOTIFICATION and its NLRI
-    // are not looked at; its withdrawals stand.
     if (drop != 0) {
         if (attrib != nullptr) {
             bgpDbPathAttribPut(attrib);
             ++bgpUpdtCounters_g.droppedPointer;
         }
-        ++bgpUpdtCounters_g.silentlyDropped;
-        finish_f(u, true);
+        looped_f(u, reader, nlriAt, nlriLength);
         return;
     }
     // The error is stored in the peer; the FSM decides what it sends.
@@ -222,7 +239,7 @@ void process_f(const updateT &u)
     utlDtmsgReaderRewind(reader);
     utlDtmsgSkip(reader, 4 + withdrawnLength);
     const uint32_t nlriLength = u.length - BGP_UPDATE_MSG_MIN_LENGTH - withdrawnLength - attribLength;
-    reachable_f(u, reader, attribLength, nlriLength);
+    reachable_f(u, reader, attribLength, 4 + withdrawnLength + attribLength, nlriLength);
     utlDtmsgReaderFree(reader);
 }
 

@@ -1,6 +1,6 @@
 // Received UPDATEs from the dispatcher to the RIB for an Established peer:
 // a table of bodies (lengths, withdrawals, NLRI, both, the errors with
-// their codes and counters, a loop that drops the NLRI but keeps the
+// their codes and counters, a loop whose NLRI are withdrawn with its
 // withdrawals), the maximum-prefix limit with both actions, the peer's
 // queued UPDATEs purged, and every record and buffer given back.
 #include <gtest/gtest.h>
@@ -209,6 +209,11 @@ const caseT CASES[] = {
      {false, true, false}, 3, 1, &C::pathAttributes, &C::attribSeenTwice},
     {"own AS in the path", Body(Prefixes({P50}), Attributes({65002, 65001}, EXTERNAL), Prefixes({P52})),
      {false, true, false}, 0, 0, &C::silentlyDropped, &C::asPathLoop},
+    // The looped path replaces the peer's earlier route of P51: it goes.
+    {"own AS in a path replacing a route", Body({}, Attributes({65002, 65001}, EXTERNAL), Prefixes({P51})),
+     {true, false, false}, 0, 0, &C::silentlyDropped, &C::asPathLoop},
+    {"own AS in the path, NLRI 0.0.0.0/8", Body({}, Attributes({65002, 65001}, EXTERNAL), {8, 0}),
+     {true, true, false}, 3, 10, &C::nlriError, &C::invalidAddress},
 };
 
 TEST_F(bgpUpdateTest, BodiesThroughTheDispatcherToTheRib)
