@@ -139,6 +139,13 @@ struct bgpCmdParamsT {
     char regExp[64];
     char tableMap[BGP_NAME_SIZE];
     char traceText[65];
+    // The damping commands' set (BGP_DAMP_SET_ALL for ALL) and values.
+    uint32_t dampSet;
+    uint32_t dampSuppression;
+    uint32_t dampReuse;
+    uint32_t dampHalfLife;
+    uint32_t dampMaxHold;
+    char dampDescription[64];
     // The pending peer: its configuration block (whose PASSWORD is the MD5
     // key: never printed or traced) and policy; policyInUse points at the
     // policy the command works on.
@@ -293,6 +300,10 @@ inline constexpr uint32_t BGP_CMSG_REQUIRED = 59;      // "Parameter %s was requ
 inline constexpr uint32_t BGP_CMSG_ABSENT = 61;        // "%s not found"
 inline constexpr uint32_t BGP_CMSG_NOT_FOUND = 62;     // "%s %s not found"
 inline constexpr uint32_t BGP_CMSG_EXISTS = 63;        // "%s already exists"
+inline constexpr uint32_t BGP_CMSG_VALUE_LOW = 16;     // "Parameter %s, value too low; minimum is %u"
+inline constexpr uint32_t BGP_CMSG_VALUE_HIGH = 17;    // "Parameter %s, value too high; maximum is %u"
+inline constexpr uint32_t BGP_CMSG_DISABLED = 56;      // "%s has been disabled"
+inline constexpr uint32_t BGP_CMSG_ENABLED = 57;       // "%s has been enabled"
 
 inline constexpr uint32_t BGP_MSG_DISABLE_FIRST = 257;
 inline constexpr uint32_t BGP_MSG_IMPORTED = 261;
@@ -324,7 +335,28 @@ inline constexpr uint32_t BGP_MSG_DEBUG_ENABLED = 285;
 inline constexpr uint32_t BGP_MSG_DEBUG_NOT_ENABLED = 286;
 inline constexpr uint32_t BGP_MSG_NO_PEERS_DEFINED = 287;
 inline constexpr uint32_t BGP_MSG_INCONSISTENT = 288;
+// Route flap damping's messages.
+inline constexpr uint32_t BGP_MSG_DAMP_MUST_DISABLE = 293;
+inline constexpr uint32_t BGP_MSG_DAMP_REUSE_ABOVE = 294;
+inline constexpr uint32_t BGP_MSG_DAMP_ALREADY_ENABLED = 295;
+inline constexpr uint32_t BGP_MSG_DAMP_ALREADY_DISABLED = 296;
+inline constexpr uint32_t BGP_MSG_DAMP_DISABLE_ERROR = 297;
+inline constexpr uint32_t BGP_MSG_DAMP_ENABLE_ERROR = 298;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_DEFINED = 299;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_MISSING = 300;
+inline constexpr uint32_t BGP_MSG_DAMP_NO_SETS = 301;
+inline constexpr uint32_t BGP_MSG_DAMP_INDEX_HIGH = 302;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_ALREADY_ENABLED = 303;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_ALREADY_DISABLED = 304;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_DISABLE_ERROR = 305;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_ENABLE_ERROR = 306;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_RESET_ERROR = 307;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_RESET = 308;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_ENABLED = 309;
 inline constexpr uint32_t BGP_MSG_SET_DAMPING = 310;
+inline constexpr uint32_t BGP_MSG_DAMP_SET_NOT_ENABLED = 311;
+inline constexpr uint32_t BGP_MSG_DAMP_MUST_ENABLE = 312;
+inline constexpr uint32_t BGP_MSG_DAMP_NOT_STARTED = 333;
 inline constexpr uint32_t BGP_MSG_CLIENT_AS = 313;
 inline constexpr uint32_t BGP_MSG_THROUGH_TEMPLATE = 314;
 inline constexpr uint32_t BGP_MSG_SWITCH_ENABLED = 315;

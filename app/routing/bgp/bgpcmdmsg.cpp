@@ -51,8 +51,8 @@ const char *const texts_f[] = {
     /* 294 */ "Reuse can't be greater than suppression",
     /* 295 */ "BGP Damping is already enabled",
     /* 296 */ "BGP Damping is already disabled",
-    /* 297 */ nullptr,
-    /* 298 */ nullptr,
+    /* 297 */ "An error occurred while trying to disable bgp damping",
+    /* 298 */ "An error occurred while trying to enable bgp damping",
     /* 299 */ "The specified parameter set is already defined",
     /* 300 */ "The specified parameter set does not exist",
     /* 301 */ "There are no parameter sets currently defined",
@@ -87,6 +87,7 @@ const char *const texts_f[] = {
     /* 330 */ "Backoff functionality has been enabled",
     /* 331 */ "Backoff failed to activate the %s Threshold Value",
     /* 332 */ "BACKOFF parameter value %u too low; must be greater than LOW parameter value %u",
+    /* 333 */ "Damping could not be started at start-up and stays disabled",
 };
 
 }  // namespace

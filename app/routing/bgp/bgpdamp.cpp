@@ -1,10 +1,11 @@
 // Route flap damping. Damping cannot be switched on in this image: no
 // route is damped, nothing is due, the counts are 0 and the listings empty.
+#include "bgpdamp.h"
 #include "bgprib.h"
 
-void bgpDampProcessRoutes() {}
-
 uint32_t bgpDampEnabledGet() { return 0; }
+
+uint32_t bgpDampIsEnabled() { return 0; }
 
 void bgpDampShowRoutes(uint32_t) {}
 
@@ -18,9 +19,3 @@ uint32_t bgpDampGetSuppressedRoutes() { return 0; }
 
 uint32_t bgpDampGetForgottenRoutes() { return 0; }
 
-// No route is damped: each change is sorted at once.
-uint32_t bgpDampRouteUp(bgpRibRouteT *) { return 0; }
-
-uint32_t bgpDampRouteDownUp(bgpRibRouteT *) { return 0; }
-
-void bgpDampRouteDown(bgpRibRouteT *) {}

@@ -216,10 +216,13 @@ void bgpRibNodeCopySendingRoute(bgpRibNodeT *node);
 // Aggregates: a node's best route changed or was withdrawn.
 void bgpRibAggregateAddCheck(bgpRibNodeT *node);
 void bgpRibAggregateWithdrawnCheck(bgpRibNodeT *node);
-// Damping: 0 when the route is to be sorted now.
+// Damping: up and down-up give 0 when the route is to be sorted now; down
+// gives 1 when damping took note of the flap. A route freed with a history
+// takes it along.
 uint32_t bgpDampRouteUp(bgpRibRouteT *route);
 uint32_t bgpDampRouteDownUp(bgpRibRouteT *route);
-void bgpDampRouteDown(bgpRibRouteT *route);
+uint32_t bgpDampRouteDown(bgpRibRouteT *route);
+void bgpDampRouteFreed(bgpRibRouteT *route);
 
 // ---- Displays ----
 // 1 when the route passes the route table display's selection: the peer

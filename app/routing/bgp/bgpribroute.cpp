@@ -239,6 +239,8 @@ void bgpRibWithdrawnCheckUnlink(bgpRibNodeT *node)
 void bgpRibRouteFree(bgpRibRouteT *route)
 {
     const bool copy = (route->flags & (BGP_RIB_ROUTE_SENDING_COPY | BGP_RIB_ROUTE_IP_COPY)) != 0;
+    if (!copy)
+        bgpDampRouteFreed(route);
     if ((route->flags & BGP_RIB_ROUTE_IP_COPY) != 0)
         bgpRibNextHopCopyRelease(route);
     if ((route->flags & BGP_RIB_ROUTE_WITHDRAWN) == 0) {
