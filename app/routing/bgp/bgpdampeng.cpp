@@ -150,6 +150,10 @@ uint32_t bgpDampRouteDown(bgpRibRouteT *route)
     if (!damped_f(route, "bgpDampRouteDown"))
         return 0;
     bgpDampDataT *history = history_f(route);
+    if (history != nullptr && history->tag == BGP_DAMP_TAG && !bgpDampHistorySetUsable(history)) {
+        bgpDampHistoryDrop(route);
+        history = nullptr;
+    }
     if (history == nullptr)
         return historyCreate_f(route) ? 1 : 0;
     if (history->tag != BGP_DAMP_TAG || bgpDampDecayFoM(history) == 0) {
@@ -204,14 +208,16 @@ bool bgpDampCanDropRouteHistory(const bgpDampDataT *history) { return history->f
 void bgpDampConsiderSuppressionStatus(bgpDampDataT *history, uint32_t previous)
 {
     bgpRibRouteT *route = history->routePt;
-    if (bgpDampRouteIsExternal(route) == 0) {
-        bgpDampTrace("bgpDampConsiderSuppressionStatus", "route %I/%u origin internal", address_f(route), 0u,
-                     length_f(route));
-        return;
-    }
+    // Release comes first and asks nothing of the peer: a route whose peer
+    // was deleted or made internal is never held suppressed for good.
     if ((route->flags & BGP_RIB_ROUTE_SUPPRESSED) != 0) {
         if (bgpDampCanReuseRoute(history))
             bgpDampUnsuppressRoute(route);
+        return;
+    }
+    if (bgpDampRouteIsExternal(route) == 0) {
+        bgpDampTrace("bgpDampConsiderSuppressionStatus", "route %I/%u origin internal", address_f(route), 0u,
+                     length_f(route));
         return;
     }
     if (bgpDampShouldSuppressRoute(history))
@@ -251,6 +257,23 @@ void bgpDampRouteStateChanged(bgpRibRouteT *route, uint32_t from, uint32_t to)
         if (bgpDampDataT *history = history_f(route))
             history->lastStateChangeTick = bgpDampEngine_g.ring.tickCount;
     }
+}
+
+bool bgpDampHistorySetUsable(const bgpDampDataT *history)
+{
+    return history->paramSet != nullptr && history->paramSet->tag == BGP_DAMP_TAG && history->paramSet->enabled != 0;
+}
+
+void bgpDampHistoryDrop(bgpRibRouteT *route)
+{
+    bgpDampDataT *history = history_f(route);
+    if (history == nullptr)
+        return;
+    bgpDampUnsuppressRoute(route);
+    bgpDampRouteStateChanged(route, BGP_DAMP_STATE_MONITORED, BGP_DAMP_STATE_IGNORED);
+    bgpDampHistoryFree(history);
+    if ((route->flags & (BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_UNREACHABLE)) != 0)
+        bgpDampRouteChanged(route);
 }
 
 void bgpDampHistoryFree(bgpDampDataT *history)

@@ -102,5 +102,10 @@ void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue);
 // Clears the route's suppression, tells the RIB and logs it.
 void bgpDampUnsuppressRoute(bgpRibRouteT *route);
 void bgpDampRouteStateChanged(bgpRibRouteT *route, uint32_t from, uint32_t to);
+// Whether the history's set is still there and switched on.
+bool bgpDampHistorySetUsable(const bgpDampDataT *history);
+// Ends the route's history: the route released (the RIB told), the
+// history gone, a withdrawn or unreachable route handed to the RIB.
+void bgpDampHistoryDrop(bgpRibRouteT *route);
 // Takes the history away from its route and back to the free list.
 void bgpDampHistoryFree(bgpDampDataT *history);

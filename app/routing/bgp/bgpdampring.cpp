@@ -129,6 +129,12 @@ void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue)
         bgpDampError("bgpDampUpdateRoute", "Magic number check failed: %x %x", history->tag, bgpDampEngine_g.tag);
         return;
     }
+    // A history whose set was switched off while it waited for the service
+    // (the switch purges only the ring) goes now, its route released.
+    if (!bgpDampHistorySetUsable(history)) {
+        bgpDampHistoryDrop(route);
+        return;
+    }
     if (bgpDampDecayFoM(history) == 0) {
         bgpDampError("bgpDampUpdateRoute", "Decay of route %I/%u failed", route->node->address, 0u,
                      prefixLength_f(route));

@@ -270,6 +270,36 @@ TEST_F(bgpDampTest, SuppressedRoutePastTheForgetThresholdIsReleased)
     EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_IGNORED], 1u);
 }
 
+// A suppressed route is released whatever became of what damped it: its set
+// switched off while its history waited for the service (the switch purges
+// only the ring), or its peer made internal.
+TEST_F(bgpDampTest, SuppressedRouteReleasedWhenItsSetOrPeerGoes)
+{
+    bgpRibRouteT *route = Live(PREFIX_f, 1);
+    bgpDampRouteDown(route);
+    bgpDampRouteDown(route);  // suppressed, waiting for the service
+    ASSERT_EQ(bgpDampRouteState(route), BGP_DAMP_STATE_SUPPRESSED);
+    Set()->enabled = 0;
+    bgpDampEngine_g.enabled = 0;
+    Service();
+    EXPECT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    EXPECT_EQ(route->dampingDataPt, nullptr);
+    EXPECT_NE(route->flags & BGP_RIB_ROUTE_UNSORTED, 0);
+    EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
+    EXPECT_EQ(utlFreeListInUseGet(&bgpDampDataFree_g), 0u);
+
+    Set()->enabled = 1;
+    bgpDampEngine_g.enabled = 1;
+    SelectAll();
+    bgpDampRouteDown(route);
+    bgpDampRouteDown(route);
+    Service();
+    peer1_->peerType = BGP_PEER_TYPE_INTERNAL;
+    Tick(BGP_DAMP_RING_LENGTH);
+    EXPECT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
+}
+
 // Routes freed by the RIB take their histories along: nothing on the ring
 // points at a freed route, and the counts drop.
 TEST_F(bgpDampTest, FreedRoutesTakeTheirHistories)
