@@ -221,6 +221,8 @@ const utlCmdEntryT clearTable_f[] = {
 };
 
 const utlCmdEntryT createTable_f[] = {
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f, "Create a BGP route flap damping parameter set",
+     bgpCreateTable_g},
     {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Create a classifier rule",
      &classCmdCreateRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -253,6 +255,8 @@ const utlCmdEntryT createTable_f[] = {
 };
 
 const utlCmdEntryT destroyTable_f[] = {
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f, "Destroy BGP route flap damping parameter sets",
+     bgpDestroyTable_g},
     {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Destroy classifier rules",
      &classCmdDestroyRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
@@ -401,6 +405,8 @@ const utlCmdEntryT flushTable_f[] = {
 const utlCmdEntryT purgeTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Return asyn ports to their default settings",
      &asynPurgeRecord_g},
+    {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
+     "Remove every BGP route flap damping parameter set and restore the default one", bgpPurgeTable_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
      "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,

@@ -255,8 +255,25 @@ extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
 extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
 extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
 
+// The damping commands: PARAMETERSET's value parser (ALL gives 101), their
+// store callback and handlers.
+int32_t bgpCmdParamSetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                            utlCmdItemT *item);
+int32_t bgpCmdDampStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                        uint32_t size, uint32_t op);
+int32_t bgpCmdDampCreate(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampDestroy(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampReset(cmdContextT *context, const utlCmdRecordT *record);
+int32_t bgpCmdDampPurge(cmdContextT *context, const utlCmdRecordT *record);
+
 // The subtrees under each verb's "BGP" (SHOW BGP has its own).
 extern const utlCmdEntryT bgpAddTable_g[];
+extern const utlCmdEntryT bgpCreateTable_g[];
+extern const utlCmdEntryT bgpDestroyTable_g[];
+extern const utlCmdEntryT bgpPurgeTable_g[];
 extern const utlCmdEntryT bgpDeleteTable_g[];
 extern const utlCmdEntryT bgpDisableTable_g[];
 extern const utlCmdEntryT bgpEnableTable_g[];

@@ -2,6 +2,7 @@
 // RESET and SET: the parameter descriptors, the command records and the
 // object keywords under each verb's "BGP".
 #include "bgpcmd.h"
+#include "bgpdamp.h"
 #include "cmd.h"
 
 namespace {
@@ -209,6 +210,34 @@ constexpr utlCmdParamT ROUTEMAP_P = text_f("\006ROUTEMAP", BGP_CMD_P_ROUTEMAP, 1
 constexpr utlCmdParamT IMPORT_P = keyword_f("\003IMPORT", BGP_CMD_P_IMPORT, import_f,
                                             "The routes imported: STATIC, OSPF, RIP or INTERFACE");
 
+// Damping parameter sets. CREATE takes 101 so that the set table itself
+// refuses it with its own message: the table holds 0 to 100.
+constexpr utlKeywordT suppressionDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_SUPPRESSION_DEFAULT}, END_K};
+constexpr utlKeywordT reuseDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_REUSE_DEFAULT}, END_K};
+constexpr utlKeywordT halfLifeDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_HALF_LIFE_DEFAULT}, END_K};
+constexpr utlKeywordT maxHoldDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_MAX_HOLD_DEFAULT}, END_K};
+constexpr utlCmdParamT setOrAll_f(uint32_t min, uint32_t max)
+{
+    return {"\003PARAMETERSET", EXACT, 0, T_CUSTOM, BGP_CMD_P_PARAMETERSET, RANGE | REQUIRED, bgpCmdParamSetParse,
+            min, max, "The damping parameter set, or ALL", "ALL or a decimal number"};
+}
+constexpr utlCmdParamT PARAMSET_CREATE_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 1,
+                                                    BGP_DAMP_SET_ALL, "The damping parameter set");
+constexpr utlCmdParamT PARAMSET_SET_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 0, BGP_DAMP_SET_MAX,
+                                                 "The damping parameter set");
+constexpr utlCmdParamT PARAMSET_DESTROY_P = setOrAll_f(1, BGP_DAMP_SET_MAX);
+constexpr utlCmdParamT PARAMSET_SWITCH_P = setOrAll_f(0, BGP_DAMP_SET_MAX);
+constexpr utlCmdParamT DAMP_DESCRIPTION_P = text_f("\004DESCRIPTION", BGP_CMD_P_DESCRIPTION,
+                                                   BGP_DAMP_DESCRIPTION_BYTES - 1, "A description of the set");
+constexpr utlCmdParamT SUPPRESSION_P = numberOr_f("\003SUPPRESSION", BGP_CMD_P_SUPPRESSION, suppressionDefault_f, 1,
+                                                  BGP_DAMP_THRESHOLD_MAX, "The figure of merit that suppresses");
+constexpr utlCmdParamT REUSE_P = numberOr_f("\003REUSE", BGP_CMD_P_REUSE, reuseDefault_f, 1, BGP_DAMP_THRESHOLD_MAX,
+                                            "The figure of merit at which a route is used again");
+constexpr utlCmdParamT HALFLIFE_P = numberOr_f("\003HALFLIFE", BGP_CMD_P_HALFLIFE, halfLifeDefault_f, 1,
+                                               BGP_DAMP_HALF_LIFE_MAX, "The half-life of the figure of merit, minutes");
+constexpr utlCmdParamT MAXHOLD_P = numberOr_f("\003MAXHOLD", BGP_CMD_P_MAXHOLD, maxHoldDefault_f, 1,
+                                              BGP_DAMP_MAX_HOLD_MAX, "The longest suppression, in half-lives");
+
 // Debugging.
 constexpr utlCmdParamT DEBUG_P{"\003DEBUG", EXACT, 0, T_KEYWORD_LIST, BGP_CMD_P_DEBUG, REQUIRED, debug_f, 0, 0,
                                "The debug options", nullptr};
@@ -259,6 +288,12 @@ constexpr utlCmdParamT peerResetParams_f[] = {PEER_ALL_P, SOFT_P, END_P};
 constexpr utlCmdParamT templateDeleteParams_f[] = {PEERTEMPLATE_TEXT_P, END_P};
 constexpr utlCmdParamT debugEnableParams_f[] = {DEBUG_P, PEER_P, TRACE_P, END_P};
 constexpr utlCmdParamT debugDisableParams_f[] = {DEBUG_OPT_P, PEER_P, END_P};
+constexpr utlCmdParamT dampCreateParams_f[] = {PARAMSET_CREATE_P, DAMP_DESCRIPTION_P, SUPPRESSION_P, REUSE_P,
+                                               HALFLIFE_P, MAXHOLD_P, END_P};
+constexpr utlCmdParamT dampSetParams_f[] = {PARAMSET_SET_P, DAMP_DESCRIPTION_P, SUPPRESSION_P, REUSE_P,
+                                            HALFLIFE_P, MAXHOLD_P, END_P};
+constexpr utlCmdParamT dampDestroyParams_f[] = {PARAMSET_DESTROY_P, END_P};
+constexpr utlCmdParamT dampSwitchParams_f[] = {PARAMSET_SWITCH_P, END_P};
 
 #define BGP_RECORD(name, params, store, handler, end) \
     constexpr utlCmdRecordT name{#name, params, bgpCmdParamsInit, store, handler, end}
@@ -283,6 +318,12 @@ BGP_RECORD(templateSetRec_f, templateSetParams_f, bgpCmdTemplateSetStore, bgpCmd
 BGP_RECORD(templateDeleteRec_f, templateDeleteParams_f, bgpCmdParamStore, bgpCmdTemplateDelete, nullptr);
 BGP_RECORD(debugEnableRec_f, debugEnableParams_f, bgpCmdParamStore, bgpCmdDebugEnable, nullptr);
 BGP_RECORD(debugDisableRec_f, debugDisableParams_f, bgpCmdParamStore, bgpCmdDebugDisable, nullptr);
+BGP_RECORD(dampCreateRec_f, dampCreateParams_f, bgpCmdDampStore, bgpCmdDampCreate, nullptr);
+BGP_RECORD(dampSetRec_f, dampSetParams_f, bgpCmdDampStore, bgpCmdDampSet, nullptr);
+BGP_RECORD(dampDestroyRec_f, dampDestroyParams_f, bgpCmdDampStore, bgpCmdDampDestroy, nullptr);
+BGP_RECORD(dampEnableRec_f, dampSwitchParams_f, bgpCmdDampStore, bgpCmdDampEnable, nullptr);
+BGP_RECORD(dampDisableRec_f, dampSwitchParams_f, bgpCmdDampStore, bgpCmdDampDisable, nullptr);
+BGP_RECORD(dampResetRec_f, dampSwitchParams_f, bgpCmdDampStore, bgpCmdDampReset, nullptr);
 
 #undef BGP_RECORD
 
@@ -318,6 +359,22 @@ const utlCmdEntryT bgpAddTable_g[] = {
     END_f,
 };
 
+const utlCmdEntryT bgpCreateTable_g[] = {
+    entry_f("\003DAMPING", "Create a damping parameter set", &dampCreateRec_f),
+    END_f,
+};
+
+const utlCmdEntryT bgpDestroyTable_g[] = {
+    entry_f("\003DAMPING", "Destroy a damping parameter set or all but the default", &dampDestroyRec_f),
+    END_f,
+};
+
+const utlCmdEntryT bgpPurgeTable_g[] = {
+    bare_entry_f("\003DAMPING", "Remove every damping parameter set and restore the default",
+                 bare_f<bgpCmdDampPurge>),
+    END_f,
+};
+
 const utlCmdEntryT bgpDeleteTable_g[] = {
     entry_f("\003AGGREGATE", "Delete a BGP aggregate", &bgpCmdAggregateDeleteRec_g),
     entry_f("\006CONFEDERATIONPEER", "Delete a confederation peer AS", &confedDeleteRec_f),
@@ -333,6 +390,7 @@ const utlCmdEntryT bgpDisableTable_g[] = {
     bare_entry_f("\004AUTOSOFTUPDATE", "Disable automatic soft reconfiguration",
                  bare_f<bgpCmdAutoSoftUpdateDisable>),
     bare_entry_f("\003BACKOFF", "Disable the memory back-off", bare_f<bgpCmdBackOffDisable>),
+    entry_f("\003DAMPING", "Disable route flap damping, or one parameter set", &dampDisableRec_f),
     entry_f("\003DEBUG", "Disable BGP debugging", &debugDisableRec_f),
     bare_entry_f("\003DEFAULTORIGINATE", "Disable default-route origination",
                  bare_f<bgpCmdDefaultOriginateDisable>),
@@ -344,6 +402,7 @@ const utlCmdEntryT bgpEnableTable_g[] = {
     bare_entry_f("\006AUTOSUMMARY", "Enable automatic summarisation", bare_f<bgpCmdAutoSummaryEnable>),
     bare_entry_f("\004AUTOSOFTUPDATE", "Enable automatic soft reconfiguration", bare_f<bgpCmdAutoSoftUpdateEnable>),
     bare_entry_f("\003BACKOFF", "Enable the memory back-off", bare_f<bgpCmdBackOffEnable>),
+    entry_f("\003DAMPING", "Enable route flap damping, or one parameter set", &dampEnableRec_f),
     entry_f("\003DEBUG", "Enable BGP debugging", &debugEnableRec_f),
     bare_entry_f("\003DEFAULTORIGINATE", "Enable default-route origination", bare_f<bgpCmdDefaultOriginateEnable>),
     entry_f("\002PEER", "Enable a BGP peer or all", &peerEnableRec_f),
@@ -351,6 +410,7 @@ const utlCmdEntryT bgpEnableTable_g[] = {
 };
 
 const utlCmdEntryT bgpResetTable_g[] = {
+    entry_f("\003DAMPING", "Forget the damping histories of every set or of one", &dampResetRec_f),
     entry_f("\002PEER", "Restart or soft-reset a BGP peer or all", &peerResetRec_f),
     END_f,
 };
@@ -358,6 +418,7 @@ const utlCmdEntryT bgpResetTable_g[] = {
 const utlCmdEntryT bgpSetTable_g[] = {
     entry_f("\003AGGREGATE", "Change a BGP aggregate", &bgpCmdAggregateSetRec_g),
     entry_f("\003BACKOFF", "Set the memory back-off thresholds and timing", &backOffSetRec_f),
+    entry_f("\003DAMPING", "Change a disabled damping parameter set", &dampSetRec_f),
     entry_f("\003IMPORT", "Change the route map of an import", &importSetRec_f),
     entry_f("\002PEER", "Change a BGP peer or all", &peerSetRec_f),
     entry_f("\005PEERTEMPLATE", "Change a BGP peer template", &templateSetRec_f),

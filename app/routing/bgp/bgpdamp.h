@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct bgpRibRouteT;
+struct bgpDampArrayT;
 
 // The tag of every damping record: "DAMP".
 inline constexpr uint32_t BGP_DAMP_TAG = 0x44414d50;
@@ -117,6 +118,9 @@ uint32_t bgpDampDisableOne(uint32_t index, uint32_t handle);
 uint32_t bgpDampResetOne(uint32_t index, uint32_t handle);
 uint32_t bgpDampReset(uint32_t handle);
 uint32_t bgpDampPurge(uint32_t handle);
+// Drops the ring's histories of one set (all 0) or of every set: their
+// routes unsuppressed, and withdrawn ones handed back to the RIB.
+uint32_t bgpDampPurgeArray(bgpDampArrayT *ring, uint32_t all, uint32_t index);
 uint32_t bgpDampGetRoutesInEngine();
 uint32_t bgpDampGetMonitoredRoutes();
 uint32_t bgpDampGetSuppressedRoutes();

@@ -4,6 +4,7 @@
 #include "bgpaggr.h"
 #include "bgpcmd.h"
 #include "bgpimport.h"
+#include "bgpdamp.h"
 #include "bgpint.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
@@ -55,6 +56,9 @@ void bgpMainInit()
     bgpPeerInit();
     bgpDbInit();
     bgpRibInit();
+    // A damping that cannot start stays off, every route usable; it says so
+    // on the debug output and ENABLE BGP DAMPING refuses.
+    bgpDampInitialise();
     bgpImportInit();
     bgpAggregateInit();
     bgpUpdtRibInReset();

@@ -427,7 +427,7 @@ TEST_F(bgpShowCmdTest, EachRecordShowsItsDisplayOrRefuses)
         {"show bgp counters=all", "COUNTERS, value seen twice", "Update Counters:"},
         {"show bgp processes", "DELETE_ALL_FROM_PEER", nullptr},
         {"show bgp damping", "  Status ...................... DISABLED", nullptr},
-        {"show bgp damping routes", "\r\nBGP Route Flap Damping\r\n", "Status"},
+        {"show bgp damping routes", "\r\nBGP Route Flap Damping\r\n", "  Status ....."},
         {"show bgp route regexp=(100)", "Parameter \"REGEXP\", Invalid characters found", nullptr},
         {"show bgp route regexp=*100", "Syntax Error in Regular Expression", nullptr},
         {"show bgp route regexp=^100$", "", "rror"},
