@@ -102,7 +102,8 @@ bool historyCreate_f(bgpRibRouteT *route)
 
 uint32_t bgpDampEngineInit()
 {
-    // Histories left from a previous run go back; their routes are gone.
+    // Histories left from a previous run go back, their routes (the RIB
+    // frees a route's history with it, so these are live) released.
     if (bgpDampDataFree_g.magic != UTL_FREE_MAGIC) {
         utlFreeListCreateBounded(&bgpDampDataFree_g, sizeof(bgpDampDataT));
         utlFreeListOwnerAttach(BGP_MODULE_ID, &bgpDampDataFree_g);
@@ -111,10 +112,10 @@ uint32_t bgpDampEngineInit()
         for (uint32_t i = 0; i <= ring.length; ++i) {
             utlQueueT *queue = i < ring.length ? &ring.queues[i] : &bgpDampEngine_g.processing;
             while (queue->next != nullptr && queue->next != queue) {
-                utlQueueT *first = queue->next;
-                utlQueueRemove(first);
-                reinterpret_cast<bgpDampDataT *>(first)->tag = 0;
-                utlFreeListPut(&bgpDampDataFree_g, first);
+                auto *history = reinterpret_cast<bgpDampDataT *>(queue->next);
+                if (history->routePt != nullptr)
+                    history->routePt->flags &= static_cast<uint16_t>(~BGP_RIB_ROUTE_SUPPRESSED);
+                bgpDampHistoryFree(history);
             }
         }
     }

@@ -115,9 +115,10 @@ uint32_t bgpDampDecayFoM(bgpDampDataT *history)
     return 1;
 }
 
-// Re-examines the route: decays its FoM, forgets a history low enough,
-// hands a withdrawn route without history back to the RIB, considers
-// reusing a suppressed one, and with requeue places the history again.
+// Re-examines the route: decays its FoM, releases a suppressed route that
+// may be reused, forgets a history low enough (handing a withdrawn or
+// unreachable route back to the RIB, which may free it), and with requeue
+// places the history on the ring again.
 void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue)
 {
     auto *history = static_cast<bgpDampDataT *>(route->dampingDataPt);
@@ -152,7 +153,6 @@ void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue)
                      history->paramSet->forget);
         bgpDampRouteStateChanged(route, BGP_DAMP_STATE_MONITORED, BGP_DAMP_STATE_IGNORED);
         bgpDampHistoryFree(history);
-        requeue = false;
         if ((route->flags & (BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_UNREACHABLE)) != 0) {
             bgpDampTrace("bgpDampUpdateRoute", "Marking route %I/%u for possible deletion from RIB",
                          route->node->address, 0u, prefixLength_f(route));
@@ -200,10 +200,13 @@ void bgpDampProcessRoutes()
         return;
     auto *history = reinterpret_cast<bgpDampDataT *>(processing->next);
     utlQueueRemove(&history->links);
-    if (history->routePt == nullptr)
+    if (history->routePt == nullptr) {
+        // Nothing can reach it again: it goes back rather than being lost.
         bgpDampError("bgpDampProcessRoutes", "entry %x had no route", bgpTracePointer(history));
-    else
+        bgpDampHistoryFree(history);
+    } else {
         bgpDampUpdateRoute(history->routePt, true);
+    }
     if (!queueEmpty_f(processing)) {
         bgpDampTrace("bgpDampProcessRoutes", "Process more routes next time");
         workSet_f();

@@ -85,10 +85,12 @@ TEST_F(bgpDampTest, RoutesThatAreNotDamped)
 {
     const struct {
         uint32_t peer;
+        uint8_t type;
         uint32_t enabled;
-    } cases[] = {{4, 1}, {1, 0}};
+    } cases[] = {{4, BGP_PEER_TYPE_INTERNAL, 1}, {3, BGP_PEER_TYPE_CONFED, 1}, {1, BGP_PEER_TYPE_EXTERNAL, 0}};
     for (const auto &row : cases) {
         SCOPED_TRACE(row.peer);
+        peers_[row.peer]->peerType = row.type;
         bgpDampEngine_g.enabled = row.enabled;
         bgpRibRouteT *route = Live(PREFIX_f, row.peer);
         ASSERT_NE(route, nullptr);
@@ -147,6 +149,44 @@ TEST_F(bgpDampTest, SuppressedRouteLeavesSelectionUntilReused)
     EXPECT_EQ(node->routes, route);
     EXPECT_EQ(node->sendingCopy->peerIndex, peer1_->index);
     EXPECT_EQ(node->ipCopy->peerIndex, peer1_->index);
+}
+
+// A fast set (suppression 1500, reuse 750, half-life 1 minute, maximum
+// hold 1) named by the route's damping id: two flaps of peer 1's route
+// suppress it, and it is back within the maximum hold and a tick.
+TEST_F(bgpDampTest, FastSetOfTheRouteMap)
+{
+    ASSERT_EQ(bgpDampCreateParamSet(0, 1, "fast", 1500, 750, 1, 1), 1u);
+    bgpDampParamSetEnabledSet(1, 1);
+    const auto announce = [this] {
+        bgpPathAttribT *attributes = Attributes();
+        attributes->dampId = 1;
+        return Add(PREFIX_f, 24, 1, attributes);
+    };
+    bgpRibNodeT *node = announce();
+    ASSERT_NE(node, nullptr);
+    SelectAll();
+    for (int flap = 0; flap < 2; ++flap) {
+        bgpRibNodeWithdraw(PREFIX_f, 24, peer1_->index);
+        announce();
+        Service();
+    }
+    bgpRibRouteT *route = Route(node, 1);
+    ASSERT_NE(History(route), nullptr);
+    EXPECT_EQ(History(route)->paramSet, bgpDampParamSetGet(1));
+    EXPECT_EQ(History(route)->fom, 1500u);  // the ceiling, 750 << 1
+    EXPECT_NE(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    uint32_t reused = 0;
+    for (uint32_t tick = 1; tick <= 20 && reused == 0; ++tick) {
+        Tick(1);
+        if ((route->flags & BGP_RIB_ROUTE_SUPPRESSED) == 0)
+            reused = tick;
+    }
+    EXPECT_GE(reused, 6u);
+    EXPECT_LE(reused, 7u);
+    SelectAll();
+    EXPECT_EQ(node->routes, route);
+    ASSERT_NE(node->ipCopy, nullptr);
 }
 
 // A route flapped to the ceiling (750 << 4) is held for the maximum hold,
@@ -215,9 +255,27 @@ TEST_F(bgpDampTest, RouteChangeCountsAsAFlap)
     Add(PREFIX_f, 24, 1, Attributes(160));
     EXPECT_EQ(History(route)->flaps, 2u);
     EXPECT_EQ(bgpDampRouteState(route), BGP_DAMP_STATE_SUPPRESSED);
+    ASSERT_NE(node->ipCopy, nullptr);
     SelectAll();
-    EXPECT_EQ(node->flags & BGP_RIB_NODE_INSTALLED, 0u);
+    // Out of the IP route table, and withdrawn from the peers.
+    EXPECT_EQ(node->ipCopy, nullptr);
+    EXPECT_EQ(node->flags & BGP_RIB_WORK_ADD_TO_IPG, 0u);
     EXPECT_EQ(node->flags & BGP_RIB_NODE_ADVERTISED, 0u);
+    ASSERT_NE(node->sendingCopy, nullptr);
+    EXPECT_NE(node->sendingCopy->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+}
+
+// The ring's clock: a timer of 10 one-second ticks that the tick restarts.
+TEST_F(bgpDampTest, TickTimer)
+{
+    const utlTimerT &timer = bgpDampEngine_g.ring.timer;
+    EXPECT_EQ(timer.timeout, BGP_DAMP_TICK_SECONDS);
+    EXPECT_EQ(utlTimerIsRunning(&timer), 0u);
+    const uint32_t next = bgpDampEngine_g.ring.next;
+    bgpDampTickTimerTimeout(reinterpret_cast<uintptr_t>(&bgpDampEngine_g.ring));
+    EXPECT_EQ(bgpDampEngine_g.ring.tickCount, 1u);
+    EXPECT_EQ(bgpDampEngine_g.ring.next, next + 1);
+    EXPECT_EQ(utlTimerIsRunning(&timer), 1u);
 }
 
 // 300 histories placed in one tick fall due together; each service pass
