@@ -52,6 +52,16 @@ bool exists_f(const cmdContextT *context, uint32_t index)
 
 bool all_fn(uint32_t index) { return index == BGP_DAMP_SET_ALL; }
 
+// A description goes into the saved configuration between quotes: no quote,
+// and no "?", which SET reads as "keep the description".
+bool descriptionGood_f(const cmdContextT *context)
+{
+    if (bgpCmdDescriptionCharsCheck(bgpCmdParams_g.dampDescription) != 0)
+        return true;
+    bgpCmdError(context, BGP_MSG_INVALID_CHARS, "DESCRIPTION");
+    return false;
+}
+
 }  // namespace
 
 int32_t bgpCmdParamSetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
@@ -97,7 +107,7 @@ int32_t bgpCmdDampStore(cmdContextT *context, const utlCmdParamT *param, int32_t
 
 int32_t bgpCmdDampCreate(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (!required_f(context))
+    if (!required_f(context) || !descriptionGood_f(context))
         return 0;
     const bgpCmdParamsT &p = bgpCmdParams_g;
     const auto given = [](uint8_t id, uint32_t value, uint32_t standard) {
@@ -114,7 +124,7 @@ int32_t bgpCmdDampCreate(cmdContextT *context, const utlCmdRecordT *)
 
 int32_t bgpCmdDampSet(cmdContextT *context, const utlCmdRecordT *)
 {
-    if (!required_f(context))
+    if (!required_f(context) || !descriptionGood_f(context))
         return 0;
     const bgpCmdParamsT &p = bgpCmdParams_g;
     // What was not given is kept: "?" for the description, 0 for a number.

@@ -221,6 +221,9 @@ constexpr utlCmdParamT setOrAll_f(uint32_t min, uint32_t max)
     return {"\003PARAMETERSET", EXACT, 0, T_CUSTOM, BGP_CMD_P_PARAMETERSET, RANGE | REQUIRED, bgpCmdParamSetParse,
             min, max, "The damping parameter set, or ALL", "ALL or a decimal number"};
 }
+// The object keyword, taken as the record's first parameter.
+constexpr utlCmdParamT DAMPING_P{"\003DAMPING", EXACT, 0, T_FLAG, BGP_CMD_P_DAMPING, NO_VALUE, 0, 0, 0,
+                                 "Route flap damping", nullptr};
 constexpr utlCmdParamT PARAMSET_CREATE_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 1,
                                                     BGP_DAMP_SET_ALL, "The damping parameter set");
 constexpr utlCmdParamT PARAMSET_SET_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 0, BGP_DAMP_SET_MAX,
@@ -288,12 +291,12 @@ constexpr utlCmdParamT peerResetParams_f[] = {PEER_ALL_P, SOFT_P, END_P};
 constexpr utlCmdParamT templateDeleteParams_f[] = {PEERTEMPLATE_TEXT_P, END_P};
 constexpr utlCmdParamT debugEnableParams_f[] = {DEBUG_P, PEER_P, TRACE_P, END_P};
 constexpr utlCmdParamT debugDisableParams_f[] = {DEBUG_OPT_P, PEER_P, END_P};
-constexpr utlCmdParamT dampCreateParams_f[] = {PARAMSET_CREATE_P, DAMP_DESCRIPTION_P, SUPPRESSION_P, REUSE_P,
-                                               HALFLIFE_P, MAXHOLD_P, END_P};
-constexpr utlCmdParamT dampSetParams_f[] = {PARAMSET_SET_P, DAMP_DESCRIPTION_P, SUPPRESSION_P, REUSE_P,
-                                            HALFLIFE_P, MAXHOLD_P, END_P};
-constexpr utlCmdParamT dampDestroyParams_f[] = {PARAMSET_DESTROY_P, END_P};
-constexpr utlCmdParamT dampSwitchParams_f[] = {PARAMSET_SWITCH_P, END_P};
+constexpr utlCmdParamT dampCreateParams_f[] = {DAMPING_P, PARAMSET_CREATE_P, DAMP_DESCRIPTION_P, SUPPRESSION_P,
+                                               REUSE_P,   HALFLIFE_P,        MAXHOLD_P,          END_P};
+constexpr utlCmdParamT dampSetParams_f[] = {DAMPING_P, PARAMSET_SET_P, DAMP_DESCRIPTION_P, SUPPRESSION_P,
+                                            REUSE_P,   HALFLIFE_P,     MAXHOLD_P,          END_P};
+constexpr utlCmdParamT dampDestroyParams_f[] = {DAMPING_P, PARAMSET_DESTROY_P, END_P};
+constexpr utlCmdParamT dampSwitchParams_f[] = {DAMPING_P, PARAMSET_SWITCH_P, END_P};
 
 #define BGP_RECORD(name, params, store, handler, end) \
     constexpr utlCmdRecordT name{#name, params, bgpCmdParamsInit, store, handler, end}

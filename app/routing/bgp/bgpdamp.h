@@ -10,6 +10,7 @@
 
 struct bgpRibRouteT;
 struct bgpDampArrayT;
+struct bgpDampDataT;
 
 // The tag of every damping record: "DAMP".
 inline constexpr uint32_t BGP_DAMP_TAG = 0x44414d50;
@@ -141,3 +142,7 @@ void bgpDampShowParamSets(uint32_t handle);
 void bgpDampShowOneParamSet(uint32_t handle, uint32_t index);
 void bgpDampShowRoutes(uint32_t handle);
 void bgpDampShowRoute(uint32_t handle, bgpRibRouteT *route);
+// The estimate of the seconds until the history's next state change (reuse
+// when suppressed, else forgetting), and the seconds since its last one.
+uint32_t bgpDampGetSecsToNextStateChange(bgpDampDataT *history, uint32_t state);
+uint32_t bgpDampSecsSinceStateChange(const bgpDampDataT *history);

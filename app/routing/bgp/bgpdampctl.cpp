@@ -41,6 +41,35 @@ uint32_t switchOff_f()
     return 1;
 }
 
+// Drops the queue's histories of the set (or all): each route unsuppressed,
+// its history forgotten, and a withdrawn one handed back to the RIB, which
+// kept it for its history alone.
+void purgeQueue_f(utlQueueT *queue, uint32_t all, uint32_t index)
+{
+    utlQueueT *element = queue->next;
+    while (element != nullptr && element != queue) {
+        utlQueueT *following = element->next;
+        auto *history = reinterpret_cast<bgpDampDataT *>(element);
+        if (all == 0 && (history->paramSet == nullptr || history->paramSet->index != index)) {
+            element = following;
+            continue;
+        }
+        bgpRibRouteT *route = history->routePt;
+        if (history->tag != BGP_DAMP_TAG || route == nullptr) {
+            bgpDampError("bgpDampPurgeArray", "entryPt %x or routePt %x invalid", bgpTracePointer(history),
+                         bgpTracePointer(route));
+            utlQueueRemove(element);
+        } else {
+            bgpDampUnsuppressRoute(route);
+            bgpDampRouteStateChanged(route, BGP_DAMP_STATE_MONITORED, BGP_DAMP_STATE_IGNORED);
+            bgpDampHistoryFree(history);
+            if ((route->flags & (BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_UNREACHABLE)) != 0)
+                bgpDampRouteChanged(route);
+        }
+        element = following;
+    }
+}
+
 bool anyEnabled_f()
 {
     for (uint32_t i = 0; i <= BGP_DAMP_SET_MAX; ++i)
@@ -178,35 +207,10 @@ uint32_t bgpDampPurgeArray(bgpDampArrayT *ring, uint32_t all, uint32_t index)
         return 0;
     }
     bgpDampTrace(__func__, "purging array's %u queues", ring->length);
-    for (uint32_t q = 0; q < ring->length; ++q) {
-        utlQueueT *queue = &ring->queues[q];
-        utlQueueT *element = queue->next;
-        while (element != nullptr && element != queue) {
-            utlQueueT *following = element->next;
-            auto *history = reinterpret_cast<bgpDampDataT *>(element);
-            const bool ofSet = history->paramSet != nullptr && history->paramSet->index == index;
-            if (all == 0 && !ofSet) {
-                element = following;
-                continue;
-            }
-            bgpRibRouteT *route = history->routePt;
-            if (history->tag != BGP_DAMP_TAG || route == nullptr) {
-                bgpDampError(__func__, "entryPt %x or routePt %x invalid", bgpTracePointer(history),
-                             bgpTracePointer(route));
-                utlQueueRemove(element);
-                element = following;
-                continue;
-            }
-            bgpDampUnsuppressRoute(route);
-            bgpDampRouteStateChanged(route, BGP_DAMP_STATE_MONITORED, BGP_DAMP_STATE_IGNORED);
-            bgpDampHistoryFree(history);
-            // A withdrawn route was kept for its history alone: the RIB may
-            // free it now.
-            if ((route->flags & (BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_UNREACHABLE)) != 0)
-                bgpDampRouteChanged(route);
-            element = following;
-        }
-    }
+    // The service's queue too: a history waiting there keeps its set, which
+    // may be destroyed as soon as it is disabled.
+    for (uint32_t q = 0; q <= ring->length; ++q)
+        purgeQueue_f(q < ring->length ? &ring->queues[q] : &bgpDampEngine_g.processing, all, index);
     if (all != 0)
         bgpDampEngine_g.counters[BGP_DAMP_STATE_IGNORED] = 0;
     return 1;

@@ -35,7 +35,9 @@ uint32_t bgpDampGenerateDecayFactorTable(uint32_t halfLife)
         return 0;
     if (bgpDampDecayFactorTable_g[halfLife] != nullptr)
         return 1;
-    auto *table = static_cast<uint32_t *>(monoAppBufferTryGet());
+    // A new half-life comes from a command: the table leaves the pool's
+    // record floor to the rest of the unit.
+    auto *table = static_cast<uint32_t *>(monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false));
     if (table == nullptr)
         return 0;
     const float d = tickDecay_f[halfLife];
