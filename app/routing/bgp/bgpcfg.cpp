@@ -69,6 +69,7 @@ void bgpConfigWrite(uint16_t handle, uint8_t)
     bgpMainAggregateConfigWrite(out);
     bgpMainImportConfigWrite(out);
     bgpMainNetworkConfigWrite(out);
+    bgpConfigWriteDamping(out);
     bgpProcessConfigWrite(out);
     bgpBackoffConfigWrite(out);
     bgpMemLimitConfigWrite(out);

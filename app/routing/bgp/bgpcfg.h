@@ -55,6 +55,13 @@ inline const uint8_t *const BGP_K_SENDCOMMUNITY = bgpCfgKw("\003SENDCOMMUNITY");
 inline const uint8_t *const BGP_K_LOCAL = bgpCfgKw("\003LOCAL");
 inline const uint8_t *const BGP_K_CLIENT = bgpCfgKw("\004CLIENT");
 inline const uint8_t *const BGP_K_PRIVATEASFILTER = bgpCfgKw("\004PRIVATEASFILTER");
+inline const uint8_t *const BGP_K_CREATE = bgpCfgKw("\003CREATE");
+inline const uint8_t *const BGP_K_DAMPING = bgpCfgKw("\003DAMPING");
+inline const uint8_t *const BGP_K_PARAMETERSET = bgpCfgKw("\003PARAMETERSET");
+inline const uint8_t *const BGP_K_SUPPRESSION = bgpCfgKw("\003SUPPRESSION");
+inline const uint8_t *const BGP_K_REUSE = bgpCfgKw("\003REUSE");
+inline const uint8_t *const BGP_K_MAXHOLD = bgpCfgKw("\003MAXHOLD");
+inline const uint8_t *const BGP_K_HALFLIFE = bgpCfgKw("\003HALFLIFE");
 
 // The longest line the writer builds; a line whose next item would pass it
 // is written and a new one begun with the same start.
@@ -85,3 +92,5 @@ void bgpConfigWriteGlobals(utlPrintHandleT out);
 void bgpConfigWriteConfedPeers(utlPrintHandleT out);
 void bgpConfigWriteTemplate(utlPrintHandleT out, uint32_t n);
 void bgpConfigWritePeer(utlPrintHandleT out, const bgpPeerT *peer);
+// The damping parameter sets and the damping switches.
+void bgpConfigWriteDamping(utlPrintHandleT out);

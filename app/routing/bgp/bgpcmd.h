@@ -250,11 +250,6 @@ int32_t bgpCmdImportAdd(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdImportDelete(cmdContextT *context, const utlCmdRecordT *record);
 
-// The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
-extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
-extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
-extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
-
 // The damping commands: PARAMETERSET's value parser (ALL gives 101), their
 // store callback and handlers.
 int32_t bgpCmdParamSetParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
@@ -268,6 +263,10 @@ int32_t bgpCmdDampEnable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDampDisable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDampReset(cmdContextT *context, const utlCmdRecordT *record);
 int32_t bgpCmdDampPurge(cmdContextT *context, const utlCmdRecordT *record);
+// The records of ADD, SET and DELETE BGP AGGREGATE (bgpaggrcmd.cpp).
+extern const utlCmdRecordT bgpCmdAggregateAddRec_g;
+extern const utlCmdRecordT bgpCmdAggregateSetRec_g;
+extern const utlCmdRecordT bgpCmdAggregateDeleteRec_g;
 
 // The subtrees under each verb's "BGP" (SHOW BGP has its own).
 extern const utlCmdEntryT bgpAddTable_g[];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bgpcmd.h"
+#include "bgpdamp.h"
 #include "cmd.h"
 #include "utlmsg.h"
 
@@ -70,8 +71,12 @@ int32_t bgpCmdDebugEnable(cmdContextT *context, const utlCmdRecordT *)
         if (extendedPeerRefused_f(context))
             return 0;
         bgpGlobal_g.extendedDebug = 1;
-        if (bgpCmdSeen(BGP_CMD_P_TRACE))
+        if (bgpCmdSeen(BGP_CMD_P_TRACE)) {
             std::memcpy(bgpGlobal_g.traceFilter, p.traceText, sizeof bgpGlobal_g.traceFilter);
+            bgpDampDebugFilterSet(p.traceText);
+        }
+        // The damping trace is the extended trace's: its lines pass the filter text.
+        bgpDampDebugOn(context->handle);
         return bgpCmdSuccess(context);
     }
     if (bgpCmdSeen(BGP_CMD_P_TRACE)) {
@@ -104,6 +109,7 @@ int32_t bgpCmdDebugDisable(cmdContextT *context, const utlCmdRecordT *)
         if (extendedPeerRefused_f(context))
             return 0;
         bgpGlobal_g.extendedDebug = 0;
+        bgpDampDebugOff();
         return bgpCmdSuccess(context);
     }
     bgpGlobal_g.traceDepth = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bgpcmd.h"
+#include "bgpdamp.h"
 #include "bgpint.h"
 #include "shell_cmd_debug.h"
 #include "utllist.h"
@@ -93,6 +94,8 @@ void bgpDebugDisableAll()
     bgpGlobal_g.extendedDebug = 0;
     std::memset(bgpGlobal_g.traceFilter, 0, sizeof bgpGlobal_g.traceFilter);
     bgpTraceOff();
+    bgpDampDebugOff();
+    bgpDampDebugFilterSet("");
 }
 
 void bgpCmdDebugRegister() { shellDebugModuleRegister(BGP_MODULE_ID, bgpDebugDisableAll, bgpDebugShow, nullptr); }

@@ -255,4 +255,33 @@ TEST_F(bgpDampCtlTest, TheRouteTableShowsEachHistoryAndTheTimeToItsNextChange)
     EXPECT_EQ(ticks, 23u);
 }
 
+TEST_F(bgpDampCtlTest, TheTraceFollowsTheExtendedDebugFilter)
+{
+    const std::string line = "\r\nbgpDampPurgeArray: purging array's 150 queues";
+    struct caseT {
+        const char *filter;  // null: the extended debug left off
+        bool shown;
+    };
+    const caseT cases[] = {{"all", true}, {"queues", true}, {"bgpdamp", true}, {"ceiling", false}, {nullptr, false}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.filter != nullptr ? c.filter : "off");
+        Run("disable bgp debug=extended");
+        if (c.filter != nullptr)
+            ASSERT_TRUE(Has(Run(std::string("enable bgp debug=extended trace=") + c.filter), "Operation successful"));
+        Run("enable bgp damping");
+        EXPECT_EQ(Has(Run("disable bgp damping"), line), c.shown);
+    }
+    Run("disable bgp debug=extended");
+    // Error reports need no trace: they are always printed on the debug output.
+    bgpGlobal_g.debugOutput = CONSOLE;
+    bgpPathAttribT attributes{};
+    attributes.dampId = 300;
+    bgpRibRouteT route{};
+    route.attributes = &attributes;
+    cmdDriverDiscard();
+    bgpDampSelectParamSet(&route);
+    EXPECT_TRUE(Has(Shown(), "\033[0;1mBGP ERROR\033[0m - bgpDampSelectParamSet: "
+                             "index 300 is outside the valid range [0-100]"));
+}
+
 }  // namespace
