@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,35 @@ protected:
         }
     }
 
+    static std::vector<std::string> Words(const std::string &line)
+    {
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
+    }
+    // The seconds of a time "hh:mm:ss"; -1 when it is not one.
+    static int64_t Seconds(const std::string &time)
+    {
+        if (time.size() != 8 || time[2] != ':' || time[5] != ':')
+            return -1;
+        return std::strtoll(time.substr(0, 2).c_str(), nullptr, 10) * 3600 +
+               std::strtoll(time.substr(3, 2).c_str(), nullptr, 10) * 60 +
+               std::strtoll(time.substr(6, 2).c_str(), nullptr, 10);
+    }
+    // SHOW LOG with every run of blanks and line ends made one space, so
+    // that an entry wrapped onto the next line reads whole.
+    std::string Log()
+    {
+        std::string joined;
+        for (const char c : Command("show log")) {
+            const bool blank = c == ' ' || c == '\r' || c == '\n';
+            if (!blank || (!joined.empty() && joined.back() != ' '))
+                joined += blank ? ' ' : c;
+        }
+        return joined;
+    }
     std::string Routes() { return Command("show bgp route"); }
     std::string Damping() { return Command("show bgp damping"); }
     // The RIB's line of the prefix; empty when the RIB shows none.
@@ -229,7 +260,21 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     const std::vector<std::string> rows = FrontHostsLinesWith(table, NET1 + "/24");
     ASSERT_EQ(rows.size(), 1u) << table;
     EXPECT_EQ(rows[0].find_first_not_of(' '), rows[0].find("1  " + NET1 + "/24      " + BGP_R1 + "  ")) << table;
-    EXPECT_TRUE(has(rows[0], "iS  ")) << table;
+    // After the flags: the figure of merit, capped at the suppression
+    // limit and decaying; the flaps, each withdrawal and each return of
+    // the withdrawn route counted; the time since the suppression and the
+    // estimate of the time to reuse, about one half-life.
+    const std::vector<std::string> words = Words(rows[0]);
+    const auto flags = std::find_if(words.begin(), words.end(), [](const std::string &w) {
+        return w.size() >= 2 && w.compare(w.size() - 2, 2, "iS") == 0;
+    });
+    ASSERT_LE(flags + 5, words.end()) << table;
+    const uint32_t merit = static_cast<uint32_t>(std::strtoul(flags[1].c_str(), nullptr, 10));
+    EXPECT_TRUE(merit > 750 && merit <= 1500) << table;
+    EXPECT_EQ(flags[2], "4") << table;
+    EXPECT_LE(Seconds(flags[3]), 30) << table;
+    EXPECT_GE(Seconds(flags[4]), 30) << table;
+    EXPECT_LE(Seconds(flags[4]), 80) << table;
     EXPECT_FALSE(has(table, "No routes with a history of instability")) << table;
     EXPECT_FALSE(has(table, "Routes in Engine")) << table;
     EXPECT_TRUE(has(table, "Damping Flags: S=Damping Suppressed, M=Damping Monitored")) << table;
@@ -240,6 +285,9 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     EXPECT_TRUE(OspfWait([&] { return Everywhere(NET1, true); }, 60s + 30s)) << Why();
     EXPECT_TRUE(Suppressed(0)) << Why();
     EXPECT_FALSE(Damped(NET1)) << Routes();
+    const std::string log = Log();
+    for (const char *change : {"suppressed", "unsuppressed"})
+        EXPECT_TRUE(has(log, std::string("Damping has just ") + change + " route " + NET1 + "/24")) << log;
 
     // Suppressed again, RESET frees it at once.
     ASSERT_TRUE(FlapR1()) << Why();
