@@ -475,7 +475,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
     /* 101 */ {},
     /* 102 */ {},
-    /* 103 */ {bgpMainInit, nullptr, bgpConfigWrite, nullptr, nullptr, nullptr},
+    /* 103 */ {bgpMainInit, nullptr, bgpConfigWrite, nullptr, bgpTrgHandler, nullptr},
     /* 104 */ {},
     /* 105 */ {},
     /* 106 */ {},

@@ -368,11 +368,12 @@ protected:
     // its vlanN 198.18.N.1/24 on port N, BGP in AS 65001 with router ID
     // 198.18.0.1, and zebra on the first `routers` hosts: empty when done,
     // else why not. The `unset` lines run first, while the unit has no AS
-    // yet; their answers are kept in unsetAnswers_.
+    // yet; their answers are kept in unsetAnswers_. With `management` the
+    // unit's eth0 faces the host TAGm (OspfPeersTest::Start).
     std::string StartBgp(const std::string &tag, uint32_t hosts, uint32_t routers,
-                         const std::vector<std::string> &unset = {})
+                         const std::vector<std::string> &unset = {}, bool management = false)
     {
-        std::string why = Start(tag, hosts, Address, 0);
+        std::string why = Start(tag, hosts, Address, 0, management);
         if (!why.empty())
             return why;
         for (const std::string &line : unset)

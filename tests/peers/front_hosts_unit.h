@@ -422,9 +422,10 @@ inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
 // FrontHostsUnitStart with `hosts` hosts, all given an address by `address`:
 // empty when the unit is booted and logged in, else why not.
 inline std::string FrontHostsUnitBoot(frontHostsUnitT &u, const std::string &tag, uint32_t hosts,
-                                      std::string (*address)(uint32_t h))
+                                      std::string (*address)(uint32_t h), bool management = false)
 {
     frontHostsSetupT setup;
+    setup.management = management;
     setup.hosts = hosts;
     setup.addressed = hosts;
     setup.address = address;

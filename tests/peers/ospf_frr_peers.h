@@ -357,9 +357,12 @@ protected:
     // Boots the unit with `hosts` hosts addressed by `address` and makes an
     // frr router (zebra running) on each of the first `routers`: empty when
     // done, else why not.
-    std::string Start(const std::string &tag, uint32_t hosts, std::string (*address)(uint32_t), uint32_t routers)
+    // With `management` the unit's eth0 faces the host TAGm (198.18.255.2)
+    // on a veth in place of libslirp.
+    std::string Start(const std::string &tag, uint32_t hosts, std::string (*address)(uint32_t), uint32_t routers,
+                      bool management = false)
     {
-        const std::string why = FrontHostsUnitBoot(unit_, tag, hosts, address);
+        const std::string why = FrontHostsUnitBoot(unit_, tag, hosts, address, management);
         if (!why.empty())
             return why;
         for (uint32_t h = 0; h < routers; h++) {

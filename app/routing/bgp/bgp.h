@@ -31,6 +31,9 @@ extern volatile uint32_t bgpWork_g;
 // Module 103's initialiser: queues, free lists, timers, settings, peers and
 // the scheduler.
 void bgpMainInit();
+// Module 103's trigger handler (module table slot 4), called by the trigger
+// module to forget, name, show and write BGP's triggers.
+uint32_t bgpTrgHandler(uint32_t operation, ...);
 // Each pass: one FSM event, one received message, the pending soft
 // reconfiguration step, one process slice, damping.
 void bgpMainService();

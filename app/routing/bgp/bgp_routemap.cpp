@@ -2,6 +2,7 @@
 // characters it accepts in route-map names and AS-path expressions.
 #include <cstring>
 
+#include "bgpaggr.h"
 #include "bgpimport.h"
 #include "bgpint.h"
 
@@ -50,8 +51,9 @@ uint32_t bgpRouteMapUsageGet(const char *name)
 void bgpRouteMapChanged(uint32_t)
 {
     bgpRibRouteMapCacheFlush();
-    // The router's own routes pass through the maps of networks and imports.
+    // The router's own routes pass through the maps of networks, imports and aggregates.
     bgpImportFlagRecheck(BGP_IMPORT_SRC_ALL);
+    bgpRibAggregateRouteMapsRefresh();
 }
 
 uint32_t bgpRouteMapNameValid(const char *name) { return allOf_f(name, nameCharacter_f); }

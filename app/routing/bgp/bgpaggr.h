@@ -61,8 +61,11 @@ uint32_t bgpAggregateCovers(const bgpAggregateT *aggregate, const bgpRibNodeT *n
 void bgpRibAggregateCmdAdd(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdDelete(bgpAggregateT *aggregate, uint32_t slot);
 void bgpRibAggregateCmdSetSummary(bgpAggregateT *aggregate, uint32_t slot);
-// Rebuilds the aggregate route's attributes (its route map changed).
+// Rebuilds the aggregate route's attributes (its route map was changed or
+// named anew), and those of every aggregate with a route map, without turns
+// (a route map's entries changed).
 void bgpRibAggregateAttribRefresh(bgpAggregateT *aggregate);
+void bgpRibAggregateRouteMapsRefresh();
 // The insert function of the aggregate route for bgpRibNodeAddFunc.
 void bgpRibAggregateInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_t peerIndex,
                                 ipRouteT *ipRoute);
@@ -79,8 +82,12 @@ void bgpRibAggregateResetAll();
 // the display's slot the turn function runs every 50 nodes, and the nodes
 // the main loop removes meanwhile move the slot back.
 uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1);
-// 1 when some node under the aggregate contributes to it.
+// 1 when some node under the aggregate contributes to it. The search from a
+// node under it looks from that node on first, then before it, without
+// turns: a peer's routes withdrawn together go in tree order, and the nodes
+// after the one at hand still stand.
 uint32_t bgpRibAggregateContributorFind(const bgpAggregateT *aggregate, uint32_t slot);
+uint32_t bgpRibAggregateContributorNear(const bgpAggregateT *aggregate, bgpRibNodeT *node);
 // The worst ORIGIN among the contributors' routes (0 IGP when none).
 uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot);
 // 1 with the worst ORIGIN of the node's routes when the node contributes, else 0.

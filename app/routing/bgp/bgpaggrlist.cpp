@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "bgpaggr.h"
-#include "mono.h"
 #include "utlfree.h"
 
 utlListT bgpAggregateList_g = nullptr;

@@ -50,7 +50,7 @@ bool exists_f(const cmdContextT *context, uint32_t index)
     return false;
 }
 
-bool all_fn(uint32_t index) { return index == BGP_DAMP_SET_ALL; }
+bool isAll_f(uint32_t index) { return index == BGP_DAMP_SET_ALL; }
 
 // A description goes into the saved configuration between quotes: no quote,
 // and no "?", which SET reads as "keep the description".
@@ -157,7 +157,7 @@ int32_t bgpCmdDampEnable(cmdContextT *context, const utlCmdRecordT *)
             return bgpCmdError(context, BGP_CMSG_INTERNAL_ERROR);
         return info_f(context, BGP_CMSG_ENABLED, "DAMPING");
     }
-    if (all_fn(index)) {
+    if (isAll_f(index)) {
         if (bgpDampIsEnabled() == 0) {
             if (bgpDampEnable(context->handle) == 0)
                 return 0;
@@ -183,7 +183,7 @@ int32_t bgpCmdDampEnable(cmdContextT *context, const utlCmdRecordT *)
 int32_t bgpCmdDampDisable(cmdContextT *context, const utlCmdRecordT *)
 {
     const uint32_t index = bgpCmdParams_g.dampSet;
-    if (!bgpCmdSeen(BGP_CMD_P_PARAMETERSET) || all_fn(index)) {
+    if (!bgpCmdSeen(BGP_CMD_P_PARAMETERSET) || isAll_f(index)) {
         if (bgpDampIsEnabled() == 0)
             return bgpCmdError(context, BGP_MSG_DAMP_ALREADY_DISABLED);
         if (bgpDampDisable(context->handle) == 0)
@@ -202,7 +202,7 @@ int32_t bgpCmdDampDisable(cmdContextT *context, const utlCmdRecordT *)
 int32_t bgpCmdDampReset(cmdContextT *context, const utlCmdRecordT *)
 {
     const uint32_t index = bgpCmdParams_g.dampSet;
-    if (!bgpCmdSeen(BGP_CMD_P_PARAMETERSET) || all_fn(index)) {
+    if (!bgpCmdSeen(BGP_CMD_P_PARAMETERSET) || isAll_f(index)) {
         if (bgpDampIsEnabled() == 0)
             return bgpCmdError(context, BGP_MSG_DAMP_MUST_ENABLE);
         if (bgpDampReset(context->handle) == 0)

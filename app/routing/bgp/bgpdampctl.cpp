@@ -194,8 +194,7 @@ uint32_t bgpDampPurge(uint32_t handle)
         bgpCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, BGP_MSG_DAMP_DISABLE_ERROR);
         return 0;
     }
-    if (bgpDampParamSetCount() > 1)
-        bgpDampDestroyParamSet(handle, BGP_DAMP_SET_ALL);
+    bgpDampDestroyParamSet(handle, BGP_DAMP_SET_ALL);
     return bgpDampModifyParamSet(handle, 0, BGP_DAMP_DEFAULT_NAME, BGP_DAMP_SUPPRESSION_DEFAULT,
                                  BGP_DAMP_REUSE_DEFAULT, BGP_DAMP_HALF_LIFE_DEFAULT, BGP_DAMP_MAX_HOLD_DEFAULT);
 }

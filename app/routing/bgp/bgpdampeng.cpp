@@ -17,6 +17,10 @@ constexpr uint32_t LOG_SEVERITY_f = 3;
 
 constexpr const char *STATE_NAMES_f[BGP_DAMP_STATES] = {"IGNORED", "MONITORED", "SUPPRESSED"};
 
+// A shortage of history records is reported once, not once per flap of a
+// peer flapping thousands of prefixes; a history had again ends it.
+bool shortageReported_f = false;
+
 uint32_t address_f(const bgpRibRouteT *route) { return route->node != nullptr ? route->node->address : 0; }
 
 uint32_t length_f(const bgpRibRouteT *route) { return route->node != nullptr ? route->node->length : 0; }
@@ -57,9 +61,11 @@ void suppress_f(bgpRibRouteT *route, uint32_t previous)
 }
 
 // Adds a flap's penalty, up to the set's ceiling, and decides suppression.
-void incrementFoM_f(bgpDampDataT *history)
+// The previous state is IGNORED for a new history only: an old one whose
+// FoM decayed to 0 still has its route counted.
+void incrementFoM_f(bgpDampDataT *history, bool created)
 {
-    const uint32_t previous = history->fom == 0 ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
+    const uint32_t previous = created ? BGP_DAMP_STATE_IGNORED : bgpDampRouteState(history->routePt);
     history->fom += BGP_DAMP_PENALTY;
     if (history->fom > history->paramSet->ceiling) {
         history->fom = history->paramSet->ceiling;
@@ -81,10 +87,14 @@ bool historyCreate_f(bgpRibRouteT *route)
     if (history == nullptr) {
         // The pool is at its record floor: the route stays usable, counted.
         ++bgpDampEngine_g.noHistory;
-        bgpDampError("bgpDampRouteDown", "No damping history for route %I/%u: not damped", address_f(route), 0u,
-                     length_f(route));
+        if (!shortageReported_f) {
+            bgpDampError("bgpDampRouteDown", "No damping history for route %I/%u: not damped", address_f(route), 0u,
+                         length_f(route));
+            shortageReported_f = true;
+        }
         return false;
     }
+    shortageReported_f = false;
     const uint32_t now = bgpDampEngine_g.ring.tickCount;
     history->routePt = route;
     history->paramSet = set;
@@ -93,7 +103,7 @@ bool historyCreate_f(bgpRibRouteT *route)
     history->flaps = 1;
     history->tag = BGP_DAMP_TAG;
     route->dampingDataPt = history;
-    incrementFoM_f(history);
+    incrementFoM_f(history, true);
     bgpDampAddRouteToDecayQueue(route, &bgpDampEngine_g.ring);
     return true;
 }
@@ -125,6 +135,7 @@ uint32_t bgpDampEngineInit()
     for (uint32_t &counter : bgpDampEngine_g.counters)
         counter = 0;
     bgpDampEngine_g.noHistory = 0;
+    shortageReported_f = false;
     bgpDampEngine_g.tag = BGP_DAMP_TAG;
     return bgpDampInitArray(&bgpDampEngine_g.ring, BGP_DAMP_RING_LENGTH);
 }
@@ -161,7 +172,7 @@ uint32_t bgpDampRouteDown(bgpRibRouteT *route)
         bgpDampError("bgpDampRouteDown", "Magic number check failed: %x", history->tag);
         return 0;
     }
-    incrementFoM_f(history);
+    incrementFoM_f(history, false);
     ++history->flaps;
     // The flap is looked at again by the BGP service on its next pass.
     bgpDampDeleteFromDecayQueue(history);

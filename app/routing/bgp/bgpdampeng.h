@@ -73,12 +73,18 @@ extern utlFreeListT bgpDampDataFree_g;
 uint32_t bgpDampEngineInit();
 // Sets up the ring (a stopped timer, every queue empty): 0 above 258 queues.
 uint32_t bgpDampInitArray(bgpDampArrayT *ring, uint32_t length);
+// The tick: the clock advances, the due queue moves to the processing
+// queue (asking the BGP service for a pass), the timer starts again.
 void bgpDampTickTimerTimeout(uintptr_t ring);
 void bgpDampProcessTick(bgpDampArrayT *ring);
+// The RIB's routine, called with a route whose suppression changed or
+// whose withdrawn record is no longer kept for its history.
 void bgpDampSetRouteChangeRoutine(bgpDampRouteChangeFnT routine);
 void bgpDampRouteChanged(bgpRibRouteT *route);
 
+// 1 for a route of an EXTERNAL peer.
 uint32_t bgpDampRouteIsExternal(const bgpRibRouteT *route);
+// BGP_DAMP_STATE_*, and its name in traces.
 uint32_t bgpDampRouteState(const bgpRibRouteT *route);
 const char *bgpDampStateName(uint32_t state);
 // Brings the FoM to the current tick: 0 on a bad record.
@@ -97,10 +103,13 @@ bool bgpDampCanDropRouteHistory(const bgpDampDataT *history);
 // Suppresses or releases the route as its FoM now stands, recording the
 // transition from the previous state.
 void bgpDampConsiderSuppressionStatus(bgpDampDataT *history, uint32_t previous);
-// Re-examines a route with a history (see bgpdampring.cpp).
+// Re-examines a route with a history: its FoM decayed, released when it
+// may be reused, forgotten when low enough, with requeue placed again.
 void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue);
 // Clears the route's suppression, tells the RIB and logs it.
 void bgpDampUnsuppressRoute(bgpRibRouteT *route);
+// Counts a transition of the route's state (to IGNORED: one more
+// forgotten), writes it under the DAMPING debug option, dates it.
 void bgpDampRouteStateChanged(bgpRibRouteT *route, uint32_t from, uint32_t to);
 // Whether the history's set is still there and switched on.
 bool bgpDampHistorySetUsable(const bgpDampDataT *history);

@@ -130,8 +130,8 @@ void bgpDampUpdateRoute(bgpRibRouteT *route, bool requeue)
         bgpDampError("bgpDampUpdateRoute", "Magic number check failed: %x %x", history->tag, bgpDampEngine_g.tag);
         return;
     }
-    // A history whose set was switched off while it waited for the service
-    // (the switch purges only the ring) goes now, its route released.
+    // A history whose set is gone or switched off goes now, its route
+    // released: no route stays damped by a set that no longer applies.
     if (!bgpDampHistorySetUsable(history)) {
         bgpDampHistoryDrop(route);
         return;

@@ -218,11 +218,13 @@ uint32_t bgpDampDestroyParamSet(uint32_t handle, uint32_t index)
         error_f(handle, BGP_MSG_DAMP_NO_SETS);
         return 0;
     }
+    // A set goes only while damping is off: a history may use it while any
+    // set runs, and disabling the set is what drops its histories.
+    if (bgpDampIsEnabled() != 0) {
+        error_f(handle, BGP_MSG_DAMP_MUST_DISABLE);
+        return 0;
+    }
     if (index == BGP_DAMP_SET_ALL) {
-        if (bgpDampIsEnabled() != 0) {
-            error_f(handle, BGP_MSG_DAMP_MUST_DISABLE);
-            return 0;
-        }
         for (uint32_t i = 1; i <= BGP_DAMP_SET_MAX; ++i)
             if (sets_f[i] != nullptr)
                 destroy_f(i);

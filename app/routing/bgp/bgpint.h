@@ -308,7 +308,12 @@ uint32_t bgpDampGetForgottenRoutes();
 void bgpRibDeleteAllRoutesAdd(uint8_t peerIndex);
 // Drops every UPDATE the peer still has on the update queue.
 void bgpUpdtPeerMsgPurge(const bgpPeerT *peer);
+// BGP's module triggers: the list emptied and MODULE=BGP registered with the
+// trigger module (start-up); the PEERSTATE triggers that match a peer's
+// state change raised; the MEMORY triggers raised.
+void bgpTrgInit();
 void bgpTrgPeerStateChange(uint32_t address, uint32_t oldState, uint32_t newState);
+void bgpTrgMemory();
 void bgpMibTrapSend(bgpPeerT *peer, uint32_t trap);
 inline constexpr uint32_t BGP_TRAP_ESTABLISHED = 1;
 inline constexpr uint32_t BGP_TRAP_BACKWARD_TRANSITION = 2;

@@ -6,6 +6,7 @@
 #include "bgpimport.h"
 #include "bgpdamp.h"
 #include "bgpint.h"
+#include "bgpmib.h"
 #include "bgprib.h"
 #include "bgpupdtin.h"
 #include "bgpupdt.h"
@@ -65,10 +66,12 @@ void bgpMainInit()
     bgpUpdtCountersClear();
     bgpTraceOff();
     bgpMainMemLimitInit();
+    bgpTrgInit();
     bgpProcessInit();
     bgpMainRouteCallbacksRegister();
     bgpCmdMsgInit();
     bgpCmdDebugRegister();
+    bgpMibRegister();
     bgpMainStarted_g = 1;
 }
 

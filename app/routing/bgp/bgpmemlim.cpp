@@ -1,7 +1,7 @@
 // The memory limit: a watch on BGP's own share of the buffer pool. When the
-// share reaches the limit every peer is disabled, once: the watch's spare
-// word is cleared until the re-arm timer sets it again, and the peers stay
-// down until the operator enables them.
+// share reaches the limit BGP's MEMORY triggers run and every peer is
+// disabled, once: the watch's spare word is cleared until the re-arm timer
+// sets it again, and the peers stay down until the operator enables them.
 #include "bgpint.h"
 #include "bgpmemlimlog.h"
 #include "log.h"
@@ -50,6 +50,7 @@ void bgpMainMemLimitReached(uint32_t, utlFreeListT *, uintptr_t)
         utlPrint(bgpGlobal_g.debugOutput, "Combined memory use BGP %u, %u, IPG %u, %u\r\n", bgpBuffers, bgpPercent,
                  ipBuffers, ipPercent);
     log_f(BGP_MEM_LOG_LIMIT_REACHED, bgpGlobal_g.memLimit, bgpPercent, bgpBuffers, ipPercent, ipBuffers);
+    bgpTrgMemory();
     bgpPeerDisableAll();
     utlTimerTimeoutSet(&rearm_f, BGP_MEM_LIMIT_REARM_SECONDS);
     utlTimerStart(&rearm_f);

@@ -11,7 +11,6 @@
 #include "bgpdb.h"
 #include "bgpfilt.h"
 #include "ipg.h"
-#include "mono.h"
 #include "utlfree.h"
 
 namespace {
@@ -126,6 +125,27 @@ void withdraw_f(const bgpAggregateT *aggregate)
     route->flags |= BGP_RIB_ROUTE_WITHDRAWN;
 }
 
+// Builds the aggregate route's attributes again, the ORIGIN walked with the
+// slot; the route takes them when they differ.
+void refresh_f(bgpAggregateT *aggregate, uint32_t slot)
+{
+    if (!active_f(aggregate))
+        return;
+    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, slot);
+    // The main loop may have withdrawn the aggregate during the walk's turns.
+    bgpRibRouteT *route = active_f(aggregate) ? routeOf_f(aggregate) : nullptr;
+    if (route == nullptr)
+        return;
+    bgpPathAttribT *record = bgpDbPathAttribCommit(attributesBuild_f(aggregate, origin));
+    if (record == nullptr)
+        return;
+    if (record == route->attributes) {
+        bgpDbPathAttribPut(record);
+        return;
+    }
+    routeAttributesReplace_f(route->node, route, record);
+}
+
 }  // namespace
 
 void bgpRibAggregateCmdAdd(bgpAggregateT *aggregate, uint32_t slot)
@@ -227,21 +247,18 @@ void bgpRibAggregateAttribRefresh(bgpAggregateT *aggregate)
     bgpTracePrint("bgpRibAggregateAttribRefresh: aggPt: %I/%u\r\n", aggregate->address, 0u,
                   aggregate->prefixLength);
     const bgpTraceDepthT depth;
-    if (!active_f(aggregate))
-        return;
-    const uint8_t origin = bgpRibAggregateOriginGet(aggregate, BGP_RIB_WALK_DISPLAY);
-    // The main loop may have withdrawn the aggregate during the walk's turns.
-    bgpRibRouteT *route = active_f(aggregate) ? routeOf_f(aggregate) : nullptr;
-    if (route == nullptr)
-        return;
-    bgpPathAttribT *record = bgpDbPathAttribCommit(attributesBuild_f(aggregate, origin));
-    if (record == nullptr)
-        return;
-    if (record == route->attributes) {
-        bgpDbPathAttribPut(record);
-        return;
-    }
-    routeAttributesReplace_f(route->node, route, record);
+    refresh_f(aggregate, BGP_RIB_WALK_DISPLAY);
+}
+
+void bgpRibAggregateRouteMapsRefresh()
+{
+    bgpAggregateEach(
+        [](bgpAggregateT *aggregate, uintptr_t) -> uint32_t {
+            if (aggregate->routeMap[0] != '\0')
+                refresh_f(aggregate, BGP_RIB_WALK_SLOTS);
+            return 0;
+        },
+        0);
 }
 
 uint32_t bgpRibAggregateRecalcOrigin(bgpRibNodeT *node, bgpAggregateT *aggregate)

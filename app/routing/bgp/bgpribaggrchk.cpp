@@ -44,7 +44,7 @@ void withdrawn_f(bgpAggregateT *aggregate, bgpRibNodeT *node)
 {
     if ((aggregate->flags & BGP_AGGREGATE_ACTIVE) == 0)
         return;
-    if (bgpRibAggregateContributorFind(aggregate, BGP_RIB_WALK_AGGREGATE) != 0) {
+    if (bgpRibAggregateContributorNear(aggregate, node) != 0) {
         bgpRibAggregateRecalcOrigin(node, aggregate);
         return;
     }

@@ -90,6 +90,16 @@ uint32_t contributor_f(bgpRibNodeT *node, uintptr_t, uintptr_t, uint32_t *stop)
     return 1;
 }
 
+// The same up to the node given, where the search began.
+uint32_t contributorBefore_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t p2, uint32_t *stop)
+{
+    if (node == reinterpret_cast<const bgpRibNodeT *>(p1)) {
+        *stop = 1;
+        return 0;
+    }
+    return contributor_f(node, p1, p2, stop);
+}
+
 uint32_t origin_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *stop)
 {
     if (!contributes_f(node))
@@ -157,17 +167,15 @@ uint32_t unmark_f(bgpRibNodeT *node, uintptr_t p1, uintptr_t, uint32_t *)
     return 0;
 }
 
-}  // namespace
-
-void bgpRibAggregateTurnSet(bgpRibAggregateTurnFnT turn) { turn_f = turn != nullptr ? turn : commandThreadTurn_f; }
-
-uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1)
+// The walk from a node under the prefix (null: none) on.
+uint32_t walkFrom_f(const bgpAggregateT *aggregate, bgpRibNodeT *start, uint32_t slot, bgpRibWalkFnT function,
+                    uintptr_t p1)
 {
     bgpRibNodeT *local = nullptr;
     bgpRibNodeT *&position = slot < BGP_RIB_WALK_SLOTS ? bgpRibWalkSlots_g[slot] : local;
     uint32_t sum = 0;
     uint32_t calls = 0;
-    bgpRibNodeT *current = first_f(aggregate);
+    bgpRibNodeT *current = start;
     while (current != nullptr) {
         const placeT where = place_f(current, aggregate);
         if (where == placeT::BEYOND)
@@ -189,9 +197,29 @@ uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpR
     return sum;
 }
 
+
+}  // namespace
+
+void bgpRibAggregateTurnSet(bgpRibAggregateTurnFnT turn) { turn_f = turn != nullptr ? turn : commandThreadTurn_f; }
+
+uint32_t bgpRibAggregateWalk(const bgpAggregateT *aggregate, uint32_t slot, bgpRibWalkFnT function, uintptr_t p1)
+{
+    return walkFrom_f(aggregate, first_f(aggregate), slot, function, p1);
+}
+
 uint32_t bgpRibAggregateContributorFind(const bgpAggregateT *aggregate, uint32_t slot)
 {
     return bgpRibAggregateWalk(aggregate, slot, contributor_f, 0) != 0 ? 1 : 0;
+}
+
+uint32_t bgpRibAggregateContributorNear(const bgpAggregateT *aggregate, bgpRibNodeT *node)
+{
+    if (walkFrom_f(aggregate, node, BGP_RIB_WALK_AGGREGATE, contributor_f, 0) != 0)
+        return 1;
+    return walkFrom_f(aggregate, first_f(aggregate), BGP_RIB_WALK_AGGREGATE, contributorBefore_f,
+                      reinterpret_cast<uintptr_t>(node)) != 0
+               ? 1
+               : 0;
 }
 
 uint8_t bgpRibAggregateOriginGet(const bgpAggregateT *aggregate, uint32_t slot)

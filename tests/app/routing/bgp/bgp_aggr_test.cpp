@@ -321,6 +321,42 @@ TEST_F(bgpAggrTest, SummaryOnlyWithdrawsTheCoveredPrefixesAndBringsThemBack)
     EXPECT_NE(AggregateRoute(NET_10, 8), nullptr);
 }
 
+// What a summary-only aggregate covers: nodes at least as long as its
+// prefix (a shorter one of the same address stays announced); a node still
+// covered by another summary-only aggregate stays unannounced when one of
+// them goes.
+TEST_F(bgpAggrTest, WhatASummaryAggregateCovers)
+{
+    const prefixT shorter{NET_10, 8};
+    const prefixT inner{ipgAddr(10, 0, 1, 0), 24};
+    const prefixT nested{ipgAddr(10, 1, 1, 0), 24};
+    for (const prefixT &prefix : {inner, nested})
+        Add(prefix.first, prefix.second, 1, Attributes());
+    Run("add bgp aggregate=10.0.0.0/16 summary=yes");
+    Run("add bgp aggregate=10.1.0.0/16 summary=yes");
+    Settle();
+    Add(shorter.first, shorter.second, 1, Attributes());
+    Settle();
+    sentT sent = Sent(3);
+    EXPECT_TRUE(has_f(sent.announced, shorter));
+    EXPECT_FALSE(has_f(sent.announced, inner));
+    EXPECT_EQ(bgpRibNodeFind(shorter.first, shorter.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+
+    // 10.0.0.0/8 as a summary aggregate too, over everything; then
+    // 10.1.0.0/16 goes: its /24 stays under 10.0.0.0/8.
+    bgpRibNodeWithdraw(shorter.first, shorter.second, peer1_->index);
+    Settle();
+    Run("add bgp aggregate=10.0.0.0/8 summary=yes");
+    Settle();
+    Sent(3);
+    Run("delete bgp aggregate=10.1.0.0/16");
+    Settle();
+    sent = Sent(3);
+    EXPECT_EQ(sent.withdrawn, (std::vector<prefixT>{{ipgAddr(10, 1, 0, 0), 16}}));
+    EXPECT_TRUE(sent.announced.empty());
+    EXPECT_NE(bgpRibNodeFind(nested.first, nested.second)->flags & BGP_RIB_NODE_SUMMARISED, 0u);
+}
+
 // An aggregate added with SUMMARY=YES over routes already announced
 // withdraws them; deleting it withdraws the aggregate and announces them again.
 TEST_F(bgpAggrTest, DeletingASummaryAggregateAnnouncesTheCoveredPrefixes)
@@ -356,12 +392,13 @@ TEST_F(bgpAggrTest, TheLastContributorTakesTheAggregateWithIt)
     bgpAggregateT *aggregate = bgpAggregateFind(NET_10, MASK_8);
     ASSERT_NE(aggregate, nullptr);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
+    // The contributor left stands before the one withdrawn.
+    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
     Settle();
     EXPECT_TRUE(Sent(3).withdrawn.empty());
     EXPECT_NE(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
 
-    bgpRibNodeWithdraw(ipgAddr(10, 2, 0, 0), 16, peer2_->index);
+    bgpRibNodeWithdraw(ipgAddr(10, 1, 0, 0), 16, peer1_->index);
     Settle();
     EXPECT_EQ(Sent(3).withdrawn, (std::vector<prefixT>{{NET_10, 8}}));
     EXPECT_EQ(aggregate->flags & BGP_AGGREGATE_ACTIVE, 0u);
@@ -384,7 +421,7 @@ TEST_F(bgpAggrTest, ALearnedRouteOfTheAggregatesPrefixStaysBest)
     Settle();
     Add(NET_10, 8, 4, Attributes(50));
     Settle();
-    const bgpRibNodeT *node = bgpRibNodeFind(NET_10, 8);
+    bgpRibNodeT *node = bgpRibNodeFind(NET_10, 8);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->routes->peerIndex, peer4_->index);
     ASSERT_NE(node->ipCopy, nullptr);
@@ -392,6 +429,17 @@ TEST_F(bgpAggrTest, ALearnedRouteOfTheAggregatesPrefixStaysBest)
     const sentT sent = Sent(3);
     ASSERT_TRUE(has_f(sent.announced, {NET_10, 8}));
     EXPECT_EQ(sent.attributes.at({NET_10, 8}).count(ATTR_ATOMIC_AGGREGATE), 1u);
+    // Withdrawn, the learned route leaves the IP route table and the
+    // aggregate stays, held up by the /16.
+    bgpRibNodeWithdraw(NET_10, 8, peer4_->index);
+    Settle();
+    node = bgpRibNodeFind(NET_10, 8);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->routes, AggregateRoute(NET_10, 8));
+    EXPECT_EQ(node->routes->next, nullptr);
+    EXPECT_EQ(node->ipCopy, nullptr);
+    EXPECT_EQ(bgpRib_g.withdrawnPaths, 0u);
+    EXPECT_TRUE(Sent(3).withdrawn.empty());
 }
 
 // The route map's changes make the aggregate route's attributes, whatever
@@ -408,6 +456,10 @@ TEST_F(bgpAggrTest, TheRouteMapShapesTheAggregateRoute)
     EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 1, 44}));
     EXPECT_EQ(bgpAggregateRouteMapUsed("agg"), 1u);
     EXPECT_EQ(bgpAggregateRouteMapUsed("no"), 0u);
+    // A change of the map's entries reaches the aggregate route.
+    ASSERT_NE(Run("set ip routemap=agg entry=1 set localpref=200").find("successful"), std::string::npos);
+    Settle();
+    EXPECT_EQ(Sent(4).attributes.at({NET_10, 8}).at(ATTR_LOCAL_PREF), (bgpBytesT{0, 0, 0, 200}));
 
     Run("set bgp aggregate=10.0.0.0/8 routemap=no");
     Settle();

@@ -5,21 +5,17 @@
 void bgpDampUnitTest::SetUp()
 {
     bgpRibUnitTest::SetUp();
-    // The default set, switched on with the engine, as ENABLE BGP DAMPING
-    // leaves them; the ring's clock is the test's.
-    ASSERT_EQ(bgpDampEngineInit(), 1u);
-    ASSERT_EQ(bgpDampParamSetsInit(), 1u);
-    ASSERT_EQ(bgpDampCreateParamSet(0, 0, "DEFAULT", 2000, 750, 15, 4), 1u);
-    bgpDampSetRouteChangeRoutine(bgpRibRouteMarkUnsorted);
-    bgpDampParamSetEnabledSet(0, 1);
-    bgpDampEngine_g.enabled = 1;
+    // Damping as start-up and ENABLE BGP DAMPING leave it; the ring's clock
+    // is the test's (its timer is not run here).
+    ASSERT_EQ(bgpDampInitialise(), 1u);
+    ASSERT_EQ(bgpDampEnable(0), 1u);
     bgpWork_g = bgpWork_g & ~BGP_WORK_DAMPING;
 }
 
 void bgpDampUnitTest::TearDown()
 {
     bgpRibInit();
-    bgpDampEngineInit();
+    bgpDampInitialise();
     bgpWork_g = bgpWork_g & ~BGP_WORK_DAMPING;
     bgpRibUnitTest::TearDown();
 }

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "bgp_damp_unit.h"
+#include "cmd_driver.h"
+#include "log.h"
 #include "mono.h"
 
 namespace {
 
 constexpr uint32_t PREFIX_f = 0xC6122900u;  // 198.18.41.0
+constexpr uint32_t CONSOLE_f = 16;
 
 class bgpDampTest : public bgpDampUnitTest {};
 
@@ -58,8 +61,8 @@ TEST_F(bgpDampTest, FigureOfMeritPerFlapAndTick)
         EXPECT_EQ(history->flaps, row.flaps);
         EXPECT_EQ(bgpDampEngine_g.counters[row.state], 1u);
         Clear();
-        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED] + bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED],
-                  0u);
+        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED], 0u);
+        ASSERT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
     }
 }
 
@@ -154,10 +157,10 @@ TEST_F(bgpDampTest, SuppressedRouteLeavesSelectionUntilReused)
 // A fast set (suppression 1500, reuse 750, half-life 1 minute, maximum
 // hold 1) named by the route's damping id: two flaps of peer 1's route
 // suppress it, and it is back within the maximum hold and a tick.
-TEST_F(bgpDampTest, FastSetOfTheRouteMap)
+TEST_F(bgpDampTest, FastSetNamedByTheDampingId)
 {
     ASSERT_EQ(bgpDampCreateParamSet(0, 1, "fast", 1500, 750, 1, 1), 1u);
-    bgpDampParamSetEnabledSet(1, 1);
+    ASSERT_EQ(bgpDampParamSetEnabled(1), 1u);  // made while damping runs
     const auto announce = [this] {
         bgpPathAttribT *attributes = Attributes();
         attributes->dampId = 1;
@@ -187,6 +190,42 @@ TEST_F(bgpDampTest, FastSetOfTheRouteMap)
     SelectAll();
     EXPECT_EQ(node->routes, route);
     ASSERT_NE(node->ipCopy, nullptr);
+}
+
+// Suppression and release are logged; under the DAMPING debug option each
+// transition of the route's state is written to BGP's debug output.
+TEST_F(bgpDampTest, LogAndDebugLines)
+{
+    logModuleInit();
+    bgpRibRouteT *route = Live(PREFIX_f, 1);
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    bgpGlobal_g.debugOptions = BGP_DEBUG_DAMPING;
+    cmdDriverDiscard();
+    logRecordedTake();
+    bgpDampRouteDown(route);
+    bgpDampRouteDown(route);
+    Tick(140);
+    ASSERT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    // The log's records first: the console's collection takes them too.
+    const std::vector<logRecordedT> records = logRecordedTake();
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    bgpGlobal_g.debugOptions = 0;
+    for (const char *line : {"\r\nRoute 198.18.41.0/24 IGNORED -> MONITORED\r\n\n",
+                             "\r\nRoute 198.18.41.0/24 MONITORED -> SUPPRESSED\r\n\n",
+                             "\r\nRoute 198.18.41.0/24 SUPPRESSED -> MONITORED\r\n\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    std::vector<std::string> logs;
+    for (const logRecordedT &record : records) {
+        if (record.module == BGP_MODULE_ID) {
+            EXPECT_EQ(record.type, 55u);
+            EXPECT_EQ(record.subtype, 9u);
+            EXPECT_EQ(record.reference, "BGP");
+            logs.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(logs, (std::vector<std::string>{"Damping has just suppressed route 198.18.41.0/24",
+                                              "Damping has just unsuppressed route 198.18.41.0/24"}));
+    logModuleInit();
 }
 
 // A route flapped to the ceiling (750 << 4) is held for the maximum hold,
@@ -268,9 +307,9 @@ TEST_F(bgpDampTest, RouteChangeCountsAsAFlap)
 // The ring's clock: a timer of 10 one-second ticks that the tick restarts.
 TEST_F(bgpDampTest, TickTimer)
 {
-    const utlTimerT &timer = bgpDampEngine_g.ring.timer;
+    utlTimerT &timer = bgpDampEngine_g.ring.timer;
     EXPECT_EQ(timer.timeout, BGP_DAMP_TICK_SECONDS);
-    EXPECT_EQ(utlTimerIsRunning(&timer), 0u);
+    utlTimerStop(&timer);  // as it is when it expires
     const uint32_t next = bgpDampEngine_g.ring.next;
     bgpDampTickTimerTimeout(reinterpret_cast<uintptr_t>(&bgpDampEngine_g.ring));
     EXPECT_EQ(bgpDampEngine_g.ring.tickCount, 1u);
@@ -329,8 +368,8 @@ TEST_F(bgpDampTest, SuppressedRoutePastTheForgetThresholdIsReleased)
 }
 
 // A suppressed route is released whatever became of what damped it: its set
-// switched off while its history waited for the service (the switch purges
-// only the ring), or its peer made internal.
+// switched off under it (the flags alone, without the switch's purge), or
+// its peer made internal.
 TEST_F(bgpDampTest, SuppressedRouteReleasedWhenItsSetOrPeerGoes)
 {
     bgpRibRouteT *route = Live(PREFIX_f, 1);
@@ -356,6 +395,18 @@ TEST_F(bgpDampTest, SuppressedRouteReleasedWhenItsSetOrPeerGoes)
     Tick(BGP_DAMP_RING_LENGTH);
     EXPECT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
     EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], 0u);
+}
+
+// A flap after the FoM decayed to nothing while the ring stood still
+// counts the route once: it was monitored already.
+TEST_F(bgpDampTest, FlapAfterLongStandstillCountsTheRouteOnce)
+{
+    bgpRibRouteT *route = Live(PREFIX_f, 1);
+    bgpDampRouteDown(route);
+    bgpDampEngine_g.ring.tickCount += 100000;
+    bgpDampRouteDown(route);
+    EXPECT_EQ(History(route)->fom, 1000u);
+    EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_MONITORED], 1u);
 }
 
 // Routes freed by the RIB take their histories along: nothing on the ring
@@ -415,6 +466,8 @@ TEST_F(bgpDampFloorTest, NoHistoryRecordLeavesTheRouteUsable)
     // The first route's history gives the list one block.
     EXPECT_EQ(bgpDampRouteDown(routes[0]), 1u);
     Fill();
+    bgpGlobal_g.debugOutput = CONSOLE_f;
+    cmdDriverDiscard();
     uint32_t damped = 0;
     for (bgpRibRouteT *route : routes) {
         // A flap, then new attributes: 2000 suppresses a route with a history.
@@ -434,6 +487,13 @@ TEST_F(bgpDampFloorTest, NoHistoryRecordLeavesTheRouteUsable)
     EXPECT_GT(damped, 1u);
     EXPECT_LT(damped, ROUTES);
     EXPECT_EQ(bgpDampEngine_g.noHistory, 2 * (ROUTES - damped));
+    // The shortage is reported once, not per flap.
+    const std::string text = cmdDriverCollect().text(CONSOLE_f);
+    size_t reports = 0;
+    for (size_t at = text.find("No damping history"); at != std::string::npos;
+         at = text.find("No damping history", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << text;
     EXPECT_EQ(bgpDampEngine_g.counters[BGP_DAMP_STATE_SUPPRESSED], damped);
     Tick(2);
     Release();

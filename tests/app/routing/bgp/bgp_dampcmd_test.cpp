@@ -47,6 +47,9 @@ TEST_F(bgpDampCmdTest, EachCommandAnswersWithItsText)
         {"create bgp damping parameterset=5 reuse=0", "value too low; minimum is 1"},
         {"create bgp damping parameterset=5 description=\"why?\"", "Invalid characters found"},
         {"set bgp damping suppression=3000", "Parameter PARAMETERSET was required"},
+        // The description field holds 62 characters and its end.
+        {"set bgp damping parameterset=1 description=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk",
+         "string too long; maximum length is 62"},
         {"set bgp damping parameterset=7 halflife=3", "The specified parameter set does not exist"},
         {"set bgp damping parameterset=1 suppression=500", "Reuse can't be greater than suppression"},
         {"enable bgp damping parameterset=7", "The specified parameter set does not exist"},
@@ -54,7 +57,7 @@ TEST_F(bgpDampCmdTest, EachCommandAnswersWithItsText)
         {"enable bgp damping", "BGP Damping is already enabled"},
         {"enable bgp damping parameterset=1", "BGP Damping is already enabled for parameter set 1"},
         {"set bgp damping parameterset=1 halflife=2", "Parameter set 1 must be disabled for this operation"},
-        {"destroy bgp damping parameterset=1", "Parameter set 1 must be disabled for this operation"},
+        {"destroy bgp damping parameterset=1", "Damping must be disabled for this operation"},
         {"destroy bgp damping parameterset=all", "Damping must be disabled for this operation"},
         {"destroy bgp damping parameterset=x", "\"x\" was not recognised as either"},
         {"destroy bgp damping parameterset=0", "value too low; minimum is 1"},
@@ -65,6 +68,8 @@ TEST_F(bgpDampCmdTest, EachCommandAnswersWithItsText)
         {"disable bgp damping parameterset=1", "BGP Damping is already disabled for parameter set 1"},
         {"reset bgp damping parameterset=1", "Parameter set 1 must be enabled for this operation"},
         {"enable bgp damping parameterset=1", "parameter set 1 has been enabled"},
+        {"disable bgp damping parameterset=1", "parameter set 1 has been disabled"},
+        {"destroy bgp damping parameterset=1", "Damping must be disabled for this operation"},
         {"disable bgp damping parameterset=all", "DAMPING has been disabled"},
         {"disable bgp damping", "BGP Damping is already disabled"},
         {"reset bgp damping", "Damping must be enabled for this operation"},
@@ -95,6 +100,15 @@ TEST_F(bgpDampCmdTest, SetChangesOnlyWhatItNamesAndPurgeRestoresTheDefault)
     // set is left as it was.
     EXPECT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=3000"), "Reuse can't be greater than suppression"));
     EXPECT_EQ(standard->reuse, 750u);
+    // A change derives the set's values and its index table again.
+    ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=500 maxhold=2 halflife=1"), OK_f));
+    EXPECT_EQ(standard->ceiling, 2000u);
+    ASSERT_LT(standard->indexLookupTableLength, 150u);
+    EXPECT_EQ(standard->indexLookupTable[0], 500u);
+    EXPECT_LE(standard->indexLookupTable[standard->indexLookupTableLength - 1], 2000u);
+    EXPECT_GT(standard->indexLookupTable[standard->indexLookupTableLength], 2000u);
+    ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 reuse=default maxhold=default"), OK_f));
+    EXPECT_EQ(standard->ceiling, 12000u);
     // An empty description clears it; the default keyword restores a value.
     ASSERT_TRUE(Has(Run("set bgp damping parameterset=0 description= halflife=default"), OK_f));
     EXPECT_STREQ(standard->description, "");

@@ -132,9 +132,9 @@ TEST_F(bgpDampCtlTest, DisablingOneSetPurgesItsHistoriesAlone)
     EXPECT_EQ(b->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
 }
 
-// A flap moves a history to the service's queue; the set it uses may then
-// be disabled and destroyed before the service comes round.
-TEST_F(bgpDampCtlTest, ASetDestroyedWhileAHistoryWaitsForTheServiceTakesTheHistoryAlong)
+// A flap moves a history to the service's queue; its set may be disabled
+// and, once damping is off, destroyed before the service comes round.
+TEST_F(bgpDampCtlTest, ASetDisabledWhileAHistoryWaitsForTheServiceTakesTheHistoryAlong)
 {
     ASSERT_EQ(bgpDampCreateParamSet(CONSOLE, 1, "one", 1500, 750, 1, 1), 1u);
     ASSERT_EQ(bgpDampEnableOne(1, CONSOLE), 1u);
@@ -143,9 +143,11 @@ TEST_F(bgpDampCtlTest, ASetDestroyedWhileAHistoryWaitsForTheServiceTakesTheHisto
     bgpDampRouteDown(route);  // waits on the processing queue, suppressed
     ASSERT_NE(route->dampingDataPt, nullptr);
     ASSERT_TRUE(Has(Run("disable bgp damping parameterset=1"), "parameter set 1 has been disabled"));
-    ASSERT_TRUE(Has(Run("destroy bgp damping parameterset=1"), "Operation successful"));
     EXPECT_EQ(route->dampingDataPt, nullptr);
     EXPECT_EQ(route->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+    EXPECT_TRUE(Has(Run("destroy bgp damping parameterset=1"), "Damping must be disabled for this operation"));
+    ASSERT_TRUE(Has(Run("disable bgp damping"), "DAMPING has been disabled"));
+    ASSERT_TRUE(Has(Run("destroy bgp damping parameterset=1"), "Operation successful"));
     Service();
     Tick(3);
     EXPECT_EQ(route->dampingDataPt, nullptr);
