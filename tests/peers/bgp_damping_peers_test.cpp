@@ -211,7 +211,7 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
         {"enable bgp damping", "DAMPING has been enabled"},
         {"enable bgp damping", "BGP Damping is already enabled"},
         {"set bgp damping parameterset=1 suppression=1600", "Parameter set 1 must be disabled for this operation"},
-        {"destroy bgp damping parameterset=1", "Parameter set 1 must be disabled for this operation"},
+        {"destroy bgp damping parameterset=1", "Damping must be disabled for this operation"},
         {"destroy bgp damping parameterset=all", "Damping must be disabled for this operation"},
     });
     const std::string sets = Damping();
