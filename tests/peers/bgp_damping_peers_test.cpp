@@ -261,8 +261,8 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     ASSERT_EQ(rows.size(), 1u) << table;
     EXPECT_EQ(rows[0].find_first_not_of(' '), rows[0].find("1  " + NET1 + "/24      " + BGP_R1 + "  ")) << table;
     // After the flags: the figure of merit, capped at the suppression
-    // limit and decaying; the flaps, each withdrawal and each return of
-    // the withdrawn route counted; the time since the suppression and the
+    // limit and decaying; the flaps, one for each withdrawal (a return is
+    // none); the time since the suppression and the
     // estimate of the time to reuse, about one half-life.
     const std::vector<std::string> words = Words(rows[0]);
     const auto flags = std::find_if(words.begin(), words.end(), [](const std::string &w) {
@@ -271,7 +271,7 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     ASSERT_LE(flags + 5, words.end()) << table;
     const uint32_t merit = static_cast<uint32_t>(std::strtoul(flags[1].c_str(), nullptr, 10));
     EXPECT_TRUE(merit > 750 && merit <= 1500) << table;
-    EXPECT_EQ(flags[2], "4") << table;
+    EXPECT_EQ(flags[2], "2") << table;
     EXPECT_LE(Seconds(flags[3]), 30) << table;
     EXPECT_GE(Seconds(flags[4]), 30) << table;
     EXPECT_LE(Seconds(flags[4]), 80) << table;

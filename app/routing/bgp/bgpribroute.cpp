@@ -124,7 +124,8 @@ void bgpRibNodeInsertRoute(bgpRibNodeT *node, bgpPathAttribT *attributes, uint8_
         route->flags &= static_cast<uint16_t>(
             ~(BGP_RIB_ROUTE_UNREACHABLE | BGP_RIB_ROUTE_WITHDRAWN | BGP_RIB_ROUTE_AGGREGATE));
         route->attributes = record;
-        if (bgpDampRouteDownUp(route) == 0)
+        // The withdrawal was the flap: the route's return adds no penalty.
+        if (bgpDampRouteUp(route) == 0)
             bgpRibRouteMarkUnsorted(route);
     } else if (route != nullptr) {
         bgpRibDebug(BGP_DEBUG_RIB, "bgpRibNodeInsertRoute: Path from peer changed\r\n");

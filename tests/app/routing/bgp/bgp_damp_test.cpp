@@ -122,8 +122,11 @@ TEST_F(bgpDampTest, SuppressedRouteLeavesSelectionUntilReused)
     SelectAll();
     ASSERT_EQ(node->routes->peerIndex, peer1_->index);
 
-    bgpRibNodeWithdraw(PREFIX_f, 24, peer1_->index);
-    ASSERT_NE(Add(PREFIX_f, 24, 1, Attributes(200)), nullptr);
+    // Two withdrawals, each route coming back: 2000, the suppression limit.
+    for (int flap = 0; flap < 2; ++flap) {
+        bgpRibNodeWithdraw(PREFIX_f, 24, peer1_->index);
+        ASSERT_NE(Add(PREFIX_f, 24, 1, Attributes(200)), nullptr);
+    }
     SelectAll();
     bgpRibRouteT *route = Route(node, 1);
     ASSERT_NE(route, nullptr);
@@ -302,6 +305,28 @@ TEST_F(bgpDampTest, RouteChangeCountsAsAFlap)
     EXPECT_EQ(node->flags & BGP_RIB_NODE_ADVERTISED, 0u);
     ASSERT_NE(node->sendingCopy, nullptr);
     EXPECT_NE(node->sendingCopy->flags & BGP_RIB_ROUTE_SUPPRESSED, 0);
+}
+
+// A withdrawal is the flap; the route's return adds no penalty, so under
+// the default set it takes two withdrawals, not one, to suppress it.
+TEST_F(bgpDampTest, AReturnAfterAWithdrawalIsNoSecondFlap)
+{
+    bgpRibNodeT *node = Add(PREFIX_f, 24, 1, Attributes(100));
+    ASSERT_NE(node, nullptr);
+    SelectAll();
+    bgpRibRouteT *route = Route(node, 1);
+    for (uint32_t flap = 1; flap <= 2; ++flap) {
+        SCOPED_TRACE(flap);
+        bgpRibNodeWithdraw(PREFIX_f, 24, static_cast<uint8_t>(route->peerIndex));
+        SelectAll();
+        Add(PREFIX_f, 24, 1, Attributes(100));
+        SelectAll();
+        ASSERT_NE(History(route), nullptr);
+        ASSERT_EQ(bgpDampDecayFoM(History(route)), 1u);
+        EXPECT_EQ(History(route)->flaps, flap);
+        EXPECT_EQ(History(route)->fom, 1000u * flap);
+    }
+    EXPECT_EQ(bgpDampRouteState(route), BGP_DAMP_STATE_SUPPRESSED);
 }
 
 // The ring's clock: a timer of 10 one-second ticks that the tick restarts.
