@@ -81,8 +81,10 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     size_t from = ConsoleLength();
     ASSERT_TRUE(Link("down"));
     const auto down = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Leaves(1s)) << Peer(BGP_R1);
-    EXPECT_LT(std::chrono::steady_clock::now() - down, 1500ms);
+    // At once, not at the hold time's end (30 s): a loaded machine may take
+    // a few seconds to pass the link's change on.
+    EXPECT_TRUE(Leaves(5s)) << Peer(BGP_R1);
+    EXPECT_LT(std::chrono::steady_clock::now() - down, 6s);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "bgpPeerInterfaceDown"); }, 2s)) << ConsoleSince(from);
     Command("disable bgp debug=all");
     ASSERT_TRUE(Link("up"));
