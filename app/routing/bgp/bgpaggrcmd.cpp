@@ -19,14 +19,6 @@ constexpr uint8_t T_IP_CIDR = 32;
 // The route map of the command being parsed; empty for none.
 char routeMap_f[BGP_NAME_SIZE];
 
-uint32_t wordAt_f(const void *value, uint32_t size, uint32_t n)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= (n + 1) * sizeof word)
-        std::memcpy(&word, static_cast<const uint8_t *>(value) + n * sizeof word, sizeof word);
-    return word;
-}
-
 int32_t init_f(cmdContextT *context, const utlCmdRecordT *record)
 {
     std::memset(routeMap_f, 0, sizeof routeMap_f);
@@ -41,8 +33,8 @@ int32_t store_f(cmdContextT *context, const utlCmdParamT *param, int32_t present
     bgpCmdParamsT &p = bgpCmdParams_g;
     switch (param->id) {
     case BGP_CMD_P_AGGREGATE:
-        p.aggregate = wordAt_f(value, size, 0);
-        p.prefixLength = present != 0 ? wordAt_f(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
+        p.aggregate = bgpCmdValueWordAt(value, size, 0);
+        p.prefixLength = present != 0 ? bgpCmdValueWordAt(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
         return 1;
     case BGP_CMD_P_MASK: p.mask = ipgCmdValueWord(value, size); return 1;
     case BGP_CMD_P_SUMMARY:

@@ -21,11 +21,7 @@ uint32_t order_f(uintptr_t key, uintptr_t item)
 {
     const auto *a = reinterpret_cast<const bgpAggregateT *>(key);
     const auto *b = reinterpret_cast<const bgpAggregateT *>(item);
-    if (a->address != b->address)
-        return a->address > b->address ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
-    if (a->mask != b->mask)
-        return a->mask > b->mask ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
-    return UTL_LIST_ORDER_EQUAL;
+    return bgpPrefixOrder(a->address, a->mask, b->address, b->mask);
 }
 
 uint32_t match_f(uintptr_t key, uintptr_t item)

@@ -190,6 +190,9 @@ uint32_t bgpCmdNameCharsCheck(const char *text);
 uint32_t bgpCmdDescriptionCharsCheck(const char *text);
 // 1 when each of the first length characters is a digit, space or ^ $ * + .
 uint32_t bgpCmdRegExpCharsCheck(const char *text, uint32_t length);
+// Word n of a value a parser passes to a store (an address and its
+// "/length" come as two); 0 when the value is shorter.
+uint32_t bgpCmdValueWordAt(const void *value, uint32_t size, uint32_t n);
 // Prefix helpers of the network, aggregate and route commands.
 void bgpCmdPrefixLenToMask(uint32_t *length);
 uint32_t bgpCmdMaskCheck(uint32_t handle, uint32_t mask);

@@ -41,6 +41,14 @@ int32_t bgpCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
     return 1;
 }
 
+uint32_t bgpCmdValueWordAt(const void *value, uint32_t size, uint32_t n)
+{
+    uint32_t word = 0;
+    if (value != nullptr && size >= (n + 1) * sizeof word)
+        std::memcpy(&word, static_cast<const uint8_t *>(value) + n * sizeof word, sizeof word);
+    return word;
+}
+
 // The seen flag: common message 0 the second time; message 9 for an id
 // that no BGP record has.
 uint32_t bgpCmdParamFirstSeen(const cmdContextT *context, const utlCmdParamT *param)

@@ -90,15 +90,6 @@ int32_t templateShow_f(cmdContextT *context)
     return 1;
 }
 
-// Two words a parser passes to the store.
-uint32_t wordAt_f(const void *value, uint32_t size, uint32_t n)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= (n + 1) * sizeof word)
-        std::memcpy(&word, static_cast<const uint8_t *>(value) + n * sizeof word, sizeof word);
-    return word;
-}
-
 }  // namespace
 
 uint32_t bgpCmdShowRouteSelect(const cmdContextT *context, bgpShowRouteSelectionT *selection)
@@ -140,14 +131,14 @@ int32_t bgpCmdShowStore(cmdContextT *context, const utlCmdParamT *param, int32_t
         if (bgpCmdParamFirstSeen(context, param) == 0)
             return 0;
         // Without a value: every route (0.0.0.0, mask 0).
-        p.route = present != 0 ? wordAt_f(value, size, 0) : 0;
-        p.prefixLength = present != 0 ? wordAt_f(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
+        p.route = present != 0 ? bgpCmdValueWordAt(value, size, 0) : 0;
+        p.prefixLength = present != 0 ? bgpCmdValueWordAt(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
         return 1;
     case BGP_CMD_P_COMMUNITY:
         if (bgpCmdParamFirstSeen(context, param) == 0)
             return 0;
-        p.wellKnownCommunity = wordAt_f(value, size, 0);
-        p.community = wordAt_f(value, size, 1);
+        p.wellKnownCommunity = bgpCmdValueWordAt(value, size, 0);
+        p.community = bgpCmdValueWordAt(value, size, 1);
         return 1;
     case BGP_CMD_P_PEERTEMPLATE:
         if (bgpCmdParamFirstSeen(context, param) == 0)

@@ -16,14 +16,6 @@ namespace {
 // The ROUTEMAP of the command being parsed; read only when it was given.
 char routeMap_f[BGP_NAME_SIZE]{};
 
-uint32_t wordAt_f(const void *value, uint32_t size, uint32_t n)
-{
-    uint32_t word = 0;
-    if (value != nullptr && size >= (n + 1) * sizeof word)
-        std::memcpy(&word, static_cast<const uint8_t *>(value) + n * sizeof word, sizeof word);
-    return word;
-}
-
 void routeMapStore_f(int32_t present, const void *value, uint32_t size)
 {
     std::memset(routeMap_f, 0, sizeof routeMap_f);
@@ -72,8 +64,8 @@ int32_t bgpCmdNetworkStore(cmdContextT *context, const utlCmdParamT *param, int3
     bgpCmdParamsT &p = bgpCmdParams_g;
     switch (param->id) {
     case BGP_CMD_P_NETWORK:
-        p.network = wordAt_f(value, size, 0);
-        p.prefixLength = present != 0 ? wordAt_f(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
+        p.network = bgpCmdValueWordAt(value, size, 0);
+        p.prefixLength = present != 0 ? bgpCmdValueWordAt(value, size, 1) : BGP_CMD_PREFIX_LENGTH_NONE;
         return 1;
     case BGP_CMD_P_MASK: p.mask = ipgCmdValueWord(value, size); return 1;
     case BGP_CMD_P_ROUTEMAP: routeMapStore_f(present, value, size); return 1;

@@ -7,6 +7,7 @@
 
 #include "bgp.h"
 #include "utlfree.h"
+#include "utllist.h"
 
 // FSM events.
 inline constexpr uint32_t BGP_EV_START = 0;
@@ -276,6 +277,17 @@ void bgpConfedShow(uint32_t handle);
 void bgpImportShow(uint32_t handle);
 void bgpMemLimitShow(uint32_t handle);
 void bgpNetworkShow(uint32_t handle);
+// The order of two prefix records in a sorted list: by address, then by
+// mask, both unsigned.
+inline uint32_t bgpPrefixOrder(uint32_t addressA, uint32_t maskA, uint32_t addressB, uint32_t maskB)
+{
+    if (addressA != addressB)
+        return addressA > addressB ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
+    if (maskA != maskB)
+        return maskA > maskB ? UTL_LIST_ORDER_AFTER : UTL_LIST_ORDER_BEFORE;
+    return UTL_LIST_ORDER_EQUAL;
+}
+
 // The configuration lines each later part writes of its own records, in
 // its owner's file, and whether its records name a route map (1 when so).
 void bgpMainAggregateConfigWrite(uint32_t handle);
