@@ -150,7 +150,8 @@ TEST_F(SystemGarpCmdTest, CommandsShowWriterRebootAndSecureMode)
 
     // Secure mode: the manager is no security officer; every command that
     // changes GARP is refused, SHOW answers.
-    ASSERT_TRUE(Has(SystemCheckedCommand(launcher, "enable system security_mode"), "Operation successful"));
+    shown = SystemCheckedCommand(launcher, "enable system security_mode");
+    ASSERT_TRUE(Has(shown, "Operation successful")) << shown << "\nconsole:\n" << SystemOutputGet(launcher);
     for (const char *line : CHANGES) {
         shown = SystemCheckedCommand(launcher, line);
         EXPECT_TRUE(Has(shown, SECURE)) << line << shown;
