@@ -13,19 +13,59 @@
 #include "system_port.h"
 #include "system_unit.h"
 
+// Waits, until `deadline`, for the console's answer to a line typed when
+// the output was `start` long and held `prompts` prompts: what the console
+// showed from the line's echo once a prompt has followed it, so that a
+// prompt the unit printed before the echo (the tail of the previous answer,
+// a prompt printed again after a message) ends nothing. The answer stops
+// with that prompt when `cut`, else it runs on to what has come so far.
+// Where the unit did not echo the line as typed, the answer runs from
+// `start` once the prompt count has grown. `idle` runs between looks at the
+// output (the pager's answer); false when no prompt came.
+template <typename idleT>
+bool SystemAnswerWait(systemProcessT *console, const std::string &line, const std::string &prompt,
+                      size_t start, size_t prompts, std::chrono::steady_clock::time_point deadline,
+                      bool cut, idleT idle, std::string *answer)
+{
+    using namespace std::chrono_literals;
+    for (;;) {
+        const size_t shown = SystemOutputCount(console, prompt);
+        const std::string text = SystemOutputGet(console);
+        const size_t echo = text.find(line, start);
+        const size_t end = echo == std::string::npos ? echo : text.find(prompt, echo + line.size());
+        if (end != std::string::npos) {
+            *answer = cut ? text.substr(echo, end + prompt.size() - echo) : text.substr(echo);
+            return true;
+        }
+        if (echo == std::string::npos && shown > prompts) {
+            *answer = text.substr(start);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            *answer = text.substr(start);
+            return false;
+        }
+        idle();
+        SystemOutputWait(console, prompt, 500ms, shown + 1);
+    }
+}
+
 // Types the command line at the console of a logged-in manager and waits
-// for the manager prompt after it; what the console showed from the command
-// on, "" when the line was not written or no prompt came within `limit`
-// (generous: a loaded machine can hold a unit up for seconds).
+// for the manager prompt after it; what the console showed from the
+// command's echo on, "" when the line was not written or no
+// prompt came within `limit` (generous: a loaded machine can hold a unit
+// up for seconds).
 inline std::string SystemCommand(systemProcessT *console, const std::string &line,
                                  std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const size_t prompts = SystemOutputCount(console, SYSTEM_MANAGER_PROMPT);
-    const size_t from = SystemOutputGet(console).size();
+    const size_t start = SystemOutputGet(console).size();
+    std::string answer;
     if (!SystemInputWrite(console, line + "\r") ||
-        !SystemOutputWait(console, SYSTEM_MANAGER_PROMPT, limit, prompts + 1))
+        !SystemAnswerWait(console, line, SYSTEM_MANAGER_PROMPT, start, prompts,
+                          std::chrono::steady_clock::now() + limit, false, [] {}, &answer))
         return "";
-    return SystemOutputGet(console).substr(from);
+    return answer;
 }
 
 // SystemCommand, where a line that brings no prompt fails the test.
@@ -39,29 +79,28 @@ inline std::string SystemCheckedCommand(systemProcessT *console, const std::stri
 
 // Types the command line at the console and lets the pager run on ("c" at
 // each "--More--") until the manager prompt after it; what the console
-// showed from the command on. A missing prompt within `limit` is a failure.
+// showed from the command's echo to that prompt. A missing prompt within
+// `limit` is a failure.
 inline std::string SystemPagedCommand(systemProcessT *console, const std::string &line,
                                       std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
-    using namespace std::chrono_literals;
-    constexpr char prompt[] = "\r\nManager > ";
-    constexpr char more[] = "--More--";
+    const std::string prompt = "\r\nManager > ";
+    const std::string more = "--More--";
     const size_t start = SystemOutputGet(console).size();
     const size_t prompts = SystemOutputCount(console, prompt);
     size_t pages = SystemOutputCount(console, more);
     EXPECT_TRUE(SystemInputWrite(console, line + "\r"));
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!SystemOutputWait(console, prompt, 500ms, prompts + 1)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
-            break;
-        }
+    const auto pager = [&] {
         if (SystemOutputCount(console, more) > pages) {
             pages = SystemOutputCount(console, more);
             EXPECT_TRUE(SystemInputWrite(console, "c"));
         }
-    }
-    return SystemOutputGet(console).substr(start);
+    };
+    std::string answer;
+    if (!SystemAnswerWait(console, line, prompt, start, prompts, std::chrono::steady_clock::now() + limit, true,
+                          pager, &answer))
+        ADD_FAILURE() << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+    return answer;
 }
 
 // Opens port 1 of the unit in the board directory and logs its far end in
