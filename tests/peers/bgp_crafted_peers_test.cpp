@@ -36,43 +36,9 @@ const std::string STRANGER_f = "198.18.1.3";
 // sends ("OPEN", "KEEPALIVE", "UPDATE", "ROUTE-REFRESH", "NOTIFICATION
 // c/s DATA") and last "END eof", "END reset", "END refused" or "END
 // timeout". Every wait is bounded.
-constexpr char CLIENT_f[] = R"PY(
-import select, socket, sys, time
+const std::string CLIENT_f = std::string(BGP_PEERS_PY_SPEAKER) + R"PY(
 source, mode, hold, first, second = sys.argv[1:6]
-names = {1: "OPEN", 2: "UPDATE", 3: "NOTIFICATION", 4: "KEEPALIVE", 5: "ROUTE-REFRESH"}
-s = socket.socket()
-s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-s.bind((source, 0))
-s.settimeout(3)
-try:
-    s.connect(("198.18.1.1", 179))
-except OSError:
-    print("END refused", flush=True)
-    sys.exit(0)
-held = b""
-def read(until):
-    global held
-    while time.time() < until:
-        ready = select.select([s], [], [], max(0, until - time.time()))[0]
-        if not ready:
-            break
-        try:
-            data = s.recv(4096)
-        except ConnectionResetError:
-            return "reset"
-        if not data:
-            return "eof"
-        held += data
-        while len(held) >= 19 and len(held) >= int.from_bytes(held[16:18], "big") >= 19:
-            length = int.from_bytes(held[16:18], "big")
-            message, held = held[:length], held[length:]
-            line = names.get(message[18], "TYPE %d" % message[18])
-            if message[18] == 3:
-                line += " %d/%d %s" % (message[19], message[20], message[21:].hex())
-            print(line, flush=True)
-            if message[18] == 1 and until == opened:
-                return "open"
-    return "timeout"
+connect(source)
 def send(data):
     if mode == "bytes":
         for i in range(len(data)):
@@ -80,8 +46,7 @@ def send(data):
             time.sleep(0.004)
     else:
         s.send(data)
-opened = time.time() + 5
-end = read(opened)
+end = read(time.time() + 5)
 if end == "open":
     send(bytes.fromhex(first))
     print("PHASE", flush=True)

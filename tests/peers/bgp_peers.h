@@ -461,3 +461,52 @@ protected:
     std::vector<std::unique_ptr<bgpBirdT>> birds_;
     std::vector<std::string> unsetAnswers_;
 };
+
+// The start of a python BGP speaker over a plain Linux TCP socket for the
+// crafted-message tests: connect(source) opens the connection to the
+// unit's vlan1 (printing "END refused" and leaving when it is refused), and
+// read(until) prints each whole message the unit sends ("OPEN", "UPDATE",
+// "NOTIFICATION code/subcode data-hex", ...) until the time, returning
+// "open" at the first OPEN, "eof", "reset" or "timeout". The test appends
+// its own steps.
+inline constexpr char BGP_PEERS_PY_SPEAKER[] = R"PY(
+import os, select, socket, sys, time
+names = {1: "OPEN", 2: "UPDATE", 3: "NOTIFICATION", 4: "KEEPALIVE", 5: "ROUTE-REFRESH"}
+held = b""
+opened = False
+def connect(source):
+    global s
+    s = socket.socket()
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    s.bind((source, 0))
+    s.settimeout(3)
+    try:
+        s.connect(("198.18.1.1", 179))
+    except OSError:
+        print("END refused", flush=True)
+        sys.exit(0)
+def read(until):
+    global held, opened
+    while time.time() < until:
+        ready = select.select([s], [], [], max(0, until - time.time()))[0]
+        if not ready:
+            break
+        try:
+            data = s.recv(4096)
+        except ConnectionResetError:
+            return "reset"
+        if not data:
+            return "eof"
+        held += data
+        while len(held) >= 19 and len(held) >= int.from_bytes(held[16:18], "big") >= 19:
+            length = int.from_bytes(held[16:18], "big")
+            message, held = held[:length], held[length:]
+            line = names.get(message[18], "TYPE %d" % message[18])
+            if message[18] == 3:
+                line += " %d/%d %s" % (message[19], message[20], message[21:].hex())
+            print(line, flush=True)
+            if message[18] == 1 and not opened:
+                opened = True
+                return "open"
+    return "timeout"
+)PY";

@@ -42,46 +42,10 @@ const std::string NET6 = "198.18.46.0";
 // (hex) once. Prints every message the unit sends ("OPEN",
 // "KEEPALIVE", "UPDATE", "NOTIFICATION c/s DATA") and last "END eof",
 // "END reset" or "END timeout". Every wait is bounded.
-constexpr char CLIENT_f[] = R"PY(
-import os, select, socket, sys, time
+const std::string CLIENT_f = std::string(BGP_PEERS_PY_SPEAKER) + R"PY(
 source, life, first, second, third, trigger = sys.argv[1:7]
-names = {1: "OPEN", 2: "UPDATE", 3: "NOTIFICATION", 4: "KEEPALIVE", 5: "ROUTE-REFRESH"}
 keepalive = b"\xff" * 16 + bytes([0, 19, 4])
-s = socket.socket()
-s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-s.bind((source, 0))
-s.settimeout(3)
-try:
-    s.connect(("198.18.1.1", 179))
-except OSError:
-    print("END refused", flush=True)
-    sys.exit(0)
-held = b""
-opened = False
-def read(until):
-    global held, opened
-    while time.time() < until:
-        ready = select.select([s], [], [], max(0, until - time.time()))[0]
-        if not ready:
-            break
-        try:
-            data = s.recv(4096)
-        except ConnectionResetError:
-            return "reset"
-        if not data:
-            return "eof"
-        held += data
-        while len(held) >= 19 and len(held) >= int.from_bytes(held[16:18], "big") >= 19:
-            length = int.from_bytes(held[16:18], "big")
-            message, held = held[:length], held[length:]
-            line = names.get(message[18], "TYPE %d" % message[18])
-            if message[18] == 3:
-                line += " %d/%d %s" % (message[19], message[20], message[21:].hex())
-            print(line, flush=True)
-            if message[18] == 1 and not opened:
-                opened = True
-                return "open"
-    return "timeout"
+connect(source)
 end = read(time.time() + 5)
 if end == "open":
     s.send(bytes.fromhex(first))

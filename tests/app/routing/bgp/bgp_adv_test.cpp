@@ -55,7 +55,7 @@ bool prefixes_f(const bgpBytesT &m, size_t at, size_t end, std::vector<prefixT> 
 updateT parse_f(const bgpBytesT &m)
 {
     updateT u;
-    if (m.size() < BGP_UPDATE_FIXED || m[18] != BGP_MSG_UPDATE || ((m[16] << 8) | m[17]) != m.size())
+    if (m.size() < BGP_UPDATE_FIXED || m[18] != BGP_MSG_UPDATE || static_cast<size_t>((m[16] << 8) | m[17]) != m.size())
         return u;
     const size_t w = (m[19] << 8) | m[20];
     if (21 + w + 2 > m.size() || !prefixes_f(m, 21, 21 + w, &u.withdrawn))
@@ -429,8 +429,9 @@ TEST_F(bgpAdvTest, SendRulesOfTheOutboundPolicy)
         for (uint32_t n = 1; n <= 4; ++n) {
             const std::vector<bgpBytesT> sent = Updates(peers_[n]);
             EXPECT_EQ(!sent.empty(), c.reaches[n - 1]) << "peer " << n;
-            if (!sent.empty())
+            if (!sent.empty()) {
                 EXPECT_EQ(parse_f(sent[0]).nlri, (std::vector<prefixT>{{prefix, 24}}));
+            }
         }
     }
 
@@ -441,8 +442,9 @@ TEST_F(bgpAdvTest, SendRulesOfTheOutboundPolicy)
     for (uint32_t n = 1; n <= 4; ++n) {
         const std::vector<bgpBytesT> sent = Updates(peers_[n]);
         ASSERT_EQ(sent.size(), n >= 3 ? 1u : 0u) << "peer " << n;
-        if (n >= 3)
+        if (n >= 3) {
             EXPECT_EQ(parse_f(sent[0]).withdrawn, (std::vector<prefixT>{{ipgAddr(10, 20, 1, 0), 24}}));
+        }
     }
     bgpRibNodeWithdraw(ipgAddr(10, 20, 1, 0), 24, peer1_->index);
     SelectAll();
@@ -574,8 +576,9 @@ TEST_F(bgpAdvTest, TheRoutersDefaultRouteGoesOnlyToPeersWithDefaultOriginate)
     for (uint32_t n = 1; n <= 4; ++n) {
         const std::vector<bgpBytesT> sent = Updates(peers_[n]);
         ASSERT_EQ(sent.size(), n == 3 ? 1u : 0u) << "peer " << n;
-        if (n == 3)
+        if (n == 3) {
             EXPECT_EQ(parse_f(sent[0]).nlri, (std::vector<prefixT>{{0, 0}}));
+        }
     }
 }
 

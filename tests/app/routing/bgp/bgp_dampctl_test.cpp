@@ -268,8 +268,9 @@ TEST_F(bgpDampCtlTest, TheTraceFollowsTheExtendedDebugFilter)
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.filter != nullptr ? c.filter : "off");
         Run("disable bgp debug=extended");
-        if (c.filter != nullptr)
+        if (c.filter != nullptr) {
             ASSERT_TRUE(Has(Run(std::string("enable bgp debug=extended trace=") + c.filter), "Operation successful"));
+        }
         Run("enable bgp damping");
         EXPECT_EQ(Has(Run("disable bgp damping"), line), c.shown);
     }

@@ -240,8 +240,9 @@ TEST_F(bgpMibTest, PeerColumnsFollowTheSessionState)
     for (const caseT &c : cases) {
         const snmpVarBindT a = get(withAddress(oidOf({3, 1, c.column}), up->config.address));
         const snmpVarBindT b = get(withAddress(oidOf({3, 1, c.column}), PEER_C));
-        if (c.established >= 0)
+        if (c.established >= 0) {
             EXPECT_EQ(a.value.u.integer, c.established) << "column " << c.column;
+        }
         EXPECT_EQ(b.value.u.integer, c.idle) << "column " << c.column;
     }
     const snmpVarBindT id = get(withAddress(oidOf({3, 1, 1}), up->config.address));

@@ -234,14 +234,17 @@ TEST_F(bgpUpdateTest, BodiesThroughTheDispatcherToTheRib)
             EXPECT_EQ(external_->errorSubcode, c.subcode);
         }
         const bgpUpdtCountersT none{};
-        if (c.counter != nullptr)
+        if (c.counter != nullptr) {
             EXPECT_EQ(bgpUpdtCounters_g.*c.counter, 1u);
-        if (c.detail != nullptr)
+        }
+        if (c.detail != nullptr) {
             EXPECT_EQ(bgpUpdtCounters_g.*c.detail, 1u);
+        }
         for (uint32_t C::*other : {&C::headerTooLong, &C::headerTooSmall, &C::withdrawnTooLong, &C::totalPathTooLong,
                                   &C::withdrawnErrors, &C::nlriError, &C::pathAttributes, &C::silentlyDropped}) {
-            if (other != c.counter)
+            if (other != c.counter) {
                 EXPECT_EQ(bgpUpdtCounters_g.*other, none.*other);
+            }
         }
         const prefixT prefixes[] = {P50, P51, P52};
         for (size_t i = 0; i < 3; ++i)
@@ -533,8 +536,9 @@ TEST_F(bgpUpdateTest, InboundPolicyWithdrawsWhatItDenies)
             EXPECT_EQ(Route(external_, prefixes[i]) != nullptr, row.routed[i]) << "prefix " << i;
         for (uint32_t C::*counter : {&C::pathExclude, &C::prefixExclude, &C::routemapExclude})
             EXPECT_EQ(bgpUpdtCounters_g.*counter, counter == row.counter ? 1u : 0u);
-        if (const bgpRibRouteT *route = Route(external_, P51))
+        if (const bgpRibRouteT *route = Route(external_, P51)) {
             EXPECT_EQ(route->attributes->localPref, row.localPref51);
+        }
         *policy = defaults;
         Update(external_, Body(Prefixes({P50, P51, P52}), {}, {}));
         bgpRibInit();
