@@ -437,12 +437,18 @@ protected:
     }
     // Disables the unit's peer r1, gives it the SET BGP PEER parameters and
     // enables it again: empty when no line was refused, else the answers.
+    // The peer's state machine takes the stop from its queue after the
+    // command has answered, so the old session is awaited down before the
+    // new settings: its Cease is never mistaken for the new session's.
     std::string ReconfigureR1(const std::string &parameters)
     {
         const std::string disable = "disable bgp peer=" + BGP_R1;
         const std::string set = "set bgp peer=" + BGP_R1 + " " + parameters;
         const std::string enable = "enable bgp peer=" + BGP_R1;
-        return Configure({disable.c_str(), set.c_str(), enable.c_str()});
+        std::string refused = Configure({disable.c_str()});
+        if (!OspfWait([&] { return PeerState(BGP_R1) != "Established"; }, std::chrono::seconds(5)))
+            refused += "the session with " + BGP_R1 + " stayed up after " + disable + "\n";
+        return refused + Configure({set.c_str(), enable.c_str()});
     }
     // Both sides' view of the session with r1, for a failure's message.
     std::string WhyR1()
