@@ -8,8 +8,9 @@
 // community 65001:20. Checked: both sessions Established on both sides;
 // the VLAN prefixes at both peers with U1's AS alone, each peer's route
 // at the other with 65001 prepended; the inbound map's effects in U1's
-// RIB and, for the community, at r1; the outbound community at r2 on
-// U1's prefixes only; r1 reaches h1 and h2 through U1. Killing r1's bgpd
+// RIB and, for the community, at r1 (on the wire too, in UPDATEs that
+// carry no LOCAL_PREF); the outbound community at r2 on U1's prefixes
+// only; r1 reaches h1 and h2 through U1. Killing r1's bgpd
 // takes its route out of U1's route table and chip model within the hold
 // time. Then CREATE CONFIG, SET CONFIG, a board reset and bgpd started
 // again: the same checks hold with nothing retyped, and the configuration
@@ -234,6 +235,26 @@ TEST_F(M4CoreBgpPeersTest, SessionsRoutesRouteMapsAndDeathHoldAgainAfterAReset)
     EXPECT_TRUE(OspfWait([&] { return (faults = Faults()).empty(); }, 25s)) << faults << "\n" << Why();
     EXPECT_TRUE(OspfWait([&] { return HostsReached(); }, 10s)) << Why();
     EXPECT_TRUE(OspfWait([&] { return InChips(NET_R1) && InChips(NET_R2); }, 5s)) << Command("show switch table=ip");
+
+    // On the wire to r1, sent again: r2's route with the inbound map's
+    // community, and no UPDATE with LOCAL_PREF (5), which stays inside the
+    // unit's AS (frr would drop it unseen).
+    const std::string file = CaptureFile("tor1");
+    auto capture = BgpCaptureStart(Host(0), file, 4);
+    ASSERT_EQ(Configure({("reset bgp peer=" + BGP_R1 + " soft=out").c_str()}), "");
+    OspfCaptureEnd(capture, 4);
+    const auto updates = BgpMessagesOf(
+        BgpDecoded(Host(0), file,
+                   {"bgp.nlri_prefix", "bgp.update.path_attribute.type_code", "bgp.update.path_attribute.community_as",
+                    "bgp.update.path_attribute.community_value"}),
+        2, BGP_UNIT1);
+    ASSERT_FALSE(updates.empty());
+    bool tagged = false;
+    for (const bgpMessageT &update : updates) {
+        EXPECT_FALSE(has("," + update.fields[1] + ",", ",5,")) << update.fields[0] << ": " << update.fields[1];
+        tagged = tagged || (has(update.fields[0], NET_R2) && update.fields[2] == "65001" && update.fields[3] == "30");
+    }
+    EXPECT_TRUE(tagged) << "no UPDATE of " << NET_R2 << " with 65001:30";
 
     // r1's bgpd killed: its route leaves the route table and the chips
     // within the hold time; r2's stays.
