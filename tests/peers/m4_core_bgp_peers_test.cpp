@@ -2,15 +2,16 @@
 // on vlan1 and bird2 r2 (AS 65003) on vlan2, both sessions signed with
 // TCP MD5, and hosts h1 (198.18.10.2) in VLAN 10 and h2 (198.18.20.2) in
 // VLAN 20 behind it. U1 announces its two VLAN prefixes by network
-// statements; r1 announces 198.18.51.0/24, r2 198.18.52.0/24. On r2's
-// session U1's inbound route map gives r2's routes local preference 250
-// and community 65001:30, and its outbound one gives U1's own prefixes
-// community 65001:20. Checked: both sessions Established on both sides;
+// statements; r1 announces 198.18.51.0/24 with community 65002:10, r2
+// 198.18.52.0/24. On r2's session U1's inbound route map gives r2's
+// routes local preference 250 and community 65001:30, and its outbound
+// one gives U1's own prefixes community 65001:20 in place of any, and
+// adds 65001:21 to the communities of the others. Checked: both sessions Established on both sides;
 // the VLAN prefixes at both peers with U1's AS alone, each peer's route
 // at the other with 65001 prepended; the inbound map's effects in U1's
 // RIB and, for the community, at r1 (on the wire too, in UPDATEs that
-// carry no LOCAL_PREF); the outbound community at r2 on U1's prefixes
-// only; r1 reaches h1 and h2 through U1. Killing r1's bgpd
+// carry no LOCAL_PREF); the outbound communities at r2, 65001:20 on U1's
+// prefixes only, 65001:21 beside r1's own on r1's route; r1 reaches h1 and h2 through U1. Killing r1's bgpd
 // takes its route out of U1's route table and chip model within the hold
 // time. Then CREATE CONFIG, SET CONFIG, a board reset and bgpd started
 // again: the same checks hold with nothing retyped, and the configuration
@@ -31,7 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string NET_R1 = "198.18.51.0";  // r1's
+const std::string NET_R1 = "198.18.51.0";  // r1's, community 65002:10
 const std::string NET_R2 = "198.18.52.0";  // r2's
 const std::string NET_H1 = "198.18.10.0";  // VLAN 10, h1's
 const std::string NET_H2 = "198.18.20.0";  // VLAN 20, h2's
@@ -58,7 +59,9 @@ std::string frrR1Config()
 {
     return BgpFrrConfig(65002, "198.18.0.2",
                         BgpFrrNeighbour(BGP_UNIT1, BGP_UNIT_AS, {"advertisement-interval 0", "password " + KEY_R1})) +
-           " address-family ipv4 unicast\n  network " + NET_R1 + "/24\n exit-address-family\n";
+           " address-family ipv4 unicast\n  neighbor " + BGP_UNIT1 + " send-community\n  network " + NET_R1 +
+           "/24 route-map COMM\n exit-address-family\n"
+           "route-map COMM permit 10\n set community 65002:10\n";
 }
 
 // bird2 r2: its static route announced; after an error (the unit's reset
@@ -168,7 +171,7 @@ protected:
         check(has(frrJsonString(r2AtR1, "community"), "65001:30"), "inbound community at r1");
         const std::string r1AtBird = BirdRoute(NET_R1);
         check(birdAttribute(r1AtBird, "as_path") == "65001 65002", "r1's route at r2");
-        check(!has(birdAttribute(r1AtBird, "community"), "(65001,20)"), "outbound community on r1's route");
+        check(birdAttribute(r1AtBird, "community") == "(65001,21) (65002,10)", "outbound community added to r1's");
         const std::string routes = Routes();
         const std::vector<std::string> r1Line = routeLine(routes, NET_R1);
         const std::vector<std::string> r2Line = routeLine(routes, NET_R2);
@@ -221,7 +224,7 @@ TEST_F(M4CoreBgpPeersTest, SessionsRoutesRouteMapsAndDeathHoldAgainAfterAReset)
                          ("add ip prefixlist=own entry=2 prefix=" + NET_H2 + " masklength=24").c_str(),
                          "add ip routemap=in2 entry=10 set localpref=250 community=65001:30",
                          "add ip routemap=out2 entry=10 match prefixlist=own",
-                         "add ip routemap=out2 entry=10 set community=65001:20", "add ip routemap=out2 entry=20",
+                         "add ip routemap=out2 entry=10 set community=65001:20", "add ip routemap=out2 entry=20 set community=65001:21 add=yes",
                          ("add bgp peer=" + BGP_R1 + " remoteas=65002 authentication=md5 password=" + KEY_R1 +
                           timers)
                              .c_str(),
