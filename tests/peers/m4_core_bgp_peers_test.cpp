@@ -1,22 +1,22 @@
-// The routed core's BGP edge: unit U1 (AS 65001) with frr r1 (AS 65002)
-// on vlan1 and bird2 r2 (AS 65003) on vlan2, both sessions signed with
-// TCP MD5, and hosts h1 (198.18.10.2) in VLAN 10 and h2 (198.18.20.2) in
-// VLAN 20 behind it. U1 announces its two VLAN prefixes by network
-// statements; r1 announces 198.18.51.0/24 with community 65002:10, r2
-// 198.18.52.0/24. On r2's session U1's inbound route map gives r2's
-// routes local preference 250 and community 65001:30, and its outbound
-// one gives U1's own prefixes community 65001:20 in place of any, and
-// adds 65001:21 to the communities of the others. Checked: both sessions Established on both sides;
-// the VLAN prefixes at both peers with U1's AS alone, each peer's route
-// at the other with 65001 prepended; the inbound map's effects in U1's
-// RIB and, for the community, at r1 (on the wire too, in UPDATEs that
-// carry no LOCAL_PREF); the outbound communities at r2, 65001:20 on U1's
-// prefixes only, 65001:21 beside r1's own on r1's route; r1 reaches h1 and h2 through U1. Killing r1's bgpd
-// takes its route out of U1's route table and chip model within the hold
-// time. Then CREATE CONFIG, SET CONFIG, a board reset and bgpd started
-// again: the same checks hold with nothing retyped, and the configuration
-// written anew is the same file. One unit, as root with frr and bird2;
-// skipped otherwise.
+// The routed core's BGP edge: unit U1 (AS 65001) with frr r1 (AS 65002) on
+// vlan1 and bird2 r2 (AS 65003) on vlan2, both sessions signed with TCP
+// MD5, and hosts h1 (198.18.10.2) in VLAN 10 and h2 (198.18.20.2) in VLAN
+// 20 behind it. U1 announces its two VLAN prefixes by network statements;
+// r1 announces 198.18.51.0/24 with community 65002:10, r2 198.18.52.0/24.
+// On r2's session U1's inbound route map gives r2's routes local
+// preference 250 and community 65001:30, and its outbound one gives U1's
+// own prefixes community 65001:20 in place of any, and adds 65001:21 to
+// the communities of the others. Checked: both sessions Established on
+// both sides; the VLAN prefixes at both peers with U1's AS alone, each
+// peer's route at the other with 65001 prepended; the inbound map's
+// effects in U1's RIB and, for the community, at r1 (on the wire too, in
+// UPDATEs that carry no LOCAL_PREF); the outbound communities at r2,
+// 65001:20 on U1's prefixes only, 65001:21 beside r1's own on r1's route;
+// r1 reaches h1 and h2 through U1. Killing r1's bgpd takes its route out
+// of U1's route table and chip model within the hold time. Then CREATE
+// CONFIG, SET CONFIG, a board reset and bgpd started again: the same
+// checks hold with nothing retyped, and the configuration written anew is
+// the same file. One unit, as root with frr and bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
