@@ -369,23 +369,29 @@ protected:
     // 198.18.0.1, and zebra on the first `routers` hosts: empty when done,
     // else why not. The `unset` lines run first, while the unit has no AS
     // yet; their answers are kept in unsetAnswers_. With `management` the
-    // unit's eth0 faces the host TAGm (OspfPeersTest::Start).
+    // unit's eth0 faces the host TAGm (OspfPeersTest::Start). With another
+    // `address` (198.18.N.2 for host h) port h + 1 is in VLAN N, the unit
+    // 198.18.N.1/24 on vlanN (N 1 is the default VLAN).
     std::string StartBgp(const std::string &tag, uint32_t hosts, uint32_t routers,
-                         const std::vector<std::string> &unset = {}, bool management = false)
+                         const std::vector<std::string> &unset = {}, bool management = false,
+                         std::string (*address)(uint32_t) = Address)
     {
-        std::string why = Start(tag, hosts, Address, 0, management);
+        std::string why = Start(tag, hosts, address, 0, management);
         if (!why.empty())
             return why;
         for (const std::string &line : unset)
             unsetAnswers_.push_back(Command(line));
         std::vector<std::string> lines = {"enable ip"};
         for (uint32_t h = 0; h < hosts; h++) {
-            const std::string n = std::to_string(h + 1);
-            if (h > 0) {
+            const std::string port = std::to_string(h + 1);
+            const std::string host = address(h);
+            const std::string net = host.substr(0, host.rfind('.'));
+            const std::string n = net.substr(net.rfind('.') + 1);
+            if (n != "1") {
                 lines.push_back("create vlan=v" + n + " vid=" + n);
-                lines.push_back("add vlan=" + n + " port=" + n);
+                lines.push_back("add vlan=" + n + " port=" + port);
             }
-            lines.push_back("add ip interface=vlan" + n + " ipaddress=198.18." + n + ".1 mask=255.255.255.0");
+            lines.push_back("add ip interface=vlan" + n + " ipaddress=" + net + ".1 mask=255.255.255.0");
         }
         lines.push_back("set ip autonomous=" + std::to_string(BGP_UNIT_AS));
         lines.push_back("set bgp routerid=" + BGP_UNIT_ID);
