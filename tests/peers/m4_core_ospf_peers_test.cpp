@@ -418,6 +418,10 @@ std::vector<std::string> M4CoreOspfPeersTest::Saved(size_t k, const std::string 
 void M4CoreOspfPeersTest::CoreChecks()
 {
     EXPECT_TRUE(AllFull());
+    for (size_t k = 0; k < UNITS; k++) {
+        const std::string details = Command(k, "show ospf interface=vlan100");
+        EXPECT_EQ(OspfLabel(details, "Authentication"), "MD5") << details;
+    }
     EXPECT_TRUE(OneDrAgreed());
     EXPECT_TRUE(RouterLsas());
     for (const char *prefix : {"198.19.1.0", "198.19.2.0"})
