@@ -9,7 +9,8 @@
 // holds 198.19.1.0/24 and 198.19.2.0/24 on an interface of its own.
 // Hello 1, dead 3 everywhere. Checks: every adjacency Full in every view,
 // one DR and one Backup on the segment agreed by all three, each router's
-// router-LSA in the others' databases, r1's prefixes in U1's route table
+// router-LSA in the others' databases with the DR's network-LSA listing
+// all three and U2's default summary-LSA in the stub area, r1's prefixes in U1's route table
 // as OSPF routes and in its chips, h1's pings to r1 routed by the chips
 // (the CPU sees almost none of a hundred), U1's port to the segment losing
 // link moving h1's traffic onto U2 within the dead interval; then CREATE
@@ -140,7 +141,7 @@ protected:
     size_t FrrFull(const std::string &routerId);
     ::testing::AssertionResult OneDrAgreed();
     std::string FrrRole(const std::string &label, const std::string &field);
-    ::testing::AssertionResult RouterLsas();
+    ::testing::AssertionResult Databases();
     bool RoutedTo(const std::string &prefix, const std::string &nextHop, uint32_t port, uint32_t vid,
                   const std::string &mac = "");
     std::string R1Mac();
@@ -328,37 +329,59 @@ std::string M4CoreOspfPeersTest::FrrRole(const std::string &label, const std::st
     return ::testing::AssertionFailure() << views << OspfFrrVtysh(r1_, "show ip ospf interface eth0");
 }
 
-// Each router's router-LSA in the backbone database of the others, and
-// r1's and U2's in each other's stub-area database.
-::testing::AssertionResult M4CoreOspfPeersTest::RouterLsas()
+// The databases: each router's router-LSA in the backbone database of
+// the others, and r1's and U2's in each other's stub-area database; the
+// segment's network-LSA, from its DR, listing all three routers, in every
+// database; U2's default summary-LSA in the stub area at r1.
+::testing::AssertionResult M4CoreOspfPeersTest::Databases()
 {
-    const auto unitHolds = [this](size_t k, const std::string &area, const std::string &routerId) {
-        const std::string shown = Command(k, "show ospf lsa type=router");
-        const size_t from = shown.find("Area " + area + ":");
+    // The text of a display from the area's heading to the next one.
+    const auto areaOf = [](const std::string &shown, const std::string &heading, const std::string &next) {
+        const size_t from = shown.find(heading);
         if (from == std::string::npos)
-            return false;
-        const size_t to = shown.find("Area ", from + 1);
-        for (const auto &row : OspfRows(shown.substr(from, to == std::string::npos ? to : to - from)))
-            if (row.size() == 7 && row[0] == "Router" && row[1] == routerId && row[2] == routerId)
+            return std::string();
+        const size_t to = shown.find(next, from + heading.size());
+        return shown.substr(from, to == std::string::npos ? to : to - from);
+    };
+    const auto unitHolds = [&](size_t k, const std::string &area, const std::string &type, const std::string &id,
+                               const std::string &router) {
+        for (const auto &row : OspfRows(areaOf(Command(k, "show ospf lsa"), "Area " + area + ":", "Area ")))
+            if (row.size() == 7 && row[0] == type && row[1] == id && row[2] == router)
                 return true;
         return false;
     };
-    const auto frrHolds = [this](const std::string &area, const std::string &routerId) {
-        const std::string shown = OspfFrrVtysh(r1_, "show ip ospf database router " + routerId);
-        const size_t from = shown.find("(Area " + area);
-        return from != std::string::npos && !OspfFrrLsa(shown.substr(from), routerId, routerId).empty();
+    const auto frrLsa = [&](const std::string &area, const std::string &kind, const std::string &id,
+                            const std::string &router) {
+        return OspfFrrLsa(areaOf(OspfFrrVtysh(r1_, "show ip ospf database " + kind + " " + id), "(Area " + area,
+                                 "(Area "),
+                          id, router);
     };
+    std::string dr, drAddress;
     const bool held = OspfWait(
         [&] {
-            return unitHolds(U1, "backbone", U2_ID) && unitHolds(U1, "backbone", R1_ID) &&
-                   unitHolds(U2, "backbone", U1_ID) && unitHolds(U2, "backbone", R1_ID) &&
-                   unitHolds(U2, "0.0.0.1", R1_ID) && frrHolds("0.0.0.0", U1_ID) && frrHolds("0.0.0.0", U2_ID) &&
-                   frrHolds("0.0.0.1", U2_ID);
+            dr = FrrRole("Designated Router (ID)", "Designated Router (ID) ");
+            drAddress = FrrRole("Designated Router (ID)", "Interface Address ");
+            const std::string network = frrLsa("0.0.0.0", "network", drAddress, dr);
+            for (const std::string &id : {U1_ID, U2_ID, R1_ID})
+                if (!has(network, "Attached Router: " + id + "\n"))
+                    return false;
+            return unitHolds(U1, "backbone", "Router", U2_ID, U2_ID) &&
+                   unitHolds(U1, "backbone", "Router", R1_ID, R1_ID) &&
+                   unitHolds(U2, "backbone", "Router", U1_ID, U1_ID) &&
+                   unitHolds(U2, "backbone", "Router", R1_ID, R1_ID) &&
+                   unitHolds(U2, "0.0.0.1", "Router", R1_ID, R1_ID) &&
+                   unitHolds(U1, "backbone", "Network", drAddress, dr) &&
+                   unitHolds(U2, "backbone", "Network", drAddress, dr) &&
+                   !frrLsa("0.0.0.0", "router", U1_ID, U1_ID).empty() &&
+                   !frrLsa("0.0.0.0", "router", U2_ID, U2_ID).empty() &&
+                   !frrLsa("0.0.0.1", "router", U2_ID, U2_ID).empty() &&
+                   !frrLsa("0.0.0.1", "summary", "0.0.0.0", U2_ID).empty();
         },
         10s);
     if (held)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Command(U1, "show ospf lsa") << Command(U2, "show ospf lsa")
+    return ::testing::AssertionFailure() << "DR " << dr << " " << drAddress << "\n"
+                                         << Command(U1, "show ospf lsa") << Command(U2, "show ospf lsa")
                                          << OspfFrrVtysh(r1_, "show ip ospf database");
 }
 
@@ -423,7 +446,7 @@ void M4CoreOspfPeersTest::CoreChecks()
         EXPECT_EQ(OspfLabel(details, "Authentication"), "MD5") << details;
     }
     EXPECT_TRUE(OneDrAgreed());
-    EXPECT_TRUE(RouterLsas());
+    EXPECT_TRUE(Databases());
     for (const char *prefix : {"198.19.1.0", "198.19.2.0"})
         EXPECT_TRUE(OspfWait([&] { return RoutedTo(prefix, R1_SEGMENT, 2, 100, R1Mac()); }, OSPF_ROUTE_WAIT))
             << prefix << Command(U1, "show ip route") << Command(U1, "show switch table=ip");
