@@ -10,13 +10,13 @@
 // Hello 1, dead 3 everywhere. Checks: every adjacency Full in every view,
 // one DR and one Backup on the segment agreed by all three, each router's
 // router-LSA in the others' databases with the DR's network-LSA listing
-// all three and U2's default summary-LSA in the stub area, r1's prefixes in U1's route table
-// as OSPF routes and in its chips, h1's pings to r1 routed by the chips
-// (the CPU sees almost none of a hundred), U1's port to the segment losing
-// link moving h1's traffic onto U2 within the dead interval; then CREATE
-// CONFIG and SET CONFIG on both units, a reset of both, and all of it
-// holds again with nothing retyped; a second CREATE CONFIG is the same
-// file. As root with frr; skipped otherwise.
+// all three and U2's default summary-LSA in the stub area, r1's prefixes
+// in U1's route table as OSPF routes and in its chips, h1's pings to r1
+// routed by the chips (the CPU sees almost none of a hundred), U1's port
+// to the segment losing link moving h1's traffic onto U2 within the dead
+// interval; then CREATE CONFIG and SET CONFIG on both units, a reset of
+// both, and all of it holds again with nothing retyped; a second CREATE
+// CONFIG is the same file. As root with frr; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,7 +96,8 @@ std::vector<std::string> unitLines_f(size_t k)
                                    "set ospf routerid=" + U1_ID});
     else
         lines.insert(lines.end(),
-                     {"add ospf area=0.0.0.1 stubarea=on", "add ospf range=198.18.101.0 area=0.0.0.1 mask=255.255.255.0",
+                     {"add ospf area=0.0.0.1 stubarea=on",
+                      "add ospf range=198.18.101.0 area=0.0.0.1 mask=255.255.255.0",
                       "add ospf interface=vlan101 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
                       "set ospf routerid=" + U2_ID});
     lines.insert(lines.end(), {"enable ospf log", "enable ospf"});
@@ -474,7 +475,8 @@ void M4CoreOspfPeersTest::RerouteThroughU2()
     uint32_t first = UINT32_MAX;
     std::set<uint32_t> answered;
     for (const std::string &line : FrontHostsLinesWith(out, " bytes from " + FAR + ": icmp_seq=")) {
-        const uint32_t seq = static_cast<uint32_t>(std::strtoul(line.c_str() + line.find("icmp_seq=") + 9, nullptr, 10));
+        const char *digits = line.c_str() + line.find("icmp_seq=") + 9;
+        const uint32_t seq = static_cast<uint32_t>(std::strtoul(digits, nullptr, 10));
         answered.insert(seq);
         first = std::min(first, seq);
     }
