@@ -461,17 +461,22 @@ void M4CoreOspfPeersTest::CoreChecks()
 
 // U1's port to the segment losing link: h1 reaches r1 through U2 (U1's
 // route over the cable) within the dead interval, measured by a ping
-// every 50 ms from the moment the link went; on a loaded machine two
-// seconds more are allowed. The link back brings U1's route over the
-// segment back.
+// every 50 ms from the moment the link went, and r1 and U2 let U1 go on
+// the segment within it too; on a loaded machine two seconds more are
+// allowed. The link back brings U1's route over the segment back.
 void M4CoreOspfPeersTest::RerouteThroughU2()
 {
     constexpr uint32_t PINGS = 100;
     constexpr uint32_t EVERY_MS = 50;
     constexpr uint32_t ALLOWED_MS = 3000 + 2000;
     ASSERT_TRUE(seg_->Run({"ip", "link", "set", "u1", "down"}));
+    TestProcess ping({"ping", "-n", "-c", std::to_string(PINGS), "-i", "0.05", "-W", "1", FAR}, &H1Ns());
+    EXPECT_TRUE(OspfWait([&] { return FrrFull(U1_ID) == 0 && UnitFull(U2, U1_ID) == 1; },
+                         std::chrono::milliseconds(ALLOWED_MS)))
+        << OspfFrrVtysh(r1_, "show ip ospf neighbor") << Command(U2, "show ospf neighbour");
     std::string out;
-    H1Ns().Run({"ping", "-n", "-c", std::to_string(PINGS), "-i", "0.05", "-W", "1", FAR}, &out, 15s);
+    int status = -1;
+    EXPECT_TRUE(ping.Wait(15s, &status, &out)) << out;
     uint32_t first = UINT32_MAX;
     std::set<uint32_t> answered;
     for (const std::string &line : FrontHostsLinesWith(out, " bytes from " + FAR + ": icmp_seq=")) {
