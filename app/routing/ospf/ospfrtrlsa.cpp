@@ -113,12 +113,14 @@ bool passiveUp(const ospfIfT *ifc)
 void interfaceAdd(bodyT &body, ospfIfT *ifc)
 {
     ifc->transit = 0;
-    if (ifc->state == OSPF_IFS_DOWN || ifc->state == OSPF_IFS_UNKNOWN)
-        return;
+    // A passive interface stays Down: its IP interface being up is what
+    // puts its network in as a stub.
     if (passiveUp(ifc)) {
         stubNetworkAdd(body, ifc);
         return;
     }
+    if (ifc->state == OSPF_IFS_DOWN || ifc->state == OSPF_IFS_UNKNOWN)
+        return;
     switch (ifc->state) {
     case OSPF_IFS_LOOPBACK:
         linkAdd(body, ifc->address, HOST_MASK, OSPF_LINK_STUB, 0);

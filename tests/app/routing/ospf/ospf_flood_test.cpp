@@ -142,6 +142,7 @@ TEST_F(ospfFloodTest, RouterLsaLinksFollowTheInterfaceState)
         {"loopback", OSPF_IFS_LOOPBACK, 0, 0, 0, 0, {OWN, HOST, OSPF_LINK_STUB, 0, 0}},
         {"passive DR with a full neighbour", OSPF_IFS_DR, OWN, OSPF_NBR_STATE_FULL, 0, 1,
          {NET, MASK24, OSPF_LINK_STUB, 0, cost}},
+        {"passive, Down as it stays", OSPF_IFS_DOWN, 0, 0, 0, 1, {NET, MASK24, OSPF_LINK_STUB, 0, cost}},
     };
     for (const auto &c : cases) {
         ospfNbrIfDetach(ifc_);
