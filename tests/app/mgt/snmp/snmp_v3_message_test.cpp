@@ -1,7 +1,8 @@
 // SNMPv3 messages through the receive callback and the pipeline's stages:
 // discovery and its reports, each failed check with its counter, report
-// (with security parameters of its own, not the request's) and log line, the digest verified before the time window, the limits of
-// the wire fields, and answers signed and encrypted as an independent
+// (with security parameters of its own, not the request's) and log line,
+// the digest verified before the time window, the limits of the wire
+// fields, and answers signed and encrypted as an independent
 // implementation reads them.
 #include <gtest/gtest.h>
 
