@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bgp_peers.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ std::string Column(uint32_t column, const std::string &row = ROW_R1)
 
 class BgpMibPeersTest : public BgpPeersTest {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     void TearDown() override
     {
         trapd_.reset();

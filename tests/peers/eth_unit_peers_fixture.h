@@ -2,7 +2,8 @@
 // in a namespace of its own, the other end "e0" (198.18.255.2/24) in a host
 // namespace: the unit's board directory, its start through the launcher
 // inside that namespace, console commands, and its end (also on failure).
-// As root; skipped otherwise.
+// The net-snmp tools the test runs keep their state in a directory of the
+// test's own. As root; skipped otherwise.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "system_console.h"
 #include "system_unit.h"
 #include "test_netns.h"
+#include "test_netsnmp_state.h"
 
 class EthUnitPeersFixture : public ::testing::Test {
 protected:
@@ -41,6 +43,8 @@ protected:
         std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tempTag_ + "-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         board_ = pattern;
+        netSnmp_ = std::make_unique<TestNetSnmpState>();
+        ASSERT_FALSE(netSnmp_->Directory().empty());
     }
     void TearDown() override
     {
@@ -53,6 +57,7 @@ protected:
         unitNs_.reset();
         if (!board_.empty())
             std::filesystem::remove_all(board_);
+        netSnmp_.reset();
     }
     // Makes the unit's namespace `unitTag`, the host's `hostTag` and the veth
     // pair between them; gives the host's e0 its address (IPv6 off unless
@@ -157,4 +162,5 @@ private:
     std::unique_ptr<TestVeth> veth_;
     std::vector<std::unique_ptr<TestNetns>> frontHosts_;
     std::vector<std::unique_ptr<TestVeth>> frontWires_;
+    std::unique_ptr<TestNetSnmpState> netSnmp_;
 };

@@ -13,6 +13,7 @@
 #include "system_launch.h"
 #include "system_session.h"
 #include "system_shell.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ using namespace std::chrono_literals;
 
 class M2AccessSnmpPeersTest : public SystemBoardTest {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     M2AccessSnmpPeersTest() { factoryConfig_ = true; }
 };
 

@@ -46,6 +46,7 @@
 
 #include "front_hosts_unit.h"
 #include "stack_units.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -278,6 +279,9 @@ std::set<uint32_t> portList_f(const std::string &list)
 
 class M3CampusL3PeersTest : public ::testing::Test {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     void TearDown() override
     {
         ripd_.reset();

@@ -41,6 +41,7 @@
 #include "stack_shown.h"
 #include "system_shown_file.h"
 #include "system_tmux_pane.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -523,6 +524,9 @@ std::string RouteDiagnosis(size_t k, size_t to)
 
 class M3CampusStackPeersTest : public ::testing::Test {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     static void SetUpTestSuite()
     {
         campus_f = new campusT;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ std::string IndexOf(const std::string &mac)
 
 class SnmpTablesPeersTest : public ::testing::Test {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     static void SetUpTestSuite()
     {
         unit_f = new frontHostsUnitT;

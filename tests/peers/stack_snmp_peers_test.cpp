@@ -19,6 +19,7 @@
 
 #include "stack_shown.h"
 #include "stack_units.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ stackUnitsT *stack_f = nullptr;
 
 class StackSnmpPeersTest : public ::testing::Test {
 protected:
+    // Declared first, so that it goes after the processes the fixture holds.
+    TestNetSnmpState netSnmp_;
+
     void SetUp() override
     {
         stack_f = new stackUnitsT;

@@ -1,7 +1,8 @@
 // SNMPv3 messages through the receive callback and the pipeline's stages:
 // discovery and its reports, each failed check with its counter, report
-// and log line, the digest verified before the time window, the limits of
-// the wire fields, and answers signed and encrypted as an independent
+// (with security parameters of its own, not the request's) and log line,
+// the digest verified before the time window, the limits of the wire
+// fields, and answers signed and encrypted as an independent
 // implementation reads them.
 #include <gtest/gtest.h>
 
@@ -256,10 +257,22 @@ TEST_F(snmpV3MessageTest, EachFailedCheckCountsAndReports)
     };
     for (const caseT &c : cases) {
         const usmStatsT before = usmStats_g;
-        const v3TestAnswerT answer = Report(v3TestMessage(c.message), &sha_);
+        const testUserT *signer = c.message.user == md5_.name ? &md5_ : &sha_;
+        const v3TestAnswerT answer = Report(v3TestMessage(c.message), signer);
         ASSERT_EQ(answer.names.size(), 1u) << c.what;
         EXPECT_EQ(answer.names[0], usmStatsOid(c.counter)) << c.what;
         EXPECT_EQ(answer.flags, c.flags) << c.what;
+        // The report's own security parameters, never the request's: the
+        // local engine with its boots and time, no privacy parameters (a
+        // report is never encrypted, though the request was), and a digest
+        // exactly when signed, made with the user's key.
+        EXPECT_EQ(answer.engineId, ENGINE) << c.what;
+        EXPECT_EQ(answer.boots, snmpEngineBootsGet()) << c.what;
+        EXPECT_LE(snmpEngineTimeGet() - answer.time, 1) << c.what;
+        EXPECT_EQ(answer.user, c.message.user) << c.what;
+        EXPECT_TRUE(answer.privParams.empty()) << c.what;
+        EXPECT_EQ(answer.authParams.size(), (c.flags & 0x01) != 0 ? 12u : 0u) << c.what;
+        EXPECT_EQ(answer.digestValid, (c.flags & 0x01) != 0) << c.what;
         const uint32_t counted[] = {0,
                                     usmStats_g.unsupportedSecLevels - before.unsupportedSecLevels,
                                     usmStats_g.notInTimeWindows - before.notInTimeWindows,
