@@ -55,7 +55,9 @@ protected:
     {
         std::vector<std::vector<std::string>> sent;
         for (const auto &m : BgpMessagesOf(
-                 BgpDecoded(Host(0), file, {"bgp.notify.major_error", "bgp.notify.minor_error_expired"}), 3,
+                 BgpDecoded(Host(0), file,
+                            {"bgp.notify.major_error", "bgp.notify.minor_error_expired", "bgp.notify.minor_error_cease"}),
+                 3,
                  BGP_UNIT1))
             sent.push_back(m.fields);
         return sent;
@@ -112,7 +114,14 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     EXPECT_TRUE(Leaves(5s)) << Peer(BGP_R1);
     EXPECT_LT(std::chrono::steady_clock::now() - silent, 4500ms);
     OspfCaptureEnd(capture, 6);
-    EXPECT_EQ(Notifications(file), (std::vector<std::vector<std::string>>{{"4", "0"}}));
+    // A second connection of a collision, still opening when the session
+    // came up, may be closed within the capture with a Cease (connection
+    // collision resolution, 7): the session's own end is the hold timer's.
+    std::vector<std::vector<std::string>> told;
+    for (const std::vector<std::string> &n : Notifications(file))
+        if (n[0] != "6" || n[2] != "7")
+            told.push_back({n[0], n[1]});
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"4", "0"}})) << Wire(file);
     const std::string log = Log();
     EXPECT_TRUE(has(log, "NOTIFICATION sent to BGP Peer " + BGP_R1)) << log;
     EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;

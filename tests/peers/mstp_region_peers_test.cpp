@@ -28,6 +28,7 @@
 #include "stp_peers.h"
 #include "stp_rstp_ovs.h"
 #include "stp_rstp_peers.h"
+#include "test_netsnmp_state.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ constexpr uint32_t BOUNDARY_PORT = 5;
 constexpr char BRIDGE_MAC[] = "02:00:5e:00:4d:01";
 
 struct regionT {
+    // Declared first, so that it goes after the processes the region holds.
+    TestNetSnmpState netSnmp;
     frontHostsUnitsT set;
     bool built = false;
     std::unique_ptr<TestProcess> trapd;  // snmptrapd on B's management host

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_netsnmp_state.h"
 
 namespace zoltRing {
 
@@ -35,6 +36,8 @@ inline const std::vector<std::string> VLAN_SETUP = {
     "delete vlan=1 port=1-2",            "add vlan=10 port=3"};
 
 struct ringT {
+    // Declared first, so that it goes after the processes the ring holds.
+    TestNetSnmpState netSnmp;
     frontHostsUnitsT set;
     std::string tag = "zr";  // of every namespace and veth the ring makes
     const TestNetns *relay = nullptr;  // the middle namespace, ports "ra" (to A) and "rb" (to B)
