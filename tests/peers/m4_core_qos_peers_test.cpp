@@ -245,6 +245,9 @@ protected:
             });
         const double three = round.ServedKbps(H2, 5001), one = round.ServedKbps(H2, 5002);
         ASSERT_GT(one, 0) << round.text;
+        // Queue 3's sender must offer more than its three quarters of the
+        // port, or the share shows the sender, not the weights.
+        ASSERT_GT(round.OfferedKbps(5001, SECONDS), 80000) << "h1 could not send fast enough\n" << round.text;
         EXPECT_TRUE(near_f(three / one, 3, 0.15)) << three << " : " << one << "\n" << round.text;
         EXPECT_TRUE(near_f(three + one, 100000, 0.15)) << "together the port's rate\n" << round.text;
         // Both queues back up while the port serves them.
