@@ -1,17 +1,18 @@
 // Traffic classes on real traffic through a booted board-255 unit: hosts
 // h1 (198.18.1.10), h2 (.20) and h4 (.40) untagged in VLAN 10 on front
 // ports 1, 2 and 4, h3 (198.18.2.30) untagged in VLAN 20 on port 3, which
-// port 2 carries tagged too; port 2 runs at 100 Mbit/s. Policy 1 on the
-// senders' ports 1 and 4 polices h1's DSCP 46 to 10 Mbit/s and remarks the
-// excess DSCP 10 (it is not dropped), and puts DSCP 46 in egress queue 3
-// and DSCP 0 in queue 1 of port 2, which share the congested port 3 : 1 by
-// their weights; policy 2 on port 3 disables the port on a broadcast
-// storm. h2's meter, tcpdump and ping, SHOW QOS and the conditioners'
-// counters all see it. Then the configuration written by CREATE CONFIG,
-// made the boot configuration, brings all of it back after a reset, and
-// is written the same again. One unit for the file, booted in the enhanced
-// mode QOSCOUNTERS (the conditioners count and storm protection measures).
-// As root; skipped otherwise.
+// port 2 carries tagged too; port 2 runs at 100 Mbit/s; the unit routes
+// between the VLANs (198.18.1.1 and 198.18.2.1). Policy 1 on the senders'
+// ports 1 and 4 polices h1's DSCP 46 to 10 Mbit/s, bridged or routed, and
+// remarks the excess DSCP 10 (it is not dropped), and puts DSCP 46 in
+// egress queue 3 and DSCP 0 in queue 1 of port 2, which share the
+// congested port 3 : 1 by their weights; policy 2 on port 3 disables the
+// port on a broadcast storm. The hosts' meters, tcpdump and ping, SHOW
+// QOS and the conditioners' counters all see it. Then the configuration
+// written by CREATE CONFIG, made the boot configuration, brings all of it
+// back after a reset, and is written the same again. One unit for the
+// file, booted in the enhanced mode QOSCOUNTERS (the conditioners count
+// and storm protection measures). As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +43,8 @@ constexpr uint32_t POLICED = 10000;          // kbit/s of DSCP 46 that conform
 constexpr uint32_t FRAME = qosmodpeers::PAYLOAD + 42;
 constexpr uint32_t FCS = 4;                  // the chip counts each frame's check sequence
 constexpr uint32_t STORM_PORT = 7;           // UDP port of the broadcast storm
+constexpr char GATEWAY_10[] = "198.18.1.1";  // the unit's interfaces in VLANs 10 and 20
+constexpr char GATEWAY_20[] = "198.18.2.1";
 
 std::string address_f(uint32_t h)
 {
@@ -125,10 +128,15 @@ protected:
             unit_f->why = reset.message();
             return;
         }
-        unit_f->why =
-            FrontHostsUnitConfigure(u, {"create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2,4",
-                                        "add vlan=20 port=3", "add vlan=20 port=2 frame=tagged",
-                                        "set switch port=2 speed=100mfull"});
+        unit_f->why = FrontHostsUnitConfigure(
+            u, {"create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2,4", "add vlan=20 port=3",
+                "add vlan=20 port=2 frame=tagged", "set switch port=2 speed=100mfull", "enable ip",
+                "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
+                "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"});
+        if (unit_f->why.empty() &&
+            (!u.hosts[H1]->Run({"ip", "route", "add", "198.18.2.0/24", "via", GATEWAY_10}) ||
+             !u.hosts[H3]->Run({"ip", "route", "add", "198.18.1.0/24", "via", GATEWAY_20})))
+            unit_f->why = "no routes on h1 and h3";
     }
     static void TearDownTestSuite()
     {
@@ -157,7 +165,7 @@ protected:
     }
     // The host answers the other's ping within `limit` (bounded: a port
     // comes up through the spanning tree's states), so the unit forwards
-    // between them and knows both MACs.
+    // (or routes) between them and knows both MACs.
     static ::testing::AssertionResult Hears(uint32_t from, uint32_t to, std::chrono::seconds limit = 40s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -169,7 +177,7 @@ protected:
     }
     static ::testing::AssertionResult Learn()
     {
-        for (auto [from, to] : {std::pair{H1, H2}, {H4, H2}})
+        for (auto [from, to] : {std::pair{H1, H2}, {H4, H2}, {H1, H3}})
             if (auto heard = Hears(from, to); !heard)
                 return heard;
         return ::testing::AssertionSuccess();
@@ -190,22 +198,25 @@ protected:
     }
 
     // h1's 30 Mbit/s of DSCP 46 into the 10 Mbit/s meter of traffic class
-    // 1: h2 gets 10 Mbit/s of DSCP 46 and the rest remarked DSCP 10 (as
-    // tcpdump shows it, with good checksums), nothing dropped; the class's
-    // counters give the same bytes by colour.
-    static void PolicedAndRemarked()
+    // 1, bridged to h2 (to its MAC) or routed to h3 (to the unit's): the
+    // receiver gets 10 Mbit/s of DSCP 46 and the rest remarked DSCP 10 (as
+    // tcpdump shows it, with good checksums and the TTL h1 gave, 64, or one
+    // less when routed), nothing dropped; the class's counters give the
+    // same bytes by colour.
+    static void PolicedAndRemarked(uint32_t to, const std::string &mac, const std::string &ttl)
     {
         ASSERT_TRUE(Says("reset qos port=1 counters trafficclass=1", OK));
         auto dump = std::make_unique<TestProcess>(
             std::vector<std::string>{"timeout", "15", "tcpdump", "-v", "-n", "-l", "-p", "-i", "eth0", "-c", "20",
                                      "udp and dst port 5001 and ip[1] = 0x28"},
-            &Host(H2));
+            &Host(to));
         ASSERT_TRUE(dump->WaitForOutput("listening on", 10s));
-        const roundT round = Run({Flow(H1, H2, 5001, 3 * POLICED, TOS_EF)}, {H2});
+        const flowT flow{H1, 5001, 3 * POLICED, mac, address_f(to), address_f(H1), TOS_EF};
+        const roundT round = Run({flow}, {to});
         int status = -1;
         std::string dumped;
         dump->Wait(10s, &status, &dumped);
-        const auto seen = round.seen.find({H2, 5001});
+        const auto seen = round.seen.find({to, 5001});
         ASSERT_NE(seen, round.seen.end()) << round.text;
         const auto bytes = [&](const char *tos) {
             const auto at = seen->second.tosBytes.find(tos);
@@ -214,8 +225,8 @@ protected:
         const double offered = round.OfferedKbps(5001, SECONDS);
         EXPECT_GT(offered, 2 * POLICED) << round.text;
         EXPECT_TRUE(near_f(bytes(EF) * 8.0 / 1000 / SECONDS, POLICED, 0.15)) << "DSCP 46 kbit/s\n" << round.text;
-        EXPECT_TRUE(near_f(round.Kbps(H2, 5001, SECONDS), offered, 0.05)) << "the excess dropped\n" << round.text;
-        EXPECT_EQ(FrontHostsLinesWith(dumped, "tos 0x28,").size(), 20u) << dumped;
+        EXPECT_TRUE(near_f(round.Kbps(to, 5001, SECONDS), offered, 0.05)) << "the excess dropped\n" << round.text;
+        EXPECT_EQ(FrontHostsLinesWith(dumped, "tos 0x28, " + ttl + ",").size(), 20u) << dumped;
         EXPECT_TRUE(FrontHostsLinesWith(dumped, "bad cksum").empty()) << dumped;
 
         const std::string shown = Command("show qos port=1 counters trafficclass=1");
@@ -231,6 +242,19 @@ protected:
         EXPECT_NEAR(Counted(shown, "BwConformanceClass3 bytes"), withFcs(bytes(REMARKED)), slack)
             << shown << round.text;
         EXPECT_EQ(Counted(shown, "Dropped bytes"), 0) << shown;
+    }
+
+    // The unit's MAC in VLAN 10 as h1 resolves its address.
+    static std::string RouterMac()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!Host(H1).Run({"ping", "-c", "1", "-W", "1", GATEWAY_10}, nullptr, 5s) &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        std::string neighbour;
+        Host(H1).Run({"ip", "neigh", "show", GATEWAY_10}, &neighbour);
+        const size_t at = neighbour.find("lladdr ");
+        return at == std::string::npos ? "" : neighbour.substr(at + 7, 17);
     }
 
     // h1's DSCP 46 (queue 3, weight 30) and h4's DSCP 0 (queue 1, weight
@@ -303,6 +327,19 @@ protected:
         EXPECT_TRUE(QosUnitLogShows(*unit_f, "QoS Storm Protection has re-enabled port 3", 15s));
     }
 
+    // All of the unit's QoS at work, the storm last (port 3 comes back
+    // through the spanning tree's states after its timeout).
+    static void Enforced()
+    {
+        Shown();
+        PolicedAndRemarked(H2, unit_f->unit.macs[H2], "ttl 64");
+        const std::string router = RouterMac();
+        ASSERT_FALSE(router.empty()) << "h1 has no MAC for " << GATEWAY_10;
+        PolicedAndRemarked(H3, router, "ttl 63");
+        WeightsShareThePort();
+        StormIsCut();
+    }
+
     size_t consoleFrom_ = 0;  // the console's output before the check
 };
 
@@ -313,12 +350,8 @@ TEST_F(M4CoreQosPeersTest, PolicingWeightsAndStormProtectionHoldAfterAReset)
         ASSERT_TRUE(Says(line, OK));
     {
         SCOPED_TRACE("typed");
-        Shown();
-        PolicedAndRemarked();
-        WeightsShareThePort();
-        StormIsCut();
+        Enforced();
     }
-
     const std::vector<std::string> written = QosUnitConfigWritten(*unit_f, "m4q.cfg");
     ASSERT_TRUE(QosConfigHeading(written)) << QosLinesJoined(written);
     ASSERT_TRUE(Says("set config=m4q.cfg", OK));
@@ -326,10 +359,7 @@ TEST_F(M4CoreQosPeersTest, PolicingWeightsAndStormProtectionHoldAfterAReset)
     ASSERT_TRUE(Learn());
     {
         SCOPED_TRACE("after the reset");
-        Shown();
-        PolicedAndRemarked();
-        WeightsShareThePort();
-        StormIsCut();
+        Enforced();
     }
     EXPECT_EQ(QosLinesJoined(QosUnitConfigWritten(*unit_f, "m4qagain.cfg")), QosLinesJoined(written));
 }
