@@ -56,16 +56,6 @@ bool has(const std::string &text, const std::string &part)
     return FrontHostsHas(text, part);
 }
 
-// The number after the first `label` in the text; -1 when none.
-int64_t number_f(const std::string &text, const std::string &label)
-{
-    const size_t at = text.find(label);
-    if (at == std::string::npos)
-        return -1;
-    const size_t digits = text.find_first_of("0123456789", at + label.size());
-    return digits == std::string::npos ? -1 : std::strtoll(text.c_str() + digits, nullptr, 10);
-}
-
 ::testing::AssertionResult near_f(double seen, double want, double share)
 {
     if (seen >= want * (1 - share) && seen <= want * (1 + share))
@@ -194,7 +184,7 @@ protected:
     // (as "Aggregate Bytes"); -1 when not shown.
     static int64_t Counted(const std::string &shown, const std::string &label)
     {
-        return number_f(shown, "    " + label + " ");
+        return QosNumberAfter(shown, "    " + label + " ");
     }
 
     // h1's 30 Mbit/s of DSCP 46 into the 10 Mbit/s meter of traffic class
@@ -276,7 +266,7 @@ protected:
         EXPECT_TRUE(near_f(three + one, 100000, 0.15)) << "together the port's rate\n" << round.text;
         // Both queues back up while the port serves them.
         for (uint32_t q : {1u, 3u})
-            EXPECT_GE(number_f(queued, "    Queue " + std::to_string(q) + " ................. "), 16)
+            EXPECT_GE(QosNumberAfter(queued, "    Queue " + std::to_string(q) + " ................. "), 16)
                 << "queue " << q << ":\n" << queued;
     }
 
@@ -319,7 +309,7 @@ protected:
         EXPECT_LT(heard->second.frames, round.sent.at(STORM_PORT) / 2) << round.text;
         EXPECT_TRUE(QosUnitLogShows(*unit_f, "QoS Storm Protection has disabled port 3", 2s));
         EXPECT_TRUE(has(pinged, "40 packets transmitted")) << pinged;
-        EXPECT_GE(number_f(pinged, "transmitted, "), 39) << "h1 and h2 lost their unicast\n" << pinged;
+        EXPECT_GE(QosNumberAfter(pinged, "transmitted, "), 39) << "h1 and h2 lost their unicast\n" << pinged;
         const std::string shown = Command("show qos port=3 counters trafficclass=3");
         const int64_t counted = Counted(shown, "Aggregate Bytes");
         const int64_t bytes = static_cast<int64_t>(heard->second.bytes);

@@ -1,13 +1,15 @@
 // The console side of the QoS checks on a booted unit with front hosts:
-// commands and their answers, lines that must all succeed, the log's
-// messages, the console's output of a failed check, and the QoS section of
-// a configuration file written with CREATE CONFIG.
+// commands and their answers and the numbers in them, lines that must all
+// succeed, the log's messages, the console's output of a failed check, and
+// the QoS section of a configuration file written with CREATE CONFIG.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -44,6 +46,16 @@ inline ::testing::AssertionResult QosUnitDone(qosUnitT &u, std::initializer_list
         if (auto said = QosUnitSays(u, line, QOS_UNIT_OK); !said)
             return said;
     return ::testing::AssertionSuccess();
+}
+
+// The number after the first `label` in a command's answer; -1 when none.
+inline int64_t QosNumberAfter(const std::string &text, const std::string &label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos)
+        return -1;
+    const size_t digits = text.find_first_of("0123456789", at + label.size());
+    return digits == std::string::npos ? -1 : std::strtoll(text.c_str() + digits, nullptr, 10);
 }
 
 // Waits (bounded) until SHOW LOG holds the text (its long messages
