@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -74,18 +73,6 @@ size_t count_f(const std::string &text, const std::string &part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         n++;
     return n;
-}
-
-// The number after the first `label` in the text; -1 when none.
-int64_t number_f(const std::string &text, const std::string &label)
-{
-    const size_t at = text.find(label);
-    if (at == std::string::npos)
-        return -1;
-    const size_t digits = text.find_first_of("0123456789", at + label.size());
-    if (digits == std::string::npos)
-        return -1;
-    return std::strtoll(text.c_str() + digits, nullptr, 10);
 }
 
 qosUnitT *unit_f = nullptr;
@@ -212,7 +199,7 @@ protected:
     // display; -1 when not shown.
     static int64_t QueueLength(const std::string &shown, uint32_t q)
     {
-        return number_f(shown, "    Queue " + std::to_string(q) + " ................. ");
+        return QosNumberAfter(shown, "    Queue " + std::to_string(q) + " ................. ");
     }
     // The chip model's count `name` (as "q2RedDropped1") of front port
     // `port` (1 on); 0 when it has none.
@@ -223,7 +210,7 @@ protected:
         if (at == std::string::npos)
             return 0;
         const std::string entry = reply.substr(at, reply.find('}', at) - at);
-        const int64_t n = number_f(entry, "\"" + name + "\":");
+        const int64_t n = QosNumberAfter(entry, "\"" + name + "\":");
         return n < 0 ? 0 : n;
     }
     static int64_t RedDropped(uint32_t port, uint32_t q)
@@ -261,7 +248,7 @@ protected:
     // The Counter64 of the walk's line for that OID; -1 when none.
     static int64_t Counter64(const std::string &walk, const std::string &oid)
     {
-        return number_f(walk, "." + oid + " = Counter64: ");
+        return QosNumberAfter(walk, "." + oid + " = Counter64: ");
     }
 
     size_t consoleFrom_ = 0;  // the console's output before the check
@@ -322,15 +309,15 @@ TEST_F(AppQosDisplaysPeersTest, TheCountersNeedTheEnhancedModeAndCountThePoliced
     // Within one frame, and the frame check sequence the chip counts.
     const int64_t frame = qosmodpeers::PAYLOAD + 42 + 4;
     const int64_t slack = frame + 4 * static_cast<int64_t>(round.sent.at(5001));
-    const int64_t aggregate = number_f(shown, "    Aggregate Bytes .............. ");
-    const int64_t dropped = number_f(shown, "    Dropped bytes ................ ");
+    const int64_t aggregate = QosNumberAfter(shown, "    Aggregate Bytes .............. ");
+    const int64_t dropped = QosNumberAfter(shown, "    Dropped bytes ................ ");
     EXPECT_NEAR(aggregate, received, slack) << shown << round.text;
     EXPECT_NEAR(dropped, offered - received, slack) << shown << round.text;
     EXPECT_TRUE(Says("show qos port=1 counters trafficclass=default", "  Default Traffic Class:"));
     ASSERT_TRUE(Done({"reset qos port=1 counters trafficclass=1"}));
     const std::string reset = Command("show qos port=1 counters trafficclass=1");
-    EXPECT_EQ(number_f(reset, "    Aggregate Bytes .............. "), 0) << reset;
-    EXPECT_EQ(number_f(reset, "    Dropped bytes ................ "), 0) << reset;
+    EXPECT_EQ(QosNumberAfter(reset, "    Aggregate Bytes .............. "), 0) << reset;
+    EXPECT_EQ(QosNumberAfter(reset, "    Dropped bytes ................ "), 0) << reset;
 
     Undo({"set qos portgroup=1 policy=none", "delete qos portgroup=1 port=all", "destroy qos portgroup=1"});
     ASSERT_TRUE(Done({"create qos portgroup=1 port=2", "set qos portgroup=1 policy=1"}));

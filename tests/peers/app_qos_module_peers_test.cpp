@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
@@ -236,22 +235,9 @@ protected:
             return ::testing::AssertionFailure() << ConditionersInUse() << " conditioners in use";
         return ::testing::AssertionSuccess();
     }
-    // Waits (bounded) until SHOW LOG holds the text (its long messages
-    // joined again where the display wrapped them).
     static bool LogShows(const std::string &text, std::chrono::seconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            std::string shown = Command("show log");
-            for (size_t at = shown.find("\r\n "); at != std::string::npos; at = shown.find("\r\n ", at)) {
-                const size_t words = shown.find_first_not_of(' ', at + 2);
-                shown.replace(at, words - at, " ");
-            }
-            if (has(shown, text))
-                return true;
-            std::this_thread::sleep_for(500ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return QosUnitLogShows(*unit_f, text, limit);
     }
     // Sets the module's debug options in the running application (the
     // debugger attaches and detaches again).

@@ -31,8 +31,9 @@ inline constexpr uint32_t PAYLOAD = 1400;  // UDP payload bytes of each measured
 // Takes the IPv4 UDP frames on eth0 (tagged or not, not its own) to the
 // listed destination ports: says "ready", then, once traffic stopped for a
 // second after its first frame or `seconds` have passed, prints for each
-// port "port P frames N bytes B span S tos T,..." (bytes as untagged
-// frames, S from its first frame to its last).
+// port "port P frames N bytes B span S tos T,... tosbytes T:B,..." (bytes
+// as untagged frames, also by TOS byte; S from its first frame to its
+// last).
 inline constexpr char METER[] =
     "import socket, sys, time\n"
     "ports, seconds = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2])\n"
@@ -40,7 +41,7 @@ inline constexpr char METER[] =
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
-    "seen = {p: [0, 0, 0.0, 0.0, set()] for p in ports}\n"
+    "seen = {p: [0, 0, 0.0, 0.0, {}] for p in ports}\n"
     "end, last = time.time() + seconds, None\n"
     "while time.time() < end and (last is None or time.time() - last < 1):\n"
     "    try:\n"
@@ -63,12 +64,13 @@ inline constexpr char METER[] =
     "    r[0] += 1\n"
     "    r[1] += len(f) - (at - 14)\n"
     "    r[3] = now\n"
-    "    r[4].add(f[at + 1])\n"
+    "    r[4][f[at + 1]] = r[4].get(f[at + 1], 0) + len(f) - (at - 14)\n"
     "    last = now\n"
     "for p in ports:\n"
     "    r = seen[p]\n"
-    "    print('port %d frames %d bytes %d span %f tos %s' % (p, r[0], r[1], r[3] - r[2],\n"
-    "          ','.join('0x%02x' % t for t in sorted(r[4])) or '-'))\n";
+    "    print('port %d frames %d bytes %d span %f tos %s tosbytes %s' % (p, r[0], r[1], r[3] - r[2],\n"
+    "          ','.join('0x%02x' % t for t in sorted(r[4])) or '-',\n"
+    "          ','.join('0x%02x:%d' % (t, r[4][t]) for t in sorted(r[4])) or '-'))\n";
 
 // One flow of a round: from host `from` (0 = h1) to UDP port `port` at
 // `kbps` of frame bytes, to the MAC `mac` and IPv4 address `to` (for a
@@ -93,6 +95,7 @@ struct seenT {
     uint64_t bytes = 0;
     double span = 0;
     std::string tos;
+    std::map<std::string, uint64_t> tosBytes;  // bytes by TOS byte ("0xb8")
     // kbit/s of frame bytes over the senders' time.
     double Kbps(uint32_t seconds) const { return static_cast<double>(bytes) * 8 / 1000 / seconds; }
     // kbit/s from the first frame to the last, the rate a congested port
@@ -184,10 +187,16 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
             std::string word;
             uint32_t port = 0;
             seenT seen;
+            std::string tosBytes;
             words >> word >> port >> word >> seen.frames >> word >> seen.bytes >> word >> seen.span >> word >>
-                seen.tos;
-            if (!words.fail())
-                round.seen[{host, port}] = seen;
+                seen.tos >> word >> tosBytes;
+            if (words.fail())
+                continue;
+            std::istringstream entries(tosBytes);
+            for (std::string entry; std::getline(entries, entry, ',');)
+                if (const size_t colon = entry.find(':'); colon != std::string::npos)
+                    seen.tosBytes[entry.substr(0, colon)] = std::stoull(entry.substr(colon + 1));
+            round.seen[{host, port}] = seen;
         }
     }
     return round;

@@ -1,15 +1,18 @@
 // The console side of the QoS checks on a booted unit with front hosts:
-// commands and their answers, lines that must all succeed, the console's
-// output of a failed check, and the QoS section of a configuration file
-// written with CREATE CONFIG.
+// commands and their answers and the numbers in them, lines that must all
+// succeed, the log's messages, the console's output of a failed check, and
+// the QoS section of a configuration file written with CREATE CONFIG.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
@@ -43,6 +46,34 @@ inline ::testing::AssertionResult QosUnitDone(qosUnitT &u, std::initializer_list
         if (auto said = QosUnitSays(u, line, QOS_UNIT_OK); !said)
             return said;
     return ::testing::AssertionSuccess();
+}
+
+// The number after the first `label` in a command's answer; -1 when none.
+inline int64_t QosNumberAfter(const std::string &text, const std::string &label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos)
+        return -1;
+    const size_t digits = text.find_first_of("0123456789", at + label.size());
+    return digits == std::string::npos ? -1 : std::strtoll(text.c_str() + digits, nullptr, 10);
+}
+
+// Waits (bounded) until SHOW LOG holds the text (its long messages
+// joined again where the display wrapped them).
+inline bool QosUnitLogShows(qosUnitT &u, const std::string &text, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        std::string shown = QosUnitCommand(u, "show log");
+        for (size_t at = shown.find("\r\n "); at != std::string::npos; at = shown.find("\r\n ", at)) {
+            const size_t words = shown.find_first_not_of(' ', at + 2);
+            shown.replace(at, words - at, " ");
+        }
+        if (FrontHostsHas(shown, text))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 // Where the console's output stands before a check.
