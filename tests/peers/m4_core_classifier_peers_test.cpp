@@ -60,6 +60,26 @@ const std::vector<rowT> ROWS = {
      "ipdaddr=198.18.1.16/28",
      {"ip(dst='198.18.1.16')/UDP(dport=9)", "ip(dst='198.18.1.31')/UDP(dport=9)"},
      {"ip(dst='198.18.1.15')/UDP(dport=9)", "ip(dst='198.18.1.32')/UDP(dport=9)"}},
+    {"source address with host bits past its mask",
+     "ipsaddr=198.18.1.13/29",
+     {"ip(src='198.18.1.8')/UDP(dport=9)", "ip(src='198.18.1.15')/UDP(dport=9)"},
+     {"ip(src='198.18.1.7')/UDP(dport=9)", "ip(src='198.18.1.16')/UDP(dport=9)"}},
+    {"destination address with a /16",
+     "ipdaddr=198.18.0.0/16",
+     {"ip(dst='198.18.0.0')/UDP(dport=9)", "ip(dst='198.18.255.255')/UDP(dport=9)"},
+     {"ip(dst='198.19.0.0')/UDP(dport=9)"}},
+    {"TCP source port range to the last port",
+     "tcpsport=65000-65535",
+     {"ip()/TCP(sport=65000, dport=9, flags='S')", "ip()/TCP(sport=65535, dport=9, flags='S')"},
+     {"ip()/TCP(sport=64999, dport=9, flags='S')", "ip()/UDP(sport=65535, dport=9)"}},
+    {"UDP destination port range from port 0",
+     "udpdport=0-7",
+     {"ip()/UDP(sport=4000, dport=0)", "ip()/UDP(sport=4000, dport=7)"},
+     {"ip()/UDP(sport=4000, dport=8)"}},
+    {"UDP destination port under a mask",
+     "udpdport=4096 l4dmask=ff00",
+     {"ip()/UDP(sport=4000, dport=4096)", "ip()/UDP(sport=4000, dport=4351)"},
+     {"ip()/UDP(sport=4000, dport=4095)", "ip()/UDP(sport=4000, dport=4352)"}},
     {"IP protocol",
      "ipprotocol=253",
      {"ip(proto=253)/Raw(b'x' * 20)"},
@@ -278,7 +298,12 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
     const uint32_t classifier = r + 1;
     SCOPED_TRACE(std::string(row.kind) + " (" + row.fields + ")");
     ASSERT_TRUE(Done({std::string("create classifier=N ") + row.fields}, classifier));
-    ASSERT_TRUE(Done(application.apply, classifier));
+    if (const auto applied = Done(application.apply, classifier); !applied) {
+        ADD_FAILURE() << applied.message();
+        Done(application.remove, classifier);
+        Done({"destroy classifier=N"}, classifier);
+        return;
+    }
     const uint32_t first = id_;
     id_ += 100;
     const int64_t before = application.copied ? CpuReceived() : 0;

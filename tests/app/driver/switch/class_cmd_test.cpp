@@ -155,6 +155,37 @@ TEST_F(ClassCmd, AcceptedLinesFillTheRuleLayerByLayer)
     EXPECT_EQ(r.payload[0].byteMatch.mask, 0xFF);
 }
 
+// Ports and ranges reach the last port, 65535, on every L4 port parameter.
+TEST_F(ClassCmd, PortsOfFiveDigitsUpToTheLastAreTaken)
+{
+    struct caseT {
+        const char *line;
+        uint32_t number;
+        bool source;
+        uint32_t low;
+        uint32_t high;
+    };
+    const caseT cases[] = {
+        {"create class=20 tcps=65000-65535", 20, true, 65000, 65535},
+        {"create class=21 udpd=65535", 21, false, 65535, 65535},
+        {"create class=22 tcpd=10000-10001", 22, false, 10000, 10001},
+        {"create class=23 udps=9999-10000", 23, true, 9999, 10000},
+    };
+    for (const caseT &c : cases) {
+        ASSERT_TRUE(Has(Run(c.line), "Operation successful")) << c.line;
+        const classRuleT r = Rule(c.number);
+        EXPECT_EQ(c.source ? r.l4SPort : r.l4DPort, c.low) << c.line;
+        if (c.low != c.high) {
+            EXPECT_EQ(c.source ? r.l4SPortEnd : r.l4DPortEnd, c.high) << c.line;
+        }
+    }
+    for (const char *line : {"create class=24 tcpd=65536", "create class=24 udps=65000-65536",
+                             "create class=24 tcpd=100000"}) {
+        const std::string text = Run(line);
+        EXPECT_TRUE(Has(text, "value too high; maximum is 65535")) << line << "\n" << text;
+    }
+}
+
 // Every refusal leaves the rule list as it was.
 TEST_F(ClassCmd, RefusedLinesNameTheirFault)
 {
