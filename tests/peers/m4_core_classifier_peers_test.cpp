@@ -49,6 +49,10 @@ struct rowT {
     const char *fields;
     std::vector<std::string> matching;
     std::vector<std::string> nearMisses;
+    // When given, the rule is made with these fields and applied, then
+    // redefined to `fields` with SET CLASSIFIER (the near-misses hold the
+    // frames the old fields took).
+    const char *created = nullptr;
 };
 
 const std::vector<rowT> ROWS = {
@@ -109,6 +113,16 @@ const std::vector<rowT> ROWS = {
      "vlan=20",
      {"tagged(20)/UDP(dport=9)"},
      {"tagged(10)/UDP(dport=9)", "ip()/UDP(dport=9)"}},
+    {"source address redefined to the next /29",
+     "ipsaddr=198.18.1.16/29",
+     {"ip(src='198.18.1.16')/UDP(dport=9)", "ip(src='198.18.1.23')/UDP(dport=9)"},
+     {"ip(src='198.18.1.8')/UDP(dport=9)", "ip(src='198.18.1.15')/UDP(dport=9)"},
+     "ipsaddr=198.18.1.8/29"},
+    {"UDP destination port range redefined",
+     "udpdport=3000-3010",
+     {"ip()/UDP(sport=4000, dport=3000)", "ip()/UDP(sport=4000, dport=3010)"},
+     {"ip()/UDP(sport=4000, dport=2000)", "ip()/UDP(sport=4000, dport=2010)", "ip()/UDP(sport=4000, dport=3011)"},
+     "udpdport=2000-2010"},
 };
 
 // How a rule is applied: the lines that set the application up once and
@@ -327,8 +341,12 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
     const rowT &row = ROWS[r];
     const uint32_t classifier = r + 1;
     SCOPED_TRACE(std::string(row.kind) + " (" + row.fields + ")");
-    ASSERT_TRUE(Done({std::string("create classifier=N ") + row.fields}, classifier));
-    if (const auto applied = Done(application.apply, classifier); !applied) {
+    const char *created = row.created == nullptr ? row.fields : row.created;
+    ASSERT_TRUE(Done({std::string("create classifier=N ") + created}, classifier));
+    std::vector<std::string> apply = application.apply;
+    if (row.created != nullptr)
+        apply.push_back(std::string("set classifier=N ") + row.fields);
+    if (const auto applied = Done(apply, classifier); !applied) {
         ADD_FAILURE() << applied.message();
         Done(application.remove, classifier);
         Done({"destroy classifier=N"}, classifier);
