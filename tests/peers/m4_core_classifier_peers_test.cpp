@@ -4,12 +4,16 @@
 // address with a mask, IP protocol, TCP and UDP port ranges, VLAN) has a
 // row of frames the rule takes and near-misses (the next address, the port
 // one past the range, another protocol, another VLAN), each frame named by
-// its IP id. Every row's rule is applied in turn as a hardware filter that
-// discards, one that forwards ahead of a filter discarding all IP, one that
-// copies to the CPU, and as the classifier of a QoS traffic class on port
-// 1 that marks DSCP 10; scapy in h1 sends the row (near-misses first) and
-// tcpdump in h2 says which frames arrived and with what TOS byte, and the
-// CPU's receive count which were copied. One unit, as root; skipped
+// its IP id; rows whose rule is redefined with SET CLASSIFIER while applied
+// have the old fields' frames among the near-misses. Every row's rule is
+// applied in turn as a hardware filter that discards, one that forwards
+// ahead of a filter discarding all IP, one that copies to the CPU, one that
+// sends to the CPU alone, discarding filters on a port with a QoS policy
+// made before and after them, the classifier of a QoS traffic class on
+// port 1 that marks DSCP 10, and that of a QoS flow group whose DISCARD is
+// set once the rule is in; scapy in h1 sends the row (near-misses first)
+// and tcpdump in h2 says which frames arrived and with what TOS byte, and
+// the CPU's receive count which were copied. One unit, as root; skipped
 // otherwise.
 #include <gtest/gtest.h>
 
@@ -123,6 +127,12 @@ const std::vector<rowT> ROWS = {
      {"ip()/UDP(sport=4000, dport=3000)", "ip()/UDP(sport=4000, dport=3010)"},
      {"ip()/UDP(sport=4000, dport=2000)", "ip()/UDP(sport=4000, dport=2010)", "ip()/UDP(sport=4000, dport=3011)"},
      "udpdport=2000-2010"},
+    {"destination address redefined to a TCP port range",
+     "tcpdport=1023-1025",
+     {"ip(dst='198.18.1.40')/TCP(sport=4000, dport=1023, flags='S')",
+      "ip(dst='198.18.1.40')/TCP(sport=4000, dport=1025, flags='S')"},
+     {"ip(dst='198.18.1.31')/UDP(dport=9)", "ip(dst='198.18.1.40')/TCP(sport=4000, dport=1026, flags='S')"},
+     "ipdaddr=198.18.1.16/28"},
 };
 
 // How a rule is applied: the lines that set the application up once and
@@ -161,6 +171,15 @@ const std::vector<applicationT> APPLICATIONS = {
      false},
     {"hardware filter COPY", {}, {"add switch hwfilter=1 classifier=N action=copy"}, {"delete switch hwfilter=1"}, {},
      true, true, "0x0", true},
+    {"hardware filter DISCARD and COPY (to the CPU alone)",
+     {},
+     {"add switch hwfilter=1 classifier=N action=discard,copy"},
+     {"delete switch hwfilter=1"},
+     {},
+     false,
+     true,
+     "0x0",
+     true},
     {"hardware filter DISCARD on a port whose QoS policy came first",
      {"create classifier=98 ipdscp=46", "create qos flowgroup=2", "add qos flowgroup=2 classifier=98",
       "create qos trafficclass=2", "add qos trafficclass=2 flowgroup=2", "create qos policy=2",
@@ -191,6 +210,16 @@ const std::vector<applicationT> APPLICATIONS = {
      true,
      true,
      "0x28",
+     false},
+    {"QoS flow group whose DISCARD comes once its rule is in",
+     {"create qos flowgroup=3", "create qos trafficclass=3", "add qos trafficclass=3 flowgroup=3",
+      "create qos policy=3", "add qos policy=3 trafficclass=3", "set qos port=1 policy=3"},
+     {"add qos flowgroup=3 classifier=N", "set qos flowgroup=3 action=discard"},
+     {"delete qos flowgroup=3 classifier=N", "set qos flowgroup=3 action=forward"},
+     {"set qos port=1 policy=none", "destroy qos policy=3", "destroy qos trafficclass=3", "destroy qos flowgroup=3"},
+     false,
+     true,
+     "0x0",
      false},
 };
 
