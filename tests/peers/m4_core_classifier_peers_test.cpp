@@ -9,9 +9,10 @@
 // applied in turn as a hardware filter that discards, one that forwards
 // ahead of a filter discarding all IP, one that copies to the CPU, one that
 // sends to the CPU alone, discarding filters on a port with a QoS policy
-// made before and after them, the classifier of a QoS traffic class on
-// port 1 that marks DSCP 10, and that of a QoS flow group whose DISCARD is
-// set once the rule is in; scapy in h1 sends the row (near-misses first)
+// made before and after them, the classifier of a QoS traffic class that
+// marks DSCP 10, and that of a QoS flow group whose DISCARD is set once the
+// rule is in (the QoS policies on port 1 and on port 13, on the other
+// switch device, so that a changed rule is reprogrammed on both); scapy in h1 sends the row (near-misses first)
 // and tcpdump in h2 says which frames arrived and with what TOS byte, and
 // the CPU's receive count which were copied. One unit, as root; skipped
 // otherwise.
@@ -203,20 +204,20 @@ const std::vector<applicationT> APPLICATIONS = {
     {"QoS traffic class marking DSCP 10",
      {"create qos flowgroup=1", "create qos trafficclass=1 premarking=usemarkvalue markvalue=10",
       "add qos trafficclass=1 flowgroup=1", "create qos policy=1", "add qos policy=1 trafficclass=1",
-      "set qos port=1 policy=1"},
+      "set qos port=1,13 policy=1"},
      {"add qos flowgroup=1 classifier=N"},
      {"delete qos flowgroup=1 classifier=N"},
-     {"set qos port=1 policy=none", "destroy qos policy=1", "destroy qos trafficclass=1", "destroy qos flowgroup=1"},
+     {"set qos port=1,13 policy=none", "destroy qos policy=1", "destroy qos trafficclass=1", "destroy qos flowgroup=1"},
      true,
      true,
      "0x28",
      false},
     {"QoS flow group whose DISCARD comes once its rule is in",
      {"create qos flowgroup=3", "create qos trafficclass=3", "add qos trafficclass=3 flowgroup=3",
-      "create qos policy=3", "add qos policy=3 trafficclass=3", "set qos port=1 policy=3"},
+      "create qos policy=3", "add qos policy=3 trafficclass=3", "set qos port=1,13 policy=3"},
      {"add qos flowgroup=3 classifier=N", "set qos flowgroup=3 action=discard"},
      {"delete qos flowgroup=3 classifier=N", "set qos flowgroup=3 action=forward"},
-     {"set qos port=1 policy=none", "destroy qos policy=3", "destroy qos trafficclass=3", "destroy qos flowgroup=3"},
+     {"set qos port=1,13 policy=none", "destroy qos policy=3", "destroy qos trafficclass=3", "destroy qos flowgroup=3"},
      false,
      true,
      "0x0",
