@@ -5,7 +5,9 @@
 // row of frames the rule takes and near-misses (the next address, the port
 // one past the range, another protocol, another VLAN), each frame named by
 // its IP id; rows whose rule is redefined with SET CLASSIFIER while applied
-// have the old fields' frames among the near-misses. Every row's rule is
+// have the old fields' frames among the near-misses, and a redefinition
+// the rule's users cannot program is refused and leaves the rule as it
+// was. Every row's rule is
 // applied in turn as a hardware filter that discards, one that forwards
 // ahead of a filter discarding all IP, one that copies to the CPU, one that
 // sends to the CPU alone, discarding filters on a port with a QoS policy
@@ -58,6 +60,10 @@ struct rowT {
     // redefined to `fields` with SET CLASSIFIER (the near-misses hold the
     // frames the old fields took).
     const char *created = nullptr;
+    // When given, a SET CLASSIFIER to these fields, which the rule's users
+    // cannot program, is refused once the rule is applied, and the rule
+    // stays as it was.
+    const char *refused = nullptr;
 };
 
 const std::vector<rowT> ROWS = {
@@ -134,6 +140,12 @@ const std::vector<rowT> ROWS = {
       "ip(dst='198.18.1.40')/TCP(sport=4000, dport=1025, flags='S')"},
      {"ip(dst='198.18.1.31')/UDP(dport=9)", "ip(dst='198.18.1.40')/TCP(sport=4000, dport=1026, flags='S')"},
      "ipdaddr=198.18.1.16/28"},
+    {"UDP destination port range kept through a refused redefinition",
+     "udpdport=5000-5003",
+     {"ip()/UDP(sport=4000, dport=5000)", "ip()/UDP(sport=4000, dport=5003)"},
+     {"ip()/UDP(sport=4000, dport=4999)", "ip()/UDP(sport=4000, dport=5004)"},
+     nullptr,
+     "macdaddr=02-00-00-00-00-01 macsaddr=02-00-00-00-00-02 ipsaddr=198.18.1.10 ipdaddr=198.18.1.20"},
 };
 
 // How a rule is applied: the lines that set the application up once and
@@ -381,6 +393,12 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
         Done(application.remove, classifier);
         Done({"destroy classifier=N"}, classifier);
         return;
+    }
+    if (row.refused != nullptr) {
+        const std::string command = replaced_f(std::string("set classifier=N ") + row.refused, classifier);
+        const std::string shown = Command(command);
+        EXPECT_FALSE(FrontHostsHas(shown, OK)) << command << ":\n" << shown;
+        EXPECT_TRUE(FrontHostsHas(shown, "cannot be used for the following reason")) << command << ":\n" << shown;
     }
     const uint32_t first = id_;
     id_ += 100;
