@@ -44,8 +44,6 @@ constexpr uint32_t H2 = 1;
 const char *const HOST_ADDRESS[] = {"198.18.1.10", "198.18.1.20"};
 std::string address_f(uint32_t h) { return HOST_ADDRESS[h]; }
 const char OK[] = "Operation successful";
-// The classifier every IPv4 frame matches (the forwarding check's DISCARD).
-constexpr uint32_t ALL_IP = 99;
 
 // One field kind: the rule's fields, the frames it takes and the
 // near-misses, as scapy expressions over the sender's helpers `ip(...)`
@@ -352,7 +350,8 @@ protected:
 
     const TestNetns &Host(uint32_t h) const { return *unit_.hosts[h]; }
     std::string Command(const std::string &line) { return SystemPagedCommand(&unit_.launcher, line); }
-    ::testing::AssertionResult Done(const std::vector<std::string> &lines, uint32_t classifier)
+    // Every line (classifier N in it the given one) answers "Operation successful".
+    ::testing::AssertionResult Done(const std::vector<std::string> &lines, uint32_t classifier = 0)
     {
         for (const std::string &line : lines) {
             const std::string command = replaced_f(line, classifier);
@@ -452,10 +451,10 @@ TEST_F(M4CoreClassifierPeersTest, RulesOnEachFieldKindTakeTheirFramesAndNotTheNe
     }
     for (const applicationT &application : APPLICATIONS) {
         SCOPED_TRACE(application.name);
-        ASSERT_TRUE(Done(application.setUp, ALL_IP));
+        ASSERT_TRUE(Done(application.setUp));
         for (uint32_t r = 0; r < ROWS.size(); r++)
             Check(application, r);
-        ASSERT_TRUE(Done(application.takeDown, ALL_IP));
+        ASSERT_TRUE(Done(application.takeDown));
     }
 }
 
