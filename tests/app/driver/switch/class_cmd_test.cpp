@@ -376,6 +376,8 @@ TEST_F(ClassCmd, TheConfigurationLinesMakeTheSameRulesAgain)
         "create class=24 ig=v2report",
         "create class=25 ipda=2001:db8::/48 ic=128",
         "create class=26 innervlanid=20 tcps=20 l4sm=ff00 tcpd=9-11",
+        "create class=28 tcps=65000-65535",
+        "create class=29 udpd=10000",
     };
     for (const char *line : lines)
         ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -386,6 +388,7 @@ TEST_F(ClassCmd, TheConfigurationLinesMakeTheSameRulesAgain)
     EXPECT_TRUE(Has(config, "create class=17 ethf=ethii-untagged prot=0806 \r\n")) << config;
     EXPECT_TRUE(Has(config, "create class=6 prot=\"ip\" ipds=46 \r\n")) << config;
     EXPECT_TRUE(Has(config, "create class=20 udpd=7 l5byte01=0,47 \r\n")) << config;
+    EXPECT_TRUE(Has(config, "create class=28 tcps=65000-65535 \r\n")) << config;
     const std::string shown = Run("show class=all");
     EXPECT_TRUE(Has(shown, "  Layer 5 Byte 01:\r\n    Offset ............. 0\r\n    Value .............. 47\r\n\r\n"))
         << shown;  // no Mask line without a mask
