@@ -165,6 +165,10 @@ uint32_t utlCmdNumberListParse(const utlTokenT *token, uint32_t *list, uint32_t 
 uint32_t utlCmdByteListParse(const utlTokenT *token, uint32_t *list, uint32_t capacity, uint32_t *count);
 uint32_t utlCmdBoundedListParse(const utlTokenT *token, uint32_t min, uint32_t max, uint32_t *list,
                                 uint32_t capacity, uint32_t *count);
+// As the number list (ranges kept as pairs), each number min..max with as
+// many digits as max has.
+uint32_t utlCmdBoundedRangeListParse(const utlTokenT *token, uint32_t min, uint32_t max, uint32_t *list,
+                                     uint32_t capacity, uint32_t *count);
 // The list messages 67..71 for a reader's code, naming the parameter.
 void utlCmdListErrorReport(const cmdContextT *context, const char *name, uint32_t code);
 // Runs utlCmdBoundedListParse and reports its error; 1 on success.

@@ -223,6 +223,13 @@ uint32_t utlCmdBoundedListParse(const utlTokenT *token, uint32_t min, uint32_t m
     return listRead(&reader, token);
 }
 
+uint32_t utlCmdBoundedRangeListParse(const utlTokenT *token, uint32_t min, uint32_t max, uint32_t *list,
+                                     uint32_t capacity, uint32_t *count)
+{
+    const ListReaderT reader{ListShape::ranges, digitCount(max), min, max, list, capacity, count};
+    return listRead(&reader, token);
+}
+
 void utlCmdListErrorReport(const cmdContextT *context, const char *name, uint32_t code)
 {
     constexpr uint32_t FIRST_LIST_MESSAGE = 67;  // code 1 .. 5 -> messages 67 .. 71

@@ -293,10 +293,14 @@ inline void FrontHostsUnitEnd(frontHostsUnitT &u)
         std::filesystem::remove_all(u.board);
 }
 
-// A capture of every frame on the host's eth0 with its link header, once it listens.
-inline std::unique_ptr<TestProcess> FrontHostsCapture(const TestNetns &host, const std::string &filter = "")
+// A capture of every frame on the host's eth0 with its link header, once it
+// listens; `verbose` adds each IP header's fields (TOS, id, TTL).
+inline std::unique_ptr<TestProcess> FrontHostsCapture(const TestNetns &host, const std::string &filter = "",
+                                                      bool verbose = false)
 {
     std::vector<std::string> argv = {"tcpdump", "-i", "eth0", "-nn", "-e", "-l", "-p"};
+    if (verbose)
+        argv.push_back("-v");
     if (!filter.empty())
         argv.push_back(filter);
     auto capture = std::make_unique<TestProcess>(argv, &host);

@@ -349,7 +349,7 @@ bool port_f(const cmdContextT *context, const char *name, const utlTokenT &token
 {
     uint32_t list[2] = {};
     uint32_t words = 0;
-    const uint32_t code = utlCmdNumberListParse(&token, list, 2, &words);
+    const uint32_t code = utlCmdBoundedRangeListParse(&token, 0, PORT_MAX, list, 2, &words);
     // A number too large for a port, as against a malformed one.
     bool digits = code == UTL_CMD_LIST_BAD_NUMBER;
     for (uint32_t i = 0; digits && i < token.length; ++i)
@@ -360,10 +360,6 @@ bool port_f(const cmdContextT *context, const char *name, const utlTokenT &token
     }
     if (code != UTL_CMD_LIST_OK) {
         utlCmdListErrorReport(context, name, code);
-        return false;
-    }
-    if (list[1] > PORT_MAX) {
-        error_f(context, MSG_TOO_HIGH, name, PORT_MAX);
         return false;
     }
     *low = list[0];

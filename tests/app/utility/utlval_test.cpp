@@ -166,6 +166,14 @@ TEST(UtlValList, ByteAndBoundedLists)
     EXPECT_EQ(utlCmdByteListParse(&twice, values, 16, &count), UTL_CMD_LIST_TWICE);
     const utlTokenT outside = tok("2-9");
     EXPECT_EQ(utlCmdBoundedListParse(&outside, 1, 8, values, 16, &count), UTL_CMD_LIST_BAD_NUMBER);
+    // The bounded range list keeps ranges as pairs and takes as many digits as its maximum.
+    const utlTokenT wide = tok("65000-65535");
+    ASSERT_EQ(utlCmdBoundedRangeListParse(&wide, 0, 65535, values, 2, &count), UTL_CMD_LIST_OK);
+    EXPECT_EQ(std::vector<uint32_t>(values, values + count), (std::vector<uint32_t>{65000, 65535}));
+    const utlTokenT past = tok("65536");
+    EXPECT_EQ(utlCmdBoundedRangeListParse(&past, 0, 65535, values, 2, &count), UTL_CMD_LIST_BAD_NUMBER);
+    const utlTokenT reversed = tok("20000-10000");
+    EXPECT_EQ(utlCmdBoundedRangeListParse(&reversed, 0, 65535, values, 2, &count), UTL_CMD_LIST_BAD_RANGE);
 
     uint32_t ranges[8] = {3, 7};
     uint32_t words = 2;

@@ -178,20 +178,27 @@ uint32_t switchHwFilterPortChanged(uint32_t rule, uint32_t handle, const classRu
         for (const entryT &entry : entries) {
             if (entry.rule != rule)
                 continue;
+            // The instances share the rule manager's record of the entry and
+            // its number of policy entries (a port range takes one per
+            // block): the entry leaves every instance before any takes it
+            // again, so that the record is made afresh with the new count.
+            switchHwFilterActionT before = entry.action;
+            before.ruleData = previous;
             for (size_t i = 0; i < instances.size(); ++i) {
-                if (delete_f(instances[i], handle, filter, entry) < 0)
-                    return 0;
+                if (delete_f(instances[i], handle, filter, entry) >= 0)
+                    continue;
+                for (size_t done = 0; previous != nullptr && done < i; ++done)
+                    add_f(instances[done], handle, filter, entry, &before);
+                return 0;
+            }
+            for (size_t i = 0; i < instances.size(); ++i) {
                 if (add_f(instances[i], handle, filter, entry, &entry.action) >= 0)
                     continue;
-                if (previous != nullptr) {
-                    // The instances done so far and this one go back to the previous data.
-                    switchHwFilterActionT before = entry.action;
-                    before.ruleData = previous;
-                    for (size_t done = 0; done < i; ++done)
-                        delete_f(instances[done], handle, filter, entry);
-                    for (size_t done = 0; done <= i; ++done)
-                        add_f(instances[done], handle, filter, entry, &before);
-                }
+                // The instances done so far go, and every instance takes the previous data back.
+                for (size_t done = 0; done < i; ++done)
+                    delete_f(instances[done], handle, filter, entry);
+                for (size_t done = 0; previous != nullptr && done < instances.size(); ++done)
+                    add_f(instances[done], handle, filter, entry, &before);
                 return 0;
             }
         }

@@ -155,6 +155,37 @@ TEST_F(ClassCmd, AcceptedLinesFillTheRuleLayerByLayer)
     EXPECT_EQ(r.payload[0].byteMatch.mask, 0xFF);
 }
 
+// Ports and ranges reach the last port, 65535, on every L4 port parameter.
+TEST_F(ClassCmd, PortsOfFiveDigitsUpToTheLastAreTaken)
+{
+    struct caseT {
+        const char *line;
+        uint32_t number;
+        bool source;
+        uint32_t low;
+        uint32_t high;
+    };
+    const caseT cases[] = {
+        {"create class=20 tcps=65000-65535", 20, true, 65000, 65535},
+        {"create class=21 udpd=65535", 21, false, 65535, 65535},
+        {"create class=22 tcpd=10000-10001", 22, false, 10000, 10001},
+        {"create class=23 udps=9999-10000", 23, true, 9999, 10000},
+    };
+    for (const caseT &c : cases) {
+        ASSERT_TRUE(Has(Run(c.line), "Operation successful")) << c.line;
+        const classRuleT r = Rule(c.number);
+        EXPECT_EQ(c.source ? r.l4SPort : r.l4DPort, c.low) << c.line;
+        if (c.low != c.high) {
+            EXPECT_EQ(c.source ? r.l4SPortEnd : r.l4DPortEnd, c.high) << c.line;
+        }
+    }
+    for (const char *line : {"create class=24 tcpd=65536", "create class=24 udps=65000-65536",
+                             "create class=24 tcpd=100000"}) {
+        const std::string text = Run(line);
+        EXPECT_TRUE(Has(text, "value too high; maximum is 65535")) << line << "\n" << text;
+    }
+}
+
 // Every refusal leaves the rule list as it was.
 TEST_F(ClassCmd, RefusedLinesNameTheirFault)
 {
@@ -345,6 +376,8 @@ TEST_F(ClassCmd, TheConfigurationLinesMakeTheSameRulesAgain)
         "create class=24 ig=v2report",
         "create class=25 ipda=2001:db8::/48 ic=128",
         "create class=26 innervlanid=20 tcps=20 l4sm=ff00 tcpd=9-11",
+        "create class=28 tcps=65000-65535",
+        "create class=29 udpd=10000",
     };
     for (const char *line : lines)
         ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
@@ -355,6 +388,7 @@ TEST_F(ClassCmd, TheConfigurationLinesMakeTheSameRulesAgain)
     EXPECT_TRUE(Has(config, "create class=17 ethf=ethii-untagged prot=0806 \r\n")) << config;
     EXPECT_TRUE(Has(config, "create class=6 prot=\"ip\" ipds=46 \r\n")) << config;
     EXPECT_TRUE(Has(config, "create class=20 udpd=7 l5byte01=0,47 \r\n")) << config;
+    EXPECT_TRUE(Has(config, "create class=28 tcps=65000-65535 \r\n")) << config;
     const std::string shown = Run("show class=all");
     EXPECT_TRUE(Has(shown, "  Layer 5 Byte 01:\r\n    Offset ............. 0\r\n    Value .............. 47\r\n\r\n"))
         << shown;  // no Mask line without a mask

@@ -4,6 +4,7 @@
 #include "class.h"
 #include "classint.h"
 #include "swmx_pcl_unit.h"
+#include "swihwf.h"
 #include "swmxhwf.h"
 #include "swmxint.h"
 #include "switchkit_log.h"
@@ -214,6 +215,70 @@ TEST_F(SwmxHwFilter, APortRangeDropsExactlyItsPortsAndARefusalProgramsNothing)
     for (const switchKitCallT &call : SwitchKitCallLogGet())
         EXPECT_NE(call.name, "gtPclAddPceBlock");
     EXPECT_EQ(Entries(0), (std::vector<std::string>{"1:4"}));
+}
+
+// A rule redefined while in a filter on both devices, as SET CLASSIFIER
+// has the filter lists reprogram it, from one policy entry to a port range
+// of two blocks ahead of another filter: the devices drop exactly the new
+// range, the later filter's delete takes that filter's rule, and once both
+// filters are gone nothing drops and no rule is left. Fault: each device
+// deleted and added the entry in turn, and the second device's copy kept
+// the rule manager's shared record at one block, so the later filter's
+// delete took the range's second block and left its own rule dropping.
+TEST_F(SwmxHwFilter, ARuleRedefinedToMoreBlocksLeavesTheLaterFiltersTheirOwnRules)
+{
+    constexpr uint32_t RULE_TCP = 4;
+    classRuleT *tcp = classRuleCreate(RULE_TCP);
+    ASSERT_NE(tcp, nullptr);
+    tcp->l2Type = CLASS_RULE_L2_ETH_TYPE;
+    tcp->layer2Params = CLASS_L2_PROTOCOL_SET;
+    tcp->protocolKind = CLASS_PROTOCOL_NAMED;
+    tcp->protocolIsIp = 1;
+    tcp->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
+    tcp->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
+    tcp->ipProtocol = 6;
+    tcp->layer4RuleType = CLASS_RULE_L4_TCP_TYPE;
+    tcp->layer4Params = CLASS_L4_TCP_DPORT_SET;
+    tcp->l4DPort = 1023;
+    ASSERT_EQ(classRuleInsert(tcp), 1u);
+    auto tcpTo = [](const macT &to, uint16_t port) {
+        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
+        flow.destinationPort = port;
+        std::vector<uint8_t> frame = UdpFrame(to, STATION_A, flow);
+        frame[14 + 9] = 6;
+        return frame;
+    };
+    const switchHwFilterActionT discard = Action(SWITCH_HWF_DISCARD);
+    const switchHwFilterRangeT first{RULE_TCP, RULE_TCP};
+    const switchHwFilterRangeT second{RULE_Y, RULE_Y};
+    ASSERT_EQ(switchHwFilterAdd(SWITCH_CONSOLE, 1, &first, 1, &discard, 0, 0, 0, 0), 0);
+    ASSERT_EQ(switchHwFilterAdd(SWITCH_CONSOLE, 2, &second, 1, &discard, 0, 0, 0, 0), 0);
+
+    classRuleT previous{};
+    ASSERT_EQ(classRuleGet(RULE_TCP, &previous), 1u);
+    classRuleT *live = nullptr;
+    ASSERT_EQ(classRulePtrGet(RULE_TCP, &live), 1u);
+    live->layer4Params = CLASS_L4_TCP_DPORT_RANGE_SET;
+    live->l4DPortEnd = 1025;
+    ASSERT_EQ(switchHwFilterRuleChanged(RULE_TCP, &previous, SWITCH_CONSOLE), CLASS_CHANGE_ACCEPTED);
+    for (uint32_t index = 0; index < 2; ++index)
+        EXPECT_EQ(Entries(index), (std::vector<std::string>{"1:4", "2:2"})) << index;
+    for (uint16_t port : {1022, 1023, 1024, 1025, 1026})
+        EXPECT_EQ(In(1, tcpTo(HOST_X, port)).empty(), port >= 1023 && port <= 1025) << port;
+    EXPECT_TRUE(In(1, tcpTo(HOST_Y, 80)).empty()) << "filter 2 drops";
+
+    const switchHwFilterRangeT two{2, 2};
+    ASSERT_EQ(switchHwFilterDelete(SWITCH_CONSOLE, &two, 1, nullptr, 0, 1, 0, 0), 0);
+    EXPECT_FALSE(In(1, tcpTo(HOST_Y, 80)).empty()) << "filter 2 gone";
+    EXPECT_TRUE(In(1, tcpTo(HOST_X, 1024)).empty()) << "filter 1 still drops its range";
+    const switchHwFilterRangeT one{1, 1};
+    ASSERT_EQ(switchHwFilterDelete(SWITCH_CONSOLE, &one, 1, nullptr, 0, 1, 0, 0), 0);
+    for (uint16_t port : {1023, 1024, 1025})
+        EXPECT_FALSE(In(1, tcpTo(HOST_X, port)).empty()) << port << " once both filters are gone";
+    EXPECT_FALSE(In(1, tcpTo(HOST_Y, 80)).empty());
+    for (uint32_t index = 0; index < 2; ++index)
+        EXPECT_EQ(UserRules(Dyn(index), SWMX_PCL_USER_HWFILTER), 0u) << index;
+    SwitchKitTestCpuFramesTake();
 }
 
 TEST_F(SwmxHwFilter, MatchTemplates)
