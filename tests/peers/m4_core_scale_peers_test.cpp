@@ -1,14 +1,15 @@
 // The routed core at scale: exabgp in r3 (AS 65004, 198.18.3.2 on the
 // unit's vlan3) announces 100,000 /32 prefixes counting up from
 // 198.18.100.0 (to 198.19.234.159, clear of the rig's 198.18.0-3
-// subnets) through its API process, a few hundred prefixes an UPDATE. All
-// of them reach the unit's RIB (SHOW BGP "Number of routes"), its route
-// table (SHOW IP ROUTE GENERAL) and the chip model (SHOW SWITCH
-// TABLE=IPSWCOUNT) while the console keeps answering SHOW SYSTEM within a
-// few seconds; the withdrawal of all of them leaves none anywhere. The
-// unit's memory per route (its RIB's own figure and quillon's VmRSS) is
-// printed, never asserted. One unit, as root with exabgp, frr, bird2 and
-// tshark (the BGP rig's programs); skipped otherwise.
+// subnets) through its API process, about 50 prefixes an UPDATE, as fast
+// as the unit reads them. All of them reach the unit's RIB (SHOW BGP
+// "Number of routes") and its route table (SHOW IP ROUTE GENERAL) while
+// the console keeps answering SHOW SYSTEM within a few seconds; the chips
+// take what their prefix table holds (SHOW SWITCH TABLE=IPSWCOUNT, printed).
+// The withdrawal of all of them leaves none in the RIB, the route table or
+// the chips. The unit's memory per route (its RIB's own figure, the pool's
+// free buffers and quillon's VmRSS) is printed, never asserted. One unit,
+// as root with exabgp and the BGP rig's programs; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,7 +100,7 @@ protected:
             << "process feed {\n run /usr/bin/python3 " << dir_ << "/feed.py " << dir_ << " " << BGP_R3 << " "
             << ROUTES << " 400;\n encoder text;\n}\n"
             << "neighbor 198.18.3.1 {\n router-id 198.18.0.4;\n local-address " << BGP_R3 << ";\n local-as "
-            << EXABGP_AS << ";\n peer-as " << BGP_UNIT_AS << ";\n hold-time 3;\n group-updates true;\n"
+            << EXABGP_AS << ";\n peer-as " << BGP_UNIT_AS << ";\n hold-time 30;\n group-updates true;\n"
             << " family { ipv4 unicast; }\n api { processes [ feed ]; }\n}\n";
         exabgp_ = std::make_unique<TestProcess>(
             std::vector<std::string>{"/usr/bin/env", "exabgp.daemon.user=root", "exabgp.daemon.daemonize=false",
@@ -127,7 +128,16 @@ protected:
     bool Up() { return PeerState(BGP_R3) == "Established"; }
     uint32_t RibRoutes() { return Number("show bgp", "Number of routes"); }
     uint32_t TableRoutes() { return Number("show ip route general", "Number of routes"); }
-    uint32_t ChipPrefixes() { return Number("show switch table=ipswcount", "Total number of IP Prefixes"); }
+    uint32_t ChipPrefixes() { return After("show switch table=ipswcount", "Total number of IP Prefixes = "); }
+    // The pool's free buffers.
+    uint32_t FreeBuffers() { return After("show bgp counters=rib", "Free buffers: "); }
+    // The number right after `text` in the command's answer, 0 without it.
+    uint32_t After(const std::string &command, const std::string &text)
+    {
+        const std::string shown = Command(command);
+        const size_t at = shown.find(text);
+        return at == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(shown.c_str() + at + text.size(), nullptr, 10));
+    }
     // quillon's VmRSS in kB, -1 when it is not found.
     long QuillonRss()
     {
@@ -158,7 +168,7 @@ protected:
     std::string Why()
     {
         return Command("show bgp") + Peer(BGP_R3) + Command("show bgp counters=rib") + Command("show bgp backoff") +
-               Command("show log") + "exabgp:\n" + ExabgpLog();
+               Command("show log module=bgp") + "exabgp:\n" + ExabgpLog();
     }
 
     std::unique_ptr<TestProcess> exabgp_;
@@ -168,8 +178,11 @@ protected:
 TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
 {
     ASSERT_EQ(StartBgp("m4s", 3, 0), "");
+    // A hold time of 30 s: past the chips' 90,000 prefixes their refusals
+    // hold the routing thread for more than 3 s, and the session would end
+    // before the last routes are in.
     const std::string peer = "add bgp peer=" + BGP_R3 + " remoteas=" + std::to_string(EXABGP_AS) +
-                             " holdtime=3 keepalive=1 connectretry=1 minrouteadvert=0 capabilitymatching=loose";
+                             " holdtime=30 keepalive=10 connectretry=1 minrouteadvert=0 capabilitymatching=loose";
     ASSERT_EQ(Configure({"set bgp selection_timer=3", peer.c_str(), ("enable bgp peer=" + BGP_R3).c_str()}), "");
     ASSERT_TRUE(StartExabgp());
     ASSERT_TRUE(PeerReaches(BGP_R3, "Established", 20s)) << Why();
@@ -178,6 +191,7 @@ TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
     const uint32_t chipsBefore = ChipPrefixes();
     const uint32_t memoryBefore = Number("show bgp", "Route table memory");
     const long rssBefore = QuillonRss();
+    const uint32_t freeBefore = FreeBuffers();
 
     // Announced: every prefix in the RIB, the route table and the chips,
     // the console answering all along.
@@ -190,19 +204,21 @@ TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(WaitAnswering([&] { return TableRoutes() == tableBefore + ROUTES; }, 120s, &slowest))
         << Command("show ip route general") << Why();
-    ASSERT_TRUE(WaitAnswering([&] { return ChipPrefixes() == chipsBefore + ROUTES; }, 120s, &slowest))
-        << Command("show switch table=ipswcount");
     EXPECT_LT(slowest, 5s) << "SHOW SYSTEM took " << slowest.count() << " ms during the load";
     EXPECT_EQ(PeerState(BGP_R3), "Established") << Why();
 
     const uint32_t memoryAfter = Number("show bgp", "Route table memory");
     const long rssAfter = QuillonRss();
-    std::printf("[ scale    ] %u routes in the RIB after %.1f s; slowest SHOW SYSTEM %lld ms\n", RibRoutes(), seconds,
-                static_cast<long long>(slowest.count()));
+    const uint32_t freeAfter = FreeBuffers();
+    std::printf("[ scale    ] %u routes in the RIB after %.1f s, %u more prefixes in the chips; slowest SHOW SYSTEM "
+                "%lld ms\n",
+                RibRoutes(), seconds, ChipPrefixes() - chipsBefore, static_cast<long long>(slowest.count()));
     std::printf("[ scale    ] route table memory %u -> %u bytes (%.1f bytes a route); quillon VmRSS %ld -> %ld kB "
                 "(%.1f bytes a route)\n",
                 memoryBefore, memoryAfter, (static_cast<double>(memoryAfter) - memoryBefore) / ROUTES, rssBefore,
                 rssAfter, (static_cast<double>(rssAfter) - rssBefore) * 1024.0 / ROUTES);
+    std::printf("[ scale    ] pool buffers free %u -> %u (%.1f bytes of 2080-byte buffers a route)\n", freeBefore,
+                freeAfter, (static_cast<double>(freeBefore) - freeAfter) * 2080.0 / ROUTES);
 
     // Withdrawn: none left in the RIB, the route table or the chips.
     Signal("withdraw");
