@@ -54,17 +54,15 @@ void workClear_f()
 }
 
 // A new entry with its destination, next hop and operation; null (counted
-// and traced) when the entry list would need a pool buffer below the pool's
-// record floor.
+// and reported) when the entry list would need a pool buffer below the
+// pool's record floor: the caller then carries the change out at once.
 swmxIp4RouteDeferEntryT *entryNew_f(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, uint32_t operation)
 {
     swmxIp4RouteDeferQueueT &queue = queue_f();
     auto *entry = static_cast<swmxIp4RouteDeferEntryT *>(utlFreeListGetZeroed(&queue.entryFreeList));
     if (entry == nullptr) {
         ++queue.atFloor;
-        switchTraceLine(SWMX_IP4_SOURCE,
-                        "swmxIp4RouteDefer():\r\n    pool at its floor, %u queued carried out, then this %s\r\n",
-                        queue.count, operation == OPERATION_ADD ? "add" : "delete");
+        switchTraceError("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n");
         return nullptr;
     }
     entry->ipAddr = ipAddr;
