@@ -328,7 +328,11 @@ TEST_F(SwmxIp4Queue, AtThePoolsFloorAChangeIsCarriedOutAfterWhatIsQueued)
         taken.push_back(monoAppBufferGet());
     // The delete of the queued add is carried out after it, at once: the
     // route ends absent, the other queued adds are in hardware.
+    Extended();
+    Console();
     EXPECT_EQ(swmxIp4RouteDelete(Instance(0), Ip4(198, 18, 20, 3), MAC_R1, 20, P(3)), 0);
+    EXPECT_NE(Console().find("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n"), std::string::npos);
+    switchTrace_g.flags = 0;
     EXPECT_EQ(swmxIp4RouteDeferCount(), 0U);
     EXPECT_EQ(Bound(Ip4(198, 18, 20, 3), 32), 0U);
     EXPECT_NE(Bound(Ip4(198, 18, 30, 1), 32), 0U);
