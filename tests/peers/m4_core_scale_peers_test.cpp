@@ -100,7 +100,7 @@ protected:
             << "process feed {\n run /usr/bin/python3 " << dir_ << "/feed.py " << dir_ << " " << BGP_R3 << " "
             << ROUTES << " 400;\n encoder text;\n}\n"
             << "neighbor 198.18.3.1 {\n router-id 198.18.0.4;\n local-address " << BGP_R3 << ";\n local-as "
-            << EXABGP_AS << ";\n peer-as " << BGP_UNIT_AS << ";\n hold-time 30;\n group-updates true;\n"
+            << EXABGP_AS << ";\n peer-as " << BGP_UNIT_AS << ";\n hold-time 3;\n group-updates true;\n"
             << " family { ipv4 unicast; }\n api { processes [ feed ]; }\n}\n";
         exabgp_ = std::make_unique<TestProcess>(
             std::vector<std::string>{"/usr/bin/env", "exabgp.daemon.user=root", "exabgp.daemon.daemonize=false",
@@ -178,11 +178,8 @@ protected:
 TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
 {
     ASSERT_EQ(StartBgp("m4s", 3, 0), "");
-    // A hold time of 30 s: past the chips' 90,000 prefixes their refusals
-    // hold the routing thread for more than 3 s, and the session would end
-    // before the last routes are in.
     const std::string peer = "add bgp peer=" + BGP_R3 + " remoteas=" + std::to_string(EXABGP_AS) +
-                             " holdtime=30 keepalive=10 connectretry=1 minrouteadvert=0 capabilitymatching=loose";
+                             " holdtime=3 keepalive=1 connectretry=1 minrouteadvert=0 capabilitymatching=loose";
     ASSERT_EQ(Configure({"set bgp selection_timer=3", peer.c_str(), ("enable bgp peer=" + BGP_R3).c_str()}), "");
     ASSERT_TRUE(StartExabgp());
     ASSERT_TRUE(PeerReaches(BGP_R3, "Established", 20s)) << Why();
