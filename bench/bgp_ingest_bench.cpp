@@ -141,6 +141,8 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
 
 int main(int argc, char **argv)
 {
+    // Each figure goes out as it is printed, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
