@@ -95,13 +95,15 @@ struct bgpFeedStageT {
 };
 
 // One receiver's stages, polled in order; `unit` marks the booted unit,
-// whose restart ends its polling.
+// whose restart ends its polling. A side that is `idle` is not polled (it
+// holds nothing to measure).
 struct bgpFeedSideT {
     const char *name;
     std::vector<bgpFeedStageT> stages;
     bool unit = false;
     bool fell = false;
-    bool Done() const { return stages.back().reached || fell; }
+    bool idle = false;
+    bool Done() const { return stages.back().reached || fell || idle; }
 };
 
 class BgpFeedRig : public BgpPeersTest {

@@ -20,6 +20,7 @@
 //   bgp_ingest_bench [--routes=N]     (default 100,000; at most 126,976)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,10 @@ double rateOf(const bgpFeedSideT &side, uint32_t routes)
 void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t routes)
 {
     for (const bgpFeedSideT &side : sides) {
+        if (side.idle) {
+            std::printf("  %-9s %-5s not measured: it did not take all %u prefixes\n", what, side.name, routes);
+            continue;
+        }
         if (side.fell)
             std::printf("  %-9s %-5s restarted (core file); last counts:", what, side.name);
         for (const bgpFeedStageT &s : side.stages) {
@@ -63,11 +68,17 @@ void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t r
             std::printf("\n");
     }
     const double unit = rateOf(sides.front(), routes);
+    double fastest = 0;
     for (size_t i = 1; i < sides.size(); i++) {
         const double peer = rateOf(sides[i], routes);
+        fastest = std::max(fastest, peer);
         if (unit > 0 && peer > 0)
             std::printf("  %-9s ratio unit/%s (rate to the route table) %.3f\n", what, sides[i].name, unit / peer);
     }
+    // No receiver can go faster than exabgp sends: the fastest one's rate
+    // is the bound the feeder set in this run.
+    std::printf("  %-9s the feeder's pace is at least %.0f routes/s (the fastest receiver's)\n", what,
+                std::max(fastest, unit));
 }
 
 // Bytes a route from two VmRSS readings in kB (or a byte count's before and after).
@@ -102,6 +113,9 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
     report("announce", in, n);
 
     const bool fell = in.front().fell;
+    if (!fell && !in.front().stages.back().reached)
+        std::printf("  announce  unit  session %s; SHOW BGP BACKOFF:\n%s\n", PeerState(BGP_R1).c_str(),
+                    Command("show bgp backoff").c_str());
     const uint32_t unitHeld = in.front().stages.front().last;
     const uint32_t frrHeld = in[1].stages.front().last;
     const uint32_t birdHeld = in[2].stages.front().last;
@@ -111,6 +125,8 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
     const double bird = perRoute(birdBefore * 1024.0, BirdRssKb() * 1024.0, birdHeld);
     if (fell)
         std::printf("  memory    unit  not read: the unit restarted\n");
+    else if (unitHeld == 0)
+        std::printf("  memory    unit  not read: the unit holds no prefix\n");
     else
         std::printf("  memory    unit  route table memory %8.1f bytes/route, quillon VmRSS %8.1f bytes/route "
                     "over %u routes (VmRSS %ld kB before)\n",
@@ -119,18 +135,24 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
                 frrBefore);
     std::printf("  memory    bird  bird VmRSS %8.1f bytes/route over %u routes (%ld kB before)\n", bird, birdHeld,
                 birdBefore);
-    if (!fell && frr > 0 && bird > 0)
+    if (!fell && unitHeld > 0 && frr > 0 && bird > 0)
         std::printf("  memory    ratio unit/frr (VmRSS) %.3f, unit/bird (VmRSS) %.3f\n", quillon / frr,
                     quillon / bird);
 
+    // A side that did not take every prefix has no withdrawal of N to time.
+    const auto took = [](const bgpFeedSideT &side) { return side.stages.back().reached; };
     std::vector<bgpFeedSideT> out = {
         {"unit",
          {{"RIB", [&] { return UnitRib(); }, 0, true}, {"route table", [&] { return UnitTable(); }, tableBefore, true}},
          true,
-         fell},
+         fell,
+         !took(in[0])},
         {"frr",
-         {{"RIB", [&] { return FrrRib(); }, 0, true}, {"zebra", [&] { return FrrZebra(); }, zebraBefore, true}}},
-        {"bird", {{"table", [&] { return BirdRoutes(); }, 0, true}}}};
+         {{"RIB", [&] { return FrrRib(); }, 0, true}, {"zebra", [&] { return FrrZebra(); }, zebraBefore, true}},
+         false,
+         false,
+         !took(in[1])},
+        {"bird", {{"table", [&] { return BirdRoutes(); }, 0, true}}, false, false, !took(in[2])}};
     const auto withdrawn = clockT::now();
     Withdraw();
     Race(withdrawn, limit, POLL, out);
