@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,23 +44,28 @@ const std::string BGP_FEED_BIRD_LOCAL = "198.18.10.1";
 const std::string BGP_FEED_BIRD_ADDRESS = "198.18.10.2";
 constexpr uint32_t BGP_FEED_BIRD_AS = 65003;
 
-// The number after a display's label ("Number of routes ....... 12"); 0
-// when the label is absent.
+// A count that could not be read (a display without its label, a command
+// left unanswered): the race neither keeps it nor ends a stage on it.
+constexpr uint32_t BGP_FEED_UNREAD = UINT32_MAX;
+
+// The number after a display's label ("Number of routes ....... 12");
+// BGP_FEED_UNREAD when the label is absent.
 inline uint32_t BgpFeedLabelNumber(const std::string &text, const std::string &label)
 {
     const size_t at = text.find(label);
     if (at == std::string::npos)
-        return 0;
+        return BGP_FEED_UNREAD;
     const size_t digits = text.find_first_of("0123456789", at + label.size());
-    return digits == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str() + digits, nullptr, 10));
+    return digits == std::string::npos ? BGP_FEED_UNREAD
+                                       : static_cast<uint32_t>(std::strtoul(text.c_str() + digits, nullptr, 10));
 }
 
-// The first number a regular expression's group catches in the text; 0
-// when it does not match.
+// The first number a regular expression's group catches in the text;
+// BGP_FEED_UNREAD when it does not match.
 inline uint32_t BgpFeedMatchNumber(const std::string &text, const std::regex &pattern)
 {
     std::smatch m;
-    return std::regex_search(text, m, pattern) ? static_cast<uint32_t>(std::stoul(m[1].str())) : 0;
+    return std::regex_search(text, m, pattern) ? static_cast<uint32_t>(std::stoul(m[1].str())) : BGP_FEED_UNREAD;
 }
 
 inline long BgpFeedRssKbOfPid(long pid)
@@ -83,7 +89,7 @@ inline long BgpFeedRssKb(const std::string &pidFile)
 
 // One stage of one side: what it counts, the count that ends it (reached
 // at or above it, or at or below it when `down`), when it got there and
-// the last count seen.
+// the last count read.
 struct bgpFeedStageT {
     const char *name;
     std::function<uint32_t()> count;
@@ -221,7 +227,7 @@ protected:
     {
         std::string out;
         if (!frrNs_->Run({"ip", "route", "show", "proto", "bgp"}, &out))
-            return 0;
+            return BGP_FEED_UNREAD;
         return static_cast<uint32_t>(std::count(out.begin(), out.end(), '\n'));
     }
     long FrrRssKb() { return BgpFeedRssKb(frr_.frr.dir + "/bgpd.pid"); }
@@ -260,6 +266,8 @@ protected:
                         side.fell = true;
                         break;
                     }
+                    if (count == BGP_FEED_UNREAD)
+                        break;
                     s.last = count;
                     if (s.down ? count > s.target : count < s.target)
                         break;

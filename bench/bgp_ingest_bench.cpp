@@ -81,8 +81,17 @@ void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t r
                 std::max(fastest, unit));
 }
 
-// Bytes a route from two VmRSS readings in kB (or a byte count's before and after).
-double perRoute(double before, double after, uint32_t routes) { return routes ? (after - before) / routes : 0.0; }
+// Bytes a route from a byte count before and after; 0 when either was
+// not read or no route is held.
+double perRoute(double before, double after, uint32_t routes)
+{
+    return routes && before >= 0 && after >= 0 ? (after - before) / routes : 0.0;
+}
+
+// A count read from the unit, or -1 when it was not.
+double readOrNone(uint32_t count) { return count == BGP_FEED_UNREAD ? -1.0 : count; }
+// Bytes from a VmRSS in kB, or -1 when it was not read.
+double bytesOrNone(long kb) { return kb < 0 ? -1.0 : kb * 1024.0; }
 
 class BgpIngestBench : public BgpFeedRig {};
 
@@ -93,6 +102,8 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
 
     const uint32_t tableBefore = UnitTable();
     const uint32_t zebraBefore = FrrZebra();
+    ASSERT_NE(tableBefore, BGP_FEED_UNREAD) << "no route table count from the unit";
+    ASSERT_NE(zebraBefore, BGP_FEED_UNREAD) << "no route count from zebra";
     const uint32_t unitMemoryBefore = UnitMemory();
     const long quillonBefore = QuillonRssKb();
     const long frrBefore = FrrRssKb();
@@ -119,10 +130,10 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
     const uint32_t unitHeld = in.front().stages.front().last;
     const uint32_t frrHeld = in[1].stages.front().last;
     const uint32_t birdHeld = in[2].stages.front().last;
-    const double unitTable = fell ? 0 : perRoute(unitMemoryBefore, UnitMemory(), unitHeld);
-    const double quillon = fell ? 0 : perRoute(quillonBefore * 1024.0, QuillonRssKb() * 1024.0, unitHeld);
-    const double frr = perRoute(frrBefore * 1024.0, FrrRssKb() * 1024.0, frrHeld);
-    const double bird = perRoute(birdBefore * 1024.0, BirdRssKb() * 1024.0, birdHeld);
+    const double unitTable = fell ? 0 : perRoute(readOrNone(unitMemoryBefore), readOrNone(UnitMemory()), unitHeld);
+    const double quillon = fell ? 0 : perRoute(bytesOrNone(quillonBefore), bytesOrNone(QuillonRssKb()), unitHeld);
+    const double frr = perRoute(bytesOrNone(frrBefore), bytesOrNone(FrrRssKb()), frrHeld);
+    const double bird = perRoute(bytesOrNone(birdBefore), bytesOrNone(BirdRssKb()), birdHeld);
     if (fell)
         std::printf("  memory    unit  not read: the unit restarted\n");
     else if (unitHeld == 0)

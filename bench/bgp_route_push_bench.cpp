@@ -67,6 +67,8 @@ TEST_F(BgpRoutePushBench, BestRoutesIntoTheChipsAgainstZebra)
     const uint32_t tableBefore = UnitTable();
     const uint32_t chipsBefore = UnitChips();
     const uint32_t kernelBefore = FrrKernel();
+    for (const uint32_t before : {tableBefore, chipsBefore, kernelBefore})
+        ASSERT_NE(before, BGP_FEED_UNREAD) << "a count before the feed was not read";
     std::vector<bgpFeedSideT> sides = {{"unit",
                                         {{"RIB", [&] { return UnitRib(); }, n},
                                          {"route table", [&] { return UnitTable(); }, tableBefore + n},
