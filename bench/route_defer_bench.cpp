@@ -3,7 +3,9 @@
 //   route_defer: 100,000 /32 routes added through the network route slot
 //     (queued, a batch applied whenever the queue reaches its allocation,
 //     the rest drained pass by pass), against the same adds made directly
-//     with swmxIp4InternalRouteAdd;
+//     with swmxIp4InternalRouteAdd; then all of them deleted through the
+//     delete slot in one burst and drained, against the direct deletes,
+//     with the pool buffers the queue held at its fullest;
 //   mc_update: the downstream port maps of 1,000 multicast routes written
 //     through the port-map slot, first made then rewritten, against the
 //     kit calls alone (VIDX, out-lif and attach; the VIDX egress rewrite).
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "mono.h"
 #include "swiip4fail.h"
 #include "route_hw_unit.h"
 #include "switchkit_ipmc.h"
@@ -55,8 +58,22 @@ const uint8_t MAC[6] = {0x02, 0, 0, 0, 0x20, 0x05};
 struct routeTimesT {
     double queued = 0;
     double direct = 0;
+    double deleteQueued = 0;
+    double deleteDirect = 0;
     uint32_t refused = 0;
+    uint32_t left = 0;         // routes still in hardware after the queued deletes
+    uint32_t poolHeld = 0;     // pool buffers the queued deletes held at the most
 };
+
+uint32_t inHardware_f()
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < ROUTES; ++i) {
+        uint32_t id = 0;
+        count += coreIpv4SearchIpUcEntry(0, BASE + i, 32, &id) == GT_OK ? 1 : 0;
+    }
+    return count;
+}
 
 void routesRemove_f()
 {
@@ -80,15 +97,29 @@ routeTimesT routeDefer_f(deferBenchUnitT &unit)
     t.queued = since_f(start);
     // Changes the hardware refused while draining count as refused too.
     t.refused += switchIp4RouteFailedCount() - failedBefore;
-    uint32_t id = 0;
-    if (coreIpv4SearchIpUcEntry(0, BASE + ROUTES - 1, 32, &id) != GT_OK)
-        ++t.refused;
+    t.refused += ROUTES - inHardware_f();
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    uint32_t lowest = freeBefore;
+    start = benchClockT::now();
+    for (uint32_t i = 0; i < ROUTES; ++i) {
+        if (swmxIp4DefRouteDelete(unit.Inst(), BASE + i, 0xFFFFFFFF, NEXT_HOP) != SWMX_IP4_QUEUED)
+            ++t.refused;
+        const uint32_t free = monoAppBufferFreeCountGet();
+        lowest = free < lowest ? free : lowest;
+    }
+    while (swmxIp4RouteDeferCount() != 0)
+        swmxIp4RouteDeferSynchronise(1);
+    t.deleteQueued = since_f(start);
+    t.poolHeld = freeBefore - lowest;
+    t.left = inHardware_f();
     routesRemove_f();
     start = benchClockT::now();
     for (uint32_t i = 0; i < ROUTES; ++i)
         swmxIp4InternalRouteAdd(BASE + i, 0xFFFFFFFF, NEXT_HOP, MAC, VID, port);
     t.direct = since_f(start);
+    start = benchClockT::now();
     routesRemove_f();
+    t.deleteDirect = since_f(start);
     return t;
 }
 
@@ -179,6 +210,9 @@ int main()
     std::printf("  %-52s %9s %9s %7s\n", "", "slot", "direct", "ratio");
     std::printf("  %-52s %9.3f %9.3f %7.2f   refused %u\n", "route_defer: 100,000 /32 adds, queued and drained",
                 routes.queued, routes.direct, ratio_f(routes.queued, routes.direct), routes.refused);
+    std::printf("  %-52s %9.3f %9.3f %7.2f   left %u, pool buffers held %u\n",
+                "route_defer: 100,000 /32 deletes, queued and drained", routes.deleteQueued, routes.deleteDirect,
+                ratio_f(routes.deleteQueued, routes.deleteDirect), routes.left, routes.poolHeld);
     std::printf("  %-52s %9.3f %9.3f %7.2f   refused %u\n", "mc_update: 1,000 downstream VLANs made", mc.makeSlot,
                 mc.makeKit, ratio_f(mc.makeSlot, mc.makeKit), mc.refused);
     std::printf("  %-52s %9.3f %9.3f %7.2f\n", "mc_update: 1,000 downstream port maps rewritten", mc.rewriteSlot,

@@ -3,6 +3,8 @@
 // its deferred pass, three times while the refusals go on and again once a
 // minute has passed; a refused delete is asked again unless the route is
 // back in the table's switch set.
+#include <vector>
+
 #include "ipg_fixture.h"
 #include "ipgroutesw.h"
 #include "sys.h"
@@ -87,6 +89,50 @@ TEST_F(ipgSwitchRetryTest, RefusalsThatGoOnAreOfferedThreeTimesThenAgainAfterAMi
     Refuse(SWITCH_IP4_ROUTE_FAILED_ADD);
     Service();
     EXPECT_EQ(Adds(), 1u) << "a refusal long after the last one is new";
+}
+
+TEST_F(ipgSwitchRetryTest, RefusalsOfMoreRoutesThanRecordsEndAfterTheirTries)
+{
+    // A switch whose table is full refuses every route past it, 20 a drain
+    // pass with the table's deferred pass between, round after round: the
+    // refusals beyond the records are not offered, so the rounds end
+    // instead of pushing each other's records out for good.
+    constexpr uint32_t RECORDS = 64;
+    constexpr uint32_t PASS = 20;
+    std::vector<ipRouteT *> routes{route_};
+    for (uint32_t k = 1; k < 100; ++k) {
+        routes.push_back(Route(ipgAddr(198, 18, 100 + k, 0), NET24, HOP, vlan_, IP_PROTO_STATIC));
+        ASSERT_NE(routes.back(), nullptr);
+    }
+    auto adds = [] {
+        size_t count = 0;
+        for (const ipgSwitchCallT &call : calls_)
+            count += call.kind == 'A' && call.route.nextHop == HOP ? 1 : 0;
+        return count;
+    };
+    for (uint32_t round = 1; round <= IP_SWITCH_RETRIES + 2; ++round) {
+        SwitchCallsClear();
+        std::vector<const ipRouteT *> refused;
+        for (const ipRouteT *route : routes) {
+            if (route->inSwitch != 0)
+                refused.push_back(route);
+        }
+        for (size_t n = 0; n < refused.size(); ++n) {
+            ipRouteSwitchFailed({refused[n]->dest, NET24, HOP, SWITCH_IP4_ROUTE_FAILED_ADD, -200});
+            if (n % PASS == PASS - 1 || n + 1 == refused.size())
+                Service();
+            now_ += 100;
+        }
+        EXPECT_EQ(adds(), round <= IP_SWITCH_RETRIES ? RECORDS : 0u) << "round " << round;
+    }
+    // A minute later the records are stale and a refusal is new again.
+    now_ += IP_SWITCH_RETRY_FORGET_US;
+    SwitchCallsClear();
+    ipRouteUpdateBestRouteWithArpToSwitch(routes.back(), HOP, 0);
+    ASSERT_EQ(routes.back()->inSwitch, 1u);
+    ipRouteSwitchFailed({routes.back()->dest, NET24, HOP, SWITCH_IP4_ROUTE_FAILED_ADD, -200});
+    Service();
+    EXPECT_EQ(adds(), 2u) << "the table's own offer and the retry";
 }
 
 TEST_F(ipgSwitchRetryTest, ARefusedDeleteIsAskedAgainWhileTheTableHasNoSuchRouteInTheSwitch)

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr uint32_t ROUTE_BATCH = 20;
-constexpr uint32_t ROUTE_ENTRY_SIZE = 28;
-constexpr uint32_t LIST_ORDER_FIFO = 2;
 constexpr uint32_t MEMORY_KIND_MEGABYTES = 3;
 constexpr uint32_t HW_LEARN_DELAY_US = 4000;
 constexpr uint32_t ENHANCED_MODE_MAX = 2;
@@ -32,6 +30,7 @@ constexpr const char *APP_INIT_FAILED = "swmxDriverInitialise: pssVekApplication
 void routeQueueSetUp_f()
 {
     swmxIp4RouteDeferQueueT &queue = swmxIp4RouteDeferQueue_f;
+    swmxIp4RouteDeferDiscard();
     queue = swmxIp4RouteDeferQueueT{};
     queue.batchSize = ROUTE_BATCH;
     const uint32_t megabytes = sysMemorySizeGet(MEMORY_KIND_MEGABYTES);
@@ -43,8 +42,7 @@ void routeQueueSetUp_f()
             break;
         }
     }
-    queue.routeQueue = utlListCreate(LIST_ORDER_FIFO, nullptr, nullptr);
-    utlFreeListCreate(&queue.entryFreeList, ROUTE_ENTRY_SIZE);
+    utlFreeListCreateBounded(&queue.entryFreeList, SWMX_IP4_DEFER_ENTRY_SIZE);
 }
 
 }  // namespace

@@ -120,9 +120,20 @@ struct swmxGlobalsT {
 };
 extern swmxGlobalsT swmxGlobals_g;
 
-// The queue of IPv4 route changes held back for the hardware.
+// One queued IPv4 route change (swmxip4defer.cpp), and its bytes.
+struct swmxIp4RouteDeferEntryT;
+inline constexpr uint32_t SWMX_IP4_DEFER_ENTRY_SIZE = 40;
+
+// The queue of IPv4 route changes held back for the hardware. Its entries
+// link through themselves (first out at the head), so that queuing a change
+// takes one unit of the entry list and nothing else; the entry list stops
+// at the pool's record floor, and a change that finds it there is carried
+// out at once (atFloor counts those).
 struct swmxIp4RouteDeferQueueT {
-    utlListT routeQueue;
+    swmxIp4RouteDeferEntryT *head;
+    swmxIp4RouteDeferEntryT *tail;
+    uint32_t count;
+    uint32_t atFloor;
     utlFreeListT entryFreeList;
     uint32_t batchSize;
     uint32_t defaultAllocation;
@@ -138,6 +149,9 @@ extern swmxIp4RouteDeferQueueT swmxIp4RouteDeferQueue_f;
 // The chip's VID range: the highest VLAN id the chip configuration allows.
 inline constexpr uint32_t SWMX_VID_RANGE = 4095;
 
+// Gives every queued change back to the entry list unapplied (the driver
+// start, before it makes the queue afresh).
+void swmxIp4RouteDeferDiscard();
 void swmxIp4RouteDeferDefaultSet(uint32_t n);
 void swmxIp4RouteDeferLimitSet(uint32_t n);
 void swmxIp4RouteDeferMaxSet(uint32_t n);

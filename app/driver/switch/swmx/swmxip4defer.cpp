@@ -1,7 +1,11 @@
 // The queue that holds IPv4 route changes back from the hardware: the two
 // producers the route slots call, and the drain the switch idle entry runs
 // once no change has been queued for the hardware learn delay (20 changes a
-// pass), or a producer forces when the queue is at its allocation.
+// pass), or a producer forces when the queue is at its allocation. A change
+// that finds the entry list at the pool's record floor is carried out at
+// once, after what is queued, so that a burst of changes as large as a whole
+// route table never takes the pool below the floor the rest of the unit
+// works with.
 #include <cstring>
 
 #include "log.h"
@@ -11,16 +15,9 @@
 #include "swmxip4hw.h"
 #include "sys.h"
 
-namespace {
-
-constexpr uint32_t OPERATION_ADD = 0;
-constexpr uint32_t OPERATION_DELETE = 1;
-constexpr uint32_t LOG_TYPE_SWITCH = 66;
-constexpr uint32_t LOG_SUBTYPE_ROUTE = 4;
-constexpr uint32_t LOG_SEVERITY_ROUTE = 3;
-
 // One queued change; a delete leaves MAC, VID and port unset.
 struct swmxIp4RouteDeferEntryT {
+    swmxIp4RouteDeferEntryT *next;
     uint32_t ipAddr;
     uint32_t netMask;
     uint8_t macAddr[6];
@@ -29,7 +26,15 @@ struct swmxIp4RouteDeferEntryT {
     uint32_t nextHopIpAddr;
     uint32_t operation;
 };
-static_assert(sizeof(swmxIp4RouteDeferEntryT) == 28);
+static_assert(sizeof(swmxIp4RouteDeferEntryT) <= SWMX_IP4_DEFER_ENTRY_SIZE);
+
+namespace {
+
+constexpr uint32_t OPERATION_ADD = 0;
+constexpr uint32_t OPERATION_DELETE = 1;
+constexpr uint32_t LOG_TYPE_SWITCH = 66;
+constexpr uint32_t LOG_SUBTYPE_ROUTE = 4;
+constexpr uint32_t LOG_SEVERITY_ROUTE = 3;
 
 swmxIp4RouteDeferQueueT &queue_f()
 {
@@ -48,17 +53,18 @@ void workClear_f()
     monoAppIntUnlock();
 }
 
-// A new entry with its destination, next hop and operation; null (reported)
-// when the free list is empty and the pool has no buffer left for it (the
-// free list would end the application).
+// A new entry with its destination, next hop and operation; null (counted
+// and reported) when the entry list would need a pool buffer below the
+// pool's record floor: the caller then carries the change out at once.
 swmxIp4RouteDeferEntryT *entryNew_f(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, uint32_t operation)
 {
-    utlFreeListT *list = &queue_f().entryFreeList;
-    if (utlFreeListFreeCountGet(list) == 0 && monoAppBufferFreeCountGet() == 0) {
+    swmxIp4RouteDeferQueueT &queue = queue_f();
+    auto *entry = static_cast<swmxIp4RouteDeferEntryT *>(utlFreeListGetZeroed(&queue.entryFreeList));
+    if (entry == nullptr) {
+        ++queue.atFloor;
         switchTraceError("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n");
         return nullptr;
     }
-    auto *entry = static_cast<swmxIp4RouteDeferEntryT *>(utlFreeListGetZeroed(list));
     entry->ipAddr = ipAddr;
     entry->netMask = netMask;
     entry->nextHopIpAddr = nextHop;
@@ -110,8 +116,19 @@ void apply_f(const swmxIp4RouteDeferEntryT &entry)
 // direct one, so that the hardware sees them in the order they were made.
 void drainAll_f()
 {
-    while (utlListCountGet(queue_f().routeQueue) != 0)
+    while (queue_f().count != 0)
         swmxIp4RouteDeferSynchronise(1);
+}
+
+swmxIp4RouteDeferEntryT *takeFirst_f()
+{
+    swmxIp4RouteDeferQueueT &queue = queue_f();
+    swmxIp4RouteDeferEntryT *entry = queue.head;
+    queue.head = entry->next;
+    if (queue.head == nullptr)
+        queue.tail = nullptr;
+    --queue.count;
+    return entry;
 }
 
 // Queues a filled entry, first carrying out a batch when the queue is at
@@ -119,11 +136,17 @@ void drainAll_f()
 int32_t enqueue_f(swmxIp4RouteDeferEntryT *entry, const char *queuedFormat)
 {
     swmxIp4RouteDeferQueueT &queue = queue_f();
-    if (utlListCountGet(queue.routeQueue) >= queue.allocation)
+    if (queue.count >= queue.allocation)
         swmxIp4RouteDeferSynchronise(1);
-    utlListAddTail(queue.routeQueue, reinterpret_cast<uintptr_t>(entry));
+    entry->next = nullptr;
+    if (queue.tail == nullptr)
+        queue.head = entry;
+    else
+        queue.tail->next = entry;
+    queue.tail = entry;
+    ++queue.count;
     queue.lastQueuedTime = swmxIp4RouteDeferClock_g();
-    switchTraceLine(SWMX_IP4_SOURCE, queuedFormat, utlListCountGet(queue.routeQueue));
+    switchTraceLine(SWMX_IP4_SOURCE, queuedFormat, queue.count);
     workSet_f();
     return SWMX_IP4_QUEUED;
 }
@@ -165,8 +188,10 @@ int32_t swmxIp4InternalRouteAdd_Defer(uint32_t ipAddr, uint32_t netMask, uint32_
         }
     }
     swmxIp4RouteDeferEntryT *entry = entryNew_f(ipAddr, netMask, nextHop, OPERATION_ADD);
-    if (entry == nullptr)
-        return SWMX_ERR_NO_MEMORY;
+    if (entry == nullptr) {
+        drainAll_f();
+        return swmxIp4InternalRouteAdd(ipAddr, netMask, nextHop, mac, vid, port);
+    }
     std::memcpy(entry->macAddr, mac, sizeof entry->macAddr);
     entry->vid = vid;
     entry->absPortNum = port;
@@ -188,15 +213,17 @@ int32_t swmxIp4InternalRouteDelete_Defer(uint32_t ipAddr, uint32_t netMask, uint
         return SWMX_ERR_INVALID;
     }
     swmxIp4RouteDeferEntryT *entry = entryNew_f(ipAddr, netMask, nextHop, OPERATION_DELETE);
-    if (entry == nullptr)
-        return SWMX_ERR_NO_MEMORY;
+    if (entry == nullptr) {
+        drainAll_f();
+        return swmxIp4InternalRouteDelete(ipAddr, netMask, nextHop);
+    }
     return enqueue_f(entry, "swmxIp4InternalRouteDelete_Defer():\r\n    %u queued");
 }
 
 void swmxIp4RouteDeferSynchronise(uint32_t force)
 {
     swmxIp4RouteDeferQueueT &queue = queue_f();
-    const uint32_t length = utlListCountGet(queue.routeQueue);
+    const uint32_t length = queue.count;
     if (length == 0)
         return;
     if (length > queue.peakCount)
@@ -223,14 +250,14 @@ void swmxIp4RouteDeferSynchronise(uint32_t force)
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4RouteDeferSynchronise():\r\n    force process (%u us delay, %u/%u)\r\n",
                         since, length, queue.peakCount);
     }
-    for (uint32_t done = 0; done < queue.batchSize && utlListCountGet(queue.routeQueue) != 0; ++done) {
-        auto *entry = reinterpret_cast<swmxIp4RouteDeferEntryT *>(utlListRemoveFirst(queue.routeQueue));
+    for (uint32_t done = 0; done < queue.batchSize && queue.count != 0; ++done) {
+        swmxIp4RouteDeferEntryT *entry = takeFirst_f();
         apply_f(*entry);
         utlFreeListPut(&queue.entryFreeList, entry);
         if (queue.remaining != 0)
             --queue.remaining;
     }
-    if (utlListCountGet(queue.routeQueue) != 0) {
+    if (queue.count != 0) {
         workSet_f();
         return;
     }
@@ -244,7 +271,16 @@ void swmxIp4RouteDeferSynchronise(uint32_t force)
 
 uint32_t swmxIp4RouteDeferCount()
 {
-    return utlListCountGet(queue_f().routeQueue);
+    return queue_f().count;
+}
+
+void swmxIp4RouteDeferDiscard()
+{
+    swmxIp4RouteDeferQueueT &queue = queue_f();
+    if (queue.entryFreeList.magic != UTL_FREE_MAGIC)
+        return;
+    while (queue.count != 0)
+        utlFreeListPut(&queue.entryFreeList, takeFirst_f());
 }
 
 uint32_t swmxIp4RouteDeferPercent()

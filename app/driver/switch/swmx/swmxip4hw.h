@@ -176,8 +176,9 @@ int32_t swmxIpv4DeviceInitialise(swmxDynT *dyn);
 
 // ---------------------------------------------------------------- deferred queue
 
-// The producers: 7 queued (or, with deferral off, the operation's own
-// result); -194, -195 or -200 refused, nothing queued.
+// The producers: 7 queued (or, with deferral off or the pool at its record
+// floor, the operation's own result, carried out after what is queued);
+// -194, -195 or -200 refused, nothing queued.
 int32_t swmxIp4InternalRouteAdd_Defer(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop, const uint8_t *mac,
                                       uint16_t vid, absPortNumT port);
 int32_t swmxIp4InternalRouteDelete_Defer(uint32_t ipAddr, uint32_t netMask, uint32_t nextHop);

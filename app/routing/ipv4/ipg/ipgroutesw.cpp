@@ -430,25 +430,32 @@ ipRouteT *switchRouteFind_f(uint32_t dest, uint32_t mask, uint32_t nextHop)
     return nullptr;
 }
 
-// The record of a change, made (or the least recent one re-used) when new.
-retryT &retryRecord_f(const switchIp4RouteFailureT &failure, uint32_t now)
+// The record of a change; a new one takes a free record or the least
+// recent of those last refused longer ago than the forget time. Null when
+// every record is of a recent refusal: a switch that refuses more routes
+// than there are records (its own table full) is not asked again for the
+// others, whose refusals would otherwise push each other's records out and
+// go round for good.
+retryT *retryRecord_f(const switchIp4RouteFailureT &failure, uint32_t now)
 {
     retriesT &r = retries_f;
-    retryT *oldest = nullptr;
+    retryT *stale = nullptr;
     for (uint32_t i = 0; i < r.used; ++i) {
         retryT &record = r.records[i];
         if (record.dest == failure.destination && record.mask == failure.mask &&
             record.nextHop == failure.nextHop && record.operation == failure.operation) {
             if (now - record.lastFailure >= IP_SWITCH_RETRY_FORGET_US)
                 record.tries = 0;
-            return record;
+            return &record;
         }
-        if (!record.due && (oldest == nullptr || now - record.lastFailure > now - oldest->lastFailure))
-            oldest = &record;
+        if (!record.due && now - record.lastFailure >= IP_SWITCH_RETRY_FORGET_US &&
+            (stale == nullptr || now - record.lastFailure > now - stale->lastFailure))
+            stale = &record;
     }
-    retryT *record = r.used < RETRY_RECORDS_f ? &r.records[r.used++] : oldest != nullptr ? oldest : &r.records[0];
-    *record = retryT{failure.destination, failure.mask, failure.nextHop, failure.operation, 0, now, false};
-    return *record;
+    retryT *record = r.used < RETRY_RECORDS_f ? &r.records[r.used++] : stale;
+    if (record != nullptr)
+        *record = retryT{failure.destination, failure.mask, failure.nextHop, failure.operation, 0, now, false};
+    return record;
 }
 
 void offer_f(retryT &record)
@@ -507,15 +514,20 @@ void ipRouteSwitchFailed(const switchIp4RouteFailureT &failure)
         route->switchPending = 0;
     }
     const uint32_t now = ipRouteSwitchRetryClock_g();
-    retryT &record = retryRecord_f(failure, now);
-    record.lastFailure = now;
-    if (record.tries >= IP_SWITCH_RETRIES) {
+    retryT *record = retryRecord_f(failure, now);
+    if (record == nullptr) {
+        ipRouteTrace("~ switch refused route = %I(%I) next = %I with every retry record recent; not offered\r\n",
+                     failure.destination, 0u, failure.mask, 0u, failure.nextHop, 0u);
+        return;
+    }
+    record->lastFailure = now;
+    if (record->tries >= IP_SWITCH_RETRIES) {
         ipRouteTrace("~ switch refused route = %I(%I) next = %I again; not offered\r\n", failure.destination, 0u,
                      failure.mask, 0u, failure.nextHop, 0u);
         return;
     }
-    ++record.tries;
-    record.due = true;
+    ++record->tries;
+    record->due = true;
     retriesT &r = retries_f;
     if (!r.scheduled || ipRouteDeferredPending() == 0)
         r.scheduled = ipRouteDeferredAdd(offerDue_f, 0, 0, IP_DEFERRED_CALLS_PER_PASS) != 0;

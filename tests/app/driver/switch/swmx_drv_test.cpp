@@ -42,7 +42,8 @@ TEST_F(SwmxDriver, TheRouteQueueIsSizedByTheRam)
         EXPECT_EQ(queue.allocation, c.allocation) << c.megabytes;
         EXPECT_EQ(queue.maxAllocation, c.largest) << c.megabytes;
         EXPECT_EQ(queue.batchSize, 20U);
-        EXPECT_NE(queue.routeQueue, nullptr);
+        EXPECT_EQ(queue.count, 0U);
+        EXPECT_EQ(queue.entryFreeList.source, UTL_FREE_POOL_BOUNDED) << "stops at the record floor";
         EXPECT_EQ(switchHwLearnDelay_g, 4000U);
         EXPECT_EQ(swmxGlobals_g.hwInitialised, 0);
         EXPECT_EQ(swmxGlobals_g.enhancedMode, 0U);

@@ -23,8 +23,8 @@ protected:
         swmxGlobals_g.hwInitialised = 1;
         kitSysLogicalParamsT params{};
         params.maxVid = 4095;
-        params.nextHops = 64;
-        params.prefixes = 64;
+        params.nextHops = nextHops_;
+        params.prefixes = prefixes_;
         params.vidxCount = 64;
         params.mcRoutes = 64;
         ASSERT_EQ(coreSysLogicalInit(params, nullptr, 0), GT_OK);
@@ -86,6 +86,10 @@ protected:
         return before - swmxIp4RouteDeferCount();
     }
     static inline uint32_t now_ = 0;
+    // The kit's next-hop and prefix tables; a test of large tables sets its
+    // own in its constructor.
+    uint32_t nextHops_ = 64;
+    uint32_t prefixes_ = 64;
 };
 
 constexpr uint32_t Ip4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)

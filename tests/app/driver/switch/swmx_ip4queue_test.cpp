@@ -1,7 +1,8 @@
 // The IPv4 route slots and the deferred route queue: the slots' checks and
 // what they queue, the delete-all slots, the drain after the learn delay in
-// batches of 20, a full queue, deferral switched off, failures reported to
-// the route table, and routing for the router's own MAC entry.
+// batches of 20, a full queue, deferral switched off, a pool at its record
+// floor, failures reported to the route table, and routing for the
+// router's own MAC entry.
 #include <cstring>
 #include <vector>
 
@@ -316,19 +317,29 @@ TEST_F(SwmxIp4Queue, AChangeTheHardwareRefusesIsReportedToTheRouteTable)
     EXPECT_EQ(heard[0].result, -200);
 }
 
-TEST_F(SwmxIp4Queue, AnEmptyPoolRefusesTheRequestAndKeepsTheQueue)
+TEST_F(SwmxIp4Queue, AtThePoolsFloorAChangeIsCarriedOutAfterWhatIsQueued)
 {
     ASSERT_EQ(Host(Ip4(198, 18, 20, 3), P(3)), 7);
-    // The free list's block has room for more; use it up first.
+    // The entry list's block has room for more; use it up first.
     while (utlFreeListFreeCountGet(&swmxIp4RouteDeferQueue_f.entryFreeList) != 0)
         ASSERT_EQ(Host(Ip4(198, 18, 30, swmxIp4RouteDeferCount()), P(3)), 7);
-    const uint32_t queued = swmxIp4RouteDeferCount();
     std::vector<void *> taken;
-    while (monoAppBufferFreeCountGet() != 0)
+    while (monoAppBufferFreeCountGet() > monoAppBufferRecordFloorGet())
         taken.push_back(monoAppBufferGet());
-    EXPECT_EQ(Host(Ip4(198, 18, 20, 4), P(3)), -200);
-    EXPECT_EQ(swmxIp4DefRouteDelete(Instance(0), Ip4(198, 18, 20, 0), 0xFFFFFF00, 0), -200);
-    EXPECT_EQ(swmxIp4RouteDeferCount(), queued);
+    // The delete of the queued add is carried out after it, at once: the
+    // route ends absent, the other queued adds are in hardware.
+    Extended();
+    Console();
+    EXPECT_EQ(swmxIp4RouteDelete(Instance(0), Ip4(198, 18, 20, 3), MAC_R1, 20, P(3)), 0);
+    EXPECT_NE(Console().find("swmxIp4InternalRouteAdd_defer():\r\n    No memory to defer Add\r\n"), std::string::npos);
+    switchTrace_g.flags = 0;
+    EXPECT_EQ(swmxIp4RouteDeferCount(), 0U);
+    EXPECT_EQ(Bound(Ip4(198, 18, 20, 3), 32), 0U);
+    EXPECT_NE(Bound(Ip4(198, 18, 30, 1), 32), 0U);
+    EXPECT_EQ(swmxIp4RouteDeferQueue_f.atFloor, 1U);
+    EXPECT_GE(monoAppBufferFreeCountGet(), monoAppBufferRecordFloorGet());
+    // The drained entries gave their block back: the next change is queued.
+    EXPECT_EQ(Host(Ip4(198, 18, 20, 4), P(3)), 7);
     for (void *buffer : taken)
         monoAppBufferFree(buffer);
 }
