@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::array<const char *, 3> mappedRegions_f = {"pci", "ccsrbar", "pld_registers"};
 constexpr char bufferPoolName_f[] = "bufferPool";
-// RAM above the kernel image's first 256 MB; the region is under 30 MB long
+// RAM above the kernel image's first 256 MB; the region is about 70 MB long
 // with the default pool, well inside the board's 512 MB.
 constexpr uint32_t bufferPoolPhysicalFirst_f = 0x10000000;
 

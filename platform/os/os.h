@@ -662,10 +662,13 @@ osErrorT OsVirtualRegionAttributesSet(uint32_t number, uint32_t attributes);
 // kit's DMA area and then the application's buffers, as many as the unit's
 // setting asks for, with a few bytes of slack so that the application can
 // align its buffers. The default holds what the unit's tables promise: a
-// full VLAN table (4,094 VLANs at about two buffers each) beside the 2,048
-// buffers the rest of the unit works with, its packets, sessions and logs.
+// full VLAN table (4,094 VLANs at about two buffers each) and a BGP table
+// of 100,000 routes of one peer (RIB, route table and chip records, about
+// 400 bytes a /32, some 20,000 buffers) beside the 2,048 buffers the rest
+// of the unit works with, its packets, sessions and logs: 68 MB of the
+// unit's 256.
 inline constexpr char OS_BUFFER_POOL_VARIABLE[] = "QUILLON_BUFFER_POOL";
-inline constexpr uint32_t OS_BUFFER_POOL_DEFAULT = 12288;
+inline constexpr uint32_t OS_BUFFER_POOL_DEFAULT = 32768;
 inline constexpr uint32_t OS_BUFFER_POOL_LARGEST = 100000;
 inline constexpr uint32_t OS_BUFFER_POOL_BUFFER_SIZE = 2080;
 inline constexpr uint32_t OS_BUFFER_POOL_KIT_AREA_SIZE = 0x200000;

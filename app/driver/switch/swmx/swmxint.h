@@ -134,6 +134,10 @@ struct swmxIp4RouteDeferQueueT {
     swmxIp4RouteDeferEntryT *tail;
     uint32_t count;
     uint32_t atFloor;
+    // Refusals of the current drain run logged one by one, and those past
+    // them, logged as one line when the queue is empty again.
+    uint32_t refusalsLogged;
+    uint32_t refusalsUnlogged;
     utlFreeListT entryFreeList;
     uint32_t batchSize;
     uint32_t defaultAllocation;

@@ -35,6 +35,10 @@ constexpr uint32_t OPERATION_DELETE = 1;
 constexpr uint32_t LOG_TYPE_SWITCH = 66;
 constexpr uint32_t LOG_SUBTYPE_ROUTE = 4;
 constexpr uint32_t LOG_SEVERITY_ROUTE = 3;
+// Refusals logged one by one in a drain run: a chip table that is full
+// refuses every add past it, and a line each would push the rest of the
+// log out and hold the main loop.
+constexpr uint32_t REFUSALS_LOGGED_PER_RUN = 10;
 
 swmxIp4RouteDeferQueueT &queue_f()
 {
@@ -72,14 +76,21 @@ swmxIp4RouteDeferEntryT *entryNew_f(uint32_t ipAddr, uint32_t netMask, uint32_t 
     return entry;
 }
 
-// A queued change the hardware refused: logged, and reported to the switch
-// layer, whose listener (the route table) offers the route again.
+// A queued change the hardware refused: logged (the first few of a drain
+// run; the rest counted), and reported to the switch layer, whose listener
+// (the route table) offers the route again.
 void failureReport_f(const swmxIp4RouteDeferEntryT &entry, int32_t result)
 {
-    logMessageGenerate(SWMX_IP4_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_ROUTE,
-                       LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route %s of %I/%I failed (%s%u)",
-                       entry.operation == OPERATION_ADD ? "add" : "delete", entry.ipAddr, 0U, entry.netMask, 0U,
-                       result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
+    swmxIp4RouteDeferQueueT &queue = queue_f();
+    if (queue.refusalsLogged < REFUSALS_LOGGED_PER_RUN) {
+        ++queue.refusalsLogged;
+        logMessageGenerate(SWMX_IP4_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_ROUTE,
+                           LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route %s of %I/%I failed (%s%u)",
+                           entry.operation == OPERATION_ADD ? "add" : "delete", entry.ipAddr, 0U, entry.netMask,
+                           0U, result < 0 ? "-" : "", static_cast<uint32_t>(result < 0 ? -result : result));
+    } else {
+        ++queue.refusalsUnlogged;
+    }
     switchIp4RouteFailed({entry.ipAddr, entry.netMask, entry.nextHopIpAddr,
                           entry.operation == OPERATION_ADD ? SWITCH_IP4_ROUTE_FAILED_ADD
                                                            : SWITCH_IP4_ROUTE_FAILED_DELETE,
@@ -110,6 +121,18 @@ void apply_f(const swmxIp4RouteDeferEntryT &entry)
         if (result < 0 && result != SWMX_ERR_ABSENT)
             failureReport_f(entry, result);
     }
+}
+
+// The end of a drain run: the refusals past those logged in one line.
+void refusalsSummarise_f()
+{
+    swmxIp4RouteDeferQueueT &queue = queue_f();
+    if (queue.refusalsUnlogged != 0)
+        logMessageGenerate(SWMX_IP4_SOURCE, __LINE__, SWITCH_MODULE_ID, LOG_TYPE_SWITCH, LOG_SUBTYPE_ROUTE,
+                           LOG_SEVERITY_ROUTE, nullptr, 0, 0, "Hardware route changes failed: %u more not logged",
+                           queue.refusalsUnlogged);
+    queue.refusalsLogged = 0;
+    queue.refusalsUnlogged = 0;
 }
 
 // With deferral off, changes still queued go to the hardware before a
@@ -261,6 +284,7 @@ void swmxIp4RouteDeferSynchronise(uint32_t force)
         workSet_f();
         return;
     }
+    refusalsSummarise_f();
     queue.processing = 0;
     if (force == 0)
         switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4RouteDeferSynchronise_Sched():\r\n    done processing (%u peak)\r\n",

@@ -18,7 +18,7 @@ constexpr uint32_t ONE_BUFFER_MAX_f = 1688;  // datagram bytes in each buffer of
 constexpr uint32_t DATAGRAM_MAX_f = 65535;
 constexpr uint32_t ROOM_f = 100;
 constexpr uint32_t CHAIN_MAX_f = (DATAGRAM_MAX_f + ONE_BUFFER_MAX_f - 1) / ONE_BUFFER_MAX_f;
-// Fragments held take at most a 32nd of the pool (384 of the default 12,288
+// Fragments held take at most a 32nd of the pool (1,024 of the default 32,768
 // buffers: what a flood of fragments that never complete can hold for the
 // timeout), and those of one source at most three quarters of that, which
 // still holds a datagram of 65,535 bytes in fragments of 1,480.

@@ -4,11 +4,13 @@
 // entry drains it. The pool is left a little above its record floor, as a
 // RIB holding that table leaves it: the queue keeps the floor and loses no
 // change. A chip table smaller than the routes refuses the excess, each
-// refusal counted, and the rest stays in hardware until its delete.
+// refusal counted but only the first few of a drain run logged one by one,
+// and the rest stays in hardware until its delete.
 #include <vector>
 
 #include "ipg.h"
 #include "ipglower.h"
+#include "logint.h"
 #include "mono.h"
 #include "swiip4fail.h"
 #include "swmx_ip4_unit.h"
@@ -108,12 +110,18 @@ protected:
 TEST_F(SwmxIp4ScaleSmallChip, TheExcessOverTheChipsPrefixTableIsRefusedAndCounted)
 {
     constexpr uint32_t ROOM = 90000 - 1;
+    // Log lines offered, whether or not the log takes them.
+    auto logLines = [] {
+        return logGlobal_g.generated + logGlobal_g.rejectedDisabled + logGlobal_g.rejectedGeneration;
+    };
     const uint32_t failed = switchIp4RouteFailedCount();
+    const uint32_t lines = logLines();
     Burst(true);
     Drain();
     EXPECT_EQ(InHardware(), ROOM);
     EXPECT_EQ(Bound(BASE + ROOM, 32), 0U) << "the first past the table is refused";
     EXPECT_EQ(switchIp4RouteFailedCount() - failed, ROUTES - ROOM);
+    EXPECT_EQ(logLines() - lines, 10U + 1U) << "ten refusals one by one, then one line for the rest";
     Burst(false);
     Drain();
     EXPECT_EQ(InHardware(), 0U);

@@ -386,3 +386,86 @@ TEST_F(bgpTcpTest, UpdatesGiveTheirBytesBackToTheWindow)
 }
 
 }  // namespace
+
+// A burst of UPDATEs larger than the receive window: TCP takes no more than
+// the window while BGP has not worked the UPDATEs off, and advertises it
+// closed, so the sender is held back rather than queued for; once BGP's
+// processes have put the routes in the RIB the window opens again and the
+// rest of the burst is taken, every route in and every byte consumed.
+TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
+{
+    tcpTestSegT syn;
+    uint32_t ourNext = 0;
+    ASSERT_TRUE(OpenSent(&syn, &ourNext));
+    bgpProcessMetricSet(0);
+    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
+    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
+    tcpTestSegT segment;
+    segment.sourcePort = 179;
+    segment.destinationPort = syn.sourcePort;
+    segment.seq = 5001;
+    segment.ack = ourNext;
+    segment.flags = TCP_ACK | TCP_PSH;
+    segment.data = data;
+    send(segment);
+    run();
+    ASSERT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
+    tcpTcbT *tcb = peer_->active.tcb;
+    ASSERT_NE(tcb, nullptr);
+    const uint32_t window = tcb->rcvBufSize;
+
+    // 400 UPDATEs of one /32 each, 198.19.0.0 up: 53 bytes each, twice the window.
+    constexpr uint32_t ROUTES = 400;
+    bgpBytesT burst;
+    for (uint32_t k = 0; k < ROUTES; ++k) {
+        const bgpBytesT update =
+            bgpMessage(BGP_MSG_UPDATE, {0, 0, 0, 25, 0x40, 1, 1, 0, 0x40, 2, 4, 2, 1, 0xFD, 0xEA, 0x40, 3, 4, 198, 18, 1,
+                                        10, 0x80, 4, 4, 0, 0, 0, 0, 32, 198, 19, static_cast<uint8_t>(k >> 8),
+                                        static_cast<uint8_t>(k)});
+        burst.insert(burst.end(), update.begin(), update.end());
+    }
+    ASSERT_GT(burst.size(), 2u * window);
+    const uint32_t first = segment.seq + static_cast<uint32_t>(data.size());
+    sent();
+    // The peer's bytes from `from` in segments of 1,000; the highest
+    // acknowledgement and the window of the last ACK.
+    uint32_t acked = first;
+    uint32_t advertised = window;
+    const auto offer = [&](uint32_t from) {
+        for (uint32_t at = from - first; at < burst.size(); at += 1000) {
+            segment.seq = first + at;
+            segment.data.assign(burst.begin() + at, burst.begin() + std::min<size_t>(at + 1000, burst.size()));
+            send(segment);
+        }
+    };
+    const auto acks = [&] {
+        for (const tcpTestSegT &seg : sent()) {
+            if ((seg.flags & TCP_ACK) != 0 && static_cast<int32_t>(seg.ack - acked) >= 0) {
+                acked = seg.ack;
+                advertised = seg.window;
+            }
+        }
+    };
+    offer(first);
+    acks();
+    EXPECT_LE(tcb->rcvCount, window);
+    EXPECT_LE(acked - first, window) << "no more than the window taken before BGP worked";
+    EXPECT_LT(acked - first, burst.size());
+    EXPECT_EQ(advertised, 0u) << "the window is advertised closed";
+
+    // BGP works the queued UPDATEs off; the window opens and the rest comes in.
+    for (int round = 0; round < 20 && acked - first < burst.size(); ++round) {
+        run();
+        acks();
+        offer(acked);
+        acks();
+    }
+    for (int round = 0; round < 20 && tcb->rcvCount != 0; ++round)
+        run();
+    EXPECT_EQ(acked - first, burst.size());
+    EXPECT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
+    EXPECT_EQ(tcb->rcvCount, 0u) << "every byte consumed";
+    for (uint32_t k : {0u, ROUTES / 2, ROUTES - 1})
+        EXPECT_NE(bgpRibNodeFind(0xC6130000 | k, 32), nullptr) << k;
+}
