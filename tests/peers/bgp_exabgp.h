@@ -37,23 +37,28 @@ struct bgpExabgpT {
 // The API process: on the file "announce" in its directory it writes the
 // announcement of the `count` /32s from `first` (a 32-bit address) in lines
 // of `batch` prefixes, then "announce.sent"; the same for "withdraw". It
-// ends after the withdrawal or after an hour without either.
+// ends when exabgp is gone (exabgp starts it in a session of its own, so
+// the end of exabgp's process group leaves it) or after an hour.
 inline constexpr const char *BGP_EXABGP_FEED = R"(import os, sys, time
 directory, first, count, batch = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+exabgp = os.getppid()
 def prefixes(start):
     return ' '.join('%d.%d.%d.%d/32' % (a >> 24, (a >> 16) & 255, (a >> 8) & 255, a & 255)
                     for a in range(first + start, first + min(start + batch, count)))
 deadline = time.time() + 3600
 for verb in ('announce', 'withdraw'):
     while not os.path.exists(os.path.join(directory, verb)):
-        if time.time() > deadline:
+        if time.time() > deadline or os.getppid() != exabgp:
             sys.exit(0)
         time.sleep(0.02)
     for start in range(0, count, batch):
         sys.stdout.write('%s attributes origin igp next-hop self nlri %s\n' % (verb, prefixes(start)))
     sys.stdout.flush()
     open(os.path.join(directory, verb + '.sent'), 'w').close()
-time.sleep(5)
+# exabgp starts an API process that ends again, which would send it all
+# once more: this one stays until exabgp goes.
+while time.time() < deadline and os.getppid() == exabgp:
+    time.sleep(0.2)
 )";
 
 // Why the injector cannot run here; empty when it can.
