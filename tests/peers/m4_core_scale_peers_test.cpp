@@ -55,7 +55,6 @@ for verb in ('announce', 'withdraw'):
     for start in range(0, count, batch):
         sys.stdout.write('%s attributes origin igp next-hop %s nlri %s\n' % (verb, nexthop, prefixes(start)))
     sys.stdout.flush()
-    open(os.path.join(directory, verb + '.sent'), 'w').close()
 wait('end', deadline)
 )";
 
@@ -112,7 +111,6 @@ protected:
         return true;
     }
     void Signal(const std::string &name) { std::ofstream(dir_ + "/" + name) << ""; }
-    bool Sent(const std::string &name) { return std::filesystem::exists(dir_ + "/" + name + ".sent"); }
     std::string ExabgpLog()
     {
         std::ifstream in(dir_ + "/exabgp.log");
