@@ -1,58 +1,308 @@
-// The feeder of the BGP benchmarks: bird2 in host r1's namespace (AS
-// 65002) holding N /32 routes in a static protocol `feed` that starts
-// disabled, with one session to the unit (198.18.1.2 to vlan1 198.18.1.1,
-// AS 65001) and one to frr bgpd (AS 65004, with zebra) in a namespace of
-// its own over a veth (198.18.9.1 to 198.18.9.2). `birdc enable feed`
-// sends the N prefixes to both at once, `disable feed` withdraws them.
+// The rig of the BGP benchmarks: one feeder, exabgp in host r1's namespace
+// (AS 65002, bgp_exabgp.h), with one session to each receiver:
+//  - the booted unit (AS 65001): 198.18.1.2 to vlan1 198.18.1.1;
+//  - frr bgpd with zebra (AS 65004) in a namespace of its own over a veth:
+//    198.18.9.1 to 198.18.9.2;
+//  - bird2 (AS 65003, when asked for) in a namespace of its own over a
+//    veth: 198.18.10.1 to 198.18.10.2.
+// Announce() sends the same N /32s to all of them at once, Withdraw()
+// withdraws them from all at once. The receivers' counts are read as each
+// shows them; Race() polls sides of stages (a count reaching a target, in
+// order) and times each stage from a start. Every session has hold time
+// 30 s and keepalive 10 s, so a receiver busy with the load keeps it.
+// Everything goes at the end, also on a failure.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <string>
-#include <tuple>
+#include <thread>
+#include <vector>
 
+#include "bgp_exabgp.h"
 #include "bgp_peers.h"
+#include "system_unit.h"
 
 // The prefixes are the /32s counting up from 198.18.16.0 to the end of
 // 198.18.0.0/15, clear of the rig's own subnets below 198.18.16.0.
 constexpr uint32_t BGP_FEED_FIRST_PREFIX = 0xC6121000;  // 198.18.16.0
 constexpr uint32_t BGP_FEED_PREFIX_END = 0xC6140000;   // 198.20.0.0
 constexpr uint32_t BGP_FEED_ROUTES_MAX = BGP_FEED_PREFIX_END - BGP_FEED_FIRST_PREFIX;
-const std::string BGP_FEED_LOCAL = "198.18.9.1";
+constexpr uint32_t BGP_FEED_AS = 65002;
+const std::string BGP_FEED_FRR_LOCAL = "198.18.9.1";
 const std::string BGP_FEED_FRR_ADDRESS = "198.18.9.2";
 constexpr uint32_t BGP_FEED_FRR_AS = 65004;
+const std::string BGP_FEED_BIRD_LOCAL = "198.18.10.1";
+const std::string BGP_FEED_BIRD_ADDRESS = "198.18.10.2";
+constexpr uint32_t BGP_FEED_BIRD_AS = 65003;
 
-inline std::string BgpFeedDotted(uint32_t a)
-{
-    return std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 255) + "." + std::to_string(a >> 8 & 255) + "." +
-           std::to_string(a & 255);
-}
+// A count that could not be read (a display without its label, a command
+// left unanswered): the race neither keeps it nor ends a stage on it.
+constexpr uint32_t BGP_FEED_UNREAD = UINT32_MAX;
 
-// The feeder's configuration: both sessions, the static protocol `feed` disabled.
-inline std::string BgpFeedConfig(uint32_t routes)
-{
-    std::string text = "router id 198.18.0.2;\nprotocol device {}\nprotocol static feed {\n disabled;\n ipv4;\n";
-    text.reserve(text.size() + static_cast<size_t>(routes) * 36);
-    for (uint32_t i = 0; i < routes; i++)
-        text += " route " + BgpFeedDotted(BGP_FEED_FIRST_PREFIX + i) + "/32 blackhole;\n";
-    text += "}\n";
-    for (const auto &[name, local, neighbour, as] :
-         {std::tuple<std::string, std::string, std::string, uint32_t>{"unit", BGP_R1, BGP_UNIT1, BGP_UNIT_AS},
-          {"frr", BGP_FEED_LOCAL, BGP_FEED_FRR_ADDRESS, BGP_FEED_FRR_AS}})
-        text += "protocol bgp " + name + " {\n local " + local + " as 65002;\n neighbor " + neighbour + " as " +
-                std::to_string(as) +
-                ";\n hold time 30;\n keepalive time 10;\n connect retry time 1;\n"
-                " ipv4 { import none; export where source = RTS_STATIC; };\n}\n";
-    return text;
-}
-
-// The number after a display's label ("Number of routes ....... 12"); 0
-// when the label is absent.
+// The number after a display's label ("Number of routes ....... 12");
+// BGP_FEED_UNREAD when the label is absent.
 inline uint32_t BgpFeedLabelNumber(const std::string &text, const std::string &label)
 {
     const size_t at = text.find(label);
     if (at == std::string::npos)
-        return 0;
+        return BGP_FEED_UNREAD;
     const size_t digits = text.find_first_of("0123456789", at + label.size());
-    return digits == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str() + digits, nullptr, 10));
+    return digits == std::string::npos ? BGP_FEED_UNREAD
+                                       : static_cast<uint32_t>(std::strtoul(text.c_str() + digits, nullptr, 10));
 }
+
+// The first number a regular expression's group catches in the text;
+// BGP_FEED_UNREAD when it does not match.
+inline uint32_t BgpFeedMatchNumber(const std::string &text, const std::regex &pattern)
+{
+    std::smatch m;
+    return std::regex_search(text, m, pattern) ? static_cast<uint32_t>(std::stoul(m[1].str())) : BGP_FEED_UNREAD;
+}
+
+inline long BgpFeedRssKbOfPid(long pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// VmRSS in kB of the process whose pid the file holds; -1 when it is not found.
+inline long BgpFeedRssKb(const std::string &pidFile)
+{
+    std::ifstream in(pidFile);
+    long pid = 0;
+    if (!(in >> pid) || pid <= 1)
+        return -1;
+    return BgpFeedRssKbOfPid(pid);
+}
+
+// One stage of one side: what it counts, the count that ends it (reached
+// at or above it, or at or below it when `down`), when it got there and
+// the last count read.
+struct bgpFeedStageT {
+    const char *name;
+    std::function<uint32_t()> count;
+    uint32_t target = 0;
+    bool down = false;
+    uint32_t last = 0;
+    bool reached = false;
+    double seconds = 0;
+};
+
+// One receiver's stages, polled in order; `unit` marks the booted unit,
+// whose restart ends its polling. A side that is `idle` is not polled (it
+// holds nothing to measure).
+struct bgpFeedSideT {
+    const char *name;
+    std::vector<bgpFeedStageT> stages;
+    bool unit = false;
+    bool fell = false;
+    bool idle = false;
+    bool Done() const { return stages.back().reached || fell || idle; }
+};
+
+class BgpFeedRig : public BgpPeersTest {
+protected:
+    using clockT = std::chrono::steady_clock;
+
+    void SetUp() override
+    {
+        BgpPeersTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string missing = BgpExabgpMissing();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+    }
+    void TearDown() override
+    {
+        BgpExabgpEnd(feed_);
+        BgpFrrEnd(frr_);
+        BgpBirdEnd(bird_);
+        veths_.clear();
+        frrNs_.reset();
+        birdNs_.reset();
+        BgpPeersTest::TearDown();
+    }
+
+    // Boots the unit, starts frr (and bird with `withBird`) and the feeder
+    // of `routes` prefixes, and waits for every session to be Established:
+    // empty when done, else why not. Namespaces and processes carry `tag`.
+    std::string StartFeed(const std::string &tag, uint32_t routes, bool withBird)
+    {
+        withBird_ = withBird;
+        std::string why = StartBgp(tag, 1, 0);
+        if (!why.empty())
+            return why;
+        why = Receiver(frrNs_, tag + "f", "eth9", BGP_FEED_FRR_LOCAL, BGP_FEED_FRR_ADDRESS);
+        if (!why.empty())
+            return why;
+        why = BgpFrrMake(frr_, *frrNs_, tag + "fr");
+        if (!why.empty())
+            return why;
+        if (!BgpFrrStart(frr_, BgpFrrConfig(BGP_FEED_FRR_AS, "198.18.0.4",
+                                            BgpFrrNeighbour(BGP_FEED_FRR_LOCAL, BGP_FEED_AS, {"timers 10 30"}))))
+            return "no frr bgpd";
+        std::vector<bgpExabgpNeighbourT> neighbours = {{BGP_R1, BGP_UNIT1, BGP_UNIT_AS},
+                                                       {BGP_FEED_FRR_LOCAL, BGP_FEED_FRR_ADDRESS, BGP_FEED_FRR_AS}};
+        if (withBird) {
+            why = Receiver(birdNs_, tag + "b", "eth10", BGP_FEED_BIRD_LOCAL, BGP_FEED_BIRD_ADDRESS);
+            if (!why.empty())
+                return why;
+            why = BgpBirdStart(bird_, *birdNs_, tag + "bd",
+                               "router id 198.18.0.3;\nprotocol device {}\nprotocol bgp feed {\n local " +
+                                   BGP_FEED_BIRD_ADDRESS + " as " + std::to_string(BGP_FEED_BIRD_AS) +
+                                   ";\n neighbor " + BGP_FEED_BIRD_LOCAL + " as " + std::to_string(BGP_FEED_AS) +
+                                   ";\n hold time 30;\n keepalive time 10;\n connect retry time 1;\n"
+                                   " ipv4 { import all; export none; };\n}\n");
+            if (!why.empty())
+                return why;
+            neighbours.push_back({BGP_FEED_BIRD_LOCAL, BGP_FEED_BIRD_ADDRESS, BGP_FEED_BIRD_AS});
+        }
+        why = Configure({"set bgp selection_timer=3",
+                         ("add bgp peer=" + BGP_R1 + " remoteas=" + std::to_string(BGP_FEED_AS) +
+                          " holdtime=30 keepalive=10 connectretry=1 capabilitymatching=loose minrouteadvert=0")
+                             .c_str(),
+                         ("enable bgp peer=" + BGP_R1).c_str()});
+        if (!why.empty())
+            return why;
+        why = BgpExabgpStart(feed_, Host(0), tag, "198.18.0.2", BGP_FEED_AS, neighbours, BGP_FEED_FIRST_PREFIX,
+                             routes);
+        if (!why.empty())
+            return why;
+        if (!OspfWait(
+                [&] {
+                    return PeerState(BGP_R1) == "Established" && BgpFrrEstablished(frr_, BGP_FEED_FRR_LOCAL) &&
+                           (!withBird || BgpBirdEstablished(bird_, "feed"));
+                },
+                std::chrono::seconds(60)))
+            return "not every session Established:\n" + Peer(BGP_R1) +
+                   BgpFrrVtysh(frr_, "show bgp summary") + (withBird ? BgpBirdc(bird_, "show protocols") : "") +
+                   BgpExabgpLog(feed_);
+        consoleStart_ = ConsoleLength();
+        return "";
+    }
+
+    void Announce() { BgpExabgpTrigger(feed_, "announce"); }
+    void Withdraw() { BgpExabgpTrigger(feed_, "withdraw"); }
+
+    uint32_t UnitRib() { return BgpFeedLabelNumber(Command("show bgp"), "Number of routes"); }
+    uint32_t UnitMemory() { return BgpFeedLabelNumber(Command("show bgp"), "Route table memory"); }
+    uint32_t UnitTable() { return BgpFeedLabelNumber(Command("show ip route general"), "Number of routes"); }
+    uint32_t UnitChips()
+    {
+        return BgpFeedLabelNumber(Command("show switch table=ipswcount"), "Total number of IP Prefixes");
+    }
+    long QuillonRssKb()
+    {
+        for (pid_t pid : SystemUnitProcesses(unit_.unitId))
+            if (SystemProcessName(pid) == "quillon")
+                return BgpFeedRssKbOfPid(pid);
+        return -1;
+    }
+    uint32_t FrrRib()
+    {
+        static const std::regex received("\"pfxRcd\":\\s*([0-9]+)");
+        return BgpFeedMatchNumber(BgpFrrVtysh(frr_, "show bgp summary json"), received);
+    }
+    // All routes of zebra's RIB (connected ones too).
+    uint32_t FrrZebra()
+    {
+        static const std::regex total("\"routesTotal\":\\s*([0-9]+)");
+        return BgpFeedMatchNumber(BgpFrrVtysh(frr_, "show ip route summary json"), total);
+    }
+    // BGP routes zebra installed in frr's namespace's Linux table.
+    uint32_t FrrKernel()
+    {
+        std::string out;
+        if (!frrNs_->Run({"ip", "route", "show", "proto", "bgp"}, &out))
+            return BGP_FEED_UNREAD;
+        return static_cast<uint32_t>(std::count(out.begin(), out.end(), '\n'));
+    }
+    long FrrRssKb() { return BgpFeedRssKb(frr_.frr.dir + "/bgpd.pid"); }
+    uint32_t BirdRoutes()
+    {
+        static const std::regex count("([0-9]+) of [0-9]+ routes for [0-9]+ networks in table master4");
+        return BgpFeedMatchNumber(BgpBirdc(bird_, "show route count"), count);
+    }
+    long BirdRssKb() { return BgpFeedRssKb(bird_.dir + "/bird.pid"); }
+
+    // Whether the unit has written a core file since the sessions came up
+    // (its console is then at the login of a new start).
+    bool UnitFell() { return FrontHostsHas(ConsoleSince(consoleStart_), "Writing core file"); }
+
+    // Polls each side's first stage not yet reached, every `poll`, from
+    // `start` until every side ends or `limit` passes.
+    void Race(clockT::time_point start, std::chrono::seconds limit, std::chrono::milliseconds poll,
+              std::vector<bgpFeedSideT> &sides)
+    {
+        const auto allDone = [&] {
+            for (const bgpFeedSideT &s : sides)
+                if (!s.Done())
+                    return false;
+            return true;
+        };
+        while (clockT::now() - start < limit && !allDone()) {
+            for (bgpFeedSideT &side : sides) {
+                if (side.Done())
+                    continue;
+                for (bgpFeedStageT &s : side.stages) {
+                    if (s.reached)
+                        continue;
+                    const uint32_t count = s.count();
+                    // A count read across the unit's restart is not its own.
+                    if (side.unit && UnitFell()) {
+                        side.fell = true;
+                        break;
+                    }
+                    if (count == BGP_FEED_UNREAD)
+                        break;
+                    s.last = count;
+                    if (s.down ? count > s.target : count < s.target)
+                        break;
+                    s.reached = true;
+                    s.seconds = std::chrono::duration<double>(clockT::now() - start).count();
+                }
+            }
+            std::this_thread::sleep_for(poll);
+        }
+    }
+
+    bgpExabgpT feed_;
+    bgpFrrT frr_;
+    bgpBirdT bird_;
+    std::unique_ptr<TestNetns> frrNs_;
+    std::unique_ptr<TestNetns> birdNs_;
+    bool withBird_ = false;
+    size_t consoleStart_ = 0;
+
+private:
+    // A receiver's namespace with a veth to the feeder's (local on the
+    // feeder's end, address on the receiver's eth0, both /24).
+    std::string Receiver(std::unique_ptr<TestNetns> &ns, const std::string &tag, const std::string &feederEnd,
+                         const std::string &local, const std::string &address)
+    {
+        ns = std::make_unique<TestNetns>(tag);
+        if (!ns->Made())
+            return "no namespace " + tag;
+        veths_.push_back(std::make_unique<TestVeth>(Host(0), feederEnd, *ns, "eth0"));
+        if (!veths_.back()->Made())
+            return "no veth to " + tag;
+        if (!Host(0).AddressAdd(feederEnd, local + "/24") || !ns->AddressAdd("eth0", address + "/24"))
+            return "no addresses on the veth to " + tag;
+        return "";
+    }
+
+    std::vector<std::unique_ptr<TestVeth>> veths_;
+};

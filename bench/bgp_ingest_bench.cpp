@@ -1,226 +1,181 @@
-// BGP route ingestion of a booted unit against frr's bgpd (as root): one
-// feeder, bird2 in host r1's namespace (AS 65002), holds N /32 routes in a
-// static protocol that starts disabled, with one session to the unit
-// (198.18.1.2 to vlan1 198.18.1.1, AS 65001) and one to frr bgpd (AS
-// 65004, with zebra) in a namespace of its own over a veth (198.18.9.1 to
-// 198.18.9.2). Enabling the static protocol sends the N prefixes to both
-// at once; disabling it withdraws them from both at once.
+// BGP route ingestion of a booted unit against frr bgpd (with zebra) and
+// bird2 (as root), all three fed by the same exabgp in the same run
+// (bench/bgp_feed_rig.h): the N /32 prefixes are announced to all at once,
+// then withdrawn from all at once.
 //
-// Figures, each side in the same run:
-//  - routes per second from the enabling (the first UPDATE follows at
-//    once) until the last prefix is counted: the unit's SHOW BGP "Number
-//    of routes", frr's pfxRcd of `show bgp summary json`, both polled;
-//  - memory per route: the unit's SHOW BGP "Route table memory" before and
-//    after, with the entry counts of SHOW BGP COUNTERS=DB; frr bgpd's
-//    VmRSS from /proc before and after;
-//  - the withdrawal of all N, until each side counts 0.
-// A side that does not reach N within the limit reports where it stopped.
-// The ratio is unit / frr. One run, reported, never checked; the
-// namespaces and processes go at the end, also on a failure.
+// Figures, each receiver in the same run:
+//  - prefixes per second from the announcement until the last prefix is in
+//    the route table: the unit's SHOW BGP "Number of routes" (its RIB) and
+//    SHOW IP ROUTE GENERAL "Number of routes" (its IPv4 route table); frr's
+//    pfxRcd of `show bgp summary json` and zebra's route count (`show ip
+//    route summary json`); bird's `show route count`;
+//  - the withdrawal of all N, until each counts what it held before;
+//  - memory per prefix: the unit's SHOW BGP "Route table memory" and
+//    quillon's VmRSS, bgpd's and bird's VmRSS, before and after.
+// A side that does not get there within the limit reports where it
+// stopped. The ratios are unit / frr and unit / bird. One run, reported,
+// never checked; the namespaces and processes go at the end, also on a
+// failure.
 //
 //   bgp_ingest_bench [--routes=N]     (default 100,000; at most 126,976)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "bgp_feed_rig.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using clockT = std::chrono::steady_clock;
 
-constexpr uint32_t ROUTES_MAX = BGP_FEED_ROUTES_MAX;
 constexpr uint32_t ROUTES_DEFAULT = 100000;
 constexpr auto POLL = 200ms;
-const std::string FEED_UNIT = BGP_FEED_LOCAL;
-const std::string FRR_ADDRESS = BGP_FEED_FRR_ADDRESS;
-constexpr uint32_t FRR_AS = BGP_FEED_FRR_AS;
 
 uint32_t routes_g = ROUTES_DEFAULT;
 
-uint32_t labelNumber(const std::string &text, const std::string &label) { return BgpFeedLabelNumber(text, label); }
-
-long rssKb(const std::string &pidFile)
+// The rate of a side: its last stage's, 0 when it was not reached.
+double rateOf(const bgpFeedSideT &side, uint32_t routes)
 {
-    std::ifstream pidIn(pidFile);
-    long pid = 0;
-    if (!(pidIn >> pid) || pid <= 1)
-        return -1;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
+    const bgpFeedStageT &last = side.stages.back();
+    return last.reached && last.seconds > 0 ? routes / last.seconds : 0.0;
 }
 
-// One side's progress towards a count: when it reached it and the last
-// count seen.
-struct sideT {
-    const char *name = "";
-    uint32_t last = 0;
-    bool reached = false;
-    bool fell = false;  // the unit restarted: its count is the last before
-    double seconds = 0;
-};
-
-void report(const char *what, const sideT &unit, const sideT &frr, uint32_t routes)
+void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t routes)
 {
-    const auto rate = [&](const sideT &s) { return s.reached && s.seconds > 0 ? routes / s.seconds : 0.0; };
-    for (const sideT *s : {&unit, &frr}) {
-        if (s->reached)
-            std::printf("  %-10s %-5s %10.3f s  %12.0f routes/s\n", what, s->name, s->seconds, rate(*s));
-        else if (s->fell)
-            std::printf("  %-10s %-5s restarted (exception) during the announcement, "
-                        "at %u of %u routes\n",
-                        what, s->name, s->last, routes);
-        else
-            std::printf("  %-10s %-5s stopped at %u of %u routes\n", what, s->name, s->last, routes);
-    }
-    if (unit.reached && frr.reached)
-        std::printf("  %-10s ratio unit/frr (rate) %.3f\n", what, rate(unit) / rate(frr));
-}
-
-class BgpIngestBench : public BgpPeersTest {
-protected:
-    uint32_t UnitRoutes() { return labelNumber(Command("show bgp"), "Number of routes"); }
-    uint32_t UnitMemory() { return labelNumber(Command("show bgp"), "Route table memory"); }
-    uint32_t FrrRoutes()
-    {
-        static const std::regex received("\"pfxRcd\":\\s*([0-9]+)");
-        std::smatch m;
-        const std::string json = BgpFrrVtysh(frr_, "show bgp summary json");
-        return std::regex_search(json, m, received) ? static_cast<uint32_t>(std::stoul(m[1].str())) : 0;
-    }
-    // Polls both sides from `start` until each counts `target` or `limit` passes.
-    void Race(clockT::time_point start, uint32_t target, std::chrono::seconds limit, sideT &unit, sideT &frr)
-    {
-        unit.name = "unit";
-        frr.name = "frr";
-        while (clockT::now() - start < limit && !((unit.reached || unit.fell) && frr.reached)) {
-            for (sideT *s : {&unit, &frr}) {
-                if (s->reached || s->fell)
-                    continue;
-                if (s == &unit && UnitFell()) {
-                    s->fell = true;
-                    continue;
-                }
-                const uint32_t count = s == &unit ? UnitRoutes() : FrrRoutes();
-                // A count read across the unit's restart is not its own.
-                if (s == &unit && UnitFell()) {
-                    s->fell = true;
-                    continue;
-                }
-                s->last = count;
-                if (s->last == target) {
-                    s->reached = true;
-                    s->seconds = std::chrono::duration<double>(clockT::now() - start).count();
-                }
-            }
-            std::this_thread::sleep_for(POLL);
+    for (const bgpFeedSideT &side : sides) {
+        if (side.idle) {
+            std::printf("  %-9s %-5s not measured: it did not take all %u prefixes\n", what, side.name, routes);
+            continue;
         }
+        if (side.fell)
+            std::printf("  %-9s %-5s restarted (core file); last counts:", what, side.name);
+        for (const bgpFeedStageT &s : side.stages) {
+            if (side.fell)
+                std::printf(" %s %u", s.name, s.last);
+            else if (s.reached)
+                std::printf("  %-9s %-5s %-12s %9.3f s  %10.0f routes/s\n", what, side.name, s.name, s.seconds,
+                            s.seconds > 0 ? routes / s.seconds : 0.0);
+            else
+                std::printf("  %-9s %-5s %-12s stopped at %u (target %u)\n", what, side.name, s.name, s.last,
+                            s.target);
+        }
+        if (side.fell)
+            std::printf("\n");
     }
-    // Whether the unit has written a core file since the bench began (its
-    // console is then at the login of a new start).
-    bool UnitFell() { return FrontHostsHas(ConsoleSince(consoleStart_), "Writing core file"); }
-    void TearDown() override
-    {
-        BgpFrrEnd(frr_);
-        veth_.reset();
-        frrNs_.reset();
-        BgpPeersTest::TearDown();
+    const double unit = rateOf(sides.front(), routes);
+    double fastest = 0;
+    for (size_t i = 1; i < sides.size(); i++) {
+        const double peer = rateOf(sides[i], routes);
+        fastest = std::max(fastest, peer);
+        if (unit > 0 && peer > 0)
+            std::printf("  %-9s ratio unit/%s (rate to the route table) %.3f\n", what, sides[i].name, unit / peer);
     }
+    // No receiver can go faster than exabgp sends: the fastest one's rate
+    // is the bound the feeder set in this run.
+    std::printf("  %-9s the feeder's pace is at least %.0f routes/s (the fastest receiver's)\n", what,
+                std::max(fastest, unit));
+}
 
-    std::unique_ptr<TestNetns> frrNs_;
-    std::unique_ptr<TestVeth> veth_;
-    bgpFrrT frr_;
-    size_t consoleStart_ = 0;
-};
+// Bytes a route from a byte count before and after; 0 when either was
+// not read or no route is held.
+double perRoute(double before, double after, uint32_t routes)
+{
+    return routes && before >= 0 && after >= 0 ? (after - before) / routes : 0.0;
+}
 
-TEST_F(BgpIngestBench, RoutesInAndWithdrawnAgainstFrr)
+// A count read from the unit, or -1 when it was not.
+double readOrNone(uint32_t count) { return count == BGP_FEED_UNREAD ? -1.0 : count; }
+// Bytes from a VmRSS in kB, or -1 when it was not read.
+double bytesOrNone(long kb) { return kb < 0 ? -1.0 : kb * 1024.0; }
+
+class BgpIngestBench : public BgpFeedRig {};
+
+TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
 {
     const uint32_t n = routes_g;
-    ASSERT_EQ(StartBgp("bgi", 1, 0), "");
-    frrNs_ = std::make_unique<TestNetns>("bgif");
-    ASSERT_TRUE(frrNs_->Made());
-    veth_ = std::make_unique<TestVeth>(Host(0), "eth9", *frrNs_, "eth0");
-    ASSERT_TRUE(veth_->Made());
-    ASSERT_TRUE(Host(0).AddressAdd("eth9", FEED_UNIT + "/24"));
-    ASSERT_TRUE(frrNs_->AddressAdd("eth0", FRR_ADDRESS + "/24"));
-    ASSERT_EQ(BgpFrrMake(frr_, *frrNs_, "bgifr"), "");
-    ASSERT_TRUE(BgpFrrStart(frr_, BgpFrrConfig(FRR_AS, "198.18.0.4", BgpFrrNeighbour(FEED_UNIT, 65002))));
-    ASSERT_EQ(Configure({"set bgp selection_timer=3",
-                         ("add bgp peer=" + BGP_R1 +
-                          " remoteas=65002 holdtime=30 keepalive=10 "
-                          "connectretry=1 capabilitymatching=loose "
-                          "minrouteadvert=0")
-                             .c_str(),
-                         ("enable bgp peer=" + BGP_R1).c_str()}),
-              "");
-    ASSERT_EQ(StartBird(0, "bgi", BgpFeedConfig(n)), "");
-    ASSERT_TRUE(OspfWait(
-        [&] {
-            return BgpBirdEstablished(Bird(0), "unit") && BgpBirdEstablished(Bird(0), "frr") &&
-                   PeerState(BGP_R1) == "Established";
-        },
-        60s))
-        << Peer(BGP_R1) << BgpBirdc(Bird(0), "show protocols all");
+    ASSERT_EQ(StartFeed("bgi", n, true), "");
 
-    consoleStart_ = ConsoleLength();
+    const uint32_t tableBefore = UnitTable();
+    const uint32_t zebraBefore = FrrZebra();
+    ASSERT_NE(tableBefore, BGP_FEED_UNREAD) << "no route table count from the unit";
+    ASSERT_NE(zebraBefore, BGP_FEED_UNREAD) << "no route count from zebra";
     const uint32_t unitMemoryBefore = UnitMemory();
-    const std::string dbBefore = Command("show bgp counters=db");
-    const long frrRssBefore = rssKb(frr_.frr.dir + "/bgpd.pid");
+    const long quillonBefore = QuillonRssKb();
+    const long frrBefore = FrrRssKb();
+    const long birdBefore = BirdRssKb();
     const std::chrono::seconds limit(60 + n / 500);
 
-    std::printf("bgp_ingest_bench: %u prefixes from one bird2 feeder to the unit "
-                "and to frr bgpd\n",
-                n);
-    sideT unitIn, frrIn;
-    const clockT::time_point in = clockT::now();
-    BgpBirdc(Bird(0), "enable feed");
-    Race(in, n, limit, unitIn, frrIn);
-    report("announce", unitIn, frrIn, n);
+    std::printf("bgp_ingest_bench: %u prefixes from one exabgp feeder to the unit, frr bgpd (zebra) and bird2; "
+                "before: unit route table %u, zebra %u\n",
+                n, tableBefore, zebraBefore);
+    std::vector<bgpFeedSideT> in = {
+        {"unit", {{"RIB", [&] { return UnitRib(); }, n}, {"route table", [&] { return UnitTable(); }, tableBefore + n}},
+         true},
+        {"frr", {{"RIB", [&] { return FrrRib(); }, n}, {"zebra", [&] { return FrrZebra(); }, zebraBefore + n}}},
+        {"bird", {{"table", [&] { return BirdRoutes(); }, n}}}};
+    const auto announced = clockT::now();
+    Announce();
+    Race(announced, limit, POLL, in);
+    report("announce", in, n);
 
-    const bool fell = unitIn.fell;
-    const uint32_t unitMemoryAfter = fell ? 0 : UnitMemory();
-    const std::string dbAfter = fell ? "" : Command("show bgp counters=db");
-    const long frrRssAfter = rssKb(frr_.frr.dir + "/bgpd.pid");
-    const uint32_t held = unitIn.reached ? n : unitIn.last;
+    const bool fell = in.front().fell;
+    if (!fell && !in.front().stages.back().reached)
+        std::printf("  announce  unit  session %s; SHOW BGP BACKOFF:\n%s\n", PeerState(BGP_R1).c_str(),
+                    Command("show bgp backoff").c_str());
+    const uint32_t unitHeld = in.front().stages.front().last;
+    const uint32_t frrHeld = in[1].stages.front().last;
+    const uint32_t birdHeld = in[2].stages.front().last;
+    const double unitTable = fell ? 0 : perRoute(readOrNone(unitMemoryBefore), readOrNone(UnitMemory()), unitHeld);
+    const double quillon = fell ? 0 : perRoute(bytesOrNone(quillonBefore), bytesOrNone(QuillonRssKb()), unitHeld);
+    const double frr = perRoute(bytesOrNone(frrBefore), bytesOrNone(FrrRssKb()), frrHeld);
+    const double bird = perRoute(bytesOrNone(birdBefore), bytesOrNone(BirdRssKb()), birdHeld);
     if (fell)
-        std::printf("  memory     unit  not read: the unit restarted\n");
+        std::printf("  memory    unit  not read: the unit restarted\n");
+    else if (unitHeld == 0)
+        std::printf("  memory    unit  not read: the unit holds no prefix\n");
     else
-        std::printf("  memory     unit  route table memory %u -> %u bytes, %.1f "
-                    "bytes/route over %u routes\n",
-                    unitMemoryBefore, unitMemoryAfter,
-                    held ? (static_cast<double>(unitMemoryAfter) - unitMemoryBefore) / held : 0.0, held);
-    for (const char *label : {"PathAttribDb Entries", "AsSegListDb Entries", "AsPathSegDb Entries", "PrefixDb Entries"})
-        if (!fell)
-            std::printf("  memory     unit  %-20s %u -> %u\n", label, labelNumber(dbBefore, label),
-                        labelNumber(dbAfter, label));
-    const uint32_t frrHeld = frrIn.reached ? n : frrIn.last;
-    std::printf("  memory     frr   bgpd VmRSS %ld -> %ld kB, %.1f bytes/route "
-                "over %u routes\n",
-                frrRssBefore, frrRssAfter, frrHeld ? (frrRssAfter - frrRssBefore) * 1024.0 / frrHeld : 0.0, frrHeld);
+        std::printf("  memory    unit  route table memory %8.1f bytes/route, quillon VmRSS %8.1f bytes/route "
+                    "over %u routes (VmRSS %ld kB before)\n",
+                    unitTable, quillon, unitHeld, quillonBefore);
+    std::printf("  memory    frr   bgpd VmRSS %8.1f bytes/route over %u routes (%ld kB before)\n", frr, frrHeld,
+                frrBefore);
+    std::printf("  memory    bird  bird VmRSS %8.1f bytes/route over %u routes (%ld kB before)\n", bird, birdHeld,
+                birdBefore);
+    if (!fell && unitHeld > 0 && frr > 0 && bird > 0)
+        std::printf("  memory    ratio unit/frr (VmRSS) %.3f, unit/bird (VmRSS) %.3f\n", quillon / frr,
+                    quillon / bird);
 
-    sideT unitOut, frrOut;
-    unitOut.fell = fell;
-    unitOut.last = unitIn.last;
-    const clockT::time_point out = clockT::now();
-    BgpBirdc(Bird(0), "disable feed");
-    Race(out, 0, limit, unitOut, frrOut);
-    report("withdraw", unitOut, frrOut, n);
+    // A side that did not take every prefix has no withdrawal of N to time.
+    const auto took = [](const bgpFeedSideT &side) { return side.stages.back().reached; };
+    std::vector<bgpFeedSideT> out = {
+        {"unit",
+         {{"RIB", [&] { return UnitRib(); }, 0, true}, {"route table", [&] { return UnitTable(); }, tableBefore, true}},
+         true,
+         fell,
+         !took(in[0])},
+        {"frr",
+         {{"RIB", [&] { return FrrRib(); }, 0, true}, {"zebra", [&] { return FrrZebra(); }, zebraBefore, true}},
+         false,
+         false,
+         !took(in[1])},
+        {"bird", {{"table", [&] { return BirdRoutes(); }, 0, true}}, false, false, !took(in[2])}};
+    const auto withdrawn = clockT::now();
+    Withdraw();
+    Race(withdrawn, limit, POLL, out);
+    report("withdraw", out, n);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Each figure goes out as it is printed, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
@@ -231,11 +186,10 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (routes_g == 0 || routes_g > ROUTES_MAX) {
+    if (routes_g == 0 || routes_g > BGP_FEED_ROUTES_MAX) {
         std::fprintf(stderr,
-                     "bgp_ingest_bench: --routes from 1 to %u (the /32s of "
-                     "198.18.16.0 to 198.19.255.255)\n",
-                     ROUTES_MAX);
+                     "bgp_ingest_bench: --routes from 1 to %u (the /32s of 198.18.16.0 to 198.19.255.255)\n",
+                     BGP_FEED_ROUTES_MAX);
         return 2;
     }
     return RUN_ALL_TESTS();

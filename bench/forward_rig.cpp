@@ -430,7 +430,9 @@ bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT 
                             : name == "--senders" && (takes & FORWARD_TAKES_SENDERS) != 0
                                 ? numberParse(value, 1, SENDERS_MAX, &options->senders)
                             : name == "--runs"    ? numberParse(value, 1, RUNS_MAX, &options->runs)
-                                                  : false;
+                            : name == "--rules" && (takes & FORWARD_TAKES_RULES) != 0
+                                ? numberParse(value, 1, FORWARD_RULES_MAX, &options->rules)
+                                : false;
         if (!parsed)
             return false;
     }

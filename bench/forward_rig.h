@@ -125,9 +125,12 @@ struct forwardOptionsT {
     int senders = 4;
     int runs = 5;
     bool console = false;
+    int rules = 100;  // classifier rules of qos_forward_bench's policy
 };
 inline constexpr unsigned FORWARD_TAKES_SENDERS = 1;
 inline constexpr unsigned FORWARD_TAKES_CONSOLE = 2;
+inline constexpr unsigned FORWARD_TAKES_RULES = 4;
+inline constexpr int FORWARD_RULES_MAX = 1000;
 bool ForwardOptionsParse(int argc, char **argv, unsigned takes, forwardOptionsT *options);
 
 // The median of the values (-1 for none), and the median of the ratios

@@ -11,8 +11,9 @@
 //
 //   ospf_spf_bench [--runs=N] [--routers=N[,N...]] [--frr]
 //
-// --frr (root) also floods the largest database from the unit to frr ospfd
-// over a veth and reads frr's SPF duration (ospf_spf_bench_frr.cpp).
+// --frr (root) also floods each database from the unit to frr ospfd over a
+// veth and reads frr's SPF duration on it (ospf_spf_bench_frr.cpp), so
+// every size has its floor and frr's time beside the unit's in one run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -177,11 +178,10 @@ int main(int argc, char **argv)
     for (uint32_t routers : sizes) {
         const resultT result = one_f(routers, runs, true);
         spfBenchFrrT measured;
-        const bool withFrr = frr && routers == sizes.back();
-        if (withFrr)
+        if (frr)
             measured = SpfBenchFrr(SpfBenchLsas(SpfBenchGraphMake(routers, SEED_f + routers),
                                                 static_cast<int32_t>(0x80000100)));
-        report_f(result, withFrr ? &measured : nullptr);
+        report_f(result, frr ? &measured : nullptr);
     }
     return 0;
 }

@@ -2,19 +2,20 @@
 // h1 (198.18.1.10/24) and h2 (198.18.1.20/24) on front ports 1 and 2 of
 // forward_bench's rig, switched h1 -> h2 in the default VLAN. Each run
 // boots the unit and measures twice: with QoS off, then with a policy on
-// port 1 of 20 classifiers in 4 traffic classes (one flow group of five
-// classifiers in each) whose meters (10 Gbit/s)
-// are above the offered rate, so every frame is classified and metered and
-// none is dropped by a meter, and WRR scheduling on all eight egress
-// queues of port 2. Nineteen classifiers match no frame of the bench (UDP
-// ports 7001 to 7019); the twentieth (h1's address) takes all of them.
+// port 1 of N classifier rules (100 by default) in up to 4 traffic classes
+// (one flow group each, the rules shared out in order) whose meters
+// (10 Gbit/s) are above the offered rate, so every frame is classified and
+// metered and none is dropped by a meter, and WRR scheduling on all eight
+// egress queues of port 2. N - 1 rules match no frame of the bench (UDP
+// ports 7001 upwards); the last (h1's address) takes all of them, so each
+// frame is looked up past every other rule.
 // Figures: a 2-second blast of 64-byte UDP frames from several sender
 // threads (frames/s received) and iperf3 TCP with 1 stream for 2 s
 // (Mbit/s). Each figure is the median of the runs (5 by default), the
 // ratio the median of the runs' own QoS-on / QoS-off ratios. Reported,
 // never checked. Everything is removed at the end, also on Ctrl-C.
 //
-//   qos_forward_bench [--load N] [--senders N] [--runs N]
+//   qos_forward_bench [--rules N] [--load N] [--senders N] [--runs N]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,8 +27,7 @@ namespace {
 constexpr uint32_t HOSTS = 2;
 constexpr uint32_t TCP_SECONDS = 2;
 constexpr char H2[] = "198.18.1.20";
-constexpr uint32_t CLASSIFIERS = 20;
-constexpr uint32_t CLASSES = 4;
+constexpr uint32_t CLASSES_MAX = 4;
 constexpr char METER[] = "10000000kbps";
 
 struct sampleT {
@@ -42,25 +42,29 @@ struct benchT {
     std::vector<sampleT> on;
 };
 
-// The policy and the egress queues, as command lines.
-std::vector<std::string> qosLines()
+// The policy of `rules` classifiers and the egress queues, as command
+// lines. The last traffic class takes what the even share leaves over.
+std::vector<std::string> qosLines(uint32_t rules)
 {
     std::vector<std::string> lines;
-    for (uint32_t c = 1; c < CLASSIFIERS; ++c)
+    for (uint32_t c = 1; c < rules; ++c)
         lines.push_back("create classifier=" + std::to_string(c) + " udpdport=" + std::to_string(7000 + c));
-    lines.push_back("create classifier=" + std::to_string(CLASSIFIERS) + " ipsaddr=198.18.1.10");
-    const uint32_t perClass = CLASSIFIERS / CLASSES;
-    for (uint32_t t = 1; t <= CLASSES; ++t) {
+    lines.push_back("create classifier=" + std::to_string(rules) + " ipsaddr=198.18.1.10");
+    const uint32_t classes = rules < CLASSES_MAX ? rules : CLASSES_MAX;
+    const uint32_t perClass = rules / classes;
+    for (uint32_t t = 1; t <= classes; ++t) {
         const std::string n = std::to_string(t);
-        const std::string first = std::to_string((t - 1) * perClass + 1);
-        const std::string last = std::to_string(t * perClass);
+        const uint32_t first = (t - 1) * perClass + 1;
+        const uint32_t last = t == classes ? rules : t * perClass;
+        const std::string members =
+            first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
         lines.push_back("create qos flowgroup=" + n);
-        lines.push_back("add qos flowgroup=" + n + " classifier=" + first + "-" + last);
+        lines.push_back("add qos flowgroup=" + n + " classifier=" + members);
         lines.push_back("create qos trafficclass=" + n + " maxbandwidth=" + METER);
         lines.push_back("add qos trafficclass=" + n + " flowgroup=" + n);
     }
     lines.push_back("create qos policy=1");
-    lines.push_back("add qos policy=1 trafficclass=1-" + std::to_string(CLASSES));
+    lines.push_back("add qos policy=1 trafficclass=1-" + std::to_string(classes));
     lines.push_back("set qos port=1 policy=1");
     lines.push_back("set qos port=2 egressqueue=0-7 scheduler=wrr1");
     return lines;
@@ -88,7 +92,7 @@ bool run(benchT *bench, std::string *why)
     if (!ForwardUnitBoot(&rig, why))
         return false;
     bench->off.push_back(measure(bench));
-    for (const std::string &line : qosLines()) {
+    for (const std::string &line : qosLines(static_cast<uint32_t>(bench->options.rules))) {
         const std::string shown = ForwardCommand(&rig, line);
         if (shown.find("Operation successful") == std::string::npos) {
             *why = line + ": " + shown;
@@ -118,11 +122,12 @@ void row(const char *name, const benchT &bench, double sampleT::*figure, const c
 int main(int argc, char **argv)
 {
     benchT bench;
-    if (!ForwardOptionsParse(argc, argv, FORWARD_TAKES_SENDERS, &bench.options)) {
-        std::fprintf(stderr, "usage: qos_forward_bench [--load N] [--senders N] [--runs N]\n"
+    if (!ForwardOptionsParse(argc, argv, FORWARD_TAKES_SENDERS | FORWARD_TAKES_RULES, &bench.options)) {
+        std::fprintf(stderr, "usage: qos_forward_bench [--rules N] [--load N] [--senders N] [--runs N]\n"
+                             "  rules 1 to %d classifiers in the policy (default 100),\n"
                              "  load 0 to %d busy loops (default 0), senders 1 to 16 (default 4),\n"
                              "  runs 1 to 15 (default 5)\n",
-                     BENCH_LOAD_MAX);
+                     FORWARD_RULES_MAX, BENCH_LOAD_MAX);
         return 2;
     }
     ForwardStopHandle();
@@ -146,9 +151,9 @@ int main(int argc, char **argv)
     }
     if (forwardStop_f)
         return 1;
-    std::printf("\nmedians of %zu runs, %d UDP senders, %d busy loops; the ratio is the median of each run's own\n"
-                "switched h1 -> h2 (VLAN 1)\n  %-32s %12s %12s %8s\n",
-                bench.on.size(), bench.options.senders, bench.options.load, "figure", "QoS off", "QoS on", "on/off");
+    std::printf("\nmedians of %zu runs, %d classifier rules, %d UDP senders, %d busy loops; the ratio is the median\n"
+                "of each run's own; switched h1 -> h2 (VLAN 1)\n  %-32s %12s %12s %8s\n",
+                bench.on.size(), bench.options.rules, bench.options.senders, bench.options.load, "figure", "QoS off", "QoS on", "on/off");
     row("64-byte UDP frames/s received", bench, &sampleT::udp, "%.0f");
     row("TCP Mbit/s (iperf3, 1 stream)", bench, &sampleT::tcp, "%.1f");
     std::fflush(stdout);
