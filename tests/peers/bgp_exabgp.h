@@ -72,12 +72,12 @@ inline std::string BgpExabgpMissing()
 }
 
 // Starts exabgp in the namespace (router ID `routerId`, AS `as`) with a
-// session to each neighbour and the API process of `count` prefixes from
-// `first`: empty when it runs, else why not.
+// session of hold time `holdTime` to each neighbour and the API process of
+// `count` prefixes from `first`: empty when it runs, else why not.
 inline std::string BgpExabgpStart(bgpExabgpT &e, const TestNetns &ns, const std::string &name,
                                   const std::string &routerId, uint32_t as,
                                   const std::vector<bgpExabgpNeighbourT> &neighbours, uint32_t first,
-                                  uint32_t count, uint32_t batch = 500)
+                                  uint32_t count, uint32_t batch = 500, uint32_t holdTime = 30)
 {
     e.dir = FrontHostsTempDir(name + "-exabgp-");
     if (e.dir.empty())
@@ -89,7 +89,7 @@ inline std::string BgpExabgpStart(bgpExabgpT &e, const TestNetns &ns, const std:
     for (const bgpExabgpNeighbourT &n : neighbours)
         config << "neighbor " << n.address << " {\n router-id " << routerId << ";\n local-address " << n.local
                << ";\n local-as " << as << ";\n peer-as " << n.as
-               << ";\n hold-time 30;\n group-updates true;\n family { ipv4 unicast; }\n"
+               << ";\n hold-time " << holdTime << ";\n group-updates true;\n family { ipv4 unicast; }\n"
                   " api { processes [ feed ]; }\n}\n";
     config.close();
     if (!config)
@@ -97,8 +97,9 @@ inline std::string BgpExabgpStart(bgpExabgpT &e, const TestNetns &ns, const std:
     e.exabgp = std::make_unique<TestProcess>(
         std::vector<std::string>{"/usr/bin/env", "exabgp.daemon.user=root", "exabgp.daemon.daemonize=false",
                                  "exabgp.daemon.drop=false", "exabgp.api.ack=false", "exabgp.api.cli=false",
-                                 "exabgp.log.destination=" + e.dir + "/exabgp.log", "exabgp.tcp.bind=", BGP_EXABGP,
-                                 e.dir + "/exabgp.conf"},
+                                 "exabgp.log.destination=" + e.dir + "/exabgp.log", "exabgp.log.processes=false",
+                                 "exabgp.log.routes=false", "exabgp.log.parser=false", "exabgp.tcp.bind=",
+                                 BGP_EXABGP, e.dir + "/exabgp.conf"},
         &ns);
     return "";
 }

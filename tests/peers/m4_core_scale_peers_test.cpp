@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bgp_exabgp.h"
 #include "bgp_peers.h"
 #include "ospf_route_peers.h"
 #include "system_unit.h"
@@ -30,33 +31,8 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t ROUTES = 100000;
 constexpr uint32_t EXABGP_AS = 65004;
-const std::string EXABGP = "/usr/sbin/exabgp";
-
-// The API process: on the file "announce" in its directory it announces
-// the prefixes, on "withdraw" it withdraws them, each as lines of `batch`
-// prefixes; it ends on "end" or after ten minutes, whichever comes first.
-const char *const FEED_SCRIPT = R"(import os, sys, time
-directory, nexthop, count, batch = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-first = (198 << 24) | (18 << 16) | (100 << 8)
-def prefixes(start):
-    return ' '.join('%d.%d.%d.%d/32' % (a >> 24, (a >> 16) & 255, (a >> 8) & 255, a & 255)
-                    for a in range(first + start, first + min(start + batch, count)))
-parent = os.getppid()
-def wait(name, deadline):
-    while not os.path.exists(os.path.join(directory, name)):
-        if time.time() > deadline or os.getppid() != parent:
-            return False
-        time.sleep(0.1)
-    return True
-deadline = time.time() + 600
-for verb in ('announce', 'withdraw'):
-    if not wait(verb, deadline):
-        sys.exit(0)
-    for start in range(0, count, batch):
-        sys.stdout.write('%s attributes origin igp next-hop %s nlri %s\n' % (verb, nexthop, prefixes(start)))
-    sys.stdout.flush()
-wait('end', deadline)
-)";
+// The first prefix, 198.18.100.0.
+constexpr uint32_t FIRST = (198u << 24) | (18u << 16) | (100u << 8);
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
@@ -76,46 +52,21 @@ protected:
         BgpPeersTest::SetUp();
         if (IsSkipped())
             return;
-        if (!std::filesystem::exists(EXABGP))
-            GTEST_SKIP() << "exabgp is not installed";
+        if (const std::string missing = BgpExabgpMissing(); !missing.empty())
+            GTEST_SKIP() << missing;
     }
     void TearDown() override
     {
-        exabgp_.reset();
-        if (!dir_.empty())
-            std::filesystem::remove_all(dir_);
+        BgpExabgpEnd(exabgp_);
         BgpPeersTest::TearDown();
     }
 
-    // exabgp in r3 towards the unit's vlan3 with the API process: whether
-    // it runs.
-    bool StartExabgp()
+    // exabgp in r3 towards the unit's vlan3, lines of 400 prefixes, the
+    // shortest hold time: empty when it runs, else why not.
+    std::string StartExabgp()
     {
-        dir_ = FrontHostsTempDir("m4s-exabgp-");
-        if (dir_.empty())
-            return false;
-        std::ofstream(dir_ + "/feed.py") << FEED_SCRIPT;
-        std::ofstream(dir_ + "/exabgp.conf")
-            << "process feed {\n run /usr/bin/python3 " << dir_ << "/feed.py " << dir_ << " " << BGP_R3 << " "
-            << ROUTES << " 400;\n encoder text;\n}\n"
-            << "neighbor 198.18.3.1 {\n router-id 198.18.0.4;\n local-address " << BGP_R3 << ";\n local-as "
-            << EXABGP_AS << ";\n peer-as " << BGP_UNIT_AS << ";\n hold-time 3;\n group-updates true;\n"
-            << " family { ipv4 unicast; }\n api { processes [ feed ]; }\n}\n";
-        exabgp_ = std::make_unique<TestProcess>(
-            std::vector<std::string>{"/usr/bin/env", "exabgp.daemon.user=root", "exabgp.daemon.daemonize=false",
-                                     "exabgp.daemon.drop=false", "exabgp.api.ack=false", "exabgp.api.cli=false",
-                                     "exabgp.log.destination=" + dir_ + "/exabgp.log", "exabgp.log.processes=false",
-                                     "exabgp.log.routes=false", "exabgp.log.parser=false", "exabgp.tcp.bind=",
-                                     EXABGP, dir_ + "/exabgp.conf"},
-            &Host(2));
-        return true;
-    }
-    void Signal(const std::string &name) { std::ofstream(dir_ + "/" + name) << ""; }
-    std::string ExabgpLog()
-    {
-        std::ifstream in(dir_ + "/exabgp.log");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+        return BgpExabgpStart(exabgp_, Host(2), "m4s", "198.18.0.4", EXABGP_AS,
+                              {{BGP_R3, "198.18.3.1", BGP_UNIT_AS}}, FIRST, ROUTES, 400, 3);
     }
 
     uint32_t Number(const std::string &command, const std::string &label)
@@ -166,11 +117,10 @@ protected:
     std::string Why()
     {
         return Command("show bgp") + Peer(BGP_R3) + Command("show bgp counters=rib") + Command("show bgp backoff") +
-               Command("show log module=bgp") + "exabgp:\n" + ExabgpLog();
+               Command("show log module=bgp") + "exabgp:\n" + BgpExabgpLog(exabgp_);
     }
 
-    std::unique_ptr<TestProcess> exabgp_;
-    std::string dir_;
+    bgpExabgpT exabgp_;
 };
 
 TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
@@ -179,7 +129,7 @@ TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
     const std::string peer = "add bgp peer=" + BGP_R3 + " remoteas=" + std::to_string(EXABGP_AS) +
                              " holdtime=3 keepalive=1 connectretry=1 minrouteadvert=0 capabilitymatching=loose";
     ASSERT_EQ(Configure({"set bgp selection_timer=3", peer.c_str(), ("enable bgp peer=" + BGP_R3).c_str()}), "");
-    ASSERT_TRUE(StartExabgp());
+    ASSERT_EQ(StartExabgp(), "");
     ASSERT_TRUE(PeerReaches(BGP_R3, "Established", 20s)) << Why();
 
     const uint32_t tableBefore = TableRoutes();
@@ -190,7 +140,7 @@ TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
 
     // Announced: every prefix in the RIB, the route table and the chips,
     // the console answering all along.
-    Signal("announce");
+    BgpExabgpTrigger(exabgp_, "announce");
     std::chrono::milliseconds slowest{0};
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitAnswering([&] { return RibRoutes() == ROUTES || !Up(); }, 240s, &slowest)) << Why();
@@ -216,7 +166,7 @@ TEST_F(M4CoreScalePeersTest, HundredThousandRoutesInAndOut)
                 freeAfter, (static_cast<double>(freeBefore) - freeAfter) * 2080.0 / ROUTES);
 
     // Withdrawn: none left in the RIB, the route table or the chips.
-    Signal("withdraw");
+    BgpExabgpTrigger(exabgp_, "withdraw");
     slowest = 0ms;
     ASSERT_TRUE(WaitAnswering([&] { return RibRoutes() == 0 || !Up(); }, 240s, &slowest)) << Why();
     ASSERT_TRUE(Up()) << Why();
