@@ -35,6 +35,20 @@ class BgpDeathPeersTest : public BgpPeersTest {
 protected:
     // r1's end of the wire to the unit's port 1 down or up.
     bool Link(const char *state) { return Host(0).Run({"ip", "link", "set", "eth0", state}); }
+    // r1's link up again, once zebra has its address back: until bgpd has
+    // heard of it from zebra, bgpd resets the connection it is offered
+    // ("nexthop_set failed"), which sends the unit into its minute's
+    // restart.
+    bool LinkUp()
+    {
+        return Link("up") && OspfWait(
+                                 [&] {
+                                     const std::string shown = BgpFrrVtysh(Frr(0), "show interface eth0");
+                                     return has(shown, "is up, line protocol is up") &&
+                                            has(shown, "inet " + BGP_R1 + "/");
+                                 },
+                                 10s);
+    }
     // Whether the unit's peer r1 leaves Established within `limit`.
     bool Leaves(std::chrono::milliseconds limit)
     {
@@ -89,14 +103,14 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     EXPECT_LT(std::chrono::steady_clock::now() - down, 6s);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "bgpPeerInterfaceDown"); }, 2s)) << ConsoleSince(from);
     Command("disable bgp debug=all");
-    ASSERT_TRUE(Link("up"));
+    ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
     // Without fast fall-over the session stays up while the link is down,
     // for less than the hold time.
     ASSERT_EQ(ReconfigureR1("fastfallover=no"), "");
     ASSERT_TRUE(UpWithR1(20s)) << WhyR1();
     ASSERT_TRUE(Link("down"));
     EXPECT_FALSE(Leaves(5s)) << Peer(BGP_R1);
-    ASSERT_TRUE(Link("up"));
+    ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
 
     // The shortest timers from here on; debug STATE for the restart line.
     ASSERT_TRUE(FrrR1());
@@ -163,7 +177,7 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     from = ConsoleLength();
     ASSERT_TRUE(Link("down"));
     std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(Link("up"));
+    ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
     EXPECT_TRUE(Leaves(10s)) << Peer(BGP_R1);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer"); }, 2s)) << ConsoleSince(from);
     ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R1).c_str()}), "");
