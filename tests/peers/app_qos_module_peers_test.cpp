@@ -53,34 +53,13 @@ const char *const CLEAN_LINES[] = {
     "destroy switch trunk=qt",      "delete vlan=10 port=3",
 };
 
-::testing::AssertionResult near_f(double seen, double want, double share)
-{
-    if (seen >= want * (1 - share) && seen <= want * (1 + share))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen << " kbit/s, not " << want << " within " << share * 100 << " %";
-}
-
 class AppQosModulePeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         unit_f = new qosUnitT;
-        frontHostsUnitT &u = unit_f->unit;
-        unit_f->why = FrontHostsUnitBoot(u, "qm", 4, address_f);
-        if (!unit_f->why.empty())
-            return;
-        // Storm protection needs the conditioners' counters, which the
-        // enhanced mode gives from the next start on.
-        const std::string mode = SystemCommand(&u.launcher, "set switch enhancedmode=qoscounters");
-        if (!has(mode, OK)) {
-            unit_f->why = "no enhanced mode: " + mode;
-            return;
-        }
-        if (auto reset = FrontHostsUnitReset(u); !reset) {
-            unit_f->why = reset.message();
-            return;
-        }
-        unit_f->why = FrontHostsUnitConfigure(u, {"create vlan=v10 vid=10", "add vlan=10 port=1-2 frame=tagged"});
+        unit_f->why = QosUnitBootCounting(*unit_f, "qm", 4, address_f,
+                                          {"create vlan=v10 vid=10", "add vlan=10 port=1-2 frame=tagged"});
     }
     static void TearDownTestSuite()
     {
@@ -174,7 +153,7 @@ protected:
         const double offered = round.OfferedKbps(flow.port, SECONDS);
         if (offered < flow.kbps / 2.0)
             return ::testing::AssertionFailure() << "the sender offered " << offered << " kbit/s only";
-        return near_f(round.Kbps(to, flow.port, SECONDS), offered, 0.10);
+        return QosNear(round.Kbps(to, flow.port, SECONDS), offered, 0.10);
     }
     // The ping from host `from` to host `to` is answered.
     static bool Hears(uint32_t from, uint32_t to)
@@ -322,10 +301,10 @@ TEST_F(AppQosModulePeersTest, APolicyOnAPortPolicesByDscp)
 {
     ASSERT_TRUE(PolicePolicy());
     ASSERT_TRUE(Done({"set qos port=1 policy=1"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 1000, 0.10)) << "DSCP 46";
+    EXPECT_TRUE(QosNear(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 1000, 0.10)) << "DSCP 46";
     EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000), H2)) << "DSCP 0";
     ASSERT_TRUE(Done({"set qos trafficclass=1 maxbandwidth=2000kbps"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 2000, 0.10)) << "after the new maximum";
+    EXPECT_TRUE(QosNear(Rate(Flow(H1, H2, 5001, 5000, TOS_EF), H2), 2000, 0.10)) << "after the new maximum";
     ASSERT_TRUE(Done({"set qos port=1 policy=none"}));
     EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000, TOS_EF), H2)) << "without the policy";
 }
@@ -346,14 +325,14 @@ TEST_F(AppQosModulePeersTest, ClassesByVlanPortAndAddressPoliceTheirFlows)
     const std::vector<flowT> flows = {Flow(H1, H2, 5010, 4000, 0, 10), Flow(H1, H2, 5001, 4000),
                                       Flow(H4, H2, 5040, 4000), Flow(H1, H2, 5099, 4000)};
     roundT round = Run(flows, {H2});
-    EXPECT_TRUE(near_f(round.Kbps(H2, 5010, SECONDS), 500, 0.10)) << "VLAN 10\n" << round.text;
-    EXPECT_TRUE(near_f(round.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "UDP port 5001\n" << round.text;
-    EXPECT_TRUE(near_f(round.Kbps(H2, 5040, SECONDS), 2000, 0.10)) << "from 198.18.1.40\n" << round.text;
-    EXPECT_TRUE(near_f(round.Kbps(H2, 5099, SECONDS), round.OfferedKbps(5099, SECONDS), 0.10))
+    EXPECT_TRUE(QosNear(round.Kbps(H2, 5010, SECONDS), 500, 0.10)) << "VLAN 10\n" << round.text;
+    EXPECT_TRUE(QosNear(round.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "UDP port 5001\n" << round.text;
+    EXPECT_TRUE(QosNear(round.Kbps(H2, 5040, SECONDS), 2000, 0.10)) << "from 198.18.1.40\n" << round.text;
+    EXPECT_TRUE(QosNear(round.Kbps(H2, 5099, SECONDS), round.OfferedKbps(5099, SECONDS), 0.10))
         << "no class\n"
         << round.text;
     ASSERT_TRUE(Done({"set qos policy=1 dtcmaxbandwidth=3000kbps dtcdropbwclass3=yes"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5099, 4000), H2), 3000, 0.10)) << "the default class";
+    EXPECT_TRUE(QosNear(Rate(Flow(H1, H2, 5099, 4000), H2), 3000, 0.10)) << "the default class";
 }
 
 // A class that marks its frames: h2 sees the new TOS byte on them with
@@ -400,7 +379,7 @@ TEST_F(AppQosModulePeersTest, ActionsDropOrRedirectTheirFlows)
     ASSERT_TRUE(Done({"set qos flowgroup=2 action=sendvlanport vlan=1 port=3"}));
     round = Run({flow}, {H2, H3});
     EXPECT_EQ(round.Frames(H2, 6000), 0u) << round.text;
-    EXPECT_TRUE(near_f(round.Kbps(H3, 6000, SECONDS), 1000, 0.10)) << round.text;
+    EXPECT_TRUE(QosNear(round.Kbps(H3, 6000, SECONDS), 1000, 0.10)) << round.text;
     ASSERT_TRUE(Done({"set qos policy=1 dtcaction=discard"}));
     round = Run({Flow(H1, H2, 6002, 1000)}, {H2});
     EXPECT_EQ(round.Frames(H2, 6002), 0u) << "the default class drops\n" << round.text;
@@ -413,11 +392,11 @@ TEST_F(AppQosModulePeersTest, ATrunkSharesItsPolicy)
     ASSERT_TRUE(PolicePolicy());
     ASSERT_TRUE(Done({"add vlan=10 port=3 frame=tagged", "create switch trunk=qt port=1-2", "set qos port=1 policy=1"}));
     roundT round = Run({Flow(H1, H4, 5001, 2000, TOS_EF), Flow(H2, H4, 5002, 2000, TOS_EF)}, {H4});
-    EXPECT_TRUE(near_f(round.Kbps(H4, 5001, SECONDS) + round.Kbps(H4, 5002, SECONDS), 1000, 0.10))
+    EXPECT_TRUE(QosNear(round.Kbps(H4, 5001, SECONDS) + round.Kbps(H4, 5002, SECONDS), 1000, 0.10))
         << "both members together\n"
         << round.text;
     ASSERT_TRUE(Done({"add switch trunk=qt port=3"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 1000, 0.10)) << "the port that joined";
+    EXPECT_TRUE(QosNear(Rate(Flow(H3, H4, 5003, 5000, TOS_EF), H4), 1000, 0.10)) << "the port that joined";
     ASSERT_TRUE(Done({"delete switch trunk=qt port=3"}));
     EXPECT_TRUE(Whole(Flow(H3, H4, 5003, 5000, TOS_EF), H4)) << "the port that left";
     EXPECT_TRUE(Done({"set qos port=1 policy=none", "delete switch trunk=qt port=1-2", "destroy switch trunk=qt",
@@ -528,12 +507,12 @@ TEST_F(AppQosModulePeersTest, AChangedClassifierIsReprogrammedOrRefused)
 {
     ASSERT_TRUE(PolicePolicy());
     ASSERT_TRUE(Done({"set qos port=1,4 policy=1", "set classifier=1 ipdscp=10"}));
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 1";
-    EXPECT_TRUE(near_f(Rate(Flow(H4, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 4";
+    EXPECT_TRUE(QosNear(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 1";
+    EXPECT_TRUE(QosNear(Rate(Flow(H4, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "DSCP 10 from port 4";
     EXPECT_TRUE(Whole(Flow(H1, H2, 5001, 5000, TOS_EF), H2)) << "DSCP 46 no more";
     const std::string refused = Command("set classifier=1 ethformat=ethii-untagged protocol=86dd ipsaddr=2001:db8::1");
     EXPECT_FALSE(has(refused, OK)) << refused;
-    EXPECT_TRUE(near_f(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "the rule as it was";
+    EXPECT_TRUE(QosNear(Rate(Flow(H1, H2, 5001, 5000, 0x28), H2), 1000, 0.10)) << "the rule as it was";
 }
 
 // With the TRACE option on, every message the module sends is traced with
@@ -563,14 +542,14 @@ TEST_F(AppQosModulePeersTest, EgressQueuesShareACongestedPortByWeight)
     const std::vector<flowT> flows = {Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)};
     roundT round = Run(flows, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
-    EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << one << " : " << three << "\n" << round.text;
+    EXPECT_TRUE(three > 0 && QosNear(one / three, 3, 0.15)) << one << " : " << three << "\n" << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=1,3 scheduler=strict"}));
     round = Run(flows, {H3});
-    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), round.OfferedKbps(5103, SECONDS), 0.15)) << "strict\n"
+    EXPECT_TRUE(QosNear(round.ServedKbps(H3, 5103), round.OfferedKbps(5103, SECONDS), 0.15)) << "strict\n"
                                                                                             << round.text;
     ASSERT_TRUE(Done({"set qos port=3 egressqueue=3 maxbandwidth=2000kbps"}));
     round = Run(flows, {H3});
-    EXPECT_TRUE(near_f(round.ServedKbps(H3, 5103), 2000, 0.15)) << "capped\n" << round.text;
+    EXPECT_TRUE(QosNear(round.ServedKbps(H3, 5103), 2000, 0.15)) << "capped\n" << round.text;
     const std::string rounded = Command("set qos port=3 egressqueue=3 length=20");
     EXPECT_TRUE(has(rounded, "Info")) << rounded;
     EXPECT_TRUE(has(rounded, "Parameter LENGTH, value has been rounded to 32")) << rounded;
@@ -604,11 +583,11 @@ TEST_F(AppQosModulePeersTest, TheWrittenConfigurationComesBackAfterAReset)
     ASSERT_TRUE(FrontHostsUnitReset(unit_f->unit));
     ASSERT_TRUE(Learn());
     roundT police = Run({Flow(H1, H2, 5001, 5000, TOS_EF)}, {H2});
-    EXPECT_TRUE(near_f(police.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "policing after the reset";
+    EXPECT_TRUE(QosNear(police.Kbps(H2, 5001, SECONDS), 1000, 0.10)) << "policing after the reset";
     EXPECT_EQ(police.seen[std::make_pair(H2, 5001u)].tos, "0x28") << "marking after the reset";
     roundT round = Run({Flow(H1, H3, 5101, 8000), Flow(H2, H3, 5103, 8000)}, {H3});
     const double one = round.ServedKbps(H3, 5101), three = round.ServedKbps(H3, 5103);
-    EXPECT_TRUE(three > 0 && near_f(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
+    EXPECT_TRUE(three > 0 && QosNear(one / three, 3, 0.15)) << "queues after the reset: " << one << " : " << three;
     EXPECT_EQ(QosLinesJoined(ConfigWritten("qmagain.cfg")), QosLinesJoined(written));
     Command("set config=none");
     Command("set switch port=3 speed=autonegotiate");

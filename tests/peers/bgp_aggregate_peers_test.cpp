@@ -49,19 +49,6 @@ std::string FrrR1Config()
            "route-map INC permit 10\n set origin incomplete\n";
 }
 
-// The words of the first line of the text that holds `part`; empty when none does.
-std::vector<std::string> WordsOfLineWith(const std::string &text, const std::string &part)
-{
-    std::vector<std::string> words;
-    const std::vector<std::string> lines = FrontHostsLinesWith(text, part);
-    if (lines.empty())
-        return words;
-    std::istringstream line(lines[0]);
-    for (std::string word; line >> word;)
-        words.push_back(word);
-    return words;
-}
-
 class BgpAggregatePeersTest : public BgpPeersTest {
 protected:
     std::string BirdRoute(const std::string &prefix) { return BgpBirdc(Bird(0), "show route all " + prefix); }
@@ -88,7 +75,7 @@ protected:
     {
         const std::string shown = Command("show bgp counters=rib");
         const auto count = [&](const std::string &label) {
-            const std::vector<std::string> words = WordsOfLineWith(shown, label + ":");
+            const std::vector<std::string> words = BgpWordsOfLineWith(shown, label + ":");
             return words.size() == 3 ? words[2] : "?";
         };
         return count("Aggregate Paths") + " " + count("Withdrawn Paths");
@@ -96,7 +83,8 @@ protected:
     // How many routes bird2 holds; -1 when it does not say.
     int64_t BirdCount()
     {
-        const std::vector<std::string> words = WordsOfLineWith(BgpBirdc(Bird(0), "show route count"), "routes for");
+        const std::vector<std::string> words =
+            BgpWordsOfLineWith(BgpBirdc(Bird(0), "show route count"), "routes for");
         return words.empty() ? -1 : std::strtoll(words[0].c_str(), nullptr, 10);
     }
     // r1's network statements for the /29s of 198.18.44.0/22, given or taken back.
@@ -171,16 +159,16 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     EXPECT_TRUE(has(BirdRoute(NET1), "BGP.as_path: 65001 65002\n")) << BirdRoute(NET1);
     const std::string shown = Command("show bgp aggregate");
     EXPECT_TRUE(has(shown, "BGP aggregate entries")) << shown;
-    EXPECT_EQ(WordsOfLineWith(shown, AGG), (std::vector<std::string>{AGG, "No", "-"})) << shown;
+    EXPECT_EQ(BgpWordsOfLineWith(shown, AGG), (std::vector<std::string>{AGG, "No", "-"})) << shown;
 
     // Summary-only: the /24 is withdrawn from bird2, the aggregate stays;
     // switched off, the /24 comes back.
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
-    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "-"}));
+    EXPECT_EQ(BgpWordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "-"}));
     // The unit's RIB marks the aggregate route "a" and the summarised /24 "s".
     const std::string rib = Command("show bgp route");
-    EXPECT_EQ(WordsOfLineWith(rib, AGG), (std::vector<std::string>{"a", AGG, "0.0.0.0", "IGP", "-", "100"})) << rib;
+    EXPECT_EQ(BgpWordsOfLineWith(rib, AGG), (std::vector<std::string>{"a", AGG, "0.0.0.0", "IGP", "-", "100"})) << rib;
     EXPECT_TRUE(has(rib, "  s " + NET1)) << rib;
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=no", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, true, 10s)) << Why();
@@ -223,17 +211,17 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
     ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set community=65001:40 localpref=300"}), "");
     ASSERT_TRUE(Answers("add bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
-    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "agg1"}));
+    EXPECT_EQ(BgpWordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "agg1"}));
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " routemap=", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return AtBird(AGG) && !has(BirdRoute(AGG), "BGP.community"); }, 10s)) << Why();
-    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "-"}));
+    EXPECT_EQ(BgpWordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "No", "-"}));
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " routemap=agg1", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.community: (65001,40)"); }, 10s)) << Why();
     // SUMMARY alone keeps the map.
     ASSERT_TRUE(Answers("set bgp aggregate=" + AGG + " summary=yes", "Operation successful"));
     EXPECT_TRUE(BirdHolds(true, false, 10s)) << Why();
     EXPECT_TRUE(has(BirdRoute(AGG), "BGP.community: (65001,40)")) << Why();
-    EXPECT_EQ(WordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "agg1"}));
+    EXPECT_EQ(BgpWordsOfLineWith(Command("show bgp aggregate"), AGG), (std::vector<std::string>{AGG, "Yes", "agg1"}));
     // The map's entry changed: the aggregate follows; the map in use cannot go.
     ASSERT_EQ(Configure({"add ip routemap=agg1 entry=10 set aspath=65001"}), "");
     EXPECT_TRUE(OspfWait([&] { return has(BirdRoute(AGG), "BGP.as_path: 65001 65001\n"); }, 10s)) << Why();

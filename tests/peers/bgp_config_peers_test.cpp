@@ -171,7 +171,7 @@ TEST_F(BgpConfigPeersTest, TheSavedConfigurationBringsBackSessionsRoutesAndPolic
         EXPECT_FALSE(line.rfind("set bgp ", 0) == 0 && has(line, " med=")) << line;
     const size_t firstBgp = firstWith(written, "# BGP configuration");
     EXPECT_LT(firstWith(written, "peert=1"), firstWith(written, "pe=" + BGP_R2)) << file;
-    for (const std::string &name : {"communitylist=5", "aspathlist=3", "routemap=in1", "routemap=out2"})
+    for (const char *name : {"communitylist=5", "aspathlist=3", "routemap=in1", "routemap=out2"})
         EXPECT_LT(firstWith(written, name), firstBgp) << name << "\n" << file;
     const std::string answer = Command(std::string("set config=") + SCRIPT);
     EXPECT_TRUE(has(answer, "Operation successful")) << answer;

@@ -338,6 +338,28 @@ inline std::vector<std::vector<std::string>> BgpSegments(const TestNetns &ns, co
     return OspfDecoded(ns, file, {"ip.src", "ip.dst", "tcp.flags", "tcp.option_kind", "tcp.stream"});
 }
 
+// The words of the first line of the text that holds `part`; empty when
+// none does (a route's row of SHOW BGP ROUTE, for one).
+inline std::vector<std::string> BgpWordsOfLineWith(const std::string &text, const std::string &part)
+{
+    std::vector<std::string> words;
+    const std::vector<std::string> lines = FrontHostsLinesWith(text, part);
+    if (lines.empty())
+        return words;
+    std::istringstream line(lines[0]);
+    for (std::string word; line >> word;)
+        words.push_back(word);
+    return words;
+}
+
+inline bool BgpHasWord(const std::vector<std::string> &words, const std::string &word)
+{
+    for (const std::string &w : words)
+        if (w == word)
+            return true;
+    return false;
+}
+
 // The booted unit with frr routers on hosts r1.. (zebra running, bgpd
 // started by the test) and bird2 routers where a test starts one.
 class BgpPeersTest : public OspfPeersTest {

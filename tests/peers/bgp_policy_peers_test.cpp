@@ -49,31 +49,10 @@ std::string BirdR2Config()
            " ipv4 { import all; export none; };\n}\n";
 }
 
-// The words of the first line of the text that holds `part`; empty when none does.
-std::vector<std::string> WordsOfLineWith(const std::string &text, const std::string &part)
-{
-    std::vector<std::string> words;
-    const std::vector<std::string> lines = FrontHostsLinesWith(text, part);
-    if (lines.empty())
-        return words;
-    std::istringstream line(lines[0]);
-    for (std::string word; line >> word;)
-        words.push_back(word);
-    return words;
-}
-
-bool HasWord(const std::vector<std::string> &words, const std::string &word)
-{
-    for (const std::string &w : words)
-        if (w == word)
-            return true;
-    return false;
-}
-
 class BgpPolicyPeersTest : public BgpPeersTest {
 protected:
     std::string Routes() { return Command("show bgp route"); }
-    std::vector<std::string> RouteLine(const std::string &net) { return WordsOfLineWith(Routes(), net); }
+    std::vector<std::string> RouteLine(const std::string &net) { return BgpWordsOfLineWith(Routes(), net); }
     // Which of the three networks the unit's RIB holds, as "CBF" with "-"
     // for a missing one.
     std::string HeldNets()
@@ -145,11 +124,11 @@ TEST_F(BgpPolicyPeersTest, RouteMapsAndFiltersActAndChangeWhileEstablished)
     // Inbound map: local preference 300 and MED 7 on the community's route only.
     ASSERT_TRUE(HoldsWithin("CBF", 10s)) << Why();
     const std::vector<std::string> comm = RouteLine(NET_COMM);
-    EXPECT_TRUE(HasWord(comm, "300") && HasWord(comm, "7")) << Routes();
+    EXPECT_TRUE(BgpHasWord(comm, "300") && BgpHasWord(comm, "7")) << Routes();
     for (const std::string &net : {NET_BARE, NET_FAR}) {
         const std::vector<std::string> line = RouteLine(net);
-        EXPECT_FALSE(HasWord(line, "300") || HasWord(line, "7")) << net << "\n" << Routes();
-        EXPECT_TRUE(HasWord(line, "100")) << net << "\n" << Routes();
+        EXPECT_FALSE(BgpHasWord(line, "300") || BgpHasWord(line, "7")) << net << "\n" << Routes();
+        EXPECT_TRUE(BgpHasWord(line, "100")) << net << "\n" << Routes();
     }
 
     // Outbound map, bare at first: bird2 has the path with the unit's AS once.

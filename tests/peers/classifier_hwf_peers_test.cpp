@@ -10,10 +10,6 @@
 // unit, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,6 +19,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "scapy_row_sender.h"
 
 namespace {
 
@@ -142,9 +139,7 @@ class ClassifierHwfPeersTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        if (commands_ >= 0)
-            close(commands_);
-        sender_.reset();
+        ScapyRowSenderEnd(sender_);
         FrontHostsUnitEnd(unit_);
     }
 
@@ -160,9 +155,6 @@ protected:
                 FrontHostsUnitConfigure(unit_, {"create vlan=v10 vid=10", "add vlan=10 port=1-2 frame=tagged"});
             !why.empty())
             return why;
-        const std::string fifo = unit_.board + "/commands";
-        if (mkfifo(fifo.c_str(), 0600) != 0)
-            return "no command FIFO";
         std::string script = std::string(SENDER_HEAD) + "h1 = '" + unit_.macs[H1] + "'\n" + "h2 = '" +
                              unit_.macs[H2] + "'\n" +
                              "other = '02:98:98:00:00:01' if h1.startswith('02:99:99') else '02:99:99:00:00:01'\n" +
@@ -175,18 +167,7 @@ protected:
             script += "],\n";
         }
         script += "]\n" + std::string(SENDER_LOOP);
-        sender_ = std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", script, fifo},
-                                                &Host(H1));
-        if (!sender_->WaitForOutput("ready", 30s))
-            return "no sender in h1";
-        // The sender opens the FIFO for reading after "ready": open it here
-        // once it has (bounded).
-        for (int tries = 0; commands_ < 0 && tries < 100; tries++) {
-            commands_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (commands_ < 0)
-                std::this_thread::sleep_for(100ms);
-        }
-        return commands_ < 0 ? "the sender does not read its commands" : "";
+        return ScapyRowSenderStart(sender_, Host(H1), unit_.board + "/commands", script);
     }
 
     const TestNetns &Host(uint32_t h) const { return *unit_.hosts[h]; }
@@ -215,9 +196,7 @@ protected:
         const uint32_t end = first + static_cast<uint32_t>(count);
         TestProcess receiver({"/usr/bin/python3", "-c", RECEIVER, std::to_string(end)}, &Host(H2));
         EXPECT_TRUE(receiver.WaitForOutput("ready", 10s));
-        const std::string command = std::to_string(r) + " " + std::to_string(first) + "\n";
-        EXPECT_EQ(write(commands_, command.data(), command.size()), static_cast<ssize_t>(command.size()));
-        EXPECT_TRUE(sender_->WaitForOutput("sent " + std::to_string(first) + "\n", 20s));
+        EXPECT_TRUE(ScapyRowSenderSend(sender_, r, first));
         int status = -1;
         std::string output;
         receiver.Wait(15s, &status, &output);
@@ -237,8 +216,7 @@ protected:
     void Refusals();
 
     frontHostsUnitT unit_;
-    std::unique_ptr<TestProcess> sender_;
-    int commands_ = -1;  // the sender's command FIFO
+    scapyRowSenderT sender_;  // the sender's command FIFO
     uint32_t marker_ = 10000;  // five digits, a hundred a round
 };
 
@@ -292,8 +270,9 @@ void ClassifierHwfPeersTest::Refusals()
         const size_t written = RulesWritten();
         const std::string shown = Command("add switch hwfilter=1 classifier=40 action=discard");
         EXPECT_FALSE(has(shown, OK)) << shown;
-        if (r.reason != nullptr)
+        if (r.reason != nullptr) {
             EXPECT_TRUE(has(shown, r.reason)) << shown;
+        }
         EXPECT_EQ(RulesWritten(), written) << "programmed";
         EXPECT_TRUE(Says("delete switch hwfilter=1", "HWFILTER=1 not found"));
         EXPECT_TRUE(Says("destroy classifier=40", OK));

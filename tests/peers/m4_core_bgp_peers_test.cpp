@@ -106,27 +106,6 @@ std::string birdAttribute(const std::string &shown, const std::string &name)
     return value;
 }
 
-// The words of SHOW BGP ROUTE's line for the prefix; empty when it has none.
-std::vector<std::string> routeLine(const std::string &routes, const std::string &net)
-{
-    std::vector<std::string> words;
-    const std::vector<std::string> lines = FrontHostsLinesWith(routes, net + "/24");
-    if (lines.empty())
-        return words;
-    std::istringstream line(lines[0]);
-    for (std::string word; line >> word;)
-        words.push_back(word);
-    return words;
-}
-
-bool hasWord(const std::vector<std::string> &words, const std::string &word)
-{
-    for (const std::string &w : words)
-        if (w == word)
-            return true;
-    return false;
-}
-
 class M4CoreBgpPeersTest : public BgpPeersTest {
 protected:
     std::string Routes() { return Command("show bgp route"); }
@@ -173,11 +152,13 @@ protected:
         check(birdAttribute(r1AtBird, "as_path") == "65001 65002", "r1's route at r2");
         check(birdAttribute(r1AtBird, "community") == "(65001,21) (65002,10)", "outbound community added to r1's");
         const std::string routes = Routes();
-        const std::vector<std::string> r1Line = routeLine(routes, NET_R1);
-        const std::vector<std::string> r2Line = routeLine(routes, NET_R2);
-        check(hasWord(r2Line, "250"), "inbound local preference");
-        check(hasWord(r1Line, "100") && !hasWord(r1Line, "250"), "r1's route untouched");
-        check(!routeLine(routes, NET_H1).empty() && !routeLine(routes, NET_H2).empty(), "own prefixes in the RIB");
+        const std::vector<std::string> r1Line = BgpWordsOfLineWith(routes, NET_R1 + "/24");
+        const std::vector<std::string> r2Line = BgpWordsOfLineWith(routes, NET_R2 + "/24");
+        check(BgpHasWord(r2Line, "250"), "inbound local preference");
+        check(BgpHasWord(r1Line, "100") && !BgpHasWord(r1Line, "250"), "r1's route untouched");
+        check(!BgpWordsOfLineWith(routes, NET_H1 + "/24").empty() &&
+                  !BgpWordsOfLineWith(routes, NET_H2 + "/24").empty(),
+              "own prefixes in the RIB");
         const std::string tagged = Command("show bgp route community=65001:30");
         check(has(tagged, NET_R2 + "/24") && !has(tagged, NET_R1 + "/24"), "inbound community in the RIB");
         check(InRouteTable(NET_R1) && InRouteTable(NET_R2), "learned routes in the route table");
@@ -224,7 +205,8 @@ TEST_F(M4CoreBgpPeersTest, SessionsRoutesRouteMapsAndDeathHoldAgainAfterAReset)
                          ("add ip prefixlist=own entry=2 prefix=" + NET_H2 + " masklength=24").c_str(),
                          "add ip routemap=in2 entry=10 set localpref=250 community=65001:30",
                          "add ip routemap=out2 entry=10 match prefixlist=own",
-                         "add ip routemap=out2 entry=10 set community=65001:20", "add ip routemap=out2 entry=20 set community=65001:21 add=yes",
+                         "add ip routemap=out2 entry=10 set community=65001:20",
+                         "add ip routemap=out2 entry=20 set community=65001:21 add=yes",
                          ("add bgp peer=" + BGP_R1 + " remoteas=65002 authentication=md5 password=" + KEY_R1 +
                           timers)
                              .c_str(),

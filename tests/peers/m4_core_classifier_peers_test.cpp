@@ -20,10 +20,6 @@
 // otherwise.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
@@ -33,6 +29,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "scapy_row_sender.h"
 #include "ospf_route_peers.h"
 
 namespace {
@@ -294,9 +291,7 @@ class M4CoreClassifierPeersTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        if (commands_ >= 0)
-            close(commands_);
-        sender_.reset();
+        ScapyRowSenderEnd(sender_);
         FrontHostsUnitEnd(unit_);
     }
 
@@ -323,9 +318,6 @@ protected:
         // copies to it.
         if (!Host(H2).Run({"ip", "address", "flush", "dev", "eth0"}))
             return "h2 keeps its address";
-        const std::string fifo = unit_.board + "/commands";
-        if (mkfifo(fifo.c_str(), 0600) != 0)
-            return "no command FIFO";
         std::string script = std::string(SENDER_HEAD) + "h1 = '" + unit_.macs[H1] + "'\nh2 = '" + unit_.macs[H2] +
                              "'\nrows = [\n";
         for (const rowT &row : ROWS) {
@@ -336,16 +328,7 @@ protected:
             script += "],\n";
         }
         script += "]\n" + std::string(SENDER_LOOP);
-        sender_ = std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", script, fifo},
-                                                &Host(H1));
-        if (!sender_->WaitForOutput("ready", 30s))
-            return "no sender in h1";
-        for (int tries = 0; commands_ < 0 && tries < 100; tries++) {
-            commands_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (commands_ < 0)
-                std::this_thread::sleep_for(100ms);
-        }
-        return commands_ < 0 ? "the sender does not read its commands" : "";
+        return ScapyRowSenderStart(sender_, Host(H1), unit_.board + "/commands", script);
     }
 
     const TestNetns &Host(uint32_t h) const { return *unit_.hosts[h]; }
@@ -368,9 +351,7 @@ protected:
     arrivedT Round(uint32_t r, uint32_t first)
     {
         std::unique_ptr<TestProcess> capture = FrontHostsCapture(Host(H2), "", true);
-        const std::string command = std::to_string(r) + " " + std::to_string(first) + "\n";
-        EXPECT_EQ(write(commands_, command.data(), command.size()), static_cast<ssize_t>(command.size()));
-        EXPECT_TRUE(sender_->WaitForOutput("sent " + std::to_string(first) + "\n", 20s));
+        EXPECT_TRUE(ScapyRowSenderSend(sender_, r, first));
         EXPECT_TRUE(capture->WaitForOutput("0x88b6", 10s)) << "no end of the round";
         captured_ = FrontHostsCaptureEnd(capture, 300ms);
         return arrived_f(captured_);
@@ -379,8 +360,7 @@ protected:
     void Check(const applicationT &application, uint32_t r);
 
     frontHostsUnitT unit_;
-    std::unique_ptr<TestProcess> sender_;
-    int commands_ = -1;  // the sender's command FIFO
+    scapyRowSenderT sender_;
     std::string captured_;  // the last round's capture, shown when a check fails
     uint32_t id_ = 1000;  // the next round's first IP id, a hundred a round
 };

@@ -56,12 +56,6 @@ bool has(const std::string &text, const std::string &part)
     return FrontHostsHas(text, part);
 }
 
-::testing::AssertionResult near_f(double seen, double want, double share)
-{
-    if (seen >= want * (1 - share) && seen <= want * (1 + share))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << seen << ", not " << want << " within " << share * 100 << " %";
-}
 
 qosUnitT *unit_f = nullptr;
 
@@ -103,29 +97,15 @@ protected:
     static void SetUpTestSuite()
     {
         unit_f = new qosUnitT;
-        frontHostsUnitT &u = unit_f->unit;
-        unit_f->why = FrontHostsUnitBoot(u, "m4q", 4, address_f);
-        if (!unit_f->why.empty())
-            return;
-        // The conditioners count, and storm protection measures, in the
-        // enhanced mode, which takes effect from the next start on.
-        const std::string mode = SystemCommand(&u.launcher, "set switch enhancedmode=qoscounters");
-        if (!has(mode, OK)) {
-            unit_f->why = "no enhanced mode: " + mode;
-            return;
-        }
-        if (auto reset = FrontHostsUnitReset(u); !reset) {
-            unit_f->why = reset.message();
-            return;
-        }
-        unit_f->why = FrontHostsUnitConfigure(
-            u, {"create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2,4", "add vlan=20 port=3",
-                "add vlan=20 port=2 frame=tagged", "set switch port=2 speed=100mfull", "enable ip",
-                "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
-                "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"});
+        unit_f->why = QosUnitBootCounting(
+            *unit_f, "m4q", 4, address_f,
+            {"create vlan=v10 vid=10", "create vlan=v20 vid=20", "add vlan=10 port=1-2,4", "add vlan=20 port=3",
+             "add vlan=20 port=2 frame=tagged", "set switch port=2 speed=100mfull", "enable ip",
+             "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
+             "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0"});
         if (unit_f->why.empty() &&
-            (!u.hosts[H1]->Run({"ip", "route", "add", "198.18.2.0/24", "via", GATEWAY_10}) ||
-             !u.hosts[H3]->Run({"ip", "route", "add", "198.18.1.0/24", "via", GATEWAY_20})))
+            (!unit_f->unit.hosts[H1]->Run({"ip", "route", "add", "198.18.2.0/24", "via", GATEWAY_10}) ||
+             !unit_f->unit.hosts[H3]->Run({"ip", "route", "add", "198.18.1.0/24", "via", GATEWAY_20})))
             unit_f->why = "no routes on h1 and h3";
     }
     static void TearDownTestSuite()
@@ -214,8 +194,8 @@ protected:
         };
         const double offered = round.OfferedKbps(5001, SECONDS);
         EXPECT_GT(offered, 2 * POLICED) << round.text;
-        EXPECT_TRUE(near_f(bytes(EF) * 8.0 / 1000 / SECONDS, POLICED, 0.15)) << "DSCP 46 kbit/s\n" << round.text;
-        EXPECT_TRUE(near_f(round.Kbps(to, 5001, SECONDS), offered, 0.05)) << "the excess dropped\n" << round.text;
+        EXPECT_TRUE(QosNear(bytes(EF) * 8.0 / 1000 / SECONDS, POLICED, 0.15)) << "DSCP 46 kbit/s\n" << round.text;
+        EXPECT_TRUE(QosNear(round.Kbps(to, 5001, SECONDS), offered, 0.05)) << "the excess dropped\n" << round.text;
         EXPECT_EQ(FrontHostsLinesWith(dumped, "tos 0x28, " + ttl + ",").size(), 20u) << dumped;
         EXPECT_TRUE(FrontHostsLinesWith(dumped, "bad cksum").empty()) << dumped;
 
@@ -262,8 +242,8 @@ protected:
         // Queue 3's sender must offer more than its three quarters of the
         // port, or the share shows the sender, not the weights.
         ASSERT_GT(round.OfferedKbps(5001, SECONDS), 80000) << "h1 could not send fast enough\n" << round.text;
-        EXPECT_TRUE(near_f(three / one, 3, 0.15)) << three << " : " << one << "\n" << round.text;
-        EXPECT_TRUE(near_f(three + one, 100000, 0.15)) << "together the port's rate\n" << round.text;
+        EXPECT_TRUE(QosNear(three / one, 3, 0.15)) << three << " : " << one << "\n" << round.text;
+        EXPECT_TRUE(QosNear(three + one, 100000, 0.15)) << "together the port's rate\n" << round.text;
         // Both queues back up while the port serves them.
         for (uint32_t q : {1u, 3u})
             EXPECT_GE(QosNumberAfter(queued, "    Queue " + std::to_string(q) + " ................. "), 16)

@@ -85,7 +85,9 @@ protected:
     {
         const std::string shown = Command(command);
         const size_t at = shown.find(text);
-        return at == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(shown.c_str() + at + text.size(), nullptr, 10));
+        return at == std::string::npos
+                   ? 0
+                   : static_cast<uint32_t>(std::strtoul(shown.c_str() + at + text.size(), nullptr, 10));
     }
     // quillon's VmRSS in kB, -1 when it is not found.
     long QuillonRss()

@@ -25,6 +25,32 @@ struct qosUnitT {
     std::string why;  // why the unit is not ready, empty when it is
 };
 
+// Boots the unit with `hosts` front hosts at their addresses in the
+// enhanced mode QOSCOUNTERS (the conditioners count, and storm protection
+// measures, only in that mode, which takes effect from the next start on),
+// then types the lines: empty when all went, else why not.
+inline std::string QosUnitBootCounting(qosUnitT &q, const std::string &tag, uint32_t hosts,
+                                       std::string (*address)(uint32_t h), std::initializer_list<const char *> lines)
+{
+    frontHostsUnitT &u = q.unit;
+    if (std::string why = FrontHostsUnitBoot(u, tag, hosts, address); !why.empty())
+        return why;
+    const std::string mode = SystemCommand(&u.launcher, "set switch enhancedmode=qoscounters");
+    if (mode.find(QOS_UNIT_OK) == std::string::npos)
+        return "no enhanced mode: " + mode;
+    if (auto reset = FrontHostsUnitReset(u); !reset)
+        return reset.message();
+    return FrontHostsUnitConfigure(u, lines);
+}
+
+// `seen` within `share` of `want` either side.
+inline ::testing::AssertionResult QosNear(double seen, double want, double share)
+{
+    if (seen >= want * (1 - share) && seen <= want * (1 + share))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << seen << ", not " << want << " within " << share * 100 << " %";
+}
+
 inline std::string QosUnitCommand(qosUnitT &u, const std::string &line)
 {
     return SystemPagedCommand(&u.unit.launcher, line, std::chrono::seconds(60));
