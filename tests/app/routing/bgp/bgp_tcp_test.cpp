@@ -109,6 +109,25 @@ protected:
         return open.size() == 41 && open[18] == BGP_MSG_OPEN;
     }
 
+    // The peer's OPEN and KEEPALIVE in one segment, answering the unit's
+    // SYN and OPEN, sent and worked: the segment, for the peer's next ones.
+    tcpTestSegT PeerOpens(const tcpTestSegT &syn, uint32_t ourNext)
+    {
+        bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
+        const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
+        data.insert(data.end(), keepAlive.begin(), keepAlive.end());
+        tcpTestSegT segment;
+        segment.sourcePort = 179;
+        segment.destinationPort = syn.sourcePort;
+        segment.seq = 5001;
+        segment.ack = ourNext;
+        segment.flags = TCP_ACK | TCP_PSH;
+        segment.data = data;
+        send(segment);
+        run();
+        return segment;
+    }
+
     // The FSM events queued, taken off the queue.
     std::vector<bgpEventT> Events()
     {
@@ -129,19 +148,7 @@ TEST_F(bgpTcpTest, ActiveOpenBringsTheSessionUp)
     uint32_t ourNext = 0;
     ASSERT_TRUE(OpenSent(&syn, &ourNext));
 
-    // The peer's OPEN and KEEPALIVE in one segment.
-    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
-    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
-    tcpTestSegT segment;
-    segment.sourcePort = 179;
-    segment.destinationPort = syn.sourcePort;
-    segment.seq = 5001;
-    segment.ack = ourNext;
-    segment.flags = TCP_ACK | TCP_PSH;
-    segment.data = data;
-    send(segment);
-    run();
+    PeerOpens(syn, ourNext);
     EXPECT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
     EXPECT_EQ(peer_->connInUse, &peer_->active);
     EXPECT_EQ(peer_->negotiatedHoldTime, 3u);
@@ -357,20 +364,9 @@ TEST_F(bgpTcpTest, UpdatesGiveTheirBytesBackToTheWindow)
         return bgpMessage(BGP_MSG_UPDATE, {0, 0, 0, 25, 0x40, 1, 1, 0, 0x40, 2, 4, 2, 1, 0xFD, 0xEA, 0x40, 3, 4, 198, 18,
                                            nextHopThird, 10, 0x80, 4, 4, 0, 0, 0, 0, 24, 198, 18, 60});
     };
-    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
-    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
-    tcpTestSegT segment;
-    segment.sourcePort = 179;
-    segment.destinationPort = syn.sourcePort;
-    segment.seq = 5001;
-    segment.ack = ourNext;
-    segment.flags = TCP_ACK | TCP_PSH;
-    segment.data = data;
-    send(segment);
-    run();
+    tcpTestSegT segment = PeerOpens(syn, ourNext);
     ASSERT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
-    segment.seq += static_cast<uint32_t>(data.size());
+    segment.seq += static_cast<uint32_t>(segment.data.size());
     segment.data = update(200);
     const bgpBytesT good = update(1);
     segment.data.insert(segment.data.end(), good.begin(), good.end());
@@ -385,8 +381,6 @@ TEST_F(bgpTcpTest, UpdatesGiveTheirBytesBackToTheWindow)
     EXPECT_EQ(node->routes->attributes->nextHop, TCP_TEST_PEER);
 }
 
-}  // namespace
-
 // A burst of UPDATEs larger than the receive window: TCP takes no more than
 // the window while BGP has not worked the UPDATEs off, and advertises it
 // closed, so the sender is held back rather than queued for; once BGP's
@@ -398,18 +392,7 @@ TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
     uint32_t ourNext = 0;
     ASSERT_TRUE(OpenSent(&syn, &ourNext));
     bgpProcessMetricSet(0);
-    bgpBytesT data = bgpMessage(BGP_MSG_OPEN, bgpOpenBody(65002, 3, 0xC6120002, {2, 2, 2, 0}));
-    const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-    data.insert(data.end(), keepAlive.begin(), keepAlive.end());
-    tcpTestSegT segment;
-    segment.sourcePort = 179;
-    segment.destinationPort = syn.sourcePort;
-    segment.seq = 5001;
-    segment.ack = ourNext;
-    segment.flags = TCP_ACK | TCP_PSH;
-    segment.data = data;
-    send(segment);
-    run();
+    tcpTestSegT segment = PeerOpens(syn, ourNext);
     ASSERT_EQ(peer_->state, BGP_STATE_ESTABLISHED);
     tcpTcbT *tcb = peer_->active.tcb;
     ASSERT_NE(tcb, nullptr);
@@ -426,7 +409,7 @@ TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
         burst.insert(burst.end(), update.begin(), update.end());
     }
     ASSERT_GT(burst.size(), 2u * window);
-    const uint32_t first = segment.seq + static_cast<uint32_t>(data.size());
+    const uint32_t first = segment.seq + static_cast<uint32_t>(segment.data.size());
     sent();
     // The peer's bytes from `from` in segments of 1,000; the highest
     // acknowledgement and the window of the last ACK.
@@ -469,3 +452,5 @@ TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
     for (uint32_t k : {0u, ROUTES / 2, ROUTES - 1})
         EXPECT_NE(bgpRibNodeFind(0xC6130000 | k, 32), nullptr) << k;
 }
+
+}  // namespace
