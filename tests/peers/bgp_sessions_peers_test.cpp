@@ -234,13 +234,16 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_TRUE(has(md5Peer, "  Password .......... ")) << md5Peer;
     EXPECT_NE(OspfLabel(md5Peer, "Password"), "-") << md5Peer;
     EXPECT_FALSE(has(md5Peer + Command("show bgp peer") + Log(), "bgpsecret"));
-    // The console, its echo of the commands given aside: the traces and
-    // the message debug of the MD5 session's opening.
-    std::string printed = SystemOutputGet(&unit_.launcher).substr(console.size());
-    for (size_t at; (at = printed.find("password=bgpsecret")) != std::string::npos;)
-        printed.erase(at, 18);
+    // The console: the traces of the MD5 session's opening were on, and the
+    // password shows only where the two commands that set it were echoed.
+    // A trace printed while a command is typed can fall inside its echo, so
+    // the password's occurrences are counted rather than cut out of it.
+    const std::string printed = SystemOutputGet(&unit_.launcher).substr(console.size());
     EXPECT_TRUE(has(printed, "bgpFsmHandleEvent")) << "the traces were on";
-    EXPECT_FALSE(has(printed, "bgpsecret"));
+    size_t echoes = 0, last = 0;
+    for (size_t at = printed.find("bgpsecret"); at != std::string::npos; at = printed.find("bgpsecret", at + 1))
+        echoes++, last = at;
+    EXPECT_LE(echoes, 2U) << printed.substr(last < 400 ? 0 : last - 400, 800);
 
     // frr with another password: no session, and TCP's log line.
     ASSERT_TRUE(FrrR1({"password othersecret"}));
