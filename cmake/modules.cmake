@@ -70,3 +70,25 @@ function(quillon_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 TEST_FILTER "-${filter}"
     PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS} ${units})
 endfunction()
+
+# quillon_test_built(NAME program ...)
+# The programs of this build that test program NAME starts, each as a macro
+# of its name (quillon-files: QUILLON_FILES_PATH); a name that is no target
+# is a file of the build's top folder (quillon.pkg: QUILLON_PKG_PATH). Each
+# macro holds the path from NAME's folder, made absolute when the test runs
+# (tests/support/test_built.h): no build folder is compiled in, so a clone
+# in another folder still hits the compiler cache.
+function(quillon_test_built name)
+  foreach(program IN LISTS ARGN)
+    if(TARGET ${program})
+      set(file "$<TARGET_FILE:${program}>")
+    else()
+      set(file "${CMAKE_BINARY_DIR}/${program}")
+    endif()
+    string(TOUPPER "${program}_PATH" macro)
+    string(REGEX REPLACE "[-.]" "_" macro "${macro}")
+    target_compile_definitions(${name} PRIVATE
+      "${macro}=testBuiltPath(\"$<PATH:RELATIVE_PATH,${file},$<TARGET_FILE_DIR:${name}>>\")")
+  endforeach()
+  target_compile_options(${name} PRIVATE -include test_built.h)
+endfunction()

@@ -16,7 +16,7 @@ struct runResultT {
 
 runResultT runDemo(const std::string &environment)
 {
-    const std::string command = environment + " timeout 20 " FRAMEWORK_DEMO_PATH " 2>&1";
+    const std::string command = environment + " timeout 20 " + FRAMEWORK_DEMO_PATH + " 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     runResultT result{-1, ""};
     if (pipe == nullptr)
