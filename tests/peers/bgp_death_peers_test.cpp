@@ -1,25 +1,30 @@
-// The end of a BGP session with frr r1 (AS 65002) on the unit's vlan1 and
-// its return. Fast fall-over first, with hold 30 / keepalive 10 on both
-// sides: with FASTFALLOVER=YES r1's veth end going down (the unit's port 1
-// losing link) ends the session at once, traced by bgpPeerInterfaceDown;
-// without it the session outlives the link for as long as the hold time
-// runs. Then with hold 3 / keepalive 1: a bgpd gone silent (stopped, its
-// kernel keeping the connection) is caught by the unit's hold timer, which
-// sends NOTIFICATION 4/0, logs it and, with the debug option STATE, prints
-// the 60-second restart; bgpd killed and started again is Established
-// within 75 s, by the unit's restart (bgpd is passive from then on). A
-// Cease from frr comes back the same way (the second and last restart
-// wait of this file); DISABLE BGP PEER sends a Cease and
-// closes, ENABLE brings the session back; the link going down and up
-// under a session frr drops ends it on the unit too, and it comes back
-// through DISABLE and ENABLE. One unit, as root with frr, bird2 and
-// tshark; skipped otherwise.
+// The end of BGP sessions with three frr routers and their return, each
+// router on its own port and VLAN so that the minute-long restarts run
+// side by side. r2 (AS 65003) on vlan2, hold 3 / keepalive 1: a bgpd gone
+// silent (stopped, its kernel keeping the connection) is caught by the
+// unit's hold timer, which sends NOTIFICATION 4/0, logs it and, with the
+// debug option STATE, prints the 60-second restart; bgpd killed and
+// started again is Established within 75 s, by the unit's restart (bgpd is
+// passive from then on). r3 (AS 65004, passive) on vlan3: a Cease from
+// frr comes back the same way. During those minutes r1 (AS 65002) on
+// vlan1: fast fall-over, with hold 30 / keepalive 10 on both sides: with
+// FASTFALLOVER=YES r1's veth end going down (the unit's port 1 losing
+// link) ends the session at once, traced by bgpPeerInterfaceDown; without
+// it the session outlives the link for as long as the hold time runs.
+// Then with hold 3 / keepalive 1: DISABLE BGP PEER sends a Cease and
+// closes, ENABLE brings the session back; the link going down and up under
+// a session frr drops ends it on the unit too, and it comes back through
+// DISABLE and ENABLE. One unit, as root with frr, bird2 and tshark;
+// skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -28,8 +33,31 @@
 namespace {
 
 using namespace std::chrono_literals;
+using clockT = std::chrono::steady_clock;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+// The routers r2 and r3 (hosts 1 and 2): the unit's address on their VLAN,
+// theirs, their AS and router ID.
+struct routerT {
+    uint32_t host;
+    std::string unit;
+    std::string address;
+    uint32_t as;
+    std::string id;
+};
+const routerT R2{1, "198.18.2.1", BGP_R2, 65003, "198.18.0.3"};
+const routerT R3{2, "198.18.3.1", BGP_R3, 65004, "198.18.0.4"};
+
+// When frr's session with the unit came up, read from "up for hh:mm:ss"
+// (whole seconds): the earliest and the latest moment it can have been;
+// and how many sessions that bgpd has had with the unit.
+struct upT {
+    bool up = false;
+    clockT::time_point earliest;
+    clockT::time_point latest;
+    long established = -1;
+};
 
 class BgpDeathPeersTest : public BgpPeersTest {
 protected:
@@ -49,58 +77,170 @@ protected:
                                  },
                                  10s);
     }
-    // Whether the unit's peer r1 leaves Established within `limit`.
-    bool Leaves(std::chrono::milliseconds limit)
+    // Whether the unit's peer leaves Established within `limit`.
+    bool Leaves(const std::string &address, std::chrono::milliseconds limit)
     {
-        return OspfWait([&] { return PeerState(BGP_R1) != "Established"; }, limit, 50ms);
+        return OspfWait([&] { return PeerState(address) != "Established"; }, limit, 50ms);
+    }
+    // bgpd on the router with the shortest timers and the neighbour's
+    // `extra` lines; whether it answers.
+    bool StartFrr(const routerT &r, std::initializer_list<std::string> extra = {})
+    {
+        return BgpFrrStart(Frr(r.host), BgpFrrConfig(r.as, r.id, BgpFrrNeighbour(r.unit, BGP_UNIT_AS, extra)));
+    }
+    // Whether the unit and the router both hold the session Established
+    // within `limit` (checked once when it has passed).
+    bool Up(const routerT &r, std::chrono::milliseconds limit)
+    {
+        return OspfWait(
+            [&] { return BgpFrrEstablished(Frr(r.host), r.unit) && PeerState(r.address) == "Established"; },
+            std::max(limit, 0ms));
+    }
+    upT UpAt(const routerT &r)
+    {
+        upT at;
+        const auto before = clockT::now();
+        const std::string shown = BgpFrrVtysh(Frr(r.host), "show bgp neighbor " + r.unit);
+        const auto after = clockT::now();
+        const std::string established = "Connections established ";
+        if (const size_t count = shown.find(established); count != std::string::npos)
+            at.established = std::strtol(shown.c_str() + count + established.size(), nullptr, 10);
+        const std::string state = "BGP state = Established, up for ";
+        const size_t time = shown.find(state);
+        if (time == std::string::npos || shown.size() < time + state.size() + 8)
+            return at;
+        const std::string hms = shown.substr(time + state.size(), 8);
+        if (hms[2] != ':' || hms[5] != ':')
+            return at;
+        const std::chrono::seconds upFor(std::strtol(hms.substr(0, 2).c_str(), nullptr, 10) * 3600 +
+                                         std::strtol(hms.substr(3, 2).c_str(), nullptr, 10) * 60 +
+                                         std::strtol(hms.substr(6, 2).c_str(), nullptr, 10));
+        at.up = true;
+        at.earliest = before - upFor - 1s;
+        at.latest = after - upFor;
+        return at;
+    }
+    // Both sides' view of the session, for a failure's message.
+    std::string Why(const routerT &r)
+    {
+        return Peer(r.address) + BgpFrrVtysh(Frr(r.host), "show bgp neighbor " + r.unit) + BgpFrrLog(Frr(r.host));
     }
     // The capture's segments and messages, for a failure's message.
-    std::string Wire(const std::string &file)
+    std::string Wire(uint32_t host, const std::string &file)
     {
         std::string text;
-        for (const auto &s : BgpSegments(Host(0), file))
+        for (const auto &s : BgpSegments(Host(host), file))
             text += s[0] + " > " + s[1] + " " + s[2] + "\n";
-        for (const auto &m : BgpDecoded(Host(0), file, {}))
+        for (const auto &m : BgpDecoded(Host(host), file, {}))
             text += m.source + " type " + std::to_string(m.type) + " at " + std::to_string(m.time) + "\n";
         return text;
     }
-    // The NOTIFICATIONs (code, subcode) the unit sent r1 in the capture.
-    std::vector<std::vector<std::string>> Notifications(const std::string &file)
+    // The NOTIFICATIONs (code, subcode) the unit sent from `unit` in the
+    // capture on the host.
+    std::vector<std::vector<std::string>> Notifications(uint32_t host, const std::string &unit,
+                                                        const std::string &file)
     {
         std::vector<std::vector<std::string>> sent;
         for (const auto &m : BgpMessagesOf(
-                 BgpDecoded(Host(0), file,
+                 BgpDecoded(Host(host), file,
                             {"bgp.notify.major_error", "bgp.notify.minor_error_expired", "bgp.notify.minor_error_cease"}),
                  3,
-                 BGP_UNIT1))
+                 unit))
             sent.push_back(m.fields);
         return sent;
+    }
+    // The router came back by the unit's restart alone, within 75 s of
+    // `asked` and not before 55 s after `gone`: one more session than
+    // `before` on its bgpd, begun in that window.
+    void BackByRestart(const routerT &r, clockT::time_point gone, clockT::time_point asked, long before)
+    {
+        EXPECT_TRUE(Up(r, std::chrono::duration_cast<std::chrono::milliseconds>(asked + 75s - clockT::now())))
+            << Why(r);
+        const upT at = UpAt(r);
+        ASSERT_TRUE(at.up) << Why(r);
+        EXPECT_EQ(at.established, before + 1) << Why(r);
+        EXPECT_GT(at.earliest - gone, 55s) << Why(r);
+        EXPECT_LT(at.latest - asked, 75s) << Why(r);
     }
 };
 
 TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownAndBack)
 {
-    ASSERT_EQ(StartBgp("bd", 1, 1), "");
+    ASSERT_EQ(StartBgp("bd", 3, 3), "");
 
-    // Fast fall-over, with timers long enough that only the link ends the
-    // session: frr offers hold 30 too.
+    // r1 for fast fall-over, with timers long enough that only the link
+    // ends the session: frr offers hold 30 too. r2 and r3 with the
+    // shortest timers, r3 passive so that only the unit's restart brings
+    // its session back.
     ASSERT_TRUE(FrrR1({"timers 10 30"}));
+    ASSERT_TRUE(StartFrr(R2));
+    ASSERT_TRUE(StartFrr(R3, {"passive"}));
+    const std::string shortest = " holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose";
     ASSERT_EQ(Configure({("add bgp peer=" + BGP_R1 +
                           " remoteas=65002 holdtime=30 keepalive=10 connectretry=1 capabilitymatching=loose "
                           "fastfallover=yes")
                              .c_str(),
-                         ("enable bgp peer=" + BGP_R1).c_str()}),
+                         ("add bgp peer=" + R2.address + " remoteas=65003" + shortest).c_str(),
+                         ("add bgp peer=" + R3.address + " remoteas=65004" + shortest).c_str(),
+                         ("enable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + R2.address).c_str(),
+                         ("enable bgp peer=" + R3.address).c_str()}),
               "");
     ASSERT_TRUE(UpWithR1()) << WhyR1();
+    ASSERT_TRUE(Up(R2, 10s)) << Why(R2);
+    ASSERT_TRUE(Up(R3, 10s)) << Why(R3);
+    for (const routerT *r : {&R2, &R3})
+        ASSERT_EQ(Command("enable bgp debug=state peer=" + r->address).find("rror"), std::string::npos);
+
+    // A Cease from frr r3: the session ends and the restart is announced.
+    size_t from = ConsoleLength();
+    const long r3Sessions = UpAt(R3).established;
+    BgpFrrVtysh(Frr(R3.host), "clear bgp " + R3.unit);
+    const auto cleared = clockT::now();
+    EXPECT_TRUE(Leaves(R3.address, 3s)) << Peer(R3.address);
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer " + R3.id + " in 60 seconds"); }, 2s))
+        << ConsoleSince(from);
+    const auto ceaseRestart = clockT::now();
+
+    // r2's bgpd silent: the hold timer (3 s) runs out within 4 s and the
+    // unit says why on the wire, in its log and on the debug output.
+    std::string file = CaptureFile("hold");
+    auto capture = BgpCaptureStart(Host(R2.host), file, 6);
+    from = ConsoleLength();
+    ASSERT_TRUE(BgpFrrSignal(Frr(R2.host), SIGSTOP));
+    const auto silent = clockT::now();
+    EXPECT_TRUE(Leaves(R2.address, 5s)) << Peer(R2.address);
+    EXPECT_LT(clockT::now() - silent, 4500ms);
+    OspfCaptureEnd(capture, 6);
+    // A second connection of a collision, still opening when the session
+    // came up, may be closed within the capture with a Cease (connection
+    // collision resolution, 7): the session's own end is the hold timer's.
+    std::vector<std::vector<std::string>> told;
+    for (const std::vector<std::string> &n : Notifications(R2.host, R2.unit, file))
+        if (n[0] != "6" || n[2] != "7")
+            told.push_back({n[0], n[1]});
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"4", "0"}})) << Wire(R2.host, file);
+    const std::string log = Log();
+    EXPECT_TRUE(has(log, "NOTIFICATION sent to BGP Peer " + R2.address)) << log;
+    EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer " + R2.id + " in 60 seconds"); }, 2s))
+        << ConsoleSince(from);
+    // bgpd killed and started again, passive from now on so that only the
+    // unit's restart can bring the session back: after the minute's
+    // restart and a connect retry, not before (checked at the end).
+    BgpFrrKill(Frr(R2.host));
+    ASSERT_TRUE(StartFrr(R2, {"passive"}));
+    const auto killed = clockT::now();
+
+    // While r2 and r3 wait out their minute: r1's fast fall-over.
     EXPECT_EQ(OspfLabel(Peer(BGP_R1), "Hold time"), "30s (actual 30s)");
     ASSERT_EQ(Command("enable bgp debug=trace peer=" + BGP_R1).find("rror"), std::string::npos);
-    size_t from = ConsoleLength();
+    from = ConsoleLength();
     ASSERT_TRUE(Link("down"));
-    const auto down = std::chrono::steady_clock::now();
+    const auto down = clockT::now();
     // At once, not at the hold time's end (30 s): a loaded machine may take
     // a few seconds to pass the link's change on.
-    EXPECT_TRUE(Leaves(5s)) << Peer(BGP_R1);
-    EXPECT_LT(std::chrono::steady_clock::now() - down, 6s);
+    EXPECT_TRUE(Leaves(BGP_R1, 5s)) << Peer(BGP_R1);
+    EXPECT_LT(clockT::now() - down, 6s);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "bgpPeerInterfaceDown"); }, 2s)) << ConsoleSince(from);
     Command("disable bgp debug=all");
     ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
@@ -109,7 +249,7 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     ASSERT_EQ(ReconfigureR1("fastfallover=no"), "");
     ASSERT_TRUE(UpWithR1(20s)) << WhyR1();
     ASSERT_TRUE(Link("down"));
-    EXPECT_FALSE(Leaves(5s)) << Peer(BGP_R1);
+    EXPECT_FALSE(Leaves(BGP_R1, 5s)) << Peer(BGP_R1);
     ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
 
     // The shortest timers from here on; debug STATE for the restart line.
@@ -118,55 +258,14 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     ASSERT_TRUE(UpWithR1()) << WhyR1();
     ASSERT_EQ(Command("enable bgp debug=state peer=" + BGP_R1).find("rror"), std::string::npos);
 
-    // bgpd silent: the hold timer (3 s) runs out within 4 s and the unit
-    // says why on the wire, in its log and on the debug output.
-    std::string file = CaptureFile("hold");
-    auto capture = BgpCaptureStart(Host(0), file, 6);
-    from = ConsoleLength();
-    ASSERT_TRUE(BgpFrrSignal(Frr(0), SIGSTOP));
-    const auto silent = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Leaves(5s)) << Peer(BGP_R1);
-    EXPECT_LT(std::chrono::steady_clock::now() - silent, 4500ms);
-    OspfCaptureEnd(capture, 6);
-    // A second connection of a collision, still opening when the session
-    // came up, may be closed within the capture with a Cease (connection
-    // collision resolution, 7): the session's own end is the hold timer's.
-    std::vector<std::vector<std::string>> told;
-    for (const std::vector<std::string> &n : Notifications(file))
-        if (n[0] != "6" || n[2] != "7")
-            told.push_back({n[0], n[1]});
-    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"4", "0"}})) << Wire(file);
-    const std::string log = Log();
-    EXPECT_TRUE(has(log, "NOTIFICATION sent to BGP Peer " + BGP_R1)) << log;
-    EXPECT_TRUE(has(log, "Hold Timer Expired error")) << log;
-    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
-        << ConsoleSince(from);
-    // bgpd killed and started again, passive from now on so that only the
-    // unit's restart can bring the session back: after the minute's
-    // restart and a connect retry, not before.
-    BgpFrrKill(Frr(0));
-    ASSERT_TRUE(FrrR1({"passive"}));
-    EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
-    EXPECT_GT(std::chrono::steady_clock::now() - silent, 55s);
-
-    // A Cease from frr: the session ends and comes back the same way.
-    from = ConsoleLength();
-    BgpFrrVtysh(Frr(0), "clear bgp " + BGP_UNIT1);
-    const auto cleared = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Leaves(3s)) << Peer(BGP_R1);
-    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2 in 60 seconds"); }, 2s))
-        << ConsoleSince(from);
-    EXPECT_TRUE(UpWithR1(75s)) << WhyR1();
-    EXPECT_GT(std::chrono::steady_clock::now() - cleared, 55s);
-
     // DISABLE sends a Cease and closes; ENABLE brings the session back.
     file = CaptureFile("disable");
     capture = BgpCaptureStart(Host(0), file, 3);
     ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str()}), "");
-    EXPECT_TRUE(Leaves(1s));
+    EXPECT_TRUE(Leaves(BGP_R1, 1s));
     OspfCaptureEnd(capture, 3);
-    const auto ceased = Notifications(file);
-    ASSERT_EQ(ceased.size(), 1U) << Wire(file) << Log() << WhyR1();
+    const auto ceased = Notifications(0, BGP_UNIT1, file);
+    ASSERT_EQ(ceased.size(), 1U) << Wire(0, file) << Log() << WhyR1();
     EXPECT_EQ(ceased[0][0], "6");
     ASSERT_EQ(Configure({("enable bgp peer=" + BGP_R1).c_str()}), "");
     EXPECT_TRUE(UpWithR1()) << WhyR1();
@@ -178,11 +277,17 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     ASSERT_TRUE(Link("down"));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
-    EXPECT_TRUE(Leaves(10s)) << Peer(BGP_R1);
-    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer"); }, 2s)) << ConsoleSince(from);
+    EXPECT_TRUE(Leaves(BGP_R1, 10s)) << Peer(BGP_R1);
+    EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2"); }, 2s))
+        << ConsoleSince(from);
     ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R1).c_str()}), "");
     EXPECT_TRUE(UpWithR1()) << WhyR1();
     Command("disable bgp debug=all");
+
+    // r3 and r2 back by the unit's restarts, r2's bgpd with its first
+    // session.
+    BackByRestart(R3, cleared, ceaseRestart, r3Sessions);
+    BackByRestart(R2, silent, killed, 0);
 }
 
 }  // namespace
