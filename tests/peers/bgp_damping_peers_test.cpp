@@ -5,11 +5,11 @@
 // Both inbound route maps give the routes damping parameter set 1 (half-
 // life one minute, suppression 1500, the ceiling at the suppression
 // limit). The damping commands' refusals come first, as a table of
-// command lines and the text each answer holds; then r3's flaps leave the
-// damping engine empty, and r1's two flaps suppress its route: it stays
-// in the RIB marked as damped while r1 announces it, out of the route
-// table, the chips and bird2, until its figure of merit has decayed to
-// the reuse limit a minute later. Suppressed again, the route is freed at
+// command lines and the text each answer holds; then r1's two flaps
+// suppress its route: it stays in the RIB marked as damped while r1
+// announces it, out of the route table, the chips and bird2, until its
+// figure of merit has decayed to the reuse limit a minute later. Within
+// that minute r3's flaps leave the damping engine as it was. Suppressed again, the route is freed at
 // once by RESET BGP DAMPING and by DISABLE BGP DAMPING. The damping sets
 // then survive the saved configuration and a reset of the board. One
 // unit, as root with frr, bird2 and tshark; skipped otherwise.
@@ -233,13 +233,6 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     ASSERT_TRUE(OspfWait([&] { return AllUp(); }, 20s)) << WhyR1() << Peer(BGP_R2) << Peer(BGP_R3);
     ASSERT_TRUE(OspfWait([&] { return Everywhere(NET1, true) && InIpTable(NET3); }, 10s)) << Why();
 
-    // The internal peer's flaps are not damped: the engine stays empty and
-    // the route usable.
-    ASSERT_TRUE(Flap(Frr(2), BGP_UNIT_AS, NET3)) << Why();
-    EXPECT_TRUE(has(Damping(), "  Routes in Engine ............ 0\r\n")) << Why();
-    EXPECT_FALSE(Damped(NET3)) << Routes();
-    EXPECT_TRUE(OspfWait([&] { return InIpTable(NET3); }, 8s)) << Why();
-
     // The external peer's two flaps suppress its route while r1 announces it.
     ASSERT_TRUE(FlapR1()) << Why();
     ASSERT_TRUE(OspfWait([&] { return Suppressed(1); }, 5s)) << Why();
@@ -278,6 +271,15 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     EXPECT_FALSE(has(table, "No routes with a history of instability")) << table;
     EXPECT_FALSE(has(table, "Routes in Engine")) << table;
     EXPECT_TRUE(has(table, "Damping Flags: S=Damping Suppressed, M=Damping Monitored")) << table;
+
+    // While r1's route waits out its suppression: the internal peer's
+    // flaps are not damped, the engine holds r1's route alone and r3's is
+    // usable.
+    ASSERT_TRUE(Flap(Frr(2), BGP_UNIT_AS, NET3)) << Why();
+    EXPECT_TRUE(has(Damping(), "  Routes in Engine ............ 1\r\n")) << Why();
+    EXPECT_TRUE(FrontHostsLinesWith(Command("show bgp damping routes"), NET3 + "/24").empty()) << Why();
+    EXPECT_FALSE(Damped(NET3)) << Routes();
+    EXPECT_TRUE(OspfWait([&] { return InIpTable(NET3); }, 8s)) << Why();
 
     // Reused once the figure of merit has decayed to the reuse limit: the
     // ceiling is the suppression limit, one half-life above reuse, so a
