@@ -9,10 +9,11 @@
 // suppress its route: it stays in the RIB marked as damped while r1
 // announces it, out of the route table, the chips and bird2, until its
 // figure of merit has decayed to the reuse limit a minute later. Within
-// that minute r3's flaps leave the damping engine as it was. Suppressed again, the route is freed at
-// once by RESET BGP DAMPING and by DISABLE BGP DAMPING. The damping sets
-// then survive the saved configuration and a reset of the board. One
-// unit, as root with frr, bird2 and tshark; skipped otherwise.
+// that minute r3's flaps leave the damping engine as it was. Suppressed
+// again, the route is freed at once by RESET BGP DAMPING and by DISABLE
+// BGP DAMPING. The damping sets then survive the saved configuration and
+// a reset of the board. One unit, as root with frr, bird2 and tshark;
+// skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>

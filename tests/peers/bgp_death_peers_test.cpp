@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +96,7 @@ protected:
             [&] { return BgpFrrEstablished(Frr(r.host), r.unit) && PeerState(r.address) == "Established"; },
             std::max(limit, 0ms));
     }
+    // The router's session with the unit as its bgpd shows it.
     upT UpAt(const routerT &r)
     {
         upT at;
