@@ -188,16 +188,19 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
         << birdShown;
     EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001 65001\n")) << AtBird("198.18.71.0/24");
     EXPECT_FALSE(BgpInIpTable("198.18.70.0") || BgpInIpTable("198.18.71.0")) << Command("show ip route");
-    // The map edited: the network goes out again as the map now says.
-    ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath"}), "");
+    // The map edited: the network goes out again as the map now says. In
+    // the same selection round the other network's static route goes: the
+    // network is withdrawn, and still listed.
+    const auto edited = std::chrono::steady_clock::now();
+    ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath",
+                         StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str()}),
+              "");
     EXPECT_TRUE(OspfWait([&] { return has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001\n"); }, COMES))
         << AtBird("198.18.71.0/24");
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, Left(edited, GONE))) << Why();
     const std::string networks = Command("show bgp network");
     EXPECT_TRUE(has(networks, "198.18.70.0/24") && has(networks, "198.18.71.0/24") && has(networks, "m4"))
         << networks;
-    ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str()}), "");
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, GONE)) << Why();
-    EXPECT_TRUE(has(Command("show bgp network"), "198.18.70.0/24")) << Command("show bgp network");
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str()}), "");
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
     for (const auto &[line, answer] : std::vector<std::pair<std::string, std::string>>{
