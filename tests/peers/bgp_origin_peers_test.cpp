@@ -265,7 +265,15 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
         << Command("show ip route") << OspfFrrVtysh(r3_, "show ip ospf neighbor");
     EXPECT_TRUE(PeersHold({NET_OSPF, NET_RIP}, false)) << Why();
     EXPECT_TRUE(Answers("add bgp import=ospf", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({NET_OSPF}, true, COMES)) << Why();
+    // In the same selection round, the static /25s of the auto-summary
+    // checks below and their import.
+    ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str(),
+                         StaticRoute("delete", "198.18.71.0", "255.255.255.0").c_str(),
+                         StaticRoute("add", "198.18.70.0", "255.255.255.128").c_str(),
+                         StaticRoute("add", "198.18.70.128", "255.255.255.128").c_str(), "add bgp import=static"}),
+              "");
+    EXPECT_TRUE(PeersHoldWithin({NET_OSPF, "198.18.70.0/25", "198.18.70.128/25"}, true, COMES)) << Why();
+    EXPECT_TRUE(PeersHold({"198.18.70.0/24"}, false)) << Why();
     EXPECT_TRUE(has(AtBird(NET_OSPF), "BGP.origin: IGP")) << AtBird(NET_OSPF);
     EXPECT_TRUE(PeersHold({NET_RIP}, false)) << Why();
     EXPECT_TRUE(Answers("add bgp network=" + NET_OSPF, "Operation successful"));
@@ -279,14 +287,10 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     EXPECT_TRUE(Answers("delete bgp import=rip", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({NET_OSPF, NET_RIP}, false, GONE)) << Why();
 
-    // Auto-summary: the two static /25s go as their class C network only,
-    // and come back when it is switched off again.
-    ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str(),
-                         StaticRoute("delete", "198.18.71.0", "255.255.255.0").c_str(),
-                         StaticRoute("add", "198.18.70.0", "255.255.255.128").c_str(),
-                         StaticRoute("add", "198.18.70.128", "255.255.255.128").c_str(), "add bgp import=static"}),
-              "");
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/25", "198.18.70.128/25"}, true, COMES)) << Why();
+    // Auto-summary: the two static /25s (imported since the OSPF import
+    // began) go as their class C network only, and come back when it is
+    // switched off again.
+    EXPECT_TRUE(PeersHold({"198.18.70.0/25", "198.18.70.128/25"}, true)) << Why();
     EXPECT_TRUE(PeersHold({"198.18.70.0/24"}, false)) << Why();
     EXPECT_TRUE(Answers("enable bgp autosummary", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
