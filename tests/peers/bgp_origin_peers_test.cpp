@@ -7,12 +7,14 @@
 // that lets one network pass), OSPF and RIP routes, classful auto-summary
 // of static /25s, and the default route, sent only to the peer whose
 // default-originate flag is set while origination of the default is
-// enabled; last, a network whose route's interface (vlan3) goes down and
-// up. Static routes point at 198.18.1.9, a next hop on vlan1 that is not
-// r1 (a route whose next hop is the peer itself is not sent to it).
+// enabled, while a network whose route's interface (vlan3) goes down and
+// up. Checks that do not touch each other share selection rounds. Static
+// routes point at 198.18.1.9, a next hop on vlan1 that is not r1 (a route
+// whose next hop is the peer itself is not sent to it).
 // One unit, as root with frr, bird2 and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <memory>
@@ -37,6 +39,14 @@ constexpr auto GONE = 3s + 3s;
 constexpr auto COMES = 10s;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
+
+// What is left of a bound that started at `since` (none once it is over):
+// a wait that began late still ends where the bound does.
+std::chrono::milliseconds Left(std::chrono::steady_clock::time_point since, std::chrono::milliseconds bound)
+{
+    const auto left = since + bound - std::chrono::steady_clock::now();
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
+}
 
 // bird2 r2: everything the unit sends taken, nothing sent back.
 std::string BirdR2Config()
@@ -152,15 +162,10 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
                          "add ip routemap=m2 entry=2 action=exclude"}),
               "");
     ASSERT_TRUE(OspfWait([&] { return BothUp(); }, 15s)) << WhyR1() << Peer(BGP_R2);
-    ASSERT_TRUE(OspfWait(
-        [&] {
-            return !OspfIpRoutes(Command("show ip route"), "198.18.73.0").empty() &&
-                   !OspfIpRoutes(Command("show ip route"), "198.18.74.0").empty();
-        },
-        20s))
-        << Command("show ip route") << OspfFrrVtysh(r3_, "show ip ospf neighbor");
-    // Nothing is originated before it is configured.
-    EXPECT_TRUE(PeersHold({NET_OSPF, NET_RIP, "198.18.3.0/24"}, false)) << Why();
+    // Nothing is originated before it is configured (r3's OSPF and RIP
+    // routes are awaited while the statics are tested, and looked for at
+    // r1 and r2 once the unit has them).
+    EXPECT_TRUE(PeersHold({"198.18.3.0/24"}, false)) << Why();
 
     // Network statements: originated from their static routes with origin
     // IGP, an AS path of the unit's AS alone and the unit as next hop, the
@@ -183,16 +188,19 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
         << birdShown;
     EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001 65001\n")) << AtBird("198.18.71.0/24");
     EXPECT_FALSE(BgpInIpTable("198.18.70.0") || BgpInIpTable("198.18.71.0")) << Command("show ip route");
-    // The map edited: the network goes out again as the map now says.
-    ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath"}), "");
+    // The map edited: the network goes out again as the map now says. In
+    // the same selection round the other network's static route goes: the
+    // network is withdrawn, and still listed.
+    const auto edited = std::chrono::steady_clock::now();
+    ASSERT_EQ(Configure({"delete ip routemap=m4 entry=1 set=aspath",
+                         StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str()}),
+              "");
     EXPECT_TRUE(OspfWait([&] { return has(AtBird("198.18.71.0/24"), "BGP.as_path: 65001\n"); }, COMES))
         << AtBird("198.18.71.0/24");
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, Left(edited, GONE))) << Why();
     const std::string networks = Command("show bgp network");
     EXPECT_TRUE(has(networks, "198.18.70.0/24") && has(networks, "198.18.71.0/24") && has(networks, "m4"))
         << networks;
-    ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str()}), "");
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, false, GONE)) << Why();
-    EXPECT_TRUE(has(Command("show bgp network"), "198.18.70.0/24")) << Command("show bgp network");
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.70.0", "255.255.255.0").c_str()}), "");
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
     for (const auto &[line, answer] : std::vector<std::pair<std::string, std::string>>{
@@ -210,11 +218,19 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
 
     // IMPORT=STATIC with a permitting route map: every static route, the
     // one added afterwards too, with origin INCOMPLETE; a deleted static
-    // route is withdrawn, the import's end withdraws the rest.
+    // route is withdrawn, the import's end withdraws the rest. Beside it,
+    // in the same selection rounds, IMPORT=INTERFACE through m2: of the
+    // three interface networks only 198.18.3.0/24, the one the map's
+    // prefix list matches (its second entry excludes the rest: a map that
+    // matches nothing includes).
     EXPECT_TRUE(Answers("add bgp import=static routemap=m1", "Operation successful"));
     ASSERT_EQ(Configure({StaticRoute("add", "198.18.72.0", "255.255.255.0").c_str()}), "");
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24", "198.18.72.0/24"}, true, COMES)) << Why();
+    EXPECT_TRUE(Answers("add bgp import=interface routemap=m2", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24", "198.18.72.0/24", "198.18.3.0/24"}, true, COMES))
+        << Why();
     EXPECT_TRUE(has(AtBird("198.18.71.0/24"), "BGP.origin: Incomplete")) << AtBird("198.18.71.0/24");
+    EXPECT_TRUE(PeersHold({"198.18.1.0/24", "198.18.2.0/24"}, false)) << Why();
+    EXPECT_TRUE(has(AtBird("198.18.3.0/24"), "BGP.origin: IGP")) << AtBird("198.18.3.0/24");
     const std::string imports = Command("show bgp import");
     EXPECT_TRUE(has(imports, "STATIC") && has(imports, "m1")) << imports;
     for (const auto &[line, answer] : std::vector<std::pair<std::string, std::string>>{
@@ -224,49 +240,57 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
         EXPECT_TRUE(Answers(line, answer));
     ASSERT_EQ(Configure({StaticRoute("delete", "198.18.72.0", "255.255.255.0").c_str()}), "");
     EXPECT_TRUE(PeersHoldWithin({"198.18.72.0/24"}, false, GONE)) << Why();
-    EXPECT_TRUE(PeersHold({"198.18.70.0/24", "198.18.71.0/24"}, true)) << Why();
-    EXPECT_TRUE(Answers("delete bgp import=static", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24"}, false, GONE)) << Why();
-
-    // IMPORT=INTERFACE through m2: of the three interface networks only
-    // 198.18.3.0/24, the one the map's prefix list matches (its second
-    // entry excludes the rest: a map that matches nothing includes).
-    EXPECT_TRUE(Answers("add bgp import=interface routemap=m2", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.3.0/24"}, true, COMES)) << Why();
+    EXPECT_TRUE(PeersHold({"198.18.70.0/24", "198.18.71.0/24", "198.18.3.0/24"}, true)) << Why();
     EXPECT_TRUE(PeersHold({"198.18.1.0/24", "198.18.2.0/24"}, false)) << Why();
-    EXPECT_TRUE(has(AtBird("198.18.3.0/24"), "BGP.origin: IGP")) << AtBird("198.18.3.0/24");
-    // A route map that includes everything, given by SET: the other two follow.
+    // The static import's end, and m1 (free again) given to the interface
+    // import by SET: a route map that includes everything, the other two
+    // interface networks follow.
+    EXPECT_TRUE(Answers("delete bgp import=static", "Operation successful"));
     EXPECT_TRUE(Answers("set bgp import=interface routemap=m1", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24", "198.18.71.0/24"}, false, GONE)) << Why();
     EXPECT_TRUE(PeersHoldWithin({"198.18.1.0/24", "198.18.2.0/24", "198.18.3.0/24"}, true, COMES)) << Why();
     EXPECT_TRUE(Answers("delete bgp import=interface", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.1.0/24", "198.18.2.0/24", "198.18.3.0/24"}, false, GONE)) << Why();
 
-    // IMPORT=OSPF and IMPORT=RIP: the routes r3 gives the unit, origin IGP.
-    // A network statement for the OSPF route keeps it out after the
-    // import's end, until the statement goes too.
+    // IMPORT=OSPF and IMPORT=RIP: the routes r3 gives the unit, origin IGP,
+    // neither originated before its import. A network statement for the
+    // OSPF route keeps it out after the import's end (watched while the
+    // RIP import starts), until the statement goes too.
+    ASSERT_TRUE(OspfWait(
+        [&] {
+            return !OspfIpRoutes(Command("show ip route"), "198.18.73.0").empty() &&
+                   !OspfIpRoutes(Command("show ip route"), "198.18.74.0").empty();
+        },
+        20s))
+        << Command("show ip route") << OspfFrrVtysh(r3_, "show ip ospf neighbor");
+    EXPECT_TRUE(PeersHold({NET_OSPF, NET_RIP}, false)) << Why();
     EXPECT_TRUE(Answers("add bgp import=ospf", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({NET_OSPF}, true, COMES)) << Why();
-    EXPECT_TRUE(has(AtBird(NET_OSPF), "BGP.origin: IGP")) << AtBird(NET_OSPF);
-    EXPECT_TRUE(PeersHold({NET_RIP}, false)) << Why();
-    EXPECT_TRUE(Answers("add bgp network=" + NET_OSPF, "Operation successful"));
-    EXPECT_TRUE(Answers("delete bgp import=ospf", "Operation successful"));
-    EXPECT_FALSE(OspfWait([&] { return !PeersHold({NET_OSPF}, true); }, GONE)) << Why();
-    EXPECT_TRUE(Answers("delete bgp network=" + NET_OSPF, "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({NET_OSPF}, false, GONE)) << Why();
-    EXPECT_TRUE(Answers("add bgp import=rip", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({NET_RIP}, true, COMES)) << Why();
-    EXPECT_TRUE(has(AtBird(NET_RIP), "BGP.origin: IGP")) << AtBird(NET_RIP);
-    EXPECT_TRUE(Answers("delete bgp import=rip", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({NET_RIP}, false, GONE)) << Why();
-
-    // Auto-summary: the two static /25s go as their class C network only,
-    // and come back when it is switched off again.
+    // In the same selection round, the static /25s of the auto-summary
+    // checks below and their import.
     ASSERT_EQ(Configure({StaticRoute("delete", "198.18.70.0", "255.255.255.0").c_str(),
                          StaticRoute("delete", "198.18.71.0", "255.255.255.0").c_str(),
                          StaticRoute("add", "198.18.70.0", "255.255.255.128").c_str(),
                          StaticRoute("add", "198.18.70.128", "255.255.255.128").c_str(), "add bgp import=static"}),
               "");
-    EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/25", "198.18.70.128/25"}, true, COMES)) << Why();
+    EXPECT_TRUE(PeersHoldWithin({NET_OSPF, "198.18.70.0/25", "198.18.70.128/25"}, true, COMES)) << Why();
+    EXPECT_TRUE(PeersHold({"198.18.70.0/24"}, false)) << Why();
+    EXPECT_TRUE(has(AtBird(NET_OSPF), "BGP.origin: IGP")) << AtBird(NET_OSPF);
+    EXPECT_TRUE(PeersHold({NET_RIP}, false)) << Why();
+    EXPECT_TRUE(Answers("add bgp network=" + NET_OSPF, "Operation successful"));
+    EXPECT_TRUE(Answers("delete bgp import=ospf", "Operation successful"));
+    const auto ripImported = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Answers("add bgp import=rip", "Operation successful"));
+    EXPECT_FALSE(OspfWait([&] { return !PeersHold({NET_OSPF}, true); }, GONE)) << Why();
+    EXPECT_TRUE(PeersHoldWithin({NET_RIP}, true, Left(ripImported, COMES))) << Why();
+    EXPECT_TRUE(has(AtBird(NET_RIP), "BGP.origin: IGP")) << AtBird(NET_RIP);
+    EXPECT_TRUE(Answers("delete bgp network=" + NET_OSPF, "Operation successful"));
+    EXPECT_TRUE(Answers("delete bgp import=rip", "Operation successful"));
+    EXPECT_TRUE(PeersHoldWithin({NET_OSPF, NET_RIP}, false, GONE)) << Why();
+
+    // Auto-summary: the two static /25s (imported since the OSPF import
+    // began) go as their class C network only, and come back when it is
+    // switched off again.
+    EXPECT_TRUE(PeersHold({"198.18.70.0/25", "198.18.70.128/25"}, true)) << Why();
     EXPECT_TRUE(PeersHold({"198.18.70.0/24"}, false)) << Why();
     EXPECT_TRUE(Answers("enable bgp autosummary", "Operation successful"));
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/24"}, true, COMES)) << Why();
@@ -279,31 +303,33 @@ TEST_F(BgpOriginPeersTest, NetworksImportsSummariesAndTheDefaultRouteReachThePee
     EXPECT_TRUE(PeersHoldWithin({"198.18.70.0/25", "198.18.70.128/25"}, false, GONE)) << Why();
 
     // The default route: its network statement is originated only while
-    // default origination is enabled, and sent only to r1, whose flag is set.
+    // default origination is enabled, and sent only to r1, whose flag is
+    // set. Beside it, in the same selection rounds, a network statement
+    // whose route's interface (vlan3) goes down is withdrawn, and
+    // originated again when the interface comes back.
     ASSERT_EQ(Configure({StaticRoute("add", "0.0.0.0", "0.0.0.0").c_str(),
-                         ("set bgp peer=" + BGP_R1 + " defaultoriginate=yes").c_str()}),
+                         ("set bgp peer=" + BGP_R1 + " defaultoriginate=yes").c_str(),
+                         StaticRoute("add", "198.18.76.0", "255.255.255.0", "vlan3 nexthop=198.18.3.9").c_str()}),
               "");
+    const auto networksAdded = std::chrono::steady_clock::now();
     EXPECT_TRUE(Answers("add bgp network=0.0.0.0", "Operation successful"));
+    EXPECT_TRUE(Answers("add bgp network=198.18.76.0/24", "Operation successful"));
     EXPECT_FALSE(OspfWait([&] { return FrrHas(DEFAULT_NET); }, GONE)) << AtFrr(DEFAULT_NET);
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, Left(networksAdded, COMES))) << Why();
     EXPECT_TRUE(Answers("enable bgp defaultoriginate", "Operation successful"));
     EXPECT_TRUE(OspfWait([&] { return FrrHas(DEFAULT_NET); }, COMES)) << Why();
+    const auto linkDown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "down"}));
     EXPECT_FALSE(OspfWait([&] { return BirdHas(DEFAULT_NET); }, 3s)) << AtBird(DEFAULT_NET);
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, false, Left(linkDown, GONE + 2s))) << Why();
+    const auto linkUp = std::chrono::steady_clock::now();
     EXPECT_TRUE(Answers("disable bgp defaultoriginate", "Operation successful"));
+    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(OspfWait([&] { return !FrrHas(DEFAULT_NET); }, GONE)) << Why();
+    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, Left(linkUp, COMES + 2s))) << Why();
 
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
-
-    // A network statement whose route's interface goes down is withdrawn,
-    // and originated again when the interface comes back.
-    ASSERT_EQ(Configure({StaticRoute("add", "198.18.76.0", "255.255.255.0", "vlan3 nexthop=198.18.3.9").c_str()}),
-              "");
-    EXPECT_TRUE(Answers("add bgp network=198.18.76.0/24", "Operation successful"));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, COMES)) << Why();
-    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "down"}));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, false, GONE + 2s)) << Why();
-    ASSERT_TRUE(Host(2).Run({"ip", "link", "set", "eth0", "up"}));
-    EXPECT_TRUE(PeersHoldWithin({"198.18.76.0/24"}, true, COMES + 2s)) << Why();
 }
 
 }  // namespace

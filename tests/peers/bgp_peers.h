@@ -251,6 +251,18 @@ inline std::unique_ptr<TestProcess> BgpCaptureStart(const TestNetns &ns, const s
     return capture;
 }
 
+// Ends the capture before its time limit, once what a check needs is on
+// the wire: tshark writes the packets it holds and leaves.
+inline void BgpCaptureStop(std::unique_ptr<TestProcess> &capture)
+{
+    // The last packets reach tshark a moment after they cross the link.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    capture->Signal(SIGINT);
+    int status = -1;
+    capture->Wait(std::chrono::seconds(10), &status);
+    capture.reset();
+}
+
 // One BGP message of a capture as tshark decodes it: the segment's
 // addresses, time (seconds from the capture's start) and the message's
 // fields, the values of a field repeated in the message joined by commas.

@@ -62,9 +62,11 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
         "add bgp peer=" + R1 + " remoteas=65002 holdtime=3 keepalive=1 connectretry=1 capabilitymatching=loose";
 
     // frr's eBGP session: Established within 10 s, the unit's OPEN and its
-    // KEEPALIVEs on the wire, the session's fields in the displays.
-    std::string file = CaptureFile("ebgp");
-    auto capture = BgpCaptureStart(Host(0), file, 12);
+    // KEEPALIVEs on the wire, the session's fields in the displays. The
+    // capture runs on while the other sessions come up and the route
+    // refresh is asked for: neither touches the KEEPALIVEs read from it.
+    const std::string ebgpFile = CaptureFile("ebgp");
+    auto ebgpCapture = BgpCaptureStart(Host(0), ebgpFile, 12);
     ASSERT_TRUE(FrrR1());
     ASSERT_EQ(Configure({peer1.c_str(), ("enable bgp peer=" + R1).c_str()}), "");
     const auto enabled = std::chrono::steady_clock::now();
@@ -82,19 +84,6 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_EQ(OspfLabel(summary, "Local autonomous system"), "65001") << summary;
     EXPECT_EQ(OspfLabel(summary, "Defined"), "1") << summary;
     EXPECT_EQ(OspfLabel(summary, "Established"), "1") << summary;
-    OspfCaptureEnd(capture, 12);
-    auto messages = BgpDecoded(Host(0), file,
-                               {"bgp.open.version", "bgp.open.myas", "bgp.open.holdtime", "bgp.open.identifier",
-                                "bgp.cap.type", "bgp.cap.mp.afi", "bgp.cap.mp.safi"});
-    const auto opens = BgpMessagesOf(messages, 1, UNIT1);
-    ASSERT_FALSE(opens.empty());
-    EXPECT_EQ(opens[0].fields, (std::vector<std::string>{"4", "65001", "3", BGP_UNIT_ID, "1,2", "1", "1"}));
-    // KEEPALIVEs about once a second once the session is up: none more than
-    // 1.5 s after the one before, and at least five in the capture.
-    const auto keepalives = BgpMessagesOf(messages, 4, UNIT1);
-    EXPECT_GE(keepalives.size(), 5U);
-    for (size_t k = 2; k < keepalives.size(); k++)
-        EXPECT_LT(keepalives[k].time - keepalives[k - 1].time, 1.5) << "KEEPALIVE " << k;
 
     // bird2's eBGP session and frr r3's internal one.
     ASSERT_EQ(StartBird(1, "bsr2", BgpBirdConfig("198.18.0.3", "unit", R2, 65003, "198.18.2.1", BGP_UNIT_AS)), "");
@@ -118,8 +107,8 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
 
     // RESET BGP PEER SOFT=IN asks frr for its routes again: one
     // ROUTE-REFRESH for IPv4 unicast, counted by frr.
-    file = CaptureFile("refresh");
-    capture = BgpCaptureStart(Host(0), file, 4);
+    std::string file = CaptureFile("refresh");
+    auto capture = BgpCaptureStart(Host(0), file, 4);
     const uint32_t refreshes = frrMessages(BgpFrrVtysh(Frr(0), "show bgp neighbor " + UNIT1), "Route Refresh", 1);
     ASSERT_EQ(Configure({("reset bgp peer=" + R1 + " soft=in").c_str()}), "");
     EXPECT_TRUE(OspfWait(
@@ -129,11 +118,26 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
         3s))
         << Why();
     OspfCaptureEnd(capture, 4);
-    messages = BgpDecoded(Host(0), file, {"bgp.route_refresh.afi", "bgp.route_refresh.safi"});
+    auto messages = BgpDecoded(Host(0), file, {"bgp.route_refresh.afi", "bgp.route_refresh.safi"});
     const auto asked = BgpMessagesOf(messages, 5, UNIT1);
     ASSERT_EQ(asked.size(), 1U);
     EXPECT_EQ(asked[0].fields, (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(PeerState(R1), "Established");
+
+    // The eBGP capture's OPEN and KEEPALIVEs.
+    OspfCaptureEnd(ebgpCapture, 12);
+    messages = BgpDecoded(Host(0), ebgpFile,
+                          {"bgp.open.version", "bgp.open.myas", "bgp.open.holdtime", "bgp.open.identifier",
+                           "bgp.cap.type", "bgp.cap.mp.afi", "bgp.cap.mp.safi"});
+    const auto opens = BgpMessagesOf(messages, 1, UNIT1);
+    ASSERT_FALSE(opens.empty());
+    EXPECT_EQ(opens[0].fields, (std::vector<std::string>{"4", "65001", "3", BGP_UNIT_ID, "1,2", "1", "1"}));
+    // KEEPALIVEs about once a second once the session is up: none more than
+    // 1.5 s after the one before, and at least five in the capture.
+    const auto keepalives = BgpMessagesOf(messages, 4, UNIT1);
+    EXPECT_GE(keepalives.size(), 5U);
+    for (size_t k = 2; k < keepalives.size(); k++)
+        EXPECT_LT(keepalives[k].time - keepalives[k - 1].time, 1.5) << "KEEPALIVE " << k;
 
     // Strict capability matching: frr's capabilities the unit does not know
     // (4-octet AS among them) come back in NOTIFICATION 2/7, each as an
@@ -149,7 +153,8 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
         5s))
         << frrSays;
     EXPECT_TRUE(has(frrSays, "received")) << frrSays;
-    OspfCaptureEnd(capture, 6);
+    // frr has the NOTIFICATION: it is in the capture.
+    BgpCaptureStop(capture);
     // The data, read from the bytes on the wire: optional parameters of
     // type 2, one capability each, 4-octet AS (code 65, length 4) among
     // them, and neither multiprotocol (1) nor route refresh (2), which the
@@ -197,23 +202,8 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     ASSERT_EQ(Reconfigure("authentication=md5 password=bgpsecret capabilitymatching=loose"), "");
     EXPECT_TRUE(UpWithR1()) << Why();
     Command("disable bgp debug=all");
-    OspfCaptureEnd(capture, 8);
-    // The connections opened within the capture; the unsigned session that
-    // the reconfiguration ended may still be closing in it.
-    uint32_t signedBy[2] = {0, 0};
-    const auto segments = BgpSegments(Host(0), file);
-    std::vector<std::string> opened;
-    for (const auto &s : segments)
-        if ((std::stoul(s[2], nullptr, 16) & 0x02) != 0)
-            opened.push_back(s[4]);
-    for (const auto &s : segments) {
-        if (std::find(opened.begin(), opened.end(), s[4]) == opened.end())
-            continue;
-        EXPECT_TRUE(has("," + s[3] + ",", ",19,")) << s[0] << " > " << s[1] << " flags " << s[2] << ": " << s[3];
-        signedBy[s[0] == UNIT1 ? 0 : 1]++;
-    }
-    EXPECT_GT(signedBy[0], 0U);
-    EXPECT_GT(signedBy[1], 0U);
+    // bird2's MD5 session comes up while frr's capture runs on (bird2 is on
+    // another link).
     ASSERT_EQ(BgpBirdStart(Bird(0), Host(1), "bsr2",
                            BgpBirdConfig("198.18.0.3", "unit", R2, 65003, "198.18.2.1", BGP_UNIT_AS,
                                          " password \"bgpsecret\";\n")),
@@ -245,6 +235,25 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
         echoes++, last = at;
     EXPECT_LE(echoes, 2U) << printed.substr(last < 400 ? 0 : last - 400, 800);
 
+    // frr's MD5 capture, ended by its time.
+    OspfCaptureEnd(capture, 8);
+    // The connections opened within the capture; the unsigned session that
+    // the reconfiguration ended may still be closing in it.
+    uint32_t signedBy[2] = {0, 0};
+    const auto segments = BgpSegments(Host(0), file);
+    std::vector<std::string> opened;
+    for (const auto &s : segments)
+        if ((std::stoul(s[2], nullptr, 16) & 0x02) != 0)
+            opened.push_back(s[4]);
+    for (const auto &s : segments) {
+        if (std::find(opened.begin(), opened.end(), s[4]) == opened.end())
+            continue;
+        EXPECT_TRUE(has("," + s[3] + ",", ",19,")) << s[0] << " > " << s[1] << " flags " << s[2] << ": " << s[3];
+        signedBy[s[0] == UNIT1 ? 0 : 1]++;
+    }
+    EXPECT_GT(signedBy[0], 0U);
+    EXPECT_GT(signedBy[1], 0U);
+
     // frr with another password: no session, and TCP's log line.
     ASSERT_TRUE(FrrR1({"password othersecret"}));
     ASSERT_EQ(Reconfigure("capabilitymatching=loose"), "");
@@ -265,8 +274,11 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_TRUE(UpWithR1()) << Why();
     const std::string transitions = OspfLabel(Peer(R1), "Established transitions");
     std::string sockets;
+    // Looked at once a second, on the second from the start, whatever
+    // each look takes.
+    const auto watched = std::chrono::steady_clock::now();
     for (uint32_t second = 0; second < 20; second++) {
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_until(watched + std::chrono::seconds(second + 1));
         EXPECT_EQ(PeerState(R1), "Established") << "after " << second << " s";
         Host(0).Run({"ss", "-tnH", "state", "established", "( sport = :179 or dport = :179 )"}, &sockets);
     }

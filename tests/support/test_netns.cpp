@@ -247,6 +247,8 @@ bool TestProcess::WaitForOutput(const std::string &text, std::chrono::millisecon
     return true;
 }
 
+bool TestProcess::Signal(int signal) { return pid_ > 0 && kill(-pid_, signal) == 0; }
+
 bool TestProcess::Wait(std::chrono::milliseconds limit, int *status, std::string *output)
 {
     *status = -1;

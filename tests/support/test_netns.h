@@ -93,6 +93,9 @@ public:
     // Whether its output shows `text` within `limit` while it runs (what it
     // wrote meanwhile is kept for Wait).
     bool WaitForOutput(const std::string &text, std::chrono::milliseconds limit);
+    // Sends the signal to its process group (SIGINT: a capture ends and
+    // writes what it holds); whether it was sent.
+    bool Signal(int signal);
 
 private:
     pid_t pid_ = -1;
