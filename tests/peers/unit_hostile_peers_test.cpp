@@ -5,7 +5,8 @@
 // telnet, the console answers within 2 s and the routed path between VLAN
 // 10 and VLAN 20 carries a ping; afterwards SHOW BUFFER's free count is
 // back within 5 % of its level before, and the unit's counters show what it
-// dropped. One unit for the whole file, as root; skipped otherwise.
+// dropped. One unit for the whole file, its attacks the sections of one
+// test, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hostile_unit.h"
@@ -52,11 +54,26 @@ protected:
     static hostileUnitT &Unit() { return *unit_f; }
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static std::string Command(const std::string &line) { return SystemCheckedCommand(&unit_f->unit.launcher, line); }
+
+    // The attacks in turn, each a section of the one test on the unit the
+    // one before it left.
+    static void AQuietUnitAnswersEveryCheck();
+    static void TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect();
+    static void ABroadcastStormInVlan1CostsOnlyItsPort();
+    static void AnArpFloodLeavesTheUnitsAddressToOtherHosts();
+    static void SynFloodKeepsHalfOpenConnectionsInTheirBacklog();
+    static void AClosedPortFloodDrawsOnlyTheRateLimitsErrors();
+    static void ArpFromAZeroSenderLeavesTheVictimsEntry();
+    static void LoginGuessingOverReconnectsLocksTheAddressOut();
+    static void IdleConnectionsLeaveTheManagementPortAWayIn();
+    static void MalformedConnectionsInARowLeaveNothingHeld();
+    static void PingsUpToTheLargestDatagramAreAnswered();
+    static void AFragmentFloodHoldsOnlyReassemblysBudget();
 };
 
 // Before any attack every check of the health check passes: the ground the
 // attacks below are measured from.
-TEST_F(UnitHostilePeersTest, AQuietUnitAnswersEveryCheck)
+void UnitHostilePeersTest::AQuietUnitAnswersEveryCheck()
 {
     EXPECT_TRUE(HostileHealthy(Unit())) << Unit().console;
     EXPECT_GT(HostileFreeBuffers(Unit()), 0);
@@ -162,7 +179,7 @@ print('still-connected %d' % (1 if b'Password: ' in got else 0))
 s.close()
 )";
 
-TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
+void UnitHostilePeersTest::TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect()
 {
     const std::string before = Command("show tcp");
     std::string said;
@@ -291,12 +308,12 @@ void StormSurvived(const char *kind, uint32_t rate, uint32_t senders)
     EXPECT_EQ(StormDropEvents(2), victimBefore) << "the victim's port lost nothing";
 }
 
-TEST_F(UnitHostilePeersTest, ABroadcastStormInVlan1CostsOnlyItsPort)
+void UnitHostilePeersTest::ABroadcastStormInVlan1CostsOnlyItsPort()
 {
     StormSurvived("udp", 200000, 3);
 }
 
-TEST_F(UnitHostilePeersTest, AnArpFloodLeavesTheUnitsAddressToOtherHosts)
+void UnitHostilePeersTest::AnArpFloodLeavesTheUnitsAddressToOtherHosts()
 {
     StormSurvived("arp", 125000, 2);
 }
@@ -339,7 +356,7 @@ while sent < count and time.monotonic() < start + 30:
 print('sent', sent)
 )";
 
-TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
+void UnitHostilePeersTest::SynFloodKeepsHalfOpenConnectionsInTheirBacklog()
 {
     // SHOW TCP lists the half-open connections, which take the console a
     // while after a flood: one display gives every count of a round.
@@ -378,7 +395,7 @@ seen.stop()
 print('seconds %d answers %d' % (int(elapsed + 1.5) + 1, len(seen.results)))
 )";
 
-TEST_F(UnitHostilePeersTest, AClosedPortFloodDrawsOnlyTheRateLimitsErrors)
+void UnitHostilePeersTest::AClosedPortFloodDrawsOnlyTheRateLimitsErrors()
 {
     const int64_t limitedBefore = CountAfter(Command("show ip counter=icmp"), "outRateLimitHost ");
     std::string said;
@@ -402,7 +419,7 @@ sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/ARP(op=1, hwsrc='00:00:00:00:00:00', psrc='
 print('sent 10')
 )";
 
-TEST_F(UnitHostilePeersTest, ArpFromAZeroSenderLeavesTheVictimsEntry)
+void UnitHostilePeersTest::ArpFromAZeroSenderLeavesTheVictimsEntry()
 {
     ASSERT_TRUE(HostilePing(Host(HOSTILE_VICTIM), HOSTILE_VLAN1_ADDRESS));
     const int64_t discardedBefore = CountAfter(Command("show ip counter=arp"), "arpRxDiscPkts ");
@@ -536,7 +553,7 @@ print('refused', refused)
 // a second on an idle machine).
 constexpr auto LOCKOUT_PERIOD = 10s;
 
-TEST_F(UnitHostilePeersTest, LoginGuessingOverReconnectsLocksTheAddressOut)
+void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
 {
     Command("set user loginfail=5 lockoutpd=" + std::to_string(LOCKOUT_PERIOD.count()));
     std::string said;
@@ -561,7 +578,7 @@ TEST_F(UnitHostilePeersTest, LoginGuessingOverReconnectsLocksTheAddressOut)
 // Forty idle connections from h1's ten addresses: each address keeps four
 // at the login prompt, front-port connections leave the last slot free, so
 // the management host still logs in and the session limit stays 32.
-TEST_F(UnitHostilePeersTest, IdleConnectionsLeaveTheManagementPortAWayIn)
+void UnitHostilePeersTest::IdleConnectionsLeaveTheManagementPortAWayIn()
 {
     const std::filesystem::path release =
         std::filesystem::temp_directory_path() / (Host(HOSTILE_ATTACKER).Name() + "-release");
@@ -595,7 +612,7 @@ TEST_F(UnitHostilePeersTest, IdleConnectionsLeaveTheManagementPortAWayIn)
 
 // Three hundred malformed connections in a row from h1: each is served and
 // ends at once, and h1 logs in right after them.
-TEST_F(UnitHostilePeersTest, MalformedConnectionsInARowLeaveNothingHeld)
+void UnitHostilePeersTest::MalformedConnectionsInARowLeaveNothingHeld()
 {
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", MALFORMED_CONNECTIONS, HOSTILE_VLAN1_ADDRESS, "300"},
@@ -633,7 +650,7 @@ for r in range(rounds):
 print('sent', sent)
 )";
 
-TEST_F(UnitHostilePeersTest, PingsUpToTheLargestDatagramAreAnswered)
+void UnitHostilePeersTest::PingsUpToTheLargestDatagramAreAnswered()
 {
     const int64_t before = CountAfter(Command("show ip counter=ip"), "reasmOKs");
     for (const char *size : {"2000", "8000", "65507"}) {
@@ -653,7 +670,7 @@ TEST_F(UnitHostilePeersTest, PingsUpToTheLargestDatagramAreAnswered)
 // pool for the reassembly timeout; now reassembly keeps at most its budget
 // (a 32nd of the pool, one source 3/4 of that), every other fragment is a
 // reassembly failure, and another host's large ping still goes through.
-TEST_F(UnitHostilePeersTest, AFragmentFloodHoldsOnlyReassemblysBudget)
+void UnitHostilePeersTest::AFragmentFloodHoldsOnlyReassemblysBudget()
 {
     const std::string shownBefore = Command("show ip counter=ip");
     std::atomic<bool> victimAnswered{false};
@@ -675,6 +692,30 @@ TEST_F(UnitHostilePeersTest, AFragmentFloodHoldsOnlyReassemblysBudget)
     EXPECT_GE(requests, 2048) << shown;
     const int64_t budget = CountAfter(Command("show buffer"), "Total buffers") / 32;
     EXPECT_GE(failures, requests - budget) << "all the flood's fragments but those held are counted: " << shown;
+}
+
+// One unit boot for every attack: a section's failed assertion ends that
+// section alone, and the next one goes on.
+TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
+{
+    constexpr std::pair<const char *, void (*)()> SECTIONS[] = {
+        {"AQuietUnitAnswersEveryCheck", AQuietUnitAnswersEveryCheck},
+        {"TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect", TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect},
+        {"ABroadcastStormInVlan1CostsOnlyItsPort", ABroadcastStormInVlan1CostsOnlyItsPort},
+        {"AnArpFloodLeavesTheUnitsAddressToOtherHosts", AnArpFloodLeavesTheUnitsAddressToOtherHosts},
+        {"SynFloodKeepsHalfOpenConnectionsInTheirBacklog", SynFloodKeepsHalfOpenConnectionsInTheirBacklog},
+        {"AClosedPortFloodDrawsOnlyTheRateLimitsErrors", AClosedPortFloodDrawsOnlyTheRateLimitsErrors},
+        {"ArpFromAZeroSenderLeavesTheVictimsEntry", ArpFromAZeroSenderLeavesTheVictimsEntry},
+        {"LoginGuessingOverReconnectsLocksTheAddressOut", LoginGuessingOverReconnectsLocksTheAddressOut},
+        {"IdleConnectionsLeaveTheManagementPortAWayIn", IdleConnectionsLeaveTheManagementPortAWayIn},
+        {"MalformedConnectionsInARowLeaveNothingHeld", MalformedConnectionsInARowLeaveNothingHeld},
+        {"PingsUpToTheLargestDatagramAreAnswered", PingsUpToTheLargestDatagramAreAnswered},
+        {"AFragmentFloodHoldsOnlyReassemblysBudget", AFragmentFloodHoldsOnlyReassemblysBudget},
+    };
+    for (const auto &[name, section] : SECTIONS) {
+        SCOPED_TRACE(name);
+        section();
+    }
 }
 
 }  // namespace
