@@ -358,8 +358,8 @@ print('sent', sent)
 
 void UnitHostilePeersTest::SynFloodKeepsHalfOpenConnectionsInTheirBacklog()
 {
-    // SHOW TCP lists the half-open connections, which take the console a
-    // while after a flood: one display gives every count of a round.
+    // SHOW TCP lists every connection, the flood's half-open ones too, which
+    // takes the console most of a second: one display gives a round's counts.
     std::string shown = Command("show tcp");
     for (const char *kind : {"spoofed", "one-source"}) {
         const int64_t cookies = CountAfter(shown, "SYN Cookies Sent:");
