@@ -5,15 +5,19 @@
 // telnet, the console answers within 2 s and the routed path between VLAN
 // 10 and VLAN 20 carries a ping; afterwards SHOW BUFFER's free count is
 // back within 5 % of its level before, and the unit's counters show what it
-// dropped. One unit for the whole file, as root; skipped otherwise.
+// dropped. One unit for the whole file, its attacks the sections of one
+// test, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hostile_unit.h"
@@ -50,11 +54,26 @@ protected:
     static hostileUnitT &Unit() { return *unit_f; }
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static std::string Command(const std::string &line) { return SystemCheckedCommand(&unit_f->unit.launcher, line); }
+
+    // The attacks in turn, each a section of the one test on the unit the
+    // one before it left.
+    static void AQuietUnitAnswersEveryCheck();
+    static void TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect();
+    static void ABroadcastStormInVlan1CostsOnlyItsPort();
+    static void AnArpFloodLeavesTheUnitsAddressToOtherHosts();
+    static void SynFloodKeepsHalfOpenConnectionsInTheirBacklog();
+    static void AClosedPortFloodDrawsOnlyTheRateLimitsErrors();
+    static void ArpFromAZeroSenderLeavesTheVictimsEntry();
+    static void LoginGuessingOverReconnectsLocksTheAddressOut();
+    static void IdleConnectionsLeaveTheManagementPortAWayIn();
+    static void MalformedConnectionsInARowLeaveNothingHeld();
+    static void PingsUpToTheLargestDatagramAreAnswered();
+    static void AFragmentFloodHoldsOnlyReassemblysBudget();
 };
 
 // Before any attack every check of the health check passes: the ground the
 // attacks below are measured from.
-TEST_F(UnitHostilePeersTest, AQuietUnitAnswersEveryCheck)
+void UnitHostilePeersTest::AQuietUnitAnswersEveryCheck()
 {
     EXPECT_TRUE(HostileHealthy(Unit())) << Unit().console;
     EXPECT_GT(HostileFreeBuffers(Unit()), 0);
@@ -76,60 +95,75 @@ int64_t CountAfter(const std::string &text, const std::string &label, const std:
 // answer, a SYN's malformed or tiny MSS option still draws a SYN-ACK with
 // the unit's own MSS, and on an established telnet connection a blind RST
 // inside the window and a SYN draw a challenge ACK (limited each second)
-// while the connection goes on. The script prints one "name value" line each.
+// while the connection goes on. Probes on ports of their own go together and
+// share one wait for their answers; those that must draw none are given the
+// whole wait, the SYNs end it once each has its SYN-ACK. The script prints
+// one "name value" line each.
 constexpr char TCP_SEGMENTS_ATTACK[] = R"(import socket, sys, threading, time
 from scapy.all import IP, TCP, Raw, AsyncSniffer, send, conf
 conf.verb = 0
 unit, port = sys.argv[1], int(sys.argv[2])
 me = conf.route.route(unit)[1]
-def answers(packets, sport, wait=1.5):
-    ready = threading.Event()
-    sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set,
-                           filter='tcp and src host %s and src port %d and dst port %d' % (unit, port, sport))
+def sniff(bpf):
+    seen, ready = [], threading.Event()
+    sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set, prn=seen.append, store=False, filter=bpf)
     sniffer.start()
     ready.wait(5)
+    return sniffer, seen
+def answers(packets, sports, wait=1.5, enough=None):
+    sniffer, seen = sniff('tcp and src host %s and src port %d and (%s)' %
+                          (unit, port, ' or '.join('dst port %d' % p for p in sports)))
     send(packets)
-    time.sleep(wait)
-    return [p for p in (sniffer.stop() or []) if TCP in p]
+    end = time.monotonic() + wait
+    while time.monotonic() < end and not (enough and enough([p for p in seen if TCP in p])):
+        time.sleep(0.05)
+    sniffer.stop()
+    return [p for p in seen if TCP in p]
 def mss(p):
     return dict((k, v) for k, v in p[TCP].options if isinstance(k, str)).get('MSS', 0)
 def end(p):
     data = p[IP].len - p[IP].ihl * 4 - p[TCP].dataofs * 4
     return (p[TCP].seq + data + (1 if p[TCP].flags & 0x03 else 0)) & 0xffffffff
-sport = 41000
-for name, flags in (('NULL', ''), ('FIN', 'F'), ('Xmas', 'FPU'), ('SYN+FIN', 'SF')):
-    sport += 1
-    print('listen-%s %d' % (name, len(answers(IP(dst=unit)/TCP(sport=sport, dport=port, flags=flags, seq=1000), sport))))
-def synack(segment, sport):
-    got = [p for p in answers(segment, sport) if p[TCP].flags & 0x12 == 0x12]
-    return got[0] if got else None
-plain = synack(IP(dst=unit)/TCP(sport=41010, dport=port, flags='S', seq=5000), 41010)
-print('own-mss %d' % (mss(plain) if plain else -1))
-bad = synack(IP(dst=unit)/TCP(sport=41011, dport=port, flags='S', seq=5000, dataofs=6)/Raw(b'\x02\x02\x01\x01'), 41011)
-print('bad-option-mss %d' % (mss(bad) if bad else -1))
-tiny = synack(IP(dst=unit)/TCP(sport=41012, dport=port, flags='S', seq=5000, options=[('MSS', 100)]), 41012)
-print('tiny-mss-answer %d' % (mss(tiny) if tiny else -1))
-early = synack(IP(dst=unit)/TCP(sport=41013, dport=port, flags='S', seq=7000)/Raw(b'early'), 41013)
-print('syn-data-ack %d' % (early[TCP].ack if early else -1))
-ready = threading.Event()
-sniffer = AsyncSniffer(iface='eth0', started_callback=ready.set, filter='tcp and host %s and port %d' % (unit, port))
-sniffer.start()
-ready.wait(5)
+probes = {41001: ('NULL', ''), 41002: ('FIN', 'F'), 41003: ('Xmas', 'FPU'), 41004: ('SYN+FIN', 'SF')}
+got = answers([IP(dst=unit)/TCP(sport=sport, dport=port, flags=flags, seq=1000)
+               for sport, (name, flags) in probes.items()], list(probes))
+for sport, (name, flags) in probes.items():
+    print('listen-%s %d' % (name, sum(1 for p in got if p[TCP].dport == sport)))
+def synacks(packets):
+    first = {}
+    for p in packets:
+        if p[TCP].flags & 0x12 == 0x12:
+            first.setdefault(p[TCP].dport, p)
+    return first
+syns = {41010: ('own-mss', IP(dst=unit)/TCP(sport=41010, dport=port, flags='S', seq=5000)),
+        41011: ('bad-option-mss', IP(dst=unit)/TCP(sport=41011, dport=port, flags='S', seq=5000, dataofs=6)/Raw(b'\x02\x02\x01\x01')),
+        41012: ('tiny-mss-answer', IP(dst=unit)/TCP(sport=41012, dport=port, flags='S', seq=5000, options=[('MSS', 100)])),
+        41013: ('syn-data-ack', IP(dst=unit)/TCP(sport=41013, dport=port, flags='S', seq=7000)/Raw(b'early'))}
+got = synacks(answers([segment for name, segment in syns.values()], list(syns), wait=5,
+                      enough=lambda packets: len(synacks(packets)) == len(syns)))
+for sport, (name, segment) in syns.items():
+    answer = got.get(sport)
+    print('%s %d' % (name, -1 if answer is None else answer[TCP].ack if name == 'syn-data-ack' else mss(answer)))
+sniffer, seen = sniff('tcp and host %s and port %d' % (unit, port))
 s = socket.create_connection((unit, port), timeout=5)
 got = b''
 while b'login: ' not in got:
     got += s.recv(4096)
-time.sleep(0.5)
-seen = [p for p in sniffer.stop() if TCP in p]
 cport = s.getsockname()[1]
-cnxt = end([p for p in seen if p[IP].src == me and p[TCP].sport == cport][-1])
+mine = lambda: [p for p in seen if TCP in p and p[IP].src == me and p[TCP].sport == cport]
+limit = time.monotonic() + 5
+while not mine() and time.monotonic() < limit:
+    time.sleep(0.05)
+sniffer.stop()
+cnxt = end(mine()[-1])
 def challenges(segments):
-    return [p for p in answers(segments, cport) if p[TCP].flags == 'A' and p[TCP].ack == cnxt]
+    return [p for p in answers(segments, [cport]) if p[TCP].flags == 'A' and p[TCP].ack == cnxt]
 blind = lambda seq, flags: IP(dst=unit)/TCP(sport=cport, dport=port, flags=flags, seq=seq & 0xffffffff)
 print('rst-in-window %d' % len(challenges(blind(cnxt + 100, 'R'))))
-print('rst-outside %d' % len(answers(blind(cnxt + 10**7, 'R'), cport)))
 print('syn-established %d' % len(challenges(blind(cnxt, 'S'))))
-time.sleep(1.1)
+# The RST outside the window draws nothing: its wait is also the second the
+# challenge limit needs before the burst.
+print('rst-outside %d' % len(answers(blind(cnxt + 10**7, 'R'), [cport])))
 print('rst-burst %d' % len(challenges([blind(cnxt + 200 + i, 'R') for i in range(40)])))
 s.sendall(b'manager\r')
 got = b''
@@ -145,17 +179,9 @@ print('still-connected %d' % (1 if b'Password: ' in got else 0))
 s.close()
 )";
 
-// A number SHOW TCP prints after its label.
-int64_t TcpCounter(const std::string &label)
+void UnitHostilePeersTest::TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect()
 {
-    return CountAfter(SystemCheckedCommand(&unit_f->unit.launcher, "show tcp"), label);
-}
-
-TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
-{
-    const int64_t drops = TcpCounter("Listen Drops:");
-    const int64_t challenged = TcpCounter("Challenge ACKs:");
-    const int64_t limited = TcpCounter("Challenges Limited:");
+    const std::string before = Command("show tcp");
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", TCP_SEGMENTS_ATTACK, HOSTILE_VLAN1_ADDRESS, "23"}, 90s,
                                 &said));
@@ -174,9 +200,11 @@ TEST_F(UnitHostilePeersTest, TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect)
     EXPECT_GE(burst, 1) << said;
     EXPECT_LE(burst, 20) << said;
     EXPECT_EQ(CountAfter(said, "still-connected "), 1) << said;
-    EXPECT_GE(TcpCounter("Listen Drops:") - drops, 4);
-    EXPECT_GE(TcpCounter("Challenge ACKs:") - challenged, 2 + burst);
-    EXPECT_GE(TcpCounter("Challenges Limited:") - limited, 40 - burst);
+    const std::string after = Command("show tcp");
+    const auto grew = [&](const char *label) { return CountAfter(after, label) - CountAfter(before, label); };
+    EXPECT_GE(grew("Listen Drops:"), 4) << before << after;
+    EXPECT_GE(grew("Challenge ACKs:"), 2 + burst) << before << after;
+    EXPECT_GE(grew("Challenges Limited:"), 40 - burst) << before << after;
 }
 
 // Storms from h1: the chip model holds each port's CPU traps to its rate, so they cost h1's port alone.
@@ -280,12 +308,12 @@ void StormSurvived(const char *kind, uint32_t rate, uint32_t senders)
     EXPECT_EQ(StormDropEvents(2), victimBefore) << "the victim's port lost nothing";
 }
 
-TEST_F(UnitHostilePeersTest, ABroadcastStormInVlan1CostsOnlyItsPort)
+void UnitHostilePeersTest::ABroadcastStormInVlan1CostsOnlyItsPort()
 {
     StormSurvived("udp", 200000, 3);
 }
 
-TEST_F(UnitHostilePeersTest, AnArpFloodLeavesTheUnitsAddressToOtherHosts)
+void UnitHostilePeersTest::AnArpFloodLeavesTheUnitsAddressToOtherHosts()
 {
     StormSurvived("arp", 125000, 2);
 }
@@ -328,18 +356,22 @@ while sent < count and time.monotonic() < start + 30:
 print('sent', sent)
 )";
 
-TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
+void UnitHostilePeersTest::SynFloodKeepsHalfOpenConnectionsInTheirBacklog()
 {
+    // SHOW TCP lists every connection, the flood's half-open ones too, which
+    // takes the console most of a second: one display gives a round's counts.
+    std::string shown = Command("show tcp");
     for (const char *kind : {"spoofed", "one-source"}) {
-        const int64_t cookies = TcpCounter("SYN Cookies Sent:");
+        const int64_t cookies = CountAfter(shown, "SYN Cookies Sent:");
         std::string said;
         EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", SYN_FLOOD, HOSTILE_VLAN1_ADDRESS, "10000", kind},
                                     60s, &said))
             << kind;
         EXPECT_NE(said.find("sent 10000"), std::string::npos) << said;
-        EXPECT_GT(TcpCounter("SYN Cookies Sent:"), cookies) << kind;
-        EXPECT_LE(TcpCounter("Half-open Now:"), 64);
-        EXPECT_EQ(TcpCounter("Half-open Peak:"), 64);
+        shown = Command("show tcp");
+        EXPECT_GT(CountAfter(shown, "SYN Cookies Sent:"), cookies) << kind << "\n" << shown;
+        EXPECT_LE(CountAfter(shown, "Half-open Now:"), 64) << shown;
+        EXPECT_EQ(CountAfter(shown, "Half-open Peak:"), 64) << shown;
     }
 }
 
@@ -348,12 +380,13 @@ TEST_F(UnitHostilePeersTest, SynFloodKeepsHalfOpenConnectionsInTheirBacklog)
 // 1,000 UDP datagrams to closed ports of the unit, sent as fast as scapy
 // sends, while the attacker counts the port unreachables that come back:
 // its bucket gives a burst of 6, then one a second; the rest are counted.
-constexpr char CLOSED_PORT_FLOOD[] = R"(import time
+constexpr char CLOSED_PORT_FLOOD[] = R"(import threading, time
 from scapy.all import *
 conf.verb = 0
-seen = AsyncSniffer(iface='eth0', filter='icmp[0] == 3 and icmp[1] == 3', store=True)
+ready = threading.Event()
+seen = AsyncSniffer(iface='eth0', filter='icmp[0] == 3 and icmp[1] == 3', store=True, started_callback=ready.set)
 seen.start()
-time.sleep(0.5)
+ready.wait(5)
 start = time.monotonic()
 send([IP(dst='198.18.1.254')/UDP(sport=40000, dport=20000 + i)/b'x' for i in range(1000)])
 elapsed = time.monotonic() - start
@@ -362,7 +395,7 @@ seen.stop()
 print('seconds %d answers %d' % (int(elapsed + 1.5) + 1, len(seen.results)))
 )";
 
-TEST_F(UnitHostilePeersTest, AClosedPortFloodDrawsOnlyTheRateLimitsErrors)
+void UnitHostilePeersTest::AClosedPortFloodDrawsOnlyTheRateLimitsErrors()
 {
     const int64_t limitedBefore = CountAfter(Command("show ip counter=icmp"), "outRateLimitHost ");
     std::string said;
@@ -386,7 +419,7 @@ sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/ARP(op=1, hwsrc='00:00:00:00:00:00', psrc='
 print('sent 10')
 )";
 
-TEST_F(UnitHostilePeersTest, ArpFromAZeroSenderLeavesTheVictimsEntry)
+void UnitHostilePeersTest::ArpFromAZeroSenderLeavesTheVictimsEntry()
 {
     ASSERT_TRUE(HostilePing(Host(HOSTILE_VICTIM), HOSTILE_VLAN1_ADDRESS));
     const int64_t discardedBefore = CountAfter(Command("show ip counter=arp"), "arpRxDiscPkts ");
@@ -437,11 +470,14 @@ for i in range(1, count + 1):
 print('locked', locked, 'refused', refused)
 )PY";
 
-// ADDRESS COUNT HOLD SOURCES...: COUNT connections at once, from the
-// source addresses in turn, held HOLD seconds without a word; prints how
-// many showed the login prompt and how many were closed at once.
-constexpr char IDLE_CONNECTIONS[] = R"PY(import select, socket, sys, time
-address, count, hold, sources = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4:]
+// ADDRESS COUNT RELEASE SOURCES...: COUNT connections at once, from the
+// source addresses in turn, held without a word until the file RELEASE
+// appears (4 s at least, 60 s at most) and watched all that time; prints
+// "settled" once each has shown the login prompt or been closed, then at
+// the end how many showed the login prompt and stayed open and how many
+// were closed without a word.
+constexpr char IDLE_CONNECTIONS[] = R"PY(import os, select, socket, sys, time
+address, count, release, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
 socks, got = [], {}
 for i in range(count):
     s = socket.socket()
@@ -454,17 +490,21 @@ for i in range(count):
     s.setblocking(False)
     socks.append(s)
     got[s] = b''
-end, closed = time.monotonic() + 4, set()
-while time.monotonic() < end:
-    ready, _, _ = select.select([s for s in socks if s not in closed], [], [], 0.2)
+start, closed = time.monotonic(), set()
+def watch():
+    ready, _, _ = select.select([s for s in socks if s not in closed], [], [], 0.1)
     for s in ready:
         chunk = s.recv(4096)
         if not chunk:
             closed.add(s)
         got[s] += chunk
+while time.monotonic() < start + 4 and not all(s in closed or b'login: ' in got[s] for s in socks):
+    watch()
+print('settled', flush=True)
+while (time.monotonic() < start + 4 or not os.path.exists(release)) and time.monotonic() < start + 60:
+    watch()
 prompted = sum(1 for s in socks if b'login: ' in got[s] and s not in closed)
 print('prompted', prompted, 'refused', sum(1 for s in socks if s in closed and not got[s]), flush=True)
-time.sleep(hold)
 for s in socks:
     s.close()
 )PY";
@@ -509,9 +549,13 @@ print('refused', refused)
 // Twenty wrong passwords over twenty connections from h1: the fifth locks
 // h1's address out with the lockout text, the rest are refused; h2 logs in
 // meanwhile, and h1 once LOCKOUTPD is over.
-TEST_F(UnitHostilePeersTest, LoginGuessingOverReconnectsLocksTheAddressOut)
+// Long enough for the refused connections and the checks after them (about
+// a second on an idle machine).
+constexpr auto LOCKOUT_PERIOD = 10s;
+
+void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
 {
-    Command("set user loginfail=5 lockoutpd=30");
+    Command("set user loginfail=5 lockoutpd=" + std::to_string(LOCKOUT_PERIOD.count()));
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", GUESS_EACH_CONNECTION, HOSTILE_VLAN1_ADDRESS, "20"},
                                 60s, &said));
@@ -521,8 +565,12 @@ TEST_F(UnitHostilePeersTest, LoginGuessingOverReconnectsLocksTheAddressOut)
     EXPECT_EQ(CountAfter(Command("show user configuration"), "loginLockouts"), 1);
     EXPECT_FALSE(FrontLogin(HOSTILE_ATTACKER)) << "h1 is still locked out";
     bool again = false;
-    for (const auto end = std::chrono::steady_clock::now() + 45s; !again && std::chrono::steady_clock::now() < end;)
+    for (const auto end = std::chrono::steady_clock::now() + LOCKOUT_PERIOD + 15s;
+         !again && std::chrono::steady_clock::now() < end;) {
         again = FrontLogin(HOSTILE_ATTACKER);
+        if (!again)
+            std::this_thread::sleep_for(200ms);
+    }
     EXPECT_TRUE(again) << "h1 logs in once the lockout period is over";
     Command("set user lockoutpd=600");
 }
@@ -530,9 +578,13 @@ TEST_F(UnitHostilePeersTest, LoginGuessingOverReconnectsLocksTheAddressOut)
 // Forty idle connections from h1's ten addresses: each address keeps four
 // at the login prompt, front-port connections leave the last slot free, so
 // the management host still logs in and the session limit stays 32.
-TEST_F(UnitHostilePeersTest, IdleConnectionsLeaveTheManagementPortAWayIn)
+void UnitHostilePeersTest::IdleConnectionsLeaveTheManagementPortAWayIn()
 {
-    std::vector<std::string> attack = {HOSTILE_PYTHON, "-c", IDLE_CONNECTIONS, HOSTILE_VLAN1_ADDRESS, "40", "20"};
+    const std::filesystem::path release =
+        std::filesystem::temp_directory_path() / (Host(HOSTILE_ATTACKER).Name() + "-release");
+    std::filesystem::remove(release);
+    std::vector<std::string> attack = {HOSTILE_PYTHON, "-c", IDLE_CONNECTIONS, HOSTILE_VLAN1_ADDRESS, "40",
+                                       release.string()};
     for (uint32_t n = 0; n < 10; ++n) {
         const std::string address = "198.18.1." + std::to_string(100 + n);
         ASSERT_TRUE(Host(HOSTILE_ATTACKER).Run({"ip", "address", "add", address + "/24", "dev", "eth0"}));
@@ -540,12 +592,14 @@ TEST_F(UnitHostilePeersTest, IdleConnectionsLeaveTheManagementPortAWayIn)
     }
     const int64_t before = HostileFreeBuffers(Unit());
     TestProcess attacker(attack, &Host(HOSTILE_ATTACKER));
-    ASSERT_TRUE(attacker.WaitForOutput("prompted", 20s));
+    ASSERT_TRUE(attacker.WaitForOutput("settled", 20s));
     EXPECT_TRUE(HostileHealthy(Unit())) << "with the idle connections held";
     EXPECT_FALSE(FrontLogin(HOSTILE_VICTIM)) << "front ports have no slot left";
+    std::ofstream(release).close();
     int status = -1;
     std::string said;
-    attacker.Wait(60s, &status, &said);
+    attacker.Wait(70s, &status, &said);
+    std::filesystem::remove(release);
     EXPECT_NE(said.find("prompted 31 refused 9"), std::string::npos) << said;
     EXPECT_TRUE(HostileHealthy(Unit())) << "after the idle connections";
     EXPECT_TRUE(HostileBuffersBack(Unit(), before));
@@ -558,7 +612,7 @@ TEST_F(UnitHostilePeersTest, IdleConnectionsLeaveTheManagementPortAWayIn)
 
 // Three hundred malformed connections in a row from h1: each is served and
 // ends at once, and h1 logs in right after them.
-TEST_F(UnitHostilePeersTest, MalformedConnectionsInARowLeaveNothingHeld)
+void UnitHostilePeersTest::MalformedConnectionsInARowLeaveNothingHeld()
 {
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", MALFORMED_CONNECTIONS, HOSTILE_VLAN1_ADDRESS, "300"},
@@ -573,8 +627,8 @@ TEST_F(UnitHostilePeersTest, MalformedConnectionsInARowLeaveNothingHeld)
 // Fragment flood and large datagrams: reassembly's buffer budget.
 
 // Rounds of 256 datagrams to ADDRESS, each sent as its fragments 1 to 8 (8
-// bytes each) with the first never sent, a pause of PAUSE seconds after
-// each round; prints how many fragments went.
+// bytes each) with the first never sent, a pause of PAUSE seconds between
+// rounds; prints how many fragments went.
 constexpr char FRAGMENT_FLOOD[] = R"(import socket, struct, sys, time
 address, rounds, pause = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 s = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
@@ -591,11 +645,12 @@ for r in range(rounds):
             sent += 1
         if n % 32 == 31:
             time.sleep(0.02)
-    time.sleep(pause)
+    if r + 1 < rounds:
+        time.sleep(pause)
 print('sent', sent)
 )";
 
-TEST_F(UnitHostilePeersTest, PingsUpToTheLargestDatagramAreAnswered)
+void UnitHostilePeersTest::PingsUpToTheLargestDatagramAreAnswered()
 {
     const int64_t before = CountAfter(Command("show ip counter=ip"), "reasmOKs");
     for (const char *size : {"2000", "8000", "65507"}) {
@@ -615,7 +670,7 @@ TEST_F(UnitHostilePeersTest, PingsUpToTheLargestDatagramAreAnswered)
 // pool for the reassembly timeout; now reassembly keeps at most its budget
 // (a 32nd of the pool, one source 3/4 of that), every other fragment is a
 // reassembly failure, and another host's large ping still goes through.
-TEST_F(UnitHostilePeersTest, AFragmentFloodHoldsOnlyReassemblysBudget)
+void UnitHostilePeersTest::AFragmentFloodHoldsOnlyReassemblysBudget()
 {
     const std::string shownBefore = Command("show ip counter=ip");
     std::atomic<bool> victimAnswered{false};
@@ -637,6 +692,30 @@ TEST_F(UnitHostilePeersTest, AFragmentFloodHoldsOnlyReassemblysBudget)
     EXPECT_GE(requests, 2048) << shown;
     const int64_t budget = CountAfter(Command("show buffer"), "Total buffers") / 32;
     EXPECT_GE(failures, requests - budget) << "all the flood's fragments but those held are counted: " << shown;
+}
+
+// One unit boot for every attack: a section's failed assertion ends that
+// section alone, and the next one goes on.
+TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
+{
+    constexpr std::pair<const char *, void (*)()> SECTIONS[] = {
+        {"AQuietUnitAnswersEveryCheck", AQuietUnitAnswersEveryCheck},
+        {"TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect", TcpSegmentsOfAHostileHostGetTheAnswersHostsExpect},
+        {"ABroadcastStormInVlan1CostsOnlyItsPort", ABroadcastStormInVlan1CostsOnlyItsPort},
+        {"AnArpFloodLeavesTheUnitsAddressToOtherHosts", AnArpFloodLeavesTheUnitsAddressToOtherHosts},
+        {"SynFloodKeepsHalfOpenConnectionsInTheirBacklog", SynFloodKeepsHalfOpenConnectionsInTheirBacklog},
+        {"AClosedPortFloodDrawsOnlyTheRateLimitsErrors", AClosedPortFloodDrawsOnlyTheRateLimitsErrors},
+        {"ArpFromAZeroSenderLeavesTheVictimsEntry", ArpFromAZeroSenderLeavesTheVictimsEntry},
+        {"LoginGuessingOverReconnectsLocksTheAddressOut", LoginGuessingOverReconnectsLocksTheAddressOut},
+        {"IdleConnectionsLeaveTheManagementPortAWayIn", IdleConnectionsLeaveTheManagementPortAWayIn},
+        {"MalformedConnectionsInARowLeaveNothingHeld", MalformedConnectionsInARowLeaveNothingHeld},
+        {"PingsUpToTheLargestDatagramAreAnswered", PingsUpToTheLargestDatagramAreAnswered},
+        {"AFragmentFloodHoldsOnlyReassemblysBudget", AFragmentFloodHoldsOnlyReassemblysBudget},
+    };
+    for (const auto &[name, section] : SECTIONS) {
+        SCOPED_TRACE(name);
+        section();
+    }
 }
 
 }  // namespace
