@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "qos_peers_hosts.h"
 #include "test_netns.h"
@@ -30,20 +34,26 @@ inline constexpr uint32_t PAYLOAD = 1400;  // UDP payload bytes of each measured
 
 // Takes the IPv4 UDP frames on eth0 (tagged or not, not its own) to the
 // listed destination ports: says "ready", then, once traffic stopped for a
-// second after its first frame or `seconds` have passed, prints for each
-// port "port P frames N bytes B span S tos T,... tosbytes T:B,..." (bytes
-// as untagged frames, also by TOS byte; S from its first frame to its
-// last).
+// second after its first frame, or half a second passed with no frame since
+// the file `done` appeared (the senders have finished: what is still on its
+// way arrives within milliseconds, a congested port's backlog a frame every
+// few), or `seconds` have passed, prints for each port "port P frames N
+// bytes B span S tos T,... tosbytes T:B,..." (bytes as untagged frames, also
+// by TOS byte; S from its first frame to its last).
 inline constexpr char METER[] =
-    "import socket, sys, time\n"
-    "ports, seconds = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2])\n"
+    "import os, socket, sys, time\n"
+    "ports, seconds, done = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2]), sys.argv[3]\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0.0, 0.0, {}] for p in ports}\n"
-    "end, last = time.time() + seconds, None\n"
+    "end, last, finished = time.time() + seconds, None, None\n"
     "while time.time() < end and (last is None or time.time() - last < 1):\n"
+    "    if finished is None and os.path.exists(done):\n"
+    "        finished = time.time()\n"
+    "    if finished is not None and time.time() - max(finished, last or 0) >= 0.5:\n"
+    "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
     "    except socket.timeout:\n"
@@ -149,16 +159,23 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
     std::string list;
     for (uint32_t port : ports)
         list += (list.empty() ? "" : ",") + std::to_string(port);
+    // The file that tells the meters the senders have finished (so a meter
+    // ends half a second after the last frame or the senders' end): named
+    // after this process and the round, made once the senders have ended.
+    static uint32_t rounds = 0;
+    const std::string done = std::filesystem::temp_directory_path().string() + "/qos-round-" +
+                             std::to_string(getpid()) + "-" + std::to_string(++rounds);
     std::vector<std::pair<uint32_t, std::unique_ptr<TestProcess>>> meters;
-    for (uint32_t host : receivers) {
+    const std::string limit = std::to_string(seconds + 4);
+    for (uint32_t host : receivers)
         meters.emplace_back(host, std::make_unique<TestProcess>(
-                                      std::vector<std::string>{PYTHON, "-c", METER, list, std::to_string(seconds + 4)},
+                                      std::vector<std::string>{PYTHON, "-c", METER, list, limit, done},
                                       hosts[host].get()));
-        if (!meters.back().second->WaitForOutput("ready", 10s)) {
+    for (auto &[host, meter] : meters)
+        if (!meter->WaitForOutput("ready", 10s)) {
             round.text = "no meter on h" + std::to_string(host + 1);
             return round;
         }
-    }
     std::vector<std::unique_ptr<TestProcess>> senders;
     for (const flowT &flow : flows)
         senders.push_back(std::make_unique<TestProcess>(
@@ -177,6 +194,7 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
         if (const size_t at = sent.find("sent "); at != std::string::npos)
             round.sent[flows[i].port] += std::stoull(sent.substr(at + 5));
     }
+    std::ofstream{done};
     for (auto &[host, meter] : meters) {
         std::string output;
         meter->Wait(std::chrono::seconds(seconds + 15), &status, &output);
@@ -199,6 +217,8 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
             round.seen[{host, port}] = seen;
         }
     }
+    std::error_code error;
+    std::filesystem::remove(done, error);
     return round;
 }
 
