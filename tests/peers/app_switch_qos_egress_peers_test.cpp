@@ -898,7 +898,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
     // Past the moment the timeout would have restored the port, with a
     // margin for a loaded machine's timer ticks.
     const auto pastTheTimeout = [](std::chrono::steady_clock::time_point actedAt) {
-        std::this_thread::sleep_until(actedAt + std::chrono::seconds(TIMEOUT) + 1500ms);
+        std::this_thread::sleep_until(actedAt + std::chrono::seconds(TIMEOUT) + 1000ms);
     };
     ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, TIMEOUT, 500}), 0) << "SET 128 PORTDISABLE";
