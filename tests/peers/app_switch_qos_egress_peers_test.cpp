@@ -405,7 +405,8 @@ protected:
         return Sent(to, flows, seconds, during, false, skip, span, listen);
     }
     // The flows of a storm, ended as soon as `during` returns (the check saw
-    // the storm's action) or `seconds` have passed.
+    // the storm's action) or `seconds` have passed; what arrived is not
+    // wanted, so the meter is not waited for.
     static void StormUntil(uint32_t to, const std::vector<flowT> &flows, double seconds,
                            const std::function<void()> &during)
     {
@@ -441,8 +442,10 @@ protected:
         if (during)
             during();
         int status = -1;
-        if (endWithDuring)
-            sending.clear();  // each sender killed as it goes
+        if (endWithDuring) {
+            sending.clear();  // each sender killed as it goes, then the meter
+            return received;
+        }
         for (auto &sender : sending)
             sender->Wait(std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 10000), &status);
         done.Tell();
@@ -805,11 +808,11 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
 
 // Storm protection, port disable: a broadcast storm above 1000 kbit/s on
 // h1's port disables the port within about a second and logs it; once the
-// 4 s timeout has passed, and not before, the port is enabled again and
+// 3 s timeout has passed, and not before, the port is enabled again and
 // logged; a storm below the rate does nothing.
 TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 {
-    constexpr int32_t TIMEOUT = 4;  // seconds
+    constexpr int32_t TIMEOUT = 3;  // seconds
     ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, TIMEOUT, 500}), 0) << "SET 128";
 
@@ -845,7 +848,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 {
     ASSERT_TRUE(StormClass(1, 1, false));
-    ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 3, 500}), 0) << "SET 128 LINKDOWN";
+    ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 2, 500}), 0) << "SET 128 LINKDOWN";
     bool down = false;
     Broadcast(5000, 3, UNTAGGED, [&] {
         const auto deadline = std::chrono::steady_clock::now() + 3s;
@@ -857,7 +860,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
     EXPECT_TRUE(down) << "h1 sees NO-CARRIER";
     EXPECT_EQ(Main([] { return switchPortIsLinkUp(Port(0)); }), 0u);
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has disabled port " + PortName(0)});
-    EXPECT_TRUE(Until([] { return switchPortIsLinkUp(Port(0)) != 0; }, 8s)) << "the link back after 3 s";
+    EXPECT_TRUE(Until([] { return switchPortIsLinkUp(Port(0)) != 0; }, 8s)) << "the link back after 2 s";
     EXPECT_FALSE(NoCarrier());
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has re-enabled port " + PortName(0)});
     EXPECT_EQ(Through(1, 2, 5001), 5u);
@@ -869,7 +872,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 {
     ASSERT_TRUE(StormClass(1, 1, true));
-    ASSERT_EQ(Storm(0, 1, {1, 2, 1000, 5, 500}), 0) << "SET 128 VLANDISABLE";
+    ASSERT_EQ(Storm(0, 1, {1, 2, 1000, 4, 500}), 0) << "SET 128 VLANDISABLE";
     bool out = false;
     Broadcast(5000, 3, VLAN_TAGGED, [&] {
         out = Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) != 0; }, 3s);
@@ -894,7 +897,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 // releases it: storm protection neither acts on it nor restores it later.
 TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
 {
-    static constexpr int32_t TIMEOUT = 3;  // seconds
+    static constexpr int32_t TIMEOUT = 2;  // seconds
     // Past the moment the timeout would have restored the port, with a
     // margin for a loaded machine's timer ticks.
     const auto pastTheTimeout = [](std::chrono::steady_clock::time_point actedAt) {
@@ -957,7 +960,7 @@ TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavin
     }};
     ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(PolicyOf(3), PolicyOf(0)) << "the members share the trunk's policy";
-    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 3, 500}), 0) << "SET 128 PORTDISABLE";
+    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 2, 500}), 0) << "SET 128 PORTDISABLE";
     bool disabled = false;
     Broadcast(5000, 2, UNTAGGED, [&] { disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s); });
     ASSERT_TRUE(disabled);
