@@ -193,9 +193,16 @@ protected:
         }
         defaults_ = Main([] { return StartUpDefaults(); });
         // Every host is learnt on its port in both VLANs: each sends to h1,
-        // h1 to h2, all at once.
+        // h1 to h2, all at once, until the database holds all of them.
         std::vector<flowT> learning;
-        for (uint32_t n = 1; n <= HOSTS; ++n)
+        std::vector<std::array<uint8_t, 6>> macs;
+        for (uint32_t n = 1; n <= HOSTS; ++n) {
+            std::array<uint8_t, 6> &mac = macs.emplace_back();
+            if (std::sscanf(net_->Mac(n).c_str(), "%hhx:%hhx:%hhx:%hhx:%hhx:%hhx", &mac[0], &mac[1], &mac[2],
+                            &mac[3], &mac[4], &mac[5]) != 6) {
+                broken_ = "h" + std::to_string(n) + "'s MAC address unread";
+                return;
+            }
             for (int32_t vid : {int32_t{VLAN_TAGGED}, UNTAGGED}) {
                 learning.push_back({n, 9, 0, vid, 0, 100, 2});
                 if (n == 1) {
@@ -203,7 +210,21 @@ protected:
                     learning.back().address = HostAddress(2);
                 }
             }
-        Offer(1, learning, 2);
+        }
+        bool learnt = false;
+        SentUntil(1, learning, 2, [&] {
+            learnt = Until([&] {
+                for (const auto &mac : macs)
+                    for (uint16_t vid : {uint16_t{1}, VLAN_TAGGED})
+                        if (uint32_t index = 0; gtLkupMacEntry(vid, mac.data(), &index) != GT_OK)
+                            return false;
+                return true;
+            });
+        });
+        if (!learnt) {
+            broken_ = "the hosts were not learnt in VLANs 1 and 10";
+            return;
+        }
         ready_ = true;
     }
     static void TearDownTestSuite() { SuiteStop(); }
@@ -404,15 +425,15 @@ protected:
     {
         return Sent(to, flows, seconds, during, false, skip, span, listen);
     }
-    // The flows of a storm, ended as soon as `during` returns (the check saw
-    // the storm's action) or `seconds` have passed; what arrived is not
-    // wanted, so the meter is not waited for.
-    static void StormUntil(uint32_t to, const std::vector<flowT> &flows, double seconds,
+    // The flows (of a storm, say), ended as soon as `during` returns (the
+    // check saw what it waits for) or `seconds` have passed; what arrived
+    // is not wanted, so the meter is not waited for.
+    static void SentUntil(uint32_t to, const std::vector<flowT> &flows, double seconds,
                            const std::function<void()> &during)
     {
         Sent(to, flows, seconds, during, true, 0.5, 2.0, 0);
     }
-    // Offer's and StormUntil's flows: the senders end by themselves, or
+    // Offer's and SentUntil's flows: the senders end by themselves, or
     // when `during` returns if `endWithDuring`.
     static std::map<uint32_t, receivedT> Sent(uint32_t to, const std::vector<flowT> &flows, double seconds,
                                               const std::function<void()> &during, bool endWithDuring, double skip,
@@ -542,7 +563,7 @@ protected:
         storm.mac = "ff:ff:ff:ff:ff:ff";
         storm.address = "198.18.1.255";
         if (during)
-            StormUntil(2, {storm}, seconds, during);
+            SentUntil(2, {storm}, seconds, during);
         else
             Offer(2, {storm}, seconds);
     }
@@ -925,7 +946,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
     // A unicast storm in VLAN 10: the broadcast classifier of class 1
     // would take a broadcast one first.
     bool out = false;
-    StormUntil(2, {{1, 7, 5000, VLAN_TAGGED}}, 2, [&] {
+    SentUntil(2, {{1, 7, 5000, VLAN_TAGGED}}, 2, [&] {
         out = Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) != 0; }, 2s);
         actedAt = std::chrono::steady_clock::now();
     });
