@@ -88,15 +88,15 @@ constexpr uint32_t LOG_SEVERITY_QOSSP = 6;
 
 // Measures the UDP frames to each of a list of destination ports on eth0,
 // tagged or not (the kernel hands a tag over beside the frame): says
-// "ready", then, once traffic stopped for a second or `seconds` have
-// passed, prints for each port "port P frames N bytes B window W prio L"
+// "ready", then, once traffic stopped for half a second after the file
+// `done` appeared (sendersDoneT) or `seconds` have passed, prints for each port "port P frames N bytes B window W prio L"
 // with its frames and frame bytes (the tag counted), the frame bytes that
 // arrived from `skip` to `skip + span` seconds after the first frame of any
 // port, and the VLAN priorities seen (- untagged).
 constexpr char FRAME_RATE[] =
-    "import socket, struct, sys, time\n"
+    "import os, socket, struct, sys, time\n"
     "ports = [int(p) for p in sys.argv[1].split(',')]\n"
-    "seconds, skip, span = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])\n"
+    "seconds, skip, span, done = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
     "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 22)\n"
     "s.setsockopt(263, 8, 1)\n"
@@ -104,8 +104,14 @@ constexpr char FRAME_RATE[] =
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0, set()] for p in ports}\n"
-    "end, first, last = time.time() + seconds, None, None\n"
-    "while time.time() < end and (last is None or time.time() - last < 1):\n"
+    "end, first, last, finished, look = time.time() + seconds, None, None, None, 0\n"
+    "while time.time() < end:\n"
+    "    now = time.time()\n"
+    "    if finished is None and now >= look:\n"
+    "        look = now + 0.05\n"
+    "        finished = now if os.path.exists(done) else None\n"
+    "    if finished is not None and now - max(finished, last or 0) >= 0.5:\n"
+    "        break\n"
     "    try:\n"
     "        f, anc, flags, a = s.recvmsg(4096, socket.CMSG_SPACE(20))\n"
     "    except socket.timeout:\n"
@@ -186,9 +192,39 @@ protected:
             return;
         }
         defaults_ = Main([] { return StartUpDefaults(); });
-        // Every host is learnt on its port in both VLANs.
-        for (uint32_t n = 1; n <= HOSTS; ++n)
-            Offer(1 + n % HOSTS, {{n, 9, 0, VLAN_TAGGED, 0, 100, 2}, {n, 9, 0, UNTAGGED, 0, 100, 2}}, 2);
+        // Every host is learnt on its port in both VLANs: each sends to h1,
+        // h1 to h2, all at once, until the database holds all of them.
+        std::vector<flowT> learning;
+        std::vector<std::array<uint8_t, 6>> macs;
+        for (uint32_t n = 1; n <= HOSTS; ++n) {
+            std::array<uint8_t, 6> &mac = macs.emplace_back();
+            if (std::sscanf(net_->Mac(n).c_str(), "%hhx:%hhx:%hhx:%hhx:%hhx:%hhx", &mac[0], &mac[1], &mac[2],
+                            &mac[3], &mac[4], &mac[5]) != 6) {
+                broken_ = "h" + std::to_string(n) + "'s MAC address unread";
+                return;
+            }
+            for (int32_t vid : {int32_t{VLAN_TAGGED}, UNTAGGED}) {
+                learning.push_back({n, 9, 0, vid, 0, 100, 2});
+                if (n == 1) {
+                    learning.back().mac = net_->Mac(2);
+                    learning.back().address = HostAddress(2);
+                }
+            }
+        }
+        bool learnt = false;
+        SentUntil(1, learning, 2, [&] {
+            learnt = Until([&] {
+                for (const auto &mac : macs)
+                    for (uint16_t vid : {uint16_t{1}, VLAN_TAGGED})
+                        if (uint32_t index = 0; gtLkupMacEntry(vid, mac.data(), &index) != GT_OK)
+                            return false;
+                return true;
+            });
+        });
+        if (!learnt) {
+            broken_ = "the hosts were not learnt in VLANs 1 and 10";
+            return;
+        }
         ready_ = true;
     }
     static void TearDownTestSuite() { SuiteStop(); }
@@ -387,13 +423,29 @@ protected:
                                                const std::function<void()> &during = {}, double skip = 0.5,
                                                double span = 2.0, double listen = 0)
     {
+        return Sent(to, flows, seconds, during, false, skip, span, listen);
+    }
+    // The flows (of a storm, say), ended as soon as `during` returns (the
+    // check saw what it waits for) or `seconds` have passed; what arrived
+    // is not wanted, so the meter is not waited for.
+    static void SentUntil(uint32_t to, const std::vector<flowT> &flows, double seconds,
+                           const std::function<void()> &during)
+    {
+        Sent(to, flows, seconds, during, true, 0.5, 2.0, 0);
+    }
+    // Offer's and SentUntil's flows: the senders end by themselves, or
+    // when `during` returns if `endWithDuring`.
+    static std::map<uint32_t, receivedT> Sent(uint32_t to, const std::vector<flowT> &flows, double seconds,
+                                              const std::function<void()> &during, bool endWithDuring, double skip,
+                                              double span, double listen)
+    {
         std::map<uint32_t, receivedT> received;
         std::string list;
         for (const flowT &flow : flows)
             list += (list.empty() ? "" : ",") + std::to_string(flow.port);
+        const sendersDoneT done;
         TestProcess meter({PYTHON, "-c", FRAME_RATE, list, std::to_string(listen > 0 ? listen : seconds + 8),
-                           std::to_string(skip),
-                           std::to_string(span)},
+                           std::to_string(skip), std::to_string(span), done.Path()},
                           &net_->Host(to));
         if (!meter.WaitForOutput("ready", 10s))
             return received;
@@ -411,8 +463,13 @@ protected:
         if (during)
             during();
         int status = -1;
+        if (endWithDuring) {
+            sending.clear();  // each sender killed as it goes, then the meter
+            return received;
+        }
         for (auto &sender : sending)
             sender->Wait(std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 10000), &status);
+        done.Tell();
         std::string output;
         meter.Wait(std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 15000), &status, &output);
         for (const flowT &flow : flows) {
@@ -497,14 +554,18 @@ protected:
     {
         return std::to_string(Main([k] { return switchPortGetDisplayNum(Port(k)); }));
     }
-    // A broadcast storm from h1 at kbps for seconds, untagged or in VLAN 10.
+    // A broadcast storm from h1 at kbps for seconds, untagged or in VLAN 10;
+    // with `during`, ended as soon as it returns.
     static void Broadcast(uint32_t kbps, double seconds, int32_t vid = UNTAGGED,
                           const std::function<void()> &during = {})
     {
         flowT storm{1, 7, kbps, vid};
         storm.mac = "ff:ff:ff:ff:ff:ff";
         storm.address = "198.18.1.255";
-        Offer(2, {storm}, seconds, during);
+        if (during)
+            SentUntil(2, {storm}, seconds, during);
+        else
+            Offer(2, {storm}, seconds);
     }
     // Whether h1's eth0 shows NO-CARRIER.
     static bool NoCarrier()
@@ -767,13 +828,14 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
 }
 
 // Storm protection, port disable: a broadcast storm above 1000 kbit/s on
-// h1's port disables the port within about a second and logs it; 10 s later
-// the port is enabled again and logged; a storm below the rate does
-// nothing.
+// h1's port disables the port within about a second and logs it; once the
+// 3 s timeout has passed, and not before, the port is enabled again and
+// logged; a storm below the rate does nothing.
 TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 {
+    constexpr int32_t TIMEOUT = 3;  // seconds
     ASSERT_TRUE(StormClass(1, 1, false));
-    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 10, 500}), 0) << "SET 128";
+    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, TIMEOUT, 500}), 0) << "SET 128";
 
     Broadcast(500, 3);
     std::this_thread::sleep_for(600ms);
@@ -781,17 +843,23 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
     EXPECT_TRUE(StormEvents().empty());
 
     std::chrono::milliseconds took{0};
+    std::chrono::steady_clock::time_point disabledAt;
     Broadcast(5000, 3, UNTAGGED, [&] {
         const auto begun = std::chrono::steady_clock::now();
-        if (Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 3s))
-            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        if (Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 3s)) {
+            disabledAt = std::chrono::steady_clock::now();
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(disabledAt - begun);
+        }
     });
     ASSERT_GT(took.count(), 0) << "the port was not disabled";
     EXPECT_LT(took.count(), 1800) << "about a second";
     EXPECT_EQ(Through(1, 2, 5001), 0u) << "h2 no longer receives from h1";
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has disabled port " + PortName(0)});
 
-    EXPECT_TRUE(Until([] { return swmxQspPortIsDisabled(Port(0)) == 0; }, 12s)) << "re-enabled after 10 s";
+    EXPECT_TRUE(Until([] { return swmxQspPortIsDisabled(Port(0)) == 0; }, std::chrono::seconds(TIMEOUT + 8)))
+        << "re-enabled";
+    EXPECT_GE(std::chrono::steady_clock::now() - disabledAt, std::chrono::seconds(TIMEOUT) - 500ms)
+        << "not before the timeout";
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has re-enabled port " + PortName(0)});
     EXPECT_EQ(Through(1, 2, 5001), 5u) << "traffic passes again";
 }
@@ -801,7 +869,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 {
     ASSERT_TRUE(StormClass(1, 1, false));
-    ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 4, 500}), 0) << "SET 128 LINKDOWN";
+    ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 2, 500}), 0) << "SET 128 LINKDOWN";
     bool down = false;
     Broadcast(5000, 3, UNTAGGED, [&] {
         const auto deadline = std::chrono::steady_clock::now() + 3s;
@@ -813,7 +881,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
     EXPECT_TRUE(down) << "h1 sees NO-CARRIER";
     EXPECT_EQ(Main([] { return switchPortIsLinkUp(Port(0)); }), 0u);
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has disabled port " + PortName(0)});
-    EXPECT_TRUE(Until([] { return switchPortIsLinkUp(Port(0)) != 0; }, 8s)) << "the link back after 4 s";
+    EXPECT_TRUE(Until([] { return switchPortIsLinkUp(Port(0)) != 0; }, 8s)) << "the link back after 2 s";
     EXPECT_FALSE(NoCarrier());
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has re-enabled port " + PortName(0)});
     EXPECT_EQ(Through(1, 2, 5001), 5u);
@@ -825,7 +893,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
 TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 {
     ASSERT_TRUE(StormClass(1, 1, true));
-    ASSERT_EQ(Storm(0, 1, {1, 2, 1000, 5, 500}), 0) << "SET 128 VLANDISABLE";
+    ASSERT_EQ(Storm(0, 1, {1, 2, 1000, 4, 500}), 0) << "SET 128 VLANDISABLE";
     bool out = false;
     Broadcast(5000, 3, VLAN_TAGGED, [&] {
         out = Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) != 0; }, 3s);
@@ -850,26 +918,37 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesThePortOutOfTheClassifiersVlan)
 // releases it: storm protection neither acts on it nor restores it later.
 TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
 {
+    static constexpr int32_t TIMEOUT = 2;  // seconds
+    // Past the moment the timeout would have restored the port, with a
+    // margin for a loaded machine's timer ticks.
+    const auto pastTheTimeout = [](std::chrono::steady_clock::time_point actedAt) {
+        std::this_thread::sleep_until(actedAt + std::chrono::seconds(TIMEOUT) + 1000ms);
+    };
     ASSERT_TRUE(StormClass(1, 1, false));
-    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 4, 500}), 0) << "SET 128 PORTDISABLE";
+    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, TIMEOUT, 500}), 0) << "SET 128 PORTDISABLE";
     bool disabled = false;
-    Broadcast(5000, 2, UNTAGGED, [&] { disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s); });
+    auto actedAt = std::chrono::steady_clock::now();
+    Broadcast(5000, 2, UNTAGGED, [&] {
+        disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s);
+        actedAt = std::chrono::steady_clock::now();
+    });
     ASSERT_TRUE(disabled);
     StormEvents();
     EXPECT_EQ(Main([] { return switchPortOperEnable(Port(0), SWITCH_CONSOLE); }), 1u) << "ENABLE SWITCH PORT";
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(0)); }), 0u) << "released";
     EXPECT_EQ(Through(1, 2, 5001), 5u);
-    std::this_thread::sleep_for(5s);
+    pastTheTimeout(actedAt);
     EXPECT_TRUE(StormEvents().empty()) << "a released port is not restored";
 
     ASSERT_EQ(Storm(0, 1, {0, 3, -1, -3, -1}), 0) << "storm protection off";
     ASSERT_TRUE(StormClass(2, 2, true));
-    ASSERT_EQ(Storm(0, 2, {1, 2, 1000, 4, 500}), 0) << "SET 128 VLANDISABLE";
+    ASSERT_EQ(Storm(0, 2, {1, 2, 1000, TIMEOUT, 500}), 0) << "SET 128 VLANDISABLE";
     // A unicast storm in VLAN 10: the broadcast classifier of class 1
     // would take a broadcast one first.
     bool out = false;
-    Offer(2, {{1, 7, 5000, VLAN_TAGGED}}, 2, [&] {
+    SentUntil(2, {{1, 7, 5000, VLAN_TAGGED}}, 2, [&] {
         out = Until([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED) != 0; }, 2s);
+        actedAt = std::chrono::steady_clock::now();
     });
     ASSERT_TRUE(out);
     StormEvents();
@@ -878,7 +957,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AnOperatorsEnableReleasesAStormDisabledPort)
         << "ADD VLAN PORT";
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabledByVlan(Port(0), VLAN_TAGGED); }), 0u) << "released";
     EXPECT_EQ(Through(2, 1, 5001, VLAN_TAGGED, true), 5u);
-    std::this_thread::sleep_for(5s);
+    pastTheTimeout(actedAt);
     EXPECT_TRUE(StormEvents().empty()) << "a released port is not restored";
 }
 
@@ -902,7 +981,7 @@ TEST_F(AppSwitchQosEgressPeersTest, ATrunkMemberJoiningGetsTheActionAndOneLeavin
     }};
     ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(PolicyOf(3), PolicyOf(0)) << "the members share the trunk's policy";
-    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 6, 500}), 0) << "SET 128 PORTDISABLE";
+    ASSERT_EQ(Storm(0, 1, {1, 1, 1000, 2, 500}), 0) << "SET 128 PORTDISABLE";
     bool disabled = false;
     Broadcast(5000, 2, UNTAGGED, [&] { disabled = Until([] { return swmxQspPortIsDisabled(Port(0)) != 0; }, 2s); });
     ASSERT_TRUE(disabled);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,9 +68,15 @@ protected:
         if (!broken_.empty())
             return;
         // Every host's address is learnt on its port, so that unicast
-        // leaves on one port only.
+        // leaves on one port only: h1 pings the others at once.
+        std::vector<std::unique_ptr<TestProcess>> pings;
         for (uint32_t n = 2; n <= HOSTS; ++n)
-            net_->Host(1).Run({"ping", "-c", "2", "-i", "0.2", "-W", "2", HostAddress(n)});
+            pings.push_back(std::make_unique<TestProcess>(
+                std::vector<std::string>{"ping", "-c", "2", "-i", "0.2", "-W", "2", HostAddress(n)}, &net_->Host(1)));
+        for (auto &ping : pings) {
+            int status = -1;
+            ping->Wait(10s, &status);
+        }
         ready_ = true;
     }
     static void TearDownTestSuite() { SuiteStop(); }

@@ -7,13 +7,18 @@
 // program runs bounded in time and count.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "test_netns.h"
 
@@ -32,6 +37,29 @@ inline std::string HostAddress(uint32_t host)
 {
     return "198.18.1." + std::to_string(10 + host);
 }
+
+// A file whose appearance tells a host's meter that the senders are done:
+// the meter then ends once nothing more arrived for half a second (what a
+// congested queue still holds drains far sooner) in place of waiting out
+// its time or a long pause that a stalled sender could also make. Removed
+// when it goes.
+class sendersDoneT {
+public:
+    sendersDoneT()
+        : path_("/tmp/qospeers-done-" + std::to_string(getpid()) + "-" + std::to_string(made_.fetch_add(1)))
+    {
+        std::remove(path_.c_str());
+    }
+    ~sendersDoneT() { std::remove(path_.c_str()); }
+    sendersDoneT(const sendersDoneT &) = delete;
+    sendersDoneT &operator=(const sendersDoneT &) = delete;
+    const std::string &Path() const { return path_; }
+    void Tell() const { std::ofstream{path_}; }
+
+private:
+    static inline std::atomic<uint32_t> made_{0};
+    std::string path_;
+};
 
 // The server's report of one UDP flow.
 struct flowReportT {
@@ -74,18 +102,25 @@ inline constexpr char IPERF_SERVER[] =
     "print('report %d %d %d %f' % (s['bytes'], s.get('packets', 0), s.get('lost_packets', 0), s['seconds']))\n";
 
 // Counts the UDP datagrams to a destination port on eth0 (IPv4, untagged
-// or tagged) for at most `seconds` or until `count` arrived; says "ready"
-// first, then prints the count and the distinct IPv4 TOS bytes seen.
+// or tagged) for at most `seconds` or until `count` arrived, or until half a
+// second without one after the file `done` appeared; says "ready" first,
+// then prints the count and the distinct IPv4 TOS bytes seen.
 inline constexpr char COUNT_UDP[] =
-    "import socket, sys, time\n"
-    "port, count, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])\n"
+    "import os, socket, sys, time\n"
+    "port, count, seconds, done = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "n, tos = 0, set()\n"
-    "end = time.time() + seconds\n"
+    "end, finished, look, last = time.time() + seconds, None, 0, 0\n"
     "while time.time() < end and n < count:\n"
+    "    now = time.time()\n"
+    "    if finished is None and now >= look:\n"
+    "        look = now + 0.05\n"
+    "        finished = now if os.path.exists(done) else None\n"
+    "    if finished is not None and now - max(finished, last) >= 0.5:\n"
+    "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
     "    except socket.timeout:\n"
@@ -98,6 +133,7 @@ inline constexpr char COUNT_UDP[] =
     "    l4 = at + (f[at] & 15) * 4\n"
     "    if int.from_bytes(f[l4 + 2:l4 + 4], 'big') == port:\n"
     "        n += 1\n"
+    "        last = time.time()\n"
     "        tos.add(f[at + 1])\n"
     "print('count %d tos %s' % (n, ','.join('0x%02x' % t for t in sorted(tos))))\n";
 
@@ -150,19 +186,25 @@ inline constexpr char FRAME_SEND[] =
     "print('sent %d' % n)\n";
 
 // Measures the UDP frames to each of a list of destination ports on eth0:
-// says "ready", then, once traffic stopped for a second or `seconds` have
-// passed, prints "port P frames N bytes B seconds S" for each port (S from
-// its first frame to its last).
+// says "ready", then, once traffic stopped for half a second after the file
+// `done` appeared or `seconds` have passed, prints "port P frames N bytes B
+// seconds S" for each port (S from its first frame to its last).
 inline constexpr char RATE_UDP[] =
-    "import socket, sys, time\n"
-    "ports, seconds = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2])\n"
+    "import os, socket, sys, time\n"
+    "ports, seconds, done = [int(p) for p in sys.argv[1].split(',')], float(sys.argv[2]), sys.argv[3]\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0.0, 0.0] for p in ports}\n"
-    "end, last = time.time() + seconds, None\n"
-    "while time.time() < end and (last is None or time.time() - last < 1):\n"
+    "end, last, finished, look = time.time() + seconds, None, None, 0\n"
+    "while time.time() < end:\n"
+    "    now = time.time()\n"
+    "    if finished is None and now >= look:\n"
+    "        look = now + 0.05\n"
+    "        finished = now if os.path.exists(done) else None\n"
+    "    if finished is not None and now - max(finished, last or 0) >= 0.5:\n"
+    "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
     "    except socket.timeout:\n"
@@ -274,12 +316,14 @@ public:
     template <typename F>
     std::string Counted(uint32_t on, uint32_t port, uint32_t count, F send, double seconds = 3) const
     {
+        const sendersDoneT done;
         TestProcess counter({PYTHON, "-c", COUNT_UDP, std::to_string(port), std::to_string(count),
-                             std::to_string(seconds)},
+                             std::to_string(seconds), done.Path()},
                             &Host(on));
         if (!counter.WaitForOutput("ready", 10s))
             return "the counter did not start";
         send();
+        done.Tell();
         int status = -1;
         std::string output;
         counter.Wait(std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 10000), &status, &output);
@@ -321,7 +365,8 @@ public:
         std::string list;
         for (uint32_t port : ports)
             list += (list.empty() ? "" : ",") + std::to_string(port);
-        TestProcess meter({PYTHON, "-c", RATE_UDP, list, std::to_string(seconds + 10)}, &Host(on));
+        const sendersDoneT done;
+        TestProcess meter({PYTHON, "-c", RATE_UDP, list, std::to_string(seconds + 10), done.Path()}, &Host(on));
         std::vector<double> rates(ports.size(), 0);
         if (!meter.WaitForOutput("ready", 10s))
             return rates;
@@ -336,6 +381,7 @@ public:
         int status = -1;
         for (auto &sender : sending)
             sender->Wait(std::chrono::seconds(seconds + 10), &status);
+        done.Tell();
         std::string output;
         meter.Wait(std::chrono::seconds(seconds + 15), &status, &output);
         for (size_t i = 0; i < ports.size(); ++i)
