@@ -2,7 +2,8 @@
 // neighbours and an API process that sends the same N /32 prefixes to all
 // of them at once (`announce attributes ... nlri`, a batch of prefixes a
 // line, next hop self), then withdraws them, each on a trigger file in the
-// injector's directory. exabgp runs in the foreground with its log in that
+// injector's directory, as fast as the neighbours read them (exabgp's
+// reactor loop at 10 ms). exabgp runs in the foreground with its log in that
 // directory and is ended by pid with the process record; the directory
 // goes with BgpExabgpEnd.
 #pragma once
@@ -99,6 +100,9 @@ inline std::string BgpExabgpStart(bgpExabgpT &e, const TestNetns &ns, const std:
                                  "exabgp.daemon.drop=false", "exabgp.api.ack=false", "exabgp.api.cli=false",
                                  "exabgp.log.destination=" + e.dir + "/exabgp.log", "exabgp.log.processes=false",
                                  "exabgp.log.routes=false", "exabgp.log.parser=false", "exabgp.tcp.bind=",
+                                 // a loop of 10 ms, not exabgp's second: with that it writes about
+                                 // 80 UPDATEs a second whatever the neighbour takes
+                                 "exabgp.reactor.speed=0.01",
                                  BGP_EXABGP, e.dir + "/exabgp.conf"},
         &ns);
     return "";

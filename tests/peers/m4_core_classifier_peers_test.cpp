@@ -16,10 +16,12 @@
 // rule is in (the QoS policies on port 1 and on port 13, on the other
 // switch device, so that a changed rule is reprogrammed on both); scapy in h1 sends the row (near-misses first)
 // and tcpdump in h2 says which frames arrived and with what TOS byte, and
-// the CPU's receive count which were copied. One unit, as root; skipped
-// otherwise.
+// the CPU's receive count which were copied; a capture of the whole run
+// shows that no frame came after its round was read. One unit, as root;
+// skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -242,10 +244,11 @@ const std::vector<applicationT> APPLICATIONS = {
 // Sends in h1: for each line "row first" read from the command FIFO
 // (argv[1]) the row's frames with IP ids first, first + 1, ..., then a
 // frame of EtherType 0x88b6 that ends the round, and prints "sent first".
-// One scapy start for the whole check.
+// One scapy start and one socket for the whole check, the frames of a
+// round in their order.
 const char *const SENDER_HEAD =
     "import sys\n"
-    "from scapy.all import Ether, Dot1Q, IP, UDP, TCP, Raw, sendp\n"
+    "from scapy.all import Ether, Dot1Q, IP, UDP, TCP, Raw, conf\n"
     "def ip(**fields):\n"
     "    fields.setdefault('src', '198.18.1.10')\n"
     "    fields.setdefault('dst', '198.18.1.20')\n"
@@ -255,6 +258,7 @@ const char *const SENDER_HEAD =
     "    fields.setdefault('dst', '198.18.1.20')\n"
     "    return Ether(src=h1, dst=h2)/Dot1Q(vlan=vid)/IP(**fields)\n";
 const char *const SENDER_LOOP =
+    "sock = conf.L2socket(iface='eth0')\n"
     "print('ready', flush=True)\n"
     "with open(sys.argv[1]) as commands:\n"
     "    for line in commands:\n"
@@ -262,8 +266,8 @@ const char *const SENDER_LOOP =
     "        for k, f in enumerate(rows[row]):\n"
     "            f = f.copy()\n"
     "            f[IP].id = first + k\n"
-    "            sendp(f, iface='eth0', verbose=False)\n"
-    "        sendp(Ether(src=h1, dst=h2, type=0x88b6)/Raw(b'end'), iface='eth0', verbose=False)\n"
+    "            sock.send(f)\n"
+    "        sock.send(Ether(src=h1, dst=h2, type=0x88b6)/Raw(b'end'))\n"
     "        print('sent', first, flush=True)\n";
 
 // What h2 received of a round: the TOS byte of each IP id.
@@ -292,6 +296,7 @@ protected:
     void TearDown() override
     {
         ScapyRowSenderEnd(sender_);
+        watch_.reset();
         FrontHostsUnitEnd(unit_);
     }
 
@@ -318,6 +323,13 @@ protected:
         // copies to it.
         if (!Host(H2).Run({"ip", "address", "flush", "dev", "eth0"}))
             return "h2 keeps its address";
+        // Every frame h2 receives in the whole run, into a file as it comes.
+        watch_ = std::make_unique<TestProcess>(
+            std::vector<std::string>{"tcpdump", "-i", "eth0", "-nn", "-p", "--immediate-mode", "-U", "-w",
+                                     WatchFile()},
+            &Host(H2));
+        if (!watch_->WaitForOutput("listening on", 10s))
+            return "no capture of the whole run in h2";
         std::string script = std::string(SENDER_HEAD) + "h1 = '" + unit_.macs[H1] + "'\nh2 = '" + unit_.macs[H2] +
                              "'\nrows = [\n";
         for (const rowT &row : ROWS) {
@@ -332,6 +344,7 @@ protected:
     }
 
     const TestNetns &Host(uint32_t h) const { return *unit_.hosts[h]; }
+    std::string WatchFile() const { return unit_.board + "/h2-run.pcap"; }
     std::string Command(const std::string &line) { return SystemPagedCommand(&unit_.launcher, line); }
     // Every line (classifier N in it the given one) answers "Operation successful".
     ::testing::AssertionResult Done(const std::vector<std::string> &lines, uint32_t classifier = 0)
@@ -347,20 +360,41 @@ protected:
     int64_t CpuReceived() { return OspfCpuReceived(Command("show switch counter")); }
 
     // h1 sends row r's frames, IP ids from `first`, while tcpdump in h2
-    // takes them: what arrived.
-    arrivedT Round(uint32_t r, uint32_t first)
+    // takes them: what arrived once the round's end has and the frames of
+    // `arriving` (IP ids) have too, or 300 ms past the end. A frame that
+    // comes later still is found in the whole run's capture (LateFrames).
+    arrivedT Round(uint32_t r, uint32_t first, const std::vector<uint32_t> &arriving)
     {
         std::unique_ptr<TestProcess> capture = FrontHostsCapture(Host(H2), "", true);
         EXPECT_TRUE(ScapyRowSenderSend(sender_, r, first));
         EXPECT_TRUE(capture->WaitForOutput("0x88b6", 10s)) << "no end of the round";
-        captured_ = FrontHostsCaptureEnd(capture, 300ms);
+        const auto limit = std::chrono::steady_clock::now() + 300ms;
+        for (uint32_t id : arriving) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                limit - std::chrono::steady_clock::now());
+            if (!capture->WaitForOutput(" id " + std::to_string(id) + ",", std::max(left, 0ms)))
+                break;
+        }
+        captured_ = FrontHostsCaptureEnd(capture, 0ms);
         return arrived_f(captured_);
     }
 
     void Check(const applicationT &application, uint32_t r);
+    void LateFrames();
+
+    // A round as Check read it: its frames' IP ids from `first` and what
+    // of them had arrived.
+    struct roundT {
+        std::string what;
+        uint32_t first;
+        uint32_t frames;
+        arrivedT arrived;
+    };
 
     frontHostsUnitT unit_;
     scapyRowSenderT sender_;
+    std::unique_ptr<TestProcess> watch_;  // tcpdump of the whole run into WatchFile()
+    std::vector<roundT> rounds_;
     std::string captured_;  // the last round's capture, shown when a check fails
     uint32_t id_ = 1000;  // the next round's first IP id, a hundred a round
 };
@@ -390,11 +424,17 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
     const uint32_t first = id_;
     id_ += 100;
     const int64_t before = application.copied ? CpuReceived() : 0;
-    const arrivedT arrived = Round(r, first);
     // Near-misses first, then the matching frames.
     const uint32_t misses = static_cast<uint32_t>(row.nearMisses.size());
+    const uint32_t frames = misses + static_cast<uint32_t>(row.matching.size());
+    std::vector<uint32_t> arriving;
+    for (uint32_t k = 0; k < frames; k++)
+        if (k >= misses ? application.matchingArrive : application.nearMissesArrive)
+            arriving.push_back(first + k);
+    const arrivedT arrived = Round(r, first, arriving);
+    rounds_.push_back({std::string(application.name) + ", " + row.kind, first, frames, arrived});
     bool wrong = false;
-    for (uint32_t k = 0; k < misses + row.matching.size(); k++) {
+    for (uint32_t k = 0; k < frames; k++) {
         const bool matching = k >= misses;
         const std::string frame = matching ? row.matching[k - misses] : row.nearMisses[k];
         const auto it = arrived.find(first + k);
@@ -422,6 +462,27 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
     EXPECT_TRUE(Done({"destroy classifier=N"}, classifier));
 }
 
+// Every IP frame h2 received in the whole run, 300 ms past the last round,
+// had arrived while its round was read: none came late down a slower path.
+void M4CoreClassifierPeersTest::LateFrames()
+{
+    int status = -1;
+    watch_->Wait(300ms, &status);
+    watch_.reset();
+    std::string shown;
+    ASSERT_TRUE(Host(H2).Run({"tcpdump", "-r", WatchFile(), "-nn", "-v"}, &shown, 30s)) << shown;
+    const arrivedT all = arrived_f(shown);
+    std::string missed;  // by the whole run's capture, which then shows nothing sure
+    for (const roundT &round : rounds_)
+        for (uint32_t id = round.first; id < round.first + round.frames; id++) {
+            EXPECT_FALSE(all.count(id) != 0 && round.arrived.count(id) == 0)
+                << round.what << ": the frame of IP id " << id << " reached h2 after its round";
+            if (all.count(id) == 0 && round.arrived.count(id) != 0)
+                missed += " " + std::to_string(id);
+        }
+    EXPECT_EQ(missed, "") << "IP ids the rounds saw and the whole run's capture lacks";
+}
+
 TEST_F(M4CoreClassifierPeersTest, RulesOnEachFieldKindTakeTheirFramesAndNotTheNearMisses)
 {
     if (const std::string why = Start(); !why.empty()) {
@@ -436,6 +497,7 @@ TEST_F(M4CoreClassifierPeersTest, RulesOnEachFieldKindTakeTheirFramesAndNotTheNe
             Check(application, r);
         ASSERT_TRUE(Done(application.takeDown));
     }
+    LateFrames();
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ protected:
                 *slowest = std::max(*slowest, took);
                 return !answered || done();
             },
-            limit, 500ms);
+            limit, 200ms);
         return held && answered;
     }
     std::string Why()
