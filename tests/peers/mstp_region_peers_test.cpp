@@ -875,9 +875,11 @@ std::string ConfigurationShown(uint32_t unit)
         shown += at == std::string::npos ? out : out.substr(at);
     }
     // The prompts are not the configuration: a console just started up may
-    // print one more of them between two displays.
-    for (size_t at; (at = shown.find("Manager > ")) != std::string::npos;)
-        shown.erase(at, 10);
+    // print one more of them between two displays, each on a line of its
+    // own, so each goes with the line break before it.
+    for (const std::string prompt : {"\r\nManager > ", "Manager > "})
+        for (size_t at; (at = shown.find(prompt)) != std::string::npos;)
+            shown.erase(at, prompt.size());
     return shown;
 }
 
@@ -927,8 +929,8 @@ void TheRegionSurvivesAReboot()
 {
     std::string before[2];
     for (uint32_t unit = A; unit <= B; unit++) {
-        // Shown before the configuration is saved (nothing changes the
-        // region meanwhile), so that no line of the saving falls into it.
+        // Shown before the configuration is saved: nothing changes the
+        // region meanwhile.
         before[unit] = ConfigurationShown(unit);
         ASSERT_TRUE(Ok(unit, "create config=region.cfg"));
         ASSERT_TRUE(Ok(unit, "set config=region.cfg"));
