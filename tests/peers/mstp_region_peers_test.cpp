@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -40,6 +41,8 @@ constexpr uint32_t A = 0;
 constexpr uint32_t B = 1;
 constexpr uint32_t VLANS[] = {10, 20};
 constexpr auto CONVERGE_LIMIT = 30s;
+// How often a wait looks again: the kit's tables and the displays are cheap to read.
+constexpr auto POLL = 100ms;
 constexpr uint32_t BROADCASTS = 5;
 constexpr uint32_t MAX_HOPS = 15;
 constexpr uint32_t BOUNDARY_PORT = 5;
@@ -90,10 +93,15 @@ std::string HostAddress(uint32_t unit, uint32_t vid)
     return "198.18." + std::to_string(vid) + "." + std::to_string(unit + 1);
 }
 
-bool Ping(uint32_t vid, uint32_t count = 3)
+// Pings from A's host of the VLAN to B's.
+std::vector<std::string> PingArgv(uint32_t vid, uint32_t count)
 {
-    return Host(A, vid).Run({"ping", "-c", std::to_string(count), "-i", "0.2", "-W", "1", HostAddress(B, vid)},
-                            nullptr, 20s);
+    return {"ping", "-c", std::to_string(count), "-i", "0.2", "-W", "1", HostAddress(B, vid)};
+}
+
+bool Ping(uint32_t vid, uint32_t count)
+{
+    return Host(A, vid).Run(PingArgv(vid, count), nullptr, 20s);
 }
 
 // Cable k (0: A1-B1, 1: A2-B2) down or up at both ends: both lose or get
@@ -157,33 +165,45 @@ std::string Layout()
             }
         return true;
     };
-    if (StpWaitFor(holds, CONVERGE_LIMIT))
+    if (StpWaitFor(holds, CONVERGE_LIMIT, POLL))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << layout.what << " not reached:\n" << Layout();
 }
 
-// The broadcasts that A's host of the VLAN sends, counted at B's host; on
+// Each VLAN's three pings from A's host to B's, and the broadcasts A's host
+// sends counted at B's host, the two VLANs at once (their hosts are apart).
+// Each capture runs on for a second after the last broadcast went out; on
 // more than were sent the second cable goes down before the check fails.
-uint32_t BroadcastsAcross(uint32_t vid)
-{
-    auto capture = FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast");
-    const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
-                               "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(src='" + HostAddress(A, vid) +
-                               "', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'region', "
-                               "iface='eth0', count=" + std::to_string(BROADCASTS) + ", inter=0.1, verbose=False)\n";
-    Host(A, vid).Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
-    const std::string seen = FrontHostsCaptureEnd(capture);
-    const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
-    if (count > BROADCASTS)
-        Cable(1, false);
-    return count;
-}
-
 void TrafficCrosses(const char *when)
 {
+    std::vector<std::unique_ptr<TestProcess>> captures, pings, senders;
+    for (uint32_t vid : VLANS)
+        captures.push_back(FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast"));
     for (uint32_t vid : VLANS) {
-        EXPECT_TRUE(Ping(vid)) << when << ": VLAN " << vid;
-        EXPECT_EQ(BroadcastsAcross(vid), BROADCASTS) << when << ": VLAN " << vid;
+        const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                                   "sendp(Ether(dst='ff:ff:ff:ff:ff:ff')/IP(src='" + HostAddress(A, vid) +
+                                   "', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'region', "
+                                   "iface='eth0', count=" + std::to_string(BROADCASTS) +
+                                   ", inter=0.1, verbose=False)\n";
+        pings.push_back(std::make_unique<TestProcess>(PingArgv(vid, 3), &Host(A, vid)));
+        senders.push_back(std::make_unique<TestProcess>(std::vector<std::string>{"/usr/bin/python3", "-c", script},
+                                                        &Host(A, vid)));
+    }
+    for (size_t v = 0; v < std::size(VLANS); v++) {
+        int status = -1;
+        std::string out;
+        EXPECT_TRUE(pings[v]->Wait(20s, &status, &out) && status == 0) << when << ": VLAN " << VLANS[v] << "\n" << out;
+        senders[v]->Wait(20s, &status);
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    for (size_t v = 0; v < std::size(VLANS); v++) {
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+            sent + 1s - std::chrono::steady_clock::now());
+        const std::string seen = FrontHostsCaptureEnd(captures[v], std::max(after, std::chrono::milliseconds(0)));
+        const auto count = static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size());
+        if (count > BROADCASTS)
+            Cable(1, false);
+        EXPECT_EQ(count, BROADCASTS) << when << ": VLAN " << VLANS[v];
     }
 }
 
@@ -204,20 +224,20 @@ std::vector<std::string> BpdusOnFirstCable(uint32_t seconds)
     }
     for (auto &capture : captures)
         EXPECT_TRUE(capture->WaitForOutput("Capturing on", 10s));
+    // Both files read by one Python, A's end first.
+    std::string script = "from scapy.all import rdpcap\n";
     for (uint32_t unit = A; unit <= B; unit++) {
-        frontHostsUnitT &u = *region_g->set.units[unit];
         int status = -1;
         captures[unit]->Wait(std::chrono::seconds(seconds + 10), &status);
-        const std::string script = "from scapy.all import rdpcap\n"
-                                   "for p in rdpcap('" + u.board + "/bpdus.pcap'):\n"
-                                   "    print(bytes(p).hex())\n";
-        std::string out;
-        u.unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 30s);
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.size() >= 2 * 14 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
-                frames.push_back(line);
+        script += "for p in rdpcap('" + region_g->set.units[unit]->board + "/bpdus.pcap'):\n"
+                  "    print(bytes(p).hex())\n";
     }
+    std::string out;
+    region_g->set.units[A]->unitNs->Run({"/usr/bin/python3", "-c", script}, &out, 30s);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() >= 2 * 14 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+            frames.push_back(line);
     return frames;
 }
 
@@ -402,7 +422,7 @@ std::pair<int64_t, int64_t> BpduCounts(uint32_t unit, uint32_t port, const std::
         if (::testing::AssertionResult done = Ok(unit, command); !done)
             return done;
     if (!StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
-                    CONVERGE_LIMIT))
+                    CONVERGE_LIMIT, POLL))
         return ::testing::AssertionFailure() << "the first cable alone does not forward:\n" << Layout();
     if (!Cable(1, true))
         return ::testing::AssertionFailure() << "the second cable did not come up";
@@ -465,7 +485,7 @@ void LoadSharedFailsOverAndLeavesTheRegion()
         const auto cut = std::chrono::steady_clock::now();
         ASSERT_TRUE(Cable(0, false));
         for (uint32_t vid : VLANS) {
-            EXPECT_TRUE(StpWaitFor([&]() { return Ping(vid, 1); }, CONVERGE_LIMIT)) << "VLAN " << vid;
+            EXPECT_TRUE(StpWaitFor([&]() { return Ping(vid, 1); }, CONVERGE_LIMIT, POLL)) << "VLAN " << vid;
             std::printf("VLAN %u: cut to restored ping %.3f s\n", vid,
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
         }
@@ -541,19 +561,37 @@ std::string BoundaryMac(const std::string &interface)
     return std::regex_search(out, match, std::regex("([0-9a-f]{2}(:[0-9a-f]{2}){5})")) ? match[1].str() : out;
 }
 
-// The unit's BPDUs arriving in the boundary namespace on its port 5's end,
-// captured for `seconds`: those not sent by the bridge there (which sends
-// from its ports' addresses or, as OVS may, from its own).
-std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds seconds)
+// A capture of the unit's BPDUs arriving in the boundary namespace on its
+// port 5's end: those not sent by the bridge there (which sends from its
+// ports' addresses or, as OVS may, from its own).
+struct port5CaptureT {
+    std::string endMac;
+    stpRstpCaptureT capture;
+};
+
+port5CaptureT Port5Capture(uint32_t unit, std::chrono::seconds seconds)
 {
     const std::string end = unit == A ? "a5" : "b5";
-    const std::string endMac = BoundaryMac(end);
-    stpRstpCaptureT capture = StpRstpCapture(Boundary(), end, seconds);
+    port5CaptureT capture;
+    capture.endMac = BoundaryMac(end);
+    capture.capture = StpRstpCapture(Boundary(), end, seconds);
+    return capture;
+}
+
+std::vector<stpRstpBpduT> Port5CaptureEnd(port5CaptureT &capture)
+{
     std::vector<stpRstpBpduT> mine;
-    for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(capture))
-        if (bpdu.source != BRIDGE_MAC && bpdu.source != endMac)
+    for (const stpRstpBpduT &bpdu : StpRstpCaptureEnd(capture.capture))
+        if (bpdu.source != BRIDGE_MAC && bpdu.source != capture.endMac)
             mine.push_back(bpdu);
     return mine;
+}
+
+// The unit's BPDUs on its port 5's end, captured for `seconds`.
+std::vector<stpRstpBpduT> UnitBpdusOnPort5(uint32_t unit, std::chrono::seconds seconds)
+{
+    port5CaptureT capture = Port5Capture(unit, seconds);
+    return Port5CaptureEnd(capture);
 }
 
 // The second cable down: the only loop left runs A1-B1 and A5-bridge-B5.
@@ -577,7 +615,7 @@ void ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOn
                    KitState(B, 1, BOUNDARY_PORT) == "forwarding" && BridgePortState(bridge, "a5") == "forwarding" &&
                    BridgePortState(bridge, "b5") == "blocking";
         },
-        CONVERGE_LIMIT))
+        CONVERGE_LIMIT, POLL))
         << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\nbridge a5: " << BridgePortState(bridge, "a5")
         << ", b5: " << BridgePortState(bridge, "b5");
     // Each unit's port 5 shows itself a boundary port, designated and in
@@ -592,12 +630,13 @@ void ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOn
         const auto [received, sent] = BpduCounts(unit, BOUNDARY_PORT, "STP");
         EXPECT_GT(received, 0);
         EXPECT_GE(sent, 0);
-        EXPECT_TRUE(StpWaitFor([&]() { return BpduCounts(unit, BOUNDARY_PORT, "STP").second > sent; }, 10s));
+        EXPECT_TRUE(StpWaitFor([&]() { return BpduCounts(unit, BOUNDARY_PORT, "STP").second > sent; }, 10s, POLL));
     }
     // Both units' ports 5 are designated towards the bridge and speak its
-    // protocol.
+    // protocol (both ends captured at once).
+    port5CaptureT captures[] = {Port5Capture(A, 3s), Port5Capture(B, 3s)};
     for (uint32_t unit = A; unit <= B; unit++) {
-        const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(unit, 3s);
+        const std::vector<stpRstpBpduT> sent = Port5CaptureEnd(captures[unit]);
         ASSERT_FALSE(sent.empty()) << "unit " << unit;
         for (const stpRstpBpduT &bpdu : sent) {
             EXPECT_EQ(bpdu.length, 38u) << bpdu.source;
@@ -618,7 +657,7 @@ void ALinuxBridgeAtTheBoundaryTakesConfigurationBpdusAndTheLoopThroughItBlocksOn
             const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
             return !sent.empty() && sent.back().version == 3 && sent.back().length == 102u + 32 + 3;
         },
-        CONVERGE_LIMIT));
+        CONVERGE_LIMIT, POLL));
     ASSERT_TRUE(Cable(1, true));
     EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));
 }
@@ -645,7 +684,7 @@ void AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOn
                    StpRstpOvsPortStatus(ovs, "a5", "rstp_port_role") == "Root" &&
                    StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Alternate";
         },
-        CONVERGE_LIMIT))
+        CONVERGE_LIMIT, POLL))
         << Layout() << "B5: " << KitState(B, 1, BOUNDARY_PORT) << "\n" << StpRstpOvsShow(ovs, "ob");
     {
         const std::vector<stpRstpBpduT> sent = UnitBpdusOnPort5(A, 3s);
@@ -663,7 +702,7 @@ void AnOvsRstpBridgeAtTheBoundaryAgreesOnTheRootAndTheAlternatePortTakesOverAtOn
                    StpRstpOvsPortStatus(ovs, "b5", "rstp_port_role") == "Designated" &&
                    StpRstpOvsPortStatus(ovs, "b5", "rstp_port_state") == "Forwarding";
         },
-        CONVERGE_LIMIT))
+        CONVERGE_LIMIT, POLL))
         << Layout() << StpRstpOvsShow(ovs, "ob");
     std::printf("cut to the bridge's port towards B forwarding: %.3f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count());
@@ -691,18 +730,32 @@ std::string Traps()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Broadcasts tagged with the VID sent into B's port 2 from A's end of the
-// second cable, counted at B's host of that VLAN.
-uint32_t TaggedIntoB2(uint32_t vid)
+// Three broadcasts tagged with each VLAN's VID sent into B's port 2 from
+// A's end of the second cable (by one sender, both VLANs in turn), counted
+// at B's host of each VLAN.
+std::vector<uint32_t> TaggedIntoB2()
 {
-    auto capture = FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast");
+    std::vector<std::unique_ptr<TestProcess>> captures;
+    std::string frames;
+    for (uint32_t vid : VLANS) {
+        captures.push_back(FrontHostsCapture(Host(B, vid), "udp dst port 9 and ether broadcast"));
+        const std::string net = "198.18." + std::to_string(vid);
+        frames += "Ether(src='02:00:5e:00:4d:09', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=" + std::to_string(vid) +
+                  ")/IP(src='" + net + ".9', dst='" + net + ".255')/UDP(sport=9, dport=9)/b'b2', ";
+    }
     const std::string script = "from scapy.all import Ether, Dot1Q, IP, UDP, sendp\n"
-                               "sendp(Ether(src='02:00:5e:00:4d:09', dst='ff:ff:ff:ff:ff:ff')/Dot1Q(vlan=" +
-                               std::to_string(vid) + ")/IP(src='198.18." + std::to_string(vid) +
-                               ".9', dst='198.18." + std::to_string(vid) + ".255')/UDP(sport=9, dport=9)/b'b2', "
-                               "iface='" + std::string(TAG) + "c1a', count=3, inter=0.1, verbose=False)\n";
+                               "sendp([" + frames + "], iface='" + std::string(TAG) +
+                               "c1a', count=3, inter=0.1, verbose=False)\n";
     region_g->set.units[A]->unitNs->Run({"/usr/bin/python3", "-c", script}, nullptr, 20s);
-    return static_cast<uint32_t>(FrontHostsLinesWith(FrontHostsCaptureEnd(capture), ".9: UDP").size());
+    const auto sent = std::chrono::steady_clock::now();
+    std::vector<uint32_t> counts;
+    for (auto &capture : captures) {
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+            sent + 1s - std::chrono::steady_clock::now());
+        const std::string seen = FrontHostsCaptureEnd(capture, std::max(after, std::chrono::milliseconds(0)));
+        counts.push_back(static_cast<uint32_t>(FrontHostsLinesWith(seen, ".9: UDP").size()));
+    }
+    return counts;
 }
 
 // The VLAN identifiers SHOW GARP lists for the tree's GVRP application.
@@ -722,8 +775,9 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
     ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
 
     // B's port 2 blocks VLAN 10 (MSTI 1) and forwards VLAN 20 (MSTI 2).
-    EXPECT_EQ(TaggedIntoB2(10), 0u);
-    EXPECT_EQ(TaggedIntoB2(20), 3u);
+    const std::vector<uint32_t> tagged = TaggedIntoB2();
+    EXPECT_EQ(tagged[0], 0u) << "VLAN 10";
+    EXPECT_EQ(tagged[1], 3u) << "VLAN 20";
     {
         const std::string shown = Console(A, "show stp=default");
         EXPECT_EQ(StpField(shown, " Status"), "OFF") << shown;
@@ -743,12 +797,12 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
                                  b.board + "/snmptrapd.conf", "udp:198.18.255.2:162"},
         b.management.get());
     // snmptrapd logs its start before it listens for traps.
-    ASSERT_TRUE(StpWaitFor([]() { return FrontHostsHas(Traps(), "NET-SNMP"); }, 10s));
+    ASSERT_TRUE(StpWaitFor([]() { return FrontHostsHas(Traps(), "NET-SNMP"); }, 10s, POLL));
     constexpr char BECAME_ROOT[] = "CIST: role changed from Designated Bridge to Root Bridge";
     const size_t logged = FrontHostsLinesWith(Log(B), BECAME_ROOT).size();  // the cable cuts' so far
     ASSERT_TRUE(Ok(A, "set mstp cist priority=61440"));
     EXPECT_TRUE(StpWaitFor([&]() { return FrontHostsLinesWith(Log(B), BECAME_ROOT).size() > logged; },
-                           CONVERGE_LIMIT))
+                           CONVERGE_LIMIT, POLL))
         << Log(B);
     EXPECT_TRUE(StpWaitFor(
         []() {
@@ -756,7 +810,7 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
             return FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.14.1.1.0 = INTEGER: 0") &&
                    FrontHostsHas(traps, ".1.3.6.1.2.1.17.11.15.1.2.0.0 = INTEGER: 0");
         },
-        CONVERGE_LIMIT))
+        CONVERGE_LIMIT, POLL))
         << Traps();
     ASSERT_TRUE(Ok(A, "set mstp cist priority=4096"));
     ASSERT_TRUE(LayoutBecomes(LOAD_SHARED));
@@ -772,11 +826,11 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
     }
     ASSERT_TRUE(Ok(A, "create vlan=v30 vid=30"));
     ASSERT_TRUE(Ok(A, "add vlan=30 port=3 frame=tagged"));
-    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "cist"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "cist"), "30 (gvrp30)"); }, CONVERGE_LIMIT, POLL))
         << GvrpVlans(B, "cist");
     for (uint32_t unit = A; unit <= B; unit++)
         ASSERT_TRUE(Ok(unit, "add mstp msti=2 vlan=30"));
-    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "msti2"), "30 (gvrp30)"); }, CONVERGE_LIMIT))
+    EXPECT_TRUE(StpWaitFor([]() { return FrontHostsHas(GvrpVlans(B, "msti2"), "30 (gvrp30)"); }, CONVERGE_LIMIT, POLL))
         << GvrpVlans(B, "msti2");
     EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "msti2"), "30 (v30)")) << GvrpVlans(A, "msti2");
     EXPECT_FALSE(FrontHostsHas(GvrpVlans(A, "cist"), "30 (v30)")) << GvrpVlans(A, "cist");
@@ -790,7 +844,7 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
         ASSERT_TRUE(Ok(unit, "disable mstp"));
     for (uint32_t vid : VLANS)
         for (uint32_t unit = A; unit <= B; unit++)
-            EXPECT_TRUE(StpWaitFor([&]() { return KitState(unit, vid, 1) == "forwarding"; }, CONVERGE_LIMIT))
+            EXPECT_TRUE(StpWaitFor([&]() { return KitState(unit, vid, 1) == "forwarding"; }, CONVERGE_LIMIT, POLL))
                 << Layout();
     EXPECT_TRUE(FrontHostsHas(GvrpVlans(A, "default"), "30 (v30)")) << GvrpVlans(A, "default");
     for (uint32_t unit = A; unit <= B; unit++) {
@@ -805,7 +859,7 @@ void TheTreesAnswerForThePortsTellTheLogAndTrapsCarryGvrpAndHandBackOnDisable()
                 forwarding += KitState(end / 2, 10, end % 2 + 1) == "forwarding" ? 1 : 0;
             return forwarding == 3;
         },
-        CONVERGE_LIMIT))
+        CONVERGE_LIMIT, POLL))
         << Layout();
     TrafficCrosses("spanning tree after MSTP");
 }
@@ -821,9 +875,11 @@ std::string ConfigurationShown(uint32_t unit)
         shown += at == std::string::npos ? out : out.substr(at);
     }
     // The prompts are not the configuration: a console just started up may
-    // print one more of them between two displays.
-    for (size_t at; (at = shown.find("Manager > ")) != std::string::npos;)
-        shown.erase(at, 10);
+    // print one more of them between two displays, each on a line of its
+    // own, so each goes with the line break before it.
+    for (const std::string prompt : {"\r\nManager > ", "Manager > "})
+        for (size_t at; (at = shown.find(prompt)) != std::string::npos;)
+            shown.erase(at, prompt.size());
     return shown;
 }
 
@@ -873,9 +929,11 @@ void TheRegionSurvivesAReboot()
 {
     std::string before[2];
     for (uint32_t unit = A; unit <= B; unit++) {
+        // Shown before the configuration is saved: nothing changes the
+        // region meanwhile.
+        before[unit] = ConfigurationShown(unit);
         ASSERT_TRUE(Ok(unit, "create config=region.cfg"));
         ASSERT_TRUE(Ok(unit, "set config=region.cfg"));
-        before[unit] = ConfigurationShown(unit);
     }
     ASSERT_TRUE(Cable(1, false));
     ASSERT_TRUE(BothReboot());
@@ -883,7 +941,7 @@ void TheRegionSurvivesAReboot()
         EXPECT_EQ(ConfigurationShown(unit), before[unit]) << "unit " << unit;
     EXPECT_EQ(ShownDigest(A), ExpectedDigest());
     EXPECT_TRUE(StpWaitFor([]() { return KitState(B, 10, 1) == "forwarding" && KitState(B, 20, 1) == "forwarding"; },
-                           CONVERGE_LIMIT))
+                           CONVERGE_LIMIT, POLL))
         << Layout();
     ASSERT_TRUE(Cable(1, true));
     EXPECT_TRUE(LayoutBecomes(LOAD_SHARED));

@@ -22,14 +22,16 @@ inline std::string StpField(const std::string &text, const std::string &label)
     return std::regex_search(text, match, pattern) ? match[1].str() : "";
 }
 
-// Polls until `done` holds, at most `limit`.
-template <typename Check> bool StpWaitFor(Check done, std::chrono::milliseconds limit)
+// Polls until `done` holds, every `every`, at most `limit`.
+template <typename Check>
+bool StpWaitFor(Check done, std::chrono::milliseconds limit,
+                std::chrono::milliseconds every = std::chrono::milliseconds(500))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(every);
     }
     return done();
 }
