@@ -274,11 +274,21 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     // r1's link down and up: frr drops the session and the unit loses its
     // connection (frr's kernel resets it) and restarts; DISABLE and ENABLE
     // bring it back without the minute's wait.
+    // frr's next connection can bring the session back between two looks at
+    // its state, so a transition more counts as having left it too.
     from = ConsoleLength();
+    const std::string transitions = OspfLabel(Peer(BGP_R1), "Established transitions");
     ASSERT_TRUE(Link("down"));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
-    EXPECT_TRUE(Leaves(BGP_R1, 10s)) << Peer(BGP_R1);
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            const std::string shown = Peer(BGP_R1);
+            return OspfLabel(shown, "State") != "Established" ||
+                   OspfLabel(shown, "Established transitions") != transitions;
+        },
+        10s, 50ms))
+        << Peer(BGP_R1);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "Restarting Peer 198.18.0.2"); }, 2s))
         << ConsoleSince(from);
     ASSERT_EQ(Configure({("disable bgp peer=" + BGP_R1).c_str(), ("enable bgp peer=" + BGP_R1).c_str()}), "");
