@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,20 @@ protected:
     {
         const std::vector<std::string> lines = FrontHostsLinesWith(BgpBirdc(Bird(0), "show protocols unit"), "unit");
         return lines.empty() ? "" : lines.back();
+    }
+    // Whether two of bird2's lines show the same session: the same text and
+    // the same time of its last change, which bird2 works out again at each
+    // display, so that its milliseconds can differ by a few.
+    static bool SameBirdSession(const std::string &a, const std::string &b)
+    {
+        static const std::regex since(R"((\d\d):(\d\d):(\d\d)\.(\d{3}))");
+        std::smatch ma, mb;
+        if (!std::regex_search(a, ma, since) || !std::regex_search(b, mb, since))
+            return a == b;
+        const auto ms = [](const std::smatch &m) {
+            return ((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * 1000 + std::stol(m[4]);
+        };
+        return ma.prefix() == mb.prefix() && ma.suffix() == mb.suffix() && std::labs(ms(ma) - ms(mb)) <= 10;
     }
     std::string Why()
     {
@@ -268,7 +283,7 @@ TEST_F(BgpAggregatePeersTest, AggregateFollowsItsContributorsAndSummaryOnly)
 
     // None of it reset a session.
     EXPECT_TRUE(BothUp()) << Why();
-    EXPECT_EQ(BirdSession(), session);
+    EXPECT_TRUE(SameBirdSession(BirdSession(), session)) << BirdSession() << "\n" << session;
 
     // r1's session lost under summary-only: its routes leave with it after
     // the hold time, and the aggregate, left without contributors, with them.
