@@ -49,6 +49,37 @@ protected:
         std::copy(mac.begin(), mac.end(), rule->macDAddr);
         ASSERT_EQ(classRuleInsert(rule), 1u);
     }
+    // Classifier `number` on IP protocol TCP and destination ports
+    // first..last (one port when they are the same).
+    static void TcpRule(uint32_t number, uint16_t first, uint16_t last)
+    {
+        classRuleT *rule = classRuleCreate(number);
+        ASSERT_NE(rule, nullptr);
+        rule->l2Type = CLASS_RULE_L2_ETH_TYPE;
+        rule->layer2Params = CLASS_L2_PROTOCOL_SET;
+        rule->protocolKind = CLASS_PROTOCOL_NAMED;
+        rule->protocolIsIp = 1;
+        rule->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
+        rule->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
+        rule->ipProtocol = 6;
+        rule->layer4RuleType = CLASS_RULE_L4_TCP_TYPE;
+        rule->layer4Params = CLASS_L4_TCP_DPORT_SET;
+        rule->l4DPort = first;
+        if (last != first) {
+            rule->layer4Params = CLASS_L4_TCP_DPORT_RANGE_SET;
+            rule->l4DPortEnd = last;
+        }
+        ASSERT_EQ(classRuleInsert(rule), 1u);
+    }
+    // A TCP frame to the MAC and destination port.
+    static std::vector<uint8_t> TcpTo(const macT &to, uint16_t port)
+    {
+        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
+        flow.destinationPort = port;
+        std::vector<uint8_t> frame = UdpFrame(to, STATION_A, flow);
+        frame[14 + 9] = 6;
+        return frame;
+    }
     static switchHwFilterActionT Action(uint32_t actions)
     {
         return {actions, 5, 3, 1, nullptr};
@@ -162,31 +193,11 @@ TEST_F(SwmxHwFilter, APortRangeDropsExactlyItsPortsAndARefusalProgramsNothing)
     constexpr uint32_t RULE_RANGE = 4;
     constexpr uint32_t RULE_IPV6 = 5;
     DataPathUp();
-    classRuleT *range = classRuleCreate(RULE_RANGE);
-    ASSERT_NE(range, nullptr);
-    range->l2Type = CLASS_RULE_L2_ETH_TYPE;
-    range->layer2Params = CLASS_L2_PROTOCOL_SET;
-    range->protocolKind = CLASS_PROTOCOL_NAMED;
-    range->protocolIsIp = 1;
-    range->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
-    range->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
-    range->ipProtocol = 6;
-    range->layer4RuleType = CLASS_RULE_L4_TCP_TYPE;
-    range->layer4Params = CLASS_L4_TCP_DPORT_RANGE_SET;
-    range->l4DPort = 1000;
-    range->l4DPortEnd = 1100;
-    ASSERT_EQ(classRuleInsert(range), 1u);
-    auto tcpTo = [](uint16_t port) {
-        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
-        flow.destinationPort = port;
-        std::vector<uint8_t> frame = UdpFrame(HOST_X, STATION_A, flow);
-        frame[14 + 9] = 6;
-        return frame;
-    };
+    ASSERT_NO_FATAL_FAILURE(TcpRule(RULE_RANGE, 1000, 1100));
     ASSERT_EQ(Add(0, 1, 0, RULE_RANGE, SWITCH_HWF_DISCARD), 0);
     for (uint16_t port : {999, 1000, 1023, 1024, 1050, 1100, 1101, 2000}) {
         const bool dropped = port >= 1000 && port <= 1100;
-        EXPECT_EQ(In(1, tcpTo(port)).empty(), dropped) << port;
+        EXPECT_EQ(In(1, TcpTo(HOST_X, port)).empty(), dropped) << port;
     }
     SwitchKitTestCpuFramesTake();
     // IPv6 source addresses (on IPv6 in Ethernet II) are refused with the
@@ -228,26 +239,7 @@ TEST_F(SwmxHwFilter, APortRangeDropsExactlyItsPortsAndARefusalProgramsNothing)
 TEST_F(SwmxHwFilter, ARuleRedefinedToMoreBlocksLeavesTheLaterFiltersTheirOwnRules)
 {
     constexpr uint32_t RULE_TCP = 4;
-    classRuleT *tcp = classRuleCreate(RULE_TCP);
-    ASSERT_NE(tcp, nullptr);
-    tcp->l2Type = CLASS_RULE_L2_ETH_TYPE;
-    tcp->layer2Params = CLASS_L2_PROTOCOL_SET;
-    tcp->protocolKind = CLASS_PROTOCOL_NAMED;
-    tcp->protocolIsIp = 1;
-    tcp->layer3RuleType = CLASS_RULE_L3_IP_TYPE;
-    tcp->layer3Params = CLASS_L3_IP_PROTOCOL_SET;
-    tcp->ipProtocol = 6;
-    tcp->layer4RuleType = CLASS_RULE_L4_TCP_TYPE;
-    tcp->layer4Params = CLASS_L4_TCP_DPORT_SET;
-    tcp->l4DPort = 1023;
-    ASSERT_EQ(classRuleInsert(tcp), 1u);
-    auto tcpTo = [](const macT &to, uint16_t port) {
-        ipFlowT flow{Ip(198, 18, 0, 1), Ip(198, 18, 0, 2)};
-        flow.destinationPort = port;
-        std::vector<uint8_t> frame = UdpFrame(to, STATION_A, flow);
-        frame[14 + 9] = 6;
-        return frame;
-    };
+    ASSERT_NO_FATAL_FAILURE(TcpRule(RULE_TCP, 1023, 1023));
     const switchHwFilterActionT discard = Action(SWITCH_HWF_DISCARD);
     const switchHwFilterRangeT first{RULE_TCP, RULE_TCP};
     const switchHwFilterRangeT second{RULE_Y, RULE_Y};
@@ -264,18 +256,18 @@ TEST_F(SwmxHwFilter, ARuleRedefinedToMoreBlocksLeavesTheLaterFiltersTheirOwnRule
     for (uint32_t index = 0; index < 2; ++index)
         EXPECT_EQ(Entries(index), (std::vector<std::string>{"1:4", "2:2"})) << index;
     for (uint16_t port : {1022, 1023, 1024, 1025, 1026})
-        EXPECT_EQ(In(1, tcpTo(HOST_X, port)).empty(), port >= 1023 && port <= 1025) << port;
-    EXPECT_TRUE(In(1, tcpTo(HOST_Y, 80)).empty()) << "filter 2 drops";
+        EXPECT_EQ(In(1, TcpTo(HOST_X, port)).empty(), port >= 1023 && port <= 1025) << port;
+    EXPECT_TRUE(In(1, TcpTo(HOST_Y, 80)).empty()) << "filter 2 drops";
 
     const switchHwFilterRangeT two{2, 2};
     ASSERT_EQ(switchHwFilterDelete(SWITCH_CONSOLE, &two, 1, nullptr, 0, 1, 0, 0), 0);
-    EXPECT_FALSE(In(1, tcpTo(HOST_Y, 80)).empty()) << "filter 2 gone";
-    EXPECT_TRUE(In(1, tcpTo(HOST_X, 1024)).empty()) << "filter 1 still drops its range";
+    EXPECT_FALSE(In(1, TcpTo(HOST_Y, 80)).empty()) << "filter 2 gone";
+    EXPECT_TRUE(In(1, TcpTo(HOST_X, 1024)).empty()) << "filter 1 still drops its range";
     const switchHwFilterRangeT one{1, 1};
     ASSERT_EQ(switchHwFilterDelete(SWITCH_CONSOLE, &one, 1, nullptr, 0, 1, 0, 0), 0);
     for (uint16_t port : {1023, 1024, 1025})
-        EXPECT_FALSE(In(1, tcpTo(HOST_X, port)).empty()) << port << " once both filters are gone";
-    EXPECT_FALSE(In(1, tcpTo(HOST_Y, 80)).empty());
+        EXPECT_FALSE(In(1, TcpTo(HOST_X, port)).empty()) << port << " once both filters are gone";
+    EXPECT_FALSE(In(1, TcpTo(HOST_Y, 80)).empty());
     for (uint32_t index = 0; index < 2; ++index)
         EXPECT_EQ(UserRules(Dyn(index), SWMX_PCL_USER_HWFILTER), 0u) << index;
     SwitchKitTestCpuFramesTake();
