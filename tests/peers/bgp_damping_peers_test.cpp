@@ -109,17 +109,6 @@ protected:
     }
     // Whether the RIB shows the prefix's route marked as damped.
     bool Damped(const std::string &net) { return has(RouteLine(net), "D " + net + "/24"); }
-    bool InIpTable(const std::string &net)
-    {
-        for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), net))
-            if (route.protocol == "bgp")
-                return true;
-        return false;
-    }
-    bool InChips(const std::string &net)
-    {
-        return !OspfSwitchIpRows(Command("show switch table=ip"), net, "24").empty();
-    }
     bool AtBird(const std::string &net)
     {
         return has(BgpBirdc(Bird(0), "show route all " + net + "/24"), "BGP.as_path");
@@ -128,7 +117,7 @@ protected:
     // or, with `present` false, nowhere.
     bool Everywhere(const std::string &net, bool present)
     {
-        return InIpTable(net) == present && InChips(net) == present && AtBird(net) == present;
+        return InRouteTable(net) == present && InChips(net) == present && AtBird(net) == present;
     }
     // The count SHOW BGP DAMPING prints on its line with that label.
     std::string Count(const std::string &label) { return OspfLabel(Damping(), label); }
@@ -164,7 +153,7 @@ protected:
     {
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end) {
-            if (InIpTable(net) || InChips(net) || AtBird(net))
+            if (InRouteTable(net) || InChips(net) || AtBird(net))
                 return false;
             std::this_thread::sleep_for(500ms);
         }
@@ -232,7 +221,7 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
                          ("enable bgp peer=" + BGP_R3).c_str()}),
               "");
     ASSERT_TRUE(OspfWait([&] { return AllUp(); }, 20s)) << WhyR1() << Peer(BGP_R2) << Peer(BGP_R3);
-    ASSERT_TRUE(OspfWait([&] { return Everywhere(NET1, true) && InIpTable(NET3); }, 10s)) << Why();
+    ASSERT_TRUE(OspfWait([&] { return Everywhere(NET1, true) && InRouteTable(NET3); }, 10s)) << Why();
 
     // The external peer's two flaps suppress its route while r1 announces it.
     ASSERT_TRUE(FlapR1()) << Why();
@@ -280,7 +269,7 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     EXPECT_TRUE(has(Damping(), "  Routes in Engine ............ 1\r\n")) << Why();
     EXPECT_TRUE(FrontHostsLinesWith(Command("show bgp damping routes"), NET3 + "/24").empty()) << Why();
     EXPECT_FALSE(Damped(NET3)) << Routes();
-    EXPECT_TRUE(OspfWait([&] { return InIpTable(NET3); }, 8s)) << Why();
+    EXPECT_TRUE(OspfWait([&] { return InRouteTable(NET3); }, 8s)) << Why();
 
     // Reused once the figure of merit has decayed to the reuse limit: the
     // ceiling is the suppression limit, one half-life above reuse, so a

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ospf_frr_peers.h"
+#include "ospf_route_peers.h"
 
 inline const std::string BGP_UNIT_ID = "198.18.0.1";
 // The unit's vlan1 address and the peers' addresses on r1, r2 and r3.
@@ -457,6 +458,19 @@ protected:
     std::string Peer(const std::string &address) { return Command("show bgp peer=" + address); }
     // The unit's state of the peer as SHOW BGP PEER prints it.
     std::string PeerState(const std::string &address) { return OspfLabel(Peer(address), "State"); }
+    // Whether the route table holds a BGP route to the /24 at `net`.
+    bool InRouteTable(const std::string &net)
+    {
+        for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), net))
+            if (route.protocol == "bgp")
+                return true;
+        return false;
+    }
+    // Whether the chips hold the /24 at `net`.
+    bool InChips(const std::string &net)
+    {
+        return !OspfSwitchIpRows(Command("show switch table=ip"), net, "24").empty();
+    }
     // Whether the unit shows the peer in that state within `limit`.
     bool PeerReaches(const std::string &address, const std::string &state, std::chrono::milliseconds limit)
     {

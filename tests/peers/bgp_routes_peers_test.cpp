@@ -70,10 +70,6 @@ protected:
                 bgp.push_back(route);
         return bgp;
     }
-    bool InChips(const std::string &prefix)
-    {
-        return !OspfSwitchIpRows(Command("show switch table=ip"), prefix, "24").empty();
-    }
     std::string BirdRoute(const std::string &prefix) { return BgpBirdc(Bird(0), "show route all " + prefix + "/24"); }
     // Whether r1's route is everywhere (the unit's RIB, route table and
     // chips, and bird2) or, with `present` false, nowhere.

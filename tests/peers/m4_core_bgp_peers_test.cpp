@@ -114,17 +114,6 @@ protected:
         return BgpFrrVtysh(Frr(0), "show bgp ipv4 unicast " + net + "/24 json");
     }
     std::string BirdRoute(const std::string &net) { return BgpBirdc(Bird(0), "show route all " + net + "/24"); }
-    bool InRouteTable(const std::string &net)
-    {
-        for (const ospfIpRouteT &route : OspfIpRoutes(Command("show ip route"), net))
-            if (route.protocol == "bgp")
-                return true;
-        return false;
-    }
-    bool InChips(const std::string &net)
-    {
-        return !OspfSwitchIpRows(Command("show switch table=ip"), net, "24").empty();
-    }
 
     // What does not hold yet of the sessions, advertisements and route-map
     // effects, one name each; empty when everything does.
