@@ -13,6 +13,9 @@ namespace {
 
 using guardT = std::unique_lock<std::mutex>;
 using queueT = switchKitSendQueueT;
+using lanesT = switchKitSendLanesT;
+
+constexpr uint32_t WAITING_MASK = (uint32_t{1} << lanesT::LANE_SHIFT) - 1;
 
 // A flush of at most this many frames while the sender is idle is sent by
 // the flushing thread itself: a lone frame (a ping, an ACK) leaves without
@@ -22,6 +25,17 @@ constexpr uint32_t LIGHT_FLUSH = 4;
 uint8_t *slotOf(queueT &queue, uint32_t index)
 {
     return queue.slots.get() + size_t{index % queueT::SLOTS} * queueT::SLOT_BYTES;
+}
+
+// A frame of a flow bucket has left (or failed to): once none of its
+// frames waits, the bucket may take another lane.
+void flowRelease(queueT &queue, uint16_t flow)
+{
+    if (flow == lanesT::NO_FLOW)
+        return;
+    const uint32_t before = queue.owner->buckets[flow].fetch_sub(1, std::memory_order_acq_rel);
+    if ((before & WAITING_MASK) == 1)
+        queue.flowsWaiting.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Sends count frames from first on, which the caller took; false when some
@@ -48,6 +62,8 @@ bool batchSend(queueT &queue, uint32_t first, uint32_t count)
     }
     attachment->framesOut.fetch_add(sent, std::memory_order_relaxed);
     attachment->dropsOut.fetch_add(count - sent, std::memory_order_relaxed);
+    for (uint32_t i = 0; i < count; ++i)
+        flowRelease(queue, queue.flows[(first + i) % queueT::SLOTS]);
     return sent == count;
 }
 
@@ -113,7 +129,7 @@ void senderRun(queueT *queue)
 }
 
 // A frame too large for a slot leaves at once, after what is queued.
-GT_STATUS largeSend(queueT &queue, guardT &guard, const uint8_t *frame, uint32_t length)
+GT_STATUS largeSend(queueT &queue, guardT &guard, const uint8_t *frame, uint32_t length, uint16_t flow)
 {
     drain(queue, guard);
     queue.sending = true;
@@ -121,6 +137,7 @@ GT_STATUS largeSend(queueT &queue, guardT &guard, const uint8_t *frame, uint32_t
     const GT_STATUS status = SwitchKitAttachPacketSendOne(queue.attachment, frame, length);
     (status == GT_OK ? queue.attachment->framesOut : queue.attachment->dropsOut)
         .fetch_add(1, std::memory_order_relaxed);
+    flowRelease(queue, flow);
     guard.lock();
     queue.sending = false;
     queue.room.notify_all();
@@ -129,11 +146,11 @@ GT_STATUS largeSend(queueT &queue, guardT &guard, const uint8_t *frame, uint32_t
     return status;
 }
 
-GT_STATUS queuePut(queueT &queue, const uint8_t *frame, uint32_t length)
+GT_STATUS queuePut(queueT &queue, const uint8_t *frame, uint32_t length, uint16_t flow)
 {
     guardT guard(queue.lock);
     if (length > queueT::SLOT_BYTES)
-        return largeSend(queue, guard, frame, length);
+        return largeSend(queue, guard, frame, length, flow);
     // A full queue holds its queuer back until the sender made room (the
     // data path's input then waits in the wire's receive ring), or is sent
     // first where no sender runs.
@@ -148,6 +165,7 @@ GT_STATUS queuePut(queueT &queue, const uint8_t *frame, uint32_t length)
     const uint32_t index = queue.tail % queueT::SLOTS;
     std::memcpy(slotOf(queue, index), frame, length);
     queue.lengths[index] = length;
+    queue.flows[index] = flow;
     ++queue.tail;
     // A batch's worth starts the sender before the flush.
     if (queue.started && queue.tail - queue.head == queueT::BATCH)
@@ -204,10 +222,10 @@ uint16_t be16(const uint8_t *bytes)
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-// The lane of the frame's flow: its MAC addresses, and for IPv4 (tagged or
-// not) its addresses and protocol, with the ports of an unfragmented TCP
-// or UDP packet.
-uint32_t laneOf(const uint8_t *frame, uint32_t length)
+// The flow bucket of a frame: a hash of its MAC addresses, and for IPv4
+// (tagged or not) its addresses and protocol, with the ports of an
+// unfragmented TCP or UDP packet.
+uint16_t flowOf(const uint8_t *frame, uint32_t length)
 {
     constexpr uint16_t IPV4 = 0x0800;
     constexpr uint16_t TAGGED = 0x8100;
@@ -232,20 +250,62 @@ uint32_t laneOf(const uint8_t *frame, uint32_t length)
             length >= at + 2 + header + 4)
             mix(ip + header, 4);
     }
-    return (hash ^ hash >> 16) % switchKitSendLanesT::LANES;
+    return static_cast<uint16_t>((hash ^ hash >> 16) % lanesT::FLOW_BUCKETS);
+}
+
+// The lane with the fewest flow buckets waiting, the bucket's own where it
+// is one of them, so a flow moves only to a less busy lane.
+uint32_t laneChoose(const lanesT &lanes, uint32_t own)
+{
+    uint32_t chosen = own;
+    uint32_t least = lanes.lanes[own].flowsWaiting.load(std::memory_order_relaxed);
+    for (uint32_t lane = 0; lane < lanesT::LANES; ++lane) {
+        const uint32_t waiting = lanes.lanes[lane].flowsWaiting.load(std::memory_order_relaxed);
+        if (waiting < least) {
+            chosen = lane;
+            least = waiting;
+        }
+    }
+    return chosen;
+}
+
+// Counts one more frame waiting in the bucket and returns its lane: the
+// lane it holds while any of its frames waits, else the one chosen now.
+// Choice and count change together, so two threads with frames of one
+// bucket cannot send them down two lanes.
+uint32_t flowTake(lanesT &lanes, uint16_t flow)
+{
+    std::atomic<uint32_t> &bucket = lanes.buckets[flow];
+    uint32_t seen = bucket.load(std::memory_order_acquire);
+    for (;;) {
+        const uint32_t waiting = seen & WAITING_MASK;
+        const uint32_t own = seen >> lanesT::LANE_SHIFT;
+        const uint32_t lane = waiting == 0 ? laneChoose(lanes, own) : own;
+        if (bucket.compare_exchange_weak(seen, lane << lanesT::LANE_SHIFT | (waiting + 1),
+                                         std::memory_order_acq_rel, std::memory_order_acquire)) {
+            if (waiting == 0)
+                lanes.lanes[lane].flowsWaiting.fetch_add(1, std::memory_order_relaxed);
+            return lane;
+        }
+    }
 }
 
 }  // namespace
 
 void SwitchKitSendLanesInit(switchKitSendLanesT &lanes, switchKitAttachmentT *attachment)
 {
-    for (queueT &queue : lanes.lanes)
+    for (queueT &queue : lanes.lanes) {
         queue.attachment = attachment;
+        queue.owner = &lanes;
+    }
 }
 
 GT_STATUS SwitchKitSendLanesPut(switchKitSendLanesT &lanes, const uint8_t *frame, uint32_t length)
 {
-    return queuePut(lanes.lanes[lanes.spread.load(std::memory_order_relaxed) ? laneOf(frame, length) : 0], frame, length);
+    if (!lanes.spread.load(std::memory_order_relaxed))
+        return queuePut(lanes.lanes[0], frame, length, lanesT::NO_FLOW);
+    const uint16_t flow = flowOf(frame, length);
+    return queuePut(lanes.lanes[flowTake(lanes, flow)], frame, length, flow);
 }
 
 GT_STATUS SwitchKitSendLanesFlush(switchKitSendLanesT &lanes)

@@ -21,6 +21,7 @@
 #include "switchkit_status.h"
 
 struct switchKitAttachmentT;
+struct switchKitSendLanesT;
 
 struct switchKitSendQueueT {
     static constexpr uint32_t SLOTS = 512;
@@ -30,8 +31,10 @@ struct switchKitSendQueueT {
     static constexpr uint32_t BATCH = 32;
 
     switchKitAttachmentT *attachment = nullptr;  // its socket and counters
+    switchKitSendLanesT *owner = nullptr;        // whose flow buckets its frames count in
     std::unique_ptr<uint8_t[]> slots{new uint8_t[size_t{SLOTS} * SLOT_BYTES]};
     std::array<uint32_t, SLOTS> lengths{};
+    std::array<uint16_t, SLOTS> flows{};  // each frame's flow bucket, or NO_FLOW
     std::array<mmsghdr, BATCH> messages{};
     std::array<iovec, BATCH> vectors{};
 
@@ -40,6 +43,7 @@ struct switchKitSendQueueT {
     std::condition_variable room;  // queuers wait for room or for a send to end
     uint32_t head = 0;             // the oldest queued frame
     uint32_t tail = 0;             // where the next one goes
+    std::atomic<uint32_t> flowsWaiting{0};  // flow buckets with frames in this lane
     bool sending = false;          // some thread sends frames it took from head on
     bool started = false;          // the sender runs
     bool stopping = false;
@@ -47,12 +51,21 @@ struct switchKitSendQueueT {
 };
 
 // An attachment's send queues: one while no sender runs, so frames leave
-// in the order queued; once the senders are started, a lane each for the
-// frames of a flow (by its addresses and ports), so the far end's work of
-// several flows runs on several threads while each flow keeps its order.
+// in the order queued; once the senders are started, the frames of a flow
+// (by its addresses and ports) go to its flow bucket's lane, so the far
+// end's work of several flows runs on several threads while each flow
+// keeps its order. A bucket keeps its lane while any of its frames waits
+// in one; a bucket with none waiting takes the lane with the fewest
+// buckets waiting (its own where that is one of them), so a few busy
+// flows spread over the lanes whatever their hashes.
 struct switchKitSendLanesT {
     static constexpr uint32_t LANES = 4;
+    static constexpr uint32_t FLOW_BUCKETS = 1024;
+    static constexpr uint16_t NO_FLOW = 0xFFFF;
+    // A bucket's lane in the top byte, its frames waiting in the rest.
+    static constexpr uint32_t LANE_SHIFT = 24;
     std::array<switchKitSendQueueT, LANES> lanes;
+    std::array<std::atomic<uint32_t>, FLOW_BUCKETS> buckets{};
     // Frames go to their flow's lane: set and cleared while nothing queues.
     std::atomic<bool> spread{false};
 };
