@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,25 @@ print(sent)
 )";
 
 frontHostsUnitT *unit_f = nullptr;
+
+// The rows of a SHOW SWITCH FDB listing whose address (02-5a-...) is
+// listed more than once, for a failure's message.
+std::string repeatedRows(const std::string &shown)
+{
+    std::map<std::string, uint32_t> seen;
+    for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
+        ++seen[shown.substr(at, 17)];
+    std::string repeated;
+    for (const auto &[mac, count] : seen) {
+        if (count < 2)
+            continue;
+        for (size_t at = shown.find(mac); at != std::string::npos; at = shown.find(mac, at + 1)) {
+            const size_t line = shown.rfind('\n', at) + 1;
+            repeated += shown.substr(line, shown.find('\n', at) - line) + "\n";
+        }
+    }
+    return repeated;
+}
 
 std::string hexOf(const std::string &mac)
 {
@@ -233,7 +253,8 @@ TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
             break;
         std::this_thread::sleep_for(1s);
     }
-    EXPECT_EQ(listed, SOURCES) << shown.substr(0, 600);
+    EXPECT_EQ(listed, SOURCES) << "rows listed more than once:\n"
+                               << repeatedRows(shown) << shown.substr(0, 600);
 }
 
 }  // namespace
