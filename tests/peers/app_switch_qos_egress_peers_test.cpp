@@ -104,13 +104,9 @@ constexpr char FRAME_RATE[] =
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0, set()] for p in ports}\n"
-    "end, first, last, finished, look = time.time() + seconds, None, None, None, 0\n"
+    "end, first, last = time.time() + seconds, None, None\n"
     "while time.time() < end:\n"
-    "    now = time.time()\n"
-    "    if finished is None and now >= look:\n"
-    "        look = now + 0.05\n"
-    "        finished = now if os.path.exists(done) else None\n"
-    "    if finished is not None and now - max(finished, last or 0) >= 0.5:\n"
+    "    if senders_done(time.time(), last):\n"
     "        break\n"
     "    try:\n"
     "        f, anc, flags, a = s.recvmsg(4096, socket.CMSG_SPACE(20))\n"
@@ -444,7 +440,7 @@ protected:
         for (const flowT &flow : flows)
             list += (list.empty() ? "" : ",") + std::to_string(flow.port);
         const sendersDoneT done;
-        TestProcess meter({PYTHON, "-c", FRAME_RATE, list, std::to_string(listen > 0 ? listen : seconds + 8),
+        TestProcess meter({PYTHON, "-c", MeterProgram(FRAME_RATE), list, std::to_string(listen > 0 ? listen : seconds + 8),
                            std::to_string(skip), std::to_string(span), done.Path()},
                           &net_->Host(to));
         if (!meter.WaitForOutput("ready", 10s))

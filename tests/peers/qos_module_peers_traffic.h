@@ -48,11 +48,9 @@ inline constexpr char METER[] =
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0.0, 0.0, {}] for p in ports}\n"
-    "end, last, finished = time.time() + seconds, None, None\n"
+    "end, last = time.time() + seconds, None\n"
     "while time.time() < end and (last is None or time.time() - last < 1):\n"
-    "    if finished is None and os.path.exists(done):\n"
-    "        finished = time.time()\n"
-    "    if finished is not None and time.time() - max(finished, last or 0) >= 0.5:\n"
+    "    if senders_done(time.time(), last):\n"
     "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
@@ -169,7 +167,7 @@ inline roundT Round(const std::vector<std::unique_ptr<TestNetns>> &hosts, const 
     const std::string limit = std::to_string(seconds + 4);
     for (uint32_t host : receivers)
         meters.emplace_back(host, std::make_unique<TestProcess>(
-                                      std::vector<std::string>{PYTHON, "-c", METER, list, limit, done},
+                                      std::vector<std::string>{PYTHON, "-c", qospeers::MeterProgram(METER), list, limit, done},
                                       hosts[host].get()));
     for (auto &[host, meter] : meters)
         if (!meter->WaitForOutput("ready", 10s)) {

@@ -61,6 +61,27 @@ private:
     std::string path_;
 };
 
+// The Python that a host's meter starts with, for the file of a
+// sendersDoneT: senders_done(now, last) is true once nothing arrived for
+// half a second (since `last`, the time of the latest frame, or None) after
+// the file named by the meter's global `done` appeared, which it looks for
+// every 50 ms. A meter runs as MeterProgram(ITS_TEXT).
+inline constexpr char SENDERS_DONE[] =
+    "import os\n"
+    "finished, look = None, 0\n"
+    "def senders_done(now, last):\n"
+    "    global finished, look\n"
+    "    if finished is None and now >= look:\n"
+    "        look = now + 0.05\n"
+    "        finished = now if os.path.exists(done) else None\n"
+    "    return finished is not None and now - max(finished, last or 0) >= 0.5\n";
+
+// A meter's program text behind SENDERS_DONE.
+inline std::string MeterProgram(const char *meter)
+{
+    return std::string(SENDERS_DONE) + meter;
+}
+
 // The server's report of one UDP flow.
 struct flowReportT {
     bool valid = false;
@@ -113,13 +134,9 @@ inline constexpr char COUNT_UDP[] =
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "n, tos = 0, set()\n"
-    "end, finished, look, last = time.time() + seconds, None, 0, 0\n"
+    "end, last = time.time() + seconds, None\n"
     "while time.time() < end and n < count:\n"
-    "    now = time.time()\n"
-    "    if finished is None and now >= look:\n"
-    "        look = now + 0.05\n"
-    "        finished = now if os.path.exists(done) else None\n"
-    "    if finished is not None and now - max(finished, last) >= 0.5:\n"
+    "    if senders_done(time.time(), last):\n"
     "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
@@ -197,13 +214,9 @@ inline constexpr char RATE_UDP[] =
     "s.settimeout(0.1)\n"
     "print('ready', flush=True)\n"
     "seen = {p: [0, 0, 0.0, 0.0] for p in ports}\n"
-    "end, last, finished, look = time.time() + seconds, None, None, 0\n"
+    "end, last = time.time() + seconds, None\n"
     "while time.time() < end:\n"
-    "    now = time.time()\n"
-    "    if finished is None and now >= look:\n"
-    "        look = now + 0.05\n"
-    "        finished = now if os.path.exists(done) else None\n"
-    "    if finished is not None and now - max(finished, last or 0) >= 0.5:\n"
+    "    if senders_done(time.time(), last):\n"
     "        break\n"
     "    try:\n"
     "        f, a = s.recvfrom(4096)\n"
@@ -317,7 +330,7 @@ public:
     std::string Counted(uint32_t on, uint32_t port, uint32_t count, F send, double seconds = 3) const
     {
         const sendersDoneT done;
-        TestProcess counter({PYTHON, "-c", COUNT_UDP, std::to_string(port), std::to_string(count),
+        TestProcess counter({PYTHON, "-c", MeterProgram(COUNT_UDP), std::to_string(port), std::to_string(count),
                              std::to_string(seconds), done.Path()},
                             &Host(on));
         if (!counter.WaitForOutput("ready", 10s))
@@ -366,7 +379,7 @@ public:
         for (uint32_t port : ports)
             list += (list.empty() ? "" : ",") + std::to_string(port);
         const sendersDoneT done;
-        TestProcess meter({PYTHON, "-c", RATE_UDP, list, std::to_string(seconds + 10), done.Path()}, &Host(on));
+        TestProcess meter({PYTHON, "-c", MeterProgram(RATE_UDP), list, std::to_string(seconds + 10), done.Path()}, &Host(on));
         std::vector<double> rates(ports.size(), 0);
         if (!meter.WaitForOutput("ready", 10s))
             return rates;
