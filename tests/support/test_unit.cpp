@@ -82,13 +82,14 @@ bool TestPollUntil(const std::function<bool()> &done, std::chrono::milliseconds 
     return true;
 }
 
-bool TestWaitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+bool TestWaitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit,
+                   std::chrono::milliseconds step)
 {
     const auto deadline = Clock::now() + limit;
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(step);
     }
     return true;
 }

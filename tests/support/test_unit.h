@@ -42,6 +42,9 @@ inline constexpr std::chrono::milliseconds TEST_WAIT_LIMIT{5000};
 bool TestPollUntil(const std::function<bool()> &done,
                    std::chrono::milliseconds limit = TEST_WAIT_LIMIT);
 // Waits, without serving events, until done() holds or the limit has
-// passed: true when done() held.
+// passed, asking done() again every `step`: true when done() held. A test
+// that asks a booted unit or a peer (a console command, a capture) takes a
+// step of a few hundred milliseconds, and says what it last saw on failure.
 bool TestWaitUntil(const std::function<bool()> &done,
-                   std::chrono::milliseconds limit = TEST_WAIT_LIMIT);
+                   std::chrono::milliseconds limit = TEST_WAIT_LIMIT,
+                   std::chrono::milliseconds step = std::chrono::milliseconds(5));
