@@ -605,7 +605,8 @@ osErrorT OsTaskIdentityNameGet(osObjectT task, char *buffer, size_t size);
 // NotEnoughMemory when it cannot be had; IllegalParameter for size 0.
 osErrorT OsMemoryRegionCreate(size_t size, void **base);
 // The program image's static area: from its first mapped byte (code, then
-// constant data) to the last byte of its zero-initialised data.
+// constant data) to the last byte of its zero-initialised data: the
+// executable's loaded segments. Failure when they are not found.
 osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last);
 
 // A region backed by an existing, non-empty regular file (a file of the

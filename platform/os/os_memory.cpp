@@ -1,13 +1,42 @@
 // Memory regions and the bounds of the program image.
+#include <link.h>
 #include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "os.h"
 
-// Bounds the linker gives every executable image.
-extern "C" {
-extern const char __executable_start[];
-extern const char end[];
+namespace {
+
+// The executable's first and last mapped bytes.
+struct imageBoundsT {
+    uintptr_t first;
+    uintptr_t last;
+    bool found;
+};
+
+// Called for each loaded object, the executable first.
+int ImageBoundsFind(dl_phdr_info *object, size_t, void *data)
+{
+    auto *bounds = static_cast<imageBoundsT *>(data);
+    uintptr_t first = UINTPTR_MAX;
+    uintptr_t last = 0;
+    for (ElfW(Half) index = 0; index < object->dlpi_phnum; index++) {
+        const ElfW(Phdr) &segment = object->dlpi_phdr[index];
+        if (segment.p_type != PT_LOAD || segment.p_memsz == 0)
+            continue;
+        const uintptr_t start = object->dlpi_addr + segment.p_vaddr;
+        first = std::min(first, start);
+        last = std::max(last, start + segment.p_memsz - 1);
+    }
+    bounds->found = first <= last;
+    bounds->first = first;
+    bounds->last = last;
+    return 1;
 }
+
+}  // namespace
 
 osErrorT OsMemoryRegionCreate(size_t size, void **base)
 {
@@ -24,7 +53,14 @@ osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last)
 {
     if (first == nullptr || last == nullptr)
         return IllegalParameter;
-    *first = reinterpret_cast<uintptr_t>(__executable_start);
-    *last = reinterpret_cast<uintptr_t>(end) - 1;
+    // Found at run time rather than from the linker's bounds, which a
+    // shared library (the test programs link the application as one) holds
+    // for itself rather than for the executable.
+    imageBoundsT bounds{0, 0, false};
+    dl_iterate_phdr(ImageBoundsFind, &bounds);
+    if (!bounds.found)
+        return Failure;
+    *first = bounds.first;
+    *last = bounds.last;
     return Success;
 }
