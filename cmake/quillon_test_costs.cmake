@@ -27,8 +27,12 @@ else()
       string(JSON suite MEMBER "${quillon_suites}" ${index})
       string(JSON share ERROR_VARIABLE bad GET "${quillon_suites}" "${suite}" cpu_share)
       string(JSON memory ERROR_VARIABLE bad GET "${quillon_suites}" "${suite}" memory_mb)
+      string(JSON wall ERROR_VARIABLE bad GET "${quillon_suites}" "${suite}" wall_s)
+      string(JSON entries ERROR_VARIABLE bad GET "${quillon_suites}" "${suite}" entries)
       set("quillon_share_${suite}" "${share}")
       set("quillon_memory_${suite}" "${memory}")
+      set("quillon_wall_${suite}" "${wall}")
+      set("quillon_entries_${suite}" "${entries}")
       list(APPEND quillon_costs_suites "${suite}")
     endforeach()
   endif()
@@ -66,6 +70,14 @@ function(quillon_test_entry name suite filter count cores timeout program direct
   # listener): one skipped test among passing ones leaves the entry passed.
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${directory}" TIMEOUT ${timeout}
     PROCESSORS ${slots} SKIP_RETURN_CODE 77 ${resources})
+  # The measured wall time as the entry's COST, so that even a build with no
+  # earlier ctest run starts its longest entries first.
+  set(wall "${quillon_wall_${suite}}")
+  set(entries "${quillon_entries_${suite}}")
+  if(wall MATCHES "^([0-9]+)" AND entries MATCHES "^[1-9][0-9]*$")
+    math(EXPR cost "${CMAKE_MATCH_1} / ${entries}")
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
   if(NOT environment STREQUAL "")
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
   endif()
