@@ -188,6 +188,8 @@ protected:
     {
         std::string shown;
         roundT done = Run(flows, receivers, [&] {
+            // The display is taken at a set moment of the load, once the
+            // queues stand where the flows hold them: the moment is what is measured.
             std::this_thread::sleep_for(std::chrono::milliseconds(SECONDS * 1000 * 2 / 3));
             shown = Command(line);
         });
