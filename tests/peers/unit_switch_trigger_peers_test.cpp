@@ -117,7 +117,7 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
                                 "for n in range(1, 4):\n"
                                 "    sendp(Ether(src='02:00:00:00:71:%02x' % n, dst='02:00:00:00:72:01', type=0x88b5)"
                                 "/Raw(b'psec'), iface='eth0', verbose=False)\n"
-                                "    time.sleep(0.5)\n";  // each source learnt before the next comes
+                                "    time.sleep(0.5)\n";  // a moment apart: the port learns them one by one, in order
     ASSERT_TRUE(h2.Run({"/usr/bin/python3", "-c", sources}, nullptr, 20s));
     last = Await(launcher, "show switch port=2", "Status ........................ DISABLED");
     EXPECT_TRUE(has(last, "Status ........................ DISABLED")) << last;
