@@ -57,6 +57,21 @@ constexpr char BOOT_CONFIG[] =
     "add qos policy=1 trafficclass=1\r\n"
     "set qos port=1 policy=1\r\n";
 
+// The boot configuration's QoS lines and its classifier: typed again, they
+// put back the policy a check took away.
+std::vector<std::string> bootQos_f()
+{
+    std::vector<std::string> lines;
+    std::istringstream config(BOOT_CONFIG);
+    for (std::string line; std::getline(config, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find(" qos ") != std::string::npos || line.rfind("create classifier", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string address_f(uint32_t h)
 {
     return "198.18.1." + std::to_string(10 * (h + 1));
@@ -130,6 +145,7 @@ protected:
     }
     // Lines that take off what the check makes, given after it in order.
     void Undo(std::initializer_list<std::string> lines) { undo_.insert(undo_.end(), lines); }
+    void Undo(const std::vector<std::string> &lines) { undo_.insert(undo_.end(), lines.begin(), lines.end()); }
 
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static std::string Mac(uint32_t h) { return unit_f->unit.macs[h]; }
@@ -188,6 +204,8 @@ protected:
     {
         std::string shown;
         roundT done = Run(flows, receivers, [&] {
+            // The display is taken at a set moment of the load, once the
+            // queues stand where the flows hold them: the moment is what is measured.
             std::this_thread::sleep_for(std::chrono::milliseconds(SECONDS * 1000 * 2 / 3));
             shown = Command(line);
         });
@@ -604,9 +622,11 @@ TEST_F(AppQosDisplaysPeersTest, TheWrittenSettingsComeBackAfterAReboot)
 }
 
 // PURGE QOS leaves no QoS: h1's DSCP 46 flow unpoliced, port 1 at the
-// defaults, and CREATE CONFIG writes the QoS heading alone.
+// defaults, and CREATE CONFIG writes the QoS heading alone. The boot
+// configuration's policy is typed again after it.
 TEST_F(AppQosDisplaysPeersTest, PurgeLeavesNoQos)
 {
+    Undo(bootQos_f());
     ASSERT_TRUE(Done({"purge qos"}));
     const roundT round = Run({Flow(H1, H2, 5001, 3000, TOS_EF)}, {H2});
     const double offered = round.OfferedKbps(5001, SECONDS);

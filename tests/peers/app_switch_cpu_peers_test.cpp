@@ -40,14 +40,15 @@ const char *const SEND_BPDUS =
     "frame = bytes([1, 0x80, 0xC2, 0, 0, 0, 2, 0, 0, 0, 0, 0x51, 0, 0x26, 0x42, 0x42, 3]) + bytes(43)\n"
     "for _ in range(5):\n"
     "    s.send(frame)\n";
-// Waits (at most 5 s) for one frame of EtherType 0x88B5 on eth0 and prints
-// its bytes after the source address in hex; counts any further ones for
-// a second.
+// Says "ready" once its socket listens, waits (at most 5 s) for one frame
+// of EtherType 0x88B5 on eth0 and prints its bytes after the source address
+// in hex; counts any further ones for a second.
 const char *const RECEIVE_ONE =
     "import socket, time\n"
     "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.2)\n"
+    "print('ready', flush=True)\n"
     "seen = []\n"
     "end = time.time() + 5\n"
     "while time.time() < end and (not seen or time.time() < first + 1):\n"
@@ -69,6 +70,7 @@ const char *const RECEIVE_TAGGED =
     "s.setsockopt(263, 8, 1)\n"
     "s.bind(('eth0', 0))\n"
     "s.settimeout(0.2)\n"
+    "print('ready', flush=True)\n"
     "vids = []\n"
     "end = time.time() + 5\n"
     "while time.time() < end and not vids:\n"
@@ -84,6 +86,16 @@ const char *const RECEIVE_TAGGED =
     "            if status & 0x10:\n"
     "                vids.append(tci & 0xFFF)\n"
     "print(len(vids), vids[0] if vids else '')\n";
+
+// What a listener said after its "ready".
+std::string heard_f(TestProcess &listener)
+{
+    int status = -1;
+    std::string said;
+    listener.Wait(8s, &status, &said);
+    const size_t at = said.find("ready\n");
+    return at == std::string::npos ? said : said.substr(at + 6);
+}
 
 struct caughtT {
     absPortNumT port;
@@ -198,30 +210,27 @@ TEST_F(AppSwitchCpuPeersTest, BpdusReachTheSpanningTreeEntryAndAFrameLeavesThePo
     EXPECT_EQ(instance->cpuPortMib->counter[SWITCH_MIB_RX_PACKETS], mibBefore + BPDUS);
 
     // The switch layer's transmit to the port: h1 sees it once, untagged.
-    std::string received;
-    std::thread listener([&] { h1.Run({"python3", "-c", RECEIVE_ONE}, &received, 8s); });
-    // Time for the listener to start before the frame leaves.
-    std::this_thread::sleep_for(1500ms);
+    TestProcess listener({"python3", "-c", RECEIVE_ONE}, &h1);
+    ASSERT_TRUE(listener.WaitForOutput("ready", 8s)) << "no listener in h1";
     PortUp(0, 0);
     const uint32_t txBefore = dyn.intrCounters[SWMX_INTR_TX_PACKET];
     switchPktT *packet = Frame({0x02, 0, 0, 0, 0, 0x51, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00,
                                 0x01, 0x88, 0xB5});
     switchTxPktToPort(packet, instance->absPort[0], 1);
     EXPECT_TRUE(RunUntil([&] { return dyn.intrCounters[SWMX_INTR_TX_PACKET] > txBefore; }));
-    listener.join();
+    const std::string received = heard_f(listener);
     EXPECT_EQ(received.rfind("1 88b5", 0), 0u) << received;
 
     // Sent tagged: h1 sees the 802.1Q tag with VID 1.
-    received.clear();
-    std::thread tagged([&] { h1.Run({"python3", "-c", RECEIVE_TAGGED}, &received, 8s); });
-    std::this_thread::sleep_for(1500ms);
+    TestProcess tagged({"python3", "-c", RECEIVE_TAGGED}, &h1);
+    ASSERT_TRUE(tagged.WaitForOutput("ready", 8s)) << "no listener in h1";
     const uint32_t sentBefore = dyn.intrCounters[SWMX_INTR_TX_PACKET];
     switchTxPktToPort(Frame({0x02, 0, 0, 0, 0, 0x51, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x81, 0x00, 0x00, 0x01,
                              0x88, 0xB5}),
                       instance->absPort[0], 0);
     EXPECT_TRUE(RunUntil([&] { return dyn.intrCounters[SWMX_INTR_TX_PACKET] > sentBefore; }));
-    tagged.join();
-    EXPECT_EQ(received.rfind("1 1", 0), 0u) << received;
+    const std::string vid = heard_f(tagged);
+    EXPECT_EQ(vid.rfind("1 1", 0), 0u) << vid;
 }
 
 TEST_F(AppSwitchCpuPeersTest, LearntThroughTheCpuAndAStationMoveReported)

@@ -635,6 +635,8 @@ TEST_F(AppSwitchQosEgressPeersTest, StrictPriorityServesTheHighestQueueFirst)
 {
     swmxQosPortQueueLengthsT during{};
     const auto got = Offer(3, {{1, 5007, 8000, VLAN_TAGGED, 7}, {2, 5000, 8000, VLAN_TAGGED, 0}}, 3, [&] {
+        // The queues read halfway through the 3 s of load, once they have
+        // settled: the moment within the window is what is measured.
         std::this_thread::sleep_for(1500ms);
         during = Lengths(H3, {2, 7});
     });
@@ -731,9 +733,11 @@ TEST_F(AppSwitchQosEgressPeersTest, RedHoldsTheQueueNearItsThresholdsAndDropsRed
     const double stop = 120.0 * 256 / UNTAGGED_FRAME;
     const switchKitEgressCountersT before = Counted(2);
     std::vector<uint32_t> seen;
+    // Ten samples a tenth of a second apart from 1 s into the load: the
+    // second they span is the window the mean measures.
     const auto sample = [&] {
-        std::this_thread::sleep_for(1000ms);
-        for (int n = 0; n < 10; ++n, std::this_thread::sleep_for(100ms))
+        std::this_thread::sleep_for(1000ms);  // the load's first second, while RED's average settles
+        for (int n = 0; n < 10; ++n, std::this_thread::sleep_for(100ms))  // the samples' spacing
             seen.push_back(Lengths(H3, {2}).queues[2].length);
     };
     Offer(3, {{1, 5000, 8000}, {2, 5001, 8000}}, 3, sample);
@@ -770,10 +774,12 @@ TEST_F(AppSwitchQosEgressPeersTest, RedHoldsTheQueueNearItsThresholdsAndDropsRed
     std::thread first([&] { reports[0] = net_->Flow(1, 3, 5201, payloadKbps, 4); });
     std::thread second([&] { reports[1] = net_->Flow(2, 3, 5202, payloadKbps, 4); });
     uint32_t tail = 0;
-    for (int n = 0; n < 30 && tail < DEFAULT_LENGTH - 4; ++n) {
-        std::this_thread::sleep_for(100ms);
-        tail = std::max(tail, Lengths(H3, {2}).queues[2].length);
-    }
+    TestWaitUntil(
+        [&] {
+            tail = std::max(tail, Lengths(H3, {2}).queues[2].length);
+            return tail >= DEFAULT_LENGTH - 4;
+        },
+        3s, 100ms);
     first.join();
     second.join();
     EXPECT_NEAR(tail, DEFAULT_LENGTH, 4) << "tail drop fills the queue";
@@ -792,6 +798,8 @@ TEST_F(AppSwitchQosEgressPeersTest, TheMapsChooseTheQueueThePriorityAndTheDscp)
     ASSERT_EQ(Qos(SWMX_QOS_SET, SWMX_QOS_PID_PRIORITY_TO_TC, NA, NA, NA, IDENTITY.data()), 0) << "SET 950";
     swmxQosPortQueueLengthsT during{};
     Offer(3, {{1, 5000, 8000, VLAN_TAGGED, 0}, {2, 5001, 8000, VLAN_TAGGED, 0}}, 2.5, [&] {
+        // The queues read 1.5 s into the load, once queue 0 stands at its
+        // limit: the moment within the window is what is measured.
         std::this_thread::sleep_for(1500ms);
         during = Lengths(H3, {0, 2});
     });
@@ -834,6 +842,8 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormDisablesThePortUntilTheTimeout)
     ASSERT_EQ(Storm(0, 1, {1, 1, 1000, TIMEOUT, 500}), 0) << "SET 128";
 
     Broadcast(500, 3);
+    // Past the storm window (500 ms) after the storm below the rate: storm
+    // protection had its last window to act in, and nothing must happen.
     std::this_thread::sleep_for(600ms);
     EXPECT_EQ(Main([] { return swmxQspPortIsDisabled(Port(0)); }), 0u) << "below the rate";
     EXPECT_TRUE(StormEvents().empty());
@@ -867,13 +877,7 @@ TEST_F(AppSwitchQosEgressPeersTest, AStormTakesTheLinkDownUntilTheTimeout)
     ASSERT_TRUE(StormClass(1, 1, false));
     ASSERT_EQ(Storm(0, 1, {1, 0, 1000, 2, 500}), 0) << "SET 128 LINKDOWN";
     bool down = false;
-    Broadcast(5000, 3, UNTAGGED, [&] {
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (!down && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(100ms);
-            down = NoCarrier();
-        }
-    });
+    Broadcast(5000, 3, UNTAGGED, [&] { down = TestWaitUntil(NoCarrier, 3s, 100ms); });
     EXPECT_TRUE(down) << "h1 sees NO-CARRIER";
     EXPECT_EQ(Main([] { return switchPortIsLinkUp(Port(0)); }), 0u);
     EXPECT_EQ(StormEvents(), std::vector<std::string>{"QoS Storm Protection has disabled port " + PortName(0)});

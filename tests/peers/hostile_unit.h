@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 inline constexpr uint32_t HOSTILE_ATTACKER = 0;
 inline constexpr uint32_t HOSTILE_VICTIM = 1;
@@ -189,13 +190,13 @@ inline ::testing::AssertionResult HostileBuffersBack(hostileUnitT &u, int64_t be
                                                      std::chrono::seconds limit = std::chrono::seconds(15))
 {
     int64_t now = -1;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
-        now = HostileFreeBuffers(u);
-        if (now >= 0 && now * 100 >= before * 95)
-            return ::testing::AssertionSuccess();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    } while (std::chrono::steady_clock::now() < end);
+    if (TestWaitUntil(
+            [&] {
+                now = HostileFreeBuffers(u);
+                return now >= 0 && now * 100 >= before * 95;
+            },
+            limit, std::chrono::milliseconds(500)))
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "free buffers " << now << ", " << before << " before the attack";
 }
 

@@ -33,6 +33,7 @@
 #include "front_hosts_unit.h"
 #include "scapy_row_sender.h"
 #include "ospf_route_peers.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -452,10 +453,13 @@ void M4CoreClassifierPeersTest::Check(const applicationT &application, uint32_t 
         // The near-misses went first: once the matching frames are counted
         // any near-miss copied would be too.
         const int64_t want = before + static_cast<int64_t>(row.matching.size());
-        int64_t now = CpuReceived();
-        for (const auto limit = std::chrono::steady_clock::now() + 5s;
-             now < want && std::chrono::steady_clock::now() < limit; now = CpuReceived())
-            std::this_thread::sleep_for(200ms);
+        int64_t now = 0;
+        TestWaitUntil(
+            [&] {
+                now = CpuReceived();
+                return now >= want;
+            },
+            5s, 200ms);
         EXPECT_EQ(now - before, want - before) << "frames the CPU received";
     }
     EXPECT_TRUE(Done(application.remove, classifier));

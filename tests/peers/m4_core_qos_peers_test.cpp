@@ -234,6 +234,8 @@ protected:
         std::string queued;
         const roundT round = qosmodpeers::Round(
             unit_f->unit.hosts, {Flow(H1, H2, 5001, 90000, TOS_EF), Flow(H4, H2, 5002, 50000)}, {H2}, SECONDS, [&] {
+                // The queues are read two thirds of the way through the load,
+                // once both have backed up: the moment is what is measured.
                 std::this_thread::sleep_for(std::chrono::milliseconds(SECONDS * 1000 * 2 / 3));
                 queued = Command("show qos port=2 counters egressqueue=1,3");
             });

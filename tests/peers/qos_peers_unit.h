@@ -32,6 +32,7 @@
 #include "swmxqos.h"
 #include "swmxqosint.h"
 #include "sys.h"
+#include "test_unit.h"
 #include "utltimer.h"
 #include "vlan.h"
 
@@ -159,6 +160,8 @@ protected:
                 for (int pass = 0; timers_ && pass < 5; ++pass)
                     utlTimerProcess();
             }
+            // The loop's own pace: a turn every 10 ms, as the main loop's
+            // interrupt and idle work come round; nothing is waited for.
             std::this_thread::sleep_for(10ms);
         }
     }
@@ -173,13 +176,7 @@ protected:
     template <typename F>
     static bool Until(F done, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Main(done))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return TestWaitUntil([&] { return static_cast<bool>(Main(done)); }, limit, std::chrono::milliseconds(20));
     }
     // The four ports with PVID 1, forwarding and learning, added to
     // members; the failure, empty when done.

@@ -58,7 +58,7 @@ public:
             fd_ = -1;
             if (std::chrono::steady_clock::now() >= deadline)
                 return ::testing::AssertionFailure() << "no connection to " << address;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the poll's step between connects
         }
         using namespace std::chrono_literals;
         if (!Until("login: ", 0, 20s))

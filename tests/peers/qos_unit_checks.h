@@ -17,6 +17,7 @@
 
 #include "front_hosts_unit.h"
 #include "system_shown_file.h"
+#include "test_unit.h"
 
 inline constexpr char QOS_UNIT_OK[] = "Operation successful";
 
@@ -88,18 +89,16 @@ inline int64_t QosNumberAfter(const std::string &text, const std::string &label)
 // joined again where the display wrapped them).
 inline bool QosUnitLogShows(qosUnitT &u, const std::string &text, std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        std::string shown = QosUnitCommand(u, "show log");
-        for (size_t at = shown.find("\r\n "); at != std::string::npos; at = shown.find("\r\n ", at)) {
-            const size_t words = shown.find_first_not_of(' ', at + 2);
-            shown.replace(at, words - at, " ");
-        }
-        if (FrontHostsHas(shown, text))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return TestWaitUntil(
+        [&] {
+            std::string shown = QosUnitCommand(u, "show log");
+            for (size_t at = shown.find("\r\n "); at != std::string::npos; at = shown.find("\r\n ", at)) {
+                const size_t words = shown.find_first_not_of(' ', at + 2);
+                shown.replace(at, words - at, " ");
+            }
+            return FrontHostsHas(shown, text);
+        },
+        limit, std::chrono::milliseconds(500));
 }
 
 // Where the console's output stands before a check.

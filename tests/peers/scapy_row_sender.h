@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "test_netns.h"
+#include "test_unit.h"
 
 struct scapyRowSenderT {
     std::unique_ptr<TestProcess> process;
@@ -36,11 +37,12 @@ inline std::string ScapyRowSenderStart(scapyRowSenderT &s, const TestNetns &host
         return "no sender in " + host.Name();
     // The sender opens the FIFO for reading after "ready": open it here
     // once it has (bounded).
-    for (int tries = 0; s.commands < 0 && tries < 100; tries++) {
-        s.commands = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (s.commands < 0)
-            std::this_thread::sleep_for(100ms);
-    }
+    TestWaitUntil(
+        [&] {
+            s.commands = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            return s.commands >= 0;
+        },
+        10s, 100ms);
     return s.commands < 0 ? "the sender does not read its commands" : "";
 }
 

@@ -116,7 +116,7 @@ def answers(packets, sports, wait=1.5, enough=None):
     send(packets)
     end = time.monotonic() + wait
     while time.monotonic() < end and not (enough and enough([p for p in seen if TCP in p])):
-        time.sleep(0.05)
+        time.sleep(0.05)  # the poll's step: answers that must not come are given the whole wait
     sniffer.stop()
     return [p for p in seen if TCP in p]
 def mss(p):
@@ -153,7 +153,7 @@ cport = s.getsockname()[1]
 mine = lambda: [p for p in seen if TCP in p and p[IP].src == me and p[TCP].sport == cport]
 limit = time.monotonic() + 5
 while not mine() and time.monotonic() < limit:
-    time.sleep(0.05)
+    time.sleep(0.05)  # the poll's step, until the sniffer has the connection's segments
 sniffer.stop()
 cnxt = end(mine()[-1])
 def challenges(segments):
@@ -351,7 +351,7 @@ while sent < count and time.monotonic() < start + 30:
     ip = ip[:10] + struct.pack('!H', sum16(ip)) + ip[12:]
     s.send(link + ip + tcp)
     sent += 1
-    if sent % 100 == 0:
+    if sent % 100 == 0:  # the flood's pace of 2,500 SYNs a second is part of the attack
         time.sleep(max(0.0, start + sent / 2500 - time.monotonic()))
 print('sent', sent)
 )";
@@ -390,6 +390,8 @@ ready.wait(5)
 start = time.monotonic()
 send([IP(dst='198.18.1.254')/UDP(sport=40000, dport=20000 + i)/b'x' for i in range(1000)])
 elapsed = time.monotonic() - start
+# The errors still on their way are counted for 1.5 s more: the window is
+# part of the rate the check allows.
 time.sleep(1.5)
 seen.stop()
 print('seconds %d answers %d' % (int(elapsed + 1.5) + 1, len(seen.results)))
@@ -564,14 +566,9 @@ void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
     EXPECT_EQ(CountAfter(Command("show telnet"), "Telnet Refused Locked Out"), 15);
     EXPECT_EQ(CountAfter(Command("show user configuration"), "loginLockouts"), 1);
     EXPECT_FALSE(FrontLogin(HOSTILE_ATTACKER)) << "h1 is still locked out";
-    bool again = false;
-    for (const auto end = std::chrono::steady_clock::now() + LOCKOUT_PERIOD + 15s;
-         !again && std::chrono::steady_clock::now() < end;) {
-        again = FrontLogin(HOSTILE_ATTACKER);
-        if (!again)
-            std::this_thread::sleep_for(200ms);
-    }
-    EXPECT_TRUE(again) << "h1 logs in once the lockout period is over";
+    EXPECT_TRUE(TestWaitUntil([] { return static_cast<bool>(FrontLogin(HOSTILE_ATTACKER)); }, LOCKOUT_PERIOD + 15s,
+                              200ms))
+        << "h1 logs in once the lockout period is over";
     Command("set user lockoutpd=600");
 }
 
@@ -644,9 +641,9 @@ for r in range(rounds):
             s.sendto(header + bytes(8), (address, 0))
             sent += 1
         if n % 32 == 31:
-            time.sleep(0.02)
+            time.sleep(0.02)  # the flood's pace, so that the unit's port takes it in
     if r + 1 < rounds:
-        time.sleep(pause)
+        time.sleep(pause)  # the pause between rounds is part of the attack
 print('sent', sent)
 )";
 
@@ -676,6 +673,9 @@ void UnitHostilePeersTest::AFragmentFloodHoldsOnlyReassemblysBudget()
     std::atomic<bool> victimAnswered{false};
     std::string victimSaid;
     std::thread victim([&] {
+        // 3 s into the flood its first rounds hold reassembly's budget: the
+        // flood says nothing till it ends, and the console is the health
+        // check's meanwhile, so the moment is taken by the clock.
         std::this_thread::sleep_for(3s);
         victimAnswered = static_cast<bool>(Host(HOSTILE_VICTIM).Run(
             {"ping", "-n", "-c", "2", "-i", "1", "-W", "3", "-s", "8000", HOSTILE_VLAN1_ADDRESS}, &victimSaid, 15s));

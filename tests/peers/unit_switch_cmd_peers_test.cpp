@@ -18,6 +18,7 @@
 #include "system_launch.h"
 #include "system_session.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -49,12 +50,13 @@ protected:
     std::string WaitFor(const std::string &line, const std::string &part, bool present,
                         std::chrono::seconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string text = Show(line);
-        while (has(text, part) != present && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(500ms);
-            text = Show(line);
-        }
+        std::string text;
+        TestWaitUntil(
+            [&] {
+                text = Show(line);
+                return has(text, part) == present;
+            },
+            limit, 500ms);
         return text;
     }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -155,13 +156,12 @@ TEST_F(UnitSwitchFdbPeersTest, PostInitialisationSetsEveryPortAndTheDevicesUp)
     // 1's failing probe is logged once.
     Command("set asyn page=off");
     std::string shown;
-    const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
-    while (std::chrono::steady_clock::now() < limit) {
-        shown = Command("show log");
-        if (has(shown, "PP memory check"))
-            break;
-        std::this_thread::sleep_for(200ms);
-    }
+    TestWaitUntil(
+        [&] {
+            shown = Command("show log");
+            return has(shown, "PP memory check");
+        },
+        COMMAND_LIMIT, 200ms);
     EXPECT_EQ(countOf(shown, "PP memory check"), 1u) << shown;
 }
 
@@ -181,6 +181,8 @@ TEST_F(UnitSwitchFdbPeersTest, HostsOnFrontPortsReachEachOtherAndUnicastIsNotFlo
     std::string out;
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "25", "-i", "0.2", "-W", "1", FrontHostsAddress(1)}, &out, 8s)) << out;
     EXPECT_TRUE(Host(1).Run({"ping", "-c", "5", "-i", "0.2", "-W", "1", FrontHostsAddress(0)}, &out, 4s)) << out;
+    // The capture's last moment: a flooded echo would reach h3 within it, and
+    // what is checked is that none does, so there is nothing to poll for.
     std::this_thread::sleep_for(500ms);
     int status = 0;
     std::string heard;

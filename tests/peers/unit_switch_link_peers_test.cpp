@@ -14,6 +14,7 @@
 #include "system_launch.h"
 #include "system_session.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -32,33 +33,35 @@ protected:
     // shows the operational state; the row's port name, or empty.
     std::string PortWithState(systemProcessT *launcher, const std::string &state, std::string *last)
     {
-        const auto deadline = std::chrono::steady_clock::now() + STATE_LIMIT;
-        while (std::chrono::steady_clock::now() < deadline) {
-            *last = SystemPagedCommand(launcher, "show interface");
-            // Rows: number, name, administrative and operational state, last change.
-            std::istringstream rows(*last);
-            std::string line;
-            while (std::getline(rows, line)) {
-                std::istringstream row(line);
-                std::string number, name, admin, oper;
-                if (row >> number >> name >> admin >> oper && name.rfind("port", 0) == 0 && oper == state)
-                    return name;
-            }
-            std::this_thread::sleep_for(200ms);
-        }
-        return "";
+        std::string found;
+        TestWaitUntil(
+            [&] {
+                *last = SystemPagedCommand(launcher, "show interface");
+                // Rows: number, name, administrative and operational state, last change.
+                std::istringstream rows(*last);
+                std::string line;
+                while (std::getline(rows, line)) {
+                    std::istringstream row(line);
+                    std::string number, name, admin, oper;
+                    if (row >> number >> name >> admin >> oper && name.rfind("port", 0) == 0 && oper == state) {
+                        found = name;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            STATE_LIMIT, 200ms);
+        return found;
     }
     // The operational state of one port's interface, polled (bounded) until it is `state`.
     bool PortState(systemProcessT *launcher, const std::string &name, const std::string &state, std::string *last)
     {
-        const auto deadline = std::chrono::steady_clock::now() + STATE_LIMIT;
-        while (std::chrono::steady_clock::now() < deadline) {
-            *last = SystemPagedCommand(launcher, "show interface=" + name);
-            if (has(*last, "ifOperStatus............. " + state + " "))
-                return true;
-            std::this_thread::sleep_for(200ms);
-        }
-        return false;
+        return TestWaitUntil(
+            [&] {
+                *last = SystemPagedCommand(launcher, "show interface=" + name);
+                return has(*last, "ifOperStatus............. " + state + " ");
+            },
+            STATE_LIMIT, 200ms);
     }
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -199,15 +200,17 @@ TEST_F(UnitSwitchLoadPeersTest, EveryFrameOfABlastIsDeliveredOrCountedAsDropped)
     int64_t delivered = 0;
     int64_t drops = 0;
     boardctlRunT after;
-    for (auto end = std::chrono::steady_clock::now() + 10s;;) {
-        delivered = Statistic(Host(1), "eth0", "rx_packets") - received;
-        after = Switch({"counters"});
-        ASSERT_EQ(after.status, 0) << after.reply;
-        drops = UnitDrops(after.reply) - UnitDrops(before.reply) + HostDrops() - hostDrops;
-        if (delivered + drops >= sent || std::chrono::steady_clock::now() > end)
-            break;
-        std::this_thread::sleep_for(200ms);
-    }
+    TestWaitUntil(
+        [&] {
+            delivered = Statistic(Host(1), "eth0", "rx_packets") - received;
+            after = Switch({"counters"});
+            if (after.status != 0)
+                return true;  // failed below
+            drops = UnitDrops(after.reply) - UnitDrops(before.reply) + HostDrops() - hostDrops;
+            return delivered + drops >= sent;
+        },
+        10s, 200ms);
+    ASSERT_EQ(after.status, 0) << after.reply;
     // A few frames of the unit's own (none are expected) may reach h2 too.
     EXPECT_GE(delivered + drops, sent) << "sent " << sent << ", delivered " << delivered << ", dropped " << drops
                                        << "\n" << after.reply;
@@ -224,35 +227,38 @@ TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
     // The sources that the model's table lacks, looked at again (bounded)
     // while the unit may still be at work.
     std::vector<uint32_t> missing;
-    for (auto end = std::chrono::steady_clock::now() + 10s;;) {
-        const boardctlRunT fdb = Switch({"fdb"});
-        ASSERT_EQ(fdb.status, 0) << fdb.reply.substr(0, 400);
-        missing.clear();
-        for (uint32_t i = 0; i < SOURCES; i++) {
-            char mac[18];
-            std::snprintf(mac, sizeof mac, "02-5a-%02x-%02x-%02x-%02x", i >> 24, (i >> 16) & 0xFF, (i >> 8) & 0xFF,
-                          i & 0xFF);
-            if (fdb.reply.find(std::string("\"mac\":\"") + mac + "\"") == std::string::npos)
-                missing.push_back(i);
-        }
-        if (missing.empty() || std::chrono::steady_clock::now() > end)
-            break;
-        std::this_thread::sleep_for(500ms);
-    }
+    boardctlRunT fdb;
+    TestWaitUntil(
+        [&] {
+            fdb = Switch({"fdb"});
+            if (fdb.status != 0)
+                return true;  // failed below
+            missing.clear();
+            for (uint32_t i = 0; i < SOURCES; i++) {
+                char mac[18];
+                std::snprintf(mac, sizeof mac, "02-5a-%02x-%02x-%02x-%02x", i >> 24, (i >> 16) & 0xFF,
+                              (i >> 8) & 0xFF, i & 0xFF);
+                if (fdb.reply.find(std::string("\"mac\":\"") + mac + "\"") == std::string::npos)
+                    missing.push_back(i);
+            }
+            return missing.empty();
+        },
+        10s, 500ms);
+    ASSERT_EQ(fdb.status, 0) << fdb.reply.substr(0, 400);
     EXPECT_TRUE(missing.empty()) << missing.size() << " sources not in the model's table, the first "
                                  << (missing.empty() ? 0 : missing[0]) << "\n" << Switch({"counters"}).reply;
     // The chip layer's display lists what its address updates brought it.
     size_t listed = 0;
     std::string shown;
-    for (auto end = std::chrono::steady_clock::now() + 20s;;) {
-        shown = SystemPagedCommand(&unit_f->launcher, "show switch fdb");
-        listed = 0;
-        for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
-            ++listed;
-        if (listed >= SOURCES || std::chrono::steady_clock::now() > end)
-            break;
-        std::this_thread::sleep_for(1s);
-    }
+    TestWaitUntil(
+        [&] {
+            shown = SystemPagedCommand(&unit_f->launcher, "show switch fdb");
+            listed = 0;
+            for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
+                ++listed;
+            return listed >= SOURCES;
+        },
+        20s, 1s);
     EXPECT_EQ(listed, SOURCES) << "rows listed more than once:\n"
                                << repeatedRows(shown) << shown.substr(0, 600);
 }

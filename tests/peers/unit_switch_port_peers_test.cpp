@@ -15,6 +15,7 @@
 
 #include "system_launch.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ protected:
     // Waits (bounded) until the port's link shows `link`.
     ::testing::AssertionResult LinkShows(const std::string &port, const std::string &link)
     {
-        const auto deadline = std::chrono::steady_clock::now() + LINK_LIMIT;
         std::string entry;
-        while (std::chrono::steady_clock::now() < deadline) {
-            entry = PortShown(port);
-            if (entry.find("\"link\":\"" + link + "\"") != std::string::npos)
-                return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(50ms);
-        }
+        if (TestWaitUntil(
+                [&] {
+                    entry = PortShown(port);
+                    return entry.find("\"link\":\"" + link + "\"") != std::string::npos;
+                },
+                LINK_LIMIT, 50ms))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << port << " is not " << link << ": " << entry;
     }
 };

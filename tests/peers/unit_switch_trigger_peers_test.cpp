@@ -16,6 +16,7 @@
 #include "system_launch.h"
 #include "system_session.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -33,14 +34,13 @@ protected:
     // Repeats the command (bounded) until its output holds the text; the last output.
     std::string Await(systemProcessT *launcher, const std::string &line, const std::string &text)
     {
-        const auto deadline = std::chrono::steady_clock::now() + STATE_LIMIT;
         std::string shown;
-        while (std::chrono::steady_clock::now() < deadline) {
-            shown = SystemPagedCommand(launcher, line);
-            if (has(shown, text))
-                break;
-            std::this_thread::sleep_for(300ms);
-        }
+        TestWaitUntil(
+            [&] {
+                shown = SystemPagedCommand(launcher, line);
+                return has(shown, text);
+            },
+            STATE_LIMIT, 300ms);
         return shown;
     }
 };
@@ -96,6 +96,7 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
     ASSERT_TRUE(h2.Run({"ip", "link", "set", "eth0", "down"}));
     last = Await(launcher, "show script=hits", "1:x\r\n");
     EXPECT_TRUE(has(last, "1:x\r\n")) << last;
+    // Nothing must happen: a second run of the script would come within these 2 s.
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(has(SystemPagedCommand(launcher, "show script=hits"), "2:x")) << "the script runs once";
 
@@ -116,7 +117,7 @@ TEST_F(UnitSwitchTriggerPeersTest, ALinkDownTriggerOnPort2RunsItsScriptOnce)
                                 "for n in range(1, 4):\n"
                                 "    sendp(Ether(src='02:00:00:00:71:%02x' % n, dst='02:00:00:00:72:01', type=0x88b5)"
                                 "/Raw(b'psec'), iface='eth0', verbose=False)\n"
-                                "    time.sleep(0.5)\n";
+                                "    time.sleep(0.5)\n";  // a moment apart: the port learns them one by one, in order
     ASSERT_TRUE(h2.Run({"/usr/bin/python3", "-c", sources}, nullptr, 20s));
     last = Await(launcher, "show switch port=2", "Status ........................ DISABLED");
     EXPECT_TRUE(has(last, "Status ........................ DISABLED")) << last;
