@@ -44,6 +44,7 @@ std::string ExtraNetwork(uint32_t n)
 ospfRigT *rig_f = nullptr;
 bool tried_f = false;
 bool booted_f = false;
+bool enabled_f = false;  // OSPF, by the first test's AreaOne
 
 class OspfFrrAreasPeersTest : public OspfPeersTest {
 protected:
@@ -53,6 +54,7 @@ protected:
         rig_f = new ospfRigT;
         tried_f = false;
         booted_f = false;
+        enabled_f = false;
     }
     static void TearDownTestSuite()
     {
@@ -103,8 +105,9 @@ protected:
         return count;
     }
     // Boots the unit with r1 on vlan1 (redistributing 198.18.60.0/24) and
-    // r3 on vlan2 in area 1 (a normal area of the unit's until a test sets
-    // its kind); Full with r1.
+    // vlan2 in area 1 (a normal area until a test sets its kind) toward r3,
+    // whose ospfd each test starts; OSPF is enabled once the first test has
+    // given area 1 its kind.
     void Boot()
     {
         ASSERT_EQ(Start("oz", 2, address_f, 2), "");
@@ -113,7 +116,6 @@ protected:
             ASSERT_TRUE(Host(0).AddressAdd("s0", ExtraNetwork(n) + "/28"));
         ASSERT_TRUE(OspfFrrStart(
             Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
-        ASSERT_TRUE(StartR3(""));
         const std::string configured = Configure(
             {"create vlan=v2 vid=2", "add vlan=2 port=2", "enable ip",
              "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0",
@@ -122,10 +124,8 @@ protected:
              "add ospf range=198.18.2.0 area=0.0.0.1 mask=255.255.255.0",
              "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
              "add ospf interface=vlan2 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
-             "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
+             "set ospf routerid=198.18.0.1", "enable ospf log"});
         ASSERT_TRUE(configured.empty()) << configured;
-        EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor")
-                                         << Command("show ospf neighbour");
     }
     // Area 1 of the unit made what `unitArea` says ("stubarea=on
     // stubmetric=7", ...) with no virtual link, and of r3 what `frrArea`
@@ -139,12 +139,45 @@ protected:
         }
         EXPECT_TRUE(Answers(std::string("set ospf area=0.0.0.1 ") + unitArea, "successful"));
         ASSERT_TRUE(StartR3(frrArea));
+        if (!enabled_f) {
+            enabled_f = true;
+            EXPECT_EQ(Configure({"enable ospf"}), "");
+        }
         EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor")
                                          << Command("show ospf neighbour");
         EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor")
                                     << Command("show ospf neighbour");
     }
 };
+
+// A virtual link through area 1 as a normal area: point-to-point and Full
+// once the route calculation finds its far end. (Defined before the stub
+// test: in this order the suite's one boot saves the most.)
+TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
+{
+    ASSERT_NO_FATAL_FAILURE(AreaOne("stubarea=off", ""));
+    ospfFrrT &r3 = Router(1);
+    ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
+    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
+                        "successful"));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            const std::string shown = Command("show ospf interface=virt0");
+            return OspfLabel(shown, "Type") == "Virtual" && OspfLabel(shown, "State") == "ptp";
+        },
+        15s))
+        << Command("show ospf interface=virt0");
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            for (const auto &row : OspfRows(Command("show ospf neighbour")))
+                if (row.size() >= 7 && row[3] == R3_ID && row[6] == "Virt" && row[1] == "full")
+                    return true;
+            return false;
+        },
+        15s))
+        << Command("show ospf neighbour") << OspfFrrVtysh(r3, "show ip ospf neighbor");
+}
 
 TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 {
@@ -218,34 +251,6 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
         },
         5s))
         << nssa;
-}
-
-// A virtual link through area 1 as a normal area: point-to-point and Full
-// once the route calculation finds its far end.
-TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
-{
-    ASSERT_NO_FATAL_FAILURE(AreaOne("stubarea=off", ""));
-    ospfFrrT &r3 = Router(1);
-    ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
-    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
-    EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
-                        "successful"));
-    EXPECT_TRUE(OspfWait(
-        [&] {
-            const std::string shown = Command("show ospf interface=virt0");
-            return OspfLabel(shown, "Type") == "Virtual" && OspfLabel(shown, "State") == "ptp";
-        },
-        15s))
-        << Command("show ospf interface=virt0");
-    EXPECT_TRUE(OspfWait(
-        [&] {
-            for (const auto &row : OspfRows(Command("show ospf neighbour")))
-                if (row.size() >= 7 && row[3] == R3_ID && row[6] == "Virt" && row[1] == "full")
-                    return true;
-            return false;
-        },
-        15s))
-        << Command("show ospf neighbour") << OspfFrrVtysh(r3, "show ip ospf neighbor");
 }
 
 }  // namespace
