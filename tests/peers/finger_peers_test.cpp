@@ -104,7 +104,7 @@ TEST_F(FingerPeersTest, QueriesAnswersAndFaultyServers)
         TestProcess fingerd({"socat", "TCP-LISTEN:79,reuseaddr,fork", std::string("EXEC:") + FINGERD}, &Host());
         std::string shown;
         // socat listens a moment after it starts.
-        TestWaitUntil([&] { return has(shown = Finger("root@198.18.1.2"), "Login: root"); }, 4s, 200ms);
+        TestWaitUntil([&] { return has(shown = Finger("root@198.18.1.2"), "Login: root"); }, 10s, 200ms);
         EXPECT_TRUE(has(shown, "Login: root")) << shown;
         EXPECT_TRUE(has(shown, "Directory: /root")) << shown;
     }
