@@ -79,7 +79,7 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             if (!holds())
                 return false;
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(500ms);  // the watch's step: it must hold the whole time
         }
         return holds();
     }
@@ -139,6 +139,7 @@ TEST_F(BgpBackOffPeersTest, BacksOffStaysUpResumesAndDisablesPastTheLimit)
     int64_t now = MemUse();
     ASSERT_TRUE(OspfWait(
         [&] {
+            // Settled means unchanged over a whole second: the time is the test.
             std::this_thread::sleep_for(1s);
             const int64_t later = MemUse();
             const bool settled = later == now;

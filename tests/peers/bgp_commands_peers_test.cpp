@@ -147,6 +147,8 @@ TEST_F(BgpCommandsPeersTest, PeerTemplateGlobalAndDebugCommandsAnswerAsTabled)
     EXPECT_TRUE(has(Command("enable bgp debug=state"), "Debug option \"STATE\" already enabled"));
     EXPECT_TRUE(has(Command("disable bgp debug=all"), OK));
     const size_t quiet = ConsoleLength();
+    // Nothing traced for three of r1's one-second connect retries: the
+    // quiet time is what is tested.
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(has(ConsoleSince(quiet), "bgpFsmQueueEvent")) << ConsoleSince(quiet);
     // ALL is refused only when all nine options are on already.

@@ -25,6 +25,7 @@ const std::string UNIT2 = "198.18.2.1";
 const std::string UNIT3 = "198.18.3.1";
 const std::string NET2 = "198.18.42.0/24";
 const std::string NET3 = "198.18.43.0/24";
+// The captures' bound; each is ended once the sessions are up.
 constexpr uint32_t CAPTURE_SECONDS = 15;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
@@ -124,9 +125,10 @@ TEST_F(BgpConfedPeersTest, AConfederationMemberAndAnExternalPeer)
     EXPECT_EQ(OspfLabel(confed, "Peers"), R2 + " (AS 65003, EBGP)") << confed;
     EXPECT_TRUE(has(confed, std::string(26, ' ') + R3 + " (AS 65010, CBGP)\r\n")) << confed;
 
-    // The OPENs: the local AS inside the confederation, its identifier outside.
-    OspfCaptureEnd(capture2, CAPTURE_SECONDS);
-    OspfCaptureEnd(capture3, CAPTURE_SECONDS);
+    // The OPENs: the local AS inside the confederation, its identifier
+    // outside. Both sessions came up, so both OPENs are in the captures.
+    BgpCaptureStop(capture2);
+    BgpCaptureStop(capture3);
     EXPECT_EQ(OpenAs(Host(1), file2, UNIT2), "100");
     EXPECT_EQ(OpenAs(Host(2), file3, UNIT3), "65001");
 }

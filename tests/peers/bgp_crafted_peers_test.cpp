@@ -43,7 +43,7 @@ def send(data):
     if mode == "bytes":
         for i in range(len(data)):
             s.send(data[i:i + 1])
-            time.sleep(0.004)
+            time.sleep(0.004)  # a pause, so that each byte goes in a segment of its own
     else:
         s.send(data)
 end = read(time.time() + 5)

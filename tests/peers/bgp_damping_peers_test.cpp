@@ -155,7 +155,7 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             if (InRouteTable(net) || InChips(net) || AtBird(net))
                 return false;
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(500ms);  // the watch's step: away the whole time
         }
         return true;
     }

@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bgp_peers.h"
@@ -279,7 +278,9 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     from = ConsoleLength();
     const std::string transitions = OspfLabel(Peer(BGP_R1), "Established transitions");
     ASSERT_TRUE(Link("down"));
-    std::this_thread::sleep_for(1s);
+    // The link comes back once frr has dropped the session over it.
+    EXPECT_TRUE(OspfWait([&] { return !BgpFrrEstablished(Frr(0), BGP_UNIT1); }, 5s, 50ms))
+        << BgpFrrVtysh(Frr(0), "show bgp neighbor " + BGP_UNIT1);
     ASSERT_TRUE(LinkUp()) << BgpFrrVtysh(Frr(0), "show interface eth0");
     EXPECT_TRUE(OspfWait(
         [&] {

@@ -51,7 +51,7 @@ for verb in ('announce', 'withdraw'):
     while not os.path.exists(os.path.join(directory, verb)):
         if time.time() > deadline or os.getppid() != exabgp:
             sys.exit(0)
-        time.sleep(0.02)
+        time.sleep(0.02)  # the poll's step
     for start in range(0, count, batch):
         sys.stdout.write('%s attributes origin igp next-hop self nlri %s\n' % (verb, prefixes(start)))
     sys.stdout.flush()
@@ -59,7 +59,7 @@ for verb in ('announce', 'withdraw'):
 # exabgp starts an API process that ends again, which would send it all
 # once more: this one stays until exabgp goes.
 while time.time() < deadline and os.getppid() == exabgp:
-    time.sleep(0.2)
+    time.sleep(0.2)  # the watch's step
 )";
 
 // Why the injector cannot run here; empty when it can.

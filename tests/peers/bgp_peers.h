@@ -247,7 +247,8 @@ inline std::unique_ptr<TestProcess> BgpCaptureStart(const TestNetns &ns, const s
                                  "duration:" + std::to_string(seconds), "-w", file},
         &ns);
     EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(10)));
-    // tshark says it captures a moment before its first packet is taken.
+    // tshark says it captures a moment before its first packet is taken,
+    // and nothing it shows tells when that is: a fixed margin.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return capture;
 }
@@ -256,7 +257,9 @@ inline std::unique_ptr<TestProcess> BgpCaptureStart(const TestNetns &ns, const s
 // the wire: tshark writes the packets it holds and leaves.
 inline void BgpCaptureStop(std::unique_ptr<TestProcess> &capture)
 {
-    // The last packets reach tshark a moment after they cross the link.
+    // The last packets reach tshark a moment after they cross the link, and
+    // its file is written only at its end, so nothing can be asked: a
+    // fixed margin.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     capture->Signal(SIGINT);
     int status = -1;

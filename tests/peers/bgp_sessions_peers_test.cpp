@@ -275,7 +275,7 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     const std::string transitions = OspfLabel(Peer(R1), "Established transitions");
     std::string sockets;
     // Looked at once a second, on the second from the start, whatever
-    // each look takes.
+    // each look takes: the 20 s it stays up are what is tested.
     const auto watched = std::chrono::steady_clock::now();
     for (uint32_t second = 0; second < 20; second++) {
         std::this_thread::sleep_until(watched + std::chrono::seconds(second + 1));

@@ -108,6 +108,8 @@ TEST_F(BgpTriggerPeersTest, PeerStateTriggersRunOnEnterAndLeaveAndMemoryAtTheLim
     BgpFrrKill(Frr(0));
     EXPECT_TRUE(HitsReach("leavehits", "1:" + BGP_R1 + ",established,leave")) << Why();
     EXPECT_TRUE(has(Command("show trigger=1"), "Number of Activations ....... 1")) << Command("show trigger=1");
+    // No second run over four of the unit's one-second connect retries,
+    // each a round of state changes: the time is what is tested.
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(has(Hits("leavehits"), "2:")) << "the script runs once";
     EXPECT_EQ(PeerState(BGP_R3), "Established") << "r3's session stays up";

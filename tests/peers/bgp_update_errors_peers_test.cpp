@@ -313,9 +313,8 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
     // AS4_PATH too is carried on as an unrecognised transitive attribute:
     // r2 puts the true path together.
     EXPECT_TRUE(OspfWait([&] { return has(AtR2(NET6), "65001 4200000001"); }, 8s)) << AtR2(NET6) << Routes();
-    int status = 0;
-    std::string shark;
-    tshark->Wait(20s, &status, &shark);
+    // r2 has both routes: their UPDATEs are in the capture.
+    BgpCaptureStop(tshark);
     const struct {
         uint8_t type;
         bytesT value;

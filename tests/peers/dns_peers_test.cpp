@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(200ms);
+            std::this_thread::sleep_for(200ms);  // the poll's step
         }
         return true;
     }
@@ -637,7 +638,11 @@ void DnsPeersTest::Helper()
     auto received = Capture(Host(H3), "udp port 69", "-vv");
     TestProcess server({"socat", "-T", "10", "UDP-RECVFROM:69", "SYSTEM:head -c 8 >&2; echo reply-from-h3"},
                        &Host(H3));
-    std::this_thread::sleep_for(300ms);  // socat binds before the broadcast
+    // socat binds before the broadcast.
+    std::string bound;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] { return Host(H3).Run({"ss", "-Hlun", "sport = :69"}, &bound) && has(bound, ":69 "); }, 5s, 50ms))
+        << bound;
     std::string reply;
     EXPECT_TRUE(Host(H1).Run({"sh", "-c", "echo request | socat -t 5 - UDP-DATAGRAM:255.255.255.255:69,broadcast"},
                              &reply, 15s));

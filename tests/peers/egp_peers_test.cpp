@@ -97,7 +97,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(200ms);
+            std::this_thread::sleep_for(200ms);  // the poll's step
         }
         return true;
     }

@@ -16,9 +16,9 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ for _ in range(12):
         elif user == b'hold':
             for n in range(30):
                 c.sendall(b'still here %d\r\n' % n)
-                time.sleep(0.5)
+                time.sleep(0.5)  # a server slow to end: the time is what is tested
         else:
             c.sendall(b'answer to ' + q)
     except OSError:
@@ -104,10 +104,7 @@ TEST_F(FingerPeersTest, QueriesAnswersAndFaultyServers)
         TestProcess fingerd({"socat", "TCP-LISTEN:79,reuseaddr,fork", std::string("EXEC:") + FINGERD}, &Host());
         std::string shown;
         // socat listens a moment after it starts.
-        for (int attempt = 0; attempt < 20 && !has(shown, "Login: root"); ++attempt) {
-            std::this_thread::sleep_for(200ms);
-            shown = Finger("root@198.18.1.2");
-        }
+        TestWaitUntil([&] { return has(shown = Finger("root@198.18.1.2"), "Login: root"); }, 10s, 200ms);
         EXPECT_TRUE(has(shown, "Login: root")) << shown;
         EXPECT_TRUE(has(shown, "Directory: /root")) << shown;
     }

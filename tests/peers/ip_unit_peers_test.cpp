@@ -79,7 +79,7 @@ protected:
             *last = Table(Command("show ip interface"));
             if (*last == table)
                 return true;
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(300ms);  // the poll's step
         }
         return false;
     }

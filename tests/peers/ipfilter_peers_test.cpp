@@ -164,7 +164,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(200ms);
+            std::this_thread::sleep_for(200ms);  // the poll's step
         }
         return true;
     }
@@ -313,7 +313,7 @@ s.recv(512)
 print('open', flush=True)
 end = time.time() + 60
 while not os.path.exists(sys.argv[1]) and time.time() < end:
-    time.sleep(0.1)
+    time.sleep(0.1)  # the poll's step
 s.settimeout(10)
 s.sendall(b'manager\r\n')
 data = b''
@@ -385,7 +385,7 @@ void IpFilterPeersTest::ScapyTable()
         frames += "  " + Frame(H1, "dst='198.18.2.10', id=" + std::to_string(d.id) + d.ip, d.layers) + ",\n";
     frames += "  " + Frame(H1, "dst='198.18.2.10', id=" + std::to_string(LAST_ID), "/UDP(sport=9, dport=9)") + ",\n";
     const std::string script = "import time\nfrom scapy.all import *\nconf.verb = 0\nfor f in [\n" + frames +
-                               "]:\n    sendp(f, iface='eth0')\n    time.sleep(0.05)\n";
+                               "]:\n    sendp(f, iface='eth0')\n    time.sleep(0.05)  # a moment apart, not a burst\n";
     TestProcess capture({"tcpdump", "-i", "eth0", "-nn", "-v", "-l", "-p", "src net 198.18.1.0/24"}, &Host(H3));
     ASSERT_TRUE(capture.WaitForOutput("listening on", 10s));
     ASSERT_TRUE(Python(H1, script));

@@ -17,10 +17,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -41,6 +41,8 @@ std::string address_f(uint32_t h)
 }
 std::string gateway_f(uint32_t h) { return h < R2 ? "198.18.10.254" : "198.18.20.254"; }
 const std::string FAR = "198.18.99.1";
+// 198.18.99.0/24 bound to a next hop, as the kit's call log prints it.
+const std::string FAR_PREFIX_BIND = "[0," + std::to_string(198u << 24 | 18u << 16 | 99u << 8) + ",24,";
 
 std::string source_f(uint32_t i) { return "198.18.10." + std::to_string(100 + i); }
 
@@ -151,10 +153,20 @@ TEST_F(M2RouteEcmpPeersTest, EqualCostRoutersShareFlowsAndTtlOneIsAnswered)
     EXPECT_EQ(Routers(), first) << "each source keeps its router";
     EXPECT_LT(CpuReceived() - before, 10U) << "the chips route the pings, not the CPU";
 
+    // The route queue hands the change to the chips 4 ms after it: the
+    // prefix bound once more (to r1 alone) is awaited.
+    const auto binds = [this] {
+        const std::string reply = Boardctl({"--board", unit_.board, "switch", "calls", "ipv4PrefixBind"}).reply;
+        size_t count = 0;
+        for (size_t at = reply.find(FAR_PREFIX_BIND); at != std::string::npos; at = reply.find(FAR_PREFIX_BIND, at + 1))
+            count++;
+        return count;
+    };
+    const size_t bound = binds();
     const std::string deleted =
         Command("delete ip route=198.18.99.0 mask=255.255.255.0 interface=vlan20 nexthop=198.18.20.6");
     EXPECT_FALSE(has(deleted, "Error")) << deleted;
-    std::this_thread::sleep_for(100ms);
+    TestWaitUntil([&] { return binds() > bound; }, 5s, 20ms);
     const std::map<std::string, uint32_t> after = Routers();
     EXPECT_EQ(after.size(), SOURCES);
     for (const auto &[source, router] : after)

@@ -29,6 +29,7 @@
 #include "system_tmux_pane.h"
 #include "system_unit.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ TEST_F(M2RoutePeersTest, HostsReachEachOtherRoutedWithTtl63AndTheRouterMac)
     out.clear();
     EXPECT_TRUE(Host(1).Run({"ping", "-c", "3", "-i", "0.3", "-W", "2", HOSTS[0].address}, &out, 10s)) << out;
     EXPECT_TRUE(has(out, "ttl=63")) << out;
-    std::this_thread::sleep_for(300ms);
+    // tcpdump prints h1's requests a moment after they arrive (checked below).
+    listen.WaitForOutput(HOSTS[0].address + " > " + HOSTS[1].address + ": ICMP echo request", 5s);
     int status = 0;
     std::string heard;
     listen.Wait(0ms, &status, &heard);
@@ -278,20 +280,37 @@ TEST_F(M2RoutePeersTest, TheChipsHoldTheInterfacePrefixesAndTheHostRoutes)
 {
     std::string out;
     Host(0).Run({"ping", "-c", "2", "-i", "0.3", "-W", "2", HOSTS[1].address}, &out, 10s);
-    // The route queue hands its changes to the chips 4 ms after the last.
-    std::this_thread::sleep_for(100ms);
-    const std::string interfaces = Switch({"calls", "ipv4IfCreate"}).reply;
-    const std::string binds = Switch({"calls", "ipv4PrefixBind"}).reply;
-    const std::string deletes = Switch({"calls", "ipv4DelUcPrefix"}).reply;
     // The interfaces with their /24, whose subnet goes to the CPU (next
     // hop 1), and each host's /32 bound to a next hop and not deleted since.
+    // Another test of the suite may have had a /32 deleted with its
+    // interface and bound again: bound is bound once more than deleted.
+    // The route queue hands its changes to the chips 4 ms after the last,
+    // so the /32s are awaited bound.
+    std::string binds;
+    std::string deletes;
+    const auto count = [](const std::string &calls, const std::string &call) {
+        size_t n = 0;
+        for (size_t at = calls.find(call); at != std::string::npos; at = calls.find(call, at + 1))
+            n++;
+        return n;
+    };
+    const auto bound = [&](const hostT &h) {
+        const std::string host = "[0," + Number(h.address) + ",32";
+        return count(binds, host + ",") > count(deletes, host + "]");
+    };
+    TestWaitUntil(
+        [&] {
+            binds = Switch({"calls", "ipv4PrefixBind"}).reply;
+            deletes = Switch({"calls", "ipv4DelUcPrefix"}).reply;
+            return std::all_of(std::begin(HOSTS), std::end(HOSTS), bound);
+        },
+        5s, 20ms);
+    const std::string interfaces = Switch({"calls", "ipv4IfCreate"}).reply;
     for (const hostT &h : HOSTS) {
         EXPECT_TRUE(has(interfaces, "[0," + Number(h.gateway) + ",24]")) << h.gateway << " " << interfaces;
         const std::string subnet = "[0," + std::to_string(std::stoul(Number(h.gateway)) & 0xFFFFFF00) + ",24,1,";
         EXPECT_TRUE(has(binds, subnet)) << subnet << " " << binds;
-        const std::string host = "[0," + Number(h.address) + ",32";
-        EXPECT_TRUE(has(binds, host + ",")) << h.address << " " << binds;
-        EXPECT_FALSE(has(deletes, host + "]")) << deletes;
+        EXPECT_TRUE(bound(h)) << h.address << " " << binds << " " << deletes;
     }
     // Each host's next hop: its MAC, its VLAN and its front port's device port.
     const std::string hops = Switch({"calls", "ipv4NextHopCreate"}).reply;
@@ -371,7 +390,7 @@ TEST_F(M2RoutePeersTest, TheSwitchTableDisplaysListThem)
     do {
         out.clear();
         Host(0).Run({"ping", "-c", "1", "-W", "1", HOSTS[1].address}, &out, 5s);
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(50ms);  // the poll's step
         ip = Command("show switch table=ip instance=0");
         if (has(ip, "\"table\" was not recognised"))
             GTEST_SKIP() << "SHOW SWITCH TABLE is not in this build";
@@ -398,7 +417,8 @@ TEST_F(M2RoutePeersTest, ARouteThroughANextHopIsRoutedByTheChips)
     EXPECT_TRUE(Host(0).Run({"ping", "-c", "20", "-i", "0.02", "-W", "2", FAR_HOST}, &out, 10s)) << out;
     EXPECT_TRUE(has(out, "ttl=62")) << "two routers on the way: " << out;
     EXPECT_LT(CpuReceived("vlan10") - before, 10U);
-    std::this_thread::sleep_for(300ms);
+    // tcpdump prints the requests a moment after they arrive (checked below).
+    listen.WaitForOutput(HOSTS[0].address + " > " + FAR_HOST + ": ICMP echo request", 5s);
     int status = 0;
     std::string heard;
     listen.Wait(0ms, &status, &heard);

@@ -308,7 +308,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(250ms);
+            std::this_thread::sleep_for(250ms);  // the poll's step
         }
         return true;
     }

@@ -131,7 +131,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(500ms);  // the poll's step
         }
         return true;
     }

@@ -10,9 +10,9 @@
 // r3 without `stub` never reaches Full and is logged as a Hello mismatch of
 // the E bit. As an NSSA: Full, the N/P bit in the unit's Hellos, r3's
 // type-7 LSAs in the unit's database. A virtual link through area 1, which
-// needs the route calculation, is a test of its own, skipped until the
-// calculation is built. One unit per test, as root with frr and tshark;
-// skipped otherwise.
+// needs the route calculation, is a test of its own. One unit and its
+// routers for the suite, each test giving area 1 its kind at the unit and
+// at r3 first; as root with frr and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,8 +40,41 @@ std::string ExtraNetwork(uint32_t n)
     return "198.18." + std::to_string(64 + n / 16) + "." + std::to_string(n % 16 * 16);
 }
 
+// The suite's unit and routers, booted by its first test's SetUp.
+ospfRigT *rig_f = nullptr;
+bool tried_f = false;
+bool booted_f = false;
+bool enabled_f = false;  // OSPF, by the first test's AreaOne
+
 class OspfFrrAreasPeersTest : public OspfPeersTest {
 protected:
+    OspfFrrAreasPeersTest() : OspfPeersTest(*rig_f) {}
+    static void SetUpTestSuite()
+    {
+        rig_f = new ospfRigT;
+        tried_f = false;
+        booted_f = false;
+        enabled_f = false;
+    }
+    static void TearDownTestSuite()
+    {
+        OspfRigEnd(*rig_f);
+        delete rig_f;
+        rig_f = nullptr;
+    }
+    void SetUp() override
+    {
+        OspfPeersTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!tried_f) {
+            tried_f = true;
+            Boot();
+            booted_f = !HasFailure();
+        }
+        ASSERT_TRUE(booted_f) << "the suite's unit and routers did not come up (the first test says why)";
+    }
+
     // r3 in area 1 with the area's kind (`area 0.0.0.1 stub`, ... or none).
     bool StartR3(const std::string &area, const std::string &more = "")
     {
@@ -61,10 +94,21 @@ protected:
     {
         return OspfFrrLsa(OspfFrrVtysh(Router(1), "show ip ospf database summary"), network, OSPF_UNIT_ID);
     }
+    // The unit's log lines of a Hello from r3 refused for its E bit.
+    size_t EBitMismatches(std::string *log)
+    {
+        *log = Log();
+        size_t count = 0;
+        for (const std::string &line :
+             FrontHostsLinesWith(*log, "Hello pkt mismatch: interface: vlan2, from: 198.18.2.2, paramters: "))
+            count += has(line, "E Bit") ? 1 : 0;
+        return count;
+    }
     // Boots the unit with r1 on vlan1 (redistributing 198.18.60.0/24) and
-    // r3 on vlan2, area 1 of the unit given by `area` ("stubarea=on
-    // stubmetric=7", ...) and of r3 by `frrArea`; Full with both.
-    void Boot(const char *unitArea, const std::string &frrArea)
+    // vlan2 in area 1 (a normal area until a test sets its kind) toward r3,
+    // whose ospfd each test starts; OSPF is enabled once the first test has
+    // given area 1 its kind.
+    void Boot()
     {
         ASSERT_EQ(Start("oz", 2, address_f, 2), "");
         ASSERT_TRUE(Network(0, "198.18.60.1/24"));
@@ -72,18 +116,33 @@ protected:
             ASSERT_TRUE(Host(0).AddressAdd("s0", ExtraNetwork(n) + "/28"));
         ASSERT_TRUE(OspfFrrStart(
             Router(0), OspfFrrConfig(OSPF_R1_ID, "", " network 198.18.1.0/24 area 0\n redistribute connected\n")));
-        ASSERT_TRUE(StartR3(frrArea));
-        const std::string area = std::string("add ospf area=0.0.0.1 ") + unitArea;
         const std::string configured = Configure(
             {"create vlan=v2 vid=2", "add vlan=2 port=2", "enable ip",
              "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0",
              "add ip interface=vlan2 ipaddress=198.18.2.1 mask=255.255.255.0", "add ospf area=backbone",
-             area.c_str(), "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
+             "add ospf area=0.0.0.1 stubarea=off", "add ospf range=198.18.1.0 area=backbone mask=255.255.255.0",
              "add ospf range=198.18.2.0 area=0.0.0.1 mask=255.255.255.0",
              "add ospf interface=vlan1 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
              "add ospf interface=vlan2 area=0.0.0.1 hellointerval=1 deadinterval=3 rxmtinterval=1",
-             "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"});
+             "set ospf routerid=198.18.0.1", "enable ospf log"});
         ASSERT_TRUE(configured.empty()) << configured;
+    }
+    // Area 1 of the unit made what `unitArea` says ("stubarea=on
+    // stubmetric=7", ...) with no virtual link, and of r3 what `frrArea`
+    // says, r3's ospfd started again on it (stopped while the unit's area
+    // changes, so that no Hello of the old kind reaches it); Full with both.
+    void AreaOne(const char *unitArea, const std::string &frrArea)
+    {
+        OspfFrrKill(Router(1));
+        if (!Interface("virt0").empty()) {
+            EXPECT_TRUE(Answers("delete ospf interface=virt0", "successful"));
+        }
+        EXPECT_TRUE(Answers(std::string("set ospf area=0.0.0.1 ") + unitArea, "successful"));
+        ASSERT_TRUE(StartR3(frrArea));
+        if (!enabled_f) {
+            enabled_f = true;
+            EXPECT_EQ(Configure({"enable ospf"}), "");
+        }
         EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(Router(0), "show ip ospf neighbor")
                                          << Command("show ospf neighbour");
         EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(Router(1), "show ip ospf neighbor")
@@ -91,9 +150,38 @@ protected:
     }
 };
 
+// A virtual link through area 1 as a normal area: point-to-point and Full
+// once the route calculation finds its far end. (Defined before the stub
+// test: in this order the suite's one boot saves the most.)
+TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
+{
+    ASSERT_NO_FATAL_FAILURE(AreaOne("stubarea=off", ""));
+    ospfFrrT &r3 = Router(1);
+    ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
+    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
+    EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
+                        "successful"));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            const std::string shown = Command("show ospf interface=virt0");
+            return OspfLabel(shown, "Type") == "Virtual" && OspfLabel(shown, "State") == "ptp";
+        },
+        15s))
+        << Command("show ospf interface=virt0");
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            for (const auto &row : OspfRows(Command("show ospf neighbour")))
+                if (row.size() >= 7 && row[3] == R3_ID && row[6] == "Virt" && row[1] == "full")
+                    return true;
+            return false;
+        },
+        15s))
+        << Command("show ospf neighbour") << OspfFrrVtysh(r3, "show ip ospf neighbor");
+}
+
 TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
 {
-    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=on stubmetric=7 summary=send", " area 0.0.0.1 stub\n"));
+    ASSERT_NO_FATAL_FAILURE(AreaOne("stubarea=on stubmetric=7 summary=send", " area 0.0.0.1 stub\n"));
     ospfFrrT &r3 = Router(1);
 
     // The stub area (sent summaries): the unit a border router originating
@@ -128,19 +216,11 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
     EXPECT_FALSE(has(external, "Link State ID: ")) << external;
 
     // frr without `stub`: never Full, logged as a mismatch of the E bit.
-    ASSERT_TRUE(StartR3(""));
     std::string log;
-    EXPECT_TRUE(OspfWait(
-        [&] {
-            log = Log();
-            for (const std::string &line :
-                 FrontHostsLinesWith(log, "Hello pkt mismatch: interface: vlan2, from: 198.18.2.2, paramters: "))
-                if (has(line, "E Bit"))
-                    return true;
-            return false;
-        },
-        5s))
-        << log;
+    const size_t mismatches = EBitMismatches(&log);
+    ASSERT_TRUE(StartR3(""));
+    EXPECT_TRUE(OspfWait([&] { return EBitMismatches(&log) > mismatches; }, 5s)) << log;
+    // Still not Full a dead interval later: the time is what is tested.
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(OspfFrrFull(r3, OSPF_UNIT_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor");
     EXPECT_NE(NeighbourState(R3_ID), "full") << Command("show ospf neighbour");
@@ -171,34 +251,6 @@ TEST_F(OspfFrrAreasPeersTest, StubAndNssaAgainstFrr)
         },
         5s))
         << nssa;
-}
-
-// A virtual link through area 1 as a normal area: point-to-point and Full
-// once the route calculation finds its far end.
-TEST_F(OspfFrrAreasPeersTest, VirtualLinkAgainstFrr)
-{
-    ASSERT_NO_FATAL_FAILURE(Boot("stubarea=off", ""));
-    ospfFrrT &r3 = Router(1);
-    ASSERT_TRUE(StartR3(" area 0.0.0.1 virtual-link 198.18.0.1 hello-interval 1 dead-interval 3\n"));
-    EXPECT_TRUE(Full(1, R3_ID)) << OspfFrrVtysh(r3, "show ip ospf neighbor") << Command("show ospf neighbour");
-    EXPECT_TRUE(Answers("add ospf interface=virt0 area=0.0.0.1 virtuallink=198.18.0.3 hellointerval=1 deadinterval=3",
-                        "successful"));
-    EXPECT_TRUE(OspfWait(
-        [&] {
-            const std::string shown = Command("show ospf interface=virt0");
-            return OspfLabel(shown, "Type") == "Virtual" && OspfLabel(shown, "State") == "ptp";
-        },
-        15s))
-        << Command("show ospf interface=virt0");
-    EXPECT_TRUE(OspfWait(
-        [&] {
-            for (const auto &row : OspfRows(Command("show ospf neighbour")))
-                if (row.size() >= 7 && row[3] == R3_ID && row[6] == "Virt" && row[1] == "full")
-                    return true;
-            return false;
-        },
-        15s))
-        << Command("show ospf neighbour") << OspfFrrVtysh(r3, "show ip ospf neighbor");
 }
 
 }  // namespace

@@ -63,12 +63,18 @@ protected:
                 own.push_back({p[1], p[2], p[3], p[4]});
         return own;
     }
-    // The packet dump for a while: what the console printed meanwhile.
+    // The packet dump until two packets have been dumped (a Hello a second
+    // each way), 5 s at most: what the console printed meanwhile.
     std::string Dump()
     {
         const size_t from = SystemOutputGet(&unit_.launcher).size();
         EXPECT_TRUE(Answers("enable ospf debug=packet detail=brief", "successful"));
-        std::this_thread::sleep_for(2s);
+        const auto dumped = [&] {
+            const std::string since = SystemOutputGet(&unit_.launcher).substr(from);
+            const size_t first = since.find("RtrId:");
+            return first != std::string::npos && since.find("RtrId:", first + 1) != std::string::npos;
+        };
+        OspfWait(dumped, 5s, 100ms);
         EXPECT_TRUE(Answers("disable ospf debug=all", "successful"));
         return SystemOutputGet(&unit_.launcher).substr(from);
     }
@@ -136,13 +142,14 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     EXPECT_TRUE(Full(0, OSPF_R1_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor") << Command("show ospf neighbour");
     EXPECT_TRUE(Answers("add ospf md5key=secret2 id=2 interface=vlan1", "successful"));
     ASSERT_TRUE(OspfFrrConfigure(r1, {"interface eth0", "ip ospf message-digest-key 2 md5 secret2"}));
-    const auto rolled = Captured(3, [] { std::this_thread::sleep_for(1s); });
+    const auto rolled = Captured(3, [] {});
     std::vector<std::string> rolledKeys;
     for (const auto &p : rolled)
         rolledKeys.push_back(p[1]);
     EXPECT_NE(std::find(rolledKeys.begin(), rolledKeys.end(), "2"), rolledKeys.end())
         << "key IDs of the unit's packets: " << ::testing::PrintToString(rolledKeys);
     ASSERT_TRUE(OspfFrrConfigure(r1, {"interface eth0", "no ip ospf message-digest-key 1"}));
+    // Full at every look over two dead intervals: the time is what is tested.
     for (int i = 0; i < 3; i++) {
         std::this_thread::sleep_for(2s);
         EXPECT_TRUE(OspfFrrFull(r1, OSPF_UNIT_ID)) << i << OspfFrrVtysh(r1, "show ip ospf neighbor") << OspfFrrLog(r1);

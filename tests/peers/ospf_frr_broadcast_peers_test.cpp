@@ -170,6 +170,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     EXPECT_TRUE(OspfWait(
         [&] { return has(log = Log(), "Database Description pkt reject: neighbour: 198.18.1.2, state: "); }, 10s))
         << log;
+    // Still not Full a dead interval later: the time is what is tested.
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(OspfFrrFull(r1, OSPF_UNIT_ID)) << OspfFrrVtysh(r1, "show ip ospf neighbor");
     EXPECT_NE(NeighbourState(OSPF_R1_ID), "full");
@@ -262,6 +263,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
     EXPECT_TRUE(Answers("disable ospf log", "successful"));
     std::string sent;
     EXPECT_TRUE(OspfScapy(Host(0), hellos, &sent)) << sent;
+    // Nothing logged within 2 s: an absence, which nothing shows the end of.
     std::this_thread::sleep_for(2s);
     log = Log();
     for (const std::string &reject : rejects)
@@ -285,6 +287,7 @@ TEST_F(OspfFrrBroadcastPeersTest, AdjacencyDatabaseMtuDeathLinkAndChecksAgainstF
         "OSPF_Hdr(type=4, src='198.18.0.2', area='0.0.0.0')/Raw(b'\\x00\\x00\\x00\\x01' + lsa),"
         " iface='eth0', verbose=False)\n";
     EXPECT_TRUE(OspfScapy(Host(0), update, &sent)) << sent;
+    // Nothing installed within 2 s: an absence, which nothing shows the end of.
     std::this_thread::sleep_for(2s);
     const std::vector<std::string> frrLsa = Row("show ospf lsa type=router", 1, OSPF_R1_ID, 7);
     EXPECT_TRUE(!frrLsa.empty() && frrLsa[3] != "80000063") << Command("show ospf lsa");

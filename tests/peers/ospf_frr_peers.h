@@ -58,7 +58,7 @@ inline bool OspfWait(F done, std::chrono::milliseconds limit,
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(step);
+        std::this_thread::sleep_for(step);  // the poll's step
     }
     return true;
 }
@@ -331,10 +331,30 @@ inline const std::string OSPF_UNIT_ID = "198.18.0.1";
 inline const std::string OSPF_R1_ID = "198.18.0.2";
 inline std::string OspfR1Address(uint32_t) { return "198.18.1.2"; }
 
+// The booted unit and the frr routers on its hosts.
+struct ospfRigT {
+    frontHostsUnitT unit;
+    std::vector<std::unique_ptr<ospfFrrT>> routers;
+};
+
+// Ends the routers and the unit (on failure too).
+inline void OspfRigEnd(ospfRigT &rig)
+{
+    for (auto &r : rig.routers)
+        OspfFrrEnd(*r);
+    rig.routers.clear();
+    FrontHostsUnitEnd(rig.unit);
+}
+
 // A booted unit with frr routers on its hosts, its OSPF displays read as
-// words, and the end of it all (on failure too).
+// words, and the end of it all (on failure too). Each test has a rig of
+// its own, ended by TearDown, unless its suite shares one: the suite
+// hands it to the constructor and ends it in its TearDownTestSuite.
 class OspfPeersTest : public ::testing::Test {
 protected:
+    OspfPeersTest() = default;
+    explicit OspfPeersTest(ospfRigT &shared) : rig_(&shared) {}
+
     // Skips the test where it cannot run (not root, no namespaces, and for
     // tests with frr routers no frr, tshark or scapy).
     void SetUp() override
@@ -348,10 +368,8 @@ protected:
     virtual bool WithFrr() const { return true; }
     void TearDown() override
     {
-        for (auto &r : routers_)
-            OspfFrrEnd(*r);
-        routers_.clear();
-        FrontHostsUnitEnd(unit_);
+        if (rig_ == &own_)
+            OspfRigEnd(own_);
     }
 
     // Boots the unit with `hosts` hosts addressed by `address` and makes an
@@ -450,6 +468,8 @@ protected:
     // A file of the test's own for a capture, in the unit's board directory.
     std::string CaptureFile(const std::string &name) const { return unit_.board + "/" + name + ".pcap"; }
 
-    frontHostsUnitT unit_;
-    std::vector<std::unique_ptr<ospfFrrT>> routers_;
+    ospfRigT own_;
+    ospfRigT *rig_ = &own_;
+    frontHostsUnitT &unit_ = rig_->unit;
+    std::vector<std::unique_ptr<ospfFrrT>> &routers_ = rig_->routers;
 };

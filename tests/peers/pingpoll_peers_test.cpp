@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
             shown = Command(line);
             if (has(shown, part))
                 break;
-            std::this_thread::sleep_for(500ms);
+            std::this_thread::sleep_for(500ms);  // the poll's step
         } while (std::chrono::steady_clock::now() < deadline);
         return shown;
     }
@@ -122,7 +123,7 @@ void PingPollPeersTest::PollDownAndUp()
 }
 
 // Row 2 of the MIB: destination, number 3, delay 1, timeout 2, control 1;
-// the results 4 s later; the refusals.
+// the results once the run is over (4 s); the refusals.
 void PingPollPeersTest::MibPing()
 {
     const std::string row = PING_MIB + ".1.1.";
@@ -140,8 +141,14 @@ void PingPollPeersTest::MibPing()
     EXPECT_FALSE(has(started, "Error")) << started;
     const std::string again = Snmp("snmpset", {control, "i", "1"});
     EXPECT_TRUE(has(again, "badValue")) << again;
-    std::this_thread::sleep_for(4500ms);
-    const std::string results = Snmp("snmpget", {PING_MIB + ".3.1.0", PING_MIB + ".3.2.0", control});
+    // The results once the control says the pings are done (2), 10 s at most.
+    std::string results;
+    TestWaitUntil(
+        [&] {
+            results = Snmp("snmpget", {PING_MIB + ".3.1.0", PING_MIB + ".3.2.0", control});
+            return has(results, control + " = INTEGER: 2");
+        },
+        10s, 300ms);
     EXPECT_TRUE(has(results, PING_MIB + ".3.1.0 = INTEGER: 3")) << results;
     EXPECT_TRUE(has(results, PING_MIB + ".3.2.0 = INTEGER: 3")) << results;
     EXPECT_TRUE(has(results, control + " = INTEGER: 2")) << results;

@@ -4,9 +4,10 @@
 // and runs frr's zebra and ripd (version 2, networks 198.18.2.0/24 and
 // 198.18.3.0/24, timers 5 15 10), started by the test with their sockets in
 // the test's own directory and stopped by pid. The unit takes short timers
-// (update 2, so its updates are soon heard; invalid 15, three of frr's
-// updates; holddown 3 and flush 20, five seconds at metric 16, so a route
-// is learned again soon after it aged). In phases: the unit
+// (update 2, so its updates are soon heard; invalid 13, two of frr's
+// updates at their longest, 6 s with frr's jitter, and a second; holddown
+// 3 and flush 18, five seconds at metric 16, so a route is learned again
+// soon after it aged). In phases: the unit
 // learns 198.18.3.0/24 and the chips route h1's pings to h5; ripd learns
 // 198.18.1.0/24; the unit's updates go to 224.0.0.9 as version 2, split
 // horizon leaving out what it learned there and poison reverse sending it at
@@ -146,7 +147,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
-            std::this_thread::sleep_for(250ms);
+            std::this_thread::sleep_for(250ms);  // the poll's step
         }
         return true;
     }
@@ -264,7 +265,7 @@ TEST_F(RipFrrPeersTest, LearnsAdvertisesAgesAndAuthenticatesAgainstFrr)
          {"create vlan=v10 vid=10", "add vlan=10 port=1", "create vlan=v20 vid=20", "add vlan=20 port=2",
           "enable ip", "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0",
           "add ip interface=vlan20 ipaddress=198.18.2.1 mask=255.255.255.0",
-          "set ip riptimer update=2 invalid=15 holddown=3 flush=20"})
+          "set ip riptimer update=2 invalid=13 holddown=3 flush=18"})
         console += Command(line);
     EXPECT_FALSE(has(console, "Error")) << console;
     const std::string added = Command("add ip rip interface=vlan20 send=rip2 receive=rip2");
