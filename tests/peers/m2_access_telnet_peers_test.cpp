@@ -19,7 +19,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "system_launch.h"
 #include "system_session.h"
 #include "system_tmux_pane.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -71,12 +71,8 @@ std::string TelnetRows(systemProcessT *console)
 // Repeats the summary until no telnet row is left; the last rows seen.
 std::string TelnetRowsUntilGone(systemProcessT *console)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    std::string rows = TelnetRows(console);
-    while (!rows.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        rows = TelnetRows(console);
-    }
+    std::string rows;
+    TestWaitUntil([&] { return (rows = TelnetRows(console)).empty(); }, 10s, 200ms);
     return rows;
 }
 

@@ -4,13 +4,13 @@
 // lists the connection; raw clients see the opening options, Control-D at
 // the login prompt, the session limit, DISABLE TELNET SERVER and a moved
 // LISTENPORT at work; a port nobody listens on answers netcat's SYN with
-// a RST; the unit's own TELNET command reaches a netcat listener in hm and
+// a RST; the unit's own TELNET command reaches a listener in hm and
 // comes back to the prompt when the host hangs up; the test echo service
 // gives back 200 KB byte for byte through its 1,024-byte rings, offering
 // MSS 1024 and none of timestamps, SACK or window scaling, and DELETE TCP
 // resets the connection at Linux's end; MAIL (a message, and a text file: the
-// configuration the unit writes) reaches a netcat SMTP server
-// in hm; reverse telnet carries octets both ways between a Linux client
+// configuration the unit writes) reaches an SMTP server in hm that
+// prints the session; reverse telnet carries octets both ways between a Linux client
 // and serial port 1 as they are, and pyserial's RFC 2217 client sets the
 // port's speed; the third wrong password locks hm out.
 // A listener signed with an MD5 key
@@ -45,6 +45,7 @@
 #include "system_session.h"
 #include "system_port.h"
 #include "system_tmux_pane.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -55,16 +56,13 @@ using namespace std::chrono_literals;
 // count.
 bool PromptAfter(systemProcessT *unit, const std::string &text, std::chrono::milliseconds limit)
 {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const std::string output = SystemOutputGet(unit);
-        const size_t at = output.rfind(text);
-        if (at != std::string::npos && output.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
+    return TestWaitUntil(
+        [&] {
+            const std::string output = SystemOutputGet(unit);
+            const size_t at = output.rfind(text);
+            return at != std::string::npos && output.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos;
+        },
+        limit, 50ms);
 }
 
 
@@ -100,6 +98,74 @@ for _ in range(50):
         rr = b'\xc0\x0c' + struct.pack('>HHIH', 15, 1, 60, len(x)) + x
     rcode = 0 if name in A or name in MX else 3
     s.sendto(q[:2] + struct.pack('>HHHHH', 0x8180 | rcode, 1, 1 if rr else 0, 0, 0) + q[12:end] + rr, peer)
+)";
+
+// A telnet host in hm for the unit's TELNET command: once a client has
+// connected it sends "from the host", prints what the client sends, and
+// hangs up (its end of the connection shut) once "typed at the unit" has
+// come; every wait bounded.
+constexpr char TELNET_HOST[] = R"(
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('198.18.255.2', 23))
+s.listen(1)
+s.settimeout(30)
+print('listening', flush=True)
+c, peer = s.accept()
+c.settimeout(30)
+c.sendall(b'from the host\r\n')
+got = b''
+while b'typed at the unit' not in got:
+    chunk = c.recv(512)
+    if not chunk:
+        sys.exit(1)
+    got += chunk
+    sys.stdout.buffer.write(chunk)
+    sys.stdout.flush()
+c.shutdown(socket.SHUT_WR)
+while c.recv(512):
+    pass
+)";
+
+// An SMTP server in hm for one message: it greets, answers each command
+// line (and the data once its closing dot has come) with the reply given
+// for its verb, and ends after QUIT's; it prints every octet the client
+// sent. At most 10,000 lines, every wait bounded.
+constexpr char SMTP_HOST[] = R"(
+import socket, sys
+replies = {b'HELO': b'250 hm', b'MAIL': b'250 ok', b'RCPT': b'250 ok', b'DATA': b'354 go', b'QUIT': b'221 bye'}
+s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('198.18.255.2', 25))
+s.listen(1)
+s.settimeout(30)
+print('listening', flush=True)
+c, peer = s.accept()
+c.settimeout(30)
+c.sendall(b'220 hm\r\n')
+pending, data = b'', False
+for _ in range(10000):
+    while b'\r\n' not in pending:
+        chunk = c.recv(4096)
+        if not chunk:
+            sys.exit(1)
+        sys.stdout.buffer.write(chunk)
+        sys.stdout.flush()
+        pending += chunk
+    line, pending = pending.split(b'\r\n', 1)
+    if data:
+        if line == b'.':
+            data = False
+            c.sendall(b'250 queued\r\n')
+        continue
+    verb = line[:4].upper()
+    c.sendall(replies.get(verb, b'500 what') + b'\r\n')
+    if verb == b'DATA':
+        data = True
+    if verb == b'QUIT':
+        break
+c.close()
 )";
 
 // Ends the processes of the namespace whose command is one of the names.
@@ -316,9 +382,8 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
     // console reaches it, what it sends shows at the console, and its
     // hang-up brings the console back to the prompt.
     {
-        TestProcess listener(
-            {"sh", "-c", "(sleep 2; printf 'from the host\\r\\n'; sleep 2) | nc -N -l 198.18.255.2 23"}, &hm);
-        std::this_thread::sleep_for(300ms);
+        TestProcess listener({"/usr/bin/python3", "-u", "-c", TELNET_HOST}, &hm);
+        ASSERT_TRUE(listener.WaitForOutput("listening", 5s));
         const size_t prompts = SystemOutputCount(&launcher_, SYSTEM_MANAGER_PROMPT);
         SystemInputWrite(&launcher_, "telnet 198.18.255.2\r");
         EXPECT_TRUE(SystemOutputWait(&launcher_, "Attempting Telnet connection to 198.18.255.2", COMMAND_LIMIT))
@@ -373,9 +438,9 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_TRUE(SystemOutputWait(&launcher_, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1));
 
         TestProcess smtp({"/usr/bin/python3", "-u", "-m", "aiosmtpd", "-n", "-l", "198.18.255.2:25"}, &hm);
-        ASSERT_TRUE(hm.Run({"sh", "-c",
-                            "for i in $(seq 50); do ss -ltnH 'sport = :25' | grep -q . && exit 0; sleep 0.1; done;"
-                            " exit 1"}));
+        ASSERT_TRUE(TestWaitUntil(
+            [&] { return static_cast<bool>(hm.Run({"sh", "-c", "ss -ltnH 'sport = :25' | grep -q ."})); }, 5s, 100ms))
+            << "aiosmtpd does not listen";
         // The temporary log keeps the mailer's informational records too.
         std::string mail = Command("add log output=temporary filter=2 all");
         mail += Command("set time=10:00:00 date=01-jan-2024");
@@ -441,15 +506,10 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
     table = Command("show tcp");
     EXPECT_TRUE(std::regex_search(table, std::regex("IPv4 +LISTN *\r\n +7  0\\.0\\.0\\.0\r\n"))) << table;
 
-    // MAIL to an SMTP server in hm played by netcat with paced replies.
+    // MAIL to an SMTP server in hm that prints the session's octets.
     {
-        TestProcess server({"sh", "-c",
-                            "(printf '220 hm\\r\\n'; sleep 1; printf '250 hm\\r\\n'; sleep 0.5; printf '250 ok\\r\\n';"
-                            " sleep 0.5; printf '250 ok\\r\\n'; sleep 0.5; printf '354 go\\r\\n'; sleep 1;"
-                            " printf '250 queued\\r\\n'; sleep 0.5; printf '221 bye\\r\\n'; sleep 1)"
-                            " | nc -N -l 198.18.255.2 25"},
-                           &hm);
-        std::this_thread::sleep_for(300ms);
+        TestProcess server({"/usr/bin/python3", "-u", "-c", SMTP_HOST}, &hm);
+        ASSERT_TRUE(server.WaitForOutput("listening", 5s));
         std::string mail = Command("set mail hostname=unit.example smtpserver=198.18.255.2");
         mail += Command("mail to=ops@example.net subject=booted message=\"hello from the unit\"");
         EXPECT_TRUE(has(mail, "Operation successful")) << mail;
@@ -466,13 +526,8 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
     }
     // A text file as the body: the configuration the unit writes.
     {
-        TestProcess server({"sh", "-c",
-                            "(printf '220 hm\\r\\n'; sleep 0.5; printf '250 hm\\r\\n'; sleep 0.3; printf '250 ok\\r\\n';"
-                            " sleep 0.3; printf '250 ok\\r\\n'; sleep 0.3; printf '354 go\\r\\n'; sleep 1;"
-                            " printf '250 queued\\r\\n'; sleep 0.3; printf '221 bye\\r\\n'; sleep 0.5)"
-                            " | nc -N -l 198.18.255.2 25"},
-                           &hm);
-        std::this_thread::sleep_for(300ms);
+        TestProcess server({"/usr/bin/python3", "-u", "-c", SMTP_HOST}, &hm);
+        ASSERT_TRUE(server.WaitForOutput("listening", 5s));
         std::string mail = Command("create config=mailed.cfg");
         mail += Command("mail to=ops@example.net subject=config file=mailed.cfg");
         EXPECT_TRUE(has(mail, "Operation successful")) << mail;
@@ -529,7 +584,7 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
                             "    for _ in range(200):\n"
                             "        if os.path.exists(sys.argv[1] + name):\n"
                             "            return\n"
-                            "        time.sleep(0.1)\n"
+                            "        time.sleep(0.1)  # the poll's step\n"
                             "    sys.exit(2)\n"
                             "s = serial.serial_for_url('rfc2217://198.18.255.1:2001', baudrate=9600, timeout=3)\n"
                             "step('opened')\n"
@@ -621,25 +676,24 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
 
         // Once the lockout period is over the address logs in again.
-        const auto lockedAt = std::chrono::steady_clock::now();
-        bool prompted = false;
-        while (!prompted && std::chrono::steady_clock::now() < lockedAt + 20s) {
-            osFdT again = EchoConnect(hm, nullptr, 23);
-            std::string text;
-            for (const auto until = std::chrono::steady_clock::now() + 1s;
-                 again.Valid() && !has(text, " login: ") && std::chrono::steady_clock::now() < until;) {
-                pollfd ready{again.Get(), POLLIN, 0};
-                char chunk[512];
-                const ssize_t n = poll(&ready, 1, 100) > 0 ? recv(again.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
-                if (n == 0)
-                    break;
-                if (n > 0)
-                    text.append(chunk, static_cast<size_t>(n));
-            }
-            prompted = has(text, " login: ");
-            if (!prompted)
-                std::this_thread::sleep_for(500ms);
-        }
+        const bool prompted = TestWaitUntil(
+            [&] {
+                osFdT again = EchoConnect(hm, nullptr, 23);
+                std::string text;
+                for (const auto until = std::chrono::steady_clock::now() + 1s;
+                     again.Valid() && !has(text, " login: ") && std::chrono::steady_clock::now() < until;) {
+                    pollfd ready{again.Get(), POLLIN, 0};
+                    char chunk[512];
+                    const ssize_t n =
+                        poll(&ready, 1, 100) > 0 ? recv(again.Get(), chunk, sizeof chunk, MSG_DONTWAIT) : -1;
+                    if (n == 0)
+                        break;
+                    if (n > 0)
+                        text.append(chunk, static_cast<size_t>(n));
+                }
+                return has(text, " login: ");
+            },
+            20s, 500ms);
         EXPECT_TRUE(prompted) << "still locked out after the period";
     }
 }

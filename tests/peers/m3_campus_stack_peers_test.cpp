@@ -42,6 +42,7 @@
 #include "system_shown_file.h"
 #include "system_tmux_pane.h"
 #include "test_netsnmp_state.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void Quiet(size_t k, std::chrono::milliseconds quiet)
 {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     for (size_t size = SystemOutputGet(Console(k)).size(); std::chrono::steady_clock::now() < deadline;) {
+        // Silence for `quiet` is what is waited for: the console is read again after it.
         std::this_thread::sleep_for(quiet);
         const size_t now = SystemOutputGet(Console(k)).size();
         if (now == size)
@@ -158,7 +160,7 @@ std::vector<std::string> SetupLines(size_t k)
         "enable garp=gvrp",
         "set garp=gvrp timer jointime=4 leavetime=12 leavealltime=96",
         "add ip rip interface=vlan1 send=rip2 receive=rip2",
-        "set ip riptimer update=5 invalid=15 holddown=10 flush=25",
+        "set ip riptimer update=1 invalid=3 holddown=1 flush=4",
         "set ip nameserver=" + std::string(LAN_ADDRESS),
         "enable snmp",
         "create snmp community=" + std::string(COMMUNITY) + " access=write",
@@ -290,23 +292,24 @@ std::string Field(const std::string &text, const std::string &label)
 // ports discarding and every other one forwarding.
 ::testing::AssertionResult Converged()
 {
-    const auto deadline = std::chrono::steady_clock::now() + SETTLE_LIMIT;
     std::string states;
-    do {
-        states.clear();
-        size_t discarding = 0;
-        size_t forwarding = 0;
-        for (size_t k = 0; k < UNITS; k++)
-            for (uint32_t port : LOOP_PORTS) {
-                const std::string state = Field(Command(k, "show stp=default port=" + Port(k, port)), "     State");
-                discarding += state == "Discarding";
-                forwarding += state == "Forwarding";
-                states += "U" + N(k) + " port " + std::to_string(port + 1) + ": " + state + "\n";
-            }
-        if (discarding == 1 && forwarding == 2 * UNITS - 1)
-            return ::testing::AssertionSuccess();
-        std::this_thread::sleep_for(500ms);
-    } while (std::chrono::steady_clock::now() < deadline);
+    const bool settled = TestWaitUntil(
+        [&states] {
+            states.clear();
+            size_t discarding = 0;
+            size_t forwarding = 0;
+            for (size_t k = 0; k < UNITS; k++)
+                for (uint32_t port : LOOP_PORTS) {
+                    const std::string state = Field(Command(k, "show stp=default port=" + Port(k, port)), "     State");
+                    discarding += state == "Discarding";
+                    forwarding += state == "Forwarding";
+                    states += "U" + N(k) + " port " + std::to_string(port + 1) + ": " + state + "\n";
+                }
+            return discarding == 1 && forwarding == 2 * UNITS - 1;
+        },
+        SETTLE_LIMIT, 500ms);
+    if (settled)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the triangle did not settle:\n" << states;
 }
 
@@ -571,13 +574,17 @@ protected:
     }
 
     // The line typed on the session and what it printed from then on, once
-    // `until` has come (bounded).
+    // `until` has come and the prompt after it, the end of every host's
+    // answer (bounded).
     static std::string Typed(systemTmuxPaneT &telnet, const std::string &line, const std::string &until)
     {
         const size_t from = telnet.Mark();
         telnet.Line(line);
         EXPECT_TRUE(telnet.Shows(until, from, ANSWER_LIMIT)) << line;
-        std::this_thread::sleep_for(300ms);  // the rest of the answers
+        const size_t at = telnet.Output().find(until, from);
+        if (at != std::string::npos) {
+            EXPECT_TRUE(telnet.Shows("Manager > ", at + until.size(), ANSWER_LIMIT)) << line;
+        }
         return telnet.Output().substr(from);
     }
 };
@@ -663,12 +670,12 @@ TEST_F(M3CampusStackPeersTest, TheStackSurvivesItsMasterAndEveryUnitComesBackFro
             SystemShownFileLines(Command(master, "show file=flash:stack.cfg"), "flash:stack.cfg");
         ASSERT_NE(own, written) << "the other unit's own script is not the stack-wide one";
         std::vector<std::string> arrived;
-        for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
-            arrived = SystemShownFileLines(Command(other, "show file=flash:stack.cfg"), "flash:stack.cfg");
-            if (arrived == written)
-                break;
-            std::this_thread::sleep_for(2s);
-        }
+        TestWaitUntil(
+            [&] {
+                arrived = SystemShownFileLines(Command(other, "show file=flash:stack.cfg"), "flash:stack.cfg");
+                return arrived == written;
+            },
+            60s, 500ms);
         EXPECT_EQ(arrived, written) << "the master's stack.cfg on unit " << N(other);
     }
 

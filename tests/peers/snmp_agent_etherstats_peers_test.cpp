@@ -12,11 +12,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "eth_unit_peers_fixture.h"
 #include "snmp_walk_rows.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -131,21 +131,24 @@ TEST_F(EtherStatsPeersTest, FramesSentMoveTheRmonColumnsAndThePortCounters)
     // The front port whose link is up, its number and its etherStats row.
     uint32_t ifIndex = 0;
     uint32_t port = 0;
-    for (int poll = 0; poll < 50 && ifIndex == 0; ++poll) {
-        const auto descriptions = SnmpWalkRows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"}));
-        const auto states = SnmpWalkRows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.8"}));
-        for (size_t i = 0; i < descriptions.size() && i < states.size(); ++i) {
-            std::smatch match;
-            if (std::regex_search(descriptions[i].second, match, std::regex("\"port([0-9]+)")) &&
-                states[i].second == "INTEGER: 1") {
-                ifIndex = descriptions[i].first;
-                port = static_cast<uint32_t>(std::stoul(match[1].str()));
+    std::string states;
+    TestWaitUntil(
+        [&] {
+            const auto descriptions = SnmpWalkRows(Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"}));
+            states = Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.8"});
+            const auto operStatus = SnmpWalkRows(states);
+            for (size_t i = 0; i < descriptions.size() && i < operStatus.size(); ++i) {
+                std::smatch match;
+                if (std::regex_search(descriptions[i].second, match, std::regex("\"port([0-9]+)")) &&
+                    operStatus[i].second == "INTEGER: 1") {
+                    ifIndex = descriptions[i].first;
+                    port = static_cast<uint32_t>(std::stoul(match[1].str()));
+                }
             }
-        }
-        if (ifIndex == 0)
-            std::this_thread::sleep_for(200ms);
-    }
-    ASSERT_NE(ifIndex, 0u) << "no front port came up";
+            return ifIndex != 0;
+        },
+        10s, 200ms);
+    ASSERT_NE(ifIndex, 0u) << "no front port came up:\n" << states;
     uint32_t row = 0;
     for (const auto &[index, value] : SnmpWalkRows(Snmp("snmpwalk", {std::string(STATS) + ".2"})))
         if (value == "OID: ." + std::string(IF_INDEX) + "." + std::to_string(ifIndex))
@@ -191,10 +194,12 @@ TEST_F(EtherStatsPeersTest, FramesSentMoveTheRmonColumnsAndThePortCounters)
     // The switch layer refreshes its copy of the MAC counters on its idle
     // pass; wait until the packets are all counted.
     auto after = before;
-    for (int poll = 0; poll < 40 && after.at(PKTS) < before.at(PKTS) + wanted[PKTS]; ++poll) {
-        std::this_thread::sleep_for(250ms);
-        after = Stats(row);
-    }
+    TestWaitUntil(
+        [&] {
+            after = Stats(row);
+            return after.at(PKTS) >= before.at(PKTS) + wanted[PKTS];
+        },
+        10s, 250ms);
     for (uint32_t column : COLUMNS)
         EXPECT_EQ(after.at(column) - before.at(column), wanted[column]) << "etherStats column " << column;
     const countsT portAfter = PortCounters(port);

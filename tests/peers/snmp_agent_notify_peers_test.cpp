@@ -27,6 +27,7 @@
 
 #include "eth_unit_peers_fixture.h"
 #include "snmp_peers_boot.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -105,13 +106,7 @@ protected:
     bool LinesReach(const std::string &who, const std::string &what, size_t count,
                     std::chrono::milliseconds limit = 20s)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (Lines(who, what) < count) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(200ms);
-        }
-        return true;
+        return TestWaitUntil([&] { return Lines(who, what) >= count; }, limit, 200ms);
     }
     // Everything snmptrapd has logged so far.
     std::string Collected()
@@ -143,8 +138,7 @@ TEST_F(SnmpAgentNotifyPeersTest, SnmptrapdReceivesV2cTrapsAndV3NotificationsFrom
     };
     ASSERT_NO_FATAL_FAILURE(Boot("usn3", "hsn3", false, {"fsn3"}));
     Command("set asyn page=off");
-    for (int attempt = 0; attempt < 20 && Uptime() < 0; ++attempt)
-        std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(TestWaitUntil([&] { return Uptime() >= 0; }, 5s, 250ms)) << "the agent does not answer";
 
     // The users, localised to the engine ID the unit serves, then a reload.
     {
@@ -160,10 +154,7 @@ TEST_F(SnmpAgentNotifyPeersTest, SnmptrapdReceivesV2cTrapsAndV3NotificationsFrom
         std::ifstream(pidFile) >> pid;
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, SIGHUP), 0);
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!has(Collected(), "restarted") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(has(Collected(), "restarted")) << Collected();
+        ASSERT_TRUE(TestWaitUntil([&] { return has(Collected(), "restarted"); }, 5s, 100ms)) << Collected();
     }
 
     {
@@ -185,18 +176,18 @@ TEST_F(SnmpAgentNotifyPeersTest, SnmptrapdReceivesV2cTrapsAndV3NotificationsFrom
     {
         SCOPED_TRACE("link traps");
         // The front port whose link is up (polled, bounded).
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (port.empty() && std::chrono::steady_clock::now() < deadline) {
-            std::istringstream rows(Command("show interface"));
-            for (std::string line; std::getline(rows, line) && port.empty();) {
-                std::istringstream row(line);
-                std::string number, name, admin, oper;
-                if (row >> number >> name >> admin >> oper && name.rfind("port", 0) == 0 && oper == "Up")
-                    port = name;
-            }
-            if (port.empty())
-                std::this_thread::sleep_for(200ms);
-        }
+        TestWaitUntil(
+            [&] {
+                std::istringstream rows(Command("show interface"));
+                for (std::string line; std::getline(rows, line) && port.empty();) {
+                    std::istringstream row(line);
+                    std::string number, name, admin, oper;
+                    if (row >> number >> name >> admin >> oper && name.rfind("port", 0) == 0 && oper == "Up")
+                        port = name;
+                }
+                return !port.empty();
+            },
+            10s, 200ms);
         ASSERT_FALSE(port.empty()) << Command("show interface");
         ASSERT_TRUE(has(Command("enable interface=" + port + " linktrap"), "successful"));
         ASSERT_TRUE(FrontHost(1).Run({"ip", "link", "set", "eth0", "down"}));

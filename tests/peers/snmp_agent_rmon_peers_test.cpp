@@ -16,6 +16,7 @@
 
 #include "eth_unit_peers_fixture.h"
 #include "snmp_walk_rows.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -113,16 +114,19 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
     // Frames through the host's front port grow its etherStatsPkts by
     // their count, once its link is up.
     uint32_t port1Index = 0;
-    for (int poll = 0; poll < 50 && port1Index == 0; ++poll) {
-        const auto descriptions = SnmpWalkRows(Walk("1.3.6.1.2.1.2.2.1.2"));
-        const auto states = SnmpWalkRows(Walk("1.3.6.1.2.1.2.2.1.8"));
-        for (size_t i = 0; i < descriptions.size() && i < states.size(); ++i)
-            if (has(descriptions[i].second, "\"port") && states[i].second == "INTEGER: 1")
-                port1Index = descriptions[i].first;
-        if (port1Index == 0)
-            std::this_thread::sleep_for(200ms);
-    }
-    ASSERT_NE(port1Index, 0u) << "no front port came up";
+    std::string states;
+    TestWaitUntil(
+        [&] {
+            const auto descriptions = SnmpWalkRows(Walk("1.3.6.1.2.1.2.2.1.2"));
+            states = Walk("1.3.6.1.2.1.2.2.1.8");
+            const auto operStatus = SnmpWalkRows(states);
+            for (size_t i = 0; i < descriptions.size() && i < operStatus.size(); ++i)
+                if (has(descriptions[i].second, "\"port") && operStatus[i].second == "INTEGER: 1")
+                    port1Index = descriptions[i].first;
+            return port1Index != 0;
+        },
+        10s, 200ms);
+    ASSERT_NE(port1Index, 0u) << "no front port came up:\n" << states;
     const uint32_t row = StatsRowOf(port1Index);
     ASSERT_NE(row, 0u);
     const std::string packets = std::string(STATS) + ".5." + std::to_string(row);
@@ -134,10 +138,12 @@ TEST_F(RmonPeersTest, NetSnmpReadsAndWritesTheRmonTables)
     ASSERT_TRUE(FrontHost(1).Run({"/usr/bin/python3", "-c", SEND, std::to_string(FRAMES)}, &output, 30s))
         << output;
     long long after = before;
-    for (int poll = 0; poll < 40 && after < before + FRAMES; ++poll) {
-        std::this_thread::sleep_for(250ms);
-        after = Number(packets);
-    }
+    TestWaitUntil(
+        [&] {
+            after = Number(packets);
+            return after >= before + FRAMES;
+        },
+        10s, 250ms);
     EXPECT_EQ(after - before, FRAMES);
     EXPECT_EQ(Number(broadcasts) - broadcastsBefore, FRAMES) << "the frames were broadcasts";
 

@@ -16,6 +16,7 @@
 
 #include "eth_unit_peers_fixture.h"
 #include "snmp_peers_boot.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ TEST_F(SnmpAgentShowPeersTest, DisplaysMatchWhatTheManagerSees)
     ASSERT_NO_FATAL_FAILURE(SnmpBootConfigPlace(board_, BOOT_CONFIG));
     ASSERT_NO_FATAL_FAILURE(Boot("usshow", "hsshow", false));
     Command("set asyn page=off");
-    for (int attempt = 0; attempt < 10 && !has(Get(V2C, "1.3.6.1.2.1.1.3.0"), "Timeticks"); ++attempt)
-        std::this_thread::sleep_for(500ms);
+    // The agent answers once the boot configuration has enabled it.
+    std::string uptime;
+    ASSERT_TRUE(TestWaitUntil([&] { return has(uptime = Get(V2C, "1.3.6.1.2.1.1.3.0"), "Timeticks"); }, 5s, 500ms))
+        << uptime;
 
     {
         SCOPED_TRACE("the SNMPv3 tables before any group");

@@ -23,6 +23,7 @@
 
 #include "eth_unit_peers_fixture.h"
 #include "snmp_peers_boot.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -130,8 +131,10 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
     ASSERT_NO_FATAL_FAILURE(Boot("usv3", "hsv3", false));
     Command("set asyn page=off");
     // The agent answers once the boot configuration has enabled it.
-    for (int attempt = 0; attempt < 10 && Read("1.3.6.1.2.1.1.3.0") < 0; ++attempt)
-        std::this_thread::sleep_for(500ms);
+    std::string uptime;
+    ASSERT_TRUE(TestWaitUntil(
+        [&] { return has(uptime = Snmp("snmpget", V2C, {"1.3.6.1.2.1.1.3.0"}), "Timeticks"); }, 5s, 500ms))
+        << uptime;
 
     {
         SCOPED_TRACE("each level reads and walks as SNMPv2c does");

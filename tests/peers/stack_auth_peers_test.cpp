@@ -19,6 +19,7 @@
 
 #include "stack_shown.h"
 #include "stack_units.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -65,6 +66,20 @@ protected:
         ASSERT_TRUE(StackUnitsUp(*stack_f));
         ASSERT_TRUE(StackConsoleWait(*stack_f, 0, Announced(7, "added to"), JOIN_LIMIT))
             << SystemOutputGet(StackConsole(*stack_f, 0));
+        PairHolds();
+        ASSERT_FALSE(HasFailure()) << "the stack of hosts 3 and 7 before the test";
+    }
+
+    // Each test leaves the hub as it found it: no second host 7 and no
+    // fault on the bridge, whatever the test got to.
+    void TearDown() override
+    {
+        if (!stack_f->hub)
+            return;
+        if (stack_f->units.size() > DUPLICATE && stack_f->units[DUPLICATE]->launcher) {
+            EXPECT_TRUE(StackUnitPowerOff(*stack_f, DUPLICATE));
+        }
+        stack_f->hub->Run({"nft", "delete", "table", "bridge", "faults"});  // fails when there is none
     }
 
     static std::string Command(size_t k, const std::string &line) { return StackCommand(*stack_f, k, line); }
@@ -97,13 +112,15 @@ protected:
     }
 };
 
-// Each check of one stack runs in one test: ctest runs every test in a
-// process of its own, which boots the units again.
+// Host 5 goes before the hub's Hellos are counted, and the second host 7
+// comes last: the checks run in this order in one test.
 TEST_F(StackAuthPeersTest, AnotherPasswordABrokenHelloAndATakenHostIdAreRefused)
 {
     // Host 5, with another password, never joins; its Hellos are discarded.
     const int64_t before = Discarded(0);
-    std::this_thread::sleep_for(5s);  // more than two of host 5's Hellos
+    // A window of more than two of host 5's Hellos (every 2 s, fixed): that
+    // none of them joins is what is tested.
+    std::this_thread::sleep_for(5s);
     EXPECT_GT(Discarded(0), before);
     PairHolds();
     for (size_t k : {0, 1})
@@ -137,7 +154,13 @@ TEST_F(StackAuthPeersTest, AnotherPasswordABrokenHelloAndATakenHostIdAreRefused)
                 sent += std::stoll(words[2]);
         }
         ASSERT_GT(sent, 0) << output;
-        std::this_thread::sleep_for(500ms);
+        if (c.dropped) {
+            TestWaitUntil([&] { return Discarded(1) - before >= sent; }, 5s, 200ms);
+        } else {
+            // A Hello taken counts nothing: that no discard comes in the half
+            // second after the send is what is tested.
+            std::this_thread::sleep_for(500ms);
+        }
         EXPECT_EQ(Discarded(1) - before, c.dropped ? sent : 0) << c.cases.front() << ":\n" << output;
     }
     // A Hello whose dead interval differs by one second is refused by name.
@@ -153,7 +176,9 @@ TEST_F(StackAuthPeersTest, AnotherPasswordABrokenHelloAndATakenHostIdAreRefused)
     ASSERT_TRUE(StackUnitPowerOn(*stack_f, DUPLICATE));
     for (size_t k : {size_t{1}, DUPLICATE})
         EXPECT_TRUE(StackConsoleWait(*stack_f, k, TAKEN, JOIN_LIMIT)) << SystemOutputGet(StackConsole(*stack_f, k));
-    std::this_thread::sleep_for(8s);  // four more Hellos of each
+    // Four more Hellos of each: that they bring no second message is what
+    // is tested.
+    std::this_thread::sleep_for(8s);
     for (size_t k : {size_t{1}, DUPLICATE}) {
         EXPECT_EQ(StackConsoleCount(*stack_f, k, TAKEN), 1u) << SystemOutputGet(StackConsole(*stack_f, k));
         // The log's display wraps the message.

@@ -12,13 +12,13 @@
 #include <chrono>
 #include <memory>
 #include <regex>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "stack_shown.h"
 #include "stack_units.h"
 #include "system_tmux_pane.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -89,24 +89,25 @@ protected:
         ASSERT_TRUE(telnet_->Login("manager", SYSTEM_MANAGER_PASSWORD, 20s)) << telnet_->Output();
     }
     // The line typed on the telnet session and what it printed once `until`
-    // has come (bounded), or all it printed when it never did.
+    // has come and the prompt after it, the end of every host's answer
+    // (bounded), or all it printed when they never did.
     std::string Typed(const std::string &line, const std::string &until)
     {
         const size_t from = telnet_->Mark();
         telnet_->Line(line);
         // Long answers page: each --More-- is answered "continuous".
-        const auto deadline = std::chrono::steady_clock::now() + ANSWER_LIMIT;
         size_t pages = from;
-        bool shown = false;
-        while (!(shown = telnet_->Output().find(until, from) != std::string::npos) &&
-               std::chrono::steady_clock::now() < deadline) {
-            if (const size_t more = telnet_->Output().find("--More--", pages); more != std::string::npos) {
-                telnet_->Text("c");
-                pages = more + 1;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        std::this_thread::sleep_for(300ms);  // the rest of the answers
+        const bool shown = TestWaitUntil(
+            [&] {
+                const std::string output = telnet_->Output();
+                if (const size_t more = output.find("--More--", pages); more != std::string::npos) {
+                    telnet_->Text("c");
+                    pages = more + 1;
+                }
+                const size_t at = output.find(until, from);
+                return at != std::string::npos && output.find("Manager > ", at + until.size()) != std::string::npos;
+            },
+            ANSWER_LIMIT, 100ms);
         const std::string printed = telnet_->Output().substr(from);
         EXPECT_TRUE(shown) << line << ":\n" << printed;
         return printed;

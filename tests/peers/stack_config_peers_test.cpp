@@ -196,7 +196,9 @@ TEST_F(StackConfigPeersTest, PlaintextTakesTheWholePasswordAndItsSavedLineFormsT
         return;
     Joined(0, 7);
     Joined(1, 3);
-    std::this_thread::sleep_for(4s);  // two more of host 5's Hellos
+    // Two more of host 5's Hellos (every 2 s, fixed): that none of them
+    // joins is what is tested.
+    std::this_thread::sleep_for(4s);
     for (size_t k : {0, 1}) {
         const std::string shown = Command(k, "show stack");
         EXPECT_EQ(StackLabelValue(shown, "Authentication"), "PlainText") << shown;

@@ -194,8 +194,8 @@ void TheWireIsWellFormed()
     EXPECT_EQ(words[10], "hello-neighbours=1") << output;
 }
 
-// ctest runs each test in a process of its own, which boots the units
-// again: the checks of one stack share a test.
+// The stack as it formed, checked in order: the capture is read last, as
+// reading it ends it.
 TEST_F(StackPairPeersTest, TwoUnitsAnswerJoinShowOneStackAndPutWellFormedPacketsOnTheWire)
 {
     AnswersOnBothBridges();

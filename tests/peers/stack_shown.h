@@ -12,9 +12,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
+
+#include "test_unit.h"
 
 inline bool StackHas(const std::string &text, const std::string &part)
 {
@@ -140,12 +141,13 @@ inline std::string StackShownUntil(const std::function<std::string()> &show,
                                    const std::function<bool(const std::string &)> &holds,
                                    std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::string shown = show();
-    while (!holds(shown) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        shown = show();
-    }
+    std::string shown;
+    TestWaitUntil(
+        [&] {
+            shown = show();
+            return holds(shown);
+        },
+        limit, std::chrono::milliseconds(500));
     return shown;
 }
 

@@ -307,6 +307,7 @@ inline void StackConsoleQuiet(stackUnitsT &s, size_t k, std::chrono::millisecond
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (size_t size = SystemOutputGet(StackConsole(s, k)).size(); std::chrono::steady_clock::now() < deadline;) {
+        // Silence for `quiet` is what is waited for: the console is read again after it.
         std::this_thread::sleep_for(quiet);
         const size_t now = SystemOutputGet(StackConsole(s, k)).size();
         if (now == size)
