@@ -227,7 +227,7 @@ protected:
                 return ::testing::AssertionFailure()
                        << "the terminal did not get \"" << Visible(text) << "\"; it got:\n"
                        << Visible(Output().substr(std::min(from, Output().size())));
-            std::this_thread::sleep_for(POLL_STEP);
+            std::this_thread::sleep_for(POLL_STEP);  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }
@@ -296,7 +296,7 @@ private:
                     screen += "|" + row + "|\n";
                 return ::testing::AssertionFailure() << describe() << "; the screen:\n" << screen;
             }
-            std::this_thread::sleep_for(POLL_STEP);
+            std::this_thread::sleep_for(POLL_STEP);  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }
