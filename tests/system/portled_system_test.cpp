@@ -16,6 +16,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -38,17 +39,18 @@ protected:
         static const std::regex reg25("19=([0-9A-Fa-f]{4})");
         return std::regex_search(shown, found, reg25) ? std::stol(found[1].str(), nullptr, 16) : -1;
     }
-    // Polls the listing until `holds` is true of register 25 or the limit passes.
+    // Polls the listing until `holds` is true of register 25 or the limit
+    // passes; the value last read.
     template <typename Pred>
     long Register25Until(Pred holds)
     {
         long value = -1;
-        for (auto end = std::chrono::steady_clock::now() + SHOW_LIMIT;
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
-            value = Register25();
-            if (value >= 0 && holds(value))
-                break;
-        }
+        TestWaitUntil(
+            [&] {
+                value = Register25();
+                return value >= 0 && holds(value);
+            },
+            SHOW_LIMIT, 200ms);
         return value;
     }
     int ClientRun(const std::function<void()> &body)

@@ -71,10 +71,29 @@ bool Holds(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-class SystemBoardctlTest : public SystemLaunchTest {
+// The suite's unit, on a board with one module bay, serves the tests that
+// leave it running as they found it (the bays empty again at each test's
+// end); a reset, a power-off and a log made before the boot need a unit of
+// their own (Launch).
+class SystemBoardctlTest : public SystemSuiteUnitTest<SystemBoardctlTest, SystemLaunchTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH},
+                                         {{"board.json", "{\"module_bays\": 1}\n"}}));
+    }
+
 protected:
-    const std::string &Board() const { return launcher_.boardDirectory; }
+    // The board of the test's own unit.
+    const std::string &OwnBoard() const { return launcher_.boardDirectory; }
+    // boardctl on the test's own unit.
     boardctlRunT Command(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"--board", OwnBoard()});
+        return Boardctl(arguments);
+    }
+    // boardctl on the suite's unit.
+    static boardctlRunT Shared(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"--board", Board()});
         return Boardctl(arguments);
@@ -83,19 +102,18 @@ protected:
 
 TEST_F(SystemBoardctlTest, StatusOfARunningUnitNamesItsProcesses)
 {
-    Launch();
-    const boardctlRunT run = Command({"status"});
+    const boardctlRunT run = Shared({"status"});
     ASSERT_EQ(run.status, 0) << run.reply;
     for (const std::string &part :
-         {"{\"unit\":\"" + unitId_ + "\"", std::string("\"state\":\"running\""),
+         {"{\"unit\":\"" + UnitId() + "\"", std::string("\"state\":\"running\""),
           std::string("\"resets\":0,"), std::string("\"reason\":\"0x00000000\""),
           std::string("\"watchdog\":{\"tcr\":\"0x")})
         EXPECT_TRUE(Holds(run.reply, part)) << part << " missing in " << run.reply;
 
     // Every process of the unit but the launcher itself: kernel, thread
     // monitor and application.
-    std::vector<pid_t> unit = SystemUnitProcesses(unitId_);
-    unit.erase(std::remove(unit.begin(), unit.end(), launcher_.pid), unit.end());
+    std::vector<pid_t> unit = SystemUnitProcesses(UnitId());
+    unit.erase(std::remove(unit.begin(), unit.end(), Launcher()->pid), unit.end());
     std::sort(unit.begin(), unit.end());
     EXPECT_EQ(unit.size(), 3u);
     EXPECT_EQ(StatusProcesses(run.reply), unit) << run.reply;
@@ -113,9 +131,9 @@ TEST_F(SystemBoardctlTest, StatusOfARunningUnitNamesItsProcesses)
 TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
 {
     Launch();
-    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
+    EXPECT_EQ(Contents(OwnBoard() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
     {
-        std::fstream scratch(Board() + "/scratch.bin",
+        std::fstream scratch(OwnBoard() + "/scratch.bin",
                              std::ios::in | std::ios::out | std::ios::binary);
         scratch.write("\xA2\x74\x3B\xFD", 4);
         ASSERT_TRUE(scratch.good());
@@ -128,12 +146,12 @@ TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
     ASSERT_EQ(run.status, 0) << run.reply;
     EXPECT_EQ(run.reply, "{\"ok\":\"reset\"}\n");
     StartupExpect(2);
-    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), 'x');
+    EXPECT_EQ(Contents(OwnBoard() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), 'x');
     const std::string status = Command({"status"}).reply;
     EXPECT_TRUE(Holds(status, "\"resets\":1,")) << status;
     EXPECT_TRUE(Holds(status, "\"boot_key\":0,")) << status;
     EXPECT_TRUE(Holds(status, "\"reason\":\"0xA2743BFD\"")) << status;
-    EXPECT_EQ(Contents(Board() + "/state.json"),
+    EXPECT_EQ(Contents(OwnBoard() + "/state.json"),
               "{\"resets\": 1, \"boot_key\": 0, \"reason\": 2725526525}\n");
     EXPECT_EQ(StatusProcesses(status).size(), 3u) << status;
 
@@ -142,13 +160,13 @@ TEST_F(SystemBoardctlTest, ResetBootsAgainWithTheBootKeyGivenBefore)
     EXPECT_TRUE(SystemOutputWait(&launcher_, "Unit was rebooted because of hardware watchdog timeout",
                                  std::chrono::seconds(10)))
         << SystemOutputGet(&launcher_);
-    EXPECT_EQ(ScratchReason(Board()), std::string(4, '\0'));
+    EXPECT_EQ(ScratchReason(OwnBoard()), std::string(4, '\0'));
     run = Command({"power-cycle"});
     ASSERT_EQ(run.status, 0) << run.reply;
     StartupExpect(3);
-    EXPECT_EQ(Contents(Board() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
+    EXPECT_EQ(Contents(OwnBoard() + "/bootinfo.bin").at(BOOT_KEY_OFFSET), '\0');
     EXPECT_TRUE(Holds(Command({"status"}).reply, "\"resets\":2,"));
-    EXPECT_EQ(ScratchReason(Board()), std::string(4, '\0'));
+    EXPECT_EQ(ScratchReason(OwnBoard()), std::string(4, '\0'));
 }
 
 TEST_F(SystemBoardctlTest, PowerOffEndsTheLauncherCleanly)
@@ -162,8 +180,8 @@ TEST_F(SystemBoardctlTest, PowerOffEndsTheLauncherCleanly)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(SystemUnitProcesses(unitId_).empty());
-    EXPECT_FALSE(std::filesystem::exists(Board() + "/control.sock"));
-    EXPECT_EQ(Boardctl({"--board", Board(), "status"}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(OwnBoard() + "/control.sock"));
+    EXPECT_EQ(Boardctl({"--board", OwnBoard(), "status"}).status, 1);
 }
 
 // A log at its bound is set aside whole as "console.log.1" and the unit's
@@ -188,12 +206,11 @@ TEST_F(SystemBoardctlTest, ConsoleLogIsBounded)
 
 TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
 {
-    Launch();
     const std::vector<std::vector<std::string>> refused = {
         {"frobnicate"}, {"status", "now"}, {"bootkey"}, {"bootkey", "xy"}, {"bootkey", " "},
         {"reset", "hard"}};
     for (const std::vector<std::string> &arguments : refused) {
-        const boardctlRunT run = Command(arguments);
+        const boardctlRunT run = Shared(arguments);
         EXPECT_EQ(run.status, 1) << arguments[0];
         EXPECT_EQ(run.reply.rfind("{\"error\":\"", 0), 0u) << run.reply;
     }
@@ -220,8 +237,8 @@ TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
     EXPECT_EQ(Boardctl({"--board", Board() + "/none", "status"}).status, 1);
     unsetenv("QUILLON_BOARD_DIR");
     EXPECT_EQ(Boardctl({"status"}).status, 1);  // no board named at all
-    EXPECT_EQ(Command({"status"}).status, 0);
-    EXPECT_EQ(SystemOutputCount(&launcher_, "system: start-up complete"), 1u);
+    EXPECT_EQ(Shared({"status"}).status, 0);
+    EXPECT_EQ(SystemOutputCount(Launcher(), "system: start-up complete"), 1u);
 }
 
 // Modules in the bays the description wires: plugged and pulled through
@@ -229,10 +246,7 @@ TEST_F(SystemBoardctlTest, BadRequestsGetAnErrorAndTheLauncherServesOn)
 // words that name no module, are refused and change nothing.
 TEST_F(SystemBoardctlTest, ModuleBaysTakeAndGiveModules)
 {
-    std::string board = std::filesystem::temp_directory_path().string() + "/board-module-XXXXXX";
-    ASSERT_NE(mkdtemp(board.data()), nullptr);
-    std::ofstream(board + "/board.json") << "{\"module_bays\": 1}\n";
-    Launch({"QUILLON_BOARD_DIR=" + board});
+    const std::string board = Board();
     const auto module = [&board](std::vector<std::string> words) {
         words.insert(words.begin(), {"--board", board, "module"});
         return Boardctl(words);
@@ -283,9 +297,7 @@ TEST_F(SystemBoardctlTest, ModuleBaysTakeAndGiveModules)
     EXPECT_NE(modules().find("\"revision\":513,\"serial\":\"Q\\\"7\\\\\""),
               std::string::npos)
         << modules();
-    SystemUnitKill(unitId_);
-    SystemProcessEnd(&launcher_);
-    std::filesystem::remove_all(board);
+    EXPECT_EQ(module({"pull", "1"}).reply, "{\"ok\":\"module pull\"}\n");
 }
 
 // Boards in the bays with their identity memories' files: a supply's
@@ -295,10 +307,7 @@ TEST_F(SystemBoardctlTest, ModuleBaysTakeAndGiveModules)
 // refused and change nothing.
 TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
 {
-    std::string board = std::filesystem::temp_directory_path().string() + "/board-bay-XXXXXX";
-    ASSERT_NE(mkdtemp(board.data()), nullptr);
-    std::ofstream(board + "/board.json") << "{\"module_bays\": 1}\n";
-    Launch({"QUILLON_BOARD_DIR=" + board});
+    const std::string board = Board();
     const auto command = [&board](const std::string &line) {
         std::vector<std::string> words = {"--board", board};
         std::istringstream split(line);
@@ -372,9 +381,7 @@ TEST_F(SystemBoardctlTest, BaysRegistersAndTheResetTrace)
     const std::string resets = command("trace resets");
     EXPECT_EQ(resets.rfind("{\"resets\":[", 0), 0u) << resets;
     EXPECT_EQ(resets.substr(resets.size() - 3), "]}\n") << resets;
-    SystemUnitKill(unitId_);
-    SystemProcessEnd(&launcher_);
-    std::filesystem::remove_all(board);
+    EXPECT_EQ(command("bay vub-left remove"), "{\"ok\":\"bay remove\"}\n");
 }
 
 // A file in the board directory where the launcher's socket belongs stops

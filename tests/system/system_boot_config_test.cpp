@@ -104,13 +104,20 @@ TEST_F(SystemBootConfigTest, RebootTriggerFromTheBootConfigurationRunsItsScriptO
     EXPECT_EQ(SystemOutputCount(launcher, "ERR : "), 0u) << SystemOutputGet(launcher);
     ASSERT_TRUE(ConsoleLogin(launcher));
     // The first poll, 5 s after the start, runs the script; later polls do not.
-    std::this_thread::sleep_for(12s);
-    const size_t prompts = SystemOutputCount(launcher, "\r\nManager > ");
-    ASSERT_TRUE(SystemInputWrite(launcher, "show script=hits\r"));
-    ASSERT_TRUE(SystemOutputWait(launcher, "\r\nManager > ", 10s, prompts + 1)) << SystemOutputGet(launcher);
-    const std::string console = SystemOutputGet(launcher);
-    EXPECT_NE(console.find("1:x\r\n"), std::string::npos) << console;
-    EXPECT_EQ(console.find("2:x"), std::string::npos) << console;
+    std::string hits;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            hits = SystemCommand(launcher, "show script=hits", 10s);
+            return hits.find("1:x\r\n") != std::string::npos;
+        },
+        15s, 500ms))
+        << SystemOutputGet(launcher);
+    // The next poll comes 5 s after the one that ran the script: what it
+    // does not do is what is checked, so the time itself is waited.
+    std::this_thread::sleep_for(6s);
+    hits = SystemCommand(launcher, "show script=hits", 10s);
+    EXPECT_NE(hits.find("1:x\r\n"), std::string::npos) << hits;
+    EXPECT_EQ(hits.find("2:x"), std::string::npos) << hits;
     PowerOff(launcher);
 }
 

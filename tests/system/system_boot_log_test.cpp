@@ -63,6 +63,7 @@ TEST_F(SystemBootLogTest, SavedReceptionSwitchHoldsAndFailingLinesAreCountedBefo
     ASSERT_TRUE(SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, COMMAND_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
+    // Off once the opening is due: the time past it is what is checked.
     std::this_thread::sleep_until(started + PAST_OPENING);
     shown = SystemCheckedCommand(launcher, "show log status");
     EXPECT_TRUE(Holds(shown, RECEPTION_OFF)) << shown;

@@ -23,7 +23,14 @@ constexpr auto CLIENT_LIMIT = 20s;
 constexpr char PROBE_TEXT[] = "written through the file server\r\n";
 constexpr uint32_t FILE_MODE_WRITE_CREATE = 2 | 8;
 
-class SystemBootServicesTest : public SystemLaunchTest {};
+// One unit for the suite; each test looks at what came after its own start.
+class SystemBootServicesTest : public SystemSuiteUnitTest<SystemBootServicesTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH}));
+    }
+};
 
 // A file of the flash's FAT volume (the file-system area starts the image)
 // as mtools reads it; empty when it cannot.
@@ -44,10 +51,11 @@ std::string FlashFileRead(const std::filesystem::path &image, const char *name)
 
 TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
 {
-    Launch();
-    const std::filesystem::path board = launcher_.boardDirectory;
+    const std::filesystem::path board = Board();
+    const size_t events = SystemOutputCount(Launcher(), "diagnostic event from a client");
+    const size_t lines = SystemOutputCount(Launcher(), "written on serial port 0");
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [] {
             ASSERT_TRUE(FileInterfaceInitialise());
             uint32_t error = 99;
@@ -74,10 +82,14 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
             ASSERT_TRUE(TmsApiAuxInitialise());
             UtlTrapRecoverable(UTL_TRAP_RECOVERABLE_FRAMEWORK_DATA);
             tmsExceptionRecordT record{};
-            for (int tries = 0; tries < 100 && record.localTime.year == 0; ++tries) {
-                std::this_thread::sleep_for(20ms);
-                ASSERT_EQ(TmsLastExceptionGet(&record), TMS_STATUS_SUCCESS);
-            }
+            tmsStatusT status = TMS_STATUS_SUCCESS;
+            TestWaitUntil(
+                [&] {
+                    status = TmsLastExceptionGet(&record);
+                    return status != TMS_STATUS_SUCCESS || record.localTime.year != 0;
+                },
+                2s, 20ms);
+            ASSERT_EQ(status, TMS_STATUS_SUCCESS);
             EXPECT_EQ(record.localTime.year, local.year);
 
             ASSERT_TRUE(EventApiAuxInitialise());
@@ -99,22 +111,24 @@ TEST_F(SystemBootServicesTest, ClientsOfAnotherProcessReachTheKernelServices)
     EXPECT_EQ(FlashFileRead(board / "flash.bin", "probe.txt"), PROBE_TEXT);
     EXPECT_TRUE(std::filesystem::is_symlink(board / "uart1"));
     // The diagnostic console and port 0 are the unit's console.
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "diagnostic event from a client", 5000ms))
-        << SystemOutputGet(&launcher_);
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "written on serial port 0", 5000ms));
+    EXPECT_TRUE(SystemOutputWait(Launcher(), "diagnostic event from a client", 5000ms, events + 1))
+        << SystemOutputGet(Launcher());
+    EXPECT_TRUE(SystemOutputWait(Launcher(), "written on serial port 0", 5000ms, lines + 1));
 }
 
 // What is typed on the launcher's terminal arrives on serial port 0.
 TEST_F(SystemBootServicesTest, LauncherInputReachesSerialPortZero)
 {
-    Launch();
     // The application's console session owns port 0: once logged in, what
     // the launcher types there is echoed and runs as a command.
-    ASSERT_TRUE(ConsoleLogin(&launcher_));
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "show time\r"));
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "show time", CLIENT_LIMIT)) << SystemOutputGet(&launcher_);
-    EXPECT_TRUE(SystemOutputWait(&launcher_, "System time is", CLIENT_LIMIT))
-        << SystemOutputGet(&launcher_);
+    ASSERT_TRUE(ConsoleLogin(Launcher()));
+    const size_t echoes = SystemOutputCount(Launcher(), "show time");
+    const size_t answers = SystemOutputCount(Launcher(), "System time is");
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "show time\r"));
+    EXPECT_TRUE(SystemOutputWait(Launcher(), "show time", CLIENT_LIMIT, echoes + 1))
+        << SystemOutputGet(Launcher());
+    EXPECT_TRUE(SystemOutputWait(Launcher(), "System time is", CLIENT_LIMIT, answers + 1))
+        << SystemOutputGet(Launcher());
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ inline int SystemClientRun(const std::string &unitId, const std::function<void()
             waitpid(child, nullptr, 0);
             return -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the poll's step
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }

@@ -25,7 +25,7 @@ TEST_F(SystemConsoleEscapeTest, CtrlCAndCtrlAReachTheUnitAndControlBracketXPower
     size_t from = Mark();
     Text("y");
     ASSERT_TRUE(Shows(SYSTEM_MANAGER_PROMPT, from));
-    EXPECT_FALSE(SystemUnitProcesses(unitId_).empty()) << "Ctrl-C ended the unit";
+    EXPECT_FALSE(SystemUnitProcesses(UnitId()).empty()) << "Ctrl-C ended the unit";
 
     // Ctrl-A x while editing a line: the cursor goes to the start of the
     // line and x is typed there (the error names the first word); the unit
@@ -35,13 +35,13 @@ TEST_F(SystemConsoleEscapeTest, CtrlCAndCtrlAReachTheUnitAndControlBracketXPower
     Keys({"C-a", "x", "Enter"});
     EXPECT_TRUE(Shows("Error (3035256): Unknown command \"xshow\".", from));
     EXPECT_TRUE(Shows(SYSTEM_MANAGER_PROMPT, from + 1));
-    EXPECT_FALSE(SystemUnitProcesses(unitId_).empty()) << "Ctrl-A x ended the unit";
+    EXPECT_FALSE(SystemUnitProcesses(UnitId()).empty()) << "Ctrl-A x ended the unit";
 
     Keys({"C-]", "x"});
-    EXPECT_TRUE(ScreenHas("vornak: unit " + unitId_ + " stopped"));
+    EXPECT_TRUE(ScreenHas("vornak: unit " + UnitId() + " stopped"));
     EXPECT_TRUE(ScreenHas("(Control-] x)"));
     EXPECT_TRUE(ScreenHas(TERMINAL_MODES)) << "the terminal's settings were not put back";
-    EXPECT_TRUE(SystemUnitProcesses(unitId_).empty());
+    EXPECT_TRUE(SystemUnitProcesses(UnitId()).empty());
 }
 
 TEST(SystemConsoleEscapeOption, AnUnreadableEscapeIsAUsageError)

@@ -6,12 +6,21 @@
 
 namespace {
 
-class SystemConsoleHelpTest : public SystemTtyTest {
+// One unit for the suite, its manager logged in at the console; each test
+// ends at the manager's prompt with nothing typed.
+class SystemConsoleHelpTest : public SystemSuiteUnitTest<SystemConsoleHelpTest, SystemTtyTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH}));
+        ASSERT_TRUE(ConsoleLogin(&unit->launcher));
+    }
+
 protected:
     void SetUp() override
     {
-        Launch();
-        ASSERT_TRUE(ConsoleLogin(&launcher_));
+        SystemSuiteUnitTest::SetUp();
+        console_ = Launcher();
     }
 };
 
@@ -47,7 +56,7 @@ TEST_F(SystemConsoleHelpTest, QuestionMarkAndTabGiveTheLineBackToFinish)
     };
     for (const auto &c : cases) {
         const size_t from = Mark();
-        ASSERT_TRUE(SystemInputWrite(&launcher_, c.keys));
+        ASSERT_TRUE(SystemInputWrite(console_, c.keys));
         ASSERT_TRUE(Shows(c.back, from)) << Visible(c.keys);
         const std::string shown = Since(from);
         if (!c.answer.empty()) {
@@ -57,7 +66,7 @@ TEST_F(SystemConsoleHelpTest, QuestionMarkAndTabGiveTheLineBackToFinish)
         }
         EXPECT_EQ(shown.find("Unknown command"), std::string::npos) << Visible(shown);
         const size_t typed = Mark();
-        ASSERT_TRUE(SystemInputWrite(&launcher_, c.rest)) << Visible(c.keys);
+        ASSERT_TRUE(SystemInputWrite(console_, c.rest)) << Visible(c.keys);
         ASSERT_TRUE(Shows("Instance .................. 16", typed)) << Visible(c.keys);
         EXPECT_TRUE(Shows(MANAGER_PROMPT, typed + Since(typed).find("Instance")));
         // The echo of what was typed follows the restored line at once: no

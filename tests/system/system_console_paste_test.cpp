@@ -4,6 +4,7 @@
 // its output is backed up, and what it did not take waits in the UART
 // service, the driver, the chip and the launcher's relay, so every pasted
 // line runs, in order, and the console still takes keys after a reset.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -87,12 +89,9 @@ protected:
             return SystemOutputCount(&launcher_, PASTE_ANSWER) >= count && answer != std::string::npos &&
                    text.find(SYSTEM_MANAGER_PROMPT, answer) != std::string::npos;
         };
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return done();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return TestWaitUntil(done, std::max(left, 0ms), 100ms) || done();
     }
 
     // The first pasted line whose echo is missing or out of place in the

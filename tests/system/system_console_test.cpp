@@ -31,7 +31,9 @@ TEST_F(SystemConsoleTest, TypedCommandIsEchoedAnsweredAndFollowedByThePrompt)
     for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
         EXPECT_LT(Position(line), Position(" Switch startup complete")) << line << " in:\n" << SystemOutputGet(&launcher_);
     EXPECT_EQ(SystemOutputCount(&launcher_, PROMPT), 0u) << "no command prompt before the login";
-    // The session's own start-up output does not bring the prompt again.
+    // The session's own start-up output does not bring the prompt again:
+    // nothing marks the end of that output, so a while without a second
+    // prompt is what is checked.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(SystemOutputCount(&launcher_, " login: "), 1u) << SystemOutputGet(&launcher_);
     ASSERT_TRUE(ConsoleLogin(&launcher_, CONSOLE_LIMIT));
@@ -77,7 +79,8 @@ TEST_F(SystemConsoleTest, BreakFromTheLineIsTheAttention)
     const boardctlRunT run = Boardctl({"--board", launcher_.boardDirectory, "uart0", "break"});
     ASSERT_EQ(run.status, 0) << run.reply;
     const size_t prompts = SystemOutputCount(&launcher_, PROMPT);
-    // The break travels through the UART service; the key must come after it.
+    // The break travels through the UART service; the key must come after
+    // it, and nothing the unit shows tells when the break has arrived.
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(SystemInputWrite(&launcher_, "D"));
     ASSERT_TRUE(SystemOutputWait(&launcher_, "\r\nttyPtr ", CONSOLE_LIMIT)) << SystemOutputGet(&launcher_);
@@ -100,8 +103,11 @@ TEST_F(SystemConsoleTest, LineDownLogsTheConsoleUserOff)
         ASSERT_EQ(run.status, 0) << run.reply;
     }
     ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", CONSOLE_LIMIT, logins + 1)) << SystemOutputGet(&launcher_);
+    const size_t passwords = SystemOutputCount(&launcher_, "Password: ");
     ASSERT_TRUE(SystemInputWrite(&launcher_, "show time\r"));
-    std::this_thread::sleep_for(500ms);
+    // The line is answered as a login name is, with the password prompt.
+    EXPECT_TRUE(SystemOutputWait(&launcher_, "Password: ", CONSOLE_LIMIT, passwords + 1))
+        << SystemOutputGet(&launcher_);
     EXPECT_EQ(SystemOutputCount(&launcher_, "System time is"), 0u) << "a command is a login name now";
 }
 

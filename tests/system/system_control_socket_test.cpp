@@ -199,11 +199,13 @@ TEST_F(SystemControlSocketTest, ClientsHoldingTheSocketsHoldUpNoOther)
         for (const char byte : std::string("status\n")) {
             if (send(fd.Get(), &byte, 1, MSG_NOSIGNAL) != 1)
                 break;
-            std::this_thread::sleep_for(DRIBBLE_STEP);
+            std::this_thread::sleep_for(DRIBBLE_STEP);  // a slow client's pace is what is tested
         }
         dribbled = ReadToEnd(fd.Get(), 2000ms);
     });
     for (int i = 0; i < 4; ++i) {
+        // The asks are spread over the dribble's time: while it lasts is when
+        // nobody may be held up.
         std::this_thread::sleep_for(400ms);
         StatusAnswersAtOnce("a client sends a byte every 0.9 s");
     }

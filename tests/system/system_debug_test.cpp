@@ -54,12 +54,20 @@ const std::vector<std::string> FULL_SECTIONS = {
 };
 constexpr size_t FULL_AFTER = 5;  // FULL's sections follow the first five
 
-using SystemDebugTest = SystemBoardTest;
+// The suite's unit, its manager logged in at the console, serves the two
+// displays; a boot configuration needs a unit of its own (Boot).
+class SystemDebugTest : public SystemSuiteUnitTest<SystemDebugTest, SystemBoardTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--no-factory-config"}));
+        ASSERT_TRUE(ConsoleLogin(&unit->launcher, BOOT_LIMIT));
+    }
+};
 
 TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
 
     const std::string plain = SystemPagedCommand(launcher, "show debug");
     EXPECT_TRUE(SystemInOrder(plain, SECTIONS));
@@ -76,20 +84,20 @@ TEST_F(SystemDebugTest, ShowDebugPrintsTheSectionsInOrderAndFullAddsItsOwn)
     EXPECT_NE(SystemPagedCommand(launcher, "show debug active")
                   .find("Info (1034265): MODULE debugging is not enabled."),
               std::string::npos);
-    PowerOff(launcher);
 }
 
 TEST_F(SystemDebugTest, PortSessionIsServedWhileTheConsoleDisplayWaitsAtItsPager)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     systemPortT port;
-    ASSERT_TRUE(SystemPortLogin(&port, board_, PORT_LIMIT));
+    ASSERT_TRUE(SystemPortLogin(&port, Board(), PORT_LIMIT));
 
     // Port 1's login may still bring the console's prompt back: the
     // display's end is told by its last title, not by a prompt count.
     const std::string last = SECTIONS.back();
     const size_t start = SystemOutputGet(launcher).size();
+    const size_t prompts = SystemOutputCount(launcher, PROMPT);
+    const size_t ends = SystemOutputCount(launcher, last);
     const size_t pages = SystemOutputCount(launcher, MORE);
     ASSERT_TRUE(SystemInputWrite(launcher, "show debug full\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, MORE, DISPLAY_LIMIT, pages + 1))
@@ -109,12 +117,19 @@ TEST_F(SystemDebugTest, PortSessionIsServedWhileTheConsoleDisplayWaitsAtItsPager
     // Continuous paging: the console's display runs on to its end, every
     // section in order.
     ASSERT_TRUE(SystemInputWrite(launcher, "c"));
-    EXPECT_TRUE(SystemOutputWait(launcher, last, DISPLAY_LIMIT, 1))
+    EXPECT_TRUE(SystemOutputWait(launcher, last, DISPLAY_LIMIT, ends + 1))
         << SystemOutputGet(launcher).substr(start);
     std::vector<std::string> full = SECTIONS;
     full.insert(full.begin() + FULL_AFTER, FULL_SECTIONS.begin(), FULL_SECTIONS.end());
     EXPECT_TRUE(SystemInOrder(SystemOutputGet(launcher).substr(start), full));
-    PowerOff(launcher);
+
+    // Both sessions back where the suite's next test expects them: the
+    // console at its prompt after the display, port 1 at its login prompt.
+    EXPECT_TRUE(SystemOutputWait(launcher, PROMPT, DISPLAY_LIMIT, prompts + 1))
+        << SystemOutputGet(launcher).substr(start);
+    const size_t typed = port.text.size();
+    ASSERT_TRUE(SystemPortWrite(&port, "logoff\r"));
+    EXPECT_TRUE(SystemPortWait(&port, "login: ", typed, PORT_LIMIT)) << port.text.substr(typed);
 }
 
 TEST_F(SystemDebugTest, BootConfigurationWithShowDebugRunsToItsEnd)

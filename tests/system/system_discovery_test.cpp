@@ -28,7 +28,19 @@ constexpr char STARTED[] = "Switch startup complete";
 constexpr uint32_t MAIN_BOARD_TYPE = 255;
 constexpr uint32_t SUPPLY_BOARD_TYPE = 212;
 
-class SystemDiscoveryTest : public SystemBoardTest {
+// The suite's unit, a main board of type 255, serves the tests that read
+// what its start-up did; a supply found at power-on needs a unit of its
+// own (BootAs), reset after the supply went in.
+class SystemDiscoveryTest : public SystemSuiteUnitTest<SystemDiscoveryTest, SystemBoardTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(
+            unit, {"--no-factory-config"},
+            {{"board.json", "{\"main_board_type\": " + std::to_string(MAIN_BOARD_TYPE) + "}\n"}},
+            {STARTED}));
+    }
+
 protected:
     // Boots the board as a main board of the type and waits for the end of
     // its start-up.
@@ -46,13 +58,12 @@ protected:
 
 TEST_F(SystemDiscoveryTest, UnitRecordCarriesTheProvisionedPersonality)
 {
-    systemProcessT *launcher = BootAs(MAIN_BOARD_TYPE);
-    const boardPersonalityImageT provisioned = BoardGeneratorPersonality(MAIN_BOARD_TYPE, unitId_);
+    const boardPersonalityImageT provisioned = BoardGeneratorPersonality(MAIN_BOARD_TYPE, UnitId());
     const std::string serial(provisioned.serialNumber.data(),
                              strnlen(provisioned.serialNumber.data(),
                                      provisioned.serialNumber.size()));
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [&provisioned, &serial] {
             ASSERT_TRUE(UisInterfaceInitialise());
             // Each returns once its phase has been published.
@@ -78,7 +89,6 @@ TEST_F(SystemDiscoveryTest, UnitRecordCarriesTheProvisionedPersonality)
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);
-    PowerOff(launcher);
 }
 
 // ---------------------------------------------------------------- switch-chip resets
@@ -167,8 +177,7 @@ size_t StateFind(const std::vector<resetStateT> &states, size_t from, predicateT
 
 TEST_F(SystemDiscoveryTest, SwitchChipsGoThroughTheirResetSequence)
 {
-    systemProcessT *launcher = BootAs(MAIN_BOARD_TYPE);
-    const boardctlRunT run = Control({"trace", "resets"});
+    const boardctlRunT run = Boardctl({"--board", Board(), "trace", "resets"});
     ASSERT_EQ(run.status, 0) << run.reply;
     ASSERT_EQ(run.reply.rfind("{\"resets\":[", 0), 0u) << run.reply;
     const std::vector<resetStateT> states = ResetStates(ResetWrites(run.reply));
@@ -205,7 +214,6 @@ TEST_F(SystemDiscoveryTest, SwitchChipsGoThroughTheirResetSequence)
     EXPECT_TRUE(states.back().asserted[LINE_PHY_PP2]) << run.reply;
     EXPECT_FALSE(states.back().asserted[LINE_PP]) << run.reply;
     EXPECT_FALSE(states.back().asserted[LINE_FA]) << run.reply;
-    PowerOff(launcher);
 }
 
 // ---------------------------------------------------------------- bays

@@ -108,6 +108,7 @@ TEST_F(SystemDisplayTest, LargeTablesAreWholeForASlowReaderAndPageByPage)
     const size_t pages = SystemOutputCount(launcher_, "--More--");
     ASSERT_TRUE(SystemInputWrite(launcher_, "show ip route\r"));
     ASSERT_TRUE(SystemOutputWait(launcher_, "--More--", 30s, pages + 1)) << SystemOutputGet(launcher_).substr(from);
+    // Nothing more for a while is what is checked.
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(SystemOutputCount(launcher_, "--More--"), pages + 1);
     EXPECT_EQ(SystemOutputGet(launcher_).find(routes_.back(), from), std::string::npos);

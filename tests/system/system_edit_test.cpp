@@ -2,6 +2,7 @@
 // 80 x 24 terminal: the screen it draws, the editing keys, blocks in reverse
 // video, search and help, saving and leaving, the files it leaves behind
 // and the EDIT command's refusals.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,28 @@ std::string status_f(const char *mode, bool modified, const char *position)
            (modified ? "Modified" : "        ") + " |   " + position;
 }
 
+// One unit for the suite in its pane, started by the first test and
+// logged in as manager; each test leaves the editor and puts back the
+// terminal type it changes, so that the next finds the manager's prompt.
 class SystemEditTest : public SystemTmuxTest {
 protected:
+    static void TearDownTestSuite()
+    {
+        if (shared_ != nullptr)
+            SystemTmuxUnitEnd(shared_.get());
+        shared_.reset();
+    }
     void SetUp() override
     {
+        if (shared_ == nullptr)
+            shared_ = std::make_unique<systemTmuxUnitT>();
+        tmux_ = shared_.get();
         SystemTmuxTest::SetUp();
-        LaunchAndLogin();
+        if (!tmux_->started)
+            LaunchAndLogin();
     }
+
+    static inline std::unique_ptr<systemTmuxUnitT> shared_;
 
     // Runs the command line that starts the editor and waits for its
     // status line.
@@ -60,7 +76,7 @@ protected:
     ::testing::AssertionResult FileHolds(const std::string &name, const std::string &bytes)
     {
         const int result = SystemClientRun(
-            unitId_,
+            UnitId(),
             [&] {
                 ASSERT_TRUE(FileInterfaceInitialise());
                 const fileHandleT handle = FileIfaceOpen(name.c_str(), FILE_MODE_READ, nullptr);
@@ -81,7 +97,7 @@ protected:
     ::testing::AssertionResult FileAbsent(const std::string &name)
     {
         const int result = SystemClientRun(
-            unitId_,
+            UnitId(),
             [&] {
                 ASSERT_TRUE(FileInterfaceInitialise());
                 EXPECT_FALSE(FileIfaceExists(name.c_str(), nullptr)) << name;
@@ -259,7 +275,7 @@ TEST_F(SystemEditTest, SavedFilesHoldTheirLinesAndUnsavedChangesAreLost)
     // A tab is shown as a blank and written back as it was; an empty file
     // is kept when nothing was saved.
     ASSERT_TRUE(
-        SystemFilesPut(unitId_, {{"flash:/tab.txt", "a\tb\r\n"}, {"flash:/empty.txt", ""}}));
+        SystemFilesPut(UnitId(), {{"flash:/tab.txt", "a\tb\r\n"}, {"flash:/empty.txt", ""}}));
     Edit("EDIT flash:tab.txt");
     EXPECT_TRUE(RowIs(1, "a b"));
     Keys({"C-e"});
@@ -279,7 +295,7 @@ TEST_F(SystemEditTest, TheTextAreaScrollsAndPagesBelowTheStatusLine)
     std::string text;
     for (int line = 1; line <= 100; ++line)
         text += "line " + std::to_string(line) + "\r\n";
-    ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/long.txt", text}}));
+    ASSERT_TRUE(SystemFilesPut(UnitId(), {{"flash:/long.txt", text}}));
     Edit("EDIT flash:long.txt");
     EXPECT_TRUE(RowIs(1, "line 1"));
     EXPECT_TRUE(RowIs(23, "line 23"));
@@ -334,6 +350,11 @@ TEST_F(SystemEditTest, TheTextAreaScrollsAndPagesBelowTheStatusLine)
     EXPECT_TRUE(RowIs(23, ""));
     EXPECT_TRUE(CursorAt("23,1"));
     EXPECT_TRUE(RowIs(24, status(true, " 100:81   ")));
+
+    // Left without saving, for the suite's next test.
+    Keys({"C-c"});
+    EXPECT_TRUE(RowIs(24, "Lose changes ( y/n ) ? "));
+    EXPECT_TRUE(Leaves({"y"}));
 }
 
 TEST_F(SystemEditTest, TheCommandRefusesWhatCannotBeEdited)
@@ -346,7 +367,7 @@ TEST_F(SystemEditTest, TheCommandRefusesWhatCannotBeEdited)
     EXPECT_TRUE(Shows(std::string(PROMPT) + "EDIT ", from));
     Keys({"C-u"});
     // A script line reaches the command's own syntax message.
-    ASSERT_TRUE(SystemFilesPut(unitId_, {{"flash:/q.scp", "edit ? x\r\n"},
+    ASSERT_TRUE(SystemFilesPut(UnitId(), {{"flash:/q.scp", "edit ? x\r\n"},
                                          {"flash:/wide.txt", std::string(1001, 'w') + "\r\n"}}));
     from = Mark();
     Command("ACTIVATE SCRIPT=flash:q.scp");
@@ -379,6 +400,9 @@ TEST_F(SystemEditTest, TheCommandRefusesWhatCannotBeEdited)
     EXPECT_NE(shown.find("\r\nError (3036286): The terminal type for this TTY is set to dumb.\r\n"),
               std::string::npos)
         << Visible(shown);
+    // The terminal's type back for the suite's next test.
+    shown = Command("SET ASYN TYPE=VT100");
+    EXPECT_NE(shown.find("\r\nInfo ("), std::string::npos) << Visible(shown);
 }
 
 }  // namespace

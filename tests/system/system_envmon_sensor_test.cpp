@@ -20,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The monitor's poll of the chips' alarms runs every 10 s from 25 s after
-// its start.
+// The monitor's poll of the chips' alarms runs every 10 s from 15 s after
+// its start (on the test's board a hundred times sooner).
 constexpr auto ALARM_LIMIT = 45s;
 
 class SystemEnvmonSensorTest : public SystemLaunchTest {
@@ -30,8 +30,8 @@ protected:
     {
         board_ = std::filesystem::temp_directory_path().string() + "/board-envmon-XXXXXX";
         ASSERT_NE(mkdtemp(board_.data()), nullptr);
-        // The monitor polls ten times sooner.
-        std::ofstream(board_ + "/board.json") << "{\"envmon_speedup\": 10}\n";
+        // The monitor polls as much sooner as the board allows.
+        std::ofstream(board_ + "/board.json") << "{\"envmon_speedup\": 100}\n";
     }
     void TearDown() override
     {

@@ -24,8 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BAY_LIMIT = 15s;
-// The chips' status poll runs 25 s after the monitor's start, then every
-// 10 s; the fails below take five polls.
+// The chips' status poll runs 15 s after the monitor's start, then every
+// 10 s (on the board below a hundred times sooner); the fails below take
+// five polls.
 constexpr auto FAILS_LIMIT = 90s;
 
 // What the client saw, from its event loop.
@@ -82,40 +83,29 @@ bool LoggedStarting(const seenT &seen, const std::string &start)
                        [&start](const std::string &line) { return line.rfind(start, 0) == 0; });
 }
 
-class SystemEnvmonTest : public SystemLaunchTest {
+// One unit for the suite, on a board whose monitor polls as much sooner as
+// the board allows (a hundred times),
+// with an application that uses no monitor of its own. Each test's client
+// follows only what comes after its start, and the bays are empty again at
+// each test's end.
+class SystemEnvmonTest : public SystemSuiteUnitTest<SystemEnvmonTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", TEST_QUIET_APP_PATH},
+                                         {{"board.json", "{\"envmon_speedup\": 100}\n"}},
+                                         {"system: start-up complete", "Thread_Monitor: start-up complete"}));
+    }
+
 protected:
-    // A board of the test's own whose monitor polls ten times sooner.
-    void SetUp() override
-    {
-        board_ = std::filesystem::temp_directory_path().string() + "/board-envmon-XXXXXX";
-        ASSERT_NE(mkdtemp(board_.data()), nullptr);
-        std::ofstream(board_ + "/board.json") << "{\"envmon_speedup\": 10}\n";
-    }
-    void TearDown() override
-    {
-        SystemLaunchTest::TearDown();
-        std::filesystem::remove_all(board_);
-    }
-
-    // The unit with an application that uses no monitor of its own.
-    void LaunchQuiet()
-    {
-        ASSERT_TRUE(SystemProcessStart(
-            &launcher_, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
-            {"QUILLON_BOARD_DIR=" + board_}));
-        for (const char *line : {"system: start-up complete", "Thread_Monitor: start-up complete"})
-            ASSERT_TRUE(SystemOutputWait(&launcher_, line, STARTUP_LIMIT))
-                << line << " missing in:\n" << SystemOutputGet(&launcher_);
-    }
-
     // Runs body on a client thread that follows the event log and every
     // notification of the monitor.
     int ClientRun(const std::function<void(const std::string &board)> &body,
                   std::chrono::milliseconds limit)
     {
-        const std::string board = board_;
+        const std::string board = Board();
         return SystemClientRun(
-            unitId_,
+            UnitId(),
             [&body, &board] {
                 std::thread([&body, &board] {
                     ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 64, 10, nullptr),
@@ -132,8 +122,6 @@ protected:
             },
             limit);
     }
-
-    std::string board_;
 };
 
 void Control(const std::string &board, std::vector<std::string> arguments)
@@ -150,7 +138,6 @@ void Control(const std::string &board, std::vector<std::string> arguments)
 // variables.
 TEST_F(SystemEnvmonTest, SupplyBayModulesComeAndGo)
 {
-    LaunchQuiet();
     const int result = ClientRun(
         [](const std::string &board) {
             Control(board, {"bay", "psu1", "insert", "type=212", "fans=bad"});
@@ -203,10 +190,19 @@ TEST_F(SystemEnvmonTest, SupplyBayModulesComeAndGo)
 
             Control(board, {"bay", "psu2", "insert", "type=214"});
             ASSERT_TRUE(Seen([](seenT &seen) { return seen.added.size() == 2; }));
-            std::lock_guard guard(seen_g.lock);
-            EXPECT_STREQ(seen_g.added[0].name.data(), "Bay 2 FOM Fans");
-            EXPECT_STREQ(seen_g.added[1].name.data(), "Bay 2 FOM Temperature");
-            EXPECT_EQ(seen_g.added[0].kind, ENVMON_KIND_BAY2);
+            {
+                std::lock_guard guard(seen_g.lock);
+                EXPECT_STREQ(seen_g.added[0].name.data(), "Bay 2 FOM Fans");
+                EXPECT_STREQ(seen_g.added[1].name.data(), "Bay 2 FOM Temperature");
+                EXPECT_EQ(seen_g.added[0].kind, ENVMON_KIND_BAY2);
+                seen_g.removed.clear();
+            }
+
+            // Both bays empty again for the suite's next test: the five
+            // variables are withdrawn.
+            Control(board, {"bay", "psu1", "remove"});
+            Control(board, {"bay", "psu2", "remove"});
+            EXPECT_TRUE(Seen([](seenT &seen) { return seen.removed.size() == 5; }));
         },
         60s);
     EXPECT_EQ(result, 0);
@@ -216,7 +212,6 @@ TEST_F(SystemEnvmonTest, SupplyBayModulesComeAndGo)
 // status polls, then a good one.
 TEST_F(SystemEnvmonTest, StatusReadFailuresAreCountedAndTheirLogSuspended)
 {
-    LaunchQuiet();
     const int result = ClientRun(
         [](const std::string &board) {
             Control(board, {"i2c", "nack", "dev=I2CDEV_LIDX_LM85_INST_1", "count=4"});

@@ -25,6 +25,7 @@
 #include "system_boardctl.h"
 #include "system_console.h"
 #include "system_session.h"
+#include "test_unit.h"
 #include "system_unit.h"
 
 namespace {
@@ -152,9 +153,12 @@ TEST(SystemEthSlirpTest, ForwardsBindOnLoopbackOnlyAndASecondUnitBootsWithout)
     ASSERT_GE(before, 0);
     ASSERT_TRUE(TcpConnect(tcpPort));
     long after = before;
-    for (const auto limit = std::chrono::steady_clock::now() + WAIT_LIMIT;
-         after <= before && std::chrono::steady_clock::now() < limit; std::this_thread::sleep_for(200ms))
-        after = BroadcastsIn(&first.launcher);
+    TestWaitUntil(
+        [&] {
+            after = BroadcastsIn(&first.launcher);
+            return after > before;
+        },
+        WAIT_LIMIT, 200ms);
     EXPECT_GT(after, before);
 
     // A second unit asking for the tcp port the first holds: that forward

@@ -22,16 +22,27 @@ constexpr auto CLIENT_LIMIT = 15s;
 constexpr auto TRAP_LIMIT = 20s;
 const std::string RULE(79, '-');
 
-class SystemExceptionShowTest : public SystemBoardTest {
+// The suite's unit, its manager logged in, serves the tests that need no
+// fresh one: they put the settings they change back. The list of a unit
+// without exceptions, and settings that come back after a power cycle, need
+// a unit of their own (Boot).
+class SystemExceptionShowTest : public SystemSuiteUnitTest<SystemExceptionShowTest, SystemBoardTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--no-factory-config"}));
+        ASSERT_TRUE(ConsoleLogin(&unit->launcher, BOOT_LIMIT));
+    }
+
 protected:
-    // A thread of a test AddressSpace raises a recoverable trap; the
-    // partition goes on and the thread monitor logs the exception.
-    void RecoverableTrap(systemProcessT *console, utlTrapCodeT code)
+    // A thread of a test AddressSpace of the unit raises a recoverable
+    // trap; the partition goes on and the thread monitor logs the exception.
+    static void RecoverableTrap(const std::string &unitId, systemProcessT *console, utlTrapCodeT code)
     {
         const size_t logged =
             SystemOutputCount(console, "Continuing process partition Test_Client");
         EXPECT_EQ(SystemClientRun(
-                      unitId_, [code] { std::thread([code] { UtlTrapRecoverable(code); }).join(); },
+                      unitId, [code] { std::thread([code] { UtlTrapRecoverable(code); }).join(); },
                       CLIENT_LIMIT),
                   0);
         EXPECT_TRUE(SystemOutputWait(console, "Continuing process partition Test_Client",
@@ -53,8 +64,8 @@ TEST_F(SystemExceptionShowTest, ExceptionsOfATestPartitionAreListedNewestFirst)
                   "accept values"),
         std::string::npos);
 
-    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
-    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_WRONG_THREAD);
+    RecoverableTrap(unitId_, launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
+    RecoverableTrap(unitId_, launcher, UTL_TRAP_RECOVERABLE_WRONG_THREAD);
     const std::string shown = SystemPagedCommand(launcher, "show system exception");
     const std::string partition =
         "    Process Partition : Test_Client                 Class : RECOVERABLE SW TRAP \r\n";
@@ -73,8 +84,7 @@ TEST_F(SystemExceptionShowTest, ExceptionsOfATestPartitionAreListedNewestFirst)
 
 TEST_F(SystemExceptionShowTest, CoreDumpAndLogLocationSettingsReachTheMonitorAndTheConfiguration)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     EXPECT_NE(SystemPagedCommand(launcher, "set system coredump")
                   .find("Error (3034287): One or more parameters missing; required are LEVEL "
                         "and/or THREAD"),
@@ -117,7 +127,9 @@ TEST_F(SystemExceptionShowTest, CoreDumpAndLogLocationSettingsReachTheMonitorAnd
     std::string shown = SystemPagedCommand(launcher, "show system exceptionlog location");
     EXPECT_NE(shown.find(":\r\n\r\n  Flash\r\n"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("  NVS"), std::string::npos) << shown;
-    PowerOff(launcher);
+    // The sections back to the monitor's start.
+    EXPECT_NE(SystemPagedCommand(launcher, "set system coredump sections=range").find("Operation successful"),
+              std::string::npos);
 }
 
 TEST_F(SystemExceptionShowTest, SettingsComeBackFromTheConfigurationAfterAPowerCycle)
@@ -147,11 +159,10 @@ TEST_F(SystemExceptionShowTest, SettingsComeBackFromTheConfigurationAfterAPowerC
 
 TEST_F(SystemExceptionShowTest, AnAbsentCardIsKeptAsALogLocationWithAWarning)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     // No card in slot 2: the setting is kept with a warning once the log
     // has something to copy there.
-    RecoverableTrap(launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
+    RecoverableTrap(UnitId(), launcher, UTL_TRAP_RECOVERABLE_STACKING_ERROR);
     const std::string shown =
         SystemPagedCommand(launcher, "set system exceptionlog location=card2");
     EXPECT_NE(shown.find("Warning (2034348): One or more of the devices specified are not present"),
@@ -161,22 +172,23 @@ TEST_F(SystemExceptionShowTest, AnAbsentCardIsKeptAsALogLocationWithAWarning)
     EXPECT_NE(config.find("set system exceptionlog location=card2\r\n"), std::string::npos)
         << config;
     EXPECT_EQ(config.find("flash"), std::string::npos) << config;
-    PowerOff(launcher);
+    // Flash alone again, the monitor's start.
+    EXPECT_NE(SystemPagedCommand(launcher, "set system exceptionlog").find("Operation successful"),
+              std::string::npos);
 }
 
 TEST_F(SystemExceptionShowTest, ProcessPartitionsListTheUnitsAddressSpacesAndThreads)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     // The software manager samples the partitions every ten seconds.
     std::string shown;
-    const auto deadline = std::chrono::steady_clock::now() + 25s;
-    do {
-        shown = SystemPagedCommand(launcher, "show system processpartition thread");
-    } while (shown.find("Info (1034320): There is no process partition data available yet") !=
-                 std::string::npos &&
-             std::chrono::steady_clock::now() < deadline &&
-             (std::this_thread::sleep_for(1s), true));
+    TestWaitUntil(
+        [&] {
+            shown = SystemPagedCommand(launcher, "show system processpartition thread");
+            return shown.find("Info (1034320): There is no process partition data available yet") ==
+                   std::string::npos;
+        },
+        25s, 500ms);
     EXPECT_TRUE(SystemInOrder(
         shown,
         {"\r\nProcess Partition" + std::string(28, ' ') + "Mem Size  Mem Usd\r\n", " Thread Name",
@@ -193,7 +205,6 @@ TEST_F(SystemExceptionShowTest, ProcessPartitionsListTheUnitsAddressSpacesAndThr
         SystemPagedCommand(launcher, "show system processpartition=nosuch")
             .find("Error (3034315): There was an error reading the process partition information"),
         std::string::npos);
-    PowerOff(launcher);
 }
 
 }  // namespace

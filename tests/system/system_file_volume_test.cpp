@@ -22,6 +22,7 @@
 #include "system_client.h"
 #include "system_console.h"
 #include "system_tty.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -162,12 +163,9 @@ protected:
         const boardctlRunT run = Boardctl({"--board", Board(), "power-off"});
         if (run.status != 0)
             return ::testing::AssertionFailure() << "power-off: " << run.reply;
-        const auto deadline = std::chrono::steady_clock::now() + POWER_OFF_LIMIT;
-        while (std::filesystem::exists(Board() + "/control.sock")) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return ::testing::AssertionFailure() << "the unit is still running";
-            std::this_thread::sleep_for(20ms);
-        }
+        if (!TestWaitUntil([this] { return !std::filesystem::exists(Board() + "/control.sock"); },
+                           POWER_OFF_LIMIT, 20ms))
+            return ::testing::AssertionFailure() << "the unit is still running";
         return ::testing::AssertionSuccess();
     }
 };

@@ -59,6 +59,7 @@ TEST_F(SystemHotSwapTest, PluggedPulledAndPutBackModulesAreAnnouncedOnTheConsole
     ASSERT_TRUE(SystemOutputWait(launcher, FIXED_IN, SWAP_LIMIT)) << SystemOutputGet(launcher);
     Module({"pull", "1"});
     ASSERT_TRUE(SystemOutputWait(launcher, NOT_REMOVABLE, SWAP_LIMIT)) << SystemOutputGet(launcher);
+    // Refused once: no second refusal for a while is what is checked.
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(SystemOutputCount(launcher, NOT_REMOVABLE), 1u) << SystemOutputGet(launcher);
     EXPECT_EQ(SystemOutputCount(launcher, INSERTED), 1u);

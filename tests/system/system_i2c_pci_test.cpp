@@ -41,7 +41,17 @@ std::string I2cTest(int32_t expected, const char *test, const char *arg1 = "",
     return printed_g;
 }
 
-using SystemI2cPciTest = SystemLaunchTest;
+// One unit for the suite: each test's transfers and faults leave the
+// devices as it found them (a NACK count used up, the bus given back). The
+// suite is done long before the environment monitor's first status poll,
+// 25 s after the start, which would take a NACK meant for a test.
+class SystemI2cPciTest : public SystemSuiteUnitTest<SystemI2cPciTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH}));
+    }
+};
 
 // Devices 0 and 1 are the board's environment sensors (the LM81, then the
 // LM85), registers behind a register pointer that the first byte written
@@ -54,9 +64,8 @@ constexpr uint32_t FABRIC_ADAPTOR_INDEX = 2;
 
 TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
 {
-    Launch();
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [] {
             ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
             CharSessionPrintRoutineSet(PrintCapture);
@@ -106,15 +115,14 @@ TEST_F(SystemI2cPciTest, TestCommandDrivesTheBoardsDevices)
 // leaves its address unacknowledged once, and a bus another master holds.
 TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
 {
-    Launch();
-    const auto board = [this](std::vector<std::string> words) {
-        words.insert(words.begin(), {"--board", launcher_.boardDirectory});
+    const auto board = [](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--board", Board()});
         const boardctlRunT run = Boardctl(words);
         ASSERT_EQ(run.status, 0) << run.reply;
     };
     board({"i2c", "nack", "dev=I2CDEV_LIDX_LM85_INST_1", "count=1"});
     EXPECT_EQ(SystemClientRun(
-                  unitId_,
+                  UnitId(),
                   [] {
                       ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
                       const uint8_t pointer = 0;
@@ -125,7 +133,7 @@ TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
               0);
     board({"i2c", "busy", "on"});
     EXPECT_EQ(SystemClientRun(
-                  unitId_,
+                  UnitId(),
                   [] {
                       ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
                       uint8_t byte = 0;
@@ -136,7 +144,7 @@ TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
               0);
     board({"i2c", "busy", "off"});
     EXPECT_EQ(SystemClientRun(
-                  unitId_,
+                  UnitId(),
                   [] {
                       ASSERT_EQ(I2cApiAuxInitialise(), I2C_STATUS_SUCCESS);
                       uint8_t byte = 0xFF;
@@ -150,9 +158,8 @@ TEST_F(SystemI2cPciTest, BoardFaultsFailTransfers)
 
 TEST_F(SystemI2cPciTest, RegisterDriverRefusesAnUnknownRegister)
 {
-    Launch();
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [] {
             EXPECT_EQ(RegisterDriverInitialise(), REGISTER_STATUS_SUCCESS);
             uint32_t value = 0x77;

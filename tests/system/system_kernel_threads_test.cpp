@@ -11,6 +11,7 @@
 
 #include "system_client.h"
 #include "system_launch.h"
+#include "test_unit.h"
 #include "utl_container.h"
 
 namespace {
@@ -73,12 +74,13 @@ std::vector<std::string> SystemThreadNames()
 {
     std::vector<std::string> names;
     utlContainerT *list = nullptr;
-    smsStatusT status = SmsPartitionListGet("system", &list);
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (status == SMS_STATUS_NO_SNAPSHOT && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        status = SmsPartitionListGet("system", &list);
-    }
+    smsStatusT status = SMS_STATUS_NO_SNAPSHOT;
+    TestWaitUntil(
+        [&] {
+            status = SmsPartitionListGet("system", &list);
+            return status != SMS_STATUS_NO_SNAPSHOT;
+        },
+        15s, 200ms);
     EXPECT_EQ(status, SMS_STATUS_SUCCESS);
     if (list == nullptr)
         return names;

@@ -65,33 +65,49 @@ bool PortReaderStart(portReaderT *reader, const std::string &board)
 // Waits, bounded, until what the reader copied holds the text; all of it.
 std::string PortReaderWait(const portReaderT &reader, const std::string &text)
 {
-    const auto deadline = std::chrono::steady_clock::now() + COMMAND_LIMIT;
     std::string copied;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(reader.path, std::ios::binary);
-        copied.assign(std::istreambuf_iterator<char>(in), {});
-        if (copied.find(text) != std::string::npos)
-            break;
-        std::this_thread::sleep_for(20ms);
-    }
+    TestWaitUntil(
+        [&] {
+            std::ifstream in(reader.path, std::ios::binary);
+            copied.assign(std::istreambuf_iterator<char>(in), {});
+            return copied.find(text) != std::string::npos;
+        },
+        COMMAND_LIMIT, 20ms);
     return copied;
 }
 
-class SystemLogTest : public SystemBoardTest {
-protected:
-    // The board's clock chip keeps the host's time, marked valid, so that
-    // records carry their time (a new board's chip holds none).
-    void ClockChipSeed()
+// The board's clock chip keeps the host's time, marked valid, so that
+// records carry their time (a new board's chip holds none).
+const std::string CLOCK_CHIP = "{\"offset\": 0, \"registers\": \"0000000101010000\", \"ram\": \"3133303255" +
+                               std::string(52, '0') + "\", \"writeProtect\": 0}\n";
+
+// The suite's unit, on a board whose clock chip keeps the time and with
+// its manager logged in, serves the tests that need no fresh one; they
+// destroy the log outputs they create. A power cycle, a block changed
+// while the unit is off, and a UTC offset (which the log keeps until its
+// next start) need a unit of their own (Boot).
+class SystemLogTest : public SystemSuiteUnitTest<SystemLogTest, SystemBoardTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
     {
-        std::ofstream(board_ + "/rtc.json")
-            << "{\"offset\": 0, \"registers\": \"0000000101010000\", \"ram\": \"3133303255"
-            << std::string(52, '0') << "\", \"writeProtect\": 0}\n";
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--no-factory-config"}, {{"rtc.json", CLOCK_CHIP}}));
+        ASSERT_TRUE(ConsoleLogin(&unit->launcher, BOOT_LIMIT));
+    }
+
+protected:
+    void ClockChipSeed() { std::ofstream(board_ + "/rtc.json") << CLOCK_CHIP; }
+
+    // Runs boardctl on the suite's board.
+    static boardctlRunT SharedControl(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"--board", Board()});
+        return Boardctl(arguments);
     }
 
     // Types the line at the console; what the console showed up to the
     // whole manager prompt after it (outputs are compared with the prompt
     // that ends them, which may come in two writes).
-    std::string Command(systemProcessT *launcher, const std::string &line)
+    static std::string Command(systemProcessT *launcher, const std::string &line)
     {
         return SystemPagedCommand(launcher, line, COMMAND_LIMIT);
     }
@@ -220,11 +236,9 @@ TEST_F(SystemLogTest, APermanentHeaderBeyondTheLimitsStartsAnEmptyRing)
 // 9600 8N1, and a port in use is refused.
 TEST_F(SystemLogTest, TerminalOutputWritesRecordsToItsSerialPort)
 {
-    ClockChipSeed();
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     portReaderT reader;
-    ASSERT_TRUE(PortReaderStart(&reader, board_));
+    ASSERT_TRUE(PortReaderStart(&reader, Board()));
     // Port 1 shows its login prompt: no user holds it.
     EXPECT_NE(Command(launcher, "create log output=2 destination=asyn asyn=1 format=full")
                   .find("Info (1057265)"),
@@ -237,7 +251,7 @@ TEST_F(SystemLogTest, TerminalOutputWritesRecordsToItsSerialPort)
     EXPECT_NE(copied.find("1057273          LOCTIME \r\n             Filter added successfully\r\n"),
               std::string::npos)
         << copied;
-    const boardctlRunT lines = Control({"uart1", "lines"});
+    const boardctlRunT lines = SharedControl({"uart1", "lines"});
     EXPECT_NE(lines.reply.find("\"lcr\":3,"), std::string::npos) << lines.reply;
     EXPECT_NE(lines.reply.find("\"speed\":96"), std::string::npos) << lines.reply;
 
@@ -248,17 +262,16 @@ TEST_F(SystemLogTest, TerminalOutputWritesRecordsToItsSerialPort)
     EXPECT_NE(Command(launcher, "create log output=5 destination=asyn asyn=0")
                   .find("Error (3057299): User 'manager' is currently logged in on asyn 0."),
               std::string::npos);
-    PowerOff(launcher);
+    EXPECT_NE(Command(launcher, "destroy log output=2").find("Info (1057"), std::string::npos);
 }
 
 // A failure report of a kernel-space service, sent through the event
 // server, is logged by the application as a System message of type EXTSPACE.
 TEST_F(SystemLogTest, KernelServiceEventsAreLoggedAsSystemMessages)
 {
-    systemProcessT *launcher = Boot();
-    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    systemProcessT *launcher = Launcher();
     EXPECT_EQ(SystemClientRun(
-                  unitId_,
+                  UnitId(),
                   [] {
                       ASSERT_TRUE(EventApiAuxInitialise());
                       EXPECT_TRUE(EventIfaceLogSend(EVENT_TYPE_LOG, "disk_probe.cpp", 42, 0, 3,
@@ -267,14 +280,15 @@ TEST_F(SystemLogTest, KernelServiceEventsAreLoggedAsSystemMessages)
                   COMMAND_LIMIT),
               0);
     std::string shown;
-    for (int tries = 0; tries < 50 && shown.find("card probe failed %s") == std::string::npos; ++tries) {
-        std::this_thread::sleep_for(100ms);
-        shown = Command(launcher, "show log full module=system tail=5");
-    }
+    TestWaitUntil(
+        [&] {
+            shown = Command(launcher, "show log full module=system tail=5");
+            return shown.find("card probe failed %s") != std::string::npos;
+        },
+        10s, 200ms);
     EXPECT_NE(shown.find(" 3  SYST EXTSP       00000 Local            "), std::string::npos) << shown;
     EXPECT_NE(shown.find("disk_probe.cpp:42"), std::string::npos) << shown;
     EXPECT_NE(shown.find("             card probe failed %s"), std::string::npos) << shown;
-    PowerOff(launcher);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ inline bool SystemPortWait(systemPortT *port, const std::string &text, size_t fr
     while (SystemPortRead(port).find(text, from) == std::string::npos) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the poll's step
     }
     return true;
 }

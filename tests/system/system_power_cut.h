@@ -316,6 +316,7 @@ inline powerCutRoundT PowerCutRound(powerCutBoardT &board, powerCutT cut, std::m
     } else if (powerCut::Save(board, &launcher, &found)) {
         powerCut::WritesStart(board, &launcher);
         std::uniform_int_distribution<int> moment(0, powerCut::CUT_WINDOW_MS);
+        // The cut's moment within the writes is what the round varies.
         std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
         powerCut::Cut(board, &launcher, cut);
     }

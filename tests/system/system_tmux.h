@@ -23,6 +23,35 @@
 #include "system_console.h"
 #include "system_unit.h"
 
+// A unit in its pane on a private tmux server: its id, its board
+// directory, the log of what it wrote to the terminal, and the server.
+struct systemTmuxUnitT {
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    std::string log;
+    std::string socket;      // the server's name
+    std::string socketPath;  // the server's socket file, removed at the end
+    bool started = false;    // the server was started
+};
+
+// Ends the unit's tmux server and whatever is left of the unit, and removes
+// its files.
+inline void SystemTmuxUnitEnd(systemTmuxUnitT *unit)
+{
+    if (unit->started)
+        std::system(("env -u TMUX tmux -L " + unit->socket + " -f /dev/null kill-server 2>/dev/null").c_str());
+    unit->started = false;
+    if (!unit->socketPath.empty())
+        std::filesystem::remove(unit->socketPath);
+    SystemUnitKill(unit->unitId);
+    if (!unit->board.empty())
+        std::filesystem::remove_all(unit->board);
+    if (!unit->log.empty())
+        std::filesystem::remove(unit->log);
+}
+
+// The fixture of tests in a unit's pane: the test's own unit, or one its
+// suite shares (tmux_ pointed at it before SetUp).
 class SystemTmuxTest : public ::testing::Test {
 protected:
     static constexpr size_t ROWS = 24;
@@ -35,24 +64,25 @@ protected:
     // terminal's settings back.
     static constexpr const char *TERMINAL_MODES = "isig icanon echo ended";
 
+    // Makes the unit's board directory, unless it has one already.
     void SetUp() override
     {
+        if (!tmux_->board.empty())
+            return;
         std::string pattern = std::filesystem::temp_directory_path().string() + "/tmux-unit-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        board_ = pattern;
-        log_ = board_ + ".log";
-        socket_ = "q" + unitId_;
+        tmux_->board = pattern;
+        tmux_->log = tmux_->board + ".log";
+        tmux_->socket = "q" + tmux_->unitId;
     }
+    // Ends the test's own unit; a suite's is ended with its suite.
     void TearDown() override
     {
-        if (started_)
-            Tmux("kill-server");
-        if (!socketPath_.empty())
-            std::filesystem::remove(socketPath_);
-        SystemUnitKill(unitId_);
-        std::filesystem::remove_all(board_);
-        std::filesystem::remove(log_);
+        if (tmux_ == &own_)
+            SystemTmuxUnitEnd(&own_);
     }
+
+    const std::string &UnitId() const { return tmux_->unitId; }
 
     // Starts the launcher in the pane and logs in as manager at its console.
     // The pane's shell waits for a line before it starts the launcher, so
@@ -63,19 +93,20 @@ protected:
     void LaunchAndLogin()
     {
         const std::string launch = "read -r go; env " + std::string("QUILLON_UNIT_ID=") +
-                                   Quote(unitId_) + " QUILLON_BOARD_DIR=" + Quote(board_) + " " +
-                                   Quote(VORNAK_PATH) + " --unit " + Quote(unitId_) + " --app " +
+                                   Quote(tmux_->unitId) + " QUILLON_BOARD_DIR=" + Quote(tmux_->board) + " " +
+                                   Quote(VORNAK_PATH) + " --unit " + Quote(tmux_->unitId) + " --app " +
                                    Quote(QUILLON_PATH) +
                                    "; stty -a | tr ' ;' '\\n\\n' | grep -x -e isig -e icanon "
                                    "-e echo | tr '\\n' ' '; echo ended; read -r end";
-        started_ = true;
+        tmux_->started = true;
         Tmux("new-session -d -x " + std::to_string(COLUMNS) + " -y " + std::to_string(ROWS) +
              " -s " + PANE + " " + Quote(launch) + " \\; set-option -g status off");
-        socketPath_ = Pane("display-message -p", " '#{socket_path}'");
-        if (!socketPath_.empty() && socketPath_.back() == '\n')
-            socketPath_.pop_back();
+        std::string &socketPath = tmux_->socketPath;
+        socketPath = Pane("display-message -p", " '#{socket_path}'");
+        if (!socketPath.empty() && socketPath.back() == '\n')
+            socketPath.pop_back();
         ASSERT_EQ(Pane("display-message -p", " '#{pane_width}x#{pane_height}'"), "80x24\n");
-        Pane("pipe-pane -o", " " + Quote("cat >> " + Quote(log_)));
+        Pane("pipe-pane -o", " " + Quote("cat >> " + Quote(tmux_->log)));
         Keys({"Enter"});
         // The kernel and the thread monitor announce the whole unit's
         // start a moment later; those lines must not land on an editor's
@@ -98,7 +129,7 @@ protected:
     std::string Tmux(const std::string &arguments)
     {
         const std::string command =
-            "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null";
+            "env -u TMUX tmux -L " + tmux_->socket + " -f /dev/null " + arguments + " 2>/dev/null";
         std::string output;
         if (FILE *pipe = popen(command.c_str(), "r")) {
             char chunk[4096];
@@ -208,7 +239,7 @@ protected:
     // CR is taken out again.
     std::string Output()
     {
-        std::ifstream file(log_, std::ios::binary);
+        std::ifstream file(tmux_->log, std::ios::binary);
         const std::string received((std::istreambuf_iterator<char>(file)),
                                    std::istreambuf_iterator<char>());
         std::string written;
@@ -227,7 +258,7 @@ protected:
                 return ::testing::AssertionFailure()
                        << "the terminal did not get \"" << Visible(text) << "\"; it got:\n"
                        << Visible(Output().substr(std::min(from, Output().size())));
-            std::this_thread::sleep_for(POLL_STEP);
+            std::this_thread::sleep_for(POLL_STEP);  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }
@@ -262,8 +293,8 @@ protected:
         return shown;
     }
 
-    std::string unitId_ = SystemUnitIdMake();
-    std::string board_;
+    systemTmuxUnitT own_;
+    systemTmuxUnitT *tmux_ = &own_;  // the unit the test works on
 
 private:
     // A tmux command on the unit's pane: the command, the pane, the rest.
@@ -296,13 +327,8 @@ private:
                     screen += "|" + row + "|\n";
                 return ::testing::AssertionFailure() << describe() << "; the screen:\n" << screen;
             }
-            std::this_thread::sleep_for(POLL_STEP);
+            std::this_thread::sleep_for(POLL_STEP);  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }
-
-    std::string log_;
-    std::string socket_;
-    std::string socketPath_;  // the server's socket file, removed at the end
-    bool started_ = false;
 };

@@ -82,7 +82,7 @@ public:
                 return ::testing::AssertionFailure() << "the pane did not show \"" << text << "\"; it got:\n"
                                                      << output.substr(std::min(from, output.size()));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }

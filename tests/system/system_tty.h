@@ -18,9 +18,9 @@ protected:
     static constexpr const char *MANAGER_PROMPT = "\r\nManager > ";
 
     // How much the console has shown so far.
-    size_t Mark() { return SystemOutputGet(&launcher_).size(); }
+    size_t Mark() { return SystemOutputGet(console_).size(); }
     // What the console showed from `from` on.
-    std::string Since(size_t from) { return SystemOutputGet(&launcher_).substr(from); }
+    std::string Since(size_t from) { return SystemOutputGet(console_).substr(from); }
 
     // Waits until the text shows at or after `from`.
     ::testing::AssertionResult Shows(const std::string &text, size_t from)
@@ -30,7 +30,7 @@ protected:
             if (std::chrono::steady_clock::now() >= deadline)
                 return ::testing::AssertionFailure()
                        << "missing \"" << Visible(text) << "\" in:\n" << Visible(Since(from));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the poll's step
         }
         return ::testing::AssertionSuccess();
     }
@@ -39,7 +39,7 @@ protected:
     ::testing::AssertionResult Type(const std::string &keys, const std::string &text)
     {
         const size_t from = Mark();
-        if (!SystemInputWrite(&launcher_, keys))
+        if (!SystemInputWrite(console_, keys))
             return ::testing::AssertionFailure() << "the keys were not written";
         return Shows(text, from);
     }
@@ -49,12 +49,16 @@ protected:
     std::string Run(const std::string &command)
     {
         const size_t from = Mark();
-        if (!SystemInputWrite(&launcher_, command + "\r") ||
+        if (!SystemInputWrite(console_, command + "\r") ||
             !Shows(command + "\r\n", from) ||
             !Shows(MANAGER_PROMPT, from + command.size()))
             return "";
         return Since(from);
     }
+
+    // The console the checks above read and type at: the test's own
+    // launcher, or a unit its suite shares.
+    systemProcessT *console_ = &launcher_;
 
     // Control characters shown as escapes, for failure messages.
     static std::string Visible(const std::string &text)

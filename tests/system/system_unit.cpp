@@ -56,8 +56,11 @@ void ReaderRun(systemProcessT *process)
                 return;
             process->text.append(buffer, static_cast<size_t>(got));
         }
-        if (const int pause = process->readPauseMs.load(); pause > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        // A slow reader of the console: the pause after each read is what
+        // a test that sets it is about.
+        if (const int pause = process->readPauseMs.load(); pause > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));  // the slow reader's pace
+        }
     }
 }
 
@@ -182,7 +185,7 @@ bool SystemOutputWait(systemProcessT *process, const std::string &text,
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(SYSTEM_POLL_STEP);
+        std::this_thread::sleep_for(SYSTEM_POLL_STEP);  // the poll's step
     }
 }
 
@@ -198,6 +201,11 @@ std::string SystemOutputGet(systemProcessT *process)
     return process->text;
 }
 
+bool SystemProcessEnded(systemProcessT *process)
+{
+    return process->pid > 0 && Reaped(process);
+}
+
 bool SystemProcessSignalWait(systemProcessT *process, int signal,
                              std::chrono::milliseconds limit, int *status)
 {
@@ -209,7 +217,7 @@ bool SystemProcessSignalWait(systemProcessT *process, int signal,
     while (!Reaped(process)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(SYSTEM_POLL_STEP);
+        std::this_thread::sleep_for(SYSTEM_POLL_STEP);  // the poll's step
     }
     // What the process wrote before it ended is in the text once the
     // reader has emptied the pipe.
@@ -217,7 +225,7 @@ bool SystemProcessSignalWait(systemProcessT *process, int signal,
         pollfd pending{process->output, POLLIN, 0};
         if (process->output < 0 || poll(&pending, 1, 0) <= 0 || (pending.revents & POLLIN) == 0)
             break;
-        std::this_thread::sleep_for(SYSTEM_POLL_STEP);
+        std::this_thread::sleep_for(SYSTEM_POLL_STEP);  // the poll's step: the reader drains the pipe
     }
     { std::lock_guard<std::mutex> drained(process->lock); }
     if (status != nullptr)
@@ -320,6 +328,6 @@ size_t SystemUnitKill(const std::string &unitId)
         // Children of this process are reaped here; others by their parents.
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        std::this_thread::sleep_for(SYSTEM_POLL_STEP);
+        std::this_thread::sleep_for(SYSTEM_POLL_STEP);  // the poll's step
     }
 }

@@ -47,6 +47,9 @@ bool SystemOutputWait(systemProcessT *process, const std::string &text,
 size_t SystemOutputCount(systemProcessT *process, const std::string &text);
 std::string SystemOutputGet(systemProcessT *process);
 
+// True once the process has ended (it is reaped here, its status kept).
+bool SystemProcessEnded(systemProcessT *process);
+
 // Sends a signal and waits for the process to end; false when it did not.
 bool SystemProcessSignalWait(systemProcessT *process, int signal,
                              std::chrono::milliseconds limit, int *status);
