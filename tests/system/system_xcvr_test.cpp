@@ -203,7 +203,7 @@ TEST_F(SystemXcvrTest, CopperSfpIsIdentifiedSetUpAndLeaves)
                           return shown.find("\"27 = 9084\"") != std::string::npos &&
                                  shown.find("\"0 = 9140\"") != std::string::npos;
                       },
-                      CHANGE_LIMIT))
+                      CHANGE_LIMIT, 100ms))
                       << shown;
 
                   EXPECT_FALSE(TxFault(3));

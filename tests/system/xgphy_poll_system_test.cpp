@@ -148,7 +148,7 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             writes = Switch({"xgphy", MODULE_KIT_PORT}).reply;
             return has(writes, "\"3.8300 = 0001\"");
         },
-        CHANGE_LIMIT))
+        CHANGE_LIMIT, 200ms))
         << writes;
     EXPECT_LT(std::chrono::steady_clock::now() - powerOn, POLL_WINDOW);
     ASSERT_EQ(Switch({"xgphy", MODULE_KIT_PORT, "3", "0x8127", "0x0000"}).status, 0);
@@ -172,7 +172,7 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             shown = SystemPagedCommand(&launcher_, command);
             return has(shown, "FTLX8511D3");
         },
-        CHANGE_LIMIT);
+        CHANGE_LIMIT, 200ms);
     EXPECT_TRUE(has(shown, "\r\n   Transceiver Serial ID Information\r\n")) << shown;
     EXPECT_TRUE(has(shown, "   VendorName ....... FINISAR CORP.   \r\n")) << shown;
     EXPECT_TRUE(has(shown, "   VendorPart ....... FTLX8511D3      \r\n")) << shown;
@@ -192,7 +192,7 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             const size_t at = output.find(end);
             return at != std::string::npos && output.find(TERMINATING_END, at) != std::string::npos;
         },
-        END_LIMIT))
+        END_LIMIT, 100ms))
         << SystemOutputGet(&launcher_).substr(0, 4000);
     const std::string output = SystemOutputGet(&launcher_);
     const size_t at = output.find(end) + end.size();
