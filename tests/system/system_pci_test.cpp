@@ -13,7 +13,7 @@
 #include "svr_context.h"
 #include "system_boardctl.h"
 #include "system_client.h"
-#include "system_launch.h"
+#include "system_suite_unit.h"
 #include "test_unit.h"
 
 namespace {
@@ -23,21 +23,19 @@ using namespace std::chrono_literals;
 constexpr auto CLIENT_LIMIT = 20s;
 constexpr uint32_t PACKET_PROCESSOR_IDS = 0x00D111AB;  // device 0x00D1, vendor 0x11AB
 
-class SystemPciTest : public SystemLaunchTest {
+// One unit for the suite; a test that changes configuration space or the
+// board's PCI functions puts them back.
+class SystemPciTest : public SystemSuiteUnitTest {
 protected:
-    void BoardFileWrite(const char *name, const std::string &text)
-    {
-        std::ofstream(std::filesystem::path(launcher_.boardDirectory) / name) << text;
-    }
+    static std::filesystem::path BoardFile(const char *name) { return std::filesystem::path(Board()) / name; }
 };
 
 TEST_F(SystemPciTest, ClientReadsConfigurationSpaceThroughTheDevices)
 {
-    Launch();
-    BoardFileWrite("pci.txt", "# controller bus device function offset:bytes\n"
-                              "0 1 2 3 40:3412\n");
+    std::ofstream(BoardFile("pci.txt")) << "# controller bus device function offset:bytes\n"
+                                           "0 1 2 3 40:3412\n";
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [] {
             ASSERT_EQ(PciDeviceChannelsOpen(), SVR_STATUS_SUCCESS);
             // The packet processors, functions 0 of devices 1 and 2.
@@ -68,9 +66,11 @@ TEST_F(SystemPciTest, ClientReadsConfigurationSpaceThroughTheDevices)
             // The second controller carries nothing.
             EXPECT_EQ(PciConfigRead8(1, 1, 2, 3, 0x40, &byte), 1u);
             EXPECT_EQ(byte, 0xFF);
+            EXPECT_EQ(PciConfigWrite32(0, 0, 0, 0, 0x10, 0xFF700000u), 1u) << "BAR 0 as the driver set it";
         },
         CLIENT_LIMIT);
     EXPECT_EQ(result, 0);
+    std::filesystem::remove(BoardFile("pci.txt"));
 }
 
 std::atomic<bool> serrLogged_g{false};
@@ -92,10 +92,9 @@ void LogSeen(svrHandleT, const eventDataT *event)
 // second error is logged too: the line is served again after the first.
 TEST_F(SystemPciTest, DetectedErrorIsLoggedAndCleared)
 {
-    Launch();
-    const std::string board = launcher_.boardDirectory;
+    const std::string board = Board();
     const int result = SystemClientRun(
-        unitId_,
+        UnitId(),
         [&board] {
             std::thread([&board] {
                 ASSERT_EQ(SvrNonFrameworkThreadRegister(0, 16, 10, nullptr), SVR_STATUS_SUCCESS);

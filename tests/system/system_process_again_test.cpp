@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 
 TEST(SystemProcessAgainTest, ASecondRunOnTheSameRecordIsReadToItsEndAndEnded)
 {
+    // Each run stays (sleep 30) until SystemProcessEnd ends it; the second
+    // one's pause (sleep 1) is the time tested, longer than the reader's poll.
     const std::string unitId = SystemUnitIdMake();
     systemProcessT process;
     ASSERT_TRUE(SystemProcessStart(&process, {"/bin/sh", "-c", "echo first; sleep 30"}, unitId));

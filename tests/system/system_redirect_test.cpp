@@ -10,6 +10,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -22,8 +23,16 @@ TEST_F(SystemRedirectTest, CreateFileWritesTheCommandOutputIntoTheFile)
     const std::string created =
         SystemCommand(console, "CREATE FILE FILE=out.txt COMMAND=\"show time\"");
     EXPECT_NE(created.find("Info (1056003): Operation successful."), std::string::npos) << created;
-    // The redirection closes one tick after the command's output reached the file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The redirection closes one tick after the command's output reached the
+    // file, and leaves the list of open redirections then.
+    std::string redirections;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            redirections = SystemCommand(console, "show file permanentredirect");
+            return redirections.find("Info (1056060): Nothing to display.") != std::string::npos;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(200)))
+        << redirections;
 
     const std::string listing = SystemCommand(console, "show file");
     const size_t title =

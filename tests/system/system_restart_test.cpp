@@ -18,6 +18,7 @@
 #include "system_launch.h"
 #include "system_console.h"
 #include "system_tty.h"
+#include "test_unit.h"
 #include "tms_api.h"
 
 namespace {
@@ -196,11 +197,8 @@ TEST_F(SystemRestartCpuTest, CpuAndMemoryDisplaysReadTheSoftwareManager)
     EXPECT_TRUE(shown.find(DRAM) != std::string::npos ||
                 shown.find(NO_MEMORY_DATA) != std::string::npos)
         << Visible(shown);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (shown.find(DRAM) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        shown = Run("show system memory");
-    }
+    TestWaitUntil([&] { return (shown = Run("show system memory")).find(DRAM) != std::string::npos; }, 15s,
+                  500ms);
     EXPECT_TRUE(SystemInOrder(shown, {DRAM, " kB\r\n", "  Process Partitions ..... ", "%\r\n",
                                       "  Buffer Pool ............ ", "%\r\n",
                                       "    Free buffers ......... ",

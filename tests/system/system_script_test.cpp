@@ -4,23 +4,19 @@
 // and SHOW BUFFER.
 #include <string>
 
-#include "system_tty.h"
+#include "system_suite_unit.h"
 
 namespace {
 
-class SystemScriptTest : public SystemTtyTest {
+// One unit for the suite; each test deletes the scripts it wrote, and the
+// logoff before the next test ends any script still active.
+class SystemScriptTest : public SystemSuiteTtyTest {
 protected:
-    void SetUp() override
-    {
-        Launch();
-        ASSERT_TRUE(ConsoleLogin(&launcher_));
-    }
-
     // Activates a script and waits until it has run to its end.
     std::string RunScript(const std::string &activate)
     {
         const size_t from = Mark();
-        if (!SystemInputWrite(&launcher_, activate + "\r") || !Shows("Script complete.", from))
+        if (!SystemInputWrite(Launcher(), activate + "\r") || !Shows("Script complete.", from))
             return "";
         return Since(from);
     }
@@ -45,6 +41,7 @@ TEST_F(SystemScriptTest, AddedScriptRunsItsLinesAndTheirOutput)
               std::string::npos);
     EXPECT_NE(Run("delete script=x").find("Info (1054261): Script x.scp has been successfully deleted."),
               std::string::npos);
+    Run("delete script=t");
 }
 
 TEST_F(SystemScriptTest, IfRunsOneBranchAndGoesOnAfterEndif)
@@ -61,6 +58,8 @@ TEST_F(SystemScriptTest, IfRunsOneBranchAndGoesOnAfterEndif)
         ASSERT_NE(RunScript(std::string("activate script=c ") + c.argument), "") << c.argument;
         EXPECT_NE(Run("show script=r").find(c.lines), std::string::npos) << c.argument;
     }
+    Run("delete script=r");
+    Run("delete script=c");
 }
 
 TEST_F(SystemScriptTest, DeactivateStopsAWaitingScript)
@@ -71,6 +70,7 @@ TEST_F(SystemScriptTest, DeactivateStopsAWaitingScript)
               std::string::npos);
     EXPECT_NE(Run("deactivate script=w").find("Warning (2054265): The script w.scp is not currently active."),
               std::string::npos);
+    Run("delete script=w");
 }
 
 TEST_F(SystemScriptTest, SystemShowsAnswer)

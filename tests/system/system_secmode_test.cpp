@@ -148,16 +148,20 @@ TEST_F(SystemSecModeTest, EnabledModeKeepsTheFilesUntilAnOfficerDisablesIt)
     // (here well past the prompt's 0.2 s redraw after the question).
     ASSERT_TRUE(Type("restart router config=none\r", RESTART_QUESTION));
     ASSERT_TRUE(Type("x\r", RESTART_QUESTION));
+    // The late answer is what is tested: it comes well after the redraw.
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(Type("n\r", OFFICER_PROMPT));
 
     // Once the security window has closed the officer gives the password
-    // again; then the question, asked again until Y or N.
+    // again; then the question, asked again until Y or N. The window, the
+    // shortest the command takes, is waited out: its closing is what is
+    // tested, and nothing shows it before the next security command.
     RunAsOfficer("set user securedelay=10");
     std::this_thread::sleep_for(11s);
     ASSERT_TRUE(Type(std::string(DISABLE) + "\r", "enter your password at the prompt"));
     ASSERT_TRUE(Type(std::string(OFFICER_PASSWORD) + "\r", QUESTION));
     ASSERT_TRUE(Type("x\r", QUESTION));
+    // Again an answer given well after the question's redraw.
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(Type("n\r", OFFICER_PROMPT));
     ASSERT_TRUE(FilesAre(true, MARKER));

@@ -16,6 +16,7 @@
 #include "system_client.h"
 #include "system_launch.h"
 #include "test_exception.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ TEST_F(SystemStartupTest, BootHeldAtTheThreadMonitorWaitsUntilItGoesOn)
                                    {VORNAK_PATH, "--unit", unitId_, "--app", QUILLON_PATH},
                                    unitId_, {std::string("QUILLON_BOOT_HOLD=") + HELD_ENTRY}));
     pid_t held = -1;
-    const auto deadline = std::chrono::steady_clock::now() + HOLD_LIMIT;
-    while ((held = HeldProcessFind(unitId_, HELD_ENTRY)) < 0 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
+    TestWaitUntil([&] { return (held = HeldProcessFind(unitId_, HELD_ENTRY)) > 0; }, HOLD_LIMIT, 50ms);
     ASSERT_GT(held, 0) << SystemOutputGet(&launcher_);
 
     EXPECT_FALSE(SystemOutputWait(&launcher_, STARTUP_COMPLETE, HELD_OBSERVATION));

@@ -18,6 +18,7 @@
 
 #include "system_boardctl.h"
 #include "system_launch.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -112,10 +113,8 @@ TEST_F(SystemStorageToolsTest, NvsExportAndTheFileToolAroundARunningUnit)
     run = Run({"power-off"});
     ASSERT_EQ(run.status, 0) << run.reply;
     // The launcher removes its socket as it ends.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::filesystem::exists(Board() + "/control.sock") &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TestWaitUntil([this] { return !std::filesystem::exists(Board() + "/control.sock"); },
+                  std::chrono::seconds(10), std::chrono::milliseconds(20));
     ASSERT_FALSE(std::filesystem::exists(Board() + "/control.sock"));
     const std::string host = Board() + "/no_diag_console.txt";
     std::ofstream(host) << "diagnostics off\n";

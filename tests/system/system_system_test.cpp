@@ -3,6 +3,7 @@
 // come back after a power cycle; a rail that boardctl drives below its
 // threshold shows as an alarm in the displays and in the log.
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -10,14 +11,16 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_session.h"
+#include "test_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The monitor chips are polled 25 s after the monitor's start, then every
-// 10 s.
+// 10 s; the alarm's board makes both ten times sooner.
 constexpr auto ALARM_LIMIT = 60s;
+constexpr char ENVMON_SPEEDUP[] = "{\"envmon_speedup\": 10}\n";
 constexpr char STARTED[] = " Switch startup complete";
 
 bool Holds(const std::string &text, const std::string &part)
@@ -121,6 +124,7 @@ TEST_F(SystemSystemTest, CreatedConfigurationBringsTheSettingsBack)
 
 TEST_F(SystemSystemTest, RailBelowItsThresholdIsAnAlarm)
 {
+    std::ofstream(board_ + "/board.json") << ENVMON_SPEEDUP;
     systemProcessT *launcher = Boot();
     ASSERT_NO_FATAL_FAILURE(Login(launcher));
     ASSERT_EQ(Control({"sensor", "set", "lm85.3v3", "2.5"}).status, 0);
@@ -132,12 +136,10 @@ TEST_F(SystemSystemTest, RailBelowItsThresholdIsAnAlarm)
         << environment;
     EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "show system"), "Environment Status: ALARM"));
     // The failure is logged when the monitor's poll finds it.
-    const auto deadline = std::chrono::steady_clock::now() + ALARM_LIMIT;
     std::string log;
-    while (std::chrono::steady_clock::now() < deadline &&
-           !Holds(log = SystemCheckedCommand(launcher, "show log"), "System voltage failure: Desc=3.3V")) {
-        std::this_thread::sleep_for(2s);
-    }
+    TestWaitUntil(
+        [&] { return Holds(log = SystemCheckedCommand(launcher, "show log"), "System voltage failure: Desc=3.3V"); },
+        ALARM_LIMIT, 500ms);
     EXPECT_TRUE(Holds(log, "System voltage failure: Desc=3.3V")) << log;
     PowerOff(launcher);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "system_tty.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ TEST_F(SystemTriggerTest, TimeTriggerRunsItsScriptOnceInItsMinute)
 
     // The poll runs every 5 s: early in the minute the script adds a line.
     std::string hits;
-    for (int look = 0; look < 15 && hits.find("1:x\r\n") == std::string::npos; ++look) {
-        std::this_thread::sleep_for(1s);
-        hits = Run("show script=hits");
-    }
+    TestWaitUntil([&] { return (hits = Run("show script=hits")).find("1:x\r\n") != std::string::npos; }, 15s,
+                  500ms);
+    // Nothing may happen at the next poll, still in the minute: one whole
+    // poll period is waited out.
     std::this_thread::sleep_for(6s);
     hits = Run("show script=hits");
     EXPECT_NE(hits.find("1:x\r\n"), std::string::npos) << Visible(hits);

@@ -5,26 +5,28 @@
 #include <string>
 #include <thread>
 
+#include "system_boardctl.h"
 #include "system_port.h"
-#include "system_tty.h"
+#include "system_suite_unit.h"
 
 namespace {
 
 constexpr char PROMPT[] = "\r\nManager > ";
 constexpr char CTRL_X = 0x18;
 
-class SystemTtyConnectTest : public SystemTtyTest {
+// One unit for the suite; each test opens port 1's far end anew and ends
+// with no connection.
+class SystemTtyConnectTest : public SystemSuiteTtyTest {
 protected:
     void SetUp() override
     {
-        Launch();
-        ASSERT_TRUE(ConsoleLogin(&launcher_));
-        ASSERT_TRUE(SystemPortOpen(&port_, launcher_.boardDirectory));
+        ASSERT_NO_FATAL_FAILURE(SystemSuiteTtyTest::SetUp());
+        ASSERT_TRUE(SystemPortOpen(&port_, Board()));
     }
 
     ::testing::AssertionResult Break()
     {
-        const boardctlRunT run = Boardctl({"--board", launcher_.boardDirectory, "uart0", "break"});
+        const boardctlRunT run = Boardctl({"--board", Board(), "uart0", "break"});
         if (run.status != 0)
             return ::testing::AssertionFailure() << run.reply;
         return ::testing::AssertionSuccess();
@@ -38,7 +40,7 @@ TEST_F(SystemTtyConnectTest, ConsoleTalksToPortOneUntilPausedAndDisconnected)
     // Connected, the console shows no prompt of its own.
     ASSERT_TRUE(Type("connect port=1\r", "Info (1036266): Local port ( Asyn 0 ) assigned to service ( Asyn 1 )."));
     // Bytes typed at the console reach the far end of port 1, and back.
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "to the far end"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "to the far end"));
     EXPECT_TRUE(SystemPortWait(&port_, "to the far end", 0, TTY_LIMIT)) << Visible(port_.text);
     size_t from = Mark();
     ASSERT_TRUE(SystemPortWrite(&port_, "from the far end"));
@@ -56,13 +58,13 @@ TEST_F(SystemTtyConnectTest, ConsoleTalksToPortOneUntilPausedAndDisconnected)
 
     // Control-X offers the reconnection on the line; Enter makes it.
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, std::string(1, CTRL_X)));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), std::string(1, CTRL_X)));
     ASSERT_TRUE(Shows("reconnect 1  ( Asyn 1 )", from));
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "\r"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "\r"));
     ASSERT_TRUE(Shows("Info (1036271): Reconnected to session 1 ( Asyn 1 ).", from));
     const size_t sent = port_.text.size();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "again"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "again"));
     EXPECT_TRUE(SystemPortWait(&port_, "again", sent, TTY_LIMIT)) << Visible(port_.text);
 
     // A busy port is refused; DISCONNECT ends the connection.
@@ -95,8 +97,10 @@ TEST_F(SystemTtyConnectTest, BadRequestsAreRefusedWithTheirMessages)
     // With nothing connected, a break and D show the session's flow state.
     const size_t from = Mark();
     ASSERT_TRUE(Break());
+    // The break must reach the session before the D does, and with nothing
+    // connected it shows nothing that could be waited for.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "D"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "D"));
     EXPECT_TRUE(Shows("Buffers 00, inputFlowState 1 outputFlowState 1\r\n", from));
     EXPECT_TRUE(Shows(PROMPT, from));
 }

@@ -3,7 +3,7 @@
 // commands with their settings.
 #include <string>
 
-#include "system_tty.h"
+#include "system_suite_unit.h"
 
 namespace {
 
@@ -16,20 +16,16 @@ constexpr char CTRL_F = 0x06;
 constexpr char CTRL_R = 0x12;
 constexpr char CTRL_U = 0x15;
 
-class SystemTtyEditTest : public SystemTtyTest {
+// One unit for the suite; each test starts from a fresh login, its history
+// empty.
+class SystemTtyEditTest : public SystemSuiteTtyTest {
 protected:
-    void SetUp() override
-    {
-        Launch();
-        ASSERT_TRUE(ConsoleLogin(&launcher_));
-    }
-
     // Types keys that end in Enter: the line that ran is the one the
     // unknown-command error names, and the prompt follows it.
     ::testing::AssertionResult Runs(const std::string &keys, const std::string &line)
     {
         const size_t from = Mark();
-        if (!SystemInputWrite(&launcher_, keys))
+        if (!SystemInputWrite(Launcher(), keys))
             return ::testing::AssertionFailure() << "the keys were not written";
         const std::string error = UNKNOWN + line + "\".";
         if (::testing::AssertionResult shown = Shows(error, from); !shown)
@@ -64,7 +60,7 @@ TEST_F(SystemTtyEditTest, HistoryRecallsNewestFirstAndSearchesByPrefix)
     // then an empty line; a further step back shows nothing.
     for (const char *shown : {"gamma", "beta", "alpha"}) {
         const size_t from = Mark();
-        ASSERT_TRUE(SystemInputWrite(&launcher_, std::string(1, CTRL_B)));
+        ASSERT_TRUE(SystemInputWrite(Launcher(), std::string(1, CTRL_B)));
         EXPECT_TRUE(Shows(shown, from));
     }
     EXPECT_TRUE(Runs(std::string(1, CTRL_B) + CTRL_B + CTRL_F + "\r", "alpha"));
@@ -77,10 +73,10 @@ TEST_F(SystemTtyEditTest, HistoryRecallsNewestFirstAndSearchesByPrefix)
 TEST_F(SystemTtyEditTest, HelpOnAHalfTypedLineGivesTheLineBack)
 {
     const size_t from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "show ?"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "show ?"));
     // SHOW's options are longer than a page: the rest without stopping.
     ASSERT_TRUE(Shows(MORE, from));
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "c"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "c"));
     ASSERT_TRUE(Shows("TTY", from)) << "the help lists SHOW's options";
     ASSERT_TRUE(Shows("Manager > show ", from));
     EXPECT_TRUE(Type("tty\r", "Instance .................. 16"));
@@ -90,13 +86,13 @@ TEST_F(SystemTtyEditTest, LongOutputStopsAtEachPageUntilAnswered)
 {
     // Two sessions' details are longer than a page of 22 lines.
     size_t from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "show tty=all\r"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "show tty=all\r"));
     ASSERT_TRUE(Shows(MORE, from));
     EXPECT_EQ(Since(from).find("Instance .................. 17"), std::string::npos) << "the second session waits";
     // Space: the next page, after the --More-- line is wiped; the rest fits,
     // so the prompt follows without another --More--.
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, " "));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), " "));
     ASSERT_TRUE(Shows("Instance .................. 17", from));
     EXPECT_EQ(Since(from).rfind("\x1b[2K\r", 0), 0u) << Visible(Since(from));
     ASSERT_TRUE(Shows(PROMPT, from));
@@ -104,19 +100,19 @@ TEST_F(SystemTtyEditTest, LongOutputStopsAtEachPageUntilAnswered)
 
     // Q: the rest is dropped and the prompt comes back.
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "show tty=all\r"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "show tty=all\r"));
     ASSERT_TRUE(Shows(MORE, from));
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "q"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "q"));
     ASSERT_TRUE(Shows(PROMPT, from));
     EXPECT_EQ(Since(from).find("Instance"), std::string::npos);
 
     // C: the rest without stopping.
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "show tty=all\r"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "show tty=all\r"));
     ASSERT_TRUE(Shows(MORE, from));
     from = Mark();
-    ASSERT_TRUE(SystemInputWrite(&launcher_, "c"));
+    ASSERT_TRUE(SystemInputWrite(Launcher(), "c"));
     ASSERT_TRUE(Shows("Instance .................. 17", from));
     ASSERT_TRUE(Shows(PROMPT, from + Since(from).find("Instance .................. 17")));
     EXPECT_EQ(Since(from).find("--More--"), std::string::npos);
@@ -166,6 +162,10 @@ TEST_F(SystemTtyEditTest, TtySettingsShowAndChangeTheDefaults)
         EXPECT_NE(defaults.find(line), std::string::npos) << line << " in:\n" << Visible(defaults);
     // The console's own session keeps its settings.
     EXPECT_NE(Run("show tty").find("Page size ................. 22"), std::string::npos);
+    // The defaults the boot gave, back for the suite's other tests.
+    EXPECT_NE(Run("set tty history=20 page=22 prompt=default type=vt100 idletimeout=off")
+                  .find("Info (1036003): Operation successful."),
+              std::string::npos);
 }
 
 }  // namespace

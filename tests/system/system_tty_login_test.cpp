@@ -26,7 +26,9 @@ TEST_F(SystemTtyLoginTest, FailuresLockTheConsoleUntilTheLockoutPeriodEnds)
 {
     Launch();
     ASSERT_TRUE(ConsoleLogin(&launcher_));
-    EXPECT_NE(Run("set user loginfail=3 lockoutpd=5").find("Info (1045003): Operation successful."),
+    // A lockout period of 2 s, near the shortest the command takes (1 s),
+    // leaves the check made while locked well inside it.
+    EXPECT_NE(Run("set user loginfail=3 lockoutpd=2").find("Info (1045003): Operation successful."),
               std::string::npos);
 
     // The login text, once the file is there, comes before every login prompt.
@@ -63,8 +65,9 @@ TEST_F(SystemTtyLoginTest, FailuresLockTheConsoleUntilTheLockoutPeriodEnds)
     EXPECT_TRUE(Shows(LOGIN, from));
     EXPECT_EQ(Since(from).find("Password: "), std::string::npos);
 
-    // Once the lockout period has passed the login succeeds.
-    std::this_thread::sleep_for(5500ms);
+    // Once the lockout period has passed the login succeeds: the period is
+    // waited out, as its end is what is tested.
+    std::this_thread::sleep_for(2500ms);
     ASSERT_TRUE(Type("manager\r", "Password: "));
     EXPECT_TRUE(Type(std::string(SYSTEM_MANAGER_PASSWORD) + "\r", "\r\nManager > "));
 }

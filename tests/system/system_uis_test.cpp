@@ -33,6 +33,7 @@ protected:
         const auto limit = std::chrono::steady_clock::now() + 30s;
         size_t seen = SystemOutputGet(&launcher_).size();
         while (std::chrono::steady_clock::now() < limit) {
+            // The half second of quiet looked for: the poll's step.
             std::this_thread::sleep_for(500ms);
             const size_t now = SystemOutputGet(&launcher_).size();
             if (now == seen)

@@ -13,6 +13,7 @@
 #include "system_console.h"
 #include "system_launch.h"
 #include "system_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -193,9 +194,7 @@ TEST_F(SystemUnitTest, LauncherKilledTakesTheUnitAlong)
     systemProcessT *launcher = Launch(unitId);
     StartupExpect(launcher);
     ASSERT_TRUE(SystemProcessSignalWait(launcher, SIGKILL, STOP_LIMIT, nullptr));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!SystemUnitProcesses(unitId).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    TestWaitUntil([&unitId] { return SystemUnitProcesses(unitId).empty(); }, 5s, 20ms);
     EXPECT_TRUE(SystemUnitProcesses(unitId).empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "system_client.h"
 #include "system_launch.h"
+#include "test_unit.h"
 #include "utl_container.h"
 
 namespace {
@@ -52,13 +53,7 @@ smsStatusT Listed(const char *name, std::map<std::string, std::set<std::string>>
 // Asks until `done` holds or the limit has passed.
 bool AskUntil(const std::function<bool()> &done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + SAMPLE_LIMIT;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(POLL);
-    }
-    return true;
+    return TestWaitUntil(done, SAMPLE_LIMIT, POLL);
 }
 
 class SystemUtilisationTest : public SystemBoardTest {};

@@ -21,6 +21,7 @@
 
 #include "system_boardctl.h"
 #include "system_launch.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 
 constexpr auto ENABLE_LIMIT = 20s;
 constexpr auto RESET_LIMIT = 40s;
-constexpr auto STATUS_STEP = 50ms;
+constexpr auto STATUS_STEP = 100ms;
 // Selector 34: 2^30 ticks of the time base at PLL ratio 8, the period the
 // kernel chooses for 30000 ms.
 constexpr uint32_t SELECTOR_30000_MS = 34;
@@ -96,12 +97,8 @@ protected:
     // Polls the status until it holds the text; the last status.
     std::string StatusWait(const std::string &text, std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        std::string status = Status();
-        while (!Holds(status, text) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(STATUS_STEP);
-            status = Status();
-        }
+        std::string status;
+        TestWaitUntil([&] { return Holds(status = Status(), text); }, limit, STATUS_STEP);
         return status;
     }
 

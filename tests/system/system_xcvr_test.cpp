@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,7 @@
 #include "svr_context.h"
 #include "system_boardctl.h"
 #include "system_client.h"
-#include "system_launch.h"
+#include "system_unit.h"
 #include "test_unit.h"
 #include "xcvr_interface.h"
 
@@ -36,28 +37,68 @@ constexpr uint32_t CHANNEL = 1;
 constexpr char FINISAR[] = "vendor=FINISAR CORP.";
 constexpr char FINISAR_COPPER[] = "part=FCMJ-8521-3";
 
-class SystemXcvrTest : public SystemLaunchTest {
+// A unit of the main board with cages, on a board directory of its own.
+struct cageUnitT {
+    std::string unitId = SystemUnitIdMake();
+    std::string board;
+    systemProcessT launcher;
+    systemProcessT again;  // the launcher started again on the same board
+    bool started = false;
+};
+
+// The tests that only put modules into cages and take them out share one
+// unit, each with cages of its own that it empties again; the tests that
+// power the unit off or reset it with a module in its bay boot their own.
+class SystemXcvrTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    static constexpr auto STARTUP_LIMIT = std::chrono::seconds(20);
+
+    static void TearDownTestSuite() { UnitEnd(&shared_); }
+    void TearDown() override { UnitEnd(&own_); }
+
+    // The suite's unit, booted by the first test that takes it.
+    void SharedUse()
     {
-        board_ = std::filesystem::temp_directory_path().string() + "/board-xcvr-XXXXXX";
-        ASSERT_NE(mkdtemp(board_.data()), nullptr);
-        std::ofstream(board_ + "/board.json") << "{\"main_board_type\": " << CAGE_BOARD_TYPE
-                                              << ", \"module_bays\": 1}\n";
-        ASSERT_NO_FATAL_FAILURE(Start(&launcher_));
+        if (shared_ == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(UnitBoot(&shared_));
+        }
+        unit_ = shared_.get();
+        ASSERT_TRUE(unit_->started) << "the suite's unit did not start:\n" << SystemOutputGet(Launcher());
     }
-    void TearDown() override
+    // A unit of the test's own.
+    void OwnUse()
     {
-        SystemLaunchTest::TearDown();
-        SystemProcessEnd(&again_);
-        std::filesystem::remove_all(board_);
+        ASSERT_NO_FATAL_FAILURE(UnitBoot(&own_));
+        unit_ = own_.get();
     }
 
-    void Start(systemProcessT *launcher)
+    static void UnitBoot(std::unique_ptr<cageUnitT> *unit)
+    {
+        *unit = std::make_unique<cageUnitT>();
+        (*unit)->board = std::filesystem::temp_directory_path().string() + "/board-xcvr-XXXXXX";
+        ASSERT_NE(mkdtemp((*unit)->board.data()), nullptr);
+        std::ofstream((*unit)->board + "/board.json") << "{\"main_board_type\": " << CAGE_BOARD_TYPE
+                                                      << ", \"module_bays\": 1}\n";
+        ASSERT_NO_FATAL_FAILURE(Start(**unit, &(*unit)->launcher));
+        (*unit)->started = true;
+    }
+    static void UnitEnd(std::unique_ptr<cageUnitT> *unit)
+    {
+        if (*unit == nullptr)
+            return;
+        SystemUnitKill((*unit)->unitId);
+        SystemProcessEnd(&(*unit)->launcher);
+        SystemProcessEnd(&(*unit)->again);
+        if (!(*unit)->board.empty())
+            std::filesystem::remove_all((*unit)->board);
+        unit->reset();
+    }
+
+    static void Start(const cageUnitT &unit, systemProcessT *launcher)
     {
         ASSERT_TRUE(SystemProcessStart(
-            launcher, {VORNAK_PATH, "--unit", unitId_, "--app", TEST_QUIET_APP_PATH}, unitId_,
-            {"QUILLON_BOARD_DIR=" + board_}));
+            launcher, {VORNAK_PATH, "--unit", unit.unitId, "--app", TEST_QUIET_APP_PATH}, unit.unitId,
+            {"QUILLON_BOARD_DIR=" + unit.board}));
         ASSERT_NO_FATAL_FAILURE(StartedWait(launcher, 1));
     }
 
@@ -69,9 +110,13 @@ protected:
                 << line << " missing in:\n" << SystemOutputGet(launcher);
     }
 
+    const std::string &UnitId() const { return unit_->unitId; }
+    const std::string &Board() const { return unit_->board; }
+    systemProcessT *Launcher() const { return &unit_->launcher; }
+
     boardctlRunT Control(const std::vector<std::string> &arguments) const
     {
-        std::vector<std::string> all = {"--board", board_, "xcvr"};
+        std::vector<std::string> all = {"--board", Board(), "xcvr"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return Boardctl(all);
     }
@@ -81,7 +126,7 @@ protected:
     int ClientRun(const std::function<void()> &body)
     {
         return SystemClientThreadRun(
-            unitId_,
+            UnitId(),
             [&body] {
                 ASSERT_EQ(XcvrApiInitialise(), XCVR_STATUS_SUCCESS);
                 body();
@@ -89,8 +134,9 @@ protected:
             CLIENT_LIMIT);
     }
 
-    std::string board_;
-    systemProcessT again_;
+    static inline std::unique_ptr<cageUnitT> shared_;
+    std::unique_ptr<cageUnitT> own_;
+    cageUnitT *unit_ = nullptr;
 };
 
 // Whether the service has a valid module in the transceiver's cage.
@@ -121,6 +167,7 @@ bool LinkUp(uint32_t id)
 
 TEST_F(SystemXcvrTest, CopperSfpIsIdentifiedSetUpAndLeaves)
 {
+    ASSERT_NO_FATAL_FAILURE(SharedUse());
     const boardctlRunT empty = Control({"3", "show"});
     ASSERT_EQ(empty.status, 0) << empty.reply;
     EXPECT_NE(empty.reply.find("\"kind\":\"empty\""), std::string::npos) << empty.reply;
@@ -156,7 +203,7 @@ TEST_F(SystemXcvrTest, CopperSfpIsIdentifiedSetUpAndLeaves)
                           return shown.find("\"27 = 9084\"") != std::string::npos &&
                                  shown.find("\"0 = 9140\"") != std::string::npos;
                       },
-                      CHANGE_LIMIT))
+                      CHANGE_LIMIT, 100ms))
                       << shown;
 
                   EXPECT_FALSE(TxFault(3));
@@ -187,43 +234,46 @@ TEST_F(SystemXcvrTest, CopperSfpIsIdentifiedSetUpAndLeaves)
 
 TEST_F(SystemXcvrTest, SpoiledVendorNameIsRefusedWithItsTransmitterOff)
 {
+    ASSERT_NO_FATAL_FAILURE(SharedUse());
     // A good module beside it shows when the poll has been round the cages.
-    ASSERT_EQ(Control({"4", "insert", "sfp"}).status, 0);
-    const boardctlRunT spoiled = Control({"3", "insert", "sfp", "vendor-bytes=ff,ff,ff,ff"});
+    ASSERT_EQ(Control({"8", "insert", "sfp"}).status, 0);
+    const boardctlRunT spoiled = Control({"7", "insert", "sfp", "vendor-bytes=ff,ff,ff,ff"});
     ASSERT_EQ(spoiled.status, 0) << spoiled.reply;
     EXPECT_EQ(ClientRun([] {
-                  ASSERT_TRUE(TestWaitUntil([] { return Valid(4); }, FOUND_LIMIT));
+                  ASSERT_TRUE(TestWaitUntil([] { return Valid(8); }, FOUND_LIMIT));
                   // The refusal turns the transmitter off again.
-                  ASSERT_TRUE(TestWaitUntil([] { return TxOff(3); }, CHANGE_LIMIT));
+                  ASSERT_TRUE(TestWaitUntil([] { return TxOff(7); }, CHANGE_LIMIT));
                   // The cage's carrier answers: a module it holds, not valid, its
                   // transmitter disabled again.
                   BOOL valid = TRUE;
-                  EXPECT_EQ(XcvrApiDeviceValidGet(3, CHANNEL, &valid), XCVR_STATUS_SUCCESS);
+                  EXPECT_EQ(XcvrApiDeviceValidGet(7, CHANNEL, &valid), XCVR_STATUS_SUCCESS);
                   EXPECT_EQ(valid, FALSE);
                   BOOL enabled = TRUE;
-                  EXPECT_EQ(XcvrApiTxRxEnabledGet(3, &enabled), XCVR_STATUS_SUCCESS);
+                  EXPECT_EQ(XcvrApiTxRxEnabledGet(7, &enabled), XCVR_STATUS_SUCCESS);
                   EXPECT_EQ(enabled, FALSE);
               }),
               0);
-    const boardctlRunT shown = Control({"3", "show"});
+    const boardctlRunT shown = Control({"7", "show"});
     EXPECT_NE(shown.reply.find("\"kind\":\"sfp\""), std::string::npos) << shown.reply;
     EXPECT_NE(shown.reply.find("\"tx_disabled\":true"), std::string::npos) << shown.reply;
-    const boardctlRunT good = Control({"4", "show"});
+    const boardctlRunT good = Control({"8", "show"});
     EXPECT_NE(good.reply.find("\"tx_disabled\":false"), std::string::npos) << good.reply;
+    for (const char *cage : {"7", "8"})
+        EXPECT_EQ(Control({cage, "remove"}).status, 0) << cage;
 }
 
 TEST_F(SystemXcvrTest, CagesOutliveTheLauncher)
 {
+    ASSERT_NO_FATAL_FAILURE(OwnUse());
     ASSERT_EQ(Control({"6", "insert", "sfp", FINISAR, FINISAR_COPPER}).status, 0);
     ASSERT_EQ(Control({"6", "txfault", "on"}).status, 0);
-    const boardctlRunT off = Boardctl({"--board", board_, "power-off"});
+    const boardctlRunT off = Boardctl({"--board", Board(), "power-off"});
     ASSERT_EQ(off.status, 0) << off.reply;
     int status = -1;
-    ASSERT_TRUE(SystemProcessSignalWait(&launcher_, 0, END_LIMIT, &status))
-        << SystemOutputGet(&launcher_);
-    SystemUnitKill(unitId_);
+    ASSERT_TRUE(SystemProcessSignalWait(Launcher(), 0, END_LIMIT, &status)) << SystemOutputGet(Launcher());
+    SystemUnitKill(UnitId());
 
-    ASSERT_NO_FATAL_FAILURE(Start(&again_));
+    ASSERT_NO_FATAL_FAILURE(Start(*unit_, &unit_->again));
     const boardctlRunT shown = Control({"6", "show"});
     EXPECT_NE(shown.reply.find("\"kind\":\"sfp\",\"tx_fault\":true"), std::string::npos)
         << shown.reply;
@@ -238,12 +288,12 @@ TEST_F(SystemXcvrTest, CagesOutliveTheLauncher)
 // right bay's ids stay unknown.
 TEST_F(SystemXcvrTest, ModuleUplinkCagesBecomeCarriers)
 {
-    const boardctlRunT plugged =
-        Boardctl({"--board", board_, "module", "insert", "1", "272", "SN-XFP1"});
+    ASSERT_NO_FATAL_FAILURE(OwnUse());
+    const boardctlRunT plugged = Boardctl({"--board", Board(), "module", "insert", "1", "272", "SN-XFP1"});
     ASSERT_EQ(plugged.status, 0) << plugged.reply;
-    const boardctlRunT reset = Boardctl({"--board", board_, "reset"});
+    const boardctlRunT reset = Boardctl({"--board", Board(), "reset"});
     ASSERT_EQ(reset.status, 0) << reset.reply;
-    ASSERT_NO_FATAL_FAILURE(StartedWait(&launcher_, 2));
+    ASSERT_NO_FATAL_FAILURE(StartedWait(Launcher(), 2));
 
     EXPECT_EQ(ClientRun([] {
                   for (const uint32_t id : {25u, 26u}) {

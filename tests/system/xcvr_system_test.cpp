@@ -55,7 +55,7 @@ protected:
                 shown = SystemPagedCommand(unit, command);
                 return (shown.find(text) != std::string::npos) == holds;
             },
-            CHANGE_LIMIT);
+            CHANGE_LIMIT, 200ms);
         return shown;
     }
     std::string ShowWait(const std::string &cage, const std::string &text)
@@ -66,7 +66,7 @@ protected:
                 shown = Xcvr({cage, "show"}).reply;
                 return shown.find(text) != std::string::npos;
             },
-            CHANGE_LIMIT);
+            CHANGE_LIMIT, 100ms);
         return shown;
     }
 };

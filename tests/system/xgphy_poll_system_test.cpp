@@ -46,6 +46,9 @@ constexpr char TERMINATING_END[] = " Terminating";
 // three times, then bit 0 of the reset-done register.
 constexpr char RESET_WRITES[] =
     R"("3.0000 = 8040","4.0000 = 8000","3.FE31 = 8040","3.FE31 = 8000","3.FE31 = 0000","3.8300 = 0001")";
+// A read of the module port's PHY status register (3.8127) in the kit's
+// call log; each poll reads it twice before it decides on a reset.
+constexpr char STATUS_READ[] = R"({"args":[2,0,1,0,33063,3])";
 
 bool has(const std::string &text, const std::string &part)
 {
@@ -99,6 +102,15 @@ protected:
         all.insert(all.end(), words.begin(), words.end());
         return Boardctl(all);
     }
+    // The poll's reads of the module port's status register so far.
+    size_t StatusReads() const
+    {
+        const std::string calls = Switch({"calls", "coreReadPort10GSmiPhyRegisterExt"}).reply;
+        size_t count = 0;
+        for (size_t at = calls.find(STATUS_READ); at != std::string::npos; at = calls.find(STATUS_READ, at + 1))
+            ++count;
+        return count;
+    }
     bool SocketUp() const
     {
         struct stat status {};
@@ -136,12 +148,15 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             writes = Switch({"xgphy", MODULE_KIT_PORT}).reply;
             return has(writes, "\"3.8300 = 0001\"");
         },
-        CHANGE_LIMIT))
+        CHANGE_LIMIT, 200ms))
         << writes;
     EXPECT_LT(std::chrono::steady_clock::now() - powerOn, POLL_WINDOW);
     ASSERT_EQ(Switch({"xgphy", MODULE_KIT_PORT, "3", "0x8127", "0x0000"}).status, 0);
-    // A poll that read the fault before the change has finished its resets.
-    std::this_thread::sleep_for(1s);
+    // A poll that read the fault before the change has finished its resets
+    // once a later poll has read the status.
+    const size_t readsBefore = StatusReads();
+    ASSERT_TRUE(TestWaitUntil([&] { return StatusReads() >= readsBefore + 2; }, CHANGE_LIMIT, 200ms))
+        << Switch({"calls", "coreReadPort10GSmiPhyRegisterExt"}).reply.substr(0, 400);
     const std::string resets = Switch({"xgphy", MODULE_KIT_PORT}).reply;
     EXPECT_TRUE(resetsOnly(resets)) << resets;
 
@@ -157,7 +172,7 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             shown = SystemPagedCommand(&launcher_, command);
             return has(shown, "FTLX8511D3");
         },
-        CHANGE_LIMIT);
+        CHANGE_LIMIT, 200ms);
     EXPECT_TRUE(has(shown, "\r\n   Transceiver Serial ID Information\r\n")) << shown;
     EXPECT_TRUE(has(shown, "   VendorName ....... FINISAR CORP.   \r\n")) << shown;
     EXPECT_TRUE(has(shown, "   VendorPart ....... FTLX8511D3      \r\n")) << shown;
@@ -177,7 +192,7 @@ TEST_F(SystemXgphyPollTest, TheModulePortIsShownAndResetAndTheGigabitPortsAreLef
             const size_t at = output.find(end);
             return at != std::string::npos && output.find(TERMINATING_END, at) != std::string::npos;
         },
-        END_LIMIT))
+        END_LIMIT, 100ms))
         << SystemOutputGet(&launcher_).substr(0, 4000);
     const std::string output = SystemOutputGet(&launcher_);
     const size_t at = output.find(end) + end.size();
