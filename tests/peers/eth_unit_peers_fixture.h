@@ -22,6 +22,7 @@
 #include "system_unit.h"
 #include "test_netns.h"
 #include "test_netsnmp_state.h"
+#include "test_unit.h"
 
 class EthUnitPeersFixture : public ::testing::Test {
 protected:
@@ -96,8 +97,9 @@ protected:
             << (ports.empty() ? std::string() : ", \"switch\": {\"ports\": {" + ports + "}}") << " }\n";
         std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + board_};
         variables.insert(variables.end(), environment.begin(), environment.end());
-        if (beforeStart_)
+        if (beforeStart_) {
             ASSERT_NO_FATAL_FAILURE(beforeStart_());
+        }
         ASSERT_TRUE(SystemProcessStart(&launcher_,
                                        {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
@@ -136,16 +138,14 @@ protected:
     bool CommandUntil(const std::string &line, const std::string &part, std::string *last = nullptr,
                       bool present = true)
     {
-        const auto limit = std::chrono::steady_clock::now() + COMMAND_LIMIT;
-        while (std::chrono::steady_clock::now() < limit) {
-            const std::string shown = Command(line);
-            if (last != nullptr)
-                *last = shown;
-            if (has(shown, part) == present)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return false;
+        return TestWaitUntil(
+            [&] {
+                const std::string shown = Command(line);
+                if (last != nullptr)
+                    *last = shown;
+                return has(shown, part) == present;
+            },
+            COMMAND_LIMIT, std::chrono::milliseconds(200));
     }
 
     std::string unitId_ = SystemUnitIdMake();

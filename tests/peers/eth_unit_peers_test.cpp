@@ -98,7 +98,8 @@ TEST_F(EthUnitPeersTest, ShowEthShowsTheNegotiatedLinkAndCountsThePeersBroadcast
     EXPECT_NE(upAt, downAt);
     EXPECT_TRUE(CommandUntil("show script=ups", "1:x\r\n", &shown)) << shown;
 
-    // Down and up again within the debounce announce nothing.
+    // Down and up again within the debounce announce nothing: the flap's
+    // half second and the wait past the debounce are the times checked.
     ASSERT_TRUE(hm.Run({"sh", "-c", "ip link set e0 down; sleep 0.5; ip link set e0 up"}));
     std::this_thread::sleep_for(DEBOUNCE_PAST);
     EXPECT_TRUE(has(Command("show interface"), ETH0_UP));

@@ -10,6 +10,7 @@
 
 #include "ethmodel_rig.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -92,13 +93,8 @@ protected:
     // Waits at most two seconds for the PHY's link to read `up`.
     bool LinkBecomes(bool up)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
-            if (((MiiRead(1, 17) & 0x0400) != 0) == up)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return TestWaitUntil([&] { return ((MiiRead(1, 17) & 0x0400) != 0) == up; }, std::chrono::seconds(2),
+                             std::chrono::milliseconds(10));
     }
 
     // One frame out through the next transmit descriptor.
@@ -118,6 +114,7 @@ protected:
         while (!stop) {
             const uint16_t status = BdStatus(RIG_RX_RING, next);
             if ((status & 0x8000) != 0) {
+                // The driver's poll of its ring: the step until a frame comes.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }

@@ -22,13 +22,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "front_hosts_unit.h"
 #include "stp_rstp_peers.h"
 #include "test_ovs.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -77,8 +77,34 @@ std::string Checked(const std::string &command, const std::string &reply)
     if (FrontHostsHas(shown, reply) ||
         !SystemOutputWait(console, reply, frontHostsUnitT::COMMAND_LIMIT, replies + 1))
         return shown;
-    std::this_thread::sleep_for(500ms);
-    return SystemOutputGet(console).substr(from);
+    std::string after;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            after = SystemOutputGet(console).substr(from);
+            const size_t at = after.rfind(reply);
+            return at != std::string::npos && after.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos;
+        },
+        frontHostsUnitT::COMMAND_LIMIT, 100ms))
+        << "no prompt after the reply to " << command << ":\n" << after;
+    return after;
+}
+
+// Waits until the console's output stops growing from one look to the
+// next, 250 ms apart: debug lines that were on their way have come.
+void ConsoleSettles()
+{
+    systemProcessT *console = &bond_f->unit.launcher;
+    size_t last = std::string::npos;
+    std::string shown;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            shown = SystemOutputGet(console);
+            const bool same = shown.size() == last;
+            last = shown.size();
+            return same;
+        },
+        frontHostsUnitT::COMMAND_LIMIT, 250ms))
+        << "the console does not settle:\n" << shown.substr(shown.size() - std::min<size_t>(shown.size(), 2000));
 }
 
 const TestNetns &Ovs()
@@ -99,7 +125,7 @@ std::string MuxReason(uint32_t port)
     Console("disable lacp debug=dev");
     // Debug lines while it was on reprint the prompt: the console settles
     // before the next command counts prompts.
-    std::this_thread::sleep_for(500ms);
+    ConsoleSettles();
     const std::regex pattern("Mux Change Reason +([^\\r\\n]*)");
     std::smatch match;
     return std::regex_search(shown, match, pattern) ? match[1].str() : shown;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -61,17 +62,33 @@ std::string hostAddress(uint32_t h) { return "198.18.1." + std::to_string((h + 1
 
 frontHostsUnitT *unit_f = nullptr;
 
+// What the ports showed right after start-up, before any frame: read once
+// the unit has booted, whichever check runs first.
+struct startUpT {
+    std::string port1;
+    std::string port7;
+    int64_t received1 = -1;  // port 1's received packets
+};
+
+startUpT *startUp_f = nullptr;
+
 class M2SwitchPeersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         unit_f = new frontHostsUnitT;
+        startUp_f = new startUpT;
         frontHostsSetupT setup;
         setup.hosts = HOSTS;
         setup.addressed = HOSTS;
         setup.address = hostAddress;
         setup.settings = "set asyn page=off";
         FrontHostsUnitStart(*unit_f, "m", setup);
+        if (unit_f->booted) {
+            startUp_f->port1 = Show("show switch port=1");
+            startUp_f->port7 = Show("show switch port=7");
+            startUp_f->received1 = PortReceived(1);
+        }
     }
 
     static void TearDownTestSuite()
@@ -79,6 +96,8 @@ protected:
         FrontHostsUnitEnd(*unit_f);
         delete unit_f;
         unit_f = nullptr;
+        delete startUp_f;
+        startUp_f = nullptr;
     }
 
     void SetUp() override
@@ -95,12 +114,13 @@ protected:
     static std::string WaitFor(const std::string &line, const std::string &part, bool present,
                                std::chrono::milliseconds limit)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::string text = Show(line);
-        while (has(text, part) != present && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(200ms);
-            text = Show(line);
-        }
+        std::string text;
+        TestWaitUntil(
+            [&] {
+                text = Show(line);
+                return has(text, part) == present;
+            },
+            limit, 200ms);
         return text;
     }
 
@@ -148,6 +168,8 @@ protected:
             EXPECT_TRUE(listeners.back()->WaitForOutput("listening on eth0", 5s));
         }
         traffic();
+        // What may still come is counted too, and absence is checked: the
+        // captures run on for 300 ms after the traffic.
         std::this_thread::sleep_for(300ms);
         std::vector<std::string> heard(hosts.size());
         for (size_t i = 0; i < hosts.size(); ++i) {
@@ -160,15 +182,13 @@ protected:
     // Whether a host's end shows the carrier state within a bounded wait.
     static bool Carrier(uint32_t h, bool up)
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        do {
-            std::string out;
-            Host(h).Run({"cat", "/sys/class/net/eth0/carrier"}, &out);
-            if ((out.rfind("1", 0) == 0) == up)
-                return true;
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
+        return TestWaitUntil(
+            [&] {
+                std::string out;
+                Host(h).Run({"cat", "/sys/class/net/eth0/carrier"}, &out);
+                return (out.rfind("1", 0) == 0) == up;
+            },
+            5s, 100ms);
     }
 
     // The number after the first "  label" at or after `from` in text; -1
@@ -250,11 +270,11 @@ protected:
 TEST_F(M2SwitchPeersTest, ThePortsShowTheirLinksFromStartUp)
 {
     // The first display, with nothing sent: the link was read at start-up.
-    std::string text = Show("show switch port=1");
-    EXPECT_TRUE(has(text, LINK_UP)) << text;
-    EXPECT_TRUE(has(Show("show switch port=7"), LINK_DOWN));
-    EXPECT_EQ(PortReceived(1), 0);
+    EXPECT_TRUE(has(startUp_f->port1, LINK_UP)) << startUp_f->port1;
+    EXPECT_TRUE(has(startUp_f->port7, LINK_DOWN)) << startUp_f->port7;
+    EXPECT_EQ(startUp_f->received1, 0);
 
+    std::string text;
     ASSERT_TRUE(Host(0).Run({"ip", "link", "set", "eth0", "down"}));
     text = WaitFor("show switch port=1", LINK_DOWN, true, 5s);
     EXPECT_TRUE(has(text, LINK_DOWN)) << text;
@@ -367,10 +387,14 @@ TEST_F(M2SwitchPeersTest, AnUnknownStationIsFloodedUntilItIsLearnt)
     const int64_t before = PortReceived(1);
     EXPECT_EQ(heardFromH1(), (std::vector<size_t>{FRAMES, FRAMES, FRAMES, FRAMES, FRAMES}));
     // The counters are copied from the chips every few seconds.
-    const auto limit = std::chrono::steady_clock::now() + 6s;
-    while (PortReceived(1) - before < FRAMES && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(PortReceived(1) - before, FRAMES) << Show("show switch port=1 counter");
+    int64_t received = 0;
+    TestWaitUntil(
+        [&] {
+            received = PortReceived(1) - before;
+            return received >= FRAMES;
+        },
+        6s, 500ms);
+    EXPECT_EQ(received, FRAMES) << Show("show switch port=1 counter");
 
     send(2, STATION, unit_f->macs[0], 1);
     std::string fdb = WaitFor("show switch fdb", "02-00-5e-10-00-99", true, 5s);
@@ -416,12 +440,13 @@ TEST_F(M2SwitchPeersTest, ABurstOfBroadcastsReachesEveryHostAndLeavesNoBufferTak
     });
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(countOf(heard[i], "> ff:ff:ff:ff:ff:ff"), FRAMES) << "h" << i + 2;
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    int64_t freeAfter = FreeBuffers();
-    while (freeAfter < freeBefore && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(200ms);
-        freeAfter = FreeBuffers();
-    }
+    int64_t freeAfter = -1;
+    TestWaitUntil(
+        [&] {
+            freeAfter = FreeBuffers();
+            return freeAfter >= freeBefore;
+        },
+        5s, 200ms);
     EXPECT_GE(freeAfter, freeBefore) << Show("show buffer");
 }
 
@@ -594,6 +619,19 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
         "add switch hwfilter=1 classifier=5 action=forward,setl2qos l2qosqueue=3 priority=5",
         "set switch mirror=4",
     };
+    // The unit goes back to its defaults, and boots without the
+    // configuration, for the checks that come after this one.
+    struct settingsBackT {
+        ~settingsBackT()
+        {
+            for (const char *line :
+                 {"set config=none", "set switch mirror=none", "delete switch hwfilter=1", "destroy classifier=5",
+                  "delete switch filter entry=0 port=1", "delete switch trunk=t1 port=all", "destroy switch trunk=t1",
+                  "enable switch port=5", "set switch port=3 speed=autonegotiate", "set switch thrashlimit=10",
+                  "set switch hwlearndelay=4", "enable switch ageingtimer", "set switch ageingtimer=300"})
+                SystemPagedCommand(&unit_f->launcher, line);
+        }
+    } settingsBack;
     for (const char *line : settings) {
         const std::string shown = Show(line);
         EXPECT_TRUE(has(shown, "Operation successful")) << line << "\n" << shown;
@@ -645,8 +683,8 @@ TEST_F(M2SwitchPeersTest, SettingsSurviveAResetThroughTheConfiguration)
     EXPECT_EQ(FileLines("m2sw2.cfg"), written);
 }
 
-// The checks below run after the reset above (port 5 still disabled, port 3
-// at a fixed speed): they take port 3 back to autonegotiation first.
+// Port 3 at autonegotiation, as the checks below need it, whatever ran
+// before them.
 void PortThreeBack()
 {
     std::string text = SystemPagedCommand(&unit_f->launcher, "set switch port=3 speed=autonegotiate");
@@ -677,12 +715,13 @@ TEST_F(M2SwitchPeersTest, BpdusReachTheCpuAndNoOtherHost)
         });
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(countOf(heard[i], std::string("> ") + STP_GROUP), 0u) << "h" << i + 2 << ":\n" << heard[i];
-    const auto limit = std::chrono::steady_clock::now() + 5s;
-    int64_t cpuAfter = RxInterrupts();
-    while (cpuAfter - cpuBefore < BPDUS && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(200ms);
-        cpuAfter = RxInterrupts();
-    }
+    int64_t cpuAfter = -1;
+    TestWaitUntil(
+        [&] {
+            cpuAfter = RxInterrupts();
+            return cpuAfter - cpuBefore >= BPDUS;
+        },
+        5s, 200ms);
     if (cpuBefore < 0 || cpuAfter < 0)
         GTEST_SKIP() << "SHOW SWITCH COUNTER=INTR prints no Rx packet count:\n" << Show("show switch counter=intr");
     EXPECT_EQ(cpuAfter - cpuBefore, BPDUS) << Show("show switch counter=intr");

@@ -12,11 +12,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
 #include "system_shown_file.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -259,14 +259,14 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
     };
     const auto status = [](const char *vlan, const char *state) {
         const std::string line = std::string("  ifOperStatus............. ") + state;
-        const auto limit = std::chrono::steady_clock::now() + 10s;
         std::string shown;
-        while (std::chrono::steady_clock::now() < limit) {
-            shown = Command(std::string("show interface=") + vlan);
-            if (FrontHostsHas(shown, line))
-                return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(200ms);
-        }
+        if (TestWaitUntil(
+                [&] {
+                    shown = Command(std::string("show interface=") + vlan);
+                    return FrontHostsHas(shown, line);
+                },
+                10s, 200ms))
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << vlan << " not " << state << ":\n" << shown;
     };
     EXPECT_TRUE(status("vlan1", "Up"));
@@ -276,9 +276,7 @@ TEST_F(M2VlanPeersTest, AVlansInterfaceFollowsItsMembersLinks)
     ASSERT_TRUE(Host(4).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(status("vlan1", "Up"));
     // The scripts run from the trigger poll: bounded wait for the up run.
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (runs("up") == 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(200ms);
+    TestWaitUntil([&] { return runs("up") != 0; }, 10s, 200ms);
     EXPECT_EQ(runs("down"), 1u);
     EXPECT_EQ(runs("up"), 1u);
     EXPECT_EQ(runs("flap"), 0u);

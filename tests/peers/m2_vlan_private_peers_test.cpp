@@ -102,6 +102,12 @@ TEST_F(M2VlanPrivatePeersTest, PrivatePortsReachTheUplinkAndNeverEachOther)
     for (const char *line : {"create vlan=\"priv\" vid=50 private\r\n", "add vlan=\"50\" port=3 uplink\r\n",
                              "add vlan=\"50\" port=1-2\r\n"})
         EXPECT_TRUE(FrontHostsHas(text, line)) << line << "\n" << text;
+
+    // The ports go back to the default VLAN, for the check that may follow.
+    for (const char *line : {"delete vlan=50 port=1-2", "delete vlan=50 port=3", "destroy vlan=50"}) {
+        text = Command(line);
+        EXPECT_TRUE(FrontHostsHas(text, "Operation successful")) << line << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -458,6 +458,7 @@ pingRunT PingAcross(const TestNetns &from, const std::string &to, uint32_t secon
     const uint32_t count = seconds * 100;
     auto ping = std::make_unique<TestProcess>(
         std::vector<std::string>{"ping", "-D", "-n", "-i", "0.01", "-c", std::to_string(count), "-W", "1", to}, &from);
+    // The time is part of the run: a second of replies before the cut.
     std::this_thread::sleep_for(1s);
     cut();
     int status = -1;
@@ -719,6 +720,7 @@ TEST_F(M3CampusL2PeersTest, SpanningTreeAggregationAndGvrpAcrossTheCampus)
                                  "from scapy.all import Raw, sendp\n"
                                  "for _ in range(120):\n"
                                  "    sendp(Raw(bytes.fromhex(sys.argv[1])), iface='eth0', verbose=False)\n"
+                                 // The host's rejoin every half second is the behaviour played.
                                  "    time.sleep(0.5)\n",
                                  gvrpPeers::Frame(gvrpPeers::Message(EVENT_JOIN_IN, 30) + "00")},
         &station);

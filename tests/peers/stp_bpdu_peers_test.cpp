@@ -10,10 +10,10 @@
 #include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -122,12 +122,12 @@ TEST_F(StpBpduPeersTest, FaultyBpdusAreCountedUnderTheirReasonAndChangeNothing)
         ASSERT_TRUE(BpduSend(c.host, c.body, c.lengthField, &out)) << out;
         std::map<std::string, uint64_t> after;
         // The frame reaches the instance within a moment.
-        for (int tries = 0; tries < 20; tries++) {
-            after = Counters();
-            if (after[c.counted[0]] != before.at(c.counted[0]))
-                break;
-            std::this_thread::sleep_for(100ms);
-        }
+        TestWaitUntil(
+            [&] {
+                after = Counters();
+                return after[c.counted[0]] != before.at(c.counted[0]);
+            },
+            2s, 100ms);
         for (const auto &[label, value] : before) {
             const bool raised = std::find_if(c.counted.begin(), c.counted.end(), [&](const char *counted) {
                                     return label == counted;

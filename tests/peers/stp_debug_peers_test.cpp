@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "front_hosts_unit.h"
 #include "stp_peers.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -41,15 +41,15 @@ std::string Console(const std::string &line, const std::string &until)
     const size_t from = Mark();
     if (!SystemInputWrite(&unit_f->launcher, line + "\r"))
         return "";
-    const auto end = std::chrono::steady_clock::now() + frontHostsUnitT::COMMAND_LIMIT;
-    do {
-        const std::string shown = SystemOutputGet(&unit_f->launcher).substr(from);
-        const size_t at = shown.find(until);
-        if (at != std::string::npos && shown.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos)
-            return shown;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return "";
+    std::string shown;
+    const bool answered = TestWaitUntil(
+        [&] {
+            shown = SystemOutputGet(&unit_f->launcher).substr(from);
+            const size_t at = shown.find(until);
+            return at != std::string::npos && shown.find(SYSTEM_MANAGER_PROMPT, at) != std::string::npos;
+        },
+        frontHostsUnitT::COMMAND_LIMIT, 50ms);
+    return answered ? shown : "";
 }
 
 // Whether the command line answers "Operation successful".
@@ -248,7 +248,7 @@ TEST_F(StpDebugPeersTest, TheConsoleShowsWhatEachPortAsksFor)
     const std::string rst = Block(shown, "\r\n\r\n STP Port1 Rx:", "MSG TYPE = RST");
     std::string source = unit_f->macs[0];
     std::replace(source.begin(), source.end(), ':', '-');
-    for (const std::string part : {"MSG TYPE = RST              SOURCE = " + source,
+    for (const std::string &part : {"MSG TYPE = RST              SOURCE = " + source,
                                    std::string("TC FLAG = Set         TC ACK FLAG = Not Set"),
                                    std::string("AGREEMENT FLAG = Set       PROPOSAL FLAG = Not Set"),
                                    std::string("PORT ROLE = Designated"), std::string("ROOT ID = 1000:")})

@@ -8,10 +8,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 // The value after the dot leaders on the first line of the text holding
 // `label` (empty when none).
@@ -27,13 +27,7 @@ template <typename Check>
 bool StpWaitFor(Check done, std::chrono::milliseconds limit,
                 std::chrono::milliseconds every = std::chrono::milliseconds(500))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(every);
-    }
-    return done();
+    return TestWaitUntil(done, limit, every);
 }
 
 // One frame of a tcpdump -xx capture: its tag (VID 0 when untagged), the

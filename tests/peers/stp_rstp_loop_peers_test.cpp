@@ -115,6 +115,7 @@ TEST_F(StpRstpLoopPeersTest, OwnBpdusHoldThePortTheCableBetweenTwoPortsDoesNotLo
     const long first = LoopbackEvents(1);
     const auto held = std::chrono::steady_clock::now();
     EXPECT_GE(first, 1);
+    // The time is what is checked: the hold counted over 9 s of replays.
     std::this_thread::sleep_for(9s);
     EXPECT_EQ(PortField(1, "     RSTP Port Role"), "BackUp (Loopback Disabled)");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - held).count();

@@ -14,13 +14,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "front_hosts_unit.h"
 #include "stp_rstp_ovs.h"
+#include "test_unit.h"
 
 // Why an RSTP peers check cannot run (OVS or a tool missing), empty when it can.
 inline std::string StpRstpSkipReason(const frontHostsUnitT &u)
@@ -104,13 +104,7 @@ template <typename Check>
 bool StpRstpWaitFor(Check done, std::chrono::milliseconds limit,
                     std::chrono::milliseconds step = std::chrono::milliseconds(200))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(step);
-    }
-    return done();
+    return TestWaitUntil(done, limit, step);
 }
 
 // Whether the port's field shows `value` within `limit`.

@@ -34,6 +34,7 @@ bool SwitchModelRunUntil(std::initializer_list<switchKitAttachmentT *> attachmen
             switchIdleEntry();
         if (done())
             return true;
+        // The turns' step: frames from the hosts come in between.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

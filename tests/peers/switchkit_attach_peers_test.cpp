@@ -24,6 +24,7 @@
 
 #include "switchkit_attach.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -112,13 +113,7 @@ private:
     template <typename conditionT>
     static bool Until(conditionT condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
+        return TestWaitUntil(condition, waitLimit, std::chrono::milliseconds(10));
     }
 
     static void FrameTake(void *context, const uint8_t *frame, uint32_t length)
@@ -334,9 +329,7 @@ TEST_F(SwitchKitAttachVethTest, FramesOfEverySizeArriveWholeAndInOrder)
         const std::vector<frameT> frames = station_.Frames();
         return std::count_if(frames.begin(), frames.end(), numbered);
     };
-    for (auto end = std::chrono::steady_clock::now() + waitLimit;
-         count() < FRAMES && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    TestWaitUntil([&] { return count() >= FRAMES; }, waitLimit, std::chrono::milliseconds(50));
     constexpr size_t SIZES[] = {60, 1514, 2100, 9014};
     uint32_t next = 0;
     for (const frameT &frame : station_.Frames()) {
@@ -464,17 +457,17 @@ TEST_F(SwitchKitAttachVethTest, AnInterfaceDownAndUpLosesNoFrameAndLeavesNothing
         "s.send(bytes.fromhex('020000005e02020000005e0188b5') + bytes(2086))\n";
     std::string output;
     ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output, std::chrono::seconds(20))) << output;
-    for (auto end = std::chrono::steady_clock::now() + waitLimit;
-         !readable() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestWaitUntil(readable, waitLimit, std::chrono::milliseconds(10));
     ASSERT_TRUE(readable()) << "the frame did not come";
     ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, false), GT_OK);
     ASSERT_EQ(SwitchKitAttachCarrierSet(attachment_, true), GT_OK);
     // The kernel marks the frame's slot a moment after it queued the copy.
-    for (auto end = std::chrono::steady_clock::now() + waitLimit;
-         station_.Frames().empty() && std::chrono::steady_clock::now() < end;)
-        if (SwitchKitAttachFramesReceive(attachment_, SWITCHKIT_ATTACH_RECEIVE_BUDGET) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TestWaitUntil(
+        [&] {
+            SwitchKitAttachFramesReceive(attachment_, SWITCHKIT_ATTACH_RECEIVE_BUDGET);
+            return !station_.Frames().empty();
+        },
+        waitLimit, std::chrono::milliseconds(10));
     const std::vector<frameT> frames = station_.Frames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].size(), 2100u);

@@ -9,7 +9,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <vector>
 
@@ -41,52 +40,96 @@ bool CaptureListening(TestProcess &capture)
     return capture.WaitForOutput("listening on", std::chrono::seconds(10));
 }
 
+// The hosts, their veths and the model on its threads, made once for the
+// suite: each test starts from hosts that know no neighbour and whose links
+// are up, so none depends on what another left.
 class SwitchKitModelPeersTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        rig_ = new rigT;
+        rig_->skip = TestNetnsMissing();
+        if (rig_->skip.empty())
+            rig_->made = Make(*rig_);
+    }
+    static void TearDownTestSuite()
+    {
+        // The attachments go with the model, before the veths and namespaces.
+        SwitchKitModelCreate(255);
+        delete rig_;
+        rig_ = nullptr;
+    }
     void SetUp() override
     {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        switchSide_ = std::make_unique<TestNetns>("ms");
-        ASSERT_TRUE(switchSide_->Made());
+        if (!rig_->skip.empty())
+            GTEST_SKIP() << rig_->skip;
+        ASSERT_TRUE(rig_->made);
+        for (size_t index = 0; index < HOSTS.size(); ++index) {
+            ASSERT_TRUE(Host(index).Run({"ip", "link", "set", "eth0", "up"}));
+            ASSERT_TRUE(Host(index).Run({"ip", "neigh", "flush", "dev", "eth0"}));
+            ASSERT_TRUE(SwitchKitPeersLinkBecomes({HOSTS[index].device, HOSTS[index].port}, 1)) << HOSTS[index].tag;
+        }
+    }
+
+    static TestNetns &Host(size_t index) { return *rig_->hosts[index]; }
+
+private:
+    struct rigT {
+        std::string skip;  // why the suite cannot run here
+        ::testing::AssertionResult made = ::testing::AssertionFailure() << "not made";
+        std::unique_ptr<TestNetns> switchSide;
+        std::vector<std::unique_ptr<TestNetns>> hosts;
+        std::vector<std::unique_ptr<TestVeth>> veths;
+    };
+
+    static ::testing::AssertionResult Make(rigT &rig)
+    {
+        rig.switchSide = std::make_unique<TestNetns>("ms");
+        if (!rig.switchSide->Made())
+            return ::testing::AssertionFailure() << "namespace ms";
         for (const hostT &host : HOSTS) {
-            hosts_.push_back(std::make_unique<TestNetns>(host.tag));
-            ASSERT_TRUE(hosts_.back()->Made());
+            rig.hosts.push_back(std::make_unique<TestNetns>(host.tag));
+            TestNetns &h = *rig.hosts.back();
+            if (!h.Made())
+                return ::testing::AssertionFailure() << "namespace " << host.tag;
             const std::string end = std::string("sw") + host.tag;
-            veths_.push_back(std::make_unique<TestVeth>(*hosts_.back(), "eth0", *switchSide_, end));
-            const ::testing::AssertionResult made = veths_.back()->Made();
-            if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
-                GTEST_SKIP() << "this kernel has no veth pairs";
-            ASSERT_TRUE(made);
-            ASSERT_TRUE(hosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
+            rig.veths.push_back(std::make_unique<TestVeth>(h, "eth0", *rig.switchSide, end));
+            const ::testing::AssertionResult made = rig.veths.back()->Made();
+            if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos) {
+                rig.skip = "this kernel has no veth pairs";
+                return made;
+            }
+            if (!made)
+                return made;
             // Segments no larger than a frame: the model switches frames,
             // it does not segment.
-            ASSERT_TRUE(hosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
-            ASSERT_TRUE(hosts_.back()->AddressAdd("eth0", host.address));
+            if (!h.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+                !h.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) || !h.AddressAdd("eth0", host.address))
+                return ::testing::AssertionFailure() << "host " << host.tag << "'s eth0";
         }
-        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        ASSERT_TRUE(SwitchKitPeersPostInitialisation(
-            {{HOSTS[2].device, HOSTS[2].port}, {HOSTS[3].device, HOSTS[3].port}}));
-        TestNetnsEnter enter(*switchSide_);
-        ASSERT_TRUE(enter.Entered());
+        if (SwitchKitModelCreate(255) != GT_OK)
+            return ::testing::AssertionFailure() << "the model of board 255";
+        if (::testing::AssertionResult kit = SwitchKitPeersPostInitialisation(
+                {{HOSTS[2].device, HOSTS[2].port}, {HOSTS[3].device, HOSTS[3].port}});
+            !kit)
+            return kit;
+        TestNetnsEnter enter(*rig.switchSide);
+        if (!enter.Entered())
+            return ::testing::AssertionFailure() << "into namespace ms";
         for (const hostT &host : HOSTS) {
             std::string reason;
-            ASSERT_EQ(SwitchKitModelPortAttach(host.device, host.port,
-                                               std::string("if:sw") + host.tag, &reason),
-                      GT_OK)
-                << reason;
+            if (SwitchKitModelPortAttach(host.device, host.port, std::string("if:sw") + host.tag, &reason) != GT_OK)
+                return ::testing::AssertionFailure() << "attach sw" << host.tag << ": " << reason;
         }
-        ASSERT_EQ(SwitchKitModelThreadsStart(), GT_OK);
+        if (SwitchKitModelThreadsStart() != GT_OK)
+            return ::testing::AssertionFailure() << "the model's threads";
+        return ::testing::AssertionSuccess();
     }
-    void TearDown() override { SwitchKitModelCreate(255); }
 
-    TestNetns &Host(size_t index) { return *hosts_[index]; }
-
-    std::unique_ptr<TestNetns> switchSide_;
-    std::vector<std::unique_ptr<TestNetns>> hosts_;
-    std::vector<std::unique_ptr<TestVeth>> veths_;
+    static rigT *rig_;
 };
+
+SwitchKitModelPeersTest::rigT *SwitchKitModelPeersTest::rig_ = nullptr;
 
 TEST_F(SwitchKitModelPeersTest, HostsPingEachOtherAcrossTheFabricAndTheLinkFollowsTheHost)
 {
@@ -121,7 +164,8 @@ TEST_F(SwitchKitModelPeersTest, LearnedStationsAreNotFloodedAndAMegabyteCrossesI
         "    h.update(d); n += len(d)\n"
         "print(n, h.hexdigest())\n";
     TestProcess receiver({PYTHON, "-c", server}, &Host(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The client connects once the receiver listens: refused until then, it
+    // tries again every 0.2 s (the poll's step), at most 50 times.
     const std::string client =
         "import socket, hashlib, time\n"
         "data = bytes((i * 7 + 3) % 251 for i in range(1 << 20))\n"

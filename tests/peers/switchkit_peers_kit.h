@@ -80,6 +80,8 @@ inline bool SwitchKitPeersLinkBecomes(switchKitPeersPortT at, uint32_t wanted)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
+        // The poll's step (the benchmarks share this header and have no
+        // test support library to wait with).
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

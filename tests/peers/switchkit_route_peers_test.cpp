@@ -31,78 +31,126 @@ const std::array<hostT, 2> HOSTS = {{
 // The trunk host's two links.
 constexpr std::array<switchKitPeersPortT, 2> TRUNK = {{{0, 5}, {1, 6}}};
 
+// The hosts, the trunk host, their veths and the routing model on its
+// threads, made once for the suite: no test changes them, and each test's
+// frames are its own (a capture started within it, an address no other
+// test asks for).
 class SwitchKitRoutePeersTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        rig_ = new rigT;
+        rig_->skip = TestNetnsMissing();
+        if (rig_->skip.empty())
+            rig_->made = Make(*rig_);
+    }
+    static void TearDownTestSuite()
+    {
+        // The attachments go with the model, before the veths and namespaces.
+        SwitchKitModelCreate(255);
+        delete rig_;
+        rig_ = nullptr;
+    }
     void SetUp() override
     {
-        const std::string missing = TestNetnsMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        switchSide_ = std::make_unique<TestNetns>("rs");
-        ASSERT_TRUE(switchSide_->Made());
+        if (!rig_->skip.empty())
+            GTEST_SKIP() << rig_->skip;
+        ASSERT_TRUE(rig_->made);
+    }
+
+    static TestNetns &Host(size_t index) { return *rig_->hosts[index]; }
+    static TestNetns &TrunkHost() { return *rig_->trunkHost; }
+
+private:
+    struct rigT {
+        std::string skip;  // why the suite cannot run here
+        ::testing::AssertionResult made = ::testing::AssertionFailure() << "not made";
+        std::unique_ptr<TestNetns> switchSide;
+        std::vector<std::unique_ptr<TestNetns>> hosts;
+        std::unique_ptr<TestNetns> trunkHost;
+        std::vector<std::unique_ptr<TestVeth>> veths;
+    };
+
+    // The veth from the namespace's `name` to the switch side's `end`.
+    static ::testing::AssertionResult Wire(rigT &rig, TestNetns &ns, const std::string &name, const std::string &end)
+    {
+        rig.veths.push_back(std::make_unique<TestVeth>(ns, name, *rig.switchSide, end));
+        const ::testing::AssertionResult made = rig.veths.back()->Made();
+        if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
+            rig.skip = "this kernel has no veth pairs";
+        return made;
+    }
+
+    static ::testing::AssertionResult Make(rigT &rig)
+    {
+        rig.switchSide = std::make_unique<TestNetns>("rs");
+        if (!rig.switchSide->Made())
+            return ::testing::AssertionFailure() << "namespace rs";
         for (const hostT &host : HOSTS) {
-            hosts_.push_back(std::make_unique<TestNetns>(host.tag));
-            ASSERT_TRUE(hosts_.back()->Made());
-            veths_.push_back(std::make_unique<TestVeth>(*hosts_.back(), "eth0", *switchSide_,
-                                                        std::string("sw") + host.tag));
-            const ::testing::AssertionResult made = veths_.back()->Made();
-            if (!made && std::string(made.message()).find("Unknown device type") != std::string::npos)
-                GTEST_SKIP() << "this kernel has no veth pairs";
-            ASSERT_TRUE(made);
-            TestNetns &h = *hosts_.back();
-            ASSERT_TRUE(h.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
-            ASSERT_TRUE(h.Run({"ip", "link", "set", "eth0", "address", host.mac}));
-            ASSERT_TRUE(h.AddressAdd("eth0", host.address));
-            ASSERT_TRUE(h.Run({"ip", "route", "add", "default", "via", host.gateway}));
+            rig.hosts.push_back(std::make_unique<TestNetns>(host.tag));
+            TestNetns &h = *rig.hosts.back();
+            if (!h.Made())
+                return ::testing::AssertionFailure() << "namespace " << host.tag;
+            if (::testing::AssertionResult wired = Wire(rig, h, "eth0", std::string("sw") + host.tag); !wired)
+                return wired;
             // Nothing answers ARP for the router here: the hosts know its MAC.
-            ASSERT_TRUE(h.Run({"ip", "neigh", "replace", host.gateway, "lladdr", SWITCHKIT_PEERS_ROUTER_TEXT, "dev",
-                               "eth0"}));
+            if (!h.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+                !h.Run({"ip", "link", "set", "eth0", "address", host.mac}) || !h.AddressAdd("eth0", host.address) ||
+                !h.Run({"ip", "route", "add", "default", "via", host.gateway}) ||
+                !h.Run({"ip", "neigh", "replace", host.gateway, "lladdr", SWITCHKIT_PEERS_ROUTER_TEXT, "dev", "eth0"}))
+                return ::testing::AssertionFailure() << "host " << host.tag << "'s eth0";
         }
-        trunkHost_ = std::make_unique<TestNetns>("rt");
-        ASSERT_TRUE(trunkHost_->Made());
+        rig.trunkHost = std::make_unique<TestNetns>("rt");
+        if (!rig.trunkHost->Made())
+            return ::testing::AssertionFailure() << "namespace rt";
         for (size_t i = 0; i < TRUNK.size(); i++) {
-            veths_.push_back(std::make_unique<TestVeth>(*trunkHost_, "eth" + std::to_string(i), *switchSide_,
-                                                        "swrt" + std::to_string(i)));
-            ASSERT_TRUE(veths_.back()->Made());
-            ASSERT_TRUE(trunkHost_->Run({"sysctl", "-qw", "net.ipv6.conf.eth" + std::to_string(i) + ".disable_ipv6=1"}));
+            const std::string name = "eth" + std::to_string(i);
+            if (::testing::AssertionResult wired = Wire(rig, *rig.trunkHost, name, "swrt" + std::to_string(i)); !wired)
+                return wired;
+            if (!rig.trunkHost->Run({"sysctl", "-qw", "net.ipv6.conf." + name + ".disable_ipv6=1"}))
+                return ::testing::AssertionFailure() << "the trunk host's " << name;
         }
 
-        ASSERT_EQ(SwitchKitModelCreate(255), GT_OK);
-        ASSERT_TRUE(SwitchKitPeersPostInitialisation());
-        ASSERT_TRUE(SwitchKitPeersVlanMake(10, {HOSTS[0].routed.at, TRUNK[0], TRUNK[1]}));
-        ASSERT_TRUE(SwitchKitPeersVlanMake(20, {HOSTS[1].routed.at}));
+        if (SwitchKitModelCreate(255) != GT_OK)
+            return ::testing::AssertionFailure() << "the model of board 255";
+        if (::testing::AssertionResult kit = SwitchKitPeersPostInitialisation(); !kit)
+            return kit;
+        if (::testing::AssertionResult kit = SwitchKitPeersVlanMake(10, {HOSTS[0].routed.at, TRUNK[0], TRUNK[1]}); !kit)
+            return kit;
+        if (::testing::AssertionResult kit = SwitchKitPeersVlanMake(20, {HOSTS[1].routed.at}); !kit)
+            return kit;
         const std::array<switchKitPeersRoutedHostT, 2> routed = {HOSTS[0].routed, HOSTS[1].routed};
-        ASSERT_TRUE(SwitchKitPeersRouterMake(routed));
+        if (::testing::AssertionResult kit = SwitchKitPeersRouterMake(routed); !kit)
+            return kit;
         const uint32_t members[] = {SwitchKitPeersPortWord(TRUNK[0]), SwitchKitPeersPortWord(TRUNK[1])};
         uint32_t trunk = 0;
-        ASSERT_EQ(coreTrunkCreate(members, 2, members[0], &trunk), GT_OK);
+        if (coreTrunkCreate(members, 2, members[0], &trunk) != GT_OK)
+            return ::testing::AssertionFailure() << "the trunk";
 
-        TestNetnsEnter enter(*switchSide_);
-        ASSERT_TRUE(enter.Entered());
+        TestNetnsEnter enter(*rig.switchSide);
+        if (!enter.Entered())
+            return ::testing::AssertionFailure() << "into namespace rs";
         for (const hostT &host : HOSTS) {
             std::string reason;
-            ASSERT_EQ(SwitchKitModelPortAttach(host.routed.at.device, host.routed.at.port,
-                                               std::string("if:sw") + host.tag, &reason),
-                      GT_OK)
-                << reason;
+            if (SwitchKitModelPortAttach(host.routed.at.device, host.routed.at.port, std::string("if:sw") + host.tag,
+                                         &reason) != GT_OK)
+                return ::testing::AssertionFailure() << "attach sw" << host.tag << ": " << reason;
         }
         for (size_t i = 0; i < TRUNK.size(); i++) {
             std::string reason;
-            ASSERT_EQ(SwitchKitModelPortAttach(TRUNK[i].device, TRUNK[i].port, "if:swrt" + std::to_string(i), &reason),
-                      GT_OK)
-                << reason;
+            if (SwitchKitModelPortAttach(TRUNK[i].device, TRUNK[i].port, "if:swrt" + std::to_string(i), &reason) !=
+                GT_OK)
+                return ::testing::AssertionFailure() << "attach swrt" << i << ": " << reason;
         }
-        ASSERT_EQ(SwitchKitModelThreadsStart(), GT_OK);
+        if (SwitchKitModelThreadsStart() != GT_OK)
+            return ::testing::AssertionFailure() << "the model's threads";
+        return ::testing::AssertionSuccess();
     }
-    void TearDown() override { SwitchKitModelCreate(255); }
 
-    TestNetns &Host(size_t index) { return *hosts_[index]; }
-
-    std::unique_ptr<TestNetns> switchSide_;
-    std::vector<std::unique_ptr<TestNetns>> hosts_;
-    std::unique_ptr<TestNetns> trunkHost_;
-    std::vector<std::unique_ptr<TestVeth>> veths_;
+    static rigT *rig_;
 };
+
+SwitchKitRoutePeersTest::rigT *SwitchKitRoutePeersTest::rig_ = nullptr;
 
 TEST_F(SwitchKitRoutePeersTest, HostsInTwoVlansPingThroughTheRouter)
 {
@@ -125,7 +173,7 @@ TEST_F(SwitchKitRoutePeersTest, AFloodLeavesByOneTrunkMember)
     for (size_t i = 0; i < TRUNK.size(); i++) {
         captures.push_back(std::make_unique<TestProcess>(
             std::vector<std::string>{"tcpdump", "-i", "eth" + std::to_string(i), "-nn", "-l", "-p", "arp"},
-            trunkHost_.get()));
+            &TrunkHost()));
         ASSERT_TRUE(captures.back()->WaitForOutput("listening on", std::chrono::seconds(10)));
     }
     // An address nobody has: h1's ARP requests flood VLAN 10.

@@ -20,6 +20,7 @@
 
 #include "front_hosts_unit.h"
 #include "test_netsnmp_state.h"
+#include "test_unit.h"
 
 namespace zoltRing {
 
@@ -91,13 +92,7 @@ inline std::string State(uint32_t unit)
 // Polls every 100 ms until `done` holds, at most `limit`.
 template <typename Check> bool WaitFor(Check done, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
+    return TestWaitUntil(done, limit, std::chrono::milliseconds(100));
 }
 
 inline bool StateBecomes(uint32_t unit, const std::string &state, std::chrono::milliseconds limit = STATE_LIMIT)

@@ -408,7 +408,9 @@ TEST_F(ZoltRingPeersTest, RingCompletesFailsOverOnACutAndASilentBreakAndNotifies
                 EXPECT_TRUE(SystemOutputWait(&ring_g->set.units[B]->launcher, c.line, 5s, printed + 1)) << c.what;
                 EXPECT_EQ(Invalid(B), before + 1) << c.what;
             } else {
-                // The next frame's count shows this one was taken.
+                // A frame B takes as it should leaves nothing to wait
+                // for: the count must stay as it was for 300 ms, past the
+                // frame's way through B.
                 std::this_thread::sleep_for(300ms);
                 EXPECT_EQ(Invalid(B), before) << c.what;
             }
@@ -458,6 +460,7 @@ TEST_F(ZoltRingPeersTest, RingCompletesFailsOverOnACutAndASilentBreakAndNotifies
         ASSERT_TRUE(Relay(false));
         ASSERT_TRUE(StateBecomes(A, "Failed"));
         ASSERT_TRUE(Relay(true));
+        // The time is what is checked: a second with Health frames back, A still Failed.
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(State(A), "Failed");
         EXPECT_TRUE(StateBecomes(A, "Complete", 10s));
@@ -507,6 +510,7 @@ TEST_F(ZoltRingPeersTest, RingCompletesFailsOverOnACutAndASilentBreakAndNotifies
         EXPECT_TRUE(StateBecomes(A, "Failed"));
         ASSERT_TRUE(Relay(true));
         EXPECT_TRUE(StateBecomes(A, "Complete"));
+        // Nothing is to come: two seconds without a notification is the check.
         std::this_thread::sleep_for(2s);
         EXPECT_EQ(Notifications().size(), 8u);
     }
