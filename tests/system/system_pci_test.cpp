@@ -13,7 +13,7 @@
 #include "svr_context.h"
 #include "system_boardctl.h"
 #include "system_client.h"
-#include "system_suite_unit.h"
+#include "system_launch.h"
 #include "test_unit.h"
 
 namespace {
@@ -25,7 +25,10 @@ constexpr uint32_t PACKET_PROCESSOR_IDS = 0x00D111AB;  // device 0x00D1, vendor 
 
 // One unit for the suite; a test that changes configuration space or the
 // board's PCI functions puts them back.
-class SystemPciTest : public SystemSuiteUnitTest {
+class SystemPciTest : public SystemSuiteUnitTest<SystemPciTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit) { ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH})); }
+
 protected:
     static std::filesystem::path BoardFile(const char *name) { return std::filesystem::path(Board()) / name; }
 };

@@ -4,13 +4,13 @@
 // and SHOW BUFFER.
 #include <string>
 
-#include "system_suite_unit.h"
+#include "system_tty.h"
 
 namespace {
 
 // One unit for the suite; each test deletes the scripts it wrote, and the
 // logoff before the next test ends any script still active.
-class SystemScriptTest : public SystemSuiteTtyTest {
+class SystemScriptTest : public SystemSuiteTtyTest<SystemScriptTest> {
 protected:
     // Activates a script and waits until it has run to its end.
     std::string RunScript(const std::string &activate)

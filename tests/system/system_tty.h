@@ -77,3 +77,48 @@ protected:
         return shown;
     }
 };
+
+// A suite whose tests type at the console of one unit booted for the whole
+// suite, each after a fresh login of the manager: the logoff clears the
+// session's history and ends the user's scripts, and each step of the login
+// waits for the answer to its own keys, so that no test sees what another
+// typed. A test that changes the unit's settings puts them back.
+template <typename suiteT>
+class SystemSuiteTtyTest : public SystemSuiteUnitTest<suiteT, SystemTtyTest> {
+public:
+    static void SuiteUnitStart(systemSuiteUnitT *unit)
+    {
+        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH}));
+        ASSERT_TRUE(ConsoleLogin(&unit->launcher));
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SystemSuiteUnitTest<suiteT, SystemTtyTest>::SetUp());
+        this->console_ = this->Launcher();
+        ASSERT_TRUE(Relogin());
+    }
+
+    // Logs the manager off and in again; each count is taken just before
+    // the keys that bring the line it waits for.
+    ::testing::AssertionResult Relogin()
+    {
+        const struct {
+            std::string keys;
+            const char *answer;
+        } steps[] = {{"logoff\r", "login: "},
+                     {"manager\r", "Password: "},
+                     {std::string(SYSTEM_MANAGER_PASSWORD) + "\r", SYSTEM_MANAGER_PROMPT}};
+        for (const auto &step : steps) {
+            const size_t shown = SystemOutputCount(this->console_, step.answer);
+            if (!SystemInputWrite(this->console_, step.keys))
+                return ::testing::AssertionFailure() << "the keys " << this->Visible(step.keys) << " were not written";
+            if (!SystemOutputWait(this->console_, step.answer, this->TTY_LIMIT, shown + 1))
+                return ::testing::AssertionFailure() << "no \"" << step.answer << "\" after "
+                                                     << this->Visible(step.keys) << " in:\n"
+                                                     << this->Visible(SystemOutputGet(this->console_));
+        }
+        return ::testing::AssertionSuccess();
+    }
+};

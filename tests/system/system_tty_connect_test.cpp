@@ -7,7 +7,7 @@
 
 #include "system_boardctl.h"
 #include "system_port.h"
-#include "system_suite_unit.h"
+#include "system_tty.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ constexpr char CTRL_X = 0x18;
 
 // One unit for the suite; each test opens port 1's far end anew and ends
 // with no connection.
-class SystemTtyConnectTest : public SystemSuiteTtyTest {
+class SystemTtyConnectTest : public SystemSuiteTtyTest<SystemTtyConnectTest> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(SystemSuiteTtyTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(SystemSuiteTtyTest<SystemTtyConnectTest>::SetUp());
         ASSERT_TRUE(SystemPortOpen(&port_, Board()));
     }
 

@@ -3,7 +3,7 @@
 // commands with their settings.
 #include <string>
 
-#include "system_suite_unit.h"
+#include "system_tty.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr char CTRL_U = 0x15;
 
 // One unit for the suite; each test starts from a fresh login, its history
 // empty.
-class SystemTtyEditTest : public SystemSuiteTtyTest {
+class SystemTtyEditTest : public SystemSuiteTtyTest<SystemTtyEditTest> {
 protected:
     // Types keys that end in Enter: the line that ran is the one the
     // unknown-command error names, and the prompt follows it.
