@@ -8,21 +8,7 @@ namespace {
 
 // One unit for the suite, its manager logged in at the console; each test
 // ends at the manager's prompt with nothing typed.
-class SystemConsoleHelpTest : public SystemSuiteUnitTest<SystemConsoleHelpTest, SystemTtyTest> {
-public:
-    static void SuiteUnitStart(systemSuiteUnitT *unit)
-    {
-        ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--app", QUILLON_PATH}));
-        ASSERT_TRUE(ConsoleLogin(&unit->launcher));
-    }
-
-protected:
-    void SetUp() override
-    {
-        SystemSuiteUnitTest::SetUp();
-        console_ = Launcher();
-    }
-};
+class SystemConsoleHelpTest : public SystemSuiteTtyTest<SystemConsoleHelpTest> {};
 
 // A new board has no help file: HELP says so and how to install one for
 // the release that runs.

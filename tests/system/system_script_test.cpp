@@ -10,7 +10,7 @@ namespace {
 
 // One unit for the suite; each test deletes the scripts it wrote, and the
 // logoff before the next test ends any script still active.
-class SystemScriptTest : public SystemSuiteTtyTest<SystemScriptTest> {
+class SystemScriptTest : public SystemSuiteLoginTest<SystemScriptTest> {
 protected:
     // Activates a script and waits until it has run to its end.
     std::string RunScript(const std::string &activate)

@@ -79,10 +79,8 @@ protected:
 };
 
 // A suite whose tests type at the console of one unit booted for the whole
-// suite, each after a fresh login of the manager: the logoff clears the
-// session's history and ends the user's scripts, and each step of the login
-// waits for the answer to its own keys, so that no test sees what another
-// typed. A test that changes the unit's settings puts them back.
+// suite, its manager logged in once at the boot. A test that changes the
+// unit's settings puts them back, and ends at the manager's prompt.
 template <typename suiteT>
 class SystemSuiteTtyTest : public SystemSuiteUnitTest<suiteT, SystemTtyTest> {
 public:
@@ -95,8 +93,21 @@ public:
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(SystemSuiteUnitTest<suiteT, SystemTtyTest>::SetUp());
+        ASSERT_NO_FATAL_FAILURE((SystemSuiteUnitTest<suiteT, SystemTtyTest>::SetUp()));
         this->console_ = this->Launcher();
+    }
+};
+
+// As above, each test after a fresh login of the manager: the logoff clears
+// the session's history and ends the user's scripts, and each step of the
+// login waits for the answer to its own keys, so that no test sees what
+// another typed.
+template <typename suiteT>
+class SystemSuiteLoginTest : public SystemSuiteTtyTest<suiteT> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SystemSuiteTtyTest<suiteT>::SetUp());
         ASSERT_TRUE(Relogin());
     }
 

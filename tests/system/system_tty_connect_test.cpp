@@ -16,11 +16,11 @@ constexpr char CTRL_X = 0x18;
 
 // One unit for the suite; each test opens port 1's far end anew and ends
 // with no connection.
-class SystemTtyConnectTest : public SystemSuiteTtyTest<SystemTtyConnectTest> {
+class SystemTtyConnectTest : public SystemSuiteLoginTest<SystemTtyConnectTest> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(SystemSuiteTtyTest<SystemTtyConnectTest>::SetUp());
+        ASSERT_NO_FATAL_FAILURE(SystemSuiteLoginTest<SystemTtyConnectTest>::SetUp());
         ASSERT_TRUE(SystemPortOpen(&port_, Board()));
     }
 

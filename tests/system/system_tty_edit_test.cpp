@@ -18,7 +18,7 @@ constexpr char CTRL_U = 0x15;
 
 // One unit for the suite; each test starts from a fresh login, its history
 // empty.
-class SystemTtyEditTest : public SystemSuiteTtyTest<SystemTtyEditTest> {
+class SystemTtyEditTest : public SystemSuiteLoginTest<SystemTtyEditTest> {
 protected:
     // Types keys that end in Enter: the line that ran is the one the
     // unknown-command error names, and the prompt follows it.
