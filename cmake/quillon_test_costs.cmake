@@ -74,8 +74,9 @@ function(quillon_test_entry name suite filter count cores timeout program direct
   # earlier ctest run starts its longest entries first.
   set(wall "${quillon_wall_${suite}}")
   set(entries "${quillon_entries_${suite}}")
-  if(wall MATCHES "^([0-9]+)" AND entries MATCHES "^[1-9][0-9]*$")
-    math(EXPR cost "${CMAKE_MATCH_1} / ${entries}")
+  string(REGEX MATCH "^[0-9]+" seconds "${wall}")
+  if(NOT seconds STREQUAL "" AND entries MATCHES "^[1-9][0-9]*$")
+    math(EXPR cost "${seconds} / ${entries}")
     set_tests_properties("${name}" PROPERTIES COST ${cost})
   endif()
   if(NOT environment STREQUAL "")
