@@ -51,12 +51,25 @@ print(sent)
 
 frontHostsUnitT *unit_f = nullptr;
 
-// The rows of a SHOW SWITCH FDB listing whose address (02-5a-...) is
-// listed more than once, for a failure's message.
+// Where the burst's source addresses (02-5a-00-00-00-00 on, fewer than
+// 4,096) start the address column of a SHOW SWITCH FDB listing. The column
+// follows spaces, so the same digits inside another address (the unit's and
+// the hosts' are random) are not counted.
+std::vector<size_t> burstRows(const std::string &shown)
+{
+    const std::string column = " 02-5a-00-00-0";
+    std::vector<size_t> rows;
+    for (size_t at = shown.find(column); at != std::string::npos; at = shown.find(column, at + column.size()))
+        rows.push_back(at + 1);
+    return rows;
+}
+
+// The rows of a SHOW SWITCH FDB listing whose burst address is listed more
+// than once, for a failure's message.
 std::string repeatedRows(const std::string &shown)
 {
     std::map<std::string, uint32_t> seen;
-    for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
+    for (size_t at : burstRows(shown))
         ++seen[shown.substr(at, 17)];
     std::string repeated;
     for (const auto &[mac, count] : seen) {
@@ -223,6 +236,7 @@ TEST_F(UnitSwitchLoadPeersTest, EveryFrameOfABlastIsDeliveredOrCountedAsDropped)
 TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
 {
     constexpr uint32_t SOURCES = 2000;
+    static_assert(SOURCES <= 4096, "burstRows finds the first 4,096 sources only");
     ASSERT_EQ(Send(0, unit_f->macs[1], SOURCES, true), SOURCES);
     // The sources that the model's table lacks, looked at again (bounded)
     // while the unit may still be at work.
@@ -253,9 +267,7 @@ TEST_F(UnitSwitchLoadPeersTest, EverySourceOfABurstIsLearnt)
     TestWaitUntil(
         [&] {
             shown = SystemPagedCommand(&unit_f->launcher, "show switch fdb");
-            listed = 0;
-            for (size_t at = shown.find("02-5a-"); at != std::string::npos; at = shown.find("02-5a-", at + 6))
-                ++listed;
+            listed = burstRows(shown).size();
             return listed >= SOURCES;
         },
         20s, 1s);
