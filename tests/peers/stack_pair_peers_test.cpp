@@ -27,6 +27,7 @@ constexpr char PASSWORD[] = "s3cret42";
 constexpr char SNAP_OUI[] = "02514e";
 constexpr auto JOIN_LIMIT = 60s;
 constexpr auto SETTLE_LIMIT = 30s;
+constexpr auto LEAVE_LIMIT = 45s;
 
 std::string VlanAddressOf(size_t k)
 {
@@ -222,11 +223,18 @@ TEST_F(StackPairPeersTest, ClocksFollowASettingOnAnyUnitAndConvergeWhenTheyDiffe
             << "a time-sync record of host " << std::get<3>(row) << " with id1 " << std::get<2>(row);
 
     // The BDM leaves, its clock goes 3 s ahead, and it joins again: every
-    // clock comes to the time source's and the sync is counted.
+    // clock comes to the time source's and the sync is counted. The DM
+    // synchronises the stack when a host joins it, so the BDM stays out
+    // until the DM has seen it leave (its neighbour's dead interval): back
+    // sooner, it would still be a member to the DM, and whether a sync came
+    // would hang on the DM's start-up timer of the first join.
     const int64_t before = StackCounter(Command(1, "show stack counters"), "stkTimeSyncs");
     ASSERT_GE(before, 0);
     const size_t added = StackConsoleCount(*stack_f, 1, "Stacking host id:3 added to stack");
+    const size_t left = StackConsoleCount(*stack_f, 0, "Stacking host id:7 removed from stack");
     EXPECT_TRUE(StackHas(Command(1, "disable stack"), "Operation successful"));
+    ASSERT_TRUE(StackConsoleWait(*stack_f, 0, "Stacking host id:7 removed from stack", LEAVE_LIMIT, left + 1))
+        << SystemOutputGet(StackConsole(*stack_f, 0));
     const int64_t now = StackClock(clockOf(0));
     const int64_t later = (now + 3) % 86400;
     char ahead[64];
