@@ -225,15 +225,19 @@ TEST_F(BgpSessionsPeersTest, SessionsWithFrrAndBirdCapabilitiesMd5AndCollision)
     EXPECT_NE(OspfLabel(md5Peer, "Password"), "-") << md5Peer;
     EXPECT_FALSE(has(md5Peer + Command("show bgp peer") + Log(), "bgpsecret"));
     // The console: the traces of the MD5 session's opening were on, and the
-    // password shows only where the two commands that set it were echoed.
-    // A trace printed while a command is typed can fall inside its echo, so
-    // the password's occurrences are counted rather than cut out of it.
+    // password shows only as the value of the typed password= parameter:
+    // the echo of the two commands that set it, and the partly typed line
+    // that the console shows again after a trace printed while it was typed
+    // (a trace can fall inside an echo, so occurrences are looked at rather
+    // than cut out of the echoes).
     const std::string printed = SystemOutputGet(&unit_.launcher).substr(console.size());
     EXPECT_TRUE(has(printed, "bgpFsmHandleEvent")) << "the traces were on";
-    size_t echoes = 0, last = 0;
-    for (size_t at = printed.find("bgpsecret"); at != std::string::npos; at = printed.find("bgpsecret", at + 1))
-        echoes++, last = at;
-    EXPECT_LE(echoes, 2U) << printed.substr(last < 400 ? 0 : last - 400, 800);
+    for (size_t at = printed.find("bgpsecret"); at != std::string::npos; at = printed.find("bgpsecret", at + 1)) {
+        if (at > 0 && printed[at - 1] == '=')
+            continue;
+        ADD_FAILURE() << "the password printed other than as typed:\n"
+                      << printed.substr(at < 400 ? 0 : at - 400, 800);
+    }
 
     // frr's MD5 capture, ended by its time.
     OspfCaptureEnd(capture, 8);

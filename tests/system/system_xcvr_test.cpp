@@ -32,6 +32,9 @@ constexpr auto CLIENT_LIMIT = 40s;
 // found well within this, even on a loaded host.
 constexpr auto FOUND_LIMIT = 8s;
 constexpr auto CHANGE_LIMIT = 5s;
+// A module's uplink cages are known once the module itself has started,
+// which on a loaded host comes seconds after the unit's start-up.
+constexpr auto MODULE_LIMIT = 20s;
 constexpr auto END_LIMIT = 15s;
 constexpr uint32_t CHANNEL = 1;
 constexpr char FINISAR[] = "vendor=FINISAR CORP.";
@@ -303,7 +306,7 @@ TEST_F(SystemXcvrTest, ModuleUplinkCagesBecomeCarriers)
                               return XcvrApiDeviceValidGet(id, CHANNEL, &valid) ==
                                      XCVR_STATUS_SUCCESS;
                           },
-                          CHANGE_LIMIT))
+                          MODULE_LIMIT))
                           << id;
                       EXPECT_EQ(valid, FALSE) << id;
                   }
