@@ -170,7 +170,9 @@ TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFrees
                                               {"Password: ", std::string(SYSTEM_MANAGER_PASSWORD) + "\r"},
                                               {"Manager ", ""}});
     EXPECT_TRUE(has(again, "Manager ")) << again;
-    EXPECT_TRUE(has(SystemCheckedCommand(console, "show telnet"), "Telnet Refused Locked Out ...... 0\r\n"));
+    const std::string counters = SystemCheckedCommand(console, "show telnet");
+    EXPECT_TRUE(has(counters, "Telnet Refused Locked Out ...... 0\r\n"))
+        << counters << SystemCheckedCommand(console, "show log");
 
     PowerOff(console);
     EXPECT_TRUE(Listening(port).empty()) << "the forward outlived the unit";
