@@ -3,7 +3,6 @@
 // manager, and the order in which lines came out of a session.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,9 +20,8 @@
 // a prompt printed again after a message) ends nothing. The answer stops
 // with that prompt when `cut`, else it runs on to what has come so far.
 // Where the unit did not echo the line as typed, the answer runs from
-// `start` once a prompt has followed the line's first characters. `idle`
-// runs between looks at the output (the pager's answer); false when no
-// prompt came.
+// `start` once the prompt count has grown. `idle` runs between looks at the
+// output (the pager's answer); false when no prompt came.
 template <typename idleT>
 bool SystemAnswerWait(systemProcessT *console, const std::string &line, const std::string &prompt,
                       size_t start, size_t prompts, std::chrono::steady_clock::time_point deadline,
@@ -39,13 +37,7 @@ bool SystemAnswerWait(systemProcessT *console, const std::string &line, const st
             *answer = cut ? text.substr(echo, end + prompt.size() - echo) : text.substr(echo);
             return true;
         }
-        // The line's first characters are echoed as typed whatever the
-        // editor does with the rest, so only a prompt after them ends an
-        // answer with no echo: a prompt printed again after an unsolicited
-        // message, before the echo came, ends nothing.
-        const size_t head = text.find(line.substr(0, std::min(line.find(' '), size_t{4})), start);
-        if (echo == std::string::npos && shown > prompts && head != std::string::npos &&
-            text.find(prompt, head) != std::string::npos) {
+        if (echo == std::string::npos && shown > prompts) {
             *answer = text.substr(start);
             return true;
         }
