@@ -170,7 +170,14 @@ TEST_F(M2TelnetLoginPeersTest, DebianTelnetLogsInThroughTheForwardAndLogoffFrees
                                               {"Password: ", std::string(SYSTEM_MANAGER_PASSWORD) + "\r"},
                                               {"Manager ", ""}});
     EXPECT_TRUE(has(again, "Manager ")) << again;
-    const std::string counters = SystemCheckedCommand(console, "show telnet");
+    // The console prints the telnet session's login and logoff messages, and
+    // its prompt again, while the command may be typed: a prompt before the
+    // display's echo ends the answer, so the display is asked for again.
+    std::string counters;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] { return has(counters = SystemCommand(console, "show telnet"), "Telnet Refused Locked Out "); }, 10s,
+        200ms))
+        << counters;
     EXPECT_TRUE(has(counters, "Telnet Refused Locked Out ...... 0\r\n"))
         << counters << SystemCheckedCommand(console, "show log");
 
