@@ -49,6 +49,10 @@ std::string FrrR1Config()
            "route-map COMM permit 10\n set community 65002:10\n";
 }
 
+// bird2 waits a minute (its default) before it takes a session up again
+// after an error, and a hold timer run out while the unit boots from its
+// reset on a loaded host is one: its shortest wait keeps the check after
+// the reset about the unit.
 std::string BirdR2Config()
 {
     return "router id 198.18.0.3;\n"
@@ -59,7 +63,7 @@ std::string BirdR2Config()
            "protocol bgp unit {\n local 198.18.2.2 as 65003;\n neighbor 198.18.2.1 as " +
            std::to_string(CONFEDERATION) +
            ";\n"
-           " hold time 3;\n keepalive time 1;\n connect retry time 1;\n"
+           " hold time 3;\n keepalive time 1;\n connect retry time 1;\n error wait time 1,1;\n"
            " ipv4 { import all; export where source = RTS_STATIC; };\n}\n";
 }
 
