@@ -65,6 +65,7 @@ protected:
     static void AClosedPortFloodDrawsOnlyTheRateLimitsErrors();
     static void ArpFromAZeroSenderLeavesTheVictimsEntry();
     static void LoginGuessingOverReconnectsLocksTheAddressOut();
+    static void ParallelGuessingGetsNoMoreThanTheLimitIn();
     static void IdleConnectionsLeaveTheManagementPortAWayIn();
     static void MalformedConnectionsInARowLeaveNothingHeld();
     static void PingsUpToTheLargestDatagramAreAnswered();
@@ -455,21 +456,77 @@ def talk(s, text, want, limit=3):
             break
         got += chunk
     return got
-locked, refused = 0, 0
+locked, told, refused = 0, 0, 0
 for i in range(1, count + 1):
     try:
         s = socket.create_connection((address, 23), timeout=3)
     except OSError:
         refused += 1
         continue
-    if b'login: ' not in talk(s, b'', [b'login: ']):
+    first = talk(s, b'', [b'login: ', b'(login-lockout)'])
+    if b'(login-lockout)' in first:
+        told += 1
+    elif b'login: ' not in first:
         refused += 1
     else:
         talk(s, b'manager\r', [b'Password: '])
         if b'(login-lockout)' in talk(s, b'wrong\r', [b' login: ', b'(login-lockout)']) and not locked:
             locked = i
     s.close()
-print('locked', locked, 'refused', refused)
+print('locked', locked, 'told', told, 'refused', refused)
+)PY";
+
+// ADDRESS SOURCE COUNT TRIES: COUNT connections from SOURCE at once, each
+// then giving up to TRIES wrong passwords as fast as the unit answers,
+// bounded in time; prints how many showed the login prompt and how many of
+// those were closed with the lockout text.
+constexpr char GUESS_IN_PARALLEL[] = R"PY(import socket, sys, threading, time
+address, source, count, tries = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+end = time.monotonic() + 30
+socks, prompted, told = [], [], []
+def talk(s, got, text, want):
+    if text:
+        s.sendall(text)
+    while not any(w in got[0] for w in want) and time.monotonic() < end:
+        s.settimeout(max(0.05, end - time.monotonic()))
+        try:
+            chunk = s.recv(4096)
+        except OSError:
+            return False
+        if not chunk:
+            return False
+        got[0] += chunk
+    return any(w in got[0] for w in want)
+def guess(s):
+    got = [b'']
+    if not talk(s, got, b'', [b' login: ']):
+        return
+    prompted.append(s)
+    for n in range(tries):
+        if b'(login-lockout)' in got[0] or not talk(s, got, b'manager\r', [b'Password: ']):
+            break
+        got[0] = got[0][got[0].index(b'Password: ') + 10:]
+        talk(s, got, b'wrong\r', [b' login: ', b'(login-lockout)'])
+    talk(s, got, b'', [b'(login-lockout)'])
+    if b'(login-lockout)' in got[0]:
+        told.append(s)
+for i in range(count):
+    s = socket.socket()
+    s.bind((source, 0))
+    s.settimeout(3)
+    try:
+        s.connect((address, 23))
+        socks.append(s)
+    except OSError:
+        pass
+threads = [threading.Thread(target=guess, args=(s,)) for s in socks]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+print('prompted', len(prompted), 'told', len(told), flush=True)
+for s in socks:
+    s.close()
 )PY";
 
 // ADDRESS COUNT RELEASE SOURCES...: COUNT connections at once, from the
@@ -549,8 +606,8 @@ print('refused', refused)
 }
 
 // Twenty wrong passwords over twenty connections from h1: the fifth locks
-// h1's address out with the lockout text, the rest are refused; h2 logs in
-// meanwhile, and h1 once LOCKOUTPD is over.
+// h1's address out with the lockout text, the rest are refused with it;
+// h2 logs in meanwhile, and h1 once LOCKOUTPD is over.
 // Long enough for the refused connections and the checks after them (about
 // a second on an idle machine).
 constexpr auto LOCKOUT_PERIOD = 10s;
@@ -561,7 +618,7 @@ void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", GUESS_EACH_CONNECTION, HOSTILE_VLAN1_ADDRESS, "20"},
                                 60s, &said));
-    EXPECT_NE(said.find("locked 5 refused 15"), std::string::npos) << said;
+    EXPECT_NE(said.find("locked 5 told 15 refused 0"), std::string::npos) << said;
     EXPECT_TRUE(FrontLogin(HOSTILE_VICTIM)) << "another address still logs in";
     EXPECT_EQ(CountAfter(Command("show telnet"), "Telnet Refused Locked Out"), 15);
     EXPECT_EQ(CountAfter(Command("show user configuration"), "loginLockouts"), 1);
@@ -570,6 +627,32 @@ void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
                               200ms))
         << "h1 logs in once the lockout period is over";
     Command("set user lockoutpd=600");
+}
+
+// Ten connections at once from one address of h1, each with up to four
+// wrong passwords: a failure counts when it is made, across the address's
+// connections, so only LOGINFAIL of them get in and every connection that
+// showed the prompt ends with the lockout text.
+void UnitHostilePeersTest::ParallelGuessingGetsNoMoreThanTheLimitIn()
+{
+    constexpr char SOURCE[] = "198.18.1.120";
+    ASSERT_TRUE(Host(HOSTILE_ATTACKER).Run({"ip", "address", "add", std::string(SOURCE) + "/24", "dev", "eth0"}));
+    Command("set user loginfail=5");
+    const std::string before = Command("show user configuration");
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(),
+                                {HOSTILE_PYTHON, "-c", GUESS_IN_PARALLEL, HOSTILE_VLAN1_ADDRESS, SOURCE, "10", "4"},
+                                60s, &said));
+    const std::string after = Command("show user configuration");
+    EXPECT_EQ(CountAfter(after, "totalPwdFails") - CountAfter(before, "totalPwdFails"), 5) << said << after;
+    EXPECT_EQ(CountAfter(after, "loginLockouts") - CountAfter(before, "loginLockouts"), 1) << after;
+    const size_t at = said.find("prompted ");
+    ASSERT_NE(at, std::string::npos) << said;
+    int prompted = 0, told = 0;
+    EXPECT_EQ(std::sscanf(said.c_str() + at, "prompted %d told %d", &prompted, &told), 2) << said;
+    EXPECT_GE(prompted, 2) << said;
+    EXPECT_EQ(told, prompted) << said;
+    Host(HOSTILE_ATTACKER).Run({"ip", "address", "del", std::string(SOURCE) + "/24", "dev", "eth0"});
 }
 
 // Forty idle connections from h1's ten addresses: each address keeps four
@@ -707,6 +790,7 @@ TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
         {"AClosedPortFloodDrawsOnlyTheRateLimitsErrors", AClosedPortFloodDrawsOnlyTheRateLimitsErrors},
         {"ArpFromAZeroSenderLeavesTheVictimsEntry", ArpFromAZeroSenderLeavesTheVictimsEntry},
         {"LoginGuessingOverReconnectsLocksTheAddressOut", LoginGuessingOverReconnectsLocksTheAddressOut},
+        {"ParallelGuessingGetsNoMoreThanTheLimitIn", ParallelGuessingGetsNoMoreThanTheLimitIn},
         {"IdleConnectionsLeaveTheManagementPortAWayIn", IdleConnectionsLeaveTheManagementPortAWayIn},
         {"MalformedConnectionsInARowLeaveNothingHeld", MalformedConnectionsInARowLeaveNothingHeld},
         {"PingsUpToTheLargestDatagramAreAnswered", PingsUpToTheLargestDatagramAreAnswered},

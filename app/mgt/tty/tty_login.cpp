@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char LOCKOUT_TEXT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
 constexpr uint32_t LOG_LEVEL_LOCKOUT = 0;
 
 // The login-failure objects are arcs 1 to 3 under one node of the private
@@ -43,6 +42,46 @@ void lockout_f(ttySessionT *session, const userAddressT *peer)
         userLoginFailureClear(peer);
     } else {
         utlTimerStart(&session->lockoutTimer);
+    }
+}
+
+// Prints the lockout line on a session: everything printed so far goes to
+// the owner now, since the session's end would throw queued output away.
+void lockoutNotice_f(uint32_t tty)
+{
+    utlPrint(tty, "%s", TTY_LOCKOUT_TEXT);
+    utlPrintFlush();
+    ttyOutputDrain(tty);
+}
+
+// Ends a locked-out session. The count is cleared first: its owner may
+// destroy the record while it closes (or already did, on a failed write).
+void lockedOutEnd_f(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    session->loginFailures = 0;
+    ttySessionEnd(tty);
+}
+
+// The other network sessions of a locked-out address still at the login
+// dialogue end with the lockout line: a failure counts when it is made, so
+// parallel connections get no more wrong passwords in than the limit.
+// Sessions logged in from the address keep their login, and a reverse-telnet
+// connection joined to its port without a login is no login dialogue.
+void addressSessionsEnd_f(uint32_t tty)
+{
+    for (uint32_t other = 0; other < TTY_TABLE_SIZE; ++other) {
+        const ttySessionT *session = ttySessionTable_g[other];
+        if (other == tty || session == nullptr || session->kind != TTY_KIND_NETWORK ||
+            session->loginMethod != TTY_LOGIN_NONE || session->connected != 0)
+            continue;
+        userAddressT peer{};
+        if (userTtyPeerCountedGet(other, &peer) == 0 || userLockoutAddressCheck(&peer) == 0)
+            continue;
+        lockoutNotice_f(other);
+        lockedOutEnd_f(other);
     }
 }
 
@@ -84,21 +123,13 @@ void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name)
     if (failures < params->loginFail)
         return;
     lockout_f(session, byAddress ? &peer : nullptr);
-    utlPrint(tty, "%s", LOCKOUT_TEXT);
-    // Everything printed so far goes to the owner now: the session's end
-    // would throw queued output away.
-    utlPrintFlush();
-    ttyOutputDrain(tty);
+    lockoutNotice_f(tty);
     logTextGenerate(LOG_LEVEL_LOCKOUT, "Device 0x%x is locked out because of login failure", tty,
                     hexDigits_f(tty));
     ++userCountersGet()->loginLockouts;
-    // The count is cleared before the session ends: its owner may destroy
-    // the record while it closes (or already did, on a failed write).
-    session = ttySessionFind(tty);
-    if (session == nullptr)
-        return;
-    session->loginFailures = 0;
-    ttySessionEnd(tty);
+    lockedOutEnd_f(tty);
+    if (byAddress)
+        addressSessionsEnd_f(tty);
 }
 
 void ttyLoginFailureTrap(const char *name, uint32_t address, uint32_t count)

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The line a locked-out device or address is told before its session or
+// connection ends.
+inline constexpr char TTY_LOCKOUT_TEXT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
+
 // Results given to ttyLoginAttemptRecord.
 inline constexpr uint32_t TTY_LOGIN_FAILED = 1;
 inline constexpr uint32_t TTY_LOGIN_SUCCEEDED = 2;  // a successful login or a logoff
@@ -19,8 +23,10 @@ inline constexpr uint32_t TTY_TIMEOUT_REDUCE_PRIVILEGE = 1;
 // across connections (userTtyPeerCountedGet). The MANPWDFAIL-th failure
 // raises the login-failure trap; the LOGINFAIL-th locks the device (a peer
 // counted by address goes on the lockout list), prints the lockout line,
-// logs it, counts it and ends the session. Nothing for a TTY without a
-// session. The session may be gone when this returns.
+// logs it, counts it and ends the session, and every other session of a
+// locked-out address still at the login dialogue ends with the lockout line
+// too. Nothing for a TTY without a session. The session may be gone when
+// this returns.
 void ttyLoginAttemptRecord(uint32_t tty, uint32_t result, const char *name);
 // Sends the login-failure trap; nothing when the SNMP agent has no
 // variable-binding list to give.

@@ -103,6 +103,11 @@ protected:
     static bool prompted(const peerT &peer) { return !peer.closed && peer.got.find("login:") != std::string::npos; }
     // A connection the server refused: closed without a word.
     static bool refused(const peerT &peer) { return peer.closed && peer.got.empty(); }
+    // A connection closed with the lockout line as all it got.
+    static bool toldLockedOut(const peerT &peer)
+    {
+        return peer.closed && peer.got == "\r\n\r\nInfo. " + std::string(LOCKOUT_TEXT) + "\r\n";
+    }
     void wrongPassword(peerT &peer) { type(peer, "manager\rwrong\r"); }
     void logIn(peerT &peer) { type(peer, "manager\r" + std::string(USER_MANAGER_PASSWORD_DEFAULT) + "\r"); }
     // One connection with one wrong password, hung up.
@@ -138,8 +143,10 @@ TEST_F(telnetPeerTest, FailuresFromOneAddressCountAcrossItsConnections)
     EXPECT_EQ(lockedAt, params.loginFail) << "one wrong password on each connection";
     EXPECT_EQ(userLockoutCount(), 1u);
     EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
-    for (uint32_t attempt = 0; attempt < 15; ++attempt)
-        EXPECT_TRUE(refused(open(FRONT_A))) << "connection " << attempt << " after the lockout";
+    for (uint32_t attempt = 0; attempt < 15; ++attempt) {
+        const peerT &late = open(FRONT_A);
+        EXPECT_TRUE(toldLockedOut(late)) << "connection " << attempt << " after the lockout: " << late.got;
+    }
     EXPECT_EQ(telnetCounters_g.refusedLockedOut, 15u);
 
     peerT &other = open(FRONT_B);
@@ -152,6 +159,38 @@ TEST_F(telnetPeerTest, FailuresFromOneAddressCountAcrossItsConnections)
     ASSERT_TRUE(prompted(again)) << "the lockout period is over";
     wrongPassword(again);
     EXPECT_EQ(again.got.find(LOCKOUT_TEXT), std::string::npos) << "the count started afresh";
+}
+
+// Wrong passwords in turn on every session an address may hold at the login
+// prompt: each counts when it is made, the LOGINFAIL-th locks the address
+// out and ends all of its sessions at the prompt with the lockout line, so
+// no more than LOGINFAIL wrong passwords get in; its logged-in session
+// stays.
+TEST_F(telnetPeerTest, ParallelConnectionsGetNoMoreWrongPasswordsInThanTheLimit)
+{
+    peerT &loggedIn = open(FRONT_A);
+    logIn(loggedIn);
+    ASSERT_NE(loggedIn.got.find("Manager > "), std::string::npos) << loggedIn.got;
+    std::vector<peerT *> guessing;
+    for (uint32_t i = 0; i < TELNET_WAITING_PER_PEER; ++i) {
+        guessing.push_back(&open(FRONT_A));
+        ASSERT_TRUE(prompted(*guessing.back())) << i;
+    }
+    const uint32_t failuresBefore = userCountersGet()->totalPwdFails;
+    for (uint32_t round = 0; round < 4; ++round) {
+        for (peerT *peer : guessing) {
+            if (!peer->closed)
+                wrongPassword(*peer);
+        }
+    }
+    EXPECT_EQ(userCountersGet()->totalPwdFails - failuresBefore, userSecurityParamsGet()->loginFail);
+    EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
+    for (const peerT *peer : guessing) {
+        EXPECT_TRUE(peer->closed);
+        EXPECT_NE(peer->got.find(LOCKOUT_TEXT), std::string::npos) << peer->got;
+    }
+    EXPECT_EQ(telnetSessionCount(), 1u) << "the logged-in session stays";
+    EXPECT_FALSE(loggedIn.closed);
 }
 
 // The count of an address goes with LOGINFAIL, is cleared by a login from
