@@ -266,8 +266,8 @@ std::string Echo(int fd, const std::string &sent)
 }
 
 // The errno a read of the connection ends with within 10 s; 0 when it ended
-// cleanly, -1 when it did not end. What it read goes to `got` when given.
-int ReadEnd(int fd, std::string *got = nullptr)
+// cleanly, -1 when it did not end.
+int ReadEnd(int fd)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -280,8 +280,6 @@ int ReadEnd(int fd, std::string *got = nullptr)
             return 0;
         if (n < 0 && errno != EAGAIN)
             return errno;
-        if (n > 0 && got != nullptr)
-            got->append(chunk, static_cast<size_t>(n));
     }
     return -1;
 }
@@ -636,9 +634,8 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
 
     // Login lockout (last, as it shuts hm out for 8 s): the third wrong
     // password, sent with more text in its segment, locks the address out
-    // and ends the session; the next connection from there is told the
-    // lockout line and ends, and after the period one gets the login prompt
-    // again.
+    // and ends the session; the next connection from there ends at once
+    // without data, and after the period one gets the login prompt again.
     {
         Command("set user loginfail=3 lockoutpd=8");
         osFdT client = EchoConnect(hm, nullptr, 23);
@@ -673,10 +670,9 @@ TEST_F(M2MgmtPeersTest, LinuxClientsReachTheTelnetServerTcpAndTheTelnetClientRea
         EXPECT_EQ(ReadEnd(client.Get()), 0) << got;
         osFdT shutOut = EchoConnect(hm, nullptr, 23);
         ASSERT_TRUE(shutOut.Valid());
-        std::string told;
-        EXPECT_EQ(ReadEnd(shutOut.Get(), &told), 0);
-        EXPECT_EQ(told, "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n")
-            << "the lockout line, then the end";
+        char octet = 0;
+        EXPECT_EQ(ReadEnd(shutOut.Get()), 0);
+        EXPECT_EQ(recv(shutOut.Get(), &octet, 1, MSG_DONTWAIT), 0) << "no data before the end";
         EXPECT_TRUE(has(Command("show tcp"), "LISTN")) << "the server listens on";
 
         // Once the lockout period is over the address logs in again.

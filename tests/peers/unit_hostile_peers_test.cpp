@@ -456,24 +456,21 @@ def talk(s, text, want, limit=3):
             break
         got += chunk
     return got
-locked, told, refused = 0, 0, 0
+locked, refused = 0, 0
 for i in range(1, count + 1):
     try:
         s = socket.create_connection((address, 23), timeout=3)
     except OSError:
         refused += 1
         continue
-    first = talk(s, b'', [b'login: ', b'(login-lockout)'])
-    if b'(login-lockout)' in first:
-        told += 1
-    elif b'login: ' not in first:
+    if b'login: ' not in talk(s, b'', [b'login: ']):
         refused += 1
     else:
         talk(s, b'manager\r', [b'Password: '])
         if b'(login-lockout)' in talk(s, b'wrong\r', [b' login: ', b'(login-lockout)']) and not locked:
             locked = i
     s.close()
-print('locked', locked, 'told', told, 'refused', refused)
+print('locked', locked, 'refused', refused)
 )PY";
 
 // ADDRESS SOURCE COUNT TRIES: COUNT connections from SOURCE at once, each
@@ -606,8 +603,8 @@ print('refused', refused)
 }
 
 // Twenty wrong passwords over twenty connections from h1: the fifth locks
-// h1's address out with the lockout text, the rest are refused with it;
-// h2 logs in meanwhile, and h1 once LOCKOUTPD is over.
+// h1's address out with the lockout text, the rest are refused without a
+// word; h2 logs in meanwhile, and h1 once LOCKOUTPD is over.
 // Long enough for the refused connections and the checks after them (about
 // a second on an idle machine).
 constexpr auto LOCKOUT_PERIOD = 10s;
@@ -618,7 +615,7 @@ void UnitHostilePeersTest::LoginGuessingOverReconnectsLocksTheAddressOut()
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", GUESS_EACH_CONNECTION, HOSTILE_VLAN1_ADDRESS, "20"},
                                 60s, &said));
-    EXPECT_NE(said.find("locked 5 told 15 refused 0"), std::string::npos) << said;
+    EXPECT_NE(said.find("locked 5 refused 15"), std::string::npos) << said;
     EXPECT_TRUE(FrontLogin(HOSTILE_VICTIM)) << "another address still logs in";
     EXPECT_EQ(CountAfter(Command("show telnet"), "Telnet Refused Locked Out"), 15);
     EXPECT_EQ(CountAfter(Command("show user configuration"), "loginLockouts"), 1);

@@ -1,13 +1,11 @@
-// Connections of the telnet module: an arriving connection (a locked-out
-// peer told why and refused, the session limit, the TTY of a network login,
-// the log), the state changes of every telnet connection and the close
-// operation the TTY layer runs.
+// Connections of the telnet module: an arriving connection (lockout,
+// session limit, the TTY of a network login, the log), the state changes
+// of every telnet connection and the close operation the TTY layer runs.
 #include "log.h"
 #include "scr.h"
 #include "tcp.h"
 #include "telint.h"
 #include "tty.h"
-#include "tty_login.h"
 #include "user.h"
 #include "utlprint.h"
 #include "utlsprint.h"
@@ -41,9 +39,7 @@ void arrived_f(tcpTcbT *tcb)
 {
     const userAddressT peer = telnetPeerAddress(tcb);
     if (userLockoutAddressCheck(&peer) != 0) {
-        // The peer hears why before the close, as its last connection did.
         ++telnetCounters_g.refusedLockedOut;
-        TCP_SendData(tcb, reinterpret_cast<const uint8_t *>(TTY_LOCKOUT_TEXT), sizeof TTY_LOCKOUT_TEXT - 1, 0);
         refuse_f(tcb);
         return;
     }

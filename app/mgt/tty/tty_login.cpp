@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr char LOCKOUT_TEXT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
 constexpr uint32_t LOG_LEVEL_LOCKOUT = 0;
 
 // The login-failure objects are arcs 1 to 3 under one node of the private
@@ -49,7 +50,7 @@ void lockout_f(ttySessionT *session, const userAddressT *peer)
 // the owner now, since the session's end would throw queued output away.
 void lockoutNotice_f(uint32_t tty)
 {
-    utlPrint(tty, "%s", TTY_LOCKOUT_TEXT);
+    utlPrint(tty, "%s", LOCKOUT_TEXT);
     utlPrintFlush();
     ttyOutputDrain(tty);
 }

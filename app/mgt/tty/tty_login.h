@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// The line a locked-out device or address is told before its session or
-// connection ends.
-inline constexpr char TTY_LOCKOUT_TEXT[] = "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n";
-
 // Results given to ttyLoginAttemptRecord.
 inline constexpr uint32_t TTY_LOGIN_FAILED = 1;
 inline constexpr uint32_t TTY_LOGIN_SUCCEEDED = 2;  // a successful login or a logoff

@@ -103,11 +103,6 @@ protected:
     static bool prompted(const peerT &peer) { return !peer.closed && peer.got.find("login:") != std::string::npos; }
     // A connection the server refused: closed without a word.
     static bool refused(const peerT &peer) { return peer.closed && peer.got.empty(); }
-    // A connection closed with the lockout line as all it got.
-    static bool toldLockedOut(const peerT &peer)
-    {
-        return peer.closed && peer.got == "\r\n\r\nInfo. " + std::string(LOCKOUT_TEXT) + "\r\n";
-    }
     void wrongPassword(peerT &peer) { type(peer, "manager\rwrong\r"); }
     void logIn(peerT &peer) { type(peer, "manager\r" + std::string(USER_MANAGER_PASSWORD_DEFAULT) + "\r"); }
     // One connection with one wrong password, hung up.
@@ -143,10 +138,8 @@ TEST_F(telnetPeerTest, FailuresFromOneAddressCountAcrossItsConnections)
     EXPECT_EQ(lockedAt, params.loginFail) << "one wrong password on each connection";
     EXPECT_EQ(userLockoutCount(), 1u);
     EXPECT_EQ(userCountersGet()->loginLockouts, 1u);
-    for (uint32_t attempt = 0; attempt < 15; ++attempt) {
-        const peerT &late = open(FRONT_A);
-        EXPECT_TRUE(toldLockedOut(late)) << "connection " << attempt << " after the lockout: " << late.got;
-    }
+    for (uint32_t attempt = 0; attempt < 15; ++attempt)
+        EXPECT_TRUE(refused(open(FRONT_A))) << "connection " << attempt << " after the lockout";
     EXPECT_EQ(telnetCounters_g.refusedLockedOut, 15u);
 
     peerT &other = open(FRONT_B);

@@ -194,8 +194,7 @@ TEST_F(telnetServerTest, LockoutClosesTheSessionAndRefusesThePeer)
     logs();
 
     tcpTcbT *again = dial();
-    EXPECT_EQ(received(), "\r\n\r\nInfo. This device is locked out temporarily (login-lockout).\r\n")
-        << "a refused connection hears why";
+    EXPECT_EQ(received(), "");
     EXPECT_NE(clientState(again), TCP_STATE_ESTABLISHED);
     EXPECT_EQ(telnetSessionCount(), 0u);
     EXPECT_EQ(logs().find("Telnet connection accepted"), std::string::npos);
@@ -229,7 +228,7 @@ TEST_F(telnetServerTest, TheLockoutEndsAfterItsPeriod)
     seconds(15);
     received();
     tcpTcbT *refused = dial();
-    EXPECT_NE(received().find("(login-lockout)"), std::string::npos);
+    EXPECT_EQ(received(), "");
     EXPECT_NE(clientState(refused), TCP_STATE_ESTABLISHED);
     seconds(6);
     EXPECT_EQ(userLockoutCount(), 0u);
