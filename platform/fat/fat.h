@@ -279,6 +279,8 @@ struct fatCheckReportT {
     uint32_t badChains;        // chains that end in a free or invalid cluster
     uint32_t badSizes;         // file sizes that disagree with their chains
     uint32_t badTables;        // FAT copies that differ from the first
+    uint32_t badEntries;       // entries of no kind (erased, garbage) and long-name
+                               // pieces that name no entry
     uint32_t secondTaken;      // first-copy entries put right from the second copy
     uint32_t filesCreated;     // "FILEnnn.CHK" files made by a repair
     uint32_t errors;           // the sum of the faults found
@@ -289,7 +291,10 @@ struct fatCheckReportT {
 // first-copy entries that the second copy and the tree show wrong are taken
 // from the second copy, cross-linked, looping and broken chains are cut,
 // sizes are corrected and every FAT copy is rewritten; a file whose first cluster is invalid or
-// another's is emptied, a directory's entry is removed. A repair is written
+// another's is emptied, a directory's entry is removed. Entries of no kind
+// (a label that is also a directory, as erased bytes read, or a name no
+// entry may have) and long-name pieces that name no entry are removed; what
+// such an entry's chain held is kept as a lost chain. A repair is written
 // only when all of it succeeded: one that fails leaves the volume as it was
 // and reports what a check finds on it. TRUE when the check ran
 // (report->errors tells what it found).

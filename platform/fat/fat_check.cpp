@@ -1,7 +1,8 @@
 // Volume check and repair: every chain reached from the directory tree is
 // followed once; clusters reached twice, chains that break, sizes that
-// disagree with their chains, allocated clusters nothing reaches and FAT
-// copies that differ are counted and, with repair, mended. Where the copies
+// disagree with their chains, allocated clusters nothing reaches, FAT
+// copies that differ, entries of no kind and long-name pieces that name no
+// entry are counted and, with repair, mended. Where the copies
 // differ, the second one's entry is taken when the tree shows it right (it
 // continues a chain the first breaks, or ends it where the file's size
 // says) or when it is free and nothing reaches the cluster.
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr uint32_t FAT_CHK_FILES_MAX = 1000;
+constexpr uint8_t FAT_CHAR_DEL = 0x7F;
 
 struct CheckT {
     fatDriveT *drive;
@@ -215,12 +217,68 @@ bool SizeCheck(CheckT &check, fatItemT &item, uint32_t length)
     return true;
 }
 
+// TRUE for a short name no entry may have: a character below a space (but
+// the 0x05 that stands for a leading 0xE5), DEL or one of those that
+// separate paths and patterns, or a leading space.
+bool ShortNameBad(const uint8_t *raw)
+{
+    if (raw[0] == ' ') {
+        return true;
+    }
+    for (uint32_t i = 0; i < FAT_SHORT_LENGTH; ++i) {
+        const uint8_t c = raw[i];
+        if ((c < ' ' && !(i == 0 && c == FAT_KANJI_E5)) || c == FAT_CHAR_DEL ||
+            (c != 0 && std::strchr(FAT_NAME_FORBIDDEN, c) != nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An entry of no kind: a volume label that is a file or directory as well
+// (erased bytes read as every attribute), a label outside the root, or a
+// bad short name.
+bool NoKind(const fatItemT &item, uint32_t dir)
+{
+    const uint8_t attributes = item.attributes;
+    if ((attributes & FAT_ATTR_VOLUME) != 0 &&
+        ((attributes & ~(FAT_ATTR_VOLUME | FAT_ATTR_ARCHIVE)) != 0 || dir != FAT_ROOT)) {
+        return true;
+    }
+    return !fatDirIsDot(item.raw) && ShortNameBad(item.raw);
+}
+
+// Removes an entry of no kind; the chain it named is found lost.
+bool NoKindDrop(CheckT &check, const fatItemT &item)
+{
+    ++check.report->badEntries;
+    return !check.repair || fatDirRemove(*check.drive, item);
+}
+
+// A directory's entry carries no size.
+bool DirectorySizeCheck(CheckT &check, fatItemT &item)
+{
+    if (item.size == 0) {
+        return true;
+    }
+    ++check.report->badSizes;
+    return !check.repair || EntryWrite(check, item, item.firstCluster, 0);
+}
+
 bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
 {
     if (depth > FAT_DEPTH_MAX) {
         return fatFail(FAT_ERR_UNEXPECTED);
     }
+    uint32_t orphans = 0;
+    if (!fatDirLongOrphans(*check.drive, dir, check.repair, &orphans)) {
+        return false;
+    }
+    check.report->badEntries += orphans;
     return fatDirEach(*check.drive, dir, [&](fatItemT &item, bool *) {
+        if (NoKind(item, dir)) {
+            return NoKindDrop(check, item);
+        }
         if (item.raw[0] == '.' || (item.attributes & FAT_ATTR_VOLUME) != 0) {
             return true;
         }
@@ -237,7 +295,7 @@ bool TreeWalk(CheckT &check, uint32_t dir, uint32_t depth)
             return true;
         }
         ++check.report->directories;
-        return TreeWalk(check, item.firstCluster, depth + 1);
+        return DirectorySizeCheck(check, item) && TreeWalk(check, item.firstCluster, depth + 1);
     });
 }
 
@@ -434,7 +492,7 @@ bool CheckRun(fatDriveT &drive, bool repair, bool join, fatCheckReportT *report)
     report->freeClusters = volume.freeClusters;
     report->usedClusters = report->totalClusters - report->freeClusters;
     report->errors = report->lostChains + report->crossLinks + report->badChains +
-                     report->badSizes + report->badTables;
+                     report->badSizes + report->badTables + report->badEntries;
     return ok;
 }
 

@@ -16,13 +16,11 @@ constexpr uint32_t FAT_LONG_CHECKSUM = 13;
 constexpr uint32_t FAT_LONG_TYPE = 12;
 constexpr uint8_t FAT_CASE_LOWER_BASE = 0x08;
 constexpr uint8_t FAT_CASE_LOWER_EXTENSION = 0x10;
-constexpr uint8_t FAT_KANJI_E5 = 0x05;
 constexpr uint32_t FAT_LONG_ENTRIES_MAX = 20;
 constexpr uint32_t FAT_TAIL_MAX = 999999;
 constexpr uint32_t FAT_LONG_PAD = 0xFFFF;  // fills a last piece after the name's end
 // Where the 13 characters of a long-name entry sit in it.
 constexpr uint8_t FAT_LONG_OFFSETS[FAT_LONG_CHARS] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
 constexpr char FAT_SHORT_SPECIAL[] = "$%'-_@~`!(){}^#&";
 
 enum class DirStepT { Next, End, Broken, Loop };
@@ -155,12 +153,6 @@ uint8_t LongChecksum(const uint8_t *shortName)
         sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + shortName[i]);
     }
     return sum;
-}
-
-bool IsDotEntry(const uint8_t *raw)
-{
-    return std::memcmp(raw, ".          ", FAT_SHORT_LENGTH) == 0 ||
-           std::memcmp(raw, "..         ", FAT_SHORT_LENGTH) == 0;
 }
 
 // "NAME.EXT" from the 11 characters; lower-cased parts when the entry says so.
@@ -528,6 +520,21 @@ bool EntriesWrite(fatDriveT &drive, uint32_t dir, uint32_t start, const char *na
     return fatDirEntryWrite(drive, dir, start + longCount, shortEntry);
 }
 
+// Marks one entry of a directory deleted.
+bool EntryDelete(fatDriveT &drive, uint32_t dir, uint32_t index)
+{
+    uint8_t raw[FAT_ENTRY_SIZE];
+    bool past = false;
+    if (!fatDirEntryRead(drive, dir, index, raw, &past)) {
+        return false;
+    }
+    raw[0] = FAT_ENTRY_DELETED;
+    if (past || !fatDirEntryWrite(drive, dir, index, raw)) {
+        return past ? fatFail(FAT_ERR_UNEXPECTED) : false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool fatDirEntryRead(fatDriveT &drive, uint32_t dir, uint32_t index, uint8_t *entry, bool *past)
@@ -708,17 +715,58 @@ bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8
     return fatDirEntryWrite(drive, dir, start, raw);
 }
 
+bool fatDirIsDot(const uint8_t *raw)
+{
+    return std::memcmp(raw, ".          ", FAT_SHORT_LENGTH) == 0 ||
+           std::memcmp(raw, "..         ", FAT_SHORT_LENGTH) == 0;
+}
+
 bool fatDirRemove(fatDriveT &drive, const fatItemT &item)
 {
     for (uint32_t index = item.firstIndex; index <= item.index; ++index) {
-        uint8_t raw[FAT_ENTRY_SIZE];
-        bool past = false;
-        if (!fatDirEntryRead(drive, item.dirCluster, index, raw, &past)) {
+        if (!EntryDelete(drive, item.dirCluster, index)) {
             return false;
         }
-        raw[0] = FAT_ENTRY_DELETED;
-        if (past || !fatDirEntryWrite(drive, item.dirCluster, index, raw)) {
-            return past ? fatFail(FAT_ERR_UNEXPECTED) : false;
+    }
+    return true;
+}
+
+bool fatDirLongOrphans(fatDriveT &drive, uint32_t dir, bool remove, uint32_t *found)
+{
+    LongNameT longName;
+    EntryCursorT cursor;
+    std::vector<uint32_t> pieces;  // the long-name pieces since the last other entry
+    std::vector<uint32_t> orphans;
+    for (uint32_t index = 0;; ++index) {
+        const uint8_t *raw = nullptr;
+        bool past = false;
+        if (!CursorEntry(drive, dir, index, &cursor, &raw, &past)) {
+            return false;
+        }
+        const bool end = past || raw[0] == FAT_ENTRY_FREE;
+        const bool used = !end && raw[0] != FAT_ENTRY_DELETED;
+        if (used && raw[FAT_DIR_ATTRIBUTES] == FAT_ATTR_LONG_NAME) {
+            LongPiece(raw, index, &longName);
+            pieces.push_back(index);
+            continue;
+        }
+        // A short entry keeps the pieces of the name that fits it.
+        const uint32_t kept = used && LongNameFits(longName, raw) ? longName.firstIndex : index;
+        for (uint32_t piece : pieces) {
+            if (piece < kept) {
+                orphans.push_back(piece);
+            }
+        }
+        pieces.clear();
+        longName.active = false;
+        if (end) {
+            break;
+        }
+    }
+    *found = static_cast<uint32_t>(orphans.size());
+    for (uint32_t index : orphans) {
+        if (remove && !EntryDelete(drive, dir, index)) {
+            return false;
         }
     }
     return true;
@@ -765,7 +813,7 @@ bool fatDirHasEntries(fatDriveT &drive, uint32_t dir, bool *has)
 {
     *has = false;
     return fatDirEach(drive, dir, [&](fatItemT &item, bool *stop) {
-        *has = !IsDotEntry(item.raw);
+        *has = !fatDirIsDot(item.raw);
         *stop = *has;
         return true;
     });

@@ -19,6 +19,9 @@ inline constexpr uint32_t FAT16_CLUSTERS_MAX = 65524;
 inline constexpr uint8_t FAT_MEDIA_FIXED = 0xF8;
 inline constexpr uint8_t FAT_ENTRY_FREE = 0x00;     // this and every later entry unused
 inline constexpr uint8_t FAT_ENTRY_DELETED = 0xE5;
+inline constexpr uint8_t FAT_KANJI_E5 = 0x05;       // a short name's leading 0xE5, stored
+// Characters no name may hold: they separate paths and patterns.
+inline constexpr char FAT_NAME_FORBIDDEN[] = "\"*/:<>?\\|";
 inline constexpr uint8_t FAT_ATTR_LONG_NAME = 0x0F;
 inline constexpr uint8_t FAT_LONG_LAST = 0x40;
 inline constexpr uint32_t FAT_LONG_CHARS = 13;      // name characters per long-name entry
@@ -332,6 +335,12 @@ bool fatDirAdd(fatDriveT &drive, uint32_t dir, const char *name, uint8_t attribu
 bool fatDirAddShort(fatDriveT &drive, uint32_t dir, const char *shortName, uint8_t attributes,
                     uint32_t firstCluster, uint32_t size, uint32_t *from);
 bool fatDirRemove(fatDriveT &drive, const fatItemT &item);
+// TRUE for the "." and ".." entries of a subdirectory.
+bool fatDirIsDot(const uint8_t *raw);
+// Counts the long-name pieces of a directory that name no entry: pieces out
+// of order, with another checksum, or not followed by the short entry they
+// name; with remove they are marked deleted.
+bool fatDirLongOrphans(fatDriveT &drive, uint32_t dir, bool remove, uint32_t *found);
 // Rewrites the short entry's cluster, size and attributes, stamping the time.
 bool fatDirUpdate(fatDriveT &drive, uint32_t dir, uint32_t index, uint32_t firstCluster,
                   uint32_t size, uint8_t attributes);

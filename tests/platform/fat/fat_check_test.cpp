@@ -266,8 +266,39 @@ struct DamageT {
 
 }  // namespace
 
+// Every file the root lists opens and reads to the end its size gives.
+void RootFilesReadWhole()
+{
+    fatFindT find{};
+    std::vector<fatFindT> files;
+    for (bool more = fatFindFirst(&find, "C:\\*"); more; more = fatFindNext(&find)) {
+        if ((find.attributes & (FAT_ATTR_DIRECTORY | FAT_ATTR_VOLUME)) == 0) {
+            files.push_back(find);
+        }
+    }
+    fatFindDone(&find);
+    for (const fatFindT &file : files) {
+        const std::string path = std::string("C:\\") + file.name;
+        int32_t fd = fatOpen(path.c_str(), FAT_O_RDONLY, 0);
+        EXPECT_GE(fd, 0) << path << " error " << fatErrorGet();
+        if (fd < 0) {
+            continue;
+        }
+        std::array<uint8_t, 4096> buffer{};
+        uint64_t total = 0;
+        int32_t got = 0;
+        while ((got = fatRead(fd, buffer.data(), buffer.size())) > 0) {
+            total += static_cast<uint32_t>(got);
+        }
+        EXPECT_EQ(got, 0) << path << " error " << fatErrorGet();
+        EXPECT_EQ(total, file.size) << path;
+        EXPECT_TRUE(fatClose(fd));
+    }
+}
+
 // Each image is damaged one way; one repair mends it for good: the check
-// after it finds nothing, fsck.fat agrees, and the file kept is whole.
+// after it finds nothing, fsck.fat agrees, the file kept is whole and every
+// file the root lists reads to its end.
 TEST_F(FatCheckTest, EveryRepairedImageChecksClean)
 {
     const std::vector<DamageT> damages = {
@@ -318,6 +349,44 @@ TEST_F(FatCheckTest, EveryRepairedImageChecksClean)
              uint8_t unused = 0;
              Poke(RootEntry("A       TXT"), &unused, 1);
          }},
+        {"a root sector erased",
+         [this] {
+             // Long names spill the root into its second sector, which
+             // then reads as erased flash.
+             for (uint32_t i = 0; i < 8; ++i) {
+                 FileWrite("C:\\long name " + std::to_string(i) + ".txt", Bytes(600, i));
+             }
+             const std::vector<uint8_t> erased(512, 0xFF);
+             Poke(layout_.rootStart + 512, erased.data(), erased.size());
+         }},
+        {"a long-name piece numbered 0 before a short entry",
+         [this] {
+             FileWrite("C:\\SHORT.TXT", Bytes(100, 4));
+             FileWrite("C:\\AFTER.TXT", Bytes(100, 5));
+             // The last piece of a name, numbered 0.
+             uint8_t piece[32] = {};
+             piece[0] = 0x40;
+             piece[11] = 0x0F;
+             for (uint32_t at : {1u, 3u, 5u, 7u, 9u, 14u, 16u, 18u, 20u, 22u, 24u, 28u, 30u}) {
+                 piece[at] = 'x';
+             }
+             // Over AFTER.TXT's entry, in front of nothing but the
+             // entries after it: SHORT.TXT is moved behind it.
+             uint8_t shortEntry[32] = {};
+             ASSERT_EQ(::pread(images_g[DRIVE_C].fd, shortEntry, 32, RootEntry("SHORT   TXT")), 32);
+             const uint32_t after = RootEntry("AFTER   TXT");
+             uint8_t afterEntry[32] = {};
+             ASSERT_EQ(::pread(images_g[DRIVE_C].fd, afterEntry, 32, after), 32);
+             Poke(after, piece, sizeof piece);
+             Poke(after + 32, afterEntry, sizeof afterEntry);
+         }},
+        {"a long name whose short entry was never written",
+         [this] {
+             FileWrite("C:\\a long name.txt", Bytes(100, 6));
+             const uint32_t shortEntry = RootEntry("ALONGN~1TXT");
+             const uint8_t unused = 0;
+             Poke(shortEntry, &unused, 1);
+         }},
     };
     const std::vector<uint8_t> blank = HostRead(ImagePath(DRIVE_C));
     for (const DamageT &row : damages) {
@@ -333,9 +402,9 @@ TEST_F(FatCheckTest, EveryRepairedImageChecksClean)
         fatCheckReportT after = Check(false);
         EXPECT_EQ(after.errors, 0u) << "lost " << after.lostChains << " cross " << after.crossLinks
                                     << " bad " << after.badChains << " sizes " << after.badSizes;
-        RunT fsck = Fsck(DRIVE_C);
-        EXPECT_EQ(fsck.status, 0) << fsck.output;
+        EXPECT_EQ(FsckFindings(DRIVE_C), "");
         EXPECT_EQ(FileRead("C:\\keep.txt"), Bytes(3000, 9));
+        RootFilesReadWhole();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,24 @@ protected:
     RunT Fsck(int32_t drive)
     {
         return Shell("fsck.fat -n -v " + ImagePath(drive));
+    }
+
+    // What fsck.fat -n says of a drive's image besides its version and its
+    // count of files: empty when it found nothing. Its exit status alone
+    // does not tell, as some findings (a long-name piece out of order) leave
+    // it 0.
+    std::string FsckFindings(int32_t drive)
+    {
+        const std::string image = ImagePath(drive);
+        const RunT run = Shell("fsck.fat -n " + image);
+        std::istringstream lines(run.output);
+        std::string findings = run.status == 0 ? "" : "exit status " + std::to_string(run.status) + "\n";
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("fsck.fat ") && !line.starts_with(image + ": ")) {
+                findings += line + "\n";
+            }
+        }
+        return findings;
     }
 
     std::string directory_;
