@@ -1,5 +1,7 @@
 // The board initialisation hook: what the operating system's board layer
 // runs for this board before the kernel-space main, in the board's order.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "board_description.h"
@@ -59,7 +61,8 @@ void boardModelStart_f()
 }
 
 // The flash (x16 bus, not windowed) and the NVS keep their contents in
-// files of the board directory; a medium that cannot be attached stays
+// files of the board directory; a medium that cannot be attached (a full
+// disk, a file of another size) is said so with the reason and stays
 // unmapped (the flash) or reads as all ones (the NVS), and its driver then
 // fails to start. An NVS image cut short is said so: what it lost reads as
 // all ones, and the NVS driver's checksums fail the sectors it took.
@@ -73,10 +76,12 @@ void boardMediaAttach_f()
     const std::string flash = std::string(directory) + "/" + BOARD_FLASH_FILE_NAME;
     const boardModelFlashConfigT flashConfig{flash.c_str(), 2, 0};
     if (!BoardModelFlashAttach(&flashConfig))
-        boardConsoleLine_f("board: flash not attached (" + flash + ")\r\n");
+        boardConsoleLine_f("board: flash not attached (" + flash + ": " + std::strerror(errno) +
+                           ")\r\n");
     const std::string nvs = std::string(directory) + "/" + BOARD_NVS_FILE_NAME;
     if (!BoardModelNvsAttach(nvs.c_str()))
-        boardConsoleLine_f("board: NVS not attached (" + nvs + ")\r\n");
+        boardConsoleLine_f("board: NVS not attached (" + nvs + ": " + std::strerror(errno) +
+                           ")\r\n");
     else if (BoardModelNvsCutShortGet() != 0)
         boardConsoleLine_f("board: NVS image cut short (" + nvs + ": " +
                            std::to_string(BoardModelNvsCutShortGet()) + " of " +

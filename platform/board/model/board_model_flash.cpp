@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +23,8 @@ inline constexpr uint32_t BOARD_FLASH_BUFFER_BYTES = 32;
 
 // Commands (the low byte of what is written).
 inline constexpr uint8_t BOARD_FLASH_READ_ARRAY = 0xFF;
+// What an erased byte reads.
+inline constexpr uint8_t BOARD_FLASH_ERASED = 0xFF;
 inline constexpr uint8_t BOARD_FLASH_READ_ID = 0x90;
 inline constexpr uint8_t BOARD_FLASH_READ_STATUS = 0x70;
 inline constexpr uint8_t BOARD_FLASH_PROGRAM = 0x40;
@@ -143,7 +147,8 @@ static void boardFlashErase_f(boardFlashChipT &chip, uint32_t block)
         chip.status |= BOARD_FLASH_ERASE_ERROR;
         return;
     }
-    memset(boardFlash_s.bytes + block * BOARD_FLASH_BLOCK_SIZE, 0xFF, BOARD_FLASH_BLOCK_SIZE);
+    memset(boardFlash_s.bytes + block * BOARD_FLASH_BLOCK_SIZE, BOARD_FLASH_ERASED,
+           BOARD_FLASH_BLOCK_SIZE);
 }
 
 // ---------------------------------------------------------------- the chips
@@ -411,9 +416,11 @@ static void boardFlashWindowWrite_f(void *, uint32_t, uint32_t, uint32_t value)
     boardFlash_s.window = static_cast<uint8_t>(value);
 }
 
-// Maps the file at path, sized to the flash; a new file is filled with
-// erased bytes. Null when that is not possible without changing a file
-// that holds something else.
+// Maps the file at path, sized to the flash; a new file is written full of
+// erased bytes first, an existing one gets its disk blocks, so no store
+// through the mapping can meet a full disk. Null, with errno saying why
+// and a new file left empty, when that is not possible without changing a
+// file that holds something else.
 static uint8_t *boardFlashFileMap_f(const char *path)
 {
     const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, BOARD_FILE_MODE);
@@ -421,16 +428,19 @@ static uint8_t *boardFlashFileMap_f(const char *path)
         return nullptr;
     struct stat status {};
     void *mapped = MAP_FAILED;
-    const BOOL fresh = fstat(fd, &status) == 0 && status.st_size == 0;
-    if (fresh ? ftruncate(fd, BOARD_FLASH_SIZE) == 0
-              : static_cast<uint64_t>(status.st_size) == BOARD_FLASH_SIZE)
+    const BOOL known = fstat(fd, &status) == 0;
+    const BOOL fresh = known && status.st_size == 0;
+    if (known && !fresh && static_cast<uint64_t>(status.st_size) != BOARD_FLASH_SIZE)
+        errno = EINVAL;
+    else if (known && (fresh ? BoardFileFill(fd, 0, BOARD_FLASH_SIZE, BOARD_FLASH_ERASED)
+                             : BoardFileBlocksReserve(fd, BOARD_FLASH_SIZE)))
         mapped = mmap(nullptr, BOARD_FLASH_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int reason = errno;
+    if (mapped == MAP_FAILED && fresh && ftruncate(fd, 0) != 0)
+        std::perror(path);
     close(fd);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    if (fresh)
-        memset(mapped, 0xFF, BOARD_FLASH_SIZE);
-    return static_cast<uint8_t *>(mapped);
+    errno = reason;
+    return mapped == MAP_FAILED ? nullptr : static_cast<uint8_t *>(mapped);
 }
 
 static BOOL boardFlashMap_f()
@@ -461,8 +471,10 @@ BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config)
         (config->busWidth != 1 && config->busWidth != 2) ||
         (config->windowSize != 0 &&
          ((config->windowSize & (config->windowSize - 1)) != 0 ||
-          config->windowSize < BOARD_FLASH_BLOCK_SIZE || config->windowSize > BOARD_FLASH_SIZE)))
+          config->windowSize < BOARD_FLASH_BLOCK_SIZE || config->windowSize > BOARD_FLASH_SIZE))) {
+        errno = EINVAL;
         return FALSE;
+    }
     uint8_t *bytes = boardFlashFileMap_f(config->path);
     if (bytes == nullptr)
         return FALSE;

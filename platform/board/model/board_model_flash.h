@@ -40,10 +40,13 @@ struct boardModelFlashConfigT {
 // Backs the flash with config's file and, at the first call, maps it on
 // the bus; a later call changes file, bus width or window (as a board
 // swap would), resetting both chips to read-array mode and clearing the
-// injected faults. A missing or empty file is created and filled with
-// 0xFF (erased flash reads all ones, which a hole in a file cannot hold).
-// FALSE, with the flash left as it was, for a file of another size, a bad
-// bus width or window, or a file that cannot be opened or mapped.
+// injected faults. A missing or empty file is created and written full of
+// 0xFF (erased flash reads all ones, which a hole in a file cannot hold);
+// an existing file's holes get their disk blocks, so that no write to the
+// flash can meet a full disk later. FALSE, with the flash left as it was
+// and errno saying why (EINVAL for a file of another size or a bad bus
+// width or window; ENOSPC when the disk cannot hold the flash, a new file
+// then left empty), when the file cannot be opened, made whole or mapped.
 BOOL BoardModelFlashAttach(const boardModelFlashConfigT *config);
 
 // Writes the flash file's changed pages to the disk (the mapping keeps

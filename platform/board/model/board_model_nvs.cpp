@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,8 +25,9 @@
 // through, and how many pauses it waits for at most while they go on.
 static constexpr auto BOARD_NVS_FLUSH_PAUSE = std::chrono::milliseconds(50);
 static constexpr uint32_t BOARD_NVS_FLUSH_ROUNDS = 20;
-// What memory that kept nothing reads as.
+// What memory that kept nothing reads as, and a new NVS's blank bytes.
 static constexpr uint8_t BOARD_NVS_LOST_BYTE = 0xFF;
+static constexpr uint8_t BOARD_NVS_BLANK_BYTE = 0x00;
 
 struct boardNvsT {
     std::mutex lock;
@@ -95,32 +98,33 @@ static void boardNvsFlusher_f(boardNvsT *nvs)
     }
 }
 
-// Brings a file of `size` bytes to the NVS's size. An empty (new) file
-// becomes blank memory of zeros; a file cut short keeps its bytes and the
-// rest reads as memory that kept nothing, all ones. FALSE for a file
-// longer than the NVS (left untouched) or when it cannot be filled up.
+// Brings a file of `size` bytes to the NVS's size, every byte on the disk,
+// so that no store through the mapping can meet a full disk. An empty
+// (new) file becomes blank memory of zeros; a file cut short keeps its
+// bytes and the rest reads as memory that kept nothing, all ones. FALSE,
+// with errno saying why, for a file longer than the NVS (left untouched)
+// or when it cannot be filled up (it is then cut back to its bytes).
 static BOOL boardNvsFileFill_f(int fd, uint64_t size)
 {
-    if (size == BOARD_NVS_SIZE)
-        return TRUE;
-    if (size > BOARD_NVS_SIZE)
+    if (size > BOARD_NVS_SIZE) {
+        errno = EFBIG;
         return FALSE;
-    if (size == 0)
-        return ftruncate(fd, BOARD_NVS_SIZE) == 0 ? TRUE : FALSE;
-    const std::vector<uint8_t> lost(BOARD_NVS_SIZE - size, BOARD_NVS_LOST_BYTE);
-    size_t done = 0;
-    while (done < lost.size()) {
-        const ssize_t count = pwrite(fd, lost.data() + done, lost.size() - done,
-                                     static_cast<off_t>(size + done));
-        if (count <= 0)
-            return FALSE;
-        done += static_cast<size_t>(count);
     }
-    return fsync(fd) == 0 ? TRUE : FALSE;
+    if (size == BOARD_NVS_SIZE)
+        return BoardFileBlocksReserve(fd, BOARD_NVS_SIZE) ? TRUE : FALSE;
+    const uint8_t fill = size == 0 ? BOARD_NVS_BLANK_BYTE : BOARD_NVS_LOST_BYTE;
+    if (BoardFileFill(fd, static_cast<off_t>(size), BOARD_NVS_SIZE - size, fill) && fsync(fd) == 0)
+        return TRUE;
+    const int reason = errno;
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0)
+        std::perror("nvs");
+    errno = reason;
+    return FALSE;
 }
 
-// Maps the file at path, sized to the NVS; null when that is not possible
-// without losing what a file holds. *held is what the file held.
+// Maps the file at path, sized to the NVS; null, with errno saying why,
+// when that is not possible without losing what a file holds. *held is
+// what the file held.
 static uint8_t *boardNvsFileMap_f(const char *path, uint64_t *held)
 {
     const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, BOARD_FILE_MODE);
@@ -133,14 +137,18 @@ static uint8_t *boardNvsFileMap_f(const char *path, uint64_t *held)
         if (boardNvsFileFill_f(fd, *held))
             mapped = mmap(nullptr, BOARD_NVS_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
+    const int reason = errno;
     close(fd);
+    errno = reason;
     return mapped == MAP_FAILED ? nullptr : static_cast<uint8_t *>(mapped);
 }
 
 BOOL BoardModelNvsAttach(const char *path)
 {
-    if (path == nullptr)
+    if (path == nullptr) {
+        errno = EINVAL;
         return FALSE;
+    }
     uint64_t held = 0;
     uint8_t *bytes = boardNvsFileMap_f(path, &held);
     if (bytes == nullptr)

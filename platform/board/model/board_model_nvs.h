@@ -18,9 +18,12 @@ inline constexpr char BOARD_NVS_FILE_NAME[] = "nvs.bin";
 // one again, as a power cycle does), writing the old one through to the
 // disk first. A missing or empty file is created with BOARD_NVS_SIZE zero
 // bytes; a file cut short keeps its bytes and is filled up with ones, what
-// memory that kept nothing reads as. FALSE, with the NVS left as it was,
-// when the file cannot be opened, filled up or mapped, or holds more than
-// the NVS. Until a file is attached the NVS reads as all ones and ignores
+// memory that kept nothing reads as; every byte of the file is then on the
+// disk, so that no write to the NVS can meet a full disk later. FALSE, with
+// the NVS left as it was and errno saying why (EFBIG for a file that holds
+// more than the NVS; ENOSPC when the disk cannot hold it, the file then cut
+// back to what it held), when the file cannot be opened, filled up or
+// mapped. Until a file is attached the NVS reads as all ones and ignores
 // writes. Reads and writes of 1, 2 or 4 bytes are big-endian; what they
 // write reaches the disk once the writes pause for a moment.
 BOOL BoardModelNvsAttach(const char *path);

@@ -1,6 +1,7 @@
 // Replacing and creating the files of a board directory safely: exclusive
 // temporary files in the target's folder, no links followed, data synced
 // before a file takes its name and the folder synced after.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -8,12 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "board_page_file.h"
 
 namespace {
 
 constexpr char TEMPORARY_PATTERN[] = ".tmp.XXXXXX";
+constexpr size_t FILL_PIECE = 128 * 1024;
 
 std::string SystemError(const std::string &path)
 {
@@ -227,4 +230,26 @@ bool BoardFileExact(int fd, void *buffer, size_t size, off_t offset, bool readin
         offset += done;
     }
     return true;
+}
+
+bool BoardFileFill(int fd, off_t offset, uint64_t size, uint8_t byte)
+{
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, FILL_PIECE)), byte);
+    for (uint64_t done = 0; done < size;) {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(size - done, piece.size()));
+        errno = ENOSPC;  // a write that takes nothing says no more
+        if (!BoardFileExact(fd, piece.data(), count, offset + static_cast<off_t>(done), false))
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+bool BoardFileBlocksReserve(int fd, uint64_t size)
+{
+    int result = 0;
+    do
+        result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EOPNOTSUPP;
 }

@@ -51,6 +51,17 @@ bool BoardFileCreate(const std::string &path, const void *data, size_t size, std
 // fails first.
 bool BoardFileExact(int fd, void *buffer, size_t size, off_t offset, bool reading);
 
+// Writes size copies of byte at offset of an open image file, a piece at a
+// time; false (errno says why: ENOSPC for a full disk) when a write fails.
+bool BoardFileFill(int fd, off_t offset, uint64_t size, uint8_t byte);
+
+// Gives an open image file disk blocks for its first size bytes, its length
+// and bytes unchanged, so that writing them later (through a mapping too)
+// cannot find the disk full: a full disk fails here, with ENOSPC in errno,
+// instead of raising SIGBUS at a store long after. On a file system that
+// cannot set blocks aside the file is left as it is (true).
+bool BoardFileBlocksReserve(int fd, uint64_t size);
+
 // Makes the folder and any missing folder above it (BOARD_DIRECTORY_MODE);
 // folders that exist keep their mode. False with the reason in *error.
 bool BoardDirectoryMake(const std::string &path, std::string *error);
