@@ -49,6 +49,7 @@
 #include "vornak_board.h"
 #include "vornak_boot.h"
 #include "vornak_control.h"
+#include "vornak_media.h"
 #include "vornak_state.h"
 
 namespace {
@@ -298,7 +299,7 @@ bool KernelChoose(vornakLauncherT *launcher, vornakReleaseT *release, std::strin
 }
 
 // The boot loader's part of a boot: the board description, the flash, the
-// kernel and its release, the boot information (with the boot key and the
+// disk room of the flash and the NVS, the kernel and its release, the boot information (with the boot key and the
 // boot selection, which serve this one boot), then the kernel. False (with
 // the reason on standard error) when any step failed.
 bool UnitBoot(vornakLauncherT *launcher)
@@ -309,7 +310,9 @@ bool UnitBoot(vornakLauncherT *launcher)
     vornakReleaseT release;
     const uint8_t bootKey = launcher->state.bootKey;
     if (!VornakBoardPrepare(launcher->boardDirectory, &board, &error) ||
-        !FlashProvision(launcher, board, &error) || !KernelChoose(launcher, &release, &error) ||
+        !FlashProvision(launcher, board, &error) ||
+        !VornakMediaReserve(launcher->boardDirectory, &error) ||
+        !KernelChoose(launcher, &release, &error) ||
         !VornakBootInfoWrite(launcher->boardDirectory, board, release, bootKey, &error)) {
         std::fprintf(stderr, "vornak: %s\n", error.c_str());
         if (unit.kernelFd >= 0)
@@ -523,15 +526,20 @@ bool CardImageUsable(const std::string &path)
 }
 
 // The slot's lines and the card's image go to the board-state page, where
-// the running kernel's slot and card models find them.
+// the running kernel's slot and card models find them; the image first gets
+// its disk blocks, so that a full disk refuses the insertion, not the
+// card's writes.
 serveT CommandCardInsert(vornakLauncherT *launcher, const vornakCommandT &command,
                          std::string *reply)
 {
     const std::string image = command.path.empty()
                                   ? launcher->boardDirectory + "/" + BOARD_SD_FILE_NAME
                                   : command.path;
+    std::string error;
     if (!CardImageUsable(image))
         *reply = VornakControlError((image + ": no card image of whole 512-byte sectors").c_str());
+    else if (!VornakCardImageReserve(image, &error))
+        *reply = VornakControlError(error.c_str());
     else if (!BoardPageCardInsert(launcher->unit.page, image.c_str()))
         *reply = VornakControlError((image + ": path too long").c_str());
     else
