@@ -1,8 +1,9 @@
 // Crafted media around one unit: a flash and an SD card whose long-name
 // entries number a piece 0 after piece 1, and a boot configuration whose
 // size is near 4 GB over a chain that loops on itself. The launcher starts,
-// the start-up's volume check mends the boot configuration's chain before
-// it runs and the start completes, the kernel lists the crafted
+// the start-up's volume check mends the boot configuration's chain and
+// removes the flash's long-name pieces that name no entry (two faults of
+// each run) before it runs and the start completes, the kernel lists the crafted
 // directories, and the host tool lists them once the unit is off.
 #include <gtest/gtest.h>
 
@@ -225,10 +226,10 @@ TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfig
 
     launcher = Boot();
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
-    // The start-up's volume check ends the loop and cuts the size to the
-    // chain before the boot configuration runs.
+    // The start-up's volume check ends the loop, cuts the size to the chain
+    // and removes the four pieces before the boot configuration runs.
     EXPECT_TRUE(SystemInOrder(SystemOutputGet(launcher),
-                              {"flash: the volume check found 2 faults, mended",
+                              {"flash: the volume check found 6 faults, mended",
                                " Executing configuration script <boot.cfg>", " Switch startup complete"}));
     const boardctlRunT inserted = Control({"card", "insert", card});
     ASSERT_EQ(inserted.status, 0) << inserted.reply;
