@@ -1,11 +1,14 @@
 // Configuration sync on three booted units in the star (hosts 1, 2, 3;
-// unit 2 alone has a location): CREATE CONFIG typed on a telnet session to
-// unit 1 writes one script on unit 1 in which the lines every unit has
-// carry no prefix, the location is "2: set system location="x"", each
-// unit's own host id line carries its host, and every line is whole; SHOW CONFIG
-// DYNAMIC on the session prints the same script without the marker lines;
-// every unit booted from the script makes a stack that writes the same
-// script again. One stack, as root; skipped otherwise.
+// unit 2 alone has a location). A CREATE CONFIG typed on a telnet session
+// to unit 1 while unit 3's frames are dropped in the hub (a unit gone but
+// not yet declared down) names host 3 as incomplete, and that is all it
+// says. Then with every unit there it writes one script on unit 1 in which
+// the lines every unit has carry no prefix, the location is "2: set system
+// location="x"", each unit's own host id line carries its host, and every
+// line is whole; SHOW CONFIG DYNAMIC on the session prints the same script
+// without the marker lines; every unit booted from the script makes a stack
+// that writes the same script again. One stack for the whole file, as root;
+// skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "stack_shown.h"
 #include "stack_units.h"
 #include "system_tmux_pane.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -64,30 +68,68 @@ bool Contains(const std::vector<std::string> &lines, const std::string &line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+stackUnitsT *stack_f = nullptr;
+
 }  // namespace
 
 class StackCfgSyncPeersTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
+        stack_f = new stackUnitsT;
         stackSetupT setup;
         setup.hosts = {1, 2, 3};
         setup.bootLines = BootLines;
-        StackUnitsStart(stack_, "cs", setup);
-        if (!stack_.missing.empty())
-            GTEST_SKIP() << stack_.missing;
-        ASSERT_TRUE(StackUnitsUp(stack_));
+        StackUnitsStart(*stack_f, "cs", setup);
     }
-    void TearDown() override { StackUnitsEnd(stack_); }
+    static void TearDownTestSuite()
+    {
+        StackUnitsEnd(*stack_f);
+        delete stack_f;
+        stack_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!stack_f->missing.empty())
+            GTEST_SKIP() << stack_f->missing;
+        ASSERT_TRUE(StackUnitsUp(stack_));
+        ASSERT_TRUE(StackConsoleWait(stack_, 0, "Stacking host id:2 added to stack", JOIN_LIMIT));
+        ASSERT_TRUE(StackConsoleWait(stack_, 0, "Stacking host id:3 added to stack", JOIN_LIMIT));
+    }
 
-    stackUnitsT stack_;
+    stackUnitsT &stack_ = *stack_f;
 };
+
+// Unit 3 drops out just before the line: it is still a member (declared
+// down only after 12 s without Hellos), its output never comes, and the
+// sync's message is the command's whole answer: no write error for a file
+// that was never tried, and no other unit's "Operation successful".
+TEST_F(StackCfgSyncPeersTest, CreateConfigMissingAUnitNamesItAndSaysNothingElse)
+{
+    systemTmuxPaneT telnet(stack_.units[0]->unitId + "p");
+    telnet.Start("ip netns exec " + stack_.lan->Name() + " telnet " + StackLanAddressOf(0));
+    ASSERT_TRUE(telnet.ManagerLogin());
+    ASSERT_TRUE(StackFaultsSet(stack_, "iifname \"u3\" drop\noifname \"u3\" drop"));
+    const size_t from = telnet.Mark();
+    telnet.Line("create config=part.cfg");
+    const bool named =
+        telnet.Shows("Stack configuration not complete: no complete output from host 3", from, 15s);
+    // The other units' answers come within 2 s of the line, as the sync's
+    // message does: a while longer shows whether any follows.
+    const bool more = TestWaitUntil(
+        [&] {
+            const std::string after = telnet.Output().substr(from);
+            return StackHas(after, "Operation successful") || StackHas(after, "not created");
+        },
+        3s, 100ms);
+    ASSERT_TRUE(StackFaultsClear(stack_));
+    EXPECT_TRUE(named) << telnet.Output().substr(from);
+    EXPECT_FALSE(more) << telnet.Output().substr(from);
+    EXPECT_FALSE(StackHas(StackCommand(stack_, 0, "show file=flash:part.cfg"), "set system")) << "nothing written";
+}
 
 TEST_F(StackCfgSyncPeersTest, CreateConfigOnTelnetWritesTheMergedScriptAndShowConfigPrintsIt)
 {
-    ASSERT_TRUE(StackConsoleWait(stack_, 0, "Stacking host id:2 added to stack", JOIN_LIMIT));
-    ASSERT_TRUE(StackConsoleWait(stack_, 0, "Stacking host id:3 added to stack", JOIN_LIMIT));
-
     systemTmuxPaneT telnet(stack_.units[0]->unitId + "t");
     telnet.Start("ip netns exec " + stack_.lan->Name() + " telnet " + StackLanAddressOf(0));
     ASSERT_TRUE(telnet.ManagerLogin());

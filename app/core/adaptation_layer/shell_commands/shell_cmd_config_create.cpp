@@ -107,12 +107,16 @@ int32_t shellConfigCreateCmd(cmdContextT *context, const utlCmdRecordT *)
     const shellConfigPassCountersT counters(state->passCounters);
     // For a stacked request every unit sends its configuration to the unit
     // that asked, which writes the merged script once all have arrived and
-    // reports to the asking session. A line typed at a unit's own console
-    // writes that unit's configuration alone.
+    // reports to the asking session: that report is the command's answer, so
+    // no unit answers for its own part, which says nothing of the file. A
+    // line typed at a unit's own console writes that unit's configuration
+    // alone.
     const bool viaStack = stacking && instStkRecordConfigFileName(state->name);
     if (viaStack) {
         shellConfigModulesWrite(UTL_PRINT_HANDLE_STACK_CFG_B, counters, true);
         instStkSendCfgDataEnd();
+        if (state->seen[ID_SET] == 0)
+            return 1;
     } else if (!fileWrite_f(context->handle, state->name, counters)) {
         return 0;
     }

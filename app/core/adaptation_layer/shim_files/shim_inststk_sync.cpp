@@ -137,8 +137,6 @@ void deliver_f(requestT &request, uint32_t hosts)
     if (!instStkMergeScripts(scripts, hosts, !request.toFile, &script)) {
         stkUtilError(__func__, "error merging archives of request %u", request.id);
         utlPrint(request.replyTo, TEXT_MERGE_FAILED_f);
-        if (request.toFile)
-            shellConfigFileReport(request.replyTo, request.fileName, SHELL_CONFIG_FILE_NOT_WRITTEN);
         return;
     }
     if (!request.toFile) {
@@ -152,7 +150,9 @@ void deliver_f(requestT &request, uint32_t hosts)
 }
 
 // Ends the request: delivers when every valid host's output is whole,
-// otherwise names what is missing. The request is gone afterwards.
+// otherwise names what is missing, and that message alone ends the command:
+// no file was tried, so there is no write error to report. The request is
+// gone afterwards.
 void finish_f(uint32_t id)
 {
     const auto found = state_f.requests.find(id);
@@ -183,8 +183,6 @@ void finish_f(uint32_t id)
         }
         reportHosts_f(request->replyTo, TEXT_INCOMPLETE_f, missing);
     }
-    if (request->toFile)
-        shellConfigFileReport(request->replyTo, request->fileName, SHELL_CONFIG_FILE_NOT_WRITTEN);
 }
 
 void timeout_f(uintptr_t argument) { finish_f(static_cast<uint32_t>(argument)); }

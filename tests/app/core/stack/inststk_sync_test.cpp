@@ -91,11 +91,13 @@ protected:
         return stkApiSdrAdd(STK_SDR_TYPE_CONFIG_DATA, REQUEST, blockNumber, &header, record.data(),
                             static_cast<uint32_t>(record.size()), false);
     }
-    // This unit's own output, as SHOW CONFIG prints it on the stack channel.
-    static void OwnOutput(const std::string &text)
+    // This unit's own output, as SHOW CONFIG prints it on the stack channel
+    // or, given a file name, as CREATE CONFIG does.
+    static void OwnOutput(const std::string &text, const char *fileName = nullptr)
     {
-        ASSERT_TRUE(instStkRecordOutputDevice());
-        utlPrintString(UTL_PRINT_HANDLE_STACK_CFG_A, text.c_str());
+        ASSERT_TRUE(fileName != nullptr ? instStkRecordConfigFileName(fileName) : instStkRecordOutputDevice());
+        utlPrintString(fileName != nullptr ? UTL_PRINT_HANDLE_STACK_CFG_B : UTL_PRINT_HANDLE_STACK_CFG_A,
+                       text.c_str());
         instStkSendCfgDataEnd();
     }
     static std::string Session() { return utlPrintCaptureTake(ASKING_TTY); }
@@ -139,21 +141,28 @@ TEST_F(instStkSyncTest, TwoIdenticalUnitsGiveNoPrefixesAndAnEmptyOutputCounts)
     EXPECT_EQ(stkUtilCounterTypeValueGet(STK_SDR_TYPE_CONFIG_DATA, STK_TYPE_CNT_LOCAL), 2u);
 }
 
+// SHOW CONFIG and CREATE CONFIG alike end with that one message: the file
+// was never tried, so no write error follows it.
 TEST_F(instStkSyncTest, AHostThatDoesNotAnswerIsNamedAndNothingIsDelivered)
 {
-    OwnOutput(module_f(34, "set system contact=lab\r\n"));
-    Send(1, module_f(34, "set system contact=lab\r\n"), 1);
-    // Host 2's output stops before its last block.
-    std::string partial(INST_STK_BLOCK_MAX, 'x');
-    instStkBlockT block{2, OWN_HOST, UTL_PRINT_HANDLE_STACK_CFG_A, REQUEST, 5, {}, 0, INST_STK_BLOCK_MAX,
-                        reinterpret_cast<const uint8_t *>(partial.data())};
-    std::vector<uint8_t> record(INST_STK_DATA_RECORD_MAX);
-    record.resize(instStkBlockEncode(block, record.data()));
-    AddRemote(2, 5, record);
-    Ticks(UTL_TIMER_TICK_100MS, INST_STK_RESPONSE_TICKS - 2);
-    EXPECT_EQ(Session(), "") << "each block restarts the wait";
-    Ticks(UTL_TIMER_TICK_100MS, 4);
-    EXPECT_EQ(Session(), "\r\nStack configuration not complete: no complete output from host 2\r\n");
+    for (const char *fileName : {static_cast<const char *>(nullptr), "stack.cfg"}) {
+        SCOPED_TRACE(fileName != nullptr ? fileName : "show config");
+        OwnOutput(module_f(34, "set system contact=lab\r\n"), fileName);
+        Send(1, module_f(34, "set system contact=lab\r\n"), 1);
+        // Host 2's output stops before its last block.
+        std::string partial(INST_STK_BLOCK_MAX, 'x');
+        instStkBlockT block{2, OWN_HOST, UTL_PRINT_HANDLE_STACK_CFG_A, REQUEST, 5, {}, 0, INST_STK_BLOCK_MAX,
+                            reinterpret_cast<const uint8_t *>(partial.data())};
+        std::vector<uint8_t> record(INST_STK_DATA_RECORD_MAX);
+        record.resize(instStkBlockEncode(block, record.data()));
+        AddRemote(2, 5, record);
+        Ticks(UTL_TIMER_TICK_100MS, INST_STK_RESPONSE_TICKS - 2);
+        EXPECT_EQ(Session(), "") << "each block restarts the wait";
+        Ticks(UTL_TIMER_TICK_100MS, 4);
+        EXPECT_EQ(Session(), "\r\nStack configuration not complete: no complete output from host 2\r\n");
+        // The blocks of this request go before the next one starts.
+        Ticks(UTL_TIMER_TICK_100MS, INST_STK_REQUEST_TICKS_MAX);
+    }
 }
 
 TEST_F(instStkSyncTest, MalformedBlocksAreRefusedWithoutEffect)
