@@ -26,6 +26,10 @@ TEST_F(stkUnitTest, ElectionCases)
         {"the higher priority among declared DMs", 1, 0, 0, {{5, 1, 5, 0}, {7, 2, 7, 0}}, 7, 3, STK_IF_BACKUP},
         {"a returning unit does not pre-empt", 1, 5, 7, {{5, 1, 5, 7}, {7, 1, 5, 7}}, 5, 7, STK_IF_OTHER},
         {"the DM gone, the BDM declares itself DM: a new BDM", 1, 5, 7, {{7, 1, 7, 0}}, 7, 3, STK_IF_BACKUP},
+        // A DM cut off without restarting (frozen) still declares itself
+        // when it is heard again: two declared DMs, the lower host id wins.
+        {"a former DM that still declares itself takes the role back", 1, 3, 0, {{2, 1, 2, 0}}, 2, 3,
+         STK_IF_BACKUP},
     };
     Enable();
     stkInterfaceT *interface = stkMain_g.interface;
