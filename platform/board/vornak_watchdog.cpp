@@ -25,29 +25,59 @@ uint64_t VornakWatchdogPeriodNs(uint32_t selector, uint32_t timeBaseHz, uint32_t
     return static_cast<uint64_t>(std::clamp<unsigned __int128>(period, 1, UINT64_MAX));
 }
 
+namespace {
+
+// The expiries of one count that fall due within elapsedNs (0, 1 or 2).
+uint32_t expiriesIn_f(uint64_t elapsedNs, uint64_t period)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(elapsedNs / period, expiriesMax_f));
+}
+
+// What reaching `due` expiries does after `before` of them.
+vornakWatchdogActionT expiryAction_f(uint32_t before, uint32_t due, uint32_t tcr)
+{
+    if (due <= before)
+        return vornakWatchdogActionT::None;
+    if (due == expiriesMax_f && (tcr & BOARD_TCR_WRC_MASK) != 0)
+        return vornakWatchdogActionT::Reset;
+    return before == 0 ? vornakWatchdogActionT::Interrupt : vornakWatchdogActionT::None;
+}
+
+}  // namespace
+
 vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
                                            const vornakWatchdogRegistersT &registers,
                                            uint64_t nowNs)
 {
+    const uint64_t period =
+        (registers.tcr & (BOARD_TCR_WIE | BOARD_TCR_WRC_MASK)) == 0
+            ? 0
+            : VornakWatchdogPeriodNs(BoardWatchdogSelectorOf(registers.tcr), registers.timeBaseHz,
+                                     watchdog->speedup);
     if (registers.clears != watchdog->clearsSeen) {
+        // The previous count ran until the clear this look sees.
+        const uint32_t before = watchdog->expiries;
+        const uint32_t missed =
+            period == 0 || watchdog->countedFromNs == 0 || registers.clearedAtNs <= watchdog->countedFromNs
+                ? 0
+                : expiriesIn_f(registers.clearedAtNs - watchdog->countedFromNs, period);
         watchdog->clearsSeen = registers.clears;
         watchdog->expiries = 0;
+        watchdog->countedFromNs = period == 0 ? 0 : registers.clearedAtNs;
+        if (missed > before)
+            return expiryAction_f(before, missed, registers.tcr);
     }
-    if ((registers.tcr & (BOARD_TCR_WIE | BOARD_TCR_WRC_MASK)) == 0)
+    if (period == 0) {
+        watchdog->countedFromNs = 0;
         return vornakWatchdogActionT::None;
-    const uint64_t period = VornakWatchdogPeriodNs(BoardWatchdogSelectorOf(registers.tcr),
-                                                   registers.timeBaseHz, watchdog->speedup);
-    if (period == 0)
-        return vornakWatchdogActionT::None;
+    }
+    watchdog->countedFromNs = registers.clearedAtNs;
     const uint64_t elapsed = nowNs > registers.clearedAtNs ? nowNs - registers.clearedAtNs : 0;
-    const uint32_t due = static_cast<uint32_t>(std::min<uint64_t>(elapsed / period, expiriesMax_f));
-    if (due <= watchdog->expiries)
-        return vornakWatchdogActionT::None;
+    const uint32_t due = expiriesIn_f(elapsed, period);
     const uint32_t before = watchdog->expiries;
-    watchdog->expiries = due;
-    if (due == expiriesMax_f && (registers.tcr & BOARD_TCR_WRC_MASK) != 0)
-        return vornakWatchdogActionT::Reset;
-    return before == 0 ? vornakWatchdogActionT::Interrupt : vornakWatchdogActionT::None;
+    if (due > before)
+        watchdog->expiries = due;
+    return expiryAction_f(before, due, registers.tcr);
 }
 
 bool VornakWatchdogRebootStarted(uint32_t tcr)

@@ -22,9 +22,10 @@ inline constexpr uint32_t VORNAK_WATCHDOG_SELECTOR_SHORTEST = 63;
 
 // What the launcher keeps of the countdown between two looks at the page.
 struct vornakWatchdogT {
-    uint32_t speedup = 1;     // board.json "watchdog_speedup": periods pass this much faster
-    uint32_t clearsSeen = 0;  // the page's clear count at the last look
-    uint32_t expiries = 0;    // expiries since the last clear (0, 1 or 2)
+    uint32_t speedup = 1;       // board.json "watchdog_speedup": periods pass this much faster
+    uint32_t clearsSeen = 0;    // the page's clear count at the last look
+    uint32_t expiries = 0;      // expiries since the last clear (0, 1 or 2)
+    uint64_t countedFromNs = 0;  // the clear the last look counted from, 0 when nothing counted
 };
 
 // The page's registers as one look found them.
@@ -49,8 +50,12 @@ uint64_t VornakWatchdogPeriodNs(uint32_t selector, uint32_t timeBaseHz, uint32_t
 // Decides what the watchdog does at nowNs and counts the expiries in
 // *watchdog. A changed clear count starts the countdown again; the
 // expiries count from the last clear at the current period, so both may
-// fall due at one look (Reset then). Nothing counts without a time base or
-// while TCR has neither the interrupt nor the reset control enabled.
+// fall due at one look (Reset then). The watchdog counts whether or not
+// the launcher looks: a look that comes late (the launcher was stopped
+// with the unit) and finds a clear made after an expiry had fallen due on
+// the previous count still acts on that expiry, as the board's would have.
+// Nothing counts without a time base or while TCR has neither the
+// interrupt nor the reset control enabled.
 vornakWatchdogActionT VornakWatchdogDecide(vornakWatchdogT *watchdog,
                                            const vornakWatchdogRegistersT &registers,
                                            uint64_t nowNs);

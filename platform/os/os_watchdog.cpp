@@ -2,7 +2,11 @@
 // waits on every watchdog's timer and doorbell: a ring of the doorbell
 // re-arms the timer; a timer that fires with no ring pending runs the
 // watchdog's expiry handler, and the watchdog stays quiet until it is
-// refreshed again.
+// refreshed again. A timer that fires long after it fell due shows that
+// this process itself was not running (stopped with the rest of the unit):
+// it saw nothing of the watched thread in that time, so the watchdog starts
+// its period again instead; a unit stopped as a whole is the hardware
+// watchdog's to catch.
 #include "os_watchdog.h"
 
 #include <cerrno>
@@ -16,11 +20,14 @@
 #include <unordered_map>
 
 #include "os.h"
+#include "os_clock.h"
 
 namespace {
 
 constexpr uint64_t OS_NANOSECONDS_PER_SECOND = 1000000000;
 constexpr int OS_EXPIRY_EVENTS = 16;
+// An expiry seen this much after it fell due was not seen when it happened.
+constexpr uint64_t OS_EXPIRY_LATE_NS = OS_NANOSECONDS_PER_SECOND;
 
 struct osWatchdogRecordT;
 
@@ -40,6 +47,7 @@ struct osWatchdogRecordT : osRecordT {
     osFdT timer;     // timerfd, one-shot `timeout` from the last refresh
     osFdT doorbell;  // eventfd written by refreshes
     itimerspec timeout = {};
+    uint64_t dueNs = 0;  // CLOCK_MONOTONIC time the armed timer falls due
     void (*expiry)(uintptr_t) = nullptr;
     uintptr_t argument = 0;
     uint64_t serial = 0;
@@ -70,9 +78,14 @@ bool DoorbellTake(osWatchdogRecordT &watchdog)
     return ::read(watchdog.doorbell.Get(), &rings, sizeof rings) == sizeof rings;
 }
 
+uint64_t MonotonicNs() { return static_cast<uint64_t>(OsClockTimeToNs(OsTimeNow())); }
+
 void Arm(osWatchdogRecordT &watchdog)
 {
-    ::timerfd_settime(watchdog.timer.Get(), 0, &watchdog.timeout, nullptr);
+    const itimerspec &timeout = watchdog.timeout;
+    watchdog.dueNs = MonotonicNs() + static_cast<uint64_t>(timeout.it_value.tv_sec) * OS_NANOSECONDS_PER_SECOND +
+                     static_cast<uint64_t>(timeout.it_value.tv_nsec);
+    ::timerfd_settime(watchdog.timer.Get(), 0, &timeout, nullptr);
 }
 
 void Handle(osWatchdogRecordT &watchdog, bool doorbell)
@@ -87,8 +100,9 @@ void Handle(osWatchdogRecordT &watchdog, bool doorbell)
     if (::read(watchdog.timer.Get(), &expiries, sizeof expiries) != sizeof expiries) {
         return;
     }
-    // A refresh that came with the expiry still counts.
-    if (DoorbellTake(watchdog)) {
+    // A refresh that came with the expiry still counts, and an expiry seen
+    // late is no expiry seen.
+    if (DoorbellTake(watchdog) || MonotonicNs() > watchdog.dueNs + OS_EXPIRY_LATE_NS) {
         Arm(watchdog);
         return;
     }

@@ -5,6 +5,12 @@
 // resets it all the same, the launcher leaving the watchdog's reason word
 // the kernel could not, in place of any the unit left.
 //
+// A unit stopped as a whole (launcher and all its processes) for longer
+// than the watchdog's period resets once when it resumes, for the
+// watchdog: the expiry the launcher finds late still counts, and the
+// software watchdogs, overdue too, were not seen to expire by a thread
+// monitor that was stopped itself.
+//
 // The board descriptions speed the watchdog's periods up: by 2 where the
 // thread monitor must keep a healthy unit alive (its 15 s tickles against a
 // period of 32.2 s / 2), by 8 where the kernel is stopped before the first
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "system_boardctl.h"
 #include "system_launch.h"
@@ -159,6 +166,39 @@ TEST_F(SystemWatchdogTest, TheThreadMonitorsEndIsReportedAsItHappens)
                                      std::to_string(monitor) + ", status 137)",
                                  5s))
         << SystemOutputGet(&launcher_);
+}
+
+// Main's software watchdog (5 s) falls due during the stop as surely as
+// the hardware watchdog's period (16.1 s). The launcher goes on half a
+// second after the unit's processes, when the thread monitor has cleared
+// the watchdog again and seen Main's watchdog overdue: one reset, one
+// reason, whoever runs first.
+TEST_F(SystemWatchdogTest, AUnitStoppedWholeResetsOnceForTheWatchdog)
+{
+    Launch({Board(2), "QUILLON_TEST_WATCHDOG_S=5"});
+    std::string status = StatusWait(ENABLED, ENABLE_LIMIT);
+    ASSERT_TRUE(Holds(status, ENABLED)) << status;
+    const std::vector<pid_t> unit = StatusProcesses(status);
+    ASSERT_EQ(unit.size(), 3u) << status;
+    ASSERT_EQ(kill(launcher_.pid, SIGSTOP), 0);
+    for (const pid_t pid : unit)
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // Longer than the period, shorter than two of them after any tickle.
+    std::this_thread::sleep_for(17s);
+    for (const pid_t pid : unit)
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(kill(launcher_.pid, SIGCONT), 0);
+
+    status = StatusWait(RESET_ONCE, RESET_LIMIT);
+    EXPECT_TRUE(Holds(status, RESET_ONCE)) << status;
+    EXPECT_TRUE(Holds(status, WATCHDOG_REASON)) << status;
+    StartupExpect(2);
+    const std::string shown = SystemOutputGet(&launcher_);
+    EXPECT_EQ(SystemOutputCount(&launcher_, "rebooted because of hardware watchdog timeout"), 1u) << shown;
+    for (const char *other : {"rebooted because of system exception", "generated an EXCEPTION",
+                              "System exception - rebooting"})
+        EXPECT_EQ(SystemOutputCount(&launcher_, other), 0u) << other << "\n" << shown;
 }
 
 TEST_F(SystemWatchdogTest, StoppedKernelIsResetAtTheSecondExpiry)

@@ -1,9 +1,11 @@
 // Watchdog objects: expiry when not refreshed, once until refreshed again;
-// refreshes through a link, also from another process.
+// refreshes through a link, also from another process; an expiry that fell
+// due while the process was stopped starts the period again.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "os.h"
@@ -130,4 +132,38 @@ TEST(OsWatchdog, LinkInAnotherProcessRefreshes)
     EXPECT_EQ(OsObjectClose(watchdog), Success);
     OsObjectClose(here);
     OsObjectClose(there);
+}
+
+namespace {
+
+const WordPipe *stoppedWords_f = nullptr;
+constexpr uint32_t WATCHING = 1;
+constexpr uint32_t EXPIRED = 2;
+
+void ReportExpiry(uintptr_t) { stoppedWords_f->Put(EXPIRED); }
+
+}  // namespace
+
+// The child's watchdog (1 s) falls due while the child is stopped: the
+// process saw nothing of its threads in that time, so nothing expires when
+// it goes on; the period starts then, and without a refresh it ends.
+TEST(OsWatchdog, AnExpiryDueWhileTheProcessWasStoppedStartsThePeriodAgain)
+{
+    constexpr osTimeT WATCHDOG_1S = {1, 0};
+    WordPipe words;
+    stoppedWords_f = &words;
+    TestChild child([&] {
+        osObjectT watchdog = 0;
+        if (OsWatchdogCreate(&WATCHDOG_1S, ReportExpiry, 0, &watchdog) == Success)
+            words.Put(WATCHING);
+    });
+    uint32_t word = 0;
+    ASSERT_TRUE(words.Get(&word));
+    ASSERT_EQ(word, WATCHING);
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.Pid()), SIGSTOP), 0);
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.Pid()), SIGCONT), 0);
+    EXPECT_FALSE(words.Get(&word, 500ms)) << "an expiry nobody saw happen";
+    ASSERT_TRUE(words.Get(&word, 3000ms));
+    EXPECT_EQ(word, EXPIRED);
 }
