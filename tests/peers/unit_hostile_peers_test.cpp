@@ -9,6 +9,8 @@
 // test, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -70,6 +72,7 @@ protected:
     static void MalformedConnectionsInARowLeaveNothingHeld();
     static void PingsUpToTheLargestDatagramAreAnswered();
     static void AFragmentFloodHoldsOnlyReassemblysBudget();
+    static void ADnsFloodFromOneHostLeavesTheRelayToTheOthers();
 };
 
 // Before any attack every check of the health check passes: the ground the
@@ -774,6 +777,123 @@ void UnitHostilePeersTest::AFragmentFloodHoldsOnlyReassemblysBudget()
     EXPECT_GE(failures, requests - budget) << "all the flood's fragments but those held are counted: " << shown;
 }
 
+// The DNS relay: one host's flood of names that are never answered.
+
+// UNIT BURST RATE SECONDS MARK: BURST queries for names under void.test to
+// the relay at UNIT within about a second, the file MARK made once they
+// went, then RATE queries a second for SECONDS; prints what it sent.
+constexpr char DNS_FLOOD[] = R"(import socket, struct, sys, time, os
+unit, burst, rate, seconds, mark = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
+def query(qid, name):
+    labels = b''.join(bytes([len(l)]) + l.encode() for l in name.split('.'))
+    return struct.pack('>HHHHHH', qid & 0xFFFF, 0x0100, 1, 0, 0, 0) + labels + b'\0' + struct.pack('>HH', 1, 1)
+os.system('ping -c 1 -W 1 ' + unit + ' > /dev/null')
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+start = time.monotonic()
+for n in range(burst):
+    s.sendto(query(n, 'b%d.void.test' % n), (unit, 53))
+    if n % 100 == 99:  # the burst's pace of BURST a second is part of the attack
+        time.sleep(max(0.0, start + (n + 1) / burst - time.monotonic()))
+print('burst %d in %.1f s' % (burst, time.monotonic() - start), flush=True)
+open(mark, 'w').close()
+start = time.monotonic()
+sent = 0
+while sent < rate * seconds:
+    time.sleep(max(0.0, start + sent / rate - time.monotonic()))  # the steady rate is part of the attack
+    s.sendto(query(burst + sent, 's%d.void.test' % sent), (unit, 53))
+    sent += 1
+print('steady', sent, flush=True)
+)";
+
+// UNIT MARK COUNT: once the file MARK is there (30 s at most), COUNT
+// queries for ok.test to the relay, one after another's answer and half a
+// second apart, each given 3 s; prints how many got its address, how many
+// another answer (a server failure) and how many none.
+constexpr char DNS_VICTIM[] = R"(import os, socket, struct, sys, time
+unit, mark, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+end = time.monotonic() + 30
+while not os.path.exists(mark) and time.monotonic() < end:
+    time.sleep(0.05)  # the poll's step, until the flood's burst went
+question = b'\x02ok\x04test\x00' + struct.pack('>HH', 1, 1)
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+answered = failed = silent = 0
+for n in range(count):
+    qid = 0x7000 + n
+    s.sendto(struct.pack('>HHHHHH', qid, 0x0100, 1, 0, 0, 0) + question, (unit, 53))
+    limit = time.monotonic() + 3
+    got = None
+    while got is None and time.monotonic() < limit:
+        s.settimeout(max(0.01, limit - time.monotonic()))
+        try:
+            data = s.recv(4096)
+        except socket.timeout:
+            break
+        if len(data) >= 12 and struct.unpack('>H', data[:2])[0] == qid:
+            got = data
+    if got is None:
+        silent += 1
+    elif got[3] & 0x0F == 0 and struct.unpack('>H', got[6:8])[0] >= 1 and got.endswith(bytes([198, 18, 20, 99])):
+        answered += 1
+    else:
+        failed += 1
+    time.sleep(0.5)  # the victim's pace
+print('answered %d failed %d silent %d' % (answered, failed, silent), flush=True)
+)";
+
+// 2,000 queries from h1 within a second for names the name server (dnsmasq
+// on h4, which hands void.test to a port where nobody listens) never
+// answers, then 30 a second for ten seconds: they took every look-up the
+// resolver has, so h2's queries got a server failure at once until theirs
+// timed out. Now h1 holds a quarter of them, its queries past that are
+// dropped and counted, and h2's queries are answered all the while.
+void UnitHostilePeersTest::ADnsFloodFromOneHostLeavesTheRelayToTheOthers()
+{
+    const std::string dir = FrontHostsTempDir("hs-dns-");
+    ASSERT_FALSE(dir.empty());
+    TestProcess server({"/usr/sbin/dnsmasq", "-k", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+                        "--listen-address=" + HostileAddress(HOSTILE_VLAN20_HOST), "--bind-interfaces",
+                        "--address=/ok.test/198.18.20.99", "--server=/void.test/127.0.0.1#5399",
+                        "--log-facility=-", "--pid-file=" + dir + "/dnsmasq.pid"},
+                       &Host(HOSTILE_VLAN20_HOST));
+    ASSERT_TRUE(server.WaitForOutput("started, version", 10s));
+    Command("add ip dns primary=" + HostileAddress(HOSTILE_VLAN20_HOST));
+    Command("enable ip dnsrelay");
+    const std::string mark = dir + "/burst-sent";
+    const std::string before = Command("show ip dns");
+
+    std::string victimSaid;
+    std::thread victim([&] {
+        Host(HOSTILE_VICTIM).Run({HOSTILE_PYTHON, "-c", DNS_VICTIM, HOSTILE_VLAN1_ADDRESS, mark, "8"}, &victimSaid,
+                                 60s);
+    });
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(
+        Unit(), {HOSTILE_PYTHON, "-c", DNS_FLOOD, HOSTILE_VLAN1_ADDRESS, "2000", "30", "10", mark}, 60s, &said));
+    victim.join();
+    EXPECT_NE(said.find("steady 300"), std::string::npos) << said;
+    EXPECT_NE(victimSaid.find("answered 8 failed 0"), std::string::npos)
+        << "h2's queries during the flood: " << victimSaid;
+
+    const std::string shown = Command("show ip dns");
+    std::printf("dns flood: h2 %s, %lld of h1's queries dropped over its share\n",
+                victimSaid.substr(0, victimSaid.find('\n')).c_str(),
+                static_cast<long long>(CountAfter(shown, "Dropped, over host share") -
+                                       CountAfter(before, "Dropped, over host share")));
+    EXPECT_LE(CountAfter(shown, "Queries waiting"), 32) << shown;
+    const auto grew = [&](const char *label) { return CountAfter(shown, label) - CountAfter(before, label); };
+    EXPECT_GE(grew("Dropped, over host share"), 1000) << before << shown;
+    EXPECT_EQ(grew("Refused by resolver"), 0) << before << shown;
+    // The flood's look-ups time out within ten seconds and leave nothing waiting.
+    EXPECT_TRUE(TestWaitUntil([&] { return CountAfter(Command("show ip dns"), "Queries waiting") == 0; }, 30s, 1s));
+
+    Command("disable ip dnsrelay");
+    Command("delete ip dns");
+    server.Signal(SIGTERM);
+    int status = -1;
+    server.Wait(5s, &status);
+    std::filesystem::remove_all(dir);
+}
+
 // One unit boot for every attack: a section's failed assertion ends that
 // section alone, and the next one goes on.
 TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
@@ -792,6 +912,7 @@ TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
         {"MalformedConnectionsInARowLeaveNothingHeld", MalformedConnectionsInARowLeaveNothingHeld},
         {"PingsUpToTheLargestDatagramAreAnswered", PingsUpToTheLargestDatagramAreAnswered},
         {"AFragmentFloodHoldsOnlyReassemblysBudget", AFragmentFloodHoldsOnlyReassemblysBudget},
+        {"ADnsFloodFromOneHostLeavesTheRelayToTheOthers", ADnsFloodFromOneHostLeavesTheRelayToTheOthers},
     };
     for (const auto &[name, section] : SECTIONS) {
         SCOPED_TRACE(name);

@@ -329,6 +329,45 @@ TEST_F(ipgDnsRelayTest, AnswerComesFromTheAddressAsked)
     }
 }
 
+// A host with its share of queries waiting has its next ones dropped, not
+// answered; another host's query is still asked, and the first host's again
+// once an answer came. SHOW IP DNS counts each query not passed on by why.
+TEST_F(ipgDnsRelayTest, OneHostHoldsOnlyItsShareOfTheQueriesWaiting)
+{
+    Server();
+    for (uint32_t n = 0; n < IP_DNS_RELAY_SOURCE_MAX + 5; ++n)
+        Ask(HOST_A_f, query_f(static_cast<uint16_t>(100 + n), "flood" + std::to_string(n) + ".test", IP_DNS_TYPE_A));
+    std::vector<ipUdpSentT> toServer, toHosts;
+    Sent(&toServer, &toHosts);
+    EXPECT_EQ(toServer.size(), IP_DNS_RELAY_SOURCE_MAX);
+    EXPECT_TRUE(toHosts.empty()) << "the queries over the share are dropped";
+    EXPECT_EQ(ipgDnsRelay_g.count, IP_DNS_RELAY_SOURCE_MAX);
+
+    std::vector<ipUdpSentT> other;
+    Ask(HOST_B_f, query_f(7, "b.test", IP_DNS_TYPE_A));
+    Sent(&other, &toHosts);
+    ASSERT_EQ(other.size(), 1u) << "another host's query goes to the server";
+    Reply(other[0], ipDnsTestReply(other[0], ipgAddr(198, 18, 3, 2)));
+    Sent(&other, &toHosts);
+    ASSERT_EQ(toHosts.size(), 1u);
+    EXPECT_EQ(toHosts[0].destination, HOST_B_f);
+
+    Reply(toServer[0], ipDnsTestReply(toServer[0], ipgAddr(198, 18, 3, 1)));
+    other.clear();
+    Ask(HOST_A_f, query_f(99, "again.test", IP_DNS_TYPE_A));
+    Sent(&other, &toHosts);
+    EXPECT_EQ(other.size(), 1u) << "an answer gave the host room for one more";
+
+    Ask(HOST_A_f, query_f(1, "a.test", IP_DNS_TYPE_A, IP_DNS_FLAG_QR));
+    const std::string shown = cmdDriverRun("show ip dns").text(16);
+    for (const char *line : {"  Queries waiting ................... 32\r\n",
+                             "  Waiting per host at most .......... 32\r\n",
+                             "  Dropped, not relayable ............ 1\r\n",
+                             "  Dropped, over host share .......... 5\r\n",
+                             "  Dropped, list full ................ 0\r\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
+}
+
 // Relay IDs: the host's own when free, else the lowest free from 1; a full
 // list makes room only by ageing.
 TEST_F(ipgDnsRelayTest, RelayIdChoice)

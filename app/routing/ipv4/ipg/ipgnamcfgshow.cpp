@@ -1,4 +1,5 @@
-// SHOW IP DNS without CACHE, and the name-server values of SHOW IP.
+// SHOW IP DNS without CACHE (the relay's block is its own), and the
+// name-server values of SHOW IP.
 #include "ipgnamcfgint.h"
 #include "utlprint.h"
 #include "utlsprint.h"
@@ -96,6 +97,7 @@ void ipgDnsConfigShow(uint32_t handle)
     }
     rule_f(out);
     cacheBlock_f(out);
+    ipgDnsRelayShow(handle);
 }
 
 void ipgDnsPrimaryShow(uint32_t handle) { serverShow_f(handle, 1); }

@@ -215,6 +215,21 @@ void ipgDnsCacheAgeTimeout(uintptr_t argument);
 inline constexpr char IP_DNS_RELAY_OWNER[] = "DNS RELAY";
 inline constexpr uint32_t IP_DNS_RELAY_LIST_MAX = 256;
 inline constexpr uint32_t IP_DNS_RELAY_AGE_MINUTES = 6;
+// The queries one host may have waiting for their answers: a quarter of the
+// resolver's look-ups, so that a host flooding the relay with names that
+// are never answered holds at most that share and the other hosts' queries
+// are still asked.
+inline constexpr uint32_t IP_DNS_RELAY_SOURCE_MAX = IP_DNS_ACTIVE_MAX / 4;
+
+// What became of the queries the relay heard, for SHOW IP DNS: each query
+// that is not passed on counts once, by why.
+struct ipgDnsRelayCountersT {
+    uint32_t notRelayable;    // malformed or not a plain query: dropped
+    uint32_t overShare;       // its host had IP_DNS_RELAY_SOURCE_MAX waiting: dropped
+    uint32_t listFull;        // no room in the list, or no relay ID left: dropped
+    uint32_t noBuffer;        // no pool buffer or entry for it: dropped
+    uint32_t refused;         // the resolver would not take it: a server failure at once
+};
 
 struct ipgDnsRelayEntryT {
     utlQueueT link;           // in the relay list, by relay ID ascending
@@ -235,6 +250,7 @@ struct ipgDnsRelayT {
     utlQueueT entries;
     uint32_t count;
     utlTimerT ageTimer;       // 10-second queue, six ticks
+    ipgDnsRelayCountersT counters;  // kept while the relay is switched off and on
 };
 extern ipgDnsRelayT ipgDnsRelay_g;
 // The free list of relay entries.
@@ -246,6 +262,8 @@ void ipgDnsRelayAnswerSend(const ipDnsResultT *result);
 uint32_t ipgDnsRelayIdAssign(ipgDnsRelayEntryT *entry);
 uint32_t ipgDnsRelayAge();
 void ipgDnsRelayAgeTimeout(uintptr_t argument);
+// The relay's lines of SHOW IP DNS: its queries waiting and its counters.
+void ipgDnsRelayShow(uint32_t handle);
 
 // ---------------------------------------------------------------------------
 // DNS messages (ipgnamwire*.cpp): every offset checked against the message.

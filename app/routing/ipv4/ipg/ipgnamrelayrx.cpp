@@ -1,6 +1,7 @@
 // The DNS relay's side towards the hosts: a query received on port 53 gets
-// an entry and a relay ID unique in the list, and goes to the resolver;
-// entries whose answer never came are forgotten after six minutes.
+// an entry and a relay ID unique in the list, and goes to the resolver,
+// unless its host already has its share of the list waiting; entries whose
+// answer never came are forgotten after six minutes.
 #include <cstring>
 
 #include "ipg.h"
@@ -19,18 +20,21 @@ ipgDnsRelayEntryT *entryOf_f(utlQueueT *link)
     return reinterpret_cast<ipgDnsRelayEntryT *>(link);
 }
 
-uint32_t get32_f(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
 uint32_t relayIdTaken_f(uint16_t id)
 {
     for (utlQueueT *at = ipgDnsRelay_g.entries.next; at != &ipgDnsRelay_g.entries; at = at->next)
         if (entryOf_f(at)->relayId == id)
             return 1;
     return 0;
+}
+
+// The queries of the host waiting for their answers.
+uint32_t sourcePending_f(uint32_t clientAddress)
+{
+    uint32_t pending = 0;
+    for (utlQueueT *at = ipgDnsRelay_g.entries.next; at != &ipgDnsRelay_g.entries; at = at->next)
+        pending += entryOf_f(at)->clientAddress == clientAddress ? 1 : 0;
+    return pending;
 }
 
 // In front of the first entry with a larger relay ID.
@@ -112,31 +116,43 @@ uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32
 {
     if (ipgDnsRelay_g.on == 0)
         return 0;
+    ipgDnsRelayCountersT &counters = ipgDnsRelay_g.counters;
     ipDnsRequestT request{};
     char name[IP_DNS_NAME_SIZE] = {};
-    if (ipgDnsQueryParse(ipHeader, &request, name) == 0)
-        return 0;
-    // The parse checked that the UDP length matches the IP total length.
+    // The datagram's length is the UDP length, which the parse holds to the
+    // IP total length.
     const ipUdpDatagramT datagram = ipUdpDatagramOf(ipHeader);
-    if (datagram.length > IP_DNS_RELAY_QUERY_MAX)
+    if (ipgDnsQueryParse(ipHeader, &request, name) == 0 || datagram.length > IP_DNS_RELAY_QUERY_MAX) {
+        ++counters.notRelayable;
         return 0;
+    }
+    // Dropped, as a query that finds the list full is: an answer would
+    // only add to a flood, or reflect it at a forged source.
+    if (sourcePending_f(datagram.source) >= IP_DNS_RELAY_SOURCE_MAX) {
+        ++counters.overShare;
+        return 0;
+    }
     auto *copy = static_cast<uint8_t *>(monoAppBufferTryGet());
-    if (copy == nullptr)
+    if (copy == nullptr) {
+        ++counters.noBuffer;
         return 0;
+    }
     std::memcpy(copy, datagram.data, datagram.length);
     auto *entry = static_cast<ipgDnsRelayEntryT *>(utlFreeListGetZeroed(&ipgDnsRelayEntries_g));
     if (entry == nullptr) {
+        ++counters.noBuffer;
         monoAppBufferFree(copy);
         return 0;
     }
-    entry->clientAddress = get32_f(ipHeader + 12);
-    entry->localAddress = get32_f(ipHeader + 16);
+    entry->clientAddress = datagram.source;
+    entry->localAddress = datagram.destination;
     entry->clientPort = datagram.sourcePort;
     entry->clientId = static_cast<uint16_t>(request.handle);
     entry->queryType = request.queryType;
     entry->ipIntIndex = ipIntIndex;
     entry->logIntNumber = logIntNumber;
     if (ipgDnsRelayIdAssign(entry) == 0) {
+        ++counters.listFull;
         utlFreeListPut(&ipgDnsRelayEntries_g, entry);
         monoAppBufferFree(copy);
         return 0;
@@ -151,6 +167,7 @@ uint32_t ipgDnsRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32
     request.relayQuery = copy;
     request.relayQueryLength = datagram.length;
     if (ipDnsResolve(&request) == 0) {
+        ++counters.refused;
         monoAppBufferFree(copy);
         refusedAnswer_f(relayId, request.queryType, name);
     }
