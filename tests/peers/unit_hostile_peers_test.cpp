@@ -73,6 +73,7 @@ protected:
     static void PingsUpToTheLargestDatagramAreAnswered();
     static void AFragmentFloodHoldsOnlyReassemblysBudget();
     static void ADnsFloodFromOneHostLeavesTheRelayToTheOthers();
+    static void AFloodToSilentNeighboursLeavesArpToTheOthers();
 };
 
 // Before any attack every check of the health check passes: the ground the
@@ -894,6 +895,77 @@ void UnitHostilePeersTest::ADnsFloodFromOneHostLeavesTheRelayToTheOthers()
     std::filesystem::remove_all(dir);
 }
 
+// ARP: one host's datagrams to neighbours that never answer.
+
+// RATE SECONDS MARK: UDP datagrams to 200 addresses of VLAN 10 that nobody
+// holds (198.18.10.20 to .219, in turn, each round to the next port, so
+// that each is a flow of its own), RATE a second for SECONDS, the file
+// MARK made after the first second; prints what it sent.
+constexpr char SILENT_NEIGHBOUR_FLOOD[] = R"(import socket, sys, time
+rate, seconds, mark = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+start = time.monotonic()
+sent = 0
+marked = False
+while sent < rate * seconds:
+    if sent % 100 == 0:  # the flood's pace is part of the attack
+        time.sleep(max(0.0, start + sent / rate - time.monotonic()))
+    if not marked and sent >= rate:
+        open(mark, 'w').close()
+        marked = True
+    try:
+        s.sendto(b'x' * 18, ('198.18.10.%d' % (20 + sent % 200), 1024 + sent // 200))
+    except OSError:
+        pass
+    sent += 1
+print('sent', sent, flush=True)
+)";
+
+// While h1 sends 4,000 datagrams a second to 200 silent neighbours in VLAN
+// 10 for 12 s, h2 pings 20 addresses of h4 that the unit has never
+// resolved, one after another. The flood's packets waiting for their
+// neighbours filled the unit's list of 1,024, so another host's packet to
+// a new neighbour was dropped with no request sent; now h1's hold a
+// quarter of it, its packets past that are counted, and h2's pings are
+// answered.
+void UnitHostilePeersTest::AFloodToSilentNeighboursLeavesArpToTheOthers()
+{
+    constexpr uint32_t FRESH = 20;
+    const TestNetns &far = Host(HOSTILE_VLAN20_HOST);
+    for (uint32_t n = 0; n < FRESH; ++n)
+        ASSERT_TRUE(far.Run({"ip", "address", "add", "198.18.20." + std::to_string(100 + n) + "/24", "dev", "eth0"}));
+    ASSERT_TRUE(HostilePing(Host(HOSTILE_VICTIM), HostileAddress(HOSTILE_VLAN20_HOST)));
+    const std::filesystem::path mark =
+        std::filesystem::temp_directory_path() / (Host(HOSTILE_ATTACKER).Name() + "-arp-flooding");
+    std::filesystem::remove(mark);
+    const int64_t shareBefore = CountAfter(Command("show ip counter=arp"), "arpPendShareDrops");
+
+    uint32_t answered = 0;
+    std::thread victim([&] {
+        TestWaitUntil([&] { return std::filesystem::exists(mark); }, 30s, 50ms);
+        for (uint32_t n = 0; n < FRESH; ++n)
+            answered += Host(HOSTILE_VICTIM).Run({"ping", "-n", "-c", "1", "-W", "1",
+                                                   "198.18.20." + std::to_string(100 + n)},
+                                                  nullptr, 5s)
+                            ? 1
+                            : 0;
+    });
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(), {HOSTILE_PYTHON, "-c", SILENT_NEIGHBOUR_FLOOD, "4000", "12", mark.string()},
+                                60s, &said));
+    victim.join();
+    std::filesystem::remove(mark);
+    for (uint32_t n = 0; n < FRESH; ++n)
+        far.Run({"ip", "address", "del", "198.18.20." + std::to_string(100 + n) + "/24", "dev", "eth0"});
+    const int64_t share = CountAfter(Command("show ip counter=arp"), "arpPendShareDrops") - shareBefore;
+    std::printf("silent neighbours: %s, h2's pings to new neighbours answered %u of %u, %lld of h1's packets "
+                "refused over its share\n",
+                said.substr(0, said.find('\n')).c_str(), answered, FRESH, static_cast<long long>(share));
+    EXPECT_NE(said.find("sent 48000"), std::string::npos) << said;
+    EXPECT_GE(answered, FRESH - 2) << "h2's pings to addresses the unit had to ask for, during the flood";
+    EXPECT_GE(share, 1000);
+}
+
 // One unit boot for every attack: a section's failed assertion ends that
 // section alone, and the next one goes on.
 TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
@@ -913,6 +985,7 @@ TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
         {"PingsUpToTheLargestDatagramAreAnswered", PingsUpToTheLargestDatagramAreAnswered},
         {"AFragmentFloodHoldsOnlyReassemblysBudget", AFragmentFloodHoldsOnlyReassemblysBudget},
         {"ADnsFloodFromOneHostLeavesTheRelayToTheOthers", ADnsFloodFromOneHostLeavesTheRelayToTheOthers},
+        {"AFloodToSilentNeighboursLeavesArpToTheOthers", AFloodToSilentNeighboursLeavesArpToTheOthers},
     };
     for (const auto &[name, section] : SECTIONS) {
         SCOPED_TRACE(name);

@@ -70,6 +70,8 @@ struct ipArpCountersT {
     uint32_t arpTxDiscPkts;
     uint32_t arpTxReqPkts;
     uint32_t arpTxRespPkts;
+    uint32_t arpPendFullDrops;   // packets refused a wait: IP_ARP_PENDING_LIMIT waiting
+    uint32_t arpPendShareDrops;  // packets refused a wait: their source had its share waiting
 };
 extern ipArpCountersT ipArpCounters_g;
 
@@ -199,6 +201,10 @@ uint32_t ipArpWaitNeighbourResolved(uint32_t address, const uint8_t *mac, uint32
 inline constexpr uint32_t IP_ARP_PENDING_PACKET = 0;
 inline constexpr uint32_t IP_ARP_PENDING_RESOLVE = 3;
 inline constexpr uint32_t IP_ARP_PENDING_LIMIT = 1024;  // waiting packets at most
+// The packets from the wire of one source address that may wait at once: a
+// quarter of the list, so that a host sending to many silent neighbours
+// holds its share and the other hosts' packets still wait and ask.
+inline constexpr uint32_t IP_ARP_PENDING_SOURCE_MAX = IP_ARP_PENDING_LIMIT / 4;
 
 // A resolution callback record (the callback owns it once called and gives
 // it back with ipArpCallbackFree).
@@ -213,8 +219,10 @@ struct ipArpCallbackT {
 };
 void ipArpCallbackFree(ipArpCallbackT *record);
 
-// 1 queued, 0 refused. flow: the pending-packet count of the packet's IP
-// flow record (raised by the caller), lowered when the packet leaves; or null.
+// 1 queued, 0 refused (the list full, or a packet from the wire whose
+// source has IP_ARP_PENDING_SOURCE_MAX waiting: counted). flow: the
+// pending-packet count of the packet's IP flow record (raised by the
+// caller), lowered when the packet leaves; or null.
 uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, uint32_t ifIndex,
                          uint32_t logIntNumber, uint32_t address, ipRouteT *route, uint32_t *flow);
 // Sends the request for the address's waiting entries unless one is already

@@ -68,6 +68,7 @@ void ipArpCountersShow(uint32_t handle)
         {"arpRxReqPkts", c.arpRxReqPkts, "arpTxReqPkts", c.arpTxReqPkts},
         {"arpRxRespPkts", c.arpRxRespPkts, "arpTxRespPkts", c.arpTxRespPkts},
         {"arpRxDiscPkts", c.arpRxDiscPkts, "arpTxDiscPkts", c.arpTxDiscPkts},
+        {"arpPendFullDrops", c.arpPendFullDrops, "arpPendShareDrops", c.arpPendShareDrops},
     };
     ipgCounterRowsShow(handle, "\r\nIP ARP counters\r\n", rows);
     utlPrint(handle, "\r\n");

@@ -49,6 +49,7 @@ struct ipArpPendingT {
     uint32_t logIntNumber;
     ipArpHeldT *held;  // the packet in its compact form (packet is then null)
     uint32_t asked;    // a leader: a request for its address went out while it waited
+    uint32_t source;   // the packet's source address when it came from the wire, else 0
 };
 
 struct ipArpStateT {

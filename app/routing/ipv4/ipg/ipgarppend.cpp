@@ -1,7 +1,8 @@
 // Packets and resolution requests waiting for a neighbour: the pending
 // list in arrival order (the oldest entry of an address is its leader, the
 // only one that asks: one request for a neighbour, not one per waiting
-// packet), the callbacks of the requests and the once-a-second timer.
+// packet; one source's packets from the wire hold at most a quarter of
+// it), the callbacks of the requests and the once-a-second timer.
 #include <cstring>
 
 #include "ipgarppkt.h"
@@ -40,6 +41,22 @@ uint32_t CountFor(uint32_t address)
     uint32_t count = 0;
     ForEachPending([&](ipArpPendingT *entry) { count += entry->address == address ? 1 : 0; });
     return count;
+}
+
+uint32_t CountFrom(uint32_t source)
+{
+    uint32_t count = 0;
+    ForEachPending([&](ipArpPendingT *entry) { count += entry->source == source ? 1 : 0; });
+    return count;
+}
+
+// The source a packet from the wire is counted by; 0 for the unit's own
+// packets and for resolutions, which have no share.
+uint32_t ShareSource(uint32_t kind, const switchPktT *packet)
+{
+    if (kind != IP_ARP_PENDING_PACKET || packet == nullptr || ipPktInfo(packet)->rxIpIndex == IP_ARP_LOCAL_INT)
+        return 0;
+    return ipHdrSource(packet->data);
 }
 
 ipArpPendingT *LeaderOf(uint32_t address)
@@ -203,8 +220,15 @@ uint32_t ipArpPendingCount()
 uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, uint32_t ifIndex,
                          uint32_t logIntNumber, uint32_t address, ipRouteT *route, uint32_t *flow)
 {
-    if (kind == IP_ARP_PENDING_PACKET && utlFreeListInUseGet(&ipArp_g.pendingRecords) >= IP_ARP_PENDING_LIMIT)
+    if (kind == IP_ARP_PENDING_PACKET && utlFreeListInUseGet(&ipArp_g.pendingRecords) >= IP_ARP_PENDING_LIMIT) {
+        ++ipArpCounters_g.arpPendFullDrops;
         return 0;
+    }
+    const uint32_t source = ShareSource(kind, packet);
+    if (source != 0 && CountFrom(source) >= IP_ARP_PENDING_SOURCE_MAX) {
+        ++ipArpCounters_g.arpPendShareDrops;
+        return 0;
+    }
     // A small packet waits without its buffer; one that keeps it waits only
     // while the pool stays above level 1, so receive keeps its room.
     ipArpHeldT *held = packet != nullptr ? arpHeldTake(packet) : nullptr;
@@ -227,6 +251,7 @@ uint32_t ipArpPendingAdd(uint32_t kind, switchPktT *packet, uint32_t ifNumber, u
     entry->route = route;
     entry->flow = flow;
     entry->follower = follower ? 1 : 0;
+    entry->source = source;
     utlQueueAppend(&ipArp_g.pending, &entry->links);
     return 1;
 }

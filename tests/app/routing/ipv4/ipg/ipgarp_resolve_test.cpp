@@ -225,6 +225,38 @@ TEST_F(ArpResolve, The1025thPacketIsRefusedButAResolutionIsAccepted)
     ArpSent();
 }
 
+// A host sending to many silent neighbours holds a quarter of the list;
+// another host's packets and the unit's own still wait (and ask), and
+// each refusal is counted by its cause.
+TEST_F(ArpResolve, OneSourceHoldsAQuarterOfTheWaitingPackets)
+{
+    constexpr uint32_t flooder = ArpIp(198, 18, 2, 7);
+    const auto add = [this](uint32_t source, uint32_t rxIfIndex, uint32_t destination) {
+        switchPktT *packet = Packet(rxIfIndex);
+        for (uint32_t i = 0; i < 4; ++i)
+            packet->data[12 + i] = static_cast<uint8_t>(source >> (24 - 8 * i));
+        const uint32_t queued =
+            ipArpPendingAdd(IP_ARP_PENDING_PACKET, packet, 1, IfIndex(), 0, destination, nullptr, nullptr);
+        if (queued == 0)
+            monoAppBufferChainFree(packet);
+        return queued;
+    };
+    for (uint32_t i = 0; i < IP_ARP_PENDING_SOURCE_MAX; ++i)
+        ASSERT_EQ(add(flooder, 7, ArpIp(198, 18, 1, 10) + i % 200), 1u) << i;
+    EXPECT_EQ(add(flooder, 7, ArpIp(198, 18, 1, 9)), 0u);
+    EXPECT_EQ(ipArpCounters_g.arpPendShareDrops, 1u);
+    EXPECT_EQ(add(ArpIp(198, 18, 2, 8), 7, ArpIp(198, 18, 1, 9)), 1u) << "another host's packet";
+    EXPECT_EQ(add(flooder, IP_ARP_LOCAL_INT, ArpIp(198, 18, 1, 9)), 1u) << "the unit's own, from that address";
+
+    while (ipArpPendingCount() < IP_ARP_PENDING_LIMIT)
+        ASSERT_EQ(ipArpPendingAdd(IP_ARP_PENDING_PACKET, nullptr, 1, IfIndex(), 0, H2, nullptr, nullptr), 1u);
+    EXPECT_EQ(add(ArpIp(198, 18, 2, 8), 7, H2), 0u);
+    EXPECT_EQ(ipArpCounters_g.arpPendFullDrops, 1u);
+    EXPECT_EQ(ipArpCounters_g.arpPendShareDrops, 1u);
+    ipArpPendingFlushAll();
+    ArpSent();
+}
+
 TEST_F(ArpResolve, AResolutionAsksThreeTimesAndFailsOneIntervalAfterTheLast)
 {
     static std::vector<uint32_t> results;
