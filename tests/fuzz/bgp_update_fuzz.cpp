@@ -19,9 +19,13 @@
 //   without path attributes gives none;
 // - any other error is an UPDATE Message Error of a defined subcode, or the
 //   Cease of the maximum-prefix limit or of a record the store cannot give;
+// - an Attribute Flags, Attribute Length or Invalid ORIGIN error carries
+//   its attribute as data, an Invalid NEXT_HOP one may, no other does, and
+//   what it carries is the attribute as it stands in the body;
 // - the processes finish, the hand-off is empty, and the peer's received
 //   prefixes never pass its maximum;
 // - once the RIB is emptied, every record, list node and buffer is back.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +106,28 @@ bool updateSubcode_f(uint8_t subcode)
     return (subcode >= 1 && subcode <= 6) || (subcode >= 8 && subcode <= 11);
 }
 
+// An UPDATE MSG ERR event's error and the attribute it carries.
+struct errorT {
+    uint8_t code;
+    uint8_t subcode;
+    std::vector<uint8_t> attribute;
+};
+
+// The attribute data fits the error and is the attribute as received.
+void attributeCheck_f(const errorT &error, const uint8_t *body, uint32_t size)
+{
+    const uint8_t s = error.subcode;
+    const bool carries = error.code == BGP_ERR_UPDATE && (s == 4 || s == 5 || s == 6);
+    if (error.code != BGP_ERR_UPDATE || (s != 4 && s != 5 && s != 6 && s != 8)) {
+        check_f(error.attribute.empty());
+        return;
+    }
+    check_f(!carries || !error.attribute.empty());
+    check_f(error.attribute.size() <= BGP_NOTIFICATION_ATTRIB_MAX);
+    if (!error.attribute.empty())
+        check_f(std::search(body, body + size, error.attribute.begin(), error.attribute.end()) != body + size);
+}
+
 class UnitT : public bgpTest {
 public:
     void TestBody() override {}
@@ -174,7 +200,7 @@ public:
 
     // The body through the dispatcher and the processes; the errors of the
     // UPDATE MSG ERR events queued.
-    std::vector<std::pair<uint8_t, uint8_t>> Run(bgpPeerT *peer, const uint8_t *body, uint32_t size)
+    std::vector<errorT> Run(bgpPeerT *peer, const uint8_t *body, uint32_t size)
     {
         auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
         std::memset(record->header, 0xFF, BGP_MARKER_SIZE);
@@ -192,10 +218,15 @@ public:
         constexpr uint32_t ours = 1u << BGP_PROC_UPDATE_MESSAGE | 1u << BGP_PROC_RIB_IN_WITHDRAWN |
                                   1u << BGP_PROC_RIB_IN_REACHABLES;
         check_f((bgpProcessRunnable_g & ours) == 0);
-        std::vector<std::pair<uint8_t, uint8_t>> errors;
+        std::vector<errorT> errors;
         while (bgpFsmEventT *event = bgpFsmEventDequeue()) {
-            if (event->event == BGP_EV_UPDATE_MSG_ERR)
-                errors.emplace_back(event->errorCode, event->errorSubcode);
+            if (event->event == BGP_EV_UPDATE_MSG_ERR) {
+                errorT error{event->errorCode, event->errorSubcode, {}};
+                if (event->notificationAttrib != nullptr)
+                    error.attribute.assign(event->notificationAttrib,
+                                           event->notificationAttrib + event->notificationAttribLength);
+                errors.push_back(error);
+            }
             bgpFsmEventFree(event);
         }
         return errors;
@@ -251,18 +282,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint32_t length = static_cast<uint32_t>(std::min<size_t>(size - 1, BODY_MAX_f));
     bgpPeerT *peer = unit_f->Begin(scene);
     const verdictT verdict = verdict_f(body, length);
-    const std::vector<std::pair<uint8_t, uint8_t>> errors = unit_f->Run(peer, body, length);
+    const std::vector<errorT> errors = unit_f->Run(peer, body, length);
     if (verdict.error) {
-        check_f(errors.size() == 1 && errors[0].first == BGP_ERR_UPDATE && errors[0].second == verdict.subcode);
+        check_f(errors.size() == 1 && errors[0].code == BGP_ERR_UPDATE && errors[0].subcode == verdict.subcode);
     } else if (!verdict.attributes) {
         check_f(errors.empty());
     } else {
         // One error at most: of the UPDATE, or the Cease of the limit.
         check_f(errors.size() <= 1);
-        for (const auto &[code, subcode] : errors)
-            check_f((code == BGP_ERR_UPDATE && updateSubcode_f(subcode)) ||
-                    (code == BGP_ERR_CEASE && subcode == BGP_SUB_UNSPECIFIC));
+        for (const errorT &error : errors)
+            check_f((error.code == BGP_ERR_UPDATE && updateSubcode_f(error.subcode)) ||
+                    (error.code == BGP_ERR_CEASE && error.subcode == BGP_SUB_UNSPECIFIC));
     }
+    for (const errorT &error : errors)
+        attributeCheck_f(error, body, length);
     unit_f->End(peer);
     check_f(utlFreeListInUseGet(&bgpRxMsgFree_g) == 0);
     check_f(bgpDbUsage() == usageBefore);

@@ -1,9 +1,11 @@
 // Crafted UPDATEs to a booted unit (AS 65001, router ID 198.18.0.1) from
 // python over a plain Linux TCP socket in r1 (peer 198.18.1.2, AS 65002),
 // with frr r2 (AS 65003) on vlan2 as the other peer. Each bad UPDATE of a
-// table, sent once the session is up, gets the NOTIFICATION of its fault
-// and the connection closed; a next hop of 0.0.0.0 is logged with the
-// session kept, and an UPDATE of length 23 does nothing. A sound
+// table, sent once the session is up, gets the NOTIFICATION of its fault,
+// with the attribute at fault as its data where it has one (a next hop of
+// 0.0.0.0 or of a multicast group among them), and the connection closed;
+// a next hop of the unit's own address is logged with the session kept,
+// and an UPDATE of length 23 does nothing. A sound
 // UPDATE with an unrecognised optional transitive attribute is passed on
 // to r2 with the attribute marked Partial, as is a 4-octet speaker's
 // AS4_PATH behind AS_TRANS, which r2 reads back; the route displays select
@@ -244,8 +246,8 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
 
     // Each bad UPDATE once the session is up: the unit's OPEN, the
     // NOTIFICATION of the fault, nothing more and the close. A next hop of
-    // 0.0.0.0 is logged and the session stays up, as does an UPDATE of
-    // length 23; neither leaves a route.
+    // the unit's own address is logged and the session stays up, as does
+    // an UPDATE of length 23. None leaves a route.
     const struct {
         const char *what;
         bytesT update;
@@ -256,15 +258,20 @@ TEST_F(BgpUpdateErrorsPeersTest, BadUpdatesRefusedAndASoundOnePassedOnAndShown)
          "NOTIFICATION 3/1 ", false},
         // The missing attribute's type code as the data.
         {"no AS_PATH", update_f({}, join_f({ORIGIN_f, NEXT_HOP_f}), NLRI_f), "NOTIFICATION 3/3 02", true},
+        // The attribute at fault as the data: flags, type, length and value.
         {"COMMUNITIES of length 6",
          update_f({}, join_f({ORIGIN_f, AS_PATH_f, NEXT_HOP_f, {0xC0, 8, 6, 0xFD, 0xEA, 0, 10, 0, 0}}), NLRI_f),
-         "NOTIFICATION 3/5 ", false},
+         "NOTIFICATION 3/5 c00806fdea000a0000", true},
         {"ORIGIN with Extended Length", update_f({}, join_f({{0x50, 1, 0, 1, 0}, AS_PATH_f, NEXT_HOP_f}), NLRI_f),
-         "NOTIFICATION 3/4 ", false},
+         "NOTIFICATION 3/4 5001000100", true},
+        {"NEXT_HOP 0.0.0.0", update_f({}, join_f({ORIGIN_f, AS_PATH_f, {0x40, 3, 4, 0, 0, 0, 0}}), NLRI_f),
+         "NOTIFICATION 3/8 40030400000000", true},
+        {"NEXT_HOP 224.0.0.5", update_f({}, join_f({ORIGIN_f, AS_PATH_f, {0x40, 3, 4, 224, 0, 0, 5}}), NLRI_f),
+         "NOTIFICATION 3/8 400304e0000005", true},
         // No withdrawals and no attributes leave no room for a byte more.
         {"W 0 and A 0 in 24 bytes", message_f(2, {0, 0, 0, 0, 0}), "NOTIFICATION 3/1 ", false},
-        {"NEXT_HOP 0.0.0.0", update_f({}, join_f({ORIGIN_f, AS_PATH_f, {0x40, 3, 4, 0, 0, 0, 0}}), NLRI_f), nullptr,
-         false},
+        {"NEXT_HOP of the unit", update_f({}, join_f({ORIGIN_f, AS_PATH_f, {0x40, 3, 4, 198, 18, 1, 1}}), NLRI_f),
+         nullptr, false},
         {"length 23", update_f({}, {}, {}), nullptr, false},
     };
     for (const auto &c : cases) {

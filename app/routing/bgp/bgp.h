@@ -212,6 +212,11 @@ struct bgpPeerT {
     uint32_t receivedPrefixes;
     uint8_t notificationData[2];
     uint16_t notificationDataLength;  // 0..2
+    // The erroneous path attribute an UPDATE error's NOTIFICATION carries as
+    // its data: its length (0: none) and its bytes in a pool buffer, or 0
+    // when the pool had none to give.
+    uint8_t *notificationAttrib;
+    uint16_t notificationAttribLength;
     uint32_t routesLearned;
     uint32_t totalCounters[BGP_MSG_COUNTERS];
     uint32_t sessionCounters[BGP_MSG_COUNTERS];

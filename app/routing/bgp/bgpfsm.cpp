@@ -294,8 +294,6 @@ void openConfirmState_f(bgpConnT *conn, uint32_t event)
     close_f(conn, event);
 }
 
-constexpr uint8_t SUB_INVALID_NEXT_HOP_f = 8;
-
 void establishedState_f(bgpConnT *conn, uint32_t event)
 {
     handlerTrace_f(conn, "bgpFsmEstablishedState", event);
@@ -320,7 +318,9 @@ void establishedState_f(bgpConnT *conn, uint32_t event)
         }
         return;
     case BGP_EV_UPDATE_MSG_ERR:
-        if (peer->errorSubcode == SUB_INVALID_NEXT_HOP_f) {
+        // A NEXT_HOP the router cannot use costs only the UPDATE's routes;
+        // every other UPDATE error ends the session.
+        if (bgpUpdtNextHopUnusable(peer)) {
             logMessageGenerate("bgpfsm", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, 0, 5, "BGP", 0, 0,
                                "BGP route update error. Incorrect nexthop from peer %I", peer->config.address, 0u);
             return;

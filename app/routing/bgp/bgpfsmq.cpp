@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bgpint.h"
+#include "mono.h"
 
 utlQueueT bgpFsmEventQueue_g{};
 
@@ -28,7 +29,7 @@ void bgpFsmInit()
     while (bgpFsmEventQueue_g.next != &bgpFsmEventQueue_g) {
         utlQueueT *first = bgpFsmEventQueue_g.next;
         utlQueueRemove(first);
-        utlFreeListPut(&eventFree_f, first);
+        bgpFsmEventFree(reinterpret_cast<bgpFsmEventT *>(first));
     }
 }
 
@@ -39,17 +40,22 @@ void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event)
     record->event = event;
     record->conn = conn;
     if (messageError_f(event)) {
-        const bgpPeerT *peer = conn->peer;
+        bgpPeerT *peer = conn->peer;
         record->errorCode = peer->errorCode;
         record->errorSubcode = peer->errorSubcode;
         record->notificationDataLength = peer->notificationDataLength;
         std::memcpy(record->notificationData, peer->notificationData, sizeof record->notificationData);
+        // The attribute goes with the event: a later error may replace the peer's.
+        record->notificationAttrib = peer->notificationAttrib;
+        record->notificationAttribLength = peer->notificationAttribLength;
+        peer->notificationAttrib = nullptr;
+        peer->notificationAttribLength = 0;
     }
     utlQueueAppend(&bgpFsmEventQueue_g, &record->link);
     bgpWork_g = bgpWork_g | BGP_WORK_FSM_EVENT;
 }
 
-void bgpFsmEventErrorRestore(const bgpFsmEventT *record)
+void bgpFsmEventErrorRestore(bgpFsmEventT *record)
 {
     if (!messageError_f(record->event))
         return;
@@ -58,6 +64,11 @@ void bgpFsmEventErrorRestore(const bgpFsmEventT *record)
     peer->errorSubcode = record->errorSubcode;
     peer->notificationDataLength = record->notificationDataLength;
     std::memcpy(peer->notificationData, record->notificationData, sizeof record->notificationData);
+    bgpPeerNotificationAttribDrop(peer);
+    peer->notificationAttrib = record->notificationAttrib;
+    peer->notificationAttribLength = record->notificationAttribLength;
+    record->notificationAttrib = nullptr;
+    record->notificationAttribLength = 0;
 }
 
 void bgpFsmEventsFlush(bgpConnT *conn)
@@ -67,7 +78,7 @@ void bgpFsmEventsFlush(bgpConnT *conn)
         utlQueueT *next = element->next;
         if (reinterpret_cast<bgpFsmEventT *>(element)->conn == conn) {
             utlQueueRemove(element);
-            utlFreeListPut(&eventFree_f, element);
+            bgpFsmEventFree(reinterpret_cast<bgpFsmEventT *>(element));
         }
         element = next;
     }
@@ -82,4 +93,9 @@ bgpFsmEventT *bgpFsmEventDequeue()
     return reinterpret_cast<bgpFsmEventT *>(first);
 }
 
-void bgpFsmEventFree(bgpFsmEventT *record) { utlFreeListPut(&eventFree_f, record); }
+void bgpFsmEventFree(bgpFsmEventT *record)
+{
+    if (record->notificationAttrib != nullptr)
+        monoAppBufferFree(record->notificationAttrib);
+    utlFreeListPut(&eventFree_f, record);
+}

@@ -40,6 +40,8 @@ struct bgpFsmEventT {
     uint8_t errorSubcode;
     uint16_t notificationDataLength;
     uint8_t notificationData[2];
+    uint8_t *notificationAttrib;  // the peer's, handed on with the event
+    uint16_t notificationAttribLength;
 };
 // The one event queue of all connections, first in first out.
 extern utlQueueT bgpFsmEventQueue_g;
@@ -49,11 +51,13 @@ void bgpFsmInit();
 // Queues one event for one connection and sets the work word's FSM bit; a
 // message error takes the peer's stored error with it.
 void bgpFsmQueueEvent(bgpConnT *conn, uint32_t event);
-// Puts a message error's own error back in the peer before it is handled.
-void bgpFsmEventErrorRestore(const bgpFsmEventT *record);
-// Takes every queued event of the connection off the queue.
+// Puts a message error's own error (its attribute too) back in the peer
+// before it is handled.
+void bgpFsmEventErrorRestore(bgpFsmEventT *record);
+// Takes every queued event of the connection off the queue and releases it.
 void bgpFsmEventsFlush(bgpConnT *conn);
-// The first queued event, taken off the queue, or 0; and its release.
+// The first queued event, taken off the queue, or 0; and its release, with
+// the attribute it still holds.
 bgpFsmEventT *bgpFsmEventDequeue();
 void bgpFsmEventFree(bgpFsmEventT *record);
 
@@ -365,6 +369,9 @@ inline constexpr uint32_t BGP_MSG_OFFSET = 424;
 inline constexpr uint32_t BGP_QUEUE_LIMIT = 15;
 // The most unsupported-capability bytes kept for a NOTIFICATION.
 inline constexpr uint32_t BGP_UNSUPPORTED_CAP_MAX = 1000;
+// The most bytes of an erroneous attribute a NOTIFICATION carries, within
+// what its one pool buffer holds; a longer attribute is cut there.
+inline constexpr uint32_t BGP_NOTIFICATION_ATTRIB_MAX = 1600;
 
 // Error codes and subcodes BGP reports.
 inline constexpr uint8_t BGP_ERR_HEADER = 1;
@@ -390,6 +397,14 @@ void bgpPeerSendOpenMsg(bgpConnT *conn);
 void bgpPeerSendKeepAliveMsg(bgpConnT *conn);
 void bgpPeerSendNotificationMsg(bgpConnT *conn);
 void bgpPeerSendRouteRefreshMsg(bgpPeerT *peer, uint16_t afi, uint8_t safi);
+// Gives back the erroneous attribute the peer keeps for a NOTIFICATION.
+void bgpPeerNotificationAttribDrop(bgpPeerT *peer);
+// Whether the peer's stored error is a NEXT_HOP that is a host address the
+// router cannot use (its own, off an external peer's subnet): refused
+// without the attribute as data, it is logged, costs the UPDATE's routes
+// and keeps the session. A NEXT_HOP that is no host address carries the
+// attribute and is an UPDATE error like any other.
+bool bgpUpdtNextHopUnusable(const bgpPeerT *peer);
 // Marker and type of a message.
 void bgpPeerMsgHeaderInit(uint8_t *message, uint8_t type);
 // Output queues: priority non-zero is the high-priority queue.

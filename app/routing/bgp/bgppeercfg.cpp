@@ -197,6 +197,7 @@ void bgpPeerDestroy(bgpPeerT *peer)
     bgpFsmEventsFlush(&peer->passive);
     if (peer->unsupportedCapData != nullptr)
         monoAppBufferFree(peer->unsupportedCapData);
+    bgpPeerNotificationAttribDrop(peer);
     utlFreeListPut(&bgpPeerFree_g, peer);
 }
 

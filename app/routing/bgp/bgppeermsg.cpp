@@ -41,6 +41,9 @@ void put32_f(uint8_t *at, uint32_t value)
     put16_f(at + 2, value);
 }
 
+static_assert(BGP_MSG_OFFSET + BGP_NOTIFICATION_MIN + 2 + BGP_NOTIFICATION_ATTRIB_MAX <= MONO_APP_BUFFER_USER_SIZE,
+              "a NOTIFICATION with an attribute as its data fits one pool buffer");
+
 // A fresh buffer and the start of its message.
 switchPktT *bufferTake_f(uint8_t **message)
 {
@@ -156,10 +159,23 @@ void bgpPeerSendNotificationMsg(bgpConnT *conn)
     const uint32_t dataLength = peer->notificationDataLength <= 2 ? peer->notificationDataLength : 2;
     std::memcpy(message + length, peer->notificationData, dataLength);
     length += dataLength;
+    if (peer->errorCode == BGP_ERR_UPDATE && peer->notificationAttrib != nullptr) {
+        std::memcpy(message + length, peer->notificationAttrib, peer->notificationAttribLength);
+        length += peer->notificationAttribLength;
+    }
+    bgpPeerNotificationAttribDrop(peer);
     bgpPeerMsgDebug(peer, "bgpPeerSendNotificationMsg: errCode=%u, errSubCode=%u\r\n", uint32_t{peer->errorCode},
                     uint32_t{peer->errorSubcode});
     finish_f(conn, buffer, message, length, BGP_OUT_NOTIFICATION);
     bgpMsgLogNotificationSent(peer->config.address, peer->errorCode, peer->errorSubcode);
+}
+
+void bgpPeerNotificationAttribDrop(bgpPeerT *peer)
+{
+    if (peer->notificationAttrib != nullptr)
+        monoAppBufferFree(peer->notificationAttrib);
+    peer->notificationAttrib = nullptr;
+    peer->notificationAttribLength = 0;
 }
 
 void bgpPeerSendRouteRefreshMsg(bgpPeerT *peer, uint16_t afi, uint8_t safi)

@@ -57,4 +57,5 @@ void bgpPeerReleaseResources(bgpConnT *conn)
         peer->unsupportedCapData = nullptr;
         peer->unsupportedCapLength = 0;
     }
+    bgpPeerNotificationAttribDrop(peer);
 }

@@ -79,6 +79,11 @@ bool bgpUpdtProcessAttribUnknown(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtms
 bool bgpUpdtAttribFlagsValid(uint8_t flags, uint8_t mustSet, uint8_t mustClear);
 // Stores UPDATE Message Error with the subcode in the peer; false.
 bool bgpUpdtAttribError(bgpPeerT *peer, uint8_t subcode);
+// The same with the attribute as the NOTIFICATION's data: its flags, type
+// and length octets and its value (type, length and value, cut at what a
+// NOTIFICATION holds), the value starting `read` bytes behind the reader.
+bool bgpUpdtAttribErrorData(bgpPeerT *peer, uint8_t subcode, utlDtmsgReaderT *reader, uint32_t read, uint8_t type,
+                            uint8_t flags, uint16_t length);
 // A failure with nothing wrong in the message (the store or the interface
 // table could not serve it): the peer is sent a Cease; false.
 bool bgpUpdtAttribNoResource(bgpPeerT *peer);

@@ -22,16 +22,20 @@ constexpr uint32_t NO_EXPORT_f = 0xFFFFFF01;
 constexpr uint32_t NO_ADVERTISE_f = 0xFFFFFF02;
 constexpr uint32_t NO_EXPORT_SUBCONFED_f = 0xFFFFFF03;
 
-bool flagsWrong_f(bgpPeerT *peer, uint32_t bgpUpdtCountersT::*counter)
+// Flags and length are checked before the value is read: the attribute
+// as the NOTIFICATION's data starts at the reader.
+bool flagsWrong_f(bgpPeerT *peer, uint32_t bgpUpdtCountersT::*counter, utlDtmsgReaderT *reader, uint8_t type,
+                  uint8_t flags, uint16_t length)
 {
     ++(bgpUpdtCounters_g.*counter);
-    return bgpUpdtAttribError(peer, BGP_SUB_ATTR_FLAGS);
+    return bgpUpdtAttribErrorData(peer, BGP_SUB_ATTR_FLAGS, reader, 0, type, flags, length);
 }
 
-bool lengthWrong_f(bgpPeerT *peer, uint32_t bgpUpdtCountersT::*counter)
+bool lengthWrong_f(bgpPeerT *peer, uint32_t bgpUpdtCountersT::*counter, utlDtmsgReaderT *reader, uint8_t type,
+                   uint8_t flags, uint16_t length)
 {
     ++(bgpUpdtCounters_g.*counter);
-    return bgpUpdtAttribError(peer, BGP_SUB_ATTR_LENGTH);
+    return bgpUpdtAttribErrorData(peer, BGP_SUB_ATTR_LENGTH, reader, 0, type, flags, length);
 }
 
 uint32_t wellKnownFlag_f(uint32_t value)
@@ -81,18 +85,20 @@ bool bgpUpdtProcessAttribCommunity(bgpPeerT *peer, bgpPathAttribT *attrib, utlDt
     if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL | BGP_ATTR_TRANSITIVE, 0)) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribCommunity: (%u) attribFlags (%u) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags});
-        return flagsWrong_f(peer, &bgpUpdtCountersT::communityFlagsWrong);
+        return flagsWrong_f(peer, &bgpUpdtCountersT::communityFlagsWrong, reader, BGP_ATTR_COMMUNITIES, flags, length);
     }
     if (length == 0) {
         bgpUpdtErrorTrace(peer,
                           "bgpUpdtProcessAttribCommunity: (%u) attribLen (%u) cannot be zero for this message type\r\n",
                           CHECK_ZERO_f, uint32_t{length});
-        return lengthWrong_f(peer, &bgpUpdtCountersT::communityLengthWrong);
+        return lengthWrong_f(peer, &bgpUpdtCountersT::communityLengthWrong,
+                             reader, BGP_ATTR_COMMUNITIES, flags, length);
     }
     if (length % VALUE_LEN_f != 0) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribCommunity: (%u) attribLen (%u) not multiple of four\r\n",
                           CHECK_MULTIPLE_f, uint32_t{length});
-        return lengthWrong_f(peer, &bgpUpdtCountersT::communityLengthWrong);
+        return lengthWrong_f(peer, &bgpUpdtCountersT::communityLengthWrong,
+                             reader, BGP_ATTR_COMMUNITIES, flags, length);
     }
     bgpCommunityListT *list = bgpDbCommunityListGet();
     if (list == nullptr)
@@ -122,13 +128,15 @@ bool bgpUpdtProcessAttribOriginator(bgpPeerT *peer, bgpPathAttribT *attrib, utlD
         bgpUpdtErrorTrace(
             peer, "bgpUpdtProcessAttribOriginator: (%u) attribLen (%u) != BGP_ATTRIB_TYPE_ORIGINATOR_LEN (%u)\r\n",
             CHECK_LENGTH_f, uint32_t{length}, uint32_t{VALUE_LEN_f});
-        return lengthWrong_f(peer, &bgpUpdtCountersT::originatorLengthWrong);
+        return lengthWrong_f(peer, &bgpUpdtCountersT::originatorLengthWrong,
+                             reader, BGP_ATTR_ORIGINATOR_ID, flags, length);
     }
     if (!bgpUpdtAttribFlagsValid(flags, BGP_ATTR_OPTIONAL,
                                  BGP_ATTR_TRANSITIVE | BGP_ATTR_PARTIAL | BGP_ATTR_EXTENDED)) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribOriginator: (%u) attribFlags (%x) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags}, 2u);
-        return flagsWrong_f(peer, &bgpUpdtCountersT::originatorFlagsWrong);
+        return flagsWrong_f(peer, &bgpUpdtCountersT::originatorFlagsWrong,
+                            reader, BGP_ATTR_ORIGINATOR_ID, flags, length);
     }
     if (peer->peerType == BGP_PEER_TYPE_EXTERNAL) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribOriginator - received from external peer\r\n");
@@ -153,7 +161,7 @@ bool bgpUpdtProcessAttribClusterList(bgpPeerT *peer, bgpPathAttribT *attrib, utl
         bgpUpdtErrorTrace(peer,
                           "bgpUpdtProcessAttribClusterList: (%u) attribFlags (%u) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags});
-        return flagsWrong_f(peer, &bgpUpdtCountersT::asPathFlagsWrong);
+        return flagsWrong_f(peer, &bgpUpdtCountersT::asPathFlagsWrong, reader, BGP_ATTR_CLUSTER_LIST, flags, length);
     }
     if (peer->peerType == BGP_PEER_TYPE_EXTERNAL) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribClusterList - received from external peer\r\n");
@@ -164,7 +172,7 @@ bool bgpUpdtProcessAttribClusterList(bgpPeerT *peer, bgpPathAttribT *attrib, utl
     if (length % VALUE_LEN_f != 0) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribClusterList: (%u) attribLen (%u) not multiple of four\r\n",
                           CHECK_LENGTH_f, uint32_t{length});
-        return bgpUpdtAttribError(peer, BGP_SUB_ATTR_LENGTH);
+        return bgpUpdtAttribErrorData(peer, BGP_SUB_ATTR_LENGTH, reader, 0, BGP_ATTR_CLUSTER_LIST, flags, length);
     }
     utlListT ids = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
     if (ids == nullptr)
@@ -207,7 +215,7 @@ bool bgpUpdtProcessAttribUnknown(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtms
                           "(%u)\r\n",
                           CHECK_OPTIONAL_f, uint32_t{type}, uint32_t{flags});
         ++bgpUpdtCounters_g.unknownFlagWrong;
-        return bgpUpdtAttribError(peer, BGP_SUB_ATTR_FLAGS);
+        return bgpUpdtAttribErrorData(peer, BGP_SUB_ATTR_FLAGS, reader, 0, type, flags, length);
     }
     if ((flags & BGP_ATTR_TRANSITIVE) == 0) {
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribUnknown: attribute: %u, length:%u non-transitive dropped.\r\n",

@@ -46,7 +46,7 @@ bool bgpUpdtProcessAttribAsPath(bgpPeerT *peer, bgpPathAttribT *attrib, utlDtmsg
         bgpUpdtErrorTrace(peer, "bgpUpdtProcessAttribAsPath: (%u) attribFlags (%u) wrong for this message type\r\n",
                           CHECK_FLAGS_f, uint32_t{flags});
         ++bgpUpdtCounters_g.asPathFlagsWrong;
-        return bgpUpdtAttribError(peer, BGP_SUB_ATTR_FLAGS);
+        return bgpUpdtAttribErrorData(peer, BGP_SUB_ATTR_FLAGS, reader, 0, BGP_ATTR_AS_PATH, flags, length);
     }
     bgpAsPathSegListT *list = bgpDbAsSegListGet();
     if (list == nullptr) {

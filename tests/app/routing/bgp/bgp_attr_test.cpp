@@ -354,6 +354,82 @@ TEST_F(bgpAttrTest, ErrorsGiveTheirSubcode)
     EXPECT_EQ(peer->notificationData[0], BGP_ATTR_NEXT_HOP);
 }
 
+// The errors whose NOTIFICATION carries the attribute have it as received:
+// flags, type, length (two octets with Extended Length) and value, cut at
+// what one NOTIFICATION holds. A NEXT_HOP that is no host address carries
+// it; one that is a host address the router cannot use carries nothing,
+// which keeps the session (the route alone is refused).
+TEST_F(bgpAttrTest, ErrorsCarryTheAttributeAsReceived)
+{
+    const bgpBytesT longCommunities = Attr(0xD0, 8, bgpBytesT(1702, 7));
+    const struct {
+        const char *name;
+        uint32_t peer;
+        bgpBytesT field;
+        uint8_t subcode;
+        bgpBytesT data;  // empty: none
+    } cases[] = {
+        {"ORIGIN of length 2", EXTERNAL, Cat({Attr(0x40, 1, {0, 0}), PATH_65002, NextHop(EXTERNAL)}),
+         BGP_SUB_ATTR_LENGTH, Attr(0x40, 1, {0, 0})},
+        {"COMMUNITIES of length 6", EXTERNAL, With(Attr(0xC0, 8, {0, 1, 0, 2, 0, 3})), BGP_SUB_ATTR_LENGTH,
+         Attr(0xC0, 8, {0, 1, 0, 2, 0, 3})},
+        {"NEXT_HOP of length 3", EXTERNAL, Cat({ORIGIN_IGP, PATH_65002, Attr(0x40, 3, {198, 18, 1})}),
+         BGP_SUB_ATTR_LENGTH, Attr(0x40, 3, {198, 18, 1})},
+        {"CLUSTER_LIST not of whole ids", INTERNAL, With(Attr(0x80, 10, {0, 0, 0, 5, 0, 0})), BGP_SUB_ATTR_LENGTH,
+         Attr(0x80, 10, {0, 0, 0, 5, 0, 0})},
+        {"a length error cut at what a NOTIFICATION holds", EXTERNAL, With(longCommunities), BGP_SUB_ATTR_LENGTH,
+         bgpBytesT(longCommunities.begin(), longCommunities.begin() + BGP_NOTIFICATION_ATTRIB_MAX)},
+        {"ORIGIN with Extended Length", EXTERNAL, Cat({Attr(0x50, 1, {0}), PATH_65002, NextHop(EXTERNAL)}),
+         BGP_SUB_ATTR_FLAGS, Attr(0x50, 1, {0})},
+        {"optional AS_PATH", EXTERNAL, Cat({ORIGIN_IGP, Attr(0xD0, 2, {2, 1, 0xFD, 0xEA}), NextHop(EXTERNAL)}),
+         BGP_SUB_ATTR_FLAGS, Attr(0xD0, 2, {2, 1, 0xFD, 0xEA})},
+        {"type 200 without the Optional flag", EXTERNAL, With(Attr(0x40, 200, {1})), BGP_SUB_ATTR_FLAGS,
+         Attr(0x40, 200, {1})},
+        {"ORIGIN 3", EXTERNAL, Cat({Attr(0x40, 1, {3}), PATH_65002, NextHop(EXTERNAL)}), BGP_SUB_INVALID_ORIGIN,
+         Attr(0x40, 1, {3})},
+        {"next hop 0.0.0.0", EXTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(0)}), BGP_SUB_INVALID_NEXT_HOP,
+         NextHop(0)},
+        {"next hop 0.1.2.3", INTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(ipgAddr(0, 1, 2, 3))}),
+         BGP_SUB_INVALID_NEXT_HOP, NextHop(ipgAddr(0, 1, 2, 3))},
+        {"next hop 127.0.0.1", INTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(ipgAddr(127, 0, 0, 1))}),
+         BGP_SUB_INVALID_NEXT_HOP, NextHop(ipgAddr(127, 0, 0, 1))},
+        {"next hop 224.0.0.5", INTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(ipgAddr(224, 0, 0, 5))}),
+         BGP_SUB_INVALID_NEXT_HOP, NextHop(ipgAddr(224, 0, 0, 5))},
+        {"next hop 240.0.0.1", INTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(ipgAddr(240, 0, 0, 1))}),
+         BGP_SUB_INVALID_NEXT_HOP, NextHop(ipgAddr(240, 0, 0, 1))},
+        {"next hop 255.255.255.255", INTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(0xFFFFFFFF)}),
+         BGP_SUB_INVALID_NEXT_HOP, NextHop(0xFFFFFFFF)},
+        {"next hop of the router", EXTERNAL, Cat({ORIGIN_IGP, PATH_65002, NextHop(UNIT)}), BGP_SUB_INVALID_NEXT_HOP,
+         {}},
+        {"next hop of an external peer off the subnet", MULTIHOP,
+         Cat({ORIGIN_IGP, Attr(0x40, 2, {2, 1, 0xFD, 0xEB}), NextHop(ipgAddr(198, 18, 9, 3))}),
+         BGP_SUB_INVALID_NEXT_HOP, {}},
+        {"AS_CONFED_SEQUENCE from an external peer", EXTERNAL, With({}, Attr(0x40, 2, {3, 1, 0xFD, 0xEA})),
+         BGP_SUB_MALFORMED_AS_PATH, {}},
+        {"ORIGIN twice", EXTERNAL, With(ORIGIN_IGP), BGP_SUB_MALFORMED_ATTR_LIST, {}},
+    };
+    for (const auto &c : cases) {
+        Run({c.name, c.peer, c.field, outcomeT::ERROR, c.subcode});
+        SCOPED_TRACE(c.name);
+        bgpPeerT *peer = bgpPeerFind(c.peer);
+        EXPECT_EQ(peer->notificationDataLength, 0u);
+        EXPECT_EQ(peer->notificationAttribLength, c.data.size());
+        if (peer->notificationAttrib != nullptr)
+            EXPECT_EQ(bgpBytesT(peer->notificationAttrib, peer->notificationAttrib + peer->notificationAttribLength),
+                      c.data);
+        else
+            EXPECT_TRUE(c.data.empty());
+        bgpPeerNotificationAttribDrop(peer);
+    }
+    // An error without data replaces one with it.
+    bgpPeerT *peer = bgpPeerFind(EXTERNAL);
+    Run({"ORIGIN 3", EXTERNAL, Cat({Attr(0x40, 1, {3}), PATH_65002, NextHop(EXTERNAL)}), outcomeT::ERROR,
+         BGP_SUB_INVALID_ORIGIN});
+    Run({"ORIGIN twice", EXTERNAL, With(ORIGIN_IGP), outcomeT::ERROR, BGP_SUB_MALFORMED_ATTR_LIST});
+    EXPECT_EQ(peer->notificationAttrib, nullptr);
+    EXPECT_EQ(peer->notificationAttribLength, 0u);
+}
+
 // Lengths that claim more than the bytes there are: each is refused before
 // anything past the field is read.
 TEST_F(bgpAttrTest, LengthsPastTheBytesAreRefused)

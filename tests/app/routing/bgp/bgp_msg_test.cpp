@@ -143,6 +143,30 @@ TEST_F(bgpMsgTest, KeepAliveNotificationAndRouteRefreshBytes)
     EXPECT_TRUE(Sent(&peer_->active).empty());
 }
 
+// An UPDATE error's attribute follows the code and subcode as the data,
+// and is given back with the NOTIFICATION; any other error leaves it out.
+TEST_F(bgpMsgTest, AnUpdateErrorsNotificationCarriesItsAttribute)
+{
+    const bgpBytesT attribute = FromHex("40030400000000");
+    for (const uint8_t code : {BGP_ERR_UPDATE, BGP_ERR_CEASE}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        peer_->errorCode = code;
+        peer_->errorSubcode = code == BGP_ERR_UPDATE ? 8 : 0;
+        peer_->notificationDataLength = 0;
+        peer_->notificationAttrib = static_cast<uint8_t *>(monoAppBufferGet());
+        std::memcpy(peer_->notificationAttrib, attribute.data(), attribute.size());
+        peer_->notificationAttribLength = static_cast<uint16_t>(attribute.size());
+        bgpPeerSendNotificationMsg(conn_);
+        const auto sent = Sent(conn_);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], code == BGP_ERR_UPDATE
+                               ? FromHex("ffffffffffffffffffffffffffffffff001c03" "0308" "40030400000000")
+                               : FromHex("ffffffffffffffffffffffffffffffff001503" "0600"));
+        EXPECT_EQ(peer_->notificationAttrib, nullptr);
+        EXPECT_EQ(peer_->notificationAttribLength, 0u);
+    }
+}
+
 TEST_F(bgpMsgTest, RequeuedBufferIsTheNextOneOut)
 {
     bgpPeerSendKeepAliveMsg(conn_);

@@ -214,6 +214,9 @@ const caseT CASES[] = {
      {true, false, false}, 0, 0, &C::silentlyDropped, &C::asPathLoop},
     {"own AS in the path, NLRI 0.0.0.0/8", Body({}, Attributes({65002, 65001}, EXTERNAL), {8, 0}),
      {true, true, false}, 3, 10, &C::nlriError, &C::invalidAddress},
+    // The session ends: the FSM takes every route of the peer.
+    {"NEXT_HOP 0.0.0.0", Body({}, Attributes({65002}, 0), Prefixes({P51})), {true, true, false}, 3, 8,
+     &C::pathAttributes, &C::nextHopAddressZero},
 };
 
 TEST_F(bgpUpdateTest, BodiesThroughTheDispatcherToTheRib)
@@ -436,6 +439,51 @@ TEST_F(bgpUpdateTest, MaximumPrefixesWarnOrTerminate)
         }
         Update(external_, Body(Prefixes({P50, P51}), {}, {}));
         bgpRibInit();
+    }
+}
+
+// A NEXT_HOP that is no host address ends the session with a NOTIFICATION
+// carrying the attribute; one the router cannot use (its own address)
+// costs only the route: logged, the session kept. Neither route is taken.
+TEST_F(bgpUpdateTest, AnInvalidNextHopEndsTheSessionAndAnUnusableOneOnlyItsRoute)
+{
+    const struct {
+        const char *name;
+        uint32_t nextHop;
+        bool ends;
+    } cases[] = {
+        {"0.0.0.0", 0, true},
+        {"224.0.0.5", ipgAddr(224, 0, 0, 5), true},
+        {"the router's own", UNIT, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cmdDriverDiscard();
+        Receive(external_->connInUse,
+                bgpMessage(BGP_MSG_UPDATE, Body({}, Attributes({65002}, c.nextHop), Prefixes({P52}))));
+        constexpr uint32_t ours = 1u << BGP_PROC_UPDATE_MESSAGE | 1u << BGP_PROC_RIB_IN_WITHDRAWN |
+                                  1u << BGP_PROC_RIB_IN_REACHABLES;
+        for (int slice = 0; slice < 100 && (bgpProcessRunnable_g & ours) != 0; ++slice)
+            bgpProcessService();
+        EXPECT_EQ(Route(external_, P52), nullptr);
+        const uint32_t sent = external_->totalCounters[BGP_OUT_NOTIFICATION];
+        while (bgpFsmEventT *record = bgpFsmEventDequeue())
+            bgpFsmHandleEvent(record);
+        EXPECT_EQ(external_->totalCounters[BGP_OUT_NOTIFICATION] - sent, c.ends ? 1u : 0u);
+        EXPECT_EQ(external_->passive.state, c.ends ? BGP_STATE_IDLE : BGP_STATE_ESTABLISHED);
+        EXPECT_EQ(external_->notificationAttrib, nullptr) << "the attribute given back with its NOTIFICATION";
+        bool logged = false;
+        for (const logRecordedT &log : cmdDriverCollect().logs)
+            logged = logged || log.text == "BGP route update error. Incorrect nexthop from peer 198.18.1.2";
+        EXPECT_EQ(logged, !c.ends);
+        // The session's end runs its course (the peer's routes deleted),
+        // then the peer is Established again for the next case.
+        for (int slice = 0; slice < 100 && bgpProcessRunnable_g != 0; ++slice)
+            bgpProcessService();
+        utlTimerStop(&external_->restartTimer);
+        external_->state = BGP_STATE_ESTABLISHED;
+        external_->passive.state = BGP_STATE_ESTABLISHED;
+        external_->connInUse = &external_->passive;
     }
 }
 
