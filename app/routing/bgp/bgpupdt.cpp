@@ -131,21 +131,31 @@ void excluded_f(const updateT &u, bgpPathAttribT *attrib, utlListT nlri, uint32_
     finish_f(u, true);
 }
 
-// A loop (the router's own AS, originator or cluster in the path): the
-// UPDATE is dropped without a NOTIFICATION, its withdrawals stand, and its
-// NLRI are withdrawn too: the looped path replaces whatever the peer had
-// announced for those prefixes before, which must not stay in use. A
-// malformed NLRI field is an NLRI error all the same.
-void looped_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t nlriAt, uint32_t nlriLength)
+// The NLRI of an UPDATE whose path is refused without ending the session
+// are withdrawn: the refused path replaces whatever the peer had announced
+// for those prefixes before, which must not stay in use. false when the
+// NLRI field is malformed: that is an NLRI error all the same (and the
+// UPDATE is gone).
+bool nlriWithdrawn_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t nlriAt, uint32_t nlriLength)
 {
     utlDtmsgReaderRewind(reader);
     utlDtmsgSkip(reader, nlriAt);
     utlListT nlri = bgpUpdtProccessPrefixes(u.peer, reader, nlriLength);
     if (nlri == nullptr) {
         error_f(u, &bgpUpdtCountersT::nlriError, true);
-        return;
+        return false;
     }
     bgpUpdtPrefixesWithdraw(nlri, u.peer->index);
+    return true;
+}
+
+// A loop (the router's own AS, originator or cluster in the path): the
+// UPDATE is dropped without a NOTIFICATION, its withdrawals stand, and its
+// NLRI are withdrawn too.
+void looped_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t nlriAt, uint32_t nlriLength)
+{
+    if (!nlriWithdrawn_f(u, reader, nlriAt, nlriLength))
+        return;
     ++bgpUpdtCounters_g.silentlyDropped;
     finish_f(u, true);
 }
@@ -170,8 +180,12 @@ void reachable_f(const updateT &u, utlDtmsgReaderT *reader, uint32_t attribLengt
         looped_f(u, reader, nlriAt, nlriLength);
         return;
     }
-    // The error is stored in the peer; the FSM decides what it sends.
+    // The error is stored in the peer; the FSM decides what it sends. A
+    // NEXT_HOP the router cannot use ends no session: the FSM logs it, and
+    // the UPDATE's NLRI are withdrawn as for a loop.
     if (attrib == nullptr) {
+        if (bgpUpdtNextHopUnusable(peer) && !nlriWithdrawn_f(u, reader, nlriAt, nlriLength))
+            return;
         error_f(u, &bgpUpdtCountersT::pathAttributes, false);
         return;
     }

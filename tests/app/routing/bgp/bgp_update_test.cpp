@@ -217,6 +217,11 @@ const caseT CASES[] = {
     // The session ends: the FSM takes every route of the peer.
     {"NEXT_HOP 0.0.0.0", Body({}, Attributes({65002}, 0), Prefixes({P51})), {true, true, false}, 3, 8,
      &C::pathAttributes, &C::nextHopAddressZero},
+    // The session stays: the refused path replaces the peer's route of P51.
+    {"NEXT_HOP of the unit replacing a route", Body({}, Attributes({65002}, UNIT), Prefixes({P51, P52})),
+     {true, false, false}, 3, 8, &C::pathAttributes, &C::nextHopInterfaceFound},
+    {"NEXT_HOP of the unit, NLRI 0.0.0.0/8", Body({}, Attributes({65002}, UNIT), {8, 0}), {true, true, false}, 3,
+     10, &C::nlriError, &C::invalidAddress},
 };
 
 TEST_F(bgpUpdateTest, BodiesThroughTheDispatcherToTheRib)
