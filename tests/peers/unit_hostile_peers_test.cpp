@@ -74,6 +74,7 @@ protected:
     static void AFragmentFloodHoldsOnlyReassemblysBudget();
     static void ADnsFloodFromOneHostLeavesTheRelayToTheOthers();
     static void AFloodToSilentNeighboursLeavesArpToTheOthers();
+    static void RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAddress();
 };
 
 // Before any attack every check of the health check passes: the ground the
@@ -966,6 +967,196 @@ void UnitHostilePeersTest::AFloodToSilentNeighboursLeavesArpToTheOthers()
     EXPECT_GE(share, 1000);
 }
 
+// OSPF packets that must be refused: OSPF runs on vlan1 with MD5 key 1
+// and on vlan10 with a password, and h1 and h3 send, twenty times each,
+// one packet of every cause the receive chain refuses on that interface.
+// Each is counted by its cause in SHOW OSPF INTERFACE and in SHOW OSPF's
+// total; the authentication failures alone are logged (OSPF logging is
+// off), once per source address; a flood of 3,000 packets signed with the
+// wrong key from two more addresses is counted whole and adds one log line
+// per address, not thousands.
+
+// MODE COUNT SOURCES: COUNT rounds of the refused packets of MODE from the
+// given source addresses (the first this host's own) to 224.0.0.5 from
+// router ID 198.18.0.9. "md5", for vlan1: no authentication from source 2,
+// the wrong key from source 3, then with key 1 "secret1" version 3, area
+// 0.0.0.7, an OSPF length of 20, a length of 200 in 44 bytes, a Link State
+// Update from source 4, which is no neighbour, and type 9 from this host,
+// made a neighbour by one good Hello first. "password", for vlan10: the
+// password "pwquill" with a damaged checksum, a wrong password from source
+// 2. "flood": COUNT Hellos signed with the wrong key, from the sources in
+// turn. Prints "sending", then how many went.
+constexpr char OSPF_REFUSALS[] = R"(import hashlib, struct, sys, time
+from scapy.all import Ether, IP, Raw, sendp, conf
+conf.verb = 0
+mode, count, sources = sys.argv[1], int(sys.argv[2]), sys.argv[3].split(',')
+ROUTER = bytes([198, 18, 0, 9])
+def csum(data):
+    data += b'\0' * (len(data) % 2)
+    total = sum(struct.unpack('>%dH' % (len(data) // 2), data))
+    while total >> 16:
+        total = (total & 0xffff) + (total >> 16)
+    return (~total & 0xffff) or 0xffff
+def header(kind, body, version, area, length, checksum, autype, auth):
+    n = 24 + len(body) if length is None else length
+    return struct.pack('>BBH4sIHH8s', version, kind, n, ROUTER, area, checksum, autype, auth) + body
+def plain(kind, body, autype=0, auth=bytes(8), version=2, area=0, length=None, damage=0):
+    unsigned = header(kind, body, version, area, length, 0, autype, bytes(8))
+    return header(kind, body, version, area, length, csum(unsigned) ^ damage, autype, auth)
+def md5(kind, body, key, version=2, area=0, length=None):
+    packet = header(kind, body, version, area, length, 0, 2, struct.pack('>BBBBI', 0, 0, 1, 16, int(time.time())))
+    return packet + hashlib.md5(packet + key.ljust(16, b'\0')).digest()
+HELLO = bytes([255, 255, 255, 0]) + struct.pack('>HBBI', 10, 0x02, 0, 40) + bytes(8)
+KEY, WRONG, PASSWORD = b'secret1', b'wrong', b'pwquill'.ljust(8, b'\0')
+def cases():
+    # (source, OSPF packet); the first source is this host's own.
+    s = sources
+    if mode == 'md5':
+        return [(s[1], plain(1, HELLO)),
+                (s[2], md5(1, HELLO, WRONG)),
+                (s[0], md5(1, HELLO, KEY, version=3)),
+                (s[0], md5(1, HELLO, KEY, area=7)),
+                (s[0], md5(1, HELLO, KEY, length=20)),
+                (s[0], md5(1, HELLO, KEY, length=200)[:44]),
+                (s[3], md5(4, bytes(4), KEY)),
+                (s[0], md5(9, bytes(8), KEY))]
+    if mode == 'password':
+        return [(s[0], plain(1, HELLO, 1, PASSWORD, damage=0x0100)),
+                (s[1], plain(1, HELLO, 1, b'wrongpw\0'))]
+    return [(source, md5(1, HELLO, WRONG)) for source in s]
+def frame(source, ospf):
+    return Ether(dst='01:00:5e:00:00:05') / IP(src=source, dst='224.0.0.5', ttl=1, tos=0xc0, proto=89) / Raw(ospf)
+frames = []
+if mode == 'md5':
+    # A Hello that passes makes this host a neighbour, whose packet of an unknown type is read that far.
+    sendp(frame(sources[0], md5(1, HELLO, KEY)), iface='eth0')
+    time.sleep(0.5)
+for n in range(count):
+    for source, ospf in cases():
+        frames.append(frame(source, ospf))
+if mode == 'flood':
+    frames = frames[:count]
+print('sending', flush=True)
+sendp(frames, iface='eth0')
+print('sent', len(frames), flush=True)
+)";
+
+// The lines of SHOW LOG, each message on one line.
+std::vector<std::string> LogLines(const std::string &shown)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t at = 0; at < shown.size(); ++at) {
+        if (shown.compare(at, 2, "\r\n") != 0) {
+            line += shown[at];
+            continue;
+        }
+        ++at;
+        // A message's continuation lines start with spaces.
+        if (at + 1 < shown.size() && shown[at + 1] == ' ') {
+            line += ' ';
+            at = shown.find_first_not_of(' ', at + 1) - 1;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// How many lines of SHOW LOG hold all the parts.
+int64_t LogCount(std::initializer_list<std::string> parts)
+{
+    int64_t count = 0;
+    for (const std::string &line : LogLines(SystemCheckedCommand(&unit_f->unit.launcher, "show log"))) {
+        bool all = true;
+        for (const std::string &part : parts)
+            all = all && line.find(part) != std::string::npos;
+        count += all ? 1 : 0;
+    }
+    return count;
+}
+
+void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAddress()
+{
+    for (const char *line :
+         {"add ospf area=backbone", "add ospf range=198.18.0.0 area=backbone mask=255.254.0.0",
+          "add ospf interface=vlan1 area=backbone authentication=md5", "add ospf md5key=secret1 id=1 interface=vlan1",
+          "add ospf interface=vlan10 area=backbone authentication=password password=pwquill",
+          "set ospf routerid=198.18.0.1", "enable ospf"}) {
+        const std::string answer = Command(line);
+        EXPECT_EQ(answer.find("rror"), std::string::npos) << line << ": " << answer;
+    }
+    EXPECT_TRUE(TestWaitUntil([] { return CountAfter(Command("show ospf"), "Number of active areas") == 1; }, 10s,
+                              100ms));
+    const std::string general = Command("show ospf");
+    const std::string md5 = Command("show ospf interface=vlan1");
+    const std::string password = Command("show ospf interface=vlan10");
+    constexpr int64_t ROUNDS = 20;
+    std::string out;
+    EXPECT_TRUE(Host(HOSTILE_ATTACKER)
+                    .Run({HOSTILE_PYTHON, "-c", OSPF_REFUSALS, "md5", std::to_string(ROUNDS),
+                          "198.18.1.1,198.18.1.71,198.18.1.72,198.18.1.99"},
+                         &out, 60s))
+        << out;
+    EXPECT_TRUE(Host(HOSTILE_VLAN10_HOST)
+                    .Run({HOSTILE_PYTHON, "-c", OSPF_REFUSALS, "password", std::to_string(ROUNDS),
+                          "198.18.10.10,198.18.10.71"},
+                         &out, 60s))
+        << out;
+    const auto grew = [](const std::string &now, const std::string &before, const char *label) {
+        return CountAfter(now, label) - CountAfter(before, label);
+    };
+    std::string shown;
+    const auto allCounted = [&] {
+        shown = Command("show ospf");
+        return grew(shown, general, "Packets refused") >= 10 * ROUNDS;
+    };
+    EXPECT_TRUE(TestWaitUntil(allCounted, 10s, 200ms)) << shown;
+    EXPECT_EQ(grew(shown, general, "Packets refused"), 10 * ROUNDS) << shown;
+    EXPECT_EQ(grew(shown, general, "Bad OSPF version"), ROUNDS) << shown;
+    const std::string md5Now = Command("show ospf interface=vlan1");
+    EXPECT_EQ(grew(md5Now, md5, "Packets refused"), 8 * ROUNDS) << md5Now;
+    for (const char *cause : {"Auth type mismatch", "MD5 auth failed", "Bad OSPF version", "Bad area", "Bad length",
+                              "Truncated", "Unknown neighbour", "Bad packet type"})
+        EXPECT_EQ(grew(md5Now, md5, cause), ROUNDS) << cause << "\n" << md5Now;
+    const std::string passwordNow = Command("show ospf interface=vlan10");
+    EXPECT_EQ(grew(passwordNow, password, "Packets refused"), 2 * ROUNDS) << passwordNow;
+    for (const char *cause : {"Bad OSPF checksum", "Simple auth failed"})
+        EXPECT_EQ(grew(passwordNow, password, cause), ROUNDS) << cause << "\n" << passwordNow;
+
+    // Each address that failed authentication is logged once; with OSPF
+    // logging off nothing else is.
+    EXPECT_EQ(LogCount({"authentication type mismatch", "address: 198.18.1.71 -> 224.0.0.5"}), 1);
+    EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.72 -> 224.0.0.5"}), 1);
+    EXPECT_EQ(LogCount({"simple authentication failed", "address 198.18.10.71 -> 224.0.0.5"}), 1);
+    EXPECT_EQ(LogCount({"bad OSPF version"}), 0);
+    EXPECT_EQ(LogCount({"Pkt reject"}), 3);
+
+    constexpr int64_t FLOOD = 3000;
+    std::string said;
+    EXPECT_TRUE(HostileSurvives(Unit(),
+                                {HOSTILE_PYTHON, "-c", OSPF_REFUSALS, "flood", std::to_string(FLOOD),
+                                 "198.18.1.73,198.18.1.74"},
+                                90s, &said, "sending"));
+    EXPECT_NE(said.find("sent 3000"), std::string::npos) << said;
+    std::string flooded;
+    TestWaitUntil(
+        [&] {
+            flooded = Command("show ospf interface=vlan1");
+            return grew(flooded, md5Now, "MD5 auth failed") >= FLOOD;
+        },
+        10s, 200ms);
+    EXPECT_EQ(grew(flooded, md5Now, "MD5 auth failed"), FLOOD) << flooded;
+    EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.73 -> 224.0.0.5"}), 1);
+    EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.74 -> 224.0.0.5"}), 1);
+    EXPECT_EQ(LogCount({"Pkt reject"}), 5);
+
+    for (const char *line : {"disable ospf", "purge ospf"})
+        Command(line);
+}
+
 // One unit boot for every attack: a section's failed assertion ends that
 // section alone, and the next one goes on.
 TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
@@ -986,6 +1177,8 @@ TEST_F(UnitHostilePeersTest, EachAttackLeavesTheUnitHealthy)
         {"AFragmentFloodHoldsOnlyReassemblysBudget", AFragmentFloodHoldsOnlyReassemblysBudget},
         {"ADnsFloodFromOneHostLeavesTheRelayToTheOthers", ADnsFloodFromOneHostLeavesTheRelayToTheOthers},
         {"AFloodToSilentNeighboursLeavesArpToTheOthers", AFloodToSilentNeighboursLeavesArpToTheOthers},
+        {"RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAddress",
+         RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAddress},
     };
     for (const auto &[name, section] : SECTIONS) {
         SCOPED_TRACE(name);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ipgip.h"
+#include "ospfpkt.h"
 #include "utllist.h"
 #include "utlfree.h"
 #include "utlpool.h"
@@ -169,6 +170,8 @@ struct ospfIfT {
     uint32_t dr;                  // interface addresses, 0 none
     uint32_t bdr;
     uint32_t eventCount;
+    uint32_t refused[OSPF_RX_CAUSES];  // packets the receive chain refused, by cause
+    uint32_t refusedTotal;
     ospfNbrT *nbrList;            // neighbours (ospfNbrT::next), by address (router ID when 0)
     ospfAreaT *area;
     utlListT md5Keys;             // ospfMd5KeyT *, in the order added

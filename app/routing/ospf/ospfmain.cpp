@@ -57,6 +57,13 @@ void taskDefaults_f()
     utlTimerTimeoutSet(&ospfTask_g.tickTimer, 1);
 }
 
+void logV_f(uint32_t subtype, uint32_t severity, const char *format, va_list arguments)
+{
+    char text[LOG_TEXT_MAX + 1];
+    utlSnprintV(text, sizeof text, format, arguments);
+    logMessageGenerate("ospf", LOG_LINE_f, OSPF_MODULE_ID, OSPF_LOG_TYPE, subtype, severity, nullptr, 0, 0, "%s", text);
+}
+
 }  // namespace
 
 void ospfCfgGeneralDefaults(ospfCfgGeneralT *cfg)
@@ -93,6 +100,7 @@ void ospfInit()
         threadCreate(THREAD_MODULE_OSPF, ospfMainThread, OSPF_TASK_STACK, &ospfThreadRecord_g);
     ospfRunRequest_g = 0;
     ospfPktQueueInit();
+    ospfPktLogLimitClear();
     taskDefaults_f();
     timerFresh_f(&ospfAutoCostTimer_g, UTL_TIMER_TICK_1S, ospfAutoCostCheck);
     utlTimerTimeoutSet(&ospfAutoCostTimer_g, AUTOCOST_TICKS_f);
@@ -114,12 +122,18 @@ void ospfLog(uint32_t subtype, uint32_t severity, const char *format, ...)
 {
     if (ospf_g.cfg.logging == 0)
         return;
-    char text[LOG_TEXT_MAX + 1];
     va_list arguments;
     va_start(arguments, format);
-    utlSnprintV(text, sizeof text, format, arguments);
+    logV_f(subtype, severity, format, arguments);
     va_end(arguments);
-    logMessageGenerate("ospf", LOG_LINE_f, OSPF_MODULE_ID, OSPF_LOG_TYPE, subtype, severity, nullptr, 0, 0, "%s", text);
+}
+
+void ospfLogAlways(uint32_t subtype, uint32_t severity, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    logV_f(subtype, severity, format, arguments);
+    va_end(arguments);
 }
 
 bool ospfDebugOn(uint32_t bits) { return (ospf_g.debugBits & bits) != 0; }

@@ -117,6 +117,9 @@ inline constexpr uint32_t OSPF_LOG_LSA_NEW_INSTANCE = 28;
 // When OSPF logging is on, logs one message of module 50, log type 68 with
 // this subtype and severity. Nothing when logging is off.
 void ospfLog(uint32_t subtype, uint32_t severity, const char *format, ...);
+// The same message whatever the logging setting: for the few events an
+// operator must see unasked (their callers limit how often).
+void ospfLogAlways(uint32_t subtype, uint32_t severity, const char *format, ...);
 // True when any of `bits` is among the debug bits.
 bool ospfDebugOn(uint32_t bits);
 // Prints to the OSPF debug output handle.
@@ -305,5 +308,6 @@ uint32_t ospfExchangeInProgress();
 struct ospfNbrT;
 // The neighbour with that IP address; nullptr for address 0 or none.
 ospfNbrT *ospfNbrFindByAddress(uint32_t address);
-// Clears the new-LSA counts, area counters, interface and neighbour event counts.
+// Clears the new-LSA counts, area counters, interface and neighbour event
+// counts, the interfaces' refusal counts and the packet counters.
 void ospfCountersClear();

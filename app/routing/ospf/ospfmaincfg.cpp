@@ -12,6 +12,7 @@
 #include "ospfmain.h"
 #include "ospfredist.h"
 #include "ospfnbr.h"
+#include "ospfpkt.h"
 #include "ospfrange.h"
 #include "ospfstart.h"
 #include "utlmsg.h"
@@ -293,7 +294,12 @@ void ospfCountersClear()
     ospfLsdbCountersClear();
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
         ospfAreaCountersClear(area);
-    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next)
+    for (ospfIfT *intf = ospfIfs_g.first; intf != nullptr; intf = intf->next) {
         intf->eventCount = 0;
+        for (uint32_t &count : intf->refused)
+            count = 0;
+        intf->refusedTotal = 0;
+    }
     ospfNbrCountersClear();
+    ospfPktCounters_g = ospfPktCountersT{};
 }

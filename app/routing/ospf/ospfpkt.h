@@ -99,11 +99,18 @@ inline constexpr uint32_t OSPF_LOG_PKT_UNKNOWN_NBR = 12;
 inline constexpr uint32_t OSPF_LOG_PKT_SEVERITY = 6;
 
 // What the receive chain did with a packet: dispatched, dropped without a
-// message, dropped short (a body smaller than its type's fixed part), or
-// rejected with the log subtype above.
+// message (OSPF disabled, AllDRouters on an interface that is neither DR
+// nor Backup), or refused. A refusal's code is its cause: the log subtype
+// above, or one of the three causes that have no log message (an OSPF
+// length below the header and its type's fixed body, a datagram holding
+// less than the length says, an unknown packet type). The refusal counters
+// are indexed by it.
 inline constexpr uint32_t OSPF_RX_DISPATCHED = 0;
+inline constexpr uint32_t OSPF_RX_BAD_LENGTH = 13;
+inline constexpr uint32_t OSPF_RX_TRUNCATED = 14;
+inline constexpr uint32_t OSPF_RX_BAD_TYPE = 15;
+inline constexpr uint32_t OSPF_RX_CAUSES = 16;
 inline constexpr uint32_t OSPF_RX_SILENT = 100;
-inline constexpr uint32_t OSPF_RX_SHORT = 101;
 
 // A received packet as the chain hands it to a type's handler. `ospf`
 // addresses the OSPF header inside the datagram (joined into one area when
@@ -151,9 +158,9 @@ struct ospfPktDdT {
 struct ospfPktCountersT {
     uint32_t received;                // packets taken into the receive chain
     uint32_t dispatched;              // handed to a type's handler
-    uint32_t rejected[OSPF_LOG_PKT_UNKNOWN_NBR + 1];  // by log subtype
+    uint32_t refused[OSPF_RX_CAUSES]; // by cause (OSPF_LOG_PKT_*, OSPF_RX_*)
+    uint32_t refusedTotal;
     uint32_t silent;                  // dropped without a message
-    uint32_t shortBody;               // a body smaller than its type's fixed part
     uint32_t queueDrops;              // oldest packets pushed out of a full queue
     uint32_t sent;                    // datagrams handed to IP
     uint32_t sendFailures;            // no address, logical interface or buffer
@@ -177,9 +184,16 @@ void ospfPktRelease(switchPktT *packet);
 // Frees every queued packet.
 void ospfPktQueueFlush();
 
+// The label of a refusal cause as the displays and the packet dump show it
+// ("Bad OSPF version", "Truncated" ...); "???" for any other value.
+const char *ospfPktRefusalName(uint32_t cause);
+// Forgets which sources' refusals were logged in the last minute (at start).
+void ospfPktLogLimitClear();
+
 // The receive chain for one packet, on the OSPF task; the packet stays the
-// caller's. Returns OSPF_RX_DISPATCHED, OSPF_RX_SILENT, OSPF_RX_SHORT or the
-// log subtype of the check that refused it.
+// caller's. Returns OSPF_RX_DISPATCHED, OSPF_RX_SILENT or the cause of the
+// refusal, counted in ospfPktCounters_g and, once the receiving interface is
+// known, in the interface's refusal counters.
 uint32_t ospfPktProcess(switchPktT *packet);
 // Authentication and checksum of a received packet on its interface (the
 // neighbour may be nullptr). 1 when it passes; 0 with *reject set to the log

@@ -1,5 +1,5 @@
 // What the packet files share among themselves: the dump with explicit
-// detail bits, the receive path's log messages, the MD5 digest and the
+// detail bits, the receive path's refusals, the MD5 digest and the
 // comparison of secrets.
 #pragma once
 
@@ -12,9 +12,12 @@
 void ospfPktPrintDetail(const uint8_t *datagram, uint32_t length, uint32_t direction, uint32_t handle,
                         uint32_t detail);
 
-// Counts the rejected packet and, with OSPF logging on, logs the "Pkt
-// reject: ..." message of the subtype with its router ID and addresses.
-void ospfPktReject(uint32_t subtype, const ospfPktRxT *rx);
+// Counts a refused packet by its cause for the router and for the receiving
+// interface (nullptr while not yet known), names the cause after the packet
+// dump of the packets debug option, and logs the "Pkt reject: ..." message
+// of a cause that has one, limited to once a minute per source and cause.
+// Returns the cause.
+uint32_t ospfPktRefuse(uint32_t cause, const ospfPktRxT *rx, ospfIfT *intf);
 
 // The MD5 digest of the OSPF packet's `length` bytes followed by the key
 // padded with zeros to 16 bytes.

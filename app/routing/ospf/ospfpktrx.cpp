@@ -1,8 +1,8 @@
 // The receive chain: a packet from the queue is joined into one area when it
 // came as a chain of buffers, then checked step by step (module state,
 // receiving interface, lengths, version, area, destination, neighbour,
-// authentication) and handed to its type's handler. Every refusal is counted
-// and, with OSPF logging on, logged with the packet's addresses.
+// authentication, type) and handed to its type's handler. Every refusal is
+// counted by its cause and logged as ospfPktRefuse says.
 #include <cstring>
 
 #include "ipgbytes.h"
@@ -104,17 +104,15 @@ uint32_t AreaCheck(const ospfPktRxT *rx, ospfIfT **intf)
 
 uint32_t Dispatch(ospfPktRxT *rx, ospfIfT *intf, ospfNbrT *nbr)
 {
-    if (rx->ospfLength < OSPF_PKT_HEADER_SIZE + FixedBody(rx->type)) {
-        ++ospfPktCounters_g.shortBody;
-        return OSPF_RX_SHORT;
-    }
+    if (rx->ospfLength < OSPF_PKT_HEADER_SIZE + FixedBody(rx->type))
+        return ospfPktRefuse(OSPF_RX_BAD_LENGTH, rx, intf);
     switch (rx->type) {
     case OSPF_PKT_HELLO: ospfHelloReceive(intf, nbr, rx); break;
     case OSPF_PKT_DD: ospfDdReceive(intf, nbr, rx); break;
     case OSPF_PKT_LSR: ospfLsrReceive(intf, nbr, rx); break;
     case OSPF_PKT_LSU: ospfLsuReceive(intf, nbr, rx); break;
     case OSPF_PKT_LSACK: ospfLsAckReceive(intf, nbr, rx); break;
-    default: ++ospfPktCounters_g.silent; return OSPF_RX_SILENT;
+    default: return ospfPktRefuse(OSPF_RX_BAD_TYPE, rx, intf);
     }
     ++ospfPktCounters_g.dispatched;
     return OSPF_RX_DISPATCHED;
@@ -124,18 +122,6 @@ uint32_t Silent()
 {
     ++ospfPktCounters_g.silent;
     return OSPF_RX_SILENT;
-}
-
-uint32_t Short()
-{
-    ++ospfPktCounters_g.shortBody;
-    return OSPF_RX_SHORT;
-}
-
-uint32_t Reject(uint32_t subtype, const ospfPktRxT *rx)
-{
-    ospfPktReject(subtype, rx);
-    return subtype;
 }
 
 }  // namespace
@@ -154,42 +140,44 @@ uint32_t ospfPktProcess(switchPktT *packet)
         held = Join(packet);
         if (held == 0) {
             IpRead(&rx, packet->data, packet->length);
-            return Reject(OSPF_LOG_PKT_TOO_LONG, &rx);
+            return ospfPktRefuse(OSPF_LOG_PKT_TOO_LONG, &rx, nullptr);
         }
         ip = joined_f;
     }
     if (!IpRead(&rx, ip, held))
-        return Short();
+        return ospfPktRefuse(OSPF_RX_TRUNCATED, &rx, nullptr);
     if (ospf_g.cfg.moduleState != OSPF_STATE_ENABLED)
         return Silent();
     ospfIfT *intf = ReceivingInterface(rx.ipIndex, rx.logInt);
     if (intf == nullptr)
-        return Reject(OSPF_LOG_PKT_UNKNOWN_IF, &rx);
+        return ospfPktRefuse(OSPF_LOG_PKT_UNKNOWN_IF, &rx, nullptr);
     if (ospfDebugOn(OSPF_DEBUG_PACKET))
         ospfPktPrint(rx.ip, rx.ipLength, OSPF_PKT_DIR_RX, ospf_g.debugHandle);
     const uint32_t payload = rx.ipLength - static_cast<uint32_t>(rx.ospf - rx.ip);
     if (payload < OSPF_PKT_HEADER_SIZE)
-        return Short();
+        return ospfPktRefuse(OSPF_RX_TRUNCATED, &rx, intf);
     rx.ospfLength = ipGet16(rx.ospf + OSPF_HDR_LENGTH);
     rx.type = rx.ospf[OSPF_HDR_TYPE];
     rx.routerId = ipGet32(rx.ospf + OSPF_HDR_ROUTER_ID);
     rx.areaId = ipGet32(rx.ospf + OSPF_HDR_AREA_ID);
     if (rx.ospfLength > (rx.chained != 0 ? OSPF_RX_CHAIN_MAX : OSPF_RX_ONE_BUFFER_MAX))
-        return Reject(OSPF_LOG_PKT_TOO_LONG, &rx);
+        return ospfPktRefuse(OSPF_LOG_PKT_TOO_LONG, &rx, intf);
     // A length the datagram does not hold is never read past.
-    if (rx.ospfLength < OSPF_PKT_HEADER_SIZE || rx.ospfLength > payload)
-        return Short();
+    if (rx.ospfLength < OSPF_PKT_HEADER_SIZE)
+        return ospfPktRefuse(OSPF_RX_BAD_LENGTH, &rx, intf);
+    if (rx.ospfLength > payload)
+        return ospfPktRefuse(OSPF_RX_TRUNCATED, &rx, intf);
     if (rx.ospf[OSPF_HDR_VERSION] != OSPF_VERSION)
-        return Reject(OSPF_LOG_PKT_BAD_VERSION, &rx);
+        return ospfPktRefuse(OSPF_LOG_PKT_BAD_VERSION, &rx, intf);
     if (const uint32_t refused = AreaCheck(&rx, &intf); refused != 0)
-        return Reject(refused, &rx);
+        return ospfPktRefuse(refused, &rx, intf);
     if (rx.destination == OSPF_ALL_D_ROUTERS && intf->state != OSPF_IFS_DR && intf->state != OSPF_IFS_BACKUP)
         return Silent();
     ospfNbrT *nbr = ospfNbrFindOnIf(intf, rx.source, rx.routerId);
     if (nbr == nullptr && rx.type != OSPF_PKT_HELLO)
-        return Reject(OSPF_LOG_PKT_UNKNOWN_NBR, &rx);
+        return ospfPktRefuse(OSPF_LOG_PKT_UNKNOWN_NBR, &rx, intf);
     if (uint32_t refused = 0; ospfPktAuthCheck(&rx, intf, nbr, &refused) == 0)
-        return Reject(refused, &rx);
+        return ospfPktRefuse(refused, &rx, intf);
     return Dispatch(&rx, intf, nbr);
 }
 

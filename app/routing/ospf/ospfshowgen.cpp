@@ -1,5 +1,5 @@
 // SHOW OSPF: the general configuration, the router's border states, the
-// database counters and the resources OSPF uses.
+// database and packet counters and the resources OSPF uses.
 #include <cstdio>
 
 #include "cmd.h"
@@ -8,6 +8,7 @@
 #include "ospfint.h"
 #include "ospflsdb.h"
 #include "ospfmain.h"
+#include "ospfpkt.h"
 #include "ospfshow.h"
 #include "ospfshowint.h"
 #include "utllayout.h"
@@ -67,6 +68,13 @@ void ospfShowMemoryText(uint32_t bytes, ospfShowTextT *buffer)
     std::snprintf(buffer->text, sizeof buffer->text, "%ukB", static_cast<uint32_t>((uint64_t{bytes} + 1023) / 1024));
 }
 
+void ospfShowRefusals(utlPrintHandleT out, uint32_t indent, const uint32_t *counts, uint32_t total, uint32_t first)
+{
+    number_f(out, indent, "Packets refused", total);
+    for (uint32_t cause = first; cause < OSPF_RX_CAUSES; ++cause)
+        number_f(out, indent + 1, ospfPktRefusalName(cause), counts[cause]);
+}
+
 int32_t ospfShowGeneral(cmdContextT *context, const utlCmdRecordT *)
 {
     const utlPrintHandleT out = context->handle;
@@ -83,6 +91,8 @@ int32_t ospfShowGeneral(cmdContextT *context, const utlCmdRecordT *)
     number_f(out, 0, "External LSA sum of checksums", ospfLsdb_g.externalCounts.checksumSum);
     number_f(out, 0, "New LSAs originated", ospfLsdb_g.originatedCount);
     number_f(out, 0, "New LSAs received", ospfLsdb_g.receivedCount);
+    number_f(out, 0, "Packets received", ospfPktCounters_g.received);
+    ospfShowRefusals(out, 0, ospfPktCounters_g.refused, ospfPktCounters_g.refusedTotal, OSPF_LOG_PKT_UNKNOWN_IF);
     line_f(out, 0, "RIP", rip_f(cfg.ripExchange, &text));
     printMLineLabelVar(out, 0, "BGP importing");
     line_f(out, 1, "Enabled", ospfShowYesOne(cfg.bgpImport));

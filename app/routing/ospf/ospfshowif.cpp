@@ -92,6 +92,8 @@ void details_f(utlPrintHandleT out, const ospfIfT *iface)
     if (iface->type == OSPF_IF_NET_NBMA)
         intervalLine_f(out, "Poll interval", cfg.pollInterval);
     printMLineVar(out, 1, 0, "Interface events", "%u", iface->eventCount);
+    // A packet with no interface to receive it is counted by the router alone.
+    ospfShowRefusals(out, 1, iface->refused, iface->refusedTotal, OSPF_LOG_PKT_TOO_LONG);
     const uint32_t auth = ospfIfAuthType(iface);
     // An MD5 interface without keys accepts nothing: the display says so.
     const bool noKeys = auth == OSPF_IF_AUTH_MD5 && utlListCountGet(iface->md5Keys) == 0;

@@ -62,3 +62,9 @@ bool ospfShowFullAndSummary(const cmdContextT *context);
 void ospfShowCpuText(uint32_t load, ospfShowTextT *buffer);
 // A byte count rounded up to whole kilobytes, "%ukB".
 void ospfShowMemoryText(uint32_t bytes, ospfShowTextT *buffer);
+
+// The receive chain's refusals: "Packets refused" with the total at
+// `indent`, then one line a level in for each cause from `first` on with its
+// count (counts indexed by cause).
+void ospfShowRefusals(utlPrintHandleT output, uint32_t indent, const uint32_t *counts, uint32_t total,
+                      uint32_t first);

@@ -17,6 +17,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "mono_app_int.h"
 #include "ospf.h"
 #include "ospfarea.h"
 #include "ospfint.h"
@@ -159,6 +160,7 @@ public:
         ospfIfs_g = ospfIfListsT{&intf_, &intf_, 1};
         savedActivity_ = ospfAreaActivity_g;
         ospfPktCounters_g = ospfPktCountersT{};
+        ospfPktLogLimitClear();
         ospfPktQueueFlush();
         sent_f.clear();
         ipOutputSinkSet(Sink);
@@ -379,16 +381,22 @@ TEST_F(ospfPktTest, ReceiveChainChecksEachStepInOrder)
              ipPut16(&packet[2], 60);
              return t.Datagram(packet);
          },
-         OSPF_RX_SHORT},
+         OSPF_RX_TRUNCATED},
         {"an OSPF length below the header",
          [&](ospfPktTest &t) {
              Bytes packet = hello();
              ipPut16(&packet[2], 20);
              return t.Datagram(packet);
          },
-         OSPF_RX_SHORT},
+         OSPF_RX_BAD_LENGTH},
         {"a Hello without its fixed body",
-         [&](ospfPktTest &t) { return t.Datagram(Packet(OSPF_PKT_HELLO, Bytes(8, 0))); }, OSPF_RX_SHORT},
+         [&](ospfPktTest &t) { return t.Datagram(Packet(OSPF_PKT_HELLO, Bytes(8, 0))); }, OSPF_RX_BAD_LENGTH},
+        {"type 9 from a neighbour",
+         [&](ospfPktTest &t) {
+             t.Neighbour(OSPF_NBR_STATE_FULL);
+             return t.Datagram(Packet(9, Bytes(8, 0)));
+         },
+         OSPF_RX_BAD_TYPE},
         {"no authentication on a password interface",
          [&](ospfPktTest &t) {
              t.intf_.cfg.authentication = OSPF_IF_AUTH_PASSWORD;
@@ -431,10 +439,20 @@ TEST_F(ospfPktTest, ReceiveChainChecksEachStepInOrder)
         }
         first = false;
         EXPECT_EQ(Process(c.packet(*this)), c.result) << c.name;
-        if (c.result != OSPF_RX_DISPATCHED && c.result < OSPF_RX_SILENT)
-            EXPECT_EQ(ospfPktCounters_g.rejected[c.result], 1u) << c.name;
-        if (c.result >= OSPF_RX_SILENT)
+        const bool refused = c.result != OSPF_RX_DISPATCHED && c.result != OSPF_RX_SILENT;
+        if (refused) {
+            EXPECT_EQ(ospfPktCounters_g.refused[c.result], 1u) << c.name;
+            EXPECT_EQ(ospfPktCounters_g.refusedTotal, 1u) << c.name;
+        }
+        // Counted by the interface that received it, once there is one.
+        const bool onInterface = refused && c.result != OSPF_LOG_PKT_UNKNOWN_IF;
+        EXPECT_EQ(intf_.refusedTotal, onInterface ? 1u : 0u) << c.name;
+        if (onInterface) {
+            EXPECT_EQ(intf_.refused[c.result], 1u) << c.name;
+        }
+        if (c.result == OSPF_RX_SILENT || (refused && c.result > OSPF_LOG_PKT_UNKNOWN_NBR)) {
             EXPECT_TRUE(cmdDriverCollect().logs.empty()) << c.name;
+        }
     }
 }
 
@@ -451,6 +469,64 @@ TEST_F(ospfPktTest, RejectsAreLoggedWithTheirAddressesOnlyWhileLoggingIsOn)
     ospf_g.cfg.logging = 0;
     EXPECT_EQ(Process(Datagram(Packet(OSPF_PKT_HELLO, HelloBody(), PEER_ID_f, 7))), OSPF_LOG_PKT_BAD_AREA);
     EXPECT_TRUE(cmdDriverCollect().logs.empty());
+
+    // The packet dump says why the packet it showed went no further.
+    const uint32_t debugBits = ospf_g.debugBits;
+    const uint32_t debugHandle = ospf_g.debugHandle;
+    ospf_g.debugBits = OSPF_DEBUG_PACKET | OSPF_DEBUG_PKT_HEADER;
+    ospf_g.debugHandle = 16;
+    EXPECT_EQ(Process(Datagram(Packet(OSPF_PKT_HELLO, HelloBody(), PEER_ID_f, 7))), OSPF_LOG_PKT_BAD_AREA);
+    const std::string dump = cmdDriverCollect().text(16);
+    EXPECT_NE(dump.find("Area:0.0.0.7"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("OSPF Rx refused: Bad area\r\n"), std::string::npos) << dump;
+    ospf_g.debugBits = debugBits;
+    ospf_g.debugHandle = debugHandle;
+}
+
+// A neighbour with the wrong key is logged whatever the logging setting,
+// once a minute per source and cause; sixteen sources and causes a minute
+// at most, so that a flood from spoofed sources gives sixteen lines, not
+// thousands. The counters keep every packet.
+TEST_F(ospfPktTest, AuthenticationFailuresAreLoggedOnceAMinutePerSource)
+{
+    const uint32_t ticks = monoAppTickState_g.uptimeTicks;
+    ospf_g.cfg.logging = 0;
+    KeyAdd(1, "secret1");
+    const Bytes hello = Packet(OSPF_PKT_HELLO, HelloBody());
+    auto md5Failures = [&](uint32_t source) {
+        return Process(Datagram(Signed(Packet(OSPF_PKT_HELLO, HelloBody(source)), 1, 7, "wrong"), source));
+    };
+    for (uint32_t i = 0; i < 500; ++i)
+        EXPECT_EQ(md5Failures(PEER_f), OSPF_LOG_PKT_MD5_FAILED);
+    EXPECT_EQ(Process(Datagram(hello)), OSPF_LOG_PKT_AUTH_MISMATCH);
+    EXPECT_EQ(md5Failures(ipgAddr(198, 18, 1, 3)), OSPF_LOG_PKT_MD5_FAILED);
+    Bytes version3 = hello;
+    version3[0] = 3;
+    Resum(version3);
+    EXPECT_EQ(Process(Datagram(version3)), OSPF_LOG_PKT_BAD_VERSION);  // logged only with logging on
+    std::vector<logRecordedT> logs = cmdDriverCollect().logs;
+    ASSERT_EQ(logs.size(), 3u);
+    EXPECT_EQ(logs[0].text, "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> "
+                            "224.0.0.5");
+    EXPECT_EQ(logs[1].subtype, OSPF_LOG_PKT_AUTH_MISMATCH);
+    EXPECT_EQ(logs[2].text, "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.3 -> "
+                            "224.0.0.5");
+    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 501u);
+    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_AUTH_MISMATCH], 1u);
+
+    ospf_g.cfg.logging = 1;
+    for (uint32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(Process(Datagram(version3)), OSPF_LOG_PKT_BAD_VERSION);
+    EXPECT_EQ(cmdDriverCollect().logs.size(), 1u);
+
+    monoAppTickState_g.uptimeTicks = ticks + 6000;  // a minute later
+    EXPECT_EQ(md5Failures(PEER_f), OSPF_LOG_PKT_MD5_FAILED);
+    EXPECT_EQ(cmdDriverCollect().logs.size(), 1u);
+    for (uint32_t n = 0; n < 40; ++n)
+        EXPECT_EQ(md5Failures(ipgAddr(198, 18, 1, 100 + n)), OSPF_LOG_PKT_MD5_FAILED);
+    EXPECT_EQ(cmdDriverCollect().logs.size(), 15u);
+    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 542u);
+    monoAppTickState_g.uptimeTicks = ticks;
 }
 
 TEST_F(ospfPktTest, PasswordIsClearedBeforeTheHandlersSeeThePacket)
