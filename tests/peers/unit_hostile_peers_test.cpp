@@ -1153,8 +1153,12 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.74 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"Pkt reject"}), 5);
 
-    for (const char *line : {"disable ospf", "purge ospf"})
-        Command(line);
+    // The sections after this one find the unit without OSPF.
+    for (const char *line : {"disable ospf", "purge ospf"}) {
+        const std::string answer = Command(line);
+        EXPECT_EQ(answer.find("rror"), std::string::npos) << line << ": " << answer;
+    }
+    EXPECT_EQ(CountAfter(Command("show ospf"), "Number of areas added"), 0);
 }
 
 // One unit boot for every attack: a section's failed assertion ends that
