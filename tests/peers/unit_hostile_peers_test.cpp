@@ -971,8 +971,8 @@ void UnitHostilePeersTest::AFloodToSilentNeighboursLeavesArpToTheOthers()
 // and on vlan10 with a password, and h1 and h3 send, twenty times each,
 // one packet of every cause the receive chain refuses on that interface.
 // Each is counted by its cause in SHOW OSPF INTERFACE and in SHOW OSPF's
-// total; the authentication failures alone are logged (OSPF logging is
-// off), once per source address; a flood of 3,000 packets signed with the
+// total; with OSPF logging on each cause is logged once per source
+// address; a flood of 3,000 packets signed with the
 // wrong key from two more addresses is counted whole and adds one log line
 // per address, not thousands.
 
@@ -1084,7 +1084,7 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
          {"add ospf area=backbone", "add ospf range=198.18.0.0 area=backbone mask=255.254.0.0",
           "add ospf interface=vlan1 area=backbone authentication=md5", "add ospf md5key=secret1 id=1 interface=vlan1",
           "add ospf interface=vlan10 area=backbone authentication=password password=pwquill",
-          "set ospf routerid=198.18.0.1", "enable ospf"}) {
+          "set ospf routerid=198.18.0.1", "enable ospf log", "enable ospf"}) {
         const std::string answer = Command(line);
         EXPECT_EQ(answer.find("rror"), std::string::npos) << line << ": " << answer;
     }
@@ -1126,13 +1126,13 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
     for (const char *cause : {"Bad OSPF checksum", "Simple auth failed"})
         EXPECT_EQ(grew(passwordNow, password, cause), ROUNDS) << cause << "\n" << passwordNow;
 
-    // Each address that failed authentication is logged once; with OSPF
-    // logging off nothing else is.
+    // Each cause is logged once for its source address.
     EXPECT_EQ(LogCount({"authentication type mismatch", "address: 198.18.1.71 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.72 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"simple authentication failed", "address 198.18.10.71 -> 224.0.0.5"}), 1);
-    EXPECT_EQ(LogCount({"bad OSPF version"}), 0);
-    EXPECT_EQ(LogCount({"Pkt reject"}), 3);
+    for (const char *cause : {"bad OSPF version", "bad area", "bad OSPF checksum", "unknown neighbour"})
+        EXPECT_EQ(LogCount({cause}), 1) << cause;
+    EXPECT_EQ(LogCount({"Pkt reject"}), 6);
 
     constexpr int64_t FLOOD = 3000;
     std::string said;
@@ -1151,10 +1151,10 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
     EXPECT_EQ(grew(flooded, md5Now, "MD5 auth failed"), FLOOD) << flooded;
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.73 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.74 -> 224.0.0.5"}), 1);
-    EXPECT_EQ(LogCount({"Pkt reject"}), 5);
+    EXPECT_EQ(LogCount({"Pkt reject"}), 8);
 
     // The sections after this one find the unit without OSPF.
-    for (const char *line : {"disable ospf", "purge ospf"}) {
+    for (const char *line : {"disable ospf log", "disable ospf", "purge ospf"}) {
         const std::string answer = Command(line);
         EXPECT_EQ(answer.find("rror"), std::string::npos) << line << ": " << answer;
     }

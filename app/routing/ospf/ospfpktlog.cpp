@@ -68,11 +68,6 @@ struct logSlotT {
 };
 logSlotT slots_f[LOG_SOURCES_f];
 
-bool Authentication(uint32_t cause)
-{
-    return cause >= OSPF_LOG_PKT_AUTH_MISMATCH && cause <= OSPF_LOG_PKT_MD5_FAILED;
-}
-
 // Whether a refusal of this cause from the source may be logged now.
 bool LogDue(uint32_t source, uint32_t cause)
 {
@@ -94,7 +89,7 @@ bool LogDue(uint32_t source, uint32_t cause)
 
 void Log(uint32_t cause, const ospfPktRxT *rx)
 {
-    if (cause > OSPF_LOG_PKT_UNKNOWN_NBR || (!Authentication(cause) && ospf_g.cfg.logging == 0))
+    if (cause > OSPF_LOG_PKT_UNKNOWN_NBR || ospf_g.cfg.logging == 0)
         return;
     if (!LogDue(rx->source, cause))
         return;

@@ -487,15 +487,20 @@ TEST_F(ospfPktTest, RejectsAreLoggedWithTheirAddressesOnlyWhileLoggingIsOn)
 // once a minute per source and cause; sixteen sources and causes a minute
 // at most, so that a flood from spoofed sources gives sixteen lines, not
 // thousands. The counters keep every packet.
-TEST_F(ospfPktTest, AuthenticationFailuresAreLoggedOnceAMinutePerSource)
+TEST_F(ospfPktTest, RefusalsAreLoggedOnceAMinutePerSourceAndCause)
 {
     const uint32_t ticks = monoAppTickState_g.uptimeTicks;
-    ospf_g.cfg.logging = 0;
     KeyAdd(1, "secret1");
     const Bytes hello = Packet(OSPF_PKT_HELLO, HelloBody());
     auto md5Failures = [&](uint32_t source) {
         return Process(Datagram(Signed(Packet(OSPF_PKT_HELLO, HelloBody(source)), 1, 7, "wrong"), source));
     };
+    ospf_g.cfg.logging = 0;
+    for (uint32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(md5Failures(PEER_f), OSPF_LOG_PKT_MD5_FAILED);
+    EXPECT_TRUE(cmdDriverCollect().logs.empty()) << "counted, but logged only with OSPF logging on";
+
+    ospf_g.cfg.logging = 1;
     for (uint32_t i = 0; i < 500; ++i)
         EXPECT_EQ(md5Failures(PEER_f), OSPF_LOG_PKT_MD5_FAILED);
     EXPECT_EQ(Process(Datagram(hello)), OSPF_LOG_PKT_AUTH_MISMATCH);
@@ -503,29 +508,26 @@ TEST_F(ospfPktTest, AuthenticationFailuresAreLoggedOnceAMinutePerSource)
     Bytes version3 = hello;
     version3[0] = 3;
     Resum(version3);
-    EXPECT_EQ(Process(Datagram(version3)), OSPF_LOG_PKT_BAD_VERSION);  // logged only with logging on
+    for (uint32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(Process(Datagram(version3)), OSPF_LOG_PKT_BAD_VERSION);
     std::vector<logRecordedT> logs = cmdDriverCollect().logs;
-    ASSERT_EQ(logs.size(), 3u);
+    ASSERT_EQ(logs.size(), 4u);
     EXPECT_EQ(logs[0].text, "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> "
                             "224.0.0.5");
     EXPECT_EQ(logs[1].subtype, OSPF_LOG_PKT_AUTH_MISMATCH);
     EXPECT_EQ(logs[2].text, "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.3 -> "
                             "224.0.0.5");
-    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 501u);
+    EXPECT_EQ(logs[3].subtype, OSPF_LOG_PKT_BAD_VERSION);
+    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 521u);
     EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_AUTH_MISMATCH], 1u);
-
-    ospf_g.cfg.logging = 1;
-    for (uint32_t i = 0; i < 100; ++i)
-        EXPECT_EQ(Process(Datagram(version3)), OSPF_LOG_PKT_BAD_VERSION);
-    EXPECT_EQ(cmdDriverCollect().logs.size(), 1u);
 
     monoAppTickState_g.uptimeTicks = ticks + 6000;  // a minute later
     EXPECT_EQ(md5Failures(PEER_f), OSPF_LOG_PKT_MD5_FAILED);
     EXPECT_EQ(cmdDriverCollect().logs.size(), 1u);
     for (uint32_t n = 0; n < 40; ++n)
         EXPECT_EQ(md5Failures(ipgAddr(198, 18, 1, 100 + n)), OSPF_LOG_PKT_MD5_FAILED);
-    EXPECT_EQ(cmdDriverCollect().logs.size(), 15u);
-    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 542u);
+    EXPECT_EQ(cmdDriverCollect().logs.size(), 15u) << "sixteen lines a minute in all";
+    EXPECT_EQ(intf_.refused[OSPF_LOG_PKT_MD5_FAILED], 562u);
     monoAppTickState_g.uptimeTicks = ticks;
 }
 
