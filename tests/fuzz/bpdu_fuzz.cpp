@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
+#include "fuzz_bytes.h"
 #include "mono.h"
 #include "stp.h"
 #include "stpdebug.h"
@@ -88,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stpBpduReceive(packet, port);
     if (instance->counters.rxTotal > before + 1 || record->rapidVars.rcvdBpdu != nullptr)
         std::abort();
-    const std::vector<uint8_t> frame(data + 1, data + 1 + length);
+    const std::unique_ptr<uint8_t[]> frame = fuzzBytesCopy(data + 1, length);
     const uint32_t direction = (data[0] & 4) != 0 ? STP_DEBUG_TX : STP_DEBUG_RX;
     const size_t bodyAt = std::min<size_t>(STP_FRAME_HEADER_SIZE, length);
-    stpBpduDebugDecode(port, record, direction, frame.data(), static_cast<uint32_t>(length), frame.data() + bodyAt);
-    stpBpduDebugDump(record, frame.data(), static_cast<uint32_t>(length), port, direction);
+    stpBpduDebugDecode(port, record, direction, frame.get(), static_cast<uint32_t>(length), frame.get() + bodyAt);
+    stpBpduDebugDump(record, frame.get(), static_cast<uint32_t>(length), port, direction);
     // The debug text holds print buffers until it is taken.
     utlPrintCaptureTake(STP_CONSOLE);
     // The switch layer may let go of a buffer it held from before; none is kept.

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "fuzz_bytes.h"
 #include "lacp_unit.h"
 #include "lacpcmdint.h"
 #include "mono.h"
@@ -46,7 +48,7 @@ public:
         else
             lacpDebugDisable(DEBUG_OPTIONS);
         const size_t length = std::min(size - 1, FRAME_MAX);
-        const std::vector<uint8_t> frame(data + 1, data + 1 + length);
+        const std::unique_ptr<uint8_t[]> frame = fuzzBytesCopy(data + 1, length);
         lacpPortT *record = Record(display);
         const uint32_t received = record->pdusReceived;
         const uint32_t invalid = record->pdusInvalid;
@@ -57,7 +59,7 @@ public:
         packet->data = reinterpret_cast<uint8_t *>(packet) + FRAME_OFFSET;
         const std::vector<uint8_t> sound = Pdu();
         std::memcpy(packet->data, sound.data(), sound.size());
-        std::memcpy(packet->data, frame.data(), length);
+        std::memcpy(packet->data, frame.get(), length);
         packet->length = static_cast<uint16_t>(length);
         packet->totalLength = packet->length;
         lacpApiRxPkt(packet, Port(display));
@@ -66,13 +68,13 @@ public:
         if (newlyReceived + newlyInvalid != 1 || record->pendingPdu != nullptr)
             std::abort();
         const bool shortFrame = length < LACP_PDU_MIN_RECEIVED + LACP_PDU_CRC_SIZE;
-        if ((shortFrame || std::memcmp(frame.data(), LACP_SLOW_PROTOCOLS_DA, 6) != 0) && newlyInvalid != 1)
+        if ((shortFrame || std::memcmp(frame.get(), LACP_SLOW_PROTOCOLS_DA, 6) != 0) && newlyInvalid != 1)
             std::abort();
         const uint32_t bytes = static_cast<uint32_t>(length);
         const uint32_t direction = (data[0] & 4) != 0 ? LACP_DIRECTION_TX : LACP_DIRECTION_RX;
         char text[2048];
-        lacpPktDecodeFormat(frame.data(), bytes, Port(display), direction, text, sizeof text);
-        lacpPktDumpFormat(frame.data(), bytes, Port(display), direction, text, sizeof text);
+        lacpPktDecodeFormat(frame.get(), bytes, Port(display), direction, text, sizeof text);
+        lacpPktDumpFormat(frame.get(), bytes, Port(display), direction, text, sizeof text);
         Tick(1);
         // The debug text holds print buffers until it is taken.
         Console();

@@ -58,11 +58,15 @@ constexpr textFieldT TEXTS[] = {{"VendorName", 16}, {"VendorPart", 16}, {"Vendor
                                 {"VendorSerial", 16}, {"VendorSn", 16}, {"DateCode", 8}};
 
 // Each text line's value: from after the dots and the blank to the line end.
+// A field's line starts with its label; the label seen elsewhere is inside
+// a value, which is the module's own text.
 void textsCheck_f(const std::string &shown)
 {
     for (const textFieldT &field : TEXTS) {
         const std::string start = std::string("   ") + field.label + " ";
         for (size_t at = shown.find(start); at != std::string::npos; at = shown.find(start, at + 1)) {
+            if (at != 0 && shown[at - 1] != '\n')
+                continue;
             const size_t value = shown.find(". ", at);
             const size_t end = shown.find("\r\n", at);
             if (value == std::string::npos || end == std::string::npos || value > end)

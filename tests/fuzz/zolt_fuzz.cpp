@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
+#include "fuzz_bytes.h"
 #include "mono.h"
 #include "zolt_unit.h"
 
@@ -57,7 +58,7 @@ public:
     {
         const uint32_t display = PORTS[data[0] & 3];
         const size_t length = std::min(size - 1, FRAME_MAX);
-        const std::vector<uint8_t> frame(data + 1, data + 1 + length);
+        const std::unique_ptr<uint8_t[]> frame = fuzzBytesCopy(data + 1, length);
         const uint32_t before[2] = {Counted(master_), Counted(transit_)};
         const uint32_t invalid[2] = {master_->counter[ZOLT_RX_INVALID], transit_->counter[ZOLT_RX_INVALID]};
         auto *packet = static_cast<switchPktT *>(monoAppPktBufferGet());
@@ -65,7 +66,7 @@ public:
             std::abort();
         std::memset(packet, 0, sizeof(*packet) + sizeof(switchPktInfoT));
         packet->data = reinterpret_cast<uint8_t *>(packet) + ZOLT_FRAME_TX_OFFSET;
-        std::memcpy(packet->data, frame.data(), length);
+        std::memcpy(packet->data, frame.get(), length);
         packet->length = static_cast<uint16_t>(length);
         packet->totalLength = packet->length;
         zoltApiRxPktPort(packet, Port(display));
@@ -82,7 +83,7 @@ public:
             std::abort();
 
         switchPktT exact{};
-        exact.data = const_cast<uint8_t *>(frame.data());
+        exact.data = frame.get();
         exact.length = static_cast<uint16_t>(length);
         zoltPktDebugDecode(master_, &exact, Port(display), ZOLT_DIR_RX);
         zoltPktDebugDump(transit_, &exact, Port(display), ZOLT_DIR_TX);
