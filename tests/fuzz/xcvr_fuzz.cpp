@@ -6,8 +6,8 @@
 // (bit 1); the rest is the serial ID the service hands over (128 or 133
 // bytes, short inputs padded with zeros). The port is configured for it,
 // every SFP attribute is read and the serial ID shown: an attribute never
-// comes longer than its field, and every text line of the display is no
-// longer than its field.
+// comes longer than its field, and every text field's line of the display
+// holds the field's own bytes up to a zero, nothing past the field.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -49,31 +49,38 @@ uint32_t noneGet_f(uint32_t, uint32_t, void *, uint32_t) { return 3; }
 constexpr swmxXcvrServiceT SERVICE = {multiSpeedGet_f, speedSet_f, ok2_f,   serialGet_f, tableGet_f,
                                       display_f,       write_f,    none_f, noneGet_f};
 
-// The fields' widths by label, as the display prints them.
+// The text fields as the display prints them: label, dots, where the SFP
+// and the XFP layout hold the field (NONE: not in that layout), width.
+constexpr uint8_t NONE = 0xFF;
 struct textFieldT {
     const char *label;
+    size_t dots;
+    uint8_t sfpAt;
+    uint8_t xfpAt;
     size_t width;
 };
-constexpr textFieldT TEXTS[] = {{"VendorName", 16}, {"VendorPart", 16}, {"VendorRevision", 4},
-                                {"VendorSerial", 16}, {"VendorSn", 16}, {"DateCode", 8}};
+constexpr textFieldT TEXTS[] = {{"VendorName", 7, 20, 20, 16},    {"VendorPart", 7, 40, 41, 16},
+                                {"VendorRevision", 3, 56, 58, 4}, {"VendorSerial", 5, 68, NONE, 16},
+                                {"VendorSn", 9, NONE, 71, 16},    {"DateCode", 9, NONE, 88, 8}};
 
-// Each text line's value: from after the dots and the blank to the line end.
-// A field's line starts with its label; the label seen elsewhere is inside
-// a value, which is the module's own text.
-void textsCheck_f(const std::string &shown)
+// Each text field's line, made from the buffer the display reads: its
+// bytes up to its width or the first byte that ends a printed string (zero
+// or 0x04), whatever they are (a module's text may hold a line end or a
+// label), then the line end. A value read past its field makes a longer
+// line, which is not there.
+void textsCheck_f(const std::string &shown, const uint8_t *buffer, bool sfp)
 {
     for (const textFieldT &field : TEXTS) {
-        const std::string start = std::string("   ") + field.label + " ";
-        for (size_t at = shown.find(start); at != std::string::npos; at = shown.find(start, at + 1)) {
-            if (at != 0 && shown[at - 1] != '\n')
-                continue;
-            const size_t value = shown.find(". ", at);
-            const size_t end = shown.find("\r\n", at);
-            if (value == std::string::npos || end == std::string::npos || value > end)
-                std::abort();
-            if (end - (value + 2) > field.width)
-                std::abort();
-        }
+        const uint8_t at = sfp ? field.sfpAt : field.xfpAt;
+        if (at == NONE)
+            continue;
+        const uint8_t *bytes = buffer + at;
+        const auto ends = [](uint8_t b) { return b == 0 || b == 4; };
+        const size_t length = std::find_if(bytes, bytes + field.width, ends) - bytes;
+        const std::string line = std::string("   ") + field.label + " " + std::string(field.dots, '.') + " " +
+                                 std::string(bytes, bytes + length) + "\r\n";
+        if (shown.find(line) == std::string::npos)
+            std::abort();
     }
 }
 
@@ -119,7 +126,8 @@ public:
         }
         Console();
         SwmxXcvrShowSerialId(SWITCH_CONSOLE, port);
-        textsCheck_f(Console());
+        const bool sfp = port == sfp_;
+        textsCheck_f(Console(), sfp ? SwmxXcvrSfpData(port) : SwmxXcvrXfpData(port), sfp);
     }
 
 private:
