@@ -25,7 +25,6 @@
 #include "stpint.h"
 #include "stprint.h"
 #include "switch_fixture.h"
-#include "utlprint.h"
 
 namespace {
 
@@ -53,6 +52,9 @@ public:
     }
     // What the machines sent goes back to the pool.
     static void Drain() { Sent(); }
+    // The debug text holds print buffers, and the console what they
+    // delivered, until it is taken.
+    static void Debug() { Console(); }
     absPortNumT ports[2] = {};
 };
 
@@ -94,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t bodyAt = std::min<size_t>(STP_FRAME_HEADER_SIZE, length);
     stpBpduDebugDecode(port, record, direction, frame.get(), static_cast<uint32_t>(length), frame.get() + bodyAt);
     stpBpduDebugDump(record, frame.get(), static_cast<uint32_t>(length), port, direction);
-    // The debug text holds print buffers until it is taken.
-    utlPrintCaptureTake(STP_CONSOLE);
+    unit_f.Debug();
     // The switch layer may let go of a buffer it held from before; none is kept.
     unit_f.Drain();
     if (monoAppBufferFreeCountGet() < free)
