@@ -110,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ipEgpPurge();
     cmdDriverCollect();
+    // The fixture records every route the switch chips were given and
+    // every next hop ARP was asked for; this target reads none of them.
+    ipgTest::calls_.clear();
+    ipgTest::arpResolves_.clear();
     if (monoAppBufferFreeCountGet() != free || egpRoutes_f() != 0)
         std::abort();
     return 0;
