@@ -25,6 +25,7 @@
 #include "stkint.h"
 #include "sys.h"
 #include "sysmod.h"
+#include "tty.h"
 #include "utlprint.h"
 #include "vlan.h"
 
@@ -162,7 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stkDbDeleteAll();
     snmpStkReassemblyInit();
     interface->dm = interface->bdm = 0;
+    // The print engine runs: what it flushed is also held for the TTY it
+    // went to until taken.
     utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    ttyOutputTakeAll();
     logRecordedTake();
     return 0;
 }
