@@ -7,6 +7,13 @@
 
 #include "os.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define OS_MEMORY_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 
 // The executable's first and last mapped bytes.
@@ -45,6 +52,12 @@ osErrorT OsMemoryRegionCreate(size_t size, void **base)
     void *region = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (region == MAP_FAILED)
         return NotEnoughMemory;
+#ifdef OS_MEMORY_LEAK_CHECKED
+    // Records kept in a region (the buffer pool's) point at what they
+    // allocated: the leak checker, which looks only in the heap, the stacks
+    // and static data, is told to look here too.
+    __lsan_register_root_region(region, size);
+#endif
     *base = region;
     return Success;
 }
