@@ -7,6 +7,7 @@
 #include "ipg.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
+#include "ipgmrout.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "swi.h"
@@ -888,8 +889,7 @@ int32_t show_f(cmdContextT *context, const utlCmdRecordT *)
     when(R_GENERAL, [&] { ipRouteInfoShow(out); });
     when(R_COUNT, [&] { ipRouteCountersShow(out, address, mask); });
     when(R_CACHE, [&] { ipRouteCacheShow(out, address, mask); });
-    // No multicast routing runs in this image: its display has no routes.
-    when(R_MULTICAST, [] {});
+    when(R_MULTICAST, [&] { ipMRouteShow(out); });
     when(R_FILTER, [&] { ipRouteFilterShow(out); });
     if (seen_f(R_TEMPLATE)) {
         if (valued_f(R_TEMPLATE))

@@ -7,6 +7,7 @@
 #include "ipgcmd.h"
 #include "ipgfilt.h"
 #include "ipgip.h"
+#include "ipgmrout.h"
 #include "ipgnam.h"
 #include "ipgrip.h"
 #include "ipgroute.h"
@@ -86,7 +87,7 @@ void routes_f(utlPrintHandleT out)
     utlPrint(out, "OSPF ........................... %u\r\n", counts.ospf);
     utlPrint(out, "BGP ............................ %u\r\n", counts.bgp);
     utlPrint(out, "Other .......................... %u\r\n", counts.other);
-    utlPrint(out, "Multicast ...................... %u\r\n", 0u);
+    utlPrint(out, "Multicast ...................... %u\r\n", ipMRouteCountGet());
 }
 
 void filters_f(utlPrintHandleT out)

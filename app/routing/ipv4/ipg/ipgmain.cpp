@@ -12,6 +12,7 @@
 #include "ipghost.h"
 #include "ipgip.h"
 #include "ipgmib.h"
+#include "ipgmrout.h"
 #include "ipgnam.h"
 #include "ipgprefl.h"
 #include "ipgegp.h"
@@ -81,6 +82,7 @@ void ipgModuleInit()
     ipgRxInit();
     ipRipInit();
     igmpInit();
+    ipMRouteInit();
     ipgMessagesInstall();
     ipMibRegister();
     shellDebugModuleRegister(IP_MODULE_ID, ipDebugDisableAll, ipDebugShowAll, nullptr);

@@ -1,0 +1,50 @@
+// The multicast route table's state and the steps its files share.
+#pragma once
+
+#include "ipgmrout.h"
+#include "utlfree.h"
+#include "utltimer.h"
+
+struct ipMRouteStateT {
+    ipMRouteGroupNodeT *groups;  // ascending group order
+    uint32_t groupCount;
+    uint32_t routeCount;
+    uint32_t dsCount;
+    utlFreeListT routeRecords;
+    utlFreeListT groupRecords;
+    utlFreeListT dsRecords;
+    utlTimerT deferredTimer;  // 100 ms, started when work is queued
+    utlTimerT checkTimer;     // ten seconds, restarted by its own callback
+    uint8_t created;
+};
+extern ipMRouteStateT ipMRoute_g;
+
+// Ticks of the two timers.
+inline constexpr uint32_t IP_MROUTE_DEFERRED_TICKS = 1;  // of 100 ms
+inline constexpr uint32_t IP_MROUTE_CHECK_TICKS = 10;    // of 1 s
+
+// Seconds since start-up.
+uint32_t ipMRouteNowSecs();
+// True when the IP interface is a VLAN's.
+bool ipMRouteIsVlan(uint32_t ipIntIndex);
+// True when the entry has this downstream address, interface, logical
+// interface and DLCI (the key of a route's downstream entries).
+bool ipMRouteDsMatch(const ipMRouteDsT *ds, uint32_t address, uint32_t ipIntIndex, uint32_t logInt, uint32_t dlci);
+// Takes the route out of its group (the group node goes with its last route),
+// frees its downstream entries and the route.
+void ipMRouteFree(ipMRouteT *route);
+// Marks the route for the next deferred update / deletion and starts the timer.
+void ipMRouteQueueUpdate(ipMRouteT *route);
+void ipMRouteQueueDelete(ipMRouteT *route);
+// Cancels a pending deletion; the route lives another full lifetime.
+void ipMRouteCancelDelete(ipMRouteT *route);
+
+// Hardware programming of a route. Action 3 creates the switch entry and 4
+// deletes it; both follow the in-hardware flag. 0, or the switch's error.
+inline constexpr uint32_t IP_MROUTE_IPMC_CREATE = 3;
+inline constexpr uint32_t IP_MROUTE_IPMC_DELETE = 4;
+int32_t ipMRouteUpdateIpmc(ipMRouteT *route, uint32_t action);
+// Recomputes the route's port maps and programs them (queued work's run).
+void ipMRouteDeferredUpdate(ipMRouteT *route);
+// Loads a new VLAN route's join map (the VLAN's router ports) from IGMP.
+void ipMRoutePortMapsLoad(ipMRouteT *route);
