@@ -9,6 +9,7 @@
 
 #include "ipg_fixture.h"
 #include "ipgmrout.h"
+#include "sys.h"
 #include "utltimerint.h"
 
 namespace {
@@ -44,8 +45,9 @@ protected:
             utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
             if (utlTimerTickQueues_g[UTL_TIMER_TICK_100MS].tickCount % 10 == 0)
                 utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
-            while (utlTimerProcess() != 0) {
-            }
+            // Every timer due this tick runs, however many expire together.
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
         }
     }
     // Each check's ten seconds, and the deferred run after it.

@@ -10,6 +10,7 @@
 #include "bgp_unit.h"
 #include "cmd_driver.h"
 #include "mono.h"
+#include "sys.h"
 #include "utltimerint.h"
 
 namespace {
@@ -82,8 +83,9 @@ protected:
     {
         for (uint32_t s = 0; s < seconds; ++s) {
             utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
-            while (utlTimerProcess() != 0) {
-            }
+            // Every timer due this tick runs, however many expire together.
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
         }
     }
     // The log lines of the back-off and the memory limit since the last take.
