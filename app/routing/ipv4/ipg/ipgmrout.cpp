@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "ipgip.h"
-#include "ipgmchw.h"
 #include "ipgmroutint.h"
 #include "mono.h"
 #include "sys.h"
@@ -199,8 +198,6 @@ ipMRouteT *ipMRouteAdd(uint32_t source, uint32_t group, uint32_t sourceMask, uin
         return nullptr;
     if (vlan) {
         route->vid = ipIfIdNumber(ipIntGetIfId(ipIntIndex));
-        if (ipMcastHwRouting_g != 0)
-            ipMRouteUpdateIpmc(route, IP_MROUTE_IPMC_CREATE);
         ipMRoutePortMapsLoad(route);
         ipMRouteQueueUpdate(route);
     }
@@ -274,7 +271,14 @@ uint32_t ipMRouteTraverse(ipMRouteTraverseFnT function, uintptr_t a, uintptr_t b
 
 uint32_t ipMRouteCountGet() { return ipMRoute_g.routeCount; }
 
-void ipMRouteFree(ipMRouteT *route)
+void ipMRouteDsMapsClear(ipMRouteDsT *ds)
+{
+    switchPortMapClear(&ds->joinMap);
+    switchPortMapClear(&ds->listenMap);
+    switchPortMapClear(&ds->forwardMap);
+}
+
+void ipMRouteDsFreeAll(ipMRouteT *route)
 {
     while (ipMRouteDsT *ds = route->dsFirst) {
         route->dsFirst = ds->next;
@@ -282,6 +286,11 @@ void ipMRouteFree(ipMRouteT *route)
         utlFreeListPut(&ipMRoute_g.dsRecords, ds);
     }
     route->dsCount = 0;
+}
+
+void ipMRouteFree(ipMRouteT *route)
+{
+    ipMRouteDsFreeAll(route);
     ipMRouteGroupNodeT *node = route->groupNode;
     ipMRouteT **link = &node->routes;
     while (*link != route)

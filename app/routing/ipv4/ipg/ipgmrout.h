@@ -72,7 +72,7 @@ struct ipMRouteT {
     ipMRouteGroupNodeT *groupNode;
     uint32_t dsCount;
     ipMRouteDsT *dsFirst;
-    uint8_t inHardware;
+    uint8_t inHardware;  // 1 once its switch entry is programmed (none is yet)
     uint32_t vid;  // of the incoming interface, 0 when it is not a VLAN
     switchPortMapT forwardMap;
     uint8_t snoopCpu;

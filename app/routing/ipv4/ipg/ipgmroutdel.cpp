@@ -1,7 +1,6 @@
 // Deleting multicast routes and downstream entries, at once or queued for
 // the one 100 ms deferred run, and the ten-second check that ages
 // placeholder routes.
-#include "ipgmchw.h"
 #include "ipgmroutint.h"
 
 namespace {
@@ -20,9 +19,7 @@ void dsQueueDelete_f(ipMRouteDsT *ds)
         ds->savedListenMap = ds->listenMap;
         ds->deletePending = 1;
     }
-    switchPortMapClear(&ds->joinMap);
-    switchPortMapClear(&ds->listenMap);
-    switchPortMapClear(&ds->forwardMap);
+    ipMRouteDsMapsClear(ds);
     timerDemand_f();
 }
 
@@ -57,8 +54,6 @@ uint32_t runRouteDelete_f(ipMRouteT *route, uintptr_t, uintptr_t, uintptr_t)
 {
     if (route->deletePending == 0)
         return 0;
-    if (ipMRouteIsVlan(route->ipIntIndex))
-        ipMRouteUpdateIpmc(route, IP_MROUTE_IPMC_DELETE);
     ipMRouteFree(route);
     return 1;
 }
@@ -145,18 +140,10 @@ uint32_t ipMRouteDeleteAllDsNow(ipMRouteT *route)
 {
     if (route == nullptr || route->dsFirst == nullptr)
         return 0;
-    for (ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next) {
-        switchPortMapClear(&ds->joinMap);
-        switchPortMapClear(&ds->listenMap);
-        switchPortMapClear(&ds->forwardMap);
-    }
+    for (ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next)
+        ipMRouteDsMapsClear(ds);
     ipMRouteDeferredUpdate(route);
-    while (ipMRouteDsT *ds = route->dsFirst) {
-        route->dsFirst = ds->next;
-        --ipMRoute_g.dsCount;
-        utlFreeListPut(&ipMRoute_g.dsRecords, ds);
-    }
-    route->dsCount = 0;
+    ipMRouteDsFreeAll(route);
     return 1;
 }
 
@@ -165,8 +152,6 @@ uint32_t ipMRouteDeleteRouteNow(ipMRouteT *route)
     route->updatePending = 0;
     route->deletePending = 0;
     ipMRouteDeleteAllDsNow(route);
-    if (ipMcastHwRouting_g != 0 && ipMRouteIsVlan(route->ipIntIndex))
-        ipMRouteUpdateIpmc(route, IP_MROUTE_IPMC_DELETE);
     ipMRouteFree(route);
     return 1;
 }

@@ -1,15 +1,9 @@
 // Where the multicast route table meets the switch: the port maps of a new
-// route and the programming of its hardware entry. The switch entry itself
-// is written by the port-map programming; until that programs entries, the
-// table keeps only each route's in-hardware flag and its join map.
+// route and its queued update. No switch entry is written from here yet, so
+// every route stays out of hardware (`inHardware` 0) and is forwarded in
+// software; the update is the one place its programming will go.
 #include "igmp_switch.h"
 #include "ipgmroutint.h"
-
-int32_t ipMRouteUpdateIpmc(ipMRouteT *route, uint32_t action)
-{
-    route->inHardware = action == IP_MROUTE_IPMC_CREATE ? 1 : 0;
-    return 0;
-}
 
 void ipMRouteDeferredUpdate(ipMRouteT *) {}
 

@@ -30,6 +30,10 @@ bool ipMRouteIsVlan(uint32_t ipIntIndex);
 // True when the entry has this downstream address, interface, logical
 // interface and DLCI (the key of a route's downstream entries).
 bool ipMRouteDsMatch(const ipMRouteDsT *ds, uint32_t address, uint32_t ipIntIndex, uint32_t logInt, uint32_t dlci);
+// Clears a downstream entry's join, listen and forward maps.
+void ipMRouteDsMapsClear(ipMRouteDsT *ds);
+// Gives every downstream entry of the route back to the free list.
+void ipMRouteDsFreeAll(ipMRouteT *route);
 // Takes the route out of its group (the group node goes with its last route),
 // frees its downstream entries and the route.
 void ipMRouteFree(ipMRouteT *route);
@@ -39,12 +43,9 @@ void ipMRouteQueueDelete(ipMRouteT *route);
 // Cancels a pending deletion; the route lives another full lifetime.
 void ipMRouteCancelDelete(ipMRouteT *route);
 
-// Hardware programming of a route. Action 3 creates the switch entry and 4
-// deletes it; both follow the in-hardware flag. 0, or the switch's error.
-inline constexpr uint32_t IP_MROUTE_IPMC_CREATE = 3;
-inline constexpr uint32_t IP_MROUTE_IPMC_DELETE = 4;
-int32_t ipMRouteUpdateIpmc(ipMRouteT *route, uint32_t action);
-// Recomputes the route's port maps and programs them (queued work's run).
+// The route's queued update (the deferred run's, or at once before a
+// deletion): where its port maps are to be programmed into the switch; no
+// entry is programmed yet, so it changes nothing.
 void ipMRouteDeferredUpdate(ipMRouteT *route);
 // Loads a new VLAN route's join map (the VLAN's router ports) from IGMP.
 void ipMRoutePortMapsLoad(ipMRouteT *route);
