@@ -568,9 +568,12 @@ TEST_F(M3CampusL2PeersTest, SpanningTreeAggregationAndGvrpAcrossTheCampus)
         << rstpShown;
     EXPECT_TRUE(std::regex_search(rstpShown, std::regex("Root ID:\\n  stp-priority +4096\\n  stp-system-id +" + u1Mac)))
         << u1Mac << "\n" << rstpShown;
+    // A designated port towards OVS may still be counting its forward delay
+    // (Learning) when OVS shows its roles: it is given the same limit.
     for (uint32_t u : {U1, U2})
         for (uint32_t port : {PEER_A, PEER_B}) {
             EXPECT_EQ(Role(u, port), "Designated") << "U" << u + 1 << " port " << port;
+            StpRstpWaitFor([&]() { return State(u, port) == "Forwarding"; }, CONVERGENCE_LIMIT, 500ms);
             EXPECT_EQ(State(u, port), "Forwarding") << "U" << u + 1 << " port " << port;
         }
     for (uint32_t u : {U2, U3}) {
