@@ -61,6 +61,9 @@ extern volatile uint32_t sysMsOfDay_g;
 uint32_t sysMillisecondClockGet();
 // The uptime in 10 ms units, counted by the 20 ms tick.
 uint32_t sysUptimeTicksGet();
+inline constexpr uint32_t SYS_UPTIME_TICKS_PER_SECOND = 100;
+// The uptime in whole seconds.
+uint32_t sysUptimeSecondsGet();
 
 // Timer flags word: 0x01 every tick, 0x02 every 10th, 0x04 every 100th,
 // 0x08 callbacks pending, 0x10 every 20 ms. Changed only atomically.

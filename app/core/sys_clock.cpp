@@ -34,6 +34,8 @@ uint32_t sysUptimeTicksGet()
     return __atomic_load_n(&monoAppTickState_g.uptimeTicks, __ATOMIC_RELAXED);
 }
 
+uint32_t sysUptimeSecondsGet() { return sysUptimeTicksGet() / SYS_UPTIME_TICKS_PER_SECOND; }
+
 void sysDelayMicroseconds(uint32_t microseconds)
 {
     OsSleepMicroseconds(microseconds);

@@ -1,6 +1,4 @@
-// A trunk master's takeover as IPv4 multicast sees it.
+// A trunk master's takeover as IGMP snooping sees it.
 #include "ip_mcast_trunk.h"
-
-void ipMRouteTrunkMasterUpdate(const switchPortMapT *, absPortNumT) {}
 
 void igmpSnoopTrunkMasterUpdate(uint32_t, const switchPortMapT *, absPortNumT) {}

@@ -93,7 +93,11 @@ void ipgTest::TearDown()
 
 ipLogIntT *ipgTest::VlanLogInt(uint32_t vid, uint32_t number, uint32_t address, uint32_t mask)
 {
-    const interfaceIdT ifId = ipIfIdVlan(vid);
+    return ipgLogIntMake(ipIfIdVlan(vid), number, address, mask);
+}
+
+ipLogIntT *ipgLogIntMake(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask)
+{
     const uint32_t index = ipIntIndexFind(ifId);
     ipIntT *ipInt = ipgIp_g.table[index];
     if (ipInt == nullptr) {

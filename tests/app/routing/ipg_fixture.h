@@ -47,6 +47,10 @@ public:
     static std::vector<uint32_t> arpResolves_;           // addresses ARP was asked for
 };
 
+// A logical interface of the IP interface of `ifId` (made when absent, link
+// up and attached), entered in the address tables.
+ipLogIntT *ipgLogIntMake(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask);
+
 constexpr uint32_t ipgAddr(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return a << 24 | b << 16 | c << 8 | d;

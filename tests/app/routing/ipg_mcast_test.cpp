@@ -134,7 +134,7 @@ TEST(ipgMcastHwTest, OnOnlyWhileAnEnabledProtocolHasAnInterface)
     EXPECT_EQ(ipMcastHwRouting_g, 0u);
     dvmrpEnabled_g = 0;
     dvmrpInterfaceCount_g = 0;
-    ipMcastHwParams_g[0] = 0;
+    ipMcastHwParamsReset();
 }
 
 }  // namespace

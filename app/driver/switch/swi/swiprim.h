@@ -116,8 +116,12 @@ using switchValue3FnT = int32_t (*)(switchInstanceT *instance, uint32_t a, uint3
 using switchValue4FnT = int32_t (*)(switchInstanceT *instance, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 using switchValue5FnT = int32_t (*)(switchInstanceT *instance, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
                                     uint32_t e);
-using switchValue7FnT = int32_t (*)(switchInstanceT *instance, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                                    uint32_t e, uint32_t f, uint32_t g);
+// Slot 128: a multicast route's ports in one VLAN (source, group, VID of the
+// route's incoming VLAN, the route's forward map, the ports in that VLAN,
+// its VID).
+using switchIp4McPortMapFnT = int32_t (*)(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
+                                          const switchPortMapT *forwardMap, const switchPortMapT *vlanMap,
+                                          uint32_t vlanVid);
 using switchPointerFnT = int32_t (*)(switchInstanceT *instance, const void *pointer);
 using switchMacCpuFnT = int32_t (*)(const uint8_t *mac, uint32_t vid);
 using switchStpPortsFnT = int32_t (*)(switchInstanceT *instance, const switchPortMapT *map, uint32_t value,
@@ -240,8 +244,9 @@ uint32_t switchIp4MulticastSwitchingIsOn();
 
 int32_t switchIp4MulticastAdd(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 int32_t switchIp4MulticastDelete(uint32_t a, uint32_t b, uint32_t c);
-int32_t switchIp4MulticastUpdatePortMap(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
-                                        uint32_t g);
+int32_t switchIp4MulticastUpdatePortMap(uint32_t source, uint32_t group, uint32_t vid,
+                                        const switchPortMapT *forwardMap, const switchPortMapT *vlanMap,
+                                        uint32_t vlanVid);
 int32_t switchIp4MulticastSetCPU(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
 int32_t switchIp4MulticastStatusSet(uint32_t on);
 int32_t switchIp4MulticastConfigSet(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);

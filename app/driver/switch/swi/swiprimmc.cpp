@@ -16,12 +16,14 @@ int32_t switchIp4MulticastDelete(uint32_t a, uint32_t b, uint32_t c)
         SWITCH_SLOT_IP4_MC_DELETE, [&](auto slot, switchInstanceT *instance) { return slot(instance, a, b, c); }));
 }
 
-int32_t switchIp4MulticastUpdatePortMap(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
-                                        uint32_t g)
+int32_t switchIp4MulticastUpdatePortMap(uint32_t source, uint32_t group, uint32_t vid,
+                                        const switchPortMapT *forwardMap, const switchPortMapT *vlanMap,
+                                        uint32_t vlanVid)
 {
-    return switchWalkStatus(switchWalkDown<switchValue7FnT>(
-        SWITCH_SLOT_IP4_MC_PORT_MAP,
-        [&](auto slot, switchInstanceT *instance) { return slot(instance, a, b, c, d, e, f, g); }));
+    return switchWalkStatus(switchWalkDown<switchIp4McPortMapFnT>(
+        SWITCH_SLOT_IP4_MC_PORT_MAP, [&](auto slot, switchInstanceT *instance) {
+            return slot(instance, source, group, vid, forwardMap, vlanMap, vlanVid);
+        }));
 }
 
 int32_t switchIp4MulticastSetCPU(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)

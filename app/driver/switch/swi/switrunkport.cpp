@@ -8,6 +8,7 @@
 
 #include "if_table.h"
 #include "ip_mcast_trunk.h"
+#include "ipgmrout.h"
 #include "ipv6trunk.h"
 #include "layer2.h"
 #include "pa.h"
@@ -192,7 +193,7 @@ void multicastHandover_f(switchTrunkT *trunk, absPortNumT port, uint32_t active)
         return;
     switchPortMapT withMaster = trunk->memberMap;
     switchPortMapAddPort(&withMaster, master);
-    ipMRouteTrunkMasterUpdate(&withMaster, master);
+    ipMRouteTrunkMasterChange(&withMaster, master);
     uint32_t vids[SWITCH_VID_COUNT];
     const uint32_t count = vlanGetVidsOfPort(port, vids);
     for (uint32_t i = 0; i < count && i < SWITCH_VID_COUNT; ++i) {

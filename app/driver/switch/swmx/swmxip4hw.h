@@ -139,7 +139,7 @@ int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t
                             absPortNumT port, uint32_t config);
 int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid);
 int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
-                                      uint32_t word, const switchPortMapT *map, uint32_t dsVid, uint32_t spare);
+                                      const switchPortMapT *forwardMap, const switchPortMapT *map, uint32_t dsVid);
 
 // Whether IGMP snooping is on in the chips: the CPU's memberships of the
 // multicast routes are then attached in hardware, else only remembered.

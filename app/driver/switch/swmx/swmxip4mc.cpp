@@ -214,7 +214,7 @@ int32_t swmxIp4MulticastDelete(switchInstanceT *instance, uint32_t source, uint3
 }
 
 int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
-                                      uint32_t, const switchPortMapT *map, uint32_t dsVid, uint32_t)
+                                      const switchPortMapT *, const switchPortMapT *map, uint32_t dsVid)
 {
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4MulticastUpdatePortMap [%u] - vid %u",
                     instance != nullptr ? uint32_t{instance->index} : 0U, vid);

@@ -4,6 +4,7 @@
 
 #include "swiip4.h"
 #include "swiip4intf.h"
+#include "swiprim.h"
 #include "swmxip4hw.h"
 
 namespace {
@@ -51,7 +52,7 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     typedSlot_f<switchIp4ByValueFnT>(funcs, 123, swmxIp4DefDeleteAllByIntf);
     slot_f(funcs, 126, swmxIp4MulticastAdd);
     slot_f(funcs, 127, swmxIp4MulticastDelete);
-    slot_f(funcs, 128, swmxIp4MulticastUpdatePortMap);
+    typedSlot_f<switchIp4McPortMapFnT>(funcs, 128, swmxIp4MulticastUpdatePortMap);
     slot_f(funcs, 129, swmxIp4MulticastSetCPU);
     slot_f(funcs, 130, swmxIp4MulticastStatusSet);
     slot_f(funcs, 131, swmxIp4MulticastConfigSet);

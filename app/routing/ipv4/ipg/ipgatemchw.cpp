@@ -9,9 +9,11 @@
 #include "swiprim.h"
 
 uint32_t ipMcastHwRouting_g = 0;
-uint32_t ipMcastHwParams_g[5] = {};
+uint32_t ipMcastHwParams_g[IP_MCAST_HW_WORDS] = {};
 
 namespace {
+
+constexpr uint32_t PARAMS_AT_START_f[IP_MCAST_HW_WORDS] = {0, 1, 1, 255, 0};
 
 bool ProtocolActive()
 {
@@ -20,9 +22,17 @@ bool ProtocolActive()
 
 }  // namespace
 
+void ipMcastHwParamsReset()
+{
+    for (uint32_t k = 0; k < IP_MCAST_HW_WORDS; ++k)
+        ipMcastHwParams_g[k] = PARAMS_AT_START_f[k];
+}
+
+uint32_t ipMcastHwAvailable() { return switchIp4MulticastSwitchingIsOn(); }
+
 int32_t ipMcastHwRoutingUpdate(uint32_t enable)
 {
-    if (switchIp4MulticastSwitchingIsOn() == 0)
+    if (ipMcastHwAvailable() == 0)
         return 0;
     const bool on = ipMcastHwRouting_g != 0;
     if (enable != 0) {

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "ipgip.h"
+#include "ipgmchw.h"
 #include "ipgmroutint.h"
 #include "mono.h"
 #include "sys.h"
@@ -11,8 +12,6 @@
 ipMRouteStateT ipMRoute_g;
 
 namespace {
-
-constexpr uint32_t TICKS_PER_SECOND_f = 100;  // uptime ticks are 10 ms
 
 // Routes are added only while the pool keeps more than this many times its
 // first warning level free.
@@ -103,7 +102,7 @@ ipMRouteT *routeNew_f(uint32_t source, uint32_t group, uint32_t sourceMask, uint
     route->ipIntIndex = ipIntIndex;
     route->logInt = logInt;
     route->port = port;
-    route->createdSecs = ipMRouteNowSecs();
+    route->createdSecs = sysUptimeSecondsGet();
     route->lifetime = owner == IP_MROUTE_OWNER_NONE ? IP_MROUTE_LIFETIME_NONE : IP_MROUTE_LIFETIME;
     route->owner = owner;
     ++ipMRoute_g.routeCount;
@@ -116,8 +115,6 @@ ipMRouteT *routeNew_f(uint32_t source, uint32_t group, uint32_t sourceMask, uint
 }
 
 }  // namespace
-
-uint32_t ipMRouteNowSecs() { return sysUptimeTicksGet() / TICKS_PER_SECOND_f; }
 
 bool ipMRouteIsVlan(uint32_t ipIntIndex) { return ipIfIdType(ipIntGetIfId(ipIntIndex)) == IP_IF_TYPE_VLAN; }
 
@@ -135,6 +132,7 @@ void ipMRouteInit()
             ipMRouteFree(ipMRoute_g.groups->routes);
     }
     ipMRoute_g = ipMRouteStateT{};
+    ipMcastHwParamsReset();
     utlFreeListCreateBounded(&ipMRoute_g.routeRecords, sizeof(ipMRouteT));
     utlFreeListCreateBounded(&ipMRoute_g.groupRecords, sizeof(ipMRouteGroupNodeT));
     utlFreeListCreateBounded(&ipMRoute_g.dsRecords, sizeof(ipMRouteDsT));
@@ -196,11 +194,9 @@ ipMRouteT *ipMRouteAdd(uint32_t source, uint32_t group, uint32_t sourceMask, uin
     ipMRouteT *route = routeNew_f(source, group, sourceMask, groupMask, ipIntIndex, logInt, port, owner);
     if (route == nullptr)
         return nullptr;
-    if (vlan) {
-        route->vid = ipIfIdNumber(ipIntGetIfId(ipIntIndex));
-        ipMRoutePortMapsLoad(route);
-        ipMRouteQueueUpdate(route);
-    }
+    if (vlan)
+        route->vid = ipIntGetVid(ipIntIndex);
+    ipMRouteHwStart(route);
     return route;
 }
 

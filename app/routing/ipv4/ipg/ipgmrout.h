@@ -72,16 +72,20 @@ struct ipMRouteT {
     ipMRouteGroupNodeT *groupNode;
     uint32_t dsCount;
     ipMRouteDsT *dsFirst;
-    uint8_t inHardware;  // 1 once its switch entry is programmed (none is yet)
+    uint8_t inHardware;  // 1 from its switch entry's creation or programming to its deletion
     uint32_t vid;  // of the incoming interface, 0 when it is not a VLAN
+    // The ports the switch entry sends to: the downstream entries' forward
+    // maps and the income forward map.
     switchPortMapT forwardMap;
-    uint8_t snoopCpu;
-    switchPortMapT joinMap;
-    switchPortMapT listenMap;
+    uint8_t snoopCpu;  // a downstream interface is not a VLAN: the CPU forwards to it
+    switchPortMapT joinMap;    // the incoming VLAN's multicast router ports
+    switchPortMapT listenMap;  // the group's listeners on the incoming interface
+    // The incoming VLAN's ports the packets are bridged to: ((VLAN ports AND
+    // join map) OR listen map), never the incoming port.
     switchPortMapT incomeForwardMap;
-    uint8_t tmrCpu;
+    uint8_t tmrCpu;  // the CPU sample countdown ran out
     uint32_t cpuSampleCountdown;  // checks until the CPU copy is switched on, 0 when idle
-    uint8_t otherCpu;
+    uint8_t otherCpu;  // a protocol's data hook is set
     void *pimDataHook;
     void *dvmrpDataHook;
     // Deferred work waiting for the next run of the 100 ms timer.
@@ -154,3 +158,51 @@ uint32_t ipMRouteShow(utlPrintHandleT handle);
 void ipMRouteCheckTimerRoutine(uintptr_t argument);
 // Runs the queued updates and deletions (the 100 ms timer's callback).
 void ipMRouteDeferredWork(uintptr_t argument);
+
+// ---------------------------------------------------------------------------
+// Port maps and the switch. Listener, router-port and join changes only
+// queue the route: the 100 ms run programs each changed route once.
+
+// The hardware entry's actions of ipMRouteUpdateIpmc.
+inline constexpr uint32_t IP_MROUTE_IPMC_CREATE = 3;
+inline constexpr uint32_t IP_MROUTE_IPMC_DELETE = 4;
+// Every IP interface, for ipMRouteDeferredUpdate.
+inline constexpr uint32_t IP_MROUTE_INT_ALL = 0xFFFFFFFF;
+
+// IGMP snooping: the group's listeners on an IP interface became `listen`;
+// every route of the group takes them (as its listen map on its incoming
+// interface, else in its downstream entries on that interface). The number
+// of routes queued for programming.
+uint32_t ipMRouteSnoopUpdateListenMaps(const uint32_t *group, uint32_t ipIntIndex, const switchPortMapT *listen);
+// IGMP snooping: the multicast router ports of an IP interface's VLAN became
+// `routerPorts`: the join map of every route coming in on it. The number of
+// routes queued.
+uint32_t ipMRouteSnoopUpdateIncomeRouterPortMap(uint32_t ipIntIndex, const switchPortMapT *routerPorts);
+// A protocol's join map of the downstream entries on an interface of a
+// route (found by source and group when `route` is null; only `ds` when
+// given). A join map for the incoming interface is ignored. 1 when the
+// route was queued, else 0.
+uint32_t ipMRouteSnoopUpdateSGJoinPortMap(ipMRouteT *route, const uint32_t *source, const uint32_t *group,
+                                          ipMRouteDsT *ds, uint32_t ipIntIndex, const switchPortMapT *joinMap);
+// Recomputes and programs at once the group's routes (only `route` when
+// given) that come in on the interface (every interface for
+// IP_MROUTE_INT_ALL); nothing while hardware multicast routing is off. The
+// number of routes programmed.
+uint32_t ipMRouteDeferredUpdate(uint32_t group, ipMRouteT *route, uint32_t ipIntIndex);
+// Creates (IP_MROUTE_IPMC_CREATE) or deletes (IP_MROUTE_IPMC_DELETE) the
+// route's switch entry; the switch layer's result, 0 when nothing was asked.
+int32_t ipMRouteUpdateIpmc(ipMRouteT *route, ipMRouteDsT *ds, uint32_t action);
+// The switch entry's copy to the CPU on or off (only while hardware
+// multicast routing is on and the route is in hardware), or as the route's
+// three CPU reasons say; the switch layer's result, 0 when nothing was asked.
+int32_t ipMRouteHwCpuSet(ipMRouteT *route);
+int32_t ipMRouteHwCpuClear(ipMRouteT *route);
+int32_t ipMRouteHwCpuFlagUpdate(ipMRouteT *route);
+// (Re)starts the CPU sample countdown: 6 checks for a route whose lifetime
+// is above 60 seconds, else 1.
+void ipMRouteCpuTimerStart(ipMRouteT *route);
+// A trunk's master port changed: in every map holding a port of the trunk
+// (`trunkPorts`, its members and the master) the trunk's ports become the
+// new master, and each changed route is programmed at once. The number of
+// routes changed.
+uint32_t ipMRouteTrunkMasterChange(const switchPortMapT *trunkPorts, absPortNumT master);

@@ -1,6 +1,7 @@
 // Deleting multicast routes and downstream entries, at once or queued for
 // the one 100 ms deferred run, and the ten-second check that ages
 // placeholder routes.
+#include "ipgmchw.h"
 #include "ipgmroutint.h"
 
 namespace {
@@ -28,7 +29,7 @@ uint32_t runUpdate_f(ipMRouteT *route, uintptr_t, uintptr_t, uintptr_t)
     if (route->updatePending == 0)
         return 0;
     route->updatePending = 0;
-    ipMRouteDeferredUpdate(route);
+    ipMRouteDeferredUpdate(route->group, route, route->ipIntIndex);
     return 1;
 }
 
@@ -54,6 +55,9 @@ uint32_t runRouteDelete_f(ipMRouteT *route, uintptr_t, uintptr_t, uintptr_t)
 {
     if (route->deletePending == 0)
         return 0;
+    // The switch entry goes whether or not the switch still routes multicast.
+    if (route->vid != 0)
+        ipMRouteUpdateIpmc(route, nullptr, IP_MROUTE_IPMC_DELETE);
     ipMRouteFree(route);
     return 1;
 }
@@ -70,6 +74,8 @@ uint32_t ownerDelete_f(ipMRouteT *route, uintptr_t owner, uintptr_t, uintptr_t)
 // given its full lifetime again. 1 when the route's life is over.
 uint32_t checkRoute_f(ipMRouteT *route)
 {
+    if (route->owner != IP_MROUTE_OWNER_NONE)
+        ipMRouteCpuCheck(route);
     if (route->owner != IP_MROUTE_OWNER_NONE || route->bytes != route->bytesSnapshot) {
         route->bytesSnapshot = route->bytes;
         route->lifetime = IP_MROUTE_LIFETIME;
@@ -142,7 +148,7 @@ uint32_t ipMRouteDeleteAllDsNow(ipMRouteT *route)
         return 0;
     for (ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next)
         ipMRouteDsMapsClear(ds);
-    ipMRouteDeferredUpdate(route);
+    ipMRouteDeferredUpdate(route->group, route, route->ipIntIndex);
     ipMRouteDsFreeAll(route);
     return 1;
 }
@@ -152,6 +158,8 @@ uint32_t ipMRouteDeleteRouteNow(ipMRouteT *route)
     route->updatePending = 0;
     route->deletePending = 0;
     ipMRouteDeleteAllDsNow(route);
+    if (ipMcastHwRouting_g != 0 && route->vid != 0)
+        ipMRouteUpdateIpmc(route, nullptr, IP_MROUTE_IPMC_DELETE);
     ipMRouteFree(route);
     return 1;
 }

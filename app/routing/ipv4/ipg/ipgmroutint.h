@@ -23,8 +23,6 @@ extern ipMRouteStateT ipMRoute_g;
 inline constexpr uint32_t IP_MROUTE_DEFERRED_TICKS = 1;  // of 100 ms
 inline constexpr uint32_t IP_MROUTE_CHECK_TICKS = 10;    // of 1 s
 
-// Seconds since start-up.
-uint32_t ipMRouteNowSecs();
 // True when the IP interface is a VLAN's.
 bool ipMRouteIsVlan(uint32_t ipIntIndex);
 // True when the entry has this downstream address, interface, logical
@@ -43,9 +41,9 @@ void ipMRouteQueueDelete(ipMRouteT *route);
 // Cancels a pending deletion; the route lives another full lifetime.
 void ipMRouteCancelDelete(ipMRouteT *route);
 
-// The route's queued update (the deferred run's, or at once before a
-// deletion): where its port maps are to be programmed into the switch; no
-// entry is programmed yet, so it changes nothing.
-void ipMRouteDeferredUpdate(ipMRouteT *route);
-// Loads a new VLAN route's join map (the VLAN's router ports) from IGMP.
-void ipMRoutePortMapsLoad(ipMRouteT *route);
+// A new route's hardware state: its switch entry on a VLAN while hardware
+// multicast routing is on, and on a VLAN the router ports of its incoming
+// interface as its join map, queued for programming.
+void ipMRouteHwStart(ipMRouteT *route);
+// The check's step of the CPU sample countdown of an owned route.
+void ipMRouteCpuCheck(ipMRouteT *route);

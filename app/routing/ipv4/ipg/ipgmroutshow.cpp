@@ -2,6 +2,7 @@
 // owner names it prints.
 #include "ipgip.h"
 #include "ipgmroutint.h"
+#include "sys.h"
 #include "utlsprint.h"
 
 namespace {
@@ -18,7 +19,7 @@ uint32_t showRoute_f(ipMRouteT *route, uintptr_t handle, uintptr_t shown, uintpt
     const auto out = static_cast<utlPrintHandleT>(handle);
     const interfaceIdT ifId = ipIntGetIfId(route->ipIntIndex);
     utlPrint(out, "%I  %I  %s  %U  %j", route->source & route->sourceMask, 1u, route->group, 1u,
-             ipMRouteOwnerName(route->owner), ipMRouteNowSecs() - route->createdSecs, 10, ifId, route->logInt, 15);
+             ipMRouteOwnerName(route->owner), sysUptimeSecondsGet() - route->createdSecs, 10, ifId, route->logInt, 15);
     char port[16] = "";
     int32_t used = 0;
     if (ipIfIdType(ifId) == IP_IF_TYPE_FR && route->port != IP_MROUTE_PORT_NONE)

@@ -122,6 +122,8 @@ struct rowT {
 };
 
 const uint8_t GROUP[6] = {0x01, 0x00, 0x5E, 0x01, 0x02, 0x03};
+const switchPortMapT FORWARD_MAP{};
+const switchPortMapT VLAN_MAP{};
 const uint8_t PRIORITIES[8] = {0, 0, 1, 1, 2, 2, 3, 3};
 uint32_t hwInterface_f = 0;
 
@@ -216,8 +218,10 @@ TEST_F(SwiPrim, DownWalksGoFromTheLastInstance)
     const std::vector<downT> rows = {
         {"switchMacDelete", 87, rec_f<87, decltype(switchDriverFuncsT::macDelete)>(),
          [] { return switchMacDelete(GROUP, 9); }, {word_f(GROUP), 9}},
-        {"switchIp4MulticastUpdatePortMap", 128, rec_f<128, switchValue7FnT>(),
-         [] { return switchIp4MulticastUpdatePortMap(1, 2, 3, 4, 5, 6, 7); }, {1, 2, 3, 4, 5, 6, 7}},
+        // The two port maps reach every instance as the caller's own.
+        {"switchIp4MulticastUpdatePortMap", 128, rec_f<128, switchIp4McPortMapFnT>(),
+         [] { return switchIp4MulticastUpdatePortMap(1, 2, 3, &FORWARD_MAP, &VLAN_MAP, 7); },
+         {1, 2, 3, word_f(&FORWARD_MAP), word_f(&VLAN_MAP), 7}},
     };
     for (const downT &row : rows) {
         SCOPED_TRACE(row.name);

@@ -54,7 +54,7 @@ protected:
         switchPortMapT map{};
         for (uint32_t k : ports)
             switchPortMapAddPort(&map, P(k));
-        return swmxIp4MulticastUpdatePortMap(Instance(0), SRC, GRP, 10, 0, &map, dsVid, 0);
+        return swmxIp4MulticastUpdatePortMap(Instance(0), SRC, GRP, 10, nullptr, &map, dsVid);
     }
     swmxIp4McDsEntryT *Record(uint32_t vid)
     {
@@ -180,10 +180,10 @@ TEST_F(SwmxIp4Mc, Refusals)
     EXPECT_EQ(swmxIp4MulticastAdd(Instance(0), SRC, GRP, 50, P(1), 0), -200) << "no VLAN 50";
     EXPECT_EQ(swmxIp4MulticastAdd(Instance(0), SRC, GRP, 10, 0x105, 0), -200) << "not a port of instance 0";
     EXPECT_EQ(swmxIp4MulticastDelete(nullptr, SRC, GRP, 10), -195);
-    EXPECT_EQ(swmxIp4MulticastUpdatePortMap(nullptr, SRC, GRP, 10, 0, nullptr, 20, 0), -195);
+    EXPECT_EQ(swmxIp4MulticastUpdatePortMap(nullptr, SRC, GRP, 10, nullptr, nullptr, 20), -195);
     switchPortMapT map{};
     switchPortMapAddPort(&map, P(3));
-    EXPECT_EQ(swmxIp4MulticastUpdatePortMap(Instance(0), SRC, Ip4(239, 1, 1, 2), 10, 0, &map, 20, 0), -200)
+    EXPECT_EQ(swmxIp4MulticastUpdatePortMap(Instance(0), SRC, Ip4(239, 1, 1, 2), 10, nullptr, &map, 20), -200)
         << "no such route";
     Dyn(0).devInitialised = 0;
     EXPECT_EQ(swmxIp4MulticastAdd(Instance(0), SRC, GRP, 10, P(1), 0), 2);
