@@ -1,10 +1,20 @@
-// Software multicast forwarding with no multicast routing running: a group
-// datagram is flooded to the other IP interfaces that allow multicast
-// output, never back out of its arrival interface, and an expired one goes
-// silently.
+// Software multicast forwarding: with no route a group datagram is
+// flooded to the other IP interfaces that allow multicast output, never
+// back out of its arrival interface, and counted in a placeholder route
+// that its traffic keeps alive; an owned route's datagrams follow its
+// downstream interfaces above their TTL thresholds (a route in hardware
+// leaves the VLANs to the switch, and its first packet at the CPU ends the
+// CPU copy) and fail the reverse-path check from another interface; an
+// expired datagram goes silently; received multicast is counted.
+#include <string>
 #include <vector>
 
 #include "ipg_fixture.h"
+#include "ipgmchw.h"
+#include "ipgmrout.h"
+#include "pim.h"
+#include "sys.h"
+#include "utltimerint.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
@@ -35,12 +45,41 @@ protected:
         }
         sent_f.clear();
         ipLinkSinkSet(linkSink_f);
+        ipMRouteInit();
     }
     void TearDown() override
     {
+        ipMRouteInit();
         ipLinkSinkSet(nullptr);
         ipgTest::TearDown();
     }
+    // Ten-second checks of the route table.
+    static void Checks(uint32_t count)
+    {
+        for (uint32_t t = 0; t < count * 100 + 1; ++t) {
+            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+            if (utlTimerTickQueues_g[UTL_TIMER_TICK_100MS].tickCount % 10 == 0)
+                utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
+        }
+    }
+    std::vector<uint32_t> SentTo() const
+    {
+        std::vector<uint32_t> to;
+        for (const sentT &s : sent_f)
+            to.push_back(s.ipIntIndex);
+        sent_f.clear();
+        return to;
+    }
+    uint32_t Index(uint32_t k) const { return vlans_[k]->ipInt->index; }
+    ipMRouteT *OwnedRoute(uint32_t arrival = 0)
+    {
+        return ipMRouteAdd(SOURCE_f, GROUP_f, 0xFFFFFFFF, 0xFFFFFFFF, Index(arrival), 0, 1, IP_MROUTE_OWNER_OTHER, 0,
+                           0);
+    }
+    static constexpr uint32_t SOURCE_f = ipgAddr(198, 18, 1, 10);
+    static constexpr uint32_t GROUP_f = ipgAddr(239, 1, 2, 3);
     // A datagram from a host on vlan1 to the group.
     void ReceiveGroup(uint8_t ttl)
     {
@@ -53,8 +92,9 @@ protected:
         ipPut32(&ip[16], ipgAddr(239, 1, 2, 3));
         ipPut16(&ip[10], ipChecksum(ip.data(), 20));
         ipPut16(&ip[24], 8);
-        ipRxEnqueue(ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size())), vlans_[0]->ipInt->index, 0,
-                    IP_L2_MULTICAST);
+        switchPktT *packet = ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size()));
+        ipPktInfo(packet)->rxPort = 1;
+        ipRxEnqueue(packet, vlans_[0]->ipInt->index, 0, IP_L2_MULTICAST);
         ipRxQueueProcess();
     }
     std::vector<ipLogIntT *> vlans_;
@@ -75,6 +115,84 @@ TEST_F(ipgMcastTest, AGroupDatagramIsFloodedToTheOtherInterfacesThatSendMulticas
     ASSERT_EQ(sent_f.size(), 1u);
     EXPECT_EQ(vlans_[2]->ipInt->multicastCounters[IP_MCNT_OUT_DISCARDS], 1u);
     EXPECT_EQ(vlans_[1]->ipInt->multicastCounters[IP_MCNT_OUT_PKTS], 2u);
+}
+
+TEST_F(ipgMcastTest, AFloodedFlowIsCountedInAPlaceholderThatItsTrafficKeepsAlive)
+{
+    ReceiveGroup(5);
+    ipMRouteT *placeholder = ipMRouteFind(GROUP_f, SOURCE_f);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->owner, IP_MROUTE_OWNER_NONE);
+    EXPECT_EQ(placeholder->ipIntIndex, Index(0));
+    EXPECT_EQ(placeholder->bytes, 0u) << "the datagram that made it";
+    EXPECT_EQ(cmdDriverRun("show ip").text(16).find("Multicast ...................... 1\r\n") != std::string::npos,
+              true);
+    Checks(3);
+    EXPECT_EQ(placeholder->lifetime, 10u);
+    ReceiveGroup(5);
+    EXPECT_EQ(SentTo().size(), 4u) << "the placeholder does not stop the flood";
+    EXPECT_EQ(placeholder->bytes, 28u);
+    Checks(1);
+    ASSERT_EQ(ipMRouteFind(GROUP_f, SOURCE_f), placeholder);
+    EXPECT_EQ(placeholder->lifetime, IP_MROUTE_LIFETIME);
+    Checks(13);
+    EXPECT_EQ(ipMRouteFind(GROUP_f, SOURCE_f), placeholder);
+    Checks(1);
+    EXPECT_EQ(ipMRouteFind(GROUP_f, SOURCE_f), nullptr) << "gone 140 seconds after the check that saw traffic";
+}
+
+TEST_F(ipgMcastTest, AnOwnedRoutesDatagramsFollowItsDownstreamInterfacesAboveTheirThresholds)
+{
+    ipMRouteT *route = OwnedRoute();
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 4, IP_MROUTE_OWNER_OTHER, Index(1), 0, 0), nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 9, 4, IP_MROUTE_OWNER_OTHER, Index(1), 0, 0), nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 0, IP_MROUTE_OWNER_OTHER, Index(0), 0, 0), nullptr);
+    // A TTL of 5 exceeds the threshold 4: one copy to vlan2 (its two entries
+    // are one interface), none back to vlan1, none to vlan3.
+    ReceiveGroup(5);
+    EXPECT_EQ(SentTo(), (std::vector<uint32_t>{Index(1)}));
+    EXPECT_EQ(route->bytes, 28u);
+    ReceiveGroup(4);
+    EXPECT_TRUE(SentTo().empty()) << "a TTL not above the threshold";
+    EXPECT_EQ(route->bytes, 56u);
+
+    // From vlan2 the reverse-path check fails.
+    const uint32_t discards = ipCounters_g.inDiscards;
+    route->ipIntIndex = Index(2);
+    ReceiveGroup(5);
+    EXPECT_TRUE(SentTo().empty());
+    EXPECT_EQ(ipCounters_g.inDiscards, discards + 1);
+    EXPECT_EQ(vlans_[0]->ipInt->multicastCounters[IP_MCNT_IN_DISCARDS], 1u);
+    EXPECT_EQ(vlans_[0]->ipInt->multicastCounters[IP_MCNT_IN_PKTS], 3u);
+}
+
+TEST_F(ipgMcastTest, ARouteInHardwareLeavesItsVlansToTheSwitchAndItsFirstPacketEndsTheCpuCopy)
+{
+    switchSettings_g.ip4McSwitching = 1;
+    pim4Enabled_g = 1;
+    pim4InterfaceCount_g = 1;
+    ASSERT_EQ(ipMcastHwRoutingUpdate(1), 0);
+    ipMRouteT *route = OwnedRoute();
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, Index(1), 0, 0), nullptr);
+    Checks(0);
+    ASSERT_EQ(route->inHardware, 1u);
+    const uint32_t eth = ipgLogIntMake(ipIfIdEth(1), 0, ipgAddr(198, 18, 9, 1), 0xFFFFFF00)->ipInt->index;
+    route->tmrCpu = 1;
+    route->cpuSampleCountdown = 0;
+    ReceiveGroup(5);
+    EXPECT_TRUE(SentTo().empty()) << "the switch forwarded to the VLAN";
+    EXPECT_EQ(route->tmrCpu, 0u);
+    EXPECT_EQ(route->cpuSampleCountdown, 6u);
+    EXPECT_EQ(route->bytes, 28u);
+    // Another interface than a VLAN still gets its copy from the CPU.
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, eth, 0, 0), nullptr);
+    ReceiveGroup(5);
+    EXPECT_EQ(SentTo(), (std::vector<uint32_t>{eth}));
+    pim4Enabled_g = 0;
+    pim4InterfaceCount_g = 0;
+    ipMcastHwRoutingUpdate(0);
 }
 
 TEST_F(ipgMcastTest, AnExpiredGroupDatagramGoesSilently)

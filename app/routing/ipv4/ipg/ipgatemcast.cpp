@@ -1,11 +1,15 @@
-// Software multicast forwarding of a datagram classified MultNorm. No
-// multicast routing protocol runs in this image (no multicast route, DVMRP
-// or PIM interface, IGMP forwarding off), so the datagram is flooded: one
-// copy to every other IP interface that allows multicast output.
+// Software multicast forwarding of a datagram classified MultNorm. A
+// datagram of a multicast route that came in on the route's incoming
+// interface follows the route's downstream interfaces; from any other
+// interface it fails the reverse-path check and is dropped. A datagram no
+// protocol routes is counted in a placeholder route of its (source, group)
+// and flooded: one copy to every other IP interface that allows multicast
+// output.
 #include <vector>
 
 #include "ipgip.h"
 #include "ipgipint.h"
+#include "ipgmrout.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgroute.h"
@@ -15,6 +19,8 @@
 namespace {
 
 constexpr uint32_t MULTICAST_SEND_f = 0x2;
+constexpr uint32_t HOST_MASK_f = 0xFFFFFFFF;
+constexpr uint32_t HEADER_PLAIN_f = 20;  // bytes of a header without options
 
 // One copy out of the IP interface's primary logical interface.
 void intSend_f(ipIntT *ipInt, switchPktT *packet)
@@ -35,24 +41,29 @@ void intSend_f(ipIntT *ipInt, switchPktT *packet)
     ipPacketSend(packet, &direct, IP_KIND_BROADCAST);
 }
 
-}  // namespace
-
-void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
+// A copy to each target, the last taking the datagram itself; a datagram
+// in a chain of buffers is not copied (the copies are made of one buffer).
+void targetsSend_f(switchPktT *packet, std::vector<ipIntT *> *targets)
 {
-    uint8_t *ip = packet->data;
-    if (ip[8] != 0)
-        --ip[8];
-    ip[10] = ip[11] = 0;
-    ipPut16(ip + 10, ipChecksum(ip, ipHdrLength(ip)));
-    // An expired multicast datagram goes silently.
-    if (ip[8] == 0) {
-        ++ipCounters_g.inHdrErrors;
-        ++ipCounters_g.inDiscards;
-        monoAppBufferChainFree(packet);
-        return;
+    if (packet->nextBuffer != nullptr && !targets->empty()) {
+        ++ipCounters_g.outDiscards;
+        targets->clear();
     }
-    ++ipCounters_g.forwDatagrams;
-    const ipIntT *from = arrival != nullptr ? arrival->ipInt : nullptr;
+    for (size_t k = 0; k + 1 < targets->size(); ++k) {
+        if (switchPktT *copy = ipPktCopy(packet); copy != nullptr)
+            intSend_f((*targets)[k], copy);
+        else
+            ++ipCounters_g.outDiscards;
+    }
+    if (targets->empty())
+        monoAppBufferChainFree(packet);
+    else
+        intSend_f(targets->back(), packet);
+}
+
+// Every other IP interface that sends multicast; the others count a discard.
+void flood_f(switchPktT *packet, const ipIntT *from)
+{
     std::vector<ipIntT *> targets;
     for (ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
         if (ipInt == from || ipInt->index == IP_INT_LOCAL_INDEX || ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)
@@ -64,19 +75,91 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
             ++ipCounters_g.outDiscards;
         }
     }
-    if (packet->nextBuffer != nullptr && !targets.empty()) {
-        // Copies are made of one buffer: a datagram in a chain is not flooded.
-        ++ipCounters_g.outDiscards;
-        targets.clear();
+    targetsSend_f(packet, &targets);
+}
+
+// Along the route's downstream interfaces: never back into the incoming
+// interface, once per interface, only where the datagram's TTL as received
+// exceeds the entry's threshold. A VLAN of a route in hardware had its copy
+// from the switch, unless the datagram carries options the switch does not
+// handle.
+void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
+{
+    // The switch copied this one to the CPU to show the route is in use:
+    // that is known now, and sampling starts again.
+    if (route->inHardware != 0 && route->tmrCpu != 0) {
+        route->tmrCpu = 0;
+        ipMRouteCpuTimerStart(route);
+        ipMRouteHwCpuFlagUpdate(route);
     }
-    for (size_t k = 0; k + 1 < targets.size(); ++k) {
-        if (switchPktT *copy = ipPktCopy(packet); copy != nullptr)
-            intSend_f(targets[k], copy);
-        else
-            ++ipCounters_g.outDiscards;
+    route->bytes += ipHdrTotal(packet->data);
+    const bool options = ipHdrLength(packet->data) > HEADER_PLAIN_f;
+    std::vector<ipIntT *> targets;
+    uint32_t previous = 0;
+    for (const ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next) {
+        const uint32_t index = ds->ipIntIndex;
+        if (index == route->ipIntIndex || index == previous || ds->deletePending != 0 || ttl <= ds->ttlThreshold)
+            continue;
+        previous = index;
+        ipIntT *ipInt = ipIntGet(index);
+        if (ipInt == nullptr)
+            continue;
+        if (route->inHardware != 0 && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN && !options)
+            continue;
+        targets.push_back(ipInt);
     }
-    if (targets.empty())
+    targetsSend_f(packet, &targets);
+}
+
+// The placeholder of a flow no protocol routes: made at its first datagram
+// (when the table takes it); each later one adds its bytes, which keep it
+// alive.
+void placeholderCount_f(uint32_t source, uint32_t group, const ipLogIntT *arrival, uint32_t port, uint32_t bytes)
+{
+    if (ipMRouteT *route = ipMRouteFind(group, source); route != nullptr) {
+        if (route->owner == IP_MROUTE_OWNER_NONE)
+            route->bytes += bytes;
+        return;
+    }
+    if (arrival != nullptr)
+        ipMRouteAdd(source, group, HOST_MASK_f, HOST_MASK_f, arrival->ipInt->index, arrival->number, port,
+                    IP_MROUTE_OWNER_NONE, 0, 0);
+}
+
+}  // namespace
+
+void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
+{
+    uint8_t *ip = packet->data;
+    const uint32_t ttl = ip[8];
+    if (ip[8] != 0)
+        --ip[8];
+    ip[10] = ip[11] = 0;
+    ipPut16(ip + 10, ipChecksum(ip, ipHdrLength(ip)));
+    // An expired multicast datagram goes silently.
+    if (ip[8] == 0) {
+        ++ipCounters_g.inHdrErrors;
+        ++ipCounters_g.inDiscards;
         monoAppBufferChainFree(packet);
-    else
-        intSend_f(targets.back(), packet);
+        return;
+    }
+    ipIntT *from = arrival != nullptr ? arrival->ipInt : nullptr;
+    const uint32_t source = ipHdrSource(ip);
+    const uint32_t group = ipHdrDestination(ip);
+    if (ipMRouteT *route = ipMRouteFindOwned(source, group); route != nullptr) {
+        if (from != nullptr && route->ipIntIndex == from->index && route->logInt == arrival->number) {
+            ++ipCounters_g.forwDatagrams;
+            routeForward_f(packet, route, ttl);
+            return;
+        }
+        // Not from the route's incoming interface: the reverse-path check fails.
+        if (from != nullptr)
+            ++from->multicastCounters[IP_MCNT_IN_DISCARDS];
+        ++ipCounters_g.inDiscards;
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    ++ipCounters_g.forwDatagrams;
+    placeholderCount_f(source, group, arrival, ipPktInfo(packet)->rxPort, ipHdrTotal(ip));
+    flood_f(packet, from);
 }

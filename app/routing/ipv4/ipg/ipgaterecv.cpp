@@ -260,6 +260,8 @@ void ipgReceive(switchPktT *packet)
     ++arrival->counters[IP_CNT_IN_PKTS];
     ++arrival->counters[addressClass == IP_CLASS_FORWARD || addressClass == IP_CLASS_LOCAL ? IP_CNT_IN_UCAST
                                                                                           : IP_CNT_IN_BCAST];
+    if (multicast && ipInt != nullptr)
+        ++ipInt->multicastCounters[IP_MCNT_IN_PKTS];
     if (arrival->enabled == 0 && index != IP_INT_LOCAL_INDEX) {
         InDiscard(arrival);
         Free(packet, &ipCounters_g.inDiscards);

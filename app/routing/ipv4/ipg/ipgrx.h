@@ -204,8 +204,10 @@ switchPktT *ipDebugQueueAdd(switchPktT *packet, uint32_t ipIntIndex, uint32_t re
 uint32_t ipDebugQueueCount();
 void ipDebugQueueFlush();
 
-// Forwards a datagram classified MultNorm that arrived on `arrival`: with no
-// multicast routing running, a copy to every other IP interface that allows
-// multicast output (its TTL decremented; an expired one goes silently).
-// Consumes the packet.
+// Forwards a datagram classified MultNorm that arrived on `arrival`, its TTL
+// decremented (an expired one goes silently): along its multicast route's
+// downstream interfaces when it came in on the route's incoming interface
+// (dropped when it did not); with no route owned by a protocol, counted in
+// the flow's placeholder route and copied to every other IP interface that
+// allows multicast output. Consumes the packet.
 void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival);

@@ -18,6 +18,9 @@
 #include "ipgipint.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
+#include "ipgoutput.h"
+#include "ipgpkt.h"
+#include "ipgrx.h"
 #include "pim.h"
 #include "swiprim.h"
 #include "switchkit_ipmc.h"
@@ -168,6 +171,23 @@ protected:
         std::sort(ports.begin(), ports.end());
         return ports;
     }
+    // A datagram of the route's flow from a host on port k of VLAN 10.
+    void Receive(uint32_t k)
+    {
+        std::vector<uint8_t> ip(28, 0);
+        ip[0] = 0x45;
+        ipPut16(&ip[2], 28);
+        ip[8] = 8;
+        ip[9] = 17;
+        ipPut32(&ip[12], SOURCE_f);
+        ipPut32(&ip[16], GROUP_f);
+        ipPut16(&ip[10], ipChecksum(ip.data(), 20));
+        switchPktT *packet = ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size()));
+        ASSERT_NE(packet, nullptr);
+        ipPktInfo(packet)->rxPort = P(k);
+        ipRxEnqueue(packet, vlan10_, 0, IP_L2_MULTICAST);
+        ipRxQueueProcess();
+    }
     static bool InKit(uint32_t source = SOURCE_f) { return swmxIp4McRouteExists(source, GROUP_f); }
     uint32_t vlan10_ = 0;
     uint32_t vlan20_ = 0;
@@ -300,6 +320,16 @@ TEST_F(ipgMRouteHwTest, AnOwnedRouteInHardwareCopiesToTheCpuFromTheSixthCheck)
     Tenths(1);
     EXPECT_EQ(calls_f.lastCpu, 1u);
     EXPECT_EQ(route->cpuSampleCountdown, 0u);
+
+    // The first of its packets at the CPU switches the copy off again.
+    calls_f = callsT{};
+    Receive(1);
+    EXPECT_EQ(route->tmrCpu, 0u);
+    EXPECT_EQ(route->cpuSampleCountdown, 6u);
+    EXPECT_EQ(calls_f.cpus, 1u);
+    EXPECT_EQ(calls_f.lastCpu, 0u);
+    Receive(1);
+    EXPECT_EQ(calls_f.cpus, 1u) << "later packets leave the switch alone";
 }
 
 TEST_F(ipgMRouteHwTest, ADownstreamEntryDeletedAndReAddedBeforeTheRunKeepsItsListeners)
