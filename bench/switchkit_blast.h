@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "test_netns.h"
 
@@ -32,3 +34,11 @@ bool SwitchKitBlast(const TestNetns &from, const TestNetns &to, const char *addr
 // counters; the frames/s that arrived, 0 after an error.
 double SwitchKitBlastMeasure(benchmark::State &state, const TestNetns &from, const TestNetns &to,
                              const char *address, uint32_t senders);
+
+// One bounded blast of 64-byte frames from `from` to the group (out of its
+// eth0), counted at a socket in each of `to` that joined the group on its
+// eth0 first; the sender starts once `joined` holds (polled, at most 12 s).
+// result->received is the sum over the receivers. False when a socket
+// could not be had, `joined` never held or nothing arrived.
+bool SwitchKitBlastGroup(const TestNetns &from, const std::vector<const TestNetns *> &to, const char *group,
+                         const std::function<bool()> &joined, switchKitBlastT *result);
