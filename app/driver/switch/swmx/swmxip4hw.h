@@ -133,7 +133,8 @@ int32_t swmxIp4McDsCreate(swmxDynT *dyn, uint32_t instance, uint32_t source, uin
 // the VLAN must exist and the incoming port be one of instance 0's. Slot
 // 127: the route and every downstream record of it (-200 when one could not
 // be released). Slot 128: the downstream VLAN's interface made, its VIDX
-// rewritten or, for an empty map, taken away. 0, 2 before device
+// rewritten to the instance's own ports of the map or, when it holds none
+// of them, taken away. 0, 2 before device
 // initialisation, -195 without an instance, -200 otherwise.
 int32_t swmxIp4MulticastAdd(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid,
                             absPortNumT port, uint32_t config);

@@ -38,9 +38,12 @@ bool attached_f(uint32_t source, uint32_t group, uint32_t outLif)
     return false;
 }
 
-// The kit port words of a member map, each trunk that has a member in it
-// whole; false when there are more than the list holds.
-bool egressList_f(const switchPortMapT &map, std::array<uint32_t, MAX_EGRESS> *ports, uint32_t *count)
+// The kit port words of the instance's own ports in a member map, each
+// trunk that has a member in it whole; false when there are more than the
+// list holds. Every instance attaches its own ports to the route, so each
+// port gets one copy.
+bool egressList_f(const swmxDynT *dyn, const switchPortMapT &map, std::array<uint32_t, MAX_EGRESS> *ports,
+                  uint32_t *count)
 {
     switchPortMapT copy = map;
     swmxMcTrunksExpand(&copy);
@@ -49,7 +52,7 @@ bool egressList_f(const switchPortMapT &map, std::array<uint32_t, MAX_EGRESS> *p
     while (switchPortMapGetNextPort(&copy, &cursor) == 0) {
         const switchPortT *port = switchPortGet(cursor);
         const swmxDynT *owner = port != nullptr ? swmxDynGet(port->switchInstPt) : nullptr;
-        if (owner == nullptr)
+        if (owner == nullptr || owner != dyn)
             continue;
         if (*count == ports->size())
             return false;
@@ -234,10 +237,14 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
     if (!swmxIp4McRouteExists(source, group) || map == nullptr)
         return SWMX_ERR_NO_MEMORY;
     swmxIp4McDsEntryT *record = swmxIp4McDsFind(dyn, source, group, ds, instance->index);
+    std::array<uint32_t, MAX_EGRESS> ports{};
+    uint32_t count = 0;
+    if (!egressList_f(dyn, *map, &ports, &count))
+        return SWMX_ERR_NO_MEMORY;
 
-    if (switchPortMapIsEmpty(map) != 0) {
-        // No members: the downstream interface goes; none to take away is
-        // already what was asked.
+    if (count == 0) {
+        // No members here: the downstream interface goes; none to take
+        // away is already what was asked.
         if (record == nullptr)
             return SWITCH_OK;
         bool ok = true;
@@ -246,10 +253,6 @@ int32_t swmxIp4MulticastUpdatePortMap(switchInstanceT *instance, uint32_t source
         return swmxIp4McDsRelease(dyn, record) == SWITCH_OK && ok ? SWITCH_OK : SWMX_ERR_NO_MEMORY;
     }
 
-    std::array<uint32_t, MAX_EGRESS> ports{};
-    uint32_t count = 0;
-    if (!egressList_f(*map, &ports, &count))
-        return SWMX_ERR_NO_MEMORY;
     kitOutLifDescT info{};
     if (record != nullptr && record->outLifIndex != SWMX_MC_NO_OUTLIF &&
         linkLayerOutLifInfoGet(record->outLifIndex, &info) == GT_OK) {

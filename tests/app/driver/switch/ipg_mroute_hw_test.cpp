@@ -23,8 +23,10 @@
 #include "ipgrx.h"
 #include "pim.h"
 #include "swiprim.h"
+#include "switchkit_ip_frames.h"
 #include "switchkit_ipmc.h"
 #include "switchkit_mcgroup.h"
+#include "switchkit_test.h"
 #include "swmx_ip4_unit.h"
 #include "sys.h"
 #include "utltimerint.h"
@@ -124,6 +126,8 @@ protected:
         for (uint32_t k : ports)
             words.push_back(Word(0, k));
         ASSERT_EQ(gvlnSetVlanPorts(vid, words.data(), static_cast<uint32_t>(words.size()), nullptr, 1), GT_OK);
+        for (uint32_t word : words)
+            ASSERT_EQ(gvlnSetPvid(word, vid), GT_OK);
         auto &[key, vlan] = vlans_.emplace_back(vid, std::make_unique<vlanRecordT>());
         vlan->vid = vid;
         vlan->taggedPorts = Map(ports);
@@ -358,6 +362,38 @@ TEST_F(ipgMRouteHwTest, ADownstreamEntryDeletedAndReAddedBeforeTheRunKeepsItsLis
     Tenths(1);
     EXPECT_EQ(route->dsCount, 0u);
     EXPECT_TRUE(Members(20).empty());
+}
+
+TEST_F(ipgMRouteHwTest, TheKitRoutesTheStreamToTheDownstreamListeners)
+{
+    ipMRouteT *route = Route();
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, vlan20_, 0, 0), nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, vlan30_, 0, 0), nullptr);
+    const switchPortMapT listen20 = Map({5, 7});
+    const switchPortMapT listen30 = Map({9});
+    ipMRouteSnoopUpdateListenMaps(&GROUP_f, vlan20_, &listen20);
+    ipMRouteSnoopUpdateListenMaps(&GROUP_f, vlan30_, &listen30);
+    Tenths(1);
+    ASSERT_EQ(RouterMacEntryAdd(10), GT_OK);
+
+    const auto device = static_cast<uint8_t>(Dyn(0).devNum);
+    SwitchKitTestPortsCapture(device);
+    SwitchKitTestFramesTake();
+    const macT groupMac{0x01, 0x00, 0x5E, 0x01, 0x01, 0x01};
+    ipFlowT flow{SOURCE_f, GROUP_f};
+    flow.ttl = 8;
+    const std::vector<uint8_t> frame = UdpFrame(groupMac, Station(1), flow);
+    ASSERT_EQ(SwitchKitPortFrameIn(device, Port(0, 1)->portOnDevice, frame.data(), uint32_t(frame.size())), GT_OK);
+    SwitchKitTestStep();
+    std::vector<uint32_t> ports;
+    for (const switchKitTestFrameT &out : SwitchKitTestFramesTake()) {
+        ports.push_back(out.port);
+        EXPECT_EQ(out.data[14 + 8], 7) << "one TTL less on port " << out.port;
+    }
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(ports, (std::vector<uint32_t>{Port(0, 5)->portOnDevice, Port(0, 7)->portOnDevice,
+                                            Port(0, 9)->portOnDevice}));
 }
 
 TEST_F(ipgMRouteHwTest, TheSwitchEntryGoesWithItsRoute)
