@@ -2,10 +2,12 @@
 // their answers (static associations on a VLAN and an Ethernet interface,
 // the switches, the timers, the displays), then the IGMP lines that CREATE
 // CONFIG writes surviving a reboot with that file, the association's ports
-// included. One unit.
+// included (an empty port list: every member port). One unit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "system_console.h"
@@ -75,25 +77,38 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         {"set ip igmp timeout=300 queryinterval=60", {SUCCESS}},
         {"disable ip igmp allgroups=5-7", {SUCCESS}},
         {"enable ip igmp allgroups=7", {SUCCESS}},
-        {"show ip igmp debug", {"IGMP Debugging Information\r\n", "IGMP Debugging                 Disabled\r\n"}},
+        {"enable ip igmp debug destination=224.0.1.5", {SUCCESS}},
+        {"show ip igmp debug",
+         {"    IP IGMP Debug Options Enabled:\r\n", "      Filter by group destination ..... 224.0.1.5\r\n"}},
     };
     for (const auto &one : lines) {
         const std::string answer = SystemCheckedCommand(launcher, one.line);
         for (const char *part : one.answers)
             EXPECT_TRUE(Has(answer, part)) << one.line << "\n" << answer;
     }
-    std::string shown = SystemPagedCommand(launcher, "show ip igmp");
-    EXPECT_TRUE(Has(shown, "Default Query Interval ............. 60 secs")) << shown;
-    EXPECT_TRUE(Has(shown, "Default Timeout Interval ........... 300 secs")) << shown;
-    EXPECT_TRUE(Has(shown, "224.0.1.5        1-2")) << shown;
-    EXPECT_TRUE(Has(shown, "225.1.1.1        -")) << shown;
-    EXPECT_TRUE(Has(shown, "Ports excluded from all groups ..... 5-6")) << shown;
+    // While debugging is on the display lists the associations too. The
+    // associations are applied 2 s after the enables.
+    std::string shown;
+    for (int tries = 0; tries < 40; ++tries) {
+        shown = SystemPagedCommand(launcher, "show ip igmp");
+        if (Has(shown, "Static association"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(Has(shown, "Default Query Interval ........... 60 secs\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "Default Timeout Interval ......... 300 secs\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "Disabled All-groups ports ........ 5-6\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "Interface Name ..................... vlan1(DR)\r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "  Group. 224.0.1.5          Static association           Refresh time Infinity\r\n"))
+        << shown;
+    EXPECT_TRUE(Has(shown, "  Static Ports  1-2\r\n")) << shown;
+    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "disable ip igmp debug"), SUCCESS));
+    EXPECT_FALSE(Has(SystemPagedCommand(launcher, "show ip igmp"), "User-created static IGMP associations"));
 
-    // Phase 2: emptied and destroyed; a second association keeps its ports.
+    // Phase 2: emptied (then it covers every member port) and destroyed; a
+    // second association keeps its ports.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "delete ip igmp destination=224.0.1.5 interface=vlan1 port=all"),
                     SUCCESS));
-    shown = SystemPagedCommand(launcher, "show ip igmp");
-    EXPECT_TRUE(Has(shown, "224.0.1.5        None")) << shown;
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "destroy ip igmp destination=224.0.1.5 interface=vlan1"), SUCCESS));
     EXPECT_FALSE(Has(SystemPagedCommand(launcher, "show ip igmp"), "224.0.1.5"));
     for (const char *line : {"create ip igmp destination=239.1.1.1 interface=vlan1 port=2",
@@ -104,15 +119,15 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
 
     const std::vector<std::string> written = IgmpLines(Written(launcher, "igmp.cfg"));
     const std::vector<std::string> expected = {
-        "enable ip igmp",
-        "set ip igmp que=60 timeo=300",
-        "disable ip igmp allg=5-6",
-        "enable ip igmp int=vlan1",
-        "set ip igmp int=vlan1 query=30",
-        "create ip igmp des=225.1.1.1 int=eth0",
-        "create ip igmp des=239.1.1.1 int=vlan1 po=2,4",
-        "create ip igmp des=239.1.1.2 int=vlan1",
-        "delete ip igmp des=239.1.1.2 int=vlan1 po=all",
+        "ena ip igmp",
+        "set ip igmp queryinterval=60",
+        "set ip igmp timeout=300",
+        "dis ip igmp allg=5-6",
+        "ena ip igmp interface=vlan1",
+        "set ip igmp interface=vlan1 querytimeout=30",
+        "create ip igmp destination=225.1.1.1 interface=eth0",
+        "create ip igmp destination=239.1.1.1 interface=vlan1 port=2,4",
+        "create ip igmp destination=239.1.1.2 interface=vlan1 port=",
     };
     EXPECT_EQ(written, expected);
     const std::string before = SystemPagedCommand(launcher, "show ip igmp");

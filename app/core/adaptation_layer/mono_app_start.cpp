@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "file_interface.h"
-#include "igmp.h"
+#include "ipgigmp.h"
 #include "log.h"
 #include "mono.h"
 #include "mono_app_main.h"

@@ -1,5 +1,5 @@
 // IGMP snooping as the software flood of multicast frames asks it: not running.
-#include "igmp.h"
+#include "igmp_snoop.h"
 
 uint32_t igmpSnoopFloodFilterApplies(const switchPktT *, uint32_t)
 {

@@ -31,11 +31,6 @@ void igmpVlanPortsChanged()
     ++igmpSnoopCalls_g.portsChanged;
 }
 
-void igmpTimerStart()
-{
-    ++igmpSnoopCalls_g.timerStarts;
-}
-
 void igmpSnoopReceive(switchPktT *, vlanRecordT *, absPortNumT)
 {
     ++igmpSnoopCalls_g.receives;

@@ -14,7 +14,6 @@ struct igmpSnoopCallsT {
     uint32_t vlans;         // snooping records of VLANs
     uint32_t portDeletes;
     uint32_t portsChanged;
-    uint32_t timerStarts;
     uint32_t receives;
 };
 extern igmpSnoopCallsT igmpSnoopCalls_g;
@@ -27,3 +26,7 @@ void igmpSnoopPortDelete(uint32_t vid, absPortNumT port);
 void igmpVlanPortsChanged();
 void igmpTimerStart();
 void igmpSnoopReceive(switchPktT *packet, vlanRecordT *vlan, absPortNumT port);
+// 1 when IGMP snooping filters the software flood of the frame: snooping
+// is enabled, kind 2 or more, not IGMP and not the exempt destination.
+// IGMP snooping does not run yet, so 0.
+uint32_t igmpSnoopFloodFilterApplies(const switchPktT *packet, uint32_t kind);

@@ -8,6 +8,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipgflow.h"
+#include "ipgigmp.h"
 #include "ipgipint.h"
 
 std::vector<ipgSwitchCallT> ipgTest::calls_;
@@ -113,6 +114,7 @@ ipLogIntT *ipgLogIntMake(interfaceIdT ifId, uint32_t number, uint32_t address, u
         ipgIp_g.table[index] = ipInt;
         ipgIntListAppend(ipInt);
         ++ipgIp_g.count;
+        igmpInterfaceCreate(ipInt);
     }
     auto *logInt = new ipLogIntT{};
     logInt->ipInt = ipInt;

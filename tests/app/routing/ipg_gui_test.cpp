@@ -9,7 +9,8 @@
 
 #include "gui.h"
 #include "guiobject.h"
-#include "igmp.h"
+#include "ipgigmp.h"
+#include "ipgigmpint.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
 #include "ipgarp.h"
@@ -45,7 +46,6 @@ protected:
         work_ = nullptr;
         pim4InterfaceList_g = nullptr;
         dvmrpInit();
-        igmpStaticAssocDeleteAll();
         igmpInit();
         ipRipPurge();
         ipFilterDeleteAll();
@@ -373,7 +373,7 @@ TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
 
 TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
 {
-    ASSERT_EQ(igmpEnableSet(1), 1u);
+    ASSERT_EQ(igmpStateSet(1), 1u);
     ASSERT_EQ(igmpQueryIntervalSet(30), 1u);
     ASSERT_EQ(igmpTimeoutSet(100), 1u);
     EXPECT_EQ(Field(Build(1)[0], 8), "1");
@@ -383,14 +383,26 @@ TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
     EXPECT_EQ(Field(rows[0], 171), "30");
     EXPECT_EQ(Field(rows[0], 170), "100");
 
-    EXPECT_TRUE(Build(10).empty()) << "no interface has an IGMP record yet";
-    ASSERT_EQ(igmpIpIntEnableSet(vlan10_->ipInt, 1), 1u);
+    rows = Build(10);
+    ASSERT_EQ(rows.size(), 2u) << "every IP interface has its IGMP record";
+    EXPECT_EQ(Field(rows[0], 191), "Disabled");
+    ipIntT *vlan10 = vlan10_->ipInt;
+    ipIntT *vlan20 = vlan20_->ipInt;
+    ASSERT_EQ(igmpInterfaceEnable(vlan10, 1), 1u);
     EXPECT_EQ(Field(Build(4)[0], 68), "1");
+    ASSERT_EQ(igmpInterfaceEnable(vlan20, 1), 1u);
     // vlan10: only reserved groups; vlan20: one group of its own among them.
-    ASSERT_EQ(igmpGroupAdd(vlan10_->ipInt, 0xE0000001, ipgAddr(198, 18, 1, 20)), 1u);
-    ASSERT_EQ(igmpGroupAdd(vlan10_->ipInt, 0xE0000009, ipgAddr(198, 18, 1, 21)), 1u);
-    ASSERT_EQ(igmpGroupAdd(vlan20_->ipInt, 0xE1010101, ipgAddr(198, 18, 2, 30)), 1u);
-    ASSERT_EQ(igmpGroupAdd(vlan20_->ipInt, 0xE0000002, ipgAddr(198, 18, 2, 31)), 1u);
+    const auto add = [](const ipIntT *ipInt, uint32_t group, uint32_t reporter) {
+        igmpGroupAdd(ipInt->index, 0, 1, reporter, IGMP_TYPE_V2_REPORT, group, 0);
+        ASSERT_NE(igmpGroupFind(ipInt->igmp, group), nullptr);
+    };
+    add(vlan10, 0xE0000001, ipgAddr(198, 18, 1, 20));
+    add(vlan10, 0xE0000009, ipgAddr(198, 18, 1, 21));
+    add(vlan20, 0xE1010101, ipgAddr(198, 18, 2, 30));
+    add(vlan20, 0xE0000002, ipgAddr(198, 18, 2, 31));
+    // Held active while switched off: vlan20 keeps its groups.
+    vlan20->igmpHold = 1;
+    ASSERT_EQ(igmpInterfaceEnable(vlan20, 0), 1u);
     rows = Build(10);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(Field(rows[0], 41), "vlan10");
@@ -416,34 +428,45 @@ TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
     EXPECT_EQ(FieldNumbers(rows[4]), reservedRow);
     EXPECT_EQ(Field(rows[5], 43), "All");
 
-    // The group the walk stands on leaves during the yield: the next one
+    // The group the walk stands on expires during the yield: the next one
     // still shows.
-    static ipIntT *vlan10 = nullptr;
-    vlan10 = vlan10_->ipInt;
-    OnFirstYield([] { igmpGroupRemove(vlan10, 0xE0000001); });
+    static ipIntT *expiring = nullptr;
+    expiring = vlan10;
+    OnFirstYield([] {
+        igmpGroupTimerSet(expiring, igmpGroupFind(expiring->igmp, 0xE0000001), 1);
+        igmpGroupAgeTick(expiring->index);
+    });
     rows = Build(11);
     ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(igmpGroupFind(vlan10->igmp, 0xE0000001), nullptr);
     EXPECT_EQ(Field(rows[1], 228), "2");
     EXPECT_EQ(Field(rows[2], 43), "All");
 
     switchPortMapT ports{};
     switchPortMapAddPort(&ports, 2);
-    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdVlan(10), 0xE0000105, &ports), 1u);
-    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdEth(0), 0xE1010101, &ports), 1u);
-    ASSERT_EQ(igmpStaticAssocCreate(ipIfIdVlan(10), 0xE0000106, &ports), 1u);
-    OnFirstYield([] { igmpStaticAssocDelete(ipIfIdVlan(10), 0xE0000106); });
+    ASSERT_EQ(igmpStaticCreate(ipIfIdVlan(10), 0xE0000105, &ports), 1u);
+    ASSERT_EQ(igmpStaticCreate(ipIfIdEth(0), 0xE1010101, &ports), 1u);
+    ASSERT_EQ(igmpStaticCreate(ipIfIdVlan(10), 0xE0000106, &ports), 1u);
+    OnFirstYield([] { igmpStaticDestroy(ipIfIdVlan(10), 0xE0000106); });
     rows = Build(17);
     ASSERT_EQ(rows.size(), 2u) << "the association deleted during the yield is skipped";
     EXPECT_EQ(Field(rows[0], 228), "1");
-    EXPECT_EQ(Field(rows[0], 55), "Ethernet");
-    EXPECT_EQ(Field(rows[0], 28), "");
+    EXPECT_EQ(Field(rows[0], 43), "224.0.1.5");
+    EXPECT_EQ(Field(rows[0], 41), "vlan10");
+    EXPECT_EQ(Field(rows[0], 55), "VLAN");
+    ASSERT_EQ(rows[0].fields.size(), 6u);
+    EXPECT_EQ(rows[0].fields[4].field, 178u);
+    EXPECT_EQ(rows[0].fields[4].kind, GUI_FIELD_DATA_MESSAGE);
     EXPECT_EQ(Field(rows[1], 228), "2");
-    EXPECT_EQ(Field(rows[1], 43), "224.0.1.5");
-    EXPECT_EQ(Field(rows[1], 41), "vlan10");
-    EXPECT_EQ(Field(rows[1], 55), "VLAN");
-    ASSERT_EQ(rows[1].fields.size(), 6u);
-    EXPECT_EQ(rows[1].fields[4].field, 178u);
-    EXPECT_EQ(rows[1].fields[4].kind, GUI_FIELD_DATA_MESSAGE);
+    EXPECT_EQ(Field(rows[1], 55), "Ethernet");
+    EXPECT_EQ(Field(rows[1], 28), "");
+
+    // An association deleted while the walk stands on it: the one after it
+    // takes its place.
+    OnFirstYield([] { igmpStaticDestroy(ipIfIdVlan(10), 0xE0000105); });
+    rows = Build(17);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Field(rows[1], 55), "Ethernet");
 }
 
 TEST_F(ipgGuiTest, TheSettingsShowTheNameServerConfiguration)

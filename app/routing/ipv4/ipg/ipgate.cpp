@@ -4,6 +4,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipgflow.h"
+#include "ipgigmp.h"
 #include "ipgipint.h"
 #include "ipgegp.h"
 #include "ipgrip.h"
@@ -70,6 +71,7 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
                                                                          : IP_RIP_EVENT_DOWN);
     ospfIpIfStateChange(ipInt->ifId, event == IP_INT_EVENT_UP ? OSPF_IP_IF_UP : OSPF_IP_IF_DOWN, 0);
     bgpIpgInterfaceStatusChanged(ipInt, event == IP_INT_EVENT_UP ? BGP_IP_INTERFACE_UP : BGP_IP_INTERFACE_DOWN);
+    igmpInterfaceStateChange(ipInt->index, ipInt->linkUp);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
         ipIntDeleteDynamic(ipInt->mibIfIndex);
         return;

@@ -1,5 +1,6 @@
 // IPv4 link output: counters, the MTU, fragments, the next hop's MAC
-// address through ARP and the transmit on the interface.
+// address through ARP and the transmit on the interface; the router's own
+// multicast datagrams out of an interface, on all its ports or some.
 #include <algorithm>
 #include <cstring>
 
@@ -33,6 +34,36 @@ void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
     monoAppBufferChainFree(packet);
 }
 
+// A multicast datagram to its group's MAC address, on one port of the
+// interface or (IP_ARP_NO_PORT) on all of them.
+void McastL2Send(switchPktT *packet, ipIntT *ipInt, ipLogIntT *logInt, absPortNumT port)
+{
+    const uint32_t destination = ipHdrDestination(packet->data);
+    if (linkSink_f != nullptr) {
+        linkSink_f(packet, logInt, 0xFFFFFFFF);
+        return;
+    }
+    const uint8_t mac[6] = {0x01, 0x00, 0x5E, static_cast<uint8_t>((destination >> 16) & 0x7F),
+                            static_cast<uint8_t>(destination >> 8), static_cast<uint8_t>(destination)};
+    arpPendingTransmit(ipInt, packet, ipIfIdNumber(ipInt->ifId), mac, port);
+}
+
+// The output logical interface stamped in a datagram of the router, counted
+// as sent; null (the datagram dropped) when it is gone.
+ipLogIntT *McastLogInt(ipIntT *ipInt, switchPktT *packet)
+{
+    ipLogIntT *logInt = ipInt != nullptr ? ipLogIntGet(ipInt->index, ipPktInfo(packet)->txLogInt) : nullptr;
+    if (logInt == nullptr) {
+        Drop(packet, &ipCounters_g.outDiscards, nullptr);
+        return nullptr;
+    }
+    ++ipCounters_g.outRequests;
+    ++logInt->counters[IP_CNT_OUT_PKTS];
+    ++logInt->counters[IP_CNT_OUT_BCAST];
+    ++ipInt->multicastCounters[IP_MCNT_OUT_PKTS];
+    return logInt;
+}
+
 void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT *logInt, uint32_t kind,
             ipFlowHalfT *half)
 {
@@ -45,9 +76,7 @@ void L2Send(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLogIntT 
         return;
     }
     if (ipIsMulticast(destination)) {
-        const uint8_t mac[6] = {0x01, 0x00, 0x5E, static_cast<uint8_t>((destination >> 16) & 0x7F),
-                                static_cast<uint8_t>(destination >> 8), static_cast<uint8_t>(destination)};
-        arpPendingTransmit(ipInt, packet, number, mac, IP_ARP_NO_PORT);
+        McastL2Send(packet, ipInt, logInt, IP_ARP_NO_PORT);
         return;
     }
     if (kind == IP_KIND_BROADCAST) {
@@ -222,4 +251,34 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFl
         return;
     }
     L2Send(packet, route, ipInt, logInt, kind, half);
+}
+
+void ipMcastOutput(ipIntT *ipInt, switchPktT *packet, uint32_t)
+{
+    if (ipLogIntT *logInt = McastLogInt(ipInt, packet); logInt != nullptr)
+        McastL2Send(packet, ipInt, logInt, IP_ARP_NO_PORT);
+}
+
+void ipMcastOutputPortMap(ipIntT *ipInt, switchPktT *packet, uint32_t, const switchPortMapT *ports)
+{
+    ipLogIntT *logInt = McastLogInt(ipInt, packet);
+    if (logInt == nullptr)
+        return;
+    // One copy for each port but the last, which takes the datagram itself.
+    absPortNumT port = SWITCH_PORT_START;
+    bool any = ports != nullptr && switchPortMapGetNextPort(ports, &port) == 0;
+    while (any) {
+        absPortNumT next = port + 1;
+        const bool more = switchPortMapGetNextPort(ports, &next) == 0;
+        if (!more) {
+            McastL2Send(packet, ipInt, logInt, port);
+            return;
+        }
+        if (switchPktT *copy = ipPktCopy(packet); copy != nullptr)
+            McastL2Send(copy, ipInt, logInt, port);
+        else
+            ++ipCounters_g.outDiscards;
+        port = next;
+    }
+    monoAppBufferChainFree(packet);
 }

@@ -5,6 +5,7 @@
 #include "ipg.h"
 #include "ipgflow.h"
 #include "ipgip.h"
+#include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
 #include "ipgutl.h"
@@ -332,6 +333,12 @@ void ipgReceive(switchPktT *packet)
     case IP_CLASS_FORWARD:
         break;
     case IP_CLASS_MULT_NORM:
+        // IGMP to a group (reports, group-specific queries) is for the
+        // router itself and never forwarded (its TTL is 1).
+        if (protocol == IP_PROTOCOL_IGMP) {
+            ipDeliverLocal(packet, info->l2Class);
+            return;
+        }
         if (ipGlobal_g.forwarding == 1 && index != IP_INT_LOCAL_INDEX &&
             (ipInt == nullptr || ipIfIdType(ipInt->ifId) != IP_IF_TYPE_ETH)) {
             ipMcastForward(packet, arrival);

@@ -1,7 +1,7 @@
 // The IP module's configuration writer: the global settings that differ from
 // their defaults, then the IP filters, the IP interfaces and local
 // interfaces, as command lines that restore them when run.
-#include "igmp.h"
+#include "ipgigmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgfilt.h"

@@ -1,7 +1,7 @@
 // ADD, SET, DELETE, RESET, ENABLE, DISABLE and SHOW IP INTERFACE.
 #include <cstring>
 
-#include "igmp_proxy.h"
+#include "ipgigmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -167,17 +167,17 @@ void settingsApply_f(ipIntConfigT *config)
 // IGMPPROXY given: the direction set through IGMP; false after its refusal
 // (a second upstream interface). The direction already in effect is told
 // and counts as done.
-bool igmpProxyApply_f(const cmdContextT *context, ipIntT *ipInt)
+bool igmpProxyApply_f(const cmdContextT *context, ipIntT *ipInt, uint32_t logicalNumber)
 {
     if (!ipCmdGiven(IP_P_IGMPPROXY))
         return true;
     constexpr const char *NAMES[] = {"Off", "Upstream", "Downstream"};
     const uint32_t mode = ipCmd_g.igmpProxy;
-    if (mode <= IGMP_PROXY_DOWNSTREAM && igmpProxyModeGet(ipInt) == mode) {
+    if (mode <= IGMP_PROXY_DOWNSTREAM && igmpProxyGet(ipInt) == mode) {
         ipgCmdMsg(context, ERROR_f, MSG_PROXY_ALREADY_f, NAMES[mode]);
         return true;
     }
-    if (igmpProxyModeSet(ipInt, mode) == 0) {
+    if (igmpProxySet(ipInt, logicalNumber, mode) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_ONE_UPSTREAM_f);
         return false;
     }
@@ -309,7 +309,7 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         logInt->dhcp = 1;
     ipAddressCacheFlush();
     ipgCmdMsg(context, INFO_f, MSG_ADDED_f, "interface");
-    if (logInt != nullptr && !igmpProxyApply_f(context, logInt->ipInt))
+    if (logInt != nullptr && !igmpProxyApply_f(context, logInt->ipInt, logInt->number))
         return 0;
     return 1;
 }
@@ -366,7 +366,7 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         config.address = address;
         config.mask = mask;
     }
-    if (!igmpProxyApply_f(context, logInt->ipInt))
+    if (!igmpProxyApply_f(context, logInt->ipInt, logInt->number))
         return 0;
     settingsApply_f(&config);
     ipLogIntModify(logInt, &config);

@@ -3,7 +3,7 @@
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
-#include "ipgcmdigmp.h"
+#include "ipgigmpcmd.h"
 #include "ipgegp.h"
 #include "ipgfiltcmd.h"
 #include "ipghelp.h"

@@ -1,6 +1,6 @@
 // The IP module's share of the system-wide debug display and debug
 // disable: the IP debug options and the route table's debug options.
-#include "igmp.h"
+#include "ipgigmp.h"
 #include "ipg.h"
 #include "ipgarp.h"
 #include "ipgcmd.h"
@@ -60,7 +60,6 @@ uint32_t routeOptionsShow_f(utlPrintHandleT out)
 
 }  // namespace
 
-// IGMP keeps no debug options in this image: the IP and route options are all.
 uint32_t ipDebugShowAll(utlPrintHandleT out)
 {
     const uint32_t ip = ipOptionsShow_f(out);
@@ -77,5 +76,5 @@ void ipDebugDisableAll()
     ipRouteSettings_g.debugHandle = 0;
     ipRipTraceSet(0);
     ipRipRawTraceSet(0);
-    igmpDebugDisable();
+    igmpDebugReset();
 }

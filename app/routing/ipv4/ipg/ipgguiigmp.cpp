@@ -1,12 +1,13 @@
 // GUI object types 9, 10, 11 and 17: IGMP's settings, its interface
 // records, their group lists and the static group associations. The walks
 // hold their place by key (IP interface index and group, association
-// interface and group) and look the row up again after each yield.
+// interface and group) and look the row up again after each yield; where
+// the row left meanwhile, the walk goes on at the place it stood.
 #include <vector>
 
 #include "gui.h"
-#include "igmp.h"
 #include "ipg.h"
+#include "ipgigmp.h"
 #include "ipggui.h"
 #include "ipgguiint.h"
 #include "swi.h"
@@ -31,7 +32,7 @@ bool reserved_f(uint32_t group)
 
 uint32_t indexTake_f(ipIntT *ipInt, uintptr_t indexes, uintptr_t, uintptr_t)
 {
-    if (igmpIpIntRecord(ipInt) != nullptr)
+    if (ipInt->igmp != nullptr)
         reinterpret_cast<std::vector<uint32_t> *>(indexes)->push_back(ipInt->index);
     return 0;
 }
@@ -54,14 +55,24 @@ switchPortMapT groupPorts_f(uint32_t vid, uint32_t group)
     return map;
 }
 
+// The group at a place of the interface's queue, or null past its end.
+const igmpGroupT *groupAt_f(const igmpInterfaceT *record, uint32_t place)
+{
+    const utlQueueT *at = record->groups.next;
+    for (uint32_t n = 0; at != &record->groups && n < place; ++n)
+        at = at->next;
+    return at != &record->groups ? reinterpret_cast<const igmpGroupT *>(at) : nullptr;
+}
+
 // Where the walk goes on after the group it showed last, which stood at
 // `place`: after that group where it is now, or at `place` when it left the
-// list during the yield (the groups behind it moved up).
-uint32_t placeAfter_f(const igmpIntT *record, uint32_t lastGroup, uint32_t place)
+// queue during the yield (the groups behind it moved up).
+uint32_t placeAfter_f(const igmpInterfaceT *record, uint32_t lastGroup, uint32_t place)
 {
-    for (uint32_t i = 0; i < record->groupCount && i < IGMP_GROUPS_MAX; ++i)
-        if (record->groups[i].group == lastGroup)
-            return i + 1;
+    uint32_t n = 0;
+    for (const utlQueueT *at = record->groups.next; at != &record->groups; at = at->next, ++n)
+        if (reinterpret_cast<const igmpGroupT *>(at)->group == lastGroup)
+            return n + 1;
     return place;
 }
 
@@ -84,14 +95,15 @@ void interfaceGroupsBuild_f(uint32_t index)
     uint32_t place = 0;
     for (bool shown = false;; shown = true) {
         const ipIntT *ipInt = ipIntGet(index);
-        const igmpIntT *record = ipInt != nullptr ? igmpIpIntRecord(ipInt) : nullptr;
+        const igmpInterfaceT *record = ipInt != nullptr ? ipInt->igmp : nullptr;
         if (record == nullptr)
             break;
         if (shown)
             place = placeAfter_f(record, lastGroup, place);
-        if (place >= record->groupCount || place >= IGMP_GROUPS_MAX)
+        const igmpGroupT *entry = groupAt_f(record, place);
+        if (entry == nullptr)
             break;
-        const igmpGroupT group = record->groups[place];
+        const igmpGroupT group = *entry;
         lastGroup = group.group;
         const switchPortMapT ports = record->vid != 0 ? groupPorts_f(record->vid, group.group) : switchPortMapT{};
         guiStartObject(IP_MODULE_ID, IP_GUI_IGMP_GROUPS);
@@ -122,7 +134,7 @@ void interfaceGroupsBuild_f(uint32_t index)
     guiEndObject();
 }
 
-void assocBuild_f(uint32_t row, const igmpStaticAssocT *assoc)
+void assocBuild_f(uint32_t row, const igmpStaticT *assoc)
 {
     guiStartObject(IP_MODULE_ID, IP_GUI_IGMP_STATIC);
     ipGuiRow(row);
@@ -153,14 +165,14 @@ uint32_t ipGuiIgmpEnabled()
 
 uint32_t ipGuiIgmpIntEnabled(const ipIntT *ipInt)
 {
-    return igmpIpIntIsEnabled(ipInt) != 0 ? 1 : 0;
+    return igmpInterfaceIsEnabled(ipInt) != 0 ? 1 : 0;
 }
 
 void ipGuiIgmpSettingsBuild()
 {
     guiStartObject(IP_MODULE_ID, IP_GUI_IGMP_SETTINGS);
     ipGuiRow(1);
-    guiAddFlag(179, igmpSettings_g.enabled != 0);
+    guiAddFlag(179, igmpSettings_g.configured != 0);
     guiAddNumber(171, igmpSettings_g.queryInterval);
     guiAddNumber(170, igmpSettings_g.timeout);
     guiEndObject();
@@ -170,10 +182,10 @@ void ipGuiIgmpInterfacesBuild()
 {
     for (const uint32_t index : recordIndexes_f()) {
         const ipIntT *ipInt = ipIntGet(index);
-        const igmpIntT *record = ipInt != nullptr ? igmpIpIntRecord(ipInt) : nullptr;
+        const igmpInterfaceT *record = ipInt != nullptr ? ipInt->igmp : nullptr;
         if (record == nullptr)
             continue;
-        const uint32_t enabled = igmpIpIntIsEnabled(ipInt) != 0 ? 1 : 0;
+        const uint32_t enabled = igmpInterfaceIsEnabled(ipInt) != 0 ? 1 : 0;
         const uint32_t second = record->querier != 0 ? 1 : 0;
         guiStartObject(IP_MODULE_ID, IP_GUI_IGMP_INTERFACES);
         ipGuiRow(1);
@@ -198,11 +210,21 @@ void ipGuiIgmpStaticBuild()
     uint32_t row = 0;
     uint32_t ifId = 0;
     uint32_t group = 0;
-    for (const igmpStaticAssocT *assoc = igmpStaticAssocNextAfter(0, 0); assoc != nullptr;
-         assoc = igmpStaticAssocNextAfter(ifId, group)) {
+    const igmpStaticT *assoc = igmpStaticNext(nullptr);
+    while (assoc != nullptr) {
         ifId = assoc->ifId;
         group = assoc->group;
         assocBuild_f(++row, assoc);
         guiYieldCheck();
+        // After the yield: the one after the association shown, or the one
+        // that took its place when it went.
+        const igmpStaticT *shown = igmpStaticFind(ifId, group, IGMP_FILTER_NONE);
+        if (shown != nullptr) {
+            assoc = igmpStaticNext(shown);
+            continue;
+        }
+        assoc = igmpStaticNext(nullptr);
+        for (uint32_t n = 1; assoc != nullptr && n < row; ++n)
+            assoc = igmpStaticNext(assoc);
     }
 }

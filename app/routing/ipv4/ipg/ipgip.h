@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "utlprint.h"
+#include "utltimer.h"
 
 // The interface id of a lower interface: type code in bits 8-15, the number
 // in bits 16-31 for PPP and VLAN types and in bits 0-7 for all others.
@@ -51,6 +52,7 @@ inline constexpr uint32_t IP_INT_ORIGIN_DYNAMIC = 2;
 inline constexpr uint32_t IP_INT_HW_NONE = 0xFFFFFFFF;
 
 struct ipLogIntT;
+struct igmpInterfaceT;
 
 // One IP interface: a VLAN, an Ethernet port or the local pseudo interface.
 struct ipIntT {
@@ -80,9 +82,12 @@ struct ipIntT {
     ipLogIntT *primary;         // existing logical interface with the lowest number
     ipLogIntT *logInts[IP_LOG_INT_MAX];  // by logical number
     uint32_t hwHandle;          // IP_INT_HW_NONE until the switch has the interface
-    void *igmpState;            // IGMP's record (igmpIntT), null until IGMP ran here
-    uint32_t igmpEnabled;       // IGMP runs on the interface
-    uint32_t igmpQueryTimeout;  // seconds, 0 none
+    uint32_t igmpActive;        // IGMP runs on the interface
+    uint32_t igmpHold;          // while set, disabling IGMP here leaves it active
+    uint32_t igmpConfigured;    // ENABLE IP IGMP INTERFACE
+    uint32_t igmpQueryTimeout;  // general query reception timeout, seconds, 0 none
+    utlTimerT igmpQueryTimer;   // 1-second queue, igmpNoGeneralQueryTimeout
+    igmpInterfaceT *igmp;       // IGMP's record, made with the interface
     uint32_t igmpProxy;         // 0 off, 1 upstream, 2 downstream
 };
 

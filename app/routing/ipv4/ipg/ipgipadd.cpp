@@ -6,7 +6,7 @@
 #include "bgp.h"
 #include "eth.h"
 #include "if_table.h"
-#include "igmp.h"
+#include "ipgigmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -261,7 +261,7 @@ void ipIntReset()
         ipLogIntAddressTablesLeave(&ipgIp_g.localZero);
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
-        igmpIpIntDelete(ipInt);
+        igmpInterfaceDelete(ipInt);
         delete ipInt;
         --ipgIp_g.count;
     }
@@ -303,6 +303,8 @@ uint32_t ipLogIntAdd(ipIntConfigT *config, uint32_t origin, ipLogIntT **out)
     }
     ipgLogListAppend(logInt);
     ipIntConfigApply_f(ipInt, config, logInt, origin, isNew);
+    if (isNew && config->ifId != IP_IF_ID_LOCAL)
+        igmpInterfaceCreate(ipInt);
     ++ipInt->logIntCount;
     // The primary follows every add: a lower number added later becomes it.
     ipLogIntPrimaryUpdate(ipInt->index);
@@ -438,7 +440,7 @@ void ipLogIntFree(ipLogIntT *logInt)
     if (ipInt != nullptr && ipInt->logIntCount == 0 && ipInt->attached == 0 && ipInt->index != IP_INT_LOCAL_INDEX) {
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
-        igmpIpIntDelete(ipInt);
+        igmpInterfaceDelete(ipInt);
         delete ipInt;
         --ipgIp_g.count;
     }

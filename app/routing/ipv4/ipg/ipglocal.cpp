@@ -4,6 +4,7 @@
 #include "ipg.h"
 #include "ipgegp.h"
 #include "ipghelp.h"
+#include "ipgigmp.h"
 #include "ipgip.h"
 #include "ipglocal.h"
 #include "ipgoutput.h"
@@ -198,6 +199,15 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         }
         ++ipCounters_g.inDelivers;
         tcpInputEnqueue(packet);
+        return;
+    }
+    case IP_PROTOCOL_IGMP: {
+        // IGMP reads the datagram and leaves it to be freed here.
+        ++ipCounters_g.inDelivers;
+        const ipPktInfoT *info = ipPktInfo(packet);
+        const int32_t port = info->rxPort != 0 ? static_cast<int32_t>(info->rxPort) : IGMP_PORT_NONE;
+        igmpReceive(packet, info->rxIpIndex, info->rxLogInt, port);
+        monoAppBufferChainFree(packet);
         return;
     }
     case PROTO_EGP_f: {

@@ -1,6 +1,6 @@
 // The IP module's life cycle: the initialiser of module 5, the purge, the
 // counter reset and the global settings' defaults.
-#include "igmp.h"
+#include "ipgigmp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -94,7 +94,8 @@ void ipgPurge()
     const ipgArpOpsT *arp = ipgArpOps();
     if (arp->requestQueueFlush != nullptr)
         arp->requestQueueFlush();
-    igmpIpPurge();
+    igmpPurge();
+    igmpInit();
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();
@@ -113,7 +114,6 @@ void ipgPurge()
     // The relay switch is off again: the relay closes its port to match.
     ipgDnsRelayStateSet();
     ipRoutePreferenceReset();
-    igmpStaticAssocDeleteAll();
     // The route maps release their prefix-list registrations before the
     // prefix lists go.
     ipRouteMapPurge();

@@ -8,6 +8,7 @@
 #include "ipgutl.h"  // ipChecksum
 #include "utlpkt.h"
 
+inline constexpr uint32_t IP_PROTOCOL_IGMP = 2;
 inline constexpr uint32_t IP_PROTOCOL_TCP = 6;
 inline constexpr uint32_t IP_TTL_DEFAULT = 64;
 
@@ -60,6 +61,15 @@ void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFl
 struct ipLogIntT;
 using ipLinkSinkT = void (*)(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop);
 void ipLinkSinkSet(ipLinkSinkT sink);
+
+// A multicast datagram of the router (its output logical interface stamped
+// in txLogInt) out of the IP interface on all its ports, or on a VLAN
+// interface on the ports of the map only. The circuit is the frame-relay
+// DLCI, unused on the switch's interfaces. Both take the packet.
+struct ipIntT;
+struct switchPortMapT;
+void ipMcastOutput(ipIntT *ipInt, switchPktT *packet, uint32_t circuit);
+void ipMcastOutputPortMap(ipIntT *ipInt, switchPktT *packet, uint32_t circuit, const switchPortMapT *ports);
 
 // A new one-buffer packet holding a copy of the datagram's bytes, its IP
 // fields set for the router's own datagram; nullptr (an output discard

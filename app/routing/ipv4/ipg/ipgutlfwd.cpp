@@ -1,7 +1,7 @@
 // Helpers of the forwarding path: software floods of multicast frames in
 // their VLAN, the switch port of a neighbour, ICMP errors about base
 // packets and the IP/MAC disparity setting.
-#include "igmp.h"
+#include "igmp_snoop.h"
 #include "ipg.h"
 #include "ipgarpint.h"
 #include "ipgfwd.h"

@@ -2,10 +2,10 @@
 // address-or-ALL parser and the command records.
 #include <cstring>
 
-#include "igmp.h"
 #include "ipg.h"
 #include "ipgcmd.h"
-#include "ipgcmdigmp.h"
+#include "ipgigmp.h"
+#include "ipgigmpcmd.h"
 #include "ipgip.h"
 #include "swicmd.h"
 #include "utlmsg.h"
@@ -123,7 +123,10 @@ int32_t ipgIgmpCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, in
         params->logNumber = pair[1];
         return 1;
     }
-    case IGMP_P_DESTINATION: params->destination = word; return 1;
+    case IGMP_P_DESTINATION:
+        params->destination = word;
+        params->destinationMask = IGMP_FILTER_NONE;
+        return 1;
     case IGMP_P_SOURCE: params->source = word; return 1;
     case IGMP_P_PORT:
     case IGMP_P_ALLGROUPS:

@@ -35,6 +35,7 @@ struct ipgIgmpCmdParamsT {
     uint32_t ifId;
     uint32_t logNumber;
     uint32_t destination;     // IGMP_FILTER_NONE for ALL
+    uint32_t destinationMask; // SHOW's group filter: all ones for one group
     uint32_t source;          // IGMP_FILTER_NONE for ALL
     switchPortMapT ports;     // PORT or ALLGROUPS
     uint8_t allPorts;         // the value was ALL

@@ -1,9 +1,9 @@
 // CREATE, DESTROY, ADD and DELETE IP IGMP: the static group associations
 // and their ports.
-#include "igmp.h"
 #include "ipg.h"
 #include "ipgcmd.h"
-#include "ipgcmdigmp.h"
+#include "ipgigmp.h"
+#include "ipgigmpcmd.h"
 #include "ipgip.h"
 #include "user.h"
 #include "utlmsg.h"
@@ -102,7 +102,7 @@ bool portsCommand_f(cmdContextT *context, const ipgIgmpCmdParamsT *params, const
         ipgCmdMsg(context, ERROR_f, MSG_PAIR_f, "Invalid interface", vlanOnly);
         return false;
     }
-    if (igmpStaticAssocPortsGet(current, target->ifId, params->destination, -1) == 0) {
+    if (igmpStaticPortsGet(current, target->ifId, params->destination, IGMP_FILTER_NONE) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_NOT_FOUND_f, ASSOCIATION_f);
         return false;
     }
@@ -130,7 +130,7 @@ int32_t ipgIgmpCmdAssocCreate(cmdContextT *context, const utlCmdRecordT *)
     targetT target{};
     if (!target_f(context, params, &target))
         return 0;
-    if (igmpStaticAssocExists(target.ifId, group, -1) != 0) {
+    if (igmpStaticFind(target.ifId, group, IGMP_FILTER_NONE) != nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_EXISTS_f, ASSOCIATION_f);
         return 0;
     }
@@ -140,19 +140,19 @@ int32_t ipgIgmpCmdAssocCreate(cmdContextT *context, const utlCmdRecordT *)
         if (portGiven)
             ipgCmdMsg(context, WARNING_f, MSG_PAIR_f, "Can only specify ports for VLAN interfaces",
                       "PORT parameter ignored");
-    } else if (!portGiven || params->allPorts != 0) {
-        ports = target.vlanPorts;
-    } else {
+    } else if (portGiven && params->allPorts == 0) {
         const switchPortMapT outside = outside_f(&params->ports, &target.vlanPorts);
         if (!portsNone_f(context, &outside, NOT_IN_VLAN_f))
             return 0;
         ports = params->ports;
     }
-    if (igmpStaticAssocCreate(target.ifId, group, &ports) == 0) {
+    // No ports (or ALL): the association covers every member port.
+    if (igmpStaticCreate(target.ifId, group, &ports) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, "no room for another static IGMP association");
         return 0;
     }
-    igmpStaticMembershipsAdd(target.ipIntIndex, target.ifId, target.number, &ports, group);
+    igmpStaticApply(target.ipIntIndex, target.ifId, target.number, &ports, group);
+    igmpTimerStart();
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }
@@ -167,13 +167,13 @@ int32_t ipgIgmpCmdAssocDestroy(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const uint32_t group = params->destination;
     switchPortMapT ports{};
-    if (igmpStaticAssocPortsGet(&ports, target.ifId, group, -1) == 0) {
+    if (igmpStaticPortsGet(&ports, target.ifId, group, IGMP_FILTER_NONE) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_NOT_FOUND_f, ASSOCIATION_f);
         return 0;
     }
-    if (target.vlan)
-        igmpStaticMembershipsRemove(target.ipIntIndex, target.ifId, target.number, &ports, group, 1);
-    igmpStaticAssocDelete(target.ifId, group);
+    igmpStaticRemove(target.ipIntIndex, target.number, &ports, group, target.ifId);
+    igmpStaticDestroy(target.ifId, group);
+    igmpTimerStart();
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }
@@ -195,8 +195,9 @@ int32_t ipgIgmpCmdAssocPortsAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     switchPortMapT joined{};
     switchPortMapOr(&current, &given, &joined);
-    igmpStaticAssocPortsSet(target.ifId, params->destination, &joined);
-    igmpStaticMembershipsAdd(target.ipIntIndex, target.ifId, target.number, &given, params->destination);
+    igmpStaticPortsSet(target.ifId, params->destination, &joined);
+    igmpStaticApply(target.ipIntIndex, target.ifId, target.number, &given, params->destination);
+    igmpTimerStart();
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }
@@ -215,8 +216,9 @@ int32_t ipgIgmpCmdAssocPortsDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     switchPortMapT kept = current;
     switchPortMapSubtract(&going, &kept);
-    igmpStaticAssocPortsSet(target.ifId, params->destination, &kept);
-    igmpStaticMembershipsRemove(target.ipIntIndex, target.ifId, target.number, &going, params->destination, 0);
+    igmpStaticPortsSet(target.ifId, params->destination, &kept);
+    igmpStaticRemove(target.ipIntIndex, target.number, &going, params->destination, target.ifId);
+    igmpTimerStart();
     ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f);
     return 1;
 }

@@ -1,12 +1,10 @@
 // ENABLE, DISABLE, SET and SHOW IP IGMP: IGMP as a whole, on an interface,
 // the all-groups ports, debugging, the timers and the displays.
-#include "igmp.h"
-#include "igmp_snoop.h"
-#include "igmp_switch.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgcmd.h"
-#include "ipgcmdigmp.h"
+#include "ipgigmp.h"
+#include "ipgigmpcmd.h"
 #include "ipgip.h"
 #include "user.h"
 #include "utlmsg.h"
@@ -28,8 +26,6 @@ constexpr uint32_t MSG_ALREADY_DISABLED_f = 284;
 constexpr uint32_t MSG_NOT_ON_INTERFACE_f = 394;
 constexpr uint32_t MSG_NOT_ENABLED_f = 422;
 constexpr const char *ON_INTERFACE_f = "IGMP on interface";
-constexpr const char *RULE_f =
-    "--------------------------------------------------------------------------------\r\n";
 
 void success_f(const cmdContextT *context) { ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f); }
 
@@ -42,18 +38,13 @@ ipIntT *ipIntOf_f(const cmdContextT *context, uint32_t ifId)
     return ipInt;
 }
 
-// The all-groups exclusions of every instance, in or out of the port map.
-void allGroupsChange_f(const switchPortMapT *ports, bool exclude)
+// The ports out of or into the disabled all-groups map.
+void allGroupsChange_f(const switchPortMapT *ports, bool disable)
 {
-    for (uint32_t index = 0; index < IGMP_SWITCH_INSTANCES; ++index) {
-        uint32_t pair[2];
-        igmpStaticExclusionGet(index, pair);
-        for (uint32_t w = 0; w < 2; ++w) {
-            const uint32_t bits = index < SWITCH_PORT_MAP_WORDS / 2 ? ports->word[2 * index + w] : 0;
-            pair[w] = exclude ? pair[w] | bits : pair[w] & ~bits;
-        }
-        igmpStaticExclusionSet(index, pair);
-    }
+    if (disable)
+        switchPortMapOr(&igmpAllGroupsDisabled_g, ports, &igmpAllGroupsDisabled_g);
+    else
+        switchPortMapSubtract(ports, &igmpAllGroupsDisabled_g);
 }
 
 int32_t enableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params)
@@ -61,12 +52,8 @@ int32_t enableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params)
     ipIntT *ipInt = ipIntOf_f(context, params->ifId);
     if (ipInt == nullptr)
         return 0;
-    if (igmpIpIntIsEnabled(ipInt) != 0) {
+    if (igmpInterfaceEnable(ipInt, 1) == 0) {
         ipgCmdMsg(context, INFO_f, MSG_ALREADY_ENABLED_f, ON_INTERFACE_f);
-        return 0;
-    }
-    if (igmpIpIntEnableSet(ipInt, 1) == 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, "failed to enable IGMP");
         return 0;
     }
     igmpTimerStart();
@@ -79,12 +66,8 @@ int32_t disableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params
     ipIntT *ipInt = ipIntOf_f(context, params->ifId);
     if (ipInt == nullptr)
         return 0;
-    if (igmpIpIntIsEnabled(ipInt) == 0) {
+    if (igmpInterfaceEnable(ipInt, 0) == 0) {
         ipgCmdMsg(context, INFO_f, MSG_ALREADY_DISABLED_f, ON_INTERFACE_f);
-        return 0;
-    }
-    if (igmpIpIntEnableSet(ipInt, 0) == 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_ALREADY_DISABLED_f, ON_INTERFACE_f);
         return 0;
     }
     success_f(context);
@@ -99,22 +82,13 @@ uint32_t queryTimerWarning_f(const cmdContextT *context, const ipIntT *ipInt, co
         ipgCmdMsg(context, WARNING_f, MSG_IP_DISABLED_f);
     else if (igmpIsEnabled() == 0)
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f, "IGMP");
-    else if (igmpIpIntIsEnabled(ipInt) == 0)
+    else if (igmpInterfaceIsEnabled(ipInt) == 0)
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ON_INTERFACE_f);
     else if (logInt->enabled == 0)
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f, "specified interface");
     else
         return 0;
     return 1;
-}
-
-void filterLine_f(const cmdContextT *context, const char *label, uint32_t filter)
-{
-    const auto out = static_cast<utlPrintHandleT>(context->handle);
-    if (filter == IGMP_FILTER_NONE)
-        utlPrint(out, "%sNo\r\n", label);
-    else
-        utlPrint(out, "%s%I\r\n", label, filter, 0u);
 }
 
 }  // namespace
@@ -126,9 +100,9 @@ int32_t ipgIgmpCmdEnable(cmdContextT *context, const utlCmdRecordT *)
     const ipgIgmpCmdParamsT *params = ipgIgmpCmdParams(context);
     if (params->present[IGMP_P_DEBUG] != 0) {
         if (params->valued[IGMP_P_DESTINATION] != 0)
-            igmpDebugGroupFilter = params->destination;
+            igmpDebugGroupFilter_g = params->destination;
         if (params->valued[IGMP_P_SOURCE] != 0)
-            igmpDebugSourceFilter = params->source;
+            igmpDebugSourceFilter_g = params->source;
         igmpDebugSet(static_cast<utlPrintHandleT>(context->handle));
         igmpTimerStart();
         success_f(context);
@@ -146,7 +120,7 @@ int32_t ipgIgmpCmdEnable(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, INFO_f, MSG_ALREADY_ENABLED_f, "IGMP");
         return 0;
     }
-    if (igmpEnableSet(1) == 0) {
+    if (igmpStateSet(1) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, "failed to enable IGMP");
         return 0;
     }
@@ -161,9 +135,9 @@ int32_t ipgIgmpCmdDisable(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     const ipgIgmpCmdParamsT *params = ipgIgmpCmdParams(context);
     if (params->present[IGMP_P_DEBUG] != 0) {
-        const uint32_t wasOn = igmpDebugIsOn();
-        igmpDebugDisable();
-        if (wasOn == 0) {
+        const bool wasOn = igmpDebugHandle_g != 0;
+        igmpDebugReset();
+        if (!wasOn) {
             ipgCmdMsg(context, ERROR_f, MSG_ALREADY_DISABLED_f, "Debugging");
             return 0;
         }
@@ -177,7 +151,7 @@ int32_t ipgIgmpCmdDisable(cmdContextT *context, const utlCmdRecordT *)
     }
     if (params->present[IGMP_P_INTERFACE] != 0)
         return disableInterface_f(context, params);
-    if (igmpEnableSet(0) == 0) {
+    if (igmpStateSet(0) == 0) {
         ipgCmdMsg(context, ERROR_f, MSG_ALREADY_DISABLED_f, "IGMP module");
         return 0;
     }
@@ -232,9 +206,9 @@ int32_t ipgIgmpCmdQueryTimeoutSet(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_BAD_INTERFACE_f);
         return 0;
     }
+    if (params->queryTimeout != 0)
+        queryTimerWarning_f(context, ipInt, logInt);
     igmpQueryTimeoutSet(ipInt, params->queryTimeout);
-    if (params->queryTimeout != 0 && queryTimerWarning_f(context, ipInt, logInt) == 0)
-        igmpQueryTimerStart(ipInt);
     success_f(context);
     return 1;
 }
@@ -250,36 +224,29 @@ int32_t ipgIgmpCmdShow(cmdContextT *context, const utlCmdRecordT *)
 {
     const ipgIgmpCmdParamsT *params = ipgIgmpCmdParams(context);
     const auto out = static_cast<utlPrintHandleT>(context->handle);
-    const uint32_t group = params->valued[IGMP_P_DESTINATION] != 0 ? params->destination : IGMP_FILTER_NONE;
+    const bool filtered = params->valued[IGMP_P_DESTINATION] != 0;
+    const uint32_t group = filtered ? params->destination : 0;
+    const uint32_t mask = filtered ? params->destinationMask : 0;
     const bool counters = params->present[IGMP_P_COUNTER] != 0;
-    if (params->present[IGMP_P_INTERFACE] == 0) {
-        if (counters)
-            igmpCountersShow(out, group, 0);
-        else
-            igmpGroupTableShow(out, group, 0);
-        return 1;
+    const ipIntT *ipInt = nullptr;
+    if (params->present[IGMP_P_INTERFACE] != 0) {
+        if (params->valued[IGMP_P_INTERFACE] == 0) {
+            ipgCmdMsg(context, ERROR_f, MSG_NO_IP_INTERFACE_f);
+            return 0;
+        }
+        ipInt = ipIntOf_f(context, params->ifId);
+        if (ipInt == nullptr)
+            return 0;
     }
-    if (params->valued[IGMP_P_INTERFACE] == 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_NO_IP_INTERFACE_f);
-        return 0;
-    }
-    const ipIntT *ipInt = ipIntOf_f(context, params->ifId);
-    if (ipInt == nullptr)
-        return 0;
     if (counters)
-        igmpCountersShowIpInt(out, ipInt->index, group, 0);
+        igmpCountersShow(out, ipInt, group, mask);
     else
-        igmpGroupTableShowIpInt(out, ipInt->index, group, 0);
+        igmpShow(out, ipInt, group, mask);
     return 1;
 }
 
 int32_t ipgIgmpCmdDebugShow(cmdContextT *context, const utlCmdRecordT *)
 {
-    const auto out = static_cast<utlPrintHandleT>(context->handle);
-    utlPrint(out, "IGMP Debugging Information\r\n%s", RULE_f);
-    utlPrint(out, "IGMP Debugging                 %s", igmpDebugIsOn() != 0 ? "Enabled\r\n" : "Disabled\r\n");
-    filterLine_f(context, "Filter by group destination    ", igmpDebugGroupFilter);
-    filterLine_f(context, "Filter by source IP            ", igmpDebugSourceFilter);
-    utlPrint(out, "%s", RULE_f);
+    igmpDebugShow(static_cast<utlPrintHandleT>(context->handle));
     return 1;
 }

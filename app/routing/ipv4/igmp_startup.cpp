@@ -1,4 +1,0 @@
-// IGMP as application start reaches it.
-#include "igmp.h"
-
-void igmpStartupTimerStart() {}
