@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,22 @@ std::vector<std::string> IgmpLines(const std::vector<std::string> &lines)
         if (Has(line, " igmp"))
             igmp.push_back(line);
     return igmp;
+}
+
+// SHOW IP IGMP polled until the condition holds (at most 10 s).
+bool Settled(systemProcessT *launcher, const std::function<bool(const std::string &)> &holds,
+             std::string *shown = nullptr)
+{
+    for (int tries = 0; tries < 40; ++tries) {
+        const std::string text = SystemPagedCommand(launcher, "show ip igmp");
+        if (holds(text)) {
+            if (shown != nullptr)
+                *shown = text;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
 }
 
 class SystemIgmpCmdTest : public SystemBoardTest {};
@@ -89,12 +106,7 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     // While debugging is on the display lists the associations too. The
     // associations are applied 2 s after the enables.
     std::string shown;
-    for (int tries = 0; tries < 40; ++tries) {
-        shown = SystemPagedCommand(launcher, "show ip igmp");
-        if (Has(shown, "Static association"))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    EXPECT_TRUE(Settled(launcher, [](const std::string &text) { return Has(text, "Static association"); }, &shown));
     EXPECT_TRUE(Has(shown, "Default Query Interval ........... 60 secs\r\n")) << shown;
     EXPECT_TRUE(Has(shown, "Default Timeout Interval ......... 300 secs\r\n")) << shown;
     EXPECT_TRUE(Has(shown, "Disabled All-groups ports ........ 5-6\r\n")) << shown;
@@ -110,7 +122,8 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "delete ip igmp destination=224.0.1.5 interface=vlan1 port=all"),
                     SUCCESS));
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "destroy ip igmp destination=224.0.1.5 interface=vlan1"), SUCCESS));
-    EXPECT_FALSE(Has(SystemPagedCommand(launcher, "show ip igmp"), "224.0.1.5"));
+    // Its group ends as one whose last member left, 2 s later.
+    EXPECT_TRUE(Settled(launcher, [](const std::string &text) { return !Has(text, "224.0.1.5"); }));
     for (const char *line : {"create ip igmp destination=239.1.1.1 interface=vlan1 port=2",
                              "add ip igmp destination=239.1.1.1 interface=vlan1 port=4",
                              "create ip igmp destination=239.1.1.2 interface=vlan1 port=3",
@@ -130,7 +143,10 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         "create ip igmp destination=239.1.1.2 interface=vlan1 port=",
     };
     EXPECT_EQ(written, expected);
-    const std::string before = SystemPagedCommand(launcher, "show ip igmp");
+    // The emptied association covers every member port again once the
+    // associations are next applied: no group is left to age.
+    std::string before;
+    EXPECT_TRUE(Settled(launcher, [](const std::string &text) { return !Has(text, "Last Adv."); }, &before));
 
     // Phase 3: the file as the boot script; after the reboot it reads the same.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set config=igmp.cfg"), SUCCESS));
@@ -148,6 +164,7 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     ASSERT_TRUE(SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, BOOT_LIMIT, prompts + 1))
         << SystemOutputGet(launcher);
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    Settled(launcher, [&before](const std::string &text) { return text == before; });
     EXPECT_EQ(SystemPagedCommand(launcher, "show ip igmp"), before);
     EXPECT_EQ(IgmpLines(Written(launcher, "igmp2.cfg")), expected);
 }

@@ -268,7 +268,7 @@ void ipMcastOutputPortMap(ipIntT *ipInt, switchPktT *packet, uint32_t, const swi
     absPortNumT port = SWITCH_PORT_START;
     bool any = ports != nullptr && switchPortMapGetNextPort(ports, &port) == 0;
     while (any) {
-        absPortNumT next = port + 1;
+        absPortNumT next = port;
         const bool more = switchPortMapGetNextPort(ports, &next) == 0;
         if (!more) {
             McastL2Send(packet, ipInt, logInt, port);

@@ -34,6 +34,9 @@ constexpr utlCmdParamT SOURCE_P{"\006SOURCEIPADDRESS", EXACT, 0, T_CUSTOM, IGMP_
                                 nullptr};
 constexpr utlCmdParamT PORT_P{"\002PORT", EXACT, 0, T_CUSTOM, IGMP_P_PORT, REQUIRED, switchCmdPortListParse, 0, 0,
                               "The switch ports of the static association, or ALL", nullptr};
+// CREATE's ports may be given empty: every member port of the VLAN.
+constexpr utlCmdParamT CREATE_PORT_P{"\002PORT", EXACT, 0, T_CUSTOM, IGMP_P_PORT, 0, switchCmdPortListParse, 0, 0,
+                                     "The switch ports of the static association; none or empty for all", nullptr};
 constexpr utlCmdParamT ALLGROUPS_P{"\004ALLGROUPS", EXACT, 0, T_CUSTOM, IGMP_P_ALLGROUPS, REQUIRED,
                                    switchCmdPortListParse, 0, 0, "The switch ports that join all groups, or ALL",
                                    nullptr};
@@ -66,6 +69,7 @@ constexpr utlCmdParamT disableParams_f[] = {IGMP_P, INTERFACE_P, ALLGROUPS_P, DE
 constexpr utlCmdParamT setParams_f[] = {IGMP_P, TIMEOUT_P,   QUERYTIMEOUT_P, QUERYINTERVAL_P, LMQI_P,
                                         ROBUSTNESS_P, LMQC_P, QRI_P,         INTERFACE_P,     END_P};
 constexpr utlCmdParamT showParams_f[] = {IGMP_P, DEBUG_P, INTERFACE_P, DESTINATION_P, COUNTER_P, END_P};
+constexpr utlCmdParamT createParams_f[] = {IGMP_P, DESTINATION_P, INTERFACE_P, CREATE_PORT_P, END_P};
 constexpr utlCmdParamT assocParams_f[] = {IGMP_P, DESTINATION_P, INTERFACE_P, PORT_P, END_P};
 constexpr utlCmdParamT destroyParams_f[] = {IGMP_P, DESTINATION_P, INTERFACE_P, END_P};
 
@@ -78,7 +82,7 @@ IGMP_RECORD(ipgIgmpEnableRecord_g, "ENABLE IP IGMP", enableParams_f, ipgIgmpCmdE
 IGMP_RECORD(ipgIgmpDisableRecord_g, "DISABLE IP IGMP", disableParams_f, ipgIgmpCmdDisable);
 IGMP_RECORD(ipgIgmpSetRecord_g, "SET IP IGMP", setParams_f, ipgIgmpCmdSet);
 IGMP_RECORD(ipgIgmpShowRecord_g, "SHOW IP IGMP", showParams_f, ipgIgmpCmdShowAny);
-IGMP_RECORD(ipgIgmpCreateRecord_g, "CREATE IP IGMP", assocParams_f, ipgIgmpCmdAssocCreate);
+IGMP_RECORD(ipgIgmpCreateRecord_g, "CREATE IP IGMP", createParams_f, ipgIgmpCmdAssocCreate);
 IGMP_RECORD(ipgIgmpDestroyRecord_g, "DESTROY IP IGMP", destroyParams_f, ipgIgmpCmdAssocDestroy);
 IGMP_RECORD(ipgIgmpAddRecord_g, "ADD IP IGMP", assocParams_f, ipgIgmpCmdAssocPortsAdd);
 IGMP_RECORD(ipgIgmpDeleteRecord_g, "DELETE IP IGMP", assocParams_f, ipgIgmpCmdAssocPortsDelete);

@@ -166,7 +166,6 @@ void igmpStaticApply(uint32_t ipIntIndex, uint32_t, uint32_t logicalNumber, cons
         if (snooping)
             igmpSnoopMembershipReport(vlan, port, nullptr, group);
         igmpGroupAdd(ipIntIndex, logicalNumber, static_cast<int32_t>(port), 0, IGMP_TYPE_V2_REPORT, group, 1);
-        ++port;
     }
 }
 
@@ -206,7 +205,6 @@ void igmpStaticRemove(uint32_t ipIntIndex, uint32_t logicalNumber, const switchP
         if (vlan != nullptr)
             igmpSnoopLeave(vlan, port, nullptr, group);
         igmpReceiveLeave(ipIntIndex, logicalNumber, static_cast<int32_t>(port), nullptr, group);
-        ++port;
     }
     igmpStaticLeave(ipIntIndex, logicalNumber, group);
 }
