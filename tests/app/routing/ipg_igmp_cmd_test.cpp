@@ -93,6 +93,16 @@ TEST_F(ipgIgmpCmdTest, RefusalsAnswerZeroAndChangeNothing)
     EXPECT_EQ(igmpIsEnabled(), 1u);
 }
 
+TEST_F(ipgIgmpCmdTest, ShowIpTellsIgmpsState)
+{
+    const std::string line = "IGMP Status .................... ";
+    EXPECT_TRUE(has(Run("show ip"), line + "DISABLED\r\n"));
+    Run("enable ip igmp");
+    EXPECT_TRUE(has(Run("show ip"), line + "ENABLED\r\n"));
+    Run("disable ip igmp");
+    EXPECT_TRUE(has(Run("show ip"), line + "DISABLED\r\n"));
+}
+
 TEST_F(ipgIgmpCmdTest, QueryTimeoutWarnsOfTheFirstMissingSwitchAndStartsOnlyWhenAllAreOn)
 {
     ipEnabledSet(0);

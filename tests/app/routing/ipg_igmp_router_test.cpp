@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "ipg_igmp_fixture.h"
+#include "if_table.h"
 #include "ipgigmpint.h"
+#include "snmp_trap.h"
+#include "vlan.h"
 
 namespace {
 
@@ -264,6 +267,40 @@ TEST_F(ipgIgmpRouterTest, GroupsFreedWhenIgmpStopsAreToldAsTimedOut)
     Run("disable ip igmp");
     EXPECT_EQ(Notified(), (std::vector<igmpNotifiedT>{{vlan2->index, 0, IGMP_NOTIFY_TIMEOUT, GROUP_f, 0}}));
     EXPECT_EQ(igmpGroupFind(vlan2->igmp, GROUP_f), nullptr);
+}
+
+TEST_F(ipgIgmpRouterTest, NoGeneralQueryWithinTheTimeoutIsTrappedAndTheTimerRunsOn)
+{
+    uint32_t row = 0;
+    ASSERT_EQ(vlanGetIfIndex(1, &row), 1u);
+    vlan1_->mibIfIndex = row;
+    ifRecordT *record = ifRecordGet(row);
+    ASSERT_NE(record, nullptr);
+    record->ifAdminStatus = IF_STATUS_UP;
+    record->ifOperStatus = IF_STATUS_UP;
+    snmpTrapRecordedTake();
+    Run("set ip igmp interface=vlan1 querytimeout=30");
+    Seconds(20);
+    Query(vlan1_, 0, Host(vlan1_, 9));
+    Seconds(29);
+    EXPECT_TRUE(snmpTrapRecordedTake().empty()) << "a general query restarts the timer";
+    Seconds(1);
+    std::vector<snmpTrapRecordT> traps = snmpTrapRecordedTake();
+    ASSERT_EQ(traps.size(), 1u);
+    ASSERT_EQ(traps[0].bindings.size(), 1u);
+    const snmpOidT &name = traps[0].bindings[0].name;
+    ASSERT_EQ(name.count, 12u);
+    EXPECT_EQ(name.subIds[10], 1u);
+    EXPECT_EQ(name.subIds[11], row) << "ifName of the interface's row";
+    ASSERT_EQ(traps[0].strings.size(), 1u);
+    EXPECT_EQ(std::string(traps[0].strings[0].begin(), traps[0].strings[0].end()), "vlan1");
+    Seconds(30);
+    EXPECT_EQ(snmpTrapRecordedTake().size(), 1u) << "the timer runs on";
+    // A row that is down: no trap, the timer still restarted.
+    record->ifOperStatus = IF_STATUS_DOWN;
+    Seconds(30);
+    EXPECT_TRUE(snmpTrapRecordedTake().empty());
+    EXPECT_EQ(utlTimerIsRunning(&vlan1_->igmpQueryTimer), 1u);
 }
 
 TEST_F(ipgIgmpRouterTest, MembershipQueriesOfTheProtocols)

@@ -6,6 +6,7 @@
 #include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgfilt.h"
+#include "ipgigmp.h"
 #include "ipgip.h"
 #include "ipgmrout.h"
 #include "ipgnam.h"
@@ -66,9 +67,9 @@ void protocols_f(utlPrintHandleT out)
              multiplier * 512);
     utlPrint(out, "Arp wait timeout ............... %u secs\r\n", g.arpWaitTimeout);
     utlPrint(out, "OSPF Status .................... %s\r\n", state_f(ospfEnabledGet()));
-    // IGMP, DVMRP and PIM have no protocol engine in this image yet: they
-    // are never enabled and hold no multicast routes.
-    utlPrint(out, "IGMP Status .................... %s\r\n", state_f(0));
+    utlPrint(out, "IGMP Status .................... %s\r\n", state_f(igmpIsEnabled()));
+    // DVMRP and PIM have no protocol engine in this image yet: they are
+    // never enabled.
     utlPrint(out, "DVMRP Status ................... %s\r\n", state_f(0));
     utlPrint(out, "PIM Status ..................... %s\r\n", state_f(0));
     utlPrint(out, "IP Multicast HW switching ...... %s\r\n", state_f(g.multicastSwitching));

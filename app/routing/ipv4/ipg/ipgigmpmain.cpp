@@ -91,6 +91,8 @@ void igmpInit()
     utlTimerInit(&igmpState_g.generalQueryTimer, UTL_TIMER_TICK_1S, igmpGeneralQueryTimeout, 0);
     igmpProxyInit();
     igmpStaticInit();
+    switchPortMapClear(&igmpAllGroupsDisabled_g);
+    igmpSnoopRouterModeSet(IGMP_ROUTER_MODE_DEFAULT);
     igmpSnoopEnable();
 }
 
@@ -198,7 +200,8 @@ uint32_t igmpQueryIntervalSet(uint32_t seconds)
     igmpSettings_g.queryInterval = seconds;
     if (changed)
         igmpOtherQuerierTimeoutUpdate();
-    igmpGeneralQueryTimerRestart();
+    if (igmpRunning_g != 0)
+        igmpGeneralQueryTimerRestart();
     return 1;
 }
 

@@ -40,4 +40,6 @@ void igmpSnoopLeave(vlanRecordT *, absPortNumT, switchPktT *, uint32_t) {}
 
 void igmpSnoopUnregisteredAdd(uint32_t, uint32_t, vlanRecordT *, uint32_t, uint32_t, uint32_t) {}
 
+void igmpSnoopRouterModeSet(uint32_t mode) { igmpRouterMode_g = mode; }
+
 void igmpGroupMacGet(uint8_t *mac, uint32_t group) { igmpGroupMacMake(group, mac); }
