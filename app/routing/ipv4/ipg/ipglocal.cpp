@@ -205,7 +205,9 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         // IGMP reads the datagram and leaves it to be freed here.
         ++ipCounters_g.inDelivers;
         const ipPktInfoT *info = ipPktInfo(packet);
-        const int32_t port = info->rxPort != 0 ? static_cast<int32_t>(info->rxPort) : IGMP_PORT_NONE;
+        const ipIntT *ipInt = ipIntGet(info->rxIpIndex);
+        const bool vlan = ipInt != nullptr && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN;
+        const int32_t port = vlan ? static_cast<int32_t>(info->rxPort) : IGMP_PORT_NONE;
         igmpReceive(packet, info->rxIpIndex, info->rxLogInt, port);
         monoAppBufferChainFree(packet);
         return;
