@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,9 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         for (const char *part : one.answers)
             EXPECT_TRUE(Has(answer, part)) << one.line << "\n" << answer;
     }
+    // vlan1 became querier and sent its first general query on the wire.
+    const std::string counters = SystemPagedCommand(launcher, "show ip igmp counter interface=vlan1");
+    EXPECT_TRUE(std::regex_search(counters, std::regex("outQuery \\.+ [1-9]"))) << counters;
     // While debugging is on the display lists the associations too. The
     // associations are applied 2 s after the enables.
     std::string shown;
