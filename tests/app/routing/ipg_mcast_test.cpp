@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ip.h"
 #include "ipg_fixture.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
@@ -190,6 +191,19 @@ TEST_F(ipgMcastTest, ARouteInHardwareLeavesItsVlansToTheSwitchAndItsFirstPacketE
     ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, eth, 0, 0), nullptr);
     ReceiveGroup(5);
     EXPECT_EQ(SentTo(), (std::vector<uint32_t>{eth}));
+    pim4Enabled_g = 0;
+    pim4InterfaceCount_g = 0;
+    ipMcastHwRoutingUpdate(0);
+}
+
+TEST_F(ipgMcastTest, EnablingIpSwitchesTheSwitchToMulticastRoutingForAnActiveProtocol)
+{
+    switchSettings_g.ip4McSwitching = 1;
+    pim4Enabled_g = 1;
+    pim4InterfaceCount_g = 1;
+    ipEnabledSet(0);
+    cmdDriverRun("enable ip");
+    EXPECT_EQ(ipMcastHwRouting_g, 1u);
     pim4Enabled_g = 0;
     pim4InterfaceCount_g = 0;
     ipMcastHwRoutingUpdate(0);

@@ -8,6 +8,7 @@
 #include "ipgcmd.h"
 #include "ipgflow.h"
 #include "ipgip.h"
+#include "ipgmchw.h"
 #include "ipgnam.h"
 #include "ipgroute.h"
 #include "log.h"
@@ -212,6 +213,8 @@ int32_t ipCmdEnableIp(cmdContextT *context, const utlCmdRecordT *)
     }
     ipGlobal_g.enabled = 1;
     ipModuleRestart();
+    // The switch routes multicast again for the protocols still active.
+    ipMcastHwRoutingUpdate(1);
     ipgCmdMsg(context, INFO_f, MSG_ENABLED_f, "IP module");
     return 1;
 }
