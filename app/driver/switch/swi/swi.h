@@ -551,6 +551,8 @@ uint32_t switchPortMapIsMember(const switchPortMapT *map, absPortNumT port);
 // 0 and the cursor at the next member; 1 when there is none.
 uint32_t switchPortMapGetNextPort(const switchPortMapT *map, absPortNumT *cursor);
 uint32_t switchPortMapCountPorts(const switchPortMapT *map);
+// Every port present on the switch's instances.
+void switchPortMapAllGet(switchPortMapT *map);
 // The member ports whose enabled byte is 0.
 uint32_t switchPortMapCountDisabled(const switchPortMapT *map);
 // The member ports that are not taken out of the VLAN (0 for a VID of 4095 or more).

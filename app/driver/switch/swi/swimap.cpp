@@ -129,6 +129,15 @@ uint32_t switchPortMapGetNextPort(const switchPortMapT *map, absPortNumT *cursor
     return 1;
 }
 
+void switchPortMapAllGet(switchPortMapT *map)
+{
+    switchPortMapClear(map);
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0)
+        switchPortMapAddPort(map, port);
+}
+
 uint32_t switchPortMapCountPorts(const switchPortMapT *map)
 {
     uint32_t count = 0;

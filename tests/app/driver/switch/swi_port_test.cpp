@@ -79,6 +79,20 @@ TEST_F(SwitchPorts, IteratorsWalkEveryPortOnceAndStopAtTheEnd)
     EXPECT_EQ(port, 4U);
 }
 
+TEST_F(SwitchPorts, TheMapOfAllPortsHoldsEveryPresentPort)
+{
+    switchPortGet(4)->capability |= SWITCH_KIND_10000;
+    switchPortMapT all{};
+    switchPortMapAddPort(&all, 0x100 | 3);
+    switchPortMapAllGet(&all);
+    for (absPortNumT port = 0; port < 24; ++port)
+        EXPECT_EQ(switchPortMapIsMember(&all, port), 1U) << port << ": a stack link port too";
+    EXPECT_EQ(switchPortMapIsMember(&all, 0x100 | 3), 0U) << "nothing of another unit";
+    switchPortTable_g.record[7] = nullptr;
+    switchPortMapAllGet(&all);
+    EXPECT_EQ(switchPortMapIsMember(&all, 7), 0U) << "a port whose record is gone";
+}
+
 TEST_F(SwitchPorts, ScopeFiveGivesEveryNumberUpToTheHighPort)
 {
     // Take a port's record out: the dense walk still names its number.
