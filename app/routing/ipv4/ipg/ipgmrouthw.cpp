@@ -7,7 +7,6 @@
 // programs it once.
 #include "igmp_switch.h"
 #include "ipgip.h"
-#include "ipgipint.h"
 #include "ipgmchw.h"
 #include "ipgmroutint.h"
 #include "swiprim.h"
@@ -117,11 +116,11 @@ uint32_t routerPortsUpdate_f(ipMRouteT *route, uintptr_t ipIntIndex, uintptr_t m
 
 // The route's maps for programming: the income forward map from the
 // incoming VLAN, the downstream entries' forward maps, their union, and
-// the CPU reasons. Nothing unless the route comes in on VLAN `vid`.
-void forwardCompute_f(ipMRouteT *route, uint32_t vid)
+// the CPU reasons. Nothing while the incoming VLAN has no record.
+void forwardCompute_f(ipMRouteT *route)
 {
     switchPortMapT income{};
-    if (route->vid == 0 || route->vid != vid || !vlanPorts_f(vid, &income))
+    if (!vlanPorts_f(route->vid, &income))
         return;
     switchPortMapAnd(&income, &route->joinMap, &income);
     switchPortMapMerge(&route->listenMap, &income);
@@ -144,16 +143,15 @@ void forwardCompute_f(ipMRouteT *route, uint32_t vid)
         route->cpuSampleCountdown = 0;
 }
 
-// Programs the route's maps computed for its incoming VLAN `vid`: the
-// income ports, then each downstream VLAN once with the union of its
-// entries' forward maps (an emptied map takes the VLAN out of the entry),
-// then the copy to the CPU.
-void program_f(ipMRouteT *route, uint32_t vid)
+// Programs the maps of a route coming in on a VLAN: the income ports, then
+// each downstream VLAN once with the union of its entries' forward maps (an
+// emptied map takes the VLAN out of the entry), then the copy to the CPU.
+void program_f(ipMRouteT *route)
 {
-    forwardCompute_f(route, vid);
+    forwardCompute_f(route);
     if (ipLogIntGetAddress(route->ipIntIndex, route->logInt) != IP_ADDRESS_NONE)
         switchIp4MulticastUpdatePortMap(route->source, route->group, route->vid, &route->forwardMap,
-                                        &route->incomeForwardMap, vid);
+                                        &route->incomeForwardMap, route->vid);
     for (const ipMRouteDsT *ds = route->dsFirst; ds != nullptr;) {
         const uint32_t dsVid = ipIntGetVid(ds->ipIntIndex);
         const bool addressed = ipLogIntGetAddress(ds->ipIntIndex, ds->logInt) != IP_ADDRESS_NONE;
@@ -174,19 +172,14 @@ void program_f(ipMRouteT *route, uint32_t vid)
     switchIp4MulticastSetCPU(route->source, route->group, route->vid, route->port, toCpu);
 }
 
-struct programWorkT {
-    uint32_t group;
-    ipMRouteT *route;  // null: every route of the group
-    uint32_t ipIntIndex;
-    uint32_t vid;
-};
-
-uint32_t programOne_f(ipMRouteT *route, uintptr_t work, uintptr_t, uintptr_t)
+// A route of the group (`a`) coming in on the interface (`b`, or any) on a
+// VLAN: programmed.
+uint32_t programOne_f(ipMRouteT *route, uintptr_t group, uintptr_t ipIntIndex, uintptr_t)
 {
-    const auto *w = reinterpret_cast<const programWorkT *>(work);
-    if (route->group != w->group || (w->route != nullptr && route != w->route) || route->ipIntIndex != w->ipIntIndex)
+    if (route->group != group || route->vid == 0 ||
+        (ipIntIndex != IP_MROUTE_INT_ALL && route->ipIntIndex != ipIntIndex))
         return 0;
-    program_f(route, w->vid);
+    program_f(route);
     return 1;
 }
 
@@ -235,17 +228,9 @@ uint32_t ipMRouteDeferredUpdate(uint32_t group, ipMRouteT *route, uint32_t ipInt
 {
     if (ipMcastHwRouting_g == 0)
         return 0;
-    uint32_t programmed = 0;
-    for (const ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
-        if (ipIntIndex != IP_MROUTE_INT_ALL && ipInt->index != ipIntIndex)
-            continue;
-        const uint32_t vid = ipIntGetVid(ipInt->index);
-        if (vid == 0)
-            continue;
-        const programWorkT work{group, route, ipInt->index, vid};
-        programmed += ipMRouteTraverse(programOne_f, reinterpret_cast<uintptr_t>(&work), 0, 0);
-    }
-    return programmed;
+    if (route != nullptr)
+        return programOne_f(route, group, ipIntIndex, 0);
+    return ipMRouteTraverse(programOne_f, group, ipIntIndex, 0);
 }
 
 int32_t ipMRouteUpdateIpmc(ipMRouteT *route, ipMRouteDsT *, uint32_t action)
