@@ -234,6 +234,7 @@ ipMRouteDsT *ipMRouteAddDs(ipMRouteT *route, uint32_t address, uint32_t ttlThres
     *link = ds;
     ++route->dsCount;
     ++ipMRoute_g.dsCount;
+    ipMRouteDsListenLoad(route, ds);
     return ds;
 }
 

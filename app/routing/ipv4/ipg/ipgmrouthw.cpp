@@ -5,7 +5,7 @@
 // listeners and the ports downstream routers joined on. Listener,
 // router-port and join changes only queue the route; the 100 ms run
 // programs it once.
-#include "igmp_switch.h"
+#include "ipgigmp.h"
 #include "ipgip.h"
 #include "ipgmchw.h"
 #include "ipgmroutint.h"
@@ -25,6 +25,17 @@ bool vlanPorts_f(uint32_t vid, switchPortMapT *ports)
     vlanKeyT key{};
     key.vid = vid;
     return vlanGetAllPorts(&key, ports) != 0;
+}
+
+// IGMP's listeners of a group on an IP interface (the router ports for the
+// all-routers group); none when it knows of none.
+void igmpPortsLoad_f(uint32_t ipIntIndex, uint32_t group, switchPortMapT *into)
+{
+    const switchPortMapT *ports = igmpGroupPortMapGet(ipIntIndex, group);
+    if (ports != nullptr)
+        *into = *ports;
+    else
+        switchPortMapClear(into);
 }
 
 // True when (a OR b) holds other ports than `than`.
@@ -255,7 +266,13 @@ void ipMRouteHwStart(ipMRouteT *route)
     }
     if (route->vid == 0)
         return;
-    for (uint32_t index = 0; index < IGMP_SWITCH_INSTANCES; ++index)
-        igmpRouterPortMaskGet(route->vid, index, &route->joinMap.word[2 * index]);
+    igmpPortsLoad_f(route->ipIntIndex, IGMP_ALL_ROUTERS, &route->joinMap);
+    igmpPortsLoad_f(route->ipIntIndex, route->group, &route->listenMap);
     ipMRouteQueueUpdate(route);
+}
+
+void ipMRouteDsListenLoad(const ipMRouteT *route, ipMRouteDsT *ds)
+{
+    if (ipIntGetVid(ds->ipIntIndex) != 0)
+        igmpPortsLoad_f(ds->ipIntIndex, route->group, &ds->listenMap);
 }

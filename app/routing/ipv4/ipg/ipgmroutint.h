@@ -42,8 +42,11 @@ void ipMRouteQueueDelete(ipMRouteT *route);
 void ipMRouteCancelDelete(ipMRouteT *route);
 
 // A new route's hardware state: its switch entry on a VLAN while hardware
-// multicast routing is on, and on a VLAN the router ports of its incoming
-// interface as its join map, queued for programming.
+// multicast routing is on, and on a VLAN IGMP's router ports and listeners
+// of its incoming interface as its join and listen maps, queued for
+// programming.
 void ipMRouteHwStart(ipMRouteT *route);
+// A new downstream entry's listeners on its VLAN interface, from IGMP.
+void ipMRouteDsListenLoad(const ipMRouteT *route, ipMRouteDsT *ds);
 // The check's step of the CPU sample countdown of an owned route.
 void ipMRouteCpuCheck(ipMRouteT *route);
