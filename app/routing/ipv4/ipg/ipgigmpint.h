@@ -128,16 +128,15 @@ uint32_t igmpPacketSource(const switchPktT *packet);
 // Debug output without the filter.
 void igmpDebugPrintAlways(const char *format, ...);
 
-// Sending: a message of `length` bytes to the destination.
-void igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
-                    uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports);
+// Sending: a message of `length` bytes to the destination; 1 when handed
+// to IP (the interface up).
+uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
+                        uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports);
 
 // Proxy.
 void igmpProxyInit();
 void igmpProxyReportTimeout(uintptr_t globalGroup);
 igmpGlobalGroupT *igmpProxyGroupFind(uint32_t group);
-// The interface's place in the proxy state, taken out of both roles.
-void igmpProxyForget(ipIntT *ipInt);
 
 // Static associations.
 void igmpStaticInit();

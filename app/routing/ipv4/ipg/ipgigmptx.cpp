@@ -49,45 +49,44 @@ bool sendable_f(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t line)
 
 uint16_t igmpChecksum(const uint8_t *message, uint32_t length) { return ipChecksum(message, length); }
 
-void igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
-                    uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports)
+uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
+                        uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports)
 {
     ipIntT *ipInt = ipIntGet(ipIntIndex);
     const ipLogIntT *logInt = igmpLogIntOf(ipIntIndex, logicalNumber);
     if (ipInt == nullptr || logInt == nullptr || ipLogIntIsUp(ipIntIndex, logicalNumber) == 0) {
         igmpDebugPrint(destination, IGMP_FILTER_NONE, "IGMP : - failed to send packet, interface is down.\r\n");
-        return;
+        return 0;
     }
     uint32_t source = logInt->address;
     if (source == 0)
         ipSourceAddressGet(destination, 0, &source);
     uint8_t datagram[IP_HEADER_f + IGMP_MESSAGE_LENGTH];
     if (length > IGMP_MESSAGE_LENGTH)
-        return;
+        return 0;
     ipHeaderBuild(datagram, IP_HEADER_f + length, PROTOCOL_f, source, destination, 0, TTL_f);
     for (uint32_t n = 0; n < length; ++n)
         datagram[IP_HEADER_f + n] = message[n];
     switchPktT *packet = ipPktFromData(datagram, IP_HEADER_f + length);
     if (packet == nullptr)
-        return;
+        return 0;
     ipPktInfo(packet)->txIpIndex = ipIntIndex;
     ipPktInfo(packet)->txLogInt = logicalNumber;
     if (ipInt->igmp != nullptr)
         ++ipInt->igmp->counters.outTotal;
-    if (!igmpIsClassD(destination)) {
-        ipPacketOutput(packet, destination);
-        return;
-    }
+    if (!igmpIsClassD(destination))
+        return ipPacketOutput(packet, destination);
     const bool somePorts = flood == 0 && igmpVidOf(ipInt) != 0 && igmpSnoopEnabled() != 0 &&
                            (port >= 0 || ports != nullptr);
     if (!somePorts) {
         ipMcastOutput(ipInt, packet, 0);
-        return;
+        return 1;
     }
     switchPortMapT one{};
     if (ports == nullptr)
         switchPortMapAddPort(&one, static_cast<absPortNumT>(port));
     ipMcastOutputPortMap(ipInt, packet, 0, ports != nullptr ? ports : &one);
+    return 1;
 }
 
 void igmpQuerySend(uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port, uint32_t group,
@@ -97,19 +96,21 @@ void igmpQuerySend(uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port, ui
         return;
     const ipIntT *ipInt = ipIntGet(ipIntIndex);
     uint8_t message[IGMP_MESSAGE_LENGTH];
+    uint32_t handed = 0;
     if (group == IGMP_ALL_SYSTEMS) {
         igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "\r\nIGMP Tx(%i): general membership query\r\n",
                        ipInt->ifId, 0);
         messageBuild_f(message, IGMP_TYPE_QUERY, static_cast<uint8_t>(igmpSettings_g.queryResponseInterval), 0);
-        igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_SYSTEMS, ipIntIndex, logicalNumber, port, 1, nullptr);
+        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_SYSTEMS, ipIntIndex, logicalNumber, port, 1,
+                                nullptr);
     } else {
         igmpDebugPrint(group, IGMP_FILTER_NONE, "\r\nIGMP Tx(%i): group membership query for %I\r\n", ipInt->ifId,
                        0, group, 0u);
         messageBuild_f(message, IGMP_TYPE_QUERY, static_cast<uint8_t>(igmpSettings_g.lastMemberQueryInterval),
                        group);
-        igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, port, 0, ports);
+        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, port, 0, ports);
     }
-    if (ipInt->igmp != nullptr)
+    if (handed != 0 && ipInt->igmp != nullptr)
         ++ipInt->igmp->counters.outQuery;
 }
 
