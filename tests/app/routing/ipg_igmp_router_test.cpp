@@ -303,6 +303,21 @@ TEST_F(ipgIgmpRouterTest, NoGeneralQueryWithinTheTimeoutIsTrappedAndTheTimerRuns
     EXPECT_EQ(utlTimerIsRunning(&vlan1_->igmpQueryTimer), 1u);
 }
 
+// The reports of any group must reach the router: while IGMP runs on a
+// VLAN interface its VLAN passes every IPv4 multicast frame up.
+TEST_F(ipgIgmpRouterTest, TheVlanPassesEveryGroupUpWhileIgmpRunsOnIt)
+{
+    ASSERT_FALSE(vlans_.empty());
+    EXPECT_EQ(vlans_[0]->acceptAllMcast, 1u);
+    igmpInterfaceEnable(vlan1_, 0);
+    EXPECT_EQ(vlans_[0]->acceptAllMcast, 0u);
+    igmpInterfaceEnable(vlan1_, 1);
+    EXPECT_EQ(vlans_[0]->acceptAllMcast, 1u);
+    igmpInterfaceDelete(vlan1_);
+    EXPECT_EQ(vlans_[0]->acceptAllMcast, 0u);
+    igmpInterfaceCreate(vlan1_);
+}
+
 TEST_F(ipgIgmpRouterTest, MembershipQueriesOfTheProtocols)
 {
     Report(vlan1_, GROUP_f, Host(vlan1_, 20), 3);

@@ -4,6 +4,24 @@
 #include "ip.h"
 #include "ipgigmpint.h"
 #include "ipgip.h"
+#include "vlan.h"
+
+namespace {
+
+// A router hears the reports of every group: while IGMP runs on a VLAN
+// interface its VLAN passes every IPv4 multicast frame up.
+void allMulticast_f(const ipIntT *ipInt, bool on)
+{
+    const uint32_t vid = igmpVidOf(ipInt);
+    if (vid == 0)
+        return;
+    if (on)
+        vlanMcastAllEnable(vid);
+    else
+        vlanMcastAllDisable(vid);
+}
+
+}  // namespace
 
 void igmpInterfaceCreate(ipIntT *ipInt)
 {
@@ -40,6 +58,8 @@ void igmpInterfaceDelete(ipIntT *ipInt)
     utlTimerStop(&ipInt->igmpQueryTimer);
     igmpGroupQueriesDelete(ipInt->index, nullptr);
     igmpProxyInterfaceDelete(ipInt);
+    if (ipInt->igmpActive != 0)
+        allMulticast_f(ipInt, false);
     ipInt->igmp = nullptr;
     ipInt->igmpActive = 0;
     ipInt->igmpHold = 0;
@@ -59,10 +79,12 @@ uint32_t igmpInterfaceEnable(ipIntT *ipInt, uint32_t enable)
     if (want != 0 && ipInt->igmpActive == 0) {
         ipInt->igmpActive = 1;
         ipInt->igmp->vid = static_cast<uint16_t>(igmpVidOf(ipInt));
+        allMulticast_f(ipInt, true);
         igmpQuerierBecome(ipInt->index);
     } else if (want == 0 && ipInt->igmpActive != 0 && ipInt->igmpHold == 0) {
         ipInt->igmpActive = 0;
         ipInt->igmp->vid = 0;
+        allMulticast_f(ipInt, false);
         igmpQuerierResign(ipInt->index, 1);
         // The routing protocols learn members only through the callbacks:
         // each group going with IGMP is told to them as timed out.
