@@ -4,6 +4,7 @@
 // group-specific queries, static groups, the proxy upstream's refusals,
 // the general query schedule and the groups told as gone when IGMP stops.
 #include <cstring>
+#include <regex>
 
 #include "ipg_igmp_fixture.h"
 #include "if_table.h"
@@ -316,6 +317,30 @@ TEST_F(ipgIgmpRouterTest, TheVlanPassesEveryGroupUpWhileIgmpRunsOnIt)
     igmpInterfaceDelete(vlan1_);
     EXPECT_EQ(vlans_[0]->acceptAllMcast, 0u);
     igmpInterfaceCreate(vlan1_);
+}
+
+// The trace goes to the session that asked for it, filtered by group and
+// source; numbers in hexadecimal have their digits.
+TEST_F(ipgIgmpRouterTest, TheDebugTraceIsFilteredAndPrintsItsNumbers)
+{
+    const uint32_t host = Host(vlan1_, 20);
+    Run("enable ip igmp debug destination=225.1.1.1");
+    cmdDriverCollect();
+    Receive(vlan1_, {IGMP_TYPE_V2_REPORT, 0, GROUP_f, host, GROUP_f, 8, true});
+    std::string trace = cmdDriverCollect().text(16);
+    EXPECT_TRUE(std::regex_search(trace, std::regex("IGMP Rx: discard - csum incorrect 0x[0-9a-fA-F]{4} "
+                                                    "\\(correct=0x[0-9a-fA-F]{4}\\)\r\n")))
+        << trace;
+    Report(vlan1_, GROUP_f, host);
+    trace = cmdDriverCollect().text(16);
+    EXPECT_NE(trace.find("IGMP Rx(1): Report -> group 225.1.1.1 added\r\n"), std::string::npos) << trace;
+    EXPECT_TRUE(std::regex_search(trace, std::regex("Calling notify \\(Add\\) 0x[0-9a-fA-F]{8}\r\n"))) << trace;
+    Report(vlan1_, ipgAddr(239, 9, 9, 9), host);
+    EXPECT_EQ(cmdDriverCollect().text(16).find("239.9.9.9"), std::string::npos) << "another group is filtered";
+    Run("disable ip igmp debug");
+    cmdDriverCollect();
+    Report(vlan1_, GROUP_f, host);
+    EXPECT_EQ(cmdDriverCollect().text(16), "");
 }
 
 TEST_F(ipgIgmpRouterTest, MembershipQueriesOfTheProtocols)

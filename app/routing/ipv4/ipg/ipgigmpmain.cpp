@@ -172,7 +172,7 @@ uint32_t igmpReceiveRegister(uint8_t type, igmpReceiveFnT handler)
     const uint32_t slot = static_cast<uint32_t>(type) - IGMP_TYPE_FIRST;
     if (slot >= IGMP_TYPE_SLOTS || handler == nullptr || igmpState_g.receive[slot] != nullptr)
         return 0;
-    igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Registering receive code=%x\r\n", type);
+    igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Registering receive code=%x\r\n", type, 0);
     igmpState_g.receive[slot] = handler;
     return 1;
 }
@@ -182,7 +182,7 @@ uint32_t igmpReceiveUnregister(uint8_t type)
     const uint32_t slot = static_cast<uint32_t>(type) - IGMP_TYPE_FIRST;
     if (slot >= IGMP_TYPE_SLOTS || igmpState_g.receive[slot] == nullptr)
         return 0;
-    igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Unregistering receive code=%x\r\n", type);
+    igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Unregistering receive code=%x\r\n", type, 0);
     igmpState_g.receive[slot] = nullptr;
     return 1;
 }

@@ -4,6 +4,9 @@
 
 namespace {
 
+// A callback's address in the debug lines: 8 hexadecimal digits.
+constexpr int32_t ADDRESS_DIGITS_f = 8;
+
 igmpNotifyT *find_f(igmpNotifyFnT callback)
 {
     utlQueueT *head = &igmpState_g.notifies;
@@ -23,7 +26,7 @@ uint32_t igmpNotifyRegister(igmpNotifyFnT callback)
     if (record == nullptr)
         return 0;
     igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Registering notify 0x%x\r\n",
-                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)));
+                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)), ADDRESS_DIGITS_f);
     record->callback = callback;
     utlQueueAppend(&igmpState_g.notifies, &record->link);
     return 1;
@@ -35,7 +38,7 @@ uint32_t igmpNotifyUnregister(igmpNotifyFnT callback)
     if (record == nullptr)
         return 0;
     igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "Unregistering notify 0x%x\r\n",
-                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)));
+                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)), ADDRESS_DIGITS_f);
     utlQueueUnlink(&record->link);
     utlFreeListPut(&igmpState_g.notifyRecords, record);
     return 1;
@@ -51,7 +54,8 @@ void igmpNotifyAll(uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port, ui
         const igmpNotifyFnT callback = reinterpret_cast<igmpNotifyT *>(at)->callback;
         at = at->next;
         if (label != nullptr)
-            igmpDebugPrint(group, source, label, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)));
+            igmpDebugPrint(group, source, label, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(callback)),
+                           ADDRESS_DIGITS_f);
         callback(ipIntIndex, logicalNumber, port, operation, group, 0, source);
     }
 }

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint32_t IP_HEADER_MIN_f = 20;
+constexpr int32_t CHECKSUM_DIGITS_f = 4;
 
 // The IP header of the message being handled, for its source address.
 const uint8_t *rxHeader_f = nullptr;
@@ -113,7 +114,7 @@ void igmpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logicalNumber
     if (received != computed) {
         bad_f(record, &igmpCountersT::badChecksum);
         igmpDebugPrint(IGMP_FILTER_NONE, source, "IGMP Rx: discard - csum incorrect 0x%x (correct=0x%x)\r\n",
-                       received, computed);
+                       received, CHECKSUM_DIGITS_f, computed, CHECKSUM_DIGITS_f);
         return;
     }
     const uint8_t type = igmp[0];
