@@ -104,9 +104,10 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         for (const char *part : one.answers)
             EXPECT_TRUE(Has(answer, part)) << one.line << "\n" << answer;
     }
-    // vlan1 became querier and sent its first general query on the wire.
+    // vlan1 is querier; with no port up its queries are not sent, and not counted.
     const std::string counters = SystemPagedCommand(launcher, "show ip igmp counter interface=vlan1");
-    EXPECT_TRUE(std::regex_search(counters, std::regex("outQuery \\.+ [1-9]"))) << counters;
+    EXPECT_TRUE(Has(counters, "Interface Name: vlan1\r\n")) << counters;
+    EXPECT_TRUE(std::regex_search(counters, std::regex("outQuery \\.+ 0\r\n"))) << counters;
     // While debugging is on the display lists the associations too. The
     // associations are applied 2 s after the enables.
     std::string shown;

@@ -5,7 +5,6 @@
 #include "ipgigmpint.h"
 #include "ipgip.h"
 #include "scr.h"
-#include "swiprim.h"
 #include "vlan.h"
 
 namespace {
@@ -178,7 +177,7 @@ void igmpStaticApplyAll(uintptr_t)
         return;
     }
     switchPortMapT present{};
-    switchGetActivePortMap(&present);
+    switchPortMapAllGet(&present);
     for (const igmpStaticT *record = igmpState_g.staticFirst; record != nullptr; record = record->next) {
         const uint32_t index = ipIntGetIndexByIfId(record->ifId);
         if (index == 0)
