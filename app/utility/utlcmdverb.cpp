@@ -13,6 +13,7 @@
 #include "fing.h"
 #include "garpcmd.h"
 #include "ipgcmd.h"
+#include "ipgigmpsnoopcmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
 #include "qoscmd.h"
@@ -122,6 +123,8 @@ const utlCmdEntryT addTable_f[] = {
      &dvmrpCmdAddRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and append its output to a text file", &redirAddRecord_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f,
+     "Add reserved router addresses to IGMP snooping", &ipgIgmpSnoopAddRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f, "Add an IP address, subnet, route, filter, or other IP setting",
      ipgAddTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
@@ -169,6 +172,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &ttyAliasDeleteRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "Delete the specified file or files",
      &fileDeleteRecord_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f,
+     "Remove reserved router addresses from IGMP snooping", &ipgIgmpSnoopDeleteRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Delete a specific install from the install information", &installDeleteRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -302,6 +307,7 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f, "Disable GVRP, GIP or debugging",
      &garpCmdDisableValue_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f, "Disable IGMP snooping", &ipgIgmpSnoopDisableRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Stop generating link up/down traps for the specified interface", &intDisableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -351,6 +357,7 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
      "Enable GVRP, which creates VLANs dynamically, or GIP or debugging", &garpCmdEnableValue_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f, "Enable IGMP snooping", &ipgIgmpSnoopEnableRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Start generating link up/down traps for the specified interface", &intEnableRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -503,6 +510,8 @@ const utlCmdEntryT setTable_f[] = {
      &ethSetRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
      "Set the port parameters or timeout values of a GARP application", &garpCmdSetValue_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f,
+     "Set IGMP snooping fast leave or router mode", &ipgIgmpSnoopSetRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, INSTALL_f,
      "Set up release, GUI and patch information for use on restart", &installSetRecord_g},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
@@ -631,6 +640,8 @@ const utlCmdEntryT showTable_f[] = {
      fileShowFlashCmd},
     {"\004GARP", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
      "Display Generic Attribute Registration Protocol information", &garpCmdShowValue_g},
+    {"\005IGMPSNOOPING", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, IP_f,
+     "Display IGMP snooping groups, counters or router addresses", &ipgIgmpSnoopShowRecord_g},
     {"\003INSTALL", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, INSTALL_f, "Display the system install information",
      installShowCmd},
     {"\003INTERFACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,

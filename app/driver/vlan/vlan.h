@@ -10,6 +10,7 @@
 #include "utltimer.h"
 
 struct ifRecordT;
+struct igmpSnoopVlanT;
 
 inline constexpr uint32_t VLAN_MODULE_ID = 89;
 inline constexpr uint32_t VLAN_VID_LIMIT = 4095;  // table entries 0..4094
@@ -178,6 +179,11 @@ struct vlanRecordT {
     uint32_t ifHighSpeed;      // the interface's speed in Mbit/s
     vlanRecordT *listNext;     // the ordered VLAN list
     uint8_t listed;            // 1 while in the ordered list
+    // IGMP snooping's record (null when none), its enabled flag and the
+    // fast-leave flag (SET IGMPSNOOPING FASTLEAVE).
+    igmpSnoopVlanT *igmpSnoop;
+    uint32_t igmpSnoopEnabled;
+    uint32_t igmpFastLeave;
 };
 
 // ---------------------------------------------------------------- records

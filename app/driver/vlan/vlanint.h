@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "if_table.h"
-#include "igmp_snoop.h"
+#include "ipgigmp.h"
 #include "ipv6vlan.h"
 #include "layer2.h"
 #include "stp.h"

@@ -182,7 +182,7 @@ void vlanDestroy(vlanRecordT *vlan)
     const vlanKeyT key = vlanKeyOf(vlan);
     stpVlanDestroyed(vlan->stpName, &key);
     garpVlanDeregister(&key);
-    igmpSnoopVlanDestroy(vlan);
+    igmpSnoopVlanDelete(vlan);
     mldSnoopVlanDestroy(vlan);
     vlanTable_g[vlan->vid] = nullptr;
     ++vlanDeleteCount_g;

@@ -197,7 +197,7 @@ namespace {
 // each is active.
 void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
 {
-    const bool igmp = igmpSnoopActive() != 0;
+    const bool igmp = igmpSnoopEnabled() != 0;
     const bool pim = pim4Enabled_g != 0;
     const bool dvmrp = dvmrpEnabled_g != 0;
     if (!igmp && !pim && !dvmrp)
@@ -385,7 +385,7 @@ uint32_t vlanAddPorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_t t
     vlanPortsInsert(vlan, &m, tagged, uplink, out);
     if (tagged == 0 && vlanPortAssocAdd(vlan, &m, out) == 0)
         return 0;
-    igmpVlanPortsChanged();
+    igmpTimerStart();
     const switchPortMapT d1 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v1 = vlanMembers(vlan);
     vlanStpGarpUpdate(vlan, &m, d0, d1, v0, v1, true, notifyGarp);
@@ -436,7 +436,7 @@ uint32_t vlanDeletePorts(vlanRecordT *vlan, const switchPortMapT *ports, uint32_
     }
     if (vlanDefaultPortsReturn(vlan, &u, &t, out) == 0)
         return 0;
-    igmpVlanPortsChanged();
+    igmpTimerStart();
     const switchPortMapT d1 = vlanMembersOf(VLAN_DEFAULT_VID);
     const switchPortMapT v1 = vlanMembers(vlan);
     vlanStpGarpUpdate(vlan, &m, d0, d1, v0, v1, false, notifyGarp);
@@ -462,5 +462,5 @@ void vlanClassifiedPortsRefresh()
         if (classified)
             program_f(vlan);
     }
-    igmpVlanPortsChanged();
+    igmpTimerStart();
 }

@@ -212,7 +212,9 @@ void handOver_f(runT *run, const vlanRecordT *vlan)
 void snoopLooks_f(vlanRecordT *vlan, switchPktT *packet, absPortNumT port, uint32_t headerLength)
 {
     const uint8_t *payload = packet->data + headerLength;
-    const bool igmp = igmpSnoopActive() != 0 && packet->length > headerLength && (payload[0] >> 4) == 4;
+    // IPv4 to a multicast MAC address, while snooping runs or IGMP traps to the CPU.
+    const bool igmp = (igmpSnoopEnabled() != 0 || igmpTrapOn_g != 0) && (packet->dstMac[0] & 1) != 0 &&
+                      packet->length > headerLength && (payload[0] >> 4) == 4;
     const bool mld = mldSnoopEnabled_g != 0 && packet->dstMac[0] == 0x33 && packet->dstMac[1] == 0x33 &&
                      headerLength == ETHII_HEADER && be16_f(packet->data + 16) == ETHERTYPE_IPV6;
     if (!igmp && !mld)

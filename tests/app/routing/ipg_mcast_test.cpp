@@ -222,7 +222,6 @@ TEST_F(ipgMcastTest, AnExpiredGroupDatagramGoesSilently)
 
 // Hardware multicast routing follows the protocols that have interfaces.
 #include "dvmrp.h"
-#include "igmp_switch.h"
 #include "ipgmchw.h"
 #include "pim.h"
 #include "swi.h"
@@ -244,7 +243,6 @@ TEST(ipgMcastHwTest, OnOnlyWhileAnEnabledProtocolHasAnInterface)
     EXPECT_EQ(ipMcastHwRouting_g, 1u);
     EXPECT_EQ(switchSettings_g.ip4McStatus, 1u);
     EXPECT_EQ(switchSettings_g.ip4McConfig[0], 7u);
-    EXPECT_EQ(igmpMcRoutingOnGet(), 1u);
 
     // PIM gone but DVMRP with an interface: disabling leaves it on.
     pim4Enabled_g = 0;
@@ -257,7 +255,6 @@ TEST(ipgMcastHwTest, OnOnlyWhileAnEnabledProtocolHasAnInterface)
     ipMcastHwRoutingUpdate(0);
     EXPECT_EQ(ipMcastHwRouting_g, 0u);
     EXPECT_EQ(switchSettings_g.ip4McStatus, 0u);
-    EXPECT_EQ(igmpMcRoutingOnGet(), 0u);
 
     // A switch that cannot route multicast is never switched.
     switchSettings_g.ip4McSwitching = 0;

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "igmp_snoop.h"
-#include "igmp_switch.h"
+#include "ipgigmp.h"
+#include "ipgmchw.h"
 #include "swiprim.h"
 #include "swiprimwalk.h"
 #include "swistatic.h"
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t WORD_BITS = 32;
-constexpr uint8_t IGMP_ALL_ROUTERS[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
+constexpr uint8_t IGMP_ALL_ROUTERS_MAC[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
 constexpr uint8_t MLD_ALL_ROUTERS[6] = {0x33, 0x33, 0x00, 0x00, 0x00, 0x02};
 // The IPv4 groups always reserved, and those reserved unless the short test is asked for.
 constexpr uint8_t IGMP_ALWAYS[] = {0x04, 0x0D};
@@ -51,15 +51,16 @@ const switchPortMapT *untagged_f(uint32_t vid)
     return vlan != nullptr ? &vlan->untaggedPorts : &switchPortMapEmpty_g;
 }
 
-// The instance's router ports of the VLAN: IGMP's masks less the static
-// exclusions, or the members of the MLD all-routers entry.
+// The instance's router ports of the VLAN: the ports of IGMP snooping's
+// router group less the disabled all-groups ports, or the members of the
+// MLD all-routers entry.
 void igmpRouters_f(switchInstanceT *instance, uint32_t vid, uint32_t *pair)
 {
-    uint32_t excluded[2];
-    igmpRouterPortMaskGet(vid, instance->index, pair);
-    igmpStaticExclusionGet(instance->index, excluded);
-    pair[0] &= ~excluded[0];
-    pair[1] &= ~excluded[1];
+    const vlanRecordT *vlan = vid < VLAN_VID_LIMIT ? vlanGetVlanPt(vid) : nullptr;
+    const switchPortMapT *routers = vlan != nullptr ? igmpSnoopGroupPortMap(vlan, IGMP_ALL_ROUTERS) : nullptr;
+    const uint32_t index = instance->index;
+    pair[0] = routers != nullptr ? routers->word[2 * index] & ~igmpAllGroupsDisabled_g.word[2 * index] : 0;
+    pair[1] = routers != nullptr ? routers->word[2 * index + 1] & ~igmpAllGroupsDisabled_g.word[2 * index + 1] : 0;
 }
 
 void mldRouters_f(switchInstanceT *instance, uint32_t vid, uint32_t *pair)
@@ -168,14 +169,14 @@ switchPortMapT leaving_f(absPortNumT port, const switchPortMapT *leaving)
 // IGMP operations wait while snooping is off and multicast routing has the groups.
 bool igmpIdle_f()
 {
-    return igmpSnoopActive() == 0 && igmpMcRoutingOnGet() != 0;
+    return igmpSnoopEnabled() == 0 && ipMcastHwRouting_g != 0;
 }
 
 }  // namespace
 
 uint32_t switchIgmpMacIsReserved(const uint8_t *mac, uint32_t shortTest)
 {
-    if (std::memcmp(mac, IGMP_ALL_ROUTERS, 5) != 0)
+    if (std::memcmp(mac, IGMP_ALL_ROUTERS_MAC, 5) != 0)
         return 0;
     for (uint8_t last : IGMP_ALWAYS) {
         if (mac[5] == last)
@@ -193,7 +194,7 @@ uint32_t switchIgmpMacIsReserved(const uint8_t *mac, uint32_t shortTest)
 int32_t switchIgmpPortAdd(absPortNumT port, uint32_t vid, uint32_t group, uint32_t shortTest)
 {
     uint8_t mac[6];
-    igmpGroupMacMake(group, mac);
+    igmpGroupMacGet(mac, group);
     if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
         return SWITCH_OK;
     return groupUpdate_f({kindT::igmp, mac, vid, master_f(port), true, nullptr, true, false, cpuT::add});
@@ -203,7 +204,7 @@ int32_t switchIgmpPortRemove(absPortNumT port, uint32_t vid, uint32_t group, con
                              uint32_t shortTest)
 {
     uint8_t mac[6];
-    igmpGroupMacMake(group, mac);
+    igmpGroupMacGet(mac, group);
     if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
         return SWITCH_OK;
     const absPortNumT master = master_f(port);
@@ -223,13 +224,12 @@ int32_t switchIgmpGroupCpuSet(uint32_t vid, const uint8_t *mac, uint32_t shortTe
 int32_t switchIgmpGroupRefresh(absPortNumT port, uint32_t vid, uint32_t group, uint32_t shortTest)
 {
     uint8_t mac[6];
-    igmpGroupMacMake(group, mac);
+    igmpGroupMacGet(mac, group);
     if (igmpIdle_f() || switchIgmpMacIsReserved(mac, shortTest) != 0)
         return SWITCH_OK;
     const switchPortT *record = switchPortGet(port);
     if (record != nullptr && record->switchInstPt != nullptr) {
-        uint32_t excluded[2];
-        igmpStaticExclusionGet(record->switchInstPt->index, excluded);
+        const uint32_t *excluded = &igmpAllGroupsDisabled_g.word[2 * record->switchInstPt->index];
         uint32_t bit[2] = {0, 0};
         bitSet_f(bit, record->portOnDevice, true);
         if ((excluded[0] & bit[0]) != 0 || (excluded[1] & bit[1]) != 0)
@@ -243,7 +243,7 @@ int32_t switchIgmpGroupDelete(uint32_t vid, uint32_t group)
     if (igmpIdle_f())
         return SWITCH_OK;
     uint8_t mac[6];
-    igmpGroupMacMake(group, mac);
+    igmpGroupMacGet(mac, group);
     for (uint32_t index = 0; index < SWITCH_INST_MAX; ++index) {
         switchInstanceT *instance = switchWalkInstance(index);
         auto search = switchSlotOf<switchL2McSearchFnT>(instance, SWITCH_SLOT_L2MC_SEARCH);
@@ -261,7 +261,7 @@ void switchIgmpRouterPortsExclude(uint32_t vid, switchPortMapT *a, switchPortMap
         switchInstanceT *instance = switchWalkInstance(index);
         auto search = switchSlotOf<switchL2McSearchFnT>(instance, SWITCH_SLOT_L2MC_SEARCH);
         switchL2McEntryT entry{};
-        if (search == nullptr || search(instance, IGMP_ALL_ROUTERS, vid, &entry) != 0)
+        if (search == nullptr || search(instance, IGMP_ALL_ROUTERS_MAC, vid, &entry) != 0)
             continue;
         for (uint32_t w = 0; w < 2; ++w) {
             a->word[2 * index + w] &= ~entry.word[2 + w];

@@ -45,6 +45,11 @@ struct switchL2McChipOpsT {
 };
 extern switchL2McChipOpsT switchL2McChipOps_g;
 // Each 1, or 0 at the first instance that failed (the walk stops there).
+// The trapping of IGMP to the CPU on every port of every instance, for IGMP
+// and IGMP snooping, with its state recorded (1 on).
+uint32_t switchIgmpTrapOn();
+uint32_t switchIgmpTrapOff();
+extern uint32_t switchIgmpTrapState_g;
 uint32_t switchIgmpSnoopingEnableAll();
 uint32_t switchIgmpSnoopingDisableAll();
 uint32_t switchMldSnoopingEnableAll();

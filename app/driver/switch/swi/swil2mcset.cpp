@@ -50,6 +50,24 @@ int32_t rateLimits_f(CallT call)
 
 }  // namespace
 
+uint32_t switchIgmpTrapState_g = 0;
+
+uint32_t switchIgmpTrapOn()
+{
+    if (switchIgmpSnoopingEnableAll() == 0)
+        return 0;
+    switchIgmpTrapState_g = 1;
+    return 1;
+}
+
+uint32_t switchIgmpTrapOff()
+{
+    if (switchIgmpSnoopingDisableAll() == 0)
+        return 0;
+    switchIgmpTrapState_g = 0;
+    return 1;
+}
+
 uint32_t switchIgmpSnoopingEnableAll()
 {
     return snooping_f(switchL2McChipOps_g.igmpSnoopingStatusSet, 1);

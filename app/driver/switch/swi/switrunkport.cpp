@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "if_table.h"
-#include "ip_mcast_trunk.h"
+#include "ipgigmp.h"
 #include "ipgmrout.h"
 #include "ipv6trunk.h"
 #include "layer2.h"
@@ -197,7 +197,7 @@ void multicastHandover_f(switchTrunkT *trunk, absPortNumT port, uint32_t active)
     uint32_t vids[SWITCH_VID_COUNT];
     const uint32_t count = vlanGetVidsOfPort(port, vids);
     for (uint32_t i = 0; i < count && i < SWITCH_VID_COUNT; ++i) {
-        igmpSnoopTrunkMasterUpdate(vids[i], &handed, master);
+        igmpSnoopTrunkChange(port, master, vids[i]);
         mldSnoopTrunkMasterUpdate(vids[i], &handed, master);
     }
 }

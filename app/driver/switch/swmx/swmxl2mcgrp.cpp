@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "igmp_switch.h"
+#include "ipgigmp.h"
 #include "swmxl2mc.h"
 #include "swmxmain.h"
 #include "swmxshow.h"
@@ -227,7 +227,7 @@ int32_t swmxL2MulticastAdd(switchInstanceT *instance, const uint8_t *mac, uint32
     }
     swmxMcTrunksExpand(&working);
     const pairT own = wordsOf_f(working, index);
-    uint32_t cpu = igmpActiveGet() != 0 ? 1 : 0;
+    uint32_t cpu = igmpRunning_g != 0 ? 1 : 0;
     if (mac[0] == IPV6_MAC_FIRST && instance->cpuDevPort < SWITCH_DEV_PORT_MAX && bitOf_f(own, instance->cpuDevPort))
         cpu = 1;
     std::array<uint32_t, MAX_EGRESS> ports{};

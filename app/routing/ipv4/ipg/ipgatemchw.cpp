@@ -2,8 +2,7 @@
 // protocols: a protocol is active when it is enabled and has at least one
 // interface.
 #include "dvmrp.h"
-#include "igmp_snoop.h"
-#include "igmp_switch.h"
+#include "ipgigmp.h"
 #include "ipgmchw.h"
 #include "pim.h"
 #include "swiprim.h"
@@ -44,7 +43,6 @@ int32_t ipMcastHwRoutingUpdate(uint32_t enable)
         if (const int32_t result = switchIp4MulticastStatusSet(1); result != SWITCH_OK)
             return result;
         ipMcastHwRouting_g = 1;
-        igmpMcRoutingOnSet(1);
         return 0;
     }
     if (!on || ProtocolActive())
@@ -52,8 +50,7 @@ int32_t ipMcastHwRoutingUpdate(uint32_t enable)
     if (const int32_t result = switchIp4MulticastStatusSet(0); result != SWITCH_OK)
         return result;
     ipMcastHwRouting_g = 0;
-    igmpMcRoutingOnSet(0);
     // Snooping programs its layer-2 groups again, now that nothing routes them.
-    igmpVlanPortsChanged();
+    igmpSnoopReconstruct();
     return 0;
 }

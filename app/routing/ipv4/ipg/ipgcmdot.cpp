@@ -7,6 +7,7 @@
 #include "ipgarp.h"
 #include "ipgcmd.h"
 #include "ipgflow.h"
+#include "ipgigmp.h"
 #include "ipgip.h"
 #include "ipgmchw.h"
 #include "ipgnam.h"
@@ -100,7 +101,9 @@ int32_t spoofCheck_f(cmdContextT *context, uint32_t state)
 
 int32_t multicastSwitching_f(cmdContextT *context, uint32_t state)
 {
-    return moduleSwitch_f(context, &ipGlobal_g.multicastSwitching, state, "MULTICASTSWITCHING", "MULTICASTSWITCHING");
+    // Switching it off has IGMP snooping program its layer-2 entries again.
+    return moduleSwitch_f(context, &ipGlobal_g.multicastSwitching, state, "MULTICASTSWITCHING", "MULTICASTSWITCHING",
+                          state == 0 ? igmpSnoopReconstruct : nullptr);
 }
 
 int32_t remoteAssign_f(cmdContextT *context, uint32_t state)

@@ -2,6 +2,7 @@
 // differs from the defaults, as the commands that restore it.
 #include "ipgigmpint.h"
 #include "ipgip.h"
+#include "vlan.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ const uint8_t *const K_INTERFACE_f = kw_f("\011INTERFACE");
 const uint8_t *const K_QUERYTIMEOUT_f = kw_f("\014QUERYTIMEOUT");
 const uint8_t *const K_DESTINATION_f = kw_f("\013DESTINATION");
 const uint8_t *const K_PORT_f = kw_f("\004PORT");
+const uint8_t *const K_FASTLEAVE_f = kw_f("\011FASTLEAVE");
+const uint8_t *const K_ON_f = kw_f("\002ON");
+const uint8_t *const K_VLAN_f = kw_f("\004VLAN");
 
 // Room left on a router-address line below which a new line begins.
 constexpr uint32_t LINE_WIDTH_f = 80;
@@ -101,6 +105,11 @@ void igmpConfigWrite(utlPrintHandleT out)
         utlPrint(out, "%s\r\n", ports);
     }
     routerModeWrite_f(out);
+    for (const vlanRecordT *vlan = vlanListFirst(); vlan != nullptr; vlan = vlan->listNext) {
+        if (vlan->igmpFastLeave != 0)
+            utlPrint(out, "set %k %k=%k %k=%k%u\r\n", K_IGMPSNOOPING_f, K_FASTLEAVE_f, K_ON_f, K_INTERFACE_f, K_VLAN_f,
+                     vlan->vid);
+    }
     for (uint32_t index = 1; index <= IP_INT_INDEX_MAX; ++index) {
         const ipIntT *ipInt = ipIntGet(index);
         if (ipInt == nullptr || ipInt->igmp == nullptr)

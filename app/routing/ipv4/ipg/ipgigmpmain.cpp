@@ -52,9 +52,7 @@ uint32_t trapTurn_f(uint32_t on)
 {
     if (igmpTrapOn_g == on)
         return 1;
-    // 1 when every instance took it.
-    const uint32_t status = on != 0 ? switchIgmpSnoopingEnableAll() : switchIgmpSnoopingDisableAll();
-    if (status == 0)
+    if ((on != 0 ? switchIgmpTrapOn() : switchIgmpTrapOff()) == 0)
         return 0;
     igmpTrapOn_g = on;
     return 1;

@@ -1,7 +1,7 @@
 // Helpers of the forwarding path: software floods of multicast frames in
 // their VLAN, the switch port of a neighbour, ICMP errors about base
 // packets and the IP/MAC disparity setting.
-#include "igmp_snoop.h"
+#include "ipgigmp.h"
 #include "ipg.h"
 #include "ipgarpint.h"
 #include "ipgfwd.h"
@@ -35,7 +35,7 @@ void ipMcastFloodInVlan(switchPktT *packet, uint32_t vid, absPortNumT ingressPor
     switchPortMapT ports = *portMap;
     switchPortMapRemovePort(&tagged, ingressPort);
     switchPortMapRemovePort(&ports, ingressPort);
-    if (igmpSnoopFloodFilterApplies(packet, kind) != 0)
+    if (igmpSnoopDataFilter(packet, kind) != 0)
         switchVlanMcastPortsExclude(vid, &tagged, &ports);
     // The transmit takes the untagged ports: those of the map not to be tagged.
     switchPortMapT untagged{};

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "igmp_snoop.h"
-#include "igmp_switch.h"
+#include "ipgigmpsnoopint.h"
+#include "ipgmchw.h"
 #include "swil2mc.h"
 #include "switrunk.h"
 #include "utllist.h"
@@ -74,16 +74,26 @@ protected:
             DriverSlotSet(index, SWITCH_SLOT_L2MC_SEARCH, reinterpret_cast<void *>(search_f));
             switchInstTable_g[index]->cpuDevPort = 63;
         }
-        igmpSwitchInputsClear();
-        igmpSnoopEnabled_g[0] = 1;
+        igmpSnoop_g.enabled = 1;
         chipOps_ = switchL2McChipOps_g;
     }
     void TearDown() override
     {
-        igmpSwitchInputsClear();
-        igmpSnoopEnabled_g[0] = 0;
+        // Snooping's groups of VLAN 1 go, and with them the router ports.
+        igmpSnoopVlanDisable(vlanGetVlanPt(1));
+        vlanGetVlanPt(1)->igmpSnoopEnabled = 1;
+        igmpSnoop_g.enabled = 0;
+        igmpAllGroupsDisabled_g = switchPortMapT{};
+        ipMcastHwRouting_g = 0;
         switchL2McChipOps_g = chipOps_;
         switchFixture::TearDown();
+    }
+    // Queries on the ports make them VLAN 1's router ports.
+    static void Routers(std::initializer_list<uint32_t> displays)
+    {
+        for (uint32_t d : displays)
+            igmpSnoopAddMembership(vlanGetVlanPt(1), static_cast<int32_t>(Port(d)), IGMP_TYPE_QUERY,
+                                   IGMP_ALL_ROUTERS, 0);
     }
     switchL2McChipOpsT chipOps_{};
     // The device port bit of a front port in its instance's pair.
@@ -98,10 +108,9 @@ protected:
 
 TEST_F(SwiL2Mc, AnIgmpJoinWritesThePortTheRoutersLessExclusionsAndTheCpuOnEveryInstance)
 {
-    const uint32_t routers[2] = {0, Bit(5) | Bit(6)};
-    igmpRouterPortMaskSet(1, 0, routers);
-    const uint32_t excluded[2] = {0, Bit(6)};
-    igmpStaticExclusionSet(0, excluded);
+    Routers({5, 6});
+    switchPortMapAddPort(&igmpAllGroupsDisabled_g, Port(6));
+    writes_f = deletes_f = 0;
     ASSERT_EQ(switchIgmpPortAdd(Port(2), 1, Group(0x010203), 0), 0);
     const keyT key{"01-00-5E-01-02-03", 1};
     ASSERT_EQ(tables_f[0].count(key), 1u);
@@ -216,8 +225,8 @@ TEST_F(SwiL2Mc, AnMldRouterPortCreatesTheAllRoutersEntryAndJoinsLaterGroups)
 
 TEST_F(SwiL2Mc, NothingIsWrittenWhileSnoopingIsOffAndRoutingOn)
 {
-    igmpSnoopEnabled_g[0] = 0;
-    igmpMcRoutingOnSet(1);
+    igmpSnoop_g.enabled = 0;
+    ipMcastHwRouting_g = 1;
     EXPECT_EQ(switchIgmpPortAdd(Port(2), 1, Group(0x010203), 0), 0);
     EXPECT_EQ(switchIgmpGroupCpuSet(1, reinterpret_cast<const uint8_t *>("\x01\x00\x5E\x01\x02\x03"), 0, 1), 0);
     EXPECT_EQ(switchIgmpGroupDelete(1, Group(0x010203)), 0);
@@ -244,11 +253,10 @@ TEST_F(SwiL2Mc, AGroupRefreshAsksEveryInstanceUnlessReservedOrExcluded)
 
     refreshes_f.clear();
     ASSERT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x04), 0), 0);
-    const uint32_t excluded[2] = {0, Bit(2)};
-    igmpStaticExclusionSet(switchPortGet(Port(2))->switchInstPt->index, excluded);
+    switchPortMapAddPort(&igmpAllGroupsDisabled_g, Port(2));
     ASSERT_EQ(switchIgmpGroupRefresh(Port(2), 1, Group(0x010203), 0), 0);
-    igmpSnoopEnabled_g[0] = 0;
-    igmpMcRoutingOnSet(1);
+    igmpSnoop_g.enabled = 0;
+    ipMcastHwRouting_g = 1;
     ASSERT_EQ(switchIgmpGroupRefresh(Port(3), 1, Group(0x010203), 0), 0);
     EXPECT_TRUE(refreshes_f.empty()) << "reserved, excluded, or snooping off with routing on";
 }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "igmp_switch.h"
 #include "ipgigmp.h"
 #include "ipgip.h"
 #include "switchkit_mcgroup.h"
@@ -30,13 +29,11 @@ protected:
         // VLAN 1 = ports 1 to 4 of instance 0.
         const uint32_t ports[] = {Word(0, 1), Word(0, 2), Word(0, 3), Word(0, 4)};
         ASSERT_EQ(gvlnSetVlanPorts(1, ports, 4, nullptr, 1), GT_OK);
-        igmpSwitchInputsClear();
         igmpStaticDestroyAll();
     }
     void TearDown() override
     {
         igmpStaticDestroyAll();
-        igmpSwitchInputsClear();
         SwitchKitMcGroupsClear();
         swmxIp4Test::TearDown();
     }

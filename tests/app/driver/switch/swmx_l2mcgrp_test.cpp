@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "igmp_switch.h"
+#include "ipgigmp.h"
 #include "switchkit_ip_frames.h"
 #include "switchkit_mcgroup.h"
 #include "switchkit_test.h"
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        igmpSwitchInputsClear();
+        igmpRunning_g = 0;
         SwitchKitMcGroupsClear();
         swmxIp4Test::TearDown();
     }
@@ -140,7 +140,7 @@ TEST_F(SwmxL2McGroup, TheCpuIsAMemberWhileIgmpRunsOrForAnIpv6GroupWithTheDesigna
     EXPECT_TRUE(cpu) << "IGMP is off";
     EXPECT_EQ(Egress(GROUP6), (std::vector<uint32_t>{Word(0, 2)})) << "the designated port is no egress port";
 
-    igmpActiveSet(1);
+    igmpRunning_g = 1;
     ASSERT_EQ(Add(GROUP, {2}), 0);
     Egress(GROUP, &cpu);
     EXPECT_TRUE(cpu);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
-#include "igmp_snoop.h"
+#include "ipgigmp.h"
 #include "mono_app_main.h"
 #include "switch_fixture.h"
 #include "trg.h"
@@ -55,11 +55,14 @@ TEST_F(VlanInterface, TheInterfaceGoesDownWithItsLastMemberAndUpWithItsFirst)
     Link(2, IF_STATUS_UP);
     EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_UP);
     links_f.clear();
-    const uint32_t snoopDeletes = igmpSnoopCalls_g.portDeletes;
+    // Port 1 listens to a snooped group: the port going down leaves it.
+    constexpr uint32_t GROUP = 0xEF010101;
+    ASSERT_EQ(igmpSnoopAddMembership(vlan_, static_cast<int32_t>(Port(1)), IGMP_TYPE_V2_REPORT, GROUP, 0), 1u);
+    ASSERT_EQ(switchPortMapIsMember(igmpSnoopGroupPortMap(vlan_, GROUP), Port(1)), 1u);
     Link(1, IF_STATUS_DOWN);
     EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_UP);
     EXPECT_TRUE(links_f.empty());
-    EXPECT_EQ(igmpSnoopCalls_g.portDeletes, snoopDeletes + 1);
+    EXPECT_EQ(switchPortMapIsMember(igmpSnoopGroupPortMap(vlan_, GROUP), Port(1)), 0u);
     Link(2, IF_STATUS_DOWN);
     EXPECT_EQ(vlan_->ifEntry->ifOperStatus, IF_STATUS_DOWN);
     EXPECT_EQ(links_f, (std::vector<uint32_t>{IF_STATUS_DOWN}));
