@@ -55,7 +55,7 @@ uint32_t trapOn_f()
 void tableFill_f(const uint8_t *last, uint32_t count)
 {
     for (uint32_t n = 0; n < count; ++n)
-        igmpRouterAddress_g[last[n]] = 0xE0000000 | last[n];
+        igmpRouterAddress_g[last[n]] = IGMP_LINK_LOCAL_FIRST | last[n];
 }
 
 }  // namespace
@@ -215,14 +215,14 @@ uint32_t igmpSnoopVlanDisable(vlanRecordT *vlan)
 
 uint32_t igmpSnoopRouterAddress(uint32_t address)
 {
-    if ((address & 0xFFFFFF00) != 0xE0000000)
+    if (igmpIsLinkLocal(address) == 0)
         return 0;
     return igmpRouterAddress_g[address & 0xFF] == address ? 1 : 0;
 }
 
 uint32_t igmpSnoopReservedAddress(uint32_t address, uint32_t includeAllSystems)
 {
-    if ((address & 0xFFFFFF00) != 0xE0000000)
+    if (igmpIsLinkLocal(address) == 0)
         return 0;
     if (address == IGMP_ALL_SYSTEMS)
         return includeAllSystems != 0 ? 1 : 0;
@@ -243,7 +243,7 @@ void igmpSnoopRouterModeSet(uint32_t mode)
     switch (mode) {
     case IGMP_ROUTER_MODE_ALL:
         for (uint32_t last = 1; last < 256; ++last)
-            igmpRouterAddress_g[last] = 0xE0000000 | last;
+            igmpRouterAddress_g[last] = IGMP_LINK_LOCAL_FIRST | last;
         break;
     case IGMP_ROUTER_MODE_DEFAULT: tableFill_f(DEFAULT_ROUTERS_f, sizeof DEFAULT_ROUTERS_f); break;
     case IGMP_ROUTER_MODE_MULTICASTROUTER: tableFill_f(MULTICAST_ROUTERS_f, sizeof MULTICAST_ROUTERS_f); break;
@@ -305,15 +305,6 @@ switchPortMapT igmpSnoopVlanPorts(const vlanRecordT *vlan)
     switchPortMapT ports{};
     switchPortMapOr(&vlan->untaggedPorts, &vlan->taggedPorts, &ports);
     return ports;
-}
-
-void igmpSnoopRouterPortsGet(const vlanRecordT *vlan, switchPortMapT *ports)
-{
-    switchPortMapClear(ports);
-    if (const switchPortMapT *routers = igmpSnoopGroupPortMap(vlan, IGMP_ALL_ROUTERS); routers != nullptr) {
-        *ports = *routers;
-        switchPortMapSubtract(&igmpAllGroupsDisabled_g, ports);
-    }
 }
 
 const char *igmpSnoopVlanName(const vlanRecordT *vlan)

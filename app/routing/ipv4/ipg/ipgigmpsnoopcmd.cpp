@@ -154,7 +154,7 @@ int32_t addressesParse_f(cmdContextT *context, const utlCmdRecordT *record, cons
         const utlTokenT part{token.strPt + start, end - start};
         uint32_t address = 0;
         if (count == ADDRESSES_MAX_f || utlCmdIpAddrGet(&part, &address) == 0 ||
-            (address & 0xFFFFFF00) != 0xE0000000) {
+            igmpIsLinkLocal(address) == 0) {
             ipgCmdBadAddressMsg(context, param, item);
             return 0;
         }

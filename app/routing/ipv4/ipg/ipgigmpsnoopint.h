@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ipgigmp.h"
+#include "ipgigmpint.h"
 #include "utlfree.h"
 
 struct ipIntT;
@@ -24,6 +25,9 @@ struct igmpSnoopStateT {
 };
 extern igmpSnoopStateT igmpSnoop_g;
 
+// The link-local groups 224.0.0.x; every group of the form 0x0000xx in its
+// low 23 bits shares their MAC addresses 01-00-5E-00-00-xx.
+inline constexpr uint32_t IGMP_LINK_LOCAL_MASK = 0xFFFFFF00;
 inline constexpr uint32_t IGMP_SNOOP_ROUTERS_MAC_BYTES = 0xE07FFF00;
 // The record lists, made on first use (VLANs exist before IP starts).
 void igmpSnoopListsMake();
@@ -34,15 +38,13 @@ uint32_t igmpSnoopUnregister(uint8_t type);
 // collides with the link-local groups, so it has no layer-2 entry of its own.
 inline uint32_t igmpSnoopLinkLocalMac(uint32_t group)
 {
-    return (group & IGMP_SNOOP_ROUTERS_MAC_BYTES) == 0xE0000000 ? 1 : 0;
+    return (group & IGMP_SNOOP_ROUTERS_MAC_BYTES) == IGMP_LINK_LOCAL_FIRST ? 1 : 0;
 }
-inline uint32_t igmpIsClassD(uint32_t address)
+// TRUE for 224.0.0.x.
+inline uint32_t igmpIsLinkLocal(uint32_t address)
 {
-    return (address & 0xF0000000) == 0xE0000000 ? 1 : 0;
+    return (address & IGMP_LINK_LOCAL_MASK) == IGMP_LINK_LOCAL_FIRST ? 1 : 0;
 }
-// The router group's port map less the disabled all-groups ports, when the
-// VLAN has it.
-void igmpSnoopRouterPortsGet(const vlanRecordT *vlan, switchPortMapT *ports);
 // Every member port of the VLAN.
 switchPortMapT igmpSnoopVlanPorts(const vlanRecordT *vlan);
 // The VLAN's IP interface, null when none.

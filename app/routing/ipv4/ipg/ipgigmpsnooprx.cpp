@@ -19,7 +19,6 @@ constexpr uint8_t IP_PROTOCOL_IGMP_f = 2;
 constexpr uint16_t TX_CLASS_SNOOPED_f = 2;
 constexpr uint32_t MESSAGE_MAX_f = 2048;
 constexpr uint32_t MAC_BITS_f = 0x7FFFFF;
-constexpr uint32_t LINK_LOCAL_MASK_f = 0xFFFFFF00;
 
 uint32_t be32_f(const uint8_t *p)
 {
@@ -219,7 +218,7 @@ void igmpSnoopReceive(switchPktT *packet, vlanRecordT *vlan, absPortNumT port)
     if (!ipView_f(packet, &ip))
         return;
     const bool igmp = ip.protocol == IP_PROTOCOL_IGMP_f;
-    if (!igmp && (ip.destination & LINK_LOCAL_MASK_f) != 0xE0000000 &&
+    if (!igmp && igmpIsLinkLocal(ip.destination) == 0 &&
         switchL2MulticastSearch(packet->dstMac, vlan->vid, nullptr) != 1)
         return;
     switchPortMapT untagged{};
@@ -344,7 +343,7 @@ void igmpSnoopMembershipReport(vlanRecordT *vlan, absPortNumT port, switchPktT *
     }
     if (igmpSnoopRouterAddress(group) != 0)
         group = IGMP_ALL_ROUTERS;
-    else if ((group & LINK_LOCAL_MASK_f) == 0xE0000000)
+    else if (igmpIsLinkLocal(group) != 0)
         return;
     const uint32_t isStatic = packet == nullptr ? 1 : 0;
     const switchPortMapT *listeners = igmpSnoopGroupPortMap(vlan, group);

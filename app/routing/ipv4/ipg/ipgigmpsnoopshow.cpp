@@ -139,7 +139,7 @@ void igmpSnoopRouterAddressShow(utlPrintHandleT out)
     uint32_t addresses[256];
     uint32_t count = 0;
     for (uint32_t last = 0; last < 256; ++last) {
-        if (igmpRouterAddress_g[last] == (0xE0000000 | last) && igmpRouterAddress_g[last] != 0)
+        if (igmpRouterAddress_g[last] == (IGMP_LINK_LOCAL_FIRST | last) && igmpRouterAddress_g[last] != 0)
             addresses[count++] = igmpRouterAddress_g[last];
     }
     if (count == 0)
