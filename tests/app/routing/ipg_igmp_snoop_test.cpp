@@ -112,4 +112,25 @@ TEST_F(ipgIgmpSnoopTest, TheVlanDisplayListsGroupsAndRouterPortsAndTheCounters)
     EXPECT_TRUE(has(Run("show igmpsnooping vlan=v10"), "  No group memberships.\r\n"));
 }
 
+// The IP interface of a VLAN is made after the VLAN: its IGMP record takes
+// the VLAN's snooping record, so a group reported on a port shows the
+// snooped ports under the router side's group.
+TEST_F(ipgIgmpSnoopTest, AVlanInterfaceMadeAfterItsVlanShowsTheSnoopedPortsOfItsGroups)
+{
+    ipLogIntT *logInt = ipgLogIntMake(ipIfIdVlan(10), 0, ipgAddr(198, 18, 1, 5), 0xFFFFFF00);
+    ASSERT_NE(logInt, nullptr);
+    ipIntT *ipInt = logInt->ipInt;
+    ASSERT_NE(ipInt->igmp, nullptr);
+    EXPECT_EQ(ipInt->igmp->snoop, vlan_->igmpSnoop);
+    ASSERT_EQ(igmpStateSet(1), 1u);
+    ASSERT_EQ(igmpInterfaceEnable(ipInt, 1), 1u);
+    ASSERT_EQ(igmpSnoopAddMembership(vlan_, 3, IGMP_TYPE_V2_REPORT, GROUP, 0), 1u);
+    igmpGroupAdd(ipInt->index, 0, 3, ipgAddr(198, 18, 1, 12), IGMP_TYPE_V2_REPORT, GROUP, 0);
+    const igmpGroupT *entry = igmpGroupFind(ipInt->igmp, GROUP);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->snoopGroup, igmpSnoopGroupFind(vlan_->igmpSnoop, GROUP));
+    EXPECT_TRUE(has(Run("show ip igmp"), "  Ports  ")) << Run("show ip igmp");
+    igmpStateSet(0);
+}
+
 }  // namespace

@@ -42,6 +42,12 @@ void igmpInterfaceCreate(ipIntT *ipInt)
     utlTimerTimeoutSet(&record->agingTimer, record->agingPeriod);
     utlTimerInit(&record->otherQuerierTimer, UTL_TIMER_TICK_1S, igmpQuerierBecome, ipInt->index);
     utlTimerTimeoutSet(&record->otherQuerierTimer, igmpOtherQuerierTimeout());
+    // A VLAN interface's groups link to the snooping groups of its VLAN,
+    // whose record the VLAN already holds.
+    if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN) {
+        const vlanRecordT *vlan = vlanGetVlanPt(ipIfIdNumber(ipInt->ifId));
+        record->snoop = vlan != nullptr ? vlan->igmpSnoop : nullptr;
+    }
     ipInt->igmp = record;
 }
 
