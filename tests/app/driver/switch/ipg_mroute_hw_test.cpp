@@ -5,8 +5,9 @@
 // listeners and joined ports in its VLAN; a non-VLAN downstream interface
 // makes the entry copy to the CPU; a trunk's new master is programmed at
 // once; the CPU copy comes on at the sixth check; a downstream entry
-// deleted and re-added before the run keeps its listeners; the entry goes
-// with its route.
+// deleted and re-added before the run keeps its listeners; new routes and
+// downstream entries start with IGMP's listeners; the kit routes a stream
+// to the downstream listeners once each; the entry goes with its route.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "ip.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgigmp.h"
 #include "ipgipint.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
@@ -109,6 +111,7 @@ protected:
     }
     void TearDown() override
     {
+        igmpInit();
         ipMRouteInit();
         pim4Enabled_g = 0;
         pim4InterfaceCount_g = 0;
@@ -362,6 +365,32 @@ TEST_F(ipgMRouteHwTest, ADownstreamEntryDeletedAndReAddedBeforeTheRunKeepsItsLis
     Tenths(1);
     EXPECT_EQ(route->dsCount, 0u);
     EXPECT_TRUE(Members(20).empty());
+}
+
+TEST_F(ipgMRouteHwTest, ANewRouteAndDownstreamEntryTakeIgmpsListeners)
+{
+    // IGMP on vlan10 and vlan20 with a member of the group on each; with
+    // snooping off every port of the VLAN listens.
+    igmpInit();
+    igmpSnoopDisable();
+    ASSERT_EQ(igmpStateSet(1), 1u);
+    for (uint32_t index : {vlan10_, vlan20_}) {
+        igmpInterfaceCreate(ipIntGet(index));
+        ASSERT_EQ(igmpInterfaceEnable(ipIntGet(index), 1), 1u);
+        igmpGroupAdd(index, 0, static_cast<int32_t>(P(index == vlan10_ ? 2 : 6)), Ip4(198, 18, 10, 20),
+                     IGMP_TYPE_V2_REPORT, GROUP_f, 0);
+        ASSERT_NE(igmpGroupFind(ipIntGet(index)->igmp, GROUP_f), nullptr);
+    }
+    ipMRouteT *route = Route(SOURCE_f, 1);
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(Holds(route->listenMap, {1, 2, 3, 4}));
+    EXPECT_TRUE(Holds(route->joinMap, {})) << "no router ports known";
+    ipMRouteDsT *ds = ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, vlan20_, 0, 0);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_TRUE(Holds(ds->listenMap, {5, 6, 7}));
+    Tenths(1);
+    EXPECT_TRUE(Holds(route->incomeForwardMap, {2, 3, 4})) << "never the incoming port";
+    EXPECT_EQ(Members(20), (std::vector<uint32_t>{Word(0, 5), Word(0, 6), Word(0, 7)}));
 }
 
 TEST_F(ipgMRouteHwTest, TheKitRoutesTheStreamToTheDownstreamListeners)
