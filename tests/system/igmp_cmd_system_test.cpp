@@ -149,9 +149,13 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     };
     EXPECT_EQ(written, expected);
     // The emptied association covers every member port again once the
-    // associations are next applied: no group is left to age.
+    // associations are next applied: no group is left to age, and port 3,
+    // taken out of it, leaves its snooped group at the end of its last-member
+    // time.
     std::string before;
-    EXPECT_TRUE(Settled(launcher, [](const std::string &text) { return !Has(text, "Last Adv."); }, &before));
+    EXPECT_TRUE(Settled(
+        launcher, [](const std::string &text) { return !Has(text, "Last Adv.") && !Has(text, "  Ports  3\r\n"); },
+        &before));
 
     // Phase 3: the file as the boot script; after the reboot it reads the same.
     EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "set config=igmp.cfg"), SUCCESS));
