@@ -371,6 +371,11 @@ TEST_F(SwmxIgmpSnoop, NineThousandUnregisteredGroupsLeaveAtMostEightThousandAndT
     }
     EXPECT_EQ(igmpSnoop_g.groupCount, IGMP_SNOOP_GROUPS_MAX) << "the router group and 7999 others";
     EXPECT_EQ(Group(Ip4(239, 2, 0, 0) + 8500), nullptr) << "refused at the cap";
+    igmpDebugSet(SWITCH_CONSOLE);
+    Console();
+    Data(Ip4(239, 3, 0, 1));
+    EXPECT_NE(Console().find("\r\nigmpSnoopAddMembership: Max Snoop Groups Added.\r\n"), std::string::npos);
+    igmpDebugReset();
     // Reports still work for the groups that exist, and queries.
     Report(2, Ip4(239, 2, 0, 7));
     EXPECT_TRUE(Listens(Ip4(239, 2, 0, 7), 2));
