@@ -9,6 +9,9 @@
 
 namespace {
 
+// The time left to a group whose ports have no timer running.
+constexpr uint32_t NO_PORT_TIMER_SECONDS_f = 2;
+
 bool matches_f(const igmpStaticT *record, uint32_t ifId, uint32_t group, uint32_t mask)
 {
     return record->ifId == ifId && group == (record->group & mask);
@@ -117,8 +120,12 @@ uint32_t igmpStaticDestroy(uint32_t ifId, uint32_t group)
 
 void igmpStaticDestroyAll()
 {
-    while (igmpState_g.staticFirst != nullptr)
-        recordFree_f(igmpState_g.staticFirst);
+    // The memberships go with their associations: none outlives PURGE.
+    while (igmpStaticT *record = igmpState_g.staticFirst) {
+        if (const uint32_t index = ipIntGetIndexByIfId(record->ifId); index != 0)
+            igmpStaticRemove(index, 0, &record->ports, record->group, record->ifId);
+        recordFree_f(record);
+    }
 }
 
 const igmpStaticT *igmpStaticNext(const igmpStaticT *after)
@@ -231,9 +238,13 @@ void igmpStaticLeave(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group
         else
             igmpQuerySend(ipIntIndex, logicalNumber, IGMP_PORT_NONE, group, &ports);
     }
+    // Ports still static keep the group: only its last static port ends it.
+    for (const igmpSnoopPortT *port = snoop->ports; port != nullptr; port = port->next)
+        if (port->isStatic != 0)
+            return;
     uint32_t seconds = longestPortTimer_f(snoop);
     if (seconds == 0)
-        seconds = 2;
+        seconds = NO_PORT_TIMER_SECONDS_f;
     igmpGroupTimerSet(ipInt, entry, seconds);
     igmpSnoopGroupTimerSet(snoop, seconds);
 }

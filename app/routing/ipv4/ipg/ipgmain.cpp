@@ -95,6 +95,7 @@ void ipgPurge()
     if (arp->requestQueueFlush != nullptr)
         arp->requestQueueFlush();
     igmpPurge();
+    igmpStaticDestroyAll();
     igmpInit();
     ipAddressCacheFlush();
     ipFlowFlushAll();
