@@ -139,9 +139,9 @@ TEST_F(BgpRoutesPeersTest, RoutesInOutWithdrawnAndBackAfterAPeersDeath)
     // Traffic through the unit, routed by the chips: few packets reach the CPU.
     ASSERT_TRUE(OspfWait([&] { return Ping(*behind_[0].host, H2, 1, "0.2"); }, 10s)) << Why();
     EXPECT_TRUE(Ping(*behind_[0].host, H2, 3, "0.2"));
-    const int64_t before = OspfCpuReceived(Command("show switch counter"));
+    const int64_t before = FrontHostsCpuReceived(Command("show switch counter"));
     EXPECT_TRUE(Ping(*behind_[0].host, H2, 100, "0.01"));
-    const int64_t after = OspfCpuReceived(Command("show switch counter"));
+    const int64_t after = FrontHostsCpuReceived(Command("show switch counter"));
     ASSERT_GE(before, 0);
     EXPECT_LT(after - before, 10) << "the CPU took the routed pings";
 

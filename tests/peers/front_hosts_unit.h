@@ -451,6 +451,18 @@ inline std::string FrontHostsTempDir(const std::string &stem)
     return pattern;
 }
 
+// The CPU's received packets of instance 0 in SHOW SWITCH COUNTER's
+// text; -1 when the display has none.
+inline int64_t FrontHostsCpuReceived(const std::string &text)
+{
+    const size_t instance = text.find("Switch instance:");
+    const size_t at = instance == std::string::npos ? instance : text.find("  Packets", instance);
+    if (at == std::string::npos)
+        return -1;
+    const size_t digits = text.find_first_of("0123456789", at + 9);
+    return digits == std::string::npos ? -1 : std::strtoll(text.c_str() + digits, nullptr, 10);
+}
+
 // Gives the unit's console the lines in turn: empty when none was answered
 // with an error, else "no unit set-up: " and the answers.
 inline std::string FrontHostsUnitConfigure(frontHostsUnitT &u, std::initializer_list<const char *> lines)

@@ -358,7 +358,7 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    int64_t CpuReceived() { return OspfCpuReceived(Command("show switch counter")); }
+    int64_t CpuReceived() { return FrontHostsCpuReceived(Command("show switch counter")); }
 
     // h1 sends row r's frames, IP ids from `first`, while tcpdump in h2
     // takes them: what arrived once the round's end has and the frames of

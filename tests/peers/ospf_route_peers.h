@@ -109,18 +109,6 @@ inline std::vector<std::vector<std::string>> OspfSwitchIpRows(const std::string 
     return rows;
 }
 
-// The CPU's received packets of instance 0 in SHOW SWITCH COUNTER's
-// text; -1 when the display has none.
-inline int64_t OspfCpuReceived(const std::string &text)
-{
-    const size_t instance = text.find("Switch instance:");
-    const size_t at = instance == std::string::npos ? instance : text.find("  Packets", instance);
-    if (at == std::string::npos)
-        return -1;
-    const size_t digits = text.find_first_of("0123456789", at + 9);
-    return digits == std::string::npos ? -1 : std::strtoll(text.c_str() + digits, nullptr, 10);
-}
-
 // A MAC as the unit's displays print it (hyphens) from the kernel's form.
 inline std::string OspfMacShown(std::string mac)
 {
@@ -241,7 +229,7 @@ protected:
     }
     // The CPU's received packets of instance 0 (SHOW SWITCH COUNTER); -1
     // when the display has none.
-    int64_t CpuReceived() { return OspfCpuReceived(Command("show switch counter")); }
+    int64_t CpuReceived() { return FrontHostsCpuReceived(Command("show switch counter")); }
     // Pings from the namespace: whether all `count` came back.
     static bool Ping(const TestNetns &from, const std::string &to, uint32_t count = 3, std::string *out = nullptr)
     {
