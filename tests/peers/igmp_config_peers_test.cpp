@@ -136,6 +136,8 @@ TEST_F(IgmpConfigPeersTest, TheSnoopingCommandsAnswerAndShowAsTheirTableSays)
     };
     for (const auto &c : cases) {
         const std::string shown = Command(c.line);
+        // The command and its parameter exist: refused for its value only.
+        EXPECT_FALSE(FrontHostsHas(shown, "was not recognised")) << c.line << "\n" << shown;
         for (const std::string &answer : c.answers)
             EXPECT_TRUE(FrontHostsHas(shown, answer)) << c.line << "\n" << shown;
         if (c.refused) {
