@@ -152,7 +152,8 @@ TEST_F(IgmpRouterPeersTest, AReportWithRouterAlertJoinsBothSidesAndTheCountersSh
     igmpListenerT h2;
     ASSERT_TRUE(IgmpListen(h2, Host(1), "239.1.1.1", Address(1)));
     std::string shown;
-    EXPECT_TRUE(Shows("show ip igmp", GroupLine("239.1.1.1", Address(1)), 15s, &shown));
+    EXPECT_TRUE(Shows("show ip igmp", GroupLine("239.1.1.1", Address(1)), 15s, &shown))
+        << Command("show ip igmp counter") << Command("show igmpsnooping vlan=10");
     const std::string h2Seen = FrontHostsCaptureEnd(atH2);
     EXPECT_TRUE(FrontHostsHas(h2Seen, "proto IGMP (2), length 32, options (RA))")) << h2Seen;
     EXPECT_TRUE(FrontHostsHas(h2Seen, Address(1) + " > 239.1.1.1: igmp v2 report 239.1.1.1")) << h2Seen;

@@ -215,18 +215,31 @@ TEST_F(IgmpSnoopPeersTest, ALinuxBridgeQuerierMakesItsPortARouterPortForReportsA
     const std::string table = Command("show switch table=l2multicast");
     EXPECT_EQ(IgmpLineAfter(table, std::string(GROUP_MAC) + " 10 "), "       Ports = 2,5") << table;
 
+    // The group's first datagram meets no entry: the CPU makes one holding
+    // the router port. The stream after it goes to port 5 only.
+    ASSERT_TRUE(IgmpSend(Host(0), UNJOINED, FrontHostsAddress(0), 1));
+    std::string entries;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            entries = Command("show switch table=l2multicast");
+            return IgmpLineAfter(entries, "01-00-5e-02-02-02 10 ") == "       Ports = 5";
+        },
+        5s, 250ms))
+        << entries;
     auto streamAtBridge = FrontHostsCapture(Bridge(), "udp");
     std::vector<std::unique_ptr<TestProcess>> others;
     for (uint32_t h : {1u, 2u, 3u})
         others.push_back(FrontHostsCapture(Host(h), "udp"));
     ASSERT_TRUE(IgmpSend(Host(0), UNJOINED, FrontHostsAddress(0), 50));
     const std::string streamSeen = FrontHostsCaptureEnd(streamAtBridge);
-    // The first datagrams meet no entry yet: the CPU makes it from them.
-    EXPECT_GE(IgmpDatagrams(streamSeen, UNJOINED), 40u) << streamSeen;
+    EXPECT_EQ(IgmpDatagrams(streamSeen, UNJOINED), 50u) << streamSeen;
     for (auto &capture : others) {
         const std::string seen = FrontHostsCaptureEnd(capture, 0ms);
         EXPECT_EQ(IgmpDatagrams(seen, UNJOINED), 0u) << seen;
     }
+    shown = Snooping();
+    EXPECT_TRUE(FrontHostsHas(shown, "  Group. 239.2.2.2 ")) << shown;
+    EXPECT_EQ(SnoopedPorts(shown, UNJOINED), "None") << shown;
 }
 
 // Leaves with fast leave off (and no IP interface on the VLAN): the
