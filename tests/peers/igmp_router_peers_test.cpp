@@ -1,5 +1,6 @@
 // IGMP's router side on a booted board-255 unit: VLAN 10 on front ports 1
-// to 4 is IP interface vlan10 (198.18.1.1/24) with IGMP enabled and the
+// to 4 is IP interface vlan10 (198.18.1.5/24, so that a host's address can
+// be below it: the IP core drops datagrams from the network's own address) with IGMP enabled and the
 // query interval lowered to 20 s (query response interval 2 s); hosts h1 to
 // h4 (198.18.1.11 to .14) on ports 1 to 4. h1, h2 and h4 are set to
 // `force_igmp_version=2`; h3 is not, so it starts in version 3 and turns
@@ -24,7 +25,8 @@ using namespace std::chrono_literals;
 constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 4;
 constexpr uint32_t UNFORCED = 2; // h3 keeps the kernel's IGMP version 3
-constexpr char UNIT_ADDRESS[] = "198.18.1.1";
+constexpr char UNIT_ADDRESS[] = "198.18.1.5";
+constexpr char LOWER_QUERIER[] = "198.18.1.2";
 
 std::string Address(uint32_t h)
 {
@@ -48,7 +50,7 @@ protected:
             return;
         setupFailure_f =
             FrontHostsUnitConfigure(*unit_f, {"create vlan=v10 vid=10", "add vlan=10 port=1-4", "enable ip",
-                                              "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0"});
+                                              "add ip interface=vlan10 ipaddress=198.18.1.5 mask=255.255.255.0"});
         for (uint32_t h = 0; h < HOSTS; h++)
             if (h != UNFORCED && !IgmpForceV2(*unit_f->hosts[h]))
                 setupFailure_f += unit_f->hosts[h]->Name() + ": no force_igmp_version\n";
@@ -206,14 +208,14 @@ TEST_F(IgmpRouterPeersTest, AStaticAssociationWithAPortSendsTheStreamToThatPortO
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
 }
 
-// A query from 198.18.1.0, below the unit's address, makes the unit
+// A query from 198.18.1.2, below the unit's address, makes the unit
 // non-querier: SHOW IP IGMP gives the other querier's remaining time and
 // no "(DR)"; snooping takes the querier's port for a router port.
 TEST_F(IgmpRouterPeersTest, AQueryFromALowerAddressMakesTheUnitNonQuerier)
 {
     if (!IgmpScapyPresent(Host(0)))
         GTEST_SKIP() << "needs scapy (python3-scapy) for the other querier";
-    ASSERT_TRUE(IgmpScapySend(Host(0), "198.18.1.0", "224.0.0.1", 0x11, 20, "0.0.0.0"));
+    ASSERT_TRUE(IgmpScapySend(Host(0), LOWER_QUERIER, "224.0.0.1", 0x11, 20, "0.0.0.0"));
     std::string shown;
     ASSERT_TRUE(Shows("show ip igmp", "Other Querier timeout .............. ", 10s, &shown));
     const int64_t left = IgmpCounter(shown, "Other Querier timeout .............. ");
