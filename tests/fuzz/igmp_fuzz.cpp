@@ -8,7 +8,7 @@
 // the group MAC of the IP destination, else 01-00-5E-00-00-01), how much
 // longer the buffer is than the bytes given (bits 3-4: 0, 1, 4 or 40
 // bytes, the extra zero), how long the clock runs afterwards (bits 5-6:
-// times 10 ticks of 0.1 s, so last-member queries, port timers and group
+// 3 s and 0 to 3 s more, so last-member queries, port timers and group
 // aging run) and whether IGMP debugging is on (bit 7, to a discarding
 // handle, so the trace lines are made too). The rest is the datagram from its IP header on, whatever its
 // total length and header length say. Each datagram is received twice:
@@ -190,7 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     receive_f(packet, length, port);
     monoAppBufferChainFree(packet);
 
-    ticks_f(((choice >> 5) & 3) * 10u);
+    // The chosen time, then the 3 s a leave's last-member queries take, so
+    // that none is in flight (holding its buffer) when the pool is counted.
+    ticks_f(((choice >> 5) & 3) * 10u + 30u);
     cmdDriverCollect();  // the print engine gives back the buffers of the trace lines
     const countersT after = counters_f();
     if (!grown_f(before.router, after.router) || !grown_f(before.snoop, after.snoop))

@@ -110,8 +110,10 @@ TEST_F(IgmpRouterPeersTest, GeneralQueriesStartAQuarterIntervalAfterTheEnableAnd
     auto atH3 = FrontHostsCapture(Host(UNFORCED), "igmp");
     ASSERT_TRUE(IgmpListen(h3, Host(UNFORCED), "239.1.1.3", Address(UNFORCED)));
     auto atH2 = FrontHostsCapture(Host(1), "igmp");
-    const double enabled = IgmpTimeOfDay();
+    // The timer starts while the command runs: between these two times.
+    const double enabling = IgmpTimeOfDay();
     shown = Command("enable ip igmp");
+    const double enabled = IgmpTimeOfDay();
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
     // The second query the unit counts is the timer's first.
     TestWaitUntil([&] { return IgmpCounter(Command("show ip igmp counter"), "outQuery") >= 2; }, 12s, 250ms);
@@ -123,11 +125,12 @@ TEST_F(IgmpRouterPeersTest, GeneralQueriesStartAQuarterIntervalAfterTheEnableAnd
         EXPECT_TRUE(FrontHostsHas(line, "> 01:00:5e:00:00:01, ") &&
                     FrontHostsHas(line, std::string(UNIT_ADDRESS) + " > 224.0.0.1: igmp query v2"))
             << line;
-        const double after = IgmpCaptureTime(line) - enabled;
-        EXPECT_FALSE(after > 1.5 && after < 4.0) << "a query before a quarter of the interval:\n" << h2Seen;
-        atAQuarter = atAQuarter || (after >= 4.0 && after <= 6.5);
+        const double at = IgmpCaptureTime(line);
+        EXPECT_FALSE(at > enabled + 1.5 && at < enabling + 4.0) << "a query before a quarter of the interval:\n"
+                                                                 << h2Seen;
+        atAQuarter = atAQuarter || (at >= enabling + 4.0 && at <= enabled + 6.5);
     }
-    EXPECT_TRUE(atAQuarter) << "enabled at " << enabled << "\n" << h2Seen;
+    EXPECT_TRUE(atAQuarter) << "enabled between " << enabling << " and " << enabled << "\n" << h2Seen;
 
     EXPECT_TRUE(Shows("show ip igmp", GroupLine("239.1.1.3", Address(UNFORCED)), 15s, &shown));
     const std::string h3Seen = FrontHostsCaptureEnd(atH3);
