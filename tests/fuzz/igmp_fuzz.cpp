@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "cmd_driver.h"
+#include "fuzz_clock.h"
 #include "ip.h"
 #include "ipg_fixture.h"
 #include "ipgigmp.h"
@@ -30,7 +31,6 @@
 #include "ipgpktinfo.h"
 #include "mono.h"
 #include "utlprint.h"
-#include "utltimerint.h"
 #include "vlan.h"
 
 namespace {
@@ -64,8 +64,7 @@ public:
         igmpSnoopAddMembership(vlan_, static_cast<int32_t>(Port(0)), IGMP_TYPE_QUERY, IGMP_ALL_ROUTERS, 0);
         igmpSnoopAddMembership(vlan_, static_cast<int32_t>(Port(3)), IGMP_TYPE_V2_REPORT, IGMP_ALL_ROUTERS, 0);
         for (uint32_t k = 0; k < 3; ++k) {
-            igmpSnoopAddMembership(vlan_, static_cast<int32_t>(Port(1 + k % 2)), IGMP_TYPE_V2_REPORT, GROUPS_f[k],
-                                   0);
+            igmpSnoopAddMembership(vlan_, static_cast<int32_t>(Port(1 + k % 2)), IGMP_TYPE_V2_REPORT, GROUPS_f[k], 0);
             igmpGroupAdd(ipInt_->index, 0, static_cast<int32_t>(Port(1 + k % 2)), ipgAddr(198, 18, 1, 20 + k),
                          IGMP_TYPE_V2_REPORT, GROUPS_f[k], 0);
         }
@@ -77,18 +76,6 @@ public:
 };
 
 RouterT *router_f = nullptr;
-
-void ticks_f(uint32_t count)
-{
-    static uint32_t clock = 0;
-    for (uint32_t t = 0; t < count; ++t) {
-        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
-        if (++clock % 10 == 0)
-            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
-        while (utlTimerProcess() != 0) {
-        }
-    }
-}
 
 // Every counter of the interface and of the VLAN, in their order.
 struct countersT {
@@ -192,8 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The chosen time, then the 3 s a leave's last-member queries take, so
     // that none is in flight (holding its buffer) when the pool is counted.
-    ticks_f(((choice >> 5) & 3) * 10u + 30u);
+    fuzzClockRun(((choice >> 5) & 3) * 10u + 30u);
     cmdDriverCollect();  // the print engine gives back the buffers of the trace lines
+    // The fixture's record of switch requests and ARP look-ups only grows.
+    ipgTest::calls_.clear();
+    ipgTest::arpResolves_.clear();
     const countersT after = counters_f();
     if (!grown_f(before.router, after.router) || !grown_f(before.snoop, after.snoop))
         std::abort();

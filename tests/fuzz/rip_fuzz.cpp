@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "fuzz_clock.h"
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg_fixture.h"
@@ -26,7 +27,6 @@
 #include "ipgripint.h"
 #include "mono.h"
 #include "utlprint.h"
-#include "utltimerint.h"
 
 namespace {
 
@@ -54,18 +54,6 @@ public:
 };
 
 RouterT *router_f = nullptr;
-
-void ticks_f(uint32_t count)
-{
-    static uint32_t clock = 0;
-    for (uint32_t t = 0; t < count; ++t) {
-        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
-        if (++clock % 10 == 0)
-            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
-        while (utlTimerProcess() != 0) {
-        }
-    }
-}
 
 }  // namespace
 
@@ -106,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Demand inputs run long enough for retransmission (5 s) and reassembly
     // (20 s) to expire.
-    ticks_f((choice >> 6) * (n->demand != 0 ? 80u : 4u));
+    fuzzClockRun((choice >> 6) * (n->demand != 0 ? 80u : 4u));
 
     ipRipPurge();
     ipUdpSentTake();

@@ -14,63 +14,31 @@
 
 #include "igmp_peers.h"
 #include "system_shown_file.h"
-#include "test_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 2;
 
-std::string Address(uint32_t h)
-{
-    return "198.18.1." + std::to_string(11 + h);
-}
+std::string Address(uint32_t h) { return "198.18.1." + std::to_string(11 + h); }
 
-frontHostsUnitT *unit_f = nullptr;
-std::string setupFailure_f;
+class IgmpConfigPeersTest : public IgmpUnitTest<IgmpConfigPeersTest> {
+public:
+    static igmpUnitSetupT UnitSetup()
+    {
+        igmpUnitSetupT setup;
+        setup.tag = "ic";
+        setup.front.hosts = HOSTS;
+        setup.front.addressed = HOSTS;
+        setup.front.address = Address;
+        setup.lines = {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "enable ip",
+                       "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0"};
+        setup.forcedV2 = {0, 1};
+        return setup;
+    }
 
-class IgmpConfigPeersTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new frontHostsUnitT;
-        frontHostsSetupT setup;
-        setup.hosts = HOSTS;
-        setup.addressed = HOSTS;
-        setup.address = Address;
-        FrontHostsUnitStart(*unit_f, "ic", setup);
-        if (!unit_f->booted)
-            return;
-        setupFailure_f =
-            FrontHostsUnitConfigure(*unit_f, {"create vlan=v10 vid=10", "add vlan=10 port=1-2", "enable ip",
-                                              "add ip interface=vlan10 ipaddress=198.18.1.1 mask=255.255.255.0"});
-        for (const auto &host : unit_f->hosts)
-            if (!IgmpForceV2(*host))
-                setupFailure_f += host->Name() + ": no force_igmp_version\n";
-    }
-
-    static void TearDownTestSuite()
-    {
-        FrontHostsUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
-        ASSERT_EQ(setupFailure_f, "");
-    }
-
-    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
-    static std::string Command(const std::string &line)
-    {
-        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
-    }
     // The IGMP and IGMP snooping lines of the configuration CREATE CONFIG
     // writes to the file.
     static std::vector<std::string> IgmpLines(const std::string &file)
@@ -111,7 +79,7 @@ TEST_F(IgmpConfigPeersTest, TheSnoopingCommandsAnswerAndShowAsTheirTableSays)
     const struct {
         const char *line;
         std::vector<std::string> answers;
-        bool refused = false; // and nothing changed
+        bool refused = false;  // and nothing changed
     } cases[] = {
         {"enable igmpsnooping", {"Internal Error: IGMP snooping already enabled"}},
         {"add igmpsnooping routeraddress=224.0.0.22", {"IGMPSnooping Routermode must be IP"}, true},
@@ -197,7 +165,7 @@ TEST_F(IgmpConfigPeersTest, ARebootWithTheSavedConfigurationKeepsTheSettingsAndL
     shown = Command("set config=igmpc4.cfg");
     EXPECT_TRUE(FrontHostsHas(shown, "Operation successful")) << shown;
 
-    ASSERT_TRUE(FrontHostsUnitReset(*unit_f));
+    ASSERT_TRUE(FrontHostsUnitReset(*unit_));
     EXPECT_TRUE(TestWaitUntil([&] { return FrontHostsHas(shown = Command("show ip igmp"), learnt); }, 40s, 500ms))
         << shown;
     EXPECT_TRUE(FrontHostsHas(shown, "  Group. " + IgmpPadded("239.1.1.1") +
@@ -210,4 +178,4 @@ TEST_F(IgmpConfigPeersTest, ARebootWithTheSavedConfigurationKeepsTheSettingsAndL
     IgmpListenEnd(h2);
 }
 
-} // namespace
+}  // namespace

@@ -2,7 +2,8 @@
 // with a socket's IP_ADD_MEMBERSHIP held open by a small python3 process
 // (which counts the group's datagrams it receives), a bounded UDP sender,
 // IGMP messages a host crafts with scapy, and readers of the captures'
-// timestamps and of the unit's displays.
+// timestamps and of the unit's displays, and the fixture of one booted unit
+// per file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "test_unit.h"
 
 inline constexpr char IGMP_PYTHON[] = "/usr/bin/python3";
 inline constexpr uint32_t IGMP_UDP_PORT = 5001;
@@ -74,7 +76,7 @@ inline ::testing::AssertionResult IgmpForceV2(const TestNetns &host)
 // A host's membership of a group, held by the listening process.
 struct igmpListenerT {
     std::unique_ptr<TestProcess> process;
-    std::string output; // what it said once ended
+    std::string output;  // what it said once ended
 };
 
 // Starts the listener (at most `life` seconds) and waits for its join.
@@ -236,3 +238,67 @@ inline size_t IgmpDatagrams(const std::string &capture, const std::string &group
 {
     return FrontHostsLinesWith(capture, " > " + group + "." + std::to_string(IGMP_UDP_PORT) + ": UDP").size();
 }
+
+// What a file's booted unit is: the namespaces' tag, its hosts and peers,
+// the console lines that set it up, and the hosts set to
+// force_igmp_version=2.
+struct igmpUnitSetupT {
+    std::string tag;
+    frontHostsSetupT front;
+    std::vector<const char *> lines;
+    std::vector<uint32_t> forcedV2;
+};
+
+// One booted unit shared by the tests of a suite, one suite a file:
+// `Suite::UnitSetup()` says what it is. Skipped where the unit cannot run.
+template <typename Suite>
+class IgmpUnitTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_ = new frontHostsUnitT;
+        const igmpUnitSetupT setup = Suite::UnitSetup();
+        FrontHostsUnitStart(*unit_, setup.tag, setup.front);
+        if (!unit_->booted)
+            return;
+        for (const char *line : setup.lines)
+            failure_ += FrontHostsUnitConfigure(*unit_, {line});
+        for (uint32_t h : setup.forcedV2)
+            if (!IgmpForceV2(*unit_->hosts[h]))
+                failure_ += unit_->hosts[h]->Name() + ": no force_igmp_version\n";
+    }
+
+    static void TearDownTestSuite()
+    {
+        FrontHostsUnitEnd(*unit_);
+        delete unit_;
+        unit_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_->missing.empty())
+            GTEST_SKIP() << unit_->missing;
+        ASSERT_TRUE(unit_->booted) << SystemOutputGet(&unit_->launcher);
+        ASSERT_EQ(failure_, "");
+    }
+
+    static const TestNetns &Host(uint32_t h) { return *unit_->hosts[h]; }
+    static std::string Command(const std::string &line)
+    {
+        return SystemCheckedCommand(&unit_->launcher, line, frontHostsUnitT::COMMAND_LIMIT);
+    }
+    // Polls the display until it shows `part` (what it last showed in
+    // *shown).
+    static ::testing::AssertionResult Shows(const std::string &command, const std::string &part,
+                                            std::chrono::milliseconds limit, std::string *shown)
+    {
+        if (TestWaitUntil([&] { return FrontHostsHas(*shown = Command(command), part); }, limit,
+                          std::chrono::milliseconds(250)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << command << " never showed '" << part << "':\n" << *shown;
+    }
+
+    static inline frontHostsUnitT *unit_ = nullptr;
+    static inline std::string failure_;  // why the unit could not be set up
+};

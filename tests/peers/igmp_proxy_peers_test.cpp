@@ -14,69 +14,49 @@
 #include <vector>
 
 #include "igmp_peers.h"
-#include "test_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 3;
 constexpr char GROUP[] = "239.1.1.1";
 constexpr char UPSTREAM_ROUTER[] = "198.18.2.10";
 
-std::string Address(uint32_t h)
-{
-    return h < 2 ? "198.18.1." + std::to_string(11 + h) : UPSTREAM_ROUTER;
-}
+std::string Address(uint32_t h) { return h < 2 ? "198.18.1." + std::to_string(11 + h) : UPSTREAM_ROUTER; }
 
-frontHostsUnitT *unit_f = nullptr;
-std::string setupFailure_f;
+class IgmpProxyPeersTest : public IgmpUnitTest<IgmpProxyPeersTest> {
+public:
+    static igmpUnitSetupT UnitSetup()
+    {
+        igmpUnitSetupT setup;
+        setup.tag = "ip";
+        setup.front.hosts = HOSTS;
+        setup.front.addressed = HOSTS;
+        setup.front.address = Address;
+        setup.lines = {"create vlan=v2 vid=2",
+                       "add vlan=2 port=3",
+                       "enable ip",
+                       "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0",
+                       "add ip interface=vlan2 ipaddress=198.18.2.1 mask=255.255.255.0",
+                       "set ip igmp queryinterval=20 queryresponseinterval=20",
+                       "set ip interface=vlan1 igmpproxy=downstream",
+                       "set ip interface=vlan2 igmpproxy=upstream",
+                       "enable ip igmp interface=vlan1",
+                       "enable ip igmp interface=vlan2",
+                       "enable ip igmp"};
+        setup.forcedV2 = {0};
+        return setup;
+    }
 
-class IgmpProxyPeersTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new frontHostsUnitT;
-        frontHostsSetupT setup;
-        setup.hosts = HOSTS;
-        setup.addressed = HOSTS;
-        setup.address = Address;
-        FrontHostsUnitStart(*unit_f, "ip", setup);
-        if (!unit_f->booted)
-            return;
-        setupFailure_f = FrontHostsUnitConfigure(
-            *unit_f, {"create vlan=v2 vid=2", "add vlan=2 port=3", "enable ip",
-                      "add ip interface=vlan1 ipaddress=198.18.1.1 mask=255.255.255.0",
-                      "add ip interface=vlan2 ipaddress=198.18.2.1 mask=255.255.255.0",
-                      "set ip igmp queryinterval=20 queryresponseinterval=20",
-                      "set ip interface=vlan1 igmpproxy=downstream", "set ip interface=vlan2 igmpproxy=upstream",
-                      "enable ip igmp interface=vlan1", "enable ip igmp interface=vlan2", "enable ip igmp"});
-        if (!IgmpForceV2(*unit_f->hosts[0]))
-            setupFailure_f += "h1: no force_igmp_version\n";
-    }
-
-    static void TearDownTestSuite()
-    {
-        FrontHostsUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
-        ASSERT_EQ(setupFailure_f, "");
+        IgmpUnitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (!IgmpScapyPresent(Host(2)))
             GTEST_SKIP() << "needs scapy (python3-scapy) for the upstream router's query";
-    }
-
-    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
-    static std::string Command(const std::string &line)
-    {
-        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
     }
 };
 
@@ -134,4 +114,4 @@ TEST_F(IgmpProxyPeersTest, TheDownstreamGroupIsReportedUpstreamOnceThenOnEachQue
     EXPECT_TRUE(FrontHostsHas(h3Seen, "> 01:00:5e:00:00:02, ")) << h3Seen;
 }
 
-} // namespace
+}  // namespace

@@ -16,78 +16,39 @@
 #include <vector>
 
 #include "igmp_peers.h"
-#include "test_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 4;
-constexpr uint32_t UNFORCED = 2; // h3 keeps the kernel's IGMP version 3
+constexpr uint32_t UNFORCED = 2;  // h3 keeps the kernel's IGMP version 3
 constexpr char UNIT_ADDRESS[] = "198.18.1.5";
 constexpr char LOWER_QUERIER[] = "198.18.1.2";
 
-std::string Address(uint32_t h)
-{
-    return "198.18.1." + std::to_string(11 + h);
-}
+std::string Address(uint32_t h) { return "198.18.1." + std::to_string(11 + h); }
 
-frontHostsUnitT *unit_f = nullptr;
-std::string setupFailure_f;
+class IgmpRouterPeersTest : public IgmpUnitTest<IgmpRouterPeersTest> {
+public:
+    static igmpUnitSetupT UnitSetup()
+    {
+        igmpUnitSetupT setup;
+        setup.tag = "ir";
+        setup.front.hosts = HOSTS;
+        setup.front.addressed = HOSTS;
+        setup.front.address = Address;
+        setup.lines = {"create vlan=v10 vid=10", "add vlan=10 port=1-4", "enable ip",
+                       "add ip interface=vlan10 ipaddress=198.18.1.5 mask=255.255.255.0"};
+        setup.forcedV2 = {0, 1, 3};  // h3 (UNFORCED) keeps version 3
+        return setup;
+    }
 
-class IgmpRouterPeersTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new frontHostsUnitT;
-        frontHostsSetupT setup;
-        setup.hosts = HOSTS;
-        setup.addressed = HOSTS;
-        setup.address = Address;
-        FrontHostsUnitStart(*unit_f, "ir", setup);
-        if (!unit_f->booted)
-            return;
-        setupFailure_f =
-            FrontHostsUnitConfigure(*unit_f, {"create vlan=v10 vid=10", "add vlan=10 port=1-4", "enable ip",
-                                              "add ip interface=vlan10 ipaddress=198.18.1.5 mask=255.255.255.0"});
-        for (uint32_t h = 0; h < HOSTS; h++)
-            if (h != UNFORCED && !IgmpForceV2(*unit_f->hosts[h]))
-                setupFailure_f += unit_f->hosts[h]->Name() + ": no force_igmp_version\n";
-    }
-
-    static void TearDownTestSuite()
-    {
-        FrontHostsUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
-        ASSERT_EQ(setupFailure_f, "");
-    }
-
-    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
-    static std::string Command(const std::string &line)
-    {
-        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
-    }
     // SHOW IP IGMP's line for a dynamic group and its reporter, up to the
     // refresh time.
     static std::string GroupLine(const std::string &group, const std::string &reporter)
     {
         return "  Group. " + IgmpPadded(group) + "    Last Adv. " + IgmpPadded(reporter) + "    Refresh time ";
-    }
-    ::testing::AssertionResult Shows(const std::string &command, const std::string &part,
-                                     std::chrono::milliseconds limit, std::string *shown)
-    {
-        if (TestWaitUntil([&] { return FrontHostsHas(*shown = Command(command), part); }, limit, 250ms))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << command << " never showed '" << part << "':\n" << *shown;
     }
 };
 
@@ -127,7 +88,7 @@ TEST_F(IgmpRouterPeersTest, GeneralQueriesStartAQuarterIntervalAfterTheEnableAnd
             << line;
         const double at = IgmpCaptureTime(line);
         EXPECT_FALSE(at > enabled + 1.5 && at < enabling + 4.0) << "a query before a quarter of the interval:\n"
-                                                                 << h2Seen;
+                                                                << h2Seen;
         atAQuarter = atAQuarter || (at >= enabling + 4.0 && at <= enabled + 6.5);
     }
     EXPECT_TRUE(atAQuarter) << "enabled between " << enabling << " and " << enabled << "\n" << h2Seen;
@@ -233,4 +194,4 @@ TEST_F(IgmpRouterPeersTest, AQueryFromALowerAddressMakesTheUnitNonQuerier)
     EXPECT_EQ(IgmpLineAfter(snooped, "  All Groups"), "  Ports  1") << snooped;
 }
 
-} // namespace
+}  // namespace

@@ -18,68 +18,40 @@
 #include <vector>
 
 #include "igmp_peers.h"
-#include "test_unit.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto COMMAND_LIMIT = frontHostsUnitT::COMMAND_LIMIT;
 constexpr uint32_t HOSTS = 4;
-constexpr uint32_t BRIDGE_PORT = 4; // front port 5
+constexpr uint32_t BRIDGE_PORT = 4;  // front port 5
 constexpr char GROUP[] = "239.1.1.1";
 constexpr char GROUP_MAC[] = "01-00-5e-01-01-01";
 constexpr char UNJOINED[] = "239.2.2.2";
 constexpr char BRIDGE_ADDRESS[] = "198.18.1.100";
 
-frontHostsUnitT *unit_f = nullptr;
-std::string setupFailure_f; // why the VLAN or the hosts could not be set up
+class IgmpSnoopPeersTest : public IgmpUnitTest<IgmpSnoopPeersTest> {
+public:
+    static igmpUnitSetupT UnitSetup()
+    {
+        igmpUnitSetupT setup;
+        setup.tag = "is";
+        setup.front.hosts = HOSTS;
+        setup.front.addressed = HOSTS;
+        setup.front.peerPorts = {{BRIDGE_PORT, "br", "eth0"}};
+        setup.lines = {"create vlan=v10 vid=10", "add vlan=10 port=1-5"};
+        setup.forcedV2 = {0, 1, 2, 3};
+        return setup;
+    }
 
-class IgmpSnoopPeersTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new frontHostsUnitT;
-        frontHostsSetupT setup;
-        setup.hosts = HOSTS;
-        setup.addressed = HOSTS;
-        setup.peerPorts = {{BRIDGE_PORT, "br", "eth0"}};
-        FrontHostsUnitStart(*unit_f, "is", setup);
-        if (!unit_f->booted)
-            return;
-        setupFailure_f = FrontHostsUnitConfigure(*unit_f, {"create vlan=v10 vid=10", "add vlan=10 port=1-5"});
-        for (const auto &host : unit_f->hosts)
-            if (!IgmpForceV2(*host))
-                setupFailure_f += host->Name() + ": no force_igmp_version\n";
-    }
-
-    static void TearDownTestSuite()
-    {
-        FrontHostsUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
-        ASSERT_EQ(setupFailure_f, "");
-    }
-
     void TearDown() override
     {
         for (igmpListenerT &l : listeners_)
             IgmpListenEnd(l);
     }
 
-    static const TestNetns &Host(uint32_t h) { return *unit_f->hosts[h]; }
-    static const TestNetns &Bridge() { return *FrontHostsPeerGet(*unit_f, "br"); }
-    static std::string Command(const std::string &line)
-    {
-        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
-    }
+    static const TestNetns &Bridge() { return *FrontHostsPeerGet(*unit_, "br"); }
     static std::string Snooping() { return Command("show igmpsnooping vlan=10"); }
     // The listener ports SHOW IGMPSNOOPING gives the group ("" when it
     // lists no such group).
@@ -315,4 +287,4 @@ TEST_F(IgmpSnoopPeersTest, ALeaveEndsThePortsStreamAfterTheLastMemberTimeOrAtOnc
     EXPECT_TRUE(FrontHostsHas(shown, "IGMPSnooping 'Fast Leave' was successfully set ")) << shown;
 }
 
-} // namespace
+}  // namespace
