@@ -45,6 +45,9 @@ inline constexpr uint16_t PIM4_HELLO_OPT_DR_PRIORITY = 19;
 inline constexpr uint16_t PIM4_HELLO_OPT_GENERATION_ID = 20;
 inline constexpr uint16_t PIM4_HELLO_OPT_STATE_REFRESH = 21;
 inline constexpr uint16_t PIM4_HELLO_HOLDTIME_FOREVER = 0xFFFF;
+inline constexpr uint32_t PIM4_HELLO_HOLDTIME_LEN = 2;
+// DR Priority, Generation ID and State Refresh Capable.
+inline constexpr uint32_t PIM4_HELLO_WORD_LEN = 4;
 
 // Register flags word.
 inline constexpr uint32_t PIM4_REGISTER_FLAG_B = 0x80000000;

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Hello option value lengths.
-constexpr uint32_t PIM4_HELLO_HOLDTIME_LEN = 2;
-constexpr uint32_t PIM4_HELLO_WORD_LEN = 4;
 constexpr uint32_t PIM4_STATE_REFRESH_VERSION = 1;
 
 // The Null-Register's inner IP header: version 4, 5 words, no payload.

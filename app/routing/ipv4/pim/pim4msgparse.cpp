@@ -7,8 +7,6 @@
 namespace {
 
 constexpr uint32_t PIM4_HELLO_OPTION_HDR_LEN = 4;
-constexpr uint32_t PIM4_HELLO_HOLDTIME_LEN = 2;
-constexpr uint32_t PIM4_HELLO_WORD_LEN = 4;
 
 // Where the inner IP header's source and destination lie in a Register body.
 constexpr uint32_t PIM4_REGISTER_FLAGS_LEN = 4;
