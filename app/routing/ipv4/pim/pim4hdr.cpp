@@ -74,6 +74,15 @@ void pim4Put32(pim4WriterT *writer, uint32_t value)
         ipPut32(at, value);
 }
 
+void pim4MsgCountUp(pim4WriterT *writer, uint32_t offset)
+{
+    if (writer->noRoom || offset >= PIM4_HDR_LEN + writer->bodyLength || writer->msg[offset] == UINT8_MAX) {
+        writer->noRoom = 1;
+        return;
+    }
+    ++writer->msg[offset];
+}
+
 pim4MsgStatusT pim4MsgFinish(pim4WriterT *writer, uint32_t type, uint32_t *length)
 {
     if (writer->noRoom)

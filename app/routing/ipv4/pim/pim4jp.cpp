@@ -20,11 +20,10 @@ void pim4JPMsgStart(pim4WriterT *writer, uint32_t upstreamNeighbour, uint32_t ho
 
 void pim4JPGroupAdd(pim4WriterT *writer, uint32_t group, uint32_t maskLength, uint32_t joinedCount)
 {
+    pim4MsgCountUp(writer, PIM4_JP_GROUP_COUNT_OFFSET);
     pim4EncGroupPut(writer, group, maskLength);
     pim4Put16(writer, joinedCount);
     pim4Put16(writer, 0);
-    if (!writer->noRoom)
-        ++writer->msg[PIM4_JP_GROUP_COUNT_OFFSET];
 }
 
 void pim4JPSourceAdd(pim4WriterT *writer, uint32_t source, uint32_t wildcard, uint32_t rpt)

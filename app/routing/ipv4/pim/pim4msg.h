@@ -103,6 +103,9 @@ void pim4WriterInit(pim4WriterT *writer, uint8_t *buffer, uint32_t size);
 void pim4Put8(pim4WriterT *writer, uint32_t value);
 void pim4Put16(pim4WriterT *writer, uint32_t value);
 void pim4Put32(pim4WriterT *writer, uint32_t value);
+// Counts one more entry in the 1-byte count at msg[offset] (inside what is
+// written); a count already at 255 holds no more, and sets `noRoom`.
+void pim4MsgCountUp(pim4WriterT *writer, uint32_t offset);
 // Writes the PIM header of the type and its checksum (a Register's over its
 // first 8 bytes, every other type's over the whole message) and gives the
 // message's whole length. PIM4_MSG_NO_ROOM when a write did not fit.
@@ -230,7 +233,7 @@ pim4MsgStatusT pim4GraftParse(const uint8_t *body, uint32_t length, pim4JPHeader
                               const pim4JPWalkT *walk);
 
 // Join/Prune writing, piece by piece: the header (10 bytes, group count
-// 0, counted up by each group added), a group with its joined-source count
+// 0, counted up by each group added, at most 255), a group with its joined-source count
 // and no pruned sources (12), a source with S set and W and R as given (8).
 // The body length so far is writer->bodyLength.
 void pim4JPMsgStart(pim4WriterT *writer, uint32_t upstreamNeighbour, uint32_t holdtime);
@@ -293,7 +296,7 @@ struct pim4CRPAdvT {
     uint32_t rp;
 };
 void pim4CRPAdvBuild(pim4WriterT *writer, const pim4CRPAdvT *adv);
-// Appends a prefix and counts it in the header's prefix count.
+// Appends a prefix and counts it in the header's prefix count (at most 255).
 void pim4CRPAdvPrefixAdd(pim4WriterT *writer, uint32_t group, uint32_t maskLength);
 // Hands out each prefix; prefix count 0 hands out 224.0.0.0/4 once.
 pim4MsgStatusT pim4CRPAdvParse(const uint8_t *body, uint32_t length, pim4CRPAdvT *adv, void *context,

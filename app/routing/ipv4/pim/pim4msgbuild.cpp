@@ -129,9 +129,8 @@ void pim4CRPAdvBuild(pim4WriterT *writer, const pim4CRPAdvT *adv)
 
 void pim4CRPAdvPrefixAdd(pim4WriterT *writer, uint32_t group, uint32_t maskLength)
 {
+    pim4MsgCountUp(writer, PIM4_CRP_ADV_COUNT_OFFSET);
     pim4EncGroupPut(writer, group, maskLength);
-    if (!writer->noRoom)
-        ++writer->msg[PIM4_CRP_ADV_COUNT_OFFSET];
 }
 
 void pim4StateRefreshBuild(pim4WriterT *writer, const pim4StateRefreshT *refresh)

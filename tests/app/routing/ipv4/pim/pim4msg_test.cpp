@@ -117,6 +117,17 @@ TEST(Pim4MsgHeader, WriterRefusesAMessageThatDoesNotFit)
     pim4JPMsgStart(&writer, kUpstream, 210);
     uint32_t length = 0;
     EXPECT_EQ(pim4MsgFinish(&writer, PIM4_TYPE_JOIN_PRUNE, &length), PIM4_MSG_NO_ROOM);
+
+    // The group count is one byte: 255 groups fit, a 256th does not.
+    std::vector<uint8_t> big(PIM4_HDR_LEN + 10 + 256 * 12);
+    pim4WriterInit(&writer, big.data(), static_cast<uint32_t>(big.size()));
+    pim4JPMsgStart(&writer, kUpstream, 210);
+    for (uint32_t g = 0; g < 255; ++g)
+        pim4JPGroupAdd(&writer, kGroup + g, 32, 0);
+    EXPECT_EQ(writer.noRoom, 0u);
+    EXPECT_EQ(big[PIM4_HDR_LEN + 7], 255u);
+    pim4JPGroupAdd(&writer, kGroup, 32, 0);
+    EXPECT_EQ(pim4MsgFinish(&writer, PIM4_TYPE_JOIN_PRUNE, &length), PIM4_MSG_NO_ROOM);
 }
 
 // Records what a Join/Prune walk hands out.
