@@ -270,6 +270,23 @@ void pim4BsmHeaderBuild(pim4WriterT *writer, const pim4BsmHeaderT *header);
 void pim4BsmGroupAdd(pim4WriterT *writer, uint32_t group, uint32_t maskLength, uint32_t rpCount,
                      uint32_t fragmentRpCount);
 void pim4BsmRpAdd(pim4WriterT *writer, uint32_t rp, uint32_t holdtime, uint32_t priority);
+// A bootstrap message's body never passes this many bytes.
+inline constexpr uint32_t PIM4_BSM_BODY_MAX = 1456;
+// One prefix of an RP set to send, with its RPs.
+struct pim4BsmPrefixT {
+    uint32_t group;
+    uint32_t maskLength;
+    uint32_t rpCount;
+    const pim4BsmRpT *rps;
+};
+// Builds the bootstrap message of the RP set in fragments of at most
+// PIM4_BSM_BODY_MAX body bytes, each in `buffer` (room for the PIM header
+// and that body) and handed to `send` (0 to go on), the last one always,
+// even for an empty RP set. A prefix split between fragments is in both
+// with the same RP count.
+pim4MsgStatusT pim4BsmFragmentsBuild(const pim4BsmHeaderT *header, const pim4BsmPrefixT *prefixes, uint32_t count,
+                                     uint8_t *buffer, uint32_t size, void *context,
+                                     uint32_t (*send)(void *context, const uint8_t *msg, uint32_t length));
 // The header only (at least 10 bytes).
 pim4MsgStatusT pim4BootstrapHeaderParse(const uint8_t *body, uint32_t length, pim4BsmHeaderT *header);
 // Walks the group entries behind the header; an entry or RP that fails

@@ -4,6 +4,7 @@
 // and truncations of every type refused without reading past the input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -491,3 +492,77 @@ TEST(Pim4MsgRegister, BodyWithoutWholeInnerAddressesIsShort)
 }
 
 }  // namespace
+
+namespace {
+
+// Every fragment a bootstrap build sends, as parsed back: its header and,
+// per group entry, (group, RP count, fragment RP count, RPs read).
+struct BsmFragment {
+    pim4BsmHeaderT header;
+    uint32_t bodyLength;
+    std::vector<std::array<uint32_t, 4>> groups;
+};
+
+uint32_t CollectFragment(void *context, const uint8_t *msg, uint32_t length)
+{
+    std::vector<uint8_t> copy(msg, msg + length);
+    const std::vector<uint8_t> body = Body(copy, PIM4_TYPE_BOOTSTRAP);
+    BsmFragment fragment{};
+    fragment.bodyLength = static_cast<uint32_t>(body.size());
+    pim4BsmWalkT walk{&fragment,
+                      [](void *c, const pim4BsmGroupT *g) -> uint32_t {
+                          static_cast<BsmFragment *>(c)->groups.push_back(
+                              {g->group.group, g->rpCount, g->fragmentRpCount, 0});
+                          return 0;
+                      },
+                      [](void *c, const pim4BsmGroupT *, const pim4BsmRpT *) -> uint32_t {
+                          ++static_cast<BsmFragment *>(c)->groups.back()[3];
+                          return 0;
+                      }};
+    EXPECT_EQ(pim4BootstrapParse(body.data(), static_cast<uint32_t>(body.size()), &fragment.header, &walk),
+              PIM4_MSG_OK);
+    static_cast<std::vector<BsmFragment> *>(context)->push_back(fragment);
+    return 0;
+}
+
+}  // namespace
+
+TEST(Pim4MsgBootstrap, RpSetTooBigForOnePacketLeavesInFragmentsOfAtMost1456Bytes)
+{
+    // Three prefixes of 60 RPs: 10 + 3 x (12 + 600) bytes, more than one packet.
+    std::vector<pim4BsmRpT> rps;
+    for (uint32_t r = 0; r < 60; ++r)
+        rps.push_back({Ip(198, 18, 1, 1) + r, 150, 192});
+    const pim4BsmPrefixT prefixes[] = {{Ip(224, 0, 0, 0), 4, 60, rps.data()},
+                                       {Ip(239, 0, 0, 0), 8, 60, rps.data()},
+                                       {Ip(232, 0, 0, 0), 8, 60, rps.data()}};
+    const pim4BsmHeaderT header{0x1234, 30, 64, kRp};
+    std::vector<uint8_t> buffer(PIM4_HDR_LEN + PIM4_BSM_BODY_MAX);
+    std::vector<BsmFragment> sent;
+    ASSERT_EQ(pim4BsmFragmentsBuild(&header, prefixes, 3, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                    &sent, CollectFragment),
+              PIM4_MSG_OK);
+    ASSERT_EQ(sent.size(), 2u);
+    std::vector<uint32_t> rpsPerGroup(3, 0);
+    for (const BsmFragment &f : sent) {
+        EXPECT_EQ(f.header.fragmentTag, 0x1234u);
+        EXPECT_EQ(f.header.bsr, kRp);
+        EXPECT_LE(f.bodyLength, PIM4_BSM_BODY_MAX);
+        for (const auto &g : f.groups) {
+            EXPECT_EQ(g[1], 60u) << "each fragment gives the prefix's whole RP count";
+            EXPECT_EQ(g[2], g[3]) << "the fragment RP count is what the fragment carries";
+            for (uint32_t p = 0; p < 3; ++p)
+                rpsPerGroup[p] += g[0] == prefixes[p].group ? g[3] : 0;
+        }
+    }
+    EXPECT_EQ(sent[0].groups.back()[0], sent[1].groups.front()[0]) << "the split prefix is in both";
+    EXPECT_EQ(rpsPerGroup, (std::vector<uint32_t>{60, 60, 60}));
+
+    // An empty RP set is one fragment of just the header.
+    sent.clear();
+    EXPECT_EQ(pim4BsmFragmentsBuild(&header, nullptr, 0, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                    &sent, CollectFragment),
+              PIM4_MSG_OK);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bodyLength, 10u);
+}
