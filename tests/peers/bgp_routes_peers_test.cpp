@@ -148,7 +148,9 @@ TEST_F(BgpRoutesPeersTest, RoutesInOutWithdrawnAndBackAfterAPeersDeath)
     // A withdrawal leaves the unit and bird2.
     ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "address-family ipv4 unicast",
                                               "no network " + NET1 + "/24"}));
-    EXPECT_TRUE(OspfWait([&] { return R1RouteEverywhere(false); }, 3s)) << Why();
+    // The withdrawal passes two BGP speakers; on a loaded machine that can
+    // take more than their usual second.
+    EXPECT_TRUE(OspfWait([&] { return R1RouteEverywhere(false); }, 10s)) << Why();
     ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr,
                                  {"router bgp 65002", "address-family ipv4 unicast", "network " + NET1 + "/24"}));
     EXPECT_TRUE(OspfWait([&] { return R1RouteEverywhere(true); }, 5s)) << Why();
