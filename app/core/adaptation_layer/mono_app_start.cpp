@@ -117,5 +117,5 @@ void monoAppInitialise()
     monoAppBufferReserveRelease();
     shoStartupLog();
     utlProfileInit();
-    igmpStartupTimerStart();
+    igmpStaticRefreshStart();
 }

@@ -147,9 +147,6 @@ uint32_t igmpPurge();
 void igmpGroupsFlushAll();
 uint32_t igmpReceiveRegister(uint8_t type, igmpReceiveFnT handler);
 uint32_t igmpReceiveUnregister(uint8_t type);
-// The start-up step run once at the end of application start (static
-// group refresh to PIM).
-void igmpStartupTimerStart();
 
 // Settings; each TRUE.
 uint32_t igmpQueryIntervalSet(uint32_t seconds);

@@ -79,8 +79,6 @@ extern igmpStateT igmpState_g;
 
 // The record of an IP interface index, null without one; the interface too.
 igmpInterfaceT *igmpRecordOf(uint32_t ipIntIndex);
-// The logical interface record, or null.
-ipLogIntT *igmpLogIntOf(uint32_t ipIntIndex, uint32_t logicalNumber);
 // IGMP running, active on the interface and a record: the receive
 // handlers' and group operations' common test.
 bool igmpInterfaceRuns(const ipIntT *ipInt);

@@ -268,7 +268,6 @@ igmpInterfaceT *igmpRecordOf(uint32_t ipIntIndex)
     return ipInt != nullptr ? ipInt->igmp : nullptr;
 }
 
-ipLogIntT *igmpLogIntOf(uint32_t ipIntIndex, uint32_t logicalNumber) { return ipLogIntGet(ipIntIndex, logicalNumber); }
 
 bool igmpInterfaceRuns(const ipIntT *ipInt)
 {

@@ -22,7 +22,6 @@ void restart_f(uintptr_t mode, uint32_t ticks)
 
 }  // namespace
 
-void igmpStartupTimerStart() { igmpStaticRefreshStart(); }
 
 void igmpStaticRefreshStart()
 {

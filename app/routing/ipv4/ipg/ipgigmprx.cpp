@@ -75,7 +75,7 @@ uint32_t igmpPacketSource(const switchPktT *packet)
 void igmpReceive(switchPktT *packet, uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port)
 {
     ipIntT *ipInt = ipIntGet(ipIntIndex);
-    if (packet == nullptr || igmpLogIntOf(ipIntIndex, logicalNumber) == nullptr || ipInt == nullptr ||
+    if (packet == nullptr || ipLogIntGet(ipIntIndex, logicalNumber) == nullptr || ipInt == nullptr ||
         ipInt->igmp == nullptr)
         return;
     igmpInterfaceT *record = ipInt->igmp;
@@ -163,7 +163,7 @@ void igmpReceiveMembershipQuery(uint32_t ipIntIndex, uint32_t logicalNumber, int
     igmpInterfaceT *record = ipInt->igmp;
     ++record->counters.inQuery;
     ++record->counters.inTotal;
-    const ipLogIntT *logInt = igmpLogIntOf(ipIntIndex, logicalNumber);
+    const ipLogIntT *logInt = ipLogIntGet(ipIntIndex, logicalNumber);
     if (logInt != nullptr && source < logInt->address) {
         if (record->querier != 0)
             igmpQuerierResign(ipIntIndex, 1);

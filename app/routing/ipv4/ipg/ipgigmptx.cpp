@@ -37,7 +37,7 @@ bool sendable_f(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t line)
                            nullptr, 0, 0, "IGMP - Internal error : ipIntPt is NULL. Contact customer support");
         return false;
     }
-    if (igmpLogIntOf(ipIntIndex, logicalNumber) == nullptr) {
+    if (ipLogIntGet(ipIntIndex, logicalNumber) == nullptr) {
         logMessageGenerate(SOURCE_f, line, IGMP_MODULE_ID, IGMP_LOG_TYPE, IGMP_LOG_INTERNAL, SEVERITY_INTERNAL_f,
                            nullptr, 0, 0, "IGMP - Internal error : logIntPt is NULL. Contact customer support");
         return false;
@@ -53,7 +53,7 @@ uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destin
                         uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports)
 {
     ipIntT *ipInt = ipIntGet(ipIntIndex);
-    const ipLogIntT *logInt = igmpLogIntOf(ipIntIndex, logicalNumber);
+    const ipLogIntT *logInt = ipLogIntGet(ipIntIndex, logicalNumber);
     if (ipInt == nullptr || logInt == nullptr || ipLogIntIsUp(ipIntIndex, logicalNumber) == 0) {
         igmpDebugPrint(destination, IGMP_FILTER_NONE, "IGMP : - failed to send packet, interface is down.\r\n");
         return 0;
