@@ -12,7 +12,7 @@
 #include "dvmrpcmd.h"
 #include "guiobject.h"
 #include "ipg_fixture.h"
-#include "pim.h"
+#include "pim4int.h"
 #include "sysmod.h"
 #include "utlcmd.h"
 #include "utlparam.h"

@@ -19,7 +19,7 @@
 #include "ipgrx.h"
 #include "mono.h"
 #include "dvmrp.h"
-#include "pim.h"
+#include "pim4int.h"
 #include "pimgui.h"
 #include "sysmod.h"
 

@@ -10,7 +10,7 @@
 
 #include "guiobject.h"
 #include "ipgip.h"
-#include "pim.h"
+#include "pim4int.h"
 
 namespace {
 

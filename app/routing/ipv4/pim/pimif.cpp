@@ -1,6 +1,6 @@
 // PIM's interface list and the query other modules make of it.
 #include "ipgip.h"
-#include "pim.h"
+#include "pim4int.h"
 
 pim4InterfaceT *pim4InterfaceList_g = nullptr;
 

@@ -1,0 +1,164 @@
+// PIM's bootstrap router and RP set: the BSR election of a candidate and a
+// non-candidate router, the RP set learnt from bootstrap messages and
+// C-RP-Advertisements, static RPs, this router's candidate RP, the choice
+// of a group's RP and the reaction to interface addresses coming and
+// going. Lists are utlQueueT rings headed in their owners, with counts.
+#pragma once
+
+#include <cstdint>
+
+#include "utlqueue.h"
+#include "utltimer.h"
+
+struct pim4InterfaceT;
+struct pim4NbrT;
+struct pim4StarGT;
+
+// BSR states and events.
+inline constexpr uint32_t PIM4_BSR_NO_INFO = 1;
+inline constexpr uint32_t PIM4_BSR_PENDING = 17;
+inline constexpr uint32_t PIM4_BSR_CANDIDATE = 18;
+inline constexpr uint32_t PIM4_BSR_ELECTED = 19;
+inline constexpr uint32_t PIM4_BSR_ACCEPT_ANY = 20;
+inline constexpr uint32_t PIM4_BSR_ACCEPT_PREFERRED = 21;
+inline constexpr uint32_t PIM4_EV_TIMER = 22;
+inline constexpr uint32_t PIM4_EV_BSM_PREFERRED = 31;
+inline constexpr uint32_t PIM4_EV_BSM_NOT_PREFERRED = 32;
+inline constexpr uint32_t PIM4_EV_BSM_FROM_ELECTED = 33;
+
+inline constexpr uint32_t PIM4_DEFAULT_HASH_MASK_LEN = 30;
+inline constexpr uint32_t PIM4_DEFAULT_BSR_PREFERENCE = 1;
+inline constexpr uint32_t PIM4_DEFAULT_C_RP_PRIORITY = 192;
+inline constexpr uint32_t PIM4_SCOPE_ZONE_TIMEOUT = 1500;
+
+struct pim4BsrT;
+struct pim4RPSetGroupT;
+
+struct pim4RPSetRPT {
+    utlQueueT links;
+    uint32_t rpAddress;
+    uint32_t priority;  // lower is preferred
+    uint32_t holdtime;
+    void *group;  // owning pim4RPSetGroupT or pim4NewRPSetGroupT
+};
+
+struct pim4RPSetGroupT {
+    utlQueueT links;
+    uint32_t group;
+    uint32_t mask;  // netmask
+    uint32_t changed;
+    uint32_t rpCount;
+    utlQueueT rpList;  // pim4RPSetRPT by ascending address
+    uint32_t holdtime;
+    pim4BsrT *bsr;
+};
+
+struct pim4NewRPSetGroupT {
+    utlQueueT links;
+    uint32_t group;
+    uint32_t mask;
+    uint32_t expectedRpCount;
+    uint32_t receivedRpCount;
+    utlQueueT rpList;
+    pim4BsrT *bsr;
+};
+
+struct pim4StaticRPGroupT {
+    utlQueueT links;
+    uint32_t group;
+    uint32_t mask;
+    void *owner;  // pim4StaticRPT, or the pim4BsrT for a candidate-RP prefix
+};
+using pim4CRPGroupT = pim4StaticRPGroupT;
+
+struct pim4StaticRPT {
+    utlQueueT links;
+    uint32_t rpAddress;
+    uint32_t groupCount;
+    utlQueueT groupList;  // pim4StaticRPGroupT in (group, mask) order
+    pim4BsrT *bsr;
+};
+
+struct pim4BsrT {
+    uint32_t bsrHeard;
+    uint32_t bsrAddress;
+    uint32_t bsrPriority;
+    pim4InterfaceT *bsrRPFInterface;
+    uint32_t bsrHashMaskLen;
+    uint32_t candBsrEnabled;
+    uint32_t candBsrAddress;
+    uint32_t candBsrInterfaceSet;
+    uint32_t candBsrIfIndex;  // the configured candidate-BSR interface
+    uint32_t candBsrLogInt;
+    uint32_t candBsrPreference;
+    uint32_t candBsrHashMaskLen;
+    utlTimerT bootstrapTimer;
+    uint32_t bsmAccepted;
+    uint32_t state;
+    uint32_t staticRPCount;
+    utlQueueT staticRPList;
+    uint32_t candRPActive;
+    uint32_t candRPAddress;
+    uint32_t candRPInterfaceSet;
+    uint32_t candRPIfIndex;  // the configured candidate-RP interface
+    uint32_t candRPLogInt;
+    uint32_t candRPPriority;
+    uint32_t candRPHoldtime;
+    utlTimerT candRPAdvTimer;
+    uint32_t candRPGroupCount;
+    utlQueueT candRPGroupList;
+    uint32_t rpSetGroupCount;
+    utlQueueT rpSetGroupList;
+    uint32_t newSetGroupCount;
+    utlQueueT newSetGroupList;
+    utlTimerT scopeZoneTimer;
+};
+extern pim4BsrT pim4Bsr_g;
+
+// Sets up the record with its defaults and the timers stopped; creates the
+// free lists of its records.
+void pim4BsrInit();
+// (priority a, address a) preferred to (b): higher priority, or equal and
+// address a at least b.
+bool pim4BsrIsPreferred(uint32_t priorityA, uint32_t addressA, uint32_t priorityB, uint32_t addressB);
+void pim4RxBSM(uint32_t bsrAddress, uint32_t bsrPriority, uint32_t hashMaskLen, const uint8_t *body,
+               uint32_t length, pim4InterfaceT *pimInt);
+void pim4StateBSR(pim4BsrT *bsr, uint32_t event, const uint8_t *body, uint32_t length, pim4InterfaceT *pimInt);
+void pim4BsrTimerExpiry(uintptr_t argument);
+void pim4BsrScopeZoneExpiry(uintptr_t argument);
+void pim4EnableC_BSR(uint32_t preference);
+void pim4DisableC_BSR();
+void pim4CRPAdvTimerExpiry(uintptr_t argument);
+// Parses a bootstrap message's group entries into the incoming set.
+uint32_t pim4StoreBSM(pim4BsrT *bsr, const uint8_t *body, uint32_t length, pim4InterfaceT *pimInt);
+void pim4RPSetUpdate(pim4BsrT *bsr, uint32_t igmpPeriodic, uint32_t force);
+void pim4RPSetHoldtimeTick(uintptr_t elapsed);
+void pim4RPListSync();
+
+// Finds and edits of the lists (nullptr / 0 when absent or refused).
+pim4RPSetGroupT *pim4RPSetGroupFind(uint32_t group, uint32_t mask, uint32_t exact);
+pim4StaticRPT *pim4StaticRPListFind(uint32_t address);
+pim4StaticRPT *pim4StaticRPListAdd(uint32_t address);
+void pim4StaticRPListDelete(pim4StaticRPT *rp);
+// exact 1: the prefix itself; 0: the longest prefix covering the group.
+pim4StaticRPGroupT *pim4StaticRPGroupListFind(uint32_t group, uint32_t mask, uint32_t exact);
+pim4StaticRPGroupT *pim4StaticRPGroupAdd(pim4StaticRPT *rp, uint32_t group, uint32_t mask);
+void pim4StaticRPGroupDelete(pim4StaticRPT *rp, pim4StaticRPGroupT *prefix);
+pim4CRPGroupT *pim4ConfigC_RPGroupListFind(uint32_t group, uint32_t mask);
+pim4CRPGroupT *pim4ConfigC_RPGroupListAdd(uint32_t group, uint32_t mask);
+void pim4ConfigC_RPGroupListDelete(pim4CRPGroupT *prefix);
+
+// The RP of a group.
+uint32_t pim4RPHash(uint32_t group, uint32_t rp);
+uint32_t pim4RPSelectByHash(uint32_t group, uint32_t *rpAddress, const pim4RPSetGroupT *groupEntry);
+void pim4StarGRPRecalc(pim4StarGT *starG);
+
+// Bootstrap and C-RP-Adv sends.
+void pim4OriginateBSM(pim4BsrT *bsr, pim4NbrT *nbr);
+void pim4ForwardBSM(const uint8_t *body, uint32_t length, pim4InterfaceT *arrival);
+void pim4SendC_RP_Adv(pim4BsrT *bsr);
+
+// Receive handlers of the bootstrap and C-RP-Adv messages.
+void pim4RxBootstrap(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);
+void pim4RxC_RP_Adv(const uint8_t *body, uint32_t length, uint32_t source, uint32_t destination,
+                    pim4InterfaceT *pimInt);
