@@ -206,7 +206,7 @@ void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
         if (igmp)
             igmpSnoopPortDelete(vid, port);
         if (pim)
-            pimVlanPortLeave(vid, port);
+            pim4PortNbrsDelete(vid, port);
         if (dvmrp)
             dvmrpVlanPortLeave(vid, port);
     });

@@ -2,6 +2,7 @@
 // share of the module table and the main loop.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,6 +62,11 @@ inline constexpr int32_t LOG_UTC_OFFSET_DEFAULT = 9999999;
 void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type,
                         uint32_t subtype, uint32_t severity, const char *reference,
                         uint32_t device, uint32_t origin, const char *format, ...);
+// The same with the format's arguments in a va_list, for a module's own
+// variadic log call.
+void logMessageGenerateV(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type,
+                         uint32_t subtype, uint32_t severity, const char *reference,
+                         uint32_t device, uint32_t origin, const char *format, va_list arguments);
 // Free text under the log module, type 0, severity 2 for level 0 and 3
 // otherwise; control characters are dropped from the text.
 void logTextGenerate(uint32_t level, const char *format, ...);

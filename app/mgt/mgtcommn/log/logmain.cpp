@@ -162,6 +162,17 @@ void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, 
                         uint32_t severity, const char *reference, uint32_t device, uint32_t origin,
                         const char *format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    logMessageGenerateV(sourceFile, line, module, type, subtype, severity, reference, device, origin, format,
+                        arguments);
+    va_end(arguments);
+}
+
+void logMessageGenerateV(const char *sourceFile, uint32_t line, uint32_t module, uint32_t type, uint32_t subtype,
+                         uint32_t severity, const char *reference, uint32_t device, uint32_t origin,
+                         const char *format, va_list arguments)
+{
     if (!messageAccepted_f(line, module, type, subtype, origin, format))
         return;
     ++logGlobal_g.nesting;
@@ -183,10 +194,7 @@ void logMessageGenerate(const char *sourceFile, uint32_t line, uint32_t module, 
     // test the time, and the invalid-time count takes it), its text never
     // made.
     if (logRingKept() || logRecordWanted(&record)) {
-        va_list arguments;
-        va_start(arguments, format);
         recordTextSet_f(&record, format, arguments);
-        va_end(arguments);
         logRecordDispatch(&record);
         logRingAdd(recordedMake_f(record, severity, format));
     }

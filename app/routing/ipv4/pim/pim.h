@@ -1,6 +1,7 @@
-// PIM as its neighbours reach it: the enabled word (0, PIM runs on no
-// interface yet), the hook that hears of a port leaving a VLAN, which
-// records the calls, and the query for a PIM interface.
+// PIM as its neighbours reach it: the enabled word and the interface
+// count (hardware multicast routing follows both), the query for a PIM
+// interface, and the entries the IPv4 core, the route table, the VLAN
+// layer and the module table call.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +13,14 @@ struct ipRouteT;
 
 inline constexpr uint32_t PIM4_MODULE_ID = 97;
 
+// 1 while PIM routing is on.
 extern uint32_t pim4Enabled_g;
-// PIM interface records (none yet).
+// The number of PIM interfaces (at most 256).
 extern uint32_t pim4InterfaceCount_g;
 
-struct pimVlanCallsT {
-    uint32_t portLeaves;
-    uint32_t lastVid;
-    absPortNumT lastPort;
-};
-extern pimVlanCallsT pimVlanCalls_g;
-
-// A port left a VLAN; called while PIM is enabled.
-void pimVlanPortLeave(uint32_t vid, absPortNumT port);
-
 struct pim4InterfaceT;
-// PIM's interface list, in order; empty until PIM's interface commands
-// fill it.
+// PIM's interface list, ascending by IP interface index, logical interface
+// number and DLCI.
 extern pim4InterfaceT *pim4InterfaceList_g;
 
 // A DLCI that matches every DLCI of a logical interface.

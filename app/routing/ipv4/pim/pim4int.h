@@ -182,6 +182,7 @@ struct pim4GlobalT {
     utlTimerT helloTickTimer;
     utlTimerT nbrTickTimer;
     utlTimerT bsmToNbrsTimer;
+    utlTimerT rpSetTickTimer;
 };
 extern pim4GlobalT pim4Global_g;
 
@@ -210,10 +211,25 @@ bool pim4IsOwnAddress(uint32_t address);
 // Neighbours.
 pim4NbrT *pim4NbrFind(const pim4InterfaceT *pimInt, uint32_t address);
 pim4NbrT *pim4NbrAdd(pim4InterfaceT *pimInt, uint32_t address, absPortNumT port);
-// Deletes the neighbour; the interface's list cursor must be on it.
+// Deletes the neighbour. The interface's list cursor is left where a walk
+// with utlListGetNext that is on the neighbour goes on from.
 void pim4NbrDelete(pim4NbrT *nbr);
+// True when a neighbour of the interface other than `except` was heard on the port.
+bool pim4NbrPortInUse(const pim4InterfaceT *pimInt, absPortNumT port, const pim4NbrT *except);
 void pim4DRElect(pim4InterfaceT *pimInt);
 void pim4NbrPortChange(pim4NbrT *nbr, absPortNumT port);
+
+// A random number, and a random count of ticks from `low` to `high`.
+uint32_t pim4Random32();
+uint32_t pim4RandomTicks(uint32_t low, uint32_t high);
+// The delay of the first Hello after an interface starts: 1 to 50 ticks of
+// 100 ms, 80 to 99 while the boot configuration runs.
+uint32_t pim4HelloStartTicks();
+
+// IGMP's membership callback, registered while PIM is enabled: a group
+// joined, timed out or reported on an IP interface.
+void pim4IGMPStateChangeNotify(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, uint32_t operation,
+                               uint32_t group, uint32_t zero, uint32_t source);
 
 // Hellos and the periodic ticks.
 void pim4SendHello(uintptr_t pimInt);
@@ -244,9 +260,12 @@ void pim4CountWrong(pim4InterfaceT *pimInt, uint32_t type);
 // PIM4_DEBUG_DEVELOP).
 void pim4Trace(uint32_t bits, const char *format, ...);
 // Logs format `which` when the logging option of its kind is set (state
-// changes: Status or All; packet errors: Error or All), and the packet
-// error's trap when the trapping option is. Arguments as the format wants.
+// changes: Status or All; packet errors: Error or All). Arguments as the
+// format wants (%I takes the address and a pad flag, %x the value and its
+// count of digits).
 void pim4Log(pim4LogFormatT which, ...);
+// The traps, each sent when the trapping option of its kind is set (the bad
+// packet trap: Error or All; the others: Status or All).
 void pim4TrapBadPacket(uint32_t code);
 void pim4TrapInterface(const pim4InterfaceT *pimInt, uint32_t state);
 void pim4TrapNeighbour(const pim4NbrT *nbr, uint32_t event);

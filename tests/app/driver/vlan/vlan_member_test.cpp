@@ -10,7 +10,6 @@
 #include "dvmrp.h"
 #include "lacpint.h"
 #include "layer2.h"
-#include "pim.h"
 #include "switch_fixture.h"
 #include "switrunk.h"
 
@@ -47,9 +46,10 @@ TEST_F(VlanMembership, AnUntaggedPortMovesOutOfTheDefaultVlanAndBack)
     EXPECT_EQ(switchPortGet(Port(5))->untaggedCount, 1u);
 }
 
-// PIM and DVMRP hear of a port leaving a VLAN only while each is enabled:
-// an untagged add takes it out of VLAN 1, a delete out of its own VLAN.
-TEST_F(VlanMembership, PimAndDvmrpHearOfPortsLeavingWhileEnabled)
+// DVMRP hears of a port leaving a VLAN only while it is enabled: an
+// untagged add takes it out of VLAN 1, a delete out of its own VLAN.
+// (PIM's reaction, its neighbours on the port deleted, is tested with PIM.)
+TEST_F(VlanMembership, DvmrpHearsOfPortsLeavingWhileEnabled)
 {
     struct heardT {
         uint32_t leaves;
@@ -57,28 +57,23 @@ TEST_F(VlanMembership, PimAndDvmrpHearOfPortsLeavingWhileEnabled)
         absPortNumT port;
         bool operator==(const heardT &) const = default;
     };
-    const auto pim = [] { return heardT{pimVlanCalls_g.portLeaves, pimVlanCalls_g.lastVid, pimVlanCalls_g.lastPort}; };
     const auto dvmrp = [] {
         return heardT{dvmrpVlanCalls_g.portLeaves, dvmrpVlanCalls_g.lastVid, dvmrpVlanCalls_g.lastPort};
     };
-    pimVlanCalls_g = {};
     dvmrpVlanCalls_g = {};
     MakeVlan(20, "twenty", {4});
-    EXPECT_EQ(pim().leaves + dvmrp().leaves, 0u);
+    EXPECT_EQ(dvmrp().leaves, 0u);
 
     struct enabledT {
         uint32_t &word;
         ~enabledT() { word = 0; }
-    } const pimOn{pim4Enabled_g}, dvmrpOn{dvmrpEnabled_g};
-    pim4Enabled_g = 1;
-    vlanRecordT *vlan = MakeVlan(10, "ten", {5});
-    EXPECT_EQ(pim(), (heardT{1, 1, Port(5)}));
-    EXPECT_EQ(dvmrp().leaves, 0u);
+    } const dvmrpOn{dvmrpEnabled_g};
     dvmrpEnabled_g = 1;
+    vlanRecordT *vlan = MakeVlan(10, "ten", {5});
+    EXPECT_EQ(dvmrp(), (heardT{1, 1, Port(5)}));
     const switchPortMapT five = Ports({5});
     EXPECT_EQ(vlanDeletePorts(vlan, &five, VLAN_CONSOLE, 1, 0), 1u);
-    EXPECT_EQ(pim(), (heardT{2, 10, Port(5)}));
-    EXPECT_EQ(dvmrp(), (heardT{1, 10, Port(5)}));
+    EXPECT_EQ(dvmrp(), (heardT{2, 10, Port(5)}));
 }
 
 TEST_F(VlanMembership, ATaggedPortStaysInTheDefaultVlan)

@@ -1,0 +1,31 @@
+// Neighbours on the switch ports of a VLAN interface: a neighbour heard on
+// another port, and the neighbours of a port that left the VLAN.
+#include "ipgip.h"
+#include "pim4int.h"
+#include "pim4sm.h"
+
+void pim4NbrPortChange(pim4NbrT *nbr, absPortNumT port)
+{
+    pim4InterfaceT *pimInt = nbr->pimInterface;
+    const absPortNumT old = nbr->port;
+    nbr->port = port;
+    if (!pim4NbrPortInUse(pimInt, old, nbr)) {
+        switchPortMapRemovePort(&pimInt->nbrPortMap, old);
+        pim4Trace(PIM4_DEBUG_DEVELOP, "\r\n SM Port %P deleted from Nbr", old);
+    }
+    switchPortMapAddPort(&pimInt->nbrPortMap, port);
+    pim4SmNbrPortMapChanged(pimInt);
+}
+
+void pim4PortNbrsDelete(uint32_t vid, absPortNumT port)
+{
+    for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
+        if (ipIntGetVid(pimInt->ifIndex) != vid)
+            continue;
+        utlListCursorSet(pimInt->nbrList, UTL_LIST_CURSOR_FIRST);
+        while (auto *nbr = reinterpret_cast<pim4NbrT *>(utlListGetNext(pimInt->nbrList))) {
+            if (nbr->port == port)
+                pim4NbrDelete(nbr);
+        }
+    }
+}
