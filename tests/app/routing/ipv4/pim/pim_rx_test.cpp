@@ -121,8 +121,12 @@ TEST_F(PimRxTest, BadChecksumCountsInTheColumnOfTheCounterIndex)
 TEST_F(PimRxTest, MessagesFromUnknownNeighbours)
 {
     pim4InterfaceT *pimInt = PimVlan(10);
-    const std::vector<uint8_t> bootstrap = Message(PIM4_TYPE_BOOTSTRAP, std::vector<uint8_t>(10, 0));
     const uint32_t stranger = Peer(pimInt, 7);
+    // A bootstrap message without prefixes that names the stranger as BSR.
+    const std::vector<uint8_t> bootstrap =
+        Message(PIM4_TYPE_BOOTSTRAP, {0, 0, 30, 0, PIM4_ADDR_FAMILY_IPV4, PIM4_ADDR_ENCODING_NATIVE,
+                                      static_cast<uint8_t>(stranger >> 24), static_cast<uint8_t>(stranger >> 16),
+                                      static_cast<uint8_t>(stranger >> 8), static_cast<uint8_t>(stranger)});
     LogAll();
     Logs();
 
