@@ -134,22 +134,22 @@ uint32_t pim4AddressInUse(uint32_t address)
         return 0;
     const bool candBsr = bsr->candBsrEnabled != 0 && bsr->candBsrAddress == address;
     const bool candRP = (bsr->candRPActive != 0 || bsr->candRPGroupCount != 0) && bsr->candRPAddress == address;
-    return candBsr || candRP || pim4StaticRPListFind(address) != nullptr ? 1 : 0;
+    return candBsr || candRP ? 1 : 0;
 }
 
-// The configured interface is the local interface whose address this is.
-static bool pim4LocalIntIs_f(uint32_t interfaceSet, uint32_t ifIndex, uint32_t logIntNumber, const ipLogIntT *local)
+// The candidate is bound to that local interface.
+static bool pim4LocalIntIs_f(uint32_t interfaceSet, uint32_t candIfIndex, uint32_t candLogInt, uint32_t logIntNumber)
 {
-    return interfaceSet != 0 && ifIndex == IP_INT_LOCAL_INDEX && local->number == logIntNumber;
+    return interfaceSet != 0 && candIfIndex == IP_INT_LOCAL_INDEX && candLogInt == logIntNumber;
 }
 
-uint32_t pim4CandidateIntAddress(uint32_t address)
+uint32_t pim4CandidateIntAddress(uint32_t ifIndex, uint32_t logIntNumber)
 {
     const pim4BsrT *bsr = &pim4Bsr_g;
-    const ipLogIntT *local = ipLocalIntOfAddress(address);
-    if (local == nullptr)
+    if (ifIndex != IP_INT_LOCAL_INDEX)
         return 0;
-    const bool candBsr = pim4LocalIntIs_f(bsr->candBsrInterfaceSet, bsr->candBsrIfIndex, bsr->candBsrLogInt, local);
-    const bool candRP = pim4LocalIntIs_f(bsr->candRPInterfaceSet, bsr->candRPIfIndex, bsr->candRPLogInt, local);
+    const bool candBsr =
+        pim4LocalIntIs_f(bsr->candBsrInterfaceSet, bsr->candBsrIfIndex, bsr->candBsrLogInt, logIntNumber);
+    const bool candRP = pim4LocalIntIs_f(bsr->candRPInterfaceSet, bsr->candRPIfIndex, bsr->candRPLogInt, logIntNumber);
     return candBsr || candRP ? 1 : 0;
 }

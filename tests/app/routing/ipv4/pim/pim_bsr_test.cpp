@@ -152,12 +152,14 @@ TEST_F(PimBsrTest, BecomingCandidateUnderAKnownBsr)
         uint32_t ownVid;  // the candidate address is this VLAN's interface address
         uint32_t ownPreference;
         bool wins;
+        uint32_t loweredTo;  // the known BSR's next message has this priority (0: none)
     };
     const caseT cases[] = {
-        {"known BSR has the higher priority", 10, 10, 1, false},
-        {"equal priority, known BSR has the higher address", 1, 10, 1, false},
-        {"own priority higher", 10, 10, 20, true},
-        {"equal priority, own address higher", 1, 20, 1, true},
+        {"known BSR has the higher priority", 10, 10, 1, false, 0},
+        {"equal priority, known BSR has the higher address", 1, 10, 1, false, 0},
+        {"own priority higher", 10, 10, 20, true, 0},
+        {"equal priority, own address higher", 1, 20, 1, true, 0},
+        {"the known BSR lowers its priority below the own", 10, 10, 5, true, 2},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +174,12 @@ TEST_F(PimBsrTest, BecomingCandidateUnderAKnownBsr)
         Sent();
         const uint32_t own = c.ownVid == 10 ? pimInt->address : other->address;
         CandidateBsr(own, c.ownPreference);
+        if (c.loweredTo != 0) {
+            EXPECT_EQ(Bsr().state, PIM4_BSR_CANDIDATE);
+            Seconds(10);
+            Sent();
+            Receive(pimInt, known, PIM4_ALL_PIM_ROUTERS, Bsm(known, c.loweredTo, {}));
+        }
         if (!c.wins) {
             EXPECT_EQ(Bsr().state, PIM4_BSR_CANDIDATE);
             Seconds(20);
@@ -187,13 +195,15 @@ TEST_F(PimBsrTest, BecomingCandidateUnderAKnownBsr)
             EXPECT_GE(seconds, 1u);
             EXPECT_LE(seconds, 5u);
             EXPECT_EQ(Bsr().bsrAddress, own);
-            const std::vector<pimSentT> sent = SentOfType(PIM4_TYPE_BOOTSTRAP);
-            ASSERT_EQ(sent.size(), 2u);  // one fragment on each sparse interface
+            // One fragment on each sparse interface (besides the unicast one
+            // a neighbour gets 3 s after its first Hello).
+            std::vector<pimSentT> sent = SentOfType(PIM4_TYPE_BOOTSTRAP);
+            std::erase_if(sent, [](const pimSentT &s) { return s.destination != PIM4_ALL_PIM_ROUTERS; });
+            ASSERT_EQ(sent.size(), 2u);
             pim4BsmHeaderT header{};
             Entries(sent[0], &header);
             EXPECT_EQ(header.bsr, own);
             EXPECT_EQ(header.priority, c.ownPreference);
-            EXPECT_EQ(sent[0].destination, PIM4_ALL_PIM_ROUTERS);
         }
         PimAfresh();
     }
@@ -504,6 +514,29 @@ TEST_F(PimBsrTest, CandidateRpAdvertisesToTheBsr)
     }
     EXPECT_EQ(total, kPrefixes);
     EXPECT_TRUE(utlTimerIsRunning(&Bsr().candRPAdvTimer));
+}
+
+// The IPv4 core's questions: the candidate BSR's and the candidate RP's
+// addresses are in use, and a local interface either is bound to.
+TEST_F(PimBsrTest, AddressesInUse)
+{
+    const uint32_t candBsr = Ip(198, 18, 40, 1);
+    const uint32_t candRP = Ip(198, 18, 40, 2);
+    CandidateBsr(candBsr, 1);
+    Bsr().candRPAddress = candRP;
+    ASSERT_NE(pim4ConfigC_RPGroupListAdd(kAllGroups, kAllGroupsMask), nullptr);
+    Bsr().candRPInterfaceSet = 1;
+    Bsr().candRPIfIndex = IP_INT_LOCAL_INDEX;
+    Bsr().candRPLogInt = 3;
+    struct caseT {
+        uint32_t address;
+        uint32_t inUse;
+    };
+    for (const caseT &c : {caseT{candBsr, 1}, caseT{candRP, 1}, caseT{Ip(198, 18, 40, 3), 0}, caseT{0, 0}})
+        EXPECT_EQ(pim4AddressInUse(c.address), c.inUse) << c.address;
+    EXPECT_EQ(pim4CandidateIntAddress(IP_INT_LOCAL_INDEX, 3), 1u);
+    EXPECT_EQ(pim4CandidateIntAddress(IP_INT_LOCAL_INDEX, 4), 0u);
+    EXPECT_EQ(pim4CandidateIntAddress(3, 3), 0u);
 }
 
 // Deleting the address the candidate BSR uses while it is the elected BSR
