@@ -184,9 +184,9 @@ pim4CRPGroupT *pim4ConfigC_RPGroupListFind(uint32_t group, uint32_t mask);
 pim4CRPGroupT *pim4ConfigC_RPGroupListAdd(uint32_t group, uint32_t mask);
 void pim4ConfigC_RPGroupListDelete(pim4CRPGroupT *prefix);
 
-// The RP of a group. The hash of group 0 is the group-independent form of
-// an RP of the RP set (its prefix's address stands for the group).
-uint32_t pim4RPHash(uint32_t group, const pim4RPSetRPT *rp);
+// The RP of a group. The hash value of an RP for a group (the prefix's
+// address for the group-independent form the RP-set display shows).
+uint32_t pim4RPHash(uint32_t group, uint32_t rp);
 // 0 and the RP chosen for the group among the prefix's RPs; 1 when it has none.
 uint32_t pim4RPSelectByHash(uint32_t group, uint32_t *rpAddress, const pim4RPSetGroupT *groupEntry);
 // Chooses the (*,G)'s RP again (static RPs first) and attaches it.

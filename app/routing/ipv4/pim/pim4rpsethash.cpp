@@ -11,13 +11,11 @@ constexpr uint32_t PIM4_HASH_MULTIPLIER = 1103515245;
 constexpr uint32_t PIM4_HASH_INCREMENT = 12345;
 constexpr uint32_t PIM4_HASH_MODULUS_MASK = 0x7FFFFFFF;
 
-uint32_t pim4RPHash(uint32_t group, const pim4RPSetRPT *rp)
+uint32_t pim4RPHash(uint32_t group, uint32_t rp)
 {
-    // Group 0: only RPs of the RP set are hashed this way.
-    const uint32_t g = group != 0 ? group : static_cast<const pim4RPSetGroupT *>(rp->group)->group;
     const uint32_t m = pim4MaskFromLength(pim4Bsr_g.bsrHashMaskLen);
-    const uint32_t inner = PIM4_HASH_MULTIPLIER * (g & m) + PIM4_HASH_INCREMENT;
-    return (PIM4_HASH_MULTIPLIER * (inner ^ rp->rpAddress) + PIM4_HASH_INCREMENT) & PIM4_HASH_MODULUS_MASK;
+    const uint32_t inner = PIM4_HASH_MULTIPLIER * (group & m) + PIM4_HASH_INCREMENT;
+    return (PIM4_HASH_MULTIPLIER * (inner ^ rp) + PIM4_HASH_INCREMENT) & PIM4_HASH_MODULUS_MASK;
 }
 
 uint32_t pim4RPSelectByHash(uint32_t group, uint32_t *rpAddress, const pim4RPSetGroupT *groupEntry)
@@ -27,7 +25,7 @@ uint32_t pim4RPSelectByHash(uint32_t group, uint32_t *rpAddress, const pim4RPSet
     const utlQueueT *rps = &groupEntry->rpList;
     for (const pim4RPSetRPT *rp = pim4RingFirst<pim4RPSetRPT>(rps); rp != nullptr; rp = pim4RingNext(rps, rp)) {
         // A lower priority value, then a higher hash, then a higher address.
-        const uint32_t hash = pim4RPHash(group, rp);
+        const uint32_t hash = pim4RPHash(group, rp->rpAddress);
         if (best == nullptr || rp->priority < best->priority ||
             (rp->priority == best->priority &&
              (hash > bestHash || (hash == bestHash && rp->rpAddress > best->rpAddress)))) {

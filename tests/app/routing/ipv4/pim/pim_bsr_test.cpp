@@ -289,11 +289,11 @@ TEST_F(PimBsrTest, HashMapsGroupsByTheirMaskedAddress)
     ASSERT_TRUE(a != nullptr && b != nullptr);
     entry->rpCount = 2;
     a->priority = b->priority = 192;
-    // The PIM-SM hash of 239.1.1.1 and 239.1.1.2 over both RPs, and the
-    // group-independent form over the prefix address.
-    EXPECT_EQ(pim4RPHash(Ip(239, 1, 1, 1), a), 602639960u);
-    EXPECT_EQ(pim4RPHash(Ip(239, 1, 1, 2), b), 1646608363u);
-    EXPECT_EQ(pim4RPHash(0, a), 1210250584u);
+    // The PIM-SM hash of 239.1.1.1 and 239.1.1.2 over the RPs, and of the
+    // prefix address (the group-independent form).
+    EXPECT_EQ(pim4RPHash(Ip(239, 1, 1, 1), rpA), 602639960u);
+    EXPECT_EQ(pim4RPHash(Ip(239, 1, 1, 2), rpB), 1646608363u);
+    EXPECT_EQ(pim4RPHash(kAllGroups, rpA), 1210250584u);
     std::set<uint32_t> chosen;
     for (uint32_t block = 0; block < 64; block += 4) {
         uint32_t first = 0;
