@@ -141,7 +141,9 @@ TEST_F(ipgDvmrpCmdTest, EachRefusalPrintsItsMessageAnswersZeroAndAddsNothing)
 {
     // vlan2 is a PIM interface (PIM's DLCI does not count on a VLAN) and,
     // below, also a DVMRP one: PIM's refusal comes first.
-    pim4InterfaceT pim{nullptr, Index(vlan2_), 0, 7};
+    pim4InterfaceT pim{};
+    pim.ifIndex = Index(vlan2_);
+    pim.dlci = 7;
     pim4InterfaceList_g = &pim;
     ASSERT_NE(dvmrpInterfaceCreate(Index(vlan2_), 0, 0), nullptr);
     ASSERT_NE(dvmrpInterfaceCreate(Index(vlan1_), 0, 0), nullptr);

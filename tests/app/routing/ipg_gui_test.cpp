@@ -521,7 +521,11 @@ TEST_F(ipgGuiTest, TheArpWalkStopsAtTheFirstRefusedObjectOthersGoOn)
 // in field 54, PIM lists its interface, and the address PIM runs on stays.
 TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
 {
-    pim4InterfaceT pim{nullptr, vlan10_->ipInt->index, 0, 0};
+    pim4InterfaceT pim{};
+    pim.ifIndex = vlan10_->ipInt->index;
+    pim.address = vlan10_->address;
+    pim.mode = PIM4_MODE_SPARSE;
+    pim.drPriority = 7;
     pim4InterfaceList_g = &pim;
     dvmrpInit();
     ASSERT_NE(dvmrpInterfaceCreate(vlan20_->ipInt->index, 0, 0), nullptr);
@@ -537,6 +541,8 @@ TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
     ASSERT_EQ(interfaces.size(), 1u);
     EXPECT_EQ(Field(interfaces[0], 7), "198.18.1.1");
     EXPECT_EQ(Field(interfaces[0], 4), "Sparse");
+    EXPECT_EQ(Field(interfaces[0], 30), "7");
+    EXPECT_EQ(Field(interfaces[0], 6), "Me") << "no neighbour: this router is the DR";
     EXPECT_EQ(ipGuiAddressCheck("vlan10", "198.18.1.7", "255.255.255.0"), 0u) << "PIM runs on vlan10";
     EXPECT_EQ(ipGuiAddressCheck("vlan30", "198.18.3.7", "255.255.255.0"), 1u);
     EXPECT_EQ(ipGuiAddressCheck("vlan10", "0.0.0.0", "0.0.0.0"), 1u);

@@ -11,6 +11,7 @@
 #include "ipgroute.h"
 #include "log.h"
 #include "ospfint.h"
+#include "pim.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
     ospfIpIfStateChange(ipInt->ifId, event == IP_INT_EVENT_UP ? OSPF_IP_IF_UP : OSPF_IP_IF_DOWN, 0);
     bgpIpgInterfaceStatusChanged(ipInt, event == IP_INT_EVENT_UP ? BGP_IP_INTERFACE_UP : BGP_IP_INTERFACE_DOWN);
     igmpInterfaceStateChange(ipInt->index, ipInt->linkUp);
+    pim4InterfaceStateChange(ipInt->index, ipInt->linkUp);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {
         ipIntDeleteDynamic(ipInt->mibIfIndex);
         return;

@@ -15,6 +15,7 @@
 #include "ipgroute.h"
 #include "ipgrx.h"
 #include "mono.h"
+#include "pim.h"
 
 namespace {
 
@@ -146,8 +147,11 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
     ipIntT *from = arrival != nullptr ? arrival->ipInt : nullptr;
     const uint32_t source = ipHdrSource(ip);
     const uint32_t group = ipHdrDestination(ip);
+    const uint32_t port = ipPktInfo(packet)->rxPort;
     if (ipMRouteT *route = ipMRouteFindOwned(source, group); route != nullptr) {
         if (from != nullptr && route->ipIntIndex == from->index && route->logInt == arrival->number) {
+            if (route->pimDataHook != nullptr)
+                pim4RxRouteData(route->pimDataHook, from->index, arrival->number, port, packet);
             ++ipCounters_g.forwDatagrams;
             routeForward_f(packet, route, ttl);
             return;
@@ -159,7 +163,18 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
         monoAppBufferChainFree(packet);
         return;
     }
+    // PIM routes the data of its interfaces itself.
+    if (from != nullptr && pim4Enabled_g != 0 && pim4InterfaceFind(from->index, arrival->number, port) != nullptr) {
+        pim4RxNewData(source, group, from->index, arrival->number, port, packet);
+        return;
+    }
     ++ipCounters_g.forwDatagrams;
-    placeholderCount_f(source, group, arrival, ipPktInfo(packet)->rxPort, ipHdrTotal(ip));
+    placeholderCount_f(source, group, arrival, port, ipHdrTotal(ip));
     flood_f(packet, from);
+}
+
+void ipMcastRouteForward(switchPktT *packet, ipMRouteT *route)
+{
+    ++ipCounters_g.forwDatagrams;
+    routeForward_f(packet, route, packet->data[8] + 1u);
 }

@@ -13,6 +13,7 @@
 #include "ipgrip.h"
 #include "ipgroute.h"
 #include "ospf.h"
+#include "pim.h"
 #include "utlprint.h"
 
 namespace {
@@ -68,10 +69,9 @@ void protocols_f(utlPrintHandleT out)
     utlPrint(out, "Arp wait timeout ............... %u secs\r\n", g.arpWaitTimeout);
     utlPrint(out, "OSPF Status .................... %s\r\n", state_f(ospfEnabledGet()));
     utlPrint(out, "IGMP Status .................... %s\r\n", state_f(igmpIsEnabled()));
-    // DVMRP and PIM have no protocol engine in this image yet: they are
-    // never enabled.
+    // DVMRP has no protocol engine in this image yet: it is never enabled.
     utlPrint(out, "DVMRP Status ................... %s\r\n", state_f(0));
-    utlPrint(out, "PIM Status ..................... %s\r\n", state_f(0));
+    utlPrint(out, "PIM Status ..................... %s\r\n", state_f(pim4Enabled_g));
     utlPrint(out, "IP Multicast HW switching ...... %s\r\n", state_f(g.multicastSwitching));
     utlPrint(out, "BGP Status ..................... %s\r\n", state_f(bgpEnabledGet()));
 }

@@ -14,6 +14,7 @@
 #include "ipgipint.h"
 #include "ipgroute.h"
 #include "ospfint.h"
+#include "pim.h"
 #include "swi.h"
 #include "vlan.h"
 
@@ -311,6 +312,7 @@ uint32_t ipLogIntAdd(ipIntConfigT *config, uint32_t origin, ipLogIntT **out)
     extraCountUpdate_f();
     if (config->ifId != IP_IF_ID_LOCAL)
         ospfIpLogIntAdded(config->ifId, logInt->number);
+    pim4InterfaceAddressBeingAdded(ipInt->index, logInt->number);
     if (out != nullptr)
         *out = logInt;
     if (ipGlobal_g.enabled == 0)
@@ -382,7 +384,14 @@ uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config)
         else if (config->multicastMode == 0)
             ethMcastAllDisable(ipIfIdNumber(ipInt->ifId));
     }
+    if (addressChange)
+        pim4InterfaceAddressBeingDeleted(ipInt->index, logInt->number);
     ipIntConfigApply_f(ipInt, config, logInt, IP_INT_ORIGIN_CONFIG, false);
+    if (addressChange) {
+        // PIM's interface on it is made again with the new address.
+        pim4InterfaceReAdd(ipInt->index, logInt->number, PIM4_DLCI_ANY);
+        pim4InterfaceAddressBeingAdded(ipInt->index, logInt->number);
+    }
     const uint32_t type = ipIfIdType(ipInt->ifId);
     if ((addressChange || metricChange) && enabled) {
         interfaceRouteAdd_f(logInt);
@@ -425,6 +434,8 @@ void ipLogIntFree(ipLogIntT *logInt)
     if (ipInt != nullptr && ipInt->index != IP_INT_LOCAL_INDEX)
         ospfIpLogIntDeleted(ipInt->ifId, logInt->number);
     bgpMainLocalAddressDeleted(logInt);
+    if (ipInt != nullptr)
+        pim4InterfaceAddressBeingDeleted(ipInt->index, logInt->number);
     ipgLogListUnlink(logInt);
     ipLogIntAddressTablesLeave(logInt);
     ipAddressCacheDeleteByLogInt(logInt);
@@ -432,6 +443,8 @@ void ipLogIntFree(ipLogIntT *logInt)
     if (ipInt != nullptr) {
         if (logInt->number < IP_LOG_INT_MAX && ipInt->logInts[logInt->number] == logInt)
             ipInt->logInts[logInt->number] = nullptr;
+        // Without its logical interface PIM's interface on it is not made again.
+        pim4InterfaceReAdd(ipInt->index, logInt->number, PIM4_DLCI_ANY);
         if (ipInt->logIntCount > 0)
             --ipInt->logIntCount;
         ipLogIntPrimaryUpdate(ipInt->index);

@@ -9,6 +9,7 @@
 #include "ip.h"
 #include "ipgipint.h"
 #include "log.h"
+#include "pim.h"
 #include "snmp_agent.h"
 #include "utlsprint.h"
 
@@ -250,6 +251,11 @@ uint32_t ipAddressIsLocalInterface(uint32_t address)
 uint32_t ipLocalIntIsInUse(uint32_t n)
 {
     if (snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0)
+        return 1;
+    // PIM's bootstrap-router or rendezvous-point candidacy on it.
+    ipLogIntT *local = nullptr;
+    if (ipLocalIntGet(n, &local) != 0 &&
+        (pim4CandidateIntAddress(IP_INT_LOCAL_INDEX, n) != 0 || pim4AddressInUse(local->address) != 0))
         return 1;
     return bgpMainLocalInterfaceUsed(n) != 0 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include "ipgroute.h"
 #include "ospfint.h"
 #include "mono.h"
+#include "pim.h"
 #include "swi.h"
 #include "vlan.h"
 
@@ -370,6 +371,8 @@ uint32_t ipLogIntEnable(ipLogIntT *logInt)
     }
     logInt->enabled = 1;
     ipRouteRefreshByInterface(ipInt->index, logInt->number, 1);
+    // PIM's neighbours hear of the interface soon.
+    pim4TriggeredHello(ipInt->index);
     ipAddressCacheFlush();
     ipFlowFlushByLogInt(logInt);
     return 1;

@@ -13,6 +13,7 @@
 #include "ipgutl.h"
 #include "mono.h"
 #include "ospfpkt.h"
+#include "pim.h"
 #include "ping.h"
 #include "sys.h"
 #include "tcp.h"
@@ -26,6 +27,7 @@ constexpr uint32_t PROTO_ICMP_f = 1;
 constexpr uint32_t PROTO_TCP_f = 6;
 constexpr uint32_t PROTO_EGP_f = 8;
 constexpr uint32_t PROTO_UDP_f = 17;
+constexpr uint32_t PROTO_PIM_f = 103;
 
 void Discard(switchPktT *packet, uint32_t *counter)
 {
@@ -210,6 +212,13 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         const int32_t port = vlan ? static_cast<int32_t>(info->rxPort) : IGMP_PORT_NONE;
         igmpReceive(packet, info->rxIpIndex, info->rxLogInt, port);
         monoAppBufferChainFree(packet);
+        return;
+    }
+    case PROTO_PIM_f: {
+        // PIM takes the datagram over.
+        ++ipCounters_g.inDelivers;
+        const ipPktInfoT *info = ipPktInfo(packet);
+        pim4RxPacket(packet, info->rxIpIndex, info->rxLogInt, info->rxPort);
         return;
     }
     case PROTO_EGP_f: {

@@ -9,6 +9,7 @@
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgrouteint.h"
+#include "pim.h"
 #include "ping.h"
 #include "sys.h"
 #include "utlprint.h"
@@ -120,6 +121,7 @@ void rerank_f(ipRouteT *route)
     ipRouteListUnlink(route);
     ipRouteListInsert(node, route);
     notify_f(route, eventT::changed, 0);
+    pim4UnicastRouteChanged();
     ipRouteGroupJoin(route);
     ipRouteCacheInvalidate(route);
     ipRouteSwitchUpdate(route, 0);
@@ -313,6 +315,7 @@ ipRouteT *ipRouteAdd(uint32_t dest, uint32_t mask, uint32_t nextHop, uint32_t me
     ipAddressCacheFlush();
     // Protocols learn of the route only once the table holds it.
     notify_f(route, eventT::added, param);
+    pim4UnicastRouteChanged();
     ipRouteGroupJoin(route);
     if (!(protocol == IP_PROTO_BGP && (param & BGP_PARAM_NO_INVALIDATE_f) != 0)) {
         ipRouteCacheInvalidate(route);
@@ -339,6 +342,7 @@ void ipRouteDelete(ipRouteT *route)
     ipFlowFlushByRoute(route);
     ipAddressCacheFlush();
     pingRouteCacheClear(route);
+    pim4UnicastRouteChanged();
     notify_f(route, eventT::deleted, 0);
     ipRouteNodeT *node = route->node;
     // Let the switch take the prefix's next best route before this one goes.
@@ -433,6 +437,7 @@ uint32_t ipRouteChange(ipRouteT *route, uint32_t tos, uint32_t type, uint32_t in
         ipFlowFlushNoRoute();
     ipRouteCacheInvalidate(route);
     pingRouteCacheClear(route);
+    pim4UnicastRouteChanged();
     // A route that can no longer be selected must not keep forwarding in the
     // switch, and the prefix's next best route takes its place.
     if (route->inSwitch != 0 && (route->inactive != 0 || ipRouteIsBlackhole(route) != 0))
@@ -507,6 +512,7 @@ void ipRouteFlushNonStatic()
 void ipRouteFlushAll()
 {
     pingRouteCacheClear(nullptr);
+    pim4UnicastRouteChanged();
     ipRouteFilterDeleteAll();
     ipTrustedFlush();
     releaseSubtree_f(ipRouteTable_g.root);

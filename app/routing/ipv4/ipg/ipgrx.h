@@ -210,4 +210,11 @@ void ipDebugQueueFlush();
 // (dropped when it did not); with no route owned by a protocol, counted in
 // the flow's placeholder route and copied to every other IP interface that
 // allows multicast output. Consumes the packet.
+// A multicast routing protocol's data hook (PIM's) sees the datagrams of a
+// route that carries it; with no owned route, a datagram that arrived on a
+// PIM interface goes to PIM, which forwards it with ipMcastRouteForward.
 void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival);
+struct ipMRouteT;
+// Forwards a datagram ipMcastForward handed to a protocol (its TTL already
+// decremented) along the route's downstream interfaces. Consumes the packet.
+void ipMcastRouteForward(switchPktT *packet, ipMRouteT *route);

@@ -4,6 +4,7 @@
 #include "ipgmchw.h"
 #include "ipgmrout.h"
 #include "pim4bsr.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 
@@ -117,6 +118,7 @@ void pim4Init()
     // Neighbours come from the wire: their list stops at the pool's floor.
     utlFreeListCreateBounded(&g.nbrFree, sizeof(pim4NbrT));
     pim4SmInit();
+    pim4DmInit();
     pim4BsrInit();
     tickInit_f(&g.coarseTimer, pim4CoarseTimerTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.secondTimer, pim4SecondTick, 1, 0);

@@ -7,9 +7,11 @@ pim4SmStateT pim4Sm_g{};
 
 void pim4SmInit()
 {
-    pim4Sm_g.rpList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
-    pim4Sm_g.starGList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
-    pim4Sm_g.sourceList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
+    if (pim4Sm_g.rpList == nullptr) {
+        pim4Sm_g.rpList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
+        pim4Sm_g.starGList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
+        pim4Sm_g.sourceList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
+    }
     utlTimerInit(&pim4Sm_g.periodicJoinPruneTimer, UTL_TIMER_TICK_1S, pim4PeriodicJoinPruneTick, 0);
 }
 void pim4SmDeleteAll() {}
@@ -46,3 +48,6 @@ void pim4RxAssert(const uint8_t *, uint32_t, pim4NbrT *nbr, uint32_t)
 {
     pim4CountIn(nbr->pimInterface, 5);
 }
+void pim4SmRxNewData(uint32_t, uint32_t, pim4InterfaceT *, uint32_t, switchPktT *) {}
+void pim4SmRxRouteData(pim4SGT *, pim4InterfaceT *, uint32_t, const switchPktT *) {}
+void pim4UnicastRouteChanged() {}

@@ -1,16 +1,15 @@
-// PIM's web GUI objects. PIM keeps no candidacies or rendezvous-point
-// candidates yet and its interface records hold only the logical interface,
-// so the builders show that state: the single-object types give one object
-// of the settings as they stand, the interface type one object per record
-// (in sparse mode with the default DR priority, the mode PIM starts in),
-// the candidate lists none.
+// PIM's web GUI objects: the settings, one object per PIM interface, the
+// bootstrap-router candidacy, and the rendezvous-point candidacy's group
+// ranges, priority and configured candidates, read from PIM's records.
 #include "pimgui.h"
 
 #include <cstdio>
 
 #include "guiobject.h"
 #include "ipgip.h"
+#include "pim4bsr.h"
 #include "pim4int.h"
+#include "utlsprint.h"
 
 namespace {
 
@@ -36,11 +35,6 @@ const bsrStateT bsrStates_f[] = {
     {17, "Pending BSR"}, {18, "Candidate BSR"}, {19, "Elected BSR"},
     {20, "Accepts Any BSM"}, {21, "Accepts Prefered BSM"},
 };
-// A new PIM interface: sparse mode, DR priority 1.
-constexpr uint32_t MODE_SPARSE = 1;
-constexpr uint32_t DR_PRIORITY_DEFAULT = 1;
-// A router that is no candidate and has heard no bootstrap router yet.
-constexpr uint32_t BSR_STATE_ACCEPT_ANY = 20;
 
 const char *bsrStateText_f(uint32_t number)
 {
@@ -48,6 +42,28 @@ const char *bsrStateText_f(uint32_t number)
         if (state.number == number)
             return state.text;
     return "";
+}
+
+constexpr uint32_t NAME_SIZE_f = 48;
+
+// The logical interface holding the candidacy's address: "%j", or "None".
+void candidateInterface_f(char *text, uint32_t configured, uint32_t address)
+{
+    const ipLogIntT *logInt = configured != 0 && address != 0 ? ipLogIntMatch(address) : nullptr;
+    if (logInt == nullptr || logInt->address != address)
+        utlSprint(text, "None");
+    else
+        utlSprint(text, "%j", logInt->ipInt->ifId, logInt->number, 0);
+}
+
+void groupFields_f(uint32_t group, uint32_t mask)
+{
+    guiAddAddress(7, group);
+    guiAddAddress(12, mask);
+    for (uint32_t n = 0; n < 4; ++n) {
+        guiAddNumber(13 + n, group >> (24 - 8 * n) & 0xFF);
+        guiAddNumber(17 + n, mask >> (24 - 8 * n) & 0xFF);
+    }
 }
 
 }  // namespace
@@ -62,33 +78,50 @@ uint32_t pim4GuiDispatch(uint8_t type)
 
 uint32_t pim4GuiSettingsBuild(uint32_t type)
 {
+    const pim4BsrT &bsr = pim4Bsr_g;
+    char rp[NAME_SIZE_f];
+    char bsrName[NAME_SIZE_f];
+    candidateInterface_f(rp, bsr.candRPInterfaceSet, bsr.candRPAddress);
+    candidateInterface_f(bsrName, bsr.candBsrInterfaceSet, bsr.candBsrAddress);
     guiStartObject(PIM4_MODULE_ID, type);
     guiAddFlag(8, pim4Enabled_g != 0);
-    // No rendezvous-point or bootstrap-router candidacy names an interface.
-    guiAddText(32, "None");
-    guiAddText(31, "None");
+    guiAddText(32, rp);
+    guiAddText(31, bsrName);
     return guiEndObject();
 }
 
 uint32_t pim4GuiInterfacesBuild(uint32_t type)
 {
     for (const pim4InterfaceT *pim = pim4InterfaceList_g; pim != nullptr; pim = pim->next) {
-        const ipLogIntT *logInt = ipLogIntGet(pim->ifIndex, pim->logIntNumber);
+        const bool sparse = pim->mode == PIM4_MODE_SPARSE;
         guiStartObject(PIM4_MODULE_ID, type);
         guiAddInterface(1, ipIntGetIfId(pim->ifIndex), pim->logIntNumber);
         guiAddNumber(2, pim->logIntNumber);
-        guiAddAddress(7, logInt != nullptr ? logInt->address : 0);
-        guiAddNumber(3, MODE_SPARSE);
-        guiAddText(4, "Sparse");
-        guiAddNumber(5, DR_PRIORITY_DEFAULT);
-        char priority[12];
-        std::snprintf(priority, sizeof priority, "%u", DR_PRIORITY_DEFAULT);
-        guiAddText(30, priority);
-        guiAddText(21, "drpriority");
-        guiAddText(29, "DR Priority");
-        guiAddText(22, "n/a");
-        guiAddText(6, "Me");  // no neighbour has been heard, so this router is the DR
-        guiAddNumber(23, 0);
+        guiAddAddress(7, pim->address);
+        guiAddNumber(3, pim->mode);
+        guiAddText(4, sparse ? "Sparse" : "Dense");
+        guiAddNumber(5, pim->drPriority);
+        if (sparse) {
+            char priority[12];
+            std::snprintf(priority, sizeof priority, "%u", pim->drPriority);
+            guiAddText(30, priority);
+            guiAddText(21, pim->electByIpAddress != 0 ? "ipaddress" : "drpriority");
+            guiAddText(29, pim->electByIpAddress != 0 ? "IP Address" : "DR Priority");
+            guiAddText(22, "n/a");
+            char dr[16];
+            if (pim->dr == nullptr)
+                std::snprintf(dr, sizeof dr, "Me");
+            else
+                utlSprint(dr, "%I", pim->dr->address, 0u);
+            guiAddText(6, dr);
+        } else {
+            guiAddText(30, "n/a");
+            guiAddText(21, "n/a");
+            guiAddText(29, "n/a");
+            guiAddText(22, pim->stateRefreshCapable != 0 ? "Yes" : "No");
+            guiAddText(6, "n/a");
+        }
+        guiAddNumber(23, pim->nbrCount);
         guiEndObject();
     }
     return 1;
@@ -96,29 +129,53 @@ uint32_t pim4GuiInterfacesBuild(uint32_t type)
 
 uint32_t pim4GuiBsrBuild(uint32_t type)
 {
+    const pim4BsrT &bsr = pim4Bsr_g;
     guiStartObject(PIM4_MODULE_ID, type);
-    guiAddFlag(8, 0);
-    guiAddNumber(11, 0);
-    guiAddNumber(5, 0);
-    guiAddNumber(9, BSR_STATE_ACCEPT_ANY);
-    guiAddText(10, bsrStateText_f(BSR_STATE_ACCEPT_ANY));
+    guiAddFlag(8, bsr.candBsrEnabled != 0);
+    guiAddNumber(11, bsr.candBsrHashMaskLen);
+    guiAddNumber(5, bsr.candBsrPreference);
+    guiAddNumber(9, bsr.state);
+    guiAddText(10, bsrStateText_f(bsr.state));
     return guiEndObject();
 }
 
-uint32_t pim4GuiRpCandidateGroupsBuild(uint32_t)
+uint32_t pim4GuiRpCandidateGroupsBuild(uint32_t type)
 {
-    return 1;  // no rendezvous-point candidacy, so no group ranges
+    const pim4BsrT &bsr = pim4Bsr_g;
+    for (const utlQueueT *link = bsr.candRPGroupList.next; link != nullptr && link != &bsr.candRPGroupList;
+         link = link->next) {
+        const auto *prefix = reinterpret_cast<const pim4CRPGroupT *>(link);
+        guiStartObject(PIM4_MODULE_ID, type);
+        groupFields_f(prefix->group, prefix->mask);
+        guiEndObject();
+    }
+    return 1;
 }
 
 uint32_t pim4GuiRpCandidatePriorityBuild(uint32_t type)
 {
+    const pim4BsrT &bsr = pim4Bsr_g;
     guiStartObject(PIM4_MODULE_ID, type);
-    guiAddNumber(5, 0);
-    guiAddNumber(11, 0);
+    guiAddNumber(5, bsr.candRPPriority);
+    guiAddNumber(11, bsr.candRPHoldtime);
     return guiEndObject();
 }
 
-uint32_t pim4GuiRpCandidateListBuild(uint32_t)
+uint32_t pim4GuiRpCandidateListBuild(uint32_t type)
 {
-    return 1;  // no rendezvous-point candidate addresses configured
+    const pim4BsrT &bsr = pim4Bsr_g;
+    for (const utlQueueT *link = bsr.staticRPList.next; link != nullptr && link != &bsr.staticRPList;
+         link = link->next) {
+        const auto *rp = reinterpret_cast<const pim4StaticRPT *>(link);
+        for (const utlQueueT *g = rp->groupList.next; g != nullptr && g != &rp->groupList; g = g->next) {
+            const auto *prefix = reinterpret_cast<const pim4StaticRPGroupT *>(g);
+            guiStartObject(PIM4_MODULE_ID, type);
+            guiAddAddress(24, rp->rpAddress);
+            for (uint32_t n = 0; n < 4; ++n)
+                guiAddNumber(25 + n, rp->rpAddress >> (24 - 8 * n) & 0xFF);
+            groupFields_f(prefix->group, prefix->mask);
+            guiEndObject();
+        }
+    }
+    return 1;
 }

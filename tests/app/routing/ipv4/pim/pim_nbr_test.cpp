@@ -8,12 +8,13 @@ namespace {
 
 class PimNbrTest : public pimTest {
 protected:
-    // The holdtime a sent Hello carries.
+    // The holdtime a sent Hello carries: its first option, as sent.
     static uint32_t HoldtimeOf(const pimSentT &sent)
     {
-        pim4HelloT hello{};
-        EXPECT_EQ(pim4HelloParse(sent.Body(), sent.BodyLength(), &hello), PIM4_MSG_OK);
-        return hello.holdtime;
+        const uint8_t *body = sent.Body();
+        EXPECT_GE(sent.BodyLength(), 6u);
+        EXPECT_EQ(body[1], PIM4_HELLO_OPT_HOLDTIME);
+        return static_cast<uint32_t>(body[4] << 8 | body[5]);
     }
     // Tenths of a second until a Hello leaves, at most `limit`; the limit
     // when none does.
