@@ -218,6 +218,13 @@ void pim4NbrDelete(pim4NbrT *nbr);
 bool pim4NbrPortInUse(const pim4InterfaceT *pimInt, absPortNumT port, const pim4NbrT *except);
 void pim4DRElect(pim4InterfaceT *pimInt);
 void pim4NbrPortChange(pim4NbrT *nbr, absPortNumT port);
+// The PIM-SM routes that come in from the neighbour made again with its new
+// port: the shared-tree (S,G)s of the (*,G)s whose RPF neighbour toward the
+// RP it is, and the shortest-path-tree (S,G)s whose RPF neighbour it is.
+void pim4NbrRoutesRebuild(const pim4NbrT *nbr);
+// Directly connected sources on VLAN interfaces whose ARP entry names
+// another port: their shortest-path-tree routes made again with that port.
+void pim4DirectSourcePortCheck();
 
 // A random number, and a random count of ticks from `low` to `high`.
 uint32_t pim4Random32();

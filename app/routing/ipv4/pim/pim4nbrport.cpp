@@ -15,6 +15,7 @@ void pim4NbrPortChange(pim4NbrT *nbr, absPortNumT port)
     }
     switchPortMapAddPort(&pimInt->nbrPortMap, port);
     pim4SmNbrPortMapChanged(pimInt);
+    pim4NbrRoutesRebuild(nbr);
 }
 
 void pim4PortNbrsDelete(uint32_t vid, absPortNumT port)

@@ -5,6 +5,7 @@
 void pim4CoarseTimerTick(uintptr_t elapsed)
 {
     pim4SmCoarseTick(static_cast<uint32_t>(elapsed));
+    pim4DirectSourcePortCheck();
     utlTimerStart(&pim4Global_g.coarseTimer);
 }
 

@@ -3,9 +3,11 @@
 // neighbour check, and sends when the pool is empty.
 #include <algorithm>
 
+#include "ipgmrout.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
 #include "mono.h"
+#include "pim4sm.h"
 #include "pim_fixture.h"
 #include "snmp_trap.h"
 
@@ -196,6 +198,73 @@ TEST_F(PimRxTest, SendWithAnEmptyPoolIsSkipped)
     EXPECT_EQ(pimInt->helloCountdown, pimInt->helloInterval);
     Seconds(31);
     EXPECT_EQ(SentOfType(PIM4_TYPE_HELLO).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shared-tree records of one (S,G) whose (*,G) has `nbr` as RPF
+// neighbour toward the RP through `rpfInt`, with `downstream` in its
+// inherited (S,G,rpt) list; taken off the lists again at the end.
+struct sharedTreeT {
+    pim4RPEntryT rp{};
+    pim4StarGT starG{};
+    pim4SourceT source{};
+    pim4SGT sg{};
+    pim4SGIntT downstream{};
+
+    sharedTreeT(pim4NbrT *nbr, pim4InterfaceT *rpfInt, pim4InterfaceT *out, uint32_t s, uint32_t g)
+    {
+        rp.RPFNbrToRP = nbr;
+        rp.RPFIntToRP = rpfInt;
+        starG.group = g;
+        starG.rpEntry = &rp;
+        starG.sgList = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+        source.address = s;
+        sg.starGPt = &starG;
+        sg.sourcePt = &source;
+        sg.interfaces = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+        downstream.pimIntPt = out;
+        downstream.inInheritedRptOlist = 1;
+        downstream.sg = &sg;
+        utlListAdd(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
+        utlListAdd(starG.sgList, reinterpret_cast<uintptr_t>(&sg));
+        utlListAdd(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
+    }
+    ~sharedTreeT()
+    {
+        utlListFindRemove(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
+        utlListFindRemove(starG.sgList, reinterpret_cast<uintptr_t>(&sg));
+        utlListFindRemove(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
+        utlListDestroy(starG.sgList);
+        utlListDestroy(sg.interfaces);
+    }
+};
+
+// The RPF neighbour toward the RP heard on another port: the (S,G)'s route
+// through it comes in on the new port and keeps its downstream interface.
+TEST_F(PimRxTest, NeighbourPortMoveRebuildsTheSharedTreeRoute)
+{
+    pim4InterfaceT *up = PimVlan(10);
+    pim4InterfaceT *down = PimVlan(20);
+    pim4NbrT *nbr = Neighbour(up, Peer(up, 2), {}, 3);
+    ASSERT_NE(nbr, nullptr);
+    const uint32_t s = ipgAddr(198, 18, 99, 5);
+    const uint32_t g = ipgAddr(239, 2, 2, 2);
+    sharedTreeT tree(nbr, up, down, s, g);
+    ASSERT_NE(ipMRouteAdd(s, g, 0xFFFFFFFF, 0xFFFFFFFF, up->ifIndex, 0, 3, IP_MROUTE_OWNER_PIMSM, 0, 0), nullptr);
+
+    Hello(up, nbr->address, {}, 5);
+    const ipMRouteT *route = ipMRouteFindOwned(s, g);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->port, 5u);
+    EXPECT_EQ(route->ipIntIndex, up->ifIndex);
+    ASSERT_NE(route->dsFirst, nullptr);
+    EXPECT_EQ(route->dsFirst->ipIntIndex, down->ifIndex);
+    EXPECT_EQ(route->dsFirst->ttlThreshold, 255u);
+    ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
+    ipMRouteDeferredWork(0);
 }
 
 }  // namespace
