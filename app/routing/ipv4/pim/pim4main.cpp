@@ -1,5 +1,6 @@
 // PIM's global state: module start with the defaults, and PIM routing
 // switched on and off.
+#include "ipgaddrc.h"
 #include "ipgigmp.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
@@ -135,6 +136,8 @@ void pim4Enable()
     pim4Enabled_g = 1;
     igmpNotifyRegister(pim4IGMPStateChangeNotify);
     timersStart_f();
+    // Cached arrival decisions of multicast datagrams are made again with PIM.
+    ipAddressCacheFlush();
     if (pim4InterfaceCount_g > 0) {
         ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_NONE);
         ipMcastHwRoutingUpdate(1);
