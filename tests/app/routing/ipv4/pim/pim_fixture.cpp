@@ -4,11 +4,13 @@
 #include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
+#include "ipgrx.h"
 #include "log.h"
 #include "mono.h"
 #include "pim.h"
 
 std::vector<pimSentT> pimTest::pimSent_;
+std::vector<uint32_t> pimTest::dataOut_;
 
 namespace {
 
@@ -31,6 +33,8 @@ void linkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t)
         sent.type = ip[header] & 0x0F;
         sent.pim.assign(ip + header, ip + total);
         pimTest::pimSent_.push_back(std::move(sent));
+    } else if (logInt != nullptr) {
+        pimTest::dataOut_.push_back(logInt->ipInt->index);
     }
     monoAppBufferChainFree(packet);
 }
@@ -41,6 +45,7 @@ void pimTest::SetUp()
 {
     ipgIgmpTest::SetUp();
     pimSent_.clear();
+    dataOut_.clear();
     ipLinkSinkSet(linkSink_f);
     pim4Init();
     logRecordedTake();
@@ -147,6 +152,28 @@ std::vector<pimSentT> pimTest::SentOfType(uint32_t type)
             kept.push_back(std::move(sent));
     }
     return kept;
+}
+
+void pimTest::Data(const pim4InterfaceT *pimInt, uint32_t source, uint32_t group, absPortNumT port)
+{
+    constexpr uint32_t UDP_f = 17;
+    std::vector<uint8_t> datagram(20 + 8 + 16, 0);
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), UDP_f, source, group, 0, 16);
+    ipPut16(datagram.data() + 24, 8 + 16);
+    switchPktT *packet = ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size()));
+    ASSERT_NE(packet, nullptr);
+    ipPktInfoT *info = ipPktInfo(packet);
+    info->rxIpIndex = pimInt->ifIndex;
+    info->rxLogInt = pimInt->logIntNumber;
+    info->rxPort = port;
+    ipMcastForward(packet, ipLogIntGet(pimInt->ifIndex, pimInt->logIntNumber));
+}
+
+std::vector<uint32_t> pimTest::DataOut()
+{
+    std::vector<uint32_t> taken;
+    taken.swap(dataOut_);
+    return taken;
 }
 
 void pimTest::LogAll()

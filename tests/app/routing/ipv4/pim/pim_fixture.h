@@ -70,6 +70,11 @@ protected:
     {
         return pimInt->counters[array][column];
     }
+    // A UDP datagram from `source` to the group arriving on the PIM
+    // interface at the port, handed to IP's multicast forwarding.
+    static void Data(const pim4InterfaceT *pimInt, uint32_t source, uint32_t group, absPortNumT port = 1);
+    // The output IP interface of every other datagram sent since the last take.
+    static std::vector<uint32_t> DataOut();
     // Logging and trapping of every kind on.
     static void LogAll();
     // The texts of the PIM log messages since the last take.
@@ -77,4 +82,5 @@ protected:
 
 public:
     static std::vector<pimSentT> pimSent_;
+    static std::vector<uint32_t> dataOut_;
 };

@@ -155,3 +155,34 @@ TEST_F(PimMainTest, ShowIpPrintsPimStatus)
 }
 
 }  // namespace
+
+namespace {
+
+// Data of no route on a PIM interface goes to PIM and, with no route made
+// for it, is dropped instead of flooded; data of a PIM-SM route that came
+// in on its incoming interface follows the route.
+TEST_F(PimMainTest, DataOnPimInterfacesFollowsPimRoutesOnly)
+{
+    pim4InterfaceT *in = PimVlan(10);
+    pim4InterfaceT *out = PimVlan(20);
+    ipIntGet(in->ifIndex)->multicastMode = 3;
+    ipIntGet(out->ifIndex)->multicastMode = 3;
+    const uint32_t s = Peer(in, 50);
+    const uint32_t g = ipgAddr(239, 2, 2, 2);
+    DataOut();
+    Data(in, s, g);
+    EXPECT_TRUE(DataOut().empty()) << "no flood from a PIM interface";
+    EXPECT_EQ(ipMRouteFind(g, s), nullptr) << "no placeholder either";
+
+    ipMRouteT *route = ipMRouteAdd(s, g, 0xFFFFFFFF, 0xFFFFFFFF, in->ifIndex, 0, 1, IP_MROUTE_OWNER_PIMSM, 0, 0);
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_PIMSM, out->ifIndex, 0, 0), nullptr);
+    Data(in, s, g);
+    EXPECT_EQ(DataOut(), (std::vector<uint32_t>{out->ifIndex}));
+    Data(out, s, g);
+    EXPECT_TRUE(DataOut().empty()) << "the reverse-path check";
+    ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
+    ipMRouteDeferredWork(0);
+}
+
+}  // namespace
