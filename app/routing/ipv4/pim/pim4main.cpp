@@ -4,6 +4,7 @@
 #include "ipgigmp.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
+#include "ipgmroutinterop.h"
 #include "pim4bsr.h"
 #include "pim4dm.h"
 #include "pim4int.h"
@@ -127,6 +128,8 @@ void pim4Init()
     tickInit_f(&g.helloTickTimer, pim4HelloTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.nbrTickTimer, pim4NbrTimerTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.bsmToNbrsTimer, pim4BsmToNbrsTick, 1, 0);
+    ipMcastInteropInit();
+    pim4CmdDebugRegister();
 }
 
 void pim4Enable()
