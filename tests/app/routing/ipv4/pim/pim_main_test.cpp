@@ -2,12 +2,14 @@
 // the IPv4 core's calls into PIM, and SHOW IP's PIM line.
 #include <algorithm>
 
+#include "ipgarp.h"
 #include "ipgip.h"
 #include "ipgmchw.h"
 #include "ipgmrout.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
 #include "ipgrx.h"
+#include "pim4sm.h"
 #include "pim_fixture.h"
 
 namespace {
@@ -183,6 +185,65 @@ TEST_F(PimMainTest, DataOnPimInterfacesFollowsPimRoutesOnly)
     EXPECT_TRUE(DataOut().empty()) << "the reverse-path check";
     ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
     ipMRouteDeferredWork(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A directly connected source on a VLAN interface that ARP finds on
+// another port has its shortest-path-tree route made again with that port
+// within one coarse tick; a source ARP does not know stays as it is.
+TEST_F(PimMainTest, DirectlyConnectedSourceThatMovesPortGetsItsRouteAgain)
+{
+    ipArpInit();
+    pim4InterfaceT *in = PimVlan(10);
+    pim4InterfaceT *out = PimVlan(20);
+    const uint32_t s = Peer(in, 50);
+    const uint32_t g = ipgAddr(239, 2, 2, 3);
+    pim4StarGT starG{};
+    starG.group = g;
+    pim4SourceT source{};
+    source.address = s;
+    source.directSrcIntPt = in;
+    source.sourcePort = 3;
+    source.sgList = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    pim4SGT sg{};
+    sg.starGPt = &starG;
+    sg.sourcePt = &source;
+    sg.sptBit = 1;
+    sg.interfaces = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    pim4SGIntT downstream{};
+    downstream.pimIntPt = out;
+    downstream.inInheritedOlist = 1;
+    utlListAdd(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
+    utlListAdd(source.sgList, reinterpret_cast<uintptr_t>(&sg));
+    utlListAdd(pim4Sm_g.sourceList, reinterpret_cast<uintptr_t>(&source));
+    ASSERT_NE(ipMRouteAdd(s, g, 0xFFFFFFFF, 0xFFFFFFFF, in->ifIndex, 0, 3, IP_MROUTE_OWNER_PIMSM, 0, 0), nullptr);
+
+    Seconds(11);
+    EXPECT_EQ(ipMRouteFindOwned(s, g)->port, 3u) << "ARP does not know the source: nothing changes";
+    EXPECT_EQ(source.sourcePort, 3u);
+
+    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, 0x50};
+    ASSERT_NE(ipArpAdd(mac, s, in->ifIndex, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_STATIC, 6, IP_ARP_ADD_NO_HW),
+              nullptr);
+    Seconds(11);
+    const ipMRouteT *route = ipMRouteFindOwned(s, g);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->port, 6u);
+    EXPECT_EQ(source.sourcePort, 6u);
+    ASSERT_NE(route->dsFirst, nullptr);
+    EXPECT_EQ(route->dsFirst->ipIntIndex, out->ifIndex);
+
+    utlListFindRemove(pim4Sm_g.sourceList, reinterpret_cast<uintptr_t>(&source));
+    utlListFindRemove(source.sgList, reinterpret_cast<uintptr_t>(&sg));
+    utlListFindRemove(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
+    utlListDestroy(source.sgList);
+    utlListDestroy(sg.interfaces);
+    ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
+    ipMRouteDeferredWork(0);
+    ipArpReset();
 }
 
 }  // namespace
