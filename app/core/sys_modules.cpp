@@ -26,6 +26,7 @@
 #include "ping.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
+#include "pim.h"
 #include "pimgui.h"
 #include "qosgui.h"
 #include "qosmsg.h"
@@ -469,7 +470,8 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  94 */ {},
     /*  95 */ {},
     /*  96 */ {},
-    /*  97 */ {nullptr, nullptr, nullptr, nullptr, nullptr, pim4GuiDispatch},
+    /*  97 */ {pim4Init, nullptr, [](uint16_t handle, uint8_t) { pim4ConfigWrite(handle); }, nullptr, nullptr,
+               pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, nullptr, nullptr, nullptr, dvmrpGuiPage},
     /*  99 */ {qosModuleInit, nullptr, qosPrintConfig, qosModulePurge, nullptr, qosGuiPage},
     /* 100 */ {classInit, nullptr, classConfigWrite, nullptr, nullptr, classGuiPage},
