@@ -5,11 +5,16 @@
 #include "pim4cmd.h"
 #include "pim4int.h"
 #include "pim4sm.h"
+#include "shell_cmd_debug.h"
 #include "utlmsg.h"
 
 namespace {
 
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
+
+// Set by the module start; before it PIM holds nothing a purge could remove,
+// and its timers are not made yet.
+bool started_f = false;
 
 // One SET PIM timer: its parameter slot, its value in the block and its
 // setting in the global record.
@@ -175,8 +180,16 @@ int32_t pim4CmdSetLogPostHandler(cmdContextT *context, const utlCmdRecordT *)
     return pim4CmdSucceeded(context);
 }
 
+void pim4CmdInit()
+{
+    started_f = true;
+    shellDebugModuleRegister(PIM4_MODULE_ID, pim4DebugModuleOff, pim4DebugModuleShow, "disable pim debug");
+}
+
 void pim4CmdPurge()
 {
+    if (!started_f)
+        return;
     if (pim4Enabled_g != 0)
         pim4Disable();
     bsrReset_f();

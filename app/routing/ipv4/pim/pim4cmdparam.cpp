@@ -8,6 +8,7 @@
 #include "pim4cmd.h"
 #include "pim4int.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 #include "utlval.h"
 
 namespace {
@@ -151,4 +152,23 @@ int32_t pim4CmdCandidateIntParse(cmdContextT *context, const utlCmdRecordT *reco
         return 0;
     }
     return record->store(context, param, 1, &candidate, sizeof candidate, item->op);
+}
+
+int32_t pim4CmdDebugParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
+                          utlCmdItemT *item)
+{
+    uint32_t value = 0;
+    if (item->value.length > 0 && utlCmdNumberGet(&item->value, &value) != 0) {
+        if (value > PIM4_DEBUG_OPTIONS_MAX) {
+            pim4CmdMsg(context, UTL_MSG_SEVERITY_ERROR, PIM4_MSG_TOO_HIGH_HEX, utlCmdKeywordText(param->keyword),
+                       PIM4_DEBUG_OPTIONS_MAX);
+            return 0;
+        }
+        return record->store(context, param, 1, &value, sizeof value, item->op);
+    }
+    // The option names, read as a keyword list of the same parameter.
+    utlCmdParamT names = *param;
+    names.type = utlCmdRow::T_KEYWORD_LIST;
+    names.arg = pim4CmdDebugKeywords_g;
+    return utlCmdTypeParserGet(names.type)(context, record, &names, item);
 }

@@ -31,7 +31,9 @@ constexpr utlKeywordT YES_NO_VALUES_f[] = {
 constexpr utlKeywordT LOG_VALUES_f[] = {{"\004NONE", EXACT, 0, 0}, {"\003STATUS", EXACT, 0, PIM4_LOG_OPT_STATUS},
                                         {"\003ERROR", EXACT, 0, PIM4_LOG_OPT_ERROR},
                                         {"\003ALL", EXACT, 0, PIM4_LOG_OPT_ALL}, END_K};
-constexpr utlKeywordT DEBUG_VALUES_f[] = {
+}  // namespace
+
+const utlKeywordT pim4CmdDebugKeywords_g[] = {
     {"\003ALL", EXACT, 0, PIM4_DEBUG_ALL},
     {"\003HELLO", EXACT, 0, PIM4_DEBUG_HELLO},
     {"\003REGISTER", EXACT, 0, PIM4_DEBUG_REGISTER},
@@ -44,6 +46,9 @@ constexpr utlKeywordT DEBUG_VALUES_f[] = {
     {"\003DEVELOPER", EXACT, 0, PIM4_DEBUG_DEVELOP},
     {"\003MROUTE", EXACT, 0, PIM4_DEBUG_MROUTE},
     END_K};
+
+namespace {
+
 constexpr utlKeywordT DEFAULT_5_f[] = {{"\007DEFAULT", EXACT, 0, PIM4_DEFAULT_REGISTER_PROBE_TIME}, END_K};
 constexpr utlKeywordT DEFAULT_30_f[] = {{"\007DEFAULT", EXACT, 0, PIM4_DEFAULT_HELLO_INTERVAL}, END_K};
 constexpr utlKeywordT DEFAULT_60_f[] = {{"\007DEFAULT", EXACT, 0, PIM4_DEFAULT_JOIN_PRUNE_INTERVAL}, END_K};
@@ -102,7 +107,7 @@ constexpr utlCmdParamT ADVINTERVAL_P = timer_f("\003ADVINTERVAL", PIM4_P_ADVINTE
                                                "Seconds between C-RP-Advertisements");
 
 // The module's own settings.
-constexpr utlCmdParamT DEBUG_P = param_f("\003DEBUG", T_KEYWORD_LIST, PIM4_P_DEBUG, 0, DEBUG_VALUES_f, 0,
+constexpr utlCmdParamT DEBUG_P = param_f("\003DEBUG", T_CUSTOM, PIM4_P_DEBUG, 0, pim4CmdDebugParse, 0,
                                          PIM4_DEBUG_OPTIONS_MAX, "The PIM debugging options");
 constexpr utlCmdParamT JPINTERVAL_P = timer_f("\003JPINTERVAL", PIM4_P_JPINTERVAL, 1, 65535, DEFAULT_60_f,
                                               "Seconds between periodic Join/Prune messages");

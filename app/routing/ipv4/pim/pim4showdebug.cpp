@@ -5,7 +5,6 @@
 
 #include "pim4cmd.h"
 #include "pim4int.h"
-#include "shell_cmd_debug.h"
 
 
 namespace {
@@ -102,9 +101,4 @@ void pim4DebugModuleOff()
 {
     pim4Global_g.debugFlags = 0;
     pim4Global_g.debugDevelop = 0;
-}
-
-void pim4CmdInit()
-{
-    shellDebugModuleRegister(PIM4_MODULE_ID, pim4DebugModuleOff, pim4DebugModuleShow, "disable pim debug");
 }

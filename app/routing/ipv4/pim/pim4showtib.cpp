@@ -1,6 +1,8 @@
 // SHOW PIM ROUTE and SHOW PIM STATEREFRESH: the sparse-mode tree
 // information base ((*,G) entries with their (S,G) and (S,G,rpt) state,
 // then the (*,*,RP) entries) and the dense-mode entries.
+#include <cstddef>
+
 #include "pim4bsr.h"
 #include "pim4cmd.h"
 #include "pim4int.h"
@@ -66,6 +68,36 @@ void interfaceList_f(utlPrintHandleT out, const char *label, utlListT list, F in
     pim4ShowListEnd(&shown);
 }
 
+bool develop_f() { return pim4Global_g.debugDevelop != 0; }
+
+// A develop line of values, each right-aligned in the width of its label.
+struct columnT {
+    uint32_t value;
+    int32_t width;
+};
+
+template <size_t N>
+void developLine_f(utlPrintHandleT out, const char *labels, const columnT (&columns)[N])
+{
+    utlPrint(out, "      %s\r\n      ", labels);
+    for (size_t i = 0; i < N; ++i)
+        utlPrint(out, i == 0 ? "%U" : ", %U", columns[i].value, columns[i].width);
+    utlPrint(out, "\r\n");
+}
+
+// The develop block of an (S,G)'s interface records.
+void sgInterfacesDebug_f(utlPrintHandleT out, utlListT interfaces)
+{
+    utlPrint(out, "      DS Debug .... PSM, LL, PimInc, PPT, PT , RPFS, couA, LostA, isImmOut\r\n");
+    each_f<pim4SGIntT>(interfaces, [out](const pim4SGIntT *i) {
+        utlPrint(out, "%r%w", ' ', 32, name_f(i->pimIntPt).text, 16);
+        utlPrint(out, "%U, %U, %U, %U, %U, %U, %U, %U, %U\r\n", i->dsState, 3, i->localMembers, 2, i->pimInclude, 6,
+                 i->prunePendingTimer, 3, i->expiryTimer, 3, i->isRPFInterface, 4, i->couldAssert, 4, i->lostAssert,
+                 5, i->inImmediateOlist, 8);
+    });
+    utlPrint(out, "\r\n");
+}
+
 void rpfToRP_f(utlPrintHandleT out, const pim4NbrT *nbr, const pim4InterfaceT *pimInt, const char *end)
 {
     if (nbr != nullptr)
@@ -119,10 +151,18 @@ void sg_f(utlPrintHandleT out, const pim4SGT *sg)
     utlPrint(out, "    Join/prune time .............. %u\r\n", sg->overrideTimer);
     utlPrint(out, "    Register time ................ %u\r\n", sg->regStopTimer);
     utlPrint(out, "    SPT bit ...................... %s\r\n", sg->sptBit != 0 ? "Set" : "Unset");
+    if (develop_f()) {
+        const columnT columns[] = {{sg->joinDesired, 2},      {sg->upState, 6},       {sg->sendInPeriodic, 6},
+                                   {sg->joinSuppressed, 5},   {sg->regState, 5},      {sg->rptPruneDesired, 5},
+                                   {sg->rptUpState, 7},       {sg->numImmeSGOutInt, 6}, {sg->numInheSGOutInt, 6}};
+        developLine_f(out, "Jd, upJPSM, sendPJ, suppJ, regSM, rptPD, rptUpSM, numImm, numInh", columns);
+    }
     interfaceList_f<pim4SGIntT>(out, "    Inherited output interfaces .. ", sg->interfaces,
                                 [](const pim4SGIntT *i) { return i->inInheritedOlist != 0; });
     interfaceList_f<pim4SGIntT>(out, "    Immediate output interfaces .. ", sg->interfaces,
                                 [](const pim4SGIntT *i) { return i->inImmediateOlist != 0; });
+    if (develop_f())
+        sgInterfacesDebug_f(out, sg->interfaces);
     sgRpt_f(out, sg);
 }
 
@@ -139,6 +179,13 @@ void starG_f(utlPrintHandleT out, const pim4StarGT *starG)
                   starG->RPFIntToRP != nullptr ? starG->RPFIntToRP->pimInterface : nullptr, "\r\n");
     utlPrint(out, "    Expiry time .................. %u\r\n", starG->expiry);
     utlPrint(out, "    Join/prune time .............. %u\r\n", starG->overrideTimer);
+    if (develop_f()) {
+        const columnT columns[] = {{starG->joinDesired, 2},    {starG->rptJoinDesired, 5},
+                                   {starG->upState, 6},        {starG->overrideTimer, 8},
+                                   {starG->sendInPeriodic, 6}, {starG->joinSuppressed, 5},
+                                   {starG->numImmeStarGOutInt, 7}, {starG->sgCount, 5}};
+        developLine_f(out, "Jd, rptJD, upJPSM, upJPTime, sendPJ, suppJ, numImme, numSG", columns);
+    }
     interfaceList_f<pim4StarGIntT>(out, "    Immediate output interfaces .. ", starG->interfaces,
                                    [](const pim4StarGIntT *i) { return i->inImmediateOlist != 0; });
     each_f<pim4SGT>(starG->sgList, [out](const pim4SGT *sg) { sg_f(out, sg); });
@@ -159,6 +206,12 @@ void starStarRP_f(utlPrintHandleT out, const pim4RPEntryT *rp)
     }
     utlPrint(out, "    Join/prune time .............. %u\r\n", rp->overrideTimer);
     utlPrint(out, "    Expiry time .................. %u\r\n", rp->holdtime);
+    if (develop_f()) {
+        const columnT columns[] = {{rp->iAmRP, 5},          {rp->routeMetric, 3},    {rp->routePreference, 4},
+                                   {rp->starGCount, 4},     {rp->joinDesired, 2},    {rp->upState, 6},
+                                   {rp->sendInPeriodic, 6}, {rp->joinSuppressed, 5}, {rp->joinedInterfaces, 7}};
+        developLine_f(out, "IamRP, Met, Pref, numG, JD, upJPSM, sendPJ, suppJ, numImme", columns);
+    }
     interfaceList_f<pim4RPEntryIntT>(out, "    Immediate output interfaces .. ", rp->interfaces,
                                      [](const pim4RPEntryIntT *i) {
                                          return i->dsState == PIM4_ST_JOINED || i->dsState == PIM4_ST_PRUNE_PENDING;
