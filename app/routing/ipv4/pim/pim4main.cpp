@@ -124,6 +124,7 @@ void pim4Init()
     tickInit_f(&g.helloTickTimer, pim4HelloTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.nbrTickTimer, pim4NbrTimerTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.bsmToNbrsTimer, pim4BsmToNbrsTick, 1, 0);
+    pim4CmdInit();
 }
 
 void pim4Enable()
