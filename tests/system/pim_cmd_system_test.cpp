@@ -231,7 +231,7 @@ TEST_F(PimCmdSystemTest, TimersLoggingAndDebugging)
         {"show pim debug", {"Debug Options Enabled   :  \r\n"}},
         {"show debug active", {"      mroute\r\n"}},
         {"disable pim debug=mroute", {"All PIM Debugging has been disabled"}},
-        {"enable pim debug=5120", {"Parameter DEBUG, value too high; maximum is 13"}, {"has been enabled"}},
+        {"enable pim debug=5120", {"Parameter DEBUG, value too high; maximum is 5119"}, {"has been enabled"}},
         {"enable pim debug=hello,bsr", {"PIM Debug has been enabled"}},
         {"show pim debug", {"Debug Options Enabled   : Hello, BSR \r\n"}},
         {"disable pim debug=hello,bsr", {"All PIM Debugging has been disabled"}},

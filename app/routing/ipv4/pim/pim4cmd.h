@@ -100,7 +100,7 @@ int32_t pim4CmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
 // logical interface that has one; message 4 otherwise.
 int32_t pim4CmdCandidateIntParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                                  utlCmdItemT *item);
-// DEBUG: option names (a list) or a number up to 0x13FF; message 20 above it.
+// DEBUG: option names (a list) or a number up to 0x13FF; message 17 above it.
 int32_t pim4CmdDebugParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                           utlCmdItemT *item);
 extern const utlKeywordT pim4CmdDebugKeywords_g[];
@@ -116,7 +116,6 @@ inline constexpr uint32_t PIM4_MSG_INVALID_INTERFACE = 4;
 inline constexpr uint32_t PIM4_MSG_SYNTAX = 6;
 inline constexpr uint32_t PIM4_MSG_VALUE_REQUIRED = 10;
 inline constexpr uint32_t PIM4_MSG_TOO_HIGH = 17;
-inline constexpr uint32_t PIM4_MSG_TOO_HIGH_HEX = 20;
 inline constexpr uint32_t PIM4_MSG_BAD_ADDRESS = 25;
 inline constexpr uint32_t PIM4_MSG_EXCLUSIVE = 46;
 inline constexpr uint32_t PIM4_MSG_NOT_ENABLED = 49;

@@ -160,7 +160,7 @@ int32_t pim4CmdDebugParse(cmdContextT *context, const utlCmdRecordT *record, con
     uint32_t value = 0;
     if (item->value.length > 0 && utlCmdNumberGet(&item->value, &value) != 0) {
         if (value > PIM4_DEBUG_OPTIONS_MAX) {
-            pim4CmdMsg(context, UTL_MSG_SEVERITY_ERROR, PIM4_MSG_TOO_HIGH_HEX, utlCmdKeywordText(param->keyword),
+            pim4CmdMsg(context, UTL_MSG_SEVERITY_ERROR, PIM4_MSG_TOO_HIGH, utlCmdKeywordText(param->keyword),
                        PIM4_DEBUG_OPTIONS_MAX);
             return 0;
         }

@@ -21,6 +21,9 @@ const T *next_f(const utlQueueT *head, const T *item)
     return link != nullptr && link != head ? reinterpret_cast<const T *>(link) : nullptr;
 }
 
+// A BSR is known once one was heard or this router is a candidate.
+bool bsrKnown_f() { return pim4Bsr_g.bsrHeard != 0 || pim4Bsr_g.candBsrEnabled != 0; }
+
 void prefixLine_f(utlPrintHandleT out, const char *label, uint32_t group, uint32_t mask)
 {
     utlPrint(out, "%s %I / %I\r\n", label, group, 0u, mask, 0u);
@@ -110,7 +113,7 @@ void pim4ShowBSRCandidate(utlPrintHandleT out)
 {
     const pim4BsrT &bsr = pim4Bsr_g;
     pim4ShowTitle(out, "PIM4 BSR Candidate");
-    if (bsr.candBsrEnabled == 0 && bsr.state == PIM4_BSR_NO_INFO && bsr.bsrAddress == 0) {
+    if (!bsrKnown_f()) {
         pim4ShowNothing(out);
         return;
     }
@@ -141,7 +144,7 @@ void pim4ShowRPSet(utlPrintHandleT out)
         utlPrint(out, "\r\n");
     }
     pim4ShowTitle(out, "PIM4 RP Set Information");
-    if (bsr.bsrAddress == 0 && bsr.state == PIM4_BSR_NO_INFO) {
+    if (!bsrKnown_f()) {
         pim4ShowNone(out, pim4Text::RP_SET);
         return;
     }
