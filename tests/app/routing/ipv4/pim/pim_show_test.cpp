@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pim4cmd.h"
+#include "pim4sm.h"
+#include "utllist.h"
 #include "pim_fixture.h"
 
 namespace {
@@ -88,6 +90,52 @@ TEST_F(pimShowTest, NeighboursOfBothModesAndTheDrTheyElect)
     EXPECT_TRUE(Has(sparsePart, "\r\n\r\nvlan10 Wrong Mode:")) << counters;
     EXPECT_TRUE(Has(sparsePart, "wrongGraft")) << counters;
     EXPECT_FALSE(Has(counters.substr(denseBlock), "Wrong Mode")) << counters;
+}
+
+// A (*,G) with this router as its RP and eight interfaces in its immediate
+// output list: the list wraps once its line has passed 66 characters (35 +
+// four names of 7 and three ", " make 69), onto a line indented by 35.
+TEST_F(pimShowTest, TreeEntryListsItsImmediateInterfacesWrapped)
+{
+    pim4RPEntryT rp{};
+    rp.rpAddress = 0xC6120A01;  // 198.18.10.1
+    rp.iAmRP = 1;
+    pim4StarGT starG{};
+    starG.group = 0xEF020202;  // 239.2.2.2
+    starG.mask = 0xFFFFFFFF;
+    starG.rpEntry = &rp;
+    starG.expiry = 180;
+    starG.interfaces = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    pim4StarGIntT records[8]{};
+    for (uint32_t i = 0; i < 8; ++i) {
+        records[i].pimInterface = PimVlan(101 + i);
+        records[i].inImmediateOlist = 1;
+        records[i].starG = &starG;
+        utlListAddTail(starG.interfaces, reinterpret_cast<uintptr_t>(&records[i]));
+    }
+    utlListAddTail(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
+
+    pim4ShowTib(OUT);
+    const std::string tib = Shown();
+    utlListFindRemove(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
+    while (utlListRemoveFirst(starG.interfaces) != 0) {
+    }
+    utlListDestroy(starG.interfaces);
+
+    EXPECT_TRUE(Has(tib, "Group ............................ 239.2.2.2\r\n"
+                         "  Type ........................... (*,G)\r\n"
+                         "    RP Address ................... 198.18.10.1\r\n"
+                         "    I am the RP .................. True\r\n"
+                         "    Expiry time .................. 180\r\n"))
+        << tib;
+    const std::string indent(35, ' ');
+    EXPECT_TRUE(Has(tib, "    Immediate output interfaces .. vlan101, vlan102, vlan103, vlan104\r\n" + indent +
+                             "vlan105, vlan106, vlan107, vlan108\r\n"))
+        << tib;
+    // Dense mode has no entries.
+    EXPECT_TRUE(Has(tib, "PIM4 Dense Mode Tree Information Base\r\n" + std::string(79, '-') +
+                             "\r\n\r\nInfo (1097060): Nothing to display."))
+        << tib;
 }
 
 TEST_F(pimShowTest, PurgeTakesEveryInterfaceAndDisablesPim)
