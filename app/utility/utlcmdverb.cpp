@@ -45,6 +45,7 @@
 #include "mstpcmd.h"
 #include "ntp.h"
 #include "ospfcmd.h"
+#include "pim4cmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
 #include "stpcmd.h"
@@ -89,6 +90,7 @@ constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t DVMRP_f = 98;
+constexpr uint8_t PIM_f = 97;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t GARP_f = 91;
@@ -139,6 +141,8 @@ const utlCmdEntryT addTable_f[] = {
      bgpAddTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Add an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfAddTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
+     "Add interface to the PIM list, or configure RP or BRS candidate", pim4CmdAddTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
      qosCmdAddTable_g},
@@ -192,6 +196,8 @@ const utlCmdEntryT deleteTable_f[] = {
      bgpDeleteTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Remove an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfDeleteTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
+     "Delete interface from PIM list or deconfigure RP or BRS candidate", pim4CmdDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
@@ -326,6 +332,8 @@ const utlCmdEntryT disableTable_f[] = {
      bgpDisableTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Disable OSPF, an OSPF interface, OSPF logging or debugging", ospfDisableTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f, "Stop PIM multicast routing, or disable debugging",
+     pim4CmdDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
@@ -376,6 +384,8 @@ const utlCmdEntryT enableTable_f[] = {
      bgpEnableTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Enable OSPF, an OSPF interface, OSPF logging or debugging", ospfEnableTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f, "Start PIM multicast routing, or enable debugging",
+     pim4CmdEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
@@ -426,6 +436,8 @@ const utlCmdEntryT purgeTable_f[] = {
      &ntpPurgeRecord_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Purge all OSPF configuration and disable OSPF", ospfPurgeTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
+     "Remove all configurable data relating to PIM and disable PIM", pim4CmdPurgeTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, QOS_MODULE_ID,
@@ -471,6 +483,8 @@ const utlCmdEntryT resetTable_f[] = {
      bgpResetTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Restart OSPF or an OSPF interface, or clear the OSPF counters", ospfResetTable_g},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f, "Restore a PIM Interface to its stored configuration",
+     pim4CmdResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
      &pingPollResetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Reset QoS counters of ports or port groups",
@@ -536,6 +550,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change an OSPF area, interface, range, host, neighbour or general setting", ospfSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_TABLE, USER_f, "Change the password of the current user",
      nullptr},
+    {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
+     "Set timer, logging, BSR/RP candidate or interface configuration", pim4CmdSetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
@@ -666,6 +682,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display OSPF settings, state, link-state database and timers", ospfShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
+    {"\003PIM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PIM_f, "Display PIM status, settings and counters",
+     pim4CmdShowTable_g},
     {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,

@@ -1,6 +1,7 @@
 // The IP module's life cycle: the initialiser of module 5, the purge, the
 // counter reset and the global settings' defaults.
 #include "ipgigmp.h"
+#include "pim.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgaddrc.h"
@@ -97,6 +98,7 @@ void ipgPurge()
     igmpPurge();
     igmpStaticDestroyAll();
     igmpInit();
+    pim4CmdPurge();
     ipAddressCacheFlush();
     ipFlowFlushAll();
     ipRipPurge();

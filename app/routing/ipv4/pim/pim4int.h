@@ -276,9 +276,9 @@ void pim4Log(pim4LogFormatT which, ...);
 void pim4TrapBadPacket(uint32_t code);
 void pim4TrapInterface(const pim4InterfaceT *pimInt, uint32_t state);
 void pim4TrapNeighbour(const pim4NbrT *nbr, uint32_t event);
-// Registers PIM's debug callbacks (disable all, show) with the shell's
-// debug commands; the command files own the callbacks.
-void pim4CmdDebugRegister();
+// The command side's start: registers PIM's debug display and switch-off
+// with the common debug commands. Called by pim4Init.
+void pim4CmdInit();
 // The debug option set as shown ("None", "All", "All + Develop", or names).
 uint32_t pim4DebugNamesFormat(char *buffer, uint32_t size, uint32_t flags);
 

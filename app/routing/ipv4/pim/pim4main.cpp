@@ -129,7 +129,7 @@ void pim4Init()
     tickInit_f(&g.nbrTickTimer, pim4NbrTimerTick, COARSE_TICK_f, COARSE_TICK_f);
     tickInit_f(&g.bsmToNbrsTimer, pim4BsmToNbrsTick, 1, 0);
     ipMcastInteropInit();
-    pim4CmdDebugRegister();
+    pim4CmdInit();
 }
 
 void pim4Enable()

@@ -51,4 +51,3 @@ void pim4RxAssert(const uint8_t *, uint32_t, pim4NbrT *nbr, uint32_t)
 void pim4SmRxNewData(uint32_t, uint32_t, pim4InterfaceT *, uint32_t, switchPktT *) {}
 void pim4SmRxRouteData(pim4SGT *, pim4InterfaceT *, uint32_t, const switchPktT *) {}
 void pim4UnicastRouteChanged() {}
-void pim4CmdDebugRegister() {}
