@@ -2,6 +2,7 @@
 // id changes, the hello holdtime of an interval, the neighbour limit.
 #include <algorithm>
 
+#include "pim4bsr.h"
 #include "pim_fixture.h"
 
 namespace {
@@ -132,13 +133,21 @@ TEST_F(PimNbrTest, GenerationIdChangeSendsHelloAndSchedulesBootstrap)
               logs.end())
         << testing::PrintToString(logs);
 
+    // A BSR is known, so the bootstrap message has something to say.
+    pim4Bsr_g.bsrAddress = ipgAddr(198, 18, 99, 1);
+    pim4Bsr_g.bsrPriority = 5;
+    arp_[nbr->address] = ipgArpHopT{{0x02, 0, 0, 0, 0, 2}, 1};
     const uint32_t hello = TenthsToHello(60);
     ASSERT_LT(hello, 60u) << "the triggered Hello";
     uint32_t bootstrap = hello;
-    while (nbr->bsmPending != 0 && bootstrap < hello + 60) {
+    std::vector<pimSentT> bootstraps;
+    while (bootstraps.empty() && bootstrap < hello + 60) {
         Tenths(1);
         ++bootstrap;
+        bootstraps = SentOfType(PIM4_TYPE_BOOTSTRAP);
     }
+    ASSERT_EQ(bootstraps.size(), 1u);
+    EXPECT_EQ(bootstraps[0].destination, nbr->address) << "unicast to the restarted neighbour";
     EXPECT_EQ(nbr->bsmPending, 0u);
     EXPECT_GE(bootstrap - hello, 20u);
     EXPECT_LE(bootstrap - hello, 41u);
