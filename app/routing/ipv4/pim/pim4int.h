@@ -210,6 +210,9 @@ bool pim4IsOwnAddress(uint32_t address);
 
 // Neighbours.
 pim4NbrT *pim4NbrFind(const pim4InterfaceT *pimInt, uint32_t address);
+// The interface's first neighbour (in address order) the test accepts, or nullptr.
+pim4NbrT *pim4NbrFindFirst(const pim4InterfaceT *pimInt, bool (*test)(const pim4NbrT *nbr, uintptr_t context),
+                           uintptr_t context);
 pim4NbrT *pim4NbrAdd(pim4InterfaceT *pimInt, uint32_t address, absPortNumT port);
 // Deletes the neighbour. The interface's list cursor is left where a walk
 // with utlListGetNext that is on the neighbour goes on from.

@@ -60,6 +60,18 @@ bool pim4NbrPortInUse(const pim4InterfaceT *pimInt, absPortNumT port, const pim4
     return false;
 }
 
+pim4NbrT *pim4NbrFindFirst(const pim4InterfaceT *pimInt, bool (*test)(const pim4NbrT *nbr, uintptr_t context),
+                           uintptr_t context)
+{
+    utlListIterT iterator;
+    utlListIterInit(&iterator, pimInt->nbrList);
+    while (auto *nbr = reinterpret_cast<pim4NbrT *>(utlListIterNext(&iterator))) {
+        if (test(nbr, context))
+            return nbr;
+    }
+    return nullptr;
+}
+
 pim4NbrT *pim4NbrFind(const pim4InterfaceT *pimInt, uint32_t address)
 {
     utlListIterT iterator;
@@ -130,15 +142,19 @@ void pim4NbrTimerTick(uintptr_t elapsed)
 {
     const auto step = static_cast<uint32_t>(elapsed);
     for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
-        utlListCursorSet(pimInt->nbrList, UTL_LIST_CURSOR_FIRST);
-        while (auto *nbr = reinterpret_cast<pim4NbrT *>(utlListGetNext(pimInt->nbrList))) {
+        // The holdtimes are stepped first and the expired neighbours (left
+        // at 0) deleted after, so that what a deletion does to the list
+        // cannot disturb the walk.
+        utlListIterT iterator;
+        utlListIterInit(&iterator, pimInt->nbrList);
+        while (auto *nbr = reinterpret_cast<pim4NbrT *>(utlListIterNext(&iterator))) {
             if (nbr->holdtime == PIM4_NEVER || nbr->holdtime < 1)
                 continue;
             nbr->upTime += step;
-            if (nbr->holdtime > step) {
-                nbr->holdtime -= step;
-                continue;
-            }
+            nbr->holdtime = nbr->holdtime > step ? nbr->holdtime - step : 0;
+        }
+        const auto expired = [](const pim4NbrT *n, uintptr_t) { return n->holdtime == 0; };
+        while (pim4NbrT *nbr = pim4NbrFindFirst(pimInt, expired, 0)) {
             pim4Log(PIM4_LOG_NBR_DELETED, nbr->address, 0u, pim4IntName(pimInt));
             pim4TrapNeighbour(nbr, PIM4_TRAP_NBR_LOST);
             pim4NbrDelete(nbr);

@@ -23,10 +23,8 @@ void pim4PortNbrsDelete(uint32_t vid, absPortNumT port)
     for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
         if (ipIntGetVid(pimInt->ifIndex) != vid)
             continue;
-        utlListCursorSet(pimInt->nbrList, UTL_LIST_CURSOR_FIRST);
-        while (auto *nbr = reinterpret_cast<pim4NbrT *>(utlListGetNext(pimInt->nbrList))) {
-            if (nbr->port == port)
-                pim4NbrDelete(nbr);
-        }
+        const auto onPort = [](const pim4NbrT *nbr, uintptr_t heard) { return nbr->port == heard; };
+        while (pim4NbrT *nbr = pim4NbrFindFirst(pimInt, onPort, port))
+            pim4NbrDelete(nbr);
     }
 }
