@@ -148,6 +148,10 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
     const uint32_t source = ipHdrSource(ip);
     const uint32_t group = ipHdrDestination(ip);
     const uint32_t port = ipPktInfo(packet)->rxPort;
+    // PIM sees the data of its interfaces that no route forwards from there
+    // (none exists, or it comes in elsewhere: PIM's asserts hear of it).
+    const bool onPim = from != nullptr && pim4Enabled_g != 0 &&
+                       pim4InterfaceFind(from->index, arrival->number, port) != nullptr;
     if (ipMRouteT *route = ipMRouteFindOwned(source, group); route != nullptr) {
         if (from != nullptr && route->ipIntIndex == from->index && route->logInt == arrival->number) {
             if (route->pimDataHook != nullptr)
@@ -157,14 +161,17 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
             return;
         }
         // Not from the route's incoming interface: the reverse-path check fails.
+        if (onPim) {
+            pim4RxNewData(source, group, from->index, arrival->number, port, packet);
+            return;
+        }
         if (from != nullptr)
             ++from->multicastCounters[IP_MCNT_IN_DISCARDS];
         ++ipCounters_g.inDiscards;
         monoAppBufferChainFree(packet);
         return;
     }
-    // PIM routes the data of its interfaces itself.
-    if (from != nullptr && pim4Enabled_g != 0 && pim4InterfaceFind(from->index, arrival->number, port) != nullptr) {
+    if (onPim) {
         pim4RxNewData(source, group, from->index, arrival->number, port, packet);
         return;
     }

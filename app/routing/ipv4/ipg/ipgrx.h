@@ -211,8 +211,9 @@ void ipDebugQueueFlush();
 // the flow's placeholder route and copied to every other IP interface that
 // allows multicast output. Consumes the packet.
 // A multicast routing protocol's data hook (PIM's) sees the datagrams of a
-// route that carries it; with no owned route, a datagram that arrived on a
-// PIM interface goes to PIM, which forwards it with ipMcastRouteForward.
+// route that carries it; a datagram that arrived on a PIM interface with no
+// owned route, or failing its route's reverse-path check, goes to PIM,
+// which forwards it with ipMcastRouteForward where its route allows.
 void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival);
 struct ipMRouteT;
 // Forwards a datagram ipMcastForward handed to a protocol (its TTL already
