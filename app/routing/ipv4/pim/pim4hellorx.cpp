@@ -65,14 +65,14 @@ void pim4RxHello(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t d
     }
     pim4HelloT hello{};
     if (pim4HelloParse(body, length, &hello) == PIM4_MSG_NO_HOLDTIME) {
-        nbr->holdtime = 1;
+        pim4NbrHoldtimeSet(nbr, 1);
         pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nPIM4 drop Hello without Hold Time option\r\n");
         pim4Log(PIM4_LOG_MISSING_OPTION, pim4MsgTypeName(PIM4_TYPE_HELLO), "Hold Time", pim4IntName(pimInt));
         pim4TrapBadPacket(PIM4_TRAP_MISSING_OPTION);
         pim4CountBad(pimInt, PIM4_TYPE_HELLO);
         return;
     }
-    nbr->holdtime = hello.holdtime;
+    pim4NbrHoldtimeSet(nbr, hello.holdtime);
     bool priorityChanged = false;
     if (hello.hasDrPriority != 0) {
         priorityChanged = nbr->drPriority != hello.drPriority;

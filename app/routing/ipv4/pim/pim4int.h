@@ -210,6 +210,10 @@ bool pim4IsOwnAddress(uint32_t address);
 
 // Neighbours.
 pim4NbrT *pim4NbrFind(const pim4InterfaceT *pimInt, uint32_t address);
+// The neighbour lives `seconds` more (PIM4_NEVER: for ever), counted from
+// now on the ten-second neighbour tick: it goes between `seconds` and
+// `seconds` + 10 from now.
+void pim4NbrHoldtimeSet(pim4NbrT *nbr, uint32_t seconds);
 // The interface's first neighbour (in address order) the test accepts, or nullptr.
 pim4NbrT *pim4NbrFindFirst(const pim4InterfaceT *pimInt, bool (*test)(const pim4NbrT *nbr, uintptr_t context),
                            uintptr_t context);

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr uint32_t NBR_TICK_f = 10;  // seconds between neighbour ticks
+
 uint32_t nbrRecordMatch_f(uintptr_t key, uintptr_t item)
 {
     return key == item ? UTL_LIST_MATCH : 0;
@@ -58,6 +60,20 @@ bool pim4NbrPortInUse(const pim4InterfaceT *pimInt, absPortNumT port, const pim4
             return true;
     }
     return false;
+}
+
+void pim4NbrHoldtimeSet(pim4NbrT *nbr, uint32_t seconds)
+{
+    if (seconds == PIM4_NEVER) {
+        nbr->holdtime = seconds;
+        return;
+    }
+    // The neighbour tick counts holdtimes down from its last run: the
+    // seconds since then are added, so the neighbour goes at the first tick
+    // at least `seconds` from now, never earlier.
+    const utlTimerT *tick = &pim4Global_g.nbrTickTimer;
+    const uint32_t sinceTick = utlTimerIsRunning(tick) != 0 ? NBR_TICK_f - utlTimerRemainingGet(tick) : 0;
+    nbr->holdtime = seconds + sinceTick;
 }
 
 pim4NbrT *pim4NbrFindFirst(const pim4InterfaceT *pimInt, bool (*test)(const pim4NbrT *nbr, uintptr_t context),

@@ -30,8 +30,9 @@ protected:
     }
 };
 
-// A neighbour lives between its holdtime less one tick and its holdtime
-// plus one tick; 0xffff never runs out, a holdtime of 0 leaves at most 10 s.
+// A neighbour goes between its holdtime and its holdtime plus one tick
+// after its last Hello, whatever the tick's phase; 0xffff never runs out,
+// a holdtime of 0 leaves at most 10 s.
 TEST_F(PimNbrTest, NeighbourExpiresByItsHoldtime)
 {
     struct caseT {
@@ -39,11 +40,12 @@ TEST_F(PimNbrTest, NeighbourExpiresByItsHoldtime)
         uint32_t aliveAfter;  // seconds it is still there
         uint32_t goneAfter;   // seconds by which it is gone (0: never)
     };
-    const caseT cases[] = {{105, 95, 115}, {0xFFFF, 3600, 0}, {0, 0, 10}, {35, 25, 45}};
+    const caseT cases[] = {{105, 104, 115}, {0xFFFF, 3600, 0}, {0, 0, 10}, {35, 34, 45}, {35, 34, 45}, {31, 30, 41}};
     pim4InterfaceT *pimInt = PimVlan(10);
     uint32_t peer = 2;
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.holdtime);
+        Seconds(3);  // each case meets the tick at another phase
         const uint32_t address = Peer(pimInt, peer++);
         ASSERT_NE(Neighbour(pimInt, address, {.holdtime = c.holdtime}), nullptr);
         Seconds(c.aliveAfter);
