@@ -259,6 +259,7 @@ void pim4ShowRPSet(utlPrintHandleT out);
 void pim4ShowTimers(utlPrintHandleT out);
 void pim4ShowStateRefresh(utlPrintHandleT out);
 // A title line and its rule of 79 '-'.
+inline constexpr int32_t PIM4_SHOW_RULE = 79;
 void pim4ShowTitle(utlPrintHandleT out, const char *title);
 // An output-interface list: "None", or the names joined by ", ", a new
 // line indented by 35 spaces once a line has passed 66 characters.

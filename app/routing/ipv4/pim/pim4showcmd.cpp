@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t RULE_f = 79;
 constexpr uint32_t LIST_WRAP_f = 66;
 constexpr int32_t LIST_INDENT_f = 35;
 
@@ -26,7 +25,7 @@ void configShow_f(utlPrintHandleT out) { pim4ConfigWrite(out); }
 
 void pim4ShowTitle(utlPrintHandleT out, const char *title)
 {
-    utlPrint(out, "\r\n%s\r\n%r\r\n", title, '-', RULE_f);
+    utlPrint(out, "\r\n%s\r\n%r\r\n", title, '-', PIM4_SHOW_RULE);
 }
 
 void pim4ShowListAdd(pim4ShowListT *list, const char *name)

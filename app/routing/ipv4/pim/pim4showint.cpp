@@ -236,7 +236,7 @@ void denseCounters_f(utlPrintHandleT out, const pim4InterfaceT *pimInt)
 
 void countersOfMode_f(utlPrintHandleT out, uint32_t mode, const char *title)
 {
-    utlPrint(out, "%s\r\n%r\r\n", title, '-', 79);
+    utlPrint(out, "%s\r\n%r\r\n", title, '-', PIM4_SHOW_RULE);
     for (const pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
         if (pimInt->mode != mode)
             continue;
@@ -245,7 +245,7 @@ void countersOfMode_f(utlPrintHandleT out, uint32_t mode, const char *title)
         else
             denseCounters_f(out, pimInt);
     }
-    utlPrint(out, "%r\r\n", '-', 79);
+    utlPrint(out, "%r\r\n", '-', PIM4_SHOW_RULE);
 }
 
 }  // namespace
