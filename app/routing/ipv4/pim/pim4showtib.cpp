@@ -1,10 +1,11 @@
 // SHOW PIM ROUTE and SHOW PIM STATEREFRESH: the sparse-mode tree
 // information base ((*,G) entries with their (S,G) and (S,G,rpt) state,
-// then the (*,*,RP) entries) and the dense-mode entries.
+// then the (*,*,RP) entries) and dense mode's lists.
 #include <cstddef>
 
 #include "pim4bsr.h"
 #include "pim4cmd.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 #include "utllist.h"
@@ -232,14 +233,16 @@ void pim4ShowTib(utlPrintHandleT out)
                 starStarRP_f(out, rp);
         });
     }
-    // Dense mode keeps no group or source entries in this image.
     pim4ShowTitle(out, "PIM4 Dense Mode Tree Information Base");
-    pim4ShowNothing(out);
+    // Dense mode's group and source records come with its state machines;
+    // until then its lists stay empty.
+    if (pim4Dm_g.starGCount == 0 && pim4Dm_g.sourceCount == 0)
+        pim4ShowNothing(out);
 }
 
 void pim4ShowStateRefresh(utlPrintHandleT out)
 {
-    // Dense mode keeps no source entries in this image.
     pim4ShowTitle(out, "PIM4 Dense Mode State Refresh");
-    pim4ShowNothing(out);
+    if (pim4Dm_g.sourceCount == 0)
+        pim4ShowNothing(out);
 }
