@@ -146,9 +146,13 @@ TEST_F(PimCmdSystemTest, InterfaceCommandsCheckTheirParametersAndWriteBack)
     Lines({{"set pim interface=vlan1 drpriority=65535", {SUCCESS}},
            {"show pim interface", {"    DR election by ............... IP address\r\n"}}});
     EXPECT_EQ(Written("pimint2.cfg"), std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=ipaddress"});
+    Lines({{"delete pim interface=vlan1", {SUCCESS}}, {"add pim interface=vlan1 drpriority=65535", {SUCCESS}}});
+    EXPECT_EQ(Written("pimint2a.cfg"),
+              std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=ipaddress"});
+    Lines({{"set pim interface=vlan1 electby=drpriority", {SUCCESS}}});
+    EXPECT_EQ(Written("pimint2b.cfg"),
+              std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=drpriority"});
     Lines({{"delete pim interface=vlan1", {SUCCESS}},
-           {"add pim interface=vlan1 drpriority=65535", {SUCCESS}},
-           {"delete pim interface=vlan1", {SUCCESS}},
            {"delete pim interface=vlan1", {"PIM interface not found"}},
            {"add pim interface=vlan1 mode=dense srcapable=yes hellointerval=65535", {SUCCESS}},
            {"show pim interface", {"  State refresh capable .......... Yes\r\n",
