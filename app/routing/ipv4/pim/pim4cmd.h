@@ -7,6 +7,7 @@
 
 #include "cmd.h"
 #include "utlcmd.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 struct pim4InterfaceT;
@@ -271,6 +272,11 @@ struct pim4ShowListT {
 };
 void pim4ShowListAdd(pim4ShowListT *list, const char *name);
 void pim4ShowListEnd(pim4ShowListT *list);
+// Between the rows of a long display: waits while the session has no room
+// for more output (other sessions' lines run meanwhile). False when the
+// display is to stop: its reader quit, the PIM interface it was on (when
+// not null) went away, or the list it walks (when not null) changed.
+bool pim4ShowPace(utlPrintHandleT out, const pim4InterfaceT *pimInt, const utlListIterT *walk);
 
 // The module debug display and switch-off of the common debug commands.
 uint32_t pim4DebugModuleShow(uint32_t handle);

@@ -25,6 +25,21 @@ void each_f(utlListT list, F visit)
         visit(reinterpret_cast<const T *>(utlListIterGet(&it)));
 }
 
+// each_f for the top-level lists of a display, paced between the entries;
+// the walk stops when its reader quits or the list changes meanwhile.
+template <typename T, typename F>
+void pacedEach_f(utlPrintHandleT out, utlListT list, F visit)
+{
+    utlListIterT it;
+    if (list == nullptr || utlListIterInit(&it, list) != 0)
+        return;
+    while (utlListIterValid(&it)) {
+        visit(reinterpret_cast<const T *>(utlListIterGet(&it)));
+        if (!pim4ShowPace(out, nullptr, &it))
+            return;
+    }
+}
+
 uint32_t count_f(utlListT list) { return list != nullptr ? utlListCountGet(list) : 0; }
 
 struct nameT {
@@ -227,8 +242,8 @@ void pim4ShowTib(utlPrintHandleT out)
     if (count_f(pim4Sm_g.starGList) == 0 && starStarRPCount_f() == 0) {
         pim4ShowNothing(out);
     } else {
-        each_f<pim4StarGT>(pim4Sm_g.starGList, [out](const pim4StarGT *starG) { starG_f(out, starG); });
-        each_f<pim4RPEntryT>(pim4Sm_g.rpList, [out](const pim4RPEntryT *rp) {
+        pacedEach_f<pim4StarGT>(out, pim4Sm_g.starGList, [out](const pim4StarGT *starG) { starG_f(out, starG); });
+        pacedEach_f<pim4RPEntryT>(out, pim4Sm_g.rpList, [out](const pim4RPEntryT *rp) {
             if (hasStarStarRP_f(rp))
                 starStarRP_f(out, rp);
         });
