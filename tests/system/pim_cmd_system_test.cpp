@@ -146,9 +146,13 @@ TEST_F(PimCmdSystemTest, InterfaceCommandsCheckTheirParametersAndWriteBack)
     Lines({{"set pim interface=vlan1 drpriority=65535", {SUCCESS}},
            {"show pim interface", {"    DR election by ............... IP address\r\n"}}});
     EXPECT_EQ(Written("pimint2.cfg"), std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=ipaddress"});
+    Lines({{"delete pim interface=vlan1", {SUCCESS}}, {"add pim interface=vlan1 drpriority=65535", {SUCCESS}}});
+    EXPECT_EQ(Written("pimint2a.cfg"),
+              std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=ipaddress"});
+    Lines({{"set pim interface=vlan1 electby=drpriority", {SUCCESS}}});
+    EXPECT_EQ(Written("pimint2b.cfg"),
+              std::vector<std::string>{"add pim interface=vlan1 drpriority=65535 electby=drpriority"});
     Lines({{"delete pim interface=vlan1", {SUCCESS}},
-           {"add pim interface=vlan1 drpriority=65535", {SUCCESS}},
-           {"delete pim interface=vlan1", {SUCCESS}},
            {"delete pim interface=vlan1", {"PIM interface not found"}},
            {"add pim interface=vlan1 mode=dense srcapable=yes hellointerval=65535", {SUCCESS}},
            {"show pim interface", {"  State refresh capable .......... Yes\r\n",
@@ -187,16 +191,33 @@ TEST_F(PimCmdSystemTest, CandidateAndStaticRPCommands)
                                   "  Interface ........................... vlan1\r\n",
                                   "    Group address/Mask ................ 239.0.0.0 / 255.0.0.0\r\n"}},
         {"show pim bsrcandidate", {"  Preference .......................... 7\r\n"}},
+        {"set pim bsrcandidate", {"Parameter PREFERENCE or HASHMASKLENGTH was required"}, {SUCCESS}},
+        {"set pim bsrcandidate preference=9 hashmasklength=26", {SUCCESS}},
+        {"set pim rpcandidate", {"Parameter PRIORITY or INTERFACE was required"}, {SUCCESS}},
+        {"set pim rpcandidate group=238.0.0.0 priority=4",
+         {"No RP Candidate for group currently available or configured"}, {SUCCESS}},
+        {"set pim rpcandidate group=239.0.0.0 mask=255.0.0.0 priority=4", {SUCCESS}},
+        // ADVINTERVAL on ADD is the old way of setting the advertisement interval.
+        {"add pim rpcandidate group=239.1.0.0 mask=255.255.0.0 advinterval=30", {SUCCESS}},
+        {"add pim rpcandidate group=239.2.0.0 mask=255.0.255.0", {"Parameter MASK has been entered with incorrect syntax"},
+         {SUCCESS}},
     });
     EXPECT_EQ(Written("pimrp.cfg"), (std::vector<std::string>{
-                                        "add pim bsrcandidate preference=7 interface=vlan1",
+                                        "add pim bsrcandidate preference=9 hashmasklen=26 interface=vlan1",
                                         "add pim rpcandidate=198.18.1.1 group=224.1.1.1",
-                                        "add pim rpcandidate group=239.0.0.0 mask=255.0.0.0 priority=3 interface=vlan1",
+                                        "add pim rpcandidate group=239.0.0.0 mask=255.0.0.0 priority=4 interface=vlan1",
+                                        "add pim rpcandidate group=239.1.0.0 mask=255.255.0.0",
+                                        "set pim advinterval=30",
                                     }));
     Lines({{"delete pim bsrcandidate", {"BSR Candidate configuration has been disabled"}},
            {"delete pim rpcandidate=198.18.1.1 group=224.1.1.1", {SUCCESS}},
            {"delete pim rpcandidate=198.18.1.1 group=224.1.1.1", {"No Static RP Mapping for group currently"}},
-           {"delete pim rpcandidate group=239.0.0.0 mask=255.0.0.0", {SUCCESS}}});
+           {"set pim bsrcandidate preference=3", {"No BSR Candidate currently available or configured"}},
+           {"delete pim rpcandidate group=239.0.0.0 mask=255.0.0.0", {SUCCESS}},
+           {"delete pim rpcandidate group=239.1.0.0 mask=255.255.0.0", {SUCCESS}},
+           {"delete pim rpcandidate group=239.1.0.0 mask=255.255.0.0",
+            {"No RP Candidate for group currently available or configured"}},
+           {"set pim advinterval=default", {SUCCESS}}});
     EXPECT_TRUE(Written("pimrp2.cfg").empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "cmd.h"
 #include "utlcmd.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 struct pim4InterfaceT;
@@ -259,6 +260,7 @@ void pim4ShowRPSet(utlPrintHandleT out);
 void pim4ShowTimers(utlPrintHandleT out);
 void pim4ShowStateRefresh(utlPrintHandleT out);
 // A title line and its rule of 79 '-'.
+inline constexpr int32_t PIM4_SHOW_RULE = 79;
 void pim4ShowTitle(utlPrintHandleT out, const char *title);
 // An output-interface list: "None", or the names joined by ", ", a new
 // line indented by 35 spaces once a line has passed 66 characters.
@@ -270,6 +272,11 @@ struct pim4ShowListT {
 };
 void pim4ShowListAdd(pim4ShowListT *list, const char *name);
 void pim4ShowListEnd(pim4ShowListT *list);
+// Between the rows of a long display: waits while the session has no room
+// for more output (other sessions' lines run meanwhile). False when the
+// display is to stop: its reader quit, the PIM interface it was on (when
+// not null) went away, or the list it walks (when not null) changed.
+bool pim4ShowPace(utlPrintHandleT out, const pim4InterfaceT *pimInt, const utlListIterT *walk);
 
 // The module debug display and switch-off of the common debug commands.
 uint32_t pim4DebugModuleShow(uint32_t handle);

@@ -190,7 +190,9 @@ int32_t pim4CmdSetInterfacePostHandler(cmdContextT *context, const utlCmdRecordT
     if (pim4CmdGiven(params, PIM4_P_SRCAPABLE))
         pimInt->stateRefreshCapable = params->srCapable;
     if (pim4CmdGiven(params, PIM4_P_HELLOINTERVAL)) {
-        if (params->helloInterval != pimInt->helloInterval) {
+        // A Hello with the new holdtime soon; an interface that is not up
+        // sends none until it comes up.
+        if (params->helloInterval != pimInt->helloInterval && pimInt->up != 0) {
             utlTimerTimeoutSet(&pimInt->helloTimer, HELLO_RESTART_TICKS_f);
             utlTimerStart(&pimInt->helloTimer);
         }

@@ -1,14 +1,11 @@
 // The SHOW PIM handlers, SHOW PIM itself (every display, then the
-// configuration), and what the displays share: the title and its rule, and
-// the output-interface list that wraps.
-#include <cstring>
-
+// configuration), and what the displays share: the title and its rule, the
+// output-interface list that wraps, and the pace between rows.
 #include "pim4cmd.h"
 #include "pim4int.h"
 
 namespace {
 
-constexpr int32_t RULE_f = 79;
 constexpr uint32_t LIST_WRAP_f = 66;
 constexpr int32_t LIST_INDENT_f = 35;
 
@@ -26,7 +23,7 @@ void configShow_f(utlPrintHandleT out) { pim4ConfigWrite(out); }
 
 void pim4ShowTitle(utlPrintHandleT out, const char *title)
 {
-    utlPrint(out, "\r\n%s\r\n%r\r\n", title, '-', RULE_f);
+    utlPrint(out, "\r\n%s\r\n%r\r\n", title, '-', PIM4_SHOW_RULE);
 }
 
 void pim4ShowListAdd(pim4ShowListT *list, const char *name)
@@ -41,6 +38,15 @@ void pim4ShowListAdd(pim4ShowListT *list, const char *name)
     }
     list->used += utlPrint(list->out, "%s", name);
     ++list->count;
+}
+
+bool pim4ShowPace(utlPrintHandleT out, const pim4InterfaceT *pimInt, const utlListIterT *walk)
+{
+    if (cmdOutputPace(out) == 0)
+        return false;
+    if (pimInt != nullptr && pim4InterfaceFind(pimInt->ifIndex, pimInt->logIntNumber, pimInt->dlci) != pimInt)
+        return false;
+    return walk == nullptr || walk->changeCount == walk->list->changeCount;
 }
 
 void pim4ShowListEnd(pim4ShowListT *list)

@@ -105,6 +105,8 @@ bool neighboursOfMode_f(utlPrintHandleT out, uint32_t mode)
             else
                 denseNeighbour_f(out, name.text, nbr);
             any = true;
+            if (!pim4ShowPace(out, pimInt, &it))
+                return any;
         }
     }
     return any;
@@ -236,7 +238,7 @@ void denseCounters_f(utlPrintHandleT out, const pim4InterfaceT *pimInt)
 
 void countersOfMode_f(utlPrintHandleT out, uint32_t mode, const char *title)
 {
-    utlPrint(out, "%s\r\n%r\r\n", title, '-', 79);
+    utlPrint(out, "%s\r\n%r\r\n", title, '-', PIM4_SHOW_RULE);
     for (const pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
         if (pimInt->mode != mode)
             continue;
@@ -244,8 +246,10 @@ void countersOfMode_f(utlPrintHandleT out, uint32_t mode, const char *title)
             sparseCounters_f(out, pimInt);
         else
             denseCounters_f(out, pimInt);
+        if (!pim4ShowPace(out, pimInt, nullptr))
+            break;
     }
-    utlPrint(out, "%r\r\n", '-', 79);
+    utlPrint(out, "%r\r\n", '-', PIM4_SHOW_RULE);
 }
 
 }  // namespace
@@ -269,9 +273,13 @@ void pim4ShowInterfaces(utlPrintHandleT out)
             pim4ShowNothing(out);
             continue;
         }
-        for (const pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next)
-            if (pimInt->mode == mode.mode)
-                mode.print(out, pimInt);
+        for (const pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
+            if (pimInt->mode != mode.mode)
+                continue;
+            mode.print(out, pimInt);
+            if (!pim4ShowPace(out, pimInt, nullptr))
+                break;
+        }
     }
 }
 

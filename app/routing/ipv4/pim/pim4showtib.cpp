@@ -1,10 +1,11 @@
 // SHOW PIM ROUTE and SHOW PIM STATEREFRESH: the sparse-mode tree
 // information base ((*,G) entries with their (S,G) and (S,G,rpt) state,
-// then the (*,*,RP) entries) and the dense-mode entries.
+// then the (*,*,RP) entries) and dense mode's lists.
 #include <cstddef>
 
 #include "pim4bsr.h"
 #include "pim4cmd.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 #include "utllist.h"
@@ -22,6 +23,21 @@ void each_f(utlListT list, F visit)
         return;
     while (utlListIterValid(&it))
         visit(reinterpret_cast<const T *>(utlListIterGet(&it)));
+}
+
+// each_f for the top-level lists of a display, paced between the entries;
+// the walk stops when its reader quits or the list changes meanwhile.
+template <typename T, typename F>
+void pacedEach_f(utlPrintHandleT out, utlListT list, F visit)
+{
+    utlListIterT it;
+    if (list == nullptr || utlListIterInit(&it, list) != 0)
+        return;
+    while (utlListIterValid(&it)) {
+        visit(reinterpret_cast<const T *>(utlListIterGet(&it)));
+        if (!pim4ShowPace(out, nullptr, &it))
+            return;
+    }
 }
 
 uint32_t count_f(utlListT list) { return list != nullptr ? utlListCountGet(list) : 0; }
@@ -226,20 +242,22 @@ void pim4ShowTib(utlPrintHandleT out)
     if (count_f(pim4Sm_g.starGList) == 0 && starStarRPCount_f() == 0) {
         pim4ShowNothing(out);
     } else {
-        each_f<pim4StarGT>(pim4Sm_g.starGList, [out](const pim4StarGT *starG) { starG_f(out, starG); });
-        each_f<pim4RPEntryT>(pim4Sm_g.rpList, [out](const pim4RPEntryT *rp) {
+        pacedEach_f<pim4StarGT>(out, pim4Sm_g.starGList, [out](const pim4StarGT *starG) { starG_f(out, starG); });
+        pacedEach_f<pim4RPEntryT>(out, pim4Sm_g.rpList, [out](const pim4RPEntryT *rp) {
             if (hasStarStarRP_f(rp))
                 starStarRP_f(out, rp);
         });
     }
-    // Dense mode keeps no group or source entries in this image.
     pim4ShowTitle(out, "PIM4 Dense Mode Tree Information Base");
-    pim4ShowNothing(out);
+    // Dense mode's group and source records come with its state machines;
+    // until then its lists stay empty.
+    if (pim4Dm_g.starGCount == 0 && pim4Dm_g.sourceCount == 0)
+        pim4ShowNothing(out);
 }
 
 void pim4ShowStateRefresh(utlPrintHandleT out)
 {
-    // Dense mode keeps no source entries in this image.
     pim4ShowTitle(out, "PIM4 Dense Mode State Refresh");
-    pim4ShowNothing(out);
+    if (pim4Dm_g.sourceCount == 0)
+        pim4ShowNothing(out);
 }

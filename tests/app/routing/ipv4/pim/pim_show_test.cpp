@@ -113,10 +113,17 @@ TEST_F(pimShowTest, TreeEntryListsItsImmediateInterfacesWrapped)
         records[i].starG = &starG;
         utlListAddTail(starG.interfaces, reinterpret_cast<uintptr_t>(&records[i]));
     }
+    starG.numImmeStarGOutInt = 8;
     utlListAddTail(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
 
     pim4ShowTib(OUT);
     const std::string tib = Shown();
+    // The develop option adds the entry's machine columns, each right-aligned
+    // in the width of its label.
+    pim4Global_g.debugDevelop = 1;
+    pim4ShowTib(OUT);
+    const std::string developed = Shown();
+    pim4Global_g.debugDevelop = 0;
     utlListFindRemove(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
     while (utlListRemoveFirst(starG.interfaces) != 0) {
     }
@@ -132,6 +139,11 @@ TEST_F(pimShowTest, TreeEntryListsItsImmediateInterfacesWrapped)
     EXPECT_TRUE(Has(tib, "    Immediate output interfaces .. vlan101, vlan102, vlan103, vlan104\r\n" + indent +
                              "vlan105, vlan106, vlan107, vlan108\r\n"))
         << tib;
+    EXPECT_FALSE(Has(tib, "Jd, rptJD")) << tib;
+    EXPECT_TRUE(Has(developed, "    Join/prune time .............. 0\r\n"
+                               "      Jd, rptJD, upJPSM, upJPTime, sendPJ, suppJ, numImme, numSG\r\n"
+                               "       0,     0,      0,        0,      0,     0,       8,     0\r\n"))
+        << developed;
     // Dense mode has no entries.
     EXPECT_TRUE(Has(tib, "PIM4 Dense Mode Tree Information Base\r\n" + std::string(79, '-') +
                              "\r\n\r\nInfo (1097060): Nothing to display."))
