@@ -514,6 +514,12 @@ TEST_F(PimBsrTest, CandidateRpAdvertisesToTheBsr)
     }
     EXPECT_EQ(total, kPrefixes);
     EXPECT_TRUE(utlTimerIsRunning(&Bsr().candRPAdvTimer));
+
+    // The interface toward the BSR deleted: nothing goes out through the
+    // record it left behind.
+    pim4InterfaceDelete(pimInt);
+    pim4CRPAdvTimerExpiry(reinterpret_cast<uintptr_t>(&Bsr()));
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_C_RP_ADV).empty());
 }
 
 // The IPv4 core's questions: the candidate BSR's and the candidate RP's
