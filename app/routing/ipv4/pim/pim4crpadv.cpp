@@ -45,10 +45,14 @@ void pim4CRPAdvTimerExpiry(uintptr_t argument)
 }
 
 // The interface toward the BSR, or nullptr (traced) when there is none.
+// The stored one counts only while it is still one of PIM's interfaces (an
+// interface deleted or made again leaves the BSR record's pointer behind).
 static pim4InterfaceT *pim4CRPAdvInterface_f(const pim4BsrT *bsr)
 {
-    if (bsr->bsrRPFInterface != nullptr)
-        return bsr->bsrRPFInterface;
+    for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
+        if (pimInt == bsr->bsrRPFInterface)
+            return pimInt;
+    }
     pim4InterfaceT *pimInt = nullptr;
     const ipRouteT *route = nullptr;
     uint32_t code = PIM4_RPF_NO_ROUTE;

@@ -514,6 +514,12 @@ TEST_F(PimBsrTest, CandidateRpAdvertisesToTheBsr)
     }
     EXPECT_EQ(total, kPrefixes);
     EXPECT_TRUE(utlTimerIsRunning(&Bsr().candRPAdvTimer));
+
+    // The interface toward the BSR deleted: nothing goes out through the
+    // record it left behind.
+    pim4InterfaceDelete(pimInt);
+    pim4CRPAdvTimerExpiry(reinterpret_cast<uintptr_t>(&Bsr()));
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_C_RP_ADV).empty());
 }
 
 // The IPv4 core's questions: the candidate BSR's and the candidate RP's
@@ -537,6 +543,24 @@ TEST_F(PimBsrTest, AddressesInUse)
     EXPECT_EQ(pim4CandidateIntAddress(IP_INT_LOCAL_INDEX, 3), 1u);
     EXPECT_EQ(pim4CandidateIntAddress(IP_INT_LOCAL_INDEX, 4), 0u);
     EXPECT_EQ(pim4CandidateIntAddress(3, 3), 0u);
+}
+
+// Candidates configured while no interface had an address take the first
+// address that comes: the candidate BSR starts as pending, the candidate RP
+// advertises 3 s later.
+TEST_F(PimBsrTest, CandidatesWithoutAddressTakeTheFirstOneAdded)
+{
+    pim4Enable();
+    Bsr().candBsrEnabled = 1;  // configured, waiting for an address
+    ASSERT_NE(pim4ConfigC_RPGroupListAdd(kAllGroups, kAllGroupsMask), nullptr);
+    pim4InterfaceT *pimInt = PimOn(10);
+    pim4InterfaceAddressBeingAdded(pimInt->ifIndex, pimInt->logIntNumber);
+    EXPECT_EQ(Bsr().candBsrAddress, pimInt->address);
+    EXPECT_EQ(Bsr().state, PIM4_BSR_PENDING);
+    EXPECT_EQ(Bsr().candRPAddress, pimInt->address);
+    EXPECT_EQ(Bsr().candRPActive, 1u);
+    EXPECT_EQ(utlTimerRemainingGet(&Bsr().candRPAdvTimer), PIM4_C_RP_FIRST_TIMEOUT);
+    EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
 }
 
 // Deleting the address the candidate BSR uses while it is the elected BSR
