@@ -9,23 +9,9 @@
 
 namespace {
 
-bool pim4Joined_f(uint32_t dsState)
-{
-    return dsState == PIM4_ST_JOINED || dsState == PIM4_ST_PRUNE_PENDING;
-}
-
 bool pim4RPJoins_f(const pim4RPEntryIntT *rpInt)
 {
-    return rpInt != nullptr && !rpInt->rpEntry->iAmRP && pim4Joined_f(rpInt->dsState);
-}
-
-bool pim4AnyFlag_f(const uint8_t *flags)
-{
-    for (uint32_t i = 0; i < PIM4_INTEROP_FLAGS; ++i) {
-        if (flags[i] != 0)
-            return true;
-    }
-    return false;
+    return rpInt != nullptr && !rpInt->rpEntry->iAmRP && pim4DsJoined(rpInt->dsState);
 }
 
 void pim4CountStep_f(uint32_t *count, uint32_t member)
@@ -44,7 +30,7 @@ void pim4StarGIntOlistUpdate(pim4StarGIntT *starGInt)
     starGInt->pimInclude =
         starGInt->localMembers && (!starGInt->lostAssert || starGInt->assertState == PIM4_ST_ASSERT_WINNER) ? 1 : 0;
     const uint32_t member =
-        (pim4Joined_f(starGInt->dsState) || starGInt->localMembers) && !starGInt->lostAssert ? 1 : 0;
+        (pim4DsJoined(starGInt->dsState) || starGInt->localMembers) && !starGInt->lostAssert ? 1 : 0;
     if (member == starGInt->inImmediateOlist)
         return;
     starGInt->inImmediateOlist = member;
@@ -66,7 +52,7 @@ void pim4SGIntOlistUpdate(pim4SGIntT *sgInt)
     sgInt->localMembers = starGInt != nullptr ? starGInt->localMembers : 0;
     sgInt->pimInclude =
         sgInt->localMembers && (!sgInt->lostAssert || sgInt->assertState == PIM4_ST_ASSERT_WINNER) ? 1 : 0;
-    const uint32_t member = (pim4Joined_f(sgInt->dsState) || sgInt->pimInclude) && !sgInt->lostAssert ? 1 : 0;
+    const uint32_t member = (pim4DsJoined(sgInt->dsState) || sgInt->pimInclude) && !sgInt->lostAssert ? 1 : 0;
     if (member == sgInt->inImmediateOlist)
         return;
     sgInt->inImmediateOlist = member;
@@ -80,7 +66,7 @@ static uint32_t pim4InheritedRpt_f(const pim4SGIntT *sgInt)
     if (starGInt == nullptr)
         return 0;
     const bool prunes = sgInt->rptDsState == PIM4_ST_PRUNED || sgInt->rptDsState == PIM4_ST_PRUNE_TEMP;
-    const bool joins = pim4RPJoins_f(starGInt->rpInt) || pim4Joined_f(starGInt->dsState);
+    const bool joins = pim4RPJoins_f(starGInt->rpInt) || pim4DsJoined(starGInt->dsState);
     if (!starGInt->lostAssert && !sgInt->lostAssertRpt && joins && !prunes)
         return 1;
     return starGInt->pimInclude && sgInt->pimInclude ? 1 : 0;
@@ -175,7 +161,7 @@ static void pim4SGJoinSPTCheck_f(pim4SGT *sg)
 void pim4SGJoinDesiredUpdate(pim4SGT *sg, uint32_t force)
 {
     const uint32_t desired =
-        sg->numImmeSGOutInt > 0 || (sg->keepaliveTimer > 0 && sg->numInheSGOutInt > 0) || pim4AnyFlag_f(sg->joinedBy)
+        sg->numImmeSGOutInt > 0 || (sg->keepaliveTimer > 0 && sg->numInheSGOutInt > 0) || pim4InteropFlagsAny(sg->joinedBy)
             ? 1
             : 0;
     if (desired == sg->joinDesired && !force)
@@ -261,7 +247,7 @@ void pim4RPEntryIntDownstreamChanged(pim4RPEntryIntT *rpInt)
     utlListIterT it{};
     utlListIterInit(&it, rp->interfaces);
     while (const pim4RPEntryIntT *each = pim4ListNext<pim4RPEntryIntT>(&it))
-        joined += pim4Joined_f(each->dsState) ? 1 : 0;
+        joined += pim4DsJoined(each->dsState) ? 1 : 0;
     const uint32_t before = rp->joinedInterfaces;
     rp->joinedInterfaces = joined;
     if (pim4Sm_g.interopActive && before == 0 && joined > 0)

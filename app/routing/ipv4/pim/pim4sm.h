@@ -292,6 +292,13 @@ template <typename T> T *pim4ListNext(utlListIterT *iterator)
 {
     return reinterpret_cast<T *>(utlListIterNext(iterator));
 }
+// True when a downstream state holds join state (Join or Prune pending).
+constexpr bool pim4DsJoined(uint32_t dsState)
+{
+    return dsState == PIM4_ST_JOINED || dsState == PIM4_ST_PRUNE_PENDING;
+}
+// True when any interop protocol's joined-by flag is set.
+bool pim4InteropFlagsAny(const uint8_t *flags);
 // Order callbacks of the record lists: RP entries and sources by address,
 // (*,G) entries by (group, mask), per-interface records by interface, a
 // group's (S,G) entries by source and a source's by group.

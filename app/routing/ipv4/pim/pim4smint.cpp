@@ -6,9 +6,7 @@
 #include "pim4int.h"
 #include "pim4sm.h"
 
-namespace {
-
-bool pim4FlagsAny_f(const uint8_t *flags)
+bool pim4InteropFlagsAny(const uint8_t *flags)
 {
     for (uint32_t i = 0; i < PIM4_INTEROP_FLAGS; ++i) {
         if (flags[i] != 0)
@@ -16,6 +14,8 @@ bool pim4FlagsAny_f(const uint8_t *flags)
     }
     return false;
 }
+
+namespace {
 
 void pim4FlagsClear_f(uint8_t *flags)
 {
@@ -28,7 +28,7 @@ bool pim4FlagSet_f(uint8_t *flags, uint32_t protocol)
 {
     if (protocol >= PIM4_INTEROP_FLAGS)
         return false;
-    const bool before = pim4FlagsAny_f(flags);
+    const bool before = pim4InteropFlagsAny(flags);
     flags[protocol] = 1;
     return !before;
 }
@@ -39,7 +39,7 @@ bool pim4FlagClear_f(uint8_t *flags, uint32_t protocol)
     if (protocol >= PIM4_INTEROP_FLAGS || flags[protocol] == 0)
         return false;
     flags[protocol] = 0;
-    return !pim4FlagsAny_f(flags);
+    return !pim4InteropFlagsAny(flags);
 }
 
 void pim4smInteropOtherUp()
@@ -89,7 +89,7 @@ void pim4smProcStarStarJoin(uint32_t protocol)
     utlListIterInit(&it, pim4Sm_g.rpList);
     while (pim4RPEntryT *rp = pim4ListNext<pim4RPEntryT>(&it)) {
         const bool first = pim4FlagSet_f(rp->joinedBy, protocol);
-        if (pim4FlagsAny_f(rp->joinedBy))
+        if (pim4InteropFlagsAny(rp->joinedBy))
             rp->pruneAllowed = 0;
         if (first)
             pim4StateStarStarRPUpstreamJP(rp, PIM4_EV_INTEROP_ALL_JOIN);

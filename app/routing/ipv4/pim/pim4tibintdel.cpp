@@ -66,8 +66,7 @@ void pim4SmInterfaceDelete(pim4InterfaceT *pimInt)
         if (rp->RPFIntToRP == pimInt)
             rp->RPFIntToRP = nullptr;
         if (pim4RPEntryIntT *rpInt = pim4RPEntryIntFind(rp, pimInt); rpInt != nullptr) {
-            pim4CountDown_f(&rp->joinedInterfaces,
-                            rpInt->dsState == PIM4_ST_JOINED || rpInt->dsState == PIM4_ST_PRUNE_PENDING);
+            pim4CountDown_f(&rp->joinedInterfaces, pim4DsJoined(rpInt->dsState));
             utlListFindRemove(rp->interfaces, reinterpret_cast<uintptr_t>(rpInt));
             utlFreeListPut(&pim4Sm_g.rpIntFree, rpInt);
         }
