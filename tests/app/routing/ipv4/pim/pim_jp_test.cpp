@@ -4,6 +4,7 @@
 // the periodic Join/Prune.
 #include <set>
 
+#include "ipgmroutinterop.h"
 #include "pim_tree_fixture.h"
 
 namespace {
@@ -212,4 +213,91 @@ TEST_F(pimJPTest, ThreeHundredJoinedSGLeaveAsSeveralMessagesNoneAbove1248Bytes)
         }
     }
     EXPECT_EQ(refreshed, joined);
+}
+
+// Another protocol that holds the (*,G) through the interop registry keeps
+// this router joined when its own joins go; the Prune follows the other
+// protocol's prune.
+TEST_F(pimJPTest, StarGHeldByAnotherProtocolIsPrunedOnlyWhenItLetsGo)
+{
+    ASSERT_EQ(ipMcastInteropRegister(
+                  IP_MCAST_INTEROP_DVMRP, [] {}, [] {},
+                  [](const uint32_t *, const uint32_t *) -> uint32_t { return 0; }, [](uint32_t) {}, [](uint32_t) {},
+                  [](const uint32_t *, uint32_t) {}, [](const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {}, [](const uint32_t *, const uint32_t *) {},
+                  nullptr, [](const uint32_t *, const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {}, nullptr, nullptr, nullptr),
+              1u);
+    EXPECT_EQ(pim4Sm_g.interopActive, 1u);
+    const uint32_t d1 = Peer(down_, 2);
+    ASSERT_NE(Neighbour(down_, d1, Forever()), nullptr);
+    JoinPrune(down_, d1, down_->address, {{TREE_GROUP, 32, {{TREE_RP, WR}}, {}}});
+    pim4StarGT *starG = pim4StarGListFind(TREE_GROUP, PIM4_HOST_MASK, 2);
+    ASSERT_NE(starG, nullptr);
+    EXPECT_EQ(starG->upState, PIM4_ST_JOINED);
+    const uint32_t group = TREE_GROUP;
+    ipMcastInteropStarGJoin(&group, IP_MCAST_INTEROP_DVMRP);
+    EXPECT_EQ(starG->pruneAllowed, 0u);
+
+    auto prunesSent = [&] {
+        uint32_t prunes = 0;
+        for (const pimSentT &sent : JoinPrunesOut(up_)) {
+            for (const jpEntryT &e : Read(sent).entries)
+                prunes += e.group == TREE_GROUP && e.source == TREE_RP && !e.joined ? 1 : 0;
+        }
+        return prunes;
+    };
+    Sent();
+    JoinPrune(down_, d1, down_->address, {{TREE_GROUP, 32, {}, {{TREE_RP, WR}}}});
+    Seconds(2);
+    EXPECT_EQ(starG->joinDesired, 0u);
+    EXPECT_EQ(starG->upState, PIM4_ST_JOINED);
+    EXPECT_EQ(prunesSent(), 0u);
+
+    ipMcastInteropStarGPrune(&group, IP_MCAST_INTEROP_DVMRP);
+    EXPECT_EQ(starG->pruneAllowed, 1u);
+    EXPECT_EQ(starG->upState, PIM4_ST_NOT_JOINED);
+    EXPECT_EQ(prunesSent(), 1u);
+    ipMcastInteropUnregister(IP_MCAST_INTEROP_DVMRP);
+    EXPECT_EQ(pim4Sm_g.interopActive, 0u);
+}
+
+struct rxCheckCaseT {
+    const char *name;
+    uint32_t destination;
+    uint32_t upstream;  // 0: this router's vlan20 address
+    uint32_t cutTo;     // body bytes kept, 0 all
+    bool bad;
+    bool joined;  // vlan20 ends in Join for (*,G)
+};
+
+TEST_F(pimJPTest, JoinPruneChecksOfDestinationAddresseeAndLength)
+{
+    const uint32_t d1 = Peer(down_, 2);
+    ASSERT_NE(Neighbour(down_, d1, Forever()), nullptr);
+    ASSERT_NE(pim4RPListAdd(TREE_RP), nullptr);
+    const rxCheckCaseT cases[] = {
+        {"for this router", PIM4_ALL_PIM_ROUTERS, 0, 0, false, true},
+        {"unicast destination", down_->address, 0, 0, true, false},
+        {"unknown upstream", PIM4_ALL_PIM_ROUTERS, Peer(down_, 77), 0, true, false},
+        {"to the RP, not a neighbour", PIM4_ALL_PIM_ROUTERS, TREE_RP, 0, false, false},
+        {"shorter than its header", PIM4_ALL_PIM_ROUTERS, 0, 9, true, false},
+        {"group cut short", PIM4_ALL_PIM_ROUTERS, 0, 16, true, false},
+        {"source cut short", PIM4_ALL_PIM_ROUTERS, 0, 26, true, false},
+    };
+    for (const rxCheckCaseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> body =
+            JoinPruneBody(c.upstream == 0 ? down_->address : c.upstream, {{TREE_GROUP, 32, {{TREE_RP, WR}}, {}}});
+        if (c.cutTo != 0)
+            body.resize(c.cutTo);
+        const uint32_t bad = Count(down_, PIM4_CNT_BAD, PIM4_TYPE_JOIN_PRUNE);
+        Receive(down_, d1, c.destination, Message(PIM4_TYPE_JOIN_PRUNE, body));
+        EXPECT_EQ(Count(down_, PIM4_CNT_BAD, PIM4_TYPE_JOIN_PRUNE), bad + (c.bad ? 1 : 0));
+        const pim4StarGT *starG = pim4StarGListFind(TREE_GROUP, PIM4_HOST_MASK, 2);
+        EXPECT_EQ(starG != nullptr && DownRecord(starG)->dsState == PIM4_ST_JOINED, c.joined);
+        while (auto *each = reinterpret_cast<pim4StarGT *>(utlListGetFirst(pim4Sm_g.starGList)))
+            pim4StarGListDelete(each);
+    }
 }
