@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "utlfree.h"
 #include "utllist.h"
 #include "utltimer.h"
 
@@ -150,6 +151,8 @@ struct pim4StarGT {
     pim4RPEntryT *rpEntry;
     pim4StarGIntT *RPFIntToRP;
     pim4NbrT *currentRPFtoRP;
+    pim4NbrT *prevRPFtoRP;          // RPF'(*,G) before its last change, for the Prune event 12 sends
+    uint32_t prevRPFtoRPAddress;    // the RP that Prune names
     uint32_t previousRP;
     pim4InterfaceT *previousRPFInterface;
     uint32_t numImmeStarGOutInt;
@@ -250,8 +253,60 @@ struct pim4SmStateT {
     utlTimerT periodicJoinPruneTimer;
     uint32_t periodicShortRuns;
     utlTimerT assertPaceTimer;
+    uint32_t created;  // the free lists and lists exist
+    utlFreeListT rpFree;
+    utlFreeListT rpIntFree;
+    utlFreeListT starGFree;
+    utlFreeListT starGIntFree;
+    utlFreeListT sourceFree;
+    utlFreeListT sgFree;
+    utlFreeListT sgIntFree;
+    uint32_t rpfRecalcCount;  // runs of pim4UnicastRouteUpdate since start
+    // The (S,G) whose route deletion PIM-SM is announcing: the registry
+    // hands procSGDelete back to PIM-SM too, which must not delete it then.
+    pim4SGT *announcingDelete;
 };
 extern pim4SmStateT pim4Sm_g;
+
+// Retry delays of a failed RPF lookup (100 ms ticks) and the failures
+// after which the RP entry or the source is given up.
+inline constexpr uint32_t PIM4_RPF_RETRY_ROUTE_TICKS = 10;
+inline constexpr uint32_t PIM4_RPF_RETRY_NBR_TICKS = 50;
+inline constexpr uint32_t PIM4_RPF_ROUTE_FAILURES_MAX = 5;
+inline constexpr uint32_t PIM4_RPF_NBR_FAILURES_MAX = 7;
+// Prune-pending time with fewer than two neighbours on the interface, and
+// with more.
+inline constexpr uint32_t PIM4_PRUNE_PENDING_ONE = 1;
+inline constexpr uint32_t PIM4_PRUNE_PENDING_MANY = 4;
+// Periodic Join/Prune packing: a message above the first threshold takes no
+// further entry; a (*,G) with its prunes must end below the second.
+inline constexpr uint32_t PIM4_JP_FULL = 1228;
+inline constexpr uint32_t PIM4_JP_STAR_G_LIMIT = 1236;
+// The host mask of (*,G) entries and the address of no source.
+inline constexpr uint32_t PIM4_HOST_MASK = 0xFFFFFFFF;
+inline constexpr uint32_t PIM4_PORT_UNKNOWN = 0xFFFFFFFF;
+
+// The items of a record list, one at a time (null at the end); the walk
+// survives removing the item it gave last.
+template <typename T> T *pim4ListNext(utlListIterT *iterator)
+{
+    return reinterpret_cast<T *>(utlListIterNext(iterator));
+}
+// True when a downstream state holds join state (Join or Prune pending).
+constexpr bool pim4DsJoined(uint32_t dsState)
+{
+    return dsState == PIM4_ST_JOINED || dsState == PIM4_ST_PRUNE_PENDING;
+}
+// True when any interop protocol's joined-by flag is set.
+bool pim4InteropFlagsAny(const uint8_t *flags);
+// Order callbacks of the record lists: RP entries and sources by address,
+// (*,G) entries by (group, mask), per-interface records by interface, a
+// group's (S,G) entries by source and a source's by group.
+uint32_t pim4AddressOrder(uintptr_t key, uintptr_t item);
+uint32_t pim4GroupOrder(uintptr_t key, uintptr_t item);
+uint32_t pim4IntRecordOrder(uintptr_t key, uintptr_t item);
+uint32_t pim4SGBySourceOrder(uintptr_t key, uintptr_t item);
+uint32_t pim4SGByGroupOrder(uintptr_t key, uintptr_t item);
 
 // Module start: free lists, lists and timers; PIM disable: every entry gone.
 void pim4SmInit();
@@ -261,12 +316,26 @@ void pim4SmDeleteAll();
 pim4RPEntryT *pim4RPListFind(uint32_t rpAddress);
 pim4RPEntryT *pim4RPListAdd(uint32_t rpAddress);
 void pim4RPListDelete(pim4RPEntryT *rp);
+// Per-interface records for a new sparse-mode interface: every RP entry's,
+// every (*,G)'s and every (S,G)'s.
 void pim4RPListAddInt(pim4InterfaceT *pimInt);
 // match 2 exact, 1 longest prefix whose mask is not above `mask`.
 pim4StarGT *pim4StarGListFind(uint32_t group, uint32_t mask, uint32_t match);
 pim4StarGT *pim4StarGListAdd(uint32_t group, uint32_t mask);
 void pim4StarGListDelete(pim4StarGT *starG);
 void pim4StarGListAddInt(pim4InterfaceT *pimInt);
+// One record of the interface under the entry (null when none can be had).
+pim4StarGIntT *pim4StarGIntAdd(pim4StarGT *starG, pim4InterfaceT *pimInt);
+pim4SGIntT *pim4SGListAddInt(pim4SGT *sg, pim4InterfaceT *pimInt);
+// The record of one interface under an entry, or null.
+pim4RPEntryIntT *pim4RPEntryIntFind(const pim4RPEntryT *rp, const pim4InterfaceT *pimInt);
+pim4StarGIntT *pim4StarGIntFind(const pim4StarGT *starG, const pim4InterfaceT *pimInt);
+pim4SGIntT *pim4SGIntFind(const pim4SGT *sg, const pim4InterfaceT *pimInt);
+// The (*,G) of the group (host mask), made when absent; null when it cannot be.
+pim4StarGT *pim4StarGFindOrAdd(uint32_t group);
+// The (*,G), source and (S,G) of (S, G), each made when absent; null when
+// one cannot be (what was made stays).
+pim4SGT *pim4SGFindOrAdd(uint32_t source, uint32_t group);
 pim4SourceT *pim4SourceListFind(uint32_t address);
 pim4SourceT *pim4SourceListAdd(uint32_t address);
 void pim4SourceListDelete(pim4SourceT *source);
@@ -278,12 +347,45 @@ void pim4StarGRPAttach(pim4StarGT *starG, pim4RPEntryT *rp);
 void pim4ReCalculateRPFNbrToRP(pim4RPEntryT *rp);
 void pim4ReCalculateRPFNbrToSrc(pim4SourceT *source);
 void pim4UnicastRouteUpdate(uintptr_t argument);
+// Starts the retry timer at `ticks` unless it runs already.
+void pim4RPFRetryStart(uint32_t ticks);
+// RPF'(*,G) and RPF'(S,G) recomputed after an RPF or assert change, with
+// their reactions (assert flags, port changes, events 9 and 12, routes).
+void pim4StarGRPFPrimeUpdate(pim4StarGT *starG);
+void pim4SGRPFPrimeUpdate(pim4SGT *sg);
+// RPFIntToRP of the (*,G) and rptRPFInt of its (S,G) entries follow the RP
+// entry's RPF interface.
+void pim4StarGRPFIntUpdate(pim4StarGT *starG);
+// The RPF interface toward the source moved: RPFIntToSrc and RPF'(S,G) of
+// every (S,G) of the source follow.
+void pim4SourceRPFChanged(pim4SourceT *source);
 void pim4smInteropRegister();
 void pim4smInteropUnregister();
 // RPF' of the entries.
 pim4NbrT *pim4RPFPrimeStarG(const pim4StarGT *starG);
 pim4NbrT *pim4RPFPrimeSG(const pim4SGT *sg);
 pim4NbrT *pim4RPFPrimeSGrpt(const pim4SGT *sg);
+
+// The live PIM-SM route of (S,G): null when there is none or its deletion
+// is queued (the table frees it at its next deferred run, so no pointer to
+// it is kept past the caller's step).
+ipMRouteT *pim4SmRouteFind(const pim4SGT *sg);
+// Deletes the PIM-SM route of (S,G) when it exists: its register pointer
+// cleared first; procSGDelete to the other protocols when `tellOthers` is
+// set and another protocol is registered.
+void pim4SmRouteDelete(pim4SGT *sg, uint32_t tellOthers);
+// Adds (on) or deletes the downstream entry of the record's interface on
+// the live route of (S,G); a VLAN interface's entry joins the ports its
+// neighbours were heard on. Nothing on the route's incoming interface.
+void pim4SmRouteDsSet(pim4SGT *sg, const pim4SGIntT *sgInt, uint32_t on);
+// The TTL threshold of the downstream entries PIM-SM adds.
+inline constexpr uint32_t PIM4_DS_TTL_THRESHOLD = 1;
+// The incoming interface and port a route of (S,G) must have: RPFIntToSrc
+// with the upstream neighbour's port (the source's when directly
+// connected); null interface when the (S,G) has no RPF interface.
+pim4InterfaceT *pim4SGExpectedIncoming(const pim4SGT *sg, uint32_t *port);
+// The route check of the upstream (S,G) machine.
+void pim4SGRouteCheck(pim4SGT *sg);
 
 // Notifications from the PIM core.
 void pim4SmInterfaceDown(pim4InterfaceT *pimInt);
@@ -314,6 +416,36 @@ void pim4StateSGrptDownstreamJP(pim4SGIntT *sgInt, uint32_t event);
 void pim4EventSGInheOut(pim4SGIntT *sgInt);
 void pim4EventSGrptInheOut(pim4SGIntT *sgInt);
 void pim4EventSGrptPruneDesire(pim4SGT *sg);
+// Derived values re-evaluated after a change (the machines' reactions).
+void pim4SGIntDownstreamChanged(pim4SGIntT *sgInt);
+void pim4StarGIntDownstreamChanged(pim4StarGIntT *starGInt);
+void pim4RPEntryIntDownstreamChanged(pim4RPEntryIntT *rpInt);
+void pim4StarGJoinDesiredUpdate(pim4StarGT *starG);
+// JoinDesired(S,G); `force` re-evaluates its reactions even without a change.
+void pim4SGJoinDesiredUpdate(pim4SGT *sg, uint32_t force);
+// The (*,G) record's immediate-olist membership and include flag, with
+// numImmeStarGOutInt and the interop (*,G) join or prune.
+void pim4StarGIntOlistUpdate(pim4StarGIntT *starGInt);
+// The (S,G) record's include flag and immediate-olist membership, with
+// numImmeSGOutInt.
+void pim4SGIntOlistUpdate(pim4SGIntT *sgInt);
+// A machine's debug lines.
+void pim4JPTraceEntry(const char *head, const char *interfaceName, uint32_t source, uint32_t group, uint32_t rp,
+                      uint32_t state, uint32_t event);
+void pim4JPTraceExit(uint32_t state);
+// Received Join/Prune entries, one call each (the receive path's hand-off):
+// for this router on the interface with the holdtime, or seen toward the
+// entry's upstream neighbour.
+void pim4JPRxStarStarRP(pim4RPEntryT *rp, pim4InterfaceT *pimInt, uint32_t join, uint32_t holdtime);
+void pim4JPRxStarG(pim4StarGT *starG, pim4InterfaceT *pimInt, uint32_t join, uint32_t holdtime);
+void pim4JPRxSGrpt(pim4SGT *sg, pim4InterfaceT *pimInt, uint32_t join, uint32_t holdtime);
+void pim4JPRxSG(pim4SGT *sg, pim4InterfaceT *pimInt, uint32_t join, uint32_t holdtime);
+void pim4JPRxEndOfMessage();
+// The bytes of the pruned (S,G,rpt) sources of a (*,G) in a periodic
+// Join/Prune toward its RPF'(*,G).
+uint32_t pim4JPPrunedSourceBytes(const pim4StarGT *starG);
+// The periodic messages toward one neighbour.
+void pim4PeriodicJoinPruneNbr(pim4NbrT *nbr);
 void pim4StateRegister(pim4SGT *sg, uint32_t event);
 void pim4RegisterCheck(pim4SGT *sg);
 void pim4KeepaliveRestart(pim4SGT *sg);
@@ -323,6 +455,21 @@ void pim4RxData(pim4SGT *sg, pim4InterfaceT *inInterface, uint32_t rebuild, uint
 void pim4StateSGAssert(pim4SGIntT *sgInt, uint32_t event, pim4NbrT *winner, uint32_t preference, uint32_t metric);
 void pim4StateStarGAssert(pim4StarGIntT *starGInt, uint32_t event, pim4NbrT *winner, uint32_t preference,
                           uint32_t metric);
+// CouldAssert, AssertTrackingDesired and the lost-assert flags of a record
+// re-evaluated, with the assert events of their changes.
+void pim4SGAssertFlagsUpdate(pim4SGIntT *sgInt);
+void pim4StarGAssertFlagsUpdate(pim4StarGIntT *starGInt);
+void pim4SPTbitSet(pim4SGT *sg, uint32_t value);
+// The one-second steps of an (S,G)'s register-stop and assert timers and of
+// a (*,G)'s assert timers; `assertBudget` counts the assert expiries this
+// pass may still handle (the rest are paced).
+void pim4SGRegAssertSecondTick(pim4SGT *sg, uint32_t *assertBudget);
+void pim4StarGAssertSecondTick(pim4StarGT *starG, uint32_t *assertBudget);
+// The data interop callbacks.
+void pim4smProcSGCreate(const uint32_t *source, const uint32_t *group);
+void pim4smProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint32_t caller);
+void pim4smProcSGRxDataStop(const uint32_t *source, const uint32_t *group, uint32_t caller);
+void pim4smProcRxSGData(const uint32_t *source, const uint32_t *group, uint8_t *frame, uint32_t length);
 
 // Receive handlers (after the core's neighbour checks).
 void pim4RxJoinPrune(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination, uint32_t port);

@@ -1,6 +1,7 @@
 // The PIM fixture: PIM interfaces, received datagrams, the captured sends.
 #include "pim_fixture.h"
 
+#include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
@@ -47,6 +48,7 @@ void pimTest::SetUp()
     pimSent_.clear();
     dataOut_.clear();
     ipLinkSinkSet(linkSink_f);
+    ipArpInit();  // PIM-SM asks ARP for the switch ports of RPs and sources
     pim4Init();
     logRecordedTake();
 }

@@ -7,6 +7,7 @@
 #include "ipgoutput.h"
 #include "ipgpktinfo.h"
 #include "mono.h"
+#include "pim4bsr.h"
 #include "pim4sm.h"
 #include "pim_fixture.h"
 #include "snmp_trap.h"
@@ -71,10 +72,12 @@ TEST_F(PimRxTest, DatagramsFreedWithoutCounting)
     EXPECT_EQ(pim4NbrFind(pimInt, Peer(pimInt, 2)), nullptr);
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "every buffer freed";
 
+    // Disabling gives back what PIM-SM's interop registration held.
     pim4Disable();
+    const uint32_t freeDisabled = monoAppBufferFreeCountGet();
     Hello(pimInt, Peer(pimInt, 3));
     EXPECT_EQ(CountSum(pimInt), 0u);
-    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeDisabled);
 }
 
 // A header failure counts in inTotal and in the in and bad columns of the
@@ -207,41 +210,6 @@ namespace {
 // The shared-tree records of one (S,G) whose (*,G) has `nbr` as RPF
 // neighbour toward the RP through `rpfInt`, with `downstream` in its
 // inherited (S,G,rpt) list; taken off the lists again at the end.
-struct sharedTreeT {
-    pim4RPEntryT rp{};
-    pim4StarGT starG{};
-    pim4SourceT source{};
-    pim4SGT sg{};
-    pim4SGIntT downstream{};
-
-    sharedTreeT(pim4NbrT *nbr, pim4InterfaceT *rpfInt, pim4InterfaceT *out, uint32_t s, uint32_t g)
-    {
-        rp.RPFNbrToRP = nbr;
-        rp.RPFIntToRP = rpfInt;
-        starG.group = g;
-        starG.rpEntry = &rp;
-        starG.sgList = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
-        source.address = s;
-        sg.starGPt = &starG;
-        sg.sourcePt = &source;
-        sg.interfaces = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
-        downstream.pimIntPt = out;
-        downstream.inInheritedRptOlist = 1;
-        downstream.sg = &sg;
-        utlListAdd(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
-        utlListAdd(starG.sgList, reinterpret_cast<uintptr_t>(&sg));
-        utlListAdd(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
-    }
-    ~sharedTreeT()
-    {
-        utlListFindRemove(pim4Sm_g.starGList, reinterpret_cast<uintptr_t>(&starG));
-        utlListFindRemove(starG.sgList, reinterpret_cast<uintptr_t>(&sg));
-        utlListFindRemove(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
-        utlListDestroy(starG.sgList);
-        utlListDestroy(sg.interfaces);
-    }
-};
-
 // The RPF neighbour toward the RP heard on another port: the (S,G)'s route
 // through it comes in on the new port and keeps its downstream interface.
 TEST_F(PimRxTest, NeighbourPortMoveRebuildsTheSharedTreeRoute)
@@ -252,7 +220,13 @@ TEST_F(PimRxTest, NeighbourPortMoveRebuildsTheSharedTreeRoute)
     ASSERT_NE(nbr, nullptr);
     const uint32_t s = ipgAddr(198, 18, 99, 5);
     const uint32_t g = ipgAddr(239, 2, 2, 2);
-    sharedTreeT tree(nbr, up, down, s, g);
+    // The neighbour is the RP; the (S,G) on the RP tree sends to vlan20.
+    Route(ipgAddr(198, 18, 99, 0), 0xFFFFFF00, nbr->address, ipIntGet(up->ifIndex)->primary, IP_PROTO_STATIC);
+    pim4StaticRPGroupAdd(pim4StaticRPListAdd(nbr->address), ipgAddr(224, 0, 0, 0), 0xF0000000);
+    pim4SGT *sg = pim4SGFindOrAdd(s, g);
+    ASSERT_NE(sg, nullptr);
+    ASSERT_EQ(sg->starGPt->rpEntry->RPFNbrToRP, nbr);
+    pim4SGIntFind(sg, down)->inInheritedRptOlist = 1;
     ASSERT_NE(ipMRouteAdd(s, g, 0xFFFFFFFF, 0xFFFFFFFF, up->ifIndex, 0, 3, IP_MROUTE_OWNER_PIMSM, 0, 0), nullptr);
 
     Hello(up, nbr->address, {}, 5);
