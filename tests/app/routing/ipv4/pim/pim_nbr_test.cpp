@@ -114,7 +114,7 @@ TEST_F(PimNbrTest, DrChangeIsLogged)
 }
 
 // A restarted neighbour gets a Hello at once, the triggered Hello soon, and
-// a bootstrap message about 3 s after the triggered Hello.
+// a bootstrap message unicast about 3 s after the triggered Hello.
 TEST_F(PimNbrTest, GenerationIdChangeSendsHelloAndSchedulesBootstrap)
 {
     LogAll();
@@ -151,8 +151,10 @@ TEST_F(PimNbrTest, GenerationIdChangeSendsHelloAndSchedulesBootstrap)
     ASSERT_EQ(bootstraps.size(), 1u);
     EXPECT_EQ(bootstraps[0].destination, nbr->address) << "unicast to the restarted neighbour";
     EXPECT_EQ(nbr->bsmPending, 0u);
-    EXPECT_GE(bootstrap - hello, 20u);
-    EXPECT_LE(bootstrap - hello, 41u);
+    // Three seconds on the one-second tick from the triggered Hello's
+    // delay in whole seconds: 1 to 4 s after the Hello itself.
+    EXPECT_GE(bootstrap - hello, 10u);
+    EXPECT_LE(bootstrap - hello, 40u);
 }
 
 TEST_F(PimNbrTest, HelloHoldtimeOfInterval)
