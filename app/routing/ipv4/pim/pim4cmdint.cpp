@@ -123,7 +123,7 @@ void pim4CmdHelloApply(const cmdContextT *context, pim4InterfaceT *pimInt, uint3
         pim4CmdMsg(context, UTL_MSG_SEVERITY_WARNING, PIM4_MSG_ROUNDED, pim4Text::HELLOINTERVAL, rounded);
     pimInt->helloInterval = rounded;
     pimInt->helloCountdown = rounded;
-    pimInt->helloHoldtime = rounded * 7 / 2;
+    pimInt->helloHoldtime = pim4HelloHoldtimeFor(rounded);
 }
 
 int32_t pim4CmdAddInterfacePostHandler(cmdContextT *context, const utlCmdRecordT *)
