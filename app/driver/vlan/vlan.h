@@ -161,7 +161,7 @@ struct vlanRecordT {
     switchPortMapT taggedPorts;
     switchPortMapT dynUntaggedPorts;
     switchPortMapT dynTaggedPorts;
-    uint32_t acceptAllMcast;
+    uint32_t acceptAllMcast;  // VLAN_MCAST_USER_* bits
     uint32_t isStatic;
     uint32_t debugFlags;
     uint32_t debugOutput;
@@ -362,8 +362,12 @@ void vlanProtocolAttach(vlanProtocolAttachT *request);
 void vlanProtocolDetach(uint32_t slot, uint32_t vid);
 void vlanMulticastAddressAdd(const uint8_t *mac, uint32_t vid);
 void vlanMulticastAddressDelete(const uint8_t *mac, uint32_t vid);
-void vlanMcastAllEnable(uint32_t vid);
-void vlanMcastAllDisable(uint32_t vid);
+// Every IPv4 and IPv6 multicast frame of the VLAN goes up while any user
+// (a VLAN_MCAST_USER_* bit) has asked for it.
+inline constexpr uint32_t VLAN_MCAST_USER_IGMP = 0x1;
+inline constexpr uint32_t VLAN_MCAST_USER_PIM = 0x2;
+void vlanMcastAllEnable(uint32_t vid, uint32_t user);
+void vlanMcastAllDisable(uint32_t vid, uint32_t user);
 uint32_t vlanAttachMacAdd(const uint8_t *mac, uint32_t vid, uint32_t slot);
 uint32_t vlanAttachMacDelete(const uint8_t *mac, uint32_t vid, uint32_t slot);
 

@@ -155,16 +155,16 @@ void vlanMulticastAddressDelete(const uint8_t *mac, uint32_t vid)
     vlan->mcastFilter[mac[5] / 32] &= ~(1u << (mac[5] % 32));
 }
 
-void vlanMcastAllEnable(uint32_t vid)
+void vlanMcastAllEnable(uint32_t vid, uint32_t user)
 {
     if (vlanRecordT *vlan = vlanGetVlanPt(vid); vlan != nullptr)
-        vlan->acceptAllMcast = 1;
+        vlan->acceptAllMcast |= user;
 }
 
-void vlanMcastAllDisable(uint32_t vid)
+void vlanMcastAllDisable(uint32_t vid, uint32_t user)
 {
     if (vlanRecordT *vlan = vlanGetVlanPt(vid); vlan != nullptr)
-        vlan->acceptAllMcast = 0;
+        vlan->acceptAllMcast &= ~user;
 }
 
 uint32_t vlanAttachMacAdd(const uint8_t *mac, uint32_t vid, uint32_t slot)

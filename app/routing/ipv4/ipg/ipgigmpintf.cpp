@@ -16,9 +16,9 @@ void allMulticast_f(const ipIntT *ipInt, bool on)
     if (vid == 0)
         return;
     if (on)
-        vlanMcastAllEnable(vid);
+        vlanMcastAllEnable(vid, VLAN_MCAST_USER_IGMP);
     else
-        vlanMcastAllDisable(vid);
+        vlanMcastAllDisable(vid, VLAN_MCAST_USER_IGMP);
 }
 
 }  // namespace

@@ -3,10 +3,36 @@
 #include "ipgip.h"
 #include "pim4int.h"
 #include "pim4sm.h"
+#include "vlan.h"
 
 namespace {
 
 constexpr uint32_t TRIGGERED_HELLO_MAX_f = 20;
+
+uint32_t vlanOf_f(const pim4InterfaceT *pimInt)
+{
+    const uint32_t ifId = ipIntGetIfId(pimInt->ifIndex);
+    return ipIfIdType(ifId) == IP_IF_TYPE_VLAN ? ipIfIdNumber(ifId) : 0;
+}
+
+// A router on a VLAN hears Hellos to 224.0.0.13 and the first packets of
+// every group's data: the VLAN passes every IPv4 multicast frame up while a
+// PIM interface on it is up.
+void vlanMulticast_f(const pim4InterfaceT *pimInt, bool on)
+{
+    const uint32_t vid = vlanOf_f(pimInt);
+    if (vid == 0)
+        return;
+    if (on) {
+        vlanMcastAllEnable(vid, VLAN_MCAST_USER_PIM);
+        return;
+    }
+    for (const pim4InterfaceT *other = pim4InterfaceList_g; other != nullptr; other = other->next) {
+        if (other != pimInt && other->up != 0 && other->ifIndex == pimInt->ifIndex)
+            return;
+    }
+    vlanMcastAllDisable(vid, VLAN_MCAST_USER_PIM);
+}
 
 }  // namespace
 
@@ -22,6 +48,7 @@ void pim4InterfaceUp(pim4InterfaceT *pimInt)
     utlTimerStart(&pimInt->helloTimer);
     if (pimInt->mode == PIM4_MODE_SPARSE)
         pim4smInteropRegister();
+    vlanMulticast_f(pimInt, true);
     pim4Log(PIM4_LOG_INT_ENABLED, pim4IntName(pimInt));
     pim4TrapInterface(pimInt, PIM4_TRAP_INT_ENABLED);
 }
@@ -38,6 +65,7 @@ void pim4InterfaceDown(pim4InterfaceT *pimInt)
     if (pimInt->mode == PIM4_MODE_SPARSE)
         pim4SmInterfaceDown(pimInt);
     pimInt->up = 0;
+    vlanMulticast_f(pimInt, false);
     pim4Log(PIM4_LOG_INT_DISABLED, pim4IntName(pimInt));
     pim4TrapInterface(pimInt, PIM4_TRAP_INT_DISABLED);
 }

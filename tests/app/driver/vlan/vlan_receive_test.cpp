@@ -162,9 +162,19 @@ TEST_F(VlanReceive, MulticastFramesPassOnlyForJoinedGroupsOrAnAcceptAllVlan)
         TearDownDeliveries();
     }
     EXPECT_EQ(vlan_->ifEntry->ifInMulticastPkts, 4u);
-    vlanMcastAllEnable(10);
+    vlanMcastAllEnable(10, VLAN_MCAST_USER_IGMP);
     vlanRxPkt(0, RxFrame(10, 1, other, IPV4));
     EXPECT_EQ(switchFixtureDeliveries_g.size(), 1u);
+    TearDownDeliveries();
+    // The filter stays open while any of its users still wants every group.
+    vlanMcastAllEnable(10, VLAN_MCAST_USER_PIM);
+    vlanMcastAllDisable(10, VLAN_MCAST_USER_IGMP);
+    vlanRxPkt(0, RxFrame(10, 1, other, IPV4));
+    EXPECT_EQ(switchFixtureDeliveries_g.size(), 1u);
+    TearDownDeliveries();
+    vlanMcastAllDisable(10, VLAN_MCAST_USER_PIM);
+    vlanRxPkt(0, RxFrame(10, 1, other, IPV4));
+    EXPECT_EQ(switchFixtureDeliveries_g.size(), 0u);
 }
 
 TEST_F(VlanReceive, ABlockedPortPassesOnlyGvrpFrames)
