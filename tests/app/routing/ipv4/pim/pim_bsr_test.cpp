@@ -8,6 +8,7 @@
 #include <set>
 
 #include "pim4bsr.h"
+#include "pim4sm.h"
 #include "pim_fixture.h"
 #include "utlsprint.h"
 
@@ -520,6 +521,56 @@ TEST_F(PimBsrTest, CandidateRpAdvertisesToTheBsr)
     pim4InterfaceDelete(pimInt);
     pim4CRPAdvTimerExpiry(reinterpret_cast<uintptr_t>(&Bsr()));
     EXPECT_TRUE(SentOfType(PIM4_TYPE_C_RP_ADV).empty());
+}
+
+// The RP of a (*,G): a static RP prefix wins over the RP set for its
+// groups; deleting it lets the RP set choose again (logged), and the static
+// RP's entry goes. A new hash mask length chooses every (*,G)'s RP again.
+TEST_F(PimBsrTest, StaticRpOverridesTheRpSetAndTheHashMaskLengthRechooses)
+{
+    pim4InterfaceT *pimInt = PimOn(10);
+    const uint32_t bsr = Peer(pimInt, 2);
+    const uint32_t rpX = Peer(pimInt, 2);
+    const uint32_t rpY = Peer(pimInt, 4);
+    const uint32_t staticRp = Peer(pimInt, 3);
+    // Every RP is a neighbour: an RP entry needs its RPF neighbour.
+    for (uint32_t router : {rpX, rpY, staticRp})
+        ASSERT_NE(Neighbour(pimInt, router, kForever), nullptr);
+    LogAll();
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}}}}, 1));
+    pim4StaticRPT *rp = pim4StaticRPListAdd(staticRp);
+    ASSERT_NE(rp, nullptr);
+    ASSERT_NE(pim4StaticRPGroupAdd(rp, Ip(239, 1, 0, 0), Ip(255, 255, 0, 0)), nullptr);
+    pim4RPSetUpdate(&Bsr(), 0, 1);
+    pim4StarGT *inStatic = pim4StarGListAdd(Ip(239, 1, 1, 1), 0xFFFFFFFF);
+    pim4StarGT *outside = pim4StarGListAdd(Ip(239, 2, 2, 2), 0xFFFFFFFF);
+    ASSERT_TRUE(inStatic != nullptr && outside != nullptr);
+    EXPECT_EQ(inStatic->rpEntry->rpAddress, staticRp);
+    EXPECT_EQ(outside->rpEntry->rpAddress, rpX);
+    Logs();
+
+    pim4StaticRPListDelete(rp);
+    pim4RPSetUpdate(&Bsr(), 0, 1);
+    EXPECT_EQ(inStatic->rpEntry->rpAddress, rpX);
+    EXPECT_EQ(pim4RPListFind(staticRp), nullptr);
+    char expected[80];
+    utlSprint(expected, "PIM RP changed from %I to %I for group %I", staticRp, 0u, rpX, 0u, Ip(239, 1, 1, 1), 0u);
+    EXPECT_EQ(Logs(), std::vector<std::string>{expected});
+
+    // Two RPs with hash mask length 30: groups of different /30 blocks that
+    // hash to different RPs share one once the mask length is 0.
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}, {rpY}}}}, 2, 30));
+    std::vector<pim4StarGT *> groups;
+    for (uint32_t block = 0; block < 64 && groups.size() < 2; block += 4) {
+        pim4StarGT *starG = pim4StarGListAdd(Ip(239, 3, 3, block), 0xFFFFFFFF);
+        ASSERT_NE(starG, nullptr);
+        if (groups.empty() || groups[0]->rpEntry != starG->rpEntry)
+            groups.push_back(starG);
+    }
+    ASSERT_EQ(groups.size(), 2u);
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}, {rpY}}}}, 3, 0));
+    EXPECT_EQ(Bsr().bsrHashMaskLen, 0u);
+    EXPECT_EQ(groups[0]->rpEntry, groups[1]->rpEntry);
 }
 
 // The IPv4 core's questions: the candidate BSR's and the candidate RP's
