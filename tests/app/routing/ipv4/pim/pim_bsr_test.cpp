@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "ipgroute.h"
 #include "pim4bsr.h"
 #include "pim4sm.h"
 #include "pim_fixture.h"
@@ -470,6 +471,51 @@ TEST_F(PimBsrTest, BootstrapReceiveChecks)
         EXPECT_EQ(Count(pimInt, PIM4_CNT_WRONG, 4), c.wrongCount);
         const std::vector<uint32_t> rps = RpSetRps(Ip(239, 0, 0, 0), k239Mask);
         EXPECT_EQ(std::find(rps.begin(), rps.end(), rp) != rps.end(), c.stored);
+        PimAfresh();
+    }
+}
+
+// An accepted bootstrap message goes on every sparse interface but the one
+// it came on, and not on the other interfaces of equal-cost paths toward
+// the BSR.
+TEST_F(PimBsrTest, BootstrapNotForwardedOnEqualCostPathsTowardTheBsr)
+{
+    struct caseT {
+        const char *name;
+        uint32_t bsrNetwork;  // 198.18.<n>.0/24, the BSR at .1
+        bool equalCost;
+        std::vector<uint32_t> forwardedOn;  // VLANs
+    };
+    const caseT cases[] = {
+        {"one path", 98, false, {20, 30}},
+        {"two equal-cost paths", 99, true, {30}},
+    };
+    for (const caseT &c : cases) {
+        const uint32_t network = Ip(198, 18, c.bsrNetwork, 0);
+        const uint32_t bsr = network | 1;
+        SCOPED_TRACE(c.name);
+        pim4InterfaceT *a = PimOn(10);
+        pim4InterfaceT *b = PimOn(20);
+        pim4InterfaceT *other = PimOn(30);
+        for (const pim4InterfaceT *pimInt : {a, b, other})
+            ASSERT_NE(Neighbour(pimInt, Peer(pimInt, 2), kForever), nullptr);
+        const uint32_t mask = Ip(255, 255, 255, 0);
+        ASSERT_NE(Route(network, mask, Peer(a, 2), ipLogIntGet(a->ifIndex, 0), IP_PROTO_STATIC), nullptr);
+        if (c.equalCost)
+            ASSERT_NE(Route(network, mask, Peer(b, 2), ipLogIntGet(b->ifIndex, 0), IP_PROTO_STATIC), nullptr);
+        pim4InterfaceT *rpfInt = nullptr;
+        const ipRouteT *route = nullptr;
+        uint32_t code = 0;
+        const pim4NbrT *rpfNbr = pim4GetRPFNeighbor(bsr, &rpfInt, &route, &code);
+        ASSERT_NE(rpfNbr, nullptr);
+        ASSERT_EQ(rpfInt, a);
+        Sent();
+        Receive(a, rpfNbr->address, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {}));
+        EXPECT_EQ(Bsr().bsrAddress, bsr);
+        std::vector<uint32_t> vlans;
+        for (const pimSentT &sent : SentOfType(PIM4_TYPE_BOOTSTRAP))
+            vlans.push_back(ipIntGetVid(sent.ifIndex));
+        EXPECT_EQ(vlans, c.forwardedOn);
         PimAfresh();
     }
 }
