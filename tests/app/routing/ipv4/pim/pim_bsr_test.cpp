@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "ipgroute.h"
 #include "pim4bsr.h"
+#include "pim4sm.h"
 #include "pim_fixture.h"
 #include "utlsprint.h"
 
@@ -473,6 +475,51 @@ TEST_F(PimBsrTest, BootstrapReceiveChecks)
     }
 }
 
+// An accepted bootstrap message goes on every sparse interface but the one
+// it came on, and not on the other interfaces of equal-cost paths toward
+// the BSR.
+TEST_F(PimBsrTest, BootstrapNotForwardedOnEqualCostPathsTowardTheBsr)
+{
+    struct caseT {
+        const char *name;
+        uint32_t bsrNetwork;  // 198.18.<n>.0/24, the BSR at .1
+        bool equalCost;
+        std::vector<uint32_t> forwardedOn;  // VLANs
+    };
+    const caseT cases[] = {
+        {"one path", 98, false, {20, 30}},
+        {"two equal-cost paths", 99, true, {30}},
+    };
+    for (const caseT &c : cases) {
+        const uint32_t network = Ip(198, 18, c.bsrNetwork, 0);
+        const uint32_t bsr = network | 1;
+        SCOPED_TRACE(c.name);
+        pim4InterfaceT *a = PimOn(10);
+        pim4InterfaceT *b = PimOn(20);
+        pim4InterfaceT *other = PimOn(30);
+        for (const pim4InterfaceT *pimInt : {a, b, other})
+            ASSERT_NE(Neighbour(pimInt, Peer(pimInt, 2), kForever), nullptr);
+        const uint32_t mask = Ip(255, 255, 255, 0);
+        ASSERT_NE(Route(network, mask, Peer(a, 2), ipLogIntGet(a->ifIndex, 0), IP_PROTO_STATIC), nullptr);
+        if (c.equalCost)
+            ASSERT_NE(Route(network, mask, Peer(b, 2), ipLogIntGet(b->ifIndex, 0), IP_PROTO_STATIC), nullptr);
+        pim4InterfaceT *rpfInt = nullptr;
+        const ipRouteT *route = nullptr;
+        uint32_t code = 0;
+        const pim4NbrT *rpfNbr = pim4GetRPFNeighbor(bsr, &rpfInt, &route, &code);
+        ASSERT_NE(rpfNbr, nullptr);
+        ASSERT_EQ(rpfInt, a);
+        Sent();
+        Receive(a, rpfNbr->address, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {}));
+        EXPECT_EQ(Bsr().bsrAddress, bsr);
+        std::vector<uint32_t> vlans;
+        for (const pimSentT &sent : SentOfType(PIM4_TYPE_BOOTSTRAP))
+            vlans.push_back(ipIntGetVid(sent.ifIndex));
+        EXPECT_EQ(vlans, c.forwardedOn);
+        PimAfresh();
+    }
+}
+
 // A candidate RP that is not the BSR advertises its prefixes unicast to the
 // BSR from its own address, in messages of at most 1456 body bytes before
 // the last prefix.
@@ -520,6 +567,56 @@ TEST_F(PimBsrTest, CandidateRpAdvertisesToTheBsr)
     pim4InterfaceDelete(pimInt);
     pim4CRPAdvTimerExpiry(reinterpret_cast<uintptr_t>(&Bsr()));
     EXPECT_TRUE(SentOfType(PIM4_TYPE_C_RP_ADV).empty());
+}
+
+// The RP of a (*,G): a static RP prefix wins over the RP set for its
+// groups; deleting it lets the RP set choose again (logged), and the static
+// RP's entry goes. A new hash mask length chooses every (*,G)'s RP again.
+TEST_F(PimBsrTest, StaticRpOverridesTheRpSetAndTheHashMaskLengthRechooses)
+{
+    pim4InterfaceT *pimInt = PimOn(10);
+    const uint32_t bsr = Peer(pimInt, 2);
+    const uint32_t rpX = Peer(pimInt, 2);
+    const uint32_t rpY = Peer(pimInt, 4);
+    const uint32_t staticRp = Peer(pimInt, 3);
+    // Every RP is a neighbour: an RP entry needs its RPF neighbour.
+    for (uint32_t router : {rpX, rpY, staticRp})
+        ASSERT_NE(Neighbour(pimInt, router, kForever), nullptr);
+    LogAll();
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}}}}, 1));
+    pim4StaticRPT *rp = pim4StaticRPListAdd(staticRp);
+    ASSERT_NE(rp, nullptr);
+    ASSERT_NE(pim4StaticRPGroupAdd(rp, Ip(239, 1, 0, 0), Ip(255, 255, 0, 0)), nullptr);
+    pim4RPSetUpdate(&Bsr(), 0, 1);
+    pim4StarGT *inStatic = pim4StarGListAdd(Ip(239, 1, 1, 1), 0xFFFFFFFF);
+    pim4StarGT *outside = pim4StarGListAdd(Ip(239, 2, 2, 2), 0xFFFFFFFF);
+    ASSERT_TRUE(inStatic != nullptr && outside != nullptr);
+    EXPECT_EQ(inStatic->rpEntry->rpAddress, staticRp);
+    EXPECT_EQ(outside->rpEntry->rpAddress, rpX);
+    Logs();
+
+    pim4StaticRPListDelete(rp);
+    pim4RPSetUpdate(&Bsr(), 0, 1);
+    EXPECT_EQ(inStatic->rpEntry->rpAddress, rpX);
+    EXPECT_EQ(pim4RPListFind(staticRp), nullptr);
+    char expected[80];
+    utlSprint(expected, "PIM RP changed from %I to %I for group %I", staticRp, 0u, rpX, 0u, Ip(239, 1, 1, 1), 0u);
+    EXPECT_EQ(Logs(), std::vector<std::string>{expected});
+
+    // Two RPs with hash mask length 30: groups of different /30 blocks that
+    // hash to different RPs share one once the mask length is 0.
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}, {rpY}}}}, 2, 30));
+    std::vector<pim4StarGT *> groups;
+    for (uint32_t block = 0; block < 64 && groups.size() < 2; block += 4) {
+        pim4StarGT *starG = pim4StarGListAdd(Ip(239, 3, 3, block), 0xFFFFFFFF);
+        ASSERT_NE(starG, nullptr);
+        if (groups.empty() || groups[0]->rpEntry != starG->rpEntry)
+            groups.push_back(starG);
+    }
+    ASSERT_EQ(groups.size(), 2u);
+    Receive(pimInt, bsr, PIM4_ALL_PIM_ROUTERS, Bsm(bsr, 5, {{kAllGroups, 4, {{rpX}, {rpY}}}}, 3, 0));
+    EXPECT_EQ(Bsr().bsrHashMaskLen, 0u);
+    EXPECT_EQ(groups[0]->rpEntry, groups[1]->rpEntry);
 }
 
 // The IPv4 core's questions: the candidate BSR's and the candidate RP's
