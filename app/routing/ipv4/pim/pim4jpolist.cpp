@@ -140,22 +140,20 @@ void pim4EventSGrptPruneDesire(pim4SGT *sg)
     pim4StateRptUpstreamJP(sg, desired ? PIM4_EV_PRUNE_DESIRED_TRUE : PIM4_EV_PRUNE_DESIRED_FALSE);
 }
 
-// The SPT bit may be set on a change of JoinDesired(S,G) to true: the
-// conditions of the activity check, on a live route that enters where the
-// source's RPF interface is.
-static void pim4SGJoinSPTCheck_f(pim4SGT *sg)
+uint32_t pim4SGSourceTreeCheck(pim4SGT *sg)
 {
     uint32_t port = 0;
     const pim4InterfaceT *expected = pim4SGExpectedIncoming(sg, &port);
     const ipMRouteT *route = pim4SmRouteFind(sg);
     if (expected == nullptr || route == nullptr || route->ipIntIndex != expected->ifIndex ||
         route->logInt != expected->logIntNumber || route->port != port || sg->sourcePt->viaOtherProtocol)
-        return;
+        return 0;
     const pim4StarGT *starG = sg->starGPt;
     if (sg->sourcePt->directSrcIntPt != nullptr || starG->RPFIntToRP == nullptr ||
         starG->RPFIntToRP->pimInterface != expected || sg->numInheRPTOutInt == 0 ||
         pim4RPFPrimeSG(sg) == pim4RPFPrimeStarG(starG))
         pim4SPTbitSet(sg, 1);
+    return 1;
 }
 
 void pim4SGJoinDesiredUpdate(pim4SGT *sg, uint32_t force)
@@ -168,7 +166,7 @@ void pim4SGJoinDesiredUpdate(pim4SGT *sg, uint32_t force)
         return;
     sg->joinDesired = desired;
     if (desired && !sg->sptBit)
-        pim4SGJoinSPTCheck_f(sg);
+        pim4SGSourceTreeCheck(sg);
     utlListIterT it{};
     utlListIterInit(&it, sg->interfaces);
     while (pim4SGIntT *sgInt = pim4ListNext<pim4SGIntT>(&it))

@@ -46,9 +46,7 @@ pim4InterfaceT *pim4SGExpectedIncoming(const pim4SGT *sg, uint32_t *port)
     return pimInt;
 }
 
-// The incoming interface and port of RP-tree data: the (*,G)'s RPF
-// interface with RPF'(*,G)'s port.
-static pim4InterfaceT *pim4StarGExpectedIncoming_f(const pim4StarGT *starG, uint32_t *port)
+pim4InterfaceT *pim4StarGExpectedIncoming(const pim4StarGT *starG, uint32_t *port)
 {
     *port = IP_MROUTE_PORT_NONE;
     if (starG->RPFIntToRP == nullptr)
@@ -149,7 +147,7 @@ void pim4StarGRPFPrimeUpdate(pim4StarGT *starG)
     if (starG->RPFIntToRP != nullptr)
         pim4StarGAssertFlagsUpdate(starG->RPFIntToRP);
     uint32_t port = 0;
-    pim4InterfaceT *pimInt = pim4StarGExpectedIncoming_f(starG, &port);
+    pim4InterfaceT *pimInt = pim4StarGExpectedIncoming(starG, &port);
     if (pimInt != nullptr && pim4IsVlan_f(pimInt) && pim4NbrPort_f(old) != port)
         pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nRPF to RP change causing port number change\r\n");
     const pim4StarGIntT *rpf = starG->RPFIntToRP;

@@ -134,6 +134,7 @@ struct pim4StarGIntT {
     pim4NbrT *assertWinner;
     uint32_t winnerPreference;
     uint32_t winnerMetric;
+    uint32_t assertPaced;  // expiry waits for the pacing timer
     uint32_t inImmediateOlist;
     pim4StarGT *starG;
 };
@@ -384,8 +385,15 @@ inline constexpr uint32_t PIM4_DS_TTL_THRESHOLD = 1;
 // with the upstream neighbour's port (the source's when directly
 // connected); null interface when the (S,G) has no RPF interface.
 pim4InterfaceT *pim4SGExpectedIncoming(const pim4SGT *sg, uint32_t *port);
+// The same for RP-tree data: the (*,G)'s RPF interface with RPF'(*,G)'s port.
+pim4InterfaceT *pim4StarGExpectedIncoming(const pim4StarGT *starG, uint32_t *port);
 // The route check of the upstream (S,G) machine.
 void pim4SGRouteCheck(pim4SGT *sg);
+// Data of a source not via another protocol that flows on a live route
+// entering at its RPF interface and port (1, else 0) sets the SPT bit when
+// the source is directly connected, the RP tree comes in elsewhere or
+// forwards nowhere, or RPF'(S,G) is RPF'(*,G).
+uint32_t pim4SGSourceTreeCheck(pim4SGT *sg);
 
 // Notifications from the PIM core.
 void pim4SmInterfaceDown(pim4InterfaceT *pimInt);
