@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "pim4msg.h"
 #include "utlfree.h"
 #include "utllist.h"
 #include "utltimer.h"
@@ -486,7 +487,8 @@ void pim4RxRegister(const uint8_t *body, uint32_t length, uint32_t source, uint3
 void pim4RxRegisterStop(const uint8_t *body, uint32_t length, uint32_t source, uint32_t destination,
                         pim4InterfaceT *pimInt);
 void pim4RxAssert(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);
-// Data arrival on a sparse interface (the core found the interface).
+// Data arrival on a sparse interface (the core found the interface). Neither
+// takes the buffer: the caller forwards the packet by the route or frees it.
 void pim4SmRxNewData(uint32_t source, uint32_t group, pim4InterfaceT *pimInt, uint32_t port, switchPktT *packet);
 void pim4SmRxRouteData(pim4SGT *sg, pim4InterfaceT *pimInt, uint32_t port, const switchPktT *packet);
 
@@ -504,8 +506,87 @@ void pim4SendSGPrune(pim4SGT *sg, pim4NbrT *toward);
 void pim4SendSGPruneEcho(pim4SGIntT *sgInt);
 void pim4SendSGrptJoin(pim4SGT *sg);
 void pim4SendSGrptPrune(pim4SGT *sg);
-void pim4SendRegister(const uint8_t *packet, uint32_t length, pim4SGT *sg, uint32_t border);
-void pim4SendNullRegister(pim4SGT *sg);
-void pim4SendRegisterStop(uint32_t source, uint32_t group, uint32_t rpAddress, uint32_t drAddress);
-void pim4SendAssert(pim4InterfaceT *pimInt, uint32_t source, uint32_t group, uint32_t rpt, uint32_t preference,
-                    uint32_t metric);
+// Register sends: 0 when sent (nothing is sent without an RP, at the RP, or
+// without an address or route).
+uint32_t pim4SendRegister(const uint8_t *packet, uint32_t length, pim4SGT *sg, uint32_t border);
+uint32_t pim4SendNullRegister(pim4SGT *sg);
+// A Register-Stop for (S,G) from `rpAddress` to the DR that registered.
+uint32_t pim4SendRegisterStop(uint32_t source, uint32_t group, uint32_t rpAddress, uint32_t drAddress);
+uint32_t pim4SendAssert(pim4InterfaceT *pimInt, uint32_t source, uint32_t group, uint32_t rpt, uint32_t preference,
+                        uint32_t metric);
+
+// ---------------------------------------------------------------------------
+// Registers, asserts, the SPT bit and data arrival.
+
+// Assert times, seconds: how long a loser keeps its winner, when a winner
+// asserts again, and the delay of the own assert once CouldAssert became
+// true on an interface with neighbours and flowing data.
+inline constexpr uint32_t PIM4_ASSERT_TIME = 180;
+inline constexpr uint32_t PIM4_ASSERT_RESEND_TIME = 177;
+inline constexpr uint32_t PIM4_ASSERT_WORKAROUND_TIME = 2;
+// Assert-timer expiries one 100 ms pacing run hands out (one per (S,G) or
+// (*,G)); the rest wait for the next run.
+inline constexpr uint32_t PIM4_ASSERT_PACE_PER_RUN = 5;
+
+// An assert metric. Better: lower rpt bit, then lower preference, then lower
+// metric, then higher address; equal metrics are neither.
+struct pim4AssertMetricT {
+    uint32_t rpt;
+    uint32_t preference;
+    uint32_t metric;
+    uint32_t address;
+};
+// 1 when a is better than b. An interface record keeps its winner's rpt bit
+// as the top bit (PIM4_ASSERT_R_BIT) of winnerPreference, which orders the
+// same way.
+uint32_t pim4AssertMetricBetter(const pim4AssertMetricT *a, const pim4AssertMetricT *b);
+// An interface record's assert timer and winner (nullptr: this router, or
+// none) with the winner's preference (rpt bit on top) and metric.
+template <typename recordT>
+void pim4AssertWinnerSet(recordT *record, uint32_t timer, pim4NbrT *winner, uint32_t preference, uint32_t metric)
+{
+    record->assertTimer = timer;
+    record->assertWinner = winner;
+    record->winnerPreference = preference;
+    record->winnerMetric = metric;
+}
+// The preference word a metric is kept in: its rpt bit on top.
+constexpr uint32_t pim4AssertPreferenceWord(const pim4AssertMetricT &metric)
+{
+    return (metric.rpt != 0 ? PIM4_ASSERT_R_BIT : 0) | metric.preference;
+}
+// This router's metric on an (S,G) or (*,G) interface record.
+pim4AssertMetricT pim4SGAssertMetric(const pim4SGIntT *sgInt);
+pim4AssertMetricT pim4StarGAssertMetric(const pim4StarGIntT *starGInt);
+
+// The assert forms: (S,G) and (*,G) asserts with this router's metric, and
+// their cancels (infinite metric). 0 when sent.
+uint32_t pim4SendSGAssert(pim4SGIntT *sgInt);
+uint32_t pim4SendSGAssertCancel(pim4SGIntT *sgInt);
+uint32_t pim4SendStarGAssert(pim4StarGIntT *starGInt);
+uint32_t pim4SendStarGAssertCancel(pim4StarGIntT *starGInt);
+
+// True when this router is the RP of the entry's group.
+bool pim4SGIAmRP(const pim4SGT *sg);
+// Sets (sg) or clears (nullptr) the route's register pointer (its PIM data
+// hook) and the CPU copy it asks for; 1 when the pointer changed.
+uint32_t pim4SGRouteHookSet(ipMRouteT *route, pim4SGT *sg);
+// Gives the live route of the (S,G) a downstream entry for each interface
+// record in inherited_olist(S,G) (rpt 0) or inherited_olist(S,G,rpt)
+// (rpt 1), but the interface skipped.
+void pim4SGDsBuild(pim4SGT *sg, uint32_t rpt, const pim4InterfaceT *skip);
+
+// Drops of a received message that failed a check: the develop trace
+// (`text`, with the address where it has one), the log message and trap the
+// options ask for, and the count in the type's bad or wrong-mode counter.
+void pim4RxDropDestination(pim4InterfaceT *pimInt, uint32_t type, uint32_t destination, const char *text);
+void pim4RxDropShort(pim4InterfaceT *pimInt, uint32_t type, const char *text);
+void pim4RxDropWrongMode(pim4InterfaceT *pimInt, uint32_t type, const char *text);
+// A body that starts with an Encoded-Group followed by an Encoded-Unicast
+// source, one of which is not IPv4 native: the group's or the source's drop.
+void pim4RxDropEncoding(pim4InterfaceT *pimInt, uint32_t type, const uint8_t *body, uint32_t length,
+                        const char *groupText, const char *sourceText);
+// Any other check: the trap code, the log's text and a trace with up to two
+// addresses.
+void pim4RxDropText(pim4InterfaceT *pimInt, uint32_t type, uint32_t trap, const char *logText, const char *text,
+                    uint32_t address, uint32_t address2);
