@@ -215,6 +215,7 @@ TEST_F(PimMainTest, DirectlyConnectedSourceThatMovesPortGetsItsRouteAgain)
     sg.interfaces = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
     pim4SGIntT downstream{};
     downstream.pimIntPt = out;
+    downstream.sg = &sg;
     downstream.inInheritedOlist = 1;
     utlListAdd(sg.interfaces, reinterpret_cast<uintptr_t>(&downstream));
     utlListAdd(source.sgList, reinterpret_cast<uintptr_t>(&sg));
