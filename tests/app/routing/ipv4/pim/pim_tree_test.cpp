@@ -129,3 +129,22 @@ TEST_F(pimTreeTest, RPFChangeTowardTheRPPrunesTheOldNeighbourAndJoinsTheNew)
     const std::vector<std::pair<uint32_t, uint32_t>> expected{{upNbr_->address, 0}, {other->address, 1}};
     EXPECT_EQ(seen, expected);
 }
+
+TEST_F(pimTreeTest, IdleStarGExpiresAfterThreeKeepaliveTimesAndRPDeletionTakesItsGroups)
+{
+    ASSERT_NE(pim4StarGListAdd(TREE_GROUP, PIM4_HOST_MASK), nullptr);
+    Seconds(620);
+    EXPECT_NE(pim4StarGListFind(TREE_GROUP, PIM4_HOST_MASK, 2), nullptr);
+    Seconds(20);
+    EXPECT_EQ(pim4StarGListFind(TREE_GROUP, PIM4_HOST_MASK, 2), nullptr);
+
+    ASSERT_NE(Neighbour(down_, Peer(down_, 2), Forever()), nullptr);
+    JoinPrune(down_, Peer(down_, 2), down_->address, {{TREE_GROUP, 32, {{Source(5), 0}}, {}}});
+    ASSERT_NE(pim4SGListFindByIP(Source(5), TREE_GROUP), nullptr);
+    pim4RPEntryT *rp = pim4RPListFind(TREE_RP);
+    ASSERT_NE(rp, nullptr);
+    pim4RPListDelete(rp);
+    EXPECT_EQ(pim4StarGListFind(TREE_GROUP, PIM4_HOST_MASK, 2), nullptr);
+    EXPECT_EQ(pim4SGListFindByIP(Source(5), TREE_GROUP), nullptr);
+    EXPECT_EQ(pim4SourceListFind(Source(5))->sgCount, 0u);
+}
