@@ -60,6 +60,10 @@ void pim4SourceListDelete(pim4SourceT *source)
 
 pim4SGIntT *pim4SGIntFind(const pim4SGT *sg, const pim4InterfaceT *pimInt)
 {
+    // Callers pass the entry a find-or-add gave, which is null when no
+    // record could be made (no route toward the source, no free record).
+    if (sg == nullptr || pimInt == nullptr)
+        return nullptr;
     return reinterpret_cast<pim4SGIntT *>(utlListSortedFind(sg->interfaces, reinterpret_cast<uintptr_t>(&pimInt)));
 }
 

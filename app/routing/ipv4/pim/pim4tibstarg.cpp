@@ -9,6 +9,8 @@
 
 pim4StarGIntT *pim4StarGIntFind(const pim4StarGT *starG, const pim4InterfaceT *pimInt)
 {
+    if (starG == nullptr || pimInt == nullptr)
+        return nullptr;
     return reinterpret_cast<pim4StarGIntT *>(
         utlListSortedFind(starG->interfaces, reinterpret_cast<uintptr_t>(&pimInt)));
 }

@@ -283,3 +283,14 @@ TEST_F(pimAssertTest, AnAssertThatGetsNoBufferLeavesTheMachineAsItWasAndTheNextD
 }
 
 }  // namespace
+
+TEST_F(pimAssertTest, AnAssertForASourceWithoutARouteIsCountedAndChangesNothing)
+{
+    constexpr uint32_t UNROUTED_f = 0xC6121E05;  // 198.18.30.5: no route toward it
+    Forwarding();
+    const uint32_t sourceCount = pim4Sm_g.sourceCount;
+    Receive(lan_, PEER_f, TO_ALL_f, Message(PIM4_TYPE_ASSERT, AssertBody({{GROUP_f, 32}, UNROUTED_f, 0, 100, 1})), 5);
+    EXPECT_EQ(lan_->counters[PIM4_CNT_IN][PIM4_TYPE_ASSERT], 1u);
+    EXPECT_EQ(pim4Sm_g.sourceCount, sourceCount);
+    EXPECT_EQ(lanInt_->assertState, PIM4_ST_NO_INFO);
+}
