@@ -83,8 +83,13 @@ void pim4EventSGInheOut(pim4SGIntT *sgInt)
     pim4SGT *sg = sgInt->sg;
     pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nPIM4 pim4EventSGInheOut: Finding mroute entry ");
     const uint32_t member = pim4Inherited_f(sgInt);
-    if (member == sgInt->inInheritedOlist && !sgInt->updateForced)
+    if (member == sgInt->inInheritedOlist && !sgInt->updateForced) {
+        // The immediate list may have changed under an inherited list that
+        // did not (an (S,G) Join where the (*,G) is joined already), and
+        // JoinDesired(S,G) follows the immediate list.
+        pim4SGJoinDesiredUpdate(sg, 0);
         return;
+    }
     sgInt->updateForced = 0;
     if (member != sgInt->inInheritedOlist) {
         sgInt->inInheritedOlist = member;

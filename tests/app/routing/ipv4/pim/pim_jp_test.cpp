@@ -157,6 +157,44 @@ TEST_F(pimJPTest, SGrptPruneThenStarGJoinInOneMessageEndsInNoInfo)
     }
 }
 
+struct sgAfterStarGCaseT {
+    const char *name;
+    std::vector<std::vector<jpGroupT>> messages;
+};
+
+// A downstream router that joined (*,G) and then joins (S,G), as on its
+// switch to the source tree, already has the interface in the (S,G)'s
+// inherited list through the (*,G): the (S,G) Join alone makes
+// JoinDesired(S,G) and goes on toward the source.
+TEST_F(pimJPTest, SGJoinOnAnInterfaceJoinedForStarGIsJoinedTowardTheSource)
+{
+    const jpGroupT starGJoin{TREE_GROUP, 32, {{TREE_RP, WR}}, {}};
+    const jpGroupT sgJoin{TREE_GROUP, 32, {{Source(5), 0}}, {}};
+    const jpGroupT bothJoined{TREE_GROUP, 32, {{TREE_RP, WR}, {Source(5), 0}}, {}};
+    const sgAfterStarGCaseT cases[] = {
+        {"(*,G) Join, then an (S,G) Join", {{starGJoin}, {sgJoin}}},
+        {"both in one group record", {{bothJoined}}},
+    };
+    ASSERT_NE(Neighbour(down_, Peer(down_, 2), Forever()), nullptr);
+    for (const sgAfterStarGCaseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::vector<jpGroupT> &groups : c.messages)
+            JoinPrune(down_, Peer(down_, 2), down_->address, groups);
+        const pim4SGT *sg = pim4SGListFindByIP(Source(5), TREE_GROUP);
+        ASSERT_NE(sg, nullptr);
+        EXPECT_EQ(pim4SGIntFind(sg, down_)->dsState, PIM4_ST_JOINED);
+        EXPECT_EQ(sg->joinDesired, 1u);
+        EXPECT_EQ(sg->upState, PIM4_ST_JOINED);
+        bool sgJoinSent = false;
+        for (const pimSentT &sent : JoinPrunesOut(up_)) {
+            for (const jpEntryT &e : Read(sent).entries)
+                sgJoinSent = sgJoinSent || (e.group == TREE_GROUP && e.source == Source(5) && e.flags == 0 && e.joined);
+        }
+        EXPECT_TRUE(sgJoinSent);
+        pim4SmDeleteAll();
+    }
+}
+
 TEST_F(pimJPTest, GroupMaskLengthFourIsStarStarRPAndSixteenStopsAfterEarlierGroups)
 {
     ASSERT_NE(Neighbour(down_, Peer(down_, 2), Forever()), nullptr);
