@@ -354,19 +354,80 @@ struct frontHostsCableT {
     bool down = false;  // the cable's carrier off until the test brings end 'a' up
 };
 
+// A LAN of several units' front ports: a Linux bridge that forwards every
+// frame at once (no STP, no snooping) in a namespace of its own, and hosts
+// on it whose eth0 is a bridge port (IPv6 off, GSO capped at 1500, each
+// given its address when `address` is set).
+struct frontHostsLanT {
+    std::vector<std::pair<uint32_t, uint32_t>> ends;  // (unit, front port) on the bridge
+    uint32_t hosts = 0;
+    std::string (*address)(uint32_t h) = nullptr;
+};
+
+// What FrontHostsUnitsStart made of a LAN: the bridge's namespace
+// (TAG + 'l' + k) and its hosts (TAG + 'l' + k + 'h' + j).
+struct frontHostsLanNsT {
+    std::unique_ptr<TestNetns> bridge;
+    std::vector<std::unique_ptr<TestNetns>> hosts;
+};
+
 struct frontHostsUnitsT {
     std::string missing;
     std::vector<std::unique_ptr<frontHostsUnitT>> units;  // unit i tagged TAG + 'a' + i
-    std::vector<std::unique_ptr<TestVeth>> cables;
+    std::vector<std::unique_ptr<TestVeth>> cables;  // and the LANs' wires
+    std::vector<frontHostsLanNsT> lans;
     bool booted = false;  // every unit logged in
 };
 
+// Makes LAN k of the set: its bridge, a wire from each end's front port
+// (TAG + 'l' + k + 'u' + unit in the unit's namespace, 'u' + unit on the
+// bridge) and its hosts; false when a step failed.
+inline bool FrontHostsLanMake(frontHostsUnitsT &set, const std::string &tag, size_t k, const frontHostsLanT &lan)
+{
+    const std::string name = tag + "l" + std::to_string(k);
+    set.lans.emplace_back();
+    frontHostsLanNsT &made = set.lans.back();
+    made.bridge = std::make_unique<TestNetns>(name);
+    const TestNetns &bridge = *made.bridge;
+    if (!bridge.Made() || !FrontHostsQuiet(bridge) ||
+        !bridge.Run({"ip", "link", "add", "br0", "type", "bridge", "stp_state", "0", "forward_delay", "0",
+                     "mcast_snooping", "0"}) ||
+        !bridge.Run({"ip", "link", "set", "br0", "up"}))
+        return false;
+    const auto wire = [&](const TestNetns &near, const std::string &nearEnd, const std::string &farEnd) {
+        set.cables.push_back(std::make_unique<TestVeth>(near, nearEnd, bridge, farEnd));
+        return set.cables.back()->Made() && near.Run({"ip", "link", "set", nearEnd, "gso_max_size", "1500"}) &&
+               bridge.Run({"ip", "link", "set", farEnd, "gso_max_size", "1500"}) &&
+               bridge.Run({"ip", "link", "set", farEnd, "master", "br0"});
+    };
+    for (const auto &[unit, port] : lan.ends) {
+        if (unit >= set.units.size())
+            return false;
+        frontHostsUnitT &u = *set.units[unit];
+        const std::string near = name + "u" + std::to_string(unit);
+        if (!wire(*u.unitNs, near, "u" + std::to_string(unit)))
+            return false;
+        u.ports.push_back(FrontHostsPortEntry(port, near));
+    }
+    for (uint32_t h = 0; h < lan.hosts; h++) {
+        made.hosts.push_back(std::make_unique<TestNetns>(name + "h" + std::to_string(h)));
+        const TestNetns &host = *made.hosts.back();
+        if (!host.Made() || !FrontHostsQuiet(host) || !wire(host, "eth0", "h" + std::to_string(h)) ||
+            !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+            (lan.address != nullptr && !host.AddressAdd("eth0", lan.address(h) + "/24")))
+            return false;
+    }
+    return true;
+}
+
 // Makes every unit's namespaces, the cables (veths TAG + 'c' + k + 'a'/'b';
 // a cable marked down has end 'a' down, so no loop closes before the test
-// wants it), boots the units together and logs in at each console.
+// wants it) and the LANs, boots the units together and logs in at each
+// console.
 inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
                                  const std::vector<frontHostsSetupT> &setups,
-                                 const std::vector<frontHostsCableT> &cables)
+                                 const std::vector<frontHostsCableT> &cables,
+                                 const std::vector<frontHostsLanT> &lans = {})
 {
     for (size_t i = 0; i < setups.size(); i++) {
         set.units.push_back(std::make_unique<frontHostsUnitT>());
@@ -388,6 +449,9 @@ inline void FrontHostsUnitsStart(frontHostsUnitsT &set, const std::string &tag,
         a.ports.push_back(FrontHostsPortEntry(c.portA, name + "a"));
         b.ports.push_back(FrontHostsPortEntry(c.portB, name + "b"));
     }
+    for (size_t k = 0; k < lans.size(); k++)
+        if (!FrontHostsLanMake(set, tag, k, lans[k]))
+            return;
     for (size_t i = 0; i < setups.size(); i++)
         if (!FrontHostsUnitLaunch(*set.units[i], tag + static_cast<char>('a' + i), setups[i]))
             return;
@@ -417,6 +481,7 @@ inline void FrontHostsUnitsEnd(frontHostsUnitsT &set)
 {
     FrontHostsUnitsPowerOff(set);
     set.cables.clear();
+    set.lans.clear();
     for (auto &u : set.units)
         FrontHostsUnitEnd(*u);
     set.units.clear();

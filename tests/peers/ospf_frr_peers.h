@@ -253,12 +253,14 @@ inline std::string OspfFrrField(const std::string &text, const std::string &name
 // A number written in hexadecimal ("80000003", "0x28a2"); 0 when none.
 inline uint64_t OspfHex(const std::string &digits) { return std::strtoull(digits.c_str(), nullptr, 16); }
 
-// tshark on the namespace's eth0, OSPF packets only, for `seconds`, into
-// the file; once it listens.
-inline std::unique_ptr<TestProcess> OspfCaptureStart(const TestNetns &ns, const std::string &file, uint32_t seconds)
+// tshark on the namespace's interface (eth0), packets of the capture
+// filter (OSPF's) only, for `seconds`, into the file; once it listens.
+inline std::unique_ptr<TestProcess> OspfCaptureStart(const TestNetns &ns, const std::string &file, uint32_t seconds,
+                                                     const std::string &interface = "eth0",
+                                                     const std::string &filter = "ip proto 89")
 {
     auto capture = std::make_unique<TestProcess>(
-        std::vector<std::string>{"tshark", "-i", "eth0", "-f", "ip proto 89", "-a",
+        std::vector<std::string>{"tshark", "-i", interface, "-f", filter, "-a",
                                  "duration:" + std::to_string(seconds), "-w", file},
         &ns);
     EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(10)));

@@ -1,0 +1,142 @@
+// PIM sparse-mode asserts between three booted board-255 units: U1 (VLAN
+// 10 198.18.10.1 on port 1 with the source host hs 198.18.10.2, the RP of
+// 224.0.0.0/4 for all three) is cabled to U2 (VLAN 12, 198.18.12.0/24) and
+// to U3 (VLAN 13, 198.18.13.0/24); U2 (198.18.20.1) and U3 (198.18.20.2)
+// both have VLAN 20 on port 2, one LAN through a Linux bridge that floods
+// every frame, with the receiver hr (198.18.20.11, IGMP version 2) on it,
+// and IGMP on. Both hear hr's membership and join toward U1, so both
+// forward hs's stream onto the LAN until the first duplicate makes each
+// send an Assert: equal routes, so the higher address (U3) wins and U2
+// drops VLAN 20; hr then gets each datagram once. One boot for the file,
+// as root with tshark; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "pim_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr size_t U1 = 0;
+constexpr size_t U2 = 1;
+constexpr size_t U3 = 2;
+constexpr char GROUP[] = "239.4.4.4";
+constexpr char U1_TO_U3[] = "198.18.13.1";
+constexpr char U3_LINK[] = "198.18.13.2";
+constexpr char U2_LAN[] = "198.18.20.1";
+constexpr char U3_LAN[] = "198.18.20.2";
+const std::vector<std::string> RP_LINES = {"add pim rpcandidate=198.18.10.1 group=224.0.0.0 mask=240.0.0.0"};
+
+class PimAssertPeersTest : public PimUnitsTest<PimAssertPeersTest> {
+public:
+    static pimTopologyT Topology()
+    {
+        pimTopologyT t;
+        t.tag = "pa";
+        pimUnitPlanT u1;
+        u1.front.hosts = 1;
+        u1.front.addressed = 1;
+        u1.front.address = PimSourceAddress;
+        u1.lines = PimUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {13, "3", U1_TO_U3}},
+                                {{"198.18.20.0", PIM_U2_LINK, 12}}, RP_LINES);
+        pimUnitPlanT u2;
+        u2.lines = PimUnitLines({{12, "1", PIM_U2_LINK}, {20, "2", U2_LAN, true}}, {{"198.18.10.0", PIM_U1_LINK, 12}},
+                                RP_LINES);
+        pimUnitPlanT u3;
+        u3.lines = PimUnitLines({{13, "1", U3_LINK}, {20, "2", U3_LAN, true}}, {{"198.18.10.0", U1_TO_U3, 13}},
+                                RP_LINES);
+        t.units = {u1, u2, u3};
+        t.cables = {{U1, 1, U2, 0}, {U1, 2, U3, 0}};
+        frontHostsLanT lan;
+        lan.ends = {{U2, 1}, {U3, 1}};
+        lan.hosts = 1;
+        lan.address = PimReceiverAddress;
+        t.lans = {lan};
+        return t;
+    }
+
+protected:
+    static const TestNetns &Receiver() { return LanHost(0, 0); }
+    // Unit k's count of sent Asserts on VLAN 20; -1 when not shown.
+    static int64_t AssertsSent(size_t k)
+    {
+        const std::string shown = Command(k, "show pim counters");
+        const size_t at = shown.find("vlan20:");
+        return at == std::string::npos ? -1 : IgmpCounter(shown, "outAssert", at);
+    }
+    // The downstream line of unit k's PIM-SM route of hs's (S,G); empty
+    // when there is no such route.
+    static std::string Downstream(size_t k)
+    {
+        const std::string routes = Command(k, "show ip route multicast");
+        for (const std::string &line : FrontHostsLinesWith(routes, "PIMSM"))
+            if (FrontHostsHas(line, PimSourceAddress(0)) && FrontHostsHas(line, GROUP))
+                return IgmpLineAfter(routes, line.substr(0, line.find("PIMSM")));
+        return "";
+    }
+};
+
+TEST_F(PimAssertPeersTest, EveryUnitListsItsNeighboursOnTheCablesAndTheLan)
+{
+    EXPECT_TRUE(Neighbour(U1, PIM_U2_LINK, 30s));
+    EXPECT_TRUE(Neighbour(U1, U3_LINK, 30s));
+    EXPECT_TRUE(Neighbour(U2, PIM_U1_LINK, 30s));
+    EXPECT_TRUE(Neighbour(U2, U3_LAN, 30s));
+    EXPECT_TRUE(Neighbour(U3, U1_TO_U3, 30s));
+    EXPECT_TRUE(Neighbour(U3, U2_LAN, 30s));
+}
+
+TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwardingOntoTheLan)
+{
+    ASSERT_TRUE(Neighbour(U2, U3_LAN, 30s));
+    ASSERT_TRUE(Neighbour(U3, U2_LAN, 30s));
+    auto capture = PimCaptureStart(Receiver(), "eth0", CaptureFile("assert"));
+    igmpListenerT hr;
+    ASSERT_TRUE(IgmpListen(hr, Receiver(), GROUP, PimReceiverAddress(0)));
+    EXPECT_NE(RouteGroupUntil(U2, GROUP, "    RPF Neighbour to RP .......... " + std::string(PIM_U1_LINK), 20s), "")
+        << Command(U2, "show pim route");
+    EXPECT_NE(RouteGroupUntil(U3, GROUP, "    RPF Neighbour to RP .......... " + std::string(U1_TO_U3), 20s), "")
+        << Command(U3, "show pim route");
+    const int64_t u2Before = AssertsSent(U2);
+    const int64_t u3Before = AssertsSent(U3);
+
+    // The first stream: both forward until the Asserts settle it.
+    auto first = FrontHostsCapture(Receiver(), "udp");
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 50, 0.02));
+    const size_t firstSeen = IgmpDatagrams(FrontHostsCaptureEnd(first), GROUP);
+    EXPECT_TRUE(OspfWait([&] { return AssertsSent(U2) > u2Before && AssertsSent(U3) > u3Before; }, 10s))
+        << Command(U2, "show pim counters") << Command(U3, "show pim counters") << "hr saw " << firstSeen;
+    EXPECT_TRUE(OspfWait([] { return FrontHostsHas(Downstream(U3), "vlan20"); }, 10s))
+        << Command(U3, "show ip route multicast");
+    EXPECT_TRUE(OspfWait(
+        [] {
+            const std::string ds = Downstream(U2);
+            return !ds.empty() && !FrontHostsHas(ds, "vlan20");
+        },
+        10s))
+        << Command(U2, "show ip route multicast");
+
+    // Settled: each datagram once.
+    auto second = FrontHostsCapture(Receiver(), "udp");
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 300));
+    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 300u);
+    PimCaptureEnd(capture);
+    IgmpListenEnd(hr);
+
+    const std::vector<pimPacketT> packets = PimPackets(Receiver(), CaptureFile("assert"));
+    bool fromU2 = false;
+    bool fromU3 = false;
+    for (const pimPacketT &p : packets) {
+        if (p.at("pim.type") != "5" || p.at("ip.dst") != "224.0.0.13" || !PimListHas(p.at("pim.group"), GROUP))
+            continue;
+        fromU2 = fromU2 || p.at("ip.src") == U2_LAN;
+        fromU3 = fromU3 || p.at("ip.src") == U3_LAN;
+    }
+    EXPECT_TRUE(fromU2 && fromU3) << PimPacketsText(packets);
+}
+
+}  // namespace
