@@ -76,7 +76,7 @@ TEST_F(PimBsrPeersTest, TheOnlyCandidateIsElectedAndTheOtherUnitLearnsItsRpFromT
         << Command(U2, "show pim route");
     IgmpListenEnd(hr1);
 
-    PimCaptureEnd(capture);
+    CableCaptureEnd(capture);
     const std::vector<pimPacketT> packets = CablePackets(0, "bootstrap");
     bool bootstrap = false;
     for (const pimPacketT &p : packets)
@@ -108,7 +108,7 @@ TEST_F(PimBsrPeersTest, OfTwoCandidatesOfEqualPreferenceTheHigherAddressWins)
         25s, 1s));
     EXPECT_TRUE(RpSetListsU1(U2, 5s));
     EXPECT_TRUE(RpSetListsU1(U1, 15s));
-    PimCaptureEnd(capture);
+    CableCaptureEnd(capture);
     const std::vector<pimPacketT> packets = CablePackets(0, "election");
     bool bootstrap = false;
     for (const pimPacketT &p : packets)

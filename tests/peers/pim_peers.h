@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -127,8 +128,11 @@ inline std::string PimConfigure(frontHostsUnitT &u, const std::vector<std::strin
 {
     for (const std::string &line : lines) {
         const std::string answer = SystemCommand(&u.launcher, line, frontHostsUnitT::COMMAND_LIMIT);
-        if (answer.empty())
-            return "no prompt after " + line + "\n";
+        if (answer.empty()) {
+            const std::string shown = SystemOutputGet(&u.launcher);
+            return "no prompt after " + line + ":\n" + shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0) +
+                   "\n";
+        }
         if (PimRefused(answer))
             return "refused: " + answer + "\n";
     }
@@ -176,7 +180,7 @@ using pimPacketT = std::map<std::string, std::string>;
 inline const std::vector<std::string> &PimFields()
 {
     static const std::vector<std::string> fields = {
-        "frame.time_relative", "frame.time_epoch", "ip.src", "ip.dst", "pim.type", "pim.cksum.status", "pim.upstream_neighbor",
+        "frame.time_epoch", "ip.src", "ip.dst", "pim.type", "pim.cksum.status", "pim.upstream_neighbor",
         "pim.holdtime", "pim.group", "pim.mask_len", "pim.join_ip", "pim.prune_ip", "pim.source_addr.flags.s",
         "pim.source_addr.flags.w", "pim.source_addr.flags.r", "pim.register_flag.null_register", "pim.source",
         "pim.bsr", "pim.rp", "pim.rpt", "pim.dr_priority", "pim.bsr_priority"};
@@ -314,7 +318,7 @@ protected:
         if (!set_->missing.empty())
             GTEST_SKIP() << set_->missing;
         ASSERT_TRUE(set_->booted) << "the units did not boot";
-        ASSERT_EQ(failure_, "");
+        ASSERT_TRUE(failure_.empty()) << failure_;
     }
 
     static frontHostsUnitT &Unit(size_t k) { return *set_->units[k]; }
@@ -392,17 +396,38 @@ protected:
         return FrontHostsHas(block, part) ? block : "";
     }
 
-    // tshark on unit a's end of cable c, PIM only, into a file of its board
-    // directory.
-    static std::unique_ptr<TestProcess> CableCapture(size_t c, const std::string &name)
+    // tshark on both ends of cable c, PIM only, into files of the first
+    // unit's board directory. A unit's own frames never show at its end of
+    // the veth (it sends them past the kernel's taps), so each end shows
+    // what the other unit sent, and the two ends together the whole link.
+    struct cableCaptureT {
+        std::unique_ptr<TestProcess> a;
+        std::unique_ptr<TestProcess> b;
+    };
+    static cableCaptureT CableCapture(size_t c, const std::string &name)
     {
         const frontHostsCableT &cable = topology_.cables[c];
-        return PimCaptureStart(*Unit(cable.a).unitNs, topology_.tag + "c" + std::to_string(c) + "a",
-                               CaptureFile(name));
+        const std::string end = topology_.tag + "c" + std::to_string(c);
+        return {PimCaptureStart(*Unit(cable.a).unitNs, end + "a", CaptureFile(name + "-a")),
+                PimCaptureStart(*Unit(cable.b).unitNs, end + "b", CaptureFile(name + "-b"))};
     }
+    static void CableCaptureEnd(cableCaptureT &capture)
+    {
+        PimCaptureEnd(capture.a);
+        PimCaptureEnd(capture.b);
+    }
+    // The packets both ends saw, in the order of their times.
     static std::vector<pimPacketT> CablePackets(size_t c, const std::string &name)
     {
-        return PimPackets(*Unit(topology_.cables[c].a).unitNs, CaptureFile(name));
+        const frontHostsCableT &cable = topology_.cables[c];
+        std::vector<pimPacketT> packets = PimPackets(*Unit(cable.a).unitNs, CaptureFile(name + "-a"));
+        for (pimPacketT &p : PimPackets(*Unit(cable.b).unitNs, CaptureFile(name + "-b")))
+            packets.push_back(std::move(p));
+        std::stable_sort(packets.begin(), packets.end(), [](const pimPacketT &x, const pimPacketT &y) {
+            return std::strtod(x.at("frame.time_epoch").c_str(), nullptr) <
+                   std::strtod(y.at("frame.time_epoch").c_str(), nullptr);
+        });
+        return packets;
     }
     static std::string CaptureFile(const std::string &name) { return Unit(0).board + "/" + name + ".pcap"; }
 

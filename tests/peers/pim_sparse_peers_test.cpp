@@ -110,7 +110,7 @@ TEST_F(PimSparsePeersTest, TheSharedTreeCarriesTheStreamOnlyToReceiversThatJoine
         RouteGroupUntil(U2, SHARED_GROUP, "    RPF Neighbour to RP .......... " + std::string(PIM_U1_LINK), 10s);
     EXPECT_TRUE(FrontHostsHas(atU2, "    RP Address ................... " + std::string(PIM_U1_SOURCE_SIDE)))
         << Command(U2, "show pim route");
-    PimCaptureEnd(capture);
+    CableCaptureEnd(capture);
     const std::vector<pimPacketT> packets = CablePackets(0, "shared");
     bool joined = false;
     for (const pimPacketT &p : packets)
@@ -159,7 +159,7 @@ TEST_F(PimSparsePeersTest, TheLastHopJoinsTowardTheSourceAndSetsTheSptBit)
         15s, &shown));
     EXPECT_EQ(OspfLabel(sg, "RPF Neighbour to Src"), PIM_U1_LINK) << sg;
     EXPECT_EQ(OspfLabel(sg, "RPF Interface to Src"), "vlan12") << sg;
-    PimCaptureEnd(capture);
+    CableCaptureEnd(capture);
     const std::vector<pimPacketT> packets = CablePackets(0, "spt");
     bool joined = false;
     for (const pimPacketT &p : packets)
@@ -188,7 +188,7 @@ TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullReg
     int status = -1;
     std::string said;
     EXPECT_TRUE(stream->Wait(60s, &status, &said) && FrontHostsHas(said, "sent 400")) << said;
-    PimCaptureEnd(capture);
+    CableCaptureEnd(capture);
     const std::vector<int64_t> received = ListenersEnd();
     ASSERT_EQ(received.size(), 1u);
     // A few datagrams may be lost while the path moves from the Registers
@@ -201,7 +201,7 @@ TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullReg
     double sourceJoin = -1;
     size_t registers = 0;
     for (const pimPacketT &p : packets) {
-        const double at = std::strtod(p.at("frame.time_relative").c_str(), nullptr);
+        const double at = std::strtod(p.at("frame.time_epoch").c_str(), nullptr);
         if (p.at("pim.type") == "3" && p.at("ip.src") == PIM_U2_LINK && sourceJoin < 0 &&
             PimJoins(p, PIM_U1_LINK, REGISTER_GROUP, PimSourceAddress(HS), false, false))
             sourceJoin = at;
@@ -226,7 +226,7 @@ TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullReg
     for (const pimPacketT &p : packets) {
         if (p.at("pim.type") != "1")
             continue;
-        const double at = std::strtod(p.at("frame.time_relative").c_str(), nullptr);
+        const double at = std::strtod(p.at("frame.time_epoch").c_str(), nullptr);
         if (p.at("pim.register_flag.null_register") == "1")
             nullRegisters += at > firstStop ? 1 : 0;
         else
