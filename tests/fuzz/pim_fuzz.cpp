@@ -16,8 +16,9 @@
 // debug option is on (bit 7, to a discarding handle, so the trace lines
 // are made too). The rest is the datagram from its IP header on; its
 // protocol is always 103. It is received from an exact-size copy, so that
-// any read past it is seen. Every counter only grows, and every pool
-// buffer taken is back at the end.
+// any read past it is seen. PIM's state is built afresh for each input
+// and cleared after it: every counter only grows meanwhile, and every
+// pool buffer is back once PIM is cleared.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -70,14 +71,25 @@ void source_f(std::vector<uint8_t> &bytes, uint32_t source, uint8_t flags)
 class FixtureT : public pimTest {
 public:
     void TestBody() override {}
+    // The fixture's IP interfaces, made once.
     void Start()
     {
         SetUpTestSuite();
         SetUp();
-        sparse_ = PimVlan(10);
-        dense_ = PimVlan(20, PIM4_MODE_DENSE);
-        Refresh();
-        // Neighbour .2 is BSR and candidate RP of every group.
+        vlan10_ = IgmpVlan(10);
+        vlan20_ = IgmpVlan(20);
+    }
+    // PIM's state for one input: its interfaces, the neighbours' Hellos,
+    // neighbour .2's bootstrap message naming it BSR and RP of every
+    // group, and its Join/Prune joining (*,G) and an (S,G) toward this router.
+    void Build()
+    {
+        pim4Enable();
+        sparse_ = pim4InterfaceAdd(vlan10_->index, 0, 0, PIM4_MODE_SPARSE);
+        dense_ = pim4InterfaceAdd(vlan20_->index, 0, 0, PIM4_MODE_DENSE);
+        Hello(sparse_, Peer(sparse_, 2));
+        Hello(sparse_, Peer(sparse_, 3), {105, 0x5678, 7});
+        Hello(dense_, Peer(dense_, 2));
         std::vector<uint8_t> bsm = {0x12, 0x34, 30, 1};
         unicast_f(bsm, Peer(sparse_, 2));
         group_f(bsm, ipgAddr(224, 0, 0, 0), 4);
@@ -85,7 +97,6 @@ public:
         unicast_f(bsm, Peer(sparse_, 2));
         bsm.insert(bsm.end(), {0, 150, 192, 0});
         Receive(sparse_, Peer(sparse_, 2), PIM4_ALL_PIM_ROUTERS, Message(PIM4_TYPE_BOOTSTRAP, bsm));
-        // ... and joins (*,G) and an (S,G) toward this router.
         std::vector<uint8_t> jp;
         unicast_f(jp, sparse_->address);
         jp.insert(jp.end(), {0, 2, 0, 210});
@@ -96,18 +107,20 @@ public:
         jp.insert(jp.end(), {0, 1, 0, 0});
         source_f(jp, SOURCE_f, 0x4);
         Receive(sparse_, Peer(sparse_, 2), PIM4_ALL_PIM_ROUTERS, Message(PIM4_TYPE_JOIN_PRUNE, jp));
-        Sent();
     }
-    // The neighbours each input meets (their Hellos again, so none ages
-    // out between inputs and one an input deleted is back).
-    void Refresh()
+    // PIM back to its start: every record it made for the input is freed.
+    void Clear()
     {
-        Hello(sparse_, Peer(sparse_, 2));
-        Hello(sparse_, Peer(sparse_, 3), {105, 0x5678, 7});
-        Hello(dense_, Peer(dense_, 2));
-        Sent();
+        pim4Disable();
+        while (pim4InterfaceList_g != nullptr)
+            pim4InterfaceDelete(pim4InterfaceList_g);
+        pim4Init();
+        sparse_ = nullptr;
+        dense_ = nullptr;
     }
 
+    const ipIntT *vlan10_ = nullptr;
+    const ipIntT *vlan20_ = nullptr;
     pim4InterfaceT *sparse_ = nullptr;
     pim4InterfaceT *dense_ = nullptr;
 };
@@ -168,9 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint32_t roomy = MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START;
     if (size < 1 + IP_HEADER_f || size - 1 > roomy)
         return 0;
-    fixture_f->Refresh();
+    // The pool as it is without PIM state: the input's records (free-list
+    // blocks from the pool) go again when PIM is cleared, and then every
+    // buffer must be back.
     cmdDriverCollect();
     const uint32_t free = monoAppBufferFreeCountGet();
+    fixture_f->Build();
     const countersT before = counters_f();
     const uint8_t choice = data[0];
     const bool debug = (choice & 0x80) != 0;
@@ -184,8 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A packet record whose data are the exact copy; pim4RxPacket frees it.
     switchPktT *packet = ipPktNew(0);
-    if (packet == nullptr)
+    if (packet == nullptr) {
+        fixture_f->Clear();
         return 0;
+    }
     packet->data = exact.get();
     packet->length = static_cast<uint16_t>(length);
     packet->totalLength = length;
@@ -197,11 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     fuzzClockRun(((choice >> 5) & 3) * 10u + 10u);
     cmdDriverCollect();  // the print engine gives back the buffers of the trace lines
-    pimTest::pimSent_.clear();
     ipgTest::calls_.clear();
     ipgTest::arpResolves_.clear();
     if (!grown_f(before, counters_f()))
         std::abort();
+    fixture_f->Clear();
+    fuzzClockRun(2);  // the route table's deferred frees
+    cmdDriverCollect();
+    pimTest::pimSent_.clear();
     if (monoAppBufferFreeCountGet() != free)
         std::abort();
     return 0;
