@@ -3,12 +3,14 @@
 // 224.0.0.0/4 for all three) is cabled to U2 (VLAN 12, 198.18.12.0/24) and
 // to U3 (VLAN 13, 198.18.13.0/24); U2 (198.18.20.1) and U3 (198.18.20.2)
 // both have VLAN 20 on port 2, one LAN through a Linux bridge that floods
-// every frame, with the receiver hr (198.18.20.11, IGMP version 2) on it,
-// and IGMP on. Both hear hr's membership and join toward U1, so both
-// forward hs's stream onto the LAN until the first duplicate makes each
-// send an Assert: equal routes, so the higher address (U3) wins and U2
-// drops VLAN 20; hr then gets each datagram once. One boot for the file,
-// as root with tshark; skipped otherwise.
+// every frame, with the host hr (198.18.20.11, IGMP version 2) on it, and
+// IGMP on. hr is a receiver, which U3 (the LAN's DR) takes as a local
+// member, and, by Hello (DR priority 0) and Join(*,G) crafted with scapy,
+// also a downstream PIM router whose RPF neighbour is U2. So both join
+// toward U1 and both forward hs's stream onto the LAN until the first
+// duplicate makes each send an Assert: equal routes, so the higher
+// address (U3) wins and U2 drops VLAN 20; hr then gets each datagram once.
+// One boot for the file, as root with tshark and scapy; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +63,35 @@ public:
 
 protected:
     static const TestNetns &Receiver() { return LanHost(0, 0); }
+    // hr as a downstream router on the LAN: a Hello (holdtime 105, DR
+    // priority 0, so U3 stays DR) and a Join(*,G) with U2 as upstream
+    // neighbour (holdtime 210), from hr's eth0 with scapy (its own source
+    // MAC given: the bridge drops a frame from 00:00:00:00:00:00).
+    static ::testing::AssertionResult JoinThroughU2()
+    {
+        const std::string script =
+            "import socket, struct\n"
+            "from scapy.all import Ether, IP, Raw, sendp, checksum\n"
+            "mac = open('/sys/class/net/eth0/address').read().strip()\n"
+            "def send(t, body):\n"
+            "    m = struct.pack('!BBH', 0x20 | t, 0, 0) + body\n"
+            "    m = m[:2] + struct.pack('!H', checksum(m)) + m[4:]\n"
+            "    sendp(Ether(src=mac, dst='01:00:5e:00:00:0d')/IP(src='" + PimReceiverAddress(0) +
+            "', dst='224.0.0.13', ttl=1, proto=103)/Raw(m), iface='eth0', verbose=False)\n"
+            "a = socket.inet_aton\n"
+            "send(0, struct.pack('!HHH', 1, 2, 105) + struct.pack('!HHI', 19, 4, 0) + "
+            "struct.pack('!HHI', 20, 4, 0x1234))\n"
+            "send(3, b'\\x01\\x00' + a('" + std::string(U2_LAN) + "') + struct.pack('!BBH', 0, 1, 210) + "
+            "bytes([1, 0, 0, 32]) + a('" + GROUP + "') + struct.pack('!HH', 1, 0) + bytes([1, 0, 7, 32]) + a('" +
+            PIM_U1_SOURCE_SIDE + "'))\n"
+            "print('sent', flush=True)\n";
+        std::string output;
+        const ::testing::AssertionResult ran =
+            Receiver().Run({IGMP_PYTHON, "-c", script}, &output, std::chrono::seconds(20));
+        if (!ran || !FrontHostsHas(output, "sent"))
+            return ::testing::AssertionFailure() << "scapy did not send from hr: " << output;
+        return ::testing::AssertionSuccess();
+    }
     // Unit k's count of sent Asserts on VLAN 20; -1 when not shown.
     static int64_t AssertsSent(size_t k)
     {
@@ -90,13 +121,19 @@ TEST_F(PimAssertPeersTest, EveryUnitListsItsNeighboursOnTheCablesAndTheLan)
     EXPECT_TRUE(Neighbour(U3, U2_LAN, 30s));
 }
 
+// hr's join reaches U2 by Join/Prune and U3 by IGMP: both forward until
+// their Asserts, then only the winner U3.
+
 TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwardingOntoTheLan)
 {
     ASSERT_TRUE(Neighbour(U2, U3_LAN, 30s));
     ASSERT_TRUE(Neighbour(U3, U2_LAN, 30s));
     auto capture = PimCaptureStart(Receiver(), "eth0", CaptureFile("assert"));
+    if (!IgmpScapyPresent(Receiver()))
+        GTEST_SKIP() << "needs scapy (python3-scapy) for the downstream router";
     igmpListenerT hr;
     ASSERT_TRUE(IgmpListen(hr, Receiver(), GROUP, PimReceiverAddress(0)));
+    ASSERT_TRUE(JoinThroughU2());
     EXPECT_NE(RouteGroupUntil(U2, GROUP, "    RPF Neighbour to RP .......... " + std::string(PIM_U1_LINK), 20s), "")
         << Command(U2, "show pim route");
     EXPECT_NE(RouteGroupUntil(U3, GROUP, "    RPF Neighbour to RP .......... " + std::string(U1_TO_U3), 20s), "")
