@@ -369,14 +369,18 @@ protected:
             k, command, [&](const std::string &text) { return FrontHostsHas(text, part); }, limit, shown);
     }
 
-    // Unit k lists the neighbour in SHOW PIM NEIGHBOUR within the limit.
+    // Unit k lists the neighbour in SHOW PIM NEIGHBOUR within the limit;
+    // once a neighbour never came in this file, later waits look once, so
+    // that a file whose units never meet fails in seconds per test.
     static ::testing::AssertionResult Neighbour(size_t k, const std::string &address,
                                                 std::chrono::milliseconds limit)
     {
         std::string shown;
-        return Until(
+        const ::testing::AssertionResult listed = Until(
             k, "show pim neighbour", [&](const std::string &text) { return PimNeighbourListed(text, address); },
-            limit, &shown);
+            neighbourMissed_ ? std::chrono::milliseconds(0) : limit, &shown);
+        neighbourMissed_ = neighbourMissed_ || !listed;
+        return listed;
     }
 
     // SHOW PIM ROUTE's block of the group on unit k once it shows
@@ -434,6 +438,7 @@ protected:
     static inline frontHostsUnitsT *set_ = nullptr;
     static inline pimTopologyT topology_;
     static inline std::string failure_;  // why the units could not be set up
+    static inline bool neighbourMissed_ = false;
 };
 
 // The two-unit topology of the shared-tree, register and bootstrap files:
