@@ -138,7 +138,9 @@ TEST_F(PimFrrPeersTest, TheUnitAndPimdListEachOtherAsNeighbours)
     const size_t at = shown.find("  IP Address ..................... " + std::string(FRR_LINK));
     EXPECT_EQ(OspfLabel(shown.substr(at), "DR Priority"), "1") << shown;
     const int64_t liveness = std::strtoll(OspfLabel(shown.substr(at), "Neighbour Liveness Timer").c_str(), nullptr, 10);
-    EXPECT_TRUE(liveness > 0 && liveness <= FRR_HOLDTIME) << shown;
+    // The neighbour tick runs every 10 s: the time left counts to the tick
+    // that ends it, at most 10 s past the holdtime.
+    EXPECT_TRUE(liveness > 0 && liveness <= FRR_HOLDTIME + 10) << shown;
 }
 
 // Both at DR priority 1: pimd (198.18.12.2) is DR in both views; at DR

@@ -213,8 +213,12 @@ TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullReg
         }
         if (p.at("pim.type") != "1")
             continue;
-        EXPECT_EQ(p.at("ip.src"), PIM_U1_LINK);
-        EXPECT_EQ(p.at("ip.dst"), PIM_U2_LINK);
+        // The outer header's addresses (the inner datagram's follow): from
+        // one of U1's addresses to the RP.
+        const std::vector<std::string> from = PimList(p.at("ip.src"));
+        const std::vector<std::string> to = PimList(p.at("ip.dst"));
+        EXPECT_TRUE(!from.empty() && (from[0] == PIM_U1_LINK || from[0] == PIM_U1_SOURCE_SIDE)) << PimPacketsText({p});
+        EXPECT_TRUE(!to.empty() && to[0] == PIM_U2_LINK) << PimPacketsText({p});
         EXPECT_EQ(p.at("pim.cksum.status"), "1") << "checksum not over the first 8 bytes:\n" << PimPacketsText({p});
         registers++;
     }
