@@ -1,6 +1,7 @@
 // IPv4 multicast routing in the data path: (source, group) routes with
-// the RPF VLAN; a copy per downstream interface to its VIDX's ports in its
-// VLAN with the TTL one less; a miss by the unregistered-multicast command.
+// the RPF VLAN, ahead of any layer-2 group entry of the frame's MAC
+// address; a copy per downstream interface to its VIDX's ports in its VLAN
+// with the TTL one less; a miss by the unregistered-multicast command.
 #include <cstring>
 #include <mutex>
 
@@ -94,6 +95,15 @@ uint32_t be32(const uint8_t *p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The frame's IPv4 header (no options), or nullptr.
+const uint8_t *ipHeader_f(const skFrameT &f)
+{
+    if (f.payloadLength < IP_OFFSET + 20 || f.payload[IP_OFFSET] != 0x45) {
+        return nullptr;
+    }
+    return f.payload + IP_OFFSET;
+}
+
 }  // namespace
 
 void skMcRoutePublish(const skMcRouteT &route)
@@ -181,25 +191,10 @@ uint32_t skUnregMcCommand(uint8_t device)
 
 bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
 {
-    if (f.payloadLength < IP_OFFSET + 20 || f.payload[IP_OFFSET] != 0x45) {
-        return false;
-    }
-    const uint8_t *ip = f.payload + IP_OFFSET;
+    const uint8_t *ip = ipHeader_f(f);
     skMcRouteT route{};
-    if (!skMcRouteFind(be32(ip + 16), be32(ip + 12), &route)) {
-        switch (skUnregMcCommand(device.number)) {
-        case SK_UNREG_MC_DROP:
-            device.counters.discarded.fetch_add(1, std::memory_order_relaxed);
-            return true;
-        case SK_UNREG_MC_CPU:
-            skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
-            return true;
-        case SK_UNREG_MC_FLOOD_CPU:
-            skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
-            return false;
-        default:
-            return false;
-        }
+    if (ip == nullptr || !skMcRouteFind(be32(ip + 16), be32(ip + 12), &route)) {
+        return false;
     }
     if (route.rpfCheck && f.vid != route.rpfVid) {
         skPathCpuSend(device, f, CPU_CODE_RPF);
@@ -232,4 +227,24 @@ bool skMcRouteFrame(skDeviceT &device, const skFrameT &f)
         skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
     }
     return true;
+}
+
+bool skMcMissFrame(skDeviceT &device, const skFrameT &f)
+{
+    if (ipHeader_f(f) == nullptr) {
+        return false;
+    }
+    switch (skUnregMcCommand(device.number)) {
+    case SK_UNREG_MC_DROP:
+        device.counters.discarded.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    case SK_UNREG_MC_CPU:
+        skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
+        return true;
+    case SK_UNREG_MC_FLOOD_CPU:
+        skPathCpuSend(device, f, CPU_CODE_IPV4_MULTICAST);
+        return false;
+    default:
+        return false;
+    }
 }

@@ -47,8 +47,14 @@ bool skMcRoutingPort(uint8_t device, uint8_t port);
 void skUnregMcCommandSet(uint8_t device, uint32_t command);
 uint32_t skUnregMcCommand(uint8_t device);
 
-// The step of the pipeline for an IPv4 multicast frame from a port that
-// routes multicast: true when it routed, dropped or trapped the frame,
-// false when it is to be bridged as any group address (a miss whose
-// command floods; the CPU copy already sent when the command says so).
+// The steps of the pipeline for an IPv4 multicast frame from a port that
+// routes multicast. The route step comes before the bridge's address
+// lookup: a frame whose (source, group) has a route goes where the route
+// says (true: routed, dropped or trapped), whatever layer-2 group entry
+// its MAC address has; false when there is no route. The miss step, for a
+// frame of no route whose MAC address has no layer-2 entry, follows the
+// unregistered-multicast command: true when it dropped or trapped the
+// frame, false when it is to be bridged as any group address (the CPU
+// copy already sent when the command says so).
 bool skMcRouteFrame(skDeviceT &device, const skFrameT &frame);
+bool skMcMissFrame(skDeviceT &device, const skFrameT &frame);

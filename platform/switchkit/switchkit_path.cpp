@@ -425,6 +425,14 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     skMacT destination;
     std::memcpy(destination.data(), f.addresses, 6);
     bool group = destination[0] & 1;
+    // IPv4 multicast from a port routing it: its (source, group) route
+    // first, then the bridge.
+    const bool mcRouting = group && !isBroadcast(f.addresses) && f.payloadLength >= 2 &&
+                           be16(f.payload) == ETHERTYPE_IPV4 && f.sourcePort < device.portCount &&
+                           skMcRoutingPort(device.number, f.sourcePort);
+    if (mcRouting && skMcRouteFrame(device, f)) {
+        return;
+    }
     bool known = skFdbFind(destination, f.vid, &slot);
     if (known) {
         const skFdbEntryT &entry = slot.entry;
@@ -474,10 +482,8 @@ void forward(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan)
     }
     skPortT &port = device.ports[f.sourcePort];
     uint64_t now = skClockNow();
-    // IPv4 multicast from a port routing it: the (source, group) routes.
-    if (group && !isBroadcast(f.addresses) && f.payloadLength >= 2 && be16(f.payload) == ETHERTYPE_IPV4 &&
-        f.sourcePort < device.portCount && skMcRoutingPort(device.number, f.sourcePort) &&
-        skMcRouteFrame(device, f)) {
+    // IPv4 multicast of no route and no layer-2 entry: the unregistered command.
+    if (mcRouting && skMcMissFrame(device, f)) {
         return;
     }
     if (!group) {

@@ -114,6 +114,24 @@ TEST_F(SwitchKitMcRoute, ARouteSendsACopyPerDownstreamInterface)
     EXPECT_TRUE(SwitchKitTestFramesTake().empty());
 }
 
+// Snooping gives a group seen only as data a layer-2 entry of its MAC
+// address without ports: the route still sends the route's frames, and
+// only a frame of no route follows the entry (here its CPU copy), not the
+// unregistered command.
+TEST_F(SwitchKitMcRoute, ALayerTwoEntryOfTheGroupsMacLeavesTheRoutesFramesToTheRoute)
+{
+    ASSERT_EQ(gmcAddMcGroupEntry(GROUP_MAC, 10, nullptr, 0, 1), GT_OK);
+    ASSERT_EQ(coreSetUnregMcEgressFilterCmd(0, 3), GT_OK);
+    In(0, 1, ToGroup());
+    EXPECT_EQ(OutPorts(SwitchKitTestFramesTake()), (portSetT{{1, 2}, {0, 3}, {0, 4}}));
+    EXPECT_TRUE(SwitchKitTestCpuFramesTake().empty());
+
+    ipFlowT other{Ip(198, 18, 10, 3), GROUP};
+    In(0, 1, UdpFrame(GROUP_MAC, STATION_A, other));
+    EXPECT_TRUE(SwitchKitTestFramesTake().empty());
+    EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 1u);
+}
+
 TEST_F(SwitchKitMcRoute, RpfFailuresTrapAndMissesFollowTheUnregisteredCommand)
 {
     // In on VLAN 20, not the route's RPF VLAN 10.
