@@ -196,6 +196,30 @@ TEST_F(ipgMcastTest, ARouteInHardwareLeavesItsVlansToTheSwitchAndItsFirstPacketE
     ipMcastHwRoutingUpdate(0);
 }
 
+// The switch entry of a new route has no ports until the deferred run
+// programs it: the packets that reach the CPU before then (the flow's
+// first one among them) get their VLAN copies from the CPU.
+TEST_F(ipgMcastTest, ARouteNotProgrammedYetHasItsVlanCopiesFromTheCpu)
+{
+    switchSettings_g.ip4McSwitching = 1;
+    pim4Enabled_g = 1;
+    pim4InterfaceCount_g = 1;
+    ASSERT_EQ(ipMcastHwRoutingUpdate(1), 0);
+    ipMRouteT *route = OwnedRoute();
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, Index(1), 0, 0), nullptr);
+    EXPECT_EQ(route->inHardware, 0u);
+    ReceiveGroup(5);
+    EXPECT_EQ(SentTo(), (std::vector<uint32_t>{Index(1)}));
+    Checks(0);
+    EXPECT_EQ(route->inHardware, 1u);
+    ReceiveGroup(5);
+    EXPECT_TRUE(SentTo().empty()) << "the switch forwards to the VLAN once programmed";
+    pim4Enabled_g = 0;
+    pim4InterfaceCount_g = 0;
+    ipMcastHwRoutingUpdate(0);
+}
+
 TEST_F(ipgMcastTest, EnablingIpSwitchesTheSwitchToMulticastRoutingForAnActiveProtocol)
 {
     switchSettings_g.ip4McSwitching = 1;

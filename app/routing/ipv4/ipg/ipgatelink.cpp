@@ -25,6 +25,7 @@ constexpr uint32_t ROOM_f = 100;
 constexpr uint32_t FRAGMENTABLE_MAX_f = 1744;
 
 ipLinkSinkT linkSink_f = nullptr;
+ipMcastPortSinkT portSink_f = nullptr;
 
 void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
 {
@@ -39,6 +40,10 @@ void Drop(switchPktT *packet, uint32_t *counter, ipLogIntT *logInt)
 void McastL2Send(switchPktT *packet, ipIntT *ipInt, ipLogIntT *logInt, absPortNumT port)
 {
     const uint32_t destination = ipHdrDestination(packet->data);
+    if (portSink_f != nullptr && port != IP_ARP_NO_PORT) {
+        portSink_f(packet, logInt, port);
+        return;
+    }
     if (linkSink_f != nullptr) {
         linkSink_f(packet, logInt, 0xFFFFFFFF);
         return;
@@ -208,6 +213,11 @@ void FragmentSend(switchPktT *packet, const ipRouteT *route, ipIntT *ipInt, ipLo
 void ipLinkSinkSet(ipLinkSinkT sink)
 {
     linkSink_f = sink;
+}
+
+void ipMcastPortSinkSet(ipMcastPortSinkT sink)
+{
+    portSink_f = sink;
 }
 
 void ipPacketSend(switchPktT *packet, const ipRouteT *route, uint32_t kind, ipFlowHalfT *half)

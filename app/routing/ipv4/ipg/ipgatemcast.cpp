@@ -23,16 +23,31 @@ constexpr uint32_t MULTICAST_SEND_f = 0x2;
 constexpr uint32_t HOST_MASK_f = 0xFFFFFFFF;
 constexpr uint32_t HEADER_PLAIN_f = 20;  // bytes of a header without options
 
+// An interface a datagram goes out of: on all its ports, or on a VLAN
+// only on the ports of `ports` when `mapped`.
+struct targetT {
+    ipIntT *ipInt;
+    bool mapped;
+    switchPortMapT ports;
+};
+
 // One copy out of the IP interface's primary logical interface.
-void intSend_f(ipIntT *ipInt, switchPktT *packet)
+void intSend_f(const targetT &target, switchPktT *packet)
 {
-    ++ipInt->multicastCounters[IP_MCNT_OUT_PKTS];
+    ipIntT *ipInt = target.ipInt;
     const ipLogIntT *primary = ipInt->primary;
     if (primary == nullptr) {
+        ++ipInt->multicastCounters[IP_MCNT_OUT_PKTS];
         ++ipCounters_g.outDiscards;
         monoAppBufferChainFree(packet);
         return;
     }
+    if (target.mapped) {
+        ipPktInfo(packet)->txLogInt = primary->number;
+        ipMcastOutputPortMap(ipInt, packet, 0, &target.ports);
+        return;
+    }
+    ++ipInt->multicastCounters[IP_MCNT_OUT_PKTS];
     ipRouteT direct{};
     direct.dest = ipHdrDestination(packet->data);
     direct.mask = 0xFFFFFFFF;
@@ -44,7 +59,7 @@ void intSend_f(ipIntT *ipInt, switchPktT *packet)
 
 // A copy to each target, the last taking the datagram itself; a datagram
 // in a chain of buffers is not copied (the copies are made of one buffer).
-void targetsSend_f(switchPktT *packet, std::vector<ipIntT *> *targets)
+void targetsSend_f(switchPktT *packet, std::vector<targetT> *targets)
 {
     if (packet->nextBuffer != nullptr && !targets->empty()) {
         ++ipCounters_g.outDiscards;
@@ -65,12 +80,12 @@ void targetsSend_f(switchPktT *packet, std::vector<ipIntT *> *targets)
 // Every other IP interface that sends multicast; the others count a discard.
 void flood_f(switchPktT *packet, const ipIntT *from)
 {
-    std::vector<ipIntT *> targets;
+    std::vector<targetT> targets;
     for (ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
         if (ipInt == from || ipInt->index == IP_INT_LOCAL_INDEX || ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH)
             continue;
         if ((ipInt->multicastMode & MULTICAST_SEND_f) != 0 && ipInt->linkUp != 0) {
-            targets.push_back(ipInt);
+            targets.push_back({ipInt, false, {}});
         } else {
             ++ipInt->multicastCounters[IP_MCNT_OUT_DISCARDS];
             ++ipCounters_g.outDiscards;
@@ -83,7 +98,10 @@ void flood_f(switchPktT *packet, const ipIntT *from)
 // interface, once per interface, only where the datagram's TTL as received
 // exceeds the entry's threshold. A VLAN of a route in hardware had its copy
 // from the switch, unless the datagram carries options the switch does not
-// handle.
+// handle. While the route's switch entry waits for its programming it
+// forwards nowhere: each VLAN gets its copy from here, on the ports the
+// entry will send to (the forward ports of the VLAN's entries), so that no
+// other port of the VLAN sees the flow.
 void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
 {
     // The switch copied this one to the CPU to show the route is in use:
@@ -95,19 +113,28 @@ void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
     }
     route->bytes += ipHdrTotal(packet->data);
     const bool options = ipHdrLength(packet->data) > HEADER_PLAIN_f;
-    std::vector<ipIntT *> targets;
+    const bool awaiting = ipMRouteHwAwaitsProgramming(route);
+    std::vector<targetT> targets;
     uint32_t previous = 0;
     for (const ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next) {
         const uint32_t index = ds->ipIntIndex;
-        if (index == route->ipIntIndex || index == previous || ds->deletePending != 0 || ttl <= ds->ttlThreshold)
+        if (index == route->ipIntIndex || ds->deletePending != 0 || ttl <= ds->ttlThreshold)
             continue;
+        switchPortMapT ports{};
+        const bool mapped = awaiting && ipMRouteDsForwardPorts(ds, &ports);
+        if (index == previous) {
+            // Another entry of the interface: its ports join the copy's.
+            if (mapped && !targets.empty() && targets.back().ipInt->index == index && targets.back().mapped)
+                switchPortMapMerge(&ports, &targets.back().ports);
+            continue;
+        }
         previous = index;
         ipIntT *ipInt = ipIntGet(index);
         if (ipInt == nullptr)
             continue;
         if (route->inHardware != 0 && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN && !options)
             continue;
-        targets.push_back(ipInt);
+        targets.push_back({ipInt, mapped, ports});
     }
     targetsSend_f(packet, &targets);
 }

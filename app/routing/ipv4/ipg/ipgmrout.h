@@ -72,7 +72,7 @@ struct ipMRouteT {
     ipMRouteGroupNodeT *groupNode;
     uint32_t dsCount;
     ipMRouteDsT *dsFirst;
-    uint8_t inHardware;  // 1 from its switch entry's creation or programming to its deletion
+    uint8_t inHardware;  // 1 from its switch entry's first programming to its deletion
     uint32_t vid;  // of the incoming interface, 0 when it is not a VLAN
     // The ports the switch entry sends to: the downstream entries' forward
     // maps and the income forward map.
@@ -189,6 +189,15 @@ uint32_t ipMRouteSnoopUpdateSGJoinPortMap(ipMRouteT *route, const uint32_t *sour
 // IP_MROUTE_INT_ALL); nothing while hardware multicast routing is off. The
 // number of routes programmed.
 uint32_t ipMRouteDeferredUpdate(uint32_t group, ipMRouteT *route, uint32_t ipIntIndex);
+// The ports a downstream entry's VLAN sends to: its listeners and joined
+// ports that are in its VLAN, as the switch entry gets them at its next
+// programming. False (the map untouched) when its interface is not a VLAN
+// with a record.
+bool ipMRouteDsForwardPorts(const ipMRouteDsT *ds, switchPortMapT *ports);
+// True while the switch routes multicast and the route, of a VLAN, is not
+// programmed yet: its switch entry sends nowhere and copies every packet to
+// the CPU, which forwards to the downstream VLANs as the entry will.
+bool ipMRouteHwAwaitsProgramming(const ipMRouteT *route);
 // Creates (IP_MROUTE_IPMC_CREATE) or deletes (IP_MROUTE_IPMC_DELETE) the
 // route's switch entry; the switch layer's result, 0 when nothing was asked.
 int32_t ipMRouteUpdateIpmc(ipMRouteT *route, ipMRouteDsT *ds, uint32_t action);

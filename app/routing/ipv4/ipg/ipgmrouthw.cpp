@@ -59,12 +59,9 @@ bool mapStore_f(switchPortMapT *into, const switchPortMapT *map)
 // record, keeps its map.
 void dsForwardUpdate_f(ipMRouteDsT *ds)
 {
-    switchPortMapT vlan{};
-    if (!vlanPorts_f(ipIntGetVid(ds->ipIntIndex), &vlan))
-        return;
-    switchPortMapT wanted{};
-    switchPortMapOr(&ds->listenMap, &ds->joinMap, &wanted);
-    switchPortMapAnd(&wanted, &vlan, &ds->forwardMap);
+    switchPortMapT ports{};
+    if (ipMRouteDsForwardPorts(ds, &ports))
+        ds->forwardMap = ports;
 }
 
 // The listeners of an entry; one whose deletion is pending keeps them for
@@ -258,14 +255,31 @@ int32_t ipMRouteUpdateIpmc(ipMRouteT *route, ipMRouteDsT *, uint32_t action)
     return 0;
 }
 
+bool ipMRouteDsForwardPorts(const ipMRouteDsT *ds, switchPortMapT *ports)
+{
+    switchPortMapT vlan{};
+    if (!vlanPorts_f(ipIntGetVid(ds->ipIntIndex), &vlan))
+        return false;
+    switchPortMapT wanted{};
+    switchPortMapOr(&ds->listenMap, &ds->joinMap, &wanted);
+    switchPortMapAnd(&wanted, &vlan, ports);
+    return true;
+}
+
+bool ipMRouteHwAwaitsProgramming(const ipMRouteT *route)
+{
+    return ipMcastHwRouting_g != 0 && route->vid != 0 && route->inHardware == 0;
+}
+
 void ipMRouteHwStart(ipMRouteT *route)
 {
-    if (ipMcastHwRouting_g != 0 && route->vid != 0) {
-        ipMRouteUpdateIpmc(route, nullptr, IP_MROUTE_IPMC_CREATE);
-        route->inHardware = 1;
-    }
     if (route->vid == 0)
         return;
+    // Until the deferred run programs its ports the entry copies every
+    // packet to the CPU, which forwards it to the VLANs too (the route is
+    // not in hardware yet), so the flow's first packets are not lost.
+    if (ipMcastHwRouting_g != 0 && ipMRouteUpdateIpmc(route, nullptr, IP_MROUTE_IPMC_CREATE) == SWITCH_OK)
+        switchIp4MulticastSetCPU(route->source, route->group, route->vid, route->port, 1);
     igmpPortsLoad_f(route->ipIntIndex, IGMP_ALL_ROUTERS, &route->joinMap);
     igmpPortsLoad_f(route->ipIntIndex, route->group, &route->listenMap);
     ipMRouteQueueUpdate(route);

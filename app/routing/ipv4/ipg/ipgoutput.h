@@ -70,6 +70,10 @@ struct ipIntT;
 struct switchPortMapT;
 void ipMcastOutput(ipIntT *ipInt, switchPktT *packet, uint32_t circuit);
 void ipMcastOutputPortMap(ipIntT *ipInt, switchPktT *packet, uint32_t circuit, const switchPortMapT *ports);
+// A test's capture of ipMcastOutputPortMap's copies, each with its port,
+// ahead of the link sink. nullptr: the link sink or the transmit.
+using ipMcastPortSinkT = void (*)(switchPktT *packet, const ipLogIntT *logInt, uint32_t port);
+void ipMcastPortSinkSet(ipMcastPortSinkT sink);
 
 // A new one-buffer packet holding a copy of the datagram's bytes, its IP
 // fields set for the router's own datagram; nullptr (an output discard

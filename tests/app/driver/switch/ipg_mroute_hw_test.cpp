@@ -23,6 +23,7 @@
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
+#include "mono.h"
 #include "pim.h"
 #include "swiprim.h"
 #include "switchkit_ip_frames.h"
@@ -49,6 +50,21 @@ struct callsT {
     uint32_t lastCpu = 0;
 };
 callsT calls_f;
+
+// The CPU's multicast copies: interface and port (0 for all its ports).
+std::vector<std::pair<uint32_t, uint32_t>> sent_f;
+
+void portSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t port)
+{
+    sent_f.emplace_back(logInt->ipInt->index, port);
+    monoAppBufferChainFree(packet);
+}
+
+void linkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t)
+{
+    sent_f.emplace_back(logInt->ipInt->index, 0);
+    monoAppBufferChainFree(packet);
+}
 
 int32_t add_f(switchInstanceT *instance, uint32_t source, uint32_t group, uint32_t vid, absPortNumT port,
               uint32_t word)
@@ -111,6 +127,8 @@ protected:
     }
     void TearDown() override
     {
+        ipMcastPortSinkSet(nullptr);
+        ipLinkSinkSet(nullptr);
         igmpInit();
         ipMRouteInit();
         pim4Enabled_g = 0;
@@ -211,10 +229,18 @@ TEST_F(ipgMRouteHwTest, ABurstOfListenerChangesProgramsEachRouteOnce)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(calls_f.adds, 2u) << "each route's switch entry made at once";
     EXPECT_TRUE(InKit(SOURCE_f));
+    // Until it is programmed an entry copies its packets to the CPU, which
+    // forwards them.
+    EXPECT_EQ(calls_f.cpus, 2u);
+    EXPECT_EQ(calls_f.lastCpu, 1u);
+    EXPECT_EQ(first->inHardware, 0u);
     ASSERT_NE(ipMRouteAddDs(first, 0, 1, IP_MROUTE_OWNER_OTHER, vlan20_, 0, 0), nullptr);
     ASSERT_NE(ipMRouteAddDs(second, 0, 1, IP_MROUTE_OWNER_OTHER, vlan20_, 0, 0), nullptr);
+    calls_f = callsT{};
     Tenths(1);
     EXPECT_EQ(calls_f.cpus, 2u);
+    EXPECT_EQ(calls_f.lastCpu, 0u) << "programmed, the copy ends";
+    EXPECT_EQ(first->inHardware, 1u);
 
     calls_f = callsT{};
     for (uint32_t k = 0; k < 50; ++k) {
@@ -423,6 +449,39 @@ TEST_F(ipgMRouteHwTest, TheKitRoutesTheStreamToTheDownstreamListeners)
     std::sort(ports.begin(), ports.end());
     EXPECT_EQ(ports, (std::vector<uint32_t>{Port(0, 5)->portOnDevice, Port(0, 7)->portOnDevice,
                                             Port(0, 9)->portOnDevice}));
+}
+
+// Before its first programming a route's entry sends nowhere and copies to
+// the CPU: the CPU's copy onto each downstream VLAN goes to the ports the
+// entry will send to (listeners and joined ports in that VLAN, the entries
+// of one VLAN together), never to the VLAN's other ports. Programmed, the
+// switch forwards and the CPU adds no copy of its own.
+TEST_F(ipgMRouteHwTest, BeforeItsProgrammingTheCpuForwardsToTheDownstreamPortsOnly)
+{
+    ipMcastPortSinkSet(portSink_f);
+    ipLinkSinkSet(linkSink_f);
+    sent_f.clear();
+    ipMRouteT *route = Route();
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, 0, 1, IP_MROUTE_OWNER_OTHER, vlan20_, 0, 0), nullptr);
+    ipMRouteDsT *pimDs = ipMRouteAddDs(route, Ip4(198, 18, 20, 9), 1, IP_MROUTE_OWNER_PIMSM, vlan20_, 0, 0);
+    ASSERT_NE(pimDs, nullptr);
+    ASSERT_NE(ipMRouteAddDs(route, Ip4(198, 18, 30, 9), 1, IP_MROUTE_OWNER_OTHER, vlan30_, 0, 0), nullptr);
+    const switchPortMapT listen20 = Map({5});
+    ipMRouteSnoopUpdateListenMaps(&GROUP_f, vlan20_, &listen20);
+    const switchPortMapT joined20 = Map({7, 8});
+    ipMRouteSnoopUpdateSGJoinPortMap(route, nullptr, nullptr, pimDs, vlan20_, &joined20);
+    ASSERT_EQ(route->inHardware, 0u);
+    Receive(1);
+    EXPECT_EQ(sent_f, (std::vector<std::pair<uint32_t, uint32_t>>{{vlan20_, P(5)}, {vlan20_, P(7)}}))
+        << "not port 6 of VLAN 20, nothing in VLAN 30 with no listener";
+
+    Tenths(1);
+    ASSERT_EQ(route->inHardware, 1u);
+    EXPECT_EQ(Members(20), (std::vector<uint32_t>{Word(0, 5), Word(0, 7)}));
+    sent_f.clear();
+    Receive(1);
+    EXPECT_TRUE(sent_f.empty()) << "the switch forwards it, the CPU does not again";
 }
 
 TEST_F(ipgMRouteHwTest, TheSwitchEntryGoesWithItsRoute)
