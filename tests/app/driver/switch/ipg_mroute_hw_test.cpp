@@ -7,7 +7,9 @@
 // once; the CPU copy comes on at the sixth check; a downstream entry
 // deleted and re-added before the run keeps its listeners; new routes and
 // downstream entries start with IGMP's listeners; the kit routes a stream
-// to the downstream listeners once each; the entry goes with its route.
+// to the downstream listeners once each; before the entry's first
+// programming the CPU forwards to the downstream ports only, and after it
+// adds no copy; the entry goes with its route.
 #include <algorithm>
 #include <memory>
 #include <utility>
