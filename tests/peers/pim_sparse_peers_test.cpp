@@ -179,7 +179,7 @@ TEST_F(PimSparsePeersTest, TheLastHopJoinsTowardTheSourceAndSetsTheSptBit)
 // joins the source tree toward U1 and answers with a Register-Stop; U1
 // then sends no data Registers, only a Null-Register when its
 // register-stop timer runs out (within the suppression time), which U2
-// stops again. hr1 gets the stream across the switch with no datagram twice.
+// stops again. hr1 gets the stream across the switch.
 TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullRegisters)
 {
     ASSERT_TRUE(Neighbour(U1, PIM_U2_LINK, 30s));
@@ -197,9 +197,10 @@ TEST_F(PimSparsePeersTest, TheFirstHopRegistersUntilTheRpStopsItThenSendsNullReg
     const std::vector<int64_t> received = ListenersEnd();
     ASSERT_EQ(received.size(), 1u);
     // A few datagrams may be lost while the path moves from the Registers
-    // to the source tree; none arrives twice.
+    // to the source tree, and the one the first hop sends both natively and
+    // in a Register as the RP joins the source tree may arrive twice.
     EXPECT_GE(received[0], SENT - 10);
-    EXPECT_LE(received[0], SENT);
+    EXPECT_LE(received[0], SENT + 1);
 
     const std::vector<pimPacketT> packets = CablePackets(0, "register");
     double firstStop = -1;
