@@ -3,6 +3,7 @@
 // Assert making it the loser for 180 seconds, the RPF workaround's own
 // Assert two seconds after CouldAssert, and the pacing of assert-timer
 // expiries at five per pass.
+#include "ipgmrout.h"
 #include "mono.h"
 #include "pim4msg.h"
 #include "pim_sm_fixture.h"
@@ -263,6 +264,59 @@ TEST_F(pimAssertTest, TheStarGMachineAssertsWithTheRPsMetricAndLosesToAPreferred
     // The group's (S,G), joined on the LAN only through the (*,G), cannot
     // assert there any more.
     EXPECT_EQ(sgLan->couldAssert, 0u);
+}
+
+// A LAN joined only through the (*,G), as by a downstream router's
+// Join(*,G): losing the (*,G) assert there takes the LAN out of the (*,G)'s
+// immediate olist, out of the inherited olists of the group's (S,G) and out
+// of its route, whether the (S,G) forwards on the RP tree or, SPT bit set,
+// on the source tree.
+TEST_F(pimAssertTest, LosingTheStarGAssertTakesTheLanOutOfTheRouteOfTheGroupsSource)
+{
+    constexpr uint32_t rpAddress = pimAddr(198, 18, 10, 9);
+    constexpr uint32_t source = pimAddr(198, 18, 30, 5);
+    RouteVia(pimAddr(198, 18, 30, 0), Nbr(upstream_, rpAddress, 2));
+    struct caseT {
+        const char *name;
+        uint32_t group;
+        uint32_t sptBit;
+    };
+    const caseT cases[] = {{"on the RP tree", pimAddr(239, 3, 3, 1), 0}, {"on the source tree", pimAddr(239, 3, 3, 2), 1}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        pim4RPEntryT *rp = StaticRP(rpAddress, c.group, 0xFFFFFFFF);
+        ASSERT_NE(rp, nullptr);
+        rp->routePreference = 110;
+        rp->routeMetric = 20;
+        pim4StarGT *starG = pim4StarGFindOrAdd(c.group);
+        ASSERT_NE(starG, nullptr);
+        pim4StarGIntT *starGLan = pim4StarGIntFind(starG, lan_);
+        starGLan->dsState = PIM4_ST_JOINED;
+        starGLan->expiryTimer = PIM4_NEVER;
+        pim4StarGIntDownstreamChanged(starGLan);
+        pim4SGT *sg = SG(source, c.group);
+        pim4SGIntT *sgLan = SGInt(sg, lan_);
+        ASSERT_EQ(sgLan->inInheritedRptOlist, 1u);
+        pim4RxData(sg, upstream_, 0, 2);
+        pim4SPTbitSet(sg, c.sptBit);
+        const ipMRouteT *route = ipMRouteFindOwned(source, c.group);
+        ASSERT_NE(route, nullptr);
+        ASSERT_NE(route->dsFirst, nullptr);
+        EXPECT_EQ(route->dsFirst->ipIntIndex, lan_->ifIndex);
+        EXPECT_EQ(route->dsFirst->next, nullptr);
+
+        // The peer's (*,G) Assert: the same metric toward the RP, and the
+        // higher address.
+        Receive(lan_, PEER_f, TO_ALL_f, Message(PIM4_TYPE_ASSERT, AssertBody({{c.group, 32}, 0, 1, 110, 20})), 5);
+        EXPECT_EQ(starGLan->assertState, PIM4_ST_ASSERT_LOSER);
+        EXPECT_EQ(starGLan->inImmediateOlist, 0u);
+        EXPECT_EQ(sgLan->inInheritedRptOlist, 0u);
+        EXPECT_EQ(sgLan->inInheritedOlist, 0u);
+        ipMRouteDeferredWork(0);
+        route = ipMRouteFindOwned(source, c.group);
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->dsFirst, nullptr);
+    }
 }
 
 TEST_F(pimAssertTest, AnAssertThatGetsNoBufferLeavesTheMachineAsItWasAndTheNextDuplicateAssertsAgain)
