@@ -270,8 +270,9 @@ TEST_F(pimAssertTest, TheStarGMachineAssertsWithTheRPsMetricAndLosesToAPreferred
 // Join(*,G): losing the (*,G) assert there takes the LAN out of the (*,G)'s
 // immediate olist, out of the inherited olists of the group's (S,G) and out
 // of its route, whether the (S,G) forwards on the RP tree or, SPT bit set,
-// on the source tree.
-TEST_F(pimAssertTest, LosingTheStarGAssertTakesTheLanOutOfTheRouteOfTheGroupsSource)
+// on the source tree; losing the (S,G) assert on the RP tree takes it out
+// of the (S,G)'s olists and route alone.
+TEST_F(pimAssertTest, LosingTheStarGOrSGAssertTakesTheLanOutOfTheRouteOfTheGroupsSource)
 {
     constexpr uint32_t rpAddress = pimAddr(198, 18, 10, 9);
     constexpr uint32_t source = pimAddr(198, 18, 30, 5);
@@ -280,8 +281,13 @@ TEST_F(pimAssertTest, LosingTheStarGAssertTakesTheLanOutOfTheRouteOfTheGroupsSou
         const char *name;
         uint32_t group;
         uint32_t sptBit;
+        bool sgAssert;
     };
-    const caseT cases[] = {{"on the RP tree", pimAddr(239, 3, 3, 1), 0}, {"on the source tree", pimAddr(239, 3, 3, 2), 1}};
+    const caseT cases[] = {
+        {"(*,G) assert on the RP tree", pimAddr(239, 3, 3, 1), 0, false},
+        {"(*,G) assert on the source tree", pimAddr(239, 3, 3, 2), 1, false},
+        {"(S,G) assert on the RP tree", pimAddr(239, 3, 3, 3), 0, true},
+    };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
         pim4RPEntryT *rp = StaticRP(rpAddress, c.group, 0xFFFFFFFF);
@@ -306,10 +312,12 @@ TEST_F(pimAssertTest, LosingTheStarGAssertTakesTheLanOutOfTheRouteOfTheGroupsSou
         EXPECT_EQ(route->dsFirst->next, nullptr);
 
         // The peer's (*,G) Assert: the same metric toward the RP, and the
-        // higher address.
-        Receive(lan_, PEER_f, TO_ALL_f, Message(PIM4_TYPE_ASSERT, AssertBody({{c.group, 32}, 0, 1, 110, 20})), 5);
-        EXPECT_EQ(starGLan->assertState, PIM4_ST_ASSERT_LOSER);
-        EXPECT_EQ(starGLan->inImmediateOlist, 0u);
+        // higher address; or its (S,G) Assert, rpt bit clear, the best metric.
+        const pim4AssertT assert = c.sgAssert ? pim4AssertT{{c.group, 32}, source, 0, 0, 0}
+                                              : pim4AssertT{{c.group, 32}, 0, 1, 110, 20};
+        Receive(lan_, PEER_f, TO_ALL_f, Message(PIM4_TYPE_ASSERT, AssertBody(assert)), 5);
+        EXPECT_EQ(c.sgAssert ? sgLan->assertState : starGLan->assertState, PIM4_ST_ASSERT_LOSER);
+        EXPECT_EQ(starGLan->inImmediateOlist, c.sgAssert ? 1u : 0u);
         EXPECT_EQ(sgLan->inInheritedRptOlist, 0u);
         EXPECT_EQ(sgLan->inInheritedOlist, 0u);
         ipMRouteDeferredWork(0);
