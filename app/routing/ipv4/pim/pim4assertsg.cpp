@@ -102,14 +102,16 @@ uint32_t loser_f(pim4SGIntT *sgInt, uint32_t event, pim4NbrT *winner, uint32_t p
     }
 }
 
-// What a new winner changes: the olists and flags of the interface, and
-// RPF'(S,G) (with the upstream machine's reaction) or RPF'(S,G,rpt) when
-// the interface is upstream.
+// What a new winner changes: the flags of the interface, its immediate and
+// inherited olists (lost-assert(S,G,rpt) too, on the RP tree) with the
+// route's downstream entry, and RPF'(S,G) (with the upstream machine's
+// reaction) or RPF'(S,G,rpt) when the interface is upstream.
 void winnerChanged_f(pim4SGIntT *sgInt)
 {
     pim4SGT *sg = sgInt->sg;
     pim4SGAssertFlagsUpdate(sgInt);
-    pim4EventSGInheOut(sgInt);
+    pim4SGIntOlistUpdate(sgInt);
+    pim4EventSGrptInheOut(sgInt);
     if (sg->RPFIntToSrc == sgInt)
         pim4SGRPFPrimeUpdate(sg);
     const pim4StarGIntT *rpf = sg->starGPt->RPFIntToRP;

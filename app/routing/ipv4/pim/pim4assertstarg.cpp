@@ -61,16 +61,17 @@ uint32_t step_f(pim4StarGIntT *starGInt, uint32_t event, pim4NbrT *winner, uint3
     }
 }
 
-// A new winner: lost-assert(*,G) and what hangs on it, and on the RPF
-// interface toward the RP JoinDesired(*,G) and RPF'(*,G).
+// A new winner: lost-assert(*,G) and what hangs on it (the immediate olist
+// of the (*,G), the inherited olists and route downstream entries of the
+// group's (S,G)s on the interface, JoinDesired(*,G)), and on the RPF
+// interface toward the RP RPF'(*,G).
 void winnerChanged_f(pim4StarGIntT *starGInt)
 {
     pim4StarGT *starG = starGInt->starG;
     pim4StarGAssertFlagsUpdate(starGInt);
-    if (starG->RPFIntToRP != starGInt)
-        return;
-    pim4StarGJoinDesiredUpdate(starG);
-    pim4StarGRPFPrimeUpdate(starG);
+    pim4StarGIntDownstreamChanged(starGInt);
+    if (starG->RPFIntToRP == starGInt)
+        pim4StarGRPFPrimeUpdate(starG);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Assert making it the loser for 180 seconds, the RPF workaround's own
 // Assert two seconds after CouldAssert, and the pacing of assert-timer
 // expiries at five per pass.
+#include "ipgmrout.h"
 #include "mono.h"
 #include "pim4msg.h"
 #include "pim_sm_fixture.h"
@@ -263,6 +264,67 @@ TEST_F(pimAssertTest, TheStarGMachineAssertsWithTheRPsMetricAndLosesToAPreferred
     // The group's (S,G), joined on the LAN only through the (*,G), cannot
     // assert there any more.
     EXPECT_EQ(sgLan->couldAssert, 0u);
+}
+
+// A LAN joined only through the (*,G), as by a downstream router's
+// Join(*,G): losing the (*,G) assert there takes the LAN out of the (*,G)'s
+// immediate olist, out of the inherited olists of the group's (S,G) and out
+// of its route, whether the (S,G) forwards on the RP tree or, SPT bit set,
+// on the source tree; losing the (S,G) assert on the RP tree takes it out
+// of the (S,G)'s olists and route alone.
+TEST_F(pimAssertTest, LosingTheStarGOrSGAssertTakesTheLanOutOfTheRouteOfTheGroupsSource)
+{
+    constexpr uint32_t rpAddress = pimAddr(198, 18, 10, 9);
+    constexpr uint32_t source = pimAddr(198, 18, 30, 5);
+    RouteVia(pimAddr(198, 18, 30, 0), Nbr(upstream_, rpAddress, 2));
+    struct caseT {
+        const char *name;
+        uint32_t group;
+        uint32_t sptBit;
+        bool sgAssert;
+    };
+    const caseT cases[] = {
+        {"(*,G) assert on the RP tree", pimAddr(239, 3, 3, 1), 0, false},
+        {"(*,G) assert on the source tree", pimAddr(239, 3, 3, 2), 1, false},
+        {"(S,G) assert on the RP tree", pimAddr(239, 3, 3, 3), 0, true},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        pim4RPEntryT *rp = StaticRP(rpAddress, c.group, 0xFFFFFFFF);
+        ASSERT_NE(rp, nullptr);
+        rp->routePreference = 110;
+        rp->routeMetric = 20;
+        pim4StarGT *starG = pim4StarGFindOrAdd(c.group);
+        ASSERT_NE(starG, nullptr);
+        pim4StarGIntT *starGLan = pim4StarGIntFind(starG, lan_);
+        starGLan->dsState = PIM4_ST_JOINED;
+        starGLan->expiryTimer = PIM4_NEVER;
+        pim4StarGIntDownstreamChanged(starGLan);
+        pim4SGT *sg = SG(source, c.group);
+        pim4SGIntT *sgLan = SGInt(sg, lan_);
+        ASSERT_EQ(sgLan->inInheritedRptOlist, 1u);
+        pim4RxData(sg, upstream_, 0, 2);
+        pim4SPTbitSet(sg, c.sptBit);
+        const ipMRouteT *route = ipMRouteFindOwned(source, c.group);
+        ASSERT_NE(route, nullptr);
+        ASSERT_NE(route->dsFirst, nullptr);
+        EXPECT_EQ(route->dsFirst->ipIntIndex, lan_->ifIndex);
+        EXPECT_EQ(route->dsFirst->next, nullptr);
+
+        // The peer's (*,G) Assert: the same metric toward the RP, and the
+        // higher address; or its (S,G) Assert, rpt bit clear, the best metric.
+        const pim4AssertT assert = c.sgAssert ? pim4AssertT{{c.group, 32}, source, 0, 0, 0}
+                                              : pim4AssertT{{c.group, 32}, 0, 1, 110, 20};
+        Receive(lan_, PEER_f, TO_ALL_f, Message(PIM4_TYPE_ASSERT, AssertBody(assert)), 5);
+        EXPECT_EQ(c.sgAssert ? sgLan->assertState : starGLan->assertState, PIM4_ST_ASSERT_LOSER);
+        EXPECT_EQ(starGLan->inImmediateOlist, c.sgAssert ? 1u : 0u);
+        EXPECT_EQ(sgLan->inInheritedRptOlist, 0u);
+        EXPECT_EQ(sgLan->inInheritedOlist, 0u);
+        ipMRouteDeferredWork(0);
+        route = ipMRouteFindOwned(source, c.group);
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->dsFirst, nullptr);
+    }
 }
 
 TEST_F(pimAssertTest, AnAssertThatGetsNoBufferLeavesTheMachineAsItWasAndTheNextDuplicateAssertsAgain)
