@@ -82,6 +82,12 @@ void recordFill_f(pim4InterfaceT *pimInt, uint32_t ifIndex, const ipLogIntT *log
 
 }  // namespace
 
+uint32_t pim4InterfaceVid(const pim4InterfaceT *pimInt)
+{
+    const uint32_t ifId = ipIntGetIfId(pimInt->ifIndex);
+    return ipIfIdType(ifId) == IP_IF_TYPE_VLAN ? ipIfIdNumber(ifId) : 0;
+}
+
 pim4InterfaceT *pim4InterfaceFind(uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci)
 {
     if (pim4InterfaceList_g == nullptr)

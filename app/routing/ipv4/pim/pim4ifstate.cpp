@@ -9,18 +9,12 @@ namespace {
 
 constexpr uint32_t TRIGGERED_HELLO_MAX_f = 20;
 
-uint32_t vlanOf_f(const pim4InterfaceT *pimInt)
-{
-    const uint32_t ifId = ipIntGetIfId(pimInt->ifIndex);
-    return ipIfIdType(ifId) == IP_IF_TYPE_VLAN ? ipIfIdNumber(ifId) : 0;
-}
-
 // A router on a VLAN hears Hellos to 224.0.0.13 and the first packets of
 // every group's data: the VLAN passes every IPv4 multicast frame up while a
 // PIM interface on it is up.
 void vlanMulticast_f(const pim4InterfaceT *pimInt, bool on)
 {
-    const uint32_t vid = vlanOf_f(pimInt);
+    const uint32_t vid = pim4InterfaceVid(pimInt);
     if (vid == 0)
         return;
     if (on) {

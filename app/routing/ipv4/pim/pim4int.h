@@ -188,10 +188,6 @@ extern pim4GlobalT pim4Global_g;
 
 // Addresses compared as unsigned numbers: -1, 0, 1.
 int32_t pim4AddressCompare(uint32_t a, uint32_t b);
-constexpr bool pim4IsZeroAddress(uint32_t address)
-{
-    return address == 0;
-}
 // The Hello holdtime of an interval: interval * 7 / 2, 0xffff above 15000.
 uint32_t pim4HelloHoldtimeFor(uint32_t interval);
 
@@ -205,6 +201,8 @@ void pim4InterfaceDown(pim4InterfaceT *pimInt);
 uint32_t pim4IntNameFormat(char *buffer, uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci);
 // The interface's name in a static buffer (for traces and logs).
 const char *pim4IntName(const pim4InterfaceT *pimInt);
+// The VLAN of a PIM interface on a VLAN, else 0.
+uint32_t pim4InterfaceVid(const pim4InterfaceT *pimInt);
 // True when the address is one of this router's interface addresses.
 bool pim4IsOwnAddress(uint32_t address);
 

@@ -52,6 +52,6 @@ void pim4SmRouteDsSet(pim4SGT *sg, const pim4SGIntT *sgInt, uint32_t on)
     pim4Trace(PIM4_DEBUG_DEVELOP, "\r\n .. adding DS ");
     ipMRouteDsT *ds = ipMRouteAddDs(route, 0, PIM4_DS_TTL_THRESHOLD, IP_MROUTE_OWNER_PIMSM, pimInt->ifIndex,
                                     pimInt->logIntNumber, 0);
-    if (ds != nullptr && ipIfIdType(ipIntGetIfId(pimInt->ifIndex)) == IP_IF_TYPE_VLAN)
+    if (ds != nullptr && pim4InterfaceVid(pimInt) != 0)
         ipMRouteSnoopUpdateSGJoinPortMap(route, nullptr, nullptr, ds, pimInt->ifIndex, &pimInt->nbrPortMap);
 }

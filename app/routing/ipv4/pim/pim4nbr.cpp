@@ -14,11 +14,6 @@ uint32_t nbrRecordMatch_f(uintptr_t key, uintptr_t item)
     return key == item ? UTL_LIST_MATCH : 0;
 }
 
-bool isVlan_f(const pim4InterfaceT *pimInt)
-{
-    return ipIfIdType(ipIntGetIfId(pimInt->ifIndex)) == IP_IF_TYPE_VLAN;
-}
-
 // The RP entries and sources whose RPF interface is this one look again
 // for their RPF neighbour, now that the interface has one more.
 void rpfRecalculate_f(const pim4InterfaceT *pimInt)
@@ -112,7 +107,7 @@ pim4NbrT *pim4NbrAdd(pim4InterfaceT *pimInt, uint32_t address, absPortNumT port)
     nbr->address = address;
     nbr->holdtime = pim4HelloHoldtimeFor(PIM4_DEFAULT_HELLO_INTERVAL);
     nbr->pimInterface = pimInt;
-    const bool vlan = isVlan_f(pimInt);
+    const bool vlan = pim4InterfaceVid(pimInt) != 0;
     if (vlan)
         nbr->port = port;
     utlListAdd(pimInt->nbrList, reinterpret_cast<uintptr_t>(nbr));
@@ -146,7 +141,7 @@ void pim4NbrDelete(pim4NbrT *nbr)
         rpfNbrLost_f(nbr);
         pim4SmNbrDeleted(nbr);
     }
-    if (isVlan_f(pimInt) && !pim4NbrPortInUse(pimInt, nbr->port, nullptr)) {
+    if (pim4InterfaceVid(pimInt) != 0 && !pim4NbrPortInUse(pimInt, nbr->port, nullptr)) {
         switchPortMapRemovePort(&pimInt->nbrPortMap, nbr->port);
         if (sparse)
             pim4SmNbrPortMapChanged(pimInt);

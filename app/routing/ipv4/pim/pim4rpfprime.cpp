@@ -30,18 +30,13 @@ pim4NbrT *pim4RPFPrimeSGrpt(const pim4SGT *sg)
     return pim4RPFPrimeStarG(sg->starGPt);
 }
 
-static bool pim4IsVlan_f(const pim4InterfaceT *pimInt)
-{
-    return ipIfIdType(ipIntGetIfId(pimInt->ifIndex)) == IP_IF_TYPE_VLAN;
-}
-
 pim4InterfaceT *pim4SGExpectedIncoming(const pim4SGT *sg, uint32_t *port)
 {
     *port = IP_MROUTE_PORT_NONE;
     if (sg->RPFIntToSrc == nullptr)
         return nullptr;
     pim4InterfaceT *pimInt = sg->RPFIntToSrc->pimIntPt;
-    if (pim4IsVlan_f(pimInt))
+    if (pim4InterfaceVid(pimInt) != 0)
         *port = sg->RPFNbrToSrc != nullptr ? static_cast<uint32_t>(sg->RPFNbrToSrc->port) : sg->sourcePt->sourcePort;
     return pimInt;
 }
@@ -52,7 +47,7 @@ pim4InterfaceT *pim4StarGExpectedIncoming(const pim4StarGT *starG, uint32_t *por
     if (starG->RPFIntToRP == nullptr)
         return nullptr;
     pim4InterfaceT *pimInt = starG->RPFIntToRP->pimInterface;
-    if (pim4IsVlan_f(pimInt) && starG->currentRPFtoRP != nullptr)
+    if (pim4InterfaceVid(pimInt) != 0 && starG->currentRPFtoRP != nullptr)
         *port = static_cast<uint32_t>(starG->currentRPFtoRP->port);
     return pimInt;
 }
@@ -148,7 +143,7 @@ void pim4StarGRPFPrimeUpdate(pim4StarGT *starG)
         pim4StarGAssertFlagsUpdate(starG->RPFIntToRP);
     uint32_t port = 0;
     pim4InterfaceT *pimInt = pim4StarGExpectedIncoming(starG, &port);
-    if (pimInt != nullptr && pim4IsVlan_f(pimInt) && pim4NbrPort_f(old) != port)
+    if (pimInt != nullptr && pim4InterfaceVid(pimInt) != 0 && pim4NbrPort_f(old) != port)
         pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nRPF to RP change causing port number change\r\n");
     const pim4StarGIntT *rpf = starG->RPFIntToRP;
     const bool byAssert = rpf != nullptr && rpf->assertState == PIM4_ST_ASSERT_LOSER && rpf->assertWinner == next;
@@ -185,7 +180,7 @@ void pim4SGRPFPrimeUpdate(pim4SGT *sg)
         pim4SGAssertFlagsUpdate(sgInt);
     uint32_t port = 0;
     pim4InterfaceT *pimInt = pim4SGExpectedIncoming(sg, &port);
-    if (changed && pimInt != nullptr && pim4IsVlan_f(pimInt)) {
+    if (changed && pimInt != nullptr && pim4InterfaceVid(pimInt) != 0) {
         if (old == nullptr || next == nullptr)
             pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nRPF to Src change to/from direct connect causing port number change\r\n");
         else if (old->port != next->port)

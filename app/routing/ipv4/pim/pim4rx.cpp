@@ -174,7 +174,7 @@ void receive_f(const switchPktT *packet, uint32_t ifIndex, uint32_t logIntNumber
         nbr = senderNbr_f(pimInt, type, source, port, &newNbr);
         if (nbr == nullptr)
             return;
-        if (ipIfIdType(ipIntGetIfId(ifIndex)) == IP_IF_TYPE_VLAN && nbr->port != port) {
+        if (pim4InterfaceVid(pimInt) != 0 && nbr->port != port) {
             pim4Log(PIM4_LOG_NBR_PORT, nbr->address, 0u, nbr->port, port, pim4IntName(pimInt));
             pim4NbrPortChange(nbr, port);
         }

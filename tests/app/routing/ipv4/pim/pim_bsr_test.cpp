@@ -501,8 +501,9 @@ TEST_F(PimBsrTest, BootstrapNotForwardedOnEqualCostPathsTowardTheBsr)
             ASSERT_NE(Neighbour(pimInt, Peer(pimInt, 2), kForever), nullptr);
         const uint32_t mask = Ip(255, 255, 255, 0);
         ASSERT_NE(Route(network, mask, Peer(a, 2), ipLogIntGet(a->ifIndex, 0), IP_PROTO_STATIC), nullptr);
-        if (c.equalCost)
+        if (c.equalCost) {
             ASSERT_NE(Route(network, mask, Peer(b, 2), ipLogIntGet(b->ifIndex, 0), IP_PROTO_STATIC), nullptr);
+        }
         pim4InterfaceT *rpfInt = nullptr;
         const ipRouteT *route = nullptr;
         uint32_t code = 0;
