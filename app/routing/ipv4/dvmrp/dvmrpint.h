@@ -1,0 +1,270 @@
+// DVMRP inside the module: the neighbour, route, designated-forwarder,
+// dependent, forwarding-entry, downstream and prune records, the module's
+// global state and timers, the wire format's constants, and the
+// operations the module's parts call in one another.
+#pragma once
+
+#include <cstdint>
+
+#include "dvmrp.h"
+#include "swi.h"
+#include "utlprint.h"
+#include "utltimer.h"
+
+struct ipMRouteT;
+struct dvmrpRouteT;
+struct dvmrpFwdEntryT;
+struct dvmrpDsT;
+struct switchPktT;
+
+// Wire format.
+inline constexpr uint8_t DVMRP_IGMP_TYPE = 0x13;
+inline constexpr uint8_t DVMRP_CODE_PROBE = 1;
+inline constexpr uint8_t DVMRP_CODE_REPORT = 2;
+inline constexpr uint8_t DVMRP_CODE_PRUNE = 7;
+inline constexpr uint8_t DVMRP_CODE_GRAFT = 8;
+inline constexpr uint8_t DVMRP_CODE_GRAFT_ACK = 9;
+inline constexpr uint8_t DVMRP_CODE_MAX = 11;
+inline constexpr uint32_t DVMRP_HEADER_LENGTH = 8;
+inline constexpr uint8_t DVMRP_CAPABILITIES_SENT = 0x0e;
+inline constexpr uint8_t DVMRP_MINOR_VERSION = 0xff;
+inline constexpr uint8_t DVMRP_MAJOR_VERSION = 3;
+inline constexpr uint32_t DVMRP_ALL_ROUTERS = 0xE0000004;  // 224.0.0.4, host order
+inline constexpr uint32_t DVMRP_REPORT_BODY_MAX = 535;
+
+// Neighbour capabilities.
+inline constexpr uint8_t DVMRP_CAP_LEAF = 0x01;
+inline constexpr uint8_t DVMRP_CAP_PRUNE = 0x02;
+inline constexpr uint8_t DVMRP_CAP_GENID = 0x04;
+inline constexpr uint8_t DVMRP_CAP_MTRACE = 0x08;
+inline constexpr uint8_t DVMRP_CAP_NETMASK = 0x40;  // 185 s neighbour timeout
+inline constexpr uint8_t DVMRP_CAP_OLD = 0x80;
+
+// Protocol times, in seconds.
+inline constexpr uint32_t DVMRP_PROBE_INTERVAL = 10;
+inline constexpr uint32_t DVMRP_NEIGHBOUR_TIMEOUT = 35;
+inline constexpr uint32_t DVMRP_NEIGHBOUR_TIMEOUT_LONG = 185;
+inline constexpr uint32_t DVMRP_REPORT_INTERVAL = 60;
+inline constexpr uint32_t DVMRP_TRIGGERED_DELAY = 5;
+inline constexpr uint32_t DVMRP_ROUTE_EXPIRY = 140;
+inline constexpr uint32_t DVMRP_HOLD_DOWN = 120;
+inline constexpr uint32_t DVMRP_AGEING_INTERVAL = 10;
+inline constexpr uint32_t DVMRP_PRUNE_LIFETIME_MIN = 120;
+inline constexpr uint32_t DVMRP_ENTRY_LIFETIME = 7200;
+inline constexpr uint32_t DVMRP_RETRANSMIT_MAX = 7200;
+inline constexpr uint32_t DVMRP_PRUNE_INTERVAL_START = 3;
+inline constexpr uint32_t DVMRP_GRAFT_INTERVAL_START = 5;
+
+inline constexpr uint8_t DVMRP_METRIC_INFINITY = 32;
+inline constexpr uint32_t DVMRP_NEIGHBOUR_MAX = 256;
+// Interop registry id and multicast route owner code of DVMRP.
+inline constexpr uint32_t DVMRP_INTEROP_ID = 2;
+inline constexpr uint32_t DVMRP_ROUTE_OWNER = 1;
+inline constexpr uint32_t DVMRP_INTEROP_FLAGS = 8;
+
+struct dvmrpNeighbourT {
+    dvmrpNeighbourT *next;  // the interface's neighbours
+    uint32_t address;
+    uint32_t port;  // switch port last heard on, or the DLCI
+    uint32_t generationId;
+    uint8_t capabilities;
+    uint32_t twoWay;
+    utlTimerT timer;  // tick queue 1; expiry deletes the neighbour
+    dvmrpInterfaceT *interface;
+};
+
+// Designated forwarder of a route on one interface.
+struct dvmrpDfT {
+    dvmrpDfT *next;
+    dvmrpInterfaceT *interface;
+    dvmrpNeighbourT *forwarder;  // nullptr: this router
+    uint8_t metric;
+};
+
+// A neighbour that announced a route back with poison reverse.
+struct dvmrpDependentT {
+    dvmrpDependentT *next;
+    dvmrpInterfaceT *interface;
+    dvmrpNeighbourT *neighbour;
+};
+
+struct dvmrpRouteT {
+    dvmrpRouteT *next;  // ascending by mask
+    uint32_t network;   // network AND mask
+    uint32_t mask;
+    dvmrpInterfaceT *upstreamInterface;  // nullptr: a local source learnt from data
+    dvmrpNeighbourT *upstreamNeighbour;  // nullptr: directly connected
+    uint8_t metric;
+    uint32_t holdDown;
+    utlTimerT timer;  // tick queue 1, the hold-down time
+    uint32_t changed;
+    uint32_t expiry;
+    uint32_t dfCount;
+    dvmrpDfT *dfList;
+    uint32_t dependentCount;
+    dvmrpDependentT *dependents;
+    dvmrpInterfaceT *pendingInterface;
+    dvmrpNeighbourT *pendingNeighbour;
+    uint8_t pendingMetric;  // DVMRP_METRIC_INFINITY when none
+};
+
+struct dvmrpPruneT {
+    dvmrpPruneT *next;
+    dvmrpNeighbourT *neighbour;
+    uint32_t active;
+    uint32_t lifetime;
+    dvmrpDsT *downstream;
+};
+
+struct dvmrpDsT {
+    dvmrpDsT *next;
+    dvmrpInterfaceT *interface;
+    uint32_t localMembers;
+    uint32_t forwarder;
+    uint32_t dependents;
+    uint32_t forwarding;
+    switchPortMapT dependentsMap;
+    switchPortMapT prunedMap;
+    switchPortMapT forwardMap;
+    dvmrpPruneT *prunes;
+    uint32_t pruneCount;
+    uint32_t activePrunes;
+    dvmrpFwdEntryT *entry;
+};
+
+struct dvmrpFwdEntryT {
+    dvmrpFwdEntryT *next;  // in order of creation
+    uint32_t source;
+    uint32_t sourceMask;
+    uint32_t group;
+    uint32_t prunedUpstream;
+    uint32_t upstreamPruneLifetime;
+    uint32_t pruneInterval;
+    utlTimerT pruneTimer;
+    uint32_t graftInterval;
+    utlTimerT graftTimer;
+    uint32_t lifetime;
+    uint32_t upstreamPort;
+    uint32_t dsCount;
+    dvmrpDsT *dsList;
+    dvmrpRouteT *route;
+    uint8_t joinedBy[DVMRP_INTEROP_FLAGS];
+    uint8_t receivingData[DVMRP_INTEROP_FLAGS];
+    uint32_t anyReceiving;
+};
+
+struct dvmrpStateT {
+    uint32_t routeCount;
+    dvmrpRouteT *routes;
+    uint32_t fwdCount;
+    dvmrpFwdEntryT *fwdEntries;
+    utlPrintHandleT debugOut;  // 0: no debug output
+    uint32_t interopActive;
+    utlTimerT triggeredTimer;
+    utlTimerT reportTimer;
+    utlTimerT routeAgeTimer;
+    utlTimerT fwdAgeTimer;
+    utlTimerT pruneAgeTimer;
+    utlTimerT probeTimer;
+};
+extern dvmrpStateT dvmrp_g;
+
+// --- Module, interfaces, neighbours, wire (dvmrpmain, dvmrpnbr, dvmrprx) --
+
+uint32_t dvmrpInterfaceIsVlan(const dvmrpInterfaceT *interface);
+uint32_t dvmrpInterfaceIsFrameRelay(const dvmrpInterfaceT *interface);
+// This router's address on the interface (the logical interface's).
+uint32_t dvmrpInterfaceAddress(const dvmrpInterfaceT *interface);
+void dvmrpInterfaceDelete(dvmrpInterfaceT *interface);
+void dvmrpInterfaceReset(dvmrpInterfaceT *interface);
+
+dvmrpNeighbourT *dvmrpNeighbourFind(dvmrpInterfaceT *interface, uint32_t address);
+dvmrpNeighbourT *dvmrpNeighbourAdd(dvmrpInterfaceT *interface, uint32_t address, uint32_t port,
+                                   uint8_t capabilities);
+void dvmrpNeighbourDelete(dvmrpNeighbourT *neighbour);
+// The capabilities a header's bytes 5 to 7 give a new neighbour.
+uint8_t dvmrpCapabilitiesCompute(uint8_t capabilities, uint8_t minor, uint8_t major);
+
+// A pool buffer with the DVMRP header at its place; nullptr when none.
+switchPktT *dvmrpPacketGet();
+// The body area of a packet from dvmrpPacketGet.
+uint8_t *dvmrpPacketBody(switchPktT *packet);
+// Sends a packet with bodyLength bytes of body to the neighbour (nullptr:
+// 224.0.0.4) and counts it; 1 when sent.
+uint32_t dvmrpPacketSend(dvmrpInterfaceT *interface, const dvmrpNeighbourT *neighbour, switchPktT *packet,
+                         uint8_t code, uint32_t bodyLength);
+void dvmrpSendProbe(dvmrpInterfaceT *interface);
+// The IGMP type 0x13 handler (igmpReceiveFnT).
+void dvmrpReceivePkt(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, switchPktT *packet, uint32_t igmpLength);
+
+// Debug output: printed to dvmrp_g.debugOut only when it is set (and, for
+// the per-interface options, the interface's option is on).
+void dvmrpDebug(const char *format, ...);
+void dvmrpDebugIf(const dvmrpInterfaceT *interface, uint32_t option, const char *format, ...);
+// "%j" of the interface, or "%j(dlc=%u)" on frame relay.
+void dvmrpInterfaceName(const dvmrpInterfaceT *interface, char *text, uint32_t size);
+
+// --- Routes and reports (dvmrproute, dvmrpreport) --------------------------
+
+dvmrpRouteT *dvmrpRouteFind(uint32_t network, uint32_t mask);
+dvmrpRouteT *dvmrpRouteLookup(uint32_t address);
+dvmrpRouteT *dvmrpRouteAdd(uint32_t network, uint32_t mask, dvmrpInterfaceT *upstreamInterface,
+                           dvmrpNeighbourT *upstreamNeighbour, uint8_t metric);
+uint32_t dvmrpRouteUpdate(uint32_t network, uint32_t mask, uint8_t metricByte, dvmrpInterfaceT *interface,
+                          dvmrpNeighbourT *neighbour);
+void dvmrpRouteHoldDown(dvmrpRouteT *route);
+void dvmrpRouteTimerExpiry(dvmrpRouteT *route);
+void dvmrpRouteDelete(dvmrpRouteT *route);
+void dvmrpLocalRouteAdd(dvmrpInterfaceT *interface);
+void dvmrpRcvReport(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+void dvmrpSendReport(dvmrpNeighbourT *neighbour, uint32_t full);
+void dvmrpTriggeredReportStart();
+// A new interface gets a designated-forwarder record on every route; a
+// deleted one loses them and its routes go to hold-down.
+void dvmrpRouteInterfaceAdded(dvmrpInterfaceT *interface);
+void dvmrpRouteInterfaceDeleted(dvmrpInterfaceT *interface);
+// A lost neighbour: its routes to hold-down, its forwarder records back to
+// this router, gone from the dependents.
+void dvmrpRouteNeighbourLost(dvmrpNeighbourT *neighbour);
+dvmrpDfT *dvmrpDfFind(const dvmrpRouteT *route, const dvmrpInterfaceT *interface);
+void dvmrpRouteAgeing();
+
+// --- Forwarding cache, prune, graft (dvmrpfwd, dvmrpprune, dvmrpgraft) -----
+
+dvmrpFwdEntryT *dvmrpFwdEntryFind(uint32_t source, uint32_t mask, uint32_t group);
+dvmrpFwdEntryT *dvmrpFwdEntryAdd(uint32_t port, uint32_t source, uint32_t mask, uint32_t group);
+void dvmrpFwdEntryDelete(dvmrpFwdEntryT *entry);
+dvmrpDsT *dvmrpDsAdd(dvmrpFwdEntryT *entry, dvmrpInterfaceT *interface);
+dvmrpDsT *dvmrpDsFind(const dvmrpFwdEntryT *entry, const dvmrpInterfaceT *interface);
+void dvmrpDsUpdate(dvmrpDsT *record);
+void dvmrpDsDelete(dvmrpDsT *record);
+void dvmrpDsUpdateByRoute(uint32_t network, uint32_t mask, dvmrpInterfaceT *interface);
+uint32_t dvmrpFwdEntryHasInterest(const dvmrpFwdEntryT *entry);
+// The entry's multicast route, found or made; never kept past the call.
+ipMRouteT *dvmrpMrouteGet(dvmrpFwdEntryT *entry);
+void dvmrpMrouteFlush(dvmrpFwdEntryT *entry);
+void dvmrpSendPrune(dvmrpFwdEntryT *entry);
+void dvmrpSendGraft(dvmrpFwdEntryT *entry);
+void dvmrpSendGraftAck(dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour, uint32_t source, uint32_t group);
+void dvmrpRcvPrune(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+void dvmrpRcvGraft(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+void dvmrpRcvGraftack(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface,
+                      dvmrpNeighbourT *neighbour);
+// A new or deleted interface's downstream records in every entry.
+void dvmrpFwdInterfaceAdded(dvmrpInterfaceT *interface);
+void dvmrpFwdInterfaceDeleted(dvmrpInterfaceT *interface);
+// A neighbour's prune state dropped (new generation id), its downstream
+// records gone (neighbour deleted), its port moved.
+void dvmrpFwdNeighbourRestarted(dvmrpNeighbourT *neighbour);
+void dvmrpFwdNeighbourDeleted(dvmrpNeighbourT *neighbour);
+void dvmrpFwdNeighbourMoved(dvmrpNeighbourT *neighbour, uint32_t oldPort, uint32_t newPort);
+// Every entry of the route: multicast routes flushed, or entries deleted.
+void dvmrpFwdRouteFlush(dvmrpRouteT *route);
+void dvmrpFwdRouteEntriesDelete(dvmrpRouteT *route);
+void dvmrpFwdAgeing();
+void dvmrpPruneAgeing();
+void dvmrpInteropRegister();
+void dvmrpInteropUnregister();
+// IGMP's membership notify callback (igmpNotifyFnT).
+void dvmrpIgmpNotify(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, uint32_t operation, uint32_t group,
+                     uint32_t zero, uint32_t source);
