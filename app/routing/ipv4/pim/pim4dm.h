@@ -119,6 +119,7 @@ struct pim4dmSGIntT {
     uint32_t immediate;
     pim4dmSGT *sg;
     int32_t winnerPruneHold;
+    uint32_t stateRefreshCount;  // State Refreshes sent on the interface, for every third one's N bit
 };
 
 struct pim4dmSGT {
@@ -145,7 +146,6 @@ struct pim4dmSGT {
     uint32_t otherCpuReason;
     uint32_t srmTtl;
     int32_t refreshHoldoff;
-    uint32_t stateRefreshCount;  // State Refreshes originated, for every third one's N bit
     uint8_t joinedBy[PIM4_INTEROP_FLAGS];
     uint8_t rxDataBy[PIM4_INTEROP_FLAGS];
     uint32_t noOtherJoined;
