@@ -276,3 +276,36 @@ void pim4dmRxData(pim4dmSGT *sg, pim4InterfaceT *rxInterface, uint32_t createRou
 // The one-second and ten-second steps over every dense-mode record.
 void pim4dmOneSecondStep();
 void pim4dmTenSecondStep();
+
+// --- Sends and receive glue --------------------------------------------
+
+struct pim4StateRefreshT;
+
+// The upstream messages of an (S,G), each to RPF'(S,G) out of its
+// interface: Join(S,G) and Prune(S,G) in a Join/Prune to 224.0.0.13 (the
+// Prune with `pim4PruneHoldTime`), Graft(S,G) unicast. Nothing is sent while
+// the (S,G) has no RPF'(S,G).
+void pim4SendSGJoin(pim4dmSGT *sg);
+void pim4SendSGPrune(pim4dmSGT *sg);
+void pim4SendGraft(pim4dmSGT *sg);
+// A Prune(S,G) naming the record's own interface address as upstream, on
+// that interface: the echo that lets other downstream routers override.
+void pim4SendSGPruneEcho(pim4dmSGIntT *record);
+// The Graft-Ack of (S,G) to the router whose Graft the record's interface
+// received, from the address that Graft was sent to.
+void pim4SendGraftAck(pim4dmSGIntT *record, const pim4dmGraftInfoT *graftInfo);
+// An (S,G) Assert on the record's interface with the source's route
+// preference and metric, and the cancel that gives up a won assert. 0 when
+// sent.
+uint32_t pim4SendSGAssert(pim4dmSGIntT *record);
+uint32_t pim4SendSGAssertCancel(pim4dmSGIntT *record);
+// State Refresh of an (S,G) whose originator machine sends: originated by
+// this router, or forwarded from a message accepted from RPF'(S,G) (its TTL
+// already lowered) that arrived on `arrival`. Each goes to every
+// state-refresh capable interface record of the (S,G) but the RPF and the
+// arrival interface and those that lost the assert, with P on pruned
+// interfaces (whose prune timer then runs twice the refresh interval), O
+// while the interface has no assert state and N on every third message of
+// the interface.
+void pim4SendStateRefresh(pim4dmSGT *sg);
+void pim4FwdStateRefresh(pim4dmSGT *sg, const pim4StateRefreshT *received, const pim4InterfaceT *arrival);
