@@ -1,15 +1,64 @@
-// PIM dense mode's lists, made empty at module start.
+// PIM dense mode's module start (the record free lists and the two sorted
+// lists), the removal of all its state when PIM goes off, and the order of
+// the (S,G) lists.
 #include "pim4dm.h"
+#include "pim4int.h"
 
 pim4DmStateT pim4Dm_g{};
 
+namespace {
+
+uint32_t order_f(uint32_t key, uint32_t item)
+{
+    if (key > item)
+        return UTL_LIST_ORDER_AFTER;
+    return key == item ? UTL_LIST_ORDER_EQUAL : UTL_LIST_ORDER_BEFORE;
+}
+
+}  // namespace
+
+uint32_t pim4dmSGBySourceOrder(uintptr_t key, uintptr_t item)
+{
+    return order_f(reinterpret_cast<const pim4dmSGT *>(key)->source->source,
+                   reinterpret_cast<const pim4dmSGT *>(item)->source->source);
+}
+
+uint32_t pim4dmSGByGroupOrder(uintptr_t key, uintptr_t item)
+{
+    return order_f(reinterpret_cast<const pim4dmSGT *>(key)->group->group,
+                   reinterpret_cast<const pim4dmSGT *>(item)->group->group);
+}
+
+void pim4DmPurge()
+{
+    if (!pim4Dm_g.created)
+        return;
+    pim4dmInteropUnregister();
+    while (auto *group = reinterpret_cast<pim4dmStarGT *>(utlListGetFirst(pim4Dm_g.starGList)))
+        pim4dmStarGListDelete(group);
+    while (auto *source = reinterpret_cast<pim4dmSourceT *>(utlListGetFirst(pim4Dm_g.sourceList)))
+        pim4dmSourceListDelete(source);
+}
+
 void pim4DmInit()
 {
-    if (pim4Dm_g.starGList == nullptr)
-        pim4Dm_g.starGList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
-    if (pim4Dm_g.sourceList == nullptr)
-        pim4Dm_g.sourceList = utlListCreate(UTL_LIST_SORTED, nullptr, nullptr);
-    pim4Dm_g.starGCount = 0;
-    pim4Dm_g.sourceCount = 0;
-    pim4Dm_g.interopActive = 0;
+    pim4DmStateT &dm = pim4Dm_g;
+    if (dm.created) {
+        pim4DmPurge();
+        utlListDestroy(dm.starGList);
+        utlListDestroy(dm.sourceList);
+    } else {
+        utlFreeListCreateBounded(&dm.starGFree, sizeof(pim4dmStarGT));
+        utlFreeListCreateBounded(&dm.starGIntFree, sizeof(pim4dmStarGIntT));
+        utlFreeListCreateBounded(&dm.sourceFree, sizeof(pim4dmSourceT));
+        utlFreeListCreateBounded(&dm.sgFree, sizeof(pim4dmSGT));
+        utlFreeListCreateBounded(&dm.sgIntFree, sizeof(pim4dmSGIntT));
+    }
+    dm.starGList = utlListCreate(UTL_LIST_SORTED, nullptr, pim4GroupOrder);
+    dm.sourceList = utlListCreate(UTL_LIST_SORTED, nullptr, pim4AddressOrder);
+    dm.starGCount = 0;
+    dm.sourceCount = 0;
+    dm.interopActive = 0;
+    dm.interopRegistered = 0;
+    dm.created = 1;
 }

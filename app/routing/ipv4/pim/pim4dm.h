@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "pim4sm.h"
+#include "utlfree.h"
 #include "utllist.h"
 
 struct pim4InterfaceT;
@@ -165,6 +166,12 @@ struct pim4DmStateT {
     uint32_t sourceCount;
     uint32_t interopActive;
     uint32_t interopRegistered;
+    uint32_t created;  // the free lists and lists exist
+    utlFreeListT starGFree;
+    utlFreeListT starGIntFree;
+    utlFreeListT sourceFree;
+    utlFreeListT sgFree;
+    utlFreeListT sgIntFree;
 };
 extern pim4DmStateT pim4Dm_g;
 
@@ -189,6 +196,9 @@ pim4dmSGT *pim4dmSGListAdd(pim4dmStarGT *group, pim4dmSourceT *source);
 void pim4dmSGListDelete(pim4dmSGT *sg);
 pim4dmSGIntT *pim4dmSGIntAdd(pim4dmSGT *sg, pim4InterfaceT *pimInt);
 pim4dmSGIntT *pim4dmSGIntFind(pim4dmSGT *sg, const pim4InterfaceT *pimInt);
+// The order of a group's (S,G) list (by source) and of a source's (by group).
+uint32_t pim4dmSGBySourceOrder(uintptr_t key, uintptr_t item);
+uint32_t pim4dmSGByGroupOrder(uintptr_t key, uintptr_t item);
 // Find or create the group, source and (S,G) of a packet or message, in
 // that order; nullptr when a record cannot be made or the source has no
 // usable RPF.
@@ -196,11 +206,27 @@ pim4dmSGT *pim4dmSGFindOrCreate(uint32_t source, uint32_t group);
 // The (S,G)'s multicast route, or nullptr; never kept past the call.
 ipMRouteT *pim4dmSGRouteFind(const pim4dmSGT *sg);
 
-// A dense-mode interface came up: records on it for every group and
-// (S,G); the interop registration. Going down or deleted: its records go,
-// and the registration with the last dense interface.
+// A dense-mode interface added while PIM runs: records on it for every
+// group and (S,G), and the interop registration. Deleted: the sources whose
+// RPF interface it is go with their (S,G)s, the other records lose theirs
+// on it (the caller unregisters with the last dense interface).
 void pim4dmInterfaceAdded(pim4InterfaceT *pimInt);
 void pim4dmInterfaceDeleted(pim4InterfaceT *pimInt);
+// A neighbour heard on a dense interface for the first time, and one about
+// to be freed: the sources on its interface look again for their RPF
+// neighbour, and no record keeps a pointer to a deleted one.
+void pim4dmNbrAdded(pim4NbrT *nbr);
+void pim4dmNbrDeleted(pim4NbrT *nbr);
+// A neighbour of a dense VLAN interface was heard on another switch port
+// (its port and the interface's port map changed already): the PIM-DM
+// routes that come in from it are made again with the new port.
+void pim4dmNbrPortChange(const pim4NbrT *nbr);
+// Directly connected sources on VLAN interfaces whose ARP entry names
+// another port: their routes made again with that port (the coarse tick).
+void pim4dmDirectSourcePortCheck();
+// The source's RPF interface: the one it is directly connected to, or its
+// RPF neighbour's; nullptr when it has neither.
+pim4InterfaceT *pim4dmSourceRPFInterface(const pim4dmSourceT *source);
 
 // RPF towards a source: a result code (PIM4DM_RPF_...), the neighbour and
 // interface, and the unicast route's preference and metric.
@@ -212,12 +238,29 @@ struct pim4dmRPFResultT {
     uint32_t routeMetric;
 };
 void pim4dmRPFLookup(uint32_t source, pim4dmRPFResultT *result);
+// A lookup's result (code 0, 2 or 6) kept in the source record.
+void pim4dmSourceRPFStore(pim4dmSourceT *source, const pim4dmRPFResultT *rpf);
 void pim4dmReCalculateRPFNbrToSrc(pim4dmSourceT *source);
 void pim4dmRPFRecalculateAll();
 void pim4dmRPFInterfaceUpdate(pim4dmSourceT *source);
 pim4NbrT *pim4dmRPFPrimeGet(const pim4dmSGT *sg);
+// RPF'(S,G) recomputed with its reactions (assert flags, event 11 on the
+// upstream record, event 9), and the route made again when it no longer
+// comes in at the upstream interface and port.
 void pim4dmRPFPrimeUpdate(pim4dmSGT *sg);
+// The incoming port the (S,G)'s route must have: on a VLAN RPF'(S,G)'s
+// port (the source's when directly connected), else the interface's DLC.
+uint32_t pim4dmSGExpectedPort(const pim4dmSGT *sg);
+// The route's data hook set to the (S,G) (nullptr: cleared), and its CPU
+// copy with it.
+void pim4dmSGRouteHookSet(ipMRouteT *route, pim4dmSGT *sg);
+// The (S,G)'s live route deleted (the other protocols told) and added
+// again at the upstream interface and expected port, with a downstream
+// entry on every other interface of the immediate output list.
+void pim4dmSGRouteRebuild(pim4dmSGT *sg);
 
+// Registers the dense-mode callbacks under interop id 1 (nothing when
+// registered already); the unregistration first prunes (*,*) at the others.
 void pim4dmInteropRegister();
 void pim4dmInteropUnregister();
 

@@ -1,5 +1,6 @@
 // A received Hello: the neighbour's holdtime, DR priority, generation id and
 // state-refresh capability, and the DR election they may call for.
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4msg.h"
 #include "pim4sm.h"
@@ -46,6 +47,8 @@ void generationIdChange_f(pim4NbrT *nbr, uint32_t generationId)
             pim4IntName(pimInt));
     if (sparse)
         pim4SmNbrRestart(nbr);
+    else
+        pim4dmNbrRestart(nbr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ipgmchw.h"
 #include "ipgmrout.h"
 #include "ipgutl.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 #include "utlsprint.h"
@@ -130,6 +131,8 @@ pim4InterfaceT *pim4InterfaceAdd(uint32_t ifIndex, uint32_t logIntNumber, uint32
     if (mode == PIM4_MODE_SPARSE) {
         pim4RPListAddInt(pimInt);
         pim4StarGListAddInt(pimInt);
+    } else {
+        pim4dmInterfaceAdded(pimInt);
     }
     pim4InterfaceUp(pimInt);
     return pimInt;
@@ -140,6 +143,8 @@ void pim4InterfaceDelete(pim4InterfaceT *pimInt)
     pim4InterfaceDown(pimInt);
     if (pimInt->mode == PIM4_MODE_SPARSE)
         pim4SmInterfaceDelete(pimInt);
+    else
+        pim4dmInterfaceDeleted(pimInt);
     while (pim4NbrT *nbr = reinterpret_cast<pim4NbrT *>(utlListGetFirst(pimInt->nbrList)))
         pim4NbrDelete(nbr);
     utlTimerStop(&pimInt->helloTimer);
@@ -151,6 +156,8 @@ void pim4InterfaceDelete(pim4InterfaceT *pimInt)
     ipMcastHwRoutingUpdate(0);
     if (mode == PIM4_MODE_SPARSE && !anyOfMode_f(PIM4_MODE_SPARSE))
         pim4smInteropUnregister();
+    if (mode == PIM4_MODE_DENSE && !anyOfMode_f(PIM4_MODE_DENSE))
+        pim4dmInteropUnregister();
 }
 
 pim4InterfaceT *pim4InterfaceModeChange(pim4InterfaceT *pimInt, uint32_t mode)

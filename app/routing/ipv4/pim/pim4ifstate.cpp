@@ -1,6 +1,7 @@
 // A PIM interface coming up and going down with PIM and with its IP
 // interface, and the triggered Hello the IPv4 core asks for.
 #include "ipgip.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 #include "vlan.h"
@@ -42,6 +43,8 @@ void pim4InterfaceUp(pim4InterfaceT *pimInt)
     utlTimerStart(&pimInt->helloTimer);
     if (pimInt->mode == PIM4_MODE_SPARSE)
         pim4smInteropRegister();
+    else
+        pim4dmInteropRegister();
     vlanMulticast_f(pimInt, true);
     pim4Log(PIM4_LOG_INT_ENABLED, pim4IntName(pimInt));
     pim4TrapInterface(pimInt, PIM4_TRAP_INT_ENABLED);
@@ -58,6 +61,8 @@ void pim4InterfaceDown(pim4InterfaceT *pimInt)
         pim4NbrDelete(nbr);
     if (pimInt->mode == PIM4_MODE_SPARSE)
         pim4SmInterfaceDown(pimInt);
+    else
+        pim4dmIntPruneTimersClear(pimInt);
     pimInt->up = 0;
     vlanMulticast_f(pimInt, false);
     pim4Log(PIM4_LOG_INT_DISABLED, pim4IntName(pimInt));

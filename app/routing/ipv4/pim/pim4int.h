@@ -222,6 +222,8 @@ void pim4NbrDelete(pim4NbrT *nbr);
 // True when a neighbour of the interface other than `except` was heard on the port.
 bool pim4NbrPortInUse(const pim4InterfaceT *pimInt, absPortNumT port, const pim4NbrT *except);
 void pim4DRElect(pim4InterfaceT *pimInt);
+// A neighbour of a VLAN interface heard on another switch port: its port and
+// the interface's neighbour port map follow, then the mode's routes.
 void pim4NbrPortChange(pim4NbrT *nbr, absPortNumT port);
 // The PIM-SM routes that come in from the neighbour made again with its new
 // port: the shared-tree (S,G)s of the (*,G)s whose RPF neighbour toward the
@@ -262,6 +264,14 @@ uint32_t pim4PktSend(pim4InterfaceT *pimInt, uint32_t destination, uint32_t sour
 // Room for one message: IP limits PIM's bodies to these sizes.
 inline constexpr uint32_t PIM4_MSG_BUFFER = 1500;
 
+// The length of an IPv4 datagram of `length` bytes that may be forwarded
+// (well formed, its TTL not run out), else 0.
+uint32_t pim4DatagramForwardable(const uint8_t *ip, uint32_t length);
+// One copy of the datagram out of the interface, its TTL one less: on a
+// VLAN to the ports of its PIM neighbours and of the group's listeners,
+// else to the whole interface.
+void pim4DataCopySend(const pim4InterfaceT *pimInt, uint32_t group, const uint8_t *datagram, uint32_t length);
+
 // Counting a received message: inTotal plus the in/bad/wrong counter of
 // the type's counter index (and badTotal/wrongTotal).
 void pim4CountIn(pim4InterfaceT *pimInt, uint32_t type);
@@ -293,7 +303,10 @@ inline constexpr uint32_t PIM4_RPF_OWN_ADDRESS = 1;
 inline constexpr uint32_t PIM4_RPF_DIRECT = 2;
 inline constexpr uint32_t PIM4_RPF_NO_ROUTE = 3;
 inline constexpr uint32_t PIM4_RPF_NOT_COVERED = 4;
-inline constexpr uint32_t PIM4_RPF_NOT_SPARSE = 6;
+inline constexpr uint32_t PIM4_RPF_NOT_SPARSE = 6;  // not a PIM interface of the mode
 inline constexpr uint32_t PIM4_RPF_NO_NEIGHBOUR = 7;
 inline constexpr uint32_t PIM4_RPF_NEXT_HOP_NOT_NBR = 8;
 pim4NbrT *pim4GetRPFNeighbor(uint32_t address, pim4InterfaceT **pimInt, const ipRouteT **route, uint32_t *code);
+// The same over the PIM interfaces of a mode (PIM4_MODE_*).
+pim4NbrT *pim4RPFNeighborOfMode(uint32_t address, uint32_t mode, pim4InterfaceT **pimInt, const ipRouteT **route,
+                                uint32_t *code);

@@ -159,9 +159,11 @@ void pim4Disable()
     for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next)
         pim4InterfaceDown(pimInt);
     pim4smInteropUnregister();
+    pim4dmInteropUnregister();
     igmpNotifyUnregister(pim4IGMPStateChangeNotify);
     timersStop_f();
     pim4SmDeleteAll();
+    pim4DmPurge();
     pim4Enabled_g = 0;
     ipMcastHwRoutingUpdate(0);
 }

@@ -2,6 +2,7 @@
 // ten-second neighbour tick.
 #include "ipgip.h"
 #include "ipgmrout.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 
@@ -117,10 +118,14 @@ pim4NbrT *pim4NbrAdd(pim4InterfaceT *pimInt, uint32_t address, absPortNumT port)
         switchPortMapAddPort(&pimInt->nbrPortMap, port);
         if (sparse)
             pim4SmNbrPortMapChanged(pimInt);
+        else
+            pim4dmIntSnoopJoinRefresh(pimInt);
     }
     if (sparse) {
         rpfRecalculate_f(pimInt);
         pim4SmNbrAdded(nbr);
+    } else {
+        pim4dmNbrAdded(nbr);
     }
     ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_NONE);
     pim4Log(PIM4_LOG_NBR_ADDED, address, 0u, pim4IntName(pimInt));
@@ -140,11 +145,15 @@ void pim4NbrDelete(pim4NbrT *nbr)
         pim4DRElect(pimInt);
         rpfNbrLost_f(nbr);
         pim4SmNbrDeleted(nbr);
+    } else {
+        pim4dmNbrDeleted(nbr);
     }
     if (pim4InterfaceVid(pimInt) != 0 && !pim4NbrPortInUse(pimInt, nbr->port, nullptr)) {
         switchPortMapRemovePort(&pimInt->nbrPortMap, nbr->port);
         if (sparse)
             pim4SmNbrPortMapChanged(pimInt);
+        else
+            pim4dmIntSnoopJoinRefresh(pimInt);
     }
     utlFreeListPut(&pim4Global_g.nbrFree, nbr);
 }

@@ -27,52 +27,9 @@ uint32_t rptOlistCount_f(const pim4SGT *sg)
     return count;
 }
 
-// The inner packet's length when it is an IPv4 datagram that may be
-// forwarded (its TTL not run out), else 0.
-uint32_t innerForwardable_f(const pim4RegisterT *reg)
-{
-    const uint8_t *ip = reg->inner;
-    const uint32_t header = (ip[0] & 0x0Fu) * 4;
-    const uint32_t total = ipGet16(ip + 2);
-    if (ip[0] >> 4 != 4 || header < 20 || total < header || total > reg->innerLength || ip[8] <= 1)
-        return 0;
-    return total;
-}
-
-// One copy of the inner packet out of the interface, its TTL one less: on
-// a VLAN to the ports of its PIM neighbours and the group's listeners, else
-// to the whole interface.
-void copySend_f(const pim4InterfaceT *pimInt, const pim4RegisterT *reg, uint32_t length)
-{
-    ipIntT *ipInt = ipIntGet(pimInt->ifIndex);
-    if (ipInt == nullptr)
-        return;
-    switchPktT *packet = ipPktFromData(reg->inner, length);
-    if (packet == nullptr)
-        return;
-    uint8_t *ip = packet->data;
-    --ip[8];
-    ipPut16(ip + 10, 0);
-    ipPut16(ip + 10, ipChecksum(ip, (ip[0] & 0x0Fu) * 4));
-    ipPktInfo(packet)->txIpIndex = pimInt->ifIndex;
-    ipPktInfo(packet)->txLogInt = pimInt->logIntNumber;
-    if (ipIntGetVid(pimInt->ifIndex) == 0) {
-        ipMcastOutput(ipInt, packet, 0);
-        return;
-    }
-    switchPortMapT ports = pimInt->nbrPortMap;
-    if (const switchPortMapT *listeners = igmpGroupPortMapGet(pimInt->ifIndex, reg->group); listeners != nullptr)
-        switchPortMapMerge(listeners, &ports);
-    if (switchPortMapIsEmpty(&ports) != 0) {
-        monoAppBufferChainFree(packet);
-        return;
-    }
-    ipMcastOutputPortMap(ipInt, packet, 0, &ports);
-}
-
 void forward_f(const pim4SGT *sg, const pim4RegisterT *reg)
 {
-    const uint32_t length = innerForwardable_f(reg);
+    const uint32_t length = pim4DatagramForwardable(reg->inner, reg->innerLength);
     if (length == 0)
         return;
     pim4Trace(PIM4_DEBUG_DEVELOP, "\r\npim4: decapsulating and forwarding data.");
@@ -80,7 +37,7 @@ void forward_f(const pim4SGT *sg, const pim4RegisterT *reg)
     utlListIterInit(&it, sg->interfaces);
     while (pim4SGIntT *sgInt = pim4ListNext<pim4SGIntT>(&it))
         if (sgInt->inInheritedRptOlist != 0 && sgInt->pimIntPt != sg->sourcePt->directSrcIntPt)
-            copySend_f(sgInt->pimIntPt, reg, length);
+            pim4DataCopySend(sgInt->pimIntPt, reg->group, reg->inner, length);
 }
 
 // The packet to the other protocols when no route exists for (S,G): 1 when

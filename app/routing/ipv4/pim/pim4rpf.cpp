@@ -1,5 +1,5 @@
-// The RPF lookup toward any address: the unicast route to it, the sparse
-// PIM interface that route leaves by, and the neighbour on it.
+// The RPF lookup toward any address: the unicast route to it, the PIM
+// interface of the mode that route leaves by, and the neighbour on it.
 #include "ipgip.h"
 #include "ipgroute.h"
 #include "pim4int.h"
@@ -45,6 +45,12 @@ pim4NbrT *direct_f(uint32_t address, pim4InterfaceT *rpfInt, pim4InterfaceT **pi
 
 pim4NbrT *pim4GetRPFNeighbor(uint32_t address, pim4InterfaceT **pimInt, const ipRouteT **route, uint32_t *code)
 {
+    return pim4RPFNeighborOfMode(address, PIM4_MODE_SPARSE, pimInt, route, code);
+}
+
+pim4NbrT *pim4RPFNeighborOfMode(uint32_t address, uint32_t mode, pim4InterfaceT **pimInt, const ipRouteT **route,
+                                uint32_t *code)
+{
     *pimInt = nullptr;
     *route = nullptr;
     if (pim4IsOwnAddress(address)) {
@@ -62,7 +68,7 @@ pim4NbrT *pim4GetRPFNeighbor(uint32_t address, pim4InterfaceT **pimInt, const ip
         return nullptr;
     }
     pim4InterfaceT *rpfInt = routeInterface_f(found);
-    if (rpfInt == nullptr || rpfInt->mode != PIM4_MODE_SPARSE) {
+    if (rpfInt == nullptr || rpfInt->mode != mode) {
         *code = PIM4_RPF_NOT_SPARSE;
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "ipgigmp.h"
 #include "ipgmrout.h"
 #include "ipgroute.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
 
@@ -203,6 +204,7 @@ void pim4UnicastRouteUpdate(uintptr_t)
     utlListIterInit(&it, pim4Sm_g.sourceList);
     while (pim4SourceT *source = pim4ListNext<pim4SourceT>(&it))
         pim4ReCalculateRPFNbrToSrc(source);
+    pim4dmRPFRecalculateAll();
     ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_NONE);
     igmpStaticRefreshNow(1);
 }
