@@ -60,5 +60,6 @@ void pim4DmInit()
     dm.sourceCount = 0;
     dm.interopActive = 0;
     dm.interopRegistered = 0;
+    pim4dmAssertPaceInit();
     dm.created = 1;
 }

@@ -12,6 +12,7 @@
 #include "pim4sm.h"
 #include "utlfree.h"
 #include "utllist.h"
+#include "utltimer.h"
 
 struct pim4InterfaceT;
 struct pim4NbrT;
@@ -121,6 +122,7 @@ struct pim4dmSGIntT {
     pim4dmSGT *sg;
     int32_t winnerPruneHold;
     uint32_t stateRefreshCount;  // State Refreshes sent on the interface, for every third one's N bit
+    uint32_t assertPaced;  // its assert timer ran out in a full pass: the pacing timer expires it
 };
 
 struct pim4dmSGT {
@@ -172,6 +174,7 @@ struct pim4DmStateT {
     utlFreeListT sourceFree;
     utlFreeListT sgFree;
     utlFreeListT sgIntFree;
+    utlTimerT assertPaceTimer;  // 100 ms: the assert expiries a one-second pass left over
 };
 extern pim4DmStateT pim4Dm_g;
 
@@ -266,6 +269,31 @@ void pim4dmInteropUnregister();
 
 // --- Machines, data and timers -----------------------------------------
 
+// Seconds between the Grafts of an (S,G) waiting for its Graft-Ack.
+inline constexpr int32_t PIM4DM_GRAFT_RETRY_TIME = 3;
+
+// Calls visit(sg) for every dense-mode (S,G), source by source; the walk
+// survives the deletion of the (S,G) it is on.
+template <typename visitT> void pim4dmSGForEach(visitT visit)
+{
+    utlListIterT sources{};
+    utlListIterInit(&sources, pim4Dm_g.sourceList);
+    while (pim4dmSourceT *source = pim4ListNext<pim4dmSourceT>(&sources)) {
+        utlListIterT sgs{};
+        utlListIterInit(&sgs, source->sgList);
+        while (pim4dmSGT *sg = pim4ListNext<pim4dmSGT>(&sgs))
+            visit(sg);
+    }
+}
+// The same for the interface records of one interface.
+template <typename visitT> void pim4dmIntRecordsForEach(const pim4InterfaceT *pimInt, visitT visit)
+{
+    pim4dmSGForEach([&](pim4dmSGT *sg) {
+        if (pim4dmSGIntT *record = pim4dmSGIntFind(sg, pimInt); record != nullptr)
+            visit(record);
+    });
+}
+
 void pim4dmStateSGUpstreamJP(pim4dmSGT *sg, uint32_t event);
 void pim4dmStateSGDownstreamJP(pim4dmSGIntT *record, uint32_t event, const pim4dmGraftInfoT *graftInfo);
 void pim4dmStateSGAssert(pim4dmSGIntT *record, uint32_t event, pim4NbrT *sender, uint32_t preference,
@@ -316,9 +344,28 @@ void pim4dmStarGIntLocalUpdate(pim4dmStarGIntT *groupInterface, uint32_t all);
 void pim4dmRxData(pim4dmSGT *sg, pim4InterfaceT *rxInterface, uint32_t createRoute, uint32_t rxPort,
                   uint8_t *packet, uint32_t length);
 
-// The one-second and ten-second steps over every dense-mode record.
+// The one-second and ten-second steps over every dense-mode record. A
+// one-second pass expires the assert timers of at most
+// PIM4DM_ASSERT_EXPIRIES_PER_PASS (S,G)s (an (S,G)'s interfaces count once);
+// the rest wait for the 100 ms pacing timer, which hands out as many per run.
+inline constexpr uint32_t PIM4DM_ASSERT_EXPIRIES_PER_PASS = 5;
 void pim4dmOneSecondStep();
 void pim4dmTenSecondStep();
+// The pacing timer: made at module start; its callback.
+void pim4dmAssertPaceInit();
+void pim4DmAssertPaceTick(uintptr_t argument);
+
+// The route dense mode's downstream entries of an (S,G) go on: its own, or
+// the other protocol's route of a source reached through that protocol;
+// nullptr when there is none live. Never kept past the call.
+ipMRouteT *pim4dmSGOutputRoute(const pim4dmSGT *sg);
+// Adds (on) or deletes the downstream entry of the record's interface on
+// the route (TTL threshold 255, owner PIM-DM; a VLAN interface's entry joins
+// the ports its neighbours were heard on). Nothing for a null route or on
+// the route's incoming interface.
+void pim4dmRouteDsSet(ipMRouteT *route, const pim4dmSGIntT *record, uint32_t on);
+// The TTL threshold of dense mode's downstream entries.
+inline constexpr uint32_t PIM4DM_DS_TTL_THRESHOLD = 255;
 
 // --- Sends and receive glue --------------------------------------------
 
