@@ -251,6 +251,8 @@ int32_t pim4CmdShowStateRefreshPostHandler(cmdContextT *context, const utlCmdRec
 // The displays (each prints to the handle and changes nothing).
 void pim4ShowInterfaces(utlPrintHandleT out);
 void pim4ShowTib(utlPrintHandleT out);
+// The dense-mode part of pim4ShowTib.
+void pim4ShowDenseTib(utlPrintHandleT out);
 void pim4ShowNeighbours(utlPrintHandleT out);
 void pim4ShowCounters(utlPrintHandleT out);
 void pim4ShowDebug(utlPrintHandleT out);
