@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ipgarp.h"
 #include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim_dm_fixture.h"
@@ -179,6 +180,38 @@ TEST_F(pimDmInteropTest, NeighbourOnAnotherPortRebuildsTheRoute)
     const std::vector<std::string> expected = {"Delete (198.19.1.7,239.2.2.2)", "Create (198.19.1.7,239.2.2.2)"};
     EXPECT_EQ(heard_f, expected);
     EXPECT_TRUE(Has(Traced(), "\r\npim4dmNbrPortChange (S,G)RPF(S) nbr=198.18.10.2 new port=3\r\n"));
+}
+
+// A directly connected source that ARP finds on another port of its VLAN:
+// the coarse tick makes its route again at that port.
+TEST_F(pimDmInteropTest, DirectlyConnectedSourceOnAnotherPortRebuildsTheRouteOnTheCoarseTick)
+{
+    const uint32_t source = Peer(down_, 50);
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(source, GROUP);
+    ASSERT_NE(sg, nullptr);
+    ASSERT_NE(RouteOf(sg, 3), nullptr);
+    pim4dmSGIntFind(sg, up_)->immediate = 1;
+    Seconds(11);
+    EXPECT_EQ(pim4dmSGRouteFind(sg)->port, 3u) << "ARP does not know the source: nothing changes";
+
+    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, 0x50};
+    ASSERT_NE(ipArpAdd(mac, source, down_->ifIndex, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_STATIC, 6,
+                       IP_ARP_ADD_NO_HW),
+              nullptr);
+    Traced();
+    Seconds(11);
+    const ipMRouteT *route = pim4dmSGRouteFind(sg);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->port, 6u);
+    EXPECT_EQ(sg->source->switchPort, 6u);
+    ASSERT_NE(route->dsFirst, nullptr);
+    EXPECT_EQ(route->dsFirst->ipIntIndex, up_->ifIndex);
+    const std::string traced = Traced();
+    EXPECT_TRUE(Has(traced, "\r\npim4CoarseTimerTick dm direct connect S change new port=6\r\n"
+                            "  (198.18.20.50,239.2.2.2) mroute being deleted\r\n"
+                            "  (198.18.20.50,239.2.2.2) mroute being re-added\r\n"))
+        << traced;
+    ipArpReset();
 }
 
 }  // namespace
