@@ -165,6 +165,7 @@ TEST_F(pimDmRecordsTest, UnreachableSourceRetriedFourOrSixTimesThenGone)
         EXPECT_FALSE(Has(Traced(), c.text));
         Tenths(1);
         EXPECT_EQ(pim4dmSourceListFind(REMOTE), nullptr);
+        EXPECT_EQ(pim4dmStarGListFind(GROUP, PIM4_HOST_MASK, 2)->sgCount, 0u);
         EXPECT_TRUE(Has(Traced(), c.text));
         if (!c.routeLost)
             ipRouteDelete(ipRouteLookup(REMOTE, 0xFF, 0));
