@@ -2,6 +2,7 @@
 // metric on the interface into an inferior (event 27) or a preferred
 // (event 28) assert for the (S,G) or (*,G) assert machine. An assert
 // cancel from the recorded winner counts as inferior.
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4msg.h"
 #include "pim4sm.h"
@@ -75,10 +76,12 @@ void pim4RxAssert(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t 
         return;
     }
     if (pimInt->mode != PIM4_MODE_SPARSE) {
-        // Dense mode keeps no (*,G) asserts; its (S,G) asserts go to its own
-        // records, which this build does not hold yet.
+        // Dense mode keeps no (*,G) asserts, and takes (S,G) asserts only
+        // for the (S,G) it knows.
         if (assert.source == 0)
             pim4RxDropWrongMode(pimInt, TYPE, "\r\nPIM4 drop (*,G) Assert on Dense mode interface\r\n");
+        else if (pim4dmSGT *sg = pim4dmSGFind(assert.source, assert.group.group); sg != nullptr)
+            pim4dmRxSGAssert(sg, nbr, assert.rpt, assert.preference, assert.metric);
         return;
     }
     if (assert.source == 0) {

@@ -11,20 +11,11 @@
 
 namespace {
 
-// The datagram's bytes in its first buffer, or 0 for one spread over more.
-uint32_t datagramLength_f(const switchPktT *packet)
-{
-    if (packet->nextBuffer != nullptr || packet->length < 20)
-        return 0;
-    const uint32_t total = ipHdrTotal(packet->data);
-    return total <= packet->length ? total : packet->length;
-}
-
 void registerSend_f(pim4SGT *sg, const pim4InterfaceT *pimInt, const switchPktT *packet)
 {
     if (sg->regState != PIM4_ST_JOINED || sg->sourcePt->directSrcIntPt != pimInt)
         return;
-    if (const uint32_t length = datagramLength_f(packet); length != 0)
+    if (const uint32_t length = pim4DatagramLength(packet); length != 0)
         pim4SendRegister(packet->data, length, sg, 0);
 }
 
@@ -32,7 +23,7 @@ void interopHandOff_f(const pim4SGT *sg, const switchPktT *packet, uint32_t call
 {
     if (sg->registerViaInterop == 0 || pim4Sm_g.interopActive == 0)
         return;
-    if (const uint32_t length = datagramLength_f(packet); length != 0)
+    if (const uint32_t length = pim4DatagramLength(packet); length != 0)
         ipMcastInteropRxSGData(&sg->sourcePt->address, &sg->starGPt->group, packet->data, length, caller);
 }
 

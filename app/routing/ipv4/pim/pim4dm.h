@@ -370,6 +370,7 @@ inline constexpr uint32_t PIM4DM_DS_TTL_THRESHOLD = 255;
 // --- Sends and receive glue --------------------------------------------
 
 struct pim4StateRefreshT;
+struct switchPktT;
 
 // The upstream messages of an (S,G), each to RPF'(S,G) out of its
 // interface: Join(S,G) and Prune(S,G) in a Join/Prune to 224.0.0.13 (the
@@ -399,3 +400,26 @@ uint32_t pim4SendSGAssertCancel(pim4dmSGIntT *record);
 // the interface.
 void pim4SendStateRefresh(pim4dmSGT *sg);
 void pim4FwdStateRefresh(pim4dmSGT *sg, const pim4StateRefreshT *received, const pim4InterfaceT *arrival);
+
+// Find the (S,G) of an entry whose group, source and (S,G) records all
+// exist; nullptr otherwise (nothing is made).
+pim4dmSGT *pim4dmSGFind(uint32_t source, uint32_t group);
+
+// A dense-mode (S,G) entry of a received Join/Prune on the interface, for
+// this router (`forMe`) or naming `upstream`; 1 when the rest of the
+// message is abandoned (a record is missing or cannot be made).
+uint32_t pim4dmRxJPEntry(pim4InterfaceT *pimInt, uint32_t upstream, uint32_t forMe, uint32_t source, uint32_t group,
+                         uint32_t joined, uint32_t holdtime);
+
+// Data on a dense-mode interface that no usable route forwards yet, and
+// data the switch copied to the CPU for the (S,G)'s route while another
+// protocol wants it. Neither takes the buffer.
+void pim4DmRxNewData(uint32_t source, uint32_t group, pim4InterfaceT *pimInt, uint32_t port, switchPktT *packet);
+void pim4DmRxRouteData(pim4dmSGT *sg, const switchPktT *packet);
+
+// The dense-only messages from a neighbour, after the core's header and
+// neighbour checks: Graft and Graft-Ack (to an address of this router) and
+// State Refresh (to 224.0.0.13).
+void pim4RxGraft(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);
+void pim4RxGraftAck(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);
+void pim4RxStateRefresh(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);

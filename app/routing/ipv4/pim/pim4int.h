@@ -245,6 +245,10 @@ uint32_t pim4HelloStartTicks();
 void pim4IGMPStateChangeNotify(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, uint32_t operation,
                                uint32_t group, uint32_t zero, uint32_t source);
 
+// The bytes of a received datagram that lie in its first buffer (at most its
+// IP total length), or 0 for one spread over more buffers.
+uint32_t pim4DatagramLength(const switchPktT *packet);
+
 // Hellos and the periodic ticks.
 void pim4SendHello(uintptr_t pimInt);
 void pim4RxHello(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination, uint32_t newNbr);

@@ -4,6 +4,7 @@
 // events when the message is for this router and as see-events of the
 // entries whose upstream neighbour it names otherwise.
 #include "pim4bsr.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4msg.h"
 #include "pim4sm.h"
@@ -152,12 +153,16 @@ uint32_t pim4JPSource_f(void *context, const pim4EncGroupT *group, const pim4Enc
         ++rx->prunedSeen;
     if (rx->pimInt->mode != PIM4_MODE_SPARSE) {
         // Dense-mode entries are plain (S,G); W or R has no meaning there.
-        if (source->flags & (PIM4_SRC_FLAG_W | PIM4_SRC_FLAG_R))
+        if (source->flags & (PIM4_SRC_FLAG_W | PIM4_SRC_FLAG_R)) {
             pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nPIM4 error in msg: W or RPT==1, on dense mode interface!\r\n");
+            return 0;
+        }
+        if (pim4dmRxJPEntry(rx->pimInt, rx->upstream, rx->to == JP_TO_ME ? 1 : 0, source->source, group->group,
+                            joined, rx->header->holdtime) == 0)
+            return 0;
+    } else if (pim4JPSparseSource_f(rx, group, source, joined) == 0) {
         return 0;
     }
-    if (pim4JPSparseSource_f(rx, group, source, joined) == 0)
-        return 0;
     rx->abandoned = 1;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "ipgutl.h"
 #include "mono.h"
 #include "pim4bsr.h"
+#include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4msg.h"
 #include "pim4sm.h"
@@ -93,20 +94,6 @@ pim4NbrT *senderNbr_f(pim4InterfaceT *pimInt, uint32_t type, uint32_t source, ab
     return nbr;
 }
 
-// The types that the dense-mode machines take; on a sparse interface they
-// are of the wrong mode.
-void rxDenseOnly_f(pim4InterfaceT *pimInt, uint32_t type)
-{
-    pim4CountIn(pimInt, type);
-    if (pimInt->mode == PIM4_MODE_DENSE)
-        return;
-    const char *text = type == PIM4_TYPE_GRAFT       ? "\r\nPIM4 drop Graft on Sparse mode interface\r\n"
-                       : type == PIM4_TYPE_GRAFT_ACK ? "\r\nPIM4 drop Graft Ack on Sparse mode interface\r\n"
-                                                     : "\r\nPIM4 drop State Refresh on Sparse mode interface\r\n";
-    pim4Trace(PIM4_DEBUG_DEVELOP, text);
-    pim4CountWrong(pimInt, type);
-}
-
 void dispatch_f(pim4InterfaceT *pimInt, uint32_t type, const uint8_t *body, uint32_t length, pim4NbrT *nbr,
                 uint32_t source, uint32_t destination, absPortNumT port, uint32_t newNbr)
 {
@@ -129,11 +116,19 @@ void dispatch_f(pim4InterfaceT *pimInt, uint32_t type, const uint8_t *body, uint
     case PIM4_TYPE_ASSERT:
         pim4RxAssert(body, length, nbr, destination);
         return;
+    case PIM4_TYPE_GRAFT:
+        pim4RxGraft(body, length, nbr, destination);
+        return;
+    case PIM4_TYPE_GRAFT_ACK:
+        pim4RxGraftAck(body, length, nbr, destination);
+        return;
     case PIM4_TYPE_C_RP_ADV:
         pim4RxC_RP_Adv(body, length, source, destination, pimInt);
         return;
+    case PIM4_TYPE_STATE_REFRESH:
+        pim4RxStateRefresh(body, length, nbr, destination);
+        return;
     default:
-        rxDenseOnly_f(pimInt, type);
         return;
     }
 }
