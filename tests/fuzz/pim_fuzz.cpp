@@ -5,7 +5,10 @@
 // neighbour .2, PIM enabled, and the sparse state neighbour .2's messages
 // build: a bootstrap message naming it BSR and RP of 224.0.0.0/4, and a
 // Join/Prune joining (*,239.1.1.1) and (198.18.30.5, 239.1.1.2) toward this
-// router. The first input byte chooses the interface (bit 0: vlan10 or
+// router; and for dense mode, whose neighbour .2 on vlan20 is the way to
+// 198.18.30.0/24, the records of (198.18.30.5, 239.1.1.2), so that Grafts,
+// Graft-Acks, State Refreshes, Asserts and Join/Prunes naming it reach the
+// dense-mode machines. The first input byte chooses the interface (bit 0: vlan10 or
 // vlan20), the sender (bits 1-2: neighbour .2, neighbour .3, the stranger
 // .9, or the datagram's own source), the destination (bit 3: 224.0.0.13
 // or the interface's own address), whether the datagram is made consistent
@@ -31,8 +34,10 @@
 #include "fuzz_clock.h"
 #include "ipgbytes.h"
 #include "ipgpktinfo.h"
+#include "ipgroute.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "pim4dm.h"
 #include "pim_fixture.h"
 #include "utlprint.h"
 
@@ -78,6 +83,7 @@ public:
         SetUp();
         vlan10_ = IgmpVlan(10);
         vlan20_ = IgmpVlan(20);
+        Route(ipgAddr(198, 18, 30, 0), 0xFFFFFF00, ipgAddr(198, 18, 20, 2), vlan20_->primary, IP_PROTO_STATIC);
     }
     // PIM's state for one input: its interfaces, the neighbours' Hellos,
     // neighbour .2's bootstrap message naming it BSR and RP of every
@@ -107,6 +113,7 @@ public:
         jp.insert(jp.end(), {0, 1, 0, 0});
         source_f(jp, SOURCE_f, 0x4);
         Receive(sparse_, Peer(sparse_, 2), PIM4_ALL_PIM_ROUTERS, Message(PIM4_TYPE_JOIN_PRUNE, jp));
+        pim4dmSGFindOrCreate(SOURCE_f, SOURCE_GROUP_f);
     }
     // PIM back to its start: every record it made for the input is freed.
     void Clear()
