@@ -18,8 +18,8 @@ constexpr uint32_t PRUNE_NOW_EVERY_f = 3;
 bool takesRefresh_f(const pim4dmSGIntT *record, const pim4InterfaceT *arrival)
 {
     const pim4InterfaceT *pimInt = record->pimInterface;
-    return pimInt != arrival && record->isRpfInterface == 0 && record != record->sg->upstream &&
-           pimInt->stateRefreshCapable != 0 && record->lostAssert == 0;
+    return pimInt != arrival && record->isRpfInterface == 0 && pimInt->stateRefreshCapable != 0 &&
+           record->lostAssert == 0;
 }
 
 // The interface's own flag bits, counting the message on the interface; a
