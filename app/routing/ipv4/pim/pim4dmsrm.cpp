@@ -60,7 +60,7 @@ void sendAll_f(pim4dmSGT *sg, const pim4StateRefreshT *refresh, const pim4Interf
         pim4Trace(PIM4_DEBUG_STATE_REFRESH, trace, pim4IntName(pimInt), 0u, length);
         pim4PktSend(pimInt, PIM4_ALL_PIM_ROUTERS, 0, PIM4_TYPE_STATE_REFRESH, buffer, length);
         // A winner's State Refresh stands for its Assert.
-        pim4dmStateSGAssert(record, PIM4DM_EV_SR_SENT, nullptr, 0, 0, 0);
+        pim4dmStateSGAssert(record, PIM4DM_EV_SR_SENT, nullptr, 0, 0, copy.interval);
     }
 }
 
