@@ -6,6 +6,7 @@
 // data, and the messages the dense-mode machines answer with.
 #include <gtest/gtest.h>
 
+#include "ipgbytes.h"
 #include "ipgmrout.h"
 #include "pim4msg.h"
 #include "pim_dm_fixture.h"
@@ -38,6 +39,11 @@ bytesT jpBody_f(uint32_t upstream, uint32_t source, uint32_t group, bool join)
             writer->msg[PIM4_HDR_LEN + 10 + 8 + 3] = 1;  // the one source is pruned
         pim4EncSourcePut(writer, source, 0, 32);
     });
+}
+
+bytesT graftBody_f(uint32_t upstream, uint32_t source, uint32_t group)
+{
+    return bodyOf_f([&](pim4WriterT *writer) { pim4GraftBuild(writer, upstream, group, source); });
 }
 
 bytesT refreshBody_f(uint32_t source, uint32_t group, uint32_t originator, uint32_t ttl, uint32_t flags)
@@ -75,6 +81,33 @@ protected:
         Traced();
     }
     static uint32_t Counts() { return pim4Dm_g.starGCount + pim4Dm_g.sourceCount; }
+    // The (S,G) of the remote source, made as data would make it.
+    static pim4dmSGT *SG(uint32_t group = GROUP_f)
+    {
+        pim4dmSGT *sg = pim4dmSGFindOrCreate(REMOTE_f, group);
+        EXPECT_NE(sg, nullptr);
+        return sg;
+    }
+    // A Join/Prune from the neighbour on its interface naming `upstream`.
+    static void JoinPrune(const pim4NbrT *from, uint32_t upstream, uint32_t group, bool join)
+    {
+        Receive(from->pimInterface, from->address, PIM4_ALL_PIM_ROUTERS,
+                Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(upstream, REMOTE_f, group, join)));
+    }
+    // A Graft or Graft-Ack from the neighbour to its interface's address.
+    static void Graft(const pim4NbrT *from, uint32_t type, uint32_t group)
+    {
+        const uint32_t own = from->pimInterface->address;
+        Receive(from->pimInterface, from->address, own, Message(type, graftBody_f(own, REMOTE_f, group)));
+    }
+    // The messages of the type sent since the last take, by interface.
+    static std::vector<uint32_t> OutOn(uint32_t type)
+    {
+        std::vector<uint32_t> interfaces;
+        for (const pimSentT &sent : SentOfType(type))
+            interfaces.push_back(sent.ifIndex);
+        return interfaces;
+    }
 
     pim4InterfaceT *up_ = nullptr;
     pim4InterfaceT *lan_ = nullptr;
@@ -159,6 +192,109 @@ TEST_F(pimDmGlueTest, DataOfADirectlyConnectedSourceGivesTheStateRefreshItsTtl)
     sg = pim4dmSGFind(REMOTE_f, GROUP_f);
     ASSERT_NE(sg, nullptr);
     EXPECT_EQ(sg->srmTtl, 0u);
+}
+
+TEST_F(pimDmGlueTest, APruneForThisRouterPrunesTheLanAndAGraftIsAcknowledgedToTheGraftingRouter)
+{
+    pim4dmSGT *sg = SG();
+    pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
+    JoinPrune(down_, lan_->address, GROUP_f, false);
+    EXPECT_EQ(record->pruneState, PIM4_ST_PRUNE_PENDING);
+    Seconds(1);
+    EXPECT_EQ(record->pruneState, PIM4_ST_PRUNED) << "one neighbour on the LAN: pruned after a second";
+    Sent();
+
+    Graft(down_, PIM4_TYPE_GRAFT, GROUP_f);
+    const std::vector<pimSentT> acks = SentOfType(PIM4_TYPE_GRAFT_ACK);
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0].ifIndex, lan_->ifIndex);
+    EXPECT_EQ(acks[0].destination, down_->address);
+    EXPECT_EQ(acks[0].source, lan_->address);
+    EXPECT_EQ(record->pruneState, PIM4_ST_NO_INFO);
+
+    Graft(down_, PIM4_TYPE_GRAFT, GROUP_f + 9);
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_GRAFT_ACK).empty()) << "an (S,G) dense mode does not know is not answered";
+}
+
+TEST_F(pimDmGlueTest, OnlyRpfPrimesGraftAckEndsTheGraftRetransmission)
+{
+    pim4dmSGT *sg = SG();
+    sg->upstreamState = PIM4DM_ST_ACK_PENDING;
+    sg->graftRetryTimer = 3;
+    Graft(other_, PIM4_TYPE_GRAFT_ACK, GROUP_f);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_ACK_PENDING);
+    Graft(rpf_, PIM4_TYPE_GRAFT_ACK, GROUP_f);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_FORWARDING);
+    EXPECT_EQ(Count(up_, PIM4_CNT_BAD, 7), 0u);
+}
+
+TEST_F(pimDmGlueTest, APruneToRpfPrimeOnTheRpfInterfaceIsOverriddenAndAJoinCancelsTheOverride)
+{
+    SG();
+    Sent();
+    JoinPrune(other_, rpf_->address, GROUP_f, false);
+    Seconds(3);
+    std::vector<pimSentT> joins = SentOfType(PIM4_TYPE_JOIN_PRUNE);
+    ASSERT_EQ(joins.size(), 1u) << "the LAN downstream still wants the data";
+    EXPECT_EQ(joins[0].ifIndex, up_->ifIndex);
+    EXPECT_EQ(ipGet32(joins[0].Body() + 2), rpf_->address);
+
+    JoinPrune(other_, rpf_->address, GROUP_f, false);
+    JoinPrune(other_, rpf_->address, GROUP_f, true);
+    Seconds(3);
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_JOIN_PRUNE).empty()) << "another router's Join did the override";
+}
+
+TEST_F(pimDmGlueTest, AnSGAssertReachesItsRecordAndAStarGAssertIsOfTheWrongMode)
+{
+    pim4dmSGT *sg = SG();
+    const auto assertFrom = [&](uint32_t source) {
+        const pim4AssertT assert{{GROUP_f, 32}, source, 0, 0, 0};
+        Receive(lan_, down_->address, PIM4_ALL_PIM_ROUTERS,
+                Message(PIM4_TYPE_ASSERT, bodyOf_f([&](pim4WriterT *writer) { pim4AssertBuild(writer, &assert); })));
+    };
+    assertFrom(REMOTE_f);
+    const pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
+    EXPECT_EQ(record->assertState, PIM4_ST_ASSERT_LOSER);
+    EXPECT_EQ(record->assertWinner, down_);
+    assertFrom(0);
+    EXPECT_EQ(Count(lan_, PIM4_CNT_WRONG, 5), 1u);
+}
+
+TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLowered)
+{
+    pim4dmSGT *sg = SG();
+    pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
+    JoinPrune(down_, lan_->address, GROUP_f, false);
+    Seconds(1);
+    ASSERT_EQ(record->pruneState, PIM4_ST_PRUNED);
+    Sent();
+    Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
+            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
+    std::vector<pimSentT> refreshes = SentOfType(PIM4_TYPE_STATE_REFRESH);
+    ASSERT_EQ(refreshes.size(), 2u);
+    for (const pimSentT &sent : refreshes) {
+        pim4StateRefreshT out{};
+        ASSERT_EQ(pim4StateRefreshParse(sent.Body(), sent.BodyLength(), &out), PIM4_MSG_OK);
+        EXPECT_EQ(out.ttl, 7u);
+        EXPECT_EQ(out.originator, REMOTE_f);
+        EXPECT_EQ((out.flags & PIM4_SR_FLAG_P) != 0, sent.ifIndex == lan_->ifIndex) << "P on the pruned LAN";
+    }
+
+    Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
+            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 1, 0)));
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty());
+    EXPECT_TRUE(Has(Traced(), "PIM4 SRM not forwarded due to TTL(SRM) expiring"));
+}
+
+TEST_F(pimDmGlueTest, MembershipOnADenseInterfaceReachesTheGroupsRecordThere)
+{
+    pim4dmSGT *sg = SG();
+    const pim4dmSGIntT *record = pim4dmSGIntFind(sg, hosts_);
+    EXPECT_EQ(record->localReceivers, 0u);
+    Report(ipIntGet(hosts_->ifIndex), GROUP_f, Peer(hosts_, 9));
+    EXPECT_EQ(record->localReceivers, 1u);
+    EXPECT_NE(record->immediate, 0u);
 }
 
 }  // namespace
