@@ -8,6 +8,7 @@
 
 #include "ipgbytes.h"
 #include "ipgmrout.h"
+#include "ipgmroutinterop.h"
 #include "pim4msg.h"
 #include "pim_dm_fixture.h"
 
@@ -295,6 +296,44 @@ TEST_F(pimDmGlueTest, MembershipOnADenseInterfaceReachesTheGroupsRecordThere)
     Report(ipIntGet(hosts_->ifIndex), GROUP_f, Peer(hosts_, 9));
     EXPECT_EQ(record->localReceivers, 1u);
     EXPECT_NE(record->immediate, 0u);
+}
+
+// Data of the (S,G)'s route that the switch copies to the CPU goes to the
+// other protocols only once one of them asked for it.
+TEST_F(pimDmGlueTest, RouteDataGoesToTheOtherProtocolThatAskedForIt)
+{
+    static uint32_t handed = 0;
+    static uint32_t handedLength = 0;
+    handed = 0;
+    ASSERT_EQ(ipMcastInteropRegister(
+                  IP_MCAST_INTEROP_DVMRP, [] {}, [] {},
+                  [](const uint32_t *, const uint32_t *) -> uint32_t { return 0; }, [](uint32_t) {}, [](uint32_t) {},
+                  [](const uint32_t *, uint32_t) {}, [](const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {}, [](const uint32_t *, const uint32_t *) {},
+                  nullptr, [](const uint32_t *, const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint32_t) {},
+                  [](const uint32_t *, const uint32_t *, uint8_t *, uint32_t length) {
+                      ++handed;
+                      handedLength = length;
+                  },
+                  nullptr, nullptr),
+              1u);
+    Data(up_, REMOTE_f, GROUP_f);
+    pim4dmSGT *sg = pim4dmSGFind(REMOTE_f, GROUP_f);
+    ASSERT_NE(sg, nullptr);
+    ASSERT_NE(pim4dmSGRouteFind(sg), nullptr);
+    Data(up_, REMOTE_f, GROUP_f);
+    EXPECT_EQ(handed, 0u);
+
+    const uint32_t source = REMOTE_f;
+    const uint32_t group = GROUP_f;
+    ipMcastInteropSGRxDataStart(&source, &group, IP_MCAST_INTEROP_DVMRP);
+    ASSERT_EQ(sg->rxDataActive, 1u);
+    Data(up_, REMOTE_f, GROUP_f);
+    EXPECT_EQ(handed, 1u);
+    EXPECT_EQ(handedLength, 44u) << "the whole datagram";
+    ipMcastInteropUnregister(IP_MCAST_INTEROP_DVMRP);
 }
 
 }  // namespace
