@@ -28,8 +28,8 @@ constexpr snmpMibObjectT node_f(std::initializer_list<uint32_t> oid)
     return descriptor;
 }
 
-// The first table: the way down to MIB-II and to the private objects of
-// the maker's three enterprises.
+// The first table: the way down to MIB-II, to the experimental MIBs and to
+// the private objects of the maker's three enterprises.
 const snmpMibObjectT interiorNodes_f[] = {
     node_f({1}),
     node_f({1, 3}),
@@ -37,6 +37,7 @@ const snmpMibObjectT interiorNodes_f[] = {
     node_f({1, 3, 6, 1}),
     node_f({1, 3, 6, 1, 2}),
     node_f({1, 3, 6, 1, 2, 1}),
+    node_f({1, 3, 6, 1, 3}),
     node_f({1, 3, 6, 1, 4}),
     node_f({1, 3, 6, 1, 4, 1}),
     node_f({1, 3, 6, 1, 4, 1, E1}),

@@ -26,6 +26,10 @@ constexpr uint8_t CHAR_LF = 10;
 constexpr uint8_t CHAR_PRINTABLE_LOWEST = 32;
 constexpr uint8_t CHAR_PRINTABLE_HIGHEST = 126;
 
+// An IPv4 address as an index: four sub-identifiers of one octet each.
+constexpr uint32_t ADDRESS_OCTETS = 4;
+constexpr uint32_t OCTET_MAX = 255;
+
 // NUL, BEL, BS, HT, LF, VT, FF, CR and the printable characters.
 bool isNvtAscii_f(uint8_t c)
 {
@@ -62,6 +66,19 @@ void snmpOidAppendBytes(snmpOidT *record, const uint8_t *bytes, uint32_t n)
     for (uint32_t i = 0; i < n; ++i)
         record->subIds[record->count + i] = bytes[i];
     record->count += n;
+}
+
+uint64_t snmpOidAddressIndexNext(const uint32_t *index, uint32_t count)
+{
+    uint64_t address = 0;
+    for (uint32_t i = 0; i < ADDRESS_OCTETS; ++i) {
+        if (i == count)
+            return address << (8 * (ADDRESS_OCTETS - i));
+        if (index[i] > OCTET_MAX)
+            return (address + 1) << (8 * (ADDRESS_OCTETS - i));
+        address = address << 8 | index[i];
+    }
+    return address + 1;
 }
 
 uint32_t snmpOidEqual(const snmpOidT *record, const uint32_t *subIds, uint32_t n)

@@ -71,6 +71,12 @@ uint32_t snmpOidEqual(const snmpOidT *record, const uint32_t *subIds, uint32_t n
 // a is smaller (or a shorter prefix of b), SNMP_OID_LARGER when larger (or
 // longer), SNMP_OID_EQUAL when equal.
 uint32_t snmpOidCompare(const uint32_t *a, uint32_t aCount, const uint32_t *b, uint32_t bCount);
+// The smallest IPv4 address whose 4-octet index follows the given
+// sub-identifiers in OID order: a shorter index is a prefix and comes
+// before the rows that start with it, an octet above 255 carries into the
+// octet before it, and the sub-identifiers past the fourth are not read
+// (the rows of the first four come before them). 2^32 when no address follows.
+uint64_t snmpOidAddressIndexNext(const uint32_t *index, uint32_t count);
 // When the trap OID ends in 0: copies it without that sub-identifier, 1;
 // else 0 and nothing written.
 uint32_t snmpOidTrapEnterpriseGet(const snmpOidT *trap, snmpOidT *out);

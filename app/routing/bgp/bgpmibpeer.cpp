@@ -27,22 +27,6 @@ bgpPeerT *lowerBound_f(uint64_t bound)
     return best;
 }
 
-// The smallest address whose 4-octet index follows the given sub-identifiers
-// in OID order: a shorter index is a prefix and comes before the rows that
-// start with it; an octet above 255 carries into the octet before it.
-uint64_t nextBound_f(const uint32_t *index, uint32_t count)
-{
-    uint64_t address = 0;
-    for (uint32_t i = 0; i < INDEX_LENGTH_f; ++i) {
-        if (i == count)
-            return address << (8 * (INDEX_LENGTH_f - i));
-        if (index[i] > OCTET_MAX_f)
-            return (address + 1) << (8 * (INDEX_LENGTH_f - i));
-        address = address << 8 | index[i];
-    }
-    return address + 1;
-}
-
 // Seconds from the record to now, 0 when the clock went back.
 uint32_t secondsSince_f(const utlDateTimeT *from)
 {
@@ -218,12 +202,12 @@ uint32_t bgpMibPeerGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, 
     if (mode == SNMP_MODE_EXACT) {
         if (given != INDEX_LENGTH_f)
             return SNMP_HANDLER_BAD_INDEX;
-        const uint64_t bound = nextBound_f(index, INDEX_LENGTH_f) - 1;
+        const uint64_t bound = snmpOidAddressIndexNext(index, INDEX_LENGTH_f) - 1;
         if (bound < ADDRESS_END_f && index[0] <= OCTET_MAX_f && index[1] <= OCTET_MAX_f &&
             index[2] <= OCTET_MAX_f && index[3] <= OCTET_MAX_f)
             peer = bgpPeerFind(static_cast<uint32_t>(bound));
     } else {
-        const uint64_t bound = mode == SNMP_MODE_FIRST ? 0 : nextBound_f(index, given);
+        const uint64_t bound = mode == SNMP_MODE_FIRST ? 0 : snmpOidAddressIndexNext(index, given);
         if (bound < ADDRESS_END_f)
             peer = lowerBound_f(bound);
     }

@@ -15,6 +15,9 @@
 struct ipRouteT;
 struct switchPktT;
 struct pim4BsrT;
+struct snmpMibObjectT;
+struct snmpValueT;
+struct snmpVarBindT;
 
 inline constexpr uint32_t PIM4_LOG_TYPE = 71;
 inline constexpr uint32_t PIM4_LOG_STATE = 1;   // subtype: state changes
@@ -300,6 +303,15 @@ void pim4TrapNeighbour(const pim4NbrT *nbr, uint32_t event);
 void pim4CmdInit();
 // The debug option set as shown ("None", "All", "All + Develop", or names).
 uint32_t pim4DebugNamesFormat(char *buffer, uint32_t size, uint32_t flags);
+// Registers the PIM MIB's neighbour table with the SNMP agent (called by
+// pim4Init); the agent's registration result.
+uint32_t pim4MibRegister();
+// The handler of every pimNeighborTable column, as the agent's handler
+// contract has it: SNMP_HANDLER_OK with the value (a getnext names the row
+// in the binding), NO_INSTANCE, NOT_WRITABLE, END, or BAD_INDEX for a get
+// or set of more than four index sub-identifiers.
+uint32_t pim4MibNeighborTableGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType,
+                                 uint32_t mode, snmpValueT *value);
 
 // RPF lookup toward any address (result codes below).
 inline constexpr uint32_t PIM4_RPF_FOUND = 0;

@@ -130,6 +130,7 @@ void pim4Init()
     tickInit_f(&g.bsmToNbrsTimer, pim4BsmToNbrsTick, 1, 0);
     ipMcastInteropInit();
     pim4CmdInit();
+    pim4MibRegister();
 }
 
 void pim4Enable()

@@ -121,7 +121,7 @@ uint32_t pim4GuiInterfacesBuild(uint32_t type)
             guiAddText(22, pim->stateRefreshCapable != 0 ? "Yes" : "No");
             guiAddText(6, "n/a");
         }
-        guiAddNumber(23, pim->nbrCount);
+        guiAddNumber(23, pim->helloInterval);
         guiEndObject();
     }
     return 1;
@@ -132,7 +132,7 @@ uint32_t pim4GuiBsrBuild(uint32_t type)
     const pim4BsrT &bsr = pim4Bsr_g;
     guiStartObject(PIM4_MODULE_ID, type);
     guiAddFlag(8, bsr.candBsrEnabled != 0);
-    guiAddNumber(11, bsr.candBsrHashMaskLen);
+    guiAddNumber(11, pim4Global_g.bsmInterval);
     guiAddNumber(5, bsr.candBsrPreference);
     guiAddNumber(9, bsr.state);
     guiAddText(10, bsrStateText_f(bsr.state));
@@ -157,7 +157,7 @@ uint32_t pim4GuiRpCandidatePriorityBuild(uint32_t type)
     const pim4BsrT &bsr = pim4Bsr_g;
     guiStartObject(PIM4_MODULE_ID, type);
     guiAddNumber(5, bsr.candRPPriority);
-    guiAddNumber(11, bsr.candRPHoldtime);
+    guiAddNumber(11, pim4Global_g.rpAdvInterval);
     return guiEndObject();
 }
 
