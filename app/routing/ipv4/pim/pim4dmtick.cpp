@@ -90,11 +90,15 @@ void sgSecondStep_f(pim4dmSGT *sg, uint32_t *budget)
         pim4dmStateSGUpstreamJP(sg, PIM4_EV_TIMER);
 }
 
+// Data counted on the route since the last step restarts the source alive
+// and keepalive timers, which then run from this step: counting them down in
+// it too would end a source alive time of one step while the data flows.
 void sourceActivityTick_f(pim4dmSGT *sg, int32_t elapsed)
 {
     const pim4dmSourceT *source = sg->source;
     const ipMRouteT *route = pim4dmSGOutputRoute(sg);
-    if (route != nullptr && route->bytes != sg->lastPacketCount) {
+    const bool seen = route != nullptr && route->bytes != sg->lastPacketCount;
+    if (seen) {
         sg->lastPacketCount = route->bytes;
         if (source->directInterface != nullptr || source->viaOtherProtocol != 0) {
             pim4dmOriginatorDataSeen(sg);
@@ -104,6 +108,8 @@ void sourceActivityTick_f(pim4dmSGT *sg, int32_t elapsed)
         if (source->directInterface == nullptr && sg->olistNull != 0 && sg->noOtherJoined != 0)
             pim4dmStateSGUpstreamJP(sg, PIM4DM_EV_DATA_OLIST_NULL);
     }
+    if (seen)
+        return;
     if (countDown_f(&sg->sourceActiveTimer, elapsed))
         pim4dmStateOriginator(sg, PIM4_EV_TIMER);
     countDown_f(&sg->keepalive, elapsed);

@@ -362,6 +362,25 @@ TEST_F(pimDmOriginatorTest, StateRefreshEveryIntervalWithNOnEveryThirdUntilTheSo
     EXPECT_TRUE(Refreshes().empty());
 }
 
+// Data the switch forwards is seen only in the route's count on the
+// ten-second tick: a count that moved keeps the originator for a whole
+// source alive time, the shortest one (10 s, one tick) too.
+TEST_F(pimDmOriginatorTest, DataCountedOnTheRouteKeepsTheOriginatorForAWholeSourceAliveTime)
+{
+    pim4Global_g.sourceAliveTime = 10;
+    SourceData();
+    Refreshes();
+    for (uint32_t n = 0; n < 4; ++n) {
+        pim4dmSGRouteFind(sg_)->bytes += 44;
+        Seconds(10);
+        EXPECT_EQ(sg_->originatorState, PIM4DM_ST_ORIGINATOR) << n;
+        EXPECT_GT(sg_->keepalive, 0) << n;
+    }
+    EXPECT_GE(Refreshes().size(), 3u);
+    Seconds(20);
+    EXPECT_EQ(sg_->originatorState, PIM4DM_ST_NOT_ORIGINATOR);
+}
+
 TEST_F(pimDmOriginatorTest, ADirectlyConnectedSourceIsNeverPrunedOrGraftedUpstream)
 {
     SourceData();
