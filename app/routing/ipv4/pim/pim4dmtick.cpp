@@ -34,9 +34,12 @@ void prunePendingTick_f(pim4dmSGIntT *record)
         pim4dmStateSGDownstreamJP(record, PIM4_EV_PRUNE_PENDING_EXPIRED, nullptr);
 }
 
+// A Prune with holdtime 0 leaves a Pruned record without a running timer:
+// it ends at the next step rather than never.
 void pruneTick_f(pim4dmSGIntT *record, int32_t elapsed)
 {
-    if (record->pruneTimer != PIM4DM_PRUNE_FOREVER && countDown_f(&record->pruneTimer, elapsed))
+    const bool held = record->pruneState == PIM4_ST_PRUNED && record->pruneTimer == 0;
+    if (held || (record->pruneTimer != PIM4DM_PRUNE_FOREVER && countDown_f(&record->pruneTimer, elapsed)))
         pim4dmStateSGDownstreamJP(record, PIM4_EV_TIMER, nullptr);
 }
 

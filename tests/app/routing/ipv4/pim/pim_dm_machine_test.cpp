@@ -139,19 +139,20 @@ TEST_F(pimDmMachineTest, AJoinFromAnotherRouterCancelsAPendingPrune)
     EXPECT_EQ(Out(false), std::vector<outT>{});
 }
 
-TEST_F(pimDmMachineTest, APruneHoldsForItsHoldtimeAndOneOf0xFFFFNeverExpires)
+TEST_F(pimDmMachineTest, APruneHoldsForItsHoldtimeOneOf0xFFFFNeverExpiresAndOneOf0LastsNoTime)
 {
     struct caseT {
         uint32_t group;
         uint32_t holdtime;
         uint32_t state;  // after 200 seconds
     };
-    for (const caseT &c : {caseT{GROUP_f, 30, PIM4_ST_NO_INFO}, caseT{GROUP_f + 1, 0xFFFF, PIM4_ST_PRUNED}}) {
+    for (const caseT &c : {caseT{GROUP_f, 30, PIM4_ST_NO_INFO}, caseT{GROUP_f + 1, 0xFFFF, PIM4_ST_PRUNED},
+                           caseT{GROUP_f + 2, 0, PIM4_ST_NO_INFO}}) {
         SCOPED_TRACE(c.holdtime);
         pim4dmSGT *sg = SG(SOURCE_f, c.group);
         PruneIn(sg, c.holdtime);
         Seconds(1);
-        EXPECT_EQ(Down(sg)->pruneState, PIM4_ST_PRUNED);
+        EXPECT_EQ(Down(sg)->pruneState, c.holdtime != 0 ? PIM4_ST_PRUNED : PIM4_ST_NO_INFO);
         Seconds(200);
         EXPECT_EQ(Down(sg)->pruneState, c.state);
     }
