@@ -24,9 +24,12 @@ struct assertArgsT {
     uint32_t interval;
 };
 
+// How long a State Refresh holds the assert: three of its intervals. A
+// message with interval 0 holds as long as an Assert; nothing would end
+// the loss otherwise.
 int32_t refreshHold_f(const assertArgsT *args)
 {
-    return static_cast<int32_t>(3 * args->interval);
+    return args->interval != 0 ? static_cast<int32_t>(3 * args->interval) : ASSERT_TIME_f;
 }
 
 void winnerSet_f(pim4dmSGIntT *record, pim4NbrT *winner, uint32_t preference, uint32_t metric)

@@ -284,6 +284,26 @@ TEST_F(pimDmMachineTest, TheWinnerAssertsAgainAfter177SecondsUnlessRefreshed)
     EXPECT_EQ(Down(sg)->assertState, PIM4_ST_ASSERT_WINNER);
 }
 
+TEST_F(pimDmMachineTest, APreferredStateRefreshHoldsTheLossThreeIntervalsAndOneOfInterval0AsLongAsAnAssert)
+{
+    struct caseT {
+        uint32_t group;
+        uint32_t interval;
+        int32_t hold;
+    };
+    for (const caseT &c : {caseT{GROUP_f, 60, 180}, caseT{GROUP_f + 1, 20, 60}, caseT{GROUP_f + 2, 0, 180}}) {
+        SCOPED_TRACE(c.interval);
+        pim4dmSGT *sg = SG(SOURCE_f, c.group);
+        DataIn(sg);
+        pim4dmRxSGStateRefresh(sg, downNbr_, 0, 0, 1, 0, c.interval);
+        pim4dmSGIntT *lan = Down(sg);
+        EXPECT_EQ(lan->assertState, PIM4_ST_ASSERT_LOSER);
+        EXPECT_EQ(lan->assertTimer, c.hold);
+        Seconds(static_cast<uint32_t>(c.hold) + 1);
+        EXPECT_NE(lan->assertState, PIM4_ST_ASSERT_LOSER);
+    }
+}
+
 TEST_F(pimDmMachineTest, FiveAssertExpiriesPerPassAndTheRestAfterAHundredMilliseconds)
 {
     std::vector<pim4dmSGIntT *> lans;
