@@ -304,6 +304,9 @@ uint32_t pim4dmSGIntImmediateCheck(const pim4dmSGIntT *record);
 void pim4dmEventSGImmeOut(pim4dmSGIntT *record, uint32_t notify);
 void pim4dmSourceImmeOutRecheck(pim4dmSourceT *source);
 uint32_t pim4dmSGOlistIsNull(const pim4dmSGT *sg);
+// olistNull recomputed after immediateCount changed, with what its change
+// means upstream (notify) and to the protocol the source is reached through.
+void pim4dmSGOlistUpdate(pim4dmSGT *sg, uint32_t notify);
 void pim4dmCouldAssertUpdate(pim4dmSGIntT *record);
 void pim4dmLostAssertUpdate(pim4dmSGIntT *record);
 void pim4dmAssertWinnerRecheck(pim4dmSGIntT *record);
