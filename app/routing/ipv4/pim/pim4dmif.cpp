@@ -26,22 +26,23 @@ bool sourceOnInterface_f(const pim4dmSourceT *source, const pim4InterfaceT *pimI
     return false;
 }
 
-// The (S,G)'s record on the interface taken out: off the route, out of the
-// immediate count, no longer the upstream.
+// The (S,G)'s record on the interface taken out: off the route (dense
+// mode's, or the other protocol's for a source behind it), out of the
+// immediate count, no longer the upstream; an output list left empty
+// prunes upstream.
 void sgRecordRemove_f(pim4dmSGT *sg, const pim4InterfaceT *pimInt)
 {
     pim4dmSGIntT *record = pim4dmSGIntFind(sg, pimInt);
     if (record == nullptr)
         return;
-    if (ipMRouteT *route = pim4dmSGRouteFind(sg); route != nullptr)
-        ipMRouteDeleteDs(route, 0, pimInt->ifIndex, pimInt->logIntNumber, 0);
+    pim4dmRouteDsSet(pim4dmSGOutputRoute(sg), record, 0);
     if (record->immediate && sg->immediateCount > 0)
         --sg->immediateCount;
     if (sg->upstream == record)
         sg->upstream = nullptr;
     utlListFindRemove(sg->interfaces, reinterpret_cast<uintptr_t>(record));
     utlFreeListPut(&pim4Dm_g.sgIntFree, record);
-    sg->olistNull = pim4dmSGOlistIsNull(sg);
+    pim4dmSGOlistUpdate(sg, 1);
 }
 
 // The sources whose RPF interface is the neighbour's look again.

@@ -5,6 +5,7 @@
 // interfaces and neighbours coming and going do to the records.
 #include <gtest/gtest.h>
 
+#include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim_dm_fixture.h"
 
@@ -212,6 +213,36 @@ TEST_F(pimDmRecordsTest, InterfacesAddedAndDeleted)
     EXPECT_EQ(pim4Dm_g.interopRegistered, 1u);
     pim4InterfaceDelete(down_);
     EXPECT_EQ(pim4Dm_g.interopRegistered, 0u);
+}
+
+// The only interface that wanted the (S,G)'s data, for a member of the
+// group there, deleted: its downstream entry leaves the route and, nothing
+// left downstream, the (S,G) prunes upstream at once.
+TEST_F(pimDmRecordsTest, DeletingTheLastDownstreamInterfacePrunesUpstream)
+{
+    pim4InterfaceT *lan = Dense(30);
+    Report(ipIntGet(lan->ifIndex), GROUP, Peer(lan, 50));
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(REMOTE, GROUP);
+    ASSERT_NE(sg, nullptr);
+    uint8_t packet[28]{};
+    pim4dmRxData(sg, up_, 1, 1, packet, sizeof packet);
+    ASSERT_EQ(sg->upstreamState, PIM4DM_ST_FORWARDING);
+    ASSERT_EQ(sg->olistNull, 0u);
+    ASSERT_NE(pim4dmSGRouteFind(sg)->dsFirst, nullptr);
+    SentOfType(PIM4_TYPE_JOIN_PRUNE);
+
+    const uint32_t immediate = sg->immediateCount;
+    pim4InterfaceDelete(lan);
+    EXPECT_EQ(sg->immediateCount, immediate - 1);
+    EXPECT_EQ(sg->olistNull, 1u);
+    EXPECT_EQ(sg->upstreamState, PIM4_ST_PRUNED);
+    const std::vector<pimSentT> prunes = SentOfType(PIM4_TYPE_JOIN_PRUNE);
+    ASSERT_EQ(prunes.size(), 1u);
+    EXPECT_EQ(prunes[0].ifIndex, up_->ifIndex);
+    ipMRouteDeferredWork(0);
+    const ipMRouteT *route = pim4dmSGRouteFind(sg);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->dsCount, 0u);
 }
 
 // The RPF neighbour's loss leaves no record naming it: the source keeps
