@@ -45,6 +45,18 @@ void sgRecordRemove_f(pim4dmSGT *sg, const pim4InterfaceT *pimInt)
     pim4dmSGOlistUpdate(sg, 1);
 }
 
+// The (S,G)'s record on a new interface: one that forwards (members of the
+// group there) joins the route, and an output list no longer empty grafts.
+void sgRecordAdd_f(pim4dmSGT *sg, pim4InterfaceT *pimInt)
+{
+    const pim4dmSGIntT *record = pim4dmSGIntAdd(sg, pimInt);
+    if (record == nullptr)
+        return;
+    if (record->immediate && record != sg->upstream)
+        pim4dmRouteDsSet(pim4dmSGOutputRoute(sg), record, 1);
+    pim4dmSGOlistUpdate(sg, 1);
+}
+
 // The sources whose RPF interface is the neighbour's look again.
 void sourcesRecalculate_f(const pim4InterfaceT *pimInt)
 {
@@ -67,10 +79,16 @@ void pim4dmInterfaceAdded(pim4InterfaceT *pimInt)
             continue;
         utlListIterT sgs{};
         utlListIterInit(&sgs, group->sgList);
-        while (pim4dmSGT *sg = pim4ListNext<pim4dmSGT>(&sgs)) {
-            if (pim4dmSGIntAdd(sg, pimInt) != nullptr)
-                sg->olistNull = pim4dmSGOlistIsNull(sg);
-        }
+        while (pim4dmSGT *sg = pim4ListNext<pim4dmSGT>(&sgs))
+            sgRecordAdd_f(sg, pimInt);
+    }
+    // A source reached through another protocol may now be reached through
+    // this interface.
+    utlListIterT sources{};
+    utlListIterInit(&sources, pim4Dm_g.sourceList);
+    while (pim4dmSourceT *source = pim4ListNext<pim4dmSourceT>(&sources)) {
+        if (source->viaOtherProtocol)
+            pim4dmReCalculateRPFNbrToSrc(source);
     }
     pim4dmInteropRegister();
 }
