@@ -3,7 +3,6 @@
 // switch port; and the coarse tick's check of directly connected sources
 // that moved to another port.
 #include "ipgarp.h"
-#include "ipgip.h"
 #include "ipgmrout.h"
 #include "pim4dm.h"
 #include "pim4int.h"

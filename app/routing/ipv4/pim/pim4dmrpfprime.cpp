@@ -1,7 +1,6 @@
 // RPF'(S,G) of dense mode, the neighbour upstream messages go to, and the
 // (S,G)'s multicast route made again when its incoming interface or port
 // no longer is the one RPF' gives.
-#include "ipgip.h"
 #include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim4dm.h"
