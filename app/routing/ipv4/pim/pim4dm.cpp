@@ -15,6 +15,14 @@ uint32_t order_f(uint32_t key, uint32_t item)
     return key == item ? UTL_LIST_ORDER_EQUAL : UTL_LIST_ORDER_BEFORE;
 }
 
+void recordsDelete_f()
+{
+    while (auto *group = reinterpret_cast<pim4dmStarGT *>(utlListGetFirst(pim4Dm_g.starGList)))
+        pim4dmStarGListDelete(group);
+    while (auto *source = reinterpret_cast<pim4dmSourceT *>(utlListGetFirst(pim4Dm_g.sourceList)))
+        pim4dmSourceListDelete(source);
+}
+
 }  // namespace
 
 uint32_t pim4dmSGBySourceOrder(uintptr_t key, uintptr_t item)
@@ -34,17 +42,18 @@ void pim4DmPurge()
     if (!pim4Dm_g.created)
         return;
     pim4dmInteropUnregister();
-    while (auto *group = reinterpret_cast<pim4dmStarGT *>(utlListGetFirst(pim4Dm_g.starGList)))
-        pim4dmStarGListDelete(group);
-    while (auto *source = reinterpret_cast<pim4dmSourceT *>(utlListGetFirst(pim4Dm_g.sourceList)))
-        pim4dmSourceListDelete(source);
+    recordsDelete_f();
 }
 
 void pim4DmInit()
 {
     pim4DmStateT &dm = pim4Dm_g;
     if (dm.created) {
-        pim4DmPurge();
+        // A module start empties the interop registry after this: nothing
+        // is told of the records going.
+        dm.interopActive = 0;
+        dm.interopRegistered = 0;
+        recordsDelete_f();
         utlListDestroy(dm.starGList);
         utlListDestroy(dm.sourceList);
     } else {

@@ -210,7 +210,8 @@ pim4dmSGT *pim4dmSGFindOrCreate(uint32_t source, uint32_t group);
 ipMRouteT *pim4dmSGRouteFind(const pim4dmSGT *sg);
 
 // A dense-mode interface added while PIM runs: records on it for every
-// group and (S,G), and the interop registration. Deleted: the sources whose
+// group and (S,G) (joining their routes and olists), sources reached
+// through another protocol looked up again, and the interop registration. Deleted: the sources whose
 // RPF interface it is go with their (S,G)s, the other records lose theirs
 // on it (the caller unregisters with the last dense interface).
 void pim4dmInterfaceAdded(pim4InterfaceT *pimInt);
@@ -304,6 +305,9 @@ uint32_t pim4dmSGIntImmediateCheck(const pim4dmSGIntT *record);
 void pim4dmEventSGImmeOut(pim4dmSGIntT *record, uint32_t notify);
 void pim4dmSourceImmeOutRecheck(pim4dmSourceT *source);
 uint32_t pim4dmSGOlistIsNull(const pim4dmSGT *sg);
+// olistNull recomputed after immediateCount changed, with what its change
+// means upstream (notify) and to the protocol the source is reached through.
+void pim4dmSGOlistUpdate(pim4dmSGT *sg, uint32_t notify);
 void pim4dmCouldAssertUpdate(pim4dmSGIntT *record);
 void pim4dmLostAssertUpdate(pim4dmSGIntT *record);
 void pim4dmAssertWinnerRecheck(pim4dmSGIntT *record);

@@ -3,7 +3,6 @@
 // switch port; and the coarse tick's check of directly connected sources
 // that moved to another port.
 #include "ipgarp.h"
-#include "ipgip.h"
 #include "ipgmrout.h"
 #include "pim4dm.h"
 #include "pim4int.h"
@@ -26,22 +25,35 @@ bool sourceOnInterface_f(const pim4dmSourceT *source, const pim4InterfaceT *pimI
     return false;
 }
 
-// The (S,G)'s record on the interface taken out: off the route, out of the
-// immediate count, no longer the upstream.
+// The (S,G)'s record on the interface taken out: off the route (dense
+// mode's, or the other protocol's for a source behind it), out of the
+// immediate count, no longer the upstream; an output list left empty
+// prunes upstream.
 void sgRecordRemove_f(pim4dmSGT *sg, const pim4InterfaceT *pimInt)
 {
     pim4dmSGIntT *record = pim4dmSGIntFind(sg, pimInt);
     if (record == nullptr)
         return;
-    if (ipMRouteT *route = pim4dmSGRouteFind(sg); route != nullptr)
-        ipMRouteDeleteDs(route, 0, pimInt->ifIndex, pimInt->logIntNumber, 0);
+    pim4dmRouteDsSet(pim4dmSGOutputRoute(sg), record, 0);
     if (record->immediate && sg->immediateCount > 0)
         --sg->immediateCount;
     if (sg->upstream == record)
         sg->upstream = nullptr;
     utlListFindRemove(sg->interfaces, reinterpret_cast<uintptr_t>(record));
     utlFreeListPut(&pim4Dm_g.sgIntFree, record);
-    sg->olistNull = pim4dmSGOlistIsNull(sg);
+    pim4dmSGOlistUpdate(sg, 1);
+}
+
+// The (S,G)'s record on a new interface: one that forwards (members of the
+// group there) joins the route, and an output list no longer empty grafts.
+void sgRecordAdd_f(pim4dmSGT *sg, pim4InterfaceT *pimInt)
+{
+    const pim4dmSGIntT *record = pim4dmSGIntAdd(sg, pimInt);
+    if (record == nullptr)
+        return;
+    if (record->immediate && record != sg->upstream)
+        pim4dmRouteDsSet(pim4dmSGOutputRoute(sg), record, 1);
+    pim4dmSGOlistUpdate(sg, 1);
 }
 
 // The sources whose RPF interface is the neighbour's look again.
@@ -66,10 +78,16 @@ void pim4dmInterfaceAdded(pim4InterfaceT *pimInt)
             continue;
         utlListIterT sgs{};
         utlListIterInit(&sgs, group->sgList);
-        while (pim4dmSGT *sg = pim4ListNext<pim4dmSGT>(&sgs)) {
-            if (pim4dmSGIntAdd(sg, pimInt) != nullptr)
-                sg->olistNull = pim4dmSGOlistIsNull(sg);
-        }
+        while (pim4dmSGT *sg = pim4ListNext<pim4dmSGT>(&sgs))
+            sgRecordAdd_f(sg, pimInt);
+    }
+    // A source reached through another protocol may now be reached through
+    // this interface.
+    utlListIterT sources{};
+    utlListIterInit(&sources, pim4Dm_g.sourceList);
+    while (pim4dmSourceT *source = pim4ListNext<pim4dmSourceT>(&sources)) {
+        if (source->viaOtherProtocol)
+            pim4dmReCalculateRPFNbrToSrc(source);
     }
     pim4dmInteropRegister();
 }

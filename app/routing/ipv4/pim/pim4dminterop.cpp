@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t DS_TTL_THRESHOLD_f = 255;
-
 uint32_t flagCount_f(const uint8_t *flags)
 {
     uint32_t count = 0;
@@ -149,15 +147,9 @@ void pim4dmProcSGCreate(const uint32_t *source, const uint32_t *group)
     pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nPIM4 pim4dmProcSGCreate: updating mroute\r\n");
     utlListIterT it{};
     utlListIterInit(&it, sg->interfaces);
-    while (pim4dmSGIntT *record = pim4ListNext<pim4dmSGIntT>(&it)) {
-        const pim4InterfaceT *pimInt = record->pimInterface;
-        if (!record->immediate)
-            continue;
-        pim4Trace(PIM4_DEBUG_DEVELOP, " .. adding DS\r\n");
-        ipMRouteDsT *ds = ipMRouteAddDs(route, 0, DS_TTL_THRESHOLD_f, IP_MROUTE_OWNER_PIMDM, pimInt->ifIndex,
-                                        pimInt->logIntNumber, 0);
-        if (ds != nullptr && pim4InterfaceVid(pimInt) != 0)
-            ipMRouteSnoopUpdateSGJoinPortMap(route, nullptr, nullptr, ds, pimInt->ifIndex, &pimInt->nbrPortMap);
+    while (const pim4dmSGIntT *record = pim4ListNext<pim4dmSGIntT>(&it)) {
+        if (record->immediate)
+            pim4dmRouteDsSet(route, record, 1);
     }
     if (sg->immediateCount != 0)
         ipMcastInteropSGJoin(source, group, IP_MCAST_INTEROP_PIMDM);

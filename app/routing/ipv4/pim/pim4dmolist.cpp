@@ -11,9 +11,25 @@
 
 namespace {
 
-// olistNull recomputed after immediateCount changed, with what its change
-// means upstream (notify) and to the protocol the source is reached through.
-void olistNullUpdate_f(pim4dmSGT *sg, uint32_t notify)
+// The record's IGMP membership read again; localReceivers follows it and a
+// change (or the first evaluation) re-evaluates the record.
+void sgIntLocalUpdate_f(pim4dmSGIntT *record)
+{
+    const pim4InterfaceT *pimInt = record->pimInterface;
+    record->igmpMember = igmpGroupIsMember(record->sg->group->group, pimInt->ifIndex, pimInt->logIntNumber,
+                                           IGMP_PORT_ANY);
+    const uint32_t receivers = record->igmpMember != 0 ? 1 : 0;
+    if (receivers == record->localReceivers && record->firstEvaluation == 0)
+        return;
+    record->localReceivers = receivers;
+    pim4dmEventSGImmeOut(record, 1);
+    pim4dmCouldAssertUpdate(record);
+    record->firstEvaluation = 0;
+}
+
+}  // namespace
+
+void pim4dmSGOlistUpdate(pim4dmSGT *sg, uint32_t notify)
 {
     const uint32_t old = sg->olistNull;
     sg->olistNull = pim4dmSGOlistIsNull(sg);
@@ -32,24 +48,6 @@ void olistNullUpdate_f(pim4dmSGT *sg, uint32_t notify)
     if (source->viaOtherProtocol != 0)
         ipMcastInteropSGPrune(&source->source, &sg->group->group, IP_MCAST_INTEROP_PIMDM);
 }
-
-// The record's IGMP membership read again; localReceivers follows it and a
-// change (or the first evaluation) re-evaluates the record.
-void sgIntLocalUpdate_f(pim4dmSGIntT *record)
-{
-    const pim4InterfaceT *pimInt = record->pimInterface;
-    record->igmpMember = igmpGroupIsMember(record->sg->group->group, pimInt->ifIndex, pimInt->logIntNumber,
-                                           IGMP_PORT_ANY);
-    const uint32_t receivers = record->igmpMember != 0 ? 1 : 0;
-    if (receivers == record->localReceivers && record->firstEvaluation == 0)
-        return;
-    record->localReceivers = receivers;
-    pim4dmEventSGImmeOut(record, 1);
-    pim4dmCouldAssertUpdate(record);
-    record->firstEvaluation = 0;
-}
-
-}  // namespace
 
 uint32_t pim4dmSGIntImmediateCheck(const pim4dmSGIntT *record)
 {
@@ -103,7 +101,7 @@ void pim4dmEventSGImmeOut(pim4dmSGIntT *record, uint32_t notify)
             ++sg->immediateCount;
         else
             --sg->immediateCount;
-        olistNullUpdate_f(sg, notify);
+        pim4dmSGOlistUpdate(sg, notify);
     }
     // The upstream machine may have rebuilt the route: it is found afresh.
     ipMRouteT *route = pim4dmSGOutputRoute(sg);

@@ -1,15 +1,12 @@
 // RPF'(S,G) of dense mode, the neighbour upstream messages go to, and the
 // (S,G)'s multicast route made again when its incoming interface or port
 // no longer is the one RPF' gives.
-#include "ipgip.h"
 #include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim4dm.h"
 #include "pim4int.h"
 
 namespace {
-
-constexpr uint32_t DS_TTL_THRESHOLD_f = 255;
 
 const pim4InterfaceT *nbrInterface_f(const pim4NbrT *nbr)
 {
@@ -75,14 +72,9 @@ void pim4dmSGRouteRebuild(pim4dmSGT *sg)
     }
     utlListIterT it{};
     utlListIterInit(&it, sg->interfaces);
-    while (pim4dmSGIntT *record = pim4ListNext<pim4dmSGIntT>(&it)) {
-        const pim4InterfaceT *pimInt = record->pimInterface;
-        if (!record->immediate || record == sg->upstream)
-            continue;
-        ipMRouteDsT *ds = ipMRouteAddDs(route, 0, DS_TTL_THRESHOLD_f, IP_MROUTE_OWNER_PIMDM, pimInt->ifIndex,
-                                        pimInt->logIntNumber, 0);
-        if (ds != nullptr && pim4InterfaceVid(pimInt) != 0)
-            ipMRouteSnoopUpdateSGJoinPortMap(route, nullptr, nullptr, ds, pimInt->ifIndex, &pimInt->nbrPortMap);
+    while (const pim4dmSGIntT *record = pim4ListNext<pim4dmSGIntT>(&it)) {
+        if (record->immediate && record != sg->upstream)
+            pim4dmRouteDsSet(route, record, 1);
     }
     ipMcastInteropSGCreate(&source, &group, IP_MCAST_INTEROP_PIMDM);
 }

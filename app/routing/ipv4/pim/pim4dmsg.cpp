@@ -4,7 +4,6 @@
 // (S, G) each time it is needed and never kept: the table frees a deleted
 // route only at its next deferred run.
 #include "ipgigmp.h"
-#include "ipgip.h"
 #include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim4dm.h"

@@ -135,6 +135,65 @@ TEST_F(pimDmInteropTest, JoinsPrunesAndDataInterestOfTheOtherProtocol)
     EXPECT_EQ(sg->noOtherJoined, 1u);
 }
 
+// The upstream machine of an (S,G) that nothing downstream wants follows
+// the other protocols: Pruned, it grafts back when the first of them joins
+// (here with its all-groups join on registering), and prunes again when the
+// last one leaves.
+TEST_F(pimDmInteropTest, PrunedSGGraftsBackForTheFirstOtherProtocolAndPrunesAfterTheLast)
+{
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(ipgAddr(198, 19, 1, 7), GROUP);
+    ASSERT_NE(sg, nullptr);
+    uint8_t packet[28]{};
+    pim4dmRxData(sg, up_, 1, 1, packet, sizeof packet);
+    EXPECT_EQ(sg->upstreamState, PIM4_ST_PRUNED);
+    ASSERT_EQ(SentOfType(PIM4_TYPE_JOIN_PRUNE).size(), 1u);
+
+    ASSERT_EQ(registerOther(), 1u);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_ACK_PENDING);
+    const std::vector<pimSentT> grafts = SentOfType(PIM4_TYPE_GRAFT);
+    ASSERT_EQ(grafts.size(), 1u);
+    EXPECT_EQ(grafts[0].destination, nbr_->address);
+    pim4dmRxSGGraftAck(sg);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_FORWARDING);
+
+    const uint32_t source = sg->source->source;
+    const uint32_t group = GROUP;
+    ipMcastInteropSGPrune(&source, &group, OTHER);
+    EXPECT_EQ(sg->upstreamState, PIM4_ST_PRUNED);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_JOIN_PRUNE).size(), 1u);
+    ipMcastInteropSGJoin(&source, &group, OTHER);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_ACK_PENDING);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_GRAFT).size(), 1u);
+}
+
+// A source behind a sparse interface is reached through another protocol:
+// whatever the other protocols and the timers do, its (S,G) sends nothing
+// upstream, neither Join nor Prune nor Graft.
+TEST_F(pimDmInteropTest, SourceBehindAnotherProtocolSendsNothingUpstream)
+{
+    pim4InterfaceT *sparse = PimVlan(30);
+    ASSERT_NE(RouteVia(ipgAddr(198, 19, 3, 0), sparse, Peer(sparse, 9)), nullptr);
+    ASSERT_EQ(registerOther(), 1u);
+    const uint32_t source = ipgAddr(198, 19, 3, 1);
+    const uint32_t group = GROUP;
+    ASSERT_NE(ipMRouteAdd(source, group, 0xFFFFFFFF, 0xFFFFFFFF, sparse->ifIndex, 0, 1, IP_MROUTE_OWNER_DVMRP, 0, 0),
+              nullptr);
+    ipMcastInteropSGCreate(&source, &group, OTHER);
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(source, group);
+    ASSERT_NE(sg, nullptr);
+    EXPECT_EQ(sg->source->viaOtherProtocol, 1u);
+    Sent();
+    ipMcastInteropSGJoin(&source, &group, OTHER);
+    ipMcastInteropSGPrune(&source, &group, OTHER);
+    pim4dmStateSGUpstreamJP(sg, PIM4DM_EV_OLIST_NULL);
+    pim4dmStateSGUpstreamJP(sg, PIM4DM_EV_OLIST_NOT_NULL);
+    Seconds(70);
+    ipMcastInteropUnregister(OTHER);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_JOIN_PRUNE).size(), 0u);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_GRAFT).size(), 0u);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_FORWARDING);
+}
+
 // The (S,G) goes while its route's deletion waits for the table's deferred
 // run: the route no longer names it, and the run frees the route alone.
 TEST_F(pimDmInteropTest, DeletedSGLeavesNoPointerInItsRoute)

@@ -5,6 +5,7 @@
 // interfaces and neighbours coming and going do to the records.
 #include <gtest/gtest.h>
 
+#include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim_dm_fixture.h"
 
@@ -131,6 +132,24 @@ TEST_F(pimDmRecordsTest, SourceBehindASparseOrNonPIMInterfaceIsReachedThroughAno
     }
 }
 
+// A source behind a non-PIM interface on which dense mode then starts is
+// reached through that interface from then on.
+TEST_F(pimDmRecordsTest, DenseModeStartingOnTheInterfaceOfASourceBehindAnotherProtocol)
+{
+    const ipIntT *vlan40 = IgmpVlan(40);
+    const uint32_t source = ipgAddr(198, 18, 40, 50);
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(source, GROUP);
+    ASSERT_NE(sg, nullptr);
+    ASSERT_EQ(sg->source->viaOtherProtocol, 1u);
+    pim4InterfaceT *dense = pim4InterfaceAdd(vlan40->index, 0, 0, PIM4_MODE_DENSE);
+    ASSERT_NE(dense, nullptr);
+    EXPECT_EQ(sg->source->viaOtherProtocol, 0u);
+    EXPECT_EQ(sg->source->directInterface, dense);
+    ASSERT_NE(sg->upstream, nullptr);
+    EXPECT_EQ(sg->upstream->pimInterface, dense);
+    EXPECT_EQ(sg->upstream->isRpfInterface, 1u);
+}
+
 // A source that lost its route is retried every second four times and
 // given up at the fifth failure; one that lost its neighbour every five
 // seconds six times, then given up. The route change itself starts the
@@ -212,6 +231,60 @@ TEST_F(pimDmRecordsTest, InterfacesAddedAndDeleted)
     EXPECT_EQ(pim4Dm_g.interopRegistered, 1u);
     pim4InterfaceDelete(down_);
     EXPECT_EQ(pim4Dm_g.interopRegistered, 0u);
+}
+
+// A dense interface added where the group already has a member: the
+// pruned (S,G) grafts back and its route sends to the new interface.
+TEST_F(pimDmRecordsTest, InterfaceAddedWithAMemberGraftsAndJoinsTheRoute)
+{
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(REMOTE, GROUP);
+    ASSERT_NE(sg, nullptr);
+    uint8_t packet[28]{};
+    pim4dmRxData(sg, up_, 1, 1, packet, sizeof packet);
+    ASSERT_EQ(sg->upstreamState, PIM4_ST_PRUNED);
+    Sent();
+    const ipIntT *vlan30 = IgmpVlan(30);
+    Report(vlan30, GROUP, ipgAddr(198, 18, 30, 50));
+    pim4InterfaceT *lan = pim4InterfaceAdd(vlan30->index, 0, 0, PIM4_MODE_DENSE);
+    ASSERT_NE(lan, nullptr);
+    ASSERT_EQ(pim4dmSGIntFind(sg, lan)->immediate, 1u);
+    EXPECT_EQ(sg->olistNull, 0u);
+    EXPECT_EQ(sg->upstreamState, PIM4DM_ST_ACK_PENDING);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_GRAFT).size(), 1u);
+    const ipMRouteT *route = pim4dmSGRouteFind(sg);
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(route->dsFirst, nullptr);
+    EXPECT_EQ(route->dsFirst->ipIntIndex, lan->ifIndex);
+}
+
+// The only interface that wanted the (S,G)'s data, for a member of the
+// group there, deleted: its downstream entry leaves the route and, nothing
+// left downstream, the (S,G) prunes upstream at once.
+TEST_F(pimDmRecordsTest, DeletingTheLastDownstreamInterfacePrunesUpstream)
+{
+    pim4InterfaceT *lan = Dense(30);
+    Report(ipIntGet(lan->ifIndex), GROUP, Peer(lan, 50));
+    pim4dmSGT *sg = pim4dmSGFindOrCreate(REMOTE, GROUP);
+    ASSERT_NE(sg, nullptr);
+    uint8_t packet[28]{};
+    pim4dmRxData(sg, up_, 1, 1, packet, sizeof packet);
+    ASSERT_EQ(sg->upstreamState, PIM4DM_ST_FORWARDING);
+    ASSERT_EQ(sg->olistNull, 0u);
+    ASSERT_NE(pim4dmSGRouteFind(sg)->dsFirst, nullptr);
+    SentOfType(PIM4_TYPE_JOIN_PRUNE);
+
+    const uint32_t immediate = sg->immediateCount;
+    pim4InterfaceDelete(lan);
+    EXPECT_EQ(sg->immediateCount, immediate - 1);
+    EXPECT_EQ(sg->olistNull, 1u);
+    EXPECT_EQ(sg->upstreamState, PIM4_ST_PRUNED);
+    const std::vector<pimSentT> prunes = SentOfType(PIM4_TYPE_JOIN_PRUNE);
+    ASSERT_EQ(prunes.size(), 1u);
+    EXPECT_EQ(prunes[0].ifIndex, up_->ifIndex);
+    ipMRouteDeferredWork(0);
+    const ipMRouteT *route = pim4dmSGRouteFind(sg);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->dsCount, 0u);
 }
 
 // The RPF neighbour's loss leaves no record naming it: the source keeps
