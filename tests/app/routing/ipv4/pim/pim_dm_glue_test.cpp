@@ -219,7 +219,7 @@ TEST_F(pimDmGlueTest, AnSGAssertReachesItsRecordAndAStarGAssertIsOfTheWrongMode)
     EXPECT_EQ(Count(lan_, PIM4_CNT_WRONG, 5), 1u);
 }
 
-TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLowered)
+TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLoweredAtMostOncePerHalfInterval)
 {
     pim4dmSGT *sg = SG();
     pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
@@ -239,8 +239,23 @@ TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLo
         EXPECT_EQ((out.flags & PIM4_SR_FLAG_P) != 0, sent.ifIndex == lan_->ifIndex) << "P on the pruned LAN";
     }
 
-    Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f, REMOTE_f, 1, 0)));
+    // A second one within half the interval is not repeated downstream;
+    // once the holdoff has run out the next one is.
+    const auto refreshIn = [&](uint32_t group, uint32_t ttl) {
+        Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
+                Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, group, REMOTE_f, ttl, 0)));
+    };
+    Traced();
+    refreshIn(GROUP_f, 8);
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty());
+    EXPECT_TRUE(Has(Traced(), "PIM4 SRM not forwarded due to State Refresh rate limit"));
+    Seconds(30);
+    Sent();
+    refreshIn(GROUP_f, 8);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_STATE_REFRESH).size(), 2u);
+
+    SG(GROUP_f + 1);
+    refreshIn(GROUP_f + 1, 1);
     EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty());
     EXPECT_TRUE(Has(Traced(), "PIM4 SRM not forwarded due to TTL(SRM) expiring"));
 }
