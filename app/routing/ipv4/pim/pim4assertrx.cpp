@@ -1,7 +1,8 @@
 // A received Assert: after its checks, classified against this router's
 // metric on the interface into an inferior (event 27) or a preferred
 // (event 28) assert for the (S,G) or (*,G) assert machine. An assert
-// cancel from the recorded winner counts as inferior.
+// cancel from the recorded winner counts as inferior. On a dense interface
+// an (S,G) assert goes to dense mode, which classifies it itself.
 #include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4msg.h"

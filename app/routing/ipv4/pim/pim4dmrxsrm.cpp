@@ -66,11 +66,13 @@ bool checks_f(pim4InterfaceT *pimInt, const uint8_t *body, uint32_t length, uint
     return true;
 }
 
-// A message from RPF'(S,G) goes on downstream unless the rate limit holds
-// or its TTL runs out.
-void forward_f(pim4dmSGT *sg, const pim4StateRefreshT *received, const pim4InterfaceT *arrival)
+// A message from RPF'(S,G) goes on downstream unless one went on less than
+// half a refresh interval ago (the holdoff the message found still ran) or
+// its TTL runs out: a neighbour sending State Refreshes faster than their
+// interval cannot make this router repeat each one on every interface.
+void forward_f(pim4dmSGT *sg, const pim4StateRefreshT *received, const pim4InterfaceT *arrival, bool heldOff)
 {
-    if (sg->refreshHoldoff <= 0) {
+    if (heldOff) {
         pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nPIM4 SRM not forwarded due to State Refresh rate limit\r\n");
         return;
     }
@@ -108,8 +110,9 @@ void pim4RxStateRefresh(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uin
         drop_f(pimInt, "\r\nPIM4 drop State Refresh TTL(SRM) == 0\r\n");
         return;
     }
+    const bool heldOff = sg->refreshHoldoff > 0;
     pim4dmRxSGStateRefresh(sg, nbr, fromRpfPrime ? 1 : 0, refresh.preference, refresh.metric,
                            (refresh.flags & PIM4_SR_FLAG_P) != 0 ? 1 : 0, refresh.interval);
     if (fromRpfPrime)
-        forward_f(sg, &refresh, pimInt);
+        forward_f(sg, &refresh, pimInt, heldOff);
 }

@@ -2,7 +2,8 @@
 // router, a neighbour on the interface, or an RP), then each group's joined
 // and pruned sources handed to the sparse-mode machines, as downstream
 // events when the message is for this router and as see-events of the
-// entries whose upstream neighbour it names otherwise.
+// entries whose upstream neighbour it names otherwise. On a dense interface
+// the (S,G) entries go to dense mode instead (pim4dmRxJPEntry).
 #include "pim4bsr.h"
 #include "pim4dm.h"
 #include "pim4int.h"

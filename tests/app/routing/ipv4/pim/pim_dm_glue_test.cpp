@@ -10,6 +10,7 @@
 #include "ipgmrout.h"
 #include "ipgmroutinterop.h"
 #include "pim4msg.h"
+#include "pim_dm_bodies.h"
 #include "pim_dm_fixture.h"
 
 namespace {
@@ -17,50 +18,6 @@ namespace {
 constexpr uint32_t GROUP_f = 0xEF040404;       // 239.4.4.4
 constexpr uint32_t REMOTE_NET_f = 0xC6130100;  // 198.19.1.0/24, behind the upstream neighbour
 constexpr uint32_t REMOTE_f = REMOTE_NET_f | 7;
-
-using bytesT = std::vector<uint8_t>;
-
-template <typename buildT>
-bytesT bodyOf_f(buildT build)
-{
-    uint8_t buffer[PIM4_HDR_LEN + 64];
-    pim4WriterT writer{};
-    pim4WriterInit(&writer, buffer, sizeof buffer);
-    build(&writer);
-    return bytesT(buffer + PIM4_HDR_LEN, buffer + PIM4_HDR_LEN + writer.bodyLength);
-}
-
-// A Join/Prune of one (S,G) naming `upstream`.
-bytesT jpBody_f(uint32_t upstream, uint32_t source, uint32_t group, bool join)
-{
-    return bodyOf_f([&](pim4WriterT *writer) {
-        pim4JPMsgStart(writer, upstream, 210);
-        pim4JPGroupAdd(writer, group, 32, join ? 1 : 0);
-        if (!join)
-            writer->msg[PIM4_HDR_LEN + 10 + 8 + 3] = 1;  // the one source is pruned
-        pim4EncSourcePut(writer, source, 0, 32);
-    });
-}
-
-bytesT graftBody_f(uint32_t upstream, uint32_t source, uint32_t group)
-{
-    return bodyOf_f([&](pim4WriterT *writer) { pim4GraftBuild(writer, upstream, group, source); });
-}
-
-bytesT refreshBody_f(uint32_t source, uint32_t group, uint32_t originator, uint32_t ttl, uint32_t flags)
-{
-    pim4StateRefreshT refresh{};
-    refresh.group = {group, 32};
-    refresh.source = source;
-    refresh.originator = originator;
-    refresh.preference = 110;
-    refresh.metric = 2;
-    refresh.maskLength = 32;
-    refresh.ttl = ttl;
-    refresh.flags = flags;
-    refresh.interval = 60;
-    return bodyOf_f([&](pim4WriterT *writer) { pim4StateRefreshBuild(writer, &refresh); });
-}
 
 class pimDmGlueTest : public pimDmTest {
 protected:
@@ -93,13 +50,13 @@ protected:
     static void JoinPrune(const pim4NbrT *from, uint32_t upstream, uint32_t group, bool join)
     {
         Receive(from->pimInterface, from->address, PIM4_ALL_PIM_ROUTERS,
-                Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(upstream, REMOTE_f, group, join)));
+                Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(upstream, REMOTE_f, group, join)));
     }
     // A Graft or Graft-Ack from the neighbour to its interface's address.
     static void Graft(const pim4NbrT *from, uint32_t type, uint32_t group)
     {
         const uint32_t own = from->pimInterface->address;
-        Receive(from->pimInterface, from->address, own, Message(type, graftBody_f(own, REMOTE_f, group)));
+        Receive(from->pimInterface, from->address, own, Message(type, pimDmGraftBody(own, REMOTE_f, group)));
     }
     // The messages of the type sent since the last take, by interface.
     static std::vector<uint32_t> OutOn(uint32_t type)
@@ -123,7 +80,7 @@ TEST_F(pimDmGlueTest, APruneBetweenOtherRoutersLeavesNoRecordsUnlessItNamesRpfPr
     // Prune(S,G) from .3 to .2, the RPF neighbour: the (S,G) stays for the
     // upstream machine's override.
     Receive(up_, other_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(rpf_->address, REMOTE_f, GROUP_f, false)));
+            Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(rpf_->address, REMOTE_f, GROUP_f, false)));
     pim4dmSGT *sg = pim4dmSGFind(REMOTE_f, GROUP_f);
     ASSERT_NE(sg, nullptr);
     EXPECT_EQ(pim4dmRPFPrimeGet(sg), rpf_);
@@ -132,19 +89,19 @@ TEST_F(pimDmGlueTest, APruneBetweenOtherRoutersLeavesNoRecordsUnlessItNamesRpfPr
     // was made for the look-up goes again; the known (S,G) is untouched.
     const uint32_t before = Counts();
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(other_->address, REMOTE_f + 1, GROUP_f + 1, false)));
+            Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(other_->address, REMOTE_f + 1, GROUP_f + 1, false)));
     EXPECT_EQ(Counts(), before);
     EXPECT_EQ(pim4dmSGFind(REMOTE_f + 1, GROUP_f + 1), nullptr);
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(other_->address, REMOTE_f, GROUP_f, false)));
+            Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(other_->address, REMOTE_f, GROUP_f, false)));
     EXPECT_EQ(pim4dmSGFind(REMOTE_f, GROUP_f), sg);
 
     // Joins and Prunes for this router make nothing: an unknown (S,G) ends
     // the message.
     Receive(lan_, down_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(lan_->address, REMOTE_f + 2, GROUP_f, false)));
+            Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(lan_->address, REMOTE_f + 2, GROUP_f, false)));
     Receive(lan_, down_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_JOIN_PRUNE, jpBody_f(lan_->address, REMOTE_f + 2, GROUP_f, true)));
+            Message(PIM4_TYPE_JOIN_PRUNE, pimDmJoinPruneBody(lan_->address, REMOTE_f + 2, GROUP_f, true)));
     EXPECT_EQ(pim4dmSGFind(REMOTE_f + 2, GROUP_f), nullptr);
     EXPECT_EQ(Count(lan_, PIM4_CNT_BAD, 3), 0u);
 }
@@ -152,28 +109,28 @@ TEST_F(pimDmGlueTest, APruneBetweenOtherRoutersLeavesNoRecordsUnlessItNamesRpfPr
 TEST_F(pimDmGlueTest, AStateRefreshLearnsItsSGAndOnlyRpfPrimeIsHeardOnTheRpfInterface)
 {
     Receive(up_, other_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
     EXPECT_NE(pim4dmSGFind(REMOTE_f, GROUP_f), nullptr) << "made before the reverse-path check";
     EXPECT_TRUE(Has(Traced(), "PIM4 drop State Refresh on RPF int to Src BUT not from RPF nbr to Src"));
     EXPECT_EQ(Count(up_, PIM4_CNT_BAD, 8), 1u);
 
     Receive(lan_, down_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
     EXPECT_TRUE(Has(Traced(), "PIM4 Rx State Refresh not on RPF int to Src"));
     EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty()) << "forwarded only from RPF'(S,G)";
 
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f + 1, REMOTE_f, 0, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f + 1, REMOTE_f, 0, 0)));
     EXPECT_TRUE(Has(Traced(), "PIM4 drop State Refresh TTL(SRM) == 0"));
     EXPECT_EQ(Count(up_, PIM4_CNT_BAD, 8), 2u);
 
     // An interface that cannot take State Refresh still learns the (S,G).
     hosts_->stateRefreshCapable = 0;
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f + 2, REMOTE_f, 8, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f + 2, REMOTE_f, 8, 0)));
     up_->stateRefreshCapable = 0;
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f + 3, REMOTE_f, 8, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f + 3, REMOTE_f, 8, 0)));
     EXPECT_NE(pim4dmSGFind(REMOTE_f, GROUP_f + 3), nullptr);
     EXPECT_EQ(Count(up_, PIM4_CNT_BAD, 8), 3u);
 }
@@ -252,7 +209,7 @@ TEST_F(pimDmGlueTest, AnSGAssertReachesItsRecordAndAStarGAssertIsOfTheWrongMode)
     const auto assertFrom = [&](uint32_t source) {
         const pim4AssertT assert{{GROUP_f, 32}, source, 0, 0, 0};
         Receive(lan_, down_->address, PIM4_ALL_PIM_ROUTERS,
-                Message(PIM4_TYPE_ASSERT, bodyOf_f([&](pim4WriterT *writer) { pim4AssertBuild(writer, &assert); })));
+                Message(PIM4_TYPE_ASSERT, pimBodyOf([&](pim4WriterT *writer) { pim4AssertBuild(writer, &assert); })));
     };
     assertFrom(REMOTE_f);
     const pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
@@ -262,7 +219,7 @@ TEST_F(pimDmGlueTest, AnSGAssertReachesItsRecordAndAStarGAssertIsOfTheWrongMode)
     EXPECT_EQ(Count(lan_, PIM4_CNT_WRONG, 5), 1u);
 }
 
-TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLowered)
+TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLoweredAtMostOncePerHalfInterval)
 {
     pim4dmSGT *sg = SG();
     pim4dmSGIntT *record = pim4dmSGIntFind(sg, lan_);
@@ -271,7 +228,7 @@ TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLo
     ASSERT_EQ(record->pruneState, PIM4_ST_PRUNED);
     Sent();
     Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, GROUP_f, REMOTE_f, 8, 0)));
     std::vector<pimSentT> refreshes = SentOfType(PIM4_TYPE_STATE_REFRESH);
     ASSERT_EQ(refreshes.size(), 2u);
     for (const pimSentT &sent : refreshes) {
@@ -282,8 +239,23 @@ TEST_F(pimDmGlueTest, AStateRefreshFromRpfPrimeIsForwardedDownstreamWithItsTtlLo
         EXPECT_EQ((out.flags & PIM4_SR_FLAG_P) != 0, sent.ifIndex == lan_->ifIndex) << "P on the pruned LAN";
     }
 
-    Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(REMOTE_f, GROUP_f, REMOTE_f, 1, 0)));
+    // A second one within half the interval is not repeated downstream;
+    // once the holdoff has run out the next one is.
+    const auto refreshIn = [&](uint32_t group, uint32_t ttl) {
+        Receive(up_, rpf_->address, PIM4_ALL_PIM_ROUTERS,
+                Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(REMOTE_f, group, REMOTE_f, ttl, 0)));
+    };
+    Traced();
+    refreshIn(GROUP_f, 8);
+    EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty());
+    EXPECT_TRUE(Has(Traced(), "PIM4 SRM not forwarded due to State Refresh rate limit"));
+    Seconds(30);
+    Sent();
+    refreshIn(GROUP_f, 8);
+    EXPECT_EQ(SentOfType(PIM4_TYPE_STATE_REFRESH).size(), 2u);
+
+    SG(GROUP_f + 1);
+    refreshIn(GROUP_f + 1, 1);
     EXPECT_TRUE(SentOfType(PIM4_TYPE_STATE_REFRESH).empty());
     EXPECT_TRUE(Has(Traced(), "PIM4 SRM not forwarded due to TTL(SRM) expiring"));
 }

@@ -9,6 +9,7 @@
 #include "cmd_driver.h"
 #include "pim4dm.h"
 #include "pim4msg.h"
+#include "pim_dm_bodies.h"
 #include "pim_fixture.h"
 
 namespace {
@@ -17,34 +18,7 @@ constexpr uint32_t GROUP_f = 0xEF030303;   // 239.3.3.3
 constexpr uint32_t SOURCE_f = 0xC6121E05;  // 198.18.30.5
 constexpr uint32_t DEBUG_HANDLE_f = 16;
 
-using bytesT = std::vector<uint8_t>;
-
-bytesT graftBody_f(uint32_t upstream)
-{
-    uint8_t buffer[PIM4_HDR_LEN + 64];
-    pim4WriterT writer{};
-    pim4WriterInit(&writer, buffer, sizeof buffer);
-    pim4GraftBuild(&writer, upstream, GROUP_f, SOURCE_f);
-    return bytesT(buffer + PIM4_HDR_LEN, buffer + PIM4_HDR_LEN + writer.bodyLength);
-}
-
-bytesT refreshBody_f(uint32_t originator)
-{
-    pim4StateRefreshT refresh{};
-    refresh.group = {GROUP_f, 32};
-    refresh.source = SOURCE_f;
-    refresh.originator = originator;
-    refresh.preference = 110;
-    refresh.metric = 2;
-    refresh.maskLength = 32;
-    refresh.ttl = 8;
-    refresh.interval = 60;
-    uint8_t buffer[PIM4_HDR_LEN + 64];
-    pim4WriterT writer{};
-    pim4WriterInit(&writer, buffer, sizeof buffer);
-    pim4StateRefreshBuild(&writer, &refresh);
-    return bytesT(buffer + PIM4_HDR_LEN, buffer + PIM4_HDR_LEN + writer.bodyLength);
-}
+using bytesT = pimBodyT;
 
 class pimDmRxTest : public pimTest {
 protected:
@@ -75,8 +49,8 @@ TEST_F(pimDmRxTest, EachFailedCheckIsTracedAndCountedBadOrWrongModeWithoutLogOrT
         const char *trace;
         uint32_t array;  // PIM4_CNT_BAD or PIM4_CNT_WRONG; PIM4_CNT_IN: neither
     };
-    const auto graft = [](bytesT &body, uint32_t own) { body = graftBody_f(own); };
-    const auto refresh = [](bytesT &body, uint32_t own) { body = refreshBody_f(own); };
+    const auto graft = [](bytesT &body, uint32_t own) { body = pimDmGraftBody(own, SOURCE_f, GROUP_f); };
+    const auto refresh = [](bytesT &body, uint32_t own) { body = pimDmRefreshBody(SOURCE_f, GROUP_f, own, 8, 0); };
     const caseT cases[] = {
         {"graft to 224.0.0.13", PIM4_TYPE_GRAFT, false, true, graft, "PIM4 drop Graft dest to 224.0.0.13",
          PIM4_CNT_BAD},
@@ -169,7 +143,7 @@ TEST_F(pimDmRxTest, StateRefreshOnAnInterfaceThatCannotTakeItIsCountedBad)
 {
     dense_->stateRefreshCapable = 0;
     Receive(dense_, Peer(dense_, 2), PIM4_ALL_PIM_ROUTERS,
-            Message(PIM4_TYPE_STATE_REFRESH, refreshBody_f(Peer(dense_, 2))));
+            Message(PIM4_TYPE_STATE_REFRESH, pimDmRefreshBody(SOURCE_f, GROUP_f, Peer(dense_, 2), 8, 0)));
     const uint32_t column = pim4MsgCounterIndex(PIM4_TYPE_STATE_REFRESH);
     EXPECT_EQ(Count(dense_, PIM4_CNT_IN, column), 1u);
     EXPECT_EQ(Count(dense_, PIM4_CNT_BAD, column), 1u);
