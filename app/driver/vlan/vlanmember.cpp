@@ -208,7 +208,7 @@ void snoopLeave_f(uint32_t vid, const switchPortMapT *ports)
         if (pim)
             pim4PortNbrsDelete(vid, port);
         if (dvmrp)
-            dvmrpVlanPortLeave(vid, port);
+            dvmrpNeighbourPortDown(vid, port);
     });
 }
 

@@ -145,8 +145,8 @@ TEST_F(ipgDvmrpCmdTest, EachRefusalPrintsItsMessageAnswersZeroAndAddsNothing)
     pim.ifIndex = Index(vlan2_);
     pim.dlci = 7;
     pim4InterfaceList_g = &pim;
-    ASSERT_NE(dvmrpInterfaceCreate(Index(vlan2_), 0, 0), nullptr);
-    ASSERT_NE(dvmrpInterfaceCreate(Index(vlan1_), 0, 0), nullptr);
+    ASSERT_NE(dvmrpInterfaceAdd(Index(vlan2_), 0, 0), nullptr);
+    ASSERT_NE(dvmrpInterfaceAdd(Index(vlan1_), 0, 0), nullptr);
 
     struct caseT {
         const char *line;
@@ -184,8 +184,8 @@ TEST_F(ipgDvmrpCmdTest, EachRefusalPrintsItsMessageAnswersZeroAndAddsNothing)
 TEST_F(ipgDvmrpCmdTest, FullStoreRefusesWithNoMoreMayBeAdded)
 {
     for (uint32_t i = 0; i < DVMRP_INTERFACE_MAX; ++i)
-        ASSERT_NE(dvmrpInterfaceCreate(1000 + i, 0, 0), nullptr) << i;
-    EXPECT_EQ(dvmrpInterfaceCreate(2000, 0, 0), nullptr);
+        ASSERT_NE(dvmrpInterfaceAdd(1000 + i, 0, 0), nullptr) << i;
+    EXPECT_EQ(dvmrpInterfaceAdd(2000, 0, 0), nullptr);
     std::string shown;
     EXPECT_EQ(Parse("dvmrp interface=vlan1", &shown), 0) << shown;
     EXPECT_TRUE(has(shown, "Error (3005273): No more DVMRP interface may be added.")) << shown;

@@ -528,7 +528,7 @@ TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
     pim.drPriority = 7;
     pim4InterfaceList_g = &pim;
     dvmrpInit();
-    ASSERT_NE(dvmrpInterfaceCreate(vlan20_->ipInt->index, 0, 0), nullptr);
+    ASSERT_NE(dvmrpInterfaceAdd(vlan20_->ipInt->index, 0, 0), nullptr);
     VlanLogInt(30, 0, ipgAddr(198, 18, 3, 1), MASK24);
     const std::vector<guiObjectT> rows = Build(4);
     ASSERT_EQ(rows.size(), 3u);

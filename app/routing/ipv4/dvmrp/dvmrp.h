@@ -1,7 +1,6 @@
-// DVMRP as its neighbours reach it: the enabled word (0: no command enables
-// DVMRP yet), the interface store the DVMRP commands fill, the hook that
-// hears of a port leaving a VLAN, which records the calls, and the
-// module's GUI page.
+// DVMRP as its neighbours reach it: the module id and enabled word, the
+// interface records the DVMRP commands keep, the module's calls from the IP
+// core, the VLAN module and the forwarding path, and the module's GUI page.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,7 @@ inline constexpr uint32_t DVMRP_INTERFACE_MAX = 256;
 inline constexpr uint8_t DVMRP_METRIC_DEFAULT = 1;
 inline constexpr uint32_t DVMRP_THRESHOLD_DEFAULT = 255;
 
+// 1 between ENABLE DVMRP and DISABLE or PURGE DVMRP.
 extern uint32_t dvmrpEnabled_g;
 // The number of records on DVMRP's interface list.
 extern uint32_t dvmrpInterfaceCount_g;
@@ -78,26 +78,15 @@ dvmrpInterfaceT *dvmrpInterfaceFirst();
 // The first interface with that IP interface index and logical-interface
 // number and, on a Frame Relay interface, that DLCI; nullptr when none.
 dvmrpInterfaceT *dvmrpInterfaceFind(uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci);
-// DVMRP's interface add: refuses a taken key or a full list; while
-// enabled the new interface joins the routes and forwarding entries.
+// DVMRP's interface add (metric 1, threshold 255, a new generation id, at
+// the end of the list): nullptr for a taken key, DVMRP_INTERFACE_MAX
+// interfaces or no free record; while enabled the new interface joins the
+// routes and forwarding entries.
 dvmrpInterfaceT *dvmrpInterfaceAdd(uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci);
-// A new interface with the key, metric 1 and threshold 255 at the end of
-// the list; nullptr when DVMRP_INTERFACE_MAX exist, the key is taken or no
-// record is free.
-dvmrpInterfaceT *dvmrpInterfaceCreate(uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci);
 
 // The module's GUI slot: 1 for pages 1 (settings) and 2 (interfaces) after
 // building their objects, 0 for any other page.
 uint32_t dvmrpGuiPage(uint8_t page);
-
-struct dvmrpVlanCallsT {
-    uint32_t portLeaves;
-    uint32_t lastVid;
-    absPortNumT lastPort;
-};
-extern dvmrpVlanCallsT dvmrpVlanCalls_g;
-// Until DVMRP's neighbours exist: records the calls.
-void dvmrpVlanPortLeave(uint32_t vid, absPortNumT port);
 
 // A port left a VLAN: the neighbours learnt through it on that VLAN's
 // DVMRP interfaces are deleted.

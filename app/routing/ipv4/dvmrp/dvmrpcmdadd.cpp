@@ -1,7 +1,7 @@
 // ADD DVMRP: the checks of the interface, its key, and the new DVMRP
 // interface with its metric. Every refusal prints its one message, changes
 // nothing and answers 0, so that scripts and the GUI see it refused.
-#include "dvmrp.h"
+#include "dvmrpint.h"
 #include "dvmrpcmd.h"
 #include "ipgcmd.h"
 #include "ipgip.h"
@@ -81,7 +81,7 @@ int32_t dvmrpCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_ALREADY_EXISTS_f, TEXT_DVMRP_INTERFACE_f);
         return 0;
     }
-    dvmrpInterfaceT *added = dvmrpInterfaceCreate(ifIndex, logInt->number, dlci);
+    dvmrpInterfaceT *added = dvmrpInterfaceAdd(ifIndex, logInt->number, dlci);
     if (added == nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_NO_MORE_f, TEXT_DVMRP_INTERFACE_f);
         return 0;
@@ -89,8 +89,6 @@ int32_t dvmrpCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     ipgCmdMsg(context, INFO_f, MSG_ADDED_f, TEXT_DVMRP_INTERFACE_f);
     if (params->given[DVMRP_P_METRIC] != 0)
         added->metric = static_cast<uint8_t>(params->metric);
-    // While DVMRP runs, the route of the interface's own subnet takes the
-    // interface's metric here; DVMRP is never enabled in this image and has
-    // no routes, so there is none to set.
+    dvmrpLocalRouteAdd(added);
     return 1;
 }

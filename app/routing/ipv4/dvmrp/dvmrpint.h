@@ -171,6 +171,10 @@ extern dvmrpStateT dvmrp_g;
 
 // --- Module, interfaces, neighbours, wire (dvmrpmain, dvmrpnbr, dvmrprx) --
 
+// Module start of the interface and neighbour stores: empty, their free
+// lists made (a second start first gives every record back).
+void dvmrpInterfaceStoreInit();
+void dvmrpNeighbourStoreInit();
 uint32_t dvmrpInterfaceIsVlan(const dvmrpInterfaceT *interface);
 uint32_t dvmrpInterfaceIsFrameRelay(const dvmrpInterfaceT *interface);
 // This router's address on the interface (the logical interface's).
@@ -181,7 +185,19 @@ void dvmrpInterfaceReset(dvmrpInterfaceT *interface);
 dvmrpNeighbourT *dvmrpNeighbourFind(dvmrpInterfaceT *interface, uint32_t address);
 dvmrpNeighbourT *dvmrpNeighbourAdd(dvmrpInterfaceT *interface, uint32_t address, uint32_t port,
                                    uint8_t capabilities);
+// Deletes the neighbour as on the expiry of its timer: its routes and
+// forwarding state first, then the record.
 void dvmrpNeighbourDelete(dvmrpNeighbourT *neighbour);
+// A probe heard (generation id 0 from senders without one): the timer
+// restarted; a changed generation id (not the first one heard) is a
+// restart of the neighbour: a probe at once, full reports when two-way,
+// and its prune state dropped.
+void dvmrpNeighbourRefresh(dvmrpNeighbourT *neighbour, uint32_t generationId);
+// Every neighbour of the interface deleted.
+void dvmrpNeighbourDeleteAll(dvmrpInterfaceT *interface);
+// The neighbour timers of every interface stopped (DISABLE) or started
+// (ENABLE).
+void dvmrpNeighbourTimersRun(uint32_t run);
 // The capabilities a header's bytes 5 to 7 give a new neighbour.
 uint8_t dvmrpCapabilitiesCompute(uint8_t capabilities, uint8_t minor, uint8_t major);
 
@@ -194,6 +210,16 @@ uint8_t *dvmrpPacketBody(switchPktT *packet);
 uint32_t dvmrpPacketSend(dvmrpInterfaceT *interface, const dvmrpNeighbourT *neighbour, switchPktT *packet,
                          uint8_t code, uint32_t bodyLength);
 void dvmrpSendProbe(dvmrpInterfaceT *interface);
+// A probe on every interface, and the probe timer started again.
+void dvmrpProbeAll();
+// The received and bad counters of a message's kind and of the total.
+void dvmrpCountReceived(dvmrpInterfaceT *interface, uint32_t kind);
+void dvmrpCountBad(dvmrpInterfaceT *interface, uint32_t kind);
+// A probe's body from the neighbour (its capabilities and port those of
+// the message); counted, checked, the neighbour refreshed and the listed
+// routers taken in.
+void dvmrpRcvProbe(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour,
+                   uint32_t port, uint8_t capabilities);
 // The IGMP type 0x13 handler (igmpReceiveFnT).
 void dvmrpReceivePkt(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, switchPktT *packet, uint32_t igmpLength);
 
@@ -202,10 +228,20 @@ void dvmrpReceivePkt(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, swit
 void dvmrpDebug(const char *format, ...);
 void dvmrpDebugIf(const dvmrpInterfaceT *interface, uint32_t option, const char *format, ...);
 // "%j" of the interface, or "%j(dlc=%u)" on frame relay.
+inline constexpr uint32_t DVMRP_NAME_SIZE = 32;
 void dvmrpInterfaceName(const dvmrpInterfaceT *interface, char *text, uint32_t size);
+// The shell's debug registry: every interface's options off, and the
+// options shown.
+void dvmrpDebugDisableAll();
+uint32_t dvmrpDebugShow(uint32_t handle);
 
 // --- Routes and reports (dvmrproute, dvmrpreport) --------------------------
 
+// Module start: the route, forwarder and dependent free lists, an empty
+// route list, and the report, triggered-report and route-ageing timers
+// made and stopped (dvmrpInit calls it; a second call gives every route
+// back first).
+void dvmrpRouteInit();
 dvmrpRouteT *dvmrpRouteFind(uint32_t network, uint32_t mask);
 dvmrpRouteT *dvmrpRouteLookup(uint32_t address);
 dvmrpRouteT *dvmrpRouteAdd(uint32_t network, uint32_t mask, dvmrpInterfaceT *upstreamInterface,
@@ -231,6 +267,9 @@ void dvmrpRouteAgeing();
 
 // --- Forwarding cache, prune, graft (dvmrpfwd, dvmrpprune, dvmrpgraft) -----
 
+// The free lists of forwarding entries, downstream and prune records, made
+// afresh (a second call first gives back what they held).
+void dvmrpFwdInit();
 dvmrpFwdEntryT *dvmrpFwdEntryFind(uint32_t source, uint32_t mask, uint32_t group);
 dvmrpFwdEntryT *dvmrpFwdEntryAdd(uint32_t port, uint32_t source, uint32_t mask, uint32_t group);
 void dvmrpFwdEntryDelete(dvmrpFwdEntryT *entry);

@@ -147,6 +147,9 @@ uint32_t igmpPurge();
 void igmpGroupsFlushAll();
 uint32_t igmpReceiveRegister(uint8_t type, igmpReceiveFnT handler);
 uint32_t igmpReceiveUnregister(uint8_t type);
+// The source of the datagram a receive handler was given (its IP header
+// precedes the data); 0 outside a handler.
+uint32_t igmpPacketSource(const switchPktT *packet);
 
 // Settings; each TRUE.
 uint32_t igmpQueryIntervalSet(uint32_t seconds);
@@ -196,6 +199,14 @@ void igmpReportSend(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group)
 void igmpLeaveSend(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group);
 // The Internet checksum of an IGMP message.
 uint16_t igmpChecksum(const uint8_t *message, uint32_t length);
+// The longest message igmpPacketSend takes: a datagram of 1500 bytes.
+inline constexpr uint32_t IGMP_PACKET_MAX = 1480;
+// Sending: a message of `length` bytes (at most IGMP_PACKET_MAX) to the
+// destination with the TOS (0 for IGMP's own messages); 1 when handed to
+// IP (the interface up).
+uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
+                        uint32_t logicalNumber, int32_t port, uint32_t flood, uint32_t tos,
+                        const switchPortMapT *ports);
 
 // Debug: the output handle (0 off) and the filters.
 extern utlPrintHandleT igmpDebugHandle_g;

@@ -121,15 +121,8 @@ void igmpReceiveLeaveHandler(uint32_t ipIntIndex, uint32_t logicalNumber, int32_
                              uint32_t igmpLength);
 void igmpReceiveTrace(uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port, switchPktT *packet,
                       uint32_t igmpLength);
-// The source of the datagram a handler was given (its IP header precedes the data).
-uint32_t igmpPacketSource(const switchPktT *packet);
 // Debug output without the filter.
 void igmpDebugPrintAlways(const char *format, ...);
-
-// Sending: a message of `length` bytes to the destination; 1 when handed
-// to IP (the interface up).
-uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
-                        uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports);
 
 // Proxy.
 void igmpProxyInit();

@@ -1,5 +1,6 @@
 // IGMP's messages out of an interface: the checksum, the datagram around
-// an 8-byte message, and the queries, reports and leaves the router sends.
+// a message (IGMP's own 8 bytes, or a DVMRP message), and the queries,
+// reports and leaves the router sends.
 #include "ipgbytes.h"
 #include "ipgigmpint.h"
 #include "ipgip.h"
@@ -15,6 +16,7 @@ constexpr const char *SOURCE_f = "ipgigmptx.cpp";
 constexpr uint32_t IP_HEADER_f = 20;
 constexpr uint32_t PROTOCOL_f = 2;
 constexpr uint32_t TTL_f = 1;
+constexpr uint32_t TX_PRIORITY_f = 5;
 constexpr uint32_t SEVERITY_INTERNAL_f = 7;
 constexpr uint8_t REPORT_RESPONSE_f = 100;
 
@@ -50,7 +52,8 @@ bool sendable_f(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t line)
 uint16_t igmpChecksum(const uint8_t *message, uint32_t length) { return ipChecksum(message, length); }
 
 uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destination, uint32_t ipIntIndex,
-                        uint32_t logicalNumber, int32_t port, uint32_t flood, const switchPortMapT *ports)
+                        uint32_t logicalNumber, int32_t port, uint32_t flood, uint32_t tos,
+                        const switchPortMapT *ports)
 {
     ipIntT *ipInt = ipIntGet(ipIntIndex);
     const ipLogIntT *logInt = ipLogIntGet(ipIntIndex, logicalNumber);
@@ -61,10 +64,10 @@ uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destin
     uint32_t source = logInt->address;
     if (source == 0)
         ipSourceAddressGet(destination, 0, &source);
-    uint8_t datagram[IP_HEADER_f + IGMP_MESSAGE_LENGTH];
-    if (length > IGMP_MESSAGE_LENGTH)
+    uint8_t datagram[IP_HEADER_f + IGMP_PACKET_MAX];
+    if (length > IGMP_PACKET_MAX)
         return 0;
-    ipHeaderBuild(datagram, IP_HEADER_f + length, PROTOCOL_f, source, destination, 0, TTL_f);
+    ipHeaderBuild(datagram, IP_HEADER_f + length, PROTOCOL_f, source, destination, tos, TTL_f);
     for (uint32_t n = 0; n < length; ++n)
         datagram[IP_HEADER_f + n] = message[n];
     switchPktT *packet = ipPktFromData(datagram, IP_HEADER_f + length);
@@ -72,6 +75,7 @@ uint32_t igmpPacketSend(const uint8_t *message, uint32_t length, uint32_t destin
         return 0;
     ipPktInfo(packet)->txIpIndex = ipIntIndex;
     ipPktInfo(packet)->txLogInt = logicalNumber;
+    ipPktInfo(packet)->priority = TX_PRIORITY_f;
     if (ipInt->igmp != nullptr)
         ++ipInt->igmp->counters.outTotal;
     if (!igmpIsClassD(destination))
@@ -101,14 +105,14 @@ void igmpQuerySend(uint32_t ipIntIndex, uint32_t logicalNumber, int32_t port, ui
         igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "\r\nIGMP Tx(%i): general membership query\r\n",
                        ipInt->ifId, 0);
         messageBuild_f(message, IGMP_TYPE_QUERY, static_cast<uint8_t>(igmpSettings_g.queryResponseInterval), 0);
-        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_SYSTEMS, ipIntIndex, logicalNumber, port, 1,
+        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_SYSTEMS, ipIntIndex, logicalNumber, port, 1, 0,
                                 nullptr);
     } else {
         igmpDebugPrint(group, IGMP_FILTER_NONE, "\r\nIGMP Tx(%i): group membership query for %I\r\n", ipInt->ifId,
                        0, group, 0u);
         messageBuild_f(message, IGMP_TYPE_QUERY, static_cast<uint8_t>(igmpSettings_g.lastMemberQueryInterval),
                        group);
-        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, port, 0, ports);
+        handed = igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, port, 0, 0, ports);
     }
     if (handed != 0 && ipInt->igmp != nullptr)
         ++ipInt->igmp->counters.outQuery;
@@ -124,7 +128,7 @@ void igmpReportSend(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group)
                    logicalNumber, 0, group, 0u, static_cast<uint32_t>(code));
     uint8_t message[IGMP_MESSAGE_LENGTH];
     messageBuild_f(message, IGMP_TYPE_V2_REPORT, code, group);
-    igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, IGMP_PORT_NONE, 1, nullptr);
+    igmpPacketSend(message, IGMP_MESSAGE_LENGTH, group, ipIntIndex, logicalNumber, IGMP_PORT_NONE, 1, 0, nullptr);
 }
 
 void igmpLeaveSend(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group)
@@ -135,6 +139,6 @@ void igmpLeaveSend(uint32_t ipIntIndex, uint32_t logicalNumber, uint32_t group)
     igmpDebugPrint(group, IGMP_FILTER_NONE, "\r\nIGMP Tx(%i): membership leave, code=%u\r\n", ipInt->ifId, 0, 0u);
     uint8_t message[IGMP_MESSAGE_LENGTH];
     messageBuild_f(message, IGMP_TYPE_LEAVE, 0, group);
-    igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_ROUTERS, ipIntIndex, logicalNumber, IGMP_PORT_NONE, 1,
+    igmpPacketSend(message, IGMP_MESSAGE_LENGTH, IGMP_ALL_ROUTERS, ipIntIndex, logicalNumber, IGMP_PORT_NONE, 1, 0,
                    nullptr);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bgp.h"
+#include "dvmrp.h"
 #include "eth.h"
 #include "if_table.h"
 #include "ipgigmp.h"
@@ -388,8 +389,9 @@ uint32_t ipLogIntModify(ipLogIntT *logInt, const ipIntConfigT *config)
         pim4InterfaceAddressBeingDeleted(ipInt->index, logInt->number);
     ipIntConfigApply_f(ipInt, config, logInt, IP_INT_ORIGIN_CONFIG, false);
     if (addressChange) {
-        // PIM's interface on it is made again with the new address.
+        // PIM's and DVMRP's interfaces on it are made again with the new address.
         pim4InterfaceReAdd(ipInt->index, logInt->number, PIM4_DLCI_ANY);
+        dvmrpInterfaceRenew(ipInt->index, logInt->number, 0);
         pim4InterfaceAddressBeingAdded(ipInt->index, logInt->number);
     }
     const uint32_t type = ipIfIdType(ipInt->ifId);
@@ -443,8 +445,10 @@ void ipLogIntFree(ipLogIntT *logInt)
     if (ipInt != nullptr) {
         if (logInt->number < IP_LOG_INT_MAX && ipInt->logInts[logInt->number] == logInt)
             ipInt->logInts[logInt->number] = nullptr;
-        // Without its logical interface PIM's interface on it is not made again.
+        // Without its logical interface PIM's interface on it is not made
+        // again, and DVMRP's go.
         pim4InterfaceReAdd(ipInt->index, logInt->number, PIM4_DLCI_ANY);
+        dvmrpIpInterfaceRemoved(ipInt->index, logInt->number, 0);
         if (ipInt->logIntCount > 0)
             --ipInt->logIntCount;
         ipLogIntPrimaryUpdate(ipInt->index);

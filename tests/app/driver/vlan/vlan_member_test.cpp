@@ -1,13 +1,13 @@
 // Port membership: untagged ports move out of the default VLAN and back,
 // tagged ones leave it alone, acceptable frames follow the memberships, and
-// LACP trunk ports lose their trunking ability during a change only; PIM
-// and DVMRP hear of the ports that leave a VLAN.
+// LACP trunk ports lose their trunking ability during a change only. (PIM
+// and DVMRP, which hear of the ports that leave a VLAN, test their own
+// reactions.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
-#include "dvmrp.h"
 #include "lacpint.h"
 #include "layer2.h"
 #include "switch_fixture.h"
@@ -44,36 +44,6 @@ TEST_F(VlanMembership, AnUntaggedPortMovesOutOfTheDefaultVlanAndBack)
     EXPECT_EQ(Pvid(5), 1u);
     EXPECT_TRUE(Has(switchFixtureChip_g.untagged[1], 5));
     EXPECT_EQ(switchPortGet(Port(5))->untaggedCount, 1u);
-}
-
-// DVMRP hears of a port leaving a VLAN only while it is enabled: an
-// untagged add takes it out of VLAN 1, a delete out of its own VLAN.
-// (PIM's reaction, its neighbours on the port deleted, is tested with PIM.)
-TEST_F(VlanMembership, DvmrpHearsOfPortsLeavingWhileEnabled)
-{
-    struct heardT {
-        uint32_t leaves;
-        uint32_t vid;
-        absPortNumT port;
-        bool operator==(const heardT &) const = default;
-    };
-    const auto dvmrp = [] {
-        return heardT{dvmrpVlanCalls_g.portLeaves, dvmrpVlanCalls_g.lastVid, dvmrpVlanCalls_g.lastPort};
-    };
-    dvmrpVlanCalls_g = {};
-    MakeVlan(20, "twenty", {4});
-    EXPECT_EQ(dvmrp().leaves, 0u);
-
-    struct enabledT {
-        uint32_t &word;
-        ~enabledT() { word = 0; }
-    } const dvmrpOn{dvmrpEnabled_g};
-    dvmrpEnabled_g = 1;
-    vlanRecordT *vlan = MakeVlan(10, "ten", {5});
-    EXPECT_EQ(dvmrp(), (heardT{1, 1, Port(5)}));
-    const switchPortMapT five = Ports({5});
-    EXPECT_EQ(vlanDeletePorts(vlan, &five, VLAN_CONSOLE, 1, 0), 1u);
-    EXPECT_EQ(dvmrp(), (heardT{2, 10, Port(5)}));
 }
 
 TEST_F(VlanMembership, ATaggedPortStaysInTheDefaultVlan)
