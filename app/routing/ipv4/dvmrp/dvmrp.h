@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "swi.h"
+#include "utlprint.h"
 
 inline constexpr uint32_t DVMRP_MODULE_ID = 98;
 // The most DVMRP interfaces there may be.
@@ -83,6 +84,10 @@ dvmrpInterfaceT *dvmrpInterfaceFind(uint32_t ifIndex, uint32_t logIntNumber, uin
 // interfaces or no free record; while enabled the new interface joins the
 // routes and forwarding entries.
 dvmrpInterfaceT *dvmrpInterfaceAdd(uint32_t ifIndex, uint32_t logIntNumber, uint32_t dlci);
+
+// The module's configuration writer (module table slot 2, and SHOW DVMRP
+// CONFIG): "enable dvmrp" while enabled, one "add dvmrp" line per interface.
+void dvmrpConfigWrite(utlPrintHandleT out);
 
 // The module's GUI slot: 1 for pages 1 (settings) and 2 (interfaces) after
 // building their objects, 0 for any other page.

@@ -1,5 +1,4 @@
-// The DVMRP commands' parameter record with its reset and store callbacks,
-// and the ADD DVMRP record.
+// The DVMRP commands' parameter record with its reset and store callbacks.
 #include "dvmrpcmd.h"
 
 #include <cstring>
@@ -9,13 +8,7 @@
 
 namespace {
 
-using namespace utlCmdRow;
-
 constexpr uint32_t MSG_TWICE_f = 0;
-constexpr uint32_t DLCI_MIN_f = 1;
-constexpr uint32_t DLCI_MAX_f = 1024;
-constexpr uint32_t METRIC_MIN_f = 1;
-constexpr uint32_t METRIC_MAX_f = 32;
 
 dvmrpCmdParamsT own_f{};
 
@@ -28,24 +21,7 @@ uint32_t valueWord_f(const void *value, uint32_t size)
     return word;
 }
 
-constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
-
-// The record's keyword is its first parameter.
-constexpr utlCmdParamT addParams_f[] = {
-    {"\003DVMRP", EXACT, 0, T_FLAG, DVMRP_P_DVMRP, NO_VALUE, 0, 0, 0, "DVMRP", nullptr},
-    {"\003INTERFACE", EXACT, 0, T_INTERFACE, DVMRP_P_INTERFACE, 0, 0, 0, 0, "The IP interface to run DVMRP on",
-     nullptr},
-    {"\003DLC", EXACT, 0, T_DECIMAL, DVMRP_P_DLC, REQUIRED | RANGE, 0, DLCI_MIN_f, DLCI_MAX_f,
-     "The DLCI of a Frame Relay interface", nullptr},
-    {"\001METRIC", EXACT, 0, T_DECIMAL, DVMRP_P_METRIC, REQUIRED | RANGE, 0, METRIC_MIN_f, METRIC_MAX_f,
-     "The metric of the interface", nullptr},
-    END_P,
-};
-
 }  // namespace
-
-const utlCmdRecordT dvmrpCmdAddRecord_g{"ADD DVMRP", addParams_f, dvmrpCmdParamsReset, dvmrpCmdParamStore,
-                                        dvmrpCmdAdd, nullptr};
 
 dvmrpCmdParamsT *dvmrpCmdParams(cmdContextT *context) { return cmdValuesOf(context, &own_f); }
 

@@ -1,10 +1,12 @@
-// The DVMRP commands' parameter record, the two callbacks every DVMRP
-// command record shares to fill it, and ADD DVMRP.
+// The DVMRP commands: the parameter record, the two callbacks every DVMRP
+// command record shares to fill it, the executors, the displays, and the
+// records and table the verbs' tables point at.
 #pragma once
 
 #include <cstdint>
 
 #include "cmd.h"
+#include "dvmrp.h"
 #include "utlcmd.h"
 
 // Parameter numbers (the descriptors' ids).
@@ -39,9 +41,56 @@ int32_t dvmrpCmdParamsReset(cmdContextT *context, const utlCmdRecordT *record);
 // twice.
 int32_t dvmrpCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                            uint32_t size, uint32_t op);
-// ADD DVMRP INTERFACE=... [DLC] [METRIC]: makes the logical interface a
-// DVMRP interface; 1 when added, 0 after the message of a refusal.
-int32_t dvmrpCmdAdd(cmdContextT *context, const utlCmdRecordT *record);
+// The interface checks every command naming an interface shares, in order
+// (INTERFACE given, an IP interface, DLC with Frame Relay only, a logical
+// interface): 1 with the DVMRP interface's key, else 0 after the message.
+struct dvmrpCmdKeyT {
+    uint32_t ifIndex;
+    uint32_t logIntNumber;
+    uint32_t dlci;
+};
+uint32_t dvmrpCmdKeyGet(const cmdContextT *context, const dvmrpCmdParamsT *params, dvmrpCmdKeyT *key);
+// The named DVMRP interface, or nullptr after the message of the checks or
+// "DVMRP interface not found".
+dvmrpInterfaceT *dvmrpCmdInterfaceGet(cmdContextT *context);
+// One of the IP module's messages, or the command's common message 3
+// "Operation successful".
+void dvmrpCmdDone(const cmdContextT *context);
 
-// The ADD DVMRP record of the ADD verb's table.
+// The executors: 1 when done, 0 after the message of a refusal.
+// ADD DVMRP INTERFACE=... [DLC] [METRIC]: makes the logical interface a
+// DVMRP interface.
+int32_t dvmrpCmdAdd(cmdContextT *context, const utlCmdRecordT *record);
+// DELETE DVMRP INTERFACE=... [DLC].
+int32_t dvmrpCmdDelete(cmdContextT *context, const utlCmdRecordT *record);
+// SET DVMRP INTERFACE=... [DLC] [METRIC].
+int32_t dvmrpCmdSet(cmdContextT *context, const utlCmdRecordT *record);
+// RESET DVMRP INTERFACE=... [DLC]: neighbours, counters, generation id.
+int32_t dvmrpCmdReset(cmdContextT *context, const utlCmdRecordT *record);
+// ENABLE / DISABLE DVMRP, or with DEBUG=option INTERFACE=... the
+// interface's debug options.
+int32_t dvmrpCmdEnable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t dvmrpCmdDisable(cmdContextT *context, const utlCmdRecordT *record);
+int32_t dvmrpCmdPurge(cmdContextT *context, const utlCmdRecordT *record);
+// A SHOW DVMRP form: the security-officer check, then the display; 1 when shown.
+int32_t dvmrpCmdShow(cmdContextT *context, void (*show)(utlPrintHandleT));
+
+// The displays of SHOW DVMRP, to the handle.
+void dvmrpShowInterfaces(utlPrintHandleT out);
+void dvmrpShowNeighbours(utlPrintHandleT out);
+void dvmrpShowCounters(utlPrintHandleT out);
+void dvmrpShowDebug(utlPrintHandleT out);
+void dvmrpShowRoutes(utlPrintHandleT out);
+void dvmrpShowForwarding(utlPrintHandleT out);
+// Interfaces, routes, neighbours, counters and debug options in turn.
+void dvmrpShowAll(utlPrintHandleT out);
+
+// The records of the verbs' DVMRP entries, and SHOW DVMRP's table.
 extern const utlCmdRecordT dvmrpCmdAddRecord_g;
+extern const utlCmdRecordT dvmrpCmdDeleteRecord_g;
+extern const utlCmdRecordT dvmrpCmdSetRecord_g;
+extern const utlCmdRecordT dvmrpCmdResetRecord_g;
+extern const utlCmdRecordT dvmrpCmdEnableRecord_g;
+extern const utlCmdRecordT dvmrpCmdDisableRecord_g;
+extern const utlCmdRecordT dvmrpCmdPurgeRecord_g;
+extern const utlCmdEntryT dvmrpCmdShowTable_g[];

@@ -1,6 +1,7 @@
 // SHOW IP: the module's configuration summary, and SHOW IP CASSI: the
 // module's configuration lines printed to the session.
 #include "bgp.h"
+#include "dvmrp.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgarp.h"
@@ -69,8 +70,7 @@ void protocols_f(utlPrintHandleT out)
     utlPrint(out, "Arp wait timeout ............... %u secs\r\n", g.arpWaitTimeout);
     utlPrint(out, "OSPF Status .................... %s\r\n", state_f(ospfEnabledGet()));
     utlPrint(out, "IGMP Status .................... %s\r\n", state_f(igmpIsEnabled()));
-    // DVMRP has no protocol engine in this image yet: it is never enabled.
-    utlPrint(out, "DVMRP Status ................... %s\r\n", state_f(0));
+    utlPrint(out, "DVMRP Status ................... %s\r\n", state_f(dvmrpEnabled_g));
     utlPrint(out, "PIM Status ..................... %s\r\n", state_f(pim4Enabled_g));
     utlPrint(out, "IP Multicast HW switching ...... %s\r\n", state_f(g.multicastSwitching));
     utlPrint(out, "BGP Status ..................... %s\r\n", state_f(bgpEnabledGet()));
