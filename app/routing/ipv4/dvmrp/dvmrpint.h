@@ -300,6 +300,9 @@ void dvmrpFwdNeighbourMoved(dvmrpNeighbourT *neighbour, uint32_t oldPort, uint32
 // Every entry of the route: multicast routes flushed, or entries deleted.
 void dvmrpFwdRouteFlush(dvmrpRouteT *route);
 void dvmrpFwdRouteEntriesDelete(dvmrpRouteT *route);
+// An upstream change of the route: every entry's pruned flag cleared and its
+// downstream records rebuilt, a prune sent where nothing wants the stream.
+void dvmrpFwdRouteRebuild(dvmrpRouteT *route);
 void dvmrpFwdAgeing();
 void dvmrpPruneAgeing();
 void dvmrpInteropRegister();
