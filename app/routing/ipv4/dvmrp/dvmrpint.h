@@ -235,7 +235,7 @@ void dvmrpInterfaceName(const dvmrpInterfaceT *interface, char *text, uint32_t s
 void dvmrpDebugDisableAll();
 uint32_t dvmrpDebugShow(uint32_t handle);
 
-// --- Routes and reports (dvmrproute, dvmrpreport) --------------------------
+// --- Routes and reports (dvmrproute, dvmrprtupd, dvmrpreport) ------------
 
 // Module start: the route, forwarder and dependent free lists, an empty
 // route list, and the report, triggered-report and route-ageing timers
@@ -243,27 +243,71 @@ uint32_t dvmrpDebugShow(uint32_t handle);
 // back first).
 void dvmrpRouteInit();
 dvmrpRouteT *dvmrpRouteFind(uint32_t network, uint32_t mask);
+// The route with the longest mask that holds the address; nullptr when none.
 dvmrpRouteT *dvmrpRouteLookup(uint32_t address);
+// A new route (or the existing exact one); nullptr for a mask of
+// 0x00ffffff or less (but 0/0) or a network that conflicts with the
+// router's own subnets.
 dvmrpRouteT *dvmrpRouteAdd(uint32_t network, uint32_t mask, dvmrpInterfaceT *upstreamInterface,
                            dvmrpNeighbourT *upstreamNeighbour, uint8_t metric);
+// One received report entry; 1 when it was taken, 0 when ignored.
 uint32_t dvmrpRouteUpdate(uint32_t network, uint32_t mask, uint8_t metricByte, dvmrpInterfaceT *interface,
                           dvmrpNeighbourT *neighbour);
+// Into hold-down (nothing when already there): multicast routes flushed,
+// dependents dropped, the 120 s route timer started.
 void dvmrpRouteHoldDown(dvmrpRouteT *route);
+// End of hold-down: a pending upstream is taken over, else the route goes.
 void dvmrpRouteTimerExpiry(dvmrpRouteT *route);
+// A route with an upstream neighbour moves its upstream to the interface
+// and neighbour; its forwarding entries are built again.
+void dvmrpRouteUpstreamChange(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+// The route with its forwarding entries, forwarder and dependent records.
 void dvmrpRouteDelete(dvmrpRouteT *route);
+// While enabled: the route of the interface's own subnet, added or given
+// the interface's metric.
 void dvmrpLocalRouteAdd(dvmrpInterfaceT *interface);
 void dvmrpRcvReport(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+// Reports on every interface with a two-way or old neighbour (neighbour
+// nullptr), or on the neighbour's interface; full, or only the changed
+// routes (whose changed flags are then cleared).
 void dvmrpSendReport(dvmrpNeighbourT *neighbour, uint32_t full);
+// Writes one report body for the interface, from `route` on, into `body`
+// (room for DVMRP_REPORT_BODY_ROOM bytes); returns the route the next
+// packet starts with, nullptr when the list is done.
+inline constexpr uint32_t DVMRP_REPORT_BODY_ROOM = DVMRP_REPORT_BODY_MAX + 8;
+dvmrpRouteT *dvmrpReportBuild(const dvmrpInterfaceT *interface, dvmrpRouteT *route, uint32_t triggered,
+                              uint8_t *body, uint32_t *length);
+// While enabled, starts the 5 s triggered-report timer unless it runs.
 void dvmrpTriggeredReportStart();
-// A new interface gets a designated-forwarder record on every route; a
-// deleted one loses them and its routes go to hold-down.
+// The placeholder multicast routes dropped so that the streams waiting on
+// them meet the changed routes: at once, or at the end of a batch (1 opens
+// one, 0 closes it) that a received report spans.
+void dvmrpPlaceholdersDrop();
+void dvmrpRouteBatch(uint32_t on);
+// A new interface gets a designated-forwarder record on every route (and,
+// while enabled, the route of its subnet); a deleted one, before its record
+// is freed, loses them and its routes go to hold-down.
 void dvmrpRouteInterfaceAdded(dvmrpInterfaceT *interface);
 void dvmrpRouteInterfaceDeleted(dvmrpInterfaceT *interface);
-// A lost neighbour: its routes to hold-down, its forwarder records back to
-// this router, gone from the dependents.
+// A lost neighbour, before its record is freed: its routes to hold-down,
+// its forwarder records back to this router, gone from the dependents.
 void dvmrpRouteNeighbourLost(dvmrpNeighbourT *neighbour);
 dvmrpDfT *dvmrpDfFind(const dvmrpRouteT *route, const dvmrpInterfaceT *interface);
+// Designated-forwarder election on the interface after the neighbour
+// reported the route with metric m (the interface metric not added).
+void dvmrpDfUpdate(dvmrpRouteT *route, uint8_t m, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+// 1 when the neighbour depends on this router for the route on the interface.
+uint32_t dvmrpDependentIs(const dvmrpRouteT *route, const dvmrpInterfaceT *interface,
+                          const dvmrpNeighbourT *neighbour);
 void dvmrpRouteAgeing();
+// Record steps of the report entry handling: the route's metric (its own
+// forwarder records follow), no pending upstream, a dependent added or
+// removed (the interface's entries re-evaluated), a forwarder record made.
+void dvmrpRouteMetricSet(dvmrpRouteT *route, uint8_t metric);
+void dvmrpRoutePendingClear(dvmrpRouteT *route);
+void dvmrpDependentAdd(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+void dvmrpDependentRemove(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
+void dvmrpDfCreate(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *forwarder, uint8_t metric);
 
 // --- Forwarding cache, prune, graft (dvmrpfwd, dvmrpprune, dvmrpgraft) -----
 
