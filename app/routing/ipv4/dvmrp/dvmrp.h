@@ -103,5 +103,7 @@ void dvmrpNeighbourPortDown(uint32_t vid, absPortNumT port);
 struct switchPktT;
 void dvmrpRxNewStream(uint32_t ifIndex, uint32_t logIntNumber, uint32_t port, uint32_t source, uint32_t mask,
                       uint32_t group, switchPktT *packet);
-// Data of a route whose DVMRP data hook (a forwarding entry) is set.
-void dvmrpRxSGDataSeen(void *entry);
+// Data of a route whose DVMRP data hook (a forwarding entry) is set: while
+// another protocol wants the stream's data from DVMRP, the datagram is
+// handed to it. The packet stays the caller's.
+void dvmrpRxSGDataSeen(void *entry, switchPktT *packet);
