@@ -153,6 +153,7 @@ void *Take(bool secondaryFirst, const uint32_t *keep, const void *returnAddress)
         FatalUnlock(UTL_TRAP_ASSERTION_FAILED);
     }
     TakeHead(list);
+    OsMemoryUnpoison(UserArea(index), MONO_APP_BUFFER_USER_SIZE);
     const uintptr_t noChain = 0;
     std::memcpy(UserArea(index) + MONO_APP_BUFFER_CHAIN_OFFSET, &noChain, sizeof noChain);
     header.state = MONO_APP_BUFFER_STATE_IN_USE;
@@ -182,6 +183,9 @@ void Give(void *buffer, const void *returnAddress)
     header.allocator |= MONO_APP_BUFFER_STALE;
     HeaderWrite(index, header);
     Append(header.poolId == MONO_APP_BUFFER_POOL_SECONDARY ? 1 : 0, index);
+    // A free buffer's user area past its link is no one's: under
+    // AddressSanitizer a use after the buffer was given back is reported.
+    OsMemoryPoison(UserArea(index) + sizeof(uint32_t), MONO_APP_BUFFER_USER_SIZE - sizeof(uint32_t));
     monoAppIntUnlock();
 }
 

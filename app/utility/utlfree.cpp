@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mono.h"
+#include "os.h"
 #include "utlfreeint.h"
 
 // The header at the start of each block's user area. Links are pool buffer
@@ -46,6 +47,14 @@ uint32_t unitLinkGet_f(const uint8_t *unit)
 void unitLinkSet_f(uint8_t *unit, uint32_t link)
 {
     std::memcpy(unit, &link, sizeof link);
+}
+
+// A free unit's bytes after its link are no one's: under AddressSanitizer
+// a record used after it was given back is reported.
+void unitPoison_f(const utlFreeListT *list, uint8_t *unit)
+{
+    if (list->unitSize > sizeof(uint32_t))
+        OsMemoryPoison(unit + sizeof(uint32_t), list->unitSize - sizeof(uint32_t));
 }
 
 void pushFront_f(utlFreeBlockT **head, utlFreeBlockT *block)
@@ -107,6 +116,7 @@ utlFreeBlockT *blockAdd_f(utlFreeListT *list, const void *caller)
         const uint32_t offset = UNITS_OFFSET + unit * list->unitSize;
         const bool last = unit + 1 == list->unitsPerBlock;
         unitLinkSet_f(bytes + offset, last ? 0 : offset + list->unitSize);
+        unitPoison_f(list, bytes + offset);
     }
     list->freeCount += list->unitsPerBlock;
     pushFront_f(&list->partBlocks, block);
@@ -225,6 +235,7 @@ void *utlFreeListGet(utlFreeListT *list)
         return nullptr;
     }
     uint8_t *unit = reinterpret_cast<uint8_t *>(block) + block->firstFree;
+    OsMemoryUnpoison(unit, list->unitSize);
     block->firstFree = unitLinkGet_f(unit);
     ++block->inUse;
     --list->freeCount;
@@ -264,6 +275,7 @@ void utlFreeListPut(utlFreeListT *list, void *unit)
     }
     const bool wasFull = block->firstFree == 0;
     unitLinkSet_f(static_cast<uint8_t *>(unit), block->firstFree);
+    unitPoison_f(list, static_cast<uint8_t *>(unit));
     block->firstFree = static_cast<uint32_t>(static_cast<uint8_t *>(unit) - reinterpret_cast<uint8_t *>(block));
     --block->inUse;
     --list->inUse;
@@ -275,6 +287,7 @@ void utlFreeListPut(utlFreeListT *list, void *unit)
             return;
         }
         block->marker = BLOCK_MARKER_GIVEN;
+        OsMemoryUnpoison(block, UNITS_OFFSET + list->unitsPerBlock * list->unitSize);
         monoAppBufferFree(block);
         list->freeCount -= list->unitsPerBlock;
         given = true;

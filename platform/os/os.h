@@ -604,6 +604,12 @@ osErrorT OsTaskIdentityNameGet(osObjectT task, char *buffer, size_t size);
 // the process (the stand-in for a region the kernel image publishes).
 // NotEnoughMemory when it cannot be had; IllegalParameter for size 0.
 osErrorT OsMemoryRegionCreate(size_t size, void **base);
+// Bytes a record's owner has given back and must not touch until it takes
+// them again: under AddressSanitizer any access between the two calls is
+// reported (a use after free of a free-list unit); otherwise both do
+// nothing.
+void OsMemoryPoison(const void *address, size_t size);
+void OsMemoryUnpoison(const void *address, size_t size);
 // The program image's static area: from its first mapped byte (code, then
 // constant data) to the last byte of its zero-initialised data: the
 // executable's loaded segments. Failure when they are not found.

@@ -7,11 +7,18 @@
 
 #include "os.h"
 
+// AddressSanitizer as clang tells it (__has_feature) or gcc (__SANITIZE_ADDRESS__).
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
 #define OS_MEMORY_LEAK_CHECKED 1
 #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(OS_MEMORY_LEAK_CHECKED)
+#define OS_MEMORY_LEAK_CHECKED 1
+#endif
+#ifdef OS_MEMORY_LEAK_CHECKED
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -60,6 +67,26 @@ osErrorT OsMemoryRegionCreate(size_t size, void **base)
 #endif
     *base = region;
     return Success;
+}
+
+void OsMemoryPoison(const void *address, size_t size)
+{
+#ifdef OS_MEMORY_LEAK_CHECKED
+    ASAN_POISON_MEMORY_REGION(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
+}
+
+void OsMemoryUnpoison(const void *address, size_t size)
+{
+#ifdef OS_MEMORY_LEAK_CHECKED
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+#else
+    (void)address;
+    (void)size;
+#endif
 }
 
 osErrorT OsStaticAreaGet(uintptr_t *first, uintptr_t *last)
