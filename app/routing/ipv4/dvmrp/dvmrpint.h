@@ -309,11 +309,61 @@ void dvmrpDependentAdd(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeig
 void dvmrpDependentRemove(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour);
 void dvmrpDfCreate(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbourT *forwarder, uint8_t metric);
 
-// --- Forwarding cache, prune, graft (dvmrpfwd, dvmrpprune, dvmrpgraft) -----
+// --- Forwarding cache, prune, graft (dvmrpfwd, dvmrpds, dvmrpprune,
+// dvmrpgraft, dvmrpstream, dvmrpinterop) -------------------------------------
+
+// IGMP's operations as DVMRP's notify callback reads them: added and
+// reported mean members, removed and left mean none.
+inline constexpr uint32_t DVMRP_IGMP_ADDED = 1;
+inline constexpr uint32_t DVMRP_IGMP_REMOVED = 2;
+inline constexpr uint32_t DVMRP_IGMP_REPORTED = 3;
+inline constexpr uint32_t DVMRP_IGMP_LEFT = 4;
+// Prune and graft bodies: source, group (and the prune's lifetime), then an
+// optional source mask.
+inline constexpr uint32_t DVMRP_PRUNE_BODY = 12;
+inline constexpr uint32_t DVMRP_GRAFT_BODY = 8;
+inline constexpr uint32_t DVMRP_MASK_LENGTH = 4;
+// The prune lifetime sent is drawn from 120 to 7199 seconds.
+inline constexpr uint32_t DVMRP_PRUNE_LIFETIME_SPAN = 7080;
+// An entry's lifetime once it has sent a prune.
+inline constexpr uint32_t DVMRP_PRUNED_ENTRY_LIFETIME = 140;
 
 // The free lists of forwarding entries, downstream and prune records, made
 // afresh (a second call first gives back what they held).
 void dvmrpFwdInit();
+void dvmrpDsInit();
+void dvmrpPruneInit();
+// The upstream interface and neighbour of an entry: its route's, or the
+// route's pending ones while the route is in hold-down.
+dvmrpInterfaceT *dvmrpFwdUpstreamInterface(const dvmrpFwdEntryT *entry);
+dvmrpNeighbourT *dvmrpFwdUpstreamNeighbour(const dvmrpFwdEntryT *entry);
+// A prune with the retransmission interval back at 3 s, a graft with it
+// back at 5 s: what a change downstream sends upstream.
+void dvmrpFwdPruneAfresh(dvmrpFwdEntryT *entry);
+void dvmrpFwdGraftAfresh(dvmrpFwdEntryT *entry);
+// The route's source is attached here (it has no upstream interface).
+uint32_t dvmrpFwdSourceIsLocal(const dvmrpFwdEntryT *entry);
+// The entry's downstream records built afresh for every interface but the
+// upstream one; 1 when an interface with neighbours got a record on which
+// this router is the designated forwarder.
+uint32_t dvmrpFwdDsBuild(dvmrpFwdEntryT *entry);
+// An upstream change of the route: every entry's pruned flag cleared and its
+// downstream records rebuilt, a prune sent where nothing wants the stream.
+void dvmrpFwdRouteRebuild(dvmrpRouteT *route);
+// Adds the record's interface to the entry's multicast route as a
+// downstream entry with the record's forward map (debug line `text` first).
+void dvmrpDsToMroute(dvmrpDsT *record, ipMRouteT *route, const char *text);
+// Removes the record's interface from the multicast route (debug `text`).
+void dvmrpDsFromMroute(dvmrpDsT *record, ipMRouteT *route, const char *text);
+// Prune records: the sender's in a downstream record; the record made
+// inactive (count, pruned map, no re-evaluation); every record freed.
+dvmrpPruneT *dvmrpPruneFind(const dvmrpDsT *record, const dvmrpNeighbourT *neighbour);
+void dvmrpPruneDeactivate(dvmrpPruneT *prune);
+void dvmrpPruneFreeAll(dvmrpDsT *record);
+// Removes the neighbour's prune record from the downstream record: 1 when
+// there was one.
+uint32_t dvmrpPruneRemove(dvmrpDsT *record, const dvmrpNeighbourT *neighbour);
+
 dvmrpFwdEntryT *dvmrpFwdEntryFind(uint32_t source, uint32_t mask, uint32_t group);
 dvmrpFwdEntryT *dvmrpFwdEntryAdd(uint32_t port, uint32_t source, uint32_t mask, uint32_t group);
 void dvmrpFwdEntryDelete(dvmrpFwdEntryT *entry);
@@ -326,6 +376,9 @@ uint32_t dvmrpFwdEntryHasInterest(const dvmrpFwdEntryT *entry);
 // The entry's multicast route, found or made; never kept past the call.
 ipMRouteT *dvmrpMrouteGet(dvmrpFwdEntryT *entry);
 void dvmrpMrouteFlush(dvmrpFwdEntryT *entry);
+// The multicast route's DVMRP data hook, when it is the entry, cleared (the
+// route's otherCPU flag then follows PIM's hook alone).
+void dvmrpMrouteHookDrop(const dvmrpFwdEntryT *entry);
 void dvmrpSendPrune(dvmrpFwdEntryT *entry);
 void dvmrpSendGraft(dvmrpFwdEntryT *entry);
 void dvmrpSendGraftAck(dvmrpInterfaceT *interface, dvmrpNeighbourT *neighbour, uint32_t source, uint32_t group);
@@ -336,19 +389,22 @@ void dvmrpRcvGraftack(const uint8_t *body, uint32_t length, dvmrpInterfaceT *int
 // A new or deleted interface's downstream records in every entry.
 void dvmrpFwdInterfaceAdded(dvmrpInterfaceT *interface);
 void dvmrpFwdInterfaceDeleted(dvmrpInterfaceT *interface);
-// A neighbour's prune state dropped (new generation id), its downstream
-// records gone (neighbour deleted), its port moved.
+// A neighbour's prune state dropped (new generation id); a neighbour lost
+// (after the routes forgot it): its prunes dropped and its interface's
+// records re-evaluated; its port moved.
 void dvmrpFwdNeighbourRestarted(dvmrpNeighbourT *neighbour);
 void dvmrpFwdNeighbourDeleted(dvmrpNeighbourT *neighbour);
 void dvmrpFwdNeighbourMoved(dvmrpNeighbourT *neighbour, uint32_t oldPort, uint32_t newPort);
 // Every entry of the route: multicast routes flushed, or entries deleted.
 void dvmrpFwdRouteFlush(dvmrpRouteT *route);
 void dvmrpFwdRouteEntriesDelete(dvmrpRouteT *route);
-// An upstream change of the route: every entry's pruned flag cleared and its
-// downstream records rebuilt, a prune sent where nothing wants the stream.
-void dvmrpFwdRouteRebuild(dvmrpRouteT *route);
 void dvmrpFwdAgeing();
 void dvmrpPruneAgeing();
+// Another protocol receives the stream's data itself (start, stop); a
+// datagram it brings in for DVMRP to forward: 1 when a copy was sent.
+void dvmrpProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint32_t id);
+void dvmrpProcSGRxDataStop(const uint32_t *source, const uint32_t *group, uint32_t id);
+uint32_t dvmrpProcRxSGDataOnTunnel(const uint32_t *source, const uint32_t *group, uint8_t *data, uint32_t length);
 void dvmrpInteropRegister();
 void dvmrpInteropUnregister();
 // IGMP's membership notify callback (igmpNotifyFnT).

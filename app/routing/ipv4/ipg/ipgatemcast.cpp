@@ -4,9 +4,11 @@
 // interface it fails the reverse-path check and is dropped. A datagram no
 // protocol routes is counted in a placeholder route of its (source, group)
 // and flooded: one copy to every other IP interface that allows multicast
-// output.
+// output, unless it arrived on a PIM or DVMRP interface, whose protocol
+// takes the new stream.
 #include <vector>
 
+#include "dvmrp.h"
 #include "ipgip.h"
 #include "ipgipint.h"
 #include "ipgmrout.h"
@@ -179,10 +181,15 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
     // (none exists, or it comes in elsewhere: PIM's asserts hear of it).
     const bool onPim = from != nullptr && pim4Enabled_g != 0 &&
                        pim4InterfaceFind(from->index, arrival->number, port) != nullptr;
+    // DVMRP takes the new streams of its interfaces (no route yet).
+    const bool onDvmrp = from != nullptr && dvmrpEnabled_g != 0 &&
+                         dvmrpInterfaceFind(from->index, arrival->number, port) != nullptr;
     if (ipMRouteT *route = ipMRouteFindOwned(source, group); route != nullptr) {
         if (from != nullptr && route->ipIntIndex == from->index && route->logInt == arrival->number) {
             if (route->pimDataHook != nullptr)
                 pim4RxRouteData(route->pimDataHook, from->index, arrival->number, port, packet);
+            if (route->dvmrpDataHook != nullptr)
+                dvmrpRxSGDataSeen(route->dvmrpDataHook, packet);
             ++ipCounters_g.forwDatagrams;
             routeForward_f(packet, route, ttl);
             return;
@@ -200,6 +207,10 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
     }
     if (onPim) {
         pim4RxNewData(source, group, from->index, arrival->number, port, packet);
+        return;
+    }
+    if (onDvmrp) {
+        dvmrpRxNewStream(from->index, arrival->number, port, source, HOST_MASK_f, group, packet);
         return;
     }
     ++ipCounters_g.forwDatagrams;
