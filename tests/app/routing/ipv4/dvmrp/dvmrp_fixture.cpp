@@ -2,6 +2,7 @@
 #include "dvmrp_fixture.h"
 
 #include "ipgbytes.h"
+#include "ipgmroutinterop.h"
 #include "ipgoutput.h"
 #include "ipgrx.h"
 #include "mono.h"
@@ -49,6 +50,8 @@ void dvmrpTest::SetUp()
     ipgIgmpTest::SetUp();
     dvmrpSent_.clear();
     ipLinkSinkSet(linkSink_f);
+    // The interop registry DVMRP joins on ENABLE (made at PIM's start on a unit).
+    ipMcastInteropInit();
     dvmrpInit();
 }
 
