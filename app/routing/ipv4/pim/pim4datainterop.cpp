@@ -39,7 +39,8 @@ void dsFromOlist_f(ipMRouteT *route, const pim4SGT *sg)
 
 void pointerTrace_f(const char *format, const ipMRouteT *route)
 {
-    pim4Trace(PIM4_DEBUG_DEVELOP, format, route->group, 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
+    pim4Trace(PIM4_DEBUG_DEVELOP, format, route->group, 0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)),
+              PIM4_HEX_WORD_DIGITS);
 }
 
 }  // namespace

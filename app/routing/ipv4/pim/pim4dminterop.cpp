@@ -171,7 +171,8 @@ void pim4dmProcSGDelete(const uint32_t *source, const uint32_t *group)
 
 void routeTrace_f(const char *format, const ipMRouteT *route)
 {
-    pim4Trace(PIM4_DEBUG_DEVELOP, format, route->group, 0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
+    pim4Trace(PIM4_DEBUG_DEVELOP, format, route->group, 0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)),
+              PIM4_HEX_WORD_DIGITS);
 }
 
 void pim4dmProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint32_t caller)

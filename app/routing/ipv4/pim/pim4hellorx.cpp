@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t GENID_DELAY_MAX_f = 50;  // ticks of 100 ms
 constexpr uint32_t BSM_AFTER_HELLO_f = 3;   // seconds
-constexpr int32_t GENID_DIGITS_f = 8;       // a generation id in hexadecimal
 
 // A bootstrap message goes to the neighbour unicast once the triggered
 // Hello (`delay` ticks from now) has gone and three more seconds passed;
@@ -43,7 +42,7 @@ void generationIdChange_f(pim4NbrT *nbr, uint32_t generationId)
     if (old == 0)
         return;
     pim4SendHello(reinterpret_cast<uintptr_t>(pimInt));
-    pim4Log(PIM4_LOG_NBR_GENID, nbr->address, 0u, old, GENID_DIGITS_f, generationId, GENID_DIGITS_f,
+    pim4Log(PIM4_LOG_NBR_GENID, nbr->address, 0u, old, PIM4_HEX_WORD_DIGITS, generationId, PIM4_HEX_WORD_DIGITS,
             pim4IntName(pimInt));
     if (sparse)
         pim4SmNbrRestart(nbr);

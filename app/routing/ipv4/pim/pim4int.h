@@ -285,6 +285,10 @@ void pim4CountIn(pim4InterfaceT *pimInt, uint32_t type);
 void pim4CountBad(pim4InterfaceT *pimInt, uint32_t type);
 void pim4CountWrong(pim4InterfaceT *pimInt, uint32_t type);
 
+// The digits of a 32-bit word printed with %x (which takes the value and
+// its count of digits).
+inline constexpr int32_t PIM4_HEX_WORD_DIGITS = 8;
+
 // Debug traces to the trace handle when any of `bits` is set (develop:
 // PIM4_DEBUG_DEVELOP).
 void pim4Trace(uint32_t bits, const char *format, ...);

@@ -42,7 +42,7 @@ void pointer_f(pim4SGT *sg, pim4SGT *value)
     ipMRouteT *route = pim4SmRouteFind(sg);
     if (pim4SGRouteHookSet(route, value) != 0)
         pim4Trace(PIM4_DEBUG_DEVELOP, "\r\nmroute modified, so update portmaps (G=%I, mroute=0x%x)\r\n", route->group,
-                  0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
+                  0u, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)), PIM4_HEX_WORD_DIGITS);
 }
 
 // Adding the tunnel: the other protocols hear that PIM-SM takes the

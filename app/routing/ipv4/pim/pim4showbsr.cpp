@@ -159,7 +159,7 @@ void pim4ShowRPSet(utlPrintHandleT out)
             utlPrint(out, "      Priority ........................ %u\r\n", entry->priority);
             if (pim4Global_g.debugDevelop != 0) {
                 const uint32_t hash = pim4RPHash(group->group, entry->rpAddress);
-                utlPrint(out, "      Hash value ...................... %u (0x%x)\r\n", hash, hash);
+                utlPrint(out, "      Hash value ...................... %u (0x%x)\r\n", hash, hash, PIM4_HEX_WORD_DIGITS);
             }
         }
         utlPrint(out, "\r\n");

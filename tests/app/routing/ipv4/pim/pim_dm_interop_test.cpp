@@ -5,6 +5,7 @@
 // a pointer to.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -125,14 +126,23 @@ TEST_F(pimDmInteropTest, JoinsPrunesAndDataInterestOfTheOtherProtocol)
     // the (S,G), and stops when it no longer does.
     ipMRouteT *route = RouteOf(sg);
     ASSERT_NE(route, nullptr);
+    char pointer[16];
+    std::snprintf(pointer, sizeof pointer, "%08x", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
+    Traced();
     ipMcastInteropSGRxDataStart(&source, &group, OTHER);
     EXPECT_EQ(sg->rxDataActive, 1u);
     EXPECT_EQ(route->pimDataHook, sg);
     EXPECT_EQ(route->otherCpu, 1u);
+    std::string traced = Traced();
+    EXPECT_TRUE(Has(traced, "rxdata active, so update portmaps (G=239.2.2.2, mroute=0x" + std::string(pointer) + ")\r\n"))
+        << traced;
     ipMcastInteropSGRxDataStop(&source, &group, OTHER);
     EXPECT_EQ(sg->rxDataActive, 0u);
     EXPECT_EQ(route->pimDataHook, nullptr);
     EXPECT_EQ(sg->noOtherJoined, 1u);
+    traced = Traced();
+    EXPECT_TRUE(Has(traced, "rxdata inactive, so update portmaps (G=239.2.2.2, mroute=0x" + std::string(pointer) + ")\r\n"))
+        << traced;
 }
 
 // The upstream machine of an (S,G) that nothing downstream wants follows

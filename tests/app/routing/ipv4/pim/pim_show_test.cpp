@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pim4bsr.h"
 #include "pim4cmd.h"
 #include "pim4sm.h"
 #include "utllist.h"
@@ -161,6 +162,29 @@ TEST_F(pimShowTest, PurgeTakesEveryInterfaceAndDisablesPim)
     EXPECT_EQ(pim4Enabled_g, 0u);
     pim4ConfigWrite(OUT);
     EXPECT_EQ(Shown(), "\r\n# PIM configuration\r\n");
+}
+
+// The develop option adds each RP's hash to the RP set, in decimal and in
+// eight hexadecimal digits.
+TEST_F(pimShowTest, RPSetHashInDecimalAndHexadecimal)
+{
+    pim4BsrT &bsr = pim4Bsr_g;
+    bsr.bsrHeard = 1;
+    bsr.bsrHashMaskLen = 30;
+    pim4RPSetGroupT *entry = pim4RPSetGroupAdd(&bsr, ipgAddr(224, 0, 0, 0), ipgAddr(240, 0, 0, 0));
+    ASSERT_NE(entry, nullptr);
+    pim4RPSetRPT *rp = pim4RPSetRPAdd(&entry->rpList, entry, ipgAddr(198, 18, 10, 2));
+    ASSERT_NE(rp, nullptr);
+    entry->rpCount = 1;
+    rp->priority = 192;
+    pim4Global_g.debugDevelop = 1;
+    pim4ShowRPSet(OUT);
+    pim4Global_g.debugDevelop = 0;
+    const std::string shown = Shown();
+    EXPECT_TRUE(Has(shown, "    RP Candidate address .............. 198.18.10.2\r\n"
+                           "      Priority ........................ 192\r\n"
+                           "      Hash value ...................... 1210250584 (0x4822f558)\r\n"))
+        << shown;
 }
 
 }  // namespace
