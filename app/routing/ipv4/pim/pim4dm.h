@@ -364,12 +364,14 @@ void pim4DmAssertPaceTick(uintptr_t argument);
 // nullptr when there is none live. Never kept past the call.
 ipMRouteT *pim4dmSGOutputRoute(const pim4dmSGT *sg);
 // Adds (on) or deletes the downstream entry of the record's interface on
-// the route (TTL threshold 255, owner PIM-DM; a VLAN interface's entry joins
+// the route (owner PIM-DM; a VLAN interface's entry joins
 // the ports its neighbours were heard on). Nothing for a null route or on
 // the route's incoming interface.
 void pim4dmRouteDsSet(ipMRouteT *route, const pim4dmSGIntT *record, uint32_t on);
-// The TTL threshold of dense mode's downstream entries.
-inline constexpr uint32_t PIM4DM_DS_TTL_THRESHOLD = 255;
+// The TTL threshold of dense mode's downstream entries: 1, as sparse mode's,
+// so that the CPU forwards what the switch will (a route's first datagrams,
+// and those right after a graft, before the route is programmed).
+inline constexpr uint32_t PIM4DM_DS_TTL_THRESHOLD = 1;
 
 // --- Sends and receive glue --------------------------------------------
 

@@ -32,10 +32,8 @@ ipMRouteT *routeAdd_f(pim4dmSGT *sg, const pim4InterfaceT *rxInterface, uint32_t
                                    rxInterface->ifIndex, rxInterface->logIntNumber, port, IP_MROUTE_OWNER_PIMDM, 0,
                                    0);
     if (route != nullptr && sg->rxDataActive != 0) {
-        route->pimDataHook = sg;
-        route->otherCpu = 1;
         sg->rxDataCpu = 1;
-        ipMRouteHwCpuFlagUpdate(route);
+        pim4dmSGRouteHookSet(route, sg);
     }
     return route;
 }

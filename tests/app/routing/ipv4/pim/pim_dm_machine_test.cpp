@@ -97,6 +97,21 @@ protected:
     pim4NbrT *downNbr_ = nullptr;
 };
 
+// Until the 100 ms run programs a new route into the switch, the CPU
+// forwards its datagrams by the route's downstream entries: the stream's
+// first datagram and those right after a graft reach the LAN too.
+TEST_F(pimDmMachineTest, TheCpuForwardsTheFirstDatagramsToTheLanAsTheSwitchWill)
+{
+    DataOut();  // the IGMP queries
+    Data(up_, SOURCE_f, GROUP_f);
+    pim4dmSGT *sg = pim4dmSGListFind(pim4dmStarGListFind(GROUP_f, 0xFFFFFFFF, 2), pim4dmSourceListFind(SOURCE_f));
+    ASSERT_NE(sg, nullptr);
+    ASSERT_TRUE(LanInRoute(sg));
+    EXPECT_EQ(DataOut(), std::vector<uint32_t>{down_->ifIndex});
+    Data(up_, SOURCE_f, GROUP_f);
+    EXPECT_EQ(DataOut(), std::vector<uint32_t>{down_->ifIndex});
+}
+
 TEST_F(pimDmMachineTest, APruneWaitsOneSecondWithOneRouterOnTheLanAndFourWithMore)
 {
     struct caseT {
