@@ -75,6 +75,10 @@ int32_t dvmrpCmdPurge(cmdContextT *context, const utlCmdRecordT *record);
 // A SHOW DVMRP form: the security-officer check, then the display; 1 when shown.
 int32_t dvmrpCmdShow(cmdContextT *context, void (*show)(utlPrintHandleT));
 
+// The interface's name as the tables print it: padded to `width`, never
+// cut (nothing for nullptr but the padding).
+void dvmrpShowName(utlPrintHandleT out, const dvmrpInterfaceT *interface, uint32_t width);
+
 // The displays of SHOW DVMRP, to the handle.
 void dvmrpShowInterfaces(utlPrintHandleT out);
 void dvmrpShowNeighbours(utlPrintHandleT out);

@@ -97,7 +97,7 @@ void dvmrpDsToMroute(dvmrpDsT *record, ipMRouteT *route, const char *text)
     const dvmrpInterfaceT *interface = record->interface;
     char name[DVMRP_NAME_SIZE];
     dvmrpInterfaceName(interface, name, sizeof(name));
-    dvmrpDebug(text, entry->source, entry->group, name);
+    dvmrpDebug(text, entry->source, 0u, entry->group, 0u, name);
     ipMRouteDsT *ds = ipMRouteAddDs(route, entry->group, interface->threshold, IP_MROUTE_OWNER_DVMRP,
                                     interface->ifIndex, interface->logIntNumber, interface->dlci);
     if (ds != nullptr)
@@ -111,7 +111,7 @@ void dvmrpDsFromMroute(dvmrpDsT *record, ipMRouteT *route, const char *text)
     const dvmrpInterfaceT *interface = record->interface;
     char name[DVMRP_NAME_SIZE];
     dvmrpInterfaceName(interface, name, sizeof(name));
-    dvmrpDebug(text, entry->source, entry->group, name);
+    dvmrpDebug(text, entry->source, 0u, entry->group, 0u, name);
     ipMRouteDeleteDs(route, entry->group, interface->ifIndex, interface->logIntNumber, interface->dlci);
 }
 

@@ -172,7 +172,7 @@ dvmrpFwdEntryT *dvmrpFwdEntryAdd(uint32_t port, uint32_t source, uint32_t mask, 
         return entry;
     dvmrpRouteT *route = dvmrpRouteLookup(source);
     if (route == nullptr) {
-        dvmrpDebug("\r\nDVMRP>>No route for source %I, can't add forwarding entry.\r\n", source);
+        dvmrpDebug("\r\nDVMRP>>No route for source %I, can't add forwarding entry.\r\n", source, 0u);
         return nullptr;
     }
     if (!lists_f.made)
@@ -223,7 +223,8 @@ ipMRouteT *dvmrpMrouteGet(dvmrpFwdEntryT *entry)
         const uint32_t port = mroutePort_f(entry, upstream);
         char name[DVMRP_NAME_SIZE];
         dvmrpInterfaceName(upstream, name, sizeof(name));
-        dvmrpDebug("\r\nDVMRP: Add Mroute Entry: s=%I g=%I inPort=%s\r\n", entry->source, entry->group, name);
+        dvmrpDebug("\r\nDVMRP: Add Mroute Entry: s=%I g=%I inPort=%s\r\n", entry->source, 0u, entry->group, 0u,
+                   name);
         route = ipMRouteAdd(entry->source, entry->group, entry->sourceMask, 0xFFFFFFFF, upstream->ifIndex,
                             upstream->logIntNumber, port, IP_MROUTE_OWNER_DVMRP, 0, 0);
         if (route == nullptr)
@@ -245,13 +246,13 @@ void dvmrpMrouteFlush(dvmrpFwdEntryT *entry)
         return;
     ipMRouteT *route = mrouteFind_f(entry);
     if (route == nullptr) {
-        dvmrpDebug("\r\nDVMRP flush: Mroute Entry Not Found: s=%I g=%I\r\n", entry->source, entry->group);
+        dvmrpDebug("\r\nDVMRP flush: Mroute Entry Not Found: s=%I g=%I\r\n", entry->source, 0u, entry->group, 0u);
         return;
     }
     dvmrpMrouteHookDrop(entry);
     dvmrpDebug("\r\nDVMRP flush: Delete All Mroute Ds Entry\r\n");
     ipMRouteDeleteAllDs(route);
-    dvmrpDebug("\r\nDVMRP flush: Delete Mroute Entry: s=%I g=%I\r\n", entry->source, entry->group);
+    dvmrpDebug("\r\nDVMRP flush: Delete Mroute Entry: s=%I g=%I\r\n", entry->source, 0u, entry->group, 0u);
     ipMRouteDeleteRoute(route);
 }
 
@@ -310,7 +311,8 @@ void dvmrpFwdAgeing()
             entry->lifetime = 0;
             const ipMRouteT *route = mrouteFind_f(entry);
             if (route != nullptr && route->lifetime != 0) {
-                dvmrpDebug("\r\nMroute Entry: s=%I g=%I didn't expiry\r\n", entry->source, entry->group);
+                dvmrpDebug("\r\nMroute Entry: s=%I g=%I didn't expiry\r\n", entry->source, 0u, entry->group,
+                           0u);
                 entry->lifetime = entry->prunedUpstream != 0 ? DVMRP_PRUNED_ENTRY_LIFETIME : DVMRP_ENTRY_LIFETIME;
             } else {
                 dvmrpMrouteFlush(entry);

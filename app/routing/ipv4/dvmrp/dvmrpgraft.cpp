@@ -33,7 +33,7 @@ void debugFromNeighbour_f(const dvmrpInterfaceT *interface, const char *format, 
 {
     char name[DVMRP_NAME_SIZE];
     dvmrpInterfaceName(interface, name, sizeof(name));
-    dvmrpDebugIf(interface, DVMRP_DEBUG_GRAFT, format, neighbour->address, name);
+    dvmrpDebugIf(interface, DVMRP_DEBUG_GRAFT, format, neighbour->address, 0u, name);
 }
 
 }  // namespace

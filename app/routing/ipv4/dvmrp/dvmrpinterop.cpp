@@ -179,7 +179,7 @@ void dvmrpProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint3
     const ipMRouteT *before = ipMRouteFindOwned(entry->source, entry->group);
     const bool hooked = before != nullptr && before->dvmrpDataHook == entry;
     if (const ipMRouteT *route = dvmrpMrouteGet(entry); route != nullptr && !hooked)
-        dvmrpDebug("rxdata active, so update portmaps (G=%I, mroute=0x%x)\r\n", entry->group,
+        dvmrpDebug("rxdata active, so update portmaps (G=%I, mroute=0x%y)\r\n", entry->group, 0u,
                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
     if (dvmrpFwdEntryHasInterest(entry) != 0 && entry->prunedUpstream != 0)
         dvmrpFwdGraftAfresh(entry);
@@ -199,7 +199,7 @@ void dvmrpProcSGRxDataStop(const uint32_t *source, const uint32_t *group, uint32
     entry->anyReceiving = 0;
     const ipMRouteT *route = ipMRouteFindOwned(entry->source, entry->group);
     if (route != nullptr && route->dvmrpDataHook == entry) {
-        dvmrpDebug("rxdata inactive, so update portmaps (G=%I, mroute=0x%x)\r\n", entry->group,
+        dvmrpDebug("rxdata inactive, so update portmaps (G=%I, mroute=0x%y)\r\n", entry->group, 0u,
                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
         dvmrpMrouteHookDrop(entry);
     }

@@ -176,7 +176,7 @@ void dvmrpSendPrune(dvmrpFwdEntryT *entry)
     char name[DVMRP_NAME_SIZE];
     dvmrpInterfaceName(upstream, name, sizeof(name));
     dvmrpDebugIf(upstream, DVMRP_DEBUG_PRUNE, "\r\nDVMRP>>Debug>>Send PRUNE to neighbour %I on interface %s\r\n",
-                 neighbour->address, name);
+                 neighbour->address, 0u, name);
     entry->prunedUpstream = 1;
     entry->upstreamPruneLifetime = lifetime;
     entry->lifetime = DVMRP_PRUNED_ENTRY_LIFETIME;
@@ -190,7 +190,7 @@ void dvmrpRcvPrune(const uint8_t *body, uint32_t length, dvmrpInterfaceT *interf
     char name[DVMRP_NAME_SIZE];
     dvmrpInterfaceName(interface, name, sizeof(name));
     dvmrpDebugIf(interface, DVMRP_DEBUG_PRUNE, "\r\nDVMRP>>Debug>>Receive PRUNE from neighbour %I on interface %s\r\n",
-                 neighbour->address, name);
+                 neighbour->address, 0u, name);
     if ((neighbour->capabilities & DVMRP_CAP_PRUNE) == 0)
         return bad_f(interface, "\r\nDVMRP>>RcvPrune>>This neighbour doesn't support prune!\r\n");
     if (length < DVMRP_PRUNE_BODY)

@@ -1,26 +1,19 @@
 // SHOW DVMRP: the security check every form passes, and the interface,
 // neighbour, counter and debug tables.
+#include <cstring>
+
 #include "dvmrpcmd.h"
 #include "dvmrpint.h"
 #include "user.h"
 
 namespace {
 
-constexpr int32_t NAME_WIDTH_f = 12;
+constexpr uint32_t NAME_WIDTH_f = 12;
+constexpr int32_t LABEL_WIDTH_f = 12;
 constexpr int32_t COUNT_WIDTH_f = 10;
 constexpr uint32_t PAD_f = 1;
 constexpr const char *NO_INTERFACE_f = "\r\nNo DVMRP Interface\r\n";
 constexpr const char *DASHES_f = "\r\n----------------------------------";
-
-struct nameT {
-    char text[DVMRP_NAME_SIZE];
-};
-nameT name_f(const dvmrpInterfaceT *interface)
-{
-    nameT name{};
-    dvmrpInterfaceName(interface, name.text, sizeof name.text);
-    return name;
-}
 
 // The options as the debug table lists them: "All", "None" or the names.
 void optionsPrint_f(utlPrintHandleT out, uint32_t options)
@@ -52,11 +45,20 @@ void optionsPrint_f(utlPrintHandleT out, uint32_t options)
 
 void countersRow_f(utlPrintHandleT out, const char *label, const dvmrpCountersT &counters, uint32_t kind)
 {
-    utlPrint(out, "\r\n%w%U   %U     %U", label, NAME_WIDTH_f, counters.received[kind], COUNT_WIDTH_f,
+    utlPrint(out, "\r\n%w%U   %U     %U", label, LABEL_WIDTH_f, counters.received[kind], COUNT_WIDTH_f,
              counters.receivedBad[kind], COUNT_WIDTH_f, counters.sent[kind], COUNT_WIDTH_f);
 }
 
 }  // namespace
+
+void dvmrpShowName(utlPrintHandleT out, const dvmrpInterfaceT *interface, uint32_t width)
+{
+    char name[DVMRP_NAME_SIZE] = "";
+    if (interface != nullptr)
+        dvmrpInterfaceName(interface, name, sizeof name);
+    const auto length = static_cast<uint32_t>(std::strlen(name));
+    utlPrint(out, "%s%r", name, ' ', static_cast<int32_t>(length < width ? width - length : 0));
+}
 
 int32_t dvmrpCmdShow(cmdContextT *context, void (*show)(utlPrintHandleT))
 {
@@ -73,8 +75,12 @@ void dvmrpShowInterfaces(utlPrintHandleT out)
         return;
     }
     utlPrint(out, "\r\nDVMRP Interface Table\r\nInterface   Metric%s", DASHES_f);
-    for (const dvmrpInterfaceT *interface = dvmrpInterfaceFirst(); interface != nullptr; interface = interface->next)
-        utlPrint(out, "\r\n%w%u", name_f(interface).text, NAME_WIDTH_f, static_cast<uint32_t>(interface->metric));
+    for (const dvmrpInterfaceT *interface = dvmrpInterfaceFirst(); interface != nullptr;
+         interface = interface->next) {
+        utlPrint(out, "\r\n");
+        dvmrpShowName(out, interface, NAME_WIDTH_f);
+        utlPrint(out, "%u", static_cast<uint32_t>(interface->metric));
+    }
     utlPrint(out, DASHES_f);
     utlPrint(out, "\r\nProbe Interval ....................%u", DVMRP_PROBE_INTERVAL);
     utlPrint(out, "\r\nNeighbour Timeout .................%u", DVMRP_NEIGHBOUR_TIMEOUT);
@@ -91,11 +97,12 @@ void dvmrpShowNeighbours(utlPrintHandleT out)
     utlPrint(out, "\r\nDVMRP Neighbour Table\r\nInterface   IP Address        Two Way%s", DASHES_f);
     for (const dvmrpInterfaceT *interface = dvmrpInterfaceFirst(); interface != nullptr;
          interface = interface->next) {
-        const nameT name = name_f(interface);
         for (const dvmrpNeighbourT *neighbour = interface->neighbours; neighbour != nullptr;
-             neighbour = neighbour->next)
-            utlPrint(out, "\r\n%w%I   %s", name.text, NAME_WIDTH_f, neighbour->address, PAD_f,
-                     neighbour->twoWay != 0 ? "Yes" : "No");
+             neighbour = neighbour->next) {
+            utlPrint(out, "\r\n");
+            dvmrpShowName(out, interface, NAME_WIDTH_f);
+            utlPrint(out, "%I   %s", neighbour->address, PAD_f, neighbour->twoWay != 0 ? "Yes" : "No");
+        }
     }
     utlPrint(out, "%s\r\n", DASHES_f);
 }
@@ -109,7 +116,8 @@ void dvmrpShowCounters(utlPrintHandleT out)
     utlPrint(out, "\r\nDVMRP Interface Counters");
     for (const dvmrpInterfaceT *interface = dvmrpInterfaceFirst(); interface != nullptr;
          interface = interface->next) {
-        utlPrint(out, "\r\nInterface: %s", name_f(interface).text);
+        utlPrint(out, "\r\nInterface: ");
+        dvmrpShowName(out, interface, 0);
         utlPrint(out, "\r\n            Rcv Pkts     Rcv Bad Pkts   Send Pkts%s", DASHES_f);
         const dvmrpCountersT &counters = interface->counters;
         countersRow_f(out, "Probe", counters, DVMRP_KIND_PROBE);
@@ -132,7 +140,8 @@ void dvmrpShowDebug(utlPrintHandleT out)
     utlPrint(out, "\r\nDVMRP Debug\r\nInterface   Debug Options%s", DASHES_f);
     for (const dvmrpInterfaceT *interface = dvmrpInterfaceFirst(); interface != nullptr;
          interface = interface->next) {
-        utlPrint(out, "\r\n%w", name_f(interface).text, NAME_WIDTH_f);
+        utlPrint(out, "\r\n");
+        dvmrpShowName(out, interface, NAME_WIDTH_f);
         optionsPrint_f(out, interface->debugOptions);
     }
     utlPrint(out, "%s\r\n", DASHES_f);

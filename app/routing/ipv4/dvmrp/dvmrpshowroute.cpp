@@ -8,22 +8,11 @@
 
 namespace {
 
-constexpr int32_t NAME_WIDTH_f = 12;
-constexpr int32_t HOP_WIDTH_f = 5;
+constexpr uint32_t NAME_WIDTH_f = 12;
+constexpr uint32_t HOP_WIDTH_f = 5;
 constexpr int32_t METRIC_WIDTH_f = 3;
 constexpr uint32_t PAD_f = 1;
 constexpr const char *ROUTE_SEPARATOR_f = "\r\n       .....................................       ";
-
-struct nameT {
-    char text[DVMRP_NAME_SIZE];
-};
-nameT name_f(const dvmrpInterfaceT *interface)
-{
-    nameT name{};
-    if (interface != nullptr)
-        dvmrpInterfaceName(interface, name.text, sizeof name.text);
-    return name;
-}
 
 void routePrint_f(utlPrintHandleT out, const dvmrpRouteT *route)
 {
@@ -38,21 +27,26 @@ void routePrint_f(utlPrintHandleT out, const dvmrpRouteT *route)
         const dvmrpInterfaceT *interface = pending ? route->pendingInterface : route->upstreamInterface;
         const dvmrpNeighbourT *neighbour = pending ? route->pendingNeighbour : route->upstreamNeighbour;
         const uint8_t metric = pending ? route->pendingMetric : route->metric;
-        utlPrint(out, "\r\n%I   %I   %U     %w->%I %s", route->network, PAD_f, route->mask, PAD_f,
-                 static_cast<uint32_t>(metric), -METRIC_WIDTH_f, name_f(interface).text, HOP_WIDTH_f,
-                 neighbour != nullptr ? neighbour->address : 0, PAD_f, holdDown ? "Yes(New)" : "No");
+        utlPrint(out, "\r\n%I   %I   %U     ", route->network, PAD_f, route->mask, PAD_f,
+                 static_cast<uint32_t>(metric), -METRIC_WIDTH_f);
+        dvmrpShowName(out, interface, HOP_WIDTH_f);
+        utlPrint(out, "->%I %s", neighbour != nullptr ? neighbour->address : 0, PAD_f, holdDown ? "Yes(New)" : "No");
     }
     utlPrint(out, "\r\n  ");
     for (const dvmrpDfT *df = route->dfList; df != nullptr; df = df->next) {
-        utlPrint(out, "%s->", name_f(df->interface).text);
+        dvmrpShowName(out, df->interface, 0);
+        utlPrint(out, "->");
         if (df->forwarder == nullptr)
             utlPrint(out, "me  ");
         else
             utlPrint(out, "%I  ", df->forwarder->address, 0u);
     }
     utlPrint(out, "\r\n    ");
-    for (const dvmrpDependentT *dependent = route->dependents; dependent != nullptr; dependent = dependent->next)
-        utlPrint(out, "%s->%I  ", name_f(dependent->interface).text, dependent->neighbour->address, 0u);
+    for (const dvmrpDependentT *dependent = route->dependents; dependent != nullptr;
+         dependent = dependent->next) {
+        dvmrpShowName(out, dependent->interface, 0);
+        utlPrint(out, "->%I  ", dependent->neighbour->address, 0u);
+    }
     utlPrint(out, ROUTE_SEPARATOR_f);
 }
 
@@ -77,16 +71,16 @@ void downstreamPrint_f(utlPrintHandleT out, const dvmrpFwdEntryT *entry)
 {
     const bool debug = dvmrp_g.debugOut != 0;
     for (const dvmrpDsT *record = entry->dsList; record != nullptr; record = record->next) {
-        const nameT name = name_f(record->interface);
         if (debug) {
-            utlPrint(out, "%s(%s:%u|%u|%s|%s)  ", name.text, record->forwarding != 0 ? "Forward" : "Close",
+            dvmrpShowName(out, record->interface, 0);
+            utlPrint(out, "(%s:%u|%u|%s|%s)  ", record->forwarding != 0 ? "Forward" : "Close",
                      record->dependents, record->activePrunes, record->forwarder != 0 ? "Yes" : "No",
                      record->localMembers != 0 ? "Yes" : "No");
             continue;
         }
         if (record->forwarding == 0)
             continue;
-        utlPrint(out, "%s", name.text);
+        dvmrpShowName(out, record->interface, 0);
         if (dvmrpInterfaceIsVlan(record->interface) != 0)
             forwardPortsPrint_f(out, entry, record);
     }
@@ -110,16 +104,14 @@ void entryPrint_f(utlPrintHandleT out, const dvmrpFwdEntryT *entry)
         }
         // A local source: the stream came in from outside DVMRP.
         utlPrint(out, "\r\n%I   %I   %I   %w%s  %s\r\n  ", entry->source, PAD_f, entry->sourceMask, PAD_f,
-                 entry->group, PAD_f, "External ", NAME_WIDTH_f, "No       ", "By PIM");
+                 entry->group, PAD_f, "External ", static_cast<int32_t>(NAME_WIDTH_f), "No       ", "By PIM");
     } else {
-        const nameT upstream = name_f(route != nullptr ? route->upstreamInterface : nullptr);
+        utlPrint(out, "\r\n%I   %I   %I   ", entry->source, PAD_f, entry->sourceMask, PAD_f, entry->group, PAD_f);
+        dvmrpShowName(out, route != nullptr ? route->upstreamInterface : nullptr, NAME_WIDTH_f);
         if (entry->prunedUpstream != 0)
-            utlPrint(out, "\r\n%I   %I   %I   %w%s(%u)  %u\r\n  ", entry->source, PAD_f, entry->sourceMask, PAD_f,
-                     entry->group, PAD_f, upstream.text, NAME_WIDTH_f, "Yes", entry->upstreamPruneLifetime,
-                     entry->lifetime);
+            utlPrint(out, "Yes(%u)  %u\r\n  ", entry->upstreamPruneLifetime, entry->lifetime);
         else
-            utlPrint(out, "\r\n%I   %I   %I   %w%s  %u\r\n  ", entry->source, PAD_f, entry->sourceMask, PAD_f,
-                     entry->group, PAD_f, upstream.text, NAME_WIDTH_f, "No       ", entry->lifetime);
+            utlPrint(out, "No         %u\r\n  ", entry->lifetime);
     }
     downstreamPrint_f(out, entry);
     utlPrint(out, ROUTE_SEPARATOR_f);

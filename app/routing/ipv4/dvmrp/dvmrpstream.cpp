@@ -94,8 +94,8 @@ void dvmrpRxNewStream(uint32_t ifIndex, uint32_t logIntNumber, uint32_t port, ui
         monoAppBufferChainFree(packet);
         return;
     }
-    dvmrpDebug("\r\nDVMRP Rx new stream: s=%I g=%I inPort=%j\r\n", source, group, ipIntGetIfId(ifIndex), logIntNumber,
-               0);
+    dvmrpDebug("\r\nDVMRP Rx new stream: s=%I g=%I inPort=%j\r\n", source, 0u, group, 0u, ipIntGetIfId(ifIndex),
+               logIntNumber, 0);
     dvmrpRouteT *route = checkArrival_f(ifIndex, logIntNumber, port, source);
     if (route == nullptr) {
         monoAppBufferChainFree(packet);
@@ -139,7 +139,8 @@ void dvmrpIgmpNotify(uint32_t ifIndex, uint32_t logIntNumber, int32_t port, uint
         return;
     const uint32_t members = operation == DVMRP_IGMP_ADDED || operation == DVMRP_IGMP_REPORTED ? 1 : 0;
     dvmrpDebug(text);
-    dvmrpDebug("Group %I, Source %I on interface %j\r\n", group, source, ipIntGetIfId(ifIndex), logIntNumber, 0);
+    dvmrpDebug("Group %I, Source %I on interface %j\r\n", group, 0u, source, 0u, ipIntGetIfId(ifIndex), logIntNumber,
+               0);
     dvmrpInterfaceT *interface = dvmrpInterfaceFind(ifIndex, logIntNumber, static_cast<uint32_t>(port));
     if (interface == nullptr)
         return;

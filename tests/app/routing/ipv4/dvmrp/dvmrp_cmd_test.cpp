@@ -53,3 +53,85 @@ TEST_F(dvmrpCmd, TheCountersTableShowsEachKindInFieldsOfTen)
 }
 
 }  // namespace
+
+namespace {
+
+// The route and forwarding tables over records laid out by the test (the
+// route table's and forwarding cache's own code keeps them otherwise).
+TEST_F(dvmrpCmd, TheRouteTableShowsUpstreamForwardersAndDependents)
+{
+    dvmrpInterfaceT *lan = DvmrpVlan(30);
+    dvmrpInterfaceT *other = DvmrpVlan(31);
+    dvmrpNeighbourT *peer = TwoWay(lan, Peer(lan, 2));
+    dvmrpNeighbourT *down = TwoWay(other, Peer(other, 7));
+    ASSERT_NE(peer, nullptr);
+    ASSERT_NE(down, nullptr);
+    dvmrpDfT forwarders[2] = {{&forwarders[1], lan, peer, 2}, {nullptr, other, nullptr, 3}};
+    dvmrpDependentT dependent{nullptr, other, down};
+    dvmrpRouteT learnt{};
+    learnt.network = 0xC6122800;  // 198.18.40.0/24
+    learnt.mask = 0xFFFFFF00;
+    learnt.upstreamInterface = lan;
+    learnt.upstreamNeighbour = peer;
+    learnt.metric = 3;
+    learnt.dfList = forwarders;
+    learnt.dependents = &dependent;
+    dvmrpRouteT expired{};
+    expired.network = 0xC6122900;
+    expired.mask = 0xFFFFFF00;
+    expired.metric = 32;
+    expired.holdDown = 1;
+    learnt.next = &expired;
+    dvmrp_g.routes = &learnt;
+    const std::string shown = Run("show dvmrp route");
+    dvmrp_g.routes = nullptr;
+    EXPECT_TRUE(has(shown, "\r\nDVMRP Routing Table"
+                           "\r\nSource Address    Source Mask       Metric  Next Hop               Hold Down"
+                           "\r\n  Designated Router\r\n    Dependent Neighbours"
+                           "\r\n----------------------------------------------------------------------------"
+                           "\r\n198.18.40.0       255.255.255.0     3       vlan30->198.18.30.2     No"
+                           "\r\n  vlan30->198.18.30.2  vlan31->me  "
+                           "\r\n    vlan31->198.18.31.7  "
+                           "\r\n       .....................................       "
+                           "\r\n198.18.41.0       255.255.255.0     32      Expired/NA             Yes"))
+        << shown;
+    EXPECT_TRUE(has(Run("show dvmrp route"), "\r\nNo DVMRP Route\r\n"));
+}
+
+TEST_F(dvmrpCmd, TheForwardingTableShowsEachEntrysDownstreamInterfaces)
+{
+    dvmrpInterfaceT *lan = DvmrpVlan(30);
+    dvmrpInterfaceT *other = DvmrpVlan(31);
+    dvmrpRouteT route{};
+    route.network = 0xC6121E00;
+    route.mask = 0xFFFFFF00;
+    route.upstreamInterface = lan;
+    dvmrpFwdEntryT entry{};
+    dvmrpDsT closed{nullptr, other};
+    closed.dependents = 2;
+    closed.activePrunes = 2;
+    entry.source = 0xC6121E05;
+    entry.sourceMask = 0xFFFFFF00;
+    entry.group = 0xEF010101;
+    entry.prunedUpstream = 1;
+    entry.upstreamPruneLifetime = 300;
+    entry.lifetime = 140;
+    entry.route = &route;
+    entry.dsList = &closed;
+    entry.joinedBy[1] = 1;  // PIM dense mode joined the stream
+    dvmrp_g.fwdEntries = &entry;
+    const std::string plain = Run("show dvmrp forwarding");
+    DebugOn(nullptr, 0);
+    const std::string debug = Run("show dvmrp forwarding");
+    dvmrp_g.fwdEntries = nullptr;
+    EXPECT_TRUE(has(plain, "\r\n  Forwarding Ports\r\n---"
+                           "-----------------------------------------------------------------------------"
+                           "\r\n198.18.30.5       255.255.255.0     239.1.1.1         vlan30      Yes(300)  140\r\n  "
+                           "PIM_DENSE  "))
+        << plain;
+    EXPECT_TRUE(has(debug, "\r\n  Forwarding Ports(DS|Prune|DR|LocalHost)")) << debug;
+    EXPECT_TRUE(has(debug, "\r\n  vlan31(Close:2|2|No|No)  PIM_DENSE  ")) << debug;
+    EXPECT_TRUE(has(Run("show dvmrp forwarding"), "\r\nNo DVMRP Forwarding Cache!\r\n"));
+}
+
+}  // namespace
