@@ -555,4 +555,50 @@ TEST_F(dvmrpRouteTest, PlaceholdersDroppedByNewRoutes)
     ipMRouteInit();
 }
 
+// What a route's changes do to the streams that use it: a better offer
+// elsewhere moves the upstream and rebuilds the downstream records (the old
+// upstream interface is downstream now), hold-down flushes the multicast
+// route, and the route's end deletes the entries.
+TEST_F(dvmrpRouteTest, RouteChangesCarryTheirStreams)
+{
+    dvmrpInterfaceT *a = Interface(10);
+    dvmrpInterfaceT *b = Interface(20);
+    dvmrpInterfaceT *c = Interface(30);
+    dvmrpNeighbourT *up = Neighbour(a, 2);
+    dvmrpNeighbourT *other = Neighbour(b, 2);
+    dvmrpNeighbourT *leaf = Neighbour(c, 2);
+    NeighboursKept();
+    ipMRouteInit();
+    Offer(up, 2);
+    Offer(leaf, 35);
+    const uint32_t source = SOURCE_NET | 5;
+    const uint32_t group = ipgAddr(239, 1, 1, 1);
+    dvmrpFwdEntryT *entry = dvmrpFwdEntryAdd(2, source, 0xFFFFFFFF, group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(dvmrpDsFind(entry, a), nullptr);
+    ASSERT_NE(dvmrpDsFind(entry, c), nullptr);
+    EXPECT_EQ(dvmrpDsFind(entry, c)->forwarding, 1u) << "the dependent on C wants the stream";
+    ASSERT_NE(dvmrpDsFind(entry, b), nullptr);
+
+    Offer(other, 0);
+    dvmrpRouteT *route = Source();
+    EXPECT_EQ(route->upstreamInterface, b);
+    EXPECT_EQ(route->upstreamNeighbour, other);
+    ASSERT_EQ(dvmrpFwdEntryFind(source, 0xFFFFFFFF, group), entry);
+    EXPECT_EQ(dvmrpDsFind(entry, b), nullptr);
+    EXPECT_NE(dvmrpDsFind(entry, a), nullptr);
+    EXPECT_NE(dvmrpDsFind(entry, c), nullptr);
+
+    dvmrpMrouteGet(entry);
+    ASSERT_NE(ipMRouteFindOwned(source, group), nullptr);
+    Offer(other, 32);
+    ASSERT_EQ(route->holdDown, 1u);
+    const ipMRouteT *flushed = ipMRouteFindOwned(source, group);
+    EXPECT_TRUE(flushed == nullptr || flushed->deletePending != 0);
+    Seconds(121);
+    EXPECT_EQ(Source(), nullptr);
+    EXPECT_EQ(dvmrpFwdEntryFind(source, 0xFFFFFFFF, group), nullptr);
+    ipMRouteInit();
+}
+
 }  // namespace
