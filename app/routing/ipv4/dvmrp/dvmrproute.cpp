@@ -79,8 +79,11 @@ dvmrpDfT *dfAdd_f(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbour
     df->interface = interface;
     df->forwarder = forwarder;
     df->metric = metric;
-    df->next = route->dfList;
-    route->dfList = df;
+    // In interface order, as the route display lists them.
+    dvmrpDfT **link = &route->dfList;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = df;
     ++route->dfCount;
     return df;
 }
@@ -467,8 +470,10 @@ void dvmrpDependentAdd(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeig
         return;
     dependent->interface = interface;
     dependent->neighbour = neighbour;
-    dependent->next = route->dependents;
-    route->dependents = dependent;
+    dvmrpDependentT **link = &route->dependents;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = dependent;
     ++route->dependentCount;
     dvmrpDsUpdateByRoute(route->network, route->mask, interface);
 }

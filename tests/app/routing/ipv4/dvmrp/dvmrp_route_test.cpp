@@ -331,6 +331,10 @@ TEST_F(dvmrpRouteTest, NeighbourAndInterfaceLoss)
     dvmrpRouteT *route = Source();
     ASSERT_EQ(dvmrpDfFind(route, b)->forwarder, onB);
     ASSERT_TRUE(dvmrpDependentIs(route, c, onC));
+    // The forwarder records in interface order, as SHOW DVMRP ROUTE lists them.
+    ASSERT_EQ(route->dfCount, 2u);
+    EXPECT_EQ(route->dfList->interface, b);
+    EXPECT_EQ(route->dfList->next->interface, c);
 
     dvmrpNeighbourDelete(onB);
     EXPECT_EQ(dvmrpDfFind(route, b)->forwarder, nullptr);
