@@ -290,7 +290,7 @@ dvmrpRouteT *dvmrpRouteAdd(uint32_t network, uint32_t mask, dvmrpInterfaceT *ups
     if (dvmrpRouteT *route = dvmrpRouteFind(network, mask))
         return route;
     if (!upstreamFits_f(network & mask, upstreamInterface, upstreamNeighbour)) {
-        dvmrpDebug("\r\nDVMRP>>Add Route>>Source %I conflict with network config!\r\n", network);
+        dvmrpDebug("\r\nDVMRP>>Add Route>>Source %I conflict with network config!\r\n", network, 0u);
         return nullptr;
     }
     auto *route = static_cast<dvmrpRouteT *>(utlFreeListGetZeroed(&store_f.routes));

@@ -605,4 +605,25 @@ TEST_F(dvmrpRouteTest, RouteChangesCarryTheirStreams)
     ipMRouteInit();
 }
 
+// The report debug lines with their addresses, as the REPORT option and
+// the debug output show them.
+TEST_F(dvmrpRouteTest, ReportDebugLines)
+{
+    dvmrpInterfaceT *a = Interface(10);
+    Interface(20);
+    dvmrpNeighbourT *n = Neighbour(a, 2);
+    DebugOn(a, DVMRP_DEBUG_REPORT);
+    // 198.19.11.0/24 at 31 (32 through A), then inside B's own subnet.
+    const std::vector<uint8_t> body = {255, 255, 0, 198, 19, 11, 0x80 | 31, 255, 255, 128, 198, 18, 20, 128, 0x80 | 1};
+    Receive(a, n->address, Message(DVMRP_CODE_REPORT, body));
+    const std::string text = DebugText();
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Debug>>Receive REPORT(Len=15) from neighbour 198.18.10.2 on interface vlan10"))
+        << text;
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Debug>>Ignore new route(s=198.19.11.0, m=255.255.255.0) metric(=32) over 32\r\n"))
+        << text;
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Add Route>>Source 198.18.20.128 conflict with network config!\r\n")) << text;
+    dvmrpSendReport(nullptr, 1);
+    EXPECT_TRUE(has(DebugText(), "\r\nDVMRP>>Debug>>Send REPORT(Len=7) to interface vlan10\r\n"));
+}
+
 }  // namespace
