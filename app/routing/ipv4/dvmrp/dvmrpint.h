@@ -277,6 +277,15 @@ void dvmrpSendReport(dvmrpNeighbourT *neighbour, uint32_t full);
 inline constexpr uint32_t DVMRP_REPORT_BODY_ROOM = DVMRP_REPORT_BODY_MAX + 8;
 dvmrpRouteT *dvmrpReportBuild(const dvmrpInterfaceT *interface, dvmrpRouteT *route, uint32_t triggered,
                               uint8_t *body, uint32_t *length);
+// The count of decimal digits of a value: the n that "%d" (exactly n
+// digits) prints a length or metric with in full.
+constexpr uint32_t dvmrpDigits(uint32_t value)
+{
+    uint32_t count = 1;
+    for (; value >= 10; value /= 10)
+        ++count;
+    return count;
+}
 // While enabled, starts the 5 s triggered-report timer unless it runs.
 void dvmrpTriggeredReportStart();
 // The placeholder multicast routes dropped so that the streams waiting on

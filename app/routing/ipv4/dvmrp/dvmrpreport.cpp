@@ -85,7 +85,7 @@ void reportOn_f(dvmrpInterfaceT *interface, uint32_t full)
         uint32_t length = 0;
         route = dvmrpReportBuild(interface, route, full ? 0 : 1, dvmrpPacketBody(packet), &length);
         dvmrpDebugIf(interface, DVMRP_DEBUG_REPORT, "\r\nDVMRP>>Debug>>Send REPORT(Len=%d) to interface %s\r\n",
-                     static_cast<int>(length), name);
+                     length, dvmrpDigits(length), name);
         dvmrpPacketSend(interface, nullptr, packet, DVMRP_CODE_REPORT, length);
     } while (route != nullptr);
 }
@@ -185,7 +185,7 @@ void dvmrpRcvReport(const uint8_t *body, uint32_t length, dvmrpInterfaceT *inter
     char name[40];
     dvmrpInterfaceName(interface, name, sizeof name);
     dvmrpDebugIf(interface, DVMRP_DEBUG_REPORT, "\r\nDVMRP>>Debug>>Receive REPORT(Len=%d) from neighbour %I on interface %s",
-                 static_cast<int>(length), neighbour->address, name);
+                 length, dvmrpDigits(length), neighbour->address, 0u, name);
     dvmrpRouteBatch(1);
     reportEntries_f(body, length, interface, neighbour);
     dvmrpRouteBatch(0);

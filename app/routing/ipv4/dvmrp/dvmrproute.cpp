@@ -79,8 +79,11 @@ dvmrpDfT *dfAdd_f(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeighbour
     df->interface = interface;
     df->forwarder = forwarder;
     df->metric = metric;
-    df->next = route->dfList;
-    route->dfList = df;
+    // In interface order, as the route display lists them.
+    dvmrpDfT **link = &route->dfList;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = df;
     ++route->dfCount;
     return df;
 }
@@ -287,7 +290,7 @@ dvmrpRouteT *dvmrpRouteAdd(uint32_t network, uint32_t mask, dvmrpInterfaceT *ups
     if (dvmrpRouteT *route = dvmrpRouteFind(network, mask))
         return route;
     if (!upstreamFits_f(network & mask, upstreamInterface, upstreamNeighbour)) {
-        dvmrpDebug("\r\nDVMRP>>Add Route>>Source %I conflict with network config!\r\n", network);
+        dvmrpDebug("\r\nDVMRP>>Add Route>>Source %I conflict with network config!\r\n", network, 0u);
         return nullptr;
     }
     auto *route = static_cast<dvmrpRouteT *>(utlFreeListGetZeroed(&store_f.routes));
@@ -467,8 +470,10 @@ void dvmrpDependentAdd(dvmrpRouteT *route, dvmrpInterfaceT *interface, dvmrpNeig
         return;
     dependent->interface = interface;
     dependent->neighbour = neighbour;
-    dependent->next = route->dependents;
-    route->dependents = dependent;
+    dvmrpDependentT **link = &route->dependents;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = dependent;
     ++route->dependentCount;
     dvmrpDsUpdateByRoute(route->network, route->mask, interface);
 }

@@ -172,8 +172,8 @@ uint32_t dvmrpRouteUpdate(uint32_t network, uint32_t mask, uint8_t metricByte, d
     if (route == nullptr) {
         if (a < DVMRP_METRIC_INFINITY)
             return dvmrpRouteAdd(network, mask, interface, neighbour, a) != nullptr ? 1 : 0;
-        dvmrpDebug("\r\nDVMRP>>Debug>>Ignore new route(s=%I, m=%I) metric(=%d) over 32\r\n", network, mask,
-                   static_cast<int>(a));
+        dvmrpDebug("\r\nDVMRP>>Debug>>Ignore new route(s=%I, m=%I) metric(=%d) over 32\r\n", network, 0u, mask,
+                   0u, static_cast<uint32_t>(a), dvmrpDigits(a));
         return 0;
     }
     uint32_t result = 0;

@@ -331,6 +331,10 @@ TEST_F(dvmrpRouteTest, NeighbourAndInterfaceLoss)
     dvmrpRouteT *route = Source();
     ASSERT_EQ(dvmrpDfFind(route, b)->forwarder, onB);
     ASSERT_TRUE(dvmrpDependentIs(route, c, onC));
+    // The forwarder records in interface order, as SHOW DVMRP ROUTE lists them.
+    ASSERT_EQ(route->dfCount, 2u);
+    EXPECT_EQ(route->dfList->interface, b);
+    EXPECT_EQ(route->dfList->next->interface, c);
 
     dvmrpNeighbourDelete(onB);
     EXPECT_EQ(dvmrpDfFind(route, b)->forwarder, nullptr);
@@ -553,6 +557,73 @@ TEST_F(dvmrpRouteTest, PlaceholdersDroppedByNewRoutes)
     dvmrpRcvReport(taken.data(), static_cast<uint32_t>(taken.size()), a, n);
     EXPECT_NE(placeholder->deletePending, 0u);
     ipMRouteInit();
+}
+
+// What a route's changes do to the streams that use it: a better offer
+// elsewhere moves the upstream and rebuilds the downstream records (the old
+// upstream interface is downstream now), hold-down flushes the multicast
+// route, and the route's end deletes the entries.
+TEST_F(dvmrpRouteTest, RouteChangesCarryTheirStreams)
+{
+    dvmrpInterfaceT *a = Interface(10);
+    dvmrpInterfaceT *b = Interface(20);
+    dvmrpInterfaceT *c = Interface(30);
+    dvmrpNeighbourT *up = Neighbour(a, 2);
+    dvmrpNeighbourT *other = Neighbour(b, 2);
+    dvmrpNeighbourT *leaf = Neighbour(c, 2);
+    NeighboursKept();
+    ipMRouteInit();
+    Offer(up, 2);
+    Offer(leaf, 35);
+    const uint32_t source = SOURCE_NET | 5;
+    const uint32_t group = ipgAddr(239, 1, 1, 1);
+    dvmrpFwdEntryT *entry = dvmrpFwdEntryAdd(2, source, 0xFFFFFFFF, group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(dvmrpDsFind(entry, a), nullptr);
+    ASSERT_NE(dvmrpDsFind(entry, c), nullptr);
+    EXPECT_EQ(dvmrpDsFind(entry, c)->forwarding, 1u) << "the dependent on C wants the stream";
+    ASSERT_NE(dvmrpDsFind(entry, b), nullptr);
+
+    Offer(other, 0);
+    dvmrpRouteT *route = Source();
+    EXPECT_EQ(route->upstreamInterface, b);
+    EXPECT_EQ(route->upstreamNeighbour, other);
+    ASSERT_EQ(dvmrpFwdEntryFind(source, 0xFFFFFFFF, group), entry);
+    EXPECT_EQ(dvmrpDsFind(entry, b), nullptr);
+    EXPECT_NE(dvmrpDsFind(entry, a), nullptr);
+    EXPECT_NE(dvmrpDsFind(entry, c), nullptr);
+
+    dvmrpMrouteGet(entry);
+    ASSERT_NE(ipMRouteFindOwned(source, group), nullptr);
+    Offer(other, 32);
+    ASSERT_EQ(route->holdDown, 1u);
+    const ipMRouteT *flushed = ipMRouteFindOwned(source, group);
+    EXPECT_TRUE(flushed == nullptr || flushed->deletePending != 0);
+    Seconds(121);
+    EXPECT_EQ(Source(), nullptr);
+    EXPECT_EQ(dvmrpFwdEntryFind(source, 0xFFFFFFFF, group), nullptr);
+    ipMRouteInit();
+}
+
+// The report debug lines with their addresses, as the REPORT option and
+// the debug output show them.
+TEST_F(dvmrpRouteTest, ReportDebugLines)
+{
+    dvmrpInterfaceT *a = Interface(10);
+    Interface(20);
+    dvmrpNeighbourT *n = Neighbour(a, 2);
+    DebugOn(a, DVMRP_DEBUG_REPORT);
+    // 198.19.11.0/24 at 31 (32 through A), then inside B's own subnet.
+    const std::vector<uint8_t> body = {255, 255, 0, 198, 19, 11, 0x80 | 31, 255, 255, 128, 198, 18, 20, 128, 0x80 | 1};
+    Receive(a, n->address, Message(DVMRP_CODE_REPORT, body));
+    const std::string text = DebugText();
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Debug>>Receive REPORT(Len=15) from neighbour 198.18.10.2 on interface vlan10"))
+        << text;
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Debug>>Ignore new route(s=198.19.11.0, m=255.255.255.0) metric(=32) over 32\r\n"))
+        << text;
+    EXPECT_TRUE(has(text, "\r\nDVMRP>>Add Route>>Source 198.18.20.128 conflict with network config!\r\n")) << text;
+    dvmrpSendReport(nullptr, 1);
+    EXPECT_TRUE(has(DebugText(), "\r\nDVMRP>>Debug>>Send REPORT(Len=7) to interface vlan10\r\n"));
 }
 
 }  // namespace
