@@ -98,7 +98,7 @@ void dvmrpDsToMroute(dvmrpDsT *record, ipMRouteT *route, const char *text)
     const dvmrpFwdEntryT *entry = record->entry;
     const dvmrpInterfaceT *interface = record->interface;
     debugSG_f(record, text);
-    ipMRouteDsT *ds = ipMRouteAddDs(route, entry->group, interface->threshold, IP_MROUTE_OWNER_DVMRP,
+    ipMRouteDsT *ds = ipMRouteAddDs(route, entry->group, DVMRP_DS_TTL_THRESHOLD, IP_MROUTE_OWNER_DVMRP,
                                     interface->ifIndex, interface->logIntNumber, interface->dlci);
     if (ds != nullptr)
         ipMRouteSnoopUpdateSGJoinPortMap(route, &entry->source, &entry->group, ds, interface->ifIndex,

@@ -327,6 +327,10 @@ inline constexpr uint32_t DVMRP_MASK_LENGTH = 4;
 inline constexpr uint32_t DVMRP_PRUNE_LIFETIME_SPAN = 7080;
 // An entry's lifetime once it has sent a prune.
 inline constexpr uint32_t DVMRP_PRUNED_ENTRY_LIFETIME = 140;
+// The TTL threshold of DVMRP's downstream entries: 1, as PIM's, so the CPU
+// forwards what the switch does (255, the interface's shown value, would
+// stop every datagram the CPU forwards before the route reaches the switch).
+inline constexpr uint32_t DVMRP_DS_TTL_THRESHOLD = 1;
 
 // The free lists of forwarding entries, downstream and prune records, made
 // afresh (a second call first gives back what they held).
