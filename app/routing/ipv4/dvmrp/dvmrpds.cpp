@@ -60,10 +60,12 @@ void interopJoin_f(dvmrpFwdEntryT *entry)
         ipMcastInteropSGJoin(&entry->source, &entry->group, DVMRP_INTEROP_ID);
 }
 
-ipMRouteT *liveRoute_f(const dvmrpFwdEntryT *entry)
+// A debug line of the record's (source, group) and interface.
+void debugSG_f(const dvmrpDsT *record, const char *text)
 {
-    ipMRouteT *route = ipMRouteFindOwned(entry->source, entry->group);
-    return route != nullptr && route->deletePending == 0 ? route : nullptr;
+    char name[DVMRP_NAME_SIZE];
+    dvmrpInterfaceName(record->interface, name, sizeof(name));
+    dvmrpDebug(text, record->entry->source, 0u, record->entry->group, 0u, name);
 }
 
 void unlink_f(dvmrpDsT *record)
@@ -95,10 +97,8 @@ void dvmrpDsToMroute(dvmrpDsT *record, ipMRouteT *route, const char *text)
 {
     const dvmrpFwdEntryT *entry = record->entry;
     const dvmrpInterfaceT *interface = record->interface;
-    char name[DVMRP_NAME_SIZE];
-    dvmrpInterfaceName(interface, name, sizeof(name));
-    dvmrpDebug(text, entry->source, 0u, entry->group, 0u, name);
-    ipMRouteDsT *ds = ipMRouteAddDs(route, entry->group, interface->threshold, IP_MROUTE_OWNER_DVMRP,
+    debugSG_f(record, text);
+    ipMRouteDsT *ds = ipMRouteAddDs(route, entry->group, DVMRP_DS_TTL_THRESHOLD, IP_MROUTE_OWNER_DVMRP,
                                     interface->ifIndex, interface->logIntNumber, interface->dlci);
     if (ds != nullptr)
         ipMRouteSnoopUpdateSGJoinPortMap(route, &entry->source, &entry->group, ds, interface->ifIndex,
@@ -109,9 +109,7 @@ void dvmrpDsFromMroute(dvmrpDsT *record, ipMRouteT *route, const char *text)
 {
     const dvmrpFwdEntryT *entry = record->entry;
     const dvmrpInterfaceT *interface = record->interface;
-    char name[DVMRP_NAME_SIZE];
-    dvmrpInterfaceName(interface, name, sizeof(name));
-    dvmrpDebug(text, entry->source, 0u, entry->group, 0u, name);
+    debugSG_f(record, text);
     ipMRouteDeleteDs(route, entry->group, interface->ifIndex, interface->logIntNumber, interface->dlci);
 }
 
@@ -152,7 +150,7 @@ void dvmrpDsUpdate(dvmrpDsT *record)
     dvmrpFwdEntryT *entry = record->entry;
     fromRoute_f(record);
     const uint32_t forwarding = decision_f(record);
-    ipMRouteT *route = liveRoute_f(entry);
+    ipMRouteT *route = dvmrpMrouteFind(entry);
     if (forwarding != record->forwarding) {
         route = dvmrpMrouteGet(entry);
         if (route != nullptr && forwarding != 0) {
@@ -181,7 +179,7 @@ void dvmrpDsUpdate(dvmrpDsT *record)
 void dvmrpDsDelete(dvmrpDsT *record)
 {
     if (record->forwarding != 0) {
-        if (ipMRouteT *route = liveRoute_f(record->entry); route != nullptr)
+        if (ipMRouteT *route = dvmrpMrouteFind(record->entry); route != nullptr)
             dvmrpDsFromMroute(record, route, "\r\nDVMRP Delete DS To Mroute: s=%I g=%I outPort=%s\r\n");
     }
     dvmrpPruneFreeAll(record);

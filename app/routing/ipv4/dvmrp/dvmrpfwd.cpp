@@ -48,13 +48,6 @@ uint32_t mroutePort_f(const dvmrpFwdEntryT *entry, const dvmrpInterfaceT *upstre
     return neighbour != nullptr ? neighbour->port : entry->upstreamPort;
 }
 
-// The entry's live multicast route: one whose deletion is queued is gone.
-ipMRouteT *mrouteFind_f(const dvmrpFwdEntryT *entry)
-{
-    ipMRouteT *route = ipMRouteFindOwned(entry->source, entry->group);
-    return route != nullptr && route->deletePending == 0 ? route : nullptr;
-}
-
 void unlink_f(dvmrpFwdEntryT *entry)
 {
     for (dvmrpFwdEntryT **link = &dvmrp_g.fwdEntries; *link != nullptr; link = &(*link)->next) {
@@ -110,6 +103,20 @@ dvmrpNeighbourT *dvmrpFwdUpstreamNeighbour(const dvmrpFwdEntryT *entry)
 {
     const dvmrpRouteT *route = entry->route;
     return route->holdDown != 0 ? route->pendingNeighbour : route->upstreamNeighbour;
+}
+
+bool dvmrpFwdUpstreamReady(const dvmrpFwdEntryT *entry, dvmrpUpstreamTextsT texts, dvmrpInterfaceT **interface,
+                           const dvmrpNeighbourT **neighbour)
+{
+    *interface = dvmrpFwdUpstreamInterface(entry);
+    *neighbour = dvmrpFwdUpstreamNeighbour(entry);
+    const char *failed = *interface == nullptr                                 ? texts[0]
+                         : *neighbour == nullptr                               ? texts[1]
+                         : ((*neighbour)->capabilities & DVMRP_CAP_PRUNE) == 0 ? texts[2]
+                                                                               : nullptr;
+    if (failed != nullptr)
+        dvmrpDebug(failed);
+    return failed == nullptr;
 }
 
 uint32_t dvmrpFwdSourceIsLocal(const dvmrpFwdEntryT *entry) { return entry->route->upstreamInterface == nullptr; }
@@ -213,9 +220,15 @@ void dvmrpFwdEntryDelete(dvmrpFwdEntryT *entry)
         ipMcastInteropSGDelete(&source, &group);
 }
 
+ipMRouteT *dvmrpMrouteFind(const dvmrpFwdEntryT *entry)
+{
+    ipMRouteT *route = ipMRouteFindOwned(entry->source, entry->group);
+    return route != nullptr && route->deletePending == 0 ? route : nullptr;
+}
+
 ipMRouteT *dvmrpMrouteGet(dvmrpFwdEntryT *entry)
 {
-    ipMRouteT *route = mrouteFind_f(entry);
+    ipMRouteT *route = dvmrpMrouteFind(entry);
     if (route == nullptr) {
         const dvmrpInterfaceT *upstream = dvmrpFwdUpstreamInterface(entry);
         if (upstream == nullptr)
@@ -244,7 +257,7 @@ void dvmrpMrouteFlush(dvmrpFwdEntryT *entry)
 {
     if (entry->route->upstreamInterface == nullptr)
         return;
-    ipMRouteT *route = mrouteFind_f(entry);
+    ipMRouteT *route = dvmrpMrouteFind(entry);
     if (route == nullptr) {
         dvmrpDebug("\r\nDVMRP flush: Mroute Entry Not Found: s=%I g=%I\r\n", entry->source, 0u, entry->group, 0u);
         return;
@@ -309,7 +322,7 @@ void dvmrpFwdAgeing()
             entry->lifetime -= DVMRP_AGEING_INTERVAL;
         } else if (ages) {
             entry->lifetime = 0;
-            const ipMRouteT *route = mrouteFind_f(entry);
+            const ipMRouteT *route = dvmrpMrouteFind(entry);
             if (route != nullptr && route->lifetime != 0) {
                 dvmrpDebug("\r\nMroute Entry: s=%I g=%I didn't expiry\r\n", entry->source, 0u, entry->group,
                            0u);

@@ -40,20 +40,13 @@ void debugFromNeighbour_f(const dvmrpInterfaceT *interface, const char *format, 
 
 void dvmrpSendGraft(dvmrpFwdEntryT *entry)
 {
-    dvmrpInterfaceT *upstream = dvmrpFwdUpstreamInterface(entry);
-    const dvmrpNeighbourT *neighbour = dvmrpFwdUpstreamNeighbour(entry);
-    if (upstream == nullptr) {
-        dvmrpDebug("\r\nDVMRP>>SendGraft>>Can't send graft to external!\r\n");
+    static constexpr dvmrpUpstreamTextsT TEXTS = {"\r\nDVMRP>>SendGraft>>Can't send graft to external!\r\n",
+                                                   "\r\nDVMRP>>SendGraft>>Can't send graft to my local host!\r\n",
+                                                   "\r\nDVMRP>>SendGraft>>This neighbour doesn't support graft!\r\n"};
+    dvmrpInterfaceT *upstream = nullptr;
+    const dvmrpNeighbourT *neighbour = nullptr;
+    if (!dvmrpFwdUpstreamReady(entry, TEXTS, &upstream, &neighbour))
         return;
-    }
-    if (neighbour == nullptr) {
-        dvmrpDebug("\r\nDVMRP>>SendGraft>>Can't send graft to my local host!\r\n");
-        return;
-    }
-    if ((neighbour->capabilities & DVMRP_CAP_PRUNE) == 0) {
-        dvmrpDebug("\r\nDVMRP>>SendGraft>>This neighbour doesn't support graft!\r\n");
-        return;
-    }
     if (entry->prunedUpstream == 0) {
         dvmrpDebug("\r\nDVMRP>>SendGraft>>Have not send prune to this neighbour before!\r\n");
         return;

@@ -336,6 +336,10 @@ inline constexpr uint32_t DVMRP_MASK_LENGTH = 4;
 inline constexpr uint32_t DVMRP_PRUNE_LIFETIME_SPAN = 7080;
 // An entry's lifetime once it has sent a prune.
 inline constexpr uint32_t DVMRP_PRUNED_ENTRY_LIFETIME = 140;
+// The TTL threshold of DVMRP's downstream entries: 1, as PIM's, so the CPU
+// forwards what the switch does (255, the interface's shown value, would
+// stop every datagram the CPU forwards before the route reaches the switch).
+inline constexpr uint32_t DVMRP_DS_TTL_THRESHOLD = 1;
 
 // The free lists of forwarding entries, downstream and prune records, made
 // afresh (a second call first gives back what they held).
@@ -346,6 +350,13 @@ void dvmrpPruneInit();
 // route's pending ones while the route is in hold-down.
 dvmrpInterfaceT *dvmrpFwdUpstreamInterface(const dvmrpFwdEntryT *entry);
 dvmrpNeighbourT *dvmrpFwdUpstreamNeighbour(const dvmrpFwdEntryT *entry);
+// The entry's upstream interface and prune-capable upstream neighbour:
+// false, with the debug text of the check that failed (no upstream
+// interface, no upstream neighbour, no prune capability), when a prune or
+// graft cannot go upstream.
+using dvmrpUpstreamTextsT = const char *const[3];
+bool dvmrpFwdUpstreamReady(const dvmrpFwdEntryT *entry, dvmrpUpstreamTextsT texts, dvmrpInterfaceT **interface,
+                           const dvmrpNeighbourT **neighbour);
 // A prune with the retransmission interval back at 3 s, a graft with it
 // back at 5 s: what a change downstream sends upstream.
 void dvmrpFwdPruneAfresh(dvmrpFwdEntryT *entry);
@@ -382,7 +393,9 @@ void dvmrpDsUpdate(dvmrpDsT *record);
 void dvmrpDsDelete(dvmrpDsT *record);
 void dvmrpDsUpdateByRoute(uint32_t network, uint32_t mask, dvmrpInterfaceT *interface);
 uint32_t dvmrpFwdEntryHasInterest(const dvmrpFwdEntryT *entry);
-// The entry's multicast route, found or made; never kept past the call.
+// The entry's live multicast route (one whose deletion is queued is gone),
+// and the same found or made; never kept past the call.
+ipMRouteT *dvmrpMrouteFind(const dvmrpFwdEntryT *entry);
 ipMRouteT *dvmrpMrouteGet(dvmrpFwdEntryT *entry);
 void dvmrpMrouteFlush(dvmrpFwdEntryT *entry);
 // The multicast route's DVMRP data hook, when it is the entry, cleared (the

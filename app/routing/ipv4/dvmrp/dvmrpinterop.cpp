@@ -176,7 +176,7 @@ void dvmrpProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint3
     dvmrpDebug("\r\nDVMRP dvmrpProcSGRxDataStart .. ");
     entry->receivingData[id] = 1;
     entry->anyReceiving = 1;
-    const ipMRouteT *before = ipMRouteFindOwned(entry->source, entry->group);
+    const ipMRouteT *before = dvmrpMrouteFind(entry);
     const bool hooked = before != nullptr && before->dvmrpDataHook == entry;
     if (const ipMRouteT *route = dvmrpMrouteGet(entry); route != nullptr && !hooked)
         dvmrpDebug("rxdata active, so update portmaps (G=%I, mroute=0x%y)\r\n", entry->group, 0u,
@@ -197,7 +197,7 @@ void dvmrpProcSGRxDataStop(const uint32_t *source, const uint32_t *group, uint32
             return;
     }
     entry->anyReceiving = 0;
-    const ipMRouteT *route = ipMRouteFindOwned(entry->source, entry->group);
+    const ipMRouteT *route = dvmrpMrouteFind(entry);
     if (route != nullptr && route->dvmrpDataHook == entry) {
         dvmrpDebug("rxdata inactive, so update portmaps (G=%I, mroute=0x%y)\r\n", entry->group, 0u,
                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));

@@ -148,20 +148,13 @@ void dvmrpPruneFreeAll(dvmrpDsT *record)
 
 void dvmrpSendPrune(dvmrpFwdEntryT *entry)
 {
-    dvmrpInterfaceT *upstream = dvmrpFwdUpstreamInterface(entry);
-    const dvmrpNeighbourT *neighbour = dvmrpFwdUpstreamNeighbour(entry);
-    if (upstream == nullptr) {
-        dvmrpDebug("\r\nDVMRP>>SendPrune>>Can't send prune to external!\r\n");
+    static constexpr dvmrpUpstreamTextsT TEXTS = {"\r\nDVMRP>>SendPrune>>Can't send prune to external!\r\n",
+                                                   "\r\nDVMRP>>SendPrune>>Can't send prune to my local host!\r\n",
+                                                   "\r\nDVMRP>>SendPrune>>This neighbour doesn't support prune!\r\n"};
+    dvmrpInterfaceT *upstream = nullptr;
+    const dvmrpNeighbourT *neighbour = nullptr;
+    if (!dvmrpFwdUpstreamReady(entry, TEXTS, &upstream, &neighbour))
         return;
-    }
-    if (neighbour == nullptr) {
-        dvmrpDebug("\r\nDVMRP>>SendPrune>>Can't send prune to my local host!\r\n");
-        return;
-    }
-    if ((neighbour->capabilities & DVMRP_CAP_PRUNE) == 0) {
-        dvmrpDebug("\r\nDVMRP>>SendPrune>>This neighbour doesn't support prune!\r\n");
-        return;
-    }
     utlTimerStop(&entry->graftTimer);
     const uint32_t lifetime = lifetimeToSend_f(entry);
     switchPktT *packet = dvmrpPacketGet();

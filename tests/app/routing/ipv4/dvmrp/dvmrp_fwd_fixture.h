@@ -37,7 +37,6 @@ protected:
     {
         dvmrpTest::SetUp();
         ipMRouteInit();
-        ipMcastInteropInit();
         up_ = DvmrpVlan(10);
         down_ = DvmrpVlan(20);
         host_ = DvmrpVlan(30);

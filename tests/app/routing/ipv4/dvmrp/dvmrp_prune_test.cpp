@@ -2,9 +2,28 @@
 // bad prunes, graft retransmission and its acknowledgement, the prune
 // repeated while data keeps coming, IGMP members, and the multicast route
 // the table frees.
+#include <algorithm>
+
 #include "dvmrp_fwd_fixture.h"
+#include "mono.h"
 
 namespace {
+
+// The output interfaces (and ports) of the stream's datagrams the router
+// sends, by the link output and by the VLAN port output.
+std::vector<uint32_t> dataOut_f;
+
+void dataLinkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t)
+{
+    if (packet->data[9] == 17 && logInt != nullptr)
+        dataOut_f.push_back(logInt->ipInt->index);
+    monoAppBufferChainFree(packet);
+}
+
+void dataPortSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t)
+{
+    dataLinkSink_f(packet, logInt, 0);
+}
 
 TEST_F(dvmrpFwdTest, FirstDataWithNobodyDownstreamMakesTheRouteAndPrunesUpstream)
 {
@@ -268,6 +287,24 @@ TEST_F(dvmrpFwdTest, MulticastRouteFreedByTheTableIsFoundAgain)
     EXPECT_EQ(ipMRouteFindOwned(DVT_SOURCE, DVT_GROUP)->dvmrpDataHook, nullptr);
     Data(up_, DVT_SOURCE);  // the route's data no longer reaches the freed entry
     Tenths(2);
+}
+
+// The stream's first datagram, forwarded by the CPU before its route
+// reaches the switch, goes out of the downstream interface: the entry's
+// TTL threshold lets every datagram with a TTL above 1 through.
+TEST_F(dvmrpFwdTest, FirstDatagramForwardedByTheCpuGoesDownstream)
+{
+    Dependents({d1_});
+    dataOut_f.clear();
+    ipLinkSinkSet(dataLinkSink_f);
+    ipMcastPortSinkSet(dataPortSink_f);
+    Data(up_, DVT_SOURCE);
+    ipMcastPortSinkSet(nullptr);
+    ASSERT_FALSE(dataOut_f.empty());
+    EXPECT_TRUE(std::all_of(dataOut_f.begin(), dataOut_f.end(), [this](uint32_t index) {
+        return index == down_->ifIndex;
+    }));
+    EXPECT_EQ(ipMRouteFindOwned(DVT_SOURCE, DVT_GROUP)->dsFirst->ttlThreshold, DVMRP_DS_TTL_THRESHOLD);
 }
 
 }  // namespace
