@@ -62,11 +62,9 @@ struct pimRouteT {
     uint32_t vid;
 };
 
-// A unit's console lines: the VLANs and IP interfaces, the routes, IGMP,
-// every VLAN a PIM interface (hello interval 10), then `pim` (RPs,
-// candidates), the timers and ENABLE PIM.
-inline std::vector<std::string> PimUnitLines(const std::vector<pimVlanT> &vlans, const std::vector<pimRouteT> &routes,
-                                             const std::vector<std::string> &pim)
+// A unit's console lines for its VLANs and IP interfaces, the routes and
+// IGMP on the VLANs that ask for it.
+inline std::vector<std::string> PimIpLines(const std::vector<pimVlanT> &vlans, const std::vector<pimRouteT> &routes)
 {
     std::vector<std::string> lines;
     for (const pimVlanT &v : vlans) {
@@ -89,6 +87,16 @@ inline std::vector<std::string> PimUnitLines(const std::vector<pimVlanT> &vlans,
             igmp = true;
             lines.push_back("enable ip igmp interface=vlan" + std::to_string(v.vid));
         }
+    return lines;
+}
+
+// A unit's console lines: the VLANs, IP interfaces, routes and IGMP, every
+// VLAN a PIM interface (hello interval 10), then `pim` (RPs, candidates),
+// the timers and ENABLE PIM.
+inline std::vector<std::string> PimUnitLines(const std::vector<pimVlanT> &vlans, const std::vector<pimRouteT> &routes,
+                                             const std::vector<std::string> &pim)
+{
+    std::vector<std::string> lines = PimIpLines(vlans, routes);
     for (const pimVlanT &v : vlans)
         lines.push_back("add pim interface=vlan" + std::to_string(v.vid) + " hellointerval=10");
     lines.insert(lines.end(), pim.begin(), pim.end());
@@ -187,18 +195,26 @@ inline const std::vector<std::string> &PimFields()
     return fields;
 }
 
-// The PIM packets of the capture file, in order.
-inline std::vector<pimPacketT> PimPackets(const TestNetns &ns, const std::string &file)
+// The packets of the capture file that tshark decoded the `key` field of,
+// in order, with the fields asked for.
+inline std::vector<pimPacketT> PimDecodedPackets(const TestNetns &ns, const std::string &file,
+                                                 const std::vector<std::string> &fields, const std::string &key)
 {
     std::vector<pimPacketT> packets;
-    for (const std::vector<std::string> &row : OspfDecoded(ns, file, PimFields())) {
+    for (const std::vector<std::string> &row : OspfDecoded(ns, file, fields)) {
         pimPacketT packet;
-        for (size_t k = 0; k < PimFields().size(); k++)
-            packet[PimFields()[k]] = row[k];
-        if (!packet["pim.type"].empty())
+        for (size_t k = 0; k < fields.size(); k++)
+            packet[fields[k]] = k < row.size() ? row[k] : "";
+        if (!packet[key].empty())
             packets.push_back(packet);
     }
     return packets;
+}
+
+// The PIM packets of the capture file, in order.
+inline std::vector<pimPacketT> PimPackets(const TestNetns &ns, const std::string &file)
+{
+    return PimDecodedPackets(ns, file, PimFields(), "pim.type");
 }
 
 // The comma-joined occurrences of a field, one each.
@@ -248,20 +264,22 @@ inline std::string PimPacketsText(const std::vector<pimPacketT> &packets)
 {
     std::string text;
     for (const pimPacketT &p : packets) {
-        for (const std::string &field : PimFields())
-            if (!p.at(field).empty())
-                text += field + "=" + p.at(field) + " ";
+        for (const auto &[field, value] : p)
+            if (!value.empty())
+                text += field + "=" + value + " ";
         text += "\n";
     }
     return text;
 }
 
-// tshark on a namespace's interface, PIM only (at most `seconds`), into
-// the file; PimCaptureEnd stops it and waits for the file.
+// tshark on a namespace's interface, PIM only unless another filter is
+// given (at most `seconds`), into the file; PimCaptureEnd stops it and
+// waits for the file.
 inline std::unique_ptr<TestProcess> PimCaptureStart(const TestNetns &ns, const std::string &interface,
-                                                    const std::string &file, uint32_t seconds = 120)
+                                                    const std::string &file, uint32_t seconds = 120,
+                                                    const std::string &filter = "ip proto 103")
 {
-    return OspfCaptureStart(ns, file, seconds, interface, "ip proto 103");
+    return OspfCaptureStart(ns, file, seconds, interface, filter);
 }
 
 inline void PimCaptureEnd(std::unique_ptr<TestProcess> &capture)
@@ -408,24 +426,28 @@ protected:
         std::unique_ptr<TestProcess> a;
         std::unique_ptr<TestProcess> b;
     };
-    static cableCaptureT CableCapture(size_t c, const std::string &name)
+    static cableCaptureT CableCapture(size_t c, const std::string &name, const std::string &filter = "ip proto 103")
     {
         const frontHostsCableT &cable = topology_.cables[c];
         const std::string end = topology_.tag + "c" + std::to_string(c);
-        return {PimCaptureStart(*Unit(cable.a).unitNs, end + "a", CaptureFile(name + "-a")),
-                PimCaptureStart(*Unit(cable.b).unitNs, end + "b", CaptureFile(name + "-b"))};
+        return {PimCaptureStart(*Unit(cable.a).unitNs, end + "a", CaptureFile(name + "-a"), 120, filter),
+                PimCaptureStart(*Unit(cable.b).unitNs, end + "b", CaptureFile(name + "-b"), 120, filter)};
     }
     static void CableCaptureEnd(cableCaptureT &capture)
     {
         PimCaptureEnd(capture.a);
         PimCaptureEnd(capture.b);
     }
-    // The packets both ends saw, in the order of their times.
-    static std::vector<pimPacketT> CablePackets(size_t c, const std::string &name)
+    // The packets both ends saw, in the order of their times: PIM's, or
+    // those with the `key` field of the fields given.
+    static std::vector<pimPacketT> CablePackets(size_t c, const std::string &name,
+                                                const std::vector<std::string> &fields = PimFields(),
+                                                const std::string &key = "pim.type")
     {
         const frontHostsCableT &cable = topology_.cables[c];
-        std::vector<pimPacketT> packets = PimPackets(*Unit(cable.a).unitNs, CaptureFile(name + "-a"));
-        for (pimPacketT &p : PimPackets(*Unit(cable.b).unitNs, CaptureFile(name + "-b")))
+        std::vector<pimPacketT> packets =
+            PimDecodedPackets(*Unit(cable.a).unitNs, CaptureFile(name + "-a"), fields, key);
+        for (pimPacketT &p : PimDecodedPackets(*Unit(cable.b).unitNs, CaptureFile(name + "-b"), fields, key))
             packets.push_back(std::move(p));
         std::stable_sort(packets.begin(), packets.end(), [](const pimPacketT &x, const pimPacketT &y) {
             return std::strtod(x.at("frame.time_epoch").c_str(), nullptr) <

@@ -1,0 +1,236 @@
+// DVMRP between two booted board-255 units joined by two cables: U1 (VLAN
+// 10 198.18.10.1 on port 1 with the source host hs 198.18.10.2, metric 4;
+// VLAN 12 198.18.12.1 on port 2 and VLAN 14 198.18.14.1 on port 3, metric
+// 2 each) and U2 (VLAN 20 198.18.20.1 on ports 1 and 2 with the receiver hr
+// and the host hn that never joins, IGMP on, metric 5; VLAN 12 198.18.12.2
+// on port 3 and VLAN 14 198.18.14.2 on port 4), every VLAN a DVMRP
+// interface, DVMRP enabled. The units probe each other and become two-way
+// neighbours on both cables, exchange reports (each route's metric is the
+// sender's plus the receiving interface's; on equal metrics the lower
+// neighbour address, on VLAN 12, is upstream), and carry hs's stream to U2
+// only once hr joined: U2 prunes first, grafts on the join. Then U2 stops
+// DVMRP on VLAN 14, and U1 deletes that neighbour 35 s after its last
+// probe; the wait overlaps the route and stream checks. tshark on the
+// cables decodes DVMRP inside IGMP. One boot for the file, as root;
+// skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "flood_prune_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using steadyT = std::chrono::steady_clock;
+
+constexpr size_t U1 = 0;
+constexpr size_t U2 = 1;
+constexpr uint32_t HS = 0;
+constexpr uint32_t HR = 0;
+constexpr uint32_t HN = 1;
+constexpr size_t CABLE_12 = 0;
+constexpr size_t CABLE_14 = 1;
+constexpr char U1_SECOND[] = "198.18.14.1";
+constexpr char U2_SECOND[] = "198.18.14.2";
+constexpr char GROUP[] = "239.9.9.9";
+constexpr uint32_t SOURCE_METRIC = 4;    // U1's VLAN 10
+constexpr uint32_t RECEIVER_METRIC = 5;  // U2's VLAN 20
+constexpr uint32_t U1_LINK_METRIC = 2;   // U1's VLANs 12 and 14
+constexpr int NEIGHBOUR_TIMEOUT_S = 35;
+
+class DvmrpUnitsPeersTest : public PimUnitsTest<DvmrpUnitsPeersTest> {
+public:
+    static pimTopologyT Topology()
+    {
+        pimTopologyT t;
+        t.tag = "dv";
+        pimUnitPlanT u1;
+        u1.front.hosts = 1;
+        u1.front.addressed = 1;
+        u1.front.address = PimSourceAddress;
+        u1.lines = FloodUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {14, "3", U1_SECOND}}, {},
+                                  {{10, true, SOURCE_METRIC}, {12, true, U1_LINK_METRIC}, {14, true, U1_LINK_METRIC}});
+        pimUnitPlanT u2;
+        u2.front.hosts = 2;
+        u2.front.addressed = 2;
+        u2.front.address = PimReceiverAddress;
+        u2.lines = FloodUnitLines(
+            {{20, "1-2", PIM_RECEIVER_SIDE, true}, {12, "3", PIM_U2_LINK}, {14, "4", U2_SECOND}}, {},
+            {{20, true, RECEIVER_METRIC}, {12, true}, {14, true}});
+        u2.forcedV2 = {HR, HN};
+        t.units = {u1, u2};
+        t.cables = {{U1, 1, U2, 2}, {U1, 2, U2, 3}};
+        return t;
+    }
+
+    static void SetUpTestSuite()
+    {
+        PimUnitsTest<DvmrpUnitsPeersTest>::SetUpTestSuite();
+        if (set_->booted && failure_.empty())
+            second_ = CableCapture(CABLE_14, "second", FLOOD_IGMP_FILTER);
+    }
+    static void TearDownTestSuite()
+    {
+        CableCaptureEnd(second_);
+        PimUnitsTest<DvmrpUnitsPeersTest>::TearDownTestSuite();
+    }
+
+protected:
+    // Unit k lists the neighbour on the interface, two-way when asked.
+    static ::testing::AssertionResult Neighbour(size_t k, const std::string &interface, const std::string &address,
+                                                bool twoWay, std::chrono::milliseconds limit = 30s)
+    {
+        std::string shown;
+        return Until(
+            k, "show dvmrp neighbour",
+            [&](const std::string &text) {
+                const std::vector<std::string> words = FloodDvmrpNeighbour(text, interface, address);
+                return !words.empty() && (!twoWay || words[2] == "Yes");
+            },
+            limit, &shown);
+    }
+    // Unit k's DVMRP counter of VLAN 12 (column 0 received, 2 sent).
+    static int64_t Counter(size_t k, const std::string &row, uint32_t column)
+    {
+        return FloodDvmrpCounter(Command(k, "show dvmrp counters"), "vlan12", row, column);
+    }
+    static ::testing::AssertionResult CounterReaches(size_t k, const std::string &row, uint32_t column,
+                                                     int64_t least, std::chrono::milliseconds limit)
+    {
+        int64_t now = -1;
+        if (OspfWait([&] { return (now = Counter(k, row, column)) >= least; }, limit, POLL))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "unit " << k + 1 << " " << row << " column " << column
+                                             << " on vlan12 stayed at " << now << ", not " << least << ":\n"
+                                             << Command(k, "show dvmrp counters");
+    }
+    static bool IsCode(const pimPacketT &p, const char *code) { return p.at("dvmrp.v3.code") == code; }
+
+    static inline cableCaptureT second_;                // VLAN 14's cable, the whole file
+    static inline steadyT::time_point secondStopped_;  // when U2 stopped DVMRP on VLAN 14
+};
+
+// Each unit's probes on VLAN 12 are version 3.255 and list the other; both
+// show the other as two-way on both cables. Then U2 stops DVMRP on VLAN 14
+// (the last test sees U1 time that neighbour out).
+TEST_F(DvmrpUnitsPeersTest, EachUnitsProbesListTheOtherAndBothAreTwoWayNeighbours)
+{
+    auto capture = CableCapture(CABLE_12, "probes", FLOOD_IGMP_FILTER);
+    EXPECT_TRUE(Neighbour(U1, "vlan12", PIM_U2_LINK, true));
+    EXPECT_TRUE(Neighbour(U2, "vlan12", PIM_U1_LINK, true));
+    EXPECT_TRUE(Neighbour(U1, "vlan14", U2_SECOND, true));
+    EXPECT_TRUE(Neighbour(U2, "vlan14", U1_SECOND, true));
+    ASSERT_TRUE(Takes(U2, "delete dvmrp interface=vlan14"));
+    secondStopped_ = steadyT::now();
+    CableCaptureEnd(capture);
+
+    const std::vector<pimPacketT> packets = CablePackets(CABLE_12, "probes", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
+    bool fromU1 = false;
+    bool fromU2 = false;
+    for (const pimPacketT &p : packets) {
+        if (!IsCode(p, "0x01") || p.at("ip.dst") != "224.0.0.4")
+            continue;
+        EXPECT_EQ(p.at("dvmrp.maj_ver"), "0x03") << PimPacketsText({p});
+        EXPECT_EQ(p.at("dvmrp.min_ver"), "0xff") << PimPacketsText({p});
+        fromU1 = fromU1 || (p.at("ip.src") == PIM_U1_LINK && PimListHas(p.at("dvmrp.neighbor"), PIM_U2_LINK));
+        fromU2 = fromU2 || (p.at("ip.src") == PIM_U2_LINK && PimListHas(p.at("dvmrp.neighbor"), PIM_U1_LINK));
+    }
+    const std::string text = PimPacketsText(packets);
+    EXPECT_TRUE(fromU1) << "no probe of U1 listing U2:\n" << text;
+    EXPECT_TRUE(fromU2) << "no probe of U2 listing U1:\n" << text;
+}
+
+// Each unit's route to the other's host VLAN: the sender's metric plus the
+// receiving interface's, upstream on VLAN 12 (the lower neighbour address
+// of two equal paths), not in hold-down.
+TEST_F(DvmrpUnitsPeersTest, EachUnitRoutesThePeersSubnetWithTheInterfaceMetricAdded)
+{
+    const std::vector<std::string> atU1 = {"198.18.20.0", "255.255.255.0",
+                                           std::to_string(RECEIVER_METRIC + U1_LINK_METRIC),
+                                           "vlan12->" + std::string(PIM_U2_LINK), "No"};
+    const std::vector<std::string> atU2 = {"198.18.10.0", "255.255.255.0", std::to_string(SOURCE_METRIC + 1),
+                                           "vlan12->" + std::string(PIM_U1_LINK), "No"};
+    std::string shown;
+    EXPECT_TRUE(Until(
+        U1, "show dvmrp route", [&](const std::string &text) { return FloodDvmrpRoute(text, "198.18.20.0") == atU1; },
+        20s, &shown));
+    EXPECT_TRUE(Until(
+        U2, "show dvmrp route", [&](const std::string &text) { return FloodDvmrpRoute(text, "198.18.10.0") == atU2; },
+        20s, &shown));
+}
+
+// hs's stream: U2, with no member, prunes toward U1 (to U1's address, with
+// a lifetime of at least 120 s) and hr's and hn's wires stay quiet; hr's
+// join makes U2 graft, U1 acknowledges, and the next datagrams reach hr,
+// each once, and never hn.
+TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneThenGraft)
+{
+    ASSERT_TRUE(Neighbour(U2, "vlan12", PIM_U1_LINK, true));
+    const int64_t prunes = Counter(U2, "Prune", 2);
+    const int64_t acks = Counter(U2, "GraftAck", 0);
+    auto capture = CableCapture(CABLE_12, "stream", FLOOD_IGMP_FILTER);
+    auto hrWire = FrontHostsCapture(Host(U2, HR), "udp");
+    auto hnWire = FrontHostsCapture(Host(U2, HN), "udp");
+    ASSERT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 30, 0.05));
+    EXPECT_TRUE(CounterReaches(U2, "Prune", 2, prunes + 1, 10s));
+    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 0u) << "hr got the stream before it joined";
+
+    igmpListenerT hr;
+    ASSERT_TRUE(IgmpListen(hr, Host(U2, HR), GROUP, PimReceiverAddress(HR)));
+    EXPECT_TRUE(CounterReaches(U2, "GraftAck", 0, acks + 1, 15s));
+    hrWire = FrontHostsCapture(Host(U2, HR), "udp");
+    EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 100));
+    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
+    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
+    EXPECT_EQ(IgmpListenEnd(hr), 100);
+    CableCaptureEnd(capture);
+
+    const std::vector<pimPacketT> packets = CablePackets(CABLE_12, "stream", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
+    double prune = -1;
+    double graft = -1;
+    double ack = -1;
+    for (const pimPacketT &p : packets) {
+        if (p.at("dvmrp.saddr") != PimSourceAddress(HS) || p.at("dvmrp.maddr") != GROUP)
+            continue;
+        if (IsCode(p, "0x07") && p.at("ip.src") == PIM_U2_LINK && p.at("ip.dst") == PIM_U1_LINK && prune < 0) {
+            EXPECT_GE(std::strtoll(p.at("dvmrp.lifetime").c_str(), nullptr, 10), 120) << PimPacketsText({p});
+            prune = FloodAt(p);
+        }
+        if (IsCode(p, "0x08") && p.at("ip.src") == PIM_U2_LINK && p.at("ip.dst") == PIM_U1_LINK && graft < 0)
+            graft = FloodAt(p);
+        if (IsCode(p, "0x09") && p.at("ip.src") == PIM_U1_LINK && p.at("ip.dst") == PIM_U2_LINK && ack < 0)
+            ack = FloodAt(p);
+    }
+    const std::string text = PimPacketsText(packets);
+    ASSERT_GE(prune, 0) << "no Prune from U2:\n" << text;
+    EXPECT_GT(graft, prune) << "no Graft from U2 after its Prune:\n" << text;
+    EXPECT_GT(ack, graft) << "no Graft-Ack from U1 after the Graft:\n" << text;
+}
+
+// U2 stopped DVMRP on VLAN 14 in the first test: U1 keeps the neighbour
+// until 35 s after the last probe it heard from it, then deletes it.
+TEST_F(DvmrpUnitsPeersTest, AStoppedNeighbourIsDeletedThirtyFiveSecondsAfterItsLastProbe)
+{
+    ASSERT_NE(secondStopped_, steadyT::time_point{}) << "the first test did not stop U2's VLAN 14";
+    std::string shown;
+    const auto limit = secondStopped_ + (NEIGHBOUR_TIMEOUT_S + 10) * 1s - steadyT::now();
+    ASSERT_TRUE(Until(
+        U1, "show dvmrp neighbour",
+        [&](const std::string &text) { return FloodDvmrpNeighbour(text, "vlan14", U2_SECOND).empty(); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit), &shown));
+    const double gone =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    CableCaptureEnd(second_);
+    double lastProbe = -1;
+    const std::vector<pimPacketT> packets = CablePackets(CABLE_14, "second", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
+    for (const pimPacketT &p : packets)
+        if (IsCode(p, "0x01") && p.at("ip.src") == U2_SECOND)
+            lastProbe = FloodAt(p);
+    ASSERT_GE(lastProbe, 0) << PimPacketsText(packets);
+    EXPECT_NEAR(gone - lastProbe, NEIGHBOUR_TIMEOUT_S, 2.5) << PimPacketsText(packets);
+}
+
+}  // namespace

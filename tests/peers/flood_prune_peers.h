@@ -1,0 +1,164 @@
+// What the flood-and-prune tests of booted units share (PIM dense mode and
+// DVMRP, over the topologies and the fixture of pim_peers.h): the console
+// lines that make VLANs dense-mode PIM interfaces or DVMRP interfaces with
+// the shortest timers the commands take, the units' dense-mode and DVMRP
+// neighbour tables and counters, and tshark's decoding of DVMRP, which
+// travels inside IGMP.
+#pragma once
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pim_peers.h"
+
+// State Refresh every 10 s, the shortest. The source alive time is counted
+// down in steps of ten seconds right after data seen in the step restarts
+// it, so an originator outlives a step only with at least 20.
+inline constexpr char FLOOD_PIM_TIMERS_LINE[] = "set pim srinterval=10 sourcealivetime=20";
+inline constexpr uint32_t FLOOD_STATE_REFRESH_INTERVAL = 10;
+inline constexpr uint32_t FLOOD_SOURCE_ALIVE_TIME = 20;
+
+// How a unit routes multicast on one of its VLANs: by PIM dense mode
+// (state refresh capable, hellos every 10 s) or by DVMRP with a metric
+// (1 is the default and is not typed).
+struct floodRoutingT {
+    uint32_t vid;
+    bool dvmrp = false;
+    uint32_t metric = 1;
+};
+
+// A unit's console lines: the VLANs, IP interfaces, routes and IGMP
+// (pim_peers.h), the dense-mode interfaces with the timers and ENABLE PIM
+// when there are any, the DVMRP interfaces and ENABLE DVMRP when there are
+// any.
+inline std::vector<std::string> FloodUnitLines(const std::vector<pimVlanT> &vlans,
+                                               const std::vector<pimRouteT> &routes,
+                                               const std::vector<floodRoutingT> &routing)
+{
+    std::vector<std::string> lines = PimIpLines(vlans, routes);
+    bool dense = false;
+    bool dvmrp = false;
+    for (const floodRoutingT &r : routing) {
+        const std::string name = "vlan" + std::to_string(r.vid);
+        if (r.dvmrp) {
+            dvmrp = true;
+            lines.push_back("add dvmrp interface=" + name +
+                            (r.metric == 1 ? "" : " metric=" + std::to_string(r.metric)));
+        } else {
+            dense = true;
+            lines.push_back("add pim interface=" + name + " mode=dense srcapable=yes hellointerval=10");
+        }
+    }
+    if (dense) {
+        lines.push_back(FLOOD_PIM_TIMERS_LINE);
+        lines.push_back("enable pim");
+    }
+    if (dvmrp)
+        lines.push_back("enable dvmrp");
+    return lines;
+}
+
+// SHOW PIM NEIGHBOUR lists the neighbour in its dense-mode table.
+inline bool FloodDenseNeighbourListed(const std::string &shown, const std::string &address)
+{
+    const size_t table = shown.find("\r\nPIM4 Dense mode Neighbour Table\r\n");
+    return table != std::string::npos &&
+           shown.find("  IP Address ..................... " + address + "\r\n", table) != std::string::npos;
+}
+
+// The words of SHOW DVMRP NEIGHBOUR's line of the neighbour on the
+// interface ("vlan12", the address, "Yes" or "No" under "Two Way"); empty
+// when it is not listed.
+inline std::vector<std::string> FloodDvmrpNeighbour(const std::string &shown, const std::string &interface,
+                                                    const std::string &address)
+{
+    for (const std::string &line : FrontHostsLinesWith(shown, address)) {
+        std::istringstream cells(line);
+        std::vector<std::string> words;
+        for (std::string word; cells >> word;)
+            words.push_back(word);
+        if (words.size() == 3 && words[0] == interface && words[1] == address)
+            return words;
+    }
+    return {};
+}
+
+// The words of SHOW DVMRP ROUTE's line of the source network: network,
+// mask, metric, "interface->upstream neighbour" and the hold-down word;
+// empty when the network is not shown.
+inline std::vector<std::string> FloodDvmrpRoute(const std::string &shown, const std::string &network)
+{
+    for (const std::string &line : FrontHostsLinesWith(shown, network)) {
+        std::istringstream cells(line);
+        std::vector<std::string> words;
+        for (std::string word; cells >> word;)
+            words.push_back(word);
+        if (!words.empty() && words[0] == network)
+            return words;
+    }
+    return {};
+}
+
+// A counter of one interface in SHOW PIM COUNTERS (the interface's block
+// starts at "vlanN:"), or in a row of SHOW DVMRP COUNTERS (the interface's
+// block starts at "Interface: vlanN"; column 0 received, 1 received bad, 2
+// sent); -1 when not shown.
+inline int64_t FloodPimCounter(const std::string &shown, const std::string &interface, const std::string &name)
+{
+    const size_t at = shown.find(interface + ":");
+    return at == std::string::npos ? -1 : IgmpCounter(shown, name, at);
+}
+
+inline int64_t FloodDvmrpCounter(const std::string &shown, const std::string &interface, const std::string &row,
+                                 uint32_t column)
+{
+    const size_t block = shown.find("Interface: " + interface);
+    if (block == std::string::npos)
+        return -1;
+    const size_t at = shown.find("\r\n" + row + " ", block);
+    if (at == std::string::npos)
+        return -1;
+    std::istringstream cells(shown.substr(at + 2, shown.find("\r\n", at + 2) - at - 2));
+    std::string word;
+    cells >> word;
+    int64_t value = -1;
+    for (uint32_t k = 0; k <= column; k++)
+        if (!(cells >> value))
+            return -1;
+    return value;
+}
+
+// The fields of a DVMRP message that tshark decodes (it knows DVMRP
+// version 3 by major version 3 and minor version 255); codes show in hex,
+// "0x01" a probe, "0x07" a prune, "0x08" a graft, "0x09" a graft-ack.
+inline const std::vector<std::string> &FloodDvmrpFields()
+{
+    static const std::vector<std::string> fields = {
+        "frame.time_epoch", "ip.src",         "ip.dst",      "dvmrp.v3.code", "dvmrp.maj_ver", "dvmrp.min_ver",
+        "dvmrp.genid",      "dvmrp.neighbor", "dvmrp.saddr", "dvmrp.maddr",   "dvmrp.lifetime", "dvmrp.netmask",
+        "dvmrp.metric"};
+    return fields;
+}
+inline constexpr char FLOOD_DVMRP_KEY[] = "dvmrp.v3.code";
+inline constexpr char FLOOD_IGMP_FILTER[] = "ip proto 2";
+
+// The capture's time of a packet, in seconds.
+inline double FloodAt(const pimPacketT &p) { return std::strtod(p.at("frame.time_epoch").c_str(), nullptr); }
+
+// The fields of the dense-mode PIM messages beyond those of sparse mode:
+// State Refresh's prune indicator and interval, Assert's preference and
+// metric.
+inline const std::vector<std::string> &FloodPimFields()
+{
+    static const std::vector<std::string> fields = [] {
+        std::vector<std::string> all = PimFields();
+        for (const char *f : {"pim.prune_indicator", "pim.interval", "pim.originator", "pim.metric_pref",
+                              "pim.metric", "pim.prune_ip"})
+            if (std::find(all.begin(), all.end(), f) == all.end())
+                all.push_back(f);
+        return all;
+    }();
+    return fields;
+}
