@@ -1,10 +1,10 @@
 // A border between a DVMRP region and a PIM dense-mode region, three
-// booted board-255 units in a row: U1 (VLAN 10 198.18.10.1 on port 1 with
-// the source host hs 198.18.10.2, VLAN 12 198.18.12.1 on port 2, both
+// booted board-255 units in a row: U1 (VLAN 30 198.18.30.1 on port 1 with
+// the source host hs 198.18.30.2, VLAN 12 198.18.12.1 on port 2, both
 // DVMRP interfaces) cabled to U2 (VLAN 12 198.18.12.2 on port 1 by DVMRP,
 // VLAN 23 198.18.23.2 on port 2 a dense-mode PIM interface) cabled to U3
-// (VLAN 23 198.18.23.3 on port 1 and VLAN 30 198.18.30.1 on port 2 with the
-// host h3 198.18.30.11, both dense-mode PIM interfaces, IGMP on VLAN 30).
+// (VLAN 23 198.18.23.3 on port 1 and VLAN 40 198.18.40.1 on port 2 with the
+// host h3 198.18.40.11, both dense-mode PIM interfaces, IGMP on VLAN 40).
 // U2 and U3 reach hs's VLAN by static routes toward U1, so for U2's PIM
 // dense mode the source lies behind another protocol; the interop registry
 // joins the two. h3 joins and receives hs's stream. One boot for the file,
@@ -28,7 +28,7 @@ constexpr char U2_TO_U3[] = "198.18.23.2";
 constexpr char U3_LINK[] = "198.18.23.3";
 constexpr char GROUP[] = "239.9.8.8";
 
-std::string FarAddress(uint32_t h) { return "198.18.30." + std::to_string(11 + h); }
+std::string FarAddress(uint32_t h) { return "198.18.40." + std::to_string(11 + h); }
 
 class DvmrpBorderPeersTest : public PimUnitsTest<DvmrpBorderPeersTest> {
 public:
@@ -39,19 +39,19 @@ public:
         pimUnitPlanT u1;
         u1.front.hosts = 1;
         u1.front.addressed = 1;
-        u1.front.address = PimSourceAddress;
-        u1.lines = FloodUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}}, {},
-                                  {{10, true}, {12, true}});
+        u1.front.address = FloodSourceAddress;
+        u1.lines = FloodUnitLines({{FLOOD_SOURCE_VLAN, "1", FLOOD_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}}, {},
+                                  {{FLOOD_SOURCE_VLAN, true}, {12, true}});
         pimUnitPlanT u2;
         u2.lines = FloodUnitLines({{12, "1", PIM_U2_LINK}, {23, "2", U2_TO_U3}},
-                                  {{"198.18.10.0", PIM_U1_LINK, 12}, {"198.18.30.0", U3_LINK, 23}},
+                                  {{FLOOD_SOURCE_NETWORK, PIM_U1_LINK, 12}, {"198.18.40.0", U3_LINK, 23}},
                                   {{12, true}, {23}});
         pimUnitPlanT u3;
         u3.front.hosts = 1;
         u3.front.addressed = 1;
         u3.front.address = FarAddress;
-        u3.lines = FloodUnitLines({{23, "1", U3_LINK}, {30, "2", "198.18.30.1", true}},
-                                  {{"198.18.10.0", U2_TO_U3, 23}}, {{23}, {30}});
+        u3.lines = FloodUnitLines({{23, "1", U3_LINK}, {40, "2", "198.18.40.1", true}},
+                                  {{FLOOD_SOURCE_NETWORK, U2_TO_U3, 23}}, {{23}, {40}});
         u3.forcedV2 = {0};
         t.units = {u1, u2, u3};
         t.cables = {{U1, 1, U2, 0}, {U2, 1, U3, 0}};
@@ -79,15 +79,15 @@ TEST_F(DvmrpBorderPeersTest, AHostBehindTheDenseRegionReceivesAStreamFromTheDvmr
     EXPECT_TRUE(Shows(U2, "show dvmrp route", "\r\nThis is a border router.\r\n", 10s, &shown));
     ASSERT_TRUE(Until(
         U2, "show dvmrp route",
-        [](const std::string &text) { return !FloodDvmrpRoute(text, "198.18.10.0").empty(); }, 20s, &shown));
+        [](const std::string &text) { return !FloodDvmrpRoute(text, FLOOD_SOURCE_NETWORK).empty(); }, 20s, &shown));
 
     igmpListenerT h3;
     ASSERT_TRUE(IgmpListen(h3, Host(U3, 0), GROUP, FarAddress(0)));
     // The first datagrams go through the units' processors while the routes
     // are built on each; the stream then flows.
-    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 20, 0.05));
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 20, 0.05));
     auto wire = FrontHostsCapture(Host(U3, 0), "udp");
-    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 200));
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 200));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(wire), GROUP), 200u)
         << Command(U1, "show dvmrp forwarding") << Command(U2, "show dvmrp forwarding")
         << Command(U2, "show ip route multicast") << Command(U3, "show ip route multicast");

@@ -1,5 +1,5 @@
 // DVMRP between two booted board-255 units joined by two cables: U1 (VLAN
-// 10 198.18.10.1 on port 1 with the source host hs 198.18.10.2, metric 4;
+// 30 198.18.30.1 on port 1 with the source host hs 198.18.30.2, metric 4;
 // VLAN 12 198.18.12.1 on port 2 and VLAN 14 198.18.14.1 on port 3, metric
 // 2 each) and U2 (VLAN 20 198.18.20.1 on ports 1 and 2 with the receiver hr
 // and the host hn that never joins, IGMP on, metric 5; VLAN 12 198.18.12.2
@@ -36,7 +36,7 @@ constexpr size_t CABLE_14 = 1;
 constexpr char U1_SECOND[] = "198.18.14.1";
 constexpr char U2_SECOND[] = "198.18.14.2";
 constexpr char GROUP[] = "239.9.9.9";
-constexpr uint32_t SOURCE_METRIC = 4;    // U1's VLAN 10
+constexpr uint32_t SOURCE_METRIC = 4;    // U1's VLAN 30
 constexpr uint32_t RECEIVER_METRIC = 5;  // U2's VLAN 20
 constexpr uint32_t U1_LINK_METRIC = 2;   // U1's VLANs 12 and 14
 constexpr int NEIGHBOUR_TIMEOUT_S = 35;
@@ -50,9 +50,9 @@ public:
         pimUnitPlanT u1;
         u1.front.hosts = 1;
         u1.front.addressed = 1;
-        u1.front.address = PimSourceAddress;
-        u1.lines = FloodUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {14, "3", U1_SECOND}}, {},
-                                  {{10, true, SOURCE_METRIC}, {12, true, U1_LINK_METRIC}, {14, true, U1_LINK_METRIC}});
+        u1.front.address = FloodSourceAddress;
+        u1.lines = FloodUnitLines({{FLOOD_SOURCE_VLAN, "1", FLOOD_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {14, "3", U1_SECOND}}, {},
+                                  {{FLOOD_SOURCE_VLAN, true, SOURCE_METRIC}, {12, true, U1_LINK_METRIC}, {14, true, U1_LINK_METRIC}});
         pimUnitPlanT u2;
         u2.front.hosts = 2;
         u2.front.addressed = 2;
@@ -151,14 +151,14 @@ TEST_F(DvmrpUnitsPeersTest, EachUnitRoutesThePeersSubnetWithTheInterfaceMetricAd
     const std::vector<std::string> atU1 = {"198.18.20.0", "255.255.255.0",
                                            std::to_string(RECEIVER_METRIC + U1_LINK_METRIC),
                                            "vlan12->" + std::string(PIM_U2_LINK), "No"};
-    const std::vector<std::string> atU2 = {"198.18.10.0", "255.255.255.0", std::to_string(SOURCE_METRIC + 1),
+    const std::vector<std::string> atU2 = {FLOOD_SOURCE_NETWORK, "255.255.255.0", std::to_string(SOURCE_METRIC + 1),
                                            "vlan12->" + std::string(PIM_U1_LINK), "No"};
     std::string shown;
     EXPECT_TRUE(Until(
         U1, "show dvmrp route", [&](const std::string &text) { return FloodDvmrpRoute(text, "198.18.20.0") == atU1; },
         20s, &shown));
     EXPECT_TRUE(Until(
-        U2, "show dvmrp route", [&](const std::string &text) { return FloodDvmrpRoute(text, "198.18.10.0") == atU2; },
+        U2, "show dvmrp route", [&](const std::string &text) { return FloodDvmrpRoute(text, FLOOD_SOURCE_NETWORK) == atU2; },
         20s, &shown));
 }
 
@@ -174,7 +174,7 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
     auto capture = CableCapture(CABLE_12, "stream", FLOOD_IGMP_FILTER);
     auto hrWire = FrontHostsCapture(Host(U2, HR), "udp");
     auto hnWire = FrontHostsCapture(Host(U2, HN), "udp");
-    ASSERT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 30, 0.05));
+    ASSERT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 30, 0.05));
     EXPECT_TRUE(CounterReaches(U2, "Prune", 2, prunes + 1, 10s));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 0u) << "hr got the stream before it joined";
 
@@ -182,7 +182,7 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
     ASSERT_TRUE(IgmpListen(hr, Host(U2, HR), GROUP, PimReceiverAddress(HR)));
     EXPECT_TRUE(CounterReaches(U2, "GraftAck", 0, acks + 1, 15s));
     hrWire = FrontHostsCapture(Host(U2, HR), "udp");
-    EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 100));
+    EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 100));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
     EXPECT_EQ(IgmpListenEnd(hr), 100);
@@ -193,7 +193,7 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
     double graft = -1;
     double ack = -1;
     for (const pimPacketT &p : packets) {
-        if (p.at("dvmrp.saddr") != PimSourceAddress(HS) || p.at("dvmrp.maddr") != GROUP)
+        if (p.at("dvmrp.saddr") != FloodSourceAddress(HS) || p.at("dvmrp.maddr") != GROUP)
             continue;
         if (IsCode(p, "0x07") && p.at("ip.src") == PIM_U2_LINK && p.at("ip.dst") == PIM_U1_LINK && prune < 0) {
             EXPECT_GE(std::strtoll(p.at("dvmrp.lifetime").c_str(), nullptr, 10), 120) << PimPacketsText({p});

@@ -13,6 +13,13 @@
 
 #include "pim_peers.h"
 
+// The source side of the flood-and-prune topologies: U1's VLAN 30,
+// 198.18.30.0/24, with the source host hs (host 0) at .2.
+inline constexpr uint32_t FLOOD_SOURCE_VLAN = 30;
+inline constexpr char FLOOD_SOURCE_SIDE[] = "198.18.30.1";
+inline constexpr char FLOOD_SOURCE_NETWORK[] = "198.18.30.0";
+inline std::string FloodSourceAddress(uint32_t h) { return "198.18.30." + std::to_string(2 + h); }
+
 // State Refresh every 10 s, the shortest. The source alive time is counted
 // down in steps of ten seconds right after data seen in the step restarts
 // it, so an originator outlives a step only with at least 20.

@@ -1,5 +1,5 @@
-// PIM dense-mode asserts between three booted board-255 units: U1 (VLAN 10
-// 198.18.10.1 on port 1 with the source host hs 198.18.10.2) is cabled to
+// PIM dense-mode asserts between three booted board-255 units: U1 (VLAN 30
+// 198.18.30.1 on port 1 with the source host hs 198.18.30.2) is cabled to
 // U2 (VLAN 12, 198.18.12.0/24) and to U3 (VLAN 13, 198.18.13.0/24); U2
 // (198.18.20.1) and U3 (198.18.20.2) both have VLAN 20 on port 2, one LAN
 // through a Linux bridge, with the receiver hr (198.18.20.11, IGMP version
@@ -40,14 +40,14 @@ public:
         pimUnitPlanT u1;
         u1.front.hosts = 1;
         u1.front.addressed = 1;
-        u1.front.address = PimSourceAddress;
-        u1.lines = FloodUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {13, "3", U1_TO_U3}},
-                                  {{"198.18.20.0", PIM_U2_LINK, 12}}, {{10}, {12}, {13}});
+        u1.front.address = FloodSourceAddress;
+        u1.lines = FloodUnitLines({{FLOOD_SOURCE_VLAN, "1", FLOOD_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}, {13, "3", U1_TO_U3}},
+                                  {{"198.18.20.0", PIM_U2_LINK, 12}}, {{FLOOD_SOURCE_VLAN}, {12}, {13}});
         pimUnitPlanT u2;
         u2.lines = FloodUnitLines({{12, "1", PIM_U2_LINK}, {20, "2", U2_LAN, true}},
-                                  {{"198.18.10.0", PIM_U1_LINK, 12}}, {{12}, {20}});
+                                  {{FLOOD_SOURCE_NETWORK, PIM_U1_LINK, 12}}, {{12}, {20}});
         pimUnitPlanT u3;
-        u3.lines = FloodUnitLines({{13, "1", U3_LINK}, {20, "2", U3_LAN, true}}, {{"198.18.10.0", U1_TO_U3, 13}},
+        u3.lines = FloodUnitLines({{13, "1", U3_LINK}, {20, "2", U3_LAN, true}}, {{FLOOD_SOURCE_NETWORK, U1_TO_U3, 13}},
                                   {{13}, {20}});
         t.units = {u1, u2, u3};
         t.cables = {{U1, 1, U2, 0}, {U1, 2, U3, 0}};
@@ -74,7 +74,7 @@ protected:
     {
         const std::string routes = Command(k, "show ip route multicast");
         for (const std::string &line : FrontHostsLinesWith(routes, "PIMDM"))
-            if (FrontHostsHas(line, PimSourceAddress(0)) && FrontHostsHas(line, GROUP))
+            if (FrontHostsHas(line, FloodSourceAddress(0)) && FrontHostsHas(line, GROUP))
                 return IgmpLineAfter(routes, line.substr(0, line.find("PIMDM")));
         return "";
     }
@@ -98,7 +98,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
 
     // The first stream: both forward until the Asserts settle it.
     auto first = FrontHostsCapture(Receiver(), "udp");
-    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 50, 0.02));
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 50, 0.02));
     const size_t firstSeen = IgmpDatagrams(FrontHostsCaptureEnd(first), GROUP);
     EXPECT_TRUE(OspfWait([] { return FrontHostsHas(Downstream(U3), "vlan20"); }, 10s))
         << Command(U3, "show ip route multicast");
@@ -112,7 +112,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
 
     // Settled: each datagram once.
     auto second = FrontHostsCapture(Receiver(), "udp");
-    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 200));
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 200));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 200u);
     PimCaptureEnd(capture);
     IgmpListenEnd(hr);
@@ -125,14 +125,14 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     for (const pimPacketT &p : packets) {
         const double at = FloodAt(p);
         if (p.at("pim.type") == "5" && p.at("ip.dst") == "224.0.0.13" && PimListHas(p.at("pim.group"), GROUP) &&
-            PimListHas(p.at("pim.source"), PimSourceAddress(0))) {
+            PimListHas(p.at("pim.source"), FloodSourceAddress(0))) {
             if (p.at("ip.src") == U2_LAN && u2Assert < 0)
                 u2Assert = at;
             if (p.at("ip.src") == U3_LAN && u3Assert < 0)
                 u3Assert = at;
         }
         if (p.at("pim.type") == "3" && p.at("ip.src") == U2_LAN && p.at("pim.upstream_neighbor") == U3_LAN &&
-            PimListHas(p.at("pim.prune_ip"), PimSourceAddress(0)) && prune < 0)
+            PimListHas(p.at("pim.prune_ip"), FloodSourceAddress(0)) && prune < 0)
             prune = at;
     }
     const std::string text = PimPacketsText(packets);

@@ -1,5 +1,5 @@
-// PIM dense mode between two booted board-255 units: U1 (VLAN 10
-// 198.18.10.1 on port 1 with the source host hs 198.18.10.2, VLAN 12
+// PIM dense mode between two booted board-255 units: U1 (VLAN 30
+// 198.18.30.1 on port 1 with the source host hs 198.18.30.2, VLAN 12
 // 198.18.12.1 on port 2) cabled to U2 (VLAN 20 198.18.20.1 on ports 1 and 2
 // with the receiver hr and the host hn that never joins, IGMP on; VLAN 12
 // 198.18.12.2 on port 3), a static route on each to the other's far VLAN,
@@ -40,15 +40,15 @@ public:
         pimUnitPlanT u1;
         u1.front.hosts = 1;
         u1.front.addressed = 1;
-        u1.front.address = PimSourceAddress;
-        u1.lines = FloodUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}},
-                                  {{"198.18.20.0", PIM_U2_LINK, 12}}, {{10}, {12}});
+        u1.front.address = FloodSourceAddress;
+        u1.lines = FloodUnitLines({{FLOOD_SOURCE_VLAN, "1", FLOOD_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}},
+                                  {{"198.18.20.0", PIM_U2_LINK, 12}}, {{FLOOD_SOURCE_VLAN}, {12}});
         pimUnitPlanT u2;
         u2.front.hosts = 2;
         u2.front.addressed = 2;
         u2.front.address = PimReceiverAddress;
         u2.lines = FloodUnitLines({{20, "1-2", PIM_RECEIVER_SIDE, true}, {12, "3", PIM_U2_LINK}},
-                                  {{"198.18.10.0", PIM_U1_LINK, 12}}, {{20}, {12}});
+                                  {{FLOOD_SOURCE_NETWORK, PIM_U1_LINK, 12}}, {{20}, {12}});
         u2.forcedV2 = {HR, HN};
         t.units = {u1, u2};
         t.cables = {{U1, 1, U2, 2}};
@@ -85,7 +85,7 @@ protected:
     static bool IsPrune(const pimPacketT &p)
     {
         return p.at("pim.type") == "3" && FromU2(p) && p.at("pim.upstream_neighbor") == PIM_U1_LINK &&
-               PimListHas(p.at("pim.prune_ip"), PimSourceAddress(HS)) && PimListHas(p.at("pim.group"), GROUP);
+               PimListHas(p.at("pim.prune_ip"), FloodSourceAddress(HS)) && PimListHas(p.at("pim.group"), GROUP);
     }
 
     // The cable's packets of the flood, prune and graft test, for the
@@ -115,7 +115,7 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
     auto capture = CableCapture(0, "flood", "ip proto 103 or udp");
     auto hrWire = FrontHostsCapture(Host(U2, HR), "udp");
     auto hnWire = FrontHostsCapture(Host(U2, HN), "udp");
-    auto stream = IgmpStream(Host(U1, HS), GROUP, PimSourceAddress(HS), 400, 0.1);
+    auto stream = IgmpStream(Host(U1, HS), GROUP, FloodSourceAddress(HS), 400, 0.1);
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(CounterReaches(U2, "outJP", prunes + 1, 10s));
     // Two State Refreshes from U1 while the stream runs: the second comes
@@ -133,7 +133,7 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
 
     // Forwarding again: the next datagrams reach hr, each once, and not hn.
     hrWire = FrontHostsCapture(Host(U2, HR), "udp");
-    EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 100));
+    EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 100));
     streamEnd_ = steadyT::now();
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
@@ -195,7 +195,7 @@ TEST_F(PimDensePeersTest, TheFirstHopOriginatesStateRefreshWhileDataFlowsAndStop
             graft = FloodAt(p);
         if (p.at("pim.type") != "9" || !FromU1(p) || !PimListHas(p.at("pim.group"), GROUP))
             continue;
-        EXPECT_TRUE(PimListHas(p.at("pim.source"), PimSourceAddress(HS))) << PimPacketsText({p});
+        EXPECT_TRUE(PimListHas(p.at("pim.source"), FloodSourceAddress(HS))) << PimPacketsText({p});
         EXPECT_EQ(p.at("pim.interval"), std::to_string(FLOOD_STATE_REFRESH_INTERVAL)) << PimPacketsText({p});
         sent.push_back(FloodAt(p));
         if (firstPrune >= 0 && FloodAt(p) > firstPrune + 2.5 && (graft < 0 || FloodAt(p) < graft))
