@@ -221,8 +221,7 @@ TEST_F(DvmrpUnitsPeersTest, AStoppedNeighbourIsDeletedThirtyFiveSecondsAfterItsL
         U1, "show dvmrp neighbour",
         [&](const std::string &text) { return FloodDvmrpNeighbour(text, "vlan14", U2_SECOND).empty(); },
         std::chrono::duration_cast<std::chrono::milliseconds>(limit), &shown));
-    const double gone =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double gone = FloodWallSeconds();
     CableCaptureEnd(second_);
     double lastProbe = -1;
     const std::vector<pimPacketT> packets = CablePackets(CABLE_14, "second", FloodDvmrpFields(), FLOOD_DVMRP_KEY);

@@ -20,12 +20,14 @@ inline constexpr char FLOOD_SOURCE_SIDE[] = "198.18.30.1";
 inline constexpr char FLOOD_SOURCE_NETWORK[] = "198.18.30.0";
 inline std::string FloodSourceAddress(uint32_t h) { return "198.18.30." + std::to_string(2 + h); }
 
-// State Refresh every 10 s, the shortest. The source alive time is counted
-// down in steps of ten seconds right after data seen in the step restarts
-// it, so an originator outlives a step only with at least 20.
-inline constexpr char FLOOD_PIM_TIMERS_LINE[] = "set pim srinterval=10 sourcealivetime=20";
+// State Refresh every 10 s, the shortest. The source alive time counts
+// down in ten-second steps, each right after data seen in the step restarts
+// it, and the CPU sees a flow the switch forwards only about once a minute
+// (the route's sampling): an originator then sends State Refresh at two
+// steps with 30 (at none with 10, the shortest).
+inline constexpr char FLOOD_PIM_TIMERS_LINE[] = "set pim srinterval=10 sourcealivetime=30";
 inline constexpr uint32_t FLOOD_STATE_REFRESH_INTERVAL = 10;
-inline constexpr uint32_t FLOOD_SOURCE_ALIVE_TIME = 20;
+inline constexpr uint32_t FLOOD_SOURCE_ALIVE_TIME = 30;
 
 // How a unit routes multicast on one of its VLANs: by PIM dense mode
 // (state refresh capable, hellos every 10 s) or by DVMRP with a metric
@@ -151,8 +153,13 @@ inline const std::vector<std::string> &FloodDvmrpFields()
 inline constexpr char FLOOD_DVMRP_KEY[] = "dvmrp.v3.code";
 inline constexpr char FLOOD_IGMP_FILTER[] = "ip proto 2";
 
-// The capture's time of a packet, in seconds.
+// The capture's time of a packet, and the time now, in seconds of the
+// epoch.
 inline double FloodAt(const pimPacketT &p) { return std::strtod(p.at("frame.time_epoch").c_str(), nullptr); }
+inline double FloodWallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 // The fields of the dense-mode PIM messages beyond those of sparse mode:
 // State Refresh's prune indicator and interval, Assert's preference and

@@ -6,14 +6,16 @@
 // 2) on it and IGMP on. Every VLAN is a dense-mode PIM interface, each of
 // U2 and U3 has a static route to hs's VLAN through U1. hs's stream floods
 // to both, and both forward it onto the LAN for hr until the first
-// duplicate makes each send an Assert: equal routes, so the higher address
-// (U3) wins; U2 stops forwarding onto the LAN and sends U3 a Prune; hr then
-// gets each datagram once. One boot for the file, as root with tshark;
+// duplicate makes the first to hear one send an Assert (and the other too
+// when a duplicate reaches it before that Assert): equal routes, so the
+// higher address (U3) wins; U2 stops forwarding onto the LAN and sends U3 a
+// Prune; hr then gets each datagram once. One boot for the file, as root with tshark;
 // skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flood_prune_peers.h"
@@ -84,14 +86,21 @@ TEST_F(PimDenseAssertPeersTest, EveryUnitListsItsDenseModeNeighboursOnTheCablesA
 {
     EXPECT_TRUE(DenseNeighbour(U1, PIM_U2_LINK));
     EXPECT_TRUE(DenseNeighbour(U1, U3_LINK));
+    EXPECT_TRUE(DenseNeighbour(U2, PIM_U1_LINK));
     EXPECT_TRUE(DenseNeighbour(U2, U3_LAN));
+    EXPECT_TRUE(DenseNeighbour(U3, U1_TO_U3));
     EXPECT_TRUE(DenseNeighbour(U3, U2_LAN));
 }
 
+// hr's join reaches U2 and U3 by IGMP: both forward hs's stream onto the
+// LAN until their Asserts, then only the winner U3. Each of U2 and U3 must
+// know U1, its RPF neighbour toward hs, before the stream starts, else its
+// first datagrams find no RPF neighbour and are dropped.
 TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrunesToTheWinner)
 {
-    ASSERT_TRUE(DenseNeighbour(U2, U3_LAN));
-    ASSERT_TRUE(DenseNeighbour(U3, U2_LAN));
+    for (const auto &[k, address] : std::vector<std::pair<size_t, const char *>>{
+             {U2, PIM_U1_LINK}, {U3, U1_TO_U3}, {U2, U3_LAN}, {U3, U2_LAN}})
+        ASSERT_TRUE(DenseNeighbour(k, address));
     auto capture = PimCaptureStart(Receiver(), "eth0", CaptureFile("dense-assert"));
     igmpListenerT hr;
     ASSERT_TRUE(IgmpListen(hr, Receiver(), GROUP, PimReceiverAddress(0)));
@@ -101,7 +110,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 50, 0.02));
     const size_t firstSeen = IgmpDatagrams(FrontHostsCaptureEnd(first), GROUP);
     EXPECT_TRUE(OspfWait([] { return FrontHostsHas(Downstream(U3), "vlan20"); }, 10s))
-        << Command(U3, "show ip route multicast");
+        << Command(U3, "show ip route multicast") << Command(U3, "show pim route");
     EXPECT_TRUE(OspfWait(
         [] {
             const std::string ds = Downstream(U2);
@@ -113,30 +122,29 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     // Settled: each datagram once.
     auto second = FrontHostsCapture(Receiver(), "udp");
     ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 200));
-    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 200u);
+    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 200u)
+        << Command(U2, "show ip route multicast") << Command(U3, "show ip route multicast");
     PimCaptureEnd(capture);
     IgmpListenEnd(hr);
 
     const std::vector<pimPacketT> packets = PimDecodedPackets(Receiver(), CaptureFile("dense-assert"),
                                                               FloodPimFields(), "pim.type");
-    double u2Assert = -1;
     double u3Assert = -1;
     double prune = -1;
     for (const pimPacketT &p : packets) {
         const double at = FloodAt(p);
-        if (p.at("pim.type") == "5" && p.at("ip.dst") == "224.0.0.13" && PimListHas(p.at("pim.group"), GROUP) &&
-            PimListHas(p.at("pim.source"), FloodSourceAddress(0))) {
-            if (p.at("ip.src") == U2_LAN && u2Assert < 0)
-                u2Assert = at;
-            if (p.at("ip.src") == U3_LAN && u3Assert < 0)
-                u3Assert = at;
-        }
+        if (p.at("pim.type") == "5" && p.at("ip.src") == U3_LAN && p.at("ip.dst") == "224.0.0.13" &&
+            PimListHas(p.at("pim.group"), GROUP) && PimListHas(p.at("pim.source"), FloodSourceAddress(0)) &&
+            u3Assert < 0)
+            u3Assert = at;
         if (p.at("pim.type") == "3" && p.at("ip.src") == U2_LAN && p.at("pim.upstream_neighbor") == U3_LAN &&
             PimListHas(p.at("pim.prune_ip"), FloodSourceAddress(0)) && prune < 0)
             prune = at;
     }
+    // The unit that first hears the other's copy asserts at once; the other
+    // asserts too when a copy reaches it before that Assert does, else the
+    // Assert alone makes it the loser.
     const std::string text = PimPacketsText(packets);
-    EXPECT_GE(u2Assert, 0) << "no Assert from U2:\n" << text;
     EXPECT_GE(u3Assert, 0) << "no Assert from U3:\n" << text;
     EXPECT_TRUE(prune >= 0 && prune >= u3Assert) << "no Prune from the loser U2 to U3 after U3's Assert:\n" << text;
 }

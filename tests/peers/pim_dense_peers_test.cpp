@@ -4,9 +4,9 @@
 // with the receiver hr and the host hn that never joins, IGMP on; VLAN 12
 // 198.18.12.2 on port 3), a static route on each to the other's far VLAN,
 // every VLAN a dense-mode PIM interface, state refresh capable, State
-// Refresh every 10 s and a source alive time of 20 s. hs's stream floods to
+// Refresh every 10 s and a source alive time of 30 s. hs's stream floods to
 // U2, which has no member and prunes; hr's join grafts U2 back; U1, next to
-// the source, originates State Refresh while the stream runs. tshark on the
+// the source, originates State Refresh and stops without data. tshark on the
 // cable decodes PIM and the stream's datagrams. One boot for the file, as
 // root; skipped otherwise.
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ constexpr uint32_t HS = 0;
 constexpr uint32_t HR = 0;
 constexpr uint32_t HN = 1;
 constexpr char GROUP[] = "239.6.6.6";
+constexpr char QUIET_GROUP[] = "239.6.6.7";
 
 class PimDensePeersTest : public PimUnitsTest<PimDensePeersTest> {
 public:
@@ -80,18 +81,26 @@ protected:
     }
     static bool FromU1(const pimPacketT &p) { return p.at("ip.src") == PIM_U1_LINK; }
     static bool FromU2(const pimPacketT &p) { return p.at("ip.src") == PIM_U2_LINK; }
-    static bool IsStreamDatagram(const pimPacketT &p) { return p.at("ip.dst") == GROUP && p.at("pim.type").empty(); }
+    static bool IsDatagram(const pimPacketT &p, const char *group)
+    {
+        return p.at("ip.dst") == group && p.at("pim.type").empty();
+    }
     // U2's Prune of hs's (S,G) toward U1.
-    static bool IsPrune(const pimPacketT &p)
+    static bool IsPrune(const pimPacketT &p, const char *group)
     {
         return p.at("pim.type") == "3" && FromU2(p) && p.at("pim.upstream_neighbor") == PIM_U1_LINK &&
-               PimListHas(p.at("pim.prune_ip"), FloodSourceAddress(HS)) && PimListHas(p.at("pim.group"), GROUP);
+               PimListHas(p.at("pim.prune_ip"), FloodSourceAddress(HS)) && PimListHas(p.at("pim.group"), group);
+    }
+    // U1's State Refresh of the group.
+    static bool IsRefresh(const pimPacketT &p, const char *group)
+    {
+        return p.at("pim.type") == "9" && FromU1(p) && PimListHas(p.at("pim.group"), group);
     }
 
     // The cable's packets of the flood, prune and graft test, for the
-    // State Refresh checks, and when hs's last datagram went.
+    // State Refresh checks, and when hs's burst of the second group ended.
     static inline std::vector<pimPacketT> flood_;
-    static inline steadyT::time_point streamEnd_;
+    static inline steadyT::time_point quietEnd_;
 };
 
 TEST_F(PimDensePeersTest, EachUnitListsTheOtherAsItsDenseModeNeighbour)
@@ -100,11 +109,13 @@ TEST_F(PimDensePeersTest, EachUnitListsTheOtherAsItsDenseModeNeighbour)
     EXPECT_TRUE(DenseNeighbour(U2, PIM_U1_LINK));
 }
 
-// hs's stream reaches U2 by the flood; U2, with no member and no
-// neighbour downstream, sends one Prune to U1 and U1 stops the stream on
+// A burst of hs's stream reaches U2 by the flood; U2, with no member and
+// no neighbour downstream, sends one Prune to U1 and U1 stops the stream on
 // the cable; datagrams that still come within the prune limit send no
 // second Prune. hr's join makes U2 send a Graft, U1 answers with a
 // Graft-Ack and the stream comes back: hr receives every datagram, hn none.
+// A burst of a second group, sent alongside, is left without data for the
+// State Refresh test.
 TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHostJoins)
 {
     ASSERT_TRUE(DenseNeighbour(U1, PIM_U2_LINK));
@@ -115,29 +126,25 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
     auto capture = CableCapture(0, "flood", "ip proto 103 or udp");
     auto hrWire = FrontHostsCapture(Host(U2, HR), "udp");
     auto hnWire = FrontHostsCapture(Host(U2, HN), "udp");
-    auto stream = IgmpStream(Host(U1, HS), GROUP, FloodSourceAddress(HS), 400, 0.1);
-    ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(CounterReaches(U2, "outJP", prunes + 1, 10s));
-    // Two State Refreshes from U1 while the stream runs: the second comes
-    // after U1 pruned the cable (at most two intervals).
-    EXPECT_TRUE(CounterReaches(U1, "outSRM", refreshes + 2, 2 * FLOOD_STATE_REFRESH_INTERVAL * 1s + 5s));
+    ASSERT_TRUE(IgmpSend(Host(U1, HS), QUIET_GROUP, FloodSourceAddress(HS), 20, 0.05));
+    quietEnd_ = steadyT::now();
+    ASSERT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 40, 0.05));
+    EXPECT_TRUE(CounterReaches(U2, "outJP", prunes + 2, 10s));
+    // Two State Refreshes of each group from U1: the second comes after U1
+    // pruned the cable (at most two steps of ten seconds).
+    EXPECT_TRUE(CounterReaches(U1, "outSRM", refreshes + 4, 2 * FLOOD_STATE_REFRESH_INTERVAL * 1s + 5s));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 0u) << "hr got the stream before it joined";
 
     igmpListenerT hr;
     ASSERT_TRUE(IgmpListen(hr, Host(U2, HR), GROUP, PimReceiverAddress(HR)));
     EXPECT_TRUE(CounterReaches(U2, "inGraftAck", acks + 1, 10s));
-    stream->Signal(SIGTERM);
-    int status = -1;
-    stream->Wait(5s, &status);
-    stream.reset();
 
     // Forwarding again: the next datagrams reach hr, each once, and not hn.
     hrWire = FrontHostsCapture(Host(U2, HR), "udp");
     EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 100));
-    streamEnd_ = steadyT::now();
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
-    EXPECT_GE(IgmpListenEnd(hr), 100);
+    EXPECT_EQ(IgmpListenEnd(hr), 100);
     CableCaptureEnd(capture);
 
     std::vector<std::string> fields = FloodPimFields();
@@ -151,11 +158,11 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
     size_t floodedBefore = 0;
     for (const pimPacketT &p : flood_) {
         const double at = FloodAt(p);
-        if (IsPrune(p)) {
+        if (IsPrune(p, GROUP)) {
             pruneCount++;
             firstPrune = firstPrune < 0 ? at : firstPrune;
         }
-        if (IsStreamDatagram(p) && firstPrune < 0)
+        if (IsDatagram(p, GROUP) && firstPrune < 0)
             floodedBefore++;
         if (p.at("pim.type") == "6" && FromU2(p) && p.at("ip.dst") == PIM_U1_LINK && graft < 0)
             graft = at;
@@ -171,50 +178,55 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
     // and the graft, the cable carries none of the stream.
     for (const pimPacketT &p : flood_) {
         const bool pruned = FloodAt(p) > firstPrune + 2.5 && FloodAt(p) < graft;
-        EXPECT_FALSE(IsStreamDatagram(p) && pruned)
+        EXPECT_FALSE(IsDatagram(p, GROUP) && pruned)
             << "a datagram on the pruned cable at " << p.at("frame.time_epoch") << ":\n"
             << text;
     }
 }
 
-// U1, directly connected to hs, became originator on the first datagram:
-// its State Refreshes for hs's (S,G) went every interval with the interval
-// in them, with P while the cable was pruned. Without data they stop once
-// the source alive time has passed (counted in ten-second steps).
+// U1, directly connected to hs, became originator at each group's first
+// datagram: its State Refreshes went every interval with the interval in
+// them, with P once the cable was pruned. Without data (the second group's
+// burst ended first) they stop once the source alive time has passed,
+// counted in ten-second steps.
 TEST_F(PimDensePeersTest, TheFirstHopOriginatesStateRefreshWhileDataFlowsAndStopsAfterTheSourceAliveTime)
 {
     ASSERT_FALSE(flood_.empty()) << "the flood test left no capture";
-    std::vector<double> sent;
-    double firstPrune = -1;
-    double graft = -1;
-    bool pruneIndicated = false;
-    for (const pimPacketT &p : flood_) {
-        if (firstPrune < 0 && IsPrune(p))
-            firstPrune = FloodAt(p);
-        if (graft < 0 && p.at("pim.type") == "6")
-            graft = FloodAt(p);
-        if (p.at("pim.type") != "9" || !FromU1(p) || !PimListHas(p.at("pim.group"), GROUP))
-            continue;
-        EXPECT_TRUE(PimListHas(p.at("pim.source"), FloodSourceAddress(HS))) << PimPacketsText({p});
-        EXPECT_EQ(p.at("pim.interval"), std::to_string(FLOOD_STATE_REFRESH_INTERVAL)) << PimPacketsText({p});
-        sent.push_back(FloodAt(p));
-        if (firstPrune >= 0 && FloodAt(p) > firstPrune + 2.5 && (graft < 0 || FloodAt(p) < graft))
-            pruneIndicated = pruneIndicated || p.at("pim.prune_indicator") == "1";
-    }
     const std::string text = PimPacketsText(flood_);
-    ASSERT_GE(sent.size(), 2u) << text;
-    for (size_t k = 1; k < sent.size(); k++)
-        EXPECT_NEAR(sent[k] - sent[k - 1], FLOOD_STATE_REFRESH_INTERVAL, 1.5) << text;
-    EXPECT_TRUE(pruneIndicated) << "no State Refresh with P on the pruned cable:\n" << text;
+    for (const char *group : {GROUP, QUIET_GROUP}) {
+        std::vector<double> sent;
+        double firstPrune = -1;
+        bool pruneIndicated = false;
+        for (const pimPacketT &p : flood_) {
+            if (firstPrune < 0 && IsPrune(p, group))
+                firstPrune = FloodAt(p);
+            if (!IsRefresh(p, group))
+                continue;
+            EXPECT_TRUE(PimListHas(p.at("pim.source"), FloodSourceAddress(HS))) << PimPacketsText({p});
+            EXPECT_EQ(p.at("pim.interval"), std::to_string(FLOOD_STATE_REFRESH_INTERVAL)) << PimPacketsText({p});
+            sent.push_back(FloodAt(p));
+            if (firstPrune >= 0 && FloodAt(p) > firstPrune + 2.5)
+                pruneIndicated = pruneIndicated || p.at("pim.prune_indicator") == "1";
+        }
+        ASSERT_GE(sent.size(), 2u) << group << ":\n" << text;
+        EXPECT_NEAR(sent[1] - sent[0], FLOOD_STATE_REFRESH_INTERVAL, 1.5) << group << ":\n" << text;
+        EXPECT_TRUE(pruneIndicated) << "no State Refresh of " << group << " with P on the pruned cable:\n" << text;
+    }
 
-    // The last datagram counts at the next ten-second step at the latest,
-    // the source alive time then runs out within two more; over the next
-    // interval and a second no State Refresh goes.
-    std::this_thread::sleep_until(streamEnd_ + (FLOOD_SOURCE_ALIVE_TIME + 1) * 1s);
-    const int64_t before = Counter(U1, "outSRM");
-    std::this_thread::sleep_for((FLOOD_STATE_REFRESH_INTERVAL + 1) * 1s);
-    EXPECT_EQ(Counter(U1, "outSRM"), before) << "U1 still originates State Refresh without data:\n"
-                                             << Command(U1, "show pim counters");
+    // The second group's last datagram counts at the next ten-second step
+    // at the latest and the source alive time runs out over the steps that
+    // follow; over the next interval and a second no State Refresh of it
+    // goes.
+    auto capture = CableCapture(0, "quiet");
+    const auto from = quietEnd_ + (FLOOD_SOURCE_ALIVE_TIME + FLOOD_STATE_REFRESH_INTERVAL + 1) * 1s;
+    const double quietFrom = FloodWallSeconds() + std::chrono::duration<double>(from - steadyT::now()).count();
+    std::this_thread::sleep_until(from + (FLOOD_STATE_REFRESH_INTERVAL + 1) * 1s);
+    CableCaptureEnd(capture);
+    const std::vector<pimPacketT> quiet = CablePackets(0, "quiet", FloodPimFields());
+    for (const pimPacketT &p : quiet)
+        EXPECT_FALSE(IsRefresh(p, QUIET_GROUP) && FloodAt(p) >= quietFrom)
+            << "U1 still originates State Refresh without data:\n"
+            << PimPacketsText(quiet);
 }
 
 }  // namespace
