@@ -9,7 +9,8 @@
 // duplicate makes the first to hear one send an Assert (and the other too
 // when a duplicate reaches it before that Assert): equal routes, so the
 // higher address (U3) wins; U2 stops forwarding onto the LAN and sends U3 a
-// Prune; hr then gets each datagram once. One boot for the file, as root with tshark;
+// Prune; hr then gets each datagram once, and U3 forwards U1's State
+// Refreshes onto the LAN, which U2's Prune left Pruned, with P. One boot for the file, as root with tshark;
 // skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -70,6 +71,12 @@ protected:
             k, "show pim neighbour", [&](const std::string &text) { return FloodDenseNeighbourListed(text, address); },
             30s, &shown);
     }
+    // The State Refreshes U3 sent onto the LAN since the test began.
+    static int64_t RefreshesOnTheLan()
+    {
+        return FloodPimCounter(Command(U3, "show pim counters"), "vlan20", "outSRM") - lanRefreshes_;
+    }
+    static inline int64_t lanRefreshes_ = 0;
     // The downstream line of unit k's dense-mode route of hs's (S,G); empty
     // when there is no such route.
     static std::string Downstream(size_t k)
@@ -101,6 +108,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     for (const auto &[k, address] : std::vector<std::pair<size_t, const char *>>{
              {U2, PIM_U1_LINK}, {U3, U1_TO_U3}, {U2, U3_LAN}, {U3, U2_LAN}})
         ASSERT_TRUE(DenseNeighbour(k, address));
+    lanRefreshes_ = FloodPimCounter(Command(U3, "show pim counters"), "vlan20", "outSRM");
     auto capture = PimCaptureStart(Receiver(), "eth0", CaptureFile("dense-assert"));
     igmpListenerT hr;
     ASSERT_TRUE(IgmpListen(hr, Receiver(), GROUP, PimReceiverAddress(0)));
@@ -124,15 +132,23 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, FloodSourceAddress(0), 200));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 200u)
         << Command(U2, "show ip route multicast") << Command(U3, "show ip route multicast");
-    PimCaptureEnd(capture);
     IgmpListenEnd(hr);
+    // U1's State Refreshes (two steps of ten seconds, flood_prune_peers.h)
+    // go on from U3 onto the LAN, which U2's Prune left Pruned at U3.
+    EXPECT_TRUE(OspfWait([] { return RefreshesOnTheLan() >= 2; }, 25s, POLL))
+        << Command(U3, "show pim counters");
+    PimCaptureEnd(capture);
 
     const std::vector<pimPacketT> packets = PimDecodedPackets(Receiver(), CaptureFile("dense-assert"),
                                                               FloodPimFields(), "pim.type");
     double u3Assert = -1;
     double prune = -1;
+    bool pruneIndicated = false;
     for (const pimPacketT &p : packets) {
         const double at = FloodAt(p);
+        if (p.at("pim.type") == "9" && p.at("ip.src") == U3_LAN && PimListHas(p.at("pim.group"), GROUP) &&
+            prune >= 0 && at > prune + 2.5)
+            pruneIndicated = pruneIndicated || p.at("pim.prune_indicator") == "1";
         if (p.at("pim.type") == "5" && p.at("ip.src") == U3_LAN && p.at("ip.dst") == "224.0.0.13" &&
             PimListHas(p.at("pim.group"), GROUP) && PimListHas(p.at("pim.source"), FloodSourceAddress(0)) &&
             u3Assert < 0)
@@ -147,6 +163,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     const std::string text = PimPacketsText(packets);
     EXPECT_GE(u3Assert, 0) << "no Assert from U3:\n" << text;
     EXPECT_TRUE(prune >= 0 && prune >= u3Assert) << "no Prune from the loser U2 to U3 after U3's Assert:\n" << text;
+    EXPECT_TRUE(pruneIndicated) << "no State Refresh with P from U3 onto the pruned LAN:\n" << text;
 }
 
 }  // namespace
