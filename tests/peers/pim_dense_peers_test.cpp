@@ -213,12 +213,12 @@ TEST_F(PimDensePeersTest, TheFirstHopOriginatesStateRefreshWhileDataFlowsAndStop
         EXPECT_TRUE(pruneIndicated) << "no State Refresh of " << group << " with P on the pruned cable:\n" << text;
     }
 
-    // The second group's last datagram counts at the next ten-second step
-    // at the latest and the source alive time runs out over the steps that
-    // follow; over the next interval and a second no State Refresh of it
-    // goes.
+    // The source alive time, restarted by the second group's data at the
+    // first ten-second step, runs out at the third: from the source alive
+    // time after the burst, over the next interval and a second, no State
+    // Refresh of it goes.
     auto capture = CableCapture(0, "quiet");
-    const auto from = quietEnd_ + (FLOOD_SOURCE_ALIVE_TIME + FLOOD_STATE_REFRESH_INTERVAL + 1) * 1s;
+    const auto from = quietEnd_ + (FLOOD_SOURCE_ALIVE_TIME + 1) * 1s;
     const double quietFrom = FloodWallSeconds() + std::chrono::duration<double>(from - steadyT::now()).count();
     std::this_thread::sleep_until(from + (FLOOD_STATE_REFRESH_INTERVAL + 1) * 1s);
     CableCaptureEnd(capture);
