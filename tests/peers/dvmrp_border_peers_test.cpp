@@ -30,7 +30,7 @@ constexpr char GROUP[] = "239.9.8.8";
 
 std::string FarAddress(uint32_t h) { return "198.18.40." + std::to_string(11 + h); }
 
-class DvmrpBorderPeersTest : public PimUnitsTest<DvmrpBorderPeersTest> {
+class DvmrpBorderPeersTest : public FloodUnitsTest<DvmrpBorderPeersTest> {
 public:
     static pimTopologyT Topology()
     {
@@ -65,17 +65,9 @@ public:
 // routes, h3 receives every datagram.
 TEST_F(DvmrpBorderPeersTest, AHostBehindTheDenseRegionReceivesAStreamFromTheDvmrpRegion)
 {
+    ASSERT_TRUE(DvmrpNeighbour(U1, "vlan12", PIM_U2_LINK));
+    ASSERT_TRUE(DenseNeighbour(U3, U2_TO_U3));
     std::string shown;
-    ASSERT_TRUE(Until(
-        U1, "show dvmrp neighbour",
-        [](const std::string &text) {
-            const std::vector<std::string> words = FloodDvmrpNeighbour(text, "vlan12", PIM_U2_LINK);
-            return !words.empty() && words[2] == "Yes";
-        },
-        30s, &shown));
-    ASSERT_TRUE(Until(
-        U3, "show pim neighbour", [](const std::string &text) { return FloodDenseNeighbourListed(text, U2_TO_U3); },
-        30s, &shown));
     EXPECT_TRUE(Shows(U2, "show dvmrp route", "\r\nThis is a border router.\r\n", 10s, &shown));
     ASSERT_TRUE(Until(
         U2, "show dvmrp route",

@@ -41,7 +41,7 @@ constexpr uint32_t RECEIVER_METRIC = 5;  // U2's VLAN 20
 constexpr uint32_t U1_LINK_METRIC = 2;   // U1's VLANs 12 and 14
 constexpr int NEIGHBOUR_TIMEOUT_S = 35;
 
-class DvmrpUnitsPeersTest : public PimUnitsTest<DvmrpUnitsPeersTest> {
+class DvmrpUnitsPeersTest : public FloodUnitsTest<DvmrpUnitsPeersTest> {
 public:
     static pimTopologyT Topology()
     {
@@ -68,44 +68,25 @@ public:
 
     static void SetUpTestSuite()
     {
-        PimUnitsTest<DvmrpUnitsPeersTest>::SetUpTestSuite();
+        FloodUnitsTest<DvmrpUnitsPeersTest>::SetUpTestSuite();
         if (set_->booted && failure_.empty())
             second_ = CableCapture(CABLE_14, "second", FLOOD_IGMP_FILTER);
     }
     static void TearDownTestSuite()
     {
         CableCaptureEnd(second_);
-        PimUnitsTest<DvmrpUnitsPeersTest>::TearDownTestSuite();
+        FloodUnitsTest<DvmrpUnitsPeersTest>::TearDownTestSuite();
     }
 
 protected:
-    // Unit k lists the neighbour on the interface, two-way when asked.
-    static ::testing::AssertionResult Neighbour(size_t k, const std::string &interface, const std::string &address,
-                                                bool twoWay, std::chrono::milliseconds limit = 30s)
-    {
-        std::string shown;
-        return Until(
-            k, "show dvmrp neighbour",
-            [&](const std::string &text) {
-                const std::vector<std::string> words = FloodDvmrpNeighbour(text, interface, address);
-                return !words.empty() && (!twoWay || words[2] == "Yes");
-            },
-            limit, &shown);
-    }
-    // Unit k's DVMRP counter of VLAN 12 (column 0 received, 2 sent).
     static int64_t Counter(size_t k, const std::string &row, uint32_t column)
     {
-        return FloodDvmrpCounter(Command(k, "show dvmrp counters"), "vlan12", row, column);
+        return DvmrpCounter(k, "vlan12", row, column);
     }
     static ::testing::AssertionResult CounterReaches(size_t k, const std::string &row, uint32_t column,
                                                      int64_t least, std::chrono::milliseconds limit)
     {
-        int64_t now = -1;
-        if (OspfWait([&] { return (now = Counter(k, row, column)) >= least; }, limit, POLL))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "unit " << k + 1 << " " << row << " column " << column
-                                             << " on vlan12 stayed at " << now << ", not " << least << ":\n"
-                                             << Command(k, "show dvmrp counters");
+        return DvmrpCounterReaches(k, "vlan12", row, column, least, limit);
     }
     static bool IsCode(const pimPacketT &p, const char *code) { return p.at("dvmrp.v3.code") == code; }
 
@@ -119,10 +100,10 @@ protected:
 TEST_F(DvmrpUnitsPeersTest, EachUnitsProbesListTheOtherAndBothAreTwoWayNeighbours)
 {
     auto capture = CableCapture(CABLE_12, "probes", FLOOD_IGMP_FILTER);
-    EXPECT_TRUE(Neighbour(U1, "vlan12", PIM_U2_LINK, true));
-    EXPECT_TRUE(Neighbour(U2, "vlan12", PIM_U1_LINK, true));
-    EXPECT_TRUE(Neighbour(U1, "vlan14", U2_SECOND, true));
-    EXPECT_TRUE(Neighbour(U2, "vlan14", U1_SECOND, true));
+    EXPECT_TRUE(DvmrpNeighbour(U1, "vlan12", PIM_U2_LINK));
+    EXPECT_TRUE(DvmrpNeighbour(U2, "vlan12", PIM_U1_LINK));
+    EXPECT_TRUE(DvmrpNeighbour(U1, "vlan14", U2_SECOND));
+    EXPECT_TRUE(DvmrpNeighbour(U2, "vlan14", U1_SECOND));
     ASSERT_TRUE(Takes(U2, "delete dvmrp interface=vlan14"));
     secondStopped_ = steadyT::now();
     CableCaptureEnd(capture);
@@ -168,7 +149,7 @@ TEST_F(DvmrpUnitsPeersTest, EachUnitRoutesThePeersSubnetWithTheInterfaceMetricAd
 // each once, and never hn.
 TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneThenGraft)
 {
-    ASSERT_TRUE(Neighbour(U2, "vlan12", PIM_U1_LINK, true));
+    ASSERT_TRUE(DvmrpNeighbour(U2, "vlan12", PIM_U1_LINK));
     const int64_t prunes = Counter(U2, "Prune", 2);
     const int64_t acks = Counter(U2, "GraftAck", 0);
     auto capture = CableCapture(CABLE_12, "stream", FLOOD_IGMP_FILTER);

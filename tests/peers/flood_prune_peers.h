@@ -176,3 +176,72 @@ inline const std::vector<std::string> &FloodPimFields()
     }();
     return fields;
 }
+
+// The fixture of pim_peers.h with the waits of these tests: a neighbour
+// in the dense-mode or (two-way) in the DVMRP table, a counter of an
+// interface that reaches a value.
+template <typename Suite>
+class FloodUnitsTest : public PimUnitsTest<Suite> {
+protected:
+    using unitsT = PimUnitsTest<Suite>;
+    static constexpr std::chrono::milliseconds NEIGHBOUR_LIMIT{30000};
+
+    static ::testing::AssertionResult DenseNeighbour(size_t k, const std::string &address)
+    {
+        std::string shown;
+        return unitsT::Until(
+            k, "show pim neighbour", [&](const std::string &text) { return FloodDenseNeighbourListed(text, address); },
+            NEIGHBOUR_LIMIT, &shown);
+    }
+    static ::testing::AssertionResult DvmrpNeighbour(size_t k, const std::string &interface,
+                                                    const std::string &address)
+    {
+        std::string shown;
+        return unitsT::Until(
+            k, "show dvmrp neighbour",
+            [&](const std::string &text) {
+                const std::vector<std::string> words = FloodDvmrpNeighbour(text, interface, address);
+                return !words.empty() && words[2] == "Yes";
+            },
+            NEIGHBOUR_LIMIT, &shown);
+    }
+
+    static int64_t PimCounter(size_t k, const std::string &interface, const std::string &name)
+    {
+        return FloodPimCounter(unitsT::Command(k, "show pim counters"), interface, name);
+    }
+    // Column 0 received, 1 received bad, 2 sent.
+    static int64_t DvmrpCounter(size_t k, const std::string &interface, const std::string &row, uint32_t column)
+    {
+        return FloodDvmrpCounter(unitsT::Command(k, "show dvmrp counters"), interface, row, column);
+    }
+    static ::testing::AssertionResult PimCounterReaches(size_t k, const std::string &interface,
+                                                        const std::string &name, int64_t least,
+                                                        std::chrono::milliseconds limit)
+    {
+        return Reaches(
+            k, [&] { return PimCounter(k, interface, name); }, least, limit, interface + " " + name,
+            "show pim counters");
+    }
+    static ::testing::AssertionResult DvmrpCounterReaches(size_t k, const std::string &interface,
+                                                          const std::string &row, uint32_t column, int64_t least,
+                                                          std::chrono::milliseconds limit)
+    {
+        return Reaches(
+            k, [&] { return DvmrpCounter(k, interface, row, column); }, least, limit,
+            interface + " " + row + " column " + std::to_string(column), "show dvmrp counters");
+    }
+
+private:
+    template <typename F>
+    static ::testing::AssertionResult Reaches(size_t k, F read, int64_t least, std::chrono::milliseconds limit,
+                                              const std::string &what, const std::string &display)
+    {
+        int64_t now = -1;
+        if (OspfWait([&] { return (now = read()) >= least; }, limit, unitsT::POLL))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "unit " << k + 1 << " " << what << " stayed at " << now << ", not "
+                                             << least << ":\n"
+                                             << unitsT::Command(k, display);
+    }
+};

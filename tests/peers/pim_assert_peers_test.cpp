@@ -103,11 +103,7 @@ protected:
     // when there is no such route.
     static std::string Downstream(size_t k)
     {
-        const std::string routes = Command(k, "show ip route multicast");
-        for (const std::string &line : FrontHostsLinesWith(routes, "PIMSM"))
-            if (FrontHostsHas(line, PimSourceAddress(0)) && FrontHostsHas(line, GROUP))
-                return IgmpLineAfter(routes, line.substr(0, line.find("PIMSM")));
-        return "";
+        return PimRouteDownstream(Command(k, "show ip route multicast"), "PIMSM", PimSourceAddress(0), GROUP);
     }
 };
 

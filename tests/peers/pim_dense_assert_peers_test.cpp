@@ -34,7 +34,7 @@ constexpr char U3_LINK[] = "198.18.13.2";
 constexpr char U2_LAN[] = "198.18.20.1";
 constexpr char U3_LAN[] = "198.18.20.2";
 
-class PimDenseAssertPeersTest : public PimUnitsTest<PimDenseAssertPeersTest> {
+class PimDenseAssertPeersTest : public FloodUnitsTest<PimDenseAssertPeersTest> {
 public:
     static pimTopologyT Topology()
     {
@@ -64,28 +64,11 @@ public:
 
 protected:
     static const TestNetns &Receiver() { return LanHost(0, 0); }
-    static ::testing::AssertionResult DenseNeighbour(size_t k, const std::string &address)
-    {
-        std::string shown;
-        return Until(
-            k, "show pim neighbour", [&](const std::string &text) { return FloodDenseNeighbourListed(text, address); },
-            30s, &shown);
-    }
-    // The State Refreshes U3 sent onto the LAN since the test began.
-    static int64_t RefreshesOnTheLan()
-    {
-        return FloodPimCounter(Command(U3, "show pim counters"), "vlan20", "outSRM") - lanRefreshes_;
-    }
-    static inline int64_t lanRefreshes_ = 0;
     // The downstream line of unit k's dense-mode route of hs's (S,G); empty
     // when there is no such route.
     static std::string Downstream(size_t k)
     {
-        const std::string routes = Command(k, "show ip route multicast");
-        for (const std::string &line : FrontHostsLinesWith(routes, "PIMDM"))
-            if (FrontHostsHas(line, FloodSourceAddress(0)) && FrontHostsHas(line, GROUP))
-                return IgmpLineAfter(routes, line.substr(0, line.find("PIMDM")));
-        return "";
+        return PimRouteDownstream(Command(k, "show ip route multicast"), "PIMDM", FloodSourceAddress(0), GROUP);
     }
 };
 
@@ -108,7 +91,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     for (const auto &[k, address] : std::vector<std::pair<size_t, const char *>>{
              {U2, PIM_U1_LINK}, {U3, U1_TO_U3}, {U2, U3_LAN}, {U3, U2_LAN}})
         ASSERT_TRUE(DenseNeighbour(k, address));
-    lanRefreshes_ = FloodPimCounter(Command(U3, "show pim counters"), "vlan20", "outSRM");
+    const int64_t lanRefreshes = PimCounter(U3, "vlan20", "outSRM");
     auto capture = PimCaptureStart(Receiver(), "eth0", CaptureFile("dense-assert"));
     igmpListenerT hr;
     ASSERT_TRUE(IgmpListen(hr, Receiver(), GROUP, PimReceiverAddress(0)));
@@ -135,8 +118,7 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     IgmpListenEnd(hr);
     // U1's State Refreshes (two steps of ten seconds, flood_prune_peers.h)
     // go on from U3 onto the LAN, which U2's Prune left Pruned at U3.
-    EXPECT_TRUE(OspfWait([] { return RefreshesOnTheLan() >= 2; }, 25s, POLL))
-        << Command(U3, "show pim counters");
+    EXPECT_TRUE(PimCounterReaches(U3, "vlan20", "outSRM", lanRefreshes + 2, 25s));
     PimCaptureEnd(capture);
 
     const std::vector<pimPacketT> packets = PimDecodedPackets(Receiver(), CaptureFile("dense-assert"),

@@ -32,7 +32,7 @@ constexpr uint32_t HN = 1;
 constexpr char GROUP[] = "239.6.6.6";
 constexpr char QUIET_GROUP[] = "239.6.6.7";
 
-class PimDensePeersTest : public PimUnitsTest<PimDensePeersTest> {
+class PimDensePeersTest : public FloodUnitsTest<PimDensePeersTest> {
 public:
     static pimTopologyT Topology()
     {
@@ -57,27 +57,11 @@ public:
     }
 
 protected:
-    static ::testing::AssertionResult DenseNeighbour(size_t k, const std::string &address)
-    {
-        std::string shown;
-        return Until(
-            k, "show pim neighbour", [&](const std::string &text) { return FloodDenseNeighbourListed(text, address); },
-            30s, &shown);
-    }
-    static int64_t Counter(size_t k, const std::string &name)
-    {
-        return FloodPimCounter(Command(k, "show pim counters"), "vlan12", name);
-    }
-    // Polls unit k's counter of VLAN 12 until it reaches `least`.
+    static int64_t Counter(size_t k, const std::string &name) { return PimCounter(k, "vlan12", name); }
     static ::testing::AssertionResult CounterReaches(size_t k, const std::string &name, int64_t least,
                                                      std::chrono::milliseconds limit)
     {
-        int64_t now = -1;
-        if (OspfWait([&] { return (now = Counter(k, name)) >= least; }, limit, POLL))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "unit " << k + 1 << " " << name << " on vlan12 stayed at " << now
-                                             << ", not " << least << ":\n"
-                                             << Command(k, "show pim counters");
+        return PimCounterReaches(k, "vlan12", name, least, limit);
     }
     static bool FromU1(const pimPacketT &p) { return p.at("ip.src") == PIM_U1_LINK; }
     static bool FromU2(const pimPacketT &p) { return p.at("ip.src") == PIM_U2_LINK; }

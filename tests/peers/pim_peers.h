@@ -181,6 +181,18 @@ inline std::string PimRouteSource(const std::string &group, const std::string &s
     return group.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// The downstream line under SHOW IP ROUTE MULTICAST's route of (source,
+// group) with the owner ("PIMSM", "PIMDM", "DVMRP"); empty when there is no
+// such route.
+inline std::string PimRouteDownstream(const std::string &routes, const std::string &owner,
+                                      const std::string &source, const std::string &group)
+{
+    for (const std::string &line : FrontHostsLinesWith(routes, owner))
+        if (FrontHostsHas(line, source) && FrontHostsHas(line, group))
+            return IgmpLineAfter(routes, line.substr(0, line.find(owner)));
+    return "";
+}
+
 // A decoded PIM packet: tshark's fields by name, a repeated field's
 // occurrences joined by commas.
 using pimPacketT = std::map<std::string, std::string>;
