@@ -3,8 +3,8 @@
 // the source host hs 198.18.30.2, VLAN 12 198.18.12.1 on port 2, both
 // DVMRP interfaces) cabled to U2 (VLAN 12 198.18.12.2 on port 1 by DVMRP,
 // VLAN 23 198.18.23.2 on port 2 a dense-mode PIM interface) cabled to U3
-// (VLAN 23 198.18.23.3 on port 1 and VLAN 40 198.18.40.1 on port 2 with the
-// host h3 198.18.40.11, both dense-mode PIM interfaces, IGMP on VLAN 40).
+// (VLAN 40 198.18.40.1 on port 1 with the host h3 198.18.40.11, IGMP on,
+// and VLAN 23 198.18.23.3 on port 2, both dense-mode PIM interfaces).
 // U2 and U3 reach hs's VLAN by static routes toward U1, so for U2's PIM
 // dense mode the source lies behind another protocol; the interop registry
 // joins the two. h3 joins and receives hs's stream. One boot for the file,
@@ -50,11 +50,11 @@ public:
         u3.front.hosts = 1;
         u3.front.addressed = 1;
         u3.front.address = FarAddress;
-        u3.lines = FloodUnitLines({{23, "1", U3_LINK}, {40, "2", "198.18.40.1", true}},
-                                  {{FLOOD_SOURCE_NETWORK, U2_TO_U3, 23}}, {{23}, {40}});
+        u3.lines = FloodUnitLines({{40, "1", "198.18.40.1", true}, {23, "2", U3_LINK}},
+                                  {{FLOOD_SOURCE_NETWORK, U2_TO_U3, 23}}, {{40}, {23}});
         u3.forcedV2 = {0};
         t.units = {u1, u2, u3};
-        t.cables = {{U1, 1, U2, 0}, {U2, 1, U3, 0}};
+        t.cables = {{U1, 1, U2, 0}, {U2, 1, U3, 1}};
         return t;
     }
 };

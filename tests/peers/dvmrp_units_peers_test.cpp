@@ -95,15 +95,23 @@ protected:
 };
 
 // Each unit's probes on VLAN 12 are version 3.255 and list the other; both
-// show the other as two-way on both cables. Then U2 stops DVMRP on VLAN 14
-// (the last test sees U1 time that neighbour out).
+// show the other as two-way on both cables. Then, just after a probe, U2
+// stops DVMRP on VLAN 14 (the last test sees U1 time that neighbour out).
 TEST_F(DvmrpUnitsPeersTest, EachUnitsProbesListTheOtherAndBothAreTwoWayNeighbours)
 {
     auto capture = CableCapture(CABLE_12, "probes", FLOOD_IGMP_FILTER);
+    const int64_t u1Probes = DvmrpCounter(U1, "vlan12", "Probe", 2);
+    const int64_t u2Probes = DvmrpCounter(U2, "vlan12", "Probe", 2);
+    const int64_t u2SecondProbes = DvmrpCounter(U2, "vlan14", "Probe", 2);
     EXPECT_TRUE(DvmrpNeighbour(U1, "vlan12", PIM_U2_LINK));
     EXPECT_TRUE(DvmrpNeighbour(U2, "vlan12", PIM_U1_LINK));
     EXPECT_TRUE(DvmrpNeighbour(U1, "vlan14", U2_SECOND));
     EXPECT_TRUE(DvmrpNeighbour(U2, "vlan14", U1_SECOND));
+    // A probe of each after the capture began (every 10 s), and one of U2 on
+    // VLAN 14 for the last test to time the neighbour from.
+    EXPECT_TRUE(DvmrpCounterReaches(U1, "vlan12", "Probe", 2, u1Probes + 1, 15s));
+    EXPECT_TRUE(DvmrpCounterReaches(U2, "vlan12", "Probe", 2, u2Probes + 1, 15s));
+    EXPECT_TRUE(DvmrpCounterReaches(U2, "vlan14", "Probe", 2, u2SecondProbes + 1, 15s));
     ASSERT_TRUE(Takes(U2, "delete dvmrp interface=vlan14"));
     secondStopped_ = steadyT::now();
     CableCaptureEnd(capture);
@@ -192,25 +200,52 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
 }
 
 // U2 stopped DVMRP on VLAN 14 in the first test: U1 keeps the neighbour
-// until 35 s after the last probe it heard from it, then deletes it.
+// until 35 s after the last probe it heard from it, then deletes it. U1's
+// own probes on VLAN 14 list it until then (and bound the moment whatever
+// the earlier tests took); when this test saw it still listed, the moment
+// it went is known to the poll.
 TEST_F(DvmrpUnitsPeersTest, AStoppedNeighbourIsDeletedThirtyFiveSecondsAfterItsLastProbe)
 {
     ASSERT_NE(secondStopped_, steadyT::time_point{}) << "the first test did not stop U2's VLAN 14";
+    bool seen = false;
     std::string shown;
     const auto limit = secondStopped_ + (NEIGHBOUR_TIMEOUT_S + 10) * 1s - steadyT::now();
     ASSERT_TRUE(Until(
         U1, "show dvmrp neighbour",
-        [&](const std::string &text) { return FloodDvmrpNeighbour(text, "vlan14", U2_SECOND).empty(); },
+        [&](const std::string &text) {
+            const bool listed = !FloodDvmrpNeighbour(text, "vlan14", U2_SECOND).empty();
+            seen = seen || listed;
+            return !listed;
+        },
         std::chrono::duration_cast<std::chrono::milliseconds>(limit), &shown));
     const double gone = FloodWallSeconds();
+    // U1's next probe, which no longer lists it.
+    EXPECT_TRUE(DvmrpCounterReaches(U1, "vlan14", "Probe", 2, DvmrpCounter(U1, "vlan14", "Probe", 2) + 1, 15s));
     CableCaptureEnd(second_);
     double lastProbe = -1;
+    double lastListed = -1;
+    double firstUnlisted = -1;
     const std::vector<pimPacketT> packets = CablePackets(CABLE_14, "second", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
-    for (const pimPacketT &p : packets)
-        if (IsCode(p, "0x01") && p.at("ip.src") == U2_SECOND)
+    for (const pimPacketT &p : packets) {
+        if (!IsCode(p, "0x01"))
+            continue;
+        if (p.at("ip.src") == U2_SECOND)
             lastProbe = FloodAt(p);
-    ASSERT_GE(lastProbe, 0) << PimPacketsText(packets);
-    EXPECT_NEAR(gone - lastProbe, NEIGHBOUR_TIMEOUT_S, 2.5) << PimPacketsText(packets);
+        if (p.at("ip.src") != U1_SECOND || lastProbe < 0)
+            continue;
+        if (PimListHas(p.at("dvmrp.neighbor"), U2_SECOND))
+            lastListed = FloodAt(p);
+        else if (firstUnlisted < 0)
+            firstUnlisted = FloodAt(p);
+    }
+    const std::string text = PimPacketsText(packets);
+    ASSERT_GE(lastProbe, 0) << text;
+    ASSERT_GE(firstUnlisted, 0) << text;
+    EXPECT_LT(lastListed - lastProbe, NEIGHBOUR_TIMEOUT_S + 1.5) << text;
+    EXPECT_GT(firstUnlisted - lastProbe, NEIGHBOUR_TIMEOUT_S - 1.5) << text;
+    if (seen) {
+        EXPECT_NEAR(gone - lastProbe, NEIGHBOUR_TIMEOUT_S, 2.5) << text;
+    }
 }
 
 }  // namespace

@@ -41,12 +41,17 @@ struct floodRoutingT {
 // A unit's console lines: the VLANs, IP interfaces, routes and IGMP
 // (pim_peers.h), the dense-mode interfaces with the timers and ENABLE PIM
 // when there are any, the DVMRP interfaces and ENABLE DVMRP when there are
-// any.
+// any. DVMRP's messages travel inside IGMP, which takes them only on
+// interfaces where it is active: every DVMRP VLAN runs IGMP too.
 inline std::vector<std::string> FloodUnitLines(const std::vector<pimVlanT> &vlans,
                                                const std::vector<pimRouteT> &routes,
                                                const std::vector<floodRoutingT> &routing)
 {
-    std::vector<std::string> lines = PimIpLines(vlans, routes);
+    std::vector<pimVlanT> withIgmp = vlans;
+    for (pimVlanT &v : withIgmp)
+        for (const floodRoutingT &r : routing)
+            v.igmp = v.igmp || (r.dvmrp && r.vid == v.vid);
+    std::vector<std::string> lines = PimIpLines(withIgmp, routes);
     bool dense = false;
     bool dvmrp = false;
     for (const floodRoutingT &r : routing) {
