@@ -128,8 +128,9 @@ TEST_F(PimDensePeersTest, TheStreamFloodsToU2WhichPrunesOnceAndGraftsBackWhenAHo
     EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 100));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
-    EXPECT_EQ(IgmpListenEnd(hr), 100);
+    // The capture ends first: hr's leave would prune again.
     CableCaptureEnd(capture);
+    EXPECT_EQ(IgmpListenEnd(hr), 100);
 
     std::vector<std::string> fields = FloodPimFields();
     fields.push_back("udp.dstport");
