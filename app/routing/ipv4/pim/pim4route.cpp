@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t HOST_MASK_f = 0xFFFFFFFF;
-constexpr uint32_t DS_TTL_THRESHOLD_f = 255;
 
 // Which list of the (S,G)'s interfaces the rebuilt route sends to.
 enum class olistT { inheritedRpt, inherited };
@@ -50,7 +49,7 @@ void rebuild_f(pim4SGT *sg, ipMRouteT *route, pim4InterfaceT *rpfInt, uint32_t p
         if (in == 0 || pimInt == rpfInt)
             continue;
         ipMRouteDsT *ds =
-            ipMRouteAddDs(route, 0, DS_TTL_THRESHOLD_f, IP_MROUTE_OWNER_PIMSM, pimInt->ifIndex, pimInt->logIntNumber,
+            ipMRouteAddDs(route, 0, PIM4_DS_TTL_THRESHOLD, IP_MROUTE_OWNER_PIMSM, pimInt->ifIndex, pimInt->logIntNumber,
                           pimInt->dlci);
         if (ds != nullptr)
             ipMRouteSnoopUpdateSGJoinPortMap(route, nullptr, nullptr, ds, pimInt->ifIndex, &pimInt->nbrPortMap);

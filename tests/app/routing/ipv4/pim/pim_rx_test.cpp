@@ -236,7 +236,8 @@ TEST_F(PimRxTest, NeighbourPortMoveRebuildsTheSharedTreeRoute)
     EXPECT_EQ(route->ipIntIndex, up->ifIndex);
     ASSERT_NE(route->dsFirst, nullptr);
     EXPECT_EQ(route->dsFirst->ipIntIndex, down->ifIndex);
-    EXPECT_EQ(route->dsFirst->ttlThreshold, 255u);
+    // The threshold of every PIM downstream entry, so the CPU forwards what the switch does.
+    EXPECT_EQ(route->dsFirst->ttlThreshold, PIM4_DS_TTL_THRESHOLD);
     ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
     ipMRouteDeferredWork(0);
 }
