@@ -91,6 +91,7 @@ void dvmrpFwdInit()
     dvmrp_g.fwdCount = 0;
     dvmrpDsInit();
     dvmrpPruneInit();
+    dvmrpInteropJoinsClear();
 }
 
 dvmrpInterfaceT *dvmrpFwdUpstreamInterface(const dvmrpFwdEntryT *entry)
@@ -197,6 +198,7 @@ dvmrpFwdEntryT *dvmrpFwdEntryAdd(uint32_t port, uint32_t source, uint32_t mask, 
     utlTimerInit(&entry->pruneTimer, UTL_TIMER_TICK_1S, pruneTimerExpiry_f, reinterpret_cast<uintptr_t>(entry));
     utlTimerInit(&entry->graftTimer, UTL_TIMER_TICK_1S, graftTimerExpiry_f, reinterpret_cast<uintptr_t>(entry));
     entry->upstreamPort = upstreamPortAtCreation_f(entry, port);
+    dvmrpInteropJoinsInherit(entry);
     append_f(entry);
     dvmrpMrouteGet(entry);
     if (dvmrpFwdDsBuild(entry) == 0 && dvmrpFwdEntryHasInterest(entry) == 0)

@@ -427,6 +427,10 @@ void dvmrpPruneAgeing();
 void dvmrpProcSGRxDataStart(const uint32_t *source, const uint32_t *group, uint32_t id);
 void dvmrpProcSGRxDataStop(const uint32_t *source, const uint32_t *group, uint32_t id);
 uint32_t dvmrpProcRxSGDataOnTunnel(const uint32_t *source, const uint32_t *group, uint8_t *data, uint32_t length);
+// The (*,*) joins of the other protocols: forgotten (a fresh start), and
+// given to a new entry, whose stream those protocols want as every other.
+void dvmrpInteropJoinsClear();
+void dvmrpInteropJoinsInherit(dvmrpFwdEntryT *entry);
 void dvmrpInteropRegister();
 void dvmrpInteropUnregister();
 // IGMP's membership notify callback (igmpNotifyFnT).

@@ -16,6 +16,16 @@ namespace {
 constexpr uint32_t ALL_ONES_f = 0xFFFFFFFF;
 constexpr uint8_t HOST_ROUTE_METRIC_f = 1;
 
+// The protocols that joined every stream ((*,*), PIM dense mode as soon as
+// another protocol is there): a stream that starts later is theirs too.
+uint8_t starStarJoined_f[DVMRP_INTEROP_FLAGS];
+
+void starStarForget_f()
+{
+    for (uint8_t &flag : starStarJoined_f)
+        flag = 0;
+}
+
 bool hasUpstream_f(const dvmrpFwdEntryT *entry) { return entry->route->upstreamInterface != nullptr; }
 
 // The caller's join of the entry: a graft where that brings interest back
@@ -49,6 +59,7 @@ void otherDown_f()
 {
     ipMcastInteropStarStarPrune(DVMRP_INTEROP_ID);
     dvmrp_g.interopActive = 0;
+    starStarForget_f();
     for (dvmrpFwdEntryT *entry = dvmrp_g.fwdEntries; entry != nullptr; entry = entry->next) {
         for (uint8_t &flag : entry->joinedBy)
             flag = 0;
@@ -64,12 +75,16 @@ uint32_t sgIsUpstream_f(const uint32_t *source, const uint32_t *group)
 
 void starStarJoin_f(uint32_t id)
 {
+    if (id < DVMRP_INTEROP_FLAGS)
+        starStarJoined_f[id] = 1;
     for (dvmrpFwdEntryT *entry = dvmrp_g.fwdEntries; entry != nullptr; entry = entry->next)
         join_f(entry, id);
 }
 
 void starStarPrune_f(uint32_t id)
 {
+    if (id < DVMRP_INTEROP_FLAGS)
+        starStarJoined_f[id] = 0;
     for (dvmrpFwdEntryT *entry = dvmrp_g.fwdEntries; entry != nullptr; entry = entry->next)
         prune_f(entry, id);
 }
@@ -223,6 +238,16 @@ uint32_t dvmrpProcRxSGDataOnTunnel(const uint32_t *source, const uint32_t *group
     return 1;
 }
 
+void dvmrpInteropJoinsClear() { starStarForget_f(); }
+
+void dvmrpInteropJoinsInherit(dvmrpFwdEntryT *entry)
+{
+    if (!hasUpstream_f(entry))
+        return;
+    for (uint32_t id = 0; id < DVMRP_INTEROP_FLAGS; ++id)
+        entry->joinedBy[id] = starStarJoined_f[id];
+}
+
 void dvmrpInteropRegister()
 {
     ipMcastInteropRegister(DVMRP_INTEROP_ID, otherUp_f, otherDown_f, sgIsUpstream_f, starStarJoin_f, starStarPrune_f,
@@ -234,4 +259,5 @@ void dvmrpInteropUnregister()
 {
     ipMcastInteropStarStarPrune(DVMRP_INTEROP_ID);
     ipMcastInteropUnregister(DVMRP_INTEROP_ID);
+    starStarForget_f();
 }

@@ -11,6 +11,9 @@ namespace {
 // A stand-in for PIM dense mode (id 1) in the registry: what it heard from
 // DVMRP, one text a call, and the length of the data it was handed.
 std::vector<std::string> heard_f;
+// PIM-DM joins an (S,G) another protocol creates when it has somewhere to
+// send it, from inside the creation.
+bool joinOnCreate_f = false;
 
 struct pimT {
     static void up() {}
@@ -20,7 +23,12 @@ struct pimT {
     static void starStarPrune(uint32_t from) { heard_f.push_back("**Prune " + std::to_string(from)); }
     static void starG(const uint32_t *, uint32_t) {}
     static void sg(const uint32_t *, const uint32_t *, uint32_t) {}
-    static void sgCreate(const uint32_t *, const uint32_t *) { heard_f.push_back("Create"); }
+    static void sgCreate(const uint32_t *source, const uint32_t *group)
+    {
+        heard_f.push_back("Create");
+        if (joinOnCreate_f)
+            ipMcastInteropSGJoin(source, group, IP_MCAST_INTEROP_PIMDM);
+    }
     static void sgDelete(const uint32_t *, const uint32_t *) {}
     static void rxData(const uint32_t *, const uint32_t *, uint8_t *, uint32_t length)
     {
@@ -34,6 +42,7 @@ protected:
     {
         dvmrpFwdTest::SetUp();
         heard_f.clear();
+        joinOnCreate_f = false;
         ipMcastInteropRegister(IP_MCAST_INTEROP_PIMDM, pimT::up, pimT::down, pimT::isUpstream, pimT::starStarJoin,
                                pimT::starStarPrune, pimT::starG, pimT::starG, pimT::sg, pimT::sg, pimT::sgCreate,
                                pimT::sgDelete, pimT::sg, pimT::sg, pimT::rxData, nullptr, nullptr);
@@ -70,6 +79,32 @@ TEST_F(dvmrpBorderTest, OtherProtocolsJoinGraftsAndItsPrunePrunes)
     ipMcastInteropStarStarPrune(IP_MCAST_INTEROP_PIMDM);
     EXPECT_EQ(Codes(), std::vector<uint8_t>{DVMRP_CODE_PRUNE});
     EXPECT_EQ(Entry()->joinedBy[IP_MCAST_INTEROP_PIMDM], 0);
+}
+
+// A stream that starts once PIM wants it (PIM-DM joins every stream when
+// another protocol is there, or joins the (S,G) from inside its creation)
+// is not pruned upstream, and is when PIM lets go of it.
+TEST_F(dvmrpBorderTest, NewStreamPimAlreadyWantsIsNotPruned)
+{
+    ForwarderOnVlan20();
+    for (const bool starStar : {true, false}) {
+        SCOPED_TRACE(starStar);
+        joinOnCreate_f = !starStar;
+        if (starStar)
+            ipMcastInteropStarStarJoin(IP_MCAST_INTEROP_PIMDM);
+        Data(up_, DVT_SOURCE);
+        ASSERT_NE(Entry(), nullptr);
+        EXPECT_EQ(Entry()->joinedBy[IP_MCAST_INTEROP_PIMDM], 1);
+        EXPECT_TRUE(Codes().empty());
+        const uint32_t source = DVT_SOURCE;
+        const uint32_t group = DVT_GROUP;
+        if (starStar)
+            ipMcastInteropStarStarPrune(IP_MCAST_INTEROP_PIMDM);
+        else
+            ipMcastInteropSGPrune(&source, &group, IP_MCAST_INTEROP_PIMDM);
+        EXPECT_EQ(Codes(), std::vector<uint8_t>{DVMRP_CODE_PRUNE});
+        Forget();
+    }
 }
 
 // PIM receives the stream's data itself: the route carries DVMRP's data
