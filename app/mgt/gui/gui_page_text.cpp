@@ -9,6 +9,9 @@ namespace {
 
 std::string textOf_f(const std::vector<uint8_t> &value)
 {
+    // An empty field has no bytes to search (its data pointer may be null).
+    if (value.empty())
+        return {};
     const auto *bytes = reinterpret_cast<const char *>(value.data());
     const void *end = std::memchr(bytes, '\0', value.size());
     const size_t length = end != nullptr ? static_cast<const char *>(end) - bytes : value.size();
