@@ -72,6 +72,17 @@ TEST_F(DvmrpBorderPeersTest, AHostBehindTheDenseRegionReceivesAStreamFromTheDvmr
     ASSERT_TRUE(Until(
         U2, "show dvmrp route",
         [](const std::string &text) { return !FloodDvmrpRoute(text, FLOOD_SOURCE_NETWORK).empty(); }, 20s, &shown));
+    // U1 forwards hs's stream onto vlan12 only once U2 depends on it for
+    // hs's network, from the poison reverse of U2's triggered report, which
+    // comes up to 5 s after U2 learnt the route. A stream started before it
+    // reaches U2 only from the moment that report arrives.
+    const std::string dependent = std::string("vlan12->") + PIM_U2_LINK;
+    ASSERT_TRUE(Until(
+        U1, "show dvmrp route",
+        [&dependent](const std::string &text) {
+            return FrontHostsHas(FloodDvmrpDependents(text, FLOOD_SOURCE_NETWORK), dependent);
+        },
+        20s, &shown));
 
     igmpListenerT h3;
     ASSERT_TRUE(IgmpListen(h3, Host(U3, 0), GROUP, FarAddress(0)));

@@ -115,6 +115,27 @@ inline std::vector<std::string> FloodDvmrpRoute(const std::string &shown, const 
     return {};
 }
 
+// The dependents line of SHOW DVMRP ROUTE's block of the source network
+// ("vlan12->198.18.12.2  " for each neighbour that announced the route back
+// with poison reverse, the line after the designated forwarders); empty
+// when the network is not shown.
+inline std::string FloodDvmrpDependents(const std::string &shown, const std::string &network)
+{
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cells(line);
+        std::string first;
+        if (!(cells >> first) || first != network)
+            continue;
+        std::string forwarders;
+        std::string dependents;
+        std::getline(lines, forwarders);
+        std::getline(lines, dependents);
+        return dependents;
+    }
+    return "";
+}
+
 // A counter of one interface in SHOW PIM COUNTERS (the interface's block
 // starts at "vlanN:"), or in a row of SHOW DVMRP COUNTERS (the interface's
 // block starts at "Interface: vlanN"; column 0 received, 1 received bad, 2
