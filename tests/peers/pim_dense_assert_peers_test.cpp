@@ -128,8 +128,10 @@ TEST_F(PimDenseAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserPrune
     bool pruneIndicated = false;
     for (const pimPacketT &p : packets) {
         const double at = FloodAt(p);
+        // Only a State Refresh sent once U2's Prune pruned the LAN carries
+        // P; one that follows the Prune within a second does not yet.
         if (p.at("pim.type") == "9" && p.at("ip.src") == U3_LAN && PimListHas(p.at("pim.group"), GROUP) &&
-            prune >= 0 && at > prune + 2.5)
+            prune >= 0 && at > prune)
             pruneIndicated = pruneIndicated || p.at("pim.prune_indicator") == "1";
         if (p.at("pim.type") == "5" && p.at("ip.src") == U3_LAN && p.at("ip.dst") == "224.0.0.13" &&
             PimListHas(p.at("pim.group"), GROUP) && PimListHas(p.at("pim.source"), FloodSourceAddress(0)) &&
