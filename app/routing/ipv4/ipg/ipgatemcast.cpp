@@ -181,9 +181,6 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
     // (none exists, or it comes in elsewhere: PIM's asserts hear of it).
     const bool onPim = from != nullptr && pim4Enabled_g != 0 &&
                        pim4InterfaceFind(from->index, arrival->number, port) != nullptr;
-    // DVMRP takes the new streams of its interfaces (no route yet).
-    const bool onDvmrp = from != nullptr && dvmrpEnabled_g != 0 &&
-                         dvmrpInterfaceFind(from->index, arrival->number, port) != nullptr;
     if (ipMRouteT *route = ipMRouteFindOwned(source, group); route != nullptr) {
         if (from != nullptr && route->ipIntIndex == from->index && route->logInt == arrival->number) {
             if (route->pimDataHook != nullptr)
@@ -209,7 +206,9 @@ void ipMcastForward(switchPktT *packet, const ipLogIntT *arrival)
         pim4RxNewData(source, group, from->index, arrival->number, port, packet);
         return;
     }
-    if (onDvmrp) {
+    // DVMRP takes the new streams of its interfaces (no route yet); looked
+    // up only here, not for the datagrams a route forwards.
+    if (from != nullptr && dvmrpEnabled_g != 0 && dvmrpInterfaceFind(from->index, arrival->number, port) != nullptr) {
         dvmrpRxNewStream(from->index, arrival->number, port, source, HOST_MASK_f, group, packet);
         return;
     }
