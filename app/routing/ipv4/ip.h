@@ -51,7 +51,9 @@ uint16_t ipUdpChecksum(const uint8_t *ip, uint32_t udpLength);
 
 // A receive callback: the datagram's IPv4 header (the UDP header follows it
 // at its header length), the arrival IP interface index and logical
-// interface number and the receive path's context. The packet is freed when
+// interface number and the receive path's context (the received
+// switchPktT, whose ipPktInfo holds the arrival switch port; nullptr when
+// a test hands the datagram in without one). The packet is freed when
 // it returns: a receiver copies what it keeps.
 using ipUdpReceiveT = uint32_t (*)(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber,
                                    void *context);

@@ -242,7 +242,8 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         const bool broadcast = IsBroadcastOrMulticast(destination);
         const bool helped = broadcast && HelperPort(packet);
         uint32_t forwarded = 0;
-        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, nullptr, broadcast ? 1 : 0, &forwarded);
+        // The receivers read the arrival switch port from the packet's information.
+        ipUdpReceive(packet, info->rxIpIndex, info->rxLogInt, packet, broadcast ? 1 : 0, &forwarded);
         if (doNotForward != nullptr && helped && forwarded != 0)
             *doNotForward = 1;
         return;
