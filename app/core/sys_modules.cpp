@@ -5,6 +5,7 @@
 #include "bgp.h"
 #include "classcmd.h"
 #include "cmd.h"
+#include "dhcp.h"
 #include "dvmrp.h"
 #include "ethcmd.h"
 #include "fing.h"
@@ -442,7 +443,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  67 */ {},
     /*  68 */ {},
     /*  69 */ {hrInit, nullptr, nullptr, nullptr, nullptr, nullptr},
-    /*  70 */ {},
+    /*  70 */ {dhcpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  71 */ {nullptr, nullptr, intConfigWrite, nullptr, nullptr, nullptr},
     /*  72 */ {},
     /*  73 */ {},

@@ -26,7 +26,8 @@ void dhcpDebugHandleClose(uint32_t handle);
 
 // The option `code` of a BOOTP message (the data of a UDP datagram whose
 // UDP length, header included, is udpLength): a pointer at its code byte,
-// or nullptr. Follows option 52 into the sname and file fields.
+// or nullptr. Follows option 52 into the sname and file fields. An option
+// found lies whole inside its area, its length byte and value included.
 const uint8_t *dhcpOptionFind(const uint8_t *message, uint32_t udpLength, uint8_t code);
 
 // to = from plus `seconds` (hour, minute, second, month, day, two-digit

@@ -295,8 +295,12 @@ inline constexpr uint32_t DHCP_MSG_RELAY_CONFLICT = 269;
 
 // A debug line to the debug handle while debugging is on.
 void dhcpDebugPrint(const char *format, ...);
-// SHOW DEBUG's item of the module.
-void dhcpDebugShow();
+// Debugging off and the handle forgotten (DISABLE DHCP DEBUG, DISABLE DEBUG).
+void dhcpDebugOff();
+// SHOW DEBUG's item of the module; 1 when debugging is on.
+uint32_t dhcpDebugShow(uint32_t handle);
+// Installs the module's own message table (numbers 256 to 269).
+void dhcpMsgTableInstall();
 
 dhcpEntryT *dhcpEntryFindByAddress(uint32_t address);
 dhcpEntryT *dhcpEntryFindByClientId(const dhcpClientKeyT *key);
