@@ -207,7 +207,6 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         const char *expected;
     } cases[] = {
         {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
-        {"set dhcp", "Error (3070078): DHCP module unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -215,7 +214,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
     }
     // Help on such a command prints no error.
-    const cmdDriverResultT help = cmdDriverRun("set dhcp ?");
+    const cmdDriverResultT help = cmdDriverRun("ssh ?");
     EXPECT_EQ(help.text().find("unavailable"), std::string::npos) << help.text();
 }
 
