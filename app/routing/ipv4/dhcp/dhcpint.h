@@ -329,10 +329,21 @@ void dhcpRangeCountersClear(dhcpRangeT *range);
 uint32_t dhcpClientKeyGet(const uint8_t *message, uint32_t udpLength, dhcpClientKeyT *key);
 
 void dhcpTimerTimeout(uintptr_t entry);
+// The range database file: a header (first address, number of addresses of
+// the block) and one record per entry, integers big-endian.
+inline constexpr uint32_t DHCP_FILE_HEADER_SIZE = 8;
+inline constexpr uint32_t DHCP_FILE_RECORD_SIZE = 24;
+inline constexpr uint32_t DHCP_FILE_RECORD_TYPE = 0;       // 2 bytes
+inline constexpr uint32_t DHCP_FILE_RECORD_ID_TYPE = 2;
+inline constexpr uint32_t DHCP_FILE_RECORD_ID_LENGTH = 3;  // 0 when not in use
+inline constexpr uint32_t DHCP_FILE_RECORD_ID = 4;         // 16 bytes
+inline constexpr uint32_t DHCP_FILE_RECORD_LEASE = 20;     // 4 bytes
 // "nvs:" on NVS, then eight hexadecimal digits of the first address, ".dhc".
 inline constexpr uint32_t DHCP_FILE_NAME_SIZE = 20;
 void dhcpRangeFileNameBuild(const dhcpRangeT *range, uint32_t firstAddress, char *name);
 uint32_t dhcpRangeFileWrite(dhcpRangeT *range, uint32_t firstAddress, uint32_t count, uint32_t lease);
+// Restores the bindings of a file whose header names the range's own first
+// address; 1 when the file was read.
 uint32_t dhcpRangeFileRead(dhcpRangeT *range);
 void dhcpRangeFileSave(dhcpRangeT *range);
 void dhcpRangeFileTimeout(uintptr_t range);

@@ -75,8 +75,8 @@ void dhcpInit()
     utlFreeArenaInit(&dhcp_g.arena);
     dhcp_g.policies = utlListCreate(UTL_LIST_FRONT, dhcpPolicyNameMatch, nullptr);
     dhcp_g.ranges = utlListCreate(UTL_LIST_SORTED, dhcpRangeNameMatch, dhcpRangeNameCompare);
-    utlTimerQueueInit(&dhcp_g.entryTimers, UTL_TIMER_TICK_1S, nullptr, 0);
-    utlTimerQueueInit(&dhcp_g.fileWriteTimers, UTL_TIMER_TICK_1S, nullptr, 0);
+    utlTimerQueueInit(&dhcp_g.entryTimers, UTL_TIMER_TICK_1S, dhcpTimerTimeout, 0);
+    utlTimerQueueInit(&dhcp_g.fileWriteTimers, UTL_TIMER_TICK_1S, dhcpRangeFileTimeout, 0);
     utlTimerQueueInit(&dhcp_g.reclaimTimers, UTL_TIMER_TICK_1S, nullptr, 0);
     dhcpMsgTableInstall();
     shellDebugModuleRegister(DHCP_MODULE_ID, dhcpDebugOff, dhcpDebugShow, DEBUG_DISABLE_f);
