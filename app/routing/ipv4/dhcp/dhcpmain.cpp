@@ -1,6 +1,7 @@
 // The DHCP module's start-up: its block, free lists, arena, lists, timer
 // queues, message table and debug registration.
 #include "dhcpint.h"
+#include "ip.h"
 #include "shell_cmd_debug.h"
 #include "shim_nvs.h"
 
@@ -19,10 +20,16 @@ void listEmpty_f(utlListT list)
     utlListDestroy(list);
 }
 
-// A second start (the tests start the module afresh) gives back what the
-// first one made; the hash tables stay, emptied.
+// A second start (the tests start the module afresh) closes the server's
+// port, stops the reclaim passes and gives back what the first start made;
+// the hash tables stay, emptied.
 void restart_f()
 {
+    if (dhcp_g.serverPort != nullptr)
+        ipUdpClose(dhcp_g.serverPort);
+    dhcpReclaimStop(nullptr);
+    while (dhcp_g.probeQueue.next != nullptr && dhcp_g.probeQueue.next != &dhcp_g.probeQueue)
+        dhcpProbeRelease(reinterpret_cast<dhcpProbeT *>(dhcp_g.probeQueue.next));
     utlTimerQueueDestroy(&dhcp_g.entryTimers);
     utlTimerQueueDestroy(&dhcp_g.fileWriteTimers);
     utlTimerQueueDestroy(&dhcp_g.reclaimTimers);

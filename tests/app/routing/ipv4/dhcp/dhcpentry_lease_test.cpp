@@ -1,5 +1,6 @@
 // An entry's lease and offer timer, its lease time through the policy
-// chain, the interface and mask of its address, and withdrawing an offer.
+// chain, the interface and mask of its address, withdrawing an offer, and
+// a fresh start of the module.
 #include "dhcpentry_fixture.h"
 #include "ipgarp.h"
 #include "mono.h"
@@ -201,6 +202,30 @@ TEST_F(dhcpEntryTest, ClearingARangesCountersClearsAllEleven)
     for (const uint32_t *counter : counters)
         EXPECT_EQ(*counter, 0u);
     EXPECT_EQ(range->probeType, DHCP_PROBE_ARP);
+}
+
+TEST_F(dhcpEntryTest, AFreshStartGivesBackWhatTheLastOneMade)
+{
+    dhcpHashTablesTake();  // kept for the life of the application
+    const uint32_t buffersFree = monoAppBufferFreeCountGet();
+    dhcpPolicyT *policy = Policy("base");
+    dhcpRangeT *range = Range("lan", BASE_f, 200, policy);
+    Bind(dhcpEntryAt(BASE_f), {0x01});
+    TimerStart(dhcpEntryAt(BASE_f), 60);
+    utlTimerTimeoutSet(&range->fileWriteTimer, 300);
+    utlTimerStart(&range->fileWriteTimer);
+    auto *probe = static_cast<dhcpProbeT *>(utlFreeListGetZeroed(&dhcp_g.probeList));
+    probe->request = static_cast<uint8_t *>(monoAppBufferGet());
+    utlQueueAppend(&dhcp_g.probeQueue, &probe->links);
+    ASSERT_LT(monoAppBufferFreeCountGet(), buffersFree);
+    dhcpInit();
+    dhcp_g.storageDevice = DHCP_STORAGE_FLASH;
+    EXPECT_EQ(monoAppBufferFreeCountGet(), buffersFree);
+    EXPECT_EQ(dhcpEntryFindByAddress(BASE_f), nullptr);
+    const dhcpClientKeyT key = dhcpKeyOf({0x01});
+    EXPECT_EQ(dhcpEntryFindByClientId(&key), nullptr);
+    EXPECT_EQ(utlListCountGet(dhcp_g.ranges), 0u);
+    Seconds(300);  // no timer of the old records runs
 }
 
 }  // namespace
