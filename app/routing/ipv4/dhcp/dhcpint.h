@@ -11,6 +11,7 @@
 #include "utldate.h"
 #include "utlfree.h"
 #include "utllist.h"
+#include "utlmsg.h"
 #include "utlprint.h"
 #include "utlqueue.h"
 #include "utltimer.h"
@@ -384,8 +385,27 @@ struct dhcpOptionInfoT {
 // By code, DHCP_OPTION_CODES entries.
 extern const dhcpOptionInfoT dhcpOptionInfo_g[DHCP_OPTION_CODES];
 
+// The option's keyword without its abbreviation byte; nullptr for a code without one.
+const char *dhcpOptionKeywordGet(uint32_t code);
+
+// Codes of the common messages the module's operations print (module 70).
+constexpr utlMsgCodeT dhcpMsgCode(uint32_t severity, uint32_t number)
+{
+    return utlMsgCodeMake(severity, DHCP_MODULE_ID, number);
+}
+inline constexpr utlMsgCodeT DHCP_MSG_INTERNAL_ERROR = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, 1);
+inline constexpr utlMsgCodeT DHCP_MSG_SUCCESS = dhcpMsgCode(UTL_MSG_SEVERITY_INFO, 3);
+inline constexpr utlMsgCodeT DHCP_MSG_REQUIRED = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, 59);        // %s
+inline constexpr utlMsgCodeT DHCP_MSG_NOT_FOUND = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, 61);       // %s
+inline constexpr utlMsgCodeT DHCP_MSG_NAME_NOT_FOUND = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, 62);  // %s %s
+inline constexpr utlMsgCodeT DHCP_MSG_EXISTS = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, 63);          // %s
+
 dhcpPolicyT *dhcpPolicyFind(const char *name);
 const dhcpPolicyT *dhcpPolicyOptionOwner(const dhcpPolicyT *policy, uint32_t code);
+// Option 51 of the policy's chain; DHCP_LEASE_MINIMUM when no policy of it sets one.
+uint32_t dhcpPolicyLeaseTimeGet(const dhcpPolicyT *policy);
+// Gives every copied value of the policy back to the arena.
+void dhcpPolicyValuesFree(dhcpPolicyT *policy);
 // One option given on a command line.
 struct dhcpOptionGivenT {
     uint8_t code;
@@ -420,6 +440,11 @@ struct dhcpRangeGivenT {
     uint8_t hardwareAddress[6];
 };
 uint32_t dhcpRangeCreate(utlPrintHandleT handle, const dhcpRangeGivenT *given);
+// Destroys a range without a message: its reclaim stopped, its entries and
+// their probes given back, the range off the range list.
+void dhcpRangeFree(dhcpRangeT *range);
+// Takes the entry itself off one of a range's entry lists; 1 when it was there.
+uint32_t dhcpEntryListRemove(utlListT list, dhcpEntryT *entry);
 uint32_t dhcpRangeDestroy(utlPrintHandleT handle, const char *name);
 uint32_t dhcpRangeProbeSet(utlPrintHandleT handle, const dhcpRangeGivenT *given);
 uint32_t dhcpCmdAddRange(utlPrintHandleT handle, const dhcpRangeGivenT *given);
