@@ -4,12 +4,15 @@
 // console's output, and what they printed taken back.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dhcpint.h"
 #include "ipg_fixture.h"
+#include "ipgarp.h"
 
 class dhcpRecordsTest : public ipgTest {
 protected:
@@ -18,9 +21,15 @@ protected:
     void SetUp() override
     {
         ipgTest::SetUp();
+        ipArpInit();
         VlanNetwork(10, Host(1), 0xFFFFFF00);
         dhcpInit();
         cmdDriverDiscard();
+    }
+    void TearDown() override
+    {
+        ipArpReset();
+        ipgTest::TearDown();
     }
 
     static constexpr uint32_t Host(uint32_t n) { return ipgAddr(198, 18, 50, n); }
