@@ -66,7 +66,8 @@ dhcpRangeT *rangeMake_f(const dhcpRangeGivenT *given, dhcpPolicyT *policy, uint3
     range->lastAddress = last;
     utlTimerInitInQueue(&range->fileWriteTimer, &dhcp_g.fileWriteTimers, dhcpRangeFileTimeout,
                         reinterpret_cast<uintptr_t>(range));
-    utlTimerInitInQueue(&range->reclaimTimer, &dhcp_g.reclaimTimers, dhcpReclaimTimeout, reinterpret_cast<uintptr_t>(range));
+    utlTimerInitInQueue(&range->reclaimTimer, &dhcp_g.reclaimTimers, dhcpReclaimTimeout,
+                        reinterpret_cast<uintptr_t>(range));
     range->policy = policy;
     range->probeType = given->probeGiven != 0 ? given->probeType : DHCP_PROBE_ICMP;
     range->gateway = given->gatewayGiven != 0 ? given->gateway : 0;

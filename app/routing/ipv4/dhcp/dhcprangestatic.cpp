@@ -66,7 +66,8 @@ uint32_t bindingsRelease_f(const uint8_t *hardwareAddress)
     utlListIterInit(&ranges, dhcp_g.ranges);
     while (auto *range = reinterpret_cast<dhcpRangeT *>(utlListIterNext(&ranges))) {
         dhcpDebugPrint("dhcpCmdAddRange: Searching Range %s for address\r\n/", range->name);
-        auto *entry = reinterpret_cast<dhcpEntryT *>(utlListFindMatch(range->entries, reinterpret_cast<uintptr_t>(&key)));
+        const uintptr_t found = utlListFindMatch(range->entries, reinterpret_cast<uintptr_t>(&key));
+        auto *entry = reinterpret_cast<dhcpEntryT *>(found);
         if (entry == nullptr) {
             dhcpDebugPrint("dhcpCmdAddRange: address not found\r\n");
             continue;
