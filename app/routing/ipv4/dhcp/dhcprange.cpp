@@ -1,7 +1,7 @@
 // DHCP ranges: finding one by name and creating one with an address entry
 // for every usable address of its block.
 #include "dhcpint.h"
-#include "shim_file.h"
+#include "shim_file_replace.h"
 #include "utlstr.h"
 
 namespace {
@@ -44,13 +44,14 @@ uint32_t overlapsExisting_f(uint32_t first, uint32_t last)
     return 0;
 }
 
-// The range's database file: restored from when it exists (1 in *exists);
-// a new block on NVS gets its file now. 0 when that write failed.
+// The range's database file: restored from when it exists (1 in *exists),
+// also when a replacement of it was cut short between its renames; a new
+// block on NVS gets its file now. 0 when that write failed.
 uint32_t fileCheck_f(uint32_t first, uint32_t count, const dhcpPolicyT *policy, uint32_t *exists)
 {
     char name[DHCP_FILE_NAME_SIZE];
     dhcpRangeFileNameBuild(nullptr, first, name);
-    *exists = fileExists(name) ? 1 : 0;
+    *exists = fileReplaceRecover(name) ? 1 : 0;
     if (*exists != 0 || dhcp_g.storageDevice != DHCP_STORAGE_NVS)
         return 1;
     return dhcpRangeFileWrite(nullptr, first, count, dhcpPolicyLeaseTimeGet(policy));
