@@ -210,10 +210,12 @@ inline constexpr uint32_t IP_ARP_PENDING_SOURCE_MAX = IP_ARP_PENDING_LIMIT / 4;
 // it back with ipArpCallbackFree).
 struct ipArpCallbackT;
 using ipArpCallbackFnT = void (*)(ipArpCallbackT *record);
+struct ipArpPendingT;
 struct ipArpCallbackT {
     utlQueueT links;
+    const ipArpPendingT *pending;  // the resolution it belongs to
     uint32_t address;
-    uint32_t result;  // 0 failed
+    uint32_t result;  // 1 the neighbour answered, 0 it did not
     ipArpCallbackFnT callback;
     void *context;
 };
@@ -234,6 +236,14 @@ uint32_t ipArpPendingTooMany(uint32_t address);
 uint32_t ipArpPendingOwnAllowed(const uint32_t *address);
 uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,
                       ipArpCallbackFnT callback);
+// Asks whether a host holds the address: up to `attempts` requests out of
+// the logical interface about a second apart; the callback gets the record
+// (address, result 1 when the host answered) once an answer came or the
+// attempts are used up, and gives it back with ipArpCallbackFree. An answer
+// also enters the host in the cache. 1 started, 0 not (no such logical
+// interface, or no attempts).
+uint32_t ipArpProbe(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t attempts, void *context,
+                    ipArpCallbackFnT callback);
 void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex, absPortNumT port,
                           ipArpEntryT *entry, uint32_t learn, const ipLogIntT *logInt);
 // Once a second.

@@ -29,6 +29,10 @@ struct ipArpDeleteRequestT {
     uint32_t limit;
 };
 
+// Starts a resolution whose requests go `interval` seconds apart: 1 started, 0 not.
+uint32_t arpResolveStart(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests,
+                         uint32_t interval, void *context, ipArpCallbackFnT callback);
+
 // A small waiting packet kept without its pool buffer (ipgarphold.cpp).
 struct ipArpHeldT;
 
@@ -58,7 +62,7 @@ struct ipArpStateT {
     utlQueueT pending;
     utlFreeListT pendingRecords;
     utlFreeListT heldRecords;
-    utlQueueT callbacks;
+    utlQueueT callbacks;  // records of the resolutions under way
     utlFreeListT callbackRecords;
     utlQueueT waits;
     utlFreeListT waitRecords;

@@ -162,21 +162,18 @@ bool IsVlanInterface(uint32_t ifIndex)
     return ipInt != nullptr && arpIdIsVlan(arpIntId(ipInt));
 }
 
-// Calls the first callback of the address (all of them when resolved).
-void Notify(uint32_t address, uint32_t result)
+// A resolution's outcome to its own callback (not to another asker of the
+// address, which may have asked longer), which owns the record from then on.
+void Notify(const ipArpPendingT *entry, uint32_t result)
 {
-    utlQueueT *at = ipArp_g.callbacks.next;
-    while (at != &ipArp_g.callbacks) {
-        utlQueueT *next = at->next;
+    for (utlQueueT *at = ipArp_g.callbacks.next; at != &ipArp_g.callbacks; at = at->next) {
         auto *record = arpRecordOf<ipArpCallbackT>(at);
-        if (record->address == address) {
-            record->result = result;
+        if (record->pending == entry) {
             utlQueueUnlink(&record->links);
+            record->result = result;
             record->callback(record);
-            if (result == 0)
-                return;
+            return;
         }
-        at = next;
     }
 }
 
@@ -184,7 +181,7 @@ void GiveUp(ipArpPendingT *entry)
 {
     LeadershipHandOn(entry);
     if (entry->kind == IP_ARP_PENDING_RESOLVE) {
-        Notify(entry->address, 0);
+        Notify(entry, 0);
         EntryFree(entry);
         return;
     }
@@ -283,8 +280,8 @@ uint32_t ipArpPendingOwnAllowed(const uint32_t *address)
     return ipAddressPtIsOwn(address) != 0 && CountFor(*address) <= OWN_ALLOWED_PER_ADDRESS ? 1 : 0;
 }
 
-uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,
-                      ipArpCallbackFnT callback)
+uint32_t arpResolveStart(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests,
+                         uint32_t interval, void *context, ipArpCallbackFnT callback)
 {
     const uint32_t sent = ipArpSendRequest(ifIndex, logIntNumber, address);
     const ipIntT *ipInt = arpIntGet(ifIndex);
@@ -296,13 +293,22 @@ uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber,
         ipArp_g.askAgain = 1;
     entry->asked = entry->follower == 0 ? sent : 0;
     entry->requestsLeft = requests != 0 ? requests - 1 : 0;
+    entry->interval = interval;
+    entry->countdown = interval + PART_SECOND;
     auto *record = static_cast<ipArpCallbackT *>(utlFreeListGetZeroed(&ipArp_g.callbackRecords));
     record->address = address;
     record->callback = callback;
     record->context = context;
     record->result = 0;
+    record->pending = entry;
     utlQueueAppend(&ipArp_g.callbacks, &record->links);
     return 1;
+}
+
+uint32_t ipArpResolve(uint32_t address, uint32_t ifIndex, uint32_t logIntNumber, uint32_t requests, void *context,
+                      ipArpCallbackFnT callback)
+{
+    return arpResolveStart(address, ifIndex, logIntNumber, requests, arpWaitTimeoutGet(), context, callback);
 }
 
 void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex, absPortNumT port, ipArpEntryT *,
@@ -333,7 +339,7 @@ void ipArpPendingResolved(uint32_t address, const uint8_t *mac, uint32_t ifIndex
             if (packet != nullptr)
                 arpPendingTransmit(ipInt, packet, pending->ifNumber, mac, port);
         } else {
-            Notify(address, 1);
+            Notify(pending, 1);
         }
         EntryFree(pending);
     });
@@ -389,7 +395,7 @@ void ipArpPendingFlushAll()
 {
     ForEachPending([](ipArpPendingT *entry) {
         if (entry->kind == IP_ARP_PENDING_RESOLVE) {
-            Notify(entry->address, 0);
+            Notify(entry, 0);
             EntryFree(entry);
             return;
         }
