@@ -17,6 +17,7 @@
 #include "utltimer.h"
 
 struct ipUdpPortT;
+struct ipArpCallbackT;
 struct dhcpPolicyT;
 struct dhcpRangeT;
 struct dhcpProbeT;
@@ -213,6 +214,10 @@ struct dhcpRangeT {
     uint32_t outBootp;
     uint32_t reclaimRunning;
     uint32_t probeType;  // DHCP_PROBE_ARP or DHCP_PROBE_ICMP
+    // The reclaim probe outstanding (its ping's owner handle, or the token
+    // its ARP probe carries), 0 none: an outcome that is not this one's is
+    // a stopped pass's and ends there.
+    uint32_t reclaimProbe;
 };
 
 inline constexpr uint32_t DHCP_PROBE_KIND_BOOTP = 0;
@@ -503,6 +508,41 @@ void dhcpReclaimNext(dhcpRangeT *range, uint32_t first);
 void dhcpReclaimTimeout(uintptr_t range);
 // nullptr: every range.
 void dhcpReclaimStop(dhcpRangeT *range);
+// The pass stops short of an address it cannot reach and starts again in 10 s.
+void dhcpReclaimDefer(dhcpRangeT *range);
+
+// The entry of a probed address while it lives (its tag right), else nullptr:
+// what a probe's outcome may still act on.
+dhcpEntryT *dhcpProbedEntryGet(uint32_t address);
+// The outcomes of the probes: an ARP probe's record, or the ping engine's
+// probe record (a timer argument). Request probes, then reclaim probes.
+void dhcpArpCheckCallBack(ipArpCallbackT *result);
+void dhcpCheckCallBack(uintptr_t result);
+void dhcpArpReclaimCallBack(ipArpCallbackT *result);
+void dhcpReclaimCallBack(uintptr_t result);
+
+// The pings of the probes run under owner handles of their own, so a
+// stopped reclaim finds and cancels its ping by destination.
+inline constexpr uint32_t DHCP_PING_OWNER_FIRST = 0x1000;
+inline constexpr uint32_t DHCP_PING_OWNERS = 0x1000;
+// Starts the ping of an address: its owner handle, 0 when none started (no
+// route, no free handle).
+uint32_t dhcpPingStart(uint32_t address, uint32_t interfaceKnown, uint32_t reclaim);
+// A ping probe's end: its owner handle, destination and echo replies in
+// *owner, *address and *replies, the session and the record given back; 0
+// when the session had gone (cancelled), 1 otherwise.
+uint32_t dhcpPingOutcomeTake(uintptr_t result, uint32_t *owner, uint32_t *address, uint32_t *replies);
+// Cancels the ping running for the address, if any.
+void dhcpPingCancel(uint32_t address);
+// Withdraws the entry's offer or the probe of its request: its timer
+// stopped, the offer reset (the probe given back), and an address a BOOTP
+// request had taken put back among the free ones.
+void dhcpOfferWithdraw(dhcpEntryT *entry);
+// A host answered for the entry's address: the entry is in use with the
+// policy lease and its timer, and unless it is static the host becomes its
+// client when the ARP cache knows the host's hardware address (otherwise
+// the entry has no client).
+void dhcpEntrySquatterTake(dhcpEntryT *entry);
 
 // ================================================================ CMD
 // Commands, displays, configuration output (dhcpcmd*, dhcpshow*, dhcpcfg).

@@ -13,7 +13,8 @@ constexpr uint32_t PING_MODULE_ID = 58;
 
 // Owner handles: terminals use their TTY number; the SNMP ping is 15; poll
 // samples are 0x2000 | poll << 8 | sequence (handles of 0x2000 and above print
-// nothing); pingProbeStart hands out handles from 0x100 upwards.
+// nothing); pingProbeStart hands out handles from 0x100 upwards (the DHCP
+// server's address probes ask for 0x1000 to 0x1FFF).
 constexpr uint32_t PING_OWNER_SNMP = 15;
 constexpr uint32_t PING_OWNER_PROBE_BASE = 0x100;
 constexpr uint32_t PING_OWNER_POLL_BASE = 0x2000;
