@@ -476,6 +476,26 @@ inline constexpr uint32_t DHCP_LOG_REJECTED = 3;
 // protocol: 1 DHCP, 0 BOOTP (the record's reference text).
 void dhcpLogRecord(uint32_t address, const dhcpClientKeyT *key, uint32_t subtype, uint32_t protocol);
 
+// The UDP length (header included) of a request given by its UDP header,
+// and the BOOTP message after that header.
+inline uint32_t dhcpUdpLength(const uint8_t *udp) { return static_cast<uint32_t>(udp[4]) << 8 | udp[5]; }
+inline const uint8_t *dhcpUdpMessage(const uint8_t *udp) { return udp + 8; }
+// The value of option `code` when all of it lies inside the message: a
+// pointer at its first value byte and its length in *length, else nullptr.
+const uint8_t *dhcpOptionValueGet(const uint8_t *message, uint32_t udpLength, uint8_t code, uint32_t *length);
+// A 4-byte option (an address, a lease): 1 and the value, or 0 when it is
+// absent or not 4 bytes long.
+uint32_t dhcpOption32Get(const uint8_t *message, uint32_t udpLength, uint8_t code, uint32_t *value);
+// A 32-bit field of the message (ciaddr, giaddr ...), host order.
+uint32_t dhcpMessageWord(const uint8_t *message, uint32_t offset);
+// Puts the entry on one of its range's lists (in address order) unless it
+// is there already.
+void dhcpEntryListPut(utlListT list, dhcpEntryT *entry);
+// The entry's client identifier (type, length, bytes), or its hardware
+// type, length and address, from a client key.
+void dhcpEntryClientIdSet(dhcpEntryT *entry, const dhcpClientKeyT *key);
+void dhcpEntryHardwareSet(dhcpEntryT *entry, const dhcpClientKeyT *key);
+
 // ================================================================ REPLY
 // Replies, BOOTP requests, server identifier, ARP injection (dhcpreply*, dhcpbootp*).
 
