@@ -35,11 +35,13 @@ inline constexpr uint32_t IP_UDP_FLAG_CHECKSUM = 0x1;
 uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
                       uint32_t dataLength, uint32_t flags, const ipLogIntT *logInt, uint32_t *sourceOut);
 // Sends `length` bytes of data as a UDP datagram (at most IP_UDP_SEND_MAX;
-// longer data sends nothing and returns 0). The source: the router's local
-// address when it has one and the source port is not 520, else the logical
-// interface (ifId, ifNumber) when ifId is given (0 when it does not exist),
-// else the one chosen towards the destination; a nonzero `source` overrides
-// it; `sourceOut` receives the one used. 1 when handed to IP output.
+// longer data sends nothing and returns 0). With ifId given it leaves by
+// the logical interface (ifId, ifNumber), and nothing is sent (0) when that
+// does not exist; else it is routed. The source: the router's local
+// address when it has one and the source port is not 520, else that
+// logical interface's, else the one chosen towards the destination; a
+// nonzero `source` overrides it; `sourceOut` receives the one used. 1 when
+// handed to IP output.
 inline constexpr uint32_t IP_UDP_SEND_MAX = 1660;
 uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber, uint16_t sourcePort,
                    uint16_t destinationPort, uint32_t source, uint32_t length, uint32_t checksum, uint32_t *sourceOut);

@@ -92,17 +92,18 @@ uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uin
 {
     if (length > IP_UDP_SEND_MAX || (data == nullptr && length != 0))
         return 0;
+    // The datagram leaves by the logical interface named, whatever address
+    // it is sent from: a limited broadcast needs it.
     const ipLogIntT *logInt = nullptr;
-    const ipLogIntT *local = ipLocalLogIntGet();
-    if (local != nullptr && local->address != 0 && sourcePort != RIP_PORT_f) {
-        logInt = local;
-    } else if (ifId != 0) {
+    if (ifId != 0) {
         ipLogIntT *found = nullptr;
         if (ipLogIntGetByIfId(ifId, ifNumber, &found) == 0 || found == nullptr)
             return 0;
         logInt = found;
     }
-    const uint32_t used = source != 0 ? source : sourceFor_f(destination, logInt);
+    const ipLogIntT *local = ipLocalLogIntGet();
+    const bool fromLocal = local != nullptr && local->address != 0 && sourcePort != RIP_PORT_f;
+    const uint32_t used = source != 0 ? source : fromLocal ? local->address : sourceFor_f(destination, logInt);
     if (sourceOut != nullptr)
         *sourceOut = used;
     std::array<uint8_t, IP_UDP_DATA_OFFSET + IP_UDP_SEND_MAX> packet;

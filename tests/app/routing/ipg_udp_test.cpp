@@ -1,11 +1,14 @@
 // The UDP registry's 128 slots, its ephemeral ports and the send from
-// data: its length bound and the source address it chooses.
+// data: its length bound, the source address it chooses and the interface
+// it leaves by.
 #include <set>
 #include <vector>
 
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg_fixture.h"
+#include "ipgoutput.h"
+#include "mono.h"
 
 namespace {
 
@@ -19,6 +22,23 @@ uint32_t sourceOf(const ipUdpSentT &sent)
 }
 
 class ipgUdpTest : public ipgTest {};
+
+// What reached the link output: the logical interface and the next hop.
+struct linkSentT {
+    const ipLogIntT *logInt;
+    uint32_t nextHop;
+    uint32_t source;
+};
+std::vector<linkSentT> linkSent_f;
+
+void linkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop)
+{
+    const uint8_t *p = packet->data;
+    linkSent_f.push_back({logInt, nextHop,
+                          static_cast<uint32_t>(p[12]) << 24 | static_cast<uint32_t>(p[13]) << 16 |
+                              static_cast<uint32_t>(p[14]) << 8 | p[15]});
+    monoAppBufferChainFree(packet);
+}
 
 TEST_F(ipgUdpTest, TheRegistryHolds128PortsAndAClosedOneIsFreeAgain)
 {
@@ -122,6 +142,31 @@ TEST_F(ipgUdpTest, SendFromDataIsBoundedAndTheLocalAddressSparesRip)
     // A logical interface that does not exist sends nothing.
     EXPECT_EQ(ipUdpSend(data.data(), ipgAddr(198, 18, 1, 9), ipIfIdVlan(1), 3, 520, 520, 0, 4, 0, nullptr), 0u);
     EXPECT_TRUE(ipUdpSentTake().empty());
+}
+
+// A limited broadcast sent out of a named interface leaves by it, also
+// while the router's local address is the source (a DHCP server's reply to
+// a client without an address).
+TEST_F(ipgUdpTest, ABroadcastLeavesByTheNamedInterfaceWhateverTheSource)
+{
+    VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+    const ipLogIntT *vlan2 = VlanNetwork(2, ipgAddr(198, 18, 2, 1), 0xFFFFFF00);
+    linkSent_f.clear();
+    ipLinkSinkSet(linkSink_f);
+    const std::vector<uint8_t> data(300, 0x5A);
+    for (const uint32_t local : {0u, ipgAddr(198, 18, 200, 1)}) {
+        SCOPED_TRACE(local);
+        ipLocalLogIntGet()->address = local;
+        EXPECT_EQ(ipUdpSend(data.data(), IP_ADDRESS_BROADCAST, ipIfIdVlan(2), 0, 67, 68, 0, 300, 1, nullptr), 1u);
+        ASSERT_EQ(linkSent_f.size(), 1u);
+        EXPECT_EQ(linkSent_f[0].logInt, vlan2);
+        EXPECT_EQ(linkSent_f[0].nextHop, IP_ADDRESS_BROADCAST);
+        EXPECT_EQ(linkSent_f[0].source, local != 0 ? local : ipgAddr(198, 18, 2, 1));
+        linkSent_f.clear();
+    }
+    ipLocalLogIntGet()->address = 0;
+    ipLinkSinkSet(nullptr);
+    ipUdpSentTake();
 }
 
 }  // namespace
