@@ -508,6 +508,15 @@ uint32_t dhcpServerIdGet(uint32_t ipIntIndex, uint32_t logIntNumber);
 const dhcpPolicyT *dhcpInformPolicyFind(uint32_t address, uint32_t ipIntIndex);
 // Writes code, length and value at `place`; the bytes written.
 uint32_t dhcpOptionPut(uint8_t *place, const dhcpPolicyT *policy, uint32_t length, uint8_t code);
+// Adds option `code` of the policy chain at the running length (counted
+// from the cookie at offset 236) when its value fits under `limit`, and
+// moves the running length on; 1 when added.
+uint32_t dhcpReplyOptionAdd(uint8_t *message, const dhcpPolicyT *policy, uint8_t code, uint32_t *running,
+                            uint32_t limit);
+// siaddr, sname and file of a reply from the policy's own slots 64 to 66.
+void dhcpReplyBootFieldsPut(uint8_t *message, const dhcpPolicyT *policy);
+// The ARP entry kind of an injected client (dynamic); answers non-zero
+// when the ARP cache took the entry.
 inline constexpr uint32_t DHCP_ARP_KIND_CLIENT = 3;
 uint32_t dhcpArpInject(const uint8_t *hardwareAddress, uint32_t address, uint32_t ipIntIndex, uint32_t logIntNumber,
                        uint32_t kind, uint32_t port);
