@@ -50,7 +50,7 @@ void retry_f(const checkTextsT &texts, dhcpProbeT *probe)
     // it off the free list, a DHCP one holds it as offered, as the request's
     // first address was.
     if (probe->kind == DHCP_PROBE_KIND_BOOTP)
-        dhcpEntryListTake(next->range->freeEntries, next);
+        dhcpEntryListRemove(next->range->freeEntries, next);
     else
         next->state = DHCP_STATE_OFFERED;
     probe->entry = next;
@@ -68,7 +68,7 @@ void inUse_f(const checkTextsT &texts, dhcpEntryT *entry, dhcpProbeT *probe)
         dhcpDelete(entry);
     entry->clientIdLength = 0;
     dhcpDebugPrint(texts.inUse, entry->address, 0u);
-    dhcpEntryListTake(entry->range->freeEntries, entry);
+    dhcpEntryListRemove(entry->range->freeEntries, entry);
     dhcpDebugPrint(texts.busy, entry->address, 0u);
     dhcpEntrySquatterTake(entry);
     retry_f(texts, probe);

@@ -27,7 +27,7 @@ void outcome_f(uint32_t address, bool inUse, uint32_t token)
             dhcpEntryListPut(range->freeEntries, entry);
             dhcpRangeFileSave(range);
         }
-        dhcpEntryListTake(range->reclaimEntries, entry);
+        dhcpEntryListRemove(range->reclaimEntries, entry);
     }
     dhcpReclaimNext(range, 0);
 }
