@@ -2,10 +2,12 @@
 // kept in the page's list until the page is taken.
 #include "guiobject.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "mono.h"
 #include "utldtmsg.h"
+#include "utlsprint.h"
 
 namespace {
 
@@ -129,6 +131,16 @@ uint32_t guiAddInterface(uint32_t field, uint32_t ifId, uint32_t logical)
 {
     const uint32_t pair[2] = {ifId, logical};
     return guiAddField(field, sizeof pair, GUI_FIELD_INTERFACE, pair, 0);
+}
+
+uint32_t guiAddTextf(uint32_t field, const char *format, ...)
+{
+    char text[GUI_FIELD_TEXTF_SIZE];
+    va_list arguments;
+    va_start(arguments, format);
+    utlSnprintV(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return guiAddText(field, text);
 }
 
 uint32_t guiEndObject()

@@ -52,6 +52,10 @@ uint32_t guiAddFlag(uint32_t field, uint32_t on);
 uint32_t guiAddFlagByte(uint32_t field, uint32_t on);
 uint32_t guiAddMac(uint32_t field, const uint8_t *mac);
 uint32_t guiAddInterface(uint32_t field, uint32_t ifId, uint32_t logical);
+// A text field formatted by the print conversions (%I, %D, %u ...), cut
+// to GUI_FIELD_TEXTF_SIZE - 1 characters.
+inline constexpr uint32_t GUI_FIELD_TEXTF_SIZE = 128;
+uint32_t guiAddTextf(uint32_t field, const char *format, ...);
 // Finishes the open object and adds it to the page's list; a failed
 // object is discarded. 1 added, else 0.
 uint32_t guiEndObject();
