@@ -87,4 +87,5 @@ void dhcpInit()
     utlTimerQueueInit(&dhcp_g.reclaimTimers, UTL_TIMER_TICK_1S, nullptr, 0);
     dhcpMsgTableInstall();
     shellDebugModuleRegister(DHCP_MODULE_ID, dhcpDebugOff, dhcpDebugShow, DEBUG_DISABLE_f);
+    dhcpMibRegister();
 }
