@@ -7,6 +7,7 @@
 #include "bgpcmd.h"
 #include "bgpcmdshow.h"
 #include "classcmd.h"
+#include "dhcpcmd.h"
 #include "dvmrpcmd.h"
 #include "edit.h"
 #include "ethcmd.h"
@@ -121,6 +122,8 @@ const utlCmdEntryT activateTable_f[] = {
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Add an option to a DHCP policy or add a DHCP address or range", dhcpCmdAddTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Start DVMRP on an interface, for multicast routing",
      &dvmrpCmdAddRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
@@ -174,6 +177,8 @@ const utlCmdEntryT deactivateTable_f[] = {
 const utlCmdEntryT deleteTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Delete an existing command alias",
      &ttyAliasDeleteRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Delete a DHCP policy option or an address from a DHCP range", dhcpCmdDeleteTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Stop DVMRP from managing multicast routes over an interface", &dvmrpCmdDeleteRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "Delete the specified file or files",
@@ -240,6 +245,8 @@ const utlCmdEntryT createTable_f[] = {
      &classCmdCreateRecord_g},
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Make a new DHCP policy or set a range of addresses for DHCP to use", dhcpCmdCreateTable_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Create a Virtual Ethernet interface over an ATM interface",
      &ethCreateRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
@@ -272,6 +279,8 @@ const utlCmdEntryT destroyTable_f[] = {
      bgpDestroyTable_g},
     {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Destroy classifier rules",
      &classCmdDestroyRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Delete a DHCP policy or stop DHCP from using an address range", dhcpCmdDestroyTable_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
      &ethDestroyRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -313,6 +322,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Disable an asyn port", &asynDisableRecord_g},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Disable the DHCP server, BOOTP server or DHCP debugging", dhcpCmdDisableTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Stop DVMRP routing or disable debugging on an interface", &dvmrpCmdDisableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f, "Disable GVRP, GIP or debugging",
@@ -367,6 +378,8 @@ const utlCmdEntryT disableTable_f[] = {
 
 const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
+    {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Enable the DHCP server, BOOTP server or turn on DHCP debugging", dhcpCmdEnableTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Start DVMRP routing or enable debugging on an interface", &dvmrpCmdEnableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
@@ -529,7 +542,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\003CONFIG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Set the script file that configures the system at the next start", &shellConfigSetRecord_g},
     {"\004DATE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system date", &rtcSetDateTimeRecord_g},
-    {"\002DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f, "Change DHCP server settings", nullptr},
+    {"\004DHCP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Modify a DHCP policy option, probe method or extended ID option", dhcpCmdSetTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Modify the configuration and reset a DVMRP interface",
      &dvmrpCmdSetRecord_g},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f, "Impose a maximum bandwidth limit or set the link speed",
@@ -660,6 +674,8 @@ const utlCmdEntryT showTable_f[] = {
      shoCpuShowHandler},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display settings and counters that are of use to customer support", &shellDebugShowRecord_g},
+    {"\004DHCP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, DHCP_f,
+     "Display general, client, policy or address range information", dhcpCmdShowTable_g},
     {"\003DVMRP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, DVMRP_f,
      "Display routing status, interfaces, counters or other information", dvmrpCmdShowTable_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f,

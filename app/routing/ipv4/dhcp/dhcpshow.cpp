@@ -1,0 +1,101 @@
+// SHOW DHCP: the server's settings, its policies and ranges, and the
+// message counters; and the walks over policies and ranges that the
+// displays take up again by name after waiting for their reader.
+#include "dhcpcmd.h"
+#include "utlstr.h"
+
+namespace {
+
+constexpr int32_t CONTINUED_f = 26;  // spaces before a further policy or range name
+
+const char *state_f(uint32_t on) { return on != 0 ? "enabled" : "disabled"; }
+
+void policiesPrint_f(utlPrintHandleT out)
+{
+    utlPrint(out, "  Policies %r ", '.', 15);
+    utlListIterT iterator;
+    if (!dhcpCmdIterStart(&iterator, dhcp_g.policies) || !utlListIterValid(&iterator)) {
+        utlPrint(out, "none currently defined\r\n");
+        return;
+    }
+    for (bool first = true; utlListIterValid(&iterator); first = false) {
+        const auto *policy = reinterpret_cast<const dhcpPolicyT *>(utlListIterNext(&iterator));
+        if (!first)
+            utlPrint(out, "%r ", ' ', CONTINUED_f);
+        utlPrint(out, "%s\r\n", policy->name);
+    }
+}
+
+void rangesPrint_f(utlPrintHandleT out)
+{
+    utlPrint(out, "  Ranges %r ", '.', 17);
+    utlListIterT iterator;
+    if (!dhcpCmdIterStart(&iterator, dhcp_g.ranges) || !utlListIterValid(&iterator)) {
+        utlPrint(out, "none currently defined\r\n");
+        return;
+    }
+    for (bool first = true; utlListIterValid(&iterator); first = false) {
+        const auto *range = reinterpret_cast<const dhcpRangeT *>(utlListIterNext(&iterator));
+        if (!first)
+            utlPrint(out, "%r ", ' ', CONTINUED_f);
+        utlPrint(out, "%s ( %I - %I )\r\n", range->name, range->firstAddress, 0, range->lastAddress, 0);
+    }
+}
+
+}  // namespace
+
+bool dhcpCmdIterStart(utlListIterT *iterator, utlListT list)
+{
+    return list != nullptr && utlListIterInit(iterator, list) == 0;
+}
+
+const dhcpPolicyT *dhcpCmdPolicyAfter(const char *name)
+{
+    utlListIterT iterator;
+    if (!dhcpCmdIterStart(&iterator, dhcp_g.policies))
+        return nullptr;
+    bool found = name == nullptr;
+    while (utlListIterValid(&iterator)) {
+        const auto *policy = reinterpret_cast<const dhcpPolicyT *>(utlListIterNext(&iterator));
+        if (found)
+            return policy;
+        found = utlStringCaseCompare(policy->name, name) == 0;
+    }
+    return nullptr;
+}
+
+const dhcpRangeT *dhcpCmdRangeAfter(const char *name)
+{
+    utlListIterT iterator;
+    if (!dhcpCmdIterStart(&iterator, dhcp_g.ranges))
+        return nullptr;
+    while (utlListIterValid(&iterator)) {
+        const auto *range = reinterpret_cast<const dhcpRangeT *>(utlListIterNext(&iterator));
+        if (name == nullptr || utlStringCaseCompare(range->name, name) > 0)
+            return range;
+    }
+    return nullptr;
+}
+
+void dhcpCmdShow(utlPrintHandleT out)
+{
+    utlPrint(out, "\r\nDHCP Server\r\n\r\n");
+    utlPrint(out, "  State %r %s\r\n", '.', 18, state_f(dhcp_g.serverEnabled));
+    utlPrint(out, "  BOOTP Status %r %s\r\n", '.', 11, state_f(dhcp_g.bootpEnabled));
+    utlPrint(out, "  Extended Client ID %r %s\r\n", '.', 5, state_f(dhcp_g.extendedClientId));
+    utlPrint(out, "  Debug Status %r %s\r\n", '.', 11, state_f(dhcp_g.debugEnabled));
+    policiesPrint_f(out);
+    rangesPrint_f(out);
+    utlPrint(out, "  In Messages %r %u\r\n", '.', 12, dhcp_g.inMessages);
+    utlPrint(out, "  Out Messages %r %u\r\n", '.', 11, dhcp_g.outMessages);
+    utlPrint(out, "  In DHCP Messages %r %u\r\n", '.', 7, dhcp_g.inDhcp);
+    utlPrint(out, "  Out DHCP Messages %r %u\r\n", '.', 6, dhcp_g.outDhcp);
+    utlPrint(out, "  In BOOTP Messages %r %u\r\n", '.', 6, dhcp_g.inBootp);
+    utlPrint(out, "  Out BOOTP Messages %r %u\r\n", '.', 5, dhcp_g.outBootp);
+}
+
+int32_t dhcpCmdShowHandler(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    dhcpCmdShow(static_cast<utlPrintHandleT>(context->handle));
+    return 1;
+}
