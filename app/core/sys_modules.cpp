@@ -443,7 +443,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  67 */ {},
     /*  68 */ {},
     /*  69 */ {hrInit, nullptr, nullptr, nullptr, nullptr, nullptr},
-    /*  70 */ {dhcpInit, nullptr, nullptr, nullptr, nullptr, [](uint8_t page) { return dhcpGuiPage(page); }},
+    /*  70 */ {dhcpInit, nullptr, dhcpConfigWrite, nullptr, nullptr, [](uint8_t page) { return dhcpGuiPage(page); }},
     /*  71 */ {nullptr, nullptr, intConfigWrite, nullptr, nullptr, nullptr},
     /*  72 */ {},
     /*  73 */ {},

@@ -207,6 +207,7 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         const char *expected;
     } cases[] = {
         {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
+        {"set password", "Error (3045090): Command unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

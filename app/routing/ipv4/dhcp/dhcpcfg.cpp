@@ -58,7 +58,7 @@ void staticEntriesWrite_f(utlPrintHandleT out, const dhcpRangeT *range)
         if (entry->type != DHCP_TYPE_STATIC)
             continue;
         char hardware[HEX_TEXT_SIZE_f];
-        if (dhcpHexStringFormat(hardware, sizeof hardware - 1, entry->clientIdLength, entry->clientId) == 0)
+        if (dhcpHexStringFormat(hardware, sizeof hardware, entry->clientIdLength, entry->clientId) == 0)
             continue;
         utlPrint(out, "add dhcp %z=\"%s\" %z=%I %z=%s", kw_f(DHCP_KW_RANGE), range->name, kw_f(DHCP_KW_IP),
                  entry->address, 0, kw_f(DHCP_KW_ADDRESS), hardware);

@@ -70,13 +70,6 @@ int32_t settingSet_f(const cmdContextT *context, uint32_t *setting, uint32_t on)
     return 1;
 }
 
-int32_t debugSet_f(const cmdContextT *context, uint32_t on)
-{
-    dhcp_g.debugEnabled = on;
-    dhcp_g.debugHandle = on != 0 ? out_f(context) : 0;
-    dhcpCmdDone(context);
-    return 1;
-}
 
 }  // namespace
 
@@ -114,9 +107,21 @@ int32_t dhcpCmdDisableBootp(cmdContextT *context, const utlCmdRecordT *)
     return settingSet_f(context, &dhcp_g.bootpEnabled, 0);
 }
 
-int32_t dhcpCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *) { return debugSet_f(context, 1); }
+// The debug lines go to the terminal that asked last.
+int32_t dhcpCmdEnableDebug(cmdContextT *context, const utlCmdRecordT *)
+{
+    dhcp_g.debugEnabled = 1;
+    dhcp_g.debugHandle = out_f(context);
+    dhcpCmdDone(context);
+    return 1;
+}
 
-int32_t dhcpCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *) { return debugSet_f(context, 0); }
+int32_t dhcpCmdDisableDebug(cmdContextT *context, const utlCmdRecordT *)
+{
+    dhcpDebugOff();
+    dhcpCmdDone(context);
+    return 1;
+}
 
 int32_t dhcpCmdSetExtendId(cmdContextT *context, const utlCmdRecordT *)
 {

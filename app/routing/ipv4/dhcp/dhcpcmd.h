@@ -132,6 +132,10 @@ int32_t dhcpCmdShowClient(cmdContextT *context, const utlCmdRecordT *record);
 void dhcpCmdPolicyPrint(utlPrintHandleT out, const dhcpPolicyT *policy);
 // One range as SHOW DHCP RANGE lists it.
 void dhcpCmdRangePrint(utlPrintHandleT out, const dhcpRangeT *range);
+// An entry's state ("unused", "reclaim", "inuse", "offered") and type
+// ("unused", "auto", "dyn", "static") as the displays name them.
+const char *dhcpEntryStateText(uint16_t state);
+const char *dhcpEntryTypeText(uint16_t type);
 // An entry's line of SHOW DHCP CLIENT.
 void dhcpCmdEntryLinePrint(utlPrintHandleT out, const dhcpEntryT *entry);
 

@@ -105,6 +105,10 @@ int32_t dhcpCmdAddressListParse(cmdContextT *context, const utlCmdRecordT *recor
         }
         return true;
     });
+    // Pairs (address and mask, destination and router) come two by two.
+    const bool pairs = param->id < DHCP_OPTION_CODES && dhcpOptionInfo_g[param->id].kind == DHCP_KIND_PAIRS;
+    if (outcome == listT::READ && pairs && count % 2 != 0)
+        return refuse_f(context, param, item, listT::BAD);
     if (outcome != listT::READ)
         return refuse_f(context, param, item, outcome);
     return store_f(context, record, param, 1, bytes, count * ADDRESS_PARTS_f, item);

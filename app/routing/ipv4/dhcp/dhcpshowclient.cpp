@@ -2,6 +2,7 @@
 // or of every range, one line each: address, client identifier, state,
 // type and the end of the lease.
 #include <cstring>
+#include <iterator>
 
 #include "dhcpcmd.h"
 #include "utlmsg.h"
@@ -17,12 +18,6 @@ constexpr int32_t RULE_f = 79;
 constexpr const char *COLUMNS_f = "IP Address      ClientId                   State   Type   Expiry";
 constexpr const char *STATES_f[] = {"unused", "reclaim", "inuse", "offered"};
 constexpr const char *TYPES_f[] = {"unused", "auto", "dyn", "static"};
-
-template <size_t count>
-const char *nameOf_f(const char *const (&names)[count], uint32_t index)
-{
-    return index < count ? names[index] : "";
-}
 
 void heading_f(utlPrintHandleT out, const char *title)
 {
@@ -53,16 +48,20 @@ bool rangeLinesPrint_f(utlPrintHandleT out, const dhcpRangeT *range)
 
 }  // namespace
 
+const char *dhcpEntryStateText(uint16_t state) { return state < std::size(STATES_f) ? STATES_f[state] : ""; }
+
+const char *dhcpEntryTypeText(uint16_t type) { return type < std::size(TYPES_f) ? TYPES_f[type] : ""; }
+
 void dhcpCmdEntryLinePrint(utlPrintHandleT out, const dhcpEntryT *entry)
 {
     uint32_t column = utlPrint(out, "%I ", entry->address, 1);
     if (entry->clientIdLength > 0) {
         char text[CLIENT_ID_TEXT_MAX_f + 1];
-        if (dhcpHexStringFormat(text, CLIENT_ID_TEXT_MAX_f, entry->clientIdLength, entry->clientId) > 0)
+        if (dhcpHexStringFormat(text, sizeof text, entry->clientIdLength, entry->clientId) > 0)
             column += utlPrint(out, "%s", text);
     }
     utlPrint(out, "%r", ' ', static_cast<int32_t>(STATE_COLUMN_f) - static_cast<int32_t>(column));
-    utlPrint(out, "%w%w", nameOf_f(STATES_f, entry->state), STATE_WIDTH_f, nameOf_f(TYPES_f, entry->type),
+    utlPrint(out, "%w%w", dhcpEntryStateText(entry->state), STATE_WIDTH_f, dhcpEntryTypeText(entry->type),
              TYPE_WIDTH_f);
     if (entry->leaseTime == DHCP_LEASE_INFINITE) {
         utlPrint(out, "never");
