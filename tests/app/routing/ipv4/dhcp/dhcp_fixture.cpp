@@ -14,6 +14,7 @@
 #include "ipgpktinfo.h"
 #include "ipgrx.h"
 #include "mono.h"
+#include "ping.h"
 #include "swi.h"
 #include "swiint.h"
 #include "utltimerint.h"
@@ -237,6 +238,8 @@ void dhcpTest::SetUp()
         switchPortTable_g.record[port]->siModeAct |= LINK_UP_f;
     }
     ipArpInit();
+    // ICMP probes run as programmed pings.
+    pingInit();
     vlanKeyT key{};
     std::snprintf(key.name, sizeof key.name, "v%u", VID);
     key.vid = VID;
