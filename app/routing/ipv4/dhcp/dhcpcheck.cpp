@@ -46,13 +46,10 @@ void retry_f(const checkTextsT &texts, dhcpProbeT *probe)
         return;
     }
     dhcpDebugPrint(texts.trying, next->address, 0u);
-    // The address is the request's while it is probed: a BOOTP request takes
-    // it off the free list, a DHCP one holds it as offered, as the request's
-    // first address was.
+    // A BOOTP request's address leaves the free list before its probe (the
+    // search gives a DHCP request's address as offered already).
     if (probe->kind == DHCP_PROBE_KIND_BOOTP)
         dhcpEntryListRemove(next->range->freeEntries, next);
-    else
-        next->state = DHCP_STATE_OFFERED;
     probe->entry = next;
     next->probe = probe;
     dhcpEntryClientIdSet(next, &probe->clientKey);
@@ -94,8 +91,14 @@ void bootpBind_f(const checkTextsT &texts, dhcpEntryT *entry, dhcpProbeT *probe)
     if (entry->inClientHash == 0)
         dhcpAdd(entry);
     entry->state = DHCP_STATE_IN_USE;
+    // A BOOTP binding has no end: the file keeps it so, and a restart gives it no timer.
+    entry->leaseTime = DHCP_LEASE_INFINITE;
     dhcpLogRecord(entry->address, &probe->clientKey, DHCP_LOG_BOUND, 0);
-    if (dhcpEntryRouteUpdate(entry) != DHCP_NO_INTERFACE && probe->request[DHCP_OFF_HTYPE] == HTYPE_ETHERNET_f)
+    // Only an attached client is entered in the ARP cache: a relayed one is
+    // not on the interface its route leaves by.
+    const bool attached = dhcpMessageWord(probe->request, DHCP_OFF_GIADDR) == 0;
+    if (attached && dhcpEntryRouteUpdate(entry) != DHCP_NO_INTERFACE &&
+        probe->request[DHCP_OFF_HTYPE] == HTYPE_ETHERNET_f)
         dhcpArpInject(entry->hardwareAddress, entry->address, entry->ipIntIndex, entry->logIntNumber,
                       DHCP_ARP_KIND_CLIENT, probe->port);
     dhcpBootpReplySend(probe->request, entry, probe->ipIntIndex, probe->logIntNumber, probe->port);

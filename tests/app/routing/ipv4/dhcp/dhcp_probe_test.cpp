@@ -1,84 +1,47 @@
 // Probing addresses before they are handed out and the reclaim pass of a
-// range, on the virtual clock: ARP probes through the ARP layer's probe,
-// ICMP probes through the ping engine, whose echo requests are captured.
+// range, on the virtual clock: ARP probes through the ARP layer's probe
+// (answers through ARP receive), ICMP probes through the ping engine (echo
+// requests captured, none answered unless a test says so).
 #include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "dhcp_records_fixture.h"
+#include "dhcp_fixture.h"
 #include "ipgarp.h"
-#include "ipgoutput.h"
-#include "ipgpkt.h"
-#include "ipgrx.h"
-#include "mono.h"
 #include "ping.h"
-#include "sys.h"
-#include "utltimerint.h"
 
 namespace {
 
-std::vector<uint32_t> echoes_g;  // destinations of the echo requests sent
-
-void sink_f(switchPktT *packet)
-{
-    if (packet->length >= 21 && packet->data[9] == 1 && packet->data[20] == 8)
-        echoes_g.push_back(ipHdrDestination(packet->data));
-    monoAppBufferChainFree(packet);
-}
-
-class dhcpProbeTest : public dhcpRecordsTest {
+class dhcpProbeTest : public dhcpTest {
 protected:
     void SetUp() override
     {
-        dhcpRecordsTest::SetUp();
-        ipArpInit();
+        dhcpTest::SetUp();
         pingInit();
-        echoes_g.clear();
-        ipOutputSinkSet(sink_f);
-        dhcp_g.debugEnabled = 1;
-        dhcp_g.debugHandle = OUT;
-        ASSERT_EQ(Policy("base"), 1u);
+        Policy("base");
+        DebugOn();
     }
     void TearDown() override
     {
-        dhcpServerDisable();
         ipArpPendingFlushAll();
-        ipOutputSinkSet(nullptr);
-        dhcpRecordsTest::TearDown();
+        dhcpTest::TearDown();
     }
-    // The virtual clock: tick queues 0 and 1, and ARP's once-a-second timer.
-    static void Tenths(uint32_t tenths)
+    // Seconds of the virtual clock with ARP's once-a-second timer, which the
+    // IP service would run.
+    static void Seconds(uint32_t seconds)
     {
-        for (uint32_t t = 0; t < tenths; ++t) {
-            utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
-            if (utlTimerTickQueues_g[UTL_TIMER_TICK_100MS].tickCount % 10 == 0) {
-                utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
-                ipArpPendingTimer();
-            }
-            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
-                utlTimerProcess();
+        for (uint32_t s = 0; s < seconds; ++s) {
+            Tenths(10);
+            ipArpPendingTimer();
         }
     }
-    static void Seconds(uint32_t seconds) { Tenths(seconds * 10); }
-
-    // "lan": `count` addresses from 198.18.50.100 probed by `probe`.
-    static dhcpRangeT *Lan(uint32_t count, uint32_t probe)
-    {
-        EXPECT_EQ(Range("lan", "base", Host(100), count), 1u);
-        dhcpRangeT *range = dhcpRangeFind("lan");
-        if (range != nullptr)
-            range->probeType = probe;
-        return range;
-    }
-    // The addresses the debug lines name after `prefix`, in order.
+    // The addresses of 198.18.50.0/24 the debug text names after `prefix`, in order.
     static std::vector<uint32_t> Named(const std::string &text, const std::string &prefix)
     {
         std::vector<uint32_t> addresses;
-        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
-            const uint32_t last = static_cast<uint32_t>(std::stoul(text.substr(at + prefix.size() + 10, 3)));
-            addresses.push_back(Host(last));
-        }
+        for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            addresses.push_back(Host(static_cast<uint32_t>(std::stoul(text.substr(at + prefix.size() + 10, 3)))));
         return addresses;
     }
     static std::vector<uint32_t> Hosts(uint32_t first, uint32_t count)
@@ -87,6 +50,15 @@ protected:
         for (uint32_t n = 0; n < count; ++n)
             hosts.push_back(Host(first + n));
         return hosts;
+    }
+    static std::vector<uint32_t> Addresses(utlListT list)
+    {
+        std::vector<uint32_t> addresses;
+        utlListIterT walk{};
+        utlListIterInit(&walk, list);
+        while (utlListIterValid(&walk))
+            addresses.push_back(reinterpret_cast<const dhcpEntryT *>(utlListIterNext(&walk))->address);
+        return addresses;
     }
     static uint32_t DhcpPings()
     {
@@ -97,118 +69,77 @@ protected:
         }
         return count;
     }
-    // A DHCP request's probe of an offered address (the server enabled
-    // without a reclaim pass: the addresses are taken as free).
-    dhcpProbeT *Offering(uint32_t host, uint32_t known)
-    {
-        dhcp_g.serverEnabled = 1;
-        request_.assign(300, 0);
-        request_[DHCP_OFF_OP] = DHCP_OP_REQUEST;
-        request_[DHCP_OFF_HTYPE] = 1;
-        request_[DHCP_OFF_HLEN] = 6;
-        key_ = dhcpClientKeyT{};
-        key_.clientIdType = 1;
-        key_.clientIdLength = 6;
-        key_.clientId[5] = 7;
-        dhcpEntryT *entry = dhcpEntryFindByAddress(Host(host));
-        FreeAll(entry->range);
-        entry->state = DHCP_STATE_OFFERED;
-        dhcpProbeT *probe = dhcpProbeCreate(DHCP_PROBE_KIND_DHCP, request_.data(), 308, entry, 0, &key_, 0, 0, 0);
-        if (probe != nullptr)
-            dhcpValidateIp(Host(host), known, DHCP_VALIDATE_CHECK);
-        return probe;
-    }
-    // Every reclaiming address of the range free, without probing.
-    static void FreeAll(dhcpRangeT *range)
-    {
-        while (auto *entry = reinterpret_cast<dhcpEntryT *>(utlListRemoveFirst(range->reclaimEntries))) {
-            entry->state = DHCP_STATE_FREE;
-            dhcpEntryListPut(range->freeEntries, entry);
-        }
-    }
-    void ArpAnswer(uint32_t address)
-    {
-        const dhcpEntryT *entry = dhcpEntryFindByAddress(address);
-        const uint8_t mac[6] = {0x02, 0, 0, 0, 0x50, static_cast<uint8_t>(address)};
-        // The host in the cache (this VLAN has no ports to learn it on), then its answer.
-        ASSERT_NE(ipArpAdd(mac, address, entry->ipIntIndex, entry->logIntNumber, IP_ARP_HW_ETHERNET,
-                           IP_ARP_TYPE_STATIC, IP_ARP_NO_PORT, IP_ARP_ADD_NO_HW),
-                  nullptr);
-        ipArpPendingResolved(address, mac, entry->ipIntIndex, 0, nullptr, 1,
-                             ipLogIntGet(entry->ipIntIndex, entry->logIntNumber));
-    }
-    std::vector<uint8_t> request_;
-    dhcpClientKeyT key_{};
     static constexpr const char *REQUESTING = "dhcpValidateIp: requesting ";
 };
 
 TEST_F(dhcpProbeTest, TenSilentAddressesAreProbedOneAfterTheOtherAndAllFreed)
 {
-    dhcpRangeT *range = Lan(10, DHCP_PROBE_ARP);
+    dhcpRangeT *range = Range("lan", "base", Host(100), 10, DHCP_PROBE_ARP);
     ASSERT_NE(range, nullptr);
-    dhcpServerEnable(OUT);
+    Enable();
     EXPECT_EQ(range->reclaimRunning, 1u);
     uint32_t mostAtOnce = 0;
     for (uint32_t s = 0; s < 60 && range->reclaimRunning != 0; ++s) {
         mostAtOnce = std::max(mostAtOnce, ipArpPendingCount());
         Seconds(1);
     }
-    const std::string out = Output();
+    const std::string text = DebugText();
     EXPECT_EQ(mostAtOnce, 1u) << "one probe at a time";
-    EXPECT_EQ(Named(out, REQUESTING), Hosts(100, 10));
-    EXPECT_TRUE(Says(out, "DHCP reclaiming starting for range 198.18.50.100 - 198.18.50.109\r\n"));
-    EXPECT_TRUE(Says(out, "DHCP reclaiming finished for range 198.18.50.100 - 198.18.50.109\r\n"));
+    EXPECT_EQ(Named(text, REQUESTING), Hosts(100, 10));
+    EXPECT_NE(text.find("DHCP reclaiming starting for range 198.18.50.100 - 198.18.50.109\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DHCP reclaiming finished for range 198.18.50.100 - 198.18.50.109\r\n"), std::string::npos)
+        << text;
     EXPECT_EQ(Addresses(range->freeEntries), Hosts(100, 10));
     EXPECT_TRUE(Addresses(range->reclaimEntries).empty());
     for (uint32_t host : Hosts(100, 10))
         EXPECT_EQ(dhcpEntryFindByAddress(host)->state, DHCP_STATE_FREE);
+    EXPECT_EQ(range->fileWritePending, 1u) << "the range's file is to be written";
 }
 
-TEST_F(dhcpProbeTest, AnAnsweringAddressIsInUseAndThePassGoesOn)
+TEST_F(dhcpProbeTest, AnAddressThatAnswersIsInUseByTheHostAndThePassGoesOn)
 {
-    dhcpRangeT *range = Lan(2, DHCP_PROBE_ARP);
-    dhcpServerEnable(OUT);
-    const dhcpEntryT *first = dhcpEntryFindByAddress(Host(100));
-    ArpAnswer(Host(100));
-    EXPECT_EQ(first->state, DHCP_STATE_IN_USE);
-    EXPECT_EQ(utlTimerIsRunning(&first->timer), 1u) << "the policy's lease runs";
-    Seconds(6);
+    dhcpRangeT *range = Range("lan", "base", Host(100), 2, DHCP_PROBE_ARP);
+    Enable();
+    ArpAnswer(Host(100), MAC_HOST);
+    const dhcpEntryT *squatted = dhcpEntryFindByAddress(Host(100));
+    EXPECT_EQ(squatted->state, DHCP_STATE_IN_USE);
+    EXPECT_EQ(utlTimerIsRunning(&squatted->timer), 1u) << "the policy's lease runs";
+    ASSERT_EQ(squatted->clientIdLength, 6u) << "the answering host is its client";
+    EXPECT_TRUE(std::equal(MAC_HOST.begin(), MAC_HOST.end(), squatted->hardwareAddress));
+    EXPECT_EQ(squatted->inClientHash, 1u);
+    Seconds(5);
     EXPECT_EQ(Addresses(range->freeEntries), Hosts(101, 1));
     EXPECT_EQ(range->reclaimRunning, 0u);
 }
 
 TEST_F(dhcpProbeTest, AnAddressWhoseInterfaceIsDownHoldsThePassAndIsRetriedEvery10s)
 {
-    dhcpRangeT *range = Lan(3, DHCP_PROBE_ARP);
-    dhcpEntryT *first = dhcpEntryFindByAddress(Host(100));
-    dhcpEntryRouteUpdate(first);
-    ipLogIntT *vlan10 = ipLogIntGet(first->ipIntIndex, first->logIntNumber);
-    ASSERT_NE(vlan10, nullptr);
-    vlan10->ipInt->linkUp = 0;
-    Output();
-    dhcpServerEnable(OUT);
-    EXPECT_TRUE(Says(Output(), "DHCP retry reclaim 198.18.50.100 in 10s (no route)\r\n"));
+    dhcpRangeT *range = Range("lan", "base", Host(100), 3, DHCP_PROBE_ARP);
+    Vlan10()->linkUp = 0;
+    Enable();
+    const std::string retry = "DHCP retry reclaim 198.18.50.100 in 10s (no route)\r\n";
+    EXPECT_NE(DebugText().find(retry), std::string::npos);
     for (uint32_t round = 0; round < 3; ++round) {
         EXPECT_EQ(utlTimerIsRunning(&range->reclaimTimer), 1u);
         EXPECT_EQ(range->reclaimRunning, 0u);
         Seconds(9);
-        EXPECT_EQ(Output().find("retry"), std::string::npos) << round;
+        EXPECT_EQ(DebugText().find("retry"), std::string::npos) << round;
         Seconds(1);
-        EXPECT_TRUE(Says(Output(), "DHCP retry reclaim 198.18.50.100 in 10s (no route)\r\n")) << round;
+        EXPECT_NE(DebugText().find(retry), std::string::npos) << round;
     }
     EXPECT_EQ(Addresses(range->reclaimEntries), Hosts(100, 3)) << "the later addresses wait behind it";
     EXPECT_EQ(ipArpPendingCount(), 0u);
-    vlan10->ipInt->linkUp = 1;
+    Vlan10()->linkUp = 1;
     Seconds(10 + 3 * 4);
     EXPECT_EQ(Addresses(range->freeEntries), Hosts(100, 3));
 }
 
 TEST_F(dhcpProbeTest, DisableStopsThePassAndCancelsItsPingEnableStartsAgainFromTheFirst)
 {
-    dhcpRangeT *range = Lan(3, DHCP_PROBE_ICMP);
-    dhcpServerEnable(OUT);
+    dhcpRangeT *range = Range("lan", "base", Host(100), 3, DHCP_PROBE_ICMP);
+    Enable();
     Tenths(5);
-    EXPECT_EQ(echoes_g, Hosts(100, 1));
+    EXPECT_EQ(EchoRequests(Host(100)), 1u);
     EXPECT_EQ(DhcpPings(), 1u);
     dhcpServerDisable();
     EXPECT_EQ(DhcpPings(), 0u) << "the ping is cancelled";
@@ -216,83 +147,135 @@ TEST_F(dhcpProbeTest, DisableStopsThePassAndCancelsItsPingEnableStartsAgainFromT
     EXPECT_EQ(utlTimerIsRunning(&range->reclaimTimer), 0u);
     // Enabled again before the cancelled ping's end would have come.
     Seconds(1);
-    Output();
-    echoes_g.clear();
-    dhcpServerEnable(OUT);
-    EXPECT_EQ(echoes_g, Hosts(100, 1)) << "from the first reclaiming address";
+    DebugText();
+    Enable();
+    EXPECT_EQ(EchoRequests(Host(100)), 2u) << "from the first reclaiming address";
     Seconds(3 * 4 + 1);
     // Each address once: the cancelled ping's end does not start a second pass.
-    EXPECT_EQ(Named(Output(), REQUESTING), Hosts(100, 3));
+    EXPECT_EQ(Named(DebugText(), REQUESTING), Hosts(100, 3));
     EXPECT_EQ(Addresses(range->freeEntries), Hosts(100, 3));
     EXPECT_EQ(DhcpPings(), 0u);
-    // Each reclaim ping sends three requests a second apart.
-    EXPECT_EQ(echoes_g.size(), 9u);
+    for (uint32_t host : Hosts(101, 2))
+        EXPECT_EQ(EchoRequests(host), 3u) << "three requests a second apart";
 }
 
-// An ICMP probe for a request waits (2 + 1) x 1 s with the address's
-// interface known, (2 + 1) x 2 s without, then the offer goes out.
+// The DISCOVER's address is pinged twice, (2 + 1) x 1 s with the address's
+// interface known, (2 + 1) x 2 s without (a relayed range whose route to
+// the relay went away after the address was last placed), then the offer
+// goes out.
 TEST_F(dhcpProbeTest, AnIcmpProbeOffersAfter3sWithAKnownInterfaceAnd6sWithout)
 {
-    Lan(2, DHCP_PROBE_ICMP);
-    for (const auto &[host, known, tenths] : {std::tuple{100u, 1u, 30u}, std::tuple{101u, 0u, 60u}}) {
-        dhcpProbeT *probe = Offering(host, known);
-        ASSERT_NE(probe, nullptr);
-        EXPECT_EQ(dhcpProbeActive(&key_), 1u);
+    constexpr uint32_t RELAY = ipgAddr(198, 18, 70, 1);
+    dhcpRangeT *lan = Range("lan", "base", Host(100), 1, DHCP_PROBE_ICMP);
+    ASSERT_NE(Route(ipgAddr(198, 18, 60, 0), MASK24, Host(254), vlan10_, IP_PROTO_STATIC), nullptr);
+    ipRouteT *toRelay = Route(ipgAddr(198, 18, 70, 0), MASK24, Host(254), vlan10_, IP_PROTO_STATIC);
+    ASSERT_NE(toRelay, nullptr);
+    dhcpRangeT *far = Range("far", "base", ipgAddr(198, 18, 60, 100), 1, DHCP_PROBE_ICMP, RELAY);
+    FreeAll(lan);
+    FreeAll(far);
+    ASSERT_EQ(dhcpEntryFindByAddress(ipgAddr(198, 18, 60, 100))->ipIntIndex, Index());
+    ipRouteDelete(toRelay);
+    Enable();
+    dhcpRequestT relayed = Message(DHCP_DISCOVER, MAC_B);
+    relayed.giaddr = RELAY;
+    for (const auto &[request, address, tenths] :
+         {std::tuple{Message(DHCP_DISCOVER), Host(100), 30u}, std::tuple{relayed, ipgAddr(198, 18, 60, 100), 60u}}) {
+        Receive(request);
+        const dhcpEntryT *entry = dhcpEntryFindByAddress(address);
+        ASSERT_NE(entry->probe, nullptr) << address;
         Tenths(tenths - 1);
-        EXPECT_EQ(probe->offerSent, 0u) << host;
+        EXPECT_EQ(entry->probe->offerSent, 0u) << address;
         Tenths(1);
-        EXPECT_EQ(probe->offerSent, 1u) << host;
-        dhcpEntryT *entry = dhcpEntryFindByAddress(Host(host));
-        EXPECT_EQ(entry->probe, probe) << "the probe stays with the offer";
-        EXPECT_EQ(dhcpProbeFindEntry(&key_), entry);
-        EXPECT_EQ(probe->lease, 3600u) << "the policy's lease";
+        ASSERT_NE(entry->probe, nullptr) << "the probe stays with the offer";
+        EXPECT_EQ(entry->probe->offerSent, 1u) << address;
+        EXPECT_EQ(entry->probe->lease, 3600u) << "the policy's lease";
         EXPECT_EQ(utlTimerRemainingGet(&entry->timer), DHCP_OFFER_SECONDS);
-        dhcpProbeRelease(probe);
-        EXPECT_EQ(dhcpProbeActive(&key_), 0u);
-        EXPECT_EQ(entry->probe, nullptr);
+        EXPECT_EQ(EchoRequests(address), 2u);
     }
-    EXPECT_EQ(echoes_g, (std::vector<uint32_t>{Host(100), Host(100), Host(101), Host(101)}));
 }
 
 TEST_F(dhcpProbeTest, AnAddressInUseGoesToItsHostAndTheRequestTriesTheNextUntilNoneIsLeft)
 {
-    Lan(2, DHCP_PROBE_ARP);
-    dhcpProbeT *probe = Offering(100, 1);
-    ASSERT_NE(probe, nullptr);
-    ArpAnswer(Host(100));
-    const dhcpEntryT *squatted = dhcpEntryFindByAddress(Host(100));
-    EXPECT_EQ(squatted->state, DHCP_STATE_IN_USE);
-    EXPECT_EQ(squatted->probe, nullptr);
-    EXPECT_EQ(squatted->clientIdLength, 6u) << "the answering host is its client";
-    EXPECT_EQ(squatted->clientId[5], 100u);
-    EXPECT_EQ(squatted->inClientHash, 1u);
+    dhcpRangeT *range = Range("lan", "base", Host(100), 2, DHCP_PROBE_ARP);
+    FreeAll(range);
+    Enable();
+    Receive(Message(DHCP_DISCOVER));
+    dhcpClientKeyT key{};
+    const dhcpEntryT *first = dhcpEntryFindByAddress(Host(100));
+    ASSERT_NE(first->probe, nullptr);
+    key = first->probe->clientKey;
+    ArpAnswer(Host(100), MAC_HOST);
+    EXPECT_EQ(first->state, DHCP_STATE_IN_USE);
+    EXPECT_EQ(first->probe, nullptr);
     const dhcpEntryT *next = dhcpEntryFindByAddress(Host(101));
-    EXPECT_EQ(next->probe, probe) << "the request moved to the next free address";
+    EXPECT_NE(next->probe, nullptr) << "the request moved to the next free address";
     EXPECT_EQ(next->state, DHCP_STATE_OFFERED);
+    EXPECT_EQ(dhcpProbeFindEntry(&key), next);
     EXPECT_EQ(ipArpPendingCount(), 1u) << "which is probed in turn";
     // That one answers too, and no address is left: the request ends unanswered.
-    ArpAnswer(Host(101));
+    ArpAnswer(Host(101), MAC_A);
     EXPECT_EQ(next->state, DHCP_STATE_IN_USE);
-    EXPECT_EQ(dhcpProbeActive(&key_), 0u);
+    EXPECT_EQ(dhcpProbeActive(&key), 0u);
     EXPECT_EQ(utlFreeListInUseGet(&dhcp_g.probeList), 0u);
-    EXPECT_TRUE(Says(Output(), "DHCP ARP CHECK CB - trying 198.18.50.101\r\n"));
+    EXPECT_NE(DebugText().find("DHCP ARP CHECK CB - trying 198.18.50.101\r\n"), std::string::npos);
+    EXPECT_TRUE(Sent().empty());
 }
 
+// A BOOTP request's address in use: the next permanent free address leaves
+// the free list before it is probed, and is bound for good when silent.
+TEST_F(dhcpProbeTest, ABootpRequestWhoseAddressIsInUseIsBoundToTheNextPermanentAddress)
+{
+    Policy("perm", DHCP_LEASE_INFINITE);
+    dhcpRangeT *range = Range("boot", "perm", Host(100), 2, DHCP_PROBE_ARP);
+    FreeAll(range);
+    Enable();
+    dhcpRequestT bootp = Message(DHCP_DISCOVER);
+    bootp.options.clear();
+    const std::vector<uint8_t> request = bootp.Bytes();
+    const uint32_t udpLength = static_cast<uint32_t>(request.size()) + 8;
+    dhcpClientKeyT key{};
+    ASSERT_EQ(dhcpClientKeyGet(request.data(), udpLength, &key), 1u);
+    dhcpEntryT *first = dhcpEntryFindByAddress(Host(100));
+    ASSERT_EQ(first->type, DHCP_TYPE_PERMANENT);
+    dhcpEntryListRemove(range->freeEntries, first);
+    ASSERT_NE(dhcpProbeCreate(DHCP_PROBE_KIND_BOOTP, request.data(), udpLength, first, DHCP_LEASE_INFINITE, &key,
+                              Index(), 0, 1),
+              nullptr);
+    dhcpValidateIp(first->address, 1, DHCP_VALIDATE_CHECK);
+    ArpAnswer(Host(100), MAC_HOST);
+    EXPECT_EQ(first->state, DHCP_STATE_IN_USE);
+    const dhcpEntryT *next = dhcpEntryFindByAddress(Host(101));
+    EXPECT_NE(next->probe, nullptr);
+    EXPECT_TRUE(Addresses(range->freeEntries).empty()) << "taken before its probe";
+    Seconds(3);
+    EXPECT_EQ(next->state, DHCP_STATE_IN_USE);
+    EXPECT_EQ(next->probe, nullptr);
+    EXPECT_EQ(next->inClientHash, 1u);
+    EXPECT_EQ(next->leaseTime, DHCP_LEASE_INFINITE);
+    EXPECT_EQ(utlTimerIsRunning(&next->timer), 0u);
+    EXPECT_EQ(dhcpProbeActive(&key), 0u);
+    EXPECT_NE(DebugText().find("DHCP ARP CHECK - BOOTP passed 198.18.50.101\r\n"), std::string::npos);
+}
+
+// An ARP range's address with no route: the offer is withdrawn at once.
 TEST_F(dhcpProbeTest, AnArpProbeWithoutARouteWithdrawsTheOfferAtOnce)
 {
-    ASSERT_EQ(Range("far", "base", ipgAddr(198, 18, 60, 100), 1), 1u);
-    dhcpRangeFind("far")->probeType = DHCP_PROBE_ARP;
-    dhcp_g.serverEnabled = 1;
+    dhcpRangeT *far = Range("far", "base", ipgAddr(198, 18, 60, 100), 1, DHCP_PROBE_ARP);
+    FreeAll(far);
+    Enable();
     dhcpEntryT *entry = dhcpEntryFindByAddress(ipgAddr(198, 18, 60, 100));
-    std::vector<uint8_t> request(300, 0);
+    const std::vector<uint8_t> request = Message(DHCP_DISCOVER).Bytes();
     dhcpClientKeyT key{};
-    key.clientIdLength = 1;
+    ASSERT_EQ(dhcpClientKeyGet(request.data(), static_cast<uint32_t>(request.size()) + 8, &key), 1u);
     entry->state = DHCP_STATE_OFFERED;
-    ASSERT_NE(dhcpProbeCreate(DHCP_PROBE_KIND_DHCP, request.data(), 308, entry, 0, &key, 0, 0, 0), nullptr);
+    ASSERT_NE(dhcpProbeCreate(DHCP_PROBE_KIND_DHCP, request.data(), static_cast<uint32_t>(request.size()) + 8, entry,
+                              0, &key, Index(), 0, 1),
+              nullptr);
     dhcpValidateIp(entry->address, 0, DHCP_VALIDATE_CHECK);
     EXPECT_EQ(entry->state, DHCP_STATE_FREE);
     EXPECT_EQ(entry->probe, nullptr);
     EXPECT_EQ(dhcpProbeActive(&key), 0u);
+    EXPECT_EQ(utlFreeListInUseGet(&dhcp_g.probeList), 0u);
     EXPECT_EQ(ipArpPendingCount(), 0u);
 }
 
