@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dhcp_records.h"
+#include "dhcp_placed.h"
 #include "dhcpint.h"
 #include "gui.h"
 #include "guiobject.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace dhcpRecords;
+using namespace dhcpPlaced;
 using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
 
 constexpr uint8_t MAC_A[6] = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dhcp_records.h"
+#include "dhcp_placed.h"
 #include "dhcpmib.h"
 #include "ipg_fixture.h"
 #include "snmp_branding.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace dhcpRecords;
+using namespace dhcpPlaced;
 
 constexpr uint32_t NO_ROW = 0xFFFFFFFF;
 

@@ -12,7 +12,7 @@
 
 #include "dhcpint.h"
 
-namespace dhcpRecords {
+namespace dhcpPlaced {
 
 constexpr uint8_t SCRIBBLE = 0xA5;
 
@@ -142,4 +142,4 @@ inline void PolicyDrop(dhcpPolicyT *policy)
     utlFreeListPut(&dhcp_g.policyList, policy);
 }
 
-}  // namespace dhcpRecords
+}  // namespace dhcpPlaced
