@@ -5,6 +5,7 @@
 // deleted entry is read.
 #include <cstdint>
 
+#include "dhcpcmd.h"
 #include "dhcpgui.h"
 #include "gui.h"
 #include "guiobject.h"
@@ -13,16 +14,6 @@ namespace {
 
 constexpr uint32_t PAGE_STATIC_f = 4;
 constexpr uint32_t PAGE_ENTRIES_f = 7;
-
-// The texts of SHOW DHCP CLIENT's entry line, by state and by type.
-constexpr const char *stateTexts_f[] = {"unused", "reclaim", "inuse", "offered"};
-constexpr const char *typeTexts_f[] = {"unused", "auto", "dyn", "static"};
-
-template <size_t N>
-const char *text_f(const char *const (&texts)[N], uint16_t value)
-{
-    return value < N ? texts[value] : "";
-}
 
 using builderT = void (*)(uint32_t row, const dhcpRangeT *range, const dhcpEntryT *entry);
 
@@ -95,8 +86,8 @@ void entryBuild_f(uint32_t row, const dhcpRangeT *, const dhcpEntryT *entry)
         dhcpGuiEntryMac(entry, mac);
         guiAddMac(67, mac);
     }
-    guiAddText(68, text_f(stateTexts_f, entry->state));
-    guiAddText(69, text_f(typeTexts_f, entry->type));
+    guiAddText(68, dhcpEntryStateText(entry->state));
+    guiAddText(69, dhcpEntryTypeText(entry->type));
     expiryField_f(70, entry);
     guiEndObject();
 }
