@@ -89,7 +89,9 @@ TEST_F(dhcpFileTest, ARangeIsWrittenAsAHeaderAndOneRecordPerEntry)
     dhcpEntryAt(BASE_f + 3)->state = DHCP_STATE_OFFERED;
     dhcpEntryAt(BASE_f + 3)->clientIdLength = 6;
     ASSERT_EQ(dhcpRangeFileWrite(range, 0, 0, 0), 1u);
-    EXPECT_EQ(FileContent(FLASH_FILE_f), Header(BASE_f, 4) + Record(DHCP_TYPE_DYNAMIC) + Record(DHCP_TYPE_DYNAMIC, ID_f, 3600) +
+    // The offered address is not in use: no identifier is written for it.
+    EXPECT_EQ(FileContent(FLASH_FILE_f), Header(BASE_f, 4) + Record(DHCP_TYPE_DYNAMIC) +
+                                             Record(DHCP_TYPE_DYNAMIC, ID_f, 3600) +
                                              Record(DHCP_TYPE_STATIC, {0x02, 0x03}, DHCP_LEASE_INFINITE) +
                                              Record(DHCP_TYPE_DYNAMIC));
     // A new block before its entries exist: one record per address.
