@@ -331,7 +331,9 @@ uint32_t dhcpEntryRouteUpdate(dhcpEntryT *entry);
 uint32_t dhcpAddressMaskGet(uint32_t address, const dhcpPolicyT *policy, const dhcpRangeT *range);
 void dhcpOfferReset(dhcpEntryT *entry);
 void dhcpRangeCountersClear(dhcpRangeT *range);
-// 1 and the key (all but clientAddress), or 0 when the message has no usable identity.
+// 1 and the key (all but clientAddress), or 0 when the message has no usable
+// identity: shorter than the fixed part, hlen above 16, or option 61 longer than
+// 16 identifier bytes while htype is not 0 (with htype 0 it is cut to 16).
 uint32_t dhcpClientKeyGet(const uint8_t *message, uint32_t udpLength, dhcpClientKeyT *key);
 
 void dhcpTimerTimeout(uintptr_t entry);

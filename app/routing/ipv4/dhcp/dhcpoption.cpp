@@ -80,7 +80,8 @@ const uint8_t *dhcpOptionFind(const uint8_t *message, uint32_t udpLength, uint8_
 
 uint32_t dhcpClientKeyGet(const uint8_t *message, uint32_t udpLength, dhcpClientKeyT *key)
 {
-    const uint8_t hlen = message[DHCP_OFF_HLEN];
+    // A message without the whole fixed part has no chaddr to take.
+    const uint8_t hlen = udpLength >= UDP_HEADER_f + DHCP_OFF_COOKIE ? message[DHCP_OFF_HLEN] : 0xFF;
     if (hlen > DHCP_CHADDR_SIZE) {
         key->clientIdLength = 0;
         key->hardwareLength = 0;

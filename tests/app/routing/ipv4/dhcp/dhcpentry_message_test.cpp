@@ -148,6 +148,11 @@ TEST(dhcpClientKeyGet, TakesOption61OrTheHardwareAddress)
         EXPECT_EQ(std::memcmp(key.hardwareAddress, message.data() + DHCP_OFF_CHADDR, c.hlen), 0) << c.what;
         EXPECT_EQ(key.clientId[key.clientIdLength - 1], c.firstId + key.clientIdLength - 1) << c.what;
     }
+    // Without the whole fixed part there is no identity to take.
+    const std::vector<uint8_t> message = Message({255});
+    dhcpClientKeyT key{};
+    EXPECT_EQ(dhcpClientKeyGet(message.data(), DHCP_OFF_COOKIE + UDP_HEADER_f - 1, &key), 0u);
+    EXPECT_EQ(dhcpClientKeyGet(message.data(), DHCP_OFF_COOKIE + UDP_HEADER_f, &key), 1u);
 }
 
 }  // namespace
