@@ -2,6 +2,7 @@
 // identifiers that share a bucket, static entries first, repeated adds and
 // deletes, and the list callbacks of ranges and policies.
 #include "dhcpentry_fixture.h"
+#include "tty.h"
 
 namespace {
 
@@ -118,13 +119,23 @@ TEST_F(dhcpEntryTest, ListCallbacksMatchAndOrderWithoutRegardToCase)
 
 TEST_F(dhcpEntryTest, DebugStopsWhenItsTerminalOutputCloses)
 {
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.ownerModule = TTY_OWNER_TELNET;
+    params.kind = TTY_KIND_NETWORK;
+    const uint32_t first = ttyAttach(&params);
+    const uint32_t second = ttyAttach(&params);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
     dhcp_g.debugEnabled = 1;
-    dhcp_g.debugHandle = 17;
-    dhcpDebugHandleClose(18);
-    EXPECT_EQ(dhcp_g.debugEnabled, 1u);
-    dhcpDebugHandleClose(17);
+    dhcp_g.debugHandle = second;
+    ttySessionClose(first);
+    EXPECT_EQ(dhcp_g.debugEnabled, 1u) << "another terminal's close";
+    ttySessionClose(second);
     EXPECT_EQ(dhcp_g.debugEnabled, 0u);
     EXPECT_EQ(dhcp_g.debugHandle, 0u);
+    ttySessionDestroy(first);
+    ttySessionDestroy(second);
 }
 
 }  // namespace
