@@ -264,8 +264,11 @@ void dhcpTest::TearDown()
             break;
     }
     dhcp_g.debugEnabled = 0;
+    dhcpInit();  // gives back what the module still holds
+    ipArpPendingFlushAll();
     ipArpReset();
     ipgIgmpTest::TearDown();
+    vlans_.clear();  // the fuzz target sets the same fixture up again
 }
 
 ipLogIntT *dhcpTest::OtherVlan(uint32_t vid)
