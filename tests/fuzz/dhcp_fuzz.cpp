@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dhcp_datagram.h"
 #include "dhcpentry_fixture.h"
 #include "mono.h"
 #include "shim_file.h"
@@ -152,5 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if ((data[0] & 1) == 0)
         rangeFile_f(data, size);
+    else
+        dhcpFuzzDatagram(data + 1, size - 1);
     return 0;
 }
