@@ -149,6 +149,14 @@ TEST_F(dhcpDiscoverTest, NoFreeAddressIsNotAnswered)
     Receive(Message(DHCP_DISCOVER, MAC_B));
     EXPECT_NE(DebugText().find("DHCP DISCOVER - No suitable entry found (gateway 0.0.0.0 interface vlan10)\r\n"),
               std::string::npos);
+    // The trap names the relay (none) and the arrival interface's address.
+    EXPECT_EQ(dhcp_g.trapRelayAddress, 0u);
+    EXPECT_EQ(dhcp_g.trapInterfaceAddress, OWN);
+    // Through a relay no range serves: the relay's address.
+    dhcpRequestT relayed = Message(DHCP_DISCOVER, MAC_B);
+    relayed.giaddr = Host(254);
+    Receive(relayed);
+    EXPECT_EQ(dhcp_g.trapRelayAddress, Host(254));
     Seconds(PROBE_SECONDS + 1);
     EXPECT_TRUE(Sent().empty());
 }
