@@ -97,7 +97,8 @@ struct ipUdpPortT {
 // Registers `receive` for datagrams to `localPort` (0: an ephemeral port,
 // from 2051 up, 2050 after 65535, ports in use skipped). The same owner and
 // callback registering the port again get their registration back; none
-// when another owner or callback holds the port, when all
+// when another owner or callback holds the port (for the same remote port,
+// or either of the two for any remote port), when all
 // IP_UDP_REGISTRATION_MAX slots are in use or receive is nullptr.
 ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t localPort, const char *owner);
 // As ipUdpOpen with local port 0, but the ephemeral port is drawn at random

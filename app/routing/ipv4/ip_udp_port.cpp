@@ -88,7 +88,9 @@ ipUdpPortT *ipUdpOpen(ipUdpReceiveT receive, uint16_t remotePort, uint16_t local
     const char *name = owner != nullptr ? owner : "";
     if (localPort != 0) {
         for (ipUdpPortT *at = chains_f[chainOf_f(localPort)]; at != nullptr; at = at->hashNext) {
-            if (at->localPort != localPort || (remotePort != 0 && at->remotePort != remotePort))
+            // Registrations for two given remote ports are apart; one for
+            // any remote port overlaps every other of its local port.
+            if (at->localPort != localPort || (remotePort != 0 && at->remotePort != 0 && at->remotePort != remotePort))
                 continue;
             // The same service opening again gets its registration back; a
             // port another service holds is not handed over.

@@ -57,6 +57,27 @@ TEST_F(ipgUdpTest, TheRegistryHolds128PortsAndAClosedOneIsFreeAgain)
         EXPECT_EQ(ipUdpClose(slot), 1u);
 }
 
+// A second service on a held local port: refused when the two remote ports
+// overlap (the same one, or either is any), whichever registered first.
+TEST_F(ipgUdpTest, AnotherServiceGetsALocalPortOnlyForAnotherRemotePort)
+{
+    const struct {
+        uint16_t first;
+        uint16_t second;
+        bool apart;
+    } cases[] = {{0, 0, false}, {0, 67, false}, {67, 0, false}, {67, 67, false}, {67, 68, true}};
+    for (const auto &c : cases) {
+        ipUdpPortT *held = ipUdpOpen(nothing_f, c.first, 67, "FIRST");
+        ASSERT_NE(held, nullptr);
+        ipUdpPortT *second = ipUdpOpen([](const uint8_t *, uint32_t, uint32_t, void *) { return 1u; }, c.second, 67,
+                                       "SECOND");
+        EXPECT_EQ(second != nullptr, c.apart) << c.first << " then " << c.second;
+        if (second != nullptr)
+            ipUdpClose(second);
+        ipUdpClose(held);
+    }
+}
+
 TEST_F(ipgUdpTest, EphemeralPortsWrapTo2050AndSkipHeldPorts)
 {
     ipUdpPortT *held = ipUdpOpen(nothing_f, 0, 2051, "HELD");

@@ -4,6 +4,7 @@
 #include "bootp.h"
 #include "dhcp_fixture.h"
 #include "ip.h"
+#include "ipghelpint.h"
 
 namespace {
 
@@ -124,17 +125,19 @@ TEST_F(dhcpReceiveTest, EnableRefusedWhileTheRelayRunsOrThePortIsTaken)
     EXPECT_EQ(dhcpServerIsEnabled(), 0u);
     EXPECT_EQ(ipUdpPortFind(DHCP_SERVER_PORT), nullptr);
 
-    // Another service (the UDP helper, say) holds port 67: no silent sharing.
-    ipUdpPortT *other = ipUdpOpen([](const uint8_t *, uint32_t, uint32_t, void *) { return 0u; }, 0,
-                                  DHCP_SERVER_PORT, "UDP HELPER");
-    ASSERT_NE(other, nullptr);
+    // The UDP helper forwards port 67: no silent sharing, either way round.
+    ASSERT_EQ(ipgHelperPortRegister(DHCP_SERVER_PORT, IPG_HELPER_OPEN), 1u);
+    ipUdpPortT *helper = ipUdpPortFind(DHCP_SERVER_PORT);
     EXPECT_EQ(dhcpServerEnable(16), 0u);
     text = cmdDriverCollect().text(16);
     EXPECT_EQ(text.find("conflict"), std::string::npos);
     EXPECT_NE(text.find("There are no free UDP ports available for DHCP"), std::string::npos);
     EXPECT_EQ(dhcpServerIsEnabled(), 0u);
-    EXPECT_EQ(ipUdpPortFind(DHCP_SERVER_PORT), other);
-    ipUdpClose(other);
+    EXPECT_EQ(ipUdpPortFind(DHCP_SERVER_PORT), helper);
+    ipUdpClose(helper);  // no helper interface holds it
+    Enable();
+    EXPECT_EQ(ipgHelperPortRegister(DHCP_SERVER_PORT, IPG_HELPER_OPEN), 0u);
+    EXPECT_STREQ(ipUdpPortFind(DHCP_SERVER_PORT)->owner, "DHCP SVR");
 }
 
 }  // namespace
