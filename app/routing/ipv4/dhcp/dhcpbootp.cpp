@@ -1,37 +1,18 @@
 // A BOOTP request (no DHCP message type): the client's binding, the entry
 // of the address it already uses, or a permanent free address probed
 // before it is given; a BOOTP binding never expires.
-#include <cstring>
-
 #include "dhcpint.h"
-#include "ip.h"
-#include "utlstr.h"
 
 namespace {
-
-constexpr uint8_t HTYPE_ETHERNET_f = 1;
-
-uint32_t get32_f(const uint8_t *place)
-{
-    uint32_t value = 0;
-    utlBytesGetU32(place, &value);
-    return value;
-}
-
-void listRemove_f(utlListT list, dhcpEntryT *entry)
-{
-    if (utlListFindByFunc(list, reinterpret_cast<uintptr_t>(entry), utlListMatchDefault) != 0)
-        utlListRemoveCurrent(list);
-}
 
 // The entry leaves the list its state keeps it on, and an offer made of it
 // is withdrawn: from now on it is this client's binding.
 void entryTake_f(dhcpEntryT *entry)
 {
     if (entry->state == DHCP_STATE_FREE || entry->state == DHCP_STATE_OFFERED)
-        listRemove_f(entry->range->freeEntries, entry);
+        dhcpEntryListRemove(entry->range->freeEntries, entry);
     else if (entry->state == DHCP_STATE_RECLAIMING)
-        listRemove_f(entry->range->reclaimEntries, entry);
+        dhcpEntryListRemove(entry->range->reclaimEntries, entry);
     if (entry->probe != nullptr)
         dhcpProbeRelease(entry->probe);
 }
@@ -43,12 +24,8 @@ void answer_f(const uint8_t *message, dhcpEntryT *entry, const dhcpClientKeyT *k
     entryTake_f(entry);
     utlTimerStop(&entry->timer);
     if (entry->type != DHCP_TYPE_STATIC) {
-        entry->clientIdType = key->clientIdType;
-        entry->clientIdLength = key->clientIdLength;
-        std::memcpy(entry->clientId, key->clientId, sizeof entry->clientId);
-        entry->hardwareType = key->hardwareType;
-        entry->hardwareLength = key->hardwareLength;
-        std::memcpy(entry->hardwareAddress, key->hardwareAddress, sizeof entry->hardwareAddress);
+        dhcpEntryClientIdSet(entry, key);
+        dhcpEntryHardwareSet(entry, key);
         entry->leaseTime = DHCP_LEASE_INFINITE;
         if (entry->inClientHash == 0)
             dhcpAdd(entry);
@@ -57,8 +34,8 @@ void answer_f(const uint8_t *message, dhcpEntryT *entry, const dhcpClientKeyT *k
     dhcpLogRecord(entry->address, key, DHCP_LOG_BOUND, 0);
     ++entry->range->inBootp;
     // A relayed client is reached through its relay agent, never directly.
-    if (get32_f(message + DHCP_OFF_GIADDR) == 0 && dhcpEntryRouteUpdate(entry) != DHCP_NO_INTERFACE &&
-        key->hardwareType == HTYPE_ETHERNET_f) {
+    if (dhcpMessageWord(message, DHCP_OFF_GIADDR) == 0 && dhcpEntryRouteUpdate(entry) != DHCP_NO_INTERFACE &&
+        key->hardwareType == DHCP_HTYPE_ETHERNET) {
         const uint32_t injected = dhcpArpInject(key->hardwareAddress, entry->address, ipIntIndex, logIntNumber,
                                                 DHCP_ARP_KIND_CLIENT, port);
         dhcpDebugPrint("DHCP Send MSG - injected ARP (%s)\r\n", injected != 0 ? "Ok" : "Fail");
@@ -86,7 +63,7 @@ dhcpEntryT *bindingFind_f(const dhcpClientKeyT *key, uint32_t ipIntIndex, uint32
     dhcpDelete(entry);
     entry->clientIdLength = 0;
     entry->state = DHCP_STATE_FREE;
-    utlListAdd(entry->range->freeEntries, reinterpret_cast<uintptr_t>(entry));
+    dhcpEntryListPut(entry->range->freeEntries, entry);
     dhcpRangeFileSave(entry->range);
     return nullptr;
 }
@@ -96,18 +73,18 @@ dhcpEntryT *bindingFind_f(const dhcpClientKeyT *key, uint32_t ipIntIndex, uint32
 void freeAddressProbe_f(const uint8_t *message, uint32_t udpLength, const dhcpClientKeyT *key, uint32_t ipIntIndex,
                         uint32_t logIntNumber, uint32_t port)
 {
-    dhcpEntryT *entry = dhcpFreeEntryFind(get32_f(message + DHCP_OFF_GIADDR), ipIntIndex, logIntNumber, 0);
+    dhcpEntryT *entry = dhcpFreeEntryFind(dhcpMessageWord(message, DHCP_OFF_GIADDR), ipIntIndex, logIntNumber, 0);
     if (entry == nullptr)
         return;
     if (entry->ipIntIndex == DHCP_NO_INTERFACE)
         dhcpEntryRouteUpdate(entry);
     if (entry->ipIntIndex != ipIntIndex || entry->logIntNumber != logIntNumber)
         return;
-    listRemove_f(entry->range->freeEntries, entry);
+    dhcpEntryListRemove(entry->range->freeEntries, entry);
     ++entry->range->inBootp;
     if (dhcpProbeCreate(DHCP_PROBE_KIND_BOOTP, message, udpLength, entry, DHCP_LEASE_INFINITE, key, ipIntIndex,
                         logIntNumber, port) == nullptr) {
-        utlListAdd(entry->range->freeEntries, reinterpret_cast<uintptr_t>(entry));
+        dhcpEntryListPut(entry->range->freeEntries, entry);
         return;
     }
     dhcpValidateIp(entry->address, 1, DHCP_VALIDATE_CHECK);
@@ -117,17 +94,16 @@ void freeAddressProbe_f(const uint8_t *message, uint32_t udpLength, const dhcpCl
 
 void dhcpBootpProcess(const uint8_t *udp, uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t port)
 {
-    uint16_t udpLength = 0;
-    utlBytesGetU16(udp + 4, &udpLength);
+    const uint32_t udpLength = dhcpUdpLength(udp);
     if (udpLength < DHCP_BOOTP_UDP_LENGTH_MIN || udpLength > DHCP_UDP_LENGTH_MAX) {
-        dhcpDebugPrint("DHCP - BOOTP rejected, bad packet length %u\r\n", static_cast<uint32_t>(udpLength));
+        dhcpDebugPrint("DHCP - BOOTP rejected, bad packet length %u\r\n", udpLength);
         return;
     }
-    const uint8_t *message = udp + IP_UDP_HEADER_SIZE;
+    const uint8_t *message = dhcpUdpMessage(udp);
     dhcpClientKeyT key{};
     if (dhcpClientKeyGet(message, udpLength, &key) == 0)
         return;
-    key.clientAddress = get32_f(message + DHCP_OFF_CIADDR);
+    key.clientAddress = dhcpMessageWord(message, DHCP_OFF_CIADDR);
     bool stop = false;
     if (dhcpEntryT *entry = bindingFind_f(&key, ipIntIndex, logIntNumber, &stop); entry != nullptr) {
         answer_f(message, entry, &key, ipIntIndex, logIntNumber, port, false);

@@ -6,20 +6,13 @@
 
 #include "dhcpint.h"
 #include "ip.h"
+#include "ipgbytes.h"
 #include "mono.h"
-#include "utlstr.h"
 
 namespace {
 
 constexpr uint32_t RUNNING_START_f = 4;  // the cookie
 constexpr uint8_t VENDOR_CODE_LAST_f = 49;
-
-uint32_t get32_f(const uint8_t *place)
-{
-    uint32_t value = 0;
-    utlBytesGetU32(place, &value);
-    return value;
-}
 
 }  // namespace
 
@@ -36,12 +29,12 @@ void dhcpBootpReplySend(const uint8_t *request, dhcpEntryT *entry, uint32_t, uin
     reply[DHCP_OFF_HLEN] = entry->hardwareLength;
     std::memcpy(reply + DHCP_OFF_XID, request + DHCP_OFF_XID, 4);
     std::memcpy(reply + DHCP_OFF_CIADDR, request + DHCP_OFF_CIADDR, 4);
-    utlBytesPutU32(reply + DHCP_OFF_YIADDR, entry->address);
+    ipPut32(reply + DHCP_OFF_YIADDR, entry->address);
     std::memcpy(reply + DHCP_OFF_GIADDR, request + DHCP_OFF_GIADDR, 4);
     std::memcpy(reply + DHCP_OFF_CHADDR, entry->hardwareAddress,
                 std::min<uint32_t>(entry->hardwareLength, DHCP_CHADDR_SIZE));
     dhcpReplyBootFieldsPut(reply, policy);
-    utlBytesPutU32(reply + DHCP_OFF_COOKIE, DHCP_MAGIC_COOKIE);
+    ipPut32(reply + DHCP_OFF_COOKIE, DHCP_MAGIC_COOKIE);
     uint32_t running = RUNNING_START_f;
     for (uint8_t code = 1; code <= VENDOR_CODE_LAST_f; ++code)
         dhcpReplyOptionAdd(reply, policy, code, &running, DHCP_REPLY_VENDOR_MAX);
@@ -50,8 +43,8 @@ void dhcpBootpReplySend(const uint8_t *request, dhcpEntryT *entry, uint32_t, uin
     const uint32_t length = std::max(DHCP_OFF_COOKIE + running, DHCP_REPLY_BOOTP_MIN);
     // A relay agent gets the reply unless the client already holds the
     // address and can be reached at it.
-    const uint32_t giaddr = get32_f(request + DHCP_OFF_GIADDR);
-    const bool toRelay = giaddr != 0 && get32_f(request + DHCP_OFF_CIADDR) != entry->address;
+    const uint32_t giaddr = dhcpMessageWord(request, DHCP_OFF_GIADDR);
+    const bool toRelay = giaddr != 0 && dhcpMessageWord(request, DHCP_OFF_CIADDR) != entry->address;
     if (entry->range != nullptr)
         ++entry->range->outBootp;
     ++dhcp_g.outBootp;

@@ -48,6 +48,7 @@ inline constexpr uint32_t DHCP_MAGIC_COOKIE = 0x63825363;  // 99.130.83.99
 inline constexpr uint16_t DHCP_FLAG_BROADCAST = 0x8000;
 inline constexpr uint8_t DHCP_OP_REQUEST = 1;
 inline constexpr uint8_t DHCP_OP_REPLY = 2;
+inline constexpr uint8_t DHCP_HTYPE_ETHERNET = 1;  // htype of an Ethernet client
 inline constexpr uint32_t DHCP_UDP_LENGTH_MIN = 251;  // UDP header included
 inline constexpr uint32_t DHCP_UDP_LENGTH_MAX = 1500;
 inline constexpr uint32_t DHCP_BOOTP_UDP_LENGTH_MIN = 308;

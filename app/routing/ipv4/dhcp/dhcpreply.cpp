@@ -7,28 +7,13 @@
 #include "dhcpint.h"
 #include "ip.h"
 #include "ipgarp.h"
+#include "ipgbytes.h"
 #include "ipgip.h"
 #include "mono.h"
-#include "utlstr.h"
 
 namespace {
 
 constexpr uint32_t RUNNING_START_f = 13;  // cookie, option 53 and option 54
-constexpr uint8_t HTYPE_ETHERNET_f = 1;
-
-uint32_t get32_f(const uint8_t *place)
-{
-    uint32_t value = 0;
-    utlBytesGetU32(place, &value);
-    return value;
-}
-
-uint16_t get16_f(const uint8_t *place)
-{
-    uint16_t value = 0;
-    utlBytesGetU16(place, &value);
-    return value;
-}
 
 // The fixed part: the client's identity and addresses, the entry's address
 // and the policy's boot fields.
@@ -40,15 +25,14 @@ void headerPut_f(uint8_t *reply, const uint8_t *request, uint32_t udpLength, con
     reply[DHCP_OFF_HTYPE] = request[DHCP_OFF_HTYPE];
     reply[DHCP_OFF_HLEN] = request[DHCP_OFF_HLEN];
     std::memcpy(reply + DHCP_OFF_XID, request + DHCP_OFF_XID, 4);
-    const uint32_t giaddr = get32_f(request + DHCP_OFF_GIADDR);
+    const uint32_t giaddr = dhcpMessageWord(request, DHCP_OFF_GIADDR);
     // A relay agent cannot know the refused client's address: it broadcasts.
-    utlBytesPutU16(reply + DHCP_OFF_FLAGS,
-                   nak && giaddr != 0 ? DHCP_FLAG_BROADCAST : get16_f(request + DHCP_OFF_FLAGS));
+    ipPut16(reply + DHCP_OFF_FLAGS, nak && giaddr != 0 ? DHCP_FLAG_BROADCAST : ipGet16(request + DHCP_OFF_FLAGS));
     if (type != DHCP_OFFER)
         std::memcpy(reply + DHCP_OFF_CIADDR, request + DHCP_OFF_CIADDR, 4);
     if (entry != nullptr)
-        utlBytesPutU32(reply + DHCP_OFF_YIADDR, entry->address);
-    utlBytesPutU32(reply + DHCP_OFF_GIADDR, giaddr);
+        ipPut32(reply + DHCP_OFF_YIADDR, entry->address);
+    ipPut32(reply + DHCP_OFF_GIADDR, giaddr);
     if (entry != nullptr && !nak) {
         std::memcpy(reply + DHCP_OFF_CHADDR, entry->hardwareAddress,
                     std::min<uint32_t>(entry->hardwareLength, DHCP_CHADDR_SIZE));
@@ -60,19 +44,13 @@ void headerPut_f(uint8_t *reply, const uint8_t *request, uint32_t udpLength, con
     std::memcpy(reply + DHCP_OFF_CHADDR, key.hardwareAddress, std::min<uint32_t>(key.hardwareLength, DHCP_CHADDR_SIZE));
 }
 
-// The codes of the request's parameter list (option 55), in its order, as
-// far as the received message holds them.
+// The codes of the request's parameter list (option 55), in its order
+// (the option search answers only an option whole inside the message).
 const uint8_t *parameterList_f(const uint8_t *request, uint32_t udpLength, uint32_t *count)
 {
-    *count = 0;
     const uint8_t *option = dhcpOptionFind(request, udpLength, DHCP_OPT_PARAMETER_LIST);
-    if (option == nullptr)
-        return nullptr;
-    const uint8_t *end = request + (udpLength - IP_UDP_HEADER_SIZE);
-    if (option + 2 > end)
-        return nullptr;
-    *count = std::min<uint32_t>(option[1], static_cast<uint32_t>(end - (option + 2)));
-    return option + 2;
+    *count = option != nullptr ? option[1] : 0;
+    return option != nullptr ? option + 2 : nullptr;
 }
 
 // The options after the cookie; the running length (cookie included).
@@ -80,14 +58,14 @@ uint32_t optionsPut_f(uint8_t *reply, const uint8_t *request, uint32_t udpLength
                       uint32_t serverId, uint32_t lease, uint8_t type)
 {
     bool written[DHCP_OPTION_SENT_LIMIT] = {};
-    utlBytesPutU32(reply + DHCP_OFF_COOKIE, DHCP_MAGIC_COOKIE);
+    ipPut32(reply + DHCP_OFF_COOKIE, DHCP_MAGIC_COOKIE);
     uint8_t *place = reply + DHCP_OFF_OPTIONS;
     place[0] = DHCP_OPT_MESSAGE_TYPE;
     place[1] = 1;
     place[2] = type;
     place[3] = DHCP_OPT_SERVER_ID;
     place[4] = 4;
-    utlBytesPutU32(place + 5, serverId);
+    ipPut32(place + 5, serverId);
     uint32_t running = RUNNING_START_f;
     written[DHCP_OPT_MESSAGE_TYPE] = written[DHCP_OPT_SERVER_ID] = true;
     if (type != DHCP_NAK) {
@@ -95,7 +73,7 @@ uint32_t optionsPut_f(uint8_t *reply, const uint8_t *request, uint32_t udpLength
             uint8_t *at = reply + DHCP_OFF_COOKIE + running;
             at[0] = DHCP_OPT_LEASE_TIME;
             at[1] = 4;
-            utlBytesPutU32(at + 2, lease);
+            ipPut32(at + 2, lease);
             running += 6;
         }
         // The policy's own lease time never goes out: the lease is the server's.
@@ -125,21 +103,21 @@ struct destinationT {
     uint32_t logIntNumber;
 };
 
-destinationT destinationFind_f(const uint8_t *reply, dhcpEntryT *entry, uint32_t ipIntIndex, uint32_t logIntNumber,
-                               uint32_t port, uint8_t type)
+destinationT destinationFind_f(const uint8_t *reply, const uint8_t *request, dhcpEntryT *entry, uint32_t ipIntIndex,
+                               uint32_t logIntNumber, uint32_t port, uint8_t type)
 {
     destinationT to{IP_ADDRESS_BROADCAST, DHCP_CLIENT_PORT, ipLogIntGetIfId(ipIntIndex, logIntNumber), logIntNumber};
     const bool nak = type == DHCP_NAK;
-    const uint32_t ciaddr = get32_f(reply + DHCP_OFF_CIADDR);
+    const uint32_t ciaddr = dhcpMessageWord(request, DHCP_OFF_CIADDR);
     bool unicast = false;
     if (!nak && ciaddr != 0) {
         to.address = ciaddr;
         unicast = true;
-    } else if (!nak && (get16_f(reply + DHCP_OFF_FLAGS) & DHCP_FLAG_BROADCAST) == 0 && entry != nullptr) {
+    } else if (!nak && (ipGet16(reply + DHCP_OFF_FLAGS) & DHCP_FLAG_BROADCAST) == 0 && entry != nullptr) {
         to.address = entry->address;
         unicast = true;
     }
-    if (const uint32_t giaddr = get32_f(reply + DHCP_OFF_GIADDR); giaddr != 0)
+    if (const uint32_t giaddr = dhcpMessageWord(reply, DHCP_OFF_GIADDR); giaddr != 0)
         return {giaddr, DHCP_SERVER_PORT, 0, 0};
     if (!unicast || entry == nullptr || dhcpEntryRouteUpdate(entry) == DHCP_NO_INTERFACE ||
         ipArpFind(to.address, nullptr) != nullptr)
@@ -147,7 +125,7 @@ destinationT destinationFind_f(const uint8_t *reply, dhcpEntryT *entry, uint32_t
     // The client has no address yet and cannot answer ARP: its hardware
     // address from the request stands in for the answer.
     const uint8_t htype = reply[DHCP_OFF_HTYPE];
-    if (htype != HTYPE_ETHERNET_f) {
+    if (htype != DHCP_HTYPE_ETHERNET) {
         dhcpDebugPrint("DHCP Send MSG - no arp inject for hardware type %u, ip %I\r\n", static_cast<uint32_t>(htype),
                        to.address, 0u);
         return to;
@@ -190,7 +168,7 @@ void dhcpReplySend(const uint8_t *request, uint32_t udpLength, dhcpEntryT *entry
     if (entry != nullptr)
         policy = entry->policy;
     else if (type != DHCP_NAK)
-        policy = dhcpInformPolicyFind(get32_f(request + DHCP_OFF_CIADDR), ipIntIndex);
+        policy = dhcpInformPolicyFind(dhcpMessageWord(request, DHCP_OFF_CIADDR), ipIntIndex);
     if (entry == nullptr && type != DHCP_NAK && policy == nullptr) {
         dhcpDebugPrint("DHCP Send MSG - aborted, no policy\r\n");
         monoAppBufferFree(buffer);
@@ -199,10 +177,10 @@ void dhcpReplySend(const uint8_t *request, uint32_t udpLength, dhcpEntryT *entry
     uint8_t *reply = buffer + DHCP_REPLY_OFFSET;
     std::memset(reply, 0, DHCP_REPLY_DHCP_MIN);
     headerPut_f(reply, request, udpLength, entry, policy, type);
-    dhcpDebugPrint("DHCP Send MSG - serverId %I xid %x\r\n", serverId, 0u, get32_f(reply + DHCP_OFF_XID));
+    dhcpDebugPrint("DHCP Send MSG - serverId %I xid %x\r\n", serverId, 0u, dhcpMessageWord(reply, DHCP_OFF_XID));
     const uint32_t running = optionsPut_f(reply, request, udpLength, policy, serverId, lease, type);
     const uint32_t length = std::max(DHCP_OFF_COOKIE + running, DHCP_REPLY_DHCP_MIN);
-    const destinationT to = destinationFind_f(reply, entry, ipIntIndex, logIntNumber, port, type);
+    const destinationT to = destinationFind_f(reply, request, entry, ipIntIndex, logIntNumber, port, type);
     countersCount_f(entry, type);
     ipUdpSend(reply, to.address, to.ifId, to.logIntNumber, DHCP_SERVER_PORT, to.port, 0, length, 1, nullptr);
     monoAppBufferFree(buffer);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "dhcpint.h"
-#include "utlstr.h"
+#include "ipgbytes.h"
 
 uint32_t dhcpOptionPut(uint8_t *place, const dhcpPolicyT *policy, uint32_t length, uint8_t code)
 {
@@ -15,13 +15,13 @@ uint32_t dhcpOptionPut(uint8_t *place, const dhcpPolicyT *policy, uint32_t lengt
     const dhcpOptionValueT &value = policy->value[code];
     switch (dhcpOptionInfo_g[code].store) {
     case DHCP_STORE_U32:
-        utlBytesPutU32(place + 2, value.u32);
+        ipPut32(place + 2, value.u32);
         break;
     case DHCP_STORE_S32:
-        utlBytesPutU32(place + 2, static_cast<uint32_t>(value.s32));
+        ipPut32(place + 2, static_cast<uint32_t>(value.s32));
         break;
     case DHCP_STORE_U16:
-        utlBytesPutU16(place + 2, value.u16);
+        ipPut16(place + 2, value.u16);
         break;
     case DHCP_STORE_U8:
         place[2] = value.u8;
@@ -53,7 +53,7 @@ void dhcpReplyBootFieldsPut(uint8_t *message, const dhcpPolicyT *policy)
     if (policy == nullptr)
         return;
     if (policy->optionLength[DHCP_SLOT_SERVER] != 0)
-        utlBytesPutU32(message + DHCP_OFF_SIADDR, policy->value[DHCP_SLOT_SERVER].u32);
+        ipPut32(message + DHCP_OFF_SIADDR, policy->value[DHCP_SLOT_SERVER].u32);
     if (const uint32_t length = policy->optionLength[DHCP_SLOT_SERVER_NAME]; length != 0)
         std::memcpy(message + DHCP_OFF_SNAME, policy->value[DHCP_SLOT_SERVER_NAME].copy,
                     std::min(length, DHCP_SNAME_SIZE));
