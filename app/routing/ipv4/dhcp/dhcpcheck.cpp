@@ -32,7 +32,6 @@ constexpr checkTextsT PING_TEXTS_f{
     "dhcpCheckCallBack: IP address %I free\r\n", "DHCP CHECK - offering IP address %I\r\n",
     "DHCP CHECK - BOOTP passed %I\r\n"};
 
-constexpr uint8_t HTYPE_ETHERNET_f = 1;
 constexpr uint8_t HOST_ADDRESS_LENGTH_f = 6;
 
 // The request goes on with the next free address, or ends without a reply.
@@ -98,7 +97,7 @@ void bootpBind_f(const checkTextsT &texts, dhcpEntryT *entry, dhcpProbeT *probe)
     // not on the interface its route leaves by.
     const bool attached = dhcpMessageWord(probe->request, DHCP_OFF_GIADDR) == 0;
     if (attached && dhcpEntryRouteUpdate(entry) != DHCP_NO_INTERFACE &&
-        probe->request[DHCP_OFF_HTYPE] == HTYPE_ETHERNET_f)
+        probe->request[DHCP_OFF_HTYPE] == DHCP_HTYPE_ETHERNET)
         dhcpArpInject(entry->hardwareAddress, entry->address, entry->ipIntIndex, entry->logIntNumber,
                       DHCP_ARP_KIND_CLIENT, probe->port);
     dhcpBootpReplySend(probe->request, entry, probe->ipIntIndex, probe->logIntNumber, probe->port);

@@ -13,7 +13,6 @@ constexpr const char *TEXT_POLICY_f = "POLICY";
 constexpr const char *TEXT_IP_f = "IP";
 constexpr const char *TEXT_ADDRESS_f = "ADDRESS";
 constexpr uint32_t HARDWARE_LENGTH_f = 6;
-constexpr uint8_t HARDWARE_ETHERNET_f = 1;
 constexpr utlMsgCodeT MSG_NOT_IN_RANGE_f = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, DHCP_MSG_NOT_IN_RANGE);
 constexpr utlMsgCodeT MSG_STATIC_EXISTS_f = dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, DHCP_MSG_STATIC_EXISTS);
 
@@ -139,8 +138,8 @@ uint32_t dhcpCmdAddRange(utlPrintHandleT handle, const dhcpRangeGivenT *given)
     entryDetach_f(entry);
     utlTimerStop(&entry->timer);
     entry->type = DHCP_TYPE_STATIC;
-    entry->clientIdType = HARDWARE_ETHERNET_f;
-    entry->hardwareType = HARDWARE_ETHERNET_f;
+    entry->clientIdType = DHCP_HTYPE_ETHERNET;
+    entry->hardwareType = DHCP_HTYPE_ETHERNET;
     entry->clientIdLength = HARDWARE_LENGTH_f;
     entry->hardwareLength = HARDWARE_LENGTH_f;
     utlMemZero(entry->clientId, sizeof entry->clientId);
