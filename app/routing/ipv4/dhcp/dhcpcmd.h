@@ -153,6 +153,11 @@ uint32_t dhcpCmdValuePrint(utlPrintHandleT out, const dhcpPolicyT *supplier, uin
 // policy is gone.
 const dhcpPolicyT *dhcpCmdPolicyAfter(const char *name);
 const dhcpRangeT *dhcpCmdRangeAfter(const char *name);
+// Calls `show` for every range in name order, taking the walk up again by
+// name after each; stops when `show` answers false (the reader quit).
+void dhcpCmdRangesWalk(utlPrintHandleT out, bool (*show)(utlPrintHandleT out, const dhcpRangeT *range));
+// The range a SHOW line names, or nullptr after "RANGE name not found".
+const dhcpRangeT *dhcpCmdRangeNamed(const cmdContextT *context, const dhcpCmdParamsT *params);
 // Starts a walk of a list of the module (false for a list not made yet).
 bool dhcpCmdIterStart(utlListIterT *iterator, utlListT list);
 

@@ -1,12 +1,16 @@
 // SHOW DHCP: the server's settings, its policies and ranges, and the
 // message counters; and the walks over policies and ranges that the
 // displays take up again by name after waiting for their reader.
+#include <cstring>
+
 #include "dhcpcmd.h"
+#include "utlmsg.h"
 #include "utlstr.h"
 
 namespace {
 
-constexpr int32_t CONTINUED_f = 26;  // spaces before a further policy or range name
+constexpr int32_t CONTINUED_f = 26;
+constexpr uint32_t MSG_NOT_FOUND_f = 62;  // spaces before a further policy or range name
 
 const char *state_f(uint32_t on) { return on != 0 ? "enabled" : "disabled"; }
 
@@ -75,6 +79,27 @@ const dhcpRangeT *dhcpCmdRangeAfter(const char *name)
             return range;
     }
     return nullptr;
+}
+
+void dhcpCmdRangesWalk(utlPrintHandleT out, bool (*show)(utlPrintHandleT out, const dhcpRangeT *range))
+{
+    // Other lines may run while the reader holds the display up: the walk
+    // goes on from the name of the range last shown.
+    char shown[DHCP_NAME_SIZE];
+    for (const dhcpRangeT *range = dhcpCmdRangeAfter(nullptr); range != nullptr; range = dhcpCmdRangeAfter(shown)) {
+        std::memcpy(shown, range->name, sizeof shown);
+        if (!show(out, range))
+            return;
+    }
+}
+
+const dhcpRangeT *dhcpCmdRangeNamed(const cmdContextT *context, const dhcpCmdParamsT *params)
+{
+    const dhcpRangeT *range = dhcpRangeFind(params->range);
+    if (range == nullptr)
+        dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, utlCmdKeywordText(DHCP_KW_RANGE),
+                       params->range);
+    return range;
 }
 
 void dhcpCmdShow(utlPrintHandleT out)

@@ -5,11 +5,9 @@
 #include <iterator>
 
 #include "dhcpcmd.h"
-#include "utlmsg.h"
 
 namespace {
 
-constexpr uint32_t MSG_NOT_FOUND_f = 62;
 constexpr uint32_t STATE_COLUMN_f = 43;
 constexpr uint32_t CLIENT_ID_TEXT_MAX_f = 24;
 constexpr int32_t STATE_WIDTH_f = 8;
@@ -89,28 +87,18 @@ int32_t dhcpCmdShowClient(cmdContextT *context, const utlCmdRecordT *)
         return 1;
     }
     if (params->slot[DHCP_P_RANGE].hasValue != 0) {
-        const dhcpRangeT *range = dhcpRangeFind(params->range);
-        if (range == nullptr) {
-            dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, utlCmdKeywordText(DHCP_KW_RANGE),
-                           params->range);
+        const dhcpRangeT *range = dhcpCmdRangeNamed(context, params);
+        if (range == nullptr)
             return 0;
-        }
         heading_f(out, "DHCP Client Entries");
         rangeLinesPrint_f(out, range);
         return 1;
     }
-    const dhcpRangeT *range = dhcpCmdRangeAfter(nullptr);
-    if (range == nullptr) {
+    if (dhcpCmdRangeAfter(nullptr) == nullptr) {
         utlPrint(out, "\r\n\r\nNo DHCP ranges are currently defined\r\n");
         return 1;
     }
     heading_f(out, "DHCP Client Entries");
-    char shown[DHCP_NAME_SIZE];
-    while (range != nullptr) {
-        std::memcpy(shown, range->name, sizeof shown);
-        if (!rangeLinesPrint_f(out, range))
-            break;
-        range = dhcpCmdRangeAfter(shown);
-    }
+    dhcpCmdRangesWalk(out, rangeLinesPrint_f);
     return 1;
 }

@@ -1,14 +1,10 @@
 // SHOW DHCP RANGE: one range or all in name order, each with its policy,
 // probe, addresses, reclaim state, the addresses in use, free and waiting
 // to be probed, and its message counters.
-#include <cstring>
-
 #include "dhcpcmd.h"
-#include "utlmsg.h"
 
 namespace {
 
-constexpr uint32_t MSG_NOT_FOUND_f = 62;
 constexpr uint32_t VALUE_COLUMN_f = 31;
 constexpr uint32_t WRAP_COLUMN_f = 80;
 constexpr uint32_t ADDRESS_WIDTH_f = 16;  // the padded address and a space
@@ -90,30 +86,20 @@ int32_t dhcpCmdShowRange(cmdContextT *context, const utlCmdRecordT *)
     const dhcpCmdParamsT *params = dhcpCmdParams(context);
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     if (params->slot[DHCP_P_RANGE].hasValue != 0) {
-        const dhcpRangeT *range = dhcpRangeFind(params->range);
-        if (range == nullptr) {
-            dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, utlCmdKeywordText(DHCP_KW_RANGE),
-                           params->range);
+        const dhcpRangeT *range = dhcpCmdRangeNamed(context, params);
+        if (range == nullptr)
             return 0;
-        }
         dhcpCmdRangePrint(out, range);
         return 1;
     }
-    const dhcpRangeT *range = dhcpCmdRangeAfter(nullptr);
-    if (range == nullptr) {
+    if (dhcpCmdRangeAfter(nullptr) == nullptr) {
         utlPrint(out, "\r\n\r\nNo DHCP ranges are currently defined\r\n");
         return 1;
     }
     utlPrint(out, "\r\n\r\nDHCP Ranges\r\n\r\n");
-    // Other lines may run while the reader holds the display up: the walk
-    // goes on from the name of the range last shown.
-    char shown[DHCP_NAME_SIZE];
-    while (range != nullptr) {
-        dhcpCmdRangePrint(out, range);
-        std::memcpy(shown, range->name, sizeof shown);
-        if (cmdOutputPace(out) == 0)
-            break;
-        range = dhcpCmdRangeAfter(shown);
-    }
+    dhcpCmdRangesWalk(out, [](utlPrintHandleT to, const dhcpRangeT *range) {
+        dhcpCmdRangePrint(to, range);
+        return cmdOutputPace(to) != 0;
+    });
     return 1;
 }

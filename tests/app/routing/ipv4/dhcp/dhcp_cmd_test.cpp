@@ -84,6 +84,7 @@ TEST_F(dhcpCmdTest, ListValuesAreCheckedByTheirParsers)
 
     // The bounds themselves are accepted: 32 addresses, 127 MTU values.
     EXPECT_TRUE(Says(Run("add dhcp poli=base dnsserver=" + Addresses(32)), SUCCESS));
+    EXPECT_TRUE(Says(Config(), "add dhcp policy=\"base\" dnsserver=" + Addresses(32) + "\r\n"));
     EXPECT_TRUE(Says(Run("add dhcp poli=base ipplateau=" + Numbers(127)), SUCCESS));
     const dhcpPolicyT *base = dhcpPolicyFind("base");
     EXPECT_EQ(base->optionLength[DHCP_OPT_DNS], 32 * 4);
@@ -212,6 +213,10 @@ TEST_F(dhcpCmdTest, TheServerDisplayAndItsSettings)
               "  Out DHCP Messages ...... 0\r\n"
               "  In BOOTP Messages ...... 0\r\n"
               "  Out BOOTP Messages ..... 0\r\n");
+    EXPECT_TRUE(Says(Run("enable dhcp"), SUCCESS));
+    EXPECT_TRUE(Says(Run("enable dhcp"), "The DHCP module is already enabled"));
+    EXPECT_TRUE(Says(Run("show dhcp"), "  State .................. enabled\r\n"));
+    EXPECT_TRUE(Says(Run("disable dhcp"), SUCCESS));
     for (const char *line : {"create dhcp poli=base lease=60", "create dhcp poli=second lease=60",
                              "create dhcp range=lan poli=base ip=198.18.50.100 number=8",
                              "create dhcp range=alpha poli=base ip=198.18.50.10 number=2"})
