@@ -9,6 +9,7 @@
 #include "dhcp_records_fixture.h"
 #include "dhcpcmd.h"
 #include "ipgarp.h"
+#include "utlsprint.h"
 #include "utlparam.h"
 
 namespace {
@@ -325,6 +326,21 @@ TEST_F(dhcpCmdTest, TheRangeAndClientDisplays)
     EXPECT_EQ(Run("show dhcp client=198.18.50.102"),
               "\r\n\r\nDHCP Client Entry\r\n\r\n" + heading +
                   "198.18.50.102   00-11-22-aa-bb-cc          inuse   static never\r\n");
+
+    // A binding in use shows where its lease ends; an offer shows no end.
+    dhcpEntryT *bound = dhcpEntryFindByAddress(Host(100));
+    bound->state = DHCP_STATE_IN_USE;
+    bound->clientIdLength = 7;
+    for (uint8_t i = 0; i < 7; ++i)
+        bound->clientId[i] = static_cast<uint8_t>(0x10 + i);
+    bound->leaseTime = 0;
+    bound->leaseStart = {0, 23, 59, 58, 12, 31, 26, 4, 0};
+    char end[40];
+    utlSprint(end, "%D %T", &bound->leaseStart, &bound->leaseStart);
+    dhcpEntryFindByAddress(Host(101))->state = DHCP_STATE_OFFERED;
+    const std::string lines = Run("show dhcp client range=lan");
+    EXPECT_TRUE(Says(lines, "198.18.50.100   10-11-12-13-14-15-16       inuse   dyn    " + std::string(end) + "\r\n"));
+    EXPECT_TRUE(Says(lines, "198.18.50.101                              offered dyn    \r\n"));
 }
 
 }  // namespace
