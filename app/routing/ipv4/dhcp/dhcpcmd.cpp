@@ -7,8 +7,8 @@
 namespace {
 
 constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
-constexpr uint32_t MSG_NOT_ENABLED_f = 49;
-constexpr uint32_t MSG_ALREADY_ENABLED_f = 54;
+constexpr utlMsgCodeT MSG_NOT_ENABLED_f = dhcpMsgCode(ERROR_f, 49);      // %m
+constexpr utlMsgCodeT MSG_ALREADY_ENABLED_f = dhcpMsgCode(ERROR_f, 54);  // %m
 constexpr const char *TEXT_BOOTP_f = "BOOTP";
 
 utlPrintHandleT out_f(const cmdContextT *context) { return static_cast<utlPrintHandleT>(context->handle); }
@@ -62,7 +62,8 @@ dhcpRangeGivenT rangeGiven_f(const dhcpCmdParamsT *params)
 int32_t settingSet_f(const cmdContextT *context, uint32_t *setting, uint32_t on)
 {
     if (*setting == on) {
-        dhcpCmdMessage(context, ERROR_f, on != 0 ? DHCP_MSG_ALREADY_ENABLED : DHCP_MSG_ALREADY_DISABLED, TEXT_BOOTP_f);
+        dhcpCmdMessage(context, dhcpMsgCode(ERROR_f, on != 0 ? DHCP_MSG_ALREADY_ENABLED : DHCP_MSG_ALREADY_DISABLED),
+                       TEXT_BOOTP_f);
         return 0;
     }
     *setting = on;
@@ -76,7 +77,7 @@ int32_t settingSet_f(const cmdContextT *context, uint32_t *setting, uint32_t on)
 int32_t dhcpCmdEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     if (dhcp_g.serverEnabled != 0) {
-        dhcpCmdMessage(context, ERROR_f, MSG_ALREADY_ENABLED_f, DHCP_MODULE_ID);
+        dhcpCmdMessage(context, MSG_ALREADY_ENABLED_f, DHCP_MODULE_ID);
         return 0;
     }
     if (dhcpServerEnable(out_f(context)) == 0)
@@ -88,7 +89,7 @@ int32_t dhcpCmdEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 int32_t dhcpCmdDisable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     if (dhcp_g.serverEnabled == 0) {
-        dhcpCmdMessage(context, ERROR_f, MSG_NOT_ENABLED_f, DHCP_MODULE_ID);
+        dhcpCmdMessage(context, MSG_NOT_ENABLED_f, DHCP_MODULE_ID);
         return 0;
     }
     if (dhcpServerDisable() == 0)

@@ -98,8 +98,8 @@ int32_t dhcpCmdAddressListParse(cmdContextT *context, const utlCmdRecordT *recor
 int32_t dhcpCmdMtuListParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item);
 
-// A DHCP message (common below 256) to the command's output.
-void dhcpCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+// A message of the module (common below 256) to the command's output.
+void dhcpCmdMessage(const cmdContextT *context, utlMsgCodeT code, ...);
 // Common message 3 "Operation successful".
 void dhcpCmdDone(const cmdContextT *context);
 

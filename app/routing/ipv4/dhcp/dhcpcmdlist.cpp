@@ -80,7 +80,7 @@ int32_t store_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdP
 int32_t refuse_f(cmdContextT *context, const utlCmdParamT *param, const utlCmdItemT *item, listT outcome)
 {
     if (outcome == listT::TOO_MANY)
-        dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, DHCP_MSG_TOO_MANY_ADDRESSES, utlCmdParamName(param));
+        dhcpCmdMessage(context, dhcpMsgCode(UTL_MSG_SEVERITY_ERROR, DHCP_MSG_TOO_MANY_ADDRESSES), utlCmdParamName(param));
     else
         utlCmdParamError(context, MSG_BAD_LIST_f, utlCmdParamName(param), item->value.strPt, item->value.length,
                          SHOWN_f);

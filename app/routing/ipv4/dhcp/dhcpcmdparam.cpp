@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t MSG_SUCCESS_f = 3;
 constexpr uint32_t MSG_TOO_LONG_f = 22;
 
 static_assert(sizeof(dhcpCmdParamsT) <= MONO_APP_BUFFER_USER_SIZE, "the block lives in the command's work buffer");
@@ -128,13 +127,12 @@ const uint8_t *dhcpCmdValueBytes(const dhcpCmdParamsT *params, uint32_t code)
     return code < DHCP_OPTION_CODES ? params->valueArea + params->valueAt[code] : params->valueArea;
 }
 
-void dhcpCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...)
+void dhcpCmdMessage(const cmdContextT *context, utlMsgCodeT code, ...)
 {
     va_list arguments;
-    va_start(arguments, number);
-    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), utlMsgCodeMake(severity, DHCP_MODULE_ID, number),
-                 arguments);
+    va_start(arguments, code);
+    utlMsgPrintV(static_cast<utlPrintHandleT>(context->handle), code, arguments);
     va_end(arguments);
 }
 
-void dhcpCmdDone(const cmdContextT *context) { dhcpCmdMessage(context, UTL_MSG_SEVERITY_INFO, MSG_SUCCESS_f); }
+void dhcpCmdDone(const cmdContextT *context) { dhcpCmdMessage(context, DHCP_MSG_SUCCESS); }

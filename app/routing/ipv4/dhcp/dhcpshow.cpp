@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "dhcpcmd.h"
-#include "utlmsg.h"
 #include "utlstr.h"
 
 namespace {
 
-constexpr int32_t CONTINUED_f = 26;
-constexpr uint32_t MSG_NOT_FOUND_f = 62;  // spaces before a further policy or range name
+constexpr int32_t CONTINUED_f = 26;  // spaces before a further policy or range name
 
 const char *state_f(uint32_t on) { return on != 0 ? "enabled" : "disabled"; }
 
@@ -97,7 +95,7 @@ const dhcpRangeT *dhcpCmdRangeNamed(const cmdContextT *context, const dhcpCmdPar
 {
     const dhcpRangeT *range = dhcpRangeFind(params->range);
     if (range == nullptr)
-        dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, utlCmdKeywordText(DHCP_KW_RANGE),
+        dhcpCmdMessage(context, DHCP_MSG_NAME_NOT_FOUND, utlCmdKeywordText(DHCP_KW_RANGE),
                        params->range);
     return range;
 }

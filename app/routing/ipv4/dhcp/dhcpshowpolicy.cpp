@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "dhcpcmd.h"
-#include "utlmsg.h"
 
 namespace {
 
-constexpr uint32_t MSG_NOT_FOUND_f = 62;
 constexpr int32_t KEYWORD_DOTS_f = 17;  // keyword and dots fill this many columns
 constexpr const char *HEADING_f = "\r\n\r\nDHCP Policies\r\n";
 
@@ -44,7 +42,7 @@ int32_t dhcpCmdShowPolicy(cmdContextT *context, const utlCmdRecordT *)
     if (params->slot[DHCP_P_POLICY].hasValue != 0) {
         const dhcpPolicyT *policy = dhcpPolicyFind(params->policy);
         if (policy == nullptr) {
-            dhcpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, utlCmdKeywordText(DHCP_KW_POLICY),
+            dhcpCmdMessage(context, DHCP_MSG_NAME_NOT_FOUND, utlCmdKeywordText(DHCP_KW_POLICY),
                            params->policy);
             return 0;
         }
