@@ -178,14 +178,14 @@ mcTimesT mcUpdate_f(deferBenchUnitT &unit)
     switchPortMapAddPort(&oneMap, unit.PortOf(3));
     start = benchClockT::now();
     for (uint32_t n = 0; n < GROUPS; ++n)
-        if (swmxIp4MulticastUpdatePortMap(unit.Inst(), SOURCE, groupOf_f(n), ROUTE_VID, 0, &bothMap, DOWNSTREAM_VID,
-                                          0) != 0)
+        if (swmxIp4MulticastUpdatePortMap(unit.Inst(), SOURCE, groupOf_f(n), ROUTE_VID, nullptr, &bothMap,
+                                          DOWNSTREAM_VID) != 0)
             ++t.refused;
     t.makeSlot = since_f(start);
     start = benchClockT::now();
     for (uint32_t n = 0; n < GROUPS; ++n)
-        if (swmxIp4MulticastUpdatePortMap(unit.Inst(), SOURCE, groupOf_f(n), ROUTE_VID, 0, &oneMap, DOWNSTREAM_VID,
-                                          0) != 0)
+        if (swmxIp4MulticastUpdatePortMap(unit.Inst(), SOURCE, groupOf_f(n), ROUTE_VID, nullptr, &oneMap,
+                                          DOWNSTREAM_VID) != 0)
             ++t.refused;
     t.rewriteSlot = since_f(start);
     for (uint32_t n = 0; n < GROUPS; ++n)
