@@ -1,0 +1,348 @@
+// What the DHCP server's booted peers tests share: one board-255 unit per
+// test file, booted in the suite's set-up, with vlan10 198.18.50.1/24 on
+// front ports 1 to 3, hosts h1 to h3 without addresses on those ports
+// (their DHCP clients in the test's directory, dhcp_clients.h) and, when
+// the file asks, a management host on the unit's eth0 (198.18.255.1) where
+// snmptrapd receives the unit's traps; the suite's own console lines after
+// that, stopping at the first one refused. Displays parsed: SHOW DHCP
+// CLIENT's entry lines and SHOW DHCP RANGE's lists. As root; skipped
+// otherwise or without the clients or scapy.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dhcp_clients.h"
+#include "front_hosts_unit.h"
+#include "test_netsnmp_state.h"
+
+inline constexpr char DHCP_UNIT_ADDRESS[] = "198.18.50.1";
+inline constexpr char DHCP_UNIT_MANAGEMENT[] = "198.18.255.1";
+inline constexpr char DHCP_NAME_SERVER[] = "198.18.50.53";
+inline constexpr uint32_t DHCP_RANGE_SIZE = 8;
+inline constexpr uint32_t DHCP_HOSTS = 3;
+
+// Address k of the range lan (198.18.50.100 to .107).
+inline std::string DhcpRangeAddress(uint32_t k) { return "198.18.50." + std::to_string(100 + k); }
+
+inline bool DhcpInRange(const std::string &address)
+{
+    return std::regex_match(address, std::regex("198\\.18\\.50\\.10[0-7]"));
+}
+
+// The unit's VLAN and its interface, then (with `management`) its eth0 and
+// the SNMP agent sending traps to the management host.
+inline std::vector<std::string> DhcpUnitLines(bool management)
+{
+    std::vector<std::string> lines = {"create vlan=v10 vid=10", "add vlan=10 port=1-3", "enable ip",
+                                      "add ip interface=vlan10 ipaddress=" + std::string(DHCP_UNIT_ADDRESS) +
+                                          " mask=255.255.255.0"};
+    if (management)
+        lines.insert(lines.end(),
+                     {"add ip interface=eth0 ipaddress=" + std::string(DHCP_UNIT_MANAGEMENT) + " mask=255.255.255.0",
+                      "enable snmp", "create snmp community=public",
+                      "add snmp community=public manager=" + std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS),
+                      "add snmp community=public traphost=" + std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS),
+                      "enable snmp community=public trap"});
+    return lines;
+}
+
+// Policy base (the lease time given, the router, mask and name server)
+// and range lan of eight addresses from 198.18.50.100 probed by `probe`.
+inline std::vector<std::string> DhcpBaseLines(const std::string &lease, const std::string &probe = "arp")
+{
+    return {"create dhcp policy=base leasetime=" + lease,
+            "add dhcp policy=base router=" + std::string(DHCP_UNIT_ADDRESS) +
+                " subnetmask=255.255.255.0 dnsserver=" + DHCP_NAME_SERVER,
+            "create dhcp range=lan policy=base ip=" + DhcpRangeAddress(0) + " number=" +
+                std::to_string(DHCP_RANGE_SIZE) + " probe=" + probe};
+}
+
+// Whether a console answer says the unit refused or did not know the line.
+inline bool DhcpRefused(const std::string &answer)
+{
+    return FrontHostsHas(answer, "Error") || FrontHostsHas(answer, "was not recognised");
+}
+
+// One entry line of SHOW DHCP CLIENT.
+struct dhcpShownEntryT {
+    std::string clientId;  // hexadecimal text, empty when none
+    std::string state;     // unused, reclaim, inuse, offered
+    std::string type;      // unused, auto, dyn, static
+    std::string expiry;    // "never", a date and time, or empty
+};
+
+// SHOW DHCP CLIENT's entries by address.
+inline std::map<std::string, dhcpShownEntryT> DhcpClientEntries(const std::string &shown)
+{
+    std::map<std::string, dhcpShownEntryT> entries;
+    const std::regex line(
+        "(198\\.18\\.[0-9]+\\.[0-9]+) +([0-9a-f-]*) *(unused|reclaim|inuse|offered) +(unused|auto|dyn|static) *"
+        "([^\r\n]*)");
+    for (std::sregex_iterator it(shown.begin(), shown.end(), line), end; it != end; ++it) {
+        std::string expiry = (*it)[5];
+        while (!expiry.empty() && expiry.back() == ' ')
+            expiry.pop_back();
+        entries[(*it)[1]] = {(*it)[2], (*it)[3], (*it)[4], expiry};
+    }
+    return entries;
+}
+
+// The addresses of one of SHOW DHCP RANGE's lists ("Used", "Free",
+// "Reclaiming"); the list may wrap over several lines.
+inline std::vector<std::string> DhcpRangeList(const std::string &shown, const std::string &list)
+{
+    std::vector<std::string> addresses;
+    const size_t at = shown.find("  " + list + " Address(es) ");
+    if (at == std::string::npos)
+        return addresses;
+    size_t end = shown.find(" Address(es) ", at + list.size() + 14);
+    const size_t counters = shown.find("  In DHCP Messages", at);
+    if (end == std::string::npos || (counters != std::string::npos && counters < end))
+        end = counters;
+    const std::string part = shown.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::regex address("198\\.18\\.[0-9]+\\.[0-9]+");
+    for (std::sregex_iterator it(part.begin(), part.end(), address), stop; it != stop; ++it)
+        addresses.push_back((*it)[0]);
+    return addresses;
+}
+
+// A counter of SHOW DHCP or SHOW DHCP RANGE ("In DHCP Messages", ...); -1
+// when not shown.
+inline long DhcpCounter(const std::string &shown, const std::string &label)
+{
+    std::smatch match;
+    const std::regex counter("  " + label + " \\.+ ([0-9]+)\r\n");
+    return std::regex_search(shown, match, counter) ? std::stol(match[1]) : -1;
+}
+
+// Whether `done` holds within `limit`, polled.
+template <typename F> bool DhcpWait(F done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the poll's step
+    }
+    return true;
+}
+
+// snmptrapd on a host: every notification it receives one line in
+// DIR/snmptrapd.log ("TRAP enterprise|generic|specific|bindings"), ended
+// by its pid.
+class DhcpTrapReceiver {
+public:
+    DhcpTrapReceiver(const TestNetns &host, const std::string &dir, const std::string &address)
+        : pidFile_(dir + "/snmptrapd.pid"), logFile_(dir + "/snmptrapd.log")
+    {
+        const std::string conf = dir + "/snmptrapd.conf";
+        std::ofstream(conf) << "disableAuthorization yes\n";
+        process_ = std::make_unique<TestProcess>(
+            std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lf", logFile_, "-On", "-C", "-c", conf,
+                                     "-p", pidFile_, "-F", "TRAP %N|%w|%q|%v\\n", "udp:" + address + ":162"},
+            &host);
+    }
+    ~DhcpTrapReceiver()
+    {
+        DhcpClients::EndByPidFile(pidFile_);
+        int status = -1;
+        process_->Wait(std::chrono::seconds(2), &status);
+    }
+    DhcpTrapReceiver(const DhcpTrapReceiver &) = delete;
+    DhcpTrapReceiver &operator=(const DhcpTrapReceiver &) = delete;
+
+    bool Started(std::chrono::milliseconds limit) const
+    {
+        return DhcpWait([this] { return std::filesystem::exists(pidFile_); }, limit);
+    }
+    // The trap lines logged so far.
+    std::vector<std::string> Traps() const
+    {
+        std::vector<std::string> traps;
+        std::istringstream in(DhcpClients::Read(logFile_));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("TRAP ", 0) == 0)
+                traps.push_back(line);
+        return traps;
+    }
+
+private:
+    std::string pidFile_;
+    std::string logFile_;
+    std::unique_ptr<TestProcess> process_;
+};
+
+// What a file's suite gives the shared boot: its namespaces' tag, whether
+// it needs the management host, and its console lines after the VLAN.
+struct dhcpPlanT {
+    std::string tag;
+    bool management = false;
+    std::vector<std::string> lines;
+};
+
+// One booted unit for every test of the suite (Suite::Plan() says how).
+template <typename Suite> class DhcpUnitTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_ = new frontHostsUnitT;
+        clients_ = new DhcpClients(Suite::Plan().tag + "-dhcp-");
+        failure_.clear();
+        missing_ = TestNetnsMissing();
+        if (missing_.empty())
+            missing_ = DhcpClients::Missing();
+        if (missing_.empty() && !std::filesystem::exists(DHCP_PYTHON))
+            missing_ = "no /usr/bin/python3 for scapy";
+        if (!missing_.empty())
+            return;
+        const dhcpPlanT plan = Suite::Plan();
+        frontHostsSetupT setup;
+        setup.hosts = DHCP_HOSTS;
+        setup.addressed = 0;
+        setup.management = plan.management;
+        FrontHostsUnitStart(*unit_, plan.tag, setup);
+        if (!unit_->missing.empty()) {
+            missing_ = unit_->missing;
+            return;
+        }
+        if (!unit_->booted) {
+            failure_ = "no boot: " + SystemOutputGet(&unit_->launcher);
+            return;
+        }
+        if (!clients_->Made()) {
+            failure_ = "no directory for the clients";
+            return;
+        }
+        if (!Scapy(0, {"-c", "import scapy.all"}, nullptr)) {
+            missing_ = "scapy is not installed";
+            return;
+        }
+        std::vector<std::string> lines = DhcpUnitLines(plan.management);
+        lines.insert(lines.end(), plan.lines.begin(), plan.lines.end());
+        failure_ = Configure(lines);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete trapd_;
+        trapd_ = nullptr;
+        delete clients_;
+        clients_ = nullptr;
+        FrontHostsUnitEnd(*unit_);
+        delete unit_;
+        unit_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!missing_.empty())
+            GTEST_SKIP() << missing_;
+        ASSERT_TRUE(unit_->booted) << "the unit did not boot";
+        ASSERT_TRUE(failure_.empty()) << failure_;
+    }
+
+    // Gives the unit its lines in turn, stopping at the first refused:
+    // empty when all were taken, else the line and its answer.
+    static std::string Configure(const std::vector<std::string> &lines)
+    {
+        for (const std::string &line : lines) {
+            const std::string answer = SystemCommand(&unit_->launcher, line, frontHostsUnitT::COMMAND_LIMIT);
+            if (answer.empty())
+                return "no prompt after " + line;
+            if (DhcpRefused(answer))
+                return "refused: " + answer + "\n";
+        }
+        return "";
+    }
+
+    static const TestNetns &Host(uint32_t h) { return *unit_->hosts[h]; }
+    static std::string Mac(uint32_t h) { return unit_->macs[h]; }
+    static DhcpClients &Clients() { return *clients_; }
+    static std::string Command(const std::string &line) { return SystemPagedCommand(&unit_->launcher, line); }
+
+    // Types the line and expects "Operation successful".
+    static ::testing::AssertionResult Takes(const std::string &line)
+    {
+        const std::string answer = Command(line);
+        if (FrontHostsHas(answer, "Operation successful"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << line << ":\n" << answer;
+    }
+
+    // Polls the display until `done` holds for it (what it last showed in
+    // *shown); gives up at once when the command is refused.
+    template <typename F>
+    static ::testing::AssertionResult Until(const std::string &command, F done, std::chrono::milliseconds limit,
+                                            std::string *shown)
+    {
+        bool refused = false;
+        const bool held = DhcpWait(
+            [&] {
+                *shown = Command(command);
+                refused = DhcpRefused(*shown);
+                return refused || done(*shown);
+            },
+            limit);
+        if (held && !refused)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << command << (refused ? " was refused" : " never showed it") << ":\n"
+                                             << *shown;
+    }
+
+    // Range lan's reclaim pass over: nothing reclaiming, the pass stopped.
+    static ::testing::AssertionResult ReclaimFinished(std::chrono::milliseconds limit = std::chrono::seconds(60))
+    {
+        std::string shown;
+        return Until(
+            "show dhcp range=lan",
+            [](const std::string &s) {
+                return DhcpRangeList(s, "Reclaiming").empty() &&
+                       std::regex_search(s, std::regex("Reclaim status \\.+ Stopped")) &&
+                       FrontHostsHas(s, "Reclaiming Address(es) ");
+            },
+            limit, &shown);
+    }
+
+    static std::map<std::string, dhcpShownEntryT> Entries()
+    {
+        return DhcpClientEntries(Command("show dhcp client"));
+    }
+
+    // The scapy client (dhcp_scapy_client.py) on host h with those
+    // arguments, or python3 with `argv` when it starts with "-c": whether
+    // it ran, its output in *output.
+    static ::testing::AssertionResult Scapy(uint32_t h, const std::vector<std::string> &argv, std::string *output,
+                                            std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        std::vector<std::string> line = {DHCP_PYTHON};
+        if (argv.empty() || argv[0] != "-c")
+            line.push_back(DHCP_SCAPY_CLIENT);
+        line.insert(line.end(), argv.begin(), argv.end());
+        std::string said;
+        const ::testing::AssertionResult ran = Host(h).Run(line, &said, limit);
+        if (output != nullptr)
+            *output = said;
+        return ran;
+    }
+
+    // snmptrapd on the management host, started once for the suite.
+    static DhcpTrapReceiver *Traps()
+    {
+        if (trapd_ == nullptr && unit_->management != nullptr)
+            trapd_ = new DhcpTrapReceiver(*unit_->management, clients_->Dir(), FRONT_HOSTS_MANAGEMENT_ADDRESS);
+        return trapd_;
+    }
+
+    static inline frontHostsUnitT *unit_ = nullptr;
+    static inline DhcpClients *clients_ = nullptr;
+    static inline DhcpTrapReceiver *trapd_ = nullptr;
+    static inline std::string missing_;
+    static inline std::string failure_;
+};
