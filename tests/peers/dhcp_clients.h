@@ -149,11 +149,12 @@ public:
     {
         return host.Run(DhclientArgv(name, "-r"), output, std::chrono::seconds(20));
     }
-    // udhcpc -n -q: one lease, then it quits.
+    // udhcpc -n -q: one lease, then it quits (eight DISCOVERs 2 s apart at
+    // most, long enough for two ICMP probes of the server).
     ::testing::AssertionResult Udhcpc(const TestNetns &host, const std::string &name, std::string *output,
                                       std::chrono::seconds limit = std::chrono::seconds(30)) const
     {
-        return host.Run({"env", "NAME=" + File(name, ""), DHCP_UDHCPC, "-i", "eth0", "-n", "-q", "-f", "-t", "5",
+        return host.Run({"env", "NAME=" + File(name, ""), DHCP_UDHCPC, "-i", "eth0", "-n", "-q", "-f", "-t", "8",
                          "-T", "2", "-s", dir_ + "/udhcpc-script", "-p", File(name, ".pid")},
                         output, limit);
     }

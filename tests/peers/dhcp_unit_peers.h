@@ -20,7 +20,6 @@
 
 #include "dhcp_clients.h"
 #include "front_hosts_unit.h"
-#include "test_netsnmp_state.h"
 
 inline constexpr char DHCP_UNIT_ADDRESS[] = "198.18.50.1";
 inline constexpr char DHCP_UNIT_MANAGEMENT[] = "198.18.255.1";
@@ -122,6 +121,58 @@ inline long DhcpCounter(const std::string &shown, const std::string &label)
     return std::regex_search(shown, match, counter) ? std::stol(match[1]) : -1;
 }
 
+// One DHCP or BOOTP message as tcpdump -tt -nn -e -v prints it.
+struct dhcpSeenT {
+    std::string etherDestination;
+    std::string source;       // address.port
+    std::string destination;  // address.port
+    std::string type;         // the message type's word ("Request", "ACK", ...), empty for BOOTP
+    std::string clientIp;     // ciaddr when not 0
+    std::string yourIp;       // yiaddr when not 0
+    std::string serverId;     // option 54
+    std::string requested;    // option 50
+};
+
+// The DHCP messages of a capture, in order.
+inline std::vector<dhcpSeenT> DhcpCaptured(const std::string &text)
+{
+    std::vector<dhcpSeenT> seen;
+    const std::regex header("^[0-9]+\\.[0-9]+ [0-9a-f:]+ > ([0-9a-f:]+),");
+    const std::regex udp("^\\s+([0-9.]+) > ([0-9.]+): BOOTP/DHCP");
+    const std::regex field("^\\s+(Client-IP|Your-IP) ([0-9.]+)");
+    const std::regex option("^\\s+(DHCP-Message|Server-ID|Requested-IP) \\([0-9]+\\), length [0-9]+: ([^ \r]+)");
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, header)) {
+            seen.push_back({});
+            seen.back().etherDestination = match[1];
+        } else if (seen.empty()) {
+            continue;
+        } else if (std::regex_search(line, match, udp)) {
+            seen.back().source = match[1];
+            seen.back().destination = match[2];
+        } else if (std::regex_search(line, match, field)) {
+            (match[1] == "Client-IP" ? seen.back().clientIp : seen.back().yourIp) = match[2];
+        } else if (std::regex_search(line, match, option)) {
+            const std::string name = match[1];
+            (name == "DHCP-Message" ? seen.back().type : name == "Server-ID" ? seen.back().serverId
+                                                                             : seen.back().requested) = match[2];
+        }
+    }
+    return seen;
+}
+
+// A capture of the DHCP messages on the host's eth0, once it listens.
+inline std::unique_ptr<TestProcess> DhcpCapture(const TestNetns &host)
+{
+    auto capture = std::make_unique<TestProcess>(
+        std::vector<std::string>{"tcpdump", "-i", "eth0", "-tt", "-nn", "-e", "-v", "-l", "-p", "udp port 67 or udp port 68"},
+        &host);
+    EXPECT_TRUE(capture->WaitForOutput("listening on", std::chrono::seconds(10)));
+    return capture;
+}
+
 // Whether `done` holds within `limit`, polled.
 template <typename F> bool DhcpWait(F done, std::chrono::milliseconds limit)
 {
@@ -134,8 +185,8 @@ template <typename F> bool DhcpWait(F done, std::chrono::milliseconds limit)
     return true;
 }
 
-// snmptrapd on a host: every notification it receives one line in
-// DIR/snmptrapd.log ("TRAP enterprise|generic|specific|bindings"), ended
+// snmptrapd on a host, its state in DIR: every notification it receives
+// one line in DIR/snmptrapd.log ("TRAP enterprise|generic|specific|bindings"), ended
 // by its pid.
 class DhcpTrapReceiver {
 public:
@@ -145,7 +196,7 @@ public:
         const std::string conf = dir + "/snmptrapd.conf";
         std::ofstream(conf) << "disableAuthorization yes\n";
         process_ = std::make_unique<TestProcess>(
-            std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lf", logFile_, "-On", "-C", "-c", conf,
+            std::vector<std::string>{"env", "MIBS=", "SNMP_PERSISTENT_DIR=" + dir, "snmptrapd", "-f", "-Lf", logFile_, "-On", "-C", "-c", conf,
                                      "-p", pidFile_, "-F", "TRAP %N|%w|%q|%v\\n", "udp:" + address + ":162"},
             &host);
     }
