@@ -196,18 +196,20 @@ TEST_F(DhcpLeasePeersTest, DhclientsReleaseFreesItsAddress)
 {
     const std::string address = Clients().Lease("h1").address;
     ASSERT_TRUE(DhcpInRange(address)) << Clients().Log("h1");
+    auto capture = FrontHostsCapture(Host(H1), "arp or udp port 67 or udp port 68");
     std::string said;
     ASSERT_TRUE(Clients().DhclientRelease(Host(H1), "h1", &said)) << said;
     EXPECT_TRUE(has(said, "DHCPRELEASE of " + address)) << said;
 
     std::string shown;
-    EXPECT_TRUE(Until(
+    const bool released = Until(
         "show dhcp client",
         [&](const std::string &s) {
             const auto entries = DhcpClientEntries(s);
             return entries.count(address) && entries.at(address).state == "unused";
         },
-        10s, &shown));
+        10s, &shown);
+    EXPECT_TRUE(released) << shown << "h1's wire:\n" << FrontHostsCaptureEnd(capture);
     const std::string range = Command("show dhcp range=lan");
     const std::vector<std::string> free = DhcpRangeList(range, "Free");
     EXPECT_NE(std::find(free.begin(), free.end(), address), free.end()) << range;

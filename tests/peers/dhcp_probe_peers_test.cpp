@@ -140,8 +140,8 @@ TEST_F(DhcpProbePeersTest, WithNoFreeAddressEachDiscoverRaisesTheTrapAndIsNotAns
     std::this_thread::sleep_for(2s);  // a late third trap would show by now
     const std::vector<std::string> traps = trapd->Traps();
     ASSERT_EQ(traps.size(), before + 2) << DhcpClients::Read(Clients().Dir() + "/snmptrapd.log");
-    // "TRAP enterprise|6|1|object-1 = IpAddress: 0.0.0.0<tab>object-2 = IpAddress: 198.18.50.1"
-    const std::regex trap("^TRAP (\\.[0-9.]+)\\|6\\|1\\|(\\.[0-9.]+)\\.1\\.0 = IpAddress: 0\\.0\\.0\\.0\\s+"
+    // "TRAP enterprise|6|.1|object-1 = IpAddress: 0.0.0.0<tab>object-2 = IpAddress: 198.18.50.1"
+    const std::regex trap("^TRAP (\\.[0-9.]+)\\|6\\|\\.?1\\|(\\.[0-9.]+)\\.1\\.0 = IpAddress: 0\\.0\\.0\\.0\\s+"
                           "(\\.[0-9.]+)\\.2\\.0 = IpAddress: 198\\.18\\.50\\.1\\s*$");
     for (size_t k = before; k < traps.size(); k++) {
         std::smatch match;

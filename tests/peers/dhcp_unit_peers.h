@@ -36,11 +36,13 @@ inline bool DhcpInRange(const std::string &address)
     return std::regex_match(address, std::regex("198\\.18\\.50\\.10[0-7]"));
 }
 
-// The unit's VLAN and its interface, then (with `management`) its eth0 and
-// the SNMP agent sending traps to the management host.
+// The unit's clock (a lease's expiry is shown from it), its VLAN and
+// interface, then (with `management`) its eth0 and the SNMP agent sending
+// traps to the management host.
+inline constexpr char DHCP_CLOCK_LINE[] = "set time=12:00:00 date=02-jan-2027";
 inline std::vector<std::string> DhcpUnitLines(bool management)
 {
-    std::vector<std::string> lines = {"create vlan=v10 vid=10", "add vlan=10 port=1-3", "enable ip",
+    std::vector<std::string> lines = {DHCP_CLOCK_LINE, "create vlan=v10 vid=10", "add vlan=10 port=1-3", "enable ip",
                                       "add ip interface=vlan10 ipaddress=" + std::string(DHCP_UNIT_ADDRESS) +
                                           " mask=255.255.255.0"};
     if (management)
