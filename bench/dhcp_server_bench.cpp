@@ -6,11 +6,21 @@
 // to the references are printed, the unit twice: once on a range probed by
 // ARP and once on a range probed by ICMP.
 //
+// perfdhcp speaks as a relay agent: its requests carry its own address as
+// giaddr and it takes the replies on port 67. The unit serves a relayed
+// request only from a range whose GATEWAY is that relay, and probes such a
+// range's addresses by ICMP whatever its PROBE (PROBE=ARP is refused with a
+// GATEWAY): so the ICMP range names perfdhcp's host as its gateway, and the
+// ARP range, which cannot have one, answers none of perfdhcp's requests
+// (each DISCOVER finds no range and raises the no-free-address trap). The
+// bench prints both and says why.
+//
 // The unit: vlan10 198.18.50.1/24 on front port 1 facing perfdhcp's host
 // dsbh1 (198.18.50.254), vlan20 198.18.51.1/24 on front port 2 facing dsbh2
-// (198.18.51.254), policy bench (lease 3600 s, the mask, which the references send too), range arp of
-// 198.18.50.2 to .251 with PROBE=ARP and range icmp of 198.18.51.2 to .251
-// with PROBE=ICMP, ENABLE DHCP. Before a range offers any address its
+// (198.18.51.254), policy bench (lease 3600 s, the mask, which the
+// references send too), range arp of 198.18.50.2 to .251 with PROBE=ARP,
+// range icmp of 198.18.51.2 to .251 with GATEWAY=198.18.51.254 and
+// PROBE=ICMP, ENABLE DHCP. Before a range offers any address its
 // reclaim pass probes each of the 250 once, one after the other (about 3 s
 // an address by ARP, 4 s by ICMP): the bench waits for both passes, which
 // run side by side, and meanwhile measures the references. The references:
@@ -130,7 +140,9 @@ bool unitBuild(rigT &rig)
           "add ip interface=vlan20 ipaddress=198.18.51.1 mask=255.255.255.0", "create dhcp policy=bench leasetime=3600",
           "add dhcp policy=bench subnetmask=255.255.255.0",
           "create dhcp range=arp policy=bench ip=198.18.50.2 number=" + pool + " probe=arp",
-          "create dhcp range=icmp policy=bench ip=198.18.51.2 number=" + pool + " probe=icmp", "enable dhcp"};
+          "create dhcp range=icmp policy=bench ip=198.18.51.2 number=" + pool + " gateway=" + hostAddress(1) +
+              " probe=icmp",
+          "enable dhcp"};
     for (const std::string &line : lines) {
         const std::string answer = console(rig, line);
         if (answer.empty() || has(answer, "Error")) {
@@ -247,6 +259,8 @@ void report(const std::vector<lineT> &lines, const optionsT &options)
     std::printf("dhcp_server_bench: perfdhcp 4-way exchanges, %u clients on a %u-address pool, %u started a "
                 "second for %u s, drop time %u s\n",
                 POOL, POOL, options.rate, options.seconds, options.dropTime);
+    std::printf("  perfdhcp relays (giaddr its own address): the unit's ICMP range has it as GATEWAY; the ARP\n"
+                "  range cannot have a GATEWAY (PROBE=ARP is refused with one), so it serves no relayed request\n");
     std::printf("  %-22s %12s %12s %12s %12s %12s\n", "server", "exchanges/s", "DO sent", "DO drops", "RA sent",
                 "RA drops");
     for (const lineT &line : lines)
