@@ -4,9 +4,9 @@
 // (their DHCP clients in the test's directory, dhcp_clients.h) and, when
 // the file asks, a management host on the unit's eth0 (198.18.255.1) where
 // snmptrapd receives the unit's traps; the suite's own console lines after
-// that, stopping at the first one refused. Displays parsed: SHOW DHCP
-// CLIENT's entry lines and SHOW DHCP RANGE's lists. As root; skipped
-// otherwise or without the clients or scapy.
+// that, stopping at the first one refused; tcpdump's DHCP messages parsed
+// (the displays in dhcp_shown.h). As root; skipped otherwise or without
+// the clients or scapy.
 #pragma once
 
 #include <gtest/gtest.h>
