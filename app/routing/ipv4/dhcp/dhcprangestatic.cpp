@@ -118,17 +118,15 @@ uint32_t dhcpCmdAddRange(utlPrintHandleT handle, const dhcpRangeGivenT *given)
             return 0;
         }
     }
-    if (given->address < range->firstAddress || given->address > range->lastAddress) {
+    // An address outside the range, or one skipped as a network or
+    // broadcast address, is refused before any binding is touched.
+    dhcpEntryT *entry = rangeEntryFind_f(range, given->address);
+    if (entry == nullptr) {
         utlMsgPrint(handle, MSG_NOT_IN_RANGE_f);
         return 0;
     }
     if (bindingsRelease_f(given->hardwareAddress) == 0) {
         utlMsgPrint(handle, MSG_STATIC_EXISTS_f);
-        return 0;
-    }
-    dhcpEntryT *entry = rangeEntryFind_f(range, given->address);
-    if (entry == nullptr) {
-        utlMsgPrint(handle, MSG_NOT_IN_RANGE_f);
         return 0;
     }
     if (entry->state == DHCP_STATE_FREE || entry->state == DHCP_STATE_OFFERED)

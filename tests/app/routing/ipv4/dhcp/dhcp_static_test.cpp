@@ -130,6 +130,22 @@ TEST_F(dhcpStaticTest, TheHardwareAddressLosesItsOtherBindings)
     EXPECT_EQ(DHCP_TYPE_DYNAMIC, dhcpEntryFindByAddress(Host(203))->type);
 }
 
+// A refused add changes nothing: the hardware address keeps its binding
+// when the address asked for is skipped or outside the range.
+TEST_F(dhcpStaticTest, ARefusedAddKeepsTheHardwareAddresssBinding)
+{
+    ASSERT_EQ(1u, Range("net", "base", ipgAddr(198, 18, 51, 0), 4));
+    const dhcpEntryT *bound = Bind(Host(201), MAC_A);
+    ASSERT_EQ(bound, FindClient(MAC_A));
+    for (const uint32_t address : {ipgAddr(198, 18, 51, 0), Host(108)}) {
+        const char *range = address == Host(108) ? "lan" : "net";
+        const dhcpRangeGivenT given = Given(range, address, &MAC_A);
+        EXPECT_EQ(0u, dhcpCmdAddRange(OUT, &given)) << address;
+        EXPECT_EQ(DHCP_STATE_IN_USE, bound->state) << address;
+        EXPECT_EQ(bound, FindClient(MAC_A)) << address;
+    }
+}
+
 TEST_F(dhcpStaticTest, AddNamesWhatIsMissingOrWrong)
 {
     ASSERT_EQ(1u, Range("net", "base", ipgAddr(198, 18, 51, 0), 4));
