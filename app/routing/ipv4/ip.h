@@ -45,6 +45,13 @@ uint32_t ipUdpSendPkt(void *buffer, uint32_t destination, uint16_t sourcePort, u
 inline constexpr uint32_t IP_UDP_SEND_MAX = 1660;
 uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber, uint16_t sourcePort,
                    uint16_t destinationPort, uint32_t source, uint32_t length, uint32_t checksum, uint32_t *sourceOut);
+// As ipUdpSend out of the logical interface (ifId, ifNumber), which must
+// exist (else nothing is sent, 0), without the router's local-address rule:
+// the source is 0.0.0.0 with zeroSource set (a DHCP client without an
+// address), else the logical interface's address.
+uint32_t ipUdpSendDhcp(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber,
+                       uint16_t sourcePort, uint16_t destinationPort, uint32_t length, uint32_t checksum,
+                       uint32_t zeroSource, uint32_t *sourceOut);
 // The UDP checksum of the datagram whose IPv4 header is at `ip` (the UDP
 // header follows it), over the pseudo header and the udpLength bytes of UDP
 // header and data, the checksum field as it stands: 0 when a received one

@@ -21,6 +21,13 @@ void dhcpConfigWrite(uint16_t handle, uint8_t part);
 uint32_t dhcpGuiPage(uint32_t page);
 // 1 while the server runs (ENABLE DHCP).
 uint32_t dhcpServerIsEnabled();
+// The DHCP client of a logical interface whose address is learnt by DHCP
+// (the IPv4 core starts and stops it; port 0). Start: 1, or 0 when the
+// logical interface is missing, is not on an Ethernet or VLAN interface,
+// or already has a client. Stop: 1, or 0 when none ran there; the
+// interface's address is left to the IPv4 core and no RELEASE is sent.
+uint32_t dhcpClientStart(uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t port);
+uint32_t dhcpClientStop(uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t port);
 // A terminal output closed: debugging that went there stops.
 void dhcpDebugHandleClose(uint32_t handle);
 

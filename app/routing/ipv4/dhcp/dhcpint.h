@@ -239,6 +239,51 @@ struct dhcpProbeT {
     uint32_t lease;  // 0 not requested; DHCP_LEASE_INFINITE for BOOTP
 };
 
+// ---------------------------------------------------------------- client
+
+// dhcpClientT states (the numbers SHOW DHCP's "DHCP Client" block names).
+inline constexpr uint32_t DHCP_CLIENT_REFUSED = 0;     // an offer without a lease was declined
+inline constexpr uint32_t DHCP_CLIENT_SELECTING = 1;   // DISCOVER sent (also after a NAK or a lease's end)
+inline constexpr uint32_t DHCP_CLIENT_REQUESTING = 2;  // REQUEST sent for an offer
+inline constexpr uint32_t DHCP_CLIENT_REBINDING = 5;   // past T2: REQUEST broadcast to any server
+inline constexpr uint32_t DHCP_CLIENT_BOUND = 6;       // address applied, waiting for T1
+inline constexpr uint32_t DHCP_CLIENT_RENEWING = 7;    // past T1: REQUEST to the granting server
+inline constexpr uint32_t DHCP_CLIENT_TAG = 0x44484350;
+inline constexpr uint32_t DHCP_CLIENT_DOMAIN_SIZE = 64;
+inline constexpr uint32_t DHCP_CLIENT_RETRANSMIT_FIRST = 4;  // seconds
+inline constexpr uint32_t DHCP_CLIENT_RETRANSMIT_MAX = 60;
+
+// One DHCP client of a logical interface, keyed by (ipIntIndex,
+// logIntNumber, port).
+struct dhcpClientT {
+    uint32_t tag;  // DHCP_CLIENT_TAG while the record is a client's
+    uint32_t assignedAddress;  // offered, then assigned (yiaddr)
+    uint32_t assignedMask;     // option 1; 0xFFFFFFFF when none was given
+    uint32_t serverId;         // option 54 of the accepted offer
+    uint32_t assignedGateway;  // first address of option 3
+    uint32_t assignedDns1;     // option 6
+    uint32_t assignedDns2;
+    uint32_t state;  // DHCP_CLIENT_*
+    uint32_t ipIntIndex;
+    uint32_t logIntNumber;
+    uint32_t port;  // 0 on a VLAN interface
+    uint8_t clientIdType;
+    uint8_t hardwareType;
+    uint8_t clientIdLength;
+    uint8_t hardwareLength;
+    uint8_t clientId[DHCP_CLIENT_ID_MAX];
+    uint8_t hardwareAddress[DHCP_CLIENT_ID_MAX];  // chaddr
+    uint32_t leaseTime;      // seconds: option 51
+    uint32_t renewalTime;    // T1
+    uint32_t rebindingTime;  // T2
+    uint32_t timerPhase;  // 0 before T1; renewalTime before T2; rebindingTime before the end
+    uint32_t retransmitTimeout;  // seconds until the next retransmission
+    uint32_t xid;
+    utlTimerT leaseTimer;       // clientLeaseTimers, dhcpClientLeaseTimeout
+    utlTimerT retransmitTimer;  // clientRetransmitTimers, dhcpClientRetransmit
+    char assignedDomain[DHCP_CLIENT_DOMAIN_SIZE];  // option 15, NUL-terminated
+};
+
 inline constexpr uint32_t DHCP_STORAGE_FLASH = 1;
 inline constexpr uint32_t DHCP_STORAGE_NVS = 2;
 
@@ -274,6 +319,14 @@ struct dhcpModuleT {
     utlTimerQueueT entryTimers;      // tick queue 1, dhcpTimerTimeout
     utlTimerQueueT fileWriteTimers;  // tick queue 1, dhcpRangeFileTimeout
     utlTimerQueueT reclaimTimers;    // tick queue 1, dhcpReclaimTimeout
+    // The DHCP client: its records, its port 68 registration ("DHCP CLT",
+    // open while a client exists) and its two timer queues on tick queue 1.
+    uint32_t clientCount;
+    ipUdpPortT *clientPort;
+    utlFreeListT clientList;
+    utlListT clients;  // dhcpClientT by (ipIntIndex, logIntNumber, port)
+    utlTimerQueueT clientLeaseTimers;       // dhcpClientLeaseTimeout
+    utlTimerQueueT clientRetransmitTimers;  // dhcpClientRetransmit
     // What the last no-free-address trap carried (the MIB's two scalars).
     uint32_t trapRelayAddress;
     uint32_t trapInterfaceAddress;
@@ -575,6 +628,33 @@ void dhcpOfferWithdraw(dhcpEntryT *entry);
 // client when the ARP cache knows the host's hardware address (otherwise
 // the entry has no client).
 void dhcpEntrySquatterTake(dhcpEntryT *entry);
+
+// ================================================================ CLIENT
+// The DHCP client of the unit's own interfaces (dhcpclient*).
+
+// The client state at start-up (from dhcpInit): no clients, no port, the
+// free list, the client list and its two timer queues.
+void dhcpClientInit();
+// The receive callback of port 68 (ipUdpReceiveT).
+uint32_t dhcpClientReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
+// type DHCP_DISCOVER, DHCP_REQUEST or DHCP_DECLINE.
+void dhcpClientSend(dhcpClientT *client, uint8_t type);
+void dhcpClientOfferProcess(const uint8_t *udp, dhcpClientT *client);
+void dhcpClientAckProcess(const uint8_t *udp, dhcpClientT *client);
+void dhcpClientNakProcess(const uint8_t *udp, dhcpClientT *client);
+// The timer callbacks (argument the client).
+void dhcpClientLeaseTimeout(uintptr_t argument);
+void dhcpClientRetransmit(uintptr_t argument);
+// The client list's callbacks over (ipIntIndex, logIntNumber, port): match
+// 2 equal, 4 not; order 1, 2, 3.
+uint32_t dhcpClientMatch(uintptr_t key, uintptr_t client);
+uint32_t dhcpClientCompare(uintptr_t a, uintptr_t b);
+// The client of the key, or nullptr; the first after it in list order
+// (the first for nullptr), for the displays.
+dhcpClientT *dhcpClientFind(uint32_t ipIntIndex, uint32_t logIntNumber, uint32_t port);
+const dhcpClientT *dhcpClientNext(const dhcpClientT *after);
+// The state's display name ("init", "selecting", ... "unknown").
+const char *dhcpClientStateText(uint32_t state);
 
 // ================================================================ CMD
 // Commands, displays, configuration output (dhcpcmd*, dhcpshow*, dhcpcfg).

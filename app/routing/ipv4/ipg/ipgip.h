@@ -324,6 +324,16 @@ void ipModuleRestart();
 // Stores the forwarding setting (1 on, 0 off); a running module restarts
 // its interfaces so that the routes and hardware follow it.
 void ipForwardingChange(uint32_t on);
+// The DHCP client's hand-over of a lease to its logical interface (ifId,
+// number), which must be a DHCP interface: Set gives it the learnt address
+// and mask, replaces the default route by one through the gateway (none
+// for 0) and logs "Remote request to set %s IP to %I accepted"; Reset
+// takes the learnt address off, deletes the default route through the
+// gateway and logs "Local request to reset %s IP accepted". 1 when done;
+// 0 (and a log line) when the logical interface is missing or not a DHCP
+// one, IP is disabled, or the address is another interface's.
+uint32_t ipIntDhcpAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway);
+uint32_t ipIntDhcpAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway);
 uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address);
 uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway);
 uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway);
