@@ -97,6 +97,11 @@ protected:
         const auto logs = cmdDriverCollect().logs;
         return logs.empty() ? std::string() : logs.back().format;
     }
+    std::string LastLogText()
+    {
+        const auto logs = cmdDriverCollect().logs;
+        return logs.empty() ? std::string() : logs.back().text;
+    }
 };
 
 TEST_F(ipgRemoteTest, RefusalsAreLoggedAndChangeNothing)
@@ -106,16 +111,18 @@ TEST_F(ipgRemoteTest, RefusalsAreLoggedAndChangeNothing)
     ipGlobal_g.remoteAssign = 0;
     cmdDriverDiscard();
     EXPECT_EQ(ipRemoteAddressSet(ipIfIdVlan(2), 0, ipgAddr(198, 18, 2, 5), NET24, 0), 0u);
-    EXPECT_EQ(LastLogFormat(), "Remote request to set %s IP to %I refused, feature is disabled");
+    EXPECT_EQ(LastLogText(), "Remote request to set vlan2 IP to 198.18.2.5 refused, feature is disabled");
     EXPECT_EQ(unnumbered->address, 0u);
     ipGlobal_g.remoteAssign = 1;
     EXPECT_EQ(ipRemoteAddressSet(ipIfIdVlan(1), 0, ipgAddr(198, 18, 1, 5), NET24, 0), 0u);
-    EXPECT_EQ(LastLogFormat(), "Interface %s nonexistant/numbered (%u/%I), cannot set IP %I");
+    EXPECT_EQ(LastLogText(), "Interface vlan1 nonexistant/numbered (" + std::to_string(numbered->ipInt->index) +
+                                 "/198.18.1.1), cannot set IP 198.18.1.5");
     EXPECT_EQ(numbered->address, ipgAddr(198, 18, 1, 1));
     EXPECT_EQ(ipLocalAddressReset(ipIfIdVlan(1), 0, 0), 0u);
     EXPECT_EQ(LastLogFormat(), "Interface %x is not renumbered, cannot reset IP address");
     // Accepted, then reset again.
     EXPECT_EQ(ipRemoteAddressSet(ipIfIdVlan(2), 0, ipgAddr(198, 18, 2, 5), NET24, 0), 1u);
+    EXPECT_EQ(LastLogText(), "Remote request to set vlan2 IP to 198.18.2.5 accepted");
     EXPECT_EQ(unnumbered->address, ipgAddr(198, 18, 2, 5));
     EXPECT_EQ(ipLocalAddressReset(ipIfIdVlan(2), 0, 0), 1u);
     EXPECT_EQ(unnumbered->address, 0u);

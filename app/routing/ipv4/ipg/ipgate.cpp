@@ -121,63 +121,69 @@ void ipForwardingChange(uint32_t on)
 uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address)
 {
     ipLogIntT *logInt = logIntOf_f(ifId, number);
-    char name[40];
-    logIntName_f(logInt, name, sizeof name);
     if (logInt == nullptr || ipIsEnabled() == 0 || address == 0) {
-        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Illegal interface %x, cannot set requested IP %I", ifId, 8, address, 0u);
+        ipRemoteAddressIllegalLog(ifId, address);
         return 0;
     }
     if (ipGlobal_g.remoteAssign == 0) {
+        char name[40];
+        logIntName_f(logInt, name, sizeof name);
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Remote request to set %s IP to %I refused, feature is disabled", name, address);
+                           "Remote request to set %s IP to %I refused, feature is disabled", name, address, 0u);
         return 0;
     }
+    return ipRemoteAddressAllowed(logInt, address);
+}
+
+void ipRemoteAddressIllegalLog(interfaceIdT ifId, uint32_t address)
+{
+    logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                       "Illegal interface %x, cannot set requested IP %I", ifId, 8, address, 0u);
+}
+
+uint32_t ipRemoteAddressAllowed(const ipLogIntT *logInt, uint32_t address)
+{
+    char name[40];
+    logIntName_f(logInt, name, sizeof name);
     if (logInt->ipInt == nullptr || logInt->ipInt->ifId == 0 || logInt->address != 0) {
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
                            "Interface %s nonexistant/numbered (%u/%I), cannot set IP %I", name,
-                           logInt->ipInt != nullptr ? logInt->ipInt->index : 0, logInt->address, address);
+                           logInt->ipInt != nullptr ? logInt->ipInt->index : 0, logInt->address, 0u, address, 0u);
         return 0;
     }
     if (ipAddressPtIsOwn(&address) != 0) {
         logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Remote request to set %s IP to %I refused, duplicate address", name, address);
+                           "Remote request to set %s IP to %I refused, duplicate address", name, address, 0u);
         return 0;
     }
     return 1;
 }
 
-uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway)
+void ipRemoteAddressApply(ipLogIntT *logInt, uint32_t address, uint32_t mask, uint32_t gateway)
 {
-    if (ipRemoteAddressCheck(ifId, number, address) == 0)
-        return 0;
-    ipLogIntT *logInt = logIntOf_f(ifId, number);
     addressApply_f(logInt, address, mask);
     logInt->remoteAssigned = 1;
     char name[40];
     logIntName_f(logInt, name, sizeof name);
     logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_ACCEPTED_f, nullptr, 0, 0,
-                       "Remote request to set %s IP to %I accepted", name, address);
-    if (gateway != 0) {
-        ipRouteT *old = ipRouteFind(0, 0, 0, 0, 0, 0, IP_TOS_ANY);
-        if (old != nullptr && old->protocol != IP_PROTO_STATIC)
-            ipRouteDelete(old);
-        ipRouteAdd(0, 0, gateway, 1, IP_METRIC_NONE, logInt->ipInt->index, logInt->number, IP_PROTO_STATIC, 0,
-                   0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, IP_ROUTE_PARAM_REMOTE);
-    }
-    return 1;
+                       "Remote request to set %s IP to %I accepted", name, address, 0u);
+    ipRemoteGatewaySet(logInt, gateway);
 }
 
-uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway)
+void ipRemoteGatewaySet(const ipLogIntT *logInt, uint32_t gateway)
 {
-    ipLogIntT *logInt = logIntOf_f(ifId, number);
-    if (logInt == nullptr || ipIsEnabled() == 0)
-        return 0;
-    if (logInt->remoteAssigned == 0) {
-        logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
-                           "Interface %x is not renumbered, cannot reset IP address", ifId, 8);
-        return 0;
-    }
+    if (gateway == 0)
+        return;
+    // A default route a routing protocol learnt gives way to the one through the gateway.
+    ipRouteT *old = ipRouteFind(0, 0, 0, 0, 0, 0, IP_TOS_ANY);
+    if (old != nullptr && old->protocol != IP_PROTO_STATIC)
+        ipRouteDelete(old);
+    ipRouteAdd(0, 0, gateway, 1, IP_METRIC_NONE, logInt->ipInt->index, logInt->number, IP_PROTO_STATIC, 0,
+               0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, IP_ROUTE_PARAM_REMOTE);
+}
+
+void ipRemoteAddressTakeOff(ipLogIntT *logInt, uint32_t gateway)
+{
     if (gateway != 0) {
         ipRouteT *route = ipRouteFind(0, 0, gateway, 0, 0, IP_PROTO_STATIC, IP_TOS_ANY);
         if (route != nullptr)
@@ -189,5 +195,31 @@ uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gatewa
     logIntName_f(logInt, name, sizeof name);
     logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_ACCEPTED_f, nullptr, 0, 0,
                        "Local request to reset %s IP accepted", name);
+}
+
+uint32_t ipRemoteAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway)
+{
+    if (ipRemoteAddressCheck(ifId, number, address) == 0)
+        return 0;
+    ipRemoteAddressApply(logIntOf_f(ifId, number), address, mask, gateway);
     return 1;
+}
+
+uint32_t ipLocalAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway)
+{
+    ipLogIntT *logInt = logIntOf_f(ifId, number);
+    if (logInt == nullptr || ipIsEnabled() == 0)
+        return 0;
+    if (logInt->remoteAssigned == 0) {
+        ipRemoteNotRenumberedLog(ifId);
+        return 0;
+    }
+    ipRemoteAddressTakeOff(logInt, gateway);
+    return 1;
+}
+
+void ipRemoteNotRenumberedLog(interfaceIdT ifId)
+{
+    logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_REFUSED_f, nullptr, 0, 0,
+                       "Interface %x is not renumbered, cannot reset IP address", ifId, 8);
 }
