@@ -58,6 +58,24 @@ uint32_t sourceFor_f(uint32_t destination, const ipLogIntT *logInt)
     return ipSourceAddressGet(destination, 0, &source) != 0 ? source : 0;
 }
 
+// The logical interface a sender names, nullptr when it does not exist.
+const ipLogIntT *namedLogInt_f(uint32_t ifId, uint32_t ifNumber)
+{
+    ipLogIntT *found = nullptr;
+    return ipLogIntGetByIfId(ifId, ifNumber, &found) != 0 ? found : nullptr;
+}
+
+// The data copied behind room for the headers and sent, by logInt when given.
+void dataSend_f(const uint8_t *data, uint32_t destination, const ipLogIntT *logInt, uint16_t sourcePort,
+                uint16_t destinationPort, uint32_t source, uint32_t length, bool checksum)
+{
+    std::array<uint8_t, IP_UDP_DATA_OFFSET + IP_UDP_SEND_MAX> packet;
+    std::copy_n(data, length, packet.data() + IP_UDP_DATA_OFFSET);
+    const uint32_t index = logInt != nullptr && logInt->ipInt != nullptr ? logInt->ipInt->index : 0;
+    datagramSend_f(packet.data(), destination, source, sourcePort, destinationPort, length, checksum, index,
+                   logInt != nullptr ? logInt->number : 0);
+}
+
 }  // namespace
 
 uint16_t ipUdpChecksum(const uint8_t *ip, uint32_t udpLength)
@@ -95,22 +113,30 @@ uint32_t ipUdpSend(const uint8_t *data, uint32_t destination, uint32_t ifId, uin
     // The datagram leaves by the logical interface named, whatever address
     // it is sent from: a limited broadcast needs it.
     const ipLogIntT *logInt = nullptr;
-    if (ifId != 0) {
-        ipLogIntT *found = nullptr;
-        if (ipLogIntGetByIfId(ifId, ifNumber, &found) == 0 || found == nullptr)
-            return 0;
-        logInt = found;
-    }
+    if (ifId != 0 && (logInt = namedLogInt_f(ifId, ifNumber)) == nullptr)
+        return 0;
     const ipLogIntT *local = ipLocalLogIntGet();
     const bool fromLocal = local != nullptr && local->address != 0 && sourcePort != RIP_PORT_f;
     const uint32_t used = source != 0 ? source : fromLocal ? local->address : sourceFor_f(destination, logInt);
+    dataSend_f(data, destination, logInt, sourcePort, destinationPort, used, length, checksum != 0);
     if (sourceOut != nullptr)
         *sourceOut = used;
-    std::array<uint8_t, IP_UDP_DATA_OFFSET + IP_UDP_SEND_MAX> packet;
-    std::copy_n(data, length, packet.data() + IP_UDP_DATA_OFFSET);
-    const uint32_t index = logInt != nullptr && logInt->ipInt != nullptr ? logInt->ipInt->index : 0;
-    datagramSend_f(packet.data(), destination, used, sourcePort, destinationPort, length, checksum != 0, index,
-                   logInt != nullptr ? logInt->number : 0);
+    return 1;
+}
+
+uint32_t ipUdpSendDhcp(const uint8_t *data, uint32_t destination, uint32_t ifId, uint32_t ifNumber,
+                       uint16_t sourcePort, uint16_t destinationPort, uint32_t length, uint32_t checksum,
+                       uint32_t zeroSource, uint32_t *sourceOut)
+{
+    if (length > IP_UDP_SEND_MAX || (data == nullptr && length != 0))
+        return 0;
+    const ipLogIntT *logInt = namedLogInt_f(ifId, ifNumber);
+    if (logInt == nullptr)
+        return 0;
+    const uint32_t used = zeroSource != 0 ? 0 : sourceFor_f(destination, logInt);
+    dataSend_f(data, destination, logInt, sourcePort, destinationPort, used, length, checksum != 0);
+    if (sourceOut != nullptr)
+        *sourceOut = used;
     return 1;
 }
 

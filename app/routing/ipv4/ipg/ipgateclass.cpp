@@ -82,9 +82,14 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
                    : IP_CLASS_MULT_NORM;
     }
     uint32_t addressClass = IP_CLASS_FORWARD;
+    ipLogIntT *waiting = nullptr;
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
-        if (logInt->address == 0)
+        if (logInt->address == 0) {
+            if (waiting == nullptr && logInt->dhcp != 0 && logInt->ipInt != nullptr &&
+                logInt->ipInt->index == ipIntIndex)
+                waiting = logInt;
             continue;
+        }
         const uint32_t network = logInt->address & logInt->mask;
         const uint32_t broadcast = network | ~logInt->mask;
         uint32_t found = IP_CLASS_FORWARD;
@@ -105,6 +110,12 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
     if (addressClass == IP_CLASS_FORWARD && (destination & 0x7F000001) == 0x7F000001) {
         *arrival = localZero;
         return IP_CLASS_LOCAL;
+    }
+    // A server answers a client without an address at the address it
+    // offers: taken as arriving on the waiting interface.
+    if (addressClass == IP_CLASS_FORWARD && waiting != nullptr) {
+        *arrival = waiting;
+        return IP_CLASS_DHCP_WAIT;
     }
     *arrival = ipInt == nullptr ? localZero : Arrival(ipInt, source);
     return addressClass;

@@ -1,8 +1,10 @@
 // The receive decision for one queued datagram: link-layer consistency,
 // classification, spoof, source and destination checks, then local
 // delivery or forwarding.
+#include "dhcp.h"
 #include "ip.h"
 #include "ipg.h"
+#include "ipgbytes.h"
 #include "ipgflow.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
@@ -22,6 +24,7 @@ constexpr uint32_t LOG_SUBTYPE_DA_f = 3;
 constexpr uint32_t LOG_SEVERITY_f = 3;
 constexpr uint32_t SPOOF_LOG_LIMIT_f = 100;
 constexpr uint32_t PROTO_TCP_f = 6;
+constexpr uint32_t PROTO_UDP_f = 17;
 
 uint32_t spoofLogged_f = 0;
 
@@ -72,6 +75,15 @@ bool BadDestination(uint32_t destination, uint32_t addressClass, const ipLogIntT
     if (logInt != nullptr && logInt->address != 0 && destination == logInt->classfulNetwork)
         return true;
     return addressClass != IP_CLASS_LOCAL && ipLogIntSubnetNetworkIs(destination) != 0;
+}
+
+// UDP to the DHCP client's port (the first fragment, which carries the port).
+bool ToDhcpClient(const switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    return ip[9] == PROTO_UDP_f && ipHdrFragOffset(ip) == 0 && packet->length >= header + 4 &&
+           ipGet16(ip + header + 2) == DHCP_CLIENT_PORT;
 }
 
 interfaceIdT IfIdOf(uint32_t ipIntIndex)
@@ -229,7 +241,9 @@ void ipgReceive(switchPktT *packet)
             ipFlowHalfStart(flow, halfNumber, index);
     }
     ipLogIntT *arrival = nullptr;
-    const uint32_t addressClass = ipAddressClassify(destination, source, info->l2Class, index, &arrival);
+    uint32_t addressClass = ipAddressClassify(destination, source, info->l2Class, index, &arrival);
+    if (addressClass == IP_CLASS_DHCP_WAIT && !ToDhcpClient(packet))
+        addressClass = IP_CLASS_FORWARD;
     info->addrClass = addressClass;
     if ((addressClass == IP_CLASS_GEN_BCAST || addressClass == IP_CLASS_SPC_BCAST ||
          addressClass == IP_CLASS_MULT_NORM) &&
@@ -259,8 +273,9 @@ void ipgReceive(switchPktT *packet)
         return;
     }
     ++arrival->counters[IP_CNT_IN_PKTS];
-    ++arrival->counters[addressClass == IP_CLASS_FORWARD || addressClass == IP_CLASS_LOCAL ? IP_CNT_IN_UCAST
-                                                                                          : IP_CNT_IN_BCAST];
+    const bool unicast = addressClass == IP_CLASS_FORWARD || addressClass == IP_CLASS_LOCAL ||
+                         addressClass == IP_CLASS_DHCP_WAIT;
+    ++arrival->counters[unicast ? IP_CNT_IN_UCAST : IP_CNT_IN_BCAST];
     if (multicast && ipInt != nullptr)
         ++ipInt->multicastCounters[IP_MCNT_IN_PKTS];
     if (arrival->enabled == 0 && index != IP_INT_LOCAL_INDEX) {

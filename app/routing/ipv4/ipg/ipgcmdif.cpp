@@ -9,6 +9,7 @@
 #include "ipgcmdint.h"
 #include "ipgfilt.h"
 #include "ipgip.h"
+#include "ipgipint.h"
 #include "ipgroute.h"
 #include "user.h"
 #include "utlmsg.h"
@@ -287,6 +288,9 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     settingsApply_f(&config);
     ipLogIntT *logInt = nullptr;
     const uint32_t result = ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
+    // A record that stays (started or not) has its client from now on.
+    if (dhcp && logInt != nullptr)
+        ipIntDhcpClientStart(logInt);
     switch (result) {
     case IP_ADD_NOT_ENABLED:
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f);
@@ -305,8 +309,6 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_NO_MORE_f, "VLAN interfaces");
         return 0;
     }
-    if (dhcp && logInt != nullptr)
-        logInt->dhcp = 1;
     ipAddressCacheFlush();
     ipgCmdMsg(context, INFO_f, MSG_ADDED_f, "interface");
     if (logInt != nullptr && !igmpProxyApply_f(context, logInt->ipInt, logInt->number))
@@ -370,12 +372,14 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     settingsApply_f(&config);
     ipLogIntModify(logInt, &config);
-    if (dhcp) {
-        logInt->dhcp = 1;
-    } else if (ipCmdGiven(IP_P_ADDRESS_TEXT)) {
+    // A new address ends the client; DHCP asked for again starts it afresh.
+    if (ipCmdGiven(IP_P_ADDRESS_TEXT)) {
+        ipIntDhcpClientStop(logInt);
         logInt->dhcp = 0;
         logInt->remoteAssigned = 0;
     }
+    if (dhcp)
+        ipIntDhcpClientStart(logInt);
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     ipIntHeaderShow(out);
     ipIntRowShow(out, logInt);

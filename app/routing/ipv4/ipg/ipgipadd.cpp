@@ -433,6 +433,7 @@ void ipLogIntFree(ipLogIntT *logInt)
     ipIntT *ipInt = logInt->ipInt;
     if (logInt == &ipgIp_g.localZero)
         return;
+    ipIntDhcpClientStop(logInt);
     if (ipInt != nullptr && ipInt->index != IP_INT_LOCAL_INDEX)
         ospfIpLogIntDeleted(ipInt->ifId, logInt->number);
     bgpMainLocalAddressDeleted(logInt);

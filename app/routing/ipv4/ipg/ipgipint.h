@@ -54,3 +54,8 @@ void ipRemoteAddressTakeOff(ipLogIntT *logInt, uint32_t gateway);
 // interface and of a reset of one whose address was not assigned remotely.
 void ipRemoteAddressIllegalLog(interfaceIdT ifId, uint32_t address);
 void ipRemoteNotRenumberedLog(interfaceIdT ifId);
+// A logical interface becomes one whose address DHCP gives, its client
+// started; Stop ends the client of such an interface, deletes the lease's
+// default routes and leaves its address to the caller.
+void ipIntDhcpClientStart(ipLogIntT *logInt);
+void ipIntDhcpClientStop(ipLogIntT *logInt);

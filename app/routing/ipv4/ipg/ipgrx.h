@@ -63,6 +63,10 @@ inline constexpr uint32_t IP_CLASS_SPC_BCAST = 3;
 inline constexpr uint32_t IP_CLASS_MULT_LMTD = 5;
 inline constexpr uint32_t IP_CLASS_MULT_NORM = 6;
 inline constexpr uint32_t IP_CLASS_MULT_LOCL = 7;
+// Unicast to none of the router's addresses on an IP interface where a
+// logical interface waits for its address from DHCP: UDP to the client's
+// port is delivered locally, anything else forwarded.
+inline constexpr uint32_t IP_CLASS_DHCP_WAIT = 8;
 
 // Packet flags (ipPktInfoT::flags) of the packet path.
 inline constexpr uint32_t IP_PKT_OWN = 0x80;  // the router's own datagram: exempt from the spoof check
