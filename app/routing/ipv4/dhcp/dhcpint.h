@@ -635,13 +635,25 @@ void dhcpEntrySquatterTake(dhcpEntryT *entry);
 // The client state at start-up (from dhcpInit): no clients, no port, the
 // free list, the client list and its two timer queues.
 void dhcpClientInit();
+// A second start of the module: every client forgotten (timers stopped,
+// records given back), port 68 closed and the client's queues destroyed.
+void dhcpClientRestart();
 // The receive callback of port 68 (ipUdpReceiveT).
 uint32_t dhcpClientReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_t logIntNumber, void *context);
 // type DHCP_DISCOVER, DHCP_REQUEST or DHCP_DECLINE.
 void dhcpClientSend(dhcpClientT *client, uint8_t type);
-void dhcpClientOfferProcess(const uint8_t *udp, dhcpClientT *client);
-void dhcpClientAckProcess(const uint8_t *udp, dhcpClientT *client);
-void dhcpClientNakProcess(const uint8_t *udp, dhcpClientT *client);
+// The handlers of a checked reply: its BOOTP message and the UDP length
+// (header included) that lies inside what was received.
+void dhcpClientOfferProcess(const uint8_t *message, uint32_t udpLength, dhcpClientT *client);
+void dhcpClientAckProcess(const uint8_t *message, uint32_t udpLength, dhcpClientT *client);
+void dhcpClientNakProcess(const uint8_t *message, uint32_t udpLength, dhcpClientT *client);
+// The lease's end or a NAK while the address was applied: the address off
+// the interface and the name servers cleared when the lease gave some.
+void dhcpClientLeaseDrop(dhcpClientT *client);
+// Back to SELECTING with no assignment, the next xid and a first DISCOVER.
+void dhcpClientInitState(dhcpClientT *client);
+// The interface's learnt name servers cleared when the lease gave one.
+void dhcpClientDnsClear(const dhcpClientT *client);
 // The timer callbacks (argument the client).
 void dhcpClientLeaseTimeout(uintptr_t argument);
 void dhcpClientRetransmit(uintptr_t argument);

@@ -1,5 +1,5 @@
 // The DHCP module's start-up: its block, free lists, arena, lists, timer
-// queues, message table and debug registration.
+// queues, the client's records, message table and debug registration.
 #include "dhcpint.h"
 #include "ip.h"
 #include "shell_cmd_debug.h"
@@ -27,6 +27,7 @@ void restart_f()
 {
     if (dhcp_g.serverPort != nullptr)
         ipUdpClose(dhcp_g.serverPort);
+    dhcpClientRestart();
     dhcpReclaimStop(nullptr);
     while (dhcp_g.probeQueue.next != nullptr && dhcp_g.probeQueue.next != &dhcp_g.probeQueue)
         dhcpProbeRelease(reinterpret_cast<dhcpProbeT *>(dhcp_g.probeQueue.next));
@@ -85,6 +86,7 @@ void dhcpInit()
     utlTimerQueueInit(&dhcp_g.entryTimers, UTL_TIMER_TICK_1S, dhcpTimerTimeout, 0);
     utlTimerQueueInit(&dhcp_g.fileWriteTimers, UTL_TIMER_TICK_1S, dhcpRangeFileTimeout, 0);
     utlTimerQueueInit(&dhcp_g.reclaimTimers, UTL_TIMER_TICK_1S, nullptr, 0);
+    dhcpClientInit();
     dhcpMsgTableInstall();
     shellDebugModuleRegister(DHCP_MODULE_ID, dhcpDebugOff, dhcpDebugShow, DEBUG_DISABLE_f);
     dhcpMibRegister();

@@ -1,9 +1,10 @@
-// SHOW DHCP: the server's settings, its policies and ranges, and the
-// message counters; and the walks over policies and ranges that the
+// SHOW DHCP: the server's settings, its policies and ranges, the message
+// counters and the unit's own DHCP clients; and the walks over policies and ranges that the
 // displays take up again by name after waiting for their reader.
 #include <cstring>
 
 #include "dhcpcmd.h"
+#include "ipgip.h"
 #include "utlstr.h"
 
 namespace {
@@ -41,6 +42,46 @@ void rangesPrint_f(utlPrintHandleT out)
         if (!first)
             utlPrint(out, "%r ", ' ', CONTINUED_f);
         utlPrint(out, "%s ( %I - %I )\r\n", range->name, range->firstAddress, 0, range->lastAddress, 0);
+    }
+}
+
+// The identifier text of a client: at most 40 characters.
+constexpr uint32_t CLIENT_ID_TEXT_SIZE_f = 41;
+
+void clientPrint_f(utlPrintHandleT out, const dhcpClientT *client)
+{
+    char identifier[CLIENT_ID_TEXT_SIZE_f] = "";
+    dhcpHexStringFormat(identifier, sizeof identifier, client->clientIdLength, client->clientId);
+    utlPrint(out, "  Interface %r %j\r\n", '.', 14, ipLogIntGetIfId(client->ipIntIndex, client->logIntNumber),
+             client->logIntNumber, 0);
+    utlPrint(out, "  Client Identifier %r %s\r\n", '.', 6, identifier);
+    utlPrint(out, "  State %r %s\r\n", '.', 18, dhcpClientStateText(client->state));
+    if (client->state == DHCP_CLIENT_REFUSED)
+        return;
+    utlPrint(out, "  Server %r %I\r\n", '.', 17, client->serverId, 0);
+    utlPrint(out, "  Assigned Domain %r %s\r\n", '.', 8, client->assignedDomain);
+    utlPrint(out, "  Assigned IP %r %I\r\n", '.', 12, client->assignedAddress, 0);
+    utlPrint(out, "  Assigned Mask %r %I\r\n", '.', 10, client->assignedMask, 0);
+    utlPrint(out, "  Assigned Gateway %r %I\r\n", '.', 7, client->assignedGateway, 0);
+    utlPrint(out, "  Assigned DNS %r %I", '.', 11, client->assignedDns1, 0);
+    if (client->assignedDns2 != 0)
+        utlPrint(out, " %I", client->assignedDns2, 0);
+    utlPrint(out, "\r\n");
+    utlPrint(out, "  Assigned Lease %r %u\r\n", '.', 9, client->leaseTime);
+    utlPrint(out, "\r\n");
+}
+
+// Each client is printed from a copy, and the walk goes on from its key:
+// a client may stop while the reader holds the display up.
+void clientsPrint_f(utlPrintHandleT out)
+{
+    if (dhcp_g.clientCount == 0)
+        return;
+    utlPrint(out, "\r\n\r\nDHCP Client\r\n\r\n");
+    dhcpClientT shown{};
+    for (const dhcpClientT *client = dhcpClientNext(nullptr); client != nullptr; client = dhcpClientNext(&shown)) {
+        shown = *client;
+        clientPrint_f(out, &shown);
     }
 }
 
@@ -115,6 +156,7 @@ void dhcpCmdShow(utlPrintHandleT out)
     utlPrint(out, "  Out DHCP Messages %r %u\r\n", '.', 6, dhcp_g.outDhcp);
     utlPrint(out, "  In BOOTP Messages %r %u\r\n", '.', 6, dhcp_g.inBootp);
     utlPrint(out, "  Out BOOTP Messages %r %u\r\n", '.', 5, dhcp_g.outBootp);
+    clientsPrint_f(out);
 }
 
 int32_t dhcpCmdShowHandler(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)

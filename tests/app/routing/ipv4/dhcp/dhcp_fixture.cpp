@@ -72,7 +72,7 @@ std::vector<uint8_t> Datagram(const dhcpRequestT &request)
                   request.destination, 0, 64);
     uint8_t *udp = datagram.data() + 20;
     ipPut16(udp, request.sourcePort);
-    ipPut16(udp + 2, DHCP_SERVER_PORT);
+    ipPut16(udp + 2, request.destinationPort);
     ipPut16(udp + 4, udpLength);
     const size_t room = datagram.size() - 28;
     std::copy_n(message.begin(), std::min(room, message.size()), udp + 8);
@@ -122,6 +122,7 @@ std::vector<uint8_t> dhcpRequestT::Bytes() const
     ipPut32(m.data() + DHCP_OFF_XID, xid);
     ipPut16(m.data() + DHCP_OFF_FLAGS, flags);
     ipPut32(m.data() + DHCP_OFF_CIADDR, ciaddr);
+    ipPut32(m.data() + DHCP_OFF_YIADDR, yiaddr);
     ipPut32(m.data() + DHCP_OFF_GIADDR, giaddr);
     std::copy(chaddr.begin(), chaddr.end(), m.begin() + DHCP_OFF_CHADDR);
     std::copy_n(sname.begin(), std::min<size_t>(sname.size(), DHCP_SNAME_SIZE), m.begin() + DHCP_OFF_SNAME);
@@ -293,6 +294,19 @@ uint32_t dhcpTest::Receive(const dhcpRequestT &request, uint32_t port, uint32_t 
         return 0;
     }
     const uint32_t result = dhcpServerReceive(packet->data, index, logIntNumber, packet);
+    monoAppBufferChainFree(packet);
+    return result;
+}
+
+uint32_t dhcpTest::ClientReceive(const dhcpRequestT &reply, uint32_t ipIntIndex, uint32_t port)
+{
+    const std::vector<uint8_t> datagram = Datagram(reply);
+    switchPktT *packet = PacketAt(datagram, ipIntIndex, port);
+    if (packet == nullptr) {
+        ADD_FAILURE() << "no packet for a datagram of " << datagram.size() << " bytes";
+        return 0;
+    }
+    const uint32_t result = dhcpClientReceive(packet->data, ipIntIndex, 0, packet);
     monoAppBufferChainFree(packet);
     return result;
 }

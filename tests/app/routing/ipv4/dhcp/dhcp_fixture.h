@@ -36,6 +36,7 @@ struct dhcpRequestT {
     uint32_t xid = 0x5EED0001;
     uint16_t flags = 0;
     uint32_t ciaddr = 0;
+    uint32_t yiaddr = 0;
     uint32_t giaddr = 0;
     std::array<uint8_t, DHCP_CHADDR_SIZE> chaddr{0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
     uint32_t cookie = DHCP_MAGIC_COOKIE;
@@ -48,6 +49,7 @@ struct dhcpRequestT {
     uint32_t source = 0;
     uint32_t destination = 0xFFFFFFFF;
     uint16_t sourcePort = DHCP_CLIENT_PORT;
+    uint16_t destinationPort = DHCP_SERVER_PORT;
 
     // Builders that return the request for chaining.
     dhcpRequestT &Type(uint8_t type) { return Option(DHCP_OPT_MESSAGE_TYPE, {type}); }
@@ -114,6 +116,9 @@ protected:
     // (vlan10 when ipIntIndex is 0) at the switch port; the callback's result.
     uint32_t Receive(const dhcpRequestT &request, uint32_t port = 1, uint32_t ipIntIndex = 0,
                      uint32_t logIntNumber = 0);
+    // A reply handed to the client's receive callback as arriving on the
+    // interface at the switch port; the callback's result.
+    static uint32_t ClientReceive(const dhcpRequestT &reply, uint32_t ipIntIndex, uint32_t port = 1);
     // The request as a datagram of vlan10 at the port through the IP receive
     // path (ipRxEnqueue and the receive queue), the UDP checksum filled in.
     void ReceiveThroughIp(const dhcpRequestT &request, uint32_t port = 1);
