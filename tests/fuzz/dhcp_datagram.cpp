@@ -165,11 +165,8 @@ bool consistent_f()
 
 }  // namespace
 
-void dhcpFuzzDatagram(const uint8_t *data, size_t size)
+void dhcpFuzzFixtureStart()
 {
-    const uint32_t roomy = MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - 64;
-    if (size < 1 || size - 1 > std::min(roomy - IP_HEADER_f - UDP_HEADER_f, DHCP_UDP_LENGTH_MAX + 64))
-        return;
     if (fixture_f == nullptr) {
         fixture_f = new FixtureT;
         // The hash tables are taken once for the life of the application.
@@ -185,6 +182,24 @@ void dhcpFuzzDatagram(const uint8_t *data, size_t size)
             dhcpLogRecord(0, &key, DHCP_LOG_BOUND, 1);
         cmdDriverCollect();
     }
+}
+
+uint32_t dhcpFuzzVlan10()
+{
+    return fixture_f->Vlan10();
+}
+
+void dhcpFuzzRun(uint32_t seconds)
+{
+    FixtureT::Run(seconds);
+}
+
+void dhcpFuzzDatagram(const uint8_t *data, size_t size)
+{
+    const uint32_t roomy = MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - 64;
+    if (size < 1 || size - 1 > std::min(roomy - IP_HEADER_f - UDP_HEADER_f, DHCP_UDP_LENGTH_MAX + 64))
+        return;
+    dhcpFuzzFixtureStart();
     const uint32_t free = monoAppBufferFreeCountGet();
     fixture_f->Build();
     const uint8_t choice = data[0];

@@ -1,6 +1,7 @@
-// The DHCP server's inputs from outside. The first byte chooses the part:
-// bit 0 clear, a range database file read at range creation; set, a
-// datagram through the server's receive path.
+// The DHCP module's inputs from outside. The first byte's two low bits
+// choose the part: 0 a range database file read at range creation; 1 (and
+// 3) a datagram through the server's receive path; 2 a datagram through
+// the client's receive path (dhcp_client_datagram.cpp).
 //
 // Range file: the second byte gives the range's size (1 to 256 addresses
 // from 198.18.50.0) and, in bit 0 of the third byte, the device (flash or
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dhcp_client_datagram.h"
 #include "dhcp_datagram.h"
 #include "dhcpentry_fixture.h"
 #include "mono.h"
@@ -151,9 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (size < 1)
         return 0;
-    if ((data[0] & 1) == 0)
+    switch (data[0] & 3) {
+    case 0:
         rangeFile_f(data, size);
-    else
+        break;
+    case 2:
+        dhcpFuzzClientDatagram(data + 1, size - 1);
+        break;
+    default:
         dhcpFuzzDatagram(data + 1, size - 1);
+        break;
+    }
     return 0;
 }

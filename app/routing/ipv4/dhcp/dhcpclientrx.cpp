@@ -7,7 +7,6 @@
 #include "ip.h"
 #include "ipgbytes.h"
 #include "ipgip.h"
-#include "ipgpkt.h"
 #include "ipgpktinfo.h"
 #include "ipgrx.h"
 
@@ -15,19 +14,13 @@ namespace {
 
 using dhcpClientHandlerT = void (*)(const uint8_t *message, uint32_t udpLength, dhcpClientT *client);
 
-// The UDP length that lies inside the datagram: not past the IP total
-// length, nor past the received packet when there is one.
-uint32_t udpLengthInside_f(const uint8_t *ipHeader, void *context)
+// The UDP length that lies inside the datagram's IP total length (which
+// the IP receive path has checked against the bytes received).
+uint32_t udpLengthInside_f(const uint8_t *ipHeader)
 {
     const uint32_t header = ipHdrLength(ipHeader);
     const uint32_t total = ipHdrTotal(ipHeader);
-    uint32_t inside = total > header ? total - header : 0;
-    if (context != nullptr) {
-        const auto *packet = static_cast<const switchPktT *>(context);
-        const uint32_t held = packet->length > header ? packet->length - header : 0;
-        inside = std::min(inside, held);
-    }
-    return std::min(inside, dhcpUdpLength(ipHeader + header));
+    return std::min(total > header ? total - header : 0, dhcpUdpLength(ipHeader + header));
 }
 
 // The key's switch port: 0 on a VLAN interface, else the arrival port.
@@ -67,7 +60,7 @@ uint32_t dhcpClientReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_
         dhcpDebugPrint("DHCP Client - rejected, bad packet length %u\r\n", udpLength);
         return 0;
     }
-    const uint32_t inside = udpLengthInside_f(ipHeader, context);
+    const uint32_t inside = udpLengthInside_f(ipHeader);
     const uint8_t *message = dhcpUdpMessage(udp);
     const uint32_t op = inside > IP_UDP_HEADER_SIZE ? message[DHCP_OFF_OP] : 0;
     if (op != DHCP_OP_REPLY) {
