@@ -3,6 +3,7 @@
 #include "sysmod.h"
 
 #include "bgp.h"
+#include "bootp.h"
 #include "classcmd.h"
 #include "cmd.h"
 #include "dhcp.h"
@@ -404,7 +405,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  36 */ {[] { ttyModuleInit(); }, nullptr, ttyConfigWrite, [] { ttyModulePurge(); }, nullptr, nullptr},
     /*  37 */ {},
     /*  38 */ {},
-    /*  39 */ {},
+    /*  39 */ {bootpRelayInit, nullptr, bootpConfigOutput, [] { bootpRelayPurge(); }, nullptr, nullptr},
     /*  40 */ {ntpInit, nullptr, ntpConfigWrite, [] { ntpPurge(); }, nullptr, ntpGuiDispatch},
     /*  41 */ {},
     /*  42 */ {},

@@ -57,16 +57,16 @@ protected:
         }
         return 0;
     }
-    // Sets the BOOTP relay's enabled word in the running application (the
+    // Starts or stops the BOOTP relay in the running application (the
     // relay's commands are not built yet), the debugger attached for the
     // call and detached again.
-    static ::testing::AssertionResult RelayWordSet(uint32_t enabled)
+    static ::testing::AssertionResult RelayEnable(uint32_t enabled)
     {
         const pid_t pid = ApplicationPid();
         if (pid == 0)
             return ::testing::AssertionFailure() << "no application process";
         TestProcess gdb({"gdb", "-batch", QUILLON_PATH, "-p", std::to_string(pid), "-ex",
-                         "call (void)bootpRelayEnabledSet(" + std::to_string(enabled) + ")", "-ex", "detach"});
+                         "call (void)bootpRelayEnable(" + std::to_string(enabled) + ")", "-ex", "detach"});
         int status = -1;
         std::string said;
         if (gdb.Wait(60s, &status, &said) && status == 0)
@@ -96,7 +96,7 @@ TEST_F(DhcpLeasePeersTest, EnableStartsTheServerOnceAndNotWhileTheRelayRuns)
     EXPECT_TRUE(has(shown, "The DHCP module is already enabled")) << shown;
 
     ASSERT_TRUE(Takes("disable dhcp"));
-    ASSERT_TRUE(RelayWordSet(1));
+    ASSERT_TRUE(RelayEnable(1));
     shown = Command("enable dhcp");
     EXPECT_TRUE(has(shown, "There is a conflict with BOOTP RELAY. Only one of BOOTP RELAY or DHCP can be enabled"))
         << shown;
@@ -106,7 +106,7 @@ TEST_F(DhcpLeasePeersTest, EnableStartsTheServerOnceAndNotWhileTheRelayRuns)
     shown = Command("show dhcp");
     EXPECT_TRUE(std::regex_search(shown, std::regex("  State \\.{18} disabled\r\n"))) << shown;
 
-    ASSERT_TRUE(RelayWordSet(0));
+    ASSERT_TRUE(RelayEnable(0));
     ASSERT_TRUE(Takes("enable dhcp"));
     shown = Command("show dhcp");
     EXPECT_TRUE(std::regex_search(shown, std::regex("  State \\.{18} enabled\r\n"))) << shown;

@@ -4,6 +4,7 @@
 //
 // Every call out of the module (user module, owner, editor) may end the
 // session on the way, so after one the record is found again by number.
+#include "bootp.h"
 #include "dhcp.h"
 #include "edit.h"
 #include "garp.h"
@@ -143,6 +144,7 @@ void ttySessionClose(uint32_t tty)
     garpDebugOutputClose(tty);
     qosDebugOutputClose(tty);
     dhcpDebugHandleClose(tty);
+    bootpDebugHandleClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

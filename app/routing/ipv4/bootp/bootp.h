@@ -21,5 +21,5 @@ void bootpConfigOutput(uint16_t handle, uint8_t pass);
 
 // 1 while the BOOTP relay is enabled.
 uint32_t bootpRelayIsEnabled();
-// The enabled word by itself, until the relay's own start and stop own it.
-void bootpRelayEnabledSet(uint32_t enabled);
+// A terminal output closed: the relay's debugging that went there stops.
+void bootpDebugHandleClose(uint32_t handle);

@@ -11,6 +11,7 @@
 #include "swi.h"
 #include "utlprint.h"
 
+struct ipLogIntT;
 struct ipUdpPortT;
 struct utlSkipListT;
 
@@ -29,6 +30,11 @@ inline constexpr uint32_t BOOTP_DEBUG_ALL = BOOTP_DEBUG_TRACE | BOOTP_DEBUG_INFO
 inline constexpr uint32_t BOOTP_POLICY_DROP = 0;
 inline constexpr uint32_t BOOTP_POLICY_REPLACE = 1;
 inline constexpr uint32_t BOOTP_POLICY_KEEP = 2;
+
+// The shortest message relayed: a BOOTP message, and a DHCP message (one
+// with a message type option).
+inline constexpr uint32_t BOOTP_MESSAGE_MIN = 300;
+inline constexpr uint32_t BOOTP_DHCP_MESSAGE_MIN = 243;
 
 // Status codes of the settings operations (the commands turn them into messages).
 inline constexpr uint32_t BOOTP_OK = 0;
@@ -81,6 +87,15 @@ inline constexpr uint32_t BOOTP_O82_CIRCUIT_ID = 0x02;
 inline constexpr uint32_t BOOTP_O82_REMOTE_ID = 0x04;
 inline constexpr uint32_t BOOTP_O82_SUBSCRIBER_ID = 0x40;
 
+// Option 82's sub-options as the relay writes them: code, length, then
+// for the two identifiers a type byte 0 and the inner length.
+inline constexpr uint8_t BOOTP_SUB_CIRCUIT_ID = 1;
+inline constexpr uint8_t BOOTP_SUB_REMOTE_ID = 2;
+inline constexpr uint8_t BOOTP_SUB_SUBSCRIBER_ID = 6;
+inline constexpr uint32_t BOOTP_CIRCUIT_ID_SIZE = 6;  // type, inner length, VID (2), port number (2)
+inline constexpr uint32_t BOOTP_REMOTE_ID_SIZE = 8;   // type, inner length, MAC address (6)
+inline constexpr uint32_t BOOTP_VID_MASK = 0xFFF;
+
 // What an option 82 holds, or is to hold (cleared before each use).
 struct bootpOption82InfoT {
     uint32_t flags;
@@ -120,6 +135,8 @@ uint32_t bootpRelayEnable(uint32_t on);
 uint32_t bootpRelayDestAdd(uint32_t address);
 // BOOTP_OK or _NO_SUCH_DESTINATION.
 uint32_t bootpRelayDestDelete(uint32_t address);
+// 1 when the address (not 0) is one of the destinations.
+uint32_t bootpRelayIsDestination(uint32_t address);
 // The receive callback of UDP port 67 (ipUdpReceiveT): the datagram's IPv4
 // header, its arrival, the received switchPktT (its ipPktInfo holds the
 // arrival switch port) or nullptr.
@@ -141,8 +158,30 @@ void bootpOption82Parse(const uint8_t *message, uint32_t length, bootpOption82In
 const uint8_t *bootpSubOptionFind(const uint8_t *option, uint32_t limit, uint8_t code);
 // TRACE line of a reason.
 void bootpOption82Reason(uint32_t reason);
+// Option 82 in the options field of a message of `length` bytes (the only
+// place the relay reads and writes it), whole inside the message, or nullptr.
+const uint8_t *bootpOption82Find(const uint8_t *message, uint32_t length);
+// 1 when every sub-option of the option 82 at `option` lies whole inside
+// the option, and the option whole inside `limit` bytes from `option`.
+uint32_t bootpOption82Valid(const uint8_t *option, uint32_t limit);
 
-// Port records.
+// The receive path's two halves, for a message of `length` bytes at
+// *buffer + IP_UDP_DATA_OFFSET (a pool buffer) that passed the length, op
+// and hops checks, from the IP source `source` (`checksum`:
+// IP_UDP_FLAG_CHECKSUM when the received datagram had one). 1 when
+// relayed, 0 when dropped; *buffer stays the caller's, or is nullptr when
+// UDP gave it back.
+uint32_t bootpRelayRequest(uint32_t tag, uint8_t **buffer, uint32_t length, uint32_t ipIntIndex,
+                           uint32_t logIntNumber, absPortNumT port, uint32_t checksum);
+uint32_t bootpRelayReply(uint32_t tag, uint8_t **buffer, uint32_t length, uint32_t source, uint32_t checksum);
+// Sends the message at *buffer + IP_UDP_DATA_OFFSET (ipUdpSendPkt) and
+// counts OutPackets: 1 when sent and the buffer is still the caller's, 0
+// when UDP refused it and gave the buffer back (*buffer nullptr).
+uint32_t bootpRelaySend(uint8_t **buffer, uint32_t destination, uint16_t sourcePort, uint16_t destinationPort,
+                        uint32_t length, uint32_t checksum, const ipLogIntT *logInt);
+
+// Port records. The list and its records' free list are made once.
+void bootpIfInfoListCreate();
 bootpIfInfoT *bootpIfInfoFind(uint32_t ifIndex);
 uint32_t bootpIfInfoTrustedGet(uint32_t ifIndex);
 // The identifier when the port has a non-empty one, else nullptr.
@@ -161,8 +200,6 @@ void bootpInfo(const char *format, ...);
 // SHOW DEBUG's callback of the module (its INFO and TRACE items); 1 when
 // debugging is on.
 uint32_t bootpDebugShow(uint32_t handle);
-// A terminal output closed: debugging that went there stops.
-void bootpDebugHandleClose(uint32_t handle);
 
 // ================================================================ CMD
 // Commands, displays and the configuration output (bootpcmd*).

@@ -61,24 +61,6 @@ void linkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop)
     monoAppBufferChainFree(packet);
 }
 
-// The datagram: a 20-byte IPv4 header and udpLength bytes of UDP.
-std::vector<uint8_t> Datagram(const dhcpRequestT &request)
-{
-    const std::vector<uint8_t> message = request.Bytes();
-    const uint32_t udpLength =
-        request.udpLength != 0 ? request.udpLength : static_cast<uint32_t>(message.size()) + 8;
-    std::vector<uint8_t> datagram(20 + std::max<uint32_t>(udpLength, 8), 0);
-    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), PROTO_UDP_f, request.source,
-                  request.destination, 0, 64);
-    uint8_t *udp = datagram.data() + 20;
-    ipPut16(udp, request.sourcePort);
-    ipPut16(udp + 2, request.destinationPort);
-    ipPut16(udp + 4, udpLength);
-    const size_t room = datagram.size() - 28;
-    std::copy_n(message.begin(), std::min(room, message.size()), udp + 8);
-    return datagram;
-}
-
 switchPktT *PacketAt(const std::vector<uint8_t> &datagram, uint32_t ipIntIndex, uint32_t port)
 {
     switchPktT *packet = ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size()));
@@ -119,6 +101,7 @@ std::vector<uint8_t> dhcpRequestT::Bytes() const
     m[DHCP_OFF_OP] = op;
     m[DHCP_OFF_HTYPE] = htype;
     m[DHCP_OFF_HLEN] = hlen;
+    m[DHCP_OFF_HOPS] = hops;
     ipPut32(m.data() + DHCP_OFF_XID, xid);
     ipPut16(m.data() + DHCP_OFF_FLAGS, flags);
     ipPut32(m.data() + DHCP_OFF_CIADDR, ciaddr);
@@ -138,6 +121,23 @@ std::vector<uint8_t> dhcpRequestT::Bytes() const
     if (m.size() < messageLength)
         m.resize(messageLength, 0);
     return m;
+}
+
+std::vector<uint8_t> dhcpDatagram(const dhcpRequestT &request)
+{
+    const std::vector<uint8_t> message = request.Bytes();
+    const uint32_t udpLength =
+        request.udpLength != 0 ? request.udpLength : static_cast<uint32_t>(message.size()) + 8;
+    std::vector<uint8_t> datagram(20 + std::max<uint32_t>(udpLength, 8), 0);
+    ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), PROTO_UDP_f, request.source,
+                  request.destination, 0, 64);
+    uint8_t *udp = datagram.data() + 20;
+    ipPut16(udp, request.sourcePort);
+    ipPut16(udp + 2, request.destinationPort);
+    ipPut16(udp + 4, udpLength);
+    const size_t room = datagram.size() - 28;
+    std::copy_n(message.begin(), std::min(room, message.size()), udp + 8);
+    return datagram;
 }
 
 // ---------------------------------------------------------------- what was sent
@@ -287,7 +287,7 @@ dhcpRequestT dhcpTest::Message(uint8_t type, const dhcpMacT &mac)
 uint32_t dhcpTest::Receive(const dhcpRequestT &request, uint32_t port, uint32_t ipIntIndex, uint32_t logIntNumber)
 {
     const uint32_t index = ipIntIndex != 0 ? ipIntIndex : Index();
-    const std::vector<uint8_t> datagram = Datagram(request);
+    const std::vector<uint8_t> datagram = dhcpDatagram(request);
     switchPktT *packet = PacketAt(datagram, index, port);
     if (packet == nullptr) {
         ADD_FAILURE() << "no packet for a datagram of " << datagram.size() << " bytes";
@@ -300,7 +300,7 @@ uint32_t dhcpTest::Receive(const dhcpRequestT &request, uint32_t port, uint32_t 
 
 uint32_t dhcpTest::ClientReceive(const dhcpRequestT &reply, uint32_t ipIntIndex, uint32_t port)
 {
-    const std::vector<uint8_t> datagram = Datagram(reply);
+    const std::vector<uint8_t> datagram = dhcpDatagram(reply);
     switchPktT *packet = PacketAt(datagram, ipIntIndex, port);
     if (packet == nullptr) {
         ADD_FAILURE() << "no packet for a datagram of " << datagram.size() << " bytes";
@@ -313,7 +313,7 @@ uint32_t dhcpTest::ClientReceive(const dhcpRequestT &reply, uint32_t ipIntIndex,
 
 void dhcpTest::ReceiveThroughIp(const dhcpRequestT &request, uint32_t port)
 {
-    std::vector<uint8_t> datagram = Datagram(request);
+    std::vector<uint8_t> datagram = dhcpDatagram(request);
     uint8_t *udp = datagram.data() + 20;
     const uint32_t udpLength = ipGet16(udp + 4);
     ipPut16(udp + 6, 0);

@@ -33,6 +33,7 @@ struct dhcpRequestT {
     uint8_t op = DHCP_OP_REQUEST;
     uint8_t htype = 1;
     uint8_t hlen = 6;
+    uint8_t hops = 0;
     uint32_t xid = 0x5EED0001;
     uint16_t flags = 0;
     uint32_t ciaddr = 0;
@@ -59,6 +60,10 @@ struct dhcpRequestT {
     // The UDP data (the BOOTP message) as built.
     std::vector<uint8_t> Bytes() const;
 };
+
+// The request as a datagram to port 67: a 20-byte IPv4 header and
+// udpLength bytes of UDP (no checksum).
+std::vector<uint8_t> dhcpDatagram(const dhcpRequestT &request);
 
 // One UDP datagram the unit sent, as the link output saw it.
 struct dhcpSentT {

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "bootp.h"
+#include "bootpint.h"
 #include "dhcp_fixture.h"
 #include "ip.h"
 #include "ipghelpint.h"
@@ -114,9 +115,10 @@ TEST_F(dhcpReceiveTest, EnableTakesPort67AndDisableGivesItBack)
 
 TEST_F(dhcpReceiveTest, EnableRefusedWhileTheRelayRunsOrThePortIsTaken)
 {
-    bootpRelayEnabledSet(1);
+    bootpRelayInit();
+    ASSERT_EQ(bootpRelayEnable(1), 0u);
     EXPECT_EQ(dhcpServerEnable(16), 0u);
-    bootpRelayEnabledSet(0);
+    ASSERT_EQ(bootpRelayEnable(0), 0u);
     std::string text = cmdDriverCollect().text(16);
     EXPECT_NE(text.find("There is a conflict with BOOTP RELAY. Only one of BOOTP RELAY or DHCP can be enabled"),
               std::string::npos)
