@@ -6,6 +6,7 @@
 // the line runs.
 #include "bgpcmd.h"
 #include "bgpcmdshow.h"
+#include "bootpcmd.h"
 #include "classcmd.h"
 #include "dhcpcmd.h"
 #include "dvmrpcmd.h"
@@ -89,6 +90,7 @@ constexpr uint8_t OSPF_f = OSPF_MODULE_ID;
 constexpr uint8_t BGP_f = BGP_MODULE_ID;
 constexpr uint8_t IP_f = 5;
 constexpr uint8_t DHCP_f = 70;
+constexpr uint8_t BOOTP_f = BOOTP_MODULE_ID;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t DVMRP_f = 98;
 constexpr uint8_t PIM_f = 97;
@@ -122,6 +124,8 @@ const utlCmdEntryT activateTable_f[] = {
 const utlCmdEntryT addTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Specify a short alternative to a longer command sequence",
      &ttyAliasAddRecord_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Add a BOOTP relay destination IP address of a BOOTP server", bootpCmdAddTable_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
      "Add an option to a DHCP policy or add a DHCP address or range", dhcpCmdAddTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Start DVMRP on an interface, for multicast routing",
@@ -177,6 +181,8 @@ const utlCmdEntryT deactivateTable_f[] = {
 const utlCmdEntryT deleteTable_f[] = {
     {"\003ALIAS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TTY_f, "Delete an existing command alias",
      &ttyAliasDeleteRecord_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Delete a BOOTP relay destination IP address of a BOOTP server", bootpCmdDeleteTable_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
      "Delete a DHCP policy option or an address from a DHCP range", dhcpCmdDeleteTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
@@ -320,6 +326,8 @@ const utlCmdEntryT enableSystemTable_f[] = {
 
 const utlCmdEntryT disableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Disable an asyn port", &asynDisableRecord_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Turn off the BOOTP Relay Agent", bootpCmdDisableTable_g},
     {"\003DEBUG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Disable active debug or a subset of active debug currently enabled", &shellDebugDisableRecord_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
@@ -378,6 +386,8 @@ const utlCmdEntryT disableTable_f[] = {
 
 const utlCmdEntryT enableTable_f[] = {
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Enable the BOOTP Relay Agent", bootpCmdEnableTable_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
      "Enable the DHCP server, BOOTP server or turn on DHCP debugging", dhcpCmdEnableTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
@@ -443,6 +453,8 @@ const utlCmdEntryT purgeTable_f[] = {
      &asynPurgeRecord_g},
     {"\003BGP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BGP_f,
      "Remove every BGP route flap damping parameter set and restore the default one", bgpPurgeTable_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Purge the BOOTP Relay Agent configuration", bootpCmdPurgeTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Stop DVMRP and delete all DVMRP configuration information", &dvmrpCmdPurgeRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -535,6 +547,8 @@ const utlCmdEntryT setSystemTable_f[] = {
 const utlCmdEntryT setTable_f[] = {
     {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f, "Change the settings of an asyn port",
      &asynSetRecord_g},
+    {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Set the hop count threshold for discarding BOOTP messages", bootpCmdSetTable_g},
     {"\005CLASSIFIER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, CLASS_MODULE_ID, "Redefine a classifier rule",
      &classCmdSetRecord_g},
     {"\003COMMAND", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, COMMAND_HANDLER_f, "Set command parser options",
@@ -660,6 +674,8 @@ const utlCmdEntryT showTable_f[] = {
      "List the currently-defined aliases for long command sequences", &ttyAliasShowRecord_g},
     {"\003ASYN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ASYN_f,
      "Display the settings, summary, history or counters of asyn ports", &asynShowRecord_g},
+    {"\004BOOTP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, BOOTP_f,
+     "Display the current configuration of the BOOTP Relay Agent", bootpCmdShowTable_g},
     {"\003BUFFER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f,
      "Display information about the memory buffers currently in use", &shoBufferShowRecord_g},
     {"\002CARD", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display Card file system information",
