@@ -23,8 +23,6 @@ constexpr std::array<const char *, 10> texts_f{
 };
 static_assert(texts_f.size() == BOOTP_MSG_DHCP_CONFLICT - UTL_MSG_MODULE_BASE + 1);
 
-constexpr std::array<const char *, 3> policyNames_f{"Drop", "Replace", "Keep"};
-
 void messageV_f(uint32_t handle, uint32_t severity, uint32_t number, va_list arguments)
 {
     utlMsgPrintV(static_cast<utlPrintHandleT>(handle), utlMsgCodeMake(severity, BOOTP_MODULE_ID, number), arguments);
@@ -89,9 +87,4 @@ uint32_t bootpCmdSwitchCheck(const cmdContextT *context, const char *what)
         return 1;
     bootpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, BOOTP_CMSG_UNAVAILABLE, what);
     return 0;
-}
-
-const char *bootpPolicyName(uint32_t policy)
-{
-    return policy < policyNames_f.size() ? policyNames_f[policy] : "";
 }
