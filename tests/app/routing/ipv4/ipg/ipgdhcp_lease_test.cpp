@@ -12,6 +12,7 @@
 #include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgbytes.h"
+#include "dhcpint.h"
 #include "ipgdhcp_fixture.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
@@ -85,10 +86,10 @@ TEST_F(ipgDhcpLeaseTest, ALearntAddressMakesTheInterfaceNumberedAndTheResetMakes
     EXPECT_EQ(DefaultVia(SERVER), nullptr);
     EXPECT_EQ(ipAddressIsOwn(LEASED), 0u);
     EXPECT_TRUE(ClientRuns());
-    // Waiting again: a server's unicast to the next offer is the client's.
-    ClientPortOpen();
+    // Waiting again: a server's unicast to the next offer reaches the client.
+    const uint32_t before = dhcp_g.inMessages;
     Arrive(Index70(), SERVER, LEASED, DHCP_CLIENT_PORT, L2_UNICAST);
-    EXPECT_EQ(Delivered().size(), 1u);
+    EXPECT_EQ(dhcp_g.inMessages, before + 1);
 }
 
 TEST_F(ipgDhcpLeaseTest, HandOversThatCannotApplyAreRefusedAndChangeNothing)
