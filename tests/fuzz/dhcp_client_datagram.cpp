@@ -157,7 +157,7 @@ void dhcpFuzzClientDatagram(const uint8_t *data, size_t size)
     const uint32_t roomy = MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - 64;
     if (size < 1 || size - 1 > std::min(roomy - IP_HEADER_f - UDP_HEADER_f, DHCP_UDP_LENGTH_MAX + 64))
         return;
-    dhcpFuzzFixtureStart();
+    dhcpFuzzFixture();
     interfacesMake_f();
     dhcpInit();
     const uint32_t free = monoAppBufferFreeCountGet();

@@ -165,7 +165,7 @@ bool consistent_f()
 
 }  // namespace
 
-void dhcpFuzzFixtureStart()
+dhcpTest &dhcpFuzzFixture()
 {
     if (fixture_f == nullptr) {
         fixture_f = new FixtureT;
@@ -182,6 +182,7 @@ void dhcpFuzzFixtureStart()
             dhcpLogRecord(0, &key, DHCP_LOG_BOUND, 1);
         cmdDriverCollect();
     }
+    return *fixture_f;
 }
 
 uint32_t dhcpFuzzVlan10()
@@ -199,7 +200,7 @@ void dhcpFuzzDatagram(const uint8_t *data, size_t size)
     const uint32_t roomy = MONO_APP_BUFFER_USER_SIZE - IP_PKT_DATA_START - 64;
     if (size < 1 || size - 1 > std::min(roomy - IP_HEADER_f - UDP_HEADER_f, DHCP_UDP_LENGTH_MAX + 64))
         return;
-    dhcpFuzzFixtureStart();
+    dhcpFuzzFixture();
     const uint32_t free = monoAppBufferFreeCountGet();
     fixture_f->Build();
     const uint8_t choice = data[0];

@@ -7,9 +7,10 @@
 #include <cstdint>
 
 void dhcpFuzzDatagram(const uint8_t *data, size_t size);
-// The fixture of the datagram parts set up (once): the IP module with
-// vlan10 and vlan20, the DHCP module started.
-void dhcpFuzzFixtureStart();
+// The fixture both datagram parts run on, set up at the first call: the
+// DHCP fixture with vlan10 (198.18.50.1/24) and vlan20 (198.18.20.1/24).
+class dhcpTest;
+dhcpTest &dhcpFuzzFixture();
 // vlan10's IP interface index, and the virtual clock run for `seconds`.
 uint32_t dhcpFuzzVlan10();
 void dhcpFuzzRun(uint32_t seconds);

@@ -1,7 +1,9 @@
-// The DHCP module's inputs from outside. The first byte's two low bits
-// choose the part: 0 a range database file read at range creation; 1 (and
-// 3) a datagram through the server's receive path; 2 a datagram through
-// the client's receive path (dhcp_client_datagram.cpp).
+// The DHCP module's and the BOOTP relay's inputs from outside. The first
+// byte chooses the part: bit 0 set, a datagram through the server's
+// receive path; else with bit 1 set a datagram through the relay's receive
+// path (bootp_relay_datagram.h), or with bits 1 and 2 set through the
+// client's (dhcp_client_datagram.h); else a range database file read at
+// range creation.
 //
 // Range file: the second byte gives the range's size (1 to 256 addresses
 // from 198.18.50.0) and, in bit 0 of the third byte, the device (flash or
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "dhcp_client_datagram.h"
+#include "bootp_relay_datagram.h"
 #include "dhcp_datagram.h"
 #include "dhcpentry_fixture.h"
 #include "mono.h"
@@ -153,16 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (size < 1)
         return 0;
-    switch (data[0] & 3) {
-    case 0:
-        rangeFile_f(data, size);
-        break;
-    case 2:
-        dhcpFuzzClientDatagram(data + 1, size - 1);
-        break;
-    default:
+    if ((data[0] & 1) != 0)
         dhcpFuzzDatagram(data + 1, size - 1);
-        break;
-    }
+    else if ((data[0] & 6) == 6)
+        dhcpFuzzClientDatagram(data + 1, size - 1);
+    else if ((data[0] & 2) != 0)
+        bootpFuzzRelayDatagram(data + 1, size - 1);
+    else
+        rangeFile_f(data, size);
     return 0;
 }

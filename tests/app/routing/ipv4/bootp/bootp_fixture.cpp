@@ -43,9 +43,8 @@ std::vector<uint8_t> bootpOption82T::Value() const
     return value;
 }
 
-void bootpTest::SetUp()
+void bootpTest::SwitchLayerSet(vlanRecordT *vlan10)
 {
-    dhcpTest::SetUp();
     // The ports' display numbers are looked up through the display list.
     const switchPortTableT ports = switchPortTable_g;
     switchPortTableInitialise();
@@ -59,10 +58,16 @@ void bootpTest::SetUp()
         record->ifEntry = &ifRecords_f[port];
         switchPortDisplayListAdd(record);
         if (port < VLAN10_PORTS)
-            switchPortMapAddPort(&vlans_.front()->untaggedPorts, port);
+            switchPortMapAddPort(&vlan10->untaggedPorts, port);
     }
-    std::memcpy(savedMac_, switchSettings_g.mac, sizeof savedMac_);
     std::memcpy(switchSettings_g.mac, SWITCH_MAC_f, sizeof SWITCH_MAC_f);
+}
+
+void bootpTest::SetUp()
+{
+    dhcpTest::SetUp();
+    std::memcpy(savedMac_, switchSettings_g.mac, sizeof savedMac_);
+    SwitchLayerSet(vlans_.front());
     vlan20_ = OtherVlan(VID20);
     Route(ipgAddr(198, 18, 99, 0), MASK24, FAR_ROUTER, vlan20_, IP_PROTO_STATIC);
     bootpRelayInit();

@@ -28,6 +28,15 @@ struct bootpOption82T {
 };
 
 class bootpTest : public dhcpTest {
+public:
+    static constexpr uint32_t PORTS = 8;
+    static constexpr uint32_t VLAN10_PORTS = 6;
+    static constexpr uint32_t IF_INDEX_BASE = 1001;
+    // The switch as the relay sees it, over a DHCP fixture: the MAC
+    // address, the ports' display numbers and interface indexes, and the
+    // ports of VLAN 10 (vlan10, its record).
+    static void SwitchLayerSet(vlanRecordT *vlan10);
+
 protected:
     static constexpr uint32_t VID20 = 20;
     static constexpr uint32_t SERVER = ipgAddr(198, 18, 20, 2);
@@ -35,9 +44,6 @@ protected:
     static constexpr uint32_t FAR_ROUTER = ipgAddr(198, 18, 20, 254);
     static constexpr uint32_t OWN20 = ipgAddr(198, 18, 20, 1);
     static constexpr uint32_t CLIENT_ADDRESS = Host(120);
-    static constexpr uint32_t PORTS = 8;
-    static constexpr uint32_t VLAN10_PORTS = 6;
-    static constexpr uint32_t IF_INDEX_BASE = 1001;
 
     void SetUp() override;
     void TearDown() override;
