@@ -182,10 +182,13 @@ private:
 };
 
 // What a file's suite gives the shared boot: its namespaces' tag, whether
-// it needs the management host, and its console lines after the VLAN.
+// it needs the management host, whether the unit gets DhcpUnitLines (a
+// suite with VLANs of its own leaves them out), and its console lines after
+// those.
 struct dhcpPlanT {
     std::string tag;
     bool management = false;
+    bool unitLines = true;
     std::vector<std::string> lines;
 };
 
@@ -226,7 +229,7 @@ protected:
             missing_ = "scapy is not installed";
             return;
         }
-        std::vector<std::string> lines = DhcpUnitLines(plan.management);
+        std::vector<std::string> lines = plan.unitLines ? DhcpUnitLines(plan.management) : std::vector<std::string>{};
         lines.insert(lines.end(), plan.lines.begin(), plan.lines.end());
         failure_ = Configure(lines);
     }
