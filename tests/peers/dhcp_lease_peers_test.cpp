@@ -3,8 +3,8 @@
 // 198.18.50.1, mask 255.255.255.0, name server 198.18.50.53) and range lan
 // of 198.18.50.100 to .107 probed by ARP. On one boot, in order: ENABLE
 // DHCP starts the server once (the reclaim pass probes each address, a
-// second ENABLE is refused, and with the BOOTP relay's word set, through
-// the debugger, the server does not start); a static entry for h3 goes to
+// second ENABLE is refused, and while the BOOTP relay runs the server
+// does not start); a static entry for h3 goes to
 // h3's dhcpcd and cannot be added twice; dhclient on h1 and udhcpc on h2
 // get two other addresses with the policy's options, which SHOW DHCP CLIENT
 // lists in use with their hardware addresses, and SHOW DHCP counts; a
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -44,36 +43,6 @@ public:
     }
 
 protected:
-    // The unit's application process, 0 when not found.
-    static pid_t ApplicationPid()
-    {
-        // The launcher runs the application from a memory file named after it.
-        for (const pid_t pid : SystemUnitProcesses(unit_->unitId)) {
-            std::error_code error;
-            const std::string exe =
-                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
-            if (!error && exe.find("memfd:quillon") != std::string::npos)
-                return pid;
-        }
-        return 0;
-    }
-    // Starts or stops the BOOTP relay in the running application (the
-    // relay's commands are not built yet), the debugger attached for the
-    // call and detached again.
-    static ::testing::AssertionResult RelayEnable(uint32_t enabled)
-    {
-        const pid_t pid = ApplicationPid();
-        if (pid == 0)
-            return ::testing::AssertionFailure() << "no application process";
-        TestProcess gdb({"gdb", "-batch", QUILLON_PATH, "-p", std::to_string(pid), "-ex",
-                         "call (void)bootpRelayEnable(" + std::to_string(enabled) + ")", "-ex", "detach"});
-        int status = -1;
-        std::string said;
-        if (gdb.Wait(60s, &status, &said) && status == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "gdb: " << said;
-    }
-
     // The entry of the address as SHOW DHCP CLIENT lists it.
     static dhcpShownEntryT Entry(const std::string &address)
     {
@@ -96,7 +65,7 @@ TEST_F(DhcpLeasePeersTest, EnableStartsTheServerOnceAndNotWhileTheRelayRuns)
     EXPECT_TRUE(has(shown, "The DHCP module is already enabled")) << shown;
 
     ASSERT_TRUE(Takes("disable dhcp"));
-    ASSERT_TRUE(RelayEnable(1));
+    ASSERT_TRUE(Takes("enable bootp relay"));
     shown = Command("enable dhcp");
     EXPECT_TRUE(has(shown, "There is a conflict with BOOTP RELAY. Only one of BOOTP RELAY or DHCP can be enabled"))
         << shown;
@@ -106,7 +75,7 @@ TEST_F(DhcpLeasePeersTest, EnableStartsTheServerOnceAndNotWhileTheRelayRuns)
     shown = Command("show dhcp");
     EXPECT_TRUE(std::regex_search(shown, std::regex("  State \\.{18} disabled\r\n"))) << shown;
 
-    ASSERT_TRUE(RelayEnable(0));
+    ASSERT_TRUE(Takes("disable bootp relay"));
     ASSERT_TRUE(Takes("enable dhcp"));
     shown = Command("show dhcp");
     EXPECT_TRUE(std::regex_search(shown, std::regex("  State \\.{18} enabled\r\n"))) << shown;
