@@ -86,6 +86,15 @@ bool ToDhcpClient(const switchPktT *packet)
            ipGet16(ip + header + 2) == DHCP_CLIENT_PORT;
 }
 
+// The logical interface of the IP interface that waits for its address from DHCP.
+ipLogIntT *DhcpWaiting(const ipIntT *ipInt)
+{
+    for (ipLogIntT *logInt : ipInt->logInts)
+        if (logInt != nullptr && logInt->dhcp != 0 && logInt->address == 0)
+            return logInt;
+    return nullptr;
+}
+
 interfaceIdT IfIdOf(uint32_t ipIntIndex)
 {
     return ipIntIndex == IP_INT_LOCAL_INDEX ? IP_IF_ID_LOCAL : ipIntGetIfId(ipIntIndex);
@@ -242,8 +251,15 @@ void ipgReceive(switchPktT *packet)
     }
     ipLogIntT *arrival = nullptr;
     uint32_t addressClass = ipAddressClassify(destination, source, info->l2Class, index, &arrival);
-    if (addressClass == IP_CLASS_DHCP_WAIT && !ToDhcpClient(packet))
-        addressClass = IP_CLASS_FORWARD;
+    // Only the client's datagrams are taken as the waiting interface's; the
+    // rest is forwarded from the logical interface it arrived on.
+    if (addressClass == IP_CLASS_DHCP_WAIT) {
+        ipLogIntT *waiting = ipInt != nullptr && ToDhcpClient(packet) ? DhcpWaiting(ipInt) : nullptr;
+        if (waiting != nullptr)
+            arrival = waiting;
+        else
+            addressClass = IP_CLASS_FORWARD;
+    }
     info->addrClass = addressClass;
     if ((addressClass == IP_CLASS_GEN_BCAST || addressClass == IP_CLASS_SPC_BCAST ||
          addressClass == IP_CLASS_MULT_NORM) &&

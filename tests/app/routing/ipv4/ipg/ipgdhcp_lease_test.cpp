@@ -240,13 +240,20 @@ TEST_F(ipgDhcpWaitTest, DatagramsToTheClientPortReachItWhileTheInterfaceWaits)
             EXPECT_EQ(delivered[0].destination, c.destination);
         }
     }
-    // Unicasts that are not for the client are forwarded as before.
+    // Unicasts that are not for the client are forwarded as before, from
+    // the logical interface they arrived on.
+    ipLogIntT *numbered = ipgLogIntMake(IF70, 1, ipgAddr(198, 18, 80, 1), MASK24);
+    ipAddressCacheFlush();
     ipArpAdd(MAC_HOST.data(), ipgAddr(198, 18, 50, 9), Index(), 0, IP_ARP_HW_ETHERNET, IP_ARP_TYPE_STATIC, 1, 0);
     Taken();
-    Arrive(index70, SERVER, ipgAddr(198, 18, 50, 9), DHCP_SERVER_PORT, L2_UNICAST);
+    const uint32_t waitingIn = Vlan70()->counters[IP_CNT_IN_PKTS];
+    Arrive(index70, ipgAddr(198, 18, 80, 7), ipgAddr(198, 18, 50, 9), DHCP_CLIENT_PORT, L2_UNICAST);
     const std::vector<ipgDhcpSentT> sent = Taken();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].ipIntIndex, Index());
+    EXPECT_TRUE(Delivered().empty());
+    EXPECT_EQ(numbered->counters[IP_CNT_IN_PKTS], 1u);
+    EXPECT_EQ(Vlan70()->counters[IP_CNT_IN_PKTS], waitingIn);
 
     // Numbered, the interface takes only its own address.
     ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
