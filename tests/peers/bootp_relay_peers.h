@@ -194,7 +194,7 @@ public:
     {
         dhcpPlanT plan;
         plan.tag = tag;
-        plan.unitLines = false;
+        plan.serverVlan = false;
         plan.lines = {"create vlan=v61 vid=61",
                       "add vlan=61 port=1-2",
                       "create vlan=v62 vid=62",

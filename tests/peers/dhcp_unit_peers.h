@@ -1,6 +1,7 @@
-// What the DHCP server's booted peers tests share: one board-255 unit per
-// test file, booted in the suite's set-up, with vlan10 198.18.50.1/24 on
-// front ports 1 to 3, hosts h1 to h3 without addresses on those ports
+// What the DHCP server's (and client's) booted peers tests share: one
+// board-255 unit per test file, booted in the suite's set-up, with vlan10
+// 198.18.50.1/24 on front ports 1 to 3 unless the suite sets its own
+// VLANs, hosts h1 to h3 without addresses on those ports
 // (their DHCP clients in the test's directory, dhcp_clients.h) and, when
 // the file asks, a management host on the unit's eth0 (198.18.255.1) where
 // snmptrapd receives the unit's traps; the suite's own console lines after
@@ -74,6 +75,7 @@ inline bool DhcpRefused(const std::string &answer)
 
 // One DHCP or BOOTP message as tcpdump -tt -nn -e -v prints it.
 struct dhcpSeenT {
+    double time = 0;  // seconds, as tcpdump -tt stamps the frame
     std::string etherDestination;
     std::string source;       // address.port
     std::string destination;  // address.port
@@ -82,33 +84,50 @@ struct dhcpSeenT {
     std::string yourIp;       // yiaddr when not 0
     std::string serverId;     // option 54
     std::string requested;    // option 50
+    std::string lease;        // option 51, seconds
+    std::string renewal;      // option 58
+    std::string rebinding;    // option 59
+    uint32_t xid = 0;
+    int clientIdLength = -1;  // option 61's length, -1 when absent
+    std::string clientId;     // option 61 as tcpdump prints it ("ether MAC", or a quoted text for type 0)
 };
 
 // The DHCP messages of a capture, in order.
 inline std::vector<dhcpSeenT> DhcpCaptured(const std::string &text)
 {
     std::vector<dhcpSeenT> seen;
-    const std::regex header("^[0-9]+\\.[0-9]+ [0-9a-f:]+ > ([0-9a-f:]+),");
-    const std::regex udp("^\\s+([0-9.]+) > ([0-9.]+): BOOTP/DHCP");
+    const std::regex header("^([0-9]+\\.[0-9]+) [0-9a-f:]+ > ([0-9a-f:]+),");
+    const std::regex udp("^\\s+([0-9.]+) > ([0-9.]+): BOOTP/DHCP.*, xid 0x([0-9a-f]+)");
+    const std::regex clientId("^\\s+Client-ID \\(61\\), length ([0-9]+): (.*[^\r])\r?$");
     const std::regex field("^\\s+(Client-IP|Your-IP) ([0-9.]+)");
-    const std::regex option("^\\s+(DHCP-Message|Server-ID|Requested-IP) \\([0-9]+\\), length [0-9]+: ([^ \r]+)");
+    const std::regex option(
+        "^\\s+(DHCP-Message|Server-ID|Requested-IP|Lease-Time|RN|RB) \\([0-9]+\\), length [0-9]+: ([^ \r]+)");
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         std::smatch match;
         if (std::regex_search(line, match, header)) {
             seen.push_back({});
-            seen.back().etherDestination = match[1];
+            seen.back().time = std::stod(match[1]);
+            seen.back().etherDestination = match[2];
         } else if (seen.empty()) {
             continue;
         } else if (std::regex_search(line, match, udp)) {
             seen.back().source = match[1];
             seen.back().destination = match[2];
+            seen.back().xid = static_cast<uint32_t>(std::stoul(match[3], nullptr, 16));
+        } else if (std::regex_search(line, match, clientId)) {
+            seen.back().clientIdLength = std::stoi(match[1]);
+            seen.back().clientId = match[2];
         } else if (std::regex_search(line, match, field)) {
             (match[1] == "Client-IP" ? seen.back().clientIp : seen.back().yourIp) = match[2];
         } else if (std::regex_search(line, match, option)) {
-            const std::string name = match[1];
-            (name == "DHCP-Message" ? seen.back().type : name == "Server-ID" ? seen.back().serverId
-                                                                             : seen.back().requested) = match[2];
+            const std::pair<const char *, std::string dhcpSeenT::*> fields[] = {
+                {"DHCP-Message", &dhcpSeenT::type}, {"Server-ID", &dhcpSeenT::serverId},
+                {"Requested-IP", &dhcpSeenT::requested}, {"Lease-Time", &dhcpSeenT::lease},
+                {"RN", &dhcpSeenT::renewal}, {"RB", &dhcpSeenT::rebinding}};
+            for (const auto &[name, member] : fields)
+                if (match[1] == name)
+                    seen.back().*member = match[2];
         }
     }
     return seen;
@@ -182,13 +201,12 @@ private:
 };
 
 // What a file's suite gives the shared boot: its namespaces' tag, whether
-// it needs the management host, whether the unit gets DhcpUnitLines (a
-// suite with VLANs of its own leaves them out), and its console lines after
-// those.
+// it needs the management host, whether it has the server's vlan10 and its
+// address (else only the clock is set), and its console lines after that.
 struct dhcpPlanT {
     std::string tag;
     bool management = false;
-    bool unitLines = true;
+    bool serverVlan = true;
     std::vector<std::string> lines;
 };
 
@@ -229,7 +247,8 @@ protected:
             missing_ = "scapy is not installed";
             return;
         }
-        std::vector<std::string> lines = plan.unitLines ? DhcpUnitLines(plan.management) : std::vector<std::string>{};
+        std::vector<std::string> lines =
+            plan.serverVlan ? DhcpUnitLines(plan.management) : std::vector<std::string>{DHCP_CLOCK_LINE};
         lines.insert(lines.end(), plan.lines.begin(), plan.lines.end());
         failure_ = Configure(lines);
     }
