@@ -9,6 +9,7 @@
 // gdb; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -64,9 +65,14 @@ protected:
     static ::testing::AssertionResult FromServer(const std::string &mac, const std::string &destination,
                                                  uint32_t port, uint32_t count)
     {
+        // A reply's fixed part whose chaddr is the frame's destination MAC:
+        // to the unit's, a reply to its own client.
+        std::string chaddr = mac;
+        chaddr.erase(std::remove(chaddr.begin(), chaddr.end(), ':'), chaddr.end());
         const std::string script = "from scapy.all import Ether, IP, UDP, sendp\n"
+                                   "body = b'\\x02' + bytes(27) + bytes.fromhex('" + chaddr + "') + bytes(266)\n"
                                    "sendp(Ether(dst='" + mac + "')/IP(src='" + SERVER + "', dst='" + destination +
-                                   "')/UDP(sport=67, dport=" + std::to_string(port) + ")/(b'x' * 300), iface='eth0', "
+                                   "')/UDP(sport=67, dport=" + std::to_string(port) + ")/body, iface='eth0', "
                                    "count=" + std::to_string(count) + ", inter=0.05, verbose=False)\n";
         std::string said;
         const ::testing::AssertionResult sent = Scapy(H3, {"-c", script}, &said);

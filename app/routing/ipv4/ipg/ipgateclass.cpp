@@ -83,7 +83,6 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
     }
     uint32_t addressClass = IP_CLASS_FORWARD;
     ipLogIntT *waiting = nullptr;
-    bool connected = false;  // on a subnet of the router's, so never a lease's address
     for (ipLogIntT *logInt = ipLogIntFirst(); logInt != nullptr; logInt = logInt->next) {
         if (logInt->address == 0) {
             if (waiting == nullptr && logInt->dhcp != 0 && logInt->ipInt != nullptr &&
@@ -93,7 +92,6 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
         }
         const uint32_t network = logInt->address & logInt->mask;
         const uint32_t broadcast = network | ~logInt->mask;
-        connected = connected || (destination & logInt->mask) == network;
         uint32_t found = IP_CLASS_FORWARD;
         if (destination == logInt->address)
             found = IP_CLASS_LOCAL;
@@ -114,9 +112,9 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
         return IP_CLASS_LOCAL;
     }
     *arrival = ipInt == nullptr ? localZero : Arrival(ipInt, source);
-    // A server answers a client without an address at the address it offers
-    // (a network no other interface holds, or the client would refuse it).
-    return addressClass == IP_CLASS_FORWARD && waiting != nullptr && !connected ? IP_CLASS_DHCP_WAIT : addressClass;
+    // A server answers a client without an address at the address it
+    // offers; the receive path takes only the client's own replies.
+    return addressClass == IP_CLASS_FORWARD && waiting != nullptr ? IP_CLASS_DHCP_WAIT : addressClass;
 }
 
 }  // namespace

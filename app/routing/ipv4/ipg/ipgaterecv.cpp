@@ -1,7 +1,10 @@
 // The receive decision for one queued datagram: link-layer consistency,
 // classification, spoof, source and destination checks, then local
 // delivery or forwarding.
+#include <cstring>
+
 #include "dhcp.h"
+#include "if_table.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgbytes.h"
@@ -86,9 +89,23 @@ bool ToDhcpClient(const switchPktT *packet)
            ipGet16(ip + header + 2) == DHCP_CLIENT_PORT;
 }
 
-// The logical interface of the IP interface that waits for its address from DHCP.
-ipLogIntT *DhcpWaiting(const ipIntT *ipInt)
+// The logical interface of the IP interface that waits for its address
+// from DHCP, when the datagram is a reply to that interface's own client:
+// its chaddr is the interface's physical address. A server's reply to a
+// host behind the router carries the host's and is forwarded.
+ipLogIntT *DhcpWaiting(const ipIntT *ipInt, const switchPktT *packet)
 {
+    constexpr uint32_t CHADDR_f = 8 + 28;  // behind the UDP header and op .. giaddr
+    constexpr uint32_t MAC_SIZE_f = 6;
+    const uint8_t *ip = packet->data;
+    const uint32_t header = ipHdrLength(ip);
+    uint32_t ifIndex = 0;
+    if (packet->length < header + CHADDR_f + MAC_SIZE_f || ipIfIdToIfIndex(ipInt->ifId, &ifIndex) != 0)
+        return nullptr;
+    const ifRecordT *record = ifRecordGet(ifIndex);
+    if (record == nullptr || record->ifPhysAddressLength < MAC_SIZE_f ||
+        std::memcmp(ip + header + CHADDR_f, record->ifPhysAddress, MAC_SIZE_f) != 0)
+        return nullptr;
     for (ipLogIntT *logInt : ipInt->logInts)
         if (logInt != nullptr && logInt->dhcp != 0 && logInt->address == 0)
             return logInt;
@@ -254,7 +271,7 @@ void ipgReceive(switchPktT *packet)
     // Only the client's datagrams are taken as the waiting interface's; the
     // rest is forwarded from the logical interface it arrived on.
     if (addressClass == IP_CLASS_DHCP_WAIT) {
-        ipLogIntT *waiting = ipInt != nullptr && ToDhcpClient(packet) ? DhcpWaiting(ipInt) : nullptr;
+        ipLogIntT *waiting = ipInt != nullptr && ToDhcpClient(packet) ? DhcpWaiting(ipInt, packet) : nullptr;
         if (waiting != nullptr)
             arrival = waiting;
         else

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dhcpint.h"
+#include "if_table.h"
 #include "ipgarp.h"
 #include "ipgarppkt.h"
 #include "ip.h"
@@ -109,9 +110,10 @@ std::vector<std::string> ipgDhcpTest::Config()
 }
 
 void ipgDhcpTest::Arrive(uint32_t ipIntIndex, uint32_t source, uint32_t destination, uint16_t destinationPort,
-                         uint32_t l2, uint8_t protocol, uint32_t port)
+                         uint32_t l2, uint8_t protocol, uint32_t port, const uint8_t *chaddr)
 {
-    std::vector<uint8_t> datagram(20 + 8 + 32, 0);
+    constexpr uint32_t CHADDR_f = 28;  // in the BOOTP message
+    std::vector<uint8_t> datagram(20 + 8 + CHADDR_f + 16, 0);
     ipHeaderBuild(datagram.data(), static_cast<uint32_t>(datagram.size()), protocol, source, destination, 0, 64);
     uint8_t *payload = datagram.data() + 20;
     if (protocol == PROTO_ICMP_f) {
@@ -121,6 +123,12 @@ void ipgDhcpTest::Arrive(uint32_t ipIntIndex, uint32_t source, uint32_t destinat
         ipPut16(payload, DHCP_SERVER_PORT);
         ipPut16(payload + 2, destinationPort);
         ipPut16(payload + 4, static_cast<uint32_t>(datagram.size()) - 20);
+        uint32_t ifIndex = 0;
+        const ifRecordT *record =
+            ipIfIdToIfIndex(ipIntGetIfId(ipIntIndex), &ifIndex) == 0 ? ifRecordGet(ifIndex) : nullptr;
+        const uint8_t *mac = chaddr != nullptr ? chaddr : record != nullptr ? record->ifPhysAddress : nullptr;
+        if (mac != nullptr)
+            std::copy_n(mac, 6, payload + 8 + CHADDR_f);
     }
     switchPktT *packet = ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size()));
     ASSERT_NE(packet, nullptr);

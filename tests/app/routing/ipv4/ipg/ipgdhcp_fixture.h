@@ -57,9 +57,11 @@ protected:
 
     // A UDP datagram (or, with protocol 1, an ICMP echo request) arriving on
     // the IP interface at the port through the receive queue; l2 the
-    // frame's link-layer class.
+    // frame's link-layer class. A UDP datagram carries a BOOTP reply's
+    // fixed part whose chaddr is `chaddr`, or without one the physical
+    // address of the interface it arrives on.
     static void Arrive(uint32_t ipIntIndex, uint32_t source, uint32_t destination, uint16_t destinationPort,
-                       uint32_t l2 = 0, uint8_t protocol = 17, uint32_t port = 1);
+                       uint32_t l2 = 0, uint8_t protocol = 17, uint32_t port = 1, const uint8_t *chaddr = nullptr);
     // An ARP request from the host (address, MAC) for `target` on the IP
     // interface at the port.
     static void ArpRequest(uint32_t ipIntIndex, uint32_t address, const dhcpMacT &mac, uint32_t target,

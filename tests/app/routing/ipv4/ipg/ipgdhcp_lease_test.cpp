@@ -223,15 +223,21 @@ TEST_F(ipgDhcpWaitTest, DatagramsToTheClientPortReachItWhileTheInterfaceWaits)
         uint16_t port;
         uint32_t l2;
         bool delivered;
+        const uint8_t *chaddr = nullptr;
     } cases[] = {
         {"a broadcast", index70, IP_ADDRESS_BROADCAST, DHCP_CLIENT_PORT, L2_BROADCAST, true},
         {"a unicast to the offered address", index70, LEASED, DHCP_CLIENT_PORT, L2_UNICAST, true},
         {"a unicast to another port", index70, LEASED, DHCP_SERVER_PORT, L2_UNICAST, false},
         {"a unicast arriving on another interface", Index(), LEASED, DHCP_CLIENT_PORT, L2_UNICAST, false},
+        {"a unicast to another host's address", index70, LEASED, DHCP_CLIENT_PORT, L2_UNICAST, false,
+         MAC_HOST.data()},
+        // An offer in a network another interface holds still reaches the
+        // client, which refuses it itself.
+        {"a unicast into vlan10's network", index70, ipgAddr(198, 18, 50, 9), DHCP_CLIENT_PORT, L2_UNICAST, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Arrive(c.index, SERVER, c.destination, c.port, c.l2);
+        Arrive(c.index, SERVER, c.destination, c.port, c.l2, 17, 1, c.chaddr);
         const std::vector<ipgDhcpDeliveredT> delivered = Delivered();
         ASSERT_EQ(delivered.size(), c.delivered ? 1u : 0u);
         if (c.delivered) {
@@ -247,7 +253,8 @@ TEST_F(ipgDhcpWaitTest, DatagramsToTheClientPortReachItWhileTheInterfaceWaits)
     ipArpAdd(MAC_HOST.data(), ipgAddr(198, 18, 50, 9), Index(), 0, IP_ARP_HW_ETHERNET, IP_ARP_TYPE_STATIC, 1, 0);
     Taken();
     const uint32_t waitingIn = Vlan70()->counters[IP_CNT_IN_PKTS];
-    Arrive(index70, ipgAddr(198, 18, 80, 7), ipgAddr(198, 18, 50, 9), DHCP_CLIENT_PORT, L2_UNICAST);
+    Arrive(index70, ipgAddr(198, 18, 80, 7), ipgAddr(198, 18, 50, 9), DHCP_CLIENT_PORT, L2_UNICAST, 17, 1,
+           MAC_HOST.data());
     const std::vector<ipgDhcpSentT> sent = Taken();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].ipIntIndex, Index());

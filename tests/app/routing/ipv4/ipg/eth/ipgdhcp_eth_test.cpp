@@ -75,6 +75,7 @@ protected:
         ipPut16(ip + 20, SERVER_PORT);
         ipPut16(ip + 22, CLIENT_PORT);
         ipPut16(ip + 24, 8 + 300);
+        std::memcpy(ip + 28 + 28, ethGetMacAddress(0), 6);  // chaddr: eth0's client
         ASSERT_EQ(EthModelWireReceive(controller_, frame.data(), static_cast<uint32_t>(frame.size())),
                   ethModelStatusT::Ok);
     }
