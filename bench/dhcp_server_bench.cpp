@@ -32,20 +32,17 @@
 // end, also on a failure or Ctrl-C.
 //
 //   dhcp_server_bench [--rate N] [--seconds N] [--drop-time S]
-#include <unistd.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dhcp_bench_peers.h"
 #include "dhcp_clients.h"
 #include "dhcp_shown.h"
 #include "front_hosts_unit.h"
@@ -54,14 +51,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char PERFDHCP[] = "/usr/sbin/perfdhcp";
-const char KEA[] = "/usr/sbin/kea-dhcp4";
 constexpr uint32_t POOL = 250;
 // The longest reclaim pass of 250 addresses: 4 s each by ICMP, with room.
 constexpr auto RECLAIM_LIMIT = 30min;
-
-volatile std::sig_atomic_t stop_f = 0;
-void onStop_f(int) { stop_f = 1; }
 
 struct optionsT {
     uint32_t rate = 200;    // exchanges started a second
@@ -71,42 +63,14 @@ struct optionsT {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-// What one perfdhcp run reported.
-struct perfT {
-    bool ran = false;
-    double rate = -1;  // 4-way exchanges a second
-    long discoverSent = -1, discoverDrops = -1;
-    long requestSent = -1, requestDrops = -1;
-};
-
-// The number after `label` in the block that starts at `block`.
-double figure(const std::string &out, const std::string &block, const std::string &label)
-{
-    const size_t from = block.empty() ? 0 : out.find(block);
-    const size_t at = from == std::string::npos ? from : out.find(label, from);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtod(out.c_str() + at + label.size(), nullptr);
-}
-
 // perfdhcp from the host's eth0 at the options' rate, 250 clients.
-perfT perf(const TestNetns &client, const optionsT &options, const char *who)
+perfdhcpRunT perf(const TestNetns &client, const optionsT &options, const char *who)
 {
-    perfT result;
-    std::string out;
-    client.Run({PERFDHCP, "-4", "-l", "eth0", "-r", std::to_string(options.rate), "-R", std::to_string(POOL), "-p",
-                std::to_string(options.seconds), "-d", std::to_string(options.dropTime)},
-               &out, std::chrono::seconds(options.seconds + options.dropTime + 60));
-    // perfdhcp exits 3 when some exchange did not complete: the figures stand.
-    result.rate = figure(out, "", "Rate: ");
-    result.discoverSent = static_cast<long>(figure(out, "DISCOVER-OFFER", "sent packets: "));
-    result.discoverDrops = static_cast<long>(figure(out, "DISCOVER-OFFER", "drops: "));
-    result.requestSent = static_cast<long>(figure(out, "REQUEST-ACK", "sent packets: "));
-    result.requestDrops = static_cast<long>(figure(out, "REQUEST-ACK", "drops: "));
-    result.ran = result.rate >= 0;
-    if (!result.ran)
-        std::fprintf(stderr, "dhcp_server_bench: perfdhcp against %s: %s\n", who, out.c_str());
-    return result;
+    return PerfdhcpRun(client,
+                       {"-4", "-l", "eth0", "-r", std::to_string(options.rate), "-R", std::to_string(POOL), "-p",
+                        std::to_string(options.seconds), "-d", std::to_string(options.dropTime)},
+                       std::chrono::seconds(options.seconds + options.dropTime + 60),
+                       std::string("dhcp_server_bench: ") + who);
 }
 
 struct rigT {
@@ -170,50 +134,21 @@ bool referenceBuild(rigT &rig)
     return true;
 }
 
-// Whether the pid file appears within 10 s.
-bool pidSoon(const std::string &pidFile)
+perfdhcpRunT keaPerf(rigT &rig, const optionsT &options)
 {
-    for (int k = 0; k < 100 && !stop_f; k++) {
-        if (std::filesystem::exists(pidFile))
-            return true;
-        std::this_thread::sleep_for(100ms);
+    BenchKea kea(*rig.reference, rig.directory,
+                 "  \"interfaces-config\": {\"interfaces\": [\"eth0\"], \"dhcp-socket-type\": \"raw\"},\n"
+                 "  \"valid-lifetime\": 3600,\n"
+                 "  \"subnet4\": [{\"id\": 1, \"subnet\": \"198.18.52.0/24\",\n"
+                 "    \"pools\": [{\"pool\": \"198.18.52.2 - 198.18.52.251\"}]}],");
+    if (!kea.Started()) {
+        std::fprintf(stderr, "dhcp_server_bench: kea-dhcp4 did not start: %s\n", kea.Log().c_str());
+        return {};
     }
-    return false;
+    return perf(*rig.referenceClient, options, "kea-dhcp4");
 }
 
-perfT keaPerf(rigT &rig, const optionsT &options)
-{
-    const std::string dir = rig.directory;
-    std::ofstream(dir + "/kea.json")
-        << "{\"Dhcp4\": {\n"
-           "  \"interfaces-config\": {\"interfaces\": [\"eth0\"], \"dhcp-socket-type\": \"raw\"},\n"
-           "  \"lease-database\": {\"type\": \"memfile\", \"persist\": true, \"name\": \""
-        << dir
-        << "/kea.leases\", \"lfc-interval\": 0},\n"
-           "  \"valid-lifetime\": 3600,\n"
-           "  \"subnet4\": [{\"id\": 1, \"subnet\": \"198.18.52.0/24\",\n"
-           "    \"pools\": [{\"pool\": \"198.18.52.2 - 198.18.52.251\"}]}],\n"
-           "  \"loggers\": [{\"name\": \"kea-dhcp4\", \"output_options\": [{\"output\": \""
-        << dir << "/kea.log\"}], \"severity\": \"WARN\"}]\n}}\n";
-    // kea names its pid file after the configuration: DIR/kea.kea-dhcp4.pid.
-    const std::string pidFile = dir + "/kea.kea-dhcp4.pid";
-    TestProcess kea({"env", "KEA_PIDFILE_DIR=" + dir, "KEA_LOCKFILE_DIR=" + dir, KEA, "-c", dir + "/kea.json"},
-                    rig.reference.get());
-    perfT result;
-    if (pidSoon(pidFile)) {
-        std::this_thread::sleep_for(1s);  // its sockets open after the pid file
-        result = perf(*rig.referenceClient, options, "kea-dhcp4");
-    } else {
-        std::fprintf(stderr, "dhcp_server_bench: kea-dhcp4 did not start: %s\n",
-                     DhcpClients::Read(dir + "/kea.log").c_str());
-    }
-    DhcpClients::EndByPidFile(pidFile);
-    int status = -1;
-    kea.Wait(5s, &status);
-    return result;
-}
-
-perfT dnsmasqPerf(rigT &rig, const optionsT &options)
+perfdhcpRunT dnsmasqPerf(rigT &rig, const optionsT &options)
 {
     DhcpDnsmasq dnsmasq(*rig.reference, rig.directory, "eth0",
                         {"--no-ping", "--dhcp-range=198.18.52.2,198.18.52.251,255.255.255.0,3600"});
@@ -230,7 +165,7 @@ bool reclaimWait(rigT &rig)
 {
     const auto start = std::chrono::steady_clock::now();
     auto said = start;
-    while (!stop_f && std::chrono::steady_clock::now() - start < RECLAIM_LIMIT) {
+    while (!dhcpBenchStop_g && std::chrono::steady_clock::now() - start < RECLAIM_LIMIT) {
         size_t reclaiming = 0;
         size_t free = 0;
         for (const char *range : {"arp", "icmp"}) {
@@ -251,7 +186,7 @@ bool reclaimWait(rigT &rig)
 
 struct lineT {
     std::string name;
-    perfT result;
+    perfdhcpRunT result;
 };
 
 void report(const std::vector<lineT> &lines, const optionsT &options)
@@ -300,16 +235,16 @@ bool optionsRead(int argc, char **argv, optionsT *options)
 bool measure(rigT &rig, const optionsT &options, std::vector<lineT> *lines)
 {
     lines->push_back({"kea-dhcp4", keaPerf(rig, options)});
-    if (stop_f)
+    if (dhcpBenchStop_g)
         return false;
     lines->push_back({"dnsmasq --no-ping", dnsmasqPerf(rig, options)});
-    if (stop_f || !reclaimWait(rig)) {
+    if (dhcpBenchStop_g || !reclaimWait(rig)) {
         std::fprintf(stderr, "dhcp_server_bench: the unit's reclaim passes did not end:\n%s%s\n",
                      console(rig, "show dhcp range=arp").c_str(), console(rig, "show dhcp range=icmp").c_str());
         return false;
     }
     lines->push_back({"unit, PROBE=ARP", perf(*rig.unit.hosts[0], options, "the unit (ARP)")});
-    if (stop_f)
+    if (dhcpBenchStop_g)
         return false;
     lines->push_back({"unit, PROBE=ICMP", perf(*rig.unit.hosts[1], options, "the unit (ICMP)")});
     const std::string shown = SystemPagedCommand(&rig.unit.launcher, "show dhcp");
@@ -326,35 +261,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: dhcp_server_bench [--rate N] [--seconds N] [--drop-time S]\n");
         return 2;
     }
-    struct sigaction action{};
-    action.sa_handler = onStop_f;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-    for (const char *tool : {PERFDHCP, KEA, DHCP_DNSMASQ})
-        if (!std::filesystem::exists(tool)) {
-            std::fprintf(stderr, "dhcp_server_bench: %s is needed (tools/install-deps --bench)\n", tool);
-            return 1;
-        }
     auto rig = std::make_unique<rigT>();
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/dhcp-server-bench-XXXXXX";
+    if (!DhcpBenchPrepare("dhcp_server_bench", {BENCH_PERFDHCP, BENCH_KEA, DHCP_DNSMASQ}, "dhcp-server-bench",
+                          &rig->directory))
+        return 1;
     bool done = false;
-    if (mkdtemp(pattern.data()) != nullptr) {
-        rig->directory = pattern;
-        std::vector<lineT> lines;
-        if (!unitBuild(*rig) || !referenceBuild(*rig)) {
-            std::fprintf(stderr, "dhcp_server_bench: the rig could not be built%s%s\n",
-                         rig->unit.missing.empty() ? "" : ": ", rig->unit.missing.c_str());
-        } else {
-            done = measure(*rig, options, &lines);
-        }
-        if (!lines.empty())
-            report(lines, options);
-    }
+    std::vector<lineT> lines;
+    if (!unitBuild(*rig) || !referenceBuild(*rig))
+        std::fprintf(stderr, "dhcp_server_bench: the rig could not be built%s%s\n",
+                     rig->unit.missing.empty() ? "" : ": ", rig->unit.missing.c_str());
+    else
+        done = measure(*rig, options, &lines);
+    if (!lines.empty())
+        report(lines, options);
     rig->wire.reset();
     rig->referenceClient.reset();
     rig->reference.reset();
     FrontHostsUnitEnd(rig->unit);
-    if (!rig->directory.empty())
-        std::filesystem::remove_all(rig->directory);
+    std::filesystem::remove_all(rig->directory);
     return done ? 0 : 1;
 }
