@@ -25,10 +25,11 @@
 // (Ethernet and IP), from 0.0.0.0 port 68 with hops 0, giaddr 0 and the
 // broadcast flag set, and a reply to port 68 arriving is handed to
 // perfdhcp's socket at 198.18.61.10 port 67; both go without a UDP checksum
-// (0, none), transmit checksum offload off. A warm-up of 2 s at 20 a second
-// goes through each relay before its runs. One run, reported, never
-// checked; the namespaces (all named "brb...") and the daemons, ended by
-// their pids, go at the end, also on a failure or Ctrl-C.
+// (0, none), transmit checksum offload off. Before each relay's runs,
+// warm-up runs of 2 s at 20 a second go through it until one completes
+// every exchange. One run, reported, never checked; the namespaces (all
+// named "brb...") and the daemons, ended by their pids, go at the end, also
+// on a failure or Ctrl-C.
 //
 //   bootp_relay_bench [--rates R,R,...] [--seconds N] [--drop-time S]
 //
@@ -166,11 +167,28 @@ perfdhcpRunT perf(rigT &rig, uint32_t rate, uint32_t seconds, uint32_t dropTime,
                        "bootp_relay_bench: " + who);
 }
 
+// Runs of 2 s at 20 exchanges a second until one completes them all, at
+// most 30, so that no measured run pays for the first frames through a
+// relay just started (its neighbours' ARP, a unit's first seconds).
+bool warmUp(rigT &rig, const std::string &who)
+{
+    for (int k = 1; k <= 30 && !dhcpBenchStop_g; k++) {
+        const perfdhcpRunT run = perf(rig, 20, 2, 2, 20, who + " (warm-up)");
+        if (run.ran && run.discoverSent > 0 && run.discoverDrops == 0 && run.requestDrops == 0) {
+            if (k > 1)
+                std::fprintf(stderr, "bootp_relay_bench: %s: warm-up complete at run %d\n", who.c_str(), k);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "bootp_relay_bench: %s: no warm-up run completed\n", who.c_str());
+    return false;
+}
+
 // The warm-up and then every rate through one relay as it is set up now.
 bool sweep(rigT &rig, const optionsT &options, const std::string &relay, bool option82, std::vector<lineT> *lines)
 {
     const std::string who = relay + (option82 ? " with option 82" : "");
-    if (!perf(rig, 20, 2, 2, 20, who + " (warm-up)").ran)
+    if (!warmUp(rig, who))
         return false;
     for (const uint32_t rate : options.rates) {
         if (dhcpBenchStop_g)
