@@ -193,7 +193,7 @@ TEST_F(BootpCmdSystemTest, PortSettingsAndTheirLines)
     Lines({
         {"set bootp relay option82 port=1-2 trusted=false subscriberid=\"circuit two\"", {SUCCESS}},
         {"set bootp relay option82 port=2 trus=yes", {SUCCESS}},
-        {"set bootp relay option82 port=3 subscriberid=\"a\"b\"", {}, {SUCCESS}},
+        {"set bootp relay option82 port=3 subscriberid=a\"b", {"imbedded double quote"}, {SUCCESS}},
         {"set bootp relay option82 port=3 subscriberid=" + std::string(51, 'x'), {"SUBSCRIBERID"}, {SUCCESS}},
         {"show bootp relay port=2",
          {Dotted("Port", 21, "2") + "  DHCP Option 82:\r\n" + trusted + "    Subscriber-ID " + std::string(10, '.') +

@@ -63,7 +63,9 @@ int32_t bootpCmdOption82Disable(cmdContextT *context, const utlCmdEntryT *, utlC
     return bootpCmdDone(context);
 }
 
-// Every debug line of the module goes to the terminal that asked last.
+// Every debug line of the module goes to the terminal that asked last. The
+// debug switches cover the whole relay and DISABLE DEBUG runs the disable
+// on every board, so neither needs switch ports.
 int32_t bootpCmdDebugEnable(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
 {
     bootp_g.debugFlags = BOOTP_DEBUG_ALL;

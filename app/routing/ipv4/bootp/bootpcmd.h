@@ -24,7 +24,6 @@ inline constexpr uint32_t BOOTP_CMD_SLOTS = 9;
 
 // The keywords (count byte, upper case) that the tables, the messages and
 // the configuration output name.
-inline constexpr char BOOTP_KW_BOOTP[] = "\004BOOTP";
 inline constexpr char BOOTP_KW_RELAY[] = "\004RELAY";
 inline constexpr char BOOTP_KW_MAXHOPS[] = "\004MAXHOPS";
 inline constexpr char BOOTP_KW_OPTION82[] = "\003OPTION82";
@@ -68,7 +67,6 @@ int32_t bootpCmdRelayStore(cmdContextT *context, const utlCmdParamT *param, int3
                            uint32_t size, uint32_t op);
 
 // Common message numbers the commands print.
-inline constexpr uint32_t BOOTP_CMSG_TWICE = 0;         // %s
 inline constexpr uint32_t BOOTP_CMSG_SUCCESS = 3;
 inline constexpr uint32_t BOOTP_CMSG_REQUIRED = 59;     // %s
 inline constexpr uint32_t BOOTP_CMSG_UNAVAILABLE = 79;  // %s
