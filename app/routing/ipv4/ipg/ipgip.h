@@ -329,9 +329,10 @@ void ipForwardingChange(uint32_t on);
 // and mask, replaces the default route by one through the gateway (none
 // for 0) and logs "Remote request to set %s IP to %I accepted"; Reset
 // takes the learnt address off, deletes the default route through the
-// gateway and logs "Local request to reset %s IP accepted". 1 when done;
-// 0 (and a log line) when the logical interface is missing or not a DHCP
-// one, IP is disabled, or the address is another interface's.
+// gateway and logs "Local request to reset %s IP accepted", whether or not
+// IP is enabled. 1 when done; 0 (and a log line) when the logical interface
+// is missing or not a DHCP one, for Set when IP is disabled or the address
+// is another interface's, for Reset when no learnt address is on it.
 uint32_t ipIntDhcpAddressSet(interfaceIdT ifId, uint32_t number, uint32_t address, uint32_t mask, uint32_t gateway);
 uint32_t ipIntDhcpAddressReset(interfaceIdT ifId, uint32_t number, uint32_t gateway);
 uint32_t ipRemoteAddressCheck(interfaceIdT ifId, uint32_t number, uint32_t address);

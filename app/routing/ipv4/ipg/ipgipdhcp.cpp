@@ -93,8 +93,10 @@ uint32_t ipIntDhcpAddressSet(interfaceIdT ifId, uint32_t number, uint32_t addres
 
 uint32_t ipIntDhcpAddressReset(interfaceIdT ifId, uint32_t number, uint32_t)
 {
+    // A lease ends whether or not IP runs: its address must not outlive it
+    // into the next ENABLE IP.
     ipLogIntT *logInt = dhcpLogIntOf_f(ifId, number);
-    if (logInt == nullptr || ipIsEnabled() == 0)
+    if (logInt == nullptr)
         return 0;
     if (logInt->remoteAssigned == 0) {
         ipRemoteNotRenumberedLog(ifId);

@@ -123,6 +123,29 @@ TEST_F(dhcpClientLeaseTest, RenewalAckKeepsTheAppliedAddress)
     EXPECT_EQ(sends[0].second, 1800u);
 }
 
+// With IP disabled the lease still ends: the address comes off, so that
+// after ENABLE IP the interface waits and takes the next lease.
+TEST_F(dhcpClientLeaseTest, ALeaseEndingWhileIpIsDisabledLeavesTheInterfaceWaiting)
+{
+    Bind();
+    ASSERT_EQ(dhcpLogInt_->address, OFFERED);
+    ASSERT_NE(cmdDriverRun("disable ip").text(16).find("IP module has been disabled"), std::string::npos);
+    Run(3600);
+    EXPECT_EQ(State(), DHCP_CLIENT_SELECTING);
+    EXPECT_EQ(dhcpLogInt_->address, 0u);
+    EXPECT_EQ(dhcpLogInt_->remoteAssigned, 0u);
+    ASSERT_NE(cmdDriverRun("enable ip").text(16).find("IP module has been enabled"), std::string::npos);
+    const dhcpRequestT offer = Lease(DHCP_OFFER);
+    Deliver(offer);
+    ASSERT_EQ(State(), DHCP_CLIENT_REQUESTING);
+    dhcpRequestT ack = Lease(DHCP_ACK);
+    ack.yiaddr = ipgAddr(198, 18, 70, 120);
+    Deliver(ack);
+    EXPECT_EQ(State(), DHCP_CLIENT_BOUND);
+    EXPECT_EQ(dhcpLogInt_->address, ipgAddr(198, 18, 70, 120));
+    EXPECT_EQ(dhcpLogInt_->remoteAssigned, 1u);
+}
+
 TEST_F(dhcpClientLeaseTest, RebindingAckFromAnotherServerIsIgnored)
 {
     Bind();

@@ -128,15 +128,19 @@ TEST_F(ipgDhcpLeaseTest, HandOversThatCannotApplyAreRefusedAndChangeNothing)
     EXPECT_EQ(ipIntDhcpAddressReset(ipIfIdVlan(VID), 0, 0), 0u);
     EXPECT_EQ(vlan10_->address, OWN);
 
-    // A second address while one is learnt is refused; IP disabled refuses all.
+    // A second address while one is learnt is refused; IP disabled refuses
+    // a new address, but a lease's end still takes the old one off.
     ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
     EXPECT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED + 1, MASK24, SERVER), 0u);
     EXPECT_TRUE(has(LogTexts(), "Interface vlan70 nonexistant/numbered (" + std::to_string(Index70()) +
                                     "/198.18.70.120), cannot set IP 198.18.70.121\n"));
     EXPECT_EQ(Vlan70()->address, LEASED);
     ipEnabledSet(0);
-    EXPECT_EQ(ipIntDhcpAddressReset(IF70, 0, SERVER), 0u);
-    EXPECT_EQ(Vlan70()->address, LEASED);
+    EXPECT_EQ(ipIntDhcpAddressReset(IF70, 0, SERVER), 1u);
+    EXPECT_EQ(Vlan70()->address, 0u);
+    EXPECT_EQ(Vlan70()->remoteAssigned, 0u);
+    EXPECT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 0u);
+    EXPECT_EQ(Vlan70()->address, 0u);
     ipEnabledSet(1);
 }
 
