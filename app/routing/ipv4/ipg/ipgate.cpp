@@ -53,6 +53,18 @@ void addressApply_f(ipLogIntT *logInt, uint32_t address, uint32_t mask)
     ipLogIntModify(logInt, &config);
 }
 
+void gatewaySet_f(const ipLogIntT *logInt, uint32_t gateway)
+{
+    if (gateway == 0)
+        return;
+    // A default route a routing protocol learnt gives way to the one through the gateway.
+    ipRouteT *old = ipRouteFind(0, 0, 0, 0, 0, 0, IP_TOS_ANY);
+    if (old != nullptr && old->protocol != IP_PROTO_STATIC)
+        ipRouteDelete(old);
+    ipRouteAdd(0, 0, gateway, 1, IP_METRIC_NONE, logInt->ipInt->index, logInt->number, IP_PROTO_STATIC, 0,
+               0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, IP_ROUTE_PARAM_REMOTE);
+}
+
 }  // namespace
 
 void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
@@ -167,19 +179,7 @@ void ipRemoteAddressApply(ipLogIntT *logInt, uint32_t address, uint32_t mask, ui
     logIntName_f(logInt, name, sizeof name);
     logMessageGenerate(SOURCE_f, __LINE__, IP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_f, LOG_ACCEPTED_f, nullptr, 0, 0,
                        "Remote request to set %s IP to %I accepted", name, address, 0u);
-    ipRemoteGatewaySet(logInt, gateway);
-}
-
-void ipRemoteGatewaySet(const ipLogIntT *logInt, uint32_t gateway)
-{
-    if (gateway == 0)
-        return;
-    // A default route a routing protocol learnt gives way to the one through the gateway.
-    ipRouteT *old = ipRouteFind(0, 0, 0, 0, 0, 0, IP_TOS_ANY);
-    if (old != nullptr && old->protocol != IP_PROTO_STATIC)
-        ipRouteDelete(old);
-    ipRouteAdd(0, 0, gateway, 1, IP_METRIC_NONE, logInt->ipInt->index, logInt->number, IP_PROTO_STATIC, 0,
-               0xFFFFFFFF, 0, IP_ROUTE_INDIRECT, IP_PREFERENCE_DEFAULT, 0, IP_ROUTE_PARAM_REMOTE);
+    gatewaySet_f(logInt, gateway);
 }
 
 void ipRemoteAddressTakeOff(ipLogIntT *logInt, uint32_t gateway)

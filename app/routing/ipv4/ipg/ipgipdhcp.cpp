@@ -35,26 +35,20 @@ bool hostAddressFits_f(uint32_t address, uint32_t mask)
     return mask == 0xFFFFFFFF || ((address & mask) != address && (address | ~mask) != address);
 }
 
-// The default routes a lease put on the logical interface, but the one
-// through `keep` (0 keeps none); 1 when that one is there.
-bool learntDefaultsPrune_f(const ipLogIntT *logInt, uint32_t keep)
+// The default routes a lease put on the logical interface.
+void learntDefaultsDelete_f(const ipLogIntT *logInt)
 {
-    bool kept = false;
     for (;;) {
         const ipRouteTempListT *defaults = ipRouteCollect(0, 0, IP_PROTO_STATIC);
         ipRouteT *drop = nullptr;
         for (uint32_t i = 0; defaults != nullptr && i < defaults->count && drop == nullptr; ++i) {
             ipRouteT *route = defaults->routes[i];
-            if (route->remoteAssigned == 0 || route->ipIntIndex != logInt->ipInt->index ||
-                route->logIntNumber != logInt->number)
-                continue;
-            if (keep != 0 && route->nextHop == keep)
-                kept = true;
-            else
+            if (route->remoteAssigned != 0 && route->ipIntIndex == logInt->ipInt->index &&
+                route->logIntNumber == logInt->number)
                 drop = route;
         }
         if (drop == nullptr)
-            return kept;
+            return;
         ipRouteDelete(drop);
     }
 }
@@ -68,12 +62,6 @@ uint32_t ipIntDhcpAddressSet(interfaceIdT ifId, uint32_t number, uint32_t addres
         ipRemoteAddressIllegalLog(ifId, address);
         return 0;
     }
-    // A renewal of the lease the interface holds: only the gateway may differ.
-    if (logInt->remoteAssigned != 0 && logInt->address == address && logInt->mask == mask) {
-        if (!learntDefaultsPrune_f(logInt, gateway))
-            ipRemoteGatewaySet(logInt, gateway);
-        return 1;
-    }
     if (ipRemoteAddressAllowed(logInt, address) == 0)
         return 0;
     if (ipLogIntSubnetIsFree(address & mask, logInt) == 0) {
@@ -84,7 +72,7 @@ uint32_t ipIntDhcpAddressSet(interfaceIdT ifId, uint32_t number, uint32_t addres
                            name, address & mask, 0u);
         return 0;
     }
-    learntDefaultsPrune_f(logInt, 0);
+    learntDefaultsDelete_f(logInt);
     ipRemoteAddressApply(logInt, address, mask, gateway);
     // Datagrams classified while the interface waited are looked at afresh.
     ipAddressCacheFlush();
@@ -104,7 +92,7 @@ uint32_t ipIntDhcpAddressReset(interfaceIdT ifId, uint32_t number, uint32_t)
     }
     // The lease's own default routes go, an operator's through the same
     // gateway stays.
-    learntDefaultsPrune_f(logInt, 0);
+    learntDefaultsDelete_f(logInt);
     ipRemoteAddressTakeOff(logInt, 0);
     ipAddressCacheFlush();
     return 1;
@@ -124,6 +112,6 @@ void ipIntDhcpClientStop(ipLogIntT *logInt)
     dhcpClientStop(logInt->ipInt->index, logInt->number, CLIENT_PORT_f);
     // The lease goes with its client: what remains of it is the address the
     // caller replaces or deletes, and the default route, deleted here.
-    learntDefaultsPrune_f(logInt, 0);
+    learntDefaultsDelete_f(logInt);
     logInt->remoteAssigned = 0;
 }

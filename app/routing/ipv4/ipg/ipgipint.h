@@ -44,11 +44,10 @@ void ipgLogListUnlink(ipLogIntT *logInt);
 // take the address (no other interface holds it), else 0 after the log
 // line. Apply: the address and mask set and marked remote-assigned, the
 // accepted line logged and the default route through the gateway (none for
-// 0) put in. GatewaySet: only that route. TakeOff: the static default route
-// through the gateway deleted, the address taken off, the reset line logged.
+// 0) put in. TakeOff: the static default route through the gateway
+// deleted, the address taken off, the reset line logged.
 uint32_t ipRemoteAddressAllowed(const ipLogIntT *logInt, uint32_t address);
 void ipRemoteAddressApply(ipLogIntT *logInt, uint32_t address, uint32_t mask, uint32_t gateway);
-void ipRemoteGatewaySet(const ipLogIntT *logInt, uint32_t gateway);
 void ipRemoteAddressTakeOff(ipLogIntT *logInt, uint32_t gateway);
 // The refusal lines of a request for a missing or unsuitable logical
 // interface and of a reset of one whose address was not assigned remotely.

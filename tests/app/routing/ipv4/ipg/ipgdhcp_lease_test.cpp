@@ -144,24 +144,15 @@ TEST_F(ipgDhcpLeaseTest, HandOversThatCannotApplyAreRefusedAndChangeNothing)
     ipEnabledSet(1);
 }
 
-TEST_F(ipgDhcpLeaseTest, ARenewalKeepsTheAddressAndFollowsAChangedGateway)
+TEST_F(ipgDhcpLeaseTest, AnOperatorsDefaultRouteThroughTheGatewayOutlivesTheLease)
 {
-    const uint32_t other = ipgAddr(198, 18, 70, 2);
     ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
-    LogTexts();
-    ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
-    EXPECT_NE(DefaultVia(SERVER), nullptr);
-    EXPECT_EQ(ipRouteCollect(0, 0, IP_PROTO_STATIC)->count, 1u) << "one default route, not two";
-    ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, other), 1u);
-    EXPECT_EQ(DefaultVia(SERVER), nullptr);
-    EXPECT_NE(DefaultVia(other), nullptr);
-    EXPECT_EQ(LogTexts(), "") << "a renewal is not a new assignment";
-    // An operator's default route through the same gateway outlives the lease.
-    ASSERT_NE(Route(0, 0, other, vlan10_, IP_PROTO_STATIC), nullptr);
-    ASSERT_EQ(ipIntDhcpAddressReset(IF70, 0, other), 1u);
-    const ipRouteT *kept = DefaultVia(other);
+    ASSERT_NE(Route(0, 0, SERVER, vlan10_, IP_PROTO_STATIC), nullptr);
+    ASSERT_EQ(ipIntDhcpAddressReset(IF70, 0, SERVER), 1u);
+    const ipRouteT *kept = DefaultVia(SERVER);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->ipIntIndex, Index());
+    EXPECT_EQ(ipRouteCollect(0, 0, IP_PROTO_STATIC)->count, 1u);
 }
 
 TEST_F(ipgDhcpLeaseTest, AWaitingInterfaceSendsFromZeroOutOfItselfWhateverTheLocalAddress)
