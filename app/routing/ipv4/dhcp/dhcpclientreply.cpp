@@ -171,7 +171,9 @@ void dhcpClientAckProcess(const uint8_t *message, uint32_t udpLength, dhcpClient
 
 void dhcpClientNakProcess(const uint8_t *message, uint32_t udpLength, dhcpClientT *client)
 {
-    if (!fromServer_f(message, udpLength, client))
+    // A client that declined an offer keeps that server's identifier but
+    // sends nothing more, whatever the server says.
+    if (client->state == DHCP_CLIENT_REFUSED || !fromServer_f(message, udpLength, client))
         return;
     utlTimerStop(&client->retransmitTimer);
     // A bound client has its address applied as much as a renewing one.

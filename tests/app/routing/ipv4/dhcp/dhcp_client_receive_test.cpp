@@ -108,6 +108,8 @@ TEST_F(dhcpClientReceiveTest, OfferWithoutLeaseIsDeclinedForGood)
     EXPECT_EQ(State(), DHCP_CLIENT_REFUSED);
     Deliver(Lease(DHCP_ACK));
     EXPECT_EQ(State(), DHCP_CLIENT_REFUSED);
+    Deliver(Reply(DHCP_NAK));
+    EXPECT_EQ(State(), DHCP_CLIENT_REFUSED) << "a NAK of the declining server";
     EXPECT_TRUE(Run(300).empty());
     EXPECT_EQ(dhcpLogInt_->address, 0u);
 }
