@@ -153,15 +153,19 @@ void dhcpClientAckProcess(const uint8_t *message, uint32_t udpLength, dhcpClient
     if (client->state == DHCP_CLIENT_BOUND || client->state == DHCP_CLIENT_REFUSED ||
         !fromServer_f(message, udpLength, client))
         return;
-    const uint32_t noted = client->state;
+    // A renewal or rebinding keeps what the first ACK applied, so only an
+    // ACK for that address answers it; one for another changes nothing in
+    // the record either, and the REQUEST is retransmitted on.
+    const bool renewal = client->state == DHCP_CLIENT_RENEWING || client->state == DHCP_CLIENT_REBINDING;
+    if (renewal && dhcpMessageWord(message, DHCP_OFF_YIADDR) != client->assignedAddress)
+        return;
     utlTimerStop(&client->retransmitTimer);
     valuesTake_f(message, udpLength, client, true);
     client->state = DHCP_CLIENT_BOUND;
     client->timerPhase = 0;
     utlTimerTimeoutSet(&client->leaseTimer, client->renewalTime);
     utlTimerStart(&client->leaseTimer);
-    // A renewal or rebinding keeps what the first ACK applied.
-    if (noted == DHCP_CLIENT_RENEWING || noted == DHCP_CLIENT_REBINDING)
+    if (renewal)
         return;
     if (!leaseApply_f(client))
         return;

@@ -112,13 +112,24 @@ TEST_F(dhcpClientLeaseTest, RenewalAckKeepsTheAppliedAddress)
     Bind();
     Run(1800);
     ASSERT_EQ(State(), DHCP_CLIENT_RENEWING);
-    dhcpRequestT other = Lease(DHCP_ACK);
+    dhcpRequestT other = Lease(DHCP_ACK, 7200);
     other.yiaddr = ipgAddr(198, 18, 70, 120);
+    other.options[5].value = Addresses({ipgAddr(198, 18, 70, 99)});  // option 6
     Deliver(other);
-    EXPECT_EQ(State(), DHCP_CLIENT_BOUND);
+    EXPECT_EQ(State(), DHCP_CLIENT_RENEWING) << "an ACK for another address does not answer the renewal";
     EXPECT_EQ(dhcpLogInt_->address, OFFERED) << "a renewal applies nothing again";
+    EXPECT_EQ(Client()->assignedAddress, OFFERED);
+    EXPECT_EQ(Client()->assignedDns1, DNS1);
+    EXPECT_EQ(Client()->leaseTime, 3600u);
+    // The REQUEST goes on, for the interface's own address.
+    std::vector<timedSendT> sends = Run(4);
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].type, DHCP_REQUEST);
+    EXPECT_EQ(sends[0].datagram.Ciaddr(), OFFERED);
+    Deliver(Lease(DHCP_ACK));
+    EXPECT_EQ(State(), DHCP_CLIENT_BOUND);
     // The renewed lease runs from the ACK: T1 again after 1800 s.
-    const std::vector<timedSendT> sends = Run(1800);
+    sends = Run(1800);
     ASSERT_FALSE(sends.empty());
     EXPECT_EQ(sends[0].second, 1800u);
 }
