@@ -190,7 +190,9 @@ void dhcpFuzzClientDatagram(const uint8_t *data, size_t size)
     for (uint32_t k = 0; k < CLIENTS_f; ++k) {
         if (dhcpClientStop(indexes_f[k], 0, 0) != 1)
             std::abort();
-        // As the IPv4 core takes a stopped client's learnt address off.
+        // A stopped client leaves its learnt address on the interface (the
+        // IPv4 core's commands replace it or delete the interface): take it
+        // off, so that the next input meets a waiting interface again.
         ipIntDhcpAddressReset(ipIfIdVlan(FIRST_VID_f + k), 0, 0);
     }
     if (ipUdpPortFind(DHCP_CLIENT_PORT) != nullptr || dhcp_g.clientCount != 0)

@@ -147,6 +147,42 @@ TEST_F(dhcpClientExchangeTest, NameServersFollowTheLease)
     EXPECT_EQ(ipgDnsConfig_g.learned[ifIndex].secondary, 0u);
 }
 
+// An ACK whose address the interface refuses: the client is bound without
+// an address on the interface and without giving its name servers, and the
+// lease runs on to its renewal.
+TEST_F(dhcpClientExchangeTest, AnAddressTheInterfaceRefusesIsNotApplied)
+{
+    uint32_t ifIndex = 0;
+    ASSERT_EQ(ipIfIdToIfIndex(ipIfIdVlan(CLIENT_VID), &ifIndex), 0u);
+    struct {
+        const char *name;
+        uint32_t address;
+        uint32_t ipEnabled;
+    } const cases[] = {
+        {"an address in vlan10's network", Host(100), 1},
+        {"IP disabled", OFFERED, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dhcpRequestT ack = Lease(DHCP_ACK);
+        ack.yiaddr = c.address;
+        ipEnabledSet(c.ipEnabled);
+        Bind(Lease(DHCP_OFFER), ack);
+        ipEnabledSet(1);
+        ClientSent();
+        EXPECT_EQ(dhcpLogInt_->address, 0u);
+        EXPECT_EQ(dhcpLogInt_->remoteAssigned, 0u);
+        EXPECT_EQ(ipgDnsConfig_g.learned[ifIndex].primary, 0u);
+        EXPECT_EQ(Client()->assignedDns1, DNS1) << "the record keeps what the ACK gave";
+        const std::vector<timedSendT> sends = Run(1800);
+        ASSERT_EQ(sends.size(), 1u);
+        EXPECT_EQ(sends[0].second, 1800u);
+        EXPECT_EQ(sends[0].type, DHCP_REQUEST);
+        EXPECT_EQ(State(), DHCP_CLIENT_RENEWING);
+        ASSERT_EQ(Stop(), 1u);
+    }
+}
+
 TEST_F(dhcpClientExchangeTest, ShowDhcpListsTheClients)
 {
     dhcpCmdShow(16);

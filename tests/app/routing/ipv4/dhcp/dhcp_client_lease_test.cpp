@@ -162,14 +162,12 @@ TEST_F(dhcpClientLeaseTest, RebindingAckFromAnotherServerIsIgnored)
     Bind();
     Run(3150);
     ASSERT_EQ(State(), DHCP_CLIENT_REBINDING);
-    Deliver(Lease(DHCP_ACK, 3600));
-    EXPECT_EQ(State(), DHCP_CLIENT_BOUND);
-    Run(1800);
-    ASSERT_EQ(State(), DHCP_CLIENT_RENEWING);
     dhcpRequestT foreign = Lease(DHCP_ACK);
     foreign.options[1].value = Addresses({OTHER_SERVER});  // option 54
     Deliver(foreign);
-    EXPECT_EQ(State(), DHCP_CLIENT_RENEWING);
+    EXPECT_EQ(State(), DHCP_CLIENT_REBINDING);
+    Deliver(Lease(DHCP_ACK));
+    EXPECT_EQ(State(), DHCP_CLIENT_BOUND) << "the granting server's ACK answers the rebinding";
 }
 
 }  // namespace
