@@ -89,11 +89,11 @@ bool ToDhcpClient(const switchPktT *packet)
            ipGet16(ip + header + 2) == DHCP_CLIENT_PORT;
 }
 
-// The logical interface of the IP interface that waits for its address
-// from DHCP, when the datagram is a reply to that interface's own client:
-// its chaddr is the interface's physical address. A server's reply to a
-// host behind the router carries the host's and is forwarded.
-ipLogIntT *DhcpWaiting(const ipIntT *ipInt, const switchPktT *packet)
+// The DHCP logical interface of the IP interface (with `waiting`, only one
+// still without its address), when the datagram is a reply to that
+// interface's own client: its chaddr is the interface's physical address.
+// A server's reply to a host behind the router carries the host's.
+ipLogIntT *DhcpClientOf(const ipIntT *ipInt, const switchPktT *packet, bool waiting)
 {
     constexpr uint32_t CHADDR_f = 8 + 28;  // behind the UDP header and op .. giaddr
     constexpr uint32_t MAC_SIZE_f = 6;
@@ -107,7 +107,7 @@ ipLogIntT *DhcpWaiting(const ipIntT *ipInt, const switchPktT *packet)
         std::memcmp(ip + header + CHADDR_f, record->ifPhysAddress, MAC_SIZE_f) != 0)
         return nullptr;
     for (ipLogIntT *logInt : ipInt->logInts)
-        if (logInt != nullptr && logInt->dhcp != 0 && logInt->address == 0)
+        if (logInt != nullptr && logInt->dhcp != 0 && (!waiting || logInt->address == 0))
             return logInt;
     return nullptr;
 }
@@ -271,11 +271,17 @@ void ipgReceive(switchPktT *packet)
     // Only the client's datagrams are taken as the waiting interface's; the
     // rest is forwarded from the logical interface it arrived on.
     if (addressClass == IP_CLASS_DHCP_WAIT) {
-        ipLogIntT *waiting = ipInt != nullptr && ToDhcpClient(packet) ? DhcpWaiting(ipInt, packet) : nullptr;
+        ipLogIntT *waiting = ipInt != nullptr && ToDhcpClient(packet) ? DhcpClientOf(ipInt, packet, true) : nullptr;
         if (waiting != nullptr)
             arrival = waiting;
         else
             addressClass = IP_CLASS_FORWARD;
+    } else if (addressClass == IP_CLASS_GEN_BCAST && ipInt != nullptr && ToDhcpClient(packet)) {
+        // A server's broadcast to the client (an offer, or a NAK of a bound
+        // one) is for the DHCP logical interface, not the one the source's
+        // subnet or the primary names.
+        if (ipLogIntT *client = DhcpClientOf(ipInt, packet, false); client != nullptr)
+            arrival = client;
     }
     info->addrClass = addressClass;
     if ((addressClass == IP_CLASS_GEN_BCAST || addressClass == IP_CLASS_SPC_BCAST ||

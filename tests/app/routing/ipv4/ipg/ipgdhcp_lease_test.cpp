@@ -265,4 +265,46 @@ TEST_F(ipgDhcpWaitTest, DatagramsToTheClientPortReachItWhileTheInterfaceWaits)
     EXPECT_EQ(Delivered().size(), 1u);
 }
 
+// A broadcast to the client port with the interface's own chaddr is for its
+// DHCP logical interface, waiting or bound (a NAK comes by broadcast too),
+// whichever logical interface the source's subnet names; another host's
+// stays with that one.
+TEST_F(ipgDhcpWaitTest, ABroadcastToTheClientReachesTheDhcpLogicalInterface)
+{
+    const uint32_t inSecond = ipgAddr(198, 18, 80, 7);
+    ipgLogIntMake(IF70, 1, ipgAddr(198, 18, 80, 1), MASK24);
+    ipAddressCacheFlush();
+    const struct {
+        const char *what;
+        bool bound;
+        const uint8_t *chaddr;
+        uint32_t logIntNumber;
+    } cases[] = {
+        {"waiting", false, nullptr, 0},
+        {"another host's chaddr", false, MAC_HOST.data(), 1},
+        {"bound", true, nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bound)
+            ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
+        Arrive(Index70(), inSecond, IP_ADDRESS_BROADCAST, DHCP_CLIENT_PORT, L2_BROADCAST, 17, 1, c.chaddr);
+        const std::vector<ipgDhcpDeliveredT> delivered = Delivered();
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].logIntNumber, c.logIntNumber);
+    }
+}
+
+TEST_F(ipgDhcpTest, ABroadcastToTheClientOfASecondLogicalInterfaceReachesIt)
+{
+    ipgLogIntMake(IF70, 0, ipgAddr(198, 18, 80, 1), MASK24);
+    ipgLogIntMake(IF70, 1, 0, 0)->dhcp = 1;
+    ipAddressCacheFlush();
+    ClientPortOpen();
+    Arrive(Index70(), SERVER, IP_ADDRESS_BROADCAST, DHCP_CLIENT_PORT, L2_BROADCAST);
+    const std::vector<ipgDhcpDeliveredT> delivered = Delivered();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].logIntNumber, 1u);
+}
+
 }  // namespace
