@@ -46,6 +46,7 @@ constexpr uint32_t ERROR_f = UTL_MSG_SEVERITY_ERROR;
 constexpr uint32_t WARNING_f = UTL_MSG_SEVERITY_WARNING;
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
 
+constexpr const char *DHCP_CLIENT_EXISTS_f = "DHCP client for specified interface";
 constexpr const char *SET_SETTINGS_f =
     "at least one of IPADDRESS, MASK, RMETRIC, OMETRIC, PROXYARP, INVERSEARP, VJC, FILTER, POFILTER, PRFILTER, "
     "SAMODE, SACACHE, MULTICAST, DIRECTEDBROADCAST, BROADCAST, FRAGMENT or IGMPPROXY";
@@ -274,7 +275,7 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     typeChecks_f(context, ifId, "non-PPP/X25T");
     if (dhcp && ipIntDhcpCount(ifId) != 0) {
-        ipgCmdMsg(context, ERROR_f, MSG_EXISTS_f, "DHCP client for specified interface");
+        ipgCmdMsg(context, ERROR_f, MSG_EXISTS_f, DHCP_CLIENT_EXISTS_f);
         return 0;
     }
     ipIntConfigT config = ipIntConfigDefault(ifId, ipCmd_g.logNumber);
@@ -353,6 +354,12 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         uint32_t address = config.address;
         if (ipCmdGiven(IP_P_ADDRESS_TEXT) && !addressTextRead_f(context, &address, &dhcp))
             return 0;
+        // One DHCP logical interface per IP interface; the one that is
+        // asks for DHCP again.
+        if (dhcp && logInt->dhcp == 0 && ipIntDhcpCount(logInt->ipInt->ifId) != 0) {
+            ipgCmdMsg(context, ERROR_f, MSG_EXISTS_f, DHCP_CLIENT_EXISTS_f);
+            return 0;
+        }
         uint32_t mask = ipCmdGiven(IP_P_MASK) ? ipCmd_g.mask
                         : ipCmdGiven(IP_P_ADDRESS_TEXT) ? ipAddressNaturalMask(address)
                                                         : config.mask;

@@ -44,6 +44,12 @@ TEST_F(ipgDhcpCmdTest, TheClientRunsWhileTheInterfaceTakesItsAddressFromDhcp)
     EXPECT_TRUE(has(Run("add ip int=vlan70-1 ip=dhcp"), "DHCP client for specified interface already exists"));
     EXPECT_EQ(Vlan70(1), nullptr);
     EXPECT_FALSE(ClientRuns(1));
+    ASSERT_TRUE(has(Run("add ip int=vlan70-1 ip=198.18.80.1"), "interface successfully added"));
+    EXPECT_TRUE(has(Run("set ip int=vlan70-1 ip=dhcp"), "DHCP client for specified interface already exists"));
+    EXPECT_EQ(Vlan70(1)->address, ipgAddr(198, 18, 80, 1));
+    EXPECT_EQ(Vlan70(1)->dhcp, 0u);
+    EXPECT_FALSE(ClientRuns(1));
+    ASSERT_TRUE(has(Run("delete ip int=vlan70-1"), "IP interface successfully deleted"));
 
     // A fixed address ends the client and the lease with it.
     ASSERT_EQ(ipIntDhcpAddressSet(IF70, 0, LEASED, MASK24, SERVER), 1u);
