@@ -47,6 +47,7 @@ constexpr uint32_t WARNING_f = UTL_MSG_SEVERITY_WARNING;
 constexpr uint32_t INFO_f = UTL_MSG_SEVERITY_INFO;
 
 constexpr const char *DHCP_CLIENT_EXISTS_f = "DHCP client for specified interface";
+constexpr const char *DHCP_CLIENT_FAILED_f = "Failed to start DHCP client";
 constexpr const char *SET_SETTINGS_f =
     "at least one of IPADDRESS, MASK, RMETRIC, OMETRIC, PROXYARP, INVERSEARP, VJC, FILTER, POFILTER, PRFILTER, "
     "SAMODE, SACACHE, MULTICAST, DIRECTEDBROADCAST, BROADCAST, FRAGMENT or IGMPPROXY";
@@ -289,9 +290,11 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
     settingsApply_f(&config);
     ipLogIntT *logInt = nullptr;
     const uint32_t result = ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-    // A record that stays (started or not) has its client from now on.
-    if (dhcp && logInt != nullptr)
-        ipIntDhcpClientStart(logInt);
+    // A record that stays (started or not) has its client from now on; one
+    // whose client cannot start stays unnumbered, and the command fails.
+    const bool clientFailed = dhcp && logInt != nullptr && ipIntDhcpClientStart(logInt) == 0;
+    if (clientFailed)
+        ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, DHCP_CLIENT_FAILED_f);
     switch (result) {
     case IP_ADD_NOT_ENABLED:
         ipgCmdMsg(context, WARNING_f, MSG_NOT_ENABLED_f);
@@ -311,6 +314,8 @@ int32_t ipIntCmdAdd(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     ipAddressCacheFlush();
+    if (clientFailed)
+        return 0;
     ipgCmdMsg(context, INFO_f, MSG_ADDED_f, "interface");
     if (logInt != nullptr && !igmpProxyApply_f(context, logInt->ipInt, logInt->number))
         return 0;
@@ -385,14 +390,16 @@ int32_t ipIntCmdSet(cmdContextT *context, const utlCmdRecordT *)
         logInt->dhcp = 0;
         logInt->remoteAssigned = 0;
     }
-    if (dhcp)
-        ipIntDhcpClientStart(logInt);
+    // A client that cannot start leaves the interface unnumbered.
+    const bool clientFailed = dhcp && ipIntDhcpClientStart(logInt) == 0;
+    if (clientFailed)
+        ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, DHCP_CLIENT_FAILED_f);
     const auto out = static_cast<utlPrintHandleT>(context->handle);
     ipIntHeaderShow(out);
     ipIntRowShow(out, logInt);
     ruleClose_f(context);
     ipAddressCacheFlush();
-    return 1;
+    return clientFailed ? 0 : 1;
 }
 
 int32_t ipIntCmdDelete(cmdContextT *context, const utlCmdRecordT *)

@@ -98,11 +98,13 @@ uint32_t ipIntDhcpAddressReset(interfaceIdT ifId, uint32_t number, uint32_t)
     return 1;
 }
 
-void ipIntDhcpClientStart(ipLogIntT *logInt)
+uint32_t ipIntDhcpClientStart(ipLogIntT *logInt)
 {
+    // Without a client the interface is no DHCP one: it stays unnumbered.
     logInt->dhcp = 1;
-    if (logInt->ipInt != nullptr)
-        dhcpClientStart(logInt->ipInt->index, logInt->number, CLIENT_PORT_f);
+    if (logInt->ipInt == nullptr || dhcpClientStart(logInt->ipInt->index, logInt->number, CLIENT_PORT_f) == 0)
+        logInt->dhcp = 0;
+    return logInt->dhcp;
 }
 
 void ipIntDhcpClientStop(ipLogIntT *logInt)

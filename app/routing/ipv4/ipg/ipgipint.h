@@ -54,7 +54,8 @@ void ipRemoteAddressTakeOff(ipLogIntT *logInt, uint32_t gateway);
 void ipRemoteAddressIllegalLog(interfaceIdT ifId, uint32_t address);
 void ipRemoteNotRenumberedLog(interfaceIdT ifId);
 // A logical interface becomes one whose address DHCP gives, its client
-// started; Stop ends the client of such an interface, deletes the lease's
-// default routes and leaves its address to the caller.
-void ipIntDhcpClientStart(ipLogIntT *logInt);
+// started: 1, or 0 when the client cannot start (the interface then stays
+// as it is, not a DHCP one). Stop ends the client of such an interface,
+// deletes the lease's default routes and leaves its address to the caller.
+uint32_t ipIntDhcpClientStart(ipLogIntT *logInt);
 void ipIntDhcpClientStop(ipLogIntT *logInt);

@@ -80,6 +80,35 @@ TEST_F(ipgDhcpCmdTest, TheClientRunsWhileTheInterfaceTakesItsAddressFromDhcp)
     EXPECT_EQ(LeaseDefault(), nullptr);
 }
 
+// A client that cannot start (port 68 held by another service here) is
+// reported, and the interface stays unnumbered, not a DHCP one without a
+// client: the configuration keeps what it is, and DHCP asked for again
+// once the port is free starts the client.
+TEST_F(ipgDhcpCmdTest, AClientThatCannotStartIsReportedAndLeavesNoDhcpMark)
+{
+    ClientPortOpen();
+    const char *failed = "Internal Error: Failed to start DHCP client";
+    std::string said = Run("add ip int=vlan70 ip=dhcp");
+    EXPECT_TRUE(has(said, failed)) << said;
+    EXPECT_FALSE(has(said, "interface successfully added")) << said;
+    ASSERT_NE(Vlan70(), nullptr);
+    EXPECT_EQ(Vlan70()->dhcp, 0u);
+    EXPECT_FALSE(ClientRuns());
+    EXPECT_TRUE(ConfigMentions("add ip int=vlan70 ip=0.0.0.0"));
+    ASSERT_TRUE(has(Run("set ip int=vlan70 ip=198.18.70.9"), "198.18.70.9"));
+    said = Run("set ip int=vlan70 ip=dhcp");
+    EXPECT_TRUE(has(said, failed)) << said;
+    EXPECT_EQ(Vlan70()->dhcp, 0u);
+    EXPECT_EQ(Vlan70()->address, 0u);
+
+    ipUdpClose(clientPort_);
+    clientPort_ = nullptr;
+    said = Run("set ip int=vlan70 ip=dhcp");
+    EXPECT_FALSE(has(said, failed)) << said;
+    EXPECT_TRUE(ClientRuns());
+    EXPECT_EQ(Vlan70()->dhcp, 1u);
+}
+
 TEST_F(ipgDhcpCmdTest, TheBootConfigurationStartsTheClientAndTheResetStopsIt)
 {
     Add70();
