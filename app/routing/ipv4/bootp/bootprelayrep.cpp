@@ -1,7 +1,8 @@
 // A server's reply on its way to the client: accepted only from one of the
 // relay's destinations, option 82 checked and removed, then broadcast on
-// the client's network or sent to the client's new address with an ARP
-// entry made for it (it cannot answer ARP yet).
+// the client's network or sent to the client's new address, which must lie
+// on the client's network, with an ARP entry made for it (it cannot answer
+// ARP yet).
 #include "bootpint.h"
 #include "dhcp.h"
 #include "dhcpint.h"
@@ -9,6 +10,7 @@
 #include "ipgarp.h"
 #include "ipgbytes.h"
 #include "ipgip.h"
+#include "ipgutl.h"
 
 namespace {
 
@@ -27,14 +29,24 @@ ipLogIntT *subnetOf_f(uint32_t address)
 }
 
 // The client's switch port: the circuit identifier's, else that of an ARP
-// entry the client already has, else none.
-absPortNumT clientPort_f(const bootpOption82InfoT *info, uint32_t yiaddr)
+// entry the client already has on the client's IP interface, else none.
+absPortNumT clientPort_f(const bootpOption82InfoT *info, uint32_t yiaddr, const ipLogIntT *logInt)
 {
     if ((info->flags & BOOTP_O82_CIRCUIT_ID) != 0 && info->port != SWITCH_PORT_NONE)
         return info->port;
     uint8_t bucket = 0;
     const ipArpEntryT *entry = ipArpFind(yiaddr, &bucket);
-    return entry != nullptr ? entry->port : IP_ARP_NO_PORT;
+    return entry != nullptr && entry->ifIndex == logInt->ipInt->index ? entry->port : IP_ARP_NO_PORT;
+}
+
+// The ARP cache finds entries by address alone: an entry is made only for
+// a client address on a subnet of the client's IP interface that is none
+// of the switch's own, so that a forged reply cannot move a neighbour's or
+// the switch's own entry onto the client network.
+bool mayLearn_f(uint32_t yiaddr, const ipLogIntT *logInt)
+{
+    const ipLogIntT *subnet = subnetOf_f(yiaddr);
+    return subnet != nullptr && subnet->ipInt == logInt->ipInt && ipAddressIsOwn(yiaddr) == 0;
 }
 
 void arpLearn_f(const uint8_t *message, uint32_t yiaddr, const ipLogIntT *logInt, absPortNumT port)
@@ -72,7 +84,11 @@ uint32_t bootpRelayReply(uint32_t tag, uint8_t **buffer, uint32_t length, uint32
         return bootpRelaySend(buffer, IP_ADDRESS_BROADCAST, DHCP_SERVER_PORT, DHCP_CLIENT_PORT, length, checksum,
                               logInt);
     }
-    arpLearn_f(message, yiaddr, logInt, clientPort_f(&info, yiaddr));
+    if (!mayLearn_f(yiaddr, logInt)) {
+        bootpInfo("[%x] Reply for %I is not for the client network, dropped\r\n", tag, 8u, yiaddr, 0u);
+        return 0;
+    }
+    arpLearn_f(message, yiaddr, logInt, clientPort_f(&info, yiaddr, logInt));
     bootpInfo("[%x] Sending packet to UDP Port %u (IP:%I)\r\n", tag, 8u, uint32_t{DHCP_CLIENT_PORT}, yiaddr, 0u);
     return bootpRelaySend(buffer, yiaddr, DHCP_SERVER_PORT, DHCP_CLIENT_PORT, length, checksum, nullptr);
 }

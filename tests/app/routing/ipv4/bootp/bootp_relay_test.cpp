@@ -198,6 +198,60 @@ TEST_F(bootpRelayTest, AReplyWithoutAnInterfaceForItIsDropped)
     }
 }
 
+TEST_F(bootpRelayTest, AUnicastReplyMakesAnArpEntryOnlyForAnAddressOfTheClientNetwork)
+{
+    BootpDebugOn();
+    constexpr absPortNumT PORT20 = 6;  // not in VLAN 10
+    const uint32_t vlan20 = Vlan20()->ipInt->index;
+    struct caseT {
+        const char *name;
+        uint32_t yiaddr;
+    };
+    // A reply through 198.18.50.1 whose yiaddr names a neighbour of another
+    // network, the switch itself, or no network of the switch.
+    const caseT cases[] = {
+        {"the router of vlan20", FAR_ROUTER},
+        {"the switch's address on vlan10", OWN},
+        {"the switch's address on vlan20", OWN20},
+        {"an address of no network", ipgAddr(198, 18, 77, 10)},
+    };
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.name);
+        ASSERT_NE(ipArpAdd(MAC_B.data(), FAR_ROUTER, vlan20, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC, PORT20, 0),
+                  nullptr);
+        bootp_g.counters = bootpCountersT{};
+        dhcpRequestT forged = Reply();
+        forged.yiaddr = one.yiaddr;
+        Relay(forged);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(Counters().inRejects, 1u);
+        const std::string text = DebugText();
+        EXPECT_NE(text.find("is not for the client network, dropped"), std::string::npos) << text;
+        uint8_t bucket = 0;
+        const ipArpEntryT *router = ipArpFind(FAR_ROUTER, &bucket);
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(router->ifIndex, vlan20);
+        EXPECT_EQ(router->port, PORT20);
+        EXPECT_TRUE(std::equal(MAC_B.begin(), MAC_B.end(), router->hwAddress));
+        if (one.yiaddr != FAR_ROUTER) {
+            EXPECT_EQ(ipArpFind(one.yiaddr, &bucket), nullptr);
+        }
+    }
+
+    // An entry of the client's address on another interface lends the new
+    // one no port.
+    ASSERT_NE(ipArpAdd(MAC_B.data(), CLIENT_ADDRESS, vlan20, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC, PORT20, 0),
+              nullptr);
+    Relay(Reply());
+    EXPECT_EQ(Sent().size(), 1u);
+    uint8_t bucket = 0;
+    const ipArpEntryT *entry = ipArpFind(CLIENT_ADDRESS, &bucket);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->ifIndex, Index());
+    EXPECT_EQ(entry->port, IP_ARP_NO_PORT);
+    EXPECT_TRUE(std::equal(MAC_A.begin(), MAC_A.end(), entry->hwAddress));
+}
+
 TEST_F(bootpRelayTest, AReplyIsTakenOnlyFromADestination)
 {
     BootpDebugOn();
