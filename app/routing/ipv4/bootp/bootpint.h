@@ -161,6 +161,14 @@ void bootpOption82Reason(uint32_t reason);
 // Option 82 in the options field of a message of `length` bytes (the only
 // place the relay reads and writes it), whole inside the message, or nullptr.
 const uint8_t *bootpOption82Find(const uint8_t *message, uint32_t length);
+// An option 82 in the options field that runs past the message's end (its
+// code byte), when the message has no whole one, or nullptr.
+const uint8_t *bootpOption82CutOff(const uint8_t *message, uint32_t length);
+// Where the walk of the options from the cookie stops in a message of
+// `length` bytes: at the end option, at the message's end, or at an option
+// that runs past the message's end; *padRun is the first of a run of pads
+// that leads up to that place, 0 when none does.
+uint32_t bootpOptionsEnd(const uint8_t *message, uint32_t length, uint32_t *padRun);
 // 1 when every sub-option of the option 82 at `option` lies whole inside
 // the option, and the option whole inside `limit` bytes from `option`.
 uint32_t bootpOption82Valid(const uint8_t *option, uint32_t limit);

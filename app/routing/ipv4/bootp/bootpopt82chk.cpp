@@ -50,6 +50,11 @@ uint32_t bootpOption82Check(uint32_t tag, const uint8_t *message, uint32_t lengt
     bootpInfo("[%x] Checking Reply...", tag, 8u);
     const uint8_t *option = bootpOption82Find(message, length);
     if (option == nullptr) {
+        // One cut off by the message's end is there but cannot be read.
+        if (bootpOption82CutOff(message, length) != nullptr) {
+            bootpOption82Reason(BOOTP_REASON_CHECK_FAILED);
+            return 0;
+        }
         bootpOption82Reason(BOOTP_REASON_NO_OPTION82);
         return 1;
     }

@@ -1,6 +1,7 @@
-// Reading a message's option 82: the option in the options field, the walk
-// of its sub-options, which never leaves the option or the message, and
-// what the option says (bootpOption82Parse).
+// Reading a message's option 82: the walk of the options field, the option
+// in it (whole, or cut off by the message's end), the walk of its
+// sub-options, which never leaves the option or the message, and what the
+// option says (bootpOption82Parse).
 #include <cstring>
 
 #include "bootpint.h"
@@ -25,6 +26,35 @@ bool area_f(const uint8_t *option, uint32_t limit, const uint8_t **start, const 
 }
 
 }  // namespace
+
+uint32_t bootpOptionsEnd(const uint8_t *message, uint32_t length, uint32_t *padRun)
+{
+    uint32_t at = DHCP_OFF_OPTIONS;
+    uint32_t pads = 0;  // first pad of the run up to `at`, 0: none
+    while (at < length && message[at] != DHCP_OPT_END) {
+        if (message[at] == DHCP_OPT_PAD) {
+            if (pads == 0)
+                pads = at;
+            ++at;
+            continue;
+        }
+        if (at + 2 > length || at + 2 + message[at + 1] > length)
+            break;
+        pads = 0;
+        at += 2 + message[at + 1];
+    }
+    *padRun = pads;
+    return at;
+}
+
+const uint8_t *bootpOption82CutOff(const uint8_t *message, uint32_t length)
+{
+    if (bootpOption82Find(message, length) != nullptr)
+        return nullptr;
+    uint32_t padRun = 0;
+    const uint32_t at = bootpOptionsEnd(message, length, &padRun);
+    return at < length && message[at] == DHCP_OPT_RELAY_AGENT ? message + at : nullptr;
+}
 
 const uint8_t *bootpOption82Find(const uint8_t *message, uint32_t length)
 {

@@ -28,25 +28,13 @@ void dumpLine_f(uint32_t dump, const char *format, uint32_t tag)
     bootpInfo(format, tag, 8u);
 }
 
-// Where the option goes: where the walk from the cookie stopped (the end
+// Where the option goes: where the walk of the options stopped (the end
 // option, the message's end, or an option that does not fit in the
 // message, which is cut off), or the first of the pads that lead up to it.
 uint32_t insertionPoint_f(const uint8_t *message, uint32_t length)
 {
-    uint32_t at = DHCP_OFF_OPTIONS;
-    uint32_t pads = 0;  // first pad of the run up to `at`, 0: none
-    while (at < length && message[at] != DHCP_OPT_END) {
-        if (message[at] == DHCP_OPT_PAD) {
-            if (pads == 0)
-                pads = at;
-            ++at;
-            continue;
-        }
-        if (at + 2 > length || at + 2 + message[at + 1] > length)
-            break;
-        pads = 0;
-        at += 2 + message[at + 1];
-    }
+    uint32_t pads = 0;
+    const uint32_t at = bootpOptionsEnd(message, length, &pads);
     return pads != 0 ? pads : at;
 }
 

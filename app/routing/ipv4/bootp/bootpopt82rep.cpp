@@ -22,7 +22,8 @@ uint32_t bootpOption82Reply(uint32_t tag, uint8_t *message, uint32_t *length, bo
         bootpOption82Reason(BOOTP_REASON_CHECK_FAILED);
         return 0;
     }
-    if (bootpOption82Find(message, *length) == nullptr)
+    // A cut-off option goes on to the removal, which refuses it.
+    if (bootpOption82Find(message, *length) == nullptr && bootpOption82CutOff(message, *length) == nullptr)
         return 1;
     bootpOption82Parse(message, *length, info);
     if ((info->flags & BOOTP_O82_REMOTE_ID) != 0 &&

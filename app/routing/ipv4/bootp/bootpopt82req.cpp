@@ -60,6 +60,8 @@ uint32_t bootpOption82Request(uint32_t tag, uint8_t *message, uint32_t *length, 
         return 1;
     }
     const uint8_t *option = bootpOption82Find(message, *length);
+    if (option == nullptr)
+        option = bootpOption82CutOff(message, *length);  // refused like any client's option that is not whole
     if (option != nullptr) {
         const uint32_t verdict = clientOption_f(tag, message, length, option, port);
         if (verdict != INSERT_f)

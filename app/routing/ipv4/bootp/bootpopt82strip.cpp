@@ -10,13 +10,15 @@ uint32_t bootpOption82Strip(uint32_t tag, uint8_t *message, uint32_t *length)
     bootpInfo("BOOTP_Relay_Info:");
     bootpInfo("[%x] Stripping Option 82...", tag, 8u);
     const uint8_t *option = bootpOption82Find(message, *length);
-    if (option == nullptr)
+    if (option == nullptr) {
+        // An option whose length runs past the message cannot be taken out whole.
+        if (bootpOption82CutOff(message, *length) != nullptr) {
+            bootpOption82Reason(BOOTP_REASON_TOO_SMALL);
+            return 0;
+        }
         return 1;
-    const uint32_t size = 2u + option[1];
-    if (size > *length) {
-        bootpOption82Reason(BOOTP_REASON_TOO_SMALL);
-        return 0;
     }
+    const uint32_t size = 2u + option[1];
     const auto offset = static_cast<uint32_t>(option - message);
     message[offset] = DHCP_OPT_END;
     uint32_t cut = offset + 1;

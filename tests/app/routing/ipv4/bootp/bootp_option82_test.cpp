@@ -140,14 +140,34 @@ TEST_F(bootpOption82Test, AClientsOwnOptionNeedsATrustedPortAndThenThePolicy)
     }
 }
 
-TEST_F(bootpOption82Test, AClientsOptionWithASubOptionPastItsEndIsDropped)
+TEST_F(bootpOption82Test, AClientsOptionThatIsNotWholeIsDropped)
 {
     bootpIfInfoTrustedSet(IfIndex(1), 1);
-    bootp_g.option82Policy = BOOTP_POLICY_KEEP;
     // The circuit identifier says 20 bytes in an option of 8.
-    Relay(WithOption(Request(), {BOOTP_SUB_CIRCUIT_ID, 20, 0, 4, 0, 10, 0, 2}), 1);
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(Counters().inRejects, 1u);
+    const dhcpRequestT overrun = WithOption(Request(), {BOOTP_SUB_CIRCUIT_ID, 20, 0, 4, 0, 10, 0, 2});
+    // The option, last, says 4 bytes more than the message holds.
+    dhcpRequestT cutOff = WithOption(Request(), Foreign());
+    cutOff.end = false;
+    cutOff.messageLength = 0;
+    cutOff.udpLength = 8 + static_cast<uint32_t>(cutOff.Bytes().size()) - 4;
+    struct caseT {
+        const char *name;
+        const dhcpRequestT &request;
+        uint32_t policy;
+    };
+    const caseT cases[] = {
+        {"a sub-option past the option's end, keep", overrun, BOOTP_POLICY_KEEP},
+        {"the option cut off by the message's end, keep", cutOff, BOOTP_POLICY_KEEP},
+        {"the option cut off by the message's end, replace", cutOff, BOOTP_POLICY_REPLACE},
+    };
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.name);
+        bootp_g.counters = bootpCountersT{};
+        bootp_g.option82Policy = one.policy;
+        Relay(one.request, 1);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(Counters().inRejects, 1u);
+    }
 }
 
 TEST_F(bootpOption82Test, AReplyLosesTheOptionAndItsClientsArpEntryTakesTheCircuitsPort)
@@ -208,6 +228,7 @@ TEST_F(bootpOption82Test, TheCheckDropsARepliesOptionThatIsNotThePorts)
         bool option;
         std::vector<uint8_t> value;
         bool delivered;
+        uint32_t cut = 0;  // bytes of the option cut off by the message's end
     };
     const caseT cases[] = {
         {"no option 82", 1, false, {}, true},
@@ -219,12 +240,20 @@ TEST_F(bootpOption82Test, TheCheckDropsARepliesOptionThatIsNotThePorts)
         {"no remote identifier", 1, true, noRemote.Value(), false},
         {"a sub-option past the option's end", 1, true, overrun, false},
         {"another subscriber identifier, check off", 0, true, with("flat-8"), true},
+        {"the option cut off by the message's end", 1, true, with("flat-7"), false, 4},
+        {"the option cut off by the message's end, check off", 0, true, with("flat-7"), false, 4},
     };
     for (const caseT &one : cases) {
         SCOPED_TRACE(one.name);
         bootp_g.counters = bootpCountersT{};
         bootp_g.option82Check = one.check;
-        Relay(one.option ? WithOption(Reply(), one.value) : Reply(), 1);
+        dhcpRequestT reply = one.option ? WithOption(Reply(), one.value) : Reply();
+        if (one.cut != 0) {
+            reply.end = false;
+            reply.messageLength = 0;
+            reply.udpLength = 8 + static_cast<uint32_t>(reply.Bytes().size()) - one.cut;
+        }
+        Relay(reply, 1);
         const std::vector<dhcpSentT> sent = Sent();
         EXPECT_EQ(sent.size(), one.delivered ? 1u : 0u);
         EXPECT_EQ(Counters().inRejects, one.delivered ? 0u : 1u);
