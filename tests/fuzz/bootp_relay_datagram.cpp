@@ -13,8 +13,9 @@
 // length is exactly its size plus 8 and the datagram is received from an
 // exact-size copy, so that any read past it is seen. Every datagram is
 // counted and so is every message sent, each fits one datagram, a request carries option
-// 82 only whole and last (unless kept as the client sent it), and the
-// relay's buffer is back.
+// 82 only whole and last (unless kept as the client sent it), the ARP
+// entry of a neighbour on vlan20 is left as it was and none is made for
+// the switch's own addresses, and the relay's buffer is back.
 #include "bootp_relay_datagram.h"
 
 #include <cstdlib>
@@ -42,6 +43,10 @@ constexpr uint32_t SERVER_f = 0xC6121402;  // 198.18.20.2
 constexpr uint32_t OWN_f = 0xC6123201;     // 198.18.50.1
 constexpr uint32_t ROGUE_f = 0xC6123232;   // 198.18.50.50
 constexpr uint32_t TRUSTED_PORT_f = 1;
+constexpr uint32_t OWN20_f = 0xC6121401;     // 198.18.20.1
+constexpr uint32_t NEIGHBOUR_f = 0xC61214FE;  // 198.18.20.254
+constexpr absPortNumT NEIGHBOUR_PORT_f = 6;
+constexpr uint8_t NEIGHBOUR_MAC_f[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
 
 bool started_f = false;
 
@@ -100,6 +105,16 @@ bool option82Last_f(const std::vector<uint8_t> &message)
     return end < message.size() && message[end] == DHCP_OPT_END;
 }
 
+// The neighbour's entry is untouched and the switch's addresses have none.
+bool arpRight_f(uint32_t vlan20)
+{
+    uint8_t bucket = 0;
+    const ipArpEntryT *entry = ipArpFind(NEIGHBOUR_f, &bucket);
+    return entry != nullptr && entry->ifIndex == vlan20 && entry->port == NEIGHBOUR_PORT_f &&
+           std::memcmp(entry->hwAddress, NEIGHBOUR_MAC_f, sizeof NEIGHBOUR_MAC_f) == 0 &&
+           ipArpFind(OWN_f, &bucket) == nullptr && ipArpFind(OWN20_f, &bucket) == nullptr;
+}
+
 bool sentRight_f(const std::vector<dhcpSentT> &sent)
 {
     const bootpCountersT &counters = bootp_g.counters;
@@ -141,6 +156,9 @@ void bootpFuzzRelayDatagram(const uint8_t *data, size_t size)
     const auto &arrival = arrivals[(choice >> 6) & 3];
     if (bootpRelayEnable(1) != BOOTP_OK)
         std::abort();
+    if (ipArpAdd(NEIGHBOUR_MAC_f, NEIGHBOUR_f, vlan20, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC, NEIGHBOUR_PORT_f,
+                 0) == nullptr)
+        std::abort();
     dhcpTest::sent_.clear();
     switchPktT *packet = nullptr;
     if (arrival.packet) {
@@ -156,7 +174,7 @@ void bootpFuzzRelayDatagram(const uint8_t *data, size_t size)
         monoAppBufferChainFree(packet);
     std::vector<dhcpSentT> sent;
     sent.swap(dhcpTest::sent_);
-    if (!sentRight_f(sent))
+    if (!sentRight_f(sent) || !arpRight_f(vlan20))
         std::abort();
     if (bootpRelayEnable(0) != BOOTP_OK)
         std::abort();
