@@ -1,6 +1,7 @@
 // A client's request on its way to the servers: option 82 on VLAN
 // interfaces, giaddr and hops, and one copy to each destination that did
-// not hear the broadcast itself, sent from the client port.
+// not hear the broadcast itself (and is neither the limited broadcast nor
+// the switch itself), sent from the client port.
 #include "bootpint.h"
 #include "dhcp.h"
 #include "dhcpint.h"
@@ -8,6 +9,7 @@
 #include "ipgbytes.h"
 #include "ipgip.h"
 #include "ipgroute.h"
+#include "ipgutl.h"
 
 namespace {
 
@@ -19,6 +21,14 @@ bool heardItself_f(uint32_t destination, uint32_t ipIntIndex)
 {
     const ipRouteT *route = ipRouteLookup(destination, TOS_ANY_f, 0);
     return route != nullptr && route->ipIntIndex == ipIntIndex && route->nextHop == 0;
+}
+
+// A destination a copy must not go to: the limited broadcast, which UDP
+// refuses without an interface, or one of the switch's own addresses,
+// which would hand the copy back to the relay.
+bool unusable_f(uint32_t destination)
+{
+    return destination == IP_ADDRESS_BROADCAST || ipAddressIsOwn(destination) != 0;
 }
 
 }  // namespace
@@ -40,10 +50,12 @@ uint32_t bootpRelayRequest(uint32_t tag, uint8_t **buffer, uint32_t length, uint
     }
     ++message[DHCP_OFF_HOPS];
     for (const uint32_t destination : bootp_g.relayDestinations) {
-        if (destination == 0 || heardItself_f(destination, ipIntIndex))
+        if (destination == 0 || unusable_f(destination) || heardItself_f(destination, ipIntIndex))
             continue;
         bootpInfo("[%x] Sending packet to UDP Port %u (IP:%I)\r\n", tag, 8u, uint32_t{DHCP_SERVER_PORT}, destination,
                   0u);
+        // UDP refuses only a datagram it cannot send to anyone, and then
+        // takes the buffer: nothing is left for the later destinations.
         if (bootpRelaySend(buffer, destination, DHCP_CLIENT_PORT, DHCP_SERVER_PORT, length, checksum, nullptr) == 0)
             break;
     }

@@ -10,6 +10,7 @@
 #include "ipgbytes.h"
 #include "ipgpkt.h"
 #include "ipgpktinfo.h"
+#include "ipgrx.h"
 #include "mono.h"
 
 namespace {
@@ -132,6 +133,35 @@ TEST_F(bootpRelayTest, ARequestGoesToEachDestinationFromTheClientPort)
     Relay(request);
     for (const dhcpSentT &one : Sent())
         EXPECT_EQ(one.Giaddr(), ipgAddr(198, 18, 77, 1));
+}
+
+TEST_F(bootpRelayTest, ABroadcastOrOwnDestinationIsSkippedAndTheOthersStillServed)
+{
+    struct caseT {
+        const char *name;
+        uint32_t destination;
+    };
+    const caseT cases[] = {
+        {"the limited broadcast", IP_ADDRESS_BROADCAST},
+        {"the switch's address on vlan20", OWN20},
+    };
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.name);
+        // The skipped destination stands in the slot before FAR's.
+        ASSERT_EQ(bootpRelayDestDelete(FAR), BOOTP_OK);
+        ASSERT_EQ(bootpRelayDestAdd(one.destination), BOOTP_OK);
+        ASSERT_EQ(bootpRelayDestAdd(FAR), BOOTP_OK);
+        bootp_g.counters = bootpCountersT{};
+        Relay(Request());
+        ipRxQueueProcess();  // a copy to the switch itself would come back here
+        const std::vector<dhcpSentT> sent = Sent();
+        EXPECT_EQ(sent.size(), 2u);
+        EXPECT_NE(SentTo(sent, SERVER), nullptr);
+        EXPECT_NE(SentTo(sent, FAR), nullptr);
+        EXPECT_EQ(Counters().outPackets, 2u);
+        EXPECT_EQ(Counters().inPackets, 1u);
+        ASSERT_EQ(bootpRelayDestDelete(one.destination), BOOTP_OK);
+    }
 }
 
 TEST_F(bootpRelayTest, ARequestReachesTheRelayThroughPort67)
