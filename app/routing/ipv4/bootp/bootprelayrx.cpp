@@ -35,7 +35,9 @@ uint32_t receivedUdpBytes_f(const uint8_t *ipHeader, const void *context)
 }
 
 // The message passes when it is long enough for its kind, a request or a
-// reply, and has not gone through more relays than allowed.
+// reply, and has not gone through more relays than allowed. One longer
+// than the 1472 bytes of UDP data a datagram carries is dropped too: the
+// relay could not send it on (ipUdpSendPkt refuses it).
 bool messagePasses_f(const uint8_t *message, uint32_t length)
 {
     const bool dhcp = dhcpOptionFind(message, length + IP_UDP_HEADER_SIZE, DHCP_OPT_MESSAGE_TYPE) != nullptr;
@@ -77,6 +79,13 @@ uint32_t bootpRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_
         return 0;
     }
     const uint32_t length = udpLength - IP_UDP_HEADER_SIZE;
+    // The message passed the checks: it counts as a request or a reply
+    // even when no buffer is free for it.
+    const bool request = udp[IP_UDP_HEADER_SIZE + DHCP_OFF_OP] == DHCP_OP_REQUEST;
+    if (request)
+        ++bootp_g.counters.inRequests;
+    else
+        ++bootp_g.counters.inReplies;
     auto *buffer = static_cast<uint8_t *>(monoAppBufferTryGet());
     if (buffer == nullptr) {
         ++bootp_g.counters.inRejects;
@@ -84,14 +93,9 @@ uint32_t bootpRelayReceive(const uint8_t *ipHeader, uint32_t ipIntIndex, uint32_
     }
     std::memcpy(buffer + IP_UDP_DATA_OFFSET, udp + IP_UDP_HEADER_SIZE, length);
     const uint32_t checksum = ipGet16(udp + 6) != 0 ? IP_UDP_FLAG_CHECKSUM : 0;
-    uint32_t relayed = 0;
-    if (buffer[IP_UDP_DATA_OFFSET + DHCP_OFF_OP] == DHCP_OP_REQUEST) {
-        ++bootp_g.counters.inRequests;
-        relayed = bootpRelayRequest(tag, &buffer, length, ipIntIndex, logIntNumber, port, checksum);
-    } else {
-        ++bootp_g.counters.inReplies;
-        relayed = bootpRelayReply(tag, &buffer, length, ipGet32(ipHeader + 12), checksum);
-    }
+    const uint32_t relayed = request
+                                 ? bootpRelayRequest(tag, &buffer, length, ipIntIndex, logIntNumber, port, checksum)
+                                 : bootpRelayReply(tag, &buffer, length, ipGet32(ipHeader + 12), checksum);
     if (relayed == 0)
         ++bootp_g.counters.inRejects;
     if (buffer != nullptr)

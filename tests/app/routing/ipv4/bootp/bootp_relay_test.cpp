@@ -102,6 +102,26 @@ TEST_F(bootpRelayTest, AUdpLengthPastWhatArrivedIsDropped)
     EXPECT_EQ(Counters().inRequests, 0u);
 }
 
+TEST_F(bootpRelayTest, WithoutAFreeBufferAMessageIsCountedByItsOpAndDropped)
+{
+    for (const dhcpRequestT &message : {Request(), Reply()}) {
+        SCOPED_TRACE(message.op);
+        bootp_g.counters = bootpCountersT{};
+        const std::vector<uint8_t> datagram = dhcpDatagram(message);
+        std::vector<void *> held;
+        while (void *buffer = monoAppBufferTryGet())
+            held.push_back(buffer);
+        bootpRelayReceive(datagram.data(), Index(), 0, nullptr);
+        for (void *buffer : held)
+            monoAppBufferFree(buffer);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(Counters().inPackets, 1u);
+        EXPECT_EQ(Counters().inRequests, message.op == DHCP_OP_REQUEST ? 1u : 0u);
+        EXPECT_EQ(Counters().inReplies, message.op == DHCP_OP_REPLY ? 1u : 0u);
+        EXPECT_EQ(Counters().inRejects, 1u);
+    }
+}
+
 TEST_F(bootpRelayTest, ARequestGoesToEachDestinationFromTheClientPort)
 {
     ASSERT_EQ(bootpRelayDestAdd(Host(9)), BOOTP_OK);  // on the client network: it heard the broadcast
