@@ -151,7 +151,12 @@ uint32_t bootpOption82Reply(uint32_t tag, uint8_t *message, uint32_t *length, bo
 uint32_t bootpOption82Insert(uint32_t tag, uint8_t *message, uint32_t *length, const bootpOption82InfoT *info,
                              uint32_t dump);
 uint32_t bootpOption82Check(uint32_t tag, const uint8_t *message, uint32_t length);
+// Removing option 82 (1 when none is left, 0 when one runs past the
+// message's end): Strip cuts the message where the option starts (the
+// relay's own option, which stands last), Remove closes the gap behind it
+// (a client's option, anywhere among the others).
 uint32_t bootpOption82Strip(uint32_t tag, uint8_t *message, uint32_t *length);
+uint32_t bootpOption82Remove(uint32_t tag, uint8_t *message, uint32_t *length);
 void bootpOption82Parse(const uint8_t *message, uint32_t length, bootpOption82InfoT *info);
 // The sub-option `code` of option 82 (`option` at its code byte) that lies
 // whole inside the option and inside `limit` bytes from `option`, or nullptr.

@@ -38,7 +38,8 @@ uint32_t clientOption_f(uint32_t tag, uint8_t *message, uint32_t *length, const 
     case BOOTP_POLICY_KEEP:
         return KEEP_f;
     case BOOTP_POLICY_REPLACE:
-        return bootpOption82Strip(tag, message, length) != 0 ? INSERT_f : DROP_f;
+        // The client's option need not be last: the options behind it stay.
+        return bootpOption82Remove(tag, message, length) != 0 ? INSERT_f : DROP_f;
     default:
         return DROP_f;
     }

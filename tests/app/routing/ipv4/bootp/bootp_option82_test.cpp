@@ -1,6 +1,7 @@
 // Option 82: inserted in requests on VLAN interfaces, a client's own
 // option refused or handled by policy on trusted ports, and a reply's
 // option checked, read for the client's port and removed.
+#include <algorithm>
 #include <string>
 
 #include "bootp_fixture.h"
@@ -138,6 +139,27 @@ TEST_F(bootpOption82Test, AClientsOwnOptionNeedsATrustedPortAndThenThePolicy)
         if (one.relayed)
             EXPECT_EQ(sent.Value(DHCP_OPT_RELAY_AGENT), one.replaced ? Own().Value() : Foreign());
     }
+}
+
+TEST_F(bootpOption82Test, ReplacingAClientsOptionKeepsTheOptionsBehindIt)
+{
+    bootpIfInfoTrustedSet(IfIndex(1), 1);
+    bootp_g.option82Policy = BOOTP_POLICY_REPLACE;
+    dhcpRequestT request;
+    request.Mac(MAC_A).Option(DHCP_OPT_RELAY_AGENT, Foreign()).Type(DHCP_DISCOVER);
+    request.Option(DHCP_OPT_PARAMETER_LIST, {1, 3, 6});
+    Relay(request, 1);
+    const dhcpSentT sent = AtServer();
+    ASSERT_FALSE(sent.message.empty());
+    EXPECT_EQ(sent.Type(), DHCP_DISCOVER);
+    EXPECT_EQ(sent.Value(DHCP_OPT_PARAMETER_LIST), (std::vector<uint8_t>{1, 3, 6}));
+    EXPECT_EQ(sent.Value(DHCP_OPT_RELAY_AGENT), Own().Value());
+    const std::vector<uint8_t> codes = sent.Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], DHCP_OPT_RELAY_AGENT);
+    EXPECT_EQ(codes.back(), DHCP_OPT_END);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), DHCP_OPT_RELAY_AGENT), 1);
+    EXPECT_EQ(sent.message.size(), 300u);
 }
 
 TEST_F(bootpOption82Test, AClientsOptionThatIsNotWholeIsDropped)
