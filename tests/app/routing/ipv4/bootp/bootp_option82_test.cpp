@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bootp_fixture.h"
+#include "ip.h"
 #include "ipgarp.h"
 
 namespace {
@@ -83,16 +84,57 @@ TEST_F(bootpOption82Test, ARequestGetsTheSwitchsOptionAndIsMadeUpTo300Bytes)
 
 TEST_F(bootpOption82Test, ARequestWhoseOptionWouldNotFitGoesWithoutIt)
 {
-    dhcpRequestT request = Request();
-    for (uint32_t k = 0; k < 4; ++k)
-        request.Option(43, std::vector<uint8_t>(255, 7));
-    request.Option(43, std::vector<uint8_t>(180, 7));
-    ASSERT_EQ(request.Bytes().size(), 1454u);  // the option would end at 1474
-    Relay(request, 1);
-    const dhcpSentT sent = AtServer();
-    EXPECT_EQ(sent.message.size(), 1454u);
-    EXPECT_FALSE(sent.Has(DHCP_OPT_RELAY_AGENT));
-    EXPECT_EQ(Counters().inRejects, 0u);
+    // The option with its end option takes 21 bytes in place of the end.
+    struct caseT {
+        uint32_t lastOption;  // value bytes of the last of five options 43
+        uint32_t length;      // the request's
+        bool fits;
+    };
+    const caseT cases[] = {
+        {178, 1452, true},   // the option ends exactly at 1472
+        {180, 1454, false},  // it would end at 1474
+    };
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.length);
+        bootp_g.counters = bootpCountersT{};
+        dhcpRequestT request = Request();
+        for (uint32_t k = 0; k < 4; ++k)
+            request.Option(43, std::vector<uint8_t>(255, 7));
+        request.Option(43, std::vector<uint8_t>(one.lastOption, 7));
+        ASSERT_EQ(request.Bytes().size(), one.length);
+        Relay(request, 1);
+        const dhcpSentT sent = AtServer();
+        EXPECT_EQ(sent.message.size(), one.fits ? IP_UDP_DATA_MAX : one.length);
+        EXPECT_EQ(sent.Has(DHCP_OPT_RELAY_AGENT), one.fits);
+        EXPECT_EQ(Counters().inRejects, 0u);
+    }
+}
+
+TEST_F(bootpOption82Test, ARequestOnAnInterfaceThatIsNoVlanGoesWithoutOption82Handling)
+{
+    const ipLogIntT *eth = ipgLogIntMake(ipIfIdEth(1), 0, ipgAddr(198, 18, 40, 1), MASK24);
+    Route(ipgAddr(198, 18, 40, 0), MASK24, 0, eth, IP_PROTO_INTERFACE, 1, IP_ROUTE_DIRECT);
+    // Neither is the switch's option added nor a client's refused.
+    struct caseT {
+        const char *name;
+        dhcpRequestT request;
+        std::vector<uint8_t> option;  // what the relayed request carries, empty: none
+    };
+    const caseT cases[] = {
+        {"without option 82", Request(), {}},
+        {"with a client's option 82 on an untrusted port", WithOption(Request(), Foreign()), Foreign()},
+    };
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.name);
+        bootp_g.counters = bootpCountersT{};
+        Relay(one.request, 0, eth->ipInt->index);
+        const dhcpSentT sent = AtServer();
+        ASSERT_EQ(sent.message.size(), one.request.Bytes().size());
+        EXPECT_EQ(sent.Giaddr(), ipgAddr(198, 18, 40, 1));
+        EXPECT_EQ(sent.Has(DHCP_OPT_RELAY_AGENT), !one.option.empty());
+        EXPECT_EQ(sent.Value(DHCP_OPT_RELAY_AGENT), one.option);
+        EXPECT_EQ(Counters().inRejects, 0u);
+    }
 }
 
 TEST_F(bootpOption82Test, AGiaddrOfTheSwitchIsRefusedAndAnotherRelaysGoesOnUnchanged)

@@ -233,6 +233,39 @@ TEST_F(bootpRelayTest, AReplyIsBroadcastOrSentToTheClientsNewAddress)
     EXPECT_EQ(sent[0].ipIntIndex, Index());
 }
 
+TEST_F(bootpRelayTest, ABroadcastReplyLeavesByTheInterfaceOfItsYiaddr)
+{
+    // giaddr names vlan10, the offered address lies on vlan20.
+    dhcpRequestT reply = Reply(0x8000);
+    reply.yiaddr = ipgAddr(198, 18, 20, 50);
+    Relay(reply);
+    const std::vector<dhcpSentT> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination, IP_ADDRESS_BROADCAST);
+    EXPECT_EQ(sent[0].ipIntIndex, Vlan20()->ipInt->index);
+}
+
+TEST_F(bootpRelayTest, TheClientsArpEntryTakesItsTypeFromTheHardwareType)
+{
+    struct caseT {
+        uint8_t htype;
+        uint32_t hwType;
+    };
+    const caseT cases[] = {{1, IP_ARP_HW_ETHERNET}, {15, IP_ARP_HW_DLCI}};
+    for (const caseT &one : cases) {
+        SCOPED_TRACE(one.htype);
+        ipArpReset();
+        dhcpRequestT reply = Reply();
+        reply.htype = one.htype;
+        Relay(reply);
+        EXPECT_EQ(Sent().size(), 1u);
+        uint8_t bucket = 0;
+        const ipArpEntryT *entry = ipArpFind(CLIENT_ADDRESS, &bucket);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->hwType, one.hwType);
+    }
+}
+
 TEST_F(bootpRelayTest, AReplyWithoutAnInterfaceForItIsDropped)
 {
     dhcpRequestT foreign = Reply();
