@@ -86,9 +86,10 @@ void networkInUseLog_f(const dhcpClientT *client, uint32_t network)
                        name, network, 0u);
 }
 
-void offerDecline_f(dhcpClientT *client)
+// What a lease gave besides its address and server: mask, gateway, name
+// servers and times.
+void leaseValuesClear_f(dhcpClientT *client)
 {
-    dhcpDebugPrint("DHCP Client - offered rejected, lease not provided\r\n");
     client->assignedMask = IP_ADDRESS_NONE;
     client->assignedGateway = 0;
     client->assignedDns1 = 0;
@@ -96,6 +97,12 @@ void offerDecline_f(dhcpClientT *client)
     client->leaseTime = 0;
     client->renewalTime = 0;
     client->rebindingTime = 0;
+}
+
+void offerDecline_f(dhcpClientT *client)
+{
+    dhcpDebugPrint("DHCP Client - offered rejected, lease not provided\r\n");
+    leaseValuesClear_f(client);
     client->retransmitTimeout = DHCP_CLIENT_RETRANSMIT_FIRST;
     dhcpClientSend(client, DHCP_DECLINE);
     client->state = DHCP_CLIENT_REFUSED;
@@ -162,7 +169,6 @@ void dhcpClientAckProcess(const uint8_t *message, uint32_t udpLength, dhcpClient
     utlTimerStop(&client->retransmitTimer);
     valuesTake_f(message, udpLength, client, true);
     client->state = DHCP_CLIENT_BOUND;
-    client->timerPhase = 0;
     utlTimerTimeoutSet(&client->leaseTimer, client->renewalTime);
     utlTimerStart(&client->leaseTimer);
     if (renewal)
@@ -200,15 +206,8 @@ void dhcpClientInitState(dhcpClientT *client)
     utlTimerStop(&client->retransmitTimer);
     client->state = DHCP_CLIENT_SELECTING;
     client->assignedAddress = 0;
-    client->assignedMask = IP_ADDRESS_NONE;
     client->serverId = 0;
-    client->assignedGateway = 0;
-    client->assignedDns1 = 0;
-    client->assignedDns2 = 0;
-    client->leaseTime = 0;
-    client->renewalTime = 0;
-    client->rebindingTime = 0;
-    client->timerPhase = 0;
+    leaseValuesClear_f(client);
     ++client->xid;
     client->retransmitTimeout = DHCP_CLIENT_RETRANSMIT_FIRST;
     dhcpClientSend(client, DHCP_DISCOVER);

@@ -21,6 +21,16 @@ void leaseTimerRun_f(dhcpClientT *client, uint32_t from, uint32_t to)
     utlTimerStart(&client->leaseTimer);
 }
 
+// T1 or T2 reached: a new exchange (xid one higher) in the next state, its
+// REQUEST sent.
+void requestAgain_f(dhcpClientT *client, uint32_t state)
+{
+    client->retransmitTimeout = DHCP_CLIENT_RETRANSMIT_FIRST;
+    client->state = state;
+    ++client->xid;
+    dhcpClientSend(client, DHCP_REQUEST);
+}
+
 }  // namespace
 
 void dhcpClientRetransmit(uintptr_t argument)
@@ -43,21 +53,13 @@ void dhcpClientLeaseTimeout(uintptr_t argument)
     // (towards T1), RENEWING (towards T2) and REBINDING (towards the end),
     // and T1 may equal T2.
     if (client->state == DHCP_CLIENT_BOUND) {
-        client->timerPhase = client->renewalTime;
-        client->retransmitTimeout = DHCP_CLIENT_RETRANSMIT_FIRST;
-        client->state = DHCP_CLIENT_RENEWING;
-        ++client->xid;
-        dhcpClientSend(client, DHCP_REQUEST);
+        requestAgain_f(client, DHCP_CLIENT_RENEWING);
         dhcpDebugPrint("DHCP Client - renewing lease at T1 %I\r\n", client->serverId, 0u);
         leaseTimerRun_f(client, client->renewalTime, client->rebindingTime);
         return;
     }
     if (client->state == DHCP_CLIENT_RENEWING) {
-        client->timerPhase = client->rebindingTime;
-        client->retransmitTimeout = DHCP_CLIENT_RETRANSMIT_FIRST;
-        client->state = DHCP_CLIENT_REBINDING;
-        ++client->xid;
-        dhcpClientSend(client, DHCP_REQUEST);
+        requestAgain_f(client, DHCP_CLIENT_REBINDING);
         dhcpDebugPrint("DHCP Client - rebinding at T2 %I\r\n", client->serverId, 0u);
         leaseTimerRun_f(client, client->rebindingTime, client->leaseTime);
         return;

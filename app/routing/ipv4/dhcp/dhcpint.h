@@ -276,7 +276,6 @@ struct dhcpClientT {
     uint32_t leaseTime;      // seconds: option 51
     uint32_t renewalTime;    // T1
     uint32_t rebindingTime;  // T2
-    uint32_t timerPhase;  // 0 before T1; renewalTime before T2; rebindingTime before the end
     uint32_t retransmitTimeout;  // seconds until the next retransmission
     uint32_t xid;
     utlTimerT leaseTimer;       // clientLeaseTimers, dhcpClientLeaseTimeout
