@@ -109,7 +109,7 @@ TEST_F(DhcpProbePeersTest, AnAddressAnsweringPingIsMarkedWithTheSquattersHardwar
 
 TEST_F(DhcpProbePeersTest, WithNoFreeAddressEachDiscoverRaisesTheTrapAndIsNotAnswered)
 {
-    DhcpTrapReceiver *trapd = Traps();
+    PeersTrapReceiver *trapd = Traps();
     ASSERT_NE(trapd, nullptr);
     ASSERT_TRUE(trapd->Started(10s));
     ASSERT_TRUE(Takes("set dhcp range=lan probe=arp"));
@@ -134,12 +134,11 @@ TEST_F(DhcpProbePeersTest, WithNoFreeAddressEachDiscoverRaisesTheTrapAndIsNotAns
     ASSERT_TRUE(Scapy(H3, {"discover", "eth0", ScapyMac(0x99), "2"}, &said)) << said;
     EXPECT_TRUE(has(said, "sent 2")) << said;
     EXPECT_FALSE(has(said, "offer")) << said;
-    EXPECT_TRUE(DhcpWait([&] { return trapd->Traps().size() >= before + 2; }, 10s))
-        << DhcpClients::Read(Clients().Dir() + "/snmptrapd.log");
+    EXPECT_TRUE(DhcpWait([&] { return trapd->Traps().size() >= before + 2; }, 10s)) << trapd->Log();
     // None more than one a DISCOVER.
     std::this_thread::sleep_for(2s);  // a late third trap would show by now
     const std::vector<std::string> traps = trapd->Traps();
-    ASSERT_EQ(traps.size(), before + 2) << DhcpClients::Read(Clients().Dir() + "/snmptrapd.log");
+    ASSERT_EQ(traps.size(), before + 2) << trapd->Log();
     // "TRAP enterprise|6|.1|object-1 = IpAddress: 0.0.0.0<tab>object-2 = IpAddress: 198.18.50.1"
     const std::regex trap("^TRAP (\\.[0-9.]+)\\|6\\|\\.?1\\|(\\.[0-9.]+)\\.1\\.0 = IpAddress: 0\\.0\\.0\\.0\\s+"
                           "(\\.[0-9.]+)\\.2\\.0 = IpAddress: 198\\.18\\.50\\.1\\s*$");

@@ -22,6 +22,7 @@
 #include "dhcp_clients.h"
 #include "dhcp_shown.h"
 #include "front_hosts_unit.h"
+#include "trap_receiver_peers.h"
 
 inline constexpr char DHCP_UNIT_ADDRESS[] = "198.18.50.1";
 inline constexpr char DHCP_UNIT_MANAGEMENT[] = "198.18.255.1";
@@ -154,51 +155,6 @@ template <typename F> bool DhcpWait(F done, std::chrono::milliseconds limit)
     }
     return true;
 }
-
-// snmptrapd on a host, its state in DIR: every notification it receives
-// one line in DIR/snmptrapd.log ("TRAP enterprise|generic|specific|bindings"), ended
-// by its pid.
-class DhcpTrapReceiver {
-public:
-    DhcpTrapReceiver(const TestNetns &host, const std::string &dir, const std::string &address)
-        : pidFile_(dir + "/snmptrapd.pid"), logFile_(dir + "/snmptrapd.log")
-    {
-        const std::string conf = dir + "/snmptrapd.conf";
-        std::ofstream(conf) << "disableAuthorization yes\n";
-        process_ = std::make_unique<TestProcess>(
-            std::vector<std::string>{"env", "MIBS=", "SNMP_PERSISTENT_DIR=" + dir, "snmptrapd", "-f", "-Lf", logFile_, "-On", "-C", "-c", conf,
-                                     "-p", pidFile_, "-F", "TRAP %N|%w|%q|%v\\n", "udp:" + address + ":162"},
-            &host);
-    }
-    ~DhcpTrapReceiver()
-    {
-        DhcpClients::EndByPidFile(pidFile_);
-        int status = -1;
-        process_->Wait(std::chrono::seconds(2), &status);
-    }
-    DhcpTrapReceiver(const DhcpTrapReceiver &) = delete;
-    DhcpTrapReceiver &operator=(const DhcpTrapReceiver &) = delete;
-
-    bool Started(std::chrono::milliseconds limit) const
-    {
-        return DhcpWait([this] { return std::filesystem::exists(pidFile_); }, limit);
-    }
-    // The trap lines logged so far.
-    std::vector<std::string> Traps() const
-    {
-        std::vector<std::string> traps;
-        std::istringstream in(DhcpClients::Read(logFile_));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("TRAP ", 0) == 0)
-                traps.push_back(line);
-        return traps;
-    }
-
-private:
-    std::string pidFile_;
-    std::string logFile_;
-    std::unique_ptr<TestProcess> process_;
-};
 
 // What a file's suite gives the shared boot: its namespaces' tag, whether
 // it needs the management host, whether it has the server's vlan10 and its
@@ -357,16 +313,16 @@ protected:
     }
 
     // snmptrapd on the management host, started once for the suite.
-    static DhcpTrapReceiver *Traps()
+    static PeersTrapReceiver *Traps()
     {
         if (trapd_ == nullptr && unit_->management != nullptr)
-            trapd_ = new DhcpTrapReceiver(*unit_->management, clients_->Dir(), FRONT_HOSTS_MANAGEMENT_ADDRESS);
+            trapd_ = new PeersTrapReceiver(*unit_->management, clients_->Dir(), FRONT_HOSTS_MANAGEMENT_ADDRESS);
         return trapd_;
     }
 
     static inline frontHostsUnitT *unit_ = nullptr;
     static inline DhcpClients *clients_ = nullptr;
-    static inline DhcpTrapReceiver *trapd_ = nullptr;
+    static inline PeersTrapReceiver *trapd_ = nullptr;
     static inline std::string missing_;
     static inline std::string failure_;
 };
