@@ -173,6 +173,18 @@ struct ethDiscrimNodeT {
     uint16_t protocolId;  // SNAP
 };
 
+// A further station address of an attachment (VRRP's virtual MACs). The
+// active entry is last and holds the slot's own station address; the
+// initial one holds the address the attachment was made with.
+struct ethStationAddrT {
+    ethStationAddrT *next;
+    ethStationAddrT *prev;
+    uint32_t hits;
+    uint8_t address[6];
+    uint8_t active;
+    uint8_t initial;
+};
+
 // An attachment.
 struct ethProtocolSlotT {
     uint8_t slot;
@@ -193,6 +205,10 @@ struct ethProtocolSlotT {
     const char *name;
     uint32_t userWord;
     uint8_t stationAddress[6];
+    // The station-address list, first and last entry; both null while the
+    // attachment has only its own address.
+    ethStationAddrT *stationFirst;
+    ethStationAddrT *stationLast;
     uint32_t hits;
 };
 
@@ -363,6 +379,12 @@ void ethProtocolDetach(uint32_t slot, uint32_t unit);
 // The display name of an attachment's discriminator ("IP", "ARP", "All
 // Ethernet ", ...), "-" padded when the table has none.
 const char *ethProtocolNameGet(uint32_t encapsulation, uint32_t key, uint16_t protocolId, uint32_t allTypes);
+// Further unicast station addresses of an attachment: frames to them are
+// delivered to it. 0 done; 1 no such instance; 2 slot 32 or above, or
+// empty; 3 (add) a multicast address, (delete) the address the attachment
+// was made with; 4 (add) already one of its addresses, (delete) not one.
+uint32_t ethStationAddressAdd(const uint8_t *address, uint32_t unit, uint32_t slot);
+uint32_t ethStationAddressDelete(const uint8_t *address, uint32_t unit, uint32_t slot);
 void ethMulticastAddressAdd(const uint8_t *address, uint32_t unit);
 void ethMulticastAddressDelete(const uint8_t *address, uint32_t unit);
 void ethMcastAllEnable(uint32_t unit);

@@ -403,6 +403,7 @@ void ethProtocolDetach(uint32_t slotNumber, uint32_t unit)
     if (eth == nullptr || slotNumber >= ETH_SLOT_COUNT || eth->slots[slotNumber] == nullptr)
         return;
     ethProtocolSlotT *slot = eth->slots[slotNumber];
+    ethStationListFree(eth, slot);
     ethRcvAddrRemove(slot->stationAddress, eth);
     ethProtocolSlotT *partner = slot->partner < ETH_SLOT_COUNT ? eth->slots[slot->partner] : nullptr;
     if (slot->allTypes != 0) {

@@ -47,6 +47,12 @@ void ethRcvAddrRemove(const uint8_t *address, ethInstanceT *eth);
 ethRcvAddrT *ethRcvAddrFind(const uint8_t *address, ethInstanceT *eth);
 void ethAddrTimer(uintptr_t argument);
 
+// Station-address lists (ethstation): the list entry of a frame's
+// destination, nullptr when the slot has no list or not that address; the
+// release of a detached slot's list with its receive addresses.
+ethStationAddrT *ethStationAddressFind(const ethProtocolSlotT *slot, const uint8_t *address);
+void ethStationListFree(ethInstanceT *eth, ethProtocolSlotT *slot);
+
 // Receive (ethrx).
 void ethRxProcess(ethInstanceT *eth);
 uint32_t ethRxClassify(ethInstanceT *eth, const uint8_t *frame);

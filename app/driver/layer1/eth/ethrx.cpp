@@ -113,6 +113,11 @@ bool ethRxAddressAccept_f(ethInstanceT *eth, ethProtocolSlotT *slot, const uint8
         ++slot->hits;
         return true;
     }
+    if (ethStationAddrT *station = ethStationAddressFind(slot, frame); station != nullptr) {
+        ++record->ifInUcastPkts;
+        ++station->hits;
+        return true;
+    }
     return false;
 }
 
