@@ -58,10 +58,13 @@ vlanAttachmentT *attachment_f(uint32_t vid, uint32_t slot, vlanRecordT **vlanOut
     return vlan->protocolSlots[slot];
 }
 
-void secondaryFree_f(vlanAttachmentT *attachment)
+// The secondary addresses an attacher left, with their receive addresses.
+void secondaryFree_f(vlanAttachmentT *attachment, vlanRecordT *vlan)
 {
     while (attachment->secondaryAddrs != nullptr) {
         vlanAttachMacT *next = attachment->secondaryAddrs->next;
+        if (attachment->secondaryAddrs->own == 0)
+            vlanRxAddrRemove(attachment->secondaryAddrs->mac, vlan);
         delete attachment->secondaryAddrs;
         attachment->secondaryAddrs = next;
     }
@@ -115,7 +118,7 @@ void vlanProtocolDetach(uint32_t slot, uint32_t vid)
     vlanRxAddrRemove(attachment->macAddress, vlan);
     vlanDiscrimRemove(slot, attachment->allTypes, attachment->encapsulation, vlan);
     vlan->protocolSlots[slot] = nullptr;
-    secondaryFree_f(attachment);
+    secondaryFree_f(attachment, vlan);
     delete attachment;
 }
 

@@ -157,6 +157,10 @@ TEST_F(VlanAttach, SecondaryAddressesAreAddedOnceAndTheOwnOneStays)
         EXPECT_EQ(result, s.result) << (s.add ? "add " : "delete ") << unsigned(s.mac[5]) << " " << s.vid << " " << s.slot;
     }
     EXPECT_EQ(vlanGetVlanPt(10)->protocolSlots[request.slot]->secondaryAddrs, nullptr);
+    // A detach releases what the attacher left, receive address and all.
+    ASSERT_EQ(vlanAttachMacAdd(vrrp, 10, request.slot), 0u);
+    vlanProtocolDetach(request.slot, 10);
+    EXPECT_EQ(vlanGetVlanPt(10)->rxAddrList, nullptr);
 }
 
 TEST_F(VlanAttach, DisplayNamesComeFromTheWellKnownProtocols)

@@ -133,6 +133,24 @@ TEST_F(VlanReceive, FramesNoAttachmentOrFilterTakesAreDiscardedAndCounted)
     EXPECT_EQ(vlan_->ifEntry->ifInBroadcastPkts, 1u);
 }
 
+// A secondary address (VRRP's virtual MAC on IPv4's slot) reaches that
+// attachment only, and only while it is listed.
+TEST_F(VlanReceive, FramesToASecondaryAddressReachItsAttachmentWhileListed)
+{
+    constexpr uint8_t VIRTUAL[6] = {0x00, 0x00, 0x5E, 0x00, 0x01, 0x01};
+    vlanRxPkt(0, RxFrame(10, 1, VIRTUAL, IPV4));
+    EXPECT_EQ(Calls(), "");
+    ASSERT_EQ(vlanAttachMacAdd(VIRTUAL, 10, ipSlot_), 0u);
+    vlanRxPkt(0, RxFrame(10, 1, VIRTUAL, IPV4));
+    vlanRxPkt(0, RxFrame(10, 2, MAC, IPV4));
+    vlanRxPkt(0, RxFrame(10, 1, VIRTUAL, ARP));
+    EXPECT_EQ(Calls(), "A1p1 A1p2 ") << "ARP's slot has no such address";
+    TearDownDeliveries();
+    ASSERT_EQ(vlanAttachMacDelete(VIRTUAL, 10, ipSlot_), 0u);
+    vlanRxPkt(0, RxFrame(10, 1, VIRTUAL, IPV4));
+    EXPECT_EQ(Calls(), "");
+}
+
 TEST_F(VlanReceive, MulticastFramesPassOnlyForJoinedGroupsOrAnAcceptAllVlan)
 {
     const uint8_t joined[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x05};
