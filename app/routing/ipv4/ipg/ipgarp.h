@@ -103,7 +103,9 @@ void ipArpDeleteByType(uint32_t entryType, uint32_t full);
 void ipArpFlushDynamic();
 void ipArpDeleteByLogInt(uint32_t ifIndex, uint32_t logIntNumber, uint32_t entryType);
 void ipArpDeleteDynamicByLogInt(uint32_t ifIndex, uint32_t logIntNumber);
-void ipArpDeleteByMac(const uint8_t *mac);
+// Removes every entry that is not static, carries a 6-byte hardware
+// address and has that MAC (VRRP's virtual MAC); returns how many.
+uint32_t ipArpDeleteByMac(const uint8_t *mac);
 uint32_t ipArpExistsOnInterface(uint32_t interfaceId, uint32_t entryType);
 // 1 and the entry with the smallest address above `address` (valid or not), else 0.
 uint32_t ipArpGetNextByAddress(uint32_t address, ipArpEntryT **entry);

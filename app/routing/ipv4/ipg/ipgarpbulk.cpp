@@ -95,13 +95,17 @@ void ipArpDeleteDynamicByLogInt(uint32_t ifIndex, uint32_t logIntNumber)
     });
 }
 
-void ipArpDeleteByMac(const uint8_t *mac)
+uint32_t ipArpDeleteByMac(const uint8_t *mac)
 {
+    uint32_t removed = 0;
     ForEachEntry([&](ipArpEntryT *entry) {
         if (entry->entryType != IP_ARP_TYPE_STATIC && IsMacKind(entry->hwType) &&
-            std::memcmp(entry->hwAddress, mac, 6) == 0)
+            std::memcmp(entry->hwAddress, mac, 6) == 0) {
             ipArpRemove(entry);
+            ++removed;
+        }
     });
+    return removed;
 }
 
 uint32_t ipArpExistsOnInterface(uint32_t interfaceId, uint32_t entryType)

@@ -34,6 +34,19 @@ TEST_F(ArpCache, BucketsHiddenEntriesAndUnknownAddresses)
     EXPECT_EQ(ipArpDeleteByIpAddress(b), 1u);
 }
 
+TEST_F(ArpCache, DeleteByMacTakesTheLearnedEntriesOfThatMacOnly)
+{
+    const uint32_t third = ArpIp(198, 18, 1, 9);
+    ASSERT_NE(Learn(H1, MAC_H1, 1), nullptr);
+    ASSERT_NE(Learn(H2, MAC_H2, 2), nullptr);
+    ASSERT_NE(AddStatic(third, MAC_H1, 3), nullptr);
+    EXPECT_EQ(ipArpDeleteByMac(MAC_H1.data()), 1u);
+    EXPECT_EQ(ipArpFind(H1, nullptr), nullptr);
+    EXPECT_NE(ipArpFind(H2, nullptr), nullptr) << "another MAC stays";
+    EXPECT_NE(ipArpFind(third, nullptr), nullptr) << "a static entry stays";
+    EXPECT_EQ(ipArpDeleteByMac(MAC_H1.data()), 0u);
+}
+
 TEST_F(ArpCache, WhatAnAddReplacesAndReprograms)
 {
     ipArpEntryT *fixed = AddStatic(H1, MAC_H1, 1);
