@@ -14,6 +14,7 @@
 #include "ipgpktinfo.h"
 #include "ipgrx.h"
 #include "mono.h"
+#include "snmp_mib.h"
 #include "sys.h"
 #include "utlhmac.h"
 #include "utltimerint.h"
@@ -107,11 +108,13 @@ void ethUnitMake_f()
     std::memcpy(ethConfig_f.macAddress, ETH0_MAC_f, 6);
     ethConfig_f.ifRecord = ifCreate();
     ethConfig_f.driverOps = &ETH_OPS_f;
+    ethconfClear();
     ethConfigTable[ETH_UNIT_f] = &ethConfig_f;
     ethConfigUnitNext = ETH_UNIT_f + 1;
     ethconfCountUnits();
-    ethInstanceCreate(ETH_UNIT_f);
-    ethInstanceStart(ETH_UNIT_f, 0);
+    // The module registers its MIB objects afresh, and starts the unit.
+    snmpMibTreeCreate();
+    ethModuleInit();
     ethInstanceT *eth = ethInstanceGet(ETH_UNIT_f);
     eth->operState = IF_STATUS_UP;
     eth->ifRecord->ifOperStatus = IF_STATUS_UP;
@@ -122,6 +125,7 @@ void ethUnitDrop_f()
     for (utlTimerQueueT *queue : {&ethModule_g.addrTimers, &ethModule_g.txWatchdogs, &ethModule_g.ledTimers,
                                   &ethModule_g.linkTimers})
         utlTimerQueueStopAll(queue);
+    utlTimerStop(&ethModule_g.linkMonitorTimer);
     if (ethInstanceT *eth = ethInstanceGet(ETH_UNIT_f); eth != nullptr) {
         ethTxReclaim(eth);
         utlQueueFreeAll(&eth->rxQueue);
@@ -446,8 +450,7 @@ void vrrpTest::Eth0State(bool up)
     ethInstanceT *eth = ethInstanceGet(ETH_UNIT_f);
     ASSERT_NE(eth, nullptr);
     eth->operState = static_cast<uint8_t>(up ? IF_STATUS_UP : IF_STATUS_DOWN);
-    eth->ifRecord->ifOperStatus = up ? IF_STATUS_UP : IF_STATUS_DOWN;
-    ethLinkCallbacksCall(eth);
+    ethLinkStateUpdate(eth);
 }
 
 void vrrpTest::Tenths(uint32_t tenths)
