@@ -164,8 +164,6 @@ vlanRecordT *vlanCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t type, i
         entry->ifDescrLength = static_cast<uint32_t>(std::snprintf(entry->ifDescr, sizeof(entry->ifDescr), "vlan%u", vlan->vid));
         entry->ifNameLength = static_cast<uint32_t>(std::snprintf(entry->ifName, sizeof(entry->ifName), "vlan%u", vlan->vid));
         vlan->ifEntry = entry;
-        // The VLAN module owns the interface; its state follows the members' links here.
-        ifOwnerClaim(entry->ifIndex, VLAN_MODULE_ID, nullptr);
     }
     vlan->createTime = vlan->lastChangeTime = sysUptimeTicksGet();
 
@@ -190,10 +188,8 @@ void vlanDestroy(vlanRecordT *vlan)
         vlanProtocolDetach(slot, vlan->vid);
     vlanRxAddrListFree(vlan);
     utlTimerStop(&vlan->debugTimer);
-    if (vlan->ifEntry != nullptr) {
-        ifOwnerRelease(vlan->ifEntry->ifIndex, VLAN_MODULE_ID);
+    if (vlan->ifEntry != nullptr)
         ifDestroy(vlan->ifEntry);
-    }
     if (vlan->portAssocMap != nullptr)
         utlFreeListPut(&portMaps_f, vlan->portAssocMap);
     vlanRulesFree(vlan, VLAN_TYPE_SUBNET);

@@ -35,7 +35,7 @@ TEST_F(VlanRecords, StartUpMakesTheDefaultVlanWithEveryPortUntaggedAndAssociated
     EXPECT_EQ(entry->ifAdminStatus, IF_STATUS_UP);
     EXPECT_EQ(entry->ifOperStatus, IF_STATUS_DOWN);
     EXPECT_STREQ(entry->ifName, "vlan1");
-    EXPECT_EQ(entry->ownerModule, VLAN_MODULE_ID);
+    EXPECT_EQ(entry->claimCount, 0u) << "the interface is free for a module that watches it (VRRP)";
     EXPECT_STREQ(entry->ifDescr, "vlan1");
     ASSERT_EQ(entry->ifPhysAddressLength, 6u);
     EXPECT_EQ(std::memcmp(entry->ifPhysAddress, MAC, 6), 0);
