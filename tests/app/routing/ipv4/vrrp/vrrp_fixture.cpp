@@ -464,6 +464,16 @@ void vrrpTest::Tenths(uint32_t tenths)
     }
 }
 
+uint32_t vrrpTest::TenthsUntil(const vrrpVrT *vr, uint32_t state, uint32_t limit)
+{
+    for (uint32_t t = 1; t <= limit; ++t) {
+        Tenths(1);
+        if (vr->state == state)
+            return t;
+    }
+    return 0;
+}
+
 std::vector<vrrpFrameT> vrrpTest::Frames()
 {
     std::vector<portFrameT> sent;
@@ -475,24 +485,14 @@ std::vector<vrrpFrameT> vrrpTest::Frames()
     return frames;
 }
 
-std::vector<vrrpFrameT> vrrpTest::Adverts()
+std::vector<vrrpFrameT> vrrpTest::FramesWhere(bool (vrrpFrameT::*keep)() const)
 {
-    std::vector<vrrpFrameT> adverts;
+    std::vector<vrrpFrameT> kept;
     for (vrrpFrameT &frame : Frames()) {
-        if (frame.IsAdvertisement())
-            adverts.push_back(std::move(frame));
+        if ((frame.*keep)())
+            kept.push_back(std::move(frame));
     }
-    return adverts;
-}
-
-std::vector<vrrpFrameT> vrrpTest::Arps()
-{
-    std::vector<vrrpFrameT> arps;
-    for (vrrpFrameT &frame : Frames()) {
-        if (frame.IsArp())
-            arps.push_back(std::move(frame));
-    }
-    return arps;
+    return kept;
 }
 
 std::string vrrpTest::LogTexts()

@@ -138,12 +138,16 @@ protected:
     // ten of them, and the expired timers run.
     static void Tenths(uint32_t tenths);
     static void Seconds(uint32_t seconds) { Tenths(seconds * 10); }
+    // Tenths stepped until the router is in the state, at most `limit`;
+    // 0 when it did not get there.
+    static uint32_t TenthsUntil(const vrrpVrT *vr, uint32_t state, uint32_t limit = 200);
 
     // What was sent since the last take: the switch's frames in order,
     // then eth0's in order.
     static std::vector<vrrpFrameT> Frames();
-    static std::vector<vrrpFrameT> Adverts();  // the advertisements among them
-    static std::vector<vrrpFrameT> Arps();     // the ARP frames among them
+    static std::vector<vrrpFrameT> FramesWhere(bool (vrrpFrameT::*keep)() const);
+    static std::vector<vrrpFrameT> Adverts() { return FramesWhere(&vrrpFrameT::IsAdvertisement); }
+    static std::vector<vrrpFrameT> Arps() { return FramesWhere(&vrrpFrameT::IsArp); }
     // The texts of the log records since the last take, one a line, and
     // the records themselves.
     static std::string LogTexts();
