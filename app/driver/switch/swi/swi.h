@@ -555,6 +555,9 @@ uint32_t switchPortMapCountPorts(const switchPortMapT *map);
 void switchPortMapAllGet(switchPortMapT *map);
 // The member ports whose enabled byte is 0.
 uint32_t switchPortMapCountDisabled(const switchPortMapT *map);
+// The member ports (into *total) and those whose link is down or which are
+// disabled (into *failed).
+void switchPortMapCountFailed(const switchPortMapT *map, uint32_t *total, uint32_t *failed);
 // The member ports that are not taken out of the VLAN (0 for a VID of 4095 or more).
 uint32_t switchPortMapCountVlanDisabled(const switchPortMapT *map, uint32_t vid);
 // Drops the queued ARP entries, static ones too, of every member port of scope 3.

@@ -214,6 +214,17 @@ uint32_t switchPortMapCountDisabled(const switchPortMapT *map)
     return count;
 }
 
+void switchPortMapCountFailed(const switchPortMapT *map, uint32_t *total, uint32_t *failed)
+{
+    *total = 0;
+    *failed = 0;
+    absPortNumT cursor = SWITCH_PORT_START;
+    while (switchPortMapGetNextPort(map, &cursor) == 0) {
+        ++*total;
+        *failed += switchPortIsEnabled(cursor) == 0 || switchPortIsLinkUp(cursor) == 0 ? 1 : 0;
+    }
+}
+
 uint32_t switchPortMapCountVlanDisabled(const switchPortMapT *map, uint32_t vid)
 {
     const switchPortMapT *disabled = switchVlanDisabledMapGet(vid);
