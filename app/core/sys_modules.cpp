@@ -63,6 +63,7 @@
 #include "vlan.h"
 #include "vlancmd.h"
 #include "vlangui.h"
+#include "vrrp.h"
 #include "zolt.h"
 #include "zoltcmd.h"
 
@@ -463,7 +464,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  86 */ {rmonInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler,
                switchGuiMakeObjectInfo},
-    /*  88 */ {},
+    /*  88 */ {vrrpInit, nullptr, vrrpConfigOutput, nullptr, vrrpTriggerHandler, nullptr},
     /*  89 */ {vlanInit, nullptr, vlanConfigWrite, nullptr, nullptr, vlanGuiPageGet},
     /*  90 */ {},
     /*  91 */ {garpModuleInit, nullptr, garpConfigWrite, nullptr, nullptr, garpGuiPage},

@@ -154,6 +154,8 @@ uint32_t vrrpVrExists(uint32_t vrid);
 uint32_t vrrpVrIsRunnable(const vrrpVrT *vr);
 // Runs one event; nothing when no router has the VRID.
 void vrrpStateMachine(uint32_t event, uint32_t vrid, uint32_t argument1, uint32_t argument2);
+// The IPv4 core's interface id of a router's interface type and number.
+interfaceIdT vrrpInterfaceId(uint32_t ifType, uint32_t ifNumber);
 // The router's IP interface (its type and number), or nullptr;
 // vrrpIpIntCheck also logs "vrrp%u: IP interface not found" when there is none.
 ipIntT *vrrpIpIntGet(const vrrpVrT *vr);
@@ -175,6 +177,23 @@ void vrrpTriggerRaise(uint32_t vrid, uint32_t event);
 void vrrpNewMasterTrap(uint32_t ifIndex, uint32_t vrid, uint32_t address);
 // ((256 - priority) x 5) >> 7.
 uint32_t vrrpSkewTime(uint32_t priority);
+// A log record of log type VRRP from the source file (its name without
+// the extension) and line: the subtype, severity and text.
+void vrrpLog(const char *source, uint32_t line, uint32_t subtype, uint32_t severity, const char *format, ...);
+// A debug line to the router's debug handle when its debug is on.
+void vrrpDebugPrint(const vrrpVrT *vr, const char *format, ...);
+// The master-down timer: mode 0 the master-down interval, mode 1 the skew
+// time (0: the expiry runs when the running event has finished); the note
+// prints the interface-down debug line. Ends a pending preemption.
+void vrrpMasterDownTimerStart(vrrpVrT *vr, uint32_t mode, uint32_t interfaceDownNote);
+void vrrpPreemptCancel(vrrpVrT *vr);
+// The wait list: the router waits for the interface (its one entry and
+// one claim, an earlier entry replaced); the claimed interface came up.
+void vrrpWaitListAdd(vrrpVrT *vr, uint32_t ifIndex);
+void vrrpWaitListStart(uint32_t ifIndex);
+// A monitored interface of the router came up or went down.
+void vrrpMonitoredInterfaceUp(vrrpVrT *vr, uint32_t ifIndex);
+void vrrpMonitoredInterfaceDown(vrrpVrT *vr, uint32_t ifIndex);
 
 // Records: vrrpVrAlloc 0 when the router exists, else 1; vrrpVrFree a VRID
 // or -1 for all (wait-list entries, timers, address nodes, record).

@@ -1,0 +1,165 @@
+// Routers waiting in BACKUP for their interface: the wait-list entry and
+// its interface claim, the start when the interface comes up, and the
+// entries kept across a module disable and enable or a router's own
+// start-up (a claim goes exactly when its entry goes).
+#include <gtest/gtest.h>
+
+#include "eth.h"
+#include "if_table.h"
+#include "vrrp_fixture.h"
+
+namespace {
+
+class VrrpWait : public vrrpTest {
+protected:
+    static uint32_t VlanIfIndex(uint32_t vid)
+    {
+        uint32_t ifIndex = 0;
+        EXPECT_EQ(vlanGetIfIndex(vid, &ifIndex), 1u);
+        return ifIndex;
+    }
+    static uint32_t Claims(uint32_t ifIndex)
+    {
+        const ifRecordT *record = ifRecordGet(ifIndex);
+        return record != nullptr && record->ownerModule == VRRP_MODULE_ID ? record->claimCount : 0;
+    }
+    // The lower interface goes down while the IP interface stays up, as
+    // it is between a VLAN's last port going down and the IPv4 core
+    // hearing of it.
+    static void LowerDown(uint32_t ifIndex) { ifOperStatusSet(ifIndex, IF_STATUS_DOWN); }
+    // A router on the VLAN whose lower interface is down.
+    vrrpVrT *Waiting(uint32_t vrid, uint32_t vid, uint32_t address, uint32_t preempt = 1)
+    {
+        vrrpConfigT config = Config(vrid, address, VRRP_IF_TYPE_VLAN, vid);
+        config.preempt = preempt;
+        vrrpModuleEnable();
+        return Create(config);
+    }
+};
+
+// Without preemption and at ADINTERVAL 1 the first master-down timeout
+// after the interface comes up is 5 s; with preemption the interval.
+TEST_F(VrrpWait, ARouterWaitsInBackupAndStartsItsTimerWhenTheInterfaceComesUp)
+{
+    for (const auto &[preempt, tenths] : {std::pair{0u, 50u}, std::pair{1u, 36u}}) {
+        const uint32_t ifIndex = VlanIfIndex(VID10);
+        LowerDown(ifIndex);
+        vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10, preempt);
+        ASSERT_NE(vr, nullptr);
+        vr->debug = 1;
+        vr->debugHandle = DEBUG_HANDLE;
+        vrrpStateMachine(VRRP_EVENT_STARTUP, 1, 0, 0);
+        vrrpStateMachine(VRRP_EVENT_SHUTDOWN, 1, 0, 0);
+        vrrpStateMachine(VRRP_EVENT_STARTUP, 1, 0, 0);
+        EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+        EXPECT_FALSE(utlTimerIsRunning(&vr->masterDownTimer));
+        EXPECT_EQ(vrrp_g.waitCount, 1u) << "one entry however often it started";
+        EXPECT_EQ(Claims(ifIndex), 1u) << "and one claim";
+        EXPECT_NE(Debug().find("VRRP1: Interface is down - don't start masterdown timer\r\n"), std::string::npos);
+        Seconds(10);
+        EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+
+        VlanState(VID10, true);
+        EXPECT_EQ(vrrp_g.waitCount, 0u);
+        EXPECT_EQ(Claims(ifIndex), 0u);
+        EXPECT_EQ(TenthsUntil(vr, VRRP_STATE_MASTER), tenths) << "preempt " << preempt;
+        vrrpModuleDisable();
+        vrrpVrFree(1);
+    }
+}
+
+// Every waiting router keeps its entry and claim across a disable and
+// enable of the module, and a router's own start-up leaves the others'
+// entries alone: the router waiting for vlan20 still starts when vlan20
+// comes up.
+TEST_F(VrrpWait, EntriesAndClaimsOutliveADisableAndEnableAndAnotherRoutersStart)
+{
+    const uint32_t if10 = VlanIfIndex(VID10);
+    const uint32_t if20 = VlanIfIndex(VID20);
+    LowerDown(if10);
+    LowerDown(if20);
+    vrrpVrT *first = Waiting(1, VID10, VIRTUAL10);
+    vrrpVrT *second = Waiting(2, VID20, VIRTUAL20);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(vrrp_g.waitCount, 2u);
+
+    vrrpModuleDisable();
+    EXPECT_EQ(first->state, VRRP_STATE_INITIAL);
+    EXPECT_EQ(vrrp_g.waitCount, 2u);
+    EXPECT_EQ(Claims(if10), 1u);
+    EXPECT_EQ(Claims(if20), 1u);
+    VlanState(VID20, true);
+    EXPECT_EQ(vrrp_g.waitCount, 2u) << "nothing starts while VRRP is disabled";
+    LowerDown(if20);
+
+    vrrpModuleEnable();
+    EXPECT_EQ(vrrp_g.waitCount, 2u);
+    EXPECT_EQ(Claims(if10), 1u);
+    EXPECT_EQ(Claims(if20), 1u);
+    // What ENABLE VRRP=1 does: the one router starts again.
+    vrrpStateMachine(VRRP_EVENT_SHUTDOWN, 1, 0, 0);
+    vrrpStateMachine(VRRP_EVENT_STARTUP, 1, 0, 0);
+    EXPECT_EQ(vrrp_g.waitCount, 2u);
+
+    VlanState(VID20, true);
+    EXPECT_EQ(vrrp_g.waitCount, 1u);
+    EXPECT_EQ(Claims(if20), 0u);
+    EXPECT_NE(TenthsUntil(second, VRRP_STATE_MASTER), 0u);
+    EXPECT_EQ(first->state, VRRP_STATE_BACKUP);
+    VlanState(VID10, true);
+    EXPECT_NE(TenthsUntil(first, VRRP_STATE_MASTER), 0u);
+    EXPECT_EQ(vrrp_g.waitCount, 0u);
+    EXPECT_EQ(Claims(if10), 0u);
+}
+
+TEST_F(VrrpWait, ARemovedEntryReleasesItsClaimAndTheRouterNoLongerWaits)
+{
+    const uint32_t ifIndex = VlanIfIndex(VID10);
+    LowerDown(ifIndex);
+    vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10);
+    ASSERT_NE(vr, nullptr);
+    ASSERT_EQ(Claims(ifIndex), 1u);
+    vrrpWaitListRemove(1);
+    vrrpStateMachine(VRRP_EVENT_DESTROY, 1, 0, 0);
+    EXPECT_EQ(vrrp_g.waitCount, 0u);
+    EXPECT_EQ(Claims(ifIndex), 0u);
+    VlanState(VID10, true);
+    Seconds(10);
+    EXPECT_EQ(vr->state, VRRP_STATE_INITIAL);
+}
+
+// A router that starts with its interface up no longer waits: an old
+// entry of it goes, with its claim.
+TEST_F(VrrpWait, AStartWithTheInterfaceUpDropsTheRoutersOldEntry)
+{
+    const uint32_t ifIndex = VlanIfIndex(VID10);
+    LowerDown(ifIndex);
+    vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10);
+    ASSERT_NE(vr, nullptr);
+    vrrpModuleDisable();
+    ifOperStatusSet(ifIndex, IF_STATUS_UP);  // unheard: VRRP is disabled
+    ASSERT_EQ(vrrp_g.waitCount, 1u);
+    vrrpModuleEnable();
+    EXPECT_EQ(vrrp_g.waitCount, 0u);
+    EXPECT_EQ(Claims(ifIndex), 0u);
+    EXPECT_TRUE(utlTimerIsRunning(&vr->masterDownTimer));
+}
+
+TEST_F(VrrpWait, ARouterOverEth0WaitsForEth0)
+{
+    uint32_t ifIndex = 0;
+    ASSERT_EQ(ethGetIfIndex(0, &ifIndex), 1u);
+    LowerDown(ifIndex);
+    vrrpModuleEnable();
+    vrrpVrT *vr = Create(Config(4, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0));
+    ASSERT_NE(vr, nullptr);
+    EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+    EXPECT_EQ(Claims(ifIndex), 1u);
+    Eth0State(true);
+    EXPECT_EQ(Claims(ifIndex), 0u);
+    EXPECT_EQ(TenthsUntil(vr, VRRP_STATE_MASTER), 36u);
+    EXPECT_EQ(vr->masterAddress, OWN_ETH);
+}
+
+}  // namespace
