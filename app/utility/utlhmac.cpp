@@ -79,3 +79,11 @@ uint32_t utlHmacSha1(const uint8_t *text, uint32_t textLength, uint8_t (&digest)
     UtlMemWipe(&context, sizeof context);
     return UTL_SHA1_DIGEST_SIZE;
 }
+
+uint32_t utlSecretEqual(const uint8_t *a, const uint8_t *b, uint32_t length)
+{
+    uint8_t difference = 0;
+    for (uint32_t i = 0; i < length; ++i)
+        difference |= static_cast<uint8_t>(a[i] ^ b[i]);
+    return difference == 0 ? 1 : 0;
+}

@@ -16,3 +16,6 @@ uint32_t utlHmacMd5(const uint8_t *text, uint32_t textLength, uint8_t (&digest)[
 // 20.
 uint32_t utlHmacSha1(const uint8_t *text, uint32_t textLength, uint8_t (&digest)[UTL_SHA1_DIGEST_SIZE],
                      const uint8_t *key, uint32_t keyLength);
+// 1 when the two byte runs of `length` bytes are equal; the time taken
+// does not depend on where they differ (digests, passwords).
+uint32_t utlSecretEqual(const uint8_t *a, const uint8_t *b, uint32_t length);

@@ -8,6 +8,7 @@
 #include "ospfnbr.h"
 #include "ospfpkt.h"
 #include "ospfpktint.h"
+#include "utlhmac.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool Md5Passes(const ospfPktRxT *rx, const ospfIfT *intf, ospfNbrT *nbr)
         return false;
     uint8_t digest[OSPF_MD5_DIGEST_SIZE];
     ospfPktMd5Digest(packet, rx->ospfLength, key->key, digest);
-    if (ospfPktSecretEqual(digest, packet + rx->ospfLength, OSPF_MD5_DIGEST_SIZE) == 0)
+    if (utlSecretEqual(digest, packet + rx->ospfLength, OSPF_MD5_DIGEST_SIZE) == 0)
         return false;
     if (nbr != nullptr) {
         nbr->md5Sequence = sequence;
@@ -73,7 +74,7 @@ uint32_t ospfPktAuthCheck(ospfPktRxT *rx, ospfIfT *intf, ospfNbrT *nbr, uint32_t
     }
     if (type == OSPF_IF_AUTH_PASSWORD) {
         const bool equal =
-            ospfPktSecretEqual(packet + OSPF_HDR_AUTH_DATA, intf->cfg.password, OSPF_IF_PASSWORD_LEN) != 0;
+            utlSecretEqual(packet + OSPF_HDR_AUTH_DATA, intf->cfg.password, OSPF_IF_PASSWORD_LEN) != 0;
         std::memset(packet + OSPF_HDR_AUTH_DATA, 0, OSPF_AUTH_DATA_SIZE);
         if (!equal) {
             *reject = OSPF_LOG_PKT_SIMPLE_FAILED;

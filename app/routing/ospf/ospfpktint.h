@@ -1,6 +1,5 @@
 // What the packet files share among themselves: the dump with explicit
-// detail bits, the receive path's refusals, the MD5 digest and the
-// comparison of secrets.
+// detail bits, the receive path's refusals and the MD5 digest.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,3 @@ uint32_t ospfPktRefuse(uint32_t cause, const ospfPktRxT *rx, ospfIfT *intf);
 // padded with zeros to 16 bytes.
 void ospfPktMd5Digest(const uint8_t *packet, uint32_t length, const char *key,
                       uint8_t (&digest)[OSPF_MD5_DIGEST_SIZE]);
-// 1 when the two byte runs are equal; the time taken does not depend on
-// where they differ.
-uint32_t ospfPktSecretEqual(const uint8_t *a, const uint8_t *b, uint32_t length);
