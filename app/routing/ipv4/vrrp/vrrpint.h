@@ -248,6 +248,40 @@ void vrrpAdoptReferencesDrop(const vrrpVrT *vr);
 // Building, authenticating, sending and checking advertisements
 // (vrrpadvert*.cpp).
 
+// The advertisement follows a 20-byte IPv4 header: 8 fixed bytes, 4 per
+// address, 8 of authentication data, and with HMAC a 16-byte digest.
+inline constexpr uint32_t VRRP_IP_HEADER_SIZE = 20;
+inline constexpr uint8_t VRRP_VERSION_TYPE = 0x21;  // version 2, type 1 (advertisement)
+inline constexpr uint32_t VRRP_MSG_VRID = 1;
+inline constexpr uint32_t VRRP_MSG_PRIORITY = 2;
+inline constexpr uint32_t VRRP_MSG_COUNT = 3;
+inline constexpr uint32_t VRRP_MSG_AUTH_TYPE = 4;
+inline constexpr uint32_t VRRP_MSG_INTERVAL = 5;
+inline constexpr uint32_t VRRP_MSG_CHECKSUM = 6;
+inline constexpr uint32_t VRRP_MSG_ADDRESSES = 8;
+inline constexpr uint32_t VRRP_AUTH_DATA_SIZE = 8;
+inline constexpr uint32_t VRRP_DIGEST_SIZE = 16;
+inline constexpr uint32_t VRRP_COUNT_MAX = 255;  // what the count byte can say
+
+// The offset of the authentication data in a message with `count`
+// addresses; the digest follows it.
+constexpr uint32_t vrrpAuthDataOffset(uint32_t count)
+{
+    return VRRP_MSG_ADDRESSES + 4 * count;
+}
+// Bytes of a message with `count` addresses: 16 + 4n, 32 + 4n with HMAC.
+constexpr uint32_t vrrpMessageLength(uint32_t count, uint32_t authType)
+{
+    return vrrpAuthDataOffset(count) + VRRP_AUTH_DATA_SIZE + (authType == VRRP_AUTH_HMAC ? VRRP_DIGEST_SIZE : 0);
+}
+// The longest message a count byte can describe, and the longest a router sends.
+inline constexpr uint32_t VRRP_MSG_MAX = vrrpMessageLength(VRRP_COUNT_MAX, VRRP_AUTH_HMAC);
+inline constexpr uint32_t VRRP_MSG_SENT_MAX = vrrpMessageLength(1 + VRRP_ADDRESS_MAX, VRRP_AUTH_HMAC);
+
+// HMAC-MD5 of the first 16 + 4n bytes of the message keyed with the router's
+// 16-byte authData.
+void vrrpDigest(const vrrpVrT *vr, const uint8_t *message, uint32_t count, uint8_t (&digest)[VRRP_DIGEST_SIZE]);
+
 // The callback of advertTimer: VRID in bits 0-7, VRRP_SHUTDOWN for a
 // priority-0 advertisement that does not restart the timer.
 void vrrpAdvertisementSend(uintptr_t argument);
