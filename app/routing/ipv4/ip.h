@@ -162,35 +162,31 @@ extern uint32_t ipLogIntExtraCount_g;
 
 // 1 when the MAC address is a VRRP virtual router address (00-00-5E-00-01-xx).
 uint32_t vrrpMacIsVirtual(const uint8_t *mac);
-// VRRP as ARP reaches it. VRRP does not run yet: it takes no received ARP
-// packet and has no master virtual router.
+// VRRP as ARP reaches it (app/routing/ipv4/vrrp/). An interface type is
+// the type code of interfaceIdT in bits 8-15 (interface id & 0xFF00).
 struct switchPktT;
 struct ipIntT;
 struct ipLogIntT;
-// Non-zero when VRRP has taken the received ARP packet.
+// The ARP receive hook: 1 when VRRP has dealt with the received ARP packet
+// (a Master answered the request, or with `senderCheck` the sender is a
+// Master's virtual address), 0 when ARP goes on with it.
 uint32_t vrrpArpReceive(switchPktT *packet, const ipIntT *ipInt, const ipLogIntT *logInt, uint32_t port,
-                        uint32_t gratuitous);
-// The master virtual router (1..255) on the interface that owns the address
-// (any for 0), else 0.
-uint32_t vrrpMasterFind(uint32_t address, uint32_t interfaceNumber);
-// The virtual router's MAC address.
+                        uint32_t senderCheck);
+// The first Master virtual router (1..255) over the interface (number and
+// type) that owns the address (any Master over it for 0), else 0.
+uint32_t vrrpMasterFind(uint32_t address, uint32_t interfaceNumber, uint32_t interfaceType);
+// The virtual router's MAC address, 00-00-5E-00-01-router.
 const uint8_t *vrrpVirtualMacGet(uint32_t router);
-// VRRP answers a proxy ARP request (the ARP packet) with the router's MAC address.
+// The Master virtual router answers an ARP request (the 28-byte packet)
+// for its address with its virtual MAC, out of the receiving port.
 void vrrpArpProxyReply(const uint8_t *request, const ipIntT *ipInt, uint32_t router, uint32_t port);
 
 // The IPv4 module's work word (set by receive and the 20 ms tick) and its service.
 extern volatile uint32_t ipWork_g;
 void ipService();
 
-// 1 while VRRP runs. VRRP is not in this image, so it reads 0 until a test
-// claims it runs.
+// 1 while VRRP is enabled (ENABLE VRRP).
 uint32_t vrrpIsEnabled();
-void vrrpEnabledSet(uint32_t enabled);
-// The addresses that Master virtual routers with address adoption own:
-// VRRP enters one (adopted 1) as its router becomes Master and takes it out
-// (adopted 0) as the router leaves that state. 1 when done, 0 when the
-// table is full or the address was not in it.
-uint32_t vrrpAdoptedAddressSet(uint32_t address, uint32_t interfaceIndex, uint32_t type, uint32_t adopted);
-// 1 and the IP interface and address type when a Master virtual router
-// with address adoption owns the address, else 0.
-uint32_t vrrpAdoptedAddressFind(uint32_t address, uint32_t *interfaceIndex, uint32_t *type);
+// 1 and the interface type and number of the router when a Master virtual
+// router with address adoption owns the address; else 0 with both 0.
+uint32_t vrrpAdoptedAddressFind(uint32_t address, uint32_t *interfaceType, uint32_t *interfaceNumber);

@@ -11,6 +11,7 @@
 #include "ipgarp.h"
 #include "ipgrx.h"
 #include "utlcmd.h"
+#include "vrrpint.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        vrrpEnabledSet(0);
+        vrrp_g.enabled = 0;
         ipgTest::TearDown();
     }
     static std::string Run(const std::string &line) { return cmdDriverRun(line).text(CONSOLE); }
@@ -46,10 +47,10 @@ TEST_F(ipgCmdTest, EnableAndDisableReportTheirStateAndVrrpKeepsIpEnabled)
     EXPECT_TRUE(Config().empty());
     EXPECT_TRUE(has(Run("enable ip"), "Info (1005287): IP module has been enabled."));
     EXPECT_TRUE(has(Run("enable ip"), "Error (3005283): IP module is already enabled."));
-    vrrpEnabledSet(1);
+    vrrp_g.enabled = 1;
     EXPECT_TRUE(has(Run("disable ip"), "Error (3005347): Cannot disable IP while VRRP is enabled."));
     EXPECT_EQ(ipIsEnabled(), 1u);
-    vrrpEnabledSet(0);
+    vrrp_g.enabled = 0;
     EXPECT_TRUE(has(Run("disable ip"), "IP module has been disabled"));
     EXPECT_EQ(ipIsEnabled(), 0u);
 }

@@ -78,6 +78,10 @@ void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstM
 // to the neighbour's MAC address, out of `port` on a VLAN.
 void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t ifNumber, const uint8_t *dstMac,
                         absPortNumT port);
-// The VLAN transmit of a frame of that type for the interface's slot.
+// The transmit of a frame of that type through the slot of the interface's
+// ETH unit, or of its VLAN (out of `port`, or to all member ports for
+// IP_ARP_NO_PORT); the packet's data is what follows the link header.
+void arpEthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
+                    const uint8_t *srcMac, uint16_t type);
 void arpVlanTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
                      const uint8_t *srcMac, absPortNumT port, uint16_t type);

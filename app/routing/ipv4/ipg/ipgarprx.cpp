@@ -173,7 +173,8 @@ void Request(arpRxT &rx)
         ipArpRouteViewT route{};
         if (arpRouteView(arpRouteLookup(rx.arp.tpa), &route) && route.ifIndex != rx.ifIndex &&
             (route.destination != 0 || proxy == 2)) {
-            const uint32_t router = vrrpIsEnabled() != 0 ? vrrpMasterFind(0, arpIdNumber(arpIntId(rx.ipInt))) : 0;
+            const uint32_t id = arpIntId(rx.ipInt);
+            const uint32_t router = vrrpIsEnabled() != 0 ? vrrpMasterFind(0, arpIdNumber(id), ipIfIdType(id) << 8) : 0;
             if (router != 0) {
                 ++ipArpCounters_g.arpRxDiscPkts;
                 vrrpArpProxyReply(rx.bytes, rx.ipInt, router, rx.port);

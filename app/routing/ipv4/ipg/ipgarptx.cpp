@@ -13,7 +13,8 @@ namespace {
 const uint8_t *SenderMac(const ipIntT *ipInt, uint32_t owned)
 {
     if (vrrpIsEnabled() != 0) {
-        const uint32_t router = vrrpMasterFind(owned, arpIdNumber(arpIntId(ipInt)));
+        const uint32_t id = arpIntId(ipInt);
+        const uint32_t router = vrrpMasterFind(owned, arpIdNumber(id), ipIfIdType(id) << 8);
         if (router != 0)
             return vrrpVirtualMacGet(router);
     }
@@ -57,6 +58,12 @@ void EthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const u
 }
 
 }  // namespace
+
+void arpEthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
+                    const uint8_t *srcMac, uint16_t type)
+{
+    EthTransmit(ipInt, packet, slot, dstMac, srcMac, type);
+}
 
 void arpLinkHeaderStrip(switchPktT *packet)
 {

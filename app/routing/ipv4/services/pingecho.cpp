@@ -188,10 +188,10 @@ uint32_t pingIcmp6EchoSend(pingSessionT *session)
 
 uint32_t pingIsLocalDestination(uint32_t destination)
 {
-    uint32_t interfaceIndex = 0;
     uint32_t type = 0;
+    uint32_t number = 0;
     return ipAddressIsOwn(destination) != 0 || (destination & IP_LOOPBACK_BITS) == IP_LOOPBACK_BITS ||
-                   (vrrpIsEnabled() != 0 && vrrpAdoptedAddressFind(destination, &interfaceIndex, &type) != 0)
+                   (vrrpIsEnabled() != 0 && vrrpAdoptedAddressFind(destination, &type, &number) != 0)
                ? 1
                : 0;
 }

@@ -306,6 +306,11 @@ uint32_t vrrpSourceAddressGet(uint32_t vrid);
 // `packet`) from the router's virtual MAC to 01-00-5E-00-00-12 through
 // the IP interface's IPv4 slot; the link layer owns the buffer from then.
 uint32_t vrrpAdvertisementTransmit(const vrrpVrT *vr, const ipIntT *ipInt, switchPktT *packet, uint32_t length);
+// 1 when the router runs over the interface: the same type and number.
+uint32_t vrrpVrRunsOver(const vrrpVrT *vr, interfaceIdT ifId);
+// 1 when the sender IPv4 address of the 28-byte ARP packet belongs to a
+// Master router.
+uint32_t vrrpArpSenderIsVirtual(const uint8_t *arp);
 
 // ================================================================ CMD
 // Commands, SHOW, debug, configuration output and triggers (vrrpcmd*.cpp).

@@ -7,6 +7,7 @@
 #include "ipgbytes.h"
 #include "ipgutl.h"
 #include "ping_engine_fixture.h"
+#include "vrrpint.h"
 
 namespace {
 
@@ -100,8 +101,16 @@ TEST_F(pingSendTest, SequenceNumbersWrapFrom65534ToZeroOnTheWireAndInTheLines)
 TEST_F(pingSendTest, OwnLoopbackAndVrrpAdoptedAddressesAreAnsweredAtOnceWithoutAPacket)
 {
     constexpr uint32_t ADOPTED = ipgAddr(198, 18, 1, 254);
-    vrrpEnabledSet(1);
-    vrrpAdoptedAddressSet(ADOPTED, vlan1_->ipInt->index, 0, 1);
+    // A Master virtual router over the VLAN that adopts its address.
+    static vrrpVrT master{};
+    master.vrid = 9;
+    master.state = VRRP_STATE_MASTER;
+    master.adopt = 1;
+    master.primaryAddress = ADOPTED;
+    master.ifType = VRRP_IF_TYPE_VLAN;
+    master.ifNumber = ipIfIdNumber(vlan1_->ipInt->ifId);
+    vrrp_g.vrTable[master.vrid] = &master;
+    vrrp_g.enabled = 1;
     for (const uint32_t destination : {PING_TEST_OWN, ipgAddr(127, 0, 0, 1), ADOPTED}) {
         pingSessionT *session = Session(PING_TEST_TTY, destination, 3);
         session->delay = 0;
@@ -115,12 +124,17 @@ TEST_F(pingSendTest, OwnLoopbackAndVrrpAdoptedAddressesAreAnsweredAtOnceWithoutA
         EXPECT_EQ(session->result->rttMaximum, 0u);
         EXPECT_EQ(LastMessage(session), "Finished successfully");
     }
-    // Without VRRP the address is an ordinary neighbour.
-    vrrpEnabledSet(0);
+    // Without adoption, or without VRRP, the address is an ordinary neighbour.
+    master.adopt = 0;
     Session(PING_TEST_TTY, ADOPTED, 1);
     ASSERT_EQ(pingStart(PING_TEST_TTY), 1u);
     EXPECT_EQ(Sent().size(), 1u);
-    vrrpAdoptedAddressSet(ADOPTED, 0, 0, 0);
+    master.adopt = 1;
+    vrrp_g.enabled = 0;
+    Session(OWNER, ADOPTED, 1);
+    ASSERT_EQ(pingStart(OWNER), 1u);
+    EXPECT_EQ(Sent().size(), 1u);
+    vrrp_g.vrTable[master.vrid] = nullptr;
 }
 
 TEST_F(pingSendTest, AddressTypesWithoutATransportEndAtOnceWithOperationAborted)
