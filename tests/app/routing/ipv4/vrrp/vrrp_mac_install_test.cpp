@@ -1,0 +1,215 @@
+// The virtual MAC in the receive-address lists of the IPv4 and ARP slots
+// of a VLAN or eth0 interface and in the switch's forwarding table, its
+// removal and the failures' codes and logs; the group address joined once
+// per interface while any of its routers runs.
+#include <algorithm>
+#include <cstring>
+
+#include "ethint.h"
+#include "ipgoutput.h"
+#include "vrrp_fixture.h"
+
+namespace {
+
+constexpr uint8_t GROUP_MAC[6] = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x12};
+
+class vrrpMacTest : public vrrpTest {
+protected:
+    // 1 when the MAC is one of the further station addresses of the slot
+    // of the interface's VLAN or ETH unit.
+    static bool Listed(const ipIntT *ipInt, uint32_t slot, const vrrpMacT &mac)
+    {
+        if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH) {
+            const ethProtocolSlotT *record = ethInstanceGet(ipIfIdNumber(ipInt->ifId))->slots[slot];
+            const ethStationAddrT *entry = ethStationAddressFind(record, mac.data());
+            return entry != nullptr && entry->initial == 0;
+        }
+        const vlanAttachmentT *attachment = vlanGetVlanPt(ipIfIdNumber(ipInt->ifId))->protocolSlots[slot];
+        for (const vlanAttachMacT *entry = attachment->secondaryAddrs; entry != nullptr; entry = entry->next) {
+            if (entry->own == 0 && std::memcmp(entry->mac, mac.data(), 6) == 0)
+                return true;
+        }
+        return false;
+    }
+    static uint32_t IpSlot(const ipIntT *ipInt)
+    {
+        return ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH ? ipInt->ethIpHandle : ipInt->vlanIpHandle;
+    }
+    static uint32_t ArpSlot(const ipIntT *ipInt)
+    {
+        return ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH ? ipInt->ethArpHandle : ipInt->vlanArpHandle;
+    }
+    // The references of the VLAN's receive-address entry of the group MAC, 0 when none.
+    static uint32_t GroupReferences(uint32_t vid)
+    {
+        for (const vlanRxAddrT *entry = vlanGetVlanPt(vid)->rxAddrList; entry != nullptr; entry = entry->next) {
+            if (std::memcmp(entry->mac, GROUP_MAC, 6) == 0)
+                return entry->refCount;
+        }
+        return 0;
+    }
+    static std::vector<std::string> Fdb()
+    {
+        std::vector<std::string> calls;
+        calls.swap(switchFixtureChip_g.fdb);
+        return calls;
+    }
+    static int32_t MacAddRefused(switchInstanceT *, const uint8_t *, uint32_t, absPortNumT, uint32_t, uint32_t,
+                                 uint32_t)
+    {
+        return -1;
+    }
+};
+
+TEST_F(vrrpMacTest, InstallListsTheMacOnBothSlotsAndRemoveTakesItOffWithTheSwitchEntryOnAVlan)
+{
+    struct caseT {
+        const char *name;
+        ipIntT *ipInt;
+        uint32_t vrid;
+        std::vector<std::string> fdbInstalled;
+        std::vector<std::string> fdbRemoved;
+    };
+    const caseT cases[] = {
+        {"vlan10", Vlan10(), 7, {"add 10 " + std::to_string(switchPortGetDisplayNum(SWITCH_PORT_NONE_1))},
+         {"delete 10"}},
+        {"eth0", Eth0(), 9, {}, {}},
+    };
+    Fdb();
+    for (const caseT &c : cases) {
+        const vrrpMacT mac = VirtualMac(c.vrid);
+        EXPECT_EQ(vrrpVirtualMacInstall(c.ipInt, c.vrid), 0u) << c.name;
+        EXPECT_TRUE(Listed(c.ipInt, IpSlot(c.ipInt), mac)) << c.name;
+        EXPECT_FALSE(Listed(c.ipInt, ArpSlot(c.ipInt), mac)) << c.name << ": the ARP slot has its own install";
+        EXPECT_EQ(vrrpVirtualMacArpInstall(c.ipInt, c.vrid), 0u) << c.name;
+        EXPECT_TRUE(Listed(c.ipInt, ArpSlot(c.ipInt), mac)) << c.name;
+        EXPECT_EQ(Fdb(), c.fdbInstalled) << c.name;
+        // Installed already: the list's code, nothing changed.
+        EXPECT_EQ(vrrpVirtualMacInstall(c.ipInt, c.vrid), 4u) << c.name;
+        EXPECT_EQ(vrrpVirtualMacArpInstall(c.ipInt, c.vrid), 4u) << c.name;
+        Fdb();
+        EXPECT_EQ(LogTexts(), "") << c.name;
+
+        vrrpVirtualMacRemove(c.ipInt, c.vrid);
+        EXPECT_FALSE(Listed(c.ipInt, IpSlot(c.ipInt), mac)) << c.name;
+        EXPECT_FALSE(Listed(c.ipInt, ArpSlot(c.ipInt), mac)) << c.name;
+        EXPECT_EQ(Fdb(), c.fdbRemoved) << c.name;
+        EXPECT_EQ(LogTexts(), "") << c.name;
+        // Removed again: both slots' failures are logged, nothing else happens.
+        vrrpVirtualMacRemove(c.ipInt, c.vrid);
+        const std::vector<logRecordedT> logs = Logs();
+        ASSERT_EQ(logs.size(), 2u) << c.name;
+        for (const logRecordedT &log : logs) {
+            EXPECT_EQ(log.text, "vrrp" + std::to_string(c.vrid) +
+                                    ": Failed to delete virtual MAC from receive address list. code 4")
+                << c.name;
+            EXPECT_EQ(log.module, VRRP_MODULE_ID);
+            EXPECT_EQ(log.type, VRRP_LOG_TYPE);
+            EXPECT_EQ(log.subtype, VRRP_LOG_MASTR);
+            EXPECT_EQ(log.severity & 0xF, 6u);
+        }
+        Fdb();
+    }
+}
+
+TEST_F(vrrpMacTest, AFailedSwitchEntryIsLoggedAndTheInstallStillSucceeds)
+{
+    switchInstActiveGet(0)->rtn.macAdd = MacAddRefused;
+    EXPECT_EQ(vrrpVirtualMacInstall(Vlan10(), 7), 0u);
+    EXPECT_TRUE(Listed(Vlan10(), IpSlot(Vlan10()), VirtualMac(7)));
+    EXPECT_EQ(LogTexts(), "vrrp7: Failed to add virtual MAC to switch L3 tables\n");
+}
+
+TEST_F(vrrpMacTest, AnInterfaceWithoutItsLowerLayerGivesTheListsCodeAndNothingIsInstalled)
+{
+    Fdb();
+    ipIntT *vlan10 = Vlan10();
+    const uint32_t vid = vlan10->ifId;
+    vlan10->ifId = ipIfIdVlan(30);  // no VLAN 30
+    EXPECT_EQ(vrrpVirtualMacInstall(vlan10, 7), 1u);
+    EXPECT_EQ(vrrpVirtualMacArpInstall(vlan10, 7), 1u);
+    vlan10->ifId = vid;
+    EXPECT_TRUE(Fdb().empty());
+    EXPECT_FALSE(Listed(vlan10, IpSlot(vlan10), VirtualMac(7)));
+}
+
+TEST_F(vrrpMacTest, TheGroupIsJoinedOnceByTheFirstRouterToStartAndLeftWithTheLast)
+{
+    vrrpVrT *first = Create(1);
+    vrrpVrT *second = Create(2, vrrpAddr(198, 18, 80, 253));
+    vrrpVrT *other = Create(Config(3, VIRTUAL20, VRRP_IF_TYPE_VLAN, VID20));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(other, nullptr);
+    // Start-up joins while the router is still INITIAL; shutdown leaves
+    // while it is still BACKUP or MASTER.
+    struct stepT {
+        vrrpVrT *vr;
+        uint32_t join;
+        uint32_t stateAfter;
+        uint32_t references10;
+        uint32_t references20;
+    };
+    const stepT steps[] = {
+        {first, 1, VRRP_STATE_BACKUP, 1, 0},
+        {other, 1, VRRP_STATE_MASTER, 1, 1},  // another interface: its own join
+        {second, 1, VRRP_STATE_MASTER, 1, 1},
+        {first, 0, VRRP_STATE_INITIAL, 1, 1},  // the second still runs
+        {first, 1, VRRP_STATE_BACKUP, 1, 1},
+        {second, 0, VRRP_STATE_INITIAL, 1, 1},
+        {first, 0, VRRP_STATE_INITIAL, 0, 1},
+        {other, 0, VRRP_STATE_INITIAL, 0, 0},
+    };
+    for (const stepT &s : steps) {
+        vrrpGroupMembershipSet(s.join, s.vr->vrid);
+        s.vr->state = s.stateAfter;
+        EXPECT_EQ(GroupReferences(VID10), s.references10) << "router " << s.vr->vrid << " join " << s.join;
+        EXPECT_EQ(GroupReferences(VID20), s.references20) << "router " << s.vr->vrid << " join " << s.join;
+    }
+}
+
+TEST_F(vrrpMacTest, ARouterOverEth0JoinsAndLeavesTheGroupOnEth0)
+{
+    vrrpVrT *vr = Create(Config(4, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0));
+    ASSERT_NE(vr, nullptr);
+    vrrpGroupMembershipSet(1, 4);
+    EXPECT_NE(ethRcvAddrFind(GROUP_MAC, ethInstanceGet(0)), nullptr);
+    vr->state = VRRP_STATE_BACKUP;
+    vrrpGroupMembershipSet(0, 4);
+    EXPECT_EQ(ethRcvAddrFind(GROUP_MAC, ethInstanceGet(0)), nullptr);
+    EXPECT_EQ(GroupReferences(VID10), 0u);
+}
+
+TEST_F(vrrpMacTest, AnAdvertisementLeavesFromTheVirtualMacToTheGroupOnEveryPortOfItsInterface)
+{
+    // While VRRP is enabled the attachments send the source the sender names.
+    vrrpModuleEnable();
+    for (ipIntT *ipInt : {Vlan10(), Eth0()}) {
+        const bool eth = ipInt == Eth0();
+        vrrpVrT *vr = Create(eth ? Config(9, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0) : Config(7));
+        ASSERT_NE(vr, nullptr);
+        vrrpAdvertT advert;
+        advert.vrid = vr->vrid;
+        advert.addresses = {vr->primaryAddress};
+        advert.source = eth ? OWN_ETH : OWN10;
+        const std::vector<uint8_t> datagram = advert.Datagram();
+        switchPktT *packet = ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size()));
+        ASSERT_NE(packet, nullptr);
+        EXPECT_EQ(vrrpAdvertisementTransmit(vr, ipInt, packet, static_cast<uint32_t>(datagram.size())), 1u);
+        const std::vector<vrrpFrameT> adverts = Adverts();
+        ASSERT_EQ(adverts.size(), 1u) << (eth ? "eth0" : "vlan10");
+        const vrrpFrameT &frame = adverts[0];
+        EXPECT_EQ(frame.eth0, eth);
+        EXPECT_EQ(frame.Source(), VirtualMac(vr->vrid));
+        EXPECT_EQ(frame.Destination(), (vrrpMacT{0x01, 0x00, 0x5E, 0x00, 0x00, 0x12}));
+        EXPECT_EQ(frame.Type(), 0x0800);
+        EXPECT_EQ(frame.Payload(), datagram);
+        if (!eth) {
+            std::vector<uint32_t> displays = frame.displays;
+            std::sort(displays.begin(), displays.end());
+            EXPECT_EQ(displays, (std::vector<uint32_t>{1, 2, 3, 4}));
+        }
+    }
+}
+
+}  // namespace
