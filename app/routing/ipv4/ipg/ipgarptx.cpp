@@ -116,7 +116,11 @@ void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstM
 
 void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t, const uint8_t *dstMac, absPortNumT port)
 {
-    const uint8_t *srcMac = arpIntMac(ipInt);
+    // A datagram from an address a Master virtual router owns leaves from
+    // that router's virtual MAC.
+    constexpr uint32_t SOURCE_END = 16;  // the IPv4 source address ends at byte 16
+    const uint32_t source = packet->length >= SOURCE_END ? ipGet32(packet->data + 12) : 0;
+    const uint8_t *srcMac = source != 0 ? SenderMac(ipInt, source) : arpIntMac(ipInt);
     if (arpIdIsEth(arpIntId(ipInt)))
         EthTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, IP_ARP_PTYPE_IPV4);
     else

@@ -290,6 +290,11 @@ inline constexpr uint32_t IP_STOP_MODE_STOP = 0;
 inline constexpr uint32_t IP_STOP_MODE_DELETE = 2;
 uint32_t ipIntAttach(ipIntT *ipInt);
 void ipIntDetach(ipIntT *ipInt);
+// Detaches and attaches again IPv4 and ARP of every attached Ethernet and
+// VLAN IP interface, so that the attachments follow whether VRRP is
+// enabled; returns how many were attached again. A detach drops the
+// secondary addresses of the attachments.
+uint32_t ipIntProtocolsReattach();
 uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force);
 uint32_t ipLogIntStop(ipLogIntT *logInt, uint32_t mode, uint32_t force);
 void ipLogIntStartAll();

@@ -17,6 +17,7 @@
 #include "pim.h"
 #include "swi.h"
 #include "vlan.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ void ethLinkChange_f(uint32_t word, uint32_t operState)
     ipIntEthLinkChange(word, operState == IF_OPER_UP ? 1 : 0);
 }
 
+// Without VRRP every frame leaves from the attachment's own address; with
+// it the sender names the source, which is a virtual MAC for the addresses
+// a Master router owns.
+uint8_t ownSource_f() { return vrrpIsEnabled() != 0 ? 0 : 1; }
+
 uint32_t ethRegister_f(ipIntT *ipInt, uint32_t unit, const uint16_t *type, ethRxCallbackT receive,
                        ethLinkCallbackT link, uint32_t *linkUp, uint8_t *mac)
 {
@@ -72,6 +78,7 @@ uint32_t ethRegister_f(ipIntT *ipInt, uint32_t unit, const uint16_t *type, ethRx
     // IP and ARP read their own headers: ETH strips the link header on
     // receive and builds it from the packet's fields on send.
     request.buildHeader = 1;
+    request.ownSourceAddress = ownSource_f();
     request.receive = receive;
     request.linkChange = link;
     ethProtocolAttach(&request);
@@ -119,6 +126,7 @@ uint32_t vlanRegister_f(const ipIntT *ipInt, uint32_t vid, uint32_t moduleId, co
     // IP and ARP read their own headers: the VLAN layer strips the link
     // header on receive and builds it from the packet's addresses on send.
     request.buildHeader = 1;
+    request.ownSourceAddress = ownSource_f();
     request.receive = receive;
     request.linkChange = link;
     vlanProtocolAttach(&request);
@@ -194,6 +202,13 @@ void hwRemove_f(ipLogIntT *logInt)
 
 uint32_t onlyLogInt_f(const ipIntT *ipInt) { return ipInt->logIntCount <= 1 ? 1 : 0; }
 
+// VRRP hears of the addresses a VLAN interface gains and loses.
+void vlanAddressReport_f(const ipLogIntT *logInt, uint32_t added)
+{
+    if (ipIfIdType(logInt->ipInt->ifId) == IP_IF_TYPE_VLAN)
+        vrrpIpAddressChange(ipIfIdNumber(logInt->ipInt->ifId), logInt->address, added);
+}
+
 }  // namespace
 
 void ipgRxEntriesSet(const ipgRxEntriesT *entries) { rxEntries_f = entries != nullptr ? entries : &FREE_ENTRIES_f; }
@@ -232,6 +247,19 @@ void ipIntDetach(ipIntT *ipInt)
     ipInt->detaching = 0;
 }
 
+uint32_t ipIntProtocolsReattach()
+{
+    uint32_t reattached = 0;
+    for (ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
+        const uint32_t type = ipIfIdType(ipInt->ifId);
+        if (ipInt->attached == 0 || (type != IP_IF_TYPE_ETH && type != IP_IF_TYPE_VLAN))
+            continue;
+        ipIntDetach(ipInt);
+        reattached += ipIntAttach(ipInt);
+    }
+    return reattached;
+}
+
 uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force)
 {
     ipIntT *ipInt = logInt != nullptr ? logInt->ipInt : nullptr;
@@ -247,6 +275,7 @@ uint32_t ipLogIntStart(ipLogIntT *logInt, uint32_t force)
     }
     if (logInt->hwInstalled == 0)
         hwInstall_f(logInt, hwVid_f(ipInt));
+    vlanAddressReport_f(logInt, 1);
     if (logInt->address != 0) {
         const uint32_t type = logInt->ripMetric < 2 ? IP_ROUTE_DIRECT : IP_ROUTE_INDIRECT;
         ipRouteAdd(logInt->address, logInt->mask, 0, logInt->ripMetric, IP_METRIC_NONE, ipInt->index, logInt->number,
@@ -307,6 +336,7 @@ uint32_t ipLogIntStop(ipLogIntT *logInt, uint32_t mode, uint32_t force)
         logInt->hwInstalled = 0;
         if (only)
             ipInt->hwHandle = IP_INT_HW_NONE;
+        vlanAddressReport_f(logInt, 0);
     }
     ipAddressCacheDeleteByLogInt(logInt);
     ipFlowFlushByLogInt(logInt);
@@ -369,6 +399,7 @@ uint32_t ipLogIntEnable(ipLogIntT *logInt)
                                                                            : (ipInt->ifId & 0xFF);
         hwInstall_f(logInt, number);
     }
+    vlanAddressReport_f(logInt, 1);
     logInt->enabled = 1;
     ipRouteRefreshByInterface(ipInt->index, logInt->number, 1);
     // PIM's neighbours hear of the interface soon.

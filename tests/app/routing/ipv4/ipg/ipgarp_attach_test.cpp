@@ -9,7 +9,9 @@
 #include "ipgarp_fixture.h"
 #include "ipg.h"
 #include "ipglower.h"
+#include "ipgarppkt.h"
 #include "swiip4intf.h"
+#include "vrrpint.h"
 
 namespace {
 
@@ -76,9 +78,40 @@ protected:
         SlotSet(SWITCH_SLOT_IP4_INTF_ADDRESS_CHANGE, nullptr);
         ipGlobal_g.enabled = enabledKept_;
         ipgSwitchOpsSet(nullptr);
+        vrrp_g.vrTable[master_.vrid] = nullptr;
+        vrrp_g.enabled = 0;
         ipIntDetach(Int());
         arpFixture::TearDown();
     }
+    // Router 7 as Master over vlan1 for `address`.
+    void MasterOwns(uint32_t address)
+    {
+        master_.vrid = 7;
+        const uint8_t mac[6] = {0x00, 0x00, 0x5E, 0x00, 0x01, 0x07};
+        std::memcpy(master_.virtualMac, mac, 6);
+        master_.state = VRRP_STATE_MASTER;
+        master_.ifType = VRRP_IF_TYPE_VLAN;
+        master_.ifNumber = 1;
+        master_.primaryAddress = address;
+        vrrp_g.vrTable[master_.vrid] = &master_;
+    }
+    // The source MAC of a datagram from `source` sent to H1 on port 2.
+    macT SourceMacOf(uint32_t source)
+    {
+        switchPktT *packet = Frame({0x45, 0x00, 0x00, 0x14}, 40);
+        packet->data += 18;  // at the IP header
+        packet->length = 20;
+        packet->totalLength = 20;
+        ipPut32(packet->data + 12, source);
+        ipPut32(packet->data + 16, H1);
+        arpPendingTransmit(Int(), packet, 1, MAC_H1.data(), Port(2));
+        const auto sent = Sent();
+        macT mac{};
+        if (sent.size() == 1 && sent[0].frame.size() >= 12)
+            std::memcpy(mac.data(), sent[0].frame.data() + 6, 6);
+        return mac;
+    }
+    vrrpVrT master_{};
     static uint32_t Attached(uint32_t moduleId)
     {
         const vlanKeyT key{"", 1};
@@ -126,6 +159,43 @@ TEST_F(IpVlanAttach, RequestsAreAnsweredOnlyWhileAttached)
     ASSERT_EQ(ipIntAttach(Int()), 1u);
     Request(3, MAC_H2, H2, OWN);
     EXPECT_EQ(ArpSent().size(), 1u);
+}
+
+// Without VRRP the VLAN stamps the attachment's own address on every
+// frame; with it the sender names the source, which is the virtual MAC of a
+// Master router for the addresses that router owns.
+TEST_F(IpVlanAttach, TheReattachFollowsVrrpAndAMastersAddressSendsFromItsVirtualMac)
+{
+    constexpr uint32_t VIRTUAL = ArpIp(198, 18, 1, 250);
+    const macT virtualMac = {0x00, 0x00, 0x5E, 0x00, 0x01, 0x07};
+    vlanRecordT *vlan = vlanGetVlanPt(1);
+    vlan->ifEntry->ifOperStatus = IF_STATUS_UP;
+    ASSERT_EQ(ipIntAttach(Int()), 1u);
+    const auto ownSource = [&] { return vlan->protocolSlots[Int()->vlanIpHandle]->ownSourceAddress; };
+    EXPECT_EQ(ownSource(), 1u);
+    MasterOwns(VIRTUAL);
+    EXPECT_NE(SourceMacOf(VIRTUAL), virtualMac) << "VRRP disabled";
+
+    vrrp_g.enabled = 1;
+    EXPECT_EQ(ipIntProtocolsReattach(), 1u);
+    EXPECT_EQ(ownSource(), 0u);
+    EXPECT_EQ(Int()->attached, 1u);
+    EXPECT_EQ(Int()->linkUp, 1u);
+    EXPECT_EQ(SourceMacOf(VIRTUAL), virtualMac);
+    const macT own = SourceMacOf(OWN);
+    EXPECT_NE(own, virtualMac);
+    EXPECT_NE(own, macT{});
+    master_.state = VRRP_STATE_BACKUP;
+    EXPECT_EQ(SourceMacOf(VIRTUAL), own) << "a Backup's address is the interface's";
+    Request(2, MAC_H1, H1, OWN);
+    EXPECT_EQ(ArpSent().size(), 1u) << "ARP is attached again";
+
+    vrrp_g.enabled = 0;
+    EXPECT_EQ(ipIntProtocolsReattach(), 1u);
+    EXPECT_EQ(ownSource(), 1u);
+    ipIntDetach(Int());
+    EXPECT_EQ(ipIntProtocolsReattach(), 0u) << "a detached interface stays detached";
+    EXPECT_EQ(Int()->attached, 0u);
 }
 
 TEST_F(IpVlanAttach, TheRoutingInterfaceGoesThroughTheSwitchSlots)
