@@ -55,6 +55,38 @@ TEST_F(ipgCmdTest, EnableAndDisableReportTheirStateAndVrrpKeepsIpEnabled)
     EXPECT_EQ(ipIsEnabled(), 0u);
 }
 
+TEST_F(ipgCmdTest, AnInterfaceAVirtualRouterRunsOverIsNotDeleted)
+{
+    int32_t status = 1;
+    vlanRecordT *vlan = ipgVlanFresh(70, &status);
+    ASSERT_NE(vlan, nullptr) << status;
+    VlanLogInt(70, 0, ipgAddr(198, 18, 70, 1), 0xFFFFFF00);
+    vrrpVrT router{};
+    router.vrid = 3;
+    router.state = VRRP_STATE_BACKUP;
+    router.ifType = VRRP_IF_TYPE_VLAN;
+    router.ifNumber = 70;
+    vrrp_g.vrTable[3] = &router;
+    const std::string refused = Run("delete ip interface=vlan70");
+    vrrp_g.vrTable[3] = nullptr;
+    EXPECT_TRUE(has(refused, "Internal Error: Interface is in use by VRRP")) << refused;
+    ipLogIntT *kept = nullptr;
+    EXPECT_EQ(ipLogIntGetByIfId(ipIfIdVlan(70), 0, &kept), 1u);
+    const std::string deleted = Run("delete ip interface=vlan70");
+    EXPECT_TRUE(has(deleted, "IP interface successfully deleted")) << deleted;
+    ipgVlanDrop(vlan);
+}
+
+TEST_F(ipgCmdTest, ResetIpLeavesVrrpAsItWas)
+{
+    Run("enable ip");
+    for (const uint32_t enabled : {1u, 0u}) {
+        vrrp_g.enabled = enabled;
+        EXPECT_TRUE(has(Run("reset ip"), "IP module has been reset"));
+        EXPECT_EQ(vrrpIsEnabled(), enabled);
+    }
+}
+
 TEST_F(ipgCmdTest, ForwardingOnADisabledModuleIsOnlyStored)
 {
     EXPECT_TRUE(has(Run("disable ip forwarding"), "IP packet forwarding has been disabled"));

@@ -9,12 +9,14 @@
 #include "ip_capture.h"
 #include "ipg.h"
 #include "ipg_fixture.h"
+#include "ipgaddrc.h"
 #include "ipgarp.h"
 #include "ipgoutput.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
 #include "log.h"
 #include "mono.h"
+#include "vrrpint.h"
 
 namespace {
 
@@ -323,6 +325,117 @@ TEST_F(ipgPathTest, WhatIsNeverForwarded)
             EXPECT_EQ(*c.counter, before + 1) << c.name;
     }
     EXPECT_TRUE(Logged(LogTexts(), "Spoofed packet Fail 198.18.2.1>198.18.2.10 Prot=1 Int=vlan1"));
+}
+
+// Router 7, Master over vlan1 for VIRTUAL, in a module that runs.
+class ipgVrrpPathTest : public ipgPathTest {
+protected:
+    static constexpr uint32_t VIRTUAL = ipgAddr(198, 18, 1, 250);
+    void SetUp() override
+    {
+        ipgPathTest::SetUp();
+        master_.vrid = 7;
+        master_.state = VRRP_STATE_MASTER;
+        master_.ifType = VRRP_IF_TYPE_VLAN;
+        master_.ifNumber = 1;
+        master_.primaryAddress = VIRTUAL;
+        vrrp_g.vrTable[7] = &master_;
+        vrrp_g.enabled = 1;
+    }
+    void TearDown() override
+    {
+        vrrp_g.vrTable[7] = nullptr;
+        vrrp_g.enabled = 0;
+        ipgPathTest::TearDown();
+    }
+    vrrpVrT master_{};
+};
+
+TEST_F(ipgVrrpPathTest, AnAdoptedAddressIsClassNineAndNeverCached)
+{
+    ipLogIntT *arrival = nullptr;
+    EXPECT_EQ(ipAddressClassify(VIRTUAL, H1, IP_L2_UNICAST, vlan1_->ipInt->index, &arrival), IP_CLASS_FORWARD)
+        << "without adoption the virtual address is not the router's";
+    ipAddressCacheFlush();
+    master_.adopt = 1;
+    EXPECT_EQ(ipAddressClassify(VIRTUAL, H1, IP_L2_UNICAST, vlan1_->ipInt->index, &arrival), IP_CLASS_VRRP);
+    EXPECT_EQ(arrival, vlan1_);
+    EXPECT_EQ(ipAddressCacheLookup(vlan1_->ipInt->index, H1, VIRTUAL), nullptr);
+    EXPECT_EQ(ipAddressClassify(VIRTUAL, H3, IP_L2_UNICAST, vlan2_->ipInt->index, &arrival), IP_CLASS_VRRP);
+    EXPECT_EQ(arrival, vlan2_) << "from another interface: the arrival's own logical interface";
+    master_.state = VRRP_STATE_BACKUP;
+    EXPECT_EQ(ipAddressClassify(VIRTUAL, H1, IP_L2_UNICAST, vlan1_->ipInt->index, &arrival), IP_CLASS_FORWARD);
+}
+
+TEST_F(ipgVrrpPathTest, AnAdoptedAddressAnswersPingSnmpAndDnsOnly)
+{
+    master_.adopt = 1;
+    DatagramT d;
+    d.destination = VIRTUAL;
+    d.payload = Icmp(8);
+    Receive(Build(d), vlan1_);
+    ASSERT_EQ(own_f.size(), 1u);
+    EXPECT_EQ(Get32(&own_f[0].bytes[12]), VIRTUAL) << "the echo reply comes from the adopted address";
+    struct CaseT {
+        const char *name;
+        uint32_t protocol;
+        std::vector<uint8_t> payload;
+        bool taken;
+    };
+    const CaseT cases[] = {
+        {"UDP to TFTP", 17, Udp(69, 4), false},
+        {"UDP to SNMP", 17, Udp(161, 4), true},
+        {"UDP to DNS", 17, Udp(53, 4), true},
+        {"ICMP timestamp", 1, Icmp(13, 20), false},
+        {"protocol 50", 50, std::vector<uint8_t>(8), false},
+    };
+    for (const CaseT &c : cases) {
+        const uint32_t discards = ipCounters_g.inDiscards;
+        const uint32_t unknown = ipCounters_g.inUnknownProtos;
+        d.protocol = c.protocol;
+        d.payload = c.payload;
+        Receive(Build(d), vlan1_);
+        EXPECT_EQ(ipCounters_g.inDiscards, discards + (c.taken ? 0 : 1)) << c.name;
+        EXPECT_EQ(ipCounters_g.inUnknownProtos, unknown) << c.name;
+    }
+    EXPECT_EQ(own_f.size(), 1u + 0u) << "nothing else answered";
+}
+
+TEST_F(ipgVrrpPathTest, AdvertisementsAreDeliveredToVrrp)
+{
+    DatagramT d;
+    d.destination = VRRP_GROUP;
+    d.protocol = VRRP_PROTOCOL;
+    d.ttl = 255;
+    d.payload = std::vector<uint8_t>(20);
+    const uint32_t delivers = ipCounters_g.inDelivers;
+    const uint32_t free = monoAppBufferFreeCountGet();
+    Receive(Build(d), vlan1_, IP_L2_MULTICAST);
+    EXPECT_EQ(ipCounters_g.inDelivers, delivers + 1);
+    EXPECT_EQ(ipCounters_g.inUnknownProtos, 0u);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), free) << "VRRP consumed the buffer";
+}
+
+// A host on vlan1 sending to the virtual address through the router: the
+// Master answers for it, so no redirect can name a better hop.
+TEST_F(ipgVrrpPathTest, ToTheVirtualAddressBackOutOfItsSubnetIsHostUnreachable)
+{
+    DatagramT d;
+    d.destination = VIRTUAL;
+    d.payload = Icmp(8);
+    Receive(Build(d), vlan1_);
+    auto errors = ipIcmpErrorSendTake();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].type, 3u);
+    EXPECT_EQ(errors[0].code, 1u);
+    EXPECT_TRUE(linked_f.empty());
+    EXPECT_EQ(vlan1_->counters[IP_CNT_OUT_DISCARDS], 1u);
+    vrrp_g.enabled = 0;
+    Receive(Build(d), vlan1_);
+    errors = ipIcmpErrorSendTake();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].type, 5u) << "without VRRP: a redirect, and forwarded";
+    EXPECT_EQ(linked_f.size(), 1u);
 }
 
 TEST_F(ipgPathTest, TtlExpiryDrawsTimeExceededQuotingTheHeaderAndEightBytes)

@@ -12,6 +12,7 @@
 #include "log.h"
 #include "ospfint.h"
 #include "pim.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ void ipIntStateChange(ipIntT *ipInt, uint32_t event, uint32_t)
                                                                          : IP_RIP_EVENT_DOWN);
     ospfIpIfStateChange(ipInt->ifId, event == IP_INT_EVENT_UP ? OSPF_IP_IF_UP : OSPF_IP_IF_DOWN, 0);
     bgpIpgInterfaceStatusChanged(ipInt, event == IP_INT_EVENT_UP ? BGP_IP_INTERFACE_UP : BGP_IP_INTERFACE_DOWN);
+    const uint32_t type = ipIfIdType(ipInt->ifId);
+    if ((event == IP_INT_EVENT_UP || event == IP_INT_EVENT_DOWN) && (type == IP_IF_TYPE_ETH || type == IP_IF_TYPE_VLAN))
+        vrrpIpInterfaceStateChange(ipInt->ifId, ipInt->linkUp);
     igmpInterfaceStateChange(ipInt->index, ipInt->linkUp);
     pim4InterfaceStateChange(ipInt->index, ipInt->linkUp);
     if (event == IP_INT_EVENT_DOWN_REMOVE && ipInt->origin == IP_INT_ORIGIN_DYNAMIC) {

@@ -1,6 +1,7 @@
 // Address classification: what a received datagram's destination is to the
 // router, and the logical interface it is taken to have arrived on, kept in
 // the IP address cache.
+#include "ip.h"
 #include "ipgaddrc.h"
 #include "ipgip.h"
 #include "ipgroute.h"
@@ -55,6 +56,13 @@ ipLogIntT *Arrival(const ipIntT *ipInt, uint32_t source)
     return DefaultOf(ipInt);
 }
 
+bool IsAdopted(uint32_t destination)
+{
+    uint32_t type = 0;
+    uint32_t number = 0;
+    return vrrpIsEnabled() != 0 && vrrpAdoptedAddressFind(destination, &type, &number) != 0;
+}
+
 // The classification itself, walking the logical interfaces.
 uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uint32_t ipIntIndex, ipLogIntT **arrival)
 {
@@ -106,6 +114,13 @@ uint32_t classify_f(uint32_t destination, uint32_t source, uint32_t l2Class, uin
         addressClass = found;
         break;
     }
+    // A virtual address adopted by a Master router: the logical interface
+    // whose subnet holds it when it is on the arrival interface.
+    if (addressClass == IP_CLASS_FORWARD && IsAdopted(destination)) {
+        ipLogIntT *owner = ipInt != nullptr ? SubnetOf(ipInt, destination) : nullptr;
+        *arrival = owner != nullptr ? owner : ipInt == nullptr ? localZero : Arrival(ipInt, source);
+        return IP_CLASS_VRRP;
+    }
     // The loopback pattern: first octet 127 or 255 with an odd last octet.
     if (addressClass == IP_CLASS_FORWARD && (destination & 0x7F000001) == 0x7F000001) {
         *arrival = localZero;
@@ -133,6 +148,7 @@ uint32_t ipAddressClassify(uint32_t destination, uint32_t source, uint32_t l2Cla
         ipAddressCacheDelete(hit);
     }
     const uint32_t addressClass = classify_f(destination, source, l2Class, ipIntIndex, arrival);
-    ipAddressCacheAdd(ipIntIndex, source, destination, addressClass, l2Class, *arrival);
+    if (addressClass != IP_CLASS_VRRP)
+        ipAddressCacheAdd(ipIntIndex, source, destination, addressClass, l2Class, *arrival);
     return addressClass;
 }

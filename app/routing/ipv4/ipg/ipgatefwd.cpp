@@ -1,5 +1,6 @@
 // Forwarding of a received datagram: TTL, route, redirect, directed
 // broadcast, then the link output.
+#include "ip.h"
 #include "ipg.h"
 #include "ipgflow.h"
 #include "ipgip.h"
@@ -10,6 +11,7 @@
 #include "log.h"
 #include "mono.h"
 #include "sys.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -118,6 +120,13 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t h
     // (every packet of such a flow takes this path and draws its redirect).
     if (arrival != nullptr && arrival == out && InSubnet(out, source)) {
         const uint32_t gateway = route->nextHop != 0 ? route->nextHop : destination;
+        // A virtual address the router answers for as Master has no better
+        // hop to name: the sender learns that the host is unreachable.
+        if (vrrpIsEnabled() != 0 && vrrpMasterAddress(destination) != 0) {
+            ipIcmpErrorSend(packet, gateway, 1, 3);
+            Drop(packet, &ipCounters_g.outDiscards, out, IP_CNT_OUT_DISCARDS);
+            return;
+        }
         ipIcmpErrorSend(packet, gateway, 1, 5);
         if (flow != nullptr)
             flow->flags |= IP_FLOW_FLAG_REDIRECT;

@@ -313,7 +313,7 @@ void ipgReceive(switchPktT *packet)
     }
     ++arrival->counters[IP_CNT_IN_PKTS];
     const bool unicast = addressClass == IP_CLASS_FORWARD || addressClass == IP_CLASS_LOCAL ||
-                         addressClass == IP_CLASS_DHCP_WAIT;
+                         addressClass == IP_CLASS_DHCP_WAIT || addressClass == IP_CLASS_VRRP;
     ++arrival->counters[unicast ? IP_CNT_IN_UCAST : IP_CNT_IN_BCAST];
     if (multicast && ipInt != nullptr)
         ++ipInt->multicastCounters[IP_MCNT_IN_PKTS];

@@ -16,6 +16,7 @@
 #include "utlstr.h"
 #include "utlval.h"
 #include "vlan.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -408,6 +409,10 @@ int32_t ipIntCmdDelete(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     if (!ipCmdValued(IP_P_INTERFACE)) {
         ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "INTERFACE");
+        return 0;
+    }
+    if (vrrpInterfaceInUse(ipCmd_g.ifId) != 0) {
+        ipgCmdMsg(context, ERROR_f, MSG_INTERNAL_f, "Interface is in use by VRRP");
         return 0;
     }
     ipLogIntT *logInt = named_f();

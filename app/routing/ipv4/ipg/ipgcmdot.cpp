@@ -16,6 +16,7 @@
 #include "snmp_trap.h"
 #include "user.h"
 #include "utlmsg.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -249,7 +250,14 @@ int32_t ipCmdResetIp(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     ipgAllCountersReset();
+    // The virtual routers stop around the restart and start again on the
+    // interfaces it attached afresh.
+    const bool vrrp = vrrpIsEnabled() != 0;
+    if (vrrp)
+        vrrpModuleDisable();
     restart_f();
+    if (vrrp)
+        vrrpModuleEnable();
     snmpTrapSend(nullptr, TRAP_WARM_START_f, nullptr);
     ipgCmdMsg(context, INFO_f, MSG_RESET_f);
     logTextGenerate(1, "IP, IP module reset\r\n");

@@ -1,5 +1,6 @@
 // ICMP replies to echo, timestamp and address mask requests, made in the
 // request's own buffer, and the ICMP counters.
+#include "ip.h"
 #include "ipg.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
@@ -27,6 +28,11 @@ uint32_t ReplySource(uint32_t requestDestination, uint32_t requester, const ipLo
 {
     if (type == 18)
         return receiving != nullptr ? receiving->address : 0;
+    // A Master virtual router that adopted the address answers from it.
+    uint32_t vrrpType = 0;
+    uint32_t vrrpNumber = 0;
+    if (type == 0 && vrrpIsEnabled() != 0 && vrrpAdoptedAddressFind(requestDestination, &vrrpType, &vrrpNumber) != 0)
+        return requestDestination;
     if (requestDestination != 0xFFFFFFFF) {
         const ipLogIntT *logInt = ipLogIntFind(subnetHolds_f, requestDestination, 0);
         if (logInt != nullptr) {

@@ -17,7 +17,9 @@
 #include "ping.h"
 #include "sys.h"
 #include "tcp.h"
+#include "telnet.h"
 #include "trace.h"
+#include "vrrp.h"
 
 ipUdpCountersT ipUdpCounters_g{};
 
@@ -33,6 +35,43 @@ void Discard(switchPktT *packet, uint32_t *counter)
 {
     ++*counter;
     monoAppBufferChainFree(packet);
+}
+
+// A virtual address adopted through VRRP answers only ping, SNMP and DNS,
+// and takes TCP only for the management servers.
+constexpr uint16_t ADOPTED_UDP_PORTS_f[] = {161, 53};
+constexpr uint16_t SSH_PORT_f = 22;
+constexpr uint16_t HTTP_PORT_f = 80;
+constexpr uint16_t HTTP_ALTERNATE_PORT_f = 8000;
+
+// The destination port of a UDP or TCP datagram in one buffer; 0 when the
+// header is cut short.
+uint16_t DestinationPort(const switchPktT *packet)
+{
+    const uint32_t header = ipHdrLength(packet->data);
+    return packet->length >= header + 4 ? ipGet16(packet->data + header + 2) : 0;
+}
+
+bool AdoptedTaken(const switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    const uint16_t port = DestinationPort(packet);
+    switch (ip[9]) {
+    case PROTO_ICMP_f: {
+        const uint32_t header = ipHdrLength(ip);
+        return packet->length > header && (ip[header] == 0 || ip[header] == 8);
+    }
+    case PROTO_UDP_f:
+        for (const uint16_t allowed : ADOPTED_UDP_PORTS_f)
+            if (port == allowed)
+                return true;
+        return false;
+    case PROTO_TCP_f:
+        return port != 0 && (port == telnetListenPortGet() || port == SSH_PORT_f || port == HTTP_PORT_f ||
+                             port == HTTP_ALTERNATE_PORT_f);
+    default:
+        return false;
+    }
 }
 
 bool IsBroadcastOrMulticast(uint32_t address)
@@ -189,10 +228,19 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         Discard(packet, &ipCounters_g.inDiscards);
         return;
     }
+    if (ipPktInfo(packet)->addrClass == IP_CLASS_VRRP && !AdoptedTaken(packet)) {
+        Discard(packet, &ipCounters_g.inDiscards);
+        return;
+    }
     switch (ip[9]) {
     case PROTO_ICMP_f:
         IcmpDeliver(packet);
         return;
+    case VRRP_PROTOCOL: {
+        ++ipCounters_g.inDelivers;
+        vrrpReceive(packet, ipPktInfo(packet)->rxIpIndex);
+        return;
+    }
     case PROTO_TCP_f: {
         const uint32_t source = ipHdrSource(ip);
         if (IsBroadcastOrMulticast(destination) || source == 0xFFFFFFFF || source == 0 || ipIsMulticast(source)) {

@@ -67,6 +67,10 @@ inline constexpr uint32_t IP_CLASS_MULT_LOCL = 7;
 // logical interface waits for its address from DHCP: UDP to the client's
 // port is delivered locally, anything else forwarded.
 inline constexpr uint32_t IP_CLASS_DHCP_WAIT = 8;
+// An address that a Master virtual router with address adoption owns: the
+// router answers for it only to ping, SNMP, DNS and its management
+// sessions. Never cached (the router's state decides it).
+inline constexpr uint32_t IP_CLASS_VRRP = 9;
 
 // Packet flags (ipPktInfoT::flags) of the packet path.
 inline constexpr uint32_t IP_PKT_OWN = 0x80;  // the router's own datagram: exempt from the spoof check
