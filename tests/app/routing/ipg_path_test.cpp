@@ -401,6 +401,18 @@ TEST_F(ipgVrrpPathTest, AnAdoptedAddressAnswersPingSnmpAndDnsOnly)
     EXPECT_EQ(own_f.size(), 1u + 0u) << "nothing else answered";
 }
 
+TEST_F(ipgVrrpPathTest, AVirtualAddressAsSourceLeavesByTheLogicalInterfaceOfItsSubnet)
+{
+    switchPktT *packet = ipPktNew(100);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(ipPktOutputIntSet(packet, VIRTUAL), 1u);
+    EXPECT_EQ(ipPktInfo(packet)->txIpIndex, vlan1_->ipInt->index);
+    EXPECT_EQ(ipPktInfo(packet)->txLogInt, vlan1_->number);
+    vrrp_g.vrTable[7] = nullptr;
+    EXPECT_EQ(ipPktOutputIntSet(packet, VIRTUAL), 0u) << "no router owns it";
+    monoAppBufferChainFree(packet);
+}
+
 TEST_F(ipgVrrpPathTest, AdvertisementsAreDeliveredToVrrp)
 {
     DatagramT d;

@@ -12,6 +12,7 @@
 #include "ipgroute.h"
 #include "ipgrx.h"
 #include "mono.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -93,8 +94,15 @@ uint32_t ipPktOutputIntSet(switchPktT *packet, uint32_t source)
     interfaceIdT ifId = 0;
     uint32_t number = 0;
     uint32_t index = 0;
-    if (ipLogIntFindByAddressIds(source, &ifId, &number, &index) == 0)
-        return 0;
+    if (ipLogIntFindByAddressIds(source, &ifId, &number, &index) == 0) {
+        // A virtual router's address leaves by the logical interface whose
+        // subnet holds it.
+        const ipLogIntT *subnet = vrrpAddressOwnerFind(source) != 0 ? ipLogIntMatch(source) : nullptr;
+        if (subnet == nullptr || subnet->ipInt == nullptr)
+            return 0;
+        index = subnet->ipInt->index;
+        number = subnet->number;
+    }
     ipPktInfo(packet)->txIpIndex = index;
     ipPktInfo(packet)->txLogInt = number;
     return 1;
