@@ -180,6 +180,13 @@ uint32_t ifOperStatusGet(uint32_t ifIndex)
     return record == nullptr ? 0 : record->ifOperStatus;
 }
 
+const char *ifOperStatusName(uint32_t status)
+{
+    static constexpr const char *NAMES[] = {"",        "Up",      "Down",       "Testing",
+                                            "Unknown", "Dormant", "Swapped out"};
+    return status < sizeof NAMES / sizeof NAMES[0] ? NAMES[status] : "";
+}
+
 uint32_t ifSpeedGet(uint32_t ifIndex)
 {
     const ifRecordT *record = ifRecordGet(ifIndex);

@@ -186,6 +186,9 @@ uint32_t ifIndexFreeGet();
 ifRecordT *ifRecordGet(uint32_t ifIndex);
 uint32_t ifTypeGet(uint32_t ifIndex);
 uint32_t ifOperStatusGet(uint32_t ifIndex);
+// The display name of an ifAdminStatus or ifOperStatus ("Up", "Down",
+// "Testing", "Unknown", "Dormant", "Swapped out"); "" for any other value.
+const char *ifOperStatusName(uint32_t status);
 uint32_t ifSpeedGet(uint32_t ifIndex);
 BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu);
 // The next ifIndex above the given one of ifType 6 or 7; 0 when none.

@@ -58,6 +58,7 @@
 #include "utlcmd.h"
 #include "utlgen.h"
 #include "vlancmd.h"
+#include "vrrpcmd.h"
 #include "zoltcmd.h"
 
 namespace {
@@ -96,6 +97,7 @@ constexpr uint8_t DVMRP_f = 98;
 constexpr uint8_t PIM_f = 97;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
+constexpr uint8_t VRRP_f = VRRP_MODULE_ID;
 constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
@@ -167,6 +169,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Add ports to the specified VLAN or enable bridging for the VLAN", &vlanCmdAddRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Add an IP address or a monitored interface to a virtual router", &vrrpCmdAddRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Add a data VLAN to an ZOLT instance",
      &zoltCmdAddRecord_g},
     END_f,
@@ -230,6 +234,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &trgCmdDeleteRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Delete ports from a VLAN or disable bridging for the VLAN", &vlanCmdDeleteRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Delete an IP address or a monitored interface from a virtual router", &vrrpCmdDeleteRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Delete a data VLAN from an ZOLT instance",
      &zoltCmdDeleteRecord_g},
     END_f,
@@ -275,6 +281,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create a new trigger and define activation events and conditions", &trgCmdCreateValues_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Create a VLAN with unique name and VID, and assign to default STP", &vlanCmdCreateRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Create a VRRP virtual router over an eth or vlan interface", &vrrpCmdCreateRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Create an ZOLT instance",
      &zoltCmdCreateRecord_g},
     END_f,
@@ -307,6 +315,8 @@ const utlCmdEntryT destroyTable_f[] = {
      &trgCmdDestroyRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Destroy the specified static VLAN or all static VLANs", &vlanCmdDestroyRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Destroy a virtual router or all virtual routers", &vrrpCmdDestroyRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Destroy an ZOLT instance",
      &zoltCmdDestroyRecord_g},
     END_f,
@@ -379,6 +389,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Disable packet or all debugging for one or all VLANs", &vlanCmdDisableRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Disable VRRP, one or all virtual routers, or their debugging", &vrrpCmdDisableRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ZOLT_f, "Disable an ZOLT instance or turn off ZOLT debugging",
      &zoltCmdDisableRecord_g},
     END_f,
@@ -437,6 +449,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Enable packet or all debugging for one or all VLANs", &vlanCmdEnableRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Enable VRRP, one or all virtual routers, or their debugging", &vrrpCmdEnableRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Enable an ZOLT instance or turn on ZOLT debugging",
      &zoltCmdEnableValue_g},
     END_f,
@@ -625,6 +639,8 @@ const utlCmdEntryT setTable_f[] = {
      &userSetRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
      "Change VLANs from tagged to untagged, or from untagged to tagged", &vlanCmdSetRecord_g},
+    {"\004VRRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Change the settings of a virtual router", &vrrpCmdSetRecord_g},
     {"\004ZOLT", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Change the settings for an ZOLT instance",
      &zoltCmdSetValue_g},
     END_f,
@@ -765,6 +781,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the user accounts, or the security settings of user logins", &userShowRecord_g},
     {"\004VLAN", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, VLAN_f,
      "Display information about the specified VLAN or the debug mode", &vlanCmdShowRecord_g},
+    {"\004VRRP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, VRRP_f,
+     "Display the virtual routers, their settings and counters", &vrrpCmdShowRecord_g},
     {"\004ZOLT", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, ZOLT_f, "Display information about an ZOLT instance, counters or debug",
      &zoltCmdShowValue_g},
     END_f,

@@ -17,6 +17,7 @@
 #include "tty_int.h"
 #include "user.h"
 #include "vlan.h"
+#include "vrrp.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ void ttySessionClose(uint32_t tty)
     qosDebugOutputClose(tty);
     dhcpDebugHandleClose(tty);
     bootpDebugHandleClose(tty);
+    vrrpDebugHandleClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

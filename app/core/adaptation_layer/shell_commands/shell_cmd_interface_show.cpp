@@ -20,13 +20,6 @@ constexpr uint32_t NAME_WIDTH_ROW = 10;
 constexpr uint32_t COUNTER_INDENT = 1;
 constexpr uint32_t PPP_FR_LINKS = 0;
 
-const char *statusName_f(uint32_t status)
-{
-    static constexpr const char *NAMES[] = {"",        "Up",      "Down",       "Testing",
-                                            "Unknown", "Dormant", "Swapped out"};
-    return status < sizeof NAMES / sizeof NAMES[0] ? NAMES[status] : "";
-}
-
 const char *enabledText_f(uint32_t enable)
 {
     return enable == IF_ENABLED ? "Enabled " : "Disabled";
@@ -80,9 +73,9 @@ void detailShow_f(uint32_t handle, const ifRecordT *record)
     utlPrint(handle, "  ifIndex.................. %u  \r\n", record->ifIndex);
     utlPrint(handle, "  ifMTU.................... %u  \r\n", record->ifMtu);
     utlPrint(handle, "  ifSpeed.................. %u  \r\n", record->ifSpeed);
-    utlPrint(handle, "  ifAdminStatus............ %w  \r\n", statusName_f(record->ifAdminStatus),
+    utlPrint(handle, "  ifAdminStatus............ %w  \r\n", ifOperStatusName(record->ifAdminStatus),
              STATUS_WIDTH);
-    utlPrint(handle, "  ifOperStatus............. %w  \r\n", statusName_f(record->ifOperStatus),
+    utlPrint(handle, "  ifOperStatus............. %w  \r\n", ifOperStatusName(record->ifOperStatus),
              STATUS_WIDTH);
     utlPrint(handle, "  ifLinkUpDownTrapEnable... %s  \r\n",
              enabledText_f(record->ifLinkUpDownTrapEnable));
@@ -126,8 +119,8 @@ void summaryShow_f(uint32_t handle, bool systemOnly)
         char name[IF_TEXT_MAX + 1];
         sysUptimeFormat(record->ifLastChange, uptime);
         utlPrint(handle, "   %U   %w     %w    %w     %s\r\n", slot, SLOT_WIDTH,
-                 intCmdName(record, name), NAME_WIDTH_ROW, statusName_f(record->ifAdminStatus),
-                 STATUS_WIDTH, statusName_f(record->ifOperStatus), STATUS_WIDTH, uptime);
+                 intCmdName(record, name), NAME_WIDTH_ROW, ifOperStatusName(record->ifAdminStatus),
+                 STATUS_WIDTH, ifOperStatusName(record->ifOperStatus), STATUS_WIDTH, uptime);
     }
     utlPrint(handle, "%r\r\n", '-', RULE_WIDTH);
 }
