@@ -6,6 +6,7 @@
 // its trigger handler to name events and to show and save their parameters.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,21 @@ inline constexpr uint32_t TRG_HANDLER_SHOW_PARAMS = 2;
 inline constexpr uint32_t TRG_HANDLER_WRITE_PARAMS = 3;
 // Room for an event name.
 inline constexpr size_t TRG_EVENT_NAME_SIZE = 32;
+
+// What a module's trigger handler answers, for trgModuleHandlerAnswer: the
+// names of its events by number, and its own parts of REMOVED (called for
+// a known event only; 1 done) and of SHOW_PARAMS and WRITE_PARAMS (given
+// the operation).
+struct trgModuleAnswersT {
+    const char *const *eventNames;
+    uint32_t eventCount;
+    uint32_t (*removed)(uint32_t event, uint32_t n);
+    uint32_t (*params)(utlPrintHandleT out, uint32_t operation, uint32_t event, uint32_t n);
+};
+// A module's trigger handler in one call: takes the operation's arguments
+// from the list and answers it; EVENT_NAME writes the event's name, 0 for
+// an event beyond the names.
+uint32_t trgModuleHandlerAnswer(const trgModuleAnswersT *answers, uint32_t operation, va_list arguments);
 
 // The module lists under CREATE TRIGGER=n MODULE= and SET TRIGGER=n
 // MODULE=: one entry per owning module, each leading to that module's

@@ -2,7 +2,6 @@
 // it to forget a removed trigger, to name an event, and to print a trigger's
 // BGP parameters in SHOW TRIGGER and in the configuration line.
 #include <cstdarg>
-#include <cstdio>
 
 #include "bgpint.h"
 #include "bgptrg.h"
@@ -11,22 +10,12 @@
 
 namespace {
 
-bool kindKnown_f(uint32_t event) { return event == BGP_TRG_EVENT_MEMORY || event == BGP_TRG_EVENT_PEERSTATE; }
-
-uint32_t removed_f(uint32_t event, uint32_t n)
+uint32_t removed_f(uint32_t, uint32_t n)
 {
-    bgpTrgT *record = kindKnown_f(event) ? bgpTrgFind(n) : nullptr;
+    bgpTrgT *record = bgpTrgFind(n);
     if (record == nullptr)
         return 0;
     bgpTrgRemove(record);
-    return 1;
-}
-
-uint32_t eventName_f(uint32_t event, char *buffer, uint32_t size)
-{
-    if (!kindKnown_f(event) || buffer == nullptr || size == 0)
-        return 0;
-    std::snprintf(buffer, size, "%s", event == BGP_TRG_EVENT_MEMORY ? "MEMORY" : "PEERSTATE");
     return 1;
 }
 
@@ -80,29 +69,22 @@ uint32_t write_f(utlPrintHandleT out, uint32_t event, uint32_t n)
     return 1;
 }
 
+uint32_t params_f(utlPrintHandleT out, uint32_t operation, uint32_t event, uint32_t n)
+{
+    return operation == TRG_HANDLER_SHOW_PARAMS ? show_f(out, event, n) : write_f(out, event, n);
+}
+
+// By event number (BGP_TRG_EVENT_*).
+constexpr const char *EVENT_NAMES_f[] = {"MEMORY", "PEERSTATE"};
+constexpr trgModuleAnswersT ANSWERS_f{EVENT_NAMES_f, 2, removed_f, params_f};
+
 }  // namespace
 
 uint32_t bgpTrgHandler(uint32_t operation, ...)
 {
     va_list arguments;
     va_start(arguments, operation);
-    uint32_t result = 0;
-    if (operation == TRG_HANDLER_REMOVED) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        result = removed_f(event, n);
-    } else if (operation == TRG_HANDLER_EVENT_NAME) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        va_arg(arguments, uint32_t);
-        char *buffer = va_arg(arguments, char *);
-        const uint32_t size = va_arg(arguments, uint32_t);
-        result = eventName_f(event, buffer, size);
-    } else if (operation == TRG_HANDLER_SHOW_PARAMS || operation == TRG_HANDLER_WRITE_PARAMS) {
-        const auto out = static_cast<utlPrintHandleT>(va_arg(arguments, uint32_t));
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        result = operation == TRG_HANDLER_SHOW_PARAMS ? show_f(out, event, n) : write_f(out, event, n);
-    }
+    const uint32_t result = trgModuleHandlerAnswer(&ANSWERS_f, operation, arguments);
     va_end(arguments);
     return result;
 }

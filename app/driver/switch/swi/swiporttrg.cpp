@@ -3,7 +3,6 @@
 #include "swiporttrg.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "cmd.h"
@@ -229,39 +228,37 @@ uint32_t switchTriggerFindPort(uint32_t n, uint32_t event, absPortNumT *port)
     return 0;
 }
 
+namespace {
+
+uint32_t removed_f(uint32_t event, uint32_t n)
+{
+    absPortNumT port = 0;
+    if (switchTriggerFindPort(n, event, &port) != 0)
+        switchPortGet(port)->*field_f(event) = 0;
+    return 1;
+}
+
+uint32_t params_f(utlPrintHandleT out, uint32_t operation, uint32_t event, uint32_t n)
+{
+    absPortNumT port = 0;
+    if (switchTriggerFindPort(n, event, &port) == 0)
+        return 0;
+    utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%P\r\n" : " %z=%P", "PORT",
+             switchPortGetDisplayNum(port));
+    return 1;
+}
+
+// By event number (SWITCH_TRIGGER_*).
+constexpr const char *EVENT_NAMES_f[] = {"LINKDOWN", "LINKUP"};
+constexpr trgModuleAnswersT ANSWERS_f{EVENT_NAMES_f, 2, removed_f, params_f};
+
+}  // namespace
+
 uint32_t switchLinkTriggerHandler(uint32_t operation, ...)
 {
     va_list arguments;
     va_start(arguments, operation);
-    uint32_t result = 0;
-    absPortNumT port = 0;
-    if (operation == TRG_HANDLER_REMOVED) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        if (event <= SWITCH_TRIGGER_LINKUP) {
-            if (switchTriggerFindPort(n, event, &port) != 0)
-                switchPortGet(port)->*field_f(event) = 0;
-            result = 1;
-        }
-    } else if (operation == TRG_HANDLER_EVENT_NAME) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        va_arg(arguments, uint32_t);
-        char *buffer = va_arg(arguments, char *);
-        const uint32_t size = va_arg(arguments, uint32_t);
-        if (event <= SWITCH_TRIGGER_LINKUP && buffer != nullptr && size != 0) {
-            std::snprintf(buffer, size, "%s", event == SWITCH_TRIGGER_LINKDOWN ? "LINKDOWN" : "LINKUP");
-            result = 1;
-        }
-    } else if (operation == TRG_HANDLER_SHOW_PARAMS || operation == TRG_HANDLER_WRITE_PARAMS) {
-        const auto out = static_cast<utlPrintHandleT>(va_arg(arguments, uint32_t));
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        if (switchTriggerFindPort(n, event, &port) != 0) {
-            utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%P\r\n" : " %z=%P", "PORT",
-                     switchPortGetDisplayNum(port));
-            result = 1;
-        }
-    }
+    const uint32_t result = trgModuleHandlerAnswer(&ANSWERS_f, operation, arguments);
     va_end(arguments);
     return result;
 }

@@ -3,7 +3,6 @@
 // trigger handler through which the trigger module names, shows, writes
 // and forgets them.
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "cmd.h"
@@ -208,42 +207,34 @@ const utlCmdEntryT setTable_f[] = {
     {"\002EVENT", EXACT, 0, UTL_CMD_KIND_VALUE_ENTRY, 0, "PING poll event", setEvents_f},
     {nullptr, 0, 0, 0, 0, nullptr, nullptr}};
 
+uint32_t removed_f(uint32_t event, uint32_t n)
+{
+    if (pingPollT *record = holder_f(n, event); record != nullptr)
+        record->*field_f(event) = 0;
+    return 1;
+}
+
+// Configuration items follow the event, each after a blank.
+uint32_t params_f(utlPrintHandleT out, uint32_t operation, uint32_t event, uint32_t n)
+{
+    const pingPollT *record = holder_f(n, event);
+    if (record == nullptr)
+        return 0;
+    utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%u\r\n" : " %z=%u", "POLL", record->poll);
+    return 1;
+}
+
+// By event number (PING_POLL_EVENT_*).
+constexpr const char *EVENT_NAMES_f[] = {"DEVICEDOWN", "DEVICEUP"};
+constexpr trgModuleAnswersT ANSWERS_f{EVENT_NAMES_f, 2, removed_f, params_f};
+
 }  // namespace
 
 uint32_t pingTriggerHandler(uint32_t operation, ...)
 {
     va_list arguments;
     va_start(arguments, operation);
-    uint32_t result = 0;
-    if (operation == TRG_HANDLER_REMOVED) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        if (event <= PING_POLL_EVENT_UP) {
-            pingPollT *record = holder_f(n, event);
-            if (record != nullptr)
-                record->*field_f(event) = 0;
-            result = 1;
-        }
-    } else if (operation == TRG_HANDLER_EVENT_NAME) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        va_arg(arguments, uint32_t);
-        char *buffer = va_arg(arguments, char *);
-        const uint32_t size = va_arg(arguments, uint32_t);
-        if (event <= PING_POLL_EVENT_UP && buffer != nullptr && size != 0) {
-            std::snprintf(buffer, size, "%s", event == PING_POLL_EVENT_DOWN ? "DEVICEDOWN" : "DEVICEUP");
-            result = 1;
-        }
-    } else if (operation == TRG_HANDLER_SHOW_PARAMS || operation == TRG_HANDLER_WRITE_PARAMS) {
-        const auto out = va_arg(arguments, uint32_t);
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        const pingPollT *record = holder_f(n, event);
-        if (record != nullptr) {
-            // Configuration items follow the event, each after a blank.
-            utlPrint(out, operation == TRG_HANDLER_SHOW_PARAMS ? "%s=%u\r\n" : " %z=%u", "POLL", record->poll);
-            result = 1;
-        }
-    }
+    const uint32_t result = trgModuleHandlerAnswer(&ANSWERS_f, operation, arguments);
     va_end(arguments);
     return result;
 }

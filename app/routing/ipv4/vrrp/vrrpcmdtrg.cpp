@@ -3,7 +3,6 @@
 // triggers, and the module's trigger handler through which the trigger
 // module names, shows, writes and forgets them.
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "trgcmd.h"
@@ -171,18 +170,8 @@ int32_t set_f(cmdContextT *context, const utlCmdRecordT *)
 
 uint32_t removed_f(uint32_t event, uint32_t n)
 {
-    if (!eventKnown_f(event))
-        return 0;
     if (vrrpVrT *vr = holder_f(n, event); vr != nullptr)
         vr->*slot_f(event) = 0;
-    return 1;
-}
-
-uint32_t eventName_f(uint32_t event, char *buffer, uint32_t size)
-{
-    if (!eventKnown_f(event) || buffer == nullptr || size == 0)
-        return 0;
-    std::snprintf(buffer, size, "%s", event == VRRP_TRIGGER_UPMASTER ? "UPMASTER" : "DOWNMASTER");
     return 1;
 }
 
@@ -199,6 +188,10 @@ uint32_t params_f(utlPrintHandleT out, uint32_t operation, uint32_t event, uint3
         utlPrint(out, " %z=%u", VRID_f, vr->vrid);
     return 1;
 }
+
+// By event number (VRRP_TRIGGER_*).
+constexpr const char *EVENT_NAMES_f[] = {"UPMASTER", "DOWNMASTER"};
+constexpr trgModuleAnswersT ANSWERS_f{EVENT_NAMES_f, 2, removed_f, params_f};
 
 const utlKeywordT events_f[] = {{"\002UPMASTER", EXACT, 0, VRRP_TRIGGER_UPMASTER},
                                 {"\002DOWNMASTER", EXACT, 0, VRRP_TRIGGER_DOWNMASTER},
@@ -258,23 +251,7 @@ uint32_t vrrpTriggerHandler(uint32_t operation, ...)
 {
     va_list arguments;
     va_start(arguments, operation);
-    uint32_t result = 0;
-    if (operation == TRG_HANDLER_REMOVED) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        result = removed_f(event, n);
-    } else if (operation == TRG_HANDLER_EVENT_NAME) {
-        const uint32_t event = va_arg(arguments, uint32_t);
-        va_arg(arguments, uint32_t);
-        char *buffer = va_arg(arguments, char *);
-        const uint32_t size = va_arg(arguments, uint32_t);
-        result = eventName_f(event, buffer, size);
-    } else if (operation == TRG_HANDLER_SHOW_PARAMS || operation == TRG_HANDLER_WRITE_PARAMS) {
-        const auto out = static_cast<utlPrintHandleT>(va_arg(arguments, uint32_t));
-        const uint32_t event = va_arg(arguments, uint32_t);
-        const uint32_t n = va_arg(arguments, uint32_t);
-        result = params_f(out, operation, event, n);
-    }
+    const uint32_t result = trgModuleHandlerAnswer(&ANSWERS_f, operation, arguments);
     va_end(arguments);
     return result;
 }
