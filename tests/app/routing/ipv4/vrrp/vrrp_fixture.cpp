@@ -403,6 +403,13 @@ vrrpVrT *vrrpTest::Running(const vrrpConfigT &config)
     return Create(config);
 }
 
+void vrrpTest::Destroy(uint32_t vrid)
+{
+    vrrpWaitListRemove(vrid);
+    vrrpStateMachine(VRRP_EVENT_DESTROY, vrid, 0, 0);
+    vrrpVrFree(static_cast<int32_t>(vrid));
+}
+
 void vrrpTest::Receive(vrrpAdvertT advert, const ipIntT *ipInt)
 {
     if (advert.source == 0)

@@ -119,6 +119,9 @@ protected:
     static vrrpVrT *Create(uint32_t vrid, uint32_t address = VIRTUAL10) { return Create(Config(vrid, address)); }
     // VRRP enabled (vrrpModuleEnable), and a router made and run.
     static vrrpVrT *Running(const vrrpConfigT &config);
+    // What DESTROY does: the router's wait-list entry goes, event 7 (a
+    // Master withdraws and removes its virtual MAC), the record is freed.
+    static void Destroy(uint32_t vrid);
 
     // The advertisement received on the IP interface (vrrpReceive), from
     // PEER10 unless the message says otherwise.
