@@ -27,12 +27,13 @@ protected:
     // it is between a VLAN's last port going down and the IPv4 core
     // hearing of it.
     static void LowerDown(uint32_t ifIndex) { ifOperStatusSet(ifIndex, IF_STATUS_DOWN); }
-    // A router on the VLAN whose lower interface is down.
+    // A router made, VRRP enabled, on the VLAN whose lower interface went down.
     vrrpVrT *Waiting(uint32_t vrid, uint32_t vid, uint32_t address, uint32_t preempt = 1)
     {
         vrrpConfigT config = Config(vrid, address, VRRP_IF_TYPE_VLAN, vid);
         config.preempt = preempt;
         vrrpModuleEnable();
+        LowerDown(VlanIfIndex(vid));
         return Create(config);
     }
 };
@@ -43,7 +44,6 @@ TEST_F(VrrpWait, ARouterWaitsInBackupAndStartsItsTimerWhenTheInterfaceComesUp)
 {
     for (const auto &[preempt, tenths] : {std::pair{0u, 50u}, std::pair{1u, 36u}}) {
         const uint32_t ifIndex = VlanIfIndex(VID10);
-        LowerDown(ifIndex);
         vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10, preempt);
         ASSERT_NE(vr, nullptr);
         vr->debug = 1;
@@ -76,8 +76,6 @@ TEST_F(VrrpWait, EntriesAndClaimsOutliveADisableAndEnableAndAnotherRoutersStart)
 {
     const uint32_t if10 = VlanIfIndex(VID10);
     const uint32_t if20 = VlanIfIndex(VID20);
-    LowerDown(if10);
-    LowerDown(if20);
     vrrpVrT *first = Waiting(1, VID10, VIRTUAL10);
     vrrpVrT *second = Waiting(2, VID20, VIRTUAL20);
     ASSERT_NE(first, nullptr);
@@ -113,20 +111,19 @@ TEST_F(VrrpWait, EntriesAndClaimsOutliveADisableAndEnableAndAnotherRoutersStart)
     EXPECT_EQ(Claims(if10), 0u);
 }
 
-TEST_F(VrrpWait, ARemovedEntryReleasesItsClaimAndTheRouterNoLongerWaits)
+TEST_F(VrrpWait, ADestroyedRouterReleasesItsClaimAndNothingStartsLater)
 {
     const uint32_t ifIndex = VlanIfIndex(VID10);
-    LowerDown(ifIndex);
     vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10);
     ASSERT_NE(vr, nullptr);
     ASSERT_EQ(Claims(ifIndex), 1u);
-    vrrpWaitListRemove(1);
-    vrrpStateMachine(VRRP_EVENT_DESTROY, 1, 0, 0);
+    Destroy(1);
     EXPECT_EQ(vrrp_g.waitCount, 0u);
     EXPECT_EQ(Claims(ifIndex), 0u);
+    Logs();
     VlanState(VID10, true);
     Seconds(10);
-    EXPECT_EQ(vr->state, VRRP_STATE_INITIAL);
+    EXPECT_EQ(LogTexts(), "");
 }
 
 // A router that starts with its interface up no longer waits: an old
@@ -134,7 +131,6 @@ TEST_F(VrrpWait, ARemovedEntryReleasesItsClaimAndTheRouterNoLongerWaits)
 TEST_F(VrrpWait, AStartWithTheInterfaceUpDropsTheRoutersOldEntry)
 {
     const uint32_t ifIndex = VlanIfIndex(VID10);
-    LowerDown(ifIndex);
     vrrpVrT *vr = Waiting(1, VID10, VIRTUAL10);
     ASSERT_NE(vr, nullptr);
     vrrpModuleDisable();
@@ -150,8 +146,8 @@ TEST_F(VrrpWait, ARouterOverEth0WaitsForEth0)
 {
     uint32_t ifIndex = 0;
     ASSERT_EQ(ethGetIfIndex(0, &ifIndex), 1u);
-    LowerDown(ifIndex);
     vrrpModuleEnable();
+    LowerDown(ifIndex);
     vrrpVrT *vr = Create(Config(4, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0));
     ASSERT_NE(vr, nullptr);
     EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
