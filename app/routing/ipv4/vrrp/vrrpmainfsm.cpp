@@ -32,17 +32,28 @@ void stateSet_f(vrrpVrT *vr, uint32_t state)
     vr->state = state;
 }
 
+void installFailed_f(const vrrpVrT *vr, uint32_t code)
+{
+    vrrpLog(SOURCE_f, __LINE__, VRRP_LOG_NOIP, 6, "vrrp%u: Failed to add virtual MAC to receive address list. code %u",
+            vr->vrid, code);
+}
+
 // The virtual MAC in the receive lists and the ARP slot, the first
 // advertisement and the gratuitous ARPs; the old state when the MAC could
 // not be installed.
 uint32_t masterTransition_f(vrrpVrT *vr, const ipIntT *ipInt, uint32_t oldState)
 {
     uint32_t code = vrrpVirtualMacInstall(ipInt, vr->vrid);
-    if (code == 0)
-        code = vrrpVirtualMacArpInstall(ipInt, vr->vrid);
     if (code != 0) {
-        vrrpLog(SOURCE_f, __LINE__, VRRP_LOG_NOIP, 6,
-                "vrrp%u: Failed to add virtual MAC to receive address list. code %u", vr->vrid, code);
+        installFailed_f(vr, code);
+        return oldState;
+    }
+    code = vrrpVirtualMacArpInstall(ipInt, vr->vrid);
+    if (code != 0) {
+        installFailed_f(vr, code);
+        // Half installed, a Backup would take frames for the virtual MAC
+        // and find it present at its next takeover.
+        vrrpVirtualMacRemove(ipInt, vr->vrid);
         return oldState;
     }
     vrrpAdvertisementSend(vr->vrid);
@@ -133,7 +144,12 @@ uint32_t takeover_f(vrrpVrT *vr)
         return VRRP_STATE_BACKUP;
     }
     const ipIntT *ipInt = vrrpIpIntCheck(vr);
-    return ipInt != nullptr ? masterTransition_f(vr, ipInt, VRRP_STATE_BACKUP) : VRRP_STATE_BACKUP;
+    const uint32_t state = ipInt != nullptr ? masterTransition_f(vr, ipInt, VRRP_STATE_BACKUP) : VRRP_STATE_BACKUP;
+    // A Backup that could not take over tries again after the interval:
+    // without it the LAN would have no Master until one is heard.
+    if (state == VRRP_STATE_BACKUP)
+        vrrpMasterDownTimerStart(vr, 0, 0);
+    return state;
 }
 
 void masterShutdown_f(vrrpVrT *vr)

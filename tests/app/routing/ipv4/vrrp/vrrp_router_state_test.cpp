@@ -279,6 +279,41 @@ TEST_F(VrrpState, TheIpInterfaceGoingDownShutsTheRouterDownAndComingUpStartsIt)
     EXPECT_EQ(vr->interfaceDown, 0u);
 }
 
+// The virtual MAC cannot go into the IPv4 slot's list (the slot has no
+// attachment): the Backup stays Backup, logs the code, tells nobody, and
+// tries again after the interval.
+TEST_F(VrrpState, AFailedVirtualMacInstallKeepsTheBackupAndItTriesAgain)
+{
+    vrrpVrT *vr = Running(Config(7));
+    ASSERT_NE(vr, nullptr);
+    vr->upMasterTrigger = UP_TRIGGER;
+    const uint16_t slot = Vlan10()->vlanIpHandle;
+    Vlan10()->vlanIpHandle = VLAN_SLOT_COUNT - 1;
+    Tenths(36);
+    EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+    EXPECT_EQ(vr->masterPeriods, 0u);
+    EXPECT_EQ(LogTexts(), "vrrp7: Failed to add virtual MAC to receive address list. code 2\n");
+    EXPECT_TRUE(EventsOf(UP_TRIGGER).empty());
+    EXPECT_TRUE(snmpTrapRecordedTake().empty());
+    Vlan10()->vlanIpHandle = slot;
+    EXPECT_EQ(TenthsUntil(vr, VRRP_STATE_MASTER), 36u);
+}
+
+// The ARP slot refuses the MAC after the IPv4 slot took it: the IPv4
+// slot's entry is taken back, so the next takeover finds the lists clear.
+TEST_F(VrrpState, AFailedArpSlotInstallTakesTheVirtualMacBackOut)
+{
+    vrrpVrT *vr = Running(Config(7));
+    ASSERT_NE(vr, nullptr);
+    const uint16_t slot = Vlan10()->vlanArpHandle;
+    Vlan10()->vlanArpHandle = VLAN_SLOT_COUNT - 1;
+    Tenths(36);
+    EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+    EXPECT_NE(LogTexts().find("vrrp7: Failed to add virtual MAC to receive address list. code 2\n"), std::string::npos);
+    Vlan10()->vlanArpHandle = slot;
+    EXPECT_EQ(TenthsUntil(vr, VRRP_STATE_MASTER), 36u);
+}
+
 TEST_F(VrrpState, EveryEventPrintsItsTransitionWhenDebugIsOn)
 {
     vrrpVrT *vr = Running(Config(1));
