@@ -237,6 +237,8 @@ uint32_t vrrpVrConfigSet(uint32_t vrid, const vrrpConfigSetT *set);
 uint32_t vrrpAddressAdd(uint32_t vrid, uint32_t address);
 uint32_t vrrpAddressDelete(uint32_t vrid, uint32_t address);
 uint32_t vrrpAddressAcceptable(uint32_t address, uint32_t ifNumber, uint32_t ifType);
+// The router's addresses, the primary one included: 1..17.
+uint32_t vrrpAddressCount(const vrrpVrT *vr);
 uint32_t vrrpAddressOwned(const vrrpVrT *vr, uint32_t address);
 // "eth", "fr", "syn", "asyn", "ppp", "x25", "vlan" or "unknown".
 const char *vrrpInterfaceTypeName(uint32_t ifType);

@@ -123,7 +123,7 @@ void vrrpIpInterfaceStateChange(interfaceIdT ifId, uint32_t up)
 {
     for (uint32_t vrid = 1; vrid <= VRRP_VRID_MAX; ++vrid) {
         vrrpVrT *vr = vrrpVrGet(vrid);
-        if (vr == nullptr || ifIdOf_f(vr) != ifId)
+        if (vr == nullptr || vrrpVrRunsOver(vr, ifId) == 0)
             continue;
         if (up == 0) {
             if (vrrpVrIsRunnable(vr) != 0)

@@ -15,14 +15,6 @@ constexpr typeNameT TYPE_NAMES_f[] = {
     {0x200, "eth"}, {0x400, "fr"}, {0x600, "syn"}, {0x700, "asyn"}, {0x800, "ppp"}, {0x2000, "x25"}, {0x8000, "vlan"},
 };
 
-uint32_t furtherCount_f(const vrrpVrT *vr)
-{
-    uint32_t count = 0;
-    for (const vrrpAddrNodeT *node = vr->addresses; node != nullptr; node = node->next)
-        ++count;
-    return count;
-}
-
 bool inSubnet_f(const ipLogIntT *logInt, uint32_t address)
 {
     return logInt != nullptr && logInt->address != 0 && (logInt->address & logInt->mask) == (address & logInt->mask);
@@ -41,10 +33,18 @@ bool fitsLogInt_f(const ipLogIntT *logInt, uint32_t address)
 
 }  // namespace
 
+uint32_t vrrpAddressCount(const vrrpVrT *vr)
+{
+    uint32_t count = 1;
+    for (const vrrpAddrNodeT *node = vr->addresses; node != nullptr; node = node->next)
+        ++count;
+    return count;
+}
+
 uint32_t vrrpAddressAdd(uint32_t vrid, uint32_t address)
 {
     vrrpVrT *vr = vrrpVrGet(vrid);
-    if (vr == nullptr || furtherCount_f(vr) >= VRRP_ADDRESS_MAX || vrrpAddressOwned(vr, address) != 0)
+    if (vr == nullptr || vrrpAddressCount(vr) > VRRP_ADDRESS_MAX || vrrpAddressOwned(vr, address) != 0)
         return 0;
     auto *node = static_cast<vrrpAddrNodeT *>(utlFreeListGet(&vrrp_g.addrFreeList));
     if (node == nullptr)
