@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ipgarp.h"
 #include "snmp_trap.h"
 #include "trg.h"
 #include "vrrp_fixture.h"
@@ -312,6 +313,30 @@ TEST_F(VrrpState, AFailedArpSlotInstallTakesTheVirtualMacBackOut)
     EXPECT_NE(LogTexts().find("vrrp7: Failed to add virtual MAC to receive address list. code 2\n"), std::string::npos);
     Vlan10()->vlanArpHandle = slot;
     EXPECT_EQ(TenthsUntil(vr, VRRP_STATE_MASTER), 36u);
+}
+
+// A new state forgets what ARP learned of the router's addresses (the old
+// Master's MAC for them) and the dynamic entries of its virtual MAC.
+TEST_F(VrrpState, AStateChangeDropsTheArpEntriesOfTheAddressesAndOfTheVirtualMac)
+{
+    vrrpVrT *vr = Running(Config(7));
+    ASSERT_NE(vr, nullptr);
+    ASSERT_EQ(vrrpAddressAdd(7, VIRTUAL10 - 1), 1u);
+    const vrrpMacT mac = VirtualMac(7);
+    const uint32_t index = Vlan10()->index;
+    for (const auto &[address, hw] :
+         {std::pair{VIRTUAL10, PEER_MAC}, std::pair{VIRTUAL10 - 1, PEER_MAC}, std::pair{HOST10, mac}})
+        ASSERT_NE(ipArpAdd(hw.data(), address, index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC, Port(2), 0),
+                  nullptr);
+    const uint32_t other = vrrpAddr(198, 18, 80, 9);
+    ASSERT_NE(ipArpAdd(PEER_MAC.data(), other, index, 0, IP_ARP_HW_SWITCH_PORT, IP_ARP_TYPE_DYNAMIC, Port(2), 0),
+              nullptr);
+    ASSERT_NE(TenthsUntil(vr, VRRP_STATE_MASTER), 0u);
+    uint8_t bucket = 0;
+    EXPECT_EQ(ipArpFind(VIRTUAL10, &bucket), nullptr);
+    EXPECT_EQ(ipArpFind(VIRTUAL10 - 1, &bucket), nullptr);
+    EXPECT_EQ(ipArpFind(HOST10, &bucket), nullptr);
+    EXPECT_NE(ipArpFind(other, &bucket), nullptr) << "another host's entry stays";
 }
 
 TEST_F(VrrpState, EveryEventPrintsItsTransitionWhenDebugIsOn)
