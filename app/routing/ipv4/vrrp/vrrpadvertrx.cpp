@@ -6,14 +6,13 @@
 #include "ipgbytes.h"
 #include "ipgpkt.h"
 #include "ipgrx.h"
-#include "log.h"
 #include "mono.h"
 #include "utlhmac.h"
 #include "vrrpint.h"
 
 namespace {
 
-constexpr const char *SOURCE_f = "vrrpadvertrx.cpp";
+constexpr const char *SOURCE_f = "vrrpadvertrx";
 constexpr uint32_t IP_TTL_f = 8;
 constexpr uint32_t DATAGRAM_MAX_f = VRRP_IP_HEADER_SIZE + VRRP_MSG_MAX;
 constexpr uint32_t FIXED_MIN_f = 8;  // the fixed bytes every message must carry
@@ -104,8 +103,8 @@ void bad_f(vrrpVrT *vr, bool logged)
 {
     ++vr->badAdverts;
     if (logged)
-        logMessageGenerate(SOURCE_f, __LINE__, VRRP_MODULE_ID, VRRP_LOG_TYPE, VRRP_LOG_BADAD, BAD_SEVERITY_f,
-                           nullptr, 0, 0, "vrrp%u: Bad advertisement received and discarded", vr->vrid);
+        vrrpLog(SOURCE_f, __LINE__, VRRP_LOG_BADAD, BAD_SEVERITY_f, "vrrp%u: Bad advertisement received and discarded",
+                vr->vrid);
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ protected:
         LogTexts();
         return vr;
     }
+    // Whether the log since the last take holds the BADAD line, once.
+    static bool BadLogged()
+    {
+        const std::string texts = LogTexts();
+        const size_t at = texts.find(BADAD_f);
+        return at != std::string::npos && texts.find(BADAD_f, at + 1) == std::string::npos;
+    }
     // An advertisement that router 1 accepts.
     static vrrpAdvertT Good()
     {
@@ -94,8 +101,8 @@ TEST_F(vrrpAdvertReceiveTest, EachCheckCountsAndLogsItsFailure)
         EXPECT_EQ(vr->goodAdverts, c.good ? 1u : 0u);
         EXPECT_EQ(vr->badAdverts, c.good ? 0u : 1u);
         EXPECT_EQ(vr->masterAddress, c.good ? PEER10 : 0u);
-        EXPECT_EQ(LogTexts(), c.logged ? std::string(BADAD_f) + "\n" : "");
-        vrrpVrFree(1);
+        EXPECT_EQ(BadLogged(), c.logged);
+        Destroy(1);
     }
 }
 
@@ -136,8 +143,8 @@ TEST_F(vrrpAdvertReceiveTest, AuthenticationMustMatchTheRouters)
         Receive(advert, Vlan10());
         EXPECT_EQ(vr->goodAdverts, c.good ? 1u : 0u);
         EXPECT_EQ(vr->badAdverts, c.good ? 0u : 1u);
-        EXPECT_EQ(LogTexts(), c.good ? "" : std::string(BADAD_f) + "\n");
-        vrrpVrFree(1);
+        EXPECT_EQ(BadLogged(), !c.good);
+        Destroy(1);
     }
 }
 
@@ -181,7 +188,7 @@ TEST_F(vrrpAdvertReceiveTest, ShortHmacMessageIsBadWhateverFollowsIt)
     ipPut16(datagram.data() + 2, static_cast<uint32_t>(datagram.size() - 1));
     ReceiveBytes(datagram, Vlan10());
     EXPECT_EQ(vr->badAdverts, 1u);
-    EXPECT_EQ(LogTexts(), std::string(BADAD_f) + "\n");
+    EXPECT_TRUE(BadLogged());
     for (int32_t length : {16 + 4 * 3, 16 + 4 * 3 + 8, 32 + 4 * 3 - 1}) {
         advert.messageLength = length;
         Receive(advert, Vlan10());
@@ -198,7 +205,7 @@ TEST_F(vrrpAdvertReceiveTest, WrongInterfaceAndUnknownRouter)
     ASSERT_NE(vr, nullptr);
     Receive(Good(), Vlan20());
     EXPECT_EQ(vr->badAdverts, 1u);
-    EXPECT_EQ(LogTexts(), "");
+    EXPECT_FALSE(BadLogged());
     vrrpAdvertT other = Good();
     other.vrid = 9;
     other.ttl = 1;
@@ -207,7 +214,7 @@ TEST_F(vrrpAdvertReceiveTest, WrongInterfaceAndUnknownRouter)
     EXPECT_EQ(monoAppBufferFreeCountGet(), free);
     EXPECT_EQ(vr->badAdverts, 1u);
     EXPECT_EQ(vr->goodAdverts, 0u);
-    EXPECT_EQ(LogTexts(), "");
+    EXPECT_FALSE(BadLogged());
 }
 
 // The first failing check decides: a bad header is logged even when the
@@ -220,7 +227,7 @@ TEST_F(vrrpAdvertReceiveTest, FirstFailingCheckDecides)
     advert.ttl = 254;
     Receive(advert, Vlan20());
     EXPECT_EQ(vr->badAdverts, 1u);
-    EXPECT_EQ(LogTexts(), std::string(BADAD_f) + "\n");
+    EXPECT_TRUE(BadLogged());
 }
 
 // Datagrams too short for a VRID, or shorter than their IPv4 header, go

@@ -104,7 +104,7 @@ TEST_F(vrrpAdvertSendTest, EachAuthenticationTypeGivesTheLayoutsMessage)
             utlHmacMd5(m.data(), covered, digest, key, sizeof key);
             EXPECT_EQ(std::memcmp(m.data() + covered, digest, 16), 0);
         }
-        vrrpVrFree(7);
+        Destroy(7);
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(vrrpAdvertSendTest, WhatIsSentPassesEveryReceiveCheck)
         vrrpReceive(packet, Vlan10()->index);
         EXPECT_EQ(vr->goodAdverts, 1u);
         EXPECT_EQ(vr->badAdverts, 0u);
-        vrrpVrFree(3);
+        Destroy(3);
     }
 }
 
