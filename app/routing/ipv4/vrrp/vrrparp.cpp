@@ -30,9 +30,7 @@ void ReplySend(const vrrpVrT *vr, const ipIntT *ipInt, const arpPacketT &reply, 
 {
     ++ipArpCounters_g.arpTxPkts;
     ++ipArpCounters_g.arpTxRespPkts;
-    if (vr->debug != 0)
-        utlPrint(vr->debugHandle, ">> Rep: %E(%I) -> %E(%I)\r\n", reply.sha, reply.spa, 0u, reply.tha, reply.tpa,
-                 0u);
+    vrrpDebugPrint(vr, ">> Rep: %E(%I) -> %E(%I)\r\n", reply.sha, reply.spa, 0u, reply.tha, reply.tpa, 0u);
     arpTransmit(ipInt, reply, dstMac, vr->virtualMac, port);
 }
 

@@ -3,8 +3,8 @@
 // address joined on the interface, and the advertisement's way onto the
 // link.
 #include "eth.h"
+#include "ip.h"
 #include "ipgarppkt.h"
-#include "log.h"
 #include "swiprim.h"
 #include "vlan.h"
 #include "vrrpint.h"
@@ -18,22 +18,9 @@ constexpr uint16_t ETHERTYPE_IPV4_f = 0x0800;
 // switchMacAdd: a static entry that sends the frames to the CPU.
 constexpr absPortNumT CPU_PORT_f = SWITCH_PORT_NONE_1;
 
-void Log(uint32_t line, uint32_t subtype, const char *format, uint32_t vrid, uint32_t code = 0)
-{
-    logMessageGenerate(LOG_SOURCE_f, line, VRRP_MODULE_ID, VRRP_LOG_TYPE, subtype, LOG_SEVERITY_f, nullptr, 0, 0,
-                       format, vrid, code);
-}
-
 bool IsEth(const ipIntT *ipInt)
 {
     return ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH;
-}
-
-void VirtualMac(uint32_t vrid, uint8_t *mac)
-{
-    constexpr uint8_t PREFIX[5] = {0x00, 0x00, 0x5E, 0x00, 0x01};
-    std::memcpy(mac, PREFIX, sizeof PREFIX);
-    mac[5] = static_cast<uint8_t>(vrid);
 }
 
 // The receive-address code of adding or deleting the MAC on one slot of
@@ -60,38 +47,37 @@ void ReceiveAddressDelete(const ipIntT *ipInt, const uint8_t *mac, uint32_t slot
 {
     const uint32_t code = ReceiveAddressSet(ipInt, mac, slot, false);
     if (code != 0)
-        Log(__LINE__, VRRP_LOG_MASTR, "vrrp%u: Failed to delete virtual MAC from receive address list. code %u",
-            vrid, code);
+        vrrpLog(LOG_SOURCE_f, __LINE__, VRRP_LOG_MASTR, LOG_SEVERITY_f,
+                "vrrp%u: Failed to delete virtual MAC from receive address list. code %u", vrid, code);
 }
 
 }  // namespace
 
 uint32_t vrrpVirtualMacInstall(const ipIntT *ipInt, uint32_t vrid)
 {
-    uint8_t mac[6];
-    VirtualMac(vrid, mac);
+    const uint8_t *mac = vrrpVirtualMacGet(vrid);
     const uint32_t code = ReceiveAddressSet(ipInt, mac, IpSlot(ipInt), true);
     if (code != 0 || IsEth(ipInt))
         return code;
     if (switchMacAdd(mac, ipIfIdNumber(ipInt->ifId), CPU_PORT_f, 1, 0, 0) != 0)
-        Log(__LINE__, VRRP_LOG_MASTR, "vrrp%u: Failed to add virtual MAC to switch L3 tables", vrid);
+        vrrpLog(LOG_SOURCE_f, __LINE__, VRRP_LOG_MASTR, LOG_SEVERITY_f,
+                "vrrp%u: Failed to add virtual MAC to switch L3 tables", vrid);
     return 0;
 }
 
 uint32_t vrrpVirtualMacArpInstall(const ipIntT *ipInt, uint32_t vrid)
 {
-    uint8_t mac[6];
-    VirtualMac(vrid, mac);
+    const uint8_t *mac = vrrpVirtualMacGet(vrid);
     return ReceiveAddressSet(ipInt, mac, ArpSlot(ipInt), true);
 }
 
 void vrrpVirtualMacRemove(const ipIntT *ipInt, uint32_t vrid)
 {
-    uint8_t mac[6];
-    VirtualMac(vrid, mac);
+    const uint8_t *mac = vrrpVirtualMacGet(vrid);
     ReceiveAddressDelete(ipInt, mac, IpSlot(ipInt), vrid);
     if (!IsEth(ipInt) && switchMacDelete(mac, ipIfIdNumber(ipInt->ifId)) != 0)
-        Log(__LINE__, VRRP_LOG_MASTR, "vrrp%u: Failed to delete virtual MAC from switch tables", vrid);
+        vrrpLog(LOG_SOURCE_f, __LINE__, VRRP_LOG_MASTR, LOG_SEVERITY_f,
+                "vrrp%u: Failed to delete virtual MAC from switch tables", vrid);
     ReceiveAddressDelete(ipInt, mac, ArpSlot(ipInt), vrid);
 }
 

@@ -39,7 +39,7 @@ uint32_t vrrpIsEnabled()
 
 uint32_t vrrpVrRunsOver(const vrrpVrT *vr, interfaceIdT ifId)
 {
-    return (ifId & 0xFF00) == vr->ifType && ipIfIdNumber(ifId) == vr->ifNumber ? 1 : 0;
+    return vrrpInterfaceId(vr->ifType, vr->ifNumber) == ifId ? 1 : 0;
 }
 
 uint32_t vrrpMacIsVirtual(const uint8_t *mac)
