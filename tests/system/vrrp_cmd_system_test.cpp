@@ -44,9 +44,10 @@ public:
         ASSERT_TRUE(SystemSuiteUnitStart(unit, {"--no-factory-config"}));
         ASSERT_TRUE(ConsoleLogin(&unit->launcher, BOOT_LIMIT));
         SystemCheckedCommand(&unit->launcher, "set asyn=0 page=off");
-        for (const char *line : {"enable ip", "add ip interface=vlan1 ipaddress=198.18.61.1 mask=255.255.255.0",
-                                 "create vlan=v2 vid=2", "add ip interface=vlan2 ipaddress=198.18.62.1 mask=255.255.255.0",
-                                 "create vlan=v3 vid=3", "create vlan=v4 vid=4"})
+        for (const char *line :
+             {"enable ip", "add ip interface=vlan1 ipaddress=198.18.61.1 mask=255.255.255.0", "create vlan=v2 vid=2",
+              "add ip interface=vlan2 ipaddress=198.18.62.1 mask=255.255.255.0", "create vlan=v3 vid=3",
+              "create vlan=v4 vid=4"})
             SystemCheckedCommand(&unit->launcher, line);
     }
 
@@ -225,11 +226,13 @@ TEST_F(VrrpCmdSystemTest, ShowVrrpShowsEveryValueButThePassword)
         {"create vrrp=7 over=vlan2 ipaddress=198.18.62.254 priority=200 authentication=plaintext password=pass7",
          {SUCCESS}},
         {"add vrrp=7 ipaddress=198.18.62.253", {SUCCESS}},
+        // vlan3 has no port, so it is down and the priority in use is 40.
         {"add vrrp=7 monitoredinterface=vlan3 newpriority=40", {SUCCESS}},
         {"show vrrp",
-         {"\r\n" + std::string(80, '-') + "\r\nVirtual Router Identifier " + std::string(13, '.') + " 7\r\n\r\n  Configuration:" +
+         {"\r\n" + std::string(80, '-') + "\r\nVirtual Router Identifier " + std::string(13, '.') +
+              " 7\r\n\r\n  Configuration:" +
               Dotted("VR MAC Address", 20, "00-00-5e-00-01-07") + Dotted("Interface", 25, "vlan2") +
-              Dotted("Priority", 26, "200") + Dotted("State", 29, "INITIAL") +
+              Dotted("Priority", 26, "40") + Dotted("State", 29, "INITIAL") +
               Dotted("Authentication", 20, "Plaintext") + Dotted("Password", 26, "SET") +
               Dotted("Adopt VR IP Address(es)", 11, "OFF") + "\r\n    IP Address(es)\r\n    " +
               std::string(35, '.') + " 198.18.62.254\r\n    " + std::string(35, '.') + " 198.18.62.253" +
@@ -237,8 +240,8 @@ TEST_F(VrrpCmdSystemTest, ShowVrrpShowsEveryValueButThePassword)
               Dotted("Preempt Mode", 22, "ON") + Dotted("Preempt Delay (seconds)", 11, "0") +
               Dotted("Original priority", 17, "200") + Dotted("Port Monitoring", 19, "OFF") +
               "\r\n     Step Value " + std::string(23, '.') + " PROPORTIONAL\r\n    Monitored Interfaces:" +
-              Dotted("Interface", 25, "vlan3 ("),
-          ")\r\n    \tNew Priority " + std::string(18, '.') + " 40\r\n\r\n  Triggers:" +
+              Dotted("Interface", 25, "vlan3 (Down)") + "\r\n    \tNew Priority " + std::string(18, '.') +
+              " 40\r\n\r\n  Triggers:" +
               Dotted("Up Master Trigger ID", 14, "0") + Dotted("Down Master Trigger ID", 12, "0") +
               "\r\n\r\n  Counters:" + Dotted("Good Advertisements Received", 6, "0") +
               Dotted("Bad Advertisements Received", 7, "0") + Dotted("Master Periods", 20, "0") +

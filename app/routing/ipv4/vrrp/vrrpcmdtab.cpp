@@ -56,8 +56,9 @@ constexpr utlCmdParamT IPADDRESS_CREATE_P = param_f("\002IPADDRESS", T_ADDRESS, 
                                                     "Specifies the primary IP address backed up by virtual router");
 constexpr utlCmdParamT IPADDRESS_ADD_P = param_f("\002IPADDRESS", T_ADDRESS, VRRP_P_IPADDRESS, REQUIRED, {}, 0, 0,
                                                  "To be added to the group of addresses backed up by virtual router");
-constexpr utlCmdParamT IPADDRESS_DELETE_P = param_f("\002IPADDRESS", T_ADDRESS, VRRP_P_IPADDRESS, REQUIRED, {}, 0,
-                                                    0, "IP address to be deleted from group backed up by virtual router");
+constexpr utlCmdParamT IPADDRESS_DELETE_P =
+    param_f("\002IPADDRESS", T_ADDRESS, VRRP_P_IPADDRESS, REQUIRED, {}, 0, 0,
+            "IP address to be deleted from group backed up by virtual router");
 constexpr utlCmdParamT ADINTERVAL_CREATE_P =
     param_f("\005ADINTERVAL", T_DECIMAL, VRRP_P_ADINTERVAL, REQUIRED | RANGE, {}, 1, ADINTERVAL_MAX_f,
             "Time interval between advertisement packets");
