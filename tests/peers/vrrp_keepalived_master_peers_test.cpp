@@ -12,6 +12,7 @@
 // otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -109,10 +110,14 @@ TEST_F(VrrpKeepalivedMasterPeersTest, TheGatewayFailsOverToKeepalivedAndBackWith
     const double peerMaster = VrrpNow();
     EXPECT_TRUE(InState("INITIAL", 1s));
     EXPECT_TRUE(pings.AwaitAfter(peerMaster, 5, 10s)) << "no pings through keepalived\n" << pings.Output();
+    // The last the unit sent, after any it sent as the command came.
     const std::string withdrawn = FrontHostsCaptureEnd(capture);
-    const std::vector<vrrpAdvertT> last = VrrpAdverts(withdrawn);
-    ASSERT_EQ(last.size(), 1u) << withdrawn;
-    EXPECT_EQ(last[0].datagram.size() > 22 ? last[0].datagram[22] : -1, 0) << "priority\n" << withdrawn;
+    const std::vector<vrrpAdvertT> sent = VrrpAdverts(withdrawn);
+    ASSERT_FALSE(sent.empty()) << withdrawn;
+    const auto priority = [](const vrrpAdvertT &a) { return a.datagram.size() > 22 ? a.datagram[22] : -1; };
+    EXPECT_EQ(priority(sent.back()), 0) << withdrawn;
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [&](const vrrpAdvertT &a) { return priority(a) == 0; }), 1)
+        << withdrawn;
 
     // ENABLE: the unit starts as Backup, sees keepalived's lower priority
     // and takes the gateway back when its master-down timer expires.
@@ -136,6 +141,7 @@ TEST_F(VrrpKeepalivedMasterPeersTest, TheGatewayFailsOverToKeepalivedAndBackWith
     const auto allowed = (VRRP_MASTER_DOWN + VRRP_ADVERT_INTERVAL) / VrrpPings::STEP;
     EXPECT_LE(gap, allowed) << gap << " replies lost in a row\n" << pings.Output();
     RecordProperty("longest_gap_replies", static_cast<int>(gap));
+    RecordProperty("lost_replies", static_cast<int>(pings.Lost()));
 }
 
 }  // namespace

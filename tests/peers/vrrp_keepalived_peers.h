@@ -119,7 +119,7 @@ public:
         return TestWaitUntil([&] { return Count(text) > before; }, limit, std::chrono::milliseconds(100));
     }
     // Whether its router runs (as Backup first) within `limit`.
-    bool Started(std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+    bool Started(std::chrono::milliseconds limit = VRRP_STATE_LIMIT) const
     {
         return Await("Entering BACKUP STATE", 0, limit);
     }
@@ -276,6 +276,14 @@ public:
             if (replies[i].sequence > replies[i - 1].sequence + 1)
                 gap = std::max(gap, replies[i].sequence - replies[i - 1].sequence - 1);
         return gap;
+    }
+    // The requests between the first and the last reply that got none.
+    uint32_t Lost() const
+    {
+        const std::vector<replyT> replies = Replies();
+        if (replies.empty())
+            return 0;
+        return replies.back().sequence - replies.front().sequence + 1 - static_cast<uint32_t>(replies.size());
     }
     // Ends it (SIGINT: ping prints its summary).
     void End()
