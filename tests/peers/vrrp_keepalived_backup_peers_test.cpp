@@ -5,7 +5,8 @@
 // UPMASTER trigger's script and sends vrrpTrapNewMaster with
 // vrrpOperMasterIpAddr = its own address to snmptrapd on the management
 // host. Then keepalived with another password: the unit counts its
-// advertisements bad and logs them, and both are Master. The set-up is
+// advertisements bad and logs them, and both are Master; without
+// authentication on either side they are good. The set-up is
 // vrrp_keepalived_peers.h's. One unit, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -115,6 +116,19 @@ TEST_F(VrrpKeepalivedBackupPeersTest, AnotherPasswordIsABadAdvertisementAndBothA
     // Neither takes the other's word: both stay Master.
     std::this_thread::sleep_for(2s);  // two more advertisements each way
     EXPECT_TRUE(InState("MASTER", 1s));
+    EXPECT_EQ(Peer().Count("Entering BACKUP STATE"), 1u) << Peer().Log();
+}
+
+TEST_F(VrrpKeepalivedBackupPeersTest, WithoutAuthenticationOnBothKeepalivedsAdvertisementsAreGood)
+{
+    ASSERT_TRUE(PeerStart({200, ""}));
+    ASSERT_TRUE(Peer().Await("Entering MASTER STATE", 0)) << Peer().Log();
+    ASSERT_TRUE(Takes("create vrrp=7 over=vlan10 ipaddress=" + std::string(VRRP_VIRTUAL_ADDRESS)));
+    EXPECT_TRUE(InState("BACKUP"));
+    std::string shown;
+    EXPECT_TRUE(Shows("show vrrp=7", "Good Advertisements Received \\.+ [1-9]", 10s, &shown));
+    EXPECT_TRUE(std::regex_search(shown, std::regex("Bad Advertisements Received \\.+ 0\\b"))) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("State \\.+ BACKUP"))) << shown;
     EXPECT_EQ(Peer().Count("Entering BACKUP STATE"), 1u) << Peer().Log();
 }
 
