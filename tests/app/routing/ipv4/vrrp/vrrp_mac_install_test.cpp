@@ -135,49 +135,42 @@ TEST_F(vrrpMacTest, AnInterfaceWithoutItsLowerLayerGivesTheListsCodeAndNothingIs
 
 TEST_F(vrrpMacTest, TheGroupIsJoinedOnceByTheFirstRouterToStartAndLeftWithTheLast)
 {
-    vrrpVrT *first = Create(1);
-    vrrpVrT *second = Create(2, vrrpAddr(198, 18, 80, 253));
-    vrrpVrT *other = Create(Config(3, VIRTUAL20, VRRP_IF_TYPE_VLAN, VID20));
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(other, nullptr);
-    // Start-up joins while the router is still INITIAL; shutdown leaves
-    // while it is still BACKUP or MASTER.
+    // Routers 1 and 2 on vlan10, 3 on vlan20, 4 on eth0: each start and
+    // shutdown through the state machine, and the group's references after it.
+    constexpr uint32_t CREATE = 100;
+    const vrrpConfigT configs[] = {
+        Config(1), Config(2, vrrpAddr(198, 18, 80, 253)), Config(3, VIRTUAL20, VRRP_IF_TYPE_VLAN, VID20),
+        Config(4, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0)};
     struct stepT {
-        vrrpVrT *vr;
-        uint32_t join;
-        uint32_t stateAfter;
+        uint32_t vrid;
+        uint32_t event;
         uint32_t references10;
         uint32_t references20;
+        bool joinedEth0;
     };
     const stepT steps[] = {
-        {first, 1, VRRP_STATE_BACKUP, 1, 0},
-        {other, 1, VRRP_STATE_MASTER, 1, 1},  // another interface: its own join
-        {second, 1, VRRP_STATE_MASTER, 1, 1},
-        {first, 0, VRRP_STATE_INITIAL, 1, 1},  // the second still runs
-        {first, 1, VRRP_STATE_BACKUP, 1, 1},
-        {second, 0, VRRP_STATE_INITIAL, 1, 1},
-        {first, 0, VRRP_STATE_INITIAL, 0, 1},
-        {other, 0, VRRP_STATE_INITIAL, 0, 0},
+        {1, CREATE, 1, 0, false},
+        {3, CREATE, 1, 1, false},  // another interface: its own join
+        {2, CREATE, 1, 1, false},  // joined already by router 1
+        {1, VRRP_EVENT_SHUTDOWN, 1, 1, false},  // router 2 still runs
+        {1, VRRP_EVENT_STARTUP, 1, 1, false},
+        {2, VRRP_EVENT_SHUTDOWN, 1, 1, false},
+        {1, VRRP_EVENT_SHUTDOWN, 0, 1, false},  // the last on vlan10
+        {3, VRRP_EVENT_SHUTDOWN, 0, 0, false},
+        {4, CREATE, 0, 0, true},
+        {4, VRRP_EVENT_SHUTDOWN, 0, 0, false},
     };
     for (const stepT &s : steps) {
-        vrrpGroupMembershipSet(s.join, s.vr->vrid);
-        s.vr->state = s.stateAfter;
-        EXPECT_EQ(GroupReferences(VID10), s.references10) << "router " << s.vr->vrid << " join " << s.join;
-        EXPECT_EQ(GroupReferences(VID20), s.references20) << "router " << s.vr->vrid << " join " << s.join;
+        if (s.event == CREATE)
+            ASSERT_NE(Running(configs[s.vrid - 1]), nullptr);
+        else
+            vrrpStateMachine(s.event, s.vrid, 0, 0);
+        EXPECT_EQ(vrrpVrGet(s.vrid)->state, s.event == VRRP_EVENT_SHUTDOWN ? VRRP_STATE_INITIAL : VRRP_STATE_BACKUP);
+        EXPECT_EQ(GroupReferences(VID10), s.references10) << "router " << s.vrid << " event " << s.event;
+        EXPECT_EQ(GroupReferences(VID20), s.references20) << "router " << s.vrid << " event " << s.event;
+        EXPECT_EQ(ethRcvAddrFind(GROUP_MAC, ethInstanceGet(0)) != nullptr, s.joinedEth0)
+            << "router " << s.vrid << " event " << s.event;
     }
-}
-
-TEST_F(vrrpMacTest, ARouterOverEth0JoinsAndLeavesTheGroupOnEth0)
-{
-    vrrpVrT *vr = Create(Config(4, VIRTUAL_ETH, VRRP_IF_TYPE_ETH, 0));
-    ASSERT_NE(vr, nullptr);
-    vrrpGroupMembershipSet(1, 4);
-    EXPECT_NE(ethRcvAddrFind(GROUP_MAC, ethInstanceGet(0)), nullptr);
-    vr->state = VRRP_STATE_BACKUP;
-    vrrpGroupMembershipSet(0, 4);
-    EXPECT_EQ(ethRcvAddrFind(GROUP_MAC, ethInstanceGet(0)), nullptr);
-    EXPECT_EQ(GroupReferences(VID10), 0u);
 }
 
 TEST_F(vrrpMacTest, AnAdvertisementLeavesFromTheVirtualMacToTheGroupOnEveryPortOfItsInterface)
