@@ -25,12 +25,19 @@ protected:
         std::memcpy(mac.data(), bytes, 6);
         return mac;
     }
-    // A router of the configuration put in the given state.
+    // A router of the configuration brought to the state by the state
+    // machine: a Backup as created, a Master once its master-down timer
+    // ran out, INITIAL after a shutdown.
     static vrrpVrT *Router(const vrrpConfigT &config, uint32_t state)
     {
         vrrpVrT *vr = Create(config);
-        if (vr != nullptr)
-            vr->state = state;
+        if (vr == nullptr)
+            return nullptr;
+        if (state == VRRP_STATE_MASTER)
+            TenthsUntil(vr, VRRP_STATE_MASTER);
+        else if (state == VRRP_STATE_INITIAL)
+            vrrpStateMachine(VRRP_EVENT_SHUTDOWN, config.vrid, 0, 0);
+        EXPECT_EQ(vr->state, state);
         Frames();
         return vr;
     }
@@ -65,6 +72,7 @@ TEST_F(vrrpArpTest, ARequestForAVirtualAddressIsAnsweredOnlyByItsMasterOnTheRout
         vr->debugHandle = DEBUG_HANDLE;
         const ipArpCountersT before = ipArpCounters_g;
         ArpReceive(c.received, IP_ARP_OP_REQUEST, c.requesterMac, c.requester, c.router.address, c.display);
+        vr->debug = 0;
         const std::vector<vrrpFrameT> arps = Arps();
         const std::string debug = Debug();
         if (!c.answered) {
@@ -96,8 +104,9 @@ TEST_F(vrrpArpTest, ARequestForAVirtualAddressIsAnsweredOnlyByItsMasterOnTheRout
             EXPECT_EQ(entry->entryType, IP_ARP_TYPE_DYNAMIC) << c.name;
             EXPECT_EQ(entry->port, c.display != 0 ? Port(c.display) : IP_ARP_NO_PORT) << c.name;
         }
-        vrrpVrFree(static_cast<int32_t>(vr->vrid));
+        Destroy(vr->vrid);
         ipArpDeleteByIpAddress(c.requester);
+        Frames();
     }
 }
 
@@ -152,7 +161,12 @@ TEST_F(vrrpArpTest, AGratuitousReplyClaimingAMastersAddressIsDroppedAndNotLearne
     EXPECT_EQ(arpCacheLookup(VIRTUAL10), nullptr) << "the Master's address stays its own";
     EXPECT_TRUE(Arps().empty());
     // A Backup's address is another router's: ARP learns it.
-    vr->state = VRRP_STATE_BACKUP;
+    vrrpAdvertT better;
+    better.vrid = 7;
+    better.priority = 200;
+    better.addresses = {VIRTUAL10};
+    Receive(better, Vlan10());
+    ASSERT_EQ(vr->state, VRRP_STATE_BACKUP);
     ArpReceive(Vlan10(), IP_ARP_OP_REPLY, PEER_MAC, VIRTUAL10, VIRTUAL10, 3, BROADCAST_MAC);
     const ipArpEntryT *entry = arpCacheLookup(VIRTUAL10);
     ASSERT_NE(entry, nullptr);
