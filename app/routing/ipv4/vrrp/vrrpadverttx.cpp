@@ -14,19 +14,10 @@ namespace {
 constexpr uint32_t VRID_MASK_f = 0xFF;
 constexpr uint32_t TENTHS_f = 10;
 
-// The further addresses of a router, at most VRRP_ADDRESS_MAX of them.
-uint32_t addressCount_f(const vrrpVrT *vr)
-{
-    uint32_t count = 1;
-    for (const vrrpAddrNodeT *node = vr->addresses; node != nullptr; node = node->next)
-        ++count;
-    return count;
-}
-
 // Writes the message at `message`; returns its length.
 uint32_t messageBuild_f(const vrrpVrT *vr, uint32_t shutdown, uint8_t *message)
 {
-    const uint32_t count = addressCount_f(vr);
+    const uint32_t count = vrrpAddressCount(vr);
     const uint32_t length = vrrpMessageLength(count, vr->authType);
     std::memset(message, 0, length);
     message[0] = VRRP_VERSION_TYPE;
