@@ -81,6 +81,8 @@ void destroyOne_f(uint32_t vrid)
 {
     vrrpWaitListRemove(vrid);
     vrrpStateMachine(VRRP_EVENT_DESTROY, vrid, 0, 0);
+    if (const vrrpVrT *vr = vrrpVrGet(vrid); vr != nullptr)
+        vrrpTriggersDelete(vr);
 }
 
 }  // namespace

@@ -151,3 +151,6 @@ extern const utlCmdRecordT vrrpCmdShowRecord_g;
 // The trigger commands' tables under MODULE=VRRP, registered by vrrpCmdInstall.
 extern const utlCmdEntryT vrrpTrgCreateTable_g[];
 extern const utlCmdEntryT vrrpTrgSetTable_g[];
+// Deletes the router's UPMASTER and DOWNMASTER triggers from the trigger
+// module, so that none outlives its router.
+void vrrpTriggersDelete(const vrrpVrT *vr);

@@ -247,6 +247,14 @@ const utlCmdEntryT vrrpTrgSetTable_g[] = {
     {"\002EVENT", EXACT, 0, UTL_CMD_KIND_VALUE_ENTRY, 0, EVENT_HELP_f, setEvents_f},
     {nullptr, 0, 0, 0, 0, nullptr, nullptr}};
 
+void vrrpTriggersDelete(const vrrpVrT *vr)
+{
+    // The trigger module tells removed_f, which clears the slot.
+    for (uint32_t event : {VRRP_TRIGGER_UPMASTER, VRRP_TRIGGER_DOWNMASTER})
+        if (const uint32_t n = vr->*slot_f(event); n != 0)
+            trgTriggerDelete(n);
+}
+
 uint32_t vrrpTriggerHandler(uint32_t operation, ...)
 {
     va_list arguments;

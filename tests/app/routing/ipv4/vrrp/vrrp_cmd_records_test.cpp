@@ -1,0 +1,105 @@
+// What the commands leave in the tables around a router: the triggers of
+// a destroyed router, and the configuration the trigger module then
+// writes, which must run again as it was written.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../mgt/trg_test_ops.h"
+#include "ip.h"
+#include "trgcmdint.h"
+#include "trgint.h"
+#include "trgshow.h"
+#include "vrrp_fixture.h"
+
+namespace {
+
+constexpr char SUCCESS[] = "Operation successful";
+
+bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class vrrpCmdRecordsTest : public vrrpTest {
+protected:
+    void SetUp() override
+    {
+        vrrpTest::SetUp();
+        ipWasEnabled_ = ipIsEnabled();
+        ipEnabledSet(1);
+        trgOpsSet(&trgTestOps_g);
+        trgInit();
+        trgState_g.rebootCheckPending = 0;
+        trgCmdScriptNameCheckSet([](const char *) { return true; });
+        vrrpInit();  // registers MODULE=VRRP again after the trigger module's start
+        cmdDriverCollect();
+    }
+    void TearDown() override
+    {
+        trgModuleDisable();
+        trgTriggersPurge();
+        trgCmdScriptNameCheckSet(nullptr);
+        trgOpsSet(nullptr);
+        ipEnabledSet(ipWasEnabled_);
+        vrrpTest::TearDown();
+    }
+
+    static void Expect(const std::string &line, const std::string &answer)
+    {
+        const std::string output = Run(line);
+        EXPECT_TRUE(Contains(output, answer)) << line << "\n" << output;
+    }
+
+    // The trigger module's configuration lines, its comments aside.
+    static std::vector<std::string> TriggerConfig()
+    {
+        trgConfigWrite(DEBUG_HANDLE);
+        std::istringstream text(Debug());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty() && line[0] != '#')
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    uint32_t ipWasEnabled_ = 0;
+};
+
+// DESTROY takes the router's triggers with it, one router or all, so the
+// configuration written afterwards runs again without a refusal.
+TEST_F(vrrpCmdRecordsTest, DestroyDeletesTheRoutersTriggers)
+{
+    for (const char *destroy : {"destroy vrrp=7", "destroy vrrp=all"}) {
+        SCOPED_TRACE(destroy);
+        Expect("create vrrp=7 over=vlan10 ipaddress=198.18.80.254", SUCCESS);
+        Expect("create vrrp=8 over=vlan20 ipaddress=198.18.20.254", SUCCESS);
+        Expect("create trigger=11 module=vrrp event=upmaster vrid=7 script=up.scp", SUCCESS);
+        Expect("create trigger=12 module=vrrp event=downmaster vrid=7 script=down.scp", SUCCESS);
+        Expect("create trigger=13 module=vrrp event=upmaster vrid=8 script=up.scp", SUCCESS);
+        Expect(destroy, SUCCESS);
+        EXPECT_EQ(trgTriggerExists(11), 0u);
+        EXPECT_EQ(trgTriggerExists(12), 0u);
+        const bool all = Contains(destroy, "all");
+        EXPECT_EQ(trgTriggerExists(13), all ? 0u : 1u);
+        // The configuration read back into a unit that has router 8 only
+        // when it survived.
+        const std::vector<std::string> written = TriggerConfig();
+        Run("destroy vrrp=all");
+        trgTriggersPurge();
+        if (!all)
+            Expect("create vrrp=8 over=vlan20 ipaddress=198.18.20.254", SUCCESS);
+        for (const std::string &line : written) {
+            const std::string output = Run(line);
+            EXPECT_FALSE(Contains(output, "Error")) << line << "\n" << output;
+        }
+        EXPECT_EQ(trgTriggerExists(11), 0u);
+        EXPECT_EQ(trgTriggerExists(13), all ? 0u : 1u);
+        Run("destroy vrrp=all");
+    }
+}
+
+}  // namespace
