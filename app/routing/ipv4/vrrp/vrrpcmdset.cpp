@@ -45,7 +45,7 @@ int32_t vrrpCmdSet(cmdContextT *context, const utlCmdRecordT *)
     const vrrpVrT *vr = vrrpCmdRouter(context, params);
     if (vr == nullptr || !vrrpCmdAuthenticationCheck(context, params))
         return 0;
-    if (vrrpCmdGiven(params, VRRP_P_PRIORITY) && vr->currentPriority == VRRP_PRIORITY_OWNER) {
+    if (vrrpCmdGiven(params, VRRP_P_PRIORITY) && vr->configuredPriority == VRRP_PRIORITY_OWNER) {
         vrrpCmdMessage(context, VRRP_MSG_OWNER_PRIORITY);
         return 0;
     }

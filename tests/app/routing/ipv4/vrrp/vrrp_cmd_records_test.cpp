@@ -1,6 +1,7 @@
-// What the commands leave in the tables around a router: the triggers of
-// a destroyed router, and the configuration the trigger module then
-// writes, which must run again as it was written.
+// What the commands leave in the records and the tables around a router:
+// the triggers of a destroyed router, and the configuration the trigger
+// module then writes, which must run again as it was written; an address
+// owner's priority, which SET keeps whatever lowered it for the moment.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -100,6 +101,23 @@ TEST_F(vrrpCmdRecordsTest, DestroyDeletesTheRoutersTriggers)
         EXPECT_EQ(trgTriggerExists(13), all ? 0u : 1u);
         Run("destroy vrrp=all");
     }
+}
+
+// An address owner keeps priority 255 through SET though a monitored
+// interface that went down lowered the priority it advertises.
+TEST_F(vrrpCmdRecordsTest, SetKeepsTheOwnersPriorityWhileAMonitoredInterfaceLowersIt)
+{
+    Expect("enable vrrp", SUCCESS);
+    Expect("create vrrp=1 over=vlan10 ipaddress=198.18.80.1", SUCCESS);
+    vrrpVrT *vr = vrrpVrGet(1);
+    ASSERT_NE(vr, nullptr);
+    Expect("add vrrp=1 monitoredinterface=vlan20", SUCCESS);
+    VlanState(VID20, false);
+    ASSERT_EQ(vr->currentPriority, 50u);
+    Expect("set vrrp=1 priority=100", "Changing priority of preferred master router not permitted");
+    EXPECT_EQ(vr->configuredPriority, VRRP_PRIORITY_OWNER);
+    VlanState(VID20, true);
+    EXPECT_EQ(vr->currentPriority, VRRP_PRIORITY_OWNER);
 }
 
 }  // namespace
