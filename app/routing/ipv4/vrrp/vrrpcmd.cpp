@@ -95,8 +95,12 @@ int32_t vrrpCmdCreate(cmdContextT *context, const utlCmdRecordT *)
         return 0;
     }
     const auto vrid = static_cast<uint32_t>(params->vrid);
-    if (vrrpVrAlloc(vrid) == 0) {
-        vrrpCmdMessage(context, VRRP_CMSG_EXISTS, VRRP_TEXT_SPECIFIED);
+    const uint32_t taken = vrrpVrAlloc(vrid);
+    if (taken != VRRP_ALLOC_DONE) {
+        if (taken == VRRP_ALLOC_NO_BUFFER)
+            vrrpCmdMessage(context, VRRP_CMSG_INTERNAL);
+        else
+            vrrpCmdMessage(context, VRRP_CMSG_EXISTS, VRRP_TEXT_SPECIFIED);
         return 0;
     }
     if (!vrrpCmdValued(params, VRRP_P_OVER))

@@ -195,8 +195,14 @@ void vrrpWaitListStart(uint32_t ifIndex);
 void vrrpMonitoredInterfaceUp(vrrpVrT *vr, uint32_t ifIndex);
 void vrrpMonitoredInterfaceDown(vrrpVrT *vr, uint32_t ifIndex);
 
-// Records: vrrpVrAlloc 0 when the router exists, else 1; vrrpVrFree a VRID
-// or -1 for all (wait-list entries, timers, address nodes, record).
+// Records: vrrpVrAlloc gives VRRP_ALLOC_DONE, VRRP_ALLOC_EXISTS when the
+// VRID is taken or out of range, or VRRP_ALLOC_NO_BUFFER when the pool is
+// down to the level a table of records leaves the unit (nothing taken);
+// vrrpVrFree a VRID or -1 for all (wait-list entries, timers, address
+// nodes, record).
+inline constexpr uint32_t VRRP_ALLOC_EXISTS = 0;
+inline constexpr uint32_t VRRP_ALLOC_DONE = 1;
+inline constexpr uint32_t VRRP_ALLOC_NO_BUFFER = 2;
 uint32_t vrrpVrAlloc(uint32_t vrid);
 void vrrpVrFree(int32_t vrid);
 

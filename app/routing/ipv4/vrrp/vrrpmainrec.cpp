@@ -80,9 +80,12 @@ void release_f(vrrpVrT *vr)
 uint32_t vrrpVrAlloc(uint32_t vrid)
 {
     if (vrid == 0 || vrid > VRRP_VRID_MAX || vrrp_g.vrTable[vrid] != nullptr)
-        return 0;
+        return VRRP_ALLOC_EXISTS;
     static_assert(sizeof(vrrpVrT) <= MONO_APP_BUFFER_USER_SIZE);
-    auto *vr = static_cast<vrrpVrT *>(monoAppBufferGet());
+    // CREATE comes from a command: an emptying pool refuses it.
+    auto *vr = static_cast<vrrpVrT *>(monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false));
+    if (vr == nullptr)
+        return VRRP_ALLOC_NO_BUFFER;
     std::memset(vr, 0, sizeof *vr);
     vr->vrid = vrid;
     const uint8_t mac[6] = {0x00, 0x00, 0x5E, 0x00, 0x01, static_cast<uint8_t>(vrid)};
@@ -95,7 +98,7 @@ uint32_t vrrpVrAlloc(uint32_t vrid)
     vr->preempt = 1;
     vr->stepValue = VRRP_STEP_PROPORTIONAL;
     vrrp_g.vrTable[vrid] = vr;
-    return 1;
+    return VRRP_ALLOC_DONE;
 }
 
 uint32_t vrrpVrConfigure(const vrrpConfigT *config)

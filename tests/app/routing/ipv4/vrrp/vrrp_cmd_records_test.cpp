@@ -1,7 +1,8 @@
 // What the commands leave in the records and the tables around a router:
 // the triggers of a destroyed router, and the configuration the trigger
 // module then writes, which must run again as it was written; an address
-// owner's priority, which SET keeps whatever lowered it for the moment.
+// owner's priority, which SET keeps whatever lowered it for the moment;
+// a buffer pool at its floor, which refuses CREATE.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "../../../mgt/trg_test_ops.h"
 #include "ip.h"
+#include "mono.h"
 #include "trgcmdint.h"
 #include "trgint.h"
 #include "trgshow.h"
@@ -118,6 +120,23 @@ TEST_F(vrrpCmdRecordsTest, SetKeepsTheOwnersPriorityWhileAMonitoredInterfaceLowe
     EXPECT_EQ(vr->configuredPriority, VRRP_PRIORITY_OWNER);
     VlanState(VID20, true);
     EXPECT_EQ(vr->currentPriority, VRRP_PRIORITY_OWNER);
+}
+
+// CREATE with the buffer pool down to the floor that tables of records
+// leave the unit: "Internal error" and no router; with the buffers back
+// it is made.
+TEST_F(vrrpCmdRecordsTest, CreateIsRefusedWhenThePoolIsAtItsFloor)
+{
+    std::vector<void *> taken;
+    while (monoAppBufferFreeCountGet() > monoAppBufferRecordFloorGet())
+        taken.push_back(monoAppBufferGet());
+    Expect("create vrrp=5 over=vlan10 ipaddress=198.18.80.254", "Internal error");
+    EXPECT_EQ(vrrpVrGet(5), nullptr);
+    EXPECT_EQ(monoAppBufferFreeCountGet(), monoAppBufferRecordFloorGet());
+    for (void *buffer : taken)
+        monoAppBufferFree(buffer);
+    Expect("create vrrp=5 over=vlan10 ipaddress=198.18.80.254", SUCCESS);
+    EXPECT_NE(vrrpVrGet(5), nullptr);
 }
 
 }  // namespace

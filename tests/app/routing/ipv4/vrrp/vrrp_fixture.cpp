@@ -380,7 +380,7 @@ vrrpConfigT vrrpTest::Config(uint32_t vrid, uint32_t address, uint32_t ifType, u
 
 vrrpVrT *vrrpTest::Create(const vrrpConfigT &config)
 {
-    if (vrrpVrAlloc(config.vrid) == 0) {
+    if (vrrpVrAlloc(config.vrid) != VRRP_ALLOC_DONE) {
         ADD_FAILURE() << "router " << config.vrid << " exists";
         return nullptr;
     }
