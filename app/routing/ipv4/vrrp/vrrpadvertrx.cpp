@@ -124,7 +124,7 @@ void vrrpReceive(switchPktT *packet, uint32_t ipIntIndex)
     if (vr == nullptr)
         return;
     if (vr->debug != 0)
-        vrrpPacketDump(datagram, length, vr->debugHandle, 0);
+        vrrpPacketDump(datagram, length, vr->debugHandle, 0, vr->authType);
     if (!good || !authenticated_f(vr, message)) {
         bad_f(vr, true);
         return;

@@ -74,7 +74,7 @@ void vrrpAdvertisementSend(uintptr_t argument)
         return;
     ipHeaderBuild(datagram, length, VRRP_PROTOCOL, source, VRRP_GROUP, 0, VRRP_TTL);
     if (vr->debug != 0)
-        vrrpPacketDump(datagram, length, vr->debugHandle, 1);
+        vrrpPacketDump(datagram, length, vr->debugHandle, 1, vr->authType);
     // An empty pool loses this advertisement only: the timer goes on.
     switchPktT *packet = ipPktFromData(datagram, length);
     if (packet != nullptr)

@@ -294,8 +294,11 @@ void vrrpDigest(const vrrpVrT *vr, const uint8_t *message, uint32_t count, uint8
 // priority-0 advertisement that does not restart the timer.
 void vrrpAdvertisementSend(uintptr_t argument);
 uint16_t vrrpChecksum(const uint8_t *start, uint32_t length);
-// The debug dump; the authentication bytes and the digest print as zeros.
-void vrrpPacketDump(const uint8_t *data, uint32_t length, utlPrintHandleT handle, uint32_t transmit);
+// The debug dump; the authentication bytes and the digest print as zeros,
+// and with authentication (the message's type or routerAuthType, the
+// router's) everything a wrong count byte could hide them in.
+void vrrpPacketDump(const uint8_t *data, uint32_t length, utlPrintHandleT handle, uint32_t transmit,
+                    uint32_t routerAuthType = VRRP_AUTH_NONE);
 
 // ================================================================ MAC
 // The virtual MAC, the group address, gratuitous ARP and ARP answers, and

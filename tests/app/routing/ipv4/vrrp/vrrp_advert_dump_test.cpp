@@ -66,6 +66,42 @@ TEST_F(vrrpAdvertDumpTest, SecretsPrintAsZeros)
     }
 }
 
+// A message whose count byte is wrong: with authentication (the message's
+// type or the router's) the dump hides everything from the lower of the
+// offsets the count and the length give the secret to the end, so no
+// password or digest byte shows.
+TEST_F(vrrpAdvertDumpTest, AWrongCountHidesNoSecretByte)
+{
+    struct {
+        const char *name;
+        uint32_t authType;        // the message's
+        uint32_t routerAuthType;
+        int32_t count;
+        size_t first;             // zeros from here to the end
+    } cases[] = {
+        {"plaintext, count 0", VRRP_AUTH_PLAINTEXT, VRRP_AUTH_PLAINTEXT, 0, 28},
+        {"plaintext, count past the end", VRRP_AUTH_PLAINTEXT, VRRP_AUTH_PLAINTEXT, 100, 32},
+        {"plaintext to a router without, count 0", VRRP_AUTH_PLAINTEXT, VRRP_AUTH_NONE, 0, 28},
+        {"HMAC, count 0", VRRP_AUTH_HMAC, VRRP_AUTH_HMAC, 0, 28},
+        {"HMAC, count past the end", VRRP_AUTH_HMAC, VRRP_AUTH_HMAC, 100, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        vrrpAdvertT advert;
+        advert.addresses = {VIRTUAL10};
+        advert.count = c.count;
+        advert.authType = c.authType;
+        advert.password = "hushhush";
+        advert.key = "hushhush";
+        advert.source = PEER10;
+        const std::vector<uint8_t> datagram = advert.Datagram();
+        vrrpPacketDump(datagram.data(), static_cast<uint32_t>(datagram.size()), DEBUG_HANDLE, 0, c.routerAuthType);
+        const std::string dump = Debug();
+        EXPECT_EQ(dump, Expected("Rx", datagram, c.first, datagram.size()));
+        EXPECT_EQ(dump.find(Hex("hush")), std::string::npos);
+    }
+}
+
 // Datagrams too short for the count byte, or whose count points past
 // their end, print what they hold without reading beyond it.
 TEST_F(vrrpAdvertDumpTest, ShortDatagramsPrintWhatTheyHold)
