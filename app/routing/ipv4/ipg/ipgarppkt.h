@@ -67,6 +67,10 @@ void arpLinkHeaderStrip(switchPktT *packet);
 void arpLinkHeaderBuild(switchPktT *packet, const uint8_t *dstMac, const uint8_t *srcMac, uint32_t vid,
                         uint16_t type);
 
+// 1 when the sender address of a received request may enter the ARP
+// cache: not 0.0.0.0 (an address probe) and none of the unit's own.
+uint32_t arpSenderLearnable(uint32_t spa);
+
 inline constexpr uint8_t IP_ARP_BROADCAST_MAC[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Sends the 28-byte ARP packet on the IP interface's VLAN (out of `port`,

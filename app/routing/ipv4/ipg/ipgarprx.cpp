@@ -118,13 +118,11 @@ void Learn(arpRxT &rx, bool fromRequest)
             Drop(rx);
             return;
         }
-        if (rx.arp.spa == 0) {
-            arpDebug("ARP DEBUG: Src Address = 0.0.0.0. ARP cache not updated.\r\n");
-            rx.debugClosed = true;
-            Drop(rx);
-            return;
-        }
-        if (ipAddressIsOwn(rx.arp.spa) != 0 || arpStackRepresentativeElsewhere(rx.ipInt, rx.port)) {
+        if (arpSenderLearnable(rx.arp.spa) == 0 || arpStackRepresentativeElsewhere(rx.ipInt, rx.port)) {
+            if (rx.arp.spa == 0) {
+                arpDebug("ARP DEBUG: Src Address = 0.0.0.0. ARP cache not updated.\r\n");
+                rx.debugClosed = true;
+            }
             Drop(rx);
             return;
         }
@@ -216,6 +214,11 @@ void Reply(arpRxT &rx)
 }
 
 }  // namespace
+
+uint32_t arpSenderLearnable(uint32_t spa)
+{
+    return spa != 0 && ipAddressIsOwn(spa) == 0 ? 1 : 0;
+}
 
 void ipArpReceive(switchPktT *packet, uint32_t ifIndex, absPortNumT port)
 {

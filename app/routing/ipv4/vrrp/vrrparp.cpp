@@ -41,8 +41,12 @@ void GratuitousSend(const vrrpVrT *vr, const ipIntT *ipInt, uint32_t address)
 }
 
 // The requester enters the ARP cache; on a VLAN what waited for it goes out.
+// An address probe (sender 0.0.0.0) or a sender with one of the unit's own
+// addresses is answered but not learned.
 void RequesterLearn(const arpPacketT &request, const ipIntT *ipInt, const ipLogIntT *logInt, absPortNumT port)
 {
+    if (arpSenderLearnable(request.spa) == 0)
+        return;
     if (ipIfIdType(ipInt->ifId) == IP_IF_TYPE_ETH) {
         ipArpAdd(request.sha, request.spa, ipInt->index, logInt->number, IP_ARP_HW_ETHERNET, IP_ARP_TYPE_DYNAMIC,
                  IP_ARP_NO_PORT, IP_ARP_ADD_NO_HW);

@@ -1,6 +1,7 @@
 // ARP for the virtual addresses: a Master answers requests for its
 // addresses on its own interface from its virtual MAC and learns the
-// requester, nobody else does; gratuitous replies announce every address;
+// requester (not an address probe, nor a sender with one of the unit's
+// own addresses), nobody else does; gratuitous replies announce every address;
 // ARP drops what claims a Master's address as its sender.
 #include <algorithm>
 
@@ -150,6 +151,26 @@ TEST_F(vrrpArpTest, EveryAddressOfTheRouterIsAnnouncedByAGratuitousReplyFromItsV
     ASSERT_EQ(eth.size(), 1u);
     EXPECT_TRUE(eth[0].eth0);
     EXPECT_EQ(eth[0].Arp().spa, VIRTUAL_ETH);
+}
+
+// A request for a virtual address from 0.0.0.0 (an address probe) or from
+// one of the unit's own addresses reaches VRRP through proxy ARP: the
+// Master answers it but the sender does not enter the ARP cache.
+TEST_F(vrrpArpTest, AProbeOrOwnSenderIsAnsweredButNotLearned)
+{
+    Vlan10()->proxyArp = 1;
+    vrrpVrT *vr = Router(Config(7, VIRTUAL10), VRRP_STATE_MASTER);
+    ASSERT_NE(vr, nullptr);
+    for (uint32_t sender : {0u, OWN20}) {
+        SCOPED_TRACE(sender);
+        ASSERT_EQ(arpCacheLookup(sender), nullptr);
+        ArpReceive(Vlan10(), IP_ARP_OP_REQUEST, HOST_MAC, sender, VIRTUAL10, 3);
+        const std::vector<vrrpFrameT> arps = Arps();
+        ASSERT_EQ(arps.size(), 1u);
+        EXPECT_EQ(arps[0].Source(), VirtualMac(7));
+        EXPECT_EQ(arps[0].Arp().spa, VIRTUAL10);
+        EXPECT_EQ(arpCacheLookup(sender), nullptr);
+    }
 }
 
 TEST_F(vrrpArpTest, AGratuitousReplyClaimingAMastersAddressIsDroppedAndNotLearned)
