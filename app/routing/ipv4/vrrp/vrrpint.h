@@ -304,9 +304,12 @@ void vrrpPacketDump(const uint8_t *data, uint32_t length, utlPrintHandleT handle
 // The virtual MAC, the group address, gratuitous ARP and ARP answers, and
 // the questions about virtual addresses (vrrpmac*.cpp, vrrparp*.cpp).
 
-// 0 done, else the receive-address code.
+// Install: the IPv4 slot and, on a VLAN, the switch entry; ArpInstall the
+// ARP slot. 0 done, else the receive-address code. IpRemove undoes
+// Install alone; Remove undoes both, each failure logged.
 uint32_t vrrpVirtualMacInstall(const ipIntT *ipInt, uint32_t vrid);
 uint32_t vrrpVirtualMacArpInstall(const ipIntT *ipInt, uint32_t vrid);
+void vrrpVirtualMacIpRemove(const ipIntT *ipInt, uint32_t vrid);
 void vrrpVirtualMacRemove(const ipIntT *ipInt, uint32_t vrid);
 void vrrpGroupMembershipSet(uint32_t join, uint32_t vrid);
 void vrrpGratuitousArpSend(uint32_t vrid);

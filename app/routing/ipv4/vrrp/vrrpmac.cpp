@@ -71,14 +71,19 @@ uint32_t vrrpVirtualMacArpInstall(const ipIntT *ipInt, uint32_t vrid)
     return ReceiveAddressSet(ipInt, mac, ArpSlot(ipInt), true);
 }
 
-void vrrpVirtualMacRemove(const ipIntT *ipInt, uint32_t vrid)
+void vrrpVirtualMacIpRemove(const ipIntT *ipInt, uint32_t vrid)
 {
     const uint8_t *mac = vrrpVirtualMacGet(vrid);
     ReceiveAddressDelete(ipInt, mac, IpSlot(ipInt), vrid);
     if (!IsEth(ipInt) && switchMacDelete(mac, ipIfIdNumber(ipInt->ifId)) != 0)
         vrrpLog(LOG_SOURCE_f, __LINE__, VRRP_LOG_MASTR, LOG_SEVERITY_f,
                 "vrrp%u: Failed to delete virtual MAC from switch tables", vrid);
-    ReceiveAddressDelete(ipInt, mac, ArpSlot(ipInt), vrid);
+}
+
+void vrrpVirtualMacRemove(const ipIntT *ipInt, uint32_t vrid)
+{
+    vrrpVirtualMacIpRemove(ipInt, vrid);
+    ReceiveAddressDelete(ipInt, vrrpVirtualMacGet(vrid), ArpSlot(ipInt), vrid);
 }
 
 void vrrpGroupMembershipSet(uint32_t join, uint32_t vrid)

@@ -52,8 +52,9 @@ uint32_t masterTransition_f(vrrpVrT *vr, const ipIntT *ipInt, uint32_t oldState)
     if (code != 0) {
         installFailed_f(vr, code);
         // Half installed, a Backup would take frames for the virtual MAC
-        // and find it present at its next takeover.
-        vrrpVirtualMacRemove(ipInt, vr->vrid);
+        // and find it present at its next takeover. The ARP slot has
+        // nothing to take off.
+        vrrpVirtualMacIpRemove(ipInt, vr->vrid);
         return oldState;
     }
     vrrpAdvertisementSend(vr->vrid);

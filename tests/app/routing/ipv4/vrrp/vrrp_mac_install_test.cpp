@@ -1,6 +1,7 @@
 // The virtual MAC in the receive-address lists of the IPv4 and ARP slots
 // of a VLAN or eth0 interface and in the switch's forwarding table, its
-// removal and the failures' codes and logs; the group address joined once
+// removal and the failures' codes and logs, a takeover whose ARP slot
+// refuses the MAC undoing only what it installed; the group address joined once
 // per interface while any of its routers runs.
 #include <algorithm>
 #include <cstring>
@@ -131,6 +132,31 @@ TEST_F(vrrpMacTest, AnInterfaceWithoutItsLowerLayerGivesTheListsCodeAndNothingIs
     vlan10->ifId = vid;
     EXPECT_TRUE(Fdb().empty());
     EXPECT_FALSE(Listed(vlan10, IpSlot(vlan10), VirtualMac(7)));
+}
+
+// A takeover whose ARP slot refuses the MAC takes it off the IPv4 slot and
+// the switch, logs the refusal alone (no failed delete from the ARP slot,
+// where nothing was put) and stays Backup; the next master-down expiry
+// tries again.
+TEST_F(vrrpMacTest, ATakeoverRefusedOnTheArpSlotUndoesOnlyWhatItInstalled)
+{
+    vrrpVrT *vr = Running(Config(7));
+    ASSERT_NE(vr, nullptr);
+    ASSERT_EQ(vr->state, VRRP_STATE_BACKUP);
+    ipIntT *vlan10 = Vlan10();
+    const uint32_t arpSlot = vlan10->vlanArpHandle;
+    vlan10->vlanArpHandle = VLAN_SLOT_COUNT;  // no such slot: code 2
+    Fdb();
+    LogTexts();
+    Tenths(vr->masterDownInterval);
+    EXPECT_EQ(vr->state, VRRP_STATE_BACKUP);
+    EXPECT_EQ(LogTexts(), "vrrp7: Failed to add virtual MAC to receive address list. code 2\n");
+    EXPECT_FALSE(Listed(vlan10, IpSlot(vlan10), VirtualMac(7)));
+    EXPECT_EQ(Fdb(), (std::vector<std::string>{"add 10 " + std::to_string(switchPortGetDisplayNum(SWITCH_PORT_NONE_1)),
+                                               "delete 10"}));
+    vlan10->vlanArpHandle = arpSlot;
+    EXPECT_NE(TenthsUntil(vr, VRRP_STATE_MASTER, vr->masterDownInterval + 1), 0u);
+    EXPECT_TRUE(Listed(vlan10, ArpSlot(vlan10), VirtualMac(7)));
 }
 
 TEST_F(vrrpMacTest, TheGroupIsJoinedOnceByTheFirstRouterToStartAndLeftWithTheLast)
