@@ -67,11 +67,14 @@ void vrrpAdvertisementSend(uintptr_t argument)
     uint8_t datagram[VRRP_IP_HEADER_SIZE + VRRP_MSG_SENT_MAX];
     const uint32_t length = VRRP_IP_HEADER_SIZE + messageBuild_f(vr, shutdown, datagram + VRRP_IP_HEADER_SIZE);
     // Without an IP interface and its address the router stays silent
-    // until the state machine starts the timer again.
+    // until the state machine starts the timer again; the log says so.
     const ipIntT *ipInt = vrrpIpIntCheck(vr);
     const uint32_t source = ipInt != nullptr ? vrrpSourceAddressGet(vr->vrid) : 0;
-    if (source == 0)
+    if (source == 0) {
+        if (ipInt != nullptr)
+            vrrpIpIntMissingLog(vr);
         return;
+    }
     ipHeaderBuild(datagram, length, VRRP_PROTOCOL, source, VRRP_GROUP, 0, VRRP_TTL);
     if (vr->debug != 0)
         vrrpPacketDump(datagram, length, vr->debugHandle, 1, vr->authType);

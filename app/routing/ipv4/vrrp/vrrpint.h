@@ -160,6 +160,8 @@ interfaceIdT vrrpInterfaceId(uint32_t ifType, uint32_t ifNumber);
 // vrrpIpIntCheck also logs "vrrp%u: IP interface not found" when there is none.
 ipIntT *vrrpIpIntGet(const vrrpVrT *vr);
 ipIntT *vrrpIpIntCheck(const vrrpVrT *vr);
+// That log line alone, for an interface without its primary address too.
+void vrrpIpIntMissingLog(const vrrpVrT *vr);
 // 1 when the router's eth instance or VLAN is up (ifOperStatus 1);
 // *ifIndex its ifIndex or 0.
 uint32_t vrrpInterfaceIsUp(const vrrpVrT *vr, uint32_t *ifIndex);

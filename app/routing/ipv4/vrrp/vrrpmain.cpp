@@ -70,11 +70,16 @@ ipIntT *vrrpIpIntGet(const vrrpVrT *vr)
     return index != 0 ? ipIntGet(index) : nullptr;
 }
 
+void vrrpIpIntMissingLog(const vrrpVrT *vr)
+{
+    vrrpLog(SOURCE_f, __LINE__, VRRP_LOG_NOIP, 3, "vrrp%u: IP interface not found", vr->vrid);
+}
+
 ipIntT *vrrpIpIntCheck(const vrrpVrT *vr)
 {
     ipIntT *ipInt = vrrpIpIntGet(vr);
     if (ipInt == nullptr && vr != nullptr)
-        vrrpLog(SOURCE_f, __LINE__, VRRP_LOG_NOIP, 3, "vrrp%u: IP interface not found", vr->vrid);
+        vrrpIpIntMissingLog(vr);
     return ipInt;
 }
 

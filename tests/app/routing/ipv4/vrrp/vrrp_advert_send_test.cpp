@@ -193,6 +193,29 @@ TEST_F(vrrpAdvertSendTest, NoIpInterfaceSendsNothingAndLogs)
     EXPECT_NE(LogTexts().find("vrrp6: IP interface not found"), std::string::npos);
 }
 
+// An IP interface without its primary address gives no source: a Master
+// sends nothing, its timer stops and the log says so once.
+TEST_F(vrrpAdvertSendTest, AnInterfaceWithoutItsAddressSendsNothingAndLogs)
+{
+    vrrpVrT *vr = Master(Config(6));
+    ASSERT_NE(vr, nullptr);
+    const uint32_t sent = vr->advertsSent;
+    ipIntT *vlan10 = Vlan10();
+    ipLogIntT *primary = vlan10->primary;
+    vlan10->primary = nullptr;
+    LogTexts();
+    Seconds(3);
+    vlan10->primary = primary;
+    EXPECT_TRUE(Adverts().empty());
+    EXPECT_EQ(vr->advertsSent, sent);
+    EXPECT_EQ(utlTimerIsRunning(&vr->advertTimer), 0u);
+    const std::vector<logRecordedT> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "vrrp6: IP interface not found");
+    EXPECT_EQ(logs[0].subtype, VRRP_LOG_NOIP);
+    EXPECT_EQ(logs[0].severity & 0x7, 3u);
+}
+
 // The checksum reads its range byte by byte: a message at an odd address
 // sums as the same message at an even one.
 TEST_F(vrrpAdvertSendTest, ChecksumOfAnOddStartEqualsTheAlignedOne)
