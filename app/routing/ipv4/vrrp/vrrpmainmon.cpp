@@ -70,9 +70,14 @@ uint32_t vrrpMonitoredInterfaceAdd(uint32_t vrid, interfaceIdT ifId, uint32_t ne
                     VRRP_MONITORED_MAX);
         return 0;
     }
+    // Without the claim the router would never hear of the interface:
+    // another module owns it, and the add is refused.
+    if (ifOwnerClaim(ifIndex, VRRP_MODULE_ID, vrrpIfOwnerCallback) == FALSE) {
+        utlMsgPrint(out, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, VRRP_MODULE_ID, MSG_NO_INTERFACE_f));
+        return 0;
+    }
     const uint32_t status = ifOperStatusGet(ifIndex);
     vr->monitored[vr->monitoredCount++] = {ifId, ifIndex, status, newPriority};
-    ifOwnerClaim(ifIndex, VRRP_MODULE_ID, vrrpIfOwnerCallback);
     if (status == IF_STATUS_DOWN)
         vrrpStateMachine(VRRP_EVENT_MONITOR_DOWN, vrid, ifIndex, 0);
     return 1;

@@ -2,7 +2,8 @@
 // the triggers of a destroyed router, and the configuration the trigger
 // module then writes, which must run again as it was written; an address
 // owner's priority, which SET keeps whatever lowered it for the moment;
-// a buffer pool at its floor, which refuses CREATE.
+// a buffer pool at its floor, which refuses CREATE; an interface another
+// module owns, which ADD MONITOREDINTERFACE cannot claim.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../../../mgt/trg_test_ops.h"
+#include "if_table.h"
 #include "ip.h"
 #include "mono.h"
 #include "trgcmdint.h"
@@ -137,6 +139,29 @@ TEST_F(vrrpCmdRecordsTest, CreateIsRefusedWhenThePoolIsAtItsFloor)
         monoAppBufferFree(buffer);
     Expect("create vrrp=5 over=vlan10 ipaddress=198.18.80.254", SUCCESS);
     EXPECT_NE(vrrpVrGet(5), nullptr);
+}
+
+// ADD MONITOREDINTERFACE of an interface another module has claimed is
+// refused with message 2 and adds nothing; once it is free the add holds
+// a claim of its own.
+TEST_F(vrrpCmdRecordsTest, AMonitoredInterfaceThatCannotBeClaimedIsNotAdded)
+{
+    constexpr uint32_t OTHER_MODULE = 87;
+    Expect("create vrrp=1 over=vlan10 ipaddress=198.18.80.254", SUCCESS);
+    const vrrpVrT *vr = vrrpVrGet(1);
+    ASSERT_NE(vr, nullptr);
+    uint32_t ifIndex = 0;
+    ASSERT_EQ(ipIfIdToIfIndex(ipIfIdVlan(VID20), &ifIndex), 0u);
+    ASSERT_EQ(ifOwnerClaim(ifIndex, OTHER_MODULE, nullptr), TRUE);
+    const std::string refused = Run("add vrrp=1 monitoredinterface=vlan20");
+    EXPECT_TRUE(Contains(refused, "Error (3088002)")) << refused;
+    EXPECT_FALSE(Contains(refused, SUCCESS)) << refused;
+    EXPECT_EQ(vr->monitoredCount, 0u);
+    EXPECT_EQ(ifRecordGet(ifIndex)->claimCount, 1u);
+    ASSERT_EQ(ifOwnerRelease(ifIndex, OTHER_MODULE), TRUE);
+    Expect("add vrrp=1 monitoredinterface=vlan20", SUCCESS);
+    EXPECT_EQ(vr->monitoredCount, 1u);
+    EXPECT_EQ(ifRecordGet(ifIndex)->ownerModule, VRRP_MODULE_ID);
 }
 
 }  // namespace
