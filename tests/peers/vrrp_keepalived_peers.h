@@ -222,17 +222,19 @@ inline uint32_t VrrpSum(const std::vector<uint8_t> &bytes, size_t from, size_t t
     return sum;
 }
 
-// Pings from a host in the background, every 0.2 s and at most `count`
-// times, each reply's time of arrival kept (`ping -D`) in a file of `dir`.
+// Pings from a host in the background, every 0.2 s (or every `interval`,
+// ping's -i) and at most `count` times, each reply's time of arrival kept
+// (`ping -D`) in a file of `dir`.
 class VrrpPings {
 public:
     static constexpr std::chrono::milliseconds STEP{200};
 
-    VrrpPings(const TestNetns &host, const std::string &dir, const std::string &destination, uint32_t count)
+    VrrpPings(const TestNetns &host, const std::string &dir, const std::string &destination, uint32_t count,
+              const std::string &interval = "0.2")
         : file_(dir + "/ping-" + destination + ".txt")
     {
-        const std::string line = "exec ping -n -D -i 0.2 -W 1 -c " + std::to_string(count) + " " + destination +
-                                 " >" + file_ + " 2>&1";
+        const std::string line = "exec ping -n -D -i " + interval + " -W 1 -c " + std::to_string(count) + " " +
+                                 destination + " >" + file_ + " 2>&1";
         process_ = std::make_unique<TestProcess>(std::vector<std::string>{"sh", "-c", line}, &host);
     }
     ~VrrpPings() { End(); }
