@@ -43,20 +43,24 @@ void vrrpWaitListStart(uint32_t ifIndex)
 {
     if (vrrp_g.enabled == 0)
         return;
-    for (uint32_t i = 0; i < vrrp_g.waitCount; ++i) {
-        if (vrrp_g.waitList[i].ifIndex != ifIndex)
+    for (uint32_t i = 0; i < vrrp_g.waitCount;) {
+        if (vrrp_g.waitList[i].ifIndex != ifIndex) {
+            ++i;
             continue;
+        }
         vrrpVrT *vr = vrrpVrGet(vrrp_g.waitList[i].vrid);
-        if (vr == nullptr)
-            return;
+        entryRemove_f(i);
+        // A router gone, or shut down since it began waiting (DISABLE
+        // VRRP=n), waits no longer: its entry goes and nothing starts;
+        // its own start-up looks at the interface again.
+        if (vr == nullptr || vr->state != VRRP_STATE_BACKUP)
+            continue;
         utlTimerStop(&vr->masterDownTimer);
         // Without preemption and at one second a Master already on the
         // LAN gets five seconds to be heard.
         const bool patient = vr->preempt == 0 && vr->advertInterval == 10;
         utlTimerTimeoutSet(&vr->masterDownTimer, patient ? 50 : vr->masterDownInterval);
         utlTimerStart(&vr->masterDownTimer);
-        entryRemove_f(i);
-        i = static_cast<uint32_t>(-1);  // from the first entry again
     }
 }
 
