@@ -128,6 +128,17 @@ protected:
             [&](const std::string &text) { return VrrpShown(text, "State") == state; }, limit, &shown);
     }
 
+    // Unit k's counter of the router (a SHOW VRRP line) rises by at least
+    // `by` from its value now within the limit; the display that showed it.
+    static ::testing::AssertionResult Rises(size_t k, uint32_t vrid, const std::string &name, int64_t by,
+                                            std::string *shown, std::chrono::milliseconds limit = 10s)
+    {
+        const int64_t from = VrrpCounter(Show(k, vrid), name);
+        return Until(
+            k, "show vrrp=" + std::to_string(vrid),
+            [&](const std::string &text) { return VrrpCounter(text, name) >= from + by; }, limit, shown);
+    }
+
     // SHOW LOG with every run of blanks and line ends made one space, so
     // that an entry wrapped onto the next line reads whole.
     static std::string Log(size_t k)
@@ -213,15 +224,8 @@ TEST_F(VrrpUnitsPeersTest, TheSameHmacKeyElectsOneMasterWhoseAdvertisementsAreFi
     EXPECT_TRUE(Logs(U2, std::string("vrrp1: New master detected. IP: ") + U1_ADDRESS));
 
     auto capture = Watch("hmac");
-    const std::string before = Show(U2, 1);
     std::string after;
-    EXPECT_TRUE(Until(
-        U2, "show vrrp=1",
-        [&](const std::string &text) {
-            return VrrpCounter(text, "Good Advertisements Received") >=
-                   VrrpCounter(before, "Good Advertisements Received") + 3;
-        },
-        10s, &after));
+    EXPECT_TRUE(Rises(U2, 1, "Good Advertisements Received", 3, &after));
     EXPECT_EQ(VrrpCounter(after, "Bad Advertisements Received"), 0) << after;
     EXPECT_EQ(VrrpShown(after, "State"), "BACKUP") << after;
     EXPECT_EQ(VrrpShown(after, "Authentication"), "HMAC-MD5-96") << after;
@@ -308,8 +312,10 @@ TEST_F(VrrpUnitsPeersTest, OfTwoMastersOfEqualPriorityTheHigherSourceAddressStay
     ASSERT_TRUE(Isolate(false));
     EXPECT_TRUE(InState(U1, 4, "BACKUP"));
     EXPECT_TRUE(Logs(U1, std::string("vrrp4: New master detected. IP: ") + U2_ADDRESS));
-    // A few more advertisements: U2 never yielded meanwhile.
-    EXPECT_TRUE(InState(U1, 4, "BACKUP", 3s));
+    // Three more of U2's advertisements heard: U2 never yielded meanwhile.
+    std::string u1;
+    EXPECT_TRUE(Rises(U1, 4, "Good Advertisements Received", 3, &u1));
+    EXPECT_EQ(VrrpShown(u1, "State"), "BACKUP") << u1;
     const std::string u2 = Show(U2, 4);
     EXPECT_EQ(VrrpShown(u2, "State"), "MASTER") << u2;
     EXPECT_EQ(VrrpCounter(u2, "Master Periods"), periods) << u2;
