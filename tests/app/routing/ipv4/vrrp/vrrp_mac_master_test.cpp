@@ -2,6 +2,8 @@
 // installs the MAC and announces every address, an address added while
 // Master is announced, a refused install keeps the router a Backup, and
 // yielding or shutting down takes the MAC away.
+#include <string>
+
 #include "vrrp_fixture.h"
 
 namespace {
@@ -58,8 +60,9 @@ TEST_F(vrrpMasterMacTest, BecomingMasterInstallsTheMacAndAnnouncesEveryAddressOn
     EXPECT_EQ(Announced(), (std::vector<uint32_t>{VIRTUAL10, FURTHER[0], FURTHER[1]}));
     // ADD VRRP IPADDRESS while Master: every address again, the new one too.
     const uint32_t added = vrrpAddr(198, 18, 80, 252);
-    ASSERT_EQ(vrrpAddressAdd(7, added), 1u);
-    vrrpStateMachine(VRRP_EVENT_ADDRESS_ADDED, 7, 0, 0);
+    Output();
+    const std::string output = Run("add vrrp=7 ipaddress=198.18.80.252");
+    ASSERT_NE(output.find("Operation successful"), std::string::npos) << output;
     EXPECT_EQ(Announced(), (std::vector<uint32_t>{VIRTUAL10, FURTHER[0], FURTHER[1], added}));
     // Shutting down takes the MAC off.
     vrrpStateMachine(VRRP_EVENT_SHUTDOWN, 7, 0, 0);
