@@ -15,8 +15,10 @@
 // rest is the datagram from its IPv4 header on, or the 28-byte ARP packet,
 // whatever its fields say. The datagram also goes through the dump and
 // the checksum from a buffer of its exact size, so a read past its end is
-// seen. Afterwards only the router of the datagram's VRID has counted it,
-// at most once; every state is INITIAL, BACKUP or MASTER; and every pool
+// seen, and one whose bytes reach its IPv4 total length is received a
+// second time with 0xFF bytes after that length, counted the same as the
+// first time. Afterwards only the router of the datagram's VRID has
+// counted it, at most once; every state is INITIAL, BACKUP or MASTER; and every pool
 // buffer taken is back once the frames sent are collected.
 #include <cstddef>
 #include <cstdint>
@@ -120,23 +122,58 @@ std::vector<countsT> counts_f()
     return counts;
 }
 
+std::vector<uint32_t> states_f()
+{
+    std::vector<uint32_t> states;
+    for (uint32_t vrid = 1; vrid <= ROUTERS_f; ++vrid)
+        states.push_back(vrrpVrGet(vrid)->state);
+    return states;
+}
+
+// The datagram received; what each router counted (good, bad).
+std::vector<countsT> received_f(const uint8_t *bytes, size_t size, const ipIntT *ipInt)
+{
+    const std::vector<countsT> before = counts_f();
+    switchPktT *packet = ipPktFromData(bytes, static_cast<uint32_t>(size));
+    if (packet == nullptr)
+        std::abort();
+    vrrpReceive(packet, ipInt != nullptr ? ipInt->index : NO_INTERFACE_f);
+    std::vector<countsT> counted = counts_f();
+    for (uint32_t n = 0; n < ROUTERS_f; ++n)
+        counted[n] = {counted[n].good - before[n].good, counted[n].bad - before[n].bad};
+    return counted;
+}
+
 void datagram_f(const uint8_t *data, size_t size, const ipIntT *ipInt)
 {
     const std::unique_ptr<uint8_t[]> exact = fuzzBytesCopy(data, size);
     vrrpPacketDump(exact.get(), static_cast<uint32_t>(size), vrrpTest::DEBUG_HANDLE, 0);
     vrrpChecksum(exact.get(), static_cast<uint32_t>(size));
-    const std::vector<countsT> before = counts_f();
-    switchPktT *packet = ipPktFromData(data, static_cast<uint32_t>(size));
-    if (packet == nullptr)
-        std::abort();
-    vrrpReceive(packet, ipInt != nullptr ? ipInt->index : NO_INTERFACE_f);
-    const std::vector<countsT> after = counts_f();
+    const std::vector<countsT> counted = received_f(data, size, ipInt);
     const uint32_t vrid = size > 21 ? data[21] : 0;
     for (uint32_t n = 0; n < ROUTERS_f; ++n) {
-        const uint32_t counted = after[n].good - before[n].good + after[n].bad - before[n].bad;
-        if (counted > (n + 1 == vrid ? 1u : 0u))
+        if (counted[n].good + counted[n].bad > (n + 1 == vrid ? 1u : 0u))
             std::abort();
     }
+    // The receive path copies the datagram into a buffer of its own, where
+    // a read past the IPv4 total length finds old bytes the sanitizer
+    // cannot tell from good ones. So a datagram whose bytes all arrived
+    // comes again with 0xFF after its total length, to the most a message
+    // can use: it must count the same. The first one already made any
+    // Master that yields a Backup, and a Backup stays one.
+    const size_t total = size >= 4 ? static_cast<size_t>(data[2]) << 8 | data[3] : size + 1;
+    if (total > size)
+        return;
+    const std::vector<uint32_t> states = states_f();
+    std::vector<uint8_t> padded(data, data + total);
+    padded.resize(VRRP_IP_HEADER_SIZE + VRRP_MSG_MAX > size ? VRRP_IP_HEADER_SIZE + VRRP_MSG_MAX : size, 0xFF);
+    const std::vector<countsT> again = received_f(padded.data(), padded.size(), ipInt);
+    for (uint32_t n = 0; n < ROUTERS_f; ++n) {
+        if (again[n].good != counted[n].good || again[n].bad != counted[n].bad)
+            std::abort();
+    }
+    if (states_f() != states)
+        std::abort();
 }
 
 }  // namespace
