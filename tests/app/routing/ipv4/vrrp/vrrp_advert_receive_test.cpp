@@ -21,9 +21,11 @@ class vrrpAdvertReceiveTest : public vrrpTest {
 protected:
     // Router 1 on vlan10 in BACKUP with the virtual address and two
     // further ones, and the authentication given.
-    static vrrpVrT *Backup(uint32_t authType = VRRP_AUTH_NONE, const char *password = nullptr)
+    static vrrpVrT *Backup(uint32_t authType = VRRP_AUTH_NONE, const char *password = nullptr,
+                           uint32_t adInterval = 1)
     {
         vrrpConfigT config = Config(1);
+        config.adInterval = adInterval;
         config.authType = authType;
         config.password = password;
         vrrpVrT *vr = Running(config);
@@ -62,7 +64,8 @@ struct receiveCaseT {
     const char *name;
     std::function<void(vrrpAdvertT &)> change;
     bool good;
-    bool logged;  // a bad one: the BADAD line
+    bool logged;                  // a bad one: the BADAD line
+    uint32_t routerInterval = 1;  // the router's ADINTERVAL
 };
 
 TEST_F(vrrpAdvertReceiveTest, EachCheckCountsAndLogsItsFailure)
@@ -84,6 +87,7 @@ TEST_F(vrrpAdvertReceiveTest, EachCheckCountsAndLogsItsFailure)
         {"one address extra",
          [](vrrpAdvertT &a) { a.addresses.push_back(vrrpAddr(198, 18, 80, 99)); }, false, true},
         {"interval 3 against 1", [](vrrpAdvertT &a) { a.interval = 3; }, false, true},
+        {"interval 1 against 3", [](vrrpAdvertT &a) { a.interval = 1; }, false, true, 3},
         {"plaintext to a router without", [](vrrpAdvertT &a) {
              a.authType = VRRP_AUTH_PLAINTEXT;
              a.password = "secret";
@@ -91,7 +95,7 @@ TEST_F(vrrpAdvertReceiveTest, EachCheckCountsAndLogsItsFailure)
     };
     for (const receiveCaseT &c : cases) {
         SCOPED_TRACE(c.name);
-        vrrpVrT *vr = Backup();
+        vrrpVrT *vr = Backup(VRRP_AUTH_NONE, nullptr, c.routerInterval);
         ASSERT_NE(vr, nullptr);
         vrrpAdvertT advert = Good();
         c.change(advert);
