@@ -26,7 +26,7 @@ protected:
 
 TEST_F(StkShowTest, TheDatabaseListsEachRecordOnceAndItsContentOnRequest)
 {
-    Install(7, "password=abc.cfg");
+    Install(7, "password=qzw.cfg");
     EXPECT_TRUE(stkApiIsHostValid(7));
     std::string shown = cmdDriverRun("show stack data").text();
     EXPECT_NE(shown.find("SDR name      Type   Id0   Id1 HostId Sequence   Age Length Check Timer"),
@@ -38,8 +38,9 @@ TEST_F(StkShowTest, TheDatabaseListsEachRecordOnceAndItsContentOnRequest)
     shown = cmdDriverRun("show stack data type=1 hostid=7 content").text();
     EXPECT_NE(shown.find("Content:\r\n  sdrPt "), std::string::npos) << shown;
     EXPECT_NE(shown.find("  timeSourceHost "), std::string::npos) << shown;
-    // A text field from another unit is shown through the secret mask.
-    EXPECT_EQ(shown.find("abc"), std::string::npos) << shown;
+    // A text field from another unit is shown through the secret mask (the
+    // secret has letters no hexadecimal pointer in the display can hold).
+    EXPECT_EQ(shown.find("qzw"), std::string::npos) << shown;
 
     shown = cmdDriverRun("show stack data type=1 hostid=local").text();
     EXPECT_NE(shown.find("Device           1  4000     0      3 "), std::string::npos) << shown;
