@@ -113,10 +113,17 @@ TEST_F(VrrpKeepalivedBackupPeersTest, AnotherPasswordIsABadAdvertisementAndBothA
     EXPECT_TRUE(Shows("show vrrp=7", "Bad Advertisements Received \\.+ [1-9]", 10s, &shown));
     EXPECT_TRUE(std::regex_search(shown, std::regex("Good Advertisements Received \\.+ 0\\b"))) << shown;
     EXPECT_TRUE(AwaitLogged(bad, before));
-    // Neither takes the other's word: both stay Master.
-    std::this_thread::sleep_for(2s);  // two more advertisements each way
+    // Neither takes the other's word: both stay Master while keepalived
+    // refuses two more of the unit's advertisements. (Once Master and
+    // refusing them, keepalived 2.2.7 sends no more of its own, tried:
+    // tcpdump on k shows only the unit's; so the unit's count stays at
+    // the advertisement or two it heard first.)
+    const std::string refused = "(VI_7) received an invalid passwd!";
+    EXPECT_TRUE(Peer().Await(refused, Peer().Count(refused) + 1)) << Peer().Log();
     EXPECT_TRUE(InState("MASTER", 1s));
+    EXPECT_TRUE(Shows("show vrrp=7", "Master Periods \\.+ 1\\b", 1s, &shown));
     EXPECT_EQ(Peer().Count("Entering BACKUP STATE"), 1u) << Peer().Log();
+    EXPECT_EQ(Peer().Count("Entering MASTER STATE"), 1u) << Peer().Log();
 }
 
 TEST_F(VrrpKeepalivedBackupPeersTest, WithoutAuthenticationOnBothKeepalivedsAdvertisementsAreGood)

@@ -25,6 +25,10 @@ using namespace std::chrono_literals;
 
 bool has(const std::string &text, const std::string &part) { return FrontHostsHas(text, part); }
 
+// The unit's master-down interval at priority 200 with one-second
+// advertisements: 3 s and a skew of 2 tenths.
+constexpr std::chrono::milliseconds UNIT_MASTER_DOWN{3200};
+
 class VrrpKeepalivedMasterPeersTest : public VrrpKeepalivedTest<VrrpKeepalivedMasterPeersTest> {
 public:
     static vrrpPlanT Plan()
@@ -50,9 +54,10 @@ protected:
 TEST_F(VrrpKeepalivedMasterPeersTest, TheUnitAdvertisesAsMasterAndAnswersForTheGateway)
 {
     ASSERT_NO_FATAL_FAILURE(StartBeside());
-    auto capture = VrrpCapture(Host(VRRP_PEER_HOST), "ip proto 112 and src host " + std::string(VRRP_UNIT_ADDRESS));
-    std::this_thread::sleep_for(2500ms);  // two or three advertisements, a second apart
-    const std::string seen = FrontHostsCaptureEnd(capture);
+    // Two advertisements, a second apart: the capture ends after them.
+    auto capture =
+        VrrpCapture(Host(VRRP_PEER_HOST), "ip proto 112 and src host " + std::string(VRRP_UNIT_ADDRESS), 2);
+    const std::string seen = FrontHostsCaptureEnd(capture, 10s);
     const std::vector<vrrpAdvertT> adverts = VrrpAdverts(seen);
     ASSERT_GE(adverts.size(), 2u) << seen;
     // IPv4 to 224.0.0.18, TTL 255, protocol 112, total length 40; the
@@ -125,8 +130,16 @@ TEST_F(VrrpKeepalivedMasterPeersTest, TheGatewayFailsOverToKeepalivedAndBackWith
     const std::string assuming = "vrrp7: Assuming mastership of VR";
     const size_t assumed = Logged(assuming);
     const size_t backups = Peer().Count("Entering BACKUP STATE");
+    const auto enabled = std::chrono::steady_clock::now();
     ASSERT_TRUE(Takes("enable vrrp=7"));
     EXPECT_TRUE(InState("MASTER"));
+    // Not before its master-down interval (3 s and a skew of 2 tenths at
+    // priority 200): keepalived's advertisements of priority 100 neither
+    // restart nor cut it short.
+    const auto retaken = std::chrono::steady_clock::now() - enabled;
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_GE(retaken, UNIT_MASTER_DOWN - 700ms) << ms(retaken) << " ms";
+    EXPECT_LE(retaken, UNIT_MASTER_DOWN + 3s) << ms(retaken) << " ms";  // the polls' own time on a loaded machine
     EXPECT_TRUE(AwaitLogged(assuming, assumed));
     EXPECT_TRUE(Peer().Await("Entering BACKUP STATE", backups)) << Peer().Log();
     const double unitMaster = VrrpNow();

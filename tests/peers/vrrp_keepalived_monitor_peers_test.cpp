@@ -83,12 +83,13 @@ TEST_F(VrrpKeepalivedMonitorPeersTest, PortMonitoringLowersThePriorityByTheFaile
     EXPECT_TRUE(Priority(8, 1));
     EXPECT_TRUE(InState("MASTER", 1s, 8));
 
-    const size_t up = Logged("Vrrp 8: Vlan v30 ");
+    // However many ports one check finds up again.
+    const std::string portUp = " Port up incrementing priority by ";
+    const size_t up = Logged(portUp);
     for (uint32_t k = 0; k < MONITORED_PORTS; k++)
         ASSERT_TRUE(PortLink(k, true));
     EXPECT_TRUE(Priority(8, 100));
-    EXPECT_TRUE(AwaitLogged("Vrrp 8: Vlan v30 ", up));
-    EXPECT_GE(Logged("Port up incrementing priority by "), 1u);
+    EXPECT_TRUE(AwaitLogged(portUp, up));
 }
 
 TEST_F(VrrpKeepalivedMonitorPeersTest, AMonitoredInterfaceDownHandsTheGatewayToKeepalived)

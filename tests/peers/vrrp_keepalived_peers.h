@@ -177,11 +177,16 @@ struct vrrpAdvertT {
     std::vector<uint8_t> datagram;
 };
 
-// A capture of the VRRP datagrams on the host's eth0, once it listens.
-inline std::unique_ptr<TestProcess> VrrpCapture(const TestNetns &host, const std::string &filter = "ip proto 112")
+// A capture of the VRRP datagrams on the host's eth0, once it listens;
+// with a count it ends by itself after that many.
+inline std::unique_ptr<TestProcess> VrrpCapture(const TestNetns &host, const std::string &filter = "ip proto 112",
+                                                uint32_t count = 0)
 {
-    auto capture = std::make_unique<TestProcess>(
-        std::vector<std::string>{"tcpdump", "-i", "eth0", "-nn", "-e", "-v", "-x", "-l", "-p", filter}, &host);
+    std::vector<std::string> argv = {"tcpdump", "-i", "eth0", "-nn", "-e", "-v", "-x", "-l", "-p"};
+    if (count != 0)
+        argv.insert(argv.end(), {"-c", std::to_string(count)});
+    argv.push_back(filter);
+    auto capture = std::make_unique<TestProcess>(argv, &host);
     EXPECT_TRUE(capture->WaitForOutput("listening on", std::chrono::seconds(10)));
     return capture;
 }
