@@ -6,8 +6,9 @@
 // vrrpOperMasterIpAddr = its own address to snmptrapd on the management
 // host. Then keepalived with another password: the unit counts its
 // advertisements bad and logs them, and both are Master; without
-// authentication on either side they are good. The set-up is
-// vrrp_keepalived_peers.h's. One unit, as root; skipped otherwise.
+// authentication on either side they are good. Last a router over the
+// unit's eth0, whose management host resolves its virtual address to the
+// virtual MAC. The set-up is vrrp_keepalived_peers.h's. One unit, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         Command("destroy trigger=1");
-        Command("destroy vrrp=7");
+        Command("destroy vrrp=all");
         VrrpKeepalivedTest::TearDown();
     }
 };
@@ -137,6 +138,25 @@ TEST_F(VrrpKeepalivedBackupPeersTest, WithoutAuthenticationOnBothKeepalivedsAdve
     EXPECT_TRUE(std::regex_search(shown, std::regex("Bad Advertisements Received \\.+ 0\\b"))) << shown;
     EXPECT_TRUE(std::regex_search(shown, std::regex("State \\.+ BACKUP"))) << shown;
     EXPECT_EQ(Peer().Count("Entering BACKUP STATE"), 1u) << Peer().Log();
+}
+
+// A router over the unit's own Ethernet interface: alone on eth0's link
+// it becomes Master, and the management host there resolves the virtual
+// address to the virtual MAC.
+TEST_F(VrrpKeepalivedBackupPeersTest, ARouterOverEth0BecomesMasterAndItsHostResolvesTheVirtualMac)
+{
+    const std::string address = "198.18.255.254";
+    ASSERT_TRUE(Takes("create vrrp=9 over=eth0 ipaddress=" + address));
+    ASSERT_TRUE(InState("MASTER", VRRP_STATE_LIMIT, 9));
+    const TestNetns &host = *unit_->management;
+    std::string shown;
+    const auto resolved = [&] {
+        host.Run({"ip", "neigh", "flush", "dev", "e0"});
+        host.Run({"ping", "-n", "-c", "1", "-W", "1", address});
+        host.Run({"ip", "neigh", "show", address}, &shown);
+        return FrontHostsHas(shown, "lladdr 00:00:5e:00:01:09");
+    };
+    EXPECT_TRUE(TestWaitUntil(resolved, 10s, 200ms)) << shown;
 }
 
 }  // namespace
