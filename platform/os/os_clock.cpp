@@ -60,15 +60,19 @@ osErrorT FindClock(osObjectT clock, std::shared_ptr<osClockRecordT> *record)
 
 bool OsClockExpiryTake(osClockRecordT &clock)
 {
-    uint64_t expiries;
-    const bool fired = ::read(clock.timer.Get(), &expiries, sizeof expiries) == sizeof expiries;
-    if (fired) {
-        std::lock_guard guard(clock.alarmLock);
+    std::lock_guard guard(clock.alarmLock);
+    uint64_t expiries = 0;
+    if (::read(clock.timer.Get(), &expiries, sizeof expiries) != sizeof expiries)
+        return false;
+    if (clock.alarmPeriodic) {
+        // Periods that passed while the waiting task was held off run
+        // together in the timerfd: each still completes a wait of its own.
+        clock.periodsOwed += expiries - 1;
+    } else {
         // A one-shot alarm that fired has left the timerfd.
-        if (!clock.alarmPeriodic)
-            clock.timerArmed = false;
+        clock.timerArmed = false;
     }
-    return fired;
+    return true;
 }
 
 bool OsClockWaitBegin(osClockRecordT &clock)
@@ -76,6 +80,10 @@ bool OsClockWaitBegin(osClockRecordT &clock)
     std::lock_guard guard(clock.alarmLock);
     if (clock.alarmDue) {
         clock.alarmDue = false;
+        return true;
+    }
+    if (clock.periodsOwed != 0) {
+        --clock.periodsOwed;
         return true;
     }
     ++clock.watchers;
@@ -140,6 +148,7 @@ osErrorT OsClockAlarmSet(osObjectT clock, BOOL relative, const osTimeT *when,
     // would at its first look at a timerfd that had fired. Otherwise the
     // timerfd takes the setting (replacing what it held).
     record->alarmDue = false;
+    record->periodsOwed = 0;
     if (DueNow(*record, setting, relative) && record->watchers == 0 && !record->timerArmed) {
         record->alarmDue = true;
         return Success;
@@ -171,5 +180,6 @@ osErrorT OsClockAlarmClear(osObjectT clock)
     OsClockExpiryTake(*record);
     std::lock_guard guard(record->alarmLock);
     record->timerArmed = false;
+    record->periodsOwed = 0;
     return Success;
 }

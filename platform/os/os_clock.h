@@ -32,14 +32,17 @@ struct osClockRecordT : osRecordT {
     bool timerArmed = false;     // the timerfd holds an alarm not yet fired and taken
     bool alarmPeriodic = false;  // the timerfd's alarm repeats
     bool alarmDue = false;       // a one-shot alarm already due, kept off the timerfd
+    uint64_t periodsOwed = 0;    // periods of the periodic alarm read together, each owed a completion
     uint32_t watchers = 0;       // waits watching the timerfd
 };
 
-// Consumes the alarm's expiries: true when it had fired.
+// Consumes the alarm's expiries: true when it had fired. The periods of a
+// periodic alarm beyond the first are owed to the next waits.
 bool OsClockExpiryTake(osClockRecordT &clock);
 // A wait posted on the clock: true when an alarm kept off the timerfd is
-// due, which the wait takes and completes with at once; otherwise the wait
-// watches the timerfd until OsClockWatchEnd.
+// due, or a period of the periodic alarm is owed, which the wait takes and
+// completes with at once; otherwise the wait watches the timerfd until
+// OsClockWatchEnd.
 bool OsClockWaitBegin(osClockRecordT &clock);
 // Ends a wait's watch: true when other waits still watch the timerfd.
 bool OsClockWatchEnd(osClockRecordT &clock);

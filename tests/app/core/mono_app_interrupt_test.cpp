@@ -360,6 +360,28 @@ TEST_F(MonoAppInterruptTest, TheAlarmTicksEveryTwentyMillisecondsAndWakesMain)
     EXPECT_EQ(dayPassed, passed * 10);
 }
 
+// Ticks the task could not run while it was held off (here by the
+// interrupt lock, on a loaded host by the scheduler) are run once it can:
+// the uptime keeps to the clock.
+TEST_F(MonoAppInterruptTest, TicksHeldOffAreRunAfterwards)
+{
+    monoAppTickRateSet();
+    monoAppIntLock();
+    const uint32_t uptime = sysUptimeTicksGet();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(300ms);
+    monoAppIntUnlock();
+    std::this_thread::sleep_for(200ms);
+    monoAppIntLock();
+    const uint32_t passed = sysUptimeTicksGet() - uptime;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    monoAppIntUnlock();
+    // Units of 10 ms; a loaded host may serve the last alarms late.
+    const auto units = static_cast<uint32_t>(elapsed / 10ms);
+    EXPECT_GE(passed, units * 8 / 10) << units;
+    EXPECT_LE(passed, units + 2) << units;
+}
+
 namespace {
 
 // The owner word of the stress test: set on entry to every section of Main

@@ -122,6 +122,40 @@ TEST(OsActivity, PeriodicAlarmCompletesOncePerPostedWait)
     }));
 }
 
+// A task held off for several periods of a periodic alarm (a loaded host)
+// loses none of them: each completes one of its next waits at once, and a
+// cleared alarm owes nothing.
+TEST(OsActivity, PeriodsPassedWithoutAWaitEachCompleteOneOfTheNext)
+{
+    ASSERT_TRUE(RunBounded([] {
+        osObjectT clock = 0;
+        ASSERT_EQ(OsClockCreate(&clock), Success);
+        osObjectT activity = NewActivity(10, 9);
+        osTimeT period{0, 10 * OS_FRACTION_PER_MS};
+        ASSERT_EQ(OsClockAlarmSet(clock, TRUE, &period, &period), Success);
+        std::this_thread::sleep_for(105ms);
+        uint32_t atOnce = 0;
+        uintptr_t identification = 0;
+        while (atOnce < 10) {
+            ASSERT_EQ(OsAsyncWait(clock, activity), Success);
+            if (!CheckOnce(&identification))
+                break;
+            EXPECT_EQ(identification, 9u);
+            ++atOnce;
+        }
+        EXPECT_EQ(atOnce, 10u);
+        ASSERT_EQ(OsActivityReset(activity), Success);
+
+        std::this_thread::sleep_for(35ms);
+        ASSERT_EQ(OsClockAlarmClear(clock), Success);
+        ASSERT_EQ(OsAsyncWait(clock, activity), Success);
+        std::this_thread::sleep_for(30ms);
+        EXPECT_FALSE(CheckOnce(&identification));
+        OsObjectClose(activity);
+        OsObjectClose(clock);
+    }));
+}
+
 TEST(OsActivity, AWaitThatLostAnExpiryToAnotherIsToldOfTheNext)
 {
     // Two waits on one periodic clock: the first report takes the expiry,
