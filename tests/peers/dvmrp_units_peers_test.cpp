@@ -40,6 +40,7 @@ constexpr uint32_t SOURCE_METRIC = 4;    // U1's VLAN 30
 constexpr uint32_t RECEIVER_METRIC = 5;  // U2's VLAN 20
 constexpr uint32_t U1_LINK_METRIC = 2;   // U1's VLANs 12 and 14
 constexpr int NEIGHBOUR_TIMEOUT_S = 35;
+constexpr uint32_t SECOND_CAPTURE_S = 300;  // VLAN 14's capture outlasts the file, however slowly it runs
 
 class DvmrpUnitsPeersTest : public FloodUnitsTest<DvmrpUnitsPeersTest> {
 public:
@@ -70,7 +71,7 @@ public:
     {
         FloodUnitsTest<DvmrpUnitsPeersTest>::SetUpTestSuite();
         if (set_->booted && failure_.empty())
-            second_ = CableCapture(CABLE_14, "second", FLOOD_IGMP_FILTER);
+            second_ = CableCapture(CABLE_14, "second", FLOOD_IGMP_FILTER, SECOND_CAPTURE_S);
     }
     static void TearDownTestSuite()
     {
@@ -89,6 +90,40 @@ protected:
         return DvmrpCounterReaches(k, "vlan12", row, column, least, limit);
     }
     static bool IsCode(const pimPacketT &p, const char *code) { return p.at("dvmrp.v3.code") == code; }
+    // A probe from `from` to all DVMRP routers that lists `listed`.
+    static bool ProbeListing(const std::vector<pimPacketT> &packets, const char *from, const char *listed)
+    {
+        for (const pimPacketT &p : packets)
+            if (IsCode(p, "0x01") && p.at("ip.dst") == "224.0.0.4" && p.at("ip.src") == from &&
+                PimListHas(p.at("dvmrp.neighbor"), listed))
+                return true;
+        return false;
+    }
+
+    // VLAN 14's probes: U2's last, and after it U1's last that still
+    // listed U2 and U1's first that no longer did (-1 where none).
+    struct secondProbesT {
+        double lastProbe = -1;
+        double lastListed = -1;
+        double firstUnlisted = -1;
+    };
+    static secondProbesT SecondProbes(const std::vector<pimPacketT> &packets)
+    {
+        secondProbesT times;
+        for (const pimPacketT &p : packets) {
+            if (!IsCode(p, "0x01"))
+                continue;
+            if (p.at("ip.src") == U2_SECOND)
+                times.lastProbe = FloodAt(p);
+            if (p.at("ip.src") != U1_SECOND || times.lastProbe < 0)
+                continue;
+            if (PimListHas(p.at("dvmrp.neighbor"), U2_SECOND))
+                times.lastListed = FloodAt(p);
+            else if (times.firstUnlisted < 0)
+                times.firstUnlisted = FloodAt(p);
+        }
+        return times;
+    }
 
     static inline cableCaptureT second_;                // VLAN 14's cable, the whole file
     static inline steadyT::time_point secondStopped_;  // when U2 stopped DVMRP on VLAN 14
@@ -114,22 +149,24 @@ TEST_F(DvmrpUnitsPeersTest, EachUnitsProbesListTheOtherAndBothAreTwoWayNeighbour
     EXPECT_TRUE(DvmrpCounterReaches(U2, "vlan14", "Probe", 2, u2SecondProbes + 1, 15s));
     ASSERT_TRUE(Takes(U2, "delete dvmrp interface=vlan14"));
     secondStopped_ = steadyT::now();
+    // The probes just counted, in the capture before it ends.
+    std::vector<pimPacketT> packets;
+    EXPECT_TRUE(CableShows(
+        CABLE_12, "probes", FloodDvmrpFields(), FLOOD_DVMRP_KEY,
+        [](const std::vector<pimPacketT> &found) {
+            return ProbeListing(found, PIM_U1_LINK, PIM_U2_LINK) && ProbeListing(found, PIM_U2_LINK, PIM_U1_LINK);
+        },
+        15s, &packets));
     CableCaptureEnd(capture);
-
-    const std::vector<pimPacketT> packets = CablePackets(CABLE_12, "probes", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
-    bool fromU1 = false;
-    bool fromU2 = false;
     for (const pimPacketT &p : packets) {
         if (!IsCode(p, "0x01") || p.at("ip.dst") != "224.0.0.4")
             continue;
         EXPECT_EQ(p.at("dvmrp.maj_ver"), "0x03") << PimPacketsText({p});
         EXPECT_EQ(p.at("dvmrp.min_ver"), "0xff") << PimPacketsText({p});
-        fromU1 = fromU1 || (p.at("ip.src") == PIM_U1_LINK && PimListHas(p.at("dvmrp.neighbor"), PIM_U2_LINK));
-        fromU2 = fromU2 || (p.at("ip.src") == PIM_U2_LINK && PimListHas(p.at("dvmrp.neighbor"), PIM_U1_LINK));
     }
     const std::string text = PimPacketsText(packets);
-    EXPECT_TRUE(fromU1) << "no probe of U1 listing U2:\n" << text;
-    EXPECT_TRUE(fromU2) << "no probe of U2 listing U1:\n" << text;
+    EXPECT_TRUE(ProbeListing(packets, PIM_U1_LINK, PIM_U2_LINK)) << "no probe of U1 listing U2:\n" << text;
+    EXPECT_TRUE(ProbeListing(packets, PIM_U2_LINK, PIM_U1_LINK)) << "no probe of U2 listing U1:\n" << text;
 }
 
 // Each unit's route to the other's host VLAN: the sender's metric plus the
@@ -172,6 +209,8 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
     EXPECT_TRUE(CounterReaches(U2, "GraftAck", 0, acks + 1, 15s));
     hrWire = FrontHostsCapture(Host(U2, HR), "udp");
     EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, FloodSourceAddress(HS), 100));
+    // The units may still be forwarding the last of them.
+    EXPECT_TRUE(IgmpListenGot(hr, 100, 10s));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hrWire), GROUP), 100u);
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(hnWire), GROUP), 0u) << "hn, which never joined, got the stream";
     EXPECT_EQ(IgmpListenEnd(hr), 100);
@@ -202,49 +241,48 @@ TEST_F(DvmrpUnitsPeersTest, TheStreamReachesTheReceiverOnlyAfterItJoinsByPruneTh
 // U2 stopped DVMRP on VLAN 14 in the first test: U1 keeps the neighbour
 // until 35 s after the last probe it heard from it, then deletes it. U1's
 // own probes on VLAN 14 list it until then (and bound the moment whatever
-// the earlier tests took); when this test saw it still listed, the moment
-// it went is known to the poll.
+// the earlier tests took). When this test saw it still listed, its poll
+// brackets the moment more closely: it was there when the last display
+// that listed it was asked for, and gone when the first that did not was
+// answered, however long the unit took to answer.
 TEST_F(DvmrpUnitsPeersTest, AStoppedNeighbourIsDeletedThirtyFiveSecondsAfterItsLastProbe)
 {
     ASSERT_NE(secondStopped_, steadyT::time_point{}) << "the first test did not stop U2's VLAN 14";
-    bool seen = false;
+    double listedAsked = -1;
+    double goneAnswered = -1;
     std::string shown;
-    const auto limit = secondStopped_ + (NEIGHBOUR_TIMEOUT_S + 10) * 1s - steadyT::now();
-    ASSERT_TRUE(Until(
-        U1, "show dvmrp neighbour",
-        [&](const std::string &text) {
-            const bool listed = !FloodDvmrpNeighbour(text, "vlan14", U2_SECOND).empty();
-            seen = seen || listed;
-            return !listed;
+    const auto limit = secondStopped_ + (NEIGHBOUR_TIMEOUT_S + 25) * 1s - steadyT::now();
+    OspfWait(
+        [&] {
+            const double asked = FloodWallSeconds();
+            shown = Command(U1, "show dvmrp neighbour");
+            if (!FrontHostsHas(shown, "DVMRP Neighbour Table"))
+                return false;
+            if (!FloodDvmrpNeighbour(shown, "vlan14", U2_SECOND).empty()) {
+                listedAsked = asked;
+                return false;
+            }
+            goneAnswered = FloodWallSeconds();
+            return true;
         },
-        std::chrono::duration_cast<std::chrono::milliseconds>(limit), &shown));
-    const double gone = FloodWallSeconds();
-    // U1's next probe, which no longer lists it.
-    EXPECT_TRUE(DvmrpCounterReaches(U1, "vlan14", "Probe", 2, DvmrpCounter(U1, "vlan14", "Probe", 2) + 1, 15s));
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit), POLL);
+    ASSERT_GE(goneAnswered, 0) << "U1 never showed the neighbour gone:\n" << shown;
+    // U1's next probe, which no longer lists it, in the capture before it ends.
+    std::vector<pimPacketT> packets;
+    EXPECT_TRUE(CableShows(
+        CABLE_14, "second", FloodDvmrpFields(), FLOOD_DVMRP_KEY,
+        [](const std::vector<pimPacketT> &found) { return SecondProbes(found).firstUnlisted >= 0; }, 20s,
+        &packets));
     CableCaptureEnd(second_);
-    double lastProbe = -1;
-    double lastListed = -1;
-    double firstUnlisted = -1;
-    const std::vector<pimPacketT> packets = CablePackets(CABLE_14, "second", FloodDvmrpFields(), FLOOD_DVMRP_KEY);
-    for (const pimPacketT &p : packets) {
-        if (!IsCode(p, "0x01"))
-            continue;
-        if (p.at("ip.src") == U2_SECOND)
-            lastProbe = FloodAt(p);
-        if (p.at("ip.src") != U1_SECOND || lastProbe < 0)
-            continue;
-        if (PimListHas(p.at("dvmrp.neighbor"), U2_SECOND))
-            lastListed = FloodAt(p);
-        else if (firstUnlisted < 0)
-            firstUnlisted = FloodAt(p);
-    }
+    const secondProbesT probes = SecondProbes(packets);
     const std::string text = PimPacketsText(packets);
-    ASSERT_GE(lastProbe, 0) << text;
-    ASSERT_GE(firstUnlisted, 0) << text;
-    EXPECT_LT(lastListed - lastProbe, NEIGHBOUR_TIMEOUT_S + 1.5) << text;
-    EXPECT_GT(firstUnlisted - lastProbe, NEIGHBOUR_TIMEOUT_S - 1.5) << text;
-    if (seen) {
-        EXPECT_NEAR(gone - lastProbe, NEIGHBOUR_TIMEOUT_S, 2.5) << text;
+    ASSERT_GE(probes.lastProbe, 0) << text;
+    ASSERT_GE(probes.firstUnlisted, 0) << text;
+    EXPECT_LT(probes.lastListed - probes.lastProbe, NEIGHBOUR_TIMEOUT_S + 1.5) << text;
+    EXPECT_GT(probes.firstUnlisted - probes.lastProbe, NEIGHBOUR_TIMEOUT_S - 1.5) << text;
+    EXPECT_GT(goneAnswered - probes.lastProbe, NEIGHBOUR_TIMEOUT_S - 1.5) << "gone when answered\n" << text;
+    if (listedAsked >= 0) {
+        EXPECT_LT(listedAsked - probes.lastProbe, NEIGHBOUR_TIMEOUT_S + 1.5) << "still listed when asked\n" << text;
     }
 }
 

@@ -96,6 +96,13 @@ inline ::testing::AssertionResult IgmpListen(igmpListenerT &l, const TestNetns &
     return ::testing::AssertionFailure() << "no join of " << group << " in " << host.Name() << ": " << l.output;
 }
 
+// Whether the listener said within `limit` that it got its `count`th
+// datagram.
+inline bool IgmpListenGot(igmpListenerT &l, int64_t count, std::chrono::milliseconds limit)
+{
+    return l.process != nullptr && l.process->WaitForOutput("got " + std::to_string(count) + "\n", limit);
+}
+
 // Ends the listener (its leave goes out): the datagrams it received, -1
 // when it said nothing of them.
 inline int64_t IgmpListenEnd(igmpListenerT &l)

@@ -254,7 +254,8 @@ inline std::string OspfFrrField(const std::string &text, const std::string &name
 inline uint64_t OspfHex(const std::string &digits) { return std::strtoull(digits.c_str(), nullptr, 16); }
 
 // tshark on the namespace's interface (eth0), packets of the capture
-// filter (OSPF's) only, for `seconds`, into the file; once it listens.
+// filter (OSPF's) only, for `seconds`, into the file; once it listens
+// (which takes tshark seconds of its own on a loaded host).
 inline std::unique_ptr<TestProcess> OspfCaptureStart(const TestNetns &ns, const std::string &file, uint32_t seconds,
                                                      const std::string &interface = "eth0",
                                                      const std::string &filter = "ip proto 89")
@@ -263,7 +264,7 @@ inline std::unique_ptr<TestProcess> OspfCaptureStart(const TestNetns &ns, const 
         std::vector<std::string>{"tshark", "-i", interface, "-f", filter, "-a",
                                  "duration:" + std::to_string(seconds), "-w", file},
         &ns);
-    EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(10)));
+    EXPECT_TRUE(capture->WaitForOutput("Capturing on", std::chrono::seconds(30)));
     return capture;
 }
 

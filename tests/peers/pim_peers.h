@@ -430,20 +430,22 @@ protected:
         return FrontHostsHas(block, part) ? block : "";
     }
 
-    // tshark on both ends of cable c, PIM only, into files of the first
-    // unit's board directory. A unit's own frames never show at its end of
-    // the veth (it sends them past the kernel's taps), so each end shows
-    // what the other unit sent, and the two ends together the whole link.
+    // tshark on both ends of cable c, PIM only unless another filter is
+    // given (at most `seconds`), into files of the first unit's board
+    // directory. A unit's own frames never show at its end of the veth (it
+    // sends them past the kernel's taps), so each end shows what the other
+    // unit sent, and the two ends together the whole link.
     struct cableCaptureT {
         std::unique_ptr<TestProcess> a;
         std::unique_ptr<TestProcess> b;
     };
-    static cableCaptureT CableCapture(size_t c, const std::string &name, const std::string &filter = "ip proto 103")
+    static cableCaptureT CableCapture(size_t c, const std::string &name, const std::string &filter = "ip proto 103",
+                                      uint32_t seconds = 120)
     {
         const frontHostsCableT &cable = topology_.cables[c];
         const std::string end = topology_.tag + "c" + std::to_string(c);
-        return {PimCaptureStart(*Unit(cable.a).unitNs, end + "a", CaptureFile(name + "-a"), 120, filter),
-                PimCaptureStart(*Unit(cable.b).unitNs, end + "b", CaptureFile(name + "-b"), 120, filter)};
+        return {PimCaptureStart(*Unit(cable.a).unitNs, end + "a", CaptureFile(name + "-a"), seconds, filter),
+                PimCaptureStart(*Unit(cable.b).unitNs, end + "b", CaptureFile(name + "-b"), seconds, filter)};
     }
     static void CableCaptureEnd(cableCaptureT &capture)
     {
@@ -466,6 +468,23 @@ protected:
                    std::strtod(y.at("frame.time_epoch").c_str(), nullptr);
         });
         return packets;
+    }
+    // Polls the running capture of cable c until its packets (as
+    // CablePackets gives them, the last of them in *packets) satisfy
+    // `done`. tshark writes a packet to the file only a moment after it
+    // crossed, and a capture ended before that loses it: a test that needs
+    // a packet it has just waited for on a unit waits for it in the file,
+    // and checks what it found there.
+    template <typename F>
+    static ::testing::AssertionResult CableShows(size_t c, const std::string &name,
+                                                 const std::vector<std::string> &fields, const std::string &key,
+                                                 F done, std::chrono::milliseconds limit,
+                                                 std::vector<pimPacketT> *packets)
+    {
+        if (OspfWait([&] { return done(*packets = CablePackets(c, name, fields, key)); }, limit, POLL))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the capture " << name << " never showed it:\n"
+                                             << PimPacketsText(*packets);
     }
     static std::string CaptureFile(const std::string &name) { return Unit(0).board + "/" + name + ".pcap"; }
 
