@@ -167,6 +167,10 @@ TEST_F(DhcpLeasePeersTest, DhclientsReleaseFreesItsAddress)
     ASSERT_TRUE(DhcpInRange(address)) << Clients().Log("h1");
     auto capture = FrontHostsCapture(Host(H1), "arp or udp port 67 or udp port 68");
     std::string said;
+    // h1 knows the server's MAC first: a RELEASE still waiting for ARP is
+    // dropped when dhclient's script takes the address off right after it.
+    ASSERT_TRUE(Host(H1).Run({"ping", "-c", "1", "-W", "2", DHCP_UNIT_ADDRESS}, &said, std::chrono::seconds(10)))
+        << said;
     ASSERT_TRUE(Clients().DhclientRelease(Host(H1), "h1", &said)) << said;
     EXPECT_TRUE(has(said, "DHCPRELEASE of " + address)) << said;
 
