@@ -17,11 +17,14 @@ constexpr uint32_t STATION_SLOTS = 32;
 
 static_assert(sizeof(ethStationAddrT) <= sizeof(ethRcvAddrT), "station entries share the receive-address list");
 
-ethInstanceT *instance_f(uint32_t unit) { return unit < ethInstanceCount ? ethInstanceGet(unit) : nullptr; }
-
-ethProtocolSlotT *slot_f(ethInstanceT *eth, uint32_t slot)
+// The instance and the attachment in its slot: STATION_DONE, or why not.
+uint32_t slotFind_f(uint32_t unit, uint32_t slotNumber, ethInstanceT **eth, ethProtocolSlotT **slot)
 {
-    return slot < STATION_SLOTS ? eth->slots[slot] : nullptr;
+    *eth = unit < ethInstanceCount ? ethInstanceGet(unit) : nullptr;
+    if (*eth == nullptr)
+        return STATION_NO_INSTANCE;
+    *slot = slotNumber < STATION_SLOTS ? (*eth)->slots[slotNumber] : nullptr;
+    return *slot != nullptr ? STATION_DONE : STATION_BAD_SLOT;
 }
 
 ethStationAddrT *entryNew_f(const uint8_t *address)
@@ -75,12 +78,10 @@ ethStationAddrT *ethStationAddressFind(const ethProtocolSlotT *slot, const uint8
 
 uint32_t ethStationAddressAdd(const uint8_t *address, uint32_t unit, uint32_t slotNumber)
 {
-    ethInstanceT *eth = instance_f(unit);
-    if (eth == nullptr)
-        return STATION_NO_INSTANCE;
-    ethProtocolSlotT *slot = slot_f(eth, slotNumber);
-    if (slot == nullptr)
-        return STATION_BAD_SLOT;
+    ethInstanceT *eth = nullptr;
+    ethProtocolSlotT *slot = nullptr;
+    if (const uint32_t status = slotFind_f(unit, slotNumber, &eth, &slot); status != STATION_DONE)
+        return status;
     if (ethIsGroup(address))
         return STATION_REFUSED;
     if (std::memcmp(address, slot->stationAddress, 6) == 0 || ethStationAddressFind(slot, address) != nullptr)
@@ -98,12 +99,10 @@ uint32_t ethStationAddressAdd(const uint8_t *address, uint32_t unit, uint32_t sl
 
 uint32_t ethStationAddressDelete(const uint8_t *address, uint32_t unit, uint32_t slotNumber)
 {
-    ethInstanceT *eth = instance_f(unit);
-    if (eth == nullptr)
-        return STATION_NO_INSTANCE;
-    ethProtocolSlotT *slot = slot_f(eth, slotNumber);
-    if (slot == nullptr)
-        return STATION_BAD_SLOT;
+    ethInstanceT *eth = nullptr;
+    ethProtocolSlotT *slot = nullptr;
+    if (const uint32_t status = slotFind_f(unit, slotNumber, &eth, &slot); status != STATION_DONE)
+        return status;
     if (slot->stationFirst == nullptr)
         return std::memcmp(address, slot->stationAddress, 6) == 0 ? STATION_REFUSED : STATION_PRESENT;
     ethStationAddrT *entry = ethStationAddressFind(slot, address);
