@@ -1,0 +1,625 @@
+// RSVP inside the module: constants of the protocol, the records of the
+// soft state (sessions, path states, reservation states, traffic control
+// reservations, blockades), the interface table, the parsed view of a
+// message, and the operations the module's parts call in one another.
+// Everything runs on the main loop's thread, so no lock guards them.
+#pragma once
+
+#include <cstdint>
+
+#include "ipgip.h"
+#include "rsvp.h"
+#include "utlfree.h"
+#include "utllist.h"
+#include "utltimer.h"
+
+// ---------------------------------------------------------------- protocol
+
+inline constexpr uint32_t RSVP_VERSION = 1;
+inline constexpr uint32_t RSVP_HEADER_SIZE = 8;          // common header
+inline constexpr uint32_t RSVP_OBJ_HEADER_SIZE = 4;
+inline constexpr uint32_t RSVP_MESSAGE_MAX = 1500;       // a Resv refresh is split above this
+inline constexpr uint32_t RSVP_RESV_SPLIT_MAX = 20;      // further messages of one refresh
+inline constexpr uint32_t RSVP_REFRESH_PERIOD = 30000;   // R, milliseconds
+inline constexpr uint32_t RSVP_LOCAL_TTL = 63;           // TTL of messages the router builds
+inline constexpr uint32_t RSVP_FLOWDESC_MAX = 158;       // flow descriptors a message holds
+inline constexpr uint32_t RSVP_UDP_PORT_SEND = 1699;     // destination of UDP copies
+inline constexpr uint32_t RSVP_UDP_PORT_SOURCE = 4660;   // source of UDP copies
+inline constexpr uint32_t RSVP_UDP_GROUP = 0xE000000E;   // 224.0.0.14: UDP copies of multicast sessions
+inline constexpr uint32_t RSVP_PRIORITY_MESSAGE = 5;     // transmit priority of RSVP messages
+inline constexpr uint32_t RSVP_PRIORITY_RESERVED = 4;    // conforming packets of a reserved flow
+inline constexpr uint32_t RSVP_TICKS_PER_SECOND = 10;    // tick queue 0
+
+// Message types.
+inline constexpr uint8_t RSVP_MSG_PATH = 1;
+inline constexpr uint8_t RSVP_MSG_RESV = 2;
+inline constexpr uint8_t RSVP_MSG_PATH_ERR = 3;
+inline constexpr uint8_t RSVP_MSG_RESV_ERR = 4;
+inline constexpr uint8_t RSVP_MSG_PATH_TEAR = 5;
+inline constexpr uint8_t RSVP_MSG_RESV_TEAR = 6;
+inline constexpr uint8_t RSVP_MSG_RESV_CONF = 7;
+
+// Object classes (C-Type 1 for all but FLOWSPEC, SENDER_TSPEC and ADSPEC: 2).
+inline constexpr uint8_t RSVP_CLASS_SESSION = 1;
+inline constexpr uint8_t RSVP_CLASS_HOP = 3;
+inline constexpr uint8_t RSVP_CLASS_INTEGRITY = 4;
+inline constexpr uint8_t RSVP_CLASS_TIME_VALUES = 5;
+inline constexpr uint8_t RSVP_CLASS_ERROR_SPEC = 6;
+inline constexpr uint8_t RSVP_CLASS_SCOPE = 7;
+inline constexpr uint8_t RSVP_CLASS_STYLE = 8;
+inline constexpr uint8_t RSVP_CLASS_FLOWSPEC = 9;
+inline constexpr uint8_t RSVP_CLASS_FILTER_SPEC = 10;
+inline constexpr uint8_t RSVP_CLASS_SENDER_TEMPLATE = 11;
+inline constexpr uint8_t RSVP_CLASS_SENDER_TSPEC = 12;
+inline constexpr uint8_t RSVP_CLASS_ADSPEC = 13;
+inline constexpr uint8_t RSVP_CLASS_POLICY_DATA = 14;
+inline constexpr uint8_t RSVP_CLASS_RESV_CONFIRM = 15;
+
+// Reservation styles (the STYLE option vector).
+inline constexpr uint8_t RSVP_STYLE_FF = 10;
+inline constexpr uint8_t RSVP_STYLE_WF = 17;
+inline constexpr uint8_t RSVP_STYLE_SE = 18;
+
+// Integrated Services service numbers.
+inline constexpr uint8_t RSVP_SERVICE_GENERAL = 1;
+inline constexpr uint8_t RSVP_SERVICE_GUARANTEED = 2;
+inline constexpr uint8_t RSVP_SERVICE_CONTROLLED_LOAD = 5;
+
+// ERROR_SPEC codes and flags.
+inline constexpr uint8_t RSVP_ERR_CONFIRM = 0;
+inline constexpr uint8_t RSVP_ERR_ADMISSION = 1;         // value 2: bandwidth unavailable
+inline constexpr uint8_t RSVP_ERR_NO_PATH = 3;
+inline constexpr uint8_t RSVP_ERR_NO_SENDER = 4;
+inline constexpr uint8_t RSVP_ERR_STYLE_CONFLICT = 5;
+inline constexpr uint8_t RSVP_ERR_UNKNOWN_STYLE = 6;
+inline constexpr uint8_t RSVP_ERR_DEST_PORT_CONFLICT = 7;
+inline constexpr uint8_t RSVP_ERR_SENDER_PORT_CONFLICT = 8;
+inline constexpr uint16_t RSVP_ERR_VALUE_BANDWIDTH = 2;
+inline constexpr uint8_t RSVP_ERR_FLAG_IN_PLACE = 0x01;
+inline constexpr uint8_t RSVP_ERR_FLAG_NOT_GUILTY = 0x02;
+
+// rsvpPacketParse reasons (the debug text of each is the CMD section's).
+inline constexpr uint32_t RSVP_PARSE_OK = 0;
+inline constexpr uint32_t RSVP_PARSE_VERSION = 1;
+inline constexpr uint32_t RSVP_PARSE_CHECKSUM = 2;
+inline constexpr uint32_t RSVP_PARSE_LENGTH = 3;
+inline constexpr uint32_t RSVP_PARSE_BAD_OBJECT = 4;
+inline constexpr uint32_t RSVP_PARSE_ORDER = 5;
+inline constexpr uint32_t RSVP_PARSE_UNKNOWN_OBJECT = 6;
+inline constexpr uint32_t RSVP_PARSE_NO_SESSION = 7;
+inline constexpr uint32_t RSVP_PARSE_NO_STYLE = 8;
+inline constexpr uint32_t RSVP_PARSE_NO_FLOW_DESC = 9;
+inline constexpr uint32_t RSVP_PARSE_BAD_STYLE = 10;
+inline constexpr uint32_t RSVP_PARSE_RESV_ERR_FLOWS = 11;
+
+// Debug option bits (global and per interface).
+inline constexpr uint32_t RSVP_DEBUG_RESV = 1;
+inline constexpr uint32_t RSVP_DEBUG_PACKET = 2;
+inline constexpr uint32_t RSVP_DEBUG_EVENT = 8;
+inline constexpr uint32_t RSVP_DEBUG_STATE = 16;
+inline constexpr uint32_t RSVP_DEBUG_ALL = RSVP_DEBUG_RESV | RSVP_DEBUG_PACKET | RSVP_DEBUG_EVENT | RSVP_DEBUG_STATE;
+
+// Log type 32 of module 76 and its subtypes.
+inline constexpr uint32_t RSVP_LOG_TYPE = 32;
+inline constexpr uint32_t RSVP_LOG_PATH_DELETED = 1;
+inline constexpr uint32_t RSVP_LOG_PATH_ADDED = 2;
+inline constexpr uint32_t RSVP_LOG_SESSION_DELETED = 3;
+inline constexpr uint32_t RSVP_LOG_SESSION_ADDED = 4;
+inline constexpr uint32_t RSVP_LOG_RESV_ADDED = 5;
+inline constexpr uint32_t RSVP_LOG_RESV_REMOVED = 6;
+inline constexpr uint32_t RSVP_LOG_RESV_DENIED = 7;
+
+// List callback results (utllist.h's order and match values).
+inline constexpr uint32_t RSVP_CMP_GREATER = 1;
+inline constexpr uint32_t RSVP_CMP_EQUAL = 2;
+inline constexpr uint32_t RSVP_CMP_LESS = 3;
+inline constexpr uint32_t RSVP_MATCH = 2;
+inline constexpr uint32_t RSVP_NO_MATCH = 4;
+
+// rsvpFlowspecCompare (a against b).
+inline constexpr uint32_t RSVP_FLOW_EQUAL = 0;
+inline constexpr uint32_t RSVP_FLOW_A_COVERS = 2;
+inline constexpr uint32_t RSVP_FLOW_B_COVERS = 3;
+inline constexpr uint32_t RSVP_FLOW_NEITHER = 4;
+inline constexpr uint32_t RSVP_FLOW_A_INVALID = 5;
+inline constexpr uint32_t RSVP_FLOW_B_INVALID = 6;
+inline constexpr uint32_t RSVP_FLOW_OTHER_SERVICE = 7;
+
+// rsvpTcUpdate results.
+inline constexpr uint32_t RSVP_TC_FAILED = 0;
+inline constexpr uint32_t RSVP_TC_CHANGED = 1;
+inline constexpr uint32_t RSVP_TC_UNCHANGED = 2;
+
+// ---------------------------------------------------------- interface codes
+
+// An RSVP interface code: IP interface index << 16 | logical interface
+// byte << 8 | low byte. Index 0xffe stands for the router itself.
+using rsvpIfCodeT = uint32_t;
+inline constexpr uint32_t RSVP_IF_TABLE_SIZE = 4095;      // indexes 0..4094
+inline constexpr rsvpIfCodeT RSVP_IF_CODE_LOCAL = IP_INT_LOCAL_INDEX << 16;
+inline constexpr uint32_t RSVP_IF_DYNAMIC = 255;         // DYNAMIC in the commands: the template
+
+constexpr rsvpIfCodeT rsvpIfCode(uint32_t index, uint32_t logical, uint32_t low)
+{
+    return index << 16 | (logical & 0xFF) << 8 | (low & 0xFF);
+}
+constexpr uint32_t rsvpIfCodeIndex(rsvpIfCodeT code)
+{
+    return code >> 16;
+}
+constexpr bool rsvpIfCodeIsLocal(rsvpIfCodeT code)
+{
+    return rsvpIfCodeIndex(code) == IP_INT_LOCAL_INDEX;
+}
+
+// ------------------------------------------------------------------ records
+
+// Integrated Services bodies kept in their wire layout (network order), so
+// that they are copied to and from messages as they are.
+inline constexpr uint32_t RSVP_TSPEC_WORDS = 8;
+inline constexpr uint32_t RSVP_FLOWSPEC_WORDS = 11;
+inline constexpr uint32_t RSVP_ADSPEC_WORDS = 23;
+struct rsvpTspecT {
+    uint32_t length;                        // body bytes
+    uint8_t body[RSVP_TSPEC_WORDS * 4];
+};
+struct rsvpFlowspecT {
+    uint32_t length;
+    uint8_t body[RSVP_FLOWSPEC_WORDS * 4];
+};
+struct rsvpAdspecT {
+    uint32_t length;
+    uint8_t body[RSVP_ADSPEC_WORDS * 4];
+};
+// The token bucket of a TSPEC or Controlled-Load flowspec: rates in bytes
+// per second and the bucket in bytes as the body's single floats, m and M
+// in bytes.
+struct rsvpTokenBucketT {
+    float r;
+    float b;
+    float p;
+    uint32_t m;
+    uint32_t maxSize;
+};
+
+// A sender: the address and port of a SENDER_TEMPLATE or FILTER_SPEC.
+struct rsvpFilterT {
+    uint32_t address;
+    uint16_t port;
+};
+
+struct rsvpInterfaceT {
+    uint32_t inUse;
+    interfaceIdT ifId;
+    uint32_t mibIfIndex;
+    uint32_t index;
+    uint32_t udpSend;              // bit 0: also send UDP copies here
+    uint32_t encapUdp;             // configured: 1 UDP, 0 RAW
+    uint32_t enabled;              // ENABLE RSVP INTERFACE
+    uint32_t debug;                // RSVP_DEBUG_* bits of the interface
+    uint32_t maxBandwidthPercent;  // 0..100, default 75
+    uint32_t reservedBps;
+    uint32_t availableBps;
+    uint32_t speedBps;             // at least 1
+    uint32_t reservations;
+};
+
+struct rsvpSessionT {
+    uint32_t hash;
+    uint32_t destAddress;
+    uint8_t protocolId;
+    uint16_t destPort;
+    uint8_t multicast;
+    utlListT pathList;             // rsvpPathStateT *, sorted by previous hop
+    utlListT resvList;             // rsvpResvStateT *, sorted by next hop, then style
+    utlListT tcList;               // rsvpTcStateT *
+    utlListT blockadeList;         // rsvpBlockadeT *
+    uint32_t refreshPeriod;
+    utlTimerT resvRefreshTimer;
+    utlTimerT pathRefreshTimer;
+};
+
+struct rsvpPathStateT {
+    rsvpSessionT *session;
+    uint32_t senderAddress;
+    uint16_t senderPort;
+    rsvpIfCodeT inIfCode;
+    utlListT outIfList;            // rsvpIfCodeT values
+    uint32_t prevHopAddress;
+    uint32_t prevHopLih;
+    rsvpTspecT *tspec;
+    rsvpAdspecT *adspec;           // nullptr when the Path had none
+    uint8_t sendTtl;
+    uint8_t resvRefreshNeeded;
+    uint8_t pathRefreshNeeded;
+    uint8_t nonRsvpHop;
+    uint8_t policing;
+    uint8_t inactive;
+    uint32_t refreshPeriod;
+    utlTimerT lifetimeTimer;
+    utlTimerT localRepairTimer;
+};
+
+struct rsvpResvStateT {
+    rsvpSessionT *session;
+    uint32_t nextHopAddress;
+    uint32_t nextHopLih;
+    utlListT filterList;           // rsvpFilterT *
+    uint8_t style;
+    rsvpIfCodeT outIfCode;
+    rsvpFlowspecT *flowspec;
+    utlListT scopeList;            // sender addresses
+    uint32_t confirmAddress;
+    uint32_t refreshPeriod;
+    utlTimerT lifetimeTimer;
+};
+
+inline constexpr uint8_t RSVP_TC_FLAG_POLICE = 0x01;
+inline constexpr uint8_t RSVP_TC_FLAG_MERGED = 0x02;
+inline constexpr uint8_t RSVP_TC_FLAG_BIGGER_ELSEWHERE = 0x04;
+struct rsvpTcStateT {
+    rsvpSessionT *session;
+    rsvpIfCodeT outIfCode;
+    uint32_t style;
+    utlListT filterList;           // rsvpFilterT *
+    rsvpFlowspecT *flowspec;
+    rsvpTspecT *tspec;
+    uint8_t flags;
+    uint32_t admitted;
+    uint32_t confirmAddress;
+    utlTimerT policeTimer;         // rsvpTcTimerQueue_g, 10 ticks
+    uint32_t windowBytes;
+};
+
+struct rsvpBlockadeT {
+    rsvpSessionT *session;
+    uint32_t senderAddress;
+    uint16_t senderPort;
+    uint32_t previousHop;
+    uint32_t style;
+    rsvpFlowspecT *flowspec;
+    utlTimerT timer;
+};
+
+// One object of a received message: its body (after the 4-byte object
+// header) inside the packet buffer and the body's length in bytes;
+// body nullptr when the message had none.
+struct rsvpObjRefT {
+    const uint8_t *body;
+    uint32_t length;
+};
+
+struct rsvpFlowDescT {
+    rsvpObjRefT flowspec;          // shared by the descriptors of an FF shorthand
+    utlListT filterList;           // rsvpFilterT *
+    uint8_t sent;
+    uint8_t mark;                  // work mark of the processing code
+};
+
+struct rsvpPacketT {
+    uint8_t unknownClass;
+    uint8_t unknownCType;
+    uint8_t messageType;
+    switchPktT *packet;
+    rsvpIfCodeT ifCode;            // arrival interface code
+    uint8_t *ip;
+    uint8_t *udp;                  // nullptr unless UDP-encapsulated
+    uint8_t *rsvp;                 // the common header
+    uint32_t rsvpLength;
+    rsvpObjRefT integrity;
+    rsvpObjRefT session;
+    rsvpObjRefT hop;
+    rsvpObjRefT timeValues;
+    rsvpObjRefT errorSpec;
+    rsvpObjRefT resvConfirm;
+    rsvpObjRefT style;
+    rsvpObjRefT senderTemplate;
+    rsvpObjRefT senderTspec;
+    rsvpObjRefT adspec;
+    uint32_t scopeLength;          // bytes, 4 per address
+    const uint8_t *scope;
+    utlListT forwardObjects;       // object headers of classes 192-255
+    utlListT policyObjects;        // object headers of POLICY_DATA
+    uint32_t flowDescCount;
+    rsvpFlowDescT flowDesc[RSVP_FLOWDESC_MAX];
+};
+
+struct rsvpCountersT {
+    uint32_t reservations;         // admitted traffic control reservations
+    uint32_t interfaces;
+    uint32_t interfacesEnabled;
+    uint32_t sessions;
+    uint32_t paths;
+    uint32_t resvStates;
+    uint32_t inPath, outPath, inResv, outResv, inPathTear, outPathTear, inResvTear, outResvTear;
+    uint32_t inPathErr, outPathErr, inResvErr, outResvErr, inResvConf, outResvConf;
+    uint32_t fwdResv, fwdPathErr, fwdResvErr, fwdResvTear;
+    uint32_t errVersion, errChecksum, errLength, errBadObject, errOrder, errUnknownObject;
+    uint32_t errNoSession, errNoStyle, errNoFlowDesc, errBadStyle;
+    uint32_t errDestPortConflict, errSrcPortConflict, errNoSessionState, errStyleConflict;
+    uint32_t errNoPathState, errTTLZero, errNoRoute;
+};
+
+// -------------------------------------------------------------- global state
+
+inline constexpr uint32_t RSVP_SESSION_BUCKETS = 256;
+extern uint32_t rsvpEnabled_g;
+extern utlTimerQueueT rsvpTimerQueue_g;
+extern utlTimerQueueT rsvpTcTimerQueue_g;
+extern utlListT rsvpSessionHash_g[RSVP_SESSION_BUCKETS];  // created by the first ENABLE RSVP
+extern rsvpInterfaceT rsvpIfTable_g[RSVP_IF_TABLE_SIZE];
+extern rsvpInterfaceT rsvpIfDynamic_g;
+extern rsvpCountersT rsvpCounters_g;
+extern uint32_t rsvpDebugFlags_g;
+extern uint32_t rsvpDebugHandle_g;                        // 0xFFFFFFFF: none
+extern uintptr_t rsvpUdpPort_g;                            // the UDP registration, 0 when none
+extern uint32_t rsvpFlowBytes_g[3];                        // Flow 1, Flow 2, Flow 3
+
+// ======================================================================
+// MODEL (rsvpmain.cpp, rsvpif.cpp, rsvpsession.cpp, rsvppath.cpp,
+// rsvpresv.cpp, rsvplog.cpp): the records, their free lists and lists.
+// ======================================================================
+
+// Interfaces. The argument of the ...Bandwidth / Reserve / Release /
+// EncapGet / DebugGet calls is an interface code; only its index counts.
+rsvpInterfaceT *rsvpInterfaceGet(rsvpIfCodeT ifCode);     // in use, else nullptr
+rsvpInterfaceT *rsvpInterfaceFind(uint32_t mibIfIndex);   // 255: the dynamic template
+uint32_t rsvpInterfaceBandwidthUpdate(rsvpIfCodeT ifCode); // the maximum, bits per second
+void rsvpInterfaceReserve(rsvpIfCodeT ifCode, uint32_t bps);
+void rsvpInterfaceRelease(rsvpIfCodeT ifCode, uint32_t bps);
+uint32_t rsvpInterfaceEncapGet(rsvpIfCodeT ifCode);
+uint32_t rsvpInterfaceDebugGet(rsvpIfCodeT ifCode, uint32_t bits);
+// Recounts rsvpCounters_g.interfacesEnabled after an enable flag changed.
+void rsvpInterfaceEnabledRecount();
+
+// Sessions.
+uint32_t rsvpSessionHash(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
+rsvpSessionT *rsvpSessionFind(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
+rsvpSessionT *rsvpSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
+// Deletes the session with all its reservation states, traffic control
+// reservations and blockades (counted, logged).
+void rsvpSessionDelete(rsvpSessionT *session);
+// The session column text ("%I:%u %s"), at least 32 bytes.
+void rsvpSessionText(const rsvpSessionT *session, char *buffer, uint32_t size);
+// Calls fn for every session of every bucket (fn may delete the session).
+void rsvpSessionWalk(void (*fn)(rsvpSessionT *session, uintptr_t argument), uintptr_t argument);
+
+// Path states.
+uint32_t rsvpPathStateCompare(uintptr_t key, uintptr_t item);
+uint32_t rsvpPathStateMatch(uintptr_t key, uintptr_t item);
+rsvpPathStateT *rsvpPathStateCreate(rsvpSessionT *session, uint32_t senderAddress, uint16_t senderPort,
+                                    rsvpIfCodeT inIfCode, uint32_t prevHopAddress, uint32_t prevHopLih);
+// Frees the state's objects, stops its timers, removes it, notifies the
+// local sessions, logs; deletes the session with its last path state.
+void rsvpPathStateDelete(rsvpPathStateT *path);
+uint32_t rsvpOutIfListHas(utlListT list, rsvpIfCodeT ifCode);
+
+// Reservation states.
+uint32_t rsvpResvStateCompare(uintptr_t key, uintptr_t item);
+uint32_t rsvpResvStateMatch(uintptr_t key, uintptr_t item);
+rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddress, uint32_t nextHopLih,
+                                    uint8_t style, rsvpIfCodeT outIfCode);
+void rsvpResvStateDelete(rsvpResvStateT *resv);
+
+// Filter and address lists (no duplicates; adding an existing pair returns
+// the existing entry).
+utlListT rsvpFilterListCreate();
+rsvpFilterT *rsvpFilterListAdd(utlListT list, uint32_t address, uint16_t port);
+uint32_t rsvpFilterListHas(utlListT list, uint32_t address, uint16_t port);
+void rsvpFilterListRemove(utlListT list, uint32_t address, uint16_t port);
+uint32_t rsvpFilterListEqual(utlListT a, utlListT b);
+void rsvpFilterListCopy(utlListT to, utlListT from);
+void rsvpFilterListDestroy(utlListT list);               // frees the filters too
+utlListT rsvpAddressListCreate();
+uint32_t rsvpAddressListAdd(utlListT list, uint32_t value);
+uint32_t rsvpAddressListHas(utlListT list, uint32_t value);
+
+// Object records from their free lists (nullptr when none is left).
+rsvpTspecT *rsvpTspecAlloc();
+void rsvpTspecFree(rsvpTspecT *tspec);
+rsvpFlowspecT *rsvpFlowspecAlloc();
+void rsvpFlowspecFree(rsvpFlowspecT *flowspec);
+rsvpAdspecT *rsvpAdspecAlloc();
+void rsvpAdspecFree(rsvpAdspecT *adspec);
+
+// Enable and disable (ENABLE RSVP / DISABLE RSVP): the flag and the UDP
+// registration of port 1698. The first enable creates the session buckets.
+void rsvpEnable();
+void rsvpDisable();
+
+// The log line of a subtype (the texts are the module's), with its
+// arguments as the subtype's text takes them.
+void rsvpLogEvent(uint32_t subtype, ...);
+
+// ======================================================================
+// WIRE (rsvppkt*.cpp, rsvpobj*.cpp, rsvpsend*.cpp, rsvpbuild*.cpp): the
+// message format, the parser, the builders and transmission.
+// ======================================================================
+
+uint32_t rsvpPacketParse(switchPktT *packet, rsvpPacketT **parsed);
+void rsvpPacketFree(rsvpPacketT *parsed);                 // and its packet
+// Completes and sends a message built in `packet` (data at the RSVP common
+// header, room for the IPv4 and UDP headers in front).
+uint32_t rsvpPacketSend(switchPktT *packet, uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode,
+                        uint32_t routerAlert, uint32_t ttl);
+uint32_t rsvpPacketSendUdp(switchPktT *packet, uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode,
+                           uint32_t routerAlert, uint32_t ttl);
+// A fresh pool buffer with room for the IPv4 (24) and UDP (8) headers in
+// front and the common header of `type` written; nullptr when none.
+switchPktT *rsvpMessageStart(uint8_t type);
+// The interface code of the route towards `address` (0 when none) and the
+// router's source address on it.
+rsvpIfCodeT rsvpRouteIfCode(uint32_t address, uint32_t *source);
+
+// Builders.
+uint32_t rsvpPathSend(rsvpPathStateT *path, rsvpIfCodeT outIfCode);
+uint32_t rsvpResvSend(rsvpSessionT *session, uint8_t style, rsvpPathStateT *previousHop,
+                      rsvpFlowDescT *descriptors, uint32_t count, uint32_t confirmAddress, utlListT scopeList);
+uint32_t rsvpPathErrSend(rsvpSessionT *session, const rsvpPacketT *path, uint8_t code, uint16_t value);
+uint32_t rsvpResvErrSend(const rsvpPacketT *resv, uint8_t code, uint16_t value, uint8_t flags);
+uint32_t rsvpResvConfSend(rsvpTcStateT *tc, uint32_t receiverAddress);
+uint32_t rsvpPathTearForward(const rsvpPacketT *tear, rsvpPathStateT *path);
+uint32_t rsvpResvTearForward(const rsvpPacketT *tear, rsvpPathStateT *previousHop, rsvpFlowDescT *descriptors,
+                             uint32_t count);
+uint32_t rsvpResvErrForward(const rsvpPacketT *err, rsvpResvStateT *resv, utlListT scopeSenders);
+uint32_t rsvpPathErrForward(const rsvpPacketT *err, rsvpPathStateT *path);
+uint32_t rsvpResvConfForward(rsvpPacketT *conf);
+// A message passing through (not addressed to the router): counted,
+// routed, marked, put back on the IP receive queue. Consumes it.
+void rsvpPacketForward(rsvpPacketT *parsed);
+
+// Object helpers.
+uint32_t rsvpSessionObjBuild(uint8_t *to, const rsvpSessionT *session);
+uint32_t rsvpSenderTemplateBuild(uint8_t *to, uint8_t objectClass, uint32_t address, uint16_t port);
+uint32_t rsvpErrorSpecBuild(uint8_t *to, uint32_t node, uint8_t flags, uint8_t code, uint16_t value);
+uint32_t rsvpFlowDescBuild(uint8_t *to, uint32_t room, const uint8_t *flowspec, uint32_t flowspecLength,
+                           utlListT filters);
+uint32_t rsvpTspecValid(const uint8_t *body, uint32_t length);
+uint32_t rsvpFlowspecValid(const uint8_t *body, uint32_t length);
+// Reads and writes the token bucket of a valid TSPEC or Controlled-Load body.
+uint32_t rsvpTokenBucketGet(const uint8_t *body, uint32_t length, rsvpTokenBucketT *bucket);
+void rsvpTspecBuild(rsvpTspecT *tspec, const rsvpTokenBucketT *bucket);
+void rsvpFlowspecBuild(rsvpFlowspecT *flowspec, const rsvpTokenBucketT *bucket);
+void rsvpAdspecUpdate(uint8_t *body, uint32_t length, const rsvpPathStateT *path, rsvpIfCodeT outIfCode);
+// The reason text of a parse result ("Ok" ... "More than one Flow Desc in Resv Err").
+const char *rsvpParseReasonText(uint32_t reason);
+
+// ======================================================================
+// PROC (rsvprx*.cpp, rsvppathproc*.cpp, rsvpresvproc*.cpp, rsvptear*.cpp,
+// rsvperr*.cpp, rsvprefresh*.cpp, rsvproute*.cpp): receive, the handlers,
+// refresh and lifetime timers, routing of path state.
+// ======================================================================
+
+void rsvpPathProcess(rsvpPacketT *parsed);
+void rsvpResvProcess(rsvpPacketT *parsed);
+void rsvpPathErrProcess(rsvpPacketT *parsed);
+void rsvpResvErrProcess(rsvpPacketT *parsed);
+void rsvpPathTearProcess(rsvpPacketT *parsed);
+void rsvpResvTearProcess(rsvpPacketT *parsed);
+void rsvpResvConfProcess(rsvpPacketT *parsed);
+void rsvpPathRefreshTimeout(uintptr_t session);
+void rsvpResvRefreshTimeout(uintptr_t session);
+void rsvpPathStateExpire(uintptr_t path);
+void rsvpResvStateExpire(uintptr_t resv);
+void rsvpLocalRepair(uintptr_t path);
+void rsvpLocalRepairStart(rsvpPathStateT *path);
+// Ticks of a refresh timer: 0.5 R .. 1.5 R spread at random.
+uint32_t rsvpRefreshTicks(uint32_t refreshPeriod);
+uint32_t rsvpResvRefresh(rsvpSessionT *session, uint32_t previousHop, uint32_t afterBlockade);
+void rsvpResvRefreshAll(rsvpSessionT *session, uint32_t debug, uint32_t afterBlockade);
+void rsvpPathSendAll(rsvpPathStateT *path);
+void rsvpUpcallPathErr(const rsvpPacketT *parsed);
+void rsvpUpcallResvErr(const rsvpPacketT *parsed);
+void rsvpUpcallResvConf(const rsvpPacketT *parsed);
+void rsvpUpcallResvChange(const rsvpResvStateT *resv);
+
+// ======================================================================
+// TC (rsvptc*.cpp, rsvpadmit*.cpp, rsvpblock*.cpp, rsvpflow*.cpp,
+// rsvpclassify*.cpp): traffic control, admission, confirmation, blockade,
+// the data classifier and its report.
+// ======================================================================
+
+uint32_t rsvpFlowspecCompare(const rsvpFlowspecT *a, const rsvpFlowspecT *b);
+void rsvpFlowspecMergeMax(rsvpFlowspecT *into, const rsvpFlowspecT *other);
+void rsvpFlowspecMergeMin(rsvpFlowspecT *into, const rsvpFlowspecT *other);
+uint32_t rsvpTspecCompare(const rsvpTspecT *a, const rsvpTspecT *b);  // 0 equal
+void rsvpTspecAdd(rsvpTspecT *into, const rsvpTspecT *other);
+uint32_t rsvpTcUpdate(rsvpPacketT *parsed, rsvpResvStateT *resv);
+void rsvpTcUpdateForPath(rsvpPacketT *parsed, rsvpPathStateT *path);
+uint32_t rsvpTcAdmit(rsvpTcStateT *tc);
+uint32_t rsvpTcModify(rsvpTcStateT *tc, const rsvpFlowspecT *flowspec, const rsvpTspecT *tspec);
+rsvpTcStateT *rsvpTcStateCreate(rsvpSessionT *session, rsvpIfCodeT outIfCode, uint32_t style);
+rsvpTcStateT *rsvpTcStateFind(rsvpSessionT *session, rsvpIfCodeT outIfCode, uint32_t style, utlListT filters);
+void rsvpTcStateDelete(rsvpTcStateT *tc);                // releases its bandwidth
+void rsvpTcPoliceTimeout(uintptr_t tc);
+void rsvpBlockadeUpdate(rsvpSessionT *session, const rsvpPacketT *resvErr);
+uint32_t rsvpBlockadeCheck(const rsvpTcStateT *tc, const rsvpPathStateT *path, uint32_t style);
+void rsvpBlockadeExpire(uintptr_t blockade);
+void rsvpBlockadeDelete(rsvpBlockadeT *blockade);
+// The one-second report of the classifier's counters (started by ENABLE
+// RSVP, stopped by DISABLE RSVP).
+void rsvpFlowReport(uintptr_t unused);
+void rsvpFlowReportStart();
+void rsvpFlowReportStop();
+
+// ======================================================================
+// PROXY (rsvpproxy*.cpp, rsvplocal*.cpp): the proxy agent and local
+// sessions.
+// ======================================================================
+
+inline constexpr uint32_t RSVP_PROXY_NAME_MAX = 15;
+inline constexpr uint32_t RSVP_PROXY_TYPE_PATH = 0;
+inline constexpr uint32_t RSVP_PROXY_TYPE_RESV = 1;
+inline constexpr uint32_t RSVP_PROXY_TIMEOUT_DEFAULT = 120;
+inline constexpr uint32_t RSVP_PROXY_TIMEOUT_MIN = 10;
+inline constexpr uint32_t RSVP_PROXY_TIMEOUT_MAX = 1800;
+
+struct rsvpProxyEntryT {
+    char name[RSVP_PROXY_NAME_MAX + 1];
+    uint32_t enabled;
+    uint32_t matches;
+    uint32_t type;
+    uint8_t sessionProtocol;
+    uint32_t sessionAddress;
+    uint16_t sessionPortLow;
+    uint16_t sessionPortHigh;
+    uint32_t sessionMask;
+    uint32_t senderAddress;        // PATH entries
+    uint16_t senderPortLow;
+    uint16_t senderPortHigh;
+    uint32_t senderMask;
+    uint32_t tspec[5];             // r, b, p, m, M
+    uint32_t timeout;              // seconds
+    interfaceIdT ifId;             // RESV entries
+    uint32_t logicalNumber;
+    rsvpIfCodeT ifCode;
+    uint8_t style;
+    uint8_t flowService;
+    uint32_t flowspec[5];          // r, b, p, m, M
+};
+
+struct rsvpProxyCountersT {
+    uint32_t enabledPath, disabledPath, enabledResv, disabledResv;
+    uint32_t currentPath, totalPath, currentResv, totalResv;
+};
+extern utlListT rsvpProxyList_g;                          // rsvpProxyEntryT *, by name
+extern rsvpProxyCountersT rsvpProxyCounters_g;
+extern uint32_t rsvpProxyEnabled_g;
+
+void rsvpProxyInit();
+// Creates the entry from a filled record (enabled, counted); 0 on
+// success, 1 when the name exists, 2 when no record is left.
+uint32_t rsvpProxyEntryCreate(const rsvpProxyEntryT *entry);
+rsvpProxyEntryT *rsvpProxyEntryFind(const char *name);
+void rsvpProxyEntryUpdate(rsvpProxyEntryT *entry, const rsvpProxyEntryT *values);
+void rsvpProxyEntryDestroy(rsvpProxyEntryT *entry);
+void rsvpProxyEntryEnable(rsvpProxyEntryT *entry);
+void rsvpProxyEntryDisable(rsvpProxyEntryT *entry);
+void rsvpProxyEnable();
+void rsvpProxyDisable();
+void rsvpProxyReset(const char *name);                    // nullptr: all entries
+void rsvpProxyPathMatch(const uint8_t *ipHeader, uint16_t destPort, uint16_t senderPort);
+void rsvpProxyResvMatch(rsvpPathStateT *path);
+// Path state of the session changed: the local sessions are told.
+void rsvpLocalNotify(rsvpSessionT *session);
+
+// ======================================================================
+// CMD (rsvpcmd*.cpp, rsvpshow*.cpp, rsvpcfg.cpp, rsvpdebug*.cpp): the
+// commands, configuration output, show, debug output and SHOW DEBUG.
+// ======================================================================
+
+void rsvpCmdInstall();
+// Debug output of a category (RSVP_DEBUG_* bits) to the debug port, only
+// when category & rsvpDebugFlags_g; ends with adptDebugFlush.
+void rsvpDebugPrint(uint32_t category, const char *format, ...);
+// "Pkt %s %s %s On: %s  From: %I  To: %I": direction "Tx", "Rx" or "Fd",
+// for the message at `rsvp` (common header) with the IPv4 header at `ip`.
+void rsvpDebugPacket(const char *direction, const uint8_t *ip, const uint8_t *rsvp, uint32_t udp,
+                     rsvpIfCodeT ifCode);
+void rsvpDebugPathState(const rsvpPathStateT *path, const char *what);  // "Added", "Deleted", "Refreshed"
+void rsvpDebugResvState(const rsvpResvStateT *resv, const char *what);
+// "Resv: ..." traffic-control lines (event text, interface, flowspecs).
+void rsvpDebugTc(const char *event, const rsvpTcStateT *tc, const rsvpFlowspecT *oldFlowspec,
+                 const rsvpFlowspecT *newFlowspec);
+// The interface name as the output prints it ("Local" for the local code).
+void rsvpIfCodeName(rsvpIfCodeT ifCode, char *buffer, uint32_t size);
