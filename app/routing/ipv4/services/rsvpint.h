@@ -266,6 +266,7 @@ struct rsvpTcStateT {
     rsvpTspecT *tspec;
     uint8_t flags;
     uint32_t admitted;
+    uint32_t reservedBps;          // what it holds on its interface, 0 unless admitted
     uint32_t confirmAddress;
     utlTimerT policeTimer;         // rsvpTcTimerQueue_g, 10 ticks
     uint32_t windowBytes;
