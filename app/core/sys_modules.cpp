@@ -34,6 +34,7 @@
 #include "qosmsg.h"
 #include "qosshow.h"
 #include "rmon.h"
+#include "rsvp.h"
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "ospfcfg.h"
@@ -451,7 +452,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  73 */ {},
     /*  74 */ {},
     /*  75 */ {},
-    /*  76 */ {},
+    /*  76 */ {rsvpInit, nullptr, rsvpConfigWrite, nullptr, nullptr, nullptr},
     /*  77 */ {},
     /*  78 */ {mailModuleInit, nullptr, mailConfigWrite, nullptr, nullptr, mailGuiPage},
     /*  79 */ {},

@@ -358,62 +358,121 @@ extern uint32_t rsvpFlowBytes_g[3];                        // Flow 1, Flow 2, Fl
 
 // ======================================================================
 // MODEL (rsvpmain.cpp, rsvpif.cpp, rsvpsession.cpp, rsvppath.cpp,
-// rsvpresv.cpp, rsvplog.cpp): the records, their free lists and lists.
+// rsvpresv.cpp, rsvplist.cpp, rsvplog.cpp): the records, their free lists
+// and lists.
 // ======================================================================
+
+inline constexpr uint32_t RSVP_MAX_BANDWIDTH_DEFAULT = 75;   // percent
+inline constexpr uint32_t RSVP_SESSION_TEXT_SIZE = 32;       // rsvpSessionText's buffer
 
 // Interfaces. The argument of the ...Bandwidth / Reserve / Release /
 // EncapGet / DebugGet calls is an interface code; only its index counts.
 rsvpInterfaceT *rsvpInterfaceGet(rsvpIfCodeT ifCode);     // in use, else nullptr
 rsvpInterfaceT *rsvpInterfaceFind(uint32_t mibIfIndex);   // 255: the dynamic template
 uint32_t rsvpInterfaceBandwidthUpdate(rsvpIfCodeT ifCode); // the maximum, bits per second
+// reservedBps grows (saturating at 0xFFFFFFFF) or shrinks (not below 0),
+// then availableBps follows.
 void rsvpInterfaceReserve(rsvpIfCodeT ifCode, uint32_t bps);
 void rsvpInterfaceRelease(rsvpIfCodeT ifCode, uint32_t bps);
 uint32_t rsvpInterfaceEncapGet(rsvpIfCodeT ifCode);
 uint32_t rsvpInterfaceDebugGet(rsvpIfCodeT ifCode, uint32_t bits);
 // Recounts rsvpCounters_g.interfacesEnabled after an enable flag changed.
 void rsvpInterfaceEnabledRecount();
+// 1 when two interface codes name the same interface: equal, or for a VLAN
+// interface equal but for the low byte.
+uint32_t rsvpIfCodeSame(rsvpIfCodeT a, rsvpIfCodeT b);
 
-// Sessions.
+// Records of the module's free lists, created by rsvpInit: zeroed when
+// taken, nullptr when none is left. TC takes its traffic control
+// reservations and blockades here too.
+inline constexpr uint32_t RSVP_RECORD_SESSION = 0;
+inline constexpr uint32_t RSVP_RECORD_PATH = 1;
+inline constexpr uint32_t RSVP_RECORD_RESV = 2;
+inline constexpr uint32_t RSVP_RECORD_TC = 3;
+inline constexpr uint32_t RSVP_RECORD_BLOCKADE = 4;
+inline constexpr uint32_t RSVP_RECORD_FILTER = 5;
+inline constexpr uint32_t RSVP_RECORD_TSPEC = 6;
+inline constexpr uint32_t RSVP_RECORD_FLOWSPEC = 7;
+inline constexpr uint32_t RSVP_RECORD_ADSPEC = 8;
+inline constexpr uint32_t RSVP_RECORD_KINDS = 9;
+void rsvpObjectListsCreate();
+void *rsvpRecordAlloc(uint32_t kind);
+void rsvpRecordFree(uint32_t kind, void *record);       // nullptr: nothing
+uint32_t rsvpRecordsInUse(uint32_t kind);
+// Takes the item (compared as a value, not through the list's match
+// callback) out of the list: 1, or 0 when it was not there.
+uint32_t rsvpListRemoveItem(utlListT list, uintptr_t item);
+
+// Sessions. The buckets are made by the first ENABLE RSVP (0, or 1 when
+// the lists ran out).
+uint32_t rsvpSessionBucketsCreate();
 uint32_t rsvpSessionHash(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
+// Address and protocol equal, ports equal or either 0.
 rsvpSessionT *rsvpSessionFind(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
+// Counted and logged; nullptr when no record is left or RSVP was never enabled.
 rsvpSessionT *rsvpSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort);
-// Deletes the session with all its reservation states, traffic control
-// reservations and blockades (counted, logged).
+// Deletes the session with all its path states, reservation states,
+// traffic control reservations (rsvpTcStateDelete, each taken off tcList
+// first) and blockades (rsvpBlockadeDelete, likewise) (counted, logged).
 void rsvpSessionDelete(rsvpSessionT *session);
-// The session column text ("%I:%u %s"), at least 32 bytes.
+// The session column text ("%I:%u %s"), RSVP_SESSION_TEXT_SIZE bytes.
 void rsvpSessionText(const rsvpSessionT *session, char *buffer, uint32_t size);
 // Calls fn for every session of every bucket (fn may delete the session).
 void rsvpSessionWalk(void (*fn)(rsvpSessionT *session, uintptr_t argument), uintptr_t argument);
 
-// Path states.
+// Path states. The list callbacks take as key an rsvpPathStateT holding
+// session, senderAddress, senderPort, inIfCode and prevHopAddress: the
+// match is the same sender (ports equal or either 0), then any state for a
+// local key, the same incoming interface (rsvpIfCodeSame) for a multicast
+// session, the same previous hop for a unicast one.
 uint32_t rsvpPathStateCompare(uintptr_t key, uintptr_t item);
 uint32_t rsvpPathStateMatch(uintptr_t key, uintptr_t item);
+rsvpPathStateT *rsvpPathStateFind(rsvpSessionT *session, uint32_t senderAddress, uint16_t senderPort,
+                                  rsvpIfCodeT inIfCode, uint32_t prevHopAddress);
+// Counted and logged, with an empty TSPEC record, an empty outgoing list,
+// R 30000 and its timers stopped; nullptr when no record is left.
 rsvpPathStateT *rsvpPathStateCreate(rsvpSessionT *session, uint32_t senderAddress, uint16_t senderPort,
                                     rsvpIfCodeT inIfCode, uint32_t prevHopAddress, uint32_t prevHopLih);
 // Frees the state's objects, stops its timers, removes it, notifies the
 // local sessions, logs; deletes the session with its last path state.
 void rsvpPathStateDelete(rsvpPathStateT *path);
+// The same, but the session stays even when it has no path state left.
+void rsvpPathStateRemove(rsvpPathStateT *path);
 uint32_t rsvpOutIfListHas(utlListT list, rsvpIfCodeT ifCode);
 
-// Reservation states.
+// Reservation states. The list callbacks take as key an rsvpResvStateT
+// holding nextHopAddress, style and (FF, SE) filterList.
 uint32_t rsvpResvStateCompare(uintptr_t key, uintptr_t item);
 uint32_t rsvpResvStateMatch(uintptr_t key, uintptr_t item);
+rsvpResvStateT *rsvpResvStateFind(rsvpSessionT *session, uint32_t nextHopAddress, uint8_t style, utlListT filters);
+// Counted, with an empty flowspec record and empty filter and SCOPE lists,
+// R 30000, its timer stopped; nullptr when no record is left.
 rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddress, uint32_t nextHopLih,
                                     uint8_t style, rsvpIfCodeT outIfCode);
+// Stops its timer, removes and frees it (traffic control is the caller's).
 void rsvpResvStateDelete(rsvpResvStateT *resv);
 
 // Filter and address lists (no duplicates; adding an existing pair returns
-// the existing entry).
+// the existing entry). A filter list keeps the order filters were added in.
 utlListT rsvpFilterListCreate();
-rsvpFilterT *rsvpFilterListAdd(utlListT list, uint32_t address, uint16_t port);
+rsvpFilterT *rsvpFilterFind(utlListT list, uint32_t address, uint16_t port);
+rsvpFilterT *rsvpFilterListAdd(utlListT list, uint32_t address, uint16_t port);  // nullptr: no record
 uint32_t rsvpFilterListHas(utlListT list, uint32_t address, uint16_t port);
 void rsvpFilterListRemove(utlListT list, uint32_t address, uint16_t port);
-uint32_t rsvpFilterListEqual(utlListT a, utlListT b);
-void rsvpFilterListCopy(utlListT to, utlListT from);
+uint32_t rsvpFilterListEqual(utlListT a, utlListT b);     // the same set
+// Adds every filter of `from` to `to`: 0, or 1 when no record was left.
+uint32_t rsvpFilterListCopy(utlListT to, utlListT from);
+void rsvpFilterListClear(utlListT list);                 // frees the filters
 void rsvpFilterListDestroy(utlListT list);               // frees the filters too
+// Lists of 32-bit values: addresses (SCOPE) and interface codes.
 utlListT rsvpAddressListCreate();
 uint32_t rsvpAddressListAdd(utlListT list, uint32_t value);
 uint32_t rsvpAddressListHas(utlListT list, uint32_t value);
+void rsvpAddressListRemove(utlListT list, uint32_t value);
+uint32_t rsvpAddressListEqual(utlListT a, utlListT b);    // the same set
+void rsvpAddressListCopy(utlListT to, utlListT from);    // `to` becomes `from`
+void rsvpAddressListClear(utlListT list);
+void rsvpAddressListDestroy(utlListT list);
 
 // Object records from their free lists (nullptr when none is left).
 rsvpTspecT *rsvpTspecAlloc();
@@ -423,13 +482,15 @@ void rsvpFlowspecFree(rsvpFlowspecT *flowspec);
 rsvpAdspecT *rsvpAdspecAlloc();
 void rsvpAdspecFree(rsvpAdspecT *adspec);
 
-// Enable and disable (ENABLE RSVP / DISABLE RSVP): the flag and the UDP
-// registration of port 1698. The first enable creates the session buckets.
-void rsvpEnable();
-void rsvpDisable();
+// Enable and disable (ENABLE RSVP / DISABLE RSVP): the flag, the UDP
+// registration of port 1698 and the classifier's one-second report. The
+// first enable creates the session buckets. 0, or 1 when no list was left.
+uint32_t rsvpEnable();
+uint32_t rsvpDisable();
 
 // The log line of a subtype (the texts are the module's), with its
-// arguments as the subtype's text takes them.
+// arguments as the subtype's text takes them: a %I takes the address and
+// a pad of 0u, a %s a text.
 void rsvpLogEvent(uint32_t subtype, ...);
 
 // ======================================================================
@@ -624,3 +685,5 @@ void rsvpDebugTc(const char *event, const rsvpTcStateT *tc, const rsvpFlowspecT 
                  const rsvpFlowspecT *newFlowspec);
 // The interface name as the output prints it ("Local" for the local code).
 void rsvpIfCodeName(rsvpIfCodeT ifCode, char *buffer, uint32_t size);
+void rsvpDebugDisableAll();              // clears rsvpDebugFlags_g and every interface's (and the template's) debug bits
+uint32_t rsvpDebugShow(uint32_t handle); // SHOW DEBUG's part; nonzero when it printed
