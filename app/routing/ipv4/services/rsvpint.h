@@ -383,18 +383,15 @@ void rsvpInterfaceEnabledRecount();
 uint32_t rsvpIfCodeSame(rsvpIfCodeT a, rsvpIfCodeT b);
 
 // Records of the module's free lists, created by rsvpInit: zeroed when
-// taken, nullptr when none is left. TC takes its traffic control
-// reservations and blockades here too.
+// taken, nullptr when none is left.
 inline constexpr uint32_t RSVP_RECORD_SESSION = 0;
 inline constexpr uint32_t RSVP_RECORD_PATH = 1;
 inline constexpr uint32_t RSVP_RECORD_RESV = 2;
-inline constexpr uint32_t RSVP_RECORD_TC = 3;
-inline constexpr uint32_t RSVP_RECORD_BLOCKADE = 4;
-inline constexpr uint32_t RSVP_RECORD_FILTER = 5;
-inline constexpr uint32_t RSVP_RECORD_TSPEC = 6;
-inline constexpr uint32_t RSVP_RECORD_FLOWSPEC = 7;
-inline constexpr uint32_t RSVP_RECORD_ADSPEC = 8;
-inline constexpr uint32_t RSVP_RECORD_KINDS = 9;
+inline constexpr uint32_t RSVP_RECORD_FILTER = 3;
+inline constexpr uint32_t RSVP_RECORD_TSPEC = 4;
+inline constexpr uint32_t RSVP_RECORD_FLOWSPEC = 5;
+inline constexpr uint32_t RSVP_RECORD_ADSPEC = 6;
+inline constexpr uint32_t RSVP_RECORD_KINDS = 7;
 void rsvpObjectListsCreate();
 void *rsvpRecordAlloc(uint32_t kind);
 void rsvpRecordFree(uint32_t kind, void *record);       // nullptr: nothing
@@ -430,7 +427,8 @@ uint32_t rsvpPathStateMatch(uintptr_t key, uintptr_t item);
 rsvpPathStateT *rsvpPathStateFind(rsvpSessionT *session, uint32_t senderAddress, uint16_t senderPort,
                                   rsvpIfCodeT inIfCode, uint32_t prevHopAddress);
 // Counted and logged, with an empty TSPEC record, an empty outgoing list,
-// R 30000 and its timers stopped; nullptr when no record is left.
+// refreshPeriod 0 (the largest R seen is kept) and its timers stopped;
+// nullptr when no record is left.
 rsvpPathStateT *rsvpPathStateCreate(rsvpSessionT *session, uint32_t senderAddress, uint16_t senderPort,
                                     rsvpIfCodeT inIfCode, uint32_t prevHopAddress, uint32_t prevHopLih);
 // Frees the state's objects, stops its timers, removes it, notifies the
@@ -445,11 +443,14 @@ uint32_t rsvpOutIfListHas(utlListT list, rsvpIfCodeT ifCode);
 uint32_t rsvpResvStateCompare(uintptr_t key, uintptr_t item);
 uint32_t rsvpResvStateMatch(uintptr_t key, uintptr_t item);
 rsvpResvStateT *rsvpResvStateFind(rsvpSessionT *session, uint32_t nextHopAddress, uint8_t style, utlListT filters);
-// Counted, with an empty flowspec record and empty filter and SCOPE lists,
-// R 30000, its timer stopped; nullptr when no record is left.
+// Counted, with no flowspec yet (the first copy takes one), empty filter
+// and SCOPE lists, refreshPeriod 0, its timer stopped; nullptr when no
+// record is left.
 rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddress, uint32_t nextHopLih,
                                     uint8_t style, rsvpIfCodeT outIfCode);
-// Stops its timer, removes and frees it (traffic control is the caller's).
+// Stops its timer, takes it out of the session, updates traffic control
+// for what is left on its interface (rsvpTcUpdate without a message), and
+// frees it with its flowspec.
 void rsvpResvStateDelete(rsvpResvStateT *resv);
 
 // Filter and address lists (no duplicates; adding an existing pair returns

@@ -91,7 +91,6 @@ rsvpPathStateT *rsvpPathStateCreate(rsvpSessionT *session, uint32_t senderAddres
     path->inIfCode = inIfCode;
     path->prevHopAddress = prevHopAddress;
     path->prevHopLih = prevHopLih;
-    path->refreshPeriod = RSVP_REFRESH_PERIOD;
     timersInit_f(path);
     utlListAdd(session->pathList, reinterpret_cast<uintptr_t>(path));
     ++rsvpCounters_g.paths;

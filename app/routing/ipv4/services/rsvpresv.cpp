@@ -63,8 +63,7 @@ rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddre
         return nullptr;
     resv->filterList = rsvpFilterListCreate();
     resv->scopeList = rsvpAddressListCreate();
-    resv->flowspec = rsvpFlowspecAlloc();
-    if (resv->filterList == nullptr || resv->scopeList == nullptr || resv->flowspec == nullptr) {
+    if (resv->filterList == nullptr || resv->scopeList == nullptr) {
         recordFree_f(resv);
         return nullptr;
     }
@@ -73,7 +72,6 @@ rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddre
     resv->nextHopLih = nextHopLih;
     resv->style = style;
     resv->outIfCode = outIfCode;
-    resv->refreshPeriod = RSVP_REFRESH_PERIOD;
     utlTimerInitInQueue(&resv->lifetimeTimer, &rsvpTimerQueue_g, rsvpResvStateExpire,
                         reinterpret_cast<uintptr_t>(resv));
     utlListAdd(session->resvList, reinterpret_cast<uintptr_t>(resv));
@@ -89,5 +87,8 @@ void rsvpResvStateDelete(rsvpResvStateT *resv)
     rsvpDebugResvState(resv, "Deleted");
     rsvpListRemoveItem(resv->session->resvList, reinterpret_cast<uintptr_t>(resv));
     --rsvpCounters_g.resvStates;
+    // Out of the list, the state no longer merges into its interface's
+    // traffic control reservation, which goes when nothing is left.
+    rsvpTcUpdate(nullptr, resv);
     recordFree_f(resv);
 }
