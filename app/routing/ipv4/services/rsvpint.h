@@ -383,15 +383,18 @@ void rsvpInterfaceEnabledRecount();
 uint32_t rsvpIfCodeSame(rsvpIfCodeT a, rsvpIfCodeT b);
 
 // Records of the module's free lists, created by rsvpInit: zeroed when
-// taken, nullptr when none is left.
+// taken, nullptr when none is left. Traffic control takes its
+// reservations and blockades here too.
 inline constexpr uint32_t RSVP_RECORD_SESSION = 0;
 inline constexpr uint32_t RSVP_RECORD_PATH = 1;
 inline constexpr uint32_t RSVP_RECORD_RESV = 2;
-inline constexpr uint32_t RSVP_RECORD_FILTER = 3;
-inline constexpr uint32_t RSVP_RECORD_TSPEC = 4;
-inline constexpr uint32_t RSVP_RECORD_FLOWSPEC = 5;
-inline constexpr uint32_t RSVP_RECORD_ADSPEC = 6;
-inline constexpr uint32_t RSVP_RECORD_KINDS = 7;
+inline constexpr uint32_t RSVP_RECORD_TC = 3;
+inline constexpr uint32_t RSVP_RECORD_BLOCKADE = 4;
+inline constexpr uint32_t RSVP_RECORD_FILTER = 5;
+inline constexpr uint32_t RSVP_RECORD_TSPEC = 6;
+inline constexpr uint32_t RSVP_RECORD_FLOWSPEC = 7;
+inline constexpr uint32_t RSVP_RECORD_ADSPEC = 8;
+inline constexpr uint32_t RSVP_RECORD_KINDS = 9;
 void rsvpObjectListsCreate();
 void *rsvpRecordAlloc(uint32_t kind);
 void rsvpRecordFree(uint32_t kind, void *record);       // nullptr: nothing
@@ -452,6 +455,9 @@ rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddre
 // for what is left on its interface (rsvpTcUpdate without a message), and
 // frees it with its flowspec.
 void rsvpResvStateDelete(rsvpResvStateT *resv);
+// The same without the traffic control update: for the session's own
+// deletion, which deletes its traffic control reservations itself.
+void rsvpResvStateRemove(rsvpResvStateT *resv);
 
 // Filter and address lists (no duplicates; adding an existing pair returns
 // the existing entry). A filter list keeps the order filters were added in.

@@ -7,8 +7,9 @@ namespace {
 utlFreeListT records_f[RSVP_RECORD_KINDS] = {};
 
 constexpr uint32_t RECORD_SIZES_f[RSVP_RECORD_KINDS] = {
-    sizeof(rsvpSessionT), sizeof(rsvpPathStateT), sizeof(rsvpResvStateT), sizeof(rsvpFilterT),
-    sizeof(rsvpTspecT),   sizeof(rsvpFlowspecT),  sizeof(rsvpAdspecT),
+    sizeof(rsvpSessionT), sizeof(rsvpPathStateT), sizeof(rsvpResvStateT), sizeof(rsvpTcStateT),
+    sizeof(rsvpBlockadeT), sizeof(rsvpFilterT),   sizeof(rsvpTspecT),     sizeof(rsvpFlowspecT),
+    sizeof(rsvpAdspecT),
 };
 
 uint32_t sameItem_f(uintptr_t key, uintptr_t item)

@@ -17,6 +17,14 @@ void recordFree_f(rsvpResvStateT *resv)
     rsvpRecordFree(RSVP_RECORD_RESV, resv);
 }
 
+void unlink_f(rsvpResvStateT *resv)
+{
+    utlTimerStop(&resv->lifetimeTimer);
+    rsvpDebugResvState(resv, "Deleted");
+    rsvpListRemoveItem(resv->session->resvList, reinterpret_cast<uintptr_t>(resv));
+    --rsvpCounters_g.resvStates;
+}
+
 }  // namespace
 
 uint32_t rsvpResvStateCompare(uintptr_t key, uintptr_t item)
@@ -79,14 +87,19 @@ rsvpResvStateT *rsvpResvStateCreate(rsvpSessionT *session, uint32_t nextHopAddre
     return resv;
 }
 
+void rsvpResvStateRemove(rsvpResvStateT *resv)
+{
+    if (resv == nullptr)
+        return;
+    unlink_f(resv);
+    recordFree_f(resv);
+}
+
 void rsvpResvStateDelete(rsvpResvStateT *resv)
 {
     if (resv == nullptr)
         return;
-    utlTimerStop(&resv->lifetimeTimer);
-    rsvpDebugResvState(resv, "Deleted");
-    rsvpListRemoveItem(resv->session->resvList, reinterpret_cast<uintptr_t>(resv));
-    --rsvpCounters_g.resvStates;
+    unlink_f(resv);
     // Out of the list, the state no longer merges into its interface's
     // traffic control reservation, which goes when nothing is left.
     rsvpTcUpdate(nullptr, resv);

@@ -48,13 +48,14 @@ bool listsCreate_f(rsvpSessionT *session)
 }
 
 // The states of a session go before the session: path states (each told to
-// the local sessions), reservation states, then what traffic control keeps.
+// the local sessions), reservation states, then the traffic control
+// reservations (releasing their bandwidth) and blockades.
 void statesDelete_f(rsvpSessionT *session)
 {
     while (utlListCountGet(session->pathList) != 0)
         rsvpPathStateRemove(reinterpret_cast<rsvpPathStateT *>(utlListGetFirst(session->pathList)));
     while (utlListCountGet(session->resvList) != 0)
-        rsvpResvStateDelete(reinterpret_cast<rsvpResvStateT *>(utlListGetFirst(session->resvList)));
+        rsvpResvStateRemove(reinterpret_cast<rsvpResvStateT *>(utlListGetFirst(session->resvList)));
     // Taken off the list first, so that the delete finds its record gone
     // from the session whether it looks or not.
     while (utlListCountGet(session->tcList) != 0)
