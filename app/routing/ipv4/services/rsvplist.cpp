@@ -24,6 +24,23 @@ void valuesRemove_f(utlListT list)
         utlListRemoveFirst(list);
 }
 
+// Lists without duplicates hold the same set when they are as long and
+// every item of one is in the other.
+uint32_t sameSet_f(utlListT a, utlListT b, uint32_t (*has)(utlListT list, uintptr_t item))
+{
+    const uint32_t count = a != nullptr ? utlListCountGet(a) : 0;
+    if (count != (b != nullptr ? utlListCountGet(b) : 0))
+        return 0;
+    utlListIterT it{};
+    if (count == 0 || utlListIterInit(&it, a) != 0)
+        return count == 0 ? 1 : 0;
+    while (utlListIterValid(&it)) {
+        if (has(b, utlListIterGet(&it)) == 0)
+            return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 void rsvpObjectListsCreate()
@@ -143,19 +160,10 @@ void rsvpFilterListRemove(utlListT list, uint32_t address, uint16_t port)
 
 uint32_t rsvpFilterListEqual(utlListT a, utlListT b)
 {
-    const uint32_t count = a != nullptr ? utlListCountGet(a) : 0;
-    if (count != (b != nullptr ? utlListCountGet(b) : 0))
-        return 0;
-    if (count == 0)
-        return 1;
-    utlListIterT it{};
-    utlListIterInit(&it, a);
-    while (utlListIterValid(&it)) {
-        const auto *filter = reinterpret_cast<const rsvpFilterT *>(utlListIterGet(&it));
-        if (rsvpFilterFind(b, filter->address, filter->port) == nullptr)
-            return 0;
-    }
-    return 1;
+    return sameSet_f(a, b, [](utlListT list, uintptr_t item) {
+        const auto *filter = reinterpret_cast<const rsvpFilterT *>(item);
+        return rsvpFilterListHas(list, filter->address, filter->port);
+    });
 }
 
 uint32_t rsvpFilterListCopy(utlListT to, utlListT from)
@@ -226,18 +234,9 @@ void rsvpAddressListRemove(utlListT list, uint32_t value)
 
 uint32_t rsvpAddressListEqual(utlListT a, utlListT b)
 {
-    const uint32_t count = a != nullptr ? utlListCountGet(a) : 0;
-    if (count != (b != nullptr ? utlListCountGet(b) : 0))
-        return 0;
-    if (count == 0)
-        return 1;
-    utlListIterT it{};
-    utlListIterInit(&it, a);
-    while (utlListIterValid(&it)) {
-        if (rsvpAddressListHas(b, static_cast<uint32_t>(utlListIterGet(&it))) == 0)
-            return 0;
-    }
-    return 1;
+    return sameSet_f(a, b, [](utlListT list, uintptr_t item) {
+        return rsvpAddressListHas(list, static_cast<uint32_t>(item));
+    });
 }
 
 void rsvpAddressListCopy(utlListT to, utlListT from)
