@@ -19,6 +19,7 @@ constexpr uint32_t IP_HEADER_f = 20;
 constexpr uint32_t UDP_HEADER_f = 8;
 constexpr uint8_t OPTION_ROUTER_ALERT_f = 148;
 constexpr uint32_t HOST_f = 2;
+constexpr uint32_t RANDOM_SEED_f = 0x5253;
 
 // The link output's capture: the sink owns the packet.
 void linkSink_f(switchPktT *packet, const ipLogIntT *logInt, uint32_t nextHop)
@@ -114,6 +115,8 @@ void rsvpTest::SetUp()
     utlPrintCaptureSet(true);
     ipgRxInit();
     ipLinkSinkSet(linkSink_f);
+    // The refresh timers' spread is drawn at random: the same draws each run.
+    sysRandomSeedSet(RANDOM_SEED_f);
     rsvpInit();
     for (auto [vid, address] : {std::pair{VID10, OWN10}, std::pair{VID20, OWN20}, std::pair{VID30, OWN30}})
         ASSERT_NE(AddInterface(vid, address), nullptr) << "vlan" << vid;

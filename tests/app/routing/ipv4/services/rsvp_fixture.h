@@ -3,10 +3,11 @@
 // vlan30 198.18.92.1/24, each with a MIB interface entry of 100 Mbit/s (its
 // speed settable), a direct route and an ARP entry for host .2, and an RSVP
 // record added as the IP core adds one. The module is started afresh and
-// enabled (rsvpEnable) for each test; tick queues 0 and 1 are stepped on a
-// virtual clock. Every datagram the unit hands to a link is captured with
-// its transmit priority and the interface it left by, so are the log
-// records, the console's output and the debug output.
+// enabled (rsvpEnable) for each test, the random draws seeded alike; tick
+// queues 0 and 1 are stepped on a virtual clock. Every datagram the unit
+// hands to a link is captured with its transmit priority and the interface
+// it left by, so are the log records, the console's output and the debug
+// output.
 #pragma once
 
 #include <cstdint>
