@@ -505,53 +505,146 @@ void rsvpLogEvent(uint32_t subtype, ...);
 // message format, the parser, the builders and transmission.
 // ======================================================================
 
+// Sizes of the objects the router builds: an address object (SESSION,
+// RSVP_HOP, ERROR_SPEC, FILTER_SPEC, SENDER_TEMPLATE) and a one-word one
+// (TIME_VALUES, STYLE, RESV_CONFIRM); the C-Types of their bodies.
+inline constexpr uint32_t RSVP_OBJ_ADDRESS_SIZE = 12;
+inline constexpr uint32_t RSVP_OBJ_WORD_SIZE = 8;
+inline constexpr uint8_t RSVP_CTYPE_IPV4 = 1;
+inline constexpr uint8_t RSVP_CTYPE_INTSERV = 2;   // FLOWSPEC, SENDER_TSPEC, ADSPEC
+
+// Parses the datagram (data at its IPv4 header; the RSVP message after it,
+// or after its UDP header) and returns the reason (RSVP_PARSE_*); the
+// record is returned in every case, the packet inside it. Bodies longer
+// than their stored records (SENDER_TSPEC 8 words, FLOWSPEC 11, ADSPEC 23)
+// and address objects too short for their fields give RSVP_PARSE_LENGTH.
+// *parsed is nullptr (the packet still the caller's) only when no memory
+// is left.
 uint32_t rsvpPacketParse(switchPktT *packet, rsvpPacketT **parsed);
-void rsvpPacketFree(rsvpPacketT *parsed);                 // and its packet
-// Completes and sends a message built in `packet` (data at the RSVP common
-// header, room for the IPv4 and UDP headers in front).
+void rsvpPacketFree(rsvpPacketT *parsed);                 // and its packet; nullptr: nothing
+// Completes (length, Send_TTL, checksum) and sends a message built in
+// `packet` (rsvpMessageStart): first its UDP copy when the interface sends
+// UDP, then raw; source 0 takes the router's source towards the
+// destination. A destination of the router's own goes through the IP
+// receive queue. Consumes the packet; 1 when handed on, 0 when dropped (no
+// route: errNoRoute). Counts the message's out counter.
 uint32_t rsvpPacketSend(switchPktT *packet, uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode,
                         uint32_t routerAlert, uint32_t ttl);
+// The UDP-encapsulated copy (4660 -> 1699; 224.0.0.14 for a class D
+// destination; TTL 1 with Router Alert) of a completed message, which
+// stays the caller's. 1 when handed on.
 uint32_t rsvpPacketSendUdp(switchPktT *packet, uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode,
                            uint32_t routerAlert, uint32_t ttl);
-// A fresh pool buffer with room for the IPv4 (24) and UDP (8) headers in
-// front and the common header of `type` written; nullptr when none.
+// A fresh pool buffer with room for the link, IPv4 (24) and UDP (8) headers
+// in front and the common header of `type` written; packet->length is the
+// message's length as objects are added. nullptr when the pool is empty.
 switchPktT *rsvpMessageStart(uint8_t type);
+// Takes `length` more bytes at the end of the message and returns where
+// they start; nullptr (nothing taken) when the buffer has no room.
+uint8_t *rsvpMessageTail(switchPktT *message, uint32_t length);
+// Appends an object (header and body); 1, or 0 when there is no room.
+uint32_t rsvpObjAppend(switchPktT *message, uint8_t objectClass, uint8_t cType, const uint8_t *body,
+                       uint32_t length);
+// Writes the length, Send_TTL, reserved byte and checksum of the message.
+void rsvpMessageFinish(switchPktT *message, uint32_t ttl);
+// Completes the message and puts an IPv4 header (protocol 46, Router Alert
+// when asked) in front: the datagram a local session hands to
+// rsvpPacketReceive.
+void rsvpMessageIpWrap(switchPktT *message, uint32_t destination, uint32_t source, uint32_t routerAlert,
+                       uint32_t ttl);
 // The interface code of the route towards `address` (0 when none) and the
-// router's source address on it.
+// router's source address on it (source may be nullptr).
 rsvpIfCodeT rsvpRouteIfCode(uint32_t address, uint32_t *source);
+// The router's address on the interface of the code, else its source
+// address towards `towards`.
+uint32_t rsvpIfCodeAddress(rsvpIfCodeT ifCode, uint32_t towards);
+// No route to a message's destination: errNoRoute and the debug line.
+void rsvpNoRoute(uint32_t destination);
 
-// Builders.
+// Builders. Each returns the number of messages handed to IP output.
+// Path of a path state on one outgoing interface.
 uint32_t rsvpPathSend(rsvpPathStateT *path, rsvpIfCodeT outIfCode);
+// Resv to the previous hop of `previousHop` (never to address 0), split
+// into at most 21 messages so that no datagram exceeds RSVP_MESSAGE_MAX.
 uint32_t rsvpResvSend(rsvpSessionT *session, uint8_t style, rsvpPathStateT *previousHop,
                       rsvpFlowDescT *descriptors, uint32_t count, uint32_t confirmAddress, utlListT scopeList);
+// PathErr to the sender of the received Path (session nullptr: the Path's
+// SESSION is copied).
 uint32_t rsvpPathErrSend(rsvpSessionT *session, const rsvpPacketT *path, uint8_t code, uint16_t value);
+// One ResvErr per flow descriptor of the received Resv, to its IP source.
 uint32_t rsvpResvErrSend(const rsvpPacketT *resv, uint8_t code, uint16_t value, uint8_t flags);
 uint32_t rsvpResvConfSend(rsvpTcStateT *tc, uint32_t receiverAddress);
+// Forwarders: PathTear on each outgoing interface of the path state but
+// the local one; ResvTear to the path state's previous hop with the given
+// descriptors (all of them); ResvErr to a reservation's next hop with a
+// SCOPE of `scopeSenders` (addresses) for WF; PathErr to the path state's
+// previous hop. Nothing goes to a hop of address 0.
 uint32_t rsvpPathTearForward(const rsvpPacketT *tear, rsvpPathStateT *path);
 uint32_t rsvpResvTearForward(const rsvpPacketT *tear, rsvpPathStateT *previousHop, rsvpFlowDescT *descriptors,
                              uint32_t count);
 uint32_t rsvpResvErrForward(const rsvpPacketT *err, rsvpResvStateT *resv, utlListT scopeSenders);
 uint32_t rsvpPathErrForward(const rsvpPacketT *err, rsvpPathStateT *path);
+// A ResvConf for another node, passed on as it is (not counted in the
+// forwarded counters). Consumes the parsed message; 1 when passed on, 0
+// when no route leads to its destination.
 uint32_t rsvpResvConfForward(rsvpPacketT *conf);
 // A message passing through (not addressed to the router): counted,
 // routed, marked, put back on the IP receive queue. Consumes it.
 void rsvpPacketForward(rsvpPacketT *parsed);
 
-// Object helpers.
-uint32_t rsvpSessionObjBuild(uint8_t *to, const rsvpSessionT *session);
+// Object helpers: each writes a whole object at `to` and returns its length.
+void rsvpObjHeaderPut(uint8_t *to, uint32_t length, uint8_t objectClass, uint8_t cType);
+uint32_t rsvpSessionObjBuild(uint8_t *to, const rsvpSessionT *session);   // flags 0
 uint32_t rsvpSenderTemplateBuild(uint8_t *to, uint8_t objectClass, uint32_t address, uint16_t port);
 uint32_t rsvpErrorSpecBuild(uint8_t *to, uint32_t node, uint8_t flags, uint8_t code, uint16_t value);
+uint32_t rsvpHopObjBuild(uint8_t *to, uint32_t address, uint32_t lih);
+uint32_t rsvpTimeValuesBuild(uint8_t *to, uint32_t refreshPeriod);
+uint32_t rsvpStyleBuild(uint8_t *to, uint32_t style);
+uint32_t rsvpConfirmBuild(uint8_t *to, uint32_t receiver);
+// One FLOWSPEC (none when flowspec is nullptr) followed by the FILTER_SPEC
+// of every filter of the list (nullptr: none); 0 when `room` is too small.
 uint32_t rsvpFlowDescBuild(uint8_t *to, uint32_t room, const uint8_t *flowspec, uint32_t flowspecLength,
                            utlListT filters);
+// The same appended to a message; 1, or 0 when there is no room.
+uint32_t rsvpFlowDescAppend(switchPktT *message, const rsvpFlowDescT *descriptor);
+// A SCOPE of the addresses of the list appended to a message; 1 or 0.
+uint32_t rsvpScopeAppend(switchPktT *message, utlListT addresses);
 uint32_t rsvpTspecValid(const uint8_t *body, uint32_t length);
 uint32_t rsvpFlowspecValid(const uint8_t *body, uint32_t length);
-// Reads and writes the token bucket of a valid TSPEC or Controlled-Load body.
+// Reads and writes the token bucket of a valid TSPEC or Controlled-Load
+// body; Get returns 0 for a body that is neither.
 uint32_t rsvpTokenBucketGet(const uint8_t *body, uint32_t length, rsvpTokenBucketT *bucket);
 void rsvpTspecBuild(rsvpTspecT *tspec, const rsvpTokenBucketT *bucket);
 void rsvpFlowspecBuild(rsvpFlowspecT *flowspec, const rsvpTokenBucketT *bucket);
+// The ADSPEC body of a Path about to leave by `outIfCode`, updated in place.
 void rsvpAdspecUpdate(uint8_t *body, uint32_t length, const rsvpPathStateT *path, rsvpIfCodeT outIfCode);
 // The reason text of a parse result ("Ok" ... "More than one Flow Desc in Resv Err").
 const char *rsvpParseReasonText(uint32_t reason);
+
+// Fields of the objects of a parsed message (their sizes were checked by
+// the parser). Each returns 0 when the message has no such object.
+struct rsvpSessionKeyT {
+    uint32_t destAddress;
+    uint8_t protocolId;
+    uint8_t flags;                 // bit 0 E_Police
+    uint16_t destPort;
+};
+struct rsvpErrorSpecT {
+    uint32_t node;
+    uint8_t flags;
+    uint8_t code;
+    uint16_t value;
+};
+uint32_t rsvpObjSessionGet(const rsvpPacketT *parsed, rsvpSessionKeyT *key);
+uint32_t rsvpObjHopGet(const rsvpPacketT *parsed, uint32_t *address, uint32_t *lih);
+uint32_t rsvpObjRefreshGet(const rsvpPacketT *parsed);   // TIME_VALUES R, ms
+// The address and port of a SENDER_TEMPLATE or FILTER_SPEC body.
+uint32_t rsvpObjFilterGet(rsvpObjRefT ref, rsvpFilterT *sender);
+uint32_t rsvpObjStyleGet(const rsvpPacketT *parsed);     // the option vector (RSVP_STYLE_*)
+uint32_t rsvpObjErrorSpecGet(const rsvpPacketT *parsed, rsvpErrorSpecT *spec);
+uint32_t rsvpObjConfirmGet(const rsvpPacketT *parsed);   // RESV_CONFIRM receiver
+uint32_t rsvpObjScopeCount(const rsvpPacketT *parsed);
+uint32_t rsvpObjScopeAddress(const rsvpPacketT *parsed, uint32_t index);
 
 // ======================================================================
 // PROC (rsvprx*.cpp, rsvppathproc*.cpp, rsvpresvproc*.cpp, rsvptear*.cpp,
