@@ -17,7 +17,7 @@ constexpr uint32_t stopBit_f(uint8_t objectClass)
 }
 constexpr uint32_t STOP_NONE_f = 0;
 constexpr uint32_t STOP_DESCRIPTORS_f = stopBit_f(RSVP_CLASS_FLOWSPEC) | stopBit_f(RSVP_CLASS_FILTER_SPEC);
-constexpr uint32_t STOP_SCOPE_f = STOP_DESCRIPTORS_f | stopBit_f(RSVP_CLASS_SCOPE);
+constexpr uint32_t STOP_SCOPE_STYLE_f = STOP_DESCRIPTORS_f | stopBit_f(RSVP_CLASS_SCOPE) | stopBit_f(RSVP_CLASS_STYLE);
 
 struct hopT {
     uint32_t address;
@@ -114,12 +114,15 @@ uint32_t rsvpResvErrForward(const rsvpPacketT *err, rsvpResvStateT *resv, utlLis
 {
     if (resv->nextHopAddress == 0)
         return 0;
-    switchPktT *message = rebuilt_f(err, STOP_SCOPE_f, nullptr);
+    switchPktT *message = rebuilt_f(err, STOP_SCOPE_STYLE_f, nullptr);
     if (message == nullptr)
         return 0;
+    // The SCOPE goes where a received one stood, ahead of the STYLE.
     bool built = true;
     if (resv->style == RSVP_STYLE_WF && scopeSenders != nullptr && utlListCountGet(scopeSenders) != 0)
         built = rsvpScopeAppend(message, scopeSenders) != 0;
+    if (built)
+        built = rsvpObjAppend(message, RSVP_CLASS_STYLE, RSVP_CTYPE_IPV4, err->style.body, err->style.length) != 0;
     if (built && err->flowDescCount != 0)
         built = rsvpFlowDescAppend(message, &err->flowDesc[0]) != 0;
     if (!built) {

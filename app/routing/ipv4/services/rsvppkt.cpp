@@ -1,12 +1,14 @@
 // The parser of received RSVP messages: the datagram (raw protocol 46 or
 // inside UDP) is checked step by step and its objects are noted in an
-// rsvpPacketT that points into the packet buffer. The first failing step
+// rsvpPacketT that points into the packet buffer (or a copy of a datagram
+// held in several buffers). The first failing step
 // gives the reason; the parsed record is returned in every case so that
 // the caller frees record and packet together.
 #include <new>
 
 #include "ipgbytes.h"
 #include "ipgoutput.h"
+#include "ipgpkt.h"
 #include "ipgrx.h"
 #include "rsvpint.h"
 
@@ -53,13 +55,11 @@ bool isPathType_f(uint8_t type)
     return type == RSVP_MSG_PATH || type == RSVP_MSG_PATH_ERR || type == RSVP_MSG_PATH_TEAR;
 }
 
-// Step 1: where the RSVP message starts and how many bytes the buffer holds
-// of it. 0 when the IPv4 (and UDP) header does not fit the buffer.
-uint32_t locate_f(rsvpPacketT *parsed, uint32_t *available)
+// Step 1: where the RSVP message starts in the datagram's `size` bytes and
+// how many of them follow. 0 when the IPv4 (and UDP) header does not fit.
+uint32_t locate_f(rsvpPacketT *parsed, uint8_t *ip, uint32_t size, uint32_t *available)
 {
-    const switchPktT *packet = parsed->packet;
-    uint8_t *ip = packet->data;
-    uint32_t end = packet->length;
+    uint32_t end = size;
     if (end < IP_HEADER_MIN_f)
         return 0;
     const uint32_t headerLength = ipHdrLength(ip);
@@ -261,10 +261,10 @@ uint32_t completeness_f(const rsvpPacketT *parsed)
     return RSVP_PARSE_OK;
 }
 
-uint32_t parse_f(rsvpPacketT *parsed)
+uint32_t parse_f(rsvpPacketT *parsed, uint8_t *datagram, uint32_t size)
 {
     uint32_t available = 0;
-    if (locate_f(parsed, &available) == 0)
+    if (locate_f(parsed, datagram, size, &available) == 0)
         return RSVP_PARSE_LENGTH;
     parsed->forwardObjects = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
     parsed->policyObjects = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
@@ -297,12 +297,21 @@ void objectListDestroy_f(utlListT list)
 
 uint32_t rsvpPacketParse(switchPktT *packet, rsvpPacketT **parsed)
 {
-    auto *record = new (std::nothrow) rsvpPacketT{};
-    *parsed = record;
-    if (record == nullptr)
+    // A datagram in several buffers (a reassembled one) is read from a
+    // copy of its bytes kept right behind the record, so that the objects'
+    // bodies lie in one piece.
+    const uint32_t held = packet->nextBuffer != nullptr ? ipPktChainBytes(packet) : 0;
+    void *memory = ::operator new(sizeof(rsvpPacketT) + held, std::nothrow);
+    *parsed = nullptr;
+    if (memory == nullptr)
         return RSVP_PARSE_LENGTH;
+    auto *record = new (memory) rsvpPacketT{};
+    *parsed = record;
     record->packet = packet;
-    return parse_f(record);
+    if (held == 0)
+        return parse_f(record, packet->data, packet->length);
+    auto *copy = reinterpret_cast<uint8_t *>(record + 1);
+    return parse_f(record, copy, ipPktChainCopy(packet, 0, copy, held));
 }
 
 void rsvpPacketFree(rsvpPacketT *parsed)
@@ -317,7 +326,8 @@ void rsvpPacketFree(rsvpPacketT *parsed)
     objectListDestroy_f(parsed->policyObjects);
     if (parsed->packet != nullptr)
         monoAppBufferChainFree(parsed->packet);
-    delete parsed;
+    parsed->~rsvpPacketT();
+    ::operator delete(parsed);
 }
 
 const char *rsvpParseReasonText(uint32_t reason)
