@@ -682,6 +682,14 @@ void rsvpUpcallResvChange(const rsvpResvStateT *resv);
 // ======================================================================
 
 uint32_t rsvpFlowspecCompare(const rsvpFlowspecT *a, const rsvpFlowspecT *b);
+// r x 8 of a Controlled-Load flowspec in bits per second (r truncated),
+// saturated at 0xFFFFFFFF; `overflow` (may be null) is set to 1 when it
+// does not fit 32 bits. 0 for any other body.
+uint32_t rsvpFlowspecRateBps(const rsvpFlowspecT *flowspec, uint32_t *overflow);
+// 1 when the path state feeds the reservation state: it is routed out of
+// the reservation's interface and, for FF and SE, its sender is one of the
+// reservation's filters.
+uint32_t rsvpPathFeedsResv(const rsvpPathStateT *path, const rsvpResvStateT *resv);
 void rsvpFlowspecMergeMax(rsvpFlowspecT *into, const rsvpFlowspecT *other);
 void rsvpFlowspecMergeMin(rsvpFlowspecT *into, const rsvpFlowspecT *other);
 uint32_t rsvpTspecCompare(const rsvpTspecT *a, const rsvpTspecT *b);  // 0 equal
