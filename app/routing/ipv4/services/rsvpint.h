@@ -773,6 +773,111 @@ void rsvpProxyResvMatch(rsvpPathStateT *path);
 // Path state of the session changed: the local sessions are told.
 void rsvpLocalNotify(rsvpSessionT *session);
 
+// Records kept at most; a flow or path state beyond them gets no proxy
+// session (it is counted nowhere and tried again by the next packet).
+inline constexpr uint32_t RSVP_PROXY_ENTRY_MAX = 256;
+inline constexpr uint32_t RSVP_PROXY_SESSION_MAX = 1024;
+inline constexpr uint32_t RSVP_LOCAL_SESSION_MAX = RSVP_PROXY_SESSION_MAX;
+inline constexpr uint32_t RSVP_LOCAL_BUCKETS = 256;
+
+// A local session: the router speaking as a sender or receiver of one RSVP
+// session. Its messages are built here and handed to rsvpPacketReceive as
+// if they had arrived, so the ordinary processing applies to them.
+inline constexpr uint32_t RSVP_LOCAL_SENDER = 0x01;
+inline constexpr uint32_t RSVP_LOCAL_RECEIVER = 0x02;
+// Told, one tick after a change, of the path state that reaches the local
+// session's interface (nullptr: none does).
+using rsvpLocalCallbackT = void (*)(uintptr_t argument, const rsvpPathStateT *path);
+struct rsvpLocalSessionT {
+    uint32_t id;                   // non-zero
+    uint32_t destAddress;
+    uint8_t protocolId;
+    uint16_t destPort;
+    uint32_t hash;                 // rsvpSessionHash of the three
+    uint32_t flags;                // RSVP_LOCAL_SENDER / _RECEIVER
+    uint32_t receiverFlag;         // 1 for the proxy agent's sessions
+    rsvpIfCodeT ifCode;            // receiver: the interface it sits behind
+    rsvpLocalCallbackT callback;   // nullptr: nobody listens
+    uintptr_t argument;
+    uint32_t refreshPeriod;        // R, milliseconds
+    uint32_t senderAddress;
+    uint16_t senderPort;
+    uint8_t senderTtl;
+    rsvpTspecT *tspec;             // the sender's, nullptr until set
+    uint8_t style;                 // receiver
+    uint8_t flowService;
+    uint32_t flowspec[5];          // r, b, p, m, M
+    uint32_t filterAddress;
+    uint16_t filterPort;
+    uint32_t confirm;              // 1: the next Resv asks for a ResvConf
+    utlTimerT pathTimer;
+    utlTimerT resvTimer;
+    utlTimerT notifyTimer;
+};
+
+// A proxy session: one flow (PATH) or one path state on one interface
+// (RESV) that an entry matched, spoken for by its local session.
+struct rsvpProxySessionT {
+    uint32_t localId;
+    char entryName[RSVP_PROXY_NAME_MAX + 1];
+    uint32_t type;
+    uint32_t destAddress;
+    uint8_t protocolId;
+    uint16_t destPort;
+    uint32_t senderAddress;
+    uint16_t senderPort;
+    rsvpIfCodeT ifCode;            // RESV: the outgoing interface; PATH: 0
+    uint8_t style;                 // RESV
+    uint8_t flowService;
+    uint32_t entryFlowspec[5];     // the entry's r, b, p, m, M
+    uint32_t flowspec[5];          // those limited by the sender's TSPEC
+    uint32_t timeout;              // PATH: seconds of silence it survives
+    utlTimerT inactivityTimer;
+};
+inline constexpr uint32_t RSVP_PROXY_BUCKETS = 256;
+extern utlListT rsvpProxySessionHash_g[RSVP_PROXY_BUCKETS];
+
+// Local sessions. Create returns the id, 0 when no record is left.
+void rsvpLocalInit();
+uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, uint32_t receiverFlag,
+                                rsvpIfCodeT ifCode, rsvpLocalCallbackT callback, uintptr_t argument);
+rsvpLocalSessionT *rsvpLocalSessionGet(uint32_t id);
+// Stops its timers, tears down what it announced (PathTear as a sender,
+// ResvTear as a receiver) and frees it.
+void rsvpLocalSessionDelete(uint32_t id);
+// Frees every local session without a message (a fresh module start).
+void rsvpLocalSessionsFree();
+// The sender (TTL 63) and its TSPEC r, b, p, m, M; the Path goes at once.
+// 0, or 1 when the id is unknown or no TSPEC record is left.
+uint32_t rsvpLocalSenderSet(uint32_t id, uint32_t senderAddress, uint16_t senderPort, const uint32_t tspec[5]);
+// The receiver's request; its Resv goes at once unless its refresh timer
+// runs. 0, or 1 when the id is unknown.
+uint32_t rsvpLocalReceiverSet(uint32_t id, uint8_t style, uint8_t service, const uint32_t flowspec[5],
+                              uint32_t filterAddress, uint16_t filterPort, uint32_t confirm);
+// Build and hand in the messages; 0 when handed in, 1 when not built.
+uint32_t rsvpLocalPathSend(rsvpLocalSessionT *local);
+uint32_t rsvpLocalResvSend(rsvpLocalSessionT *local);
+uint32_t rsvpLocalPathTearSend(rsvpLocalSessionT *local);
+uint32_t rsvpLocalResvTearSend(rsvpLocalSessionT *local);
+
+// Proxy sessions. Init creates the hash, or at a later module start frees
+// every proxy session without a message.
+void rsvpProxySessionsInit();
+rsvpProxySessionT *rsvpProxySessionFind(uint32_t type, uint32_t destAddress, uint8_t protocolId, uint16_t destPort,
+                                        uint32_t senderAddress, uint16_t senderPort, rsvpIfCodeT ifCode);
+// Ends it: counted out, its local session deleted (PathTear or ResvTear).
+void rsvpProxySessionDelete(rsvpProxySessionT *proxy);
+// A PATH session for a flow the entry matched (the Path goes at once), and
+// its refresh by a further packet; a RESV session for a path state sent
+// out of `ifCode`. nullptr when no record is left.
+rsvpProxySessionT *rsvpProxyPathSessionCreate(rsvpProxyEntryT *entry, uint32_t destAddress, uint8_t protocolId,
+                                              uint16_t destPort, uint32_t senderAddress, uint16_t senderPort);
+void rsvpProxyPathSessionRefresh(rsvpProxySessionT *proxy);
+rsvpProxySessionT *rsvpProxyResvSessionCreate(rsvpProxyEntryT *entry, const rsvpPathStateT *path,
+                                              rsvpIfCodeT ifCode);
+// The local session's callback of a RESV proxy session.
+void rsvpProxyUpcall(uintptr_t proxy, const rsvpPathStateT *path);
+
 // ======================================================================
 // CMD (rsvpcmd*.cpp, rsvpshow*.cpp, rsvpcfg.cpp, rsvpdebug*.cpp): the
 // commands, configuration output, show, debug output and SHOW DEBUG.
