@@ -19,6 +19,7 @@
 #include "logcmd.h"
 #include "portcmd.h"
 #include "qoscmd.h"
+#include "rsvpcmd.h"
 #include "scr.h"
 #include "tcpcmd.h"
 #include "mail.h"
@@ -98,6 +99,7 @@ constexpr uint8_t PIM_f = 97;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
 constexpr uint8_t VRRP_f = VRRP_MODULE_ID;
+constexpr uint8_t RSVP_f = RSVP_MODULE_ID;
 constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
@@ -269,6 +271,8 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Create a new Multiple Spanning Tree Instance (MSTI)", &mstpCmdCreateRecord_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Create an RSVP proxy entry, for senders or receivers that do not speak RSVP", &rsvpCmdCreateRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Create QoS policies, traffic classes and flow groups",
      qosCmdCreateTable_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -303,6 +307,8 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Destroy a Multiple Spanning Tree Instance (MSTI)", &mstpCmdDestroyRecord_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Destroy an RSVP proxy entry", &rsvpCmdDestroyRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Destroy QoS policies, traffic classes, flow groups and RED curves",
      qosCmdDestroyTable_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -375,6 +381,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
      stkCmdDisableTable_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Disable RSVP, an RSVP interface, the proxy agent, a proxy entry or debugging", &rsvpCmdDisableRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Turn off QoS debugging", qosCmdDisableTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Disable the Spanning Tree Algorithm or debug for an STP or ports",
      &stpCmdDisableValue_g},
@@ -435,6 +443,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
      stkCmdEnableTable_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Enable RSVP, an RSVP interface, the proxy agent, a proxy entry or debugging", &rsvpCmdEnableRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Turn on QoS debugging", qosCmdEnableTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Start the Spanning Tree Algorithm or debug for an STP or ports",
      &stpCmdEnableValue_g},
@@ -536,6 +546,8 @@ const utlCmdEntryT resetTable_f[] = {
      pim4CmdResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
      &pingPollResetRecord_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "End the proxy sessions of all RSVP proxy entries or of one", &rsvpCmdResetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Reset QoS counters of ports or port groups",
      qosCmdResetTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Reset operation of the Spanning Tree Algorithm for specified STP",
@@ -609,6 +621,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Change an RSVP interface or an RSVP proxy entry", &rsvpCmdSetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Change QoS objects and the QoS settings of ports",
      qosCmdSetTable_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
@@ -750,6 +764,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\004RSVP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, RSVP_f,
+     "Display RSVP state, counters, interfaces, path and reservation state or the proxy agent", &rsvpCmdShowRecord_g},
     {"\003QOS", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, QOS_MODULE_ID,
      "Display QoS objects, maps, ports, port groups, counters and the fabric", qosCmdShowTable_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,

@@ -884,6 +884,8 @@ void rsvpProxyUpcall(uintptr_t proxy, const rsvpPathStateT *path);
 // ======================================================================
 
 void rsvpCmdInstall();
+// rsvpDebugHandle_g while no session is the debug port.
+inline constexpr uint32_t RSVP_DEBUG_HANDLE_NONE = 0xFFFFFFFF;
 // Debug output of a category (RSVP_DEBUG_* bits) to the debug port, only
 // when category & rsvpDebugFlags_g; ends with adptDebugFlush.
 void rsvpDebugPrint(uint32_t category, const char *format, ...);
@@ -893,7 +895,18 @@ void rsvpDebugPacket(const char *direction, const uint8_t *ip, const uint8_t *rs
                      rsvpIfCodeT ifCode);
 void rsvpDebugPathState(const rsvpPathStateT *path, const char *what);  // "Added", "Deleted", "Refreshed"
 void rsvpDebugResvState(const rsvpResvStateT *resv, const char *what);
-// "Resv: ..." traffic-control lines (event text, interface, flowspecs).
+// The events of the traffic-control lines ("Resv: <event> <interface>").
+inline constexpr char RSVP_TC_FLOW_ADDED[] = "Flow added on";
+inline constexpr char RSVP_TC_FLOW_REMOVED[] = "Flow removed from";
+inline constexpr char RSVP_TC_ADMISSION_ERROR[] = "Admission Error on";
+inline constexpr char RSVP_TC_FLOW_CHANGED[] = "Flow changed on";
+inline constexpr char RSVP_TC_FILTER_ADDED[] = "Filt Spec added on";
+inline constexpr char RSVP_TC_FILTER_CHANGED[] = "Filt Spec changed on";
+// A traffic-control line (one of the events above) for the reservation,
+// printed when its interface has the RESV option: the flow events with
+// the flowspec (old and new for a change; the one given, else the
+// reservation's, otherwise), the filter events with the reservation's
+// filters as they now are.
 void rsvpDebugTc(const char *event, const rsvpTcStateT *tc, const rsvpFlowspecT *oldFlowspec,
                  const rsvpFlowspecT *newFlowspec);
 // The interface name as the output prints it ("Local" for the local code).
