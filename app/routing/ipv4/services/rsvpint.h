@@ -675,6 +675,50 @@ void rsvpUpcallResvErr(const rsvpPacketT *parsed);
 void rsvpUpcallResvConf(const rsvpPacketT *parsed);
 void rsvpUpcallResvChange(const rsvpResvStateT *resv);
 
+inline constexpr uint32_t RSVP_IP_PROTOCOL_UDP = 17;    // UDP-encapsulated RSVP
+inline constexpr uint32_t RSVP_LOCAL_REPAIR_TICKS = 30;  // a route change resends the Path after 3 s
+
+// Exactly one of two ports is 0 (a session or sender of no port against
+// one of a port).
+constexpr bool rsvpPortsConflict(uint32_t a, uint32_t b)
+{
+    return (a == 0) != (b == 0);
+}
+// Ticks of a state's lifetime: 5.25 R (R in milliseconds).
+uint32_t rsvpLifetimeTicks(uint32_t refreshPeriod);
+
+// The path state a Path, PathTear or PathErr names: same sender (ports
+// equal or either 0), and by previous hop (unicast), incoming interface
+// (multicast) or any state (arrival on the local code); a PathErr, which
+// carries no RSVP_HOP, by the outgoing interface it came back over.
+// nullptr when none.
+rsvpPathStateT *rsvpPathStateLookup(rsvpSessionT *session, const rsvpPacketT *parsed);
+// The incoming interface a sender's Path is expected on: the local code
+// for one of the router's own addresses, else the code of the route
+// towards it (0 when there is none).
+rsvpIfCodeT rsvpPathRpfIfCode(uint32_t senderAddress);
+// The first path state of the session routed out of the interface for
+// which `want` (nullptr: any) holds; nullptr when none.
+using rsvpPathTestT = bool (*)(const rsvpPathStateT *path, uintptr_t argument);
+const rsvpPathStateT *rsvpPathStateRoutedTo(const rsvpSessionT *session, rsvpIfCodeT ifCode, rsvpPathTestT want,
+                                            uintptr_t argument);
+// Recomputes the path state's outgoing interfaces from the routes and gives
+// them to the sender's active state (multicast: the one on the RPF
+// interface), scheduling a local repair where they changed.
+void rsvpPathRouteCalc(rsvpPathStateT *path);
+// Sends a Resv refresh to the previous hop of every path state marked
+// resvRefreshNeeded (once per previous hop; none to address 0) and clears
+// the marks.
+void rsvpResvRefreshMarked(rsvpSessionT *session);
+// "<event>, Session: %s, Sender: %I:%u" on the debug port.
+void rsvpTimerDebugPath(const char *event, const rsvpPathStateT *path);
+
+// A received flowspec, TSPEC or ADSPEC body copied into a record: 1, or 0
+// (the record untouched) when the body is absent or longer than the record.
+uint32_t rsvpFlowspecFromMsg(rsvpFlowspecT *to, const rsvpObjRefT &body);
+uint32_t rsvpTspecFromMsg(rsvpTspecT *to, const rsvpObjRefT &body);
+uint32_t rsvpAdspecFromMsg(rsvpAdspecT *to, const rsvpObjRefT &body);
+
 // ======================================================================
 // TC (rsvptc*.cpp, rsvpadmit*.cpp, rsvpblock*.cpp, rsvpflow*.cpp,
 // rsvpclassify*.cpp): traffic control, admission, confirmation, blockade,
