@@ -12,6 +12,7 @@
 #include "mono.h"
 #include "mstp.h"
 #include "qosmsg.h"
+#include "rsvp.h"
 #include "scr.h"
 #include "stp.h"
 #include "tty_int.h"
@@ -147,6 +148,7 @@ void ttySessionClose(uint32_t tty)
     dhcpDebugHandleClose(tty);
     bootpDebugHandleClose(tty);
     vrrpDebugHandleClose(tty);
+    rsvpDebugPortClose(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

@@ -10,6 +10,7 @@
 #include "ipgrx.h"
 #include "ipgutl.h"
 #include "mono.h"
+#include "rsvp.h"
 
 void ipFlowFastForward(switchPktT *packet, ipFlowT *flow, uint32_t half)
 {
@@ -46,5 +47,6 @@ void ipFlowFastForward(switchPktT *packet, ipFlowT *flow, uint32_t half)
     }
     if (ipRouteSettings_g.byteCounting != 0)
         record.route->octetsOut += ipHdrTotal(ip);
+    rsvpPacketClassify(packet, out->ipInt->index, out->number, 0);
     ipPacketSend(packet, record.route, IP_KIND_UNICAST, &record);
 }

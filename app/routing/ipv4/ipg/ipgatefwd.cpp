@@ -10,6 +10,7 @@
 #include "ipgrx.h"
 #include "log.h"
 #include "mono.h"
+#include "rsvp.h"
 #include "sys.h"
 #include "vrrp.h"
 
@@ -154,5 +155,8 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t h
         record->outIfId = outInt->ifId;
         record->txPriority = info->priority;
     }
+    // A reserved flow's priority is the classifier's, packet by packet:
+    // never cached in the half.
+    rsvpPacketClassify(packet, outInt->index, out->number, 0);
     ipPacketSend(packet, route, directedBroadcast ? IP_KIND_BROADCAST : IP_KIND_UNICAST, record);
 }

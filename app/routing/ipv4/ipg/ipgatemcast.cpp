@@ -18,6 +18,7 @@
 #include "ipgrx.h"
 #include "mono.h"
 #include "pim.h"
+#include "rsvp.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void intSend_f(const targetT &target, switchPktT *packet)
         monoAppBufferChainFree(packet);
         return;
     }
+    rsvpPacketClassify(packet, ipInt->index, primary->number, 0);
     if (target.mapped) {
         ipPktInfo(packet)->txLogInt = primary->number;
         ipMcastOutputPortMap(ipInt, packet, 0, &target.ports);

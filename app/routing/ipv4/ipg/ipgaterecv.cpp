@@ -17,6 +17,7 @@
 #include "ipgroute.h"
 #include "log.h"
 #include "mono.h"
+#include "rsvp.h"
 
 namespace {
 
@@ -242,13 +243,18 @@ void ipgReceive(switchPktT *packet)
         Free(packet, &ipCounters_g.inDiscards);
         return;
     }
+    // While RSVP runs it takes its messages, whatever their destination (a
+    // Path travels to the session's address, through the router), except
+    // those it sent or passed on itself. They never take the flow cache: a
+    // flow set up before RSVP started would forward them past it.
+    const bool forRsvp = (info->flags & RSVP_PKT_ORIGINATED) == 0 && rsvpPacketIsRsvp(ip) != 0;
     // Fresh unicast arrivals go through the flow table: a set-up direction
     // meets its cached decision or takes the fast path; a new flow is made
     // in the least recently used one's place. Re-queued and own datagrams
     // always take the full evaluation.
     ipFlowT *flow = nullptr;
     uint32_t halfNumber = 0;
-    if (info->flags == 0 && !multicast && index != IP_INT_LOCAL_INDEX) {
+    if (info->flags == 0 && !multicast && index != IP_INT_LOCAL_INDEX && !forRsvp) {
         uint32_t sourcePort = 0;
         uint32_t destinationPort = 0;
         ipFlowPortsOf(ip, &sourcePort, &destinationPort);
@@ -360,6 +366,10 @@ void ipgReceive(switchPktT *packet)
             ipRxEnqueue(packet, index, 0, IP_L2_UNICAST);
             return;
         }
+    }
+    if (forRsvp) {
+        ipDeliverLocal(packet, info->l2Class);
+        return;
     }
     switch (addressClass) {
     case IP_CLASS_SPC_BCAST: {

@@ -16,6 +16,7 @@
 #include "ipgroute.h"
 #include "ospfint.h"
 #include "pim.h"
+#include "rsvp.h"
 #include "swi.h"
 #include "vlan.h"
 
@@ -264,6 +265,8 @@ void ipIntReset()
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
         igmpInterfaceDelete(ipInt);
+        if (ipInt->index != IP_INT_LOCAL_INDEX)
+            rsvpInterfaceDelete(ipInt->index);
         delete ipInt;
         --ipgIp_g.count;
     }
@@ -305,8 +308,12 @@ uint32_t ipLogIntAdd(ipIntConfigT *config, uint32_t origin, ipLogIntT **out)
     }
     ipgLogListAppend(logInt);
     ipIntConfigApply_f(ipInt, config, logInt, origin, isNew);
-    if (isNew && config->ifId != IP_IF_ID_LOCAL)
+    // RSVP keeps a record for every IP interface from its creation on,
+    // whether IP is enabled and the interface starts or not.
+    if (isNew && config->ifId != IP_IF_ID_LOCAL) {
         igmpInterfaceCreate(ipInt);
+        rsvpInterfaceAdd(ipInt->index, ipInt->ifId, ipInt->mibIfIndex);
+    }
     ++ipInt->logIntCount;
     // The primary follows every add: a lower number added later becomes it.
     ipLogIntPrimaryUpdate(ipInt->index);
@@ -459,6 +466,7 @@ void ipLogIntFree(ipLogIntT *logInt)
         ipgIp_g.table[ipInt->index] = nullptr;
         ipgIntListUnlink(ipInt);
         igmpInterfaceDelete(ipInt);
+        rsvpInterfaceDelete(ipInt->index);
         delete ipInt;
         --ipgIp_g.count;
     }

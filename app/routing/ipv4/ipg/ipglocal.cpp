@@ -15,6 +15,7 @@
 #include "ospfpkt.h"
 #include "pim.h"
 #include "ping.h"
+#include "rsvp.h"
 #include "sys.h"
 #include "tcp.h"
 #include "telnet.h"
@@ -239,6 +240,14 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
     case VRRP_PROTOCOL: {
         ++ipCounters_g.inDelivers;
         vrrpReceive(packet, ipPktInfo(packet)->rxIpIndex);
+        return;
+    }
+    case RSVP_PROTOCOL: {
+        // RSVP keeps the packet. The switch's interfaces have no circuits:
+        // the low byte of an arrival is 0, as it is where RSVP classifies.
+        ++ipCounters_g.inDelivers;
+        const ipPktInfoT *info = ipPktInfo(packet);
+        rsvpPacketReceive(packet, info->rxIpIndex, info->rxLogInt, 0);
         return;
     }
     case PROTO_TCP_f: {
