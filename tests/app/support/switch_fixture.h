@@ -202,12 +202,13 @@ protected:
     static void A(switchPktT *chain, absPortNumT port) { Record("A", chain, port); }
     static void B(switchPktT *chain, absPortNumT port) { Record("B", chain, port); }
 
-    // What the transmit queues hold: the front port of each packet and
-    // whether it leaves untagged; the packets are freed.
+    // What the transmit queues hold: the front port of each packet,
+    // whether it leaves untagged and its traffic class; the packets are freed.
     struct sentT {
         uint32_t display;
         bool untagged;
         std::vector<uint8_t> frame;
+        uint32_t txClass;
     };
     static std::vector<sentT> Sent()
     {
@@ -222,7 +223,7 @@ protected:
                 const uint32_t k = info->port;
                 const bool untagged = ((k >= 32 ? info->untaggedMask[0] >> (k - 32) : info->untaggedMask[1] >> k) & 1) != 0;
                 sent.push_back({switchPortGetDisplayNum(instance->absPort[k]), untagged,
-                                std::vector<uint8_t>(packet->data, packet->data + packet->length)});
+                                std::vector<uint8_t>(packet->data, packet->data + packet->length), packet->txClass});
                 monoAppBufferChainFree(packet);
             }
             // The queue is empty again: no class tail, no hand-off marker.

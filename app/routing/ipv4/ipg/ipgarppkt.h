@@ -79,13 +79,16 @@ inline constexpr uint8_t IP_ARP_BROADCAST_MAC[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 void arpTransmit(const ipIntT *ipInt, const arpPacketT &arp, const uint8_t *dstMac, const uint8_t *srcMac,
                  absPortNumT port);
 // A packet waiting for its neighbour goes out: on the interface's IP slot,
-// to the neighbour's MAC address, out of `port` on a VLAN.
+// to the neighbour's MAC address, out of `port` on a VLAN. On a VLAN a
+// datagram the router forwards, or one RSVP sent, leaves in the traffic
+// class of its transmit priority; the router's other datagrams in ARP's.
 void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t ifNumber, const uint8_t *dstMac,
                         absPortNumT port);
 // The transmit of a frame of that type through the slot of the interface's
 // ETH unit, or of its VLAN (out of `port`, or to all member ports for
-// IP_ARP_NO_PORT); the packet's data is what follows the link header.
+// IP_ARP_NO_PORT); the packet's data is what follows the link header. A
+// VLAN frame leaves in the traffic class given (the chip's egress queue).
 void arpEthTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
                     const uint8_t *srcMac, uint16_t type);
 void arpVlanTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
-                     const uint8_t *srcMac, absPortNumT port, uint16_t type);
+                     const uint8_t *srcMac, absPortNumT port, uint16_t type, uint32_t txClass = IP_ARP_TX_PRIORITY);

@@ -2,7 +2,10 @@
 #include "eth.h"
 #include "ip.h"
 #include "ipgarppkt.h"
+#include "ipgpktinfo.h"
+#include "ipgrx.h"
 #include "mono.h"
+#include "rsvp.h"
 #include "sysmod.h"
 #include "vlan.h"
 
@@ -19,6 +22,20 @@ const uint8_t *SenderMac(const ipIntT *ipInt, uint32_t owned)
             return vrrpVirtualMacGet(router);
     }
     return arpIntMac(ipInt);
+}
+
+// The traffic class of a datagram's frame. A datagram that came in on an
+// interface and is forwarded takes its transmit priority (the default, a
+// priority filter's, or the RSVP classifier's for a reserved flow), as do
+// RSVP's own messages; the router's other datagrams keep the top class.
+uint32_t TxClassOf(const switchPktT *packet)
+{
+    const ipPktInfoT *info = ipPktInfo(packet);
+    const bool forwarded = (info->flags & IP_PKT_OWN) == 0 && info->rxIpIndex != 0 &&
+                           info->rxIpIndex != IP_INT_LOCAL_INDEX;
+    if (!forwarded && (info->flags & RSVP_PKT_ORIGINATED) == 0)
+        return IP_ARP_TX_PRIORITY;
+    return info->priority <= IP_PRIORITY_MAX ? info->priority : IP_PRIORITY_DEFAULT;
 }
 
 // The frame, or null when the pool is empty (the request or answer is then
@@ -124,7 +141,8 @@ void arpPendingTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t, const
     if (arpIdIsEth(arpIntId(ipInt)))
         EthTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, IP_ARP_PTYPE_IPV4);
     else
-        arpVlanTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, port, IP_ARP_PTYPE_IPV4);
+        arpVlanTransmit(ipInt, packet, arpIntIpSlot(ipInt), dstMac, srcMac, port, IP_ARP_PTYPE_IPV4,
+                        TxClassOf(packet));
 }
 
 void ipArpSendReply(const uint8_t *request, uint32_t ifIndex, absPortNumT port)

@@ -3,7 +3,7 @@
 #include "vlan.h"
 
 void arpVlanTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, const uint8_t *dstMac,
-                     const uint8_t *srcMac, absPortNumT port, uint16_t type)
+                     const uint8_t *srcMac, absPortNumT port, uint16_t type, uint32_t txClass)
 {
     const uint32_t vid = arpIdNumber(arpIntId(ipInt));
     const vlanRecordT *vlan = vid < VLAN_VID_LIMIT ? vlanTable_g[vid] : nullptr;
@@ -13,7 +13,7 @@ void arpVlanTransmit(const ipIntT *ipInt, switchPktT *packet, uint32_t slot, con
     packet->ifWord = vid;
     packet->txSlot = static_cast<uint8_t>(slot);
     packet->releaseOnTx = 1;
-    packet->txClass = IP_ARP_TX_PRIORITY;
+    packet->txClass = static_cast<uint16_t>(txClass);
     std::memcpy(packet->dstMac, dstMac, 6);
     std::memcpy(packet->srcMac, srcMac, 6);
     vlanTxPkt(packet, port);

@@ -145,8 +145,8 @@ void ipForward(switchPktT *packet, ipLogIntT *arrival, ipFlowT *flow, uint32_t h
     // interface, with the transmit priority found for this one.
     ipPktInfoT *info = ipPktInfo(packet);
     const bool settingUp = record != nullptr && !directedBroadcast && record->route == nullptr;
-    if (settingUp || info->priority > 7)
-        info->priority = 2;
+    if (settingUp || info->priority > IP_PRIORITY_MAX)
+        info->priority = IP_PRIORITY_DEFAULT;
     ipgPriorityFilterApply(packet, out, record);
     if (settingUp) {
         ipFlowRouteSet(flow, half, route);

@@ -136,6 +136,7 @@ void ipRxLinkInput(switchPktT *packet, uint32_t ipIntIndex, uint32_t port, const
     if (held > ipHdrTotal(packet->data))
         TrimTo(packet, ipHdrTotal(packet->data));
     ipPktInfo(packet)->flags = 0;
+    ipPktInfo(packet)->priority = IP_PRIORITY_DEFAULT;
     ipRxEnqueue(packet, ipIntIndex, port, ipL2ClassOf(mac));
 }
 

@@ -24,6 +24,9 @@ struct ipPktInfoT {
     switchPktT *base;      // the packet this one was built from, or null
 };
 inline constexpr uint32_t IP_PKT_HAS_BASE = 0x10000;
+// The transmit priority of a forwarded datagram that no filter gave one.
+inline constexpr uint32_t IP_PRIORITY_DEFAULT = 2;
+inline constexpr uint32_t IP_PRIORITY_MAX = 7;
 
 // Where the IP fields lie: right after the link layer's fields.
 inline constexpr size_t IP_PKT_INFO_OFFSET = sizeof(switchPktT) + sizeof(ethPktInfoT);

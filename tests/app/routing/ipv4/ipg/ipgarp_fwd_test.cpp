@@ -1,8 +1,12 @@
 // The forwarding helpers beside ARP, the router's own addresses, and a
 // stack's representative.
 #include "ipgarp_fixture.h"
+#include "ipgarppkt.h"
 #include "ipgfwd.h"
+#include "ipgoutput.h"
+#include "ipgrx.h"
 #include "ipgutl.h"
+#include "rsvp.h"
 #include "sysmod.h"
 
 namespace {
@@ -80,6 +84,48 @@ TEST_F(ArpFwd, ARequestFromTheStackLinkIsLeftToTheRepresentative)
     EXPECT_NE(Debug().find("ARP reply discarded, not stack representative"), std::string::npos);
     stkApiStackVlanSet(0);
     stkApiEnabledSet(false);
+}
+
+// The frame of a datagram takes the traffic class (the chip's egress
+// queue) of its transmit priority when the router forwards it or RSVP sent
+// it; the router's other datagrams keep ARP's top class.
+TEST_F(ArpFwd, ADatagramLeavesInTheClassOfItsTransmitPriorityWhenForwardedOrSentByRsvp)
+{
+    ASSERT_NE(Learn(H1, MAC_H1, 2), nullptr);
+    struct CaseT {
+        const char *name;
+        uint32_t rxIpIndex;
+        uint32_t flags;
+        uint32_t priority;
+        uint32_t txClass;
+    };
+    const uint32_t arrival = IfIndex();
+    const CaseT cases[] = {
+        {"forwarded, the default priority", arrival, 0, 2, 2},
+        {"forwarded, a reserved flow's packet", arrival, 0, 4, 4},
+        {"forwarded, a priority out of range", arrival, 0, 9, 2},
+        {"passed on by RSVP", arrival, RSVP_PKT_ORIGINATED, 5, 5},
+        {"RSVP's own message", IP_INT_LOCAL_INDEX, IP_PKT_OWN | RSVP_PKT_ORIGINATED, 5, 5},
+        {"the router's own datagram", IP_INT_LOCAL_INDEX, IP_PKT_OWN, 2, IP_ARP_TX_PRIORITY},
+        {"the router's own, built afresh", 0, 0, 5, IP_ARP_TX_PRIORITY},
+    };
+    Sent();
+    for (const CaseT &c : cases) {
+        switchPktT *packet = ipPktNew(100);
+        ASSERT_NE(packet, nullptr);
+        std::vector<uint8_t> ip(28);
+        ipHeaderBuild(ip.data(), 28, 17, H2, H1, 0, 64);
+        std::memcpy(packet->data, ip.data(), ip.size());
+        packet->length = 28;
+        packet->totalLength = 28;
+        ipPktInfo(packet)->rxIpIndex = c.rxIpIndex;
+        ipPktInfo(packet)->flags = c.flags;
+        ipPktInfo(packet)->priority = c.priority;
+        arpPendingTransmit(Int(), packet, 1, MAC_H1.data(), Port(2));
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(sent[0].txClass, c.txClass) << c.name;
+    }
 }
 
 }  // namespace
