@@ -3,6 +3,8 @@
 // that admission reserves.
 #include "rsvp_fixture.h"
 
+#include <string>
+
 namespace {
 
 class rsvpModelInterfaceTest : public rsvpTest {};
@@ -30,15 +32,10 @@ TEST_F(rsvpModelInterfaceTest, ANewInterfaceStartsDisabledAt75PercentWhileRsvpIs
 
 TEST_F(rsvpModelInterfaceTest, ADynamicInterfaceTakesTheTemplateAndAConfiguredOneDoesNot)
 {
-    // What SET RSVP INTERFACE=DYNAMIC ENCAPSULATION=UDP MAXBANDWIDTH=50 and
-    // ENABLE RSVP INTERFACE=DYNAMIC leave in the template.
-    rsvpInterfaceT *dynamic = rsvpInterfaceFind(RSVP_IF_DYNAMIC);
-    ASSERT_EQ(dynamic, &rsvpIfDynamic_g);
-    dynamic->encapUdp = 1;
-    dynamic->udpSend = 1;
-    dynamic->maxBandwidthPercent = 50;
-    dynamic->enabled = 1;
-    rsvpInterfaceEnabledRecount();
+    ASSERT_EQ(rsvpInterfaceFind(RSVP_IF_DYNAMIC), &rsvpIfDynamic_g);
+    EXPECT_NE(Run("SET RSVP INTERFACE=DYNAMIC ENCAPSULATION=UDP MAXBANDWIDTH=50").find("Operation successful"),
+              std::string::npos);
+    EXPECT_NE(Run("ENABLE RSVP INTERFACE=DYNAMIC").find("Operation successful"), std::string::npos);
     EXPECT_EQ(rsvpCounters_g.interfacesEnabled, 1u);
 
     ASSERT_NE(AddInterface(40, ipgAddr(198, 18, 93, 1), true), nullptr);
