@@ -5,7 +5,6 @@
 #include "ip.h"
 #include "ipgoutput.h"
 #include "ipgrx.h"
-#include "mono.h"
 #include "rsvpint.h"
 #include "shell_cmd_debug.h"
 #include "utlpkt.h"
