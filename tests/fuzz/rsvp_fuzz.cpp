@@ -32,6 +32,7 @@
 
 #include "fuzz_bytes.h"
 #include "ip.h"
+#include "ipgaddrc.h"
 #include "ipgbytes.h"
 #include "ipgmrout.h"
 #include "ipgoutput.h"
@@ -69,15 +70,18 @@ public:
         MulticastSet(VID30, true);
         arp_[SENDER2_f] = ipgArpHopT{{0x02, 0, 0, 0, VID10, 3}, static_cast<int32_t>(VID10)};
     }
-    // Everything RSVP holds goes, and the placeholder routes IP made for
-    // multicast datagrams it forwarded; the pool's count then is the
-    // baseline.
+    // Everything RSVP holds goes, and what IP kept of the datagrams it
+    // handled: the placeholder routes of the multicast ones it forwarded
+    // and the address cache (an entry left from one input would change the
+    // next, and those held at exit are reported as leaks). The pool's
+    // count then is the baseline.
     static uint32_t Quiet()
     {
         rsvpInit();
         ipRxQueueProcess();
         ipMRouteDeleteAllWithOwner(IP_MROUTE_OWNER_ALL);
         ipMRouteDeferredWork(0);
+        ipAddressCacheFlush();
         Drain();
         return monoAppBufferFreeCountGet();
     }

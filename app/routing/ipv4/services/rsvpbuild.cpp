@@ -111,7 +111,7 @@ uint32_t rsvpPathSend(rsvpPathStateT *path, rsvpIfCodeT outIfCode)
         to += rsvpTimeValuesBuild(to, RSVP_REFRESH_PERIOD);
         rsvpSenderTemplateBuild(to, RSVP_CLASS_SENDER_TEMPLATE, path->senderAddress, path->senderPort);
     }
-    if (built && path->tspec != nullptr)
+    if (built && path->tspec != nullptr && path->tspec->length != 0)
         built = rsvpObjAppend(message, RSVP_CLASS_SENDER_TSPEC, RSVP_CTYPE_INTSERV, path->tspec->body,
                               path->tspec->length) != 0;
     if (built && path->adspec != nullptr) {
@@ -131,16 +131,11 @@ uint32_t rsvpPathSend(rsvpPathStateT *path, rsvpIfCodeT outIfCode)
 uint32_t rsvpResvSend(rsvpSessionT *session, uint8_t style, rsvpPathStateT *previousHop,
                       rsvpFlowDescT *descriptors, uint32_t count, uint32_t confirmAddress, utlListT scopeList)
 {
-    // Local and proxy senders carry previous hop 0: nothing is sent there.
     const uint32_t destination = previousHop->prevHopAddress;
-    if (destination == 0)
-        return 0;
     uint32_t source = 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, &source);
-    if (outIfCode == 0) {
-        rsvpNoRoute(destination);
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(destination, &source);
+    if (outIfCode == 0)
         return 0;
-    }
     switchPktT *message = rsvpMessageStart(RSVP_MSG_RESV);
     if (message == nullptr)
         return 0;

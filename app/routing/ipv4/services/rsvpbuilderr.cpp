@@ -47,11 +47,9 @@ uint32_t rsvpPathErrSend(rsvpSessionT *session, const rsvpPacketT *path, uint8_t
     rsvpFilterT sender{};
     if (rsvpObjFilterGet(path->senderTemplate, &sender) == 0)
         return 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(sender.address, nullptr);
-    if (outIfCode == 0) {
-        rsvpNoRoute(sender.address);
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(sender.address, nullptr);
+    if (outIfCode == 0)
         return 0;
-    }
     switchPktT *message = rsvpMessageStart(RSVP_MSG_PATH_ERR);
     if (message == nullptr)
         return 0;
@@ -82,11 +80,9 @@ uint32_t rsvpResvErrSend(const rsvpPacketT *resv, uint8_t code, uint16_t value, 
 {
     const uint32_t destination = ipHdrSource(resv->ip);
     uint32_t source = 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, &source);
-    if (outIfCode == 0) {
-        rsvpNoRoute(destination);
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(destination, &source);
+    if (outIfCode == 0)
         return 0;
-    }
     // One ResvErr per flow descriptor; one without a descriptor when the
     // message carried none.
     const uint32_t count = resv->flowDescCount != 0 ? resv->flowDescCount : 1;
@@ -108,11 +104,9 @@ uint32_t rsvpResvErrSend(const rsvpPacketT *resv, uint8_t code, uint16_t value, 
 uint32_t rsvpResvConfSend(rsvpTcStateT *tc, uint32_t receiverAddress)
 {
     uint32_t source = 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(receiverAddress, &source);
-    if (outIfCode == 0) {
-        rsvpNoRoute(receiverAddress);
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(receiverAddress, &source);
+    if (outIfCode == 0)
         return 0;
-    }
     switchPktT *message = rsvpMessageStart(RSVP_MSG_RESV_CONF);
     if (message == nullptr)
         return 0;

@@ -93,14 +93,10 @@ uint32_t rsvpResvTearForward(const rsvpPacketT *tear, rsvpPathStateT *previousHo
                              uint32_t count)
 {
     const uint32_t destination = previousHop->prevHopAddress;
-    if (destination == 0)
-        return 0;
     uint32_t source = 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, &source);
-    if (outIfCode == 0) {
-        rsvpNoRoute(destination);
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(destination, &source);
+    if (outIfCode == 0)
         return 0;
-    }
     const hopT hop{source, previousHop->prevHopLih};
     switchPktT *message = rebuilt_f(tear, STOP_DESCRIPTORS_f, &hop);
     if (message == nullptr)
@@ -135,13 +131,9 @@ uint32_t rsvpResvErrForward(const rsvpPacketT *err, rsvpResvStateT *resv, utlLis
 uint32_t rsvpPathErrForward(const rsvpPacketT *err, rsvpPathStateT *path)
 {
     const uint32_t destination = path->prevHopAddress;
-    if (destination == 0)
+    const rsvpIfCodeT outIfCode = rsvpHopRoute(destination, nullptr);
+    if (outIfCode == 0)
         return 0;
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, nullptr);
-    if (outIfCode == 0) {
-        rsvpNoRoute(destination);
-        return 0;
-    }
     switchPktT *message = rebuilt_f(err, STOP_NONE_f, nullptr);
     if (message == nullptr)
         return 0;

@@ -560,6 +560,11 @@ rsvpIfCodeT rsvpRouteIfCode(uint32_t address, uint32_t *source);
 uint32_t rsvpIfCodeAddress(rsvpIfCodeT ifCode, uint32_t towards);
 // No route to a message's destination: errNoRoute and the debug line.
 void rsvpNoRoute(uint32_t destination);
+// The interface code of the route to the hop a message goes to, and the
+// router's source address on it; 0 for hop address 0 (a local or proxy
+// sender's: nothing is sent there) and, counted as no route, when none
+// leads there.
+rsvpIfCodeT rsvpHopRoute(uint32_t destination, uint32_t *source);
 
 // Builders. Each returns the number of messages handed to IP output.
 // Path of a path state on one outgoing interface.

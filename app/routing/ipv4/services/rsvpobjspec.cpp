@@ -68,6 +68,46 @@ void bucketBuild_f(uint8_t *body, uint8_t service, const rsvpTokenBucketT *bucke
     ipPut32(body + OFFSET_BIG_M_f, bucket->maxSize);
 }
 
+// The element (fragment or parameter) at *offset of an ADSPEC part of
+// `length` bytes: a header word (id, flags, length in words of what
+// follows) and its words. nullptr at the end, or when the element runs
+// past the part: the walk ends there. *offset moves past it.
+uint8_t *elementNext_f(uint8_t *part, uint32_t length, uint32_t *offset, uint32_t *words)
+{
+    if (*offset + HEADER_WORD_f > length)
+        return nullptr;
+    uint8_t *element = part + *offset;
+    *words = ipGet16(element + 2);
+    if (*words > (length - *offset - HEADER_WORD_f) / 4)
+        return nullptr;
+    *offset += HEADER_WORD_f + *words * 4;
+    return element;
+}
+
+void parameterUpdate_f(uint8_t *parameter, rsvpIfCodeT outIfCode)
+{
+    uint8_t *value = parameter + HEADER_WORD_f;
+    switch (parameter[0]) {
+    case PARAM_HOP_COUNT_f:
+        ipPut32(value, ipGet32(value) + 1);
+        break;
+    case PARAM_PATH_BANDWIDTH_f:
+        if (const rsvpInterfaceT *intf = rsvpInterfaceGet(outIfCode); intf != nullptr) {
+            rsvpInterfaceBandwidthUpdate(outIfCode);
+            const float available = static_cast<float>(intf->availableBps / BITS_PER_BYTE_f);
+            if (available < floatGet_f(value))
+                floatPut_f(value, available);
+        }
+        break;
+    case PARAM_PATH_MTU_f:
+        if (ipGet32(value) > PATH_MTU_MAX_f)
+            ipPut32(value, PATH_MTU_MAX_f);
+        break;
+    default:
+        break;
+    }
+}
+
 // The general parameters fragment: break bit, hop count, path bandwidth
 // against what the interface still has, path MTU.
 void generalFragmentUpdate_f(uint8_t *fragment, uint32_t length, const rsvpPathStateT *path,
@@ -76,34 +116,10 @@ void generalFragmentUpdate_f(uint8_t *fragment, uint32_t length, const rsvpPathS
     if (path->nonRsvpHop != 0)
         fragment[1] |= BREAK_BIT_f;
     uint32_t offset = HEADER_WORD_f;
-    while (offset + HEADER_WORD_f <= length) {
-        uint8_t *parameter = fragment + offset;
-        const uint32_t words = ipGet16(parameter + 2);
-        if (words > (length - offset - HEADER_WORD_f) / 4)
-            return;
-        uint8_t *value = parameter + HEADER_WORD_f;
-        if (words >= 1) {
-            switch (parameter[0]) {
-            case PARAM_HOP_COUNT_f:
-                ipPut32(value, ipGet32(value) + 1);
-                break;
-            case PARAM_PATH_BANDWIDTH_f:
-                if (const rsvpInterfaceT *intf = rsvpInterfaceGet(outIfCode); intf != nullptr) {
-                    rsvpInterfaceBandwidthUpdate(outIfCode);
-                    const float available = static_cast<float>(intf->availableBps / BITS_PER_BYTE_f);
-                    if (available < floatGet_f(value))
-                        floatPut_f(value, available);
-                }
-                break;
-            case PARAM_PATH_MTU_f:
-                if (ipGet32(value) > PATH_MTU_MAX_f)
-                    ipPut32(value, PATH_MTU_MAX_f);
-                break;
-            default:
-                break;
-            }
-        }
-        offset += HEADER_WORD_f + words * 4;
+    uint32_t words = 0;
+    while (uint8_t *parameter = elementNext_f(fragment, length, &offset, &words)) {
+        if (words >= 1)
+            parameterUpdate_f(parameter, outIfCode);
     }
 }
 
@@ -145,19 +161,13 @@ void rsvpFlowspecBuild(rsvpFlowspecT *flowspec, const rsvpTokenBucketT *bucket)
 
 void rsvpAdspecUpdate(uint8_t *body, uint32_t length, const rsvpPathStateT *path, rsvpIfCodeT outIfCode)
 {
-    // The message header word, then fragments: service, flags (break bit),
-    // length in words of what follows the fragment header.
+    // The message header word, then the fragments, each a service's.
     uint32_t offset = HEADER_WORD_f;
-    while (offset + HEADER_WORD_f <= length) {
-        uint8_t *fragment = body + offset;
-        const uint32_t words = ipGet16(fragment + 2);
-        if (words > (length - offset - HEADER_WORD_f) / 4)
-            return;
-        const uint32_t fragmentLength = HEADER_WORD_f + words * 4;
+    uint32_t words = 0;
+    while (uint8_t *fragment = elementNext_f(body, length, &offset, &words)) {
         if (fragment[0] == RSVP_SERVICE_GENERAL)
-            generalFragmentUpdate_f(fragment, fragmentLength, path, outIfCode);
+            generalFragmentUpdate_f(fragment, HEADER_WORD_f + words * 4, path, outIfCode);
         else if (fragment[0] == RSVP_SERVICE_GUARANTEED)
             fragment[1] |= BREAK_BIT_f;
-        offset += fragmentLength;
     }
 }

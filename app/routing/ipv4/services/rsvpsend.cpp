@@ -212,6 +212,18 @@ rsvpIfCodeT rsvpRouteIfCode(uint32_t address, uint32_t *source)
     return rsvpIfCode(route->ipIntIndex, route->logIntNumber, 0);
 }
 
+rsvpIfCodeT rsvpHopRoute(uint32_t destination, uint32_t *source)
+{
+    if (source != nullptr)
+        *source = 0;
+    if (destination == 0)
+        return 0;
+    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, source);
+    if (outIfCode == 0)
+        rsvpNoRoute(destination);
+    return outIfCode;
+}
+
 void rsvpNoRoute(uint32_t destination)
 {
     ++rsvpCounters_g.errNoRoute;

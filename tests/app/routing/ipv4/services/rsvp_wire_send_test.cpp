@@ -155,14 +155,15 @@ TEST_F(rsvpWireSendTest, OwnDestinationGoesThroughTheReceiveQueueAndNoRouteIsCou
         << "delivered to the unit itself";
     EXPECT_EQ(rsvpCounters_g.outPathErr, 1u);
 
-    const uint32_t buffers = monoAppBufferFreeCountGet();
     DebugOn(RSVP_DEBUG_EVENT);
+    const uint32_t buffers = monoAppBufferFreeCountGet();
     message = rsvpMessageStart(RSVP_MSG_RESV);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(rsvpPacketSend(message, NOWHERE_f, OWN10, IfCode(VID10), 0, RSVP_LOCAL_TTL), 0u);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(rsvpCounters_g.errNoRoute, 1u);
     EXPECT_EQ(rsvpCounters_g.outResv, 0u);
+    Debug();  // the debug line's text is the debug output's to test
     EXPECT_EQ(monoAppBufferFreeCountGet(), buffers) << "the buffer is given back";
 }
 
