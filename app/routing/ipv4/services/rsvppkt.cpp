@@ -271,9 +271,9 @@ uint32_t parse_f(rsvpPacketT *parsed, uint8_t *datagram, uint32_t size)
     const uint8_t *rsvp = parsed->rsvp;
     if (available == 0 || rsvp[0] >> 4 != RSVP_VERSION)
         return available == 0 ? RSVP_PARSE_LENGTH : RSVP_PARSE_VERSION;
-    parsed->messageType = rsvp[1];
     if (available < RSVP_HEADER_SIZE)
         return RSVP_PARSE_LENGTH;
+    parsed->messageType = rsvp[1];
     parsed->rsvpLength = ipGet16(rsvp + LENGTH_OFFSET_f);
     if (parsed->rsvpLength > available || parsed->rsvpLength < LENGTH_MIN_f)
         return RSVP_PARSE_LENGTH;

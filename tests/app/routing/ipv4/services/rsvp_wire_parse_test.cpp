@@ -74,6 +74,7 @@ TEST_F(rsvpWireParseTest, EachReasonInItsPlace)
         {"length 4", [] { return Raw(Path().Length(4).Checksum(0xEFFE)); }, RSVP_PARSE_NO_SESSION},
         {"header cut by the buffer", [] { return cut_f(Raw(Path()), 28); },
          RSVP_PARSE_LENGTH},
+        {"one byte of message", [] { return cut_f(Raw(Path()), 25); }, RSVP_PARSE_LENGTH},
         {"no room for the UDP header", [] { return cut_f(Path().UdpDatagram(SENDER_f, DEST_f), 24); },
          RSVP_PARSE_LENGTH},
         {"object length 6", [] { return Raw(Path().Raw(200, 1, {1, 2}, 6)); }, RSVP_PARSE_LENGTH},
