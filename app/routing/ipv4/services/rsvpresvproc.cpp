@@ -65,9 +65,13 @@ bool flowspecTake_f(rsvpResvStateT *resv, const rsvpObjRefT &body)
     if (body.body == nullptr || rsvpFlowspecValid(body.body, body.length) == 0 ||
         rsvpFlowspecFromMsg(&incoming, body) == 0)
         return false;
-    if (resv->flowspec->length == incoming.length &&
-        std::memcmp(resv->flowspec->body, incoming.body, incoming.length) == 0)
+    if (resv->flowspec == nullptr) {
+        if ((resv->flowspec = rsvpFlowspecAlloc()) == nullptr)
+            return false;
+    } else if (resv->flowspec->length == incoming.length &&
+               std::memcmp(resv->flowspec->body, incoming.body, incoming.length) == 0) {
         return false;
+    }
     *resv->flowspec = incoming;
     return true;
 }
