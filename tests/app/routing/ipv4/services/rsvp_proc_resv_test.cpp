@@ -1,0 +1,201 @@
+// Resv processing and the Resv refresh upstream: reservation states from
+// flow descriptors, the merged Resv towards each previous hop (FF per
+// sender, WF with its SCOPE), confirmations, and no refresh to the previous
+// hop 0 of a proxy sender.
+#include "rsvp_proc.h"
+
+namespace {
+
+class rsvpProcResvTest : public rsvpProcTest {
+protected:
+    // The Resv messages sent towards an address since the last take.
+    static std::vector<rsvpTestDecodedT> ResvTo(uint32_t address)
+    {
+        std::vector<rsvpTestDecodedT> found;
+        for (const rsvpSentT &sent : SentRsvp())
+            if (sent.Destination() == address && sent.Message().type == RSVP_MSG_RESV)
+                found.push_back(sent.Message());
+        return found;
+    }
+};
+
+TEST_F(rsvpProcResvTest, AReservationIsMadeAndGoesUpstreamOnlyWhenItChanges)
+{
+    PathArrives(Path());
+    SentRsvp();
+    ResvArrives(Resv(RSVP_STYLE_FF).FlowspecCl(Rate(125000)).FilterSpec(HOST10, SENDER_PORT));
+    EXPECT_EQ(rsvpCounters_g.inResv, 1u);
+    EXPECT_EQ(rsvpCounters_g.resvStates, 1u);
+    const rsvpResvStateT *resv = First<rsvpResvStateT>(Session()->resvList);
+    ASSERT_NE(resv, nullptr);
+    EXPECT_EQ(resv->nextHopAddress, HOST20);
+    EXPECT_EQ(resv->outIfCode, IfCode(VID20));
+    EXPECT_EQ(resv->style, RSVP_STYLE_FF);
+    EXPECT_TRUE(utlTimerIsRunning(&Session()->resvRefreshTimer));
+    ASSERT_NE(FirstTc(), nullptr);
+
+    std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].HopAddress(), OWN10);
+    EXPECT_EQ(up[0].HopLih(), 0x00010000u);  // the LIH of h1's Path
+    EXPECT_EQ(up[0].Style(), RSVP_STYLE_FF);
+    EXPECT_EQ(up[0].FlowspecRate(), 125000.0f);
+    ASSERT_NE(up[0].Find(RSVP_CLASS_FILTER_SPEC), nullptr);
+    EXPECT_EQ(up[0].Find(RSVP_CLASS_FILTER_SPEC)->U32(0), HOST10);
+
+    // The same Resv refreshes the state only; a larger one goes up at once.
+    ResvArrives(Resv(RSVP_STYLE_FF).FlowspecCl(Rate(125000)).FilterSpec(HOST10, SENDER_PORT));
+    EXPECT_TRUE(ResvTo(HOST10).empty());
+    ResvArrives(Resv(RSVP_STYLE_FF).FlowspecCl(Rate(250000)).FilterSpec(HOST10, SENDER_PORT));
+    up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].FlowspecRate(), 250000.0f);
+    EXPECT_EQ(rsvpCounters_g.resvStates, 1u);
+}
+
+TEST_F(rsvpProcResvTest, ASenderNotRoutedOutOfTheResvsInterfaceLeavesItsFilterOut)
+{
+    PathArrives(Path());
+    PathArrives(Path({}, PORT, ipgAddr(198, 18, 90, 3), 4001), ipgAddr(198, 18, 90, 3));
+    // An SE reservation for both senders and one that never sent a Path.
+    rsvpTestMsg resv = Resv(RSVP_STYLE_SE);
+    resv.FlowspecCl().FilterSpec(HOST10, SENDER_PORT).FilterSpec(ipgAddr(198, 18, 90, 9), 4002);
+    resv.FilterSpec(ipgAddr(198, 18, 90, 3), 4001);
+    ResvArrives(resv);
+    const rsvpResvStateT *state = First<rsvpResvStateT>(Session()->resvList);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(Count(state->filterList), 2u);
+    EXPECT_TRUE(rsvpFilterListHas(state->filterList, HOST10, SENDER_PORT));
+    EXPECT_FALSE(rsvpFilterListHas(state->filterList, ipgAddr(198, 18, 90, 9), 4002));
+    EXPECT_TRUE(SentMessages(RSVP_MSG_RESV_ERR).empty());
+}
+
+class rsvpProcMergeTest : public rsvpProcResvTest {
+protected:
+    static constexpr uint32_t GROUP = ipgAddr(239, 1, 1, 1);
+    static constexpr uint32_t S2 = ipgAddr(198, 18, 90, 3);  // a second sender behind h1
+
+    void SetUp() override
+    {
+        rsvpProcResvTest::SetUp();
+        for (uint32_t vid : {VID10, VID20, VID30})
+            MulticastSet(vid, true);
+        for (uint32_t sender : {HOST10, S2})
+            Receive(rsvpTestPath(GROUP, UDP, PORT, sender, SENDER_PORT, HOST10, 0x00010000)
+                        .Datagram(sender, GROUP),
+                    VID10);
+        SentRsvp();
+    }
+    static rsvpTestMsg GroupResv(uint8_t style, uint32_t receiver, uint32_t vid)
+    {
+        return rsvpTestResv(GROUP, UDP, PORT, receiver, IfCode(vid), style);
+    }
+    static void GroupResvArrives(const rsvpTestMsg &resv, uint32_t receiver, uint32_t vid, uint32_t own)
+    {
+        Receive(resv.Datagram(receiver, own, 63, false), vid);
+    }
+};
+
+TEST_F(rsvpProcMergeTest, FixedFilterReservationsOfASenderMergeIntoOneDescriptorUpstream)
+{
+    rsvpTestBucketT small{1000, 5000, 2000, 64, 1500};
+    rsvpTestBucketT wide{2000, 1000, 2000, 32, 1000};
+    GroupResvArrives(GroupResv(RSVP_STYLE_FF, HOST20, VID20).FlowspecCl(small).FilterSpec(HOST10, SENDER_PORT),
+                     HOST20, VID20, OWN20);
+    GroupResvArrives(GroupResv(RSVP_STYLE_FF, HOST30, VID30)
+                         .FlowspecCl(wide)
+                         .FilterSpec(HOST10, SENDER_PORT)
+                         .FlowspecCl(Rate(500))
+                         .FilterSpec(S2, SENDER_PORT),
+                     HOST30, VID30, OWN30);
+    std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_FALSE(up.empty());
+    const rsvpTestDecodedT &last = up.back();
+    ASSERT_EQ(last.Count(RSVP_CLASS_FLOWSPEC), 2u);
+    ASSERT_EQ(last.Count(RSVP_CLASS_FILTER_SPEC), 2u);
+    for (uint32_t n = 0; n < 2; ++n) {
+        const rsvpTestObjT *flowspec = last.Find(RSVP_CLASS_FLOWSPEC, n);
+        const uint32_t sender = last.Find(RSVP_CLASS_FILTER_SPEC, n)->U32(0);
+        if (sender == HOST10) {
+            // The least upper bound: r, b, p the larger, m the smaller, M the larger.
+            EXPECT_EQ(flowspec->F32(12), 2000.0f);
+            EXPECT_EQ(flowspec->F32(16), 5000.0f);
+            EXPECT_EQ(flowspec->F32(20), 2000.0f);
+            EXPECT_EQ(flowspec->U32(24), 32u);
+            EXPECT_EQ(flowspec->U32(28), 1500u);
+        } else {
+            EXPECT_EQ(sender, S2);
+            EXPECT_EQ(flowspec->F32(12), 500.0f);
+        }
+    }
+}
+
+TEST_F(rsvpProcMergeTest, AWildcardRefreshListsTheScopedSenderOnly)
+{
+    GroupResvArrives(GroupResv(RSVP_STYLE_WF, HOST20, VID20).Scope({HOST10}).FlowspecCl(), HOST20, VID20, OWN20);
+    GroupResvArrives(GroupResv(RSVP_STYLE_WF, HOST30, VID30).Scope({HOST10}).FlowspecCl(), HOST30, VID30, OWN30);
+    SentRsvp();
+    EXPECT_EQ(rsvpResvRefresh(Session(PORT, GROUP), HOST10, 0), 1u);
+    std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(up[0].Count(RSVP_CLASS_SCOPE), 1u);
+    EXPECT_EQ(up[0].Find(RSVP_CLASS_SCOPE)->body, (rsvpBytesT{198, 18, 90, 2}));
+    EXPECT_EQ(up[0].Count(RSVP_CLASS_FLOWSPEC), 1u);
+    EXPECT_EQ(up[0].Count(RSVP_CLASS_FILTER_SPEC), 0u);
+
+    // Without SCOPE lists both senders are in the refresh's.
+    GroupResvArrives(GroupResv(RSVP_STYLE_WF, ipgAddr(198, 18, 91, 3), VID20).FlowspecCl(), ipgAddr(198, 18, 91, 3),
+                     VID20, OWN20);
+    SentRsvp();
+    rsvpResvRefresh(Session(PORT, GROUP), HOST10, 0);
+    up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_NE(up[0].Find(RSVP_CLASS_SCOPE), nullptr);
+    EXPECT_EQ(up[0].Find(RSVP_CLASS_SCOPE)->body.size(), 8u);
+}
+
+TEST_F(rsvpProcResvTest, AConfirmationOfTheLargestRequestGoesUpstream)
+{
+    PathArrives(Path());
+    SentRsvp();
+    ResvArrives(Resv(RSVP_STYLE_WF).ResvConfirm(HOST20).FlowspecCl(Rate(1000)));
+    std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_NE(up[0].Find(RSVP_CLASS_RESV_CONFIRM), nullptr);
+    EXPECT_EQ(up[0].Find(RSVP_CLASS_RESV_CONFIRM)->U32(0), HOST20);
+    EXPECT_EQ(FirstTc()->confirmAddress, 0u);  // handed on
+    // The next refresh carries it no more.
+    rsvpResvRefresh(Session(), HOST10, 0);
+    up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].Find(RSVP_CLASS_RESV_CONFIRM), nullptr);
+}
+
+// A proxy sender's Path (RSVP_HOP 0, as the proxy agent injects it) whose
+// new TSPEC changes the reservation: there is no upstream to refresh, and
+// the confirmation the receiver asked for stays pending rather than being
+// handed to a Resv that goes nowhere.
+TEST_F(rsvpProcResvTest, ANewTspecOfAProxySenderSendsNoRefreshToPreviousHopZero)
+{
+    auto proxyPath = [](float r) {
+        return rsvpTestPath(HOST20, UDP, PORT, HOST10, SENDER_PORT, 0, RSVP_IF_CODE_LOCAL, Rate(r));
+    };
+    PathArrives(proxyPath(125000));
+    EXPECT_EQ(FirstPath()->prevHopAddress, 0u);
+    ResvArrives(Resv(RSVP_STYLE_FF).ResvConfirm(HOST20).FlowspecCl(Rate(1000)).FilterSpec(HOST10, SENDER_PORT));
+    rsvpTcStateT *tc = FirstTc();
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->confirmAddress, HOST20);
+    const uint32_t outResv = rsvpCounters_g.outResv;
+    SentRsvp();
+    PathArrives(proxyPath(250000));
+    for (const rsvpSentT &sent : SentRsvp()) {
+        EXPECT_NE(sent.Message().type, RSVP_MSG_RESV);
+        EXPECT_NE(sent.Destination(), 0u);
+    }
+    EXPECT_EQ(rsvpCounters_g.outResv, outResv);
+    EXPECT_EQ(FirstTc()->confirmAddress, HOST20);
+    EXPECT_EQ(FirstPath()->resvRefreshNeeded, 0u);
+}
+
+}  // namespace
