@@ -11,25 +11,11 @@
 
 namespace {
 
-rsvpSessionT *sessionOf_f(const rsvpPacketT *parsed)
-{
-    rsvpSessionKeyT key;
-    rsvpObjSessionGet(parsed, &key);
-    return rsvpSessionFind(key.destAddress, key.protocolId, key.destPort);
-}
-
 void pathErrProcess_f(rsvpPacketT *parsed)
 {
-    rsvpSessionT *session = sessionOf_f(parsed);
-    if (session == nullptr) {
-        ++rsvpCounters_g.errNoSessionState;
+    rsvpPathStateT *path = rsvpMsgPathState(parsed);
+    if (path == nullptr)
         return;
-    }
-    rsvpPathStateT *path = rsvpPathStateLookup(session, parsed);
-    if (path == nullptr) {
-        ++rsvpCounters_g.errNoPathState;
-        return;
-    }
     if (rsvpIfCodeIsLocal(path->inIfCode))
         rsvpUpcallPathErr(parsed);
     if (path->prevHopAddress != 0)
@@ -68,7 +54,7 @@ void wildcardForward_f(const rsvpSessionT *session, const rsvpPacketT *parsed, r
 
 void resvErrProcess_f(rsvpPacketT *parsed)
 {
-    rsvpSessionT *session = sessionOf_f(parsed);
+    rsvpSessionT *session = rsvpMsgSession(parsed);
     if (session == nullptr) {
         ++rsvpCounters_g.errNoSessionState;
         return;
@@ -123,7 +109,7 @@ void rsvpResvConfProcess(rsvpPacketT *parsed)
         rsvpResvConfForward(parsed);
         return;
     }
-    if (sessionOf_f(parsed) == nullptr) {
+    if (rsvpMsgSession(parsed) == nullptr) {
         ++rsvpCounters_g.errNoSessionState;
     } else {
         for (uint32_t i = 0; i < parsed->flowDescCount; ++i)

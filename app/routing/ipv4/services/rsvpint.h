@@ -698,6 +698,11 @@ uint32_t rsvpLifetimeTicks(uint32_t refreshPeriod);
 // carries no RSVP_HOP, by the outgoing interface it came back over.
 // nullptr when none.
 rsvpPathStateT *rsvpPathStateLookup(rsvpSessionT *session, const rsvpPacketT *parsed);
+// The session a message's SESSION names, nullptr when none.
+rsvpSessionT *rsvpMsgSession(const rsvpPacketT *parsed);
+// The path state a PathTear or PathErr names; nullptr, counted in
+// errNoSessionState or errNoPathState, when the router has none.
+rsvpPathStateT *rsvpMsgPathState(const rsvpPacketT *parsed);
 // The incoming interface a sender's Path is expected on: the local code
 // for one of the router's own addresses, else the code of the route
 // towards it (0 when there is none).

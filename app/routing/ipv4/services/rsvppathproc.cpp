@@ -201,6 +201,26 @@ rsvpPathStateT *rsvpPathStateLookup(rsvpSessionT *session, const rsvpPacketT *pa
     return nullptr;
 }
 
+rsvpSessionT *rsvpMsgSession(const rsvpPacketT *parsed)
+{
+    rsvpSessionKeyT key{};
+    rsvpObjSessionGet(parsed, &key);
+    return rsvpSessionFind(key.destAddress, key.protocolId, key.destPort);
+}
+
+rsvpPathStateT *rsvpMsgPathState(const rsvpPacketT *parsed)
+{
+    rsvpSessionT *session = rsvpMsgSession(parsed);
+    if (session == nullptr) {
+        ++rsvpCounters_g.errNoSessionState;
+        return nullptr;
+    }
+    rsvpPathStateT *path = rsvpPathStateLookup(session, parsed);
+    if (path == nullptr)
+        ++rsvpCounters_g.errNoPathState;
+    return path;
+}
+
 void rsvpPathProcess(rsvpPacketT *parsed)
 {
     pathProcess_f(parsed);

@@ -56,18 +56,9 @@ void senderReservationsDrop_f(const rsvpPathStateT *path)
 
 void pathTearProcess_f(rsvpPacketT *parsed)
 {
-    rsvpSessionKeyT key;
-    rsvpObjSessionGet(parsed, &key);
-    rsvpSessionT *session = rsvpSessionFind(key.destAddress, key.protocolId, key.destPort);
-    if (session == nullptr) {
-        ++rsvpCounters_g.errNoSessionState;
+    rsvpPathStateT *path = rsvpMsgPathState(parsed);
+    if (path == nullptr)
         return;
-    }
-    rsvpPathStateT *path = rsvpPathStateLookup(session, parsed);
-    if (path == nullptr) {
-        ++rsvpCounters_g.errNoPathState;
-        return;
-    }
     if (parsed->ip[IP_TTL_OFFSET_f] == 0) {
         ++rsvpCounters_g.errTTLZero;
         return;
@@ -217,13 +208,11 @@ bool styleDiffers_f(const rsvpSessionT *session, uint8_t style)
 
 void resvTearProcess_f(rsvpPacketT *parsed)
 {
-    rsvpSessionKeyT key;
     uint32_t hopAddress = 0;
     uint32_t hopLih = 0;
-    rsvpObjSessionGet(parsed, &key);
     const auto style = static_cast<uint8_t>(rsvpObjStyleGet(parsed));
     rsvpObjHopGet(parsed, &hopAddress, &hopLih);
-    rsvpSessionT *session = rsvpSessionFind(key.destAddress, key.protocolId, key.destPort);
+    rsvpSessionT *session = rsvpMsgSession(parsed);
     if (session == nullptr) {
         ++rsvpCounters_g.errNoSessionState;
         return;
