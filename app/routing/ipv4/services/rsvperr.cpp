@@ -52,6 +52,15 @@ void wildcardForward_f(const rsvpSessionT *session, const rsvpPacketT *parsed, r
     rsvpAddressListDestroy(senders);
 }
 
+// A receiver on the router itself: one behind the local code, or the proxy
+// agent's, whose Resv names one of the router's addresses as its next hop.
+// A ResvErr sent to the router's own address would come back through the
+// receive queue as a new one, again and again.
+bool localReceiver_f(const rsvpResvStateT *resv)
+{
+    return rsvpIfCodeIsLocal(resv->nextHopLih) || ipAddressIsOwn(resv->nextHopAddress) != 0;
+}
+
 void resvErrProcess_f(rsvpPacketT *parsed)
 {
     rsvpSessionT *session = rsvpMsgSession(parsed);
@@ -78,7 +87,7 @@ void resvErrProcess_f(rsvpPacketT *parsed)
         const bool exceeded = rsvpFlowspecCompare(&failed, resv->flowspec) == RSVP_FLOW_A_COVERS;
         if (admission && (error.flags & RSVP_ERR_FLAG_IN_PLACE) != 0 && exceeded)
             continue;
-        if (rsvpIfCodeIsLocal(resv->nextHopLih))
+        if (localReceiver_f(resv))
             rsvpUpcallResvErr(parsed);
         else if (resv->style == RSVP_STYLE_WF)
             wildcardForward_f(session, parsed, resv);

@@ -2,6 +2,9 @@
 // receivers it concerns, a ResvConf is taken or passed on, both counted.
 #include "rsvp_proc.h"
 
+#include "ipgoutput.h"
+#include "ipgrx.h"
+
 namespace {
 
 class rsvpProcErrTest : public rsvpProcTest {
@@ -65,6 +68,30 @@ TEST_F(rsvpProcErrTest, AResvErrGoesOnToTheReceiversItConcerns)
     // Over the reservation's own interface it goes nowhere.
     Receive(ResvErr(RSVP_ERR_NO_SENDER, 0, 1000), VID20);
     EXPECT_TRUE(ResvErrsSent().empty());
+}
+
+// The proxy agent's receiver is the router itself (its Resv comes from and
+// to the interface's own address): a ResvErr for it is the router's, and
+// sent there it would come back through the receive queue for ever.
+TEST_F(rsvpProcErrTest, AResvErrForAReceiverOnTheRouterGoesNowhere)
+{
+    Receive(Resv(RSVP_STYLE_FF, IfCode(VID20), PORT, OWN20)
+                .FlowspecCl(Rate(1000))
+                .FilterSpec(HOST10, SENDER_PORT)
+                .Datagram(OWN20, OWN20, 63, false),
+            VID20);
+    ASSERT_EQ(rsvpCounters_g.resvStates, 2u);
+    SentRsvp();
+    // Handed to the module without running the receive queue afterwards.
+    const rsvpBytesT datagram = ResvErr(RSVP_ERR_NO_SENDER, 0, 1000);
+    rsvpPacketReceive(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), Index(VID10), 0, 0);
+    EXPECT_EQ(rsvpCounters_g.inResvErr, 1u);
+    ASSERT_EQ(rsvpCounters_g.outResvErr, 1u);  // to h2 only
+    ipRxQueueProcess();
+    EXPECT_EQ(rsvpCounters_g.inResvErr, 1u);
+    const std::vector<rsvpSentT> sent = ResvErrsSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Destination(), HOST20);
 }
 
 TEST_F(rsvpProcErrTest, AResvConfIsTakenOrPassedOnAndCountedEitherWay)
