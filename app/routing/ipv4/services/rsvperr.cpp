@@ -18,7 +18,7 @@ void pathErrProcess_f(rsvpPacketT *parsed)
         return;
     if (rsvpIfCodeIsLocal(path->inIfCode))
         rsvpUpcallPathErr(parsed);
-    if (path->prevHopAddress != 0)
+    if (rsvpHopIsRemote(path->prevHopAddress))
         rsvpPathErrForward(parsed, path);
     ++rsvpCounters_g.inPathErr;
 }
@@ -54,11 +54,9 @@ void wildcardForward_f(const rsvpSessionT *session, const rsvpPacketT *parsed, r
 
 // A receiver on the router itself: one behind the local code, or the proxy
 // agent's, whose Resv names one of the router's addresses as its next hop.
-// A ResvErr sent to the router's own address would come back through the
-// receive queue as a new one, again and again.
 bool localReceiver_f(const rsvpResvStateT *resv)
 {
-    return rsvpIfCodeIsLocal(resv->nextHopLih) || ipAddressIsOwn(resv->nextHopAddress) != 0;
+    return rsvpIfCodeIsLocal(resv->nextHopLih) || !rsvpHopIsRemote(resv->nextHopAddress);
 }
 
 void resvErrProcess_f(rsvpPacketT *parsed)

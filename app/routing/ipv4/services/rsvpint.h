@@ -689,6 +689,11 @@ constexpr bool rsvpPortsConflict(uint32_t a, uint32_t b)
 {
     return (a == 0) != (b == 0);
 }
+// A previous or next hop that messages go to hop by hop: not address 0,
+// the previous hop of the proxy agent's senders, and not one of the
+// router's own addresses (such a message would come back through the
+// receive queue, again and again).
+bool rsvpHopIsRemote(uint32_t address);
 // Ticks of a state's lifetime: 5.25 R (R in milliseconds).
 uint32_t rsvpLifetimeTicks(uint32_t refreshPeriod);
 

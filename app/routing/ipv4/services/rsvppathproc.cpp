@@ -164,7 +164,7 @@ void pathProcess_f(rsvpPacketT *parsed)
     // to refresh, also when a new TSPEC changed a reservation.
     if (path->resvRefreshNeeded != 0) {
         path->resvRefreshNeeded = 0;
-        if (path->prevHopAddress != 0)
+        if (rsvpHopIsRemote(path->prevHopAddress))
             rsvpResvRefresh(session, path->prevHopAddress, 0);
     }
     ++rsvpCounters_g.inPath;

@@ -3,8 +3,8 @@
 // reservation state that is not refreshed for 5.25 R goes (no teardown is
 // sent). While RSVP is disabled the next path refresh of a session expires
 // all its path states instead, which takes the session with them.
-#include "sys.h"
 #include "rsvpint.h"
+#include "sys.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ bool eventDebug_f()
     return (rsvpDebugFlags_g & RSVP_DEBUG_EVENT) != 0;
 }
 
-// Calls fn for the first path state of each previous hop other than 0 (the
-// path list is ordered by previous hop).
+// Calls fn for the first path state of each remote previous hop (the path
+// list is ordered by previous hop).
 template <typename F>
 void previousHopsEach_f(const rsvpSessionT *session, F fn)
 {
@@ -41,7 +41,7 @@ void previousHopsEach_f(const rsvpSessionT *session, F fn)
     uint32_t last = 0;
     while (utlListIterValid(&it)) {
         rsvpPathStateT *path = next_f<rsvpPathStateT>(&it);
-        if ((!first && path->prevHopAddress == last) || path->prevHopAddress == 0)
+        if ((!first && path->prevHopAddress == last) || !rsvpHopIsRemote(path->prevHopAddress))
             continue;
         first = false;
         last = path->prevHopAddress;
@@ -120,7 +120,7 @@ void rsvpResvRefreshMarked(rsvpSessionT *session)
         if (path->resvRefreshNeeded == 0)
             continue;
         path->resvRefreshNeeded = 0;
-        if (path->prevHopAddress == 0 || (sent && path->prevHopAddress == last))
+        if (!rsvpHopIsRemote(path->prevHopAddress) || (sent && path->prevHopAddress == last))
             continue;
         sent = true;
         last = path->prevHopAddress;

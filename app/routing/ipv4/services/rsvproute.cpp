@@ -132,6 +132,11 @@ void multicastAssign_f(rsvpPathStateT *path, const rsvpIfCodeT *codes, uint32_t 
 
 }  // namespace
 
+bool rsvpHopIsRemote(uint32_t address)
+{
+    return address != 0 && ipAddressIsOwn(address) == 0;
+}
+
 rsvpIfCodeT rsvpPathRpfIfCode(uint32_t senderAddress)
 {
     if (ipAddressIsOwn(senderAddress) != 0)

@@ -139,8 +139,8 @@ bool upstreamOf_f(const rsvpPathStateT *path, uint32_t lih)
 
 // Each previous hop gets one ResvTear with the descriptors of its senders
 // that no copy carries yet (WF: all of them, and a copy even without one).
-// Previous hop 0 stands for the router's own and proxy senders: nothing is
-// sent there.
+// Nothing is sent to a previous hop that is not remote (0 stands for the
+// proxy agent's senders).
 void tearForward_f(const rsvpSessionT *session, rsvpPacketT *parsed, uint8_t style, uint32_t lih)
 {
     for (uint32_t i = 0; i < parsed->flowDescCount; ++i)
@@ -161,7 +161,7 @@ void tearForward_f(const rsvpSessionT *session, rsvpPacketT *parsed, uint8_t sty
         }
         if (path == nullptr)
             return;
-        if (path->prevHopAddress == 0)
+        if (!rsvpHopIsRemote(path->prevHopAddress))
             continue;
         if (run == nullptr)
             run = path;

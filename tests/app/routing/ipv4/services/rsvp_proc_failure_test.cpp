@@ -3,6 +3,9 @@
 // handler reads, refused as "Bad Object".
 #include "rsvp_proc.h"
 
+#include "ipgoutput.h"
+#include "ipgrx.h"
+
 namespace {
 
 using counterT = uint32_t rsvpCountersT::*;
@@ -270,6 +273,35 @@ TEST_F(rsvpProcFailureTest, WhatAHandlerDoesNotReadMayBeMissing)
     EXPECT_EQ(rsvpCounters_g.inPathTear, 1u);
     EXPECT_EQ(rsvpCounters_g.sessions, 0u);
     EXPECT_EQ(SentMessages(RSVP_MSG_PATH_TEAR).size(), 1u);
+}
+
+// A Path that names one of the router's own addresses as its previous hop
+// (the router's own Path come back, or a forged one): what would go
+// upstream to it is not sent, since it would come back through the receive
+// queue, again and again.
+TEST_F(rsvpProcFailureTest, NothingGoesUpstreamToAPreviousHopOfTheRoutersOwn)
+{
+    Receive(rsvpTestPath(HOST20, UDP, PORT, HOST10, SENDER_PORT, OWN10, 0x00010000).Datagram(HOST10, HOST20), VID10);
+    ASSERT_EQ(rsvpCounters_g.paths, 1u);
+    SentRsvp();
+    auto handed = [](const rsvpBytesT &datagram, uint32_t vid) {
+        rsvpPacketReceive(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), Index(vid), 0, 0);
+    };
+    handed(FromH2(Resv(RSVP_STYLE_FF).FlowspecCl().FilterSpec(HOST10, SENDER_PORT)), VID20);
+    ASSERT_EQ(rsvpCounters_g.resvStates, 1u);
+    ASSERT_EQ(rsvpCounters_g.outResv, 0u);
+    rsvpTestMsg tear(RSVP_MSG_RESV_TEAR);
+    tear.Session(HOST20, UDP, PORT).Hop(HOST20, IfCode(VID20)).Style(RSVP_STYLE_FF).FilterSpec(HOST10, SENDER_PORT);
+    handed(FromH2(tear), VID20);
+    ASSERT_EQ(rsvpCounters_g.outResvTear, 0u);
+    rsvpTestMsg err(RSVP_MSG_PATH_ERR);
+    err.Session(HOST20, UDP, PORT).ErrorSpec(HOST20, 0, 1, 0).SenderTemplate(HOST10, SENDER_PORT).SenderTspec();
+    handed(err.Datagram(HOST20, OWN20, 63, false), VID20);
+    ASSERT_EQ(rsvpCounters_g.outPathErr, 0u);
+    ipRxQueueProcess();
+    EXPECT_EQ(rsvpCounters_g.inResvTear, 1u);
+    EXPECT_EQ(rsvpCounters_g.inPathErr, 1u);
+    EXPECT_TRUE(SentRsvp().empty());
 }
 
 }  // namespace
