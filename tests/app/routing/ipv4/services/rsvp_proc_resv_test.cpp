@@ -154,6 +154,36 @@ TEST_F(rsvpProcMergeTest, AWildcardRefreshListsTheScopedSenderOnly)
     EXPECT_EQ(up[0].Find(RSVP_CLASS_SCOPE)->body.size(), 8u);
 }
 
+// After an admission failure upstream, the refresh leaves the reservations
+// the failed request did not exceed out (the smaller one goes on); when
+// every reservation of the senders is blockaded the refresh right after the
+// failure sends nothing, and a later one the greatest lower bound.
+TEST_F(rsvpProcMergeTest, ABlockadeKeepsWhatFailedUpstreamOutOfTheRefresh)
+{
+    GroupResvArrives(GroupResv(RSVP_STYLE_WF, HOST20, VID20).FlowspecCl(Rate(1000)), HOST20, VID20, OWN20);
+    GroupResvArrives(GroupResv(RSVP_STYLE_WF, HOST30, VID30).FlowspecCl(Rate(5000)), HOST30, VID30, OWN30);
+    std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_FALSE(up.empty());
+    EXPECT_EQ(up.back().FlowspecRate(), 5000.0f);
+    auto admissionFailure = [](float r) {
+        rsvpTestMsg err(RSVP_MSG_RESV_ERR);
+        err.Session(GROUP, UDP, PORT).Hop(HOST10, 0x00010000).ErrorSpec(HOST10, 0, RSVP_ERR_ADMISSION, 2);
+        err.Style(RSVP_STYLE_WF).FlowspecCl(Rate(r));
+        Receive(err.Datagram(HOST10, OWN10, 63, false), VID10);
+    };
+    admissionFailure(5000);
+    up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].FlowspecRate(), 1000.0f);
+
+    admissionFailure(500);
+    EXPECT_TRUE(ResvTo(HOST10).empty());
+    rsvpResvRefresh(Session(PORT, GROUP), HOST10, 0);
+    up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].FlowspecRate(), 1000.0f);
+}
+
 TEST_F(rsvpProcResvTest, AConfirmationOfTheLargestRequestGoesUpstream)
 {
     PathArrives(Path());
