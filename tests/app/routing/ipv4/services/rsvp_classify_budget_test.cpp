@@ -1,14 +1,16 @@
-// The data classifier on the forwarding path: datagrams from a host on
-// vlan10 arrive through IP receive and are forwarded to a host on vlan20
-// or vlan30; what left shows the priority the classifier gave. The
-// per-second budget of a reservation, what a reservation does not cover,
-// and the one-second report of the byte counters.
+// The data classifier on the unit's forwarding path: datagrams from a host
+// on vlan10 are taken in as the VLAN layer hands them to IP and forwarded
+// to a host on vlan20 or vlan30; what left shows the priority the
+// classifier gave. The per-second budget of a reservation, what a
+// reservation does not cover, the proxy agent's view, and the one-second
+// report of the byte counters.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "ipgbytes.h"
 #include "ipgoutput.h"
+#include "rsvp_forward.h"
 #include "rsvp_tc_state.h"
 
 namespace {
@@ -19,7 +21,7 @@ constexpr uint32_t PRIORITY_DEFAULT_f = 2;  // what the forwarding path gives a 
 class rsvpClassifyTest : public rsvpTcTest {
 protected:
     // A datagram of `size` bytes from a host behind vlan10, forwarded: its
-    // transmit priority as it left, NOT_FORWARDED_f when nothing left.
+    // transmit priority as it left, NOT_FORWARDED_f when it did not leave.
     static uint32_t Forward(uint32_t size, uint8_t protocol = 17, uint32_t source = SENDER1,
                             uint16_t sourcePort = SENDER_PORT, uint32_t destination = HOST20, uint16_t port = PORT)
     {
@@ -27,10 +29,11 @@ protected:
         ipHeaderBuild(datagram.data(), size, protocol, source, destination, 0, 64);
         ipPut16(&datagram[20], sourcePort);
         ipPut16(&datagram[22], port);
-        Sent();
-        Arrive(datagram, VID10);
-        const std::vector<rsvpSentT> sent = Sent();
-        return sent.size() == 1 && sent[0].Destination() == destination ? sent[0].priority : NOT_FORWARDED_f;
+        for (const rsvpSentT &sent : rsvpForward(datagram, VID10)) {
+            if (!sent.IsRsvp() && sent.Destination() == destination)
+                return sent.priority;
+        }
+        return NOT_FORWARDED_f;
     }
 
     // An admitted FF reservation of r bytes per second on vlan20 for SENDER1.
@@ -106,16 +109,37 @@ TEST_F(rsvpClassifyTest, AnIcmpDatagramMatchesItsSessionWhateverTheSessionsPort)
 }
 
 // Out of an interface where RSVP is not enabled, or while RSVP is
-// disabled, nothing is counted and nothing changes.
+// disabled, nothing is counted, nothing changes and the proxy agent sees
+// nothing; once RSVP is active there, a PATH entry matches the same data.
 TEST_F(rsvpClassifyTest, NothingIsClassifiedWhereRsvpIsNotActive)
 {
     Reserved(1e6);
+    rsvpProxyEntryT entry{};
+    std::strncpy(entry.name, "p1", RSVP_PROXY_NAME_MAX);
+    entry.type = RSVP_PROXY_TYPE_PATH;
+    entry.sessionProtocol = 17;
+    entry.sessionAddress = HOST20;
+    entry.sessionMask = entry.senderMask = 0xFFFFFFFF;
+    entry.sessionPortLow = entry.sessionPortHigh = PORT;
+    entry.senderAddress = SENDER1;
+    entry.senderPortHigh = 0xFFFF;
+    const uint32_t tspec[5] = {1000, 2000, 1000, 64, 1500};
+    std::memcpy(entry.tspec, tspec, sizeof tspec);
+    entry.timeout = RSVP_PROXY_TIMEOUT_DEFAULT;
+    ASSERT_EQ(rsvpProxyEntryCreate(&entry), 0u);
+    rsvpProxyEnable();
+
     Enable(VID20, false);
     EXPECT_EQ(Forward(300), PRIORITY_DEFAULT_f);
     Enable(VID20);
     rsvpDisable();
     EXPECT_EQ(Forward(300), PRIORITY_DEFAULT_f);
     ExpectFlows(0, 0, 0);
+    EXPECT_EQ(rsvpProxyCounters_g.totalPath, 0u);
+
+    rsvpEnable();
+    EXPECT_EQ(Forward(300), RSVP_PRIORITY_RESERVED);
+    EXPECT_EQ(rsvpProxyCounters_g.totalPath, 1u);
 }
 
 // The report runs from ENABLE RSVP to DISABLE RSVP: every second the
