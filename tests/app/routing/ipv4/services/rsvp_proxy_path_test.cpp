@@ -185,6 +185,8 @@ TEST_F(rsvpProxyPathTest, DisableDestroyAndReset)
     ASSERT_EQ(1u, tears.size());
     EXPECT_EQ(5001u, tears[0].Message().SessionPort());
     EXPECT_EQ(2u, rsvpProxyCounters_g.totalPath);
+    // The senders' TSPECs went back with their local sessions.
+    EXPECT_EQ(0u, RecordsInUse());
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(rsvpProxyResvTest, ResetAndDisableRsvpEndTheSessions)
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
     Create(PathEntry("p1", HOST30, ALL_ONES, PORT, PORT, 10));
     EnableOn(VID30);
-    Forward(Udp(HOST10, 1, HOST30, PORT), VID30);
+    Forward(Udp(HOST10, 1, HOST30, PORT));
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentPath);
 
     rsvpDisable();
@@ -166,6 +166,7 @@ TEST_F(rsvpProxyResvTest, ResetAndDisableRsvpEndTheSessions)
     EXPECT_EQ(0u, rsvpProxyCounters_g.currentResv);
     EXPECT_EQ(0u, rsvpProxyCounters_g.currentPath);
     EXPECT_EQ(0u, Interface(VID20)->reservedBps);
+    EXPECT_EQ(0u, RecordsInUse());
 }
 
 }  // namespace

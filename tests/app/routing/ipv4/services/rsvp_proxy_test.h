@@ -1,7 +1,6 @@
 // The proxy agent's tests on the RSVP fixture: entries made as the
-// commands make them, data forwarded out of an interface as the IPv4
-// forwarding path hands it to the classifier, and the messages the unit
-// sends for its proxy sessions.
+// commands make them, data from h1 forwarded by the unit's receive and
+// forwarding path, and the messages the unit sends for its proxy sessions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +9,9 @@
 #include <vector>
 
 #include "ipgbytes.h"
-#include "ipgpktinfo.h"
+#include "ipgutl.h"
 #include "rsvp_fixture.h"
+#include "rsvp_forward.h"
 
 class rsvpProxyTest : public rsvpTest {
 public:
@@ -80,34 +80,25 @@ protected:
 
     static void Create(const rsvpProxyEntryT &entry) { ASSERT_EQ(0u, rsvpProxyEntryCreate(&entry)); }
 
-    // A UDP datagram of 100 bytes.
+    // A UDP datagram of 100 bytes (another protocol number when given).
     static rsvpBytesT Udp(uint32_t source, uint16_t sourcePort, uint32_t destination, uint16_t destinationPort,
                           uint8_t protocol = PROTOCOL_UDP)
     {
-        rsvpBytesT d(100, 0);
-        d[0] = 0x45;
-        ipPut16(d.data() + 2, static_cast<uint32_t>(d.size()));
-        d[8] = 63;
-        d[9] = protocol;
-        ipPut32(d.data() + 12, source);
-        ipPut32(d.data() + 16, destination);
-        ipPut16(d.data() + 20, sourcePort);
-        ipPut16(d.data() + 22, destinationPort);
-        ipPut16(d.data() + 24, static_cast<uint32_t>(d.size() - 20));
-        return d;
+        rsvpBytesT datagram = rsvpUdpData(source, sourcePort, destination, destinationPort, 100);
+        datagram[9] = protocol;
+        ipPut16(datagram.data() + 10, 0);
+        ipPut16(datagram.data() + 10, ipChecksum(datagram.data(), 20));
+        return datagram;
     }
 
-    // The datagram leaving by the VLAN's interface as the forwarding path
-    // hands it to the classifier just before output.
-    static void Forward(const rsvpBytesT &datagram, uint32_t vid = VID20)
+    // The datagram from h1 through the unit's receive and forwarding path;
+    // what the unit sent meanwhile is kept for SentOfType.
+    static void Forward(const rsvpBytesT &datagram)
     {
-        switchPktT *packet = ipPktNew(0);
-        ASSERT_NE(nullptr, packet);
-        std::memcpy(packet->data, datagram.data(), datagram.size());
-        packet->length = static_cast<uint16_t>(datagram.size());
-        packet->totalLength = packet->length;
-        rsvpPacketClassify(packet, Index(vid), 0, 0);
-        monoAppBufferChainFree(packet);
+        std::vector<rsvpSentT> before = sent_;
+        const std::vector<rsvpSentT> left = rsvpForward(datagram, VID10);
+        before.insert(before.end(), left.begin(), left.end());
+        sent_.swap(before);
     }
 
     // The RSVP messages sent since the last take, of one type.
