@@ -169,4 +169,25 @@ TEST_F(rsvpProxyResvTest, ResetAndDisableRsvpEndTheSessions)
     EXPECT_EQ(0u, RecordsInUse());
 }
 
+// A proxy reservation that admission refuses: the ResvErr goes to the
+// unit's own interface address, ends there without going round again or
+// leaving the unit, and the proxy session tries again at each refresh.
+TEST_F(rsvpProxyResvTest, ARefusedReservationsResvErrEndsAtTheUnit)
+{
+    SpeedSet(VID20, 1000000);
+    Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
+    PathFromHost10(Bucket(500000, 8000, 600000, 64, 1500));
+    Tenths(1);
+    EXPECT_EQ(1u, rsvpCounters_g.outResvErr);
+    EXPECT_EQ(1u, rsvpCounters_g.inResvErr);
+    Seconds(60);
+    EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
+    EXPECT_EQ(0u, Interface(VID20)->reservedBps);
+    EXPECT_EQ(0u, rsvpCounters_g.resvStates);
+    EXPECT_EQ(rsvpCounters_g.outResvErr, rsvpCounters_g.inResvErr);
+    EXPECT_GE(rsvpCounters_g.outResvErr, 2u);
+    EXPECT_LE(rsvpCounters_g.outResvErr, 5u);
+    EXPECT_TRUE(SentOfType(RSVP_MSG_RESV_ERR).empty());
+}
+
 }  // namespace
