@@ -854,7 +854,6 @@ struct rsvpLocalSessionT {
     uint16_t destPort;
     uint32_t hash;                 // rsvpSessionHash of the three
     uint32_t flags;                // RSVP_LOCAL_SENDER / _RECEIVER
-    uint32_t receiverFlag;         // 1 for the proxy agent's sessions
     rsvpIfCodeT ifCode;            // receiver: the interface it sits behind
     rsvpLocalCallbackT callback;   // nullptr: nobody listens
     uintptr_t argument;
@@ -864,8 +863,7 @@ struct rsvpLocalSessionT {
     uint8_t senderTtl;
     rsvpTspecT *tspec;             // the sender's, nullptr until set
     uint8_t style;                 // receiver
-    uint8_t flowService;
-    uint32_t flowspec[5];          // r, b, p, m, M
+    uint32_t flowspec[5];          // Controlled-Load r, b, p, m, M
     uint32_t filterAddress;
     uint16_t filterPort;
     uint32_t confirm;              // 1: the next Resv asks for a ResvConf
@@ -887,19 +885,17 @@ struct rsvpProxySessionT {
     uint16_t senderPort;
     rsvpIfCodeT ifCode;            // RESV: the outgoing interface; PATH: 0
     uint8_t style;                 // RESV
-    uint8_t flowService;
     uint32_t entryFlowspec[5];     // the entry's r, b, p, m, M
     uint32_t flowspec[5];          // those limited by the sender's TSPEC
-    uint32_t timeout;              // PATH: seconds of silence it survives
-    utlTimerT inactivityTimer;
+    utlTimerT inactivityTimer;     // PATH: the entry's timeout x 10 + 1 ticks
 };
 inline constexpr uint32_t RSVP_PROXY_BUCKETS = 256;
 extern utlListT rsvpProxySessionHash_g[RSVP_PROXY_BUCKETS];
 
 // Local sessions. Create returns the id, 0 when no record is left.
 void rsvpLocalInit();
-uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, uint32_t receiverFlag,
-                                rsvpIfCodeT ifCode, rsvpLocalCallbackT callback, uintptr_t argument);
+uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, rsvpIfCodeT ifCode,
+                                rsvpLocalCallbackT callback, uintptr_t argument);
 rsvpLocalSessionT *rsvpLocalSessionGet(uint32_t id);
 // Stops its timers, tears down what it announced (PathTear as a sender,
 // ResvTear as a receiver) and frees it.
@@ -909,10 +905,11 @@ void rsvpLocalSessionsFree();
 // The sender (TTL 63) and its TSPEC r, b, p, m, M; the Path goes at once.
 // 0, or 1 when the id is unknown or no TSPEC record is left.
 uint32_t rsvpLocalSenderSet(uint32_t id, uint32_t senderAddress, uint16_t senderPort, const uint32_t tspec[5]);
-// The receiver's request; its Resv goes at once unless its refresh timer
-// runs. 0, or 1 when the id is unknown.
-uint32_t rsvpLocalReceiverSet(uint32_t id, uint8_t style, uint8_t service, const uint32_t flowspec[5],
-                              uint32_t filterAddress, uint16_t filterPort, uint32_t confirm);
+// The receiver's request (a Controlled-Load flowspec r, b, p, m, M); its
+// Resv goes at once unless its refresh timer runs. 0, or 1 when the id is
+// unknown.
+uint32_t rsvpLocalReceiverSet(uint32_t id, uint8_t style, const uint32_t flowspec[5], uint32_t filterAddress,
+                              uint16_t filterPort, uint32_t confirm);
 // Build and hand in the messages; 0 when handed in, 1 when not built.
 uint32_t rsvpLocalPathSend(rsvpLocalSessionT *local);
 uint32_t rsvpLocalResvSend(rsvpLocalSessionT *local);

@@ -123,8 +123,8 @@ void rsvpLocalSessionsFree()
             recordFree_f(reinterpret_cast<rsvpLocalSessionT *>(utlListGetFirst(bucket)));
 }
 
-uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, uint32_t receiverFlag,
-                                rsvpIfCodeT ifCode, rsvpLocalCallbackT callback, uintptr_t argument)
+uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, rsvpIfCodeT ifCode,
+                                rsvpLocalCallbackT callback, uintptr_t argument)
 {
     if (count_f >= RSVP_LOCAL_SESSION_MAX)
         return 0;
@@ -137,7 +137,6 @@ uint32_t rsvpLocalSessionCreate(uint32_t destAddress, uint8_t protocolId, uint16
     local->protocolId = protocolId;
     local->destPort = destPort;
     local->hash = rsvpSessionHash(destAddress, protocolId, destPort);
-    local->receiverFlag = receiverFlag;
     local->ifCode = ifCode;
     local->callback = callback;
     local->argument = argument;
@@ -197,14 +196,13 @@ uint32_t rsvpLocalSenderSet(uint32_t id, uint32_t senderAddress, uint16_t sender
     return 0;
 }
 
-uint32_t rsvpLocalReceiverSet(uint32_t id, uint8_t style, uint8_t service, const uint32_t flowspec[5],
-                              uint32_t filterAddress, uint16_t filterPort, uint32_t confirm)
+uint32_t rsvpLocalReceiverSet(uint32_t id, uint8_t style, const uint32_t flowspec[5], uint32_t filterAddress,
+                              uint16_t filterPort, uint32_t confirm)
 {
     rsvpLocalSessionT *local = rsvpLocalSessionGet(id);
     if (local == nullptr)
         return 1;
     local->style = style;
-    local->flowService = service;
     std::memcpy(local->flowspec, flowspec, sizeof(local->flowspec));
     local->filterAddress = filterAddress;
     local->filterPort = filterPort;

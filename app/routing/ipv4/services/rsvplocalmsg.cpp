@@ -108,15 +108,15 @@ void flowspecPut_f(messageT *message, const rsvpLocalSessionT *local)
     bodyPut_f(message, RSVP_CLASS_FLOWSPEC, flowspec.body, flowspec.length);
 }
 
-// The finished message behind a plain IPv4 header, handed in as arrived on
-// the interface of `ifCode`; 1 when it could not be built.
-uint32_t handIn_f(messageT *message, uint32_t source, uint32_t destination, rsvpIfCodeT ifCode)
+// The finished message behind a plain IPv4 header with that TTL, handed
+// in as arrived on the interface of `ifCode`; 1 when it could not be built.
+uint32_t handIn_f(messageT *message, uint32_t source, uint32_t destination, uint32_t ttl, rsvpIfCodeT ifCode)
 {
     if (!message->built) {
         monoAppBufferChainFree(message->packet);
         return 1;
     }
-    rsvpMessageIpWrap(message->packet, destination, source, 0, RSVP_LOCAL_TTL);
+    rsvpMessageIpWrap(message->packet, destination, source, 0, ttl);
     rsvpPacketReceive(message->packet, rsvpIfCodeIndex(ifCode), ifCode >> 8 & 0xFF, ifCode & 0xFF);
     return 0;
 }
@@ -162,7 +162,7 @@ uint32_t rsvpLocalPathSend(rsvpLocalSessionT *local)
     hopPut_f(&message, 0, RSVP_IF_CODE_LOCAL);
     refreshPut_f(&message, local);
     senderPut_f(&message, local);
-    return handIn_f(&message, local->senderAddress, local->destAddress, senderIfCode_f(local));
+    return handIn_f(&message, local->senderAddress, local->destAddress, local->senderTtl, senderIfCode_f(local));
 }
 
 uint32_t rsvpLocalPathTearSend(rsvpLocalSessionT *local)
@@ -173,7 +173,7 @@ uint32_t rsvpLocalPathTearSend(rsvpLocalSessionT *local)
     sessionPut_f(&message, local);
     hopPut_f(&message, 0, RSVP_IF_CODE_LOCAL);
     senderPut_f(&message, local);
-    return handIn_f(&message, local->senderAddress, local->destAddress, senderIfCode_f(local));
+    return handIn_f(&message, local->senderAddress, local->destAddress, local->senderTtl, senderIfCode_f(local));
 }
 
 uint32_t rsvpLocalResvSend(rsvpLocalSessionT *local)
@@ -193,7 +193,7 @@ uint32_t rsvpLocalResvSend(rsvpLocalSessionT *local)
     stylePut_f(&message, local->style);
     flowspecPut_f(&message, local);
     receiverFilterPut_f(&message, local);
-    return handIn_f(&message, address, address, local->ifCode);
+    return handIn_f(&message, address, address, RSVP_LOCAL_TTL, local->ifCode);
 }
 
 uint32_t rsvpLocalResvTearSend(rsvpLocalSessionT *local)
@@ -207,5 +207,5 @@ uint32_t rsvpLocalResvTearSend(rsvpLocalSessionT *local)
     stylePut_f(&message, local->style);
     // FF and SE tear down per sender: the filter names the reservation.
     receiverFilterPut_f(&message, local);
-    return handIn_f(&message, address, address, local->ifCode);
+    return handIn_f(&message, address, address, RSVP_LOCAL_TTL, local->ifCode);
 }

@@ -14,15 +14,20 @@ namespace {
 utlFreeListT records_f{};
 uint32_t count_f = 0;
 
-struct keyT {
-    uint32_t type;
-    uint32_t destAddress;
-    uint8_t protocolId;
-    uint16_t destPort;
-    uint32_t senderAddress;
-    uint16_t senderPort;
-    rsvpIfCodeT ifCode;
-};
+// A proxy session's key: its type, RSVP session, sender and interface code.
+rsvpProxySessionT key_f(uint32_t type, uint32_t destAddress, uint8_t protocolId, uint16_t destPort,
+                        uint32_t senderAddress, uint16_t senderPort, rsvpIfCodeT ifCode)
+{
+    rsvpProxySessionT key{};
+    key.type = type;
+    key.destAddress = destAddress;
+    key.protocolId = protocolId;
+    key.destPort = destPort;
+    key.senderAddress = senderAddress;
+    key.senderPort = senderPort;
+    key.ifCode = ifCode;
+    return key;
+}
 
 uint32_t byteSum_f(uint32_t value)
 {
@@ -46,7 +51,7 @@ utlListT bucketOf_f(const rsvpProxySessionT *proxy)
 
 uint32_t keyMatch_f(uintptr_t key, uintptr_t item)
 {
-    const auto *k = reinterpret_cast<const keyT *>(key);
+    const auto *k = reinterpret_cast<const rsvpProxySessionT *>(key);
     const auto *p = reinterpret_cast<const rsvpProxySessionT *>(item);
     return p->type == k->type && p->destAddress == k->destAddress && p->protocolId == k->protocolId &&
                    p->destPort == k->destPort && p->senderAddress == k->senderAddress &&
@@ -87,22 +92,16 @@ void inactive_f(uintptr_t proxy)
     rsvpProxySessionDelete(reinterpret_cast<rsvpProxySessionT *>(proxy));
 }
 
-rsvpProxySessionT *create_f(const rsvpProxyEntryT *entry, const keyT &key)
+rsvpProxySessionT *create_f(const rsvpProxyEntryT *entry, const rsvpProxySessionT &key)
 {
     if (count_f >= RSVP_PROXY_SESSION_MAX)
         return nullptr;
-    auto *proxy = static_cast<rsvpProxySessionT *>(utlFreeListGetZeroed(&records_f));
+    auto *proxy = static_cast<rsvpProxySessionT *>(utlFreeListGet(&records_f));
     if (proxy == nullptr)
         return nullptr;
     count_f++;
+    *proxy = key;
     std::memcpy(proxy->entryName, entry->name, sizeof(proxy->entryName));
-    proxy->type = key.type;
-    proxy->destAddress = key.destAddress;
-    proxy->protocolId = key.protocolId;
-    proxy->destPort = key.destPort;
-    proxy->senderAddress = key.senderAddress;
-    proxy->senderPort = key.senderPort;
-    proxy->ifCode = key.ifCode;
     utlTimerInitInQueue(&proxy->inactivityTimer, &rsvpTimerQueue_g, inactive_f, reinterpret_cast<uintptr_t>(proxy));
     utlListAdd(bucketOf_f(proxy), reinterpret_cast<uintptr_t>(proxy));
     return proxy;
@@ -169,7 +168,7 @@ void rsvpProxySessionsInit()
 rsvpProxySessionT *rsvpProxySessionFind(uint32_t type, uint32_t destAddress, uint8_t protocolId, uint16_t destPort,
                                         uint32_t senderAddress, uint16_t senderPort, rsvpIfCodeT ifCode)
 {
-    const keyT key = {type, destAddress, protocolId, destPort, senderAddress, senderPort, ifCode};
+    const rsvpProxySessionT key = key_f(type, destAddress, protocolId, destPort, senderAddress, senderPort, ifCode);
     return reinterpret_cast<rsvpProxySessionT *>(
         utlListFindByFunc(bucket_f(destAddress, protocolId, destPort, senderAddress, senderPort, ifCode),
                           reinterpret_cast<uintptr_t>(&key), keyMatch_f));
@@ -191,12 +190,12 @@ void rsvpProxySessionDelete(rsvpProxySessionT *proxy)
 rsvpProxySessionT *rsvpProxyPathSessionCreate(rsvpProxyEntryT *entry, uint32_t destAddress, uint8_t protocolId,
                                               uint16_t destPort, uint32_t senderAddress, uint16_t senderPort)
 {
-    const keyT key = {RSVP_PROXY_TYPE_PATH, destAddress, protocolId, destPort, senderAddress, senderPort, 0};
+    const rsvpProxySessionT key =
+        key_f(RSVP_PROXY_TYPE_PATH, destAddress, protocolId, destPort, senderAddress, senderPort, 0);
     rsvpProxySessionT *proxy = create_f(entry, key);
     if (proxy == nullptr)
         return nullptr;
-    proxy->localId = rsvpLocalSessionCreate(destAddress, protocolId, destPort, 1, 0, nullptr, 0);
-    proxy->timeout = entry->timeout;
+    proxy->localId = rsvpLocalSessionCreate(destAddress, protocolId, destPort, 0, nullptr, 0);
     utlTimerTimeoutSet(&proxy->inactivityTimer, entry->timeout * RSVP_TICKS_PER_SECOND + 1);
     utlTimerStart(&proxy->inactivityTimer);
     if (proxy->localId == 0 || rsvpLocalSenderSet(proxy->localId, senderAddress, senderPort, entry->tspec) != 0) {
@@ -221,16 +220,15 @@ rsvpProxySessionT *rsvpProxyResvSessionCreate(rsvpProxyEntryT *entry, const rsvp
                                               rsvpIfCodeT ifCode)
 {
     const rsvpSessionT *session = path->session;
-    const keyT key = {RSVP_PROXY_TYPE_RESV, session->destAddress, session->protocolId, session->destPort,
-                      path->senderAddress, path->senderPort, ifCode};
+    const rsvpProxySessionT key = key_f(RSVP_PROXY_TYPE_RESV, session->destAddress, session->protocolId,
+                                        session->destPort, path->senderAddress, path->senderPort, ifCode);
     rsvpProxySessionT *proxy = create_f(entry, key);
     if (proxy == nullptr)
         return nullptr;
     proxy->style = entry->style;
-    proxy->flowService = entry->flowService;
     std::memcpy(proxy->entryFlowspec, entry->flowspec, sizeof(proxy->entryFlowspec));
     flowspecLimit_f(proxy, path->tspec);
-    proxy->localId = rsvpLocalSessionCreate(session->destAddress, session->protocolId, session->destPort, 1, ifCode,
+    proxy->localId = rsvpLocalSessionCreate(session->destAddress, session->protocolId, session->destPort, ifCode,
                                             rsvpProxyUpcall, reinterpret_cast<uintptr_t>(proxy));
     if (proxy->localId == 0) {
         recordFree_f(proxy);
@@ -251,8 +249,7 @@ void rsvpProxyUpcall(uintptr_t argument, const rsvpPathStateT *path)
     }
     // The reservation follows the sender's TSPEC as it is now.
     flowspecLimit_f(proxy, own->tspec);
-    rsvpLocalReceiverSet(proxy->localId, proxy->style, proxy->flowService, proxy->flowspec, proxy->senderAddress,
-                         proxy->senderPort, 1);
+    rsvpLocalReceiverSet(proxy->localId, proxy->style, proxy->flowspec, proxy->senderAddress, proxy->senderPort, 1);
 }
 
 void rsvpProxyReset(const char *name)
