@@ -19,17 +19,6 @@ protected:
                 VID10);
     }
 
-    static rsvpTestBucketT Bucket(float r, float b, float p, uint32_t m, uint32_t maxSize)
-    {
-        rsvpTestBucketT bucket;
-        bucket.r = r;
-        bucket.b = b;
-        bucket.p = p;
-        bucket.m = m;
-        bucket.maxSize = maxSize;
-        return bucket;
-    }
-
     // The Resvs the unit sent to h1 since the last take.
     static std::vector<rsvpTestDecodedT> ResvsToHost10()
     {
@@ -53,7 +42,7 @@ protected:
 TEST_F(rsvpProxyResvTest, TheFlowspecIsCutDownToTheSendersTspec)
 {
     Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
-    PathFromHost10(Bucket(500000, 8000, 600000, 0, 9000));
+    PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 0, 9000});
     Tenths(1);
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
     EXPECT_EQ(1u, rsvpProxyEntryFind("r1")->matches);
@@ -83,11 +72,11 @@ TEST_F(rsvpProxyResvTest, TheFlowspecIsCutDownToTheSendersTspec)
 TEST_F(rsvpProxyResvTest, TheReservationFollowsThePathStateAndEndsWithIt)
 {
     Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
-    PathFromHost10(Bucket(500000, 8000, 600000, 64, 1500));
+    PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 64, 1500});
     Tenths(1);
     ASSERT_EQ(4000000u, Interface(VID20)->reservedBps);
 
-    PathFromHost10(Bucket(300000, 8000, 600000, 64, 1500));
+    PathFromHost10(rsvpTestBucketT{300000, 8000, 600000, 64, 1500});
     Seconds(46);
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
     EXPECT_EQ(2400000u, Interface(VID20)->reservedBps);
@@ -96,7 +85,7 @@ TEST_F(rsvpProxyResvTest, TheReservationFollowsThePathStateAndEndsWithIt)
                 .Session(HOST20, PROTOCOL_UDP, PORT)
                 .Hop(HOST10, 0)
                 .SenderTemplate(HOST10, SENDER_PORT)
-                .SenderTspec(Bucket(300000, 8000, 600000, 64, 1500))
+                .SenderTspec(rsvpTestBucketT{300000, 8000, 600000, 64, 1500})
                 .Datagram(HOST10, HOST20),
             VID10);
     Tenths(1);
@@ -144,7 +133,7 @@ TEST_F(rsvpProxyResvTest, OnlyTheEntrysInterfaceAndSessionMatch)
 TEST_F(rsvpProxyResvTest, ResetAndDisableRsvpEndTheSessions)
 {
     Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
-    PathFromHost10(Bucket(500000, 8000, 600000, 64, 1500));
+    PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 64, 1500});
     Tenths(1);
     ASSERT_EQ(4000000u, Interface(VID20)->reservedBps);
     rsvpProxyReset("r1");
@@ -153,7 +142,7 @@ TEST_F(rsvpProxyResvTest, ResetAndDisableRsvpEndTheSessions)
     EXPECT_EQ(nullptr, Reservation());
 
     // The next Path makes it again; a PATH proxy session as well.
-    PathFromHost10(Bucket(500000, 8000, 600000, 64, 1500));
+    PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 64, 1500});
     Tenths(1);
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
     Create(PathEntry("p1", HOST30, ALL_ONES, PORT, PORT, 10));
@@ -176,7 +165,7 @@ TEST_F(rsvpProxyResvTest, ARefusedReservationsResvErrEndsAtTheUnit)
 {
     SpeedSet(VID20, 1000000);
     Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
-    PathFromHost10(Bucket(500000, 8000, 600000, 64, 1500));
+    PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 64, 1500});
     Tenths(1);
     EXPECT_EQ(1u, rsvpCounters_g.outResvErr);
     EXPECT_EQ(1u, rsvpCounters_g.inResvErr);
