@@ -85,10 +85,11 @@ const ipIntT *byMibIndex_f(uint32_t mibIfIndex)
     return nullptr;
 }
 
+// The IP interface of a name; whether it exists is the IP table's to say.
 const ipIntT *byName_f(const utlTokenT &text, uint32_t *logical)
 {
     uint32_t ifId = 0;
-    if (utlCmdInterfaceGet(&text, &ifId, logical, true) == 0)
+    if (utlCmdInterfaceGet(&text, &ifId, logical, false) == 0)
         return nullptr;
     return ipIntGet(ipIntGetIndexByIfId(ifId));
 }
