@@ -15,8 +15,8 @@ constexpr const char *TYPE_NAMES_f[] = {"Path",      "Resv",      "Path Err", "R
 
 const char *typeName_f(uint8_t type)
 {
-    return type >= RSVP_MSG_PATH && type - RSVP_MSG_PATH < std::size(TYPE_NAMES_f) ? TYPE_NAMES_f[type - RSVP_MSG_PATH]
-                                                                                    : "Unknown";
+    const uint32_t at = type - uint32_t{RSVP_MSG_PATH};  // wraps below Path
+    return at < std::size(TYPE_NAMES_f) ? TYPE_NAMES_f[at] : "Unknown";
 }
 
 }  // namespace
