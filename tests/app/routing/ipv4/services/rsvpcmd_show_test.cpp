@@ -173,4 +173,36 @@ TEST_F(rsvpCmdShowTest, ReservationStates)
     EXPECT_TRUE(Has(Run("show rsvp resv path"), "Parameters PATH and RESV are mutually exclusive"));
 }
 
+// The displays and state lines of what real messages made: a Path from
+// h1 through vlan10 and an FF Resv from h2 on vlan20, admitted there.
+TEST_F(rsvpCmdShowTest, DisplaysOfReceivedPathAndResv)
+{
+    ASSERT_TRUE(Has(Run("enable rsvp interface=vlan20"), DONE));
+    ASSERT_TRUE(Has(Run("set rsvp interface=vlan20 maxbandwidth=50"), DONE));
+    DebugOn(RSVP_DEBUG_STATE);
+    Receive(rsvpTestPath(HOST20, 17, 5000, HOST10, 4000, HOST10, 1).Datagram(HOST10, HOST20), VID10);
+    const std::string state = Debug();
+    EXPECT_TRUE(Has(state, "Path State Added, Session: 198.18.91.2:5000 UDP, Sender: 198.18.90.2:4000\r\n"
+                           "          In Interface ..... vlan10\r\n"
+                           "          Out Interface(s).. vlan20\r\n"
+                           "          Previous Hop...... IP Address: 198.18.90.2  LIH: 0x00000001  UDP: No\r\n"))
+        << state;
+    Receive(rsvpTestResv(HOST20, 17, 5000, HOST20, IfCode(VID20), RSVP_STYLE_FF)
+                .FlowspecCl({125000, 2000, 250000, 64, 1500})
+                .FilterSpec(HOST10, 4000)
+                .Datagram(HOST20, OWN20, 63, false),
+            VID20);
+    EXPECT_TRUE(Has(Debug(), "Resv State Added, Session: 198.18.91.2:5000 UDP, Next Hop: 198.18.91.2\r\n"));
+    EXPECT_TRUE(Has(Run("show rsvp path"),
+                    "198.18.91.2:5000 UDP       198.18.90.2:4000     [t,125000,2000,250000,64,1500]\r\n"));
+    EXPECT_TRUE(Has(Run("show rsvp resv"),
+                    "198.18.91.2:5000 UDP       vlan20      FF    [cl,125000,2000,250000,64,1500]\r\n"));
+    // 1 Mbit/s of 100.
+    EXPECT_TRUE(Has(Run("show rsvp interface=vlan20"),
+                    "vlan20       Yes       50             1              1         None      RAW\r\n"));
+    const std::string summary = Run("show rsvp");
+    EXPECT_TRUE(Has(summary, "Number of Reservations ....... 1\r\n\r\nInterfaces:")) << summary;
+    EXPECT_TRUE(Has(summary, "Number of Paths .............. 1\r\nNumber of Reservations ....... 1\r\n")) << summary;
+}
+
 }  // namespace
