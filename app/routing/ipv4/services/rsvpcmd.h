@@ -175,11 +175,11 @@ void rsvpShowProxyCounters(utlPrintHandleT out);
 // Texts the displays, the debug lines and the configuration share.
 // The session column text padded to 27 characters, or 27 blanks.
 void rsvpShowSessionColumn(utlPrintHandleT out, const rsvpSessionT *session, bool blank);
-// "[t,r,b,p,m,M]" of a TSPEC body (zeros for a body too short).
-void rsvpShowTspec(utlPrintHandleT out, const uint8_t *body, uint32_t length);
-// "[cl,r,b,p,m,M]" of a flowspec body, with "Inf" for an infinite peak
-// rate and R and S for the Guaranteed service.
-void rsvpShowFlowspec(utlPrintHandleT out, const uint8_t *body, uint32_t length);
+// "[t,r,b,p,m,M]" of a TSPEC (zeros for none, or a body too short).
+void rsvpShowTspec(utlPrintHandleT out, const rsvpTspecT *tspec);
+// "[cl,r,b,p,m,M]" of a flowspec, with "Inf" for an infinite peak rate
+// and R and S for the Guaranteed service (zeros for none).
+void rsvpShowFlowspec(utlPrintHandleT out, const rsvpFlowspecT *flowspec);
 // A filter list as "a.b.c.d:port, ...", "None" when empty.
 void rsvpShowFilters(utlPrintHandleT out, utlListT filters);
 // "WF", "FF", "SE", or two blanks.

@@ -119,6 +119,15 @@ bool bucket_f(utlTokenT text, const utlKeywordT *services, uint32_t min, rsvpCmd
     return !more;
 }
 
+int32_t bucketParse_f(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param, utlCmdItemT *item,
+                      const utlKeywordT *services, uint32_t min)
+{
+    rsvpCmdBucketT bucket{};
+    if (!bucket_f(item->value, services, min, &bucket))
+        return syntax_f(context, param);
+    return store_f(context, record, param, 1, &bucket, sizeof bucket, item);
+}
+
 }  // namespace
 
 int32_t rsvpCmdInterfaceParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
@@ -197,17 +206,11 @@ int32_t rsvpCmdSenderParse(cmdContextT *context, const utlCmdRecordT *record, co
 int32_t rsvpCmdTspecParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                           utlCmdItemT *item)
 {
-    rsvpCmdBucketT bucket{};
-    if (!bucket_f(item->value, TSPEC_SERVICE_f, TSPEC_TEXT_MIN_f, &bucket))
-        return syntax_f(context, param);
-    return store_f(context, record, param, 1, &bucket, sizeof bucket, item);
+    return bucketParse_f(context, record, param, item, TSPEC_SERVICE_f, TSPEC_TEXT_MIN_f);
 }
 
 int32_t rsvpCmdFlowspecParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                              utlCmdItemT *item)
 {
-    rsvpCmdBucketT bucket{};
-    if (!bucket_f(item->value, FLOWSPEC_SERVICE_f, FLOWSPEC_TEXT_MIN_f, &bucket))
-        return syntax_f(context, param);
-    return store_f(context, record, param, 1, &bucket, sizeof bucket, item);
+    return bucketParse_f(context, record, param, item, FLOWSPEC_SERVICE_f, FLOWSPEC_TEXT_MIN_f);
 }

@@ -141,10 +141,7 @@ void rsvpDebugPathState(const rsvpPathStateT *path, const char *what)
              path->prevHopLih, LIH_DIGITS_f, rsvpInterfaceEncapGet(path->inIfCode) != 0 ? "Yes" : "No");
     utlPrint(out, "          Timer ............ %ums\r\n", path->refreshPeriod);
     utlPrint(out, "          TSpec ............ ");
-    if (path->tspec != nullptr)
-        rsvpShowTspec(out, path->tspec->body, path->tspec->length);
-    else
-        rsvpShowTspec(out, nullptr, 0);
+    rsvpShowTspec(out, path->tspec);
     utlPrint(out, "\r\n");
     if (path->adspec != nullptr) {
         utlPrint(out, "          AD Spec .......... ");
@@ -171,10 +168,7 @@ void rsvpDebugResvState(const rsvpResvStateT *resv, const char *what)
     if (resv->confirmAddress != 0)
         utlPrint(out, "          Confirm .......... %I\r\n", resv->confirmAddress, 0u);
     utlPrint(out, "          FlowSpec ......... ");
-    if (resv->flowspec != nullptr)
-        rsvpShowFlowspec(out, resv->flowspec->body, resv->flowspec->length);
-    else
-        rsvpShowFlowspec(out, nullptr, 0);
+    rsvpShowFlowspec(out, resv->flowspec);
     utlPrint(out, "\r\n          FiltSpec ......... ");
     rsvpShowFilters(out, resv->filterList);
     utlPrint(out, "\r\n");

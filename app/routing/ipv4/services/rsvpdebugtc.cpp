@@ -31,14 +31,6 @@ const eventT *event_f(const char *text)
     return nullptr;
 }
 
-void flowspec_f(utlPrintHandleT out, const rsvpFlowspecT *flowspec)
-{
-    if (flowspec != nullptr)
-        rsvpShowFlowspec(out, flowspec->body, flowspec->length);
-    else
-        rsvpShowFlowspec(out, nullptr, 0);
-}
-
 }  // namespace
 
 void rsvpDebugTc(const char *event, const rsvpTcStateT *tc, const rsvpFlowspecT *oldFlowspec,
@@ -58,12 +50,12 @@ void rsvpDebugTc(const char *event, const rsvpTcStateT *tc, const rsvpFlowspecT 
         rsvpShowFilters(out, tc->filterList);
     } else if (oldFlowspec != nullptr && newFlowspec != nullptr) {
         utlPrint(out, "          FlowSpec: Old: ");
-        flowspec_f(out, oldFlowspec);
+        rsvpShowFlowspec(out, oldFlowspec);
         utlPrint(out, " New: ");
-        flowspec_f(out, newFlowspec);
+        rsvpShowFlowspec(out, newFlowspec);
     } else {
         utlPrint(out, "          FlowSpec: ");
-        flowspec_f(out, newFlowspec != nullptr ? newFlowspec : oldFlowspec != nullptr ? oldFlowspec : tc->flowspec);
+        rsvpShowFlowspec(out, newFlowspec != nullptr ? newFlowspec : oldFlowspec != nullptr ? oldFlowspec : tc->flowspec);
     }
     utlPrint(out, "\r\n");
     adptDebugFlush(out);

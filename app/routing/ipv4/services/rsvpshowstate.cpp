@@ -45,10 +45,7 @@ void pathRow_f(utlPrintHandleT out, const rsvpPathStateT *path, const rsvpSessio
     char sender[NAME_SIZE_f];
     utlSprint(sender, "%I:%u", path->senderAddress, 0u, path->senderPort);
     utlPrint(out, "%w", sender, SENDER_WIDTH_f);
-    if (path->tspec != nullptr)
-        rsvpShowTspec(out, path->tspec->body, path->tspec->length);
-    else
-        rsvpShowTspec(out, nullptr, 0);
+    rsvpShowTspec(out, path->tspec);
     utlPrint(out, "\r\n");
 }
 
@@ -58,52 +55,50 @@ void resvRow_f(utlPrintHandleT out, const rsvpResvStateT *resv, const rsvpSessio
     char name[NAME_SIZE_f];
     rsvpIfCodeName(resv->outIfCode, name, sizeof name);
     utlPrint(out, "%w   %s    ", name, INTERFACE_WIDTH_f, rsvpStyleName(resv->style));
-    if (resv->flowspec != nullptr)
-        rsvpShowFlowspec(out, resv->flowspec->body, resv->flowspec->length);
-    else
-        rsvpShowFlowspec(out, nullptr, 0);
+    rsvpShowFlowspec(out, resv->flowspec);
     utlPrint(out, "\r\n");
+}
+
+// The states of every session in the order `before` gives, between the
+// title and the rules; 0 when there is none.
+template <typename T, typename beforeT>
+uint32_t table_f(utlPrintHandleT out, utlListT rsvpSessionT::*list, beforeT before, const char *title, uint32_t rule,
+                 void (*row)(utlPrintHandleT, const T *, const rsvpSessionT *))
+{
+    std::vector<const T *> rows = rows_f<T>(list);
+    if (rows.empty())
+        return 0;
+    std::stable_sort(rows.begin(), rows.end(), before);
+    utlPrint(out, "%s%r\r\n", title, '-', rule);
+    const rsvpSessionT *above = nullptr;
+    for (const T *state : rows) {
+        row(out, state, above);
+        above = state->session;
+    }
+    utlPrint(out, "%r\r\n", '-', rule);
+    return 1;
 }
 
 }  // namespace
 
 uint32_t rsvpShowPaths(utlPrintHandleT out)
 {
-    std::vector<const rsvpPathStateT *> rows = rows_f<rsvpPathStateT>(&rsvpSessionT::pathList);
-    if (rows.empty())
-        return 0;
-    std::stable_sort(rows.begin(), rows.end(), [](const rsvpPathStateT *a, const rsvpPathStateT *b) {
-        return a->senderAddress != b->senderAddress ? a->senderAddress < b->senderAddress
-                                                    : a->senderPort < b->senderPort;
-    });
-    utlPrint(out, "\r\nPath State\r\n\r\n");
-    utlPrint(out, "Session                    Senders              TSpec\r\n");
-    utlPrint(out, "%r\r\n", '-', PATH_RULE_f);
-    const rsvpSessionT *above = nullptr;
-    for (const rsvpPathStateT *path : rows) {
-        pathRow_f(out, path, above);
-        above = path->session;
-    }
-    utlPrint(out, "%r\r\n", '-', PATH_RULE_f);
-    return 1;
+    return table_f<rsvpPathStateT>(
+        out, &rsvpSessionT::pathList,
+        [](const rsvpPathStateT *a, const rsvpPathStateT *b) {
+            return a->senderAddress != b->senderAddress ? a->senderAddress < b->senderAddress
+                                                        : a->senderPort < b->senderPort;
+        },
+        "\r\nPath State\r\n\r\nSession                    Senders              TSpec\r\n", PATH_RULE_f, pathRow_f);
 }
 
 uint32_t rsvpShowResvs(utlPrintHandleT out)
 {
-    std::vector<const rsvpResvStateT *> rows = rows_f<rsvpResvStateT>(&rsvpSessionT::resvList);
-    if (rows.empty())
-        return 0;
-    std::stable_sort(rows.begin(), rows.end(), [](const rsvpResvStateT *a, const rsvpResvStateT *b) {
-        return a->outIfCode != b->outIfCode ? a->outIfCode < b->outIfCode : a->style < b->style;
-    });
-    utlPrint(out, "\r\nReservation State\r\n\r\n");
-    utlPrint(out, "Session                    Interface  Style  Flow Spec\r\n");
-    utlPrint(out, "%r\r\n", '-', RESV_RULE_f);
-    const rsvpSessionT *above = nullptr;
-    for (const rsvpResvStateT *resv : rows) {
-        resvRow_f(out, resv, above);
-        above = resv->session;
-    }
-    utlPrint(out, "%r\r\n", '-', RESV_RULE_f);
-    return 1;
+    return table_f<rsvpResvStateT>(
+        out, &rsvpSessionT::resvList,
+        [](const rsvpResvStateT *a, const rsvpResvStateT *b) {
+            return a->outIfCode != b->outIfCode ? a->outIfCode < b->outIfCode : a->style < b->style;
+        },
+        "\r\nReservation State\r\n\r\nSession                    Interface  Style  Flow Spec\r\n", RESV_RULE_f,
+        resvRow_f);
 }

@@ -1,6 +1,7 @@
 // The texts the RSVP displays, debug lines and configuration share: the
 // session column, the token bucket of a TSPEC or flowspec body as the
 // displays print it, and the style names.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <iterator>
@@ -66,15 +67,19 @@ void rsvpShowSessionColumn(utlPrintHandleT out, const rsvpSessionT *session, boo
     utlPrint(out, "%w", text, SESSION_WIDTH_f);
 }
 
-void rsvpShowTspec(utlPrintHandleT out, const uint8_t *body, uint32_t length)
+void rsvpShowTspec(utlPrintHandleT out, const rsvpTspecT *tspec)
 {
+    const uint8_t *body = tspec != nullptr ? tspec->body : nullptr;
+    const uint32_t length = tspec != nullptr ? std::min<uint32_t>(tspec->length, sizeof tspec->body) : 0;
     uint32_t v[5];
     bucket_f(body, length, v);
     utlPrint(out, "[t,%u,%u,%u,%u,%u]", v[0], v[1], v[2], v[3], v[4]);
 }
 
-void rsvpShowFlowspec(utlPrintHandleT out, const uint8_t *body, uint32_t length)
+void rsvpShowFlowspec(utlPrintHandleT out, const rsvpFlowspecT *flowspec)
 {
+    const uint8_t *body = flowspec != nullptr ? flowspec->body : nullptr;
+    const uint32_t length = flowspec != nullptr ? std::min<uint32_t>(flowspec->length, sizeof flowspec->body) : 0;
     uint32_t v[5];
     bucket_f(body, length, v);
     const uint32_t service = body != nullptr && length > SERVICE_AT_f ? body[SERVICE_AT_f] : 0;
