@@ -372,16 +372,28 @@ inline int64_t RsvpQueueTransmitted(const std::string &board, const std::string 
 }
 
 // What a file's booted unit is: the namespaces' tag, the hosts (host h on
-// front port h + 1 in VLAN 10(h + 1) with its IP interface) and the
-// suite's console lines after the VLANs, interfaces and ENABLE IP.
+// front port h + 1 in VLAN 10(h + 1), with its IP interface unless
+// `interfaces` is false) and the suite's console lines after the VLANs,
+// interfaces and ENABLE IP.
 struct rsvpPlanT {
     std::string tag;
     uint32_t hosts = 3;
+    bool interfaces = true;
     std::vector<std::string> lines;
 };
 
+// The console lines that make the hosts' IP interfaces.
+inline std::vector<std::string> RsvpInterfaceLines(uint32_t hosts)
+{
+    std::vector<std::string> lines;
+    for (uint32_t h = 0; h < hosts; h++)
+        lines.push_back("add ip interface=" + RsvpInterface(h) + " ipaddress=" + RsvpGateway(h) +
+                        " mask=255.255.255.0");
+    return lines;
+}
+
 // The console lines that make the plan's VLANs and IP interfaces.
-inline std::vector<std::string> RsvpUnitLines(uint32_t hosts)
+inline std::vector<std::string> RsvpUnitLines(uint32_t hosts, bool interfaces)
 {
     std::vector<std::string> lines;
     for (uint32_t h = 0; h < hosts; h++) {
@@ -390,9 +402,10 @@ inline std::vector<std::string> RsvpUnitLines(uint32_t hosts)
         lines.push_back("add vlan=" + vid + " port=" + std::to_string(h + 1));
     }
     lines.push_back("enable ip");
-    for (uint32_t h = 0; h < hosts; h++)
-        lines.push_back("add ip interface=" + RsvpInterface(h) + " ipaddress=" + RsvpGateway(h) +
-                        " mask=255.255.255.0");
+    if (interfaces) {
+        const std::vector<std::string> more = RsvpInterfaceLines(hosts);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
     return lines;
 }
 
@@ -419,7 +432,7 @@ protected:
         for (uint32_t h = 0; h < plan.hosts; h++)
             if (!unit_->hosts[h]->Run({"ip", "route", "add", "default", "via", RsvpGateway(h)}))
                 failure_ += unit_->hosts[h]->Name() + ": no default route\n";
-        std::vector<std::string> lines = RsvpUnitLines(plan.hosts);
+        std::vector<std::string> lines = RsvpUnitLines(plan.hosts, plan.interfaces);
         lines.insert(lines.end(), plan.lines.begin(), plan.lines.end());
         for (const std::string &line : lines) {
             failure_ += FrontHostsUnitConfigure(*unit_, {line.c_str()});
