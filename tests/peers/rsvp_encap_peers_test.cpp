@@ -111,16 +111,16 @@ TEST_F(RsvpEncapPeersTest, OnAUdpInterfaceAPathLeavesRawAndInUdp)
     EXPECT_TRUE(RsvpHas(rows[0], " RAW") && !RsvpHas(rows[0], " UDP")) << rows[0];
 }
 
-// A Path that reaches the unit inside UDP (4660 -> 1698) is taken as RSVP
-// like a raw one and goes on raw to h2 on its RAW interface; from then on
-// vlan10, where it came in, gets UDP copies too: the Resv toward h1 leaves
-// raw and inside UDP 4660 -> 1699.
+// A Path that reaches the unit inside UDP (4660 -> 1698, to the unit's
+// address as a host that cannot send raw RSVP does) goes on raw to h2; from
+// then on vlan10, where it came in, gets UDP copies too: the Resv toward h1
+// leaves raw and inside UDP 4660 -> 1699.
 TEST_F(RsvpEncapPeersTest, RsvpReceivedInUdpMakesItsInterfaceSendUdpCopies)
 {
     rsvpFlowT flow;
     flow.port = 5101;
     const auto paths = SeenWhile({RSVP_H2}, [&] {
-        ASSERT_TRUE(Send(RSVP_H1, RsvpWith(RsvpPathWords(flow, RATE), {"udp=1698", "ra=0", "sendttl=1"})));
+        ASSERT_TRUE(Send(RSVP_H1, RsvpWith(RsvpPathWords(flow, RATE), {"dst=" + UNIT_VLAN10, "udp=1698", "ra=0"})));
     });
     const std::vector<rsvpSeenT> raw = RsvpOfType(paths[0], RSVP_PATH, rsvpCarriedT::RAW);
     ASSERT_EQ(raw.size(), 1u) << RsvpLines(paths[0]) << Command("show rsvp counter");

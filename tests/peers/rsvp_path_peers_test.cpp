@@ -235,9 +235,9 @@ TEST_F(RsvpPathPeersTest, AfterDisableEverySessionIsGoneWithinARefreshPeriod)
         "show rsvp", [](const std::string &text) { return RsvpNumber(text, "Number of Sessions") >= 1; }, 5s,
         &shown));
 
-    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 60s);
     ASSERT_TRUE(Done("disable rsvp"));
     const auto disabled = std::chrono::steady_clock::now();
+    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 60s);
     EXPECT_TRUE(Until(
         "show rsvp", [](const std::string &text) { return RsvpNumber(text, "Number of Sessions") == 0; }, 50s,
         &shown));
