@@ -9,7 +9,7 @@ namespace {
 
 // A Resv's datagram, raw or with its UDP copy's 8-byte header, stays
 // within the limit: the message leaves room for the IPv4 and UDP headers.
-constexpr uint32_t RESV_LENGTH_MAX_f = RSVP_MESSAGE_MAX - 20 - 8;
+constexpr uint32_t RESV_LENGTH_MAX_f = RSVP_MESSAGE_MAX - RSVP_IP_HEADER_SIZE - RSVP_UDP_HEADER_SIZE;
 
 uint32_t descriptorBytes_f(const rsvpFlowDescT *descriptor)
 {

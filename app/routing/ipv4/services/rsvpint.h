@@ -512,6 +512,10 @@ inline constexpr uint32_t RSVP_OBJ_ADDRESS_SIZE = 12;
 inline constexpr uint32_t RSVP_OBJ_WORD_SIZE = 8;
 inline constexpr uint8_t RSVP_CTYPE_IPV4 = 1;
 inline constexpr uint8_t RSVP_CTYPE_INTSERV = 2;   // FLOWSPEC, SENDER_TSPEC, ADSPEC
+// The headers in front of a message: IPv4 plain or with Router Alert, UDP.
+inline constexpr uint32_t RSVP_IP_HEADER_SIZE = 20;
+inline constexpr uint32_t RSVP_IP_HEADER_ALERT_SIZE = 24;
+inline constexpr uint32_t RSVP_UDP_HEADER_SIZE = 8;
 
 // Parses the datagram (data at its IPv4 header; the RSVP message after it,
 // or after its UDP header) and returns the reason (RSVP_PARSE_*); the

@@ -1,9 +1,9 @@
 // The parser of received RSVP messages: the datagram (raw protocol 46 or
 // inside UDP) is checked step by step and its objects are noted in an
-// rsvpPacketT that points into the packet buffer (or a copy of a datagram
-// held in several buffers). The first failing step
-// gives the reason; the parsed record is returned in every case so that
-// the caller frees record and packet together.
+// rsvpPacketT that points into the packet buffer (or into a copy of a
+// datagram held in several buffers). The first failing step gives the
+// reason; the parsed record is returned in every case so that the caller
+// frees record and packet together.
 #include <new>
 
 #include "ipgbytes.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr uint32_t IP_PROTOCOL_UDP_f = 17;
-constexpr uint32_t UDP_HEADER_f = 8;
-constexpr uint32_t IP_HEADER_MIN_f = 20;
 constexpr uint32_t LENGTH_MIN_f = 4;             // the smallest RSVP length accepted
 constexpr uint32_t CHECKSUM_OFFSET_f = 2;
 constexpr uint32_t LENGTH_OFFSET_f = 6;
@@ -34,8 +32,6 @@ constexpr uint32_t BODY_TSPEC_MAX_f = RSVP_TSPEC_WORDS * 4;
 constexpr uint32_t BODY_FLOWSPEC_MAX_f = RSVP_FLOWSPEC_WORDS * 4;
 constexpr uint32_t BODY_ADSPEC_MAX_f = RSVP_ADSPEC_WORDS * 4;
 
-constexpr uint8_t CLASS_UNKNOWN_0_f = 0;
-constexpr uint8_t CLASS_UNKNOWN_2_f = 2;
 constexpr uint8_t CLASS_IGNORED_FIRST_f = 128;
 constexpr uint8_t CLASS_FORWARD_FIRST_f = 192;
 
@@ -60,21 +56,21 @@ bool isPathType_f(uint8_t type)
 uint32_t locate_f(rsvpPacketT *parsed, uint8_t *ip, uint32_t size, uint32_t *available)
 {
     uint32_t end = size;
-    if (end < IP_HEADER_MIN_f)
+    if (end < RSVP_IP_HEADER_SIZE)
         return 0;
     const uint32_t headerLength = ipHdrLength(ip);
     const uint32_t total = ipHdrTotal(ip);
     if (total >= headerLength && total < end)
         end = total;
     uint32_t start = headerLength;
-    if (headerLength < IP_HEADER_MIN_f || start > end)
+    if (headerLength < RSVP_IP_HEADER_SIZE || start > end)
         return 0;
     parsed->ip = ip;
     if (ip[9] == IP_PROTOCOL_UDP_f) {
-        if (start + UDP_HEADER_f > end)
+        if (start + RSVP_UDP_HEADER_SIZE > end)
             return 0;
         parsed->udp = ip + start;
-        start += UDP_HEADER_f;
+        start += RSVP_UDP_HEADER_SIZE;
     }
     parsed->rsvp = ip + start;
     *available = end - start;

@@ -17,9 +17,6 @@ namespace {
 
 // Room in front of the IPv4 header for the link layer's header.
 constexpr uint32_t LINK_ROOM_f = 100;
-constexpr uint32_t IP_HEADER_f = 20;
-constexpr uint32_t IP_HEADER_ALERT_f = 24;
-constexpr uint32_t UDP_HEADER_f = 8;
 constexpr uint32_t IP_PROTOCOL_UDP_f = 17;
 constexpr uint32_t UDP_ALERT_TTL_f = 1;
 constexpr uint32_t RSVP_LENGTH_MAX_f = 0xFFFF;
@@ -89,7 +86,7 @@ uint32_t deliver_f(switchPktT *packet, uint32_t destination, rsvpIfCodeT outIfCo
 uint32_t ipHeaderPrepend_f(switchPktT *message, uint32_t destination, uint32_t source, uint32_t routerAlert,
                            uint32_t ttl)
 {
-    const uint32_t headerLength = routerAlert != 0 ? IP_HEADER_ALERT_f : IP_HEADER_f;
+    const uint32_t headerLength = routerAlert != 0 ? RSVP_IP_HEADER_ALERT_SIZE : RSVP_IP_HEADER_SIZE;
     message->data -= headerLength;
     message->length = static_cast<uint16_t>(message->length + headerLength);
     if (routerAlert != 0)
@@ -104,7 +101,7 @@ uint32_t ipHeaderPrepend_f(switchPktT *message, uint32_t destination, uint32_t s
 
 switchPktT *rsvpMessageStart(uint8_t type)
 {
-    switchPktT *message = ipPktNew(LINK_ROOM_f + IP_HEADER_ALERT_f + UDP_HEADER_f);
+    switchPktT *message = ipPktNew(LINK_ROOM_f + RSVP_IP_HEADER_ALERT_SIZE + RSVP_UDP_HEADER_SIZE);
     if (message == nullptr)
         return nullptr;
     uint8_t *header = message->data;
@@ -168,8 +165,8 @@ uint32_t rsvpPacketSendUdp(switchPktT *packet, uint32_t destination, uint32_t so
                            uint32_t routerAlert, uint32_t ttl)
 {
     const uint32_t rsvpLength = ipGet16(packet->data + 6);
-    const uint32_t headerLength = routerAlert != 0 ? IP_HEADER_ALERT_f : IP_HEADER_f;
-    const uint32_t total = headerLength + UDP_HEADER_f + rsvpLength;
+    const uint32_t headerLength = routerAlert != 0 ? RSVP_IP_HEADER_ALERT_SIZE : RSVP_IP_HEADER_SIZE;
+    const uint32_t total = headerLength + RSVP_UDP_HEADER_SIZE + rsvpLength;
     switchPktT *copy = ipPktNew(LINK_ROOM_f);
     if (copy == nullptr || ipPktRoomFor(copy, total) == 0 || rsvpLength > packet->length) {
         if (copy != nullptr)
@@ -182,16 +179,16 @@ uint32_t rsvpPacketSendUdp(switchPktT *packet, uint32_t destination, uint32_t so
     uint8_t *udp = ip + headerLength;
     ipPut16(udp, RSVP_UDP_PORT_SOURCE);
     ipPut16(udp + 2, RSVP_UDP_PORT_SEND);
-    ipPut16(udp + 4, rsvpLength + UDP_HEADER_f);
+    ipPut16(udp + 4, rsvpLength + RSVP_UDP_HEADER_SIZE);
     ipPut16(udp + 6, 0);
-    std::memcpy(udp + UDP_HEADER_f, packet->data, rsvpLength);
+    std::memcpy(udp + RSVP_UDP_HEADER_SIZE, packet->data, rsvpLength);
     source = sourceFor_f(destination, source);
     if (routerAlert != 0)
         ipHeaderBuildRouterAlert(ip, total, IP_PROTOCOL_UDP_f, source, destination, 0, UDP_ALERT_TTL_f);
     else
         ipHeaderBuild(ip, total, IP_PROTOCOL_UDP_f, source, destination, 0, ttl);
     copy->length = static_cast<uint16_t>(total);
-    return deliver_f(copy, destination, outIfCode, headerLength + UDP_HEADER_f, 1);
+    return deliver_f(copy, destination, outIfCode, headerLength + RSVP_UDP_HEADER_SIZE, 1);
 }
 
 rsvpIfCodeT rsvpRouteIfCode(uint32_t address, uint32_t *source)
