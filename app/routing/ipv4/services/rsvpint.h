@@ -676,6 +676,11 @@ void rsvpLocalRepair(uintptr_t path);
 void rsvpLocalRepairStart(rsvpPathStateT *path);
 // Ticks of a refresh timer: 0.5 R .. 1.5 R spread at random.
 uint32_t rsvpRefreshTicks(uint32_t refreshPeriod);
+// The merged Resv towards one previous hop (1 when one was sent). A hop
+// that is not remote (rsvpHopIsRemote) gets none: its senders are the
+// router's own or the proxy agent's, and the confirmations their
+// reservations wait for are answered here. RefreshAll does it for every
+// previous hop of the session.
 uint32_t rsvpResvRefresh(rsvpSessionT *session, uint32_t previousHop, uint32_t afterBlockade);
 void rsvpResvRefreshAll(rsvpSessionT *session, uint32_t debug, uint32_t afterBlockade);
 void rsvpPathSendAll(rsvpPathStateT *path);
@@ -725,9 +730,9 @@ const rsvpPathStateT *rsvpPathStateRoutedTo(const rsvpSessionT *session, rsvpIfC
 // them to the sender's active state (multicast: the one on the RPF
 // interface), scheduling a local repair where they changed.
 void rsvpPathRouteCalc(rsvpPathStateT *path);
-// Sends a Resv refresh to the previous hop of every path state marked
-// resvRefreshNeeded (once per previous hop; none to address 0) and clears
-// the marks.
+// The Resv refresh (rsvpResvRefresh) of the previous hop of every path
+// state marked resvRefreshNeeded, once per previous hop, and the marks
+// cleared.
 void rsvpResvRefreshMarked(rsvpSessionT *session);
 // "<event>, Session: %s, Sender: %I:%u" on the debug port.
 void rsvpTimerDebugPath(const char *event, const rsvpPathStateT *path);

@@ -160,12 +160,11 @@ void pathProcess_f(rsvpPacketT *parsed)
         rsvpPathSendAll(path);
         rsvpTcUpdateForPath(parsed, path);
     }
-    // A Path of a proxy sender carries previous hop 0: nobody is upstream
-    // to refresh, also when a new TSPEC changed a reservation.
+    // (A Path of a proxy sender carries previous hop 0: the refresh sends
+    // nothing there, also when a new TSPEC changed a reservation.)
     if (path->resvRefreshNeeded != 0) {
         path->resvRefreshNeeded = 0;
-        if (rsvpHopIsRemote(path->prevHopAddress))
-            rsvpResvRefresh(session, path->prevHopAddress, 0);
+        rsvpResvRefresh(session, path->prevHopAddress, 0);
     }
     ++rsvpCounters_g.inPath;
 }

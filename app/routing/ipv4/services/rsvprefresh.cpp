@@ -30,8 +30,8 @@ bool eventDebug_f()
     return (rsvpDebugFlags_g & RSVP_DEBUG_EVENT) != 0;
 }
 
-// Calls fn for the first path state of each remote previous hop (the path
-// list is ordered by previous hop).
+// Calls fn for the first path state of each previous hop (the path list is
+// ordered by previous hop).
 template <typename F>
 void previousHopsEach_f(const rsvpSessionT *session, F fn)
 {
@@ -41,7 +41,7 @@ void previousHopsEach_f(const rsvpSessionT *session, F fn)
     uint32_t last = 0;
     while (utlListIterValid(&it)) {
         rsvpPathStateT *path = next_f<rsvpPathStateT>(&it);
-        if ((!first && path->prevHopAddress == last) || !rsvpHopIsRemote(path->prevHopAddress))
+        if (!first && path->prevHopAddress == last)
             continue;
         first = false;
         last = path->prevHopAddress;
@@ -103,7 +103,7 @@ void rsvpResvRefreshTimeout(uintptr_t argument)
 void rsvpResvRefreshAll(rsvpSessionT *session, uint32_t debug, uint32_t afterBlockade)
 {
     previousHopsEach_f(session, [&](const rsvpPathStateT *path) {
-        if (debug != 0)
+        if (debug != 0 && rsvpHopIsRemote(path->prevHopAddress))
             rsvpTimerDebugPath("Timer Resv Refresh", path);
         rsvpResvRefresh(session, path->prevHopAddress, afterBlockade);
     });
@@ -120,7 +120,7 @@ void rsvpResvRefreshMarked(rsvpSessionT *session)
         if (path->resvRefreshNeeded == 0)
             continue;
         path->resvRefreshNeeded = 0;
-        if (!rsvpHopIsRemote(path->prevHopAddress) || (sent && path->prevHopAddress == last))
+        if (sent && path->prevHopAddress == last)
             continue;
         sent = true;
         last = path->prevHopAddress;

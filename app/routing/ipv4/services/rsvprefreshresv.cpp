@@ -61,8 +61,14 @@ void confirmAnswer_f(rsvpTcStateT *tc)
     tc->confirmAddress = 0;
 }
 
-// The router's own sender: nothing goes upstream, and a confirmation its
-// reservations wait for is answered now.
+// A sender with nobody upstream: the router's own, or one the proxy agent
+// speaks for (previous hop 0). Nothing goes upstream for it, and the
+// confirmation its reservations wait for is the router's to answer, now.
+bool senderHere_f(const rsvpPathStateT *path)
+{
+    return rsvpIfCodeIsLocal(path->inIfCode) || !rsvpHopIsRemote(path->prevHopAddress);
+}
+
 void localSender_f(const refreshT &r, const rsvpPathStateT *path)
 {
     utlListIterT it;
@@ -168,7 +174,7 @@ bool sender_f(refreshT *r, rsvpPathStateT *path)
 {
     if (r->first == nullptr)
         r->first = path;
-    if (rsvpIfCodeIsLocal(path->inIfCode)) {
+    if (senderHere_f(path)) {
         localSender_f(*r, path);
         return true;
     }
@@ -204,7 +210,7 @@ bool takesPart_f(const refreshT &r, const rsvpTcStateT *tc)
     utlListIterInit(&it, r.session->pathList);
     while (utlListIterValid(&it)) {
         const rsvpPathStateT *path = next_f<const rsvpPathStateT>(&it);
-        if (forwarding_f(r, path) && !rsvpIfCodeIsLocal(path->inIfCode) && kept_f(r, tc, path))
+        if (forwarding_f(r, path) && !senderHere_f(path) && kept_f(r, tc, path))
             return true;
     }
     return false;

@@ -201,31 +201,35 @@ TEST_F(rsvpProcResvTest, AConfirmationOfTheLargestRequestGoesUpstream)
     EXPECT_EQ(up[0].Find(RSVP_CLASS_RESV_CONFIRM), nullptr);
 }
 
-// A proxy sender's Path (RSVP_HOP 0, as the proxy agent injects it) whose
-// new TSPEC changes the reservation: there is no upstream to refresh, and
-// the confirmation the receiver asked for stays pending rather than being
-// handed to a Resv that goes nowhere.
-TEST_F(rsvpProcResvTest, ANewTspecOfAProxySenderSendsNoRefreshToPreviousHopZero)
+// A proxy sender's Path (RSVP_HOP 0, as the proxy agent injects it) has
+// nobody upstream: no Resv goes to previous hop 0, also when a new TSPEC
+// changes the reservation, and the router answers the receiver's request
+// for a confirmation itself, as for a sender of its own.
+TEST_F(rsvpProcResvTest, AProxySendersPreviousHopZeroGetsNoResvAndItsReceiverItsConfirmation)
 {
     auto proxyPath = [](float r) {
         return rsvpTestPath(HOST20, UDP, PORT, HOST10, SENDER_PORT, 0, RSVP_IF_CODE_LOCAL, Rate(r));
     };
     PathArrives(proxyPath(125000));
     EXPECT_EQ(FirstPath()->prevHopAddress, 0u);
-    ResvArrives(Resv(RSVP_STYLE_FF).ResvConfirm(HOST20).FlowspecCl(Rate(1000)).FilterSpec(HOST10, SENDER_PORT));
-    rsvpTcStateT *tc = FirstTc();
-    ASSERT_NE(tc, nullptr);
-    EXPECT_EQ(tc->confirmAddress, HOST20);
-    const uint32_t outResv = rsvpCounters_g.outResv;
     SentRsvp();
-    PathArrives(proxyPath(250000));
-    for (const rsvpSentT &sent : SentRsvp()) {
-        EXPECT_NE(sent.Message().type, RSVP_MSG_RESV);
-        EXPECT_NE(sent.Destination(), 0u);
+    ResvArrives(Resv(RSVP_STYLE_FF).ResvConfirm(HOST20).FlowspecCl(Rate(1000)).FilterSpec(HOST10, SENDER_PORT));
+    ASSERT_NE(FirstTc(), nullptr);
+    std::vector<rsvpSentT> sent = SentRsvp();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Destination(), HOST20);
+    EXPECT_EQ(sent[0].Message().type, RSVP_MSG_RESV_CONF);
+    EXPECT_EQ(FirstTc()->confirmAddress, 0u);
+
+    PathArrives(proxyPath(250000));  // a new TSPEC sum for the reservation
+    for (const rsvpSentT &each : SentRsvp()) {
+        EXPECT_NE(each.Message().type, RSVP_MSG_RESV);
+        EXPECT_NE(each.Destination(), 0u);
     }
-    EXPECT_EQ(rsvpCounters_g.outResv, outResv);
-    EXPECT_EQ(FirstTc()->confirmAddress, HOST20);
+    EXPECT_EQ(rsvpCounters_g.outResv, 0u);
     EXPECT_EQ(FirstPath()->resvRefreshNeeded, 0u);
+    Seconds(50);  // the refresh timers too
+    EXPECT_EQ(rsvpCounters_g.outResv, 0u);
 }
 
 }  // namespace
