@@ -67,7 +67,20 @@ TEST_F(rsvpProcResvTest, ASenderNotRoutedOutOfTheResvsInterfaceLeavesItsFilterOu
     EXPECT_EQ(Count(state->filterList), 2u);
     EXPECT_TRUE(rsvpFilterListHas(state->filterList, HOST10, SENDER_PORT));
     EXPECT_FALSE(rsvpFilterListHas(state->filterList, ipgAddr(198, 18, 90, 9), 4002));
-    EXPECT_TRUE(SentMessages(RSVP_MSG_RESV_ERR).empty());
+    // Each previous hop gets one SE descriptor with its own sender.
+    uint32_t upstream = 0;
+    for (const rsvpSentT &sent : SentRsvp()) {
+        const rsvpTestDecodedT message = sent.Message();
+        EXPECT_NE(message.type, RSVP_MSG_RESV_ERR);
+        if (message.type != RSVP_MSG_RESV)
+            continue;
+        ++upstream;
+        EXPECT_EQ(message.Style(), RSVP_STYLE_SE);
+        EXPECT_EQ(message.Count(RSVP_CLASS_FLOWSPEC), 1u);
+        ASSERT_EQ(message.Count(RSVP_CLASS_FILTER_SPEC), 1u);
+        EXPECT_EQ(message.Find(RSVP_CLASS_FILTER_SPEC)->U32(0), sent.Destination());
+    }
+    EXPECT_EQ(upstream, 2u);
 }
 
 class rsvpProcMergeTest : public rsvpProcResvTest {
@@ -128,6 +141,22 @@ TEST_F(rsvpProcMergeTest, FixedFilterReservationsOfASenderMergeIntoOneDescriptor
             EXPECT_EQ(flowspec->F32(12), 500.0f);
         }
     }
+}
+
+TEST_F(rsvpProcMergeTest, ASharedReservationGoesUpAsOneDescriptorWithTheSendersOfThePreviousHop)
+{
+    GroupResvArrives(GroupResv(RSVP_STYLE_SE, HOST20, VID20)
+                         .FlowspecCl(Rate(3000))
+                         .FilterSpec(HOST10, SENDER_PORT)
+                         .FilterSpec(S2, SENDER_PORT),
+                     HOST20, VID20, OWN20);
+    const std::vector<rsvpTestDecodedT> up = ResvTo(HOST10);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].Style(), RSVP_STYLE_SE);
+    EXPECT_EQ(up[0].Count(RSVP_CLASS_FLOWSPEC), 1u);
+    EXPECT_EQ(up[0].FlowspecRate(), 3000.0f);
+    ASSERT_EQ(up[0].Count(RSVP_CLASS_FILTER_SPEC), 2u);
+    EXPECT_NE(up[0].Find(RSVP_CLASS_FILTER_SPEC, 0)->U32(0), up[0].Find(RSVP_CLASS_FILTER_SPEC, 1)->U32(0));
 }
 
 TEST_F(rsvpProcMergeTest, AWildcardRefreshListsTheScopedSenderOnly)
