@@ -35,18 +35,11 @@ uint32_t byteSum_f(uint32_t value)
 }
 
 // The low 8 bits of the byte sum of the key.
-utlListT bucket_f(uint32_t destAddress, uint8_t protocolId, uint16_t destPort, uint32_t senderAddress,
-                  uint16_t senderPort, rsvpIfCodeT ifCode)
-{
-    const uint32_t sum = byteSum_f(destAddress) + protocolId + byteSum_f(destPort) + byteSum_f(senderAddress) +
-                         byteSum_f(senderPort) + byteSum_f(ifCode);
-    return rsvpProxySessionHash_g[sum & (RSVP_PROXY_BUCKETS - 1)];
-}
-
 utlListT bucketOf_f(const rsvpProxySessionT *proxy)
 {
-    return bucket_f(proxy->destAddress, proxy->protocolId, proxy->destPort, proxy->senderAddress, proxy->senderPort,
-                    proxy->ifCode);
+    const uint32_t sum = byteSum_f(proxy->destAddress) + proxy->protocolId + byteSum_f(proxy->destPort) +
+                         byteSum_f(proxy->senderAddress) + byteSum_f(proxy->senderPort) + byteSum_f(proxy->ifCode);
+    return rsvpProxySessionHash_g[sum & (RSVP_PROXY_BUCKETS - 1)];
 }
 
 uint32_t keyMatch_f(uintptr_t key, uintptr_t item)
@@ -170,8 +163,7 @@ rsvpProxySessionT *rsvpProxySessionFind(uint32_t type, uint32_t destAddress, uin
 {
     const rsvpProxySessionT key = key_f(type, destAddress, protocolId, destPort, senderAddress, senderPort, ifCode);
     return reinterpret_cast<rsvpProxySessionT *>(
-        utlListFindByFunc(bucket_f(destAddress, protocolId, destPort, senderAddress, senderPort, ifCode),
-                          reinterpret_cast<uintptr_t>(&key), keyMatch_f));
+        utlListFindByFunc(bucketOf_f(&key), reinterpret_cast<uintptr_t>(&key), keyMatch_f));
 }
 
 void rsvpProxySessionDelete(rsvpProxySessionT *proxy)
