@@ -86,7 +86,9 @@ void proxy_f(utlPrintHandleT out)
 
 void rsvpConfigWrite(uint16_t handle, uint8_t part)
 {
-    if (part != PASS_ALL_f && part != PASS_FIRST_f)
+    // Before the module started (its proxy list is made then) there is
+    // nothing of it to write.
+    if ((part != PASS_ALL_f && part != PASS_FIRST_f) || rsvpProxyList_g == nullptr)
         return;
     const utlPrintHandleT out = handle;
     printConfigHeaderModule(out, RSVP_MODULE_ID);

@@ -91,4 +91,14 @@ TEST_F(rsvpCmdConfigTest, DisabledModuleAndDefaultsWriteOnlyTheHeader)
     EXPECT_EQ(Config(), "\r\n# RSVP configuration\r\n");
 }
 
+// SHOW CONFIG may run before the module's start: nothing is written then.
+TEST_F(rsvpCmdConfigTest, NothingIsWrittenBeforeTheModuleStarted)
+{
+    const utlListT list = rsvpProxyList_g;
+    rsvpProxyList_g = nullptr;
+    const std::string written = Config();
+    rsvpProxyList_g = list;
+    EXPECT_EQ(written, "");
+}
+
 }  // namespace
