@@ -40,8 +40,10 @@ protected:
         const std::string shown = Command("show ip interface");
         if (RsvpHas(shown, "vlan20"))
             return;
-        for (const std::string &line : RsvpInterfaceLines(2))
-            EXPECT_TRUE(RsvpHas(Command(line), "Operation successful")) << line;
+        for (const std::string &line : RsvpInterfaceLines(2)) {
+            const std::string answer = Command(line);
+            EXPECT_TRUE(RsvpHas(answer, "interface successfully added")) << answer;
+        }
     }
     // The lines of the configuration file that belong to RSVP (from its
     // module heading to the next heading).

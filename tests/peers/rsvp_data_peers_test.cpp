@@ -115,16 +115,19 @@ TEST_F(RsvpDataPeersTest, EachSecondTheFirstRBytesArePrioritisedAndTheRestAreFlo
     EXPECT_EQ(flow3, 0u) << Listed(reports);
     // In every second the stream ran throughout, about r bytes were
     // prioritised (give or take the packets of a tick's difference between
-    // the report's second and the policing window), the rest beyond it.
-    uint32_t fullSeconds = 0;
-    for (const rsvpFlowReportT &r : reports) {
-        if (r.flow1 + r.flow2 < 3 * RATE / 2)
-            continue;
-        fullSeconds++;
-        EXPECT_NEAR(static_cast<double>(r.flow1), RATE, RATE / 4.0 + 2.0 * length) << Listed(reports);
-        EXPECT_GT(r.flow2, RATE / 2) << Listed(reports);
+    // the report's second and the policing window), the rest beyond it. The
+    // first such second may hold more: the policing window the flow began
+    // in had its whole budget, and the next one starts within that second.
+    std::vector<rsvpFlowReportT> full;
+    for (const rsvpFlowReportT &r : reports)
+        if (r.flow1 + r.flow2 >= 3 * RATE / 2)
+            full.push_back(r);
+    ASSERT_GE(full.size(), 2u) << Listed(reports);
+    EXPECT_LE(full[0].flow1, 2 * RATE + 2 * length) << Listed(reports);
+    for (size_t k = 1; k < full.size(); k++) {
+        EXPECT_NEAR(static_cast<double>(full[k].flow1), RATE, RATE / 4.0 + 2.0 * length) << Listed(reports);
+        EXPECT_GT(full[k].flow2, RATE / 2) << Listed(reports);
     }
-    EXPECT_GE(fullSeconds, 2u) << Listed(reports);
     // What was prioritised left by the queue of transmit priority 4, with
     // the RSVP messages (priority 5) the unit sent h2 meanwhile.
     EXPECT_EQ(prioritised - static_cast<int64_t>(rsvpToH2), static_cast<int64_t>(flow1 / length))

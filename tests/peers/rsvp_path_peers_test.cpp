@@ -131,11 +131,8 @@ TEST_F(RsvpPathPeersTest, APathCrossesTheUnitWithTheUnitsOwnHop)
     EXPECT_TRUE(Shows("show rsvp path", H1 + ":4000", 5s, &shown));
     EXPECT_TRUE(RsvpHas(shown, H2 + ":5000 UDP")) << shown;
     EXPECT_TRUE(RsvpHas(shown, "[t,125000,10000,250000,64,1500]")) << shown;
-    EXPECT_TRUE(TestWaitUntil(
-        [&] {
-            return RsvpHas(ConsoleSince(console), "          Previous Hop...... IP Address: " + H1 + "  LIH: 0x1  UDP: ");
-        },
-        5s, 250ms))
+    const std::regex previousHop("\r\n          Previous Hop\\.\\.\\.\\.\\.\\. IP Address: " + H1 + "  LIH: 0x0*1  UDP: No\r\n");
+    EXPECT_TRUE(TestWaitUntil([&] { return std::regex_search(ConsoleSince(console), previousHop); }, 5s, 250ms))
         << ConsoleSince(console);
     EXPECT_TRUE(Done("disable rsvp debug=all"));
     EXPECT_GE(RsvpNumber(Command("show rsvp"), "Number of Sessions"), 1);
@@ -176,9 +173,10 @@ TEST_F(RsvpPathPeersTest, AResvIsAdmittedAndForwardedAndOneAboveTheLimitRefusedI
     EXPECT_TRUE(std::regex_search(InterfaceRow("vlan20"), admitted)) << Command("show rsvp interface");
     EXPECT_EQ(RsvpNumber(Command("show rsvp"), "Number of Reservations"), 1);
 
-    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 20s, 1, "ip proto 46 and dst host " + H2);
+    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 20s, 100, "ip proto 46 and dst host " + H2);
     ASSERT_TRUE(Send(RSVP_H2, ResvOfH2(flow, path, ABOVE_HALF)));
-    const std::vector<rsvpSeenT> errors = RsvpOfType(atH2->Seen(), RSVP_RESV_ERR);
+    EXPECT_TRUE(atH2->Shows("msg type=4 ", RSVP_ARRIVES));
+    const std::vector<rsvpSeenT> errors = RsvpOfType(atH2->End(), RSVP_RESV_ERR);
     ASSERT_EQ(errors.size(), 1u) << atH2->Said() << Command("show rsvp counter");
     const rsvpSeenT &error = errors.front();
     EXPECT_EQ(error["error"], UNIT_VLAN20 + "/1/1/2") << error.line;
@@ -206,9 +204,10 @@ TEST_F(RsvpPathPeersTest, APathTearGoesOnAndEndsTheStateAtOnce)
     ASSERT_TRUE(Shows("show rsvp resv", H2 + ":5002 UDP", 5s, &shown));
     const int64_t reservations = RsvpNumber(Command("show rsvp"), "Number of Reservations");
 
-    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 20s, 1, "ip proto 46 and dst host " + H2);
+    auto atH2 = RsvpCaptureStart(Host(RSVP_H2), 20s, 100, "ip proto 46 and dst host " + H2);
     ASSERT_TRUE(Send(RSVP_H1, RsvpPathTearWords(flow)));
-    const std::vector<rsvpSeenT> tears = RsvpOfType(atH2->Seen(), RSVP_PATH_TEAR);
+    EXPECT_TRUE(atH2->Shows("msg type=5 ", RSVP_ARRIVES));
+    const std::vector<rsvpSeenT> tears = RsvpOfType(atH2->End(), RSVP_PATH_TEAR);
     ASSERT_EQ(tears.size(), 1u) << atH2->Said();
     EXPECT_EQ(tears.front()["hop"], path["hop"]) << tears.front().line;
     EXPECT_EQ(tears.front()["src"], H1);
