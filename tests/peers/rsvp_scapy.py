@@ -214,6 +214,19 @@ def shown(field, name):
     return ""
 
 
+def rate(field, name):
+    """The single float of the first descendant field called `name`, read
+    from its bytes (tshark shows only six digits), as an integer when it is
+    one."""
+    for f in field.iter("field"):
+        if f.get("name") == name:
+            value = f.get("value", "")
+            if len(value) == 8:
+                return number(repr(struct.unpack("!f", bytes.fromhex(value))[0]))
+            return number(f.get("show", ""))
+    return ""
+
+
 def number(text):
     """A number tshark printed, as an integer when it is one."""
     try:
@@ -272,9 +285,9 @@ def described(packet):
             key = "sender" if name == "rsvp.sender" else "filter"
             found[key].append("%s/%s" % (shown(field, "rsvp.sender.ip"), shown(field, "rsvp.sender.port")))
         elif name == "rsvp.tspec":
-            found["tspec"].append(number(shown(field, "rsvp.tspec.token_bucket_rate")))
+            found["tspec"].append(rate(field, "rsvp.tspec.token_bucket_rate"))
         elif name == "rsvp.flowspec":
-            found["flowspec"].append(number(shown(field, "rsvp.flowspec.token_bucket_rate")))
+            found["flowspec"].append(rate(field, "rsvp.flowspec.token_bucket_rate"))
         elif name == "rsvp.style":
             style = int(shown(field, "rsvp.style.style") or "0", 0)
             found["style"].append(STYLE_NAMES.get(style, str(style)))
