@@ -95,7 +95,7 @@ TEST_F(RsvpCmdPeersTest, CommandsAnswerWithTheirMessages)
         {"reset rsvp proxy=nosuch", "RSVP proxy entry not found"},
         {"create rsvp proxy=abcdefghijklmnop type=path session=udp,239.1.1.1/5000 path=198.18.90.2 "
          "tspec=[t,1000,2000,1000,64,1500]",
-         "Error"},
+         "Parameter PROXY, string too long; maximum length is 15"},
         {"create rsvp proxy=p2 session=udp,239.1.1.1/5000", "Parameter TYPE was required in the command line"},
         {"enable rsvp", "Operation successful"},
         {"enable rsvp", "The RSVP module is already enabled"},
