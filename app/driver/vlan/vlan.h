@@ -366,6 +366,7 @@ void vlanMulticastAddressDelete(const uint8_t *mac, uint32_t vid);
 // (a VLAN_MCAST_USER_* bit) has asked for it.
 inline constexpr uint32_t VLAN_MCAST_USER_IGMP = 0x1;
 inline constexpr uint32_t VLAN_MCAST_USER_PIM = 0x2;
+inline constexpr uint32_t VLAN_MCAST_USER_RSVP = 0x4;
 void vlanMcastAllEnable(uint32_t vid, uint32_t user);
 void vlanMcastAllDisable(uint32_t vid, uint32_t user);
 uint32_t vlanAttachMacAdd(const uint8_t *mac, uint32_t vid, uint32_t slot);

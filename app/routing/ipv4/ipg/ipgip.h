@@ -290,6 +290,10 @@ inline constexpr uint32_t IP_STOP_MODE_STOP = 0;
 inline constexpr uint32_t IP_STOP_MODE_DELETE = 2;
 uint32_t ipIntAttach(ipIntT *ipInt);
 void ipIntDetach(ipIntT *ipInt);
+// While RSVP runs (on 1) the VLAN of every IP interface, attached now or
+// later, passes each IPv4 multicast frame up, so that a Path to a
+// session's group reaches RSVP whichever VLAN it comes in by; 0 ends it.
+void ipIntRsvpMulticastSet(uint32_t on);
 // Detaches and attaches again IPv4 and ARP of every attached Ethernet and
 // VLAN IP interface, so that the attachments follow whether VRRP is
 // enabled; returns how many were attached again. A detach drops the

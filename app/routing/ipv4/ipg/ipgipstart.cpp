@@ -133,6 +133,9 @@ uint32_t vlanRegister_f(const ipIntT *ipInt, uint32_t vid, uint32_t moduleId, co
     return request.result == VLAN_ATTACH_DONE ? request.slot : VLAN_SLOT_COUNT;
 }
 
+// RSVP's wish that the VLANs pass every IPv4 multicast frame up.
+bool rsvpMulticast_f = false;
+
 uint32_t vlanAttach_f(ipIntT *ipInt)
 {
     const uint32_t vid = ipIfIdNumber(ipInt->ifId);
@@ -151,6 +154,8 @@ uint32_t vlanAttach_f(ipIntT *ipInt)
     ipInt->vlanArpHandle = static_cast<uint16_t>(arpSlot);
     ipInt->attached = 1;
     ipInt->linkUp = vlan->ifEntry != nullptr && vlan->ifEntry->ifOperStatus == IF_OPER_UP ? 1 : 0;
+    if (rsvpMulticast_f)
+        vlanMcastAllEnable(vid, VLAN_MCAST_USER_RSVP);
     return 1;
 }
 
@@ -241,10 +246,24 @@ void ipIntDetach(ipIntT *ipInt)
         const uint32_t vid = ipIfIdNumber(ipInt->ifId);
         vlanProtocolDetach(ipInt->vlanArpHandle, vid);
         vlanProtocolDetach(ipInt->vlanIpHandle, vid);
+        vlanMcastAllDisable(vid, VLAN_MCAST_USER_RSVP);
     }
     ipInt->attached = 0;
     ipInt->linkUp = 0;
     ipInt->detaching = 0;
+}
+
+void ipIntRsvpMulticastSet(uint32_t on)
+{
+    rsvpMulticast_f = on != 0;
+    for (const ipIntT *ipInt = ipgIp_g.intFirst; ipInt != nullptr; ipInt = ipInt->next) {
+        if (ipInt->attached == 0 || ipIfIdType(ipInt->ifId) != IP_IF_TYPE_VLAN)
+            continue;
+        if (rsvpMulticast_f)
+            vlanMcastAllEnable(ipIfIdNumber(ipInt->ifId), VLAN_MCAST_USER_RSVP);
+        else
+            vlanMcastAllDisable(ipIfIdNumber(ipInt->ifId), VLAN_MCAST_USER_RSVP);
+    }
 }
 
 uint32_t ipIntProtocolsReattach()

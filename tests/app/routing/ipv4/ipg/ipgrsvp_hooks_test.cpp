@@ -281,6 +281,50 @@ TEST_F(ipgRsvpTest, AnIpInterfaceHasItsRsvpRecordFromCreationToRemoval)
     EXPECT_EQ(rsvpIfTable_g[index].inUse, 0u);
 }
 
+// A VLAN hands IP its multicast frames only for the groups IP joined, or
+// every one while IGMP or PIM runs on it; RSVP, while it runs, needs a
+// Path to any session's group from every VLAN.
+TEST_F(ipgRsvpTest, WhileRsvpRunsEveryIpVlanPassesAllIpv4MulticastUp)
+{
+    constexpr uint32_t VID = 30;
+    vlanKeyT key{};
+    std::strcpy(key.name, "v30");
+    key.vid = VID;
+    int32_t status = 1;
+    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+    ASSERT_NE(vlan, nullptr) << status;
+    vlanListAdd(vlan);
+    vlans_.push_back(vlan);
+    const auto passes = [vlan] { return (vlan->acceptAllMcast & VLAN_MCAST_USER_RSVP) != 0; };
+    const auto add = [] {
+        ipIntConfigT config = ipIntConfigDefault(ipIfIdVlan(VID), 0);
+        config.address = ipgAddr(198, 18, 30, 1);
+        config.mask = MASK24;
+        ipLogIntT *logInt = nullptr;
+        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
+        return logInt;
+    };
+    ipLogIntT *logInt = add();
+    ASSERT_NE(logInt, nullptr);
+    ASSERT_NE(logInt->ipInt->attached, 0u);
+    EXPECT_FALSE(passes());
+    ipIntRsvpMulticastSet(1);
+    EXPECT_TRUE(passes());
+    ipIntRsvpMulticastSet(0);
+    EXPECT_FALSE(passes());
+
+    // An interface made while RSVP runs passes them from its start; its
+    // removal ends it.
+    ipLogIntDelete(logInt);
+    ipIntRsvpMulticastSet(1);
+    EXPECT_FALSE(passes()) << "no IP interface on the VLAN";
+    ASSERT_NE(add(), nullptr);
+    EXPECT_TRUE(passes());
+    ipIntReset();
+    EXPECT_FALSE(passes());
+    ipIntRsvpMulticastSet(0);
+}
+
 TEST_F(ipgRsvpTest, TheDebugPortGoesWithItsTerminal)
 {
     ttySessionParamsT params{};
