@@ -123,7 +123,9 @@ protected:
             },
             RSVP_ARRIVES, POLL);
         EXPECT_TRUE(came) << "no message of type " << type << " from " << source << " on the cable:\n"
-                          << RsvpLines(seen);
+                          << RsvpLines(seen) << "U1:" << Command(U1, "show rsvp counter")
+                          << "U2:" << Command(U2, "show rsvp counter") << Command(U2, "show rsvp resv")
+                          << Command(U2, "show rsvp path");
         return found;
     }
     // The rows of SHOW RSVP RESV (or another display) that name the text.
