@@ -105,6 +105,8 @@ uint32_t rsvpEnable()
         return 1;
     rsvpEnabled_g = 1;
     rsvpUdpPort_g = reinterpret_cast<uintptr_t>(ipUdpOpen(udpReceive_f, RSVP_UDP_PORT_SOURCE, RSVP_UDP_PORT, "RSVP"));
+    // A Path to a multicast session's group must reach RSVP on every VLAN.
+    ipIntRsvpMulticastSet(1);
     // The classifier's per-second budgets are cleared by the report timer.
     rsvpFlowReportStart();
     return 0;
@@ -118,6 +120,7 @@ uint32_t rsvpDisable()
     if (rsvpUdpPort_g != 0)
         ipUdpClose(reinterpret_cast<ipUdpPortT *>(rsvpUdpPort_g));
     rsvpUdpPort_g = 0;
+    ipIntRsvpMulticastSet(0);
     rsvpFlowReportStop();
     return 0;
 }
