@@ -15,9 +15,10 @@
 // local one); bits 4-5 how long the clock runs afterwards (0, 1, 30 or 400
 // tenths, so refreshes, local repair and the flow report run); bit 6 debug
 // on for everything; bit 7 the checksum made right. The second byte:
-// bits 0-1 the IPv4 destination (the arrival interface's own address,
-// HOST20, the group, HOST30), bit 2 the Router Alert option, bits 3-4 the
-// IP TTL (0, 1, 63, 255). The rest is the RSVP message from its common
+// bits 0-2 the IPv4 destination (the arrival interface's own address,
+// HOST20, the group, HOST30, 224.0.0.1, the arrival subnet's broadcast,
+// 255.255.255.255, 224.0.0.14), bit 3 the Router Alert option, bits 4-5
+// the IP TTL (0, 1, 63, 255). The rest is the RSVP message from its common
 // header on: objects of every class with lengths at and past their limits,
 // SENDER_TSPEC and ADSPEC bodies longer than 8 and 23 words, messages
 // lacking what their handler needs. A message the parser reads from an
@@ -148,6 +149,7 @@ public:
         const uint32_t own[] = {OWN10, OWN20, OWN30, OWN10};
         return own[choice];
     }
+    static uint32_t SubnetBroadcast(uint32_t choice) { return OwnAddress(choice) | ~MASK24; }
     static uint32_t HostAddress(uint32_t choice)
     {
         const uint32_t hosts[] = {HOST10, HOST20, HOST30, OWN10};
@@ -291,11 +293,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checksumFix_f(message);
     const uint32_t arrivalChoice = (choice >> 2) & 3;
     const uint32_t arrivalIndex = UnitT::ArrivalIndex(arrivalChoice);
-    const uint32_t destinations[] = {UnitT::OwnAddress(arrivalChoice), rsvpTest::HOST20, GROUP_f, rsvpTest::HOST30};
-    const uint32_t destination = destinations[addressing & 3];
+    const uint32_t destinations[] = {UnitT::OwnAddress(arrivalChoice),
+                                     rsvpTest::HOST20,
+                                     GROUP_f,
+                                     rsvpTest::HOST30,
+                                     ipgAddr(224, 0, 0, 1),
+                                     UnitT::SubnetBroadcast(arrivalChoice),
+                                     0xFFFFFFFF,
+                                     RSVP_UDP_GROUP};
+    const uint32_t destination = destinations[addressing & 7];
     const uint32_t source = UnitT::HostAddress(arrivalChoice);
-    const bool routerAlert = (addressing & 4) != 0;
-    const uint32_t ttl = TTL_f[(addressing >> 3) & 3];
+    const bool routerAlert = (addressing & 8) != 0;
+    const uint32_t ttl = TTL_f[(addressing >> 4) & 3];
     const uint32_t mode = choice & 3;
     const rsvpBytesT datagram = datagram_f(message, source, destination, ttl, routerAlert, mode == 1);
     switch (mode) {

@@ -1,7 +1,10 @@
 // Messages that only pass through the router: the IP receive path hands
 // RSVP every RSVP datagram, whatever its destination, so a message for
 // another node is marked as RSVP's (the receive path then lets it go) and
-// put back on the IP receive queue to be forwarded as it is.
+// put back on the IP receive queue to be forwarded as it is. Only a
+// message for one node is passed on.
+#include "ip.h"
+#include "ipgip.h"
 #include "ipgroute.h"
 #include "ipgrx.h"
 #include "rsvpint.h"
@@ -20,15 +23,26 @@ uint32_t *forwardCounter_f(uint8_t type)
     }
 }
 
+// Whether a message for another node may be passed on towards its
+// destination: Resv, PathErr, ResvErr, ResvTear and ResvConf travel hop by
+// hop to one node. One for a group or a broadcast address would reach the
+// router's own local delivery again and again, so it goes no further.
+bool passable_f(uint32_t destination)
+{
+    return !ipIsMulticast(destination) && destination != IP_ADDRESS_BROADCAST &&
+           ipAddressIsSubnetBroadcast(destination) == 0;
+}
+
 // Takes the packet out of the parsed message and hands it on; 1 when it
-// went back on the receive queue, 0 when no route leads to its destination.
+// went back on the receive queue, 0 when no route leads to its destination
+// or it is not for one node.
 uint32_t passOn_f(rsvpPacketT *parsed)
 {
     switchPktT *packet = parsed->packet;
     parsed->packet = nullptr;
     const uint32_t destination = ipHdrDestination(parsed->ip);
-    const rsvpIfCodeT outIfCode = rsvpRouteIfCode(destination, nullptr);
-    if (outIfCode == 0 && !ipIsMulticast(destination)) {
+    const rsvpIfCodeT outIfCode = passable_f(destination) ? rsvpRouteIfCode(destination, nullptr) : 0;
+    if (outIfCode == 0) {
         monoAppBufferChainFree(packet);
         rsvpNoRoute(destination);
         return 0;

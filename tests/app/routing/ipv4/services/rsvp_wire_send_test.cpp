@@ -488,4 +488,29 @@ TEST_F(rsvpWireSendTest, AMessagePassingThroughIsCountedMarkedAndForwarded)
     EXPECT_EQ(rsvpCounters_g.errNoRoute, 1u);
 }
 
+TEST_F(rsvpWireSendTest, AMessageForAGroupOrABroadcastIsNotPassedOn)
+{
+    // Hop-by-hop messages are for one node: passed on to a group or a
+    // broadcast address they would come back to the unit's own delivery.
+    const uint32_t destinations[] = {ipgAddr(224, 0, 0, 1), GROUP_f, ipgAddr(198, 18, 91, 255), 0xFFFFFFFF};
+    const uint32_t buffers = monoAppBufferFreeCountGet();
+    for (uint32_t destination : destinations) {
+        for (bool udp : {false, true}) {
+            const rsvpTestMsg resv = rsvpTestResv(HOST10, UDP_f, PORT_f, HOST20, 9, RSVP_STYLE_WF).FlowspecCl();
+            const rsvpBytesT datagram =
+                udp ? resv.UdpDatagram(HOST20, destination, 50) : resv.Datagram(HOST20, destination, 50, false);
+            uint32_t reason = 0;
+            rsvpParsedT parsed = rsvpWireParse(datagram, &reason, IfCode(VID20));
+            ASSERT_EQ(reason, RSVP_PARSE_OK);
+            const uint32_t noRoute = rsvpCounters_g.errNoRoute;
+            rsvpPacketForward(parsed.release());
+            ipRxQueueProcess();
+            EXPECT_TRUE(Sent().empty()) << std::hex << destination;
+            EXPECT_EQ(rsvpCounters_g.errNoRoute, noRoute + 1) << std::hex << destination;
+        }
+    }
+    EXPECT_EQ(rsvpCounters_g.fwdResv, 8u) << "each counted as passing through once";
+    EXPECT_EQ(monoAppBufferFreeCountGet(), buffers);
+}
+
 }  // namespace
