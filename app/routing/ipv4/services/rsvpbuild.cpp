@@ -1,6 +1,7 @@
 // The refresh messages the router originates from its state: a Path for a
 // path state on one outgoing interface, and a Resv towards one previous
-// hop, split so that no datagram grows beyond the Ethernet MTU.
+// hop, its flow descriptors split over messages so that no datagram grows
+// beyond the Ethernet MTU (the ResvTear forwarder splits the same way).
 #include "ipgbytes.h"
 #include "ipgrx.h"
 #include "rsvpint.h"
@@ -41,10 +42,10 @@ uint32_t resvFixedBuild_f(switchPktT *message, const rsvpSessionT *session, uint
     return 1;
 }
 
-// A second message of the same refresh: the fixed objects of the first.
-switchPktT *resvContinue_f(const switchPktT *first, uint32_t fixedLength)
+// The next message of the same refresh: the fixed objects of the first.
+switchPktT *continued_f(const switchPktT *first, uint32_t fixedLength)
 {
-    switchPktT *message = rsvpMessageStart(RSVP_MSG_RESV);
+    switchPktT *message = rsvpMessageStart(first->data[1]);
     if (message == nullptr)
         return nullptr;
     uint8_t *to = rsvpMessageTail(message, fixedLength - RSVP_HEADER_SIZE);
@@ -144,23 +145,40 @@ uint32_t rsvpResvSend(rsvpSessionT *session, uint8_t style, rsvpPathStateT *prev
         monoAppBufferChainFree(message);
         return 0;
     }
+    return rsvpDescriptorsSend(message, descriptors, count, 0, destination, source, outIfCode, 0, RSVP_LOCAL_TTL);
+}
+
+uint32_t rsvpDescriptorsSend(switchPktT *message, const rsvpFlowDescT *descriptors, uint32_t count, uint32_t bare,
+                             uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode, uint32_t routerAlert,
+                             uint32_t ttl)
+{
     const uint32_t fixedLength = message->length;
     uint32_t sent = 0;
+    uint32_t carried = 0;
     uint32_t more = 0;
     for (uint32_t i = 0; i < count && message != nullptr; ++i) {
         const uint32_t length = descriptorBytes_f(&descriptors[i]);
-        if (message->length > fixedLength && message->length + length > RESV_LENGTH_MAX_f) {
-            switchPktT *next = more < RSVP_RESV_SPLIT_MAX ? resvContinue_f(message, fixedLength) : nullptr;
-            sent += rsvpPacketSend(message, destination, source, outIfCode, 0, RSVP_LOCAL_TTL);
+        if (fixedLength + length > RESV_LENGTH_MAX_f) {
+            // Not even a message of its own would hold it within the limit.
+            rsvpDebugPrint(RSVP_DEBUG_EVENT, "Pkt Tx Error, Flow Desc too long for %I\r\n", destination, 0u);
+            continue;
+        }
+        if (message->length + length > RESV_LENGTH_MAX_f) {
+            switchPktT *next = more < RSVP_RESV_SPLIT_MAX ? continued_f(message, fixedLength) : nullptr;
+            sent += rsvpPacketSend(message, destination, source, outIfCode, routerAlert, ttl);
             message = next;
+            carried = 0;
             ++more;
             if (message == nullptr)
                 break;
         }
-        // A descriptor larger than a buffer holds is left out.
-        rsvpFlowDescAppend(message, &descriptors[i]);
+        carried += rsvpFlowDescAppend(message, &descriptors[i]);
     }
-    if (message != nullptr)
-        sent += rsvpPacketSend(message, destination, source, outIfCode, 0, RSVP_LOCAL_TTL);
-    return sent;
+    if (message == nullptr)
+        return sent;
+    if (carried == 0 && (bare == 0 || sent != 0)) {
+        monoAppBufferChainFree(message);
+        return sent;
+    }
+    return sent + rsvpPacketSend(message, destination, source, outIfCode, routerAlert, ttl);
 }

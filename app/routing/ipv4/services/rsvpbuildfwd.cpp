@@ -101,9 +101,10 @@ uint32_t rsvpResvTearForward(const rsvpPacketT *tear, rsvpPathStateT *previousHo
     switchPktT *message = rebuilt_f(tear, STOP_DESCRIPTORS_f, &hop);
     if (message == nullptr)
         return 0;
-    for (uint32_t i = 0; i < count; ++i)
-        rsvpFlowDescAppend(message, &descriptors[i]);
-    return rsvpPacketSend(message, destination, source, outIfCode, 0, receivedTtl_f(tear));
+    // A WF ResvTear names no sender and goes without a descriptor.
+    const uint32_t bare = rsvpObjStyleGet(tear) == RSVP_STYLE_WF ? 1 : 0;
+    return rsvpDescriptorsSend(message, descriptors, count, bare, destination, source, outIfCode, 0,
+                               receivedTtl_f(tear));
 }
 
 uint32_t rsvpResvErrForward(const rsvpPacketT *err, rsvpResvStateT *resv, utlListT scopeSenders)

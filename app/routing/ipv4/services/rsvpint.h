@@ -577,6 +577,16 @@ uint32_t rsvpPathSend(rsvpPathStateT *path, rsvpIfCodeT outIfCode);
 // into at most 21 messages so that no datagram exceeds RSVP_MESSAGE_MAX.
 uint32_t rsvpResvSend(rsvpSessionT *session, uint8_t style, rsvpPathStateT *previousHop,
                       rsvpFlowDescT *descriptors, uint32_t count, uint32_t confirmAddress, utlListT scopeList);
+// Sends `message` (its fixed objects built) with the descriptors appended,
+// starting the next message with the same fixed objects whenever one more
+// would take a datagram past RSVP_MESSAGE_MAX, at most 20 more. A
+// descriptor that no message could hold within the limit is left out
+// (debug line). A message goes out only with a descriptor, or with none
+// when `bare` is set and nothing else went. Consumes the message; the
+// number of messages handed on.
+uint32_t rsvpDescriptorsSend(switchPktT *message, const rsvpFlowDescT *descriptors, uint32_t count, uint32_t bare,
+                             uint32_t destination, uint32_t source, rsvpIfCodeT outIfCode, uint32_t routerAlert,
+                             uint32_t ttl);
 // PathErr to the sender of the received Path (session nullptr: the Path's
 // SESSION is copied).
 uint32_t rsvpPathErrSend(rsvpSessionT *session, const rsvpPacketT *path, uint8_t code, uint16_t value);
@@ -585,7 +595,8 @@ uint32_t rsvpResvErrSend(const rsvpPacketT *resv, uint8_t code, uint16_t value, 
 uint32_t rsvpResvConfSend(rsvpTcStateT *tc, uint32_t receiverAddress);
 // Forwarders: PathTear on each outgoing interface of the path state but
 // the local one; ResvTear to the path state's previous hop with the given
-// descriptors (all of them); ResvErr to a reservation's next hop with a
+// descriptors (all of them, split as a Resv is; an FF or SE one carrying
+// none is not sent); ResvErr to a reservation's next hop with a
 // SCOPE of `scopeSenders` (addresses) for WF; PathErr to the path state's
 // previous hop. Nothing goes to a hop of address 0.
 uint32_t rsvpPathTearForward(const rsvpPacketT *tear, rsvpPathStateT *path);

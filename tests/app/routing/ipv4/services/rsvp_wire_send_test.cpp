@@ -215,6 +215,75 @@ TEST_F(rsvpWireSendTest, AResvRefreshIsSplitSoThatNoDatagramExceeds1500Bytes)
     EXPECT_EQ(rsvpCounters_g.errNoRoute, 0u);
 }
 
+TEST_F(rsvpWireSendTest, ADescriptorTooLargeForAnyMessageIsLeftOutAndNoMessageGoesWithoutOne)
+{
+    rsvpPathStateT *path = PathState();
+    const rsvpTokenBucketT bucket{1000, 2000, 3000, 64, 1500};
+    rsvpFlowspecT flowspec{};
+    rsvpFlowspecBuild(&flowspec, &bucket);
+    const auto senders = [&](uint32_t count) {
+        utlListT list = Filters(ipgAddr(198, 18, 90, 10), 1);
+        for (uint32_t i = 1; i < count; ++i)
+            rsvpFilterListAdd(list, ipgAddr(198, 18, 90, 10) + i, 1);
+        return rsvpFlowDescT{rsvpObjRefT{flowspec.body, flowspec.length}, list, 0, 0};
+    };
+    // SE: every sender of the previous hop in one descriptor. 115 fit one
+    // message of 1472 bytes (48 fixed, 36 of FLOWSPEC, 12 a sender); 130
+    // fit none, so nothing is sent rather than a Resv without a descriptor.
+    for (uint32_t count : {115u, 130u}) {
+        rsvpFlowDescT descriptor = senders(count);
+        DebugOn(RSVP_DEBUG_EVENT);
+        EXPECT_EQ(rsvpResvSend(path->session, RSVP_STYLE_SE, path, &descriptor, 1, 0, nullptr), count == 115 ? 1u : 0u)
+            << count;
+        Debug();
+        for (const rsvpSentT &out : SentRsvp()) {
+            EXPECT_LE(out.ip.size(), RSVP_MESSAGE_MAX);
+            EXPECT_EQ(out.Message().Count(RSVP_CLASS_FLOWSPEC), 1u);
+            EXPECT_EQ(out.Message().Count(RSVP_CLASS_FILTER_SPEC), count);
+        }
+    }
+    // FF: the descriptor that fits no message is left out, the others go.
+    rsvpFlowDescT descriptors[] = {senders(1), senders(130), senders(1)};
+    EXPECT_EQ(rsvpResvSend(path->session, RSVP_STYLE_FF, path, descriptors, 3, 0, nullptr), 1u);
+    const std::vector<rsvpTestDecodedT> sent = SentMessages(RSVP_MSG_RESV);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Count(RSVP_CLASS_FLOWSPEC), 2u);
+    EXPECT_EQ(rsvpCounters_g.errNoRoute, 0u);
+    EXPECT_EQ(rsvpCounters_g.outResv, 2u);
+}
+
+TEST_F(rsvpWireSendTest, AForwardedResvTearIsSplitAsAResvIs)
+{
+    rsvpPathStateT *path = PathState();
+    rsvpTestMsg many = rsvpTestMsg(RSVP_MSG_RESV_TEAR);
+    many.Session(HOST20, UDP_f, PORT_f).Hop(HOST20, IfCode(VID20)).Style(RSVP_STYLE_FF);
+    for (uint32_t i = 0; i < 150; ++i)
+        many.FilterSpec(ipgAddr(198, 18, 90, 10) + i, 1);
+    rsvpParsedT tear = Received(many.Datagram(HOST20, OWN20, 63, false), VID20);
+    ASSERT_EQ(tear->flowDescCount, 150u);
+    const uint32_t messages = rsvpResvTearForward(tear.get(), path, tear->flowDesc, tear->flowDescCount);
+    EXPECT_EQ(messages, 2u);
+    uint32_t filters = 0;
+    for (const rsvpSentT &out : SentRsvp()) {
+        EXPECT_LE(out.ip.size(), RSVP_MESSAGE_MAX);
+        EXPECT_EQ(out.Message().Classes()[2], RSVP_CLASS_STYLE);
+        filters += out.Message().Count(RSVP_CLASS_FILTER_SPEC);
+    }
+    EXPECT_EQ(filters, 150u);
+
+    // With no descriptor for this previous hop: an FF ResvTear is not sent,
+    // a WF one is.
+    EXPECT_EQ(rsvpResvTearForward(tear.get(), path, tear->flowDesc, 0), 0u);
+    rsvpParsedT wf = Received(rsvpTestMsg(RSVP_MSG_RESV_TEAR)
+                                  .Session(HOST20, UDP_f, PORT_f)
+                                  .Hop(HOST20, IfCode(VID20))
+                                  .Style(RSVP_STYLE_WF)
+                                  .Datagram(HOST20, OWN20, 63, false),
+                              VID20);
+    EXPECT_EQ(rsvpResvTearForward(wf.get(), path, wf->flowDesc, wf->flowDescCount), 1u);
+    EXPECT_EQ(SentMessages(RSVP_MSG_RESV_TEAR).size(), 1u);
+}
+
 TEST_F(rsvpWireSendTest, TheAdspecIsUpdatedForTheOutgoingInterface)
 {
     // General parameters (hops, bandwidth, latency, MTU), a Guaranteed
