@@ -128,6 +128,20 @@ protected:
                           << Command(U2, "show rsvp path");
         return found;
     }
+    // The first Path of the flow's session the capture shows (a failure
+    // when none comes); the other RSVP messages the host sees meanwhile
+    // (another session's refreshes) are passed over.
+    static rsvpSeenT PathOf(RsvpCapture &capture, const rsvpFlowT &flow)
+    {
+        const std::string session = "session=" + flow.destination + "/" + std::to_string(flow.protocol) + "/" +
+                                    std::to_string(flow.port) + " ";
+        EXPECT_TRUE(capture.Shows(session, RSVP_ARRIVES)) << capture.Said();
+        for (const rsvpSeenT &path : RsvpOfType(capture.End(), RSVP_PATH))
+            if (RsvpHas(path.line, session))
+                return path;
+        ADD_FAILURE() << "no Path of " << session << ":\n" << capture.Said();
+        return {};
+    }
     // The rows of SHOW RSVP RESV (or another display) that name the text.
     static std::vector<std::string> Rows(size_t k, const std::string &command, const std::string &part)
     {
@@ -144,7 +158,7 @@ TEST_F(RsvpUnitsPeersTest, APathCrossesBothUnitsAndTheResvComesBackThroughEachAd
 {
     const rsvpFlowT flow;
     auto cable = CableCapture(CABLE, "chain", RSVP_FILTER);
-    auto atH2 = RsvpCaptureStart(H(U2), 20s, 1, "ip proto 46 and dst host " + H2);
+    auto atH2 = RsvpCaptureStart(H(U2), 20s, 100, "ip proto 46 and dst host " + H2);
     ASSERT_TRUE(RsvpSend(H(U1), RsvpPathWords(flow, RATE)));
 
     // Between the units: sent by U1 with U1's vlan15 address as its hop.
@@ -158,14 +172,13 @@ TEST_F(RsvpUnitsPeersTest, APathCrossesBothUnitsAndTheResvComesBackThroughEachAd
     EXPECT_EQ(crossing["refresh"], std::to_string(RSVP_REFRESH_MS)) << crossing.line;
 
     // At h2: sent on by U2 with U2's vlan20 address as its hop.
-    const std::vector<rsvpSeenT> paths = RsvpOfType(atH2->Seen(), RSVP_PATH);
-    ASSERT_EQ(paths.size(), 1u) << atH2->Said() << Command(U2, "show rsvp counter");
-    const rsvpHopT u2Hop = RsvpHop(paths[0]);
-    EXPECT_EQ(u2Hop.address, U2_VLAN20) << paths[0].line;
-    EXPECT_NE(u2Hop.lih, 0u) << paths[0].line;
-    EXPECT_EQ(paths[0]["src"], H1) << paths[0].line;
-    EXPECT_EQ(paths[0]["ttl"], paths[0]["sendttl"]) << paths[0].line;
-    EXPECT_EQ(paths[0]["bad"], "0") << paths[0].line;
+    const rsvpSeenT path = PathOf(*atH2, flow);
+    const rsvpHopT u2Hop = RsvpHop(path);
+    EXPECT_EQ(u2Hop.address, U2_VLAN20) << path.line << Command(U2, "show rsvp counter");
+    EXPECT_NE(u2Hop.lih, 0u) << path.line;
+    EXPECT_EQ(path["src"], H1) << path.line;
+    EXPECT_EQ(path["ttl"], path["sendttl"]) << path.line;
+    EXPECT_EQ(path["bad"], "0") << path.line;
     for (size_t k : {U1, U2})
         EXPECT_EQ(RsvpNumber(Command(k, "show rsvp"), "Number of Paths"), 1) << "unit " << k + 1;
 
@@ -218,11 +231,10 @@ TEST_F(RsvpUnitsPeersTest, ThePathTearCrossesBothUnitsAndEndsTheStateInEach)
 {
     rsvpFlowT flow;
     flow.port = RSVP_SESSION_PORT + 1;
-    auto atH2 = RsvpCaptureStart(H(U2), 20s, 1, "ip proto 46 and dst host " + H2);
+    auto atH2 = RsvpCaptureStart(H(U2), 20s, 100, "ip proto 46 and dst host " + H2);
     ASSERT_TRUE(RsvpSend(H(U1), RsvpPathWords(flow, RATE)));
-    const std::vector<rsvpSeenT> paths = RsvpOfType(atH2->Seen(), RSVP_PATH);
-    ASSERT_EQ(paths.size(), 1u) << atH2->Said();
-    const rsvpHopT hop = RsvpHop(paths[0]);
+    const rsvpHopT hop = RsvpHop(PathOf(*atH2, flow));
+    ASSERT_FALSE(hop.address.empty());
     ASSERT_TRUE(RsvpSend(H(U2), RsvpResvWords(flow, RATE, H2, hop.address, hop.lih)));
     std::string shown;
     for (size_t k : {U1, U2})
@@ -232,11 +244,13 @@ TEST_F(RsvpUnitsPeersTest, ThePathTearCrossesBothUnitsAndEndsTheStateInEach)
             RSVP_ARRIVES, &shown));
 
     auto cable = CableCapture(CABLE, "tear", RSVP_FILTER);
-    auto tearAtH2 = RsvpCaptureStart(H(U2), 20s, 1, "ip proto 46 and dst host " + H2);
+    // The path state's local repair may send its Path again meanwhile.
+    auto tearAtH2 = RsvpCaptureStart(H(U2), 20s, 100, "ip proto 46 and dst host " + H2);
     ASSERT_TRUE(RsvpSend(H(U1), RsvpPathTearWords(flow)));
     const rsvpSeenT crossing = CableMessage("tear", RSVP_PATH_TEAR, H1);
     EXPECT_EQ(RsvpHop(crossing).address, U1_LINK) << crossing.line;
-    const std::vector<rsvpSeenT> tears = RsvpOfType(tearAtH2->Seen(), RSVP_PATH_TEAR);
+    EXPECT_TRUE(tearAtH2->Shows("type=5 ", RSVP_ARRIVES));
+    const std::vector<rsvpSeenT> tears = RsvpOfType(tearAtH2->End(), RSVP_PATH_TEAR);
     ASSERT_EQ(tears.size(), 1u) << tearAtH2->Said();
     EXPECT_EQ(RsvpHop(tears[0]).address, U2_VLAN20) << tears[0].line;
     CableCaptureEnd(cable);
