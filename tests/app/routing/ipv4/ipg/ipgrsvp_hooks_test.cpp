@@ -107,6 +107,32 @@ protected:
         ipRxQueueProcess();
     }
     static uint32_t Index(const ipLogIntT *logInt) { return logInt->ipInt->index; }
+    // The VLAN record v30 (no ports), for IP interfaces made on it as ADD
+    // IP INTERFACE makes them (AddOn30).
+    vlanRecordT *Vlan30()
+    {
+        vlanKeyT key{};
+        std::strcpy(key.name, "v30");
+        key.vid = VID30;
+        int32_t status = 1;
+        vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+        EXPECT_NE(vlan, nullptr) << status;
+        if (vlan != nullptr) {
+            vlanListAdd(vlan);
+            vlans_.push_back(vlan);
+        }
+        return vlan;
+    }
+    static ipLogIntT *AddOn30(uint32_t number, uint32_t address)
+    {
+        ipIntConfigT config = ipIntConfigDefault(ipIfIdVlan(VID30), number);
+        config.address = address;
+        config.mask = MASK24;
+        ipLogIntT *logInt = nullptr;
+        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
+        return logInt;
+    }
+    static constexpr uint32_t VID30 = 30;
 
     ipLogIntT *vlan1_ = nullptr;
     ipLogIntT *vlan2_ = nullptr;
@@ -236,37 +262,21 @@ TEST_F(ipgRsvpTest, ADatagramWithAnotherHostsSourceLeavesAsItWasBuilt)
 // not) to the removal of its last logical interface.
 TEST_F(ipgRsvpTest, AnIpInterfaceHasItsRsvpRecordFromCreationToRemoval)
 {
-    constexpr uint32_t VID = 30;
-    vlanKeyT key{};
-    std::strcpy(key.name, "v30");
-    key.vid = VID;
-    int32_t status = 1;
-    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-    ASSERT_NE(vlan, nullptr) << status;
-    vlanListAdd(vlan);
-    vlans_.push_back(vlan);
+    ASSERT_NE(Vlan30(), nullptr);
     const uint32_t interfaces = rsvpCounters_g.interfaces;
-    const auto add = [](uint32_t number, uint32_t address) {
-        ipIntConfigT config = ipIntConfigDefault(ipIfIdVlan(VID), number);
-        config.address = address;
-        config.mask = MASK24;
-        ipLogIntT *logInt = nullptr;
-        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-        return logInt;
-    };
     ipEnabledSet(0);
-    ipLogIntT *first = add(0, ipgAddr(198, 18, 30, 1));
+    ipLogIntT *first = AddOn30(0, ipgAddr(198, 18, 30, 1));
     ASSERT_NE(first, nullptr);
     ipEnabledSet(1);
     const uint32_t index = Index(first);
     const rsvpInterfaceT &record = rsvpIfTable_g[index];
     EXPECT_EQ(record.inUse, 1u);
-    EXPECT_EQ(record.ifId, ipIfIdVlan(VID));
+    EXPECT_EQ(record.ifId, ipIfIdVlan(VID30));
     EXPECT_EQ(record.mibIfIndex, first->ipInt->mibIfIndex);
     EXPECT_NE(record.mibIfIndex, 0u);
     EXPECT_EQ(rsvpCounters_g.interfaces, interfaces + 1);
 
-    ipLogIntT *second = add(1, ipgAddr(198, 18, 31, 1));
+    ipLogIntT *second = AddOn30(1, ipgAddr(198, 18, 31, 1));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(rsvpCounters_g.interfaces, interfaces + 1) << "a logical interface is no new IP interface";
     ipLogIntDelete(second);
@@ -276,7 +286,7 @@ TEST_F(ipgRsvpTest, AnIpInterfaceHasItsRsvpRecordFromCreationToRemoval)
     EXPECT_EQ(rsvpCounters_g.interfaces, interfaces);
 
     // RESET IP takes every interface, and RSVP's records with them.
-    ASSERT_NE(add(0, ipgAddr(198, 18, 30, 1)), nullptr);
+    ASSERT_NE(AddOn30(0, ipgAddr(198, 18, 30, 1)), nullptr);
     ipIntReset();
     EXPECT_EQ(rsvpIfTable_g[index].inUse, 0u);
 }
@@ -286,25 +296,10 @@ TEST_F(ipgRsvpTest, AnIpInterfaceHasItsRsvpRecordFromCreationToRemoval)
 // Path to any session's group from every VLAN.
 TEST_F(ipgRsvpTest, WhileRsvpRunsEveryIpVlanPassesAllIpv4MulticastUp)
 {
-    constexpr uint32_t VID = 30;
-    vlanKeyT key{};
-    std::strcpy(key.name, "v30");
-    key.vid = VID;
-    int32_t status = 1;
-    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
-    ASSERT_NE(vlan, nullptr) << status;
-    vlanListAdd(vlan);
-    vlans_.push_back(vlan);
+    vlanRecordT *vlan = Vlan30();
+    ASSERT_NE(vlan, nullptr);
     const auto passes = [vlan] { return (vlan->acceptAllMcast & VLAN_MCAST_USER_RSVP) != 0; };
-    const auto add = [] {
-        ipIntConfigT config = ipIntConfigDefault(ipIfIdVlan(VID), 0);
-        config.address = ipgAddr(198, 18, 30, 1);
-        config.mask = MASK24;
-        ipLogIntT *logInt = nullptr;
-        ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &logInt);
-        return logInt;
-    };
-    ipLogIntT *logInt = add();
+    ipLogIntT *logInt = AddOn30(0, ipgAddr(198, 18, 30, 1));
     ASSERT_NE(logInt, nullptr);
     ASSERT_NE(logInt->ipInt->attached, 0u);
     EXPECT_FALSE(passes());
@@ -318,7 +313,7 @@ TEST_F(ipgRsvpTest, WhileRsvpRunsEveryIpVlanPassesAllIpv4MulticastUp)
     ipLogIntDelete(logInt);
     ipIntRsvpMulticastSet(1);
     EXPECT_FALSE(passes()) << "no IP interface on the VLAN";
-    ASSERT_NE(add(), nullptr);
+    ASSERT_NE(AddOn30(0, ipgAddr(198, 18, 30, 1)), nullptr);
     EXPECT_TRUE(passes());
     ipIntReset();
     EXPECT_FALSE(passes());
