@@ -191,6 +191,13 @@ void IcmpDeliver(switchPktT *packet)
     monoAppBufferChainFree(packet);
 }
 
+// RSVP's own: protocol 46 or UDP to its port.
+bool RsvpMessage(const switchPktT *packet)
+{
+    const uint8_t *ip = packet->data;
+    return ip[9] == RSVP_PROTOCOL || (ip[9] == PROTO_UDP_f && DestinationPort(packet) == RSVP_UDP_PORT);
+}
+
 // The UDP datagram goes to a port of the UDP helper, whose result says
 // whether it passed the datagram on.
 bool HelperPort(const switchPktT *packet)
@@ -230,6 +237,13 @@ void ipDeliverLocal(switchPktT *packet, uint32_t l2Class, uint32_t *doNotForward
         return;
     }
     if (ipPktInfo(packet)->addrClass == IP_CLASS_VRRP && !AdoptedTaken(packet)) {
+        Discard(packet, &ipCounters_g.inDiscards);
+        return;
+    }
+    // A message RSVP sent or passed on itself never goes back to it (one
+    // to a group or a broadcast address would otherwise be passed on and
+    // come back for ever); RSVP clears the mark of one it sends itself.
+    if ((ipPktInfo(packet)->flags & RSVP_PKT_ORIGINATED) != 0 && RsvpMessage(packet)) {
         Discard(packet, &ipCounters_g.inDiscards);
         return;
     }

@@ -182,6 +182,38 @@ TEST_F(ipgRsvpTest, RsvpTakesItsMessagesWhateverTheirDestinationButNotThoseItPas
     EXPECT_EQ(left_f[0].ipIntIndex, Index(vlan2_));
 }
 
+// What RSVP passed on itself never goes back to it in local delivery, raw
+// or in UDP, whatever address it names: it would pass it on again, round
+// the receive queue for ever.
+TEST_F(ipgRsvpTest, AMessageRsvpPassedOnIsNeverDeliveredToItAgain)
+{
+    rsvpEnable();
+    const uint32_t subnetBroadcast = (OWN1 & MASK24) | 0xFF;
+    const struct {
+        const char *name;
+        std::vector<uint8_t> datagram;
+        uint32_t l2Class;
+    } cases[] = {
+        {"raw to the unit", Datagram(H1, OWN1, RSVP_PROTOCOL, BadVersion()), IP_L2_UNICAST},
+        {"raw to all systems", Datagram(H1, ipgAddr(224, 0, 0, 1), RSVP_PROTOCOL, BadVersion()), IP_L2_MULTICAST},
+        {"raw to the subnet broadcast", Datagram(H1, subnetBroadcast, RSVP_PROTOCOL, BadVersion()), IP_L2_UNICAST},
+        {"raw to the limited broadcast", Datagram(H1, 0xFFFFFFFF, RSVP_PROTOCOL, BadVersion()), IP_L2_BROADCAST},
+        {"in UDP to all systems", Datagram(H1, ipgAddr(224, 0, 0, 1), PROTO_UDP, Udp(RSVP_UDP_PORT, BadVersion())),
+         IP_L2_MULTICAST},
+        {"in UDP to the unit", Datagram(H1, OWN1, PROTO_UDP, Udp(RSVP_UDP_PORT, BadVersion())), IP_L2_UNICAST},
+    };
+    for (const auto &c : cases) {
+        left_f.clear();
+        const uint32_t seen = rsvpCounters_g.errVersion;
+        const uint32_t discards = ipCounters_g.inDiscards;
+        const uint32_t free = monoAppBufferFreeCountGet();
+        Arrive(c.datagram, vlan1_, RSVP_PKT_ORIGINATED, c.l2Class);
+        EXPECT_EQ(rsvpCounters_g.errVersion, seen) << c.name << ": given to RSVP";
+        EXPECT_EQ(ipCounters_g.inDiscards, discards + 1) << c.name;
+        EXPECT_EQ(monoAppBufferFreeCountGet(), free) << c.name << ": nothing held";
+    }
+}
+
 // The flow cache forwards a set-up flow without looking at it again: a flow
 // of RSVP messages that was forwarded before RSVP started must still reach it.
 TEST_F(ipgRsvpTest, AFlowOfRsvpMessagesForwardedBeforeRsvpStartsIsTakenOnceItRuns)
