@@ -335,21 +335,20 @@ TEST_F(ipgRsvpTest, WhileRsvpRunsEveryIpVlanPassesAllIpv4MulticastUp)
     ASSERT_NE(logInt, nullptr);
     ASSERT_NE(logInt->ipInt->attached, 0u);
     EXPECT_FALSE(passes());
-    ipIntRsvpMulticastSet(1);
+    rsvpEnable();
     EXPECT_TRUE(passes());
-    ipIntRsvpMulticastSet(0);
+    rsvpDisable();
     EXPECT_FALSE(passes());
 
     // An interface made while RSVP runs passes them from its start; its
     // removal ends it.
     ipLogIntDelete(logInt);
-    ipIntRsvpMulticastSet(1);
+    rsvpEnable();
     EXPECT_FALSE(passes()) << "no IP interface on the VLAN";
     ASSERT_NE(AddOn30(0, ipgAddr(198, 18, 30, 1)), nullptr);
     EXPECT_TRUE(passes());
     ipIntReset();
     EXPECT_FALSE(passes());
-    ipIntRsvpMulticastSet(0);
 }
 
 TEST_F(ipgRsvpTest, TheDebugPortGoesWithItsTerminal)
