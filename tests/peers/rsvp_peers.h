@@ -279,7 +279,8 @@ public:
         : limit_(limit), process_(Argv(limit, count, filter), &host)
     {
     }
-    bool Listening() { return process_.WaitForOutput("listening", std::chrono::seconds(20)); }
+    // tshark takes a few seconds to start on a loaded machine.
+    bool Listening() { return process_.WaitForOutput("listening", std::chrono::seconds(60)); }
     // Whether the capture printed `text` (a part of a "msg" line, say
     // "type=5 ") within `limit`.
     bool Shows(const std::string &text, std::chrono::milliseconds limit)

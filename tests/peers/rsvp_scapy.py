@@ -59,11 +59,6 @@ import sys
 import time
 from xml.etree import ElementTree
 
-from scapy.all import IP, UDP, Raw, conf, send
-from scapy.contrib.rsvp import RSVP
-from scapy.layers.inet import IPOption_Router_Alert
-
-conf.verb = 0
 
 TYPES = {"path": 1, "resv": 2, "patherr": 3, "resverr": 4, "pathtear": 5, "resvtear": 6, "resvconf": 7}
 STYLES = {"ff": 10, "wf": 17, "se": 18}
@@ -159,6 +154,11 @@ def object_of(key, value):
 
 
 def build(words):
+    # scapy takes seconds to load: only the commands that build messages
+    # load it.
+    from scapy.all import IP, UDP, Raw
+    from scapy.contrib.rsvp import RSVP
+    from scapy.layers.inet import IPOption_Router_Alert
     header = {"type": "path", "ttl": "64", "checksum": "1", "count": "1", "gap": "0.1"}
     objects = b""
     for word in words:
@@ -187,6 +187,8 @@ def build(words):
 
 
 def send_message(iface, words):
+    from scapy.all import conf, send
+    conf.verb = 0
     datagram, count, gap = build(words)
     for k in range(count):
         send(datagram, iface=iface)
