@@ -89,8 +89,6 @@ TEST_F(RsvpCmdPeersTest, CommandsAnswerWithTheirMessages)
     const caseT cases[] = {
         {"enable rsvp debug=pkt", "Parameter INTERFACE was required in the command line but not given"},
         {"enable rsvp debug=resv", "Parameter INTERFACE was required in the command line but not given"},
-        {"enable rsvp debug=event", "Operation successful"},
-        {"disable rsvp debug=event", "Operation successful"},
         {"show rsvp proxy counter=x", "A value was given for parameter COUNTER, but it does not accept values"},
         {"reset rsvp proxy=nosuch", "RSVP proxy entry not found"},
         {"create rsvp proxy=abcdefghijklmnop type=path session=udp,239.1.1.1/5000 path=198.18.90.2 "
@@ -106,6 +104,9 @@ TEST_F(RsvpCmdPeersTest, CommandsAnswerWithTheirMessages)
         const std::string shown = Command(c.command);
         EXPECT_TRUE(RsvpHas(shown, c.answer)) << c.command << ":\n" << shown;
     }
+    // EVENT alone needs no interface; its debug lines then stop again.
+    EXPECT_TRUE(Done("enable rsvp debug=event"));
+    EXPECT_TRUE(DebugOff());
     // The 16-character name made nothing.
     EXPECT_FALSE(RsvpHas(Command("show rsvp proxy"), "abcdefghijklmno")) << Command("show rsvp proxy");
     // A new IP interface has an RSVP record of its own, disabled, 75 %.

@@ -44,7 +44,10 @@ public:
     }
 
 protected:
-    static int64_t Prioritised() { return RsvpQueueTransmitted(unit_->board, FrontHostsPort(RSVP_H2), PRIORITISED_QUEUE); }
+    static int64_t Prioritised()
+    {
+        return RsvpQueueTransmitted(unit_->board, FrontHostsPort(RSVP_H2), PRIORITISED_QUEUE);
+    }
     // The flow reports the console printed from offset `from` on, once two
     // more have come after the last with traffic in it.
     static std::vector<rsvpFlowReportT> ReportsSince(size_t from)
@@ -148,7 +151,7 @@ TEST_F(RsvpDataPeersTest, EachSecondTheFirstRBytesArePrioritisedAndTheRestAreFlo
     EXPECT_EQ(otherReserved, 0u) << Listed(other);
     EXPECT_GT(otherFlow3, 0u) << Listed(other);
     EXPECT_LE(Prioritised() - otherBefore, 2) << "queue " << PRIORITISED_QUEUE << " took the other port's data";
-    EXPECT_TRUE(Done("disable rsvp debug=all"));
+    EXPECT_TRUE(DebugOff());
 }
 
 }  // namespace

@@ -131,10 +131,11 @@ TEST_F(RsvpPathPeersTest, APathCrossesTheUnitWithTheUnitsOwnHop)
     EXPECT_TRUE(Shows("show rsvp path", H1 + ":4000", 5s, &shown));
     EXPECT_TRUE(RsvpHas(shown, H2 + ":5000 UDP")) << shown;
     EXPECT_TRUE(RsvpHas(shown, "[t,125000,10000,250000,64,1500]")) << shown;
-    const std::regex previousHop("\r\n          Previous Hop\\.\\.\\.\\.\\.\\. IP Address: " + H1 + "  LIH: 0x0*1  UDP: No\r\n");
+    const std::regex previousHop("\r\n          Previous Hop\\.\\.\\.\\.\\.\\. IP Address: " + H1 +
+                                 "  LIH: 0x0*1  UDP: No\r\n");
     EXPECT_TRUE(TestWaitUntil([&] { return std::regex_search(ConsoleSince(console), previousHop); }, 5s, 250ms))
         << ConsoleSince(console);
-    EXPECT_TRUE(Done("disable rsvp debug=all"));
+    EXPECT_TRUE(DebugOff());
     EXPECT_GE(RsvpNumber(Command("show rsvp"), "Number of Sessions"), 1);
 }
 
@@ -240,7 +241,8 @@ TEST_F(RsvpPathPeersTest, AfterDisableEverySessionIsGoneWithinARefreshPeriod)
     EXPECT_TRUE(Until(
         "show rsvp", [](const std::string &text) { return RsvpNumber(text, "Number of Sessions") == 0; }, 50s,
         &shown));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - disabled);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - disabled);
     EXPECT_LE(took, 45100ms + 1s);  // 1.5 R and a tick, and a poll's step
     EXPECT_EQ(RsvpNumber(shown, "Number of Paths"), 0) << shown;
     EXPECT_EQ(RsvpNumber(shown, "Number of Reservations"), 0) << shown;

@@ -492,6 +492,40 @@ protected:
     {
         return RsvpSend(Host(h), words);
     }
+    // Whether the console printed nothing for a second and a half (within
+    // `limit`). The terminal shows the prompt and the line being typed
+    // again a moment after unsolicited output such as the debug port's
+    // lines, and that prompt would end the answer of a command typed
+    // meanwhile.
+    static bool Quiet(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        size_t length = ConsoleLength();
+        auto since = std::chrono::steady_clock::now();
+        return TestWaitUntil(
+            [&] {
+                const size_t now = ConsoleLength();
+                if (now != length) {
+                    length = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(1500);
+            },
+            limit, std::chrono::milliseconds(100));
+    }
+    // Every RSVP debug option off (SHOW RSVP says so; the command's own
+    // answer may be cut by a debug line) and the console quiet after them.
+    static ::testing::AssertionResult DebugOff()
+    {
+        Command("disable rsvp debug=all");
+        std::string shown;
+        const ::testing::AssertionResult off =
+            Shows("show rsvp", "Debug ........................ None", std::chrono::seconds(10), &shown);
+        if (!off)
+            return off;
+        if (!Quiet())
+            return ::testing::AssertionFailure() << "the console never fell quiet";
+        return ::testing::AssertionSuccess();
+    }
     // What the console printed from offset `from` on (debug lines and
     // reports among it).
     static size_t ConsoleLength() { return SystemOutputGet(&unit_->launcher).size(); }
