@@ -5,9 +5,8 @@
 // inside UDP makes its interface send UDP copies too; a multicast session's
 // Path goes out of every interface with the multicast flag but the one it
 // came in by (vlan40 has MULTICAST=OFF), to 224.0.0.14 where UDP is set.
-// IGMP runs on vlan10 as on any multicast router: a VLAN hands the CPU the
-// frames of groups nobody joined only while IGMP or PIM runs on it, so
-// without it h1's Path to the group never reaches the unit's IP.
+// No IGMP or PIM runs: while RSVP is enabled the VLANs hand IP the frames
+// of every group, so the Path to a group nobody joined reaches RSVP.
 // One boot for the file, as root with scapy and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ public:
         plan.hosts = 4;
         plan.lines = {"set ip interface=vlan10 multicast=on", "set ip interface=vlan20 multicast=on",
                       "set ip interface=vlan30 multicast=on", "set ip interface=vlan40 multicast=off",
-                      "enable ip igmp", "enable ip igmp interface=vlan10", "enable rsvp"};
+                      "enable rsvp"};
         return plan;
     }
 
