@@ -2,6 +2,7 @@
 // flow descriptors, the merged Resv towards each previous hop (FF per
 // sender, WF with its SCOPE), confirmations, and no refresh to the previous
 // hop 0 of a proxy sender.
+#include "ipgroute.h"
 #include "rsvp_proc.h"
 
 namespace {
@@ -233,32 +234,47 @@ TEST_F(rsvpProcResvTest, AConfirmationOfTheLargestRequestGoesUpstream)
 // A proxy sender's Path (RSVP_HOP 0, as the proxy agent injects it) has
 // nobody upstream: no Resv goes to previous hop 0, also when a new TSPEC
 // changes the reservation, and the router answers the receiver's request
-// for a confirmation itself, as for a sender of its own.
+// for a confirmation itself, as for a sender of its own. A default route
+// out of vlan10 would carry a Resv to 0.0.0.0 off the unit: only the
+// refusal to send one keeps it in.
 TEST_F(rsvpProcResvTest, AProxySendersPreviousHopZeroGetsNoResvAndItsReceiverItsConfirmation)
 {
+    ASSERT_NE(ipRouteAdd(0, 0, HOST10, 1, IP_METRIC_NONE, Index(VID10), 0, IP_PROTO_STATIC, 0, 0xFFFFFFFF, 0,
+                         IP_ROUTE_INDIRECT, 60, 0, 0),
+              nullptr);
     auto proxyPath = [](float r) {
         return rsvpTestPath(HOST20, UDP, PORT, HOST10, SENDER_PORT, 0, RSVP_IF_CODE_LOCAL, Rate(r));
+    };
+    auto nothingUpstream = [](const char *when) {
+        for (const rsvpSentT &each : SentRsvp()) {
+            EXPECT_NE(each.Message().type, RSVP_MSG_RESV) << when;
+            EXPECT_NE(each.Destination(), 0u) << when;
+        }
+        EXPECT_EQ(rsvpCounters_g.outResv, 0u) << when;
+        EXPECT_EQ(rsvpCounters_g.errNoRoute, 0u) << when;
     };
     PathArrives(proxyPath(125000));
     EXPECT_EQ(FirstPath()->prevHopAddress, 0u);
     SentRsvp();
     ResvArrives(Resv(RSVP_STYLE_FF).ResvConfirm(HOST20).FlowspecCl(Rate(1000)).FilterSpec(HOST10, SENDER_PORT));
     ASSERT_NE(FirstTc(), nullptr);
-    std::vector<rsvpSentT> sent = SentRsvp();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].Destination(), HOST20);
-    EXPECT_EQ(sent[0].Message().type, RSVP_MSG_RESV_CONF);
+    const std::vector<rsvpSentT> sent = SentRsvp();
+    EXPECT_EQ(sent.size(), 1u);
+    for (const rsvpSentT &each : sent) {
+        EXPECT_EQ(each.Destination(), HOST20);
+        EXPECT_EQ(each.Message().type, RSVP_MSG_RESV_CONF);
+    }
     EXPECT_EQ(FirstTc()->confirmAddress, 0u);
+    EXPECT_EQ(rsvpCounters_g.errNoRoute, 0u);
 
     PathArrives(proxyPath(250000));  // a new TSPEC sum for the reservation
-    for (const rsvpSentT &each : SentRsvp()) {
-        EXPECT_NE(each.Message().type, RSVP_MSG_RESV);
-        EXPECT_NE(each.Destination(), 0u);
-    }
-    EXPECT_EQ(rsvpCounters_g.outResv, 0u);
+    rsvpTokenBucketT summed{};
+    ASSERT_EQ(rsvpTokenBucketGet(FirstTc()->tspec->body, FirstTc()->tspec->length, &summed), 1u);
+    EXPECT_EQ(summed.r, 250000.0f);  // the reservation took the change
+    nothingUpstream("after the TSPEC change");
     EXPECT_EQ(FirstPath()->resvRefreshNeeded, 0u);
     Seconds(50);  // the refresh timers too
-    EXPECT_EQ(rsvpCounters_g.outResv, 0u);
+    nothingUpstream("after the refresh timers");
 }
 
 }  // namespace
