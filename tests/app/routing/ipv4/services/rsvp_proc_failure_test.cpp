@@ -26,6 +26,24 @@ protected:
     }
     static rsvpBytesT FromH1(const rsvpTestMsg &message) { return message.Datagram(HOST10, HOST20); }
     static rsvpBytesT FromH2(const rsvpTestMsg &message) { return message.Datagram(HOST20, OWN20, 63, false); }
+    // A Path of h1 whose SENDER_TSPEC or ADSPEC body, as the builder makes
+    // it, is made `words` words long (its Integrated Services header says
+    // so too).
+    static rsvpTestMsg PathWithBody(uint8_t objectClass, uint32_t words)
+    {
+        rsvpTestMsg built(RSVP_MSG_PATH);
+        built.SenderTspec().Adspec();
+        const rsvpBytesT bytes = built.Bytes();
+        rsvpBytesT body = rsvpTestDecode(bytes.data(), static_cast<uint32_t>(bytes.size())).Find(objectClass)->body;
+        body.resize(words * 4, 0);
+        body[2] = 0;
+        body[3] = static_cast<uint8_t>(words - 1);
+        rsvpTestMsg path(RSVP_MSG_PATH);
+        path.Session(HOST20, UDP, PORT).Hop(HOST10, 0x00010000).TimeValues().SenderTemplate(HOST10, SENDER_PORT);
+        if (objectClass == RSVP_CLASS_SENDER_TSPEC)
+            return path.Raw(RSVP_CLASS_SENDER_TSPEC, RSVP_CTYPE_INTSERV, body);
+        return path.SenderTspec().Raw(RSVP_CLASS_ADSPEC, RSVP_CTYPE_INTSERV, body);
+    }
     static rsvpTestMsg Tear(uint32_t sender)
     {
         rsvpTestMsg tear(RSVP_MSG_PATH_TEAR);
@@ -50,6 +68,11 @@ TEST_F(rsvpProcFailureTest, EachConditionCountsAndRepliesAsItShould)
     const failureT failures[] = {
         {"a parse failure", nullptr, [] { return T::FromH1(T::Path().VersionFlags(0x20)); }, VID10,
          &rsvpCountersT::errVersion, 0, 0},
+        {"a Path with a SENDER_TSPEC of 9 words", nullptr,
+         [] { return T::FromH1(T::PathWithBody(RSVP_CLASS_SENDER_TSPEC, 9)); }, VID10, &rsvpCountersT::errLength, 0,
+         0},
+        {"a Path with an ADSPEC of 24 words", nullptr, [] { return T::FromH1(T::PathWithBody(RSVP_CLASS_ADSPEC, 24)); },
+         VID10, &rsvpCountersT::errLength, 0, 0},
         {"a Path of port 0 for a session of a port", T::PathInPlace, [] { return T::FromH1(T::Path({}, 0, HOST10, 0)); },
          VID10,
          &rsvpCountersT::errDestPortConflict, RSVP_MSG_PATH_ERR, RSVP_ERR_DEST_PORT_CONFLICT},
@@ -104,6 +127,9 @@ TEST_F(rsvpProcFailureTest, EachConditionCountsAndRepliesAsItShould)
         if (failure.counter != nullptr) {
             EXPECT_EQ(rsvpCounters_g.*failure.counter, before.*failure.counter + 1);
         }
+        // A refused message makes and removes no session or path state.
+        EXPECT_EQ(rsvpCounters_g.sessions, before.sessions);
+        EXPECT_EQ(rsvpCounters_g.paths, before.paths);
         const std::vector<rsvpSentT> sent = SentRsvp();
         uint32_t replies = 0;
         for (const rsvpSentT &each : sent) {
@@ -115,6 +141,7 @@ TEST_F(rsvpProcFailureTest, EachConditionCountsAndRepliesAsItShould)
             }
         }
         EXPECT_EQ(replies, failure.replyType != 0 ? 1u : 0u);
+        EXPECT_EQ(sent.size(), replies);  // and nothing goes on
     }
 }
 
