@@ -207,7 +207,9 @@ void rsvpProxyPathSessionRefresh(rsvpProxySessionT *proxy)
 
 // A RESV proxy session for a path state sent out of `ifCode`: the router
 // reserves there as a receiver would, once its local session hears of
-// the path state.
+// the path state from its notify timer a tick later. Never from here:
+// this runs inside the processing of the Path, which is still walking the
+// path state's outgoing interfaces.
 rsvpProxySessionT *rsvpProxyResvSessionCreate(rsvpProxyEntryT *entry, const rsvpPathStateT *path,
                                               rsvpIfCodeT ifCode)
 {

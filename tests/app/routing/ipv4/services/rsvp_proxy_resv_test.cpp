@@ -43,7 +43,15 @@ TEST_F(rsvpProxyResvTest, TheFlowspecIsCutDownToTheSendersTspec)
 {
     Create(ResvEntry("r1", HOST20, PORT, VID20, RSVP_STYLE_FF, {1000000, 4000, 2000000, 64, 1500}));
     PathFromHost10(rsvpTestBucketT{500000, 8000, 600000, 0, 9000});
+    // The Path made the proxy session; its Resv comes a tick later, from
+    // the local session's notify timer, not from inside the processing of
+    // the Path that matched it.
+    EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
+    EXPECT_EQ(0u, rsvpCounters_g.inResv);
+    EXPECT_EQ(0u, Interface(VID20)->reservedBps);
+    EXPECT_TRUE(ResvsToHost10().empty());
     Tenths(1);
+    EXPECT_EQ(1u, rsvpCounters_g.inResv);
     EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
     EXPECT_EQ(1u, rsvpProxyEntryFind("r1")->matches);
     EXPECT_EQ(4000000u, Interface(VID20)->reservedBps);
