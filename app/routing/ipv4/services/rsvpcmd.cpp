@@ -64,8 +64,12 @@ int32_t debugDisable_f(cmdContextT *context, const rsvpCmdParamsT *params)
     rsvpInterfaceT *record = nullptr;
     if (rsvpCmdGiven(params, RSVP_P_INTERFACE) && (record = rsvpCmdInterfaceRecord(context, params)) == nullptr)
         return 0;
-    rsvpDebugFlags_g &= ~(params->debug & GLOBAL_OPTIONS_f);
-    if (rsvpDebugFlags_g != 0 && record != nullptr) {
+    // EVENT or STATE named: cleared from the global bits first, and with no
+    // global bit left there is nothing more to clear.
+    const uint32_t global = params->debug & GLOBAL_OPTIONS_f;
+    rsvpDebugFlags_g &= ~global;
+    const bool ended = global != 0 && rsvpDebugFlags_g == 0;
+    if (!ended && record != nullptr) {
         record->debug &= ~params->debug;
         for (uint32_t bit = 1; bit <= RSVP_DEBUG_ALL; bit <<= 1)
             if ((params->debug & bit) != 0 && !optionKept_f(bit))

@@ -92,6 +92,12 @@ TEST_F(rsvpCmdDebugTest, DisableClearsGlobalThenInterfaceOptions)
     EXPECT_EQ(rsvpDebugFlags_g, 0u);
     EXPECT_EQ(Bits(VID20), RSVP_DEBUG_PACKET);
     EXPECT_EQ(rsvpDebugHandle_g, RSVP_DEBUG_HANDLE_NONE);
+
+    // With no global bit set, options that name neither EVENT nor STATE
+    // are still cleared on the interface.
+    EXPECT_TRUE(Has(Run("disable rsvp debug=pkt interface=vlan20"), DONE));
+    EXPECT_EQ(Bits(VID20), 0u);
+    EXPECT_EQ(rsvpDebugFlags_g, 0u);
 }
 
 TEST_F(rsvpCmdDebugTest, PortCloseClearsTheGlobalOptionsOnly)
