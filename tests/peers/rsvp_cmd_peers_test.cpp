@@ -126,9 +126,11 @@ TEST_F(RsvpCmdPeersTest, TheConfigurationSurvivesCreateConfigAndAReboot)
                              "set rsvp interface=vlan20 encapsulation=udp maxbandwidth=50",
                              "set rsvp interface=vlan10 maxbandwidth=90", "enable rsvp interface=dynamic",
                              "set rsvp interface=dynamic encapsulation=udp maxbandwidth=60", "enable rsvp proxy",
-                             "create rsvp proxy=p1 type=path session=udp,239.1.1.1/5000 path=198.18.90.2 "
+                             "CREATE RSVP PROXY=p1 TYPE=PATH SESSION=UDP,239.1.1.1/5000 PATH=198.18.90.2 "
+                             "TSPEC=[T,1000,2000,1000,64,1500]",
+                             "create rsvp proxy=p3 type=path session=udp,239.1.1.1/5000 path=198.18.90.2 "
                              "tspec=[t,1000,2000,1000,64,1500] timeout=30",
-                             "set rsvp proxy=p1 smask=255.255.255.0",
+                             "set rsvp proxy=p3 smask=255.255.255.0",
                              "create rsvp proxy=r1 type=resv session=udp,198.18.91.2/5000-5010 interface=vlan20 "
                              "style=ff flowspec=[cl,1000,2000,1000,64,1500]",
                              "disable rsvp proxy=r1"})
@@ -138,9 +140,12 @@ TEST_F(RsvpCmdPeersTest, TheConfigurationSurvivesCreateConfigAndAReboot)
     for (const char *line : {"enable rsvp", "enable rsvp interface=dynamic", "enable rsvp interface=vlan20",
                              "set rsvp interface=dynamic encap=udp max=60", "set rsvp interface=vlan10 max=90",
                              "set rsvp interface=vlan20 encap=udp max=50", "enable rsvp proxy",
-                             "set rsvp prox=p1 smask=255.255.255.0", "disable rsvp proxy=r1"})
+                             "set rsvp prox=p3 smask=255.255.255.0", "disable rsvp proxy=r1",
+                             // The default timeout writes no tim=.
+                             "cre rsvp prox=p1 ty=PATH sess=UDP,239.1.1.1/5000 path=198.18.90.2 "
+                             "tspec=[t,1000,2000,1000,64,1500]"})
         EXPECT_TRUE(std::find(written.begin(), written.end(), line) != written.end()) << line << "\n" << text;
-    EXPECT_TRUE(RsvpHas(text, "cre rsvp prox=p1 ty=PATH sess=UDP,239.1.1.1/5000 path=198.18.90.2 "
+    EXPECT_TRUE(RsvpHas(text, "cre rsvp prox=p3 ty=PATH sess=UDP,239.1.1.1/5000 path=198.18.90.2 "
                               "tspec=[t,1000,2000,1000,64,1500] tim=30"))
         << text;
     EXPECT_TRUE(RsvpHas(text, "cre rsvp prox=r1 ty=RESV sess=UDP,198.18.91.2/5000-5010 int=vlan20")) << text;
@@ -157,6 +162,7 @@ TEST_F(RsvpCmdPeersTest, TheConfigurationSurvivesCreateConfigAndAReboot)
     EXPECT_TRUE(std::regex_search(rows[0], std::regex("vlan20 +Yes +50 +.*UDP"))) << rows[0];
     const std::string proxies = Command("show rsvp proxy");
     EXPECT_TRUE(RsvpHas(proxies, "p1\r\n  Enabled ..... Yes")) << proxies;
+    EXPECT_TRUE(RsvpHas(proxies, "p3\r\n  Enabled ..... Yes")) << proxies;
     EXPECT_TRUE(RsvpHas(proxies, "r1\r\n  Enabled ..... No ")) << proxies;
     EXPECT_EQ(RsvpLinesOf(Written(SECOND_SCRIPT)), written);
     EXPECT_TRUE(Done("set config=none"));
