@@ -908,6 +908,8 @@ struct rsvpProxySessionT {
     uint32_t entryFlowspec[5];     // the entry's r, b, p, m, M
     uint32_t flowspec[5];          // those limited by the sender's TSPEC
     utlTimerT inactivityTimer;     // PATH: the entry's timeout x 10 + 1 ticks
+    uint32_t timeoutTicks;         // PATH: that timeout, from the entry at creation
+    uint32_t lastSeenTick;         // PATH: tick of queue 0 of the flow's last packet
 };
 inline constexpr uint32_t RSVP_PROXY_BUCKETS = 256;
 extern utlListT rsvpProxySessionHash_g[RSVP_PROXY_BUCKETS];
@@ -944,8 +946,9 @@ rsvpProxySessionT *rsvpProxySessionFind(uint32_t type, uint32_t destAddress, uin
 // Ends it: counted out, its local session deleted (PathTear or ResvTear).
 void rsvpProxySessionDelete(rsvpProxySessionT *proxy);
 // A PATH session for a flow the entry matched (the Path goes at once), and
-// its refresh by a further packet; a RESV session for a path state sent
-// out of `ifCode`. nullptr when no record is left.
+// its refresh by a further packet (which only notes the time: the timer is
+// left alone); a RESV session for a path state sent out of `ifCode`.
+// nullptr when no record is left.
 rsvpProxySessionT *rsvpProxyPathSessionCreate(rsvpProxyEntryT *entry, uint32_t destAddress, uint8_t protocolId,
                                               uint16_t destPort, uint32_t senderAddress, uint16_t senderPort);
 void rsvpProxyPathSessionRefresh(rsvpProxySessionT *proxy);

@@ -79,10 +79,24 @@ void countIn_f(rsvpProxyEntryT *entry, uint32_t type)
         rsvpProxyCounters_g.totalResv++;
 }
 
-// A flow that stayed silent for its timeout ends.
-void inactive_f(uintptr_t proxy)
+uint32_t now_f()
 {
-    rsvpProxySessionDelete(reinterpret_cast<rsvpProxySessionT *>(proxy));
+    return utlTimerTickCountGet(UTL_TIMER_TICK_100MS);
+}
+
+// A flow that stayed silent for its timeout ends. Packets do not restart
+// the timer (that would walk the timer queue per forwarded packet): one
+// seen since it started makes it wait out the rest of the timeout.
+void inactive_f(uintptr_t argument)
+{
+    auto *proxy = reinterpret_cast<rsvpProxySessionT *>(argument);
+    const uint32_t silent = now_f() - proxy->lastSeenTick;
+    if (silent < proxy->timeoutTicks) {
+        utlTimerTimeoutSet(&proxy->inactivityTimer, proxy->timeoutTicks - silent);
+        utlTimerStart(&proxy->inactivityTimer);
+        return;
+    }
+    rsvpProxySessionDelete(proxy);
 }
 
 rsvpProxySessionT *create_f(const rsvpProxyEntryT *entry, const rsvpProxySessionT &key)
@@ -188,7 +202,9 @@ rsvpProxySessionT *rsvpProxyPathSessionCreate(rsvpProxyEntryT *entry, uint32_t d
     if (proxy == nullptr)
         return nullptr;
     proxy->localId = rsvpLocalSessionCreate(destAddress, protocolId, destPort, 0, nullptr, 0);
-    utlTimerTimeoutSet(&proxy->inactivityTimer, entry->timeout * RSVP_TICKS_PER_SECOND + 1);
+    proxy->timeoutTicks = entry->timeout * RSVP_TICKS_PER_SECOND + 1;
+    proxy->lastSeenTick = now_f();
+    utlTimerTimeoutSet(&proxy->inactivityTimer, proxy->timeoutTicks);
     utlTimerStart(&proxy->inactivityTimer);
     if (proxy->localId == 0 || rsvpLocalSenderSet(proxy->localId, senderAddress, senderPort, entry->tspec) != 0) {
         // Not a sender: the local session has nothing to tear down.
@@ -202,7 +218,7 @@ rsvpProxySessionT *rsvpProxyPathSessionCreate(rsvpProxyEntryT *entry, uint32_t d
 
 void rsvpProxyPathSessionRefresh(rsvpProxySessionT *proxy)
 {
-    utlTimerStart(&proxy->inactivityTimer);
+    proxy->lastSeenTick = now_f();
 }
 
 // A RESV proxy session for a path state sent out of `ifCode`: the router

@@ -113,6 +113,40 @@ TEST_F(rsvpProxyPathTest, SilenceBeyondTheTimeoutEndsTheSessionWithAPathTear)
     EXPECT_EQ(1u, SentOfType(RSVP_MSG_PATH).size());
 }
 
+// A packet only notes when the flow was last seen: the inactivity timer is
+// left where it is in the queue, and on expiry it waits out what is left,
+// so the session still ends the full timeout (101 ticks) after the last
+// packet, however the packets fall against the timer.
+TEST_F(rsvpProxyPathTest, TheSessionEndsTheTimeoutAfterItsLastPacketWithoutATimerRestartPerPacket)
+{
+    constexpr uint32_t FULL = 10 * 10 + 1;
+    Create(PathEntry("p1", HOST20, ALL_ONES, 5000, 5000, 10));
+    const rsvpBytesT data = Udp(HOST10, 40000, HOST20, 5000);
+    Forward(data);
+    const rsvpProxySessionT *proxy =
+        rsvpProxySessionFind(RSVP_PROXY_TYPE_PATH, HOST20, PROTOCOL_UDP, 5000, HOST10, 40000, 0);
+    ASSERT_NE(nullptr, proxy);
+    EXPECT_EQ(FULL, utlTimerRemainingGet(&proxy->inactivityTimer));
+
+    // Gaps in tenths: just before the expiry, at it, just after a re-arm.
+    for (const uint32_t gap : {50u, 50u, 1u, 100u, 100u}) {
+        SCOPED_TRACE(gap);
+        Tenths(gap);
+        const uint32_t due = utlTimerRemainingGet(&proxy->inactivityTimer);
+        Forward(data);
+        ASSERT_EQ(proxy, rsvpProxySessionFind(RSVP_PROXY_TYPE_PATH, HOST20, PROTOCOL_UDP, 5000, HOST10, 40000, 0));
+        EXPECT_EQ(due, utlTimerRemainingGet(&proxy->inactivityTimer));
+    }
+    Sent();
+    Tenths(FULL - 1);
+    EXPECT_EQ(1u, rsvpProxyCounters_g.currentPath);
+    EXPECT_TRUE(SentOfType(RSVP_MSG_PATH_TEAR).empty());
+    Tenths(1);
+    EXPECT_EQ(0u, rsvpProxyCounters_g.currentPath);
+    EXPECT_EQ(1u, SentOfType(RSVP_MSG_PATH_TEAR).size());
+    EXPECT_EQ(1u, rsvpProxyCounters_g.totalPath);
+}
+
 // The receiver's Resv for a proxied flow is reserved on its interface, and
 // nothing goes upstream: the proxy sender's previous hop is 0.
 TEST_F(rsvpProxyPathTest, TheReceiversResvIsReservedAndSentNowhereUpstream)
