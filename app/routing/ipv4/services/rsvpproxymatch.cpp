@@ -79,6 +79,9 @@ void rsvpProxyPathMatch(const uint8_t *ipHeader, uint16_t destPort, uint16_t sen
         rsvpProxyPathSessionRefresh(proxy);
         return;
     }
+    // Data of no proxy session walks the entries only when one could match.
+    if (rsvpProxyCounters_g.enabledPath == 0)
+        return;
     auto *entry = reinterpret_cast<rsvpProxyEntryT *>(
         utlListFindByFunc(rsvpProxyList_g, reinterpret_cast<uintptr_t>(&flow), pathEntryMatch_f));
     if (entry != nullptr)
