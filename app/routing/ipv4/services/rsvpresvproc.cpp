@@ -76,6 +76,21 @@ bool flowspecTake_f(rsvpResvStateT *resv, const rsvpObjRefT &body)
     return true;
 }
 
+// What a refused change asked for leaves the state again: kept, it would
+// weigh on every later merge of its interface, and the receiver's next
+// refresh with the same request is a change again, refused again.
+void flowspecRestore_f(rsvpResvStateT *resv, bool hadFlowspec, const rsvpFlowspecT &previous)
+{
+    if (resv->flowspec == nullptr)
+        return;
+    if (hadFlowspec) {
+        *resv->flowspec = previous;
+        return;
+    }
+    rsvpFlowspecFree(resv->flowspec);
+    resv->flowspec = nullptr;
+}
+
 bool scopeTake_f(rsvpResvStateT *resv, const rsvpPacketT *parsed)
 {
     bool changed = false;
@@ -132,6 +147,8 @@ bool flowDescProcess_f(rsvpSessionT *session, rsvpPacketT *parsed, const resvMsg
         if (resv == nullptr)
             return false;
     }
+    const bool hadFlowspec = resv->flowspec != nullptr;
+    const rsvpFlowspecT previous = hadFlowspec ? *resv->flowspec : rsvpFlowspecT{};
     bool changed = filtersTake_f(resv, desc);
     changed = flowspecTake_f(resv, desc->flowspec) || changed;
     changed = scopeTake_f(resv, parsed) || changed;
@@ -148,6 +165,8 @@ bool flowDescProcess_f(rsvpSessionT *session, rsvpPacketT *parsed, const resvMsg
     if (result == RSVP_TC_FAILED) {
         if (created)
             rsvpResvStateDelete(resv);
+        else
+            flowspecRestore_f(resv, hadFlowspec, previous);
         return false;
     }
     rsvpDebugResvState(resv, created ? "Added" : "Refreshed");

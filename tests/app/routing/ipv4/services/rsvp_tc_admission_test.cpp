@@ -109,6 +109,33 @@ TEST_F(rsvpTcAdmissionTest, RaisingBeyondTheAvailableBandwidthKeepsTheOldReserva
     EXPECT_EQ(refresh.back().FlowspecRate(), 125000.0f);
 }
 
+// A refused raise leaves no trace in the receiver's reservation state:
+// another receiver's later raise that fits is admitted, and the refusal
+// keeps going to the receiver that asks too much.
+TEST_F(rsvpTcAdmissionTest, ARefusedRaiseDoesNotWeighOnAnotherReceiversMerge)
+{
+    Resv(HOST20, RSVP_STYLE_WF, 125000);
+    Resv(RECEIVER2_f, RSVP_STYLE_WF, 125000);
+    ASSERT_EQ(Interface(VID20)->reservedBps, 1000000u);
+    Sent();
+    Resv(RECEIVER2_f, RSVP_STYLE_WF, 10000000);  // 80 Mbit/s
+    EXPECT_EQ(Refusals(Sent(), RECEIVER2_f), std::vector<uint32_t>{REFUSED_IN_PLACE_f});
+
+    Resv(HOST20, RSVP_STYLE_WF, 250000);
+    std::vector<rsvpSentT> sent = Sent();
+    EXPECT_TRUE(Refusals(sent, HOST20).empty());
+    EXPECT_EQ(Interface(VID20)->reservedBps, 2000000u);
+    const std::vector<rsvpTestDecodedT> upstream = Of(sent, RSVP_MSG_RESV, HOST10);
+    ASSERT_EQ(upstream.size(), 1u);
+    EXPECT_EQ(upstream[0].FlowspecRate(), 250000.0f);
+
+    Resv(RECEIVER2_f, RSVP_STYLE_WF, 10000000);
+    sent = Sent();
+    EXPECT_EQ(Refusals(sent, RECEIVER2_f), std::vector<uint32_t>{REFUSED_IN_PLACE_f});
+    EXPECT_TRUE(Refusals(sent, HOST20).empty());
+    EXPECT_EQ(Interface(VID20)->reservedBps, 2000000u);
+}
+
 // Two WF receivers on vlan20: one reservation of the larger request. The
 // larger receiver's confirmation travels upstream with the Resv; the
 // smaller one is covered already and is confirmed at once.
