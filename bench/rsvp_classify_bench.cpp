@@ -53,6 +53,9 @@ bool rsvpStart_f()
         if (tc == nullptr || rsvpFilterListAdd(tc->filterList, senderOf_f(i), SENDER_PORT_f) == nullptr)
             return false;
         rsvpFlowspecBuild(tc->flowspec, &bucket);
+        // Only admitted reservations are policed; the rate is past what
+        // admission grants, so the record is marked as admission would.
+        tc->admitted = 1;
     }
     return true;
 }

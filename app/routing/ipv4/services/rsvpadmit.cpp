@@ -75,7 +75,24 @@ void TspecSet(rsvpTcStateT *tc, const rsvpTspecT *tspec)
         *tc->tspec = *tspec;
 }
 
+void sessionAdmit_f(rsvpSessionT *session, uintptr_t index)
+{
+    utlListIterT it{};
+    if (utlListIterInit(&it, session->tcList) != 0)
+        return;
+    while (utlListIterValid(&it)) {
+        auto *tc = reinterpret_cast<rsvpTcStateT *>(utlListIterNext(&it));
+        if (tc->admitted == 0 && rsvpIfCodeIndex(tc->outIfCode) == index)
+            rsvpTcAdmit(tc);
+    }
+}
+
 }  // namespace
+
+void rsvpTcInterfaceAdmit(uint32_t index)
+{
+    rsvpSessionWalk(sessionAdmit_f, index);
+}
 
 uint32_t rsvpTcAdmit(rsvpTcStateT *tc)
 {

@@ -91,11 +91,14 @@ void Count(uint32_t flow, uint32_t bytes)
 }
 
 // Within r in the current second: counted in the window and prioritised
-// (the packet that crosses r still is); else it is excess.
+// (the packet that crosses r still is); else it is excess. Only a
+// reservation the interface admitted covers its data: one made while RSVP
+// was off there and refused when it was enabled holds no bandwidth.
 void Police(switchPktT *packet, rsvpTcStateT *tc)
 {
     rsvpTokenBucketT bucket{};
-    if (tc->flowspec == nullptr || rsvpTokenBucketGet(tc->flowspec->body, tc->flowspec->length, &bucket) == 0) {
+    if (tc->admitted == 0 || tc->flowspec == nullptr ||
+        rsvpTokenBucketGet(tc->flowspec->body, tc->flowspec->length, &bucket) == 0) {
         Count(FLOW_OTHER_f, packet->length);
         return;
     }

@@ -86,6 +86,9 @@ int32_t interfaceEnable_f(cmdContextT *context, const rsvpCmdParamsT *params, ui
         return 0;
     record->enabled = on;
     rsvpInterfaceEnabledRecount();
+    // What was reserved there while RSVP was off is accounted from now on.
+    if (on != 0 && record != &rsvpIfDynamic_g)
+        rsvpTcInterfaceAdmit(record->index);
     return rsvpCmdDone(context);
 }
 

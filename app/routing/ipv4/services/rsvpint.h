@@ -776,6 +776,10 @@ void rsvpTspecAdd(rsvpTspecT *into, const rsvpTspecT *other);
 uint32_t rsvpTcUpdate(rsvpPacketT *parsed, rsvpResvStateT *resv);
 void rsvpTcUpdateForPath(rsvpPacketT *parsed, rsvpPathStateT *path);
 uint32_t rsvpTcAdmit(rsvpTcStateT *tc);
+// Admits the reservations on the IP interface of `index` that were made
+// while RSVP was not enabled there (ENABLE RSVP INTERFACE); a refused one
+// stays unadmitted, and its data is not prioritised.
+void rsvpTcInterfaceAdmit(uint32_t index);
 uint32_t rsvpTcModify(rsvpTcStateT *tc, const rsvpFlowspecT *flowspec, const rsvpTspecT *tspec);
 rsvpTcStateT *rsvpTcStateCreate(rsvpSessionT *session, rsvpIfCodeT outIfCode, uint32_t style);
 rsvpTcStateT *rsvpTcStateFind(rsvpSessionT *session, rsvpIfCodeT outIfCode, uint32_t style, utlListT filters);

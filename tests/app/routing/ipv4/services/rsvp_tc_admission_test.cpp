@@ -4,7 +4,9 @@
 // answers with ResvErr, forwards Resv and ResvConf, or accounts nothing.
 #include <gtest/gtest.h>
 
+#include "ipgpktinfo.h"
 #include "rsvp_fixture.h"
+#include "rsvp_forward.h"
 
 namespace {
 
@@ -215,6 +217,52 @@ TEST_F(rsvpTcAdmissionTest, ARateWhoseBitsDoNotFit32BitsIsRefusedNeverWrapped)
     Resv(HOST20, RSVP_STYLE_FF, HUGE_f + 1024);
     EXPECT_EQ(Refusals(Sent(), HOST20), std::vector<uint32_t>{REFUSED_IN_PLACE_f});
     EXPECT_EQ(Interface(VID20)->reservedBps, 0u);
+}
+
+// A reservation made while RSVP was off on its interface was never
+// admitted: ENABLE RSVP INTERFACE admits it then, and one that does not fit
+// (here a rate whose bits do not fit 32 bits) stays unadmitted, its data
+// not prioritised.
+TEST_F(rsvpTcAdmissionTest, EnablingAnInterfaceAdmitsTheReservationsMadeThereWhileItWasOff)
+{
+    struct caseT {
+        float r;
+        uint32_t reservedBps;
+        uint32_t priority;
+    };
+    const caseT cases[] = {
+        {125000, 1000000, RSVP_PRIORITY_RESERVED},
+        {537000000, 0, IP_PRIORITY_DEFAULT},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.r);
+        Run("disable rsvp interface=vlan20");
+        Resv(HOST20, RSVP_STYLE_FF, c.r);
+        ASSERT_EQ(rsvpCounters_g.resvStates, 1u);
+        ASSERT_EQ(Interface(VID20)->reservedBps, 0u);
+        const cmdDriverResultT enabled = cmdDriverRun("enable rsvp interface=vlan20");
+        EXPECT_NE(enabled.text(16).find("Operation successful"), std::string::npos);
+        EXPECT_EQ(Interface(VID20)->reservedBps, c.reservedBps);
+        EXPECT_EQ(Interface(VID20)->reservations, c.reservedBps != 0 ? 1u : 0u);
+        EXPECT_EQ(rsvpCounters_g.reservations, c.reservedBps != 0 ? 1u : 0u);
+        std::string logs;
+        for (const logRecordedT &record : enabled.logs)
+            logs += record.text + "\n";
+        EXPECT_NE(logs.find(c.reservedBps != 0 ? "Reservation on vlan20, added" : "denied, no resource"),
+                  std::string::npos)
+            << logs;
+        const std::vector<rsvpSentT> left = rsvpForward(rsvpUdpData(HOST10, SENDER_PORT_f, HOST20, PORT_f, 200), VID10);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].priority, c.priority);
+        // The receiver leaves: the next case starts without a reservation.
+        rsvpTestMsg tear(RSVP_MSG_RESV_TEAR);
+        tear.Session(HOST20, 17, PORT_f).Hop(HOST20, IfCode(VID20)).Style(RSVP_STYLE_FF).FilterSpec(HOST10,
+                                                                                                   SENDER_PORT_f);
+        Receive(tear.Datagram(HOST20, OWN20, 63, false), VID20);
+        ASSERT_EQ(rsvpCounters_g.resvStates, 0u);
+        ASSERT_EQ(Interface(VID20)->reservedBps, 0u);
+        Sent();
+    }
 }
 
 }  // namespace
