@@ -68,6 +68,9 @@ void rsvpInterfaceDelete(uint32_t index)
 {
     if (index >= RSVP_IF_TABLE_SIZE || rsvpIfTable_g[index].inUse == 0)
         return;
+    // While the record is still in use, so the bandwidth goes back to it:
+    // a new interface at this index must start with nothing reserved.
+    rsvpResvInterfaceEnd(index);
     rsvpInterfaceT *record = &rsvpIfTable_g[index];
     record->inUse = 0;
     record->ifId = 0;

@@ -458,6 +458,10 @@ void rsvpResvStateDelete(rsvpResvStateT *resv);
 // The same without the traffic control update: for the session's own
 // deletion, which deletes its traffic control reservations itself.
 void rsvpResvStateRemove(rsvpResvStateT *resv);
+// Ends what is reserved on the IP interface of `index` as it is destroyed:
+// its traffic control reservations (their bandwidth given back) and the
+// reservation states whose outgoing interface it is.
+void rsvpResvInterfaceEnd(uint32_t index);
 
 // Filter and address lists (no duplicates; adding an existing pair returns
 // the existing entry). A filter list keeps the order filters were added in.

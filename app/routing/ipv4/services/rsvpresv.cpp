@@ -25,6 +25,24 @@ void unlink_f(rsvpResvStateT *resv)
     --rsvpCounters_g.resvStates;
 }
 
+void sessionInterfaceEnd_f(rsvpSessionT *session, uintptr_t index)
+{
+    utlListIterT it{};
+    // Each reservation first, so that no merge runs for the states after it.
+    if (utlListIterInit(&it, session->tcList) == 0)
+        while (utlListIterValid(&it)) {
+            auto *tc = reinterpret_cast<rsvpTcStateT *>(utlListIterNext(&it));
+            if (rsvpIfCodeIndex(tc->outIfCode) == index)
+                rsvpTcStateDelete(tc);
+        }
+    if (utlListIterInit(&it, session->resvList) == 0)
+        while (utlListIterValid(&it)) {
+            auto *resv = reinterpret_cast<rsvpResvStateT *>(utlListIterNext(&it));
+            if (rsvpIfCodeIndex(resv->outIfCode) == index)
+                rsvpResvStateRemove(resv);
+        }
+}
+
 }  // namespace
 
 uint32_t rsvpResvStateCompare(uintptr_t key, uintptr_t item)
@@ -104,4 +122,9 @@ void rsvpResvStateDelete(rsvpResvStateT *resv)
     // traffic control reservation, which goes when nothing is left.
     rsvpTcUpdate(nullptr, resv);
     recordFree_f(resv);
+}
+
+void rsvpResvInterfaceEnd(uint32_t index)
+{
+    rsvpSessionWalk(sessionInterfaceEnd_f, index);
 }

@@ -265,4 +265,36 @@ TEST_F(rsvpTcAdmissionTest, EnablingAnInterfaceAdmitsTheReservationsMadeThereWhi
     }
 }
 
+// An IP interface deleted and made again at the same index starts with
+// nothing reserved: what was reserved on the old one ended with it, and
+// gives nothing back from the new record later.
+TEST_F(rsvpTcAdmissionTest, AnInterfaceMadeAgainStartsWithoutTheOldOnesReservations)
+{
+    Resv(HOST20, RSVP_STYLE_FF, 125000);
+    ASSERT_EQ(Interface(VID20)->reservedBps, 1000000u);
+    const ipIntT *ipInt = IpInt(VID20);
+    rsvpInterfaceDelete(ipInt->index);
+    const rsvpSessionT *session = rsvpSessionFind(HOST20, 17, PORT_f);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(utlListCountGet(session->tcList), 0u);
+    EXPECT_EQ(utlListCountGet(session->resvList), 0u);
+    EXPECT_EQ(rsvpCounters_g.resvStates, 0u);
+    EXPECT_EQ(rsvpCounters_g.reservations, 0u);
+
+    rsvpInterfaceAdd(ipInt->index, ipInt->ifId, ipInt->mibIfIndex);
+    Enable(true);
+    Resv(HOST20, RSVP_STYLE_FF, 250000);
+    EXPECT_EQ(Interface(VID20)->reservedBps, 2000000u);
+    EXPECT_EQ(Interface(VID20)->reservations, 1u);
+    EXPECT_EQ(rsvpCounters_g.reservations, 1u);
+
+    // Unrefreshed, the path and the reservation go: the record is back to 0.
+    Seconds(160);
+    EXPECT_EQ(rsvpSessionFind(HOST20, 17, PORT_f), nullptr);
+    EXPECT_EQ(Interface(VID20)->reservedBps, 0u);
+    EXPECT_EQ(Interface(VID20)->reservations, 0u);
+    EXPECT_EQ(rsvpCounters_g.reservations, 0u);
+    EXPECT_EQ(RecordsInUse(), 0u);
+}
+
 }  // namespace
