@@ -861,10 +861,13 @@ void rsvpProxyResvMatch(rsvpPathStateT *path);
 void rsvpLocalNotify(rsvpSessionT *session);
 
 // Records kept at most; a flow or path state beyond them gets no proxy
-// session (it is counted nowhere and tried again by the next packet).
+// session (it is counted nowhere and tried again by the next packet). Each
+// type has its own cap, so that a flood of forwarded flows cannot take the
+// sessions that answer path state.
 inline constexpr uint32_t RSVP_PROXY_ENTRY_MAX = 256;
-inline constexpr uint32_t RSVP_PROXY_SESSION_MAX = 1024;
-inline constexpr uint32_t RSVP_LOCAL_SESSION_MAX = RSVP_PROXY_SESSION_MAX;
+inline constexpr uint32_t RSVP_PROXY_PATH_SESSION_MAX = 1024;
+inline constexpr uint32_t RSVP_PROXY_RESV_SESSION_MAX = 1024;
+inline constexpr uint32_t RSVP_LOCAL_SESSION_MAX = RSVP_PROXY_PATH_SESSION_MAX + RSVP_PROXY_RESV_SESSION_MAX;
 inline constexpr uint32_t RSVP_LOCAL_BUCKETS = 256;
 
 // A local session: the router speaking as a sender or receiver of one RSVP

@@ -12,7 +12,13 @@ utlListT rsvpProxySessionHash_g[RSVP_PROXY_BUCKETS] = {};
 namespace {
 
 utlFreeListT records_f{};
-uint32_t count_f = 0;
+// Records taken, by type (PATH, RESV).
+uint32_t count_f[2] = {0, 0};
+
+uint32_t capOf_f(uint32_t type)
+{
+    return type == RSVP_PROXY_TYPE_PATH ? RSVP_PROXY_PATH_SESSION_MAX : RSVP_PROXY_RESV_SESSION_MAX;
+}
 
 // A proxy session's key: its type, RSVP session, sender and interface code.
 rsvpProxySessionT key_f(uint32_t type, uint32_t destAddress, uint8_t protocolId, uint16_t destPort,
@@ -63,8 +69,8 @@ void recordFree_f(rsvpProxySessionT *proxy)
 {
     utlTimerStop(&proxy->inactivityTimer);
     utlListFindRemove(bucketOf_f(proxy), reinterpret_cast<uintptr_t>(proxy));
+    count_f[proxy->type]--;
     utlFreeListPut(&records_f, proxy);
-    count_f--;
 }
 
 // A session that has started is counted in the entry's matches and in the
@@ -101,12 +107,12 @@ void inactive_f(uintptr_t argument)
 
 rsvpProxySessionT *create_f(const rsvpProxyEntryT *entry, const rsvpProxySessionT &key)
 {
-    if (count_f >= RSVP_PROXY_SESSION_MAX)
+    if (count_f[key.type] >= capOf_f(key.type))
         return nullptr;
     auto *proxy = static_cast<rsvpProxySessionT *>(utlFreeListGet(&records_f));
     if (proxy == nullptr)
         return nullptr;
-    count_f++;
+    count_f[key.type]++;
     *proxy = key;
     std::memcpy(proxy->entryName, entry->name, sizeof(proxy->entryName));
     utlTimerInitInQueue(&proxy->inactivityTimer, &rsvpTimerQueue_g, inactive_f, reinterpret_cast<uintptr_t>(proxy));

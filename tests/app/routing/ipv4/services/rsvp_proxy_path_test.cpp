@@ -147,6 +147,43 @@ TEST_F(rsvpProxyPathTest, TheSessionEndsTheTimeoutAfterItsLastPacketWithoutATime
     EXPECT_EQ(1u, rsvpProxyCounters_g.totalPath);
 }
 
+// A flood of flows matching a PATH entry stops at the PATH sessions' own
+// cap: a flow past it gets no session and no Path, its data still goes
+// through, and a RESV entry still answers a sender's path state.
+TEST_F(rsvpProxyPathTest, AFloodOfFlowsStopsAtThePathCapAndLeavesRoomForResvSessions)
+{
+    Create(PathEntry("p1", HOST20, ALL_ONES, 5000, 5000));
+    Create(ResvEntry("r1", HOST20, 6000, VID20, RSVP_STYLE_FF, {125000, 4000, 250000, 64, 1500}));
+    constexpr uint32_t FLOWS = RSVP_PROXY_PATH_SESSION_MAX + 76;
+    for (uint32_t i = 0; i < FLOWS; i++) {
+        const std::vector<rsvpSentT> left = rsvpForward(Udp(HOST10, static_cast<uint16_t>(10000 + i), HOST20, 5000), VID10);
+        const bool capped = i >= RSVP_PROXY_PATH_SESSION_MAX;
+        uint32_t data = 0;
+        uint32_t paths = 0;
+        for (const rsvpSentT &sent : left) {
+            data += sent.IsRsvp() ? 0 : 1;
+            paths += sent.IsRsvp() && sent.Message().type == RSVP_MSG_PATH ? 1 : 0;
+        }
+        ASSERT_EQ(1u, data) << i;
+        ASSERT_EQ(capped ? 0u : 1u, paths) << i;
+    }
+    EXPECT_EQ(RSVP_PROXY_PATH_SESSION_MAX, rsvpProxyCounters_g.currentPath);
+    EXPECT_EQ(RSVP_PROXY_PATH_SESSION_MAX, rsvpProxyCounters_g.totalPath);
+
+    Receive(rsvpTestPath(HOST20, PROTOCOL_UDP, 6000, HOST10, 40000, HOST10).Datagram(HOST10, HOST20), VID10);
+    Tenths(1);
+    EXPECT_EQ(1u, rsvpProxyCounters_g.currentResv);
+    EXPECT_EQ(1000000u, Interface(VID20)->reservedBps);
+    uint32_t resvs = 0;
+    for (const rsvpSentT &sent : SentOfType(RSVP_MSG_RESV))
+        resvs += sent.Destination() == HOST10 ? 1 : 0;
+    EXPECT_EQ(1u, resvs);
+
+    rsvpProxyReset(nullptr);
+    EXPECT_EQ(0u, rsvpProxyCounters_g.currentPath);
+    EXPECT_EQ(0u, rsvpProxyCounters_g.currentResv);
+}
+
 // The receiver's Resv for a proxied flow is reserved on its interface, and
 // nothing goes upstream: the proxy sender's previous hop is 0.
 TEST_F(rsvpProxyPathTest, TheReceiversResvIsReservedAndSentNowhereUpstream)
