@@ -26,8 +26,11 @@ bool otherThan_f(const rsvpPathStateT *path, uintptr_t torn)
 
 // The reservations the torn sender took part in: an FF or SE state loses
 // the sender's filter (and goes with its last one), a WF state goes when
-// no other sender is routed to its interface.
-void senderReservationsDrop_f(const rsvpPathStateT *path)
+// no other sender is routed to its interface. A WF state that stays is
+// updated once the torn path state is gone (its interface noted in
+// `shared`; at once when there is no list), so that the reservation's
+// TSPEC sum and merged flag count only the senders that remain.
+void senderReservationsDrop_f(const rsvpPathStateT *path, utlListT shared)
 {
     utlListIterT it;
     utlListIterInit(&it, path->session->resvList);
@@ -37,10 +40,12 @@ void senderReservationsDrop_f(const rsvpPathStateT *path)
             continue;
         if (resv->style == RSVP_STYLE_WF) {
             if (rsvpPathStateRoutedTo(path->session, resv->outIfCode, otherThan_f,
-                                      reinterpret_cast<uintptr_t>(path)) != nullptr)
+                                      reinterpret_cast<uintptr_t>(path)) == nullptr)
+                rsvpResvStateDelete(resv);
+            else if (shared == nullptr)
                 rsvpTcUpdate(nullptr, resv);
             else
-                rsvpResvStateDelete(resv);
+                rsvpAddressListAdd(shared, resv->outIfCode);
             continue;
         }
         if (rsvpFilterListHas(resv->filterList, path->senderAddress, path->senderPort) == 0)
@@ -50,6 +55,21 @@ void senderReservationsDrop_f(const rsvpPathStateT *path)
             continue;
         }
         rsvpFilterListRemove(resv->filterList, path->senderAddress, path->senderPort);
+        rsvpTcUpdate(nullptr, resv);
+    }
+}
+
+// The WF reservations of the interfaces noted, once each: an interface's
+// WF states share one traffic control reservation.
+void sharedUpdate_f(rsvpSessionT *session, utlListT shared)
+{
+    utlListIterT it;
+    utlListIterInit(&it, session->resvList);
+    while (utlListIterValid(&it)) {
+        auto *resv = next_f<rsvpResvStateT>(&it);
+        if (resv->style != RSVP_STYLE_WF || rsvpAddressListHas(shared, resv->outIfCode) == 0)
+            continue;
+        rsvpAddressListRemove(shared, resv->outIfCode);
         rsvpTcUpdate(nullptr, resv);
     }
 }
@@ -64,8 +84,16 @@ void pathTearProcess_f(rsvpPacketT *parsed)
         return;
     }
     rsvpPathTearForward(parsed, path);
-    senderReservationsDrop_f(path);
+    rsvpSessionT *session = path->session;
+    utlListT shared = rsvpAddressListCreate();
+    senderReservationsDrop_f(path, shared);
+    // Another sender reaches each interface noted: the session outlives
+    // the path state.
+    const bool update = shared != nullptr && utlListCountGet(shared) != 0;
     rsvpPathStateDelete(path);
+    if (update)
+        sharedUpdate_f(session, shared);
+    rsvpAddressListDestroy(shared);
     ++rsvpCounters_g.inPathTear;
 }
 

@@ -35,6 +35,22 @@ protected:
         }
         return nullptr;
     }
+    static const rsvpTcStateT *TcOn(const rsvpSessionT *session, uint32_t vid)
+    {
+        utlListIterT it;
+        utlListIterInit(&it, session->tcList);
+        while (utlListIterValid(&it)) {
+            const auto *tc = reinterpret_cast<const rsvpTcStateT *>(utlListIterNext(&it));
+            if (tc->outIfCode == IfCode(vid))
+                return tc;
+        }
+        return nullptr;
+    }
+    static float TspecRate(const rsvpTcStateT *tc)
+    {
+        rsvpTokenBucketT bucket{};
+        return rsvpTokenBucketGet(tc->tspec->body, tc->tspec->length, &bucket) != 0 ? bucket.r : -1;
+    }
 };
 
 TEST_F(rsvpProcTearTest, APathTearTakesAWildcardReservationOnlyWithTheLastSenderOfItsInterface)
@@ -54,6 +70,10 @@ TEST_F(rsvpProcTearTest, APathTearTakesAWildcardReservationOnlyWithTheLastSender
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(Count(session->resvList), 2u);
     ASSERT_EQ(Count(session->tcList), 2u);
+    // On vlan20 both senders' TSPECs add up, merged from two senders.
+    ASSERT_NE(TcOn(session, VID20), nullptr);
+    EXPECT_EQ(TspecRate(TcOn(session, VID20)), 250000.0F);
+    EXPECT_NE(TcOn(session, VID20)->flags & RSVP_TC_FLAG_MERGED, 0u);
     SentRsvp();
 
     Receive(PathTear(GROUP, HOST10, HOST10).Datagram(HOST10, GROUP), VID10);
@@ -62,6 +82,10 @@ TEST_F(rsvpProcTearTest, APathTearTakesAWildcardReservationOnlyWithTheLastSender
     EXPECT_EQ(ResvOn(session, VID30), nullptr);  // h1 was its only sender
     EXPECT_NE(ResvOn(session, VID20), nullptr);  // h3 still reaches it
     EXPECT_EQ(Count(session->tcList), 1u);
+    // What is left there is h3's alone.
+    ASSERT_NE(TcOn(session, VID20), nullptr);
+    EXPECT_EQ(TspecRate(TcOn(session, VID20)), 125000.0F);
+    EXPECT_EQ(TcOn(session, VID20)->flags & RSVP_TC_FLAG_MERGED, 0u);
     std::vector<uint32_t> tornOut;
     for (const rsvpSentT &sent : SentRsvp())
         if (sent.Message().type == RSVP_MSG_PATH_TEAR)
