@@ -11,9 +11,17 @@
 //     the classifier's lookup runs on a full evaluation, and 1 in 65
 //     finds its session.
 // Each kind runs with RSVP disabled first; the enabled run carries
-// "vs_rsvp_disabled", its time per datagram over the disabled one.
+// "vs_rsvp_disabled", its time per datagram over the disabled one. Two
+// more runs of the established flows have the proxy agent enabled:
+//   - with 255 RESV entries and no PATH entry, so that no datagram has a
+//     proxy session or could make one;
+//   - with a PATH entry that every reserved flow matches, so that each
+//     has a PATH proxy session (made by its first datagram, before the
+//     clock starts) that each further datagram keeps alive, among the
+//     path state and timers of 1,000 proxied senders.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "ip_rx_rig.h"
@@ -60,6 +68,45 @@ bool rsvpStart_f()
     return true;
 }
 
+// RESV entries for sessions none of the flows belong to, leaving room for
+// the PATH entry.
+bool resvEntriesMake_f()
+{
+    for (uint32_t i = 0; i + 1 < RSVP_PROXY_ENTRY_MAX; ++i) {
+        rsvpProxyEntryT entry{};
+        std::snprintf(entry.name, sizeof entry.name, "r%03u", i);
+        entry.type = RSVP_PROXY_TYPE_RESV;
+        entry.sessionProtocol = 17;
+        entry.sessionAddress = 0xC6140000 | i;  // 198.20.0.0/16: no flow's
+        entry.sessionMask = 0xFFFFFFFF;
+        entry.sessionPortLow = entry.sessionPortHigh = SESSION_PORT_f;
+        entry.style = RSVP_STYLE_FF;
+        entry.flowService = RSVP_SERVICE_CONTROLLED_LOAD;
+        if (rsvpProxyEntryCreate(&entry) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A PATH entry every reserved flow matches, with the default timeout.
+bool pathEntryMake_f()
+{
+    rsvpProxyEntryT entry{};
+    std::snprintf(entry.name, sizeof entry.name, "path");
+    entry.type = RSVP_PROXY_TYPE_PATH;
+    entry.sessionProtocol = 17;
+    entry.sessionAddress = IP_RX_RIG_FAR;
+    entry.sessionMask = 0xFFFF0000;
+    entry.sessionPortLow = entry.sessionPortHigh = SESSION_PORT_f;
+    entry.senderMask = 0;
+    entry.senderPortHigh = 0xFFFF;
+    const uint32_t tspec[5] = {1000, 2000, 1000, 64, 1500};
+    for (uint32_t i = 0; i < 5; ++i)
+        entry.tspec[i] = tspec[i];
+    entry.timeout = RSVP_PROXY_TIMEOUT_DEFAULT;
+    return rsvpProxyEntryCreate(&entry) == 0;
+}
+
 std::vector<std::vector<uint8_t>> frames_f(uint32_t established)
 {
     std::vector<std::vector<uint8_t>> frames;
@@ -69,12 +116,27 @@ std::vector<std::vector<uint8_t>> frames_f(uint32_t established)
     return frames;
 }
 
-// range(0): 0 RSVP disabled, 1 enabled; range(1): 0 every datagram a flow's first, 1 established flows.
+// range(0): 0 RSVP disabled, 1 enabled, 2 enabled with the proxy agent and
+// RESV entries only, 3 the same with a PATH entry for every reserved flow
+// (2 and 3 on established flows); range(1): 0 every datagram a flow's
+// first, 1 established flows.
 void BM_ForwardThroughClassifier(benchmark::State &state)
 {
-    const uint32_t enabled = static_cast<uint32_t>(state.range(0));
+    const uint32_t mode = static_cast<uint32_t>(state.range(0));
+    const uint32_t enabled = mode != 0 ? 1 : 0;
     const uint32_t established = static_cast<uint32_t>(state.range(1));
     rsvpEnabled_g = enabled;
+    if (mode >= 2) {
+        if (utlListCountGet(rsvpProxyList_g) == 0 && !resvEntriesMake_f()) {
+            state.SkipWithError("no proxy entry could be made");
+            return;
+        }
+        if (mode == 3 && rsvpProxyEntryFind("path") == nullptr && !pathEntryMake_f()) {
+            state.SkipWithError("no PATH entry could be made");
+            return;
+        }
+        rsvpProxyEnable();
+    }
     ipFlowFlushAll();
     rsvpFlowBytes_g[0] = rsvpFlowBytes_g[1] = rsvpFlowBytes_g[2] = 0;
     const double ns = IpRxRigRun(state, frames_f(established));
@@ -88,6 +150,10 @@ void BM_ForwardThroughClassifier(benchmark::State &state)
     // The reserved flows' datagrams are counted as conforming, the others as other traffic.
     if (enabled != 0 && (established != 0 ? rsvpFlowBytes_g[0] : rsvpFlowBytes_g[2]) == 0)
         state.SkipWithError("nothing was classified");
+    if (mode == 3 && rsvpProxyCounters_g.currentPath != SESSIONS_f)
+        state.SkipWithError("not every flow has its proxy session");
+    if (mode == 3)
+        state.counters["proxy_sessions"] = rsvpProxyCounters_g.currentPath;
 }
 
 BENCHMARK(BM_ForwardThroughClassifier)
@@ -95,7 +161,9 @@ BENCHMARK(BM_ForwardThroughClassifier)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1})
-    ->Args({1, 1});
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({3, 1});
 
 }  // namespace
 
