@@ -41,6 +41,7 @@ constexpr uint32_t LENGTH = PAYLOAD + 28;  // each datagram's IP length
 constexpr double SECONDS = 3;
 constexpr uint32_t PRIORITISED_QUEUE = 2;  // where transmit priority 4 goes
 constexpr uint32_t OTHER_PORT = 5999;
+constexpr uint32_t QUEUES = 8;  // each port's egress queues
 // The filter that makes a unit's CPU forward what comes in by the interface.
 const std::vector<std::string> PASS_ALL = {"add ip filter=150 source=0.0.0.0 action=include"};
 
@@ -99,12 +100,26 @@ protected:
     }
 
     static const TestNetns &H(size_t k) { return Host(k, HOST); }
-    // The frames each unit's queue 2 put on the wire of the port the data
-    // leaves by: U1's front port 2 (the cable), U2's front port 1 (h2).
-    static std::vector<int64_t> Prioritised()
+    // The frames each egress queue of the port the data leaves each unit
+    // by put on the wire: U1's front port 2 (the cable), U2's front port 1
+    // (h2); queue by queue, from queue 0.
+    static std::vector<std::vector<int64_t>> Queues()
     {
-        return {RsvpQueueTransmitted(Unit(U1).board, FrontHostsPort(1), PRIORITISED_QUEUE),
-                RsvpQueueTransmitted(Unit(U2).board, FrontHostsPort(0), PRIORITISED_QUEUE)};
+        std::vector<std::vector<int64_t>> queues(2);
+        for (uint32_t q = 0; q < QUEUES; q++) {
+            queues[U1].push_back(RsvpQueueTransmitted(Unit(U1).board, FrontHostsPort(1), q));
+            queues[U2].push_back(RsvpQueueTransmitted(Unit(U2).board, FrontHostsPort(0), q));
+        }
+        return queues;
+    }
+    // What each queue of unit k sent between the two readings.
+    static std::vector<int64_t> Sent(const std::vector<std::vector<int64_t>> &before,
+                                     const std::vector<std::vector<int64_t>> &after, size_t k)
+    {
+        std::vector<int64_t> sent;
+        for (uint32_t q = 0; q < QUEUES; q++)
+            sent.push_back(after[k][q] - before[k][q]);
+        return sent;
     }
     static std::string Counters(size_t k) { return Boardctl({"--board", Unit(k).board, "switch", "counters"}).reply; }
 
@@ -139,35 +154,47 @@ TEST_F(M5ServiceRsvpPeersTest, EachUnitQueuesTheReservedRateOfTheFlowWithItsPrio
     // the first second's policing window may give up to r more, and the
     // RSVP messages the units send meanwhile (priority 5, a few) share the
     // queue.
-    const std::vector<int64_t> before = Prioritised();
-    for (int64_t count : before)
-        ASSERT_GE(count, 0) << Counters(U1) << Counters(U2);
+    const std::vector<std::vector<int64_t>> before = Queues();
+    for (size_t k : {U1, U2})
+        for (int64_t count : before[k])
+            ASSERT_GE(count, 0) << Counters(k);
     uint32_t sent = 0;
     ASSERT_TRUE(RsvpStream(H(U1), H2, RSVP_SESSION_PORT, RSVP_SENDER_PORT, 2 * RATE, SECONDS, PAYLOAD, &sent));
     ASSERT_GT(sent, 0u);
     const int64_t least = static_cast<int64_t>((SECONDS - 1) * RATE / LENGTH);
     const int64_t most = static_cast<int64_t>((SECONDS + 1) * RATE / LENGTH) + 4;
-    std::vector<int64_t> prioritised;
+    std::vector<std::vector<int64_t>> after;
+    const auto total = [&](size_t k) {
+        int64_t all = 0;
+        for (int64_t count : Sent(before, after, k))
+            all += count;
+        return all;
+    };
     TestWaitUntil(
         [&] {
-            prioritised = Prioritised();
-            return prioritised[0] - before[0] >= least && prioritised[1] - before[1] >= least;
+            after = Queues();
+            return total(U1) >= sent && total(U2) >= sent;
         },
         5s, 250ms);
     for (size_t k : {U1, U2}) {
-        const int64_t queued = prioritised[k] - before[k];
-        EXPECT_GE(queued, least) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
-        EXPECT_LE(queued, most) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
-        EXPECT_LT(queued, static_cast<int64_t>(sent) * 3 / 4) << "unit " << k + 1 << " prioritised beyond r";
+        const std::vector<int64_t> queued = Sent(before, after, k);
+        const int64_t prioritised = queued[PRIORITISED_QUEUE];
+        EXPECT_GE(prioritised, least) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
+        EXPECT_LE(prioritised, most) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
+        // Every datagram left once, the rest by the other queues (with the
+        // few RSVP messages the unit sent meanwhile).
+        EXPECT_NEAR(total(k), static_cast<int64_t>(sent), 4)
+            << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
     }
 
     // The session's address at another port: no reservation, nothing in
     // queue 2 on either unit.
-    const std::vector<int64_t> otherBefore = Prioritised();
+    const std::vector<std::vector<int64_t>> otherBefore = Queues();
     ASSERT_TRUE(RsvpStream(H(U1), H2, OTHER_PORT, RSVP_SENDER_PORT, 2 * RATE, 2, PAYLOAD));
-    const std::vector<int64_t> other = Prioritised();
+    const std::vector<std::vector<int64_t>> other = Queues();
     for (size_t k : {U1, U2})
-        EXPECT_LE(other[k] - otherBefore[k], 2) << "unit " << k + 1 << "'s queue 2 took the other port's data";
+        EXPECT_LE(Sent(otherBefore, other, k)[PRIORITISED_QUEUE], 2)
+            << "unit " << k + 1 << "'s queue 2 took the other port's data";
 }
 
 }  // namespace
