@@ -251,19 +251,21 @@ inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, cons
         FrontHostsUnitLogin(u, setup);
 }
 
-// Resets the board with boardctl, waits for the start-up that follows and
+// Resets the board with boardctl (`how`: "reset", or "power-cycle", which
+// also clears the scratch area), waits for the start-up that follows and
 // logs in at the console again, giving it the console settings after login.
 inline ::testing::AssertionResult FrontHostsUnitReset(frontHostsUnitT &u,
-                                                      const std::string &settings = "set asyn=0 page=off")
+                                                      const std::string &settings = "set asyn=0 page=off",
+                                                      const std::string &how = "reset")
 {
     systemProcessT *launcher = &u.launcher;
     const size_t started = SystemOutputCount(launcher, " Switch startup complete");
     const size_t logins = SystemOutputCount(launcher, "login: ");
     const size_t passwords = SystemOutputCount(launcher, "Password: ");
     const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
-    const boardctlRunT reset = Boardctl({"--board", u.board, "reset"});
+    const boardctlRunT reset = Boardctl({"--board", u.board, how});
     if (reset.status != 0)
-        return ::testing::AssertionFailure() << "reset failed: " << reset.reply;
+        return ::testing::AssertionFailure() << how << " failed: " << reset.reply;
     if (!SystemOutputWait(launcher, " Switch startup complete", frontHostsUnitT::BOOT_LIMIT, started + 1) ||
         !SystemOutputWait(launcher, "login: ", frontHostsUnitT::BOOT_LIMIT, logins + 1))
         return ::testing::AssertionFailure() << "no start-up after the reset:\n" << SystemOutputGet(launcher);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pim_peers.h"
+#include "vrrp_show.h"
 
 namespace {
 
@@ -58,25 +59,6 @@ const std::vector<std::string> &VrrpFields()
                                                     "vrrp.addr_count",  "vrrp.auth_type", "vrrp.adver_int",
                                                     "vrrp.ip_addr"};
     return fields;
-}
-
-// The value of a "    Name ...... value" line of SHOW VRRP (the name as it
-// starts the line); empty when the display has no such line.
-std::string VrrpShown(const std::string &shown, const std::string &name)
-{
-    const size_t at = shown.find("\r\n    " + name + " .");
-    if (at == std::string::npos)
-        return "";
-    const size_t dots = shown.find_first_not_of('.', shown.find('.', at));
-    const size_t value = shown.find_first_not_of(' ', dots);
-    const size_t end = shown.find("\r\n", value);
-    return value == std::string::npos ? "" : shown.substr(value, end - value);
-}
-
-int64_t VrrpCounter(const std::string &shown, const std::string &name)
-{
-    const std::string value = VrrpShown(shown, name);
-    return value.empty() ? -1 : std::strtoll(value.c_str(), nullptr, 10);
 }
 
 class VrrpUnitsPeersTest : public PimUnitsTest<VrrpUnitsPeersTest> {
