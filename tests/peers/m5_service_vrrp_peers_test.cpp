@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pim_peers.h"
+#include "system_shown_file.h"
 #include "vrrp_show.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr char VIRTUAL_A[] = "198.18.80.254";
 constexpr char VIRTUAL_B[] = "198.18.82.254";
 constexpr char HOST_B[] = "198.18.82.3";
 constexpr char CONFIG_FILE[] = "flash:m5vr.cfg";
+constexpr char SECOND_FILE[] = "flash:m5vr2.cfg";
 constexpr uint32_t VRIDS[] = {1, 2};
 // ADINTERVAL 1 at priority 100: 3 s and a skew of 156/256 s without an
 // advertisement before U2 takes over.
@@ -210,7 +212,8 @@ TEST_F(M5ServiceVrrpPeersTest, TheHostsReachEachOtherThroughTheMastersVirtualRou
 // U1 power cycled under the ping: U2 takes over both routers within its
 // master-down interval, U1 boots its written set-up (SHOW VRRP's
 // configuration and triggers read as before), preempts both back, and the
-// ping lost no more than the takeover and the preemption allow.
+// ping lost no more than the takeover and the preemption allow; the file
+// written again after the boot is the same.
 TEST_F(M5ServiceVrrpPeersTest, APowerCycledMasterCostsOnlyTheMasterDownIntervalAndTakesOverAgain)
 {
     ASSERT_TRUE(BothInState(U1, "MASTER"));
@@ -242,6 +245,20 @@ TEST_F(M5ServiceVrrpPeersTest, APowerCycledMasterCostsOnlyTheMasterDownIntervalA
     EXPECT_LE(loss.lost, TAKEOVER_LOSS + RETURN_LOSS) << pinged;
     // Through U1 again, every echo answered.
     EXPECT_TRUE(Reaches());
+
+    // What U1 booted from, written again, is the same file.
+    EXPECT_TRUE(Takes(U1, std::string("create config=") + SECOND_FILE));
+    const std::vector<std::string> booted = SystemShownFileLines(Command(U1, std::string("show file=") + CONFIG_FILE),
+                                                                 CONFIG_FILE);
+    const std::vector<std::string> again = SystemShownFileLines(Command(U1, std::string("show file=") + SECOND_FILE),
+                                                                SECOND_FILE);
+    EXPECT_EQ(again, booted);
+    std::string file;
+    for (const std::string &line : booted)
+        file += line + "\n";
+    for (const char *vr : {"create vrrp=1 over=vlan10 ipaddress=198.18.80.254 priority=200",
+                           "create vrrp=2 over=vlan20 ipaddress=198.18.82.254 priority=200"})
+        EXPECT_TRUE(FrontHostsHas(file, vr)) << file;
 }
 
 }  // namespace
