@@ -10,10 +10,11 @@
 // and the reply reaches h1 without it; B's vlan70 on port 3 takes its
 // address, router and name server from a second dnsmasq on h3
 // (198.18.70.1). Then A's configuration, made the boot configuration, and
-// a reset of A: both leases come back from A's range files, and dhclient
-// on h1, started again with its lease file, is ACKed for its address. As
-// root with dhclient, udhcpc, dnsmasq, tcpdump and scapy; skipped
-// otherwise.
+// a reset of A: both leases come back from A's range files, SHOW DHCP
+// POLICY reads the same, CREATE CONFIG writes the same file again, and
+// dhclient on h1, started again with its lease file, is ACKed for its
+// address. As root with dhclient, udhcpc, dnsmasq, tcpdump and scapy;
+// skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "bootp_relay_peers.h"
 #include "dhcp_client_peers.h"
 #include "front_hosts_unit.h"
+#include "system_shown_file.h"
 
 namespace {
 
@@ -224,6 +226,12 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The lines of the serving unit's file as SHOW FILE displays them.
+    static std::vector<std::string> Written(const std::string &name)
+    {
+        return SystemShownFileLines(Command(SERVER, "show file=flash:" + name), "flash:" + name);
+    }
+
     static inline frontHostsUnitsT *set_ = nullptr;
     static inline DhcpClients *clients_ = nullptr;
     static inline DhcpDnsmasq *relayed_ = nullptr;
@@ -333,6 +341,10 @@ TEST_F(M5ServiceDhcpPeersTest, LeasesSurviveAResetOfTheServingUnit)
 
     std::string shown = Command(SERVER, std::string("create config=") + CONFIG);
     ASSERT_TRUE(has(shown, "Operation successful")) << shown;
+    const std::vector<std::string> written = Written(CONFIG);
+    ASSERT_FALSE(written.empty());
+    const std::string policies = Command(SERVER, "show dhcp policy");
+    ASSERT_TRUE(has(policies, "p10") && has(policies, "p20")) << policies;
     ASSERT_TRUE(DhcpWait(
         [&] { return has(shown = Command(SERVER, std::string("set config=") + CONFIG), "Operation successful"); }, 10s))
         << shown;
@@ -341,6 +353,12 @@ TEST_F(M5ServiceDhcpPeersTest, LeasesSurviveAResetOfTheServingUnit)
         EXPECT_TRUE(std::regex_search(files, std::regex(served.rangeFile, std::regex::icase))) << files;
 
     ASSERT_TRUE(FrontHostsUnitReset(Unit(SERVER)));
+    // The configuration round trip: the policies read the same and the
+    // file is written the same again.
+    EXPECT_EQ(Command(SERVER, "show dhcp policy"), policies);
+    shown = Command(SERVER, std::string("create config=again-") + CONFIG);
+    EXPECT_TRUE(has(shown, "Operation successful")) << shown;
+    EXPECT_EQ(Written(std::string("again-") + CONFIG), written);
     const std::string entries = Command(SERVER, "show dhcp client");
     const auto listed = DhcpClientEntries(entries);
     for (const auto &[address, h] : {std::pair{a1, H1}, {a2, H2}}) {
