@@ -29,8 +29,17 @@ inline constexpr const char *USER_TEST_OFFICER_ENV = "QUILLON_TEST_SECURITY_OFFI
 inline constexpr uint32_t USER_NAME_MAX = 64;
 inline constexpr uint32_t USER_DESCRIPTION_MAX = 24;
 inline constexpr uint32_t USER_PASSWORD_SIZE = 32;
+inline constexpr uint32_t USER_APPLE_ZONE_MAX = 31;
+inline constexpr uint32_t USER_CALLBACK_NUMBER_MAX = 31;
+inline constexpr uint32_t USER_CALLING_NUMBER_MAX = 32;
+inline constexpr uint16_t USER_MTU_DEFAULT = 1500;
+inline constexpr uint16_t USER_MTU_MIN = 40;
 
-// One local account.
+// One local account. A manager-class account keeps only the MD5 digest of
+// its password (passwordIsDigest 1, the first 16 bytes); a user-class one
+// keeps it masked by userPasswordMask, because challenge-response needs the
+// clear password back. The mask is obfuscation, not protection: the masked
+// form is never shown by a display.
 struct userRecordT {
     uint16_t disabled;
     char description[USER_DESCRIPTION_MAX + 1];
@@ -48,9 +57,22 @@ struct userRecordT {
     uint32_t telnet;           // 1 the account may use TELNET
     char name[USER_NAME_MAX + 1];
     uint8_t password[USER_PASSWORD_SIZE];
+    uint32_t ipxNetwork;
+    uint32_t appleNetwork;
+    uint32_t appleZoneSet;
+    char appleZone[USER_APPLE_ZONE_MAX + 1];
+    char callbackNumber[USER_CALLBACK_NUMBER_MAX + 1];
     uint32_t passwordIsDigest; // 1 password holds the MD5 digest of the password
+    char callingNumber[USER_CALLING_NUMBER_MAX + 1];
     uint32_t login;            // 1 the account may log in on a terminal
+    uint32_t radiusBackup;     // 1 used only while no RADIUS server answers
 };
+
+// Privilege classes as callers ask for them.
+inline constexpr uint32_t USER_CLASS_NONE = 0;
+inline constexpr uint32_t USER_CLASS_USER = 1;
+inline constexpr uint32_t USER_CLASS_MANAGER = 2;
+inline constexpr uint32_t USER_CLASS_SECURITY_OFFICER = 3;
 
 // The security settings (16-bit values).
 struct userSecurityParamsT {
@@ -58,21 +80,38 @@ struct userSecurityParamsT {
     uint16_t lockoutPeriod;        // seconds a device stays locked out
     uint16_t managerPasswordFail;  // failures before the login-failure trap / security logoff
     uint16_t secureDelay;          // seconds security commands need no new password
+    uint16_t minPasswordLength;    // least length of a new password
+    uint16_t tacacsRetries;        // attempts per TACACS server for one request
+    uint16_t tacacsTimeout;        // seconds to wait for a TACACS answer
 };
 
-inline constexpr userSecurityParamsT USER_SECURITY_PARAMS_DEFAULT{5, 600, 3, 60};
+inline constexpr userSecurityParamsT USER_SECURITY_PARAMS_DEFAULT{5, 600, 3, 60, 6, 3, 5};
 inline constexpr uint16_t USER_LOGINFAIL_MIN = 1, USER_LOGINFAIL_MAX = 10;
 inline constexpr uint16_t USER_LOCKOUTPD_MIN = 1, USER_LOCKOUTPD_MAX = 30000;
 inline constexpr uint16_t USER_MANPWDFAIL_MIN = 1, USER_MANPWDFAIL_MAX = 5;
 inline constexpr uint16_t USER_SECUREDELAY_MIN = 10, USER_SECUREDELAY_MAX = 3600;
+inline constexpr uint16_t USER_MINPWDLEN_MIN = 1, USER_MINPWDLEN_MAX = 23;
+inline constexpr uint16_t USER_TACRETRIES_MIN = 0, USER_TACRETRIES_MAX = 10;
+inline constexpr uint16_t USER_TACTIMEOUT_MIN = 1, USER_TACTIMEOUT_MAX = 60;
 
-// The global security counters the login path keeps.
+// The seventeen global security counters, in display order; the last three
+// are kept for the display and nothing counts them.
 struct userCountersT {
     uint32_t logins;
+    uint32_t managerPwdChanges;
     uint32_t unknownLoginNames;
     uint32_t totalPwdFails;
+    uint32_t managerPwdFails;
+    uint32_t securityCmdLogoffs;
     uint32_t loginLockouts;
+    uint32_t databaseClearTotallys;
     uint32_t defaultAcctRecoveries;
+    uint32_t tacacsLoginReqs;
+    uint32_t tacacsLoginRejs;
+    uint32_t tacacsReqTimeouts;
+    uint32_t tacacsReqFails;
+    uint32_t authentications;
+    uint32_t spare[3];
 };
 
 // Address families of the lockout list.
@@ -122,6 +161,154 @@ userCountersT *userCountersGet();
 // TTY lockout and security-command queue timeouts. Returns 1.
 uint32_t userSecurityParamsApply(const userSecurityParamsT *params);
 
+// ---------------------------------------------------------------- authentication service
+
+// Methods of a request, tried in the order userAuthenticateNext gives.
+inline constexpr uint32_t USER_METHOD_LOCAL = 1;
+inline constexpr uint32_t USER_METHOD_RADIUS = 2;
+inline constexpr uint32_t USER_METHOD_TACACS = 4;
+inline constexpr uint32_t USER_METHOD_TACACS_PLUS = 8;
+inline constexpr uint32_t USER_METHODS_ALL = 15;
+
+// Result codes; USER_AUTH_NO_ANSWER is internal (RADIUS gave no answer).
+inline constexpr uint32_t USER_AUTH_NOT_AUTHENTICATED = 0;
+inline constexpr uint32_t USER_AUTH_OK = 1;
+inline constexpr uint32_t USER_AUTH_NO_SUCH_USER = 2;
+inline constexpr uint32_t USER_AUTH_BAD_PASSWORD = 3;
+inline constexpr uint32_t USER_AUTH_NO_ANSWER = 6;
+// The text of a result code ("Not authenticated", "Ok", "No such user",
+// "Bad password"); "" for any other code.
+const char *userAuthCodeText(uint32_t code);
+
+// Attributes a requester wants in the result.
+inline constexpr uint32_t USER_ATTR_ADDRESS = 1;  // address, netmask, MTU
+inline constexpr uint32_t USER_ATTR_IPX = 2;
+inline constexpr uint32_t USER_ATTR_APPLE = 4;
+
+// Requesters (module ids) the service treats apart.
+inline constexpr uint32_t USER_REQUESTER_PPP = 3;
+inline constexpr uint32_t USER_REQUESTER_TTY = 36;
+inline constexpr uint32_t USER_REQUESTER_LOGIN = USER_MODULE_ID;
+inline constexpr uint32_t USER_REQUESTER_L2TP = 67;
+inline constexpr uint32_t USER_REQUESTER_ISAKMP = 82;
+inline constexpr uint32_t USER_REQUESTER_HTTP = 84;
+inline constexpr uint32_t USER_REQUESTER_PORTAUTH = 118;
+
+// authType 1: challenge-response (MD5 of identifier, password, challenge).
+inline constexpr uint32_t USER_AUTH_TYPE_CHAP = 1;
+
+inline constexpr uint32_t USER_AUTH_PASSWORD_MAX = 64;
+inline constexpr uint32_t USER_AUTH_CHALLENGE_MAX = 64;
+inline constexpr uint32_t USER_AUTH_DOMAIN_MAX = 64;
+inline constexpr uint32_t USER_AUTH_SESSION_ID_MAX = 16;
+inline constexpr uint32_t USER_AUTH_ROUTES = 2;
+
+struct userAuthResultT;
+using userAuthCallbackT = void (*)(uintptr_t callbackArg, userAuthResultT *result);
+
+// A request of the authentication service; userAuthenticateRequest copies
+// it, so the caller's may live on its stack.
+struct userAuthRequestT {
+    uint32_t tty;  // 0 when no terminal session is involved
+    char name[USER_NAME_MAX + 1];
+    char password[USER_AUTH_PASSWORD_MAX + 1];  // the 16-byte response for challenge-response
+    uint8_t challenge[USER_AUTH_CHALLENGE_MAX];
+    char domain[USER_AUTH_DOMAIN_MAX + 1];
+    uint8_t chapId;
+    uint32_t challengeLength;
+    uint32_t methods;
+    uint32_t attributesWanted;
+    uint32_t requester;
+    uint32_t authType;
+    uintptr_t callbackArg;
+    userAuthCallbackT callback;
+    userAuthResultT *result;
+    char callingNumber[USER_CALLING_NUMBER_MAX + 1];
+};
+
+struct userAuthRouteT {
+    uint32_t destination;
+    uint32_t mask;
+    uint32_t nextHop;
+    uint32_t metric;
+};
+
+// The result delivered to the request's callback, freed when it returns.
+struct userAuthResultT {
+    uint32_t code;
+    uint32_t source;  // the method that answered; 0 when all failed
+    uint32_t authType;
+    char name[USER_NAME_MAX + 1];
+    uint32_t idleTimeout;
+    uint32_t ipAddress;
+    uint32_t netmask;
+    uint32_t mtu;
+    uint32_t ipxNetwork;
+    uint32_t appleNetwork;
+    uint32_t appleZoneLength;
+    char appleZone[USER_APPLE_ZONE_MAX + 1];
+    char accountingSessionId[USER_AUTH_SESSION_ID_MAX + 1];
+    char callbackNumber[USER_CALLBACK_NUMBER_MAX + 1];
+    userAuthRouteT routes[USER_AUTH_ROUTES];
+    uint32_t sessionTimeout;
+    uint32_t requester;
+    uint32_t serviceType;
+};
+
+// Starts an asynchronous authentication and returns at once; the result
+// comes through the request's callback, possibly before this returns.
+// Nothing happens without a callback.
+void userAuthenticateRequest(const userAuthRequestT *request);
+// Ends a method's turn for the service's own copy of a request (RADIUS and
+// TACACS call it with the request they were handed): codes 1 and 3 are
+// final, any other tries the next method.
+void userAuthenticateDone(userAuthResultT *result, userAuthRequestT *request);
+// The callback of a terminal login's request (argument: the TTY).
+void userLoginDone(uintptr_t tty, userAuthResultT *result);
+// The completion of an address look-up the service started for a request.
+void userAddressLookupDone(uint32_t found, userAuthRequestT *request, uint32_t address);
+
+// userLoginCheck's answers.
+inline constexpr uint32_t USER_CHECK_ACCEPTED = 1;
+inline constexpr uint32_t USER_CHECK_UNKNOWN = 2;
+inline constexpr uint32_t USER_CHECK_BAD_PASSWORD = 3;
+inline constexpr uint32_t USER_CHECK_SENT_TO_TACACS = 4;
+// A synchronous check of name and password against the local database,
+// falling back to TACACS+ and TACACS for a name it does not hold.
+// `callbackOut` (may be null) receives the account's callback number.
+uint32_t userLoginCheck(uint32_t tty, uintptr_t context, uint32_t requester, const char *name, const char *password,
+                        char *callbackOut);
+
+// ---------------------------------------------------------------- stored password forms
+
+// The masked form of a user-class password: byte i of the text XOR byte i
+// of a fixed mask for i below `length`, the mask byte alone after; always
+// 32 bytes. The mask hides the password from a casual look at a stored
+// configuration only: it is obfuscation, not protection.
+void userPasswordMask(const char *text, uint32_t length, uint8_t *output);
+// The text back from the masked form, stopping before the first byte that
+// yields 0 or after 32 bytes; sets `length` and terminates `text` (33
+// bytes at least).
+void userPasswordUnmask(const uint8_t *stored, uint32_t *length, char *text);
+// The older 16-byte form of a masked password in a configuration (32
+// hexadecimal digits): converted, unmasked with its own mask and stored
+// again in the masked form into `password` (32 bytes). 0 when a character
+// is not a hexadecimal digit, else 1.
+uint32_t userHexPasswordImport(uint8_t *password, const char *text);
+// 0 when the 32-digit older form is valid hexadecimal and yields printable
+// characters, else 1.
+uint32_t userHexPasswordCheck(const char *text);
+// The first 16 bytes of the account's password (nothing for no record).
+void userPasswordDigestGet(const userRecordT *record, uint8_t *digest);
+// For a session logged in with a local account: its address, netmask and
+// MTU, and 1; else 0.
+uint32_t userAddressGet(uint32_t tty, uint32_t *address, uint32_t *netmask, uint32_t *mtu);
+// For a session logged in with a local account: adds the session's byte
+// counts to the account's.
+void userByteCountAdd(uint32_t tty, uint32_t bytesSent, uint32_t bytesReceived);
+// The number of accounts with radiusBackup set.
+uint32_t userRadiusBackupCount();
+
 // ---------------------------------------------------------------- login
 
 // The login-prompt input handler of every session: mode 2 takes the login
@@ -146,6 +333,9 @@ uint32_t userTtyPeerAddressGet(uint32_t tty);
 // 1 when TACACS+ grants the user of the TTY outgoing telnet; no TACACS+
 // client exists, so always 0.
 uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
+// 1 when TACACS+ is enabled with at least one server; no TACACS+ client
+// exists, so always 0 and the login dialogue never asks it for a prompt.
+uint32_t tacpIsEnabled();
 // The peer of a network login with its family (IPv4 or IPv6): 1, or 0 and
 // an empty address when the session has none.
 uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t USER_MTU_DEFAULT = 1500;
 constexpr uint32_t MANAGER_PASSWORD_LENGTH = 6;
 constexpr char MANAGER_DESCRIPTION[] = "Manager Account";
 constexpr char OFFICER_DESCRIPTION[] = "Security Officer";
