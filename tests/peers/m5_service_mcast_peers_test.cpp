@@ -2,7 +2,8 @@
 // chain with PIM sparse mode. U1 holds the source host hs (VLAN 10
 // 198.18.10.1 on port 1) and meets U2 on VLAN 12 (198.18.12.1 on port 2);
 // U2, the RP (198.18.12.2 on port 1, for 224.0.0.0/4 on all three units),
-// meets U3 on VLAN 23 (198.18.23.2 on port 2, 198.18.23.3 on U3's port 4);
+// meets U3 on VLAN 23 (198.18.23.2 on port 2, 198.18.23.3 on U3's port 4;
+// U2's port 3 faces the host hf, where frr's pimd runs for its test only);
 // U3's VLAN 20 (198.18.20.1 on ports 1 to 3) holds the receivers hr1
 // (`force_igmp_version=2`) and hr2 (Linux's default IGMP version 3) and the
 // host hn, which never joins. Static routes to every far VLAN, PIM hellos
@@ -11,10 +12,14 @@
 // hosts have joined, so that hr2's first reports are version 3 and its
 // fall back to version 2 follows the unit's query. The stream reaches only
 // the ports whose hosts joined, and stops on the hosts' wires and on the
-// cable into U3 when they leave. One boot for the whole file, as root;
-// skipped otherwise.
+// cable into U3 when they leave. pimd on hf and both units list each
+// other as neighbours, and pimd holds the chain's static RP and reaches
+// it through U2 (a control-plane peer only: this kernel has no multicast
+// routing, so frr cannot forward). One boot for the whole file, as root; skipped
+// otherwise, and the frr test alone where frr is not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -36,6 +41,7 @@ constexpr uint32_t HN = 2;
 constexpr size_t U2_U3_CABLE = 1;
 constexpr char U2_NEAR_U3[] = "198.18.23.2";
 constexpr char U3_NEAR_U2[] = "198.18.23.3";
+constexpr char FRR_ADDRESS[] = "198.18.23.9";
 constexpr char JOIN_GROUP[] = "239.5.1.1";
 constexpr char LEAVE_GROUP[] = "239.5.1.2";
 constexpr uint32_t SENT = 200;
@@ -44,6 +50,13 @@ constexpr uint32_t SENT = 200;
 constexpr uint32_t SWITCH_LOSS = 10;
 
 const std::vector<std::string> RP_LINES = {"add pim rpcandidate=198.18.12.2 group=224.0.0.0 mask=240.0.0.0"};
+
+// pimd on hf's eth0 with the chain's static RP.
+std::string FrrConfig()
+{
+    return "hostname m5mcf\ninterface eth0\n ip pim\n ip pim hello 10\n!\nip pim rp " + std::string(PIM_U2_LINK) +
+           " 224.0.0.0/4\n";
+}
 
 pimTopologyT Chain()
 {
@@ -56,7 +69,8 @@ pimTopologyT Chain()
     u1.lines = PimUnitLines({{10, "1", PIM_U1_SOURCE_SIDE}, {12, "2", PIM_U1_LINK}},
                             {{"198.18.20.0", PIM_U2_LINK, 12}, {"198.18.23.0", PIM_U2_LINK, 12}}, RP_LINES);
     pimUnitPlanT u2;
-    u2.lines = PimUnitLines({{12, "1", PIM_U2_LINK}, {23, "2", U2_NEAR_U3}},
+    u2.front.peerPorts = {{2, "f", "eth0"}};
+    u2.lines = PimUnitLines({{12, "1", PIM_U2_LINK}, {23, "2-3", U2_NEAR_U3}},
                             {{"198.18.10.0", PIM_U1_LINK, 12}, {"198.18.20.0", U3_NEAR_U2, 23}}, RP_LINES);
     pimUnitPlanT u3;
     u3.front.hosts = 3;
@@ -81,6 +95,7 @@ protected:
     {
         for (igmpListenerT &l : listeners_)
             IgmpListenEnd(l);
+        PimFrrEnd(frr_);
     }
 
     // The chain's PIM neighbours are all up.
@@ -155,6 +170,7 @@ protected:
     }
 
     igmpListenerT listeners_[2];
+    pimFrrT frr_;
     static inline bool igmpOn_ = false;
 };
 
@@ -231,6 +247,45 @@ TEST_F(M5ServiceMcastPeersTest, TheStreamStopsAtEachHostThatLeavesAndOnTheChainA
         EXPECT_EQ(seen[HR1] + seen[HR2] + seen[HN], 0u);
     }
     EXPECT_TRUE(stopped) << "U2 still sends the group to U3:\n" << Command(U2, "show ip route multicast");
+}
+
+// pimd on hf, addressed in VLAN 23 with a route to the RP's network
+// through U2: U2 and U3 list pimd, pimd lists both, and pimd holds the
+// chain's RP for 224.0.0.0/4 reached out of eth0 through U2.
+TEST_F(M5ServiceMcastPeersTest, FrrPimdOnTheChainsVlanMeetsBothUnitsAndReachesTheRpThroughU2)
+{
+    const std::string missing = PimFrrMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_TRUE(ChainUp());
+    const TestNetns *hf = FrontHostsPeerGet(Unit(U2), "f");
+    ASSERT_NE(hf, nullptr);
+    ASSERT_TRUE(hf->Run({"ip", "address", "replace", std::string(FRR_ADDRESS) + "/24", "dev", "eth0"}));
+    ASSERT_TRUE(hf->Run({"ip", "route", "replace", "198.18.12.0/24", "via", U2_NEAR_U3}));
+    ASSERT_EQ(PimFrrStart(frr_, *hf, "m5mcf", FrrConfig()), "");
+    const auto vtysh = [&](const std::string &line) { return OspfFrrVtysh(frr_.frr, line); };
+
+    EXPECT_TRUE(Neighbour(U2, FRR_ADDRESS, 40s));
+    EXPECT_TRUE(Neighbour(U3, FRR_ADDRESS, 40s));
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            return !PimFrrRow(frr_, "show ip pim neighbor", {"eth0", U2_NEAR_U3}).empty() &&
+                   !PimFrrRow(frr_, "show ip pim neighbor", {"eth0", U3_NEAR_U2}).empty();
+        },
+        40s, POLL))
+        << vtysh("show ip pim neighbor");
+
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            const std::vector<std::string> rp = PimFrrRow(frr_, "show ip pim rp-info", {PIM_U2_LINK, "224.0.0.0/4"});
+            return std::find(rp.begin(), rp.end(), "eth0") != rp.end();
+        },
+        20s, POLL))
+        << vtysh("show ip pim rp-info");
+    EXPECT_TRUE(OspfWait(
+        [&] { return !PimFrrRow(frr_, "show ip pim nexthop", {PIM_U2_LINK, "eth0", U2_NEAR_U3}).empty(); }, 20s,
+        POLL))
+        << vtysh("show ip pim nexthop");
 }
 
 }  // namespace

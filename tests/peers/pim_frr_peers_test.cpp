@@ -63,48 +63,31 @@ public:
     static void SetUpTestSuite()
     {
         PimUnitsTest::SetUpTestSuite();
-        const std::string missing = OspfFrrMissing();
+        const std::string missing = PimFrrMissing();
         if (!missing.empty()) {
             set_->missing = missing;
             return;
         }
         if (!set_->booted || !failure_.empty())
             return;
-        frr_ = new ospfFrrT;
-        const std::string why = OspfFrrMake(*frr_, Host(UNIT, FRR), "pfr1");
-        if (!why.empty()) {
-            failure_ = why;
-            return;
-        }
-        if (!OspfFrrWrite(*frr_, "pimd.conf", PimdConfig())) {
-            failure_ = "no pimd configuration";
-            return;
-        }
-        pimd_ = OspfFrrDaemon(*frr_, "pimd");
-        if (!OspfWait([] { return FrontHostsHas(Vtysh("show ip pim interface"), "eth0"); }, 15s))
-            failure_ = "no pimd: " + Vtysh("show ip pim interface");
+        frr_ = new pimFrrT;
+        failure_ = PimFrrStart(*frr_, Host(UNIT, FRR), "pfr1", PimdConfig());
     }
 
     static void TearDownTestSuite()
     {
-        pimd_.reset();
         if (frr_ != nullptr)
-            OspfFrrEnd(*frr_);
+            PimFrrEnd(*frr_);
         delete frr_;
         frr_ = nullptr;
         PimUnitsTest::TearDownTestSuite();
     }
 
 protected:
-    static std::string Vtysh(const std::string &line) { return OspfFrrVtysh(*frr_, line); }
-    // The row of the vtysh display whose first words are `first` (as many as
-    // given); empty when none.
+    static std::string Vtysh(const std::string &line) { return OspfFrrVtysh(frr_->frr, line); }
     static std::vector<std::string> FrrRow(const std::string &display, const std::vector<std::string> &first)
     {
-        for (const auto &row : OspfRows(Vtysh(display)))
-            if (row.size() >= first.size() && std::equal(first.begin(), first.end(), row.begin()))
-                return row;
-        return {};
+        return PimFrrRow(*frr_, display, first);
     }
     // pimd's DR on eth0 as `show ip pim interface` gives it ("local" when
     // pimd is DR itself); empty when not shown.
@@ -124,8 +107,7 @@ protected:
         return OspfLabel(shown.substr(at, end == std::string::npos ? end : end - at), "DR winner");
     }
 
-    static inline ospfFrrT *frr_ = nullptr;
-    static inline std::unique_ptr<TestProcess> pimd_;
+    static inline pimFrrT *frr_ = nullptr;
 };
 
 TEST_F(PimFrrPeersTest, TheUnitAndPimdListEachOtherAsNeighbours)
@@ -219,8 +201,8 @@ TEST_F(PimFrrPeersTest, KilledPimdExpiresBetweenItsHoldtimeAndTenSecondsLater)
             return false;
         },
         15s));
-    pimd_->Signal(SIGKILL);
-    pimd_.reset();
+    frr_->pimd->Signal(SIGKILL);
+    frr_->pimd.reset();
     std::string shown;
     EXPECT_TRUE(Until(
         UNIT, "show pim neighbour", [](const std::string &text) { return !PimNeighbourListed(text, FRR_LINK); },

@@ -304,6 +304,61 @@ inline void PimCaptureEnd(std::unique_ptr<TestProcess> &capture)
     capture.reset();
 }
 
+// frr's pimd beside its zebra on a host whose eth0 faces the units. This
+// kernel has no multicast routing (CONFIG_IP_MROUTE is not set): pimd logs
+// its MRT_INIT failure and runs as a control-plane PIM router only, with
+// Hellos, Join/Prunes and RP state, and forwards nothing.
+struct pimFrrT {
+    ospfFrrT frr;
+    std::unique_ptr<TestProcess> pimd;
+};
+
+// Why frr's pimd cannot run here (beyond TestNetnsMissing); empty when it can.
+inline std::string PimFrrMissing()
+{
+    const std::string missing = OspfFrrMissing();
+    if (!missing.empty())
+        return missing;
+    if (!std::filesystem::exists(std::string(OSPF_FRR_DIR) + "/pimd"))
+        return "frr's pimd is not installed (tools/install-deps)";
+    return "";
+}
+
+// Starts zebra and pimd with that configuration in the namespace (the
+// router's directory named after `name`) and waits until pimd runs PIM on
+// eth0: empty when it does, else why not.
+inline std::string PimFrrStart(pimFrrT &r, const TestNetns &ns, const std::string &name, const std::string &config)
+{
+    const std::string why = OspfFrrMake(r.frr, ns, name);
+    if (!why.empty())
+        return why;
+    if (!OspfFrrWrite(r.frr, "pimd.conf", config))
+        return "no pimd configuration for " + name;
+    r.pimd = OspfFrrDaemon(r.frr, "pimd");
+    if (!OspfWait([&] { return FrontHostsHas(OspfFrrVtysh(r.frr, "show ip pim interface"), "eth0"); },
+                  std::chrono::seconds(15)))
+        return "no pimd for " + name + ": " + OspfFrrVtysh(r.frr, "show ip pim interface");
+    return "";
+}
+
+// Ends pimd and zebra by pid and removes the router's directory.
+inline void PimFrrEnd(pimFrrT &r)
+{
+    r.pimd.reset();
+    OspfFrrEnd(r.frr);
+}
+
+// The row of pimd's vtysh display whose first words are `first` (as many
+// as given); empty when none.
+inline std::vector<std::string> PimFrrRow(const pimFrrT &r, const std::string &display,
+                                          const std::vector<std::string> &first)
+{
+    for (const auto &row : OspfRows(OspfFrrVtysh(r.frr, display)))
+        if (row.size() >= first.size() && std::equal(first.begin(), first.end(), row.begin()))
+            return row;
+    return {};
+}
+
 // One topology booted for the tests of a suite, one suite a file:
 // `Suite::Topology()` says what it is. Skipped where units cannot run;
 // every test fails at once when a unit refused a line of its set-up.
