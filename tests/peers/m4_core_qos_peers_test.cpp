@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "front_hosts_unit.h"
+#include "qos_core_lines.h"
 #include "qos_module_peers_traffic.h"
 #include "qos_unit_checks.h"
 
@@ -59,38 +60,6 @@ bool has(const std::string &text, const std::string &part)
 
 qosUnitT *unit_f = nullptr;
 
-// The unit's QoS, typed once: classifiers 1 (DSCP 46), 2 (DSCP 0) and 3
-// (broadcasts) in flow groups and traffic classes 1 to 3; the remarking
-// map gives DSCP 46's red frames DSCP 10 and all of DSCP 46 queue 3, the
-// premarking map DSCP 0 queue 1; port 2's queues 3 and 1 weigh 30 and 10.
-const char *const QOS_LINES[] = {
-    "create classifier=1 ipdscp=46",
-    "create classifier=2 ipdscp=0",
-    "create classifier=3 mactype=l2bcast",
-    "create qos flowgroup=1-3",
-    "add qos flowgroup=1 classifier=1",
-    "add qos flowgroup=2 classifier=2",
-    "add qos flowgroup=3 classifier=3",
-    "create qos trafficclass=1 maxbandwidth=10000kbps remarking=usedscpmap",
-    "create qos trafficclass=2 premarking=usedscp",
-    "create qos trafficclass=3 stormstatus=enable stormaction=portdisable stormrate=1000kbps stormwindow=500 "
-    "stormtimeout=5",
-    "add qos trafficclass=1 flowgroup=1",
-    "add qos trafficclass=2 flowgroup=2",
-    "add qos trafficclass=3 flowgroup=3",
-    "create qos policy=1",
-    "add qos policy=1 trafficclass=1-2",
-    "create qos policy=2",
-    "add qos policy=2 trafficclass=3",
-    "set qos dscpmap=remarking dscp=46 bwclass=3 newdscp=10",
-    "set qos dscpmap=remarking dscp=46 newqueue=3",
-    "set qos dscpmap=premarking dscp=0 newqueue=1",
-    "set qos port=2 egressqueue=1,3 scheduler=wrr1",
-    "set qos port=2 egressqueue=3 wrrweight=30",
-    "set qos port=2 egressqueue=1 wrrweight=10",
-    "set qos port=1,4 policy=1",
-    "set qos port=3 policy=2",
-};
 
 class M4CoreQosPeersTest : public ::testing::Test {
 protected:
@@ -318,7 +287,7 @@ protected:
 TEST_F(M4CoreQosPeersTest, PolicingWeightsAndStormProtectionHoldAfterAReset)
 {
     ASSERT_TRUE(Learn());
-    for (const char *line : QOS_LINES)
+    for (const std::string &line : QosCoreLines("1,4", "2", "3"))
         ASSERT_TRUE(Says(line, OK));
     {
         SCOPED_TRACE("typed");

@@ -1,28 +1,37 @@
 // Reserved data across two booted board-255 units: h1 (198.18.90.2) on
 // U1's vlan10 (front port 1), U1's vlan15 (198.18.95.1, port 2) cabled to
-// U2's vlan15 (198.18.95.2, port 2), h2 (198.18.91.2) on U2's vlan20
-// (port 1), each unit with a static route to the other's host VLAN and the
-// ports of the data's way at 100 Mbit/s. Each unit admits on the interface
-// it forwards the data out of (U1's vlan15, U2's vlan20). h1's Path and
-// h2's FF Resv, spoken with scapy, set up the reservation of r bytes per
-// second in both units; then h1 sends the flow at 2r. The classifiers see
-// only what the units' CPUs forward, so the interface the data comes in by
-// on each unit has an IP filter that lets everything pass (with a filter
-// the chips hold no routes). Each unit puts the flow's first r bytes of
-// every second in the egress queue of transmit priority 4 (queue 2) of the
-// port it leaves by, as the chips' queue counters show, and the rest in
-// the others; data to another port of h2 takes no part in the reservation.
-// Then the configuration written by CREATE CONFIG, made each unit's boot
-// configuration, brings all of it back after a reset of both, and is
-// written the same again. One boot for the file, as root with scapy and
-// tshark; skipped otherwise.
+// U2's vlan15 (198.18.95.2, port 3), h2 (198.18.91.2) and h3 (.3) on U2's
+// vlan20 (ports 1 and 2), each unit with a static route to the other's
+// host VLAN and the ports of the data's way at 100 Mbit/s. Each unit admits
+// on the interface it forwards the data out of (U1's vlan15, U2's vlan20).
+// h1's Path and h2's FF Resv, spoken with scapy, set up the reservation of
+// r bytes per second in both units; then h1 sends the flow at 2r. The
+// classifiers see only what the units' CPUs forward, so the interface the
+// data comes in by on each unit has an IP filter that lets everything pass
+// (with a filter the chips hold no routes). Each unit puts the flow's
+// first r bytes of every second in the egress queue of transmit priority 4
+// (queue 2) of the port it leaves by, as the chips' queue counters show,
+// and the rest in the others; data to another port of h2 takes no part in
+// the reservation. Then the routed core's QoS on both units (policy 1 on
+// h1's and h3's ports, queue weights on the ports the data leaves by):
+// while h3's DSCP 46 and DSCP 0 flows, bridged by U2's chips, reach h2 by
+// the same port as the reserved flow, the reserved flow keeps queue 2 on
+// both units and h3's flows take the classes' queues 3 and 1, policed and
+// remarked as their class says. Then the configuration written by CREATE
+// CONFIG, made each unit's boot configuration, brings all of it back after
+// a reset of both, and is written the same again. One boot for the file,
+// as root with scapy and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pim_peers.h"
+#include "qos_core_lines.h"
+#include "qos_module_peers_traffic.h"
+#include "qos_unit_checks.h"
 #include "rsvp_peers.h"
 
 namespace {
@@ -31,7 +40,8 @@ using namespace std::chrono_literals;
 
 constexpr size_t U1 = 0;
 constexpr size_t U2 = 1;
-constexpr uint32_t HOST = 0;  // each unit's one host
+constexpr uint32_t HOST = 0;  // h1 on U1, h2 on U2
+constexpr uint32_t H3 = 1;    // U2's second host
 const std::string H2 = RsvpHostAddress(RSVP_H2);
 const std::string U1_VLAN10 = RsvpGateway(RSVP_H1);
 const std::string U2_VLAN20 = RsvpGateway(RSVP_H2);
@@ -45,11 +55,21 @@ constexpr double SECONDS = 3;
 constexpr uint32_t PRIORITISED_QUEUE = 2;  // where transmit priority 4 goes
 constexpr uint32_t OTHER_PORT = 5999;
 constexpr uint32_t QUEUES = 8;  // each port's egress queues
+// The routed core's classes: DSCP 46 to queue 3, policed to 10 Mbit/s
+// and the excess remarked DSCP 10; DSCP 0 to queue 1.
+constexpr uint32_t EF_QUEUE = 3;
+constexpr uint32_t BEST_EFFORT_QUEUE = 1;
+constexpr uint32_t TOS_EF = 0xb8;
+constexpr char EF[] = "0xb8";  // TOS bytes as the meter prints them
+constexpr char REMARKED[] = "0x28";
+constexpr uint32_t POLICED = 10000;  // kbit/s of DSCP 46 that conform
+constexpr uint32_t EF_PORT = 5001;
+constexpr uint32_t BEST_EFFORT_PORT = 5002;
 // The filter that makes a unit's CPU forward what comes in by the interface.
 const std::vector<std::string> PASS_ALL = {"add ip filter=150 source=0.0.0.0 action=include"};
 
 std::string U1Host(uint32_t) { return RsvpHostAddress(RSVP_H1); }
-std::string U2Host(uint32_t) { return RsvpHostAddress(RSVP_H2); }
+std::string U2Host(uint32_t h) { return h == H3 ? "198.18.91.3" : RsvpHostAddress(RSVP_H2); }
 
 class M5ServiceRsvpPeersTest : public PimUnitsTest<M5ServiceRsvpPeersTest> {
 public:
@@ -66,16 +86,16 @@ public:
                      RsvpWith(PASS_ALL, {"set ip interface=vlan10 filter=150", "set switch port=2 speed=100mfull",
                                          "enable rsvp", "enable rsvp interface=vlan" + std::to_string(LINK_VID)}));
         pimUnitPlanT u2;
-        u2.front.hosts = 1;
-        u2.front.addressed = 1;
+        u2.front.hosts = 2;
+        u2.front.addressed = 2;
         u2.front.address = U2Host;
         u2.lines =
-            RsvpWith(PimIpLines({{20, "1", U2_VLAN20}, {LINK_VID, "2", U2_LINK}}, {{"198.18.90.0", U1_LINK, LINK_VID}}),
+            RsvpWith(PimIpLines({{20, "1-2", U2_VLAN20}, {LINK_VID, "3", U2_LINK}}, {{"198.18.90.0", U1_LINK, LINK_VID}}),
                      RsvpWith(PASS_ALL, {"set ip interface=vlan" + std::to_string(LINK_VID) + " filter=150",
-                                         "set switch port=1 speed=100mfull", "set switch port=2 speed=100mfull",
+                                         "set switch port=1 speed=100mfull", "set switch port=3 speed=100mfull",
                                          "enable rsvp", "enable rsvp interface=vlan20"}));
         t.units = {u1, u2};
-        t.cables = {{U1, 1, U2, 1}};
+        t.cables = {{U1, 1, U2, 2}};
         return t;
     }
 
@@ -88,6 +108,9 @@ public:
         for (size_t k : {U1, U2})
             if (!Host(k, HOST).Run({"ip", "route", "add", "default", "via", k == U1 ? U1_VLAN10 : U2_VLAN20}))
                 failure_ += Host(k, HOST).Name() + ": no default route\n";
+        // h3's frames go to h2's MAC: U2 learns it from h2's ping.
+        if (!TestWaitUntil([] { return Host(U2, H3).Run({"ping", "-c", "1", "-W", "1", H2}); }, 30s, 100ms))
+            failure_ += Host(U2, H3).Name() + ": no answer from h2\n";
     }
 
 protected:
@@ -122,10 +145,8 @@ protected:
     }
     static std::string Counters(size_t k) { return Boardctl({"--board", Unit(k).board, "switch", "counters"}).reply; }
 
-    // The reservation crosses both units, and each puts about r bytes a
-    // second of the flow in queue 2 of its way out, the rest by the other
-    // queues; the same address's other port gets nothing in queue 2.
-    static void ReservedFlowIsQueued()
+    // h1's Path and h2's Resv: both units hold the reservation.
+    static void Reserve()
     {
         const rsvpFlowT flow;
         auto atH2 = RsvpCaptureStart(H(U2), 20s, 100, "ip proto 46 and dst host " + H2);
@@ -145,6 +166,40 @@ protected:
                 k, "show rsvp", [](const std::string &text) { return RsvpNumber(text, "Number of Reservations") == 1; },
                 RSVP_ARRIVES, &shown))
                 << "unit " << k + 1;
+    }
+
+    // h1's PathTear takes the session out of both units, so that the next
+    // Path is new to them and goes on at once (a refresh would wait for
+    // the units' own refresh period).
+    static void Release()
+    {
+        ASSERT_TRUE(RsvpSend(H(U1), RsvpPathTearWords(rsvpFlowT{})));
+        std::string shown;
+        for (size_t k : {U1, U2})
+            ASSERT_TRUE(Until(
+                k, "show rsvp", [](const std::string &text) { return RsvpNumber(text, "Number of Sessions") == 0; },
+                RSVP_ARRIVES, &shown))
+                << "unit " << k + 1;
+    }
+
+    // h3's flows to h2, bridged by U2's chips: DSCP 46 at three times its
+    // class's rate, DSCP 0 at 10 Mbit/s.
+    static std::vector<qosmodpeers::flowT> ClassFlows()
+    {
+        const std::string from = U2Host(H3);
+        const std::string &mac = Unit(U2).macs[HOST];
+        return {{H3, EF_PORT, 3 * POLICED, mac, H2, from, TOS_EF}, {H3, BEST_EFFORT_PORT, 10000, mac, H2, from}};
+    }
+
+    // The reservation crosses both units, and each puts about r bytes a
+    // second of the flow in queue 2 of its way out, the rest by the other
+    // queues; the same address's other port gets nothing in queue 2. With
+    // `classes` (the routed core's QoS typed on both units), h3's flows
+    // reach h2 by the same port of U2 meanwhile: their frames in queues 3
+    // and 1, DSCP 46 policed to its class's rate and the excess remarked.
+    static void ReservedFlowIsQueued(bool classes)
+    {
+        ASSERT_NO_FATAL_FAILURE(Reserve());
 
         // The reserved flow at 2r: in every second r bytes are prioritised,
         // the first second's policing window may give up to r more, and the
@@ -155,8 +210,25 @@ protected:
             for (int64_t count : before[k])
                 ASSERT_GE(count, 0) << Counters(k);
         uint32_t sent = 0;
-        ASSERT_TRUE(RsvpStream(H(U1), H2, RSVP_SESSION_PORT, RSVP_SENDER_PORT, 2 * RATE, SECONDS, PAYLOAD, &sent));
+        bool streamed = false;
+        const auto stream = [&] {
+            streamed = RsvpStream(H(U1), H2, RSVP_SESSION_PORT, RSVP_SENDER_PORT, 2 * RATE, SECONDS, PAYLOAD, &sent);
+        };
+        qosmodpeers::roundT round;
+        if (classes)
+            round = qosmodpeers::Round(Unit(U2).hosts, ClassFlows(), {HOST}, static_cast<uint32_t>(SECONDS), stream);
+        else
+            stream();
+        ASSERT_TRUE(streamed);
         ASSERT_GT(sent, 0u);
+        // What h2 heard of h3's flows (its meter may miss a few under load,
+        // never hear more than h3 sent).
+        const int64_t ef = static_cast<int64_t>(round.Frames(HOST, EF_PORT));
+        const int64_t bestEffort = static_cast<int64_t>(round.Frames(HOST, BEST_EFFORT_PORT));
+        if (classes) {
+            ASSERT_GT(ef, 0) << round.text;
+            ASSERT_GT(bestEffort, 0) << round.text;
+        }
         const int64_t least = static_cast<int64_t>((SECONDS - 1) * RATE / LENGTH);
         const int64_t most = static_cast<int64_t>((SECONDS + 1) * RATE / LENGTH) + 4;
         std::vector<std::vector<int64_t>> after;
@@ -169,7 +241,7 @@ protected:
         TestWaitUntil(
             [&] {
                 after = Queues();
-                return total(U1) >= sent && total(U2) >= sent;
+                return total(U1) >= sent && total(U2) >= sent + ef + bestEffort;
             },
             5s, 250ms);
         for (size_t k : {U1, U2}) {
@@ -178,9 +250,31 @@ protected:
             EXPECT_GE(prioritised, least) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
             EXPECT_LE(prioritised, most) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
             // Every datagram left once, the rest by the other queues (with the
-            // few RSVP messages the unit sent meanwhile).
-            EXPECT_NEAR(total(k), static_cast<int64_t>(sent), 4) << "unit " << k + 1 << ", sent " << sent << "\n"
-                                                                 << Counters(k);
+            // few RSVP messages the unit sent meanwhile); on U2 h3's frames
+            // are in their classes' queues besides.
+            const int64_t bridged = classes && k == U2 ? queued[EF_QUEUE] + queued[BEST_EFFORT_QUEUE] : 0;
+            EXPECT_NEAR(total(k) - bridged, static_cast<int64_t>(sent), 4)
+                << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
+        }
+        if (classes) {
+            // Every frame h2 heard of each of h3's flows left by its class's
+            // queue, and nothing else did.
+            const std::vector<int64_t> queued = Sent(before, after, U2);
+            for (const auto &[queue, port, heard] : {std::tuple{EF_QUEUE, EF_PORT, ef},
+                                                     std::tuple{BEST_EFFORT_QUEUE, BEST_EFFORT_PORT, bestEffort}}) {
+                EXPECT_GE(queued[queue], heard) << "queue " << queue << "\n" << Counters(U2) << round.text;
+                EXPECT_LE(queued[queue], static_cast<int64_t>(round.sent[port]) + 2)
+                    << "queue " << queue << "\n" << Counters(U2) << round.text;
+            }
+            const auto seen = round.seen.find({HOST, EF_PORT});
+            ASSERT_NE(seen, round.seen.end()) << round.text;
+            const auto bytes = [&](const char *tos) {
+                const auto at = seen->second.tosBytes.find(tos);
+                return at == seen->second.tosBytes.end() ? uint64_t{0} : at->second;
+            };
+            EXPECT_GT(round.OfferedKbps(EF_PORT, static_cast<uint32_t>(SECONDS)), 2 * POLICED) << round.text;
+            EXPECT_TRUE(QosNear(bytes(EF) * 8.0 / 1000 / SECONDS, POLICED, 0.15)) << "DSCP 46 kbit/s\n" << round.text;
+            EXPECT_GT(bytes(REMARKED), 0u) << round.text;
         }
 
         // The session's address at another port: no reservation, nothing in
@@ -191,6 +285,7 @@ protected:
         for (size_t k : {U1, U2})
             EXPECT_LE(Sent(otherBefore, other, k)[PRIORITISED_QUEUE], 2)
                 << "unit " << k + 1 << "'s queue 2 took the other port's data";
+        Release();
     }
 
     // The configuration file unit k's CREATE CONFIG wrote, line by line.
@@ -205,11 +300,25 @@ protected:
 
 // The reservation crosses both units, and each puts about r bytes a second
 // of the flow in queue 2 of its way out, the rest elsewhere.
-TEST_F(M5ServiceRsvpPeersTest, EachUnitQueuesTheReservedRateOfTheFlowWithItsPriority) { ReservedFlowIsQueued(); }
+TEST_F(M5ServiceRsvpPeersTest, EachUnitQueuesTheReservedRateOfTheFlowWithItsPriority) { ReservedFlowIsQueued(false); }
+
+// The routed core's QoS typed on both units: U1's chips put h1's DSCP 0
+// in traffic class 2 on the way in, yet the reserved flow keeps queue 2 on
+// both units, while h3's flows bridged through U2 take their classes'
+// queues by the same port.
+TEST_F(M5ServiceRsvpPeersTest, WithTheCoreQosClassesTheReservedFlowAndTheClassesKeepTheirQueues)
+{
+    for (const std::string &line : QosCoreLines("1", "2"))
+        ASSERT_TRUE(Takes(U1, line));
+    for (const std::string &line : QosCoreLines("2", "1"))
+        ASSERT_TRUE(Takes(U2, line));
+    ReservedFlowIsQueued(true);
+}
 
 // CREATE CONFIG and SET CONFIG on both units, a reset of both: the
-// reservation is made and prioritised again as it was typed, with nothing
-// retyped, and a second CREATE CONFIG writes the same file.
+// reservation is made and prioritised again as it was typed, and the QoS
+// classes take their flows again, with nothing retyped; a second CREATE
+// CONFIG writes the same file.
 TEST_F(M5ServiceRsvpPeersTest, AfterCreateConfigAndAResetTheSameReservationIsQueuedTheSameWay)
 {
     std::vector<std::vector<std::string>> written;
@@ -219,11 +328,12 @@ TEST_F(M5ServiceRsvpPeersTest, AfterCreateConfigAndAResetTheSameReservationIsQue
         for (const std::string &line : written.back())
             lines += line + "\n";
         ASSERT_TRUE(RsvpHas(lines, "enable rsvp interface=vlan")) << "unit " << k + 1 << ":\n" << lines;
+        ASSERT_TRUE(RsvpHas(lines, "set qos ")) << "unit " << k + 1 << ":\n" << lines;
         ASSERT_TRUE(Takes(k, "set config=m5r.cfg"));
     }
     for (size_t k : {U1, U2})
         ASSERT_TRUE(FrontHostsUnitReset(Unit(k))) << "unit " << k + 1;
-    ReservedFlowIsQueued();
+    ReservedFlowIsQueued(true);
     for (size_t k : {U1, U2})
         EXPECT_EQ(Written(k, "m5ragain.cfg"), written[k]) << "unit " << k + 1;
 }
