@@ -5,14 +5,17 @@
 // builds a bridge), pairs of front ports cabled to each other, and when
 // asked a management host on the unit's eth0: the board directory, the
 // namespaces and veths, the launcher inside the unit's namespace, console
-// commands, captures on the hosts, and the end of
-// it all (on failure too). Two or more such units can be cabled to each
-// other front port to front port and booted together (frontHostsUnitsT).
+// commands, captures on the hosts, a power loss and the boot after it, and
+// the end of it all (on failure too). Two or more such units can be cabled
+// to each other front port to front port and booted together
+// (frontHostsUnitsT).
 // The front ports' device ports come from the switch layer's own board
 // table. As root; `missing` says why not otherwise.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -204,6 +207,16 @@ inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, co
     return true;
 }
 
+// Starts the unit's launcher in its namespace on the board directory as
+// it stands (board.json written).
+inline bool FrontHostsLauncherStart(frontHostsUnitT &u)
+{
+    return SystemProcessStart(&u.launcher,
+                              {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit", u.unitId,
+                               "--app", QUILLON_PATH},
+                              u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+}
+
 // Writes board.json (with the management host when asked) and starts the
 // launcher; the login follows in FrontHostsUnitLogin, so several units boot
 // side by side.
@@ -229,10 +242,7 @@ inline bool FrontHostsUnitLaunch(frontHostsUnitT &u, const std::string &tag, con
     std::ofstream(u.board + "/board.json") << "{\"main_board_type\": " << frontHostsUnitT::BOARD << ", " << ethernet
                                            << "\"switch\": {" << setup.switchMembers << "\"ports\": {" << ports
                                            << "}}}\n";
-    return SystemProcessStart(&u.launcher,
-                              {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit", u.unitId,
-                               "--app", QUILLON_PATH},
-                              u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+    return FrontHostsLauncherStart(u);
 }
 
 // Logs in at the console of the launched unit and gives it the settings.
@@ -251,6 +261,39 @@ inline void FrontHostsUnitStart(frontHostsUnitT &u, const std::string &tag, cons
         FrontHostsUnitLogin(u, setup);
 }
 
+// What the unit's console has shown of start-ups and logins so far (it
+// keeps what earlier boots printed).
+struct frontHostsBootsSeenT {
+    size_t started = 0;
+    size_t logins = 0;
+    size_t passwords = 0;
+    size_t prompts = 0;
+};
+inline frontHostsBootsSeenT FrontHostsBootsSeen(frontHostsUnitT &u)
+{
+    return {SystemOutputCount(&u.launcher, " Switch startup complete"), SystemOutputCount(&u.launcher, "login: "),
+            SystemOutputCount(&u.launcher, "Password: "), SystemOutputCount(&u.launcher, SYSTEM_MANAGER_PROMPT)};
+}
+
+// Waits for the unit's next start-up after `seen`, logs in at the console
+// and gives it the settings after login.
+inline ::testing::AssertionResult FrontHostsUnitLoginAfter(frontHostsUnitT &u, const frontHostsBootsSeenT &seen,
+                                                           const std::string &settings)
+{
+    systemProcessT *launcher = &u.launcher;
+    if (!SystemOutputWait(launcher, " Switch startup complete", frontHostsUnitT::BOOT_LIMIT, seen.started + 1) ||
+        !SystemOutputWait(launcher, "login: ", frontHostsUnitT::BOOT_LIMIT, seen.logins + 1))
+        return ::testing::AssertionFailure() << "no start-up:\n" << SystemOutputGet(launcher);
+    if (!SystemInputWrite(launcher, "manager\r") ||
+        !SystemOutputWait(launcher, "Password: ", frontHostsUnitT::COMMAND_LIMIT, seen.passwords + 1) ||
+        !SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r") ||
+        !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, frontHostsUnitT::COMMAND_LIMIT, seen.prompts + 1))
+        return ::testing::AssertionFailure() << "no login:\n" << SystemOutputGet(launcher);
+    if (!settings.empty())
+        SystemCommand(launcher, settings, frontHostsUnitT::COMMAND_LIMIT);
+    return ::testing::AssertionSuccess();
+}
+
 // Resets the board with boardctl (`how`: "reset", or "power-cycle", which
 // also clears the scratch area), waits for the start-up that follows and
 // logs in at the console again, giving it the console settings after login.
@@ -258,25 +301,37 @@ inline ::testing::AssertionResult FrontHostsUnitReset(frontHostsUnitT &u,
                                                       const std::string &settings = "set asyn=0 page=off",
                                                       const std::string &how = "reset")
 {
-    systemProcessT *launcher = &u.launcher;
-    const size_t started = SystemOutputCount(launcher, " Switch startup complete");
-    const size_t logins = SystemOutputCount(launcher, "login: ");
-    const size_t passwords = SystemOutputCount(launcher, "Password: ");
-    const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
+    const frontHostsBootsSeenT seen = FrontHostsBootsSeen(u);
     const boardctlRunT reset = Boardctl({"--board", u.board, how});
     if (reset.status != 0)
         return ::testing::AssertionFailure() << how << " failed: " << reset.reply;
-    if (!SystemOutputWait(launcher, " Switch startup complete", frontHostsUnitT::BOOT_LIMIT, started + 1) ||
-        !SystemOutputWait(launcher, "login: ", frontHostsUnitT::BOOT_LIMIT, logins + 1))
-        return ::testing::AssertionFailure() << "no start-up after the reset:\n" << SystemOutputGet(launcher);
-    if (!SystemInputWrite(launcher, "manager\r") ||
-        !SystemOutputWait(launcher, "Password: ", frontHostsUnitT::COMMAND_LIMIT, passwords + 1) ||
-        !SystemInputWrite(launcher, std::string(SYSTEM_MANAGER_PASSWORD) + "\r") ||
-        !SystemOutputWait(launcher, SYSTEM_MANAGER_PROMPT, frontHostsUnitT::COMMAND_LIMIT, prompts + 1))
-        return ::testing::AssertionFailure() << "no login after the reset:\n" << SystemOutputGet(launcher);
-    if (!settings.empty())
-        SystemCommand(launcher, settings, frontHostsUnitT::COMMAND_LIMIT);
-    return ::testing::AssertionSuccess();
+    return FrontHostsUnitLoginAfter(u, seen, settings);
+}
+
+// Ends the unit as a power loss does: SIGKILL to the launcher's process
+// group and to every process of the unit, so nothing gets a word out (no
+// goodbye on any protocol, a flash write under way cut short); the
+// namespaces, wires and board directory stay for FrontHostsUnitPowerOn.
+inline void FrontHostsUnitKill(frontHostsUnitT &u)
+{
+    if (u.launcher.pid > 0)
+        kill(-u.launcher.pid, SIGKILL);
+    SystemUnitKill(u.unitId);
+    SystemProcessEnd(&u.launcher);
+    u.booted = false;
+}
+
+// Boots a unit FrontHostsUnitKill ended on its board as the loss left it
+// and logs in at the console, giving it the settings after login.
+inline ::testing::AssertionResult FrontHostsUnitPowerOn(frontHostsUnitT &u,
+                                                        const std::string &settings = "set asyn=0 page=off")
+{
+    const frontHostsBootsSeenT seen = FrontHostsBootsSeen(u);
+    if (!FrontHostsLauncherStart(u))
+        return ::testing::AssertionFailure() << "the launcher did not start";
+    const ::testing::AssertionResult in = FrontHostsUnitLoginAfter(u, seen, settings);
+    u.booted = in;
+    return in;
 }
 
 // Powers the unit off and removes everything FrontHostsUnitStart made.

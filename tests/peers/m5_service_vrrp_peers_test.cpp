@@ -6,10 +6,10 @@
 // 1, preemption on) with U1 at priority 200 and U2 at the default 100, and
 // each host's default route is its LAN's virtual address, so a ping from A
 // to B crosses the virtual routers both ways. U1 boots its set-up from the
-// configuration file it wrote; it is power cycled under a `ping -i 0.2`
-// that loses no more than U2's master-down interval allows, and takes both
-// routers back when it returns. One boot for the file, as root; skipped
-// otherwise.
+// configuration file it wrote; it is power cycled, and later loses power
+// (its launcher ended by pid), each time under a `ping -i 0.2` that loses
+// no more than U2's master-down interval allows, and takes both routers
+// back when it returns. One boot for the file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,8 +43,10 @@ constexpr uint32_t VRIDS[] = {1, 2};
 // advertisement before U2 takes over.
 constexpr auto MASTER_DOWN = 3610ms;
 constexpr auto PING_INTERVAL = 200ms;
-// A ping lost to the takeover: the master-down interval, and a second for
-// the routers' timer ticks and the first forwarded packet's ARP.
+// Pings lost in a row to the takeover: U2's master-down interval (3 x
+// ADINTERVAL + (256 - 100) / 256 s, counted from U1's last advertisement,
+// which came before U1 went), and a second for the routers' timer ticks,
+// the first forwarded packet's ARP and what a loaded machine adds.
 constexpr int64_t TAKEOVER_LOSS = (MASTER_DOWN + 1s) / PING_INTERVAL + 1;
 // Pings lost while U1 preempts again: only its first packets, held for ARP.
 constexpr int64_t RETURN_LOSS = 3;
@@ -197,6 +199,47 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // U1, Master of both routers, loses power under the ping by `lose`,
+    // which returns once U1 is logged in again: U2 takes over both (its
+    // Master Periods count one more), U1 comes back with the set-up it
+    // booted from (SHOW VRRP's configuration and triggers read as before)
+    // and preempts both back, and the ping lost no more than the takeover
+    // and the preemption allow.
+    template <typename F> static void FailsOverAndBack(F lose)
+    {
+        ASSERT_TRUE(BothInState(U1, "MASTER"));
+        ASSERT_TRUE(BothInState(U2, "BACKUP"));
+        ASSERT_TRUE(Reaches());
+        int64_t periods[2];
+        std::string setUps[2];
+        for (size_t v = 0; v < 2; v++) {
+            periods[v] = VrrpCounter(Show(U2, VRIDS[v]), "Master Periods");
+            setUps[v] = VrrpSetUp(Show(U1, VRIDS[v]));
+            ASSERT_FALSE(setUps[v].empty()) << Show(U1, VRIDS[v]);
+        }
+
+        auto ping = PingStart();
+        ASSERT_TRUE(ping->WaitForOutput("icmp_seq=5 ", 10s));
+        ASSERT_TRUE(lose());
+        EXPECT_TRUE(BothInState(U1, "MASTER", RETURN_LIMIT));
+        EXPECT_TRUE(BothInState(U2, "BACKUP"));
+        const std::string pinged = PingEnd(ping);
+
+        for (size_t v = 0; v < 2; v++) {
+            const std::string shown = Show(U2, VRIDS[v]);
+            EXPECT_GE(VrrpCounter(shown, "Master Periods"), periods[v] + 1) << "U2 never took over\n" << shown;
+            EXPECT_EQ(VrrpSetUp(Show(U1, VRIDS[v])), setUps[v]) << "U1's router " << VRIDS[v] << " came back otherwise";
+        }
+        const pingLossT loss = PingLoss(pinged);
+        ASSERT_GT(loss.sent, 0) << pinged;
+        EXPECT_LE(loss.longestGap, TAKEOVER_LOSS) << pinged;
+        EXPECT_LE(loss.lost, TAKEOVER_LOSS + RETURN_LOSS) << pinged;
+        RecordProperty("longest_gap_pings", static_cast<int>(loss.longestGap));
+        RecordProperty("lost_pings", static_cast<int>(loss.lost));
+        // Through U1 again, every echo answered.
+        EXPECT_TRUE(Reaches());
+    }
+
     static inline bool routed_ = false;
 };
 
@@ -210,41 +253,13 @@ TEST_F(M5ServiceVrrpPeersTest, TheHostsReachEachOtherThroughTheMastersVirtualRou
 }
 
 // U1 power cycled under the ping: U2 takes over both routers within its
-// master-down interval, U1 boots its written set-up (SHOW VRRP's
-// configuration and triggers read as before), preempts both back, and the
-// ping lost no more than the takeover and the preemption allow; the file
-// written again after the boot is the same.
+// master-down interval, U1 boots its written set-up, preempts both back,
+// and the ping lost no more than the takeover and the preemption allow;
+// the file written again after the boot is the same.
 TEST_F(M5ServiceVrrpPeersTest, APowerCycledMasterCostsOnlyTheMasterDownIntervalAndTakesOverAgain)
 {
-    ASSERT_TRUE(BothInState(U1, "MASTER"));
-    ASSERT_TRUE(BothInState(U2, "BACKUP"));
-    ASSERT_TRUE(Reaches());
-    int64_t periods[2];
-    std::string setUps[2];
-    for (size_t v = 0; v < 2; v++) {
-        periods[v] = VrrpCounter(Show(U2, VRIDS[v]), "Master Periods");
-        setUps[v] = VrrpSetUp(Show(U1, VRIDS[v]));
-        ASSERT_FALSE(setUps[v].empty()) << Show(U1, VRIDS[v]);
-    }
-
-    auto ping = PingStart();
-    ASSERT_TRUE(ping->WaitForOutput("icmp_seq=5 ", 10s));
-    ASSERT_TRUE(FrontHostsUnitReset(Unit(U1), "set asyn=0 page=off", "power-cycle"));
-    EXPECT_TRUE(BothInState(U1, "MASTER", RETURN_LIMIT));
-    EXPECT_TRUE(BothInState(U2, "BACKUP"));
-    const std::string pinged = PingEnd(ping);
-
-    for (size_t v = 0; v < 2; v++) {
-        const std::string shown = Show(U2, VRIDS[v]);
-        EXPECT_GE(VrrpCounter(shown, "Master Periods"), periods[v] + 1) << "U2 never took over\n" << shown;
-        EXPECT_EQ(VrrpSetUp(Show(U1, VRIDS[v])), setUps[v]) << "U1's router " << VRIDS[v] << " came back otherwise";
-    }
-    const pingLossT loss = PingLoss(pinged);
-    ASSERT_GT(loss.sent, 0) << pinged;
-    EXPECT_LE(loss.longestGap, TAKEOVER_LOSS) << pinged;
-    EXPECT_LE(loss.lost, TAKEOVER_LOSS + RETURN_LOSS) << pinged;
-    // Through U1 again, every echo answered.
-    EXPECT_TRUE(Reaches());
+    ASSERT_NO_FATAL_FAILURE(
+        FailsOverAndBack([] { return FrontHostsUnitReset(Unit(U1), "set asyn=0 page=off", "power-cycle"); }));
 
     // What U1 booted from, written again, is the same file.
     EXPECT_TRUE(Takes(U1, std::string("create config=") + SECOND_FILE));
@@ -259,6 +274,20 @@ TEST_F(M5ServiceVrrpPeersTest, APowerCycledMasterCostsOnlyTheMasterDownIntervalA
     for (const char *vr : {"create vrrp=1 over=vlan10 ipaddress=198.18.80.254 priority=200",
                            "create vrrp=2 over=vlan20 ipaddress=198.18.82.254 priority=200"})
         EXPECT_TRUE(FrontHostsHas(file, vr)) << file;
+}
+
+// U1's launcher ended by pid under the ping, as a power loss: SIGKILL of
+// its process tree, so no priority-0 advertisement tells U2, which takes
+// over both routers within its master-down interval while U1 is off; U1
+// booted again on its board (its flash as the loss left it) preempts both
+// back.
+TEST_F(M5ServiceVrrpPeersTest, AMasterWhoseLauncherIsKilledCostsOnlyTheMasterDownIntervalAndTakesOverAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(FailsOverAndBack([] {
+        FrontHostsUnitKill(Unit(U1));
+        EXPECT_TRUE(BothInState(U2, "MASTER"));
+        return FrontHostsUnitPowerOn(Unit(U1));
+    }));
 }
 
 }  // namespace
