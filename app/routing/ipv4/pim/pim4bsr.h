@@ -206,6 +206,9 @@ void pim4SendC_RP_Adv(pim4BsrT *bsr);
 // The address of the first IP logical interface whose IP interface is up,
 // 0 when none.
 uint32_t pim4AnyInterfaceAddressGet();
+// The IP interface came up: a candidate BSR bound to it that was kept
+// configured while it was down starts as pending.
+void pim4CandBsrInterfaceUp(uint32_t ifIndex);
 
 // Receive handlers of the bootstrap and C-RP-Adv messages.
 void pim4RxBootstrap(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);

@@ -90,6 +90,19 @@ static void pim4CandBsrRestart_f(pim4BsrT *bsr)
     pim4EnableC_BSR(bsr->candBsrPreference);
 }
 
+void pim4CandBsrInterfaceUp(uint32_t ifIndex)
+{
+    pim4BsrT *bsr = &pim4Bsr_g;
+    // bsrHeard is set once the candidacy has started; before that it was
+    // only configured, its interface down.
+    if (bsr->candBsrEnabled == 0 || bsr->bsrHeard != 0 || bsr->candBsrInterfaceSet == 0 ||
+        bsr->candBsrIfIndex != ifIndex || bsr->candBsrAddress == 0 ||
+        ipLogIntIsUp(bsr->candBsrIfIndex, bsr->candBsrLogInt) == 0)
+        return;
+    pim4AddrTrace_f("pim4CandBsrInterfaceUp", "BSR interface up\r\n");
+    pim4CandBsrRestart_f(bsr);
+}
+
 void pim4InterfaceAddressBeingAdded(uint32_t ifIndex, uint32_t logIntNumber)
 {
     static const char OPERATION[] = "pim4InterfaceAddressBeingAdded";

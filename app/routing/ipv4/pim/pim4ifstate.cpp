@@ -1,6 +1,7 @@
 // A PIM interface coming up and going down with PIM and with its IP
 // interface, and the triggered Hello the IPv4 core asks for.
 #include "ipgip.h"
+#include "pim4bsr.h"
 #include "pim4dm.h"
 #include "pim4int.h"
 #include "pim4sm.h"
@@ -71,6 +72,8 @@ void pim4InterfaceDown(pim4InterfaceT *pimInt)
 
 void pim4InterfaceStateChange(uint32_t ifIndex, uint32_t up)
 {
+    if (up != 0)
+        pim4CandBsrInterfaceUp(ifIndex);
     if (pim4Enabled_g == 0)
         return;
     for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {

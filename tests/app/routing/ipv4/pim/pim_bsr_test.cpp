@@ -678,3 +678,33 @@ TEST_F(PimBsrTest, CandidateBsrAddressDeleted)
 }
 
 }  // namespace
+
+namespace {
+
+// A candidate BSR bound to an interface that was down when it was
+// configured (as at boot, the script running before the links come up)
+// starts as pending when that interface comes up, and is elected; another
+// interface coming up leaves it alone.
+TEST_F(PimBsrTest, CandidateBsrKeptForADownInterfaceStartsWhenItComesUp)
+{
+    pim4InterfaceT *pimInt = PimOn(10);
+    pim4InterfaceT *other = PimOn(20);
+    Bsr().candBsrEnabled = 1;  // configured, its interface down
+    Bsr().candBsrInterfaceSet = 1;
+    Bsr().candBsrIfIndex = pimInt->ifIndex;
+    Bsr().candBsrLogInt = pimInt->logIntNumber;
+    Bsr().candBsrAddress = pimInt->address;
+    pim4InterfaceStateChange(other->ifIndex, 1);
+    EXPECT_EQ(Bsr().state, PIM4_BSR_NO_INFO);
+    pim4InterfaceStateChange(pimInt->ifIndex, 0);
+    EXPECT_EQ(Bsr().state, PIM4_BSR_NO_INFO);
+    pim4InterfaceStateChange(pimInt->ifIndex, 1);
+    EXPECT_EQ(Bsr().state, PIM4_BSR_PENDING);
+    EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+    EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
+    // Up again while elected: the candidacy is not started over.
+    pim4InterfaceStateChange(pimInt->ifIndex, 1);
+    EXPECT_EQ(Bsr().state, PIM4_BSR_ELECTED);
+}
+
+}  // namespace
