@@ -69,6 +69,27 @@ TEST_F(ipgIgmpRouterTest, OnlyAQueryFromALowerAddressTakesTheQuerierRole)
 }
 
 // The checks of every received message: which counters it moves.
+// An interface made while IGMP runs, IGMP not enabled on it, is querier as
+// one that stood when IGMP was enabled is, and shows so.
+TEST_F(ipgIgmpRouterTest, AnInterfaceMadeWhileIgmpRunsStartsAsQuerier)
+{
+    vlanKeyT key{};
+    std::snprintf(key.name, sizeof key.name, "v2");
+    key.vid = 2;
+    int32_t status = 1;
+    vlanRecordT *vlan = vlanCreate(&key, 1, VLAN_TYPE_PORT, &status);
+    ASSERT_NE(vlan, nullptr);
+    vlanListAdd(vlan);
+    vlans_.push_back(vlan);
+    const ipIntT *vlan2 = VlanNetwork(2, ipgAddr(198, 18, 2, 1), 0xFFFFFF00)->ipInt;
+    ASSERT_NE(vlan2->igmp, nullptr);
+    EXPECT_EQ(vlan2->igmpConfigured, 0u);
+    EXPECT_EQ(vlan2->igmp->querier, 1u);
+    const std::string shown = Run("show ip igmp");
+    EXPECT_NE(shown.find("vlan2(DR)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Other Querier timeout"), std::string::npos) << shown;
+}
+
 TEST_F(ipgIgmpRouterTest, EachMessageMovesItsCounters)
 {
     using C = igmpCountersT;

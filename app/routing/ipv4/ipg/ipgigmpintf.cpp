@@ -49,6 +49,11 @@ void igmpInterfaceCreate(ipIntT *ipInt)
         record->snoop = vlan != nullptr ? vlan->igmpSnoop : nullptr;
     }
     ipInt->igmp = record;
+    // An interface made while IGMP runs starts as querier, as those that
+    // stood when it was enabled did: the state does not hang on the order
+    // of the commands.
+    if (igmpRunning_g != 0)
+        igmpQuerierBecome(ipInt->index);
 }
 
 void igmpInterfaceDelete(ipIntT *ipInt)
