@@ -4,6 +4,7 @@
 // the address comes.
 #include "ipgip.h"
 #include "pim4bsr.h"
+#include "pim4bsrint.h"
 #include "pim4cmd.h"
 #include "pim4int.h"
 #include "scr.h"
@@ -92,16 +93,18 @@ int32_t pim4CmdSetBSRCandidatePostHandler(cmdContextT *context, const utlCmdReco
     if (!pim4CmdGiven(params, PIM4_P_PREFERENCE) && !pim4CmdGiven(params, PIM4_P_HASHMASKLENGTH) && !interface)
         return pim4CmdError(context, PIM4_MSG_REQUIRED, pim4Text::PREFERENCE_OR_HASH);
     const bool elected = pim4Bsr_g.state == PIM4_BSR_ELECTED;
+    // Pending, the router holds itself as the BSR it will be elected as.
+    const bool self = elected || (pim4Bsr_g.state == PIM4_BSR_PENDING && pim4BsrIsSelf(&pim4Bsr_g));
     if (pim4CmdGiven(params, PIM4_P_HASHMASKLENGTH)) {
         pim4Bsr_g.candBsrHashMaskLen = params->hashMaskLength;
-        if (elected) {
+        if (self)
             pim4Bsr_g.bsrHashMaskLen = params->hashMaskLength;
+        if (elected)
             pim4RPSetUpdate(&pim4Bsr_g, 0, 1);
-        }
     }
     if (pim4CmdGiven(params, PIM4_P_PREFERENCE)) {
         pim4Bsr_g.candBsrPreference = params->priority;
-        if (elected) {
+        if (self) {
             pim4Bsr_g.bsrPriority = params->priority;
             pim4Bsr_g.bsrHashMaskLen = pim4Bsr_g.candBsrHashMaskLen;
         } else if (params->priority >= pim4Bsr_g.bsrPriority) {

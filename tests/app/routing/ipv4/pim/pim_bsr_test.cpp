@@ -707,4 +707,21 @@ TEST_F(PimBsrTest, CandidateBsrKeptForADownInterfaceStartsWhenItComesUp)
     EXPECT_EQ(Bsr().state, PIM4_BSR_ELECTED);
 }
 
+// SET PIM BSRCANDIDATE while pending changes the BSR the router holds
+// itself as, so it is elected with the preference and hash mask length
+// configured, as when ADD had given them.
+TEST_F(PimBsrTest, SetWhilePendingIsElectedWithTheNewPreference)
+{
+    pim4InterfaceT *pimInt = PimOn(10);
+    const std::string added = Run("add pim bsrcandidate interface=vlan10");
+    ASSERT_EQ(Bsr().state, PIM4_BSR_PENDING) << added;
+    const std::string set = Run("set pim bsrcandidate preference=9 hashmasklength=26");
+    EXPECT_EQ(Bsr().bsrPriority, 9u) << set;
+    EXPECT_EQ(Bsr().bsrHashMaskLen, 26u);
+    ASSERT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+    EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
+    EXPECT_EQ(Bsr().bsrPriority, 9u);
+    EXPECT_EQ(Bsr().bsrHashMaskLen, 26u);
+}
+
 }  // namespace
