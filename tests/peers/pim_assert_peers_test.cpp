@@ -8,8 +8,8 @@
 // member, and, by Hello (DR priority 0) and Join(*,G) crafted with scapy,
 // also a downstream PIM router whose RPF neighbour is U2. So both join
 // toward U1 and both forward hs's stream onto the LAN until the first
-// duplicate makes each send an Assert: equal routes, so the higher
-// address (U3) wins and U2 drops VLAN 20; hr then gets each datagram once.
+// duplicate starts the Asserts: equal routes, so the higher address (U3)
+// wins and U2 drops VLAN 20; hr then gets each datagram once.
 // One boot for the file, as root with tshark and scapy; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -92,12 +92,13 @@ protected:
             return ::testing::AssertionFailure() << "scapy did not send from hr: " << output;
         return ::testing::AssertionSuccess();
     }
-    // Unit k's count of sent Asserts on VLAN 20; -1 when not shown.
-    static int64_t AssertsSent(size_t k)
+    // Unit k's count of Asserts sent (`name` "outAssert") or received
+    // ("inAssert") on VLAN 20; -1 when not shown.
+    static int64_t Asserts(size_t k, const std::string &name)
     {
         const std::string shown = Command(k, "show pim counters");
         const size_t at = shown.find("vlan20:");
-        return at == std::string::npos ? -1 : IgmpCounter(shown, "outAssert", at);
+        return at == std::string::npos ? -1 : IgmpCounter(shown, name, at);
     }
     // The downstream line of unit k's PIM-SM route of hs's (S,G); empty
     // when there is no such route.
@@ -118,9 +119,8 @@ TEST_F(PimAssertPeersTest, EveryUnitListsItsNeighboursOnTheCablesAndTheLan)
 }
 
 // hr's join reaches U2 by Join/Prune and U3 by IGMP: both forward until
-// their Asserts, then only the winner U3.
-
-TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwardingOntoTheLan)
+// the Asserts, then only the winner U3.
+TEST_F(PimAssertPeersTest, TheFirstDuplicateStartsTheAssertsAndTheLoserStopsForwardingOntoTheLan)
 {
     ASSERT_TRUE(Neighbour(U2, U3_LAN, 30s));
     ASSERT_TRUE(Neighbour(U3, U2_LAN, 30s));
@@ -134,14 +134,25 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwa
         << Command(U2, "show pim route");
     EXPECT_NE(RouteGroupUntil(U3, GROUP, "    RPF Neighbour to RP .......... " + std::string(U1_TO_U3), 20s), "")
         << Command(U3, "show pim route");
-    const int64_t u2Before = AssertsSent(U2);
-    const int64_t u3Before = AssertsSent(U3);
+    const int64_t u2SentBefore = Asserts(U2, "outAssert");
+    const int64_t u2HeardBefore = Asserts(U2, "inAssert");
+    const int64_t u3SentBefore = Asserts(U3, "outAssert");
 
-    // The first stream: both forward until the Asserts settle it.
+    // The first stream: both forward until the Asserts settle it. U3 always
+    // asserts: on the duplicate it sees, or on U2's inferior Assert. U2
+    // asserts only when it sees U3's duplicate before U3's Assert reaches
+    // it; when the Assert comes first, U2 loses at once without one of its
+    // own, which a loaded host makes the likelier order. Either way U2 took
+    // part: it sent an Assert or heard U3's.
     auto first = FrontHostsCapture(Receiver(), "udp");
     ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 50, 0.02));
     const size_t firstSeen = IgmpDatagrams(FrontHostsCaptureEnd(first), GROUP);
-    EXPECT_TRUE(OspfWait([&] { return AssertsSent(U2) > u2Before && AssertsSent(U3) > u3Before; }, 10s))
+    EXPECT_TRUE(OspfWait(
+        [&] {
+            return Asserts(U3, "outAssert") > u3SentBefore &&
+                   (Asserts(U2, "outAssert") > u2SentBefore || Asserts(U2, "inAssert") > u2HeardBefore);
+        },
+        10s))
         << Command(U2, "show pim counters") << Command(U3, "show pim counters") << "hr saw " << firstSeen;
     EXPECT_TRUE(OspfWait([] { return FrontHostsHas(Downstream(U3), "vlan20"); }, 10s))
         << Command(U3, "show ip route multicast");
@@ -157,6 +168,7 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwa
     auto second = FrontHostsCapture(Receiver(), "udp");
     ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 300));
     EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 300u);
+    const bool u2Asserted = Asserts(U2, "outAssert") > u2SentBefore;
     PimCaptureEnd(capture);
     IgmpListenEnd(hr);
 
@@ -169,7 +181,9 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateMakesBothAssertAndTheLoserStopsForwa
         fromU2 = fromU2 || p.at("ip.src") == U2_LAN;
         fromU3 = fromU3 || p.at("ip.src") == U3_LAN;
     }
-    EXPECT_TRUE(fromU2 && fromU3) << PimPacketsText(packets);
+    // U2's Assert shows on the LAN exactly when its counter says it sent one.
+    EXPECT_TRUE(fromU3) << PimPacketsText(packets);
+    EXPECT_EQ(fromU2, u2Asserted) << PimPacketsText(packets);
 }
 
 }  // namespace
