@@ -147,18 +147,46 @@ uint32_t userPurge();
 
 // The account of that name (case ignored), or nullptr.
 userRecordT *userFindByName(const char *name);
-// The accounts in database order: the first for nullptr, else the one after
-// `previous`; nullptr past the last (or for a record not in the database).
-// A nonzero securityOfficer word marks a Security Officer.
+// The accounts in ascending order of name (bytes as signed characters, case
+// counting): the first for nullptr, else the one after `previous`; nullptr
+// past the last (or for a record not in the database). A nonzero
+// securityOfficer word marks a Security Officer.
 const userRecordT *userDatabaseList(const userRecordT *previous);
+// A new account: a copy of `filled` (its name set, 1 to 64 characters) put
+// into the database by name. Returns the stored record; nullptr when an
+// account of that name exists (case ignored) or the name is empty or
+// unterminated.
+userRecordT *userAccountAdd(const userRecordT *filled);
+// Removes the account and frees its record; a session logged in with it
+// keeps running without an account record. Returns 1, or 0 for a record
+// not in the database.
+uint32_t userAccountDelete(userRecordT *record);
+// Every account freed and the built-in one made again (PURGE USER).
+void userAccountsClear();
+// The number of accounts.
+uint32_t userAccountCount();
+// The built-in account: made with the default password when no account
+// "manager" exists; an existing one that is user class or disabled becomes
+// an enabled manager again with its password kept.
+void userDefaultManagerCreate();
+// The default password's digest stored into "manager" when it exists;
+// defaultAcctRecoveries is counted either way.
+void userDefaultManagerPasswordSet();
 // Successful logins counted since start-up or the last purge.
 uint32_t userLoginCount();
 
 // The working security settings and the global counters.
 const userSecurityParamsT *userSecurityParamsGet();
 userCountersT *userCountersGet();
-// Replaces the working settings (each already in range) and re-sets the
-// TTY lockout and security-command queue timeouts. Returns 1.
+// All seventeen global counters to 0.
+void userGlobalCountersClear();
+// Writes the default settings into `params`.
+void userSecurityParamsDefault(userSecurityParamsT *params);
+// Copies the staging copy `params` (the working settings with the changes
+// of a command) over the working settings and re-sets the fixed timeouts of
+// the lockout, security-delay and TACACS queues, so running timers expire
+// at the new timeout. Returns 1; 0, with nothing changed, when a value is
+// outside its range.
 uint32_t userSecurityParamsApply(const userSecurityParamsT *params);
 
 // ---------------------------------------------------------------- authentication service
@@ -300,13 +328,42 @@ uint32_t userHexPasswordImport(uint8_t *password, const char *text);
 uint32_t userHexPasswordCheck(const char *text);
 // The first 16 bytes of the account's password (nothing for no record).
 void userPasswordDigestGet(const userRecordT *record, uint8_t *digest);
+// Stores a clear password of up to 32 characters in the form of the
+// account's class: the digest for manager class, else the masked form.
+// Returns 1; 0, with nothing changed, for a longer one.
+uint32_t userPasswordStore(userRecordT *record, const char *text, uint32_t length);
+// After a change of class: a masked password of an account now manager
+// class is replaced by its digest. Returns 1; 0 when a user-class account
+// holds a digest, which gives no clear text back (it needs a new password).
+uint32_t userPasswordClassChange(userRecordT *record);
+// The configuration forms of a stored password: the digest as 32 lower-case
+// hexadecimal digits and "ff", the masked form as the 64 digits of
+// userHexKeyEncode; the older masked form is 32 digits.
+inline constexpr uint32_t USER_PASSWORD_FORM_DIGEST_LENGTH = 34;
+inline constexpr uint32_t USER_PASSWORD_FORM_MASKED_LENGTH = 64;
+inline constexpr uint32_t USER_PASSWORD_FORM_MAX = 64;
+// Writes the account's password in its configuration form and a NUL;
+// returns the form's length.
+uint32_t userPasswordFormWrite(const userRecordT *record, char (&text)[USER_PASSWORD_FORM_MAX + 1]);
+// userPasswordFormRead's answers.
+inline constexpr uint32_t USER_FORM_INVALID = 0;  // a stored form's length, but not its digits
+inline constexpr uint32_t USER_FORM_STORED = 1;
+inline constexpr uint32_t USER_FORM_CLEAR = 2;    // no stored form: the text is a clear password
+// Reads a password value of a configuration (`length` characters): the
+// digest form, the 64-digit masked form, or the older 32-digit form when it
+// yields printable characters, stored into the account (a masked form as
+// its digest for a manager-class account). Any other text of up to 32
+// characters is USER_FORM_CLEAR; a longer one, or bad digits in the digest
+// or 64-digit form, USER_FORM_INVALID with the account unchanged.
+uint32_t userPasswordFormRead(userRecordT *record, const char *text, uint32_t length);
 // For a session logged in with a local account: its address, netmask and
 // MTU, and 1; else 0.
 uint32_t userAddressGet(uint32_t tty, uint32_t *address, uint32_t *netmask, uint32_t *mtu);
 // For a session logged in with a local account: adds the session's byte
 // counts to the account's.
 void userByteCountAdd(uint32_t tty, uint32_t bytesSent, uint32_t bytesReceived);
-// The number of accounts with radiusBackup set.
+// The number of accounts with radiusBackup set, counted at each call so it
+// follows every change of the flag.
 uint32_t userRadiusBackupCount();
 
 // ---------------------------------------------------------------- login

@@ -1,8 +1,7 @@
-// The User module's life: its initialiser, its purge, the queue timeouts
-// derived from the security settings and its numbered messages.
+// The User module's life: its initialiser, its purge and its numbered
+// messages.
 #include <array>
 
-#include "tty_login.h"
 #include "user.h"
 #include "userint.h"
 #include "utlmsg.h"
@@ -29,19 +28,10 @@ void userMessagesInstall()
     utlMsgModuleTableSet(USER_MODULE_ID, utlMsgTableT(messages_f.data(), messages_f.size()));
 }
 
-void userQueueTimeoutsSet()
-{
-    const userSecurityParamsT *params = userSecurityParamsGet();
-    const uint32_t lockoutTicks = params->lockoutPeriod * USER_TICKS_PER_SECOND;
-    userLockoutQueueTimeoutSet(lockoutTicks);
-    userFailureQueueTimeoutSet(lockoutTicks);
-    ttyLockoutQueueTimeoutSet(lockoutTicks);
-    ttySecurityQueueTimeoutSet(params->secureDelay * USER_TICKS_PER_SECOND);
-}
-
 uint32_t userModuleInit()
 {
     userDatabaseInit();
+    userSecurityParamsReset();
     userLockoutInit();
     userFailuresInit();
     userLoginInit();
@@ -55,6 +45,7 @@ uint32_t userPurge()
     userLockoutPurge();
     userFailuresPurge();
     userDatabasePurge();
+    userSecurityParamsReset();
     userQueueTimeoutsSet();
     return 0;
 }

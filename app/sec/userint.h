@@ -10,12 +10,30 @@
 const char *userManagerPasswordDefaultGet();
 // The 16-byte MD5 digest of `length` bytes of text.
 void userPasswordDigest(const char *text, uint32_t length, uint8_t *digest);
-// 1 when the text is the account's password, else 0.
+// 1 when the text is the account's password (either stored form), else 0.
 uint32_t userPasswordCheck(const userRecordT *record, const char *text, uint32_t length);
+
+// The fixed values of the masked forms. Configurations written by any image
+// hold passwords under them, so they never change. They hide a password
+// from a casual look only: anyone who reads this file can undo them.
+inline constexpr uint8_t USER_PASSWORD_MASK[USER_PASSWORD_SIZE] = {
+    0x5c, 0x2e, 0xb1, 0x47, 0x93, 0x0d, 0xe8, 0x76, 0x3a, 0xc4, 0x19, 0x6f, 0xa2, 0x58, 0xd7, 0x81,
+    0x34, 0xfb, 0x0e, 0x69, 0xc5, 0x92, 0x27, 0x4d, 0xb8, 0x13, 0x7a, 0xe6, 0x51, 0x9c, 0x2f, 0xd0};
+// The older 16-byte form: its own mask, and the six digit positions its
+// writer exchanged in a cycle (the digit at position i moved to i + 1).
+inline constexpr uint32_t USER_OLD_FORM_SIZE = 16;
+inline constexpr uint32_t USER_OLD_FORM_TEXT_LENGTH = 2 * USER_OLD_FORM_SIZE;
+inline constexpr uint8_t USER_OLD_FORM_MASK[USER_OLD_FORM_SIZE] = {
+    0xa7, 0x3c, 0x61, 0xf2, 0x08, 0x9d, 0x54, 0xbe, 0x1b, 0xe3, 0x76, 0x4a, 0xc9, 0x25, 0x8f, 0x30};
+inline constexpr uint32_t USER_OLD_FORM_CYCLE_LENGTH = 6;
+inline constexpr uint32_t USER_OLD_FORM_CYCLE[USER_OLD_FORM_CYCLE_LENGTH] = {3, 17, 8, 29, 12, 22};
 
 // The account database: fresh at start-up, back to "manager" alone at purge.
 void userDatabaseInit();
 void userDatabasePurge();
+// The working settings back to their defaults (the queue timeouts are left
+// to userQueueTimeoutsSet).
+void userSecurityParamsReset();
 
 // Ticks of the module's 100 ms timer queues in a second.
 inline constexpr uint32_t USER_TICKS_PER_SECOND = 10;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mono.h"
+#include "sec_test_setup.h"
 #include "sys.h"
 #include "tty.h"
 #include "user.h"
@@ -60,12 +61,7 @@ class userTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static bool initialised = false;
-        if (!initialised) {
-            monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-            sysUtilitiesInitialise();
-            initialised = true;
-        }
+        secTestUtilitiesReady();
     }
     void SetUp() override
     {
@@ -107,8 +103,8 @@ TEST_F(userTest, StartUpAndPurgeLeaveOnlyManagerWithTheDefaultPassword)
     EXPECT_EQ(userFindByName("manage"), nullptr);
 
     manager->disabled = 1;
-    const userSecurityParamsT changed{3, 5, 2, 10};
-    userSecurityParamsApply(&changed);
+    const userSecurityParamsT changed{3, 5, 2, 10, 8, 1, 2};
+    ASSERT_EQ(userSecurityParamsApply(&changed), 1u);
     userCountersGet()->loginLockouts = 4;
     userPurge();
     manager = userFindByName("manager");
@@ -121,6 +117,9 @@ TEST_F(userTest, StartUpAndPurgeLeaveOnlyManagerWithTheDefaultPassword)
     EXPECT_EQ(params->lockoutPeriod, 600u);
     EXPECT_EQ(params->managerPasswordFail, 3u);
     EXPECT_EQ(params->secureDelay, 60u);
+    EXPECT_EQ(params->minPasswordLength, 6u);
+    EXPECT_EQ(params->tacacsRetries, 3u);
+    EXPECT_EQ(params->tacacsTimeout, 5u);
 }
 
 TEST_F(userTest, ManagerPasswordSettingTakesOnlySixLowerCaseLetters)
