@@ -65,7 +65,7 @@ void serialOf_f(const boardRecordT *base, uint8_t (&serial)[COR_STK_SERIAL_SIZE]
 // designated master, or when this unit already holds it.
 uint32_t timeSourceOf_f()
 {
-    if (!(stkMain_g.startupComplete != 0) || stkApiGetHostCount() <= 1)
+    if (stkApiStartupCompleteFlagGet() == 0 || stkApiGetHostCount() <= 1)
         return 0;
     const uint32_t claimed = corStkGetTimeSourceHost();
     const uint32_t own = stkApiOwnHostId();
@@ -144,7 +144,7 @@ bool corStkRefreshBoard()
     corStkBoardEncode(board, data);
     if (stkMain_g.interface != nullptr)
         stkApiSdrAdd(COR_STK_BOARD_TYPE, stkMain_g.interface->vid, 0, nullptr, data, sizeof data, true);
-    if (stkApiIsDesignatedMaster() && (stkMain_g.startupComplete != 0) && !corStkAddThisHostTimeSync(false))
+    if (stkApiIsDesignatedMaster() && stkApiStartupCompleteFlagGet() != 0 && !corStkAddThisHostTimeSync(false))
         stkUtilTrace(__func__, "corStkAddThisHostTimeSync failed - no time sync");
     return true;
 }
@@ -184,7 +184,7 @@ void corStkAddBoard(stkSdrT *record)
         announce_f(STK_MSG_HOST_ADDED, "Stacking host id:%u added to stack", host);
         if (host == stkApiGetDesignatedMaster())
             bootScriptAdopt_f(board);
-        stkMainStartupTimerRestart();
+        stkApiStartupCompleteRestart();
     }
     snmpStkReElectDefaultSnmpHost();
 }

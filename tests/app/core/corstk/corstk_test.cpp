@@ -31,6 +31,51 @@ TEST_F(CorStkTest, AJoiningHostIsAnnouncedOnceAndItsLeavingAgainAndTheSnmpHostFo
     EXPECT_TRUE(LogTexts().empty()) << "a host that is not present leaves nothing to announce";
 }
 
+// Runs the 100 ms tick queue `ticks` times, expiries included.
+void Ticks100ms(uint32_t ticks)
+{
+    for (uint32_t i = 0; i < ticks; ++i) {
+        sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS);
+        utlTimerProcess();
+        for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+            utlTimerProcess();
+    }
+}
+
+// The start-up-complete flag turns 1 only when a whole timeout (own host id
+// plus 100 ticks) has passed since the last board with a new host id
+// joined; a board already known does not start it again.
+TEST_F(CorStkTest, StartupCompleteWaitsAWholeTimeoutAfterTheLastNewBoard)
+{
+    const uint32_t timeout = OWN_HOST + 100;
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u) << "no board has joined yet";
+    Ticks100ms(timeout + 5);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u) << "the timer starts only with a join";
+
+    heldT five = Held(COR_STK_BOARD_TYPE, 5, BoardData());
+    heldT six = Held(COR_STK_BOARD_TYPE, 6, BoardData());
+    Join(five);
+    Ticks100ms(60);
+    Join(six);
+    Ticks100ms(50);
+    Join(five);  // known already
+    Ticks100ms(timeout - 51);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u) << "one tick short of six's whole timeout";
+    Ticks100ms(1);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 1u);
+    EXPECT_FALSE(utlTimerIsRunning(&stkMain_g.startupTimer));
+
+    stkApiStartupCompleteFlagSet(0);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u);
+    stkApiStartupCompleteFlagSet(7);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 1u);
+    stkApiStartupCompleteRestart();
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u);
+    stkMainDisable(0);
+    Ticks100ms(timeout + 5);
+    EXPECT_EQ(stkApiStartupCompleteFlagGet(), 0u) << "disabling stops the timer and keeps the flag";
+}
+
 TEST_F(CorStkTest, BoardRecordsThatFailTheirChecksChangeNoHost)
 {
     std::vector<uint8_t> badTag = BoardData();

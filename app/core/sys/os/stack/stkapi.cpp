@@ -405,6 +405,22 @@ uint32_t stkApiGetBackupMaster()
 
 uint32_t stkApiOwnHostId() { return stkMain_g.enabled != 0 ? stkMain_g.ownHostId : 0; }
 
+void stkApiStartupCompleteFlagSet(uint32_t value)
+{
+    stkMain_g.startupComplete = value != 0 ? 1 : 0;
+}
+
+void stkApiStartupCompleteRestart()
+{
+    stkApiStartupCompleteFlagSet(0);
+    stkTimerStart(&stkMain_g.startupTimer, stkMain_g.ownHostId + STK_STARTUP_TICKS_BASE);
+}
+
+uint32_t stkApiStartupCompleteFlagGet()
+{
+    return stkMain_g.startupComplete;
+}
+
 uint32_t stkApiStackIdGet() { return stkMain_g.stackId; }
 
 bool stkApiIsEnabled() { return stkMain_g.enabled != 0; }

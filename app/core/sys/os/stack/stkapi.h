@@ -180,6 +180,21 @@ uint32_t stkApiOwnHostId();
 // The stack id carried in every packet (1..16).
 uint32_t stkApiStackIdGet();
 
+// ---------------------------------------------------------------- start-up complete
+
+// The start-up-complete flag: 1 once the start-up-complete timer has run
+// out since the last board joined; 0 before any board joined and while a
+// newly joined board's timeout runs. Only then may this unit source the
+// stack's time.
+// Sets the flag: 1 for any value but 0.
+void stkApiStartupCompleteFlagSet(uint32_t value);
+// A board with a new host id joined: the flag to 0 and the timer started
+// again with its whole timeout (this unit's host id plus 100 ticks of
+// 100 ms).
+void stkApiStartupCompleteRestart();
+// The flag, 0 or 1.
+uint32_t stkApiStartupCompleteFlagGet();
+
 // stkApiIsEnabled, stkApiEnabledSet, stkApiStackVlanGet/Set live in sysmod.h.
 
 // ---------------------------------------------------------------- SNMP host

@@ -442,9 +442,6 @@ void stkMainElectDesignatedMaster(stkInterfaceT *interface, uint32_t event);
 // 0 no change, 1 a change not involving id, 2 id newly declared, 3 id no longer declared.
 uint32_t stkMainDeclarationChange(uint32_t oldId, uint32_t newId, uint32_t id);
 void stkMainStartupCompleteTimerCallback(uintptr_t argument);
-// Clears start-up complete and (re)starts its timer: (own host id + 100) ticks
-// of 100 ms; the board-record owner calls it whenever a board record is added.
-void stkMainStartupTimerRestart();
 // The calls into the owners of record types (stkmainowners): each owner's
 // initialiser attaching its types, in the order board records, stacked
 // commands, web GUI, file distribution, configuration synchronisation,

@@ -193,9 +193,3 @@ void stkMainStartupCompleteTimerCallback(uintptr_t)
     if (!stkMainOwnersStartupComplete())
         stkUtilTrace("stkMainStartupCompleteTimerCallback", "corStkStartupComplete failed");
 }
-
-void stkMainStartupTimerRestart()
-{
-    stkMain_g.startupComplete = 0;
-    stkTimerStart(&stkMain_g.startupTimer, stkMain_g.ownHostId + STK_STARTUP_TICKS_BASE);
-}
