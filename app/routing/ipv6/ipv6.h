@@ -30,6 +30,10 @@ void ipv6Service();
 // (0: off).
 extern uint32_t ipv6Enabled_g;
 extern uint32_t ipv6DebugHandle_g;
+// The IPv6 interface of an interface id that holds at least one IPv6
+// address; 0 when there is none. No interface carries IPv6 in this image,
+// so the answer is always 0.
+uint32_t ipv6IfIndexToInterface(uint32_t interfaceId);
 inline constexpr uint32_t IPV6_MSG_BAD_ADDRESS = 257;
 inline constexpr uint32_t IPV6_MSG_RESOLVED = 280;
 inline constexpr uint32_t IPV6_MSG_RESOLVE_FAILED = 288;
