@@ -3,6 +3,7 @@
 #include <array>
 
 #include "user.h"
+#include "user_rso.h"
 #include "userint.h"
 #include "utlmsg.h"
 
@@ -35,6 +36,7 @@ uint32_t userModuleInit()
     userLockoutInit();
     userFailuresInit();
     userLoginInit();
+    userRsoInit();
     userMessagesInstall();
     userQueueTimeoutsSet();
     return 0;

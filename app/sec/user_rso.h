@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "user.h"
+
 // Check codes of userRsoCheck. A request that carries a network peer
 // address is checked like telnet whatever road it came by (the web GUI's
 // among them), so USER_RSO_OTHER_SESSION is left to sessions without one.
@@ -43,12 +45,18 @@ inline constexpr uint32_t USER_RSO_EXISTS = 5;
 inline constexpr uint32_t USER_RSO_NOT_FOUND = 6;
 inline constexpr uint32_t USER_RSO_ALREADY_OFF = 7;
 inline constexpr uint32_t USER_RSO_ALREADY_ON = 8;
+inline constexpr uint32_t USER_RSO_NO_MEMORY = 9;      // no record left for a new entry
 
-// Start-up and purge.
+// Start-up: the option off, both lists empty. The module's purge leaves
+// the option and the lists as they are.
 void userRsoInit();
-void userRsoPurge();
 // The list and the option, for ADD, DELETE, ENABLE, DISABLE and SHOW USER
-// RSO (the TTY names the user in the log).
+// RSO (the TTY names the user in the log). Add: USER_RSO_OK (appended at
+// the tail), USER_RSO_HOST_BITS (an IPv4 address with bits outside its
+// netmask, an IPv6 prefix longer than 128 bits or an unknown kind: the key
+// does not fit), USER_RSO_EXISTS or USER_RSO_NO_MEMORY. Delete: USER_RSO_OK
+// or USER_RSO_NOT_FOUND. Enable and disable: USER_RSO_OK, or
+// USER_RSO_ALREADY_ON / USER_RSO_ALREADY_OFF with nothing logged.
 uint32_t userRsoAdd(uint32_t tty, const userRsoKeyT *key);
 uint32_t userRsoDelete(uint32_t tty, const userRsoKeyT *key);
 uint32_t userRsoEnable(uint32_t tty);
@@ -56,10 +64,23 @@ uint32_t userRsoDisable(uint32_t tty);
 // The option and the whole list with the attempts (`all` 1), or the one
 // entry of `key`; 0, or USER_RSO_NOT_FOUND.
 uint32_t userRsoShow(uint16_t handle, uint32_t all, const userRsoKeyT *key);
-// The check at a security officer's login on the session.
+// The check at a security officer's login or security command on the
+// session: a check code. A telnet peer on no entry is counted in the list of
+// illegal attempts (at most 1000 peers are listed).
 uint32_t userRsoCheck(uint32_t tty);
-// The ACPT and RJCT records of a session whose peer matches an entry.
+// The check of an authentication request: as userRsoCheck for the session
+// of `tty`; when that is no asynchronous port, SSH or telnet session (or
+// there is none, tty 0), a request whose `peer` is a usable network address
+// is checked like telnet from that peer, and only one without a peer gets
+// USER_RSO_OTHER_SESSION. `peer` may be null.
+uint32_t userRsoRequestCheck(uint32_t tty, const userAddressT *peer);
+// The ACPT and RJCT records of a session whose peer matches an entry: the
+// entry's count and time, and the log record; nothing for another session.
 void userRsoAcceptRecord(uint32_t tty);
 void userRsoRejectRecord(uint32_t tty);
+// The same for a request checked by userRsoRequestCheck (`accepted` 1 for
+// ACPT, 0 for RJCT); `name` is the account asked for, logged when no telnet
+// session names its own user.
+void userRsoRequestRecord(uint32_t tty, const char *name, const userAddressT *peer, uint32_t accepted);
 // The RSO part of the module's configuration, written last.
 void userRsoConfigWrite(uint16_t handle);
