@@ -1,18 +1,23 @@
-// The terminal login dialogue against the local account database: the
-// login name, the password with echo off, the check, and the way back to
-// the login prompt after a failure; the completion of a login and the
-// logoff.
+// The terminal login dialogue: the login name, the password with echo
+// off, the request to the authentication service and its answer, the way
+// back to the login prompt after a failure, the completion of a login, the
+// synchronous check of other callers, and the logoff.
 #include <cctype>
+#include <initializer_list>
 #include <cstring>
 
 #include "log.h"
+#include "mono_app_main.h"
 #include "ping.h"
 #include "scr.h"
+#include "sys.h"
 #include "telnet.h"
 #include "tty.h"
 #include "tty_login.h"
 #include "user.h"
+#include "user_authint.h"
 #include "userint.h"
+#include "utldate.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 
@@ -21,38 +26,24 @@ namespace {
 // The source file stem the log records carry.
 constexpr char LOG_SOURCE[] = "user_login";
 
-// Input modes of the dialogue and the prompts that go with them.
+// Input modes of the dialogue and the prompts that go with them. While the
+// service has the request, lines are ignored.
 constexpr uint32_t MODE_NAME = 2;
 constexpr uint32_t MODE_PASSWORD = 3;
+constexpr uint32_t MODE_WAITING = 4;
 constexpr uint32_t PROMPT_LOGIN = 3;
 constexpr uint32_t PROMPT_PASSWORD = 4;
 
-// Login kinds a session records.
-constexpr uint8_t LOGIN_LOCAL = 1;
-constexpr uint8_t LOGIN_TACACS = 2;
-
-// The password is checked on its first characters only.
-constexpr uint32_t PASSWORD_MAX = 32;
-
-// Log records of logins (type USER_LOG_TYPE).
-constexpr uint32_t LOG_LON = 1;
 constexpr uint32_t LOG_LOOP = 8;
-constexpr uint32_t LOG_FAILED = 11;
 constexpr uint32_t LOG_SEVERITY_LOOP = 5;
 
-// Results of a check against the database, and their texts. An empty
-// password is refused before any check (not authenticated).
-constexpr uint32_t RESULT_NOT_AUTHENTICATED = 0;
-constexpr uint32_t RESULT_OK = 1;
-constexpr uint32_t RESULT_NO_USER = 2;
-constexpr uint32_t RESULT_BAD_PASSWORD = 3;
-constexpr const char *resultTexts_f[] = {"Not authenticated", "Ok", "No such user", "Bad password"};
-
 constexpr char LOOPBACK_MARK[] = " login: ";
-constexpr uint32_t SEC_OFF_MORE = 1;
-constexpr uint32_t SEC_OFF_FEWER = 2;
+constexpr char TEXT_NOT_AUTHORISED[] = "Not Authorised";
 
 uint32_t secOffCount_f = 0;
+// The TTY whose request the service has while userAuthenticateRequest has
+// not returned: its answer then is not a late one.
+uint32_t requesting_f = 0;
 
 bool loopbackSeen_f(const char *line)
 {
@@ -83,35 +74,6 @@ void loginPromptShow_f(uint32_t tty)
     ttyPromptPrint(tty);
 }
 
-void failureLog_f(uint32_t tty, const char *name, uint32_t result)
-{
-    const userDeviceNameT device = userDeviceNameGet(tty);
-    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, LOG_FAILED, USER_LOG_SEVERITY_NOTICE, name,
-                       tty, 0, "%s login failed on %s%u, reason:%s", name, device.word, device.number,
-                       resultTexts_f[result]);
-}
-
-// Checks the name and password against the local database.
-uint32_t localCheck_f(uint32_t tty, const char *name, const char *password, uint32_t length)
-{
-    userRecordT *record = userFindByName(name);
-    if (record == nullptr)
-        return RESULT_NO_USER;
-    if (record->disabled != 0 || record->login == 0) {
-        ++record->loginFails;
-        return RESULT_NO_USER;
-    }
-    if (userPasswordCheck(record, password, length) == 0) {
-        ++record->loginFails;
-        return RESULT_BAD_PASSWORD;
-    }
-    ttyLoggedInSet(tty, LOGIN_LOCAL);
-    ttySetUserEntry(tty, record);
-    return RESULT_OK;
-}
-
-// A failed login: back to the login prompt, the failure counted and
-// recorded. The session may be gone afterwards.
 // The session's login name, copied: the session may end while it is used.
 void loginNameCopy_f(uint32_t tty, char (&name)[USER_NAME_MAX + 1])
 {
@@ -120,40 +82,75 @@ void loginNameCopy_f(uint32_t tty, char (&name)[USER_NAME_MAX + 1])
     name[USER_NAME_MAX] = '\0';
 }
 
-void loginFailed_f(uint32_t tty, uint32_t result)
+// A failed login: counted and recorded, then back to the login prompt. The
+// failure is counted first: when it locks the device out, the lockout
+// notice comes before the prompt, and a session that its owner closed at
+// the lockout gets no prompt. An answer that came after the request was
+// sent finds the cursor elsewhere: the prompt is shown again later.
+void loginFailed_f(uint32_t tty, bool late)
 {
     char name[USER_NAME_MAX + 1];
     loginNameCopy_f(tty, name);
-    if (result != RESULT_NOT_AUTHENTICATED) {
-        userCountersT *counters = userCountersGet();
-        if (result == RESULT_NO_USER)
-            ++counters->unknownLoginNames;
-        else
-            ++counters->totalPwdFails;
-        failureLog_f(tty, name, result);
-    }
-    // The failure is counted first: when it locks the device out, the
-    // lockout notice comes before the prompt. A session that its owner
-    // closed at the lockout gets no prompt.
     ttyLoginAttemptRecord(tty, TTY_LOGIN_FAILED, name);
-    if (ttySessionExists(tty))
-        loginPromptShow_f(tty);
+    if (!ttySessionExists(tty))
+        return;
+    loginPromptShow_f(tty);
+    if (late) {
+        utlPrint(tty, "\r\n\r\n");
+        ttyPromptTimerStart(tty);
+    }
 }
 
-void loginSucceeded_f(uint32_t tty)
+void failureCount_f(uint32_t code)
 {
-    char name[USER_NAME_MAX + 1];
-    loginNameCopy_f(tty, name);
-    userLoginSuccess(tty, name, 0);
-    ++userCountersGet()->logins;
-    if (userRecordT *record = ttyGetUserEntry(tty); record != nullptr)
-        ++record->logins;
-    ttyDuplicateLoginWarn(name, tty);
+    userCountersT *counters = userCountersGet();
+    if (code == USER_AUTH_NO_SUCH_USER)
+        ++counters->unknownLoginNames;
+    else if (code == USER_AUTH_BAD_PASSWORD)
+        ++counters->totalPwdFails;
+}
+
+void loginSucceeded_f(uint32_t tty, const userAuthResultT *result, bool late)
+{
+    userLoginSuccess(tty, result->name, result->serviceType);
+    utlDateTimeT now{};
+    rtcDateTimeGet(&now);
+    ttyLoginTimeSet(tty, &now);
+    if (result->source != USER_METHOD_LOCAL && late)
+        ttyPromptTimerStart(tty);
+    userCountersT *counters = userCountersGet();
+    if (result->requester == USER_REQUESTER_LOGIN)
+        ++counters->logins;
+    else
+        ++counters->authentications;
+    ttyDuplicateLoginWarn(result->name, tty);
+}
+
+// The request of a terminal login: the session's name and the password,
+// the methods to ask, the answer to userLoginDone.
+void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_t length, uint32_t methods)
+{
+    userAuthRequestT request{};
+    request.tty = tty;
+    std::strncpy(request.name, name, USER_NAME_MAX);
+    std::memcpy(request.password, password, length);
+    request.methods = methods;
+    request.requester = USER_REQUESTER_LOGIN;
+    request.callbackArg = tty;
+    request.callback = userLoginDone;
+    // Waiting for the answer: no prompt, lines ignored.
+    ttyInputHandlerSet(tty, userLoginInput, MODE_WAITING);
+    ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+    requesting_f = tty;
+    userAuthenticateRequest(&request);
+    requesting_f = 0;
+    std::memset(request.password, 0, sizeof request.password);
 }
 
 // A login name: an empty line asks for the name again; a name longer than
 // any account's is refused at once as an unknown name would be (the log
-// record keeps its first characters); any other name asks for the password.
+// record keeps its first characters); any other name asks for the password,
+// through TACACS+ when its server gives the prompt.
 void nameInput_f(uint32_t tty, const char *line)
 {
     const uint32_t length = lineLength_f(line);
@@ -165,7 +162,14 @@ void nameInput_f(uint32_t tty, const char *line)
     std::memcpy(name, line, length > USER_NAME_MAX ? USER_NAME_MAX : length);
     ttyLoginNameSet(tty, name);
     if (length > USER_NAME_MAX) {
-        loginFailed_f(tty, RESULT_NO_USER);
+        ++userCountersGet()->unknownLoginNames;
+        userAuthFailureLog(tty, name, userAuthCodeText(USER_AUTH_NO_SUCH_USER));
+        loginFailed_f(tty, false);
+        return;
+    }
+    const userAuthMethodT &tacacsPlus = userAuthMethods_g.tacacsPlus;
+    if (tacacsPlus.serverCount != nullptr && tacacsPlus.serverCount() != 0) {
+        requestSend_f(tty, name, "", 0, USER_METHOD_TACACS_PLUS);
         return;
     }
     ttyInputHandlerSet(tty, userLoginInput, MODE_PASSWORD);
@@ -174,20 +178,64 @@ void nameInput_f(uint32_t tty, const char *line)
     ttyPromptPrint(tty);
 }
 
+// A password: checked on its first characters; an empty one is a failed
+// login that asks nobody.
 void passwordInput_f(uint32_t tty, const char *line)
 {
     uint32_t length = static_cast<uint32_t>(std::strlen(line));
-    length = length > PASSWORD_MAX ? PASSWORD_MAX : lineLength_f(line);
+    length = length > USER_PASSWORD_CHECKED ? USER_PASSWORD_CHECKED : lineLength_f(line);
     if (length == 0) {
-        loginFailed_f(tty, RESULT_NOT_AUTHENTICATED);
+        loginFailed_f(tty, false);
         return;
     }
-    const char *name = ttyLoginNameGet(tty);
-    const uint32_t result = localCheck_f(tty, name != nullptr ? name : "", line, length);
-    if (result == RESULT_OK)
-        loginSucceeded_f(tty);
-    else
-        loginFailed_f(tty, result);
+    char name[USER_NAME_MAX + 1];
+    loginNameCopy_f(tty, name);
+    requestSend_f(tty, name, line, length, USER_METHODS_ALL);
+}
+
+// The security-delay window of a session opened at login; a security
+// officer counts as logged in while it is open.
+void windowOpen_f(uint32_t tty, bool officer)
+{
+    ttySecOffActiveSet(tty, 1);
+    ttySecureDelayTimerStart(tty);
+    if (officer)
+        userSecOffCountUpdate(USER_SEC_OFF_MORE);
+}
+
+bool windowDue_f(bool manager, bool officer)
+{
+    const bool secure = monoAppSecurityMode_g != 0;
+    return (manager && !secure) || (officer && secure);
+}
+
+// The privilege of a login without a local account, by its kind.
+void remotePrivilegeSet_f(uint32_t tty, uint8_t kind, uint32_t serviceType)
+{
+    if (kind == USER_LOGIN_RADIUS) {
+        if (serviceType == USER_SERVICE_ADMINISTRATIVE) {
+            ttyPrivilegeSet(tty, 1);
+            ttySecurityOfficerSet(tty, 1);
+            windowOpen_f(tty, true);
+        } else if (serviceType == USER_SERVICE_NAS_PROMPT) {
+            ttyPrivilegeSet(tty, 1);
+            ttySecurityOfficerSet(tty, 0);
+            if (monoAppSecurityMode_g == 0)
+                windowOpen_f(tty, false);
+        }
+        return;
+    }
+    if (kind == USER_LOGIN_TACACS_PLUS) {
+        uint16_t privilege = 0;
+        uint16_t officer = 0;
+        ttyPrivilegeGet(tty, &privilege);
+        ttySecurityOfficerGet(tty, &officer);
+        if (windowDue_f(privilege != 0, officer != 0))
+            windowOpen_f(tty, officer != 0);
+        return;
+    }
+    ttyPrivilegeSet(tty, 0);
+    ttySecurityOfficerSet(tty, 0);
 }
 
 }  // namespace
@@ -199,7 +247,7 @@ void userLoginInit()
 
 uint32_t userLoginInput(uint32_t tty, const char *line)
 {
-    if (line == nullptr)
+    if (line == nullptr || ttyInputModeGet(tty) == MODE_WAITING)
         return 0;
     ttySetUserEntry(tty, nullptr);
     if (loopbackSeen_f(line)) {
@@ -222,27 +270,43 @@ uint32_t userLoginInput(uint32_t tty, const char *line)
     return 0;
 }
 
-uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
+void userLoginDone(uintptr_t argument, userAuthResultT *result)
 {
-    uint8_t method = 0;
-    ttyLoggedInGet(tty, &method);
+    const auto tty = static_cast<uint32_t>(argument);
+    const bool late = tty != requesting_f;
+    // The session may have ended while a server was asked.
+    if (!ttySessionExists(tty))
+        return;
+    if (result->code == USER_AUTH_OK && result->source == USER_METHOD_RADIUS &&
+        result->serviceType != USER_SERVICE_LOGIN && result->serviceType != USER_SERVICE_ADMINISTRATIVE &&
+        result->serviceType != USER_SERVICE_NAS_PROMPT) {
+        userAuthFailureLog(tty, result->name, TEXT_NOT_AUTHORISED);
+        result->code = USER_AUTH_BAD_PASSWORD;
+    }
+    if (result->code == USER_AUTH_OK) {
+        loginSucceeded_f(tty, result, late);
+        return;
+    }
+    failureCount_f(result->code);
+    loginFailed_f(tty, late);
+}
+
+uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t serviceType)
+{
+    uint8_t kind = 0;
+    ttyLoggedInGet(tty, &kind);
     const userDeviceNameT device = userDeviceNameGet(tty);
-    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, LOG_LON, USER_LOG_SEVERITY_NOTICE, name,
-                       tty, 0, "%s %slogin on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
-                       device.number);
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_LON, USER_LOG_SEVERITY_NOTICE,
+                       name, tty, 0, "%s %slogin on %s%u", name, kind == USER_LOGIN_TACACS ? "TACACS " : "",
+                       device.word, device.number);
     const userRecordT *record = ttyGetUserEntry(tty);
     if (record != nullptr) {
+        // The privilege brings the account's security-officer flag along.
         ttyPrivilegeSet(tty, record->manager);
-        // In normal mode a manager may use security commands for the
-        // security interval without giving the password again.
-        if (record->manager != 0) {
-            ttySecOffActiveSet(tty, 1);
-            ttySecureDelayTimerStart(tty);
-            if (record->securityOfficer != 0)
-                userSecOffCountUpdate(SEC_OFF_MORE);
-        }
+        if (windowDue_f(record->manager != 0, record->securityOfficer != 0))
+            windowOpen_f(tty, record->securityOfficer != 0);
     } else {
-        ttyPrivilegeSet(tty, 0);
+        remotePrivilegeSet_f(tty, kind, serviceType);
     }
     ttyEchoSet(tty, true);
     ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
@@ -262,6 +326,43 @@ uint32_t userLoginSuccess(uint32_t tty, const char *name, uint32_t)
     return 0;
 }
 
+uint32_t userLoginCheck(uint32_t tty, uintptr_t context, uint32_t requester, const char *name, const char *password,
+                        char *callbackOut)
+{
+    if (name == nullptr || name[0] == '\0' || password == nullptr || password[0] == '\0')
+        return USER_CHECK_UNKNOWN;
+    if (userRecordT *record = userFindByName(name); record != nullptr) {
+        if (record->disabled != 0 || record->login == 0) {
+            ++record->loginFails;
+            return USER_CHECK_UNKNOWN;
+        }
+        uint32_t length = static_cast<uint32_t>(std::strlen(password));
+        if (length > USER_PASSWORD_CHECKED)
+            length = USER_PASSWORD_CHECKED;
+        if (userPasswordCheck(record, password, length) == 0) {
+            ++record->loginFails;
+            return USER_CHECK_BAD_PASSWORD;
+        }
+        if (requester != USER_REQUESTER_PPP || tty != 0) {
+            ttyLoggedInSet(tty, USER_LOGIN_LOCAL);
+            ttySetUserEntry(tty, record);
+        }
+        if (callbackOut != nullptr)
+            std::strcpy(callbackOut, record->callbackNumber);
+        ++record->logins;
+        return USER_CHECK_ACCEPTED;
+    }
+    // A name the database does not hold: TACACS+, then TACACS, may take it.
+    for (const userAuthMethodT *method : {&userAuthMethods_g.tacacsPlus, &userAuthMethods_g.tacacs}) {
+        if (method->checkStart == nullptr || method->serverCount == nullptr || method->serverCount() == 0)
+            continue;
+        const uint32_t answer = method->checkStart(tty, context, requester, name, password);
+        if (answer != USER_CHECK_UNKNOWN)
+            return answer;
+    }
+    return USER_CHECK_UNKNOWN;
+}
+
 uint32_t userLogoff(uint32_t tty)
 {
     // The user's scripts, pings and trace routes end with the user.
@@ -274,20 +375,27 @@ uint32_t userLogoff(uint32_t tty)
     ttySecOffActiveGet(tty, &active);
     ttyPrivilegeSet(tty, 0);
     ttySecurityOfficerSet(tty, 0);
-    uint8_t method = 0;
-    ttyLoggedInGet(tty, &method);
-    if (method == 0)
+    uint8_t kind = 0;
+    ttyLoggedInGet(tty, &kind);
+    if (kind == 0)
         return 0;
-    const char *name = ttyLoginNameGet(tty);
+    const userAuthMethodsT &methods = userAuthMethods_g;
+    if (kind == USER_LOGIN_TACACS_PLUS && methods.tacacsPlus.logoff != nullptr)
+        methods.tacacsPlus.logoff(tty);
+    char name[USER_NAME_MAX + 1];
+    loginNameCopy_f(tty, name);
     const userDeviceNameT device = userDeviceNameGet(tty);
     logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_LOFF, USER_LOG_SEVERITY_NOTICE,
-                       name, tty, 0, "%s %slogoff on %s%u", name, method == LOGIN_TACACS ? "TACACS " : "", device.word,
-                       device.number);
+                       name, tty, 0, "%s %slogoff on %s%u", name, kind == USER_LOGIN_TACACS ? "TACACS " : "",
+                       device.word, device.number);
     if (officer != 0 && active != 0)
-        userSecOffCountUpdate(SEC_OFF_FEWER);
+        userSecOffCountUpdate(USER_SEC_OFF_FEWER);
     // The security interval belongs to the user who logs off.
     ttySecOffActiveSet(tty, 0);
     ttySecureDelayTimerStop(tty);
+    // A TACACS server hears of the logout (LOGOUT, or SLIPOFF after SLIPON).
+    if (kind == USER_LOGIN_TACACS && methods.tacacs.logoff != nullptr)
+        methods.tacacs.logoff(tty);
     ttyConnectionsRelease(tty);
     ttyEchoSet(tty, true);
     ttySecureSet(tty, ttySecureGet(tty));
@@ -302,10 +410,12 @@ uint32_t userLogoff(uint32_t tty)
 
 void userSessionEnded(uint32_t tty)
 {
-    // Only the local database answers logins, synchronously: no request of
-    // another method can be pending for the session, only a held security
-    // command.
     userSecurityCommandForget(tty);
+    // A method that waits for a server's answer for the session forgets it.
+    const userAuthMethodsT &methods = userAuthMethods_g;
+    for (const userAuthMethodT *method : {&methods.radius, &methods.tacacs, &methods.tacacsPlus})
+        if (method->sessionEnded != nullptr)
+            method->sessionEnded(tty);
 }
 
 userDeviceNameT userDeviceNameGet(uint32_t tty)
@@ -320,9 +430,9 @@ userDeviceNameT userDeviceNameGet(uint32_t tty)
 
 void userSecOffCountUpdate(uint32_t change)
 {
-    if (change == SEC_OFF_MORE)
+    if (change == USER_SEC_OFF_MORE)
         ++secOffCount_f;
-    else if (change == SEC_OFF_FEWER && secOffCount_f > 0)
+    else if (change == USER_SEC_OFF_FEWER && secOffCount_f > 0)
         --secOffCount_f;
 }
 

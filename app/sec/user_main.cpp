@@ -3,6 +3,7 @@
 #include <array>
 
 #include "user.h"
+#include "user_authint.h"
 #include "user_rso.h"
 #include "userint.h"
 #include "utlmsg.h"
@@ -37,6 +38,7 @@ uint32_t userModuleInit()
     userFailuresInit();
     userLoginInit();
     userRsoInit();
+    userAuthInit();
     userMessagesInstall();
     userQueueTimeoutsSet();
     return 0;

@@ -2,6 +2,9 @@
 // session's security window is closed is held, with its command record and
 // parameter block copied into pool buffers, until the session's user types
 // the password; the right one runs it, too many wrong ones log the user off.
+// A local account's password is checked here; a user logged in through a
+// server without a local account has it checked by that server, and the
+// command waits for the answer.
 #include <array>
 #include <cstring>
 
@@ -12,6 +15,7 @@
 #include "tty.h"
 #include "tty_login.h"
 #include "user.h"
+#include "user_authint.h"
 #include "userint.h"
 #include "utlmsg.h"
 #include "utlprint.h"
@@ -29,9 +33,6 @@ constexpr uint32_t MODE_PASSWORD = 0;
 constexpr uint32_t MODE_LOGOFF = 1;
 constexpr uint32_t INPUT_NORMAL = 0;
 constexpr uint32_t PROMPT_PASSWORD = 4;
-// The password is checked on its first characters only.
-constexpr uint32_t PASSWORD_MAX = 32;
-constexpr uint32_t SEC_OFF_MORE = 1;
 
 // Sessions that can be asked: every local TTY number.
 constexpr uint32_t HELD_TTY_LIMIT = 256;
@@ -44,6 +45,7 @@ struct heldT {
     cmdQueuedCommandT *record;     // pool buffer, or nullptr
     void *values;                  // pool buffer, or nullptr
     uint16_t tries;                // wrong passwords so far
+    bool waiting;                  // a server checks the password given
 };
 std::array<heldT, HELD_TTY_LIMIT> held_f{};
 
@@ -98,11 +100,12 @@ uint32_t passwordLength_f(const char *line)
     uint32_t length = static_cast<uint32_t>(std::strlen(line));
     while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n'))
         --length;
-    return length > PASSWORD_MAX ? PASSWORD_MAX : length;
+    return length > USER_PASSWORD_CHECKED ? USER_PASSWORD_CHECKED : length;
 }
 
 void wrongPassword_f(uint32_t tty, heldT *held)
 {
+    ++userCountersGet()->managerPwdFails;
     const uint16_t limit = userSecurityParamsGet()->managerPasswordFail;
     if (held->tries + 1 >= limit) {
         utlPrint(tty, TEXT_END);
@@ -115,20 +118,58 @@ void wrongPassword_f(uint32_t tty, heldT *held)
 
 // The right password: the window opens for a user entitled to it in the
 // unit's mode, then the held command runs.
-void rightPassword_f(uint32_t tty, const userRecordT *record, heldT *held)
+void rightPassword_f(uint32_t tty, bool manager, bool officer, heldT *held)
 {
     const bool secure = monoAppSecurityMode_g != 0;
-    if ((record->manager != 0 && !secure) || (record->securityOfficer != 0 && secure)) {
+    if ((manager && !secure) || (officer && secure)) {
         ttySecOffActiveSet(tty, 1);
         ttySecureDelayTimerStart(tty);
-        if (record->securityOfficer != 0)
-            userSecOffCountUpdate(SEC_OFF_MORE);
+        if (officer)
+            userSecOffCountUpdate(USER_SEC_OFF_MORE);
     }
     promptEnd_f(tty);
     heldT command = *held;
     *held = heldT{};
     command.handler(&command.context, command.argument);
     release_f(&command);
+}
+
+// The answer of the server that checked the password of a user without a
+// local account (argument: the TTY). A command forgotten meanwhile (its
+// session ended) waits for nothing.
+void serverAnswer_f(uintptr_t argument, userAuthResultT *result)
+{
+    const auto tty = static_cast<uint32_t>(argument);
+    heldT *held = heldOf_f(tty);
+    if (held == nullptr || !held->waiting)
+        return;
+    held->waiting = false;
+    if (result->code != USER_AUTH_OK) {
+        wrongPassword_f(tty, held);
+        return;
+    }
+    uint16_t privilege = 0;
+    uint16_t officer = 0;
+    ttyPrivilegeGet(tty, &privilege);
+    ttySecurityOfficerGet(tty, &officer);
+    rightPassword_f(tty, privilege != 0, officer != 0, held);
+}
+
+// Asks the servers for the password of the session's user. The request
+// names no session: the session's own login stays the server's only one.
+void serverCheck_f(uint32_t tty, const char *line, uint32_t length, heldT *held)
+{
+    userAuthRequestT request{};
+    const char *name = ttyLoginNameGet(tty);
+    std::strncpy(request.name, name != nullptr ? name : "", USER_NAME_MAX);
+    std::memcpy(request.password, line, length);
+    request.methods = USER_METHOD_TACACS | USER_METHOD_TACACS_PLUS;
+    request.requester = USER_REQUESTER_TTY;
+    request.callbackArg = tty;
+    request.callback = serverAnswer_f;
+    held->waiting = true;
+    userAuthenticateRequest(&request);
+    std::memset(request.password, 0, sizeof request.password);
 }
 
 void securityLogoff_f(uint32_t tty, heldT *held)
@@ -192,16 +233,29 @@ uint32_t userSecurityPasswordInput(uint32_t tty, const char *line)
         promptEnd_f(tty);
         return 0;
     }
+    // Lines typed while a server checks the password are not passwords.
+    if (held->waiting)
+        return 0;
     if (ttyInputModeGet(tty) == MODE_LOGOFF) {
         securityLogoff_f(tty, held);
         return 0;
     }
-    const userRecordT *record = ttyGetUserEntry(tty);
     const uint32_t length = passwordLength_f(line);
-    if (record == nullptr || length == 0 || userPasswordCheck(record, line, length) == 0) {
-        wrongPassword_f(tty, held);
+    const userRecordT *record = ttyGetUserEntry(tty);
+    if (record == nullptr) {
+        if (length == 0)
+            wrongPassword_f(tty, held);
+        else
+            serverCheck_f(tty, line, length, held);
         return 0;
     }
-    rightPassword_f(tty, record, held);
+    char password[USER_PASSWORD_CHECKED + 1] = "";
+    std::memcpy(password, line, length);
+    const uint32_t answer = userLoginCheck(tty, 0, USER_REQUESTER_TTY, record->name, password, nullptr);
+    std::memset(password, 0, sizeof password);
+    if (answer == USER_CHECK_ACCEPTED)
+        rightPassword_f(tty, record->manager != 0, record->securityOfficer != 0, held);
+    else
+        wrongPassword_f(tty, held);
     return 0;
 }
