@@ -2,6 +2,7 @@
 // off, the request to the authentication service and its answer, the way
 // back to the login prompt after a failure, the completion of a login, the
 // synchronous check of other callers, and the logoff.
+#include <array>
 #include <cctype>
 #include <initializer_list>
 #include <cstring>
@@ -44,6 +45,19 @@ uint32_t secOffCount_f = 0;
 // The TTY whose request the service has while userAuthenticateRequest has
 // not returned: its answer then is not a late one.
 uint32_t requesting_f = 0;
+// Each login request's serial travels with its TTY in the callback's
+// argument; a session keeps the serial of the request it waits for. An
+// answer for a session that ended, or for an earlier request of its TTY
+// number, finds another serial (or a session not waiting) and is dropped:
+// it never logs in whoever has the number now.
+std::array<uint32_t, TTY_LIMIT> waitingFor_f{};
+uint32_t serial_f = 0;
+static_assert(sizeof(uintptr_t) >= 2 * sizeof(uint32_t));
+
+uintptr_t argumentOf_f(uint32_t tty, uint32_t serial)
+{
+    return (static_cast<uintptr_t>(serial) << 32) | tty;
+}
 
 bool loopbackSeen_f(const char *line)
 {
@@ -130,13 +144,17 @@ void loginSucceeded_f(uint32_t tty, const userAuthResultT *result, bool late)
 // the methods to ask, the answer to userLoginDone.
 void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_t length, uint32_t methods)
 {
+    if (tty >= TTY_LIMIT)
+        return;
     userAuthRequestT request{};
     request.tty = tty;
     std::strncpy(request.name, name, USER_NAME_MAX);
     std::memcpy(request.password, password, length);
     request.methods = methods;
     request.requester = USER_REQUESTER_LOGIN;
-    request.callbackArg = tty;
+    serial_f = serial_f == UINT32_MAX ? 1 : serial_f + 1;
+    waitingFor_f[tty] = serial_f;
+    request.callbackArg = argumentOf_f(tty, serial_f);
     request.callback = userLoginDone;
     // Waiting for the answer: no prompt, lines ignored.
     ttyInputHandlerSet(tty, userLoginInput, MODE_WAITING);
@@ -272,11 +290,12 @@ uint32_t userLoginInput(uint32_t tty, const char *line)
 
 void userLoginDone(uintptr_t argument, userAuthResultT *result)
 {
-    const auto tty = static_cast<uint32_t>(argument);
-    const bool late = tty != requesting_f;
-    // The session may have ended while a server was asked.
-    if (!ttySessionExists(tty))
+    const auto tty = static_cast<uint32_t>(argument & UINT32_MAX);
+    const auto serial = static_cast<uint32_t>(argument >> 32);
+    if (tty >= TTY_LIMIT || serial == 0 || waitingFor_f[tty] != serial || ttyInputModeGet(tty) != MODE_WAITING)
         return;
+    waitingFor_f[tty] = 0;
+    const bool late = tty != requesting_f;
     if (result->code == USER_AUTH_OK && result->source == USER_METHOD_RADIUS &&
         result->serviceType != USER_SERVICE_LOGIN && result->serviceType != USER_SERVICE_ADMINISTRATIVE &&
         result->serviceType != USER_SERVICE_NAS_PROMPT) {
@@ -288,6 +307,10 @@ void userLoginDone(uintptr_t argument, userAuthResultT *result)
         return;
     }
     failureCount_f(result->code);
+    // A method that marked the session logged in before the answer was
+    // refused here leaves no login behind.
+    ttyLoggedInSet(tty, 0);
+    ttySetUserEntry(tty, nullptr);
     loginFailed_f(tty, late);
 }
 
@@ -410,6 +433,8 @@ uint32_t userLogoff(uint32_t tty)
 
 void userSessionEnded(uint32_t tty)
 {
+    if (tty < TTY_LIMIT)
+        waitingFor_f[tty] = 0;
     userSecurityCommandForget(tty);
     // A method that waits for a server's answer for the session forgets it.
     const userAuthMethodsT &methods = userAuthMethods_g;

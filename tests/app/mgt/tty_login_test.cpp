@@ -20,6 +20,7 @@
 #include "tty_login.h"
 #include "tty_owner.h"
 #include "user.h"
+#include "user_authint.h"
 #include "utlpkt.h"
 #include "utlprint.h"
 #include "utltimer.h"
@@ -61,6 +62,18 @@ void networkClose(uint32_t)
     std::memset(static_cast<void *>(heldRecord_f), 0xA5, sizeof(ttySessionT));
 }
 
+// A RADIUS stand-in that keeps the request it is handed, for the test to
+// answer later as a server would.
+userAuthRequestT *radiusHeld_f = nullptr;
+uint32_t radiusStarts_f = 0;
+const userAuthMethodT heldRadius_f = {[]() -> uint32_t { return 1; },
+                                      [](userAuthRequestT *request) -> uint32_t {
+                                          ++radiusStarts_f;
+                                          radiusHeld_f = request;
+                                          return 1;
+                                      },
+                                      nullptr, nullptr, nullptr, nullptr};
+
 class ttyLoginTest : public cmdDriverTest {
 protected:
     void SetUp() override
@@ -82,6 +95,7 @@ protected:
     }
     void TearDown() override
     {
+        userAuthMethods_g = userAuthMethodsDefault_g;
         userPurge();
         ttyReset();
         cmdThreadRecord_g = shell_;
@@ -416,6 +430,116 @@ TEST_F(ttyLoginTest, TacacsPlusLimitsLogOffOrReducePrivilege)
         ttySessionLimitsTick();
     EXPECT_EQ(LoggedIn(), 0u);
     ttyTimeoutActionSet(TTY_TIMEOUT_DISCONNECT);
+}
+
+// A login answered by a server after the request went out: the session
+// waits without a prompt and ignores what is typed meanwhile; a refusal
+// brings the login prompt back on a fresh line and counts as a failure; an
+// acceptance is taken only for the Service-Types of a terminal.
+TEST_F(ttyLoginTest, LateAnswersEndTheLoginTheRequestStarted)
+{
+    userAuthMethods_g.radius = heldRadius_f;
+    struct caseT {
+        uint32_t code;
+        uint32_t serviceType;
+        uint8_t loggedIn;
+        uint16_t privilege;
+        uint32_t unknownNames;
+        uint32_t badPasswords;
+        const char *reason;  // of the failure record, or nullptr for none
+    };
+    const caseT cases[] = {
+        {USER_AUTH_NO_SUCH_USER, 0, 0, 0, 1, 0, "No such user"},
+        {USER_AUTH_BAD_PASSWORD, 0, 0, 0, 0, 1, "Bad password"},
+        {USER_AUTH_OK, 2, 0, 0, 0, 1, "Not Authorised"},
+        {USER_AUTH_OK, 1, 3, 0, 0, 0, nullptr},
+        {USER_AUTH_OK, 6, 3, 1, 0, 0, nullptr},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.serviceType);
+        *userCountersGet() = {};
+        radiusHeld_f = nullptr;
+        radiusStarts_f = 0;
+        Login("carol", "remote1");
+        ASSERT_NE(radiusHeld_f, nullptr) << "a name unknown here goes to RADIUS";
+        uint8_t promptMode = 0;
+        ttyPromptGet(tty_, &promptMode, nullptr);
+        EXPECT_EQ(promptMode, TTY_PROMPT_NONE);
+        Type("carol\r");
+        EXPECT_EQ(radiusStarts_f, 1u) << "a line typed while waiting is no new login";
+        Written();
+        logRecordedTake();
+
+        userAuthResultT *result = radiusHeld_f->result;
+        result->code = c.code;
+        result->source = c.code == USER_AUTH_OK ? USER_METHOD_RADIUS : 0;
+        result->serviceType = c.serviceType;
+        if (c.code == USER_AUTH_OK)
+            ttyLoggedInSet(tty_, USER_LOGIN_RADIUS);
+        userAuthenticateDone(result, radiusHeld_f);
+        const std::string shown = Written();
+        const std::vector<logRecordedT> logs = logRecordedTake();
+        EXPECT_EQ(LoggedIn(), c.loggedIn);
+        EXPECT_EQ(Privilege(), c.privilege);
+        EXPECT_EQ(userCountersGet()->unknownLoginNames, c.unknownNames);
+        EXPECT_EQ(userCountersGet()->totalPwdFails, c.badPasswords);
+        bool failureLogged = false;
+        for (const logRecordedT &record : logs)
+            if (record.text.find("carol login failed on port0, reason:") == 0) {
+                EXPECT_EQ(record.text, std::string("carol login failed on port0, reason:") + c.reason);
+                failureLogged = true;
+            }
+        EXPECT_EQ(failureLogged, c.reason != nullptr);
+        if (c.loggedIn == 0) {
+            EXPECT_EQ(ttyInputModeGet(tty_), 2u);
+            EXPECT_NE(shown.find(" login: "), std::string::npos) << shown;
+            EXPECT_NE(shown.rfind("\r\n\r\n"), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(userCountersGet()->logins, 1u);
+            userLogoff(tty_);
+            Written();
+        }
+        ttySessionFind(tty_)->loginFailures = 0;
+    }
+}
+
+// A session that ends while a server has its login: the answer finds no
+// session waiting for it, not even a new one on the same TTY number, and is
+// dropped.
+TEST_F(ttyLoginTest, AnswerAfterTheSessionEndedLogsNobodyIn)
+{
+    userAuthMethods_g.radius = heldRadius_f;
+    const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TELNET, TTY_KIND_NETWORK, 0, ownerWrite,
+                                      nullptr, nullptr, nullptr, nullptr, 0};
+    const uint32_t network = ttyAttach(&params);
+    ASSERT_NE(network, 0u);
+    radiusHeld_f = nullptr;
+    Type(network, "carol\r");
+    Type(network, "remote1\r");
+    ASSERT_NE(radiusHeld_f, nullptr);
+    userAuthRequestT *first = radiusHeld_f;
+    ttySessionDestroy(network);
+    const uint32_t again = ttyAttach(&params);
+    ASSERT_EQ(again, network) << "the number is given out again";
+    // The new session's own login is with the server too when the old
+    // answer comes.
+    radiusHeld_f = nullptr;
+    Type(again, "carol\r");
+    Type(again, "other\r");
+    ASSERT_NE(radiusHeld_f, nullptr);
+    userAuthRequestT *second = radiusHeld_f;
+    for (userAuthRequestT *request : {first, second}) {
+        request->result->code = request == first ? USER_AUTH_OK : USER_AUTH_BAD_PASSWORD;
+        request->result->source = request == first ? USER_METHOD_RADIUS : 0;
+        request->result->serviceType = 1;
+        userAuthenticateDone(request->result, request);
+        uint8_t method = 0;
+        ttyLoggedInGet(again, &method);
+        EXPECT_EQ(method, 0u);
+    }
+    EXPECT_EQ(userCountersGet()->logins, 0u);
+    EXPECT_EQ(userCountersGet()->totalPwdFails, 1u) << "the new session's own answer is taken";
+    EXPECT_EQ(ttyInputModeGet(again), 2u);
 }
 
 }  // namespace
