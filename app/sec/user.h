@@ -252,6 +252,10 @@ struct userAuthRequestT {
     userAuthCallbackT callback;
     userAuthResultT *result;
     char callingNumber[USER_CALLING_NUMBER_MAX + 1];
+    // The requester's network peer (family 0 for none): a security officer
+    // in secure mode is checked against the remote security officer list
+    // from it, whatever road the request came by.
+    userAddressT peer;
 };
 
 struct userAuthRouteT {

@@ -1,11 +1,14 @@
 // The local database method of the authentication service: the account,
-// its calling number, the password in clear or as a challenge response,
-// the session marked logged in, and the attributes the caller wants.
+// its calling number, the password in clear or as a challenge response, a
+// security officer's remote check in secure mode, the session marked
+// logged in, and the attributes the caller wants.
 #include <cstring>
 
+#include "mono_app_main.h"
 #include "tty.h"
 #include "user.h"
 #include "user_authint.h"
+#include "user_rso.h"
 #include "userint.h"
 #include "utlmd5.h"
 
@@ -103,6 +106,32 @@ bool attributes_f(userAuthRequestT *request, const userRecordT *record)
     return userAuthLookupStart(request, name) != 0;
 }
 
+// A security officer's login in secure mode: the remote security officer
+// list decides over a matching password. True when accepted.
+bool officerAccepted_f(const userAuthRequestT *request, const userRecordT *record, bool matches)
+{
+    if (!matches) {
+        userRsoRequestRecord(request->tty, record->name, &request->peer, 0);
+        return false;
+    }
+    switch (userRsoRequestCheck(request->tty, &request->peer)) {
+    case USER_RSO_ACCEPT:
+        userRsoRequestRecord(request->tty, record->name, &request->peer, 1);
+        return true;
+    case USER_RSO_OTHER_SESSION:
+    case USER_RSO_CONSOLE:
+    case USER_RSO_SSH:
+        return true;
+    case USER_RSO_NO_PEER:
+    case USER_RSO_NO_MATCH:
+    case USER_RSO_OPTION_OFF:
+        userRsoRequestRecord(request->tty, record->name, &request->peer, 0);
+        return false;
+    default:
+        return false;
+    }
+}
+
 // The account's answer without the attributes: code and source in the result.
 void check_f(userAuthRequestT *request, userRecordT *record)
 {
@@ -134,7 +163,10 @@ void check_f(userAuthRequestT *request, userRecordT *record)
             failureCount_f(request, record);
             return;
         }
-        if (!passwordMatches_f(request, record)) {
+        bool accepted = passwordMatches_f(request, record);
+        if (monoAppSecurityMode_g != 0 && record->securityOfficer != 0)
+            accepted = officerAccepted_f(request, record, accepted);
+        if (!accepted) {
             failureCount_f(request, record);
             return;
         }

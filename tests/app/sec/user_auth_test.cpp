@@ -16,6 +16,7 @@
 #include "tty.h"
 #include "user.h"
 #include "user_authint.h"
+#include "user_rso.h"
 #include "utlmd5.h"
 #include "utlprint.h"
 #include "utltimer.h"
@@ -433,6 +434,65 @@ TEST_F(userAuthTest, SuccessMarksTheSessionAndGivesTheAccountsAttributes)
     ask(request);
     EXPECT_EQ(Answer().netmask, 0xFFFFFFFFu);
     EXPECT_EQ(Answer().mtu, USER_MTU_DEFAULT);
+}
+
+// A security officer in secure mode asking from the network by any road
+// (here a request with no terminal session, as the web GUI's) is checked
+// against the remote security officer list from the request's peer.
+TEST_F(userAuthTest, SecurityOfficerInSecureModeIsCheckedFromTheRequestsPeer)
+{
+    userRecordT *officer = accountAdd("sofficer", "secret4", 1);
+    officer->securityOfficer = 1;
+    userRsoKeyT key{};
+    key.kind = USER_RSO_KIND_IPV4;
+    key.ipAddress = 0xC6120001;  // 198.18.0.1
+    key.netmask = 0xFFFFFFFF;
+    ASSERT_EQ(userRsoAdd(0, &key), USER_RSO_OK);
+    ASSERT_EQ(userRsoEnable(0), USER_RSO_OK);
+    monoAppSecurityMode_g = 1;
+    auto peerOf = [](uint8_t last) {
+        userAddressT peer{};
+        peer.family = USER_ADDRESS_IPV4;
+        peer.bytes[0] = 198;
+        peer.bytes[1] = 18;
+        peer.bytes[3] = last;
+        return peer;
+    };
+    struct caseT {
+        const char *what;
+        const char *password;
+        userAddressT peer;
+        uint32_t code;
+        const char *record;  // the RSO log record, or nullptr for none
+    };
+    const caseT cases[] = {
+        {"listed peer", "secret4", peerOf(1), USER_AUTH_OK,
+         "Remote Security Officer access accepted from user sofficer at 198.18.0.1"},
+        {"unlisted peer: refused, no record", "secret4", peerOf(2), USER_AUTH_BAD_PASSWORD, nullptr},
+        {"wrong password from a listed peer", "wrong", peerOf(1), USER_AUTH_BAD_PASSWORD,
+         "Remote Security Officer access rejected from user sofficer at 198.18.0.1"},
+        {"no peer and no session", "secret4", userAddressT{}, USER_AUTH_OK, nullptr},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        answers_f.clear();
+        logRecordedTake();
+        userAuthRequestT request = requestOf("sofficer", c.password);
+        request.peer = c.peer;
+        ask(request);
+        EXPECT_EQ(Answer().code, c.code);
+        std::string record;
+        for (const logRecordedT &logged : logRecordedTake())
+            if (logged.text.find("Remote Security Officer") == 0)
+                record = logged.text;
+        EXPECT_EQ(record, c.record != nullptr ? c.record : "");
+    }
+    // An ordinary manager is not checked.
+    answers_f.clear();
+    userAuthRequestT request = requestOf("bob", "secret2");
+    request.peer = peerOf(2);
+    ask(request);
+    EXPECT_EQ(Answer().code, USER_AUTH_OK);
 }
 
 }  // namespace
