@@ -2,6 +2,7 @@
 // module's 100 ms timer queues derived from them.
 #include "tty_login.h"
 #include "user.h"
+#include "user_tacacs.h"
 #include "userint.h"
 
 namespace {
@@ -57,4 +58,5 @@ void userQueueTimeoutsSet()
     userFailureQueueTimeoutSet(lockoutTicks);
     ttyLockoutQueueTimeoutSet(lockoutTicks);
     ttySecurityQueueTimeoutSet(params_f.secureDelay * USER_TICKS_PER_SECOND);
+    userTacacsQueueTimeoutSet(params_f.tacacsTimeout * USER_TICKS_PER_SECOND);
 }

@@ -56,6 +56,7 @@
 #include "trgcmd.h"
 #include "tty_cmd.h"
 #include "user.h"
+#include "user_tacacs.h"
 #include "utlcmd.h"
 #include "utlgen.h"
 #include "vlancmd.h"
@@ -167,6 +168,7 @@ const utlCmdEntryT addTable_f[] = {
      &stpCmdAddRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
+    {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Add a TACACS server", userTacacsAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     {"\004VLAN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, VLAN_f,
@@ -231,6 +233,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &stpCmdDeleteRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
+    {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Delete a TACACS server",
+     userTacacsDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
@@ -391,6 +395,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Disable system security mode, and delete all sensitive data files", disableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Disable TCP debugging", &tcpDisableRecord_g},
+    {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Disable TACACS debugging",
+     &userTacacsDisableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Disable the telnet server or telnet debugging",
      &telnetDisableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -453,6 +459,8 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f,
      "Turn on system security to protect sensitive files, such as keys", enableSystemTable_f},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Enable TCP debugging", &tcpEnableRecord_g},
+    {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Enable TACACS debugging on this terminal",
+     &userTacacsEnableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Enable the telnet server or telnet debugging",
      &telnetEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -783,6 +791,8 @@ const utlCmdEntryT showTable_f[] = {
     {"\002SYSTEM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, SYSTEM_f, "Display general system information",
      showSystemTable_f},
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
+    {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Display the TACACS servers or debug options",
+     userTacacsShowTable_g},
     {"\003TCP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TCP_f,
      "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
     {"\003TELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f, "Display the telnet module's configuration",
