@@ -1,11 +1,12 @@
 // The remote methods of the authentication service: each client's entry.
 #include "user_authint.h"
+#include "user_tacacs.h"
 #include "userrad.h"
 
-// The TACACS client has no entry yet: its method never starts.
 const userAuthMethodsT userAuthMethodsDefault_g = {
     {userRadiusServerCount, userRadiusAuthenticateStart, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {userTacacsServerCount, userTacacsStart, userTacacsLoginCheckStart, userTacacsLogoff, userTacacsSessionEnded,
+     userTacacsSlipOn},
     {tacpIsEnabled, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
