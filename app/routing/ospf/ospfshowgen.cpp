@@ -92,6 +92,9 @@ int32_t ospfShowGeneral(cmdContextT *context, const utlCmdRecordT *)
     number_f(out, 0, "New LSAs originated", ospfLsdb_g.originatedCount);
     number_f(out, 0, "New LSAs received", ospfLsdb_g.receivedCount);
     number_f(out, 0, "Packets received", ospfPktCounters_g.received);
+    // A burst faster than the task takes packets pushes the oldest out of the
+    // bounded receive queue; shown so that no packet goes uncounted.
+    number_f(out, 0, "Packets dropped, queue full", ospfPktCounters_g.queueDrops);
     ospfShowRefusals(out, 0, ospfPktCounters_g.refused, ospfPktCounters_g.refusedTotal, OSPF_LOG_PKT_UNKNOWN_IF);
     line_f(out, 0, "RIP", rip_f(cfg.ripExchange, &text));
     printMLineLabelVar(out, 0, "BGP importing");

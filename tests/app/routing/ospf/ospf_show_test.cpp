@@ -8,7 +8,9 @@
 #include "ospfarea.h"
 #include "ospfcmd.h"
 #include "ospflsdb.h"
+#include "ipgpktinfo.h"
 #include "ospfmain.h"
+#include "ospfpkt.h"
 #include "ospfrange.h"
 #include "ospfshow.h"
 #include "ospfshowint.h"
@@ -98,6 +100,18 @@ TEST_F(ospfShowTest, GeneralDisplayCountsAndClears)
         EXPECT_NE(shown.find(label), std::string::npos) << label << "\n" << shown;
     Run("RESET OSPF COUNTER");
     EXPECT_NE(Run("SHOW OSPF").find("New LSAs originated ............. 0"), std::string::npos);
+}
+
+TEST_F(ospfShowTest, PacketsPushedOutOfTheFullReceiveQueueAreShown)
+{
+    Router();
+    for (uint32_t i = 0; i < OSPF_PKT_QUEUE_MAX + 2; ++i)
+        ospfPktEnqueue(ipPktNew(0), 0, 0);
+    const std::string shown = Run("SHOW OSPF");
+    ospfPktQueueFlush();
+    EXPECT_NE(shown.find("Packets dropped, queue full ..... 2\r\n"), std::string::npos) << shown;
+    Run("RESET OSPF COUNTER");
+    EXPECT_NE(Run("SHOW OSPF").find("Packets dropped, queue full ..... 0\r\n"), std::string::npos);
 }
 
 TEST_F(ospfShowTest, LinkStateDatabaseSummaryAndFullForms)
