@@ -272,12 +272,13 @@ print('sent', total, flush=True)
 constexpr auto STORM_SECONDS = 6s;
 constexpr auto STORM_LIMIT = 20s;
 
-// What the chip model held back from the CPU (device 0's count in
-// `boardctl switch counters`).
-int64_t StormCpuRateDropped()
+// One of device 0's counts in `boardctl switch counters`: cpuRateDropped,
+// what the chip model held back from the CPU, or cpuDropped, what found no
+// room on the way to the CPU.
+int64_t ChipCount(const char *counter)
 {
     const boardctlRunT run = Boardctl({"--board", unit_f->unit.board, "switch", "counters"});
-    return run.status == 0 ? CountAfter(run.reply, "\"cpuRateDropped\":", "{\"device\":0") : -1;
+    return run.status == 0 ? CountAfter(run.reply, "\"" + std::string(counter) + "\":", "{\"device\":0") : -1;
 }
 
 // A front port's drop events, as SHOW SWITCH PORT COUNTER shows them.
@@ -293,7 +294,7 @@ int64_t StormDropEvents(uint32_t port)
 // victim's (2).
 void StormSurvived(const char *kind, uint32_t rate, uint32_t senders)
 {
-    const int64_t heldBefore = StormCpuRateDropped();
+    const int64_t heldBefore = ChipCount("cpuRateDropped");
     const int64_t victimBefore = StormDropEvents(2);
     const int64_t attackerBefore = StormDropEvents(1);
     // The victim asks for the unit's address again in the storm.
@@ -304,7 +305,7 @@ void StormSurvived(const char *kind, uint32_t rate, uint32_t senders)
                                  std::to_string(STORM_SECONDS.count()), std::to_string(senders)},
                                 STORM_LIMIT, &said, "sending"));
     const int64_t sent = CountAfter(said, "sent ");
-    const int64_t held = StormCpuRateDropped() - heldBefore;
+    const int64_t held = ChipCount("cpuRateDropped") - heldBefore;
     std::printf("%s storm: %lld frames sent, %lld held back from the CPU\n", kind, static_cast<long long>(sent),
                 static_cast<long long>(held));
     // Well over the port's rate for the storm's time was offered.
@@ -973,8 +974,9 @@ void UnitHostilePeersTest::AFloodToSilentNeighboursLeavesArpToTheOthers()
 // Each is counted by its cause in SHOW OSPF INTERFACE and in SHOW OSPF's
 // total; with OSPF logging on each cause is logged once per source
 // address; a flood of 3,000 packets signed with the
-// wrong key from two more addresses is counted whole and adds one log line
-// per address, not thousands.
+// wrong key from two more addresses is counted whole (each packet refused
+// for its key or dropped on a counter) and adds one log line per address,
+// not thousands.
 
 // MODE COUNT SOURCES: COUNT rounds of the refused packets of MODE from the
 // given source addresses (the first this host's own) to 224.0.0.5 from
@@ -1134,7 +1136,21 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
         EXPECT_EQ(LogCount({cause}), 1) << cause;
     EXPECT_EQ(LogCount({"Pkt reject"}), 6);
 
+    // A flood reaches the CPU as fast as the host sends it, or, when the
+    // unit is starved of CPU time, as one burst of what waited for it. Each
+    // packet is then refused for its key, or dropped on one of the unit's
+    // counters: port 1's drop events (over the port's CPU trap rate, or lost
+    // at the host's socket before the chip read it), no room on the way to
+    // the CPU, or the OSPF receive queue pushing out its oldest when a burst
+    // comes faster than the OSPF task takes packets. Together they make the
+    // flood; the queue's depth of 1001 is always counted, since what is
+    // pushed out is older than what stays.
     constexpr int64_t FLOOD = 3000;
+    constexpr int64_t QUEUE_DEPTH = 1001;
+    const auto dropped = [](const std::string &general) {
+        return StormDropEvents(1) + ChipCount("cpuDropped") + CountAfter(general, "Packets dropped, queue full");
+    };
+    const int64_t droppedBefore = dropped(Command("show ospf"));
     std::string said;
     EXPECT_TRUE(HostileSurvives(Unit(),
                                 {HOSTILE_PYTHON, "-c", OSPF_REFUSALS, "flood", std::to_string(FLOOD),
@@ -1142,13 +1158,16 @@ void UnitHostilePeersTest::RefusedOspfPacketsAreCountedByCauseAndLoggedOncePerAd
                                 90s, &said, "sending"));
     EXPECT_NE(said.find("sent 3000"), std::string::npos) << said;
     std::string flooded;
+    int64_t lost = 0;
     TestWaitUntil(
         [&] {
+            lost = dropped(Command("show ospf")) - droppedBefore;
             flooded = Command("show ospf interface=vlan1");
-            return grew(flooded, md5Now, "MD5 auth failed") >= FLOOD;
+            return grew(flooded, md5Now, "MD5 auth failed") + lost >= FLOOD;
         },
         10s, 200ms);
-    EXPECT_EQ(grew(flooded, md5Now, "MD5 auth failed"), FLOOD) << flooded;
+    EXPECT_EQ(grew(flooded, md5Now, "MD5 auth failed") + lost, FLOOD) << lost << " dropped\n" << flooded;
+    EXPECT_GE(grew(flooded, md5Now, "MD5 auth failed"), QUEUE_DEPTH) << lost << " dropped\n" << flooded;
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.73 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"MD5 authentication failed", "address 198.18.1.74 -> 224.0.0.5"}), 1);
     EXPECT_EQ(LogCount({"Pkt reject"}), 8);
