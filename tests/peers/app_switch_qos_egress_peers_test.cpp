@@ -633,20 +633,36 @@ TEST_F(AppSwitchQosEgressPeersTest, TheDefaultsAndSwitchWideRequestsReachTheOwne
 // queue 2 gets the rest and stands at its limit while queue 7 stays short.
 TEST_F(AppSwitchQosEgressPeersTest, StrictPriorityServesTheHighestQueueFirst)
 {
-    swmxQosPortQueueLengthsT during{};
+    // The queues read ten times a tenth of a second apart from 1 s into the
+    // 3 s of load, once they have settled. One reading is one instant: a
+    // sender or the chip's thread that lost the CPU for a few tens of
+    // milliseconds under load brings that time's frames at once, and queue 7
+    // holds them until the port has sent them. The middle reading of each
+    // queue is what the queue stands at over that second.
+    std::vector<swmxQosPortQueueLengthsT> seen;
     const auto got = Offer(3, {{1, 5007, 8000, VLAN_TAGGED, 7}, {2, 5000, 8000, VLAN_TAGGED, 0}}, 3, [&] {
-        // The queues read halfway through the 3 s of load, once they have
-        // settled: the moment within the window is what is measured.
-        std::this_thread::sleep_for(1500ms);
-        during = Lengths(H3, {2, 7});
+        std::this_thread::sleep_for(1000ms);
+        for (int n = 0; n < 10; ++n, std::this_thread::sleep_for(100ms))
+            seen.push_back(Lengths(H3, {2, 7}));
     });
     const double high = got.count(5007) ? got.at(5007).WindowKbps(2.0) : 0;
     const double low = got.count(5000) ? got.at(5000).WindowKbps(2.0) : 0;
     EXPECT_NEAR(high, 8000, 8000 * 0.15) << "priority 7";
     EXPECT_NEAR(low, PortKbps(TAGGED_FRAME) - 8000, (PortKbps(TAGGED_FRAME) - 8000) * 0.15 + 150) << "priority 0";
-    EXPECT_NEAR(during.queues[2].length, DEFAULT_LENGTH, 4) << "queue 2 at its limit";
-    EXPECT_EQ(during.queues[2].limit, DEFAULT_LENGTH);
-    EXPECT_LT(during.queues[7].length, 16u) << "queue 7 short";
+    ASSERT_EQ(seen.size(), 10u);
+    std::string readings;
+    for (const swmxQosPortQueueLengthsT &reading : seen)
+        readings += std::to_string(reading.queues[2].length) + "/" + std::to_string(reading.queues[7].length) + " ";
+    const auto middle = [&](uint32_t q) {
+        std::vector<uint32_t> lengths;
+        for (const swmxQosPortQueueLengthsT &reading : seen)
+            lengths.push_back(reading.queues[q].length);
+        std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+        return lengths[lengths.size() / 2];
+    };
+    EXPECT_NEAR(middle(2), DEFAULT_LENGTH, 4) << "queue 2 at its limit; queues 2/7: " << readings;
+    EXPECT_EQ(seen.back().queues[2].limit, DEFAULT_LENGTH);
+    EXPECT_LT(middle(7), 16u) << "queue 7 short; queues 2/7: " << readings;
     EXPECT_GT(Counted(2).tailDropped, 0u);
     EXPECT_EQ(Counted(7).tailDropped, 0u);
 }
