@@ -13,6 +13,7 @@
 // with scapy and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 const std::string H2 = RsvpHostAddress(RSVP_H2);
 constexpr uint32_t RATE = 50000;  // r, bytes per second
 constexpr uint32_t PAYLOAD = 1000;
-constexpr double SECONDS = 3;
+constexpr double SECONDS = 4;
 constexpr uint32_t PRIORITISED_QUEUE = 2;  // where transmit priority 4 goes
 constexpr uint32_t OTHER_PORT = 5999;
 
@@ -88,7 +89,7 @@ TEST_F(RsvpDataPeersTest, EachSecondTheFirstRBytesArePrioritisedAndTheRestAreFlo
         &shown));
     ASSERT_TRUE(Done("enable rsvp debug=event"));
 
-    // The reserved flow at 2r for three seconds.
+    // The reserved flow at 2r for four seconds.
     auto received = FrontHostsCapture(Host(RSVP_H2), "udp dst port " + std::to_string(RSVP_SESSION_PORT));
     auto messages = RsvpCaptureStart(Host(RSVP_H2), 30s);
     const int64_t queuedBefore = Prioritised();
@@ -121,10 +122,21 @@ TEST_F(RsvpDataPeersTest, EachSecondTheFirstRBytesArePrioritisedAndTheRestAreFlo
     // the report's second and the policing window), the rest beyond it. The
     // first such second may hold more: the policing window the flow began
     // in had its whole budget, and the next one starts within that second.
+    // The stream ran throughout every reported second but the first and the
+    // last that saw it: those hold what fell into them of its start and its
+    // end, any part of 2r, and three quarters of a second of it leaves only
+    // r/2 beyond r. Four seconds of stream span at least four reported
+    // seconds, so at least two it ran throughout, whatever the alignment.
+    size_t first = reports.size();
+    size_t last = 0;
+    for (size_t k = 0; k < reports.size(); k++)
+        if (reports[k].flow1 + reports[k].flow2 != 0) {
+            first = std::min(first, k);
+            last = k;
+        }
     std::vector<rsvpFlowReportT> full;
-    for (const rsvpFlowReportT &r : reports)
-        if (r.flow1 + r.flow2 >= 3 * RATE / 2)
-            full.push_back(r);
+    for (size_t k = first + 1; k < last; k++)
+        full.push_back(reports[k]);
     ASSERT_GE(full.size(), 2u) << Listed(reports);
     EXPECT_LE(full[0].flow1, 2 * RATE + 2 * length) << Listed(reports);
     for (size_t k = 1; k < full.size(); k++) {
