@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -151,13 +152,28 @@ inline ::testing::AssertionResult HostileTelnetLogin(const TestNetns &ns, const 
 }
 
 // SHOW BUFFER's free count, answered within `limit`; -1 without an answer.
+// The answer is the output that holds the count, up to a prompt: a notice
+// the unit prints unasked (a telnet login's, which a loaded unit prints
+// late, while the command is typed) brings the prompt again before the
+// command's echo, and that prompt is no answer.
 inline int64_t HostileFreeBuffers(hostileUnitT &u, std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
-    const std::string shown = SystemCommand(&u.unit.launcher, "show buffer", limit);
-    const size_t label = shown.find("Free buffers");
-    if (label == std::string::npos)
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const size_t start = SystemOutputGet(&u.unit.launcher).size();
+    SystemCommand(&u.unit.launcher, "show buffer", limit);
+    std::string shown;
+    const auto answered = [&] {
+        const std::string text = SystemOutputGet(&u.unit.launcher);
+        const size_t label = text.find("Free buffers", start);
+        if (label == std::string::npos || text.find(SYSTEM_MANAGER_PROMPT, label) == std::string::npos)
+            return false;
+        shown = text.substr(label);
+        return true;
+    };
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!TestWaitUntil(answered, std::max(left, std::chrono::milliseconds(0)), std::chrono::milliseconds(20)))
         return -1;
-    const size_t digits = shown.find_first_of("0123456789", label);
+    const size_t digits = shown.find_first_of("0123456789");
     return digits == std::string::npos ? -1 : std::stoll(shown.substr(digits));
 }
 
