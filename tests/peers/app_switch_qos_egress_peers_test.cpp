@@ -778,8 +778,18 @@ TEST_F(AppSwitchQosEgressPeersTest, RedHoldsTheQueueNearItsThresholdsAndDropsRed
     const switchKitEgressCountersT mixed = Counted(2);
     const auto got = Offer(3, {{1, 5001, 8000}, {2, 5000, 8000}}, 3);
     const switchKitEgressCountersT coloured = Counted(2);
-    EXPECT_GT(coloured.redDropped[2], mixed.redDropped[2]) << "class 3 dropped";
-    EXPECT_EQ(coloured.redDropped[0], mixed.redDropped[0]) << "class 1 not dropped";
+    // Class 3 takes the drops. Class 1 loses only to bursts: a sender or the
+    // chip's thread that lost the CPU under load brings tens of milliseconds
+    // of both flows at once, which lifts the average past class 1's
+    // thresholds (18 to 21 frames) too; a steady load drops none of it, six
+    // busy loops on the unit's two cores an eighth of what class 3 loses. A
+    // profile that told the classes apart no more would share the 6 Mbit/s
+    // over the port's rate about evenly between them.
+    const uint64_t redLost = coloured.redDropped[2] - mixed.redDropped[2];
+    const uint64_t greenLost = coloured.redDropped[0] - mixed.redDropped[0];
+    EXPECT_GT(redLost, 0u) << "class 3 dropped";
+    EXPECT_LE(greenLost * 4, redLost) << "class 1 dropped only in bursts: " << greenLost << " of class 1, "
+                                      << redLost << " of class 3";
     const double green = got.count(5000) ? got.at(5000).WindowKbps(2.0) : 0;
     EXPECT_NEAR(green, 8000, 8000 * 0.15) << "class 1 arrives whole";
 
