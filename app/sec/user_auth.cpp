@@ -97,18 +97,47 @@ void userAuthFailureLog(uint32_t tty, const char *name, const char *reason)
                        name, tty, 0, "%s login failed on %s%u, reason:%s", name, device.word, device.number, reason);
 }
 
-void userAuthenticateRequest(const userAuthRequestT *request)
+namespace {
+
+// A cleared result for the request: its authentication type, requester and
+// name (a name that does not end inside its field names no account: it is
+// refused, never cut to one), and the attributes preset from its session.
+userAuthResultT *resultNew_f(const userAuthRequestT *request)
 {
-    if (request == nullptr || request->callback == nullptr)
-        return;
     auto *result = static_cast<userAuthResultT *>(utlFreeListGetZeroed(&resultList_f));
     result->authType = request->authType;
     result->requester = request->requester;
     sessionAttributes_f(request, result);
-    // A name that does not end inside its field names no account: it is
-    // refused, never cut to one.
     if (terminated_f(request->name, sizeof request->name))
         std::strcpy(result->name, request->name);
+    return result;
+}
+
+// The service's own copy of the request, holding `result`: the methods
+// reduced to the known ones (TACACS cannot answer a challenge) and every
+// length and text kept inside its field.
+userAuthRequestT *copy_f(const userAuthRequestT *request, userAuthResultT *result)
+{
+    auto *copy = static_cast<userAuthRequestT *>(utlFreeListGet(&requestList_f));
+    *copy = *request;
+    copy->methods &= USER_METHODS_ALL;
+    if (copy->authType == USER_AUTH_TYPE_CHAP)
+        copy->methods &= ~USER_METHOD_TACACS;
+    if (copy->challengeLength > USER_AUTH_CHALLENGE_MAX)
+        copy->challengeLength = USER_AUTH_CHALLENGE_MAX;
+    copy->domain[USER_AUTH_DOMAIN_MAX] = '\0';
+    copy->callingNumber[USER_CALLING_NUMBER_MAX] = '\0';
+    copy->result = result;
+    return copy;
+}
+
+}  // namespace
+
+void userAuthenticateRequest(const userAuthRequestT *request)
+{
+    if (request == nullptr || request->callback == nullptr)
+        return;
+    userAuthResultT *result = resultNew_f(request);
     if (request->methods == 0) {
         result->code = USER_AUTH_OK;
         deliver_f(request, result, nullptr);
@@ -125,17 +154,12 @@ void userAuthenticateRequest(const userAuthRequestT *request)
         deliver_f(request, result, nullptr);
         return;
     }
-    auto *copy = static_cast<userAuthRequestT *>(utlFreeListGet(&requestList_f));
-    *copy = *request;
-    copy->methods &= USER_METHODS_ALL;
-    if (challenge)
-        copy->methods &= ~USER_METHOD_TACACS;
-    if (copy->challengeLength > USER_AUTH_CHALLENGE_MAX)
-        copy->challengeLength = USER_AUTH_CHALLENGE_MAX;
-    copy->domain[USER_AUTH_DOMAIN_MAX] = '\0';
-    copy->callingNumber[USER_CALLING_NUMBER_MAX] = '\0';
-    copy->result = result;
-    userAuthenticateNext(copy);
+    userAuthenticateNext(copy_f(request, result));
+}
+
+userAuthRequestT *userAuthRequestCopy(const userAuthRequestT *request)
+{
+    return copy_f(request, resultNew_f(request));
 }
 
 void userAuthenticateNext(userAuthRequestT *request)

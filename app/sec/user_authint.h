@@ -48,6 +48,11 @@ inline constexpr uint32_t USER_ANNOUNCE_SENT = 3;
 // The records of requests and results: made once, kept across purges (a
 // method may hold a request while the module is purged).
 void userAuthInit();
+// The service's own copy of a request with a cleared result of its own, as
+// userAuthenticateRequest hands it to a method: freed, with its result,
+// when the result is delivered (userAuthenticateDone). A method may only be
+// handed such a copy.
+userAuthRequestT *userAuthRequestCopy(const userAuthRequestT *request);
 // The next method of the request (the service's own copy): each is taken
 // at most once, in the order of the module; with none left the request
 // fails with "No such user".

@@ -365,8 +365,16 @@ void userTacacsInit()
 
 void userTacacsPurge()
 {
-    while (userTacacsRequestT *request = requestNext_f(nullptr))
-        requestFree_f(request);
+    // A request still waiting for its server ends as if the server had not
+    // answered, so that its login or authentication hears of it.
+    while (userTacacsRequestT *request = requestNext_f(nullptr)) {
+        if (awaitingAnswer_f(request)) {
+            utlTimerStop(&request->timer);
+            giveUp_f(request);
+        } else {
+            requestFree_f(request);
+        }
+    }
     tacacsServersPurge();
     tacacsPortClose();
     dropped_f = 0;

@@ -19,6 +19,7 @@
 #include "sys.h"
 #include "tty.h"
 #include "user.h"
+#include "user_authint.h"
 #include "user_tacacsint.h"
 
 namespace {
@@ -52,17 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     userPurge();
     tacacsServerAppend(SERVER_f);
-    static userAuthRequestT request{};
-    static userAuthResultT result{};
-    request = userAuthRequestT{};
-    result = userAuthResultT{};
+    userAuthRequestT request{};
     std::strcpy(request.name, "fuzz");
     std::strcpy(request.password, "secret");
-    request.methods = USER_METHOD_TACACS;
+    request.methods = 0;  // the TACACS bit taken, as the service hands it over
     request.callback = answered_f;
-    request.result = &result;
     answers_f = 0;
-    require_f(userTacacsStart(&request) == 1);
+    require_f(userTacacsStart(userAuthRequestCopy(&request)) == 1);
     const userTacacsRequestT *waiting = tacacsRequestListNext(nullptr);
     require_f(waiting != nullptr && tacacsRequestListNext(waiting) == nullptr);
 

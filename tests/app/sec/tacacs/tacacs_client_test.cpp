@@ -2,10 +2,12 @@
 // path: the packets on the wire, retransmission round the servers, the
 // answers it takes and those it drops, and the logins, logouts and address
 // announcements of a session.
+#include <functional>
 #include <set>
 
 #include "tacacs_fixture.h"
 #include "tty.h"
+#include "user_authint.h"
 
 namespace {
 
@@ -211,12 +213,11 @@ TEST_F(tacacsTest, AnnouncedAddressEndsTheLoginPartAtOnceAndLogoffSendsSlipOff)
     ASSERT_EQ(login.answers.size(), 1u);
 
     authT address;
-    address.request.result = &address.result;
     address.request.callback = [](uintptr_t argument, userAuthResultT *result) {
         reinterpret_cast<std::vector<userAuthResultT> *>(argument)->push_back(*result);
     };
     address.request.callbackArg = reinterpret_cast<uintptr_t>(&address.answers);
-    ASSERT_EQ(userTacacsSlipOn(tty, ipgAddr(198, 18, 7, 50), &address.request), 3u);
+    ASSERT_EQ(userTacacsSlipOn(tty, ipgAddr(198, 18, 7, 50), userAuthRequestCopy(&address.request)), 3u);
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].packet.type, TACACS_TYPE_SLIPON);
@@ -240,19 +241,27 @@ TEST_F(tacacsTest, AnnouncedAddressEndsTheLoginPartAtOnceAndLogoffSendsSlipOff)
     EXPECT_EQ(tacacsRequestCount(), 0u);
 }
 
-TEST_F(tacacsTest, DeletingTheServerEndsTheRequestsWaitingOnIt)
+TEST_F(tacacsTest, DeletingTheServerOrAPurgeEndsTheRequestsWaitingOnIt)
 {
-    tacacsServerAppend(TACACS_TEST_A);
-    authT auth;
-    Start(auth, "jack", "secret");
-    EXPECT_EQ(Sent().size(), 1u);
-    const std::string out = Run("DELETE TACACS SERVER=198.18.7.2");
-    EXPECT_TRUE(Has(out, "DELETE TACACS SERVER, TACACS server 198.18.7.2 was deleted")) << out;
-    ASSERT_EQ(auth.answers.size(), 1u) << "the waiting login is not left hanging";
-    EXPECT_EQ(auth.answers[0].code, USER_AUTH_NO_SUCH_USER);
-    EXPECT_EQ(tacacsRequestCount(), 0u);
-    Ticks(60);
-    EXPECT_TRUE(Sent().empty());
+    const std::function<void()> ends[] = {
+        [this] {
+            const std::string out = Run("DELETE TACACS SERVER=198.18.7.2");
+            EXPECT_TRUE(Has(out, "DELETE TACACS SERVER, TACACS server 198.18.7.2 was deleted")) << out;
+        },
+        [] { userPurge(); },
+    };
+    for (const auto &end : ends) {
+        tacacsServerAppend(TACACS_TEST_A);
+        authT auth;
+        Start(auth, "jack", "secret");
+        EXPECT_EQ(Sent().size(), 1u);
+        end();
+        ASSERT_EQ(auth.answers.size(), 1u) << "the waiting login is not left hanging";
+        EXPECT_EQ(auth.answers[0].code, USER_AUTH_NO_SUCH_USER);
+        EXPECT_EQ(tacacsRequestCount(), 0u);
+        Ticks(60);
+        EXPECT_TRUE(Sent().empty());
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ipgip.h"
 #include "sys.h"
 #include "tty.h"
+#include "user_authint.h"
 #include "utltimer.h"
 
 namespace {
@@ -123,9 +124,12 @@ void tacacsTest::Start(authT &auth, const char *name, const char *password, uint
     std::strncpy(auth.request.name, name, USER_NAME_MAX);
     std::strncpy(auth.request.password, password, USER_AUTH_PASSWORD_MAX);
     auth.request.tty = tty;
-    auth.request.methods = USER_METHOD_TACACS;
+    // As the service hands a request to TACACS: its TACACS bit taken, so
+    // that an answer other than "accepted" ends it with no method left.
+    auth.request.methods = 0;
     auth.request.callback = answered_f;
     auth.request.callbackArg = reinterpret_cast<uintptr_t>(&auth.answers);
-    auth.request.result = &auth.result;
-    ASSERT_EQ(userTacacsStart(&auth.request), 1u);
+    // A method is handed the service's own copy, freed with its result
+    // when the answer is delivered.
+    ASSERT_EQ(userTacacsStart(userAuthRequestCopy(&auth.request)), 1u);
 }

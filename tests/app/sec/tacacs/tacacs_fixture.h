@@ -54,7 +54,6 @@ protected:
     // result and the callbacks it received.
     struct authT {
         userAuthRequestT request{};
-        userAuthResultT result{};
         std::vector<userAuthResultT> answers;
     };
     static void Start(authT &auth, const char *name, const char *password, uint32_t tty = 0);
