@@ -35,10 +35,18 @@ void require_f(bool condition)
         std::abort();
 }
 
+bool purging_f = false;
+
 void answered_f(uintptr_t, userAuthResultT *result)
 {
-    require_f(result->source == USER_METHOD_TACACS);
-    require_f(result->code == USER_AUTH_OK || result->code == USER_AUTH_BAD_PASSWORD);
+    // An answer off the wire accepts or rejects; a purge ends a request
+    // still waiting as one no server answered.
+    if (purging_f) {
+        require_f(result->code == USER_AUTH_NO_SUCH_USER);
+    } else {
+        require_f(result->source == USER_METHOD_TACACS);
+        require_f(result->code == USER_AUTH_OK || result->code == USER_AUTH_BAD_PASSWORD);
+    }
     ++answers_f;
 }
 
@@ -85,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // An accepted LOGIN stays queued for its LOGOUT; anything taken answers.
     require_f(answers_f == (taken ? 1u : 0u));
     require_f(taken || left == 1);
+    purging_f = true;
     userPurge();
+    purging_f = false;
     require_f(tacacsRequestCount() == 0);
+    require_f(answers_f == 1);  // each request answered once, by its server or by the purge
     return 0;
 }
