@@ -408,10 +408,12 @@ uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);
 uint32_t userTtyPeerCountedGet(uint32_t tty, userAddressT *address);
 
 // 1 when the command may run: always for a non-interactive command, in
-// normal mode and for a line without a session here; in secure mode only
-// for a security officer whose security window is open. Else common
-// message 64 (not a security officer) or 65 (window closed, with the
-// command) under the command's module, and 0.
+// normal mode and for a remote unit's line without a session here; in
+// secure mode only from the console port, SSH or a session the remote
+// security officer's list admits (else message 299), and only for a
+// security officer whose security window is open. Else common message 64
+// (not a security officer) or 65 (window closed, with the command) under
+// the command's module, and 0.
 uint32_t userSecurityOfficerCheck(cmdContextT *context);
 // The entry of a security command. A non-interactive command runs its
 // handler at once, as does any command in normal mode but those of the
@@ -464,13 +466,31 @@ uint32_t userLoginFailureCount(const userAddressT *address);
 // Forgets the peer's failed logins (a login succeeded, or it is locked out).
 void userLoginFailureClear(const userAddressT *address);
 
-// The SET USER command record (security settings).
+// The User commands' records: ADD, DELETE, DISABLE, ENABLE, PURGE, RESET
+// and SET USER (each with its RSO form where it has one).
+extern const utlCmdRecordT userAddRecord_g;
+extern const utlCmdRecordT userDeleteRecord_g;
+extern const utlCmdRecordT userDisableRecord_g;
+extern const utlCmdRecordT userEnableRecord_g;
+extern const utlCmdRecordT userPurgeRecord_g;
+extern const utlCmdRecordT userResetRecord_g;
 extern const utlCmdRecordT userSetRecord_g;
+// SET PASSWORD: the session's user changes the account's password in a
+// dialogue of old, new and confirmed password (one at a time).
+int32_t userSetPasswordCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+// LOGIN and LOGON [name]: the session logs off and starts the login
+// dialogue, at the password when a name is given.
+int32_t userLoginCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 // The SHOW USER command record: the account list, or with CONFIGURATION
 // the security display.
 extern const utlCmdRecordT userShowRecord_g;
 // The security display: the security settings and the login counters.
 void userConfigShow(uint16_t handle);
+// One account of a listing (`accounting` 1: its address and byte counts),
+// after the listing's heading unless the heading is marked done.
+void userRecordShow(uint16_t handle, const userRecordT *record, uint32_t accounting);
+// Marks the listing's heading done (printed or not wanted) or to be printed.
+void userShowHeaderDoneSet(bool done);
 // The module's configuration writer: a SET USER line of the security
 // settings that differ from their defaults, after the module's header.
 void userConfigWrite(uint16_t handle, uint8_t pass);

@@ -8,6 +8,7 @@
 #include "tty.h"
 #include "tty_login.h"
 #include "user.h"
+#include "user_rso.h"
 #include "userint.h"
 #include "utlmsg.h"
 
@@ -17,6 +18,8 @@ constexpr uint32_t ASYN_MODULE_ID = 43;
 // Common messages of a refused security officer.
 constexpr uint32_t MSG_NEEDS_OFFICER = 64;
 constexpr uint32_t MSG_OFFICER_TIMED_OUT = 65;
+// The module's message of a session security commands do not come from.
+constexpr uint32_t MSG_INVALID_PORT = 299;
 // The command context's non-interactive flag.
 constexpr uint32_t NON_INTERACTIVE = 1;
 
@@ -68,6 +71,21 @@ void needsOfficerPrint_f(const cmdContextT *context)
     utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, context->module, MSG_NEEDS_OFFICER));
 }
 
+// Security commands come in secure mode only from the console port, from
+// SSH (which restricts its own users' addresses) and from a network
+// session that the remote security officer's list admits.
+bool sessionAdmitted_f(uint32_t tty)
+{
+    uint32_t context = 0;
+    uint16_t kind = 0;
+    uint32_t owner = 0;
+    if (ttySessionOwnerGet(tty, &context, &kind, &owner) == 0)
+        return false;
+    if ((kind == TTY_KIND_ASYN && context == 0) || kind == TTY_KIND_SSH)
+        return true;
+    return userRsoCheck(tty) == USER_RSO_ACCEPT;
+}
+
 }  // namespace
 
 uint32_t userSecurityOfficerCheck(cmdContextT *context)
@@ -76,8 +94,12 @@ uint32_t userSecurityOfficerCheck(cmdContextT *context)
         return 1;
     const uint32_t tty = context->handle;
     // A line without a session of its own (a remote unit's) is judged there.
-    if (!ttySessionExists(tty))
+    if (tty >= TTY_REMOTE_FIRST && !ttySessionExists(tty))
         return 1;
+    if (!sessionAdmitted_f(tty)) {
+        utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, USER_MODULE_ID, MSG_INVALID_PORT));
+        return 0;
+    }
     if (!officer_f(tty)) {
         needsOfficerPrint_f(context);
         return 0;

@@ -51,7 +51,7 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "set system name=cmdcfg contact=\"Jo Bloggs\""), "Operation successful"));
     EXPECT_TRUE(Holds(SystemCheckedCommand(launcher, "add alias=x string=" + longest), "Operation successful"));
     shown = SystemCheckedCommand(launcher, "set user loginfail=3 securedelay=100");
-    EXPECT_TRUE(Holds(shown, "Info (1045003): Operation successful.")) << shown;
+    EXPECT_TRUE(Holds(shown, "  maximum security command interval ........   100 seconds    (SECURDELAY)")) << shown;
     shown = SystemCheckedCommand(launcher, "show config dynamic=user");
     EXPECT_TRUE(Holds(shown, "\r\n# User configuration\r\nset user  loginfail=3 securedelay=100\r\n")) << shown;
 

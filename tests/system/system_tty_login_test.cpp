@@ -28,7 +28,7 @@ TEST_F(SystemTtyLoginTest, FailuresLockTheConsoleUntilTheLockoutPeriodEnds)
     ASSERT_TRUE(ConsoleLogin(&launcher_));
     // A lockout period of 2 s, near the shortest the command takes (1 s),
     // leaves the check made while locked well inside it.
-    EXPECT_NE(Run("set user loginfail=3 lockoutpd=2").find("Info (1045003): Operation successful."),
+    EXPECT_NE(Run("set user loginfail=3 lockoutpd=2").find("lockout period ...........................     2 seconds"),
               std::string::npos);
 
     // The login text, once the file is there, comes before every login prompt.

@@ -89,6 +89,7 @@ void configurationLeftoversSettle_f()
 
 void bootConfigurationRun_f()
 {
+    scrStartupConfigStarted_g = 1;
     std::array<char, MONO_APP_BOOT_CONFIG_NAME_SIZE> name{};
     if (SmsNameQuery(name.data(), name.size(), TRUE) != SMS_STATUS_SUCCESS)
         return;

@@ -3,6 +3,7 @@
 #include "scrint.h"
 
 volatile uint32_t scrBootConfigActive_g = 0;
+volatile uint32_t scrStartupConfigStarted_g = 0;
 std::vector<scrScriptT *> scrRunningScripts_g;
 utlTimerQueueT scrStepQueue_g{};
 

@@ -20,6 +20,9 @@ inline constexpr uint32_t SCR_MODULE_ID = 54;
 // 1 while a boot configuration runs (set by the outermost run only, cleared
 // when it ends); the print gate and other modules read it, nobody else writes it.
 extern volatile uint32_t scrBootConfigActive_g;
+// 1 from the start of the start-up configuration on (whether or not a boot
+// configuration is set): commands from then on are the operator's.
+extern volatile uint32_t scrStartupConfigStarted_g;
 
 // Room a caller gives a script name: 260 characters and the NUL.
 inline constexpr size_t SCR_NAME_SIZE = 261;
