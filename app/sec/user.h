@@ -478,6 +478,12 @@ extern const utlCmdRecordT userSetRecord_g;
 // SET PASSWORD: the session's user changes the account's password in a
 // dialogue of old, new and confirmed password (one at a time).
 int32_t userSetPasswordCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+// The input handler of the SET PASSWORD dialogue (modes 1 old, 2 new and
+// 3 confirm). Returns 0.
+uint32_t userPasswordChangeInput(uint32_t tty, const char *line);
+// The session of `tty` is ending: a SET PASSWORD dialogue of its own ends
+// with it, so that it holds no other session up.
+void userPasswordChangeForget(uint32_t tty);
 // LOGIN and LOGON [name]: the session logs off and starts the login
 // dialogue, at the password when a name is given.
 int32_t userLoginCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);

@@ -441,6 +441,7 @@ void userSessionEnded(uint32_t tty)
     for (const userAuthMethodT *method : {&methods.radius, &methods.tacacs, &methods.tacacsPlus})
         if (method->sessionEnded != nullptr)
             method->sessionEnded(tty);
+    userPasswordChangeForget(tty);
 }
 
 userDeviceNameT userDeviceNameGet(uint32_t tty)

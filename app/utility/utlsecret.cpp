@@ -9,10 +9,11 @@
 namespace {
 
 constexpr std::array<std::string_view, 4> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET", "COMMUNITY"};
-// The command parser takes PASSWORD from its first four letters on ("pass",
-// which a saved configuration writes): those forms are secret too.
+// The command parser takes PASSWORD from its first two letters on (ADD and
+// SET USER take "pa"; a saved configuration writes "pass"): those forms are
+// secret too.
 constexpr std::string_view ABBREVIATED_f = "PASSWORD";
-constexpr size_t ABBREVIATION_MIN_f = 4;
+constexpr size_t ABBREVIATION_MIN_f = 2;
 
 bool lineEnd_f(char c)
 {

@@ -10,7 +10,7 @@ inline constexpr char UTL_SECRET_MASK[] = "********";
 
 // Copies `line` (ended by CR or NUL) into `out` (room for `size` bytes,
 // NUL-terminated) with the value of every parameter whose name contains
-// PASSWORD, KEY, SECRET or COMMUNITY, or is PASSWORD cut to four letters or
+// PASSWORD, KEY, SECRET or COMMUNITY, or is PASSWORD cut to two letters or
 // more (any case), replaced by UTL_SECRET_MASK. The value
 // follows "=" (blanks allowed around it), or with spaceOrEqual (the
 // SPACEOREQUAL assignment operator) is the next word. Returns the length

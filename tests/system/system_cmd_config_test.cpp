@@ -30,11 +30,9 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
 
-    // Commands whose module or command is not in the image.
+    // A command whose module is not in the image.
     std::string shown = SystemCheckedCommand(launcher, "ssh 198.18.0.1");
     EXPECT_TRUE(Holds(shown, "Error (3075078): SSH module unavailable on this product.")) << shown;
-    shown = SystemCheckedCommand(launcher, "set password");
-    EXPECT_TRUE(Holds(shown, "Error (3045090): Command unavailable on this product.")) << shown;
 
     // Values that the configuration could not restore.
     shown = SystemCheckedCommand(launcher, "set system name=abc\"def");

@@ -1,9 +1,12 @@
 // Picking a command from the history: the numbered list of the last
 // entries, and the answer to "Enter command number> " that puts the chosen
-// entry on the line for editing.
+// entry on the line for editing. The list shows every secret value masked;
+// the entry itself is kept whole, so that the chosen line runs as typed.
 #include "tty_cmd.h"
 #include "tty_input.h"
 #include "tty_int.h"
+#include "utlcmd.h"
+#include "utlsecret.h"
 #include "utlval.h"
 
 namespace {
@@ -38,8 +41,12 @@ uint32_t ttyHistorySelect(utlPrintHandleT handle, uint32_t tty, uint32_t count)
     for (uint32_t taken = 1; taken < count && links->next != &session->history; ++taken)
         links = links->next;
     utlPrintString(handle, "\r\n");
-    for (; links != &session->history; links = links->prev)
-        utlPrint(handle, "%u  %s\r\n", entryOf_f(links)->sequence, entryOf_f(links)->text);
+    for (; links != &session->history; links = links->prev) {
+        char shown[TTY_HISTORY_LINE_MAX + 1];
+        utlSecretMask(entryOf_f(links)->text, shown, sizeof shown,
+                      utlCmdAssignOperator_g == UTL_CMD_ASSIGN_SPACE_OR_EQUAL);
+        utlPrint(handle, "%u  %s\r\n", entryOf_f(links)->sequence, shown);
+    }
     if (handle == tty) {
         utlPrintString(handle, textAsk_f);
         ttyInputHandlerSet(tty, ttyHistorySelectInput, TTY_INPUT_MODE_COMMAND);

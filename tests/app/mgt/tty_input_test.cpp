@@ -299,6 +299,24 @@ TEST_F(ttyInputTest, HistorySelectionListsNumberedEntriesAndPutsTheChosenOneOnTh
     EXPECT_EQ(Line().text, "") << "an unknown number puts nothing on the line";
 }
 
+TEST_F(ttyInputTest, HistoryListingMasksSecretValuesButRecallsTheLineWhole)
+{
+    Type("add user=alice password=secret1 privilege=user\r");
+    Type("set user=alice pa=\"secret 2\"\r");
+    Written();
+    ttyHistorySelect(tty_, tty_, 10);
+    const std::string listing = Written();
+    EXPECT_EQ(listing.find("secret"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  add user=alice password=******** privilege=user\r\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  set user=alice pa=********\r\n"), std::string::npos) << listing;
+    const size_t entry = listing.find("  add user=alice");
+    const size_t lineStart = listing.rfind('\n', entry) + 1;
+    Type(listing.substr(lineStart, entry - lineStart) + "\r");
+    EXPECT_EQ(Line().text, "add user=alice password=secret1 privilege=user");
+    Type("\x15");
+    Written();
+}
+
 TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 {
     for (const char *command : {"tab\r", "three\r", "two\r", "other\r"})

@@ -16,6 +16,7 @@
 #include "sec_test_setup.h"
 #include "telnet.h"
 #include "tty.h"
+#include "tty_login.h"
 #include "user.h"
 #include "user_rso.h"
 #include "userint.h"
@@ -356,6 +357,87 @@ TEST_F(userCommandsTest, SecureModeTakesSecurityCommandsOnlyFromAdmittedSessions
     // A user without the officer's privilege is refused even on the console.
     logIn(console_, "alice");
     EXPECT_TRUE(has(lineOn(console_, "delete user=alice"), "Command needs Security Officer privilege"));
+}
+
+// The dialogue of SET PASSWORD: one at a time, every way it ends, and the
+// account's password changed only by a confirmed new one.
+TEST_F(userCommandsTest, SetPasswordChangesThePasswordOnlyWhenConfirmed)
+{
+    ASSERT_TRUE(has(line("add user=alice password=secret1"), "Username: alice"));
+    logIn(console_, "alice");
+    const uint32_t other = session(TTY_KIND_NETWORK, 0, TTY_OWNER_TELNET);
+    ASSERT_NE(other, 0u);
+    logIn(other, USER_MANAGER_NAME);
+    const userRecordT *alice = userFindByName("alice");
+    auto answer = [this](const char *text) {
+        utlPrintCaptureTake(console_);
+        userPasswordChangeInput(console_, text);
+        return utlPrintCaptureTake(console_);
+    };
+
+    EXPECT_TRUE(has(line("set password=x"), "SET PASSWORD, no value allowed"));
+    const struct {
+        const char *old;
+        const char *fresh;    // nullptr: the dialogue ends before
+        const char *confirm;  // nullptr: the dialogue ends before
+        const char *message;
+        const char *works;    // the password afterwards
+    } cases[] = {
+        {"wrong99\r", nullptr, nullptr, "Invalid password for user", "secret1"},
+        {"secret1\r", "abc\r", nullptr, "User password should have length of 6 or more chars", "secret1"},
+        {"secret1\r", "secret5\r", "secret6\r", "SET PASSWORD, confirm password incorrect", "secret1"},
+        {"secret1\r", "secret5\r", "secret5\r", "", "secret5"},
+    };
+    for (const auto &c : cases) {
+        const std::string asked = line("set password");
+        EXPECT_TRUE(has(asked, "Old password: ")) << c.old << asked;
+        EXPECT_TRUE(has(lineOn(other, "set password"), "SET PASSWORD, password being set by another user"));
+        std::string said = answer(c.old);
+        if (c.fresh != nullptr) {
+            EXPECT_TRUE(has(said, "New password: ")) << said;
+            said = answer(c.fresh);
+        }
+        if (c.confirm != nullptr) {
+            EXPECT_TRUE(has(said, "Confirm: ")) << said;
+            said = answer(c.confirm);
+        }
+        EXPECT_TRUE(has(said, c.message)) << c.old << " " << said;
+        EXPECT_EQ(userPasswordCheck(alice, c.works, 7), 1u) << c.works;
+        EXPECT_EQ(alice->passwordIsDigest, 0u) << "the stored form keeps its kind";
+        uint8_t echo = 0;
+        ttyEchoGet(console_, &echo);
+        EXPECT_EQ(echo, 1u) << "echo is back on";
+    }
+    EXPECT_TRUE(has(logTexts(), "The password has been changed for manager account (alice)"));
+    // A dialogue whose session has ended holds nobody up.
+    EXPECT_TRUE(has(lineOn(other, "set password"), "Old password: "));
+    ttySessionEnd(other);
+    ttySessionDestroy(other);
+    EXPECT_TRUE(has(line("set password"), "Old password: "));
+}
+
+TEST_F(userCommandsTest, LoginStartsTheDialogueAtTheNameOrAtThePassword)
+{
+    ASSERT_TRUE(has(line("add user=alice password=secret1"), "Username: alice"));
+    const uint32_t port = session(TTY_KIND_NETWORK, 1, TTY_OWNER_TELNET);
+    ASSERT_NE(port, 0u);
+    lineOn(port, "login alice");
+    EXPECT_STREQ(ttyLoginNameGet(port), "alice");
+    uint8_t echo = 1;
+    ttyEchoGet(port, &echo);
+    EXPECT_EQ(echo, 0u) << "the password is not echoed";
+    userLoginInput(port, "secret1\r");
+    EXPECT_EQ(ttyGetUserEntry(port), userFindByName("alice"));
+
+    // Logged in, LOGIN logs the user off first and asks for the name.
+    lineOn(port, "login");
+    uint8_t method = 9;
+    ttyLoggedInGet(port, &method);
+    EXPECT_EQ(method, 0u);
+    EXPECT_STREQ(ttyLoginNameGet(port), "");
+    userLoginInput(port, "alice\r");
+    userLoginInput(port, "secret1\r");
+    EXPECT_EQ(ttyGetUserEntry(port), userFindByName("alice"));
 }
 
 }  // namespace

@@ -26,11 +26,13 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"Password: ", false, "Password: "},
         {"monkey=1 keyboard=us", false, "monkey=******** keyboard=********"},
         {"name=key other", false, "name=key other"},
-        // PASSWORD's abbreviations; three letters or another word are no secret.
+        // PASSWORD's abbreviations down to the two letters the user commands
+        // take; one letter or another word is no secret.
         {"add bgp pe=198.18.1.2 rem=65002 auth=md5 pass=\"key 1\" desc=x", false,
          "add bgp pe=198.18.1.2 rem=65002 auth=md5 pass=******** desc=x"},
-        {"set x PassWo=abc passwords=def pas=ghi passive=yes", false,
-         "set x PassWo=******** passwords=******** pas=ghi passive=yes"},
+        {"set x PassWo=abc passwords=def pas=ghi passive=yes p=1", false,
+         "set x PassWo=******** passwords=******** pas=******** passive=yes p=1"},
+        {"add user=alice pa=secret1 pr=user", false, "add user=alice pa=******** pr=user"},
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
