@@ -414,7 +414,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  43 */ {[] { asynPortModuleInitialise(); }, nullptr, asynPortConfigWrite, asynPortModulePurge,
                nullptr, nullptr},
     /*  44 */ {},
-    /*  45 */ {[] { userModuleInit(); }, nullptr, userConfigWrite, [] { userPurge(); }, nullptr, nullptr},
+    /*  45 */ {[] { userModuleInit(); }, nullptr, userConfigWrite, [] { userPurge(); }, nullptr, userGuiPage},
     /*  46 */ {},
     /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr,
                asynGuiPageDispatch},

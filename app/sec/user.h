@@ -33,6 +33,8 @@ inline constexpr uint32_t USER_APPLE_ZONE_MAX = 31;
 inline constexpr uint32_t USER_CALLBACK_NUMBER_MAX = 31;
 inline constexpr uint32_t USER_CALLING_NUMBER_MAX = 32;
 inline constexpr uint16_t USER_MTU_DEFAULT = 1500;
+// The netmask of an account made without one.
+inline constexpr uint32_t USER_NETMASK_DEFAULT = 0xFFFFFFFF;
 inline constexpr uint16_t USER_MTU_MIN = 40;
 
 // One local account. A manager-class account keeps only the MD5 digest of
@@ -497,9 +499,18 @@ void userConfigShow(uint16_t handle);
 void userRecordShow(uint16_t handle, const userRecordT *record, uint32_t accounting);
 // Marks the listing's heading done (printed or not wanted) or to be printed.
 void userShowHeaderDoneSet(bool done);
+// The account's class as displays name it: "Sec Off", "manager", or "user"
+// ("user   " when `padded` is 1, as wide as the others).
+const char *userPrivilegeText(const userRecordT *record, uint32_t padded);
 // The module's configuration writer: a SET USER line of the security
-// settings that differ from their defaults, after the module's header.
+// settings that differ from their defaults, every account with its
+// password in its stored form (never the clear text), then the TACACS
+// servers and the remote security officer's list.
 void userConfigWrite(uint16_t handle, uint8_t pass);
+// The module's GUI pages (module table slot 5): 1 the accounts that may not
+// log in, 2 the lockout settings, 3 the accounts that may; 1 when the page
+// exists, else 0.
+uint32_t userGuiPage(uint8_t page);
 // LOGOFF and LOGOUT: logs the user of the command's session off.
 int32_t userLogoffCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
 

@@ -203,6 +203,8 @@ uint32_t ttyLoggedInSet(uint32_t tty, uint8_t method);
 userRecordT *ttyGetUserEntry(uint32_t tty);
 void ttySetUserEntry(uint32_t tty, userRecordT *entry);
 void ttyLoginTimeSet(uint32_t tty, const utlDateTimeT *when);
+// The time of the session's login as ttyLoginTimeSet stored it.
+uint32_t ttyLoginTimeGet(uint32_t tty, utlDateTimeT *when);
 void ttyLoginTimerStop(uint32_t tty);
 // Each out-pointer may be null.
 uint32_t ttySessionOwnerGet(uint32_t tty, uint32_t *ownerContext, uint16_t *kind, uint32_t *ownerModule);

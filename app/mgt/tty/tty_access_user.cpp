@@ -154,6 +154,13 @@ void ttyLoginTimeSet(uint32_t tty, const utlDateTimeT *when)
         session->loginTime = *when;
 }
 
+uint32_t ttyLoginTimeGet(uint32_t tty, utlDateTimeT *when)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    *when = session != nullptr ? session->loginTime : utlDateTimeT{};
+    return session != nullptr ? tty : 0;
+}
+
 void ttyLoginTimerStop(uint32_t tty)
 {
     if (ttySessionT *session = ttySessionFind(tty))

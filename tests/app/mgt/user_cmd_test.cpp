@@ -32,11 +32,13 @@ protected:
         how.fromScript = true;
         return cmdDriverRun(line, how).text();
     }
+    // The module's configuration up to its account lines.
     static std::string Config()
     {
         cmdDriverDiscard();
         userConfigWrite(CONFIG_HANDLE, 0);
-        return cmdDriverCollect().text(CONFIG_HANDLE);
+        const std::string text = cmdDriverCollect().text(CONFIG_HANDLE);
+        return text.substr(0, text.find("set user=manager "));
     }
 };
 

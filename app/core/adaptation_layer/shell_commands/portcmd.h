@@ -12,6 +12,10 @@
 inline constexpr uint32_t ASYN_MODULE_ID = 43;
 // The port selector of every port (ALL, and NONE of SET MANAGER ASYN).
 inline constexpr uint32_t ASYN_PORT_ALL = 0xFFFF;
+// The semi-permanent manager port (SET MANAGER ASYN), ASYN_MANAGER_NONE
+// when there is none.
+inline constexpr uint16_t ASYN_MANAGER_NONE = 0xFFFF;
+uint16_t asynManagerPortGet();
 
 // Module-table slots: the initialiser (every port at its defaults with a
 // new terminal session, no manager port), the purge handler (every port

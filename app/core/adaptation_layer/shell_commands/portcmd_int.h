@@ -10,7 +10,6 @@
 
 inline constexpr uint32_t ASYN_RECORD_TABLE_SIZE = 256;
 inline constexpr uint32_t ASYN_TEXT_SIZE = 16;  // NAME, PROMPT, SERVICE: 15 characters
-inline constexpr uint16_t ASYN_MANAGER_NONE = 0xFFFF;
 inline constexpr uint32_t ASYN_IDLE_TIMEOUT_OFF = 0xFFFFFFFF;
 
 // Owner modules of a port's terminal session.
@@ -105,8 +104,6 @@ struct asynPortRecordT {
 void asynPortRecordsCreate();
 // The record of a port below the port count, nullptr otherwise.
 asynPortRecordT *asynPortRecordGet(uint32_t port);
-// The manager port, ASYN_MANAGER_NONE when there is none.
-uint16_t asynManagerPortGet();
 void asynManagerPortSet(uint16_t port);
 
 // The default flow code of this unit, which both the records and the
