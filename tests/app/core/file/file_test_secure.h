@@ -21,6 +21,10 @@ inline userRecordT *fileTestSecureManagerLogin(uint32_t console)
     userModuleInit();
     if (ttySessionAllocate(console) != console)
         return nullptr;
+    // The console port's session: in secure mode security commands come only
+    // from it, from SSH, or from a network peer the officer list admits.
+    ttySessionKindSet(console, TTY_KIND_ASYN);
+    ttySessionContextSet(console, 0);
     userRecordT *manager = userFindByName(USER_MANAGER_NAME);
     if (manager == nullptr)
         return nullptr;
