@@ -206,9 +206,18 @@ void pim4SendC_RP_Adv(pim4BsrT *bsr);
 // The address of the first IP logical interface whose IP interface is up,
 // 0 when none.
 uint32_t pim4AnyInterfaceAddressGet();
-// The IP interface came up: a candidate BSR bound to it that was kept
-// configured while it was down starts as pending.
-void pim4CandBsrInterfaceUp(uint32_t ifIndex);
+// A candidate BSR bound to an interface runs while that interface is up:
+// kept configured only while it is down, it starts as pending when it
+// comes up; one that runs stops (its last bootstrap message sent when
+// elected) when it goes down, to start again on the next up.
+void pim4CandBsrInterfaceFollow();
+// The IP interface went up or down: the candidate BSR bound to it follows.
+void pim4CandBsrInterfaceStateChange(uint32_t ifIndex);
+// A running candidate BSR stops and is kept configured only.
+// Configured only: the candidacy not started (its interface was down), in
+// a non-candidate state (SHOW calls it illegal for a candidate).
+bool pim4CandBsrConfiguredOnly(const pim4BsrT *bsr);
+void pim4CandBsrHold();
 
 // Receive handlers of the bootstrap and C-RP-Adv messages.
 void pim4RxBootstrap(const uint8_t *body, uint32_t length, pim4NbrT *nbr, uint32_t destination);

@@ -90,17 +90,44 @@ static void pim4CandBsrRestart_f(pim4BsrT *bsr)
     pim4EnableC_BSR(bsr->candBsrPreference);
 }
 
-void pim4CandBsrInterfaceUp(uint32_t ifIndex)
+bool pim4CandBsrConfiguredOnly(const pim4BsrT *bsr)
+{
+    return bsr->candBsrEnabled != 0 && bsr->state != PIM4_BSR_PENDING && bsr->state != PIM4_BSR_CANDIDATE &&
+           bsr->state != PIM4_BSR_ELECTED;
+}
+
+void pim4CandBsrHold()
 {
     pim4BsrT *bsr = &pim4Bsr_g;
-    // bsrHeard is set once the candidacy has started; before that it was
-    // only configured, its interface down.
-    if (bsr->candBsrEnabled == 0 || bsr->bsrHeard != 0 || bsr->candBsrInterfaceSet == 0 ||
-        bsr->candBsrIfIndex != ifIndex || bsr->candBsrAddress == 0 ||
-        ipLogIntIsUp(bsr->candBsrIfIndex, bsr->candBsrLogInt) == 0)
+    if (bsr->candBsrEnabled == 0 || pim4CandBsrConfiguredOnly(bsr))
         return;
-    pim4AddrTrace_f("pim4CandBsrInterfaceUp", "BSR interface up\r\n");
+    pim4AddrTrace_f("pim4CandBsrHold", "BSR interface down\r\n");
+    // A pending candidate was never announced: it has nothing to withdraw.
+    if (bsr->state == PIM4_BSR_PENDING)
+        pim4BsrElectedClear(bsr);
+    pim4DisableC_BSR();
+    bsr->candBsrEnabled = 1;
+}
+
+void pim4CandBsrInterfaceFollow()
+{
+    pim4BsrT *bsr = &pim4Bsr_g;
+    if (bsr->candBsrEnabled == 0 || bsr->candBsrInterfaceSet == 0)
+        return;
+    if (ipLogIntIsUp(bsr->candBsrIfIndex, bsr->candBsrLogInt) == 0) {
+        pim4CandBsrHold();
+        return;
+    }
+    if (!pim4CandBsrConfiguredOnly(bsr) || bsr->candBsrAddress == 0)
+        return;
+    pim4AddrTrace_f("pim4CandBsrInterfaceFollow", "BSR interface up\r\n");
     pim4CandBsrRestart_f(bsr);
+}
+
+void pim4CandBsrInterfaceStateChange(uint32_t ifIndex)
+{
+    if (pim4Bsr_g.candBsrIfIndex == ifIndex)
+        pim4CandBsrInterfaceFollow();
 }
 
 void pim4InterfaceAddressBeingAdded(uint32_t ifIndex, uint32_t logIntNumber)

@@ -1,7 +1,8 @@
 // ADD, SET and DELETE PIM BSRCANDIDATE: this router as candidate bootstrap
 // router, with its preference, hash mask length and address. A candidate
 // whose interface has no address yet is kept configured and starts when
-// the address comes.
+// the address comes; one bound to an interface runs while that interface
+// is up.
 #include "ipgip.h"
 #include "pim4bsr.h"
 #include "pim4bsrint.h"
@@ -95,12 +96,11 @@ int32_t pim4CmdSetBSRCandidatePostHandler(cmdContextT *context, const utlCmdReco
     const bool elected = pim4Bsr_g.state == PIM4_BSR_ELECTED;
     // Pending, the router holds itself as the BSR it will be elected as.
     const bool self = elected || (pim4Bsr_g.state == PIM4_BSR_PENDING && pim4BsrIsSelf(&pim4Bsr_g));
+    const uint32_t oldMaskLen = pim4Bsr_g.bsrHashMaskLen;
     if (pim4CmdGiven(params, PIM4_P_HASHMASKLENGTH)) {
         pim4Bsr_g.candBsrHashMaskLen = params->hashMaskLength;
         if (self)
             pim4Bsr_g.bsrHashMaskLen = params->hashMaskLength;
-        if (elected)
-            pim4RPSetUpdate(&pim4Bsr_g, 0, 1);
     }
     if (pim4CmdGiven(params, PIM4_P_PREFERENCE)) {
         pim4Bsr_g.candBsrPreference = params->priority;
@@ -111,13 +111,21 @@ int32_t pim4CmdSetBSRCandidatePostHandler(cmdContextT *context, const utlCmdReco
             pim4StateBSR(&pim4Bsr_g, PIM4_EV_BSM_FROM_ELECTED, nullptr, 0, nullptr);
         }
     }
+    // The (*,G) entries choose their RPs with the new length at once.
+    if (pim4Bsr_g.bsrHashMaskLen != oldMaskLen)
+        pim4RPSetUpdate(&pim4Bsr_g, 0, 1);
     if (interface) {
-        pim4Bsr_g.candBsrAddress = params->candidateAddress;
-        if (elected)
+        // Moved to a down interface the candidate stops first, so that its
+        // last bootstrap message names the address it was elected under.
+        if (ipLogIntIsUp(params->candidateIfIndex, params->candidateLogInt) == 0)
+            pim4CandBsrHold();
+        else if (self)
             pim4Bsr_g.bsrAddress = params->candidateAddress;
+        pim4Bsr_g.candBsrAddress = params->candidateAddress;
         pim4Bsr_g.candBsrInterfaceSet = 1;
         pim4Bsr_g.candBsrIfIndex = params->candidateIfIndex;
         pim4Bsr_g.candBsrLogInt = params->candidateLogInt;
+        pim4CandBsrInterfaceFollow();
     }
     return pim4CmdSucceeded(context);
 }

@@ -72,18 +72,15 @@ void pim4InterfaceDown(pim4InterfaceT *pimInt)
 
 void pim4InterfaceStateChange(uint32_t ifIndex, uint32_t up)
 {
-    if (up != 0)
-        pim4CandBsrInterfaceUp(ifIndex);
-    if (pim4Enabled_g == 0)
-        return;
     for (pim4InterfaceT *pimInt = pim4InterfaceList_g; pimInt != nullptr; pimInt = pimInt->next) {
-        if (pimInt->ifIndex != ifIndex)
+        if (pim4Enabled_g == 0 || pimInt->ifIndex != ifIndex)
             continue;
         if (up != 0)
             pim4InterfaceUp(pimInt);
         else
             pim4InterfaceDown(pimInt);
     }
+    pim4CandBsrInterfaceStateChange(ifIndex);
 }
 
 void pim4TriggeredHello(uint32_t ifIndex)

@@ -54,7 +54,7 @@ void tickInit_f(utlTimerT *timer, utlTimerCallbackT callback, uint32_t seconds, 
 void bsrRestart_f()
 {
     pim4BsrT &bsr = pim4Bsr_g;
-    if (bsr.bsrHeard != 0 && bsr.candBsrEnabled != 0) {
+    if (bsr.bsrHeard != 0 && bsr.candBsrEnabled != 0 && !pim4CandBsrConfiguredOnly(&bsr)) {
         bsr.state = PIM4_BSR_PENDING;
         bsr.bsrPriority = bsr.candBsrPreference;
         bsr.bsrHashMaskLen = bsr.candBsrHashMaskLen;
@@ -86,7 +86,8 @@ void bsrWithdraw_f()
         }
         bsr.bsrAddress = 0;
         bsr.bsrRPFInterface = nullptr;
-        bsr.state = bsr.candBsrEnabled != 0 ? PIM4_BSR_CANDIDATE : PIM4_BSR_ACCEPT_ANY;
+        const bool candidate = bsr.candBsrEnabled != 0 && !pim4CandBsrConfiguredOnly(&bsr);
+        bsr.state = candidate ? PIM4_BSR_CANDIDATE : PIM4_BSR_ACCEPT_ANY;
     }
     utlTimerStop(&bsr.bootstrapTimer);
     utlTimerStop(&bsr.candRPAdvTimer);

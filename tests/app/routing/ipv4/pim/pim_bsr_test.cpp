@@ -2,7 +2,7 @@
 // routers, the RP set from bootstrap messages (fragments, empty prefixes,
 // holdtimes), C-RP-Advertisements on the elected BSR and from a candidate
 // RP, the hash choice of a group's RP and the candidate BSR's address
-// going away.
+// going away or its interface going down.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -60,6 +60,27 @@ protected:
         pim4Init();
         Sent();
         Logs();
+    }
+    // The PIM interface's IP interface goes down or comes up.
+    static void Link(const pim4InterfaceT *pimInt, bool up)
+    {
+        ipIntStateChange(ipIntGet(pimInt->ifIndex), up ? IP_INT_EVENT_UP : IP_INT_EVENT_DOWN, 0);
+    }
+    // The candidate BSR is configured but not started, as SHOW tells.
+    static bool ConfiguredOnly()
+    {
+        return Run("show pim bsrcandidate").find("Illegal state for Candidate BSR") != std::string::npos;
+    }
+    // The BSR addresses the bootstrap messages sent since the last take name.
+    static std::set<uint32_t> BsrsNamed()
+    {
+        std::set<uint32_t> named;
+        for (const pimSentT &sent : SentOfType(PIM4_TYPE_BOOTSTRAP)) {
+            pim4BsmHeaderT header{};
+            Entries(sent, &header);
+            named.insert(header.bsr);
+        }
+        return named;
     }
     // Neighbours that outlive the long waits of these tests.
     static constexpr pimHelloT kForever{.holdtime = 0xFFFF};
@@ -681,30 +702,95 @@ TEST_F(PimBsrTest, CandidateBsrAddressDeleted)
 
 namespace {
 
-// A candidate BSR bound to an interface that was down when it was
-// configured (as at boot, the script running before the links come up)
-// starts as pending when that interface comes up, and is elected; another
-// interface coming up leaves it alone.
-TEST_F(PimBsrTest, CandidateBsrKeptForADownInterfaceStartsWhenItComesUp)
+// A candidate BSR added for a down interface (as at boot, the script
+// running before the links come up) is kept configured only, whatever
+// happens meanwhile, and starts as pending when that interface comes up;
+// another interface going down and up leaves it alone.
+TEST_F(PimBsrTest, CandidateBsrAddedForADownInterfaceStartsWhenItComesUp)
 {
-    pim4InterfaceT *pimInt = PimOn(10);
-    pim4InterfaceT *other = PimOn(20);
-    Bsr().candBsrEnabled = 1;  // configured, its interface down
-    Bsr().candBsrInterfaceSet = 1;
-    Bsr().candBsrIfIndex = pimInt->ifIndex;
-    Bsr().candBsrLogInt = pimInt->logIntNumber;
-    Bsr().candBsrAddress = pimInt->address;
-    pim4InterfaceStateChange(other->ifIndex, 1);
-    EXPECT_EQ(Bsr().state, PIM4_BSR_NO_INFO);
-    pim4InterfaceStateChange(pimInt->ifIndex, 0);
-    EXPECT_EQ(Bsr().state, PIM4_BSR_NO_INFO);
-    pim4InterfaceStateChange(pimInt->ifIndex, 1);
-    EXPECT_EQ(Bsr().state, PIM4_BSR_PENDING);
-    EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
-    EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
-    // Up again while elected: the candidacy is not started over.
-    pim4InterfaceStateChange(pimInt->ifIndex, 1);
-    EXPECT_EQ(Bsr().state, PIM4_BSR_ELECTED);
+    struct caseT {
+        const char *name;
+        bool addedAndDeletedBefore;  // while the interface was up
+        bool bsmHeard;               // another BSR's message on another link
+        bool pimRestarted;           // DISABLE and ENABLE PIM while down
+    };
+    const caseT cases[] = {
+        {"added while down", false, false, false},
+        {"another BSR heard meanwhile", false, true, false},
+        {"added, deleted and added again", true, false, false},
+        {"PIM disabled and enabled meanwhile", false, true, true},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        pim4InterfaceT *pimInt = PimOn(10);
+        pim4InterfaceT *other = PimOn(20);
+        if (c.addedAndDeletedBefore) {
+            Run("add pim bsrcandidate interface=vlan10");
+            ASSERT_EQ(Bsr().state, PIM4_BSR_PENDING);
+            Run("delete pim bsrcandidate");
+            Sent();
+        }
+        Link(pimInt, false);
+        const std::string added = Run("add pim bsrcandidate interface=vlan10 preference=9");
+        EXPECT_TRUE(ConfiguredOnly()) << added;
+        if (c.bsmHeard) {
+            const uint32_t known = Peer(other, 2);
+            ASSERT_NE(Neighbour(other, known, kForever), nullptr);
+            Receive(other, known, PIM4_ALL_PIM_ROUTERS, Bsm(known, 1, {}));
+            ASSERT_EQ(Bsr().bsrAddress, known);
+        }
+        if (c.pimRestarted) {
+            Run("disable pim");
+            Run("enable pim");
+        }
+        Link(other, false);
+        Link(other, true);
+        Seconds(13);
+        EXPECT_TRUE(ConfiguredOnly());
+        EXPECT_EQ(BsrsNamed().count(pimInt->address), 0u);
+        Link(pimInt, true);
+        EXPECT_EQ(Bsr().state, PIM4_BSR_PENDING);
+        EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+        EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
+        PimAfresh();
+    }
+}
+
+// A running candidate BSR whose interface goes down stops and is kept
+// configured only: pending, it is never elected under the down interface's
+// address; elected, it sends one last bootstrap message with priority 0.
+// Either way it starts again when the interface comes back up.
+TEST_F(PimBsrTest, CandidateBsrWhoseInterfaceGoesDownStartsAgainOnTheNextUp)
+{
+    for (const bool elected : {false, true}) {
+        SCOPED_TRACE(elected ? "elected" : "pending");
+        pim4InterfaceT *pimInt = PimOn(10);
+        PimOn(20);
+        Run("add pim bsrcandidate interface=vlan10");
+        ASSERT_EQ(Bsr().state, PIM4_BSR_PENDING);
+        if (elected) {
+            ASSERT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+        }
+        Sent();
+        Link(pimInt, false);
+        const std::vector<pimSentT> last = SentOfType(PIM4_TYPE_BOOTSTRAP);
+        EXPECT_EQ(last.empty(), !elected);
+        for (const pimSentT &sent : last) {
+            pim4BsmHeaderT header{};
+            Entries(sent, &header);
+            EXPECT_EQ(header.bsr, pimInt->address);
+            EXPECT_EQ(header.priority, 0u);
+        }
+        EXPECT_TRUE(ConfiguredOnly());
+        Seconds(13);
+        EXPECT_TRUE(ConfiguredOnly());
+        EXPECT_TRUE(SentOfType(PIM4_TYPE_BOOTSTRAP).empty());
+        Link(pimInt, true);
+        EXPECT_EQ(Bsr().state, PIM4_BSR_PENDING);
+        EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+        EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
+        PimAfresh();
+    }
 }
 
 // SET PIM BSRCANDIDATE while pending changes the BSR the router holds
@@ -722,6 +808,70 @@ TEST_F(PimBsrTest, SetWhilePendingIsElectedWithTheNewPreference)
     EXPECT_EQ(Bsr().bsrAddress, pimInt->address);
     EXPECT_EQ(Bsr().bsrPriority, 9u);
     EXPECT_EQ(Bsr().bsrHashMaskLen, 26u);
+}
+
+
+// SET PIM BSRCANDIDATE INTERFACE= moves the candidate: pending, it is
+// elected under the new address; moved to a down interface it stops (its
+// last bootstrap message under the address it was elected with) and starts
+// when that interface comes up.
+TEST_F(PimBsrTest, SetInterfaceMovesTheCandidateBsr)
+{
+    PimOn(10);
+    pim4InterfaceT *other = PimOn(20);
+    pim4InterfaceT *third = PimOn(30);
+    Run("add pim bsrcandidate interface=vlan10");
+    ASSERT_EQ(Bsr().state, PIM4_BSR_PENDING);
+    const std::string set = Run("set pim bsrcandidate interface=vlan20");
+    ASSERT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u) << set;
+    EXPECT_EQ(Bsr().bsrAddress, other->address);
+    pim4BsmHeaderT header{};
+    const std::vector<pimSentT> sent = SentOfType(PIM4_TYPE_BOOTSTRAP);
+    ASSERT_FALSE(sent.empty());
+    Entries(sent.back(), &header);
+    EXPECT_EQ(header.bsr, other->address);
+
+    Link(third, false);
+    Run("set pim bsrcandidate interface=vlan30");
+    EXPECT_TRUE(ConfiguredOnly());
+    for (const pimSentT &last : SentOfType(PIM4_TYPE_BOOTSTRAP)) {
+        Entries(last, &header);
+        EXPECT_EQ(header.bsr, other->address);
+        EXPECT_EQ(header.priority, 0u);
+    }
+    Link(third, true);
+    EXPECT_LE(SecondsUntil(PIM4_BSR_ELECTED, 13), 13u);
+    EXPECT_EQ(Bsr().bsrAddress, third->address);
+}
+
+// A hash mask length set while pending chooses the RPs of the (*,G)
+// entries again, as one set while elected does: groups of two /30 blocks
+// that hash to different RPs share one once the length is 0.
+TEST_F(PimBsrTest, HashMaskLengthSetWhilePendingRechoosesTheRps)
+{
+    pim4InterfaceT *pimInt = PimOn(10);
+    const uint32_t known = Peer(pimInt, 2);
+    const uint32_t rpY = Peer(pimInt, 4);
+    for (uint32_t router : {known, rpY})
+        ASSERT_NE(Neighbour(pimInt, router, kForever), nullptr);
+    // The second, unchanged message leaves the prefix unchanged: only the
+    // hash mask length can make its groups choose again.
+    for (uint32_t tag : {1, 2})
+        Receive(pimInt, known, PIM4_ALL_PIM_ROUTERS, Bsm(known, 1, {{kAllGroups, 4, {{known}, {rpY}}}}, tag, 30));
+    std::vector<pim4StarGT *> groups;
+    for (uint32_t block = 0; block < 64 && groups.size() < 2; block += 4) {
+        pim4StarGT *starG = pim4StarGListAdd(Ip(239, 3, 3, block), 0xFFFFFFFF);
+        ASSERT_NE(starG, nullptr);
+        if (groups.empty() || groups[0]->rpEntry != starG->rpEntry)
+            groups.push_back(starG);
+    }
+    ASSERT_EQ(groups.size(), 2u);
+    Run("add pim bsrcandidate interface=vlan10 preference=9 hashmasklength=30");
+    ASSERT_EQ(Bsr().state, PIM4_BSR_PENDING);
+    Run("set pim bsrcandidate hashmasklength=0");
+    ASSERT_LE(SecondsUntil(PIM4_BSR_ELECTED, 6), 6u);
+    EXPECT_EQ(Bsr().bsrHashMaskLen, 0u);
+    EXPECT_EQ(groups[0]->rpEntry, groups[1]->rpEntry);
 }
 
 }  // namespace
