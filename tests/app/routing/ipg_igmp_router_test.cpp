@@ -68,9 +68,10 @@ TEST_F(ipgIgmpRouterTest, OnlyAQueryFromALowerAddressTakesTheQuerierRole)
     EXPECT_TRUE(queried);
 }
 
-// The checks of every received message: which counters it moves.
 // An interface made while IGMP runs, IGMP not enabled on it, is querier as
-// one that stood when IGMP was enabled is, and shows so.
+// one that stood when IGMP was enabled is, and shows so. Its link coming up
+// sends no query there: IGMP does not serve it. One where IGMP runs sends
+// its general query as it comes up.
 TEST_F(ipgIgmpRouterTest, AnInterfaceMadeWhileIgmpRunsStartsAsQuerier)
 {
     vlanKeyT key{};
@@ -88,8 +89,19 @@ TEST_F(ipgIgmpRouterTest, AnInterfaceMadeWhileIgmpRunsStartsAsQuerier)
     const std::string shown = Run("show ip igmp");
     EXPECT_NE(shown.find("vlan2(DR)"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Other Querier timeout"), std::string::npos) << shown;
+    for (const ipIntT *served : {vlan2, static_cast<const ipIntT *>(vlan1_)}) {
+        ipIntT *ipInt = ipIntGet(served->index);
+        ipIntStateChange(ipInt, IP_INT_EVENT_DOWN, 0);
+        Sent();
+        ipIntStateChange(ipInt, IP_INT_EVENT_UP, 0);
+        uint32_t queries = 0;
+        for (const igmpSentT &sent : Sent())
+            queries += sent.type == IGMP_TYPE_QUERY && sent.ipIntIndex == served->index ? 1 : 0;
+        EXPECT_EQ(queries, served == vlan1_ ? 1u : 0u) << served->index;
+    }
 }
 
+// The checks of every received message: which counters it moves.
 TEST_F(ipgIgmpRouterTest, EachMessageMovesItsCounters)
 {
     using C = igmpCountersT;

@@ -117,6 +117,10 @@ void igmpInterfaceStateChange(uint32_t ipIntIndex, uint32_t up)
         utlTimerStop(&ipInt->igmpQueryTimer);
         return;
     }
+    // Querier on an interface where IGMP does not run (every interface is
+    // querier once IGMP runs), it queries nothing there.
+    if (ipInt->igmpActive == 0)
+        return;
     igmpDebugPrint(IGMP_FILTER_NONE, IGMP_FILTER_NONE, "IGMP int=%i: igmp Int (and is DR) now up\r\n", ipInt->ifId,
                    0);
     if (ipInt->igmpProxy != IGMP_PROXY_UPSTREAM) {
