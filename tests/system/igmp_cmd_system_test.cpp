@@ -124,9 +124,11 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
 
     // Phase 2: emptied (then it covers every member port) and destroyed; a
     // second association keeps its ports.
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "delete ip igmp destination=224.0.1.5 interface=vlan1 port=all"),
-                    SUCCESS));
-    EXPECT_TRUE(Has(SystemCheckedCommand(launcher, "destroy ip igmp destination=224.0.1.5 interface=vlan1"), SUCCESS));
+    for (const char *line : {"delete ip igmp destination=224.0.1.5 interface=vlan1 port=all",
+                             "destroy ip igmp destination=224.0.1.5 interface=vlan1"}) {
+        const std::string answer = SystemCheckedCommand(launcher, line);
+        EXPECT_TRUE(Has(answer, SUCCESS)) << line << "\n" << answer;
+    }
     // Its group ends as one whose last member left, 2 s later.
     EXPECT_TRUE(Settled(launcher, [](const std::string &text) { return !Has(text, "224.0.1.5"); }));
     for (const char *line : {"create ip igmp destination=239.1.1.1 interface=vlan1 port=2",

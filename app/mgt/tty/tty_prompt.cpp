@@ -172,6 +172,10 @@ void ttyPromptPrint(uint32_t tty)
     ttySessionT *session = ttySessionFind(tty);
     if (!promptPrintable_f(session))
         return;
+    // A fresh prompt is what a pending redraw after unsolicited output
+    // would show: left running, it would print a second one into the next
+    // line being typed.
+    utlTimerStop(&session->promptTimer);
     const uint32_t busy = session->commandBusy;
     session->commandBusy = 1;
     session->pageLineCount = 0;

@@ -19,7 +19,14 @@ constexpr uint8_t EDIT_MODE_INSERT = 1;
 constexpr uint8_t PROMPT_FLAGS_INITIAL = 1;
 
 void outputRetryExpiry_f(uintptr_t tty) { ttyOutputRetry(static_cast<uint32_t>(tty)); }
-void promptExpiry_f(uintptr_t tty) { ttyLineRedisplay(static_cast<uint32_t>(tty)); }
+// The redraw after unsolicited output; while a line entered waits to run,
+// the prompt after its answer is that redraw.
+void promptExpiry_f(uintptr_t tty)
+{
+    const ttySessionT *session = ttySessionFind(static_cast<uint32_t>(tty));
+    if (session != nullptr && session->linesQueued == 0)
+        ttyLineRedisplay(static_cast<uint32_t>(tty));
+}
 void closeDelayExpiry_f(uintptr_t tty) { ttyCloseDelayExpiry(static_cast<uint32_t>(tty)); }
 void loginExpiry_f(uintptr_t tty) { ttySessionEnd(static_cast<uint32_t>(tty)); }
 void lockoutExpiry_f(uintptr_t tty) { userLockoutDeviceEnd(static_cast<uint32_t>(tty)); }

@@ -519,6 +519,32 @@ TEST_F(ttyOutputTest, UnsolicitedOutputIsFollowedByTheLineRedrawn)
     }
 }
 
+// A line entered within 0.2 s of unsolicited output is answered with the
+// only prompt: the redraw the output asked for waits while the line waits
+// to run, and the prompt after its answer ends it, so that no second prompt
+// breaks into the next line being typed.
+TEST_F(ttyOutputTest, ALineEnteredAfterUnsolicitedOutputGetsOnePrompt)
+{
+    const uint32_t tty = Attach(500);
+    ttyPromptPrint(tty);
+    Take(500);
+    utlPrint(tty, "message\r\n");
+    Serve();
+    EXPECT_EQ(Take(500), "message\r\n");
+    ttyCommandQueued(tty);
+    Ticks100ms(3);
+    EXPECT_EQ(Take(500), "") << "no prompt before the queued line's answer";
+    utlPrint(tty, "message\r\n");
+    Serve();
+    CommandPrint(tty, "answer\r\n");
+    ttyPromptPrint(tty);
+    ttyCommandDone(tty);
+    EXPECT_EQ(Take(500), std::string("message\r\nanswer\r\n") + PROMPT);
+    ttyInputStateSet(tty, "next", static_cast<uint32_t>(std::strlen(PROMPT)) - 2 + 1 + 4);
+    Ticks100ms(3);
+    EXPECT_EQ(Take(500), "");
+}
+
 // Under buffer shortage the sink frees every record it does not queue, and
 // output waiting at --More-- drains.
 TEST_F(ttyOutputTest, BufferShortageDropsPrintOutputAndReleasesThePager)
