@@ -58,14 +58,19 @@ struct secondTrackT {
     bool hundredths;  // a reading gave hundredths: the clock tells its fraction itself
     uint32_t second;  // the second of the day last read
     uint32_t readAt;  // the microsecond count of that reading
-    uint32_t turnedAt;  // the microsecond count when it changed
+    ntpPhaseT phase;  // the turn last seen
     uint32_t ticks;   // poll ticks since the turn became known
 };
 secondTrackT track_f{};
 constexpr uint32_t US_PER_SECOND_f = 1000000;
+constexpr uint32_t SECONDS_PER_DAY_f = 86400;
 // A change of second seen between readings further apart than this says
 // nothing of when it turned.
 constexpr uint32_t TURN_GAP_US_f = 50000;
+// How far from a turn the count may put a reading that the clock puts on
+// the other side of it: the turn is seen up to TURN_GAP_US_f late, and the
+// clock's rate differs a little from the count's between two looks.
+constexpr uint32_t TURN_GUARD_US_f = 2 * TURN_GAP_US_f;
 // Each reading is a request to the time service: once the turn is known,
 // the clock is read on the poll tick only for a window of 60 ticks (1.2 s,
 // so that one turn falls in it) in every 3,200 (64 s), to follow a drift.
@@ -87,7 +92,7 @@ void secondTrack_f(const utlDateTimeT &reading)
     const uint32_t now = sysMicrosecondsGet();
     if (track_f.seen && second != track_f.second && now - track_f.readAt <= TURN_GAP_US_f) {
         track_f.known = true;
-        track_f.turnedAt = now;
+        track_f.phase = ntpPhaseT{now, second};
     }
     track_f.seen = true;
     track_f.readAt = now;
@@ -102,8 +107,22 @@ uint32_t fractionNow_f(const utlDateTimeT &reading)
     secondTrack_f(reading);
     if (reading.hundredths != 0 || !track_f.known)
         return fractionOf_f(reading.hundredths);
-    const uint32_t us = (sysMicrosecondsGet() - track_f.turnedAt) % US_PER_SECOND_f;
-    return static_cast<uint32_t>((uint64_t{us} << 32) / US_PER_SECOND_f);
+    return ntpPhaseFraction(&track_f.phase, secondOfDay_f(reading), sysMicrosecondsGet());
+}
+
+// b - a in seconds of the day, the nearer way round midnight.
+int32_t secondsApart_f(uint32_t a, uint32_t b)
+{
+    const uint32_t ahead = (b % SECONDS_PER_DAY_f + SECONDS_PER_DAY_f - a % SECONDS_PER_DAY_f) % SECONDS_PER_DAY_f;
+    return ahead < SECONDS_PER_DAY_f / 2 ? static_cast<int32_t>(ahead)
+                                         : static_cast<int32_t>(ahead) - static_cast<int32_t>(SECONDS_PER_DAY_f);
+}
+
+// The second of the day `seconds` after `second` (before, when negative).
+uint32_t daySecondAdd_f(uint32_t second, int32_t seconds)
+{
+    const int64_t day = SECONDS_PER_DAY_f;
+    return static_cast<uint32_t>(((int64_t{second} + seconds) % day + day) % day);
 }
 
 int32_t offsetSeconds_f()
@@ -162,7 +181,9 @@ bool clockSet_f(ntpFixedT offset)
     if (ntpClockWrite_g(&local, TRUE, TRUE) != TIME_SUCCESS)
         return false;
     // The step is no turn of the second: the clock keeps its phase.
-    track_f.second = secondOfDay_f(local);
+    const uint32_t stepped = secondOfDay_f(local);
+    track_f.phase.turnSecond = daySecondAdd_f(track_f.phase.turnSecond, secondsApart_f(secondOfDay_f(reading), stepped));
+    track_f.second = stepped;
     ntp_g.lastDelta = offset;
     ntp_g.lastUpdated = local;
     return true;
@@ -176,6 +197,26 @@ uint64_t magnitude_f(ntpFixedT value)
 }  // namespace
 
 ntpClockWriteT ntpClockWrite_g = rtcDateTimeSet;
+
+uint32_t ntpPhaseFraction(ntpPhaseT *phase, uint32_t second, uint32_t now)
+{
+    const uint32_t elapsed = now - phase->turnedAt;
+    uint32_t us = elapsed % US_PER_SECOND_f;
+    const uint32_t counted = daySecondAdd_f(phase->turnSecond, static_cast<int32_t>(elapsed / US_PER_SECOND_f));
+    const int32_t ahead = secondsApart_f(counted, second);
+    if (ahead == 1 && us >= US_PER_SECOND_f - TURN_GUARD_US_f) {
+        // The clock has turned where the count still runs to the turn: the
+        // second has just begun.
+        us = 0;
+    } else if (ahead == -1 && us < TURN_GUARD_US_f) {
+        // The count has passed the turn the clock has yet to make.
+        us = US_PER_SECOND_f - 1;
+    } else if (ahead != 0) {
+        // The clock was set to another second: its phase is the same.
+        phase->turnSecond = daySecondAdd_f(phase->turnSecond, ahead);
+    }
+    return static_cast<uint32_t>((uint64_t{us} << 32) / US_PER_SECOND_f);
+}
 
 ntpTimestampT ntpNow()
 {

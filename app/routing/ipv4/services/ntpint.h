@@ -184,6 +184,19 @@ void ntpClockTrack();
 // wrapped since); whether the fraction of the second is known again.
 void ntpClockTrackRestart();
 bool ntpClockPhaseKnown();
+// Where a clock of whole seconds turns its second, on the microsecond count.
+struct ntpPhaseT {
+    uint32_t turnedAt;    // the microsecond count at a turn seen
+    uint32_t turnSecond;  // the second of the day the clock showed from that turn
+};
+// The fraction (2^-32 s) of its second the clock is in when it reads
+// `second` (of the day) at microsecond count `now`: the time since the
+// last turn, in the second the clock shows. A turn is seen a little late,
+// and the count read a little after the clock: a reading just past a turn
+// is not put at the end of the second before it, nor the other way round.
+// A clock set to another second meanwhile keeps its phase: the record
+// follows it.
+uint32_t ntpPhaseFraction(ntpPhaseT *phase, uint32_t second, uint32_t now);
 // Sets 10:10:10.10 on 10 October 1999 when the clock cannot be read.
 void ntpClockDefaultSet();
 // The UTC offset copy from the system's offset (its markers count as none).
