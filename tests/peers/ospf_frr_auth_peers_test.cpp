@@ -37,12 +37,21 @@ protected:
         return OspfFrrConfig(OSPF_R1_ID, interface, " network 198.18.1.0/24 area 0\n");
     }
     // frr changed so that the unit refuses it: the neighbour leaves and the
-    // log holds the reason.
+    // log holds the reason, up to the packet's destination. The unit logs
+    // the first packet it refuses: a Hello to 224.0.0.5, or, when frr had
+    // one to send first (a retransmission, an acknowledgement), a packet to
+    // the unit's own address.
     void Refused(std::initializer_list<std::string> change, const std::string &reject)
     {
         ASSERT_TRUE(OspfFrrConfigure(Router(0), change));
         std::string log;
-        EXPECT_TRUE(OspfWait([&] { return has(log = Log(), reject); }, 5s)) << reject << "\n" << log;
+        EXPECT_TRUE(OspfWait(
+            [&] {
+                log = Log();
+                return has(log, reject + "224.0.0.5") || has(log, reject + "198.18.1.1");
+            },
+            5s))
+            << reject << "\n" << log;
         EXPECT_TRUE(OspfWait([&] { return NeighbourState(OSPF_R1_ID) != "full"; }, 5s))
             << Command("show ospf neighbour");
     }
@@ -103,9 +112,9 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
     EXPECT_FALSE(OspfLabel(details, "Password").empty()) << details;
     EXPECT_TRUE(has(Dump(), "RtrId:"));
     Refused({"interface eth0", "ip ospf authentication-key wrongpw"},
-            "Pkt reject: simple authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> 224.0.0.5");
+            "Pkt reject: simple authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> ");
     Refused({"interface eth0", "no ip ospf authentication"},
-            "Pkt reject: authentication type mismatch: router ID: 198.18.0.2, address: 198.18.1.2 -> 224.0.0.5");
+            "Pkt reject: authentication type mismatch: router ID: 198.18.0.2, address: 198.18.1.2 -> ");
 
     // MD5 with key 1 on both; the unit's clock set, so that its sequence
     // numbers count seconds since 1970.
@@ -132,7 +141,7 @@ TEST_F(OspfFrrAuthPeersTest, PasswordAndMd5KeysAgainstFrr)
 
     // frr with key 2 alone is refused.
     Refused({"interface eth0", "no ip ospf message-digest-key 1", "ip ospf message-digest-key 2 md5 secret2"},
-            "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> 224.0.0.5");
+            "Pkt reject: MD5 authentication failed: router ID: 198.18.0.2, address 198.18.1.2 -> ");
 
     // Roll-over: both on key 1, then key 2 added on both; frr signs with key
     // 2 and the unit follows (sending from key 2 back to key 1), so frr
