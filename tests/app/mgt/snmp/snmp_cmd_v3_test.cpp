@@ -382,6 +382,9 @@ protected:
         ttyModuleInit();
         userModuleInit();
         ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
+        // The console port's session, where secure mode takes security commands.
+        ttySessionKindSet(CONSOLE, TTY_KIND_ASYN);
+        ttySessionContextSet(CONSOLE, 0);
         manager_ = userFindByName(USER_MANAGER_NAME);
         ASSERT_NE(manager_, nullptr);
         ttySetUserEntry(CONSOLE, manager_);
