@@ -127,6 +127,9 @@ uint32_t userRsoShow(uint16_t handle, uint32_t all, const userRsoKeyT *key)
 
 void userRsoConfigWrite(uint16_t handle)
 {
+    // Before the module's start-up there is no list, and nothing to write.
+    if (userRso_g.entries == nullptr)
+        return;
     if (userRso_g.enabled != 0)
         utlPrintString(handle, "enable user rso\r\n");
     utlListIterT walk;
