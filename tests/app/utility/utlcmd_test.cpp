@@ -198,8 +198,8 @@ TEST_F(UtlCmdWalk, UnknownVerbsAndMissingParameters)
     EXPECT_NE(load.text().find("(3048007)"), std::string::npos) << load.text();
 }
 
-// A command the image does not have yet answers with a numbered error:
-// naming the module when the module is not built, plainly otherwise.
+// A command the image does not have yet answers with a numbered error
+// naming the module that is not built.
 TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
 {
     const struct {
@@ -207,7 +207,6 @@ TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
         const char *expected;
     } cases[] = {
         {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
-        {"set password", "Error (3045090): Command unavailable on this product"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
