@@ -181,6 +181,9 @@ struct ttySessionT {
     uint8_t commandRuns;
     uint8_t outputQuit;
     uint8_t scriptConnected;
+    // The User module has been told that the session ends, by the outermost
+    // of ttySessionEnd, ttySessionClose and ttySessionDestroy now running.
+    uint8_t userEndTold;
     uint32_t idleLimit;
     uint32_t idleRemaining;
     uint32_t sessionTimeout;

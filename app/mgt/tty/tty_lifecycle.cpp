@@ -63,6 +63,88 @@ void pendingSecurityCommandFree_f(ttySessionT *session)
     session->pendingSecurityCommand = nullptr;
 }
 
+// The User module hears once of each end of a session (its held security
+// command, a login a server has, a remote method's session state): the
+// outermost of ttySessionEnd, ttySessionClose and ttySessionDestroy tells
+// it, the calls nested in that one (an owner's close calling back) do not.
+// True for the call that told.
+bool userTell_f(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr || session->userEndTold != 0)
+        return false;
+    session->userEndTold = 1;
+    userSessionEnded(tty);
+    return true;
+}
+
+// A session that lives on after its end (a serial port back at its login
+// prompt, the console after a logoff) ends again with its next user.
+void userTellDone_f(uint32_t tty, bool outermost)
+{
+    if (!outermost)
+        return;
+    if (ttySessionT *session = ttySessionFind(tty); session != nullptr)
+        session->userEndTold = 0;
+}
+
+void sessionEnd_f(uint32_t tty)
+{
+    const ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    const uint16_t kind = session->kind;
+    if (session->closeFn != nullptr) {
+        session->closeFn(session->ownerContext);
+        if (ttySessionFind(tty) == nullptr)
+            return;
+    }
+    if (kind == TTY_KIND_TELNET_OUT)
+        ttySessionClose(tty);
+}
+
+void sessionClose_f(uint32_t tty)
+{
+    ttySessionT *session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    vlanDebugOutputClose(tty);
+    stpDebugHandleClosed(tty);
+    mstpDebugHandleClosed(tty);
+    garpDebugOutputClose(tty);
+    qosDebugOutputClose(tty);
+    dhcpDebugHandleClose(tty);
+    bootpDebugHandleClose(tty);
+    vrrpDebugHandleClose(tty);
+    rsvpDebugPortClose(tty);
+    if (session->editorState != nullptr) {
+        editFree(tty);
+        session = ttySessionFind(tty);
+        if (session == nullptr)
+            return;
+        // A serial port's session outlives the close: its input goes to the
+        // command line again, not to the editor that is gone.
+        ttyStateSet(tty, TTY_STATE_COMMAND);
+        ttyRawInputHandlerSet(tty, nullptr);
+        ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
+    }
+    ttyConnectionsRelease(tty);
+    session = ttySessionFind(tty);
+    if (session == nullptr)
+        return;
+    utlTimerStop(&session->lockoutTimer);
+    utlTimerStop(&session->secureDelayTimer);
+    pendingSecurityCommandFree_f(session);
+    if (session->kind == TTY_KIND_ASYN) {
+        if (session->connected == 0)
+            ttySessionReset(tty);
+        return;
+    }
+    // The owner is the one closing: it is not called back.
+    session->closeFn = nullptr;
+    ttySessionDestroy(tty);
+}
+
 }  // namespace
 
 void ttySecureSet(uint32_t tty, uint32_t flag)
@@ -119,66 +201,21 @@ void ttySessionReset(uint32_t tty)
 
 void ttySessionEnd(uint32_t tty)
 {
-    if (ttySessionFind(tty) == nullptr)
-        return;
-    userSessionEnded(tty);
-    const ttySessionT *session = ttySessionFind(tty);
-    if (session == nullptr)
-        return;
-    const uint16_t kind = session->kind;
-    if (session->closeFn != nullptr) {
-        session->closeFn(session->ownerContext);
-        if (ttySessionFind(tty) == nullptr)
-            return;
-    }
-    if (kind == TTY_KIND_TELNET_OUT)
-        ttySessionClose(tty);
+    const bool outermost = userTell_f(tty);
+    sessionEnd_f(tty);
+    userTellDone_f(tty, outermost);
 }
 
 void ttySessionClose(uint32_t tty)
 {
-    ttySessionT *session = ttySessionFind(tty);
-    if (session == nullptr)
-        return;
-    vlanDebugOutputClose(tty);
-    stpDebugHandleClosed(tty);
-    mstpDebugHandleClosed(tty);
-    garpDebugOutputClose(tty);
-    qosDebugOutputClose(tty);
-    dhcpDebugHandleClose(tty);
-    bootpDebugHandleClose(tty);
-    vrrpDebugHandleClose(tty);
-    rsvpDebugPortClose(tty);
-    if (session->editorState != nullptr) {
-        editFree(tty);
-        session = ttySessionFind(tty);
-        if (session == nullptr)
-            return;
-        // A serial port's session outlives the close: its input goes to the
-        // command line again, not to the editor that is gone.
-        ttyStateSet(tty, TTY_STATE_COMMAND);
-        ttyRawInputHandlerSet(tty, nullptr);
-        ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
-    }
-    ttyConnectionsRelease(tty);
-    session = ttySessionFind(tty);
-    if (session == nullptr)
-        return;
-    utlTimerStop(&session->lockoutTimer);
-    utlTimerStop(&session->secureDelayTimer);
-    pendingSecurityCommandFree_f(session);
-    if (session->kind == TTY_KIND_ASYN) {
-        if (session->connected == 0)
-            ttySessionReset(tty);
-        return;
-    }
-    // The owner is the one closing: it is not called back.
-    session->closeFn = nullptr;
-    ttySessionDestroy(tty);
+    const bool outermost = userTell_f(tty);
+    sessionClose_f(tty);
+    userTellDone_f(tty, outermost);
 }
 
 void ttySessionDestroy(uint32_t tty)
 {
+    userTell_f(tty);
     ttySessionT *session = ttySessionFind(tty);
     if (session == nullptr)
         return;

@@ -21,6 +21,7 @@
 #include "tty_owner.h"
 #include "user.h"
 #include "user_authint.h"
+#include "userint.h"
 #include "utlpkt.h"
 #include "utlprint.h"
 #include "utltimer.h"
@@ -540,6 +541,77 @@ TEST_F(ttyLoginTest, AnswerAfterTheSessionEndedLogsNobodyIn)
     EXPECT_EQ(userCountersGet()->logins, 0u);
     EXPECT_EQ(userCountersGet()->totalPwdFails, 1u) << "the new session's own answer is taken";
     EXPECT_EQ(ttyInputModeGet(again), 2u);
+}
+
+// Every way a session ends tells the User module once: the security
+// command it held gives its two pool buffers back, and each remote method
+// hears of the end, whether the session is ended, closed or destroyed, and
+// when its owner's close calls back into the same end. A serial port's
+// session lives on and is told again at its next end.
+std::vector<uint32_t> endsTold_f;
+uint32_t closingTty_f = 0;
+const userAuthMethodT endCounting_f = {nullptr, nullptr, nullptr, nullptr,
+                                       [](uint32_t tty) { endsTold_f.push_back(tty); }, nullptr};
+
+void closingOwner(uint32_t)
+{
+    ttySessionClose(closingTty_f);
+}
+
+int32_t heldCommand(cmdContextT *, void *)
+{
+    return 1;
+}
+
+TEST_F(ttyLoginTest, EveryEndOfASessionIsToldToTheUserModuleOnce)
+{
+    userAuthMethods_g.radius = endCounting_f;
+    struct caseT {
+        const char *what;
+        uint16_t kind;
+        ttyOwnerFnT close;
+        void (*end)(uint32_t);
+    };
+    const caseT cases[] = {
+        {"end, the owner closing", TTY_KIND_NETWORK, closingOwner, ttySessionEnd},
+        {"close", TTY_KIND_NETWORK, nullptr, ttySessionClose},
+        {"close of a closing owner", TTY_KIND_NETWORK, closingOwner, ttySessionClose},
+        {"destroy, the owner closing", TTY_KIND_NETWORK, closingOwner, ttySessionDestroy},
+        {"end of a port", TTY_KIND_ASYN, portClose, ttySessionEnd},
+        {"close of a port", TTY_KIND_ASYN, nullptr, ttySessionClose},
+        {"logoff", TTY_KIND_NETWORK, closingOwner, [](uint32_t tty) {
+             ttyLoggedInSet(tty, USER_LOGIN_LOCAL);
+             userLogoff(tty);
+         }},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t tty = tty_;
+        if (c.kind != TTY_KIND_ASYN) {
+            const ttySessionParamsT params = {TTY_STATE_COMMAND, TTY_OWNER_TELNET, c.kind, 0, ownerWrite,
+                                              nullptr, nullptr, nullptr, c.close, 0};
+            tty = ttyAttach(&params);
+            ASSERT_NE(tty, 0u);
+        }
+        closingTty_f = tty;
+        for (uint32_t round = 1; round <= (c.kind == TTY_KIND_ASYN ? 2u : 1u); ++round) {
+            cmdQueuedCommandT record{};
+            std::vector<uint8_t> values(MONO_APP_BUFFER_USER_SIZE);
+            cmdContextT context{};
+            context.handle = static_cast<uint16_t>(tty);
+            context.record = &record;
+            context.valueArea = values.data();
+            ASSERT_EQ(userSecurityCommandHold(&context, nullptr, heldCommand), 1);
+            Written();
+            const uint32_t freeHeld = monoAppBufferFreeCountGet();
+            endsTold_f.clear();
+            c.end(tty);
+            Written();
+            EXPECT_EQ(endsTold_f, std::vector<uint32_t>{tty}) << "round " << round;
+            EXPECT_EQ(monoAppBufferFreeCountGet(), freeHeld + 2) << "round " << round;
+            EXPECT_EQ(ttySessionFind(tty) != nullptr, c.kind == TTY_KIND_ASYN);
+        }
+    }
 }
 
 }  // namespace
