@@ -134,42 +134,23 @@ void rightPassword_f(uint32_t tty, bool manager, bool officer, heldT *held)
     release_f(&command);
 }
 
-// The answer of the server that checked the password of a user without a
-// local account (argument: the TTY). A command forgotten meanwhile (its
-// session ended) waits for nothing.
-void serverAnswer_f(uintptr_t argument, userAuthResultT *result)
-{
-    const auto tty = static_cast<uint32_t>(argument);
-    heldT *held = heldOf_f(tty);
-    if (held == nullptr || !held->waiting)
-        return;
-    held->waiting = false;
-    if (result->code != USER_AUTH_OK) {
-        wrongPassword_f(tty, held);
-        return;
-    }
-    uint16_t privilege = 0;
-    uint16_t officer = 0;
-    ttyPrivilegeGet(tty, &privilege);
-    ttySecurityOfficerGet(tty, &officer);
-    rightPassword_f(tty, privilege != 0, officer != 0, held);
-}
-
-// Asks the servers for the password of the session's user. The request
-// names no session: the session's own login stays the server's only one.
+// Hands the password of a user without a local account to the servers
+// (TACACS+, then TACACS): the command waits for their answer.
 void serverCheck_f(uint32_t tty, const char *line, uint32_t length, heldT *held)
 {
-    userAuthRequestT request{};
     const char *name = ttyLoginNameGet(tty);
-    std::strncpy(request.name, name != nullptr ? name : "", USER_NAME_MAX);
-    std::memcpy(request.password, line, length);
-    request.methods = USER_METHOD_TACACS | USER_METHOD_TACACS_PLUS;
-    request.requester = USER_REQUESTER_TTY;
-    request.callbackArg = tty;
-    request.callback = serverAnswer_f;
-    held->waiting = true;
-    userAuthenticateRequest(&request);
-    std::memset(request.password, 0, sizeof request.password);
+    char password[USER_PASSWORD_CHECKED + 1] = "";
+    std::memcpy(password, line, length);
+    // A local account made since the login under the same name is not this
+    // user's: its password does not open the window.
+    uint32_t answer = USER_CHECK_UNKNOWN;
+    if (name != nullptr && userFindByName(name) == nullptr)
+        answer = userLoginCheck(tty, tty, USER_REQUESTER_TTY, name, password, nullptr);
+    std::memset(password, 0, sizeof password);
+    if (answer == USER_CHECK_SENT_TO_TACACS || answer == USER_CHECK_ACCEPTED)
+        held->waiting = true;
+    else
+        wrongPassword_f(tty, held);
 }
 
 void securityLogoff_f(uint32_t tty, heldT *held)
@@ -258,4 +239,25 @@ uint32_t userSecurityPasswordInput(uint32_t tty, const char *line)
     else
         wrongPassword_f(tty, held);
     return 0;
+}
+
+void userSecurityPasswordAnswer(uint32_t tty, uint32_t accepted)
+{
+    heldT *held = heldOf_f(tty);
+    if (held == nullptr || !held->waiting)
+        return;
+    held->waiting = false;
+    if (accepted == 0) {
+        // The answer's arrival turned echo on and the prompt back: the
+        // password is asked again without echo.
+        ttyEchoSet(tty, false);
+        ttyPromptModeSet(tty, PROMPT_PASSWORD);
+        wrongPassword_f(tty, held);
+        return;
+    }
+    uint16_t privilege = 0;
+    uint16_t officer = 0;
+    ttyPrivilegeGet(tty, &privilege);
+    ttySecurityOfficerGet(tty, &officer);
+    rightPassword_f(tty, privilege != 0, officer != 0, held);
 }

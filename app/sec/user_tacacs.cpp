@@ -183,6 +183,10 @@ void giveUp_f(userTacacsRequestT *request)
             if (sessionUsable_f(tty))
                 utlMsgPrint(tty, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, USER_MODULE_ID, USER_MSG_TACACS_TIMEOUT));
             return;
+        } else if (requester == USER_REQUESTER_TTY) {
+            requestFree_f(request);
+            userSecurityPasswordAnswer(tty, 0);
+            return;
         }
     }
     requestFree_f(request);
@@ -231,9 +235,25 @@ userTacacsRequestT *sessionRequest_f(uint32_t tty)
     return nullptr;
 }
 
+// The password typed at a security-command prompt of a session logged in
+// already: the held command hears the answer and the check ends with it
+// (the session's own login request carries its logout).
+void passwordCheckAnswer_f(userTacacsRequestT *request, bool accepted)
+{
+    const uint32_t tty = request->tty;
+    if (!accepted)
+        ++userCountersGet()->tacacsLoginRejs;
+    requestFree_f(request);
+    userSecurityPasswordAnswer(tty, accepted ? 1 : 0);
+}
+
 void loginAnswer_f(userTacacsRequestT *request, bool accepted)
 {
     const uint32_t tty = request->tty;
+    if (request->requester == USER_REQUESTER_TTY) {
+        passwordCheckAnswer_f(request, accepted);
+        return;
+    }
     if (!accepted) {
         if (sessionUsable_f(tty))
             ttyLoggedInSet(tty, 0);

@@ -83,3 +83,8 @@ userDeviceNameT userDeviceNameGet(uint32_t tty);
 int32_t userSecurityCommandHold(cmdContextT *context, void *argument, userSecurityHandlerT handler);
 // Drops the session's held security command, if any.
 void userSecurityCommandForget(uint32_t tty);
+// The answer of the server that checks the password typed at the session's
+// security-command prompt (a user without a local account): accepted runs
+// the held command, anything else counts as a wrong password. An answer
+// for a session that holds nothing or waits for nothing is ignored.
+void userSecurityPasswordAnswer(uint32_t tty, uint32_t accepted);
