@@ -176,6 +176,11 @@ void giveUp_f(userTacacsRequestT *request)
         addressRequestEnd_f(request, USER_AUTH_BAD_PASSWORD);
     if (type == TACACS_TYPE_LOGIN && request->state == TACACS_STATE_NOT_LOGGED_IN) {
         if (requester == 0) {
+            // A terminal login through the service hears why before the
+            // service goes on to its next method.
+            const auto *authRequest = reinterpret_cast<const userAuthRequestT *>(request->owner);
+            if (authRequest != nullptr && authRequest->requester == USER_REQUESTER_LOGIN && sessionUsable_f(tty))
+                utlMsgPrint(tty, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, USER_MODULE_ID, USER_MSG_TACACS_TIMEOUT));
             authenticationEnd_f(request, USER_AUTH_NO_SUCH_USER);
         } else if (requester == USER_REQUESTER_LOGIN) {
             requestFree_f(request);

@@ -180,25 +180,38 @@ TEST_F(tacacsTest, TerminalLoginLogsInAndItsLogoffSendsLogoutWithoutPassword)
     EXPECT_EQ(tacacsRequestCount(), 0u);
 }
 
+// Both roads of a terminal login: userLoginCheck's, and the login dialogue
+// through the authentication service.
 TEST_F(tacacsTest, TerminalLoginThatGetsNoAnswerReturnsToTheLoginPrompt)
 {
     tacacsServerAppend(TACACS_TEST_A);
     Retries(2, 1);
-    const uint32_t tty = Session();
-    ASSERT_EQ(userTacacsLoginCheckStart(tty, 0, USER_REQUESTER_LOGIN, "hank", "secret"), USER_CHECK_SENT_TO_TACACS);
-    Output(tty);
-    Ticks(20);
-    EXPECT_EQ(Sent().size(), 2u);
-    const std::string out = Output(tty);
-    EXPECT_TRUE(Has(out, "TACACS server timeout. Username could not be verified")) << out;
-    uint8_t mode = 0;
-    ttyPromptGet(tty, &mode, nullptr);
-    EXPECT_EQ(mode, TTY_PROMPT_LOGIN);
-    EXPECT_EQ(ttyInputModeGet(tty), 2u) << "the login name is asked again";
-    uint8_t echo = 0;
-    ttyEchoGet(tty, &echo);
-    EXPECT_EQ(echo, 1u);
-    EXPECT_EQ(tacacsRequestCount(), 0u);
+    for (const bool dialogue : {false, true}) {
+        SCOPED_TRACE(dialogue ? "login dialogue" : "userLoginCheck");
+        const uint32_t tty = Session();
+        if (dialogue) {
+            ttySecureSet(tty, 1);
+            userLoginInput(tty, "hank\r");
+            userLoginInput(tty, "secret\r");
+        } else {
+            ASSERT_EQ(userTacacsLoginCheckStart(tty, 0, USER_REQUESTER_LOGIN, "hank", "secret"),
+                      USER_CHECK_SENT_TO_TACACS);
+        }
+        Output(tty);
+        EXPECT_EQ(tacacsRequestCount(), 1u);
+        Ticks(20);
+        EXPECT_EQ(Sent().size(), 2u);
+        const std::string out = Output(tty);
+        EXPECT_TRUE(Has(out, "TACACS server timeout. Username could not be verified")) << out;
+        uint8_t mode = 0;
+        ttyPromptGet(tty, &mode, nullptr);
+        EXPECT_EQ(mode, TTY_PROMPT_LOGIN);
+        EXPECT_EQ(ttyInputModeGet(tty), 2u) << "the login name is asked again";
+        uint8_t echo = 0;
+        ttyEchoGet(tty, &echo);
+        EXPECT_EQ(echo, 1u);
+        EXPECT_EQ(tacacsRequestCount(), 0u);
+    }
 }
 
 TEST_F(tacacsTest, AnnouncedAddressEndsTheLoginPartAtOnceAndLogoffSendsSlipOff)
