@@ -219,6 +219,12 @@ void timeout_f(uintptr_t argument)
     if (request->attempt != nullptr && request->attempt->attemptsLeft > 0)
         --request->attempt->attemptsLeft;
     ++userCountersGet()->tacacsReqTimeouts;
+    // The request is given up as soon as the server just tried has used
+    // its attempts, even when another server still has some.
+    if (request->attempt == nullptr || request->attempt->attemptsLeft == 0) {
+        giveUp_f(request);
+        return;
+    }
     userTacacsSend(request);
 }
 
@@ -445,8 +451,8 @@ uint32_t tacacsRequestCount()
 
 uint32_t userTacacsSend(userTacacsRequestT *request)
 {
-    // Every server gets tacacsRetries attempts for the request, in list
-    // order; the request ends when none has any left.
+    // Transmissions go round the servers in list order; a request that
+    // finds no server with attempts left ends at once.
     if (tacacsServerNext(request) == nullptr) {
         giveUp_f(request);
         return 0;

@@ -53,7 +53,7 @@ TEST_F(tacacsTest, LoginPacketCarriesNameAndPasswordWithAFreshNoncePerTransmissi
     EXPECT_EQ(userCountersGet()->tacacsReqTimeouts, 2u);
 }
 
-TEST_F(tacacsTest, TransmissionsGoRoundTheServersUntilNoneHasAttemptsLeft)
+TEST_F(tacacsTest, TransmissionsGoRoundTheServersUntilOneHasUsedItsAttempts)
 {
     struct caseT {
         std::vector<uint32_t> servers;
@@ -62,7 +62,12 @@ TEST_F(tacacsTest, TransmissionsGoRoundTheServersUntilNoneHasAttemptsLeft)
     };
     const caseT cases[] = {
         {{TACACS_TEST_A}, 3, {TACACS_TEST_A, TACACS_TEST_A, TACACS_TEST_A}},
-        {{TACACS_TEST_A, TACACS_TEST_B}, 2, {TACACS_TEST_A, TACACS_TEST_B, TACACS_TEST_A, TACACS_TEST_B}},
+        {{TACACS_TEST_A}, 2, {TACACS_TEST_A, TACACS_TEST_A}},
+        // Given up when the first server has used its attempts.
+        {{TACACS_TEST_A, TACACS_TEST_B}, 2, {TACACS_TEST_A, TACACS_TEST_B, TACACS_TEST_A}},
+        {{TACACS_TEST_A, TACACS_TEST_B},
+         3,
+         {TACACS_TEST_A, TACACS_TEST_B, TACACS_TEST_A, TACACS_TEST_B, TACACS_TEST_A}},
         {{TACACS_TEST_A, TACACS_TEST_B}, 0, {}},
     };
     for (const caseT &c : cases) {
