@@ -238,6 +238,16 @@ void announce_f(userTacacsRequestT *request, uint8_t type)
     userTacacsSend(request);
 }
 
+// The end of a session's TACACS login: LOGOUT or SLIPOFF.
+void logoutSend_f(userTacacsRequestT *request)
+{
+    const uint8_t type = request->state == TACACS_STATE_LOGGED_IN ? TACACS_TYPE_LOGOUT : TACACS_TYPE_SLIPOFF;
+    if (type == TACACS_TYPE_LOGOUT)
+        request->state = TACACS_STATE_NOT_LOGGED_IN;
+    request->tty = 0;
+    announce_f(request, type);
+}
+
 userTacacsRequestT *sessionRequest_f(uint32_t tty)
 {
     for (userTacacsRequestT *request = requestNext_f(nullptr); request != nullptr; request = requestNext_f(request))
@@ -306,6 +316,11 @@ void loginAnswer_f(userTacacsRequestT *request, bool accepted)
         return;
     }
     authenticationEnd_f(request, USER_AUTH_OK);
+    // Only a session's logoff sends the LOGOUT later: a caller without a
+    // session (or whose session ended while waiting) gets it at once, and
+    // its answer or give-up frees the request.
+    if (request->state == TACACS_STATE_LOGGED_IN && !awaitingAnswer_f(request) && !sessionUsable_f(request->tty))
+        logoutSend_f(request);
 }
 
 void slipOnAnswer_f(userTacacsRequestT *request, bool accepted)
@@ -332,16 +347,6 @@ void slipOnAnswer_f(userTacacsRequestT *request, bool accepted)
         waiting->result->source = USER_METHOD_TACACS;
         userAuthenticateDone(waiting->result, waiting);
     }
-}
-
-// The end of a session's TACACS login: LOGOUT or SLIPOFF.
-void logoutSend_f(userTacacsRequestT *request)
-{
-    const uint8_t type = request->state == TACACS_STATE_LOGGED_IN ? TACACS_TYPE_LOGOUT : TACACS_TYPE_SLIPOFF;
-    if (type == TACACS_TYPE_LOGOUT)
-        request->state = TACACS_STATE_NOT_LOGGED_IN;
-    request->tty = 0;
-    announce_f(request, type);
 }
 
 void answerHandle_f(userTacacsRequestT *request, const tacacsPacketT &packet)

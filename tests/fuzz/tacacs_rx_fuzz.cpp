@@ -90,9 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        TACACS_HEADER_SIZE + static_cast<size_t>(payload[4]) + payload[5] <= length;
     const bool taken = whole && source == SERVER_f && port == USER_TACACS_PORT &&
                        (payload[2] << 8 | payload[3]) == nonce;
-    // An accepted LOGIN stays queued for its LOGOUT; anything taken answers.
+    // Anything taken answers; an accepted LOGIN of a caller without a
+    // session stays queued only for the LOGOUT it sent at once.
     require_f(answers_f == (taken ? 1u : 0u));
-    require_f(taken || left == 1);
+    const userTacacsRequestT *queued = tacacsRequestListNext(nullptr);
+    require_f(taken ? (left == 0 || queued->type == TACACS_TYPE_LOGOUT) : left == 1);
     purging_f = true;
     userPurge();
     purging_f = false;

@@ -49,7 +49,7 @@ TEST_F(tacacsTest, LoginPacketCarriesNameAndPasswordWithAFreshNoncePerTransmissi
     ASSERT_EQ(auth.answers.size(), 1u);
     EXPECT_EQ(auth.answers[0].code, USER_AUTH_OK);
     EXPECT_EQ(auth.answers[0].source, USER_METHOD_TACACS);
-    EXPECT_EQ(userCountersGet()->tacacsLoginReqs, 3u);
+    EXPECT_EQ(userCountersGet()->tacacsLoginReqs, 4u) << "three LOGINs and the LOGOUT that follows";
     EXPECT_EQ(userCountersGet()->tacacsReqTimeouts, 2u);
 }
 
@@ -145,9 +145,13 @@ TEST_F(tacacsTest, QueryAndAnswerAreLoggedWithoutThePassword)
         if (log.module == USER_MODULE_ID)
             texts.push_back(std::to_string(log.subtype) + " " + log.text);
     const std::string nonce = std::to_string(sent[0].packet.nonce);
+    const std::vector<tacacsSentT> logout = Sent();
+    ASSERT_EQ(logout.size(), 1u);
     const std::vector<std::string> expected = {
         "9 TACACS login query to 198.18.7.2 (" + nonce + ") for frank on lport0, dhost 0.0.0.0",
         "10 TACACS login accepted from 198.18.7.2 (" + nonce + ") for frank on lport0",
+        "9 TACACS logout query to 198.18.7.2 (" + std::to_string(logout[0].packet.nonce) +
+            ") for frank on lport0, dhost 0.0.0.0",
     };
     EXPECT_EQ(texts, expected);
 }
@@ -183,6 +187,33 @@ TEST_F(tacacsTest, TerminalLoginLogsInAndItsLogoffSendsLogoutWithoutPassword)
     EXPECT_TRUE(Sent().empty()) << "one LOGOUT per login";
     Deliver(Answer(sent[0], TACACS_RESPONSE_ACCEPTED), TACACS_TEST_A);
     EXPECT_EQ(tacacsRequestCount(), 0u);
+}
+
+TEST_F(tacacsTest, AcceptedLoginOfACallerWithoutASessionSendsItsLogoutAtOnce)
+{
+    // No session, and a session that ended while the LOGIN waited: nobody
+    // will log off, so the LOGOUT goes at once and its answer frees the request.
+    for (const bool withSession : {false, true}) {
+        userPurge();
+        tacacsServerAppend(TACACS_TEST_A);
+        const uint32_t tty = withSession ? Session() : 0;
+        authT auth;
+        Start(auth, "jill", "secret", tty);
+        if (withSession)
+            userTacacsSessionEnded(tty);
+        std::vector<tacacsSentT> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        Deliver(Answer(sent[0], TACACS_RESPONSE_ACCEPTED), TACACS_TEST_A);
+        ASSERT_EQ(auth.answers.size(), 1u);
+        EXPECT_EQ(auth.answers[0].code, USER_AUTH_OK);
+        sent = Sent();
+        ASSERT_EQ(sent.size(), 1u) << "session " << withSession;
+        EXPECT_EQ(sent[0].packet.type, TACACS_TYPE_LOGOUT);
+        EXPECT_EQ(sent[0].name, "jill");
+        Deliver(Answer(sent[0], TACACS_RESPONSE_ACCEPTED), TACACS_TEST_A);
+        EXPECT_EQ(tacacsRequestCount(), 0u) << "session " << withSession;
+        EXPECT_EQ(auth.answers.size(), 1u);
+    }
 }
 
 // Both roads of a terminal login: userLoginCheck's, and the login dialogue
