@@ -498,6 +498,10 @@ void userTacacsReceive(const uint8_t *data, uint32_t length, uint32_t sourceAddr
         drop_f(sourceAddress, "short", data, data != nullptr ? length : 0);
         return;
     }
+    if (packet.version != TACACS_VERSION) {
+        drop_f(sourceAddress, "wrong version", data, length);
+        return;
+    }
     tacacsPacketDebugPrint(tacacsDebugTtyGet(), sourceAddress, data, length, 0);
     userTacacsRequestT *request = requestNext_f(nullptr);
     while (request != nullptr && !(awaitingAnswer_f(request) && request->nonce == packet.nonce))

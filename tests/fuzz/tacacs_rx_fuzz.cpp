@@ -9,7 +9,7 @@
 // - the request queue stays whole: at most the one request, and it is
 //   gone exactly when its callback ran, at most once;
 // - an answer is taken only from the server's address and port 49, with
-//   the request's nonce and a payload that holds its strings.
+//   the request's version and nonce and a payload that holds its strings.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require_f(left <= 1 && answers_f <= 1);
     const bool whole = length >= TACACS_HEADER_SIZE &&
                        TACACS_HEADER_SIZE + static_cast<size_t>(payload[4]) + payload[5] <= length;
-    const bool taken = whole && source == SERVER_f && port == USER_TACACS_PORT &&
+    const bool taken = whole && payload[0] == TACACS_VERSION && source == SERVER_f && port == USER_TACACS_PORT &&
                        (payload[2] << 8 | payload[3]) == nonce;
     // Anything taken answers; an accepted LOGIN of a caller without a
     // session stays queued only for the LOGOUT it sent at once.

@@ -93,7 +93,7 @@ TEST_F(tacacsTest, TransmissionsGoRoundTheServersUntilOneHasUsedItsAttempts)
     }
 }
 
-TEST_F(tacacsTest, AnAnswerIsTakenOnlyFromTheServerAndPortTheRequestWentTo)
+TEST_F(tacacsTest, AnAnswerIsTakenOnlyFromTheServerAndPortTheRequestWentToInItsVersion)
 {
     tacacsServerAppend(TACACS_TEST_A);
     authT auth;
@@ -103,6 +103,8 @@ TEST_F(tacacsTest, AnAnswerIsTakenOnlyFromTheServerAndPortTheRequestWentTo)
     const std::vector<uint8_t> accept = Answer(sent[0], TACACS_RESPONSE_ACCEPTED);
     std::vector<uint8_t> shortened(accept.begin(), accept.end() - 1);
     std::vector<uint8_t> header(accept.begin(), accept.begin() + 10);
+    std::vector<uint8_t> version = accept;
+    version[0] = 0x81;
     struct caseT {
         const char *what;
         std::vector<uint8_t> bytes;
@@ -113,6 +115,7 @@ TEST_F(tacacsTest, AnAnswerIsTakenOnlyFromTheServerAndPortTheRequestWentTo)
         {"another port", accept, TACACS_TEST_A, 1049},
         {"a name longer than the datagram", shortened, TACACS_TEST_A, USER_TACACS_PORT},
         {"half a header", header, TACACS_TEST_A, USER_TACACS_PORT},
+        {"another version", version, TACACS_TEST_A, USER_TACACS_PORT},
     };
     uint32_t dropped = tacacsAnswersDroppedGet();
     for (const caseT &c : cases) {
