@@ -35,8 +35,12 @@ void deliver_f(const userAuthRequestT *request, userAuthResultT *result, userAut
 {
     request->callback(request->callbackArg, result);
     utlFreeListPut(&resultList_f, result);
-    if (copy != nullptr)
-        utlFreeListPut(&requestList_f, copy);
+    if (copy == nullptr)
+        return;
+    // The free list keeps the record: nothing secret stays in it.
+    std::memset(copy->password, 0, sizeof copy->password);
+    std::memset(copy->challenge, 0, sizeof copy->challenge);
+    utlFreeListPut(&requestList_f, copy);
 }
 
 // The attributes preset from the terminal session the request names.
@@ -208,6 +212,9 @@ void userAuthenticateDone(userAuthResultT *result, userAuthRequestT *request)
     }
     if (result->code == USER_AUTH_BAD_PASSWORD && request->requester != USER_REQUESTER_ISAKMP)
         userAuthFailureLog(request->tty, result->name, userAuthCodeText(result->code));
+    // A terminal login counts as a login when its dialogue takes the answer.
+    if (result->code == USER_AUTH_OK && request->requester != USER_REQUESTER_LOGIN)
+        ++userCountersGet()->authentications;
     if (result->code == USER_AUTH_OK && request->requester == USER_REQUESTER_PPP) {
         uint8_t kind = 0;
         ttyLoggedInGet(request->tty, &kind);

@@ -132,11 +132,7 @@ void loginSucceeded_f(uint32_t tty, const userAuthResultT *result, bool late)
     ttyLoginTimeSet(tty, &now);
     if (result->source != USER_METHOD_LOCAL && late)
         ttyPromptTimerStart(tty);
-    userCountersT *counters = userCountersGet();
-    if (result->requester == USER_REQUESTER_LOGIN)
-        ++counters->logins;
-    else
-        ++counters->authentications;
+    ++userCountersGet()->logins;
     ttyDuplicateLoginWarn(result->name, tty);
 }
 

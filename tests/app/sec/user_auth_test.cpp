@@ -11,6 +11,7 @@
 
 #include "log.h"
 #include "mono_app_main.h"
+#include "os.h"
 #include "sec_test_setup.h"
 #include "sys.h"
 #include "tty.h"
@@ -434,6 +435,41 @@ TEST_F(userAuthTest, SuccessMarksTheSessionAndGivesTheAccountsAttributes)
     ask(request);
     EXPECT_EQ(Answer().netmask, 0xFFFFFFFFu);
     EXPECT_EQ(Answer().mtu, USER_MTU_DEFAULT);
+}
+
+// A request answered through a remote method counts as an authentication
+// unless the terminal login takes it, and the service's copy goes back to
+// its free list without the password it carried.
+TEST_F(userAuthTest, AnsweredRequestIsCountedAndItsCopyKeepsNoPassword)
+{
+    tacacs_f = {scriptT::hold, 0};
+    struct caseT {
+        uint32_t requester;
+        uint32_t authentications;
+    } const cases[] = {{USER_REQUESTER_HTTP, 1}, {USER_REQUESTER_PPP, 1}, {USER_REQUESTER_LOGIN, 0}};
+    for (const caseT &c : cases) {
+        userCountersGet()->authentications = 0;
+        // A second request keeps the free list's block in use, so the
+        // first one's record stays readable once it is put back.
+        ask(requestOf("zed", "zed-secret", c.requester));
+        userAuthRequestT *first = held_f;
+        ask(requestOf("zed", "zed-secret", c.requester));
+        userAuthRequestT *second = held_f;
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first, second);
+        first->result->code = USER_AUTH_OK;
+        first->result->source = USER_METHOD_TACACS;
+        userAuthenticateDone(first->result, first);
+        EXPECT_EQ(userCountersGet()->authentications, c.authentications) << c.requester;
+        OsMemoryUnpoison(first->password, sizeof first->password);
+        const std::string left(first->password, sizeof first->password);
+        OsMemoryPoison(first->password, sizeof first->password);
+        EXPECT_EQ(left, std::string(sizeof first->password, '\0')) << c.requester;
+        second->result->code = USER_AUTH_BAD_PASSWORD;
+        userAuthenticateDone(second->result, second);
+        EXPECT_EQ(userCountersGet()->authentications, c.authentications) << "a refusal is not counted";
+        answers_f.clear();
+    }
 }
 
 // A security officer in secure mode asking from the network by any road
