@@ -114,7 +114,7 @@ bool officerAccepted_f(const userAuthRequestT *request, const userRecordT *recor
         userRsoRequestRecord(request->tty, record->name, &request->peer, 0);
         return false;
     }
-    switch (userRsoRequestCheck(request->tty, &request->peer)) {
+    switch (userRsoRequestCheck(request->tty, &request->peer, request->requester)) {
     case USER_RSO_ACCEPT:
         userRsoRequestRecord(request->tty, record->name, &request->peer, 1);
         return true;

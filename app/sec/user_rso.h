@@ -72,8 +72,10 @@ uint32_t userRsoCheck(uint32_t tty);
 // of `tty`; when that is no asynchronous port, SSH or telnet session (or
 // there is none, tty 0), a request whose `peer` is a usable network address
 // is checked like telnet from that peer, and only one without a peer gets
-// USER_RSO_OTHER_SESSION. `peer` may be null.
-uint32_t userRsoRequestCheck(uint32_t tty, const userAddressT *peer);
+// USER_RSO_OTHER_SESSION. A GUI session, or a request of a network server
+// (`requester` USER_REQUESTER_HTTP), without a peer gets USER_RSO_NO_PEER
+// (USER_RSO_OPTION_OFF while the option is off). `peer` may be null.
+uint32_t userRsoRequestCheck(uint32_t tty, const userAddressT *peer, uint32_t requester = 0);
 // The ACPT and RJCT records of a session whose peer matches an entry: the
 // entry's count and time, and the log record; nothing for another session.
 void userRsoAcceptRecord(uint32_t tty);

@@ -16,14 +16,16 @@ utlFreeListT attemptRecords_f;
 
 // What decides a check: the session's kind, and the network peer that
 // asks. A telnet session's own peer is the one that counts; a session of
-// no network kind (or no session) counts the peer its request carries.
+// no network kind (or no session) counts the peer its request carries. A
+// GUI session or a network server's request always came from a peer: one
+// it does not name is refused as a telnet session without a peer is.
 struct userRsoAskerT {
     uint32_t code;      // the code decided by the kind alone, or USER_RSO_ACCEPT to go on
     bool network;       // checked like telnet
     userAddressT peer;  // usable when known
 };
 
-userRsoAskerT askerOf_f(uint32_t tty, const userAddressT *requestPeer)
+userRsoAskerT askerOf_f(uint32_t tty, const userAddressT *requestPeer, uint32_t requester)
 {
     userRsoAskerT asker{USER_RSO_ACCEPT, false, {}};
     uint32_t context = 0;
@@ -45,6 +47,10 @@ userRsoAskerT askerOf_f(uint32_t tty, const userAddressT *requestPeer)
     if (userAddressUsable(requestPeer) != 0) {
         asker.network = true;
         asker.peer = *requestPeer;
+        return asker;
+    }
+    if ((session && kind == TTY_KIND_GUI) || requester == USER_REQUESTER_HTTP) {
+        asker.network = true;
         return asker;
     }
     asker.code = USER_RSO_OTHER_SESSION;
@@ -148,25 +154,25 @@ void userRsoAttemptsClear()
 
 uint32_t userRsoCheck(uint32_t tty)
 {
-    return check_f(askerOf_f(tty, nullptr));
+    return check_f(askerOf_f(tty, nullptr, 0));
 }
 
-uint32_t userRsoRequestCheck(uint32_t tty, const userAddressT *peer)
+uint32_t userRsoRequestCheck(uint32_t tty, const userAddressT *peer, uint32_t requester)
 {
-    return check_f(askerOf_f(tty, peer));
+    return check_f(askerOf_f(tty, peer, requester));
 }
 
 void userRsoAcceptRecord(uint32_t tty)
 {
-    loginRecord_f(tty, userRsoLoginName(tty), askerOf_f(tty, nullptr), true);
+    loginRecord_f(tty, userRsoLoginName(tty), askerOf_f(tty, nullptr, 0), true);
 }
 
 void userRsoRejectRecord(uint32_t tty)
 {
-    loginRecord_f(tty, userRsoLoginName(tty), askerOf_f(tty, nullptr), false);
+    loginRecord_f(tty, userRsoLoginName(tty), askerOf_f(tty, nullptr, 0), false);
 }
 
 void userRsoRequestRecord(uint32_t tty, const char *name, const userAddressT *peer, uint32_t accepted)
 {
-    loginRecord_f(tty, nameOf_f(tty, name), askerOf_f(tty, peer), accepted != 0);
+    loginRecord_f(tty, nameOf_f(tty, name), askerOf_f(tty, peer, 0), accepted != 0);
 }

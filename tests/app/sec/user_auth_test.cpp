@@ -500,20 +500,25 @@ TEST_F(userAuthTest, SecurityOfficerInSecureModeIsCheckedFromTheRequestsPeer)
         userAddressT peer;
         uint32_t code;
         const char *record;  // the RSO log record, or nullptr for none
+        uint32_t requester;
     };
     const caseT cases[] = {
         {"listed peer", "secret4", peerOf(1), USER_AUTH_OK,
-         "Remote Security Officer access accepted from user sofficer at 198.18.0.1"},
-        {"unlisted peer: refused, no record", "secret4", peerOf(2), USER_AUTH_BAD_PASSWORD, nullptr},
+         "Remote Security Officer access accepted from user sofficer at 198.18.0.1", USER_REQUESTER_HTTP},
+        {"unlisted peer: refused, no record", "secret4", peerOf(2), USER_AUTH_BAD_PASSWORD, nullptr,
+         USER_REQUESTER_HTTP},
         {"wrong password from a listed peer", "wrong", peerOf(1), USER_AUTH_BAD_PASSWORD,
-         "Remote Security Officer access rejected from user sofficer at 198.18.0.1"},
-        {"no peer and no session", "secret4", userAddressT{}, USER_AUTH_OK, nullptr},
+         "Remote Security Officer access rejected from user sofficer at 198.18.0.1", USER_REQUESTER_HTTP},
+        {"web server request without a peer: refused", "secret4", userAddressT{}, USER_AUTH_BAD_PASSWORD, nullptr,
+         USER_REQUESTER_HTTP},
+        {"no peer, no session, no network requester", "secret4", userAddressT{}, USER_AUTH_OK, nullptr,
+         USER_REQUESTER_TTY},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.what);
         answers_f.clear();
         logRecordedTake();
-        userAuthRequestT request = requestOf("sofficer", c.password);
+        userAuthRequestT request = requestOf("sofficer", c.password, c.requester);
         request.peer = c.peer;
         ask(request);
         EXPECT_EQ(Answer().code, c.code);

@@ -285,7 +285,8 @@ TEST_F(userRsoTest, PeersMatchEntriesOfTheirOwnFamilyEndsIncluded)
 
 // The check by session kind. A request that carries a network peer from
 // outside any telnet session (the web GUI's) is held to the list as telnet
-// is; without the peer it is a session of no network kind.
+// is; without the peer it is a session of no network kind, unless a GUI
+// session or the web server asks: those are refused for the missing peer.
 TEST_F(userRsoTest, CheckCodesByKindOfSessionAndRequest)
 {
     ASSERT_EQ(add(hostKey(v4(198, 18, 0, 1))), USER_RSO_OK);
@@ -312,6 +313,7 @@ TEST_F(userRsoTest, CheckCodesByKindOfSessionAndRequest)
         const userAddressT *peer;  // a request's peer; null: the session's own check
         uint32_t off;              // option off
         uint32_t on;
+        uint32_t requester = 0;
     };
     const caseT cases[] = {
         {"console port", console, nullptr, USER_RSO_CONSOLE, USER_RSO_CONSOLE},
@@ -325,16 +327,18 @@ TEST_F(userRsoTest, CheckCodesByKindOfSessionAndRequest)
         {"telnet without a peer", telnetNoPeer, nullptr, USER_RSO_OPTION_OFF, USER_RSO_NO_PEER},
         {"telnet over IPv6, listed peer", telnetListed6, nullptr, USER_RSO_OPTION_OFF, USER_RSO_ACCEPT},
         {"telnet over IPv6, unlisted peer", telnetUnlisted6, nullptr, USER_RSO_OPTION_OFF, USER_RSO_NO_MATCH},
-        {"GUI session", gui, nullptr, USER_RSO_OTHER_SESSION, USER_RSO_OTHER_SESSION},
+        {"GUI session without a peer", gui, nullptr, USER_RSO_OPTION_OFF, USER_RSO_NO_PEER},
         {"GUI session, request from a listed peer", gui, &listed, USER_RSO_OPTION_OFF, USER_RSO_ACCEPT},
         {"no session, request from an unlisted peer", 0, &unlisted, USER_RSO_OPTION_OFF, USER_RSO_NO_MATCH},
         {"no session, request without a peer", 0, &none, USER_RSO_OTHER_SESSION, USER_RSO_OTHER_SESSION},
+        {"no session, web server request without a peer", 0, &none, USER_RSO_OPTION_OFF, USER_RSO_NO_PEER,
+         USER_REQUESTER_HTTP},
     };
     for (uint32_t enabled = 0; enabled < 2; ++enabled) {
         if (enabled != 0)
             ASSERT_EQ(userRsoEnable(commandTty_f), USER_RSO_OK);
         for (const caseT &c : cases) {
-            const uint32_t code = c.peer != nullptr ? userRsoRequestCheck(c.tty, c.peer) : userRsoCheck(c.tty);
+            const uint32_t code = c.peer != nullptr ? userRsoRequestCheck(c.tty, c.peer, c.requester) : userRsoCheck(c.tty);
             EXPECT_EQ(code, enabled != 0 ? c.on : c.off) << c.what << (enabled != 0 ? ", option on" : ", option off");
         }
     }
