@@ -161,26 +161,19 @@ void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_
     std::memset(request.password, 0, sizeof request.password);
 }
 
-// A login name: an empty line asks for the name again; a name longer than
-// any account's is refused at once as an unknown name would be (the log
-// record keeps its first characters); any other name asks for the password,
-// through TACACS+ when its server gives the prompt.
+// A login name: an empty line, or one longer than any account's name, is
+// ignored (the name is asked again, no failure counted); any other name asks
+// for the password, through TACACS+ when its server gives the prompt.
 void nameInput_f(uint32_t tty, const char *line)
 {
     const uint32_t length = lineLength_f(line);
-    if (length == 0) {
+    if (length == 0 || length > USER_NAME_MAX) {
         loginPromptShow_f(tty);
         return;
     }
     char name[USER_NAME_MAX + 1] = "";
-    std::memcpy(name, line, length > USER_NAME_MAX ? USER_NAME_MAX : length);
+    std::memcpy(name, line, length);
     ttyLoginNameSet(tty, name);
-    if (length > USER_NAME_MAX) {
-        ++userCountersGet()->unknownLoginNames;
-        userAuthFailureLog(tty, name, userAuthCodeText(USER_AUTH_NO_SUCH_USER));
-        loginFailed_f(tty, false);
-        return;
-    }
     const userAuthMethodT &tacacsPlus = userAuthMethods_g.tacacsPlus;
     if (tacacsPlus.serverCount != nullptr && tacacsPlus.serverCount() != 0) {
         requestSend_f(tty, name, "", 0, USER_METHOD_TACACS_PLUS);

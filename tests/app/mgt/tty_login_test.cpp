@@ -222,10 +222,10 @@ TEST_F(ttyLoginTest, FailedLoginsGoBackToTheLoginPrompt)
     EXPECT_EQ(ttySessionFind(tty_)->loginFailures, 3u);
 }
 
-// A login name line: an empty one asks for the name again and counts
-// nothing; a name of up to 64 characters asks for the password; a longer one
-// is refused as an unknown name, with the login prompt after it.
-TEST_F(ttyLoginTest, LoginNameLinesAskForThePasswordOnlyForANameThatCanExist)
+// A login name line: an empty one, or a name longer than 64 characters, is
+// ignored: the name is asked again and nothing is counted, on the session or
+// the module. A name of up to 64 characters asks for the password.
+TEST_F(ttyLoginTest, LoginNameLinesAskForThePasswordOnlyForANameThatCanExistAndIgnoreTheRest)
 {
     struct caseT {
         std::string line;
@@ -235,8 +235,8 @@ TEST_F(ttyLoginTest, LoginNameLinesAskForThePasswordOnlyForANameThatCanExist)
     const caseT cases[] = {
         {"\r", false, 0},
         {std::string(64, 'n') + "\r", true, 0},
-        {std::string(65, 'n') + "\r", false, 1},
-        {std::string(900, 'n') + "\r", false, 1},
+        {std::string(65, 'n') + "\r", false, 0},
+        {std::string(900, 'n') + "\r", false, 0},
     };
     for (const caseT &c : cases) {
         const size_t length = c.line.size() - 1;
