@@ -138,10 +138,9 @@ void loginSucceeded_f(uint32_t tty, const userAuthResultT *result, bool late)
 
 // The request of a terminal login: the session's name and the password,
 // the methods to ask, the answer to userLoginDone.
-void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_t length, uint32_t methods)
+userAuthRequestT requestOf_f(uint32_t tty, const char *name, const char *password, uint32_t length,
+                             uint32_t methods)
 {
-    if (tty >= TTY_LIMIT)
-        return;
     userAuthRequestT request{};
     request.tty = tty;
     std::strncpy(request.name, name, USER_NAME_MAX);
@@ -155,10 +154,34 @@ void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_
     // Waiting for the answer: no prompt, lines ignored.
     ttyInputHandlerSet(tty, userLoginInput, MODE_WAITING);
     ttyPromptModeSet(tty, TTY_PROMPT_NONE);
+    return request;
+}
+
+void requestSend_f(uint32_t tty, const char *name, const char *password, uint32_t length, uint32_t methods)
+{
+    if (tty >= TTY_LIMIT)
+        return;
+    userAuthRequestT request = requestOf_f(tty, name, password, length, methods);
     requesting_f = tty;
     userAuthenticateRequest(&request);
     requesting_f = 0;
     std::memset(request.password, 0, sizeof request.password);
+}
+
+// The name goes to TACACS+ without a password: its server gives the
+// password prompt, and the dialogue goes on from the entry's answer. The
+// service's checks would refuse the empty password, so the entry gets the
+// service's copy itself; a copy it cannot start ends as no method took it.
+void promptFetch_f(uint32_t tty, const char *name)
+{
+    if (tty >= TTY_LIMIT)
+        return;
+    const userAuthRequestT request = requestOf_f(tty, name, "", 0, 0);
+    userAuthRequestT *copy = userAuthRequestCopy(&request);
+    requesting_f = tty;
+    if (userAuthMethods_g.tacacsPlus.start(copy) == 0)
+        userAuthenticateNext(copy);
+    requesting_f = 0;
 }
 
 // A login name: an empty line, or one longer than any account's name, is
@@ -175,8 +198,8 @@ void nameInput_f(uint32_t tty, const char *line)
     std::memcpy(name, line, length);
     ttyLoginNameSet(tty, name);
     const userAuthMethodT &tacacsPlus = userAuthMethods_g.tacacsPlus;
-    if (tacacsPlus.serverCount != nullptr && tacacsPlus.serverCount() != 0) {
-        requestSend_f(tty, name, "", 0, USER_METHOD_TACACS_PLUS);
+    if (tacacsPlus.serverCount != nullptr && tacacsPlus.serverCount() != 0 && tacacsPlus.start != nullptr) {
+        promptFetch_f(tty, name);
         return;
     }
     ttyInputHandlerSet(tty, userLoginInput, MODE_PASSWORD);

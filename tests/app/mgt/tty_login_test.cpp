@@ -75,6 +75,21 @@ const userAuthMethodT heldRadius_f = {[]() -> uint32_t { return 1; },
                                       },
                                       nullptr, nullptr, nullptr, nullptr};
 
+// A TACACS+ stand-in with a server: keeps the request it is handed, or
+// cannot start it.
+userAuthRequestT tacacsPlusSeen_f{};
+userAuthRequestT *tacacsPlusHeld_f = nullptr;
+uint32_t tacacsPlusStarts_f = 0;
+bool tacacsPlusStarting_f = true;
+const userAuthMethodT heldTacacsPlus_f = {[]() -> uint32_t { return 1; },
+                                          [](userAuthRequestT *request) -> uint32_t {
+                                              ++tacacsPlusStarts_f;
+                                              tacacsPlusSeen_f = *request;
+                                              tacacsPlusHeld_f = tacacsPlusStarting_f ? request : nullptr;
+                                              return tacacsPlusStarting_f ? 1 : 0;
+                                          },
+                                          nullptr, nullptr, nullptr, nullptr};
+
 class ttyLoginTest : public cmdDriverTest {
 protected:
     void SetUp() override
@@ -437,6 +452,40 @@ TEST_F(ttyLoginTest, TacacsPlusLimitsLogOffOrReducePrivilege)
 // waits without a prompt and ignores what is typed meanwhile; a refusal
 // brings the login prompt back on a fresh line and counts as a failure; an
 // acceptance is taken only for the Service-Types of a terminal.
+// With a TACACS+ server the login name alone goes to TACACS+, whose server
+// gives the password prompt; the entry's answer ends the login. An entry
+// that cannot start ends it as a name nobody knows.
+TEST_F(ttyLoginTest, LoginNameGoesToTacacsPlusForThePasswordPrompt)
+{
+    userAuthMethods_g.tacacsPlus = heldTacacsPlus_f;
+    for (const bool starting : {false, true}) {
+        SCOPED_TRACE(starting);
+        *userCountersGet() = {};
+        tacacsPlusStarting_f = starting;
+        tacacsPlusStarts_f = 0;
+        tacacsPlusHeld_f = nullptr;
+        Type("dora\r");
+        ASSERT_EQ(tacacsPlusStarts_f, 1u);
+        EXPECT_STREQ(tacacsPlusSeen_f.name, "dora");
+        EXPECT_STREQ(tacacsPlusSeen_f.password, "");
+        EXPECT_EQ(tacacsPlusSeen_f.tty, tty_);
+        EXPECT_EQ(tacacsPlusSeen_f.requester, USER_REQUESTER_LOGIN);
+        EXPECT_EQ(userCountersGet()->totalPwdFails, 0u) << "no empty password refused";
+        if (!starting) {
+            EXPECT_EQ(userCountersGet()->unknownLoginNames, 1u);
+            EXPECT_EQ(ttyInputModeGet(tty_), 2u);
+            continue;
+        }
+        ASSERT_NE(tacacsPlusHeld_f, nullptr);
+        tacacsPlusHeld_f->result->code = USER_AUTH_OK;
+        tacacsPlusHeld_f->result->source = USER_METHOD_TACACS_PLUS;
+        tacacsPlusHeld_f->result->serviceType = 1;
+        userAuthenticateDone(tacacsPlusHeld_f->result, tacacsPlusHeld_f);
+        Written();
+        EXPECT_EQ(userCountersGet()->logins, 1u) << "the dialogue took the entry's answer";
+    }
+}
+
 TEST_F(ttyLoginTest, LateAnswersEndTheLoginTheRequestStarted)
 {
     userAuthMethods_g.radius = heldRadius_f;
