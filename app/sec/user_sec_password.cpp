@@ -159,6 +159,7 @@ void securityLogoff_f(uint32_t tty, heldT *held)
     utlPrint(tty, TEXT_END);
     const uint32_t limit = userSecurityParamsGet()->managerPasswordFail;
     utlMsgPrint(tty, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, USER_MODULE_ID, USER_MSG_PASSWORD_LOGOFF), limit);
+    ++userCountersGet()->securityCmdLogoffs;
     const char *name = ttyLoginNameGet(tty);
     const userDeviceNameT device = userDeviceNameGet(tty);
     logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_LOFF, USER_LOG_SEVERITY_NOTICE,

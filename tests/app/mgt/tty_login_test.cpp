@@ -663,4 +663,40 @@ TEST_F(ttyLoginTest, EveryEndOfASessionIsToldToTheUserModuleOnce)
     }
 }
 
+int32_t commandsRun_f = 0;
+
+// The manager's third wrong password at a security command's prompt ends
+// the session's login: the command never runs, and the logoff is counted
+// and logged.
+TEST_F(ttyLoginTest, ThreeWrongSecurityCommandPasswordsLogTheSessionOff)
+{
+    Login("manager", USER_MANAGER_PASSWORD_DEFAULT);
+    ASSERT_NE(LoggedIn(), 0u);
+    *userCountersGet() = {};
+    commandsRun_f = 0;
+    cmdQueuedCommandT record{};
+    std::vector<uint8_t> values(MONO_APP_BUFFER_USER_SIZE);
+    cmdContextT context{};
+    context.handle = static_cast<uint16_t>(tty_);
+    context.record = &record;
+    context.valueArea = values.data();
+    ASSERT_EQ(userSecurityCommandHold(&context, nullptr,
+                                      [](cmdContextT *, void *) -> int32_t { return ++commandsRun_f; }),
+              1);
+    logRecordedTake();
+    for (int i = 0; i < 3; ++i)
+        Type("wrong\r");
+    EXPECT_EQ(userCountersGet()->managerPwdFails, 3u);
+    EXPECT_EQ(userCountersGet()->securityCmdLogoffs, 0u) << "the logoff comes with the next line";
+    Type("\r");
+    const std::string shown = Written();
+    EXPECT_EQ(userCountersGet()->securityCmdLogoffs, 1u) << shown;
+    EXPECT_EQ(commandsRun_f, 0);
+    EXPECT_EQ(LoggedIn(), 0u);
+    bool logged = false;
+    for (const logRecordedT &logRecord : logRecordedTake())
+        logged = logged || logRecord.text.find("Security command logoff for manager") == 0;
+    EXPECT_TRUE(logged);
+}
+
 }  // namespace
