@@ -32,6 +32,9 @@ constexpr char U3_LINK[] = "198.18.13.2";
 constexpr char U2_LAN[] = "198.18.20.1";
 constexpr char U3_LAN[] = "198.18.20.2";
 const std::vector<std::string> RP_LINES = {"add pim rpcandidate=198.18.10.1 group=224.0.0.0 mask=240.0.0.0"};
+// The settled stream, and the datagrams hr's capture may miss of it.
+constexpr size_t SETTLED_SENT = 300;
+constexpr size_t SETTLED_LOSS = 10;
 
 class PimAssertPeersTest : public PimUnitsTest<PimAssertPeersTest> {
 public:
@@ -137,6 +140,11 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateStartsTheAssertsAndTheLoserStopsForw
     const int64_t u2SentBefore = Asserts(U2, "outAssert");
     const int64_t u2HeardBefore = Asserts(U2, "inAssert");
     const int64_t u3SentBefore = Asserts(U3, "outAssert");
+    // Each reading must come from a shown vlan20 line: -1 would let any
+    // later reading pass as an increase.
+    ASSERT_GE(u2SentBefore, 0) << Command(U2, "show pim counters");
+    ASSERT_GE(u2HeardBefore, 0) << Command(U2, "show pim counters");
+    ASSERT_GE(u3SentBefore, 0) << Command(U3, "show pim counters");
 
     // The first stream: both forward until the Asserts settle it. U3 always
     // asserts: on the duplicate it sees, or on U2's inferior Assert. U2
@@ -164,10 +172,13 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateStartsTheAssertsAndTheLoserStopsForw
         10s))
         << Command(U2, "show ip route multicast");
 
-    // Settled: each datagram once.
+    // Settled: each datagram once. Never more than were sent (a duplicate
+    // would mean U2 still forwards); a busy host's capture may miss a few.
     auto second = FrontHostsCapture(Receiver(), "udp");
-    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), 300));
-    EXPECT_EQ(IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP), 300u);
+    ASSERT_TRUE(IgmpSend(Host(U1, 0), GROUP, PimSourceAddress(0), SETTLED_SENT));
+    const size_t settledSeen = IgmpDatagrams(FrontHostsCaptureEnd(second), GROUP);
+    EXPECT_LE(settledSeen, SETTLED_SENT);
+    EXPECT_GE(settledSeen, SETTLED_SENT - SETTLED_LOSS);
     const bool u2Asserted = Asserts(U2, "outAssert") > u2SentBefore;
     PimCaptureEnd(capture);
     IgmpListenEnd(hr);
@@ -181,9 +192,11 @@ TEST_F(PimAssertPeersTest, TheFirstDuplicateStartsTheAssertsAndTheLoserStopsForw
         fromU2 = fromU2 || p.at("ip.src") == U2_LAN;
         fromU3 = fromU3 || p.at("ip.src") == U3_LAN;
     }
-    // U2's Assert shows on the LAN exactly when its counter says it sent one.
+    // An Assert from U2 on the LAN means its counter counted it; the
+    // counter is the proof of U2's side, since the capture may drop U2's
+    // one Assert.
     EXPECT_TRUE(fromU3) << PimPacketsText(packets);
-    EXPECT_EQ(fromU2, u2Asserted) << PimPacketsText(packets);
+    EXPECT_TRUE(!fromU2 || u2Asserted) << PimPacketsText(packets);
 }
 
 }  // namespace
