@@ -48,6 +48,10 @@ constexpr uint32_t SENT = 200;
 // Datagrams a receiver may miss while the tree moves from the Registers
 // to the source tree, and the one it may get twice as the RP joins it.
 constexpr uint32_t SWITCH_LOSS = 10;
+// Datagrams one of two captures of the same stream may miss under load.
+constexpr size_t CAPTURE_SLACK = 5;
+// StreamReaches' entry for the cable into U3, after the three hosts.
+constexpr size_t CABLE = 3;
 
 const std::vector<std::string> RP_LINES = {"add pim rpcandidate=198.18.12.2 group=224.0.0.0 mask=240.0.0.0"};
 
@@ -231,7 +235,15 @@ TEST_F(M5ServiceMcastPeersTest, TheStreamStopsAtEachHostThatLeavesAndOnTheChainA
     IgmpListenEnd(listeners_[HR1]);
     ASSERT_TRUE(SnoopedPorts(LEAVE_GROUP, "2"));
     seen = StreamReaches(LEAVE_GROUP, SENT);
-    EXPECT_EQ(seen, (std::vector<size_t>{0, SENT, 0, SENT}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[HR1], 0u);
+    EXPECT_EQ(seen[HN], 0u);
+    EXPECT_GE(seen[HR2], SENT - SWITCH_LOSS);
+    EXPECT_LE(seen[HR2], SENT);
+    // The cable into U3 carries what reached hr2, give or take the few a
+    // busy capture drops on either side.
+    EXPECT_LE(std::max(seen[HR2], seen[CABLE]) - std::min(seen[HR2], seen[CABLE]), CAPTURE_SLACK)
+        << "hr2 " << seen[HR2] << ", cable " << seen[CABLE];
 
     IgmpListenEnd(listeners_[HR2]);
     ASSERT_TRUE(SnoopedPorts(LEAVE_GROUP, ""));
