@@ -209,11 +209,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The user's pings to the address, every 0.2 s for at most 80 s, once
-    // the first five are answered.
+    // The user's pings to the address, every 0.2 s, once the first five
+    // are answered: enough to outlast the unit's power cycle (its boot and
+    // its return) with room to spare; each test ends them sooner.
     static std::unique_ptr<VrrpPings> PingsStart(const std::string &address)
     {
-        auto pings = std::make_unique<VrrpPings>(LanHost(0, USER), dir_, address, 400);
+        constexpr auto run = frontHostsUnitT::BOOT_LIMIT + RETURN_LIMIT + 30s;
+        auto pings = std::make_unique<VrrpPings>(LanHost(0, USER), dir_, address,
+                                                 static_cast<uint32_t>(run / VrrpPings::STEP));
         EXPECT_TRUE(pings->AwaitAfter(0, 5, 10s)) << pings->Output();
         return pings;
     }

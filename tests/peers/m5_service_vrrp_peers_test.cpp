@@ -43,16 +43,23 @@ constexpr uint32_t VRIDS[] = {1, 2};
 // advertisement before U2 takes over.
 constexpr auto MASTER_DOWN = 3610ms;
 constexpr auto PING_INTERVAL = 200ms;
+// What the routers' timer ticks, ARP and a loaded machine add to each
+// change of Master.
+constexpr auto LOAD_MARGIN = 1s;
 // Pings lost in a row to the takeover: U2's master-down interval (3 x
 // ADINTERVAL + (256 - 100) / 256 s, counted from U1's last advertisement,
-// which came before U1 went), and a second for the routers' timer ticks,
-// the first forwarded packet's ARP and what a loaded machine adds.
-constexpr int64_t TAKEOVER_LOSS = (MASTER_DOWN + 1s) / PING_INTERVAL + 1;
-// Pings lost while U1 preempts again: only its first packets, held for ARP.
-constexpr int64_t RETURN_LOSS = 3;
+// which came before U1 went), the ping in flight, and the load margin.
+constexpr int64_t TAKEOVER_LOSS = (MASTER_DOWN + LOAD_MARGIN) / PING_INTERVAL + 1;
+// Pings lost while U1 preempts again: a freshly booted U1 resolves ARP for
+// both hosts before it forwards, within the load margin.
+constexpr int64_t RETURN_LOSS = LOAD_MARGIN / PING_INTERVAL;
 // The unit's boot and login, its master-down interval and the load of the
 // suite.
 constexpr auto RETURN_LIMIT = 60s;
+// The ping outlasts U1's boot and its return with room to spare, so that
+// it still runs when U1 is Master again; ended by SIGINT once it is.
+constexpr int64_t PING_COUNT =
+    (frontHostsUnitT::BOOT_LIMIT + RETURN_LIMIT + 30s) / PING_INTERVAL;
 
 std::string LanAAddress(uint32_t h) { return "198.18.80." + std::to_string(3 + h); }
 std::string LanBAddress(uint32_t h) { return "198.18.82." + std::to_string(3 + h); }
@@ -167,12 +174,12 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // A ping from LAN A's host to LAN B's, every 0.2 s for at most a
-    // minute, once it listens.
+    // A ping from LAN A's host to LAN B's, every 0.2 s, PING_COUNT at most.
     static std::unique_ptr<TestProcess> PingStart()
     {
         return std::make_unique<TestProcess>(
-            std::vector<std::string>{"ping", "-n", "-i", "0.2", "-c", "300", "-W", "1", HOST_B}, &LanHost(LAN_A, 0));
+            std::vector<std::string>{"ping", "-n", "-i", "0.2", "-c", std::to_string(PING_COUNT), "-W", "1", HOST_B},
+            &LanHost(LAN_A, 0));
     }
     static std::string PingEnd(std::unique_ptr<TestProcess> &ping)
     {
@@ -232,6 +239,9 @@ protected:
         }
         const pingLossT loss = PingLoss(pinged);
         ASSERT_GT(loss.sent, 0) << pinged;
+        // Fewer than the count: SIGINT ended it after U1's return, so its
+        // losses cover the return too.
+        EXPECT_LT(loss.sent, PING_COUNT) << "the ping ended before U1 was Master again\n" << pinged;
         EXPECT_LE(loss.longestGap, TAKEOVER_LOSS) << pinged;
         EXPECT_LE(loss.lost, TAKEOVER_LOSS + RETURN_LOSS) << pinged;
         RecordProperty("longest_gap_pings", static_cast<int>(loss.longestGap));
