@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -201,18 +202,21 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Reserve());
 
-        // The reserved flow at 2r: in every second r bytes are prioritised,
-        // the first second's policing window may give up to r more, and the
-        // RSVP messages the units send meanwhile (priority 5, a few) share the
-        // queue.
+        // The reserved flow at 2r: each one-second policing window it runs
+        // in gives r bytes priority, and the RSVP messages the units send
+        // meanwhile (priority 5, a few) share the queue. The windows are
+        // counted from the stream's own span, first datagram to last: a
+        // loaded host's stall and catch-up burst make it other than SECONDS.
         const std::vector<std::vector<int64_t>> before = Queues();
         for (size_t k : {U1, U2})
             for (int64_t count : before[k])
                 ASSERT_GE(count, 0) << Counters(k);
         uint32_t sent = 0;
+        double span = 0;
         bool streamed = false;
         const auto stream = [&] {
-            streamed = RsvpStream(H(U1), H2, RSVP_SESSION_PORT, RSVP_SENDER_PORT, 2 * RATE, SECONDS, PAYLOAD, &sent);
+            streamed =
+                RsvpStream(H(U1), H2, RSVP_SESSION_PORT, RSVP_SENDER_PORT, 2 * RATE, SECONDS, PAYLOAD, &sent, &span);
         };
         qosmodpeers::roundT round;
         if (classes)
@@ -229,8 +233,14 @@ protected:
             ASSERT_GT(ef, 0) << round.text;
             ASSERT_GT(bestEffort, 0) << round.text;
         }
-        const int64_t least = static_cast<int64_t>((SECONDS - 1) * RATE / LENGTH);
-        const int64_t most = static_cast<int64_t>((SECONDS + 1) * RATE / LENGTH) + 4;
+        // The stream holds the port from its first datagram to one gap
+        // after its last (in whole milliseconds, as the span is printed).
+        // At 2r every window wholly inside that time gets its r, and the
+        // time touches at most one window more than its seconds rounded up.
+        ASSERT_GT(span, 1.0) << "the stream of " << sent << " datagrams took " << span << " s";
+        const int64_t heldMs = std::llround(span * 1000) + PAYLOAD * 1000 / (2 * RATE);
+        const int64_t least = (heldMs / 1000 - 1) * RATE / LENGTH;
+        const int64_t most = ((heldMs + 999) / 1000 + 1) * RATE / LENGTH + 4;
         std::vector<std::vector<int64_t>> after;
         const auto total = [&](size_t k) {
             int64_t all = 0;
@@ -247,8 +257,10 @@ protected:
         for (size_t k : {U1, U2}) {
             const std::vector<int64_t> queued = Sent(before, after, k);
             const int64_t prioritised = queued[PRIORITISED_QUEUE];
-            EXPECT_GE(prioritised, least) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
-            EXPECT_LE(prioritised, most) << "unit " << k + 1 << ", sent " << sent << "\n" << Counters(k);
+            EXPECT_GE(prioritised, least) << "unit " << k + 1 << ", sent " << sent << " in " << span << " s\n"
+                                          << Counters(k);
+            EXPECT_LE(prioritised, most) << "unit " << k + 1 << ", sent " << sent << " in " << span << " s\n"
+                                         << Counters(k);
             // Every datagram left once, the rest by the other queues (with the
             // few RSVP messages the unit sent meanwhile); on U2 h3's frames
             // are in their classes' queues besides.
@@ -273,7 +285,12 @@ protected:
                 return at == seen->second.tosBytes.end() ? uint64_t{0} : at->second;
             };
             EXPECT_GT(round.OfferedKbps(EF_PORT, static_cast<uint32_t>(SECONDS)), 2 * POLICED) << round.text;
-            EXPECT_TRUE(QosNear(bytes(EF) * 8.0 / 1000 / SECONDS, POLICED, 0.15)) << "DSCP 46 kbit/s\n" << round.text;
+            // The conforming rate over the time h2 heard the flow, first
+            // frame to last, rather than the time it was meant to take.
+            const double heardFor = seen->second.span;
+            ASSERT_GT(heardFor, 1.0) << round.text;
+            EXPECT_TRUE(QosNear(bytes(EF) * 8.0 / 1000 / heardFor, POLICED, 0.15))
+                << "DSCP 46 kbit/s over " << heardFor << " s\n" << round.text;
             EXPECT_GT(bytes(REMARKED), 0u) << round.text;
         }
 
@@ -295,7 +312,24 @@ protected:
         return SystemShownFileLines(Command(k, "show file=flash:" + name), "flash:" + name);
     }
 
+    // The routed core's QoS on both units, typed once for the file: by
+    // the test that checks it, or by a later one run without it.
+    static ::testing::AssertionResult CoreQos()
+    {
+        if (coreQos_)
+            return ::testing::AssertionSuccess();
+        for (const auto &[k, ingress, egress] : {std::tuple{U1, "1", "2"}, std::tuple{U2, "2", "1"}})
+            for (const std::string &line : QosCoreLines(ingress, egress)) {
+                ::testing::AssertionResult taken = Takes(k, line);
+                if (!taken)
+                    return taken << " (unit " << k + 1 << ")";
+            }
+        coreQos_ = true;
+        return ::testing::AssertionSuccess();
+    }
+
     static inline std::string missing_;
+    static inline bool coreQos_ = false;
 };
 
 // The reservation crosses both units, and each puts about r bytes a second
@@ -308,10 +342,7 @@ TEST_F(M5ServiceRsvpPeersTest, EachUnitQueuesTheReservedRateOfTheFlowWithItsPrio
 // queues by the same port.
 TEST_F(M5ServiceRsvpPeersTest, WithTheCoreQosClassesTheReservedFlowAndTheClassesKeepTheirQueues)
 {
-    for (const std::string &line : QosCoreLines("1", "2"))
-        ASSERT_TRUE(Takes(U1, line));
-    for (const std::string &line : QosCoreLines("2", "1"))
-        ASSERT_TRUE(Takes(U2, line));
+    ASSERT_TRUE(CoreQos());
     ReservedFlowIsQueued(true);
 }
 
@@ -321,6 +352,7 @@ TEST_F(M5ServiceRsvpPeersTest, WithTheCoreQosClassesTheReservedFlowAndTheClasses
 // CONFIG writes the same file.
 TEST_F(M5ServiceRsvpPeersTest, AfterCreateConfigAndAResetTheSameReservationIsQueuedTheSameWay)
 {
+    ASSERT_TRUE(CoreQos());
     std::vector<std::vector<std::string>> written;
     for (size_t k : {U1, U2}) {
         written.push_back(Written(k, "m5r.cfg"));

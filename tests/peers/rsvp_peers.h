@@ -250,10 +250,12 @@ inline ::testing::AssertionResult RsvpSend(const TestNetns &host, const std::vec
 // UDP data from the host's own socket (source port `sourcePort`) to
 // destination:port, `rate` payload bytes per second of `size`-byte
 // datagrams for `seconds` (rsvp_scapy.py's stream, bounded there to 30 s
-// and 10 MB/s); the datagrams sent in *sent when given.
+// and 10 MB/s); the datagrams sent in *sent and the seconds from the
+// first sent to the last in *span, when given (a loaded host's stalls and
+// catch-up bursts make the span differ from `seconds`).
 inline ::testing::AssertionResult RsvpStream(const TestNetns &host, const std::string &destination, uint32_t port,
                                              uint32_t sourcePort, uint32_t rate, double seconds, uint32_t size,
-                                             uint32_t *sent = nullptr)
+                                             uint32_t *sent = nullptr, double *span = nullptr)
 {
     std::string said;
     const auto limit = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000) + 15000);
@@ -264,8 +266,13 @@ inline ::testing::AssertionResult RsvpStream(const TestNetns &host, const std::s
     const size_t at = said.find("streamed ");
     if (!ran || at == std::string::npos)
         return ::testing::AssertionFailure() << "no stream from " << host.Name() << ": " << said;
+    const size_t spanAt = said.find(" span ", at);
+    if (span != nullptr && spanAt == std::string::npos)
+        return ::testing::AssertionFailure() << "no span from " << host.Name() << ": " << said;
     if (sent != nullptr)
         *sent = static_cast<uint32_t>(std::strtoul(said.c_str() + at + 9, nullptr, 10));
+    if (span != nullptr)
+        *span = std::strtod(said.c_str() + spanAt + 6, nullptr);
     return ::testing::AssertionSuccess();
 }
 

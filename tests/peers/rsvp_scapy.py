@@ -32,7 +32,8 @@ capture that prints every RSVP message it decodes, for the RSVP peers tests.
       UDP datagrams of SIZE bytes of payload from the host's own socket
       (bound to SOURCEPORT) to DESTINATION:PORT at RATE payload bytes per
       second for SECONDS (bounded: at most 30 s and 10,000,000 bytes per
-      second), paced against the clock: "streamed N datagrams B bytes"
+      second), paced against the clock: "streamed N datagrams B bytes span
+      S" (S seconds from the first datagram sent to the last)
   capture IFACE SECONDS COUNT [FILTER]
       tshark on the interface: "listening" once it captures, then one "msg"
       line for each packet of the capture filter (by default every RSVP
@@ -369,6 +370,7 @@ def stream(destination, port, source_port, rate, seconds, size):
     payload = bytes(size)
     total = int(rate * seconds) // size
     start = time.monotonic()
+    first = last = start
     sent = 0
     while sent < total and time.monotonic() - start < seconds + 1:
         due = start + sent * size / rate
@@ -376,8 +378,11 @@ def stream(destination, port, source_port, rate, seconds, size):
         if due > now:
             time.sleep(due - now)
         sock.sendto(payload, (destination, port))
+        last = time.monotonic()
+        if sent == 0:
+            first = last
         sent += 1
-    print("streamed", sent, "datagrams", sent * size, "bytes", flush=True)
+    print("streamed", sent, "datagrams", sent * size, "bytes span %.3f" % (last - first), flush=True)
 
 
 def main(argv):
