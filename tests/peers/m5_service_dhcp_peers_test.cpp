@@ -226,6 +226,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // dhclient on A's h1 (client a1) and udhcpc on its h2 (a2) take their
+    // leases once the ranges are ready; dhclient goes on renewing.
+    static void LeaseBoth()
+    {
+        ASSERT_TRUE(ReclaimFinished());
+        std::string said;
+        ASSERT_TRUE(clients_->Dhclient(Host(SERVER, H1), "a1", &said)) << said << Command(SERVER, "show dhcp client");
+        ASSERT_TRUE(clients_->Udhcpc(Host(SERVER, H2), "a2", &said)) << said << Command(SERVER, "show dhcp client");
+    }
+
     // The lines of the serving unit's file as SHOW FILE displays them.
     static std::vector<std::string> Written(const std::string &name)
     {
@@ -242,10 +252,8 @@ protected:
 
 TEST_F(M5ServiceDhcpPeersTest, HostsInTwoVlansGetLeasesOfTheirOwnVlanFromTheServingUnit)
 {
-    ASSERT_TRUE(ReclaimFinished());
+    ASSERT_NO_FATAL_FAILURE(LeaseBoth());
     std::string said;
-    ASSERT_TRUE(clients_->Dhclient(Host(SERVER, H1), "a1", &said)) << said << Command(SERVER, "show dhcp client");
-    ASSERT_TRUE(clients_->Udhcpc(Host(SERVER, H2), "a2", &said)) << said << Command(SERVER, "show dhcp client");
 
     const std::string entries = Command(SERVER, "show dhcp client");
     const auto listed = DhcpClientEntries(entries);
@@ -263,8 +271,11 @@ TEST_F(M5ServiceDhcpPeersTest, HostsInTwoVlansGetLeasesOfTheirOwnVlanFromTheServ
         ASSERT_TRUE(listed.count(lease.address)) << entries;
         EXPECT_EQ(listed.at(lease.address).state, "inuse") << entries;
         EXPECT_TRUE(has(listed.at(lease.address).clientId, DhcpHyphenated(Unit(SERVER).macs[k]))) << entries;
-        // The host reaches its router: the lease works on the wire.
-        EXPECT_TRUE(Host(SERVER, k).Run({"ping", "-c", "1", "-W", "2", SERVED[k].router}, &said)) << said;
+        // The host reaches its router: the lease works on the wire (the
+        // first echo may wait for ARP on a loaded machine).
+        EXPECT_TRUE(DhcpWait([&] { return Host(SERVER, k).Run({"ping", "-c", "1", "-W", "1", SERVED[k].router}, &said); },
+                             10s))
+            << said;
     }
 }
 
@@ -332,6 +343,11 @@ TEST_F(M5ServiceDhcpPeersTest, TheUnitsClientTakesItsAddressRouterAndNameServerF
 
 TEST_F(M5ServiceDhcpPeersTest, LeasesSurviveAResetOfTheServingUnit)
 {
+    // The leases of the first test, or the same leases taken now when it
+    // did not run.
+    if (clients_->Lease("a1").address.empty() || clients_->Lease("a2").address.empty()) {
+        ASSERT_NO_FATAL_FAILURE(LeaseBoth());
+    }
     const std::string a1 = clients_->Lease("a1").address;
     const std::string a2 = clients_->Lease("a2").address;
     ASSERT_TRUE(std::regex_match(a1, std::regex(SERVED[0].pattern))) << clients_->Log("a1");
