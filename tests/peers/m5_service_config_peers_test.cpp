@@ -54,7 +54,7 @@ const std::vector<std::string> U1_SERVICES = {
     "set ospf routerid=198.18.110.1",
     "add ospf area=backbone",
     "add ospf range=198.18.110.0 area=backbone mask=255.255.254.0",
-    "add ospf interface=vlan10 area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1",
+    "add ospf interface=vlan10 area=backbone hellointerval=1 deadinterval=10 rxmtinterval=1",
     "add ospf interface=vlan20 area=backbone passive=on",
     "enable ospf",
     // IGMP and snooping, with a static association on port 1.

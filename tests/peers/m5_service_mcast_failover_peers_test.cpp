@@ -1,13 +1,16 @@
 // A multicast tree that follows the unicast routes: three booted board-255
-// units in a triangle running OSPF (hellos every second, dead after 3 s)
-// and PIM sparse mode. U1 holds the source host hs (VLAN 10 198.18.10.1 on
-// port 1) and meets U2 on VLAN 12 (198.18.12.1 on port 2) and U3 on VLAN
-// 13 (198.18.13.1 on port 3); U2, the RP (198.18.12.2 on port 1, for
-// 224.0.0.0/4 on all three units), meets U3 on VLAN 23 (198.18.23.2 on
-// port 2, 198.18.23.3 on U3's port 4); U3's VLAN 20 (198.18.20.1 on ports
-// 1 and 2) holds the receiver hr1 and the host hn, which never joins, both
-// in IGMP version 2. U3 reaches the source across VLAN 13 until that cable
-// fails; OSPF then routes it through U2, and U3's source tree moves there.
+// units in a triangle running OSPF (hellos every second, dead after 10 s,
+// so that a loaded machine does not flap the adjacencies: the failover
+// comes from the cable's link going down) and PIM sparse mode. U1 holds
+// the source host hs (VLAN 10 198.18.10.1 on port 1) and meets U2 on VLAN
+// 12 (198.18.12.1 on port 2) and U3 on VLAN 13 (198.18.13.1 on port 3);
+// U2, the RP (198.18.12.2 on port 1, for 224.0.0.0/4 on all three units),
+// meets U3 on VLAN 23 (198.18.23.2 on port 2, 198.18.23.3 on U3's port 4);
+// U3's VLAN 20 (198.18.20.1 on ports 1 and 2) holds the receiver hr1 and
+// the host hn, which never joins, both in IGMP version 2. U3 reaches the
+// source across VLAN 13 until that cable fails; OSPF then routes it
+// through U2, and U3's source tree moves there, as the datagrams on U3's
+// end of each cable show.
 // One boot for the whole file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ constexpr uint32_t HS = 0;
 constexpr uint32_t HR1 = 0;
 constexpr uint32_t HN = 1;
 constexpr size_t U1_U3_CABLE = 1;
+constexpr size_t U2_U3_CABLE = 2;
 constexpr char U1_NEAR_U3[] = "198.18.13.1";
 constexpr char U3_NEAR_U1[] = "198.18.13.3";
 constexpr char U2_NEAR_U3[] = "198.18.23.2";
@@ -37,6 +41,8 @@ constexpr char GROUP[] = "239.5.2.1";
 constexpr uint32_t SENT = 200;
 // Datagrams hr1 may miss while a tree moves, and the one it may get twice.
 constexpr uint32_t SWITCH_LOSS = 10;
+// StreamReaches' entry for the cable, after the two hosts.
+constexpr size_t CABLE = 2;
 
 const std::vector<std::string> RP_LINES = {"add pim rpcandidate=198.18.12.2 group=224.0.0.0 mask=240.0.0.0"};
 
@@ -50,7 +56,7 @@ std::vector<std::string> OspfLines(const std::string &id, const std::vector<uint
         lines.push_back("add ospf range=" + n + " area=backbone mask=255.255.255.0");
     for (uint32_t vid : cables)
         lines.push_back("add ospf interface=vlan" + std::to_string(vid) +
-                        " area=backbone hellointerval=1 deadinterval=3 rxmtinterval=1");
+                        " area=backbone hellointerval=1 deadinterval=10 rxmtinterval=1");
     for (uint32_t vid : passive)
         lines.push_back("add ospf interface=vlan" + std::to_string(vid) + " area=backbone passive=on");
     lines.insert(lines.end(), {"set ospf routerid=" + id, "enable ospf"});
@@ -98,13 +104,17 @@ protected:
 
     const TestNetns &Receiver(uint32_t h) { return Host(U3, h); }
 
-    // The datagrams of the group on hr1's and hn's wires while hs sent
-    // `count`.
-    std::vector<size_t> StreamReaches(uint32_t count)
+    // The datagrams of the group on hr1's and hn's wires and on U3's end
+    // of the cable while hs sent `count`.
+    std::vector<size_t> StreamReaches(uint32_t count, size_t cable)
     {
         std::vector<std::unique_ptr<TestProcess>> captures;
         for (uint32_t h : {HR1, HN})
             captures.push_back(FrontHostsCapture(Receiver(h), "udp"));
+        const std::string end = topology_.tag + "c" + std::to_string(cable) + "b";
+        captures.push_back(std::make_unique<TestProcess>(
+            std::vector<std::string>{"tcpdump", "-i", end, "-nn", "-l", "-p", "udp"}, Unit(U3).unitNs.get()));
+        EXPECT_TRUE(captures.back()->WaitForOutput("listening on", 10s));
         EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), count));
         std::vector<size_t> seen;
         for (auto &capture : captures)
@@ -129,16 +139,20 @@ protected:
 
     // U3's (S,G) of the group takes hs's stream from `neighbour` on
     // `interface` while hs sends a short stream at a time (the state lives
-    // while data flows), for a bounded while.
+    // while data flows), within 30 s.
     ::testing::AssertionResult SourceTreeVia(const std::string &neighbour, const std::string &interface)
     {
-        std::string sg;
-        for (int tries = 0; tries < 10; tries++) {
-            EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 20));
-            sg = PimRouteSource(PimRouteGroup(Command(U3, "show pim route"), GROUP), PimSourceAddress(HS));
-            if (OspfLabel(sg, "RPF Neighbour to Src") == neighbour && OspfLabel(sg, "RPF Interface to Src") == interface)
-                return ::testing::AssertionSuccess();
-        }
+        const bool moved = OspfWait(
+            [&] {
+                EXPECT_TRUE(IgmpSend(Host(U1, HS), GROUP, PimSourceAddress(HS), 20));
+                const std::string sg =
+                    PimRouteSource(PimRouteGroup(Command(U3, "show pim route"), GROUP), PimSourceAddress(HS));
+                return OspfLabel(sg, "RPF Neighbour to Src") == neighbour &&
+                       OspfLabel(sg, "RPF Interface to Src") == interface;
+            },
+            30s, POLL);
+        if (moved)
+            return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "U3's (S,G) never moved to " << neighbour << ":\n"
                                              << Command(U3, "show pim route") << Command(U3, "show ip route");
     }
@@ -167,18 +181,20 @@ TEST_F(M5ServiceMcastFailoverPeersTest, TheSourceTreeFollowsTheUnicastRouteWhenI
     ASSERT_NE(RouteGroupUntil(U3, GROUP, "    RPF Neighbour to RP .......... " + std::string(U2_NEAR_U3), 20s), "")
         << Command(U3, "show pim route");
     ASSERT_TRUE(SourceTreeVia(U1_NEAR_U3, "vlan13"));
-    std::vector<size_t> seen = StreamReaches(SENT);
+    std::vector<size_t> seen = StreamReaches(SENT, U1_U3_CABLE);
     EXPECT_GE(seen[HR1], SENT - SWITCH_LOSS);
     EXPECT_LE(seen[HR1], SENT + 1);
     EXPECT_EQ(seen[HN], 0u);
+    EXPECT_GE(seen[CABLE], SENT - SWITCH_LOSS) << "the stream did not come across VLAN 13";
 
     ASSERT_TRUE(CableDown(U1_U3_CABLE));
     ASSERT_TRUE(SourceRouteVia(U2_NEAR_U3));
     ASSERT_TRUE(SourceTreeVia(U2_NEAR_U3, "vlan23"));
-    seen = StreamReaches(SENT);
+    seen = StreamReaches(SENT, U2_U3_CABLE);
     EXPECT_GE(seen[HR1], SENT - SWITCH_LOSS);
     EXPECT_LE(seen[HR1], SENT + 1);
     EXPECT_EQ(seen[HN], 0u);
+    EXPECT_GE(seen[CABLE], SENT - SWITCH_LOSS) << "the stream did not come across VLAN 23";
 }
 
 }  // namespace
