@@ -6,9 +6,10 @@
 // (198.18.23.2 on port 2, 198.18.23.3 on U3's port 3); U3's VLAN 20
 // (198.18.20.1 on ports 1 and 2, IGMP on) holds the receiver hr and the
 // host hn, which never joins, both in IGMP version 2. Static routes to the
-// far VLANs. The check: hs's first stream floods and is pruned back while
-// nobody listens; hr's join grafts the chain back and the stream reaches
-// hr alone; once hr left, it reaches nobody.
+// far VLANs. The check: hs's first stream floods down the cable into U3 and
+// is pruned back while nobody listens, until U2 sends none of it; hr's join
+// grafts the chain back and the stream reaches hr alone; once hr left, U2
+// stops sending it down the cable again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ inline constexpr uint32_t M5_FLOOD_HR = 0;
 inline constexpr uint32_t M5_FLOOD_HN = 1;
 inline constexpr char M5_FLOOD_U2_NEAR_U3[] = "198.18.23.2";
 inline constexpr char M5_FLOOD_U3_NEAR_U2[] = "198.18.23.3";
+inline constexpr size_t M5_FLOOD_U2_U3_CABLE = 1;
+// StreamReaches' entry for U3's end of that cable, after hr's and hn's.
+inline constexpr size_t M5_FLOOD_CABLE = 2;
 
 // The chain with every VLAN routed by dense-mode PIM, or by DVMRP.
 inline pimTopologyT M5FloodChain(const std::string &tag, bool dvmrp)
@@ -73,13 +77,18 @@ protected:
 
     void TearDown() override { IgmpListenEnd(listener_); }
 
-    // The datagrams of the group on hr's and hn's wires while hs sent
-    // `count`.
+    // The datagrams of the group on hr's and hn's wires and on U3's end of
+    // the cable from U2 (what U2 sent down it) while hs sent `count`.
     std::vector<size_t> StreamReaches(const std::string &group, uint32_t count)
     {
         std::vector<std::unique_ptr<TestProcess>> captures;
         for (uint32_t h : {M5_FLOOD_HR, M5_FLOOD_HN})
             captures.push_back(FrontHostsCapture(unitsT::Host(M5_FLOOD_U3, h), "udp"));
+        const std::string cable = unitsT::topology_.tag + "c" + std::to_string(M5_FLOOD_U2_U3_CABLE) + "b";
+        captures.push_back(std::make_unique<TestProcess>(
+            std::vector<std::string>{"tcpdump", "-i", cable, "-nn", "-l", "-p", "udp"},
+            unitsT::Unit(M5_FLOOD_U3).unitNs.get()));
+        EXPECT_TRUE(captures.back()->WaitForOutput("listening on", std::chrono::seconds(10)));
         EXPECT_TRUE(IgmpSend(unitsT::Host(M5_FLOOD_U1, 0), group, FloodSourceAddress(0), count));
         std::vector<size_t> seen;
         for (auto &capture : captures)
@@ -101,15 +110,37 @@ protected:
             std::chrono::seconds(20), &shown);
     }
 
+    // U2 sends none of a short stream down the cable (and no host hears
+    // any) within a bounded while: U3's prune has crossed.
+    ::testing::AssertionResult CableQuiet(const std::string &group)
+    {
+        std::vector<size_t> seen;
+        if (OspfWait(
+                [&] {
+                    seen = StreamReaches(group, 20);
+                    EXPECT_EQ(seen[M5_FLOOD_HR] + seen[M5_FLOOD_HN], 0u);
+                    return seen[M5_FLOOD_CABLE] == 0;
+                },
+                std::chrono::seconds(30), unitsT::POLL))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "U2 still sends the group down the cable (" << seen[M5_FLOOD_CABLE]
+                                             << " of 20):\n"
+                                             << unitsT::Command(M5_FLOOD_U2, "show ip route multicast");
+    }
+
     // The flood, the prune, the graft on hr's join and the stop on its
     // leave, as the header says; `prunes` reads the prunes U3 sent on VLAN
     // 23.
     void FloodPruneGraftLeave(const std::string &group, int64_t (*prunes)())
     {
         const int64_t before = prunes();
-        EXPECT_EQ(StreamReaches(group, 50), (std::vector<size_t>{0, 0}));
+        ASSERT_GE(before, 0) << "U3 shows no prune counter on VLAN 23";
+        const std::vector<size_t> flood = StreamReaches(group, 50);
+        EXPECT_EQ(flood[M5_FLOOD_HR] + flood[M5_FLOOD_HN], 0u);
+        EXPECT_GT(flood[M5_FLOOD_CABLE], 0u) << "the first stream never flooded down to U3";
         EXPECT_TRUE(OspfWait([&] { return prunes() > before; }, std::chrono::seconds(10), unitsT::POLL))
             << "U3 sent no prune after " << before << " of them";
+        EXPECT_TRUE(CableQuiet(group));
         ASSERT_TRUE(IgmpListen(listener_, unitsT::Host(M5_FLOOD_U3, M5_FLOOD_HR), group,
                                PimReceiverAddress(M5_FLOOD_HR)));
         ASSERT_TRUE(SnoopedPorts(group, "1"));
@@ -127,7 +158,7 @@ protected:
 
         IgmpListenEnd(listener_);
         ASSERT_TRUE(SnoopedPorts(group, ""));
-        EXPECT_EQ(StreamReaches(group, 50), (std::vector<size_t>{0, 0}));
+        EXPECT_TRUE(CableQuiet(group));
     }
 
     igmpListenerT listener_;
