@@ -81,8 +81,14 @@ protected:
     }
     static constexpr uint32_t SOURCE_f = ipgAddr(198, 18, 1, 10);
     static constexpr uint32_t GROUP_f = ipgAddr(239, 1, 2, 3);
-    // A datagram from a host on vlan1 to the group.
+    // A datagram from a host on vlan1 to the group, processed at once.
     void ReceiveGroup(uint8_t ttl)
+    {
+        QueueGroup(ttl);
+        ipRxQueueProcess();
+    }
+    // The same left in the receive queue.
+    void QueueGroup(uint8_t ttl)
     {
         std::vector<uint8_t> ip(28, 0);
         ip[0] = 0x45;
@@ -96,7 +102,6 @@ protected:
         switchPktT *packet = ipPktFromData(ip.data(), static_cast<uint32_t>(ip.size()));
         ipPktInfo(packet)->rxPort = 1;
         ipRxEnqueue(packet, vlans_[0]->ipInt->index, 0, IP_L2_MULTICAST);
-        ipRxQueueProcess();
     }
     std::vector<ipLogIntT *> vlans_;
 };
@@ -180,8 +185,8 @@ TEST_F(ipgMcastTest, ARouteInHardwareLeavesItsVlansToTheSwitchAndItsFirstPacketE
     Checks(0);
     ASSERT_EQ(route->inHardware, 1u);
     const uint32_t eth = ipgLogIntMake(ipIfIdEth(1), 0, ipgAddr(198, 18, 9, 1), 0xFFFFFF00)->ipInt->index;
-    route->tmrCpu = 1;
-    route->cpuSampleCountdown = 0;
+    Checks(6);
+    ASSERT_EQ(route->tmrCpu, 1u) << "the sample countdown switched the copy on";
     ReceiveGroup(5);
     EXPECT_TRUE(SentTo().empty()) << "the switch forwarded to the VLAN";
     EXPECT_EQ(route->tmrCpu, 0u);
@@ -198,7 +203,9 @@ TEST_F(ipgMcastTest, ARouteInHardwareLeavesItsVlansToTheSwitchAndItsFirstPacketE
 
 // The switch entry of a new route has no ports until the deferred run
 // programs it: the packets that reach the CPU before then (the flow's
-// first one among them) get their VLAN copies from the CPU.
+// first one among them) get their VLAN copies from the CPU, also those
+// still queued when the run programs the entry. Once the entry copies to
+// the CPU, the switch has forwarded what reaches it.
 TEST_F(ipgMcastTest, ARouteNotProgrammedYetHasItsVlanCopiesFromTheCpu)
 {
     switchSettings_g.ip4McSwitching = 1;
@@ -211,10 +218,20 @@ TEST_F(ipgMcastTest, ARouteNotProgrammedYetHasItsVlanCopiesFromTheCpu)
     EXPECT_EQ(route->inHardware, 0u);
     ReceiveGroup(5);
     EXPECT_EQ(SentTo(), (std::vector<uint32_t>{Index(1)}));
+    QueueGroup(5);
     Checks(0);
     EXPECT_EQ(route->inHardware, 1u);
+    ipRxQueueProcess();
+    EXPECT_EQ(SentTo(), (std::vector<uint32_t>{Index(1)})) << "queued before the programming";
+    // The sample countdown switches the copy on: from then on the switch
+    // forwards to the VLAN what it copies.
+    Checks(6);
+    ASSERT_EQ(route->tmrCpu, 1u);
     ReceiveGroup(5);
-    EXPECT_TRUE(SentTo().empty()) << "the switch forwards to the VLAN once programmed";
+    EXPECT_TRUE(SentTo().empty()) << "the switch forwarded the copied packet";
+    EXPECT_EQ(route->tmrCpu, 0u);
+    ReceiveGroup(5);
+    EXPECT_TRUE(SentTo().empty()) << "copied before the copy was switched off again";
     pim4Enabled_g = 0;
     pim4InterfaceCount_g = 0;
     ipMcastHwRoutingUpdate(0);

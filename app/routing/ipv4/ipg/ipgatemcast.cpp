@@ -105,9 +105,14 @@ void flood_f(switchPktT *packet, const ipIntT *from)
 // handle. While the route's switch entry waits for its programming it
 // forwards nowhere: each VLAN gets its copy from here, on the ports the
 // entry will send to (the forward ports of the VLAN's entries), so that no
-// other port of the VLAN sees the flow.
+// other port of the VLAN sees the flow. So does a datagram of a programmed
+// entry that has never copied to the CPU: the switch gave it to the CPU
+// before the programming (it waited in the receive queue behind it), and
+// forwarded it nowhere.
 void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
 {
+    const bool switched = ipMRouteHwMayHaveForwarded(route);
+    const bool fromCpu = ipMRouteHwAwaitsProgramming(route) || (route->inHardware != 0 && !switched);
     // The switch copied this one to the CPU to show the route is in use:
     // that is known now, and sampling starts again.
     if (route->inHardware != 0 && route->tmrCpu != 0) {
@@ -117,7 +122,6 @@ void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
     }
     route->bytes += ipHdrTotal(packet->data);
     const bool options = ipHdrLength(packet->data) > HEADER_PLAIN_f;
-    const bool awaiting = ipMRouteHwAwaitsProgramming(route);
     std::vector<targetT> targets;
     uint32_t previous = 0;
     for (const ipMRouteDsT *ds = route->dsFirst; ds != nullptr; ds = ds->next) {
@@ -125,7 +129,7 @@ void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
         if (index == route->ipIntIndex || ds->deletePending != 0 || ttl <= ds->ttlThreshold)
             continue;
         switchPortMapT ports{};
-        const bool mapped = awaiting && ipMRouteDsForwardPorts(ds, &ports);
+        const bool mapped = fromCpu && ipMRouteDsForwardPorts(ds, &ports);
         if (index == previous) {
             // Another entry of the interface: its ports join the copy's.
             if (mapped && !targets.empty() && targets.back().ipInt->index == index && targets.back().mapped)
@@ -136,7 +140,7 @@ void routeForward_f(switchPktT *packet, ipMRouteT *route, uint32_t ttl)
         ipIntT *ipInt = ipIntGet(index);
         if (ipInt == nullptr)
             continue;
-        if (route->inHardware != 0 && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN && !options)
+        if (switched && ipIfIdType(ipInt->ifId) == IP_IF_TYPE_VLAN && !options)
             continue;
         targets.push_back({ipInt, mapped, ports});
     }

@@ -73,6 +73,9 @@ struct ipMRouteT {
     uint32_t dsCount;
     ipMRouteDsT *dsFirst;
     uint8_t inHardware;  // 1 from its switch entry's first programming to its deletion
+    // 1 once the programmed entry was set to copy to the CPU: from then on a
+    // packet of the route at the CPU may be one the switch forwarded too.
+    uint8_t hwCopiedToCpu;
     uint32_t vid;  // of the incoming interface, 0 when it is not a VLAN
     // The ports the switch entry sends to: the downstream entries' forward
     // maps and the income forward map.
@@ -198,6 +201,11 @@ bool ipMRouteDsForwardPorts(const ipMRouteDsT *ds, switchPortMapT *ports);
 // programmed yet: its switch entry sends nowhere and copies every packet to
 // the CPU, which forwards to the downstream VLANs as the entry will.
 bool ipMRouteHwAwaitsProgramming(const ipMRouteT *route);
+// True when a packet of the route that reached the CPU may also have been
+// forwarded by the switch: the entry is programmed and copies, or once
+// copied, to the CPU. A programmed entry that never copied gives the CPU
+// none of its packets: one found there was queued before the programming.
+bool ipMRouteHwMayHaveForwarded(const ipMRouteT *route);
 // Creates (IP_MROUTE_IPMC_CREATE) or deletes (IP_MROUTE_IPMC_DELETE) the
 // route's switch entry; the switch layer's result, 0 when nothing was asked.
 int32_t ipMRouteUpdateIpmc(ipMRouteT *route, ipMRouteDsT *ds, uint32_t action);

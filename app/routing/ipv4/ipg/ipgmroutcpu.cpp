@@ -15,10 +15,12 @@ constexpr uint32_t SAMPLE_CHECKS_f = 6;
 constexpr uint32_t SAMPLE_CHECKS_SHORT_f = 1;
 constexpr uint32_t SAMPLE_LIFETIME_f = 60;
 
-int32_t cpuCopy_f(const ipMRouteT *route, uint32_t on)
+int32_t cpuCopy_f(ipMRouteT *route, uint32_t on)
 {
     if (ipMcastHwRouting_g == 0 || route->inHardware == 0)
         return 0;
+    if (on != 0)
+        route->hwCopiedToCpu = 1;
     return switchIp4MulticastSetCPU(route->source, route->group, route->vid, route->port, on);
 }
 

@@ -177,6 +177,8 @@ void program_f(ipMRouteT *route)
     if (route->tmrCpu != 0)
         route->cpuSampleCountdown = 0;
     const uint32_t toCpu = route->snoopCpu != 0 || route->tmrCpu != 0 || route->otherCpu != 0 ? 1 : 0;
+    if (toCpu != 0)
+        route->hwCopiedToCpu = 1;
     switchIp4MulticastSetCPU(route->source, route->group, route->vid, route->port, toCpu);
 }
 
@@ -269,6 +271,12 @@ bool ipMRouteDsForwardPorts(const ipMRouteDsT *ds, switchPortMapT *ports)
 bool ipMRouteHwAwaitsProgramming(const ipMRouteT *route)
 {
     return ipMcastHwRouting_g != 0 && route->vid != 0 && route->inHardware == 0;
+}
+
+bool ipMRouteHwMayHaveForwarded(const ipMRouteT *route)
+{
+    return route->inHardware != 0 &&
+           (route->hwCopiedToCpu != 0 || route->snoopCpu != 0 || route->tmrCpu != 0 || route->otherCpu != 0);
 }
 
 void ipMRouteHwStart(ipMRouteT *route)

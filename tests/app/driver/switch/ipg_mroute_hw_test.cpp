@@ -201,6 +201,12 @@ protected:
     // A datagram of the route's flow from a host on port k of VLAN 10.
     void Receive(uint32_t k)
     {
+        Queue(k);
+        ipRxQueueProcess();
+    }
+    // The same datagram left in the receive queue.
+    void Queue(uint32_t k)
+    {
         std::vector<uint8_t> ip(28, 0);
         ip[0] = 0x45;
         ipPut16(&ip[2], 28);
@@ -213,7 +219,6 @@ protected:
         ASSERT_NE(packet, nullptr);
         ipPktInfo(packet)->rxPort = P(k);
         ipRxEnqueue(packet, vlan10_, 0, IP_L2_MULTICAST);
-        ipRxQueueProcess();
     }
     static bool InKit(uint32_t source = SOURCE_f) { return swmxIp4McRouteExists(source, GROUP_f); }
     uint32_t vlan10_ = 0;
@@ -456,8 +461,10 @@ TEST_F(ipgMRouteHwTest, TheKitRoutesTheStreamToTheDownstreamListeners)
 // Before its first programming a route's entry sends nowhere and copies to
 // the CPU: the CPU's copy onto each downstream VLAN goes to the ports the
 // entry will send to (listeners and joined ports in that VLAN, the entries
-// of one VLAN together), never to the VLAN's other ports. Programmed, the
-// switch forwards and the CPU adds no copy of its own.
+// of one VLAN together), never to the VLAN's other ports. A packet still
+// queued at the programming was not forwarded by the switch either and has
+// the same copies. Once the programmed entry copies to the CPU, the switch
+// forwards and the CPU adds no copy of its own.
 TEST_F(ipgMRouteHwTest, BeforeItsProgrammingTheCpuForwardsToTheDownstreamPortsOnly)
 {
     ipMcastPortSinkSet(portSink_f);
@@ -478,9 +485,18 @@ TEST_F(ipgMRouteHwTest, BeforeItsProgrammingTheCpuForwardsToTheDownstreamPortsOn
     EXPECT_EQ(sent_f, (std::vector<std::pair<uint32_t, uint32_t>>{{vlan20_, P(5)}, {vlan20_, P(7)}}))
         << "not port 6 of VLAN 20, nothing in VLAN 30 with no listener";
 
+    sent_f.clear();
+    Queue(1);
     Tenths(1);
     ASSERT_EQ(route->inHardware, 1u);
     EXPECT_EQ(Members(20), (std::vector<uint32_t>{Word(0, 5), Word(0, 7)}));
+    ipRxQueueProcess();
+    EXPECT_EQ(sent_f, (std::vector<std::pair<uint32_t, uint32_t>>{{vlan20_, P(5)}, {vlan20_, P(7)}}))
+        << "queued before the programming";
+
+    // The sixth check switches the copy on.
+    Tenths(99 + 5 * 100);
+    ASSERT_EQ(route->tmrCpu, 1u);
     sent_f.clear();
     Receive(1);
     EXPECT_TRUE(sent_f.empty()) << "the switch forwards it, the CPU does not again";
