@@ -149,6 +149,10 @@ uint32_t userPurge();
 
 // The account of that name (case ignored), or nullptr.
 userRecordT *userFindByName(const char *name);
+// 1 for an account the unit makes itself at start-up and purge ("manager",
+// and a test unit's Security Officer), which a configuration sets rather
+// than adds; else 0.
+uint32_t userAccountBuiltIn(const userRecordT *record);
 // The accounts in ascending order of name (bytes as signed characters, case
 // counting): the first for nullptr, else the one after `previous`; nullptr
 // past the last (or for a record not in the database). A nonzero

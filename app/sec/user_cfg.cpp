@@ -108,7 +108,7 @@ void userConfigWrite(uint16_t handle, uint8_t)
     const userRecordT *builtIn = userFindByName(USER_MANAGER_NAME);
     for (const userRecordT *record = userDatabaseList(nullptr); record != nullptr;
          record = userDatabaseList(record)) {
-        accountLineWrite_f(handle, record, record == builtIn);
+        accountLineWrite_f(handle, record, userAccountBuiltIn(record) != 0);
         attributesWrite_f(handle, record);
         textsWrite_f(handle, record);
     }

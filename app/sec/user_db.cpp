@@ -135,29 +135,37 @@ userNodeT *managerNodeNew_f(const char *name, const char *description)
     return node;
 }
 
-// The test unit's Security Officer from USER_TEST_OFFICER_ENV, when the
-// variable is well formed and names no existing account.
-void testOfficerCreate_f()
+// The name and password of the test unit's Security Officer from
+// USER_TEST_OFFICER_ENV: true when the variable is well formed.
+bool testOfficerSetting_f(char *name, const char **password)
 {
     const char *setting = std::getenv(USER_TEST_OFFICER_ENV);
     const char *separator = setting != nullptr ? std::strchr(setting, OFFICER_SEPARATOR) : nullptr;
     if (separator == nullptr)
-        return;
+        return false;
     const size_t nameLength = static_cast<size_t>(separator - setting);
-    const char *password = separator + 1;
-    const size_t passwordLength = std::strlen(password);
-    if (nameLength == 0 || nameLength > USER_NAME_MAX || passwordLength == 0 ||
-        passwordLength > USER_PASSWORD_SIZE)
-        return;
-    char name[USER_NAME_MAX + 1] = "";
+    *password = separator + 1;
+    const size_t passwordLength = std::strlen(*password);
+    if (nameLength == 0 || nameLength > USER_NAME_MAX || passwordLength == 0 || passwordLength > USER_PASSWORD_SIZE)
+        return false;
     std::memcpy(name, setting, nameLength);
-    if (userFindByName(name) != nullptr)
+    name[nameLength] = '\0';
+    return true;
+}
+
+// The test unit's Security Officer, when the variable is well formed and
+// names no existing account.
+void testOfficerCreate_f()
+{
+    char name[USER_NAME_MAX + 1] = "";
+    const char *password = nullptr;
+    if (!testOfficerSetting_f(name, &password) || userFindByName(name) != nullptr)
         return;
     userNodeT *node = managerNodeNew_f(name, OFFICER_DESCRIPTION);
     if (node == nullptr)
         return;  // no room left for another account
     node->record.securityOfficer = 1;
-    userPasswordDigest(password, static_cast<uint32_t>(passwordLength), node->record.password);
+    userPasswordDigest(password, static_cast<uint32_t>(std::strlen(password)), node->record.password);
     nodeInsert_f(node);
 }
 
@@ -334,4 +342,15 @@ void userByteCountAdd(uint32_t tty, uint32_t bytesSent, uint32_t bytesReceived)
         record->bytesSent += bytesSent;
         record->bytesReceived += bytesReceived;
     }
+}
+
+uint32_t userAccountBuiltIn(const userRecordT *record)
+{
+    if (record == nullptr)
+        return 0;
+    if (record == userFindByName(USER_MANAGER_NAME))
+        return 1;
+    char name[USER_NAME_MAX + 1] = "";
+    const char *password = nullptr;
+    return testOfficerSetting_f(name, &password) && record == userFindByName(name) ? 1 : 0;
 }

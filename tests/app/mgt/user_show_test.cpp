@@ -373,6 +373,28 @@ TEST_F(userShowTest, ConfigurationReadBackMakesTheSameAccountsWithTheirPasswords
     EXPECT_EQ(userFindByName("alice")->passwordIsDigest, 0u);
 }
 
+// A test unit's Security Officer is made again at every start-up, like
+// "manager": its line sets the account, so that a saved configuration
+// replays without "user with that name already exists".
+TEST_F(userShowTest, AnAccountTheUnitMakesItselfIsSetNotAdded)
+{
+    setenv(USER_TEST_OFFICER_ENV, "officer:secret9", 1);
+    userPurge();
+    const std::string written = Config();
+    EXPECT_NE(written.find("set user=officer pass="), std::string::npos) << written;
+    EXPECT_EQ(written.find("add user=officer"), std::string::npos) << written;
+    userPurge();
+    for (size_t line = 0, end = 0; (end = written.find("\r\n", line)) != std::string::npos; line = end + 2) {
+        const std::string text = written.substr(line, end - line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const std::string answer = Script(text);
+        EXPECT_EQ(answer.find("Error"), std::string::npos) << text << "\n" << answer;
+    }
+    EXPECT_EQ(Config(), written);
+    unsetenv(USER_TEST_OFFICER_ENV);
+}
+
 TEST_F(userShowTest, ConfigurationSectionsComeInOrderAndSettingsOnlyWhenChanged)
 {
     const std::string header = "\r\n# User configuration\r\n";
