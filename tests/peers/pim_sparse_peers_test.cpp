@@ -110,13 +110,22 @@ TEST_F(PimSparsePeersTest, TheSharedTreeCarriesTheStreamOnlyToReceiversThatJoine
         RouteGroupUntil(U2, SHARED_GROUP, "    RPF Neighbour to RP .......... " + std::string(PIM_U1_LINK), 10s);
     EXPECT_TRUE(FrontHostsHas(atU2, "    RP Address ................... " + std::string(PIM_U1_SOURCE_SIDE)))
         << Command(U2, "show pim route");
+    // U1 holds the (*,G), so the Join crossed; tshark may write it to the
+    // file only a moment later, so the running capture is read until it
+    // shows it.
+    std::vector<pimPacketT> packets;
+    EXPECT_TRUE(CableShows(
+        0, "shared", PimFields(), "pim.type",
+        [](const std::vector<pimPacketT> &seen) {
+            for (const pimPacketT &p : seen)
+                if (p.at("ip.src") == PIM_U2_LINK && p.at("ip.dst") == "224.0.0.13" &&
+                    PimJoins(p, PIM_U1_LINK, SHARED_GROUP, PIM_U1_SOURCE_SIDE, true, true))
+                    return true;
+            return false;
+        },
+        10s, &packets))
+        << "no Join(*,G) from U2";
     CableCaptureEnd(capture);
-    const std::vector<pimPacketT> packets = CablePackets(0, "shared");
-    bool joined = false;
-    for (const pimPacketT &p : packets)
-        joined = joined || (p.at("ip.src") == PIM_U2_LINK && p.at("ip.dst") == "224.0.0.13" &&
-                            PimJoins(p, PIM_U1_LINK, SHARED_GROUP, PIM_U1_SOURCE_SIDE, true, true));
-    EXPECT_TRUE(joined) << "no Join(*,G) from U2:\n" << PimPacketsText(packets);
 
     EXPECT_EQ(StreamReaches(SHARED_GROUP, 300), (std::vector<size_t>{300, 0, 0}));
     const std::string routes = Command(U2, "show ip route multicast");
@@ -159,13 +168,21 @@ TEST_F(PimSparsePeersTest, TheLastHopJoinsTowardTheSourceAndSetsTheSptBit)
         15s, &shown));
     EXPECT_EQ(OspfLabel(sg, "RPF Neighbour to Src"), PIM_U1_LINK) << sg;
     EXPECT_EQ(OspfLabel(sg, "RPF Interface to Src"), "vlan12") << sg;
+    // The Join(S,G) went before the SPT bit; read from the running capture
+    // until tshark has written it.
+    std::vector<pimPacketT> packets;
+    EXPECT_TRUE(CableShows(
+        0, "spt", PimFields(), "pim.type",
+        [](const std::vector<pimPacketT> &seen) {
+            for (const pimPacketT &p : seen)
+                if (p.at("ip.src") == PIM_U2_LINK &&
+                    PimJoins(p, PIM_U1_LINK, SPT_GROUP, PimSourceAddress(HS), false, false))
+                    return true;
+            return false;
+        },
+        10s, &packets))
+        << "no Join(S,G) from U2";
     CableCaptureEnd(capture);
-    const std::vector<pimPacketT> packets = CablePackets(0, "spt");
-    bool joined = false;
-    for (const pimPacketT &p : packets)
-        joined = joined ||
-                 (p.at("ip.src") == PIM_U2_LINK && PimJoins(p, PIM_U1_LINK, SPT_GROUP, PimSourceAddress(HS), false, false));
-    EXPECT_TRUE(joined) << "no Join(S,G) from U2:\n" << PimPacketsText(packets);
     // The switch from the RP tree to the source tree can still cost one
     // datagram of the stream (the route is made again at the switch).
     const std::vector<int64_t> received = ListenersEnd();
