@@ -42,3 +42,23 @@ const paDot1xPortEntryT *paDot1xPortEntryFind(uint32_t ifIndex);
 // 1 when a port of the map is configured as an authenticator port: none is
 // while port authentication has no configuration.
 uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *ports);
+
+// ---------------------------------------------------------------- RADIUS results
+
+struct radiusTunnelT;
+struct utlQueueT;
+// Results of MAC-based authentication from RADIUS.
+inline constexpr uint32_t PAMAC_RADIUS_ACCEPT = 0;
+inline constexpr uint32_t PAMAC_RADIUS_REJECT = 1;
+inline constexpr uint32_t PAMAC_RADIUS_NO_ANSWER = 3;
+// A MAC-based request's answer: `tunnels` (radiusTunnelT, Accept only, may
+// be nullptr) is freed by the caller after the call.
+void pamacRadiusResult(uintptr_t context, uint32_t result, const utlQueueT *tunnels);
+// An 802.1X request's answer from RADIUS: the EAP packet (nullptr for
+// none), the State of a Challenge and the tunnel list of an Accept; all
+// freed by the caller after the call.
+void userEapolBackendDispatch(uintptr_t eapContext, const uint8_t *mac, const uint8_t *eapPacket,
+                              uint32_t eapLength, const uint8_t *state, uint32_t stateLength,
+                              const utlQueueT *tunnels);
+// No RADIUS server answered an 802.1X request.
+void userEapolBackendNotify(uintptr_t eapContext, const uint8_t *mac);
