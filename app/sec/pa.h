@@ -62,3 +62,30 @@ void userEapolBackendDispatch(uintptr_t eapContext, const uint8_t *mac, const ui
                               const utlQueueT *tunnels);
 // No RADIUS server answered an 802.1X request.
 void userEapolBackendNotify(uintptr_t eapContext, const uint8_t *mac);
+// What port authentication was handed by the calls above, until 100 PA1
+// and 101 PA2 take the answers over: counted, the last call's values kept
+// (the EAP packet and State copied, up to their sizes here; the first
+// tunnel's tag, types and first group text), so that a caller can see what
+// arrived. Nothing handed over is kept or freed here.
+inline constexpr uint32_t PA_RADIUS_SEEN_EAP_MAX = 4096;
+inline constexpr uint32_t PA_RADIUS_SEEN_STATE_MAX = 253;
+struct paRadiusSeenT {
+    uint32_t macResults;
+    uint32_t dispatches;
+    uint32_t notifies;
+    uintptr_t context;  // the MAC-based context or the EAP context of the last call
+    uint32_t result;    // the last pamacRadiusResult's
+    uint8_t mac[6];
+    uint32_t eapLength;
+    uint8_t eap[PA_RADIUS_SEEN_EAP_MAX];
+    uint32_t eapGiven;  // 1 when the last dispatch carried an EAP packet
+    uint32_t stateLength;
+    uint8_t state[PA_RADIUS_SEEN_STATE_MAX];
+    uint32_t tunnels;  // entries on the last tunnel list
+    uint8_t tag;
+    int32_t tunnelType;
+    int32_t mediumType;
+    uint32_t groups;  // texts of the first entry
+    char group[254];
+};
+extern paRadiusSeenT paRadiusSeen_g;

@@ -4,7 +4,7 @@
 #include "userrad.h"
 
 const userAuthMethodsT userAuthMethodsDefault_g = {
-    {userRadiusServerCount, userRadiusAuthenticateStart, nullptr, nullptr, nullptr, nullptr},
+    {userRadiusServerCount, userRadiusAuthenticateStart, nullptr, nullptr, userRadiusSessionEnded, nullptr},
     {userTacacsServerCount, userTacacsStart, userTacacsLoginCheckStart, userTacacsLogoff, userTacacsSessionEnded,
      userTacacsSlipOn},
     {tacpIsEnabled, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -208,3 +208,63 @@ void radiusPacketPrint(uint16_t handle, uint32_t server, const uint8_t *packet, 
 void radiusDebugError(const char *format, ...);
 // The access manager's trace line, with the AM option.
 void radiusAMTrace(const char *operation, const radiusAMT *session, uint32_t result);
+
+// ---------------------------------------------------------------- client records and packets (userrad_client*.cpp, userrad_packet*.cpp)
+
+// Walks of the server list and the request queue: the first after
+// `previous` (nullptr: the first of all), nullptr at the end.
+radiusServerT *radiusServerListNext(const radiusServerT *previous);
+radiusRequestT *radiusRequestListNext(const radiusRequestT *previous);
+// The server of the address, or nullptr.
+radiusServerT *radiusServerFind(uint32_t address);
+// A cleared server record, not on the list, with its two dead timers bound
+// to the dead-time queues; the caller fills it, sets up acctOnTimer and
+// appends it to radiusServers_g.
+radiusServerT *radiusServerNew();
+// Stops the server's three timers, takes it off the list and frees it.
+void radiusServerFree(radiusServerT *server);
+// Marks the server dead for the kind (RADIUS_KIND_AUTH or RADIUS_KIND_ACCT)
+// for the dead time, when dead time is enabled.
+void radiusServerDeadMark(radiusServerT *server, uint32_t kind);
+
+// The UDP port a request of the kind goes to at the server.
+uint16_t radiusServerPort(const radiusServerT *server, uint32_t kind);
+// RADIUS_KIND_ACCT for an accounting request, else RADIUS_KIND_AUTH.
+uint32_t radiusRequestKind(const radiusRequestT *request);
+
+// 1 when every attribute after the header up to `length` has a length of
+// at least 2 and ends inside `length`.
+uint32_t radiusAttributesValid(const uint8_t *packet, uint32_t length);
+// The next attribute of `type` after `previous` (nullptr: from the first);
+// the attribute's first byte (its type), or nullptr. The packet's
+// attributes must be valid.
+const uint8_t *radiusAttributeNext(const uint8_t *packet, uint32_t length, uint8_t type, const uint8_t *previous);
+// MD5 over the packet's code, identifier, length, `requestAuthenticator`
+// in place of the authenticator, the attributes and the secret: the
+// Response Authenticator a response must carry, and the authenticator of
+// an Accounting-Request (with 16 zero bytes).
+void radiusAuthenticatorCompute(const uint8_t *packet, uint32_t length, const uint8_t *requestAuthenticator,
+                                const char *secret, uint8_t (&out)[RADIUS_AUTHENTICATOR_SIZE]);
+// The Message-Authenticator of the packet (HMAC-MD5 under the secret over
+// the packet with `authenticator` in place of its authenticator and the
+// attribute's value at `valueOffset` zero) into `out`.
+void radiusMessageAuthenticatorCompute(const uint8_t *packet, uint32_t length, uint32_t valueOffset,
+                                       const uint8_t *authenticator, const char *secret,
+                                       uint8_t (&out)[RADIUS_AUTHENTICATOR_SIZE]);
+// The values of every attribute of `type`, concatenated in order, into
+// `out` (RADIUS_PACKET_MAX bytes); their total length.
+uint32_t radiusAttributesConcatenate(const uint8_t *packet, uint32_t length, uint8_t type, uint8_t *out);
+
+// ---------------------------------------------------------------- responses (userrad_rx*.cpp, userrad.cpp)
+
+// An Access-Accept, -Reject or -Challenge that passed the checks handed to
+// the request's owner; the request is freed.
+void radiusResponseProcess(radiusRequestT *request, const uint8_t *packet, uint32_t length);
+// The tunnel list of an Access-Accept into `tunnels` (an initialised
+// queue of radiusTunnelT), and its freeing.
+void radiusTunnelsParse(const uint8_t *packet, uint32_t length, utlQueueT *tunnels);
+void radiusTunnelsFree(utlQueueT *tunnels);
+// The login side (owner USER_MODULE_ID): the answer to the service's
+// request, `packet` nullptr when no server answered. The request is not
+// freed here.
+void radiusLoginAnswer(radiusRequestT *request, const uint8_t *packet, uint32_t length);

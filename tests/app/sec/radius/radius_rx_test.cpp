@@ -1,0 +1,355 @@
+// RADIUS responses through the UDP receive path: the checks a response
+// must pass (a failing one is dropped and its request keeps running), and
+// what each caller is handed: the login's result, MAC-based
+// authentication's accept with its tunnels, 802.1X's EAP packet and State.
+#include <cstring>
+#include <functional>
+
+#include "pa.h"
+#include "radius_fixture.h"
+#include "tty.h"
+#include "user_authint.h"
+
+namespace {
+
+bool Has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+constexpr uint8_t MAC_f[6] = {0x00, 0x0a, 0xbc, 0x01, 0x02, 0x03};
+
+std::vector<uint8_t> Eap(size_t length, uint8_t code = 1)
+{
+    std::vector<uint8_t> eap(length);
+    for (size_t i = 0; i < length; ++i)
+        eap[i] = static_cast<uint8_t>(i * 7);
+    eap[0] = code;
+    return eap;
+}
+
+radiusAttrT Bytes(uint8_t type, const std::vector<uint8_t> &value)
+{
+    return {type, value};
+}
+
+void EapSend()
+{
+    const std::vector<uint8_t> eap = Eap(20, 2);
+    ASSERT_EQ(radiusEapRequestSend("supplicant", USER_REQUESTER_PORTAUTH, 0x51, 7, RADIUS_NAS_PORT_TYPE_ETHERNET, 0x77,
+                                   MAC_f, static_cast<uint32_t>(eap.size()), eap.data(), nullptr, 0, nullptr, 0),
+              RADIUS_SEND_OK);
+}
+
+TEST_F(radiusTest, AFailingResponseIsDroppedAndTheRequestKeepsItsTimerAndRetransmissions)
+{
+    struct caseT {
+        const char *name;
+        bool eap;  // an 802.1X request, answered by a Challenge carrying EAP
+        std::function<void(std::vector<uint8_t> &, const radiusSentT &, uint32_t &, uint16_t &)> spoil;
+        uint32_t radiusDropCountsT::*counter;
+    };
+    using bytesT = std::vector<uint8_t>;
+    const caseT cases[] = {
+        {"from another address", false, [](bytesT &, const radiusSentT &, uint32_t &source, uint16_t &) {
+             source = RADIUS_TEST_B;
+         }, &radiusDropCountsT::unknown},
+        {"from another port", false, [](bytesT &, const radiusSentT &, uint32_t &, uint16_t &port) { port = 1700; },
+         &radiusDropCountsT::unknown},
+        {"another identifier", false, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b[1] ^= 1;
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::unknown},
+        {"an Accounting-Response", false, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b[0] = RADIUS_CODE_ACCOUNTING_RESPONSE;
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::unknown},
+        {"an unknown code", false, [](bytesT &b, const radiusSentT &, uint32_t &, uint16_t &) { b[0] = 7; },
+         &radiusDropCountsT::badCode},
+        {"a wrong Response Authenticator", false, [](bytesT &b, const radiusSentT &, uint32_t &, uint16_t &) {
+             b[4] ^= 0x80;
+         }, &radiusDropCountsT::badAuthenticator},
+        {"signed with another secret", false, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             radiusTest::Sign(b, to, "not-the-secret");
+         }, &radiusDropCountsT::badAuthenticator},
+        {"a length field beyond the datagram", false, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b[3] = static_cast<uint8_t>(b[3] + 4);
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::badLength},
+        {"an attribute running past the packet", false,
+         [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b.insert(b.end(), {18, 12, 'h', 'i'});
+             b[3] = static_cast<uint8_t>(b.size());
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::badLength},
+        {"an attribute of length 1", false, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b.insert(b.end(), {18, 1, 0, 0});
+             b[3] = static_cast<uint8_t>(b.size());
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::badLength},
+        {"shorter than a header", false, [](bytesT &b, const radiusSentT &, uint32_t &, uint16_t &) { b.resize(19); },
+         &radiusDropCountsT::badLength},
+        {"EAP without Message-Authenticator", true, [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b.resize(b.size() - 18);
+             b[3] = static_cast<uint8_t>(b.size());
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::badAuthenticator},
+        {"EAP with a wrong Message-Authenticator", true,
+         [](bytesT &b, const radiusSentT &to, uint32_t &, uint16_t &) {
+             b.back() ^= 1;
+             radiusTest::Sign(b, to);
+         }, &radiusDropCountsT::badAuthenticator},
+    };
+    Server(RADIUS_TEST_A);
+    radiusDebugFlags_g = RADIUS_DEBUG_ERROR;
+    radiusDebugHandle_g = 16;
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        radiusRequestsPurge();
+        paRadiusSeen_g = {};
+        authT auth;
+        if (c.eap)
+            EapSend();
+        else
+            ASSERT_EQ(Start(auth, "erin", "pw"), 1u);
+        std::vector<radiusSentT> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        const std::vector<uint8_t> good =
+            c.eap ? Response(sent[0], RADIUS_CODE_ACCESS_CHALLENGE, {Bytes(RADIUS_ATTR_EAP_MESSAGE, Eap(10))}, true)
+                  : Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {radiusU32(RADIUS_ATTR_SERVICE_TYPE, 1)});
+        std::vector<uint8_t> bad = good;
+        uint32_t source = RADIUS_TEST_A;
+        uint16_t port = RADIUS_AUTH_PORT_DEFAULT;
+        c.spoil(bad, sent[0], source, port);
+        const radiusDropCountsT before = radiusDropCounts_g;
+        Output();
+        Deliver(bad, source, port);
+        EXPECT_EQ(radiusDropCounts_g.*c.counter, before.*c.counter + 1);
+        EXPECT_TRUE(Has(Output(), "RADIUS ERROR Rx:"));
+        EXPECT_TRUE(auth.answers.empty());
+        EXPECT_EQ(paRadiusSeen_g.dispatches, 0u);
+        ASSERT_EQ(Outstanding(), 1u);
+        EXPECT_NE(utlTimerIsRunning(&radiusRequestListNext(nullptr)->timer), 0u);
+        // The request is still retransmitted, and its server's real answer taken.
+        Seconds(1);
+        sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        Deliver(good, RADIUS_TEST_A);
+        EXPECT_EQ(Outstanding(), 0u);
+        EXPECT_EQ(c.eap ? paRadiusSeen_g.dispatches : static_cast<uint32_t>(auth.answers.size()), 1u);
+    }
+}
+
+TEST_F(radiusTest, UnknownIdentifierIsReportedWithThePacket)
+{
+    Server(RADIUS_TEST_A);
+    authT auth;
+    ASSERT_EQ(Start(auth, "erin", "pw"), 1u);
+    const std::vector<radiusSentT> sent = Sent();
+    std::vector<uint8_t> bad = Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {});
+    bad[1] = static_cast<uint8_t>(bad[1] + 1);
+    Deliver(bad, RADIUS_TEST_A);
+    EXPECT_EQ(Output(), "") << "nothing printed without error debugging";
+    radiusDebugFlags_g = RADIUS_DEBUG_ERROR;
+    radiusDebugHandle_g = 16;
+    Deliver(bad, RADIUS_TEST_A);
+    const std::string text = Output();
+    EXPECT_TRUE(Has(text, "\r\nRADIUS ERROR Rx: Server:198.18.9.2 \r\n")) << text;
+    EXPECT_TRUE(Has(text, "unknown, PKT:\r\n")) << text;
+    EXPECT_EQ(Outstanding(), 1u);
+}
+
+TEST_F(radiusTest, LoginResultsFromAcceptAndReject)
+{
+    Server(RADIUS_TEST_A);
+    authT accepted;
+    accepted.request.attributesWanted = USER_ATTR_ADDRESS;
+    ASSERT_EQ(Start(accepted, "frank", "pw"), 1u);
+    std::vector<radiusSentT> sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
+                     {radiusU32(RADIUS_ATTR_SERVICE_TYPE, 7), radiusU32(RADIUS_ATTR_FRAMED_IP_ADDRESS, 0xC6120932),
+                      radiusU32(RADIUS_ATTR_FRAMED_IP_NETMASK, 0xFFFFFF00), radiusU32(RADIUS_ATTR_IDLE_TIMEOUT, 300),
+                      radiusU32(RADIUS_ATTR_SESSION_TIMEOUT, 600), radiusText(RADIUS_ATTR_CALLBACK_NUMBER, "12345"),
+                      radiusText(RADIUS_ATTR_FRAMED_ROUTE, "bad"),
+                      radiusText(RADIUS_ATTR_FRAMED_ROUTE, "198.18.10.0/24 198.18.9.254 3"),
+                      radiusText(RADIUS_ATTR_FRAMED_ROUTE, "10.1.0.0 198.18.9.253 1"),
+                      radiusText(RADIUS_ATTR_FRAMED_ROUTE, "10.2.0.0 198.18.9.252 1")}),
+            RADIUS_TEST_A);
+    ASSERT_EQ(accepted.answers.size(), 1u);
+    const userAuthResultT &result = accepted.answers[0];
+    EXPECT_EQ(result.code, USER_AUTH_OK);
+    EXPECT_EQ(result.source, USER_METHOD_RADIUS);
+    EXPECT_EQ(result.serviceType, 7u);
+    EXPECT_EQ(result.ipAddress, 0xC6120932u);
+    EXPECT_EQ(result.netmask, 0xFFFFFF00u);
+    EXPECT_EQ(result.idleTimeout, 300u);
+    EXPECT_EQ(result.sessionTimeout, 600u);
+    EXPECT_STREQ(result.callbackNumber, "12345");
+    // The first two routes that parse; a classful mask without a length.
+    EXPECT_EQ(result.routes[0].destination, 0xC6120A00u);
+    EXPECT_EQ(result.routes[0].mask, 0xFFFFFF00u);
+    EXPECT_EQ(result.routes[0].nextHop, 0xC61209FEu);
+    EXPECT_EQ(result.routes[0].metric, 3u);
+    EXPECT_EQ(result.routes[1].destination, 0x0A010000u);
+    EXPECT_EQ(result.routes[1].mask, 0xFF000000u);
+
+    // A Reject is final with no other method left; a Challenge is a Reject.
+    for (uint8_t code : {RADIUS_CODE_ACCESS_REJECT, RADIUS_CODE_ACCESS_CHALLENGE}) {
+        authT rejected;
+        ASSERT_EQ(Start(rejected, "frank", "bad"), 1u);
+        sent = Sent();
+        Deliver(Response(sent[0], code, {}), RADIUS_TEST_A);
+        ASSERT_EQ(rejected.answers.size(), 1u);
+        EXPECT_EQ(rejected.answers[0].code, USER_AUTH_BAD_PASSWORD);
+        EXPECT_EQ(rejected.answers[0].source, USER_METHOD_RADIUS);
+    }
+}
+
+TEST_F(radiusTest, TheLoginOfASessionThatEndsIsDroppedAndItsServiceRequestEnds)
+{
+    Server(RADIUS_TEST_A);
+    ttySessionParamsT params{};
+    params.state = TTY_STATE_COMMAND;
+    params.kind = TTY_KIND_NETWORK;
+    const uint32_t tty = ttyAttach(&params);
+    ASSERT_NE(tty, 0u);
+    authT auth;
+    ASSERT_EQ(Start(auth, "gina", "pw", tty), 1u);
+    ASSERT_EQ(Sent().size(), 1u);
+    ttySessionDestroy(tty);
+    EXPECT_EQ(Outstanding(), 0u);
+    EXPECT_EQ(auth.answers.size(), 1u);
+    Seconds(5);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(radiusTest, EapAnswersAreConcatenatedAndHandedTo8021X)
+{
+    Server(RADIUS_TEST_A);
+    const std::vector<uint8_t> first = Eap(253);
+    const std::vector<uint8_t> second = Eap(40);
+    std::vector<uint8_t> joined = first;
+    joined.insert(joined.end(), second.begin(), second.end());
+
+    // A Challenge: the EAP packet and the last State.
+    EapSend();
+    std::vector<radiusSentT> sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_CHALLENGE,
+                     {Bytes(RADIUS_ATTR_STATE, {1, 1}), Bytes(RADIUS_ATTR_EAP_MESSAGE, first),
+                      Bytes(RADIUS_ATTR_EAP_MESSAGE, second), Bytes(RADIUS_ATTR_STATE, {2, 2, 2})},
+                     true),
+            RADIUS_TEST_A);
+    ASSERT_EQ(paRadiusSeen_g.dispatches, 1u);
+    EXPECT_EQ(paRadiusSeen_g.context, 0x77u);
+    EXPECT_EQ(std::vector<uint8_t>(paRadiusSeen_g.eap, paRadiusSeen_g.eap + paRadiusSeen_g.eapLength), joined);
+    EXPECT_EQ(std::vector<uint8_t>(paRadiusSeen_g.state, paRadiusSeen_g.state + paRadiusSeen_g.stateLength),
+              (std::vector<uint8_t>{2, 2, 2}));
+    EXPECT_EQ(std::memcmp(paRadiusSeen_g.mac, MAC_f, 6), 0);
+
+    // An Accept with EAP: the packet, no State, the tunnels.
+    EapSend();
+    sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
+                     {Bytes(RADIUS_ATTR_EAP_MESSAGE, first), Bytes(RADIUS_ATTR_EAP_MESSAGE, second),
+                      Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {'2', '0'})},
+                     true),
+            RADIUS_TEST_A);
+    ASSERT_EQ(paRadiusSeen_g.dispatches, 2u);
+    EXPECT_EQ(paRadiusSeen_g.eapLength, joined.size());
+    EXPECT_EQ(paRadiusSeen_g.stateLength, 0u);
+    EXPECT_EQ(paRadiusSeen_g.tunnels, 1u);
+    EXPECT_STREQ(paRadiusSeen_g.group, "20");
+
+    // An Accept without EAP is not handed on.
+    EapSend();
+    sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {}, true), RADIUS_TEST_A);
+    EXPECT_EQ(paRadiusSeen_g.dispatches, 2u);
+    EXPECT_EQ(Outstanding(), 0u);
+
+    // A Reject's EAP packet becomes a Failure.
+    EapSend();
+    sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_REJECT, {Bytes(RADIUS_ATTR_EAP_MESSAGE, Eap(8, 3))}, true),
+            RADIUS_TEST_A);
+    ASSERT_EQ(paRadiusSeen_g.dispatches, 3u);
+    EXPECT_EQ(paRadiusSeen_g.eapLength, 8u);
+    EXPECT_EQ(paRadiusSeen_g.eap[0], 4u);
+
+    // No answer: 802.1X is told.
+    EapSend();
+    Seconds(3);
+    EXPECT_EQ(paRadiusSeen_g.notifies, 1u);
+    EXPECT_EQ(Outstanding(), 0u);
+}
+
+TEST_F(radiusTest, MacBasedAcceptCarriesItsVlanTunnel)
+{
+    Server(RADIUS_TEST_A);
+    ASSERT_EQ(radiusPapRequestSend("000abc010203", "000abc010203", 0, USER_REQUESTER_PORTAUTH, 0x99, 3,
+                                   RADIUS_NAS_PORT_TYPE_ETHERNET, MAC_f, nullptr, 0),
+              RADIUS_SEND_OK);
+    std::vector<radiusSentT> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    // Tunnel-Type 13 (VLAN), Tunnel-Medium-Type 6 (802) and the group "10",
+    // all under tag 1; a second text of the same tag is kept apart, a
+    // repeat of the first is not.
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
+                     {Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 13}), Bytes(RADIUS_ATTR_TUNNEL_MEDIUM_TYPE, {1, 0, 0, 6}),
+                      Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}),
+                      Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}),
+                      Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 3})}),
+            RADIUS_TEST_A);
+    ASSERT_EQ(paRadiusSeen_g.macResults, 1u);
+    EXPECT_EQ(paRadiusSeen_g.context, 0x99u);
+    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_ACCEPT);
+    EXPECT_EQ(paRadiusSeen_g.tunnels, 1u);
+    EXPECT_EQ(paRadiusSeen_g.tag, 1u);
+    EXPECT_EQ(paRadiusSeen_g.tunnelType, 13);
+    EXPECT_EQ(paRadiusSeen_g.mediumType, 6);
+    EXPECT_EQ(paRadiusSeen_g.groups, 1u);
+    EXPECT_STREQ(paRadiusSeen_g.group, "10");
+
+    // Reject and silence.
+    ASSERT_EQ(radiusPapRequestSend("m", "m", 0, USER_REQUESTER_PORTAUTH, 0x98, 3, 15, MAC_f, nullptr, 0),
+              RADIUS_SEND_OK);
+    sent = Sent();
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_REJECT, {}), RADIUS_TEST_A);
+    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_REJECT);
+    ASSERT_EQ(radiusPapRequestSend("m", "m", 0, USER_REQUESTER_PORTAUTH, 0x97, 3, 15, MAC_f, nullptr, 0),
+              RADIUS_SEND_OK);
+    Seconds(3);
+    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_NO_ANSWER);
+    EXPECT_EQ(paRadiusSeen_g.macResults, 3u);
+}
+
+TEST_F(radiusTest, DecodeShowsThePacketButNeverThePassword)
+{
+    Server(RADIUS_TEST_A);
+    radiusDebugFlags_g = RADIUS_DEBUG_PKT | RADIUS_DEBUG_DECODE;
+    radiusDebugHandle_g = 16;
+    authT auth;
+    ASSERT_EQ(Start(auth, "henry", "pw-of-henry"), 1u);
+    const std::vector<radiusSentT> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    std::string text = Output();
+    EXPECT_TRUE(Has(text, "\r\nRADIUS raw PKT Tx: Server:198.18.9.2 \r\n")) << text;
+    EXPECT_TRUE(Has(text, "\r\nRADIUS DECODE PKT Tx: Server:198.18.9.2 \r\n")) << text;
+    EXPECT_TRUE(Has(text, "  Code  ...................Access-Request\r\n")) << text;
+    EXPECT_TRUE(Has(text, "  Attribute type  .........User-Name\r\n  Attribute length  .......7\r\n"
+                          "  Attribute value  ........henry\r\n"))
+        << text;
+    EXPECT_TRUE(Has(text, "  Attribute value  ........198.18.9.1\r\n")) << text;
+    // The decoded User-Password shows no value, hidden or clear.
+    const size_t password = text.find("User-Password\r\n");
+    ASSERT_NE(password, std::string::npos);
+    const size_t value = text.find("  Attribute value  ........", password);
+    EXPECT_EQ(text.substr(value, text.find("\r\n", value) - value), "  Attribute value  ........(not shown)");
+    EXPECT_FALSE(Has(text, "pw-of-henry"));
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {radiusU32(RADIUS_ATTR_SERVICE_TYPE, 1)}), RADIUS_TEST_A);
+    text = Output();
+    EXPECT_TRUE(Has(text, "\r\nRADIUS DECODE PKT Rx: Server:198.18.9.2 \r\n")) << text;
+    EXPECT_TRUE(Has(text, "Access-Accept")) << text;
+}
+
+}  // namespace
