@@ -190,6 +190,20 @@ void radiusAccountingOnTimer(uintptr_t argument);
 uint32_t radiusAccountingOnSend(radiusServerT *server);
 // The name of an access manager state ("loggedOff" ...), "?" for others.
 const char *radiusAMStateName(uint8_t state);
+// The steps of a session (the table of session operations): the requests
+// it sends and their completion routines (argument: the session).
+void radiusAMAuthSend(radiusAMT *session);
+void radiusAMAuthSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument);
+void radiusAMStartSend(radiusAMT *session);
+void radiusAMStartSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument);
+void radiusAMStopSend(radiusAMT *session);
+void radiusAMStopSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument);
+// The access manager's clock: the uptime in 10 ms ticks (sysUptimeTicksGet;
+// tests replace it).
+extern uint32_t (*radiusAMUptimeTicks_g)();
+// Whole seconds from `start` to `now` of that clock, across one wrap of
+// its 32 bits.
+uint32_t radiusAMSessionSeconds(uint32_t start, uint32_t now);
 
 // ---------------------------------------------------------------- debug (userrad_debug*.cpp)
 
