@@ -27,28 +27,51 @@ void record_f(radiusAMT *session, const char *operation, uint8_t state, uint32_t
     radiusAMTrace(operation, session, result);
 }
 
-// Stops and frees the session's requests still out, so that an older
-// exchange cannot answer a newer one. A request whose answer is being
-// handled is no longer the session's (its completion routine cleared it):
-// the client frees it after the call.
-void requestsCancel_f(radiusAMT *session)
+// The session's requests still out: each is stopped and freed when
+// `cancel` is set (so that an older exchange cannot answer a newer one);
+// their number. A request whose answer is being handled is already off
+// the queue: the client frees it after its completion routine.
+uint32_t requests_f(radiusAMT *session, uint32_t cancel)
 {
+    uint32_t count = 0;
     utlQueueT *link = radiusRequests_g.next;
-    while (link != &radiusRequests_g) {
+    while (link != nullptr && link != &radiusRequests_g) {
         auto *request = reinterpret_cast<radiusRequestT *>(link);
         link = link->next;
         if (request->completionArg == reinterpret_cast<uintptr_t>(session) &&
             (request->completion == radiusAMAuthSent || request->completion == radiusAMStartSent ||
              request->completion == radiusAMStopSent)) {
-            radiusRequestFree(request);
+            ++count;
+            if (cancel) {
+                radiusRequestFree(request);
+            }
         }
+    }
+    return count;
+}
+
+void requestsCancel_f(radiusAMT *session)
+{
+    requests_f(session, 1);
+}
+
+// A session that waits for a packet no longer out (after a Challenge, or
+// once the client dropped its requests) has nothing to wait for: it is
+// logged off, so that what the owner asks now is done and not kept
+// pending for ever.
+void settle_f(radiusAMT *session)
+{
+    if (session->amState != RADIUS_AM_LOGGED_OFF && session->amState != RADIUS_AM_LOGGED_ON &&
+        requests_f(session, 0) == 0) {
+        session->amState = RADIUS_AM_LOGGED_OFF;
+        session->stopPending = 0;
+        session->reauthPending = 0;
     }
 }
 
 void free_f(radiusAMT *session)
 {
     record_f(session, "radiusAMDestroy", RADIUS_AM_LOGGED_OFF, session->lastResult);
-    requestsCancel_f(session);
     utlQueueRemove(&session->links);
     utlFreeListPut(&sessionRecords_f, session);
 }
@@ -82,6 +105,7 @@ uint32_t stopSend_f(radiusAMT *session)
 
 void destroy_f(radiusAMT *session)
 {
+    settle_f(session);
     switch (session->amState) {
     case RADIUS_AM_LOGGED_OFF:
         free_f(session);
@@ -185,6 +209,7 @@ uint32_t radiusAMLogOn(radiusAMT *session, uintptr_t context, const char *userNa
         record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_TOO_LONG);
         return session->lastResult;
     }
+    settle_f(session);
     switch (session->amState) {
     case RADIUS_AM_SENDING_START:
         store_f(session, context, userName, passwordIsName, mac, eapLength, eapPacket, stateLength, state);
@@ -224,6 +249,7 @@ uint32_t radiusAMLogOn(radiusAMT *session, uintptr_t context, const char *userNa
 
 uint32_t radiusAMLogOff(radiusAMT *session)
 {
+    settle_f(session);
     switch (session->amState) {
     case RADIUS_AM_SENDING_START:
         session->stopPending = 1;
@@ -278,13 +304,8 @@ void radiusAMAuthSend(radiusAMT *session)
     }
 }
 
-// The completion routines run before the client frees the request; each
-// first clears the request's completion so that nothing the session does
-// now (a new LogOn from the owner, a Destroy) frees it under the client.
-
-void radiusAMAuthSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument)
+void radiusAMAuthSent(radiusRequestT *, const uint8_t *response, uint32_t length, uintptr_t argument)
 {
-    request->completion = nullptr;
     auto *session = reinterpret_cast<radiusAMT *>(argument);
     uint8_t code = response != nullptr && length > 0 ? response[0] : 0;
     if (session->destroyPending) {
@@ -316,9 +337,8 @@ void radiusAMStartSend(radiusAMT *session)
     }
 }
 
-void radiusAMStartSent(radiusRequestT *request, const uint8_t *response, uint32_t, uintptr_t argument)
+void radiusAMStartSent(radiusRequestT *, const uint8_t *response, uint32_t, uintptr_t argument)
 {
-    request->completion = nullptr;
     auto *session = reinterpret_cast<radiusAMT *>(argument);
     if (response != nullptr) {
         record_f(session, "radiusAMStartSent", RADIUS_AM_LOGGED_ON, RADIUS_AM_DONE);
@@ -344,9 +364,8 @@ void radiusAMStopSend(radiusAMT *session)
     stopSend_f(session);
 }
 
-void radiusAMStopSent(radiusRequestT *request, const uint8_t *, uint32_t, uintptr_t argument)
+void radiusAMStopSent(radiusRequestT *, const uint8_t *, uint32_t, uintptr_t argument)
 {
-    request->completion = nullptr;
     auto *session = reinterpret_cast<radiusAMT *>(argument);
     record_f(session, "radiusAMStopSent", RADIUS_AM_LOGGED_OFF, RADIUS_AM_DONE);
     afterStop_f(session);
