@@ -12,6 +12,9 @@ uint32_t radiusAcctSessionCounter_g;
 
 namespace {
 
+// The Acct-Session-Id of Accounting-On.
+constexpr char ACCOUNTING_ON_SESSION_ID_f[] = "Acct On";
+
 // A Start or Stop request to the first accounting server that is not
 // marked dead, or nullptr when there is none or the name is too long.
 radiusRequestT *sessionRequest_f(uint32_t tty, const char *name, const char *sessionId, uint32_t statusType,
@@ -74,7 +77,7 @@ uint32_t radiusAcctStopSend(uint32_t tty, const char *name, const char *sessionI
     request->acctInputOctets = inputOctets;
     request->acctOutputOctets = outputOctets;
     request->acctSessionTime = sessionTime;
-    request->acctTerminateCause = 1;  // User-Request
+    request->acctTerminateCause = RADIUS_ACCT_TERMINATE_USER_REQUEST;
     radiusRequestSend(request);
     return 1;
 }
@@ -92,7 +95,7 @@ uint32_t radiusAccountingOnSend(radiusServerT *server)
     request->code = RADIUS_CODE_ACCOUNTING_REQUEST;
     request->owner = 0;
     request->acctStatusType = RADIUS_ACCT_STATUS_ON;
-    std::strcpy(request->acctSessionId, "Acct On");
+    std::strcpy(request->acctSessionId, ACCOUNTING_ON_SESSION_ID_f);
     radiusRequestSend(request);
     // The announcement gets one transmission more than a request.
     ++request->retriesLeft;

@@ -20,6 +20,11 @@ namespace {
 
 utlFreeListT sessionRecords_f;
 
+// Authentication type of the user-name-and-password requests, and the TTY
+// of the sessions' accounting requests (none).
+constexpr uint32_t AUTH_TYPE_PAP_f = 0;
+constexpr uint32_t TTY_NONE_f = 0;
+
 void record_f(radiusAMT *session, const char *operation, uint8_t state, uint32_t result)
 {
     session->amState = state;
@@ -92,7 +97,7 @@ uint32_t stopSend_f(radiusAMT *session)
 {
     uint32_t seconds = radiusAMSessionSeconds(session->startTime, radiusAMUptimeTicks_g());
     session->stopPending = 0;
-    uint32_t sent = radiusAcctStopSend(0, session->userName, session->acctSessionId, 0, 0, 0, 0, seconds,
+    uint32_t sent = radiusAcctStopSend(TTY_NONE_f, session->userName, session->acctSessionId, 0, 0, 0, 0, seconds,
                                        session->nasPort, session->nasPortType, radiusAMStopSent,
                                        reinterpret_cast<uintptr_t>(session));
     if (sent) {
@@ -293,7 +298,7 @@ void radiusAMAuthSend(radiusAMT *session)
                                     session->eapPacket, session->stateValue, session->stateLength,
                                     radiusAMAuthSent, reinterpret_cast<uintptr_t>(session));
     } else {
-        sent = radiusPapRequestSend(session->userName, session->password, 0, session->ownerModule,
+        sent = radiusPapRequestSend(session->userName, session->password, AUTH_TYPE_PAP_f, session->ownerModule,
                                     session->context, session->nasPort, session->nasPortType, session->mac,
                                     radiusAMAuthSent, reinterpret_cast<uintptr_t>(session));
     }
@@ -327,7 +332,8 @@ void radiusAMStartSend(radiusAMT *session)
 {
     radiusAcctSessionIdNext(session->userName, session->acctSessionId);
     session->startTime = radiusAMUptimeTicks_g();
-    uint32_t sent = radiusAcctStartSend(0, session->userName, session->acctSessionId, 1, session->nasPort,
+    uint32_t sent = radiusAcctStartSend(TTY_NONE_f, session->userName, session->acctSessionId,
+                                        RADIUS_ACCT_AUTHENTIC_RADIUS, session->nasPort,
                                         session->nasPortType, radiusAMStartSent,
                                         reinterpret_cast<uintptr_t>(session));
     if (sent) {

@@ -198,6 +198,10 @@ void radiusAMStartSend(radiusAMT *session);
 void radiusAMStartSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument);
 void radiusAMStopSend(radiusAMT *session);
 void radiusAMStopSent(radiusRequestT *request, const uint8_t *response, uint32_t length, uintptr_t argument);
+// Acct-Authentic 1 (authenticated by RADIUS) of the sessions' Starts, and
+// Acct-Terminate-Cause 1 (User-Request) of every Stop.
+inline constexpr uint32_t RADIUS_ACCT_AUTHENTIC_RADIUS = 1;
+inline constexpr uint32_t RADIUS_ACCT_TERMINATE_USER_REQUEST = 1;
 // The access manager's clock: the uptime in 10 ms ticks (sysUptimeTicksGet;
 // tests replace it).
 extern uint32_t (*radiusAMUptimeTicks_g)();
