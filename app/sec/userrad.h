@@ -124,6 +124,9 @@ struct radiusAMT {
     uint32_t accounting;
     char acctSessionId[11];
     uint32_t startTime;  // uptime in 10 ms ticks at the accounting Start
+    // User-Name of the accounting session: its Stop carries the name its
+    // Start did, whatever a LogOn stored since.
+    char acctUserName[RADIUS_TEXT_MAX + 1];
     uint8_t reauthPending;
     uint8_t stopPending;
     uint8_t destroyPending;

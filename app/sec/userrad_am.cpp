@@ -97,7 +97,7 @@ uint32_t stopSend_f(radiusAMT *session)
 {
     uint32_t seconds = radiusAMSessionSeconds(session->startTime, radiusAMUptimeTicks_g());
     session->stopPending = 0;
-    uint32_t sent = radiusAcctStopSend(TTY_NONE_f, session->userName, session->acctSessionId, 0, 0, 0, 0, seconds,
+    uint32_t sent = radiusAcctStopSend(TTY_NONE_f, session->acctUserName, session->acctSessionId, 0, 0, 0, 0, seconds,
                                        session->nasPort, session->nasPortType, radiusAMStopSent,
                                        reinterpret_cast<uintptr_t>(session));
     if (sent) {
@@ -223,15 +223,13 @@ uint32_t radiusAMLogOn(radiusAMT *session, uintptr_t context, const char *userNa
         record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_IN_PROGRESS);
         break;
     case RADIUS_AM_LOGGED_ON:
-        // The Stop goes out under the name of the session it ends.
+        store_f(session, context, userName, passwordIsName, mac, eapLength, eapPacket, stateLength, state);
         session->reauthPending = 1;
         if (stopSend_f(session)) {
-            store_f(session, context, userName, passwordIsName, mac, eapLength, eapPacket, stateLength, state);
             record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_IN_PROGRESS);
             break;
         }
         // The Stop could not go: the new authentication starts now.
-        store_f(session, context, userName, passwordIsName, mac, eapLength, eapPacket, stateLength, state);
         radiusAMAuthSend(session);
         record_f(session, "radiusAMLogOn", session->amState, session->lastResult);
         break;
@@ -331,6 +329,7 @@ void radiusAMAuthSent(radiusRequestT *, const uint8_t *response, uint32_t length
 void radiusAMStartSend(radiusAMT *session)
 {
     radiusAcctSessionIdNext(session->userName, session->acctSessionId);
+    std::strcpy(session->acctUserName, session->userName);
     session->startTime = radiusAMUptimeTicks_g();
     uint32_t sent = radiusAcctStartSend(TTY_NONE_f, session->userName, session->acctSessionId,
                                         RADIUS_ACCT_AUTHENTIC_RADIUS, session->nasPort,

@@ -259,8 +259,8 @@ TEST_F(RadiusAM, SessionScenarios)
         SCOPED_TRACE(scenario.name);
         radiusAMT *session = Session();
         std::vector<radiusSentT> sent;
-        std::string lastStartId;
         std::vector<std::string> startIds;
+        std::vector<std::string> startNames;
         for (const stepT &step : scenario.steps) {
             SCOPED_TRACE(std::string("event ") + step.event);
             clock_f += 250;
@@ -294,17 +294,19 @@ TEST_F(RadiusAM, SessionScenarios)
                 kinds.push_back(kind_f(one));
                 sent.push_back(one);
                 // Every Start opens a new accounting session; a Stop
-                // closes the last one started.
+                // closes the last one started, under its name.
                 const bool again = step.event == 't' && !startIds.empty() &&
                                    text_f(one, RADIUS_ATTR_ACCT_SESSION_ID) == startIds.back();
                 if (kind_f(one) == 'S' && !again) {
                     for (const std::string &id : startIds)
                         EXPECT_NE(text_f(one, RADIUS_ATTR_ACCT_SESSION_ID), id);
                     startIds.push_back(text_f(one, RADIUS_ATTR_ACCT_SESSION_ID));
+                    startNames.push_back(text_f(one, RADIUS_ATTR_USER_NAME));
                 }
                 if (kind_f(one) == 'P') {
                     ASSERT_FALSE(startIds.empty());
                     EXPECT_EQ(text_f(one, RADIUS_ATTR_ACCT_SESSION_ID), startIds.back());
+                    EXPECT_EQ(text_f(one, RADIUS_ATTR_USER_NAME), startNames.back());
                 }
             }
             EXPECT_EQ(kinds, step.sends);
