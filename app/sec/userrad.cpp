@@ -190,6 +190,7 @@ void acceptAttributes_f(const userAuthRequestT *request, userAuthResultT *result
         result->ipxNetwork = ipx;
     if ((wanted & USER_ATTR_APPLE) != 0 && appleGiven && apple >= 1 && apple <= APPLE_NETWORK_MAX_f)
         result->appleNetwork = apple;
+    radiusAcctSessionIdNext(request->name, result->accountingSessionId);
 }
 
 // An Administrative login in secure mode passes the remote security

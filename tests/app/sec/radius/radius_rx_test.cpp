@@ -162,6 +162,7 @@ TEST_F(radiusTest, UnknownIdentifierIsReportedWithThePacket)
 TEST_F(radiusTest, LoginResultsFromAcceptAndReject)
 {
     Server(RADIUS_TEST_A);
+    radiusAcctSessionCounter_g = 0x2a;
     authT accepted;
     accepted.request.attributesWanted = USER_ATTR_ADDRESS;
     ASSERT_EQ(Start(accepted, "frank", "pw"), 1u);
@@ -185,6 +186,7 @@ TEST_F(radiusTest, LoginResultsFromAcceptAndReject)
     EXPECT_EQ(result.idleTimeout, 300u);
     EXPECT_EQ(result.sessionTimeout, 600u);
     EXPECT_STREQ(result.callbackNumber, "12345");
+    EXPECT_STREQ(result.accountingSessionId, "0000002afr");
     // The first two routes that parse; a classful mask without a length.
     EXPECT_EQ(result.routes[0].destination, 0xC6120A00u);
     EXPECT_EQ(result.routes[0].mask, 0xFFFFFF00u);
@@ -350,6 +352,22 @@ TEST_F(radiusTest, DecodeShowsThePacketButNeverThePassword)
     text = Output();
     EXPECT_TRUE(Has(text, "\r\nRADIUS DECODE PKT Rx: Server:198.18.9.2 \r\n")) << text;
     EXPECT_TRUE(Has(text, "Access-Accept")) << text;
+}
+
+TEST_F(radiusTest, AccessManagerTraceHasFixedWidthFieldsAndOnlyWithItsOption)
+{
+    radiusAMT session{};
+    std::strcpy(session.traceName, "PORT12");
+    session.amState = RADIUS_AM_LOGGED_ON;
+    radiusDebugHandle_g = 16;
+    radiusDebugFlags_g = RADIUS_DEBUG_PKT | RADIUS_DEBUG_DECODE | RADIUS_DEBUG_ERROR;
+    radiusAMTrace("radiusAMLogOn", &session, 0);
+    EXPECT_EQ(Output(), "");
+    radiusDebugFlags_g = RADIUS_DEBUG_AM;
+    radiusAMTrace("radiusAMLogOn", &session, 0);
+    session.amState = 9;
+    radiusAMTrace("radiusAMStartSentAndMore", &session, 4);
+    EXPECT_EQ(Output(), "\r\nradiusAMLogOn     PORT loggedOn      0\r\nradiusAMStartSent PORT ?             4");
 }
 
 }  // namespace
