@@ -289,24 +289,35 @@ uint32_t userRadiusAuthenticateStart(userAuthRequestT *authRequest)
     return 1;
 }
 
-void userRadiusSessionEnded(uint32_t tty)
+void radiusLoginDrop(radiusRequestT *request)
 {
     // The service's copy ends without the session: nothing of the answer
-    // may reach a terminal that is gone, and no further method runs for it.
+    // may reach a terminal, and no further method runs for it.
+    auto *authRequest = reinterpret_cast<userAuthRequestT *>(request->ownerContext);
+    radiusRequestFree(request);
+    if (authRequest == nullptr || authRequest->result == nullptr)
+        return;
+    authRequest->tty = 0;
+    authRequest->methods = 0;
+    authRequest->result->code = USER_AUTH_NO_ANSWER;
+    authRequest->result->source = USER_METHOD_RADIUS;
+    userAuthenticateDone(authRequest->result, authRequest);
+}
+
+void userRadiusSessionEnded(uint32_t tty)
+{
+    if (tty == 0)
+        return;
+    // Ending a copy may run the service's callbacks: start again from the
+    // head after each.
     radiusRequestT *request = radiusRequestListNext(nullptr);
     while (request != nullptr) {
-        radiusRequestT *next = radiusRequestListNext(request);
-        if (tty != 0 && request->owner == USER_MODULE_ID && request->tty == tty) {
-            auto *authRequest = reinterpret_cast<userAuthRequestT *>(request->ownerContext);
-            radiusRequestFree(request);
-            authRequest->tty = 0;
-            authRequest->methods = 0;
-            authRequest->result->code = USER_AUTH_NO_ANSWER;
-            authRequest->result->source = USER_METHOD_RADIUS;
-            userAuthenticateDone(authRequest->result, authRequest);
-            next = radiusRequestListNext(nullptr);
+        if (request->owner == USER_MODULE_ID && request->tty == tty) {
+            radiusLoginDrop(request);
+            request = radiusRequestListNext(nullptr);
+        } else {
+            request = radiusRequestListNext(request);
         }
-        request = next;
     }
 }
 

@@ -176,10 +176,31 @@ void radiusRequestFree(radiusRequestT *request)
     utlFreeListPut(&requestRecords_f, request);
 }
 
+namespace {
+
+// Stops and frees a request its owner no longer wants; a login's
+// service request still ends.
+void cancel_f(radiusRequestT *request)
+{
+    if (request->owner == USER_MODULE_ID)
+        radiusLoginDrop(request);
+    else
+        radiusRequestFree(request);
+}
+
+}  // namespace
+
 void radiusRequestsPurge()
 {
-    while (radiusRequestT *request = radiusRequestListNext(nullptr))
-        radiusRequestFree(request);
+    // A login still waiting hears that no server answered, so that its
+    // session does not wait for ever and the service goes on; the other
+    // owners' requests are freed without an answer.
+    while (radiusRequestT *request = radiusRequestListNext(nullptr)) {
+        if (request->owner == USER_MODULE_ID)
+            radiusRequestUnanswered(request);
+        else
+            radiusRequestFree(request);
+    }
 }
 
 uint32_t radiusRequestCancel(uint32_t owner, uintptr_t ownerContext)
@@ -189,8 +210,9 @@ uint32_t radiusRequestCancel(uint32_t owner, uintptr_t ownerContext)
     while (request != nullptr) {
         radiusRequestT *next = radiusRequestListNext(request);
         if (request->owner == owner && request->ownerContext == ownerContext) {
-            radiusRequestFree(request);
+            cancel_f(request);
             found = 1;
+            next = radiusRequestListNext(nullptr);
         }
         request = next;
     }
@@ -203,7 +225,7 @@ uint32_t radiusRequestCancelByTty(uint32_t owner, uint32_t tty, const char *name
          request = radiusRequestListNext(request)) {
         if (request->owner == owner && request->tty == tty && name != nullptr &&
             std::strcmp(request->userName, name) == 0) {
-            radiusRequestFree(request);
+            cancel_f(request);
             return 1;
         }
     }

@@ -286,3 +286,7 @@ void radiusTunnelsFree(utlQueueT *tunnels);
 // request, `packet` nullptr when no server answered. The request is not
 // freed here.
 void radiusLoginAnswer(radiusRequestT *request, const uint8_t *packet, uint32_t length);
+// A login request dropped without its session (cancelled, or its session
+// ended): freed, and the service's copy ended with no method left and no
+// session to tell.
+void radiusLoginDrop(radiusRequestT *request);

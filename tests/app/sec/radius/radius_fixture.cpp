@@ -1,6 +1,7 @@
 #include "radius_fixture.h"
 
 #include <cstring>
+#include <set>
 
 #include "ip.h"
 #include "ip_capture.h"
@@ -20,9 +21,17 @@ namespace {
 
 constexpr uint32_t CONSOLE_f = 16;
 
+std::set<const void *> &live_f()
+{
+    static std::set<const void *> live;
+    return live;
+}
+
 void answered_f(uintptr_t argument, userAuthResultT *result)
 {
-    reinterpret_cast<std::vector<userAuthResultT> *>(argument)->push_back(*result);
+    auto *answers = reinterpret_cast<std::vector<userAuthResultT> *>(argument);
+    if (live_f().count(answers) != 0)
+        answers->push_back(*result);
 }
 
 bool radiusPort_f(uint16_t port)
@@ -186,6 +195,16 @@ uint32_t radiusTest::Outstanding()
 std::string radiusTest::Output(uint32_t handle)
 {
     return cmdDriverCollect().text(handle);
+}
+
+radiusTest::authT::authT()
+{
+    live_f().insert(&answers);
+}
+
+radiusTest::authT::~authT()
+{
+    live_f().erase(&answers);
 }
 
 uint32_t radiusTest::Start(authT &auth, const char *name, const char *password, uint32_t tty, uint32_t methods)

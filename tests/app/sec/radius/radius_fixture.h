@@ -70,10 +70,15 @@ protected:
     static std::string Output(uint32_t handle = 16);
 
     // An authentication request of the service handed to RADIUS and the
-    // results its callback received.
+    // results its callback received. An answer that comes after the record
+    // is gone (a purge at tear-down) is not kept.
     struct authT {
         userAuthRequestT request{};
         std::vector<userAuthResultT> answers;
+        authT();
+        ~authT();
+        authT(const authT &) = delete;
+        authT &operator=(const authT &) = delete;
     };
     static uint32_t Start(authT &auth, const char *name, const char *password, uint32_t tty = 0,
                           uint32_t methods = 0);

@@ -354,6 +354,47 @@ TEST_F(radiusTest, DecodeShowsThePacketButNeverThePassword)
     EXPECT_TRUE(Has(text, "Access-Accept")) << text;
 }
 
+TEST_F(radiusTest, PurgeEndsAWaitingLoginAsUnansweredAndDropsPortRequests)
+{
+    Server(RADIUS_TEST_A);
+    authT auth;
+    ASSERT_EQ(Start(auth, "ivy", "pw"), 1u);
+    ASSERT_EQ(radiusPapRequestSend("m", "m", 0, USER_REQUESTER_PORTAUTH, 0x96, 3, 15, MAC_f, nullptr, 0),
+              RADIUS_SEND_OK);
+    radiusRequestsPurge();
+    EXPECT_EQ(Outstanding(), 0u);
+    ASSERT_EQ(auth.answers.size(), 1u) << "the login does not wait for ever";
+    EXPECT_EQ(auth.answers[0].code, USER_AUTH_NO_SUCH_USER);
+    EXPECT_EQ(paRadiusSeen_g.macResults, 0u);
+}
+
+TEST_F(radiusTest, TestPacketIsMatchedByIdentifierOnly)
+{
+    Server(RADIUS_TEST_A);
+    radiusDebugFlags_g = RADIUS_DEBUG_ERROR;
+    radiusDebugHandle_g = 16;
+    authT auth;
+    ASSERT_EQ(Start(auth, "jack", "pw"), 1u);
+    const std::vector<radiusSentT> sent = Sent();
+    std::vector<uint8_t> packet = Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {radiusU32(RADIUS_ATTR_SERVICE_TYPE, 1)});
+    std::vector<uint8_t> unknown = packet;
+    unknown[1] = static_cast<uint8_t>(unknown[1] + 1);
+    radiusTestReceive(unknown.data(), static_cast<uint32_t>(unknown.size()));
+    std::string text = Output();
+    EXPECT_TRUE(Has(text, "\r\nRADIUS ERROR Rx: \r\n\r\nIdentifier  0x")) << text;
+    EXPECT_TRUE(Has(text, " unknown, PKT:\r\n")) << text;
+    const std::vector<uint8_t> shortPacket(packet.begin(), packet.begin() + 12);
+    radiusTestReceive(shortPacket.data(), static_cast<uint32_t>(shortPacket.size()));
+    EXPECT_TRUE(Has(Output(), "\r\nRADIUS ERROR Rx: Packet length")) << text;
+    EXPECT_TRUE(auth.answers.empty());
+    // Without a valid authenticator the test packet is still taken.
+    packet[4] ^= 0xFF;
+    radiusTestReceive(packet.data(), static_cast<uint32_t>(packet.size()));
+    ASSERT_EQ(auth.answers.size(), 1u);
+    EXPECT_EQ(auth.answers[0].code, USER_AUTH_OK);
+    EXPECT_EQ(Outstanding(), 0u);
+}
+
 TEST_F(radiusTest, AccessManagerTraceHasFixedWidthFieldsAndOnlyWithItsOption)
 {
     radiusAMT session{};
