@@ -105,6 +105,36 @@ TEST_F(radiusTest, LoginAccessRequestCarriesTheNameTheHiddenPasswordAndTheUnitsA
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(radiusTest, ChapLoginCarriesTheResponseAndItsChallenge)
+{
+    Server(RADIUS_TEST_A);
+    for (uint32_t challengeLength : {16u, 20u}) {
+        SCOPED_TRACE(challengeLength);
+        authT auth;
+        auth.request.authType = USER_AUTH_TYPE_CHAP;
+        auth.request.chapId = 0x42;
+        auth.request.challengeLength = challengeLength;
+        for (uint32_t i = 0; i < challengeLength; ++i)
+            auth.request.challenge[i] = static_cast<uint8_t>(0xA0 + i);
+        ASSERT_EQ(Start(auth, "lou", "0123456789abcdef"), 1u);
+        const std::vector<radiusSentT> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        std::vector<uint8_t> chap{0x42};
+        chap.insert(chap.end(), auth.request.password, auth.request.password + 16);
+        EXPECT_EQ(sent[0].Values(RADIUS_ATTR_CHAP_PASSWORD)[0], chap);
+        EXPECT_TRUE(sent[0].Values(RADIUS_ATTR_USER_PASSWORD).empty());
+        const std::vector<uint8_t> challenge(auth.request.challenge, auth.request.challenge + challengeLength);
+        if (challengeLength == 16) {
+            // A challenge of 16 bytes travels as the Request Authenticator.
+            EXPECT_EQ(std::vector<uint8_t>(sent[0].authenticator(), sent[0].authenticator() + 16), challenge);
+            EXPECT_TRUE(sent[0].Values(RADIUS_ATTR_CHAP_CHALLENGE).empty());
+        } else {
+            EXPECT_EQ(sent[0].Values(RADIUS_ATTR_CHAP_CHALLENGE)[0], challenge);
+        }
+        radiusRequestsPurge();
+    }
+}
+
 TEST_F(radiusTest, ThreeTransmissionsToTheFirstServerThenFourToTheNextWithTheLogLine)
 {
     Server(RADIUS_TEST_A);

@@ -214,7 +214,8 @@ uint32_t radiusTest::Start(authT &auth, const char *name, const char *password, 
     auth.request.tty = tty;
     // As the service hands a request to RADIUS: its RADIUS bit taken.
     auth.request.methods = methods;
-    auth.request.requester = USER_REQUESTER_HTTP;
+    if (auth.request.requester == 0)
+        auth.request.requester = USER_REQUESTER_HTTP;
     auth.request.callback = answered_f;
     auth.request.callbackArg = reinterpret_cast<uintptr_t>(&auth.answers);
     return userRadiusAuthenticateStart(userAuthRequestCopy(&auth.request));

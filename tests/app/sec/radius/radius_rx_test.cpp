@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "mono_app_main.h"
 #include "pa.h"
 #include "radius_fixture.h"
 #include "tty.h"
@@ -205,6 +206,37 @@ TEST_F(radiusTest, LoginResultsFromAcceptAndReject)
         EXPECT_EQ(rejected.answers[0].code, USER_AUTH_BAD_PASSWORD);
         EXPECT_EQ(rejected.answers[0].source, USER_METHOD_RADIUS);
     }
+}
+
+TEST_F(radiusTest, AnAdministrativeAcceptInSecureModePassesTheRemoteOfficerCheck)
+{
+    Server(RADIUS_TEST_A);
+    struct caseT {
+        uint32_t secure;
+        uint32_t serviceType;
+        uint32_t requester;  // HTTP without a peer is refused in secure mode; PPP has no session kind to check
+        uint32_t code;
+    };
+    const caseT cases[] = {
+        {0, USER_SERVICE_ADMINISTRATIVE, USER_REQUESTER_HTTP, USER_AUTH_OK},
+        {1, USER_SERVICE_ADMINISTRATIVE, USER_REQUESTER_HTTP, USER_AUTH_BAD_PASSWORD},
+        {1, USER_SERVICE_ADMINISTRATIVE, USER_REQUESTER_PPP, USER_AUTH_OK},
+        {1, USER_SERVICE_LOGIN, USER_REQUESTER_HTTP, USER_AUTH_OK},
+    };
+    const uint32_t secureBefore = monoAppSecurityMode_g;
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secure << " " << c.serviceType << " " << c.requester);
+        monoAppSecurityMode_g = c.secure;
+        authT auth;
+        auth.request.requester = c.requester;
+        ASSERT_EQ(Start(auth, "kim", "pw"), 1u);
+        const std::vector<radiusSentT> sent = Sent();
+        Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {radiusU32(RADIUS_ATTR_SERVICE_TYPE, c.serviceType)}),
+                RADIUS_TEST_A);
+        ASSERT_EQ(auth.answers.size(), 1u);
+        EXPECT_EQ(auth.answers[0].code, c.code);
+    }
+    monoAppSecurityMode_g = secureBefore;
 }
 
 TEST_F(radiusTest, TheLoginOfASessionThatEndsIsDroppedAndItsServiceRequestEnds)
