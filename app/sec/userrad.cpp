@@ -193,6 +193,23 @@ void acceptAttributes_f(const userAuthRequestT *request, userAuthResultT *result
     radiusAcctSessionIdNext(request->name, result->accountingSessionId);
 }
 
+// True when a method the request has left can still answer it: the local
+// database, or a remote method with a server.
+bool methodLeft_f(const userAuthRequestT *request)
+{
+    const userAuthMethodsT &methods = userAuthMethods_g;
+    const auto usable = [](const userAuthMethodT &method) {
+        return method.start != nullptr && method.serverCount != nullptr && method.serverCount() != 0;
+    };
+    const uint32_t left = request->methods;
+    if ((left & USER_METHOD_LOCAL) != 0)
+        return true;
+    if ((left & USER_METHOD_TACACS) != 0 && request->authType != USER_AUTH_TYPE_CHAP && usable(methods.tacacs))
+        return true;
+    return (left & USER_METHOD_TACACS_PLUS) != 0 && request->requester == USER_REQUESTER_LOGIN &&
+           request->authType != USER_AUTH_TYPE_CHAP && usable(methods.tacacsPlus);
+}
+
 // An Administrative login in secure mode passes the remote security
 // officer check as a local security officer does: true when accepted.
 bool officerAccepted_f(const userAuthRequestT *request)
@@ -257,6 +274,8 @@ uint32_t userRadiusAuthenticateStart(userAuthRequestT *authRequest)
         (!chap && passwordLength > RADIUS_TEXT_MAX))
         return 0;
     radiusRequestT *request = radiusRequestNew();
+    if (request == nullptr)
+        return 0;
     std::memcpy(request->userName, authRequest->name, nameLength);
     request->owner = USER_MODULE_ID;
     request->ownerContext = reinterpret_cast<uintptr_t>(authRequest);
@@ -338,9 +357,10 @@ void radiusLoginAnswer(radiusRequestT *request, const uint8_t *packet, uint32_t 
     } else if (packet[0] == RADIUS_CODE_ACCESS_ACCEPT) {
         accepted_f(authRequest, packet, length);
     } else {
-        // Reject, and Challenge, which a password login cannot answer.
+        // Reject, and Challenge, which a password login cannot answer: a
+        // bad password unless another method can still answer.
         result->source = USER_METHOD_RADIUS;
-        result->code = authRequest->methods != 0 ? USER_AUTH_NO_SUCH_USER : USER_AUTH_BAD_PASSWORD;
+        result->code = methodLeft_f(authRequest) ? USER_AUTH_NO_SUCH_USER : USER_AUTH_BAD_PASSWORD;
     }
     userAuthenticateDone(result, authRequest);
 }

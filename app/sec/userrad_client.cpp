@@ -54,8 +54,10 @@ void bufferFree_f(uint8_t *&buffer)
 void radiusClientInit()
 {
     if (serverRecords_f.magic == 0) {
-        utlFreeListCreate(&serverRecords_f, sizeof(radiusServerT));
-        utlFreeListCreate(&requestRecords_f, sizeof(radiusRequestT));
+        // Commands, logins and port authentication grow these lists: they
+        // stop at the pool's record floor.
+        utlFreeListCreateBounded(&serverRecords_f, sizeof(radiusServerT));
+        utlFreeListCreateBounded(&requestRecords_f, sizeof(radiusRequestT));
         utlQueueInitNoLock(&radiusServers_g);
         utlQueueInitNoLock(&radiusRequests_g);
     }
@@ -93,6 +95,8 @@ radiusServerT *radiusServerFind(uint32_t address)
 radiusServerT *radiusServerNew()
 {
     auto *server = static_cast<radiusServerT *>(utlFreeListGetZeroed(&serverRecords_f));
+    if (server == nullptr)
+        return nullptr;
     server->localInterface = RADIUS_LOCAL_INTERFACE_NONE;
     utlTimerInitInQueue(&server->authDeadTimer, &radiusAuthDeadQueue_g, nullptr, reinterpret_cast<uintptr_t>(server));
     utlTimerInitInQueue(&server->acctDeadTimer, &radiusAcctDeadQueue_g, nullptr, reinterpret_cast<uintptr_t>(server));
@@ -161,6 +165,8 @@ uint32_t radiusServerBusy(const radiusServerT *server)
 radiusRequestT *radiusRequestNew()
 {
     auto *request = static_cast<radiusRequestT *>(utlFreeListGetZeroed(&requestRecords_f));
+    if (request == nullptr)
+        return nullptr;
     utlTimerInitInQueue(&request->timer, &radiusRetransmitQueue_g, nullptr, reinterpret_cast<uintptr_t>(request));
     return request;
 }

@@ -33,6 +33,8 @@ radiusRequestT *portRequest_f(const char *name, uint32_t owner, uintptr_t ownerC
                               uintptr_t completionArg)
 {
     radiusRequestT *request = radiusRequestNew();
+    if (request == nullptr)
+        return nullptr;
     const size_t nameLength = name != nullptr ? strnlen(name, RADIUS_TEXT_MAX + 1) : 0;
     std::memcpy(request->userName, name, nameLength);
     request->code = RADIUS_CODE_ACCESS_REQUEST;
@@ -73,6 +75,9 @@ uint32_t radiusPapRequestSend(const char *name, const char *password, uint32_t a
         return RADIUS_SEND_TOO_LONG;
     radiusRequestT *request =
         portRequest_f(name, owner, ownerContext, nasPort, nasPortType, mac, completion, completionArg);
+    // No record left: as good as no server, which the caller handles.
+    if (request == nullptr)
+        return RADIUS_SEND_NO_SERVER;
     // Port authentication answers no challenge: its requests are PAP.
     (void)authType;
     if (passwordLength > 0)
@@ -103,6 +108,9 @@ uint32_t radiusEapRequestSend(const char *name, uint32_t owner, uintptr_t ownerC
         return RADIUS_SEND_TOO_LONG;
     radiusRequestT *request =
         portRequest_f(name, owner, ownerContext, nasPort, nasPortType, mac, completion, completionArg);
+    // No record left: as good as no server, which the caller handles.
+    if (request == nullptr)
+        return RADIUS_SEND_NO_SERVER;
     request->eap = 1;
     request->eapContext = eapContext;
     if (eapLength > 0) {

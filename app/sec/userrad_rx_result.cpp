@@ -22,8 +22,10 @@ void listsMake_f()
 {
     if (tunnelRecords_f.magic != 0)
         return;
-    utlFreeListCreate(&tunnelRecords_f, sizeof(radiusTunnelT));
-    utlFreeListCreate(&groupRecords_f, sizeof(radiusTunnelGroupT));
+    // A response's attributes grow these lists: they stop at the pool's
+    // record floor, and what does not fit is left out.
+    utlFreeListCreateBounded(&tunnelRecords_f, sizeof(radiusTunnelT));
+    utlFreeListCreateBounded(&groupRecords_f, sizeof(radiusTunnelGroupT));
 }
 
 radiusTunnelT *tunnelOf_f(utlQueueT *tunnels, uint8_t tag)
@@ -34,6 +36,8 @@ radiusTunnelT *tunnelOf_f(utlQueueT *tunnels, uint8_t tag)
             return tunnel;
     }
     auto *tunnel = static_cast<radiusTunnelT *>(utlFreeListGetZeroed(&tunnelRecords_f));
+    if (tunnel == nullptr)
+        return nullptr;
     tunnel->tag = tag;
     tunnel->tunnelType = -1;
     tunnel->mediumType = -1;
@@ -50,6 +54,8 @@ void groupAdd_f(radiusTunnelT *tunnel, const uint8_t *text, uint32_t length)
             return;
     }
     auto *group = static_cast<radiusTunnelGroupT *>(utlFreeListGetZeroed(&groupRecords_f));
+    if (group == nullptr)
+        return;
     group->length = length;
     std::memcpy(group->text, text, length);
     utlQueueAppend(&tunnel->groups, &group->links);
@@ -63,6 +69,8 @@ void typeAdd_f(utlQueueT *tunnels, const uint8_t *attribute)
         return;
     const uint8_t *value = attribute + 2;
     radiusTunnelT *tunnel = tunnelOf_f(tunnels, value[0] <= TAG_MAX_f ? value[0] : 0);
+    if (tunnel == nullptr)
+        return;
     const auto number = static_cast<int32_t>(UtlWireGetU32(value) & 0xFFFFFF);
     int32_t &field = attribute[0] == RADIUS_ATTR_TUNNEL_TYPE ? tunnel->tunnelType : tunnel->mediumType;
     if (field == -1)
@@ -139,8 +147,9 @@ void radiusTunnelsParse(const uint8_t *packet, uint32_t length, utlQueueT *tunne
                 ++value;
                 --valueLength;
             }
-            if (valueLength > 0)
-                groupAdd_f(tunnelOf_f(tunnels, tag), value, valueLength);
+            radiusTunnelT *tunnel = valueLength > 0 ? tunnelOf_f(tunnels, tag) : nullptr;
+            if (tunnel != nullptr)
+                groupAdd_f(tunnel, value, valueLength);
         }
     }
 }

@@ -237,7 +237,8 @@ radiusRequestT *radiusRequestListNext(const radiusRequestT *previous);
 radiusServerT *radiusServerFind(uint32_t address);
 // A cleared server record, not on the list, with its two dead timers bound
 // to the dead-time queues; the caller fills it, sets up acctOnTimer and
-// appends it to radiusServers_g.
+// appends it to radiusServers_g. nullptr when the pool is at its record
+// floor.
 radiusServerT *radiusServerNew();
 // Stops the server's three timers, takes it off the list and frees it.
 void radiusServerFree(radiusServerT *server);

@@ -65,6 +65,7 @@ void completed_f(radiusRequestT *, const uint8_t *response, uint32_t length, uin
 void serverAdd_f()
 {
     radiusServerT *server = radiusServerNew();
+    require_f(server != nullptr);
     server->address = SERVER_f;
     server->authPort = RADIUS_AUTH_PORT_DEFAULT;
     server->acctPort = RADIUS_ACCT_PORT_DEFAULT;
@@ -95,6 +96,7 @@ void requestStart_f(kindT kind)
         return;
     case ACCOUNTING_f: {
         radiusRequestT *request = radiusRequestNew();
+        require_f(request != nullptr);
         request->code = RADIUS_CODE_ACCOUNTING_REQUEST;
         request->acctStatusType = RADIUS_ACCT_STATUS_START;
         request->acctAuthentic = 1;

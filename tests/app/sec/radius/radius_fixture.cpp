@@ -106,6 +106,7 @@ void radiusTest::TearDown()
 radiusServerT *radiusTest::Server(uint32_t address, uint16_t authPort, uint16_t acctPort, const char *secret)
 {
     radiusServerT *server = radiusServerNew();
+    EXPECT_NE(server, nullptr);
     server->address = address;
     server->authPort = authPort;
     server->acctPort = acctPort;

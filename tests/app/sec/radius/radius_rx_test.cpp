@@ -196,16 +196,52 @@ TEST_F(radiusTest, LoginResultsFromAcceptAndReject)
     EXPECT_EQ(result.routes[1].destination, 0x0A010000u);
     EXPECT_EQ(result.routes[1].mask, 0xFF000000u);
 
-    // A Reject is final with no other method left; a Challenge is a Reject.
-    for (uint8_t code : {RADIUS_CODE_ACCESS_REJECT, RADIUS_CODE_ACCESS_CHALLENGE}) {
+}
+
+// What the next method of a request was handed when RADIUS rejected it.
+uint32_t handedCode_f = 0;
+
+TEST_F(radiusTest, ARejectIsABadPasswordUnlessAMethodThatCanAnswerIsLeft)
+{
+    Server(RADIUS_TEST_A);
+    const userAuthMethodsT saved = userAuthMethods_g;
+    struct caseT {
+        const char *name;
+        uint8_t code;          // Reject, or a Challenge, which counts as one
+        uint32_t methods;      // left in the request after RADIUS's turn
+        uint32_t tacacsServers;
+        uint32_t handed;       // the code the next method saw (0: none ran)
+        uint32_t final;
+    };
+    const caseT cases[] = {
+        {"no method left", RADIUS_CODE_ACCESS_REJECT, 0, 0, 0, USER_AUTH_BAD_PASSWORD},
+        {"a Challenge", RADIUS_CODE_ACCESS_CHALLENGE, 0, 0, 0, USER_AUTH_BAD_PASSWORD},
+        // TACACS's bit is left, but no TACACS server could answer.
+        {"TACACS without a server", RADIUS_CODE_ACCESS_REJECT, USER_METHOD_TACACS, 0, 0, USER_AUTH_BAD_PASSWORD},
+        {"TACACS with a server", RADIUS_CODE_ACCESS_REJECT, USER_METHOD_TACACS, 1, USER_AUTH_NO_SUCH_USER,
+         USER_AUTH_NO_SUCH_USER},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        static uint32_t servers = 0;
+        servers = c.tacacsServers;
+        handedCode_f = 0;
+        // A scripted TACACS method: it notes what it is handed and declines.
+        userAuthMethods_g.tacacs = {[]() { return servers; },
+                                    [](userAuthRequestT *request) {
+                                        handedCode_f = request->result->code;
+                                        return 0u;
+                                    },
+                                    nullptr, nullptr, nullptr, nullptr};
         authT rejected;
-        ASSERT_EQ(Start(rejected, "frank", "bad"), 1u);
-        sent = Sent();
-        Deliver(Response(sent[0], code, {}), RADIUS_TEST_A);
+        ASSERT_EQ(Start(rejected, "frank", "bad", 0, c.methods), 1u);
+        const std::vector<radiusSentT> sent = Sent();
+        Deliver(Response(sent[0], c.code, {}), RADIUS_TEST_A);
         ASSERT_EQ(rejected.answers.size(), 1u);
-        EXPECT_EQ(rejected.answers[0].code, USER_AUTH_BAD_PASSWORD);
-        EXPECT_EQ(rejected.answers[0].source, USER_METHOD_RADIUS);
+        EXPECT_EQ(handedCode_f, c.handed);
+        EXPECT_EQ(rejected.answers[0].code, c.final);
     }
+    userAuthMethods_g = saved;
 }
 
 TEST_F(radiusTest, AnAdministrativeAcceptInSecureModePassesTheRemoteOfficerCheck)
