@@ -436,6 +436,32 @@ TEST_F(RadiusAM, AccountingOnIsSentRetransmitCountPlusOneTimes)
     EXPECT_EQ(radiusAccountingOnSend(server_), 0u);
 }
 
+// With the AM option every operation of a session's life is traced once,
+// after it took effect; the steps an operation takes (AuthSend inside
+// LogOn) are traced before it.
+TEST_F(RadiusAM, TraceFollowsEveryOperationWithTheStateItLeft)
+{
+    radiusDebugHandle_g = 16;
+    radiusDebugFlags_g = RADIUS_DEBUG_AM;
+    radiusAMT *session = Session();
+    LogOn(session, "alice");
+    Answer(Sent().at(0));
+    Answer(Sent().at(0));
+    radiusAMLogOff(session);
+    Answer(Sent().at(0));
+    radiusAMDestroy(session);
+    const auto line = [](std::string operation, std::string state, uint32_t result) {
+        operation.resize(17, ' ');
+        state.resize(13, ' ');
+        return "\r\n" + operation + " pa50 " + state + " " + std::to_string(result);
+    };
+    EXPECT_EQ(Output(), line("radiusAMCreate", "loggedOff", 0) + line("radiusAMAuthSend", "sendingAuth", 0) +
+                            line("radiusAMLogOn", "sendingAuth", 0) + line("radiusAMAuthSent", "sendingStart", 0) +
+                            line("radiusAMStartSend", "sendingStart", 0) + line("radiusAMStartSent", "loggedOn", 0) +
+                            line("radiusAMStopSend", "sendingStop", 0) + line("radiusAMLogOff", "sendingStop", 5) +
+                            line("radiusAMStopSent", "loggedOff", 0) + line("radiusAMDestroy", "loggedOff", 0));
+}
+
 TEST(RadiusAcctSessionId, CounterAsEightHexDigitsAndTwoCharactersOfTheName)
 {
     struct caseT {
