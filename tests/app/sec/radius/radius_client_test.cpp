@@ -6,6 +6,7 @@
 
 #include "log.h"
 #include "radius_fixture.h"
+#include "tty.h"
 #include "user_authint.h"
 #include "utlhmac.h"
 #include "utlmd5.h"
@@ -103,6 +104,39 @@ TEST_F(radiusTest, LoginAccessRequestCarriesTheNameTheHiddenPasswordAndTheUnitsA
     authT noServer;
     EXPECT_EQ(Start(noServer, "bob", "pw"), 0u);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(radiusTest, ALoginAtAnAsynchronousPortNamesItsPort)
+{
+    Server(RADIUS_TEST_A);
+    struct caseT {
+        uint16_t kind;
+        uint32_t context;
+        bool nasPort;
+    };
+    const caseT cases[] = {{TTY_KIND_ASYN, 1, true}, {TTY_KIND_NETWORK, 1, false}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.kind);
+        ttySessionParamsT params{};
+        params.state = TTY_STATE_COMMAND;
+        params.kind = c.kind;
+        params.ownerContext = c.context;
+        const uint32_t tty = ttyAttach(&params);
+        ASSERT_NE(tty, 0u);
+        authT auth;
+        ASSERT_EQ(Start(auth, "mia", "pw", tty), 1u);
+        const std::vector<radiusSentT> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        const auto ports = sent[0].Values(RADIUS_ATTR_NAS_PORT);
+        if (c.nasPort) {
+            ASSERT_EQ(ports.size(), 1u);
+            EXPECT_EQ(ports[0], (std::vector<uint8_t>{0, 0, 0, static_cast<uint8_t>(c.context)}));
+        } else {
+            EXPECT_TRUE(ports.empty());
+        }
+        EXPECT_TRUE(sent[0].Values(RADIUS_ATTR_NAS_PORT_TYPE).empty());
+        ttySessionDestroy(tty);
+    }
 }
 
 TEST_F(radiusTest, ChapLoginCarriesTheResponseAndItsChallenge)
