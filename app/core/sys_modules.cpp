@@ -59,6 +59,7 @@
 #include "trgshow.h"
 #include "tty.h"
 #include "user.h"
+#include "userrad.h"
 
 #include "utlcmd.h"
 #include "vlan.h"
@@ -427,7 +428,8 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
                    ospfPauseLeave();
                },
                nullptr, ospfGuiPage},
-    /*  51 */ {},
+    /*  51 */ {radiusInit, nullptr, [](uint16_t handle, uint8_t) { radiusConfigWrite(handle); }, radiusPurge,
+               nullptr, nullptr},
     /*  52 */ {},
     /*  53 */ {trgInit, nullptr, trgConfigWriteSlot, nullptr, nullptr, trgGuiPageSlot},
     /*  54 */ {scrModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},

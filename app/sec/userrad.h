@@ -169,3 +169,15 @@ uint32_t radiusAcctStopSend(uint32_t tty, const char *name, const char *sessionI
 void radiusAcctSessionIdNext(const char *name, char *out);
 // The counter, seeded at random at start-up (tests set it).
 extern uint32_t radiusAcctSessionCounter_g;
+
+// ---------------------------------------------------------------- commands
+
+struct utlCmdRecordT;
+// The records the verb table's RADIUS entries select.
+extern const utlCmdRecordT radiusActivateRecord_g;
+extern const utlCmdRecordT radiusAddRecord_g;
+extern const utlCmdRecordT radiusDeleteRecord_g;
+extern const utlCmdRecordT radiusDisableRecord_g;
+extern const utlCmdRecordT radiusEnableRecord_g;
+extern const utlCmdRecordT radiusSetRecord_g;
+extern const utlCmdRecordT radiusShowRecord_g;

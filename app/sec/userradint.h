@@ -291,3 +291,44 @@ void radiusLoginAnswer(radiusRequestT *request, const uint8_t *packet, uint32_t 
 // ended): freed, and the service's copy ended with no method left and no
 // session to tell.
 void radiusLoginDrop(radiusRequestT *request);
+
+// ---------------------------------------------------------------- commands, displays, configuration (userrad_cmd*.cpp, userrad_show*.cpp, userrad_cfg.cpp, userrad_msg.cpp, userrad_main.cpp)
+
+struct cmdContextT;
+
+// The module's messages.
+inline constexpr uint32_t RADIUS_MSG_SECRET_TOO_LONG = 256;
+inline constexpr uint32_t RADIUS_MSG_NO_SERVERS = 257;
+inline constexpr uint32_t RADIUS_MSG_SERVER_LISTED = 258;
+inline constexpr uint32_t RADIUS_MSG_SERVER_UNKNOWN = 259;
+inline constexpr uint32_t RADIUS_MSG_SECRET_REQUIRED = 263;
+inline constexpr uint32_t RADIUS_MSG_SERVER_REQUIRED = 264;
+inline constexpr uint32_t RADIUS_MSG_SERVER_BUSY = 265;
+inline constexpr uint32_t RADIUS_MSG_DEBUG_REQUIRED = 266;
+inline constexpr uint32_t RADIUS_MSG_NO_LOCAL_INTERFACE = 267;
+inline constexpr uint32_t RADIUS_MSG_LAST = 267;
+void radiusMessagesInstall();
+// A module message on the command's session (257 as information, the
+// others as errors), and a common message with the given severity.
+void radiusCmdMsg(const cmdContextT *context, uint32_t number, ...);
+void radiusCmdCommonMsg(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+
+// ADD RADIUS's server at the end of the list (userrad_cmd_server.cpp),
+// the Accounting-On timer set up and, when acctPort is nonzero, started;
+// nullptr when no record is left. The secret is 1 to 63 characters,
+// checked by the caller.
+radiusServerT *radiusServerAdd(uint32_t address, const char *secret, uint16_t authPort, uint16_t acctPort,
+                               uint16_t localInterface);
+// The settings and the three timer queues' timeouts from them.
+void radiusSettingsApply(uint32_t retransmitCount, uint32_t timeout, uint32_t deadTime, uint32_t deadTimeEnabled);
+// Debug options on, with the session of `handle` as their output; off
+// (no output once none is left on).
+void radiusDebugEnable(uint32_t flags, uint16_t handle);
+void radiusDebugDisable(uint32_t flags);
+// Switches the debug options off when their output session ends (once).
+void radiusDebugReleaseRegister();
+
+// SHOW RADIUS: the settings and the servers with their states.
+void radiusShow(const cmdContextT *context);
+// SHOW RADIUS DEBUG: the options that are on.
+void radiusDebugOptionsShow(uint16_t handle);

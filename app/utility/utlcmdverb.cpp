@@ -56,6 +56,7 @@
 #include "trgcmd.h"
 #include "tty_cmd.h"
 #include "user.h"
+#include "userrad.h"
 #include "user_tacacs.h"
 #include "utlcmd.h"
 #include "utlgen.h"
@@ -77,6 +78,7 @@ constexpr uint8_t COMMAND_HANDLER_f = 35;
 constexpr uint8_t TTY_f = 36;
 constexpr uint8_t ASYN_f = 43;
 constexpr uint8_t USER_f = 45;
+constexpr uint8_t RADIUS_f = RADIUS_MODULE_ID;
 constexpr uint8_t LOADER_f = 48;
 constexpr uint8_t INSTALL_f = 49;
 constexpr uint8_t FILE_f = 56;
@@ -117,6 +119,8 @@ const utlCmdEntryT emptyTable_f[] = {END_f};
 const utlCmdEntryT activateTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Activate an MSTP protocol migration check", mstpCmdActivateTable_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "For testing, send a RADIUS packet to the RADIUS client", &radiusActivateRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Execute the commands in a script, which is a scp or cfg file", &scrActivateRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Start autonegotiation of port speed and duplex mode",
@@ -158,6 +162,8 @@ const utlCmdEntryT addTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
      qosCmdAddTable_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Add a RADIUS server to the list of known RADIUS servers", &radiusAddRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f, "Add a line of text to an existing script",
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -225,6 +231,8 @@ const utlCmdEntryT deleteTable_f[] = {
      &pingPollDeleteRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
      qosCmdDeleteTable_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Delete a RADIUS server from the list of known RADIUS servers", &radiusDeleteRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -383,6 +391,8 @@ const utlCmdEntryT disableTable_f[] = {
      pim4CmdDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Stop displaying debugging information for RADIUS servers", &radiusDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -449,6 +459,8 @@ const utlCmdEntryT enableTable_f[] = {
      pim4CmdEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Display debugging information for RADIUS servers on this terminal", &radiusEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -641,6 +653,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Modify RADIUS retries, deadtime and timeout settings", &radiusSetRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "Change an RSVP interface or an RSVP proxy entry", &rsvpCmdSetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Change QoS objects and the QoS settings of ports",
@@ -784,6 +798,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
+     "Display information about the RADIUS configuration", &radiusShowRecord_g},
     {"\004RSVP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, RSVP_f,
      "Display RSVP state, counters, interfaces, path and reservation state or the proxy agent", &rsvpCmdShowRecord_g},
     {"\003QOS", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, QOS_MODULE_ID,
