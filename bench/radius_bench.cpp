@@ -153,6 +153,13 @@ TEST_F(RadiusBench, AccessRequestRoundTripsAgainstRadclient)
                 requests_g - referenceAccepted);
     if (unit > 0 && reference > 0)
         std::printf("  unit / radclient: %.2f\n", unit / reference);
+    // Where the unit's losses went: never sent, never answered, or answers
+    // the client dropped.
+    const radiusDropCountsT &dropped = radiusDropCounts_g;
+    std::printf("  unit: %llu datagrams out, %llu replies in; replies dropped: %u unknown, %u bad authenticator, "
+                "%u bad length or code\n",
+                static_cast<unsigned long long>(bridge_.sent), static_cast<unsigned long long>(bridge_.received),
+                dropped.unknown, dropped.badAuthenticator, dropped.badLength + dropped.badCode);
     EXPECT_EQ(counts.accepted, requests_g) << "every request of the unit's client accepted";
 }
 
