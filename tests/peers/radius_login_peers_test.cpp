@@ -351,11 +351,18 @@ TEST_F(RadiusLoginPeersTest, ARadiusBackupAccountServesOnlyWhileFreeradiusIsSile
 TEST_F(RadiusLoginPeersTest, RxpktOfAnUnknownIdentifierIsReportedUnderErrorDebugging)
 {
     ASSERT_TRUE(has(AddServer(B), OK));
+    // An Access-Accept of identifier 0xA7 with no request outstanding:
+    // reported only with ERROR debugging on.
+    const std::string rxpkt = "activate radius rxpkt=02A70014" + std::string(32, '0');
+    const std::regex unknown("\r\nIdentifier  0x[aA]7 unknown, PKT:\r\n");
+    std::string shown = Command(rxpkt);
+    EXPECT_FALSE(std::regex_search(shown, unknown)) << shown;
     ASSERT_TRUE(has(Command("enable radius debug=error"), OK));
-    // An Access-Accept of identifier 0xA7 with no request outstanding.
-    const std::string shown = Command("activate radius rxpkt=02A70014" + std::string(32, '0'));
-    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\nIdentifier  0x[aA]7 unknown, PKT:\r\n"))) << shown;
-    EXPECT_TRUE(has(Command("show radius debug"), "ERROR")) << Command("show radius debug");
+    shown = Command(rxpkt);
+    EXPECT_TRUE(std::regex_search(shown, unknown)) << shown;
+    const std::string modes = Command("show radius debug");
+    EXPECT_TRUE(has(modes, "ERROR")) << modes;
+    EXPECT_FALSE(has(modes, "PKT") || has(modes, "DECODE")) << modes;
 }
 
 // The last test of the file: it resets the unit.
