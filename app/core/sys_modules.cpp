@@ -50,6 +50,7 @@
 #include "stpgui.h"
 #include "swicmd.h"
 #include "swigui.h"
+#include "tacp.h"
 #include "switch.h"
 #include "swiporttrg.h"
 #include "sys.h"
@@ -492,7 +493,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 108 */ {},
     /* 109 */ {},
     /* 110 */ {},
-    /* 111 */ {},
+    /* 111 */ {tacpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /* 112 */ {},
     /* 113 */ {},
     /* 114 */ {},

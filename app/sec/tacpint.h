@@ -203,15 +203,20 @@ uint32_t tacpTcpSendDataAttempt(tacpUserT *entry, tcpTcbT *connection);
 void tacpTcpReceiveData(tcpTcbT *connection);
 void tacpTcpSendData(tcpTcbT *connection);
 void tacpTcpStateChange(tcpTcbT *connection, uint32_t oldState, uint32_t newState);
-// A stream's bytes: every whole packet found (header length field) is
-// handed to tacpRxDataProcess; `pending` keeps a part packet across calls.
-// A length field above TACP_PACKET_MAX - 12: 0 (the caller closes the
-// connection's sessions); else 1.
+// A stream's bytes from the connection: every whole packet found (header
+// length field) is handed to the session of its session_id on that
+// connection (tacpRxDataProcess); `pending` keeps a part packet across
+// calls. A length field above TACP_PACKET_MAX - 12: 0 (the caller closes
+// the connection's sessions); else 1. Feeding stops early when a packet's
+// handling closed the connection.
 struct tacpStreamT {
     uint32_t length;
+    uint8_t feeding;  // a data callback is feeding it
+    uint8_t closed;   // the connection closed meanwhile: freed when the feeding ends
     uint8_t data[TACP_PACKET_MAX];
 };
-uint32_t tacpStreamFeed(tacpServerT *server, tacpStreamT *pending, const uint8_t *bytes, uint32_t length);
+uint32_t tacpStreamFeed(tacpServerT *server, tcpTcbT *connection, tacpStreamT *pending, const uint8_t *bytes,
+                        uint32_t length);
 // Checks and de-obfuscates the entry's rxBuffer packets and hands each to
 // the REPLY or RESPONSE handling; frees rxBuffer.
 void tacpRxDataProcess(tacpServerT *server, tacpSessionT *session, tacpUserT *entry);
@@ -245,3 +250,33 @@ void tacpDebug(uint32_t flags, const char *format, ...);
 void tacpPacketDump(const uint8_t *data, uint32_t length);
 uint32_t tacpDebugShow(uint16_t handle);
 void tacpDebugDisableAll();
+
+// ---------------------------------------------------------------- packet layer's own (tacp-core)
+
+// The fixed output handle of every debug line.
+inline constexpr uint32_t TACP_DEBUG_HANDLE = 16;
+// The longest read from TCP at once.
+inline constexpr uint32_t TACP_READ_MAX = 1024;
+// 1 when `record` is a server on tacpServerList_g (a connection's user data
+// outlives a deleted server).
+uint32_t tacpServerIsListed(const void *record);
+// A cleared session record, and its return.
+tacpSessionT *tacpSessionRecordGet();
+void tacpSessionRecordPut(tacpSessionT *session);
+// The reassembly buffer of a connection, made on first use.
+tacpStreamT *tacpStreamOf(tcpTcbT *connection);
+// The connection closed: its reassembly buffer is given back (marked
+// closed and left to the feeder while one feeds it).
+void tacpStreamRelease(tcpTcbT *connection);
+void tacpStreamFree(tacpStreamT *stream);
+// One whole packet from the connection to the entry of its session: the
+// session timer stops and tacpRxDataProcess runs.
+void tacpPacketDeliver(tacpServerT *server, tcpTcbT *connection, const uint8_t *data, uint32_t length);
+// The server's session with the id, or nullptr.
+tacpSessionT *tacpSessionFind(tacpServerT *server, uint32_t sessionId);
+// The client is done with the connection: no longer a TACACS+ one to the
+// callbacks, and closed unless it is closing already.
+void tacpConnectionClose(tcpTcbT *connection);
+// Every session of the server on the connection forgets it; one that had
+// not yet sent its password is handled as a time-out, the others are closed.
+void tacpConnectionSessionsEnd(tacpServerT *server, tcpTcbT *connection);

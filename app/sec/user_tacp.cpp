@@ -1,13 +1,8 @@
-// The TACACS+ checks the command shell and the login dialogue ask for,
-// answered as refusals until a TACACS+ client exists.
+// The TACACS+ check the command shell asks for, answered as a refusal
+// until the login logic answers it.
 #include "user.h"
 
 uint32_t tacpTelnetPrivilegeCheck(uint32_t)
-{
-    return 0;
-}
-
-uint32_t tacpIsEnabled()
 {
     return 0;
 }

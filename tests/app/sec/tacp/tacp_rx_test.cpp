@@ -1,0 +1,231 @@
+// Sessions and received packets over the router's TCP: the queued START
+// going out when the connection comes up, the stream cut into packets by
+// their length fields, the checks that drop a packet, and the connections
+// sessions share or give back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tacp_core_fixture.h"
+#include "utl_wire.h"
+
+namespace {
+
+using bytesT = std::vector<uint8_t>;
+
+bytesT join_f(bytesT a, const bytesT &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+class tacpRxTest : public tacpCoreTest {
+protected:
+    void SetUp() override
+    {
+        tacpCoreTest::SetUp();
+        tacpDebugFlags_g = TACP_DEBUG_DECODE | TACP_DEBUG_ERROR;
+    }
+
+    // An entry whose session is up and whose START went out: the reply
+    // must carry 2.
+    tacpSessionT *Started(tacpUserT *entry, bool establish = true)
+    {
+        tacpSessionT *session = Open(entry);
+        EXPECT_NE(session, nullptr);
+        if (session == nullptr)
+            return nullptr;
+        tacpPacketAppend(&entry->txChain, tacpCreateAuthenStartPkt(entry));
+        session->state = TACP_SESSION_START_QUEUED;
+        if (establish)
+            Establish();
+        else
+            tacpTcpSendDataAttempt(entry, session->connection);
+        settle();
+        sent();
+        utlTimerStart(&session->timer);
+        Debug();
+        return session;
+    }
+};
+
+TEST_F(tacpRxTest, QueuedStartGoesOutWhenTheConnectionIsEstablished)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Open(entry);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(server_->sessionCount, 1);
+    tacpPacketAppend(&entry->txChain, tacpCreateAuthenStartPkt(entry));
+    session->state = TACP_SESSION_START_QUEUED;
+    const auto out = Establish();
+    bytesT data;
+    for (const tcpTestSegT &seg : out)
+        data.insert(data.end(), seg.data.begin(), seg.data.end());
+    ASSERT_EQ(data.size(), TACP_HEADER_SIZE + 8 + 5 + 6);
+    EXPECT_EQ(UtlWireGetU32(data.data() + 4), session->sessionId);
+    const bytesT body = tacpTestCrypt(data.data(), TACP_TEST_KEY, bytesT(data.begin() + TACP_HEADER_SIZE, data.end()));
+    EXPECT_EQ(std::string(body.begin() + 8, body.end()), "alicetty000");
+    EXPECT_EQ(session->state, TACP_SESSION_START_SENT);
+    EXPECT_EQ(entry->txChain, nullptr);
+}
+
+TEST_F(tacpRxTest, ReplySplitOverTwoReadsIsHandledOnceWhenWhole)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Started(entry);
+    ASSERT_NE(session, nullptr);
+    const bytesT reply = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Password: "));
+    PeerSend(bytesT(reply.begin(), reply.begin() + 7));  // inside the header
+    EXPECT_EQ(Count(Debug(), "Authentication("), 0u);
+    EXPECT_TRUE(utlTimerIsRunning(&session->timer));
+    PeerSend(bytesT(reply.begin() + 7, reply.end()));
+    const std::string debug = Debug();
+    EXPECT_EQ(Count(debug, "\r\n  Authentication(2): alice"), 1u) << debug;
+    EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
+}
+
+TEST_F(tacpRxTest, TwoRepliesInOneReadReachTheirSessionsOnOneConnection)
+{
+    server_->singleConnection = 1;
+    tacpUserT *alice = Entry("alice");
+    tacpUserT *bob = Entry("bob");
+    tacpSessionT *first = Started(alice);
+    ASSERT_NE(first, nullptr);
+    tacpSessionT *second = Started(bob, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->connection, first->connection);
+    const bytesT both = join_f(Packet(alice, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Password: ")),
+                               Packet(bob, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Passcode: ")));
+    PeerSend(both);
+    const std::string debug = Debug();
+    EXPECT_EQ(Count(debug, "\r\n  Authentication(2): alice"), 1u) << debug;
+    EXPECT_EQ(Count(debug, "\r\n  Authentication(2): bob"), 1u) << debug;
+    EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
+}
+
+TEST_F(tacpRxTest, LengthAboveTheBufferClosesTheConnectionsSessions)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Started(entry);
+    ASSERT_NE(session, nullptr);
+    bytesT header = Packet(entry, TACP_TYPE_AUTHEN, 2, {});
+    UtlWirePutU32(header.data() + 8, TACP_PACKET_MAX - TACP_HEADER_SIZE + 1);
+    tcpTcbT *connection = session->connection;
+    tcpTestSegT seg = tcpTestPeerSeg(peerNext_, ourNext_, TCP_ACK | TCP_PSH);
+    seg.sourcePort = TACP_PORT_DEFAULT;
+    seg.destinationPort = clientPort_;
+    seg.data = header;
+    send(seg);
+    const std::string debug = Debug();
+    EXPECT_NE(debug.find("longer than 2048 bytes"), std::string::npos) << debug;
+    EXPECT_EQ(Count(debug, "Authentication("), 0u);
+    EXPECT_EQ(server_->sessionCount, 0);
+    bool fin = false;
+    for (const tcpTestSegT &out : sent())
+        fin = fin || (out.flags & TCP_FIN) != 0;
+    EXPECT_TRUE(fin);
+    EXPECT_EQ(connection->userData, nullptr);
+}
+
+TEST_F(tacpRxTest, WrongSequenceNumbersAreDroppedForReplyAndResponse)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Started(entry);
+    ASSERT_NE(session, nullptr);
+    struct caseT {
+        uint8_t type;
+        uint8_t seq;
+    };
+    // Odd, or even but not the one expected.
+    const caseT cases[] = {{TACP_TYPE_AUTHEN, 3}, {TACP_TYPE_AUTHEN, 4}, {TACP_TYPE_AUTHOR, 1},
+                           {TACP_TYPE_AUTHOR, 3}, {TACP_TYPE_AUTHOR, 4}, {TACP_TYPE_AUTHOR, 0}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.seq);
+        PeerSend(Packet(entry, c.type, c.seq, {TACP_AUTHOR_PASS_ADD, 0, 0, 0, 0, 0}));
+        const std::string debug = Debug();
+        EXPECT_EQ(Count(debug, "\r\ndata error: seqNo = " + std::to_string(c.seq) + " user.seqNo = 2"), 1u) << debug;
+        EXPECT_EQ(tacpSessionFind(server_, session->sessionId), session);
+    }
+    PeerSend(Packet(entry, TACP_TYPE_AUTHOR, 2, {TACP_AUTHOR_PASS_ADD, 0, 0, 0, 0, 0}));
+    const std::string debug = Debug();
+    EXPECT_EQ(Count(debug, "\r\n  Authorization(2): alice"), 1u) << debug;
+    EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
+}
+
+TEST_F(tacpRxTest, HeaderChecksDropThePacketAndMarkTheSession)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Started(entry);
+    ASSERT_NE(session, nullptr);
+    struct caseT {
+        const char *what;
+        bytesT packet;
+        const char *error;
+    };
+    bytesT badVersion = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_PASS));
+    badVersion[0] = 0xC2;
+    // A server that sends its body in the clear, flag set: never taken.
+    bytesT clear = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_PASS), TACP_FLAG_UNENCRYPTED, "");
+    const caseT cases[] = {
+        {"version", badVersion, "\r\ndata error: version=0xc2 "},
+        {"unencrypted", clear, "\r\ndata error: unencrypted body refused"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        session->state = TACP_SESSION_START_SENT;
+        PeerSend(c.packet);
+        const std::string debug = Debug();
+        EXPECT_NE(debug.find(c.error), std::string::npos) << debug;
+        EXPECT_EQ(Count(debug, "Authentication("), 0u) << debug;
+        EXPECT_EQ(session->state, TACP_SESSION_BAD_PACKET);
+    }
+    // A buffer shorter than its length field says (a caller's chain).
+    tacpPacketT *packet = tacpPacketGet();
+    const bytesT whole = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_PASS));
+    std::memcpy(packet->data, whole.data(), whole.size());
+    packet->length = static_cast<uint32_t>(whole.size()) - 1;
+    entry->rxBuffer = packet;
+    tacpRxDataProcess(server_, session, entry);
+    const std::string debug = Debug();
+    EXPECT_NE(debug.find("\r\ndata error: bufDataLength=17 headPtr->datalength=6"), std::string::npos) << debug;
+    EXPECT_EQ(entry->rxBuffer, nullptr);
+}
+
+TEST_F(tacpRxTest, SingleConnectionClosesWithTheLastSessionOnIt)
+{
+    server_->singleConnection = 1;
+    tacpUserT *alice = Entry("alice");
+    tacpUserT *bob = Entry("bob");
+    const uint32_t before = used();
+    tacpSessionT *first = Started(alice);
+    ASSERT_NE(first, nullptr);
+    tacpSessionT *second = Open(bob);
+    ASSERT_NE(second, nullptr);
+    tcpTcbT *connection = first->connection;
+    EXPECT_EQ(second->connection, connection);
+    EXPECT_EQ(used(), before + 1);
+    tacpSessionClose(server_, first);
+    settle();
+    for (const tcpTestSegT &out : sent())
+        EXPECT_EQ(out.flags & TCP_FIN, 0);
+    EXPECT_EQ(connection->tcpConnState, TCP_STATE_ESTABLISHED);
+    tacpSessionClose(server_, second);
+    settle();
+    EXPECT_EQ(server_->sessionCount, 0);
+    EXPECT_NE(connection->tcpConnState, TCP_STATE_ESTABLISHED);
+}
+
+TEST_F(tacpRxTest, SessionClosedBeforeTheConnectionCameUpGivesItBack)
+{
+    const uint32_t before = used();
+    tacpSessionT *session = Open(Entry("alice"));
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(used(), before + 1);
+    tacpSessionClose(server_, session);
+    EXPECT_EQ(used(), before);
+    EXPECT_EQ(server_->sessionCount, 0);
+}
