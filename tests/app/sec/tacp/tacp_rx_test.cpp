@@ -78,14 +78,17 @@ TEST_F(tacpRxTest, ReplySplitOverTwoReadsIsHandledOnceWhenWhole)
     tacpUserT *entry = Entry("alice");
     tacpSessionT *session = Started(entry);
     ASSERT_NE(session, nullptr);
-    const bytesT reply = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Password: "));
+    const bytesT reply = Packet(entry, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETDATA, "Data: "));
     PeerSend(bytesT(reply.begin(), reply.begin() + 7));  // inside the header
     EXPECT_EQ(Count(Debug(), "Authentication("), 0u);
     EXPECT_TRUE(utlTimerIsRunning(&session->timer));
+    EXPECT_EQ(entry->authenStatus, 0);
     PeerSend(bytesT(reply.begin() + 7, reply.end()));
     const std::string debug = Debug();
     EXPECT_EQ(Count(debug, "\r\n  Authentication(2): alice"), 1u) << debug;
     EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
+    EXPECT_EQ(entry->authenStatus, TACP_AUTHEN_GETDATA);
+    EXPECT_FALSE(utlTimerIsRunning(&session->timer));
 }
 
 TEST_F(tacpRxTest, TwoRepliesInOneReadReachTheirSessionsOnOneConnection)
@@ -98,13 +101,15 @@ TEST_F(tacpRxTest, TwoRepliesInOneReadReachTheirSessionsOnOneConnection)
     tacpSessionT *second = Started(bob, false);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->connection, first->connection);
-    const bytesT both = join_f(Packet(alice, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Password: ")),
-                               Packet(bob, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETPASS, "Passcode: ")));
+    const bytesT both = join_f(Packet(alice, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETDATA, "Data: ")),
+                               Packet(bob, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETDATA, "More: ")));
     PeerSend(both);
     const std::string debug = Debug();
     EXPECT_EQ(Count(debug, "\r\n  Authentication(2): alice"), 1u) << debug;
     EXPECT_EQ(Count(debug, "\r\n  Authentication(2): bob"), 1u) << debug;
     EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
+    EXPECT_EQ(alice->authenStatus, TACP_AUTHEN_GETDATA);
+    EXPECT_EQ(bob->authenStatus, TACP_AUTHEN_GETDATA);
 }
 
 TEST_F(tacpRxTest, LengthAboveTheBufferClosesTheConnectionsSessions)
@@ -150,7 +155,8 @@ TEST_F(tacpRxTest, WrongSequenceNumbersAreDroppedForReplyAndResponse)
         EXPECT_EQ(Count(debug, "\r\ndata error: seqNo = " + std::to_string(c.seq) + " user.seqNo = 2"), 1u) << debug;
         EXPECT_EQ(tacpSessionFind(server_, session->sessionId), session);
     }
-    PeerSend(Packet(entry, TACP_TYPE_AUTHOR, 2, {TACP_AUTHOR_PASS_ADD, 0, 0, 0, 0, 0}));
+    // The right number passes (a status the login logic takes for nothing).
+    PeerSend(Packet(entry, TACP_TYPE_AUTHOR, 2, {0x55, 0, 0, 0, 0, 0}));
     const std::string debug = Debug();
     EXPECT_EQ(Count(debug, "\r\n  Authorization(2): alice"), 1u) << debug;
     EXPECT_EQ(Count(debug, "data error"), 0u) << debug;
@@ -228,4 +234,26 @@ TEST_F(tacpRxTest, SessionClosedBeforeTheConnectionCameUpGivesItBack)
     tacpSessionClose(server_, session);
     EXPECT_EQ(used(), before);
     EXPECT_EQ(server_->sessionCount, 0);
+}
+
+TEST_F(tacpRxTest, ConnectionResetEndsItsSessionsAsTimeOutsUntilThePasswordWasSent)
+{
+    struct caseT {
+        uint8_t state;
+        uint8_t status;  // the server's after the reset: 2 when handled as a time-out
+    };
+    const caseT cases[] = {{TACP_SESSION_START_SENT, 2}, {TACP_SESSION_PASSWORD_SENT, 0}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        server_->status = 0;
+        tacpSessionT *session = Started(Entry("alice"));
+        ASSERT_NE(session, nullptr);
+        session->state = c.state;
+        tcpTestSegT reset = tcpTestPeerSeg(peerNext_, ourNext_, TCP_RST | TCP_ACK);
+        reset.sourcePort = TACP_PORT_DEFAULT;
+        reset.destinationPort = clientPort_;
+        send(reset);
+        EXPECT_EQ(server_->sessionCount, 0);
+        EXPECT_EQ(server_->status, c.status);
+    }
 }
