@@ -71,6 +71,12 @@ bool connectionInUse_f(tacpServerT *server, const tcpTcbT *connection)
     return false;
 }
 
+bool connectionOpen_f(const tcpTcbT *connection)
+{
+    const uint32_t state = connection->tcpConnState;
+    return state == TCP_STATE_SYN_SENT || state == TCP_STATE_SYN_RECEIVED || state == TCP_STATE_ESTABLISHED;
+}
+
 // The client is done with the connection: it is no longer a TACACS+ one
 // to its callbacks, and TCP closes it unless it is closing already.
 void connectionClose_f(tcpTcbT *connection)
@@ -96,8 +102,11 @@ tacpSessionT *tacpSessionOpen(tacpServerT *server)
     if (server->localInterface != TACP_LOCAL_INTERFACE_NONE && ipLocalIntExists(server->localInterface) != 0)
         source = ipLocalIntGetAddress(server->localInterface);
     tcpTcbT *connection = nullptr;
-    if (server->singleConnection != 0 && server->sessionCount > 0) {
-        const tacpSessionT *first = firstSession_f(server);
+    const tacpSessionT *first = firstSession_f(server);
+    // A shared connection the server is closing (a server that keeps one
+    // session per connection closes it after each) takes no new session.
+    if (server->singleConnection != 0 && server->sessionCount > 0 &&
+        (first == nullptr || first->connection == nullptr || connectionOpen_f(first->connection))) {
         connection = first != nullptr ? first->connection : nullptr;
     } else {
         uint32_t remote = server->address;

@@ -257,3 +257,24 @@ TEST_F(tacpRxTest, ConnectionResetEndsItsSessionsAsTimeOutsUntilThePasswordWasSe
         EXPECT_EQ(server_->status, c.status);
     }
 }
+
+TEST_F(tacpRxTest, SingleConnectionTheServerClosesTakesNoNewSession)
+{
+    server_->singleConnection = 1;
+    tacpSessionT *first = Started(Entry("alice"));
+    ASSERT_NE(first, nullptr);
+    // The server ends its side (one session per connection to it).
+    tcpTestSegT fin = tcpTestPeerSeg(peerNext_, ourNext_, TCP_FIN | TCP_ACK);
+    fin.sourcePort = TACP_PORT_DEFAULT;
+    fin.destinationPort = clientPort_;
+    send(fin);
+    ++peerNext_;
+    sent();
+    tacpSessionT *second = Open(Entry("bob"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->connection, first->connection);
+    settle();
+    const auto out = sent();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().flags, TCP_SYN);
+}
