@@ -43,6 +43,8 @@ void ttySecurityQueueTimeoutSet(uint32_t ticks);
 
 // TACACS+ limits of a session.
 void ttyTimeoutActionSet(uint32_t action);
+// The action ttyTimeoutActionSet stored (TTY_TIMEOUT_DISCONNECT at start-up).
+uint32_t ttyTimeoutActionGet();
 void ttySessionTimeoutSet(uint32_t tty, uint32_t seconds);
 void ttyIdleLimitSet(uint32_t tty, uint32_t seconds);
 void ttySessionLimitsClear(uint32_t tty);

@@ -39,6 +39,11 @@ void ttyTimeoutActionSet(uint32_t action)
     timeoutAction_f = action;
 }
 
+uint32_t ttyTimeoutActionGet()
+{
+    return timeoutAction_f;
+}
+
 void ttySessionTimeoutSet(uint32_t tty, uint32_t seconds)
 {
     if (ttySessionT *session = ttySessionFind(tty); session != nullptr) {
