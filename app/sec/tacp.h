@@ -32,6 +32,13 @@ uint32_t tacpAuthenticateStart(userAuthRequestT *request);
 void tacpSessionLogoff(uint32_t tty);
 // The session of `tty` is ending: its login entries are deleted.
 void tacpSessionEnded(uint32_t tty);
+// userLoginCheck's road for a name the local database does not hold: the
+// password of a session logged in through TACACS+ (tacpUserPasswordCheck).
+// USER_CHECK_ACCEPTED when it matches (a security-command check of
+// requester 36 then hears userSecurityPasswordAnswer on the next tick),
+// else USER_CHECK_UNKNOWN.
+uint32_t tacpLoginCheckStart(uint32_t tty, uintptr_t context, uint32_t requester, const char *name,
+                             const char *password);
 
 // ---------------------------------------------------------------- queries
 

@@ -133,8 +133,8 @@ extern int32_t tacpTelnetLevel_g;  // 0 to 15, -1 none
 inline constexpr uint32_t TACP_ENTRY_LIFETIME = 1800;  // tenths of a second
 extern utlQueueT tacpServerList_g;  // tacpServerT
 extern utlQueueT tacpUserList_g;    // tacpUserT
-// The server prompt text of each TTY, or nullptr.
-extern char *tacpPromptText_g[TACP_TTY_SLOTS];
+// The server prompt text of each TTY is the terminal code's
+// ttyServerPrompt_g (tty.h), which prompt mode 4 prints.
 
 // ---------------------------------------------------------------- records (tacp_main.cpp)
 

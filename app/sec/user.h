@@ -397,12 +397,6 @@ uint32_t userSecOffCountGet();
 // The remote IPv4 address of a network login's peer; 0 when unknown or
 // not IPv4.
 uint32_t userTtyPeerAddressGet(uint32_t tty);
-// 1 when TACACS+ grants the user of the TTY outgoing telnet; no TACACS+
-// client exists, so always 0.
-uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
-// 1 when TACACS+ is enabled with at least one server; no TACACS+ client
-// exists, so always 0 and the login dialogue never asks it for a prompt.
-uint32_t tacpIsEnabled();
 // The peer of a network login with its family (IPv4 or IPv6): 1, or 0 and
 // an empty address when the session has none.
 uint32_t userTtyPeerGet(uint32_t tty, userAddressT *address);

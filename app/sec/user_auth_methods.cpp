@@ -1,4 +1,5 @@
 // The remote methods of the authentication service: each client's entry.
+#include "tacp.h"
 #include "user_authint.h"
 #include "user_tacacs.h"
 #include "userrad.h"
@@ -7,7 +8,7 @@ const userAuthMethodsT userAuthMethodsDefault_g = {
     {userRadiusServerCount, userRadiusAuthenticateStart, nullptr, nullptr, userRadiusSessionEnded, nullptr},
     {userTacacsServerCount, userTacacsStart, userTacacsLoginCheckStart, userTacacsLogoff, userTacacsSessionEnded,
      userTacacsSlipOn},
-    {tacpIsEnabled, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {tacpIsEnabled, tacpAuthenticateStart, tacpLoginCheckStart, tacpSessionLogoff, tacpSessionEnded, nullptr},
 };
 
 userAuthMethodsT userAuthMethods_g = userAuthMethodsDefault_g;

@@ -184,6 +184,14 @@ void promptFetch_f(uint32_t tty, const char *name)
     requesting_f = 0;
 }
 
+// The session's TACACS+ login attempt is over (a new name, or an empty
+// password): what TACACS+ keeps for it is deleted.
+void tacacsPlusForget_f(uint32_t tty)
+{
+    if (userAuthMethods_g.tacacsPlus.sessionEnded != nullptr)
+        userAuthMethods_g.tacacsPlus.sessionEnded(tty);
+}
+
 // A login name: an empty line, or one longer than any account's name, is
 // ignored (the name is asked again, no failure counted); any other name asks
 // for the password, through TACACS+ when its server gives the prompt.
@@ -198,13 +206,12 @@ void nameInput_f(uint32_t tty, const char *line)
     std::memcpy(name, line, length);
     ttyLoginNameSet(tty, name);
     const userAuthMethodT &tacacsPlus = userAuthMethods_g.tacacsPlus;
+    tacacsPlusForget_f(tty);
     if (tacacsPlus.serverCount != nullptr && tacacsPlus.serverCount() != 0 && tacacsPlus.start != nullptr) {
         promptFetch_f(tty, name);
         return;
     }
-    ttyInputHandlerSet(tty, userLoginInput, MODE_PASSWORD);
-    ttyPromptModeSet(tty, PROMPT_PASSWORD);
-    ttyEchoSet(tty, false);
+    userLoginPasswordPrompt(tty);
     ttyPromptPrint(tty);
 }
 
@@ -215,6 +222,7 @@ void passwordInput_f(uint32_t tty, const char *line)
     uint32_t length = static_cast<uint32_t>(std::strlen(line));
     length = length > USER_PASSWORD_CHECKED ? USER_PASSWORD_CHECKED : lineLength_f(line);
     if (length == 0) {
+        tacacsPlusForget_f(tty);
         loginFailed_f(tty, false);
         return;
     }
@@ -256,12 +264,7 @@ void remotePrivilegeSet_f(uint32_t tty, uint8_t kind, uint32_t serviceType)
         return;
     }
     if (kind == USER_LOGIN_TACACS_PLUS) {
-        uint16_t privilege = 0;
-        uint16_t officer = 0;
-        ttyPrivilegeGet(tty, &privilege);
-        ttySecurityOfficerGet(tty, &officer);
-        if (windowDue_f(privilege != 0, officer != 0))
-            windowOpen_f(tty, officer != 0);
+        userSecurityWindowOpen(tty);
         return;
     }
     ttyPrivilegeSet(tty, 0);
@@ -269,6 +272,28 @@ void remotePrivilegeSet_f(uint32_t tty, uint8_t kind, uint32_t serviceType)
 }
 
 }  // namespace
+
+void userLoginPasswordPrompt(uint32_t tty)
+{
+    ttyInputHandlerSet(tty, userLoginInput, MODE_PASSWORD);
+    ttyPromptModeSet(tty, PROMPT_PASSWORD);
+    ttyEchoSet(tty, false);
+}
+
+void userLoginFailedPrompt(uint32_t tty)
+{
+    loginFailed_f(tty, true);
+}
+
+void userSecurityWindowOpen(uint32_t tty)
+{
+    uint16_t privilege = 0;
+    uint16_t officer = 0;
+    ttyPrivilegeGet(tty, &privilege);
+    ttySecurityOfficerGet(tty, &officer);
+    if (windowDue_f(privilege != 0, officer != 0))
+        windowOpen_f(tty, officer != 0);
+}
 
 void userLoginInit()
 {

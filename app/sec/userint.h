@@ -62,6 +62,16 @@ void userLockoutQueueTimeoutSet(uint32_t ticks);
 void userFailureQueueTimeoutSet(uint32_t ticks);
 // Login state of the module: no security officer active.
 void userLoginInit();
+// The login dialogue's steps a remote method hands the session back at:
+// the password prompt (input in password mode, echo off; the caller prints
+// it or starts the prompt timer), and a failed login back at the login
+// prompt (the failure recorded for the session's login name).
+void userLoginPasswordPrompt(uint32_t tty);
+void userLoginFailedPrompt(uint32_t tty);
+// The security window after a remote method raised the session's
+// privilege: opened (and a security officer counted) for a manager in
+// normal mode or a security officer in secure mode.
+void userSecurityWindowOpen(uint32_t tty);
 
 // Log records of the module (type USER): logoffs and their severity.
 inline constexpr uint32_t USER_LOG_TYPE = 19;

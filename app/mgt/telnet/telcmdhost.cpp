@@ -11,6 +11,7 @@
 #include "ipgnam.h"
 #include "ipv6.h"
 #include "mib_ii.h"
+#include "tacp.h"
 #include "telint.h"
 #include "tty.h"
 #include "user.h"
