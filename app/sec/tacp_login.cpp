@@ -350,13 +350,20 @@ void tacpUserAuthenticateUser(const userAuthRequestT *request)
         tacpAuthenStartRetry(entry);
         return;
     }
+    // A logged-in entry keeps its login's password (the security
+    // commands' check): an ENABLE's password goes only into its CONTINUE.
+    char loginPassword[TACP_PASSWORD_MAX + 1];
+    std::memcpy(loginPassword, entry->password, sizeof loginPassword);
     tacpUserRequestCopy(entry, request);
     utlTimerStop(&entry->timer);
     tacpSessionT *session = tacpEntrySession(entry);
-    if (session != nullptr && session->state >= TACP_SESSION_START_SENT) {
+    if (session != nullptr && session->state >= TACP_SESSION_START_SENT)
         tacpAuthenContinue(session);
+    if (entry->loggedIn != 0)
+        std::memcpy(entry->password, loginPassword, sizeof loginPassword);
+    std::memset(loginPassword, 0, sizeof loginPassword);
+    if (session != nullptr && session->state >= TACP_SESSION_START_SENT)
         return;
-    }
     // No exchange waits for the password (its session timed out or
     // closed): a new one starts, so the typed password never waits for
     // nothing.

@@ -46,6 +46,16 @@ void loginTimerStart_f(tacpUserT *entry)
     tacpEntryTimerRestart(entry, entry->timeout * TACP_TICKS_PER_SECOND * factor);
 }
 
+// The server whose list holds the session, or nullptr.
+tacpServerT *serverOfSession_f(const tacpSessionT *session)
+{
+    for (tacpServerT *server = tacpServerFirstGet(); server != nullptr; server = tacpServerNextGet(server))
+        for (const utlQueueT *at = server->sessions.next; at != nullptr && at != &server->sessions; at = at->next)
+            if (at == &session->links)
+                return server;
+    return nullptr;
+}
+
 }  // namespace
 
 void tacpEnableEnd(tacpUserT *entry)
@@ -147,20 +157,13 @@ void tacpSessionTimeout(uintptr_t argument)
 {
     auto *session = reinterpret_cast<tacpSessionT *>(argument);
     tacpDebug(TACP_DEBUG_TRACE, "\r\ntacpSessionTimeout: session %x", session->sessionId, 8u);
+    tacpServerT *server = serverOfSession_f(session);
+    if (server == nullptr)
+        return;
     tacpUserT *entry = session->user;
-    tacpServerT *server = entry != nullptr ? entry->server : nullptr;
-    if (entry == nullptr || server == nullptr) {
-        // A session without its entry's server: found in the list and closed.
-        for (utlQueueT *link = tacpServerList_g.next; link != nullptr && link != &tacpServerList_g;
-             link = link->next) {
-            auto *owner = reinterpret_cast<tacpServerT *>(link);
-            for (utlQueueT *at = owner->sessions.next; at != &owner->sessions; at = at->next)
-                if (at == &session->links) {
-                    tacpSessionClose(owner, session);
-                    owner->status = 2;
-                    return;
-                }
-        }
+    if (entry == nullptr) {
+        tacpSessionClose(server, session);
+        server->status = 2;
         return;
     }
     tacpPacketChainFree(entry->txChain);
@@ -169,6 +172,7 @@ void tacpSessionTimeout(uintptr_t argument)
     const uint8_t type = session->type;
     tacpSessionClose(server, session);
     server->status = 2;
+    entry->server = server;
     const bool last = entry->onLastServer == TACP_ON_LAST_SERVER;
     if (type == TACP_TYPE_AUTHEN) {
         if (!last) {

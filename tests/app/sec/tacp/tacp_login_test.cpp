@@ -271,6 +271,20 @@ TEST_F(tacpLogin, UnansweredServerGivesThePasswordPromptBackWithoutTacacsPlus)
     }
 }
 
+// Authorisation that no server answers: the login completes at level 1.
+TEST_F(tacpLogin, UnansweredAuthorisationLogsInAtLevel1)
+{
+    Server(TACP_LOGIN_SERVER_A, 1);
+    const uint32_t tty = Session();
+    Requested(tty);
+    EXPECT_EQ(LoggedInKind(tty), 0);
+    Ticks(12);
+    EXPECT_EQ(LoggedInKind(tty), TACP_LOGGED_IN);
+    ASSERT_NE(Entry(tty, NAME_f), nullptr);
+    EXPECT_EQ(Entry(tty, NAME_f)->privLevel, 1);
+    EXPECT_EQ(Privilege(tty), std::make_pair(uint16_t{0}, uint16_t{0}));
+}
+
 TEST_F(tacpLogin, QueriesOfALoggedInUser)
 {
     Server(TACP_LOGIN_SERVER_A);
@@ -331,6 +345,30 @@ TEST_F(tacpLogin, EnableRaisesALoggedInUserToSecurityOfficer)
     Answer(sent[0], Response(TACP_AUTHOR_PASS_ADD, {"priv-lvl=15"}));
     EXPECT_EQ(Privilege(tty), std::make_pair(uint16_t{1}, uint16_t{1}));
     EXPECT_EQ(LoggedInKind(tty), TACP_LOGGED_IN);
+}
+
+// An ENABLE the server refuses leaves the login as it was, for as long as
+// the login lasts (no TACACS+ timeout: until logoff).
+TEST_F(tacpLogin, RefusedEnableKeepsTheLogin)
+{
+    Server(TACP_LOGIN_SERVER_A);
+    const uint32_t tty = Session();
+    Answer(Requested(tty), Response(TACP_AUTHOR_PASS_ADD, {"priv-lvl=1"}));
+    tacpUserEnableUser(tty, NAME_f);
+    std::vector<tacpSentT> sent = Serve();
+    ASSERT_EQ(sent.size(), 1u);
+    Answer(sent[0], Reply(TACP_AUTHEN_GETPASS, "Password: "));
+    tacpEnableHandler(tty, "wrong\r");
+    sent = Serve();
+    ASSERT_EQ(sent.size(), 1u);
+    Answer(sent[0], Reply(TACP_AUTHEN_FAIL));
+    EXPECT_TRUE(Serve().empty()) << "no authorisation for a refused ENABLE";
+    EXPECT_EQ(Privilege(tty), std::make_pair(uint16_t{0}, uint16_t{0}));
+    EXPECT_EQ(PromptMode(tty), TTY_PROMPT_DEFAULT);
+    Ticks(TACP_ENTRY_LIFETIME + 10);
+    ASSERT_NE(Entry(tty, NAME_f), nullptr) << "the login outlives the ENABLE";
+    EXPECT_EQ(tacpLoggedInCount(), 1u);
+    EXPECT_EQ(tacpUserPasswordCheck(tty, NAME_f, PASSWORD_f), 1u) << "the login's password";
 }
 
 // A security command of a TACACS+ user asks for the login password: the
