@@ -215,9 +215,10 @@ void tacpUserTimeout(uintptr_t argument)
     if (waitingForUser && ttySessionExists(tty))
         utlPrint(tty, TEXT_TIMED_OUT);
     if (entry->loggedIn != 0) {
-        // An ENABLE password never typed: the command prompt back, and the
-        // login stays. Otherwise the login's TACACS+ timeout has passed.
-        if (waitingForUser) {
+        // An ENABLE password never typed, or an ENABLE exchange that
+        // stalled: the command prompt back, and the login stays. Otherwise
+        // the login's TACACS+ timeout has passed.
+        if (waitingForUser || entry->timeout == 0) {
             entry->authenStatus = 0;
             if (ttySessionExists(tty))
                 ttyInputHandlerSet(tty, nullptr, 0);

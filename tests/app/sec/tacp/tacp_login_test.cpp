@@ -89,6 +89,12 @@ TEST_F(tacpLogin, PasswordPromptThenPassAsksLevel15AndLogsInAsOfficer)
     EXPECT_EQ(Entry(tty, NAME_f)->promptKind, 1);
     EXPECT_EQ(ttyInputModeGet(tty), 3u);
     EXPECT_EQ(PromptMode(tty), 4);
+    uint8_t echo = 1;
+    ttyEchoGet(tty, &echo);
+    EXPECT_EQ(echo, 0);
+    Output(tty);
+    Ticks(3);
+    EXPECT_NE(Output(tty).find("Password: "), std::string::npos) << "the prompt is shown";
 
     const std::vector<tacpSentT> sent = Passed(tty);
     ASSERT_EQ(sent.size(), 1u);
