@@ -12,6 +12,10 @@
 
 namespace {
 
+// The ENABLE password's input mode and the password prompt.
+constexpr uint32_t MODE_PASSWORD = 3;
+constexpr uint32_t PROMPT_PASSWORD = 4;
+
 const char *statusName_f(uint8_t status)
 {
     static constexpr const char *names[] = {"", "PASS", "FAIL", "GETDATA", "GETUSER", "GETPASS", "RESTART", "ERROR"};
@@ -128,8 +132,8 @@ void getPassReceived_f(tacpSessionT *session, tacpUserT *entry, const tacpReplyT
         // The dialogue takes the password now: the copy it waited for ends.
         tacpPasswordPromptAgain(tty);
     } else {
-        ttyInputHandlerSet(tty, tacpEnableHandler, 3);
-        ttyPromptModeSet(tty, 4);
+        ttyInputHandlerSet(tty, tacpEnableHandler, MODE_PASSWORD);
+        ttyPromptModeSet(tty, PROMPT_PASSWORD);
         ttyPromptTimerStart(tty);
         ttyEchoSet(tty, 0);
     }
