@@ -39,10 +39,11 @@ bool contains_f(const char *text, const char *word)
 }
 
 // The server's message as the session's prompt text: a CR before every
-// LF, at most TACP_PROMPT_MAX bytes kept.
+// LF, at most TACP_PROMPT_MAX bytes kept. Only a session that exists has
+// a prompt to show it in.
 void promptTextSet_f(uint32_t tty, const uint8_t *message, uint32_t length)
 {
-    if (tty >= TTY_LIMIT)
+    if (tty >= TTY_LIMIT || !ttySessionExists(tty))
         return;
     auto *text = static_cast<char *>(monoAppBufferGet());
     uint32_t out = 0;
