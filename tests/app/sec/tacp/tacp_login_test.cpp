@@ -221,6 +221,36 @@ TEST_F(tacpLogin, FailAtBothServersEndsAtTheLoginPromptAsAFailedLogin)
     EXPECT_STREQ(ttyLoginNameGet(tty), "");
 }
 
+// The other answers to a START: the server asks for the name again, or
+// ends the login with its message or an unknown status.
+TEST_F(tacpLogin, GetUserErrorAndUnknownStatusAnswers)
+{
+    Server(TACP_LOGIN_SERVER_A);
+    {
+        const uint32_t tty = Session();
+        Type(tty, NAME_f);
+        std::vector<tacpSentT> sent = Serve();
+        ASSERT_EQ(sent.size(), 1u);
+        Answer(sent[0], Reply(TACP_AUTHEN_GETUSER, "Username: "));
+        sent = Serve();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].seqNo, 3);
+        EXPECT_EQ(sent[0].message(), NAME_f) << "CONTINUE with the login name";
+    }
+    for (const uint8_t status : {TACP_AUTHEN_ERROR, uint8_t{0x55}}) {
+        const uint32_t tty = Session();
+        Type(tty, NAME_f);
+        const std::vector<tacpSentT> sent = Serve();
+        ASSERT_EQ(sent.size(), 1u);
+        Output(tty);
+        Answer(sent[0], Reply(status, "Server busy"));
+        const std::string shown = Output(tty);
+        EXPECT_EQ(shown.find("\r\nServer busy") != std::string::npos, status == TACP_AUTHEN_ERROR) << shown;
+        EXPECT_EQ(ttyInputModeGet(tty), 2u) << static_cast<int>(status);
+        EXPECT_EQ(Entry(tty, NAME_f), nullptr);
+    }
+}
+
 TEST_F(tacpLogin, LongPromptIsCutAndItsLineEndsGetCarriageReturns)
 {
     Server(TACP_LOGIN_SERVER_A);
