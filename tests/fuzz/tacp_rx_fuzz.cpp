@@ -1,7 +1,8 @@
 // The TACACS+ client's receive path fed any bytes: one server with a key,
 // one authentication session waiting for its REPLY (seqNo 2) and one
-// authorisation session waiting for its RESPONSE, both on a connection the
-// test stands in for. The first input byte chooses:
+// authorisation session waiting for its RESPONSE, each for a login entry
+// made as the login logic makes them, both on a connection the test
+// stands in for; the login logic handles what passes the checks. The first input byte chooses:
 // - bits 0-1 the road: 0 and 1 the stream (the rest cut into reads at the
 //   lengths the following bytes give), 2 one buffer straight into
 //   tacpRxDataProcess, 3 the REPLY and RESPONSE parsers on the rest as a
@@ -39,7 +40,6 @@ void require_f(bool condition)
 
 struct stateT {
     tacpServerT *server;
-    tacpUserT *entries[2];
     tacpSessionT *sessions[2];
     tacpStreamT *stream;
 };
@@ -61,14 +61,18 @@ tacpSessionT *sessionAdd_f(tacpServerT *server, tacpUserT *entry, uint32_t id, u
 
 tacpUserT *entryNew_f(const char *name)
 {
-    auto *entry = static_cast<tacpUserT *>(std::calloc(1, sizeof(tacpUserT)));
-    std::strcpy(entry->name, name);
+    tacpUserT *entry = tacpUserAdd(0, name, nullptr);
     std::strcpy(entry->password, "secret");
-    entry->privLevel = 1;
     entry->seqNo = 2;
-    utlTimerInit(&entry->timer, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerTimeoutSet(&entry->timer, TACP_ENTRY_LIFETIME);
     return entry;
+}
+
+bool listed_f(const tacpUserT *entry)
+{
+    for (utlQueueT *link = tacpUserList_g.next; link != &tacpUserList_g; link = link->next)
+        if (link == &entry->links)
+            return true;
+    return false;
 }
 
 stateT setUp_f()
@@ -78,24 +82,23 @@ stateT setUp_f()
     state.server->address = SERVER_f;
     std::strcpy(state.server->key, KEY_f);
     utlQueueAppend(&tacpServerList_g, &state.server->links);
-    state.entries[0] = entryNew_f("fuzz");
-    state.entries[1] = entryNew_f("author");
-    state.sessions[0] = sessionAdd_f(state.server, state.entries[0], 0x11111111, TACP_TYPE_AUTHEN);
-    state.sessions[1] = sessionAdd_f(state.server, state.entries[1], 0x22222222, TACP_TYPE_AUTHOR);
+    state.sessions[0] = sessionAdd_f(state.server, entryNew_f("fuzz"), 0x11111111, TACP_TYPE_AUTHEN);
+    state.sessions[1] = sessionAdd_f(state.server, entryNew_f("author"), 0x22222222, TACP_TYPE_AUTHOR);
     state.stream = static_cast<tacpStreamT *>(std::calloc(1, sizeof(tacpStreamT)));
     return state;
 }
 
 void tearDown_f(stateT &state)
 {
+    // The login logic may have ended an entry already; the others go now,
+    // with their sessions.
+    while (tacpUserList_g.next != &tacpUserList_g) {
+        auto *entry = reinterpret_cast<tacpUserT *>(tacpUserList_g.next);
+        require_f(entry->rxBuffer == nullptr);
+        tacpUserDelete(entry);
+    }
     tacpServerSessionsClose(state.server);
     tacpServerFree(state.server);
-    for (tacpUserT *entry : state.entries) {
-        require_f(entry->rxBuffer == nullptr);
-        utlTimerStop(&entry->timer);
-        tacpPacketChainFree(entry->txChain);
-        std::free(entry);
-    }
     std::free(state.stream);
 }
 
@@ -150,10 +153,10 @@ void directRoad_f(stateT &state, const uint8_t *bytes, uint32_t length)
     tacpPacketT *packet = tacpPacketGet();
     std::memcpy(packet->data, bytes, length);
     packet->length = length;
-    tacpUserT *entry = state.entries[0];
+    tacpUserT *entry = state.sessions[0]->user;
     entry->rxBuffer = packet;
     tacpRxDataProcess(state.server, state.sessions[0], entry);
-    require_f(entry->rxBuffer == nullptr);
+    require_f(!listed_f(entry) || entry->rxBuffer == nullptr);
 }
 
 void parsersCheck_f(const uint8_t *body, uint32_t length)

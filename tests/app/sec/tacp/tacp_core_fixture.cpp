@@ -43,14 +43,10 @@ void tacpCoreTest::SetUp()
 
 void tacpCoreTest::TearDown()
 {
+    while (tacpUserList_g.next != nullptr && tacpUserList_g.next != &tacpUserList_g)
+        tacpUserDelete(reinterpret_cast<tacpUserT *>(tacpUserList_g.next));
     tacpServerSessionsClose(server_);
     tacpServerFree(server_);
-    for (const auto &entry : entries_) {
-        utlTimerStop(&entry->timer);
-        tacpPacketChainFree(entry->rxBuffer);
-        tacpPacketChainFree(entry->txChain);
-    }
-    entries_.clear();
     for (tcpTcbT *connection : connections_)
         tacpStreamRelease(connection);
     tacpDebugFlags_g = 0;
@@ -59,14 +55,8 @@ void tacpCoreTest::TearDown()
 
 tacpUserT *tacpCoreTest::Entry(const char *name, uint32_t tty)
 {
-    entries_.push_back(std::make_unique<tacpUserT>());
-    tacpUserT *entry = entries_.back().get();
-    std::strncpy(entry->name, name, TACP_NAME_MAX);
-    entry->tty = tty;
-    entry->privLevel = 1;
+    tacpUserT *entry = tacpUserAdd(tty, name, nullptr);
     entry->server = server_;
-    utlTimerInit(&entry->timer, UTL_TIMER_TICK_100MS, nullptr, 0);
-    utlTimerTimeoutSet(&entry->timer, TACP_ENTRY_LIFETIME);
     return entry;
 }
 

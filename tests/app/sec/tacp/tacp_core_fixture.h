@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A login entry of the server, owned by the test (not on the list).
+    // A login entry (tacpUserAdd, no request) asking the server; those
+    // left are deleted at tear-down.
     tacpUserT *Entry(const char *name, uint32_t tty = 0);
     // A session opened for the entry (authentication): its connection
     // sends its SYN.
@@ -44,7 +44,6 @@ protected:
     static uint32_t Count(const std::string &in, const std::string &text);
 
     tacpServerT *server_ = nullptr;
-    std::vector<std::unique_ptr<tacpUserT>> entries_;
     std::vector<tcpTcbT *> connections_;
     uint32_t clientPort_ = 0;
     uint32_t peerNext_ = 5000;
