@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ip.h"
+#include "ipgip.h"
 #include "tacp_core_fixture.h"
 #include "utl_wire.h"
 
@@ -277,4 +279,34 @@ TEST_F(tacpRxTest, SingleConnectionTheServerClosesTakesNoNewSession)
     const auto out = sent();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().flags, TCP_SYN);
+}
+
+TEST_F(tacpRxTest, ServersLocalInterfaceIsTheSourceWhileItExists)
+{
+    constexpr uint32_t SECOND_f = 0xC6120102;  // 198.18.1.2 on local2
+    ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 2);
+    config.address = SECOND_f;
+    config.mask = 0xFFFFFFFF;
+    ipLogIntT *local2 = nullptr;
+    ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &local2);  // as the fixture's local1
+    ASSERT_NE(local2, nullptr);
+    ASSERT_EQ(ipLocalIntExists(2), 1u);
+    struct caseT {
+        uint32_t localInterface;
+        uint32_t source;
+    };
+    // Local interface 5 does not exist: IP chooses.
+    const caseT cases[] = {{2, SECOND_f}, {5, TCP_TEST_OWN}, {TACP_LOCAL_INTERFACE_NONE, TCP_TEST_OWN}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.localInterface);
+        server_->localInterface = c.localInterface;
+        tacpSessionT *session = Open(Entry("alice"));
+        ASSERT_NE(session, nullptr);
+        settle();
+        const auto out = sent();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].source, c.source);
+        tacpSessionClose(server_, session);
+    }
+    ipLogIntFree(local2);
 }
