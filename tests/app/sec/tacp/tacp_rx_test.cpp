@@ -310,3 +310,38 @@ TEST_F(tacpRxTest, ServersLocalInterfaceIsTheSourceWhileItExists)
     }
     ipLogIntFree(local2);
 }
+
+TEST_F(tacpRxTest, PacketWaitsWholeForRoomInTcpsSendRing)
+{
+    tacpUserT *entry = Entry("alice");
+    tacpSessionT *session = Open(entry);
+    ASSERT_NE(session, nullptr);
+    Establish();
+    // Unacknowledged bytes leave less room than the START needs.
+    const std::vector<uint8_t> filler(TCP_STREAM_BUFFER_MAX - 20, 'x');
+    ASSERT_EQ(TCP_SendData(session->connection, filler.data(), static_cast<uint32_t>(filler.size()), 0),
+              static_cast<int32_t>(filler.size()));
+    settle();
+    uint32_t sentBytes = 0;
+    for (const tcpTestSegT &seg : sent())
+        sentBytes += static_cast<uint32_t>(seg.data.size());
+    ASSERT_EQ(sentBytes, filler.size());
+    tacpPacketAppend(&entry->txChain, tacpCreateAuthenStartPkt(entry));
+    const uint32_t length = entry->txChain->length;
+    EXPECT_EQ(tacpTcpSendDataAttempt(entry, session->connection), 0u);
+    EXPECT_NE(Debug().find("\r\ntacpTcpSendDataAttempt: TCP_Write_Data failed"), std::string::npos);
+    ASSERT_NE(entry->txChain, nullptr);
+    settle();
+    EXPECT_TRUE(sent().empty());
+    // The peer takes the filler: TCP offers the room and the START goes whole.
+    ourNext_ += sentBytes;
+    tcpTestSegT ack = tcpTestPeerSeg(peerNext_, ourNext_, TCP_ACK);
+    ack.sourcePort = TACP_PORT_DEFAULT;
+    ack.destinationPort = clientPort_;
+    send(ack);
+    std::vector<uint8_t> data;
+    for (const tcpTestSegT &seg : sent())
+        data.insert(data.end(), seg.data.begin(), seg.data.end());
+    EXPECT_EQ(data.size(), length);
+    EXPECT_EQ(entry->txChain, nullptr);
+}
