@@ -345,3 +345,17 @@ TEST_F(tacpRxTest, PacketWaitsWholeForRoomInTcpsSendRing)
     EXPECT_EQ(data.size(), length);
     EXPECT_EQ(entry->txChain, nullptr);
 }
+
+TEST_F(tacpRxTest, PacketForASessionOfAnotherConnectionIsDropped)
+{
+    tacpUserT *alice = Entry("alice");
+    ASSERT_NE(Started(alice), nullptr);
+    tacpUserT *bob = Entry("bob");
+    tacpSessionT *other = Open(bob);  // its own connection, still opening
+    ASSERT_NE(other, nullptr);
+    bob->seqNo = 2;
+    PeerSend(Packet(bob, TACP_TYPE_AUTHEN, 2, Reply(TACP_AUTHEN_GETDATA)));
+    const std::string debug = Debug();
+    EXPECT_NE(debug.find("\r\nNot sessionPtr found, drop pkt"), std::string::npos) << debug;
+    EXPECT_EQ(bob->authenStatus, 0);
+}
