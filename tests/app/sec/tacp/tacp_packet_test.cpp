@@ -62,8 +62,9 @@ TEST_F(tacpPacketTest, ObfuscationMatchesTheMd5PadAndAnEmptyKeyLeavesTheBody)
         bytesT ours = body;
         tacpBodyCrypt(header, c.key.c_str(), ours.data(), c.length);
         EXPECT_EQ(ours, tacpTestCrypt(header, c.key, body));
-        if (c.key.empty())
+        if (c.key.empty()) {
             EXPECT_EQ(ours, body);
+        }
         tacpBodyCrypt(header, c.key.c_str(), ours.data(), c.length);
         EXPECT_EQ(ours, body);
     }
