@@ -10,10 +10,14 @@ namespace {
 
 constexpr std::array<std::string_view, 4> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET", "COMMUNITY"};
 // The command parser takes PASSWORD from its first two letters on (ADD and
-// SET USER take "pa"; a saved configuration writes "pass"): those forms are
+// SET USER take "pa"; a saved configuration writes "pass") and KEY from its
+// first letter (ADD and SET TACPLUS SERVER take "k"): those forms are
 // secret too.
-constexpr std::string_view ABBREVIATED_f = "PASSWORD";
-constexpr size_t ABBREVIATION_MIN_f = 2;
+struct abbreviatedT {
+    std::string_view name;
+    size_t min;
+};
+constexpr std::array<abbreviatedT, 2> ABBREVIATED_f{{{"PASSWORD", 2}, {"KEY", 1}}};
 
 bool lineEnd_f(char c)
 {
@@ -27,17 +31,20 @@ bool blank_f(char c)
 
 bool abbreviation_f(const char *name, size_t length)
 {
-    if (length < ABBREVIATION_MIN_f || length > ABBREVIATED_f.size())
-        return false;
-    for (size_t i = 0; i < length; i++) {
-        if (std::toupper(static_cast<unsigned char>(name[i])) != ABBREVIATED_f[i])
-            return false;
+    for (const abbreviatedT &secret : ABBREVIATED_f) {
+        if (length < secret.min || length > secret.name.size())
+            continue;
+        size_t i = 0;
+        while (i < length && std::toupper(static_cast<unsigned char>(name[i])) == secret.name[i])
+            i++;
+        if (i == length)
+            return true;
     }
-    return true;
+    return false;
 }
 
 // True when the name contains one of the secret names (any case) or is an
-// abbreviation of PASSWORD.
+// abbreviation of PASSWORD or KEY.
 bool secretName_f(const char *name, size_t length)
 {
     if (abbreviation_f(name, length))

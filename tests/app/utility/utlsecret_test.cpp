@@ -33,6 +33,9 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         {"set x PassWo=abc passwords=def pas=ghi passive=yes p=1", false,
          "set x PassWo=******** passwords=******** pas=******** passive=yes p=1"},
         {"add user=alice pa=secret1 pr=user", false, "add user=alice pa=******** pr=user"},
+        // KEY's abbreviations down to one letter (ADD TACPLUS SERVER takes "k").
+        {"add tacplus server=198.18.7.2 k=abc ke=def kee=x port=49", false,
+         "add tacplus server=198.18.7.2 k=******** ke=******** kee=x port=49"},
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
