@@ -493,7 +493,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 108 */ {},
     /* 109 */ {},
     /* 110 */ {},
-    /* 111 */ {tacpInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /* 111 */ {tacpInit, nullptr, [](uint16_t handle, uint8_t) { tacpConfigWrite(handle); }, nullptr, nullptr, nullptr},
     /* 112 */ {},
     /* 113 */ {},
     /* 114 */ {},

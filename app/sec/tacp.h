@@ -65,5 +65,15 @@ void tacpUserEnableUser(uint32_t tty, const char *name);
 
 // ---------------------------------------------------------------- commands
 
-// The tables under the TACPLUS keyword of ADD, DELETE, SET, ENABLE,
-// DISABLE and SHOW, and the bare ENABLE record (tacp_cmd*.cpp).
+// The tables under the TACPLUS keyword of ADD, DELETE, SET and SHOW, the
+// records of ENABLE and DISABLE TACPLUS, and the handler of the bare ENABLE
+// (tacp_cmd*.cpp).
+extern const utlCmdEntryT tacpAddTable_g[];
+extern const utlCmdEntryT tacpDeleteTable_g[];
+extern const utlCmdEntryT tacpSetTable_g[];
+extern const utlCmdEntryT tacpShowTable_g[];
+extern const utlCmdRecordT tacpEnableRecord_g;
+extern const utlCmdRecordT tacpDisableRecord_g;
+// ENABLE without a keyword: the session's TACACS+ user asks for the
+// privilege its server grants (tacpUserEnableUser).
+int32_t tacpEnableCommand(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);

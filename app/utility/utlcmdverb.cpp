@@ -53,6 +53,7 @@
 #include "pingpoll.h"
 #include "stpcmd.h"
 #include "swicmd.h"
+#include "tacp.h"
 #include "trgcmd.h"
 #include "tty_cmd.h"
 #include "user.h"
@@ -110,6 +111,7 @@ constexpr uint8_t MSTP_f = 124;
 constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
+constexpr uint8_t TACP_f = TACP_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -175,6 +177,8 @@ const utlCmdEntryT addTable_f[] = {
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f,
      "Define filters, add filters to ports or add ports to trunk groups", switchCmdAddTable_g},
     {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Add a TACACS server", userTacacsAddTable_g},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TACP_f, "Add a TACACS+ server to the list of TACACS+ servers",
+     tacpAddTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Add a script, to specify the commands to run when triggered", &trgCmdAddRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Add a user account, or an address of the remote security officer",
@@ -245,6 +249,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete filters from ports or ports from trunk groups", switchCmdDeleteTable_g},
     {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Delete a TACACS server",
      userTacacsDeleteTable_g},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TACP_f,
+     "Delete a TACACS+ server from the list of known TACACS+ servers", tacpDeleteTable_g},
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Close or abort a TCP connection", &tcpDeleteRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f, "Delete a script from a trigger",
      &trgCmdDeleteRecord_g},
@@ -411,6 +417,8 @@ const utlCmdEntryT disableTable_f[] = {
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Disable TCP debugging", &tcpDisableRecord_g},
     {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Disable TACACS debugging",
      &userTacacsDisableRecord_g},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TACP_f,
+     "Stop authenticating users with TACACS+ or turn off debugging", &tacpDisableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Disable the telnet server or telnet debugging",
      &telnetDisableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -426,7 +434,13 @@ const utlCmdEntryT disableTable_f[] = {
     END_f,
 };
 
+// ENABLE alone is a TACACS+ user's request for the privilege its server
+// grants: the empty keyword matches only at the end of the line, so every
+// ENABLE <keyword> still finds its own entry. Any user may give it, on the
+// unit where it is typed.
 const utlCmdEntryT enableTable_f[] = {
+    {"\000", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER_END, TACP_f,
+     "Set a user's privilege level to the level set on a TACACS+ server", tacpEnableCommand},
     {"\003ASYN", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ASYN_f, "Enable a disabled asyn port", &asynEnableRecord_g},
     {"\004BOOTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, BOOTP_f,
      "Enable the BOOTP Relay Agent", bootpCmdEnableTable_g},
@@ -479,6 +493,8 @@ const utlCmdEntryT enableTable_f[] = {
     {"\003TCP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TCP_f, "Enable TCP debugging", &tcpEnableRecord_g},
     {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Enable TACACS debugging on this terminal",
      &userTacacsEnableRecord_g},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TACP_f,
+     "Start authenticating users with TACACS+ or turn on debugging", &tacpEnableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Enable the telnet server or telnet debugging",
      &telnetEnableRecord_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
@@ -672,6 +688,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Set ageing timer, filters, mirroring, port(s), QoS, trunk group",
      switchCmdSetTable_g},
     {"\003SYSTEM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SYSTEM_f, "Set general system information", setSystemTable_f},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TACP_f,
+     "Set TACACS+ key, server and telnet permission information", tacpSetTable_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Change the telnet server's port, limits and timeout, or the client's settings", &telnetSetRecord_g},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
@@ -821,6 +839,8 @@ const utlCmdEntryT showTable_f[] = {
     {"\004TIME", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SYSTEM_f, "Display the system time", &rtcShowTimeRecord_g},
     {"\003TACACS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, USER_f, "Display the TACACS servers or debug options",
      userTacacsShowTable_g},
+    {"\004TACPLUS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TACP_f, "Display information about the TACACS+ configuration",
+     tacpShowTable_g},
     {"\003TCP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TCP_f,
      "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
     {"\003TELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f, "Display the telnet module's configuration",

@@ -188,8 +188,8 @@ uint32_t ipLocalIntAddressExists(uint32_t address);
 ipLogIntT *ipLocalIntOfAddress(uint32_t address);
 // Writes "local<n>" and returns 1, or "error" and 0; buffer of 9 bytes at least.
 uint32_t ipLocalIntGetName(uint32_t n, char *buffer);
-// 1 when a service (the SNMP agent's traps, a syslog output, a BGP peer)
-// sends from local interface n; such a local interface is not deleted.
+// 1 when a service (the SNMP agent's traps, a syslog output, a BGP peer, a
+// TACACS+ server) sends from local interface n; such a local interface is not deleted.
 uint32_t ipLocalIntIsInUse(uint32_t n);
 // The router's own local logical interface 0.
 ipLogIntT *ipLocalLogIntGet();

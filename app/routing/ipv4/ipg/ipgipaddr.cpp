@@ -11,6 +11,7 @@
 #include "log.h"
 #include "pim.h"
 #include "snmp_agent.h"
+#include "tacp.h"
 #include "userrad.h"
 #include "utlsprint.h"
 
@@ -251,7 +252,10 @@ uint32_t ipAddressIsLocalInterface(uint32_t address)
 
 uint32_t ipLocalIntIsInUse(uint32_t n)
 {
-    if (snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0 || radiusLocalIntInUse(n) != 0)
+    if (snmpTrapSourceIsInterface(n) != 0 || logLocalIntInUse(n) != 0)
+        return 1;
+    // A RADIUS server's datagrams and a TACACS+ server's connections come from it.
+    if (radiusLocalIntInUse(n) != 0 || tacpLocalIntInUse(n) != 0)
         return 1;
     // PIM's bootstrap-router or rendezvous-point candidacy on it.
     ipLogIntT *local = nullptr;
