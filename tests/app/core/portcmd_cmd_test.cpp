@@ -18,6 +18,7 @@
 #include "portcmd_test_unit.h"
 #include "shim_asyn.h"
 #include "shim_asyn_int.h"
+#include "tacp.h"
 #include "tty.h"
 #include "uart_stand_in.h"
 #include "user.h"
@@ -391,6 +392,29 @@ TEST_F(asynCmdTest, ManagerPortNoneThenOne)
     EXPECT_EQ(Record(1).manager, 0);
     EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
     ExpectNoManagerSession(tty);
+}
+
+// While TACACS+ authenticates logins (enabled, with a server) the manager
+// port, which needs no login, is neither named nor cleared.
+TEST_F(asynCmdTest, ManagerPortIsRefusedWhileTacacsPlusIsEnabled)
+{
+    Run("SET MANAGER ASYN=1", true);
+    ASSERT_EQ(asynManagerPortGet(), 1);
+    const std::string refused = "Error (3043296): Command not executed: TACACS+ already enabled.";
+    tacpInit();
+    Run("ENABLE TACPLUS");
+    EXPECT_EQ(Run("SET MANAGER ASYN=0", true).find(refused), std::string::npos) << "no server: TACACS+ is not in use";
+    EXPECT_EQ(asynManagerPortGet(), 0);
+    Run("ADD TACPLUS SERVER=198.18.7.2");
+    for (const char *line : {"SET MANAGER ASYN=1", "SET MANAGER ASYN=NONE"}) {
+        EXPECT_NE(Run(line, true).find(refused), std::string::npos) << line;
+        EXPECT_EQ(asynManagerPortGet(), 0) << line;
+        EXPECT_EQ(Record(0).manager, 1) << line;
+    }
+    Run("DISABLE TACPLUS");
+    EXPECT_EQ(Run("SET MANAGER ASYN=NONE", true).find(refused), std::string::npos);
+    EXPECT_EQ(asynManagerPortGet(), ASYN_MANAGER_NONE);
+    Run("DELETE TACPLUS SERVER=198.18.7.2");
 }
 
 // Purging the manager port ends its privilege and its automatic login,

@@ -3,6 +3,7 @@
 #include "cmd.h"
 #include "portcmd_cmd.h"
 #include "shim_asyn.h"
+#include "tacp.h"
 #include "user.h"
 #include "utlprint.h"
 
@@ -26,13 +27,18 @@ bool paramsCheck_f(uint32_t handle, const asynCmdBlockT *block)
 }
 
 // Runs once the security entry let the command through (at once, or after
-// the password). No TACACS+ service exists, so its check never refuses.
+// the password). While TACACS+ authenticates logins the manager port, which
+// logs in without one, is not changed.
 int32_t apply_f(cmdContextT *context, void *)
 {
     const asynCmdBlockT *block = asynCmdBlockGet(context);
     const uint32_t handle = context->handle;
     if (!paramsCheck_f(handle, block))
         return 0;
+    if (tacpIsEnabled() != 0) {
+        asynCmdMsg(handle, UTL_MSG_SEVERITY_ERROR, ASYN_MSG_TACACS);
+        return 0;
+    }
     const uint32_t port = block->port;
     asynManagerPortSet(port == ASYN_PORT_ALL ? ASYN_MANAGER_NONE : static_cast<uint16_t>(port));
     // The port that stays the manager port keeps its flag, so that its
