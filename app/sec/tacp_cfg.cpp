@@ -12,11 +12,12 @@
 
 namespace {
 
-// A key with a blank is quoted so that it reads back as one value (keys
-// never hold a double quote: the command refuses them).
+// A key with a blank, a tab or a question mark is quoted, so that it reads
+// back as one value and never as a help or completion request (keys never
+// hold a double quote: the command refuses them).
 void keyPrint_f(uint16_t handle, const char *prefix, const char *key)
 {
-    const char *quote = std::strchr(key, ' ') != nullptr ? "\"" : "";
+    const char *quote = std::strpbrk(key, " \t?") != nullptr ? "\"" : "";
     utlPrint(handle, "%s%s%s%s", prefix, quote, key, quote);
 }
 

@@ -463,4 +463,35 @@ TEST_F(tacpCmdTest, TheConfigurationReplaysToTheSameState)
     EXPECT_STREQ(tacpServerFind(SERVER_A)->key, "global key 2");
 }
 
+// Keys the parser takes back only quoted: the written line replays to the
+// same key, and a plain key is written as it is.
+TEST_F(tacpCmdTest, EveryKeyTheCommandTakesReplaysFromItsLine)
+{
+    struct caseT {
+        const char *typed;
+        const char *key;
+        const char *written;
+    };
+    const caseT cases[] = {
+        {"plain-Key_1", "plain-Key_1", "set tacplus key=plain-Key_1"},
+        {"\"two words\"", "two words", "set tacplus key=\"two words\""},
+        {"\"tab\there\"", "tab\there", "set tacplus key=\"tab\there\""},
+        {"\"why?\"", "why?", "set tacplus key=\"why?\""},
+        {"a=b,c", "a=b,c", "set tacplus key=a=b,c"},
+    };
+    cmdDriverLineT script;
+    script.fromScript = true;
+    for (const caseT &c : cases) {
+        EXPECT_TRUE(Has(Run(std::string("SET TACPLUS KEY=") + c.typed), NOT_ENABLED)) << c.typed;
+        EXPECT_STREQ(tacpGlobalKey_g, c.key) << c.typed;
+        const std::vector<std::string> lines = ConfigCommands(Config());
+        ASSERT_EQ(lines.size(), 1u) << c.typed;
+        EXPECT_EQ(lines[0], c.written);
+        Clear();
+        EXPECT_FALSE(Has(cmdDriverRun(lines[0], script).text(CONSOLE), "Error")) << lines[0];
+        EXPECT_STREQ(tacpGlobalKey_g, c.key) << lines[0];
+        Clear();
+    }
+}
+
 }  // namespace
