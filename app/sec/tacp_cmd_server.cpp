@@ -1,5 +1,6 @@
 // ADD, DELETE and SET TACPLUS SERVER: the server list changed from the
 // command's parameter block.
+#include <cstdio>
 #include <cstring>
 
 #include "cmd.h"
@@ -13,8 +14,7 @@ constexpr const char *SPECIFIED_SERVER_f = "Specified server";
 
 void keyCopy_f(char *to, const char *from)
 {
-    std::strncpy(to, from, TACP_KEY_MAX);
-    to[TACP_KEY_MAX] = '\0';
+    std::snprintf(to, TACP_KEY_MAX + 1, "%s", from);
 }
 
 // The LOCAL parameter's interface exists (NONE always does); else message 104.
