@@ -41,11 +41,11 @@ import time
 HEADER = struct.Struct("!BBBBII")  # version, type, seq_no, flags, session_id, length
 VERSION_DEFAULT = 0xC0
 VERSION_ONE = 0xC1
-AUTHEN, AUTHOR, ACCT = 1, 2, 3
+AUTHEN, AUTHOR = 1, 2  # packet types served (accounting is not)
 FLAG_UNENCRYPTED, FLAG_SINGLE_CONNECT = 0x01, 0x04
 ACTION_LOGIN = 1
 TYPE_ASCII, TYPE_PAP = 1, 2
-SERVICE_LOGIN, SERVICE_ENABLE = 1, 2
+SERVICE_ENABLE = 2
 PASS, FAIL, GETUSER, GETPASS, ERROR = 1, 2, 4, 5, 7
 REPLY_NOECHO = 0x01
 CONTINUE_ABORT = 0x01
