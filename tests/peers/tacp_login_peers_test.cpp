@@ -7,8 +7,8 @@
 // follows the priv-lvl it answers (15: security officer, 10: manager, 3:
 // user), with its idle time and timeout. ENABLE at a level-3 session asks
 // "Password: ", is refused for a wrong password and raises the session to
-// the security officer for the right one; a wrong login password goes back
-// to the login prompt. One boot, as root; skipped otherwise.
+// the security officer for the right one; debugging shows the exchange but
+// no password or key; a wrong login password goes back to the login prompt. One boot, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -169,6 +169,25 @@ TEST_F(TacpLoginPeersTest, EnableAsksThePasswordAndRaisesThePrivilegeOnlyOnPass)
     pane.Line("");
     EXPECT_TRUE(pane.Shows("SecOff > ", from));
     EXPECT_EQ(server_->Count({"error "}), 0u) << server_->Log();
+}
+
+// Debugging at the console shows the exchange of a telnet login, but
+// neither its password nor the key.
+TEST_F(TacpLoginPeersTest, DebugShowsTheExchangeButNoPasswordOrKey)
+{
+    const size_t from = SystemOutputGet(&unit_->launcher).size();
+    ASSERT_TRUE(Says("enable tacplus debug=all", "Operation successful"));
+    {
+        tacpPaneT officer(unit_->unitId + "g", Telnet());
+        ASSERT_TRUE(officer.Login(TACP_SECOFF.name, TACP_SECOFF.password, "SecOff > "));
+    }
+    EXPECT_TRUE(SystemOutputWait(&unit_->launcher, "TACP Rx Pkt From 198.18.1.1", 10s));
+    EXPECT_TRUE(Says("disable tacplus debug=all", "Operation successful"));
+    const std::string shown = SystemOutputGet(&unit_->launcher).substr(from);
+    EXPECT_TRUE(has(shown, "TACP Tx Pkt To 198.18.1.1")) << shown;
+    EXPECT_TRUE(has(shown, "Authorization(")) << shown;
+    for (const char *secret : {TACP_SECOFF.password, TACP_KEY})
+        EXPECT_FALSE(has(shown, secret)) << secret << " in the debug output:\n" << shown;
 }
 
 // Logged-off sessions leave no login entry; a wrong password: the server
