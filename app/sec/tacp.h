@@ -54,9 +54,6 @@ uint32_t tacpUserTelnetAllowed(const char *name);
 // The TELNET command's check for the session's user (logged in through
 // TACACS+): tacpUserTelnetAllowed of its login name.
 uint32_t tacpTelnetPrivilegeCheck(uint32_t tty);
-// The server prompt text of the session (printed in place of "Password: "
-// in prompt mode 4), or nullptr.
-const char *tacpPromptTextGet(uint32_t tty);
 
 // ---------------------------------------------------------------- ENABLE
 

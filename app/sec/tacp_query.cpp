@@ -63,8 +63,3 @@ uint32_t tacpTelnetPrivilegeCheck(uint32_t tty)
         return 0;
     return tacpUserTelnetAllowed(ttyLoginNameGet(tty));
 }
-
-const char *tacpPromptTextGet(uint32_t tty)
-{
-    return tty < TTY_LIMIT ? ttyServerPrompt_g[tty] : nullptr;
-}
