@@ -568,8 +568,10 @@ void paPortReapplyTimerStart(paPortT *port);
 // Copies an EAP packet or State into a saved buffer (taken on first use);
 // 0 done, 1 longer than PA_EAP_SAVE_MAX or no buffer (nothing changed).
 uint32_t paBufferSave(uint8_t **buffer, const uint8_t *data, uint32_t length);
-// An attached supplicant of a multi-supplicant port: null when the module is
-// not ready, the port is missing or not multi, the record exists or none is free.
+// An attached supplicant of a multi-supplicant port, counted on its port
+// (attachedCount) and on the device: null when the module is not ready, the
+// port is missing or not multi, the record exists, the device holds
+// PA_ATTACHED_SUPP_MAX already or none is free. Destroy undoes both counts.
 paAttachedSuppT *paAttachedSuppCreate(uint32_t ifIndex, const uint8_t *mac);
 void paAttachedSuppDestroy(paAttachedSuppT *attached);
 paAttachedSuppT *paAttachedSuppFind(uint32_t ifIndex, const uint8_t *mac);
@@ -663,8 +665,10 @@ uint32_t userEapolLogoffSend(uint32_t ifIndex, uint32_t sendArg, const uint8_t *
 
 // ---------------------------------------------------------------- paauth*.cpp, paport*.cpp (authorisation, filter, VLANs)
 
-// The switch's authorisation state of a port (kind 1) or of one MAC (kind 2).
-void paPortHwAuthSet(void *record, uint32_t kind, uint32_t portStatus, uint32_t wholePort, uint32_t piggyback,
+// The switch's authorisation state of a port (kind 1) or, per MAC (kind 2),
+// of one MAC or with none of the port as a whole; always the port's record
+// (an attached supplicant's is attached->port, with its suppMac).
+void paPortHwAuthSet(paPortT *port, uint32_t kind, uint32_t portStatus, uint32_t wholePort, uint32_t piggyback,
                      const uint8_t *mac);
 // Guest VLAN: enter 1 offers it, 0 leaves it.
 void paGuestVlanApply(paPortT *port, uint32_t enter);
