@@ -38,6 +38,7 @@
 #include "scr.h"
 #include "shim_adpt_corswapm.h"
 #include "ospfcfg.h"
+#include "paint.h"
 #include "ospfmain.h"
 #include "portcmd.h"
 #include "shim_asyn.h"
@@ -500,7 +501,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 115 */ {},
     /* 116 */ {},
     /* 117 */ {},
-    /* 118 */ {},
+    /* 118 */ {paInit, nullptr, paConfigWrite, nullptr, nullptr, nullptr},
     /* 119 */ {},
     /* 120 */ {stkMainInitialise, nullptr, stkCmdConfigWrite, nullptr, nullptr, stkMainGuiPage},
     /* 121 */ {},

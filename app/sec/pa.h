@@ -16,8 +16,8 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
 uint32_t paPortAuthActive();
 // Takes a received EAPOL frame; freed while no port authenticates.
 void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);
-// Told of the interface of a switch port that came up after start-up. No
-// port authenticates, so the port needs no record here.
+// Told of the interface of a switch port that came up after start-up: it
+// gets its port-authentication record.
 void paPortAdd(uint32_t ifIndex);
 // Told that the VLAN set-up changed (ifIndex 0, flag 1): port access would
 // re-apply port control; the calls are counted while none is active.

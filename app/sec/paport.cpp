@@ -18,8 +18,6 @@ void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT)
     monoAppBufferChainFree(packet);
 }
 
-void paPortAdd(uint32_t) {}
-
 uint32_t paPortLinkChanges_g = 0;
 
 void paPortLinkChange(uint32_t, uint32_t)
