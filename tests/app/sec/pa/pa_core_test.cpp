@@ -76,8 +76,14 @@ TEST_F(paCoreTest, PortsComeAndGoWithTheirInterfaces)
         ++count;
     EXPECT_EQ(count, 24u);
 
+    // A record goes with every timer it had running, the re-apply timer too.
+    utlTimerTimeoutSet(&port->txWhen, 30);
+    utlTimerStart(&port->txWhen);
+    paPortReapplyTimerStart(port);
     paInterfaceDelete(port->ifEntry);
     EXPECT_EQ(paPortGet(ifIndex), nullptr);
+    EXPECT_EQ(paModule_g.queues[PA_QUEUE_REAPPLY].first, nullptr);
+    EXPECT_EQ(paModule_g.queues[PA_QUEUE_TX_WHEN].first, nullptr);
     paPortAdd(ifIndex);
     ASSERT_NE(paPortGet(ifIndex), nullptr);
     EXPECT_EQ(paPortGet(ifIndex)->portNumber, Port(5));
