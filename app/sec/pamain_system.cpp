@@ -156,5 +156,7 @@ uint32_t paEthEapolDetach(paPortT *port)
     if (port->isEth == 0 || ethGetIndexByIfIndex(port->ifIndex, &unit) == 0)
         return 0;
     ethProtocolDetach(port->ethSlot, unit);
+    // Each attach added the group address once: the pair leaves the filter as it was.
+    ethMulticastAddressDelete(PA_PAE_GROUP_ADDRESS, unit);
     return 1;
 }

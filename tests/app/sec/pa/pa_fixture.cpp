@@ -33,7 +33,15 @@ void paTest::SetUp()
 
 void paTest::TearDown()
 {
+    Release();
+    switchFixture::TearDown();
+}
+
+void paTest::Release()
+{
     paModuleT &module = paModule_g;
+    if (module.ready == 0)
+        return;
     while (paAttachedSuppT *attached = paAttachedSuppNext(nullptr))
         paAttachedSuppDestroy(attached);
     while (paSuppMacCfgT *config = paSuppMacCfgNext(nullptr))
@@ -47,7 +55,6 @@ void paTest::TearDown()
     utlListDestroy(module.attachedSuppList);
     utlListDestroy(module.suppMacCfgList);
     module.ready = 0;
-    switchFixture::TearDown();
 }
 
 paPortT *paTest::PortOf(uint32_t display)

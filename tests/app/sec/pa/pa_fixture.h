@@ -18,6 +18,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Gives every record and list back (nothing when the module is not set up).
+    static void Release();
     // The record of front port d (1..24).
     static paPortT *PortOf(uint32_t display);
     // Front port d as a multi-supplicant authenticator port.

@@ -1,0 +1,126 @@
+// A CPU Ethernet interface (eth0 over a driver that sends nothing): its
+// record from the module's start, and EAPOL reception attached to it.
+#include <cstring>
+
+#include "eth.h"
+#include "ethconf.h"
+#include "ethint.h"
+#include "if_table.h"
+#include "mono.h"
+#include "pa_fixture.h"
+#include "snmp_mib.h"
+
+namespace {
+
+constexpr uint32_t UNIT_f = 0;
+constexpr uint8_t MAC_f[6] = {0x02, 0x00, 0x00, 0x00, 0x90, 0x01};
+
+void nothing_f(ethInstanceT *) {}
+void onOff_f(ethInstanceT *, uint32_t) {}
+uint32_t zero_f(ethInstanceT *) { return 0; }
+uint32_t refuse_f(ethInstanceT *, switchPktT *) { return 1; }
+switchPktT *none_f(ethInstanceT *) { return nullptr; }
+switchPktT *noFrame_f(ethInstanceT *, uint32_t *more)
+{
+    *more = 0;
+    return nullptr;
+}
+void control_f(ethInstanceT *, uint32_t) {}
+uint32_t address_f(ethInstanceT *, const uint8_t *) { return 0; }
+uint32_t mode_f(ethInstanceT *, uint32_t mode) { return mode; }
+uint32_t phyWrite_f(ethInstanceT *, uint32_t, uint32_t, uint32_t) { return 0; }
+void led_f(ethInstanceT *, uint32_t, uint32_t, uint32_t, uint32_t) {}
+
+const ethDriverOpsT OPS_f = {nothing_f, nullptr,   refuse_f,  nothing_f, none_f,    onOff_f,   zero_f,
+                             noFrame_f, control_f, nothing_f, nullptr,   address_f, address_f, nothing_f,
+                             mode_f,    mode_f,    nullptr,   nothing_f, nothing_f, nullptr,   nothing_f,
+                             nullptr,   nullptr,   phyWrite_f, nullptr,  led_f,     nullptr,   nullptr};
+
+ethConfigT config_f{};
+
+}  // namespace
+
+class paEthTest : public paTest {
+protected:
+    void SetUp() override
+    {
+        paTest::SetUp();
+        config_f = ethConfigT{};
+        config_f.unit = UNIT_f;
+        config_f.controllerType = ETH_CTRL_M85XXT;
+        config_f.linkSource = ETH_LINK_SOURCE_DRIVER;
+        std::memcpy(config_f.macAddress, MAC_f, 6);
+        config_f.ifRecord = ifCreate();
+        config_f.driverOps = &OPS_f;
+        ethconfClear();
+        ethConfigTable[UNIT_f] = &config_f;
+        ethConfigUnitNext = UNIT_f + 1;
+        ethconfCountUnits();
+        snmpMibTreeCreate();
+        ethModuleInit();
+        ASSERT_NE(ethInstanceGet(UNIT_f), nullptr);
+        // The module starts again, now with eth0 among the interfaces.
+        Release();
+        paInit();
+        logRecordedTake();
+    }
+    void TearDown() override
+    {
+        Release();
+        for (utlTimerQueueT *queue : {&ethModule_g.addrTimers, &ethModule_g.txWatchdogs, &ethModule_g.ledTimers,
+                                      &ethModule_g.linkTimers})
+            utlTimerQueueStopAll(queue);
+        utlTimerStop(&ethModule_g.linkMonitorTimer);
+        if (ethInstanceT *eth = ethInstanceGet(UNIT_f); eth != nullptr) {
+            utlQueueFreeAll(&eth->rxQueue);
+            utlQueueFreeAll(&eth->txQueue);
+            monoAppBufferFreeAny(eth);
+        }
+        ethInstanceTable[UNIT_f] = nullptr;
+        ifDestroy(config_f.ifRecord);
+        config_f = ethConfigT{};
+        ethconfClear();
+        paTest::TearDown();
+    }
+    static bool PaeGroupReceived()
+    {
+        const ethInstanceT *eth = ethInstanceGet(UNIT_f);
+        return (eth->mcastFilter[0x03 >> 5] & 1u << (0x03 & 31)) != 0;
+    }
+};
+
+TEST_F(paEthTest, Eth0HasARecordNumberedByItsIfIndex)
+{
+    const uint32_t ifIndex = config_f.ifRecord->ifIndex;
+    const paPortT *port = paPortGet(ifIndex);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->isEth, 1);
+    EXPECT_EQ(port->portNumber, ifIndex);
+    EXPECT_NE(port->session, nullptr);
+    uint32_t count = 0;
+    for (const paPortT *p = paPortNext(nullptr); p != nullptr; p = paPortNext(p))
+        ++count;
+    EXPECT_EQ(count, 25u);
+    EXPECT_TRUE(Logs().empty());
+}
+
+TEST_F(paEthTest, EapolReceptionIsAttachedAndDetachedOnEth0Only)
+{
+    paPortT *port = paPortGet(config_f.ifRecord->ifIndex);
+    ASSERT_NE(port, nullptr);
+    EXPECT_FALSE(PaeGroupReceived());
+    ASSERT_EQ(paEthEapolAttach(port), 1u);
+    EXPECT_NE(ethSlotExists(UNIT_f, port->ethSlot), 0u);
+    EXPECT_TRUE(PaeGroupReceived());
+    ASSERT_EQ(paEthEapolDetach(port), 1u);
+    EXPECT_EQ(ethSlotExists(UNIT_f, port->ethSlot), 0u);
+    EXPECT_FALSE(PaeGroupReceived());
+    // Attached and detached again, the group address still follows.
+    ASSERT_EQ(paEthEapolAttach(port), 1u);
+    EXPECT_TRUE(PaeGroupReceived());
+    paEthEapolDetach(port);
+    EXPECT_FALSE(PaeGroupReceived());
+
+    EXPECT_EQ(paEthEapolAttach(PortOf(1)), 0u);
+    EXPECT_EQ(paEthEapolDetach(PortOf(1)), 0u);
+}
