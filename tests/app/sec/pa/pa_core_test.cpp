@@ -7,15 +7,6 @@
 #include "pa_fixture.h"
 #include "shell_cmd_debug.h"
 
-namespace {
-
-std::string textOf(const logRecordedT &record)
-{
-    return record.text;
-}
-
-}  // namespace
-
 using paCoreTest = paTest;
 
 TEST_F(paCoreTest, EverySwitchPortHasARecordInIfIndexOrderWithCreationValues)
@@ -305,7 +296,7 @@ TEST_F(paCoreTest, EnableAppliesConfiguredControlsAndDisableForcesAuthorisedAndD
 TEST_F(paCoreTest, GoingDownDropsOnlyUnconfiguredSupplicantsWithMibReset)
 {
     paPortT *port = MultiPort(8);
-    paAttachedSuppT *plain = paAttachedSuppCreate(port->ifIndex, Mac(1).data());
+    ASSERT_NE(paAttachedSuppCreate(port->ifIndex, Mac(1).data()), nullptr);
     paAttachedSuppT *configured = paAttachedSuppCreate(port->ifIndex, Mac(2).data());
     paAttachedSuppT *kept = paAttachedSuppCreate(port->ifIndex, Mac(3).data());
     paSuppMacCfgCreate(port->ifEntry, Mac(2).data(), port->portNumber);
@@ -316,7 +307,6 @@ TEST_F(paCoreTest, GoingDownDropsOnlyUnconfiguredSupplicantsWithMibReset)
     EXPECT_EQ(paAttachedSuppFind(port->ifIndex, Mac(1).data()), nullptr);
     EXPECT_EQ(paAttachedSuppFind(port->ifIndex, Mac(2).data()), configured);
     EXPECT_EQ(paAttachedSuppFind(port->ifIndex, Mac(3).data()), kept);
-    (void)plain;
 }
 
 TEST_F(paCoreTest, AnInterfaceGoingAwayUnauthorisesAndLogsItsSupplicantsFirst)
@@ -385,7 +375,7 @@ TEST_F(paCoreTest, TheEventRecordsNameTheVlansAndTheReason)
     ASSERT_EQ(logs.size(), 1u);
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(port->ifIndex, name);
-    EXPECT_EQ(textOf(logs[0]), std::string("Auth Failure : Port=") + name +
+    EXPECT_EQ(logs[0].text, std::string("Auth Failure : Port=") + name +
                                    " User=bob MAC=02-00-00-00-12-34 PreFailVLAN=" + paVlanNameGet(1) +
                                    " PostFailVLAN=None Reason=Server Reject");
     EXPECT_EQ(logs[0].source, "pamain");
