@@ -14,7 +14,7 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
                              const uint8_t *frame, uint32_t etherType, const switchPktT *packet);
 // 1 while port authentication is active on some port.
 uint32_t paPortAuthActive();
-// Takes a received EAPOL frame; freed while no port authenticates.
+// Takes a received EAPOL frame of a switch port (the hand-off, paeapol.h).
 void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);
 // Told of the interface of a switch port that came up after start-up: it
 // gets its port-authentication record.
@@ -56,32 +56,24 @@ inline constexpr uint32_t PAMAC_RADIUS_NO_ANSWER = 3;
 void pamacRadiusResult(uintptr_t context, uint32_t result, const utlQueueT *tunnels);
 // An 802.1X request's answer from RADIUS: the EAP packet (nullptr for
 // none), the State of a Challenge and the tunnel list of an Accept; all
-// freed by the caller after the call.
+// freed by the caller after the call. The EAPOL hand-off (paeapol.h) gives
+// it to its clients' backend handlers by EAP code; an EAP packet whose
+// length field is not its length, longer than an EAPOL frame can carry, or
+// a State longer than an attribute, is counted and dropped.
 void userEapolBackendDispatch(uintptr_t eapContext, const uint8_t *mac, const uint8_t *eapPacket,
                               uint32_t eapLength, const uint8_t *state, uint32_t stateLength,
                               const utlQueueT *tunnels);
-// No RADIUS server answered an 802.1X request.
+// No RADIUS server answered an 802.1X request: every client's notification handler.
 void userEapolBackendNotify(uintptr_t eapContext, const uint8_t *mac);
-// What port authentication was handed by the calls above, until 100 PA1
-// and 101 PA2 take the answers over: counted, the last call's values kept
-// (the EAP packet and State copied, up to their sizes here; the first
+// What MAC-based authentication was handed by RADIUS, until 101 PA2 takes
+// the answers over: counted, the last call's values kept (the first
 // tunnel's tag, types and first group text), so that a caller can see what
 // arrived. Nothing handed over is kept or freed here.
-inline constexpr uint32_t PA_RADIUS_SEEN_EAP_MAX = 4096;
-inline constexpr uint32_t PA_RADIUS_SEEN_STATE_MAX = 253;
 struct paRadiusSeenT {
     uint32_t macResults;
-    uint32_t dispatches;
-    uint32_t notifies;
-    uintptr_t context;  // the MAC-based context or the EAP context of the last call
+    uintptr_t context;  // the last call's MAC-based context
     uint32_t result;    // the last pamacRadiusResult's
-    uint8_t mac[6];
-    uint32_t eapLength;
-    uint8_t eap[PA_RADIUS_SEEN_EAP_MAX];
-    uint32_t eapGiven;  // 1 when the last dispatch carried an EAP packet
-    uint32_t stateLength;
-    uint8_t state[PA_RADIUS_SEEN_STATE_MAX];
-    uint32_t tunnels;  // entries on the last tunnel list
+    uint32_t tunnels;   // entries on the last tunnel list
     uint8_t tag;
     int32_t tunnelType;
     int32_t mediumType;

@@ -1,8 +1,6 @@
 // Port access as the switch layer reaches it.
 #include "pa.h"
 
-#include "mono.h"
-
 uint32_t paPortPacketAllowed(uint32_t, uint32_t, const uint8_t *, const uint8_t *, uint32_t, const switchPktT *)
 {
     return 1;
@@ -11,11 +9,6 @@ uint32_t paPortPacketAllowed(uint32_t, uint32_t, const uint8_t *, const uint8_t 
 uint32_t paPortAuthActive()
 {
     return 0;
-}
-
-void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT)
-{
-    monoAppBufferChainFree(packet);
 }
 
 uint32_t paPortLinkChanges_g = 0;

@@ -1,4 +1,5 @@
 // The User module's life: its initialiser and its purge.
+#include "paeapol.h"
 #include "user.h"
 #include "user_authint.h"
 #include "user_rso.h"
@@ -15,6 +16,7 @@ uint32_t userModuleInit()
     userRsoInit();
     userAuthInit();
     userTacacsInit();
+    userEapolTablesInit();
     userMessagesInstall();
     userQueueTimeoutsSet();
     return 0;

@@ -7,6 +7,7 @@
 
 #include "mono_app_main.h"
 #include "pa.h"
+#include "paeapol.h"
 #include "radius_fixture.h"
 #include "tty.h"
 #include "user_authint.h"
@@ -20,13 +21,69 @@ bool Has(const std::string &text, const std::string &part)
 
 constexpr uint8_t MAC_f[6] = {0x00, 0x0a, 0xbc, 0x01, 0x02, 0x03};
 
+// An EAP packet of that length, its length field set.
 std::vector<uint8_t> Eap(size_t length, uint8_t code = 1)
 {
     std::vector<uint8_t> eap(length);
     for (size_t i = 0; i < length; ++i)
         eap[i] = static_cast<uint8_t>(i * 7);
     eap[0] = code;
+    eap[2] = static_cast<uint8_t>(length >> 8);
+    eap[3] = static_cast<uint8_t>(length);
     return eap;
+}
+
+// What 802.1X's backend handlers were given, through the EAPOL hand-off.
+struct backendSeenT {
+    uint32_t dispatches = 0;  // challenge, success and failure calls
+    uint32_t notifies = 0;
+    uintptr_t context = 0;
+    std::vector<uint8_t> mac, eap, state;
+    uint32_t tunnels = 0;
+    std::string group;
+};
+backendSeenT seen_f;
+
+void Seen(uintptr_t context, const uint8_t *mac, const uint8_t *eap)
+{
+    ++seen_f.dispatches;
+    seen_f.context = context;
+    seen_f.mac.assign(mac, mac + 6);
+    // The hand-off gives a packet whose length field is its length.
+    const size_t length = eap != nullptr ? (eap[2] << 8 | eap[3]) : 0;
+    seen_f.eap.assign(eap, eap + length);
+    seen_f.state.clear();
+    seen_f.tunnels = 0;
+    seen_f.group.clear();
+}
+
+const userEapolBackendHandlersT BACKEND_f = {
+    PA_MODULE_ID,
+    [](uintptr_t context, const uint8_t *mac, const uint8_t *eap, const uint8_t *state, uint32_t stateLength) {
+        Seen(context, mac, eap);
+        seen_f.state.assign(state, state + stateLength);
+    },
+    [](uintptr_t context, const uint8_t *mac, const uint8_t *eap, const utlQueueT *tunnels) {
+        Seen(context, mac, eap);
+        for (const utlQueueT *link = tunnels->next; link != tunnels; link = link->next)
+            ++seen_f.tunnels;
+        const auto *first = reinterpret_cast<const radiusTunnelT *>(tunnels->next);
+        if (seen_f.tunnels > 0 && first->groups.next != &first->groups)
+            seen_f.group = reinterpret_cast<const radiusTunnelGroupT *>(first->groups.next)->text;
+    },
+    [](uintptr_t context, const uint8_t *mac, const uint8_t *eap) { Seen(context, mac, eap); },
+    nullptr,
+    nullptr,
+    [](uintptr_t context, const uint8_t *) {
+        ++seen_f.notifies;
+        seen_f.context = context;
+    },
+};
+
+void BackendRecord()
+{
+    seen_f = {};
+    ASSERT_EQ(userEapolBackendRegister(&BACKEND_f), 1u);
 }
 
 radiusAttrT Bytes(uint8_t type, const std::vector<uint8_t> &value)
@@ -104,10 +161,11 @@ TEST_F(radiusTest, AFailingResponseIsDroppedAndTheRequestKeepsItsTimerAndRetrans
     Server(RADIUS_TEST_A);
     radiusDebugFlags_g = RADIUS_DEBUG_ERROR;
     radiusDebugHandle_g = 16;
+    BackendRecord();
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
         radiusRequestsPurge();
-        paRadiusSeen_g = {};
+        seen_f = {};
         authT auth;
         if (c.eap)
             EapSend();
@@ -128,7 +186,7 @@ TEST_F(radiusTest, AFailingResponseIsDroppedAndTheRequestKeepsItsTimerAndRetrans
         EXPECT_EQ(radiusDropCounts_g.*c.counter, before.*c.counter + 1);
         EXPECT_TRUE(Has(Output(), "RADIUS ERROR Rx:"));
         EXPECT_TRUE(auth.answers.empty());
-        EXPECT_EQ(paRadiusSeen_g.dispatches, 0u);
+        EXPECT_EQ(seen_f.dispatches, 0u);
         ASSERT_EQ(Outstanding(), 1u);
         EXPECT_NE(utlTimerIsRunning(&radiusRequestListNext(nullptr)->timer), 0u);
         // The request is still retransmitted, and its server's real answer taken.
@@ -137,7 +195,7 @@ TEST_F(radiusTest, AFailingResponseIsDroppedAndTheRequestKeepsItsTimerAndRetrans
         ASSERT_EQ(sent.size(), 1u);
         Deliver(good, RADIUS_TEST_A);
         EXPECT_EQ(Outstanding(), 0u);
-        EXPECT_EQ(c.eap ? paRadiusSeen_g.dispatches : static_cast<uint32_t>(auth.answers.size()), 1u);
+        EXPECT_EQ(c.eap ? seen_f.dispatches : static_cast<uint32_t>(auth.answers.size()), 1u);
     }
 }
 
@@ -296,10 +354,10 @@ TEST_F(radiusTest, TheLoginOfASessionThatEndsIsDroppedAndItsServiceRequestEnds)
 TEST_F(radiusTest, EapAnswersAreConcatenatedAndHandedTo8021X)
 {
     Server(RADIUS_TEST_A);
-    const std::vector<uint8_t> first = Eap(253);
-    const std::vector<uint8_t> second = Eap(40);
-    std::vector<uint8_t> joined = first;
-    joined.insert(joined.end(), second.begin(), second.end());
+    BackendRecord();
+    const std::vector<uint8_t> joined = Eap(293);
+    const std::vector<uint8_t> first(joined.begin(), joined.begin() + 253);
+    const std::vector<uint8_t> second(joined.begin() + 253, joined.end());
 
     // A Challenge: the EAP packet and the last State.
     EapSend();
@@ -309,47 +367,46 @@ TEST_F(radiusTest, EapAnswersAreConcatenatedAndHandedTo8021X)
                       Bytes(RADIUS_ATTR_EAP_MESSAGE, second), Bytes(RADIUS_ATTR_STATE, {2, 2, 2})},
                      true),
             RADIUS_TEST_A);
-    ASSERT_EQ(paRadiusSeen_g.dispatches, 1u);
-    EXPECT_EQ(paRadiusSeen_g.context, 0x77u);
-    EXPECT_EQ(std::vector<uint8_t>(paRadiusSeen_g.eap, paRadiusSeen_g.eap + paRadiusSeen_g.eapLength), joined);
-    EXPECT_EQ(std::vector<uint8_t>(paRadiusSeen_g.state, paRadiusSeen_g.state + paRadiusSeen_g.stateLength),
-              (std::vector<uint8_t>{2, 2, 2}));
-    EXPECT_EQ(std::memcmp(paRadiusSeen_g.mac, MAC_f, 6), 0);
+    ASSERT_EQ(seen_f.dispatches, 1u);
+    EXPECT_EQ(seen_f.context, 0x77u);
+    EXPECT_EQ(seen_f.eap, joined);
+    EXPECT_EQ(seen_f.state, (std::vector<uint8_t>{2, 2, 2}));
+    EXPECT_EQ(seen_f.mac, std::vector<uint8_t>(MAC_f, MAC_f + 6));
 
-    // An Accept with EAP: the packet, no State, the tunnels.
+    // An Accept with EAP Success: the packet, no State, the tunnels.
     EapSend();
     sent = Sent();
     Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
-                     {Bytes(RADIUS_ATTR_EAP_MESSAGE, first), Bytes(RADIUS_ATTR_EAP_MESSAGE, second),
+                     {Bytes(RADIUS_ATTR_EAP_MESSAGE, Eap(4, 3)),
                       Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {'2', '0'})},
                      true),
             RADIUS_TEST_A);
-    ASSERT_EQ(paRadiusSeen_g.dispatches, 2u);
-    EXPECT_EQ(paRadiusSeen_g.eapLength, joined.size());
-    EXPECT_EQ(paRadiusSeen_g.stateLength, 0u);
-    EXPECT_EQ(paRadiusSeen_g.tunnels, 1u);
-    EXPECT_STREQ(paRadiusSeen_g.group, "20");
+    ASSERT_EQ(seen_f.dispatches, 2u);
+    EXPECT_EQ(seen_f.eap, Eap(4, 3));
+    EXPECT_TRUE(seen_f.state.empty());
+    EXPECT_EQ(seen_f.tunnels, 1u);
+    EXPECT_EQ(seen_f.group, "20");
 
     // An Accept without EAP is not handed on.
     EapSend();
     sent = Sent();
     Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT, {}, true), RADIUS_TEST_A);
-    EXPECT_EQ(paRadiusSeen_g.dispatches, 2u);
+    EXPECT_EQ(seen_f.dispatches, 2u);
     EXPECT_EQ(Outstanding(), 0u);
 
     // A Reject's EAP packet becomes a Failure.
     EapSend();
     sent = Sent();
-    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_REJECT, {Bytes(RADIUS_ATTR_EAP_MESSAGE, Eap(8, 3))}, true),
+    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_REJECT, {Bytes(RADIUS_ATTR_EAP_MESSAGE, Eap(4, 3))}, true),
             RADIUS_TEST_A);
-    ASSERT_EQ(paRadiusSeen_g.dispatches, 3u);
-    EXPECT_EQ(paRadiusSeen_g.eapLength, 8u);
-    EXPECT_EQ(paRadiusSeen_g.eap[0], 4u);
+    ASSERT_EQ(seen_f.dispatches, 3u);
+    EXPECT_EQ(seen_f.eap.size(), 4u);
+    EXPECT_EQ(seen_f.eap[0], 4u);
 
     // No answer: 802.1X is told.
     EapSend();
     Seconds(3);
-    EXPECT_EQ(paRadiusSeen_g.notifies, 1u);
+    EXPECT_EQ(seen_f.notifies, 1u);
     EXPECT_EQ(Outstanding(), 0u);
 }
 
