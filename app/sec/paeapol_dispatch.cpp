@@ -153,6 +153,9 @@ void userEapolFrameDispatch(uint32_t ifIndex, switchPktT *packet, const uint8_t 
         return;
     const bool held = bodyHeld_f(packet, eapol);
     const uint32_t body = bodyLength_f(eapol);
+    // The EAP dispatcher serves every client of the code table: it runs once
+    // for the frame however many clients leave their EAP packets to it.
+    bool eapDispatched = false;
     for (uint32_t i = 0; i < USER_EAPOL_CLIENT_MAX && userEapolFrameTable_g[i].key != 0; ++i) {
         const userEapolFrameHandlersT &entry = userEapolFrameTable_g[i];
         if (!held) {
@@ -161,10 +164,12 @@ void userEapolFrameDispatch(uint32_t ifIndex, switchPktT *packet, const uint8_t 
         }
         switch (eapol[1]) {
         case USER_EAPOL_TYPE_EAP:
-            if (entry.eapPacket != nullptr)
+            if (entry.eapPacket != nullptr && entry.eapPacket != userEapolEapDispatch) {
                 entry.eapPacket(ifIndex, packet, eapol);
-            else
+            } else if (!eapDispatched) {
+                eapDispatched = true;
                 userEapolEapDispatch(ifIndex, packet, eapol);
+            }
             break;
         case USER_EAPOL_TYPE_START:
             bounded_f(i, entry.start, body == 0, ifIndex, packet, eapol);
@@ -197,21 +202,24 @@ void userEapolEapDispatch(uint32_t ifIndex, switchPktT *packet, const uint8_t *e
     }
     const uint32_t body = bodyLength_f(eapol);
     const uint8_t code = eapol[USER_EAPOL_HEADER_SIZE];
+    // As above, each type dispatcher runs once for the packet.
+    bool typeDispatched = false;
     for (uint32_t i = 0; i < USER_EAPOL_CLIENT_MAX && userEapolCodeTable_g[i].key != 0; ++i) {
         const userEapolCodeHandlersT &entry = userEapolCodeTable_g[i];
         switch (code) {
         case USER_EAP_CODE_REQUEST:
-            if (entry.request != nullptr)
-                entry.request(ifIndex, packet, eapol);
-            else
-                userEapolRequestDispatch(ifIndex, packet, eapol);
+        case USER_EAP_CODE_RESPONSE: {
+            const bool request = code == USER_EAP_CODE_REQUEST;
+            const userEapolFrameFnT own = request ? entry.request : entry.response;
+            const userEapolFrameFnT dispatcher = request ? userEapolRequestDispatch : userEapolResponseDispatch;
+            if (own != nullptr && own != dispatcher) {
+                own(ifIndex, packet, eapol);
+            } else if (!typeDispatched) {
+                typeDispatched = true;
+                dispatcher(ifIndex, packet, eapol);
+            }
             break;
-        case USER_EAP_CODE_RESPONSE:
-            if (entry.response != nullptr)
-                entry.response(ifIndex, packet, eapol);
-            else
-                userEapolResponseDispatch(ifIndex, packet, eapol);
-            break;
+        }
         case USER_EAP_CODE_SUCCESS:
         case USER_EAP_CODE_FAILURE:
             if (body != USER_EAP_HEADER_SIZE) {
