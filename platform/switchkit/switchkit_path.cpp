@@ -285,7 +285,8 @@ void floodLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, in
 {
     for (uint8_t p = 0; p < device.portCount; p++) {
         if (p == sourcePort || !skVlanMember(vlan, p) ||
-            stateOf(device, vlan, p) != GT_STP_FORWARDING || !trunkFloodTakes(device, f, p)) {
+            stateOf(device, vlan, p) != GT_STP_FORWARDING || !trunkFloodTakes(device, f, p) ||
+            !skAuthEgress(device, p, f)) {
             continue;
         }
         if (unknownUnicast && device.ports[p].unknownUnicastFilter.load(std::memory_order_relaxed)) {
@@ -334,7 +335,7 @@ void groupLocal(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan, ui
     uint64_t entry = skGroupRead(device, vidx);
     for (uint8_t p = 0; p < device.portCount; p++) {
         if (p == f.sourcePort || !skGroupEntryHas(entry, p) || stateOf(device, vlan, p) != GT_STP_FORWARDING ||
-            !trunkFloodTakes(device, f, p)) {
+            !trunkFloodTakes(device, f, p) || !skAuthEgress(device, p, f)) {
             continue;
         }
         portSend(device, p, f, skVlanTagged(vlan, p));
@@ -399,6 +400,10 @@ void unicastSend(skDeviceT &device, const skFrameT &f, const vlanWordsT &vlan,
     if (stateOf(device, vlan, port) != GT_STP_FORWARDING ||
         (skGlobal().egressFiltering.load(std::memory_order_relaxed) && !skVlanMember(vlan, port))) {
         count(device.counters.stpDropped);
+        return;
+    }
+    if (!skAuthEgress(device, port, f)) {
+        count(device.counters.discarded);
         return;
     }
     portSend(device, port, f, skVlanTagged(vlan, port));
@@ -691,6 +696,20 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     }
     if (!skVlanMember(vlan, portNumber) && port.ingressFilter.load(std::memory_order_relaxed)) {
         count(c.ingressFiltered);
+        return;
+    }
+
+    // Port authorisation: a port that is not authorised passes only its
+    // authorised stations; its EAPOL frames to the authenticator go to the
+    // CPU alone, never across the switch.
+    switch (skAuthIngress(device, portNumber, f)) {
+    case skAuthInT::PASS:
+        break;
+    case skAuthInT::TO_CPU:
+        cpuSend(device, f, CPU_CODE_MAC_FILTER);
+        return;
+    case skAuthInT::DROP:
+        count(c.discarded);
         return;
     }
 

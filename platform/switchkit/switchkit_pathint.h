@@ -162,6 +162,7 @@ struct skPortT {
     std::atomic<bool> igmpSnoop{false};
     std::atomic<bool> arpBroadcastTrap{false};
     std::atomic<bool> txMirror{false};
+    std::atomic<uint8_t> authState{0};  // SWITCHKIT_PORT_AUTH_* (switchkit_portauth.h)
     skBucketT broadcastBucket;
     skBucketT unknownBucket;
     skBucketT cpuBucket;  // what the port's frames may trap to the CPU (the global rate)
@@ -425,6 +426,12 @@ skFrameT skRoutedFrame(skDeviceT &device, const skFrameT &in, const uint8_t *des
 
 // The pipeline (one frame through one device) and the queue's consumer.
 void skPathWireFrame(skDeviceT &device, uint8_t port, const uint8_t *frame, uint32_t length);
+
+// Port authorisation (switchkit_portauth.cpp): what becomes of a frame
+// received on the port, and whether a forwarded frame may leave by it.
+enum class skAuthInT : uint8_t { PASS, TO_CPU, DROP };
+skAuthInT skAuthIngress(const skDeviceT &device, uint8_t port, const skFrameT &f);
+bool skAuthEgress(const skDeviceT &device, uint8_t port, const skFrameT &f);
 void skPathRunItem(skDeviceT &device, const skItemT &item);
 // Queues an item; false (counted) when the queue is full.
 template <typename Fill>
