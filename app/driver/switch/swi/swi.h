@@ -122,7 +122,9 @@ struct switchDriverFuncsT {
     int32_t (*portSetMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 33
     switchSlotFnT slots34[4];
     int32_t (*portSetLearnMode)(switchInstanceT *instance, switchPortT *port, uint32_t mode);  // 38
-    switchSlotFnT slots39[2];
+    // 39: the port's authorisation state in the chips, SWITCH_PORT_AUTH_* (swiportauth.h).
+    int32_t (*portSetAuthState)(switchInstanceT *instance, switchPortT *port, uint32_t state);
+    switchSlotFnT slot40;
     int32_t (*portLinkStateUpdate)(switchInstanceT *instance);  // 41
     switchSlotFnT slots42[4];
     void (*portShowPort)(switchInstanceT *instance, switchPortT *port, uint32_t handle);      // 46

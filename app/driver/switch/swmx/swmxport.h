@@ -48,6 +48,7 @@ int32_t swmxPortSetLacpState(switchInstanceT *instance, switchPortT *port, uint3
 inline constexpr uint32_t SWMX_LEARN_NORMAL = 0;
 inline constexpr uint32_t SWMX_LEARN_LOCKED = 4;
 int32_t swmxPortSetLearnMode(switchInstanceT *instance, switchPortT *port, uint32_t mode);
+int32_t swmxPortSetAuthState(switchInstanceT *instance, switchPortT *port, uint32_t state);
 // Slot 57: one indicator of one LED entry forced on or off, or given back
 // to the chip (forced 0); the pair is kept in the entry. 0, -195, -198 a
 // bad entry or indicator, -200 the kit refused.

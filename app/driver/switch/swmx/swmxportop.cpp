@@ -4,12 +4,14 @@
 #include "ipgarp.h"
 #include "qosdata.h"
 #include "qosmsg.h"
+#include "swiportauth.h"
 #include "swiportlink.h"
 #include "swmxgbic.h"
 #include "swmxmain.h"
 #include "swmxport.h"
 #include "switchkit_cos.h"
 #include "switchkit_fdb.h"
+#include "switchkit_portauth.h"
 #include "switchkit_portstatus.h"
 #include "switchkit_vlan.h"
 
@@ -136,6 +138,22 @@ int32_t swmxPortSetLearnMode(switchInstanceT *instance, switchPortT *port, uint3
     const uint32_t action = mode == SWMX_LEARN_NORMAL ? LEARN_ACTION_CPU : SWITCHKIT_LEARN_ACTION_REPORT;
     return swmxPortLearnEnableSet(instance, port, learn, action) == GT_OK ? SWITCH_OK
                                                                                     : SWITCH_ERR_GENERAL;
+}
+
+// The switch layer's port authorisation states are the kit's.
+static_assert(SWITCH_PORT_AUTH_OPEN == SWITCHKIT_PORT_AUTH_OPEN &&
+              SWITCH_PORT_AUTH_STATIONS == SWITCHKIT_PORT_AUTH_STATIONS &&
+              SWITCH_PORT_AUTH_CLOSED == SWITCHKIT_PORT_AUTH_CLOSED);
+
+int32_t swmxPortSetAuthState(switchInstanceT *instance, switchPortT *port, uint32_t state)
+{
+    const swmxDynT *dyn = portDyn_f(instance, port);
+    if (dyn == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    if (state > SWITCHKIT_PORT_AUTH_CLOSED)
+        return SWITCH_ERR_BAD_CONFIG;
+    const GT_STATUS status = gprtPortAuthStateSet(swmxPortWord(dyn, port->portOnDevice), state);
+    return status == GT_OK ? SWITCH_OK : SWITCH_ERR_GENERAL;
 }
 
 int32_t swmxPortLedSet(switchPortT *port, uint32_t entry, uint32_t indicator, uint32_t forced, uint32_t on)

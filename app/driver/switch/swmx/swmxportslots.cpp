@@ -29,6 +29,7 @@ void swmxPortSlotsFill(switchDriverFuncsT *funcs)
     funcs->portSetStpState = swmxPortSetStpState;
     funcs->portSetLacpState = swmxPortSetLacpState;
     funcs->portSetLearnMode = swmxPortSetLearnMode;
+    funcs->portSetAuthState = swmxPortSetAuthState;
     funcs->portLinkStateUpdate = swmxPortLinkStateUpdate;
     funcs->portLedSet = swmxPortLedSet;
     funcs->stpCreate = swmxStpCreate;

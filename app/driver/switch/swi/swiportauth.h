@@ -1,0 +1,41 @@
+// The authorisation of switch ports and of the stations behind them, as
+// port authentication programs it: the authorised entries of a port and the
+// port's state in the chips.
+#pragma once
+
+#include <cstdint>
+
+#include "swi.h"
+
+// A port's state in the chips: open (every source passes), stations (only
+// the sources of its authorised entries pass, and frames go out only to
+// them), closed (no source passes, nothing forwarded goes out).
+inline constexpr uint32_t SWITCH_PORT_AUTH_OPEN = 0;
+inline constexpr uint32_t SWITCH_PORT_AUTH_STATIONS = 1;
+inline constexpr uint32_t SWITCH_PORT_AUTH_CLOSED = 2;
+// The most authorised stations one port holds.
+inline constexpr uint32_t SWITCH_PORT_AUTH_ENTRIES_MAX = 320;
+// The most authorised stations the switch holds.
+inline constexpr uint32_t SWITCH_PORT_AUTH_TABLE_SIZE = 1024;
+
+// With a MAC: authorising removes the MAC's entries on the port and adds
+// them again as authorised entries on every VLAN of the port (unless the
+// port already holds SWITCH_PORT_AUTH_ENTRIES_MAX of them); otherwise they
+// are removed. Then, when portWide is set or no MAC is given, the port as a
+// whole is authorised (authorise and wholePort) or not; the chips pass an
+// authorised port's every source, else only its authorised stations'.
+// entry is 1 from every caller. 0 done; SWITCH_ERR_NO_PORT for a port that
+// does not exist or is not present (nothing changes), SWITCH_ERR_GENERAL
+// when the chips or the table refused.
+int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t authorise, uint32_t wholePort,
+                             uint32_t entry, const uint8_t *mac);
+// Removes the authorised entry of the MAC, or with no MAC every authorised
+// entry of the port; the chips' state follows.
+int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac);
+// With no MAC and VID 0 every entry port authentication added on the port;
+// with a MAC and a VID that MAC's entry on that VLAN. 0 for a port that does
+// not exist, else 1.
+uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNumT port);
+// The port's authorised stations, and its state in the chips.
+uint32_t switchPortAuthEntryCount(absPortNumT port);
+uint32_t switchPortAuthStateGet(absPortNumT port);
