@@ -430,6 +430,9 @@ stpInstanceT *stpPortFirstInstanceGet(absPortNumT port);
 uint32_t stpPortMemberByName(const char *name, absPortNumT port);
 uint32_t stpPortActiveAnywhere(absPortNumT port);
 uint32_t stpPortHighestState(absPortNumT port);
+// The highest state of the port over every instance that holds it: the
+// spanning-tree instances, or the MSTP trees while MSTP runs; 0 when none holds it.
+uint32_t stpPortStateMaxGet(absPortNumT port);
 // 1 when some instance holding the port is disabled or has it in state 3, 4 or 5 (it may learn).
 uint32_t stpPortActiveGet(absPortNumT port);
 uint32_t stpVlanStpIndexGet(uint32_t vid);

@@ -161,6 +161,17 @@ uint32_t stpPortHighestState(absPortNumT port)
     return highest;
 }
 
+uint32_t stpPortStateMaxGet(absPortNumT port)
+{
+    if (!mstp_f())
+        return stpPortHighestState(port);
+    uint32_t highest = 0;
+    uint32_t index = 0;
+    for (uint32_t first = 1; mstpApiStpIndexIterate(port, first, &index) != 0; first = 0)
+        highest = std::max(highest, mstpApiPortStateGet(index, port));
+    return highest;
+}
+
 uint32_t stpPortActiveGet(absPortNumT port)
 {
     if (mstp_f())

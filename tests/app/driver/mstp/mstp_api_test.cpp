@@ -316,6 +316,8 @@ TEST_F(MstpApi, TheStpServicesAnswerFromTheTreesWhileMstpRuns)
     ASSERT_EQ(State(1, 1), MSTP_STATE_BLOCKING);
     ASSERT_EQ(State(0, 1), MSTP_STATE_FORWARDING);
     ASSERT_EQ(State(1, 2), MSTP_STATE_FORWARDING);
+    // Its highest state over the trees is the CIST's.
+    EXPECT_EQ(stpPortStateMaxGet(Port(1)), MSTP_STATE_FORWARDING);
 
     // The VLAN layer's receive check.
     EXPECT_EQ(stpPortForwardingGet(v10->stpIndex, 10, Port(1)), 0u);

@@ -246,6 +246,7 @@ TEST_F(StpCore, APortNoInstanceHoldsIsAnsweredNoneAndItsBpdusAreDropped)
     EXPECT_EQ(stpPortStpIndexGet(Port(6), 1, &index), 0u);
     EXPECT_EQ(stpPortActiveGet(Port(6)), 0u);
     EXPECT_EQ(stpPortHighestState(Port(6)), 0u);
+    EXPECT_EQ(stpPortStateMaxGet(Port(6)), 0u);
     // With BPDU forwarding on, a BPDU from that port is freed uncounted; from
     // a held port it is counted and forwarded.
     switchSettings_g.stpForwarding = 1;
