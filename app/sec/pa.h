@@ -1,5 +1,5 @@
-// The least of port access (802.1X and MAC-based port authentication) the
-// switch layer calls. Port authentication is not active: every frame passes.
+// Port access (802.1X and MAC-based port authentication) as the switch,
+// VLAN, ETH, trunk, spanning-tree and LACP layers reach it.
 #pragma once
 
 #include <cstdint>
@@ -9,38 +9,37 @@
 inline constexpr uint32_t PA_DIRECTION_TRANSMIT = 0;
 inline constexpr uint32_t PA_DIRECTION_RECEIVE = 1;
 
-// Non-zero to let the frame pass the port.
+// Whether a frame a switch port or a CPU Ethernet interface receives or
+// sends may pass: non-zero to let it. destination is the frame's
+// destination MAC, etherType its EtherType (the low 16 bits count).
 uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t *sourceMac,
-                             const uint8_t *frame, uint32_t etherType, const switchPktT *packet);
-// 1 while port authentication is active on some port.
-uint32_t paPortAuthActive();
+                             const uint8_t *destination, uint32_t etherType, const switchPktT *packet);
+// 1 when MAC-based authentication or 802.1X is enabled system-wide: the
+// transmit path asks the filter only then.
+uint32_t paPortAuthEnabled();
 // Takes a received EAPOL frame of a switch port (the hand-off, paeapol.h).
 void userEapolSwitchPortProcess(switchPktT *packet, absPortNumT port);
 // Told of the interface of a switch port that came up after start-up: it
 // gets its port-authentication record.
 void paPortAdd(uint32_t ifIndex);
-// Told that the VLAN set-up changed (ifIndex 0, flag 1): port access would
-// re-apply port control; the calls are counted while none is active.
-extern uint32_t paPortLinkChanges_g;
+// A switch port's link went down (ifIndex, 0) or came up (ifIndex, 1); the
+// VLAN set-up changed (0, 1): the authenticator ports are programmed again.
 void paPortLinkChange(uint32_t ifIndex, uint32_t flag);
 // 1 when port authentication (MAC-based, or an 802.1X role) is configured
 // on the port's interface; with authenticatorOnly 1 a supplicant-only role
-// does not count. Never yet.
+// does not count.
 uint32_t paPortAuthConfigured(uint32_t ifIndex, uint32_t authenticatorOnly);
-// 1 when MAC-based authentication is active on a port of the map: never yet.
+// 1 when MAC-based authentication is active on a port of the map.
 uint32_t pamacPortMapHasAuthPort(const switchPortMapT *ports);
-// An 802.1X port entry, found by the port's interface index; port control
-// 1 (authenticator) and 3 (both roles) mean authentication is configured.
-inline constexpr uint8_t PA_PORT_CONTROL_AUTHENTICATOR = 1;
-inline constexpr uint8_t PA_PORT_CONTROL_BOTH = 3;
-struct paDot1xPortEntryT {
-    uint32_t ifIndex;
-    uint8_t portControl;
-};
-// The entry of the interface, or null: the list is empty while port access has no configuration.
-const paDot1xPortEntryT *paDot1xPortEntryFind(uint32_t ifIndex);
-// 1 when a port of the map is configured as an authenticator port: none is
-// while port authentication has no configuration.
+// Spanning tree: 1 when MAC-based authentication is active on a port of the
+// map, or when the first port of the map with role authenticator or both is
+// a CPU Ethernet interface or belongs to exactly one VLAN.
+uint32_t paPortMapHasAuthPort(const switchPortMapT *ports);
+// 1 when any switch port has role authenticator or both (or MAC-based
+// authentication is active on one).
+uint32_t paAuthenticatorActive();
+// 1 when a port of the map has role authenticator or both (or MAC-based
+// authentication): such a port carries one VLAN only.
 uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *ports);
 
 // ---------------------------------------------------------------- RADIUS results

@@ -1,8 +1,107 @@
-// Port authentication's configuration of ports as the trunk and VLAN checks
-// ask it.
-#include "pa.h"
+// Port authentication's answers to the trunk, VLAN, spanning-tree and LACP
+// layers, and the switch's authorisation of ports and stations.
+#include "paint.h"
+#include "swiportauth.h"
+#include "swiportflush.h"
+#include "vlan.h"
 
-uint32_t paPortAuthConfigured(uint32_t, uint32_t)
+namespace {
+
+bool authenticates_f(const paPortT *port)
+{
+    return port->role == PA_ROLE_AUTHENTICATOR || port->role == PA_ROLE_BOTH;
+}
+
+// The record of a switch port, or null.
+paPortT *switchPortRecord_f(absPortNumT port)
+{
+    uint32_t ifIndex = 0;
+    return switchPortGetIfIndex(port, &ifIndex) != 0 ? paPortGet(ifIndex) : nullptr;
+}
+
+}  // namespace
+
+uint32_t paPortAuthConfigured(uint32_t ifIndex, uint32_t authenticatorOnly)
+{
+    if (pamacPortEnabledGet(ifIndex) != 0)
+        return 1;
+    const paPortT *port = paPortGet(ifIndex);
+    if (port == nullptr || port->role == PA_ROLE_NONE)
+        return 0;
+    return authenticatorOnly != 0 && port->role == PA_ROLE_SUPPLICANT ? 0 : 1;
+}
+
+uint32_t paAuthenticatorActive()
+{
+    for (const paPortT *port = paPortNext(nullptr); port != nullptr; port = paPortNext(port)) {
+        if (port->isEth == 0 && (authenticates_f(port) || pamacPortEnabledGet(port->ifIndex) != 0))
+            return 1;
+    }
+    return 0;
+}
+
+uint32_t paPortMapHasAuthPort(const switchPortMapT *ports)
+{
+    if (pamacPortMapHasAuthPort(ports) != 0)
+        return 1;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        if (switchPortMapIsMember(ports, port) == 0)
+            continue;
+        const paPortT *record = switchPortRecord_f(port);
+        if (record != nullptr && authenticates_f(record))
+            return record->isEth != 0 || vlanCountVlansOfPort(port) == 1 ? 1 : 0;
+    }
+    return 0;
+}
+
+uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *ports)
+{
+    if (pamacPortMapHasAuthPort(ports) != 0)
+        return 1;
+    absPortNumT cursor = SWITCH_PORT_START;
+    absPortNumT port = 0;
+    while (switchPortGetNext(SWITCH_SCOPE_PLAIN, &cursor, &port) != 0) {
+        const paPortT *record = switchPortMapIsMember(ports, port) != 0 ? switchPortRecord_f(port) : nullptr;
+        if (record != nullptr && authenticates_f(record))
+            return 1;
+    }
+    return 0;
+}
+
+void paPortHwAuthSet(paPortT *port, uint32_t kind, uint32_t portStatus, uint32_t wholePort, uint32_t piggyback,
+                     const uint8_t *mac)
+{
+    if (port == nullptr || port->isEth != 0)
+        return;
+    const uint32_t authorise = portStatus == PA_STATUS_AUTHORISED ? 1 : 0;
+    if (kind == PA_KIND_PORT) {
+        if (port->vlanState == PA_VLAN_STATE_GUEST)
+            return;
+        switchPortAuthMacSet(port->portNumber, 1, authorise, wholePort != 0 || piggyback != 0 ? 1 : 0, 1, mac);
+        return;
+    }
+    switchPortAuthMacSet(port->portNumber, 0, authorise, 0, 1, mac);
+}
+
+void paReapplyExpiry(uintptr_t argument)
+{
+    auto *port = reinterpret_cast<paPortT *>(argument);
+    if (port->isEth == 0) {
+        if (authenticates_f(port))
+            paPortSwitchReprogram(port);
+        else if (port->role == PA_ROLE_SUPPLICANT)
+            paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_AUTHORISED, 1, 1, nullptr);
+    }
+    paPortMachinesRun(port, 0);
+}
+
+// MAC-based authentication has no ports yet: 802.1X alone programs the
+// switch, and the flushes clear what it authorised.
+void pamacInit() {}
+
+uint32_t pamacPortEnabledGet(uint32_t)
 {
     return 0;
 }
@@ -12,12 +111,13 @@ uint32_t pamacPortMapHasAuthPort(const switchPortMapT *)
     return 0;
 }
 
-const paDot1xPortEntryT *paDot1xPortEntryFind(uint32_t)
+void pamacPortAddrFlush(absPortNumT port)
 {
-    return nullptr;
+    switchPortAuthMacRemove(port, nullptr);
+    switchPortFlush(port, 0);
 }
 
-uint32_t portAuthPortMapHasAuthenticator(const switchPortMapT *)
+void pamacPortAuthMacRemove(absPortNumT port, const uint8_t *mac)
 {
-    return 0;
+    switchPortAuthMacRemove(port, mac);
 }

@@ -681,6 +681,10 @@ uint32_t paVlanAssignPort(paPortT *port, const utlQueueT *tunnels);
 uint32_t paVlanAssignAttached(paAttachedSuppT *attached, const utlQueueT *tunnels);
 // The re-apply timer's expiry (argument the port).
 void paReapplyExpiry(uintptr_t port);
+// Programs the switch for an authenticator port as its state stands: a
+// single-supplicant port as a whole or its supplicant's MAC, a
+// multi-supplicant port blocked with its authorised MACs kept.
+void paPortSwitchReprogram(paPortT *port);
 // 1 when MAC-based authentication or 802.1X is enabled system-wide.
 uint32_t paPortAuthEnabled();
 // 1 when any switch port has role authenticator or both (or MAC-based authentication).

@@ -453,7 +453,6 @@ uint32_t stpVlanInEnabledInstance(uint32_t vid);
 uint32_t stpPortMapSettingsMatch(const switchPortMapT *ports);
 // 0 with "NAME " of the first enabled instance ("M" under MSTP); 1 with an empty buffer.
 uint32_t stpBpduForwardingBlockerGet(char *buffer, uint32_t size);
-uint32_t stpPortMapHasAuthPort(const switchPortMapT *ports);
 uint32_t stpInstanceHasAuthPort(const stpInstanceT *instance);
 
 // ---------------------------------------------------------------- events

@@ -280,7 +280,7 @@ void stpPurge()
 
 uint32_t stpPortsEnable(const char *name, const switchPortMapT *ports, utlPrintHandleT out)
 {
-    if (stpPortMapHasAuthPort(ports) != 0) {
+    if (paPortMapHasAuthPort(ports) != 0) {
         message_f(out, UTL_MSG_SEVERITY_ERROR, MSG_AUTH_PORT);
         return 0;
     }

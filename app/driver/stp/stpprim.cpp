@@ -287,36 +287,10 @@ uint32_t stpBpduForwardingBlockerGet(char *buffer, uint32_t size)
     return 1;
 }
 
-uint32_t stpPortMapHasAuthPort(const switchPortMapT *ports)
-{
-    if (pamacPortMapHasAuthPort(ports) != 0)
-        return 1;
-    absPortNumT cursor = SWITCH_PORT_START;
-    absPortNumT port = 0;
-    while (switchPortGetNext(SWITCH_SCOPE_ALL, &cursor, &port) != 0) {
-        if (switchPortMapIsMember(ports, port) == 0)
-            continue;
-        uint32_t ifIndex = 0;
-        if (switchPortGetIfIndex(port, &ifIndex) == 0)
-            continue;
-        const paDot1xPortEntryT *entry = paDot1xPortEntryFind(ifIndex);
-        if (entry == nullptr)
-            return 0;
-        if (entry->portControl == PA_PORT_CONTROL_AUTHENTICATOR || entry->portControl == PA_PORT_CONTROL_BOTH) {
-            absPortNumT owner = 0;
-            if (switchPortFindByIfIndex(ifIndex, &owner) == 0)
-                return 1;
-            uint32_t vids[4096];
-            return vlanGetVidsOfPort(owner, vids) == 1 ? 1 : 0;
-        }
-    }
-    return 0;
-}
-
 uint32_t stpInstanceHasAuthPort(const stpInstanceT *instance)
 {
     if (instance == nullptr)
-        return paPortAuthActive();
+        return paAuthenticatorActive();
     utlListIterT it{};
     utlListIterInit(&it, instance->vlanList);
     while (utlListIterValid(&it)) {
@@ -325,7 +299,7 @@ uint32_t stpInstanceHasAuthPort(const stpInstanceT *instance)
             continue;
         switchPortMapT members{};
         switchPortMapOr(&vlan->untaggedPorts, &vlan->taggedPorts, &members);
-        if (stpPortMapHasAuthPort(&members) != 0)
+        if (paPortMapHasAuthPort(&members) != 0)
             return 1;
     }
     return 0;

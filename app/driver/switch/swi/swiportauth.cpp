@@ -161,6 +161,11 @@ uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNum
     return 1;
 }
 
+uint32_t switchPortAuthMacHeld(absPortNumT port, const uint8_t *mac)
+{
+    return entryFind_f(port, mac) != nullptr ? 1 : 0;
+}
+
 uint32_t switchPortAuthEntryCount(absPortNumT port)
 {
     return entryCount_f(port);

@@ -36,6 +36,8 @@ int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac);
 // with a MAC and a VID that MAC's entry on that VLAN. 0 for a port that does
 // not exist, else 1.
 uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNumT port);
+// 1 when the MAC is an authorised station of the port.
+uint32_t switchPortAuthMacHeld(absPortNumT port, const uint8_t *mac);
 // The port's authorised stations, and its state in the chips.
 uint32_t switchPortAuthEntryCount(absPortNumT port);
 uint32_t switchPortAuthStateGet(absPortNumT port);

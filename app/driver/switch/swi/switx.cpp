@@ -16,7 +16,7 @@
 #include "utlpkt.h"
 #include "utlprint.h"
 
-switchTxAccessT switchTxAccess_g{paPortAuthActive, paPortPacketAllowed};
+switchTxAccessT switchTxAccess_g{paPortAuthEnabled, paPortPacketAllowed};
 
 namespace {
 
