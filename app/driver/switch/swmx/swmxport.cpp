@@ -5,6 +5,7 @@
 #include "if_table.h"
 #include "ipgarp.h"
 #include "lacp.h"
+#include "pa.h"
 #include "zolt.h"
 #include "stp.h"
 #include "swiportlink.h"
@@ -93,6 +94,9 @@ void linkDown_f(switchInstanceT *instance, switchPortT *port)
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 0);
     zoltApiLinkUpDown(port->absPort, 0);
     garpPortLinkStateChanged(port->absPort, 0);
+    // Port authentication starts the port's supplicants afresh.
+    if (port->ifEntry != nullptr)
+        paPortLinkChange(port->ifEntry->ifIndex, 0);
     triggerRaise_f(port, port->linkDownTrigger, TRIGGER_LINK_DOWN);
 }
 
@@ -114,6 +118,9 @@ void linkUp_f(switchInstanceT *instance, switchPortT *port, uint32_t speed)
     lacpApiLinkUpDown(port->instIndex, port->absPort & PORT_NUMBER_MASK, 1);
     zoltApiLinkUpDown(port->absPort, 1);
     garpPortLinkStateChanged(port->absPort, 1);
+    // Port authentication may offer the port its guest VLAN.
+    if (port->ifEntry != nullptr)
+        paPortLinkChange(port->ifEntry->ifIndex, 1);
     triggerRaise_f(port, port->linkUpTrigger, TRIGGER_LINK_UP);
 }
 
