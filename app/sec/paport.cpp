@@ -2,6 +2,7 @@
 // link and VLAN changes do to the authenticator ports.
 #include <cstring>
 
+#include "eth.h"
 #include "paint.h"
 #include "swiportauth.h"
 
@@ -27,6 +28,21 @@ void stationAuthorise_f(paPortT *port, const uint8_t *mac)
         paPortHwAuthSet(port, PA_KIND_ATTACHED, PA_STATUS_AUTHORISED, 0, 0, mac);
 }
 
+// An EAPOL frame the port receives counts as one when it is sent to the
+// PAE group address or to the port's own address; to any other address it
+// is held as any frame is.
+bool eapolToAuthenticator_f(uint32_t ifIndex, const uint8_t *destination)
+{
+    if (std::memcmp(destination, PA_PAE_GROUP_ADDRESS, sizeof PA_PAE_GROUP_ADDRESS) == 0)
+        return true;
+    const paPortT *port = paPortGet(ifIndex);
+    uint32_t unit = 0;
+    const uint8_t *own = port != nullptr && port->isEth != 0
+                             ? (ethGetIndexByIfIndex(ifIndex, &unit) != 0 ? ethGetMacAddress(unit) : nullptr)
+                             : switchGetMacAddress();
+    return own != nullptr && std::memcmp(destination, own, 6) == 0;
+}
+
 }  // namespace
 
 uint32_t paPortAuthEnabled()
@@ -40,7 +56,8 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
     // MAC-based authentication is not built: 802.1X alone decides.
     if (paModule_g.systemAuthControl != PA_SYSTEM_ENABLED)
         return 1;
-    if ((etherType & 0xffff) == PA_ETHERTYPE_EAPOL)
+    const bool receive = direction == PA_DIRECTION_RECEIVE;
+    if ((etherType & 0xffff) == PA_ETHERTYPE_EAPOL && (!receive || eapolToAuthenticator_f(ifIndex, destination)))
         return 1;
     paPortT *port = paPortGet(ifIndex);
     if (port == nullptr || port->role == PA_ROLE_NONE || port->role == PA_ROLE_SUPPLICANT)
@@ -48,7 +65,6 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
     if (port->mode == PA_MODE_SINGLE &&
         (port->portControl == PA_CONTROL_FORCE_AUTH || port->vlanState == PA_VLAN_STATE_GUEST))
         return 1;
-    const bool receive = direction == PA_DIRECTION_RECEIVE;
     if (!receive && port->mode == PA_MODE_MULTI && broadcast_f(destination))
         return 1;
     uint32_t kind = 0;

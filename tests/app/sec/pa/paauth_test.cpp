@@ -63,6 +63,9 @@ TEST_F(paAuthTest, ASingleSupplicantPortPassesOnlyEapolUntilAuthorisedThenOnlyIt
     // Unauthorised: EAPOL both ways, nothing else either way (the unit's own
     // broadcasts and floods included).
     EXPECT_EQ(Rx(port, a_, PAE_GROUP, PA_ETHERTYPE_EAPOL), 1u);
+    EXPECT_EQ(Rx(port, a_, switchGetMacAddress(), PA_ETHERTYPE_EAPOL), 1u);
+    EXPECT_EQ(Rx(port, a_, b_.data(), PA_ETHERTYPE_EAPOL), 0u) << "EAPOL to another station";
+    EXPECT_EQ(Rx(port, a_, BROADCAST, PA_ETHERTYPE_EAPOL), 0u);
     EXPECT_EQ(Tx(port, a_.data(), 0x1000000u | PA_ETHERTYPE_EAPOL), 1u) << "the low 16 bits count";
     EXPECT_EQ(Rx(port, a_, UNIT), 0u);
     EXPECT_EQ(Rx(port, a_, BROADCAST), 0u);
