@@ -72,6 +72,9 @@ void paGuestVlanApply(paPortT *port, uint32_t enter)
         if (port->vlanState == PA_VLAN_STATE_GUEST) {
             paVlanRevert(port);
             port->vlanState = PA_VLAN_STATE_OWN;
+            // The guest VLAN authorised the whole port: out of it the port
+            // is held again as its own state says.
+            paPortSwitchReprogram(port);
         }
         return;
     }

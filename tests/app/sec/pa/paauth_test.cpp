@@ -278,6 +278,7 @@ TEST_F(paVlanTest, TheGuestVlanTakesAnAutoSingleAuthenticatorAndLetsItGo)
     EXPECT_EQ(Rx(port, b_, UNIT), 1u);
     paGuestVlanApply(port, 0);
     EXPECT_EQ(port->vlanState, PA_VLAN_STATE_OWN);
+    EXPECT_EQ(switchPortAuthStateGet(Port(9)), SWITCH_PORT_AUTH_CLOSED) << "held again out of the guest VLAN";
     EXPECT_EQ(port->vlanMoved, 0u);
     EXPECT_EQ(vlanAssignPortGetVlan(Port(9)), 1u);
     // A guest VLAN that does not exist: logged, the port stays in its own.
