@@ -7,6 +7,7 @@
 #include "swiportauth.h"
 #include "userrad.h"
 #include "vlan.h"
+#include "vlancmdint.h"
 
 namespace {
 
@@ -196,6 +197,42 @@ TEST_F(paAuthTest, ALinkOrVlanChangeProgramsEveryAuthenticatorPortAgain)
     switchPortAuthMacSet(Port(5), 1, 1, 1, 1, nullptr);
     paPortLinkChange(0, 1);
     EXPECT_EQ(switchPortAuthStateGet(Port(5)), SWITCH_PORT_AUTH_OPEN);
+}
+
+TEST_F(paAuthTest, TheOtherLayersAreToldWhichPortsAuthenticate)
+{
+    paPortT *port = PortOf(11);
+    const switchPortMapT map = Ports({11, 12});
+    struct caseT {
+        uint8_t role;
+        uint32_t configured, authenticatorOnly, active;
+    };
+    const caseT cases[] = {
+        {PA_ROLE_NONE, 0, 0, 0},
+        {PA_ROLE_SUPPLICANT, 1, 0, 0},
+        {PA_ROLE_AUTHENTICATOR, 1, 1, 1},
+        {PA_ROLE_BOTH, 1, 1, 1},
+    };
+    for (const caseT &c : cases) {
+        port->role = c.role;
+        EXPECT_EQ(paPortAuthConfigured(port->ifIndex, 0), c.configured) << int(c.role);
+        EXPECT_EQ(paPortAuthConfigured(port->ifIndex, 1), c.authenticatorOnly) << int(c.role);
+        EXPECT_EQ(paAuthenticatorActive(), c.active) << int(c.role);
+        EXPECT_EQ(portAuthPortMapHasAuthenticator(&map), c.active) << int(c.role);
+        EXPECT_EQ(paPortMapHasAuthPort(&map), c.active) << "in VLAN 1 alone, role " << int(c.role);
+    }
+    EXPECT_EQ(paPortAuthConfigured(0xfffff, 0), 0u);
+    // An authenticator port in two VLANs does not count for spanning tree,
+    // and the VLAN commands refuse to tag it into another.
+    vlanRecordT *blue = MakeVlan(30, "blue", {}, {11});
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(paPortMapHasAuthPort(&map), 0u);
+    vlanRecordT *green = MakeVlan(40, "green");
+    ASSERT_NE(green, nullptr);
+    const switchPortMapT eleven = Ports({11});
+    const switchPortMapT twelve = Ports({12});
+    EXPECT_EQ(vlanCmdPortAddCheck(green, &eleven, 1, 0, 0, nullptr, VLAN_SILENT), 0u);
+    EXPECT_EQ(vlanCmdPortAddCheck(green, &twelve, 1, 0, 0, nullptr, VLAN_SILENT), 1u);
 }
 
 // A tunnel list as the RADIUS client hands an Access-Accept's over.
