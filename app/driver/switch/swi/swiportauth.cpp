@@ -127,6 +127,16 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
             }
         }
     }
+    if (mac == nullptr) {
+        // The port's stations are kept, on the VLANs the port is in now.
+        for (authEntryT &e : entries_f) {
+            if (e.used != 0 && e.port == port) {
+                macEntriesDelete_f(port, e.mac, 0);
+                if (macEntriesAdd_f(port, e.mac) < 0)
+                    result = SWITCH_ERR_GENERAL;
+            }
+        }
+    }
     if (portWide != 0 || mac == nullptr)
         record->whole = authorise != 0 && wholePort != 0 ? 1 : 0;
     record->touched = 1;

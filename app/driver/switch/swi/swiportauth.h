@@ -24,6 +24,8 @@ inline constexpr uint32_t SWITCH_PORT_AUTH_TABLE_SIZE = 1024;
 // are removed. Then, when portWide is set or no MAC is given, the port as a
 // whole is authorised (authorise and wholePort) or not; the chips pass an
 // authorised port's every source, else only its authorised stations'.
+// Without a MAC the port's stations are written again on the VLANs the
+// port is in now (after a VLAN change).
 // entry is 1 from every caller. 0 done; SWITCH_ERR_NO_PORT for a port that
 // does not exist or is not present (nothing changes), SWITCH_ERR_GENERAL
 // when the chips or the table refused.

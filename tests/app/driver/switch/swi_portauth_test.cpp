@@ -91,9 +91,23 @@ TEST_F(SwiPortAuth, AStationCrossesThePortOnlyOnceAuthorised)
     // Authorised again (a re-authentication): still one entry.
     ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 1, 0, 1, STATION_A.data()), 0);
     EXPECT_EQ(switchPortAuthEntryCount(P(1)), 1u);
-    // Taken back: its entry goes and the port is closed again.
+    // The port joins VLAN 20 too: programmed again as a whole, its station
+    // is kept and written on the new VLAN as well.
+    vlanRecordT twenty{};
+    twenty.vid = 20;
+    std::strcpy(twenty.name, "vlan20");
+    switchPortMapAddPort(&twenty.taggedPorts, P(1));
+    vlanListAdd(&twenty);
+    ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 0, 0, 1, nullptr), 0);
+    EXPECT_EQ(switchMacGetPortNum(STATION_A.data(), 20), P(1));
+    EXPECT_EQ(switchMacGetPortNum(STATION_A.data(), VID), P(1));
+    EXPECT_EQ(switchPortAuthStateGet(P(1)), SWITCH_PORT_AUTH_STATIONS);
+    // Taken back: its entries go and the port is closed again.
     ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 0, 0, 1, STATION_A.data()), 0);
     EXPECT_EQ(switchMacGetPortNum(STATION_A.data(), VID), SWITCH_PORT_NONE);
+    EXPECT_EQ(switchMacGetPortNum(STATION_A.data(), 20), SWITCH_PORT_NONE);
+    const vlanKeyT twentyKey = vlanKeyOf(&twenty);
+    vlanListFindRemove(&twentyKey);
     EXPECT_EQ(switchPortAuthStateGet(P(1)), SWITCH_PORT_AUTH_CLOSED);
     EXPECT_EQ(Out(1, BROADCAST, STATION_A), portsT{});
     // The whole port authorised: every station behind it crosses.
