@@ -79,6 +79,8 @@ void paPortHwAuthSet(paPortT *port, uint32_t kind, uint32_t portStatus, uint32_t
     if (kind == PA_KIND_PORT) {
         if (port->vlanState == PA_VLAN_STATE_GUEST)
             return;
+        // One supplicant: an earlier supplicant's MAC is authorised no more.
+        switchPortAuthOthersRemove(port->portNumber, mac);
         switchPortAuthMacSet(port->portNumber, 1, authorise, wholePort != 0 || piggyback != 0 ? 1 : 0, 1, mac);
         return;
     }

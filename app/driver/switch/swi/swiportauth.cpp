@@ -155,6 +155,14 @@ int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac)
     return record->touched != 0 ? stateApply_f(port, record) : SWITCH_OK;
 }
 
+void switchPortAuthOthersRemove(absPortNumT port, const uint8_t *mac)
+{
+    for (authEntryT &e : entries_f) {
+        if (e.used != 0 && e.port == port && (mac == nullptr || std::memcmp(e.mac, mac, sizeof e.mac) != 0))
+            entryDrop_f(&e, 0);
+    }
+}
+
 uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNumT port)
 {
     authPortT *record = portOf_f(port);

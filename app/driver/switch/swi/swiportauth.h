@@ -38,6 +38,10 @@ int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac);
 // with a MAC and a VID that MAC's entry on that VLAN. 0 for a port that does
 // not exist, else 1.
 uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNumT port);
+// Removes the port's authorised stations but the MAC (every one with no
+// MAC), leaving the chips' state to the next switchPortAuthMacSet: a port
+// of one supplicant never keeps an earlier one's.
+void switchPortAuthOthersRemove(absPortNumT port, const uint8_t *mac);
 // 1 when the MAC is an authorised station of the port.
 uint32_t switchPortAuthMacHeld(absPortNumT port, const uint8_t *mac);
 // The port's authorised stations, and its state in the chips.

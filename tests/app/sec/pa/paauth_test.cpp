@@ -167,6 +167,14 @@ TEST_F(paAuthTest, TheSwitchHoldsAPortOrItsStationsAsItsStateSays)
     }
     EXPECT_EQ(switchPortAuthMacHeld(number, b_.data()), 1u);
     EXPECT_EQ(switchPortAuthMacHeld(number, a_.data()), 0u);
+    // A single-supplicant port authorised for A after B holds A alone;
+    // unauthorised for another MAC it holds none.
+    paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_AUTHORISED, 0, 0, a_.data());
+    EXPECT_EQ(switchPortAuthMacHeld(number, b_.data()), 0u);
+    EXPECT_EQ(switchPortAuthEntryCount(number), 1u);
+    paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_UNAUTHORISED, 0, 0, c_.data());
+    EXPECT_EQ(switchPortAuthEntryCount(number), 0u);
+    EXPECT_EQ(switchPortAuthStateGet(number), SWITCH_PORT_AUTH_CLOSED);
     // In its guest VLAN the port is left authorised as a whole.
     paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_AUTHORISED, 1, 1, nullptr);
     port->vlanState = PA_VLAN_STATE_GUEST;
