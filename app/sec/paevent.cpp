@@ -13,6 +13,7 @@ constexpr uint32_t EAP_TYPE_HEADER_f = 5;  // code, identifier, length, type
 constexpr uint32_t IDENTIFIER_OFFSET_f = 5;  // from the EAPOL header
 constexpr uint8_t UNSOLICITED_VERSION_f = 1;
 constexpr uint32_t RANDOM_ID_MAX_f = 255;
+constexpr uint8_t EAP_TYPE_IDENTITY_f = 1;
 
 void counted_f(paAuthStatsT *stats, uint32_t *counter, const uint8_t *eapol, const uint8_t *source)
 {
@@ -115,7 +116,22 @@ void cannedAnswer_f(paPortT *port, uint32_t control, const uint8_t *mac, const s
 {
     uint8_t identifier = packet->length > IDENTIFIER_OFFSET_f ? eapol[IDENTIFIER_OFFSET_f] : 0;
     uint8_t code = control == PA_CONTROL_FORCE_AUTH ? PA_EAP_CODE_SUCCESS : PA_EAP_CODE_FAILURE;
+    uint32_t trace = paPacketTraceOn(port->debugFlags);
+    if (trace)
+        paTraceRx(port->ifIndex, PA_FIND_AUTHENTICATOR, packet, eapol);
     userEapolEapResultSend(port->ifIndex, port->ethSlot, mac, identifier, code, port->eapolVersion);
+    if (trace)
+        paTraceTx(port->ifIndex, PA_FIND_AUTHENTICATOR, mac, port->eapolVersion, code, 0, identifier,
+                  PA_EAP_HEADER_SIZE);
+}
+
+// The PACKET trace of a frame received for a record.
+void rxTrace_f(const void *record, uint32_t kind, uint32_t ifIndex, const switchPktT *packet, const uint8_t *eapol)
+{
+    uint8_t flags = kind == PA_KIND_PORT ? static_cast<const paPortT *>(record)->debugFlags
+                                         : static_cast<const paAttachedSuppT *>(record)->debugFlags;
+    if (paPacketTraceOn(flags))
+        paTraceRx(ifIndex, PA_FIND_AUTHENTICATOR, packet, eapol);
 }
 
 }  // namespace
@@ -147,6 +163,9 @@ void *paInstanceLookupPacket(uint32_t ifIndex, const uint8_t *mac, uint32_t dire
     if (!create) {
         uint8_t identifier = paModule_g.idToggle ? static_cast<uint8_t>(sysRandomGet(RANDOM_ID_MAX_f)) : 0;
         userEapolIdentityRequestSend(ifIndex, port->ethSlot, mac, identifier, 0, nullptr, UNSOLICITED_VERSION_f);
+        if (paPacketTraceOn(port->debugFlags))
+            paTraceTx(ifIndex, PA_FIND_AUTHENTICATOR, mac, UNSOLICITED_VERSION_f, PA_EAP_CODE_REQUEST,
+                      EAP_TYPE_IDENTITY_f, identifier, EAP_TYPE_HEADER_f);
         return nullptr;
     }
     paAttachedSuppT *attached = paAttachedSuppCreate(ifIndex, mac);
@@ -172,6 +191,7 @@ void paRxStart(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
     void *record = paInstanceLookupPacket(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 1, eapol, packet);
     if (record == nullptr)
         return;
+    rxTrace_f(record, kind, ifIndex, packet, eapol);
     if (kind == PA_KIND_PORT) {
         auto *port = static_cast<paPortT *>(record);
         countedPort_f(port, &paAuthStatsT::eapolStartFramesRx, eapol, packet->srcMac);
@@ -189,6 +209,7 @@ void paRxLogoff(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
     void *record = paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 0, nullptr);
     if (record == nullptr)
         return;
+    rxTrace_f(record, kind, ifIndex, packet, eapol);
     if (kind == PA_KIND_PORT) {
         auto *port = static_cast<paPortT *>(record);
         countedPort_f(port, &paAuthStatsT::eapolLogoffFramesRx, eapol, packet->srcMac);
@@ -206,6 +227,9 @@ void paRxKey(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
     paPortT *port = paPortGet(ifIndex);
     if (port == nullptr || port->role == PA_ROLE_NONE)
         return;
+    if (paPacketTraceOn(port->debugFlags))
+        paTraceRx(ifIndex, port->role == PA_ROLE_SUPPLICANT ? PA_FIND_SUPPLICANT : PA_FIND_AUTHENTICATOR, packet,
+                  eapol);
     if (port->role == PA_ROLE_SUPPLICANT) {
         ++port->suppStats.eapolFramesRx;
         port->suppStats.lastEapolFrameVersion = eapol[0];
@@ -223,6 +247,7 @@ void paRxAsfAlert(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
     void *record = paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 0, nullptr);
     if (record == nullptr)
         return;
+    rxTrace_f(record, kind, ifIndex, packet, eapol);
     if (kind == PA_KIND_PORT)
         countedPort_f(static_cast<paPortT *>(record), nullptr, eapol, packet->srcMac);
     else
@@ -267,6 +292,7 @@ void paRxRespIdentity(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol
     void *record = paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 1, nullptr);
     if (record == nullptr)
         return;
+    rxTrace_f(record, kind, ifIndex, packet, eapol);
     if (kind == PA_KIND_PORT) {
         auto *port = static_cast<paPortT *>(record);
         countedPort_f(port, &paAuthStatsT::eapolRespIdFramesRx, eapol, packet->srcMac);
@@ -284,6 +310,7 @@ static void responseOf_f(uint32_t ifIndex, switchPktT *packet, const uint8_t *ea
     void *record = paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 0, nullptr);
     if (record == nullptr)
         return;
+    rxTrace_f(record, kind, ifIndex, packet, eapol);
     if (kind == PA_KIND_PORT) {
         auto *port = static_cast<paPortT *>(record);
         countedPort_f(port, &paAuthStatsT::eapolRespFramesRx, eapol, packet->srcMac);

@@ -8,11 +8,20 @@
 
 namespace {
 
-void *record_f(uintptr_t context, const uint8_t *mac, uint32_t *kind)
+// The record the answer is for; the server's EAP packet traced for it.
+void *record_f(uintptr_t context, const uint8_t *mac, uint32_t *kind, const uint8_t *eap)
 {
     if (mac == nullptr)
         return nullptr;
-    return paInstanceLookup(static_cast<uint32_t>(context), mac, PA_FIND_AUTHENTICATOR, kind, 0, nullptr);
+    auto ifIndex = static_cast<uint32_t>(context);
+    void *record = paInstanceLookup(ifIndex, mac, PA_FIND_AUTHENTICATOR, kind, 0, nullptr);
+    if (record == nullptr || eap == nullptr)
+        return record;
+    uint8_t flags = *kind == PA_KIND_PORT ? static_cast<paPortT *>(record)->debugFlags
+                                          : static_cast<paAttachedSuppT *>(record)->debugFlags;
+    if (paPacketTraceOn(flags))
+        paTraceEap(ifIndex, PA_FIND_AUTHENTICATOR, eap, paEapLength(eap));
+    return record;
 }
 
 template <class R>
@@ -24,9 +33,9 @@ void challenge_f(R *r, const uint8_t *eap, const uint8_t *state, uint32_t stateL
         else
             paInternalError("paevent", __LINE__, PA_ERROR_NO_STATE_BUFFER);
     }
-    // A request that cannot be kept is not relayed: the backend keeps
+    // A request without a type, or one that cannot be kept, is not relayed: the backend keeps
     // waiting for a usable answer or its timeout.
-    if (paBufferSave(&r->serverRequest, eap, paEapLength(eap)) != 0)
+    if (paEapLength(eap) <= PA_EAP_HEADER_SIZE || paBufferSave(&r->serverRequest, eap, paEapLength(eap)) != 0)
         return;
     r->aReq = 1;
     r->idFromServer = eap[1];
@@ -99,7 +108,7 @@ void paRadiusChallenge(uintptr_t context, const uint8_t *mac, const uint8_t *eap
                        uint32_t stateLength)
 {
     uint32_t kind = 0;
-    void *record = record_f(context, mac, &kind);
+    void *record = record_f(context, mac, &kind, eap);
     if (record == nullptr || eap == nullptr)
         return;
     if (kind == PA_KIND_PORT)
@@ -111,7 +120,7 @@ void paRadiusChallenge(uintptr_t context, const uint8_t *mac, const uint8_t *eap
 void paRadiusAccept(uintptr_t context, const uint8_t *mac, const uint8_t *eap, const utlQueueT *tunnels)
 {
     uint32_t kind = 0;
-    void *record = record_f(context, mac, &kind);
+    void *record = record_f(context, mac, &kind, eap);
     if (record == nullptr)
         return;
     if (kind == PA_KIND_PORT)
@@ -123,7 +132,7 @@ void paRadiusAccept(uintptr_t context, const uint8_t *mac, const uint8_t *eap, c
 void paRadiusReject(uintptr_t context, const uint8_t *mac, const uint8_t *eap)
 {
     uint32_t kind = 0;
-    void *record = record_f(context, mac, &kind);
+    void *record = record_f(context, mac, &kind, eap);
     if (record == nullptr)
         return;
     if (kind == PA_KIND_PORT)
@@ -135,7 +144,7 @@ void paRadiusReject(uintptr_t context, const uint8_t *mac, const uint8_t *eap)
 void paRadiusTimeout(uintptr_t context, const uint8_t *mac)
 {
     uint32_t kind = 0;
-    void *record = record_f(context, mac, &kind);
+    void *record = record_f(context, mac, &kind, nullptr);
     if (record == nullptr)
         return;
     if (kind == PA_KIND_PORT)

@@ -14,6 +14,8 @@ paPortT *port_f(uint32_t ifIndex, const switchPktT *packet, const uint8_t *eapol
         paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_SUPPLICANT, &kind, 0, nullptr));
     if (port == nullptr)
         return nullptr;
+    if (paPacketTraceOn(port->debugFlags))
+        paTraceRx(ifIndex, PA_FIND_SUPPLICANT, packet, eapol);
     ++port->suppStats.eapolFramesRx;
     port->suppStats.lastEapolFrameVersion = eapol[0];
     std::memcpy(port->suppStats.lastEapolFrameSource, packet->srcMac, 6);
@@ -38,8 +40,8 @@ void resultLog_f(paPortT *port, uint32_t number, const uint8_t *authenticator)
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(port->ifIndex, name);
     const char *user = port->userName[0] != '\0' ? port->userName : paModule_g.suppUserName;
-    paLogMessage("paevent", __LINE__, PA_LOG_SUBTYPE_SUPP, PA_LOG_SEVERITY_NOTICE, number, name, user,
-                 authenticator);
+    paLogMessage("paevent", __LINE__, PA_LOG_SUBTYPE_SUPP, PA_LOG_SEVERITY_NOTICE, number, name, paNameWidth(name),
+                 user, authenticator);
 }
 
 void request_f(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)

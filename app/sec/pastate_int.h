@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "paint.h"
 
@@ -39,6 +40,13 @@ inline uint32_t paSmKind(const paAttachedSuppT *)
 inline uint32_t paEapLength(const uint8_t *eap)
 {
     return static_cast<uint32_t>(eap[2]) << 8 | eap[3];
+}
+
+// The width a port name is printed with by "%w" in the module's messages:
+// the whole name.
+inline uint32_t paNameWidth(const char *name)
+{
+    return static_cast<uint32_t>(std::strlen(name));
 }
 
 // 1 when the instance's machines run: an authenticator role, and for a
@@ -146,3 +154,13 @@ extern uint32_t paStartsDropped_g;
 // answer takes its identifier from (only when the frame holds that byte).
 void *paInstanceLookupPacket(uint32_t ifIndex, const uint8_t *mac, uint32_t direction, uint32_t *kind,
                              uint32_t create, const uint8_t *eapol, const switchPktT *packet);
+
+// PACKET debug traces (paevent_trace.cpp), printed when the record's
+// debug flags hold PA_DEBUG_PACKET: a received frame at the EAPOL level
+// ("No packet" without a header), an EAP packet of `length` bytes held,
+// and a frame sent (an EAP packet of the code, type and identifier).
+uint32_t paPacketTraceOn(uint8_t debugFlags);
+void paTraceRx(uint32_t ifIndex, uint32_t direction, const switchPktT *packet, const uint8_t *eapol);
+void paTraceEap(uint32_t ifIndex, uint32_t direction, const uint8_t *eap, uint32_t length);
+void paTraceTx(uint32_t ifIndex, uint32_t direction, const uint8_t *mac, uint32_t version, uint8_t code,
+               uint8_t type, uint8_t identifier, uint32_t eapLength);

@@ -20,9 +20,11 @@ void message_f(uint32_t line, uint32_t number, uint32_t ifIndex, const uint8_t *
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(ifIndex, name);
     if (mac != nullptr)
-        paLogMessage("pastate", line, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, number, name, mac);
+        paLogMessage("pastate", line, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, number, name, paNameWidth(name),
+                     mac);
     else
-        paLogMessage("pastate", line, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, number, name);
+        paLogMessage("pastate", line, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, number, name,
+                     paNameWidth(name));
 }
 
 }  // namespace
@@ -50,32 +52,52 @@ uint32_t paSmPortEnabled(uint32_t ifIndex)
     return ifOperStatusGet(ifIndex) == IF_OPER_UP_f;
 }
 
+namespace {
+
+constexpr uint8_t EAP_TYPE_IDENTITY_f = 1;
+constexpr uint32_t IDENTITY_REQUEST_LENGTH_f = 5;
+
+template <class R>
+void txTrace_f(const R *r, const uint8_t *mac, uint8_t code, uint8_t type, uint32_t length)
+{
+    if (paPacketTraceOn(r->debugFlags))
+        paTraceTx(r->ifIndex, PA_FIND_AUTHENTICATOR, mac, r->eapolVersion, code, type, r->currentId, length);
+}
+
+}  // namespace
+
 void paSmIdentityRequestSend(paPortT *port)
 {
+    txTrace_f(port, nullptr, PA_EAP_CODE_REQUEST, EAP_TYPE_IDENTITY_f, IDENTITY_REQUEST_LENGTH_f);
     userEapolIdentityRequestSend(port->ifIndex, port->ethSlot, PA_PAE_GROUP_ADDRESS, port->currentId, 0, nullptr,
                                  port->eapolVersion);
 }
 
 void paSmIdentityRequestSend(paAttachedSuppT *attached)
 {
+    txTrace_f(attached, attached->suppMac, PA_EAP_CODE_REQUEST, EAP_TYPE_IDENTITY_f, IDENTITY_REQUEST_LENGTH_f);
     userEapolIdentityRequestSend(attached->ifIndex, attached->ethSlot, attached->suppMac, attached->currentId, 0,
                                  nullptr, attached->eapolVersion);
 }
 
 void paSmEapRequestSend(paPortT *port)
 {
+    txTrace_f(port, nullptr, port->serverRequest[0], port->serverRequest[4], paEapLength(port->serverRequest));
     userEapolEapRequestSend(port->ifIndex, port->ethSlot, PA_PAE_GROUP_ADDRESS, port->currentId,
                             port->serverRequest, port->eapolVersion);
 }
 
 void paSmEapRequestSend(paAttachedSuppT *attached)
 {
+    txTrace_f(attached, attached->suppMac, attached->serverRequest[0], attached->serverRequest[4],
+              paEapLength(attached->serverRequest));
     userEapolEapRequestSend(attached->ifIndex, attached->ethSlot, attached->suppMac, attached->currentId,
                             attached->serverRequest, attached->eapolVersion);
 }
 
 void paSmResultSend(paPortT *port, uint8_t code)
 {
+    txTrace_f(port, nullptr, code, 0, PA_EAP_HEADER_SIZE);
     userEapolEapResultSend(port->ifIndex, port->ethSlot, PA_PAE_GROUP_ADDRESS, port->currentId, code,
                            port->eapolVersion);
     ++port->authStats.eapolFramesTx;
@@ -83,6 +105,7 @@ void paSmResultSend(paPortT *port, uint8_t code)
 
 void paSmResultSend(paAttachedSuppT *attached, uint8_t code)
 {
+    txTrace_f(attached, attached->suppMac, code, 0, PA_EAP_HEADER_SIZE);
     userEapolEapResultSend(attached->ifIndex, attached->ethSlot, attached->suppMac, attached->currentId, code,
                            attached->eapolVersion);
     ++attached->authStats.eapolFramesTx;
@@ -263,7 +286,7 @@ void paSmLogoffLog(paPortT *port)
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(port->ifIndex, name);
     paLogMessage("pastate", __LINE__, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, PA_MSG_SUPP_LOGOFF, name,
-                 port->identity, port->suppMac);
+                 paNameWidth(name), port->identity, port->suppMac);
 }
 
 void paSmLogoffLog(paAttachedSuppT *attached)
@@ -271,7 +294,7 @@ void paSmLogoffLog(paAttachedSuppT *attached)
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(attached->ifIndex, name);
     paLogMessage("pastate", __LINE__, PA_LOG_SUBTYPE_AUTH, PA_LOG_SEVERITY_NOTICE, PA_MSG_SUPP_LOGOFF, name,
-                 attached->identity, attached->suppMac);
+                 paNameWidth(name), attached->identity, attached->suppMac);
 }
 
 void paSmTimerStart(utlTimerT *timer, uint32_t seconds)

@@ -134,7 +134,8 @@ protected:
         std::vector<radiusAttrT> attrs = {{RADIUS_ATTR_EAP_MESSAGE, eap}};
         if (!state.empty())
             attrs.push_back(radiusText(RADIUS_ATTR_STATE, state));
-        Deliver(radiusTest::Response(last_, code, attrs, true), last_.destination, last_.destinationPort, last_.sourcePort);
+        Deliver(radiusTest::Response(last_, code, attrs, true), last_.destination, last_.destinationPort,
+                last_.sourcePort);
     }
 
     void Challenge(uint8_t id, const std::string &state)
@@ -505,6 +506,77 @@ TEST_F(PaStateTest, AttachedSupplicantLimit)
     Accept(static_cast<uint8_t>(a->currentId + 1));
     EXPECT_EQ(a->authPaeState, PA_AUTH_PAE_AUTHENTICATED);
     paModule_g.attachedSuppCount = saved;
+}
+
+// PACKET debug: a received frame at the EAPOL and EAP levels, a Key body
+// only when the frame holds all of it, and what the port sends.
+TEST_F(PaStateTest, PacketTrace)
+{
+    port_->debugFlags = PA_DEBUG_PACKET;
+    paPortInitialize(port_);
+    Output();
+    RespIdentity(1, "alice");
+    std::string out = Output();
+    EXPECT_NE(out.find("EAPOL Auth Rx: ifIndex=" + std::to_string(ifIndex_) +
+                       " src=02-00-5e-00-53-11 ver=1 type=EAP len=10\r\n"
+                       "   EAP Auth Rx: ifIndex=" + std::to_string(ifIndex_) +
+                       " code=RESPONSE type=IDENTITY id=1 length=10\r\n"),
+              std::string::npos)
+        << out;
+
+    std::vector<uint8_t> key(44 + 2, 0);
+    key[0] = 1;
+    key[2] = 2;     // key length
+    key[27] = 0x83;  // unicast, index 3
+    frameT frame(3, key);
+    paRxKey(ifIndex_, &frame.packet, frame.bytes.data());
+    out = Output();
+    EXPECT_NE(out.find("type=KEY len=46\r\n   EAPOL-KEY: DescType=1 KeyLen=2 "), std::string::npos) << out;
+    EXPECT_NE(out.find("index=3 flag=1 "), std::string::npos) << out;
+    frameT shortKey(3, std::vector<uint8_t>(10, 0));
+    paRxKey(ifIndex_, &shortKey.packet, shortKey.bytes.data());
+    out = Output();
+    EXPECT_EQ(out.find("EAPOL-KEY"), std::string::npos) << out;
+    EXPECT_EQ(port_->authStats.eapolFramesRx, 3u);
+
+    Frame(EAPOL_LOGOFF_f);
+    out = Output();
+    EXPECT_NE(out.find("EAPOL Auth Tx: ifIndex=" + std::to_string(ifIndex_) +
+                       " ver=1 type=EAP len=4\r\n   EAP Auth Tx: code=FAILURE id="),
+              std::string::npos)
+        << out;
+}
+
+// Unknown stations on a multi-supplicant port: force-authorised answers a
+// Start with a canned Success (identifier 0 when the frame holds no EAP
+// header) and creates nothing; on an auto port a frame other than a Start
+// or Response/Identity gets an unsolicited Request/Identity with version 1.
+TEST_F(PaStateTest, UnknownStationsOnMultiSupplicantPort)
+{
+    port_->mode = PA_MODE_MULTI;
+    port_->debugFlags = PA_DEBUG_PACKET;
+    port_->eapolVersion = 2;
+    port_->portControl = PA_CONTROL_FORCE_AUTH;
+    Output();
+    Frame(EAPOL_START_f);
+    EXPECT_EQ(paAttachedSuppFind(ifIndex_, SUPP_MAC_f), nullptr);
+    std::string out = Output();
+    EXPECT_NE(out.find("Supp=02-00-5e-00-53-11 ver=2 type=EAP len=4\r\n   EAP Auth Tx: code=SUCCESS id=0 "),
+              std::string::npos)
+        << out;
+
+    port_->portControl = PA_CONTROL_AUTO;
+    Response(4);
+    EXPECT_EQ(paAttachedSuppFind(ifIndex_, SUPP_MAC_f), nullptr);
+    out = Output();
+    EXPECT_NE(out.find("Supp=02-00-5e-00-53-11 ver=1 type=EAP len=5\r\n   EAP Auth Tx: code=REQUEST "
+                       "type=IDENTITY id=0 length=5"),
+              std::string::npos)
+        << out;
+    // A group address is never given a record.
+    const uint8_t group[6] = {0x01, 0x00, 0x5e, 0x00, 0x00, 0x01};
+    Frame(EAPOL_START_f, {}, group);
+    EXPECT_EQ(paAttachedSuppFind(ifIndex_, group), nullptr);
 }
 
 }  // namespace
