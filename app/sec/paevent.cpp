@@ -254,10 +254,12 @@ void paRxAsfAlert(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
         countedAttached_f(static_cast<paAttachedSuppT *>(record), nullptr, eapol, packet->srcMac);
 }
 
+namespace {
+
 // The counter of a frame the authenticator could not take: the
 // supplicant's of a supplicant-only port, the port's, or the attached
 // supplicant's.
-static void errorCount_f(uint32_t ifIndex, const switchPktT *packet, uint32_t paAuthStatsT::*authCounter,
+void errorCount_f(uint32_t ifIndex, const switchPktT *packet, uint32_t paAuthStatsT::*authCounter,
                          uint32_t paSuppStatsT::*suppCounter)
 {
     paPortT *port = paPortGet(ifIndex);
@@ -270,6 +272,8 @@ static void errorCount_f(uint32_t ifIndex, const switchPktT *packet, uint32_t pa
     else if (paAttachedSuppT *attached = paAttachedSuppFind(ifIndex, packet->srcMac))
         ++(attached->authStats.*authCounter);
 }
+
+}  // namespace
 
 void paRxUnknownType(uint32_t ifIndex, switchPktT *packet, const uint8_t *)
 {
@@ -304,7 +308,9 @@ void paRxRespIdentity(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol
     }
 }
 
-static void responseOf_f(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol, const uint8_t *eap)
+namespace {
+
+void responseOf_f(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol, const uint8_t *eap)
 {
     uint32_t kind = 0;
     void *record = paInstanceLookup(ifIndex, packet->srcMac, PA_FIND_AUTHENTICATOR, &kind, 0, nullptr);
@@ -321,6 +327,8 @@ static void responseOf_f(uint32_t ifIndex, switchPktT *packet, const uint8_t *ea
         response_f(attached, eap);
     }
 }
+
+}  // namespace
 
 void paRxResponse(uint32_t ifIndex, switchPktT *packet, const uint8_t *eapol)
 {
