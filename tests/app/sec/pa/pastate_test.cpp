@@ -57,7 +57,7 @@ struct frameT {
     }
 };
 
-class PaStateTest : public radiusTest {
+class paStateTest : public radiusTest {
 protected:
     void SetUp() override
     {
@@ -196,7 +196,7 @@ protected:
 // identity to the server, the challenge relayed and its State given back,
 // the Accept whose Success identifier is currentId + 1 sent with currentId,
 // the port authorised.
-TEST_F(PaStateTest, AuthenticatesThroughAChallenge)
+TEST_F(paStateTest, AuthenticatesThroughAChallenge)
 {
     paPortInitialize(port_);
     EXPECT_EQ(port_->authPaeState, PA_AUTH_PAE_CONNECTING);
@@ -241,7 +241,7 @@ TEST_F(PaStateTest, AuthenticatesThroughAChallenge)
 
 // A response whose identifier is not currentId is kept but moves nothing;
 // any Success identifier other than currentId + 1 replaces currentId.
-TEST_F(PaStateTest, IdentifiersFromSupplicantAndServer)
+TEST_F(paStateTest, IdentifiersFromSupplicantAndServer)
 {
     paPortInitialize(port_);
     RespIdentity(1, "alice");
@@ -260,7 +260,7 @@ TEST_F(PaStateTest, IdentifiersFromSupplicantAndServer)
 
 // A reject holds the port for quietPeriod (0: not at all), then a new
 // attempt starts with a Request/Identity; frames while held change nothing.
-TEST_F(PaStateTest, RejectHoldsThePortForQuietPeriod)
+TEST_F(paStateTest, RejectHoldsThePortForQuietPeriod)
 {
     for (uint32_t quiet : {5u, 0u}) {
         SCOPED_TRACE(quiet);
@@ -291,7 +291,7 @@ TEST_F(PaStateTest, RejectHoldsThePortForQuietPeriod)
 
 // EAPOL-Logoff: unauthorised at once with reason Logoff, and a new
 // Request/Identity.
-TEST_F(PaStateTest, LogoffUnauthorisesAtOnce)
+TEST_F(paStateTest, LogoffUnauthorisesAtOnce)
 {
     Authenticate();
     uint32_t reqIds = port_->authStats.eapolReqIdFramesTx;
@@ -306,7 +306,7 @@ TEST_F(PaStateTest, LogoffUnauthorisesAtOnce)
 // Periodic reauthentication keeps the port authorised; a server that does
 // not answer within serverTimeout has its request cancelled, and the port
 // stays authorised while the PAE goes back to CONNECTING.
-TEST_F(PaStateTest, ReauthenticationAndServerTimeoutWhileAuthorised)
+TEST_F(paStateTest, ReauthenticationAndServerTimeoutWhileAuthorised)
 {
     port_->reAuthEnabled = PA_TRUE;
     port_->reAuthPeriod = 10;
@@ -335,7 +335,7 @@ TEST_F(PaStateTest, ReauthenticationAndServerTimeoutWhileAuthorised)
 
 // The client giving up first: reason Server Timeout, an EAP Failure to the
 // unauthorised supplicant, and back to CONNECTING.
-TEST_F(PaStateTest, ClientTimeoutFailsAnUnauthorisedPort)
+TEST_F(paStateTest, ClientTimeoutFailsAnUnauthorisedPort)
 {
     paPortInitialize(port_);
     RespIdentity(1, "alice");
@@ -349,7 +349,7 @@ TEST_F(PaStateTest, ClientTimeoutFailsAnUnauthorisedPort)
 
 // No supplicant: Request/Identity with reAuthCount 1, 2 and 3 txPeriod
 // apart, then DISCONNECTED (EAP Failure) and at once CONNECTING again.
-TEST_F(PaStateTest, SilentSupplicantCyclesThroughDisconnected)
+TEST_F(paStateTest, SilentSupplicantCyclesThroughDisconnected)
 {
     paPortInitialize(port_);
     EXPECT_EQ(port_->reAuthCount, 1);
@@ -366,7 +366,7 @@ TEST_F(PaStateTest, SilentSupplicantCyclesThroughDisconnected)
 
 // A supplicant that does not answer a relayed request: maxReq relays, then
 // TIMEOUT, an EAP Failure, and back to CONNECTING.
-TEST_F(PaStateTest, SilentSupplicantAfterChallenge)
+TEST_F(paStateTest, SilentSupplicantAfterChallenge)
 {
     paPortInitialize(port_);
     RespIdentity(1, "alice");
@@ -382,7 +382,7 @@ TEST_F(PaStateTest, SilentSupplicantAfterChallenge)
 // A Start loop while the identity is with the server: one Access-Request,
 // the Starts counted and dropped; once the server has answered, a Start
 // restarts the exchange as usual.
-TEST_F(PaStateTest, StartFloodSendsOneAccessRequest)
+TEST_F(paStateTest, StartFloodSendsOneAccessRequest)
 {
     paPortInitialize(port_);
     RespIdentity(1, "alice");
@@ -405,7 +405,7 @@ TEST_F(PaStateTest, StartFloodSendsOneAccessRequest)
 }
 
 // No RADIUS server: reason No Active Servers and HELD.
-TEST_F(PaStateTest, NoServerFailsTheAuthentication)
+TEST_F(paStateTest, NoServerFailsTheAuthentication)
 {
     radiusServerFree(server_);
     paPortInitialize(port_);
@@ -416,7 +416,7 @@ TEST_F(PaStateTest, NoServerFailsTheAuthentication)
 
 // 802.1X disabled: FORCEAUTH with an EAP Success, the backend resting;
 // every EAPOL-Start is answered with another Success.
-TEST_F(PaStateTest, DisabledSystemForcesAuthorised)
+TEST_F(paStateTest, DisabledSystemForcesAuthorised)
 {
     paSystemAuthControlSet(0);
     paPortInitialize(port_);
@@ -432,7 +432,7 @@ TEST_F(PaStateTest, DisabledSystemForcesAuthorised)
 
 // Frames the record cannot hold are length errors and change nothing; an
 // identity over 64 characters gives an empty user name.
-TEST_F(PaStateTest, MalformedFramesChangeNothing)
+TEST_F(paStateTest, MalformedFramesChangeNothing)
 {
     paPortInitialize(port_);
     std::vector<uint8_t> identity = eap_f(EAP_RESPONSE_f, 1, EAP_IDENTITY_f, "alice");
@@ -454,7 +454,7 @@ TEST_F(PaStateTest, MalformedFramesChangeNothing)
 // which sends no EAP Failure but two Request/Identity frames with
 // identifier 1; each station authenticates on its own and one logging off
 // leaves the other authorised.
-TEST_F(PaStateTest, MultiSupplicantStationsAuthenticateApart)
+TEST_F(paStateTest, MultiSupplicantStationsAuthenticateApart)
 {
     port_->mode = PA_MODE_MULTI;
     paPortInitialize(port_);
@@ -491,7 +491,7 @@ TEST_F(PaStateTest, MultiSupplicantStationsAuthenticateApart)
 
 // With the device's attached supplicants at the limit a new station gets
 // nothing, while those attached keep working.
-TEST_F(PaStateTest, AttachedSupplicantLimit)
+TEST_F(paStateTest, AttachedSupplicantLimit)
 {
     port_->mode = PA_MODE_MULTI;
     Frame(EAPOL_START_f, {}, SUPP_MAC_f);
@@ -510,7 +510,7 @@ TEST_F(PaStateTest, AttachedSupplicantLimit)
 
 // PACKET debug: a received frame at the EAPOL and EAP levels, a Key body
 // only when the frame holds all of it, and what the port sends.
-TEST_F(PaStateTest, PacketTrace)
+TEST_F(paStateTest, PacketTrace)
 {
     port_->debugFlags = PA_DEBUG_PACKET;
     paPortInitialize(port_);
@@ -551,7 +551,7 @@ TEST_F(PaStateTest, PacketTrace)
 // Start with a canned Success (identifier 0 when the frame holds no EAP
 // header) and creates nothing; on an auto port a frame other than a Start
 // or Response/Identity gets an unsolicited Request/Identity with version 1.
-TEST_F(PaStateTest, UnknownStationsOnMultiSupplicantPort)
+TEST_F(paStateTest, UnknownStationsOnMultiSupplicantPort)
 {
     port_->mode = PA_MODE_MULTI;
     port_->debugFlags = PA_DEBUG_PACKET;
