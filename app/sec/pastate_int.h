@@ -78,10 +78,15 @@ void paSmUnauthorise(paPortT *port);
 void paSmUnauthorise(paAttachedSuppT *attached);
 void paSmAuthorise(paPortT *port);
 void paSmAuthorise(paAttachedSuppT *attached);
-// Back to the port's own VLAN, the VLANs before and after recorded (the
-// attached kind only once none of the port's instances is authorised).
+// Back to the port's own VLAN (the attached kind only once none of the
+// port's instances is authorised), and the VLAN before and after an event
+// recorded for its log record (the attached kind records the port's).
 void paSmVlanRevert(paPortT *port);
 void paSmVlanRevert(paAttachedSuppT *attached);
+void paSmVlanBefore(paPortT *port);
+void paSmVlanBefore(paAttachedSuppT *attached);
+void paSmVlanAfter(paPortT *port);
+void paSmVlanAfter(paAttachedSuppT *attached);
 // Out of the guest VLAN: 1 when the instance was in it.
 uint32_t paSmGuestVlanLeave(paPortT *port);
 uint32_t paSmGuestVlanLeave(paAttachedSuppT *attached);

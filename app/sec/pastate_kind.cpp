@@ -150,23 +150,39 @@ void paSmAuthorise(paAttachedSuppT *attached)
     attached->portStatus = PA_STATUS_AUTHORISED;
 }
 
+void paSmVlanBefore(paPortT *port)
+{
+    port->vlanBefore = currentVlan_f(port);
+}
+
+void paSmVlanBefore(paAttachedSuppT *attached)
+{
+    attached->vlanBefore = currentVlan_f(attached->port);
+}
+
+void paSmVlanAfter(paPortT *port)
+{
+    port->vlanAfter = currentVlan_f(port);
+}
+
+void paSmVlanAfter(paAttachedSuppT *attached)
+{
+    attached->vlanAfter = currentVlan_f(attached->port);
+}
+
 void paSmVlanRevert(paPortT *port)
 {
     if (port->isEth)
         return;
-    port->vlanBefore = currentVlan_f(port);
     paVlanRevert(port);
     port->vlanState = PA_VLAN_STATE_OWN;
-    port->vlanAfter = currentVlan_f(port);
 }
 
 void paSmVlanRevert(paAttachedSuppT *attached)
 {
     paPortT *port = attached->port;
-    attached->vlanBefore = currentVlan_f(port);
     if (!port->isEth && port->authorisedCount == 0)
         paVlanRevert(port);
-    attached->vlanAfter = currentVlan_f(port);
 }
 
 uint32_t paSmGuestVlanLeave(paPortT *port)

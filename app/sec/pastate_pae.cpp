@@ -40,7 +40,9 @@ void initialiseEnter_f(R *r)
         r->reason = PA_REASON_ADMIN_RESET;
     paSmUnauthorise(r);
     if (wasAuthorised) {
+        paSmVlanBefore(r);
         paSmVlanRevert(r);
+        paSmVlanAfter(r);
         paSmLogUnauth(r);
     }
     r->currentId = 0;
@@ -63,7 +65,9 @@ void disconnectedEnter_f(R *r)
     uint32_t wasAuthorised = r->portStatus == PA_STATUS_AUTHORISED;
     paSmUnauthorise(r);
     if (wasAuthorised) {
+        paSmVlanBefore(r);
         paSmVlanRevert(r);
+        paSmVlanAfter(r);
         // A server timeout has logged its failure already.
         if (r->reason != PA_REASON_SERVER_TIMEOUT) {
             r->reason = r->eapLogoff ? PA_REASON_LOGOFF : PA_REASON_ADMIN_RESET;
@@ -173,9 +177,11 @@ void heldEnter_f(R *r)
 {
     logOff_f(r);
     uint32_t wasAuthorised = r->portStatus == PA_STATUS_AUTHORISED;
+    paSmVlanBefore(r);
     paSmUnauthorise(r);
     if (wasAuthorised)
         paSmVlanRevert(r);
+    paSmVlanAfter(r);
     paSmHwAuthSet(r, PA_STATUS_UNAUTHORISED, 0);
     paSmLogAuthFailure(r);
     paQuietWhileStart(r, paSmKind(r));
@@ -196,7 +202,9 @@ template <class R>
 void forceAuthEnter_f(R *r)
 {
     logOff_f(r);
+    paSmVlanBefore(r);
     paSmGuestVlanLeave(r);
+    paSmVlanAfter(r);
     paSmAuthorise(r);
     r->reason = PA_REASON_FORCED_AUTH;
     paSmHwAuthSet(r, PA_STATUS_AUTHORISED, 1);
@@ -213,11 +221,13 @@ void forceUnauthEnter_f(R *r)
 {
     logOff_f(r);
     r->reason = PA_REASON_FORCED_UNAUTH;
+    paSmVlanBefore(r);
     paSmGuestVlanLeave(r);
     uint32_t wasAuthorised = r->portStatus == PA_STATUS_AUTHORISED;
     paSmUnauthorise(r);
     if (wasAuthorised)
         paSmVlanRevert(r);
+    paSmVlanAfter(r);
     paSmHwAuthSet(r, PA_STATUS_UNAUTHORISED, 0);
     paSmLogAuthFailure(r);
     r->portMode = PA_CONTROL_FORCE_UNAUTH;
