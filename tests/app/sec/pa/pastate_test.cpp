@@ -333,6 +333,25 @@ TEST_F(paStateTest, ReauthenticationAndServerTimeoutWhileAuthorised)
     EXPECT_EQ(port_->authStats.eapolFramesTx, framesTx + 1);
 }
 
+// The reauthentication timer runs only while the port is authorised with
+// reauthentication on: switched on later it starts at the next run, and a
+// logoff stops it.
+TEST_F(paStateTest, ReauthenticationTimerFollowsSettingAndStatus)
+{
+    Authenticate();
+    EXPECT_FALSE(utlTimerIsRunning(&port_->reAuthWhen));
+    port_->reAuthEnabled = PA_TRUE;
+    port_->reAuthPeriod = 7;
+    paPortMachinesRun(port_, 0);
+    EXPECT_TRUE(utlTimerIsRunning(&port_->reAuthWhen));
+    EXPECT_EQ(utlTimerRemainingGet(&port_->reAuthWhen), 7u);
+    Frame(EAPOL_LOGOFF_f);
+    EXPECT_FALSE(utlTimerIsRunning(&port_->reAuthWhen));
+    Seconds(8);
+    EXPECT_EQ(port_->authPaeState, PA_AUTH_PAE_CONNECTING);
+    EXPECT_EQ(port_->reAuthenticate, PA_FALSE);
+}
+
 // The client giving up first: reason Server Timeout, an EAP Failure to the
 // unauthorised supplicant, and back to CONNECTING.
 TEST_F(paStateTest, ClientTimeoutFailsAnUnauthorisedPort)
