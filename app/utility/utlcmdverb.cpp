@@ -48,6 +48,7 @@
 #include "mstpcmd.h"
 #include "ntp.h"
 #include "ospfcmd.h"
+#include "pacmd.h"
 #include "pim4cmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
@@ -85,6 +86,7 @@ constexpr uint8_t INSTALL_f = 49;
 constexpr uint8_t FILE_f = 56;
 constexpr uint8_t LOG_f = 57;
 constexpr uint8_t PING_f = 58;
+constexpr uint8_t PORTAUTH_f = 118;
 constexpr uint8_t SCRIPT_f = 54;
 constexpr uint8_t TRIGGER_f = 53;
 constexpr uint8_t TCP_f = 22;
@@ -121,6 +123,8 @@ const utlCmdEntryT emptyTable_f[] = {END_f};
 const utlCmdEntryT activateTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
      "Activate an MSTP protocol migration check", mstpCmdActivateTable_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Reauthenticate any 802.1x supplicants authorised for a port", &paCmdActivateValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
      "For testing, send a RADIUS packet to the RADIUS client", &radiusActivateRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
@@ -397,6 +401,8 @@ const utlCmdEntryT disableTable_f[] = {
      pim4CmdDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Stop 802.1x or MAC-based port authentication, or disable debugging", &paCmdDisableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
      "Stop displaying debugging information for RADIUS servers", &radiusDisableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Stop reverse telnet, or telnet debugging",
@@ -473,6 +479,8 @@ const utlCmdEntryT enableTable_f[] = {
      pim4CmdEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Start 802.1x or MAC-based port authentication, or enable debugging", &paCmdEnableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
      "Display debugging information for RADIUS servers on this terminal", &radiusEnableRecord_g},
     {"\003RTELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Start reverse telnet, or telnet debugging",
@@ -541,6 +549,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove all configurable data relating to PIM and disable PIM", pim4CmdPurgeTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Purge all port auth. configurations for the specified port(s)", &paCmdPurgeValues_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, QOS_MODULE_ID,
      "Destroy the current switch port Quality of Service configuration", qosCmdPurge},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
@@ -592,6 +602,8 @@ const utlCmdEntryT resetTable_f[] = {
      pim4CmdResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
      &pingPollResetRecord_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Reinitialise the port auth. functionality on the specified port(s)", &paCmdResetValues_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "End the proxy sessions of all RSVP proxy entries or of one", &rsvpCmdResetRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Reset QoS counters of ports or port groups",
@@ -669,6 +681,8 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
+     "Modify port authentication configuration", &paCmdSetValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
      "Modify RADIUS retries, deadtime and timeout settings", &radiusSetRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,

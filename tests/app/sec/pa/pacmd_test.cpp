@@ -1,0 +1,184 @@
+// The PORTAUTH commands through the command processor over the in-process
+// switch: their refusals, the rule that a refused port list changes no
+// port, and the settings the accepted commands store.
+#include <cstring>
+#include <string>
+
+#include "pacmd_fixture.h"
+
+namespace {
+
+using paCmdTest = paCmdFixture;
+
+// Each refused line prints its message and leaves every port without a role.
+TEST_F(paCmdTest, RefusalsPrintTheirMessageAndChangeNothing)
+{
+    struct caseT {
+        const char *setup;  // run first, must succeed (nullptr: none)
+        const char *line;
+        const char *message;
+    };
+    const caseT cases[] = {
+        {nullptr, "enable portauth port=1", "Parameter TYPE was required in the command line but not given"},
+        {nullptr, "enable portauth port=1 type=authenticator mode=multi piggyback=true",
+         "The PIGGYBACK parameter cannot be used with a multiple instance port"},
+        {nullptr, "enable portauth port=1 type=both mode=multi",
+         "Multi-supplicant authenticators cannot be set with TYPE=BOTH"},
+        {nullptr, "enable portauth port=1 type=supplicant control=auto", "Incorrect parameter combination"},
+        {nullptr, "enable portauth port=1 type=authenticator username=abc password=abcdefg",
+         "Incorrect parameter combination"},
+        {nullptr, "enable portauth port=1 type=supplicant encryption=md5",
+         "Encryption type can only be used when password method is OTP"},
+        {nullptr, "enable portauth port=1 type=supplicant username=abc",
+         "Parameter USERNAME or PASSWORD was required"},
+        {nullptr, "enable portauth port=1 type=supplicant username=abc password=12345",
+         "Port authentication STANDARD password must be at least 6"},
+        {nullptr, "enable portauth port=1 type=authenticator mibreset=on",
+         "The MIBRESET parameter is only valid on multi-supplicant ports"},
+        {nullptr, "enable portauth port=1 type=authenticator mode=multi guestvlan=1",
+         "The GUESTVLAN parameter is only valid on single-supplicant ports"},
+        {nullptr, "enable portauth port=1 type=authenticator guestvlan=nosuch", "The VLAN Specified was not found"},
+        {nullptr, "enable portauth port=1 type=authenticator port=2",
+         "Parameter PORT was incorrectly entered twice on the command line"},
+        {nullptr, "enable portauth port=1 type=authenticator txperiod=5 txperiod=6",
+         "Parameter TXPERIOD was incorrectly entered twice"},
+        {nullptr, "disable portauth port=3", "The specified port(s) is already disabled"},
+        {nullptr, "set portauth port=3 type=authenticator", "No PORT currently available or configured"},
+        {nullptr, "activate portauth port=1 reauthenticate", "802.1X is not enabled"},
+        {nullptr, "set portauth username=abc", "Parameter USERNAME or PASSWORD was required"},
+        {nullptr, "set portauth username=abc password=123456789 method=otp",
+         "Port authentication OTP password must be at least 10"},
+        {nullptr, "set portauth username=abc password=abcdefg encryption=md4",
+         "Encryption type can only be used when password method is OTP"},
+        {nullptr, "set portauth=macbased username=abc password=abcdefg",
+         "USERNAME is not a valid parameter for MAC Based Authentication"},
+        {nullptr, "set portauth idtoggle", "Parameter IDTOGGLE"},
+        {nullptr, "reset portauth port=1", "No PORT currently available or configured"},
+        {nullptr, "enable portauth debug=all", "Parameter PORT is not specified"},
+        {nullptr, "disable portauth", "802.1X is already disabled"},
+        {"enable portauth", "enable portauth", "802.1X is already enabled"},
+    };
+    for (const caseT &c : cases) {
+        if (c.setup != nullptr)
+            EXPECT_EQ(Run(c.setup).find("Error"), std::string::npos) << c.setup;
+        const std::string text = Run(c.line);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
+        EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << c.line;
+        for (uint32_t display = 1; display <= 3; ++display)
+            EXPECT_EQ(Rec(display)->role, PA_ROLE_NONE) << c.line;
+    }
+}
+
+// A port that already has a role, or that belongs to two VLANs, refuses
+// the whole list: the other listed ports keep what they had.
+TEST_F(paCmdTest, OneRefusedPortChangesNoPortOfTheList)
+{
+    Ok("enable portauth port=2 type=authenticator quietperiod=9");
+    std::string text = Run("enable portauth port=1-3 type=authenticator");
+    EXPECT_NE(text.find("Port authentication PAE already exists. Please use the SET"), std::string::npos) << text;
+    EXPECT_EQ(Rec(1)->role, PA_ROLE_NONE);
+    EXPECT_EQ(Rec(3)->role, PA_ROLE_NONE);
+
+    text = Run("set portauth port=1-3 type=authenticator quietperiod=5");
+    EXPECT_NE(text.find("No PORT currently available or configured"), std::string::npos) << text;
+    EXPECT_EQ(Rec(2)->quietPeriod, 9u);
+
+    MakeVlan(5, "five", {}, {4});
+    text = Run("enable portauth port=3-4 type=authenticator");
+    EXPECT_NE(text.find("Port authentication cannot be enabled on a multiple VLAN port"), std::string::npos) << text;
+    EXPECT_EQ(Rec(3)->role, PA_ROLE_NONE);
+    // A supplicant role does not need a single VLAN.
+    Ok("enable portauth port=3-4 type=supplicant");
+    EXPECT_EQ(Rec(4)->role, PA_ROLE_SUPPLICANT);
+}
+
+TEST_F(paCmdTest, PortSettingsAreStored)
+{
+    Ok("enable portauth port=1,2 type=authenticator quietperiod=5 txperiod=7 suppt=8 servert=9 maxreq=3 "
+       "reauthperiod=10 reauthenabled=true trap=both control=unauthorised");
+    for (const uint32_t display : {1u, 2u}) {
+        const paPortT *port = Rec(display);
+        EXPECT_EQ(port->role, PA_ROLE_AUTHENTICATOR);
+        EXPECT_EQ(port->mode, PA_MODE_SINGLE);
+        EXPECT_EQ(port->quietPeriod, 5u);
+        EXPECT_EQ(port->txPeriod, 7u);
+        EXPECT_EQ(port->suppTimeout, 8u);
+        EXPECT_EQ(port->serverTimeout, 9u);
+        EXPECT_EQ(port->maxReq, 3u);
+        EXPECT_EQ(port->reAuthPeriod, 10u);
+        EXPECT_EQ(port->reAuthEnabled, PA_TRUE);
+        EXPECT_EQ(port->trap, PA_TRAP_BOTH);
+        EXPECT_EQ(port->configuredControl, PA_CONTROL_FORCE_UNAUTH);
+        // The system is disabled: the port is forced authorised meanwhile.
+        EXPECT_EQ(port->portControl, PA_CONTROL_FORCE_AUTH);
+    }
+    EXPECT_EQ(Rec(3)->role, PA_ROLE_NONE);
+
+    // SET changes only what it names; MODE=MULTI takes the port to multi.
+    Ok("set portauth port=1 type=authenticator mode=multi mibreset=off");
+    EXPECT_EQ(Rec(1)->mode, PA_MODE_MULTI);
+    EXPECT_EQ(Rec(1)->mibReset, PA_OFF);
+    const std::string text = Run("set portauth port=1 type=both");
+    EXPECT_NE(text.find("Multi-supplicant authenticators cannot be set with TYPE=BOTH"), std::string::npos) << text;
+
+    Ok("enable portauth port=3 type=supplicant username=abc password=abcdefghij method=otp encryption=md4 "
+       "heldperiod=4 authperiod=5 startperiod=6 maxstart=7");
+    const paPortT *supplicant = Rec(3);
+    EXPECT_STREQ(supplicant->userName, "abc");
+    EXPECT_STREQ(supplicant->password, "abcdefghij");
+    EXPECT_EQ(supplicant->passwordMethod, PA_METHOD_OTP);
+    EXPECT_EQ(supplicant->otpHash, PA_OTP_MD4);
+    EXPECT_EQ(supplicant->heldPeriod, 4u);
+    EXPECT_EQ(supplicant->maxStart, 7u);
+    // Both cleared together: the port falls back to the global credentials.
+    Ok("set portauth port=3 type=supplicant username= password=");
+    EXPECT_STREQ(Rec(3)->userName, "");
+    EXPECT_EQ(Rec(3)->passwordMethod, PA_METHOD_STANDARD);
+    EXPECT_EQ(Rec(3)->otpHash, PA_OTP_MD5);
+
+    Ok("disable portauth port=2");
+    EXPECT_EQ(Rec(2)->role, PA_ROLE_NONE);
+    EXPECT_EQ(Rec(2)->quietPeriod, 60u);
+}
+
+TEST_F(paCmdTest, GlobalSettingsAndDebug)
+{
+    Ok("set portauth username=someone password=abcdef");
+    EXPECT_STREQ(paModule_g.suppUserName, "someone");
+    EXPECT_STREQ(paModule_g.suppPassword, "abcdef");
+    Ok("set portauth username=other password=abcdefghij method=otp encryption=md4");
+    EXPECT_EQ(paModule_g.suppPasswordMethod, PA_METHOD_OTP);
+    EXPECT_EQ(paModule_g.suppOtpEncryption, PA_OTP_MD4);
+    Ok("set portauth idtoggle=on");
+    EXPECT_EQ(paModule_g.idToggle, 1u);
+
+    Ok("enable portauth port=1 type=authenticator");
+    Ok("enable portauth debug=packet port=1");
+    Ok("enable portauth debug=state port=1");
+    EXPECT_EQ(Rec(1)->debugFlags, PA_DEBUG_PACKET | PA_DEBUG_STATE);
+    Ok("disable portauth debug=packet port=1");
+    EXPECT_EQ(Rec(1)->debugFlags, PA_DEBUG_STATE);
+
+    std::string text = Run("enable portauth");
+    EXPECT_NE(text.find("802.1X has been enabled"), std::string::npos) << text;
+    EXPECT_EQ(paModule_g.systemAuthControl, PA_SYSTEM_ENABLED);
+    text = Run("disable portauth");
+    EXPECT_NE(text.find("802.1X has been disabled"), std::string::npos) << text;
+    EXPECT_EQ(paModule_g.systemAuthControl, PA_SYSTEM_DISABLED);
+}
+
+// PORT=ALL is every switch port; "al" is a port list, not ALL.
+TEST_F(paCmdTest, PortAllSelectsEverySwitchPort)
+{
+    Ok("enable portauth port=all type=supplicant");
+    for (const paPortT *port = paPortNext(nullptr); port != nullptr; port = paPortNext(port)) {
+        if (port->isEth == 0)
+            EXPECT_EQ(port->role, PA_ROLE_SUPPLICANT) << port->ifIndex;
+    }
+    const std::string text = Run("purge portauth port=al");
+    EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << text;
+    Ok("purge portauth port=all");
+    EXPECT_EQ(Rec(5)->role, PA_ROLE_NONE);
+}
+
+}  // namespace
