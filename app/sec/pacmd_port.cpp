@@ -131,7 +131,7 @@ void enableApply_f(const paCmdParamsT *block, uint32_t ifIndex, paPortT *port, s
     } else if (isSwitch) {
         if (enabled)
             pamacPortAddrFlush(switchPort);
-        paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_UNAUTHORISED, 1, port->piggyback, nullptr);
+        paPortHwAuthSet(port, PA_KIND_ATTACHED, PA_STATUS_UNAUTHORISED, 1, 0, nullptr);
     }
     if (isSwitch && assignmentWanted_f(block)) {
         vlanAssignPortEnable(switchPort);
@@ -175,6 +175,8 @@ bool disableCheck_f(const cmdContextT *context, const paCmdParamsT *block, uint3
 // and LACP get it back.
 void release_f(uint32_t ifIndex, paPortT *port)
 {
+    if (port->role == PA_ROLE_SUPPLICANT || port->role == PA_ROLE_BOTH)
+        paCmdSupplicantLogoff(port);
     absPortNumT switchPort = 0;
     const bool isSwitch = paCmdIsSwitchPort(ifIndex, &switchPort);
     if (isSwitch && paModule_g.systemAuthControl == PA_SYSTEM_ENABLED && authenticatorRole_f(port->role)) {
@@ -200,6 +202,13 @@ void release_f(uint32_t ifIndex, paPortT *port)
 }
 
 }  // namespace
+
+void paCmdSupplicantLogoff(paPortT *port)
+{
+    port->userLogoff = 1;
+    paSuppPaeRun(port, 0);
+    port->userLogoff = 0;
+}
 
 bool paCmdIsSwitchPort(uint32_t ifIndex, absPortNumT *port)
 {

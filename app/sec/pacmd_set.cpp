@@ -1,10 +1,13 @@
 // SET PORTAUTH PORT with TYPE: a port's role, its single or multi mode and
 // its settings change, the machines restarted in the order the change
 // needs. Every listed port is checked before any changes.
+#include "if_table.h"
 #include "pacmdint.h"
 #include "vlan.h"
 
 namespace {
+
+constexpr uint32_t IF_OPER_UP = 1;
 
 struct keywordIdT {
     uint8_t id;
@@ -124,58 +127,137 @@ bool setCheck_f(const cmdContextT *context, const paCmdParamsT *block, uint32_t 
     return true;
 }
 
-void guest_f(paPortT *port, bool isSwitch, uint32_t enter)
+// The steps of a role or mode change, run in the order a transition lists them.
+enum stepT : uint8_t {
+    INIT_TRUE,       // initialize TRUE
+    INIT_FALSE,      // initialize FALSE
+    RUN,             // the port's machines
+    AUTH_MACHINES,   // authenticator PAE, reauthentication timer, backend, once each
+    AUTH_PAE,        // the authenticator PAE once
+    SUPP_PAE,        // the supplicant PAE once
+    LOGOFF,          // the supplicant logs off
+    RESET_BOTH,      // the defaults of both roles' settings
+    RESET_SUPP,
+    RESET_AUTH,
+    APPLY,           // the command's settings
+    GUEST_OUT,       // switch ports only
+    GUEST_IN,
+    DROP_SUPPS,      // every attached supplicant
+    END,
+};
+
+struct transitionT {
+    uint8_t now;    // the port's role
+    uint8_t multi;  // the port is multi now
+    uint8_t type;   // the command's TYPE
+    stepT steps[10];
+};
+
+// A port that is, or stays, single after the command.
+constexpr transitionT SINGLE_f[] = {
+    {PA_ROLE_AUTHENTICATOR, 0, PA_ROLE_SUPPLICANT,
+     {INIT_TRUE, RUN, RESET_BOTH, APPLY, GUEST_OUT, RUN, INIT_FALSE, RUN, END}},
+    {PA_ROLE_AUTHENTICATOR, 0, PA_ROLE_BOTH,
+     {RESET_SUPP, APPLY, GUEST_OUT, INIT_TRUE, SUPP_PAE, INIT_FALSE, SUPP_PAE, END}},
+    {PA_ROLE_BOTH, 0, PA_ROLE_SUPPLICANT, {INIT_TRUE, AUTH_MACHINES, RESET_BOTH, APPLY, INIT_FALSE, RUN, END}},
+    {PA_ROLE_SUPPLICANT, 0, PA_ROLE_BOTH, {RESET_AUTH, APPLY, INIT_TRUE, AUTH_MACHINES, INIT_FALSE, RUN, END}},
+    {PA_ROLE_SUPPLICANT, 0, PA_ROLE_AUTHENTICATOR,
+     {LOGOFF, INIT_TRUE, SUPP_PAE, RESET_BOTH, APPLY, GUEST_IN, RUN, INIT_FALSE, RUN, END}},
+    {PA_ROLE_BOTH, 0, PA_ROLE_AUTHENTICATOR, {LOGOFF, INIT_TRUE, SUPP_PAE, RESET_SUPP, APPLY, INIT_FALSE, GUEST_IN, END}},
+    {PA_ROLE_AUTHENTICATOR, 1, PA_ROLE_AUTHENTICATOR,
+     {DROP_SUPPS, INIT_TRUE, RESET_BOTH, APPLY, RUN, INIT_FALSE, RUN, GUEST_IN, END}},
+    {PA_ROLE_AUTHENTICATOR, 1, PA_ROLE_SUPPLICANT, {DROP_SUPPS, INIT_TRUE, RESET_BOTH, APPLY, RUN, INIT_FALSE, RUN, END}},
+    {PA_ROLE_AUTHENTICATOR, 1, PA_ROLE_BOTH, {DROP_SUPPS, INIT_TRUE, RESET_BOTH, APPLY, RUN, INIT_FALSE, RUN, END}},
+};
+// A single port that becomes multi.
+constexpr transitionT TO_MULTI_f[] = {
+    {PA_ROLE_AUTHENTICATOR, 0, PA_ROLE_AUTHENTICATOR,
+     {INIT_TRUE, RUN, RESET_BOTH, APPLY, AUTH_PAE, INIT_FALSE, AUTH_PAE, END}},
+    {PA_ROLE_SUPPLICANT, 0, PA_ROLE_AUTHENTICATOR, {LOGOFF, INIT_TRUE, SUPP_PAE, RESET_BOTH, APPLY, INIT_FALSE, END}},
+    {PA_ROLE_BOTH, 0, PA_ROLE_AUTHENTICATOR, {LOGOFF, INIT_TRUE, RUN, RESET_BOTH, APPLY, INIT_FALSE, END}},
+};
+
+void stepRun_f(stepT step, const paCmdParamsT *block, paPortT *port, bool isSwitch)
 {
-    if (isSwitch)
-        paGuestVlanApply(port, enter);
+    switch (step) {
+    case INIT_TRUE:
+    case INIT_FALSE:
+        port->initialize = step == INIT_TRUE ? PA_TRUE : PA_FALSE;
+        break;
+    case RUN:
+        paPortMachinesRun(port, 0);
+        break;
+    case AUTH_MACHINES:
+        paAuthPaeRun(port, 0);
+        paReauthTimerRun(port, 0);
+        paBackendRun(port, 0);
+        break;
+    case AUTH_PAE:
+        paAuthPaeRun(port, 0);
+        break;
+    case SUPP_PAE:
+        paSuppPaeRun(port, 0);
+        break;
+    case LOGOFF:
+        paCmdSupplicantLogoff(port);
+        break;
+    case RESET_BOTH:
+        paCmdPortDefaultsSet(port, PA_ROLE_BOTH);
+        break;
+    case RESET_SUPP:
+        paCmdPortDefaultsSet(port, PA_ROLE_SUPPLICANT);
+        break;
+    case RESET_AUTH:
+        paCmdPortDefaultsSet(port, PA_ROLE_AUTHENTICATOR);
+        break;
+    case APPLY:
+        paCmdPortParamsApply(port, block);
+        break;
+    case GUEST_OUT:
+    case GUEST_IN:
+        if (isSwitch)
+            paGuestVlanApply(port, step == GUEST_IN ? 1 : 0);
+        break;
+    case DROP_SUPPS:
+        paPortSuppsRemove(port->ifIndex);
+        break;
+    case END:
+        break;
+    }
 }
 
-void initializeRun_f(paPortT *port, uint32_t value)
+// The steps of the port's transition; false when the table has none.
+template <size_t N>
+bool transitionRun_f(const transitionT (&table)[N], const paCmdParamsT *block, paPortT *port, bool isSwitch)
 {
-    port->initialize = value != 0 ? PA_TRUE : PA_FALSE;
-    paPortMachinesRun(port, 0);
+    const uint8_t multi = port->mode == PA_MODE_MULTI ? 1 : 0;
+    const uint32_t type = paCmdValue(block, PA_P_TYPE);
+    for (const transitionT &entry : table) {
+        if (entry.now != port->role || entry.multi != multi || entry.type != type)
+            continue;
+        for (const stepT step : entry.steps) {
+            if (step == END)
+                break;
+            stepRun_f(step, block, port, isSwitch);
+        }
+        return true;
+    }
+    return false;
 }
 
-// The transitions of a port that is, or becomes, single.
+// A port that is, or becomes, single: its transition, or with the same
+// role a change of settings (the guest VLAN left first when it changes).
 void singlePath_f(const paCmdParamsT *block, paPortT *port, bool isSwitch)
 {
-    const uint32_t now = port->role;
-    const uint32_t type = paCmdValue(block, PA_P_TYPE);
-    if (port->mode == PA_MODE_MULTI) {
-        paPortSuppsRemove(port->ifIndex);
-        initializeRun_f(port, 1);
-        paCmdPortDefaultsSet(port, PA_ROLE_BOTH);
-        paCmdPortParamsApply(port, block);
-        port->mode = PA_MODE_SINGLE;
-        initializeRun_f(port, 0);
-        if (type == PA_ROLE_AUTHENTICATOR)
-            guest_f(port, isSwitch, 1);
+    if (transitionRun_f(SINGLE_f, block, port, isSwitch))
         return;
-    }
-    if (now == type) {
-        const bool guestChange = paCmdGiven(block, PA_P_GUESTVLAN) && block->guestVid != port->guestVid;
-        if (guestChange)
-            guest_f(port, isSwitch, 0);
-        paCmdPortParamsApply(port, block);
-        paPortMachinesRun(port, 0);
-        if (port->guestVid != 0)
-            guest_f(port, isSwitch, 1);
-        return;
-    }
-    const bool authenticatorLeaves = type == PA_ROLE_SUPPLICANT;
-    const uint32_t reset = type == PA_ROLE_AUTHENTICATOR
-                               ? (now == PA_ROLE_BOTH ? PA_ROLE_SUPPLICANT : PA_ROLE_BOTH)
-                               : (type == PA_ROLE_BOTH ? (now == PA_ROLE_AUTHENTICATOR ? PA_ROLE_SUPPLICANT
-                                                                                      : PA_ROLE_AUTHENTICATOR)
-                                                       : PA_ROLE_BOTH);
-    initializeRun_f(port, 1);
-    paCmdPortDefaultsSet(port, reset);
+    const bool guestChange = paCmdGiven(block, PA_P_GUESTVLAN) && block->guestVid != port->guestVid;
+    if (guestChange)
+        stepRun_f(GUEST_OUT, block, port, isSwitch);
     paCmdPortParamsApply(port, block);
-    if (authenticatorLeaves || (now == PA_ROLE_AUTHENTICATOR && type == PA_ROLE_BOTH))
-        guest_f(port, isSwitch, 0);
-    initializeRun_f(port, 0);
-    if (type == PA_ROLE_AUTHENTICATOR)
-        guest_f(port, isSwitch, 1);
+    paPortMachinesRun(port, 0);
+    if (port->guestVid != 0)
+        stepRun_f(GUEST_IN, block, port, isSwitch);
 }
 
 // A port that is, or becomes, multi.
@@ -184,14 +266,11 @@ void multiPath_f(const paCmdParamsT *block, paPortT *port, bool isSwitch, absPor
     const bool enabled = paModule_g.systemAuthControl == PA_SYSTEM_ENABLED;
     if (port->mode != PA_MODE_MULTI) {
         if (isSwitch && enabled) {
-            guest_f(port, isSwitch, 0);
+            paGuestVlanApply(port, 0);
             pamacPortAddrFlush(switchPort);
-            paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_UNAUTHORISED, 1, port->piggyback, nullptr);
+            paPortHwAuthSet(port, PA_KIND_ATTACHED, PA_STATUS_UNAUTHORISED, 1, 0, nullptr);
         }
-        initializeRun_f(port, 1);
-        paCmdPortDefaultsSet(port, PA_ROLE_BOTH);
-        paCmdPortParamsApply(port, block);
-        initializeRun_f(port, 0);
+        transitionRun_f(TO_MULTI_f, block, port, isSwitch);
         return;
     }
     const uint32_t oldControl = port->portControl;
@@ -199,19 +278,33 @@ void multiPath_f(const paCmdParamsT *block, paPortT *port, bool isSwitch, absPor
     paCmdPortParamsApply(port, block);
     paCmdEachAttached(port, [&](paAttachedSuppT *supp) {
         paSuppParamsApplyAttached(supp, block);
+        if (const paSuppMacCfgT *config = paSuppMacCfgFind(supp->ifIndex, supp->suppMac))
+            paSuppMacCfgApply(config, supp);
         paAttachedSuppMachinesRun(port, supp);
     });
     const bool forced = paCmdGiven(block, PA_P_CONTROL) && paCmdValue(block, PA_P_CONTROL) != PA_CONTROL_AUTO;
-    const bool mibReset = paCmdGiven(block, PA_P_MIBRESET) && paCmdValue(block, PA_P_MIBRESET) != 0 &&
-                          port->portControl != PA_CONTROL_AUTO;
+    const bool mibReset = paCmdGiven(block, PA_P_MIBRESET) && paCmdValue(block, PA_P_MIBRESET) != PA_OFF &&
+                          (port->portControl != PA_CONTROL_AUTO || ifOperStatusGet(port->ifIndex) != IF_OPER_UP);
     paCmdEachAttached(port, [&](paAttachedSuppT *supp) {
         if (paSuppMacCfgExists(supp) != 0)
             return;
-        if ((forced && supp->mibReset != 0) || mibReset)
+        if ((forced && supp->mibReset != PA_OFF) || mibReset)
             paAttachedSuppDestroy(supp);
     });
-    if (controlChanged && isSwitch && enabled && oldControl != PA_CONTROL_AUTO)
-        pamacPortAddrFlush(switchPort);
+    if (!controlChanged || !isSwitch || !enabled)
+        return;
+    if (oldControl == PA_CONTROL_AUTO) {
+        paCmdEachAttached(port, [&](paAttachedSuppT *supp) {
+            if (supp->portStatus != PA_STATUS_AUTHORISED)
+                pamacPortAuthMacRemove(switchPort, supp->suppMac);
+        });
+        return;
+    }
+    pamacPortAddrFlush(switchPort);
+    paCmdEachAttached(port, [&](paAttachedSuppT *supp) {
+        if (supp->portStatus == PA_STATUS_AUTHORISED)
+            paPortHwAuthSet(port, PA_KIND_ATTACHED, PA_STATUS_AUTHORISED, 0, 0, supp->suppMac);
+    });
 }
 
 void setApply_f(const paCmdParamsT *block, paPortT *port)

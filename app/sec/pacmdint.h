@@ -163,6 +163,8 @@ void paCmdPortDefaultsSet(paPortT *port, uint32_t which);
 void paSuppParamsApplyAttached(paAttachedSuppT *attached, const paCmdParamsT *block);
 
 bool paCmdIsSwitchPort(uint32_t ifIndex, absPortNumT *port);
+// The port's supplicant logs off: userLogoff set for one supplicant PAE run.
+void paCmdSupplicantLogoff(paPortT *port);
 bool paCmdPortAuthenticated(const paPortT *port);
 bool paCmdAttachedAuthenticated(const paAttachedSuppT *attached);
 bool paCmdAnyAttachedAuthenticated(const paPortT *port);

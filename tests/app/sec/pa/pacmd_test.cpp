@@ -59,8 +59,9 @@ TEST_F(paCmdTest, RefusalsPrintTheirMessageAndChangeNothing)
         {"enable portauth", "enable portauth", "802.1X is already enabled"},
     };
     for (const caseT &c : cases) {
-        if (c.setup != nullptr)
+        if (c.setup != nullptr) {
             EXPECT_EQ(Run(c.setup).find("Error"), std::string::npos) << c.setup;
+        }
         const std::string text = Run(c.line);
         EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
         EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << c.line;
@@ -136,6 +137,15 @@ TEST_F(paCmdTest, PortSettingsAreStored)
     EXPECT_EQ(Rec(3)->passwordMethod, PA_METHOD_STANDARD);
     EXPECT_EQ(Rec(3)->otpHash, PA_OTP_MD5);
 
+    // A role change starts from the defaults of the settings it resets.
+    Ok("set portauth port=2 type=supplicant heldperiod=3");
+    EXPECT_EQ(Rec(2)->role, PA_ROLE_SUPPLICANT);
+    EXPECT_EQ(Rec(2)->quietPeriod, 60u);
+    EXPECT_EQ(Rec(2)->heldPeriod, 3u);
+    Ok("set portauth port=2 type=authenticator quietperiod=4");
+    EXPECT_EQ(Rec(2)->heldPeriod, 60u);
+    EXPECT_EQ(Rec(2)->quietPeriod, 4u);
+
     Ok("disable portauth port=2");
     EXPECT_EQ(Rec(2)->role, PA_ROLE_NONE);
     EXPECT_EQ(Rec(2)->quietPeriod, 60u);
@@ -172,8 +182,9 @@ TEST_F(paCmdTest, PortAllSelectsEverySwitchPort)
 {
     Ok("enable portauth port=all type=supplicant");
     for (const paPortT *port = paPortNext(nullptr); port != nullptr; port = paPortNext(port)) {
-        if (port->isEth == 0)
+        if (port->isEth == 0) {
             EXPECT_EQ(port->role, PA_ROLE_SUPPLICANT) << port->ifIndex;
+        }
     }
     const std::string text = Run("purge portauth port=al");
     EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << text;
