@@ -7,6 +7,7 @@
 #include "stp.h"
 #include "swi.h"
 #include "vlan.h"
+#include "vlancmdint.h"
 
 namespace {
 
@@ -49,4 +50,17 @@ uint32_t paCmdPortEnableCheck(uint32_t ifIndex, const paCmdParamsT *block, utlPr
     if (type == PA_ROLE_AUTHENTICATOR || type == PA_ROLE_BOTH)
         return paCmdPortAuthenticatorCheck(ifIndex, handle);
     return 1;
+}
+
+bool paCmdGuestVlanCheck(const cmdContextT *context, const paCmdParamsT *block, absPortNumT port)
+{
+    if (!paCmdGiven(block, PA_P_GUESTVLAN) || block->guestVid == 0)
+        return true;
+    const vlanRecordT *vlan = vlanGetValidVlanPt(block->guestVid);
+    switchPortMapT map{};
+    switchPortMapAddPort(&map, port);
+    if (vlan != nullptr && vlanCmdPortAddCheck(vlan, &map, 0, 0, 0, nullptr, context->handle) != 0)
+        return true;
+    paCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, PA_MSG_GUEST_INVALID, paVlanNameGet(block->guestVid));
+    return false;
 }

@@ -97,7 +97,7 @@ bool enableCheck_f(const cmdContextT *context, const paCmdParamsT *block, uint32
     if (paCmdIsSwitchPort(ifIndex, &switchPort)) {
         if (assignmentWanted_f(block) && vlanAssignPortCheckEnable(switchPort, context->handle) == 0)
             return false;
-        return true;
+        return paCmdGuestVlanCheck(context, block, switchPort);
     }
     for (const keywordIdT &entry : {keywordIdT{PA_P_VLANASSIGNMENT, "VLANASSIGNMENT"},
                                     keywordIdT{PA_P_SECUREVLAN, "SECUREVLAN"}, keywordIdT{PA_P_GUESTVLAN, "GUESTVLAN"}}) {

@@ -115,7 +115,7 @@ bool setCheck_f(const cmdContextT *context, const paCmdParamsT *block, uint32_t 
         if ((assignOn || guest) && port->vlanAssignEnabledByPa == 0 &&
             vlanAssignPortCheckEnable(switchPort, context->handle) == 0)
             return false;
-        return true;
+        return paCmdGuestVlanCheck(context, block, switchPort);
     }
     for (const keywordIdT &entry : {keywordIdT{PA_P_VLANASSIGNMENT, "VLANASSIGNMENT"},
                                     keywordIdT{PA_P_SECUREVLAN, "SECUREVLAN"}, keywordIdT{PA_P_GUESTVLAN, "GUESTVLAN"}}) {

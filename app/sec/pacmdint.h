@@ -163,6 +163,8 @@ void paCmdPortDefaultsSet(paPortT *port, uint32_t which);
 void paSuppParamsApplyAttached(paAttachedSuppT *attached, const paCmdParamsT *block);
 
 bool paCmdIsSwitchPort(uint32_t ifIndex, absPortNumT *port);
+// A named guest VLAN must take the switch port (the VLAN layer's reasons, then 293).
+bool paCmdGuestVlanCheck(const cmdContextT *context, const paCmdParamsT *block, absPortNumT port);
 // The port's supplicant logs off: userLogoff set for one supplicant PAE run.
 void paCmdSupplicantLogoff(paPortT *port);
 bool paCmdPortAuthenticated(const paPortT *port);

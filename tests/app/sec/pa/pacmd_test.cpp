@@ -146,6 +146,16 @@ TEST_F(paCmdTest, PortSettingsAreStored)
     EXPECT_EQ(Rec(2)->heldPeriod, 60u);
     EXPECT_EQ(Rec(2)->quietPeriod, 4u);
 
+    MakeVlan(20, "guest");
+    Ok("set portauth port=2 type=authenticator guestvlan=guest");
+    EXPECT_EQ(Rec(2)->guestVid, 20u);
+    // "None" clears it even while a VLAN has that name, with a warning first.
+    MakeVlan(21, "None");
+    const std::string none = Run("set portauth port=2 type=authenticator guestvlan=none");
+    EXPECT_NE(none.find("The Guest VLAN Specified was None, this will disable Guest VLAN."), std::string::npos) << none;
+    EXPECT_NE(none.find(PA_TEST_OK), std::string::npos) << none;
+    EXPECT_EQ(Rec(2)->guestVid, 0u);
+
     Ok("disable portauth port=2");
     EXPECT_EQ(Rec(2)->role, PA_ROLE_NONE);
     EXPECT_EQ(Rec(2)->quietPeriod, 60u);
