@@ -1,6 +1,6 @@
 // The PORTAUTH command tests' fixture: command lines through the command
-// processor over the in-process switch with port authentication started,
-// what they printed on the console, and the port records.
+// processor over port authentication in the in-process switch, and what
+// they printed on the console.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,18 +8,16 @@
 #include <string>
 
 #include "cmd_driver.h"
-#include "paint.h"
-#include "switch_fixture.h"
+#include "pa_fixture.h"
 
 inline constexpr uint32_t PA_TEST_CONSOLE = 16;
 inline constexpr char PA_TEST_OK[] = "Operation successful";
 
-class paCmdFixture : public switchFixture {
+class paCmdFixture : public paTest {
 protected:
     void SetUp() override
     {
-        switchFixture::SetUp();
-        paInit();
+        paTest::SetUp();
         cmdDriverDiscard();
     }
 
@@ -29,11 +27,5 @@ protected:
         const std::string text = Run(line);
         ASSERT_NE(text.find(PA_TEST_OK), std::string::npos) << line << "\n" << text;
     }
-    // The record of front port n.
-    static paPortT *Rec(uint32_t display)
-    {
-        uint32_t ifIndex = 0;
-        EXPECT_NE(switchPortGetIfIndex(Port(display), &ifIndex), 0u);
-        return paPortGet(ifIndex);
-    }
+    static paPortT *Rec(uint32_t display) { return PortOf(display); }
 };

@@ -1,6 +1,7 @@
 // The PORTAUTH commands through the command processor over the in-process
 // switch: their refusals, the rule that a refused port list changes no
 // port, and the settings the accepted commands store.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -200,6 +201,62 @@ TEST_F(paCmdTest, PortAllSelectsEverySwitchPort)
     EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << text;
     Ok("purge portauth port=all");
     EXPECT_EQ(Rec(5)->role, PA_ROLE_NONE);
+}
+
+// Settings for one supplicant MAC of a multi-supplicant port attach it,
+// keep what was set, and count against the device's 480.
+TEST_F(paCmdTest, SupplicantMacSettings)
+{
+    Ok("enable portauth port=1 type=authenticator mode=multi");
+    const uint32_t ifIndex = Rec(1)->ifIndex;
+    const uint8_t first[6] = {0x02, 0, 0, 0, 0, 0x01};
+    Ok("set portauth port=1 supplicantmac=02-00-00-00-00-01 quietperiod=7");
+    const paAttachedSuppT *attached = paAttachedSuppFind(ifIndex, first);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached->quietPeriod, 7u);
+    const paSuppMacCfgT *config = paSuppMacCfgFind(ifIndex, first);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->set[PA_CFG_QUIET_PERIOD], 1u);
+    EXPECT_EQ(config->set[PA_CFG_TX_PERIOD], 0u);
+
+    struct caseT {
+        const char *line;
+        const char *message;
+    };
+    const caseT cases[] = {
+        {"set portauth port=1 supplicantmac=02-00-00-00-00-02 default", "Parameter SUPPLICANTMAC is not specified"},
+        {"set portauth port=1 supplicantmac=02-00-00-00-00-01 default txperiod=5", "Incorrect parameter combination"},
+        {"set portauth port=1 supplicantmac=02-00-00-00-00-01", "One or more parameters may be missing"},
+        {"set portauth port=2 supplicantmac=02-00-00-00-00-01 txperiod=5", "No PORT currently available"},
+        {"disable portauth port=1", "Multiple supplicants defined for this port"},
+        {"set portauth port=1 type=authenticator mode=single", "Multiple supplicants defined for this port"},
+        {"reset portauth port=1 supplicantmac=02-00-00-00-00-09", "No matching port authentication instances"},
+    };
+    for (const caseT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
+    }
+    EXPECT_EQ(Rec(1)->mode, PA_MODE_MULTI);
+
+    // DEFAULT drops the settings and the supplicant that is not authenticated.
+    Ok("set portauth port=1 supplicantmac=02-00-00-00-00-01 default");
+    EXPECT_EQ(paSuppMacCfgFind(ifIndex, first), nullptr);
+    EXPECT_EQ(paAttachedSuppFind(ifIndex, first), nullptr);
+
+    for (uint32_t n = 0; n < PA_ATTACHED_SUPP_MAX; ++n) {
+        char line[96];
+        std::snprintf(line, sizeof line, "set portauth port=1 supplicantmac=02-00-00-00-%02x-%02x txperiod=5",
+                      n >> 8, n & 0xff);
+        ASSERT_NE(Run(line).find(PA_TEST_OK), std::string::npos) << line;
+    }
+    EXPECT_EQ(paModule_g.attachedSuppCount, PA_ATTACHED_SUPP_MAX);
+    const std::string text = Run("set portauth port=1 supplicantmac=02-00-00-00-ff-ff txperiod=5");
+    EXPECT_NE(text.find("Maximum number of 802.1X supplicants that can be attached\r\nto this device is 480"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(paModule_g.attachedSuppCount, PA_ATTACHED_SUPP_MAX);
+    // An attached one still takes new settings.
+    Ok("set portauth port=1 supplicantmac=02-00-00-00-00-05 txperiod=9");
 }
 
 }  // namespace
