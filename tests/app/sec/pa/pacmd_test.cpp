@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "if_table.h"
 #include "pacmd_fixture.h"
 
 namespace {
@@ -257,6 +258,46 @@ TEST_F(paCmdTest, SupplicantMacSettings)
     EXPECT_EQ(paModule_g.attachedSuppCount, PA_ATTACHED_SUPP_MAX);
     // An attached one still takes new settings.
     Ok("set portauth port=1 supplicantmac=02-00-00-00-00-05 txperiod=9");
+}
+
+// ACTIVATE and RESET check every listed port first: one port that is not
+// authenticated refuses the list.
+TEST_F(paCmdTest, ActivateAndResetRefuseBeforeActing)
+{
+    EXPECT_NE(Run("enable portauth").find("802.1X has been enabled"), std::string::npos);
+    Ok("enable portauth port=1-2 type=authenticator");
+    Ok("enable portauth port=3 type=authenticator mode=multi");
+    for (const uint32_t display : {1u, 2u, 3u})
+        ifOperStatusSet(Rec(display)->ifIndex, 1);
+    paPortT *one = Rec(1);
+    one->authPaeState = PA_AUTH_PAE_AUTHENTICATED;
+    one->portStatus = PA_STATUS_AUTHORISED;
+    struct caseT {
+        const char *line;
+        const char *message;
+    };
+    const caseT cases[] = {
+        {"activate portauth port=1-2 reauthenticate", "A specified instance is either not authenticated"},
+        {"activate portauth port=1 reauthenticate supplicantmac=02-00-00-00-00-01",
+         "SUPPLICANTMAC parameter is invalid for a single PAE"},
+        {"activate portauth port=3 reauthenticate", "A specified instance is either not authenticated"},
+        {"activate portauth port=1", "Parameter REAUTHENTICATE was required"},
+        {"reset portauth port=1 multimib", "The MULTIMIB parameter is only valid on multi-supplicant ports"},
+        {"reset portauth port=3 multimib supplicantmac=02-00-00-00-00-01", "Incorrect parameter combination"},
+        {"reset portauth port=1 supplicantmac=02-00-00-00-00-01",
+         "The SUPPLICANTMAC parameter is only valid on multi-supplicant ports"},
+    };
+    for (const caseT &c : cases) {
+        const std::string text = Run(c.line);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
+        EXPECT_EQ(one->reAuthenticate, PA_FALSE) << c.line;
+    }
+    // DEBUG on a multi port reaches the supplicants attached to it now.
+    Ok("set portauth port=3 supplicantmac=02-00-00-00-00-01 txperiod=5");
+    Ok("enable portauth debug=all port=3");
+    const paAttachedSuppT *attached = paPortAttachedNext(Rec(3), nullptr);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached->debugFlags, PA_DEBUG_PACKET | PA_DEBUG_STATE);
 }
 
 }  // namespace
