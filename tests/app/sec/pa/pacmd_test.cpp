@@ -6,6 +6,7 @@
 #include <string>
 
 #include "if_table.h"
+#include "lacpint.h"
 #include "pacmd_fixture.h"
 
 namespace {
@@ -298,6 +299,22 @@ TEST_F(paCmdTest, ActivateAndResetRefuseBeforeActing)
     const paAttachedSuppT *attached = paPortAttachedNext(Rec(3), nullptr);
     ASSERT_NE(attached, nullptr);
     EXPECT_EQ(attached->debugFlags, PA_DEBUG_PACKET | PA_DEBUG_STATE);
+}
+
+// Ports LACP manages leave it for port authentication, named in one
+// warning, and come back to it when they lose their role.
+TEST_F(paCmdTest, LacpPortsAreNamedInOneWarning)
+{
+    lacpMainInitialise();
+    lacpMainLacpEnable(PA_TEST_CONSOLE);
+    cmdDriverDiscard();
+    const std::string text = Run("enable portauth port=1-3 type=authenticator");
+    const size_t warning = text.find("LACP disabled on Port(s) 1-3");
+    EXPECT_NE(warning, std::string::npos) << text;
+    EXPECT_EQ(text.find("LACP disabled", warning + 1), std::string::npos) << text;
+    EXPECT_NE(text.find(PA_TEST_OK), std::string::npos) << text;
+    Ok("disable portauth port=1-3");
+    lacpMainLacpDisable(PA_TEST_CONSOLE);
 }
 
 }  // namespace
