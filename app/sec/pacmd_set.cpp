@@ -55,7 +55,10 @@ bool setCheck_f(const cmdContextT *context, const paCmdParamsT *block, uint32_t 
         paCmdError(context, PA_CMN_BAD_RANGE, "PORT");
         return false;
     }
+    // PORT=ALL passes over the ports without a role.
     if (port->role == PA_ROLE_NONE) {
+        if (block->allGiven != 0)
+            return true;
         paCmdError(context, PA_CMN_NONE_CONFIGURED, "PORT");
         return false;
     }
@@ -408,6 +411,8 @@ uint32_t paCmdSetPort(cmdContextT *context, paCmdParamsT *block)
         return 0;
     }
     paCmdEachPort(block, [&](uint32_t, paPortT *port) {
+        if (port->role == PA_ROLE_NONE)
+            return true;
         setApply_f(block, port);
         assignRelease_f(port);
         return true;

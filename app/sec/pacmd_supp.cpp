@@ -60,6 +60,8 @@ bool supplicantCheck_f(const cmdContextT *context, const paCmdParamsT *block, ui
         return false;
     }
     if (port->role == PA_ROLE_NONE) {
+        if (block->allGiven != 0)
+            return true;
         paCmdError(context, PA_CMN_NONE_CONFIGURED, "PORT");
         return false;
     }
@@ -263,6 +265,8 @@ uint32_t paCmdSetPortSupplicant(cmdContextT *context, paCmdParamsT *block)
         return 0;
     bool created = true;
     paCmdEachPort(block, [&](uint32_t, paPortT *port) {
+        if (port->role == PA_ROLE_NONE)
+            return true;
         const bool known = paAttachedSuppFind(port->ifIndex, block->suppMac) != nullptr;
         supplicantApply_f(block, port);
         created = known || byDefault || paAttachedSuppFind(port->ifIndex, block->suppMac) != nullptr;

@@ -199,6 +199,11 @@ TEST_F(paCmdTest, PortAllSelectsEverySwitchPort)
             EXPECT_EQ(port->role, PA_ROLE_SUPPLICANT) << port->ifIndex;
         }
     }
+    // SET with ALL passes over the ports without a role.
+    Ok("disable portauth port=4");
+    Ok("set portauth port=all type=supplicant heldperiod=9");
+    EXPECT_EQ(Rec(5)->heldPeriod, 9u);
+    EXPECT_EQ(Rec(4)->role, PA_ROLE_NONE);
     const std::string text = Run("purge portauth port=al");
     EXPECT_EQ(text.find(PA_TEST_OK), std::string::npos) << text;
     Ok("purge portauth port=all");
