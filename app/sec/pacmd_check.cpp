@@ -30,7 +30,7 @@ uint32_t paCmdPortAuthenticatorCheck(uint32_t ifIndex, utlPrintHandleT handle)
     if (vlanCountVlansOfPort(port) >= 2)
         return refuse_f(handle, PA_MSG_MULTIPLE_VLAN);
     // Spanning tree's states 0 and 5 both mean the port is outside it.
-    const uint32_t state = stpPortHighestState(port);
+    const uint32_t state = stpPortStateMaxGet(port);
     if (state != STP_PORT_STATE_DISABLED && state != STP_PORT_STATE_STP_DISABLED)
         return refuse_f(handle, PA_MSG_STP_PORT);
     char trunk[TRUNK_NAME_MAX + 1] = {};
