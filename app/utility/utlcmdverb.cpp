@@ -49,6 +49,7 @@
 #include "ntp.h"
 #include "ospfcmd.h"
 #include "pacmd.h"
+#include "pashow.h"
 #include "pim4cmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
@@ -830,6 +831,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\005PORTAUTH", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f, "Display port authentication information",
+     &paCmdShowValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
      "Display information about the RADIUS configuration", &radiusShowRecord_g},
     {"\004RSVP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, RSVP_f,
