@@ -135,6 +135,7 @@ TEST_F(paShowTest, PortDisplayShowsEachRoleOfTheListedPorts)
 TEST_F(paShowTest, DisplaysRefuseAMissingPortAndSayWhenNothingIsShown)
 {
     Ok("ENABLE PORTAUTH=8021X PORT=1 TYPE=AUTHENTICATOR");
+    Ok("ENABLE PORTAUTH=8021X PORT=3 TYPE=AUTHENTICATOR MODE=MULTI");
     struct caseT {
         const char *line;
         const char *message;
@@ -142,6 +143,8 @@ TEST_F(paShowTest, DisplaysRefuseAMissingPortAndSayWhenNothingIsShown)
     const caseT cases[] = {
         {"SHOW PORTAUTH=8021X PORT=2", "No 802.1X ports currently available or configured"},
         {"SHOW PORTAUTH=8021X COUNTER PORT=2", "No 802.1X ports currently available or configured"},
+        // A multi-supplicant port counts nothing until a supplicant is attached.
+        {"SHOW PORTAUTH=8021X COUNTER PORT=3", "No 802.1X ports currently available or configured"},
         {"SHOW PORTAUTH=8021X TIMER PORT=2", "No PORTAUTH ports currently available or configured"},
         {"SHOW PORTAUTH=8021X MULTISUPPLICANT PORT=1",
          "No 802.1X multi-supplicant ports currently available or configured"},
@@ -258,6 +261,11 @@ TEST_F(paShowTest, ConfigurationWritesOnlyWhatDiffersFromTheDefaults)
           "set portauth=8021x port=1 supplicantmac=00-00-0c-01-02-03 txperiod=7"}},
         {{"ENABLE PORTAUTH=8021X", "SET PORTAUTH=8021X USERNAME=alice PASSWORD=wonderland9"},
          {"enable portauth=8021x", "set portauth=8021x username=alice password=wonderland9 method=standard"}},
+        // The default credentials with OTP: the method alone makes the line.
+        {{std::string("SET PORTAUTH=8021X USERNAME=") + PA_SUPP_DEFAULT_CREDENTIAL + " PASSWORD=" +
+          PA_SUPP_DEFAULT_CREDENTIAL + " METHOD=OTP ENCRYPTION=MD4"},
+         {std::string("set portauth=8021x username=") + PA_SUPP_DEFAULT_CREDENTIAL + " password=" +
+          PA_SUPP_DEFAULT_CREDENTIAL + " method=OTP encryption=MD4 "}},
     };
     for (const caseT &c : cases) {
         for (const std::string &line : c.lines)
