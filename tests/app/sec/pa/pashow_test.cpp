@@ -194,6 +194,21 @@ TEST_F(paShowTest, CountersShowTheReceiveAndTransmitCells)
                           "    EAP Length Error Frames.......   10\r\n"
                           "    Invalid EAPOL Frames..........    9\r\n\n"))
         << text;
+
+    // An attached supplicant's cells are indented further; the port gives its last source.
+    paPortT *multi = MultiPort(2);
+    paAttachedSuppT *attached = paAttachedSuppCreate(multi->ifIndex, MAC_B_f);
+    ASSERT_NE(attached, nullptr);
+    attached->authStats.eapolStartFramesRx = 12;
+    attached->authStats.eapolReqIdFramesTx = 345;
+    const std::string shown = Run("SHOW PORTAUTH=8021X COUNTER PORT=2");
+    EXPECT_TRUE(Shows(shown, "  Authenticator - Attached Supplicant(s)\r\n"
+                             "    Last EAPOL Frame Source... ff-ff-ff-ff-ff-ff\r\n\r\n"
+                             "    MAC Address............... 00-00-0c-01-02-04\r\n"))
+        << shown;
+    EXPECT_TRUE(Shows(shown, "       Receive                              Transmit\r\n")) << shown;
+    EXPECT_TRUE(Shows(shown, "       EAPOL Start Frames............   12  EAP Req/Id Frames..............  345\r\n"))
+        << shown;
 }
 
 TEST_F(paShowTest, MultiSupplicantDisplayListsTheAttachedSupplicantsOrOne)
