@@ -44,6 +44,7 @@ struct radiusPeerSetupT {
     uint32_t acctPort = 1646;
     std::vector<radiusPeerClientT> clients;
     std::vector<radiusPeerUserT> users;
+    bool eap = false;  // also EAP-MD5 through the eap module (802.1X authenticators and eapol_test)
 };
 
 struct radiusPeerT {
@@ -67,7 +68,10 @@ inline std::string RadiusPeerMissing()
 }
 
 // The configuration: the least freeradius 3 needs to answer PAP and CHAP
-// logins from the files module and to write accounting to DIR/acct/detail.
+// logins from the files module and to write accounting to DIR/acct/detail;
+// with `eap` also EAP-MD5 challenges on the same users' passwords (the eap
+// module answers requests that carry an EAP-Message and leaves the others
+// to PAP and CHAP).
 inline std::string RadiusPeerConfig(const std::string &dir, const radiusPeerSetupT &s)
 {
     std::ostringstream c;
@@ -87,12 +91,18 @@ inline std::string RadiusPeerConfig(const std::string &dir, const radiusPeerSetu
           << "\"\n\trequire_message_authenticator = no\n}\n";
     c << "modules {\n\tpap {\n\t}\n\tchap {\n\t}\n"
       << "\tfiles {\n\t\tfilename = ${modconfdir}/files/authorize\n\t}\n"
-      << "\tdetail {\n\t\tfilename = ${radacctdir}/detail\n\t\tpermissions = 0600\n\t\theader = \"%t\"\n\t}\n}\n"
+      << "\tdetail {\n\t\tfilename = ${radacctdir}/detail\n\t\tpermissions = 0600\n\t\theader = \"%t\"\n\t}\n";
+    if (s.eap)
+        c << "\teap {\n\t\tdefault_eap_type = md5\n\t\ttimer_expire = 60\n\t\tignore_unknown_eap_types = no\n"
+          << "\t\tmax_sessions = 4096\n\t\tmd5 {\n\t\t}\n\t}\n";
+    c << "}\n"
       << "server default {\n"
       << "\tlisten {\n\t\ttype = auth\n\t\tipaddr = " << s.address << "\n\t\tport = " << s.authPort << "\n\t}\n"
       << "\tlisten {\n\t\ttype = acct\n\t\tipaddr = " << s.address << "\n\t\tport = " << s.acctPort << "\n\t}\n"
-      << "\tauthorize {\n\t\tfiles\n\t\tpap\n\t\tchap\n\t}\n"
-      << "\tauthenticate {\n\t\tAuth-Type PAP {\n\t\t\tpap\n\t\t}\n\t\tAuth-Type CHAP {\n\t\t\tchap\n\t\t}\n\t}\n"
+      << "\tauthorize {\n\t\tfiles\n" << (s.eap ? "\t\teap {\n\t\t\tok = return\n\t\t}\n" : "")
+      << "\t\tpap\n\t\tchap\n\t}\n"
+      << "\tauthenticate {\n\t\tAuth-Type PAP {\n\t\t\tpap\n\t\t}\n\t\tAuth-Type CHAP {\n\t\t\tchap\n\t\t}\n"
+      << (s.eap ? "\t\tAuth-Type EAP {\n\t\t\teap\n\t\t}\n" : "") << "\t}\n"
       << "\tpreacct {\n\t}\n\taccounting {\n\t\tdetail\n\t}\n\tpost-auth {\n\t}\n}\n";
     return c.str();
 }
