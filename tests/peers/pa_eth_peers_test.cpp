@@ -63,7 +63,7 @@ protected:
         Management().Run({"/bin/sh", "-c", std::string("sleep 2 | nc -w 3 ") + ETH0_ADDRESS + " 23"}, &output, 10s);
         return output;
     }
-    std::string Diagnosis() { return PaDiagnosis(*unit_f, supplicant_, 0) + Command("show portauth port=eth0"); }
+    std::string Diagnosis() { return PaDiagnosis(*unit_f, supplicant_, "eth0"); }
 
     paSupplicantT supplicant_;
 };

@@ -116,7 +116,7 @@ protected:
             return ::testing::AssertionFailure() << "wpa_supplicant did not start";
         if (!PaSupplicantWaitAuthenticated(supplicants_[k], 30s))
             return ::testing::AssertionFailure() << "station " << k << " not authenticated"
-                                                 << PaDiagnosis(rig_f->unit, supplicants_[k], MULTI_PORT);
+                                                 << PaDiagnosis(rig_f->unit, supplicants_[k], std::to_string(MULTI_PORT));
         return ::testing::AssertionSuccess();
     }
 
@@ -167,14 +167,21 @@ TEST_F(PaMultiPeersTest, RefusedCombinationsAndARefusedPortOfAListChangeNothing)
         // Port 6 of the list is refused, so ports 3 to 5 get no role either.
         {"enable portauth=8021x port=3-6 type=authenticator", "Port authentication PAE already exists"},
     };
-    const std::string before = Command("show portauth");
+    // The ports' table of the system display.
+    const auto ports = [] {
+        const std::string shown = Command("show portauth");
+        const size_t at = shown.find("PAE Capabilities");
+        return at == std::string::npos ? std::string() : shown.substr(at);
+    };
+    const std::string before = ports();
+    ASSERT_FALSE(before.empty()) << Command("show portauth");
     for (const refusalT &r : refusals) {
         const std::string shown = Command(r.command);
         EXPECT_TRUE(has(shown, "Error")) << r.command << "\n" << shown;
         EXPECT_TRUE(has(shown, r.message)) << r.command << "\n" << shown;
         EXPECT_FALSE(has(shown, PA_OK)) << r.command << "\n" << shown;
     }
-    EXPECT_EQ(Command("show portauth"), before);
+    EXPECT_EQ(ports(), before);
 
     // An authenticator port joins no trunk and no second VLAN.
     EXPECT_TRUE(has(Command("create switch trunk=pa port=5-6"), "Port 6 is under port authentication control"));

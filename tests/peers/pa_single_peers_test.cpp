@@ -93,7 +93,7 @@ TEST_F(PaSinglePeersTest, ClosedUntilAuthenticatedThenOpenAndAWrongPasswordIsHel
     auto capture = FrontHostsCapture(Host(PLAIN), "ether src " + unit_f->unit.macs[SUPPLICANT] + " or ether proto 0x888e");
     EXPECT_TRUE(PaPingFails(Host(SUPPLICANT), h2));
     ASSERT_TRUE(Authenticate());
-    const std::string heard = FrontHostsCaptureEnd(capture);
+    const std::string heard = PaCaptureEnd(capture);
     EXPECT_TRUE(FrontHostsLinesWith(heard, unit_f->unit.macs[SUPPLICANT]).empty()) << heard;
     EXPECT_FALSE(has(heard, "EAPOL")) << heard;
     EXPECT_TRUE(has(heard, "0 packets captured")) << heard;
@@ -216,7 +216,7 @@ TEST_F(PaSinglePeersTest, DisplaysShowTheSystemAndCountTheFramesTheSupplicantSen
     auto capture = FrontHostsCapture(Host(SUPPLICANT), "ether proto 0x888e and ether src " +
                                                            unit_f->unit.macs[SUPPLICANT], true);
     ASSERT_TRUE(Authenticate());
-    const std::string sent = FrontHostsCaptureEnd(capture);
+    const std::string sent = PaCaptureEnd(capture);
     const std::string after = Command("show portauth=8021x counter port=1");
     const auto count = [&](const std::string &pattern) {
         const std::regex re(pattern);

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <initializer_list>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "front_hosts_unit.h"
@@ -141,6 +144,19 @@ inline bool PaPingFails(const TestNetns &ns, const std::string &address)
     return !ns.Run({"ping", "-n", "-c", "3", "-i", "0.5", "-W", "1", address}, nullptr, std::chrono::seconds(8));
 }
 
+// Ends a capture of FrontHostsCapture with SIGINT, so tcpdump writes what
+// it holds and its "N packets captured" summary; what it printed.
+inline std::string PaCaptureEnd(std::unique_ptr<TestProcess> &capture)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the frames in flight are taken
+    capture->Signal(SIGINT);
+    int status = -1;
+    std::string output;
+    capture->Wait(std::chrono::seconds(5), &status, &output);
+    capture.reset();
+    return output;
+}
+
 // The value after the dots of a labelled display line ("  Port Status....
 // authorised"), the first one found after `after`; empty when none.
 inline std::string PaShown(const std::string &text, const std::string &label, const std::string &after = "")
@@ -202,10 +218,10 @@ inline size_t PaRadiusRequests(const paUnitT &u)
 
 // The tail of what explains a failed check: the port's display, the unit's
 // log, what freeradius and the supplicant said last.
-inline std::string PaDiagnosis(paUnitT &u, const paSupplicantT &s, uint32_t port = 1)
+inline std::string PaDiagnosis(paUnitT &u, const paSupplicantT &s, const std::string &port = "1")
 {
     const auto tail = [](const std::string &text) { return text.substr(text.size() > 3000 ? text.size() - 3000 : 0); };
-    return "\nthe port:\n" + PaUnitCommand(u, "show portauth port=" + std::to_string(port)) + "\nthe log:\n" +
+    return "\nthe port:\n" + PaUnitCommand(u, "show portauth port=" + port) + "\nthe log:\n" +
            tail(PaUnitCommand(u, "show log")) + "\nfreeradius:\n" + tail(RadiusPeerDebug(u.radius)) +
            "\nwpa_supplicant:\n" + tail(PaSupplicantLog(s));
 }
