@@ -3,8 +3,10 @@
 // accept for the right password, a reject for a wrong one, and the VLAN
 // tunnel attributes of the user that has them; and wpa_supplicant's wired
 // driver on a veth end completes EAP-MD5 against hostapd's wired driver on
-// the other end, hostapd carrying the EAP to that freeradius. No unit; as
-// root, skipped otherwise.
+// the other end, hostapd carrying the EAP to that freeradius; and two
+// wpa_supplicants behind a Linux bridge that passes the PAE group address
+// (group_fwd_mask 8) both complete against the one hostapd port, as the
+// multi-supplicant check needs. No unit; as root, skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,6 +90,31 @@ TEST_F(PaFixturePeersTest, WiredSupplicantCompletesAgainstStandInAuthenticator)
     EXPECT_EQ(status.at("EAP state"), "SUCCESS");
     // The supplicant speaks version 1 as configured: hostapd logs what it received.
     EXPECT_TRUE(RadiusPeerHas(PaHostapdLog(hostapd_), "version=1")) << PaHostapdLog(hostapd_);
+}
+
+TEST_F(PaFixturePeersTest, TwoSupplicantsBehindABridgeCompleteOnOneLink)
+{
+    // The authenticator's eth0 is the bridge's uplink; the stations hang off it.
+    wire_.reset();
+    TestNetns bridge("pfb");
+    ASSERT_TRUE(bridge.Made());
+    TestVeth uplink(*authNs_, "eth0", bridge, "uplink");
+    ASSERT_TRUE(uplink.Made());
+    TestNetns other("pft");
+    ASSERT_TRUE(other.Made());
+    TestVeth first(bridge, "s0", *supplicantNs_, "eth0");
+    TestVeth second(bridge, "s1", other, "eth0");
+    ASSERT_TRUE(first.Made());
+    ASSERT_TRUE(second.Made());
+    ASSERT_TRUE(PaBridgeMake(bridge, {"uplink", "s0", "s1"}));
+
+    ASSERT_TRUE(PaHostapdStart(hostapd_, *authNs_, "eth0", LOOPBACK, PORT, SECRET, false)) << PaHostapdLog(hostapd_);
+    paSupplicantT two;
+    ASSERT_TRUE(PaSupplicantStart(supplicant_, *supplicantNs_, "eth0", "ida", "ida-md5-pass"));
+    ASSERT_TRUE(PaSupplicantStart(two, other, "eth0", "vela", "vela-md5-pass"));
+    EXPECT_TRUE(PaSupplicantWaitAuthenticated(supplicant_)) << PaSupplicantLog(supplicant_) << PaHostapdLog(hostapd_);
+    EXPECT_TRUE(PaSupplicantWaitAuthenticated(two)) << PaSupplicantLog(two) << PaHostapdLog(hostapd_);
+    PaSupplicantEnd(two);
 }
 
 }  // namespace

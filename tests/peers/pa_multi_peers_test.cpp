@@ -1,8 +1,9 @@
 // A multi-supplicant authenticator port and the command refusals on a
 // booted unit (pa_unit_peers.h): h1 on port 1 a plain host, freeradius in
 // h2 on port 2, hosts on ports 3 to 5 for the refusals, and port 6 wired to
-// a Linux bridge in a namespace of its own (group_fwd_mask 8, so the PAE
-// group address 01-80-C2-00-00-03 passes) that joins two wpa_supplicant
+// a Linux bridge in a namespace of its own (pa_peers.h: group_fwd_mask 8,
+// so the PAE group address 01-80-C2-00-00-03 passes, and EAPOL only
+// between the uplink and a station) that joins two wpa_supplicant
 // namespaces. Each supplicant's MAC is authorised on its own, one logging
 // off leaves the other's traffic flowing, and SHOW PORTAUTH MULTISUPPLICANT
 // lists both; the combinations refused with their messages, a refused port
@@ -46,10 +47,6 @@ std::string BridgeMake(multiRigT &rig)
     const TestNetns *bridge = FrontHostsPeerGet(rig.unit.unit, BRIDGE);
     if (bridge == nullptr)
         return "no bridge namespace";
-    if (!bridge->Run({"ip", "link", "add", "br0", "type", "bridge", "stp_state", "0", "forward_delay", "0",
-                      "group_fwd_mask", "8"}) ||
-        !bridge->Run({"ip", "link", "set", "dev", "uplink", "master", "br0"}) || !bridge->Run({"ip", "link", "set", "br0", "up"}))
-        return "the bridge was not made";
     for (uint32_t k = 0; k < 2; k++) {
         rig.stations[k] = std::make_unique<TestNetns>("pms" + std::to_string(k));
         const TestNetns &station = *rig.stations[k];
@@ -57,15 +54,14 @@ std::string BridgeMake(multiRigT &rig)
             return "no station namespace";
         const std::string end = "s" + std::to_string(k);
         rig.wires[k] = std::make_unique<TestVeth>(*bridge, end, station, "eth0");
-        if (!rig.wires[k]->Made() || !bridge->Run({"ip", "link", "set", end, "master", "br0"}) ||
-            !station.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
+        if (!rig.wires[k]->Made() || !station.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
             !station.AddressAdd("eth0", StationAddress(k) + "/24"))
             return "station " + std::to_string(k) + " was not wired";
         std::string mac;
         station.Run({"cat", "/sys/class/net/eth0/address"}, &mac);
         rig.macs[k] = mac.substr(0, 17);
     }
-    return "";
+    return PaBridgeMake(*bridge, {"uplink", "s0", "s1"}) ? "" : "the bridge was not made";
 }
 
 class PaMultiPeersTest : public ::testing::Test {

@@ -78,6 +78,29 @@ inline std::string PaPeerEapolTest(const TestNetns &ns, const std::string &addre
     return (success ? accepted : rejected && !accepted) ? "" : "eapol_test: " + words;
 }
 
+// A Linux bridge br0 in `ns` over the interfaces, the first the uplink
+// towards the authenticator, the others stations' links: no spanning tree,
+// and group_fwd_mask 8 so that it forwards the PAE group address
+// 01-80-C2-00-00-03 it would otherwise keep to itself. A supplicant sends
+// to that address, so without more each station would hear the others'
+// EAP responses and take them for its authenticator's; an nftables rule
+// lets EAPOL go between the uplink and a station only, as a port-access
+// aware hub does. False when a step failed.
+inline bool PaBridgeMake(const TestNetns &ns, const std::vector<std::string> &members)
+{
+    if (members.empty() || !ns.Run({"ip", "link", "add", "br0", "type", "bridge", "stp_state", "0", "forward_delay",
+                                    "0", "group_fwd_mask", "8"}))
+        return false;
+    for (const std::string &member : members)
+        if (!ns.Run({"ip", "link", "set", "dev", member, "master", "br0"}))
+            return false;
+    const std::string script = "table bridge pa {\n\tchain forward {\n\t\ttype filter hook forward priority 0;\n"
+                               "\t\tiifname != \"" + members[0] + "\" oifname != \"" + members[0] +
+                               "\" ether type 0x888e drop\n\t}\n}\n";
+    return ns.Run({"/bin/sh", "-c", "printf '%s' '" + script + "' | nft -f -"}) &&
+           ns.Run({"ip", "link", "set", "br0", "up"});
+}
+
 // A wpa_supplicant on one interface of a namespace: its configuration,
 // control socket and log in a temporary directory.
 struct paSupplicantT {
@@ -175,15 +198,19 @@ struct paHostapdT {
 
 // Starts it in the namespace; true once it has brought the interface up
 // as an authenticator ("interface state ... ENABLED" in its debug output).
+// With `groupAddress` it sends EAPOL to the PAE group address, else to each
+// supplicant's own MAC (several supplicants on one link).
 inline bool PaHostapdStart(paHostapdT &h, const TestNetns &ns, const std::string &interface,
-                           const std::string &address, uint32_t port, const std::string &secret)
+                           const std::string &address, uint32_t port, const std::string &secret,
+                           bool groupAddress = true)
 {
     std::string dir = std::filesystem::temp_directory_path().string() + "/pa-hostapd-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr)
         return false;
     h.dir = dir;
     std::ofstream(dir + "/hostapd.conf") << "interface=" << interface << "\ndriver=wired\nieee8021x=1\n"
-                                         << "eapol_version=1\nuse_pae_group_addr=1\neap_reauth_period=0\n"
+                                         << "eapol_version=1\nuse_pae_group_addr=" << (groupAddress ? 1 : 0)
+                                         << "\neap_reauth_period=0\n"
                                          << "own_ip_addr=" << address << "\nnas_identifier=stand-in\n"
                                          << "auth_server_addr=" << address << "\nauth_server_port=" << port
                                          << "\nauth_server_shared_secret=" << secret << "\n";
