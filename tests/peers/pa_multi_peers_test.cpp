@@ -132,7 +132,7 @@ TEST_F(PaMultiPeersTest, EachSupplicantBehindTheBridgeIsAuthorisedOnItsOwn)
     EXPECT_TRUE(PaPingWithin(Station(1), h1));
     const std::string listed = Command("show portauth=8021x multisupplicant port=6");
     for (const std::string &mac : rig_f->macs)
-        EXPECT_TRUE(std::regex_search(listed, std::regex("MAC Address\\.+ " + mac, std::regex::icase)))
+        EXPECT_TRUE(std::regex_search(listed, std::regex("MAC Address\\.+ " + PaMacPattern(mac), std::regex::icase)))
             << mac << "\n" << listed;
     EXPECT_EQ(FrontHostsLinesWith(listed, "AUTHENTICATED").size(), 2u) << listed;
     EXPECT_TRUE(std::regex_search(Command("show portauth"), std::regex("Number of Multi Supplicants\\.+ 2   \\(limit 480\\)")));

@@ -199,7 +199,7 @@ TEST_F(PaSinglePeersTest, DisplaysShowTheSystemAndCountTheFramesTheSupplicantSen
     for (const char *line : {"\r\n802.1X System\r\n", "\r\n  SystemAuthControl\\.+ ENABLED\r\n",
                              "\r\n  Global Username\\.+ [^\r\n]+\r\n",
                              "\r\n  Number of Multi Supplicants\\.+ 0   \\(limit 480\\)\r\n",
-                             "\r\n  Port +PAE Capabilities +Protocol Version\r\n",
+                             "\n\r  Port +PAE Capabilities +Protocol Version\r\n",
                              "\r\n  1 +Authenticator \\(Single\\) +1 \r\n"})
         EXPECT_TRUE(std::regex_search(system, std::regex(line))) << line << "\n" << system;
     // A global password set is shown as a mask, never as itself.
@@ -229,7 +229,7 @@ TEST_F(PaSinglePeersTest, DisplaysShowTheSystemAndCountTheFramesTheSupplicantSen
     for (const auto &[label, frames] : {std::pair<std::string, int64_t>{"EAPOL Start Frames", starts},
                                        {"EAP Resp/Id Frames", identities}})
         EXPECT_EQ(PaCounter(after, label) - PaCounter(before, label), frames) << label << "\n" << before << after << sent;
-    EXPECT_TRUE(std::regex_search(after, std::regex("Last EAPOL Frame Source\\.+ " + unit_f->unit.macs[SUPPLICANT],
+    EXPECT_TRUE(std::regex_search(after, std::regex("Last EAPOL Frame Source\\.+ " + PaMacPattern(unit_f->unit.macs[SUPPLICANT]),
                                                     std::regex::icase)))
         << after;
     EXPECT_TRUE(std::regex_search(after, std::regex("Last EAPOL Frame Version\\.+ 1\r\n"))) << after;

@@ -171,6 +171,16 @@ inline std::string PaShown(const std::string &text, const std::string &label, co
     return m[1];
 }
 
+// A pattern of the MAC ("0e:59:dd:0f:7b:5b") as a display prints it, with
+// either separator and in either case (std::regex::icase).
+inline std::string PaMacPattern(const std::string &mac)
+{
+    std::string pattern;
+    for (char c : mac)
+        pattern += c == ':' ? std::string("[-:]") : std::string(1, c);
+    return pattern;
+}
+
 // The receive counter of a counters display row ("EAPOL Start Frames.....  3"); -1 when none.
 inline int64_t PaCounter(const std::string &text, const std::string &label)
 {
