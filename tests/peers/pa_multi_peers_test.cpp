@@ -189,12 +189,13 @@ TEST_F(PaMultiPeersTest, RefusedCombinationsAndARefusedPortOfAListChangeNothing)
 TEST_F(PaMultiPeersTest, DisablingTheSystemOpensEveryAuthenticatorPortAndLeavesTheGuestVlans)
 {
     ASSERT_TRUE(has(Command("enable portauth=8021x port=3 type=authenticator guestvlan=20"), PA_OK));
-    ASSERT_TRUE(has(Command("show vlan=20"), " Untagged ports ..... 3\r\n")) << Command("show vlan=20");
+    ASSERT_TRUE(TestWaitUntil([] { return PaUntaggedPorts(Command("show vlan=20")).count(3) == 1; }, 10s, 300ms))
+        << Command("show vlan=20");
     EXPECT_TRUE(PaPingFails(Station(0), FrontHostsAddress(PLAIN)));
 
     const std::string off = Command("disable portauth=8021x");
     EXPECT_TRUE(has(off, "802.1X has been disabled")) << off;
-    EXPECT_TRUE(TestWaitUntil([] { return !has(Command("show vlan=20"), " Untagged ports ..... 3\r\n"); }, 10s, 300ms))
+    EXPECT_TRUE(TestWaitUntil([] { return PaUntaggedPorts(Command("show vlan=20")).count(3) == 0; }, 10s, 300ms))
         << Command("show vlan=20");
     // Both stations pass without a supplicant.
     EXPECT_TRUE(PaPingWithin(Station(0), FrontHostsAddress(PLAIN)));

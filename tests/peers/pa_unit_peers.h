@@ -14,6 +14,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +170,27 @@ inline std::string PaShown(const std::string &text, const std::string &label, co
     if (!std::regex_search(rest, m, std::regex(" " + label + "\\.+ ([^\r\n]*?) *\r?\n")))
         return "";
     return m[1];
+}
+
+// The untagged ports SHOW VLAN=vid lists ("1,3-4" as {1, 3, 4}): those it
+// has now, the "Actual" line where port authentication moved ports in or
+// out.
+inline std::set<uint32_t> PaUntaggedPorts(const std::string &shown)
+{
+    std::set<uint32_t> ports;
+    std::smatch m;
+    if (!std::regex_search(shown, m, std::regex("\n   Actual \\.+ ([0-9,-]+)")) &&
+        !std::regex_search(shown, m, std::regex(" Untagged ports \\.+ ([0-9,-]+)")))
+        return ports;
+    const std::string list = m[1];
+    const std::regex range("([0-9]+)(-([0-9]+))?");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), range); it != std::sregex_iterator(); ++it) {
+        const uint32_t first = std::stoul((*it)[1]);
+        const uint32_t last = (*it)[3].matched ? std::stoul((*it)[3]) : first;
+        for (uint32_t p = first; p <= last; p++)
+            ports.insert(p);
+    }
+    return ports;
 }
 
 // A pattern of the MAC ("0e:59:dd:0f:7b:5b") as a display prints it, with

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <regex>
-#include <set>
 #include <string>
 
 #include "pa_unit_peers.h"
@@ -30,25 +29,6 @@ constexpr uint32_t VLAN20_HOST = 4;
 constexpr char CONFIG[] = "pa.cfg";
 
 paUnitT *unit_f = nullptr;
-
-// The untagged ports SHOW VLAN=vid lists ("1,3-4" as {1, 3, 4}).
-std::set<uint32_t> UntaggedPorts(const std::string &shown)
-{
-    std::set<uint32_t> ports;
-    std::smatch m;
-    if (!std::regex_search(shown, m, std::regex(" Untagged ports \\.+ ([0-9,-]+)")))
-        return ports;
-    const std::string list = m[1];
-    const std::regex range("([0-9]+)(-([0-9]+))?");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), range);
-         it != std::sregex_iterator(); ++it) {
-        const uint32_t first = std::stoul((*it)[1]);
-        const uint32_t last = (*it)[3].matched ? std::stoul((*it)[3]) : first;
-        for (uint32_t p = first; p <= last; p++)
-            ports.insert(p);
-    }
-    return ports;
-}
 
 class PaVlanPeersTest : public ::testing::Test {
 protected:
@@ -81,7 +61,7 @@ protected:
     static const TestNetns &Host(uint32_t h) { return *unit_f->unit.hosts[h]; }
     static bool InVlan(uint32_t port, uint32_t vid)
     {
-        return UntaggedPorts(Command("show vlan=" + std::to_string(vid))).count(port) == 1;
+        return PaUntaggedPorts(Command("show vlan=" + std::to_string(vid))).count(port) == 1;
     }
     ::testing::AssertionResult Authenticate(const std::string &user, const std::string &password)
     {
@@ -133,9 +113,13 @@ TEST_F(PaVlanPeersTest, TheGuestVlanCarriesThePortUntilAuthentication)
     EXPECT_FALSE(InVlan(1, 20)) << Command("show vlan=20");
     EXPECT_TRUE(PaPingWithin(Host(SUPPLICANT), FrontHostsAddress(VLAN1_HOST))) << Diagnosis();
     EXPECT_TRUE(PaPingFails(Host(SUPPLICANT), FrontHostsAddress(VLAN20_HOST)));
+    // With the supplicant gone, the link coming up again offers the guest VLAN again.
     PaSupplicantEnd(supplicant_);
-    Command("reset portauth=8021x port=1");
+    ASSERT_TRUE(Host(SUPPLICANT).Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(PaPortStatusWait(*unit_f, 1, "unauthorised", 5s)) << Diagnosis();
+    ASSERT_TRUE(Host(SUPPLICANT).Run({"ip", "link", "set", "eth0", "up"}));
     EXPECT_TRUE(TestWaitUntil([] { return InVlan(1, 20); }, 10s, 300ms)) << Command("show vlan=20");
+    EXPECT_TRUE(PaPingWithin(Host(SUPPLICANT), FrontHostsAddress(VLAN20_HOST))) << Diagnosis();
 }
 
 TEST_F(PaVlanPeersTest, TheConfigurationComesBackThroughAReset)
