@@ -92,11 +92,19 @@ TEST_F(PaSinglePeersTest, ClosedUntilAuthenticatedThenOpenAndAWrongPasswordIsHel
     // the unit takes and never forwards), while h1 pings and authenticates.
     auto capture = FrontHostsCapture(Host(PLAIN), "ether src " + unit_f->unit.macs[SUPPLICANT] + " or ether proto 0x888e");
     EXPECT_TRUE(PaPingFails(Host(SUPPLICANT), h2));
+    // Nor does anything but EAPOL reach h1: not h2's ARP flooded to the
+    // VLAN, not the unit's own ARP broadcasts for an address nobody has.
+    auto toH1 = FrontHostsCapture(Host(SUPPLICANT),
+                                  "not ether src " + unit_f->unit.macs[SUPPLICANT] + " and not ether proto 0x888e");
+    EXPECT_TRUE(PaPingWithin(Host(PLAIN), PA_UNIT_ADDRESS));
+    Command("ping 198.18.1.99 number=2");
+    const std::string reached = PaCaptureEnd(toH1);
+    EXPECT_TRUE(has(reached, "\n0 packets captured")) << reached;
     ASSERT_TRUE(Authenticate());
     const std::string heard = PaCaptureEnd(capture);
     EXPECT_TRUE(FrontHostsLinesWith(heard, unit_f->unit.macs[SUPPLICANT]).empty()) << heard;
     EXPECT_FALSE(has(heard, "EAPOL")) << heard;
-    EXPECT_TRUE(has(heard, "0 packets captured")) << heard;
+    EXPECT_TRUE(has(heard, "\n0 packets captured")) << heard;
 
     // wpa_cli's EAPOL and supplicant PAE states, then the open port.
     const auto status = PaSupplicantStatus(supplicant_);
