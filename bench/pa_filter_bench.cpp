@@ -7,8 +7,8 @@
 //  - authentications: wpa_supplicant in h4 on front port 4 (an auto port)
 //    authenticated again and again (wpa_cli reauthenticate, each run
 //    waiting for its EAP-Success) through the unit to freeradius with
-//    EAP-MD5 in h3 on front port 3, against eapol_test sending as many
-//    EAP-MD5 authentications straight to the same freeradius from h3;
+//    EAP-MD5 in h3 on front port 3, against as many eapol_test runs, one
+//    after another, authenticating straight to the same freeradius from h3;
 //    authentications per second of each and their ratio.
 // freeradius runs its thread pool without debug output. Reported, never
 // checked; the unit, namespaces and server go at the end, also on failure.
@@ -62,6 +62,7 @@ double ThroughTheUnit(paUnitT &u, paSupplicantT &s)
     if (!PaSupplicantStart(s, *u.unit.hosts[SUPPLICANT], "eth0", PA_USER, PA_PASSWORD) ||
         !PaSupplicantWaitAuthenticated(s, 30s) || !PaPortStatusWait(u, 4, "authorised"))
         return 0;
+    const int64_t identities = PaCounter(PaUnitCommand(u, "show portauth=8021x counter port=4"), "EAP Resp/Id Frames");
     const auto start = clockT::now();
     for (uint32_t k = 0; k < auths_g; k++) {
         const size_t before = Successes(s);
@@ -69,26 +70,35 @@ double ThroughTheUnit(paUnitT &u, paSupplicantT &s)
         if (!TestWaitUntil([&] { return Successes(s) > before; }, 20s, 1ms))
             return 0;
     }
-    return auths_g / std::chrono::duration<double>(clockT::now() - start).count();
+    const double rate = auths_g / std::chrono::duration<double>(clockT::now() - start).count();
+    // Each run went through the unit's machines: its Response/Identity count grew by one a run.
+    const int64_t counted =
+        PaCounter(PaUnitCommand(u, "show portauth=8021x counter port=4"), "EAP Resp/Id Frames") - identities;
+    std::printf("  (the unit counted %lld Response/Identity frames over the %u runs)\n",
+                static_cast<long long>(counted), auths_g);
+    return counted >= auths_g ? rate : 0;
 }
 
-// Authentications per second of eapol_test straight to freeradius.
+// Authentications per second of eapol_test straight to freeradius, one
+// run after another from one shell in h3 (eapol_test's own -r spaces its
+// re-authentications 100 ms apart, which would measure the spacing).
 double Straight(paUnitT &u)
 {
     std::string dir = std::filesystem::temp_directory_path().string() + "/pa-bench-XXXXXX";
     if (mkdtemp(dir.data()) == nullptr)
         return 0;
     std::ofstream(dir + "/eapol.conf") << PaPeerNetwork(PA_USER, PA_PASSWORD);
-    std::string words;
+    const std::string once = std::string(PA_PEER_EAPOL_TEST) + " -n -t 10 -c " + dir + "/eapol.conf -a " +
+                             FrontHostsAddress(SERVER) + " -p 1645 -s '" + PA_CHECK_SECRET + "'";
+    const std::string loop = "for i in $(seq " + std::to_string(auths_g) + "); do " + once +
+                             " > " + dir + "/last.txt 2>&1 || exit 1; done";
     const auto start = clockT::now();
-    const bool ran = u.unit.hosts[SERVER]->Run(
-        {PA_PEER_EAPOL_TEST, "-n", "-t", "10", "-r", std::to_string(auths_g - 1), "-c", dir + "/eapol.conf", "-a",
-         FrontHostsAddress(SERVER), "-p", "1645", "-s", PA_CHECK_SECRET},
-        &words, 300s);
+    const bool ran = u.unit.hosts[SERVER]->Run({"/bin/sh", "-c", loop}, nullptr, 300s);
     const double seconds = std::chrono::duration<double>(clockT::now() - start).count();
+    const std::string last = PaPeerRead(dir + "/last.txt");
     std::filesystem::remove_all(dir);
-    if (!ran || words.find("\nSUCCESS") == std::string::npos) {
-        std::fprintf(stderr, "eapol_test failed:\n%s\n", words.c_str());
+    if (!ran || last.find("\nSUCCESS") == std::string::npos) {
+        std::fprintf(stderr, "eapol_test failed:\n%s\n", last.c_str());
         return 0;
     }
     return auths_g / seconds;
