@@ -134,8 +134,9 @@ void radiusRetransmit(uintptr_t argument)
     request->server = next;
     request->retriesLeft = radiusSettings_g.retransmitCount + 1;
     request->identifier = identifierNext_f(request);
-    if (request->code != RADIUS_CODE_ACCOUNTING_REQUEST)
-        utlRandomBytesGet(request->authenticator, RADIUS_AUTHENTICATOR_SIZE);
+    // A new random authenticator, but a short CHAP challenge stays the one
+    // the response was computed over.
+    authenticatorNew_f(request);
     utlTimerStart(&request->timer);
     transmit_f(request);
 }

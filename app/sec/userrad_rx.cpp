@@ -180,7 +180,7 @@ void radiusTestReceive(const uint8_t *data, uint32_t length)
         return;
     }
     radiusRequestT *request = radiusRequestListNext(nullptr);
-    while (request != nullptr && request->identifier != data[1])
+    while (request != nullptr && (request->identifier != data[1] || !answers_f(request, data[0])))
         request = radiusRequestListNext(request);
     if (request == nullptr) {
         unknownReport_f(TEST_f, 0, data, declared);

@@ -169,6 +169,25 @@ TEST_F(radiusTest, ChapLoginCarriesTheResponseAndItsChallenge)
     }
 }
 
+TEST_F(radiusTest, AShortChapChallengeStaysTheAuthenticatorAtTheNextServer)
+{
+    Server(RADIUS_TEST_A);
+    Server(RADIUS_TEST_B);
+    authT auth;
+    auth.request.authType = USER_AUTH_TYPE_CHAP;
+    auth.request.chapId = 7;
+    auth.request.challengeLength = 16;
+    for (uint32_t i = 0; i < 16; ++i)
+        auth.request.challenge[i] = static_cast<uint8_t>(0x30 + i);
+    ASSERT_EQ(Start(auth, "lou", "0123456789abcdef"), 1u);
+    Seconds(20);
+    const std::vector<radiusSentT> sent = Sent();
+    ASSERT_EQ(sent.size(), 7u);
+    const std::vector<uint8_t> challenge(auth.request.challenge, auth.request.challenge + 16);
+    EXPECT_EQ(sent[3].destination, RADIUS_TEST_B);
+    EXPECT_EQ(std::vector<uint8_t>(sent[3].authenticator(), sent[3].authenticator() + 16), challenge);
+}
+
 TEST_F(radiusTest, ThreeTransmissionsToTheFirstServerThenFourToTheNextWithTheLogLine)
 {
     Server(RADIUS_TEST_A);

@@ -308,6 +308,10 @@ TEST_F(radiusCmdTest, TestPacketIsConvertedFromHexadecimal)
     ASSERT_EQ(sent.size(), 1u);
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", sent[0].identifier());
+    // An Accounting-Response with its identifier answers nothing.
+    out = Run("ACTIVATE RADIUS RXPKT=05" + std::string(hex) + "0014" + std::string(32, '0'));
+    EXPECT_TRUE(Has(out, "unknown, PKT:")) << out;
+    EXPECT_EQ(Outstanding(), 1u);
     out = Run("ACTIVATE RADIUS RXPKT=03" + std::string(hex) + "0014" + std::string(32, '0'));
     EXPECT_TRUE(Has(out, OK_f)) << out;
     EXPECT_FALSE(Has(out, "unknown")) << out;
