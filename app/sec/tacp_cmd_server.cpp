@@ -73,12 +73,7 @@ int32_t tacpCmdServerDelete(cmdContextT *context, const utlCmdRecordT *)
     tacpServerT *server = serverNamed_f(context, tacpParams(context));
     if (server == nullptr)
         return 0;
-    // The login entries move off the server before its sessions close, so
-    // that no session's end hands an entry back to it.
-    tacpServerForget(server);
-    tacpServerSessionsClose(server);
-    utlQueueRemove(&server->links);
-    tacpServerFree(server);
+    tacpServerDelete(server);
     tacpCmdChanged(context);
     return 1;
 }

@@ -244,6 +244,28 @@ void tacpServerForget(const tacpServerT *server)
     }
 }
 
+void tacpServerDelete(tacpServerT *server)
+{
+    for (;;) {
+        tacpSessionT *waiting = nullptr;
+        for (utlQueueT *link = server->sessions.next; link != nullptr && link != &server->sessions;
+             link = link->next) {
+            auto *session = reinterpret_cast<tacpSessionT *>(link);
+            if (session->user != nullptr) {
+                waiting = session;
+                break;
+            }
+        }
+        if (waiting == nullptr)
+            break;
+        tacpSessionTimeout(reinterpret_cast<uintptr_t>(waiting));
+    }
+    tacpServerForget(server);
+    tacpServerSessionsClose(server);
+    utlQueueRemove(&server->links);
+    tacpServerFree(server);
+}
+
 void tacpAuthenStartRetry(tacpUserT *entry)
 {
     tacpDebug(TACP_DEBUG_TRACE, "\r\ntacpAuthenStartRetry:");

@@ -240,6 +240,10 @@ void tacpUserLogoff(uint32_t tty, const char *name);
 uint32_t tacpLoggedInCount();
 // A server is being deleted: entries that name it drop the reference.
 void tacpServerForget(const tacpServerT *server);
+// DELETE TACPLUS SERVER: an exchange waiting for the server ends as if it
+// had timed out (the next server is asked, or the login goes on without
+// TACACS+), every entry drops it, its sessions close, and it is freed.
+void tacpServerDelete(tacpServerT *server);
 
 // ---------------------------------------------------------------- debug (tacp_debug.cpp)
 

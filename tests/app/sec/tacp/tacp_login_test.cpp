@@ -307,6 +307,23 @@ TEST_F(tacpLogin, UnansweredServerGivesThePasswordPromptBackWithoutTacacsPlus)
     }
 }
 
+// A server deleted while a login waits for it: the login goes on without
+// TACACS+ at once, not after the entry's lifetime.
+TEST_F(tacpLogin, DeletingTheServerALoginWaitsForGivesThePasswordPromptBack)
+{
+    const uint32_t tty = Session();
+    tacpServerT *server = Server(TACP_LOGIN_SERVER_A, 5);
+    Type(tty, NAME_f);
+    ASSERT_EQ(Serve().size(), 1u);
+    EXPECT_EQ(ttyInputModeGet(tty), 4u) << "waiting for the server";
+    tacpServerDelete(server);
+    EXPECT_EQ(tacpServerFirstGet(), nullptr);
+    EXPECT_EQ(ttyInputModeGet(tty), 3u) << "the password prompt";
+    EXPECT_EQ(Entry(tty, NAME_f), nullptr);
+    Type(tty, PASSWORD_f);
+    EXPECT_EQ(ttyInputModeGet(tty), 2u) << "the database does not know the name";
+}
+
 // Authorisation that no server answers: the login completes at level 1.
 TEST_F(tacpLogin, UnansweredAuthorisationLogsInAtLevel1)
 {
