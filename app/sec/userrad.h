@@ -113,6 +113,10 @@ inline constexpr uint32_t RADIUS_AM_TOO_LONG = 2;
 inline constexpr uint32_t RADIUS_AM_FAILED = 4;
 inline constexpr uint32_t RADIUS_AM_IN_PROGRESS = 5;
 
+// The longest EAP packet and State a session keeps for its Access-Request.
+inline constexpr uint32_t RADIUS_AM_EAP_MAX = 2048;
+inline constexpr uint32_t RADIUS_AM_STATE_MAX = 253;
+
 // One session of port authentication: a port or a supplicant.
 struct radiusAMT {
     utlQueueT links;
@@ -134,10 +138,12 @@ struct radiusAMT {
     char userName[RADIUS_TEXT_MAX + 1];
     char password[RADIUS_TEXT_MAX + 1];
     uint8_t mac[6];
+    // Copies of the EAP packet and State to send: an Access-Request that
+    // waits behind a Stop goes out after the caller's buffers may be gone.
     uint32_t eapLength;
-    const uint8_t *eapPacket;  // the caller's
+    uint8_t *eapPacket;  // a pool buffer of the session's, taken at the first EAP
     uint32_t stateLength;
-    const uint8_t *stateValue;  // the caller's
+    uint8_t stateValue[RADIUS_AM_STATE_MAX];
     uint8_t amState;
     uint32_t lastResult;
     char traceName[16];

@@ -7,6 +7,7 @@
 // is freed only once nothing of it is outstanding.
 #include <cstring>
 
+#include "mono.h"
 #include "sys.h"
 #include "userradint.h"
 #include "utlfree.h"
@@ -78,6 +79,8 @@ void free_f(radiusAMT *session)
 {
     record_f(session, "radiusAMDestroy", RADIUS_AM_LOGGED_OFF, session->lastResult);
     utlQueueRemove(&session->links);
+    if (session->eapPacket != nullptr)
+        monoAppBufferFree(session->eapPacket);
     utlFreeListPut(&sessionRecords_f, session);
 }
 
@@ -148,9 +151,11 @@ void store_f(radiusAMT *session, uintptr_t context, const char *userName, uint32
         std::memset(session->mac, 0, sizeof(session->mac));
     }
     session->eapLength = eapPacket != nullptr ? eapLength : 0;
-    session->eapPacket = eapPacket;
+    if (session->eapLength != 0)
+        std::memcpy(session->eapPacket, eapPacket, session->eapLength);
     session->stateLength = state != nullptr ? stateLength : 0;
-    session->stateValue = state;
+    if (session->stateLength != 0)
+        std::memcpy(session->stateValue, state, session->stateLength);
 }
 
 }  // namespace
@@ -210,9 +215,17 @@ uint32_t radiusAMLogOn(radiusAMT *session, uintptr_t context, const char *userNa
         record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_NO_SERVER);
         return session->lastResult;
     }
-    if (userName != nullptr && std::strlen(userName) > RADIUS_TEXT_MAX) {
+    if ((userName != nullptr && std::strlen(userName) > RADIUS_TEXT_MAX) ||
+        (eapPacket != nullptr && eapLength > RADIUS_AM_EAP_MAX) || (state != nullptr && stateLength > RADIUS_AM_STATE_MAX)) {
         record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_TOO_LONG);
         return session->lastResult;
+    }
+    if (eapPacket != nullptr && eapLength != 0 && session->eapPacket == nullptr) {
+        session->eapPacket = static_cast<uint8_t *>(monoAppBufferTryGet());
+        if (session->eapPacket == nullptr) {
+            record_f(session, "radiusAMLogOn", session->amState, RADIUS_AM_FAILED);
+            return session->lastResult;
+        }
     }
     settle_f(session);
     switch (session->amState) {
@@ -293,7 +306,8 @@ void radiusAMAuthSend(radiusAMT *session)
     if (session->eapMode) {
         sent = radiusEapRequestSend(session->userName, session->ownerModule, session->context, session->nasPort,
                                     session->nasPortType, session->eapContext, session->mac, session->eapLength,
-                                    session->eapPacket, session->stateValue, session->stateLength,
+                                    session->eapPacket, session->stateLength != 0 ? session->stateValue : nullptr,
+                                    session->stateLength,
                                     radiusAMAuthSent, reinterpret_cast<uintptr_t>(session));
     } else {
         sent = radiusPapRequestSend(session->userName, session->password, AUTH_TYPE_PAP_f, session->ownerModule,

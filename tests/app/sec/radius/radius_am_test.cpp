@@ -382,6 +382,26 @@ TEST_F(RadiusAM, EapChallengeThenAcceptWithoutAccounting)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A re-authentication waits for the Stop: its Access-Request carries the
+// EAP packet LogOn was given, though the caller's buffer changed meanwhile.
+TEST_F(RadiusAM, AnAccessRequestBehindAStopCarriesTheEapPacketItWasGiven)
+{
+    radiusAMT *session = Session(1, 1);
+    const uint8_t identity[] = {2, 1, 0, 10, 1, 'a', 'l', 'i', 'c', 'e'};
+    ASSERT_EQ(radiusAMLogOn(session, 77, "alice", 0, nullptr, sizeof identity, identity, 0, nullptr),
+              RADIUS_AM_DONE);
+    Answer(Sent().at(0), RADIUS_CODE_ACCESS_ACCEPT, {{RADIUS_ATTR_EAP_MESSAGE, {3, 1, 0, 4}}}, true);
+    Answer(Sent().at(0));
+    ASSERT_EQ(session->amState, RADIUS_AM_LOGGED_ON);
+    uint8_t again[] = {2, 2, 0, 10, 1, 'a', 'l', 'i', 'c', 'e'};
+    const std::vector<uint8_t> given(again, again + sizeof again);
+    ASSERT_EQ(radiusAMLogOn(session, 78, "alice", 0, nullptr, sizeof again, again, 0, nullptr),
+              RADIUS_AM_IN_PROGRESS);
+    std::memset(again, 0xEE, sizeof again);
+    Answer(Sent().at(0));
+    EXPECT_EQ(Sent().at(0).Values(RADIUS_ATTR_EAP_MESSAGE).at(0), given);
+}
+
 // No server for the kind: LogOn without an authentication server gives 1
 // and sends nothing; an Accept without an accounting server gives 4.
 TEST_F(RadiusAM, MissingServersGiveTheirResults)
