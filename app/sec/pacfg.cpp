@@ -38,8 +38,8 @@ void globalsWrite_f(utlPrintHandleT handle)
     if (module.systemAuthControl == PA_SYSTEM_ENABLED)
         utlPrint(handle, "enable portauth=8021x\r\n");
     const bool otp = module.suppPasswordMethod == PA_METHOD_OTP;
-    if (otp || std::strcmp(module.suppUserName, PA_SUPP_DEFAULT_CREDENTIAL) != 0 ||
-        std::strcmp(module.suppPassword, PA_SUPP_DEFAULT_CREDENTIAL) != 0) {
+    if (otp || std::strcmp(module.suppUserName, paSuppCredentialDefaultGet()) != 0 ||
+        std::strcmp(module.suppPassword, paSuppCredentialDefaultGet()) != 0) {
         utlPrint(handle, "set portauth=8021x");
         credential_f(handle, "username", module.suppUserName);
         credential_f(handle, "password", module.suppPassword);

@@ -40,6 +40,9 @@ void resultLog_f(paPortT *port, uint32_t number, const uint8_t *authenticator)
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(port->ifIndex, name);
     const char *user = port->userName[0] != '\0' ? port->userName : paModule_g.suppUserName;
+    // The default user name is the default password too: never logged.
+    if (std::strcmp(user, paSuppCredentialDefaultGet()) == 0)
+        user = "********";
     paLogMessage("paevent", __LINE__, PA_LOG_SUBTYPE_SUPP, PA_LOG_SEVERITY_NOTICE, number, name, paNameWidth(name),
                  user, authenticator);
 }

@@ -32,9 +32,11 @@ inline constexpr uint32_t PA_LOG_SUBTYPE_PAE = 3;
 inline constexpr uint32_t PA_ATTACHED_SUPP_MAX = 480;
 inline constexpr uint32_t PA_USER_NAME_MAX = 64;
 inline constexpr uint32_t PA_PASSWORD_MAX = 63;
-// The global user name's and password's built-in default; written to the
-// configuration only once one of them differs from it, never shown.
-inline constexpr char PA_SUPP_DEFAULT_CREDENTIAL[] = "gyreMoltWispHusk";
+// The global user name's and password's default: QUILLON_PA_CREDENTIAL
+// when it holds 1 to 63 letters and digits, else the built-in text; written
+// to the configuration only once one of them differs from it, never shown
+// or logged.
+const char *paSuppCredentialDefaultGet();
 // The most bytes a saved EAP packet or RADIUS State may hold (paBufferSave).
 inline constexpr uint32_t PA_EAP_SAVE_MAX = 2048;
 // Output handle of debug output while no PORTAUTH command has named one.

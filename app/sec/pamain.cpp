@@ -40,8 +40,8 @@ void paInit()
     paSuppListsCreate();
 
     module.systemAuthControl = PA_SYSTEM_DISABLED;
-    std::strcpy(module.suppUserName, PA_SUPP_DEFAULT_CREDENTIAL);
-    std::strcpy(module.suppPassword, PA_SUPP_DEFAULT_CREDENTIAL);
+    std::strcpy(module.suppUserName, paSuppCredentialDefaultGet());
+    std::strcpy(module.suppPassword, paSuppCredentialDefaultGet());
     module.suppPasswordMethod = PA_METHOD_STANDARD;
     module.suppOtpEncryption = PA_OTP_MD5;
     module.ready = 1;

@@ -31,7 +31,7 @@ void globalsPrint_f(utlPrintHandleT handle)
     const paModuleT &module = paModule_g;
     paShowLine(handle, WIDTH_f, "  SystemAuthControl", " %s\r\n",
                module.systemAuthControl == PA_SYSTEM_ENABLED ? "ENABLED" : "DISABLED");
-    const bool defaultName = std::strcmp(module.suppUserName, PA_SUPP_DEFAULT_CREDENTIAL) == 0;
+    const bool defaultName = std::strcmp(module.suppUserName, paSuppCredentialDefaultGet()) == 0;
     paShowLine(handle, WIDTH_f, "  Global Username", " %s\r\n", defaultName ? PA_SHOW_PASSWORD_MASK : module.suppUserName);
     paShowLine(handle, WIDTH_f, "  Global Password", " %s\r\n",
                module.suppPassword[0] != '\0' ? PA_SHOW_PASSWORD_MASK : "");

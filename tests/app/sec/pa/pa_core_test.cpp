@@ -1,7 +1,9 @@
 // The port-authentication core: a record for every port, the attached
 // supplicants and their limit, deferred deletion, the system control and
 // the authentication event records.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "if_table.h"
 #include "pa_fixture.h"
@@ -50,11 +52,28 @@ TEST_F(paCoreTest, EverySwitchPortHasARecordInIfIndexOrderWithCreationValues)
 TEST_F(paCoreTest, ModuleStartsDisabledWithTheBuiltInCredentials)
 {
     EXPECT_EQ(paModule_g.systemAuthControl, PA_SYSTEM_DISABLED);
-    EXPECT_STREQ(paModule_g.suppUserName, PA_SUPP_DEFAULT_CREDENTIAL);
-    EXPECT_STREQ(paModule_g.suppPassword, PA_SUPP_DEFAULT_CREDENTIAL);
-    EXPECT_EQ(std::strlen(PA_SUPP_DEFAULT_CREDENTIAL), 16u);
+    EXPECT_STREQ(paModule_g.suppUserName, paSuppCredentialDefaultGet());
+    EXPECT_STREQ(paModule_g.suppPassword, paSuppCredentialDefaultGet());
+    EXPECT_EQ(std::strlen(paSuppCredentialDefaultGet()), 16u);
     EXPECT_EQ(paModule_g.suppPasswordMethod, PA_METHOD_STANDARD);
     EXPECT_EQ(paModule_g.suppOtpEncryption, PA_OTP_MD5);
+}
+
+TEST_F(paCoreTest, TheDefaultCredentialIsASetting)
+{
+    const std::string builtIn = paSuppCredentialDefaultGet();
+    const struct {
+        const char *value;
+        bool taken;
+    } cases[] = {{"Site7Default", true}, {"has space", false}, {"", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("QUILLON_PA_CREDENTIAL", c.value, 1);
+        EXPECT_EQ(paSuppCredentialDefaultGet(), c.taken ? std::string(c.value) : builtIn);
+    }
+    setenv("QUILLON_PA_CREDENTIAL", std::string(64, 'a').c_str(), 1);
+    EXPECT_EQ(paSuppCredentialDefaultGet(), builtIn) << "longer than a password may be";
+    unsetenv("QUILLON_PA_CREDENTIAL");
 }
 
 TEST_F(paCoreTest, PortsComeAndGoWithTheirInterfaces)

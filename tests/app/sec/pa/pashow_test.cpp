@@ -60,7 +60,7 @@ TEST_F(paShowTest, SystemDisplayShowsTheSettingsButNeverAPassword)
     EXPECT_TRUE(Shows(text, "\r\n802.1X System\r\n" + std::string(80, '-') + "\r\n")) << text;
     EXPECT_TRUE(Shows(text, "  SystemAuthControl............ DISABLED\r\n")) << text;
     EXPECT_TRUE(Shows(text, "  Global Username.............. ********\r\n")) << text;
-    EXPECT_FALSE(Shows(text, PA_SUPP_DEFAULT_CREDENTIAL)) << text;
+    EXPECT_FALSE(Shows(text, paSuppCredentialDefaultGet())) << text;
 
     Ok("ENABLE PORTAUTH=8021X");
     Ok("SET PORTAUTH=8021X USERNAME=alice PASSWORD=wonderland9");
@@ -277,10 +277,10 @@ TEST_F(paShowTest, ConfigurationWritesOnlyWhatDiffersFromTheDefaults)
         {{"ENABLE PORTAUTH=8021X", "SET PORTAUTH=8021X USERNAME=alice PASSWORD=wonderland9"},
          {"enable portauth=8021x", "set portauth=8021x username=alice password=wonderland9 method=standard"}},
         // The default credentials with OTP: the method alone makes the line.
-        {{std::string("SET PORTAUTH=8021X USERNAME=") + PA_SUPP_DEFAULT_CREDENTIAL + " PASSWORD=" +
-          PA_SUPP_DEFAULT_CREDENTIAL + " METHOD=OTP ENCRYPTION=MD4"},
-         {std::string("set portauth=8021x username=") + PA_SUPP_DEFAULT_CREDENTIAL + " password=" +
-          PA_SUPP_DEFAULT_CREDENTIAL + " method=OTP encryption=MD4 "}},
+        {{std::string("SET PORTAUTH=8021X USERNAME=") + paSuppCredentialDefaultGet() + " PASSWORD=" +
+          paSuppCredentialDefaultGet() + " METHOD=OTP ENCRYPTION=MD4"},
+         {std::string("set portauth=8021x username=") + paSuppCredentialDefaultGet() + " password=" +
+          paSuppCredentialDefaultGet() + " method=OTP encryption=MD4 "}},
     };
     for (const caseT &c : cases) {
         for (const std::string &line : c.lines)
