@@ -65,11 +65,21 @@ uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t
     if (port->mode == PA_MODE_SINGLE &&
         (port->portControl == PA_CONTROL_FORCE_AUTH || port->vlanState == PA_VLAN_STATE_GUEST))
         return 1;
+    // The unit's own broadcasts reach a multi-supplicant port only while a
+    // station on it is authorised.
     if (!receive && port->mode == PA_MODE_MULTI && broadcast_f(destination))
-        return 1;
+        return port->authorisedCount > 0 || port->portControl == PA_CONTROL_FORCE_AUTH ? 1 : 0;
     uint32_t kind = 0;
-    void *record = paInstanceLookup(ifIndex, receive ? source : destination, PA_FIND_AUTHENTICATOR, &kind, 0,
-                                    nullptr);
+    void *record = nullptr;
+    if (!receive && port->mode == PA_MODE_MULTI) {
+        // Sending asks only whether the station is known: the look-up of a
+        // received frame would greet an unknown one from inside the send.
+        record = paAttachedSuppFind(ifIndex, destination);
+        kind = PA_KIND_ATTACHED;
+    } else {
+        record = paInstanceLookup(ifIndex, receive ? source : destination, PA_FIND_AUTHENTICATOR, &kind, 0,
+                                  nullptr);
+    }
     if (record == nullptr) {
         if (port->portControl != PA_CONTROL_FORCE_AUTH)
             return 0;

@@ -126,8 +126,10 @@ TEST_F(paAuthTest, AMultiSupplicantPortPassesItsAuthorisedStationsAndAuthorisesT
     paAttachedSuppT *b = paAttachedSuppCreate(port->ifIndex, b_.data());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Tx(port, BROADCAST), 0u) << "nobody authorised: not even the unit's own broadcasts";
     a->portStatus = PA_STATUS_AUTHORISED;
     b->portStatus = PA_STATUS_UNAUTHORISED;
+    port->authorisedCount = 1;
     EXPECT_EQ(Rx(port, a_, UNIT), 1u);
     EXPECT_EQ(switchPortAuthMacHeld(Port(3), a_.data()), 1u);
     EXPECT_EQ(Rx(port, b_, UNIT), 0u);
@@ -136,6 +138,7 @@ TEST_F(paAuthTest, AMultiSupplicantPortPassesItsAuthorisedStationsAndAuthorisesT
     EXPECT_EQ(Tx(port, BROADCAST), 1u);
     EXPECT_EQ(Tx(port, a_.data()), 1u);
     EXPECT_EQ(Tx(port, b_.data()), 0u);
+    EXPECT_EQ(Tx(port, c_.data()), 0u) << "an unknown station";
     // Force-authorised: an unknown station passes and is authorised in the switch.
     port->portControl = PA_CONTROL_FORCE_AUTH;
     EXPECT_EQ(Rx(port, c_, UNIT), 1u);
