@@ -124,6 +124,12 @@ void destroy_f(radiusAMT *session)
             free_f(session);
         }
         return;
+    case RADIUS_AM_SENDING_AUTH:
+        // Its owner is gone: an answer kept for later would reach whatever
+        // the owner made next for the same port and station.
+        requestsCancel_f(session);
+        free_f(session);
+        return;
     default:
         session->destroyPending = 1;
         session->stopPending = 1;

@@ -235,7 +235,7 @@ const scenarioT SCENARIOS_f[] = {
      {{'n', "Q"}, {'a', "S"}, {'a', ""}, {'d', "P"}, {'a', ""}}, 0xFF, 0},
     {"Destroy in loggedOn: Stop, freed when given up",
      {{'n', "Q"}, {'a', "S"}, {'a', ""}, {'d', "P"}, {'t', "PP"}}, 0xFF, 0},
-    {"Destroy in sendingAuth: freed at the answer, no Start", {{'n', "Q"}, {'d', ""}, {'a', ""}}, 0xFF, 0},
+    {"Destroy in sendingAuth: the Access-Request dropped, freed at once", {{'n', "Q"}, {'d', ""}}, 0xFF, 0},
     {"Destroy in sendingStart: Stop after the Start, then freed",
      {{'n', "Q"}, {'a', "S"}, {'d', ""}, {'a', "P"}, {'a', ""}}, 0xFF, 0},
     {"LogOn in loggedOn: Stop, Access-Request, Start",
