@@ -288,7 +288,9 @@ TEST_F(BoardDuartLine, FarEndFollowsTheBoardStatePage)
                                          BOARD_PAGE_SERIAL_INPUTS_DEFAULT & ~BOARD_PAGE_SERIAL_DSR));
     ASSERT_TRUE(BoardPageSerialInputsSet(page, CHANNEL, BOARD_PAGE_SERIAL_INPUTS_DEFAULT));
     ASSERT_TRUE(WaitUntil([&] { return ((status = Reg(MSR)) & 0x02) != 0; })) << "DSR changed";
-    EXPECT_EQ(status & 0xF0, 0xB0) << "and is on again";
+    // The model plays the dropped level first, so the read that saw the
+    // change may still show DSR off; it settles on again.
+    ASSERT_TRUE(WaitUntil([&] { return ((status = Reg(MSR)) & 0xF0) == 0xB0; })) << "and is on again";
 }
 
 }  // namespace
