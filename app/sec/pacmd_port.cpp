@@ -215,26 +215,32 @@ bool paCmdIsSwitchPort(uint32_t ifIndex, absPortNumT *port)
     return switchPortFindByIfIndex(ifIndex, port) != 0;
 }
 
-uint32_t paCmdEnablePort(cmdContextT *context, paCmdParamsT *block)
+bool paCmdRoleParamsCheck(cmdContextT *context, paCmdParamsT *block, bool enable)
 {
     if (paCmdMacBasedRefused(context, block))
-        return 0;
+        return false;
     if (!paCmdGiven(block, PA_P_TYPE)) {
         paCmdError(context, PA_CMN_REQUIRED, "TYPE");
-        return 0;
+        return false;
     }
     const uint32_t type = paCmdValue(block, PA_P_TYPE);
     const bool multi = paCmdGiven(block, PA_P_MODE) && paCmdValue(block, PA_P_MODE) == PA_MODE_MULTI;
     if (multi && paCmdGiven(block, PA_P_PIGGYBACK)) {
         paCmdError(context, PA_MSG_PIGGYBACK_MULTI);
-        return 0;
+        return false;
     }
     if (multi && type == PA_ROLE_BOTH) {
         paCmdError(context, PA_MSG_BOTH_MULTI);
-        return 0;
+        return false;
     }
-    if (!paCmdCredentialsPairCheck(context, block, true))
+    return paCmdCredentialsPairCheck(context, block, enable);
+}
+
+uint32_t paCmdEnablePort(cmdContextT *context, paCmdParamsT *block)
+{
+    if (!paCmdRoleParamsCheck(context, block, true))
         return 0;
+    const uint32_t type = paCmdValue(block, PA_P_TYPE);
     if (!paCmdEachPort(block, [&](uint32_t ifIndex, paPortT *port) {
             return enableCheck_f(context, block, ifIndex, port);
         }))

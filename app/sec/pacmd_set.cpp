@@ -372,24 +372,9 @@ void assignRelease_f(paPortT *port)
 
 uint32_t paCmdSetPort(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
+    if (!paCmdRoleParamsCheck(context, block, false))
         return 0;
-    if (!paCmdGiven(block, PA_P_TYPE)) {
-        paCmdError(context, PA_CMN_REQUIRED, "TYPE");
-        return 0;
-    }
     const uint32_t type = paCmdValue(block, PA_P_TYPE);
-    const bool multi = paCmdGiven(block, PA_P_MODE) && paCmdValue(block, PA_P_MODE) == PA_MODE_MULTI;
-    if (multi && paCmdGiven(block, PA_P_PIGGYBACK)) {
-        paCmdError(context, PA_MSG_PIGGYBACK_MULTI);
-        return 0;
-    }
-    if (multi && type == PA_ROLE_BOTH) {
-        paCmdError(context, PA_MSG_BOTH_MULTI);
-        return 0;
-    }
-    if (!paCmdCredentialsPairCheck(context, block, false))
-        return 0;
     bool combination = false;
     if (type == PA_ROLE_AUTHENTICATOR) {
         for (const keywordIdT &entry : SUPPLICANT_ONLY_f)

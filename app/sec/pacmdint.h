@@ -151,6 +151,11 @@ uint32_t paCmdPurgePort(cmdContextT *context, paCmdParamsT *block);
 
 // Credential rules (a), (c), (d) and, under ENABLE, (b) and (e); false after the message.
 bool paCmdCredentialsPairCheck(const cmdContextT *context, const paCmdParamsT *block, bool enable);
+// The checks ENABLE and SET PORTAUTH PORT make of the role parameters
+// before any port: MAC-based refused, TYPE given, no PIGGYBACK or TYPE=BOTH
+// with MODE=MULTI, the credentials given in pairs. Each refusal prints its
+// message.
+bool paCmdRoleParamsCheck(cmdContextT *context, paCmdParamsT *block, bool enable);
 // Rule (b) (length false) or (e) (length true) against a stored method.
 bool paCmdCredentialsMethodCheck(const cmdContextT *context, const paCmdParamsT *block, uint32_t storedMethod,
                                  bool length);
