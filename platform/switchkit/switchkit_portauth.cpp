@@ -13,9 +13,10 @@ constexpr uint16_t ETHERTYPE_EAPOL = 0x888E;
 constexpr uint8_t PAE_GROUP[6] = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x03};
 
 // Whether the entry of (mac, vid) is an authorised station of this port:
-// a static entry that sends to it.
+// an entry that sends to it, static unless the port is in the learn state.
 bool stationOfPort(const skDeviceT &device, uint8_t port, const uint8_t *mac, uint16_t vid)
 {
+    const bool anyEntry = device.ports[port].authState.load(std::memory_order_relaxed) == SWITCHKIT_PORT_AUTH_LEARN;
     skMacT key;
     std::memcpy(key.data(), mac, key.size());
     skFdbSlotT slot{};
@@ -23,7 +24,7 @@ bool stationOfPort(const skDeviceT &device, uint8_t port, const uint8_t *mac, ui
         return false;
     }
     const skFdbEntryT &e = slot.entry;
-    return e.isStatic && !e.trunk && e.device == device.number && e.portOrTrunk == port;
+    return (e.isStatic || anyEntry) && !e.trunk && e.device == device.number && e.portOrTrunk == port;
 }
 
 // An EAPOL frame to the PAE group address or to an address the CPU takes.
@@ -53,7 +54,7 @@ GT_STATUS gprtPortAuthStateSet(uint32_t port, uint32_t state)
     }
     uint8_t number = 0;
     skDeviceT *device = skPortWord(port, &number);
-    if (device == nullptr || state > SWITCHKIT_PORT_AUTH_CLOSED) {
+    if (device == nullptr || state > SWITCHKIT_PORT_AUTH_LEARN) {
         return call.answer(GT_BAD_PARAM);
     }
     device->ports[number].authState.store(uint8_t(state));
@@ -77,10 +78,11 @@ skAuthInT skAuthIngress(const skDeviceT &device, uint8_t port, const skFrameT &f
     if (state == SWITCHKIT_PORT_AUTH_OPEN) {
         return skAuthInT::PASS;
     }
-    if (state == SWITCHKIT_PORT_AUTH_STATIONS && stationOfPort(device, port, f.addresses + 6, f.vid)) {
+    if ((state == SWITCHKIT_PORT_AUTH_STATIONS || state == SWITCHKIT_PORT_AUTH_LEARN) &&
+        stationOfPort(device, port, f.addresses + 6, f.vid)) {
         return skAuthInT::PASS;
     }
-    return eapolForCpu(f) ? skAuthInT::TO_CPU : skAuthInT::DROP;
+    return state == SWITCHKIT_PORT_AUTH_LEARN || eapolForCpu(f) ? skAuthInT::TO_CPU : skAuthInT::DROP;
 }
 
 bool skAuthEgress(const skDeviceT &device, uint8_t port, const skFrameT &f)

@@ -28,14 +28,15 @@ protected:
         ASSERT_EQ(gprtPortAuthStateSet(PortWord(0, SUPPLICANT_PORT), state), GT_OK);
     }
 
-    // Station A authorised on the supplicant's port in VLAN 1.
-    static void StationAuthorise(const macT &mac)
+    // Station A authorised on the supplicant's port in VLAN 1: a static
+    // entry, or (isStatic 0) one that ages like a learned one.
+    static void StationAuthorise(const macT &mac, uint32_t isStatic = 1)
     {
         gtMacEntryT entry{};
         std::copy(mac.begin(), mac.end(), entry.macAddr);
         entry.vid = 1;
         entry.destination = PortWord(0, SUPPLICANT_PORT);
-        ASSERT_EQ(gfdbAddMacEntry(&entry, 1), GT_OK);
+        ASSERT_EQ(gfdbAddMacEntry(&entry, isStatic), GT_OK);
     }
 
     struct outT {
@@ -122,10 +123,51 @@ TEST_F(SwitchKitPortAuth, AnAuthorisedStationPassesAndNoOtherDoes)
     EXPECT_EQ(OutPorts(SwitchKitTestFramesTake()), (portSetT{{0, SUPPLICANT_PORT}}));
 }
 
+// MAC-based authentication's port: an unknown source goes to the CPU alone
+// (never across, never learnt), an entry the CPU wrote passes whether it
+// is static or ageing, and the ageing one goes with an aged message after
+// the station's silence, its frames then held for the CPU again.
+TEST_F(SwitchKitPortAuth, ALearningPortShowsTheCpuUnknownSourcesAndAgesItsStations)
+{
+    StateSet(SWITCHKIT_PORT_AUTH_LEARN);
+    outT out = Run(SUPPLICANT_PORT, EthFrame(STATION_B, STATION_A));
+    EXPECT_TRUE(out.ports.empty());
+    EXPECT_EQ(out.cpu, 1u);
+    EXPECT_EQ(Run(SUPPLICANT_PORT, EthFrame(BROADCAST, STATION_A)).cpu, 1u);
+    portSetT flooded = AllBut(0, OTHER_PORT);
+    flooded.erase({0, SUPPLICANT_PORT});
+    EXPECT_EQ(Run(OTHER_PORT, EthFrame(STATION_A, STATION_B)).ports, flooded) << "A was not learnt";
+
+    ASSERT_EQ(gfdbSetAgingTimeout(10), GT_OK);
+    StationAuthorise(STATION_A, 0);
+    StationAuthorise(STATION_C, 1);
+    SwitchKitTestAuMessagesTake();
+    out = Run(SUPPLICANT_PORT, EthFrame(STATION_B, STATION_A));
+    EXPECT_EQ(out.ports, (portSetT{{0, OTHER_PORT}}));
+    EXPECT_EQ(out.cpu, 0u);
+    EXPECT_EQ(Run(SUPPLICANT_PORT, EthFrame(STATION_B, STATION_C)).ports, (portSetT{{0, OTHER_PORT}}));
+    EXPECT_EQ(Run(OTHER_PORT, EthFrame(STATION_A, STATION_B)).ports, (portSetT{{0, SUPPLICANT_PORT}}));
+
+    SwitchKitTestClockAdvance(21000);
+    bool agedA = false;
+    for (const switchKitAuMessageT &m : SwitchKitTestAuMessagesTake()) {
+        EXPECT_NE(m.mac, STATION_C) << "a static station never ages";
+        agedA = agedA || (m.kind == switchKitAuKindT::AA && m.mac == STATION_A);
+    }
+    EXPECT_TRUE(agedA);
+    out = Run(SUPPLICANT_PORT, EthFrame(STATION_B, STATION_A));
+    EXPECT_TRUE(out.ports.empty());
+    EXPECT_EQ(out.cpu, 1u);
+    // C still crosses (B aged too, so its frame floods).
+    out = Run(SUPPLICANT_PORT, EthFrame(STATION_B, STATION_C));
+    EXPECT_TRUE(out.ports.contains({0, OTHER_PORT}));
+    EXPECT_EQ(out.cpu, 0u);
+}
+
 TEST_F(SwitchKitPortAuth, BadPortsAndStatesAreRefused)
 {
     uint32_t state = 9;
-    EXPECT_EQ(gprtPortAuthStateSet(PortWord(0, SUPPLICANT_PORT), SWITCHKIT_PORT_AUTH_CLOSED + 1), GT_BAD_PARAM);
+    EXPECT_EQ(gprtPortAuthStateSet(PortWord(0, SUPPLICANT_PORT), SWITCHKIT_PORT_AUTH_LEARN + 1), GT_BAD_PARAM);
     EXPECT_EQ(gprtPortAuthStateSet(PortWord(0, PORTS), SWITCHKIT_PORT_AUTH_CLOSED), GT_BAD_PARAM);
     EXPECT_EQ(gprtPortAuthStateSet(PortWord(7, 0), SWITCHKIT_PORT_AUTH_CLOSED), GT_BAD_PARAM);
     ASSERT_EQ(gprtPortAuthStateGet(PortWord(0, SUPPLICANT_PORT), &state), GT_OK);

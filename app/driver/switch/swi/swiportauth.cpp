@@ -13,13 +13,16 @@ struct authEntryT {
     absPortNumT port;
     uint8_t mac[6];
     uint8_t used;
+    uint8_t isStatic;  // 0: the entries age like learned ones
 };
 
 // Per created port: the port authorised as a whole (open in the chips
-// while no port authentication has touched it).
+// while no port authentication has touched it), and whether the CPU sees
+// the sources that are not authorised.
 struct authPortT {
     uint8_t touched;
     uint8_t whole;
+    uint8_t learn;
 };
 
 authEntryT entries_f[SWITCH_PORT_AUTH_TABLE_SIZE];
@@ -62,30 +65,29 @@ void macEntriesDelete_f(absPortNumT port, const uint8_t *mac, uint32_t onlyVid)
     }
 }
 
-// The MAC as an authorised (static) entry on every VLAN of the port.
-int32_t macEntriesAdd_f(absPortNumT port, const uint8_t *mac)
+// The MAC as an authorised entry (static, or learned and ageing) on every
+// VLAN of the port.
+int32_t macEntriesAdd_f(absPortNumT port, const uint8_t *mac, uint32_t isStatic)
 {
     static uint32_t vids[VLAN_VID_LIMIT];
     const uint32_t count = vlanGetVidsOfPort(port, vids);
     int32_t result = SWITCH_OK;
     for (uint32_t i = 0; i < count; ++i) {
-        if (switchMacAdd(mac, vids[i], port, 1, 0, 0) < 0)
+        if (switchMacAdd(mac, vids[i], port, isStatic, 0, 0) < 0)
             result = SWITCH_ERR_GENERAL;
     }
     return result;
 }
 
 // The chips' state of the port from its whole-port flag and its stations.
-int32_t stateApply_f(absPortNumT port, authPortT *record)
+int32_t stateApply_f(absPortNumT port)
 {
     switchPortT *sp = switchPortGet(port);
     switchInstanceT *instance = sp != nullptr ? sp->switchInstPt : nullptr;
     if (instance == nullptr || instance->rtn.portSetAuthState == nullptr)
         return SWITCH_OK;
-    uint32_t state = SWITCH_PORT_AUTH_OPEN;
-    if (record->whole == 0)
-        state = entryCount_f(port) != 0 ? SWITCH_PORT_AUTH_STATIONS : SWITCH_PORT_AUTH_CLOSED;
-    return instance->rtn.portSetAuthState(instance, sp, state) < 0 ? SWITCH_ERR_GENERAL : SWITCH_OK;
+    return instance->rtn.portSetAuthState(instance, sp, switchPortAuthStateGet(port)) < 0 ? SWITCH_ERR_GENERAL
+                                                                                           : SWITCH_OK;
 }
 
 void entryDrop_f(authEntryT *e, uint32_t onlyVid)
@@ -98,7 +100,7 @@ void entryDrop_f(authEntryT *e, uint32_t onlyVid)
 }  // namespace
 
 int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t authorise, uint32_t wholePort,
-                             uint32_t, const uint8_t *mac)
+                             uint32_t entry, const uint8_t *mac)
 {
     authPortT *record = portOf_f(port);
     if (record == nullptr || switchPortIsAbsent(port) != 0)
@@ -122,8 +124,9 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
             } else {
                 slot->used = 1;
                 slot->port = port;
+                slot->isStatic = entry != 0 ? 1 : 0;
                 std::memcpy(slot->mac, mac, sizeof slot->mac);
-                result = macEntriesAdd_f(port, mac);
+                result = macEntriesAdd_f(port, mac, slot->isStatic);
             }
         }
     }
@@ -132,7 +135,7 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
         for (authEntryT &e : entries_f) {
             if (e.used != 0 && e.port == port) {
                 macEntriesDelete_f(port, e.mac, 0);
-                if (macEntriesAdd_f(port, e.mac) < 0)
+                if (macEntriesAdd_f(port, e.mac, e.isStatic) < 0)
                     result = SWITCH_ERR_GENERAL;
             }
         }
@@ -140,7 +143,16 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
     if (portWide != 0 || mac == nullptr)
         record->whole = authorise != 0 && wholePort != 0 ? 1 : 0;
     record->touched = 1;
-    return stateApply_f(port, record) < 0 ? SWITCH_ERR_GENERAL : result;
+    return stateApply_f(port) < 0 ? SWITCH_ERR_GENERAL : result;
+}
+
+int32_t switchPortAuthLearnSet(absPortNumT port, uint32_t learn)
+{
+    authPortT *record = portOf_f(port);
+    if (record == nullptr)
+        return SWITCH_ERR_NO_PORT;
+    record->learn = learn != 0 ? 1 : 0;
+    return record->touched != 0 ? stateApply_f(port) : SWITCH_OK;
 }
 
 int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac)
@@ -152,7 +164,7 @@ int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac)
         if (e.used != 0 && e.port == port && (mac == nullptr || std::memcmp(e.mac, mac, sizeof e.mac) == 0))
             entryDrop_f(&e, 0);
     }
-    return record->touched != 0 ? stateApply_f(port, record) : SWITCH_OK;
+    return record->touched != 0 ? stateApply_f(port) : SWITCH_OK;
 }
 
 void switchPortAuthOthersRemove(absPortNumT port, const uint8_t *mac)
@@ -194,5 +206,7 @@ uint32_t switchPortAuthStateGet(absPortNumT port)
     const authPortT *record = portOf_f(port);
     if (record == nullptr || record->touched == 0 || record->whole != 0)
         return SWITCH_PORT_AUTH_OPEN;
+    if (record->learn != 0)
+        return SWITCH_PORT_AUTH_LEARN;
     return entryCount_f(port) != 0 ? SWITCH_PORT_AUTH_STATIONS : SWITCH_PORT_AUTH_CLOSED;
 }

@@ -9,10 +9,13 @@
 
 // A port's state in the chips: open (every source passes), stations (only
 // the sources of its authorised entries pass, and frames go out only to
-// them), closed (no source passes, nothing forwarded goes out).
+// them), closed (no source passes, nothing forwarded goes out), learn (as
+// stations, and a frame from any other source goes to the CPU alone, so
+// that MAC-based authentication sees every new source).
 inline constexpr uint32_t SWITCH_PORT_AUTH_OPEN = 0;
 inline constexpr uint32_t SWITCH_PORT_AUTH_STATIONS = 1;
 inline constexpr uint32_t SWITCH_PORT_AUTH_CLOSED = 2;
+inline constexpr uint32_t SWITCH_PORT_AUTH_LEARN = 3;
 // The most authorised stations one port holds.
 inline constexpr uint32_t SWITCH_PORT_AUTH_ENTRIES_MAX = 320;
 // The most authorised stations the switch holds.
@@ -26,11 +29,18 @@ inline constexpr uint32_t SWITCH_PORT_AUTH_TABLE_SIZE = 1024;
 // authorised port's every source, else only its authorised stations'.
 // Without a MAC the port's stations are written again on the VLANs the
 // port is in now (after a VLAN change).
-// entry is 1 from every caller. 0 done; SWITCH_ERR_NO_PORT for a port that
+// entry 1 writes the authorised entries static; 0 writes them as learned
+// entries that age (the chip layer then tells MAC-based authentication,
+// pamacFdbEntryRemoved); only a port in the learn state passes the sources
+// of such entries. 0 done; SWITCH_ERR_NO_PORT for a port that
 // does not exist or is not present (nothing changes), SWITCH_ERR_GENERAL
 // when the chips or the table refused.
 int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t authorise, uint32_t wholePort,
                              uint32_t entry, const uint8_t *mac);
+// A port that is not authorised as a whole is in the learn state (learn 1)
+// or, with 0, in the stations or closed state; the chips follow at once
+// when port authentication has touched the port.
+int32_t switchPortAuthLearnSet(absPortNumT port, uint32_t learn);
 // Removes the authorised entry of the MAC, or with no MAC every authorised
 // entry of the port; the chips' state follows.
 int32_t switchPortAuthMacRemove(absPortNumT port, const uint8_t *mac);

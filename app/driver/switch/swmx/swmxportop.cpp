@@ -150,7 +150,7 @@ int32_t swmxPortSetAuthState(switchInstanceT *instance, switchPortT *port, uint3
     const swmxDynT *dyn = portDyn_f(instance, port);
     if (dyn == nullptr)
         return SWITCH_ERR_NO_PORT;
-    if (state > SWITCHKIT_PORT_AUTH_CLOSED)
+    if (state > SWITCHKIT_PORT_AUTH_LEARN)
         return SWITCH_ERR_BAD_CONFIG;
     const GT_STATUS status = gprtPortAuthStateSet(swmxPortWord(dyn, port->portOnDevice), state);
     return status == GT_OK ? SWITCH_OK : SWITCH_ERR_GENERAL;
