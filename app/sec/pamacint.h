@@ -126,6 +126,7 @@ struct pamacSuppT;
 // Ethernet interface), made at start-up and never freed. Default values in
 // the comments (pamacPortDefaultsSet).
 struct pamacPortT {
+    uint32_t ifIndex;           // the interface's index: the record's key, first for the list's order
     ifRecordT *interface;       // ifIndex, name, ifOperStatus (1 up, 2 down)
     uint32_t debugFlags;        // 0; PA_DEBUG_STATE prints state changes
     uint32_t authorisedCount;   // supplicants of the port whose authPortStatus is 1
@@ -149,6 +150,7 @@ struct pamacPortT {
 
 // One per supplicant MAC on a port.
 struct pamacSuppT {
+    uint8_t mac[6];  // the supplicant's address: the key, first for the list's order
     ifRecordT *interface;
     pamacPortT *port;
     uint32_t debugFlags;  // copied from the port; DEBUG commands change both
@@ -165,7 +167,6 @@ struct pamacSuppT {
     // supplicant: port-level changes leave it alone.
     uint32_t set[PAMAC_SETTINGS];
     uint32_t authPortStatus;  // PA_STATUS_UNAUTHORISED
-    uint8_t mac[6];
     uint32_t configured;         // 1 made by SET ... SUPPLICANTMAC, 0 learned from traffic
     uint32_t authPaeState;       // PAMAC_AUTH_INITIALISE
     uint32_t backendState;       // PAMAC_BACKEND_INITIALISE
@@ -215,6 +216,9 @@ extern pamacModuleT pamacModule_g;
 // pamacInit, pamacPortEnabledGet, pamacPortMapHasAuthPort, pamacPortAddrFlush
 // and pamacPortAuthMacRemove are declared in paint.h / pa.h for 802.1X.
 
+// A record for an Ethernet interface that came after start-up (none when
+// it has one, or is neither a switch port nor a CPU Ethernet interface).
+void pamacPortAdd(uint32_t ifIndex);
 // 1 when pamacSystemAuthControl is enabled.
 uint32_t pamacIsEnabled();
 // Switches MAC-based authentication on (1) or off (0) system-wide: 0 when
@@ -256,8 +260,7 @@ uint32_t pamacPacketAllowed(uint32_t ifIndex, uint32_t receive, const uint8_t *s
 // Traffic from a known supplicant: starts a disconnected one, refreshes the
 // fdbTimer of an authorised one on a CPU Ethernet interface.
 void pamacSuppActivity(pamacSuppT *supp);
-// The switch chip layer deleted a learned address of the port.
-void pamacFdbEntryRemoved(const uint8_t *mac, absPortNumT port);
+// pamacFdbEntryRemoved (the chip layer's ageing) is declared in pa.h.
 // Link change of an interface (vlanChange 0), or of the VLAN set-up (1).
 void pamacLinkChange(uint32_t ifIndex, uint32_t vlanChange);
 // The interface-owner callback that ENABLE ... PORT registers.
@@ -280,6 +283,8 @@ uint32_t pamacPortVlanGet(const pamacPortT *port);
 // Timers: quietWhile (quietPeriod; 0 sets quietWhileExpired at once),
 // reAuthWhen (reAuthPeriod), fdbTimer (the switch's ageing time; CPU
 // Ethernet only), the deferred delete (one tick); all stopped at once.
+// pamacSuppTimersInit puts the four timers of a new record on their queues.
+void pamacSuppTimersInit(pamacSuppT *supp);
 void pamacQuietWhileStart(pamacSuppT *supp);
 void pamacReAuthWhenStart(pamacSuppT *supp);
 void pamacFdbTimerStart(pamacSuppT *supp);
