@@ -31,6 +31,9 @@ void paPortLinkChange(uint32_t ifIndex, uint32_t flag);
 uint32_t paPortAuthConfigured(uint32_t ifIndex, uint32_t authenticatorOnly);
 // 1 when MAC-based authentication is active on a port of the map.
 uint32_t pamacPortMapHasAuthPort(const switchPortMapT *ports);
+// The switch chip layer deleted (aged) a learned address of the port: a
+// MAC-based supplicant authorised there loses its authorisation.
+void pamacFdbEntryRemoved(const uint8_t *mac, absPortNumT port);
 // Spanning tree: 1 when MAC-based authentication is active on a port of the
 // map, or when the first port of the map with role authenticator or both is
 // a CPU Ethernet interface or belongs to exactly one VLAN.
@@ -50,8 +53,10 @@ struct utlQueueT;
 inline constexpr uint32_t PAMAC_RADIUS_ACCEPT = 0;
 inline constexpr uint32_t PAMAC_RADIUS_REJECT = 1;
 inline constexpr uint32_t PAMAC_RADIUS_NO_ANSWER = 3;
-// A MAC-based request's answer: `tunnels` (radiusTunnelT, Accept only, may
-// be nullptr) is freed by the caller after the call.
+// A MAC-based request's answer: context is the supplicant's session id
+// (the context given to radiusAMLogOn); `tunnels` (radiusTunnelT, Accept
+// only, may be nullptr) is freed by the caller after the call. An answer
+// no supplicant waits for is ignored.
 void pamacRadiusResult(uintptr_t context, uint32_t result, const utlQueueT *tunnels);
 // An 802.1X request's answer from RADIUS: the EAP packet (nullptr for
 // none), the State of a Challenge and the tunnel list of an Accept; all
@@ -64,19 +69,3 @@ void userEapolBackendDispatch(uintptr_t eapContext, const uint8_t *mac, const ui
                               const utlQueueT *tunnels);
 // No RADIUS server answered an 802.1X request: every client's notification handler.
 void userEapolBackendNotify(uintptr_t eapContext, const uint8_t *mac);
-// What MAC-based authentication was handed by RADIUS, until 101 PA2 takes
-// the answers over: counted, the last call's values kept (the first
-// tunnel's tag, types and first group text), so that a caller can see what
-// arrived. Nothing handed over is kept or freed here.
-struct paRadiusSeenT {
-    uint32_t macResults;
-    uintptr_t context;  // the last call's MAC-based context
-    uint32_t result;    // the last pamacRadiusResult's
-    uint32_t tunnels;   // entries on the last tunnel list
-    uint8_t tag;
-    int32_t tunnelType;
-    int32_t mediumType;
-    uint32_t groups;  // texts of the first entry
-    char group[254];
-};
-extern paRadiusSeenT paRadiusSeen_g;

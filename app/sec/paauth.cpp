@@ -2,7 +2,6 @@
 // layers, and the switch's authorisation of ports and stations.
 #include "paint.h"
 #include "swiportauth.h"
-#include "swiportflush.h"
 #include "vlan.h"
 
 namespace {
@@ -97,29 +96,4 @@ void paReapplyExpiry(uintptr_t argument)
             paPortHwAuthSet(port, PA_KIND_PORT, PA_STATUS_AUTHORISED, 1, 1, nullptr);
     }
     paPortMachinesRun(port, 0);
-}
-
-// MAC-based authentication has no ports yet: 802.1X alone programs the
-// switch, and the flushes clear what it authorised.
-void pamacInit() {}
-
-uint32_t pamacPortEnabledGet(uint32_t)
-{
-    return 0;
-}
-
-uint32_t pamacPortMapHasAuthPort(const switchPortMapT *)
-{
-    return 0;
-}
-
-void pamacPortAddrFlush(absPortNumT port)
-{
-    switchPortAuthMacRemove(port, nullptr);
-    switchPortFlush(port, 0);
-}
-
-void pamacPortAuthMacRemove(absPortNumT port, const uint8_t *mac)
-{
-    switchPortAuthMacRemove(port, mac);
 }

@@ -5,6 +5,7 @@
 
 #include "eth.h"
 #include "if_table.h"
+#include "pamacint.h"
 #include "pamainint.h"
 #include "shell_cmd_debug.h"
 
@@ -61,6 +62,7 @@ void paInit()
 void paPortAdd(uint32_t ifIndex)
 {
     paPortCreate(ifRecordGet(ifIndex), isEth_f(ifIndex));
+    pamacPortAdd(ifIndex);
 }
 
 uint32_t paSessionIdNext()

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "eth.h"
-#include "paint.h"
+#include "pamacint.h"
 #include "swiportauth.h"
 
 namespace {
@@ -47,13 +47,16 @@ bool eapolToAuthenticator_f(uint32_t ifIndex, const uint8_t *destination)
 
 uint32_t paPortAuthEnabled()
 {
-    return paModule_g.systemAuthControl == PA_SYSTEM_ENABLED ? 1 : 0;
+    return paModule_g.systemAuthControl == PA_SYSTEM_ENABLED || pamacIsEnabled() != 0 ? 1 : 0;
 }
 
 uint32_t paPortPacketAllowed(uint32_t ifIndex, uint32_t direction, const uint8_t *source,
                              const uint8_t *destination, uint32_t etherType, const switchPktT *)
 {
-    // MAC-based authentication is not built: 802.1X alone decides.
+    if (paPortAuthEnabled() == 0)
+        return 1;
+    if (pamacPortEnabledGet(ifIndex) != 0)
+        return pamacPacketAllowed(ifIndex, direction, source, destination);
     if (paModule_g.systemAuthControl != PA_SYSTEM_ENABLED)
         return 1;
     const bool receive = direction == PA_DIRECTION_RECEIVE;
@@ -116,6 +119,12 @@ void paPortSwitchReprogram(paPortT *port)
 
 void paPortLinkChange(uint32_t ifIndex, uint32_t up)
 {
+    // A MAC-based port is MAC-based authentication's alone; a VLAN change
+    // (ifIndex 0) re-programs both methods' ports.
+    if (ifIndex == 0 || pamacPortEnabledGet(ifIndex) != 0)
+        pamacLinkChange(ifIndex, up);
+    if (ifIndex != 0 && pamacPortEnabledGet(ifIndex) != 0)
+        return;
     if (paModule_g.systemAuthControl != PA_SYSTEM_ENABLED)
         return;
     for (paPortT *port = paPortNext(nullptr); port != nullptr; port = paPortNext(port)) {

@@ -163,8 +163,6 @@ TEST_F(RadiusAmFreeradiusTest, StartAndStopShareTheSessionIdWithTheTimeAndCause)
 {
     radiusAMT *session = LoggedOn();
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(paRadiusSeen_g.macResults, 1u);
-    EXPECT_EQ(paRadiusSeen_g.result, 0u) << "the Accept reached port authentication";
     ticks_f += 1234;  // 12.34 s of the 10 ms uptime
     EXPECT_EQ(radiusAMLogOff(session), RADIUS_AM_IN_PROGRESS);
     EXPECT_EQ(Kinds(Exchange()), std::vector<std::string>({"4/2"}));

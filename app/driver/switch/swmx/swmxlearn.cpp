@@ -4,6 +4,7 @@
 // learnt addresses a port with a learn limit keeps.
 #include <cstring>
 
+#include "pa.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swistatic.h"
@@ -94,6 +95,9 @@ int32_t swmxPortMacLearningUpdate(swmxDynT *dyn, const switchKitAuMessageT *mess
     case switchKitAuKindT::AA:
         if (port->learnedCount != 0)
             --port->learnedCount;
+        // An aged station of a port with MAC-based authentication is
+        // authorised no more.
+        pamacFdbEntryRemoved(message->mac.data(), port->absPort);
         break;
     case switchKitAuKindT::SA:
         if (!swmxPortSecurityEntryAdd(port, message->mac.data(), message->vid))

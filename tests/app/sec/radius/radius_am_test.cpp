@@ -159,10 +159,6 @@ TEST_F(RadiusAM, StartAndStopCarryOneSessionIdAndTheTimeAcrossTheClockWrap)
     // 42949672.00 s of uptime: the clock wraps 30.96 s later.
     clock_f = 4294967200u;
     Answer(sent[0]);
-    // The owner hears of the Accept with its context.
-    EXPECT_EQ(paRadiusSeen_g.macResults, 1u);
-    EXPECT_EQ(paRadiusSeen_g.context, 77u);
-    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_ACCEPT);
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     const radiusSentT start = sent[0];

@@ -82,7 +82,6 @@ void radiusTest::SetUp()
     radiusSettings_g = {3, 1, 1, 0};
     radiusClientInit();
     radiusDebugDisableAll();
-    paRadiusSeen_g = {};
     ASSERT_EQ(ttySessionAllocate(CONSOLE_f), CONSOLE_f);
     ttySetUserEntry(CONSOLE_f, userFindByName(USER_MANAGER_NAME));
     ttyLoggedInSet(CONSOLE_f, 1);

@@ -11,6 +11,7 @@
 #include "radius_fixture.h"
 #include "tty.h"
 #include "user_authint.h"
+#include "userradint.h"
 
 namespace {
 
@@ -410,6 +411,11 @@ TEST_F(radiusTest, EapAnswersAreConcatenatedAndHandedTo8021X)
     EXPECT_EQ(Outstanding(), 0u);
 }
 
+// The tunnel list a MAC-based Accept hands its owner: Tunnel-Type 13
+// (VLAN), Tunnel-Medium-Type 6 (802) and the group "10", all under tag 1;
+// a repeat of the group text is not kept twice and a later Tunnel-Type of
+// the tag does not replace the first. Every answer, and the silence, frees
+// the request.
 TEST_F(radiusTest, MacBasedAcceptCarriesItsVlanTunnel)
 {
     Server(RADIUS_TEST_A);
@@ -418,36 +424,37 @@ TEST_F(radiusTest, MacBasedAcceptCarriesItsVlanTunnel)
               RADIUS_SEND_OK);
     std::vector<radiusSentT> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
-    // Tunnel-Type 13 (VLAN), Tunnel-Medium-Type 6 (802) and the group "10",
-    // all under tag 1; a second text of the same tag is kept apart, a
-    // repeat of the first is not.
-    Deliver(Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
-                     {Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 13}), Bytes(RADIUS_ATTR_TUNNEL_MEDIUM_TYPE, {1, 0, 0, 6}),
-                      Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}),
-                      Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}),
-                      Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 3})}),
-            RADIUS_TEST_A);
-    ASSERT_EQ(paRadiusSeen_g.macResults, 1u);
-    EXPECT_EQ(paRadiusSeen_g.context, 0x99u);
-    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_ACCEPT);
-    EXPECT_EQ(paRadiusSeen_g.tunnels, 1u);
-    EXPECT_EQ(paRadiusSeen_g.tag, 1u);
-    EXPECT_EQ(paRadiusSeen_g.tunnelType, 13);
-    EXPECT_EQ(paRadiusSeen_g.mediumType, 6);
-    EXPECT_EQ(paRadiusSeen_g.groups, 1u);
-    EXPECT_STREQ(paRadiusSeen_g.group, "10");
+    const std::vector<uint8_t> accept =
+        Response(sent[0], RADIUS_CODE_ACCESS_ACCEPT,
+                 {Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 13}), Bytes(RADIUS_ATTR_TUNNEL_MEDIUM_TYPE, {1, 0, 0, 6}),
+                  Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}),
+                  Bytes(RADIUS_ATTR_TUNNEL_PRIVATE_GROUP_ID, {1, '1', '0'}), Bytes(RADIUS_ATTR_TUNNEL_TYPE, {1, 0, 0, 3})});
+    utlQueueT tunnels;
+    utlQueueInitNoLock(&tunnels);
+    radiusTunnelsParse(accept.data(), static_cast<uint32_t>(accept.size()), &tunnels);
+    ASSERT_NE(tunnels.next, &tunnels);
+    EXPECT_EQ(tunnels.next->next, &tunnels) << "one tag, one entry";
+    const auto *tunnel = reinterpret_cast<const radiusTunnelT *>(tunnels.next);
+    EXPECT_EQ(tunnel->tag, 1u);
+    EXPECT_EQ(tunnel->tunnelType, 13);
+    EXPECT_EQ(tunnel->mediumType, 6);
+    ASSERT_NE(tunnel->groups.next, &tunnel->groups);
+    EXPECT_EQ(tunnel->groups.next->next, &tunnel->groups) << "the repeated text is kept once";
+    EXPECT_STREQ(reinterpret_cast<const radiusTunnelGroupT *>(tunnel->groups.next)->text, "10");
+    radiusTunnelsFree(&tunnels);
+    Deliver(accept, RADIUS_TEST_A);
+    EXPECT_EQ(Outstanding(), 0u);
 
     // Reject and silence.
     ASSERT_EQ(radiusPapRequestSend("m", "m", 0, USER_REQUESTER_PORTAUTH, 0x98, 3, 15, MAC_f, nullptr, 0),
               RADIUS_SEND_OK);
     sent = Sent();
     Deliver(Response(sent[0], RADIUS_CODE_ACCESS_REJECT, {}), RADIUS_TEST_A);
-    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_REJECT);
+    EXPECT_EQ(Outstanding(), 0u);
     ASSERT_EQ(radiusPapRequestSend("m", "m", 0, USER_REQUESTER_PORTAUTH, 0x97, 3, 15, MAC_f, nullptr, 0),
               RADIUS_SEND_OK);
     Seconds(3);
-    EXPECT_EQ(paRadiusSeen_g.result, PAMAC_RADIUS_NO_ANSWER);
-    EXPECT_EQ(paRadiusSeen_g.macResults, 3u);
+    EXPECT_EQ(Outstanding(), 0u);
 }
 
 TEST_F(radiusTest, DecodeShowsThePacketButNeverThePassword)
@@ -490,7 +497,6 @@ TEST_F(radiusTest, PurgeEndsAWaitingLoginAsUnansweredAndDropsPortRequests)
     EXPECT_EQ(Outstanding(), 0u);
     ASSERT_EQ(auth.answers.size(), 1u) << "the login does not wait for ever";
     EXPECT_EQ(auth.answers[0].code, USER_AUTH_NO_SUCH_USER);
-    EXPECT_EQ(paRadiusSeen_g.macResults, 0u);
 }
 
 TEST_F(radiusTest, TestPacketIsMatchedByIdentifierOnly)
