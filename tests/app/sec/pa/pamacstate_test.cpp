@@ -2,6 +2,7 @@
 // port 1 of the in-process switch: supplicants learned as the frame filter
 // learns them, RADIUS answers handed in as the RADIUS client hands them,
 // ageing reported as the switch reports it; the timers run by hand.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "pa_fixture.h"
 #include "pa.h"
 #include "pamacint.h"
+#include "swi.h"
 #include "userradint.h"
 #include "utlprint.h"
 
@@ -34,12 +36,15 @@ protected:
         // VLAN assignment has its own tests: an Accept here only authorises.
         port_->vlanAssignment = PA_OFF;
         port_->quietPeriod = 3;
+        ageing_ = switchSettings_g.ageingTime;
         Logs();
     }
     void TearDown() override
     {
         for (pamacPortT *port = pamacPortNext(nullptr); port != nullptr; port = pamacPortNext(port))
             pamacPortSuppRemoveAll(port);
+        port_->isEth = 0;
+        switchSettings_g.ageingTime = ageing_;
         radiusRequestsPurge();
         while (radiusServerT *server = radiusServerListNext(nullptr))
             radiusServerFree(server);
@@ -97,6 +102,7 @@ protected:
 
     uint32_t ifIndex_ = 0;
     pamacPortT *port_ = nullptr;
+    uint32_t ageing_ = 0;
 };
 
 // With no server to send to, the first run of a learned supplicant goes
@@ -189,7 +195,10 @@ TEST_F(pamacStateTest, AcceptAuthorisesOnceAndReauthenticationKeepsTheCount)
     EXPECT_STREQ(supp->radiusSession->userName, "00-00-5e-00-53-01");
     EXPECT_STREQ(supp->radiusSession->password, "00-00-5e-00-53-01");
     EXPECT_EQ(supp->radiusSession->context, supp->sessionId);
+    switchFixtureChip_g.fdb.clear();
     Answer(supp, PAMAC_RADIUS_ACCEPT);
+    EXPECT_EQ(std::count(switchFixtureChip_g.fdb.begin(), switchFixtureChip_g.fdb.end(), "add 1 1"), 1);
+    switchFixtureChip_g.fdb.clear();
     EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_AUTHENTICATED);
     EXPECT_EQ(supp->backendState, PAMAC_BACKEND_IDLE);
     EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED);
@@ -210,6 +219,7 @@ TEST_F(pamacStateTest, AcceptAuthorisesOnceAndReauthenticationKeepsTheCount)
     Answer(supp, PAMAC_RADIUS_ACCEPT);
     EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_AUTHENTICATED);
     EXPECT_EQ(port_->authorisedCount, 1u);
+    EXPECT_TRUE(switchFixtureChip_g.fdb.empty());
     texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Auth Success"), std::string::npos) << texts[0];
@@ -279,6 +289,39 @@ TEST_F(pamacStateTest, AgeingEndsAnAuthorisationAndAnAuthentication)
     pamacSuppActivity(waiting);
     EXPECT_EQ(waiting->authPaeState, PAMAC_AUTH_AUTHENTICATING);
     EXPECT_NE(waiting->sessionId, PA_SESSION_NONE);
+}
+
+// A CPU Ethernet interface has no forwarding database: an authorised
+// supplicant's fdbTimer runs for the switch's ageing time instead and
+// ends the authorisation like an aged entry; a failure leaves no timer
+// running.
+TEST_F(pamacStateTest, OnACpuEthernetInterfaceTheFdbTimerStandsInForAgeing)
+{
+    ServerAdd();
+    port_->isEth = 1;
+    switchSettings_g.ageingTime = 3;
+    switchFixtureChip_g.fdb.clear();
+    pamacSuppT *supp = Learn(1);
+    ASSERT_NE(supp, nullptr);
+    Answer(supp, PAMAC_RADIUS_ACCEPT);
+    ASSERT_EQ(supp->authPaeState, PAMAC_AUTH_AUTHENTICATED);
+    EXPECT_TRUE(utlTimerIsRunning(&supp->fdbTimer));
+    EXPECT_TRUE(switchFixtureChip_g.fdb.empty());
+    Logs();
+    for (uint32_t second = 0; second < 6 && supp->authPaeState == PAMAC_AUTH_AUTHENTICATED; ++second)
+        Seconds(1);
+    EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_DISCONNECTED);
+    EXPECT_EQ(port_->authorisedCount, 0u);
+    EXPECT_FALSE(utlTimerIsRunning(&supp->fdbTimer));
+    EXPECT_TRUE(Has(Texts(), "Reason=Auth Timeout"));
+    FastTicks(2);
+    EXPECT_EQ(pamacSuppFind(port_, Mac(1).data()), nullptr);
+
+    supp = Learn(2);
+    ASSERT_NE(supp, nullptr);
+    Answer(supp, PAMAC_RADIUS_REJECT);
+    EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_HELD);
+    EXPECT_FALSE(utlTimerIsRunning(&supp->fdbTimer));
 }
 
 // Forced controls: a configured supplicant waits for traffic; with the
