@@ -1,6 +1,7 @@
 #include "pa_fixture.h"
 
 #include "if_table.h"
+#include "pamacint.h"
 #include "snmp_varbind.h"
 #include "sys.h"
 #include "userrad.h"
@@ -26,6 +27,7 @@ void paTest::SetUp()
     radiusInit();
     snmpPktInit();
     paModule_g = paModuleT{};
+    pamacModule_g = pamacModuleT{};
     paInit();
     logRecordedTake();
     snmpTrapRecordedTake();
@@ -39,6 +41,19 @@ void paTest::TearDown()
 
 void paTest::Release()
 {
+    pamacModuleT &mac = pamacModule_g;
+    if (mac.ready != 0) {
+        for (pamacPortT *port = pamacPortNext(nullptr); port != nullptr; port = pamacPortNext(port))
+            pamacPortSuppRemoveAll(port);
+        EXPECT_EQ(mac.suppCount, 0u);
+        EXPECT_EQ(mac.suppFree.inUse, 0u) << "every MAC-based supplicant record went back";
+        while (auto *port = reinterpret_cast<pamacPortT *>(utlListRemoveFirst(mac.portList))) {
+            utlListDestroy(port->supplicants);
+            utlFreeListPut(&mac.portFree, port);
+        }
+        utlListDestroy(mac.portList);
+        mac.ready = 0;
+    }
     paModuleT &module = paModule_g;
     if (module.ready == 0)
         return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pa_fixture.h"
+#include "pa_tunnels.h"
 #include "swiportauth.h"
 #include "userrad.h"
 #include "vlan.h"
@@ -245,37 +246,6 @@ TEST_F(paAuthTest, TheOtherLayersAreToldWhichPortsAuthenticate)
     EXPECT_EQ(vlanCmdPortAddCheck(green, &eleven, 1, 0, 0, nullptr, VLAN_SILENT), 0u);
     EXPECT_EQ(vlanCmdPortAddCheck(green, &twelve, 1, 0, 0, nullptr, VLAN_SILENT), 1u);
 }
-
-// A tunnel list as the RADIUS client hands an Access-Accept's over.
-class tunnelListT {
-public:
-    tunnelListT() { utlQueueInitNoLock(&head_); }
-    // The queue links point into the object: never copied.
-    tunnelListT(const tunnelListT &) = delete;
-    tunnelListT &operator=(const tunnelListT &) = delete;
-    tunnelListT &Add(int32_t type, int32_t medium, const char *group)
-    {
-        radiusTunnelT &t = tunnels_[count_];
-        groups_[count_] = radiusTunnelGroupT{};
-        t = radiusTunnelT{};
-        t.tunnelType = type;
-        t.mediumType = medium;
-        utlQueueInitNoLock(&t.groups);
-        std::snprintf(groups_[count_].text, sizeof groups_[count_].text, "%s", group);
-        groups_[count_].length = uint32_t(std::strlen(group));
-        utlQueueAppend(&t.groups, &groups_[count_].links);
-        utlQueueAppend(&head_, &t.links);
-        ++count_;
-        return *this;
-    }
-    const utlQueueT *Head() const { return &head_; }
-
-private:
-    utlQueueT head_{};
-    radiusTunnelT tunnels_[4]{};
-    radiusTunnelGroupT groups_[4]{};
-    uint32_t count_ = 0;
-};
 
 class paVlanTest : public paAuthTest {
 protected:
