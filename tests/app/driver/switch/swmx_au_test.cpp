@@ -5,9 +5,12 @@
 #include <array>
 #include <cstring>
 
+#include "if_table.h"
 #include "ip.h"
 #include "ipgarp.h"
+#include "pamacint.h"
 #include "pssVekAppIntWa.h"
+#include "userradint.h"
 #include "swistaticlist.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
@@ -305,6 +308,56 @@ TEST_F(SwmxAu, ANewSourceOnALockedPortIsAnIntrusionThatCanTakeThePortDown)
     EXPECT_EQ(port->securityDisabled, 1);
     EXPECT_EQ(port->enabled, 0) << "action 3 takes the port down";
     switchPortIntrusionListClear(port);
+}
+
+// The chip layer's aged message of a station authorised by MAC-based
+// authentication ends that authorisation; one of a port without it, or of
+// an address that is no supplicant, changes nothing.
+TEST_F(SwmxAu, AnAgedMessageEndsAMacBasedAuthorisation)
+{
+    radiusInit();
+    radiusAMInit();
+    pamacModule_g = pamacModuleT{};
+    pamacInit();
+    ASSERT_EQ(pamacSystemAuthControlSet(1), 1u);
+    uint32_t ifIndex = 0;
+    ASSERT_EQ(switchPortGetIfIndex(Port0(3)->absPort, &ifIndex), 1u);
+    ifOperStatusSet(ifIndex, 1);
+    pamacPortT *port = pamacPortFind(ifIndex);
+    ASSERT_NE(port, nullptr);
+    port->enabled = 1;
+    port->configuredControl = PA_CONTROL_AUTO;
+    pamacSuppT *supp = pamacSuppCreate(port, B.data(), 1);
+    ASSERT_NE(supp, nullptr);
+    // As the machines leave an accepted supplicant.
+    supp->authPaeState = PAMAC_AUTH_AUTHENTICATED;
+    supp->backendState = PAMAC_BACKEND_IDLE;
+    supp->portMode = PA_CONTROL_AUTO;
+    supp->authPortStatus = PA_STATUS_AUTHORISED;
+    port->authorisedCount = 1;
+
+    Entry(C, 1, PortWord(3));
+    Message(switchKitAuKindT::AA, C, 1, 3);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED) << "another address aged";
+    Entry(B, 1, PortWord(4));
+    Message(switchKitAuKindT::AA, B, 1, 4);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED) << "aged on another port";
+    Entry(B, 1, PortWord(3));
+    Message(switchKitAuKindT::AA, B, 1, 3);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_UNAUTHORISED);
+    EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_DISCONNECTED);
+    EXPECT_EQ(supp->reason, PA_REASON_AUTH_TIMEOUT);
+    EXPECT_EQ(port->authorisedCount, 0u);
+    EXPECT_EQ(supp->fdbAged, 0u);
+
+    pamacPortSuppRemoveAll(port);
+    pamacSystemAuthControlSet(0);
+    while (auto *record = reinterpret_cast<pamacPortT *>(utlListRemoveFirst(pamacModule_g.portList))) {
+        utlListDestroy(record->supplicants);
+        utlFreeListPut(&pamacModule_g.portFree, record);
+    }
+    utlListDestroy(pamacModule_g.portList);
+    pamacModule_g.ready = 0;
 }
 
 }  // namespace
