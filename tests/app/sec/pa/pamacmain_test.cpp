@@ -107,6 +107,13 @@ protected:
         Answer(supp, PAMAC_RADIUS_ACCEPT, tunnels);
         return supp;
     }
+    static uint32_t Outstanding()
+    {
+        uint32_t count = 0;
+        for (const radiusRequestT *r = radiusRequestListNext(nullptr); r != nullptr; r = radiusRequestListNext(r))
+            ++count;
+        return count;
+    }
     static uint32_t Count(const std::vector<logRecordedT> &logs, const std::string &part)
     {
         uint32_t count = 0;
@@ -192,10 +199,17 @@ TEST_F(pamacMainTest, TheFilterPassesAuthorisedStationsAndLearnsIndividualAddres
     // with no record.
     EXPECT_EQ(switchPortAuthMacHeld(authorised->portNumber, a.data()), 1u);
     EXPECT_EQ(pamacModule_g.suppCount, 2u);
-    // Learned A is asking; once accepted its frames pass both ways and it
-    // is a station of the port in the switch.
+    // Learned A is asking, once however many frames it sends; once
+    // accepted its frames pass both ways and it is a station of the port in
+    // the switch.
     pamacSuppT *supp = pamacSuppFind(autoPort, a.data());
     ASSERT_NE(supp, nullptr);
+    const uint32_t asked = supp->sessionId;
+    const uint32_t outstanding = Outstanding();
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(Rx(autoPort, a.data()), 0u);
+    EXPECT_EQ(supp->sessionId, asked);
+    EXPECT_EQ(Outstanding(), outstanding);
     Answer(supp, PAMAC_RADIUS_ACCEPT);
     EXPECT_EQ(Rx(autoPort, a.data()), 1u);
     EXPECT_EQ(Tx(autoPort, a.data()), 1u);
