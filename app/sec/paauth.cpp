@@ -1,6 +1,6 @@
 // Port authentication's answers to the trunk, VLAN, spanning-tree and LACP
 // layers, and the switch's authorisation of ports and stations.
-#include "paint.h"
+#include "pamacint.h"
 #include "swiportauth.h"
 #include "vlan.h"
 
@@ -32,8 +32,10 @@ uint32_t paPortAuthConfigured(uint32_t ifIndex, uint32_t authenticatorOnly)
 
 uint32_t paAuthenticatorActive()
 {
+    if (pamacAnySwitchPortEnabled() != 0)
+        return 1;
     for (const paPortT *port = paPortNext(nullptr); port != nullptr; port = paPortNext(port)) {
-        if (port->isEth == 0 && (authenticates_f(port) || pamacPortEnabledGet(port->ifIndex) != 0))
+        if (port->isEth == 0 && authenticates_f(port))
             return 1;
     }
     return 0;

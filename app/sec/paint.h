@@ -692,7 +692,7 @@ uint32_t paPortAuthEnabled();
 // 1 when any switch port has role authenticator or both (or MAC-based authentication).
 uint32_t paAuthenticatorActive();
 uint32_t paPortMapHasAuthPort(const switchPortMapT *ports);
-// The MAC-based side as 802.1X uses it (its least until MAC-based authentication lands).
+// The MAC-based side as 802.1X uses it (pamacmain*.cpp).
 void pamacInit();
 uint32_t pamacPortEnabledGet(uint32_t ifIndex);
 // Flushes the port's learned addresses and the MACs port authentication authorised.

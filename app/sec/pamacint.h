@@ -228,8 +228,6 @@ uint32_t pamacSystemAuthControlSet(uint32_t enable);
 // the first).
 pamacPortT *pamacPortFind(uint32_t ifIndex);
 pamacPortT *pamacPortNext(const pamacPortT *after);
-// 1 when the interface has a record with enabled set.
-uint32_t pamacPortIsEnabled(uint32_t ifIndex);
 // 1 when some switch port has MAC-based authentication enabled.
 uint32_t pamacAnySwitchPortEnabled();
 // The ifIndex of a port record's / a supplicant's interface.

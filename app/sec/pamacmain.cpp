@@ -130,12 +130,6 @@ pamacPortT *pamacPortNext(const pamacPortT *after)
         utlListSortedFindNext(pamacModule_g.portList, reinterpret_cast<uintptr_t>(&after->ifIndex)));
 }
 
-uint32_t pamacPortIsEnabled(uint32_t ifIndex)
-{
-    const pamacPortT *port = pamacPortFind(ifIndex);
-    return port != nullptr && port->enabled != 0 ? 1 : 0;
-}
-
 uint32_t pamacPortEnabledGet(uint32_t ifIndex)
 {
     const pamacPortT *port = pamacPortFind(ifIndex);

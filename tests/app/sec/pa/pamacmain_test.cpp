@@ -370,4 +370,23 @@ TEST_F(pamacMainTest, ASupplicantsEndCancelsItsRequest)
     EXPECT_EQ(switchPortAuthMacHeld(port->portNumber, Mac(1).data()), 0u);
 }
 
+// What spanning tree, the VLAN and trunk commands and LACP ask: a port with
+// MAC-based authentication on counts as an authenticating port.
+TEST_F(pamacMainTest, APortWithMacBasedAuthenticationCountsForTheNeighboursQuestions)
+{
+    const switchPortMapT withFirst = Ports({1, 7});
+    const switchPortMapT without = Ports({7, 8});
+    EXPECT_EQ(pamacPortMapHasAuthPort(&withFirst), 1u);
+    EXPECT_EQ(pamacPortMapHasAuthPort(&without), 0u);
+    EXPECT_EQ(paPortMapHasAuthPort(&withFirst), 1u);
+    EXPECT_EQ(portAuthPortMapHasAuthenticator(&withFirst), 1u);
+    EXPECT_EQ(paPortAuthConfigured(PortAt(1)->ifIndex, 1), 1u);
+    EXPECT_EQ(paPortAuthConfigured(PortAt(7)->ifIndex, 0), 0u);
+    EXPECT_EQ(paAuthenticatorActive(), 1u);
+    for (pamacPortT *port = pamacPortNext(nullptr); port != nullptr; port = pamacPortNext(port))
+        port->enabled = 0;
+    EXPECT_EQ(paAuthenticatorActive(), 0u);
+    EXPECT_EQ(pamacPortMapHasAuthPort(&withFirst), 0u);
+}
+
 }  // namespace
