@@ -238,7 +238,8 @@ uint32_t pamacSuppIfIndexGet(const pamacSuppT *supp);
 pamacSuppT *pamacSuppFind(const pamacPortT *port, const uint8_t *mac);
 pamacSuppT *pamacSuppNext(const pamacPortT *port, const pamacSuppT *after);
 // A supplicant record on the port (the existing one when the MAC is there),
-// or null when none is free; logs message 318 when the count reaches 480.
+// or null when no record or RADIUS session is free; logs message 318 when
+// the count reaches 480.
 // The caller checks the limit (learning and SET ... SUPPLICANTMAC do).
 pamacSuppT *pamacSuppCreate(pamacPortT *port, const uint8_t *mac, uint32_t configured);
 // Destroys a supplicant the caller has already taken off its port's list and

@@ -52,9 +52,14 @@ pamacSuppT *pamacSuppCreate(pamacPortT *port, const uint8_t *mac, uint32_t confi
     auto *supp = static_cast<pamacSuppT *>(utlFreeListGetZeroed(&pamacModule_g.suppFree));
     if (supp == nullptr)
         return nullptr;
-    suppFill_f(supp, port, mac, configured);
+    // A supplicant without its RADIUS session could never be asked for.
     supp->radiusSession = radiusAMCreate(PA_MODULE_ID, port->ifIndex, port->ifIndex, PA_NAS_PORT_TYPE_ETHERNET, 0, 1,
                                          PAMAC_RADIUS_PREFIX);
+    if (supp->radiusSession == nullptr) {
+        utlFreeListPut(&pamacModule_g.suppFree, supp);
+        return nullptr;
+    }
+    suppFill_f(supp, port, mac, configured);
     pamacSuppTimersInit(supp);
     utlListAdd(port->supplicants, reinterpret_cast<uintptr_t>(supp));
     if (++pamacModule_g.suppCount == PAMAC_SUPP_MAX)
