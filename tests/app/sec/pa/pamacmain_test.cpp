@@ -389,4 +389,33 @@ TEST_F(pamacMainTest, APortWithMacBasedAuthenticationCountsForTheNeighboursQuest
     EXPECT_EQ(pamacPortMapHasAuthPort(&withFirst), 0u);
 }
 
+// The switch's link and VLAN changes: a VLAN change keeps every authorised
+// station and its entry; the port's link going down starts its supplicants
+// afresh (an authorised one logs its end), and the port stays closed to
+// unknown sources.
+TEST_F(pamacMainTest, LinkAndVlanChangesReachTheMacBasedPorts)
+{
+    pamacPortT *port = PortAt(1);
+    pamacSuppT *supp = Authorised(port, Mac(1));
+    ASSERT_NE(supp, nullptr);
+    ASSERT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED);
+    Logs();
+    paPortLinkChange(0, 1);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED);
+    EXPECT_EQ(switchPortAuthMacHeld(port->portNumber, Mac(1).data()), 1u);
+    EXPECT_EQ(switchPortAuthStateGet(port->portNumber), SWITCH_PORT_AUTH_LEARN);
+    paPortLinkChange(port->ifIndex, 1);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED) << "a link coming up starts nothing";
+    EXPECT_TRUE(Logs().empty());
+
+    paPortLinkChange(port->ifIndex, 0);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_UNAUTHORISED);
+    EXPECT_EQ(port->authorisedCount, 0u);
+    EXPECT_EQ(switchPortAuthMacHeld(port->portNumber, Mac(1).data()), 0u);
+    EXPECT_EQ(switchPortAuthStateGet(port->portNumber), SWITCH_PORT_AUTH_LEARN);
+    const std::vector<logRecordedT> logs = Logs();
+    EXPECT_EQ(Count(logs, "UnAuth : Port="), 1u);
+    EXPECT_EQ(Count(logs, "Reason=Admin Reset"), 1u);
+}
+
 }  // namespace
