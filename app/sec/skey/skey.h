@@ -14,7 +14,8 @@ inline constexpr uint32_t SKEY_SEED_LENGTH_MAX = 16;
 // Writes the six-word one-time password for sequence number `sequence` of
 // `seed` and `passPhrase` into `out` (at least SKEY_OTP_TEXT_SIZE bytes),
 // hashed with MD5 when md5 is 1, else MD4. The seed's letters are turned
-// into lower case in place. Returns out, or nullptr with nothing usable in
-// out when the seed holds a character other than a letter or a digit or
-// the computation fails.
+// into lower case in place. Returns out, or nullptr with out empty when the
+// seed is not 1 to SKEY_SEED_LENGTH_MAX letters and digits, the sequence
+// number exceeds SKEY_SEQUENCE_MAX, the pass phrase is longer than an input
+// line (301 characters) or the computation fails.
 char *skeyOtpCompute(char *out, uint32_t sequence, char *seed, const char *passPhrase, uint32_t md5);
