@@ -43,6 +43,7 @@
 #include "portcmd.h"
 #include "shim_asyn.h"
 #include "shim_file.h"
+#include "skey.h"
 #include "snmp_agent.h"
 #include "snmp_gui.h"
 #include "stkapi.h"
@@ -495,7 +496,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 109 */ {},
     /* 110 */ {},
     /* 111 */ {tacpInit, nullptr, [](uint16_t handle, uint8_t) { tacpConfigWrite(handle); }, nullptr, nullptr, nullptr},
-    /* 112 */ {},
+    /* 112 */ {skeyInit, nullptr, [](uint16_t handle, uint8_t) { skeyConfigOutput(handle); }, nullptr, nullptr, nullptr},
     /* 113 */ {},
     /* 114 */ {},
     /* 115 */ {},

@@ -25,6 +25,7 @@
 #include "mail.h"
 #include "telnet.h"
 #include "shim_rtc.h"
+#include "skey.h"
 #include "shell_cmd_config.h"
 #include "shell_cmd_debug.h"
 #include "shell_cmd_file.h"
@@ -115,6 +116,7 @@ constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 constexpr uint8_t TACP_f = TACP_MODULE_ID;
+constexpr uint8_t SKEY_f = SKEY_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -694,6 +696,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set whether reverse-telnet users log in before reaching the port", &telnetSetRtelnetRecord_g},
     {"\003SCRIPT", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SCRIPT_f,
      "Change the contents of a script file while in command line mode", &scrSetRecord_g},
+    {"\004SKEY", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SKEY_f,
+     "Choose the method and hash of the one-time passwords SHOW SKEY lists", &skeySetRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
@@ -843,6 +847,9 @@ const utlCmdEntryT showTable_f[] = {
      "Display the list of scripts, or the contents of the script file", &scrShowRecord_g},
     {"\003SESSIONS", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER, TTY_f,
      "Display the status of the five sessions for a port or Telnet login", ttyCmdSessionsShow},
+    // The list's pass phrase is asked on the session that typed it.
+    {"\004SKEY", EXACT_f, 0x50, UTL_CMD_KIND_RECORD, SKEY_f,
+     "Display the S/KEY settings, or compute a list of one-time passwords", &skeyShowRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Display Simple Network Management Protocol configuration or status", snmpShowTable_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",

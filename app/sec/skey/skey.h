@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct utlCmdRecordT;
+
 inline constexpr uint32_t SKEY_MODULE_ID = 112;
 // Room for six words of up to four letters, five spaces and a terminator.
 inline constexpr uint32_t SKEY_OTP_TEXT_SIZE = 30;
@@ -19,3 +21,14 @@ inline constexpr uint32_t SKEY_SEED_LENGTH_MAX = 16;
 // number exceeds SKEY_SEQUENCE_MAX, the pass phrase is longer than an input
 // line (301 characters) or the computation fails.
 char *skeyOtpCompute(char *out, uint32_t sequence, char *seed, const char *passPhrase, uint32_t md5);
+
+// The module's initialiser (module table slot 0): method S/KEY, hash MD4,
+// its messages installed.
+void skeyInit();
+// The module's configuration lines (slot 2): one SET SKEY line when a
+// setting differs from its start value.
+void skeyConfigOutput(uint16_t handle);
+
+// The records of SET SKEY and SHOW SKEY in the verb tables.
+extern const utlCmdRecordT skeySetRecord_g;
+extern const utlCmdRecordT skeyShowRecord_g;

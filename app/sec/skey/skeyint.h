@@ -1,5 +1,6 @@
 // The S/KEY module's own records and steps: the dictionary of the six-word
-// format and the steps of the one-time password calculation.
+// format, the steps of the one-time password calculation, the settings, the
+// pending SHOW SKEY request and the commands' parameter block and messages.
 #pragma once
 
 #include <array>
@@ -7,6 +8,9 @@
 
 #include "cmd.h"
 #include "skey.h"
+
+struct cmdContextT;
+struct utlCmdParamT;
 
 inline constexpr uint32_t SKEY_WORD_COUNT = 2048;
 inline constexpr uint32_t SKEY_WORD_LENGTH_MAX = 4;
@@ -38,3 +42,72 @@ uint32_t skeyInitialKey(uint8_t (&key)[SKEY_KEY_SIZE], const char *seed, const c
 char *skeyWordsEncode(const uint8_t (&key)[SKEY_KEY_SIZE], char *out);
 // 1 when every character of the text is a letter or a digit.
 uint32_t skeyIsAlphanumeric(const char *text);
+
+// Settings: the calculation method SHOW SKEY names and the hash of its list.
+inline constexpr uint8_t SKEY_METHOD_SKEY = 0;
+inline constexpr uint8_t SKEY_METHOD_OTP = 1;
+inline constexpr uint8_t SKEY_ENCRYPTION_MD4 = 0;
+inline constexpr uint8_t SKEY_ENCRYPTION_MD5 = 1;
+extern uint8_t skeyMethod_g;
+extern uint8_t skeyEncryption_g;
+// "SKEY" or "OTP"; "MD4" or "MD5".
+const char *skeyMethodName(uint32_t method);
+const char *skeyEncryptionName(uint32_t encryption);
+
+// The list SHOW SKEY asked for, waiting for the pass phrase: one for the
+// system, the latest SHOW SKEY's.
+inline constexpr uint32_t SKEY_NUMBER_MAX = 99;
+struct skeyRequestT {
+    uint32_t sequence;  // the highest sequence number listed, 1..9999
+    char seed[SKEY_SEED_LENGTH_MAX + 1];
+    uint32_t number;  // how many passwords are listed, 1..99
+};
+extern skeyRequestT skeyRequest_g;
+
+// The commands' parameter numbers; bit 1 << number marks each given.
+inline constexpr uint8_t SKEY_P_SEQUENCE = 0;
+inline constexpr uint8_t SKEY_P_SEED = 1;
+inline constexpr uint8_t SKEY_P_NUMBER = 2;
+inline constexpr uint8_t SKEY_P_METHOD = 3;
+inline constexpr uint8_t SKEY_P_ENCRYPTION = 4;
+inline constexpr uint8_t SKEY_P_SKEY = 5;  // the command's keyword
+inline constexpr uint32_t SKEY_P_COUNT = 6;
+constexpr uint32_t skeyParamBit(uint32_t number) { return 1u << number; }
+
+struct skeyCmdParamsT {
+    uint8_t given[SKEY_P_COUNT];
+    uint32_t sequence;
+    char seed[SKEY_SEED_LENGTH_MAX + 1];
+    uint32_t number;
+    uint32_t method;
+    uint32_t encryption;
+    uint32_t bits;  // skeyParamBit of each parameter given
+};
+
+// The records' callbacks: the block with its start values, and each
+// parameter stored once (common message 0 for a second one).
+int32_t skeyCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
+int32_t skeyCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+                          uint32_t size, uint32_t op);
+skeyCmdParamsT *skeyCmdParams(cmdContextT *context);
+// The handlers of SET SKEY and SHOW SKEY; 1 done, 0 refused.
+int32_t skeyCmdSet(cmdContextT *context, const utlCmdRecordT *record);
+int32_t skeyCmdShow(cmdContextT *context, const utlCmdRecordT *record);
+// The session's line after SHOW SKEY's prompt: the pass phrase.
+uint32_t skeyPasswordInput(uint32_t tty, const char *line);
+// Prints the list of `number` passwords ending with the one for `sequence`;
+// 1, or 0 with nothing printed when the key cannot be computed.
+uint32_t skeyOtpListPrint(uint16_t handle, uint32_t sequence, uint32_t number, const char *seed,
+                          const char *passPhrase);
+
+// The module's messages.
+inline constexpr uint32_t SKEY_MSG_SYNTAX = 256;
+inline constexpr uint32_t SKEY_MSG_REMOTE = 257;
+inline constexpr uint32_t SKEY_MSG_FAILED = 258;
+inline constexpr uint32_t SKEY_MSG_NUMBER = 259;
+inline constexpr uint32_t SKEY_MSG_PASSWORD_LENGTH = 260;
+inline constexpr uint32_t SKEY_MSG_SEED = 261;
+inline constexpr uint32_t SKEY_MSG_SUCCESS = 3;  // common: "Operation successful"
+void skeyMessagesInstall();
+// Prints module message `number` (common below 256) with its severity.
+void skeyMsg(uint16_t handle, uint32_t number, ...);
