@@ -96,8 +96,11 @@ char *skeyOtpCompute(char *out, uint32_t sequence, char *seed, const char *passP
     out[0] = '\0';
     if (seed == nullptr || passPhrase == nullptr || sequence > SKEY_SEQUENCE_MAX || skeyIsAlphanumeric(seed) == 0)
         return nullptr;
+    // Every refusal comes before the seed is lowered: a refused seed is left
+    // as the caller gave it.
     const size_t seedLength = strnlen(seed, SKEY_SEED_LENGTH_MAX + 1);
-    if (seedLength == 0 || seedLength > SKEY_SEED_LENGTH_MAX)
+    if (seedLength == 0 || seedLength > SKEY_SEED_LENGTH_MAX ||
+        strnlen(passPhrase, SKEY_PASS_PHRASE_LENGTH_MAX + 1) > SKEY_PASS_PHRASE_LENGTH_MAX)
         return nullptr;
     for (size_t index = 0; index < seedLength; ++index)
         seed[index] = static_cast<char>(std::tolower(static_cast<unsigned char>(seed[index])));

@@ -1,6 +1,6 @@
 // The one-time password calculator: the published verification vectors of
 // RFC 2289 (MD4 and MD5), the seed lowered in place, 7-bit characters, and
-// every input it refuses with an empty out text.
+// every input it refuses with an empty out text and the seed untouched.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,9 +14,11 @@ std::string Compute(uint32_t sequence, std::string seed, const std::string &pass
 {
     char out[SKEY_OTP_TEXT_SIZE];
     std::fill(std::begin(out), std::end(out), 'x');
+    const std::string given = seed;
     const char *answer = skeyOtpCompute(out, sequence, seed.data(), passPhrase.c_str(), md5);
     if (answer == nullptr) {
         EXPECT_EQ(out[0], '\0');
+        EXPECT_EQ(seed, given) << "a refused seed is left as given";
         return "(none)";
     }
     EXPECT_EQ(answer, out);
@@ -87,7 +89,7 @@ TEST(SkeyOtp, RefusedInputsGiveNone)
         {1, "ab-12", phrase},
         {1, "ab 12", phrase},
         {1, "seed\xE9", phrase},
-        {1, "seed", longest + "p"},
+        {1, "SEED", longest + "p"},
     };
     for (const auto &c : refused)
         EXPECT_EQ(Compute(c.sequence, c.seed, c.passPhrase, 1), "(none)")
