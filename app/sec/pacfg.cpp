@@ -2,11 +2,12 @@
 // supplicant credentials while they differ from the built-in default, each
 // port with a role as the ENABLE PORTAUTH PORT that makes it with the
 // settings that differ from their defaults, then each supplicant MAC
-// configured with SET PORTAUTH PORT SUPPLICANTMAC and its set values. The
-// passwords are written in the clear, the one place they are, so that the
-// script gives them back.
+// configured with SET PORTAUTH PORT SUPPLICANTMAC and its set values, and
+// last the MAC-based lines. The passwords are written in the clear, the one
+// place they are, so that the script gives them back.
 #include <cstring>
 
+#include "pamacint.h"
 #include "pashowint.h"
 #include "utllayout.h"
 #include "utlstr.h"
@@ -168,4 +169,5 @@ void paConfigWrite(uint16_t handle, uint8_t)
     for (const paSuppMacCfgT *config = paSuppMacCfgNext(nullptr); config != nullptr;
          config = paSuppMacCfgNext(config))
         suppMacWrite_f(handle, config);
+    pamacConfigWrite(handle);
 }

@@ -6,6 +6,7 @@
 
 #include "if_table.h"
 #include "pacmdint.h"
+#include "pamacint.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ uint32_t resetMultiMib_f(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdActivatePort(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacCmdActivate(context, block);
     if (paModule_g.systemAuthControl != PA_SYSTEM_ENABLED) {
         paCmdError(context, PA_MSG_NOT_ENABLED, "802.1X");
         return 0;
@@ -158,8 +159,8 @@ uint32_t paCmdActivatePort(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdResetPort(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacCmdReset(context, block);
     if (paCmdGiven(block, PA_P_MULTIMIB))
         return resetMultiMib_f(context, block);
     if (!paCmdEachPort(block, [&](uint32_t, paPortT *port) { return resetCheck_f(context, block, port, false); }) ||

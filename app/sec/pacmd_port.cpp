@@ -6,6 +6,7 @@
 #include "if_table.h"
 #include "lacp.h"
 #include "pacmdint.h"
+#include "pamacint.h"
 #include "swiportop.h"
 #include "vlan.h"
 
@@ -217,8 +218,6 @@ bool paCmdIsSwitchPort(uint32_t ifIndex, absPortNumT *port)
 
 bool paCmdRoleParamsCheck(cmdContextT *context, paCmdParamsT *block, bool enable)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return false;
     if (!paCmdGiven(block, PA_P_TYPE)) {
         paCmdError(context, PA_CMN_REQUIRED, "TYPE");
         return false;
@@ -238,6 +237,8 @@ bool paCmdRoleParamsCheck(cmdContextT *context, paCmdParamsT *block, bool enable
 
 uint32_t paCmdEnablePort(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacCmdEnablePort(context, block);
     if (!paCmdRoleParamsCheck(context, block, true))
         return 0;
     const uint32_t type = paCmdValue(block, PA_P_TYPE);
@@ -270,8 +271,8 @@ uint32_t paCmdEnablePort(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdDisablePort(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacCmdDisablePort(context, block);
     if (!paCmdEachPort(block, [&](uint32_t ifIndex, paPortT *port) {
             return disableCheck_f(context, block, ifIndex, port);
         }))
@@ -294,8 +295,8 @@ uint32_t paCmdDisablePort(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdPurgePort(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacCmdPurgePort(context, block);
     if (!paCmdEachPort(block, [&](uint32_t, paPortT *port) {
             if (port == nullptr) {
                 paCmdError(context, PA_CMN_BAD_RANGE, "PORT");

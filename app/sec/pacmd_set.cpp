@@ -3,6 +3,7 @@
 // needs. Every listed port is checked before any changes.
 #include "if_table.h"
 #include "pacmdint.h"
+#include "pamacint.h"
 #include "vlan.h"
 
 namespace {
@@ -372,6 +373,8 @@ void assignRelease_f(paPortT *port)
 
 uint32_t paCmdSetPort(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacCmdSetPort(context, block);
     if (!paCmdRoleParamsCheck(context, block, false))
         return 0;
     const uint32_t type = paCmdValue(block, PA_P_TYPE);

@@ -2,6 +2,7 @@
 // of a multi-supplicant port, and how they reach its attached record; the
 // questions about authenticated supplicants the port commands ask.
 #include "pacmdint.h"
+#include "pamacint.h"
 #include "vlan.h"
 
 namespace {
@@ -241,8 +242,8 @@ void paSuppMacCfgApply(const paSuppMacCfgT *config, paAttachedSuppT *attached)
 
 uint32_t paCmdSetPortSupplicant(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacCmdSetSupplicant(context, block);
     const bool byDefault = paCmdGiven(block, PA_P_DEFAULT);
     if (byDefault && anySetting_f(block)) {
         paCmdError(context, PA_MSG_COMBINATION);

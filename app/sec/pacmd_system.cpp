@@ -5,14 +5,13 @@
 
 #include "if_table.h"
 #include "pacmdint.h"
+#include "pamacint.h"
 
 namespace {
 
 // Enables (1) or disables (0) the system; the messages of the two mirrors.
-uint32_t systemSet_f(cmdContextT *context, const paCmdParamsT *block, uint32_t enable)
+uint32_t systemSet_f(cmdContextT *context, uint32_t enable)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
     const uint32_t wanted = enable != 0 ? PA_SYSTEM_ENABLED : PA_SYSTEM_DISABLED;
     if (paModule_g.systemAuthControl == wanted) {
         paCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, enable != 0 ? PA_MSG_ALREADY_ENABLED : PA_MSG_ALREADY_DISABLED,
@@ -36,8 +35,6 @@ uint8_t debugBits_f(uint8_t flags, uint32_t bits, bool set)
 // supplicants attached to it now.
 uint32_t debugSet_f(cmdContextT *context, const paCmdParamsT *block, bool set)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
     const bool known = paCmdEachPort(block, [&](uint32_t, paPortT *port) {
         if (port != nullptr)
             return true;
@@ -69,12 +66,9 @@ void paCmdDisabledNote(const cmdContextT *context)
         paCmdMsg(context->handle, UTL_MSG_SEVERITY_INFO, PA_MSG_NOT_ENABLED, "802.1X");
 }
 
-bool paCmdMacBasedRefused(const cmdContextT *context, const paCmdParamsT *block)
+bool paCmdMacBased(const paCmdParamsT *block)
 {
-    if (paCmdValue(block, PA_P_PORTAUTH) != PA_SELECT_MACBASED)
-        return false;
-    paCmdError(context, PA_CMN_UNAVAILABLE);
-    return true;
+    return paCmdValue(block, PA_P_PORTAUTH) == PA_SELECT_MACBASED;
 }
 
 bool paCmdPortRequired(const cmdContextT *context, const paCmdParamsT *block)
@@ -96,12 +90,16 @@ void paCmdConfigLog(uint32_t ifIndex, const char *what)
 
 uint32_t paCmdEnable(cmdContextT *context, paCmdParamsT *block)
 {
-    return systemSet_f(context, block, 1);
+    if (paCmdMacBased(block))
+        return pamacCmdEnable(context, block);
+    return systemSet_f(context, 1);
 }
 
 uint32_t paCmdDisable(cmdContextT *context, paCmdParamsT *block)
 {
-    return systemSet_f(context, block, 0);
+    if (paCmdMacBased(block))
+        return pamacCmdDisable(context, block);
+    return systemSet_f(context, 0);
 }
 
 uint32_t paCmdSetGlobalUser(cmdContextT *context, paCmdParamsT *block)
@@ -142,10 +140,14 @@ uint32_t paCmdSetIdToggle(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdEnableDebug(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacCmdDebugEnable(context, block);
     return debugSet_f(context, block, true);
 }
 
 uint32_t paCmdDisableDebug(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacCmdDebugDisable(context, block);
     return debugSet_f(context, block, false);
 }

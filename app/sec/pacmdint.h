@@ -64,7 +64,6 @@ inline constexpr uint32_t PA_CMN_REQUIRED = 59;
 inline constexpr uint32_t PA_CMN_NOT_FOUND = 61;
 inline constexpr uint32_t PA_CMN_BAD_RANGE = 70;
 inline constexpr uint32_t PA_CMN_ALREADY_DISABLED = 85;
-inline constexpr uint32_t PA_CMN_UNAVAILABLE = 90;
 
 // The module's own.
 inline constexpr uint32_t PA_MSG_COMBINATION = 256;
@@ -129,8 +128,9 @@ inline void paCmdSuccess(const cmdContextT *context)
 }
 // Info 286 after a successful command while 802.1X is disabled.
 void paCmdDisabledNote(const cmdContextT *context);
-// With PORTAUTH=MACBASED: MAC-based authentication has no commands in this image.
-bool paCmdMacBasedRefused(const cmdContextT *context, const paCmdParamsT *block);
+// 1 when the line's selector is PORTAUTH=MACBASED: its MAC-based handler
+// (pamacint.h) carries it out.
+bool paCmdMacBased(const paCmdParamsT *block);
 // Error 272 naming PORT when the command gave none.
 bool paCmdPortRequired(const cmdContextT *context, const paCmdParamsT *block);
 

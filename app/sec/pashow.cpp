@@ -4,6 +4,7 @@
 // the built-in default, which is the default password too.
 #include <cstring>
 
+#include "pamacint.h"
 #include "pashowint.h"
 
 namespace {
@@ -48,8 +49,8 @@ void globalsPrint_f(utlPrintHandleT handle)
 
 uint32_t paCmdShowSystem(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
+    if (paCmdMacBased(block))
+        return pamacShowSystem(context, block);
     const utlPrintHandleT handle = context->handle;
     paShowTitle(handle, "\r\n802.1X System\r\n");
     globalsPrint_f(handle);

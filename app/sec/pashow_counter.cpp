@@ -126,7 +126,7 @@ uint32_t portCounters_f(utlPrintHandleT handle, const paPortT *port)
 
 uint32_t paCmdShowCounters(cmdContextT *context, paCmdParamsT *block)
 {
-    if (paCmdGiven(block, PA_P_PORTAUTH) && paCmdValue(block, PA_P_PORTAUTH) == PA_SELECT_MACBASED) {
+    if (paCmdMacBased(block)) {
         paCmdError(context, PA_MSG_NOT_MAC_BASED, "COUNTER");
         return 0;
     }

@@ -51,8 +51,6 @@ void paShowTypeLine(utlPrintHandleT handle, uint32_t width, uint32_t role)
 
 uint32_t paShowPortsCheck(const cmdContextT *context, const paCmdParamsT *block)
 {
-    if (paCmdMacBasedRefused(context, block))
-        return 0;
     if (!paCmdGiven(block, PA_P_PORT) || block->ifIndexes[0] == 0) {
         paCmdError(context, PA_MSG_NOT_SPECIFIED, "PORT");
         return 0;

@@ -3,6 +3,7 @@
 // its attached supplicants, or one of them). Passwords show as the mask.
 #include <cstring>
 
+#include "pamacint.h"
 #include "pashowint.h"
 
 namespace {
@@ -120,6 +121,12 @@ void paShowMultiSection(utlPrintHandleT handle, const paPortT *port, const uint8
 
 uint32_t paCmdShowConfig(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacShowPort(context, block);
+    if (paCmdGiven(block, PA_P_SUPPLICANTMAC)) {
+        paCmdError(context, PA_MSG_COMBINATION);
+        return 0;
+    }
     if (paShowPortsCheck(context, block) == 0)
         return 0;
     const utlPrintHandleT handle = context->handle;
@@ -132,6 +139,8 @@ uint32_t paCmdShowConfig(cmdContextT *context, paCmdParamsT *block)
 
 uint32_t paCmdShowMultiSupplicant(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacShowPort(context, block);
     if (paShowPortsCheck(context, block) == 0)
         return 0;
     const uint8_t *onlyMac = paCmdGiven(block, PA_P_SUPPLICANTMAC) ? block->suppMac : nullptr;

@@ -30,7 +30,7 @@ constexpr utlCmdParamT SUPPLICANTMAC_P =
     param_f("\005SUPPLICANTMAC", T_MAC, PA_P_SUPPLICANTMAC, REQUIRED, {}, "One supplicant's MAC address");
 constexpr utlCmdParamT END_P{nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
 
-constexpr utlCmdParamT PORT_PARAMS_f[] = {PORT_P, END_P};
+constexpr utlCmdParamT PORT_PARAMS_f[] = {PORT_P, SUPPLICANTMAC_P, END_P};
 constexpr utlCmdParamT TIMER_PARAMS_f[] = {TIMER_P, PORT_P, END_P};
 constexpr utlCmdParamT COUNTER_PARAMS_f[] = {COUNTER_P, PORT_P, END_P};
 constexpr utlCmdParamT MULTISUPPLICANT_PARAMS_f[] = {MULTISUPPLICANT_P, PORT_P, SUPPLICANTMAC_P, END_P};

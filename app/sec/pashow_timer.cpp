@@ -1,5 +1,6 @@
 // SHOW PORTAUTH TIMER: the seconds left on each machine timer of the listed
 // ports and of their attached supplicants (zeros for a stopped timer).
+#include "pamacint.h"
 #include "pashowint.h"
 
 namespace {
@@ -55,6 +56,8 @@ uint32_t portTimers_f(utlPrintHandleT handle, const paPortT *port)
 
 uint32_t paCmdShowTimers(cmdContextT *context, paCmdParamsT *block)
 {
+    if (paCmdMacBased(block))
+        return pamacShowTimers(context, block);
     if (paShowPortsCheck(context, block) == 0)
         return 0;
     const utlPrintHandleT handle = context->handle;

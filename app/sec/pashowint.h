@@ -23,8 +23,8 @@ void paShowLine(utlPrintHandleT handle, uint32_t width, const char *label, const
 void paShowTitle(utlPrintHandleT handle, const char *title);
 // "  PAE Type" and the role's name with dots up to `width`; BOTH ends with a blank line.
 void paShowTypeLine(utlPrintHandleT handle, uint32_t width, uint32_t role);
-// The ports a display lists: PORT given, PORTAUTH=8021X and every listed
-// port with a record gives 1; else 0 after the refusal.
+// The ports a display lists: PORT given and every listed port with a
+// record gives 1; else 0 after the refusal.
 uint32_t paShowPortsCheck(const cmdContextT *context, const paCmdParamsT *block);
 // Common message 58 with `what` ("No %s currently available or configured"); 0.
 uint32_t paShowNoneMsg(const cmdContextT *context, const char *what);
