@@ -1,13 +1,16 @@
 // A CPU Ethernet interface (eth0 over a driver that sends nothing): its
 // record from the module's start, and EAPOL reception attached to it.
 #include <cstring>
+#include <string>
 
+#include "cmd_driver.h"
 #include "eth.h"
 #include "ethconf.h"
 #include "ethint.h"
 #include "if_table.h"
 #include "mono.h"
 #include "pa_fixture.h"
+#include "pamacint.h"
 #include "snmp_mib.h"
 
 namespace {
@@ -123,4 +126,44 @@ TEST_F(paEthTest, EapolReceptionIsAttachedAndDetachedOnEth0Only)
 
     EXPECT_EQ(paEthEapolAttach(PortOf(1)), 0u);
     EXPECT_EQ(paEthEapolDetach(PortOf(1)), 0u);
+}
+
+// MAC-based authentication on eth0 has no VLAN: the VLAN parameters are
+// refused, the timers show the fdbTimer that stands in for address
+// ageing, and the configuration lines carry no VLAN setting, which would
+// be refused when the file replays.
+TEST_F(paEthTest, MacBasedEth0TakesNoVlanSettings)
+{
+    const auto run = [](const char *line) { return cmdDriverRun(line).text(16); };
+    const auto shows = [](const std::string &text, const char *part) { return text.find(part) != std::string::npos; };
+    const pamacPortT *port = pamacPortFind(config_f.ifRecord->ifIndex);
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(shows(run("enable portauth=macbased port=eth0 securevlan=on"),
+                      "SECUREVLAN is only a valid parameter for VLAN ports"));
+    EXPECT_TRUE(shows(run("enable portauth=macbased port=eth0 vlanassignment=off"),
+                      "VLANASSIGNMENT is only a valid parameter for VLAN ports"));
+    EXPECT_EQ(port->enabled, 0u);
+    EXPECT_TRUE(shows(run("enable portauth=macbased port=eth0 quietperiod=5"), "Operation successful"));
+    EXPECT_EQ(port->enabled, 1u);
+    EXPECT_EQ(port->vlanAssignEnabledHere, 0u);
+    EXPECT_TRUE(shows(run("set portauth=macbased port=eth0 supplicantmac=00-00-0c-01-02-03 securevlan=off"),
+                      "SECUREVLAN is only a valid parameter for VLAN ports"));
+    EXPECT_TRUE(shows(run("set portauth=macbased port=eth0 supplicantmac=00-00-0c-01-02-03 quietperiod=9"),
+                      "Operation successful"));
+
+    const std::string timers = run("show portauth=macbased timer port=eth0");
+    EXPECT_TRUE(shows(timers, "Interface: eth0    \r\n\r\n"
+                              "  Supplicant             quietWhile        reAuthWhen        fdbTimer\r\n"))
+        << timers;
+    EXPECT_TRUE(shows(timers, "  00-00-0c-01-02-03      00000             00000             00000\r\n")) << timers;
+
+    // PORT=ALL checks no port: eth0 may store the setting, never write it.
+    EXPECT_TRUE(shows(run("set portauth=macbased port=all vlanassignment=off"), "Operation successful"));
+    cmdDriverDiscard();
+    paConfigWrite(16, 0);
+    const std::string config = cmdDriverCollect().text(16);
+    EXPECT_TRUE(shows(config, "\r\nenable portauth=macbased port=eth0 quietperiod=5\r\n"
+                              "set portauth=macbased port=eth0 supplicantmac=00-00-0c-01-02-03 quietperiod=9\r\n"))
+        << config;
+    EXPECT_TRUE(shows(run("purge portauth=macbased port=eth0"), "Operation successful"));
 }
