@@ -3,13 +3,16 @@
 // changing nothing), the settings the ports and supplicants take and keep,
 // the supplicant limit, the displays' lines, and the configuration read
 // back to the same lines.
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "if_table.h"
 #include "pacmd_fixture.h"
+#include "pa.h"
 #include "pamacint.h"
+#include "userradint.h"
 
 namespace {
 
@@ -25,6 +28,42 @@ std::string Line(const std::string &label, size_t dots, const std::string &value
 
 class pamacCmdTest : public paCmdFixture {
 protected:
+    void SetUp() override
+    {
+        paCmdFixture::SetUp();
+        radiusAMInit();
+    }
+    void TearDown() override
+    {
+        for (pamacPortT *port = pamacPortNext(nullptr); port != nullptr; port = pamacPortNext(port))
+            pamacPortSuppRemoveAll(port);
+        radiusRequestsPurge();
+        while (radiusServerT *server = radiusServerListNext(nullptr))
+            radiusServerFree(server);
+        paCmdFixture::TearDown();
+    }
+    // A RADIUS server the requests go to.
+    static void ServerAdd()
+    {
+        radiusServerT *server = radiusServerNew();
+        ASSERT_NE(server, nullptr);
+        server->address = 0xC6120902;  // 198.18.9.2
+        server->authPort = RADIUS_AUTH_PORT_DEFAULT;
+        server->acctPort = RADIUS_ACCT_PORT_DEFAULT;
+        std::strcpy(server->secret, "testing123");
+        utlQueueAppend(&radiusServers_g, &server->links);
+    }
+    // A supplicant learned on front port d from its traffic, then the
+    // server's answer to its request.
+    static pamacSuppT *Learned(uint32_t display, const uint8_t *mac, uint32_t answer)
+    {
+        pamacSuppT *supp = pamacSuppFindOrLearn(IfIndexOf(display), mac);
+        EXPECT_NE(supp, nullptr);
+        if (supp == nullptr || supp->sessionId == PA_SESSION_NONE)
+            return supp;
+        pamacRadiusResult(supp->sessionId, answer, nullptr);
+        return supp;
+    }
     static uint32_t IfIndexOf(uint32_t display)
     {
         uint32_t ifIndex = 0;
@@ -250,6 +289,63 @@ TEST_F(pamacCmdTest, PurgeAllLeavesTheClaimsOf8021XPorts)
     EXPECT_EQ(dot1x->ownerModule, PA_MODULE_ID);
     EXPECT_EQ(macBased->claimCount, 0u);
     EXPECT_EQ(MacPort(3)->enabled, 0u);
+}
+
+// Supplicants the server answered: an authenticated one keeps the port
+// from being disabled, is asked about again by ACTIVATE and stays through
+// SET ... DEFAULT (now following the port); a rejected one waits out its
+// quiet period, which the timers display counts down, and goes by DEFAULT.
+TEST_F(pamacCmdTest, AnsweredSupplicantsUnderTheCommands)
+{
+    ServerAdd();
+    SystemOn();
+    LinkUp(1);
+    Ok("enable portauth=macbased port=1 quietperiod=30 vlanassignment=disabled");
+    pamacSuppT *accepted = Learned(1, MAC_A_f, PAMAC_RADIUS_ACCEPT);
+    pamacSuppT *rejected = Learned(1, MAC_B_f, PAMAC_RADIUS_REJECT);
+    ASSERT_NE(accepted, nullptr);
+    ASSERT_NE(rejected, nullptr);
+    ASSERT_EQ(accepted->authPaeState, PAMAC_AUTH_AUTHENTICATED);
+    ASSERT_EQ(rejected->authPaeState, PAMAC_AUTH_HELD);
+
+    std::string text = Run("disable portauth=macbased port=1");
+    EXPECT_TRUE(Shows(text, "Authenticated supplicants must be removed.\r\n"
+                            "Please use the \"SET PORTAUTH=MAC PORT\" command first with\r\n"
+                            "\"CONTROL=UNAUTHORISED\" parameter to allow removal of currently\r\n"
+                            "authenticated supplicants.\r\n"))
+        << text;
+    EXPECT_EQ(MacPort(1)->enabled, 1u);
+
+    text = Run("show portauth=macbased timer port=1");
+    EXPECT_TRUE(Shows(text, "  00-00-0c-01-02-04      00030             00000\r\n")) << text;
+
+    text = Run("activate portauth=macbased port=1 reauthenticate supplicantmac=00-00-0c-01-02-04");
+    EXPECT_TRUE(Shows(text, "A specified instance is either not authenticated")) << text;
+    const uint32_t first = accepted->sessionId;
+    Ok("activate portauth=macbased port=1 reauthenticate supplicantmac=00-00-0c-01-02-03");
+    EXPECT_EQ(accepted->authPaeState, PAMAC_AUTH_AUTHENTICATING);
+    EXPECT_NE(accepted->sessionId, PA_SESSION_NONE);
+    EXPECT_NE(accepted->sessionId, first);
+    EXPECT_EQ(rejected->authPaeState, PAMAC_AUTH_HELD) << "not named";
+    pamacRadiusResult(accepted->sessionId, PAMAC_RADIUS_ACCEPT, nullptr);
+    ASSERT_EQ(accepted->authPaeState, PAMAC_AUTH_AUTHENTICATED);
+
+    Ok("set portauth=macbased port=1 supplicantmac=00-00-0c-01-02-03 quietperiod=9");
+    EXPECT_EQ(accepted->configured, 1u);
+    Ok("set portauth=macbased port=1 default");
+    EXPECT_EQ(Supp(1, MAC_B_f), nullptr);
+    ASSERT_EQ(Supp(1, MAC_A_f), accepted);
+    EXPECT_EQ(accepted->configured, 0u);
+    EXPECT_EQ(accepted->quietPeriod, 30u) << "the port's again";
+    EXPECT_EQ(accepted->authPaeState, PAMAC_AUTH_AUTHENTICATED);
+    EXPECT_EQ(pamacModule_g.suppCount, 1u);
+
+    // RESET starts it again from the beginning: no longer authorised.
+    Ok("reset portauth=macbased port=1");
+    EXPECT_EQ(MacPort(1)->authorisedCount, 0u);
+    FastTicks(2);
+    Ok("disable portauth=macbased port=1");
+    EXPECT_EQ(pamacModule_g.suppCount, 0u);
 }
 
 TEST_F(pamacCmdTest, DisplaysShowPortsAndSupplicants)
