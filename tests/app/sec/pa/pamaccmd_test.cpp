@@ -10,6 +10,7 @@
 
 #include "if_table.h"
 #include "pacmd_fixture.h"
+#include "shell_cmd_debug.h"
 #include "pa.h"
 #include "pamacint.h"
 #include "userradint.h"
@@ -346,6 +347,32 @@ TEST_F(pamacCmdTest, AnsweredSupplicantsUnderTheCommands)
     FastTicks(2);
     Ok("disable portauth=macbased port=1");
     EXPECT_EQ(pamacModule_g.suppCount, 0u);
+}
+
+// DEBUG=STATE sends the state changes of the port's supplicants to the
+// terminal that asked; SHOW DEBUG lists the port, DISABLE DEBUG clears it.
+TEST_F(pamacCmdTest, StateDebugGoesToTheTerminalThatAsked)
+{
+    LinkUp(1);
+    Ok("enable portauth=macbased port=1");
+    Ok("enable portauth=macbased debug=state port=1");
+    EXPECT_EQ(MacPort(1)->debugFlags, uint32_t{PA_DEBUG_STATE});
+    EXPECT_EQ(pamacModule_g.debugHandle, PA_TEST_CONSOLE);
+    const std::string text = Run("set portauth=macbased port=1 supplicantmac=00-00-0c-01-02-03 quietperiod=5");
+    EXPECT_TRUE(Shows(text, ":00-00-0c-01-02-03 Authenticator Pae State Change\r\n")) << text;
+    const pamacSuppT *supp = Supp(1, MAC_A_f);
+    ASSERT_NE(supp, nullptr);
+    EXPECT_EQ(supp->debugFlags, uint32_t{PA_DEBUG_STATE});
+
+    cmdDriverCollect();
+    shellDebugShow(PA_TEST_CONSOLE, PA_MODULE_ID);
+    const std::string shown = cmdDriverCollect().text();
+    EXPECT_TRUE(Shows(shown, "MAC Based Interface")) << shown;
+    EXPECT_FALSE(Shows(shown, "8021X Interface")) << shown;
+    paDebugDisableAll();
+    EXPECT_EQ(MacPort(1)->debugFlags, 0u);
+    EXPECT_EQ(supp->debugFlags, 0u);
+    EXPECT_EQ(paDebugShow(PA_TEST_CONSOLE), 0u);
 }
 
 TEST_F(pamacCmdTest, DisplaysShowPortsAndSupplicants)
