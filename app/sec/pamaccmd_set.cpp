@@ -137,6 +137,11 @@ uint32_t pamacCmdSetSupplicant(cmdContextT *context, paCmdParamsT *block)
         paCmdError(context, PA_CMN_MISSING);
         return 0;
     }
+    // A group address is never a frame's source: no supplicant can have it.
+    if ((block->suppMac[0] & 0x01) != 0) {
+        paCmdError(context, PA_MSG_NOT_SPECIFIED, "SUPPLICANTMAC");
+        return 0;
+    }
     uint32_t newOnes = 0;
     if (block->allGiven == 0 && !pamacCmdEachPort(block, [&](uint32_t, const pamacPortT *port) {
             if (!portCheck_f(context, block, port))
