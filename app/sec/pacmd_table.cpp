@@ -196,13 +196,13 @@ constexpr utlCmdEntryT ACTIVATE_f[] = {record_e("\002PORT", PORT_HELP_f, &ACTIVA
 constexpr utlCmdEntryT DISABLE_f[] = {
     record_e("\002PORT", PORT_HELP_f, &DISABLE_PORT_f),
     record_e("\003DEBUG", DEBUG_HELP_f, &DISABLE_DEBUG_f),
-    alone_e("Stop 802.1X port authentication", alone_f<paCmdDisable>),
+    alone_e("Stop 802.1X (or with MACBASED, MAC-based) port authentication", alone_f<paCmdDisable>),
     END_E,
 };
 constexpr utlCmdEntryT ENABLE_f[] = {
     record_e("\002PORT", PORT_HELP_f, &ENABLE_PORT_f),
     record_e("\003DEBUG", DEBUG_HELP_f, &ENABLE_DEBUG_f),
-    alone_e("Start 802.1X port authentication", alone_f<paCmdEnable>),
+    alone_e("Start 802.1X (or with MACBASED, MAC-based) port authentication", alone_f<paCmdEnable>),
     END_E,
 };
 constexpr utlCmdEntryT PURGE_f[] = {record_e("\002PORT", PORT_HELP_f, &PURGE_PORT_f), END_E};
