@@ -4,7 +4,6 @@
 // checks every port command makes of the block and of a port.
 #include <utility>
 
-#include "if_table.h"
 #include "pamaccmdint.h"
 #include "vlan.h"
 
