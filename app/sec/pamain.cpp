@@ -7,6 +7,7 @@
 #include "if_table.h"
 #include "pamacint.h"
 #include "pamainint.h"
+#include "pamib.h"
 #include "shell_cmd_debug.h"
 
 paModuleT paModule_g;
@@ -57,6 +58,7 @@ void paInit()
     module.attachedSuppCount = 0;
     module.idToggle = 0;
     shellDebugModuleRegister(PA_MODULE_ID, paDebugDisableAll, paDebugShow, disableText_f);
+    paMibRegister();
 }
 
 void paPortAdd(uint32_t ifIndex)
