@@ -818,3 +818,10 @@ const char *paAuthPaeStateName(uint32_t state);
 const char *paBackendStateName(uint32_t state);
 const char *paReauthStateName(uint32_t state);
 const char *paSuppPaeStateName(uint32_t state);
+
+// ---------------------------------------------------------------- notifications (802.1X and MAC-based)
+
+// 1 when a record's trap setting (PA_TRAP_*) lets an event's notification
+// go: Success sends the authorised (1) and unauthorised (2) kinds, Failure
+// the authentication failed kind (3), Both all, None nothing.
+uint32_t paTrapAllowed(uint32_t setting, uint32_t event);

@@ -63,15 +63,6 @@ eventT eventOf_f(const paPortT *port, const paAttachedSuppT *attached)
     return {port->ifIndex, port->identity, port->suppMac, port->vlanBefore, port->vlanAfter, port->reason, port->trap};
 }
 
-bool trapAllowed_f(uint32_t setting, uint32_t event)
-{
-    if (setting == PA_TRAP_BOTH)
-        return true;
-    if (setting == PA_TRAP_SUCCESS)
-        return event == EVENT_SUCCESS_f || event == EVENT_UNAUTH_f;
-    return setting == PA_TRAP_FAILURE && event == EVENT_FAILURE_f;
-}
-
 void bindingName_f(snmpNotifyBindT *binding, const uint32_t *column, const eventT &event)
 {
     snmpOidSet(&binding->name, branch_f, branchLength_f);
@@ -82,7 +73,7 @@ void bindingName_f(snmpNotifyBindT *binding, const uint32_t *column, const event
 
 void notify_f(const eventT &event, uint32_t number)
 {
-    if (!trapAllowed_f(event.trap, number))
+    if (paTrapAllowed(event.trap, number) == 0)
         return;
     snmpVarBindListT list{};
     if (snmpVarBindListAlloc(&list, 5) == 0)
@@ -153,6 +144,15 @@ void paLogAuthFailure(paPortT *port, paAttachedSuppT *attached)
 void paLogUnauth(paPortT *port, paAttachedSuppT *attached)
 {
     event_f(port, attached, PA_MSG_UNAUTH, EVENT_UNAUTH_f);
+}
+
+uint32_t paTrapAllowed(uint32_t setting, uint32_t event)
+{
+    if (setting == PA_TRAP_BOTH)
+        return 1;
+    if (setting == PA_TRAP_SUCCESS)
+        return event == EVENT_SUCCESS_f || event == EVENT_UNAUTH_f ? 1 : 0;
+    return setting == PA_TRAP_FAILURE && event == EVENT_FAILURE_f ? 1 : 0;
 }
 
 const char *paReasonText(uint32_t reason)

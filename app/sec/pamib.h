@@ -39,3 +39,9 @@ uint32_t paMibGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint3
                   snmpValueT *value);
 uint32_t paMibSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, const snmpValueT *value,
                   uint32_t phase);
+// The two MAC-based tables (supplicant controls, supplicant status and
+// settings); their writes go through the SET PORTAUTH=MACBASED handlers.
+uint32_t pamacMibGet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
+                     snmpValueT *value);
+uint32_t pamacMibSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, const snmpValueT *value,
+                     uint32_t phase);

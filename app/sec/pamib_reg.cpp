@@ -2,7 +2,7 @@
 // and their registration with the agent's MIB tree.
 #include <initializer_list>
 
-#include "paint.h"
+#include "pamacint.h"
 #include "pamib.h"
 
 namespace {
@@ -194,4 +194,5 @@ void paMibRegister()
 {
     snmpMibObjectsRegister(objects_f);
     snmpMibObjectsRegister(private_f);
+    pamacMibRegister();
 }
