@@ -6,10 +6,18 @@
 // rows as SHOW PORTAUTH PORT=1 and its COUNTER display give them; a set of
 // its port control to force-authorised opens the port to h1 as the command
 // does, auto closes it again; values the command would refuse are refused
-// and change nothing. One unit for the file, as root; skipped otherwise.
+// and change nothing. A supplicant on port 2 authorised by MAC-based
+// authentication (a configured MAC with CONTROL=AUTHORISED) sends the
+// MAC-based notification to snmptrapd in hm, named and bound as the
+// private MIB has it. One unit for the file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,6 +40,8 @@ const std::vector<std::string> SETUP = {
     "enable snmp",
     "create snmp community=w access=write",
     "add snmp community=w manager=198.18.255.2",
+    "add snmp community=w v2ctraphost=198.18.255.2",
+    "enable snmp community=w trap",
     "enable portauth=8021x",
     "enable portauth=8021x port=1 type=authenticator",
     // No Request/Identity after the first: the counters hold still.
@@ -190,6 +200,54 @@ TEST_F(PaMibPeersTest, ForceAuthorisedBySnmpOpensThePortAsTheCommandDoes)
     EXPECT_TRUE(TestWaitUntil([&] { return PaShown(Command("show portauth=8021x port=1"), "Port Status") == "unauthorised"; },
                               10s, 300ms));
     EXPECT_TRUE(PaPingFails(h1, h1ToH2));
+}
+
+TEST_F(PaMibPeersTest, AMacBasedAuthorisationReachesSnmptrapd)
+{
+    const std::filesystem::path conf =
+        std::filesystem::temp_directory_path() / ("pmib-snmptrapd-" + std::to_string(getpid()) + ".conf");
+    std::ofstream(conf) << "disableAuthorization yes\n";
+    auto trapd = std::make_unique<TestProcess>(
+        std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lo", "-On", "-C", "-c", conf.string(), "-F",
+                                 "TRAP %b|%v\\n", "udp:198.18.255.2:162"},
+        unit_f->management.get());
+    const bool listening = trapd->WaitForOutput("NET-SNMP version", 10s);
+    std::filesystem::remove(conf);
+    ASSERT_TRUE(listening);
+
+    ASSERT_TRUE(Has(Command("enable portauth=macbased"), "MAC Based Authentication has been enabled"));
+    ASSERT_TRUE(Has(Command("enable portauth=macbased port=2"), PA_OK));
+    ASSERT_TRUE(Has(Command("set portauth=macbased port=2 supplicantmac=00-00-5e-00-53-07 control=authorised "
+                            "trap=both"),
+                    PA_OK));
+    // The notification is branch.6.1 (authorised) with the supplicant's
+    // index {ifIndex, MAC}; the reason is Forced Auth (12).
+    const std::string index = ".0.0.94.0.83.7";
+    const bool arrived = trapd->WaitForOutput(".1.3.6.1.6.3.1.1.4.1.0 = OID: " + OWN + ".6.1\t", 40s);
+    // The supplicant's row of the status table, its control and state as set.
+    const std::string control = Snmp("snmpwalk", {OWN + ".5.1.1.4"});
+    const std::string state = Snmp("snmpwalk", {OWN + ".5.1.1.1"});
+    Command("set portauth=macbased port=2 supplicantmac=00-00-5e-00-53-07 default");
+    Command("disable portauth=macbased port=2");
+    Command("disable portauth=macbased");
+    int status = -1;
+    std::string received;
+    trapd->Wait(0ms, &status, &received);
+    ASSERT_TRUE(arrived) << received << Command("show portauth=macbased port=2") << Command("show log");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(received, m, std::regex(std::regex_replace(OWN, std::regex("\\."), "\\.") +
+                                                          "\\.4\\.1\\.1\\.1\\.([0-9]+)" +
+                                                          std::regex_replace(index, std::regex("\\."), "\\.") +
+                                                          " = INTEGER: ([0-9]+)")))
+        << received;
+    EXPECT_EQ(m[1], m[2]) << received;
+    const std::string row = std::string(m[1]) + index;
+    EXPECT_TRUE(Has(received, OWN + ".4.1.1.4." + row + " = Hex-STRING: 00 00 5E 00 53 07")) << received;
+    EXPECT_TRUE(Has(received, OWN + ".5.1.1.10." + row + " = INTEGER: 12")) << received;
+    EXPECT_TRUE(Has(received, OWN + ".5.1.1.9." + row + " = STRING: ")) << received;
+    EXPECT_TRUE(Has(control, OWN + ".5.1.1.4." + m[1].str() + ".0.0.0.0.0.0 = INTEGER: 2")) << control;
+    EXPECT_TRUE(Has(control, OWN + ".5.1.1.4." + row + " = INTEGER: 3")) << control;
+    EXPECT_TRUE(Has(state, OWN + ".5.1.1.1." + row + " = INTEGER: 7")) << state;  // FORCEAUTH
 }
 
 }  // namespace
