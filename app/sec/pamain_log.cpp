@@ -5,20 +5,18 @@
 
 #include "log.h"
 #include "pamainint.h"
+#include "pamib.h"
 #include "snmp_oid.h"
 #include "snmp_trap.h"
 #include "snmp_varbind.h"
-#include "sys_product.h"
 #include "utlsprint.h"
 #include "utlmsg.h"
 #include "vlan.h"
 
 namespace {
 
-// The port-authentication branch of the private MIB and, below it, the
-// columns the notification names and its own identifier.
-constexpr uint32_t branch_f[] = {1, 3, 6, 1, 4, 1, SYS_ENTERPRISE_E1, 8, 4, 4, 4, PA_MODULE_ID, 1, 1};
-constexpr uint32_t branchLength_f = sizeof branch_f / sizeof branch_f[0];
+// The columns of the port-authentication branch the notification names,
+// and its own identifier.
 constexpr uint32_t columnIfIndex_f[] = {1, 2, 1, 1};
 constexpr uint32_t columnMac_f[] = {1, 2, 1, 6};
 constexpr uint32_t columnVlanBefore_f[] = {2, 1, 1, 15};
@@ -65,7 +63,7 @@ eventT eventOf_f(const paPortT *port, const paAttachedSuppT *attached)
 
 void bindingName_f(snmpNotifyBindT *binding, const uint32_t *column, const eventT &event)
 {
-    snmpOidSet(&binding->name, branch_f, branchLength_f);
+    snmpOidSet(&binding->name, PA_MIB_BRANCH, PA_MIB_BRANCH_LENGTH);
     snmpOidAppend(&binding->name, column, 4);
     snmpOidAppend(&binding->name, &event.ifIndex, 1);
     snmpOidAppendBytes(&binding->name, event.mac, 6);
@@ -98,7 +96,7 @@ void notify_f(const eventT &event, uint32_t number)
     list.bindings[4]->value.type = SNMP_TYPE_INTEGER;
     list.bindings[4]->value.u.integer = static_cast<int32_t>(event.reason);
     snmpOidT trap{};
-    snmpOidSet(&trap, branch_f, branchLength_f);
+    snmpOidSet(&trap, PA_MIB_BRANCH, PA_MIB_BRANCH_LENGTH);
     snmpOidAppend(&trap, notification_f, 2);
     snmpNotifySend(&trap, number, &list);
     snmpVarBindListFree(&list);
