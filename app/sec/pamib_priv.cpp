@@ -373,9 +373,12 @@ uint32_t paMibSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, const
         return SNMP_ERR_GEN;
     uint32_t number = 0;
     if (descriptor->tag == GUEST_VLAN_f) {
-        // The text is resolved when the write is carried out.
+        // A text naming no VLAN is refused before any binding of the
+        // request is carried out; the commit resolves it again.
         if (value->type != descriptor->type)
             return SNMP_ERR_WRONG_TYPE;
+        if (!guestVid_f(value, &number))
+            return SNMP_ERR_WRONG_VALUE;
     } else if (const uint32_t checked = paMibValueCheck(descriptor, value, RANGES_f, RANGE_COUNT_f, &number);
                checked != SNMP_ERR_NONE) {
         return checked;

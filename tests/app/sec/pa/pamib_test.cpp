@@ -163,6 +163,24 @@ TEST_F(paMibTest, PrivateRowsArePortRowsThenTheirSupplicants)
     paAttachedSuppFind(multi, low.data())->authStats.eapolRespFramesRx = 3;
     EXPECT_EQ(Number(With(Own({2, 2, 1, 6}), index(multi, low))), 3u);
     EXPECT_EQ(Number(With(Own({2, 2, 1, 6}), index(multi, zero))), 0u);
+
+    // The VLAN columns read as names, while the notification carries the VIDs.
+    MakeVlan(10, "ten");
+    paPortT *port = PortOf(2);
+    port->vlanBefore = 1;
+    port->vlanAfter = 10;
+    port->trap = PA_TRAP_BOTH;
+    EXPECT_EQ(String(With(Own({2, 1, 1, 15}), index(single, zero))), vlanGetVlanPt(1)->name);
+    EXPECT_EQ(String(With(Own({2, 1, 1, 16}), index(single, zero))), "ten");
+    Traps();
+    paLogAuthSuccess(port, nullptr);
+    const std::vector<snmpTrapRecordT> traps = Traps();
+    ASSERT_EQ(traps.size(), 1u);
+    ASSERT_EQ(traps[0].strings.size(), 5u);
+    EXPECT_EQ(std::string(traps[0].strings[2].begin(), traps[0].strings[2].end()), "1");
+    EXPECT_EQ(std::string(traps[0].strings[3].begin(), traps[0].strings[3].end()), "10");
+    const snmpOidT &name = traps[0].bindings[3].name;
+    EXPECT_EQ(oidT(name.subIds, name.subIds + name.count), With(Own({2, 1, 1, 16}), {single, 0, 0, 0, 0, 0, 0x42}));
 }
 
 // Writes go through the SET PORTAUTH PORT handlers: their checks refuse as
@@ -196,6 +214,14 @@ TEST_F(paMibTest, PrivateWritesMeetTheCommandsChecks)
     EXPECT_EQ(PortOf(2)->guestVid, 10u);
     EXPECT_EQ(String(With(Own({2, 1, 1, 20}), singleRow)), "guests");
     EXPECT_EQ(Set(With(Own({2, 1, 1, 20}), singleRow), Text("nosuch")), SNMP_ERR_WRONG_VALUE);
+    // Refused in the check phase, before any binding of a request is carried out.
+    {
+        snmpVarBindT binding = Binding(With(Own({2, 1, 1, 20}), singleRow));
+        ASSERT_EQ(snmpMibObjectAccess(&binding, SNMP_PDU_SET, SNMP_VERSION_2C), SNMP_ERR_NONE);
+        const snmpValueT text = Text("nosuch");
+        EXPECT_EQ(binding.descriptor->setFunction(binding.descriptor, &binding, &text, SNMP_SET_CHECK),
+                  SNMP_ERR_WRONG_VALUE);
+    }
     EXPECT_EQ(PortOf(2)->guestVid, 10u);
     EXPECT_EQ(Set(With(Own({2, 1, 1, 20}), singleRow), Text("none")), SNMP_ERR_NONE);
     EXPECT_EQ(PortOf(2)->guestVid, 0u);
