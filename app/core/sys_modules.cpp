@@ -502,7 +502,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 115 */ {},
     /* 116 */ {},
     /* 117 */ {},
-    /* 118 */ {paInit, nullptr, paConfigWrite, nullptr, nullptr, nullptr},
+    /* 118 */ {paInit, nullptr, paConfigWrite, nullptr, nullptr, paGuiPageBuild},
     /* 119 */ {},
     /* 120 */ {stkMainInitialise, nullptr, stkCmdConfigWrite, nullptr, nullptr, stkMainGuiPage},
     /* 121 */ {},

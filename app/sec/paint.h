@@ -825,3 +825,9 @@ const char *paSuppPaeStateName(uint32_t state);
 // go: Success sends the authorised (1) and unauthorised (2) kinds, Failure
 // the authentication failed kind (3), Both all, None nothing.
 uint32_t paTrapAllowed(uint32_t setting, uint32_t event);
+
+// ---------------------------------------------------------------- pagui*.cpp (web GUI pages)
+
+// The module table's GUI page entry (row 118): pages 1 to 10 build their
+// objects and give 1; any other page builds nothing and gives 0.
+uint32_t paGuiPageBuild(uint8_t page);
