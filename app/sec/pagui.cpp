@@ -25,6 +25,8 @@ constexpr builderT builders_f[] = {
     paGuiSuppStatsBuild,
     paGuiAuthStatsBuild,
     paGuiAttachedStatsBuild,
+    paGuiMacPortsBuild,
+    paGuiMacSuppsBuild,
 };
 constexpr uint32_t PAGE_COUNT_f = sizeof builders_f / sizeof builders_f[0];
 
@@ -53,13 +55,6 @@ const paAttachedSuppT *attachedAfter_f(uint32_t ifIndex, const uint8_t *mac)
     key.ifIndex = ifIndex;
     std::memcpy(key.suppMac, mac, sizeof key.suppMac);
     return paAttachedSuppNext(&key);
-}
-
-// Finishes the object of a per-record page and lets other work run.
-void objectEnd_f()
-{
-    guiEndObject();
-    guiYieldCheck();
 }
 
 }  // namespace
@@ -99,6 +94,12 @@ void paGuiMethodFields(uint8_t method, uint8_t hash)
     guiAddTextf(PA_GUI_METHOD_SUMMARY, otp ? "OTP/%s" : "Standard", encryption);
 }
 
+void paGuiObjectEnd()
+{
+    guiEndObject();
+    guiYieldCheck();
+}
+
 void paGuiPortsWalk(paGuiTextsT *texts, uint32_t page, paGuiPortFilterT filter, paGuiPortFieldsT fields)
 {
     for (const paPortT *port = portAfter_f(nullptr); port != nullptr;) {
@@ -109,7 +110,7 @@ void paGuiPortsWalk(paGuiTextsT *texts, uint32_t page, paGuiPortFilterT filter, 
             guiAddText(PA_GUI_KEY, port->ifEntry != nullptr ? port->ifEntry->ifName : texts->portName);
             guiAddText(PA_GUI_PORT_NAME, texts->portName);
             fields(port);
-            objectEnd_f();
+            paGuiObjectEnd();
         }
         port = portAfter_f(&ifIndex);
     }
@@ -128,7 +129,7 @@ void paGuiAttachedWalk(paGuiTextsT *texts, uint32_t page, paGuiAttachedFieldsT f
         guiAddText(PA_GUI_MAC, texts->mac);
         guiAddText(PA_GUI_PORT_NAME, texts->portName);
         fields(attached);
-        objectEnd_f();
+        paGuiObjectEnd();
         attached = attachedAfter_f(ifIndex, mac);
     }
 }

@@ -1,12 +1,13 @@
-// GUI pages 1 to 3: the system's 802.1X settings and global supplicant
-// credentials, every port's PAE capability, and the supplicant settings of
-// the supplicant ports. No password is ever sent, only the display's mask
+// GUI pages 1 to 3: the system's 802.1X settings, global supplicant
+// credentials and MAC-based system control, every port's PAE capability,
+// and the supplicant settings of the supplicant ports. No password is ever sent, only the display's mask
 // when one is set; nor is the global user name while it is the built-in
 // default, which is the default password too.
 #include <cstring>
 
 #include "guiobject.h"
 #include "paguiint.h"
+#include "pamacint.h"
 #include "pashowint.h"
 
 namespace {
@@ -63,6 +64,7 @@ void paGuiSystemBuild(paGuiTextsT *)
     guiAddText(PA_GUI_USER_NAME, defaultName ? PA_SHOW_PASSWORD_MASK : module.suppUserName);
     guiAddText(PA_GUI_PASSWORD, passwordShown_f(module.suppPassword));
     paGuiMethodFields(module.suppPasswordMethod, module.suppOtpEncryption);
+    guiAddText(PA_GUI_MACBASED_SYSTEM, paGuiEnabled(pamacIsEnabled()));
     guiEndObject();
 }
 

@@ -53,6 +53,7 @@ inline constexpr uint32_t PA_GUI_MACBASED_SYSTEM = 163;
 // page takes at its start and gives back at its end.
 inline constexpr uint32_t PA_GUI_MAC_TEXT = 18;
 struct paGuiTextsT {
+    char key[PA_PORT_NAME_MAX + PA_GUI_MAC_TEXT];  // port name "." MAC of a MAC-based supplicant
     char portName[PA_PORT_NAME_MAX];
     char mac[PA_GUI_MAC_TEXT];
 };
@@ -75,6 +76,9 @@ void paGuiControlFields(uint32_t control);
 // Fields 105, 106 and 127 of a password method and OTP hash.
 void paGuiMethodFields(uint8_t method, uint8_t hash);
 
+// Finishes the object of a per-record page and lets other work run.
+void paGuiObjectEnd();
+
 // The builders, by page.
 void paGuiSystemBuild(paGuiTextsT *texts);         // 1
 void paGuiCapabilityBuild(paGuiTextsT *texts);     // 2
@@ -84,3 +88,5 @@ void paGuiAttachedBuild(paGuiTextsT *texts);       // 5
 void paGuiSuppStatsBuild(paGuiTextsT *texts);      // 6
 void paGuiAuthStatsBuild(paGuiTextsT *texts);      // 7
 void paGuiAttachedStatsBuild(paGuiTextsT *texts);  // 8
+void paGuiMacPortsBuild(paGuiTextsT *texts);       // 9
+void paGuiMacSuppsBuild(paGuiTextsT *texts);       // 10

@@ -14,6 +14,7 @@
 #include "gui.h"
 #include "guiobject.h"
 #include "pacmd_fixture.h"
+#include "pamacint.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ protected:
     {
         guiYieldWork_g = nullptr;
         work_ = nullptr;
+        for (pamacPortT *port = pamacPortNext(nullptr); port != nullptr; port = pamacPortNext(port))
+            pamacPortSuppRemoveAll(port);
         paCmdFixture::TearDown();
     }
 
@@ -98,6 +101,8 @@ protected:
         return {};
     }
     static std::string IfName(uint32_t display) { return PortOf(display)->ifEntry->ifName; }
+    // Front port d's MAC-based record.
+    static pamacPortT *MacPort(uint32_t display) { return pamacPortFind(PortOf(display)->ifIndex); }
 
     // Runs `work` at each yield of the page.
     static void AtYield(std::function<void()> work)
@@ -125,15 +130,17 @@ TEST_F(paGuiTest, SystemPageIsOneObjectAndNeverShowsAPassword)
     std::vector<guiObjectT> page = Build(1);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(Shown(page[0]), (fieldsT{{101, "0"}, {102, "Disabled"}, {103, MASK_f}, {104, MASK_f},
-                                       {105, "Standard"}, {106, "MD5"}, {127, "Standard"}}));
+                                       {105, "Standard"}, {106, "MD5"}, {127, "Standard"},
+                                       {163, "Disabled"}}));
     EXPECT_EQ(FieldOf(page[0], 101)->kind, GUI_FIELD_NUMBER);
 
     EXPECT_NE(Run("ENABLE PORTAUTH=8021X").find("802.1X has been enabled"), std::string::npos);
     Ok("set portauth username=other password=abcdefghij method=otp encryption=md4");
+    pamacSystemAuthControlSet(1);
     page = Build(1);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(Shown(page[0]), (fieldsT{{101, "0"}, {102, "Enabled"}, {103, "other"}, {104, MASK_f},
-                                       {105, "OTP"}, {106, "MD4"}, {127, "OTP/MD4"}}));
+                                       {105, "OTP"}, {106, "MD4"}, {127, "OTP/MD4"}, {163, "Enabled"}}));
 }
 
 TEST_F(paGuiTest, EachPageListsThePortsOfItsRole)
@@ -141,10 +148,11 @@ TEST_F(paGuiTest, EachPageListsThePortsOfItsRole)
     Ok("ENABLE PORTAUTH=8021X PORT=1 TYPE=AUTHENTICATOR");
     Ok("ENABLE PORTAUTH=8021X PORT=2 TYPE=SUPPLICANT");
     Ok("ENABLE PORTAUTH=8021X PORT=3 TYPE=BOTH USERNAME=bob PASSWORD=builder12");
+    MacPort(5)->enabled = 1;
 
     EXPECT_GE(Build(2).size(), 24u);
-    const char *capabilities[] = {"Authenticator", "Supplicant", "Both", "None"};
-    for (uint32_t display = 1; display <= 4; ++display) {
+    const char *capabilities[] = {"Authenticator", "Supplicant", "Both", "None", "Macbased"};
+    for (uint32_t display = 1; display <= 5; ++display) {
         const std::string name = std::to_string(display);
         EXPECT_EQ(Shown(ObjectOf(2, name)),
                   (fieldsT{{101, IfName(display)}, {107, name}, {114, capabilities[display - 1]}}));
@@ -155,8 +163,9 @@ TEST_F(paGuiTest, EachPageListsThePortsOfItsRole)
         EXPECT_EQ(Sorted(PortsOf(page)), (namesT{"2", "3"})) << unsigned(page);
     for (uint8_t page : {4, 7})
         EXPECT_EQ(Sorted(PortsOf(page)), (namesT{"1", "3"})) << unsigned(page);
-    for (uint8_t page : {5, 8})
+    for (uint8_t page : {5, 8, 10})
         EXPECT_TRUE(Build(page).empty()) << unsigned(page);
+    EXPECT_EQ(PortsOf(9), (namesT{"5"}));
 }
 
 TEST_F(paGuiTest, SupplicantPageShowsThePortsOwnCredentialsOrEmptyGlobalOnes)
@@ -247,6 +256,45 @@ TEST_F(paGuiTest, StatisticsPagesSendEachCounterUnderItsField)
                        {147, "12"}, {157, "18"}, {156, "17"}}));
 }
 
+TEST_F(paGuiTest, MacBasedPagesShowEnabledPortsAndEverySupplicantWithTheControlInForce)
+{
+    pamacPortT *port = MacPort(1);
+    port->enabled = 1;
+    port->quietPeriod = 7;
+    port->reAuthEnabled = PA_TRUE;
+    port->reAuthPeriod = 90;
+    port->trap = PA_TRAP_SUCCESS;
+    port->secureVlan = PA_OFF;
+    port->configuredControl = PA_CONTROL_FORCE_UNAUTH;  // the pages show the one in force
+
+    std::vector<guiObjectT> page = Build(9);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(Shown(page[0]), (fieldsT{{101, IfName(1)}, {107, "1"}, {108, "Enabled"}, {116, "Auto"},
+                                       {128, "auto"}, {118, "7"}, {125, "Enabled"}, {124, "90"},
+                                       {159, "Disabled"}, {160, "Enabled"}, {161, "Enabled"}, {162, "Success"}}));
+
+    // A port with MAC-based authentication off still lists its supplicants.
+    ASSERT_NE(pamacSuppCreate(MacPort(2), MAC_B_f, 1), nullptr);
+    pamacSuppT *supp = pamacSuppCreate(port, MAC_C_f, 1);
+    ASSERT_NE(supp, nullptr);
+    supp->portControl = PA_CONTROL_FORCE_AUTH;
+    supp->mibReset = PA_OFF;
+    ASSERT_NE(pamacSuppCreate(port, MAC_A_f, 0), nullptr);
+
+    page = Build(10);
+    std::vector<fieldsT> shown;
+    for (const guiObjectT &object : page)
+        shown.push_back(Shown(object));
+    std::sort(shown.begin(), shown.end());
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0][0], (std::pair<uint32_t, std::string>{101, "1.00-00-0c-01-02-03"}));
+    EXPECT_EQ(shown[1], (fieldsT{{101, "1.00-00-0c-01-02-05"}, {126, "00-00-0c-01-02-05"}, {107, "1"},
+                                 {116, "forceAuthorised"}, {128, "authorised"}, {118, "7"}, {125, "Enabled"},
+                                 {124, "90"}, {159, "Disabled"}, {160, "Enabled"}, {161, "Disabled"},
+                                 {162, "Success"}}));
+    EXPECT_EQ(shown[2][0], (std::pair<uint32_t, std::string>{101, "2.00-00-0c-01-02-04"}));
+}
+
 TEST_F(paGuiTest, WalksGoOnPastRecordsDestroyedWhileThePageYielded)
 {
     // After the first object, the record it showed and the one after it
@@ -281,6 +329,20 @@ TEST_F(paGuiTest, WalksGoOnPastRecordsDestroyedWhileThePageYielded)
     });
     namesT macs;
     for (const guiObjectT &object : Build(5))
+        macs.push_back(TextOf(object, 126));
+    EXPECT_EQ(macs, (namesT{"00-00-0c-01-02-03", "00-00-0c-01-02-05"}));
+
+    pamacPortT *macPort = MacPort(6);
+    for (const uint8_t *mac : {MAC_A_f, MAC_B_f, MAC_C_f})
+        ASSERT_NE(pamacSuppCreate(macPort, mac, 1), nullptr);
+    yields = 0;
+    AtYield([&yields, macPort] {
+        if (++yields == 1)
+            for (const uint8_t *mac : {MAC_A_f, MAC_B_f})
+                pamacSuppRemove(pamacSuppFind(macPort, mac));
+    });
+    macs.clear();
+    for (const guiObjectT &object : Build(10))
         macs.push_back(TextOf(object, 126));
     EXPECT_EQ(macs, (namesT{"00-00-0c-01-02-03", "00-00-0c-01-02-05"}));
 }
