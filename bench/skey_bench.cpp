@@ -1,12 +1,15 @@
 // One-time passwords through the S/KEY calculator (sequence 99: the initial
 // key and 99 hash steps, then the six words) against the same 100 digests
 // and folds done with the utility library's MD5 and MD4 directly, as time
-// ratios of one run.
+// ratios of one run; then, as root, MAC-based learn-and-authorise per second
+// of a booted unit against freeradius, with radclient's rate on the same
+// requests to the same server as its reference (pa_mac_rate.h).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "bench_support.h"
+#include "pa_mac_rate.h"
 #include "skey.h"
 #include "utlmd4.h"
 #include "utlmd5.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr uint32_t SEQUENCE_f = 99;
 constexpr char SEED_f[] = "alpha1";
 constexpr char PASS_PHRASE_f[] = "AbCdEfGhIjK";
+constexpr uint32_t MAC_BASED_MACS_f = 200;
 
 void Otp(benchmark::State &state, uint32_t md5)
 {
@@ -72,6 +76,7 @@ int main(int argc, char **argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    PaMacRateReport(MAC_BASED_MACS_f);
     benchmark::Shutdown();
     return 0;
 }

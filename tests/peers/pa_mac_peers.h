@@ -54,6 +54,7 @@ struct paMacSetupT {
     std::string server;  // the host freeradius runs in
     std::vector<paMacUserT> users;
     std::vector<std::string> lines;  // console lines after the IP interface and the RADIUS server
+    bool serverDebug = true;         // freeradius -X (its requests in debug.log), else its thread pool
 };
 
 struct paMacRigT {
@@ -167,7 +168,7 @@ inline std::string PaMacRadiusStart(paMacRigT &r)
         server.users.push_back({PaMacText(user.mac), PaMacText(user.mac), user.reply});
     if (std::string why = RadiusPeerWrite(r.radius, server); !why.empty())
         return why;
-    if (!RadiusPeerStart(r.radius, PaMacHost(r, r.setup.server)))
+    if (!RadiusPeerStart(r.radius, PaMacHost(r, r.setup.server), r.setup.serverDebug))
         return "freeradius did not start:\n" + RadiusPeerDebug(r.radius);
     if (!r.setup.users.empty()) {
         const std::string first = PaMacText(r.setup.users[0].mac);
