@@ -3,15 +3,19 @@
 // port 1, h2 on port 2, freeradius on port 3 knowing h1's MAC only. h1
 // reaches h2 once freeradius has accepted the MAC the unit sent as user
 // name and password; h3 never does, not even its broadcasts, and asks the
-// server once while it is held; the two refusals of mixing 802.1X with
-// MAC-based authentication; and an authorised address that ages out of the
+// server once while it is held; the refusals of mixing 802.1X with
+// MAC-based authentication; an authorised address that ages out of the
 // forwarding database ends its supplicant, the next frame asking the
-// server again. One unit for the file, as root; skipped otherwise.
+// server again; and with the server gone, a new MAC (h5, also behind the
+// bridge) sending on keeps one request out. One unit for the file, as
+// root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "pa_mac_peers.h"
@@ -24,6 +28,7 @@ bool has(const std::string &text, const std::string &part) { return FrontHostsHa
 
 constexpr char KNOWN_MAC[] = "00:00:5e:00:53:01";
 constexpr char UNKNOWN_MAC[] = "00:00:5e:00:53:03";
+constexpr char PENDING_MAC[] = "00:00:5e:00:53:05";
 constexpr uint32_t PORT = 1;
 
 paMacRigT *rig_f = nullptr;
@@ -36,6 +41,7 @@ protected:
         paMacSetupT setup;
         setup.hosts = {{"h1", PORT, KNOWN_MAC, "198.18.1.1"},
                        {"h3", PORT, UNKNOWN_MAC, "198.18.1.3"},
+                       {"h5", PORT, PENDING_MAC, "198.18.1.5"},
                        {"h2", 2, "", "198.18.1.2"},
                        {"rs", 3, "", "198.18.1.100"}};
         setup.server = "rs";
@@ -150,7 +156,7 @@ TEST_F(PaMacAuthPeersTest, EightOTwoOneXAndItsParametersAreRefusedOnAMacBasedPor
     EXPECT_TRUE(PaPingWithin(Host("h1"), H2())) << Diagnosis();
 }
 
-// Last of the file: it shortens the ageing time.
+// It shortens the ageing time for itself.
 TEST_F(PaMacAuthPeersTest, AnAgedOutAddressEndsItsSupplicantAndTheNextFrameAsksTheServerAgain)
 {
     ASSERT_TRUE(has(Command("set switch ageingtimer=10"), "Operation successful"));
@@ -172,6 +178,31 @@ TEST_F(PaMacAuthPeersTest, AnAgedOutAddressEndsItsSupplicantAndTheNextFrameAsksT
     EXPECT_GT(PaMacRequests(*rig_f, KNOWN_MAC).size(), asked) << RadiusPeerDebug(rig_f->radius);
     EXPECT_TRUE(PaMacStateWait(*rig_f, PORT, KNOWN_MAC, "AUTHENTICATED")) << Diagnosis();
     Command("set switch ageingtimer=300");
+}
+
+// Last of the file: it stops the server.
+TEST_F(PaMacAuthPeersTest, AMacWaitingForTheServerHasOneRequestOutHoweverMuchItSends)
+{
+    RadiusPeerStop(rig_f->radius);
+    auto capture = FrontHostsCapture(Host("rs"), "udp dst port 1645", true);
+    // Four seconds of frames, within the first request's timeout and retransmissions.
+    Host("h5").Run({"ping", "-n", "-c", "8", "-i", "0.5", "-W", "1", H2()}, nullptr, 15s);
+    const std::string captured = PaCaptureEnd(capture);
+    EXPECT_EQ(PaMacSuppField(PaMacPortShown(*rig_f, PORT), PENDING_MAC, "Authenticator PAE State"), "AUTHENTICATING")
+        << Diagnosis();
+    // The Access-Requests naming h5's MAC, by their identifiers: a
+    // retransmission keeps its request's identifier.
+    std::set<std::string> ids;
+    std::string id;
+    std::istringstream lines(captured);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex("Access-Request \\(1\\), id: (0x[0-9a-f]+)")))
+            id = m[1];
+        else if (!id.empty() && has(line, "User-Name Attribute") && has(line, PaMacText(PENDING_MAC)))
+            ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 1u) << captured;
 }
 
 }  // namespace
