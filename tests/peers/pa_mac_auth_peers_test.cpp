@@ -6,9 +6,10 @@
 // server once while it is held; the refusals of mixing 802.1X with
 // MAC-based authentication; an authorised address that ages out of the
 // forwarding database ends its supplicant, the next frame asking the
-// server again; and with the server gone, a new MAC (h5, also behind the
-// bridge) sending on keeps one request out. One unit for the file, as
-// root; skipped otherwise.
+// server again; with the server gone, a new MAC (h5, also behind the
+// bridge) sending on keeps one request out; and switching MAC-based
+// authentication off drops the learned supplicants and opens the port.
+// One unit for the file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -180,7 +181,7 @@ TEST_F(PaMacAuthPeersTest, AnAgedOutAddressEndsItsSupplicantAndTheNextFrameAsksT
     Command("set switch ageingtimer=300");
 }
 
-// Last of the file: it stops the server.
+// It stops the server.
 TEST_F(PaMacAuthPeersTest, AMacWaitingForTheServerHasOneRequestOutHoweverMuchItSends)
 {
     RadiusPeerStop(rig_f->radius);
@@ -203,6 +204,23 @@ TEST_F(PaMacAuthPeersTest, AMacWaitingForTheServerHasOneRequestOutHoweverMuchItS
             ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 1u) << captured;
+}
+
+// Last of the file: it turns MAC-based authentication off.
+TEST_F(PaMacAuthPeersTest, DisablingTheSystemDropsTheLearnedSupplicantsAndOpensThePort)
+{
+    ASSERT_EQ(PaMacSuppField(PaMacPortShown(*rig_f, PORT), KNOWN_MAC, "Port Status"), "authorised") << Diagnosis();
+    const std::string off = Command("disable portauth=macbased");
+    EXPECT_TRUE(has(off, "MAC Based Authentication has been disabled")) << off;
+    // h3, refused before, passes now; nobody is asked about.
+    EXPECT_TRUE(PaPingWithin(Host("h3"), H2())) << Diagnosis();
+    const std::string system = Command("show portauth=macbased");
+    EXPECT_TRUE(std::regex_search(system, std::regex("SystemAuthControl\\.+ DISABLED"))) << system;
+    EXPECT_TRUE(std::regex_search(system, std::regex("Number of Supplicants\\.+ 0   \\(limit 480\\)"))) << system;
+    const auto unauth = PaMacLogLines(*rig_f, "UnAuth", KNOWN_MAC);
+    ASSERT_FALSE(unauth.empty()) << Command("show log full");
+    EXPECT_TRUE(has(unauth.back(), "Reason=Admin Reset")) << unauth.back();
+    EXPECT_TRUE(has(Command("disable portauth=macbased"), "MAC Based Authentication is already disabled"));
 }
 
 }  // namespace
