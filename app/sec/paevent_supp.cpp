@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pastate_int.h"
+#include "pasuppint.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ void resultLog_f(paPortT *port, uint32_t number, const uint8_t *authenticator)
 {
     char name[PA_PORT_NAME_MAX];
     paPortNameGet(port->ifIndex, name);
-    const char *user = port->userName[0] != '\0' ? port->userName : paModule_g.suppUserName;
-    // The default user name is the default password too: never logged.
-    if (std::strcmp(user, paSuppCredentialDefaultGet()) == 0)
-        user = "********";
+    const char *user = paSuppLogUserName(port);
     paLogMessage("paevent", __LINE__, PA_LOG_SUBTYPE_SUPP, PA_LOG_SEVERITY_NOTICE, number, name, paNameWidth(name),
                  user, authenticator);
 }

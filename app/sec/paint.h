@@ -166,6 +166,9 @@ inline constexpr uint32_t PA_ERROR_VLAN_REVERT = 12;
 // The module's log messages (texts in the module's message table).
 inline constexpr uint32_t PA_MSG_SUPP_AUTH_SUCCESS = 295;  // "Auth Success : Port=%w User=%s MAC=%E"
 inline constexpr uint32_t PA_MSG_SUPP_AUTH_FAILURE = 296;  // "Auth Failure : Port=%w User=%s MAC=%E"
+inline constexpr uint32_t PA_MSG_NO_AUTH_RESPONSE = 297;   // "No Response from Authenticator : Port=%w"
+inline constexpr uint32_t PA_MSG_NO_AUTHENTICATOR = 298;   // "No Authenticator Present : Port=%w"
+inline constexpr uint32_t PA_MSG_SUPP_USER_LOGOFF = 299;   // "Supplicant Logoff : Port=%w User=%s"
 inline constexpr uint32_t PA_MSG_AUTH_SUCCESS = 300;
 inline constexpr uint32_t PA_MSG_AUTH_FAILURE = 301;
 inline constexpr uint32_t PA_MSG_UNAUTH = 302;

@@ -99,12 +99,6 @@ void paAttReauthTimerRun(paAttachedSuppT *attached, uint32_t)
     reauthRun_f(attached);
 }
 
-// The supplicant role is stored but its machine has not started: a port
-// with role supplicant or both keeps its supplicant PAE where it is.
-void paSuppPaeRun(paPortT *, uint32_t)
-{
-}
-
 void paSmSettle(paPortT *port)
 {
     settle_f(port);
