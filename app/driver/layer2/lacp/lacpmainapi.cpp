@@ -29,7 +29,9 @@ void toggle_f(absPortNumT port, uint32_t on, void (*set)(lacpPortT *, uint32_t))
     if (record == nullptr)
         return;
     set(record, on);
-    if (lacpKeyPortPropertiesChanged(record) != LACP_KEY_CHANGED)
+    // While LACP is off the port's machines have not started: enabling
+    // LACP takes the property up with the port's key.
+    if (lacpMain_g.enabled == 0 || lacpKeyPortPropertiesChanged(record) != LACP_KEY_CHANGED)
         return;
     record->begin = on != 0 ? 1 : 0;
     lacpMainMachinesRun(record, LACP_RUN_ALL);

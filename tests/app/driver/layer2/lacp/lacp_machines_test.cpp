@@ -137,3 +137,37 @@ TEST_F(LacpMachines, AnLacpduReceivedWhileThePortsMachinesRunIsTakenUpByThatRun)
 }
 
 }  // namespace
+
+namespace {
+
+// LACP started but never enabled, as after a boot.
+class LacpNeverEnabled : public lacpUnitTest {
+protected:
+    void SetUp() override
+    {
+        switchFixture::SetUp();
+        for (uint32_t display = 1; display <= 24; ++display)
+            switchPortGet(Port(display))->siModeAct |= MODE_FULL;
+        lacpMainInitialise();
+    }
+};
+
+// Another module toggling a port property (802.1X taking a port and giving
+// it back) only records it: the machines of a port LACP never started do
+// not run (its receive machine has no state to leave and stopped the unit).
+TEST_F(LacpNeverEnabled, TogglesOnlyRecordTheProperty)
+{
+    ASSERT_EQ(lacpApiLacpEnabledGet(), 0u);
+    lacpPortT *record = lacpMainPortRecordGet(Port(3));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->rxState, LACP_RXM_NO_CHANGE);
+    lacpApiToggleInPortAuth(Port(3), 0);
+    lacpApiToggleInManualTrunk(Port(3), 0);
+    lacpApiToggleInPortAuth(Port(3), 1);
+    EXPECT_EQ(record->portAuthorisation, 1u);
+    lacpApiToggleInPortAuth(Port(3), 0);
+    EXPECT_EQ(record->portAuthorisation, 0u);
+    EXPECT_EQ(record->rxState, LACP_RXM_NO_CHANGE);
+}
+
+}  // namespace
