@@ -99,6 +99,8 @@ public:
         Receive(frame.get(), static_cast<uint32_t>(length), false);
         require_f(port_->suppPaeState >= PA_SUPP_PAE_DISCONNECTED && port_->suppPaeState <= PA_SUPP_PAE_HELD);
         const auto bodies = Bodies();
+        // Nothing it logged is kept from one input to the next.
+        Logs();
         const uint32_t taken = port_->suppRequest != nullptr && !heldBefore ? 1 : 0;
         require_f(monoAppBufferFreeCountGet() + taken == freeBefore);
         require_f(bodies.size() <= 1);
