@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "if_table.h"
 #include "pa_fixture.h"
 #include "pastate_int.h"
@@ -376,6 +377,32 @@ TEST_F(paSuppTest, OtpExchangeOnTheWire)
     ASSERT_NE(skeyOtpCompute(text, 487, seed, "wonderland", 0), nullptr);
     EXPECT_EQ(tx[0].eap, eap_f(PA_EAP_CODE_RESPONSE, 2, USER_EAP_TYPE_OTP, text_f(text)));
     EXPECT_EQ(port_->previousId, 2);
+}
+
+// PACKET and STATE debug follow the exchange (the machine's transitions,
+// each response with its type); neither they nor the log ever show the
+// password or the one-time password's pass phrase.
+TEST_F(paSuppTest, TracesShowTheExchangeButNeverThePassword)
+{
+    port_->debugFlags = PA_DEBUG_PACKET | PA_DEBUG_STATE;
+    cmdDriverCollect();
+    Start();
+    Receive(eap_f(PA_EAP_CODE_REQUEST, 7, USER_EAP_TYPE_IDENTITY));
+    Receive(eap_f(PA_EAP_CODE_REQUEST, 8, USER_EAP_TYPE_MD5, {4, 'a', 'b', 'c', 'd'}));
+    port_->passwordMethod = PA_METHOD_OTP;
+    Receive(eap_f(PA_EAP_CODE_REQUEST, 9, USER_EAP_TYPE_OTP, text_f("otp-md5 5 seed")));
+    Receive(eap_f(PA_EAP_CODE_SUCCESS, 9));
+    ASSERT_EQ(paSystemAuthControlSet(0), 1u);
+    std::string logs;
+    for (const logRecordedT &record : Logs())
+        logs += record.text + "\n";
+    const std::string out = cmdDriverCollect().text(PA_DEBUG_HANDLE_DEFAULT);
+    EXPECT_NE(out.find("Supplicant Pae State Change\r\n           From : CONNECTING"), std::string::npos) << out;
+    EXPECT_NE(out.find("EAP Supp Tx: code=RESPONSE type=MD5 id=8 length=27"), std::string::npos) << out;
+    EXPECT_NE(out.find("EAP Supp Tx: code=RESPONSE type=OTP id=9"), std::string::npos) << out;
+    EXPECT_NE(logs.find("Supplicant Logoff : Port=2 User=alice"), std::string::npos) << logs;
+    for (const std::string &text : {out, logs})
+        EXPECT_EQ(text.find("wonderland"), std::string::npos) << text;
 }
 
 }  // namespace
