@@ -264,6 +264,29 @@ TEST_F(paSuppTest, RoleBothRunsBothMachines)
     EXPECT_EQ(port_->authPaeState, PA_AUTH_PAE_CONNECTING);
 }
 
+// Link loss takes the machine to DISCONNECTED with its timers stopped; the
+// link back starts it again with an EAPOL-Start.
+TEST_F(paSuppTest, LinkLossDisconnectsAndLinkUpStartsAgain)
+{
+    Start();
+    Receive(eap_f(PA_EAP_CODE_REQUEST, 1, USER_EAP_TYPE_IDENTITY));
+    ASSERT_TRUE(utlTimerIsRunning(&port_->authWhile));
+    Tx();
+    ifOperStatusSet(port_->ifIndex, 2);
+    paIfStateCallback(IF_STATUS_DOWN, IF_STATUS_UP, port_->ifIndex, 0);
+    EXPECT_EQ(port_->suppPaeState, PA_SUPP_PAE_DISCONNECTED);
+    EXPECT_FALSE(utlTimerIsRunning(&port_->authWhile));
+    Seconds(port_->authPeriod + port_->startPeriod);
+    EXPECT_EQ(port_->suppPaeState, PA_SUPP_PAE_DISCONNECTED);
+    EXPECT_TRUE(Tx().empty());
+    ifOperStatusSet(port_->ifIndex, 1);
+    paIfStateCallback(IF_STATUS_UP, IF_STATUS_DOWN, port_->ifIndex, 0);
+    EXPECT_EQ(port_->suppPaeState, PA_SUPP_PAE_CONNECTING);
+    const std::vector<txT> tx = Tx();
+    ASSERT_EQ(tx.size(), 1u);
+    EXPECT_EQ(tx[0].eapolType, EAPOL_START_f);
+}
+
 // The credentials: the port's when its name is set (an empty port password
 // is an empty password), else the global name and password together.
 TEST_F(paSuppTest, CredentialsInUse)
