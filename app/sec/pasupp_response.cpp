@@ -9,6 +9,7 @@
 #include "pastate_int.h"
 #include "utl_memory.h"
 #include "utlmd5.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -28,13 +29,9 @@ bool alnum_f(uint8_t c)
 // Where the first "otp-" (any case) starts, or length when none.
 uint32_t prefixFind_f(const uint8_t *text, uint32_t length)
 {
-    for (uint32_t at = 0; at + OTP_PREFIX_LENGTH_f <= length; ++at) {
-        uint32_t k = 0;
-        while (k < OTP_PREFIX_LENGTH_f && (text[at + k] | 0x20) == OTP_PREFIX_f[k])
-            ++k;
-        if (k == OTP_PREFIX_LENGTH_f)
+    for (uint32_t at = 0; at + OTP_PREFIX_LENGTH_f <= length; ++at)
+        if (utlStrNCaseCmp(reinterpret_cast<const char *>(text + at), OTP_PREFIX_f, OTP_PREFIX_LENGTH_f) == 0)
             return at;
-    }
     return length;
 }
 

@@ -355,6 +355,7 @@ TEST_F(paSuppTest, ResponsesByMethodAndRequest)
         {PA_METHOD_OTP, USER_EAP_TYPE_OTP, "otp-md5 487 abcdefghijklmnopq", NAK_OTP, 0, ""},
         {PA_METHOD_OTP, USER_EAP_TYPE_OTP, "otp-md5 487 do-g2", NAK_OTP, 0, ""},
         {PA_METHOD_OTP, USER_EAP_TYPE_OTP, "otp-", NAK_OTP, 0, ""},
+        {PA_METHOD_OTP, USER_EAP_TYPE_OTP, "otp\rmd5 487 dog2", NAK_OTP, 0, ""},
         {PA_METHOD_OTP, USER_EAP_TYPE_OTP, "", NAK_OTP, 0, ""},
         // An MD5-Challenge whose value-size overruns the packet, or is 0.
         {PA_METHOD_STANDARD, USER_EAP_TYPE_MD5, std::string("\x10short", 6), NOTHING, 0, ""},
