@@ -28,6 +28,10 @@ constexpr typeRangeT TYPE_RANGES[] = {
     {USER_EAP_TYPE_TTLS, 6, L_MAX, 6, L_MAX},
     {USER_EAP_TYPE_PEAP, 6, L_MAX, 6, L_MAX},
 };
+// A Request of a method type the table does not name: taken by the
+// TLS-family (default) handler, so that a supplicant can refuse it with a
+// Nak. A Response of such a type is not taken.
+constexpr typeRangeT OTHER_REQUEST_RANGE = {0, 5, L_MAX, 0, 0};
 constexpr uint16_t KEY_BODY_MIN = 45;
 constexpr uint16_t ASF_BODY_MIN = 1;
 constexpr uint32_t EAP_TYPE_OFFSET = 4;
@@ -85,12 +89,12 @@ void bounded_f(uint32_t position, userEapolFrameFnT handler, bool inRange, uint3
         invalid_f(position, ifIndex, packet);
 }
 
-const typeRangeT *typeRange_f(uint8_t type)
+const typeRangeT *typeRange_f(uint8_t type, bool request)
 {
     for (const typeRangeT &range : TYPE_RANGES)
         if (range.type == type)
             return &range;
-    return nullptr;
+    return request && type >= USER_EAP_TYPE_MD5 ? &OTHER_REQUEST_RANGE : nullptr;
 }
 
 void typeCall_f(const userEapolTypeHandlersT &entry, uint8_t type, uint32_t ifIndex, switchPktT *packet,
@@ -130,7 +134,8 @@ void typeDispatch_f(const userEapolTypeHandlersT (&table)[USER_EAPOL_CLIENT_MAX]
         return;
     const uint32_t length = bodyLength_f(eapol);
     const bool typed = fit == eapFitT::sound && length > EAP_TYPE_OFFSET;
-    const typeRangeT *range = typed ? typeRange_f(eapol[USER_EAPOL_HEADER_SIZE + EAP_TYPE_OFFSET]) : nullptr;
+    const uint8_t type = typed ? eapol[USER_EAPOL_HEADER_SIZE + EAP_TYPE_OFFSET] : 0;
+    const typeRangeT *range = typed ? typeRange_f(type, request) : nullptr;
     if (typed && range == nullptr)
         return;
     const uint16_t low = range == nullptr ? 0 : request ? range->requestMin : range->responseMin;
@@ -141,7 +146,7 @@ void typeDispatch_f(const userEapolTypeHandlersT (&table)[USER_EAPOL_CLIENT_MAX]
         if (range == nullptr || length < low || length > high)
             invalid_f(i, ifIndex, packet);
         else
-            typeCall_f(table[i], range->type, ifIndex, packet, eapol);
+            typeCall_f(table[i], type, ifIndex, packet, eapol);
     }
 }
 

@@ -530,7 +530,7 @@ struct userEapolTypeHandlersT {
     userEapolFrameFnT md5;
     userEapolFrameFnT otp;
     userEapolFrameFnT gtc;
-    userEapolTunnelFnT tls;
+    userEapolTunnelFnT tls;  // also a Request of any other method type
 };
 struct userEapolBackendHandlersT {
     uint32_t key;

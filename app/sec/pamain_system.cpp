@@ -12,8 +12,11 @@ constexpr userEapolFrameHandlersT frameHandlers_f{PA_MODULE_ID, userEapolEapDisp
                                                   paRxKey,      paRxAsfAlert,         paRxUnknownType, paRxLengthError};
 constexpr userEapolCodeHandlersT codeHandlers_f{PA_MODULE_ID, userEapolRequestDispatch, userEapolResponseDispatch,
                                                 paRxSuccess, paRxFailure};
+// Every method Request reaches the supplicant, which answers the ones it
+// has no method for with a Nak.
 constexpr userEapolTypeHandlersT requestHandlers_f{PA_MODULE_ID, paRxReqIdentity, nullptr, nullptr,
-                                                   paRxReqChallenge, paRxReqChallenge, nullptr, paRxReqTunnel};
+                                                   paRxReqChallenge, paRxReqChallenge, paRxReqChallenge,
+                                                   paRxReqTunnel};
 constexpr userEapolTypeHandlersT responseHandlers_f{PA_MODULE_ID, paRxRespIdentity, paRxResponse, paRxResponse,
                                                     paRxResponse, paRxResponse, nullptr, paRxRespTunnel};
 constexpr userEapolBackendHandlersT backendHandlers_f{PA_MODULE_ID, paRadiusChallenge, paRadiusAccept,

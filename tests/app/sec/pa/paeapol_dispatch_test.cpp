@@ -94,6 +94,11 @@ TEST_F(paeapolTest, EachFrameReachesTheHandlerItsTypeCodeAndLengthsName)
         {"Request/EAP-TLS", eap(1, 13, 6), "tls"},
         {"Response/TTLS", eap(2, 21, 30), "tls"},
         {"Response/PEAP of 5", eap(2, 25, 5), "invalid"},
+        // A Request of another method type goes to the TLS-family handler,
+        // a Response of one to none.
+        {"Request of type 26", eap(1, 26, 5), "tls"},
+        {"Request of type 254", eap(1, 254, 40), "tls"},
+        {"Request of type 0", eap(1, 0, 5), nullptr},
         {"Response of type 99", eap(2, 99, 10), nullptr},
         {"a Request without a type", eap(1, 0, 4), "invalid"},
         {"an EAP length below the body", Eapol(0, Eap(2, 1, 10, 8)), nullptr},

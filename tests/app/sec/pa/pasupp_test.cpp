@@ -69,6 +69,7 @@ protected:
         ASSERT_EQ(port_->suppPaeState, PA_SUPP_PAE_CONNECTING);
     }
 
+    // Through the hand-off's dispatchers, as the receive routines pass it on.
     void Receive(const bytesT &eap)
     {
         bytesT bytes = {1, EAPOL_EAP_f, static_cast<uint8_t>(eap.size() >> 8), static_cast<uint8_t>(eap.size())};
@@ -77,15 +78,7 @@ protected:
         packet.data = bytes.data();
         packet.length = static_cast<uint16_t>(bytes.size());
         std::memcpy(packet.srcMac, AUTHENTICATOR_f, 6);
-        const uint8_t *eapol = bytes.data();
-        if (eap[0] == PA_EAP_CODE_SUCCESS)
-            paRxSuccess(port_->ifIndex, &packet, eapol);
-        else if (eap[0] == PA_EAP_CODE_FAILURE)
-            paRxFailure(port_->ifIndex, &packet, eapol);
-        else if (eap.size() > 4 && eap[4] == USER_EAP_TYPE_IDENTITY)
-            paRxReqIdentity(port_->ifIndex, &packet, eapol);
-        else
-            paRxReqChallenge(port_->ifIndex, &packet, eapol);
+        userEapolFrameDispatch(port_->ifIndex, &packet, bytes.data());
     }
 
     // The frames port 2 sent since the last take, each to the PAE group.
@@ -381,6 +374,31 @@ TEST_F(paSuppTest, ResponsesByMethodAndRequest)
         } else {
             EXPECT_EQ(got, eap_f(PA_EAP_CODE_RESPONSE, 9, USER_EAP_TYPE_NAK, {uint8_t(-c.answer)})) << c.data;
         }
+    }
+}
+
+// A Request of a method the supplicant does not have, whether the hand-off
+// has a slot for it (GTC, TLS) or not (EAP-MSCHAPv2, an expanded type), is
+// refused with a Nak proposing the port's method.
+TEST_F(paSuppTest, EveryOtherMethodGetsANak)
+{
+    Start();
+    Receive(eap_f(PA_EAP_CODE_REQUEST, 1, USER_EAP_TYPE_IDENTITY));
+    Tx();
+    const struct {
+        uint8_t type;
+        std::string data;
+    } cases[] = {{USER_EAP_TYPE_GTC, "Password: "}, {USER_EAP_TYPE_TLS, " "}, {26, "challenge"}, {26, ""},
+                 {254, "vendor"}};
+    uint8_t id = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Receive(eap_f(PA_EAP_CODE_REQUEST, id, c.type, text_f(c.data)));
+        EXPECT_EQ(port_->suppPaeState, PA_SUPP_PAE_AUTHENTICATING);
+        const std::vector<txT> tx = Tx();
+        ASSERT_EQ(tx.size(), 1u);
+        EXPECT_EQ(tx[0].eap, eap_f(PA_EAP_CODE_RESPONSE, id, USER_EAP_TYPE_NAK, {USER_EAP_TYPE_MD5}));
+        ++id;
     }
 }
 
