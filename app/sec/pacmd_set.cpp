@@ -398,6 +398,8 @@ uint32_t paCmdSetPort(cmdContextT *context, paCmdParamsT *block)
         paCmdError(context, PA_MSG_NOT_SPECIFIED, "PORT");
         return 0;
     }
+    if (block->checkOnly != 0)
+        return 1;
     paCmdEachPort(block, [&](uint32_t, paPortT *port) {
         if (port->role == PA_ROLE_NONE)
             return true;

@@ -264,6 +264,8 @@ uint32_t paCmdSetPortSupplicant(cmdContextT *context, paCmdParamsT *block)
     }
     if (!paCmdPortRequired(context, block))
         return 0;
+    if (block->checkOnly != 0)
+        return 1;
     bool created = true;
     paCmdEachPort(block, [&](uint32_t, paPortT *port) {
         if (port->role == PA_ROLE_NONE)

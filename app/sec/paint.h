@@ -791,6 +791,9 @@ struct paCmdParamsT {
     uint8_t allGiven;
     uint8_t ethGiven;
     uint8_t listHasSwitchPorts;
+    // The SET handlers stop after their checks and report whether they
+    // would carry the command out (the MIB's check phase).
+    uint8_t checkOnly;
 };
 // The module's message table (every number from 256), installed by paInit.
 void paMessagesInstall();

@@ -106,6 +106,8 @@ uint32_t pamacCmdSetPort(cmdContextT *context, paCmdParamsT *block)
         return 0;
     if (!paCmdPortRequired(context, block))
         return 0;
+    if (block->checkOnly != 0)
+        return 1;
     pamacCmdEachPort(block, [&](uint32_t, pamacPortT *port) {
         if (port == nullptr || port->enabled == 0)
             return true;
@@ -161,6 +163,8 @@ uint32_t pamacCmdSetSupplicant(cmdContextT *context, paCmdParamsT *block)
     }
     if (!paCmdPortRequired(context, block))
         return 0;
+    if (block->checkOnly != 0)
+        return 1;
     const bool done = pamacCmdEachPort(block, [&](uint32_t, pamacPortT *port) {
         if (port == nullptr || port->enabled == 0)
             return true;

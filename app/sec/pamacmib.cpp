@@ -205,7 +205,9 @@ constexpr paramT PARAMS_f[] = {
     {MIB_RESET_f, PA_P_MIBRESET, true},        {TRAP_f, PA_P_TRAP, false},
 };
 
-uint32_t commandSet_f(const rowT &row, uint32_t tag, uint32_t number)
+// The write as SET PORTAUTH=MACBASED PORT (SUPPLICANTMAC on a supplicant
+// row), checked only or carried out as the phase asks.
+uint32_t commandSet_f(const rowT &row, uint32_t tag, uint32_t number, uint32_t phase)
 {
     paCmdParamsT *block = paMibBlockGet(pamacPortIfIndexGet(row.port), PA_SELECT_MACBASED);
     if (block == nullptr)
@@ -218,7 +220,7 @@ uint32_t commandSet_f(const rowT &row, uint32_t tag, uint32_t number)
         if (param.tag == tag)
             paMibParamSet(block, param.id, param.onOff ? (number == PA_TRUE ? PA_ON : PA_OFF) : number);
     }
-    return paMibCommandRun(row.supp != nullptr ? pamacCmdSetSupplicant : pamacCmdSetPort, block);
+    return paMibCommandRun(row.supp != nullptr ? pamacCmdSetSupplicant : pamacCmdSetPort, block, phase);
 }
 
 // initialize or reauthenticate = 1 on every supplicant of the port, or
@@ -290,12 +292,12 @@ uint32_t pamacMibSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, co
         return SNMP_ERR_GEN;
     uint32_t number = 0;
     if (const uint32_t checked = paMibValueCheck(descriptor, value, RANGES_f, RANGE_COUNT_f, &number);
-        checked != SNMP_ERR_NONE || phase == SNMP_SET_CHECK)
+        checked != SNMP_ERR_NONE)
         return checked;
     if (descriptor->tag == INITIALIZE_f || descriptor->tag == REAUTHENTICATE_f) {
-        if (number == PA_TRUE)
+        if (phase == SNMP_SET_COMMIT && number == PA_TRUE)
             pulse_f(row, descriptor->tag);
         return SNMP_ERR_NONE;
     }
-    return commandSet_f(row, descriptor->tag, number);
+    return commandSet_f(row, descriptor->tag, number, phase);
 }

@@ -29,8 +29,9 @@ void paMibParamSet(paCmdParamsT *block, uint8_t id, uint32_t value)
     block->slot[id] = {value, 1, 1};
 }
 
-uint32_t paMibCommandRun(uint32_t (*handler)(cmdContextT *, paCmdParamsT *), paCmdParamsT *block)
+uint32_t paMibCommandRun(uint32_t (*handler)(cmdContextT *, paCmdParamsT *), paCmdParamsT *block, uint32_t phase)
 {
+    block->checkOnly = phase == SNMP_SET_CHECK ? 1 : 0;
     cmdContextT context{};
     context.handle = 0;
     context.module = PA_MODULE_ID;

@@ -265,9 +265,10 @@ bool guestVid_f(const snmpValueT *value, uint32_t *vid)
 }
 
 // The write as SET PORTAUTH PORT (SUPPLICANTMAC on a supplicant row) with
-// the one parameter the column stands for; the handler's refusal is a
-// wrong value, and it changes nothing.
-uint32_t commandSet_f(const rowT &row, uint32_t tag, const snmpValueT *value, uint32_t number)
+// the one parameter the column stands for, checked only or carried out as
+// the phase asks; the handler's refusal is a wrong value, and it changes
+// nothing.
+uint32_t commandSet_f(const rowT &row, uint32_t tag, const snmpValueT *value, uint32_t number, uint32_t phase)
 {
     uint32_t guest = 0;
     if (tag == GUEST_VLAN_f && !guestVid_f(value, &guest))
@@ -288,7 +289,7 @@ uint32_t commandSet_f(const rowT &row, uint32_t tag, const snmpValueT *value, ui
         if (param.tag == tag)
             paMibParamSet(block, param.id, param.onOff ? (number == PA_TRUE ? PA_ON : PA_OFF) : number);
     }
-    return paMibCommandRun(row.attached != nullptr ? paCmdSetPortSupplicant : paCmdSetPort, block);
+    return paMibCommandRun(row.attached != nullptr ? paCmdSetPortSupplicant : paCmdSetPort, block, phase);
 }
 
 // initialize or reauthenticate = 1: the port's machines on a
@@ -373,22 +374,17 @@ uint32_t paMibSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding, const
         return SNMP_ERR_GEN;
     uint32_t number = 0;
     if (descriptor->tag == GUEST_VLAN_f) {
-        // A text naming no VLAN is refused before any binding of the
-        // request is carried out; the commit resolves it again.
+        // The text is resolved to a VLAN by the command's write, in both phases.
         if (value->type != descriptor->type)
             return SNMP_ERR_WRONG_TYPE;
-        if (!guestVid_f(value, &number))
-            return SNMP_ERR_WRONG_VALUE;
     } else if (const uint32_t checked = paMibValueCheck(descriptor, value, RANGES_f, RANGE_COUNT_f, &number);
                checked != SNMP_ERR_NONE) {
         return checked;
     }
-    if (phase == SNMP_SET_CHECK)
-        return SNMP_ERR_NONE;
     if (descriptor->tag == INITIALIZE_f || descriptor->tag == REAUTHENTICATE_f) {
-        if (number == PA_TRUE)
+        if (phase == SNMP_SET_COMMIT && number == PA_TRUE)
             pulse_f(row, descriptor->tag);
         return SNMP_ERR_NONE;
     }
-    return commandSet_f(row, descriptor->tag, value, number);
+    return commandSet_f(row, descriptor->tag, value, number, phase);
 }

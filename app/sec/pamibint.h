@@ -37,5 +37,8 @@ paCmdParamsT *paMibBlockGet(uint32_t ifIndex, uint32_t selector);
 // Marks a parameter of the block given with its value.
 void paMibParamSet(paCmdParamsT *block, uint8_t id, uint32_t value);
 // Runs the handler on the block with output handle 0, gives the block back;
-// noError when it carried the write out, wrongValue when it refused it.
-uint32_t paMibCommandRun(uint32_t (*handler)(cmdContextT *, paCmdParamsT *), paCmdParamsT *block);
+// noError when it carried the write out, wrongValue when it refused it. In
+// the check phase the handler only checks: a write the command refuses
+// fails before any binding of the request is carried out, since the agent
+// cannot undo the bindings committed before it.
+uint32_t paMibCommandRun(uint32_t (*handler)(cmdContextT *, paCmdParamsT *), paCmdParamsT *block, uint32_t phase);

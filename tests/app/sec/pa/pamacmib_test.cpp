@@ -85,6 +85,42 @@ TEST_F(pamacMibTest, WritesGoThroughTheSetHandlers)
     EXPECT_EQ(Number(With(Own({5, 1, 1, 11}), Row(1, MAC_B_f))), PA_FALSE);
 }
 
+// A request with a write the command refuses fails before any of its
+// writes is carried out, since the agent cannot undo a committed binding.
+TEST_F(pamacMibTest, ARequestWithARefusedWriteChangesNothing)
+{
+    Ok("enable portauth=macbased port=1 vlanassignment=disabled");
+    Ok("set portauth=macbased port=1 supplicantmac=00-00-0c-01-02-03 quietperiod=7");
+    MakeVlan(20, "tagged", {}, {1});
+    const pamacPortT *port = pamacPortFind(IfIndex(1));
+    const pamacSuppT *supp = Supp(1, MAC_A_f);
+    ASSERT_NE(supp, nullptr);
+    struct caseT {
+        const char *what;
+        oidT row;
+        snmpTestBindingT refused;
+        const uint32_t *quietPeriod;
+    };
+    const caseT cases[] = {
+        {"a port without MAC-based authentication", Row(1), Write(With(Own({5, 1, 1, 5}), Row(2)), Gauge(10)),
+         &port->quietPeriod},
+        {"no VLAN assignment on a port in two VLANs", Row(1, MAC_A_f),
+         Write(With(Own({5, 1, 1, 11}), Row(1, MAC_A_f)), Integer(1)), &supp->quietPeriod},
+    };
+    for (const caseT &c : cases) {
+        const uint32_t before = *c.quietPeriod;
+        const snmpSetResultT result = SetRequest({Write(With(Own({5, 1, 1, 5}), c.row), Gauge(3)), c.refused});
+        EXPECT_EQ(result.errorIndex, 2u) << c.what;
+        EXPECT_EQ(result.errorStatus, SNMP_ERR_WRONG_VALUE) << c.what;
+        EXPECT_EQ(*c.quietPeriod, before) << c.what;
+    }
+    const snmpSetResultT result = SetRequest(
+        {Write(With(Own({5, 1, 1, 5}), Row(1)), Gauge(3)), Write(With(Own({5, 1, 1, 5}), Row(1, MAC_A_f)), Gauge(4))});
+    EXPECT_EQ(result.errorStatus, SNMP_ERR_NONE);
+    EXPECT_EQ(port->quietPeriod, 3u);
+    EXPECT_EQ(supp->quietPeriod, 4u);
+}
+
 // Success sends the authorised and unauthorised kinds, not a failure; the
 // five bindings name the supplicant's columns with its index.
 TEST_F(pamacMibTest, TheNotificationFollowsTheTrapSetting)

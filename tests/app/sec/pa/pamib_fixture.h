@@ -1,6 +1,7 @@
 // The port-authentication MIB tests' fixture: the agent's MIB tree with
 // the module's objects registered, and the requests the agent makes of them
-// (get, getnext, a walk of a column, a set through its phases).
+// (get, getnext, a walk of a column, a set through its phases, a request of
+// several sets as the agent carries it out).
 #pragma once
 
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "if_table.h"
 #include "pacmd_fixture.h"
 #include "pamib.h"
+#include "snmp_message.h"
 #include "snmp_mib.h"
+#include "snmp_process_int.h"
 
 using oidT = std::vector<uint32_t>;
 
@@ -132,6 +135,27 @@ protected:
                 return status;
         }
         return binding.descriptor->setFunction(binding.descriptor, &binding, &value, SNMP_SET_FINISH);
+    }
+    // One SetRequest of the bindings, decoded from its message and carried
+    // out by the agent's set phases: the first failure's index (0 for none)
+    // and status.
+    static snmpSetResultT SetRequest(const std::vector<snmpTestBindingT> &bindings)
+    {
+        snmpPktInit();
+        snmpRequestT *request = snmpTestRequest(
+            snmpTestMessage({SNMP_VERSION_2C, "private", SNMP_BER_SET_REQUEST, 7, 0, 0}, bindings),
+            SNMP_ACCESS_WRITE_BIT | 1);
+        EXPECT_NE(request, nullptr);
+        if (request == nullptr)
+            return {0, SNMP_ERR_GEN};
+        const snmpSetResultT result = snmpSetPhasesRun(request);
+        snmpRequestFree(request);
+        return result;
+    }
+    static snmpTestBindingT Write(const oidT &oid, const snmpValueT &value) { return {oid, value, {}}; }
+    static snmpTestBindingT Write(const oidT &oid, const char *text)
+    {
+        return {oid, Text(text), std::vector<uint8_t>(text, text + std::strlen(text))};
     }
     static uint32_t IfIndex(uint32_t display) { return PortOf(display)->ifIndex; }
 };

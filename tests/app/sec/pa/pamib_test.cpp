@@ -239,4 +239,44 @@ TEST_F(paMibTest, PrivateWritesMeetTheCommandsChecks)
     EXPECT_EQ(Set(With(Own({2, 1, 1, 21}), multiRow), Integer(2)), SNMP_ERR_NONE);
     EXPECT_EQ(PortOf(4)->mibReset, PA_OFF);
 }
+
+// A request with a write the command refuses fails before any of its
+// writes is carried out, since the agent cannot undo a committed binding;
+// a request of writes the command takes carries them all out.
+TEST_F(paMibTest, ARequestWithARefusedWriteChangesNothing)
+{
+    Ok("enable portauth port=4,6 type=authenticator mode=multi");
+    Ok("set portauth port=6 type=authenticator vlanassignment=disabled");
+    MakeVlan(10, "guests");
+    MakeVlan(20, "tagged", {}, {6});
+    const std::vector<uint8_t> mac = Mac(7);
+    paAttachedSuppT *attached = paAttachedSuppCreate(IfIndex(6), mac.data());
+    ASSERT_NE(attached, nullptr);
+    const oidT portRow = {IfIndex(4), 0, 0, 0, 0, 0, 0};
+    const oidT suppRow = {IfIndex(6), mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]};
+    struct caseT {
+        const char *what;
+        oidT row;
+        snmpTestBindingT refused;
+        const uint32_t *quietPeriod;
+    };
+    const caseT cases[] = {
+        {"no guest VLAN on a multi-supplicant port", portRow, Write(With(Own({2, 1, 1, 20}), portRow), "guests"),
+         &PortOf(4)->quietPeriod},
+        {"no VLAN assignment on a port in two VLANs", suppRow, Write(With(Own({2, 1, 1, 18}), suppRow), Integer(1)),
+         &attached->quietPeriod},
+    };
+    for (const caseT &c : cases) {
+        const uint32_t before = *c.quietPeriod;
+        const snmpSetResultT result = SetRequest({Write(With(Own({2, 1, 1, 7}), c.row), Gauge(5)), c.refused});
+        EXPECT_EQ(result.errorIndex, 2u) << c.what;
+        EXPECT_EQ(result.errorStatus, SNMP_ERR_WRONG_VALUE) << c.what;
+        EXPECT_EQ(*c.quietPeriod, before) << c.what;
+    }
+    const snmpSetResultT result = SetRequest(
+        {Write(With(Own({2, 1, 1, 7}), portRow), Gauge(5)), Write(With(Own({2, 1, 1, 8}), suppRow), Gauge(12))});
+    EXPECT_EQ(result.errorStatus, SNMP_ERR_NONE);
+    EXPECT_EQ(PortOf(4)->quietPeriod, 5u);
+    EXPECT_EQ(attached->txPeriod, 12u);
+}
 }  // namespace
