@@ -106,10 +106,15 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
     if (record == nullptr || switchPortIsAbsent(port) != 0)
         return SWITCH_ERR_NO_PORT;
     int32_t result = SWITCH_OK;
-    if (mac != nullptr) {
-        authEntryT *e = entryFind_f(port, mac);
-        if (e != nullptr)
-            entryDrop_f(e, 0);
+    const uint32_t isStatic = entry != 0 ? 1 : 0;
+    authEntryT *held = mac != nullptr ? entryFind_f(port, mac) : nullptr;
+    if (held != nullptr && authorise != 0 && held->isStatic == isStatic) {
+        // Already a station of the port: its entries are written over in
+        // place, so that its frames never meet a moment without them.
+        result = macEntriesAdd_f(port, mac, isStatic);
+    } else if (mac != nullptr) {
+        if (held != nullptr)
+            entryDrop_f(held, 0);
         macEntriesDelete_f(port, mac, 0);
         if (authorise != 0) {
             authEntryT *slot = nullptr;
@@ -124,7 +129,7 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
             } else {
                 slot->used = 1;
                 slot->port = port;
-                slot->isStatic = entry != 0 ? 1 : 0;
+                slot->isStatic = static_cast<uint8_t>(isStatic);
                 std::memcpy(slot->mac, mac, sizeof slot->mac);
                 result = macEntriesAdd_f(port, mac, slot->isStatic);
             }
@@ -188,6 +193,20 @@ uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNum
         if (e.used != 0 && e.port == port && (mac == nullptr || std::memcmp(e.mac, mac, sizeof e.mac) == 0))
             entryDrop_f(&e, vid);
     }
+    return 1;
+}
+
+uint32_t switchPortAuthMacAged(absPortNumT port, const uint8_t *mac)
+{
+    static uint32_t vids[VLAN_VID_LIMIT];
+    const uint32_t count = vlanGetAllVids(vids);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (switchMacGetPortNum(mac, vids[i]) == port)
+            return 0;
+    }
+    const authEntryT *e = entryFind_f(port, mac);
+    if (e != nullptr && e->isStatic == 0)
+        switchPortAuthMacRemove(port, mac);
     return 1;
 }
 

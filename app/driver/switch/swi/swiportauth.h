@@ -23,8 +23,9 @@ inline constexpr uint32_t SWITCH_PORT_AUTH_TABLE_SIZE = 1024;
 
 // With a MAC: authorising removes the MAC's entries on the port and adds
 // them again as authorised entries on every VLAN of the port (unless the
-// port already holds SWITCH_PORT_AUTH_ENTRIES_MAX of them); otherwise they
-// are removed. Then, when portWide is set or no MAC is given, the port as a
+// port already holds SWITCH_PORT_AUTH_ENTRIES_MAX of them), or writes them
+// over in place when the MAC is already a station of the same kind;
+// otherwise they are removed. Then, when portWide is set or no MAC is given, the port as a
 // whole is authorised (authorise and wholePort) or not; the chips pass an
 // authorised port's every source, else only its authorised stations'.
 // Without a MAC the port's stations are written again on the VLANs the
@@ -52,6 +53,10 @@ uint32_t switchPortAuthEntriesClear(const uint8_t *mac, uint32_t vid, absPortNum
 // MAC), leaving the chips' state to the next switchPortAuthMacSet: a port
 // of one supplicant never keeps an earlier one's.
 void switchPortAuthOthersRemove(absPortNumT port, const uint8_t *mac);
+// A learned entry of the MAC on the port aged: 0 while the MAC still has a
+// forwarding entry on the port in some VLAN; else 1, its ageing authorised
+// entry (if it has one) released.
+uint32_t switchPortAuthMacAged(absPortNumT port, const uint8_t *mac);
 // 1 when the MAC is an authorised station of the port.
 uint32_t switchPortAuthMacHeld(absPortNumT port, const uint8_t *mac);
 // The port's authorised stations, and its state in the chips.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pa.h"
+#include "swiportauth.h"
 #include "swiportlink.h"
 #include "swiportop.h"
 #include "swistatic.h"
@@ -95,9 +96,12 @@ int32_t swmxPortMacLearningUpdate(swmxDynT *dyn, const switchKitAuMessageT *mess
     case switchKitAuKindT::AA:
         if (port->learnedCount != 0)
             --port->learnedCount;
-        // An aged station of a port with MAC-based authentication is
-        // authorised no more.
-        pamacFdbEntryRemoved(message->mac.data(), port->absPort);
+        // A station of a port with MAC-based authentication is authorised
+        // no more once its last entry on the port aged: its entries on the
+        // port's other VLANs age apart, as only the VLAN its frames use is
+        // refreshed.
+        if (switchPortAuthMacAged(port->absPort, message->mac.data()) != 0)
+            pamacFdbEntryRemoved(message->mac.data(), port->absPort);
         break;
     case switchKitAuKindT::SA:
         if (!swmxPortSecurityEntryAdd(port, message->mac.data(), message->vid))

@@ -9,6 +9,7 @@
 #include "swiportauth.h"
 #include "swiprim.h"
 #include "switchkit_ip_frames.h"
+#include "switchkit_log.h"
 #include "switchkit_test.h"
 #include "switchkit_vlan.h"
 #include "swmx_ip4_unit.h"
@@ -136,3 +137,41 @@ TEST_F(SwiPortAuth, APortHoldsAtMostItsLimitOfStationsAndMissingPortsAreRefused)
 }
 
 }  // namespace
+
+// A station authorised again (as each of its frames the CPU sees does) has
+// its entries written over, never taken away first; once its learned
+// entries have aged on every VLAN of the port its slot is free again, while
+// a static station keeps its slot.
+TEST_F(SwiPortAuth, AStationAuthorisedAgainKeepsItsEntriesAndAnAgedOneFreesItsSlot)
+{
+    vlanRecordT twenty{};
+    twenty.vid = 20;
+    std::strcpy(twenty.name, "vlan20");
+    switchPortMapAddPort(&twenty.taggedPorts, P(1));
+    vlanListAdd(&twenty);
+    ASSERT_EQ(switchPortAuthMacSet(P(1), 1, 0, 0, 1, nullptr), 0);
+    ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 1, 0, 0, STATION_A.data()), 0);
+    ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 1, 0, 1, STATION_C.data()), 0);
+    SwitchKitCallLogClear();
+    ASSERT_EQ(switchPortAuthMacSet(P(1), 0, 1, 0, 0, STATION_A.data()), 0);
+    uint32_t deletes = 0;
+    for (const switchKitCallT &call : SwitchKitCallLogGet())
+        deletes += call.name == "gtFdbDelMacEntry" ? 1 : 0;
+    EXPECT_EQ(deletes, 0u);
+    EXPECT_EQ(switchPortAuthEntryCount(P(1)), 2u);
+
+    // Aged on VLAN 20 only: the station is still behind the port on VLAN 10.
+    ASSERT_EQ(switchMacDelete(STATION_A.data(), 20), 0);
+    EXPECT_EQ(switchPortAuthMacAged(P(1), STATION_A.data()), 0u);
+    EXPECT_EQ(switchPortAuthMacHeld(P(1), STATION_A.data()), 1u);
+    ASSERT_EQ(switchMacDelete(STATION_A.data(), VID), 0);
+    EXPECT_EQ(switchPortAuthMacAged(P(1), STATION_A.data()), 1u);
+    EXPECT_EQ(switchPortAuthMacHeld(P(1), STATION_A.data()), 0u);
+    for (const uint32_t vid : {VID, 20u})
+        ASSERT_EQ(switchMacDelete(STATION_C.data(), vid), 0);
+    EXPECT_EQ(switchPortAuthMacAged(P(1), STATION_C.data()), 1u);
+    EXPECT_EQ(switchPortAuthMacHeld(P(1), STATION_C.data()), 1u) << "a static station does not age";
+    EXPECT_EQ(switchPortAuthEntryCount(P(1)), 1u);
+    const vlanKeyT twentyKey = vlanKeyOf(&twenty);
+    vlanListFindRemove(&twentyKey);
+}

@@ -3,6 +3,7 @@
 // check, the query wait, the delete that refills a token, the deferred
 // requests, and the bridge MIB's walk of the forwarding database.
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "if_table.h"
@@ -11,6 +12,7 @@
 #include "pamacint.h"
 #include "pssVekAppIntWa.h"
 #include "userradint.h"
+#include "swiportauth.h"
 #include "swistaticlist.h"
 #include "swmx_boot_unit.h"
 #include "swmxmain.h"
@@ -20,6 +22,7 @@
 #include "switchkit_seam.h"
 #include "switchkit_test.h"
 #include "utlprint.h"
+#include "vlan.h"
 
 namespace {
 
@@ -311,10 +314,20 @@ TEST_F(SwmxAu, ANewSourceOnALockedPortIsAnIntrusionThatCanTakeThePortDown)
 }
 
 // The chip layer's aged message of a station authorised by MAC-based
-// authentication ends that authorisation; one of a port without it, or of
-// an address that is no supplicant, changes nothing.
+// authentication ends that authorisation once the station has no entry
+// left on the port in any VLAN; one of a port without it, or of an address
+// that is no supplicant, changes nothing. A source a force-authorised port
+// passed (no supplicant) gives its authorised slot back when it ages.
 TEST_F(SwmxAu, AnAgedMessageEndsAMacBasedAuthorisation)
 {
+    // Port 3 in VLANs 20 and 30.
+    vlanRecordT vlans[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        vlans[i].vid = 20 + 10 * i;
+        std::snprintf(vlans[i].name, sizeof vlans[i].name, "vlan%u", vlans[i].vid);
+        switchPortMapAddPort(&vlans[i].taggedPorts, Port0(3)->absPort);
+        vlanListAdd(&vlans[i]);
+    }
     radiusInit();
     radiusAMInit();
     pamacModule_g = pamacModuleT{};
@@ -342,14 +355,37 @@ TEST_F(SwmxAu, AnAgedMessageEndsAMacBasedAuthorisation)
     Entry(B, 1, PortWord(4));
     Message(switchKitAuKindT::AA, B, 1, 4);
     EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED) << "aged on another port";
-    Entry(B, 1, PortWord(3));
-    Message(switchKitAuKindT::AA, B, 1, 3);
+    Entry(B, 20, PortWord(3));
+    Entry(B, 30, PortWord(3));
+    Message(switchKitAuKindT::AA, B, 30, 3);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED) << "still behind the port in VLAN 20";
+    Message(switchKitAuKindT::AA, B, 20, 3);
     EXPECT_EQ(supp->authPortStatus, PA_STATUS_UNAUTHORISED);
     EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_DISCONNECTED);
     EXPECT_EQ(supp->reason, PA_REASON_AUTH_TIMEOUT);
     EXPECT_EQ(port->authorisedCount, 0u);
     EXPECT_EQ(supp->fdbAged, 0u);
 
+    uint32_t forcedIndex = 0;
+    ASSERT_EQ(switchPortGetIfIndex(Port0(5)->absPort, &forcedIndex), 1u);
+    ifOperStatusSet(forcedIndex, 1);
+    pamacPortT *forced = pamacPortFind(forcedIndex);
+    ASSERT_NE(forced, nullptr);
+    forced->enabled = 1;
+    forced->portControl = PA_CONTROL_FORCE_AUTH;
+    const uint8_t unit[6] = {0x02, 0x00, 0x5e, 0x00, 0x53, 0xfe};
+    EXPECT_EQ(pamacPacketAllowed(forcedIndex, 1, C.data(), unit), 1u);
+    EXPECT_EQ(switchPortAuthMacHeld(Port0(5)->absPort, C.data()), 1u);
+    Entry(C, 1, PortWord(5));
+    Message(switchKitAuKindT::AA, C, 1, 5);
+    EXPECT_EQ(switchPortAuthMacHeld(Port0(5)->absPort, C.data()), 0u);
+    EXPECT_EQ(pamacModule_g.suppCount, 1u) << "no supplicant was made for it";
+    forced->enabled = 0;
+
+    for (const vlanRecordT &vlan : vlans) {
+        const vlanKeyT key = vlanKeyOf(&vlan);
+        vlanListFindRemove(&key);
+    }
     pamacPortSuppRemoveAll(port);
     pamacSystemAuthControlSet(0);
     while (auto *record = reinterpret_cast<pamacPortT *>(utlListRemoveFirst(pamacModule_g.portList))) {
