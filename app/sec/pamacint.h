@@ -273,8 +273,9 @@ void pamacPortVlanRelease(pamacPortT *port);
 // Enabled 0, counts 0, settings to their defaults.
 void pamacPortDefaultsSet(pamacPortT *port);
 // Authorises (1) or unauthorises (0) the MAC, or with no MAC the port as a
-// whole, on a switch port; nothing on a CPU Ethernet interface.
-void pamacPortAuthSet(const pamacPortT *port, uint32_t authorise, uint32_t forceAuth, const uint8_t *mac);
+// whole, on a switch port; nothing on a CPU Ethernet interface. 0 done (or
+// nothing to do), else the switch's refusal (no room for the MAC's entry).
+int32_t pamacPortAuthSet(const pamacPortT *port, uint32_t authorise, uint32_t forceAuth, const uint8_t *mac);
 // The VLAN's name, "None" when the VID has no VLAN.
 const char *pamacVlanNameGet(uint32_t vid);
 // The VLAN the port is in now (0 on a CPU Ethernet interface).

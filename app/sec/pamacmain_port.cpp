@@ -20,18 +20,16 @@ bool anySuppWantsVlanAssign_f(const pamacPortT *port)
 
 }  // namespace
 
-void pamacPortAuthSet(const pamacPortT *port, uint32_t authorise, uint32_t forceAuth, const uint8_t *mac)
+int32_t pamacPortAuthSet(const pamacPortT *port, uint32_t authorise, uint32_t forceAuth, const uint8_t *mac)
 {
     if (port == nullptr || port->isEth != 0)
-        return;
-    if (mac != nullptr) {
-        switchPortAuthMacSet(port->portNumber, 0, authorise, 0, forceAuth != 0 ? 1 : 0, mac);
-        return;
-    }
+        return 0;
+    if (mac != nullptr)
+        return switchPortAuthMacSet(port->portNumber, 0, authorise, 0, forceAuth != 0 ? 1 : 0, mac);
     // A port that is not open passes only its authorised stations and
     // shows the CPU every other source, so that it can be learned.
     switchPortAuthLearnSet(port->portNumber, authorise != 0 ? 0 : 1);
-    switchPortAuthMacSet(port->portNumber, 1, authorise, authorise, 1, nullptr);
+    return switchPortAuthMacSet(port->portNumber, 1, authorise, authorise, 1, nullptr);
 }
 
 void pamacPortAddrFlush(absPortNumT port)

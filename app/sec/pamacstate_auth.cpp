@@ -169,10 +169,22 @@ void authTimeout_f(pamacSuppT *s)
     enter_f(s, PAMAC_AUTH_DISCONNECTED);
 }
 
+// The accepted address's authorised entry: 1 when it is in the switch (a
+// reauthentication keeps the one installed; a CPU Ethernet interface has
+// none), 0 when the switch has no room for it.
+uint32_t entryInstall_f(pamacSuppT *s)
+{
+    if (s->port->isEth || s->authPortStatus == PA_STATUS_AUTHORISED)
+        return 1;
+    return pamacPortAuthSet(s->port, 1, 0, s->mac) == 0 ? 1 : 0;
+}
+
 void authenticatingExits_f(pamacSuppT *s)
 {
     if (s->authSuccess) {
-        enter_f(s, PAMAC_AUTH_AUTHENTICATED);
+        // An accepted address whose frames the switch cannot pass is not
+        // authorised: held for its quiet period, as a failure is.
+        enter_f(s, entryInstall_f(s) != 0 ? PAMAC_AUTH_AUTHENTICATED : PAMAC_AUTH_HELD);
     } else if (s->authFail) {
         enter_f(s, PAMAC_AUTH_HELD);
     } else if (s->authTimeout) {
@@ -185,13 +197,11 @@ void authenticatingExits_f(pamacSuppT *s)
 
 void authenticatedEnter_f(pamacSuppT *s)
 {
-    // A reauthentication keeps the count and the installed entry.
+    // A reauthentication keeps the count; the entry is in place already.
     if (s->authPortStatus != PA_STATUS_AUTHORISED) {
         countIn_f(s);
         if (s->port->isEth)
             pamacFdbTimerStart(s);
-        else
-            pamacPortAuthSet(s->port, 1, 0, s->mac);
     }
     pamacLogAuthSuccess(s);
     s->reAuthenticate = 0;

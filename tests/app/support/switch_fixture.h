@@ -38,6 +38,8 @@ struct switchFixtureChipT {
     std::map<uint32_t, uint32_t> inFilter;
     std::map<uint32_t, uint32_t> nestedRole;
     int32_t nestedAddResult = 0;  // what slot 78 answers
+    // By front port: the authorisation state port authentication set last.
+    std::map<uint32_t, uint32_t> authState;
 };
 inline switchFixtureChipT switchFixtureChip_g;
 
@@ -69,6 +71,7 @@ protected:
         swmxDriverFuncs_g.slots34[2] = reinterpret_cast<switchSlotFnT>(reinterpret_cast<void (*)()>(InFilterSet));
         swmxDriverFuncs_g.vlanAddNestedPort = NestedAdd;
         swmxDriverFuncs_g.vlanDeleteNestedPort = NestedDelete;
+        swmxDriverFuncs_g.portSetAuthState = AuthStateSet;
         Boot(255);
         switchRxDelivery_g.vlan = vlanRxPkt;
         for (uint32_t index = 0; index < 2; ++index) {
@@ -292,6 +295,11 @@ private:
         if (instance->index == 0)
             switchFixtureChip_g.fdb.push_back("add " + std::to_string(vid) + " " +
                                               std::to_string(switchPortGetDisplayNum(port)));
+        return 0;
+    }
+    static int32_t AuthStateSet(switchInstanceT *, switchPortT *port, uint32_t state)
+    {
+        switchFixtureChip_g.authState[switchPortGetDisplayNum(port->absPort)] = state;
         return 0;
     }
     static int32_t MacDelete(switchInstanceT *instance, const uint8_t *, uint32_t vid)

@@ -419,3 +419,35 @@ TEST_F(pamacMainTest, LinkAndVlanChangesReachTheMacBasedPorts)
 }
 
 }  // namespace
+
+// An accepted address the switch has no room for (the port holds its most
+// authorised stations) is not authorised: held and logged as a failure,
+// its frames still held; once room is made, the address learned again after
+// its quiet period is authorised.
+TEST_F(pamacMainTest, AnAcceptTheSwitchCannotInstallIsHeldNotAuthorised)
+{
+    pamacPortT *port = PortAt(1);
+    port->quietPeriod = 1;
+    for (uint32_t n = 0; n < SWITCH_PORT_AUTH_ENTRIES_MAX; ++n)
+        ASSERT_EQ(switchPortAuthMacSet(port->portNumber, 0, 1, 0, 1, Mac(0x1000 + n).data()), 0) << n;
+    pamacSuppT *supp = Authorised(port, Mac(1));
+    ASSERT_NE(supp, nullptr);
+    EXPECT_EQ(supp->authPaeState, PAMAC_AUTH_HELD);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_UNAUTHORISED);
+    EXPECT_EQ(port->authorisedCount, 0u);
+    EXPECT_EQ(switchPortAuthMacHeld(port->portNumber, Mac(1).data()), 0u);
+    EXPECT_EQ(Rx(port, Mac(1).data()), 0u);
+    EXPECT_EQ(Tx(port, Mac(1).data()), 0u);
+    const std::vector<logRecordedT> logs = Logs();
+    EXPECT_EQ(Count(logs, "Auth Success : Port="), 0u);
+    EXPECT_EQ(Count(logs, "Auth Failure : Port="), 1u);
+
+    switchPortAuthMacRemove(port->portNumber, nullptr);
+    Seconds(2);
+    FastTicks(2);
+    ASSERT_EQ(pamacSuppFind(port, Mac(1).data()), nullptr) << "forgotten after its quiet period";
+    supp = Authorised(port, Mac(1));
+    ASSERT_NE(supp, nullptr);
+    EXPECT_EQ(supp->authPortStatus, PA_STATUS_AUTHORISED);
+    EXPECT_EQ(Rx(port, Mac(1).data()), 1u);
+}
