@@ -3,6 +3,8 @@
 // SUPPLICANTMAC one supplicant's own settings (making it a configured
 // supplicant); DEFAULT drops what the supplicants were given. The MIB's
 // writes come through these two handlers as well.
+#include <cstring>
+
 #include "if_table.h"
 #include "pamaccmdint.h"
 
@@ -139,8 +141,10 @@ uint32_t pamacCmdSetSupplicant(cmdContextT *context, paCmdParamsT *block)
         paCmdError(context, PA_CMN_MISSING);
         return 0;
     }
-    // A group address is never a frame's source: no supplicant can have it.
-    if ((block->suppMac[0] & 0x01) != 0) {
+    // A group address is never a frame's source, and the all-zero one keys
+    // the MIB's default rows: no supplicant can have either.
+    constexpr uint8_t zero[sizeof block->suppMac] = {};
+    if ((block->suppMac[0] & 0x01) != 0 || std::memcmp(block->suppMac, zero, sizeof zero) == 0) {
         paCmdError(context, PA_MSG_NOT_SPECIFIED, "SUPPLICANTMAC");
         return 0;
     }

@@ -155,6 +155,8 @@ TEST_F(pamacCmdTest, RefusalsPrintTheirMessageAndChangeNothing)
          "Parameter SUPPLICANTMAC is not specified"},
         {"set portauth=macbased port=3 supplicantmac=ff-ff-ff-ff-ff-ff quietperiod=5",
          "Parameter SUPPLICANTMAC is not specified"},
+        {"set portauth=macbased port=3 supplicantmac=00-00-00-00-00-00 quietperiod=5",
+         "Parameter SUPPLICANTMAC is not specified"},
         {"set portauth=macbased username=abc password=abcdefg",
          "USERNAME is not a valid parameter for MAC Based Authentication"},
         {"reset portauth=macbased port=3", "No matching port authentication instances were found"},
