@@ -81,6 +81,8 @@ void free_f(radiusAMT *session)
     utlQueueRemove(&session->links);
     if (session->eapPacket != nullptr)
         monoAppBufferFree(session->eapPacket);
+    // The free list keeps the record: no password stays in it.
+    std::memset(session->password, 0, sizeof session->password);
     utlFreeListPut(&sessionRecords_f, session);
 }
 

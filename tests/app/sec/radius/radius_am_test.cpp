@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "os.h"
 #include "pa.h"
 #include "radius_fixture.h"
 #include "sys.h"
@@ -309,6 +310,11 @@ TEST_F(RadiusAM, SessionScenarios)
         }
         if (scenario.state == 0xFF) {
             EXPECT_FALSE(Queued(session));
+            // The free list keeps the record, without the password it carried.
+            OsMemoryUnpoison(session->password, sizeof session->password);
+            const std::string left(session->password, sizeof session->password);
+            OsMemoryPoison(session->password, sizeof session->password);
+            EXPECT_EQ(left, std::string(sizeof session->password, '\0'));
         } else {
             ASSERT_TRUE(Queued(session));
             EXPECT_EQ(session->amState, scenario.state);
