@@ -200,7 +200,9 @@ uint32_t encoDesCbcDecrypt(const encoDesScheduleT *schedule, uint8_t (&iv)[ENCO_
     return 1;
 }
 
-bool encoProcessAvailable(uint32_t)
+// No engine process runs yet: every DES job is done synchronously by its
+// caller.
+uint32_t encoProcessAvailable(uint32_t)
 {
-    return false;
+    return 0;
 }

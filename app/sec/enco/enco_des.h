@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "enco.h"
+
 inline constexpr uint32_t ENCO_DES_BLOCK = 8;
 inline constexpr uint32_t ENCO_DES_ENCRYPT = 0;
 inline constexpr uint32_t ENCO_DES_DECRYPT = 1;
-// The encryption engine's DES process.
-inline constexpr uint32_t ENCO_PROCESS_DES = 4;
 
 // The sixteen 48-bit round keys in the order the direction uses them.
 struct encoDesScheduleT {
@@ -29,6 +29,3 @@ uint32_t encoDesCbcEncrypt(const encoDesScheduleT *schedule, uint8_t (&iv)[ENCO_
 // block read.
 uint32_t encoDesCbcDecrypt(const encoDesScheduleT *schedule, uint8_t (&iv)[ENCO_DES_BLOCK],
                            uint8_t *data, uint32_t length);
-// true when the engine process with that id runs and takes jobs. No engine
-// process runs yet, so every job is done synchronously by its caller.
-bool encoProcessAvailable(uint32_t process);
