@@ -8,6 +8,7 @@
 #include "cmd.h"
 #include "dhcp.h"
 #include "dvmrp.h"
+#include "enco.h"
 #include "ethcmd.h"
 #include "fing.h"
 #include "garp.h"
@@ -454,7 +455,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  70 */ {dhcpInit, nullptr, dhcpConfigWrite, nullptr, nullptr, [](uint8_t page) { return dhcpGuiPage(page); }},
     /*  71 */ {nullptr, nullptr, intConfigWrite, nullptr, nullptr, nullptr},
     /*  72 */ {},
-    /*  73 */ {},
+    /*  73 */ {encoModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  74 */ {},
     /*  75 */ {},
     /*  76 */ {rsvpInit, nullptr, rsvpConfigWrite, nullptr, nullptr, nullptr},

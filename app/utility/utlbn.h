@@ -91,7 +91,7 @@ uint32_t utlBnDivMod(uint32_t *dividend, uint32_t dividendCount, uint32_t *divis
 // an odd modulus by the same steps for every exponent of the same count (its
 // bits never choose a branch or an address), an even modulus divides and
 // is not; calls
-// encoYieldPoint after every exponent bit while encoYieldFlags_g is set. An
+// the engine's encoProgressHook after every exponent bit. An
 // exponent of value 0 gives 1. Base and exponent are left unchanged. A
 // modulus of value 0, above UTL_BN_MODULUS_WORDS_MAX words, or a base above
 // twice that, gives 0.

@@ -6,7 +6,7 @@
 // depends on the counts and not on the exponent's bits. Even moduli
 // multiply and divide on the 32-bit words, and the division's correction
 // step runs for some values only, so their time is not constant.
-#include "enco_yield.h"
+#include "enco.h"
 #include "utlbnint.h"
 
 namespace {
@@ -152,8 +152,7 @@ void bnLadder(const uint32_t *exponent, uint32_t exponentCount, valueT *low, val
         multiply(low, high, high);
         multiply(low, low, low);
         bnSwapMasked(low, high, count, value);
-        if (encoYieldFlags_g != 0)
-            encoYieldPoint();
+        encoProgressHook();
     }
 }
 

@@ -18,7 +18,6 @@
 #include "sms_interface.h"
 #include "sysmod.h"
 #include "utlprof.h"
-#include "utlrandom.h"
 
 volatile uint32_t monoAppModuleInitialising_g = 0;
 volatile uint32_t monoAppSecurityMode_g = 0;
@@ -110,9 +109,6 @@ void monoAppInitialise()
     moduleInitialisersRun(moduleTable_g, initTraceGet_f());
     monoAppIntUnlock();
     monoAppModuleInitialising_g = 0;
-    // The encryption engine's start-up is to own this; until the engine
-    // exists the pool starts here, once timers, files and the log are up.
-    utlRandomInit();
     configurationLeftoversSettle_f();
     bootConfigurationRun_f();
     monoAppBufferReserveRelease();

@@ -200,9 +200,3 @@ uint32_t encoDesCbcDecrypt(const encoDesScheduleT *schedule, uint8_t (&iv)[ENCO_
     return 1;
 }
 
-// No engine process runs yet: every DES job is done synchronously by its
-// caller.
-uint32_t encoProcessAvailable(uint32_t)
-{
-    return 0;
-}

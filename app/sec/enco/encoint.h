@@ -84,6 +84,13 @@ void encoYieldThrottleOff();
 inline constexpr uint32_t ENCO_STATE_UP = 0;
 inline constexpr uint32_t ENCO_STATE_DOWN = 1;
 
+// A channel's detach: none; waiting for the job the thread holds in the
+// middle of a slice of big-number work (the configuration ends and the
+// completion is posted once that job is back); completion posted.
+inline constexpr uint32_t ENCO_DETACH_NONE = 0;
+inline constexpr uint32_t ENCO_DETACH_WAITING = 1;
+inline constexpr uint32_t ENCO_DETACH_POSTED = 2;
+
 // Compression statistics of a STAC or predictor channel: ratios are output
 // length / input length in thousandths of a percent (100000 = 100 %).
 inline constexpr uint32_t ENCO_RATIO_BUCKETS = 12;
@@ -128,6 +135,7 @@ struct encoChannelT {
     encoCallbackT callback;
     uint32_t processId;
     void *processConfig;     // the process's configuration record
+    uint32_t detaching;      // ENCO_DETACH_*
     encoCompStatsT stats;
     encoChannelCountersT counters;
 };
@@ -174,6 +182,8 @@ struct encoEngineT {
     uint32_t totalProcessed;
     uint32_t inputLimit;      // jobs queued at most before one is discarded
     threadRecordT *thread;    // "Encryption_Service"; null until created
+    const encoJobT *running;  // the job the thread holds, null between jobs
+    uint32_t detachWaiting;   // the channel whose detach waits for it, or 0
     uint32_t throttle;        // non-zero in throttle mode
     uint32_t countdown;       // progress hooks left before the next yield
     uint32_t reload;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "enco_yield.h"
 #include "utlbn.h"
 #include "utlbn_oracle.h"
 
@@ -248,25 +247,6 @@ TEST(UtlBn, ModExpOfAZeroExponentIsOne)
     result[0] = 0;
     EXPECT_EQ(utlBnModExp(base, 1, zero, 2, modulus, 1, result), 1u);
     EXPECT_EQ(result[0], 1u);
-}
-
-TEST(UtlBn, ModExpReachesTheYieldPointOnlyWhileAskedTo)
-{
-    const uint32_t base[1] = {3};
-    const uint32_t exponent[1] = {0x80000001};
-    const uint32_t modulus[1] = {1000003};
-    uint32_t result[1] = {};
-    encoYieldStatus_g = 0;
-    encoYieldFlags_g = 0;
-    utlBnModExp(base, 1, exponent, 1, modulus, 1, result);
-    EXPECT_EQ(encoYieldStatus_g & ENCO_YIELD_STATUS_YIELDED, 0u);
-
-    // 32 exponent bits are more yield points than one interval.
-    encoYieldFlags_g = 1;
-    utlBnModExp(base, 1, exponent, 1, modulus, 1, result);
-    encoYieldFlags_g = 0;
-    EXPECT_NE(encoYieldStatus_g & ENCO_YIELD_STATUS_YIELDED, 0u);
-    encoYieldStatus_g = 0;
 }
 
 TEST(UtlBn, MulDivScalesAndSaturates)

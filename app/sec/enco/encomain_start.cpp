@@ -1,0 +1,8 @@
+// The start-ups the engine module runs once its core's tables exist, in
+// this order: STAC, predictor, DES, RSA, Diffie-Hellman, HMAC, SSL, then
+// the key store. Each registers what it provides.
+#include "encoint.h"
+
+const encoStartT encoStartList_g[] = {
+    nullptr,
+};
