@@ -221,6 +221,27 @@ struct encoUtilityCountersT {
 };
 extern encoUtilityCountersT encoUtilityCounters_g;
 
+// A counter group in the two-column counter layout under its title; a null
+// label in the table ends the line there (a blank line in the group).
+void encoCounterGroupShow(uint32_t handle, const char *title, const char *const *labels, const uint32_t *values,
+                          uint32_t count);
+
+// The core's displays (SHOW ENCO): the general channel counters; one
+// channel's detail with its process's part and compression statistics; one
+// channel's counters (with `titled`, under "Channel %u Counters"); the
+// queue table; the user interface and the utility counters.
+void encoChannelGeneralCountersShow(uint32_t handle);
+void encoChannelShow(uint32_t handle, uint32_t channel);
+void encoChannelCountersShow(uint32_t handle, uint32_t channel, bool titled);
+void encoQueuesShow(uint32_t handle);
+void encoCountersUserShow(uint32_t handle);
+void encoCountersUtilityShow(uint32_t handle);
+// The names the displays use: a process id's ("" for 0 and 1), a channel
+// type's ("INVALID" outside 0..2), a channel state's.
+const char *encoProcessName(uint32_t processId);
+const char *encoChannelTypeName(uint32_t channelType);
+const char *encoChannelStateName(uint32_t state);
+
 // RESET ENCO COUNTERS: the user interface counters, the utility counters,
 // and the queue statistics (Discarded and Processed of every queue and the
 // totals; what waits now stays).

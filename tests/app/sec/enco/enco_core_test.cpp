@@ -1,10 +1,12 @@
 // The engine core on its thread: channels, jobs, queues, resets, detach,
 // the utility path, throttled big-number work and compression statistics.
 #include <algorithm>
+#include <string>
 
 #include "enco_core_unit.h"
 #include "mono.h"
 #include "shim_thread.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -239,9 +241,11 @@ TEST_F(encoCoreTest, ResetsDiscardWhatTheirSideHasWaitingButNotOnSsl)
     Run();
     EXPECT_EQ(count_f(events, ENCO_EVENT_RESET_DECODE_DONE), 2u);
     EXPECT_EQ(count_f(events, ENCO_EVENT_DECODE_DONE), 2u) << "the SSL channel's packets";
-    for (const encoEventRecordT &event : events)
-        if (event.event == ENCO_EVENT_DECODE_DONE)
+    for (const encoEventRecordT &event : events) {
+        if (event.event == ENCO_EVENT_DECODE_DONE) {
             EXPECT_EQ(event.channel, ssl);
+        }
+    }
     // An empty channel's reset frees the parameter block and says nothing.
     const size_t before = events.size();
     encoChannelReset(0, 300, encoPacketGet(0));
@@ -268,9 +272,11 @@ TEST_F(encoCoreTest, DetachWithJobsInFlightDiscardsThemAllThenCompletes)
     EXPECT_EQ(count_f(events, ENCO_EVENT_ENCODE_DISCARDED), 3u);
     EXPECT_EQ(count_f(events, ENCO_EVENT_DECODE_DISCARDED), 1u);
     EXPECT_EQ(events.back().event, ENCO_EVENT_DETACH_DONE);
-    for (const encoEventRecordT &event : events)
-        if (event.event == ENCO_EVENT_DECODE_DISCARDED)
+    for (const encoEventRecordT &event : events) {
+        if (event.event == ENCO_EVENT_DECODE_DISCARDED) {
             EXPECT_NE(event.param, nullptr) << "the user's parameter block comes back";
+        }
+    }
     EXPECT_EQ(encoTestLog_g.destroyed, 1u);
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
@@ -388,6 +394,66 @@ TEST_F(encoCoreTest, CompressionStatisticsRecordRatiosOfEncodes)
     EXPECT_EQ(stats.histogram[11], 1u);
     EXPECT_EQ(stats.mean, (ENCO_RATIO_LIMIT + 50000u) / 2);
     encoCompStatistics_g = 0;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t SHOW_HANDLE = 5;
+
+std::string shown_f(void (*show)())
+{
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(SHOW_HANDLE);
+    show();
+    return utlPrintCaptureTake(SHOW_HANDLE);
+}
+
+uint32_t showChannel_f;
+
+TEST_F(encoCoreTest, DisplaysShowTheChannelQueuesAndCounters)
+{
+    encoCompStatistics_g = 1;
+    showChannel_f = AttachUp(0xABC, ENCO_PROCESS_STAC);
+    ASSERT_EQ(encoEncode(showChannel_f, Packet(1000, TEST_HALF), nullptr), 1u);
+    Run();
+    ASSERT_EQ(encoDecode(showChannel_f, Packet(8, 1, 7), nullptr), 1u);
+
+    const std::string detail = shown_f([] { encoChannelShow(SHOW_HANDLE, showChannel_f); });
+    for (const char *line : {"\r\n  Channel ........................    1\r\n",
+                             "\r\n  Type ........................... ENCODE/DECODE\r\n",
+                             "  State .......................... UP\r\n",
+                             "  User ID ........................ 00000abc\r\n",
+                             "  Maximum Data Length ............ 16384\r\n",
+                             "  Process ........................ STAC\r\n", "Unknown Process:\r\n",
+                             "      100%- 91% :                         0\r\n",
+                             "       50%- 41% :                         1\r\n",
+                             "       10%- 19%(expansion) :              0\r\n"})
+        EXPECT_NE(detail.find(line), std::string::npos) << line << " in\n" << detail;
+    EXPECT_NE(detail.find("Mean Compression Ratio"), std::string::npos);
+    EXPECT_EQ(shown_f([] { encoChannelShow(SHOW_HANDLE, 77); }), "\r\n  Channel Unused.\r\n");
+
+    const std::string queues = shown_f([] { encoQueuesShow(SHOW_HANDLE); });
+    // Packet priority 7 waits in the queue shown first, as priority 0.
+    EXPECT_NE(queues.find("     Priority 0 Input queue (high)          1          0          1\r\n"),
+              std::string::npos)
+        << queues;
+    EXPECT_NE(queues.find("     Priority 7 Input queue                 0          0          1\r\n"),
+              std::string::npos)
+        << queues;
+    EXPECT_NE(queues.find("     Output queue                           0          0          2\r\n"),
+              std::string::npos)
+        << queues;
+
+    const std::string counters = shown_f([] { encoChannelCountersShow(SHOW_HANDLE, showChannel_f, false); });
+    EXPECT_NE(counters.find("good encodes"), std::string::npos);
+    EXPECT_NE(counters.find("discarded dec jobs"), std::string::npos);
+    const std::string user = shown_f([] { encoCountersUserShow(SHOW_HANDLE); });
+    EXPECT_NE(user.find("ENCO User Interface Counters"), std::string::npos);
+    EXPECT_NE(user.find("discardUnusedChannel"), std::string::npos);
+    encoCompStatistics_g = 0;
+    Run();
 }
 
 }  // namespace
