@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "enco.h"
+#include "mono.h"
 #include "shim_thread.h"
 #include "utlqueue.h"
 
@@ -267,7 +268,7 @@ extern uint32_t encoCompStatistics_g;
 // ---------------------------------------------------- buffers and areas
 
 // Bytes of one pool buffer's user area.
-inline constexpr uint32_t ENCO_BUFFER_BYTES = 2068;
+inline constexpr uint32_t ENCO_BUFFER_BYTES = MONO_APP_BUFFER_USER_SIZE;
 // An input longer than this gets its output built in the large output area
 // and then cut into buffers of at most this many bytes (ENCO_OUTPUT_SSL_MAX
 // for the SSL process); a shorter one gets a single pool buffer.
