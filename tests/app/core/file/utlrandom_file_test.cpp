@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "enco.h"
 #include "file_test_unit.h"
 #include "log.h"
+#include "mono.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
 #include "utlrandom.h"
@@ -163,6 +165,33 @@ TEST_F(utlRandomFileTest, TwoStartsFromOneFileDiffer)
         firsts.push_back(FirstBytes());
     }
     EXPECT_NE(firsts[0], firsts[1]);
+}
+
+// Application start runs the engine's module start-up, which starts the
+// pool, with the interrupt lock held: the seed file is read there all the
+// same.
+TEST_F(utlRandomFileTest, TheEngineStartUpStartsThePoolFromTheSavedSeed)
+{
+    utlRandomInit();
+    ASSERT_TRUE(utlRandomPoolSave());
+    const std::string saved = Content(SEED_FILE);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        if (present)
+            Make(SEED_FILE, saved);
+        else
+            fileDelete(SEED_FILE);
+        ColdPool();
+        cmdDriverDiscard();
+        monoAppIntLock();
+        encoModuleInit();
+        monoAppIntUnlock();
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        if (!present)
+            expected.emplace_back("RAND - file does not exist", 2);
+        EXPECT_EQ(Logged(), expected);
+        EXPECT_TRUE(utlRandomPool_g.seeded);
+    }
 }
 
 }  // namespace
