@@ -2,7 +2,6 @@
 // while the main loop waits for it, and gives the processor back when they
 // are empty or when long big-number work has used up its slice.
 #include "encomainint.h"
-#include "mono.h"
 #include "svr_context.h"
 
 namespace {
@@ -15,8 +14,9 @@ alignas(8) uint8_t gatherArea_f[ENCO_AREA_BYTES];
 alignas(8) uint8_t sslArea_f[ENCO_AREA_BYTES];
 alignas(8) uint8_t outputArea_f[OUTPUT_AREA_BYTES];
 
-// The thread's task, so that the progress hook knows its caller.
-osObjectT engineTask_f = 0;
+// Set on the engine thread only, so that the progress hook knows its caller
+// at the cost of one load per step.
+thread_local bool onEngineThread_f = false;
 
 void jobRun_f(encoJobT *job)
 {
@@ -47,7 +47,7 @@ void threadMain_f(uintptr_t argument)
     auto *self = reinterpret_cast<threadRecordT *>(argument);
     if (SvrNonFrameworkThreadRegister(0, 0, 0, nullptr) == SVR_STATUS_SUCCESS)
         SvrNonFrameworkThreadInitialised();
-    engineTask_f = OsThreadCurrent();
+    onEngineThread_f = true;
     threadStartWait(self);
     for (;;) {
         while (encoEngine_g.totalQueued != 0)
@@ -110,7 +110,7 @@ void encoYieldThrottleOff()
 void encoProgressHook()
 {
     // Big-number work on any other thread (a command, SNMP) runs straight on.
-    if (engineTask_f == 0 || OsThreadCurrent() != engineTask_f)
+    if (!onEngineThread_f)
         return;
     if (encoEngine_g.countdown != 0) {
         --encoEngine_g.countdown;
