@@ -27,19 +27,23 @@ void jobRun_f(encoJobT *job)
 
 // Queue `index` until it is empty; the immediate queue goes first whenever
 // it holds jobs, except inside a run of jobs of one channel and operation.
-void queueServe_f(uint32_t index)
+// Returns the number of jobs it ran.
+uint32_t queueServe_f(uint32_t index)
 {
+    uint32_t served = 0;
     bool continuation = false;
     while (encoInputPeek(index) != nullptr) {
         if (index != ENCO_QUEUE_IMMEDIATE && !continuation && encoInputPeek(ENCO_QUEUE_IMMEDIATE) != nullptr)
-            queueServe_f(ENCO_QUEUE_IMMEDIATE);
+            served += queueServe_f(ENCO_QUEUE_IMMEDIATE);
         encoJobT *job = encoInputTake(index);
         if (job == nullptr)
-            return;
+            break;
         const encoJobT *next = encoInputPeek(index);
         continuation = next != nullptr && next->channel == job->channel && next->operation == job->operation;
         jobRun_f(job);
+        ++served;
     }
+    return served;
 }
 
 void threadMain_f(uintptr_t argument)
@@ -50,9 +54,14 @@ void threadMain_f(uintptr_t argument)
     onEngineThread_f = true;
     threadStartWait(self);
     for (;;) {
-        while (encoEngine_g.totalQueued != 0)
+        // A sweep that finds nothing ends the work even if the count says
+        // otherwise: the thread never spins with the main loop waiting.
+        uint32_t served = 1;
+        while (encoEngine_g.totalQueued != 0 && served != 0) {
+            served = 0;
             for (uint32_t index = 0; index < ENCO_INPUT_QUEUES; ++index)
-                queueServe_f(index);
+                served += queueServe_f(index);
+        }
         encoWorkWord_g = encoWorkWord_g & ~ENCO_WORK_THREAD;
         threadYield(self);
     }
