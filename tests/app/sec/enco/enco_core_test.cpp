@@ -246,6 +246,18 @@ TEST_F(encoCoreTest, ResetsDiscardWhatTheirSideHasWaitingButNotOnSsl)
             EXPECT_EQ(event.channel, ssl);
         }
     }
+    // The encode side drops only results not yet delivered: one finished
+    // while the output queue was not served, one still waiting.
+    const size_t done = events.size();
+    ASSERT_EQ(encoEncode(channel, Packet(8, 1), nullptr), 1u);
+    threadResume(encoEngine_g.thread);
+    ASSERT_EQ(encoEncode(channel, Packet(8, 1), nullptr), 1u);
+    encoChannelReset(0, channel, nullptr);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_ENCODE_DISCARDED), 1u);
+    Run();
+    EXPECT_EQ(events.size(), done + 3);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_ENCODE_DONE), 1u);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_RESET_ENCODE_DONE), 1u);
     // An empty channel's reset frees the parameter block and says nothing.
     const size_t before = events.size();
     encoChannelReset(0, 300, encoPacketGet(0));
