@@ -196,6 +196,15 @@ TEST_F(encoCoreTest, LongInputsGiveOutputChainsCutByProcessAndChainsAreGathered)
         ASSERT_EQ(encoChannelDetach(channel), 1u);
         Run();
     }
+    // A chain longer than the gather area fails as too long, whatever the
+    // channel allows.
+    const uint32_t wide = AttachUp(userId, ENCO_PROCESS_HMAC, 20000);
+    ASSERT_EQ(encoEncode(wide, Packet(ENCO_AREA_BYTES, 1), nullptr), 1u);
+    Run();
+    EXPECT_EQ(events.back().event, ENCO_EVENT_ENCODE_FAILED);
+    EXPECT_EQ(encoChannels_g[wide]->counters.badLength[0], 1u);
+    ASSERT_EQ(encoChannelDetach(wide), 1u);
+    Run();
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
 }
