@@ -183,8 +183,6 @@ extern volatile uint32_t encoWorkWord_g;
 // runs the thread until it yields, starts utility jobs and delivers every
 // finished job.
 void encoService();
-// The tick handler's hook; nothing is due on a tick.
-void encoTickHook();
 // The module's start-up (module table slot 0): the random pool, the core's
 // tables and queues, the processes' and the key store's start-ups, then the
 // engine thread.

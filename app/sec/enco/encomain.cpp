@@ -63,8 +63,6 @@ void encoQueueStatsClear()
     encoEngine_g.throttleYields = 0;
 }
 
-void encoTickHook() {}
-
 void encoModuleInit()
 {
     // The random pool comes first: the processes' start-ups and every key
