@@ -68,10 +68,12 @@ inline constexpr uint32_t ENCO_PRIORITY_MAX = 7;
 
 // A packet: a chain of pool buffers, each beginning with this header in its
 // user area. The links belong to the pool and the application's queues and
-// the engine leaves them alone, except in a parameter block, whose first
-// ENCO_PARAM_BYTES (the link words) carry a process's small arguments and
-// results (an IV, a check value). A single buffer has next null and is
+// the engine leaves them alone. A single buffer has next null and is
 // measured by its length; a chain by the total length of its first buffer.
+//
+// A parameter block (the optional companion of a job) is always one buffer
+// and freed as one: its first ENCO_PARAM_BYTES, the header up to `length`,
+// carry a process's small arguments and results (IVs, a check value).
 struct encoPacketT {
     utlQueueT links;
     encoPacketT *next;
@@ -84,7 +86,7 @@ struct encoPacketT {
     // third; a delivered output inherits the input's priority and first.
     uint32_t user[3];
 };
-inline constexpr uint32_t ENCO_PARAM_BYTES = sizeof(utlQueueT);
+inline constexpr uint32_t ENCO_PARAM_BYTES = 2 * sizeof(utlQueueT);
 
 // The callback events and what each hands over: after ENCODE_DONE and
 // DECODE_DONE the user owns input, output and parameter block; after the
@@ -166,9 +168,12 @@ uint32_t encoProcessAvailable(uint32_t process);
 encoPacketT *encoPacketGet(uint32_t offset);
 // Frees a whole chain (null does nothing).
 void encoPacketChainFree(encoPacketT *packet);
+// Frees a parameter block, one buffer whatever its header holds (null does
+// nothing).
+void encoParamFree(encoPacketT *param);
 // Bytes of a packet: its length for a single buffer, its total for a chain.
 uint32_t encoPacketLength(const encoPacketT *packet);
-// A parameter block's argument and result bytes.
+// A parameter block's ENCO_PARAM_BYTES argument and result bytes.
 uint8_t *encoParamBytes(encoPacketT *param);
 
 // ------------------------------------------------------ main loop and start

@@ -10,7 +10,7 @@ void encoChannelReset(uint32_t direction, uint32_t channel, encoPacketT *param)
     encoChannelT *record = encoChannels_g[channel];
     if (record == nullptr) {
         ++encoUserCounters_g.resetUnusedChannel;
-        encoPacketChainFree(param);
+        encoParamFree(param);
         return;
     }
     // SSL keeps its records in order itself: nothing of its is dropped.
@@ -37,7 +37,7 @@ void encoResetComplete(uint32_t operation, uint32_t channel, uint32_t result, en
     encoChannelT *record = encoChannels_g[channel];
     if (record == nullptr) {
         ++encoUserCounters_g.resetDoneUnusedChan;
-        encoPacketChainFree(param);
+        encoParamFree(param);
         return;
     }
     const uint32_t side = operation == ENCO_OP_RESET_ENCODE ? 0 : 1;

@@ -121,7 +121,7 @@ void encoUtilityStart()
         ++encoUtilityCounters_g.configureFail;
         encoChannelDeconfigure(&channel);
         failedCallback_f(channel, operation, packet);
-        encoPacketChainFree(param);
+        encoParamFree(param);
         return;
     }
     ++encoUtilityCounters_g.configureGood;
@@ -135,7 +135,7 @@ void encoUtilityStart()
     if (queued == 0) {
         ++(operation == ENCO_OP_ENCODE ? encoUtilityCounters_g.encodeBad : encoUtilityCounters_g.decodeBad);
         failedCallback_f(channel, operation, packet);
-        encoPacketChainFree(param);
+        encoParamFree(param);
         encoUtilityEnd();
     }
 }
@@ -155,7 +155,7 @@ void encoUtilityComplete(encoJobT *job)
         channel.callback(channel.userId, encode ? ENCO_EVENT_ENCODE_FAILED : ENCO_EVENT_DECODE_FAILED,
                          ENCO_CHANNEL_UTILITY, job->input, nullptr, nullptr);
         encoPacketChainFree(job->output);
-        encoPacketChainFree(job->param);
+        encoParamFree(job->param);
     }
     encoUtilityEnd();
 }

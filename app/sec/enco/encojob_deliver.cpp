@@ -66,7 +66,7 @@ void encoCodedDeliver(uint32_t operation, uint32_t channel, uint32_t result, enc
     if (record == nullptr) {
         ++encoUserCounters_g.codedUnusedChannel;
         encoPacketChainFree(output);
-        encoPacketChainFree(param);
+        encoParamFree(param);
         encoPacketChainFree(input);
         return;
     }
@@ -82,7 +82,7 @@ void encoCodedDeliver(uint32_t operation, uint32_t channel, uint32_t result, enc
         record->callback(record->userId, encode ? ENCO_EVENT_ENCODE_FAILED : ENCO_EVENT_DECODE_FAILED, channel,
                          input, nullptr, nullptr);
         encoPacketChainFree(output);
-        encoPacketChainFree(param);
+        encoParamFree(param);
         ++record->counters.bad[encode ? 0 : 1];
         return;
     }

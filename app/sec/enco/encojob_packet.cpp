@@ -13,6 +13,8 @@ constexpr uint32_t TRACE_LINE_BYTES = 32;
 
 // The pool frees a chain through the third word of each buffer: the next link.
 static_assert(offsetof(encoPacketT, next) == MONO_APP_BUFFER_CHAIN_OFFSET);
+// A parameter block's argument bytes end where its length begins.
+static_assert(offsetof(encoPacketT, length) == ENCO_PARAM_BYTES);
 
 }  // namespace
 
@@ -31,6 +33,12 @@ void encoPacketChainFree(encoPacketT *packet)
 {
     if (packet != nullptr)
         monoAppBufferChainFree(packet);
+}
+
+void encoParamFree(encoPacketT *param)
+{
+    if (param != nullptr)
+        monoAppBufferFree(param);
 }
 
 uint32_t encoPacketLength(const encoPacketT *packet)

@@ -1,6 +1,7 @@
 // The engine core on its thread: channels, jobs, queues, resets, detach,
 // the utility path, throttled big-number work and compression statistics.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "enco_core_unit.h"
@@ -308,7 +309,11 @@ TEST_F(encoCoreTest, FailedJobsGiveTheInputBackAndFreeTheRest)
     const uint32_t channel = AttachUp(1);
     const uint32_t free = monoAppBufferFreeCountGet();
     encoPacketT *packet = Packet(100, TEST_FAIL);
-    ASSERT_EQ(encoEncode(channel, packet, encoPacketGet(0)), 1u);
+    // A block's argument bytes may hold anything (three IVs fill 24 of
+    // them): it is still freed as the one buffer it is.
+    encoPacketT *param = encoPacketGet(0);
+    std::memset(encoParamBytes(param), 0xA5, ENCO_PARAM_BYTES);
+    ASSERT_EQ(encoEncode(channel, packet, param), 1u);
     Run();
     ASSERT_EQ(events.back().event, ENCO_EVENT_ENCODE_FAILED);
     EXPECT_EQ(events.back().input, packet);

@@ -190,7 +190,7 @@ void encoCoreTest::FreeHanded()
     for (encoEventRecordT &event : events) {
         encoPacketChainFree(event.input);
         encoPacketChainFree(event.output);
-        encoPacketChainFree(event.param);
+        encoParamFree(event.param);
         event.input = event.output = event.param = nullptr;
     }
 }
