@@ -103,8 +103,10 @@ uint32_t codeJob_f(encoJobT *job, const encoChannelT *record, const encoProcessO
         }
     }
     encoPacketT *output = outputPrepare_f(input, input->length, record->overhead);
-    if (job->param == nullptr)
+    if (job->param == nullptr) {
         job->param = encoPacketGet(0);
+        job->param->priority = 1;
+    }
     uint32_t result = ENCO_RESULT_FAIL;
     if (ops != nullptr && ops->process != nullptr)
         result = ops->process(job->operation, record->processConfig, input, output, job->param);
