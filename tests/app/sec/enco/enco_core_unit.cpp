@@ -91,28 +91,33 @@ constexpr uint32_t CHAIN_PIECE = 1000;
 
 }  // namespace
 
-encoCoreTest::encoCoreTest() : events(events_f) {}
+encoEngineTest::encoEngineTest() : events(events_f) {}
 
-void encoCoreTest::SetUp()
+void encoEngineTest::SetUp()
 {
     secTestUtilitiesReady();
     ASSERT_EQ(monoAppMainTaskSet(), TRUE);
     encoModuleInit();
-    // The slots of processes this core's tests stand in for: a general one,
-    // SSL (its outputs are cut finer and its resets drop nothing) and STAC
-    // (compression statistics).
-    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_HMAC, &testOps_f, 1));
-    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &testOps_f, 1));
-    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_STAC, &testOps_f, 1));
     events.clear();
-    encoTestLog_g = {};
     // The first service runs the thread up to its first yield.
     encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
     Run();
     freeAtStart = monoAppBufferFreeCountGet();
 }
 
-void encoCoreTest::TearDown()
+void encoCoreTest::SetUp()
+{
+    encoEngineTest::SetUp();
+    // The slots of processes these tests stand in for: a general one, SSL
+    // (its outputs are cut finer and its resets drop nothing) and STAC
+    // (compression statistics).
+    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_HMAC, &testOps_f, 1));
+    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &testOps_f, 1));
+    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_STAC, &testOps_f, 1));
+    encoTestLog_g = {};
+}
+
+void encoEngineTest::TearDown()
 {
     FreeHanded();
     for (uint32_t channel = ENCO_CHANNEL_FIRST; channel <= ENCO_CHANNEL_LAST; ++channel)
@@ -123,7 +128,7 @@ void encoCoreTest::TearDown()
     EXPECT_EQ(encoWorkWord_g, 0u);
 }
 
-uint32_t encoCoreTest::Run(uint32_t passes)
+uint32_t encoEngineTest::Run(uint32_t passes)
 {
     uint32_t made = 0;
     while (encoWorkWord_g != 0 && made < passes) {
@@ -133,7 +138,7 @@ uint32_t encoCoreTest::Run(uint32_t passes)
     return made;
 }
 
-encoChannelConfigT encoCoreTest::Request(uint32_t userId, uint32_t processId, uint32_t maxDataLength)
+encoChannelConfigT encoEngineTest::Request(uint32_t userId, uint32_t processId, uint32_t maxDataLength)
 {
     encoChannelConfigT request{};
     request.user = TEST_USER;
@@ -146,7 +151,7 @@ encoChannelConfigT encoCoreTest::Request(uint32_t userId, uint32_t processId, ui
     return request;
 }
 
-uint32_t encoCoreTest::AttachUp(uint32_t userId, uint32_t processId, uint32_t maxDataLength)
+uint32_t encoEngineTest::AttachUp(uint32_t userId, uint32_t processId, uint32_t maxDataLength)
 {
     const encoChannelConfigT request = Request(userId, processId, maxDataLength);
     uint32_t channel = 0;
@@ -156,7 +161,7 @@ uint32_t encoCoreTest::AttachUp(uint32_t userId, uint32_t processId, uint32_t ma
     return channel;
 }
 
-encoPacketT *encoCoreTest::Packet(uint32_t length, uint8_t first, uint16_t priority)
+encoPacketT *encoEngineTest::Packet(uint32_t length, uint8_t first, uint16_t priority)
 {
     const bool chain = length > CHAIN_PIECE * 2;
     encoPacketT *head = nullptr;
@@ -177,7 +182,7 @@ encoPacketT *encoCoreTest::Packet(uint32_t length, uint8_t first, uint16_t prior
     return head;
 }
 
-std::vector<uint8_t> encoCoreTest::Bytes(const encoPacketT *packet)
+std::vector<uint8_t> encoEngineTest::Bytes(const encoPacketT *packet)
 {
     std::vector<uint8_t> bytes;
     for (; packet != nullptr; packet = packet->next)
@@ -185,7 +190,7 @@ std::vector<uint8_t> encoCoreTest::Bytes(const encoPacketT *packet)
     return bytes;
 }
 
-void encoCoreTest::FreeHanded()
+void encoEngineTest::FreeHanded()
 {
     for (encoEventRecordT &event : events) {
         encoPacketChainFree(event.input);

@@ -1,6 +1,7 @@
 // The engine on its real thread, with the test's thread as the main loop
-// that calls encoService: the module started afresh, a process of the test
-// registered in the slots the tests use, and every callback recorded.
+// that calls encoService: the module started afresh (its processes with it)
+// and every callback recorded (encoEngineTest); for the core's own tests a
+// process of the test's registered in the slots they use (encoCoreTest).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ inline constexpr uint8_t TEST_GROW = 0x47;      // output 20 % longer than the i
 // alike), so decoding an encoded packet gives it back.
 inline constexpr uint8_t TEST_MASK = 0x5A;
 
-class encoCoreTest : public ::testing::Test {
+class encoEngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -38,7 +39,9 @@ protected:
     // The main loop's passes: encoService while the work word asks for it,
     // at most `passes` of them; the number of passes made.
     uint32_t Run(uint32_t passes = 100000);
-    // A request for the test process at `processId` owned by (user 200, userId).
+    // A request for the process `processId` owned by (user 200, userId),
+    // overhead 16, both directions, the recording callback; the caller
+    // fills the process part.
     encoChannelConfigT Request(uint32_t userId, uint32_t processId = ENCO_PROCESS_HMAC,
                                uint32_t maxDataLength = 16384);
     // Attach and run until the attach completes; the channel number, 0 when refused.
@@ -55,7 +58,12 @@ protected:
     uint32_t freeAtStart = 0;
 
 public:
-    encoCoreTest();
+    encoEngineTest();
+};
+
+class encoCoreTest : public encoEngineTest {
+protected:
+    void SetUp() override;
 };
 
 // The test process's record of what it saw: the first user word of each
