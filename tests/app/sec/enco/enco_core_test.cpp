@@ -363,6 +363,34 @@ TEST_F(encoCoreTest, UtilityRequestsRunOneAtATimeOldestFirst)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
 }
 
+TEST_F(encoCoreTest, AUtilityJobDroppedByOverflowLetsTheNextRequestRun)
+{
+    const uint32_t channel = AttachUp(1);
+    encoEngine_g.inputLimit = ENCO_QUEUE_LIMIT_MIN;
+    // The thread busy with a slice of big-number work while the queues
+    // fill to the limit with priority 6.
+    ASSERT_EQ(encoEncode(channel, Packet(16, TEST_BIGNUM), nullptr), 1u);
+    Run(1);
+    for (uint32_t index = 0; index < ENCO_QUEUE_LIMIT_MIN; ++index)
+        ASSERT_EQ(encoEncode(channel, Packet(8, 1, 6), nullptr), 1u);
+    // The utility job, at priority 3, is the lowest that waits: dropped.
+    encoChannelConfigT request = Request(50);
+    request.channelType = ENCO_OP_ENCODE;
+    ASSERT_EQ(encoUtilityCode(&request, Packet(8, 1), nullptr), 1u);
+    encoService();
+    ASSERT_EQ(events.back().event, ENCO_EVENT_ENCODE_DISCARDED);
+    EXPECT_EQ(events.back().channel, ENCO_CHANNEL_UTILITY);
+    EXPECT_EQ(events.back().userId, 50u);
+    // The next request is not held up behind it.
+    encoEngine_g.inputLimit = ENCO_QUEUE_LIMIT_MIN * 2;
+    request.userId = 51;
+    ASSERT_EQ(encoUtilityCode(&request, Packet(8, 1), nullptr), 1u);
+    Run();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const encoEventRecordT &e) {
+        return e.userId == 51 && e.event == ENCO_EVENT_ENCODE_DONE;
+    }));
+}
+
 TEST_F(encoCoreTest, ThrottledBigNumberWorkLetsTheMainLoopRunBetweenSlices)
 {
     const uint32_t channel = AttachUp(1);
