@@ -47,11 +47,11 @@ encoPacketT *gather_f(const encoPacketT *chain, uint32_t overhead)
 }
 
 // The empty output a process writes into: a pool buffer, or the large
-// output area for an input longer than one output buffer takes.
-encoPacketT *outputPrepare_f(const encoPacketT *input, uint32_t inputLength, uint32_t overhead)
+// output area for an output that may be longer than one buffer takes.
+encoPacketT *outputPrepare_f(const encoPacketT *input, uint32_t outputBound, uint32_t overhead)
 {
     encoPacketT *output = nullptr;
-    if (inputLength > ENCO_OUTPUT_SINGLE_MAX) {
+    if (outputBound > ENCO_OUTPUT_SINGLE_MAX) {
         output = reinterpret_cast<encoPacketT *>(encoOutputArea_g);
         std::memset(output, 0, sizeof *output);
         output->data = alignedData_f(encoOutputArea_g, OUTPUT_OFFSET + overhead, OUTPUT_ALIGN);
@@ -102,7 +102,12 @@ uint32_t codeJob_f(encoJobT *job, const encoChannelT *record, const encoProcessO
             return ENCO_RESULT_FAIL;
         }
     }
-    encoPacketT *output = outputPrepare_f(input, input->length, record->overhead);
+    // A compression process's output is bounded by the channel's longest
+    // packet, not by its input: a decompressed packet grows.
+    const bool compression = record->processId == ENCO_PROCESS_STAC || record->processId == ENCO_PROCESS_PRED;
+    const uint32_t bound = compression && record->maxDataLength > input->length ? record->maxDataLength
+                                                                                 : input->length;
+    encoPacketT *output = outputPrepare_f(input, bound, record->overhead);
     if (job->param == nullptr) {
         job->param = encoPacketGet(0);
         job->param->priority = 1;
