@@ -2,7 +2,11 @@
 // this order: STAC, predictor, DES, RSA, Diffie-Hellman, HMAC, SSL, then
 // the key store. Each registers what it provides.
 #include "encoint.h"
+#include "encopred.h"
+#include "encostac.h"
 
 const encoStartT encoStartList_g[] = {
+    encoStacInit,
+    encoPredInit,
     nullptr,
 };
