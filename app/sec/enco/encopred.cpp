@@ -110,7 +110,9 @@ void checkPut_f(uint8_t *at, uint16_t check)
 }
 
 // The input turned, where its buffer has the room, into the uncompressed
-// form the user sends instead: header, data, check bytes.
+// form the user sends instead: header, data, check bytes. The process sees
+// a chained input only as the engine's gathered copy, so a user's chain
+// stays as it was and the user builds that form itself.
 void uncompressedForm_f(encoPacketT *input, uint32_t checkType)
 {
     const uint32_t length = input->length;
