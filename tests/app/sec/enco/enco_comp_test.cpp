@@ -19,16 +19,8 @@ namespace {
 
 constexpr uint32_t SHOW_HANDLE = 5;
 
-class encoCompTest : public encoCoreTest {
+class encoCompTest : public encoEngineTest {
 protected:
-    void SetUp() override
-    {
-        encoCoreTest::SetUp();
-        // The real processes over the test process the core's fixture puts at id 2.
-        encoStacInit();
-        encoPredInit();
-    }
-
     uint32_t Attach(uint32_t userId, uint32_t processId, uint32_t maxDataLength, uint32_t word0, uint32_t word1)
     {
         encoChannelConfigT request = Request(userId, processId, maxDataLength);
