@@ -149,6 +149,15 @@ TEST_F(encoCompTest, StacRunOfPacketsWithHistoryAndXor8RoundTrips)
     const encoEventRecordT good = Code(false, decoder, FromBytes(packed), Param(check));
     ASSERT_EQ(good.event, ENCO_EVENT_DECODE_DONE);
     EXPECT_EQ(Bytes(good.output), plain);
+    // A small packet that would expand past the channel's 4096 bytes stops
+    // at the room: 'x' and a string of 5000 copies of it.
+    const uint32_t eocBefore = encoStacCoderCounters_g[STAC_DECOMP_EOC_MISSING];
+    std::vector<uint8_t> bomb = {0x3C, 0x60, 0xFF};  // 0 01111000, 1 1 0000001, 1111
+    bomb.insert(bomb.end(), 330, 0xFF);               // groups of 15 ...
+    bomb.push_back(0x0C);
+    bomb.push_back(0x00);
+    EXPECT_EQ(Code(false, decoder, FromBytes(bomb), Param(check)).event, ENCO_EVENT_DECODE_FAILED);
+    EXPECT_EQ(encoStacCoderCounters_g[STAC_DECOMP_EOC_MISSING], eocBefore + 1);
     // A wrong check byte fails a packet that decodes well.
     EXPECT_EQ(Code(false, decoder, FromBytes(packed), Param(check ^ 1)).event, ENCO_EVENT_DECODE_FAILED);
     EXPECT_EQ(encoStacCounters_g[STAC_PROC_CHECK_FAIL] >= 1, true);
