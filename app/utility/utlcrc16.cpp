@@ -12,8 +12,12 @@ constexpr tableT table_f(uint16_t polynomial)
     tableT table{};
     for (uint32_t index = 0; index < 256; ++index) {
         uint16_t value = static_cast<uint16_t>(index);
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) != 0 ? static_cast<uint16_t>((value >> 1) ^ polynomial) : static_cast<uint16_t>(value >> 1);
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool low = (value & 1) != 0;
+            value = static_cast<uint16_t>(value >> 1);
+            if (low)
+                value = static_cast<uint16_t>(value ^ polynomial);
+        }
         table[index] = value;
     }
     return table;
