@@ -32,7 +32,7 @@
 #include "snmp_process.h"
 #include "snmp_rx.h"
 #include "snmp_stats.h"
-#include "enco_des.h"
+#include "encodes.h"
 #include "snmp_ber.h"
 #include "snmp_engine.h"
 #include "snmp_usm_crypto.h"

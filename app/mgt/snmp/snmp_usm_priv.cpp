@@ -4,7 +4,7 @@
 // directions run at once through its synchronous DES routines.
 #include <cstring>
 
-#include "enco_des.h"
+#include "encodes.h"
 #include "snmp_usm.h"
 #include "snmp_usm_crypto.h"
 #include "snmp_v3.h"

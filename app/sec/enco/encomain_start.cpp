@@ -1,6 +1,7 @@
 // The start-ups the engine module runs once its core's tables exist, in
 // this order: STAC, predictor, DES, RSA, Diffie-Hellman, HMAC, SSL, then
 // the key store. Each registers what it provides.
+#include "encodes.h"
 #include "encoint.h"
 #include "encopred.h"
 #include "encostac.h"
@@ -8,5 +9,6 @@
 const encoStartT encoStartList_g[] = {
     encoStacInit,
     encoPredInit,
+    encoDesInit,
     nullptr,
 };

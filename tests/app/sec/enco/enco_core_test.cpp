@@ -83,7 +83,7 @@ TEST_F(encoCoreTest, ChannelRoundTripComesBackOnTheMainLoopAndGivesEveryBufferBa
 
 TEST_F(encoCoreTest, AttachRefusesProcessesWithoutOneAndASecondChannelOfAnOwner)
 {
-    for (uint32_t process : {ENCO_PROCESS_NONE, 1u, ENCO_PROCESS_AES, ENCO_PROCESS_IPSEC, ENCO_PROCESS_DES, 12u}) {
+    for (uint32_t process : {ENCO_PROCESS_NONE, 1u, ENCO_PROCESS_AES, ENCO_PROCESS_IPSEC, 12u}) {
         const uint32_t created = encoGeneralCounters_g.chanCreate;
         const encoChannelConfigT request = Request(1, process);
         EXPECT_EQ(encoChannelAttach(&request, nullptr), 0u) << process;

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "enco_des.h"
+#include "encodes.h"
 
 namespace {
 
@@ -130,7 +130,6 @@ TEST(EncoDes, RefusesBadArgumentsAndChangesNothing)
     const uint8_t zero[20] = {};
     EXPECT_EQ(0, std::memcmp(data, zero, 20));
     EXPECT_EQ(iv[0], 9);
-    EXPECT_FALSE(encoProcessAvailable(ENCO_PROCESS_DES));
 }
 
 }  // namespace
