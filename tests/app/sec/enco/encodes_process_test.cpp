@@ -462,6 +462,35 @@ TEST_F(encoDesTest, RefusedConfigurationsLeaveNothingAndExcludedDirectionsFail)
     EXPECT_EQ(encoDesCounters_g.badDecrypt, 1u);
 }
 
+TEST_F(encoDesTest, UtilityJobsRunOneDirectionEachAndLeaveNoConfiguration)
+{
+    std::mt19937 random(1206);
+    const bytesT key = random_f(random, 8), iv = random_f(random, 8), none(8, 0);
+    const bytesT plain = random_f(random, 80);
+    const bytesT cipher = openssl_f("des-cbc", key, iv, plain);
+    // The utility path's operation word is the channel type: encode only
+    // reads the encode block, decode only the decode block.
+    encoDesRequestT des{};
+    des.desType = ENCO_DES_TYPE_DES;
+    std::memcpy(des.encodeKeys, keyBlock_f({key, none, none}, {iv, none, none}).data(), 48);
+    std::memcpy(des.decodeKeys, des.encodeKeys, 48);
+    encoChannelConfigT request = Request(9, ENCO_PROCESS_DES);
+    std::memcpy(request.process, &des, sizeof des);
+    request.channelType = ENCO_OP_ENCODE;
+    ASSERT_EQ(encoUtilityCode(&request, PacketOf(plain), nullptr), 1u);
+    request.channelType = ENCO_OP_DECODE;
+    ASSERT_EQ(encoUtilityCode(&request, PacketOf(cipher), nullptr), 1u);
+    Run();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event, ENCO_EVENT_ENCODE_DONE);
+    EXPECT_EQ(events[0].channel, ENCO_CHANNEL_UTILITY);
+    EXPECT_EQ(Bytes(events[0].output), cipher);
+    EXPECT_EQ(events[1].event, ENCO_EVENT_DECODE_DONE);
+    EXPECT_EQ(Bytes(events[1].output), plain);
+    FreeHanded();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+}
+
 TEST_F(encoDesTest, DisplaysShowTheSettingsAndCountersButNoKey)
 {
     const bytesT block = keyBlock_f({bytesT(8, 0xC4), bytesT(8, 0xD5), bytesT(8, 0xE6)}, {bytesT(8, 0xF7), {}, {}});
