@@ -1,7 +1,7 @@
 // The privacy of the user-based security model: CBC-DES over the
 // scopedPDU, the IV made from the salt and the pre-IV of the user's privacy
-// key. The encryption engine has no DES process to take jobs yet, so both
-// directions run at once through its synchronous DES routines.
+// key. Both directions run at once, in the request's own pass, through the
+// encryption engine's DES routines called directly rather than as jobs.
 #include <cstring>
 
 #include "encodes.h"
@@ -9,6 +9,7 @@
 #include "snmp_usm_crypto.h"
 #include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
+#include "utl_memory.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ uint32_t usmScopedPduDecrypt(snmpRequestT *request)
         return 0;
     ivMake_f(v3->iv, v3->privParams, user->privKey);
     encoDesScheduleT schedule{};
-    if (encoDesKeySchedule(user->privKey, &schedule, ENCO_DES_DECRYPT) == 0 ||
-        encoDesCbcDecrypt(&schedule, v3->iv, v3->scopedPdu, v3->scopedPduLength) == 0)
-        return 0;
-    std::memset(&schedule, 0, sizeof schedule);
-    return USM_CRYPT_DONE;
+    const bool done = encoDesKeySchedule(user->privKey, &schedule, ENCO_DES_DECRYPT) != 0 &&
+                      encoDesCbcDecrypt(&schedule, v3->iv, v3->scopedPdu, v3->scopedPduLength) != 0;
+    // The round keys are the key's: wiped whatever the outcome.
+    UtlMemWipe(&schedule, sizeof schedule);
+    return done ? USM_CRYPT_DONE : 0;
 }
 
 uint32_t usmScopedPduEncrypt(snmpRequestT *request)
@@ -62,9 +63,8 @@ uint32_t usmScopedPduEncrypt(snmpRequestT *request)
     std::memset(v3->outData + v3->outLength, 0, padding);
     v3->outLength += padding;
     encoDesScheduleT schedule{};
-    if (encoDesKeySchedule(key, &schedule, ENCO_DES_ENCRYPT) == 0 ||
-        encoDesCbcEncrypt(&schedule, v3->iv, v3->outData, v3->outLength) == 0)
-        return 0;
-    std::memset(&schedule, 0, sizeof schedule);
-    return USM_CRYPT_DONE;
+    const bool done = encoDesKeySchedule(key, &schedule, ENCO_DES_ENCRYPT) != 0 &&
+                      encoDesCbcEncrypt(&schedule, v3->iv, v3->outData, v3->outLength) != 0;
+    UtlMemWipe(&schedule, sizeof schedule);
+    return done ? USM_CRYPT_DONE : 0;
 }
