@@ -8,6 +8,20 @@
 #include "utlmd5.h"
 #include "utlsha1.h"
 
+// Bytes of an HMAC block, and of each of the two pads made from a key.
+inline constexpr uint32_t UTL_HMAC_BLOCK_SIZE = 64;
+
+// The two pads of a key of at most 64 bytes: the key XOR 0x36 and XOR 0x5c,
+// each filled out to a block with its pad byte. A holder of a long-lived
+// key keeps these instead of the key and MACs with the Padded forms.
+void utlHmacPadsMake(const uint8_t *key, uint32_t keyLength, uint8_t (&inner)[UTL_HMAC_BLOCK_SIZE],
+                     uint8_t (&outer)[UTL_HMAC_BLOCK_SIZE]);
+// HMAC-MD5 and HMAC-SHA1 of textLength bytes of text from a key's two pads
+// into digest; return 16 and 20.
+uint32_t utlHmacMd5Padded(const uint8_t *text, uint32_t textLength, uint8_t (&digest)[UTL_MD5_DIGEST_SIZE],
+                          const uint8_t (&inner)[UTL_HMAC_BLOCK_SIZE], const uint8_t (&outer)[UTL_HMAC_BLOCK_SIZE]);
+uint32_t utlHmacSha1Padded(const uint8_t *text, uint32_t textLength, uint8_t (&digest)[UTL_SHA1_DIGEST_SIZE],
+                           const uint8_t (&inner)[UTL_HMAC_BLOCK_SIZE], const uint8_t (&outer)[UTL_HMAC_BLOCK_SIZE]);
 // HMAC-MD5 of textLength bytes of text under the key into digest; returns
 // 16.
 uint32_t utlHmacMd5(const uint8_t *text, uint32_t textLength, uint8_t (&digest)[UTL_MD5_DIGEST_SIZE],

@@ -2,6 +2,7 @@
 // this order: STAC, predictor, DES, RSA, Diffie-Hellman, HMAC, SSL, then
 // the key store. Each registers what it provides.
 #include "encodes.h"
+#include "encohmac.h"
 #include "encoint.h"
 #include "encopred.h"
 #include "encostac.h"
@@ -10,5 +11,6 @@ const encoStartT encoStartList_g[] = {
     encoStacInit,
     encoPredInit,
     encoDesInit,
+    encoHmacStart,
     nullptr,
 };
