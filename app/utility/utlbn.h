@@ -61,6 +61,10 @@ uint32_t utlBnShiftRight(uint32_t *number, uint32_t count, uint32_t bits, uint32
 
 void utlBnCopy(uint32_t *destination, const uint32_t *source, uint32_t count);
 void utlBnZero(uint32_t *number, uint32_t count);
+// -1, 0 or 1 as first is below, equal to or above second; zero words at
+// the top of either make no difference.
+int32_t utlBnCompare(const uint32_t *first, uint32_t firstCount, const uint32_t *second,
+                     uint32_t secondCount);
 // 1 when the count words are equal, else 0.
 uint32_t utlBnEqual(const uint32_t *first, const uint32_t *second, uint32_t count);
 // first + second into result (which may be first); returns the longer count,

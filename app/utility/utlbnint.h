@@ -15,10 +15,6 @@ inline uint32_t utlBnLength(const uint32_t *number, uint32_t count)
     return count;
 }
 
-// -1, 0 or 1 as first is below, equal to or above second.
-int32_t utlBnCompare(const uint32_t *first, uint32_t firstCount, const uint32_t *second,
-                     uint32_t secondCount);
-
 // Long division of the dividend (one spare word above its count) by the
 // divisor: the remainder in place, the quotient into quotient unless it is
 // null. Returns the remainder's count.

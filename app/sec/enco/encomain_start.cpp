@@ -2,6 +2,7 @@
 // this order: STAC, predictor, DES, RSA, Diffie-Hellman, HMAC, SSL, then
 // the key store. Each registers what it provides.
 #include "encodes.h"
+#include "encodh.h"
 #include "encohmac.h"
 #include "encoint.h"
 #include "encopred.h"
@@ -11,6 +12,7 @@ const encoStartT encoStartList_g[] = {
     encoStacInit,
     encoPredInit,
     encoDesInit,
+    encoDhStart,
     encoHmacStart,
     nullptr,
 };
