@@ -14,6 +14,7 @@
 #include "encodh.h"
 #include "encodhint.h"
 #include "encoint.h"
+#include "mono.h"
 #include "utlprint.h"
 
 namespace {
@@ -85,15 +86,9 @@ encoDhRequestT dhPart_f(uint32_t mode, uint32_t group, const encoDhGroupT *recor
     return encoDhRequestT{mode, groupType, group, record};
 }
 
-// The engine fixture with the real Diffie-Hellman process in its slot.
-class encoDhTest : public encoCoreTest {
+// The engine with its real processes.
+class encoDhTest : public encoEngineTest {
 protected:
-    void SetUp() override
-    {
-        encoCoreTest::SetUp();
-        encoDhStart();
-    }
-
     encoChannelConfigT DhRequest(uint32_t userId, const encoDhRequestT &part)
     {
         encoChannelConfigT request = Request(userId, ENCO_PROCESS_DH);
@@ -201,6 +196,12 @@ TEST_F(encoDhTest, TwoPartiesAgreeOverEveryBuiltInGroupAsPowGives)
     }
     EXPECT_EQ(encoDhCounters_g.goodPhase1, 8u);
     EXPECT_EQ(encoDhCounters_g.goodPhase2, 8u);
+    // Every configuration record and buffer goes back with the channels.
+    for (uint32_t channel = ENCO_CHANNEL_FIRST; channel < userId; ++channel)
+        ASSERT_EQ(encoChannelDetach(channel), 1u);
+    Run();
+    FreeHanded();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
 }
 
 TEST_F(encoDhTest, ConfigurationRefusesModesTypesGroupsAndBadCallerRecords)

@@ -14,6 +14,7 @@
 #include "encohmac.h"
 #include "encohmacint.h"
 #include "encoint.h"
+#include "mono.h"
 #include "utlprint.h"
 
 namespace {
@@ -103,15 +104,9 @@ encoHmacRequestT hmacPart_f(uint32_t algorithm, const bytesT &encodeKey, const b
     return part;
 }
 
-// The engine fixture with the real HMAC process in its slot.
-class encoHmacTest : public encoCoreTest {
+// The engine with its real processes.
+class encoHmacTest : public encoEngineTest {
 protected:
-    void SetUp() override
-    {
-        encoCoreTest::SetUp();
-        encoHmacStart();
-    }
-
     // A request for the HMAC process.
     encoChannelConfigT HmacRequest(uint32_t userId, const encoHmacRequestT &part,
                                    uint32_t channelType = ENCO_CHANNEL_ENCODE_DECODE)
@@ -211,6 +206,9 @@ TEST_F(encoHmacTest, MacsAgreeWithOpensslAndTheSsl3ConstructionInBothDirections)
     // The counters name the digest of every good MAC.
     EXPECT_EQ(encoHmacCounters_g.goodHashMD5, 8u);
     EXPECT_EQ(encoHmacCounters_g.goodHashSHA, 8u);
+    // Every configuration record and buffer went back.
+    FreeHanded();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
 }
 
 TEST_F(encoHmacTest, ConfigurationChecksAlgorithmAndTheKeysTheChannelTypeTakes)
