@@ -11,6 +11,7 @@
 #include <string>
 
 #include "enco_core_unit.h"
+#include "enco_peer_tools.h"
 #include "encodh.h"
 #include "encodhint.h"
 #include "encoint.h"
@@ -21,35 +22,11 @@ namespace {
 
 using bytesT = std::vector<uint8_t>;
 
-std::string hex_f(const bytesT &bytes)
-{
-    std::string text;
-    char pair[3];
-    for (uint8_t byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        text += pair;
-    }
-    return text;
-}
-
-std::string shell_f(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[512];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
-    pclose(pipe);
-    return output;
-}
-
 // A value in lower-case hexadecimal without leading zeros, as python's
 // format(value, "x") writes it.
 std::string valueHex_f(const bytesT &bytes)
 {
-    const std::string text = hex_f(bytes);
+    const std::string text = encoTestHex(bytes);
     const size_t first = text.find_first_not_of('0');
     return first == std::string::npos ? "0" : text.substr(first);
 }
@@ -142,7 +119,7 @@ TEST_F(encoDhTest, BuiltInPrimesAreThePublishedGroupsAndTheOwnIsASafePrime)
         BIGNUM *prime = c.published(nullptr);
         const encoDhGroupT *group = encoDhGroupBuiltIn(c.group);
         ASSERT_NE(group, nullptr);
-        EXPECT_EQ(hex_f(primeBytes_f(*group)), hex_f(bnBytes_f(prime))) << c.group;
+        EXPECT_EQ(encoTestHex(primeBytes_f(*group)), encoTestHex(bnBytes_f(prime))) << c.group;
         EXPECT_EQ(group->generator, 2u);
         BN_free(prime);
     }
@@ -188,9 +165,9 @@ TEST_F(encoDhTest, TwoPartiesAgreeOverEveryBuiltInGroupAsPowGives)
 
         const std::string p = valueHex_f(primeBytes_f(*record));
         std::ostringstream script;
-        script << "p=0x" << p << "; xa=0x" << hex_f(privateA) << "; xb=0x" << hex_f(privateB)
+        script << "p=0x" << p << "; xa=0x" << encoTestHex(privateA) << "; xb=0x" << encoTestHex(privateB)
                << "; print(format(pow(2,xa,p),'x'), format(pow(2,xb,p),'x'), format(pow(pow(2,xb,p),xa,p),'x'))";
-        const std::string expected = shell_f("/usr/bin/python3 -c \"" + script.str() + "\"");
+        const std::string expected = encoTestShell("/usr/bin/python3 -c \"" + script.str() + "\"");
         EXPECT_EQ(valueHex_f(publicA) + " " + valueHex_f(publicB) + " " + valueHex_f(secretA) + "\n", expected)
             << group;
     }
@@ -268,9 +245,9 @@ TEST_F(encoDhTest, LengthsPeerValuesPaddingAndDecodeJobs)
     // has a leading zero byte keeps it with padding on and loses it off.
     const bytesT one = {0x01};
     const bytesT peer = {0x00, 0xab, 0xcd, 0xef, 0x11, 0x22, 0x33, 0x44};
-    EXPECT_EQ(hex_f(Job(phase2, peer, &one)), "00abcdef11223344");
+    EXPECT_EQ(encoTestHex(Job(phase2, peer, &one)), "00abcdef11223344");
     encoDhPaddingSet(0);
-    EXPECT_EQ(hex_f(Job(phase2, peer, &one)), "abcdef11223344");
+    EXPECT_EQ(encoTestHex(Job(phase2, peer, &one)), "abcdef11223344");
     encoDhPaddingSet(1);
 
     // Without a private value, or with a peer's value outside 2..p - 2,
@@ -281,8 +258,8 @@ TEST_F(encoDhTest, LengthsPeerValuesPaddingAndDecodeJobs)
     const bytesT refused[] = {{0x00}, {0x01}, {0x00, 0x00, 0x01}, primeLess1, prime, bytesT(96, 0xff)};
     for (const bytesT &value : refused) {
         const uint32_t before = encoDhCounters_g.badDataLength;
-        EXPECT_TRUE(Job(phase2, value, &one).empty()) << hex_f(value);
-        EXPECT_EQ(encoDhCounters_g.badDataLength, before + 1) << hex_f(value);
+        EXPECT_TRUE(Job(phase2, value, &one).empty()) << encoTestHex(value);
+        EXPECT_EQ(encoDhCounters_g.badDataLength, before + 1) << encoTestHex(value);
     }
     EXPECT_TRUE(Job(phase2, peer).empty()) << "no private value";
     primeLess1.back() -= 1;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "enco_core_unit.h"
+#include "enco_peer_tools.h"
 #include "encohmac.h"
 #include "encohmacint.h"
 #include "encoint.h"
@@ -21,30 +22,6 @@ namespace {
 
 using bytesT = std::vector<uint8_t>;
 
-std::string hex_f(const bytesT &bytes)
-{
-    std::string text;
-    char pair[3];
-    for (uint8_t byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        text += pair;
-    }
-    return text;
-}
-
-std::string shell_f(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[512];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
-    pclose(pipe);
-    return output;
-}
-
 // The HMAC of data under key as `openssl dgst -mac HMAC` computes it.
 bytesT opensslHmac_f(const char *digest, const bytesT &key, const bytesT &data)
 {
@@ -53,8 +30,8 @@ bytesT opensslHmac_f(const char *digest, const bytesT &key, const bytesT &data)
     EXPECT_GE(fd, 0);
     EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
     close(fd);
-    const std::string out = shell_f(std::string("openssl dgst -") + digest + " -mac HMAC -macopt hexkey:" +
-                                    hex_f(key) + " -r " + path + " 2>&1");
+    const std::string out = encoTestShell(std::string("openssl dgst -") + digest + " -mac HMAC -macopt hexkey:" +
+                                    encoTestHex(key) + " -r " + path + " 2>&1");
     unlink(path);
     bytesT mac;
     for (size_t at = 0; at + 1 < out.size() && out[at] != ' '; at += 2)
@@ -195,7 +172,7 @@ TEST_F(encoHmacTest, MacsAgreeWithOpensslAndTheSsl3ConstructionInBothDirections)
             const bytesT expected = ssl ? ssl3Mac_f(md5, key, data) : opensslHmac_f(md5 ? "md5" : "sha1", key, data);
             ASSERT_EQ(expected.size(), md5 ? 16u : 20u);
             const bytesT mac = Mac(channel, encode, packet);
-            EXPECT_EQ(hex_f(mac), hex_f(expected)) << c.algorithm << " key " << c.keyLength << " data "
+            EXPECT_EQ(encoTestHex(mac), encoTestHex(expected)) << c.algorithm << " key " << c.keyLength << " data "
                                                    << c.dataLength << (encode ? " encode" : " decode");
             EXPECT_EQ(Bytes(packet), data) << "the input is left as it was";
         }
@@ -307,7 +284,7 @@ TEST_F(encoHmacTest, EmptyDataUtilityJobsAndTheDisplays)
     encoPacketT *input = encoPacketGet(0);
     encoPacketT *output = encoPacketGet(64);
     ASSERT_EQ(ops->process(ENCO_OP_ENCODE, config, input, output, nullptr), 1u);
-    EXPECT_EQ(hex_f(bytesT(output->data, output->data + output->length)), hex_f(opensslHmac_f("md5", key, {})));
+    EXPECT_EQ(encoTestHex(bytesT(output->data, output->data + output->length)), encoTestHex(opensslHmac_f("md5", key, {})));
     ops->destroy(config);
     encoPacketChainFree(input);
     encoPacketChainFree(output);
