@@ -14,5 +14,9 @@ const encoStartT encoStartList_g[] = {
     encoDesInit,
     encoDhStart,
     encoHmacStart,
+#include "encokey.h"
+
+const encoStartT encoStartList_g[] = {
+    encoKeyStart,
     nullptr,
 };
