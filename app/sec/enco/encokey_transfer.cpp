@@ -75,11 +75,13 @@ void import_f(uint32_t handle, const encoKeyArgsT *args)
     encoKeyRecordT *record = encoKeyRecordGet();
     const uint32_t length = textRead_f(name, text);
     const uint32_t format = args->format != 0 ? args->format : ENCO_KEY_FORMAT_HEX;
-    if (length == 0 || encoKeyTextParse(text, length, format, &record->body.rsa) == 0) {
+    encoKeyRsaT key;
+    if (length == 0 || encoKeyTextParse(text, length, format, &key) == 0) {
         encoMsgError(handle, ENCO_MSG_KEY_TEXT_FORMAT);
     } else {
         encoKeyHeaderFill(record, args, ENCO_KEY_TYPE_RSA_PUBLIC);
-        record->keyLength = record->body.rsa.nCount * 32;
+        record->keyLength = key.nCount * 32;
+        encoKeyRsaPut(record, &key);
         encoKeyCreatedWrite(handle, record);
     }
     encoKeyRecordFree(record);
@@ -96,9 +98,12 @@ uint32_t encoKeyTextWrite(uint32_t overwrite, const encoKeyRecordT *record, cons
     if (!rsaType_f(record->type) || !flashName_f(fileName, name, nameLength) ||
         (overwrite == 0 && fileExists(fileName)))
         return 0;
-    const uint32_t privateForm = publicOnly == 0 && record->type == ENCO_KEY_TYPE_RSA_PRIVATE ? 0 : 1;
+    const uint32_t publicForm = publicOnly == 0 && record->type == ENCO_KEY_TYPE_RSA_PRIVATE ? 0 : 1;
     auto *text = static_cast<uint8_t *>(monoAppBufferGet());
-    const uint32_t length = encoKeyTextFormat(&record->body.rsa, format, privateForm, text, ENCO_BUFFER_BYTES);
+    encoKeyRsaT key;
+    encoKeyRsaGet(record, &key);
+    const uint32_t length = encoKeyTextFormat(&key, format, publicForm, text, ENCO_BUFFER_BYTES);
+    utlMemZero(&key, sizeof key);
     bool written = false;
     fileDescT *file = nullptr;
     if (length != 0 && fileOpen(fileName, FILE_OPEN_WRITE | FILE_OPEN_BINARY, &file, ENCO_MODULE_ID) == FILE_OK) {
