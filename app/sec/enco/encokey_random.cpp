@@ -46,11 +46,12 @@ void generated_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPac
         encoKeyRecordFree(record);
     }
     creationEnd_f();
-    for (encoPacketT *packet : {input, output, param}) {
+    for (encoPacketT *packet : {input, output}) {
         for (encoPacketT *piece = packet; piece != nullptr; piece = piece->next)
             utlMemZero(piece->data, piece->length);
         encoPacketChainFree(packet);
     }
+    encoParamFree(param);
 }
 
 void rsaStart_f(uint32_t handle, const encoKeyArgsT *args)
