@@ -54,10 +54,13 @@ bool writeAll_f(fileDescT *file, const uint8_t *buffer, uint32_t length)
 uint32_t imageRead_f(const char *name, uint8_t *image)
 {
     fileDescT *file = nullptr;
-    if (fileOpen(name, FILE_OPEN_READ | FILE_OPEN_BINARY, &file, ENCO_MODULE_ID) != FILE_OK)
+    // A write cut short between its renames is put right first.
+    if (!fileReplaceRecover(name) ||
+        fileOpen(name, FILE_OPEN_READ | FILE_OPEN_BINARY, &file, ENCO_MODULE_ID) != FILE_OK)
         return 0;
     const uint32_t size = fileSizeGet(file);
-    const bool read = size != 0 && size <= ENCO_KEY_FILE_MAX && size <= ENCO_BUFFER_BYTES && readAll_f(file, image, size);
+    const bool read =
+        size != 0 && size <= ENCO_KEY_FILE_MAX && size <= ENCO_BUFFER_BYTES && readAll_f(file, image, size);
     if (fileClose(file) != FILE_OK || !read)
         return 0;
     return size;
@@ -106,7 +109,7 @@ uint32_t encoKeyFileExists(uint32_t keyId, uint32_t device)
         return 0;
     char name[ENCO_KEY_NAME_SIZE];
     encoKeyFileName(name, keyId, device);
-    return fileExists(name) ? 1 : 0;
+    return fileReplaceRecover(name) ? 1 : 0;
 }
 
 uint32_t encoKeyFileRead(uint32_t keyId, uint32_t device, encoKeyRecordT *record, uint32_t headerOnly)

@@ -110,6 +110,22 @@ TEST_F(encoKeyTest, FilesThatDoNotHoldTogetherAreRefusedWhole)
     }
 }
 
+TEST_F(encoKeyTest, AWriteCutShortBetweenItsRenamesIsPutRightBeforeARead)
+{
+    keyImageT older;
+    older.keyId = 5;
+    keyImageT newer = older;
+    newer.body = std::vector<uint8_t>(8, 0x22);
+    // The older file set aside, the complete new one not yet renamed.
+    Make("flash:enc5.ukf$$~", older.Bytes());
+    Make("flash:enc5.ukf$$$", newer.Bytes());
+    EXPECT_EQ(encoKeyFileExists(5, ENCO_KEY_DEVICE_FLASH), 1u);
+    encoKeyRecordT record;
+    ASSERT_EQ(encoUserKeyGet(5, &record), 1u);
+    EXPECT_EQ(record.body[0], 0x22);
+    EXPECT_FALSE(fileExists("flash:enc5.ukf$$~"));
+}
+
 TEST_F(encoKeyTest, NamesGiveTheirKeyIds)
 {
     struct caseT {
