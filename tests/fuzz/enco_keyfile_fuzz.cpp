@@ -43,8 +43,8 @@ void Text(const uint8_t *data, uint32_t size)
     if (size == 0)
         return;
     const uint32_t format = data[0] % 4 + 1;
-    static encoKeyRsaT key;
-    static encoKeyRsaT again;
+    static encoKeyRsaBodyT key;
+    static encoKeyRsaBodyT again;
     static uint8_t text[ENCO_BUFFER_BYTES];
     if (encoKeyTextParse(data + 1, size - 1, format, &key) == 0)
         return;

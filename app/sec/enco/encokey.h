@@ -63,11 +63,9 @@ inline constexpr uint32_t ENCO_KEY_RSA_BITS_MAX = 2048;
 inline constexpr uint32_t ENCO_KEY_RSA_WORDS = 64;
 inline constexpr uint32_t ENCO_KEY_RSA_HALF_WORDS = 32;
 
-// An RSA key decoded from a record's body: big numbers as word counts and
-// fixed arrays of native words, least significant first, as the big-number
-// library takes them. In the body (file and memory alike) the same fields
-// are 32-bit big-endian words. Words beyond a count carry no meaning.
-struct encoKeyRsaT {
+// An RSA key body: big numbers as a word count and a fixed array of words,
+// least significant first. Words beyond a count carry no meaning.
+struct encoKeyRsaBodyT {
     uint32_t imported;  // 1 for an imported public key
     uint32_t nCount;
     uint32_t n[ENCO_KEY_RSA_WORDS];
@@ -87,14 +85,12 @@ struct encoKeyRsaT {
     uint32_t qinvCount;  // q^-1 mod p
     uint32_t qinv[ENCO_KEY_RSA_HALF_WORDS];
 };
-static_assert(offsetof(encoKeyRsaT, dCount) == ENCO_KEY_BODY_RSA_PUBLIC);
-static_assert(sizeof(encoKeyRsaT) == ENCO_KEY_BODY_RSA_PRIVATE);
+static_assert(offsetof(encoKeyRsaBodyT, dCount) == ENCO_KEY_BODY_RSA_PUBLIC);
+static_assert(sizeof(encoKeyRsaBodyT) == ENCO_KEY_BODY_RSA_PRIVATE);
 
 // A key: the fields of the file's header at their file offsets, in host
-// order (the file holds them big-endian), then the body exactly as in the
-// file: the key bytes, or an RSA key's big-endian words (read and written
-// with encoKeyRsaGet and encoKeyRsaPut), which is what the RSA process
-// takes as its key. Fills one pool buffer exactly.
+// order (the file holds them big-endian), then the body. Fills one pool
+// buffer exactly.
 struct encoKeyRecordT {
     uint32_t version;
     uint32_t keyId;
@@ -108,7 +104,10 @@ struct encoKeyRecordT {
     uint32_t reserved2;
     uint32_t family;     // ENCO_KEY_FAMILY_*
     uint8_t ipv6[16];    // all zero for none
-    uint8_t body[ENCO_KEY_BODY_MAX];
+    union {
+        uint8_t bytes[ENCO_KEY_BODY_MAX];
+        encoKeyRsaBodyT rsa;
+    } body;
 };
 static_assert(offsetof(encoKeyRecordT, digest) == 48);
 static_assert(offsetof(encoKeyRecordT, family) == 64);
@@ -116,13 +115,6 @@ static_assert(offsetof(encoKeyRecordT, body) == ENCO_KEY_HEADER_V1);
 static_assert(sizeof(encoKeyRecordT) == ENCO_KEY_RECORD_BYTES);
 
 // ------------------------------------------------------------ for modules
-
-// The RSA key of a record of type 4 or 5 (a public key's private counts 0):
-// 1, or 0 when a count lies beyond its array or the type is not RSA (the
-// key then cleared).
-uint32_t encoKeyRsaGet(const encoKeyRecordT *record, encoKeyRsaT *key);
-// Writes the key into the record's body, the private part for type 5.
-void encoKeyRsaPut(encoKeyRecordT *record, const encoKeyRsaT *key);
 
 // 1 when key `keyId`'s file on flash exists and was read whole into the
 // record (a pool buffer), else 0.
@@ -140,7 +132,7 @@ uint32_t encoKeyFileRead(uint32_t keyId, uint32_t device, encoKeyRecordT *record
 uint32_t encoKeyFileWrite(uint32_t keyId, uint32_t device, const encoKeyRecordT *record, uint32_t printHandle);
 // The first key file of `type` (4 or 5) whose modulus equals the key's,
 // owned by `module` unless 0: 1 and its id, else 0.
-uint32_t encoKeyFindByModulus(const encoKeyRsaT *key, uint32_t type, uint32_t *keyId, uint32_t module);
+uint32_t encoKeyFindByModulus(const encoKeyRsaBodyT *key, uint32_t type, uint32_t *keyId, uint32_t module);
 // The first key with family 4 and the non-zero IPv4 address, or family 6
 // and the IPv6 address (when given), owned by `module` unless 0.
 uint32_t encoKeyFindByAddress(uint32_t ipv4, uint32_t *keyId, uint32_t module, const uint8_t *ipv6);

@@ -55,12 +55,12 @@ uint32_t valueParse_f(const encoKeyArgsT *args, encoKeyRecordT *record)
             const uint32_t digits = hexDigits_f(args);
             if (digits < HEX_GENERAL_DIGITS_MIN || digits > ENCO_KEY_HEX_DIGITS_MAX)
                 return ENCO_MSG_KEY_LENGTH;
-            if (encoKeyHexValueParse(args->value, args->valueLength, record->body, &count) == 0)
+            if (encoKeyHexValueParse(args->value, args->valueLength, record->body.bytes, &count) == 0)
                 return ENCO_MSG_KEY_CORRUPTED;
         } else {
             if (args->valueLength < ENCO_KEY_GENERAL_MIN || args->valueLength > ENCO_KEY_GENERAL_MAX)
                 return ENCO_MSG_KEY_LENGTH;
-            std::memcpy(record->body, args->value, args->valueLength);
+            std::memcpy(record->body.bytes, args->value, args->valueLength);
             count = args->valueLength;
         }
         record->keyLength = count;
@@ -70,12 +70,12 @@ uint32_t valueParse_f(const encoKeyArgsT *args, encoKeyRecordT *record)
         const uint32_t digits = hexDigits_f(args);
         if (digits != wanted * 2)
             return ENCO_MSG_KEY_LENGTH;
-        if (encoKeyHexValueParse(args->value, args->valueLength, record->body, &count) == 0)
+        if (encoKeyHexValueParse(args->value, args->valueLength, record->body.bytes, &count) == 0)
             return ENCO_MSG_KEY_CORRUPTED;
     } else {
         if (args->valueLength != wanted / 8 * ENCO_KEY_GROUP_CHARS)
             return ENCO_MSG_KEY_LENGTH;
-        if (encoKeyGroupParse(args->value, args->valueLength, record->body, wanted, &count) == 0)
+        if (encoKeyGroupParse(args->value, args->valueLength, record->body.bytes, wanted, &count) == 0)
             return ENCO_MSG_KEY_CORRUPTED;
     }
     record->keyLength = count;

@@ -47,14 +47,12 @@ uint32_t encoKeyDigest(const encoKeyRecordT *record)
     utlMd5CtxT context;
     utlMd5Init(&context);
     if (record->type == ENCO_KEY_TYPE_RSA_PUBLIC || record->type == ENCO_KEY_TYPE_RSA_PRIVATE) {
-        encoKeyRsaT rsa;
-        encoKeyRsaGet(record, &rsa);
-        numberAdd_f(&context, rsa.e, rsa.eCount);
-        numberAdd_f(&context, rsa.n, rsa.nCount);
-        utlMemZero(&rsa, sizeof rsa);
+        const encoKeyRsaBodyT &rsa = record->body.rsa;
+        numberAdd_f(&context, rsa.e, rsa.eCount <= ENCO_KEY_RSA_WORDS ? rsa.eCount : 0);
+        numberAdd_f(&context, rsa.n, rsa.nCount <= ENCO_KEY_RSA_WORDS ? rsa.nCount : 0);
     } else {
         const uint32_t length = encoKeyBodyLength(record->type, record->keyLength);
-        utlMd5Update(&context, record->body, length);
+        utlMd5Update(&context, record->body.bytes, length);
     }
     uint8_t digest[UTL_MD5_DIGEST_SIZE];
     utlMd5Final(digest, &context);

@@ -4,14 +4,13 @@
 
 #include "encokeyint.h"
 #include "utlbn.h"
-#include "utlstr.h"
 
 namespace {
 
 struct findT {
     uint32_t module;
     uint32_t type;
-    const encoKeyRsaT *key;
+    const encoKeyRsaBodyT *key;
     uint32_t ipv4;
     const uint8_t *ipv6;
     uint32_t digest;
@@ -25,10 +24,9 @@ bool moduleMatches_f(const encoKeyRecordT *record, const findT *find)
 uint32_t byModulus_f(const encoKeyRecordT *record, uint32_t, void *context)
 {
     const auto *find = static_cast<const findT *>(context);
-    encoKeyRsaT rsa;
-    const bool same = record->type == find->type && encoKeyRsaGet(record, &rsa) != 0 &&
-                      rsa.nCount == find->key->nCount && utlBnEqual(rsa.n, find->key->n, rsa.nCount) != 0;
-    utlMemZero(&rsa, sizeof rsa);
+    const encoKeyRsaBodyT &rsa = record->body.rsa;
+    const bool same = record->type == find->type && rsa.nCount == find->key->nCount &&
+                      utlBnEqual(rsa.n, find->key->n, rsa.nCount) != 0;
     return same && moduleMatches_f(record, find) ? record->keyId : 0;
 }
 
@@ -59,7 +57,7 @@ uint32_t answer_f(uint32_t found, uint32_t *keyId)
 
 }  // namespace
 
-uint32_t encoKeyFindByModulus(const encoKeyRsaT *key, uint32_t type, uint32_t *keyId, uint32_t module)
+uint32_t encoKeyFindByModulus(const encoKeyRsaBodyT *key, uint32_t type, uint32_t *keyId, uint32_t module)
 {
     if (key == nullptr || key->nCount == 0 || key->nCount > ENCO_KEY_RSA_WORDS ||
         (type != ENCO_KEY_TYPE_RSA_PUBLIC && type != ENCO_KEY_TYPE_RSA_PRIVATE))

@@ -1,6 +1,6 @@
 // A key's file image: the header for its version and the body, every
 // integer 32-bit big-endian, checked whole before anything reaches the
-// record; and an RSA body's big-endian words decoded and encoded.
+// record.
 #include <cstring>
 
 #include "encokeyint.h"
@@ -37,8 +37,8 @@ bool rsaType_f(uint32_t type) { return type == ENCO_KEY_TYPE_RSA_PUBLIC || type 
 // A number's count against its array: 1..size words.
 bool countFits_f(uint32_t count, uint32_t size) { return count >= 1 && count <= size; }
 
-// The word counts of an RSA key and its modulus against the key length.
-bool rsaHolds_f(const encoKeyRsaT *rsa, uint32_t type, uint32_t keyLength)
+// The word counts of an RSA body and its modulus against the key length.
+bool rsaBodyHolds_f(const encoKeyRsaBodyT *rsa, uint32_t type, uint32_t keyLength)
 {
     if (!countFits_f(rsa->nCount, ENCO_KEY_RSA_WORDS) || !countFits_f(rsa->eCount, ENCO_KEY_RSA_WORDS))
         return false;
@@ -50,16 +50,6 @@ bool rsaHolds_f(const encoKeyRsaT *rsa, uint32_t type, uint32_t keyLength)
            countFits_f(rsa->qCount, ENCO_KEY_RSA_HALF_WORDS) && countFits_f(rsa->dpCount, ENCO_KEY_RSA_HALF_WORDS) &&
            countFits_f(rsa->dqCount, ENCO_KEY_RSA_HALF_WORDS) &&
            countFits_f(rsa->qinvCount, ENCO_KEY_RSA_HALF_WORDS);
-}
-
-// The record's RSA body holds together: decoded into scratch that is
-// cleared again.
-bool rsaBodyHolds_f(const encoKeyRecordT *record)
-{
-    encoKeyRsaT key;
-    const bool holds = encoKeyRsaGet(record, &key) != 0 && rsaHolds_f(&key, record->type, record->keyLength);
-    utlMemZero(&key, sizeof key);
-    return holds;
 }
 
 // The description must end inside its field.
@@ -133,8 +123,17 @@ uint32_t encoKeyImageDecode(const uint8_t *image, uint32_t length, encoKeyRecord
         record->family = get32_f(image + 64);
         std::memcpy(record->ipv6, image + 68, sizeof record->ipv6);
     }
-    std::memcpy(record->body, image + header, body);
-    if (!descriptionHolds_f(record->description) || (rsaType_f(record->type) && !rsaBodyHolds_f(record))) {
+    const uint8_t *from = image + header;
+    bool holds = descriptionHolds_f(record->description);
+    if (rsaType_f(record->type)) {
+        auto *words = reinterpret_cast<uint32_t *>(&record->body.rsa);
+        for (uint32_t index = 0; index < body / 4; ++index)
+            words[index] = get32_f(from + index * 4);
+        holds = holds && rsaBodyHolds_f(&record->body.rsa, record->type, record->keyLength);
+    } else {
+        std::memcpy(record->body.bytes, from, body);
+    }
+    if (!holds) {
         utlMemZero(record, sizeof *record);
         return 0;
     }
@@ -149,7 +148,7 @@ uint32_t encoKeyImageEncode(const encoKeyRecordT *record, uint8_t *out, uint32_t
     if (body == 0 || header + body > size || header + body > ENCO_KEY_FILE_MAX ||
         !descriptionHolds_f(record->description))
         return 0;
-    if (rsaType_f(record->type) && !rsaBodyHolds_f(record))
+    if (rsaType_f(record->type) && !rsaBodyHolds_f(&record->body.rsa, record->type, record->keyLength))
         return 0;
     utlMemZero(out, header);
     put32_f(out, v0 ? VERSION_0 : VERSION_1);
@@ -164,34 +163,14 @@ uint32_t encoKeyImageEncode(const encoKeyRecordT *record, uint8_t *out, uint32_t
         put32_f(out + 64, record->family);
         std::memcpy(out + 68, record->ipv6, sizeof record->ipv6);
     }
-    std::memcpy(out + header, record->body, body);
-    return header + body;
-}
-
-uint32_t encoKeyRsaGet(const encoKeyRecordT *record, encoKeyRsaT *key)
-{
-    utlMemZero(key, sizeof *key);
-    if (!rsaType_f(record->type))
-        return 0;
-    const uint32_t count = record->type == ENCO_KEY_TYPE_RSA_PUBLIC ? RSA_PUBLIC_WORDS : RSA_PRIVATE_WORDS;
-    auto *words = reinterpret_cast<uint32_t *>(key);
-    for (uint32_t index = 0; index < count; ++index)
-        words[index] = get32_f(record->body + index * 4);
-    const bool fits = key->nCount <= ENCO_KEY_RSA_WORDS && key->eCount <= ENCO_KEY_RSA_WORDS &&
-                      key->dCount <= ENCO_KEY_RSA_WORDS && key->pCount <= ENCO_KEY_RSA_HALF_WORDS &&
-                      key->qCount <= ENCO_KEY_RSA_HALF_WORDS && key->dpCount <= ENCO_KEY_RSA_HALF_WORDS &&
-                      key->dqCount <= ENCO_KEY_RSA_HALF_WORDS && key->qinvCount <= ENCO_KEY_RSA_HALF_WORDS;
-    if (!fits) {
-        utlMemZero(key, sizeof *key);
-        return 0;
+    uint8_t *to = out + header;
+    if (rsaType_f(record->type)) {
+        const auto *words = reinterpret_cast<const uint32_t *>(&record->body.rsa);
+        const uint32_t count = record->type == ENCO_KEY_TYPE_RSA_PUBLIC ? RSA_PUBLIC_WORDS : RSA_PRIVATE_WORDS;
+        for (uint32_t index = 0; index < count; ++index)
+            put32_f(to + index * 4, words[index]);
+    } else {
+        std::memcpy(to, record->body.bytes, body);
     }
-    return 1;
-}
-
-void encoKeyRsaPut(encoKeyRecordT *record, const encoKeyRsaT *key)
-{
-    const uint32_t count = record->type == ENCO_KEY_TYPE_RSA_PRIVATE ? RSA_PRIVATE_WORDS : RSA_PUBLIC_WORDS;
-    const auto *words = reinterpret_cast<const uint32_t *>(key);
-    for (uint32_t index = 0; index < count; ++index)
-        put32_f(record->body + index * 4, words[index]);
+    return header + body;
 }

@@ -34,7 +34,7 @@ void generated_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPac
 {
     const uint32_t handle = encoKeyStore_g.handle;
     if (event == ENCO_EVENT_ENCODE_DONE && output != nullptr && output->next == nullptr &&
-        output->length >= ENCO_KEY_GEN_PACKET) {
+        output->length == ENCO_KEY_GEN_PACKET) {
         encoKeyRecordT *record = encoKeyRecordGet();
         std::memcpy(record, output->data, ENCO_KEY_GEN_PACKET);
         record->type = ENCO_KEY_TYPE_RSA_PRIVATE;
@@ -63,9 +63,7 @@ void rsaStart_f(uint32_t handle, const encoKeyArgsT *args)
     encoKeyRecordT *record = encoKeyRecordGet();
     encoKeyHeaderFill(record, args, ENCO_KEY_TYPE_RSA_PRIVATE);
     record->keyLength = args->length;
-    encoKeyRsaT wanted{};
-    wanted.nCount = (args->length + 31) / 32;
-    encoKeyRsaPut(record, &wanted);
+    record->body.rsa.nCount = (args->length + 31) / 32;
     encoPacketT *packet = encoPacketGet(0);
     std::memcpy(packet->data, record, ENCO_KEY_GEN_PACKET);
     packet->length = ENCO_KEY_GEN_PACKET;
@@ -121,7 +119,7 @@ void encoKeyCreateRandom(uint32_t handle, const encoKeyArgsT *args)
     encoKeyRecordT *record = encoKeyRecordGet();
     encoKeyHeaderFill(record, args, args->type);
     record->keyLength = length;
-    utlRandomBytesGet(record->body, static_cast<uint16_t>(length));
+    utlRandomBytesGet(record->body.bytes, static_cast<uint16_t>(length));
     encoKeyCreatedWrite(handle, record);
     encoKeyRecordFree(record);
 }

@@ -101,10 +101,8 @@ void encoKeyShow(uint32_t handle, uint32_t keyId)
     if (type == ENCO_KEY_TYPE_RSA_PUBLIC || type == ENCO_KEY_TYPE_RSA_PRIVATE) {
         // Only the public part: the text of the "HEX" format.
         auto *text = static_cast<uint8_t *>(monoAppBufferGet());
-        encoKeyRsaT key;
-        encoKeyRsaGet(record, &key);
-        const uint32_t length = encoKeyTextFormat(&key, ENCO_KEY_FORMAT_HEX, 1, text, ENCO_BUFFER_BYTES - 1);
-        utlMemZero(&key, sizeof key);
+        const uint32_t length =
+            encoKeyTextFormat(&record->body.rsa, ENCO_KEY_FORMAT_HEX, 1, text, ENCO_BUFFER_BYTES - 1);
         text[length] = 0;
         utlPrint(handle, "%s", reinterpret_cast<const char *>(text));
         utlMemZero(text, ENCO_BUFFER_BYTES);

@@ -63,7 +63,7 @@ uint32_t decimal_f(const uint32_t *words, uint32_t count, char *digits)
     return length;
 }
 
-void sshOrVyx_f(textT *text, const encoKeyRsaT *key, bool vyx)
+void sshOrVyx_f(textT *text, const encoKeyRsaBodyT *key, bool vyx)
 {
     char digits[DECIMAL_SIZE];
     if (vyx) {
@@ -101,7 +101,7 @@ void hexNumber_f(textT *text, const uint32_t *words, uint32_t count)
         puts_f(text, "00\r\n");
 }
 
-void hex_f(textT *text, const encoKeyRsaT *key)
+void hex_f(textT *text, const encoKeyRsaBodyT *key)
 {
     bits_f(text, key->nCount * 32, false);
     puts_f(text, "\r\n");
@@ -118,7 +118,7 @@ uint32_t integer_f(uint8_t *element, const uint32_t *words, uint32_t count)
     return written;
 }
 
-void pkcs_f(textT *text, const encoKeyRsaT *key, bool privateForm)
+void pkcs_f(textT *text, const encoKeyRsaBodyT *key, bool privateForm)
 {
     uint8_t elements[PRIVATE_ELEMENTS][INTEGER_SIZE];
     uint32_t written = 0;
@@ -147,7 +147,7 @@ void pkcs_f(textT *text, const encoKeyRsaT *key, bool privateForm)
 
 }  // namespace
 
-uint32_t encoKeyTextFormat(const encoKeyRsaT *key, uint32_t format, uint32_t publicOnly, uint8_t *out,
+uint32_t encoKeyTextFormat(const encoKeyRsaBodyT *key, uint32_t format, uint32_t publicOnly, uint8_t *out,
                            uint32_t size)
 {
     if (key->nCount == 0 || key->nCount > ENCO_KEY_RSA_WORDS || key->eCount > ENCO_KEY_RSA_WORDS)

@@ -78,7 +78,7 @@ bool bitsValid_f(uint32_t bits)
 // "SSH": bits (up to 4 digits, ended by a blank), exponent and modulus
 // separated by blanks, CR or LF; for "VYX" the modulus's digits may run
 // over lines.
-bool ssh_f(cursorT *cursor, bool vyx, encoKeyRsaT *key)
+bool ssh_f(cursorT *cursor, bool vyx, encoKeyRsaBodyT *key)
 {
     if (cursor->at == cursor->end || !isDigit_f(*cursor->at))
         return false;
@@ -101,7 +101,7 @@ bool ssh_f(cursorT *cursor, bool vyx, encoKeyRsaT *key)
     return cursor->at == cursor->end;
 }
 
-bool vyx_f(cursorT *cursor, encoKeyRsaT *key)
+bool vyx_f(cursorT *cursor, encoKeyRsaBodyT *key)
 {
     const char *title = encoKeyTypeDescription(ENCO_KEY_TYPE_RSA_PUBLIC);
     const auto length = static_cast<uint32_t>(std::strlen(title));
@@ -177,7 +177,7 @@ bool hexNumber_f(const uint8_t *text, uint32_t length, uint32_t *at, uint32_t *o
     return trim_f(words, count, ENCO_KEY_RSA_WORDS, out, outCount);
 }
 
-bool hex_f(const cursorT *cursor, encoKeyRsaT *key)
+bool hex_f(const cursorT *cursor, encoKeyRsaBodyT *key)
 {
     uint8_t clean[ENCO_BUFFER_BYTES];
     const uint32_t length = hexClean_f(cursor, clean);
@@ -219,7 +219,7 @@ bool derInteger_f(cursorT *cursor, uint32_t *out, uint32_t *outCount)
     return trim_f(words, count, ENCO_KEY_RSA_WORDS, out, outCount);
 }
 
-bool pkcs_f(cursorT *cursor, encoKeyRsaT *key)
+bool pkcs_f(cursorT *cursor, encoKeyRsaBodyT *key)
 {
     uint32_t tag = 0;
     uint32_t header = 0;
@@ -235,7 +235,7 @@ bool pkcs_f(cursorT *cursor, encoKeyRsaT *key)
 
 }  // namespace
 
-uint32_t encoKeyTextParse(const uint8_t *text, uint32_t length, uint32_t format, encoKeyRsaT *key)
+uint32_t encoKeyTextParse(const uint8_t *text, uint32_t length, uint32_t format, encoKeyRsaBodyT *key)
 {
     utlMemZero(key, sizeof *key);
     cursorT cursor{text, text + length};

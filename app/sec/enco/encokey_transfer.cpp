@@ -75,13 +75,11 @@ void import_f(uint32_t handle, const encoKeyArgsT *args)
     encoKeyRecordT *record = encoKeyRecordGet();
     const uint32_t length = textRead_f(name, text);
     const uint32_t format = args->format != 0 ? args->format : ENCO_KEY_FORMAT_HEX;
-    encoKeyRsaT key;
-    if (length == 0 || encoKeyTextParse(text, length, format, &key) == 0) {
+    if (length == 0 || encoKeyTextParse(text, length, format, &record->body.rsa) == 0) {
         encoMsgError(handle, ENCO_MSG_KEY_TEXT_FORMAT);
     } else {
         encoKeyHeaderFill(record, args, ENCO_KEY_TYPE_RSA_PUBLIC);
-        record->keyLength = key.nCount * 32;
-        encoKeyRsaPut(record, &key);
+        record->keyLength = record->body.rsa.nCount * 32;
         encoKeyCreatedWrite(handle, record);
     }
     encoKeyRecordFree(record);
@@ -98,12 +96,9 @@ uint32_t encoKeyTextWrite(uint32_t overwrite, const encoKeyRecordT *record, cons
     if (!rsaType_f(record->type) || !flashName_f(fileName, name, nameLength) ||
         (overwrite == 0 && fileExists(fileName)))
         return 0;
-    const uint32_t publicForm = publicOnly == 0 && record->type == ENCO_KEY_TYPE_RSA_PRIVATE ? 0 : 1;
+    const uint32_t privateForm = publicOnly == 0 && record->type == ENCO_KEY_TYPE_RSA_PRIVATE ? 0 : 1;
     auto *text = static_cast<uint8_t *>(monoAppBufferGet());
-    encoKeyRsaT key;
-    encoKeyRsaGet(record, &key);
-    const uint32_t length = encoKeyTextFormat(&key, format, publicForm, text, ENCO_BUFFER_BYTES);
-    utlMemZero(&key, sizeof key);
+    const uint32_t length = encoKeyTextFormat(&record->body.rsa, format, privateForm, text, ENCO_BUFFER_BYTES);
     bool written = false;
     fileDescT *file = nullptr;
     if (length != 0 && fileOpen(fileName, FILE_OPEN_WRITE | FILE_OPEN_BINARY, &file, ENCO_MODULE_ID) == FILE_OK) {

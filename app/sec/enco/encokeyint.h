@@ -62,9 +62,9 @@ uint32_t encoKeyGroupParse(const char *text, uint32_t length, uint8_t *out, uint
 // RSA public key texts: the text of the key's public part in `format` into
 // `out` of `size` bytes (its length, 0 when it does not fit); and a text
 // read back into a public key body (1, or 0 for any fault: the body cleared).
-uint32_t encoKeyTextFormat(const encoKeyRsaT *key, uint32_t format, uint32_t publicOnly, uint8_t *out,
+uint32_t encoKeyTextFormat(const encoKeyRsaBodyT *key, uint32_t format, uint32_t publicOnly, uint8_t *out,
                            uint32_t size);
-uint32_t encoKeyTextParse(const uint8_t *text, uint32_t length, uint32_t format, encoKeyRsaT *key);
+uint32_t encoKeyTextParse(const uint8_t *text, uint32_t length, uint32_t format, encoKeyRsaBodyT *key);
 
 // ------------------------------------------------------------ creation
 

@@ -74,7 +74,7 @@ TEST_F(encoKeyTest, HexAndGroupFormsOfADesKeyGiveTheSameFile)
     encoKeyRecordT record;
     ASSERT_EQ(encoUserKeyGet(1, &record), 1u);
     EXPECT_EQ(record.digest, Digest(key, 8));
-    EXPECT_EQ(std::memcmp(record.body, key, 8), 0);
+    EXPECT_EQ(std::memcmp(record.body.bytes, key, 8), 0);
 
     std::string changed = Group(key);
     changed[3] = changed[3] == 'a' ? 'b' : 'a';
@@ -215,7 +215,7 @@ TEST_F(encoKeyTest, RandomKeysTakeTheirTypesLength)
     again.type = ENCO_KEY_TYPE_DES;
     encoKeyCreateRandom(16, &again);
     ASSERT_EQ(encoUserKeyGet(30, &two), 1u);
-    EXPECT_NE(std::memcmp(one.body, two.body, 8), 0) << "two random keys differ";
+    EXPECT_NE(std::memcmp(one.body.bytes, two.body.bytes, 8), 0) << "two random keys differ";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(encoKeyTest, BothVersionsReadBackAndWriteTheSameBytes)
     EXPECT_EQ(record.module, 75u);
     EXPECT_STREQ(record.description, "Lab DES");
     EXPECT_EQ(std::vector<uint8_t>(record.ipv6, record.ipv6 + 16), std::vector<uint8_t>(16, 0));
-    EXPECT_EQ(std::vector<uint8_t>(record.body, record.body + 8), v0.body);
+    EXPECT_EQ(std::vector<uint8_t>(record.body.bytes, record.body.bytes + 8), v0.body);
     fileDelete(KeyName(3).c_str());
     ASSERT_EQ(encoKeyFileWrite(3, ENCO_KEY_DEVICE_FLASH, &record, 0), 1u);
     EXPECT_EQ(Content(KeyName(3)), v0.Bytes()) << "written back with the 64-byte header";
@@ -51,7 +51,7 @@ TEST_F(encoKeyTest, BothVersionsReadBackAndWriteTheSameBytes)
     EXPECT_EQ(Content(KeyName(4)), v1.Bytes()) << "written back with the 84-byte header";
 
     EXPECT_EQ(encoKeyFileRead(4, ENCO_KEY_DEVICE_FLASH, &record, 1), 80u) << "header only";
-    EXPECT_EQ(record.body[0], 0);
+    EXPECT_EQ(record.body.bytes[0], 0);
     EXPECT_EQ(encoUserKeyGet(4, &record), 1u);
     EXPECT_EQ(encoUserKeyGet(5, &record), 0u) << "no file";
 }
@@ -122,7 +122,7 @@ TEST_F(encoKeyTest, AWriteCutShortBetweenItsRenamesIsPutRightBeforeARead)
     EXPECT_EQ(encoKeyFileExists(5, ENCO_KEY_DEVICE_FLASH), 1u);
     encoKeyRecordT record;
     ASSERT_EQ(encoUserKeyGet(5, &record), 1u);
-    EXPECT_EQ(record.body[0], 0x22);
+    EXPECT_EQ(record.body.bytes[0], 0x22);
     EXPECT_FALSE(fileExists("flash:enc5.ukf$$~"));
 }
 

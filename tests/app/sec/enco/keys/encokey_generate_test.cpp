@@ -21,7 +21,7 @@
 
 namespace {
 
-encoKeyRsaT madeKey_f;
+encoKeyRsaBodyT madeKey_f;
 bool processFails_f = false;
 uint32_t modeSeen_f = 0;
 
@@ -57,10 +57,9 @@ uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *
         return ENCO_RESULT_FAIL;
     encoKeyRecordT record;
     std::memcpy(&record, input->data, ENCO_KEY_GEN_PACKET);
-    encoKeyRsaT wanted;
-    if (encoKeyRsaGet(&record, &wanted) == 0 || wanted.nCount != record.keyLength / 32)
+    if (record.body.rsa.nCount != record.keyLength / 32)
         return ENCO_RESULT_FAIL;
-    encoKeyRsaPut(&record, &madeKey_f);
+    record.body.rsa = madeKey_f;
     std::memcpy(output->data, &record, ENCO_KEY_GEN_PACKET);
     output->length = ENCO_KEY_GEN_PACKET;
     return ENCO_RESULT_OK;
@@ -78,7 +77,7 @@ protected:
         dir_f = pattern;
         EVP_PKEY *key = EVP_RSA_gen(1024);
         ASSERT_NE(key, nullptr);
-        encoKeyRsaT &k = madeKey_f;
+        encoKeyRsaBodyT &k = madeKey_f;
         Number(key, OSSL_PKEY_PARAM_RSA_N, &k.nCount, k.n, 32);
         Number(key, OSSL_PKEY_PARAM_RSA_E, &k.eCount, k.e, 32);
         Number(key, OSSL_PKEY_PARAM_RSA_D, &k.dCount, k.d, 32);
@@ -163,7 +162,7 @@ TEST_F(encoKeyGenerateTest, TheGeneratedKeyIsWrittenWhenTheEngineAnswers)
     encoKeyShow(16, 9);
     const std::string shown = Printed();
     char dWord[9];
-    std::snprintf(dWord, sizeof dWord, "%08X", madeKey_f.d[5]);
+    std::snprintf(dWord, sizeof dWord, "%08X", record.body.rsa.d[5]);
     EXPECT_EQ(shown.find(dWord), std::string::npos) << "no word of the private exponent";
     EXPECT_NE(shown.find("0x010001"), std::string::npos);
 }

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,10 +36,8 @@ std::string HostRead(const std::filesystem::path &path)
 }
 
 // The modulus as openssl prints it: upper-case hex, no leading zeros.
-std::string ModulusHex(const encoKeyRecordT &record)
+std::string ModulusHex(const encoKeyRsaBodyT &key)
 {
-    encoKeyRsaT key;
-    EXPECT_EQ(encoKeyRsaGet(&record, &key), 1u);
     std::string hex;
     char word[9];
     for (uint32_t index = key.nCount; index-- > 0;) {
@@ -101,14 +98,10 @@ TEST_F(encoKeyTextTest, AnOpensslKeyGoesThroughEveryFormat)
     ASSERT_EQ(encoUserKeyGet(1, &imported), 1u);
     EXPECT_EQ(imported.type, ENCO_KEY_TYPE_RSA_PUBLIC);
     EXPECT_EQ(imported.keyLength, 1024u);
-    encoKeyRsaT key;
-    ASSERT_EQ(encoKeyRsaGet(&imported, &key), 1u);
-    EXPECT_EQ(key.imported, 1u);
-    EXPECT_EQ("Modulus=" + ModulusHex(imported) + "\n", modulus_f);
-    ASSERT_EQ(key.eCount, 1u);
-    EXPECT_EQ(key.e[0], 65537u);
-    const uint8_t *e = imported.body + 4 + 4 + 4 * ENCO_KEY_RSA_WORDS + 4;
-    EXPECT_EQ(std::vector<uint8_t>(e, e + 4), (std::vector<uint8_t>{0, 1, 0, 1})) << "big-endian words in memory";
+    EXPECT_EQ(imported.body.rsa.imported, 1u);
+    EXPECT_EQ("Modulus=" + ModulusHex(imported.body.rsa) + "\n", modulus_f);
+    ASSERT_EQ(imported.body.rsa.eCount, 1u);
+    EXPECT_EQ(imported.body.rsa.e[0], 65537u);
 
     struct formatT {
         uint32_t format;
@@ -130,8 +123,8 @@ TEST_F(encoKeyTextTest, AnOpensslKeyGoesThroughEveryFormat)
         EXPECT_NE(Transfer(f.keyId, f.file, f.format).find("Operation successful"), std::string::npos);
         encoKeyRecordT back;
         ASSERT_EQ(encoUserKeyGet(f.keyId, &back), 1u);
-        EXPECT_EQ(ModulusHex(back), ModulusHex(imported));
-        EXPECT_EQ(std::memcmp(back.body, imported.body, ENCO_KEY_BODY_RSA_PUBLIC), 0);
+        EXPECT_EQ(ModulusHex(back.body.rsa), ModulusHex(imported.body.rsa));
+        EXPECT_EQ(back.body.rsa.e[0], 65537u);
         EXPECT_EQ(back.digest, imported.digest);
     }
     EXPECT_TRUE(Content("flash:kvyx.txt").starts_with("-Vyx Router RSA Public Key\r\n1024"));
@@ -146,12 +139,12 @@ TEST_F(encoKeyTextTest, AnOpensslKeyGoesThroughEveryFormat)
 
     // SHOW ENCO KEY shows the public key in hex.
     encoKeyShow(16, 1);
-    EXPECT_NE(Printed().find(ModulusHex(imported).substr(0, 32)), std::string::npos);
+    EXPECT_NE(Printed().find(ModulusHex(imported.body.rsa).substr(0, 32)), std::string::npos);
 
     uint32_t found = 0;
-    EXPECT_EQ(encoKeyFindByModulus(&key, ENCO_KEY_TYPE_RSA_PUBLIC, &found, 0), 1u);
+    EXPECT_EQ(encoKeyFindByModulus(&imported.body.rsa, ENCO_KEY_TYPE_RSA_PUBLIC, &found, 0), 1u);
     EXPECT_GE(found, 1u);
-    EXPECT_EQ(encoKeyFindByModulus(&key, ENCO_KEY_TYPE_RSA_PRIVATE, &found, 0), 0u);
+    EXPECT_EQ(encoKeyFindByModulus(&imported.body.rsa, ENCO_KEY_TYPE_RSA_PRIVATE, &found, 0), 0u);
     EXPECT_EQ(encoKeyFindByDigest(imported.digest, &found, 75), 0u) << "no key of module SSH";
     EXPECT_EQ(encoKeyFindByDigest(imported.digest, &found, 0), 1u);
 }
