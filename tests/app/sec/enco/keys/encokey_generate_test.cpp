@@ -67,6 +67,28 @@ uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *
 
 const encoProcessOpsT standIn_f = {configure_f, nullptr, process_f, nullptr, nullptr, nullptr};
 
+// openssl's verdict on the stored private key, written as PKCS #1 DER.
+std::string OpensslCheck(uint32_t keyId, const std::filesystem::path &dir)
+{
+    encoKeyRecordT record;
+    if (encoUserKeyGet(keyId, &record) == 0)
+        return "no key";
+    fileDelete("flash:kcheck.der");
+    if (encoKeyTextWrite(0, &record, "kcheck.der", 10, ENCO_KEY_FORMAT_PKCS, 0, 16) == 0)
+        return "not written";
+    const std::string der = encoKeyTest::FileBytes("flash:kcheck.der");
+    fileDelete("flash:kcheck.der");
+    std::ofstream((dir / "kcheck.der").string(), std::ios::binary) << der;
+    const std::string command = "openssl rsa -inform DER -in " + (dir / "kcheck.der").string() + " -check -noout 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "no openssl";
+    char answer[256] = {};
+    std::fread(answer, 1, sizeof answer - 1, pipe);
+    pclose(pipe);
+    return answer;
+}
+
 class encoKeyGenerateTest : public encoKeyTest {
 protected:
     static void SetUpTestSuite()
@@ -143,20 +165,9 @@ TEST_F(encoKeyGenerateTest, TheGeneratedKeyIsWrittenWhenTheEngineAnswers)
     EXPECT_EQ(list.find("Currently generating"), std::string::npos);
 
     // The stored private key, written as PKCS #1 DER, is a sound key to openssl.
+    EXPECT_EQ(OpensslCheck(9, dir_f), "RSA key ok\n");
     encoKeyRecordT record;
     ASSERT_EQ(encoUserKeyGet(9, &record), 1u);
-    fileDelete("flash:k9.der");
-    ASSERT_EQ(encoKeyTextWrite(0, &record, "k9.der", 6, ENCO_KEY_FORMAT_PKCS, 0, 16), 1u);
-    const std::string der = Content("flash:k9.der");
-    std::ofstream((dir_f / "k9.der").string(), std::ios::binary) << der;
-    const std::string command = "openssl rsa -inform DER -in " + (dir_f / "k9.der").string() + " -check -noout 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char answer[256] = {};
-    std::fread(answer, 1, sizeof answer - 1, pipe);
-    pclose(pipe);
-    EXPECT_STREQ(answer, "RSA key ok\n");
-    fileDelete("flash:k9.der");
 
     // SHOW ENCO KEY shows the public half only.
     encoKeyShow(16, 9);
@@ -179,6 +190,53 @@ TEST_F(encoKeyGenerateTest, AFailedGenerationWritesNothingAndEndsTheCreation)
     EXPECT_NE(Generate(9).find("RSA Key Generation process started"), std::string::npos) << "no longer busy";
     Serve();
     EXPECT_TRUE(fileExists(KeyName(9).c_str()));
+}
+
+// With the engine's own RSA process, when the build has one: keys of the
+// smallest and the largest size the store makes are sound to openssl.
+class encoKeyGenerateRealTest : public encoKeyTest {
+protected:
+    void SetUp() override
+    {
+        encoKeyTest::SetUp();
+        ASSERT_EQ(monoAppMainTaskSet(), TRUE);
+        encoModuleInit();
+        if (encoProcessAvailable(ENCO_PROCESS_RSA) == 0)
+            GTEST_SKIP() << "this build has no RSA process";
+        encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
+        for (uint32_t pass = 0; encoWorkWord_g != 0 && pass < 100000; ++pass)
+            encoService();
+        Printed();
+        char pattern[] = "/tmp/encokey_real_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+        encoKeyTest::TearDown();
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(encoKeyGenerateRealTest, GeneratedKeysOf512And2048BitsPassOpensslsCheck)
+{
+    for (uint32_t bits : {512u, 2048u}) {
+        SCOPED_TRACE(bits);
+        encoKeyArgsT args{};
+        args.keyId = bits;
+        args.type = ENCO_KEY_TYPE_RSA_PRIVATE;
+        args.length = bits;
+        encoKeyCreateRandom(16, &args);
+        EXPECT_NE(Printed().find("RSA Key Generation process started"), std::string::npos);
+        // A 2048-bit generation yields to the main loop many times; the
+        // passes are bounded only to end a run that never completes.
+        for (uint32_t pass = 0; encoWorkWord_g != 0 && pass < 50000000; ++pass)
+            encoService();
+        EXPECT_NE(Printed().find("RSA Key generation process completed"), std::string::npos);
+        EXPECT_EQ(OpensslCheck(bits, dir), "RSA key ok\n");
+    }
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ protected:
     static std::string Printed() { return cmdDriverCollect().text(16); }
 
     static std::string KeyName(uint32_t keyId) { return "flash:enc" + std::to_string(keyId) + ".ukf"; }
+
+public:
+    // A file's bytes on the volume, for helpers outside the fixture.
+    static std::string FileBytes(const std::string &name) { return Content(name); }
 };
 
 // A key file image as another unit would write it: the header of its
