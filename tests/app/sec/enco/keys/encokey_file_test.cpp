@@ -50,6 +50,14 @@ TEST_F(encoKeyTest, BothVersionsReadBackAndWriteTheSameBytes)
     ASSERT_EQ(encoKeyFileWrite(4, ENCO_KEY_DEVICE_FLASH, &record, 0), 1u);
     EXPECT_EQ(Content(KeyName(4)), v1.Bytes()) << "written back with the 84-byte header";
 
+    uint32_t found = 0;
+    EXPECT_EQ(encoKeyFindByAddress(0, &found, 0, LINK_LOCAL.data()), 1u);
+    EXPECT_EQ(found, 4u);
+    EXPECT_EQ(encoKeyFindByAddress(LAB_IPV4, &found, 75, nullptr), 1u);
+    EXPECT_EQ(found, 3u);
+    EXPECT_EQ(encoKeyFindByAddress(LAB_IPV4, &found, 3, nullptr), 0u) << "owned by another module";
+    EXPECT_EQ(encoKeyFindByAddress(LAB_IPV4 + 1, &found, 0, nullptr), 0u);
+
     EXPECT_EQ(encoKeyFileRead(4, ENCO_KEY_DEVICE_FLASH, &record, 1), 80u) << "header only";
     EXPECT_EQ(record.body.bytes[0], 0);
     EXPECT_EQ(encoUserKeyGet(4, &record), 1u);
