@@ -50,6 +50,8 @@ uint32_t valueParse_f(const encoKeyArgsT *args, encoKeyRecordT *record)
 {
     uint32_t count = 0;
     const uint32_t wanted = encoKeySecretLength(args->type);
+    if (args->value == nullptr)
+        return ENCO_MSG_KEY_LENGTH;
     if (args->type == ENCO_KEY_TYPE_GENERAL) {
         if (isHex_f(args)) {
             const uint32_t digits = hexDigits_f(args);
@@ -140,7 +142,7 @@ void encoKeyCreate(uint32_t handle, const encoKeyArgsT *args)
     if (encoKeyCreateRefused(handle, args->keyId) != 0)
         return;
     const bool known = args->type == ENCO_KEY_TYPE_GENERAL || encoKeySecretLength(args->type) != 0;
-    if (!known || args->value == nullptr) {
+    if (!known) {
         encoMsgError(handle, ENCO_MSG_KEY_TYPE);
         return;
     }

@@ -104,6 +104,7 @@ TEST_F(encoKeyTest, TypedValuesOfTheWrongLengthAreRefused)
         {ENCO_KEY_TYPE_GENERAL, "g", "Entered key string has invalid length"},
         {ENCO_KEY_TYPE_GENERAL, "0x" + std::string(130, 'A'), "Entered key string has invalid length"},
         {ENCO_KEY_TYPE_DES, "0x0123456789ABCD", "Entered key string has invalid length"},
+        {ENCO_KEY_TYPE_DES, "", "Entered key string has invalid length"},
         {ENCO_KEY_TYPE_3DES2KEY, "0x" + std::string(32, 'F'), nullptr},
         {ENCO_KEY_TYPE_3DESINNER, Group(k) + Group(k + 8) + Group(k + 16), nullptr},
         {ENCO_KEY_TYPE_3DESOUTER, Group(k) + Group(k + 8), "Entered key string has invalid length"},
