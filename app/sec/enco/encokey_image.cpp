@@ -58,6 +58,25 @@ bool descriptionHolds_f(const char *description)
     return std::memchr(description, 0, ENCO_KEY_DESCRIPTION_MAX + 1) != nullptr;
 }
 
+// The header of a file image: its version's header length and the body
+// length it asks for, when it holds together.
+bool headerCheck_f(const uint8_t *image, uint32_t length, uint32_t *headerLength, uint32_t *bodyLength)
+{
+    if (length < 4)
+        return false;
+    const uint32_t version = get32_f(image);
+    const uint32_t header = version == VERSION_0 ? ENCO_KEY_HEADER_V0 : ENCO_KEY_HEADER_V1;
+    if ((version != VERSION_0 && version != VERSION_1) || length < header)
+        return false;
+    const uint32_t keyId = get32_f(image + 4);
+    const uint32_t body = encoKeyBodyLength(get32_f(image + 8), get32_f(image + 12));
+    if (keyId == 0 || keyId > ENCO_KEY_ID_MAX || body == 0)
+        return false;
+    *headerLength = header;
+    *bodyLength = body;
+    return true;
+}
+
 }  // namespace
 
 uint32_t encoKeyBodyLength(uint32_t type, uint32_t keyLength)
@@ -85,30 +104,12 @@ uint32_t encoKeyBodyLength(uint32_t type, uint32_t keyLength)
     }
 }
 
-uint32_t encoKeyImageHeaderCheck(const uint8_t *image, uint32_t length, uint32_t *headerLength,
-                                 uint32_t *bodyLength)
-{
-    if (length < 4)
-        return 0;
-    const uint32_t version = get32_f(image);
-    const uint32_t header = version == VERSION_0 ? ENCO_KEY_HEADER_V0 : ENCO_KEY_HEADER_V1;
-    if ((version != VERSION_0 && version != VERSION_1) || length < header)
-        return 0;
-    const uint32_t keyId = get32_f(image + 4);
-    const uint32_t body = encoKeyBodyLength(get32_f(image + 8), get32_f(image + 12));
-    if (keyId == 0 || keyId > ENCO_KEY_ID_MAX || body == 0)
-        return 0;
-    *headerLength = header;
-    *bodyLength = body;
-    return 1;
-}
-
 uint32_t encoKeyImageDecode(const uint8_t *image, uint32_t length, encoKeyRecordT *record)
 {
     utlMemZero(record, sizeof *record);
     uint32_t header = 0;
     uint32_t body = 0;
-    if (encoKeyImageHeaderCheck(image, length, &header, &body) == 0 || length != header + body)
+    if (!headerCheck_f(image, length, &header, &body) || length != header + body)
         return 0;
     record->version = get32_f(image);
     record->keyId = get32_f(image + 4);

@@ -19,10 +19,6 @@ uint32_t encoKeyImageEncode(const encoKeyRecordT *record, uint8_t *out, uint32_t
 // public, the key length for the secret types when it suits the type; 0 for
 // an unknown type or a length the type cannot have.
 uint32_t encoKeyBodyLength(uint32_t type, uint32_t keyLength);
-// The header of a file image: 1 with the version's header length and the
-// body length when the header holds together, else 0.
-uint32_t encoKeyImageHeaderCheck(const uint8_t *image, uint32_t length, uint32_t *headerLength,
-                                 uint32_t *bodyLength);
 // A whole file image into the record: 1, or 0 (record cleared) when the
 // image is not a key: a bad version, type or length, a body that is short,
 // word counts beyond their arrays or a modulus that disagrees with the key
@@ -40,7 +36,6 @@ void encoKeyFileName(char *name, uint32_t keyId, uint32_t device);
 uint32_t encoKeyIdFromName(const char *name);
 
 // A walk of every key file on every device, one at a time.
-struct encoKeyWalkT;
 using encoKeyVisitT = uint32_t (*)(const encoKeyRecordT *record, uint32_t device, void *context);
 // Calls `visit` for every key file that reads whole, in directory order,
 // until it returns non-zero; that value, or 0 after the last file.
