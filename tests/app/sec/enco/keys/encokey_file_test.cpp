@@ -118,6 +118,34 @@ TEST_F(encoKeyTest, FilesThatDoNotHoldTogetherAreRefusedWhole)
     }
 }
 
+TEST_F(encoKeyTest, KeysOnNvsAreFoundAndBadIdsOrDevicesRefused)
+{
+    keyImageT general;
+    general.version = 1;
+    general.keyId = 8;
+    general.type = ENCO_KEY_TYPE_GENERAL;
+    general.keyLength = 3;
+    general.digest = 0xD16E57;
+    general.body = {'a', 'b', 'c'};
+    fileDelete("nvs:enc8.ukf");
+    Make("nvs:enc8.ukf", general.Bytes());
+    encoKeyRecordT record;
+    EXPECT_EQ(encoKeyFileExists(8, ENCO_KEY_DEVICE_FLASH), 0u);
+    EXPECT_EQ(encoKeyFileExists(8, ENCO_KEY_DEVICE_NVS), 1u);
+    ASSERT_NE(encoKeyFileRead(8, ENCO_KEY_DEVICE_NVS, &record, 0), 0u);
+    uint32_t found = 0;
+    EXPECT_EQ(encoKeyFindByDigest(0xD16E57, &found, 0), 1u) << "the walk covers NVS";
+    EXPECT_EQ(found, 8u);
+    EXPECT_EQ(encoKeyFileRead(8, 3, &record, 0), 0u);
+    EXPECT_EQ(encoKeyFileWrite(8, 3, &record, 0), 0u);
+    record.keyId = 0;
+    EXPECT_EQ(encoKeyFileWrite(0, ENCO_KEY_DEVICE_FLASH, &record, 0), 0u);
+    record.keyId = 65536;
+    EXPECT_EQ(encoKeyFileWrite(65536, ENCO_KEY_DEVICE_FLASH, &record, 0), 0u);
+    EXPECT_EQ(encoKeyFileExists(65536, ENCO_KEY_DEVICE_FLASH), 0u);
+    fileDelete("nvs:enc8.ukf");
+}
+
 TEST_F(encoKeyTest, AWriteCutShortBetweenItsRenamesIsPutRightBeforeARead)
 {
     keyImageT older;
