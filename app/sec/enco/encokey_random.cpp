@@ -28,15 +28,20 @@ void creationEnd_f()
     encoKeyStore_g = {};
 }
 
-// The generation's completion: the generated key written on flash and told
-// to the session that started it; the creation ends either way.
-void generated_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output, encoPacketT *param)
+// The generation's completion: the generated key written on flash under the
+// id of the creation in progress and told to the session that started it;
+// the creation ends either way. A completion whose creation has gone (the
+// store was started again) only frees what it was handed.
+void generated_f(uint32_t keyId, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output,
+                 encoPacketT *param)
 {
     const uint32_t handle = encoKeyStore_g.handle;
-    if (event == ENCO_EVENT_ENCODE_DONE && output != nullptr && output->next == nullptr &&
+    const bool ours = encoKeyStore_g.creating != 0 && encoKeyStore_g.keyId == keyId;
+    if (ours && event == ENCO_EVENT_ENCODE_DONE && output != nullptr && output->next == nullptr &&
         output->length == ENCO_KEY_GEN_PACKET) {
         encoKeyRecordT *record = encoKeyRecordGet();
         std::memcpy(record, output->data, ENCO_KEY_GEN_PACKET);
+        record->keyId = keyId;
         record->type = ENCO_KEY_TYPE_RSA_PRIVATE;
         record->digest = encoKeyDigest(record);
         if (encoKeyFileWrite(record->keyId, ENCO_KEY_DEVICE_FLASH, record, handle) != 0)
@@ -45,7 +50,8 @@ void generated_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPac
             encoMsgError(handle, ENCO_MSG_KEY_CREATE_ERROR);
         encoKeyRecordFree(record);
     }
-    creationEnd_f();
+    if (ours)
+        creationEnd_f();
     for (encoPacketT *packet : {input, output}) {
         for (encoPacketT *piece = packet; piece != nullptr; piece = piece->next)
             utlMemZero(piece->data, piece->length);

@@ -190,6 +190,14 @@ TEST_F(encoKeyGenerateTest, AFailedGenerationWritesNothingAndEndsTheCreation)
     EXPECT_NE(Generate(9).find("RSA Key Generation process started"), std::string::npos) << "no longer busy";
     Serve();
     EXPECT_TRUE(fileExists(KeyName(9).c_str()));
+
+    // A completion that finds its creation gone (the store started again
+    // meanwhile) writes nothing and only frees what it was handed.
+    EXPECT_NE(Generate(11).find("RSA Key Generation process started"), std::string::npos);
+    encoKeyStart();
+    Serve();
+    EXPECT_FALSE(fileExists(KeyName(11).c_str()));
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }
 
 // With the engine's own RSA process, when the build has one: keys of the
