@@ -18,5 +18,9 @@ const encoStartT encoStartList_g[] = {
 
 const encoStartT encoStartList_g[] = {
     encoKeyStart,
+#include "encorsa.h"
+
+const encoStartT encoStartList_g[] = {
+    encoRsaStart,
     nullptr,
 };

@@ -1,0 +1,125 @@
+// RSA key generation: two primes from the big-number prime generator (whose
+// candidates come from the random pool), e = 65537, and the private parts
+// the Chinese remainder theorem uses, written into the body of the key
+// record the job was given. Throttled: the main loop keeps its passes while
+// the primes are sought.
+#include <cstring>
+
+#include "encoint.h"
+#include "encorsaint.h"
+#include "utl_memory.h"
+#include "utlbn.h"
+
+namespace {
+
+constexpr uint32_t WORDS_MIN = 2;
+constexpr uint32_t HALF = ENCO_RSA_HALF_WORDS_MAX;
+constexpr uint32_t RECORD_BYTES = ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES;
+
+struct scratchT {
+    encoRsaKeyT key;
+    uint32_t pMinus[HALF + 1];
+    uint32_t qMinus[HALF + 1];
+    uint32_t phi[2 * HALF + 1];
+    uint32_t rest[ENCO_RSA_WORDS_MAX + 2];
+    uint32_t reduced[HALF + 2];
+};
+scratchT scratch_f;
+
+uint32_t trimmed_f(const uint32_t *number, uint32_t count)
+{
+    while (count > 0 && number[count - 1] == 0)
+        --count;
+    return count;
+}
+
+// A prime of `count` words whose p - 1 shares no factor with e.
+void prime_f(uint32_t count, uint32_t *prime)
+{
+    for (;;) {
+        utlBnPrimeGenerate(count, prime);
+        if (utlBnModWord(prime, count, ENCO_RSA_PUBLIC_EXPONENT) != 1 && utlBnPrimeTestRounds(prime, count) != 0)
+            return;
+    }
+}
+
+// number mod modulus (modulus is restored) into out, room for the modulus.
+uint32_t remainder_f(const uint32_t *number, uint32_t count, uint32_t *modulus, uint32_t modulusCount,
+                     uint32_t *out)
+{
+    uint32_t *rest = scratch_f.rest;
+    std::memset(rest, 0, sizeof scratch_f.rest);
+    std::memcpy(rest, number, 4 * count);
+    const uint32_t restCount = trimmed_f(rest, utlBnMod(rest, count, modulus, modulusCount));
+    std::memcpy(out, rest, 4 * restCount);
+    return restCount;
+}
+
+// The key's numbers for primes p and q of its record.
+bool derive_f(encoRsaKeyT *key)
+{
+    scratchT &s = scratch_f;
+    key->eCount = 1;
+    key->e[0] = ENCO_RSA_PUBLIC_EXPONENT;
+    key->nCount = trimmed_f(key->n, utlBnMul(key->p, key->pCount, key->q, key->qCount, key->n));
+    std::memcpy(s.pMinus, key->p, 4 * key->pCount);
+    std::memcpy(s.qMinus, key->q, 4 * key->qCount);
+    const uint32_t pMinusCount = utlBnSubWord(s.pMinus, key->pCount, 1);
+    const uint32_t qMinusCount = utlBnSubWord(s.qMinus, key->qCount, 1);
+    const uint32_t phiCount = trimmed_f(s.phi, utlBnMul(s.pMinus, pMinusCount, s.qMinus, qMinusCount, s.phi));
+    key->dCount = utlBnModInverse(key->e, key->eCount, s.phi, phiCount, key->d);
+    key->dCount = trimmed_f(key->d, key->dCount);
+    if (key->dCount == 0)
+        return false;
+    key->dpCount = remainder_f(key->d, key->dCount, s.pMinus, pMinusCount, key->dp);
+    key->dqCount = remainder_f(key->d, key->dCount, s.qMinus, qMinusCount, key->dq);
+    // q may have a word more than p: reduce it before the inverse.
+    const uint32_t reducedCount = remainder_f(key->q, key->qCount, key->p, key->pCount, s.reduced);
+    key->qInvCount = trimmed_f(key->qInv, utlBnModInverse(s.reduced, reducedCount, key->p, key->pCount, key->qInv));
+    return key->qInvCount != 0;
+}
+
+uint32_t fail_f(uint32_t *counter)
+{
+    ++*counter;
+    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    return ENCO_RESULT_FAIL;
+}
+
+}  // namespace
+
+uint32_t encoRsaGenerate(const encoPacketT *input, encoPacketT *output)
+{
+    const uint32_t length = input->length;
+    if (length < RECORD_BYTES || length > encoOutputRoom(output))
+        return fail_f(&encoRsaCounters_g.badDataLength);
+    scratchT &s = scratch_f;
+    encoRsaKeyT *key = &s.key;
+    const uint8_t *body = input->data + ENCO_RSA_RECORD_BODY_OFFSET;
+    if (encoRsaKeyDecode(body, ENCO_RSA_PUBLIC_BODY_BYTES, key) == 0)
+        return fail_f(&encoRsaCounters_g.badKey);
+    const uint32_t words = key->nCount;
+    if (words < WORDS_MIN || words > ENCO_RSA_WORDS_MAX)
+        return fail_f(&encoRsaCounters_g.badKey);
+    const uint32_t word = key->word;
+    encoRsaKeyClear(key);
+    key->word = word;
+    key->pCount = words / 2;
+    key->qCount = words - words / 2;
+    encoYieldThrottleOn(ENCO_THROTTLE_RSA_KEYGEN);
+    bool done = false;
+    while (!done) {
+        prime_f(key->pCount, key->p);
+        do
+            prime_f(key->qCount, key->q);
+        while (key->qCount == key->pCount && utlBnEqual(key->p, key->q, key->pCount) != 0);
+        done = derive_f(key);
+    }
+    encoYieldThrottleOff();
+    std::memcpy(output->data, input->data, length);
+    encoRsaKeyEncode(key, true, output->data + ENCO_RSA_RECORD_BODY_OFFSET);
+    output->length = static_cast<uint16_t>(length);
+    ++encoRsaCounters_g.goodGenerateKey;
+    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    return ENCO_RESULT_OK;
+}

@@ -1,0 +1,36 @@
+// The RSA process's inside, shared by its files: the channel configuration,
+// the counters and the jobs.
+#pragma once
+
+#include <cstdint>
+
+#include "enco.h"
+#include "encorsa.h"
+
+// A channel's configuration, from the process's free list.
+struct encoRsaConfigT {
+    uint32_t mode;  // ENCO_RSA_MODE_*
+    uint8_t *key;   // the key body in the channel's pool buffer, or null
+};
+
+// The counters, in the order of their display.
+struct encoRsaCountersT {
+    uint32_t goodPublicEncrypt, badPublicEncrypt, goodPrivateDecrypt, badPrivateDecrypt, goodPrivateEncrypt,
+        badPrivateEncrypt, goodPublicDecrypt, badPublicDecrypt, goodGenerateKey, badGenerateKey, badDataLength,
+        badKey;
+};
+extern encoRsaCountersT encoRsaCounters_g;
+
+// The jobs, on the engine thread. Each writes the output's data and length
+// and answers ENCO_RESULT_OK, or counts why it failed and answers
+// ENCO_RESULT_FAIL. The key is a decoded body the job may change and clears.
+
+// Pads the input as block type 2 (PUBLIC, with e) or 1 (PRIVATE, with the
+// private key) and raises it to the key's power: k bytes out.
+uint32_t encoRsaEncrypt(uint32_t mode, encoRsaKeyT *key, const encoPacketT *input, encoPacketT *output);
+// Raises the input to the key's power (e for PUBLIC, the private key for
+// PRIVATE) and takes the data out of block type 1 (PUBLIC) or 2 (PRIVATE).
+uint32_t encoRsaDecrypt(uint32_t mode, encoRsaKeyT *key, const encoPacketT *input, encoPacketT *output);
+// The input's key record with a new private key of the size its body's
+// modulus count asks for, into the output.
+uint32_t encoRsaGenerate(const encoPacketT *input, encoPacketT *output);
