@@ -8,10 +8,16 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "enco_core_unit.h"
 #include "encorsa.h"
@@ -77,6 +83,70 @@ std::vector<uint8_t> rawPower_f(const encoRsaKeyT &key, const std::vector<uint8_
     BN_CTX_free(ctx);
     return bytes_f(result.get(), block.size());
 }
+
+// The number in hexadecimal, for the command-line peers.
+std::string hex_f(const uint32_t *words, uint32_t count)
+{
+    const bnPtr number = bn_f(words, count);
+    char *text = BN_bn2hex(number.get());
+    std::string out = text;
+    OPENSSL_free(text);
+    return out;
+}
+
+// A scratch directory for one test's files, removed with them.
+class scratchDirT {
+public:
+    scratchDirT()
+    {
+        char pattern[] = "/tmp/encoRsaTestXXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~scratchDirT() { std::system(("rm -rf " + path_).c_str()); }
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+    std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) const
+    {
+        std::ofstream(File(name), std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+        return File(name);
+    }
+    std::vector<uint8_t> Read(const std::string &name) const
+    {
+        std::ifstream in(File(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string path_;
+};
+
+// The command's output and error text.
+std::string shell_f(const std::string &command)
+{
+    std::string output;
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, n);
+    pclose(pipe);
+    return output;
+}
+
+// python3 cryptography turns the key's numbers into PKCS #1 DER, private
+// (priv.der) and public (pub.der); it refuses numbers that do not make a key.
+constexpr const char *TO_DER_SCRIPT = R"(
+import sys
+from cryptography.hazmat.primitives import serialization as s
+from cryptography.hazmat.primitives.asymmetric import rsa
+n, e, d, p, q, dp, dq, qi = (int(v, 16) for v in sys.argv[2:10])
+key = rsa.RSAPrivateNumbers(p, q, d, dp, dq, qi, rsa.RSAPublicNumbers(e, n)).private_key()
+open(sys.argv[1] + '/priv.der', 'wb').write(
+    key.private_bytes(s.Encoding.DER, s.PrivateFormat.TraditionalOpenSSL, s.NoEncryption()))
+open(sys.argv[1] + '/pub.der', 'wb').write(key.public_key().public_bytes(s.Encoding.DER, s.PublicFormat.PKCS1))
+print('written')
+)";
 
 // Keys the engine generated, by modulus words, made once for the program.
 std::map<uint32_t, std::vector<uint8_t>> &records_f()
@@ -241,6 +311,47 @@ TEST_F(encoRsaTest, SignaturesVerifyInOpensslAndItsEncryptionDecryptsHere)
     EXPECT_EQ(encoRsaCounters_g.goodPublicDecrypt, 1u);
     EXPECT_EQ(encoRsaCounters_g.goodPrivateDecrypt, 1u);
     EXPECT_EQ(encoRsaCounters_g.goodPublicEncrypt, 2u);
+}
+
+// The same through the command-line peers: python3 cryptography writes the
+// generated key as DER, `openssl rsa -check` passes it, `openssl pkeyutl`
+// verifies the engine's signature and encrypts what the engine decrypts.
+TEST_F(encoRsaTest, CommandLinePeersAcceptTheKeysAndTheirUse)
+{
+    for (const uint32_t words : {16u, 64u}) {
+        const std::vector<uint8_t> record = Record(words);
+        const std::vector<uint8_t> body = Body(record);
+        const encoRsaKeyT key = Key(record);
+        const scratchDirT dir;
+        const std::string script = dir.Write("der.py", std::vector<uint8_t>(TO_DER_SCRIPT, TO_DER_SCRIPT +
+                                                                                            std::strlen(TO_DER_SCRIPT)));
+        const std::string numbers = hex_f(key.n, key.nCount) + " " + hex_f(key.e, key.eCount) + " " +
+                                    hex_f(key.d, key.dCount) + " " + hex_f(key.p, key.pCount) + " " +
+                                    hex_f(key.q, key.qCount) + " " + hex_f(key.dp, key.dpCount) + " " +
+                                    hex_f(key.dq, key.dqCount) + " " + hex_f(key.qInv, key.qInvCount);
+        ASSERT_EQ(shell_f("/usr/bin/python3 " + script + " " + dir.File("") + " " + numbers), "written\n") << words;
+        EXPECT_NE(shell_f("openssl rsa -check -noout -inform DER -in " + dir.File("priv.der")).find("RSA key ok"),
+                  std::string::npos)
+            << words;
+
+        const uint32_t signer = RsaChannel(10 + words, ENCO_RSA_MODE_PRIVATE, &body);
+        const std::vector<uint8_t> digestInfo = pattern_f(35, 0x30);
+        auto [signEvent, signature] = Job(signer, ENCO_OP_ENCODE, digestInfo);
+        ASSERT_EQ(signEvent, ENCO_EVENT_ENCODE_DONE);
+        const std::string pubkey = " -pubin -keyform DER -inkey " + dir.File("pub.der");
+        EXPECT_NE(shell_f("openssl pkeyutl -verify" + pubkey + " -in " + dir.Write("data", digestInfo) +
+                          " -sigfile " + dir.Write("sig", signature))
+                      .find("Signature Verified Successfully"),
+                  std::string::npos)
+            << words;
+
+        const std::vector<uint8_t> secret = pattern_f(48, 5);
+        shell_f("openssl pkeyutl -encrypt -pkeyopt rsa_padding_mode:pkcs1" + pubkey + " -in " +
+                dir.Write("secret", secret) + " -out " + dir.File("cipher"));
+        auto [decryptEvent, plain] = Job(signer, ENCO_OP_DECODE, dir.Read("cipher"));
+        EXPECT_EQ(decryptEvent, ENCO_EVENT_DECODE_DONE) << words;
+        EXPECT_EQ(plain, secret) << words;
+    }
 }
 
 // Blocks made by hand and raised with OpenSSL's raw RSA: only a block of the
