@@ -1,0 +1,253 @@
+// RSA-1024 through the encryption engine against libcrypto's RSA through EVP
+// in the same run, both with PKCS #1 v1.5 padding on a 35-byte DigestInfo:
+//   - private-key operations (signatures) per second;
+//   - signature verifications (public-key operations) per second.
+// The engine's jobs run on its thread, served by this thread as the main
+// loop; its key is one the engine generated. The ratios at the end are the
+// engine's time over libcrypto's.
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "bench_support.h"
+#include "enco.h"
+#include "encoint.h"
+#include "encorsa.h"
+#include "mono.h"
+#include "shim_thread.h"
+#include "sys.h"
+
+namespace {
+
+constexpr uint32_t KEY_WORDS = 32;
+constexpr uint32_t BLOCK_BYTES = 4 * KEY_WORDS;
+constexpr uint32_t USER = 201;
+
+std::vector<uint8_t> digestInfo_f(35, 0x5A);
+std::vector<uint8_t> keyBody_f;
+EVP_PKEY *peerKey_f = nullptr;
+
+// The last completion of the engine, its output's bytes kept.
+uint32_t lastEvent_f = 0;
+std::vector<uint8_t> lastOutput_f;
+
+void callback_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output, encoPacketT *param)
+{
+    lastEvent_f = event;
+    lastOutput_f.clear();
+    for (const encoPacketT *buffer = output; buffer != nullptr; buffer = buffer->next)
+        lastOutput_f.insert(lastOutput_f.end(), buffer->data, buffer->data + buffer->length);
+    encoPacketChainFree(input);
+    encoPacketChainFree(output);
+    encoPacketChainFree(param);
+}
+
+void serve_f()
+{
+    while (encoWorkWord_g != 0)
+        encoService();
+}
+
+uint32_t attach_f(uint32_t userId, uint32_t mode, const std::vector<uint8_t> *body)
+{
+    encoChannelConfigT request{};
+    request.user = USER;
+    request.userId = userId;
+    request.maxDataLength = 2048;
+    request.callback = callback_f;
+    request.processId = ENCO_PROCESS_RSA;
+    encoRsaRequestT part{mode, nullptr};
+    if (body != nullptr) {
+        encoPacketT *buffer = encoPacketGet(0);
+        std::memcpy(buffer->data, body->data(), body->size());
+        part.key = buffer->data;
+    }
+    std::memcpy(request.process, &part, sizeof part);
+    uint32_t channel = 0;
+    if (encoChannelAttach(&request, &channel) == 0)
+        return 0;
+    serve_f();
+    return lastEvent_f == ENCO_EVENT_ATTACH_DONE ? channel : 0;
+}
+
+// One job to completion; the output's bytes in lastOutput_f.
+bool job_f(uint32_t channel, uint32_t operation, const std::vector<uint8_t> &in)
+{
+    encoPacketT *packet = encoPacketGet(0);
+    std::memcpy(packet->data, in.data(), in.size());
+    packet->length = static_cast<uint16_t>(in.size());
+    packet->totalLength = packet->length;
+    const uint32_t queued =
+        operation == ENCO_OP_ENCODE ? encoEncode(channel, packet, nullptr) : encoDecode(channel, packet, nullptr);
+    if (queued == 0) {
+        encoPacketChainFree(packet);
+        return false;
+    }
+    serve_f();
+    return lastEvent_f == ENCO_EVENT_ENCODE_DONE || lastEvent_f == ENCO_EVENT_DECODE_DONE;
+}
+
+BIGNUM *bn_f(const uint32_t *words, uint32_t count)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t index = count; index-- > 0;)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(words[index] >> shift));
+    return BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+}
+
+// The engine's key as libcrypto's, private parts included.
+EVP_PKEY *peerKeyMake_f(const encoRsaKeyT &key)
+{
+    BIGNUM *numbers[] = {bn_f(key.n, key.nCount),   bn_f(key.e, key.eCount),   bn_f(key.d, key.dCount),
+                         bn_f(key.p, key.pCount),   bn_f(key.q, key.qCount),   bn_f(key.dp, key.dpCount),
+                         bn_f(key.dq, key.dqCount), bn_f(key.qInv, key.qInvCount)};
+    const char *names[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,         OSSL_PKEY_PARAM_RSA_D,
+                           OSSL_PKEY_PARAM_RSA_FACTOR1,   OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                           OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    OSSL_PARAM_BLD *build = OSSL_PARAM_BLD_new();
+    for (size_t index = 0; index < std::size(numbers); ++index)
+        OSSL_PARAM_BLD_push_BN(build, names[index], numbers[index]);
+    OSSL_PARAM *params = OSSL_PARAM_BLD_to_param(build);
+    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY *made = nullptr;
+    if (EVP_PKEY_fromdata_init(context) != 1 || EVP_PKEY_fromdata(context, &made, EVP_PKEY_KEYPAIR, params) != 1)
+        made = nullptr;
+    EVP_PKEY_CTX_free(context);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(build);
+    for (BIGNUM *number : numbers)
+        BN_free(number);
+    return made;
+}
+
+// The engine started as the module's start-up does, and a key it generated.
+bool engineReady_f()
+{
+    monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
+    sysUtilitiesInitialise();
+    if (monoAppMainTaskSet() != TRUE)
+        return false;
+    encoModuleInit();
+    encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
+    serve_f();
+    const uint32_t generator = attach_f(1, ENCO_RSA_MODE_GENERATE, nullptr);
+    std::vector<uint8_t> record(ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES, 0);
+    record[ENCO_RSA_RECORD_BODY_OFFSET + 7] = KEY_WORDS;
+    if (generator == 0 || !job_f(generator, ENCO_OP_ENCODE, record))
+        return false;
+    keyBody_f.assign(lastOutput_f.begin() + ENCO_RSA_RECORD_BODY_OFFSET, lastOutput_f.end());
+    encoChannelDetach(generator);
+    serve_f();
+    encoRsaKeyT key{};
+    if (encoRsaKeyDecode(keyBody_f.data(), static_cast<uint32_t>(keyBody_f.size()), &key) == 0)
+        return false;
+    peerKey_f = peerKeyMake_f(key);
+    encoRsaKeyClear(&key);
+    return peerKey_f != nullptr;
+}
+
+void SignEngine(benchmark::State &state)
+{
+    const uint32_t channel = attach_f(2, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
+    for (auto _ : state)
+        if (!job_f(channel, ENCO_OP_ENCODE, digestInfo_f) || lastOutput_f.size() != BLOCK_BYTES) {
+            state.SkipWithError("engine signature failed");
+            break;
+        }
+    encoChannelDetach(channel);
+    serve_f();
+}
+
+void VerifyEngine(benchmark::State &state)
+{
+    const uint32_t signer = attach_f(3, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
+    const uint32_t verifier = attach_f(4, ENCO_RSA_MODE_PUBLIC, &keyBody_f);
+    job_f(signer, ENCO_OP_ENCODE, digestInfo_f);
+    const std::vector<uint8_t> signature = lastOutput_f;
+    for (auto _ : state)
+        if (!job_f(verifier, ENCO_OP_DECODE, signature) || lastOutput_f != digestInfo_f) {
+            state.SkipWithError("engine verification failed");
+            break;
+        }
+    encoChannelDetach(signer);
+    encoChannelDetach(verifier);
+    serve_f();
+}
+
+EVP_PKEY_CTX *peerContext_f(int (*init)(EVP_PKEY_CTX *))
+{
+    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new(peerKey_f, nullptr);
+    if (init(context) != 1 || EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) != 1) {
+        EVP_PKEY_CTX_free(context);
+        return nullptr;
+    }
+    return context;
+}
+
+void SignOpenSsl(benchmark::State &state)
+{
+    EVP_PKEY_CTX *context = peerContext_f(EVP_PKEY_sign_init);
+    std::vector<uint8_t> signature(BLOCK_BYTES);
+    for (auto _ : state) {
+        size_t length = signature.size();
+        if (context == nullptr ||
+            EVP_PKEY_sign(context, signature.data(), &length, digestInfo_f.data(), digestInfo_f.size()) != 1) {
+            state.SkipWithError("libcrypto signature failed");
+            break;
+        }
+    }
+    EVP_PKEY_CTX_free(context);
+}
+
+void VerifyOpenSsl(benchmark::State &state)
+{
+    EVP_PKEY_CTX *signer = peerContext_f(EVP_PKEY_sign_init);
+    EVP_PKEY_CTX *context = peerContext_f(EVP_PKEY_verify_init);
+    std::vector<uint8_t> signature(BLOCK_BYTES);
+    size_t length = signature.size();
+    if (signer == nullptr ||
+        EVP_PKEY_sign(signer, signature.data(), &length, digestInfo_f.data(), digestInfo_f.size()) != 1)
+        state.SkipWithError("libcrypto signature failed");
+    for (auto _ : state)
+        if (context == nullptr || EVP_PKEY_verify(context, signature.data(), length, digestInfo_f.data(),
+                                                  digestInfo_f.size()) != 1) {
+            state.SkipWithError("libcrypto verification failed");
+            break;
+        }
+    EVP_PKEY_CTX_free(signer);
+    EVP_PKEY_CTX_free(context);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (!engineReady_f()) {
+        std::fprintf(stderr, "the engine could not generate its key\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("rsa1024sign/engine", SignEngine);
+    benchmark::RegisterBenchmark("rsa1024sign/openssl", SignOpenSsl);
+    benchmark::RegisterBenchmark("rsa1024verify/engine", VerifyEngine);
+    benchmark::RegisterBenchmark("rsa1024verify/openssl", VerifyOpenSsl);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    BenchPairRatioReporter reporter("RSA: engine's time over libcrypto's",
+                                    {{"rsa1024 sign engine / openssl", "rsa1024sign/engine", "rsa1024sign/openssl"},
+                                     {"rsa1024 verify engine / openssl", "rsa1024verify/engine",
+                                      "rsa1024verify/openssl"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    EVP_PKEY_free(peerKey_f);
+    return 0;
+}
