@@ -11,6 +11,7 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -104,11 +105,11 @@ BIGNUM *bn_f(const uint32_t *words, uint32_t count)
 }
 
 // The engine's key as libcrypto's, private parts included.
-EVP_PKEY *peerKeyMake_f(const encoRsaKeyT &key)
+EVP_PKEY *peerKeyMake_f(const encoKeyRsaBodyT &key)
 {
     BIGNUM *numbers[] = {bn_f(key.n, key.nCount),   bn_f(key.e, key.eCount),   bn_f(key.d, key.dCount),
                          bn_f(key.p, key.pCount),   bn_f(key.q, key.qCount),   bn_f(key.dp, key.dpCount),
-                         bn_f(key.dq, key.dqCount), bn_f(key.qInv, key.qInvCount)};
+                         bn_f(key.dq, key.dqCount), bn_f(key.qinv, key.qinvCount)};
     const char *names[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,         OSSL_PKEY_PARAM_RSA_D,
                            OSSL_PKEY_PARAM_RSA_FACTOR1,   OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
                            OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
@@ -138,19 +139,18 @@ bool engineReady_f()
     encoModuleInit();
     encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
     serve_f();
-    const uint32_t generator = attach_f(1, ENCO_RSA_MODE_GENERATE, nullptr);
-    std::vector<uint8_t> record(ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES, 0);
-    record[ENCO_RSA_RECORD_BODY_OFFSET + 7] = KEY_WORDS;
+    const uint32_t generator = attach_f(1, ENCO_RSA_MODE_KEYGEN, nullptr);
+    std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
+    const uint32_t words = KEY_WORDS;
+    std::memcpy(record.data() + ENCO_KEY_HEADER_V1 + offsetof(encoKeyRsaBodyT, nCount), &words, sizeof words);
     if (generator == 0 || !job_f(generator, ENCO_OP_ENCODE, record))
         return false;
-    keyBody_f.assign(lastOutput_f.begin() + ENCO_RSA_RECORD_BODY_OFFSET, lastOutput_f.end());
+    keyBody_f.assign(lastOutput_f.begin() + ENCO_KEY_HEADER_V1, lastOutput_f.end());
     encoChannelDetach(generator);
     serve_f();
-    encoRsaKeyT key{};
-    if (encoRsaKeyDecode(keyBody_f.data(), static_cast<uint32_t>(keyBody_f.size()), &key) == 0)
-        return false;
+    encoKeyRsaBodyT key{};
+    std::memcpy(&key, keyBody_f.data(), sizeof key);
     peerKey_f = peerKeyMake_f(key);
-    encoRsaKeyClear(&key);
     return peerKey_f != nullptr;
 }
 

@@ -15,8 +15,8 @@ encoRsaCountersT encoRsaCounters_g;
 namespace {
 
 utlFreeListT configList_f;
-// The key a job works on, decoded from its channel's body; cleared after.
-encoRsaKeyT jobKey_f;
+// The key a job works on, copied from its channel's body; cleared after.
+encoKeyRsaBodyT jobKey_f;
 
 constexpr const char *COUNTER_LABELS[] = {
     "goodPublicEncrypt",  "badPublicEncrypt",  "goodPrivateDecrypt", "badPrivateDecrypt",
@@ -51,16 +51,6 @@ void destroy_f(void *record)
     utlFreeListPut(&configList_f, config);
 }
 
-// The channel's key body decoded, as far as its pool buffer holds it.
-bool keyLoad_f(const encoRsaConfigT *config, encoRsaKeyT *key)
-{
-    const auto *buffer = static_cast<const uint8_t *>(monoAppBufferOf(config->key));
-    if (buffer == nullptr || config->key < buffer)
-        return false;
-    const auto room = static_cast<uint32_t>(buffer + ENCO_BUFFER_BYTES - config->key);
-    return encoRsaKeyDecode(config->key, room, key) != 0;
-}
-
 uint32_t process_f(uint32_t operation, void *record, encoPacketT *input, encoPacketT *output, encoPacketT *)
 {
     if (operation != ENCO_OP_ENCODE && operation != ENCO_OP_DECODE)
@@ -68,15 +58,15 @@ uint32_t process_f(uint32_t operation, void *record, encoPacketT *input, encoPac
     const auto *config = static_cast<const encoRsaConfigT *>(record);
     if (config == nullptr || input == nullptr || output == nullptr)
         return ENCO_RESULT_FAIL;
-    if (operation == ENCO_OP_ENCODE && config->mode == ENCO_RSA_MODE_GENERATE)
+    if (operation == ENCO_OP_ENCODE && config->mode == ENCO_RSA_MODE_KEYGEN)
         return encoRsaGenerate(input, output);
-    if (config->mode > ENCO_RSA_MODE_GENERATE || !keyLoad_f(config, &jobKey_f)) {
+    if (config->mode > ENCO_RSA_MODE_KEYGEN || !encoRsaKeyLoad(config->key, &jobKey_f)) {
         ++encoRsaCounters_g.badKey;
         return ENCO_RESULT_FAIL;
     }
     const uint32_t result = operation == ENCO_OP_ENCODE ? encoRsaEncrypt(config->mode, &jobKey_f, input, output)
                                                         : encoRsaDecrypt(config->mode, &jobKey_f, input, output);
-    encoRsaKeyClear(&jobKey_f);
+    UtlMemWipe(&jobKey_f, sizeof jobKey_f);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // the Chinese remainder theorem uses, written into the body of the key
 // record the job was given. Throttled: the main loop keeps its passes while
 // the primes are sought.
+#include <cstddef>
 #include <cstring>
 
 #include "encoint.h"
@@ -13,15 +14,14 @@
 namespace {
 
 constexpr uint32_t WORDS_MIN = 2;
-constexpr uint32_t HALF = ENCO_RSA_HALF_WORDS_MAX;
-constexpr uint32_t RECORD_BYTES = ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES;
+constexpr uint32_t HALF = ENCO_KEY_RSA_HALF_WORDS;
 
 struct scratchT {
-    encoRsaKeyT key;
+    encoKeyRsaBodyT key;
     uint32_t pMinus[HALF + 1];
     uint32_t qMinus[HALF + 1];
     uint32_t phi[2 * HALF + 1];
-    uint32_t rest[ENCO_RSA_WORDS_MAX + 2];
+    uint32_t rest[ENCO_KEY_RSA_WORDS + 2];
     uint32_t reduced[HALF + 2];
 };
 scratchT scratch_f;
@@ -56,7 +56,7 @@ uint32_t remainder_f(const uint32_t *number, uint32_t count, uint32_t *modulus, 
 }
 
 // The key's numbers for primes p and q of its record.
-bool derive_f(encoRsaKeyT *key)
+bool derive_f(encoKeyRsaBodyT *key)
 {
     scratchT &s = scratch_f;
     key->eCount = 1;
@@ -75,8 +75,8 @@ bool derive_f(encoRsaKeyT *key)
     key->dqCount = remainder_f(key->d, key->dCount, s.qMinus, qMinusCount, key->dq);
     // q may have a word more than p: reduce it before the inverse.
     const uint32_t reducedCount = remainder_f(key->q, key->qCount, key->p, key->pCount, s.reduced);
-    key->qInvCount = trimmed_f(key->qInv, utlBnModInverse(s.reduced, reducedCount, key->p, key->pCount, key->qInv));
-    return key->qInvCount != 0;
+    key->qinvCount = trimmed_f(key->qinv, utlBnModInverse(s.reduced, reducedCount, key->p, key->pCount, key->qinv));
+    return key->qinvCount != 0;
 }
 
 uint32_t fail_f(uint32_t *counter)
@@ -91,19 +91,16 @@ uint32_t fail_f(uint32_t *counter)
 uint32_t encoRsaGenerate(const encoPacketT *input, encoPacketT *output)
 {
     const uint32_t length = input->length;
-    if (length < RECORD_BYTES || length > encoOutputRoom(output))
+    if (length < ENCO_KEY_GEN_PACKET || length > encoOutputRoom(output))
         return fail_f(&encoRsaCounters_g.badDataLength);
     scratchT &s = scratch_f;
-    encoRsaKeyT *key = &s.key;
-    const uint8_t *body = input->data + ENCO_RSA_RECORD_BODY_OFFSET;
-    if (encoRsaKeyDecode(body, ENCO_RSA_PUBLIC_BODY_BYTES, key) == 0)
+    encoKeyRsaBodyT *key = &s.key;
+    uint32_t words = 0;
+    std::memcpy(&words, input->data + offsetof(encoKeyRecordT, body) + offsetof(encoKeyRsaBodyT, nCount),
+                sizeof words);
+    if (words < WORDS_MIN || words > ENCO_KEY_RSA_WORDS)
         return fail_f(&encoRsaCounters_g.badKey);
-    const uint32_t words = key->nCount;
-    if (words < WORDS_MIN || words > ENCO_RSA_WORDS_MAX)
-        return fail_f(&encoRsaCounters_g.badKey);
-    const uint32_t word = key->word;
-    encoRsaKeyClear(key);
-    key->word = word;
+    std::memset(key, 0, sizeof *key);
     key->pCount = words / 2;
     key->qCount = words - words / 2;
     encoYieldThrottleOn(ENCO_THROTTLE_RSA_KEYGEN);
@@ -117,7 +114,7 @@ uint32_t encoRsaGenerate(const encoPacketT *input, encoPacketT *output)
     }
     encoYieldThrottleOff();
     std::memcpy(output->data, input->data, length);
-    encoRsaKeyEncode(key, true, output->data + ENCO_RSA_RECORD_BODY_OFFSET);
+    std::memcpy(output->data + offsetof(encoKeyRecordT, body), key, sizeof *key);
     output->length = static_cast<uint16_t>(length);
     ++encoRsaCounters_g.goodGenerateKey;
     UtlMemWipe(&scratch_f, sizeof scratch_f);

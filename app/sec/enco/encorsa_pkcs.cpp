@@ -20,15 +20,15 @@ constexpr uint8_t BLOCK_PUBLIC = 2;   // encryption
 // 0x00, the block type, the fewest padding bytes, the 0x00 before the data.
 constexpr uint32_t PADDING_MIN = 8;
 constexpr uint32_t BLOCK_OVERHEAD = 3 + PADDING_MIN;
-constexpr uint32_t BLOCK_BYTES_MAX = 4 * ENCO_RSA_WORDS_MAX;
-constexpr uint32_t HALF = ENCO_RSA_HALF_WORDS_MAX;
+constexpr uint32_t BLOCK_BYTES_MAX = 4 * ENCO_KEY_RSA_WORDS;
+constexpr uint32_t HALF = ENCO_KEY_RSA_HALF_WORDS;
 
 struct scratchT {
     uint8_t block[BLOCK_BYTES_MAX];
-    uint32_t message[ENCO_RSA_WORDS_MAX + 1];
-    uint32_t result[ENCO_RSA_WORDS_MAX + 1];
+    uint32_t message[ENCO_KEY_RSA_WORDS + 1];
+    uint32_t result[ENCO_KEY_RSA_WORDS + 1];
     uint32_t m1[HALF + 1];
-    uint32_t m2[ENCO_RSA_WORDS_MAX + 1];
+    uint32_t m2[ENCO_KEY_RSA_WORDS + 1];
     uint32_t sum[HALF + 2];
     uint32_t h[2 * HALF + 1];
 };
@@ -53,7 +53,7 @@ int compare_f(const uint32_t *first, uint32_t firstCount, const uint32_t *second
 }
 
 // Bytes of the modulus: the block size k.
-uint32_t blockBytes_f(const encoRsaKeyT *key)
+uint32_t blockBytes_f(const encoKeyRsaBodyT *key)
 {
     const uint32_t top = key->n[key->nCount - 1];
     uint32_t bytes = 4;
@@ -73,7 +73,7 @@ void fixedBytes_f(const uint32_t *number, uint32_t count, uint32_t length, uint8
 }
 
 // Every count the key's public use reads, within its array and usable.
-bool publicKeyUsable_f(encoRsaKeyT *key)
+bool publicKeyUsable_f(encoKeyRsaBodyT *key)
 {
     key->nCount = trimmed_f(key->n, key->nCount);
     key->eCount = trimmed_f(key->e, key->eCount);
@@ -81,7 +81,7 @@ bool publicKeyUsable_f(encoRsaKeyT *key)
 }
 
 // The private parts the Chinese remainder theorem takes.
-bool privateKeyUsable_f(encoRsaKeyT *key)
+bool privateKeyUsable_f(encoKeyRsaBodyT *key)
 {
     key->nCount = trimmed_f(key->n, key->nCount);
     key->dCount = trimmed_f(key->d, key->dCount);
@@ -89,15 +89,15 @@ bool privateKeyUsable_f(encoRsaKeyT *key)
     key->qCount = trimmed_f(key->q, key->qCount);
     key->dpCount = trimmed_f(key->dp, key->dpCount);
     key->dqCount = trimmed_f(key->dq, key->dqCount);
-    key->qInvCount = trimmed_f(key->qInv, key->qInvCount);
+    key->qinvCount = trimmed_f(key->qinv, key->qinvCount);
     return key->nCount != 0 && key->dCount <= key->nCount && key->pCount != 0 && key->qCount != 0 &&
-           key->dpCount != 0 && key->dqCount != 0 && key->qInvCount != 0 && (key->p[0] & 1) != 0 &&
+           key->dpCount != 0 && key->dqCount != 0 && key->qinvCount != 0 && (key->p[0] & 1) != 0 &&
            (key->q[0] & 1) != 0;
 }
 
 // m = c^d mod n from c mod p and c mod q: m1 = c^dp mod p, m2 = c^dq mod q,
 // h = qInv (m1 - m2) mod p, m = m2 + h q. c is below n. Returns m's count.
-uint32_t privatePower_f(encoRsaKeyT *key, const uint32_t *c, uint32_t cCount, uint32_t *m)
+uint32_t privatePower_f(encoKeyRsaBodyT *key, const uint32_t *c, uint32_t cCount, uint32_t *m)
 {
     scratchT &s = scratch_f;
     uint32_t m1Count = utlBnModExp(c, cCount, key->dp, key->dpCount, key->p, key->pCount, s.m1);
@@ -115,9 +115,9 @@ uint32_t privatePower_f(encoRsaKeyT *key, const uint32_t *c, uint32_t cCount, ui
         hCount = trimmed_f(s.h, utlBnSub(s.h, hCount, key->p, key->pCount, s.h));
     // h = qInv x difference mod p (the product in sum's place needs 2 x HALF + 1).
     uint32_t product[2 * HALF + 2] = {};
-    uint32_t productCount = trimmed_f(product, utlBnMul(s.h, hCount, key->qInv, key->qInvCount, product));
+    uint32_t productCount = trimmed_f(product, utlBnMul(s.h, hCount, key->qinv, key->qinvCount, product));
     productCount = trimmed_f(product, utlBnMod(product, productCount, key->p, key->pCount));
-    std::memset(m, 0, 4 * (ENCO_RSA_WORDS_MAX + 1));
+    std::memset(m, 0, 4 * (ENCO_KEY_RSA_WORDS + 1));
     uint32_t mCount = trimmed_f(m, utlBnMul(product, productCount, key->q, key->qCount, m));
     mCount = trimmed_f(m, utlBnAdd(m, mCount, s.m2, m2Count, m));
     UtlMemWipe(product, sizeof product);
@@ -125,11 +125,11 @@ uint32_t privatePower_f(encoRsaKeyT *key, const uint32_t *c, uint32_t cCount, ui
 }
 
 // input^key into result: e for PUBLIC, the private key otherwise; throttled.
-uint32_t power_f(uint32_t mode, encoRsaKeyT *key, const uint32_t *input, uint32_t inputCount, uint32_t *result)
+uint32_t power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uint32_t inputCount, uint32_t *result)
 {
     encoYieldThrottleOn(ENCO_THROTTLE_RSA);
     uint32_t count = 0;
-    if (mode == ENCO_RSA_MODE_PUBLIC || mode == ENCO_RSA_MODE_GENERATE)
+    if (mode != ENCO_RSA_MODE_PRIVATE)
         count = utlBnModExp(input, inputCount, key->e, key->eCount, key->n, key->nCount, result);
     else
         count = privatePower_f(key, input, inputCount, result);
@@ -165,7 +165,7 @@ uint32_t blockData_f(const uint8_t *block, uint32_t length, uint8_t type)
 
 }  // namespace
 
-uint32_t encoRsaEncrypt(uint32_t mode, encoRsaKeyT *key, const encoPacketT *input, encoPacketT *output)
+uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *input, encoPacketT *output)
 {
     const bool signing = mode == ENCO_RSA_MODE_PRIVATE;
     if (!publicKeyUsable_f(key) || (signing && !privateKeyUsable_f(key)))
@@ -198,7 +198,7 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoRsaKeyT *key, const encoPacketT *inpu
     return ENCO_RESULT_OK;
 }
 
-uint32_t encoRsaDecrypt(uint32_t mode, encoRsaKeyT *key, const encoPacketT *input, encoPacketT *output)
+uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *input, encoPacketT *output)
 {
     const bool privateKey = mode == ENCO_RSA_MODE_PRIVATE;
     uint32_t *const bad = privateKey ? &encoRsaCounters_g.badPrivateDecrypt : &encoRsaCounters_g.badPublicDecrypt;

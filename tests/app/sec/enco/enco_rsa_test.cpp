@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,11 +48,11 @@ std::vector<uint8_t> bytes_f(const BIGNUM *number, size_t length)
 }
 
 // The key as OpenSSL holds it, private parts included.
-pkeyPtr pkey_f(const encoRsaKeyT &key)
+pkeyPtr pkey_f(const encoKeyRsaBodyT &key)
 {
     const bnPtr n = bn_f(key.n, key.nCount), e = bn_f(key.e, key.eCount), d = bn_f(key.d, key.dCount),
                 p = bn_f(key.p, key.pCount), q = bn_f(key.q, key.qCount), dp = bn_f(key.dp, key.dpCount),
-                dq = bn_f(key.dq, key.dqCount), qInv = bn_f(key.qInv, key.qInvCount);
+                dq = bn_f(key.dq, key.dqCount), qInv = bn_f(key.qinv, key.qinvCount);
     OSSL_PARAM_BLD *build = OSSL_PARAM_BLD_new();
     OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_N, n.get());
     OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_E, e.get());
@@ -72,7 +73,7 @@ pkeyPtr pkey_f(const encoRsaKeyT &key)
 }
 
 // OpenSSL's raw RSA of a whole block: block^exponent mod n, k bytes.
-std::vector<uint8_t> rawPower_f(const encoRsaKeyT &key, const std::vector<uint8_t> &block, bool privateKey)
+std::vector<uint8_t> rawPower_f(const encoKeyRsaBodyT &key, const std::vector<uint8_t> &block, bool privateKey)
 {
     const bnPtr n = bn_f(key.n, key.nCount);
     const bnPtr exponent = privateKey ? bn_f(key.d, key.dCount) : bn_f(key.e, key.eCount);
@@ -155,7 +156,7 @@ std::map<uint32_t, std::vector<uint8_t>> &records_f()
     return records;
 }
 
-class encoRsaTest : public encoCoreTest {
+class encoRsaTest : public encoEngineTest {
 protected:
     // A channel of the RSA process in `mode`, its key body (when given) in
     // a pool buffer the channel takes.
@@ -195,10 +196,10 @@ protected:
     // private key by a GENERATE channel.
     std::vector<uint8_t> Generate(uint32_t words)
     {
-        std::vector<uint8_t> record(ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES, 0);
+        std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
         record[0] = 0x11;  // the header is the store's: it comes back as it went
-        record[ENCO_RSA_RECORD_BODY_OFFSET + 7] = static_cast<uint8_t>(words);
-        const uint32_t channel = RsaChannel(900 + words, ENCO_RSA_MODE_GENERATE, nullptr);
+        WordsSet(record, words);
+        const uint32_t channel = RsaChannel(900 + words, ENCO_RSA_MODE_KEYGEN, nullptr);
         auto [event, out] = Job(channel, ENCO_OP_ENCODE, record);
         EXPECT_EQ(event, ENCO_EVENT_ENCODE_DONE);
         EXPECT_EQ(out.size(), record.size());
@@ -217,16 +218,23 @@ protected:
         return records[words];
     }
 
-    static encoRsaKeyT Key(const std::vector<uint8_t> &record)
+    static encoKeyRsaBodyT Key(const std::vector<uint8_t> &record)
     {
-        encoRsaKeyT key{};
-        EXPECT_EQ(encoRsaKeyDecode(record.data() + ENCO_RSA_RECORD_BODY_OFFSET, ENCO_RSA_PRIVATE_BODY_BYTES, &key), 1u);
+        encoKeyRsaBodyT key{};
+        EXPECT_EQ(record.size(), ENCO_KEY_GEN_PACKET);
+        std::memcpy(&key, record.data() + ENCO_KEY_HEADER_V1, sizeof key);
         return key;
+    }
+
+    // The modulus word count a key generation asks for.
+    static void WordsSet(std::vector<uint8_t> &record, uint32_t words)
+    {
+        std::memcpy(record.data() + ENCO_KEY_HEADER_V1 + offsetof(encoKeyRsaBodyT, nCount), &words, sizeof words);
     }
 
     static std::vector<uint8_t> Body(const std::vector<uint8_t> &record)
     {
-        return {record.begin() + ENCO_RSA_RECORD_BODY_OFFSET, record.end()};
+        return {record.begin() + ENCO_KEY_HEADER_V1, record.end()};
     }
 };
 
@@ -238,10 +246,14 @@ std::vector<uint8_t> pattern_f(size_t length, uint8_t seed)
     return data;
 }
 
+// Keys of even and odd word counts (q a word longer than p): OpenSSL's key
+// check passes them and verifies what the engine signs with them by the
+// Chinese remainder theorem.
 TEST_F(encoRsaTest, GeneratedKeysPassOpensslsCheck)
 {
-    for (const uint32_t words : {16u, 32u}) {
-        const encoRsaKeyT key = Key(Record(words));
+    for (const uint32_t words : {16u, 17u, 32u}) {
+        const std::vector<uint8_t> record = Record(words);
+        const encoKeyRsaBodyT key = Key(record);
         EXPECT_EQ(key.nCount, words);
         EXPECT_EQ(key.pCount, words / 2);
         EXPECT_EQ(key.qCount, words - words / 2);
@@ -250,17 +262,64 @@ TEST_F(encoRsaTest, GeneratedKeysPassOpensslsCheck)
         const pkeyPtr pkey = pkey_f(key);
         ASSERT_NE(pkey, nullptr);
         EXPECT_EQ(EVP_PKEY_get_bits(pkey.get()), static_cast<int>(32 * words));
-        ctxPtr ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr), EVP_PKEY_CTX_free);
-        EXPECT_EQ(EVP_PKEY_check(ctx.get()), 1) << words << " words";
+        ctxPtr check(EVP_PKEY_CTX_new(pkey.get(), nullptr), EVP_PKEY_CTX_free);
+        EXPECT_EQ(EVP_PKEY_check(check.get()), 1) << words << " words";
+
+        const std::vector<uint8_t> body = Body(record);
+        const std::vector<uint8_t> data = pattern_f(20, static_cast<uint8_t>(words));
+        auto [event, signature] = Job(RsaChannel(words, ENCO_RSA_MODE_PRIVATE, &body), ENCO_OP_ENCODE, data);
+        ASSERT_EQ(event, ENCO_EVENT_ENCODE_DONE) << words;
+        EXPECT_EQ(signature.size(), 4 * words);
+        ctxPtr verify(EVP_PKEY_CTX_new(pkey.get(), nullptr), EVP_PKEY_CTX_free);
+        ASSERT_EQ(EVP_PKEY_verify_init(verify.get()), 1);
+        ASSERT_EQ(EVP_PKEY_CTX_set_rsa_padding(verify.get(), RSA_PKCS1_PADDING), 1);
+        EXPECT_EQ(EVP_PKEY_verify(verify.get(), signature.data(), signature.size(), data.data(), data.size()), 1)
+            << words;
     }
     EXPECT_EQ(encoRsaCounters_g.badKey, 0u);
+}
+
+// The key store's own request on the utility path: its record comes back
+// with the header it sent and a whole private key in the body.
+TEST_F(encoRsaTest, TheKeyStoresGenerationRequestGetsAWholeKey)
+{
+    encoPacketT *packet = encoPacketGet(0);
+    auto *record = reinterpret_cast<encoKeyRecordT *>(packet->data);
+    std::memset(record, 0, ENCO_KEY_GEN_PACKET);
+    record->keyId = 7;
+    record->type = ENCO_KEY_TYPE_RSA_PRIVATE;
+    record->keyLength = 512;
+    record->family = ENCO_KEY_FAMILY_IPV4;
+    record->body.rsa.nCount = 16;
+    packet->length = ENCO_KEY_GEN_PACKET;
+    packet->totalLength = packet->length;
+    packet->priority = 1;
+    ASSERT_EQ(encoKeyRsaGenerate(packet, 7, Request(0).callback), 1u);
+    Run();
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.back().event, ENCO_EVENT_ENCODE_DONE);
+    EXPECT_EQ(events.back().channel, ENCO_CHANNEL_UTILITY);
+    const std::vector<uint8_t> out = Bytes(events.back().output);
+    ASSERT_EQ(out.size(), ENCO_KEY_GEN_PACKET);
+    encoKeyRecordT generated{};
+    std::memcpy(&generated, out.data(), out.size());
+    EXPECT_EQ(generated.keyId, 7u);
+    EXPECT_EQ(generated.type, ENCO_KEY_TYPE_RSA_PRIVATE);
+    EXPECT_EQ(generated.keyLength, 512u);
+    EXPECT_EQ(generated.body.rsa.imported, 0u);
+    EXPECT_EQ(generated.body.rsa.nCount, 16u);
+    const pkeyPtr pkey = pkey_f(generated.body.rsa);
+    ASSERT_NE(pkey, nullptr);
+    ctxPtr ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr), EVP_PKEY_CTX_free);
+    EXPECT_EQ(EVP_PKEY_check(ctx.get()), 1);
+    EXPECT_EQ(encoRsaCounters_g.goodGenerateKey, 1u);
 }
 
 TEST_F(encoRsaTest, SignaturesVerifyInOpensslAndItsEncryptionDecryptsHere)
 {
     const std::vector<uint8_t> record = Record(32);
     const std::vector<uint8_t> body = Body(record);
-    const encoRsaKeyT key = Key(record);
+    const encoKeyRsaBodyT key = Key(record);
     const pkeyPtr pkey = pkey_f(key);
     const uint32_t signer = RsaChannel(1, ENCO_RSA_MODE_PRIVATE, &body);
     const uint32_t verifier = RsaChannel(2, ENCO_RSA_MODE_PUBLIC, &body);
@@ -321,14 +380,14 @@ TEST_F(encoRsaTest, CommandLinePeersAcceptTheKeysAndTheirUse)
     for (const uint32_t words : {16u, 64u}) {
         const std::vector<uint8_t> record = Record(words);
         const std::vector<uint8_t> body = Body(record);
-        const encoRsaKeyT key = Key(record);
+        const encoKeyRsaBodyT key = Key(record);
         const scratchDirT dir;
         const std::string script = dir.Write("der.py", std::vector<uint8_t>(TO_DER_SCRIPT, TO_DER_SCRIPT +
                                                                                             std::strlen(TO_DER_SCRIPT)));
         const std::string numbers = hex_f(key.n, key.nCount) + " " + hex_f(key.e, key.eCount) + " " +
                                     hex_f(key.d, key.dCount) + " " + hex_f(key.p, key.pCount) + " " +
                                     hex_f(key.q, key.qCount) + " " + hex_f(key.dp, key.dpCount) + " " +
-                                    hex_f(key.dq, key.dqCount) + " " + hex_f(key.qInv, key.qInvCount);
+                                    hex_f(key.dq, key.dqCount) + " " + hex_f(key.qinv, key.qinvCount);
         ASSERT_EQ(shell_f("/usr/bin/python3 " + script + " " + dir.File("") + " " + numbers), "written\n") << words;
         EXPECT_NE(shell_f("openssl rsa -check -noout -inform DER -in " + dir.File("priv.der")).find("RSA key ok"),
                   std::string::npos)
@@ -361,7 +420,7 @@ TEST_F(encoRsaTest, OnlyWellFormedBlocksOpen)
 {
     const std::vector<uint8_t> record = Record(16);
     const std::vector<uint8_t> body = Body(record);
-    const encoRsaKeyT key = Key(record);
+    const encoKeyRsaBodyT key = Key(record);
     const uint32_t publicChannel = RsaChannel(1, ENCO_RSA_MODE_PUBLIC, &body);
     const uint32_t privateChannel = RsaChannel(2, ENCO_RSA_MODE_PRIVATE, &body);
     const std::vector<uint8_t> data = pattern_f(20, 0x40);
@@ -411,7 +470,7 @@ TEST_F(encoRsaTest, SizesAndKeysOutsideTheLimitsAreRefused)
 {
     const std::vector<uint8_t> record = Record(16);
     const std::vector<uint8_t> body = Body(record);
-    const encoRsaKeyT key = Key(record);
+    const encoKeyRsaBodyT key = Key(record);
     const uint32_t publicChannel = RsaChannel(1, ENCO_RSA_MODE_PUBLIC, &body);
     const uint32_t privateChannel = RsaChannel(2, ENCO_RSA_MODE_PRIVATE, &body);
     // 64-byte blocks carry at most 64 - 11 bytes of data.
@@ -431,11 +490,12 @@ TEST_F(encoRsaTest, SizesAndKeysOutsideTheLimitsAreRefused)
     // A body whose modulus count runs past its array, a public key asked to
     // sign, and no key at all.
     std::vector<uint8_t> overlong = body;
-    overlong[7] = 65;
-    const std::vector<uint8_t> publicOnly(body.begin(), body.begin() + ENCO_RSA_PUBLIC_BODY_BYTES);
+    const uint32_t tooMany = ENCO_KEY_RSA_WORDS + 1;
+    std::memcpy(overlong.data() + offsetof(encoKeyRsaBodyT, nCount), &tooMany, sizeof tooMany);
+    const std::vector<uint8_t> publicOnly(body.begin(), body.begin() + ENCO_KEY_BODY_RSA_PUBLIC);
     const uint32_t bad = RsaChannel(3, ENCO_RSA_MODE_PUBLIC, &overlong);
     EXPECT_EQ(Job(bad, ENCO_OP_ENCODE, pattern_f(8, 1)).first, ENCO_EVENT_ENCODE_FAILED);
-    std::vector<uint8_t> zeroPrivate(ENCO_RSA_PRIVATE_BODY_BYTES, 0);
+    std::vector<uint8_t> zeroPrivate(ENCO_KEY_BODY_RSA_PRIVATE, 0);
     std::memcpy(zeroPrivate.data(), publicOnly.data(), publicOnly.size());
     const uint32_t noPrivate = RsaChannel(4, ENCO_RSA_MODE_PRIVATE, &zeroPrivate);
     EXPECT_EQ(Job(noPrivate, ENCO_OP_ENCODE, pattern_f(8, 1)).first, ENCO_EVENT_ENCODE_FAILED);
@@ -457,7 +517,7 @@ TEST_F(encoRsaTest, SignatureWithALeadingZeroKeepsItsFullLength)
 {
     const std::vector<uint8_t> record = Record(16);
     const std::vector<uint8_t> body = Body(record);
-    const encoRsaKeyT key = Key(record);
+    const encoKeyRsaBodyT key = Key(record);
     std::vector<uint8_t> message, expected;
     for (uint32_t attempt = 0; attempt < 20000 && expected.empty(); ++attempt) {
         std::vector<uint8_t> block{0, 1};
@@ -484,9 +544,9 @@ TEST_F(encoRsaTest, SignatureWithALeadingZeroKeepsItsFullLength)
 // check.
 TEST_F(encoRsaTest, LongKeyGenerationLeavesTheMainLoopItsPasses)
 {
-    std::vector<uint8_t> record(ENCO_RSA_RECORD_BODY_OFFSET + ENCO_RSA_PRIVATE_BODY_BYTES, 0);
-    record[ENCO_RSA_RECORD_BODY_OFFSET + 7] = 64;
-    const uint32_t channel = RsaChannel(1, ENCO_RSA_MODE_GENERATE, nullptr);
+    std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
+    WordsSet(record, 64);
+    const uint32_t channel = RsaChannel(1, ENCO_RSA_MODE_KEYGEN, nullptr);
     const uint32_t yieldsBefore = encoEngine_g.throttleYields;
     encoPacketT *packet = encoPacketGet(0);
     std::memcpy(packet->data, record.data(), record.size());
@@ -507,7 +567,7 @@ TEST_F(encoRsaTest, LongKeyGenerationLeavesTheMainLoopItsPasses)
     EXPECT_GT(passes, 100u);
     EXPECT_GT(encoEngine_g.throttleYields - yieldsBefore, 100u);
     const std::vector<uint8_t> out = Bytes(events.back().output);
-    const encoRsaKeyT key = Key(out);
+    const encoKeyRsaBodyT key = Key(out);
     EXPECT_EQ(key.nCount, 64u);
     const pkeyPtr pkey = pkey_f(key);
     ASSERT_NE(pkey, nullptr);
