@@ -26,13 +26,6 @@ struct scratchT {
 };
 scratchT scratch_f;
 
-uint32_t trimmed_f(const uint32_t *number, uint32_t count)
-{
-    while (count > 0 && number[count - 1] == 0)
-        --count;
-    return count;
-}
-
 // A prime of `count` words whose p - 1 shares no factor with e.
 void prime_f(uint32_t count, uint32_t *prime)
 {
@@ -50,7 +43,7 @@ uint32_t remainder_f(const uint32_t *number, uint32_t count, uint32_t *modulus, 
     uint32_t *rest = scratch_f.rest;
     std::memset(rest, 0, sizeof scratch_f.rest);
     std::memcpy(rest, number, 4 * count);
-    const uint32_t restCount = trimmed_f(rest, utlBnMod(rest, count, modulus, modulusCount));
+    const uint32_t restCount = encoRsaWords(rest, utlBnMod(rest, count, modulus, modulusCount));
     std::memcpy(out, rest, 4 * restCount);
     return restCount;
 }
@@ -61,21 +54,21 @@ bool derive_f(encoKeyRsaBodyT *key)
     scratchT &s = scratch_f;
     key->eCount = 1;
     key->e[0] = ENCO_RSA_PUBLIC_EXPONENT;
-    key->nCount = trimmed_f(key->n, utlBnMul(key->p, key->pCount, key->q, key->qCount, key->n));
+    key->nCount = encoRsaWords(key->n, utlBnMul(key->p, key->pCount, key->q, key->qCount, key->n));
     std::memcpy(s.pMinus, key->p, 4 * key->pCount);
     std::memcpy(s.qMinus, key->q, 4 * key->qCount);
     const uint32_t pMinusCount = utlBnSubWord(s.pMinus, key->pCount, 1);
     const uint32_t qMinusCount = utlBnSubWord(s.qMinus, key->qCount, 1);
-    const uint32_t phiCount = trimmed_f(s.phi, utlBnMul(s.pMinus, pMinusCount, s.qMinus, qMinusCount, s.phi));
+    const uint32_t phiCount = encoRsaWords(s.phi, utlBnMul(s.pMinus, pMinusCount, s.qMinus, qMinusCount, s.phi));
     key->dCount = utlBnModInverse(key->e, key->eCount, s.phi, phiCount, key->d);
-    key->dCount = trimmed_f(key->d, key->dCount);
+    key->dCount = encoRsaWords(key->d, key->dCount);
     if (key->dCount == 0)
         return false;
     key->dpCount = remainder_f(key->d, key->dCount, s.pMinus, pMinusCount, key->dp);
     key->dqCount = remainder_f(key->d, key->dCount, s.qMinus, qMinusCount, key->dq);
     // q may have a word more than p: reduce it before the inverse.
     const uint32_t reducedCount = remainder_f(key->q, key->qCount, key->p, key->pCount, s.reduced);
-    key->qinvCount = trimmed_f(key->qinv, utlBnModInverse(s.reduced, reducedCount, key->p, key->pCount, key->qinv));
+    key->qinvCount = encoRsaWords(key->qinv, utlBnModInverse(s.reduced, reducedCount, key->p, key->pCount, key->qinv));
     return key->qinvCount != 0;
 }
 

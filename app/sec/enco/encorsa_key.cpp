@@ -18,6 +18,13 @@ bool fits_f(uint32_t count, uint32_t slots)
 
 }  // namespace
 
+uint32_t encoRsaWords(const uint32_t *number, uint32_t count)
+{
+    while (count > 0 && number[count - 1] == 0)
+        --count;
+    return count;
+}
+
 bool encoRsaKeyLoad(const uint8_t *body, encoKeyRsaBodyT *key)
 {
     std::memset(key, 0, sizeof *key);

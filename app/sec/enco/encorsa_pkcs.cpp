@@ -34,13 +34,6 @@ struct scratchT {
 };
 scratchT scratch_f;
 
-uint32_t trimmed_f(const uint32_t *number, uint32_t count)
-{
-    while (count > 0 && number[count - 1] == 0)
-        --count;
-    return count;
-}
-
 // -1, 0, 1 as first is below, equal to or above second (trimmed counts).
 int compare_f(const uint32_t *first, uint32_t firstCount, const uint32_t *second, uint32_t secondCount)
 {
@@ -75,21 +68,21 @@ void fixedBytes_f(const uint32_t *number, uint32_t count, uint32_t length, uint8
 // Every count the key's public use reads, within its array and usable.
 bool publicKeyUsable_f(encoKeyRsaBodyT *key)
 {
-    key->nCount = trimmed_f(key->n, key->nCount);
-    key->eCount = trimmed_f(key->e, key->eCount);
+    key->nCount = encoRsaWords(key->n, key->nCount);
+    key->eCount = encoRsaWords(key->e, key->eCount);
     return key->nCount != 0 && key->eCount != 0 && key->eCount <= key->nCount && (key->n[0] & 1) != 0;
 }
 
 // The private parts the Chinese remainder theorem takes.
 bool privateKeyUsable_f(encoKeyRsaBodyT *key)
 {
-    key->nCount = trimmed_f(key->n, key->nCount);
-    key->dCount = trimmed_f(key->d, key->dCount);
-    key->pCount = trimmed_f(key->p, key->pCount);
-    key->qCount = trimmed_f(key->q, key->qCount);
-    key->dpCount = trimmed_f(key->dp, key->dpCount);
-    key->dqCount = trimmed_f(key->dq, key->dqCount);
-    key->qinvCount = trimmed_f(key->qinv, key->qinvCount);
+    key->nCount = encoRsaWords(key->n, key->nCount);
+    key->dCount = encoRsaWords(key->d, key->dCount);
+    key->pCount = encoRsaWords(key->p, key->pCount);
+    key->qCount = encoRsaWords(key->q, key->qCount);
+    key->dpCount = encoRsaWords(key->dp, key->dpCount);
+    key->dqCount = encoRsaWords(key->dq, key->dqCount);
+    key->qinvCount = encoRsaWords(key->qinv, key->qinvCount);
     return key->nCount != 0 && key->dCount <= key->nCount && key->pCount != 0 && key->qCount != 0 &&
            key->dpCount != 0 && key->dqCount != 0 && key->qinvCount != 0 && (key->p[0] & 1) != 0 &&
            (key->q[0] & 1) != 0;
@@ -102,24 +95,24 @@ uint32_t privatePower_f(encoKeyRsaBodyT *key, const uint32_t *c, uint32_t cCount
     scratchT &s = scratch_f;
     uint32_t m1Count = utlBnModExp(c, cCount, key->dp, key->dpCount, key->p, key->pCount, s.m1);
     uint32_t m2Count = utlBnModExp(c, cCount, key->dq, key->dqCount, key->q, key->qCount, s.m2);
-    m1Count = trimmed_f(s.m1, m1Count);
-    m2Count = trimmed_f(s.m2, m2Count);
+    m1Count = encoRsaWords(s.m1, m1Count);
+    m2Count = encoRsaWords(s.m2, m2Count);
     // m2 mod p into sum, then (m1 + p - sum) mod p.
     std::memset(s.sum, 0, sizeof s.sum);
     std::memcpy(s.sum, s.m2, 4 * m2Count);
-    uint32_t sumCount = trimmed_f(s.sum, utlBnMod(s.sum, m2Count, key->p, key->pCount));
+    uint32_t sumCount = encoRsaWords(s.sum, utlBnMod(s.sum, m2Count, key->p, key->pCount));
     std::memset(s.h, 0, sizeof s.h);
-    uint32_t hCount = trimmed_f(s.h, utlBnAdd(s.m1, m1Count, key->p, key->pCount, s.h));
-    hCount = trimmed_f(s.h, utlBnSub(s.h, hCount, s.sum, sumCount, s.h));
+    uint32_t hCount = encoRsaWords(s.h, utlBnAdd(s.m1, m1Count, key->p, key->pCount, s.h));
+    hCount = encoRsaWords(s.h, utlBnSub(s.h, hCount, s.sum, sumCount, s.h));
     if (compare_f(s.h, hCount, key->p, key->pCount) >= 0)
-        hCount = trimmed_f(s.h, utlBnSub(s.h, hCount, key->p, key->pCount, s.h));
+        hCount = encoRsaWords(s.h, utlBnSub(s.h, hCount, key->p, key->pCount, s.h));
     // h = qInv x difference mod p (the product in sum's place needs 2 x HALF + 1).
     uint32_t product[2 * HALF + 2] = {};
-    uint32_t productCount = trimmed_f(product, utlBnMul(s.h, hCount, key->qinv, key->qinvCount, product));
-    productCount = trimmed_f(product, utlBnMod(product, productCount, key->p, key->pCount));
+    uint32_t productCount = encoRsaWords(product, utlBnMul(s.h, hCount, key->qinv, key->qinvCount, product));
+    productCount = encoRsaWords(product, utlBnMod(product, productCount, key->p, key->pCount));
     std::memset(m, 0, 4 * (ENCO_KEY_RSA_WORDS + 1));
-    uint32_t mCount = trimmed_f(m, utlBnMul(product, productCount, key->q, key->qCount, m));
-    mCount = trimmed_f(m, utlBnAdd(m, mCount, s.m2, m2Count, m));
+    uint32_t mCount = encoRsaWords(m, utlBnMul(product, productCount, key->q, key->qCount, m));
+    mCount = encoRsaWords(m, utlBnAdd(m, mCount, s.m2, m2Count, m));
     UtlMemWipe(product, sizeof product);
     return mCount;
 }
@@ -134,7 +127,7 @@ uint32_t power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uin
     else
         count = privatePower_f(key, input, inputCount, result);
     encoYieldThrottleOff();
-    return trimmed_f(result, count);
+    return encoRsaWords(result, count);
 }
 
 uint32_t fail_f(uint32_t *counter)
@@ -188,7 +181,7 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     }
     s.block[2 + padding] = 0;
     std::memcpy(s.block + 3 + padding, input->data, length);
-    const uint32_t messageCount = trimmed_f(s.message, utlBnFromBytes(s.block, k, s.message));
+    const uint32_t messageCount = encoRsaWords(s.message, utlBnFromBytes(s.block, k, s.message));
     const uint32_t resultCount = power_f(mode, key, s.message, messageCount, s.result);
     // A result is always k bytes: a peer refuses one a leading zero shorter.
     fixedBytes_f(s.result, resultCount, k, output->data);
@@ -209,7 +202,7 @@ uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     if (length > k)
         return fail_f(&encoRsaCounters_g.badDataLength);
     scratchT &s = scratch_f;
-    const uint32_t inputCount = trimmed_f(s.message, utlBnFromBytes(input->data, length, s.message));
+    const uint32_t inputCount = encoRsaWords(s.message, utlBnFromBytes(input->data, length, s.message));
     // A value at or above the modulus is no block of this key.
     if (compare_f(s.message, inputCount, key->n, key->nCount) >= 0)
         return fail_f(bad);

@@ -27,6 +27,9 @@ extern encoRsaCountersT encoRsaCounters_g;
 // in a pool buffer or a count runs past its array.
 bool encoRsaKeyLoad(const uint8_t *body, encoKeyRsaBodyT *key);
 
+// The count of a number without its zero words at the top.
+uint32_t encoRsaWords(const uint32_t *number, uint32_t count);
+
 // The jobs, on the engine thread. Each writes the output's data and length
 // and answers ENCO_RESULT_OK, or counts why it failed and answers
 // ENCO_RESULT_FAIL. The key is a loaded copy the job may change.
