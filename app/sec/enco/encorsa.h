@@ -6,8 +6,12 @@
 // A channel's request carries encoRsaRequestT in its process part. Encode
 // jobs encrypt (PUBLIC: block type 2) or sign (PRIVATE: block type 1), or in
 // KEYGEN mode turn a key record skeleton into a whole private key; decode
-// jobs verify (PUBLIC) or decrypt (PRIVATE). A failed job counts
-// its cause in the process counters and ends in the channel's FAILED event.
+// jobs verify (PUBLIC) or decrypt (PRIVATE). Encryption and signing take at
+// most k - 11 bytes (k the modulus's bytes) and give exactly k; verification
+// and decryption open only a block of their type with at least eight padding
+// bytes and give the data after it, whose whole (length included) a verifier
+// compares with the DigestInfo it expects. A failed job counts its cause in
+// the process counters and ends in the channel's FAILED event.
 #pragma once
 
 #include <cstdint>
