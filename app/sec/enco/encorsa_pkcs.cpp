@@ -183,6 +183,14 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     std::memcpy(s.block + 3 + padding, input->data, length);
     const uint32_t messageCount = encoRsaWords(s.message, utlBnFromBytes(s.block, k, s.message));
     const uint32_t resultCount = power_f(mode, key, s.message, messageCount, s.result);
+    // A signature goes out only once e opens it again: private parts that do
+    // not belong to n (a damaged key) would give one that no peer accepts
+    // and that tells about the primes.
+    if (signing) {
+        const uint32_t checkCount = power_f(ENCO_RSA_MODE_PUBLIC, key, s.result, resultCount, s.m2);
+        if (checkCount != messageCount || utlBnEqual(s.m2, s.message, messageCount) == 0)
+            return fail_f(&encoRsaCounters_g.badKey);
+    }
     // A result is always k bytes: a peer refuses one a leading zero shorter.
     fixedBytes_f(s.result, resultCount, k, output->data);
     output->length = static_cast<uint16_t>(k);

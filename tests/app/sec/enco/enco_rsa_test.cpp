@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -501,14 +502,30 @@ TEST_F(encoRsaTest, SizesAndKeysOutsideTheLimitsAreRefused)
     EXPECT_EQ(Job(noPrivate, ENCO_OP_ENCODE, pattern_f(8, 1)).first, ENCO_EVENT_ENCODE_FAILED);
     const uint32_t none = RsaChannel(5, ENCO_RSA_MODE_PUBLIC, nullptr);
     EXPECT_EQ(Job(none, ENCO_OP_DECODE, pattern_f(8, 1)).first, ENCO_EVENT_DECODE_FAILED);
-    EXPECT_EQ(encoRsaCounters_g.badKey, 3u);
+    // A private key whose q does not belong to n signs nothing.
+    encoKeyRsaBodyT damaged = key;
+    damaged.q[3] ^= 0x10;
+    std::vector<uint8_t> damagedBody(sizeof damaged);
+    std::memcpy(damagedBody.data(), &damaged, sizeof damaged);
+    const uint32_t wrong = RsaChannel(6, ENCO_RSA_MODE_PRIVATE, &damagedBody);
+    EXPECT_EQ(Job(wrong, ENCO_OP_ENCODE, pattern_f(8, 1)).first, ENCO_EVENT_ENCODE_FAILED);
+    EXPECT_EQ(encoRsaCounters_g.badKey, 4u);
+    EXPECT_EQ(encoRsaCounters_g.goodPrivateEncrypt, 0u);
 
-    // Every channel's key buffer goes back to the pool with its channel.
-    for (const uint32_t channel : {publicChannel, privateChannel, bad, noPrivate, none})
+    // Every channel's key buffer goes back to the pool with its channel,
+    // its key cleared.
+    std::vector<const uint8_t *> keys;
+    for (uint32_t channel = ENCO_CHANNEL_FIRST; channel <= ENCO_CHANNEL_LAST; ++channel)
+        if (encoChannels_g[channel] != nullptr)
+            keys.push_back(static_cast<const encoRsaConfigT *>(encoChannels_g[channel]->processConfig)->key);
+    for (const uint32_t channel : {publicChannel, privateChannel, bad, noPrivate, none, wrong})
         EXPECT_EQ(encoChannelDetach(channel), 1u);
     Run();
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+    for (const uint8_t *body : keys)
+        if (body != nullptr)
+            EXPECT_EQ(std::count(body, body + ENCO_KEY_BODY_RSA_PRIVATE, 0), ENCO_KEY_BODY_RSA_PRIVATE);
 }
 
 // About one signature in 256 has a leading zero byte: it still comes out k
