@@ -5,22 +5,18 @@
 #include "encodh.h"
 #include "encohmac.h"
 #include "encoint.h"
+#include "encokey.h"
 #include "encopred.h"
+#include "encorsa.h"
 #include "encostac.h"
 
 const encoStartT encoStartList_g[] = {
     encoStacInit,
     encoPredInit,
     encoDesInit,
+    encoRsaStart,
     encoDhStart,
     encoHmacStart,
-#include "encokey.h"
-
-const encoStartT encoStartList_g[] = {
     encoKeyStart,
-#include "encorsa.h"
-
-const encoStartT encoStartList_g[] = {
-    encoRsaStart,
     nullptr,
 };
