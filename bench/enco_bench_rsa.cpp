@@ -1,10 +1,9 @@
-// RSA-1024 through the encryption engine against libcrypto's RSA through EVP
-// in the same run, both with PKCS #1 v1.5 padding on a 35-byte DigestInfo:
-//   - private-key operations (signatures) per second;
-//   - signature verifications (public-key operations) per second.
-// The engine's jobs run on its thread, served by this thread as the main
-// loop; its key is one the engine generated. The ratios at the end are the
-// engine's time over libcrypto's.
+// RSA-1024 through the encryption engine against libcrypto's RSA through
+// EVP, both with PKCS #1 v1.5 padding on a 35-byte DigestInfo: private-key
+// operations (signatures) per second and signature verifications
+// (public-key operations) per second. The engine's jobs run on its thread,
+// served by this thread as the main loop; its key is one the engine
+// generated.
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -12,57 +11,28 @@
 #include <openssl/rsa.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
-#include "bench_support.h"
-#include "enco.h"
+#include "enco_bench.h"
 #include "encoint.h"
 #include "encorsa.h"
-#include "mono.h"
-#include "shim_thread.h"
-#include "sys.h"
 
 namespace {
 
 constexpr uint32_t KEY_WORDS = 32;
 constexpr uint32_t BLOCK_BYTES = 4 * KEY_WORDS;
-constexpr uint32_t USER = 201;
 
 std::vector<uint8_t> digestInfo_f(35, 0x5A);
 std::vector<uint8_t> keyBody_f;
 EVP_PKEY *peerKey_f = nullptr;
 
-// The last completion of the engine, its output's bytes kept.
-uint32_t lastEvent_f = 0;
-std::vector<uint8_t> lastOutput_f;
-
-void callback_f(uint32_t, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output, encoPacketT *param)
-{
-    lastEvent_f = event;
-    lastOutput_f.clear();
-    for (const encoPacketT *buffer = output; buffer != nullptr; buffer = buffer->next)
-        lastOutput_f.insert(lastOutput_f.end(), buffer->data, buffer->data + buffer->length);
-    encoPacketChainFree(input);
-    encoPacketChainFree(output);
-    encoPacketChainFree(param);
-}
-
-void serve_f()
-{
-    while (encoWorkWord_g != 0)
-        encoService();
-}
-
 uint32_t attach_f(uint32_t userId, uint32_t mode, const std::vector<uint8_t> *body)
 {
     encoChannelConfigT request{};
-    request.user = USER;
     request.userId = userId;
     request.maxDataLength = 2048;
-    request.callback = callback_f;
     request.processId = ENCO_PROCESS_RSA;
     encoRsaRequestT part{mode, nullptr};
     if (body != nullptr) {
@@ -71,28 +41,12 @@ uint32_t attach_f(uint32_t userId, uint32_t mode, const std::vector<uint8_t> *bo
         part.key = buffer->data;
     }
     std::memcpy(request.process, &part, sizeof part);
-    uint32_t channel = 0;
-    if (encoChannelAttach(&request, &channel) == 0)
-        return 0;
-    serve_f();
-    return lastEvent_f == ENCO_EVENT_ATTACH_DONE ? channel : 0;
+    return encoBenchAttach(&request);
 }
 
-// One job to completion; the output's bytes in lastOutput_f.
 bool job_f(uint32_t channel, uint32_t operation, const std::vector<uint8_t> &in)
 {
-    encoPacketT *packet = encoPacketGet(0);
-    std::memcpy(packet->data, in.data(), in.size());
-    packet->length = static_cast<uint16_t>(in.size());
-    packet->totalLength = packet->length;
-    const uint32_t queued =
-        operation == ENCO_OP_ENCODE ? encoEncode(channel, packet, nullptr) : encoDecode(channel, packet, nullptr);
-    if (queued == 0) {
-        encoPacketChainFree(packet);
-        return false;
-    }
-    serve_f();
-    return lastEvent_f == ENCO_EVENT_ENCODE_DONE || lastEvent_f == ENCO_EVENT_DECODE_DONE;
+    return encoBenchJob(channel, operation, in.data(), static_cast<uint32_t>(in.size()));
 }
 
 BIGNUM *bn_f(const uint32_t *words, uint32_t count)
@@ -129,25 +83,17 @@ EVP_PKEY *peerKeyMake_f(const encoKeyRsaBodyT &key)
     return made;
 }
 
-// The engine started as the module's start-up does, and a key it generated.
-bool engineReady_f()
+// A key the engine generated, and the same key as libcrypto's.
+bool keyReady_f()
 {
-    monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-    sysUtilitiesInitialise();
-    if (monoAppMainTaskSet() != TRUE)
-        return false;
-    encoModuleInit();
-    encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
-    serve_f();
-    const uint32_t generator = attach_f(1, ENCO_RSA_MODE_KEYGEN, nullptr);
+    const uint32_t generator = attach_f(20, ENCO_RSA_MODE_KEYGEN, nullptr);
     std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
     const uint32_t words = KEY_WORDS;
     std::memcpy(record.data() + ENCO_KEY_HEADER_V1 + offsetof(encoKeyRsaBodyT, nCount), &words, sizeof words);
     if (generator == 0 || !job_f(generator, ENCO_OP_ENCODE, record))
         return false;
-    keyBody_f.assign(lastOutput_f.begin() + ENCO_KEY_HEADER_V1, lastOutput_f.end());
-    encoChannelDetach(generator);
-    serve_f();
+    keyBody_f.assign(encoBenchOutput_g.begin() + ENCO_KEY_HEADER_V1, encoBenchOutput_g.end());
+    encoBenchDetach(generator);
     encoKeyRsaBodyT key{};
     std::memcpy(&key, keyBody_f.data(), sizeof key);
     peerKey_f = peerKeyMake_f(key);
@@ -156,30 +102,28 @@ bool engineReady_f()
 
 void SignEngine(benchmark::State &state)
 {
-    const uint32_t channel = attach_f(2, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
+    const uint32_t channel = attach_f(21, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
     for (auto _ : state)
-        if (!job_f(channel, ENCO_OP_ENCODE, digestInfo_f) || lastOutput_f.size() != BLOCK_BYTES) {
+        if (!job_f(channel, ENCO_OP_ENCODE, digestInfo_f) || encoBenchOutput_g.size() != BLOCK_BYTES) {
             state.SkipWithError("engine signature failed");
             break;
         }
-    encoChannelDetach(channel);
-    serve_f();
+    encoBenchDetach(channel);
 }
 
 void VerifyEngine(benchmark::State &state)
 {
-    const uint32_t signer = attach_f(3, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
-    const uint32_t verifier = attach_f(4, ENCO_RSA_MODE_PUBLIC, &keyBody_f);
+    const uint32_t signer = attach_f(22, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
+    const uint32_t verifier = attach_f(23, ENCO_RSA_MODE_PUBLIC, &keyBody_f);
     job_f(signer, ENCO_OP_ENCODE, digestInfo_f);
-    const std::vector<uint8_t> signature = lastOutput_f;
+    const std::vector<uint8_t> signature = encoBenchOutput_g;
     for (auto _ : state)
-        if (!job_f(verifier, ENCO_OP_DECODE, signature) || lastOutput_f != digestInfo_f) {
+        if (!job_f(verifier, ENCO_OP_DECODE, signature) || encoBenchOutput_g != digestInfo_f) {
             state.SkipWithError("engine verification failed");
             break;
         }
-    encoChannelDetach(signer);
-    encoChannelDetach(verifier);
-    serve_f();
+    encoBenchDetach(signer);
+    encoBenchDetach(verifier);
 }
 
 EVP_PKEY_CTX *peerContext_f(int (*init)(EVP_PKEY_CTX *))
@@ -228,26 +172,16 @@ void VerifyOpenSsl(benchmark::State &state)
 
 }  // namespace
 
-int main(int argc, char **argv)
+bool encoBenchRsaAdd(encoBenchRatiosT *ratios)
 {
-    if (!engineReady_f()) {
-        std::fprintf(stderr, "the engine could not generate its key\n");
-        return 1;
-    }
+    if (!keyReady_f())
+        return false;
     benchmark::RegisterBenchmark("rsa1024sign/engine", SignEngine);
     benchmark::RegisterBenchmark("rsa1024sign/openssl", SignOpenSsl);
     benchmark::RegisterBenchmark("rsa1024verify/engine", VerifyEngine);
     benchmark::RegisterBenchmark("rsa1024verify/openssl", VerifyOpenSsl);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchPairRatioReporter reporter("RSA: engine's time over libcrypto's",
-                                    {{"rsa1024 sign engine / openssl", "rsa1024sign/engine", "rsa1024sign/openssl"},
-                                     {"rsa1024 verify engine / openssl", "rsa1024verify/engine",
-                                      "rsa1024verify/openssl"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    EVP_PKEY_free(peerKey_f);
-    return 0;
+    ratios->insert(ratios->end(),
+                   {{"rsa1024 sign engine / openssl", "rsa1024sign/engine", "rsa1024sign/openssl"},
+                    {"rsa1024 verify engine / openssl", "rsa1024verify/engine", "rsa1024verify/openssl"}});
+    return true;
 }

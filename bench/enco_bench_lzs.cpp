@@ -1,8 +1,7 @@
 // LZS compression and decompression of 1500-byte packets of configuration
 // text (each packet alone, as a channel without history codes them)
-// against zlib's deflate at level 1 on the same packets: time ratios, then
-// the compressed sizes of both as a ratio.
-#include <benchmark/benchmark.h>
+// against zlib's deflate at level 1 on the same packets, as MB/s, and the
+// compressed sizes of both.
 #include <zlib.h>
 
 #include <cstdio>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
+#include "enco_bench.h"
 #include "encolzs.h"
 
 namespace {
@@ -169,25 +168,22 @@ void DecompressZlib(benchmark::State &state)
 
 }  // namespace
 
-int main(int argc, char **argv)
+bool encoBenchLzsAdd(encoBenchRatiosT *ratios)
 {
-    benchmark::RegisterBenchmark("compress/lzs", CompressLzs);
-    benchmark::RegisterBenchmark("compress/zlib1", CompressZlib);
-    benchmark::RegisterBenchmark("decompress/lzs", DecompressLzs);
-    benchmark::RegisterBenchmark("decompress/zlib1", DecompressZlib);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    BenchPairRatioReporter reporter("LZS 1500-byte packets time, lzs / zlib level 1", {
-        {"compress / zlib level 1", "compress/lzs", "compress/zlib1"},
-        {"decompress / zlib level 1", "decompress/lzs", "decompress/zlib1"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RegisterBenchmark("lzs_compress/lzs", CompressLzs);
+    benchmark::RegisterBenchmark("lzs_compress/zlib1", CompressZlib);
+    benchmark::RegisterBenchmark("lzs_decompress/lzs", DecompressLzs);
+    benchmark::RegisterBenchmark("lzs_decompress/zlib1", DecompressZlib);
+    ratios->insert(ratios->end(),
+                   {{"lzs compress / zlib level 1", "lzs_compress/lzs", "lzs_compress/zlib1"},
+                    {"lzs decompress / zlib level 1", "lzs_decompress/lzs", "lzs_decompress/zlib1"}});
+    return true;
+}
+
+void encoBenchLzsSizesPrint()
+{
     const size_t lzs = compressedBytes_f(true);
     const size_t zlib = compressedBytes_f(false);
-    std::printf("%-36s %8.2f  (%zu / %zu of %zu bytes)\n", "compressed size, lzs / zlib level 1",
+    std::printf("%-36s %8.2f  (%zu / %zu of %zu bytes)\n", "lzs compressed size / zlib level 1",
                 static_cast<double>(lzs) / static_cast<double>(zlib), lzs, zlib, PACKET * PACKETS);
-    benchmark::Shutdown();
-    return 0;
 }

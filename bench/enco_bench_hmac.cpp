@@ -1,8 +1,7 @@
 // The engine's HMAC process against libcrypto: HMAC-SHA-1 of a 64-byte and
 // a 1500-byte packet by the process's job (a channel's precomputed pads)
 // and by OpenSSL's EVP_MAC with its key set once, and the SSL 3.0 MAC of
-// the same packets; throughput and the time ratios of one run.
-#include <benchmark/benchmark.h>
+// the same packets, as MB/s.
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
@@ -10,11 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_support.h"
+#include "enco_bench.h"
 #include "encohmac.h"
 #include "encoint.h"
-#include "mono.h"
-#include "sys.h"
 
 namespace {
 
@@ -93,27 +90,16 @@ void HmacSha1Evp(benchmark::State &state)
 
 }  // namespace
 
-int main(int argc, char **argv)
+bool encoBenchHmacAdd(encoBenchRatiosT *ratios)
 {
     for (uint32_t index = 0; index < PACKET_MAX; ++index)
         data_f[index] = static_cast<uint8_t>(index * 131 + 17);
     benchmark::RegisterBenchmark("hmac_sha1/engine", HmacSha1Engine)->Arg(64)->Arg(PACKET_MAX);
     benchmark::RegisterBenchmark("hmac_sha1/evp", HmacSha1Evp)->Arg(64)->Arg(PACKET_MAX);
     benchmark::RegisterBenchmark("ssl3_sha1/engine", Ssl3Sha1Engine)->Arg(64)->Arg(PACKET_MAX);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
-        return 1;
-    sysUtilitiesInitialise();
-    encoHmacStart();
-    BenchPairRatioReporter reporter("HMAC-SHA-1 (time ratio)", {
-        {"engine / EVP, 64 B", "hmac_sha1/engine/64", "hmac_sha1/evp/64"},
-        {"engine / EVP, 1500 B", "hmac_sha1/engine/1500", "hmac_sha1/evp/1500"},
-        {"SSL 3.0 MAC / EVP HMAC, 1500 B", "ssl3_sha1/engine/1500", "hmac_sha1/evp/1500"},
-    });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    ratios->insert(ratios->end(),
+                   {{"hmac-sha1 engine / EVP, 64 B", "hmac_sha1/engine/64", "hmac_sha1/evp/64"},
+                    {"hmac-sha1 engine / EVP, 1500 B", "hmac_sha1/engine/1500", "hmac_sha1/evp/1500"},
+                    {"SSL 3.0 MAC / EVP HMAC, 1500 B", "ssl3_sha1/engine/1500", "hmac_sha1/evp/1500"}});
+    return true;
 }
