@@ -51,6 +51,13 @@ void groupShow_f(uint32_t handle, const char *title, const char *const (&labels)
     encoCounterGroupShow(handle, title, labels, reinterpret_cast<const uint32_t *>(&record), N);
 }
 
+// A channel's record by number, the utility channel's slot 0 included; null
+// for an empty slot or a number beyond the table.
+const encoChannelT *slot_f(uint32_t channel)
+{
+    return channel < ENCO_CHANNEL_COUNT ? encoChannels_g[channel] : nullptr;
+}
+
 constexpr uint32_t RATIO_PER_PERCENT = 1000;
 constexpr uint32_t PERCENT_WHOLE = 100;
 
@@ -135,7 +142,7 @@ void encoCountersUtilityShow(uint32_t handle)
 
 void encoChannelCountersShow(uint32_t handle, uint32_t channel, bool titled)
 {
-    const encoChannelT *record = encoChannelInRange(channel) ? encoChannels_g[channel] : nullptr;
+    const encoChannelT *record = slot_f(channel);
     if (record == nullptr) {
         utlPrint(handle, "\r\n  Channel Unused.\r\n");
         return;
@@ -147,7 +154,7 @@ void encoChannelCountersShow(uint32_t handle, uint32_t channel, bool titled)
 
 void encoChannelShow(uint32_t handle, uint32_t channel)
 {
-    const encoChannelT *record = encoChannelInRange(channel) ? encoChannels_g[channel] : nullptr;
+    const encoChannelT *record = slot_f(channel);
     if (record == nullptr) {
         utlPrint(handle, "\r\n  Channel Unused.\r\n");
         return;
