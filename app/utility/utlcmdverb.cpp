@@ -11,6 +11,7 @@
 #include "dhcpcmd.h"
 #include "dvmrpcmd.h"
 #include "edit.h"
+#include "encocmd.h"
 #include "ethcmd.h"
 #include "fing.h"
 #include "garpcmd.h"
@@ -103,6 +104,7 @@ constexpr uint8_t DHCP_f = 70;
 constexpr uint8_t BOOTP_f = BOOTP_MODULE_ID;
 constexpr uint8_t STACK_f = 120;
 constexpr uint8_t DVMRP_f = 98;
+constexpr uint8_t ENCO_f = ENCO_MODULE_ID;
 constexpr uint8_t PIM_f = 97;
 constexpr uint8_t ETH_f = ETH_MODULE_ID;
 constexpr uint8_t VLAN_f = 89;
@@ -148,6 +150,8 @@ const utlCmdEntryT addTable_f[] = {
      "Add an option to a DHCP policy or add a DHCP address or range", dhcpCmdAddTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Start DVMRP on an interface, for multicast routing",
      &dvmrpCmdAddRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Add to the encryption engine", &encoCmdAddRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
      "Run a command or script and append its output to a text file", &redirAddRecord_g},
     {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f,
@@ -214,6 +218,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete a DHCP policy option or an address from a DHCP range", dhcpCmdDeleteTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Stop DVMRP from managing multicast routes over an interface", &dvmrpCmdDeleteRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Delete from the encryption engine", &encoCmdDeleteRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "Delete the specified file or files",
      &fileDeleteRecord_g},
     {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f,
@@ -290,6 +296,8 @@ const utlCmdEntryT createTable_f[] = {
      "Write the running configuration to a script file", &shellConfigCreateRecord_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
      "Make a new DHCP policy or set a range of addresses for DHCP to use", dhcpCmdCreateTable_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Create an encryption key", &encoCmdCreateRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Create a Virtual Ethernet interface over an ATM interface",
      &ethCreateRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f,
@@ -328,6 +336,8 @@ const utlCmdEntryT destroyTable_f[] = {
      &classCmdDestroyRecord_g},
     {"\004DHCP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, DHCP_f,
      "Delete a DHCP policy or stop DHCP from using an address range", dhcpCmdDestroyTable_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Destroy an encryption key", &encoCmdDestroyRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f, "Destroy a Virtual Ethernet interface over an ATM instance",
      &ethDestroyRecord_g},
     {"\002IP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, IP_f,
@@ -379,6 +389,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the DHCP server, BOOTP server or DHCP debugging", dhcpCmdDisableTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Stop DVMRP routing or disable debugging on an interface", &dvmrpCmdDisableRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Disable encryption engine debugging or compression statistics", &encoCmdDisableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f, "Disable GVRP, GIP or debugging",
      &garpCmdDisableValue_g},
     {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f, "Disable IGMP snooping", &ipgIgmpSnoopDisableRecord_g},
@@ -457,6 +469,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the DHCP server, BOOTP server or turn on DHCP debugging", dhcpCmdEnableTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Start DVMRP routing or enable debugging on an interface", &dvmrpCmdEnableRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Enable encryption engine debugging or compression statistics", &encoCmdEnableRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
      "Enable GVRP, which creates VLANs dynamically, or GIP or debugging", &garpCmdEnableValue_g},
     {"\005IGMPSNOOPING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, IP_f, "Enable IGMP snooping", &ipgIgmpSnoopEnableRecord_g},
@@ -580,6 +594,8 @@ const utlCmdEntryT resetTable_f[] = {
      &sysCpuResetRecord_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f,
      "Restart DVMP and reset timers and route info on an interface", &dvmrpCmdResetRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Reset the encryption engine's counters", &encoCmdResetRecord_g},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f,
      "Reset the specified Ethernet interface or clear status counters", &ethResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
@@ -649,6 +665,8 @@ const utlCmdEntryT setTable_f[] = {
      "Modify a DHCP policy option, probe method or extended ID option", dhcpCmdSetTable_g},
     {"\003DVMRP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, DVMRP_f, "Modify the configuration and reset a DVMRP interface",
      &dvmrpCmdSetRecord_g},
+    {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Set key fields, compression channels or the Diffie-Hellman settings", &encoCmdSetRecord_g},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f, "Impose a maximum bandwidth limit or set the link speed",
      &ethSetRecord_g},
     {"\004GARP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, GARP_f,
@@ -795,6 +813,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display general, client, policy or address range information", dhcpCmdShowTable_g},
     {"\003DVMRP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, DVMRP_f,
      "Display routing status, interfaces, counters or other information", dvmrpCmdShowTable_g},
+    {"\003ENCO", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, ENCO_f,
+     "Display the encryption engine's settings, channels, counters and keys", &encoCmdShowRecord_g},
     {"\003ETH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ETH_f,
      "Display config, counters, macaddress, receive addresses, or state", &ethShowRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "List the files in the file subsystem",

@@ -1,6 +1,7 @@
 // The engine module's start-up, its process table and its settings.
 #include <cstring>
 
+#include "encocmd.h"
 #include "encomainint.h"
 #include "utlrandom.h"
 
@@ -79,4 +80,5 @@ void encoModuleInit()
     for (const encoStartT *start = encoStartList_g; *start != nullptr; ++start)
         (*start)();
     encoThreadCreate();
+    encoDebugRegister();
 }

@@ -28,6 +28,13 @@ const char *const texts_f[] = {
     "File %w created successfully",
     "RSA Key Generation process started",
     "RSA Key generation process completed",
+    "A new boot config script must be created and the router restarted",
+    "Mutually exclusive parameters on same line",
+    "Parameter not seen. %w must precede %w",
+    "Invalid file name \"%W\"",
+    "Not enough memory, Max %u SW compression channels allowed",
+    "Only RSA keys can be imported/exported from/to Text files",
+    "Command not allowed at startup",
 };
 
 void print_f(uint32_t handle, uint32_t severity, uint32_t number, va_list arguments)

@@ -22,6 +22,24 @@ inline constexpr uint32_t ENCO_MSG_KEY_TEXT_CREATED = 270;
 inline constexpr uint32_t ENCO_MSG_KEY_GEN_STARTED = 271;
 inline constexpr uint32_t ENCO_MSG_KEY_GEN_DONE = 272;
 
+// Command messages.
+inline constexpr uint32_t ENCO_MSG_RESTART = 273;
+inline constexpr uint32_t ENCO_MSG_EXCLUSIVE = 274;
+inline constexpr uint32_t ENCO_MSG_MUST_PRECEDE = 275;
+inline constexpr uint32_t ENCO_MSG_BAD_FILE_NAME = 276;
+inline constexpr uint32_t ENCO_MSG_SW_MEMORY = 277;
+inline constexpr uint32_t ENCO_MSG_RSA_ONLY_TEXT = 278;
+inline constexpr uint32_t ENCO_MSG_AT_STARTUP = 279;
+
+// Common messages the commands print.
+inline constexpr uint32_t ENCO_MSG_TWICE = 0;
+inline constexpr uint32_t ENCO_MSG_MISSING = 7;
+inline constexpr uint32_t ENCO_MSG_TOO_MANY = 8;
+inline constexpr uint32_t ENCO_MSG_INTERNAL = 9;
+inline constexpr uint32_t ENCO_MSG_VALUE_NOT_ALLOWED = 11;
+inline constexpr uint32_t ENCO_MSG_VALUE_NOT_RECOGNISED = 31;
+inline constexpr uint32_t ENCO_MSG_REQUIRES = 47;
+
 // Common message "Operation successful".
 inline constexpr uint32_t ENCO_MSG_SUCCESS = 3;
 
