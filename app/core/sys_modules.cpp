@@ -456,7 +456,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  70 */ {dhcpInit, nullptr, dhcpConfigWrite, nullptr, nullptr, [](uint8_t page) { return dhcpGuiPage(page); }},
     /*  71 */ {nullptr, nullptr, intConfigWrite, nullptr, nullptr, nullptr},
     /*  72 */ {},
-    /*  73 */ {encoModuleInit, nullptr, encoConfigWrite, nullptr, nullptr, nullptr},
+    /*  73 */ {encoModuleInit, nullptr, encoConfigWrite, nullptr, nullptr, encoGuiHandler},
     /*  74 */ {},
     /*  75 */ {},
     /*  76 */ {rsvpInit, nullptr, rsvpConfigWrite, nullptr, nullptr, nullptr},

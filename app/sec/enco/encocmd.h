@@ -169,3 +169,7 @@ void encoConfigWrite(uint16_t handle, uint8_t pass);
 uint32_t encoDebugShow(uint32_t handle);
 // Registers the module's debug options with the debug shell.
 void encoDebugRegister();
+// The web GUI's objects (module table slot 5): object 1 nothing, 2 the
+// lowest free key ids, 3 one object per key file; 1 handled, 0 for any
+// other object.
+uint32_t encoGuiHandler(uint8_t object);

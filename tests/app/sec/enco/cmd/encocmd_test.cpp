@@ -17,6 +17,7 @@
 #include "encopred.h"
 #include "encostac.h"
 #include "file_test_unit.h"
+#include "guiobject.h"
 #include "mono.h"
 #include "shell_cmd_debug.h"
 #include "shim_file.h"
@@ -321,6 +322,43 @@ TEST_F(encoCmdTest, KeysAreMadeListedAndDestroyedByCommandWithoutTheirValues)
     EXPECT_FALSE(fileExists("flash:enc1.ukf"));
     Run("destroy enco key=2 location=engine");
     EXPECT_FALSE(fileExists("flash:enc2.ukf"));
+}
+
+TEST_F(encoCmdTest, TheGuiObjectsGiveFreeKeyIdsAndEachKeysIdAndTypeButNoValue)
+{
+    guiObjectsTake();
+    ASSERT_EQ(encoGuiHandler(2), 1u);
+    std::vector<guiObjectT> objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(objects[0].fields.size(), 2u);
+    EXPECT_EQ(guiFieldNumber(objects[0].fields[0]), 0u);
+    EXPECT_EQ(guiFieldNumber(objects[0].fields[1]), 1u);
+
+    for (const char *line : {"create enco key=1 type=des value=0x0123456789abcdef",
+                             "create enco key=2 type=general random length=16",
+                             "create enco key=4 type=3desouter random"})
+        Run(line);
+    ASSERT_EQ(encoGuiHandler(2), 1u);
+    objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(guiFieldNumber(objects[0].fields[1]), 3u);
+
+    ASSERT_EQ(encoGuiHandler(3), 1u);
+    objects = guiObjectsTake();
+    ASSERT_EQ(objects.size(), 3u);
+    const uint32_t ids[] = {1, 2, 4};
+    for (uint32_t index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(objects[index].fields.size(), 3u);
+        EXPECT_EQ(guiFieldNumber(objects[index].fields[0]), ids[index]);
+        EXPECT_EQ(objects[index].fields[1].field, 104u);
+        EXPECT_EQ(guiFieldNumber(objects[index].fields[1]), ids[index]);
+        EXPECT_EQ(objects[index].fields[2].field, 107u);
+    }
+    EXPECT_TRUE(Has(guiFieldText(objects[0].fields[2]), "DES")) << guiFieldText(objects[0].fields[2]);
+    EXPECT_EQ(encoGuiHandler(1), 1u);
+    EXPECT_EQ(encoGuiHandler(4), 0u);
+    EXPECT_TRUE(guiObjectsTake().empty());
 }
 
 }  // namespace
