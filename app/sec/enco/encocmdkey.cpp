@@ -103,8 +103,9 @@ int32_t destroy_f(cmdContextT *context, void *)
         return failed_f(context, ENCO_MSG_MISSING);
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
-    // The engine holds no keys of its own: every location is the key's file.
-    encoKeyDestroy(context->handle, params->keyId);
+    // The engine holds no keys of its own: only the flash has one to destroy.
+    if (params->location == ENCO_LOCATION_FLASH)
+        encoKeyDestroy(context->handle, params->keyId);
     return 1;
 }
 

@@ -7,6 +7,11 @@
 // made, listed and destroyed by command without a secret shown.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "enco.h"
@@ -320,8 +325,60 @@ TEST_F(encoCmdTest, KeysAreMadeListedAndDestroyedByCommandWithoutTheirValues)
 
     Run("destroy enco key=1");
     EXPECT_FALSE(fileExists("flash:enc1.ukf"));
+    // The engine keeps no keys: only the flash's copy is destroyed.
     Run("destroy enco key=2 location=engine");
+    EXPECT_TRUE(fileExists("flash:enc2.ukf"));
+    Run("destroy enco key=2 location=flash");
     EXPECT_FALSE(fileExists("flash:enc2.ukf"));
+}
+
+std::string Shell(const std::string &command)
+{
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) != 0;)
+        out.append(chunk, got);
+    pclose(pipe);
+    return out;
+}
+
+// The upper-case hex digits of a text, everything else left out.
+std::string HexDigits(const std::string &text)
+{
+    std::string digits;
+    for (char c : text)
+        if (std::isxdigit(static_cast<unsigned char>(c)) != 0)
+            digits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return digits;
+}
+
+// The RSA path from the command line: a key generated on the engine's
+// thread, its public key exported as PKCS #1 DER, which openssl reads with
+// the modulus SHOW ENCO KEY shows.
+TEST_F(encoCmdTest, AnRsaKeyGeneratedByCommandExportsTheModulusItShows)
+{
+    const std::string made = Run("create enco key=1 type=rsa length=512");
+    ASSERT_TRUE(fileExists("flash:enc1.ukf")) << made;
+    EXPECT_TRUE(Has(made, "RSA Key generation process completed")) << made;
+    const std::string exported = Run("create enco key=1 type=rsa file=k1.key format=pkcs");
+    const std::string der = Content("flash:k1.key");
+    ASSERT_GT(der.size(), 64u) << exported;
+
+    char pattern[] = "/tmp/encocmd_rsa_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::ofstream(dir / "k1.der", std::ios::binary) << der;
+    const std::string openssl = Shell("openssl rsa -pubin -inform DER -RSAPublicKey_in -noout -modulus -in " +
+                                      (dir / "k1.der").string() + " 2>&1");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(openssl.rfind("Modulus=", 0), 0u) << openssl;
+    const std::string modulus = HexDigits(openssl.substr(8));
+    ASSERT_EQ(modulus.size(), 128u) << openssl;
+    const std::string shown = Run("show enco key=1");
+    EXPECT_TRUE(Has(HexDigits(shown), modulus)) << shown << openssl;
 }
 
 TEST_F(encoCmdTest, TheGuiObjectsGiveFreeKeyIdsAndEachKeysIdAndTypeButNoValue)
