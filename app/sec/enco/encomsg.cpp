@@ -28,7 +28,6 @@ const char *const texts_f[] = {
     "File %w created successfully",
     "RSA Key Generation process started",
     "RSA Key generation process completed",
-    "A new boot config script must be created and the router restarted",
     "Mutually exclusive parameters on same line",
     "Parameter not seen. %w must precede %w",
     "Invalid file name \"%W\"",

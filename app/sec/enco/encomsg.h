@@ -23,13 +23,12 @@ inline constexpr uint32_t ENCO_MSG_KEY_GEN_STARTED = 271;
 inline constexpr uint32_t ENCO_MSG_KEY_GEN_DONE = 272;
 
 // Command messages.
-inline constexpr uint32_t ENCO_MSG_RESTART = 273;
-inline constexpr uint32_t ENCO_MSG_EXCLUSIVE = 274;
-inline constexpr uint32_t ENCO_MSG_MUST_PRECEDE = 275;
-inline constexpr uint32_t ENCO_MSG_BAD_FILE_NAME = 276;
-inline constexpr uint32_t ENCO_MSG_SW_MEMORY = 277;
-inline constexpr uint32_t ENCO_MSG_RSA_ONLY_TEXT = 278;
-inline constexpr uint32_t ENCO_MSG_AT_STARTUP = 279;
+inline constexpr uint32_t ENCO_MSG_EXCLUSIVE = 273;
+inline constexpr uint32_t ENCO_MSG_MUST_PRECEDE = 274;
+inline constexpr uint32_t ENCO_MSG_BAD_FILE_NAME = 275;
+inline constexpr uint32_t ENCO_MSG_SW_MEMORY = 276;
+inline constexpr uint32_t ENCO_MSG_RSA_ONLY_TEXT = 277;
+inline constexpr uint32_t ENCO_MSG_AT_STARTUP = 278;
 
 // Common messages the commands print.
 inline constexpr uint32_t ENCO_MSG_TWICE = 0;
