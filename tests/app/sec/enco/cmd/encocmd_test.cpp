@@ -24,8 +24,10 @@
 #include "file_test_unit.h"
 #include "guiobject.h"
 #include "mono.h"
+#include "mono_app_main.h"
 #include "shell_cmd_debug.h"
 #include "shim_file.h"
+#include "userint.h"
 #include "utlprint.h"
 
 namespace {
@@ -330,6 +332,31 @@ TEST_F(encoCmdTest, KeysAreMadeListedAndDestroyedByCommandWithoutTheirValues)
     EXPECT_TRUE(fileExists("flash:enc2.ukf"));
     Run("destroy enco key=2 location=flash");
     EXPECT_FALSE(fileExists("flash:enc2.ukf"));
+}
+
+// In secure mode the key commands, RESET and SHOW ENCO KEY need a security
+// officer: a session without one changes and shows nothing, while the
+// module's own displays still answer.
+TEST_F(encoCmdTest, InSecureModeKeyCommandsAndResetNeedASecurityOfficer)
+{
+    Run("create enco key=3 type=des random");
+    ASSERT_TRUE(fileExists("flash:enc3.ukf"));
+    encoUserCounters_g.attachGood = 7;
+    userMessagesInstall();
+    monoAppSecurityMode_g = 1;
+    const std::string answers = Run("create enco key=1 type=des random") + Run("destroy enco key=3") +
+                                Run("reset enco counters=user") + Run("set enco key=3 description=x");
+    const std::string keys = Run("show enco key");
+    const std::string shown = Run("show enco");
+    monoAppSecurityMode_g = 0;
+    EXPECT_FALSE(Has(answers, SUCCESS)) << answers;
+    EXPECT_TRUE(Has(answers, "Invalid port - command not executed")) << answers;
+    EXPECT_TRUE(Has(keys, "No user is logged in, can not enter security commands")) << keys;
+    EXPECT_FALSE(fileExists("flash:enc1.ukf"));
+    EXPECT_TRUE(fileExists("flash:enc3.ukf"));
+    EXPECT_EQ(encoUserCounters_g.attachGood, 7u);
+    EXPECT_FALSE(Has(keys, "   ID  Type")) << keys;
+    EXPECT_TRUE(Has(shown, "ENCO Module Configuration:")) << shown;
 }
 
 std::string Shell(const std::string &command)
