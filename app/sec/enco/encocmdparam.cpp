@@ -23,7 +23,17 @@ constexpr uint32_t FILE_TYPE_KEY_f = 26;
 // The block of a context without a work buffer; commands run one at a time.
 encoCmdParamsT own_f{};
 
-const char *name_f(uint8_t id);
+// The parameters' names as messages print them, by parameter number.
+constexpr const char *NAMES_f[ENCO_P_COUNT] = {
+    "ENCO",     "KEY",        "TYPE",         "LENGTH",       "RANDOM",     "VALUE",     "FILE",
+    "DESCRIPTION", "FORMAT",  "IPADDRESS",    "MODULE",       "LOCATION",   "DEBUGGING", "COMPSTATISTICS",
+    "COUNTERS", "SW",         "PREDCHANNELS", "STACCHANNELS", "DHPRIORITY", "DHPADDING", "CHANNEL",
+};
+
+const char *name_f(uint8_t id) { return id < ENCO_P_COUNT ? NAMES_f[id] : ""; }
+
+// A text's length as the print conversions take it: one 32-bit word.
+uint32_t length_f(const char *text) { return static_cast<uint32_t>(std::strlen(text)); }
 
 uint32_t word_f(const void *value, uint32_t size)
 {
@@ -48,8 +58,8 @@ bool precedes_f(const cmdContextT *context, const encoCmdParamsT *params, uint8_
 {
     if (seen_f(params, before))
         return true;
-    encoMsgError(context->handle, ENCO_MSG_MUST_PRECEDE, name_f(before), std::strlen(name_f(before)),
-                 name_f(param), std::strlen(name_f(param)));
+    encoMsgError(context->handle, ENCO_MSG_MUST_PRECEDE, name_f(before), length_f(name_f(before)), name_f(param),
+                 length_f(name_f(param)));
     return false;
 }
 
@@ -98,8 +108,7 @@ bool fileStore_f(const cmdContextT *context, encoCmdParamsT *params, const void 
     if (fileNameCheck(params->file) == 0 && fileNameTypeGet(params->file, &type, nullptr) == 0 &&
         (type == FILE_TYPE_CRT_f || type == FILE_TYPE_KEY_f))
         return true;
-    encoMsgError(context->handle, ENCO_MSG_BAD_FILE_NAME, params->file, static_cast<uint32_t>(std::strlen(params->file)),
-                 ENCO_CMD_FILE_MAX);
+    encoMsgError(context->handle, ENCO_MSG_BAD_FILE_NAME, params->file, length_f(params->file), ENCO_CMD_FILE_MAX);
     params->file[0] = '\0';
     return false;
 }
@@ -241,14 +250,6 @@ bool createCombination_f(const cmdContextT *context, const encoCmdParamsT *param
     }
 }
 
-const char *name_f(uint8_t id)
-{
-    static const char *const NAMES[ENCO_P_COUNT] = {
-        "ENCO",      "KEY",        "TYPE",           "LENGTH",   "RANDOM", "VALUE",        "FILE",
-        "DESCRIPTION", "FORMAT",   "IPADDRESS",      "MODULE",   "LOCATION", "DEBUGGING",  "COMPSTATISTICS",
-        "COUNTERS",  "SW",         "PREDCHANNELS",   "STACCHANNELS", "DHPRIORITY", "DHPADDING", "CHANNEL"};
-    return id < ENCO_P_COUNT ? NAMES[id] : "";
-}
 
 }  // namespace
 

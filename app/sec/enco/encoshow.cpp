@@ -199,7 +199,8 @@ void encoModuleConfigShow(uint32_t handle)
 {
     utlPrint(handle, "\r\nENCO Module Configuration:\r\n");
     utlPrint(handle, "  Hardware ............................... %s\r\n", "NOT PRESENT");
-    utlPrint(handle, "  Lowest valid channel ................... %u\r\n  Highest valid channel .................. %u\r\n",
+    utlPrint(handle,
+             "  Lowest valid channel ................... %u\r\n  Highest valid channel .................. %u\r\n",
              ENCO_CHANNEL_FIRST, ENCO_CHANNEL_LAST);
     utlPrint(handle, "  Compression Statistics ................. %s\r\n",
              encoCompStatistics_g != 0 ? "ENABLED" : "DISABLED");
@@ -277,7 +278,8 @@ void encoDebugDump(uint32_t handle)
         processCountersShow_f(handle, ENCO_PROCESS_STAC);
     if (encoPredChannels_g != 0)
         processCountersShow_f(handle, ENCO_PROCESS_PRED);
-    for (uint32_t processId : {ENCO_PROCESS_DES, ENCO_PROCESS_RSA, ENCO_PROCESS_DH, ENCO_PROCESS_HMAC, ENCO_PROCESS_SSL})
+    for (uint32_t processId :
+         {ENCO_PROCESS_DES, ENCO_PROCESS_RSA, ENCO_PROCESS_DH, ENCO_PROCESS_HMAC, ENCO_PROCESS_SSL})
         if (encoProcessAvailable(processId) != 0)
             processCountersShow_f(handle, processId);
 }
