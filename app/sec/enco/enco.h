@@ -168,8 +168,8 @@ uint32_t encoProcessAvailable(uint32_t process);
 encoPacketT *encoPacketGet(uint32_t offset);
 // Frees a whole chain (null does nothing).
 void encoPacketChainFree(encoPacketT *packet);
-// Frees a parameter block, one buffer whatever its header holds (null does
-// nothing).
+// Clears and frees a parameter block, one buffer whatever its header holds
+// (null does nothing).
 void encoParamFree(encoPacketT *param);
 // Bytes of a packet: its length for a single buffer, its total for a chain.
 uint32_t encoPacketLength(const encoPacketT *packet);

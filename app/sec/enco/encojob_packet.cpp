@@ -4,6 +4,7 @@
 
 #include "encomainint.h"
 #include "mono.h"
+#include "utl_memory.h"
 #include "utlprint.h"
 
 namespace {
@@ -37,8 +38,12 @@ void encoPacketChainFree(encoPacketT *packet)
 
 void encoParamFree(encoPacketT *param)
 {
-    if (param != nullptr)
-        monoAppBufferFree(param);
+    if (param == nullptr)
+        return;
+    // A parameter block may carry keys and IVs (a re-key block): none of
+    // it goes back to the pool readable.
+    UtlMemWipe(param, ENCO_BUFFER_BYTES);
+    monoAppBufferFree(param);
 }
 
 uint32_t encoPacketLength(const encoPacketT *packet)

@@ -6,6 +6,7 @@
 
 #include "enco_core_unit.h"
 #include "mono.h"
+#include "os.h"
 #include "shim_thread.h"
 #include "utlprint.h"
 
@@ -322,6 +323,33 @@ TEST_F(encoCoreTest, FailedJobsGiveTheInputBackAndFreeTheRest)
     EXPECT_EQ(encoChannels_g[channel]->counters.bad[0], 1u);
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), free);
+}
+
+// A parameter block may carry a re-key block (three keys and IVs): a block
+// the engine frees itself goes back to the pool cleared, whether its
+// channel is gone or its job failed.
+TEST_F(encoCoreTest, ParameterBlocksTheEngineFreesGoBackCleared)
+{
+    constexpr uint32_t REKEY_BYTES = 48;
+    const uint32_t channel = AttachUp(1);
+    for (const bool failedJob : {false, true}) {
+        SCOPED_TRACE(failedJob ? "failed encode" : "reset of an empty channel");
+        encoPacketT *param = encoPacketGet(0);
+        std::memset(param->data, 0xA5, REKEY_BYTES);
+        param->length = REKEY_BYTES;
+        uint8_t *secret = param->data;
+        if (failedJob) {
+            ASSERT_EQ(encoEncode(channel, Packet(16, TEST_FAIL), param), 1u);
+            Run();
+            ASSERT_EQ(events.back().event, ENCO_EVENT_ENCODE_FAILED);
+        } else {
+            encoChannelReset(0, 300, param);
+        }
+        OsMemoryUnpoison(secret, REKEY_BYTES);
+        const std::vector<uint8_t> left(secret, secret + REKEY_BYTES);
+        OsMemoryPoison(secret, REKEY_BYTES);
+        EXPECT_EQ(left, std::vector<uint8_t>(REKEY_BYTES, 0));
+    }
 }
 
 TEST_F(encoCoreTest, UtilityRequestsRunOneAtATimeOldestFirst)
