@@ -161,37 +161,51 @@ void encoJobFinished(encoJobT *job)
     outputAppend_f(job);
 }
 
+namespace {
+
+// Moves the matching jobs of one queue onto `taken`, counting them out of
+// the queue; the caller hands them back once no queue is being walked.
+uint32_t flushTake_f(encoQueueT *queue, uint32_t channel, uint32_t operation, utlQueueT *taken)
+{
+    uint32_t moved = 0;
+    for (encoJobT *job = queueFirst_f(queue); job != nullptr;) {
+        encoJobT *next = queueNext_f(queue, job);
+        if (job->channel == channel && job->operation == operation) {
+            queueRemove_f(queue, job);
+            ++queue->discarded;
+            utlQueueAppend(taken, &job->links);
+            ++moved;
+        }
+        job = next;
+    }
+    return moved;
+}
+
+}  // namespace
+
 void encoJobsFlush(uint32_t channel, uint32_t operation, bool output)
 {
+    // The discard callbacks may attach, detach, reset or submit, and so
+    // change any queue: every matching job leaves the queues first, and
+    // only then do their owners hear of them. A job a callback submits is
+    // not among them.
+    utlQueueT taken;
+    utlQueueInitNoLock(&taken);
     encoEngineT &engine = encoEngine_g;
     if (output) {
-        encoQueueT &queue = engine.output;
-        for (encoJobT *job = queueFirst_f(&queue); job != nullptr;) {
-            encoJobT *next = queueNext_f(&queue, job);
-            if (job->channel == channel && job->operation == operation) {
-                queueRemove_f(&queue, job);
-                ++queue.discarded;
-                encoJobDiscard(operation, channel, job->input, job->output, job->param);
-                encoJobFree(job);
-            }
-            job = next;
+        flushTake_f(&engine.output, channel, operation, &taken);
+    } else {
+        for (uint32_t index = engine.lowBound; index <= engine.highBound; ++index) {
+            const uint32_t moved = flushTake_f(&engine.input[index], channel, operation, &taken);
+            engine.totalQueued -= moved;
+            engine.totalDiscarded += moved;
         }
-        return;
     }
-    for (uint32_t index = engine.lowBound; index <= engine.highBound; ++index) {
-        encoQueueT &queue = engine.input[index];
-        for (encoJobT *job = queueFirst_f(&queue); job != nullptr;) {
-            encoJobT *next = queueNext_f(&queue, job);
-            if (job->channel == channel && job->operation == operation) {
-                queueRemove_f(&queue, job);
-                --engine.totalQueued;
-                ++queue.discarded;
-                ++engine.totalDiscarded;
-                encoJobDiscard(operation, channel, job->input, job->output, job->param);
-                encoJobFree(job);
-            }
-            job = next;
-        }
+    while (taken.next != &taken) {
+        auto *job = reinterpret_cast<encoJobT *>(taken.next);
+        utlQueueRemove(&job->links);
+        encoJobDiscard(operation, channel, job->input, job->output, job->param);
+        encoJobFree(job);
     }
 }
 

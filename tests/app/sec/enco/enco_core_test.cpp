@@ -438,6 +438,84 @@ TEST_F(encoCoreTest, ThrottledBigNumberWorkLetsTheMainLoopRunBetweenSlices)
     EXPECT_EQ(encoEngine_g.throttle, 0u);
 }
 
+// A user whose callback acts on the engine again when a decode comes back
+// discarded: it detaches `detach` once and resubmits each packet while its
+// budget lasts.
+struct reentrantUserT {
+    std::vector<encoEventRecordT> *events;
+    uint32_t detach;
+    uint32_t resubmits;
+};
+reentrantUserT reentrant_f;
+
+void reentrantCallback_f(uint32_t userId, uint32_t event, uint32_t channel, encoPacketT *input, encoPacketT *output,
+                         encoPacketT *param)
+{
+    reentrant_f.events->push_back({userId, event, channel, input, output, param});
+    if (event != ENCO_EVENT_DECODE_DISCARDED)
+        return;
+    if (reentrant_f.detach != 0) {
+        encoChannelDetach(reentrant_f.detach);
+        reentrant_f.detach = 0;
+    }
+    if (reentrant_f.resubmits != 0 && encoDecode(channel, input, param) == 1) {
+        --reentrant_f.resubmits;
+        reentrant_f.events->back().input = nullptr;
+        reentrant_f.events->back().param = nullptr;
+    }
+}
+
+uint32_t reentrantAttach_f(encoChannelConfigT request)
+{
+    request.callback = reentrantCallback_f;
+    uint32_t channel = 0;
+    return encoChannelAttach(&request, &channel) == 1 ? channel : 0;
+}
+
+TEST_F(encoCoreTest, APacketResubmittedFromItsDiscardIsNotFlushedAgain)
+{
+    // Each packet resubmitted from its discard waits for the decode side
+    // again: the reset's flush does not take it too.
+    reentrant_f = {&events, 0, 10};
+    const uint32_t channel = reentrantAttach_f(Request(1));
+    Run();
+    for (int index = 0; index < 2; ++index)
+        ASSERT_EQ(encoDecode(channel, Packet(8, 1), nullptr), 1u);
+    encoChannelReset(1, channel, nullptr);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_DECODE_DISCARDED), 2u);
+    EXPECT_EQ(reentrant_f.resubmits, 8u);
+    Run();
+    EXPECT_EQ(count_f(events, ENCO_EVENT_RESET_DECODE_DONE), 1u);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_DECODE_DONE), 2u);
+}
+
+TEST_F(encoCoreTest, ADiscardCallbackThatDetachesAnotherChannelLeavesTheFlushWhole)
+{
+    // The other channel's job lies between two of the flushed ones: every
+    // one of them still comes back discarded.
+    const uint32_t other = AttachUp(3);
+    reentrant_f = {&events, other, 0};
+    const uint32_t flushed = reentrantAttach_f(Request(2));
+    Run();
+    for (uint32_t target : {flushed, other, flushed})
+        ASSERT_EQ(encoDecode(target, Packet(8, 1), nullptr), 1u);
+    encoChannelReset(1, flushed, nullptr);
+    Run();
+    for (const encoEventRecordT &event : events) {
+        EXPECT_NE(event.event, ENCO_EVENT_DECODE_DONE) << event.channel;
+    }
+    EXPECT_EQ(count_f(events, ENCO_EVENT_DECODE_DISCARDED), 3u);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_RESET_DECODE_DONE), 1u);
+    EXPECT_EQ(count_f(events, ENCO_EVENT_DETACH_DONE), 1u);
+    EXPECT_EQ(encoChannels_g[other], nullptr);
+    EXPECT_EQ(encoEngine_g.totalQueued, 0u);
+    FreeHanded();
+    ASSERT_EQ(encoChannelDetach(flushed), 1u);
+    Run();
+    FreeHanded();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+}
+
 TEST_F(encoCoreTest, DetachDuringASliceWaitsForTheJobThenEndsTheChannel)
 {
     const uint32_t channel = AttachUp(1);
