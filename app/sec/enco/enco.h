@@ -138,14 +138,17 @@ struct encoChannelConfigT {
 // has a channel, no free number, or the process refused the configuration).
 // ENCO_EVENT_ATTACH_DONE or _FAILED follows on acceptance.
 uint32_t encoChannelAttach(const encoChannelConfigT *request, uint32_t *channelOut);
-// Takes the channel DOWN, gives its waiting jobs back as discarded and ends
-// its process configuration: 1 accepted (ENCO_EVENT_DETACH_DONE follows),
-// 0 for a number outside 1..2047 or an empty slot.
+// Takes the channel DOWN, gives its waiting jobs back as discarded (its
+// waiting resets as failed) and ends its process configuration: 1 accepted
+// (ENCO_EVENT_DETACH_DONE follows), 0 for a number outside 1..2047 or an
+// empty slot.
 uint32_t encoChannelDetach(uint32_t channel);
 // Resets one side (direction 0 encode, otherwise decode) of a channel: the
 // encode side drops results not yet delivered, the decode side packets not
 // yet decoded (SSL channels drop nothing); the reset event follows. An empty
-// channel frees the parameter block and nothing follows.
+// channel, or one being detached, frees the parameter block and nothing
+// follows; a reset still waiting when its channel is detached fails (its
+// event comes before ENCO_EVENT_DETACH_DONE) and never runs.
 void encoChannelReset(uint32_t direction, uint32_t channel, encoPacketT *param);
 // Queues the packet (and parameter block, or null for an empty one) to be
 // encoded: 1 queued, 0 refused (the caller keeps the packet): channel not UP,

@@ -176,6 +176,9 @@ uint32_t encoChannelDetach(uint32_t channel)
     encoJobsFlush(channel, ENCO_OP_DECODE, true);
     encoJobsFlush(channel, ENCO_OP_ENCODE, false);
     encoJobsFlush(channel, ENCO_OP_DECODE, false);
+    // Resets wait in the immediate queue, which the thread serves only
+    // between jobs: their failures reach the user before DETACH_DONE.
+    encoResetsFail(channel);
     // The thread may hold a job of this channel in the middle of a slice:
     // its configuration stays until that job is back.
     const encoJobT *running = encoEngine_g.running;

@@ -8,7 +8,9 @@ void encoChannelReset(uint32_t direction, uint32_t channel, encoPacketT *param)
         return;
     }
     encoChannelT *record = encoChannels_g[channel];
-    if (record == nullptr) {
+    // A channel being detached takes no reset: it could only run once the
+    // number belongs to someone else.
+    if (record == nullptr || record->detaching != ENCO_DETACH_NONE) {
         ++encoUserCounters_g.resetUnusedChannel;
         encoParamFree(param);
         return;

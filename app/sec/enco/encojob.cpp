@@ -209,6 +209,23 @@ void encoJobsFlush(uint32_t channel, uint32_t operation, bool output)
     }
 }
 
+void encoResetsFail(uint32_t channel)
+{
+    encoEngineT &engine = encoEngine_g;
+    encoQueueT &queue = engine.input[ENCO_QUEUE_IMMEDIATE];
+    for (encoJobT *job = queueFirst_f(&queue); job != nullptr;) {
+        encoJobT *next = queueNext_f(&queue, job);
+        if (job->channel == channel &&
+            (job->operation == ENCO_OP_RESET_ENCODE || job->operation == ENCO_OP_RESET_DECODE)) {
+            queueRemove_f(&queue, job);
+            --engine.totalQueued;
+            job->result = ENCO_RESULT_FAIL;
+            encoJobFinished(job);
+        }
+        job = next;
+    }
+}
+
 encoJobT *encoOutputTake()
 {
     encoQueueT &queue = encoEngine_g.output;

@@ -28,6 +28,10 @@ void encoJobFree(encoJobT *job);
 // Removes every job of the channel and operation from the output queue
 // (output true) or from the input queues, giving each back as discarded.
 void encoJobsFlush(uint32_t channel, uint32_t operation, bool output);
+// Moves the channel's resets that wait in the immediate queue to the
+// output queue as failed, unrun: a detached channel's reset must never run
+// on the record that takes its number next.
+void encoResetsFail(uint32_t channel);
 // The oldest finished job, or null.
 encoJobT *encoOutputTake();
 // The oldest job of input queue `index`, or null; counts the queue down.

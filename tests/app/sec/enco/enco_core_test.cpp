@@ -305,6 +305,41 @@ TEST_F(encoCoreTest, DetachWithJobsInFlightDiscardsThemAllThenCompletes)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
 }
 
+TEST_F(encoCoreTest, AResetWaitingAtDetachFailsAndNeverReachesTheNumbersNextOwner)
+{
+    // The thread in the middle of another channel's big-number job serves
+    // the immediate queue only once that job is done.
+    const uint32_t busy = AttachUp(1);
+    const uint32_t gone = AttachUp(2);
+    ASSERT_EQ(encoEncode(busy, Packet(16, TEST_BIGNUM), nullptr), 1u);
+    Run(2);
+    ASSERT_NE(encoEngine_g.running, nullptr);
+    encoPacketT *rekey = encoPacketGet(0);
+    encoChannelReset(0, gone, rekey);
+    ASSERT_EQ(encoChannelDetach(gone), 1u);
+    // A reset given once the detach is under way is refused at once.
+    encoChannelReset(1, gone, encoPacketGet(0));
+    EXPECT_EQ(encoUserCounters_g.resetUnusedChannel, 1u);
+    while (encoChannels_g[gone] != nullptr)
+        ASSERT_NE(Run(1), 0u);
+    ASSERT_NE(encoEngine_g.running, nullptr) << "the number is free again while the job still runs";
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[2].event, ENCO_EVENT_RESET_ENCODE_FAILED);
+    EXPECT_EQ(events[2].param, rekey) << "the block comes back to its owner";
+    EXPECT_EQ(events[3].event, ENCO_EVENT_DETACH_DONE);
+
+    // The next owner of the number hears of nothing but its own jobs.
+    EXPECT_EQ(AttachUp(3), gone);
+    Run();
+    for (const encoEventRecordT &event : events) {
+        if (event.userId == 3) {
+            EXPECT_EQ(event.event, ENCO_EVENT_ATTACH_DONE);
+        }
+    }
+    EXPECT_EQ(count_f(events, ENCO_EVENT_ENCODE_DONE), 1u);
+    EXPECT_EQ(encoTestLog_g.resets, 0u);
+}
+
 TEST_F(encoCoreTest, FailedJobsGiveTheInputBackAndFreeTheRest)
 {
     const uint32_t channel = AttachUp(1);
