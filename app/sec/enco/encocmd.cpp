@@ -113,7 +113,17 @@ int32_t swChannelsSet_f(cmdContextT *context)
             encoMsgError(context->handle, ENCO_MSG_SW_MEMORY, ENCO_CMD_SW_CHANNELS_MAX);
             return 0;
         }
-    // A failed allocation names the process whose histories were refused.
+    // Neither process is carved again while one of its channels holds a
+    // history, and both are checked before either changes: a command that
+    // fails changes nothing. A refusal names the process.
+    if (pred && encoPredHistoryHeld()) {
+        utlCmdParamError(context, ENCO_MSG_INTERNAL, ENCO_PROCESS_PRED);
+        return 0;
+    }
+    if (stac && encoStacHistoryHeld()) {
+        utlCmdParamError(context, ENCO_MSG_INTERNAL, ENCO_PROCESS_STAC);
+        return 0;
+    }
     if (pred && encoPredHistoriesAllocate(params->predChannels) == 0) {
         utlCmdParamError(context, ENCO_MSG_INTERNAL, ENCO_PROCESS_PRED);
         return 0;

@@ -212,13 +212,18 @@ void encoPredInit()
     encoProcessRegister(ENCO_PROCESS_PRED, &PRED_OPS, 0);
 }
 
-uint32_t encoPredHistoriesAllocate(uint32_t count)
+bool encoPredHistoryHeld()
 {
-    if (count > ENCO_PRED_CHANNELS_MAX)
-        return 0;
     for (const predEntryT &entry : entries_f)
         if (entry.inUse != 0)
-            return 0;
+            return true;
+    return false;
+}
+
+uint32_t encoPredHistoriesAllocate(uint32_t count)
+{
+    if (count > ENCO_PRED_CHANNELS_MAX || encoPredHistoryHeld())
+        return 0;
     encoPredChannels_g = count;
     for (uint32_t index = 0; index < ENCO_PRED_CHANNELS_MAX; ++index)
         entries_f[index] = {0, -1, index < count ? &reserved_f[index] : nullptr};

@@ -42,6 +42,8 @@ void encoPredInit();
 // Sets aside guess tables for `count` channels (0..4): 1 done, 0 refused (a
 // count above 4, or a channel still holding its tables).
 uint32_t encoPredHistoriesAllocate(uint32_t count);
+// TRUE while a channel holds one of the guess tables.
+bool encoPredHistoryHeld();
 // Channels set aside by the last allocation.
 extern uint32_t encoPredChannels_g;
 // Guess-table resets of either direction.

@@ -60,14 +60,6 @@ encoStacHistoryT *historyTake_f(uint32_t channel)
     return nullptr;
 }
 
-bool historyHeld_f()
-{
-    for (uint32_t index = 0; index < encoStacChannels_g; ++index)
-        if (histories_f[index].inUse != 0)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void encoStacInit()
@@ -87,6 +79,14 @@ void encoStacCountersClear()
     std::memset(encoStacCoderCounters_g, 0, sizeof encoStacCoderCounters_g);
 }
 
+bool encoStacHistoryHeld()
+{
+    for (uint32_t index = 0; index < encoStacChannels_g; ++index)
+        if (histories_f[index].inUse != 0)
+            return true;
+    return false;
+}
+
 uint32_t encoStacHistoriesAllocate(uint32_t count)
 {
     if (count > ENCO_STAC_CHANNELS_MAX) {
@@ -95,7 +95,7 @@ uint32_t encoStacHistoriesAllocate(uint32_t count)
     }
     // Carving the histories again under a channel would pull its history
     // away while it is used.
-    if (historyHeld_f()) {
+    if (encoStacHistoryHeld()) {
         ++encoStacCoderCounters_g[STAC_ALLOC_TOO_SHORT];
         return 0;
     }

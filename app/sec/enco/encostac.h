@@ -30,6 +30,8 @@ void encoStacInit();
 // Sets aside histories for `count` channels (0..4): 1 done, 0 refused (a
 // count above 4, or a channel still holding a history).
 uint32_t encoStacHistoriesAllocate(uint32_t count);
+// TRUE while a channel holds one of the histories.
+bool encoStacHistoryHeld();
 // Channels set aside by the last allocation.
 extern uint32_t encoStacChannels_g;
 

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,6 +220,34 @@ TEST_F(encoCmdTest, SettingsShowInTheModuleConfigurationAndOnlyChangedOnesAreWri
                              "set enco dhpriority=high dhpadding=on"})
         EXPECT_TRUE(Has(Run(line), SUCCESS)) << line;
     EXPECT_EQ(ConfigLines(), header);
+}
+
+// A line that sets both counts while a STAC channel holds a history is
+// refused before either process is carved again.
+TEST_F(encoCmdTest, CompressionChannelCountsStayAsTheyWereWhenEitherIsRefused)
+{
+    ASSERT_TRUE(Has(Run("set enco sw stacchannels=1 predchannels=1"), SUCCESS));
+    encoChannelConfigT request{};
+    request.user = TEST_USER_SSH;
+    request.userId = 1;
+    request.maxDataLength = 1500;
+    request.callback = callback_f;
+    request.processId = ENCO_PROCESS_STAC;
+    const encoStacRequestT part{0, ENCO_STAC_CHECK_NONE};
+    std::memcpy(request.process, &part, sizeof part);
+    uint32_t channel = 0;
+    ASSERT_EQ(encoChannelAttach(&request, &channel), 1u);
+    Serve();
+    ASSERT_TRUE(encoStacHistoryHeld());
+
+    EXPECT_FALSE(Has(Run("set enco sw predchannels=2 stacchannels=2"), SUCCESS));
+    EXPECT_EQ(encoPredChannels_g, 1u);
+    EXPECT_EQ(encoStacChannels_g, 1u);
+    ASSERT_EQ(encoChannelDetach(channel), 1u);
+    Serve();
+    EXPECT_TRUE(Has(Run("set enco sw predchannels=2 stacchannels=2"), SUCCESS));
+    EXPECT_EQ(encoPredChannels_g, 2u);
+    EXPECT_EQ(encoStacChannels_g, 2u);
 }
 
 TEST_F(encoCmdTest, DebuggingOptionsAreSetClearedAndListedByTheDebugShell)
