@@ -172,6 +172,8 @@ uint32_t encoChannelDetach(uint32_t channel)
     }
     record->state = ENCO_STATE_DOWN;
     ++record->counters.downEvents;
+    // A discard callback that detaches this channel again is refused.
+    record->detaching = ENCO_DETACH_FLUSHING;
     encoJobsFlush(channel, ENCO_OP_ENCODE, true);
     encoJobsFlush(channel, ENCO_OP_DECODE, true);
     encoJobsFlush(channel, ENCO_OP_ENCODE, false);

@@ -87,10 +87,12 @@ inline constexpr uint32_t ENCO_STATE_DOWN = 1;
 
 // A channel's detach: none; waiting for the job the thread holds in the
 // middle of a slice of big-number work (the configuration ends and the
-// completion is posted once that job is back); completion posted.
+// completion is posted once that job is back); completion posted; its
+// jobs being given back (their callbacks may call in again).
 inline constexpr uint32_t ENCO_DETACH_NONE = 0;
 inline constexpr uint32_t ENCO_DETACH_WAITING = 1;
 inline constexpr uint32_t ENCO_DETACH_POSTED = 2;
+inline constexpr uint32_t ENCO_DETACH_FLUSHING = 3;
 
 // Compression statistics of a STAC or predictor channel: ratios are output
 // length / input length in thousandths of a percent (100000 = 100 %).

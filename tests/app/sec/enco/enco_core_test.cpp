@@ -474,12 +474,13 @@ TEST_F(encoCoreTest, ThrottledBigNumberWorkLetsTheMainLoopRunBetweenSlices)
 }
 
 // A user whose callback acts on the engine again when a decode comes back
-// discarded: it detaches `detach` once and resubmits each packet while its
-// budget lasts.
+// discarded: it detaches `detach` once (keeping the answer) and resubmits
+// each packet while its budget lasts.
 struct reentrantUserT {
     std::vector<encoEventRecordT> *events;
     uint32_t detach;
     uint32_t resubmits;
+    uint32_t detachAnswer;
 };
 reentrantUserT reentrant_f;
 
@@ -490,7 +491,7 @@ void reentrantCallback_f(uint32_t userId, uint32_t event, uint32_t channel, enco
     if (event != ENCO_EVENT_DECODE_DISCARDED)
         return;
     if (reentrant_f.detach != 0) {
-        encoChannelDetach(reentrant_f.detach);
+        reentrant_f.detachAnswer = encoChannelDetach(reentrant_f.detach);
         reentrant_f.detach = 0;
     }
     if (reentrant_f.resubmits != 0 && encoDecode(channel, input, param) == 1) {
@@ -511,7 +512,7 @@ TEST_F(encoCoreTest, APacketResubmittedFromItsDiscardIsNotFlushedAgain)
 {
     // Each packet resubmitted from its discard waits for the decode side
     // again: the reset's flush does not take it too.
-    reentrant_f = {&events, 0, 10};
+    reentrant_f = {&events, 0, 10, 0};
     const uint32_t channel = reentrantAttach_f(Request(1));
     Run();
     for (int index = 0; index < 2; ++index)
@@ -529,7 +530,7 @@ TEST_F(encoCoreTest, ADiscardCallbackThatDetachesAnotherChannelLeavesTheFlushWho
     // The other channel's job lies between two of the flushed ones: every
     // one of them still comes back discarded.
     const uint32_t other = AttachUp(3);
-    reentrant_f = {&events, other, 0};
+    reentrant_f = {&events, other, 0, 0};
     const uint32_t flushed = reentrantAttach_f(Request(2));
     Run();
     for (uint32_t target : {flushed, other, flushed})
@@ -549,6 +550,26 @@ TEST_F(encoCoreTest, ADiscardCallbackThatDetachesAnotherChannelLeavesTheFlushWho
     Run();
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+}
+
+TEST_F(encoCoreTest, ADetachFromADiscardOfTheSameDetachIsRefused)
+{
+    reentrant_f = {&events, 0, 0, 1};
+    const uint32_t channel = reentrantAttach_f(Request(1));
+    Run();
+    reentrant_f.detach = channel;
+    for (int index = 0; index < 2; ++index)
+        ASSERT_EQ(encoDecode(channel, Packet(8, 1), nullptr), 1u);
+    ASSERT_EQ(encoChannelDetach(channel), 1u);
+    EXPECT_EQ(reentrant_f.detachAnswer, 0u);
+    // The number goes to a new owner as soon as the detach completes: one
+    // completion, and the new channel stays.
+    Run();
+    EXPECT_EQ(count_f(events, ENCO_EVENT_DETACH_DONE), 1u);
+    EXPECT_EQ(AttachUp(2), channel);
+    Run();
+    EXPECT_NE(encoChannels_g[channel], nullptr);
+    EXPECT_EQ(encoUserCounters_g.detachedUnusedChan, 0u);
 }
 
 TEST_F(encoCoreTest, DetachDuringASliceWaitsForTheJobThenEndsTheChannel)
