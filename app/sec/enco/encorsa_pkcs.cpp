@@ -55,7 +55,8 @@ uint32_t blockBytes_f(const encoKeyRsaBodyT *key)
     return 4 * (key->nCount - 1) + bytes;
 }
 
-// The number as exactly `length` big-endian bytes (it is below 256^length).
+// The number as exactly `length` big-endian bytes (it is below n, so below
+// 256^length).
 void fixedBytes_f(const uint32_t *number, uint32_t count, uint32_t length, uint8_t *out)
 {
     uint8_t bytes[BLOCK_BYTES_MAX + 4];
@@ -117,8 +118,11 @@ uint32_t privatePower_f(encoKeyRsaBodyT *key, const uint32_t *c, uint32_t cCount
     return mCount;
 }
 
-// input^key into result: e for PUBLIC, the private key otherwise; throttled.
-uint32_t power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uint32_t inputCount, uint32_t *result)
+// input^key into result and its count through countOut: e for PUBLIC, the
+// private key otherwise; throttled. False when the result is not below n:
+// private parts that do not belong to n give up to p q, longer than a block.
+bool power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uint32_t inputCount, uint32_t *result,
+             uint32_t *countOut)
 {
     encoYieldThrottleOn(ENCO_THROTTLE_RSA);
     uint32_t count = 0;
@@ -127,7 +131,8 @@ uint32_t power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uin
     else
         count = privatePower_f(key, input, inputCount, result);
     encoYieldThrottleOff();
-    return encoRsaWords(result, count);
+    *countOut = encoRsaWords(result, count);
+    return compare_f(result, *countOut, key->n, key->nCount) < 0;
 }
 
 uint32_t fail_f(uint32_t *counter)
@@ -182,12 +187,15 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     s.block[2 + padding] = 0;
     std::memcpy(s.block + 3 + padding, input->data, length);
     const uint32_t messageCount = encoRsaWords(s.message, utlBnFromBytes(s.block, k, s.message));
-    const uint32_t resultCount = power_f(mode, key, s.message, messageCount, s.result);
+    uint32_t resultCount = 0;
+    if (!power_f(mode, key, s.message, messageCount, s.result, &resultCount))
+        return fail_f(&encoRsaCounters_g.badKey);
     // A signature goes out only once e opens it again: private parts that do
     // not belong to n (a damaged key) would give one that no peer accepts
     // and that tells about the primes.
     if (signing) {
-        const uint32_t checkCount = power_f(ENCO_RSA_MODE_PUBLIC, key, s.result, resultCount, s.m2);
+        uint32_t checkCount = 0;
+        power_f(ENCO_RSA_MODE_PUBLIC, key, s.result, resultCount, s.m2, &checkCount);
         if (checkCount != messageCount || utlBnEqual(s.m2, s.message, messageCount) == 0)
             return fail_f(&encoRsaCounters_g.badKey);
     }
@@ -214,7 +222,9 @@ uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     // A value at or above the modulus is no block of this key.
     if (compare_f(s.message, inputCount, key->n, key->nCount) >= 0)
         return fail_f(bad);
-    const uint32_t resultCount = power_f(mode, key, s.message, inputCount, s.result);
+    uint32_t resultCount = 0;
+    if (!power_f(mode, key, s.message, inputCount, s.result, &resultCount))
+        return fail_f(&encoRsaCounters_g.badKey);
     fixedBytes_f(s.result, resultCount, k, s.block);
     const uint32_t start = blockData_f(s.block, k, privateKey ? BLOCK_PUBLIC : BLOCK_PRIVATE);
     if (start == 0 || k - start > encoOutputRoom(output))

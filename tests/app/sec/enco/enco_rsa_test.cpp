@@ -528,6 +528,65 @@ TEST_F(encoRsaTest, SizesAndKeysOutsideTheLimitsAreRefused)
             EXPECT_EQ(std::count(body, body + ENCO_KEY_BODY_RSA_PRIVATE, 0), ENCO_KEY_BODY_RSA_PRIVATE);
 }
 
+// Private parts longer than n give a result up to p q, more bytes than a
+// block: such a key fails its job with a bad-key count, writing nothing
+// past the block. A private decode with primes twice n's size, and a
+// signature that e = 1 and n = q would pass (its result is the message
+// mod n, whatever multiple of q sits on top).
+TEST_F(encoRsaTest, PrivatePartsLongerThanTheModulusFailTheJob)
+{
+    const encoKeyRsaBodyT real = Key(Record(16));
+    const auto fill = [](uint32_t *number, uint32_t *count, uint32_t words, uint32_t seed) {
+        *count = words;
+        for (uint32_t index = 0; index < words; ++index)
+            number[index] = 0x9E3779B9u * (seed + index) | 0x80000001u;
+    };
+    encoKeyRsaBodyT decoding = real;
+    fill(decoding.p, &decoding.pCount, ENCO_KEY_RSA_HALF_WORDS, 1);
+    fill(decoding.q, &decoding.qCount, ENCO_KEY_RSA_HALF_WORDS, 50);
+    fill(decoding.dp, &decoding.dpCount, 3, 100);
+    fill(decoding.dq, &decoding.dqCount, 3, 200);
+    fill(decoding.qinv, &decoding.qinvCount, 8, 300);
+    encoKeyRsaBodyT signing{};
+    fill(signing.q, &signing.qCount, 16, 400);
+    signing.nCount = 16;
+    std::memcpy(signing.n, signing.q, sizeof signing.q);
+    signing.eCount = 1;
+    signing.e[0] = 1;
+    fill(signing.p, &signing.pCount, ENCO_KEY_RSA_HALF_WORDS, 500);
+    signing.dpCount = signing.dqCount = 1;
+    signing.dp[0] = 2;
+    signing.dq[0] = 1;
+    fill(signing.qinv, &signing.qinvCount, 8, 600);
+    struct caseT {
+        const char *name;
+        const encoKeyRsaBodyT *key;
+        uint32_t operation;
+        std::vector<uint8_t> input;
+    };
+    std::vector<uint8_t> belowN = pattern_f(64, 3);
+    belowN[0] = 0;
+    const caseT cases[] = {
+        {"private decode", &decoding, ENCO_OP_DECODE, belowN},
+        {"signature", &signing, ENCO_OP_ENCODE, pattern_f(8, 1)},
+    };
+    for (uint32_t index = 0; index < std::size(cases); ++index) {
+        const caseT &c = cases[index];
+        std::vector<uint8_t> body(sizeof *c.key);
+        std::memcpy(body.data(), c.key, sizeof *c.key);
+        const uint32_t channel = RsaChannel(10 + index, ENCO_RSA_MODE_PRIVATE, &body);
+        const uint32_t before = encoRsaCounters_g.badKey;
+        auto [event, out] = Job(channel, c.operation, c.input);
+        EXPECT_EQ(event, c.operation == ENCO_OP_ENCODE ? ENCO_EVENT_ENCODE_FAILED : ENCO_EVENT_DECODE_FAILED)
+            << c.name;
+        EXPECT_EQ(encoRsaCounters_g.badKey - before, 1u) << c.name;
+        EXPECT_EQ(encoChannelDetach(channel), 1u);
+        Run();
+    }
+    FreeHanded();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+}
+
 // About one signature in 256 has a leading zero byte: it still comes out k
 // bytes long, equal to OpenSSL's raw signature of the same block.
 TEST_F(encoRsaTest, SignatureWithALeadingZeroKeepsItsFullLength)
