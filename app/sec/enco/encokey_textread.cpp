@@ -229,8 +229,10 @@ bool pkcs_f(cursorT *cursor, encoKeyRsaBodyT *key)
         header + length != available)
         return false;
     cursor->at += header;
-    return derInteger_f(cursor, key->n, &key->nCount) && derInteger_f(cursor, key->e, &key->eCount) &&
-           cursor->at == cursor->end;
+    // The DER has no bit count of its own: the modulus's words stand for it,
+    // within the sizes the other formats carry.
+    return derInteger_f(cursor, key->n, &key->nCount) && bitsValid_f(key->nCount * 32) &&
+           derInteger_f(cursor, key->e, &key->eCount) && cursor->at == cursor->end;
 }
 
 }  // namespace

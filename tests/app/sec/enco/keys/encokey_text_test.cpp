@@ -178,6 +178,8 @@ TEST_F(encoKeyTextTest, TextsThatAreNotAKeyAreRefused)
         {"VYX without its title", "1024\r\n65537\r\n" + ssh.substr(15), ENCO_KEY_FORMAT_VYX},
         {"PKCS cut short", der_f.substr(0, der_f.size() - 1), ENCO_KEY_FORMAT_PKCS},
         {"PKCS with a byte after it", der_f + "x", ENCO_KEY_FORMAT_PKCS},
+        {"PKCS with a one-word modulus", std::string("\x30\x0A\x02\x05\x00\xC0\x00\x00\x01\x02\x01\x03", 12),
+         ENCO_KEY_FORMAT_PKCS},
         {"a file over one buffer", std::string(3000, '1'), ENCO_KEY_FORMAT_SSH},
     };
     uint32_t keyId = 10;
