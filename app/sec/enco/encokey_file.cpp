@@ -96,11 +96,16 @@ uint32_t encoKeyIdFromName(const char *name)
         ++base;
     if (utlMemCaseCmp(base, PREFIX, PREFIX_LENGTH) != 0)
         return 0;
+    // Only the name the store writes for an id gives it: no leading zero and
+    // nothing after ".ukf", so no key is listed under two names.
+    const char *at = base + PREFIX_LENGTH;
+    if (*at == '0')
+        return 0;
     uint32_t id = 0;
     uint32_t digits = 0;
-    for (const char *at = base + PREFIX_LENGTH; *at >= '0' && *at <= '9' && digits < ID_DIGITS_MAX; ++at, ++digits)
+    for (; *at >= '0' && *at <= '9' && digits < ID_DIGITS_MAX; ++at, ++digits)
         id = id * 10 + static_cast<uint32_t>(*at - '0');
-    return digits != 0 && idValid_f(id) ? id : 0;
+    return digits != 0 && idValid_f(id) && utlMemCaseCmp(at, ".ukf", 5) == 0 ? id : 0;
 }
 
 uint32_t encoKeyFileExists(uint32_t keyId, uint32_t device)

@@ -170,7 +170,8 @@ TEST_F(encoKeyTest, NamesGiveTheirKeyIds)
     };
     const caseT cases[] = {
         {"enc12.ukf", 12}, {"flash:enc65535.ukf", 65535}, {"ENC7.UKF", 7}, {"enc0.ukf", 0},
-        {"enc65536.ukf", 0}, {"enc.ukf", 0}, {"key12.ukf", 0},
+        {"enc65536.ukf", 0}, {"enc.ukf", 0}, {"key12.ukf", 0}, {"enc01.ukf", 0}, {"enc1x.ukf", 0},
+        {"enc1.ukf.old", 0}, {"enc1.uk", 0},
     };
     for (const caseT &c : cases)
         EXPECT_EQ(encoKeyIdFromName(c.name), c.keyId) << c.name;
