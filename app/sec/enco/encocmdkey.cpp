@@ -5,6 +5,7 @@
 #include "encomsg.h"
 #include "scr.h"
 #include "user.h"
+#include "utl_memory.h"
 
 namespace {
 
@@ -78,9 +79,8 @@ int32_t fromFile_f(const cmdContextT *context, const encoCmdParamsT *params)
     return 1;
 }
 
-int32_t create_f(cmdContextT *context, void *)
+int32_t createFrom_f(cmdContextT *context, const encoCmdParamsT *params)
 {
-    const encoCmdParamsT *params = encoCmdParams(context);
     if (!seen_f(params, ENCO_P_KEY))
         return failed_f(context, ENCO_MSG_MISSING);
     if (scrBootConfigActive_g != 0)
@@ -94,6 +94,16 @@ int32_t create_f(cmdContextT *context, void *)
     if (params->given[ENCO_P_FILE] != 0)
         return fromFile_f(context, params);
     return failed_f(context, ENCO_MSG_MISSING);
+}
+
+int32_t create_f(cmdContextT *context, void *)
+{
+    encoCmdParamsT *params = encoCmdParams(context);
+    const int32_t answer = createFrom_f(context, params);
+    // A VALUE's text leaves the command's value area whatever came of the
+    // line: the area goes back to the pool.
+    UtlMemWipe(params->value, sizeof params->value);
+    return answer;
 }
 
 int32_t destroy_f(cmdContextT *context, void *)

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "enco.h"
 #include "encocmd.h"
@@ -361,6 +362,29 @@ TEST_F(encoCmdTest, KeysAreMadeListedAndDestroyedByCommandWithoutTheirValues)
     EXPECT_TRUE(fileExists("flash:enc2.ukf"));
     Run("destroy enco key=2 location=flash");
     EXPECT_FALSE(fileExists("flash:enc2.ukf"));
+}
+
+// A key's VALUE leaves no copy in the command's value area once the key is
+// made: no free pool buffer holds its digits but the command queue's
+// record of the line itself.
+TEST_F(encoCmdTest, AKeyValueGivenByCommandIsNotLeftInFreeBuffers)
+{
+    const std::string digits = "5ec7e75ec7e75ec7";
+    const std::string line = "create enco key=4 type=des value=0x" + digits;
+    const std::string made = Run(line);
+    ASSERT_TRUE(fileExists("flash:enc4.ukf")) << made;
+    std::vector<void *> taken;
+    uint32_t holding = 0;
+    for (void *buffer = monoAppBufferTryGet(); buffer != nullptr; buffer = monoAppBufferTryGet()) {
+        taken.push_back(buffer);
+        std::string content(static_cast<const char *>(buffer), MONO_APP_BUFFER_USER_SIZE);
+        for (char &c : content)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        holding += Has(content, digits) && !Has(content, line) ? 1 : 0;
+    }
+    for (void *buffer : taken)
+        monoAppBufferFree(buffer);
+    EXPECT_EQ(holding, 0u);
 }
 
 // In secure mode the key commands, RESET and SHOW ENCO KEY need a security
