@@ -112,8 +112,9 @@ void md5Parts_f(const uint8_t *key, uint32_t keyLength, const uint8_t *pads, uin
     utlMd5Update(&context, key, keyLength);
     utlMd5Update(&context, pads, padCount);
     utlMd5Update(&context, data, length);
-    utlMd5Final(digest, &context);
+    utlMd5Final(digest, &context);  // clears the context
     std::memcpy(out, digest, sizeof digest);
+    UtlMemWipe(digest, sizeof digest);
 }
 
 // The same with SHA-1.
