@@ -77,7 +77,7 @@ uint32_t encoUtilityCode(const encoChannelConfigT *request, encoPacketT *packet,
         return 0;
     }
     if ((encoDebug_g & ENCO_DEBUG_PKT) != 0)
-        encoPacketTrace("code ", packet, UTILITY_TRACE_BYTES);
+        encoPacketTrace("code ", packet, UTILITY_TRACE_BYTES, request->processId);
     auto *record = static_cast<utilityRequestT *>(utlFreeListGetZeroed(&utility_f.requests));
     record->packet = packet;
     record->param = param;
@@ -146,7 +146,7 @@ void encoUtilityComplete(encoJobT *job)
     const bool encode = job->operation == ENCO_OP_ENCODE;
     if (job->result == ENCO_RESULT_OK) {
         if ((encoDebug_g & ENCO_DEBUG_PKT) != 0)
-            encoPacketTrace("coded ", job->output, UTILITY_TRACE_BYTES);
+            encoPacketTrace("coded ", job->output, UTILITY_TRACE_BYTES, channel.processId);
         ++(encode ? encoUtilityCounters_g.encodeGood : encoUtilityCounters_g.decodeGood);
         channel.callback(channel.userId, encode ? ENCO_EVENT_ENCODE_DONE : ENCO_EVENT_DECODE_DONE,
                          ENCO_CHANNEL_UTILITY, job->input, job->output, job->param);

@@ -36,7 +36,7 @@ uint32_t code_f(uint32_t operation, uint32_t channel, encoPacketT *packet, encoP
         return 0;
     }
     if ((encoDebug_g & ENCO_DEBUG_PKT) != 0)
-        encoPacketTrace(encode ? "encode " : "decode ", packet, 0);
+        encoPacketTrace(encode ? "encode " : "decode ", packet, 0, record->processId);
     encoJobSubmit(operation, channel, packet, param);
     ++record->counters.actionsSent[side];
     return 1;

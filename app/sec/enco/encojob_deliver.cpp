@@ -89,7 +89,7 @@ void encoCodedDeliver(uint32_t operation, uint32_t channel, uint32_t result, enc
     output->user[0] = input->user[0];
     output->priority = input->priority;
     if ((encoDebug_g & ENCO_DEBUG_PKT) != 0)
-        encoPacketTrace(encode ? "encoded" : "decoded", output, 0);
+        encoPacketTrace(encode ? "encoded" : "decoded", output, 0, record->processId);
     record->callback(record->userId, encode ? ENCO_EVENT_ENCODE_DONE : ENCO_EVENT_DECODE_DONE, channel, input,
                      output, param);
     ++record->counters.good[encode ? 0 : 1];

@@ -66,10 +66,14 @@ uint32_t encoOutputRoom(const encoPacketT *output)
     return static_cast<uint32_t>(base + size - data);
 }
 
-void encoPacketTrace(const char *label, const encoPacketT *packet, uint32_t limit)
+void encoPacketTrace(const char *label, const encoPacketT *packet, uint32_t limit, uint32_t processId)
 {
     const uint32_t handle = encoDebugHandle_g;
     utlPrint(handle, "\r\n%s:%x: ", label, packet->length, 4);
+    if (processId == ENCO_PROCESS_RSA || processId == ENCO_PROCESS_DH) {
+        utlPrint(handle, "\r\n");
+        return;
+    }
     for (uint32_t index = 0; index < packet->length; ++index) {
         utlPrint(handle, "%x", packet->data[index], 2);
         if (limit != 0 && index + 1 == limit) {

@@ -71,10 +71,13 @@ void encoUtilityEnd();
 // TRUE when it yielded in throttle mode.
 bool encoThreadResume();
 
-// The packet trace of debug option PKT: "\r\n<label>:%x: " with the first
-// buffer's length, then its bytes, CR LF and 14 blanks after every 32nd,
-// and at most `limit` bytes (0 for all) followed by CR LF.
-void encoPacketTrace(const char *label, const encoPacketT *packet, uint32_t limit);
+// The packet trace of debug option PKT for a job of process `processId`:
+// "\r\n<label>:%x: " with the first buffer's length, then its bytes, CR LF
+// and 14 blanks after every 32nd, and at most `limit` bytes (0 for all)
+// followed by CR LF. RSA and Diffie-Hellman jobs carry keys and secrets
+// (generated keys, private values, shared secrets, what a private key
+// opens): their trace ends after the length.
+void encoPacketTrace(const char *label, const encoPacketT *packet, uint32_t limit, uint32_t processId);
 
 // Where work areas begin: the gather area and the large output area.
 extern uint8_t *encoGatherArea_g;

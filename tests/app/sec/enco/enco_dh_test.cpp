@@ -4,6 +4,7 @@
 // checks, the throttle's priority and the channel display.
 #include <openssl/bn.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -321,6 +322,33 @@ TEST_F(encoDhTest, TheChannelShowsModeGroupTypeAndGroup)
                              "   Group .............. 768-bit MODP\r\n", "ENCO Process Diffie Hellman Counters",
                              "badGroupParameters", "noResources"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+}
+
+// Debug option PKT traces a Diffie-Hellman job's lengths, never the private
+// value that goes in or the shared secret that comes out.
+TEST_F(encoDhTest, ThePacketTraceShowsNoPrivateValueOrSharedSecret)
+{
+    std::mt19937 random(153);
+    const bytesT privateValue = random_f(random, 32);
+    const uint32_t phase1 = DhAttach(1, dhPart_f(ENCO_DH_MODE_PHASE1, ENCO_DH_GROUP_MODP768));
+    const uint32_t phase2 = DhAttach(2, dhPart_f(ENCO_DH_MODE_PHASE2, ENCO_DH_GROUP_MODP768));
+    ASSERT_NE(phase2, 0u);
+    encoDebug_g = ENCO_DEBUG_PKT;
+    encoDebugHandle_g = SHOW_HANDLE;
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(SHOW_HANDLE);
+    const bytesT publicValue = Job(phase1, privateValue);
+    const bytesT secret = Job(phase2, publicValue, &privateValue);
+    std::string trace = utlPrintCaptureTake(SHOW_HANDLE);
+    utlPrintCaptureSet(false);
+    encoDebug_g = 0;
+    ASSERT_FALSE(secret.empty());
+    for (char &c : trace)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(trace.find("encode :"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("encoded:"), std::string::npos) << trace;
+    for (const bytesT *value : {&privateValue, &secret})
+        EXPECT_EQ(trace.find(encoTestHex(bytesT(value->begin(), value->begin() + 4))), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "encorsa.h"
 #include "encorsaint.h"
 #include "mono.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -585,6 +587,32 @@ TEST_F(encoRsaTest, PrivatePartsLongerThanTheModulusFailTheJob)
     }
     FreeHanded();
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart);
+}
+
+// Debug option PKT traces what a private key opens by its length only.
+TEST_F(encoRsaTest, ThePacketTraceShowsNoPlaintextAPrivateKeyOpens)
+{
+    const std::vector<uint8_t> body = Body(Record(16));
+    const uint32_t publicChannel = RsaChannel(1, ENCO_RSA_MODE_PUBLIC, &body);
+    const uint32_t privateChannel = RsaChannel(2, ENCO_RSA_MODE_PRIVATE, &body);
+    const std::vector<uint8_t> secret = pattern_f(24, 0xC1);
+    auto [sealed, cipher] = Job(publicChannel, ENCO_OP_ENCODE, secret);
+    ASSERT_EQ(sealed, ENCO_EVENT_ENCODE_DONE);
+    constexpr uint32_t TRACE_HANDLE = 7;
+    encoDebug_g = ENCO_DEBUG_PKT;
+    encoDebugHandle_g = TRACE_HANDLE;
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(TRACE_HANDLE);
+    auto [opened, plain] = Job(privateChannel, ENCO_OP_DECODE, cipher);
+    std::string trace = utlPrintCaptureTake(TRACE_HANDLE);
+    utlPrintCaptureSet(false);
+    encoDebug_g = 0;
+    EXPECT_EQ(opened, ENCO_EVENT_DECODE_DONE);
+    EXPECT_EQ(plain, secret);
+    for (char &c : trace)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(trace.find("decoded:"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("c1c8cfd6"), std::string::npos) << trace;
 }
 
 // About one signature in 256 has a leading zero byte: it still comes out k
