@@ -102,6 +102,11 @@ uint32_t utlBnDivMod(uint32_t *dividend, uint32_t dividendCount, uint32_t *divis
 uint32_t utlBnModExp(const uint32_t *base, uint32_t baseCount, const uint32_t *exponent,
                      uint32_t exponentCount, const uint32_t *modulus, uint32_t modulusCount,
                      uint32_t *result);
+// Clears the scratch that utlBnModExp, utlBnModInverse and the prime
+// operations share: it keeps the last modulus, ladder values, inverse terms
+// and trial candidates. Callers that worked on secrets (RSA, Diffie-Hellman)
+// call it when their job is done.
+void utlBnScratchWipe();
 // The greatest common divisor into first; both arrays are used up and each
 // needs one spare word above its count. Returns the count.
 uint32_t utlBnGcd(uint32_t *first, uint32_t firstCount, uint32_t *second, uint32_t secondCount);

@@ -7,6 +7,7 @@
 // multiply and divide on the 32-bit words, and the division's correction
 // step runs for some values only, so their time is not constant.
 #include "enco.h"
+#include "utl_memory.h"
 #include "utlbnint.h"
 
 namespace {
@@ -198,4 +199,20 @@ uint32_t utlBnModExp(const uint32_t *base, uint32_t baseCount, const uint32_t *e
     bnMontgomeryMultiply(bnLowLimbs_f, bnHighLimbs_f, bnLowLimbs_f);
     bnWordsFromLimbs(bnLowLimbs_f, result, count);
     return utlBnLength(result, count);
+}
+
+void utlBnScratchWipe()
+{
+    UtlMemWipe(bnModulus_f, sizeof bnModulus_f);
+    UtlMemWipe(bnProduct_f, sizeof bnProduct_f);
+    UtlMemWipe(bnLow_f, sizeof bnLow_f);
+    UtlMemWipe(bnHigh_f, sizeof bnHigh_f);
+    UtlMemWipe(bnModulusLimbs_f, sizeof bnModulusLimbs_f);
+    UtlMemWipe(bnLowLimbs_f, sizeof bnLowLimbs_f);
+    UtlMemWipe(bnHighLimbs_f, sizeof bnHighLimbs_f);
+    UtlMemWipe(bnSumLimbs_f, sizeof bnSumLimbs_f);
+    UtlMemWipe(bnDifferenceLimbs_f, sizeof bnDifferenceLimbs_f);
+    UtlMemWipe(&bnMontgomeryFactor_f, sizeof bnMontgomeryFactor_f);  // from the modulus's low limb
+    utlBnGcdScratchWipe();
+    utlBnPrimeScratchWipe();
 }

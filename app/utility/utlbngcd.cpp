@@ -1,4 +1,5 @@
 // Big numbers: greatest common divisor and modular inverse (Euclid).
+#include "utl_memory.h"
 #include "utlbnint.h"
 
 namespace {
@@ -84,4 +85,14 @@ uint32_t utlBnModInverse(const uint32_t *number, uint32_t count, const uint32_t 
                         result);
     utlBnCopy(result, previousCofactor.words, previousCofactor.count);
     return previousCofactor.count;
+}
+
+void utlBnGcdScratchWipe()
+{
+    UtlMemWipe(bnRemainderA_f, sizeof bnRemainderA_f);
+    UtlMemWipe(bnRemainderB_f, sizeof bnRemainderB_f);
+    UtlMemWipe(bnCofactorA_f, sizeof bnCofactorA_f);
+    UtlMemWipe(bnCofactorB_f, sizeof bnCofactorB_f);
+    UtlMemWipe(bnQuotient_f, sizeof bnQuotient_f);
+    UtlMemWipe(bnProduct_f, sizeof bnProduct_f);
 }

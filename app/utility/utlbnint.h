@@ -15,6 +15,10 @@ inline uint32_t utlBnLength(const uint32_t *number, uint32_t count)
     return count;
 }
 
+// The scratch of the inverse and of the prime trials cleared (utlBnScratchWipe).
+void utlBnGcdScratchWipe();
+void utlBnPrimeScratchWipe();
+
 // Long division of the dividend (one spare word above its count) by the
 // divisor: the remainder in place, the quotient into quotient unless it is
 // null. Returns the remainder's count.

@@ -2,6 +2,7 @@
 // and trial bases come from the random pool.
 #include <array>
 
+#include "utl_memory.h"
 #include "utlbnint.h"
 #include "utlrandom.h"
 
@@ -48,6 +49,9 @@ uint32_t bnOdd_f[bnMax_f + 1];
 uint32_t bnBase_f[bnMax_f + 1];
 uint32_t bnValue_f[bnMax_f + 1];
 uint32_t bnSquare_f[2 * bnMax_f + 1];
+// The candidate under trial and n - 4, the range its bases are drawn from.
+uint32_t bnCandidate_f[bnMax_f];
+uint32_t bnRange_f[bnMax_f];
 
 // count random words from the pool.
 void bnRandomWords(uint32_t *number, uint32_t count)
@@ -55,6 +59,7 @@ void bnRandomWords(uint32_t *number, uint32_t count)
     uint8_t bytes[4 * bnMax_f];
     utlRandomBytesGet(bytes, static_cast<uint16_t>(4 * count));
     utlBnFromBytes(bytes, 4 * count, number);
+    UtlMemWipe(bytes, 4 * count);
 }
 
 // The offset (even, from 0) that first makes neither candidate + offset nor
@@ -78,7 +83,7 @@ uint32_t bnSieveOffset()
 void bnBaseDraw(const uint32_t *number, uint32_t count)
 {
     // range := n - 4; draw below 2^bits(range) until the draw is <= range.
-    uint32_t range[bnMax_f];
+    uint32_t *const range = bnRange_f;
     utlBnCopy(range, number, count);
     const uint32_t rangeCount = utlBnLength(range, utlBnSubWord(range, count, 4));
     const uint32_t topMask = 0xFFFFFFFFu >> __builtin_clz(range[rangeCount - 1]);
@@ -136,7 +141,7 @@ uint32_t utlBnPrimeTest(const uint32_t *number, uint32_t count)
         return 0;
 
     // n - 1 = d x 2^s with d odd.
-    uint32_t modulus[bnMax_f];
+    uint32_t *const modulus = bnCandidate_f;
     utlBnCopy(modulus, number, count);
     utlBnCopy(bnLess_f, number, count);
     bnLess_f[0] -= 1;  // n is odd: no borrow
@@ -181,4 +186,16 @@ uint32_t utlBnPrimeTestRounds(const uint32_t *number, uint32_t count)
         if (utlBnPrimeTest(number, count) == 0)
             return 0;
     return 1;
+}
+
+void utlBnPrimeScratchWipe()
+{
+    UtlMemWipe(bnResidues_f, sizeof bnResidues_f);
+    UtlMemWipe(bnLess_f, sizeof bnLess_f);
+    UtlMemWipe(bnOdd_f, sizeof bnOdd_f);
+    UtlMemWipe(bnBase_f, sizeof bnBase_f);
+    UtlMemWipe(bnValue_f, sizeof bnValue_f);
+    UtlMemWipe(bnSquare_f, sizeof bnSquare_f);
+    UtlMemWipe(bnCandidate_f, sizeof bnCandidate_f);
+    UtlMemWipe(bnRange_f, sizeof bnRange_f);
 }

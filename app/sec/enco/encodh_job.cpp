@@ -23,10 +23,18 @@ struct dhScratchT {
 };
 dhScratchT scratch_f;
 
+// The job's numbers and the big-number code's shared scratch, which keeps
+// the last modulus, exponent and intermediate values, cleared.
+void scratchWipe_f()
+{
+    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    utlBnScratchWipe();
+}
+
 uint32_t fail_f(uint32_t *counter)
 {
     ++*counter;
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_FAIL;
 }
 
@@ -102,7 +110,7 @@ uint32_t phase1_f(const encoDhGroupT &group, const encoPacketT *input, encoPacke
     const uint32_t count = exponentiate_f(&generator, 1, exponentCount, group);
     if (!resultWrite_f(count, output))
         return fail_f(&encoDhCounters_g.badGroupParameters);
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     ++encoDhCounters_g.goodPhase1;
     return ENCO_RESULT_OK;
 }
@@ -119,7 +127,7 @@ uint32_t phase2_f(const encoDhGroupT &group, const encoPacketT *input, encoPacke
     const uint32_t count = exponentiate_f(scratch_f.base, baseCount, exponentCount, group);
     if (!resultWrite_f(count, output))
         return fail_f(&encoDhCounters_g.badGroupParameters);
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     ++encoDhCounters_g.goodPhase2;
     return ENCO_RESULT_OK;
 }

@@ -26,6 +26,14 @@ struct scratchT {
 };
 scratchT scratch_f;
 
+// The job's numbers and the big-number code's shared scratch, which keeps
+// the last modulus, exponent and intermediate values, cleared.
+void scratchWipe_f()
+{
+    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    utlBnScratchWipe();
+}
+
 // A prime of `count` words whose p - 1 shares no factor with e.
 void prime_f(uint32_t count, uint32_t *prime)
 {
@@ -75,7 +83,7 @@ bool derive_f(encoKeyRsaBodyT *key)
 uint32_t fail_f(uint32_t *counter)
 {
     ++*counter;
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_FAIL;
 }
 
@@ -110,6 +118,6 @@ uint32_t encoRsaGenerate(const encoPacketT *input, encoPacketT *output)
     std::memcpy(output->data + offsetof(encoKeyRecordT, body), key, sizeof *key);
     output->length = static_cast<uint16_t>(length);
     ++encoRsaCounters_g.goodGenerateKey;
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_OK;
 }

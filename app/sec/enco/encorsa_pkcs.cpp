@@ -34,6 +34,14 @@ struct scratchT {
 };
 scratchT scratch_f;
 
+// The job's numbers and the big-number code's shared scratch, which keeps
+// the last modulus, exponent and intermediate values, cleared.
+void scratchWipe_f()
+{
+    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    utlBnScratchWipe();
+}
+
 // -1, 0, 1 as first is below, equal to or above second (trimmed counts).
 int compare_f(const uint32_t *first, uint32_t firstCount, const uint32_t *second, uint32_t secondCount)
 {
@@ -138,7 +146,7 @@ bool power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uint32_
 uint32_t fail_f(uint32_t *counter)
 {
     ++*counter;
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_FAIL;
 }
 
@@ -203,7 +211,7 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     fixedBytes_f(s.result, resultCount, k, output->data);
     output->length = static_cast<uint16_t>(k);
     ++(signing ? encoRsaCounters_g.goodPrivateEncrypt : encoRsaCounters_g.goodPublicEncrypt);
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_OK;
 }
 
@@ -232,6 +240,6 @@ uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     std::memcpy(output->data, s.block + start, k - start);
     output->length = static_cast<uint16_t>(k - start);
     ++(privateKey ? encoRsaCounters_g.goodPrivateDecrypt : encoRsaCounters_g.goodPublicDecrypt);
-    UtlMemWipe(&scratch_f, sizeof scratch_f);
+    scratchWipe_f();
     return ENCO_RESULT_OK;
 }
