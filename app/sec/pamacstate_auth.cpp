@@ -20,11 +20,10 @@ void enter_f(pamacSuppT *s, uint32_t state)
     run_f(s, 1);
 }
 
-constexpr uint32_t IF_OPER_UP_f = 1;
 
 uint32_t interfaceUp_f(const pamacSuppT *s)
 {
-    return ifOperStatusGet(pamacSuppIfIndexGet(s)) == IF_OPER_UP_f;
+    return ifOperStatusGet(pamacSuppIfIndexGet(s)) == IF_STATUS_UP;
 }
 
 void logOff_f(pamacSuppT *s)

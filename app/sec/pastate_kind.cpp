@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t IF_OPER_UP_f = 1;
 
 uint32_t currentVlan_f(const paPortT *port)
 {
@@ -49,7 +48,7 @@ uint8_t paSmControl(uint32_t portControl)
 
 uint32_t paSmPortEnabled(uint32_t ifIndex)
 {
-    return ifOperStatusGet(ifIndex) == IF_OPER_UP_f;
+    return ifOperStatusGet(ifIndex) == IF_STATUS_UP;
 }
 
 namespace {

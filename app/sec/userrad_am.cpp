@@ -14,6 +14,9 @@
 #include "utlrandom.h"
 #include "utlsprint.h"
 
+// An EAP packet is kept in one pool buffer.
+static_assert(RADIUS_AM_EAP_MAX <= MONO_APP_BUFFER_USER_SIZE);
+
 utlQueueT radiusSessions_g;
 uint32_t (*radiusAMUptimeTicks_g)() = sysUptimeTicksGet;
 

@@ -24,8 +24,6 @@ constexpr const char *CHANNEL_COUNTER_LABELS[] = {
     "bad encode codes",    "bad decode resets",    "discarded enc jobs",  "discarded dec jobs"};
 static_assert(sizeof(encoChannelCountersT) == sizeof CHANNEL_COUNTER_LABELS / sizeof(char *) * sizeof(uint32_t));
 
-constexpr const char *GENERAL_COUNTER_LABELS[] = {"chanCreate", "chanDestroy"};
-static_assert(sizeof(encoGeneralCountersT) == sizeof GENERAL_COUNTER_LABELS / sizeof(char *) * sizeof(uint32_t));
 
 constexpr const char *USER_COUNTER_LABELS[] = {
     "startConfig",          "startReconfig",        "attachGood",           "attachFail",
@@ -123,11 +121,6 @@ void encoCounterGroupShow(uint32_t handle, const char *title, const char *const 
         column = column == 1 ? 2 : 1;
     }
     utlPrint(handle, "\r\n");
-}
-
-void encoChannelGeneralCountersShow(uint32_t handle)
-{
-    groupShow_f(handle, "General Channel Counters", GENERAL_COUNTER_LABELS, encoGeneralCounters_g);
 }
 
 void encoCountersUserShow(uint32_t handle)

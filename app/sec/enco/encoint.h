@@ -229,11 +229,9 @@ extern encoUtilityCountersT encoUtilityCounters_g;
 void encoCounterGroupShow(uint32_t handle, const char *title, const char *const *labels, const uint32_t *values,
                           uint32_t count);
 
-// The core's displays (SHOW ENCO): the general channel counters; one
-// channel's detail with its process's part and compression statistics; one
+// The core's displays (SHOW ENCO): one channel's detail with its process's part and compression statistics; one
 // channel's counters (with `titled`, under "Channel %u Counters"); the
 // queue table; the user interface and the utility counters.
-void encoChannelGeneralCountersShow(uint32_t handle);
 void encoChannelShow(uint32_t handle, uint32_t channel);
 void encoChannelCountersShow(uint32_t handle, uint32_t channel, bool titled);
 void encoQueuesShow(uint32_t handle);

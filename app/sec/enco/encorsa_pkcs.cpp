@@ -42,17 +42,6 @@ void scratchWipe_f()
     utlBnScratchWipe();
 }
 
-// -1, 0, 1 as first is below, equal to or above second (trimmed counts).
-int compare_f(const uint32_t *first, uint32_t firstCount, const uint32_t *second, uint32_t secondCount)
-{
-    if (firstCount != secondCount)
-        return firstCount < secondCount ? -1 : 1;
-    for (uint32_t index = firstCount; index-- > 0;)
-        if (first[index] != second[index])
-            return first[index] < second[index] ? -1 : 1;
-    return 0;
-}
-
 // Bytes of the modulus: the block size k.
 uint32_t blockBytes_f(const encoKeyRsaBodyT *key)
 {
@@ -113,7 +102,7 @@ uint32_t privatePower_f(encoKeyRsaBodyT *key, const uint32_t *c, uint32_t cCount
     std::memset(s.h, 0, sizeof s.h);
     uint32_t hCount = encoRsaWords(s.h, utlBnAdd(s.m1, m1Count, key->p, key->pCount, s.h));
     hCount = encoRsaWords(s.h, utlBnSub(s.h, hCount, s.sum, sumCount, s.h));
-    if (compare_f(s.h, hCount, key->p, key->pCount) >= 0)
+    if (utlBnCompare(s.h, hCount, key->p, key->pCount) >= 0)
         hCount = encoRsaWords(s.h, utlBnSub(s.h, hCount, key->p, key->pCount, s.h));
     // h = qInv x difference mod p (the product in sum's place needs 2 x HALF + 1).
     uint32_t product[2 * HALF + 2] = {};
@@ -140,7 +129,7 @@ bool power_f(uint32_t mode, encoKeyRsaBodyT *key, const uint32_t *input, uint32_
         count = privatePower_f(key, input, inputCount, result);
     encoYieldThrottleOff();
     *countOut = encoRsaWords(result, count);
-    return compare_f(result, *countOut, key->n, key->nCount) < 0;
+    return utlBnCompare(result, *countOut, key->n, key->nCount) < 0;
 }
 
 uint32_t fail_f(uint32_t *counter)
@@ -228,7 +217,7 @@ uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     scratchT &s = scratch_f;
     const uint32_t inputCount = encoRsaWords(s.message, utlBnFromBytes(input->data, length, s.message));
     // A value at or above the modulus is no block of this key.
-    if (compare_f(s.message, inputCount, key->n, key->nCount) >= 0)
+    if (utlBnCompare(s.message, inputCount, key->n, key->nCount) >= 0)
         return fail_f(bad);
     uint32_t resultCount = 0;
     if (!power_f(mode, key, s.message, inputCount, s.result, &resultCount))

@@ -84,7 +84,6 @@ int32_t skeyCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
     const uint32_t number = param->id;
     if (number >= SKEY_P_COUNT || !utlCmdParamOnce(context, param, &block->given[number]))
         return 0;
-    block->bits |= skeyParamBit(number);
     if (present == 0 || value == nullptr)
         return 1;
     if (number == SKEY_P_SEED) {
@@ -119,8 +118,8 @@ int32_t skeyCmdParamStore(cmdContextT *context, const utlCmdParamT *param, int32
 int32_t skeyCmdSet(cmdContextT *context, const utlCmdRecordT *)
 {
     const skeyCmdParamsT *block = skeyCmdParams(context);
-    const bool method = (block->bits & skeyParamBit(SKEY_P_METHOD)) != 0;
-    const bool encryption = (block->bits & skeyParamBit(SKEY_P_ENCRYPTION)) != 0;
+    const bool method = block->given[SKEY_P_METHOD] != 0;
+    const bool encryption = block->given[SKEY_P_ENCRYPTION] != 0;
     if (!method && !encryption) {
         skeyMsg(context->handle, SKEY_MSG_SYNTAX, SET_SYNTAX_f);
         return 0;

@@ -72,7 +72,6 @@ inline constexpr uint8_t SKEY_P_METHOD = 3;
 inline constexpr uint8_t SKEY_P_ENCRYPTION = 4;
 inline constexpr uint8_t SKEY_P_SKEY = 5;  // the command's keyword
 inline constexpr uint32_t SKEY_P_COUNT = 6;
-constexpr uint32_t skeyParamBit(uint32_t number) { return 1u << number; }
 
 struct skeyCmdParamsT {
     uint8_t given[SKEY_P_COUNT];
@@ -81,7 +80,6 @@ struct skeyCmdParamsT {
     uint32_t number;
     uint32_t method;
     uint32_t encryption;
-    uint32_t bits;  // skeyParamBit of each parameter given
 };
 
 // The records' callbacks: the block with its start values, and each

@@ -72,13 +72,12 @@ int32_t listAsk_f(cmdContextT *context, const skeyCmdParamsT *block)
 int32_t skeyCmdShow(cmdContextT *context, const utlCmdRecordT *)
 {
     const skeyCmdParamsT *block = skeyCmdParams(context);
-    const uint32_t listBits = skeyParamBit(SKEY_P_SEQUENCE) | skeyParamBit(SKEY_P_SEED);
-    const uint32_t showBits = listBits | skeyParamBit(SKEY_P_NUMBER);
-    if ((block->bits & showBits) == 0) {
+    const bool list = block->given[SKEY_P_SEQUENCE] != 0 && block->given[SKEY_P_SEED] != 0;
+    if (block->given[SKEY_P_SEQUENCE] == 0 && block->given[SKEY_P_SEED] == 0 && block->given[SKEY_P_NUMBER] == 0) {
         configDisplay_f(context->handle);
         return 1;
     }
-    if ((block->bits & listBits) != listBits) {
+    if (!list) {
         skeyMsg(context->handle, SKEY_MSG_SYNTAX, SHOW_SYNTAX_f);
         return 0;
     }

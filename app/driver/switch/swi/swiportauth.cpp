@@ -110,8 +110,11 @@ int32_t switchPortAuthMacSet(absPortNumT port, uint32_t portWide, uint32_t autho
     authEntryT *held = mac != nullptr ? entryFind_f(port, mac) : nullptr;
     if (held != nullptr && authorise != 0 && held->isStatic == isStatic) {
         // Already a station of the port: its entries are written over in
-        // place, so that its frames never meet a moment without them.
+        // place, so that its frames never meet a moment without them. The
+        // port's state in the chips stays as it is.
         result = macEntriesAdd_f(port, mac, isStatic);
+        if (portWide == 0 && record->touched != 0)
+            return result;
     } else if (mac != nullptr) {
         if (held != nullptr)
             entryDrop_f(held, 0);
