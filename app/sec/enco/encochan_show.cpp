@@ -2,17 +2,27 @@
 #include <array>
 
 #include "encomainint.h"
-#include "sysmod.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
 namespace {
 
 constexpr uint32_t INDENT = 1;
-constexpr uint32_t USER_NAME_WIDTH = 7;
+// The user modules' names: seven characters in the channel list, plain in
+// a channel's detail.
+struct userNameT {
+    uint32_t module;
+    const char *listName;
+    const char *detailName;
+};
+constexpr userNameT USER_NAMES[] = {
+    {3, "    PPP", "PPP"},     {2, "     FR", "FR"},       {38, "   MIOX", "MIOX"},
+    {18, "   TEST", "TEST"},   {62, "     SA", "SA"},       {75, "    SSH", "SSH"},
+    {81, "  IPSEC", "IPSEC"}, {84, "HTTP   ", "HTTP"},    {104, "LOADBAL", "LOADBAL"},
+};
 
 constexpr std::array<const char *, ENCO_PROCESS_COUNT> PROCESS_NAMES = {
-    "", "", "STAC", "PRED", "DES", "3DES", "RSA", "DH", "HMAC", "SSL", "AES", "IPSEC"};
+    "UNKNOWN", "UNKNOWN", "STAC", "PRED", "DES", "3DES", "RSA", "DH", "HMAC", "SSL", "AES", "IPSEC"};
 constexpr std::array<const char *, 3> CHANNEL_TYPE_NAMES = {"ENCODE/DECODE", "ENCODE", "DECODE"};
 
 constexpr const char *CHANNEL_COUNTER_LABELS[] = {
@@ -92,7 +102,15 @@ void statisticsShow_f(uint32_t handle, const encoCompStatsT &stats)
 
 const char *encoProcessName(uint32_t processId)
 {
-    return processId < PROCESS_NAMES.size() ? PROCESS_NAMES[processId] : "";
+    return processId < PROCESS_NAMES.size() ? PROCESS_NAMES[processId] : "UNKNOWN";
+}
+
+const char *encoUserName(uint32_t module, bool list)
+{
+    for (const userNameT &entry : USER_NAMES)
+        if (entry.module == module)
+            return list ? entry.listName : entry.detailName;
+    return "UNKNOWN";
 }
 
 const char *encoChannelTypeName(uint32_t channelType)
@@ -152,12 +170,10 @@ void encoChannelShow(uint32_t handle, uint32_t channel)
         utlPrint(handle, "\r\n  Channel Unused.\r\n");
         return;
     }
-    const char *user = nullptr;
-    moduleShortNameGet(&user, record->user);
     utlPrint(handle, "\r\n  Channel ........................ %U\r\n", channel, 4);
     utlPrint(handle, "\r\n  Type ........................... %s\r\n", encoChannelTypeName(record->channelType));
     utlPrint(handle, "  State .......................... %s\r\n", encoChannelStateName(record->state));
-    utlPrint(handle, "  User ........................... %w\r\n", user != nullptr ? user : "", USER_NAME_WIDTH);
+    utlPrint(handle, "  User ........................... %s\r\n", encoUserName(record->user, false));
     utlPrint(handle, "  User ID ........................ %x\r\n", record->userId, 8);
     utlPrint(handle, "  Maximum Data Length ............ %u\r\n", record->maxDataLength);
     utlPrint(handle, "  Packet Overhead ................ %u\r\n", record->overhead);

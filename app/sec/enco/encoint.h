@@ -237,9 +237,12 @@ void encoChannelCountersShow(uint32_t handle, uint32_t channel, bool titled);
 void encoQueuesShow(uint32_t handle);
 void encoCountersUserShow(uint32_t handle);
 void encoCountersUtilityShow(uint32_t handle);
-// The names the displays use: a process id's ("" for 0 and 1), a channel
-// type's ("INVALID" outside 0..2), a channel state's.
+// The names the displays use: a process id's ("UNKNOWN" for 0, 1 and past
+// the table), a user module's (seven characters for the channel list with
+// `list`, else plain; "UNKNOWN" for another module), a channel type's
+// ("INVALID" outside 0..2), a channel state's.
 const char *encoProcessName(uint32_t processId);
+const char *encoUserName(uint32_t module, bool list);
 const char *encoChannelTypeName(uint32_t channelType);
 const char *encoChannelStateName(uint32_t state);
 

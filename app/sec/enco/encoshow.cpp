@@ -19,24 +19,6 @@ constexpr uint32_t STAC_FOOTPRINT_f = 9989;
 
 constexpr const char *RULE_f = "  ----------------------------------------------------------------\r\n";
 
-// The channel list's user names (seven characters) by user module id.
-struct userNameT {
-    uint32_t module;
-    const char *name;
-};
-constexpr userNameT USER_NAMES_f[] = {
-    {3, "    PPP"}, {2, "     FR"}, {38, "   MIOX"}, {18, "   TEST"}, {62, "     SA"},
-    {75, "    SSH"}, {81, "  IPSEC"}, {84, "HTTP   "}, {104, "LOADBAL"},
-};
-
-const char *userName_f(uint32_t module)
-{
-    for (const userNameT &entry : USER_NAMES_f)
-        if (entry.module == module)
-            return entry.name;
-    return "UNKNOWN";
-}
-
 // The processes of the module configuration's list, in its order, with the
 // line each prints when present.
 struct processLineT {
@@ -95,7 +77,7 @@ void compressionShow_f(uint32_t handle)
 void channelLine_f(uint32_t handle, const encoChannelT *record)
 {
     utlPrint(handle, "  %U     %s  %s %x", record->channel, 4, record->state == ENCO_STATE_UP ? "  UP" : "DOWN",
-             userName_f(record->user), record->userId, 8);
+             encoUserName(record->user, true), record->userId, 8);
     utlPrint(handle, " %U  %U        %s\r\n", record->maxDataLength, 5, record->overhead, 4,
              encoProcessName(record->processId));
 }

@@ -293,6 +293,8 @@ TEST_F(encoCmdTest, ChannelDisplaysListUsedChannelsAndTellUnusedSlots)
 
     const std::string detail = Run("show enco channel=" + std::to_string(channel));
     EXPECT_TRUE(Has(detail, "  Maximum Data Length ............ 1500\r\n")) << detail;
+    EXPECT_TRUE(Has(detail, "  User ........................... SSH\r\n")) << detail;
+    EXPECT_TRUE(Has(Run("show enco channel=0"), "  Process ........................ UNKNOWN\r\n"));
     const std::string counters = Run("show enco channel=" + std::to_string(channel) + " counters");
     EXPECT_TRUE(Has(counters, "\r\nChannel Counters:\r\n")) << counters;
     EXPECT_TRUE(Has(counters, "attach good")) << counters;
