@@ -146,13 +146,15 @@ void sessionEnd_f()
 }
 
 // The frame being assembled stays inside what its length field allows.
+// A session that stopped reading may hold the start of the next frame,
+// whose length nobody has looked at yet.
 void frameCheck_f()
 {
     const encoPacketT *frame = session_f.rxFrame;
     if (frame == nullptr)
         return;
     if (session_f.rxExpected == 0) {
-        check_f(frame->totalLength < 4);
+        check_f(frame->totalLength < 4 || session_f.rxEnabled == 0);
         return;
     }
     check_f(session_f.rxExpected <= SSH_FRAME_MAX && frame->totalLength <= session_f.rxExpected);
