@@ -45,9 +45,11 @@ encoKeyRecordT *privateKeyRead_f(sshSessionT *session, uint32_t keyId)
     return nullptr;
 }
 
-// The session key could not be had: the client is told, the session ends.
+// The session key could not be had: the client is told, the session ends
+// and reads nothing more.
 void sessionKeyFail_f(sshSessionT *session)
 {
+    session->rxEnabled = 0;
     sshPacketSend(session, SSH_SMSG_FAILURE, nullptr);
     sshCount(session, &sshCountersT::txSMSGFailure);
     sshCount(session, &sshCountersT::decodeSKFail);
