@@ -35,6 +35,7 @@ protected:
         encoModuleInit();
         encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
         Serve();
+        sshMessagesInstall();
         sshUsersInitialise();
         sshServer_g.counters = {};
         sshServer_g.hostKeyId = sshServer_g.hostKeyBits = 0;
@@ -127,6 +128,13 @@ protected:
         utlTimerInit(&session->idleTimer, UTL_TIMER_TICK_1S, nullptr, session->number);
         return session;
     }
+    // The session in a slot of the session table (taken out again at the
+    // test's end).
+    static void Install(sshSessionT *session, uint32_t slot)
+    {
+        session->number = slot;
+        sshServer_g.sessions[slot] = session;
+    }
 
     // The texts of the SSH module's log records since the last call.
     static std::vector<std::string> SshLogs()
@@ -143,6 +151,8 @@ protected:
 private:
     static void Release(sshSessionT *session)
     {
+        if (sshServer_g.sessions[session->number] == session)
+            sshServer_g.sessions[session->number] = nullptr;
         utlTimerStop(&session->loginTimer);
         utlTimerStop(&session->idleTimer);
         sshPacketStateFree(session);

@@ -60,7 +60,8 @@ TEST_F(sshKeysTest, TheHostKeyMustBeAPrivateKeyAtLeast128BitsLargerThanTheServer
         {1, 7, nullptr},         // 1024 and 896: exactly 128 apart
         {6, 4, nullptr},         // the smallest of each
         {10, 4, nullptr},        // a 1952-bit host key
-        {5, 8, tooClose},        // 2048 and 1920
+        {5, 8, nullptr},         // the largest of each
+        {10, 8, tooClose},       // 1952 and 1920
         {1, 3, tooClose},        // 1024 and 960
         {2, 1, tooClose},        // the two swapped
         {4, 11, hostInvalid},    // a 512-bit host key
@@ -189,4 +190,58 @@ TEST_F(sshRenewalTest, ARenewalThatEndsAfterTheServerKeyChangedLeavesTheOldNumbe
     EXPECT_EQ(ModulusBytes(3), before3);
 }
 
+
+
+TEST_F(sshKeysTest, EnablingTakesTheSettingsAndTimesTheRenewalDisablingStopsIt)
+{
+    KeyWrite(1, ENCO_KEY_TYPE_RSA_PRIVATE, 1024);
+    KeyWrite(2, ENCO_KEY_TYPE_RSA_PRIVATE, 768);
+    cmdDriverDiscard();
+    ASSERT_EQ(sshServerEnable(16, 1, 2, 7200, 30, 120, 9), 1u);
+    cmdDriverResultT result = cmdDriverCollect();
+    EXPECT_NE(result.text(16).find("Operation successful"), std::string::npos) << result.text(16);
+    EXPECT_EQ(sshServer_g.enabled, 1u);
+    EXPECT_EQ(sshServer_g.hostKeyBits, 1024u);
+    EXPECT_EQ(sshServer_g.serverKeyBits, 768u);
+    EXPECT_EQ(sshServer_g.loginTimeout, 30u);
+    EXPECT_EQ(sshServer_g.idleTimeout, 120u);
+    EXPECT_EQ(sshServer_g.maxSessions, SSH_SESSIONS_MAX);
+    EXPECT_TRUE(utlTimerIsRunning(&sshServer_g.regenerateTimer));
+    EXPECT_EQ(utlTimerRemainingGet(&sshServer_g.regenerateTimer), 7200u);
+    std::vector<std::string> logs;
+    for (const logRecordedT &record : result.logs)
+        if (record.module == SSH_MODULE_ID && record.type == SSH_LOG_TYPE)
+            logs.push_back(std::to_string(record.subtype) + " " + std::to_string(record.referenceNumber) + " " +
+                           record.text);
+    EXPECT_EQ(logs, std::vector<std::string>{"4 16 Secure Shell Server has been enabled."});
+
+    // A refused change keeps the server as it was, renewal timer and all.
+    EXPECT_EQ(sshServerEnable(16, 2, 1, 60, 5, 0, 1), 0u);
+    EXPECT_EQ(sshServer_g.hostKeyId, 1u);
+    EXPECT_EQ(sshServer_g.keyLifetime, 7200u);
+    EXPECT_EQ(sshServer_g.loginTimeout, 30u);
+    EXPECT_EQ(sshServer_g.maxSessions, SSH_SESSIONS_MAX);
+
+    // The server's own connections end; the unit's client sessions stay.
+    sshSessionT *server = Session("alice");
+    sshSessionT *client = Session("remote", {198, 18, 0, 12});
+    client->serverRole = 0;
+    Install(server, SSH_SLOT_FIRST);
+    Install(client, SSH_SLOT_FIRST + 1);
+    server->rxEnabled = client->rxEnabled = 1;
+    cmdDriverDiscard();
+    sshServerDisable(16);
+    EXPECT_EQ(sshServer_g.enabled, 0u);
+    EXPECT_EQ(server->counters.txMSGDisconnect, 1u);
+    EXPECT_EQ(server->rxEnabled, 0u);
+    EXPECT_EQ(client->counters.txMSGDisconnect, 0u);
+    EXPECT_EQ(client->rxEnabled, 1u);
+    EXPECT_FALSE(utlTimerIsRunning(&sshServer_g.regenerateTimer));
+    logs.clear();
+    for (const logRecordedT &record : cmdDriverCollect().logs)
+        if (record.module == SSH_MODULE_ID && record.type == SSH_LOG_TYPE)
+            logs.push_back(std::to_string(record.subtype) + " " + record.text);
+    EXPECT_EQ(logs, (std::vector<std::string>{"8 Disconnecting SSH session from 198.18.0.11 server disabled",
+                                              "5 Secure Shell Server has been disabled."}));
+}
 }  // namespace
