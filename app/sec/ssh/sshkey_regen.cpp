@@ -74,6 +74,9 @@ void generateStart_f()
 
 void sshKeyTimerInit()
 {
+    // A module started again stops a renewal that was timed before.
+    if (sshServer_g.regenerateTimer.tag == UTL_TIMER_TAG)
+        utlTimerStop(&sshServer_g.regenerateTimer);
     utlTimerInit(&sshServer_g.regenerateTimer, UTL_TIMER_TICK_1S, sshServerKeyRegenerate, SSH_SESSION_TAG);
 }
 

@@ -173,7 +173,14 @@ TEST_F(sshRenewalTest, NoLifetimeNoRenewalAndOnlyTheTimersOwnCallStartsOne)
     EXPECT_EQ(sshServer_g.counters.serverKeyReGenerated, 0u);
     EXPECT_EQ(ModulusBytes(2), server);
     EXPECT_TRUE(utlTimerIsRunning(&sshServer_g.regenerateTimer));
-    sshKeyTimerStop();
+
+    // The module started again (the server disabled) renews nothing.
+    sshUsersInitialise();
+    EXPECT_FALSE(utlTimerIsRunning(&sshServer_g.regenerateTimer));
+    Seconds(120);
+    Serve();
+    EXPECT_TRUE(RenewalLogs().empty());
+    EXPECT_EQ(ModulusBytes(2), server);
 }
 
 TEST_F(sshRenewalTest, ARenewalThatEndsAfterTheServerKeyChangedLeavesTheOldNumberAlone)
