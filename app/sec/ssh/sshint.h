@@ -431,8 +431,9 @@ void sshLoginTimerStop(sshSessionT *session);
 // The login and idle timers' expiry routines (argument: session number).
 void sshLoginTimerExpiry(uintptr_t number);
 void sshIdleTimerExpiry(uintptr_t number);
-// A log record of type SSH from "sshmain" with the module's severity 3.
-void sshLog(uint32_t subtype, const char *format, ...);
+// A log record of type SSH from "sshmain" with the severity (3, or 4 for
+// refused logins).
+void sshLog(uint32_t subtype, uint32_t severity, const char *format, ...);
 // The peer address as "%I" or "%I6" text.
 void sshPeerAddressFormat(const sshSessionT *session, char *out, uint32_t size);
 // The dispatcher of one clear message: data after the type byte in the
