@@ -8,13 +8,12 @@
 #include "encorsa.h"
 #include "mono.h"
 #include "sshcliint.h"
+#include "sshkexint.h"
 #include "utlmd5.h"
 #include "utlstr.h"
 
 namespace {
 
-constexpr uint32_t RSA_MAX_DATA = 1584;
-constexpr uint32_t RSA_OVERHEAD = 16;
 constexpr uint32_t CHALLENGE_BYTES = 32;
 
 void send_f(sshSessionT *session, uint32_t type, encoPacketT *buffer, sshCounterT counter)
@@ -106,28 +105,23 @@ void serviceStart_f(sshSessionT *session)
 void decryptDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output,
                    encoPacketT *param)
 {
-    encoPacketChainFree(input);
-    encoParamFree(param);
-    sshSessionT *session = sshSessionGet(userId);
+    sshSessionT *session = sshRsaJobSession(userId, input);
     if (session == nullptr || session->serverRole != 0 || session->lastMsgSent != SSH_CMSG_AUTH_RSA) {
-        if (output != nullptr)
-            utlMemZero(output->data, output->length);
-        encoPacketChainFree(output);
+        sshHandedFree(input, output, param);
         return;
     }
     if (event != ENCO_EVENT_DECODE_DONE || output == nullptr || output->length > CHALLENGE_BYTES) {
-        encoPacketChainFree(output);
+        sshHandedFree(input, output, param);
         sshCount(session, &sshCountersT::decodeRSAChallengeFail);
         sshDisconnect(session, "failed to decrypt challenge");
         return;
     }
     // The challenge as 32 bytes (a leading zero may have been left out),
     // then the session identifier.
-    uint8_t answer[CHALLENGE_BYTES + sizeof session->sessionId] = {};
+    uint8_t answer[CHALLENGE_BYTES + SSH_SESSION_ID_BYTES] = {};
     std::memcpy(answer + CHALLENGE_BYTES - output->length, output->data, output->length);
-    std::memcpy(answer + CHALLENGE_BYTES, session->sessionId, sizeof session->sessionId);
-    utlMemZero(output->data, output->length);
-    encoPacketChainFree(output);
+    std::memcpy(answer + CHALLENGE_BYTES, session->sessionId, SSH_SESSION_ID_BYTES);
+    sshHandedFree(input, output, param);
     uint8_t digest[UTL_MD5_DIGEST_SIZE];
     utlMd5Digest(answer, sizeof answer, digest);
     utlMemZero(answer, sizeof answer);
@@ -203,29 +197,10 @@ void sshCliRsaChallenge(sshSessionT *session, sshReaderT *message)
         sshCount(session, &sshCountersT::getUserKeyFail);
         return;
     }
-    encoPacketT *keyBuffer = encoPacketGet(0);
-    std::memcpy(keyBuffer->data, &key->body.rsa, sizeof key->body.rsa);
+    const uint32_t started = sshRsaJobStart(session, &key->body.rsa, ENCO_RSA_MODE_PRIVATE, ENCO_OP_DECODE,
+                                            challenge, length, 0, decryptDone_f);
     sshKeyFree(key);
-    encoPacketT *packet = encoPacketGet(RSA_OVERHEAD);
-    if (length > RSA_MAX_DATA - RSA_OVERHEAD)
-        length = 0;
-    std::memcpy(packet->data, challenge, length);
-    packet->length = static_cast<uint16_t>(length);
-    packet->totalLength = length;
-    encoChannelConfigT request{};
-    request.user = SSH_MODULE_ID;
-    request.userId = session->number;
-    request.maxDataLength = RSA_MAX_DATA;
-    request.overhead = RSA_OVERHEAD;
-    request.channelType = ENCO_OP_DECODE;
-    request.callback = decryptDone_f;
-    request.processId = ENCO_PROCESS_RSA;
-    const encoRsaRequestT part{ENCO_RSA_MODE_PRIVATE, keyBuffer->data};
-    std::memcpy(request.process, &part, sizeof part);
-    if (length == 0 || encoUtilityCode(&request, packet, nullptr) == 0) {
-        utlMemZero(keyBuffer->data, sizeof(encoKeyRsaBodyT));
-        encoPacketChainFree(keyBuffer);
-        encoPacketChainFree(packet);
+    if (started == 0) {
         sshCount(session, &sshCountersT::decodeRSAChallengeFail);
         sshDisconnect(session, "failed to decrypt challenge");
     }

@@ -9,6 +9,7 @@
 #include "encorsa.h"
 #include "mono.h"
 #include "sshcliint.h"
+#include "sshkexint.h"
 #include "tty.h"
 #include "utlbn.h"
 #include "utlmsg.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr uint32_t RSA_MAX_DATA = 1584;
-constexpr uint32_t RSA_OVERHEAD = 16;
-constexpr uint32_t PEER_TEXT_SIZE = 48;
 
 // A key of the message: bit count, exponent and modulus. 1 when the fields
 // are there, the numbers fit the store's words and the modulus has about
@@ -72,28 +70,9 @@ void refuse_f(sshSessionT *session, const char *reason)
 void encryptDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output,
                    encoPacketT *param);
 
-// One RSA encryption of the packet with a public key on the utility path:
-// 1 queued (the packet is the engine's), 0 refused.
-uint32_t encrypt_f(sshSessionT *session, const encoKeyRsaBodyT *key, encoPacketT *packet)
+uint32_t encrypt_f(sshSessionT *session, const encoKeyRsaBodyT *key, const uint8_t *data, uint32_t length)
 {
-    encoPacketT *keyBuffer = encoPacketGet(0);
-    std::memcpy(keyBuffer->data, key, sizeof *key);
-    encoChannelConfigT request{};
-    request.user = SSH_MODULE_ID;
-    request.userId = session->number;
-    request.maxDataLength = RSA_MAX_DATA;
-    request.overhead = RSA_OVERHEAD;
-    request.channelType = ENCO_OP_ENCODE;
-    request.callback = encryptDone_f;
-    request.processId = ENCO_PROCESS_RSA;
-    const encoRsaRequestT part{ENCO_RSA_MODE_PUBLIC, keyBuffer->data};
-    std::memcpy(request.process, &part, sizeof part);
-    if (encoUtilityCode(&request, packet, nullptr) == 0) {
-        utlMemZero(keyBuffer->data, sizeof *key);
-        encoPacketChainFree(keyBuffer);
-        return 0;
-    }
-    return 1;
+    return sshRsaJobStart(session, key, ENCO_RSA_MODE_PUBLIC, ENCO_OP_ENCODE, data, length, 0, encryptDone_f);
 }
 
 // CMSG_SESSION_KEY: cipher, cookie, the doubly encrypted key as an mpint
@@ -118,41 +97,37 @@ void sessionKeySend_f(sshSessionT *session, const encoPacketT *encrypted)
 
 // A session key job is done: after the server key's the host key's
 // follows on its result; after the host key's the message goes out. A
-// session that has gone, or has no job outstanding, only frees.
+// completion whose session has gone, or that waits for no job, only frees.
 void encryptDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *input, encoPacketT *output,
                    encoPacketT *param)
 {
-    // The first job's input is the session key itself.
-    if (input != nullptr)
-        utlMemZero(input->data, input->length);
-    encoPacketChainFree(input);
-    encoParamFree(param);
-    sshSessionT *session = sshSessionGet(userId);
+    sshSessionT *session = sshRsaJobSession(userId, input);
     const bool waiting = session != nullptr && session->serverRole == 0 &&
                          session->protocolState == SSH_STATE_STARTING && session->cliHostKey != nullptr;
     if (!waiting || event != ENCO_EVENT_ENCODE_DONE || output == nullptr) {
-        encoPacketChainFree(output);
+        sshHandedFree(input, output, param);
         if (waiting) {
             sshCount(session, &sshCountersT::encodeSKFail);
             sshCliKeysFree(session);
         }
         return;
     }
+    sshHandedFree(input, nullptr, param);
     if (session->cliServerKey != nullptr) {
         // The server key's layer is on: the host key's goes round it.
         sshCount(session, &sshCountersT::encodeSKSuccess);
         utlMemZero(session->cliServerKey, sizeof *session->cliServerKey);
         monoAppBufferFree(session->cliServerKey);
         session->cliServerKey = nullptr;
-        if (encrypt_f(session, session->cliHostKey, output) == 0) {
-            encoPacketChainFree(output);
+        if (encrypt_f(session, session->cliHostKey, output->data, output->length) == 0) {
             sshCount(session, &sshCountersT::encodeSKFail);
             sshCliKeysFree(session);
         }
+        sshHandedFree(nullptr, output, nullptr);
         return;
     }
     sessionKeySend_f(session, output);
-    encoPacketChainFree(output);
+    sshHandedFree(nullptr, output, nullptr);
 }
 
 }  // namespace
@@ -189,7 +164,7 @@ void sshCliPublicKey(sshSessionT *session, sshReaderT *message)
         refuse_f(session, "authentication not available");
         return;
     }
-    char peer[PEER_TEXT_SIZE];
+    char peer[SSH_PEER_TEXT_BYTES];
     sshPeerAddressFormat(session, peer, sizeof peer);
     peer[ENCO_KEY_DESCRIPTION_MAX] = 0;
     uint32_t storedId = 0;
@@ -228,16 +203,12 @@ void sshCliChannelReady(sshSessionT *session)
     if (session->cliSessionKey == nullptr || session->cliServerKey == nullptr || session->cliHostKey == nullptr)
         return;
     sshKexSessionId(session->cliHostKey, session->cliServerKey, session->cookie, session->sessionId);
-    encoPacketT *packet = encoPacketGet(RSA_OVERHEAD);
-    std::memcpy(packet->data, session->cliSessionKey, SSH_CLI_SESSION_KEY_BYTES);
+    uint8_t *key = session->cliSessionKey;
     for (uint32_t i = 0; i < sizeof session->sessionId; ++i)
-        packet->data[i] ^= session->sessionId[i];
-    packet->length = SSH_CLI_SESSION_KEY_BYTES;
-    packet->totalLength = SSH_CLI_SESSION_KEY_BYTES;
-    utlMemZero(session->cliSessionKey, SSH_CLI_SESSION_KEY_BYTES);
-    if (encrypt_f(session, session->cliServerKey, packet) == 0) {
-        utlMemZero(packet->data, SSH_CLI_SESSION_KEY_BYTES);
-        encoPacketChainFree(packet);
+        key[i] ^= session->sessionId[i];
+    const uint32_t started = encrypt_f(session, session->cliServerKey, key, SSH_CLI_SESSION_KEY_BYTES);
+    utlMemZero(key, SSH_CLI_SESSION_KEY_BYTES);
+    if (started == 0) {
         sshCount(session, &sshCountersT::encodeSKFail);
         sshCliKeysFree(session);
     }
