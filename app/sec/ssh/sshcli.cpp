@@ -124,9 +124,10 @@ void sshCliIdentReceive(sshSessionT *session)
     const auto length = static_cast<uint32_t>(count);
     line[length] = 0;
     sshCount(session, &sshCountersT::rxVersionID);
+    sshCount(session, &sshCountersT::rxPkt);
     session->counters.inOctets += length;
     sshServer_g.counters.inOctets += length;
-    sshDebugPrint(SSH_DEBUG_SSH, "SSH Server ID String = %s\r\n", line);
+    sshDebugPrint(SSH_DEBUG_SSH, "SSH Server ID String = %w\r\n", line, length);
     if (!versionGood_f(line, length)) {
         session->rxEnabled = 0;
         sshConnectionClose(session);
