@@ -58,14 +58,13 @@ uint32_t freeSpace_f(uint32_t device)
 }
 
 // Another transfer of this unit already writes the file.
-bool sinkBusy_f(const scpInfoT *scp)
+bool sinkBusy_f(const scpInfoT *scp, const char *name)
 {
     for (uint32_t number = 0; number < SSH_SESSION_SLOTS; ++number) {
         const sshSessionT *other = sshSessionGet(number);
         if (other == nullptr || other->scp == nullptr || other->scp == scp)
             continue;
-        if (other->scp->direction == SCP_DOWNLOAD &&
-            UtlStringCaseEqual(other->scp->replace.target, scp->replace.target) != FALSE)
+        if (other->scp->direction == SCP_DOWNLOAD && UtlStringCaseEqual(other->scp->replace.target, name) != FALSE)
             return true;
     }
     return false;
@@ -82,12 +81,16 @@ uint32_t sinkCheck_f(scpInfoT *scp, const char *name)
     if (type == TYPE_ACC || type == TYPE_RND || type == TYPE_STK || type == TYPE_UKF)
         return SCP_ERR_TYPE;
     scp->textCheck = text != 0 ? 1 : 0;
-    // The temporary sibling needs room in the name for its mark.
+    // The temporary sibling of a file another transfer writes is that
+    // transfer's; otherwise one left by a transfer cut short goes. Its name
+    // needs room in the name for its mark.
+    if (sinkBusy_f(scp, name))
+        return SCP_ERR_EXISTS;
     fileReplaceT replace{};
     if (!fileReplacePrepare(name, &replace))
         return SCP_ERR_NAME;
     scp->replace = replace;
-    return sinkBusy_f(scp) ? SCP_ERR_EXISTS : SCP_ERR_NONE;
+    return SCP_ERR_NONE;
 }
 
 uint32_t sourceCheck_f(const char *name)

@@ -299,6 +299,23 @@ TEST_F(scpTest, ACutTransferAndBinaryDataLeaveNoFile)
     EXPECT_EQ(sshScp_g.counters.downloadSuccess, 0u);
 }
 
+TEST_F(scpTest, ASecondTransferOfTheSameNameLeavesTheFirstAlone)
+{
+    sshSessionT second = session;
+    second.number = 3;
+    sshServer_g.sessions[2] = &session;
+    sshServer_g.sessions[3] = &second;
+    ASSERT_EQ(Command("scp -t same.cfg"), 1u);
+    Piece("C0644 6 same.cfg\n");
+    Piece("first");
+    EXPECT_EQ(sshScpServerCommand(&second, "scp -t same.cfg"), 0u);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"File already exists - same.cfg"});
+    Piece("!");
+    EXPECT_EQ(Content("flash:same.cfg"), "first!");
+    sshServer_g.sessions[2] = nullptr;
+    sshServer_g.sessions[3] = nullptr;
+}
+
 TEST_F(scpTest, ASourceSendsInBoundedStepsOfTheTransmitQueue)
 {
     const std::string bytes(20 * SCP_DATA_MAX + 7, 'x');
