@@ -113,7 +113,7 @@ TEST_F(SshScpPeersTest, AFilePutOnTheFlashIsListedAndComesBackTheSame)
 TEST_F(SshScpPeersTest, ANameOutsideTheFlashRootIsRefusedAndNothingIsWritten)
 {
     std::ofstream(Local("x.zip"), std::ios::binary) << "payload";
-    for (const char *name : {"../x.zip", "nvs:x.zip", "card:x.zip", "sub/x.zip"}) {
+    for (const char *name : {"../x.zip", "/x.zip", "card:x.zip", "sub/x.zip"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(RefusedWith(Pscp(Local("x.zip"), "alice@" + SshPeersRemote(name)), "Filename is invalid"));
     }

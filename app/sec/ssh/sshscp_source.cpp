@@ -62,6 +62,9 @@ uint32_t sourceComplete_f(scpInfoT *scp)
 // than SCP_QUEUE_PAUSE buffers wait, else up to SCP_QUEUE_MAX queued.
 uint32_t sourceSend_f(scpInfoT *scp)
 {
+    // Cleared while sending, so that a transmit resume from within a send
+    // does not send in its middle.
+    scp->moreToSend = 0;
     const uint32_t queued = scp->session->txCount;
     if (queued > SCP_QUEUE_PAUSE) {
         scp->moreToSend = 1;
