@@ -87,8 +87,9 @@ inline constexpr uint32_t SSH_FRAME_MAX = 16384;
 inline constexpr uint32_t SSH_READ_MAX = 1584;
 inline constexpr uint32_t SSH_IDENT_READ_MAX = 50;
 
-// The identification line both roles send: "SSH-1.5-Server\n".
-inline constexpr char SSH_IDENT_FORMAT[] = "%s-%d.%d-%s\n";
+// The identification line both roles send, "SSH-1.5-Server\n", in the
+// print conversions (name, major, minor, software).
+inline constexpr char SSH_IDENT_FORMAT[] = "%s-%u.%u-%s\n";
 
 // ---------------------------------------------------------------- module
 

@@ -242,7 +242,7 @@ void sshTcpEvent(tcpTcbT *tcb, uint32_t, uint32_t newState)
         ended_f(session, tcb, newState);
         return;
     default:
-        sshDebugPrint(SSH_DEBUG_SSH, "SSH session now in state %d %x\r\n", newState, tcb->tcbId);
+        sshDebugPrint(SSH_DEBUG_SSH, "SSH session now in state %u %y\r\n", newState, tcb->tcbId);
         return;
     }
 }
