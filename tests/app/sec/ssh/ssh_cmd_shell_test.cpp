@@ -461,6 +461,24 @@ TEST_F(sshCmdShellTest, ShowSshSessionListsListenersAndConnections)
         << out;
     EXPECT_FALSE(Has(out, "SCP Sessions"));
     EXPECT_TRUE(Has(Run("SHOW SSH SESSION=SCP"), "\r\nSCP Sessions:\r\nNo sessions found\r\n"));
+
+    // A transfer under way shows its share of the file.
+    sshSessionT *copy = Session(4, SSH_MODE_SCP, SSH_STATE_OPEN, "bob", 8);
+    scpInfoT scp{};
+    scp.session = copy;
+    scp.state = SCP_STATE_RXDATA;
+    scp.direction = SCP_DOWNLOAD;
+    scp.fileSize = 200;
+    scp.bytesWritten = 50;
+    std::strcpy(scp.fileName, "image.rez");
+    copy->scp = &scp;
+    const std::string scpOut = Run("SHOW SSH SESSION=SCP");
+    EXPECT_TRUE(Has(scpOut, "\r\nSCP Sessions:\r\nID Type    Operation Filename                          Filesize  State\r\n" +
+                                std::string(77, '-') + "\r\n 4 Server Download " + pad("image.rez", 32) + pad("200", 9) +
+                                sshScpStateName(SCP_STATE_RXDATA) + "  25%\r\n"))
+        << scpOut;
+    EXPECT_TRUE(Has(Run("SHOW SSH SESSION"), " 4 " + pad("SCP", 8) + pad("In", 4)));
+    copy->scp = nullptr;
     EXPECT_EQ(Run("SHOW SSH SESSION COUNTER"), "") << "the two displays together show nothing";
 }
 
