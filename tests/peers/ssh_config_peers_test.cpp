@@ -1,14 +1,16 @@
 // The SSH server in a saved configuration on a booted unit: with the host
 // and server keys made in the key store, the server enabled with its
 // timeouts, session limit and lifetime and the SCP service off (SET SSH
-// SERVER without SCP having turned it on again), the client's login timeout, a
-// password user restricted to host h1 and a disabled one, CREATE CONFIG
-// writes the module's lines with the password as its MD5 digest (nothing of
-// the password on the flash), a `boardctl reset` replays them without an
-// error, SHOW SSH and SHOW SSH USER give what they gave before, and the
-// user logs in from h1 with PuTTY's plink with nothing retyped: the host
-// key plink cached before the reset still matches, h2 and the disabled
-// user are refused. One unit, as root with putty-tools; skipped otherwise.
+// SERVER without SCP having turned it on again), the client's login
+// timeout, a password user restricted to host h1 and a disabled one, CREATE
+// CONFIG writes the module's lines with the password as its MD5 digest
+// (nothing of the password on the flash). In security mode, which keeps
+// the key files through a restart, a `boardctl reset` replays the script
+// without an error; SHOW SSH and SHOW SSH USER, typed by the security
+// officer, give what they gave before, and the user logs in from h1 with
+// PuTTY's plink with nothing retyped: the host key plink cached before the
+// reset still matches, h2 and the disabled user are refused. One unit, as
+// root with putty-tools; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -25,8 +27,11 @@ using namespace std::chrono_literals;
 
 constexpr char ALICE_PASSWORD[] = "AlicePw1";
 constexpr char CAROL_PASSWORD[] = "CarolPw2";
+constexpr char OFFICER_PASSWORD[] = "Officer3";
+constexpr char OFFICER_PROMPT[] = "\r\nSecOff > ";
 constexpr char CONFIG[] = "sshsave.cfg";
-constexpr char CONFIGURATION[] = "Secure Shell Server Configuration";
+// What plink's command shows (a manager's display in security mode too).
+constexpr char SHOWN[] = "Installed Hardware";
 constexpr auto LOGIN_LIMIT = 60s;  // two RSA jobs on a loaded machine
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
@@ -57,6 +62,16 @@ std::string Settings(const std::string &display)
     return lines;
 }
 
+// The rows of SHOW SSH USER's list, without the prompt after them.
+std::string UserRows(const std::string &display)
+{
+    const size_t rule = display.find(std::string(76, '-'));
+    if (rule == std::string::npos)
+        return "";
+    const size_t first = rule + 76 + 2;
+    return display.substr(first, display.find("\r\n\r\n", first) - first);
+}
+
 sshPeersT *peers_f = nullptr;
 
 class SshConfigPeersTest : public ::testing::Test {
@@ -66,7 +81,8 @@ protected:
         peers_f = new sshPeersT;
         sshPeersSetupT setup;
         setup.settings = {std::string("add user=alice password=") + ALICE_PASSWORD + " privilege=manager",
-                          std::string("add user=carol password=") + CAROL_PASSWORD + " privilege=manager"};
+                          std::string("add user=carol password=") + CAROL_PASSWORD + " privilege=manager",
+                          std::string("add user=secoff password=") + OFFICER_PASSWORD + " privilege=securityOfficer"};
         SshPeersStart(*peers_f, "sc", setup);
     }
     static void TearDownTestSuite()
@@ -82,14 +98,41 @@ protected:
         ASSERT_TRUE(peers_f->booted) << SystemOutputGet(&peers_f->unit.launcher);
     }
     static std::string Command(const std::string &line) { return SshPeersCommand(*peers_f, line); }
+    // In security mode the SSH commands are the security officer's: the
+    // console logs in as the officer, whose prompt ends each line.
+    static ::testing::AssertionResult OfficerLogin()
+    {
+        systemProcessT *console = &peers_f->unit.launcher;
+        const size_t passwords = SystemOutputCount(console, "Password: ");
+        const size_t prompts = SystemOutputCount(console, OFFICER_PROMPT);
+        if (!SystemInputWrite(console, "login secoff\r") ||
+            !SystemOutputWait(console, "Password: ", frontHostsUnitT::COMMAND_LIMIT, passwords + 1) ||
+            !SystemInputWrite(console, std::string(OFFICER_PASSWORD) + "\r") ||
+            !SystemOutputWait(console, OFFICER_PROMPT, frontHostsUnitT::COMMAND_LIMIT, prompts + 1))
+            return ::testing::AssertionFailure() << "no officer login:\n" << SystemOutputGet(console);
+        return ::testing::AssertionSuccess();
+    }
+    static std::string OfficerCommand(const std::string &line)
+    {
+        systemProcessT *console = &peers_f->unit.launcher;
+        const size_t prompts = SystemOutputCount(console, OFFICER_PROMPT);
+        const size_t start = SystemOutputGet(console).size();
+        std::string answer;
+        const bool answered =
+            SystemInputWrite(console, line + "\r") &&
+            SystemAnswerWait(console, line, OFFICER_PROMPT, start, prompts,
+                             std::chrono::steady_clock::now() + frontHostsUnitT::COMMAND_LIMIT, false, [] {}, &answer);
+        EXPECT_TRUE(answered) << "no prompt after " << line << ":\n" << SystemOutputGet(console);
+        return answer;
+    }
     static std::string FlashFile(const std::string &name)
     {
         return Shell("MTOOLS_SKIP_CHECK=1 mtype -i " + peers_f->unit.board + "/flash.bin ::" + name).output;
     }
-    // plink as `user` from host h running SHOW SSH on the unit.
+    // plink as `user` from host h running SHOW SYSTEM on the unit.
     static sshPeersRunT Login(uint32_t h, const std::string &user, const std::string &password)
     {
-        return SshPeersPlink(*peers_f, h, "3des", user, password, "show ssh", "", LOGIN_LIMIT);
+        return SshPeersPlink(*peers_f, h, "3des", user, password, "show system", "", LOGIN_LIMIT);
     }
 };
 
@@ -114,7 +157,7 @@ TEST_F(SshConfigPeersTest, SavedServerAndUsersComeBackAfterAResetWithThePassword
               "");
     ASSERT_TRUE(SshPeersHostKeyAccept(*peers_f, 0));
     const std::string hostKey = SshPeersHostKeyCached(*peers_f);
-    ASSERT_TRUE(has(Login(0, "alice", ALICE_PASSWORD).output, CONFIGURATION));
+    ASSERT_TRUE(has(Login(0, "alice", ALICE_PASSWORD).output, SHOWN));
     const std::string before = Settings(Command("show ssh"));
     const std::string usersBefore = Command("show ssh user");
     ASSERT_TRUE(has(before, "Host Key Bits")) << before;
@@ -136,24 +179,28 @@ TEST_F(SshConfigPeersTest, SavedServerAndUsersComeBackAfterAResetWithThePassword
         EXPECT_FALSE(has(file, clear) || has(flash, clear)) << clear << " on the flash:\n" << file;
 
     ASSERT_TRUE(has(Command(std::string("set config=") + CONFIG), "Operation successful"));
+    // The key files outlive the restart only in security mode.
+    ASSERT_EQ(SshPeersConfigure(*peers_f, {"enable system security_mode"}), "");
     const size_t from = SystemOutputGet(&peers_f->unit.launcher).size();
     ASSERT_TRUE(FrontHostsUnitReset(peers_f->unit));
     const std::string boot = SystemOutputGet(&peers_f->unit.launcher).substr(from);
     EXPECT_TRUE(has(boot, std::string(" Executing configuration script <") + CONFIG + ">")) << boot;
     EXPECT_FALSE(has(boot, "Error") || has(boot, "was not recognised")) << boot << "\nfrom the file:\n" << file;
 
-    EXPECT_EQ(Settings(Command("show ssh")), before);
-    EXPECT_EQ(Command("show ssh user"), usersBefore);
+    ASSERT_TRUE(OfficerLogin());
+    EXPECT_EQ(Settings(OfficerCommand("show ssh")), before);
+    EXPECT_EQ(UserRows(OfficerCommand("show ssh user")), UserRows(usersBefore));
+    ASSERT_FALSE(UserRows(usersBefore).empty()) << usersBefore;
     // Nothing retyped: the same host key, the same password, the same
     // restriction and the disabled user still refused.
     const sshPeersRunT again = Login(0, "alice", ALICE_PASSWORD);
-    EXPECT_TRUE(again.ended && has(again.output, CONFIGURATION)) << again.output;
+    EXPECT_TRUE(again.ended && has(again.output, SHOWN)) << again.output;
     EXPECT_EQ(SshPeersHostKeyCached(*peers_f), hostKey);
     const sshPeersRunT elsewhere = Login(1, "alice", ALICE_PASSWORD);
-    EXPECT_TRUE(elsewhere.ended && elsewhere.status != 0 && !has(elsewhere.output, CONFIGURATION))
+    EXPECT_TRUE(elsewhere.ended && elsewhere.status != 0 && !has(elsewhere.output, SHOWN))
         << elsewhere.output;
     const sshPeersRunT disabled = Login(0, "carol", CAROL_PASSWORD);
-    EXPECT_TRUE(disabled.ended && disabled.status != 0 && !has(disabled.output, CONFIGURATION)) << disabled.output;
+    EXPECT_TRUE(disabled.ended && disabled.status != 0 && !has(disabled.output, SHOWN)) << disabled.output;
 }
 
 }  // namespace

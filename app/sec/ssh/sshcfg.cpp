@@ -1,7 +1,7 @@
 // The SSH module's part of the configuration script: the server with its
 // keys and settings, the client settings that differ from the defaults, and
-// every user in list order, a password user by its digest (never the
-// password itself), so that the lines replay the same module.
+// every user, a password user by its digest (never the password itself),
+// so that the lines replay the same module.
 #include "ssh.h"
 #include "sshint.h"
 #include "utllayout.h"
@@ -75,6 +75,16 @@ void user_f(uint16_t handle, const sshUserT *user)
         utlPrint(handle, "disable ssh user=%s\r\n", user->name);
 }
 
+// The user before `user` in list order (the one added after it), null for
+// the first.
+const sshUserT *newer_f(const sshUserT *user)
+{
+    const sshUserT *before = nullptr;
+    for (const sshUserT *at = sshUserNext(nullptr); at != nullptr && at != user; at = sshUserNext(at))
+        before = at;
+    return before;
+}
+
 }  // namespace
 
 void sshConfigWrite(uint16_t handle, uint8_t pass)
@@ -84,6 +94,11 @@ void sshConfigWrite(uint16_t handle, uint8_t pass)
     printConfigHeaderModule(handle, SSH_MODULE_ID);
     server_f(handle);
     client_f(handle);
-    for (const sshUserT *user = sshUserNext(nullptr); user != nullptr; user = sshUserNext(user))
+    // ADD SSH USER links each user at the front of the list: the oldest is
+    // written first, so that the replay builds the list in the same order.
+    const sshUserT *oldest = nullptr;
+    for (const sshUserT *at = sshUserNext(nullptr); at != nullptr; at = sshUserNext(at))
+        oldest = at;
+    for (const sshUserT *user = oldest; user != nullptr; user = newer_f(user))
         user_f(handle, user);
 }

@@ -175,6 +175,8 @@ int32_t sshCmdDefaults(cmdContextT *context, const utlCmdRecordT *)
     params->debug = SSH_DEBUG_SSH;
     params->selector = SSH_SHOW_ALL;
     context->module = SSH_MODULE_ID;
+    // The routines an SSH command calls print the module's messages too.
+    sshMessagesInstall();
     return 1;
 }
 

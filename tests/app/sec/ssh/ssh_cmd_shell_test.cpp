@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "cmd_driver.h"
 #include "ip.h"
@@ -17,6 +16,7 @@
 #include "sec_test_setup.h"
 #include "ssh.h"
 #include "sshint.h"
+#include "utlmsg.h"
 #include "utlprint.h"
 
 namespace {
@@ -200,6 +200,16 @@ TEST_F(sshCmdShellTest, LinesWhoseParametersDoNotGoTogetherAreRefusedAndChangeNo
     EXPECT_EQ(sshServer_g.enabled, 0u);
 }
 
+TEST_F(sshCmdShellTest, TheServersOwnRefusalsPrintTheModulesTexts)
+{
+    // As at start-up, before any SSH command has printed a message.
+    utlMsgModuleTableSet(SSH_MODULE_ID, utlMsgTableT());
+    const std::string out = Run("ENABLE SSH SERVER HOSTKEY=41 SERVERKEY=42");
+    EXPECT_TRUE(Has(out, "Host key is not valid")) << out;
+    EXPECT_FALSE(Has(out, "Internal error")) << out;
+    EXPECT_EQ(sshServer_g.enabled, 0u);
+}
+
 TEST_F(sshCmdShellTest, UserCommandsLeaveTheRecordsTheLoginChecks)
 {
     const cmdDriverResultT added = cmdDriverRun("ADD SSH USER=alice PASSWORD=secret IPADDRESS=198.18.0.0 MASK=255.255.0.0");
@@ -283,11 +293,12 @@ TEST_F(sshCmdShellTest, ConfigurationLinesReplayTheSameModuleWithoutAPassword)
     sshServer_g.idleTimeout = 300;
     sshScpServiceSet(0);
 
-    const std::string users = "add ssh user=carol password=" + Md5Hex("x") + " \n" +
-                              "disable ssh user=carol\n"
+    // Oldest first: the replay links each at the front again.
+    const std::string users = "add ssh user=alice password=" + Md5Hex("secret") +
+                              " ipaddress=198.18.0.0 mask=255.255.0.0\n"
                               "add ssh user=bob keyid=3 ipaddress=2001:db8::7 \n"
-                              "add ssh user=alice password=" +
-                              Md5Hex("secret") + " ipaddress=198.18.0.0 mask=255.255.0.0\n";
+                              "add ssh user=carol password=" +
+                              Md5Hex("x") + " \n" + "disable ssh user=carol\n";
     const std::string expected = "enable ssh server serverkey=2 hostkey=1 expirytime=1 logintimeout=20 scp=dis\n"
                                  "set ssh server idletimeout=300 maxsessions=6 scp=dis\n"
                                  "set ssh client logintimeout=45 preservemtime=dis\n" +
@@ -296,27 +307,20 @@ TEST_F(sshCmdShellTest, ConfigurationLinesReplayTheSameModuleWithoutAPassword)
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(Has(lines, "secret"));
 
-    // The user lines typed again make the same users: the password's
-    // digest is read back as it was written.
+    // The user lines typed again, as the script replays them, make the same
+    // users in the same order: the password's digest is read back as it was
+    // written.
     RemoveUsers();
     size_t at = 0;
-    const std::string all = users;
-    std::vector<std::string> typed;
-    while (at < all.size()) {
-        const size_t end = all.find('\n', at);
-        typed.push_back(all.substr(at, end - at));
+    while (at < users.size()) {
+        const size_t end = users.find('\n', at);
+        const std::string line = users.substr(at, end - at);
+        EXPECT_TRUE(Has(Run(line), "Operation successful")) << line;
         at = end + 1;
     }
-    for (auto line = typed.rbegin(); line != typed.rend(); ++line) {
-        // Replayed oldest first, as the list was built.
-        if (line->rfind("disable", 0) == 0)
-            continue;
-        EXPECT_TRUE(Has(Run(*line), "Operation successful")) << *line;
-    }
-    EXPECT_TRUE(Has(Run("DISABLE SSH USER=carol"), "successful"));
     EXPECT_EQ(DigestHex(sshUserFind("alice")), Md5Hex("secret"));
-    const std::string again = ConfigLines();
-    EXPECT_TRUE(Has(again, users)) << again;
+    EXPECT_EQ(sshUserFind("carol")->status, 0u);
+    EXPECT_EQ(ConfigLines(), expected);
 }
 
 TEST_F(sshCmdShellTest, TheDefaultClientAndADisabledServerWriteNothingButUsers)
@@ -457,6 +461,24 @@ TEST_F(sshCmdShellTest, ShowSshSessionListsListenersAndConnections)
         << out;
     EXPECT_FALSE(Has(out, "SCP Sessions"));
     EXPECT_TRUE(Has(Run("SHOW SSH SESSION=SCP"), "\r\nSCP Sessions:\r\nNo sessions found\r\n"));
+
+    // A transfer under way shows its share of the file.
+    sshSessionT *copy = Session(4, SSH_MODE_SCP, SSH_STATE_OPEN, "bob", 8);
+    scpInfoT scp{};
+    scp.session = copy;
+    scp.state = SCP_STATE_RXDATA;
+    scp.direction = SCP_DOWNLOAD;
+    scp.fileSize = 200;
+    scp.bytesWritten = 50;
+    std::strcpy(scp.fileName, "image.rez");
+    copy->scp = &scp;
+    const std::string scpOut = Run("SHOW SSH SESSION=SCP");
+    EXPECT_TRUE(Has(scpOut, "\r\nSCP Sessions:\r\nID Type    Operation Filename                          Filesize  State\r\n" +
+                                std::string(77, '-') + "\r\n 4 Server Download " + pad("image.rez", 32) + pad("200", 9) +
+                                sshScpStateName(SCP_STATE_RXDATA) + "  25%\r\n"))
+        << scpOut;
+    EXPECT_TRUE(Has(Run("SHOW SSH SESSION"), " 4 " + pad("SCP", 8) + pad("In", 4)));
+    copy->scp = nullptr;
     EXPECT_EQ(Run("SHOW SSH SESSION COUNTER"), "") << "the two displays together show nothing";
 }
 
