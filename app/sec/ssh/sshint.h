@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "shim_file_replace.h"
 #include "ssh.h"
 #include "utldate.h"
 #include "utlfree.h"
@@ -86,8 +87,9 @@ inline constexpr uint32_t SSH_FRAME_MAX = 16384;
 inline constexpr uint32_t SSH_READ_MAX = 1584;
 inline constexpr uint32_t SSH_IDENT_READ_MAX = 50;
 
-// The identification line both roles send: "SSH-1.5-Server\n".
-inline constexpr char SSH_IDENT_FORMAT[] = "%s-%d.%d-%s\n";
+// The identification line both roles send, "SSH-1.5-Server\n", in the
+// print conversions (name, major, minor, software).
+inline constexpr char SSH_IDENT_FORMAT[] = "%s-%u.%u-%s\n";
 
 // ---------------------------------------------------------------- module
 
@@ -346,6 +348,7 @@ struct scpInfoT {
     uint32_t loadStatus;        // 0 none, 1 started, 2 in progress, 3 completed, 4 failed
     uint32_t device;            // 1 flash, 2 NVS
     char fileName[42];
+    fileReplaceT replace;  // sink: the file's temporary sibling, renamed to the name once complete
 };
 
 // The module record.
@@ -431,14 +434,17 @@ void sshLoginTimerStop(sshSessionT *session);
 // The login and idle timers' expiry routines (argument: session number).
 void sshLoginTimerExpiry(uintptr_t number);
 void sshIdleTimerExpiry(uintptr_t number);
-// A log record of type SSH from "sshmain" with the module's severity 3.
-void sshLog(uint32_t subtype, const char *format, ...);
+// A log record of type SSH from "sshmain" with the severity (3, or 4 for
+// refused logins).
+void sshLog(uint32_t subtype, uint32_t severity, const char *format, ...);
 // The peer address as "%I" or "%I6" text.
 void sshPeerAddressFormat(const sshSessionT *session, char *out, uint32_t size);
 // The dispatcher of one clear message: data after the type byte in the
 // reader; 1 when a handler kept the chain, 0 when the caller frees it.
 struct sshReaderT;
 uint32_t sshDispatch(sshSessionT *session, uint32_t type, sshReaderT *message, encoPacketT *chain);
+// CMSG_EXEC_CMD of a server session.
+void sshCommandRun(sshSessionT *session, sshReaderT *message);
 // Starts the session's command-shell TTY: 1 started, 0 refused.
 uint32_t sshTtyStart(sshSessionT *session);
 // The TTY callbacks: output for the peer, input resumed, session ended
@@ -446,6 +452,16 @@ uint32_t sshTtyStart(sshSessionT *session);
 uint32_t sshTtyWrite(uint32_t context, switchPktT *chain);
 void sshTtyResume(uint32_t context);
 void sshTtyEnd(uint32_t context);
+// Hands the data string of CMSG_STDIN_DATA, which lies in the chain's
+// first buffer, to the session's TTY: 1, the chain taken.
+uint32_t sshTtyInput(sshSessionT *session, encoPacketT *chain, uint8_t *data, uint32_t length);
+// Gives text to the session's TTY as typed input, followed by CR LF.
+void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length);
+// Sends EXITSTATUS with the status.
+void sshExitStatusSend(sshSessionT *session, uint32_t status);
+// Ends the session's own TTY when its connection has gone (user logged
+// off, prompt restored, TTY closed without calling back).
+void sshTtyClose(sshSessionT *session);
 // Asks the TTY layer to service the session's TTY (input is held back).
 void sshTtyFlowService(sshSessionT *session);
 

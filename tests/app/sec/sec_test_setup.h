@@ -1,5 +1,6 @@
 // The process-wide start-up the security module's test programs share: the
-// buffer pool and the utilities, made once whichever fixture runs first.
+// buffer pool and the utilities, made once whichever fixture runs first
+// (the command driver's fixture makes them under the same condition).
 #pragma once
 
 #include "mono.h"
@@ -7,10 +8,8 @@
 
 inline void secTestUtilitiesReady()
 {
-    static bool ready = false;
-    if (!ready) {
+    if (monoAppBufferPool_g.base == nullptr) {
         monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
         sysUtilitiesInitialise();
-        ready = true;
     }
 }

@@ -54,11 +54,10 @@ void cmdDriverDiscard()
 
 void cmdDriverTest::SetUpTestSuite()
 {
-    static bool initialised = false;
-    if (!initialised) {
+    // Once per program, whichever fixture made the pool first.
+    if (monoAppBufferPool_g.base == nullptr) {
         monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
         sysUtilitiesInitialise();
-        initialised = true;
     }
 }
 
