@@ -18,6 +18,7 @@
 #include "shim_thread.h"
 #include "sshint.h"
 #include "tcp_peer.h"
+#include "tty_int.h"
 #include "utltimer.h"
 
 namespace {
@@ -393,6 +394,33 @@ TEST_F(sshPktTest, AFrameWithTheIeeeStartFailsTheCheck)
     EXPECT_EQ(session_.counters.rxPktCheckFail, 1u);
     EXPECT_EQ(session_.rxEnabled, 0u);
     EXPECT_EQ(disconnectReason(), "check sum error");
+}
+
+// Input data goes to the TTY cut to the message's data: the 4 check bytes
+// may trail it in the chain, anything longer counts as a bad data length.
+TEST_F(sshPktTest, TtyDeliveryCutsTheChainToTheData)
+{
+    struct caseT {
+        uint32_t trailing;
+        uint32_t invalid;
+    } cases[] = {{0, 0}, {4, 0}, {5, 1}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.trailing);
+        const uint32_t freeBefore = monoAppBufferFreeCountGet();
+        session_.counters.rxPktDataLengthInvalid = 0;
+        encoPacketT *chain = sshPacketBufferGet();
+        encoPacketT *second = sshPacketBufferGet();
+        ASSERT_NE(second, nullptr);
+        const bytesT data = counting_f(1500);
+        sshPutBytes(chain, data.data(), 1000);
+        sshPutBytes(second, data.data() + 1000, 500 + c.trailing);
+        chain->next = second;
+        chain->totalLength = 1500;
+        // No TTY of that number: the TTY layer takes each buffer and frees it.
+        sshTtyDeliver(&session_, TTY_TABLE_SIZE, chain);
+        EXPECT_EQ(session_.counters.rxPktDataLengthInvalid, c.invalid);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+    }
 }
 
 // A frame's size on the wire is L + padding + 4; above 16384 the session
