@@ -474,6 +474,9 @@ struct sshReaderT {
     uint8_t *data;
     uint32_t length;
     uint32_t offset;
+    // The message's whole data: more than `length` when it goes on in the
+    // chain's later buffers.
+    uint32_t messageLength;
 };
 void sshReaderInit(sshReaderT *reader, uint8_t *data, uint32_t length);
 uint32_t sshReadU8(sshReaderT *reader, uint8_t *value);
@@ -512,6 +515,11 @@ void sshMessageProcess(sshSessionT *session, encoPacketT *chain);
 // Engine events 4 (encode done) and 7 (decode done) of the channel.
 void sshPacketEncodeDone(sshSessionT *session, encoPacketT *output);
 void sshPacketDecodeDone(sshSessionT *session, encoPacketT *output);
+// A string field that may run on past the reader into the chain's later
+// buffers (input data): its length checked against the whole message,
+// the chain's first buffer set to start at its bytes and the chain's total
+// to its length; 1, or 0 (nothing changed) when it does not fit.
+uint32_t sshReadStringChain(sshReaderT *message, encoPacketT *chain, uint32_t *length);
 // Gives the data of an input message to a TTY (first buffer at the data).
 void sshTtyDeliver(sshSessionT *session, uint32_t tty, encoPacketT *chain);
 // Frees the frame being assembled and the transmit queue.

@@ -58,8 +58,31 @@ void sshMessageProcess(sshSessionT *session, encoPacketT *chain)
         const uint32_t inFirst = chain->length - typeAt - 1;
         sshReaderInit(&reader, chain->data + typeAt + 1, inFirst < dataLength ? inFirst : dataLength);
     }
+    reader.messageLength = dataLength;
     if (sshDispatch(session, type, &reader, chain) == 0)
         encoPacketChainFree(chain);
+}
+
+uint32_t sshReadStringChain(sshReaderT *message, encoPacketT *chain, uint32_t *length)
+{
+    const uint32_t start = message->offset;
+    uint32_t claimed = 0;
+    if (chain == nullptr || start > message->messageLength || message->data < chain->data ||
+        message->data + message->length > chain->data + chain->length || sshReadU32(message, &claimed) == 0)
+        return 0;
+    if (message->messageLength - start - 4 < claimed) {
+        message->offset = start;
+        return 0;
+    }
+    // The string's bytes begin inside the first buffer, right after its
+    // length; the rest of them are in the buffers that follow.
+    uint8_t *bytes = message->data + message->offset;
+    chain->length = static_cast<uint16_t>(chain->length - (bytes - chain->data));
+    chain->data = bytes;
+    chain->totalLength = claimed;
+    message->offset = message->length;
+    *length = claimed;
+    return 1;
 }
 
 void sshTtyDeliver(sshSessionT *session, uint32_t tty, encoPacketT *chain)

@@ -17,6 +17,7 @@ void sshReaderInit(sshReaderT *reader, uint8_t *data, uint32_t length)
     reader->data = data;
     reader->length = data != nullptr ? length : 0;
     reader->offset = 0;
+    reader->messageLength = reader->length;
 }
 
 uint32_t sshReadLeft(const sshReaderT *reader)

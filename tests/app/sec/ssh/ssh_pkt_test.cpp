@@ -17,6 +17,7 @@
 #include "mono.h"
 #include "shim_thread.h"
 #include "sshint.h"
+#include "sshpktint.h"
 #include "tcp_peer.h"
 #include "tty_int.h"
 #include "utltimer.h"
@@ -419,6 +420,54 @@ TEST_F(sshPktTest, TtyDeliveryCutsTheChainToTheData)
         // No TTY of that number: the TTY layer takes each buffer and frees it.
         sshTtyDeliver(&session_, TTY_TABLE_SIZE, chain);
         EXPECT_EQ(session_.counters.rxPktDataLengthInvalid, c.invalid);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+    }
+}
+
+// A string of input data may run on past the first buffer: it is taken
+// against the whole message, not the first buffer's part of it.
+TEST_F(sshPktTest, InputStringsRunOnIntoTheChain)
+{
+    const bytesT text = counting_f(4000, 5);
+    struct caseT {
+        uint32_t claimed;
+        bool taken;
+    } cases[] = {{4000, true}, {4001, false}, {0xFFFFFFFF, false}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.claimed);
+        const uint32_t freeBefore = monoAppBufferFreeCountGet();
+        bytesT message;
+        be32_f(message, c.claimed);
+        message.insert(message.end(), text.begin(), text.end());
+        // The message in buffers of 1500, as a reassembled frame's chain.
+        encoPacketT *chain = nullptr;
+        encoPacketT *last = nullptr;
+        for (size_t at = 0; at < message.size(); at += 1500) {
+            encoPacketT *buffer = sshPacketBufferGet();
+            ASSERT_NE(buffer, nullptr);
+            sshPutBytes(buffer, message.data() + at, static_cast<uint32_t>(std::min<size_t>(1500, message.size() - at)));
+            (last == nullptr ? chain : last->next) = buffer;
+            last = buffer;
+        }
+        chain->totalLength = static_cast<uint32_t>(message.size());
+        sshReaderT reader;
+        sshReaderInit(&reader, chain->data, chain->length);
+        reader.messageLength = static_cast<uint32_t>(message.size());
+        uint8_t *bytes = nullptr;
+        uint32_t inFirst = 0;
+        EXPECT_EQ(sshReadString(&reader, &bytes, &inFirst), 0u);
+        uint32_t length = 0;
+        EXPECT_EQ(sshReadStringChain(&reader, chain, &length), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(length, text.size());
+            EXPECT_EQ(encoPacketLength(chain), text.size());
+            bytesT got(text.size());
+            EXPECT_EQ(sshPacketCopyOut(chain, 0, got.data(), length), 1u);
+            EXPECT_EQ(got, text);
+        } else {
+            EXPECT_EQ(reader.offset, 0u);
+        }
+        sshTtyDeliver(&session_, TTY_TABLE_SIZE, chain);
         EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
     }
 }
