@@ -146,8 +146,8 @@ bool stopped_f(const sshSessionT *session)
 
 void tooBig_f(sshSessionT *session, uint64_t expected)
 {
-    sshDebugPrint(SSH_DEBUG_SSH, TRACE_TOO_BIG, static_cast<uint32_t>(expected > 0xFFFFFFFFu ? 0xFFFFFFFFu : expected),
-                      SSH_FRAME_MAX);
+    const auto shown = static_cast<uint32_t>(expected > 0xFFFFFFFFu ? 0xFFFFFFFFu : expected);
+    sshDebugPrint(SSH_DEBUG_SSH, TRACE_TOO_BIG, shown, SSH_FRAME_MAX);
     encoPacketChainFree(session->rxFrame);
     session->rxFrame = nullptr;
     session->rxExpected = 0;
@@ -159,9 +159,12 @@ void tooBig_f(sshSessionT *session, uint64_t expected)
 
 void sshReceiveRun(sshSessionT *session)
 {
+    if (sshSessionValid(session) == 0)
+        return;
+    // Every notification counts as the peer's activity, read or not.
+    session->lastRxTime = sysUptimeTicksGet();
     if (stopped_f(session))
         return;
-    session->lastRxTime = sysUptimeTicksGet();
     if (session->protocolState == SSH_STATE_INITIAL) {
         sshIdentReceive(session);
         return;
