@@ -219,6 +219,8 @@ uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *packet)
         sshCount(session, &sshCountersT::encoEncodeFail);
         return 1;
     }
+    // A message is one buffer: anything chained to it is not part of it.
+    encoPacketChainFree(packet->next);
     packet->next = nullptr;
     if (!framingRoom_f(packet)) {
         std::memset(packet->data, 0, packet->length);
