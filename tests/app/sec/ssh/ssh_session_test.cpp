@@ -13,8 +13,6 @@
 #include "tcp.h"
 #include "tty.h"
 
-extern uint32_t localScpService;
-
 namespace {
 
 class sshSessionTest : public sshUnitTest {
@@ -298,36 +296,37 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
     struct caseT {
         const char *command;
         uint32_t service;
-        uint32_t mode;       // 0: disconnected
+        uint32_t mode;  // 0: disconnected as not available
     } cases[] = {
-        {"scp -t flash:a.cfg", 1, SSH_MODE_SCP},
-        {"scp -t flash:a.cfg", 0, 0},
+        {"scp -t a.cfg", 1, SSH_MODE_SCP},
+        {"scp -t a.cfg", 0, 0},
         {"scp", 1, SSH_MODE_CMD},
         {"scp ", 1, SSH_MODE_CMD},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.service != 0 ? " on" : " off"));
-        localScpService = c.service;
+        sshScpServiceSet(c.service);
+        const uint32_t transfers = sshScpCountersGet()->downloadTotal;
         tcpTcbT *client = LoggedIn();
         Write(client, Packet(SSH_CMSG_EXEC_CMD, String(c.command)));
         sshSessionT *session = Session();
         ASSERT_NE(session, nullptr);
         const auto messages = Received();
-        if (c.mode == 0) {
-            ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().type, SSH_MSG_DISCONNECT);
-            EXPECT_EQ(messages.back().data, String("SCP service is not available."));
+        const bool refused = !messages.empty() && messages.back().type == SSH_MSG_DISCONNECT &&
+                             messages.back().data == String("SCP service is not available.");
+        EXPECT_EQ(refused, c.mode == 0);
+        if (c.mode == 0)
             EXPECT_EQ(session->rxEnabled, 0u);
-        } else {
+        else
             EXPECT_EQ(session->serviceMode, c.mode);
-            EXPECT_EQ(session->protocolState, SSH_STATE_OPEN);
-        }
+        // Only an SCP request reaches SCP.
+        EXPECT_EQ(sshScpCountersGet()->downloadTotal, transfers + (c.mode == SSH_MODE_SCP ? 1u : 0u));
         TCP_Close(client);
         Run();
         stream_.clear();
         Logs();
     }
-    localScpService = 0;
+    sshScpServiceSet(0);
 }
 
 TEST_F(sshSessionTest, ReceivedDisconnectIsLoggedWithItsReason)
