@@ -286,7 +286,28 @@ TEST_F(sshSessionTest, CommandWithoutPtyEndsWithExitStatusOne)
     // Output after EXITSTATUS is not sent.
     utlPrint(session->tty, "late\r\n");
     EXPECT_EQ(Output(Received()), "");
-    Write(client, Packet(SSH_CMSG_EOF));
+    Write(client, Packet(SSH_CMSG_EXIT_CONFIRMATION));
+    EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
+}
+
+TEST_F(sshSessionTest, CommandOutputIsNotPagedAndOutlivesTheClientsEof)
+{
+    Enable();
+    tcpTcbT *client = LoggedIn();
+    // plink sends EOF right after the command when its input is empty.
+    std::vector<uint8_t> both = Packet(SSH_CMSG_EXEC_CMD, String("show ssh counter"));
+    const std::vector<uint8_t> eof = Packet(SSH_CMSG_EOF);
+    both.insert(both.end(), eof.begin(), eof.end());
+    Write(client, both);
+    EXPECT_EQ(ClientState(client), TCP_STATE_ESTABLISHED);
+    Seconds(6);
+    const auto messages = Received();
+    const std::string output = Output(messages);
+    EXPECT_GT(std::count(output.begin(), output.end(), '\n'), 30) << output;
+    EXPECT_EQ(output.find("--More--"), std::string::npos) << output;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, SSH_SMSG_EXITSTATUS);
+    Write(client, Packet(SSH_CMSG_EXIT_CONFIRMATION));
     EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
 }
 
