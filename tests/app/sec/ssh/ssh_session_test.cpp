@@ -11,7 +11,9 @@
 
 #include "ssh_unit.h"
 #include "tcp.h"
+#include "mono_app_main.h"
 #include "tty.h"
+#include "user.h"
 
 namespace {
 
@@ -262,6 +264,29 @@ TEST_F(sshSessionTest, ShellSessionRunsOnItsOwnTtyUntilLogoff)
     uint32_t owner = 0;
     ttySessionOwnerGet(tty, nullptr, nullptr, &owner);
     EXPECT_NE(owner, SSH_MODULE_ID) << "the TTY ended with the connection";
+}
+
+TEST_F(sshSessionTest, ASecurityOfficersShellCountsAsActiveUntilItsConnectionEnds)
+{
+    Enable();
+    userRecordT *manager = userFindByName("manager");
+    ASSERT_NE(manager, nullptr);
+    manager->securityOfficer = 1;
+    monoAppSecurityMode_g = 1;
+    const uint32_t before = userSecOffCountGet();
+    tcpTcbT *client = Shell();
+    ASSERT_NE(Session(), nullptr);
+    uint16_t active = 0;
+    ttySecOffActiveGet(Session()->tty, &active);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(userSecOffCountGet(), before + 1);
+    // The client goes without a word: the connection's end logs the user off.
+    TCP_Close(client);
+    Run();
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(userSecOffCountGet(), before);
+    monoAppSecurityMode_g = 0;
+    manager->securityOfficer = 0;
 }
 
 TEST_F(sshSessionTest, CommandWithoutPtyEndsWithExitStatusOne)
