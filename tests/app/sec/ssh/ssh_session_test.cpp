@@ -178,6 +178,13 @@ TEST_F(sshSessionTest, PtyIsGrantedInRequestStateOnly)
     EXPECT_EQ(session->protocolState, SSH_STATE_OPEN);
     EXPECT_EQ(session->serviceMode, SSH_MODE_PTY);
     EXPECT_EQ(session->counters.rxCMSGReqPty, 3u);
+    // A command after the pty is typed into a shell that stays open.
+    Write(client, Packet(SSH_CMSG_EXEC_CMD, String("xyzzy")));
+    EXPECT_EQ(session->serviceMode, SSH_MODE_SHELL);
+    ASSERT_NE(session->tty, 0u);
+    EXPECT_NE(Output(Received()).find("xyzzy"), std::string::npos);
+    Seconds(6);
+    EXPECT_EQ(CountOf(Received(), SSH_SMSG_EXITSTATUS), 0);
 }
 
 TEST_F(sshSessionTest, RefusedUnsupportedAndUnknownMessages)
