@@ -41,6 +41,13 @@ uint32_t disconnect_f(sshSessionT *session, uint32_t, sshReaderT *message, encoP
     char peer[PEER_TEXT_f];
     sshPeerAddressFormat(session, peer, sizeof peer);
     sshLog(SSH_LOG_DISC, SSH_LOG_SEVERITY, "Disconnecting SSH connection from %s %w", peer, reason, length);
+    // A transfer ends with the peer's reason, which the loader reports.
+    if (session->scp != nullptr) {
+        char text[REASON_MAX_f + 1];
+        std::memcpy(text, reason, length);
+        text[length] = '\0';
+        sshScpCleanup(session, text);
+    }
     sshConnectionClose(session);
     return 0;
 }
