@@ -450,9 +450,6 @@ uint32_t sshTtyStart(sshSessionT *session);
 uint32_t sshTtyWrite(uint32_t context, switchPktT *chain);
 void sshTtyResume(uint32_t context);
 void sshTtyEnd(uint32_t context);
-// Hands the data string of CMSG_STDIN_DATA, which lies in the chain's
-// first buffer, to the session's TTY: 1, the chain taken.
-uint32_t sshTtyInput(sshSessionT *session, encoPacketT *chain, uint8_t *data, uint32_t length);
 // Gives text to the session's TTY as typed input, followed by CR LF.
 void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length);
 // Sends EXITSTATUS with the status.
@@ -510,6 +507,11 @@ void sshMessageProcess(sshSessionT *session, encoPacketT *chain);
 // Engine events 4 (encode done) and 7 (decode done) of the channel.
 void sshPacketEncodeDone(sshSessionT *session, encoPacketT *output);
 void sshPacketDecodeDone(sshSessionT *session, encoPacketT *output);
+// A string field that may run on past the reader into the chain's later
+// buffers (input data): its length checked against the whole message,
+// the chain's first buffer set to start at its bytes and the chain's total
+// to its length; 1, or 0 (nothing changed) when it does not fit.
+uint32_t sshReadStringChain(sshReaderT *message, encoPacketT *chain, uint32_t *length);
 // Gives the data of an input message to a TTY (first buffer at the data).
 void sshTtyDeliver(sshSessionT *session, uint32_t tty, encoPacketT *chain);
 // Frees the frame being assembled and the transmit queue.

@@ -143,20 +143,6 @@ void sshExitStatusSend(sshSessionT *session, uint32_t status)
     sshCount(session, &sshCountersT::txSMSGExitStatus);
 }
 
-uint32_t sshTtyInput(sshSessionT *session, encoPacketT *chain, uint8_t *data, uint32_t length)
-{
-    // The string lies in the first buffer; the rest of the packet goes.
-    if (chain->next != nullptr) {
-        encoPacketChainFree(chain->next);
-        chain->next = nullptr;
-    }
-    chain->data = data;
-    chain->length = static_cast<uint16_t>(length);
-    chain->totalLength = length;
-    sshTtyDeliver(session, session->tty, chain);
-    return 1;
-}
-
 void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length)
 {
     encoPacketT *buffer = sshPacketBufferGet();

@@ -253,6 +253,14 @@ TEST_F(sshSessionTest, ShellSessionRunsOnItsOwnTtyUntilLogoff)
     both.insert(both.end(), second.begin(), second.end());
     Write(client, both);
     EXPECT_NE(Output(Received()).find("abcd"), std::string::npos);
+    // Input longer than one receive buffer reaches the TTY whole.
+    std::string lines;
+    for (int line = 0; line < 3; ++line)
+        lines += "#" + std::string(900, 'a') + "\r";
+    Write(client, Packet(SSH_CMSG_STDIN_DATA, String(lines)));
+    const std::string echoed = Output(Received());
+    EXPECT_GE(std::count(echoed.begin(), echoed.end(), 'a'), 2700);
+    EXPECT_EQ(session->counters.rxPktDataOverflow, 0u);
     // A data string longer than its packet is dropped and counted.
     std::vector<uint8_t> overlong = U32(50);
     overlong.push_back('x');
