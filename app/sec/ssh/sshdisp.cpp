@@ -3,6 +3,7 @@
 // disconnect, the refused requests, the end of a session).
 #include <cstring>
 
+#include "enco.h"
 #include "sshint.h"
 
 namespace {
@@ -41,6 +42,13 @@ uint32_t disconnect_f(sshSessionT *session, uint32_t, sshReaderT *message, encoP
     char peer[PEER_TEXT_f];
     sshPeerAddressFormat(session, peer, sizeof peer);
     sshLog(SSH_LOG_DISC, SSH_LOG_SEVERITY, "Disconnecting SSH connection from %s %w", peer, reason, length);
+    // A transfer ends with the peer's reason, which the loader reports.
+    if (session->scp != nullptr) {
+        char text[REASON_MAX_f + 1];
+        std::memcpy(text, reason, length);
+        text[length] = '\0';
+        sshScpCleanup(session, text);
+    }
     sshConnectionClose(session);
     return 0;
 }
@@ -94,6 +102,10 @@ uint32_t windowSize_f(sshSessionT *session, uint32_t, sshReaderT *, encoPacketT 
 uint32_t end_f(sshSessionT *session, uint32_t type, sshReaderT *, encoPacketT *)
 {
     sshCount(session, type == SSH_CMSG_EOF ? &sshCountersT::rxCMSGEOF : &sshCountersT::rxCMSGExitConfirmation);
+    // A client's EOF after its command only ends its input: the command's
+    // output still comes, and EXITSTATUS ends the session.
+    if (type == SSH_CMSG_EOF && session->protocolState == SSH_STATE_OPEN && session->serviceMode == SSH_MODE_CMD)
+        return 0;
     sshConnectionClose(session);
     return 0;
 }
@@ -126,25 +138,34 @@ uint32_t command_f(sshSessionT *session, uint32_t, sshReaderT *message, encoPack
     return 0;
 }
 
-// Keeps the chain for the TTY: its first buffer becomes the string's bytes.
+// The data string may run on past the first buffer: SCP takes it piece by
+// piece, the TTY keeps the chain.
 uint32_t input_f(sshSessionT *session, uint32_t type, sshReaderT *message, encoPacketT *chain)
 {
     sshCount(session, &sshCountersT::rxCMSGStdInData);
-    uint8_t *data = nullptr;
     uint32_t length = 0;
-    if (sshReadString(message, &data, &length) == 0) {
+    if (chain == nullptr || sshReadStringChain(message, chain, &length) == 0) {
         sshCount(session, &sshCountersT::rxPktDataOverflow);
         return 0;
     }
     if (session->protocolState != SSH_STATE_OPEN || length == 0)
         return 0;
     if (session->serviceMode == SSH_MODE_SCP) {
-        sshScpData(session, type, data, length);
+        uint32_t remaining = length;
+        for (const encoPacketT *buffer = chain; buffer != nullptr && remaining != 0; buffer = buffer->next) {
+            const uint32_t piece = buffer->length < remaining ? buffer->length : remaining;
+            if (piece != 0 && sshScpData(session, type, buffer->data, piece) == 0)
+                break;
+            remaining -= piece;
+            if (sshSessionValid(session) == 0 || session->scp == nullptr)
+                break;
+        }
         return 0;
     }
-    if (session->serviceMode != SSH_MODE_SHELL || session->tty == 0 || chain == nullptr)
+    if (session->serviceMode != SSH_MODE_SHELL || session->tty == 0)
         return 0;
-    return sshTtyInput(session, chain, data, length);
+    sshTtyDeliver(session, session->tty, chain);
+    return 1;
 }
 
 uint32_t clientPublicKey_f(sshSessionT *session, uint32_t, sshReaderT *message, encoPacketT *)

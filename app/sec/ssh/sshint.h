@@ -452,9 +452,6 @@ uint32_t sshTtyStart(sshSessionT *session);
 uint32_t sshTtyWrite(uint32_t context, switchPktT *chain);
 void sshTtyResume(uint32_t context);
 void sshTtyEnd(uint32_t context);
-// Hands the data string of CMSG_STDIN_DATA, which lies in the chain's
-// first buffer, to the session's TTY: 1, the chain taken.
-uint32_t sshTtyInput(sshSessionT *session, encoPacketT *chain, uint8_t *data, uint32_t length);
 // Gives text to the session's TTY as typed input, followed by CR LF.
 void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length);
 // Sends EXITSTATUS with the status.

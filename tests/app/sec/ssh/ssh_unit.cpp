@@ -139,8 +139,16 @@ tcpTcbT *sshUnitTest::Dial(uint32_t port)
 
 void sshUnitTest::Write(tcpTcbT *client, const std::string &bytes)
 {
-    TCP_SendData(client, reinterpret_cast<const uint8_t *>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0);
-    Run();
+    // TCP takes what the window allows; the rest goes as the server reads.
+    size_t sent = 0;
+    for (int pass = 0; pass < 200 && sent < bytes.size(); ++pass) {
+        const int32_t taken = TCP_SendData(client, reinterpret_cast<const uint8_t *>(bytes.data()) + sent,
+                                           static_cast<uint32_t>(bytes.size() - sent), 0);
+        if (taken > 0)
+            sent += static_cast<size_t>(taken);
+        Run();
+    }
+    EXPECT_EQ(sent, bytes.size()) << "the client could not send everything";
 }
 
 void sshUnitTest::Write(tcpTcbT *client, const std::vector<uint8_t> &bytes)
