@@ -413,4 +413,27 @@ TEST_F(sshKexTest, ChallengeNotSentForAnotherUser)
     EXPECT_NE(Session()->lastMsgSent, SSH_SMSG_AUTH_RSA_CHALLENGE);
 }
 
+// Wrong answers to challenges count as failed logins: the fifth in a row
+// disables bob, whose key then gets no challenge at all.
+TEST_F(sshKexTest, WrongResponsesLockTheUser)
+{
+    sshBytesT modulusField;
+    sshPutMpint(modulusField, keyModulus(keys_f().bob.get()));
+    sshTestClientT client = Client();
+    Exchange(client, SSH_CIPHER_DES);
+    Name(client, "bob");
+    for (uint32_t attempt = 1; attempt <= 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        client.Send(SSH_CMSG_AUTH_RSA, modulusField);
+        sshTestPacketT challenge;
+        ASSERT_TRUE(client.Receive(challenge));
+        ASSERT_EQ(challenge.type, SSH_SMSG_AUTH_RSA_CHALLENGE);
+        EXPECT_EQ(client.Ask(SSH_CMSG_AUTH_RSA_RESPONSE, client.ChallengeResponse(keys_f().other.get(), challenge.data)),
+                  SSH_SMSG_FAILURE);
+    }
+    EXPECT_EQ(sshUserFind("bob")->status, 0u);
+    EXPECT_EQ(sshUserFind("bob")->totalFailures, 5u);
+    EXPECT_EQ(client.Ask(SSH_CMSG_AUTH_RSA, modulusField), SSH_SMSG_FAILURE);
+}
+
 }  // namespace
