@@ -62,21 +62,11 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
     sshCount(session, &sshCountersT::encodeRSAChallengeGood);
 }
 
-// The log of a refused answer: a user the attempt did not itself lock but
-// found locked, or the refusal itself.
+// A refused answer counts as a failed login of the user.
 void responseRefused_f(sshSessionT *session, sshUserT *user)
 {
     const uint32_t justLocked = sshUserFailure(session, user);
-    char peer[SSH_PEER_TEXT_BYTES];
-    sshPeerAddressFormat(session, peer, sizeof peer);
-    if (user->status == 0 && justLocked == 0)
-        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
-               "SSH connection from %s denied maximum number of failed logins exceeded. User - %s", peer,
-               session->userName);
-    else
-        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
-               "SSH connection from %s failed authentication due to invalid response to challenge. User - %s", peer,
-               session->userName);
+    sshLoginRefused(session, user, justLocked, "invalid response to challenge");
     failure_f(session);
 }
 
