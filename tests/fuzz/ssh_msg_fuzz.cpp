@@ -1,5 +1,6 @@
 // The SSH message parsers on any bytes: the first byte sets up a session
-// (server or client role, the protocol state it is in), the rest is a run
+// (server or client role, its protocol state, whether it awaits an RSA
+// challenge), the rest is a run
 // of messages, each a type byte (picking from a table of types), a 16-bit
 // length and that many data bytes, framed here as clear packets and
 // checked by the packet layer, which hands them to the dispatcher and its
@@ -119,7 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fail("no session record");
     tcb.userData = nullptr;
     session->tcb = nullptr;
-    session->protocolState = data[0] % (SSH_STATE_OPEN + 1);
+    // Bit 0x80: client role; bit 0x40: the client's RSA request was the
+    // last message sent, so a challenge is awaited; the rest: the state.
+    session->protocolState = (data[0] & 0x3F) % (SSH_STATE_OPEN + 1);
+    if ((data[0] & 0x40) != 0)
+        session->lastMsgSent = SSH_CMSG_AUTH_RSA;
     size_t at = 1;
     while (at + 3 <= size && sshSessionValid(session) != 0 && session->rxEnabled != 0) {
         const uint8_t type = TYPES[data[at] % sizeof TYPES];
