@@ -37,10 +37,11 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
         return;
     }
     // The client may have named another user while the job ran: the
-    // challenge then answers for a key that is not that user's.
+    // challenge then answers for a key that is not that user's. A user
+    // disabled meanwhile gets none either.
     const sshUserT *user = sshUserFind(session->userName);
-    const bool sameKey = user != nullptr && static_cast<uint32_t>(user->keyId) == input->user[2];
-    if (event != ENCO_EVENT_ENCODE_DONE || !sameKey) {
+    const bool entitled = user != nullptr && user->status != 0 && static_cast<uint32_t>(user->keyId) == input->user[2];
+    if (event != ENCO_EVENT_ENCODE_DONE || !entitled) {
         sshHandedFree(input, output, param);
         UtlMemWipe(session->challenge, sizeof session->challenge);
         if (event != ENCO_EVENT_ENCODE_DONE)
@@ -106,8 +107,13 @@ void sshAuthRsaResponseMsg(sshSessionT *session, sshReaderT *message)
     uint8_t response[UTL_MD5_DIGEST_SIZE];
     const bool good = sshReadBytes(message, response, sizeof response) != 0 && digestEqual_f(response, expected);
     UtlMemWipe(expected, sizeof expected);
-    if (good)
-        sshLoginAccept(session);
-    else
+    if (!good) {
         responseRefused_f(session, user);
+    } else if (user->status == 0) {
+        // Disabled (locked out, or by command) since its challenge went.
+        sshLoginRefused(session, user, 0, "a disabled user");
+        failure_f(session);
+    } else {
+        sshLoginAccept(session);
+    }
 }

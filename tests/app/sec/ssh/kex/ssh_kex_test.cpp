@@ -436,4 +436,25 @@ TEST_F(sshKexTest, WrongResponsesLockTheUser)
     EXPECT_EQ(client.Ask(SSH_CMSG_AUTH_RSA, modulusField), SSH_SMSG_FAILURE);
 }
 
+// A user disabled while the challenge is out is not logged in by the right
+// answer.
+TEST_F(sshKexTest, UserDisabledAfterTheChallengeIsRefused)
+{
+    sshBytesT modulusField;
+    sshPutMpint(modulusField, keyModulus(keys_f().bob.get()));
+    sshTestClientT client = Client();
+    Exchange(client, SSH_CIPHER_DES);
+    Name(client, "bob");
+    client.Send(SSH_CMSG_AUTH_RSA, modulusField);
+    sshTestPacketT challenge;
+    ASSERT_TRUE(client.Receive(challenge));
+    ASSERT_EQ(challenge.type, SSH_SMSG_AUTH_RSA_CHALLENGE);
+    sshUserDisable(sshUserFind("bob"));
+    Logs();
+    EXPECT_EQ(client.Ask(SSH_CMSG_AUTH_RSA_RESPONSE, client.ChallengeResponse(keys_f().bob.get(), challenge.data)),
+              SSH_SMSG_FAILURE);
+    EXPECT_EQ(Session()->protocolState, SSH_STATE_AUTHEN);
+    EXPECT_EQ(logsWith(Logs(), "denied maximum number of failed logins exceeded. User - bob"), 1u);
+}
+
 }  // namespace
