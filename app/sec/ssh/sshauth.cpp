@@ -1,7 +1,8 @@
 // User authentication on the server, once the session enciphers: the
 // user name, the password and the RSA key offered by the client, each put
-// to the SSH user check, and the accepted login. Every refusal reaches the
-// client as the same bare FAILURE, whatever its cause.
+// to the SSH user check, and the logs of an accepted and a refused login.
+// Every refusal reaches the client as the same bare FAILURE, whatever its
+// cause.
 #include <cstring>
 
 #include "mono.h"
@@ -36,6 +37,19 @@ void sshLoginAccept(sshSessionT *session)
     sshPacketSend(session, SSH_SMSG_SUCCESS, nullptr);
     sshCount(session, &sshCountersT::txSMSGSuccess);
     sshLoginTimerStop(session);
+}
+
+void sshLoginRefused(const sshSessionT *session, const sshUserT *user, uint32_t justLocked, const char *reason)
+{
+    char peer[SSH_PEER_TEXT_BYTES];
+    sshPeerAddressFormat(session, peer, sizeof peer);
+    if (user != nullptr && user->status == 0 && justLocked == 0)
+        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
+               "SSH connection from %s denied maximum number of failed logins exceeded. User - %s", peer,
+               session->userName);
+    else
+        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
+               "SSH connection from %s failed authentication due to %s. User - %s", peer, reason, session->userName);
 }
 
 void sshAuthUserMsg(sshSessionT *session, sshReaderT *message)

@@ -37,10 +37,11 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
         return;
     }
     // The client may have named another user while the job ran: the
-    // challenge then answers for a key that is not that user's.
+    // challenge then answers for a key that is not that user's. A user
+    // disabled meanwhile gets none either.
     const sshUserT *user = sshUserFind(session->userName);
-    const bool sameKey = user != nullptr && static_cast<uint32_t>(user->keyId) == input->user[2];
-    if (event != ENCO_EVENT_ENCODE_DONE || !sameKey) {
+    const bool entitled = user != nullptr && user->status != 0 && static_cast<uint32_t>(user->keyId) == input->user[2];
+    if (event != ENCO_EVENT_ENCODE_DONE || !entitled) {
         sshHandedFree(input, output, param);
         UtlMemWipe(session->challenge, sizeof session->challenge);
         if (event != ENCO_EVENT_ENCODE_DONE)
@@ -62,21 +63,11 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
     sshCount(session, &sshCountersT::encodeRSAChallengeGood);
 }
 
-// The log of a refused answer: a user the attempt did not itself lock but
-// found locked, or the refusal itself.
+// A refused answer counts as a failed login of the user.
 void responseRefused_f(sshSessionT *session, sshUserT *user)
 {
     const uint32_t justLocked = sshUserFailure(session, user);
-    char peer[SSH_PEER_TEXT_BYTES];
-    sshPeerAddressFormat(session, peer, sizeof peer);
-    if (user->status == 0 && justLocked == 0)
-        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
-               "SSH connection from %s denied maximum number of failed logins exceeded. User - %s", peer,
-               session->userName);
-    else
-        sshLog(SSH_LOG_RJCT, SSH_LOG_SEVERITY_REFUSED,
-               "SSH connection from %s failed authentication due to invalid response to challenge. User - %s", peer,
-               session->userName);
+    sshLoginRefused(session, user, justLocked, "invalid response to challenge");
     failure_f(session);
 }
 
@@ -116,8 +107,13 @@ void sshAuthRsaResponseMsg(sshSessionT *session, sshReaderT *message)
     uint8_t response[UTL_MD5_DIGEST_SIZE];
     const bool good = sshReadBytes(message, response, sizeof response) != 0 && digestEqual_f(response, expected);
     UtlMemWipe(expected, sizeof expected);
-    if (good)
-        sshLoginAccept(session);
-    else
+    if (!good) {
         responseRefused_f(session, user);
+    } else if (user->status == 0) {
+        // Disabled (locked out, or by command) since its challenge went.
+        sshLoginRefused(session, user, 0, "a disabled user");
+        failure_f(session);
+    } else {
+        sshLoginAccept(session);
+    }
 }

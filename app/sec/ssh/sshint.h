@@ -540,6 +540,11 @@ void sshAuthRsaResponseMsg(sshSessionT *session, sshReaderT *message);
 void sshAuthRsaChallengeSend(sshSessionT *session, const encoKeyRecordT *userKey);
 // A login accepted: log, state 3, SUCCESS, login timer stopped.
 void sshLoginAccept(sshSessionT *session);
+// The log of a refused login (not of the user-name step): "denied maximum
+// number of failed logins exceeded" for a user found disabled that this
+// attempt did not itself lock, else "failed authentication due to" the
+// reason. The caller sends FAILURE.
+void sshLoginRefused(const sshSessionT *session, const sshUserT *user, uint32_t justLocked, const char *reason);
 // Attaches the session's DES or triple-DES channel with the session key:
 // 1 asked, 0 refused.
 uint32_t sshChannelAttach(sshSessionT *session, const uint8_t *sessionKey);
