@@ -5,7 +5,7 @@
 // to the server saves the unknown host key to flash:ssh.key and says so;
 // once the key is imported into the key store for that address, the next
 // connection logs in and the remote command's output shows at the
-// console. The same server with another host key is refused without
+// console, and without a command the remote shell takes what is typed. The same server with another host key is refused without
 // touching ssh.key. The client also logs into the unit's own server on
 // the unit's own address, with a password and with its own RSA key
 // (another key refused). A server of protocol 1.99 offering single DES
@@ -162,6 +162,20 @@ TEST_F(SshClientPeersTest, FirstConnectionSavesTheHostKeyAndTheNextRunsTheRemote
     EXPECT_TRUE(server_f->Said(std::string("login ") + SERVER_USER + " cipher 3des method password"))
        ;
     EXPECT_TRUE(server_f->Said("exec ls"));
+
+    // Without a command the server's shell runs on a pty: what is typed at
+    // the console goes to it, and its exit ends the session.
+    systemProcessT *console = &peers_f->unit.launcher;
+    const size_t closed = SystemOutputCount(console, CLOSED);
+    const size_t markers = SystemOutputCount(console, MARKER);
+    ASSERT_TRUE(SystemInputWrite(console, "ssh " + SshPeersHostAddress(0) + " user=" + SERVER_USER +
+                                              " password=" + SERVER_PASSWORD + "\r"));
+    EXPECT_TRUE(server_f->Said("pty vt100 80x24"));
+    EXPECT_TRUE(server_f->Said("shell"));
+    EXPECT_TRUE(SystemInputWrite(console, "ls\r"));
+    EXPECT_TRUE(SystemOutputWait(console, MARKER, SESSION_LIMIT, markers + 1));
+    EXPECT_TRUE(SystemInputWrite(console, "exit\r"));
+    EXPECT_TRUE(SystemOutputWait(console, CLOSED, SESSION_LIMIT, closed + 1));
 
     // The same address with another host key: refused, ssh.key untouched.
     server_f->Stop();
