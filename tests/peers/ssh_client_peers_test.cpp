@@ -5,10 +5,12 @@
 // to the server saves the unknown host key to flash:ssh.key and says so;
 // once the key is imported into the key store for that address, the next
 // connection logs in and the remote command's output shows at the
-// console. The same server with another host key is refused without
+// console, and without a command the remote shell takes what is typed. The same server with another host key is refused without
 // touching ssh.key. The client also logs into the unit's own server on
-// the unit's own address with a password user. One unit, as root with
-// Debian's putty-tools; skipped otherwise.
+// the unit's own address, with a password and with its own RSA key
+// (another key refused). A server of protocol 1.99 offering single DES
+// only is met with DES; one of protocol 2 is left at its identification.
+// One unit, as root with Debian's putty-tools; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -38,21 +40,21 @@ std::string setUp_f;
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
-// ssh1_server.py in host h1 on port 22, its files in a directory of the
-// HOME, its host key in `hostKey` (made on the first start), what it
-// printed collected.
+// ssh1_server.py in host h (h1 by default) on port 22, its files in a
+// directory of the HOME, its host key in `hostKey` (made on the first
+// start), further options as given, what it printed collected.
 class fixtureServerT {
 public:
-    bool Start(const std::string &hostKey)
+    bool Start(const std::string &hostKey, uint32_t h = 0, const std::vector<std::string> &options = {})
     {
         dir_ = peers_f->home + "/server";
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ + "/" + MARKER).flush();
-        process_ = std::make_unique<TestProcess>(
-            std::vector<std::string>{"/usr/bin/python3", SSH1_SERVER, "--address", SshPeersHostAddress(0), "--port",
-                                     "22", "--user", std::string(SERVER_USER) + ":" + SERVER_PASSWORD, "--dir", dir_,
-                                     "--host-key", hostKey, "--seconds", "280"},
-            peers_f->hosts.at(0).get());
+        std::vector<std::string> argv = {"/usr/bin/python3", SSH1_SERVER, "--address", SshPeersHostAddress(h),
+                                         "--port", "22", "--user", std::string(SERVER_USER) + ":" + SERVER_PASSWORD,
+                                         "--dir", dir_, "--host-key", hostKey, "--seconds", "280"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        process_ = std::make_unique<TestProcess>(argv, peers_f->hosts.at(h).get());
         return process_->WaitForOutput("ready", 60s);
     }
     void Stop()
@@ -61,7 +63,9 @@ public:
             return;
         process_->Signal(SIGTERM);
         int status = -1;
-        process_->Wait(10s, &status, &said_);
+        std::string said;
+        process_->Wait(10s, &status, &said);
+        said_ += said;
         process_.reset();
     }
     // Whether the server printed `text` within `limit`.
@@ -69,7 +73,7 @@ public:
     {
         return process_ && process_->WaitForOutput(text, limit);
     }
-    // What the server printed, once it has stopped.
+    // What the server printed in its runs so far, once it has stopped.
     std::string Output() const { return said_; }
     ~fixtureServerT() { Stop(); }
 
@@ -99,7 +103,8 @@ protected:
     {
         peers_f = new sshPeersT;
         sshPeersSetupT setup;
-        setup.settings = {std::string("add user=alice password=") + ALICE_PASSWORD + " privilege=manager"};
+        setup.settings = {std::string("add user=alice password=") + ALICE_PASSWORD + " privilege=manager",
+                          std::string("add user=dave password=") + ALICE_PASSWORD + " privilege=manager"};
         SshPeersStart(*peers_f, "scl", setup);
         if (!peers_f->booted)
             return;
@@ -158,6 +163,20 @@ TEST_F(SshClientPeersTest, FirstConnectionSavesTheHostKeyAndTheNextRunsTheRemote
        ;
     EXPECT_TRUE(server_f->Said("exec ls"));
 
+    // Without a command the server's shell runs on a pty: what is typed at
+    // the console goes to it, and its exit ends the session.
+    systemProcessT *console = &peers_f->unit.launcher;
+    const size_t closed = SystemOutputCount(console, CLOSED);
+    const size_t markers = SystemOutputCount(console, MARKER);
+    ASSERT_TRUE(SystemInputWrite(console, "ssh " + SshPeersHostAddress(0) + " user=" + SERVER_USER +
+                                              " password=" + SERVER_PASSWORD + "\r"));
+    EXPECT_TRUE(server_f->Said("pty vt100 80x24"));
+    EXPECT_TRUE(server_f->Said("shell"));
+    EXPECT_TRUE(SystemInputWrite(console, "ls\r"));
+    EXPECT_TRUE(SystemOutputWait(console, MARKER, SESSION_LIMIT, markers + 1));
+    EXPECT_TRUE(SystemInputWrite(console, "exit\r"));
+    EXPECT_TRUE(SystemOutputWait(console, CLOSED, SESSION_LIMIT, closed + 1));
+
     // The same address with another host key: refused, ssh.key untouched.
     server_f->Stop();
     ASSERT_TRUE(server_f->Start(peers_f->home + "/other-host.key"));
@@ -168,7 +187,9 @@ TEST_F(SshClientPeersTest, FirstConnectionSavesTheHostKeyAndTheNextRunsTheRemote
     EXPECT_TRUE(server_f->Said("disconnect host key not recognised"));
     if (HasFailure()) {
         server_f->Stop();
-        ADD_FAILURE() << "ssh1_server.py said:\n" << server_f->Output();
+        ADD_FAILURE() << "ssh1_server.py said:\n"
+                      << server_f->Output() << "\nthe console showed:\n"
+                      << SystemOutputGet(&peers_f->unit.launcher);
     }
 }
 
@@ -185,6 +206,51 @@ TEST_F(SshClientPeersTest, TheClientLogsIntoTheUnitsOwnServer)
     const std::string second = Ssh(to);
     EXPECT_TRUE(has(second, "Secure Shell Server Configuration")) << second;
     EXPECT_FALSE(has(second, SAVED)) << second;
+
+    // By RSA key: the client answers the server's challenge with its own
+    // private key 7, whose public part (exported and imported as key 10)
+    // is dave's key at the server; key 8 is no one's.
+    ASSERT_EQ(SshPeersRsaKeyMake(*peers_f, 7, 1024), "");
+    ASSERT_EQ(SshPeersRsaKeyMake(*peers_f, 8, 1024), "");
+    ASSERT_EQ(SshPeersConfigure(*peers_f, {"create enco key=7 type=rsa file=dave.key format=ssh",
+                                           "create enco key=10 type=rsa file=dave.key format=ssh",
+                                           "add ssh user=dave keyid=10"}),
+              "");
+    const std::string byKey =
+        Ssh(std::string(SSH_PEERS_UNIT_ADDRESS) + " user=dave keyid=7 command=\"show ssh\"");
+    EXPECT_TRUE(has(byKey, "Secure Shell Server Configuration")) << byKey;
+    const std::string otherKey =
+        Ssh(std::string(SSH_PEERS_UNIT_ADDRESS) + " user=dave keyid=8 command=\"show ssh\"");
+    EXPECT_FALSE(has(otherKey, "Secure Shell Server Configuration")) << otherKey;
+}
+
+TEST_F(SshClientPeersTest, ServerVersionsAndCiphers)
+{
+    // A server of protocol 1.99 that offers single DES only (h2): its key
+    // is saved, and once imported the login runs with DES.
+    fixtureServerT other;
+    ASSERT_TRUE(other.Start(peers_f->home + "/h2-host.key", 1, {"--version", "SSH-1.99-Fixture", "--ciphers", "2"}));
+    const std::string to = SshPeersHostAddress(1) + " user=" + SERVER_USER + " password=" + SERVER_PASSWORD +
+                           " command=ls";
+    const std::string first = Ssh(to);
+    EXPECT_TRUE(has(first, SAVED)) << first;
+    EXPECT_EQ(Command("create enco key=9 type=rsa file=ssh.key format=ssh description=" + SshPeersHostAddress(1))
+                  .find("Error"),
+              std::string::npos);
+    const std::string second = Ssh(to);
+    EXPECT_TRUE(has(second, MARKER)) << second;
+    EXPECT_TRUE(other.Said(std::string("login ") + SERVER_USER + " cipher des method password"));
+
+    // A server of protocol 2 is left at once: the client never got past
+    // the identification.
+    other.Stop();
+    fixtureServerT second2;
+    ASSERT_TRUE(second2.Start(peers_f->home + "/h2-host.key", 1, {"--version", "SSH-2.0-Fixture"}));
+    const std::string refused = Ssh(to);
+    EXPECT_TRUE(has(refused, "Failed to connect")) << refused;
+    EXPECT_FALSE(has(refused, MARKER)) << refused;
+    second2.Stop();
+    EXPECT_FALSE(has(second2.Output(), "client SSH-1.5-Server")) << second2.Output();
 }
 
 }  // namespace

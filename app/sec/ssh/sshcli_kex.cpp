@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // A key of the message: bit count, exponent and modulus. 1 when the fields
 // are there, the numbers fit the store's words and the modulus has about
 // the bits the count claims.
@@ -180,11 +179,14 @@ void sshCliPublicKey(sshSessionT *session, sshReaderT *message)
         return;
     }
     if (known == SSH_CLI_HOST_UNKNOWN) {
-        sshCliHostKeySave(host, peer, session->family, session->address, origin);
+        // Only a key that is on the flash is said to be saved (the file
+        // system's own error was printed otherwise).
         ttyPromptModeSet(session->originTty, TTY_PROMPT_RESTORE);
-        utlPrint(static_cast<utlPrintHandleT>(origin), "\r\n%s\r\n",
-                 utlMsgTextGet(utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SSH_MODULE_ID, SSH_MSG_HOSTKEY_SAVED)));
-        session->lastError = SSH_MSG_HOSTKEY_SAVED;
+        if (sshCliHostKeySave(host, peer, session->family, session->address, origin) != 0) {
+            utlPrint(static_cast<utlPrintHandleT>(origin), "\r\n%s\r\n",
+                     utlMsgTextGet(utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SSH_MODULE_ID, SSH_MSG_HOSTKEY_SAVED)));
+            session->lastError = SSH_MSG_HOSTKEY_SAVED;
+        }
         refuse_f(session, "host key not recognised");
         return;
     }
