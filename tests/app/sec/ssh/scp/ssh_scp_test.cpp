@@ -192,6 +192,26 @@ TEST_F(scpTest, AFileIsReceivedUnderATemporaryName)
     EXPECT_EQ(counters.writeFileSuccess, 2u);
 }
 
+TEST_F(scpTest, LinesSplitAcrossDataMessagesAreGathered)
+{
+    // A client may send one line in several data messages.
+    ASSERT_EQ(Command("scp -t split.cfg"), 1u);
+    for (const char *piece : {"T17", "00000000 0 1700000000 0\n", "C0644 4 ", "split.cfg", "\nab"})
+        Piece(piece);
+    EXPECT_EQ(session.scp->modificationTime, 1700000000u);
+    EXPECT_EQ(State(), SCP_STATE_RXDATA);
+    Piece("cd");
+    EXPECT_EQ(Content("flash:split.cfg"), "abcd");
+
+    // A line that never ends is refused once it is longer than a line can be.
+    ASSERT_EQ(Command("scp -t long.cfg"), 1u);
+    Piece("C0644 4 ");
+    Piece(std::string(SCP_LINE_MAX, 'n'));
+    EXPECT_EQ(session.scp, nullptr);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Client error"});
+    EXPECT_FALSE(fileExists("flash:long.cfg$$$"));
+}
+
 TEST_F(scpTest, TheFileLineAndItsDataInOnePieceAndAnEmptyFile)
 {
     ASSERT_EQ(Command("scp -t one.cfg"), 1u);
