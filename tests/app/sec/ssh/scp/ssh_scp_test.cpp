@@ -16,7 +16,6 @@
 #include "sshscpint.h"
 #include "tty.h"
 #include "user.h"
-#include "utltimer.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ protected:
     void SetUp() override
     {
         fileUnitTest::SetUp();
-        utlTimerModuleInit();
         ttyModuleInit();
         userModuleInit();
         Account("alice", 1, 0);
