@@ -459,7 +459,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  72 */ {},
     /*  73 */ {encoModuleInit, nullptr, encoConfigWrite, nullptr, nullptr, encoGuiHandler},
     /*  74 */ {},
-    /*  75 */ {sshInitialise, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  75 */ {sshInitialise, nullptr, sshConfigWrite, nullptr, nullptr, nullptr},
     /*  76 */ {rsvpInit, nullptr, rsvpConfigWrite, nullptr, nullptr, nullptr},
     /*  77 */ {},
     /*  78 */ {mailModuleInit, nullptr, mailConfigWrite, nullptr, nullptr, mailGuiPage},

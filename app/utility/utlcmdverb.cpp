@@ -44,6 +44,7 @@
 #include "shell_cmd_system_exception.h"
 #include "sho.h"
 #include "snmp_agent.h"
+#include "sshcmd.h"
 #include "snmp_cmd.h"
 #include "stkcmd.h"
 #include "lacp.h"
@@ -181,6 +182,8 @@ const utlCmdEntryT addTable_f[] = {
      &scrAddRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Add to the Simple Network Management Protocol configuration", snmpAddTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Add an SSH user account",
+     &sshCmdAddRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Add the stacking interface of this unit",
      stkCmdAddTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Add a VLAN to the specified STP",
@@ -254,6 +257,8 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete a script file, or delete a line of text from a script", &scrDeleteRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Delete items from Simple Network Management Protocol configuration", snmpDeleteTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Delete an SSH user account or SSH sessions",
+     &sshCmdDeleteRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Delete the stacking interface of this unit",
      stkCmdDeleteTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, STP_f, "Delete VLANs from the STP, and return the VLANs to default STP",
@@ -424,6 +429,8 @@ const utlCmdEntryT disableTable_f[] = {
      &telnetDisableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Disable the SSH server, an SSH user or SSH debugging",
+     &sshCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
      stkCmdDisableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -504,6 +511,8 @@ const utlCmdEntryT enableTable_f[] = {
      &telnetEnableRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Enable the SSH server, an SSH user or SSH debugging",
+     &sshCmdEnableRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
      stkCmdEnableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -718,6 +727,8 @@ const utlCmdEntryT setTable_f[] = {
      "Choose the method and hash of the one-time passwords SHOW SKEY lists", &skeySetRecord_g},
     {"\002SNMP", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, SNMP_f,
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Change the settings of the SSH server, client or users",
+     &sshCmdSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
      &stkCmdSetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Set parameters used by Spanning Tree Algorithm",
@@ -872,6 +883,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display the S/KEY settings, or compute a list of one-time passwords", &skeyShowRecord_g},
     {"\002SNMP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SNMP_f,
      "Display Simple Network Management Protocol configuration or status", snmpShowTable_g},
+    {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Display the status, sessions, users or counters of Secure Shell",
+     &sshCmdShowRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",
      stkCmdShowTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Display information about the Spanning Tree Protocol",
@@ -976,7 +989,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\002SHOW", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Display states and settings of all parameters and objects",
      showTable_f},
     {"\003SSH", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SSH_f, "Use Secure Shell to log into a remote device securely",
-     nullptr},
+     &sshCmdClientRecord_g},
     {"\004START", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, 0, "Start the packet generator for diagnostic purposes",
      startTable_f},
     {"\002STOP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, 0, "Terminate a current ping, trace route, or packet generator",

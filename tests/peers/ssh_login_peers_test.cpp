@@ -134,7 +134,7 @@ TEST_F(SshLoginPeersTest, PasswordLoginGetsAShellBoundToATtyAndACommandRunsInMod
         EXPECT_TRUE(has(pane.Output(), "Using 3DES encryption")) << pane.Output();
         const std::string ttys = Command("show tty=all summary");
         EXPECT_TRUE(std::regex_search(ttys, std::regex("\n[0-9]{3} SSH 2 +alice "))) << ttys;
-        EXPECT_TRUE(SessionShown(" ?2 Shell +In +198\\.18\\.255\\.11 +alice +Open")) << Command("show ssh session");
+        EXPECT_TRUE(SessionShown(" ?2 +Shell +In +198\\.18\\.255\\.11 +alice +Open")) << Command("show ssh session");
 
         // The shell runs what is typed, and its logoff ends plink.
         size_t from = pane.Mark();
@@ -155,7 +155,7 @@ TEST_F(SshLoginPeersTest, PasswordLoginGetsAShellBoundToATtyAndACommandRunsInMod
                          "-load", "3des", "-l", "alice", "-pw", ALICE_PASSWORD, "-P", "22", SSH_PEERS_UNIT_ADDRESS,
                          "show ssh"},
                         peers_f->hosts[0].get());
-    EXPECT_TRUE(SessionShown(" ?2 Cmd +In +198\\.18\\.255\\.11 +alice +Open", LOGIN_LIMIT))
+    EXPECT_TRUE(SessionShown(" ?2 +Cmd +In +198\\.18\\.255\\.11 +alice +Open", LOGIN_LIMIT))
         << Command("show ssh session");
     int status = -1;
     std::string output;

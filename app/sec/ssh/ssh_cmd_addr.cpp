@@ -12,6 +12,7 @@
 #include "ipv6host.h"
 #include "ssh_cmd.h"
 #include "utlmsg.h"
+#include "utlparam.h"
 #include "utlval.h"
 
 namespace {
@@ -106,10 +107,12 @@ int32_t sshCmdIpAddressParse(cmdContextT *context, const utlCmdRecordT *, const 
                              utlCmdItemT *item)
 {
     sshCmdParamsT *block = cmdValuesOf(context, &own_f);
+    if (!utlCmdParamOnce(context, param, &block->given[SSH_PARAM_IPADDRESS]))
+        return 0;
+    block->valued[SSH_PARAM_IPADDRESS] = 1;
     block->family = SSH_FAMILY_NONE;
     std::memset(block->address, 0, sizeof block->address);
     block->ipv6Interface = SSH_IPV6_INTERFACE_NONE;
-    block->given[SSH_PARAM_IPADDRESS] = 1;
 
     const utlTokenT &token = param->id == SSH_PARAM_IPADDRESS ? item->value : item->par;
     const std::string text(token.strPt != nullptr ? token.strPt : "", token.strPt != nullptr ? token.length : 0);

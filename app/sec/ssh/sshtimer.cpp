@@ -28,13 +28,17 @@ uint32_t idleSeconds_f(const sshSessionT *session)
 }
 
 // A session whose receive is off: in state 4 a last DISCONNECT without a
-// reason, else the connection closes.
+// reason, and a second later, or in any other state, the connection
+// closes, so that a peer that never closes does not keep the slot.
 void closeDown_f(sshSessionT *session)
 {
-    if (session->protocolState == SSH_STATE_OPEN)
+    if (session->protocolState == SSH_STATE_OPEN && session->counters.txMSGDisconnect < 2) {
         sshDisconnect(session, nullptr);
-    else
-        sshConnectionClose(session);
+        utlTimerTimeoutSet(&session->idleTimer, 1);
+        utlTimerStart(&session->idleTimer);
+        return;
+    }
+    sshConnectionClose(session);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "tcp.h"
 #include "tty.h"
 
-extern uint32_t localScpService;
 
 namespace {
 
@@ -307,7 +306,7 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.service != 0 ? " on" : " off"));
-        localScpService = c.service;
+        sshScpServiceSet(c.service);
         tcpTcbT *client = LoggedIn();
         Write(client, Packet(SSH_CMSG_EXEC_CMD, String(c.command)));
         sshSessionT *session = Session();
@@ -327,7 +326,7 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
         stream_.clear();
         Logs();
     }
-    localScpService = 0;
+    sshScpServiceSet(0);
 }
 
 TEST_F(sshSessionTest, ReceivedDisconnectIsLoggedWithItsReason)
@@ -378,11 +377,20 @@ TEST_F(sshSessionTest, DisconnectClosesAfterOneSecondOrSendsASecondInOpenState)
         // Received data is not read any more.
         Write(client, Packet(SSH_CMSG_REQUEST_PTY));
         EXPECT_TRUE(Received().empty());
-        Seconds(2);
-        messages = Received();
+        messages.clear();
+        for (int second = 0; second < 3 && messages.empty() && ClientState(client) == TCP_STATE_ESTABLISHED;
+             ++second) {
+            Seconds(1);
+            messages = Received();
+        }
         if (state == SSH_STATE_OPEN) {
             ASSERT_EQ(Types(messages), std::vector<uint32_t>{SSH_MSG_DISCONNECT});
             EXPECT_EQ(messages[0].data, String(""));
+            // A peer that still does not close loses the connection.
+            EXPECT_EQ(ClientState(client), TCP_STATE_ESTABLISHED);
+            Seconds(2);
+            EXPECT_TRUE(Received().empty());
+            EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
         } else {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
