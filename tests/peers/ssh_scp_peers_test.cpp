@@ -1,15 +1,18 @@
 // SCP to and from a booted unit with Debian's pscp from host h1 on its
 // eth0: a file put on the unit's flash is listed by SHOW FILE and comes
-// back byte for byte; with the SCP service off both directions are
-// refused; a remote name that leaves the flash root or names another
+// back byte for byte; an upload cut short has its bytes under a temporary
+// name only and leaves no file; with the SCP service off both directions
+// are refused; a remote name that leaves the flash root or names another
 // device is refused with "Filename is invalid" and nothing is written.
 // One unit, as root with Debian's putty-tools; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "ssh_peers.h"
@@ -108,6 +111,35 @@ TEST_F(SshScpPeersTest, AFilePutOnTheFlashIsListedAndComesBackTheSame)
     EXPECT_TRUE(RefusedWith(Pscp(Local("other.zip"), "alice@" + SshPeersRemote("data.zip")), "File already exists"));
     ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("data.zip"), Local("again.zip"))));
     EXPECT_TRUE(fileBytes(Local("again.zip")) == bytes);
+}
+
+TEST_F(SshScpPeersTest, AnUploadCutShortLeavesNoFile)
+{
+    std::string bytes(4 << 20, '\0');
+    std::mt19937 random(2027);
+    for (char &byte : bytes)
+        byte = static_cast<char>(random());
+    std::ofstream(Local("cut.zip"), std::ios::binary) << bytes;
+    TestProcess upload({"env", "-u", "SSH_AUTH_SOCK", "HOME=" + peers_f->home, "pscp", "-1", "-noagent", "-batch",
+                        "-scp", "-load", "3des", "-l", "alice", "-pw", ALICE_PASSWORD, "-P", "22", Local("cut.zip"),
+                        "alice@" + SshPeersRemote("cut.zip")},
+                       peers_f->hosts[0].get());
+    // Once data flows (pscp's progress shows: the unit accepted the file
+    // line and opened its temporary file), the client goes away in the middle.
+    ASSERT_TRUE(upload.WaitForOutput("kB |", std::chrono::seconds(30)));
+    // Held there, the unit has the bytes under a temporary name only.
+    upload.Signal(SIGSTOP);
+    const std::string during = Command("show file");
+    EXPECT_TRUE(has(during, "cut.zip$$$")) << during;
+    EXPECT_FALSE(std::regex_search(during, std::regex("cut\\.zip(?!\\$)"))) << during;
+    upload.Signal(SIGKILL);
+    int status = -1;
+    upload.Wait(std::chrono::seconds(5), &status);
+    EXPECT_TRUE(TestWaitUntil([] { return !has(Command("show ssh session"), " SCP "); }, std::chrono::seconds(30),
+                              std::chrono::milliseconds(300)))
+        << Command("show ssh session");
+    const std::string listed = Command("show file");
+    EXPECT_FALSE(has(listed, "cut.zip")) << listed;
 }
 
 TEST_F(SshScpPeersTest, ANameOutsideTheFlashRootIsRefusedAndNothingIsWritten)
