@@ -41,6 +41,13 @@ uint32_t disconnect_f(sshSessionT *session, uint32_t, sshReaderT *message, encoP
     char peer[PEER_TEXT_f];
     sshPeerAddressFormat(session, peer, sizeof peer);
     sshLog(SSH_LOG_DISC, SSH_LOG_SEVERITY, "Disconnecting SSH connection from %s %w", peer, reason, length);
+    // A transfer ends with the peer's reason, which the loader reports.
+    if (session->scp != nullptr) {
+        char text[REASON_MAX_f + 1];
+        std::memcpy(text, reason, length);
+        text[length] = '\0';
+        sshScpCleanup(session, text);
+    }
     sshConnectionClose(session);
     return 0;
 }
@@ -94,6 +101,10 @@ uint32_t windowSize_f(sshSessionT *session, uint32_t, sshReaderT *, encoPacketT 
 uint32_t end_f(sshSessionT *session, uint32_t type, sshReaderT *, encoPacketT *)
 {
     sshCount(session, type == SSH_CMSG_EOF ? &sshCountersT::rxCMSGEOF : &sshCountersT::rxCMSGExitConfirmation);
+    // A client's EOF after its command only ends its input: the command's
+    // output still comes, and EXITSTATUS ends the session.
+    if (type == SSH_CMSG_EOF && session->protocolState == SSH_STATE_OPEN && session->serviceMode == SSH_MODE_CMD)
+        return 0;
     sshConnectionClose(session);
     return 0;
 }
