@@ -196,7 +196,7 @@ TEST_F(scpClientTest, TheLoaderSendsAFileAndHearsTheServersRefusal)
     ASSERT_EQ(sshScpStart(&refused), 1u);
     Finish(refused);
     EXPECT_EQ(refused.reportNumber, LOADER_MSG_ABORTED) << refused.reportText;
-    EXPECT_EQ(Content("flash:theirs.cfg"), "sent by the loader");
+    EXPECT_STREQ(refused.reportText, "Load aborted : Filename is invalid");
 }
 
 }  // namespace
