@@ -107,6 +107,15 @@ TEST_F(SshScpPeersTest, AFilePutOnTheFlashIsListedAndComesBackTheSame)
     ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("data.zip"), Local("copy.zip"))));
     EXPECT_TRUE(fileBytes(Local("copy.zip")) == bytes);
 
+    // A text file (a configuration script) passes the text check.
+    std::string script;
+    for (int line = 0; line < 200; ++line)
+        script += "set system name=unit" + std::to_string(line) + "\r\n";
+    std::ofstream(Local("conf.cfg"), std::ios::binary) << script;
+    ASSERT_TRUE(Copied(Pscp(Local("conf.cfg"), "alice@" + SshPeersRemote("conf.cfg"))));
+    ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("conf.cfg"), Local("conf-back.cfg"))));
+    EXPECT_TRUE(fileBytes(Local("conf-back.cfg")) == script);
+
     // A name that is there already is not overwritten.
     std::ofstream(Local("other.zip"), std::ios::binary) << "other";
     EXPECT_TRUE(RefusedWith(Pscp(Local("other.zip"), "alice@" + SshPeersRemote("data.zip")), "File already exists"));
