@@ -142,6 +142,18 @@ TEST(scpParse, ResponsesByTheirFirstByte)
     EXPECT_STREQ(sshScpStateName(8), "Unknown");
 }
 
+TEST_F(scpTest, TheServiceLogsOnlyItsChanges)
+{
+    sshScpServiceSet(0);
+    Logs();
+    EXPECT_EQ(sshScpServiceSet(1), 1u);
+    EXPECT_EQ(sshScpServiceSet(1), 1u);
+    EXPECT_EQ(sshScpServiceSet(0), 0u);
+    EXPECT_EQ(sshScpServiceSet(0), 0u);
+    EXPECT_EQ(Logs(), (std::vector<std::string>{"SCP service has been enabled", "SCP service has been disabled."}));
+    EXPECT_EQ(sshScpServiceGet(), 0u);
+}
+
 TEST_F(scpTest, OnlyAPlainNameOfTheFlashRootIsAFile)
 {
     const std::pair<const char *, uint32_t> cases[] = {
