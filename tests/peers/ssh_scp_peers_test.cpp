@@ -1,15 +1,19 @@
 // SCP to and from a booted unit with Debian's pscp from host h1 on its
 // eth0: a file put on the unit's flash is listed by SHOW FILE and comes
-// back byte for byte; with the SCP service off both directions are
-// refused; a remote name that leaves the flash root or names another
+// back byte for byte; an upload cut short (the client killed, or the
+// session deleted) has its bytes under a temporary name only and leaves no
+// file; with the SCP service off both directions
+// are refused; a remote name that leaves the flash root or names another
 // device is refused with "Filename is invalid" and nothing is written.
 // One unit, as root with Debian's putty-tools; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "ssh_peers.h"
@@ -103,11 +107,64 @@ TEST_F(SshScpPeersTest, AFilePutOnTheFlashIsListedAndComesBackTheSame)
     ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("data.zip"), Local("copy.zip"))));
     EXPECT_TRUE(fileBytes(Local("copy.zip")) == bytes);
 
+    // A text file (a configuration script) passes the text check.
+    std::string script;
+    for (int line = 0; line < 200; ++line)
+        script += "set system name=unit" + std::to_string(line) + "\r\n";
+    std::ofstream(Local("conf.cfg"), std::ios::binary) << script;
+    ASSERT_TRUE(Copied(Pscp(Local("conf.cfg"), "alice@" + SshPeersRemote("conf.cfg"))));
+    ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("conf.cfg"), Local("conf-back.cfg"))));
+    EXPECT_TRUE(fileBytes(Local("conf-back.cfg")) == script);
+
     // A name that is there already is not overwritten.
     std::ofstream(Local("other.zip"), std::ios::binary) << "other";
     EXPECT_TRUE(RefusedWith(Pscp(Local("other.zip"), "alice@" + SshPeersRemote("data.zip")), "File already exists"));
     ASSERT_TRUE(Copied(Pscp("alice@" + SshPeersRemote("data.zip"), Local("again.zip"))));
     EXPECT_TRUE(fileBytes(Local("again.zip")) == bytes);
+}
+
+TEST_F(SshScpPeersTest, AnUploadCutShortLeavesNoFile)
+{
+    std::string bytes(4 << 20, '\0');
+    std::mt19937 random(2027);
+    for (char &byte : bytes)
+        byte = static_cast<char>(random());
+    std::ofstream(Local("cut.zip"), std::ios::binary) << bytes;
+    // The client killed in the middle, and the session deleted at the unit.
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "killed");
+        TestProcess upload({"env", "-u", "SSH_AUTH_SOCK", "HOME=" + peers_f->home, "pscp", "-1", "-noagent",
+                            "-batch", "-scp", "-load", "3des", "-l", "alice", "-pw", ALICE_PASSWORD, "-P", "22",
+                            Local("cut.zip"), "alice@" + SshPeersRemote("cut.zip")},
+                           peers_f->hosts[0].get());
+        // Once data flows (pscp's progress shows: the unit accepted the
+        // file line and opened its temporary file), it is held there: the
+        // unit has the bytes under a temporary name only.
+        ASSERT_TRUE(upload.WaitForOutput("kB |", std::chrono::seconds(30)));
+        upload.Signal(SIGSTOP);
+        const std::string during = Command("show file");
+        EXPECT_TRUE(has(during, "cut.zip$$$")) << during;
+        EXPECT_FALSE(std::regex_search(during, std::regex("cut\\.zip(?!\\$)"))) << during;
+        int status = -1;
+        std::string said;
+        if (deleted) {
+            const std::string sessions = Command("show ssh session");
+            std::smatch row;
+            ASSERT_TRUE(std::regex_search(sessions, row, std::regex("\n ?([2-7]) SCP "))) << sessions;
+            EXPECT_EQ(SshPeersConfigure(*peers_f, {"delete ssh session=" + row[1].str()}), "");
+            upload.Signal(SIGCONT);
+            EXPECT_TRUE(upload.Wait(std::chrono::seconds(30), &status, &said));
+            EXPECT_TRUE(has(said, "session is deleted by user")) << said;
+        } else {
+            upload.Signal(SIGKILL);
+            upload.Wait(std::chrono::seconds(5), &status);
+        }
+        EXPECT_TRUE(TestWaitUntil([] { return !has(Command("show ssh session"), " SCP "); },
+                                  std::chrono::seconds(30), std::chrono::milliseconds(300)))
+            << Command("show ssh session");
+        const std::string listed = Command("show file");
+        EXPECT_FALSE(has(listed, "cut.zip")) << listed;
+    }
 }
 
 TEST_F(SshScpPeersTest, ANameOutsideTheFlashRootIsRefusedAndNothingIsWritten)
