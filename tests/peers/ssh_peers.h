@@ -70,7 +70,7 @@ inline bool SshPeersSavedWrite(const std::string &home, const sshPeersSavedT &sa
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     std::ofstream file(dir / saved.name);
-    file << "HostName=" << SSH_PEERS_UNIT_ADDRESS << "\nProtocol=ssh\nPortNumber=22\nSshProt=0\nCipher="
+    file << "Protocol=ssh\nPortNumber=22\nSshProt=0\nCipher="
          << saved.ciphers << "\nTryAgent=0\nAuthTIS=0\nAuthKI=0\nWarnOnClose=0\n";
     return static_cast<bool>(file.flush());
 }
@@ -88,8 +88,9 @@ inline std::string SshPeersToolsMissing()
 struct sshPeersSetupT {
     std::vector<std::string> settings;  // console lines after eth0's address
     // RSA key pairs made with puttygen (SSH-1, 1024 bits, no passphrase)
-    // before the boot: NAME.priv in the HOME for plink -i, its public part
-    // NAME.pub in the HOME and on the unit's flash as NAME.key.
+    // before the boot: NAME.priv in the HOME for plink -i, its public line
+    // NAME.pub, and its bits, exponent and modulus as NAME.key in the HOME
+    // and on the unit's flash (for CREATE ENCO KEY ... FORMAT=SSH).
     std::vector<std::string> keys;
 };
 
@@ -115,9 +116,18 @@ inline bool SshPeersKeyMake(const sshPeersT &p, const std::string &name, std::st
                p.unit.board}) &&
           run({QUILLON_FILES_PATH, "--board", p.unit.board, "format", "flash"})))
         return false;
-    return run({"puttygen", "-t", "rsa1", "-b", "1024", "-q", "-o", priv, "--new-passphrase", empty}) &&
-           run({"puttygen", priv, "--old-passphrase", empty, "-O", "public", "-o", pub}) &&
-           run({QUILLON_FILES_PATH, "--board", p.unit.board, "put", "flash:/" + name + ".key", pub});
+    if (!run({"puttygen", "-t", "rsa1", "-b", "1024", "-q", "-o", priv, "--new-passphrase", empty}) ||
+        !run({"puttygen", priv, "--old-passphrase", empty, "-O", "public", "-o", pub}))
+        return false;
+    // The key store's SSH text is bits, exponent and modulus: puttygen's
+    // comment after them stays on the host.
+    std::ifstream line(pub);
+    std::string bits, exponent, modulus;
+    if (!(line >> bits >> exponent >> modulus))
+        return false;
+    const std::string text = p.home + "/" + name + ".key";
+    std::ofstream(text) << bits << " " << exponent << " " << modulus << "\n";
+    return run({QUILLON_FILES_PATH, "--board", p.unit.board, "put", "flash:/" + name + ".key", text});
 }
 
 // Makes the namespaces (names start with `tag`), the bridge and the HOME

@@ -138,6 +138,9 @@ uint32_t encoKeyFindByModulus(const encoKeyRsaBodyT *key, uint32_t type, uint32_
 uint32_t encoKeyFindByAddress(uint32_t ipv4, uint32_t *keyId, uint32_t module, const uint8_t *ipv6);
 // The first key with that digest, owned by `module` unless 0.
 uint32_t encoKeyFindByDigest(uint32_t digest, uint32_t *keyId, uint32_t module);
+// The first key of `type` whose description is exactly `description` (not
+// empty), owned by `module` unless 0.
+uint32_t encoKeyFindByDescription(const char *description, uint32_t type, uint32_t *keyId, uint32_t module);
 // Writes the RSA key's public part (or, without publicOnly, the private
 // PKCS #1 form for format PKCS) as text to "flash:" + name: 1 written, 0
 // when the key is not RSA, the format unknown, the file exists and overwrite

@@ -1,4 +1,4 @@
-// Looking keys up by RSA modulus, address or digest: the first key file of
+// Looking keys up by RSA modulus, address, digest or description: the first key file of
 // the walk that matches, with the owning module when one is asked for.
 #include <cstring>
 
@@ -14,6 +14,7 @@ struct findT {
     uint32_t ipv4;
     const uint8_t *ipv6;
     uint32_t digest;
+    const char *description;
 };
 
 bool moduleMatches_f(const encoKeyRecordT *record, const findT *find)
@@ -47,6 +48,14 @@ uint32_t byDigest_f(const encoKeyRecordT *record, uint32_t, void *context)
     return record->digest == find->digest && moduleMatches_f(record, find) ? record->keyId : 0;
 }
 
+uint32_t byDescription_f(const encoKeyRecordT *record, uint32_t, void *context)
+{
+    const auto *find = static_cast<const findT *>(context);
+    const bool same = record->type == find->type &&
+                      std::strncmp(record->description, find->description, sizeof record->description) == 0;
+    return same && moduleMatches_f(record, find) ? record->keyId : 0;
+}
+
 uint32_t answer_f(uint32_t found, uint32_t *keyId)
 {
     if (found == 0)
@@ -62,18 +71,26 @@ uint32_t encoKeyFindByModulus(const encoKeyRsaBodyT *key, uint32_t type, uint32_
     if (key == nullptr || key->nCount == 0 || key->nCount > ENCO_KEY_RSA_WORDS ||
         (type != ENCO_KEY_TYPE_RSA_PUBLIC && type != ENCO_KEY_TYPE_RSA_PRIVATE))
         return 0;
-    findT find{module, type, key, 0, nullptr, 0};
+    findT find{module, type, key, 0, nullptr, 0, nullptr};
     return answer_f(encoKeyFilesWalk(byModulus_f, &find), keyId);
 }
 
 uint32_t encoKeyFindByAddress(uint32_t ipv4, uint32_t *keyId, uint32_t module, const uint8_t *ipv6)
 {
-    findT find{module, 0, nullptr, ipv4, ipv6, 0};
+    findT find{module, 0, nullptr, ipv4, ipv6, 0, nullptr};
     return answer_f(encoKeyFilesWalk(byAddress_f, &find), keyId);
 }
 
 uint32_t encoKeyFindByDigest(uint32_t digest, uint32_t *keyId, uint32_t module)
 {
-    findT find{module, 0, nullptr, 0, nullptr, digest};
+    findT find{module, 0, nullptr, 0, nullptr, digest, nullptr};
     return answer_f(encoKeyFilesWalk(byDigest_f, &find), keyId);
+}
+
+uint32_t encoKeyFindByDescription(const char *description, uint32_t type, uint32_t *keyId, uint32_t module)
+{
+    if (description == nullptr || description[0] == 0)
+        return 0;
+    findT find{module, type, nullptr, 0, nullptr, 0, description};
+    return answer_f(encoKeyFilesWalk(byDescription_f, &find), keyId);
 }

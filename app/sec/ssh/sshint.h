@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "shim_file_replace.h"
 #include "ssh.h"
 #include "utldate.h"
 #include "utlfree.h"
@@ -347,6 +348,7 @@ struct scpInfoT {
     uint32_t loadStatus;        // 0 none, 1 started, 2 in progress, 3 completed, 4 failed
     uint32_t device;            // 1 flash, 2 NVS
     char fileName[42];
+    fileReplaceT replace;  // sink: the file's temporary sibling, renamed to the name once complete
 };
 
 // The module record.

@@ -13,7 +13,6 @@
 #include "tcp.h"
 #include "tty.h"
 
-extern uint32_t localScpService;
 
 namespace {
 
@@ -307,7 +306,7 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.service != 0 ? " on" : " off"));
-        localScpService = c.service;
+        sshScpServiceSet(c.service);
         tcpTcbT *client = LoggedIn();
         Write(client, Packet(SSH_CMSG_EXEC_CMD, String(c.command)));
         sshSessionT *session = Session();
@@ -327,7 +326,7 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
         stream_.clear();
         Logs();
     }
-    localScpService = 0;
+    sshScpServiceSet(0);
 }
 
 TEST_F(sshSessionTest, ReceivedDisconnectIsLoggedWithItsReason)
