@@ -94,6 +94,10 @@ uint32_t windowSize_f(sshSessionT *session, uint32_t, sshReaderT *, encoPacketT 
 uint32_t end_f(sshSessionT *session, uint32_t type, sshReaderT *, encoPacketT *)
 {
     sshCount(session, type == SSH_CMSG_EOF ? &sshCountersT::rxCMSGEOF : &sshCountersT::rxCMSGExitConfirmation);
+    // A client's EOF after its command only ends its input: the command's
+    // output still comes, and EXITSTATUS ends the session.
+    if (type == SSH_CMSG_EOF && session->protocolState == SSH_STATE_OPEN && session->serviceMode == SSH_MODE_CMD)
+        return 0;
     sshConnectionClose(session);
     return 0;
 }

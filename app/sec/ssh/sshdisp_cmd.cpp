@@ -35,14 +35,16 @@ void scpRequest_f(sshSessionT *session, const uint8_t *text, uint32_t length)
         session->protocolState = SSH_STATE_OPEN;
 }
 
-// One command without a pty: no prompt, no echo, the session ends with
-// EXITSTATUS when the login timer runs out.
+// One command without a pty: no prompt, no echo and no pager (nobody is
+// there to answer --More--), the session ends with EXITSTATUS when the
+// login timer runs out.
 void commandSession_f(sshSessionT *session, const uint8_t *text, uint32_t length)
 {
     if (sshTtyStart(session) == 0)
         return;
     ttyPromptModeSet(session->tty, TTY_PROMPT_NONE);
     ttyEchoSet(session->tty, 0);
+    ttyPageLengthSet(session->tty, 0);
     session->serviceMode = SSH_MODE_CMD;
     session->protocolState = SSH_STATE_OPEN;
     sshTtyType(session, text, length);

@@ -63,9 +63,10 @@ void sshInitialise()
     shellDebugModuleRegister(SSH_MODULE_ID, nullptr, sshDebugShow, "DIS SSH DEB=ALL");
 }
 
+// The port is fixed, so IP may ask before the module has started.
 uint32_t sshServerPortGet()
 {
-    return sshServer_g.port;
+    return SSH_PORT;
 }
 
 uint32_t sshSessionCount()

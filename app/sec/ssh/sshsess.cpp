@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "enco.h"
-#include "mono.h"
 #include "sshint.h"
 #include "sys.h"
 #include "tcp.h"
@@ -56,7 +55,7 @@ void identificationSend_f(sshSessionT *session)
     const uint32_t length =
         utlSnprint(line, sizeof line, SSH_IDENT_FORMAT, IDENT_NAME_f, IDENT_MAJOR_f, IDENT_MINOR_f, IDENT_SOFTWARE_f);
     if (sshPutBytes(buffer, reinterpret_cast<const uint8_t *>(line), length) == 0) {
-        monoAppBufferFree(buffer);
+        encoPacketChainFree(buffer);
         return;
     }
     sshPacketQueue(session, buffer);

@@ -96,7 +96,7 @@ uint32_t sshTtyWrite(uint32_t context, switchPktT *chain)
             if (buffer == nullptr)
                 break;
             if (sshPutU32(buffer, length) == 0 || sshPutBytes(buffer, part->data + offset, length) == 0) {
-                monoAppBufferFree(buffer);
+                encoPacketChainFree(buffer);
                 break;
             }
             sshPacketSend(session, type, buffer);
@@ -127,7 +127,7 @@ void sshTtyEnd(uint32_t context)
     }
     // The command's own end comes first: no EXITSTATUS 1 follows.
     sshLoginTimerStop(session);
-    monoAppBufferChainFree(session->txQueue);
+    encoPacketChainFree(session->txQueue);
     session->txQueue = nullptr;
     session->txCount = 0;
     sshExitStatusSend(session, 0);
@@ -147,7 +147,7 @@ uint32_t sshTtyInput(sshSessionT *session, encoPacketT *chain, uint8_t *data, ui
 {
     // The string lies in the first buffer; the rest of the packet goes.
     if (chain->next != nullptr) {
-        monoAppBufferChainFree(chain->next);
+        encoPacketChainFree(chain->next);
         chain->next = nullptr;
     }
     chain->data = data;
@@ -164,7 +164,7 @@ void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length)
         return;
     static constexpr uint8_t END_f[] = {'\r', '\n'};
     if (sshPutBytes(buffer, text, length) == 0 || sshPutBytes(buffer, END_f, sizeof END_f) == 0) {
-        monoAppBufferFree(buffer);
+        encoPacketChainFree(buffer);
         return;
     }
     buffer->totalLength = buffer->length;

@@ -16,6 +16,7 @@
 #include "pim.h"
 #include "ping.h"
 #include "rsvp.h"
+#include "ssh.h"
 #include "sys.h"
 #include "tcp.h"
 #include "telnet.h"
@@ -41,7 +42,6 @@ void Discard(switchPktT *packet, uint32_t *counter)
 // A virtual address adopted through VRRP answers only ping, SNMP and DNS,
 // and takes TCP only for the management servers.
 constexpr uint16_t ADOPTED_UDP_PORTS_f[] = {161, 53};
-constexpr uint16_t SSH_PORT_f = 22;
 constexpr uint16_t HTTP_PORT_f = 80;
 constexpr uint16_t HTTP_ALTERNATE_PORT_f = 8000;
 
@@ -68,7 +68,7 @@ bool AdoptedTaken(const switchPktT *packet)
                 return true;
         return false;
     case PROTO_TCP_f:
-        return port != 0 && (port == telnetListenPortGet() || port == SSH_PORT_f || port == HTTP_PORT_f ||
+        return port != 0 && (port == telnetListenPortGet() || port == sshServerPortGet() || port == HTTP_PORT_f ||
                              port == HTTP_ALTERNATE_PORT_f);
     default:
         return false;

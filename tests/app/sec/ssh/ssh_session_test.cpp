@@ -11,8 +11,9 @@
 
 #include "ssh_unit.h"
 #include "tcp.h"
+#include "mono_app_main.h"
 #include "tty.h"
-
+#include "user.h"
 
 namespace {
 
@@ -177,6 +178,13 @@ TEST_F(sshSessionTest, PtyIsGrantedInRequestStateOnly)
     EXPECT_EQ(session->protocolState, SSH_STATE_OPEN);
     EXPECT_EQ(session->serviceMode, SSH_MODE_PTY);
     EXPECT_EQ(session->counters.rxCMSGReqPty, 3u);
+    // A command after the pty is typed into a shell that stays open.
+    Write(client, Packet(SSH_CMSG_EXEC_CMD, String("xyzzy")));
+    EXPECT_EQ(session->serviceMode, SSH_MODE_SHELL);
+    ASSERT_NE(session->tty, 0u);
+    EXPECT_NE(Output(Received()).find("xyzzy"), std::string::npos);
+    Seconds(6);
+    EXPECT_EQ(CountOf(Received(), SSH_SMSG_EXITSTATUS), 0);
 }
 
 TEST_F(sshSessionTest, RefusedUnsupportedAndUnknownMessages)
@@ -265,6 +273,29 @@ TEST_F(sshSessionTest, ShellSessionRunsOnItsOwnTtyUntilLogoff)
     EXPECT_NE(owner, SSH_MODULE_ID) << "the TTY ended with the connection";
 }
 
+TEST_F(sshSessionTest, ASecurityOfficersShellCountsAsActiveUntilItsConnectionEnds)
+{
+    Enable();
+    userRecordT *manager = userFindByName("manager");
+    ASSERT_NE(manager, nullptr);
+    manager->securityOfficer = 1;
+    monoAppSecurityMode_g = 1;
+    const uint32_t before = userSecOffCountGet();
+    tcpTcbT *client = Shell();
+    ASSERT_NE(Session(), nullptr);
+    uint16_t active = 0;
+    ttySecOffActiveGet(Session()->tty, &active);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(userSecOffCountGet(), before + 1);
+    // The client goes without a word: the connection's end logs the user off.
+    TCP_Close(client);
+    Run();
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(userSecOffCountGet(), before);
+    monoAppSecurityMode_g = 0;
+    manager->securityOfficer = 0;
+}
+
 TEST_F(sshSessionTest, CommandWithoutPtyEndsWithExitStatusOne)
 {
     Enable();
@@ -287,7 +318,28 @@ TEST_F(sshSessionTest, CommandWithoutPtyEndsWithExitStatusOne)
     // Output after EXITSTATUS is not sent.
     utlPrint(session->tty, "late\r\n");
     EXPECT_EQ(Output(Received()), "");
-    Write(client, Packet(SSH_CMSG_EOF));
+    Write(client, Packet(SSH_CMSG_EXIT_CONFIRMATION));
+    EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
+}
+
+TEST_F(sshSessionTest, CommandOutputIsNotPagedAndOutlivesTheClientsEof)
+{
+    Enable();
+    tcpTcbT *client = LoggedIn();
+    // plink sends EOF right after the command when its input is empty.
+    std::vector<uint8_t> both = Packet(SSH_CMSG_EXEC_CMD, String("show ssh counter"));
+    const std::vector<uint8_t> eof = Packet(SSH_CMSG_EOF);
+    both.insert(both.end(), eof.begin(), eof.end());
+    Write(client, both);
+    EXPECT_EQ(ClientState(client), TCP_STATE_ESTABLISHED);
+    Seconds(6);
+    const auto messages = Received();
+    const std::string output = Output(messages);
+    EXPECT_GT(std::count(output.begin(), output.end(), '\n'), 30) << output;
+    EXPECT_EQ(output.find("--More--"), std::string::npos) << output;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, SSH_SMSG_EXITSTATUS);
+    Write(client, Packet(SSH_CMSG_EXIT_CONFIRMATION));
     EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
 }
 
@@ -297,30 +349,31 @@ TEST_F(sshSessionTest, ScpCommandsNeedTheService)
     struct caseT {
         const char *command;
         uint32_t service;
-        uint32_t mode;       // 0: disconnected
+        uint32_t mode;  // 0: disconnected as not available
     } cases[] = {
-        {"scp -t flash:a.cfg", 1, SSH_MODE_SCP},
-        {"scp -t flash:a.cfg", 0, 0},
+        {"scp -t a.cfg", 1, SSH_MODE_SCP},
+        {"scp -t a.cfg", 0, 0},
         {"scp", 1, SSH_MODE_CMD},
         {"scp ", 1, SSH_MODE_CMD},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.service != 0 ? " on" : " off"));
         sshScpServiceSet(c.service);
+        const uint32_t transfers = sshScpCountersGet()->downloadTotal;
         tcpTcbT *client = LoggedIn();
         Write(client, Packet(SSH_CMSG_EXEC_CMD, String(c.command)));
         sshSessionT *session = Session();
         ASSERT_NE(session, nullptr);
         const auto messages = Received();
-        if (c.mode == 0) {
-            ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().type, SSH_MSG_DISCONNECT);
-            EXPECT_EQ(messages.back().data, String("SCP service is not available."));
+        const bool refused = !messages.empty() && messages.back().type == SSH_MSG_DISCONNECT &&
+                             messages.back().data == String("SCP service is not available.");
+        EXPECT_EQ(refused, c.mode == 0);
+        if (c.mode == 0)
             EXPECT_EQ(session->rxEnabled, 0u);
-        } else {
+        else
             EXPECT_EQ(session->serviceMode, c.mode);
-            EXPECT_EQ(session->protocolState, SSH_STATE_OPEN);
-        }
+        // Only an SCP request reaches SCP.
+        EXPECT_EQ(sshScpCountersGet()->downloadTotal, transfers + (c.mode == SSH_MODE_SCP ? 1u : 0u));
         TCP_Close(client);
         Run();
         stream_.clear();
