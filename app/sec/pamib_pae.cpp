@@ -73,7 +73,7 @@ uint32_t *fieldOf_f(paPortT *port, uint32_t tag)
 }
 
 template <typename statsT, size_t N>
-bool statsValue_f(const statsT &stats, const uint32_t statsT::*const (&counters)[N], uint32_t column,
+bool statsValue_f(const statsT &stats, uint32_t statsT::*const (&counters)[N], uint32_t column,
                   snmpValueT *value)
 {
     if (column >= 1 && column <= N) {
