@@ -142,8 +142,8 @@ TEST_F(SshConfigPeersTest, SavedServerAndUsersComeBackAfterAResetWithThePassword
     // SET SSH SERVER without SCP turns the SCP service back on.
     ASSERT_EQ(SshPeersConfigure(*peers_f, {"set ssh server scp=off"}), "");
     ASSERT_TRUE(std::regex_search(Command("show ssh"), std::regex("SCP Service\\.+ Disabled")));
-    ASSERT_EQ(SshPeersConfigure(*peers_f, {"set ssh server idletimeout=600 maxsessions=4 logintimeout=30 expirytime=2"}),
-              "");
+    ASSERT_EQ(
+        SshPeersConfigure(*peers_f, {"set ssh server idletimeout=600 maxsessions=4 logintimeout=30 expirytime=2"}), "");
     EXPECT_TRUE(std::regex_search(Command("show ssh"), std::regex("SCP Service\\.+ Enabled")));
     // Saved off, the service stays off through both server lines of the
     // script.
@@ -171,7 +171,8 @@ TEST_F(SshConfigPeersTest, SavedServerAndUsersComeBackAfterAResetWithThePassword
     EXPECT_TRUE(has(file, "add ssh user=alice password=" + Md5Upper(ALICE_PASSWORD) + " ipaddress=" +
                               SshPeersHostAddress(0) + " \r\n"))
         << file;
-    EXPECT_TRUE(has(file, "add ssh user=carol password=" + Md5Upper(CAROL_PASSWORD) + " \r\ndisable ssh user=carol\r\n"))
+    EXPECT_TRUE(
+        has(file, "add ssh user=carol password=" + Md5Upper(CAROL_PASSWORD) + " \r\ndisable ssh user=carol\r\n"))
         << file;
     const std::string flash = FileText(peers_f->unit.board + "/flash.bin");
     ASSERT_FALSE(flash.empty());

@@ -199,23 +199,46 @@ TEST_F(UtlCmdWalk, UnknownVerbsAndMissingParameters)
 }
 
 // A command the image does not have yet answers with a numbered error
-// naming the module that is not built.
+// naming the module when the module is not built, a plain one when it is;
+// help on it prints no error. The verb table holds no such entry now, so a
+// table of the test's own stands for it.
 TEST_F(UtlCmdWalk, CommandsNotInTheImageAnswerWithAnError)
 {
+    constexpr uint8_t FIREWALL = 77;  // a module this image does not build
+    constexpr uint8_t SSH = 75;       // built, but without the command
+    const utlCmdEntryT table[] = {
+        {"\004WALL", 1, 0x00, UTL_CMD_KIND_RECORD, FIREWALL, "A command of a module not built", nullptr},
+        {"\004TUNNEL", 1, 0x00, UTL_CMD_KIND_RECORD, SSH, "A command its module lacks", nullptr},
+        {nullptr, 0, 0, 0, 0, nullptr, nullptr},
+    };
     const struct {
         const char *line;
-        const char *expected;
+        uint32_t mode;
+        const char *expected;  // "" for no output
     } cases[] = {
-        {"ssh 1.2.3.4", "Error (3075078): SSH module unavailable on this product"},
+        {"wall 1.2.3.4\r", CMD_MODE_EXECUTE, "Error (3077078): Firewall module unavailable on this product"},
+        {"tunnel 1.2.3.4\r", CMD_MODE_EXECUTE, "Error (3075090): Command unavailable on this product"},
+        {"wall ?\r", CMD_MODE_HELP, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        const cmdDriverResultT result = cmdDriverRun(c.line);
-        EXPECT_NE(result.text().find(c.expected), std::string::npos) << result.text();
+        cmdDriverDiscard();
+        char line[32];
+        std::strcpy(line, c.line);
+        cmdContextT context{};
+        context.line = line;
+        context.handle = 16;
+        context.privilege = 2;
+        context.mode = c.mode;
+        context.module = CMD_MODULE_COMMAND_HANDLER;
+        utlCmdItemT item{};
+        EXPECT_EQ(cmdServiceSelectTable(&context, table, &item), UTL_CMD_WALK_REPORTED);
+        const std::string text = cmdDriverCollect().text();
+        if (c.expected[0] == '\0')
+            EXPECT_EQ(text.find("unavailable"), std::string::npos) << text;
+        else
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     }
-    // Help on such a command prints no error.
-    const cmdDriverResultT help = cmdDriverRun("ssh ?");
-    EXPECT_EQ(help.text().find("unavailable"), std::string::npos) << help.text();
 }
 
 TEST_F(UtlCmdWalk, OperatorOnAVerbIsAnInvalidSeparator)

@@ -212,7 +212,8 @@ TEST_F(sshCmdShellTest, TheServersOwnRefusalsPrintTheModulesTexts)
 
 TEST_F(sshCmdShellTest, UserCommandsLeaveTheRecordsTheLoginChecks)
 {
-    const cmdDriverResultT added = cmdDriverRun("ADD SSH USER=alice PASSWORD=secret IPADDRESS=198.18.0.0 MASK=255.255.0.0");
+    const cmdDriverResultT added =
+        cmdDriverRun("ADD SSH USER=alice PASSWORD=secret IPADDRESS=198.18.0.0 MASK=255.255.0.0");
     EXPECT_TRUE(Has(added.text(CONSOLE), "Operation successful"));
     bool logged = false;
     for (const logRecordedT &record : added.logs)
@@ -473,9 +474,9 @@ TEST_F(sshCmdShellTest, ShowSshSessionListsListenersAndConnections)
     std::strcpy(scp.fileName, "image.rez");
     copy->scp = &scp;
     const std::string scpOut = Run("SHOW SSH SESSION=SCP");
-    EXPECT_TRUE(Has(scpOut, "\r\nSCP Sessions:\r\nID Type    Operation Filename                          Filesize  State\r\n" +
-                                std::string(77, '-') + "\r\n 4 Server Download " + pad("image.rez", 32) + pad("200", 9) +
-                                sshScpStateName(SCP_STATE_RXDATA) + "  25%\r\n"))
+    const std::string header = "ID Type    Operation Filename                          Filesize  State\r\n";
+    EXPECT_TRUE(Has(scpOut, "\r\nSCP Sessions:\r\n" + header + std::string(77, '-') + "\r\n 4 Server Download " +
+                                pad("image.rez", 32) + pad("200", 9) + sshScpStateName(SCP_STATE_RXDATA) + "  25%\r\n"))
         << scpOut;
     EXPECT_TRUE(Has(Run("SHOW SSH SESSION"), " 4 " + pad("SCP", 8) + pad("In", 4)));
     copy->scp = nullptr;
