@@ -28,7 +28,7 @@ inline constexpr uint32_t LOADER_REPORT_MAX = 160;
 
 struct loaderTransferT {
     uint32_t ipv6;                 // 1: the server's IPv6 address is used
-    uint32_t ipv4Address;          // network order
+    uint32_t ipv4Address;          // as a number: 198.18.1.1 is 0xC6120101
     uint8_t ipv6Address[16];
     uint32_t ipv6Interface;
     char userName[LOADER_NAME_MAX + 1];

@@ -330,6 +330,9 @@ inline constexpr uint32_t SCP_STATE_WAITCLOSED = 7;
 inline constexpr uint32_t SCP_UPLOAD = 0;    // the unit is the source
 inline constexpr uint32_t SCP_DOWNLOAD = 1;  // the unit is the sink
 
+// The longest time or file line a sink takes.
+inline constexpr uint32_t SCP_LINE_MAX = 255;
+
 // The SCP record of a session of mode SCP, from SCP's free list.
 struct scpInfoT {
     sshSessionT *session;
@@ -349,6 +352,10 @@ struct scpInfoT {
     uint32_t device;            // 1 flash, 2 NVS
     char fileName[42];
     fileReplaceT replace;  // sink: the file's temporary sibling, renamed to the name once complete
+    // Sink: a time or file line gathered across data messages (a client
+    // may send one line in several) up to its line feed.
+    char line[SCP_LINE_MAX + 1];
+    uint32_t lineLength;
 };
 
 // The module record.

@@ -8,6 +8,7 @@
 #include "utl_string.h"
 #include "utlmsg.h"
 #include "utlsprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ uint32_t sshScpStart(loaderTransferT *loader)
     if (loader->ipv6 != 0)
         std::memcpy(address, loader->ipv6Address, sizeof address);
     else
-        std::memcpy(address, &loader->ipv4Address, sizeof loader->ipv4Address);
+        utlBytesPutU32(address, loader->ipv4Address);
     const uint32_t method = loader->keyNumber != LOADER_KEY_NONE ? SSH_AUTH_RSA : SSH_AUTH_PASSWORD;
     if (loader->ipv6 != 0)
         sshDebugPrint(SSH_DEBUG_SCP, "SCP start %s ip=%I6 auth(%s)\r\n", loader->upload != 0 ? "Uploading" : "Loading",

@@ -9,21 +9,25 @@
 
 namespace {
 
-constexpr uint32_t LINE_MAX_f = 127;
 constexpr uint64_t SIZE_MAX_f = 0xFFFFFFFFu;
 
-// The piece up to its line feed as text, for traces; the line's length
-// including the line feed, 0 when there is none.
-uint32_t lineTake_f(const uint8_t *data, uint32_t length, char (&line)[LINE_MAX_f + 1])
+// Gathers a time or file line into the record, up to its line feed (not
+// kept; other bytes outside the printable ones kept as '.'): the bytes of
+// the piece taken, and whether the line is complete.
+uint32_t lineGather_f(scpInfoT *scp, const uint8_t *data, uint32_t length, bool *complete)
 {
-    uint32_t end = 0;
-    while (end < length && data[end] != '\n')
-        ++end;
-    const uint32_t kept = end < LINE_MAX_f ? end : LINE_MAX_f;
-    for (uint32_t at = 0; at < kept; ++at)
-        line[at] = data[at] >= 0x20 && data[at] < 0x7F ? static_cast<char>(data[at]) : '.';
-    line[kept] = '\0';
-    return end < length ? end + 1 : 0;
+    *complete = false;
+    uint32_t at = 0;
+    while (at < length && scp->lineLength < SCP_LINE_MAX) {
+        const uint8_t c = data[at++];
+        if (c == '\n') {
+            *complete = true;
+            break;
+        }
+        scp->line[scp->lineLength++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    scp->line[scp->lineLength] = '\0';
+    return at;
 }
 
 // Text-type files take text only; the check judges a bounded stretch at a
@@ -98,18 +102,19 @@ uint32_t sinkData_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
     return sinkComplete_f(scp, data + take, length - take);
 }
 
-// The file line "C<mode> <size> <name>\n": only the size is used; the file
-// keeps the name it was given.
-uint32_t sinkFileLine_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
+// The file line "C<mode> <size> <name>": only the size is used; the file
+// keeps the name it was given. The bytes after the line are file data.
+uint32_t sinkFileLine_f(scpInfoT *scp, const uint8_t *rest, uint32_t restLength)
 {
-    char line[LINE_MAX_f + 1];
-    const uint32_t lineLength = lineTake_f(data, length, line);
-    sshDebugPrint(SSH_DEBUG_SCP, "SCP received control-C: \"%s\"\r\n", line);
-    if (lineLength == 0)
-        return 1;
-    const auto *blank = static_cast<const uint8_t *>(std::memchr(data, ' ', lineLength));
+    sshDebugPrint(SSH_DEBUG_SCP, "SCP received control-C: \"%s\"\r\n", scp->line);
+    sshScpStateSet(scp, SCP_STATE_CONTROL);
+    const auto *line = reinterpret_cast<const uint8_t *>(scp->line);
+    const auto *blank = static_cast<const uint8_t *>(std::memchr(line, ' ', scp->lineLength));
     uint64_t size = 0;
-    if (blank == nullptr || !decimalRead_f(blank + 1, lineLength - static_cast<uint32_t>(blank + 1 - data), &size)) {
+    const bool sized =
+        blank != nullptr && decimalRead_f(blank + 1, scp->lineLength - static_cast<uint32_t>(blank + 1 - line), &size);
+    scp->lineLength = 0;
+    if (!sized) {
         sshScpSinkFail(scp, SCP_ERR_CLIENT, nullptr);
         return 0;
     }
@@ -130,18 +135,18 @@ uint32_t sinkFileLine_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
     sshScpStateSet(scp, SCP_STATE_RXDATA);
     sshScpVerbose(scp, "ready to receive data (%u bytes)\n", scp->fileSize);
     sshScpLoaderTotalSet(scp, scp->fileSize);
-    return sinkData_f(scp, data + lineLength, length - lineLength);
+    return sinkData_f(scp, rest, restLength);
 }
 
-uint32_t sinkTimeLine_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
+// The time line "T<seconds> 0 <seconds> 0": the first number is kept.
+uint32_t sinkTimeLine_f(scpInfoT *scp)
 {
-    char line[LINE_MAX_f + 1];
-    lineTake_f(data, length, line);
-    sshDebugPrint(SSH_DEBUG_SCP, "SCP received control-T: \"%s\"\r\n", line);
-    sshScpVerbose(scp, "received timestamp: %s\n", line);
+    sshDebugPrint(SSH_DEBUG_SCP, "SCP received control-T: \"%s\"\r\n", scp->line);
+    sshScpVerbose(scp, "received timestamp: %s\n", scp->line);
     uint64_t seconds = 0;
-    decimalRead_f(data + 1, length - 1, &seconds);
+    decimalRead_f(reinterpret_cast<const uint8_t *>(scp->line) + 1, scp->lineLength - 1, &seconds);
     scp->modificationTime = seconds <= SIZE_MAX_f ? static_cast<uint32_t>(seconds) : 0;
+    scp->lineLength = 0;
     if (sshScpSendOk(scp) == 0) {
         sshScpSinkFail(scp, SCP_ERR_SEND, nullptr);
         return 0;
@@ -160,6 +165,28 @@ uint32_t sinkResponse_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
         return 1;
     sshScpSinkFail(scp, SCP_ERR_NONE, &response);
     return 0;
+}
+
+// Open and Control: a time line (in Open) or a file line, gathered to its
+// line feed; anything else is read as a response.
+uint32_t sinkLine_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
+{
+    if (length == 0)
+        return 1;
+    if (scp->lineLength == 0 && data[0] != 'C' && (data[0] != 'T' || scp->state != SCP_STATE_OPEN))
+        return sinkResponse_f(scp, data, length);
+    bool complete = false;
+    const uint32_t taken = lineGather_f(scp, data, length, &complete);
+    if (!complete) {
+        if (scp->lineLength < SCP_LINE_MAX)
+            return 1;
+        scp->lineLength = 0;
+        sshScpSinkFail(scp, SCP_ERR_CLIENT, nullptr);
+        return 0;
+    }
+    if (scp->line[0] == 'T')
+        return sinkTimeLine_f(scp);
+    return sinkFileLine_f(scp, data + taken, length - taken);
 }
 
 uint32_t sinkStart_f(scpInfoT *scp)
@@ -187,19 +214,8 @@ uint32_t sshScpSink(sshSessionT *session, const uint8_t *data, uint32_t length)
     case SCP_STATE_INIT:
         return sinkStart_f(scp);
     case SCP_STATE_OPEN:
-        if (length < 2)
-            return 1;
-        if (data[0] == 'T')
-            return sinkTimeLine_f(scp, data, length);
-        if (data[0] == 'C') {
-            sshScpStateSet(scp, SCP_STATE_CONTROL);
-            return sinkFileLine_f(scp, data, length);
-        }
-        return sinkResponse_f(scp, data, length);
     case SCP_STATE_CONTROL:
-        if (length > 0 && data[0] == 'C')
-            return sinkFileLine_f(scp, data, length);
-        return sinkResponse_f(scp, data, length);
+        return sinkLine_f(scp, data, length);
     case SCP_STATE_RXDATA:
         return sinkData_f(scp, data, length);
     case SCP_STATE_WAITCLOSED:

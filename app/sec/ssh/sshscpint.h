@@ -56,7 +56,8 @@ inline constexpr uint32_t SCP_ERR_COUNT = 23;
 inline constexpr uint32_t SCP_LOG_SEVERITY_FAILURE = 2;
 inline constexpr uint32_t SCP_LOG_SEVERITY_SERVICE = 3;
 
-// A stored file name: 41 characters, cut when longer.
+// The longest file name a transfer takes: a longer one is refused, since
+// cut it would name another file.
 inline constexpr uint32_t SCP_NAME_MAX = 41;
 // File bytes in one data message, and the transmit-queue levels a source
 // keeps to: nothing is sent while more than SCP_QUEUE_PAUSE buffers wait,
@@ -85,12 +86,6 @@ scpInfoT *sshScpRecordTake(sshSessionT *session);
 void sshScpRecordGive(scpInfoT *scp);
 // Moves the transfer to a new SCP state.
 void sshScpStateSet(scpInfoT *scp, uint32_t state);
-// Sets the load status, mirrored into the loader record (when attached)
-// for the values 2, 3 and 4.
-void sshScpLoadStatusSet(scpInfoT *scp, uint32_t status);
-// Gives the loader record (when attached) the total size or the progress.
-void sshScpLoaderTotalSet(scpInfoT *scp, uint32_t total);
-void sshScpLoaderProgressSet(scpInfoT *scp, uint32_t done);
 // A log record of type SCP with the subtype and severity.
 void sshScpLog(uint32_t subtype, uint32_t severity, const char *format, ...);
 
@@ -171,7 +166,7 @@ void sshScpVerbose(scpInfoT *scp, const char *format, ...);
 // from the client role; 0 when no buffer could be had.
 uint32_t sshScpSendEnd(scpInfoT *scp);
 
-// ---------------------------------------------------------------- sink, source, close
+// ---------------------------------------------------------------- sink, source
 
 // One received piece (nullptr and 0 at the start): 1 while the transfer
 // goes on, 0 when this piece ended it (the session is then being closed).
@@ -181,10 +176,21 @@ uint32_t sshScpSource(sshSessionT *session, const uint8_t *data, uint32_t length
 // peer's response).
 void sshScpSinkFail(scpInfoT *scp, uint32_t error, const scpResponseT *remote);
 void sshScpSourceFail(scpInfoT *scp, uint32_t error, const scpResponseT *remote);
+// ---------------------------------------------------------------- sshscp_loader.cpp
+
+// Sets the load status, mirrored into the loader record (when attached)
+// for the values 2, 3 and 4.
+void sshScpLoadStatusSet(scpInfoT *scp, uint32_t status);
+// Gives the loader record (when attached) the total size or the progress.
+void sshScpLoaderTotalSet(scpInfoT *scp, uint32_t total);
+void sshScpLoaderProgressSet(scpInfoT *scp, uint32_t done);
 // The loader's side of a transfer (client role; nothing without a loader
 // record): the end reported with the status before the cleanup and the
 // reason, and the server's verbose text printed while SCP debugging is on.
 void sshScpLoaderEnd(scpInfoT *scp, uint32_t statusBefore, const char *reason);
 void sshScpLoaderStderr(scpInfoT *scp, const uint8_t *data, uint32_t length);
+
+// ---------------------------------------------------------------- sshscp_server.cpp
+
 // Starts the sink or the source for the record's direction (state Init).
 uint32_t sshScpTransferStart(scpInfoT *scp);

@@ -16,7 +16,6 @@
 #include "sshscpint.h"
 #include "tty.h"
 #include "user.h"
-#include "utltimer.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ protected:
     void SetUp() override
     {
         fileUnitTest::SetUp();
-        utlTimerModuleInit();
         ttyModuleInit();
         userModuleInit();
         Account("alice", 1, 0);
@@ -190,6 +188,26 @@ TEST_F(scpTest, AFileIsReceivedUnderATemporaryName)
     EXPECT_EQ(counters.downloadSuccess, 1u);
     EXPECT_EQ(counters.downloadFailed, 0u);
     EXPECT_EQ(counters.writeFileSuccess, 2u);
+}
+
+TEST_F(scpTest, LinesSplitAcrossDataMessagesAreGathered)
+{
+    // A client may send one line in several data messages.
+    ASSERT_EQ(Command("scp -t split.cfg"), 1u);
+    for (const char *piece : {"T17", "00000000 0 1700000000 0\n", "C0644 4 ", "split.cfg", "\nab"})
+        Piece(piece);
+    EXPECT_EQ(session.scp->modificationTime, 1700000000u);
+    EXPECT_EQ(State(), SCP_STATE_RXDATA);
+    Piece("cd");
+    EXPECT_EQ(Content("flash:split.cfg"), "abcd");
+
+    // A line that never ends is refused once it is longer than a line can be.
+    ASSERT_EQ(Command("scp -t long.cfg"), 1u);
+    Piece("C0644 4 ");
+    Piece(std::string(SCP_LINE_MAX, 'n'));
+    EXPECT_EQ(session.scp, nullptr);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Client error"});
+    EXPECT_FALSE(fileExists("flash:long.cfg$$$"));
 }
 
 TEST_F(scpTest, TheFileLineAndItsDataInOnePieceAndAnEmptyFile)
