@@ -61,7 +61,9 @@ public:
             return;
         process_->Signal(SIGTERM);
         int status = -1;
-        process_->Wait(10s, &status, &said_);
+        std::string said;
+        process_->Wait(10s, &status, &said);
+        said_ += said;
         process_.reset();
     }
     // Whether the server printed `text` within `limit`.
@@ -69,7 +71,7 @@ public:
     {
         return process_ && process_->WaitForOutput(text, limit);
     }
-    // What the server printed, once it has stopped.
+    // What the server printed in its runs so far, once it has stopped.
     std::string Output() const { return said_; }
     ~fixtureServerT() { Stop(); }
 
@@ -168,7 +170,9 @@ TEST_F(SshClientPeersTest, FirstConnectionSavesTheHostKeyAndTheNextRunsTheRemote
     EXPECT_TRUE(server_f->Said("disconnect host key not recognised"));
     if (HasFailure()) {
         server_f->Stop();
-        ADD_FAILURE() << "ssh1_server.py said:\n" << server_f->Output();
+        ADD_FAILURE() << "ssh1_server.py said:\n"
+                      << server_f->Output() << "\nthe console showed:\n"
+                      << SystemOutputGet(&peers_f->unit.launcher);
     }
 }
 

@@ -27,6 +27,14 @@ switchPktT *buffer_f(const uint8_t *data, uint32_t length)
 
 constexpr uint32_t BUFFER_ROOM = MONO_APP_BUFFER_USER_SIZE - sizeof(switchPktT);
 
+// The TTY serves the session's input: the server's next packets are read
+// (the packet layer holds them back after each one it gave the TTY).
+switchPktT *serviced_f(uint32_t context)
+{
+    sshTtyResume(context);
+    return nullptr;
+}
+
 }  // namespace
 
 uint32_t sshCliTtyStart(sshSessionT *session)
@@ -39,6 +47,7 @@ uint32_t sshCliTtyStart(sshSessionT *session)
     params.kind = TTY_KIND_SSH;
     params.ownerContext = session->number;
     params.writeFn = sshTtyWrite;
+    params.readFn = serviced_f;
     params.resumeInputFn = sshTtyResume;
     params.closeFn = sshTtyEnd;
     const uint32_t tty = ttyAttach(&params);
