@@ -9,7 +9,7 @@
 // In one run:
 //   - bulk output through a logged-in session: the unit's SHOW FILE of a
 //     text file of --megabytes on its flash, typed into an interactive
-//     plink session with paging off, timed from the command to the prompt
+//     plink session that does not page, timed from the command to the prompt
 //     after it; OpenSSH's `cat` of the same file, less the time of a login
 //     that runs `true`; MB/s of each and the unit's ratio;
 //   - SCP upload: `pscp -1 -scp` of a --megabytes file to the unit's flash
@@ -230,7 +230,7 @@ bool unitBoot(rigT *rig, std::string *why)
         return false;
     constexpr char DONE[] = "RSA Key generation process completed.";
     for (const std::string &line :
-         {std::string("set asyn=0 page=off"), std::string("enable ip"),
+         {std::string("set asyn=0 page=off"), std::string("set tty page=off"), std::string("enable ip"),
           std::string("add ip interface=eth0 ipaddress=") + UNIT + " mask=255.255.255.0",
           std::string("add user=") + USER + " password=" + PASSWORD + " privilege=manager",
           std::string("create enco key=1 type=rsa length=1024"), std::string("create enco key=2 type=rsa length=768"),
@@ -411,18 +411,18 @@ struct pipedT {
     }
 };
 
-// The unit's SHOW FILE of the text in a logged-in session: seconds from
-// the command to the prompt after it, -1 when it did not come.
+// The unit's SHOW FILE of the text in a logged-in session (new sessions
+// do not page, SET TTY PAGE=OFF at the console): seconds from the command
+// to the prompt after it, -1 when it did not come.
 double unitBulk(const rigT &rig)
 {
     std::vector<std::string> argv = puttyArgv(rig, "plink");
     argv.insert(argv.end(), {"-t", UNIT});
     pipedT plink(argv, *rig.client);
-    if (!plink.WaitFor(PROMPT, 1, benchClockT::now() + LOGIN_LIMIT) || !plink.Write("set tty page=off\r") ||
-        !plink.WaitFor(PROMPT, 2, benchClockT::now() + COMMAND_LIMIT))
+    if (!plink.WaitFor(PROMPT, 1, benchClockT::now() + LOGIN_LIMIT))
         return -1;
     const auto start = benchClockT::now();
-    if (!plink.Write("show file=flash:big.txt\r") || !plink.WaitFor(PROMPT, 3, start + TRANSFER_LIMIT))
+    if (!plink.Write("show file=flash:big.txt\r") || !plink.WaitFor(PROMPT, 2, start + TRANSFER_LIMIT))
         return -1;
     return std::chrono::duration<double>(benchClockT::now() - start).count();
 }
@@ -466,6 +466,8 @@ double unitLogins(const rigT &rig, uint32_t count)
         if (!plink.WaitForOutput("Started a shell/command", LOGIN_LIMIT))
             return -1;
     }
+    if (stop_f)
+        return -1;
     return count / std::chrono::duration<double>(benchClockT::now() - start).count();
 }
 
@@ -479,10 +481,12 @@ double opensslRsaPrivate()
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("rsa 1024 bits", 0) == 0) {
+            // "rsa 1024 bits 0.000054s 0.000003s 18399.6 290000.0": the
+            // times of a sign and a verify, then signs and verifies a second.
             std::istringstream words(line.substr(13));
-            double sign = 0, verify = 0, signs = 0;
+            std::string sign, verify, signs;
             if (words >> sign >> verify >> signs)
-                return signs;
+                return std::atof(signs.c_str());
         }
     return -1;
 }
