@@ -438,13 +438,14 @@ double opensshTimed(const rigT &rig, const std::string &command)
     return ran ? std::chrono::duration<double>(benchClockT::now() - start).count() : -1;
 }
 
-// Seconds of one upload of the file, -1 when it failed.
-double uploadTimed(const rigT &rig, bool unit)
+// Seconds of one upload of the file (run r's own name: the unit does not
+// write over a file that exists), -1 when it failed.
+double uploadTimed(const rigT &rig, bool unit, int r)
 {
     std::vector<std::string> argv;
     if (unit) {
         argv = puttyArgv(rig, "pscp");
-        argv.insert(argv.end(), {"-scp", rig.work + "/up.bin", std::string(UNIT) + ":up.bin"});
+        argv.insert(argv.end(), {"-scp", rig.work + "/up.bin", std::string(UNIT) + ":up" + std::to_string(r) + ".bin"});
     } else {
         argv = opensshArgv(rig, "scp");
         argv.insert(argv.end(), {"-O", rig.work + "/up.bin", std::string("root@") + SSHD + ":" + rig.work + "/got.bin"});
@@ -542,8 +543,8 @@ int main(int argc, char **argv)
         const double bulk = unitBulk(rig);
         const double login = opensshTimed(rig, "true");
         const double cat = opensshTimed(rig, "cat " + rig.work + "/big.txt");
-        const double up = uploadTimed(rig, true);
-        const double scp = uploadTimed(rig, false);
+        const double up = uploadTimed(rig, true, r);
+        const double scp = uploadTimed(rig, false, r);
         const double perSecond = unitLogins(rig, options.logins);
         if (bulk < 0 || login < 0 || cat < 0 || up < 0 || scp < 0 || perSecond < 0) {
             std::fprintf(stderr, "ssh_bench: run %d failed (bulk %.2f, ssh %.2f/%.2f, upload %.2f/%.2f, logins %.2f)\n",
