@@ -63,7 +63,8 @@ inline constexpr sshPeersSavedT SSH_PEERS_SAVED[] = {
 };
 
 // Writes the saved session into HOME/.putty/sessions/: protocol SSH, SSH-1
-// only, port 22, the unit's address, no agent, no TIS or keyboard-interactive.
+// only, port 22, no agent, no TIS or keyboard-interactive. It names no
+// host: with one, plink would take the host given after it as the command.
 inline bool SshPeersSavedWrite(const std::string &home, const sshPeersSavedT &saved)
 {
     const std::filesystem::path dir = std::filesystem::path(home) / ".putty" / "sessions";
