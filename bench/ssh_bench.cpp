@@ -9,7 +9,7 @@
 // In one run:
 //   - bulk output through a logged-in session: the unit's SHOW FILE of a
 //     text file of --megabytes on its flash, typed into an interactive
-//     plink session with paging off, timed from the command to the prompt
+//     plink session that does not page, timed from the command to the prompt
 //     after it; OpenSSH's `cat` of the same file, less the time of a login
 //     that runs `true`; MB/s of each and the unit's ratio;
 //   - SCP upload: `pscp -1 -scp` of a --megabytes file to the unit's flash
@@ -230,7 +230,7 @@ bool unitBoot(rigT *rig, std::string *why)
         return false;
     constexpr char DONE[] = "RSA Key generation process completed.";
     for (const std::string &line :
-         {std::string("set asyn=0 page=off"), std::string("enable ip"),
+         {std::string("set asyn=0 page=off"), std::string("set tty page=off"), std::string("enable ip"),
           std::string("add ip interface=eth0 ipaddress=") + UNIT + " mask=255.255.255.0",
           std::string("add user=") + USER + " password=" + PASSWORD + " privilege=manager",
           std::string("create enco key=1 type=rsa length=1024"), std::string("create enco key=2 type=rsa length=768"),
@@ -411,18 +411,18 @@ struct pipedT {
     }
 };
 
-// The unit's SHOW FILE of the text in a logged-in session: seconds from
-// the command to the prompt after it, -1 when it did not come.
+// The unit's SHOW FILE of the text in a logged-in session (new sessions
+// do not page, SET TTY PAGE=OFF at the console): seconds from the command
+// to the prompt after it, -1 when it did not come.
 double unitBulk(const rigT &rig)
 {
     std::vector<std::string> argv = puttyArgv(rig, "plink");
     argv.insert(argv.end(), {"-t", UNIT});
     pipedT plink(argv, *rig.client);
-    if (!plink.WaitFor(PROMPT, 1, benchClockT::now() + LOGIN_LIMIT) || !plink.Write("set tty page=off\r") ||
-        !plink.WaitFor(PROMPT, 2, benchClockT::now() + COMMAND_LIMIT))
+    if (!plink.WaitFor(PROMPT, 1, benchClockT::now() + LOGIN_LIMIT))
         return -1;
     const auto start = benchClockT::now();
-    if (!plink.Write("show file=flash:big.txt\r") || !plink.WaitFor(PROMPT, 3, start + TRANSFER_LIMIT))
+    if (!plink.Write("show file=flash:big.txt\r") || !plink.WaitFor(PROMPT, 2, start + TRANSFER_LIMIT))
         return -1;
     return std::chrono::duration<double>(benchClockT::now() - start).count();
 }
@@ -438,13 +438,14 @@ double opensshTimed(const rigT &rig, const std::string &command)
     return ran ? std::chrono::duration<double>(benchClockT::now() - start).count() : -1;
 }
 
-// Seconds of one upload of the file, -1 when it failed.
-double uploadTimed(const rigT &rig, bool unit)
+// Seconds of one upload of the file (run r's own name: the unit does not
+// write over a file that exists), -1 when it failed.
+double uploadTimed(const rigT &rig, bool unit, int r)
 {
     std::vector<std::string> argv;
     if (unit) {
         argv = puttyArgv(rig, "pscp");
-        argv.insert(argv.end(), {"-scp", rig.work + "/up.bin", std::string(UNIT) + ":up.bin"});
+        argv.insert(argv.end(), {"-scp", rig.work + "/up.bin", std::string(UNIT) + ":up" + std::to_string(r) + ".bin"});
     } else {
         argv = opensshArgv(rig, "scp");
         argv.insert(argv.end(), {"-O", rig.work + "/up.bin", std::string("root@") + SSHD + ":" + rig.work + "/got.bin"});
@@ -466,6 +467,8 @@ double unitLogins(const rigT &rig, uint32_t count)
         if (!plink.WaitForOutput("Started a shell/command", LOGIN_LIMIT))
             return -1;
     }
+    if (stop_f)
+        return -1;
     return count / std::chrono::duration<double>(benchClockT::now() - start).count();
 }
 
@@ -479,10 +482,12 @@ double opensslRsaPrivate()
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("rsa 1024 bits", 0) == 0) {
+            // "rsa 1024 bits 0.000054s 0.000003s 18399.6 290000.0": the
+            // times of a sign and a verify, then signs and verifies a second.
             std::istringstream words(line.substr(13));
-            double sign = 0, verify = 0, signs = 0;
+            std::string sign, verify, signs;
             if (words >> sign >> verify >> signs)
-                return signs;
+                return std::atof(signs.c_str());
         }
     return -1;
 }
@@ -538,8 +543,8 @@ int main(int argc, char **argv)
         const double bulk = unitBulk(rig);
         const double login = opensshTimed(rig, "true");
         const double cat = opensshTimed(rig, "cat " + rig.work + "/big.txt");
-        const double up = uploadTimed(rig, true);
-        const double scp = uploadTimed(rig, false);
+        const double up = uploadTimed(rig, true, r);
+        const double scp = uploadTimed(rig, false, r);
         const double perSecond = unitLogins(rig, options.logins);
         if (bulk < 0 || login < 0 || cat < 0 || up < 0 || scp < 0 || perSecond < 0) {
             std::fprintf(stderr, "ssh_bench: run %d failed (bulk %.2f, ssh %.2f/%.2f, upload %.2f/%.2f, logins %.2f)\n",

@@ -76,7 +76,9 @@ protected:
     {
         peers_f = new sshPeersT;
         sshPeersSetupT setup;
-        setup.settings = {std::string("add user=alice password=") + ALICE_PASSWORD + " privilege=manager",
+        // Sessions made from now on do not page their output.
+        setup.settings = {"set tty page=off",
+                          std::string("add user=alice password=") + ALICE_PASSWORD + " privilege=manager",
                           std::string("add user=bob password=") + BOB_PASSWORD + " privilege=manager"};
         setup.keys = {"bob", "eve"};
         SshPeersStart(*peers_f, "sl", setup);

@@ -63,7 +63,8 @@ inline constexpr sshPeersSavedT SSH_PEERS_SAVED[] = {
 };
 
 // Writes the saved session into HOME/.putty/sessions/: protocol SSH, SSH-1
-// only, port 22, the unit's address, no agent, no TIS or keyboard-interactive.
+// only, port 22, no agent, no TIS or keyboard-interactive. It names no
+// host: with one, plink would take the host given after it as the command.
 inline bool SshPeersSavedWrite(const std::string &home, const sshPeersSavedT &saved)
 {
     const std::filesystem::path dir = std::filesystem::path(home) / ".putty" / "sessions";
@@ -385,7 +386,8 @@ inline std::string SshPeersIdent(const sshPeersT &p, uint32_t h, uint32_t port =
 }
 
 // A capture of TCP port 22 on host h's eth0, written whole (payloads
-// too) to a file of the HOME as it is seen.
+// too) to a file of the HOME as it is seen: in immediate mode, so that no
+// packet waits in the kernel's buffer when the capture is stopped.
 struct sshPeersCaptureT {
     std::unique_ptr<TestProcess> process;
     std::string file;
@@ -394,8 +396,8 @@ inline bool SshPeersCaptureStart(const sshPeersT &p, uint32_t h, sshPeersCapture
 {
     capture.file = p.home + "/capture-h" + std::to_string(h + 1) + ".pcap";
     capture.process = std::make_unique<TestProcess>(
-        std::vector<std::string>{"tcpdump", "-i", "eth0", "-nn", "-p", "-U", "-s", "0", "-w", capture.file,
-                                 "tcp", "port", "22"},
+        std::vector<std::string>{"tcpdump", "-i", "eth0", "-nn", "-p", "--immediate-mode", "-U", "-s", "0", "-w",
+                                 capture.file, "tcp", "port", "22"},
         p.hosts.at(h).get());
     return capture.process->WaitForOutput("listening on", std::chrono::seconds(10));
 }

@@ -118,11 +118,11 @@ TEST_F(SshServerPeersTest, EnabledServerIdentifiesItselfShowsItsKeysAndClosesTel
 
     // Disabled, port 22 closes and Telnet answers again; enabled, the other
     // way round.
-    EXPECT_TRUE(has(Command("disable ssh server"), "Secure Shell Server has been disabled."));
+    ASSERT_EQ(SshPeersConfigure(*peers_f, {"disable ssh server"}), "");
     EXPECT_EQ(Shown(Command("show ssh"), "SSH Server"), "Disabled");
     EXPECT_EQ(SshPeersIdent(*peers_f, 0), "refused");
     EXPECT_TRUE(has(SshPeersIdent(*peers_f, 1, 23), "ident ")) << SshPeersIdent(*peers_f, 1, 23);
-    EXPECT_TRUE(has(Command("enable ssh server hostkey=1 serverkey=2"), "Secure Shell Server has been enabled."));
+    ASSERT_EQ(SshPeersConfigure(*peers_f, {"enable ssh server hostkey=1 serverkey=2"}), "");
     EXPECT_EQ(SshPeersIdent(*peers_f, 1), IDENTIFICATION);
     EXPECT_EQ(SshPeersIdent(*peers_f, 1, 23), "refused");
 }
