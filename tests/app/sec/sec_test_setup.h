@@ -1,15 +1,8 @@
 // The process-wide start-up the security module's test programs share: the
 // buffer pool and the utilities, made once whichever fixture runs first
-// (the command driver's fixture makes them under the same condition).
+// (the command driver's fixture makes them through the same routine).
 #pragma once
 
-#include "mono.h"
-#include "sys.h"
+#include "../support/app_utilities_ready.h"
 
-inline void secTestUtilitiesReady()
-{
-    if (monoAppBufferPool_g.base == nullptr) {
-        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-        sysUtilitiesInitialise();
-    }
-}
+inline void secTestUtilitiesReady() { appTestUtilitiesReady(); }

@@ -1,6 +1,7 @@
 // The command-line test driver.
 #include "cmd_driver.h"
 
+#include "app_utilities_ready.h"
 #include "ip_capture.h"
 
 #include "ip.h"
@@ -54,11 +55,7 @@ void cmdDriverDiscard()
 
 void cmdDriverTest::SetUpTestSuite()
 {
-    // Once per program, whichever fixture made the pool first.
-    if (monoAppBufferPool_g.base == nullptr) {
-        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-        sysUtilitiesInitialise();
-    }
+    appTestUtilitiesReady();
 }
 
 void cmdDriverTest::SetUp()
