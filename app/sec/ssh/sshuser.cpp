@@ -47,7 +47,7 @@ void sshUsersInitialise()
 
 sshUserT *sshUserFind(const char *name)
 {
-    if (name == nullptr)
+    if (name == nullptr || utlListStateGet(sshServer_g.users) == UTL_LIST_STATE_INVALID)
         return nullptr;
     return reinterpret_cast<sshUserT *>(utlListFindMatch(sshServer_g.users, reinterpret_cast<uintptr_t>(name)));
 }
@@ -89,8 +89,10 @@ void sshUserDisable(sshUserT *user) { user->status = 0; }
 
 sshUserT *sshUserNext(const sshUserT *previous)
 {
+    // The configuration is written by every module's writer, also in a
+    // program where the SSH module was never started: no list, no users.
     utlListIterT walk;
-    if (utlListIterInit(&walk, sshServer_g.users) != 0)
+    if (utlListStateGet(sshServer_g.users) == UTL_LIST_STATE_INVALID || utlListIterInit(&walk, sshServer_g.users) != 0)
         return nullptr;
     bool found = previous == nullptr;
     while (uintptr_t item = utlListIterNext(&walk)) {
