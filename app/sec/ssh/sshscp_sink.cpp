@@ -1,8 +1,8 @@
 // The sink: the unit receives a file. The peer sends an optional time
 // line, the file line with the size, the file's bytes and an end byte;
 // the sink answers each step with OK. The size must fit the device before
-// the first byte is accepted, and the file takes its name only once it is
-// complete.
+// the first byte is accepted, and the file takes its name only once the
+// source's end byte confirms it.
 #include <cstring>
 
 #include "sshscpint.h"
@@ -55,20 +55,20 @@ bool decimalRead_f(const uint8_t *data, uint32_t length, uint64_t *value)
     return at > 0;
 }
 
+// The source's end byte after the data: only an OK gives the file its
+// name and counts the transfer; a remote error or any other byte leaves no
+// file.
 uint32_t sinkFinal_f(scpInfoT *scp, const uint8_t *data, uint32_t length)
 {
+    if (length == 0)
+        return 1;
     scpResponseT response{};
     sshScpResponseRead(data, length, &response);
-    // The source's end byte is acknowledged as every other step is.
-    if (response.kind == SCP_RESPONSE_OK)
-        sshScpSendOk(scp);
-    sshScpClose(scp->session, SCP_ERR_NONE, nullptr);
-    return 0;
-}
-
-uint32_t sinkComplete_f(scpInfoT *scp, const uint8_t *rest, uint32_t restLength)
-{
-    sshScpVerbose(scp, "data receiving completed (%u bytes)\n", scp->bytesTransferred);
+    if (response.kind != SCP_RESPONSE_OK) {
+        const scpResponseT *remote = sshScpResponseIsRemoteError(&response) ? &response : nullptr;
+        sshScpSinkFail(scp, remote != nullptr ? SCP_ERR_NONE : SCP_ERR_CLIENT, remote);
+        return 0;
+    }
     sshDebugPrint(SSH_DEBUG_SCP, "SCP load completed (%s): Tx(%u), written(%u)\r\n", scp->fileName,
                   scp->bytesTransferred, scp->bytesWritten);
     if (const uint32_t error = sshScpSinkFileFinish(scp); error != SCP_ERR_NONE) {
@@ -76,9 +76,18 @@ uint32_t sinkComplete_f(scpInfoT *scp, const uint8_t *rest, uint32_t restLength)
         return 0;
     }
     sshScpLoadStatusSet(scp, SCP_LOAD_COMPLETED);
-    sshScpStateSet(scp, SCP_STATE_WAITCLOSED);
     ++sshScp_g.counters.downloadSuccess;
-    return restLength > 0 ? sinkFinal_f(scp, rest, restLength) : 1;
+    // The end byte is acknowledged as every other step is.
+    sshScpSendOk(scp);
+    sshScpClose(scp->session, SCP_ERR_NONE, nullptr);
+    return 0;
+}
+
+uint32_t sinkComplete_f(scpInfoT *scp, const uint8_t *rest, uint32_t restLength)
+{
+    sshScpVerbose(scp, "data receiving completed (%u bytes)\n", scp->bytesTransferred);
+    sshScpStateSet(scp, SCP_STATE_WAITCLOSED);
+    return sinkFinal_f(scp, rest, restLength);
 }
 
 uint32_t sinkData_f(scpInfoT *scp, const uint8_t *data, uint32_t length)

@@ -43,12 +43,10 @@ uint32_t fileLineSend_f(scpInfoT *scp)
     return sshScpSendText(scp, "C%o %u %s\n", FILE_MODE_f, FILE_MODE_DIGITS_f, scp->fileSize, peerName_f(scp));
 }
 
+// All bytes sent: the end byte follows, and the peer's answer to it
+// decides the transfer.
 uint32_t sourceComplete_f(scpInfoT *scp)
 {
-    sshScpLoadStatusSet(scp, SCP_LOAD_COMPLETED);
-    sshDebugPrint(SSH_DEBUG_SCP, "SCP  scpSource completed (id=%u)\r\n", scp->session->number);
-    ++sshScp_g.counters.uploadSuccess;
-    sshScpVerbose(scp, "data transfer completed (%u bytes)\n", scp->bytesTransferred);
     scp->moreToSend = 0;
     if (sshScpSendBytes(scp, &END_BYTE_f, 1) == 0) {
         sshScpSourceFail(scp, SCP_ERR_SEND, nullptr);
@@ -56,6 +54,22 @@ uint32_t sourceComplete_f(scpInfoT *scp)
     }
     sshScpStateSet(scp, SCP_STATE_WAITCLOSED);
     return 1;
+}
+
+// The peer's answer to the end byte: only an OK completes the transfer.
+uint32_t sourceFinal_f(scpInfoT *scp, const scpResponseT *response)
+{
+    if (response->kind != SCP_RESPONSE_OK) {
+        const bool remote = sshScpResponseIsRemoteError(response);
+        sshScpSourceFail(scp, remote ? SCP_ERR_NONE : SCP_ERR_CLIENT, remote ? response : nullptr);
+        return 0;
+    }
+    sshScpLoadStatusSet(scp, SCP_LOAD_COMPLETED);
+    sshDebugPrint(SSH_DEBUG_SCP, "SCP  scpSource completed (id=%u)\r\n", scp->session->number);
+    ++sshScp_g.counters.uploadSuccess;
+    sshScpVerbose(scp, "data transfer completed (%u bytes)\n", scp->bytesTransferred);
+    sshScpClose(scp->session, SCP_ERR_NONE, nullptr);
+    return 0;
 }
 
 // Sends file data while the transmit queue has room: nothing while more
@@ -154,10 +168,8 @@ uint32_t sshScpSource(sshSessionT *session, const uint8_t *data, uint32_t length
         return 1;
     scpResponseT response{};
     sshScpResponseRead(data, length, &response);
-    if (scp->state == SCP_STATE_WAITCLOSED) {
-        sshScpClose(session, SCP_ERR_NONE, nullptr);
-        return 0;
-    }
+    if (scp->state == SCP_STATE_WAITCLOSED)
+        return length > 0 ? sourceFinal_f(scp, &response) : 1;
     if (scp->state != SCP_STATE_OPEN && scp->state != SCP_STATE_CONTROL && scp->state != SCP_STATE_READY)
         return 1;
     if (response.kind == SCP_RESPONSE_OK)

@@ -190,10 +190,12 @@ TEST_F(scpTest, AFileIsReceivedUnderATemporaryName)
     EXPECT_FALSE(fileExists("flash:up.cfg"));  // only the temporary file so far
     Piece("world");
     EXPECT_EQ(State(), SCP_STATE_WAITCLOSED);
-    EXPECT_EQ(Content("flash:up.cfg"), "hello world");
-    EXPECT_FALSE(fileExists("flash:up.cfg$$$"));
+    EXPECT_FALSE(fileExists("flash:up.cfg"));  // named only on the source's end byte
+    EXPECT_EQ(sshScp_g.counters.downloadSuccess, 0u);
     Piece(std::string(1, '\0'));
     EXPECT_EQ(session.scp, nullptr);
+    EXPECT_EQ(Content("flash:up.cfg"), "hello world");
+    EXPECT_FALSE(fileExists("flash:up.cfg$$$"));
 
     const sshScpCountersT &counters = sshScp_g.counters;
     EXPECT_EQ(counters.downloadTotal, 1u);
@@ -211,6 +213,7 @@ TEST_F(scpTest, LinesSplitAcrossDataMessagesAreGathered)
     EXPECT_EQ(session.scp->modificationTime, 1700000000u);
     EXPECT_EQ(State(), SCP_STATE_RXDATA);
     Piece("cd");
+    Piece(std::string(1, '\0'));
     EXPECT_EQ(Content("flash:split.cfg"), "abcd");
 
     // A line that never ends is refused once it is longer than a line can be.
@@ -232,6 +235,7 @@ TEST_F(scpTest, TheFileLineAndItsDataInOnePieceAndAnEmptyFile)
     ASSERT_EQ(Command("scp -t empty.cfg"), 1u);
     Piece("C0644 0 empty.cfg\n");
     EXPECT_EQ(State(), SCP_STATE_WAITCLOSED);
+    Piece(std::string(1, '\0'));
     EXPECT_TRUE(fileExists("flash:empty.cfg"));
     EXPECT_EQ(Content("flash:empty.cfg"), "");
     EXPECT_EQ(sshScp_g.counters.downloadSuccess, 2u);
@@ -329,6 +333,27 @@ TEST_F(scpTest, ACutTransferAndBinaryDataLeaveNoFile)
     EXPECT_EQ(sshScp_g.counters.downloadSuccess, 0u);
 }
 
+TEST_F(scpTest, AnEndByteOtherThanOkLeavesNoFile)
+{
+    const std::pair<std::string, const char *> cases[] = {
+        {"\x02" "write failed\n", "Remote error - write failed"},
+        {"\x01" "warned\n", "Remote error - warned"},
+        {"x", "Client error"},
+    };
+    for (const auto &[end, log] : cases) {
+        ASSERT_EQ(Command("scp -t end.cfg"), 1u);
+        Piece("C0644 3 end.cfg\nabc");
+        ASSERT_EQ(State(), SCP_STATE_WAITCLOSED);
+        Piece(end);
+        EXPECT_EQ(session.scp, nullptr) << log;
+        EXPECT_EQ(Logs(), std::vector<std::string>{log});
+        EXPECT_FALSE(fileExists("flash:end.cfg")) << log;
+        EXPECT_FALSE(fileExists("flash:end.cfg$$$")) << log;
+    }
+    EXPECT_EQ(sshScp_g.counters.downloadSuccess, 0u);
+    EXPECT_EQ(sshScp_g.counters.downloadFailed, 3u);
+}
+
 TEST_F(scpTest, ASecondTransferOfTheSameNameLeavesTheFirstAlone)
 {
     sshSessionT second = session;
@@ -341,6 +366,7 @@ TEST_F(scpTest, ASecondTransferOfTheSameNameLeavesTheFirstAlone)
     EXPECT_EQ(sshScpServerCommand(&second, "scp -t same.cfg"), 0u);
     EXPECT_EQ(Logs(), std::vector<std::string>{"File already exists - same.cfg"});
     Piece("!");
+    Piece(std::string(1, '\0'));
     EXPECT_EQ(Content("flash:same.cfg"), "first!");
     sshServer_g.sessions[2] = nullptr;
     sshServer_g.sessions[3] = nullptr;
@@ -369,6 +395,7 @@ TEST_F(scpTest, ASourceSendsInBoundedStepsOfTheTransmitQueue)
         sshScpTransmitResume(&session);
     EXPECT_EQ(State(), SCP_STATE_WAITCLOSED);
     EXPECT_EQ(session.scp->bytesTransferred, bytes.size());
+    EXPECT_EQ(sshScp_g.counters.uploadSuccess, 0u);  // counted on the peer's answer
     Piece(ok);
     EXPECT_EQ(session.scp, nullptr);
     const sshScpCountersT &counters = sshScp_g.counters;
@@ -389,6 +416,17 @@ TEST_F(scpTest, ASourceWithoutTimeGoesToTheFileLineAndStopsAtARefusal)
     EXPECT_EQ(Logs(), std::vector<std::string>{"Remote error - disk full"});
     EXPECT_EQ(sshScp_g.counters.uploadFailed, 1u);
     EXPECT_EQ(Content("flash:down.cfg"), "abc");
+
+    // The peer's error on the end byte fails the transfer.
+    ASSERT_EQ(Command("scp -f down.cfg"), 1u);
+    for (int step = 0; step < 2; ++step)
+        Piece(std::string(1, '\0'));
+    ASSERT_EQ(State(), SCP_STATE_WAITCLOSED);
+    Piece("\x02" "short write\n");
+    EXPECT_EQ(session.scp, nullptr);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Remote error - short write"});
+    EXPECT_EQ(sshScp_g.counters.uploadFailed, 2u);
+    EXPECT_EQ(sshScp_g.counters.uploadSuccess, 0u);
 }
 
 TEST_F(scpTest, TheLoaderFollowsAClientDownloadToItsEnd)
