@@ -82,22 +82,25 @@ int32_t serverEnable_f(cmdContextT *context, const sshCmdParamsT *params)
     }
     const uint32_t done = sshServerEnable(context->handle, params->hostKey, params->serverKey, params->lifetime,
                                           params->loginTimeout, params->idleTimeout, params->maxSessions);
-    if (sshServer_g.enabled == 0)
+    // A refused enable leaves the server, SCP and Telnet as they were.
+    if (done == 0)
         return 0;
     sshScpServiceSet(params->scp);
     telnetListenClose(TELNET_HOLD_SSH);
-    return done != 0 ? 1 : 0;
+    return 1;
 }
 
 // SET SSH SERVER: the given settings over the current ones (the server
-// enabled when it was not); the Telnet listener is left as it is.
+// enabled when it was not), and the SCP service once they are taken; the
+// Telnet listener is left as it is.
 int32_t serverSet_f(cmdContextT *context, const sshCmdParamsT *params)
 {
     const uint32_t done = sshServerEnable(context->handle, params->hostKey, params->serverKey, params->lifetime,
                                           params->loginTimeout, params->idleTimeout, params->maxSessions);
-    if (sshServer_g.enabled != 0)
-        sshScpServiceSet(params->scp);
-    return done != 0 ? 1 : 0;
+    if (done == 0)
+        return 0;
+    sshScpServiceSet(params->scp);
+    return 1;
 }
 
 int32_t serverDisable_f(cmdContextT *context)

@@ -208,6 +208,14 @@ TEST_F(sshCmdShellTest, TheServersOwnRefusalsPrintTheModulesTexts)
     EXPECT_TRUE(Has(out, "Host key is not valid")) << out;
     EXPECT_FALSE(Has(out, "Internal error")) << out;
     EXPECT_EQ(sshServer_g.enabled, 0u);
+
+    // A refused line on a running server leaves its SCP service off.
+    sshServer_g.enabled = 1;
+    sshScpServiceSet(0);
+    for (const char *line : {"ENABLE SSH SERVER HOSTKEY=41 SERVERKEY=42", "SET SSH SERVER HOSTKEY=41 SERVERKEY=42"}) {
+        EXPECT_TRUE(Has(Run(line), "Host key is not valid")) << line;
+        EXPECT_EQ(sshScpServiceGet(), 0u) << line;
+    }
 }
 
 TEST_F(sshCmdShellTest, UserCommandsLeaveTheRecordsTheLoginChecks)
