@@ -96,8 +96,13 @@ uint32_t sshScpStart(loaderTransferT *loader)
 uint32_t sshScpClientRun(sshSessionT *session)
 {
     scpInfoT *scp = session->scp;
-    if (scp == nullptr || scp->loader == nullptr)
+    // A transfer given up while its session was connecting leaves the
+    // session nothing to do.
+    if (scp == nullptr || scp->loader == nullptr) {
+        sshScpCleanup(session, nullptr);
+        sshDisconnect(session, "no SCP transfer");
         return 0;
+    }
     if (scp->direction == SCP_UPLOAD)
         ++sshScp_g.counters.uploadTotal;
     else

@@ -20,8 +20,11 @@ void sshScpClose(sshSessionT *session, uint32_t error, const char *reason)
                   session->number, session->protocolState, scp != nullptr ? scp->state : 0,
                   scp != nullptr ? scp->loadStatus : 0, error, sshScpErrorText(error),
                   text != nullptr ? text : "");
+    // Before the key exchange there is nothing to tell the peer: the
+    // connection is closed as it stands.
     if (session->protocolState == SSH_STATE_INITIAL) {
         sshScpCleanup(session, text);
+        sshConnectionClose(session);
         return;
     }
     if (scp != nullptr && scp->loadStatus == SCP_LOAD_COMPLETED) {

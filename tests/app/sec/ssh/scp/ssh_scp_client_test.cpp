@@ -199,4 +199,21 @@ TEST_F(scpClientTest, TheLoaderSendsAFileAndHearsTheServersRefusal)
     EXPECT_STREQ(refused.reportText, "Load aborted : Filename is invalid");
 }
 
+TEST_F(scpClientTest, ATransferDeletedWhileConnectingEndsItsSession)
+{
+    Make("flash:remote.cfg", "never fetched");
+    loaderTransferT loader = Transfer(0, "local.cfg", "remote.cfg");
+    ASSERT_EQ(sshScpStart(&loader), 1u);
+    sshSessionT *session = sshSessionGet(loader.sshSession);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->protocolState, SSH_STATE_INITIAL);
+    const uint32_t number = session->number;
+    sshScpClose(session, SCP_ERR_NONE, "session is deleted by user");  // as DELETE SSH SESSION does
+    EXPECT_EQ(loader.loadStatus, LOADER_STATUS_FAILED);
+    for (uint32_t second = 0; second < 60 && sshSessionGet(number) != nullptr; ++second)
+        Seconds(1);
+    EXPECT_EQ(sshSessionGet(number), nullptr) << "the client session is still up";
+    EXPECT_FALSE(fileExists("flash:local.cfg"));
+}
+
 }  // namespace

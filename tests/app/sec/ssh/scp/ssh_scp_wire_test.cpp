@@ -128,4 +128,15 @@ TEST_F(scpWireTest, ARefusedNameEndsTheSessionWithTheErrorAsReason)
     EXPECT_EQ(Session()->scp, nullptr);
 }
 
+TEST_F(scpWireTest, ASessionWhoseTransferWasGivenUpIsDisconnectedAtItsStart)
+{
+    sshSessionT *session = Session();
+    session->serviceMode = SSH_MODE_SCP;  // its record already gone
+    EXPECT_EQ(sshScpClientRun(session), 0u);
+    Run();
+    const std::vector<sshTestMsgT> end = Received();
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].type, SSH_MSG_DISCONNECT);
+}
+
 }  // namespace
