@@ -3,19 +3,17 @@
 #include "cmd.h"
 #include "sshcliint.h"
 #include "tty.h"
+#include "utl_memory.h"
 #include "utlmsg.h"
 
 namespace {
 
 constexpr uint32_t MSG_PARAMETERS_MISSING = 7;
 
-}  // namespace
-
-int32_t sshCliCommand(cmdContextT *context, const utlCmdRecordT *)
+int32_t connect_f(cmdContextT *context, const sshCmdParamsT *params)
 {
-    const auto *params = static_cast<const sshCmdParamsT *>(context->valueArea);
     const uint32_t tty = context->handle;
-    if (params == nullptr || params->given[SSH_PARAM_USER] == 0 || params->family == SSH_FAMILY_NONE) {
+    if (params->given[SSH_PARAM_USER] == 0 || params->family == SSH_FAMILY_NONE) {
         utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SSH_MODULE_ID, MSG_PARAMETERS_MISSING));
         return 0;
     }
@@ -28,7 +26,24 @@ int32_t sshCliCommand(cmdContextT *context, const utlCmdRecordT *)
     const int32_t keyId = withKey ? static_cast<int32_t>(params->keyId) : SSH_KEY_NONE;
     const char *command = params->given[SSH_PARAM_COMMAND] != 0 ? params->command : "";
     const char *password = params->given[SSH_PARAM_PASSWORD] != 0 ? params->password : "";
-    sshClientConnect(tty, params->family, params->address, params->ipv6Interface, params->user, method, password,
-                     keyId, command, 1, nullptr);
-    return 1;
+    // A session not made has had its refusal printed.
+    return sshClientConnect(tty, params->family, params->address, params->ipv6Interface, params->user, method,
+                            password, keyId, command, 1, nullptr) != nullptr
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
+int32_t sshCliCommand(cmdContextT *context, const utlCmdRecordT *)
+{
+    auto *params = static_cast<sshCmdParamsT *>(context->valueArea);
+    if (params == nullptr) {
+        utlMsgPrint(context->handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SSH_MODULE_ID, MSG_PARAMETERS_MISSING));
+        return 0;
+    }
+    // The session keeps its own copy of the password until it is sent.
+    const int32_t done = connect_f(context, params);
+    UtlMemWipe(params->password, sizeof params->password);
+    return done;
 }

@@ -9,6 +9,7 @@
 #include "sshint.h"
 #include "telnet.h"
 #include "user.h"
+#include "utl_memory.h"
 #include "utlmsg.h"
 #include "utlparam.h"
 
@@ -137,7 +138,16 @@ int32_t debugSwitch_f(cmdContextT *context, const sshCmdParamsT *params, bool on
     return success_f(context);
 }
 
-int32_t add_f(cmdContextT *context, void *)
+// The line's password is wiped once the action has used it (ADD and SET
+// SSH USER keep its digest only).
+int32_t passwordWiped_f(cmdContextT *context, int32_t done)
+{
+    sshCmdParamsT *params = sshCmdParams(context);
+    UtlMemWipe(params->password, sizeof params->password);
+    return done;
+}
+
+int32_t addAction_f(cmdContextT *context)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
@@ -148,6 +158,8 @@ int32_t add_f(cmdContextT *context, void *)
         return 0;
     return sshCmdUserAdd(context);
 }
+
+int32_t add_f(cmdContextT *context, void *) { return passwordWiped_f(context, addAction_f(context)); }
 
 int32_t delete_f(cmdContextT *context, void *)
 {
@@ -189,7 +201,7 @@ int32_t disable_f(cmdContextT *context, void *)
     return missing_f(context);
 }
 
-int32_t set_f(cmdContextT *context, void *)
+int32_t setAction_f(cmdContextT *context)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
@@ -202,6 +214,8 @@ int32_t set_f(cmdContextT *context, void *)
         return belongs_f(context, params, USER_ADD_f) ? sshCmdUserSet(context) : 0;
     return missing_f(context);
 }
+
+int32_t set_f(cmdContextT *context, void *) { return passwordWiped_f(context, setAction_f(context)); }
 
 // SHOW SSH: sessions, then users, then counters, else the configuration;
 // SESSION with COUNTER shows nothing.

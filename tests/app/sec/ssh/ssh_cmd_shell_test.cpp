@@ -15,7 +15,9 @@
 #include "ipv6.h"
 #include "sec_test_setup.h"
 #include "ssh.h"
+#include "sshcmd.h"
 #include "sshint.h"
+#include "tty.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 
@@ -216,6 +218,56 @@ TEST_F(sshCmdShellTest, TheServersOwnRefusalsPrintTheModulesTexts)
         EXPECT_TRUE(Has(Run(line), "Host key is not valid")) << line;
         EXPECT_EQ(sshScpServiceGet(), 0u) << line;
     }
+}
+
+// The values of a line as the parser leaves them: a user and a password.
+sshCmdParamsT PasswordLine(const char *password)
+{
+    sshCmdParamsT params{};
+    params.given[SSH_PARAM_USER] = 1;
+    params.valued[SSH_PARAM_USER] = 1;
+    std::strcpy(params.user, "alice");
+    params.given[SSH_PARAM_PASSWORD] = 1;
+    params.valued[SSH_PARAM_PASSWORD] = 1;
+    std::strcpy(params.password, password);
+    params.mask = 0xFFFFFFFF;
+    return params;
+}
+
+TEST_F(sshCmdShellTest, ThePasswordOfALineIsWipedOnceUsed)
+{
+    // ADD and SET SSH USER keep the digest only.
+    for (const auto action : {sshCmdAdd, sshCmdSet}) {
+        sshCmdParamsT params = PasswordLine("Wipe-Me-77");
+        cmdContextT context{};
+        context.handle = CONSOLE;
+        context.privilege = 2;
+        context.cmdFromScript = 1;
+        context.valueArea = &params;
+        EXPECT_EQ(action(&context, nullptr), 1) << cmdDriverCollect().text(CONSOLE);
+        EXPECT_EQ(params.password[0], 0);
+    }
+    ASSERT_NE(sshUserFind("alice"), nullptr);
+    EXPECT_EQ(DigestHex(sshUserFind("alice")), Md5Hex("Wipe-Me-77"));
+
+    // The SSH command: a connection that cannot be made fails the command
+    // and leaves no password either.
+    sshCmdParamsT params = PasswordLine("Wipe-Me-77");
+    params.family = SSH_FAMILY_IPV4;
+    const uint8_t address[4] = {198, 18, 0, 1};
+    std::memcpy(params.address, address, sizeof address);
+    cmdContextT context{};
+    context.handle = CONSOLE;
+    context.valueArea = &params;
+    ttyModuleInit();
+    ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
+    for (uint32_t slot = SSH_SLOT_FIRST; slot < SSH_SESSION_SLOTS; ++slot)
+        Session(slot, SSH_MODE_SHELL, SSH_STATE_OPEN, "bob", slot);
+    EXPECT_EQ(sshCliCommand(&context, nullptr), 0);
+    ttyReset();
+    const std::string refusal = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(Has(refusal, "Failed to connect") || Has(refusal, "No free Secure Shell sessions")) << refusal;
+    EXPECT_EQ(params.password[0], 0);
 }
 
 TEST_F(sshCmdShellTest, UserCommandsLeaveTheRecordsTheLoginChecks)
