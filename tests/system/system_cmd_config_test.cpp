@@ -31,8 +31,8 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
 
     // A command whose module is not in the image.
-    std::string shown = SystemCheckedCommand(launcher, "ssh 198.18.0.1");
-    EXPECT_TRUE(Holds(shown, "Error (3075078): SSH module unavailable on this product.")) << shown;
+    std::string shown = SystemCheckedCommand(launcher, "load file=x.cfg server=198.18.0.1");
+    EXPECT_TRUE(Holds(shown, "Error (3048078): LOADER module unavailable on this product.")) << shown;
 
     // Values that the configuration could not restore.
     shown = SystemCheckedCommand(launcher, "set system name=abc\"def");
