@@ -5,18 +5,26 @@
 #include "mono.h"
 #include "sshpktint.h"
 #include "tty.h"
+#include "utl_memory.h"
 #include "utlpkt.h"
 
 namespace {
 
 void refuse_f(sshSessionT *session, encoPacketT *chain, const char *reason)
 {
-    encoPacketChainFree(chain);
+    sshPacketWipeFree(chain);
     session->rxEnabled = 0;
     sshDisconnect(session, reason);
 }
 
 }  // namespace
+
+void sshPacketWipeFree(encoPacketT *chain)
+{
+    for (encoPacketT *buffer = chain; buffer != nullptr; buffer = buffer->next)
+        UtlMemWipe(buffer->data, buffer->length);
+    encoPacketChainFree(chain);
+}
 
 void sshMessageProcess(sshSessionT *session, encoPacketT *chain)
 {
@@ -60,7 +68,7 @@ void sshMessageProcess(sshSessionT *session, encoPacketT *chain)
     }
     reader.messageLength = dataLength;
     if (sshDispatch(session, type, &reader, chain) == 0)
-        encoPacketChainFree(chain);
+        sshPacketWipeFree(chain);
 }
 
 uint32_t sshReadStringChain(sshReaderT *message, encoPacketT *chain, uint32_t *length)

@@ -231,7 +231,7 @@ void sshPacketDecodeDone(sshSessionT *session, encoPacketT *output)
     if (output == nullptr)
         return;
     if (sshPacketLengthRestore(output) == 0) {
-        encoPacketChainFree(output);
+        sshPacketWipeFree(output);
         sshCount(session, &sshCountersT::encoDecodeFail);
         return;
     }

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char *TRACE_PARTIAL = "\r\nSSH txd - packet length = %u\r\n";
-constexpr const char *TRACE_SENT = "\r\nSSH txd - packet length = %U\r\n";
+constexpr const char *TRACE_SENT = "\r\nSSH txd - packet length = %u\r\n";
 
 // The first user word of a queued buffer: 1 when a packet ends with it.
 constexpr uint32_t PACKET_END = 1;

@@ -43,3 +43,5 @@ uint32_t sshPacketCopyOut(const encoPacketT *chain, uint32_t skip, uint8_t *out,
 // Puts the length field that went around the engine in the third user
 // word back in front of an output: 1, or 0 when there is no room for it.
 uint32_t sshPacketLengthRestore(encoPacketT *packet);
+// Gives a deciphered chain back to the pool wiped: it may hold a password.
+void sshPacketWipeFree(encoPacketT *chain);

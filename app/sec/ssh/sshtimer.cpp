@@ -78,9 +78,21 @@ void sshIdleTimerExpiry(uintptr_t number)
     }
     const uint32_t timeout =
         session->serverRole != 0 ? sshServer_g.idleTimeout : sshServer_g.clientIdleTimeout;
+    const uint32_t idle = idleSeconds_f(session);
+    // After EXITSTATUS only the peer's confirmation is awaited: the
+    // connection closes once the queued output has gone, or when the peer
+    // has stayed idle for the idle timeout with output still queued.
+    if (session->serverRole != 0 && session->lastMsgSent == SSH_SMSG_EXITSTATUS) {
+        if (session->txQueue == nullptr || (timeout != 0 && idle >= timeout)) {
+            sshConnectionClose(session);
+            return;
+        }
+        utlTimerTimeoutSet(&session->idleTimer, 1);
+        utlTimerStart(&session->idleTimer);
+        return;
+    }
     if (timeout == 0)
         return;
-    const uint32_t idle = idleSeconds_f(session);
     if (idle < timeout) {
         utlTimerTimeoutSet(&session->idleTimer, timeout - idle);
         utlTimerStart(&session->idleTimer);
@@ -101,7 +113,9 @@ void sshIdleTimeoutApply(uint32_t seconds)
     sshServer_g.idleTimeout = seconds;
     for (uint32_t n = SSH_SLOT_FIRST; n < SSH_SESSION_SLOTS; ++n) {
         sshSessionT *session = sshSessionGet(n);
-        if (session == nullptr || session->listener != 0 || session->serverRole == 0 || session->rxEnabled == 0)
+        // A session past EXITSTATUS keeps its close-down.
+        if (session == nullptr || session->listener != 0 || session->serverRole == 0 || session->rxEnabled == 0 ||
+            session->lastMsgSent == SSH_SMSG_EXITSTATUS)
             continue;
         if (seconds == 0) {
             utlTimerStop(&session->idleTimer);

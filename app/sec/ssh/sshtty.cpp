@@ -125,11 +125,11 @@ void sshTtyEnd(uint32_t context)
         sshConnectionClose(session);
         return;
     }
-    // The command's own end comes first: no EXITSTATUS 1 follows.
+    // The command's own end comes first: no EXITSTATUS 1 follows. Output
+    // still queued stays: it is enciphered with the chaining carried from
+    // packet to packet and its head may be half sent, so EXITSTATUS goes
+    // behind it.
     sshLoginTimerStop(session);
-    encoPacketChainFree(session->txQueue);
-    session->txQueue = nullptr;
-    session->txCount = 0;
     sshExitStatusSend(session, 0);
 }
 
@@ -141,6 +141,10 @@ void sshExitStatusSend(sshSessionT *session, uint32_t status)
     sshPutU32(buffer, status);
     sshPacketSend(session, SSH_SMSG_EXITSTATUS, buffer);
     sshCount(session, &sshCountersT::txSMSGExitStatus);
+    // A peer that never confirms does not keep the slot: the idle timer
+    // closes the connection once the output has gone.
+    utlTimerTimeoutSet(&session->idleTimer, 1);
+    utlTimerStart(&session->idleTimer);
 }
 
 void sshTtyType(sshSessionT *session, const uint8_t *text, uint32_t length)

@@ -397,6 +397,31 @@ TEST_F(sshPktTest, AFrameWithTheIeeeStartFailsTheCheck)
     EXPECT_EQ(disconnectReason(), "check sum error");
 }
 
+// A deciphered frame that fails its check, or that no handler keeps, goes
+// back to the pool with nothing of its cleartext left in it.
+TEST_F(sshPktTest, RefusedAndUnkeptFramesGoBackWiped)
+{
+    const std::string secret = "password-in-the-clear";
+    const bytesT data(secret.begin(), secret.end());
+    struct caseT {
+        const char *name;
+        uint32_t crcFinal;
+    } cases[] = {{"check fails", 1}, {"no handler keeps it", 0}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bytesT frame = frame_f(SSH_CMSG_AUTH_RHOSTS, data, nullptr, 0, c.crcFinal);
+        encoPacketT *chain = sshPacketBufferGet();
+        ASSERT_NE(chain, nullptr);
+        ASSERT_EQ(sshPutBytes(chain, frame.data(), static_cast<uint32_t>(frame.size())), 1u);
+        const uint8_t *at = chain->data;
+        sshMessageProcess(&session_, chain);
+        run();
+        // The pool keeps its memory: the freed buffer is still readable.
+        const std::string left(reinterpret_cast<const char *>(at), frame.size());
+        EXPECT_EQ(left.find(secret), std::string::npos);
+    }
+}
+
 // Input data goes to the TTY cut to the message's data: the 4 check bytes
 // may trail it in the chain, anything longer counts as a bad data length.
 TEST_F(sshPktTest, TtyDeliveryCutsTheChainToTheData)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -318,8 +319,13 @@ TEST_F(sshSessionTest, CommandWithoutPtyEndsWithExitStatusOne)
     const std::string output = Output(messages);
     EXPECT_EQ(output.find("show ssh"), std::string::npos) << "no echo: " << output;
     EXPECT_EQ(CountOf(messages, SSH_SMSG_EXITSTATUS), 0);
-    Seconds(4);
-    messages = Received();
+    // Played a second at a time: the client confirms before the close-down.
+    messages.clear();
+    for (int second = 0; second < 5 && CountOf(messages, SSH_SMSG_EXITSTATUS) == 0; ++second) {
+        Seconds(1);
+        const auto more = Received();
+        messages.insert(messages.end(), more.begin(), more.end());
+    }
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, SSH_SMSG_EXITSTATUS);
     EXPECT_EQ(messages.back().data, U32(1));
@@ -340,8 +346,12 @@ TEST_F(sshSessionTest, CommandOutputIsNotPagedAndOutlivesTheClientsEof)
     both.insert(both.end(), eof.begin(), eof.end());
     Write(client, both);
     EXPECT_EQ(ClientState(client), TCP_STATE_ESTABLISHED);
-    Seconds(6);
-    const auto messages = Received();
+    std::vector<sshTestMsgT> messages;
+    for (int second = 0; second < 8 && CountOf(messages, SSH_SMSG_EXITSTATUS) == 0; ++second) {
+        Seconds(1);
+        const auto more = Received();
+        messages.insert(messages.end(), more.begin(), more.end());
+    }
     const std::string output = Output(messages);
     EXPECT_GT(std::count(output.begin(), output.end(), '\n'), 30) << output;
     EXPECT_EQ(output.find("--More--"), std::string::npos) << output;
@@ -479,6 +489,44 @@ TEST_F(sshSessionTest, LoginTimeoutDisconnects)
     EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
 }
 
+TEST_F(sshSessionTest, LogoffWithOutputQueuedSendsItAllThenExitStatusAndClosesUnconfirmed)
+{
+    Enable();
+    tcpTcbT *client = Shell();
+    sshSessionT *session = Session();
+    ASSERT_NE(session, nullptr);
+    Received();
+    // The client stops reading: its window fills and output queues here.
+    user_.read = false;
+    std::string expected;
+    for (uint32_t line = 0; line < 200 && session->txQueue == nullptr; ++line) {
+        char text[80];
+        std::snprintf(text, sizeof text, "line %03u %s\r\n", line, std::string(60, 'x').c_str());
+        expected += text;
+        utlPrint(session->tty, "%s", text);
+        Run();
+    }
+    ASSERT_NE(session->txQueue, nullptr) << "the output never queued";
+    userLogoff(session->tty);
+    Run();
+    user_.read = true;
+    std::vector<sshTestMsgT> messages;
+    for (int pass = 0; pass < 200 && (messages.empty() || messages.back().type != SSH_SMSG_EXITSTATUS); ++pass) {
+        tcpTestData(client);
+        const auto more = Received();
+        messages.insert(messages.end(), more.begin(), more.end());
+    }
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, SSH_SMSG_EXITSTATUS);
+    EXPECT_NE(Output(messages).find(expected), std::string::npos) << "output lost before EXITSTATUS";
+    EXPECT_TRUE(stream_.empty()) << "a broken frame followed";
+    // The peer never confirms: the connection still closes.
+    EXPECT_EQ(ClientState(client), TCP_STATE_ESTABLISHED);
+    for (int second = 0; second < 3 && ClientState(client) == TCP_STATE_ESTABLISHED; ++second)
+        Seconds(1);
+    EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
+}
+
 TEST_F(sshSessionTest, IdleShellIsLoggedOff)
 {
     Enable();
@@ -486,6 +534,10 @@ TEST_F(sshSessionTest, IdleShellIsLoggedOff)
     tcpTcbT *client = Shell();
     ASSERT_NE(Session(), nullptr);
     Received();
+    // Back to 0: the timers stop; and on again.
+    sshIdleTimeoutApply(0);
+    EXPECT_EQ(utlTimerIsRunning(&Session()->idleTimer), 0u);
+    sshIdleTimeoutApply(3);
     Seconds(2);
     // Input restarts the idle time.
     Write(client, Packet(SSH_CMSG_STDIN_DATA, String("a")));
@@ -496,9 +548,12 @@ TEST_F(sshSessionTest, IdleShellIsLoggedOff)
     messages = Received();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().type, SSH_SMSG_EXITSTATUS);
-    // Back to 0: the timers stop.
+    // A peer that never confirms loses the connection, even with the idle
+    // timeout turned off meanwhile.
     sshIdleTimeoutApply(0);
-    EXPECT_EQ(utlTimerIsRunning(&Session()->idleTimer), 0u);
+    for (int second = 0; second < 3 && ClientState(client) == TCP_STATE_ESTABLISHED; ++second)
+        Seconds(1);
+    EXPECT_EQ(ClientState(client), TCP_STATE_CLOSE_WAIT);
 }
 
 }  // namespace
