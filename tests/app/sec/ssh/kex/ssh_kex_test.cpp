@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "encokey.h"
+#include "encorsa.h"
 #include "file_server_test_unit.h"
 #include "mono.h"
 #include "ssh_kex_client.h"
 #include "ssh_unit.h"
 #include "sshint.h"
+#include "sshkexint.h"
 #include "tcp.h"
 #include "utlmd5.h"
 
@@ -299,6 +301,36 @@ TEST_F(sshKexTest, SessionKeyChecks)
         if (c.answer == SSH_SMSG_SUCCESS)
             Name(client, "alice");
     }
+}
+
+// An RSA job asked for while the pool is empty, or has one buffer where
+// the job needs two, is refused and leaves the pool as it was.
+TEST_F(sshKexTest, RsaJobRefusedOnAnEmptyPool)
+{
+    sshTestClientT client = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(client.Hello(keys));
+    encoKeyRecordT *record = sshKeyRead(HOST_KEY);
+    ASSERT_NE(record, nullptr);
+    const uint8_t data[16] = {1};
+    for (uint32_t left : {0u, 1u}) {
+        SCOPED_TRACE(left);
+        std::vector<void *> taken;
+        for (void *buffer; (buffer = monoAppBufferTryGet()) != nullptr;)
+            taken.push_back(buffer);
+        for (uint32_t n = 0; n < left; ++n) {
+            monoAppBufferFree(taken.back());
+            taken.pop_back();
+        }
+        const uint32_t freeBefore = monoAppBufferFreeCountGet();
+        EXPECT_EQ(sshRsaJobStart(Session(), &record->body.rsa, ENCO_RSA_MODE_PRIVATE, ENCO_OP_DECODE, data,
+                                 sizeof data, 1, nullptr),
+                  0u);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+        for (void *buffer : taken)
+            monoAppBufferFree(buffer);
+    }
+    sshKeyFree(record);
 }
 
 // Password login: the user name step fails silently, a wrong password and
