@@ -87,8 +87,11 @@ void sshChannelCallback(uint32_t userId, uint32_t event, uint32_t channel, encoP
     switch (event) {
     case ENCO_EVENT_ATTACH_DONE:
         count(&sshCountersT::encoConfigured);
+        // A channel whose session ended while it attached is given back.
         if (session != nullptr)
             attachDone_f(session);
+        else
+            encoChannelDetach(channel);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
         count(&sshCountersT::encoConfigureFail);

@@ -303,6 +303,32 @@ TEST_F(sshKexTest, SessionKeyChecks)
     }
 }
 
+// A connection that ends while its cipher channel is still attaching
+// gives the channel back, so the slot's next client gets one and logs in.
+TEST_F(sshKexTest, ChannelOfAnEndedSessionIsGivenBack)
+{
+    sshTestClientT first = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(first.Hello(keys));
+    sshSessionT *session = Session();
+    ASSERT_NE(session, nullptr);
+    session->cipher = SSH_CIPHER_DES;
+    const uint8_t key[SSH_SESSION_KEY_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(sshChannelAttach(session, key), 1u);
+    // The connection ends before the engine has answered the attach.
+    TCP_Close(client_);
+    client_ = nullptr;
+    for (int pass = 0; pass < 20 && Session() != nullptr; ++pass)
+        settle();
+    ASSERT_EQ(Session(), nullptr);
+    Run();
+    Read();
+
+    sshTestClientT second = Client();
+    Exchange(second, SSH_CIPHER_3DES);
+    Name(second, "alice");
+}
+
 // An RSA job asked for while the pool is empty, or has one buffer where
 // the job needs two, is refused and leaves the pool as it was.
 TEST_F(sshKexTest, RsaJobRefusedOnAnEmptyPool)
