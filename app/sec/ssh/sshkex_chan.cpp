@@ -25,6 +25,10 @@ void channelLost_f(sshSessionT *session)
 void attachDone_f(sshSessionT *session)
 {
     session->channelState = SSH_CHANNEL_STATE_UP;
+    // A disconnect begun while the channel attached stands: receive stays
+    // off so that the close-down ends the connection.
+    if (session->disconnecting != 0)
+        return;
     if (session->serverRole == 0) {
         sshCliChannelReady(session);
         return;

@@ -201,6 +201,28 @@ protected:
         return found;
     }
 
+    // Bytes on the client connection through TCP only: what the server
+    // hands the engine stays there until the next Run.
+    void Deliver(const sshBytesT &bytes)
+    {
+        ASSERT_EQ(TCP_SendData(client_, bytes.data(), static_cast<uint32_t>(bytes.size()), 0),
+                  static_cast<int32_t>(bytes.size()));
+        settle();
+    }
+
+    // The session-key message with a fresh key in both layers, as it goes
+    // on the wire before the cipher is on.
+    static sshBytesT SessionKeyFrame(sshTestClientT &client, const sshTestServerKeysT &keys)
+    {
+        sshBytesT key(32);
+        RAND_bytes(key.data(), 32);
+        sshBytesT data{static_cast<uint8_t>(SSH_CIPHER_3DES)};
+        data.insert(data.end(), keys.cookie.begin(), keys.cookie.end());
+        sshPutMpint(data, sshTestClientT::SessionKeyCipher(keys, key));
+        sshPut32(data, 0);
+        return client.Frame(SSH_CMSG_SESSION_KEY, data);
+    }
+
     tcpTcbT *client_ = nullptr;
 };
 
@@ -327,6 +349,30 @@ TEST_F(sshKexTest, ChannelOfAnEndedSessionIsGivenBack)
     sshTestClientT second = Client();
     Exchange(second, SSH_CIPHER_3DES);
     Name(second, "alice");
+}
+
+// A disconnect begun while the session key's RSA jobs run (the login
+// timer) stands: the key is not taken, receive stays off, and the
+// server closes the connection although there is no idle timeout.
+TEST_F(sshKexTest, LoginTimeoutDuringTheSessionKey)
+{
+    sshTestClientT client = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(client.Hello(keys));
+    Deliver(SessionKeyFrame(client, keys));
+    sshSessionT *session = Session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->counters.rxCMSGSessionKey, 1u);
+    ASSERT_EQ(session->counters.decodeSKSuccess, 0u);
+    sshLoginTimerExpiry(SSH_SLOT_FIRST);
+    Run();
+    EXPECT_EQ(session->counters.decodeSKSuccess, 0u);
+    EXPECT_EQ(session->counters.txSMSGSuccess, 0u);
+    EXPECT_EQ(session->rxEnabled, 0u);
+    // The close-down closes the server's side: the client sees its FIN.
+    for (uint32_t second = 0; second < 5 && ClientState(client_) != TCP_STATE_CLOSE_WAIT; ++second)
+        Seconds(1);
+    EXPECT_EQ(ClientState(client_), TCP_STATE_CLOSE_WAIT);
 }
 
 // An RSA job asked for while the pool is empty, or has one buffer where
