@@ -375,6 +375,23 @@ TEST_F(sshKexTest, LoginTimeoutDuringTheSessionKey)
     EXPECT_EQ(ClientState(client_), TCP_STATE_CLOSE_WAIT);
 }
 
+// A packet still being deciphered when a disconnect begins is not acted
+// on once it comes back.
+TEST_F(sshKexTest, PacketInTheEngineAtDisconnectIsDropped)
+{
+    sshTestClientT client = Client();
+    Exchange(client, SSH_CIPHER_3DES);
+    sshSessionT *session = Session();
+    const sshCountersT before = session->counters;
+    Deliver(client.Frame(SSH_CMSG_USER, client.StringField("alice")));
+    ASSERT_EQ(session->counters.encoDecodeStart, before.encoDecodeStart + 1);
+    sshDisconnect(session, "test");
+    Run();
+    EXPECT_EQ(session->counters.encoDecoded, before.encoDecoded + 1);
+    EXPECT_EQ(session->counters.rxPkt, before.rxPkt);
+    EXPECT_EQ(session->counters.rxCMSGUser, before.rxCMSGUser);
+}
+
 // An RSA job asked for while the pool is empty, or has one buffer where
 // the job needs two, is refused and leaves the pool as it was.
 TEST_F(sshKexTest, RsaJobRefusedOnAnEmptyPool)
