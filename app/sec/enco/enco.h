@@ -169,6 +169,9 @@ uint32_t encoProcessAvailable(uint32_t process);
 // data begins `offset` bytes past the header (rounded down to 4), priority
 // 0; the pool's trap when it is empty.
 encoPacketT *encoPacketGet(uint32_t offset);
+// As encoPacketGet, but an empty pool gives null: for packets that input
+// from outside asks for.
+encoPacketT *encoPacketTryGet(uint32_t offset);
 // Frees a whole chain (null does nothing).
 void encoPacketChainFree(encoPacketT *packet);
 // Clears and frees a parameter block, one buffer whatever its header holds

@@ -17,17 +17,28 @@ static_assert(offsetof(encoPacketT, next) == MONO_APP_BUFFER_CHAIN_OFFSET);
 // A parameter block's argument bytes end where its length begins.
 static_assert(offsetof(encoPacketT, length) == ENCO_PARAM_BYTES);
 
-}  // namespace
-
-encoPacketT *encoPacketGet(uint32_t offset)
+encoPacketT *packetInit_f(void *buffer, uint32_t offset)
 {
-    auto *packet = static_cast<encoPacketT *>(monoAppBufferGet());
+    auto *packet = static_cast<encoPacketT *>(buffer);
     std::memset(packet, 0, sizeof *packet);
     if (offset > ENCO_BUFFER_BYTES - sizeof(encoPacketT))
         offset = ENCO_BUFFER_BYTES - sizeof(encoPacketT);
     const uintptr_t at = reinterpret_cast<uintptr_t>(packet) + sizeof(encoPacketT) + offset;
     packet->data = reinterpret_cast<uint8_t *>(at & ~(DATA_ALIGN - 1));
     return packet;
+}
+
+}  // namespace
+
+encoPacketT *encoPacketGet(uint32_t offset)
+{
+    return packetInit_f(monoAppBufferGet(), offset);
+}
+
+encoPacketT *encoPacketTryGet(uint32_t offset)
+{
+    void *buffer = monoAppBufferTryGet();
+    return buffer != nullptr ? packetInit_f(buffer, offset) : nullptr;
 }
 
 void encoPacketChainFree(encoPacketT *packet)

@@ -318,6 +318,7 @@ void sshDisconnect(sshSessionT *session, const char *reason)
         reason = "";
     }
     session->rxEnabled = 0;
+    session->disconnecting = 1;
     encoPacketT *buffer = sshPacketBufferGet();
     if (buffer == nullptr)
         return;

@@ -260,6 +260,7 @@ struct sshSessionT {
     tcpTcbT *tcb;              // its user data points back here
     uint32_t listener;         // 1 for slots 0 and 1
     uint32_t rxEnabled;        // 0: the receive routine reads nothing
+    uint32_t disconnecting;    // 1 once a DISCONNECT is begun: receive stays off
     uint32_t number;           // the slot
     uint8_t sessionId[16];     // MD5 of the key exchange
     uint32_t protocolState;    // SSH_STATE_*

@@ -99,7 +99,9 @@ void decodeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *input,
                   encoPacketT *param)
 {
     sshSessionT *session = sshRsaJobSession(userId, input);
-    if (session == nullptr || session->serverRole == 0 || session->protocolState != SSH_STATE_STARTING) {
+    // A disconnect begun while the job ran (the login timer) stands.
+    if (session == nullptr || session->serverRole == 0 || session->protocolState != SSH_STATE_STARTING ||
+        session->disconnecting != 0) {
         sshHandedFree(input, output, param);
         return;
     }

@@ -25,6 +25,10 @@ void channelLost_f(sshSessionT *session)
 void attachDone_f(sshSessionT *session)
 {
     session->channelState = SSH_CHANNEL_STATE_UP;
+    // A disconnect begun while the channel attached stands: receive stays
+    // off so that the close-down ends the connection.
+    if (session->disconnecting != 0)
+        return;
     if (session->serverRole == 0) {
         sshCliChannelReady(session);
         return;
@@ -87,8 +91,11 @@ void sshChannelCallback(uint32_t userId, uint32_t event, uint32_t channel, encoP
     switch (event) {
     case ENCO_EVENT_ATTACH_DONE:
         count(&sshCountersT::encoConfigured);
+        // A channel whose session ended while it attached is given back.
         if (session != nullptr)
             attachDone_f(session);
+        else
+            encoChannelDetach(channel);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
         count(&sshCountersT::encoConfigureFail);

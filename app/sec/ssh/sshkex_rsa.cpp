@@ -73,10 +73,16 @@ uint32_t sshRsaJobStart(sshSessionT *session, const encoKeyRsaBodyT *key, uint32
     if (length == 0 || length > RSA_JOB_DATA_MAX)
         return 0;
     // The RSA configuration takes this buffer and clears it when the job's
-    // configuration ends.
-    auto *copy = static_cast<uint8_t *>(monoAppBufferGet());
+    // configuration ends. Jobs come from what the wire asks for: an empty
+    // pool refuses the job.
+    auto *copy = static_cast<uint8_t *>(monoAppBufferTryGet());
+    encoPacketT *packet = copy != nullptr ? encoPacketTryGet(0) : nullptr;
+    if (packet == nullptr) {
+        if (copy != nullptr)
+            monoAppBufferFree(copy);
+        return 0;
+    }
     std::memcpy(copy, key, sizeof *key);
-    encoPacketT *packet = encoPacketGet(0);
     std::memcpy(packet->data, data, length);
     packet->length = static_cast<uint16_t>(length);
     packet->totalLength = length;

@@ -4,6 +4,7 @@
 // the check or, on an enciphered session, to the engine first.
 #include "enco.h"
 #include "mono.h"
+#include "sshkexint.h"
 #include "sshpktint.h"
 #include "sys.h"
 #include "tcp.h"
@@ -230,6 +231,12 @@ void sshPacketDecodeDone(sshSessionT *session, encoPacketT *output)
 {
     if (output == nullptr)
         return;
+    // A frame deciphered after input was refused (a disconnect begun while
+    // it was in the engine) is not acted on; it may hold a password.
+    if (session->rxEnabled == 0) {
+        sshHandedFree(output, nullptr, nullptr);
+        return;
+    }
     if (sshPacketLengthRestore(output) == 0) {
         sshPacketWipeFree(output);
         sshCount(session, &sshCountersT::encoDecodeFail);

@@ -94,7 +94,9 @@ void accept_f(tcpTcbT *tcb)
 // The connection has gone (FREE or CLOSED): everything of the session ends.
 void ended_f(sshSessionT *session, tcpTcbT *tcb, uint32_t event)
 {
-    if (session->channelState == SSH_CHANNEL_STATE_UP) {
+    // A channel still attaching is detached too: the engine keeps one
+    // channel per slot, so a leftover one would refuse the slot's next login.
+    if (session->channel != SSH_CHANNEL_NONE) {
         encoChannelDetach(session->channel);
         session->channelState = SSH_CHANNEL_STATE_NONE;
         session->channel = SSH_CHANNEL_NONE;

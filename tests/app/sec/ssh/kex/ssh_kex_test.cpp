@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "encokey.h"
+#include "encorsa.h"
 #include "file_server_test_unit.h"
 #include "mono.h"
 #include "ssh_kex_client.h"
 #include "ssh_unit.h"
 #include "sshint.h"
+#include "sshkexint.h"
 #include "tcp.h"
 #include "utlmd5.h"
 
@@ -199,6 +201,28 @@ protected:
         return found;
     }
 
+    // Bytes on the client connection through TCP only: what the server
+    // hands the engine stays there until the next Run.
+    void Deliver(const sshBytesT &bytes)
+    {
+        ASSERT_EQ(TCP_SendData(client_, bytes.data(), static_cast<uint32_t>(bytes.size()), 0),
+                  static_cast<int32_t>(bytes.size()));
+        settle();
+    }
+
+    // The session-key message with a fresh key in both layers, as it goes
+    // on the wire before the cipher is on.
+    static sshBytesT SessionKeyFrame(sshTestClientT &client, const sshTestServerKeysT &keys)
+    {
+        sshBytesT key(32);
+        RAND_bytes(key.data(), 32);
+        sshBytesT data{static_cast<uint8_t>(SSH_CIPHER_3DES)};
+        data.insert(data.end(), keys.cookie.begin(), keys.cookie.end());
+        sshPutMpint(data, sshTestClientT::SessionKeyCipher(keys, key));
+        sshPut32(data, 0);
+        return client.Frame(SSH_CMSG_SESSION_KEY, data);
+    }
+
     tcpTcbT *client_ = nullptr;
 };
 
@@ -299,6 +323,103 @@ TEST_F(sshKexTest, SessionKeyChecks)
         if (c.answer == SSH_SMSG_SUCCESS)
             Name(client, "alice");
     }
+}
+
+// A connection that ends while its cipher channel is still attaching
+// gives the channel back, so the slot's next client gets one and logs in.
+TEST_F(sshKexTest, ChannelOfAnEndedSessionIsGivenBack)
+{
+    sshTestClientT first = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(first.Hello(keys));
+    sshSessionT *session = Session();
+    ASSERT_NE(session, nullptr);
+    session->cipher = SSH_CIPHER_DES;
+    const uint8_t key[SSH_SESSION_KEY_BYTES] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(sshChannelAttach(session, key), 1u);
+    // The connection ends before the engine has answered the attach.
+    TCP_Close(client_);
+    client_ = nullptr;
+    for (int pass = 0; pass < 20 && Session() != nullptr; ++pass)
+        settle();
+    ASSERT_EQ(Session(), nullptr);
+    Run();
+    Read();
+
+    sshTestClientT second = Client();
+    Exchange(second, SSH_CIPHER_3DES);
+    Name(second, "alice");
+}
+
+// A disconnect begun while the session key's RSA jobs run (the login
+// timer) stands: the key is not taken, receive stays off, and the
+// server closes the connection although there is no idle timeout.
+TEST_F(sshKexTest, LoginTimeoutDuringTheSessionKey)
+{
+    sshTestClientT client = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(client.Hello(keys));
+    Deliver(SessionKeyFrame(client, keys));
+    sshSessionT *session = Session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->counters.rxCMSGSessionKey, 1u);
+    ASSERT_EQ(session->counters.decodeSKSuccess, 0u);
+    sshLoginTimerExpiry(SSH_SLOT_FIRST);
+    Run();
+    EXPECT_EQ(session->counters.decodeSKSuccess, 0u);
+    EXPECT_EQ(session->counters.txSMSGSuccess, 0u);
+    EXPECT_EQ(session->rxEnabled, 0u);
+    // The close-down closes the server's side: the client sees its FIN.
+    for (uint32_t second = 0; second < 5 && ClientState(client_) != TCP_STATE_CLOSE_WAIT; ++second)
+        Seconds(1);
+    EXPECT_EQ(ClientState(client_), TCP_STATE_CLOSE_WAIT);
+}
+
+// A packet still being deciphered when a disconnect begins is not acted
+// on once it comes back.
+TEST_F(sshKexTest, PacketInTheEngineAtDisconnectIsDropped)
+{
+    sshTestClientT client = Client();
+    Exchange(client, SSH_CIPHER_3DES);
+    sshSessionT *session = Session();
+    const sshCountersT before = session->counters;
+    Deliver(client.Frame(SSH_CMSG_USER, client.StringField("alice")));
+    ASSERT_EQ(session->counters.encoDecodeStart, before.encoDecodeStart + 1);
+    sshDisconnect(session, "test");
+    Run();
+    EXPECT_EQ(session->counters.encoDecoded, before.encoDecoded + 1);
+    EXPECT_EQ(session->counters.rxPkt, before.rxPkt);
+    EXPECT_EQ(session->counters.rxCMSGUser, before.rxCMSGUser);
+}
+
+// An RSA job asked for while the pool is empty, or has one buffer where
+// the job needs two, is refused and leaves the pool as it was.
+TEST_F(sshKexTest, RsaJobRefusedOnAnEmptyPool)
+{
+    sshTestClientT client = Client();
+    sshTestServerKeysT keys;
+    ASSERT_TRUE(client.Hello(keys));
+    encoKeyRecordT *record = sshKeyRead(HOST_KEY);
+    ASSERT_NE(record, nullptr);
+    const uint8_t data[16] = {1};
+    for (uint32_t left : {0u, 1u}) {
+        SCOPED_TRACE(left);
+        std::vector<void *> taken;
+        for (void *buffer; (buffer = monoAppBufferTryGet()) != nullptr;)
+            taken.push_back(buffer);
+        for (uint32_t n = 0; n < left; ++n) {
+            monoAppBufferFree(taken.back());
+            taken.pop_back();
+        }
+        const uint32_t freeBefore = monoAppBufferFreeCountGet();
+        EXPECT_EQ(sshRsaJobStart(Session(), &record->body.rsa, ENCO_RSA_MODE_PRIVATE, ENCO_OP_DECODE, data,
+                                 sizeof data, 1, nullptr),
+                  0u);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+        for (void *buffer : taken)
+            monoAppBufferFree(buffer);
+    }
+    sshKeyFree(record);
 }
 
 // Password login: the user name step fails silently, a wrong password and
