@@ -6,6 +6,7 @@
 #include "sshint.h"
 #include "sys.h"
 #include "tcp.h"
+#include "utlrandom.h"
 #include "utlsprint.h"
 
 namespace {
@@ -149,8 +150,9 @@ sshSessionT *sshSessionCreate(uint32_t slot, tcpTcbT *tcb, uint32_t serverRole)
     session->serviceMode = SSH_MODE_UNKNOWN;
     session->inputAllowed = 1;
     std::strcpy(session->userName, "Unknown");
-    for (uint8_t &byte : session->cookie)
-        byte = static_cast<uint8_t>(sysRandomGet(255));
+    // The cookie stands against spoofed session keys: it comes from the
+    // strong random pool, not the predictable general-purpose generator.
+    utlRandomBytesGet(session->cookie, sizeof session->cookie);
     peerFromTcb_f(session, tcb);
     session->keyId = SSH_KEY_NONE;
     rtcDateTimeGet(&session->startTime);
