@@ -1,7 +1,6 @@
 // The client's terminal side: the local TTY joined to the origin terminal
 // (what the user types goes to the server, what the server sends shows on
 // the origin), the server's output and its exit status.
-#include <cstdio>
 #include <cstring>
 
 #include "mono.h"
@@ -27,37 +26,16 @@ switchPktT *buffer_f(const uint8_t *data, uint32_t length)
 
 constexpr uint32_t BUFFER_ROOM = MONO_APP_BUFFER_USER_SIZE - sizeof(switchPktT);
 
-// The TTY serves the session's input: the server's next packets are read
-// (the packet layer holds them back after each one it gave the TTY).
-switchPktT *serviced_f(uint32_t context)
-{
-    sshTtyResume(context);
-    return nullptr;
-}
-
 }  // namespace
 
 uint32_t sshCliTtyStart(sshSessionT *session)
 {
     const uint32_t origin = session->originTty;
     ttyInputResume(origin);
-    ttySessionParamsT params{};
-    params.state = TTY_STATE_COMMAND;
-    params.ownerModule = SSH_MODULE_ID;
-    params.kind = TTY_KIND_SSH;
-    params.ownerContext = session->number;
-    params.writeFn = sshTtyWrite;
-    params.readFn = serviced_f;
-    params.resumeInputFn = sshTtyResume;
-    params.closeFn = sshTtyEnd;
-    const uint32_t tty = ttyAttach(&params);
+    const uint32_t tty = sshTtyAttach(session);
     if (tty == 0)
         return 0;
-    session->tty = tty;
     ttyAttentionSet(tty, 0, 0);
-    char description[16];
-    std::snprintf(description, sizeof description, "SSH %u", session->number);
-    ttyDescriptionSet(tty, description);
     ttyConnect(origin, tty);
     ttyPromptModeSet(origin, TTY_PROMPT_RESTORE);
     ttyPromptTimerStop(origin);

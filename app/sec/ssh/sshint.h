@@ -453,6 +453,9 @@ struct sshReaderT;
 uint32_t sshDispatch(sshSessionT *session, uint32_t type, sshReaderT *message, encoPacketT *chain);
 // CMSG_EXEC_CMD of a server session.
 void sshCommandRun(sshSessionT *session, sshReaderT *message);
+// Attaches a new command-shell TTY to the session ("SSH n"), sets
+// session->tty and answers it; 0 when the TTY layer has no free session.
+uint32_t sshTtyAttach(sshSessionT *session);
 // Starts the session's command-shell TTY: 1 started, 0 refused.
 uint32_t sshTtyStart(sshSessionT *session);
 // The TTY callbacks: output for the peer, input resumed, session ended

@@ -46,10 +46,8 @@ void accountApply_f(const sshSessionT *session, uint32_t tty)
 
 }  // namespace
 
-uint32_t sshTtyStart(sshSessionT *session)
+uint32_t sshTtyAttach(sshSessionT *session)
 {
-    if (session->tty != 0)
-        return 1;
     ttySessionParamsT params{};
     params.state = TTY_STATE_COMMAND;
     params.ownerModule = SSH_MODULE_ID;
@@ -63,11 +61,21 @@ uint32_t sshTtyStart(sshSessionT *session)
     if (tty == 0)
         return 0;
     session->tty = tty;
-    accountApply_f(session, tty);
-    ttyAttentionSet(tty, 1, ATTENTION_f);
     char description[TTY_TEXT_MAX + 1];
     utlSnprint(description, sizeof description, "SSH %u", session->number);
     ttyDescriptionSet(tty, description);
+    return tty;
+}
+
+uint32_t sshTtyStart(sshSessionT *session)
+{
+    if (session->tty != 0)
+        return 1;
+    const uint32_t tty = sshTtyAttach(session);
+    if (tty == 0)
+        return 0;
+    accountApply_f(session, tty);
+    ttyAttentionSet(tty, 1, ATTENTION_f);
     ttyLoginNameSet(tty, session->userName);
     ttyLoggedInSet(tty, LOGGED_IN_f);
     ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
