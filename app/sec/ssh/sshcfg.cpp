@@ -6,6 +6,7 @@
 #include "sshint.h"
 #include "utllayout.h"
 #include "utlprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ void user_f(uint16_t handle, const sshUserT *user)
     if (user->address.family == SSH_FAMILY_IPV6) {
         utlPrint(handle, "ipaddress=%I6 ", bytes);
     } else if (user->address.family == SSH_FAMILY_IPV4) {
-        const uint32_t address = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                                 static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+        uint32_t address = 0;
+        utlBytesGetU32(bytes, &address);
         utlPrint(handle, "ipaddress=%I ", address, 0u);
         if (user->mask != MASK_ALL)
             utlPrint(handle, "mask=%I", user->mask, 0u);

@@ -26,8 +26,8 @@ tcpTcbT *open_f(uint32_t family, const uint8_t *address, uint32_t ipv6Interface)
         return TCP_Open6(0, SSH_PORT, address, ipv6Interface, SSH_TCP_WINDOW, sshReceive, sshTransmit, sshTcpEvent,
                          nullptr, SSH_TCP_OPTIONS);
     uint32_t local = 0;
-    uint32_t remote = static_cast<uint32_t>(address[0]) << 24 | static_cast<uint32_t>(address[1]) << 16 |
-                      static_cast<uint32_t>(address[2]) << 8 | address[3];
+    uint32_t remote = 0;
+    utlBytesGetU32(address, &remote);
     return TCP_Open(0, &local, SSH_PORT, &remote, SSH_TCP_WINDOW_CLIENT4, SSH_MODULE_ID, sshReceive, sshTransmit,
                     sshTcpEvent, nullptr, SSH_TCP_OPTIONS);
 }

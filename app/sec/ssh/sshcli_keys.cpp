@@ -14,8 +14,9 @@ namespace {
 // The IPv4 address of the first four bytes (network order) as a number.
 uint32_t ipv4Of_f(const uint8_t *address)
 {
-    return static_cast<uint32_t>(address[0]) << 24 | static_cast<uint32_t>(address[1]) << 16 |
-           static_cast<uint32_t>(address[2]) << 8 | address[3];
+    uint32_t value = 0;
+    utlBytesGetU32(address, &value);
+    return value;
 }
 
 // Sizes as the checks count them: the bit count rounded down to 32.

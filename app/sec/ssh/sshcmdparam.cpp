@@ -12,6 +12,7 @@
 #include "utlmsg.h"
 #include "utlparam.h"
 #include "utlsprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -65,9 +66,8 @@ bool maskStore_f(const cmdContextT *context, sshCmdParamsT *params, uint32_t mas
         return false;
     }
     if (params->family == SSH_FAMILY_IPV4) {
-        const uint32_t address = static_cast<uint32_t>(params->address[0]) << 24 |
-                                 static_cast<uint32_t>(params->address[1]) << 16 |
-                                 static_cast<uint32_t>(params->address[2]) << 8 | params->address[3];
+        uint32_t address = 0;
+        utlBytesGetU32(params->address, &address);
         if (ipAddrMaskIsValid(address, mask) == 0) {
             char text[ADDRESS_TEXT_MAX + 1];
             const uint32_t length = utlSnprint(text, sizeof text, "%I", mask, 0u);

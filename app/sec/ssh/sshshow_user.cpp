@@ -4,6 +4,7 @@
 #include "sshint.h"
 #include "utlprint.h"
 #include "utlsprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ void restriction_f(const sshUserT *user, char (&out)[ADDRESS_ROOM])
     out[0] = '\0';
     const uint8_t *bytes = user->address.address;
     if (user->address.family == SSH_FAMILY_IPV4) {
-        const uint32_t address = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                                 static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+        uint32_t address = 0;
+        utlBytesGetU32(bytes, &address);
         utlSnprint(out, sizeof out, "%I", address, 0u);
     } else if (user->address.family == SSH_FAMILY_IPV6) {
         utlSnprint(out, sizeof out, "%I6", bytes);

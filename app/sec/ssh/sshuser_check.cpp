@@ -9,6 +9,7 @@
 #include "sshkeyint.h"
 #include "utl_memory.h"
 #include "utlmd5.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ constexpr uint32_t MODULUS_BYTES_MAX = ENCO_KEY_RSA_WORDS * 4;
 
 uint32_t be32_f(const uint8_t *bytes)
 {
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    uint32_t value = 0;
+    utlBytesGetU32(bytes, &value);
+    return value;
 }
 
 // Equal over every byte, whatever the first difference.
