@@ -508,7 +508,8 @@ uint32_t sshPutString(encoPacketT *buffer, const uint8_t *bytes, uint32_t count)
 // An mpint from big-endian bytes, leading zero bytes left out.
 uint32_t sshPutMpint(encoPacketT *buffer, const uint8_t *bigEndian, uint32_t count);
 // Frames the message in the buffer (none: no data) and enciphers or
-// queues it; records it as the last message sent. 1 sent or queued.
+// queues it; records it as the last message sent. 1 sent or queued, 0
+// when no buffer or no room for the framing (the buffer is freed).
 uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *buffer);
 // Appends a chain to the transmit queue (freed when there is no TCB).
 void sshPacketQueue(sshSessionT *session, encoPacketT *chain);

@@ -8,6 +8,7 @@
 #include "log.h"
 #include "mono.h"
 #include "sshint.h"
+#include "sshkexint.h"
 #include "sshkeyint.h"
 #include "utl_memory.h"
 #include "utlstr.h"
@@ -19,16 +20,6 @@ constexpr char SERVER_KEY_DESCRIPTION[] = "SSH Server Key";
 constexpr uint32_t LOG_TYPE_MSG = 21;
 constexpr uint32_t LOG_SUBTYPE_INFO = 1;
 constexpr uint16_t GENERATE_PRIORITY = 1;
-
-void handedFree_f(encoPacketT *input, encoPacketT *output, encoPacketT *param)
-{
-    for (encoPacketT *packet : {input, output}) {
-        for (encoPacketT *piece = packet; piece != nullptr; piece = piece->next)
-            UtlMemWipe(piece->data, piece->length);
-        encoPacketChainFree(packet);
-    }
-    encoParamFree(param);
-}
 
 // The generation's completion on the main loop: the new pair replaces the
 // stored key while that number is still the server key's (a key the
@@ -48,7 +39,7 @@ void generated_f(uint32_t keyId, uint32_t event, uint32_t, encoPacketT *input, e
         encoKeyFileWrite(keyId, ENCO_KEY_DEVICE_FLASH, record, 0);
         sshKeyFree(record);
     }
-    handedFree_f(input, output, param);
+    sshHandedFree(input, output, param);
 }
 
 // Asks the engine for a new server key; a refused request is dropped.

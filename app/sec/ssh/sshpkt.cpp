@@ -217,7 +217,7 @@ uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *packet)
         packet = sshPacketBufferGet();
     if (packet == nullptr) {
         sshCount(session, &sshCountersT::encoEncodeFail);
-        return 1;
+        return 0;
     }
     // A message is one buffer: anything chained to it is not part of it.
     encoPacketChainFree(packet->next);
@@ -226,7 +226,7 @@ uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *packet)
         std::memset(packet->data, 0, packet->length);
         sshCount(session, &sshCountersT::encoEncodeFail);
         monoAppBufferFree(packet);
-        return 1;
+        return 0;
     }
     frame_f(session, packet, type);
     if (session->protocolState >= SSH_STATE_AUTHEN && session->cipher != SSH_CIPHER_NONE)

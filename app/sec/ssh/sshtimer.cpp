@@ -16,15 +16,11 @@ sshSessionT *connection_f(uintptr_t number)
     return session != nullptr && session->listener == 0 ? session : nullptr;
 }
 
-// Seconds since the last receive notification; a tick counter that
-// wrapped counts from the wrap.
+// Seconds since the last receive notification (the unsigned difference
+// holds across a wrap of the tick counter).
 uint32_t idleSeconds_f(const sshSessionT *session)
 {
-    const uint32_t now = sysUptimeTicksGet();
-    const uint32_t then = session->lastRxTime;
-    if (now >= then)
-        return (now - then) / TICKS_PER_SECOND_f;
-    return now / TICKS_PER_SECOND_f + (0xFFFFFFFF - then) / TICKS_PER_SECOND_f;
+    return (sysUptimeTicksGet() - session->lastRxTime) / TICKS_PER_SECOND_f;
 }
 
 // A session whose receive is off: in state 4 a last DISCONNECT without a
