@@ -205,9 +205,12 @@ TEST_F(VrrpUnitsPeersTest, TheSameHmacKeyElectsOneMasterWhoseAdvertisementsAreFi
     ASSERT_TRUE(InState(U2, 1, "BACKUP"));
     EXPECT_TRUE(Logs(U2, std::string("vrrp1: New master detected. IP: ") + U1_ADDRESS));
 
+    // Five advertisements heard while the capture runs, of which it must
+    // hold three: on two busy cores tshark can miss the first or the last
+    // one of its time.
     auto capture = Watch("hmac");
     std::string after;
-    EXPECT_TRUE(Rises(U2, 1, "Good Advertisements Received", 3, &after));
+    EXPECT_TRUE(Rises(U2, 1, "Good Advertisements Received", 5, &after));
     EXPECT_EQ(VrrpCounter(after, "Bad Advertisements Received"), 0) << after;
     EXPECT_EQ(VrrpShown(after, "State"), "BACKUP") << after;
     EXPECT_EQ(VrrpShown(after, "Authentication"), "HMAC-MD5-96") << after;
