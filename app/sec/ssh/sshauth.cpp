@@ -17,12 +17,6 @@ constexpr uint32_t USER_NAME_LIMIT = 64;
 // A password's copy with its terminator: the string lies in one buffer.
 constexpr uint32_t PASSWORD_TEXT_BYTES = MONO_APP_BUFFER_USER_SIZE + 1;
 
-void failure_f(sshSessionT *session)
-{
-    sshPacketSend(session, SSH_SMSG_FAILURE, nullptr);
-    sshCount(session, &sshCountersT::txSMSGFailure);
-}
-
 }  // namespace
 
 void sshLoginAccept(sshSessionT *session)
@@ -34,8 +28,7 @@ void sshLoginAccept(sshSessionT *session)
     if (user != nullptr)
         user->consecutiveFailures = 0;
     session->protocolState = SSH_STATE_REQUEST;
-    sshPacketSend(session, SSH_SMSG_SUCCESS, nullptr);
-    sshCount(session, &sshCountersT::txSMSGSuccess);
+    sshAnswerSend(session, SSH_SMSG_SUCCESS);
     sshLoginTimerStop(session);
 }
 
@@ -61,7 +54,7 @@ void sshAuthUserMsg(sshSessionT *session, sshReaderT *message)
     uint32_t length = 0;
     if (sshReadString(message, &name, &length) == 0 || length >= USER_NAME_LIMIT ||
         std::memchr(name, 0, length) != nullptr) {
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     std::memcpy(session->userName, name, length);
@@ -79,7 +72,7 @@ void sshAuthPasswordMsg(sshSessionT *session, sshReaderT *message)
         // What there is of a string too long for the packet goes as well.
         UtlMemWipe(message->data + message->offset, sshReadLeft(message));
         if (authenticating)
-            failure_f(session);
+            sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     // The text ends at its first zero byte and goes to the check with a
@@ -94,7 +87,7 @@ void sshAuthPasswordMsg(sshSessionT *session, sshReaderT *message)
     if (!authenticating)
         return;
     if (!fits) {
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     sshAuthCheck(session, SSH_AUTH_PASSWORD, reinterpret_cast<const uint8_t *>(text),
@@ -111,7 +104,7 @@ void sshAuthRsaMsg(sshSessionT *session, sshReaderT *message)
     uint32_t length = 0;
     uint32_t bits = 0;
     if (sshReadMpint(message, &modulus, &length, &bits) == 0) {
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     sshAuthCheck(session, SSH_AUTH_RSA, modulus, length);

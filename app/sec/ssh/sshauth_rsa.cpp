@@ -13,12 +13,6 @@
 
 namespace {
 
-void failure_f(sshSessionT *session)
-{
-    sshPacketSend(session, SSH_SMSG_FAILURE, nullptr);
-    sshCount(session, &sshCountersT::txSMSGFailure);
-}
-
 // Equal over all 16 bytes, whatever the first difference.
 bool digestEqual_f(const uint8_t *a, const uint8_t *b)
 {
@@ -46,7 +40,7 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
         UtlMemWipe(session->challenge, sizeof session->challenge);
         if (event != ENCO_EVENT_ENCODE_DONE)
             sshCount(session, &sshCountersT::encodeRSAChallengeFail);
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     encoPacketT *buffer = sshPacketBufferGet();
@@ -54,7 +48,7 @@ void challengeDone_f(uint32_t userId, uint32_t event, uint32_t, encoPacketT *inp
         encoPacketChainFree(buffer);
         sshHandedFree(input, output, param);
         sshCount(session, &sshCountersT::encodeRSAChallengeFail);
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     sshHandedFree(input, output, param);
@@ -68,7 +62,7 @@ void responseRefused_f(sshSessionT *session, sshUserT *user)
 {
     const uint32_t justLocked = sshUserFailure(session, user);
     sshLoginRefused(session, user, justLocked, "invalid response to challenge");
-    failure_f(session);
+    sshAnswerSend(session, SSH_SMSG_FAILURE);
 }
 
 }  // namespace
@@ -82,7 +76,7 @@ void sshAuthRsaChallengeSend(sshSessionT *session, const encoKeyRecordT *userKey
                        sizeof session->challenge, userKey->keyId, challengeDone_f) == 0) {
         UtlMemWipe(session->challenge, sizeof session->challenge);
         sshCount(session, &sshCountersT::encodeRSAChallengeFail);
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
     }
 }
 
@@ -94,7 +88,7 @@ void sshAuthRsaResponseMsg(sshSessionT *session, sshReaderT *message)
     sshUserT *user = sshUserFind(session->userName);
     if (user == nullptr || session->protocolState != SSH_STATE_AUTHEN ||
         session->lastMsgSent != SSH_SMSG_AUTH_RSA_CHALLENGE) {
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
         return;
     }
     uint8_t expected[UTL_MD5_DIGEST_SIZE];
@@ -112,7 +106,7 @@ void sshAuthRsaResponseMsg(sshSessionT *session, sshReaderT *message)
     } else if (user->status == 0) {
         // Disabled (locked out, or by command) since its challenge went.
         sshLoginRefused(session, user, 0, "a disabled user");
-        failure_f(session);
+        sshAnswerSend(session, SSH_SMSG_FAILURE);
     } else {
         sshLoginAccept(session);
     }

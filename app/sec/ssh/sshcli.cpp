@@ -9,16 +9,12 @@
 #include "sshcliint.h"
 #include "tcp.h"
 #include "tty.h"
+#include "utl_string.h"
 #include "utlmsg.h"
 #include "utlprint.h"
 #include "utlstr.h"
 
 namespace {
-
-void copyText_f(char *out, uint32_t size, const char *text)
-{
-    std::snprintf(out, size, "%s", text != nullptr ? text : "");
-}
 
 tcpTcbT *open_f(uint32_t family, const uint8_t *address, uint32_t ipv6Interface)
 {
@@ -91,9 +87,9 @@ sshSessionT *sshClientConnect(uint32_t origin, uint32_t family, const uint8_t *a
     session->originTty = origin;
     session->tty = origin;
     session->inputAllowed = 1;
-    copyText_f(session->command, sizeof session->command, command);
-    copyText_f(session->userName, sizeof session->userName, user);
-    copyText_f(session->password, sizeof session->password, password);
+    UtlStringCopyBounded(session->command, command != nullptr ? command : "", sizeof session->command - 1);
+    UtlStringCopyBounded(session->userName, user != nullptr ? user : "", sizeof session->userName - 1);
+    UtlStringCopyBounded(session->password, password != nullptr ? password : "", sizeof session->password - 1);
     session->keyId = keyId;
     session->family = family;
     std::memcpy(session->address, address, sizeof session->address);

@@ -25,8 +25,7 @@ struct entryT {
 
 uint32_t answer_f(sshSessionT *session, uint32_t type)
 {
-    sshPacketSend(session, type, nullptr);
-    sshCount(session, type == SSH_SMSG_SUCCESS ? &sshCountersT::txSMSGSuccess : &sshCountersT::txSMSGFailure);
+    sshAnswerSend(session, type);
     return 0;
 }
 

@@ -511,6 +511,8 @@ uint32_t sshPutMpint(encoPacketT *buffer, const uint8_t *bigEndian, uint32_t cou
 // queues it; records it as the last message sent. 1 sent or queued, 0
 // when no buffer or no room for the framing (the buffer is freed).
 uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *buffer);
+// Sends SMSG_SUCCESS or SMSG_FAILURE (no data) and counts it.
+void sshAnswerSend(sshSessionT *session, uint32_t type);
 // Appends a chain to the transmit queue (freed when there is no TCB).
 void sshPacketQueue(sshSessionT *session, encoPacketT *chain);
 // The TCP transmit callback, and the same for a session.

@@ -50,8 +50,7 @@ encoKeyRecordT *privateKeyRead_f(sshSessionT *session, uint32_t keyId)
 void sessionKeyFail_f(sshSessionT *session)
 {
     session->rxEnabled = 0;
-    sshPacketSend(session, SSH_SMSG_FAILURE, nullptr);
-    sshCount(session, &sshCountersT::txSMSGFailure);
+    sshAnswerSend(session, SSH_SMSG_FAILURE);
     sshCount(session, &sshCountersT::decodeSKFail);
     sshConnectionClose(session);
 }

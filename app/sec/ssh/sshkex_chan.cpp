@@ -35,8 +35,7 @@ void attachDone_f(sshSessionT *session)
     }
     session->rxEnabled = 1;
     session->protocolState = SSH_STATE_AUTHEN;
-    sshPacketSend(session, SSH_SMSG_SUCCESS, nullptr);
-    sshCount(session, &sshCountersT::txSMSGSuccess);
+    sshAnswerSend(session, SSH_SMSG_SUCCESS);
     sshReceiveRun(session);
 }
 

@@ -235,3 +235,9 @@ uint32_t sshPacketSend(sshSessionT *session, uint32_t type, encoPacketT *packet)
         sshPacketQueue(session, packet);
     return 1;
 }
+
+void sshAnswerSend(sshSessionT *session, uint32_t type)
+{
+    sshPacketSend(session, type, nullptr);
+    sshCount(session, type == SSH_SMSG_SUCCESS ? &sshCountersT::txSMSGSuccess : &sshCountersT::txSMSGFailure);
+}

@@ -106,14 +106,12 @@ constexpr scpRowT SCP_ROWS_f[] = {
 template <typename rowT, typename countersT>
 void rowPrint_f(uint32_t handle, const rowT &row, const countersT &counters)
 {
-    if (row.right == nullptr) {
-        // A counter alone ends its line.
-        sshCounterLinePrint(handle, SSH_COUNTER_LEFT, row.left, "%u", counters.*row.leftCounter);
+    sshCounterLinePrint(handle, SSH_COUNTER_LEFT, row.left, "%u", counters.*row.leftCounter);
+    // A counter alone ends its line.
+    if (row.right == nullptr)
         utlPrintString(handle, "\r\n");
-    } else {
-        sshCounterLinePrint(handle, SSH_COUNTER_LEFT, row.left, "%u", counters.*row.leftCounter);
+    else
         sshCounterLinePrint(handle, SSH_COUNTER_RIGHT, row.right, "%u", counters.*row.rightCounter);
-    }
 }
 
 void sshCounters_f(uint32_t handle)
@@ -134,8 +132,6 @@ void scpCounters_f(uint32_t handle)
 {
     utlPrintString(handle, "\r\nSCP Counters:\r\n\r\n");
     const sshScpCountersT *counters = sshScpCountersGet();
-    if (counters == nullptr)
-        return;
     for (const scpRowT &row : SCP_ROWS_f) {
         rowPrint_f(handle, row, *counters);
         if (row.groupEnd)

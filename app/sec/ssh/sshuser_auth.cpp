@@ -21,7 +21,6 @@ uint32_t sshAuthCheck(sshSessionT *session, uint32_t method, const uint8_t *data
     }
     if (method != SSH_AUTH_NONE)
         sshLoginRefused(session, check.user, check.justLocked, check.reason);
-    sshPacketSend(session, SSH_SMSG_FAILURE, nullptr);
-    sshCount(session, &sshCountersT::txSMSGFailure);
+    sshAnswerSend(session, SSH_SMSG_FAILURE);
     return 0;
 }
