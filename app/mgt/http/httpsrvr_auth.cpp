@@ -129,6 +129,9 @@ void httpServerAuthOk(httpServerSessionT *session)
     utlDtmsgFree(session->requestMessage);
     session->requestMessage = nullptr;
     if (bad != 0 || request == nullptr) {
+        // A record the session does not hold would not go with the 400.
+        if (request != nullptr && session->request != request)
+            httpRequestFree(request);
         httpServerEventPost(session, HTTP_SRV_EV_REQ_BAD);
         return;
     }
