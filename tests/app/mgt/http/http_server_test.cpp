@@ -13,9 +13,12 @@
 #include "http_unit.h"
 #include "httpint.h"
 #include "httpsrvrint.h"
+#include "mono_app_main.h"
 #include "shim_file.h"
 #include "user.h"
+#include "user_rso.h"
 #include "utlbase64.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -173,7 +176,7 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
                   std::string::npos);
         EXPECT_EQ(header_f(answer.head, "Date"), "") << "an error answer carries no Date";
         const std::vector<logRecordedT> logs = Logs();
-        const std::string head = std::string("HTTP: User ") + c.logUser + ":";
+        const std::string head = std::string("HTTP: User ") + c.logUser + ":198.18.1.1";
         const std::string tail = std::string("  authorisation failed, reason:") + c.reason;
         bool found = false;
         for (const logRecordedT &record : logs)
@@ -317,6 +320,49 @@ TEST_F(httpServerTest, FilesAreForAManagerOrASecurityOfficerNotAUser)
     EXPECT_EQ(httpServer_g.counters.authSuccesses, 1U) << "the user did authenticate";
     Account("officer", 1, 1);
     EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg", "officer:secret"))), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg"))), "HTTP/1.1 200 OK");
+    // Under security mode only the Security Officer reads files, from an
+    // address the remote security officer list names.
+    userRsoKeyT key{};
+    key.kind = USER_RSO_KIND_IPV4;
+    key.ipAddress = TCP_TEST_OWN;
+    key.netmask = 0xFFFFFFFF;
+    ASSERT_EQ(userRsoAdd(0, &key), USER_RSO_OK);
+    ASSERT_EQ(userRsoEnable(0), USER_RSO_OK);
+    monoAppSecurityMode_g = 1;
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg"))), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg", "officer:secret"))), "HTTP/1.1 200 OK");
+    monoAppSecurityMode_g = 0;
+    userRsoDisable(0);
+    userRsoDelete(0, &key);
+}
+
+TEST_F(httpServerTest, StateTracesFollowEachEventAndAnUnexpectedEventChangesNothing)
+{
+    httpDebug_g.mask = HTTP_DEBUG_STATE;
+    utlPrintCaptureSet(true);
+    tcpTcbT *client = Dial();
+    Write(client, "GET /flash/boot.cfg HTTP/1.1\r\n");
+    std::vector<httpServerSessionT *> sessions = Sessions();
+    ASSERT_EQ(sessions.size(), 1U);
+    httpServerEventPost(sessions[0], HTTP_SRV_EV_AUTH_OK);
+    EXPECT_EQ(sessions[0]->state, HTTP_SRV_ST_RECEIVING_REQ);
+    Write(client, "Connection: close\r\n" + std::string("Authorization: Basic ") + base64_f(MANAGER) + "\r\n\r\n");
+    Read();
+    Seconds(1);
+    const std::string printed = utlPrintCaptureTake(httpDebug_g.handle);
+    utlPrintCaptureSet(false);
+    httpDebug_g.mask = 0;
+    const char *expected[] = {
+        "\r\nHTTP Server startEvent:AUTH_OK        State:RECEIVING_REQ  \r\n****ILLEGAL EVENT****: 7"
+        "\r\nHTTP Server endEvent:AUTH_OK        State:RECEIVING_REQ  ",
+        "\r\nHTTP Server startEvent:CLOSE_REQ_RX   State:RECEIVING_REQ  ",
+        "\r\nHTTP Server endEvent:AUTH_OK        State:PROC_CLOSE_REQ ",
+        "\r\nHTTP Server endEvent:TCP_CLOSE      State:(Put Away)",
+    };
+    for (const char *text : expected)
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\nin\n" << printed;
+    EXPECT_TRUE(Sessions().empty());
 }
 
 TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
