@@ -470,15 +470,24 @@ TEST_F(httpServerTest, KeepAliveAndCloseFollowTheVersionAndTheConnectionHeader)
 TEST_F(httpServerTest, RequestsWrittenBackToBackAreAnsweredInOrder)
 {
     Make("flash:second.txt", "the second file\r\n");
-    tcpTcbT *client = nullptr;
-    std::vector<answerT> got =
-        Ask(get_f("flash/boot.cfg") + get_f("flash/missing.txt") + get_f("flash/second.txt?x=1"), &client);
-    ASSERT_EQ(got.size(), 3U) << stream_;
-    EXPECT_EQ(got[0].body, CONFIG_BYTES);
-    EXPECT_EQ(StatusLine(got[1]), "HTTP/1.1 404 Not Found");
-    EXPECT_EQ(got[2].body, "the second file\r\n");
-    EXPECT_EQ(httpServer_g.counters.receivedRequests, 3U);
-    EXPECT_EQ(httpServer_g.counters.transmittedReplies, 3U);
+    // A body ends where its Content-Length says: the GET after it is a
+    // request of its own, and so is the one cut across two writes.
+    const std::string post =
+        request_f("POST /flash/boot.cfg HTTP/1.1", MANAGER, "Content-Length: 17\r\n") + "GET /flash/x.cfg ";
+    const std::string last = get_f("flash/second.txt?x=1");
+    tcpTcbT *client = Dial();
+    Write(client, post + get_f("flash/boot.cfg") + get_f("flash/missing.txt") + last.substr(0, 20));
+    stream_ = Read();
+    Write(client, last.substr(20));
+    stream_ += Read();
+    const std::vector<answerT> got = answers_f(stream_);
+    ASSERT_EQ(got.size(), 4U) << stream_;
+    EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 501 Not Implemented");
+    EXPECT_EQ(got[1].body, CONFIG_BYTES);
+    EXPECT_EQ(StatusLine(got[2]), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(got[3].body, "the second file\r\n");
+    EXPECT_EQ(httpServer_g.counters.receivedRequests, 4U);
+    EXPECT_EQ(httpServer_g.counters.transmittedReplies, 4U);
     EXPECT_FALSE(Closed(client));
 }
 
