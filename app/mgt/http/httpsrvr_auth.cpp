@@ -14,10 +14,9 @@
 
 namespace {
 
-// Credentials of 170 characters or more count as none.
-constexpr uint32_t CREDENTIALS_SIZE = 172;
 // The longest user name and password taken from the credentials.
 constexpr uint32_t CREDENTIAL_PART_MAX = 64;
+static_assert(CREDENTIAL_PART_MAX <= USER_NAME_MAX && CREDENTIAL_PART_MAX <= USER_AUTH_PASSWORD_MAX);
 
 constexpr char LOG_AUTH_FAILED[] = "HTTP: User %s:%I  authorisation failed, reason:%s";
 
@@ -69,7 +68,7 @@ void authResult_f(uintptr_t argument, userAuthResultT *result)
 // Base64.
 uint32_t credentialsDecode_f(const char *credentials, uint32_t length, userAuthRequestT *request)
 {
-    uint8_t decoded[CREDENTIALS_SIZE] = {};
+    uint8_t decoded[HTTP_AUTH_CREDENTIALS_SIZE] = {};
     const int32_t count = utlBase64Decode(credentials, length, decoded, sizeof decoded - 1);
     if (count < 0)
         return 0;
@@ -91,7 +90,7 @@ void httpServerAuthorise(httpServerSessionT *session)
     session->userName[0] = '\0';
     session->privilege = USER_CLASS_NONE;
     session->authResult = USER_AUTH_NOT_AUTHENTICATED;
-    char credentials[CREDENTIALS_SIZE] = {};
+    char credentials[HTTP_AUTH_CREDENTIALS_SIZE] = {};
     const uint32_t length = httpAuthorizationRead(session->requestMessage, credentials);
     userAuthRequestT request{};
     if (length == 0 || credentialsDecode_f(credentials, length, &request) == 0) {

@@ -156,14 +156,16 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
 {
     Account("clerk", 0, 0);
     struct caseT {
-        const char *credentials;
-        const char *logUser;
+        std::string credentials;
+        std::string logUser;
         const char *reason;
     };
+    // A name and a password longer than the database takes are cut to 64.
     const caseT cases[] = {
         {"", "", "Not authenticated"},
         {"manager:wrong", "manager", "Bad password"},
         {"nobody:friend", "nobody", "No such user"},
+        {std::string(90, 'n') + ":" + std::string(30, 'w'), std::string(64, 'n'), "No such user"},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.reason);
@@ -176,7 +178,7 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
                   std::string::npos);
         EXPECT_EQ(header_f(answer.head, "Date"), "") << "an error answer carries no Date";
         const std::vector<logRecordedT> logs = Logs();
-        const std::string head = std::string("HTTP: User ") + c.logUser + ":198.18.1.1";
+        const std::string head = "HTTP: User " + c.logUser + ":198.18.1.1";
         const std::string tail = std::string("  authorisation failed, reason:") + c.reason;
         bool found = false;
         for (const logRecordedT &record : logs)
@@ -186,7 +188,7 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
         for (const logRecordedT &record : logs)
             EXPECT_EQ(record.text.find("wrong"), std::string::npos) << "a password reached the log";
     }
-    EXPECT_EQ(httpServer_g.counters.authFailures, 3U);
+    EXPECT_EQ(httpServer_g.counters.authFailures, std::size(cases));
     EXPECT_EQ(httpServer_g.counters.authSuccesses, 0U);
 }
 
