@@ -33,17 +33,6 @@ uint32_t privilegeOf_f(const char *name)
     return record->manager != 0 ? USER_CLASS_MANAGER : USER_CLASS_USER;
 }
 
-userAddressT peerOf_f(uint32_t address)
-{
-    userAddressT peer{};
-    peer.family = USER_ADDRESS_IPV4;
-    peer.bytes[0] = static_cast<uint8_t>(address >> 24);
-    peer.bytes[1] = static_cast<uint8_t>(address >> 16);
-    peer.bytes[2] = static_cast<uint8_t>(address >> 8);
-    peer.bytes[3] = static_cast<uint8_t>(address);
-    return peer;
-}
-
 // The database's answer. The session is named by its number, so that an
 // answer that comes after the connection went finds nothing.
 void authResult_f(uintptr_t argument, userAuthResultT *result)
@@ -105,7 +94,7 @@ void httpServerAuthorise(httpServerSessionT *session)
     request.requester = USER_REQUESTER_HTTP;
     request.callbackArg = session->number;
     request.callback = authResult_f;
-    request.peer = peerOf_f(session->clientAddress);
+    request.peer = userAddressIpv4(session->clientAddress);
     userAuthenticateRequest(&request);
     std::memset(request.password, 0, sizeof request.password);
 }
