@@ -40,8 +40,8 @@ void sessionsCloseAll_f()
     std::vector<uint32_t> numbers;
     utlListIterT iterator{};
     utlListIterInit(&iterator, httpServer_g.sessions);
-    for (uintptr_t item = utlListIterGet(&iterator); item != 0; item = utlListIterNext(&iterator))
-        numbers.push_back(reinterpret_cast<const httpServerSessionT *>(item)->number);
+    while (utlListIterValid(&iterator))
+        numbers.push_back(reinterpret_cast<const httpServerSessionT *>(utlListIterNext(&iterator))->number);
     for (uint32_t number : numbers) {
         httpServerSessionT *session = httpServerSessionFind(number);
         if (session != nullptr)

@@ -72,13 +72,27 @@ utlDtmsgT *requestCut_f(httpServerSessionT *session)
     return request;
 }
 
+// The bytes the session holds that wait for their turn: the pipeline and
+// the request being received.
+uint32_t waitingBytes_f(httpServerSessionT *session)
+{
+    uint32_t total = utlDtmsgLengthGet(session->receiveMessage);
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, session->pipeline);
+    while (utlListIterValid(&iterator))
+        total += utlDtmsgLengthGet(reinterpret_cast<utlDtmsgT *>(utlListIterNext(&iterator)));
+    return total;
+}
+
 // Every further complete request of the receive message joins the
-// pipeline; one still incomplete beyond the bound is a bad request.
+// pipeline. A client that sends requests without reading the answers
+// would fill the pool: what waits is held to the bound of one request, as
+// is a request still incomplete.
 void pipelineCollect_f(httpServerSessionT *session)
 {
     while (httpServerRequestComplete(session->receiveMessage) == 1)
         utlListAdd(session->pipeline, reinterpret_cast<uintptr_t>(requestCut_f(session)));
-    if (utlDtmsgLengthGet(session->receiveMessage) > HTTP_REQUEST_SIZE_MAX) {
+    if (waitingBytes_f(session) > HTTP_REQUEST_SIZE_MAX) {
         httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_ERROR, HTTP_LOG_SEVERITY_ERROR, LOG_TOO_BIG);
         httpServerEventPost(session, HTTP_SRV_EV_REQ_BAD);
     }

@@ -436,6 +436,28 @@ TEST_F(httpServerTest, ARequestStillIncompleteBeyondTheBoundIs400AndCloses)
     }
 }
 
+TEST_F(httpServerTest, RequestsWaitingBehindOneInHandAreHeldToTheBound)
+{
+    // Two complete requests of 80050 bytes together arrive while one is in
+    // hand (as when its answer waits for a client that does not read).
+    tcpTcbT *client = Dial();
+    std::vector<httpServerSessionT *> sessions = Sessions();
+    ASSERT_EQ(sessions.size(), 1U);
+    sessions[0]->state = HTTP_SRV_ST_PROC_KEEPUP_REQ;
+    const auto filled = [](size_t n) {
+        return get_f("flash/boot.cfg", MANAGER, "X-Fill: " + std::string(n, 'f') + "\r\n");
+    };
+    const size_t frame = filled(0).size();
+    const std::string first = filled(45000);
+    Write(client, first + filled(80050 - first.size() - frame));
+    stream_ = Read();
+    const std::vector<answerT> got = answers_f(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_.substr(0, 200);
+    EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
+    EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
+    EXPECT_TRUE(Closed(client));
+}
+
 // ---------------------------------------------------------------- connections
 
 TEST_F(httpServerTest, KeepAliveAndCloseFollowTheVersionAndTheConnectionHeader)
