@@ -95,9 +95,11 @@ uint32_t actionRun_f(httpServerSessionT *session, uint32_t event, actionT action
         return 1;
     case ACT_DROP_RELEASE:
         guiHandleConnectionClosed(session);
+        httpServerFileStreamEnd(session);
         httpServerSessionPut(session);
         return 0;
     case ACT_RELEASE:
+        httpServerFileStreamEnd(session);
         httpServerSessionPut(session);
         return 0;
     case ACT_AUTHORISE:
@@ -140,7 +142,9 @@ uint32_t httpServerDispatch(httpServerSessionT *session, uint32_t event)
                    stateName_f(session->state));
     uint32_t alive = 1;
     const uint32_t state = session->state;
-    if (state != HTTP_SRV_ST_CLOSED && state < HTTP_SRV_ST_COUNT) {
+    // TCP has taken the part of a file read so far: the answer goes on.
+    const bool streamed = event == HTTP_SRV_EV_TCP_MSG_SENT && httpServerFileStreamNext(session) == 1;
+    if (!streamed && state != HTTP_SRV_ST_CLOSED && state < HTTP_SRV_ST_COUNT) {
         transitionT transition{ACT_ILLEGAL, static_cast<uint8_t>(state)};
         if (event < HTTP_SRV_EV_COUNT)
             transition = TABLE[state - 1][event];

@@ -21,7 +21,6 @@ constexpr httpFileTypeT FILE_TYPES[] = {
 constexpr httpFileTypeT FILE_TYPE_OTHER = {"", "text/plain", 0};
 
 constexpr char LOG_OPEN[] = "Failed to open file";
-constexpr char LOG_READ[] = "Failed to read file";
 constexpr char LOG_CLOSE[] = "Failed to close file";
 
 void failLog_f(const char *text)
@@ -29,8 +28,9 @@ void failLog_f(const char *text)
     httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_GETFAIL, HTTP_LOG_SEVERITY_FAIL, text);
 }
 
-// The whole file into a new body; none when it cannot be read whole.
-utlDtmsgT *bodyRead_f(const char *name)
+// The file's body for the session: the whole file, or for a larger one
+// its first piece with the rest streamed; none when it cannot be read.
+utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name)
 {
     fileDescT *file = nullptr;
     if (fileOpen(name, FILE_OPEN_BINARY | FILE_OPEN_READ, &file, HTTP_MODULE_ID) != FILE_OK) {
@@ -38,11 +38,11 @@ utlDtmsgT *bodyRead_f(const char *name)
         return nullptr;
     }
     const uint32_t size = fileSizeGet(file);
-    utlDtmsgT *body = utlDtmsgFileReadAll(utlDtmsgCreate(), file);
-    if (body != nullptr && utlDtmsgLengthGet(body) != size) {
-        failLog_f(LOG_READ);
-        utlDtmsgFree(body);
-        body = nullptr;
+    const uint32_t first = size > HTTP_FILE_PIECE ? HTTP_FILE_PIECE : size;
+    utlDtmsgT *body = httpServerFilePieceRead(file, 0, first);
+    if (body != nullptr && first < size) {
+        httpServerFileStreamStart(session, file, first, size - first);
+        return body;
     }
     if (fileClose(file) != FILE_OK)
         failLog_f(LOG_CLOSE);
@@ -71,7 +71,7 @@ void httpServerFileServe(httpRequestT *request, const char *name)
         return;
     }
     const httpFileTypeT *type = httpServerFileTypeGet(name);
-    response->body = bodyRead_f(name);
+    response->body = bodyRead_f(request->session, name);
     response->request = request;
     if (response->body == nullptr) {
         // The error page goes out instead.

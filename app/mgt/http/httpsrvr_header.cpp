@@ -171,13 +171,13 @@ void connectionPut_f(utlDtmsgT *header, uint32_t version, uint32_t closing)
 
 }  // namespace
 
-utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t version, uint32_t closing)
+utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, const httpResponseFrameT *frame)
 {
     const httpRequestT *request = response->request;
     utlDtmsgT *header = utlDtmsgCreate();
     char line[LINE_SIZE] = {};
     const char *reason = httpStatusText(response->status);
-    utlSnprint(line, sizeof line, "%s %u %s\r\n", statusVersion_f(version), response->status,
+    utlSnprint(line, sizeof line, "%s %u %s\r\n", statusVersion_f(frame->version), response->status,
                reason != nullptr && reason[0] != '\0' ? reason : "No description");
     utlDtmsgStringPut(header, line);
     char running[HTTP_VERSION_TEXT_SIZE] = {};
@@ -188,7 +188,7 @@ utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t versi
     if (response->status == 401)
         authenticatePut_f(header);
     // Always written, 0 too: a kept-alive client needs it to find the end.
-    utlSnprint(line, sizeof line, "Content-Length: %u\r\n", utlDtmsgLengthGet(response->body));
+    utlSnprint(line, sizeof line, "Content-Length: %u\r\n", frame->length);
     utlDtmsgStringPut(header, line);
     utlDateTimeT now{};
     rtcUtcDateTimeGet(&now);
@@ -201,7 +201,7 @@ utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t versi
         httpServerDateLine(&now, dateLine);
         utlDtmsgStringPut(header, dateLine);
     }
-    connectionPut_f(header, version, closing);
+    connectionPut_f(header, frame->version, frame->closing);
     utlDtmsgStringPut(header, "\r\n");
     return header;
 }

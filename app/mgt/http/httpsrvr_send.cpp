@@ -101,12 +101,13 @@ void httpServerResponseSendOn(httpServerSessionT *session, httpResponseT *respon
         if (response->status >= STATUS_ERROR_FIRST)
             httpServerErrorPageBuild(response->status, response->body);
     }
-    const uint32_t closing =
-        session->state == HTTP_SRV_ST_CLOSING || session->state == HTTP_SRV_ST_PROC_CLOSE_REQ ? 1 : 0;
+    httpResponseFrameT frame{};
     // An answer without a request record (an authorisation failure, a bad
     // request) goes by the request line the session read.
-    const uint32_t version = response->request != nullptr ? response->request->version : session->version;
-    utlDtmsgT *message = httpServerResponseBuild(response, version, closing);
+    frame.version = response->request != nullptr ? response->request->version : session->version;
+    frame.closing = session->state == HTTP_SRV_ST_CLOSING || session->state == HTTP_SRV_ST_PROC_CLOSE_REQ ? 1 : 0;
+    frame.length = utlDtmsgLengthGet(response->body) + httpServerFileStreamLeft(session);
+    utlDtmsgT *message = httpServerResponseBuild(response, &frame);
     if (httpDebugOn(HTTP_DEBUG_MSG) != 0)
         httpServerResponseDump(message);
     utlDtmsgConcat(message, response->body);
@@ -128,6 +129,8 @@ void httpServerResponseSendOn(httpServerSessionT *session, httpResponseT *respon
 
 void httpServerErrorSend(uint32_t status, httpServerSessionT *session)
 {
+    // An error ends a file still going out: its bytes must not follow.
+    httpServerFileStreamEnd(session);
     if (session->kind == HTTP_KIND_SERVER)
         httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_GETFAIL, HTTP_LOG_SEVERITY_FAIL, LOG_FAILED, session->clientAddress,
                        0u, session->path, status, httpStatusText(status));

@@ -58,8 +58,29 @@ struct httpFileTypeT {
     uint32_t binary;  // 1: the response carries an Expires header
 };
 const httpFileTypeT *httpServerFileTypeGet(const char *name);
-// Answers the request with the file's bytes (200), or 500 when it cannot be read.
+// Answers the request with the file's bytes (200), or 500 when it cannot be
+// read; a file larger than one piece is streamed.
 void httpServerFileServe(httpRequestT *request, const char *name);
+
+// ---------------------------------------------------------------- httpsrvr_stream.cpp
+
+struct fileDescT;
+// Files larger than this go out in pieces of this size.
+inline constexpr uint32_t HTTP_FILE_PIECE = 16384;
+// count bytes of the open file from offset as a new message; none (logged)
+// when fewer could be read.
+utlDtmsgT *httpServerFilePieceRead(fileDescT *file, uint32_t offset, uint32_t count);
+// The session's answer goes on with the open file from offset, left bytes,
+// once what was given to TCP has gone; the stream owns the file.
+void httpServerFileStreamStart(httpServerSessionT *session, fileDescT *file, uint32_t offset, uint32_t left);
+// The bytes of the session's streamed file not read yet (0 when none).
+uint32_t httpServerFileStreamLeft(const httpServerSessionT *session);
+// TCP has taken the session's message: 1 when the next piece of its file
+// was sent (or the read failed and the connection closes), 0 when the
+// session streams no file.
+uint32_t httpServerFileStreamNext(httpServerSessionT *session);
+// Forgets the session's stream and closes its file.
+void httpServerFileStreamEnd(httpServerSessionT *session);
 
 // ---------------------------------------------------------------- httpsrvr_send.cpp
 
@@ -71,10 +92,16 @@ void httpServerErrorPageBuild(uint32_t status, utlDtmsgT *body);
 
 // ---------------------------------------------------------------- httpsrvr_header.cpp
 
-// The response header as a new data message. version: the request's
-// HTTP_VERSION_* (0 when no request line was read); closing 1: the server
-// closes the connection once the response has gone.
-utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t version, uint32_t closing);
+// How the response goes out, beside the record: the request's
+// HTTP_VERSION_* (0 when no request line was read), 1 when the server
+// closes the connection once it has gone, and the body's whole length.
+struct httpResponseFrameT {
+    uint32_t version;
+    uint32_t closing;
+    uint32_t length;
+};
+// The response header as a new data message.
+utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, const httpResponseFrameT *frame);
 
 // ---------------------------------------------------------------- httpsrvr_date.cpp
 

@@ -242,6 +242,30 @@ TEST_F(httpServerTest, AFileIsServedByteForByteWithItsType)
     }
 }
 
+TEST_F(httpServerTest, ALargeFileGoesOutInPiecesWholeAndTheConnectionGoesOn)
+{
+    std::string large;
+    for (uint32_t i = 0; i < 5 * HTTP_FILE_PIECE + 77; ++i)
+        large.push_back(static_cast<char>(i * 7 + i / 251));
+    Make("flash:large.rez", large);
+    // A request behind it is answered once the whole file has gone.
+    tcpTcbT *client = nullptr;
+    const std::vector<answerT> got = Ask(get_f("flash/large.rez") + get_f("flash/boot.cfg"), &client);
+    ASSERT_EQ(got.size(), 2U) << stream_.size();
+    EXPECT_EQ(header_f(got[0].head, "Content-Length"), std::to_string(large.size()));
+    EXPECT_TRUE(got[0].body == large) << "the file arrived changed";
+    EXPECT_EQ(got[1].body, CONFIG_BYTES);
+    EXPECT_FALSE(Closed(client));
+    EXPECT_EQ(httpServer_g.counters.transmittedReplies, 2U);
+    // A connection that goes while the file is sent leaves it closed.
+    tcpTcbT *gone = Dial();
+    Write(gone, get_f("flash/large.rez"));
+    TCP_Abort(gone, 0);
+    Read();
+    EXPECT_EQ(Sessions().size(), 1U) << "the kept connection only";
+    EXPECT_EQ(fileDelete("flash:large.rez"), FILE_OK) << "the file is still open";
+}
+
 TEST_F(httpServerTest, AnEmptyFileOnAKeptConnectionSaysItsLengthIsZero)
 {
     // An empty file is kept only when opened to be kept.
