@@ -8,7 +8,6 @@
 #include "shell_cmd_package.h"
 #include "shell_cmd_system.h"
 #include "shim_board_info.h"
-#include "sms_interface.h"
 #include "sys.h"
 #include "sys_product.h"
 #include "utlsprint.h"
@@ -39,19 +38,6 @@ const sysProductT *productGet_f(uint16_t boardType)
             return &product;
     }
     return nullptr;
-}
-
-// The running package; all zero when the software manager cannot tell.
-void runningPackageGet_f(pkgInfoT *package)
-{
-    *package = {};
-    if (SmsInterfaceIsInitialised() == FALSE)
-        return;
-    smsInstallInfoT install{};
-    if (SmsInstallInfoGet(SMS_INSTALL_CURRENT, &install) != SMS_STATUS_SUCCESS)
-        return;
-    if (pkgSourceUnit_g.infoGet(install.releaseFileName, package) != SMS_STATUS_SUCCESS)
-        *package = {};
 }
 
 sysGroupTextT *writableText_f(uint32_t tag)
@@ -114,7 +100,7 @@ void sysGroupInit()
     sysGroup_g.sysUpTime = 0;
     sysGroup_g.sysServices = SYS_SERVICES;
     pkgInfoT package{};
-    runningPackageGet_f(&package);
+    pkgRunningGet(&package);
     sysGroupIdentitySet(boardTypeCodeGet(0), &package);
 }
 

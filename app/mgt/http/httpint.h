@@ -335,10 +335,18 @@ void httpServerInit();
 void httpServerEventPost(httpServerSessionT *session, uint32_t event);
 // Removes every queued event of the session.
 void httpServerEventsRemove(httpServerSessionT *session);
-// SET's restart: stores the three values; while enabled, reopens the listener.
-void httpServerRestart(uint32_t port, uint32_t security, uint32_t sslKeyId);
-// RESET: counters zeroed but Aborted replies and replies on bad session, then restart.
-void httpServerReset();
+// httpServerRestart's result beside the listener open results: the listener
+// is open but TCP refused SSL on it (no context for the key), so it runs
+// plain and the security flag is 0 again.
+inline constexpr uint32_t HTTP_RESTART_SSL_REFUSED = 3;
+// SET's restart: stores the three values; while enabled, closes the
+// listener and every session and opens the listener on the port, with SSL
+// when the security flag is set. HTTP_LISTENER_OPENED (also while
+// disabled), _NO_TCB, _PORT_IN_USE or HTTP_RESTART_SSL_REFUSED.
+uint32_t httpServerRestart(uint32_t port, uint32_t security, uint32_t sslKeyId);
+// RESET: counters zeroed but Aborted replies and replies on bad session,
+// then the restart with the stored values; the restart's result.
+uint32_t httpServerReset();
 
 // ---------------------------------------------------------------- http-cmd: httpmain_cmd*, _show*, _cfg, _debug
 

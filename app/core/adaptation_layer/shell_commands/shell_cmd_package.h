@@ -55,6 +55,10 @@ struct pkgSourceT {
 };
 // The software manager, the unit's own source.
 extern const pkgSourceT pkgSourceUnit_g;
+// The package of the running install, from the software manager: true;
+// false with every field 0 when it cannot tell (its client not up, no
+// install or no such package).
+bool pkgRunningGet(pkgInfoT *package);
 // Replaces the source (nullptr puts the unit's own back).
 void pkgSourceSet(const pkgSourceT *source);
 

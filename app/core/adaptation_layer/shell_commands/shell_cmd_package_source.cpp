@@ -111,3 +111,18 @@ smsStatusT partitionsGet_f(const char *name, std::vector<pkgPartitionT> *partiti
 }  // namespace
 
 const pkgSourceT pkgSourceUnit_g = {listGet_f, infoGet_f, partitionsGet_f};
+
+bool pkgRunningGet(pkgInfoT *package)
+{
+    *package = {};
+    if (SmsInterfaceIsInitialised() == FALSE)
+        return false;
+    smsInstallInfoT install{};
+    if (SmsInstallInfoGet(SMS_INSTALL_CURRENT, &install) != SMS_STATUS_SUCCESS)
+        return false;
+    if (pkgSourceUnit_g.infoGet(install.releaseFileName, package) != SMS_STATUS_SUCCESS) {
+        *package = {};
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,86 @@
+// The HTTP server's file store: the content type of a file by its ending,
+// and a file's whole content as the body of a 200 response. Every file is
+// read in binary mode, so that it is served byte for byte whatever its
+// type; the binary types of the table also carry an Expires header.
+#include <cstring>
+
+#include "httpint.h"
+#include "httpsrvrint.h"
+#include "shim_file.h"
+#include "sysmod.h"
+#include "utldtmsg.h"
+
+namespace {
+
+constexpr uint32_t ENDING_LENGTH = 3;
+constexpr httpFileTypeT FILE_TYPES[] = {
+    {"gif", "image/gif", 1},          {"jpg", "image/jpeg", 1},     {"rez", "vek/release", 1},
+    {"paz", "vek/patch", 1},          {"htm", "text/html", 0},      {"txt", "text/plain", 0},
+    {"cfg", "vek/configuration", 0},  {"scp", "vek/script", 0},
+};
+constexpr httpFileTypeT FILE_TYPE_OTHER = {"", "text/plain", 0};
+
+constexpr char LOG_OPEN[] = "Failed to open file";
+constexpr char LOG_READ[] = "Failed to read file";
+constexpr char LOG_CLOSE[] = "Failed to close file";
+
+void failLog_f(const char *text)
+{
+    httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_GETFAIL, HTTP_LOG_SEVERITY_FAIL, text);
+}
+
+// The whole file into a new body; none when it cannot be read whole.
+utlDtmsgT *bodyRead_f(const char *name)
+{
+    fileDescT *file = nullptr;
+    if (fileOpen(name, FILE_OPEN_BINARY | FILE_OPEN_READ, &file, HTTP_MODULE_ID) != FILE_OK) {
+        failLog_f(LOG_OPEN);
+        return nullptr;
+    }
+    const uint32_t size = fileSizeGet(file);
+    utlDtmsgT *body = utlDtmsgFileReadAll(utlDtmsgCreate(), file);
+    if (body != nullptr && utlDtmsgLengthGet(body) != size) {
+        failLog_f(LOG_READ);
+        utlDtmsgFree(body);
+        body = nullptr;
+    }
+    if (fileClose(file) != FILE_OK)
+        failLog_f(LOG_CLOSE);
+    return body;
+}
+
+}  // namespace
+
+const httpFileTypeT *httpServerFileTypeGet(const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (length < ENDING_LENGTH)
+        return &FILE_TYPE_OTHER;
+    for (const httpFileTypeT &type : FILE_TYPES) {
+        if (std::memcmp(name + length - ENDING_LENGTH, type.ending, ENDING_LENGTH) == 0)
+            return &type;
+    }
+    return &FILE_TYPE_OTHER;
+}
+
+void httpServerFileServe(httpRequestT *request, const char *name)
+{
+    httpResponseT *response = httpResponseNew();
+    if (response == nullptr) {
+        httpServerErrorSend(500, request->session);
+        return;
+    }
+    const httpFileTypeT *type = httpServerFileTypeGet(name);
+    response->body = bodyRead_f(name);
+    response->request = request;
+    if (response->body == nullptr) {
+        // The error page goes out instead.
+        response->status = 500;
+        std::strncpy(response->contentType, "text/html", HTTP_CONTENT_TYPE_SIZE - 1);
+    } else {
+        response->status = 200;
+        std::strncpy(response->contentType, type->contentType, HTTP_CONTENT_TYPE_SIZE - 1);
+        response->expires = type->binary;
+    }
+    httpServerResponseSend(response);
+}
