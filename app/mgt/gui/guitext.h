@@ -76,3 +76,12 @@ struct guiListKeyT {
 // (found, or taken off the list), or 0.
 uintptr_t guiListFindByKey(utlListT list, uint32_t a, uint32_t b, uint32_t c);
 uintptr_t guiListRemoveByKey(utlListT list, uint32_t a, uint32_t b, uint32_t c);
+
+// The Basic authorisation credentials of an HTTP client session: the
+// Base64 text of "user:password", NUL-ended, into out (size bytes; 181
+// hold any pair of 67-character texts). The empty text when the user name
+// or the password is empty, or when the text would not fit. Returns the
+// characters written.
+struct httpClientSessionT;
+inline constexpr uint32_t HTTP_BASIC_CREDENTIALS_SIZE = 181;
+uint32_t httpBasicCredentialsEncode(const httpClientSessionT *client, char *out, uint32_t size);

@@ -3,11 +3,13 @@
 // name tables and the list searches by key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "guitext.h"
+#include "http.h"
 #include "mono.h"
 #include "utllist.h"
 
@@ -240,6 +242,56 @@ TEST_F(guiTextTest, ListSearchesHandTheThreeWordKeyToTheListsMatch)
     EXPECT_EQ(guiListRemoveByKey(list, 1, 2, 3), 0u);
     EXPECT_EQ(utlListRemoveFirst(list), reinterpret_cast<uintptr_t>(&second));
     utlListDestroy(list);
+}
+
+// A client session record with these credentials (the fields may be
+// filled to their last byte, without a NUL).
+httpClientSessionT Client(const std::string &user, const std::string &password)
+{
+    httpClientSessionT client{};
+    std::memcpy(client.userName, user.data(), std::min(user.size(), sizeof client.userName));
+    std::memcpy(client.password, password.data(), std::min(password.size(), sizeof client.password));
+    return client;
+}
+
+TEST_F(guiTextTest, BasicCredentialsAreTheBase64OfUserColonPassword)
+{
+    struct caseT {
+        std::string user;
+        std::string password;
+        std::string encoded;
+    };
+    const std::string longest =
+        "dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dXV1dT"
+        "pwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBwcHBw";
+    const caseT cases[] = {
+        // RFC 7617's example, and what curl 7.88 sends for it and for the
+        // factory account (captured from its requests).
+        {"Aladdin", "open sesame", "QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
+        {"manager", "friend", "bWFuYWdlcjpmcmllbmQ="},
+        {"manager", "", ""},
+        {"", "friend", ""},
+        // Longest texts: 67 characters each, one line of 180 characters.
+        {std::string(67, 'u'), std::string(67, 'p'),
+         longest},
+        // Fields full to their end are read to their 67th character.
+        {std::string(80, 'u'), std::string(80, 'p'),
+         longest},
+    };
+    for (const caseT &c : cases) {
+        const httpClientSessionT client = Client(c.user, c.password);
+        char out[HTTP_BASIC_CREDENTIALS_SIZE];
+        std::memset(out, 'x', sizeof out);
+        EXPECT_EQ(httpBasicCredentialsEncode(&client, out, sizeof out), c.encoded.size()) << c.user;
+        EXPECT_EQ(std::string(out), c.encoded) << c.user;
+    }
+    // A buffer too small for the text gets the empty text, nothing past its end.
+    const httpClientSessionT client = Client("Aladdin", "open sesame");
+    char small[29];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(httpBasicCredentialsEncode(&client, small, sizeof small - 1), 0u);
+    EXPECT_EQ(small[0], '\0');
+    EXPECT_EQ(small[sizeof small - 1], 'x');
 }
 
 }  // namespace
