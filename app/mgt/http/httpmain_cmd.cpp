@@ -15,6 +15,9 @@ constexpr char IP_NAME[] = "IP";
 
 bool given_f(const httpCmdParamsT *params, uint32_t id) { return params->given[id] != 0; }
 
+// The listener on the configured port, switched to SSL when security is
+// set; a listener that cannot take SSL is closed again and the server
+// stays disabled.
 int32_t serverEnable_f(const cmdContextT *context)
 {
     httpServerT &server = httpServer_g;
@@ -24,21 +27,16 @@ int32_t serverEnable_f(const cmdContextT *context)
     }
     if (ipIsEnabled() == 0)
         httpCmdMessage(context, UTL_MSG_SEVERITY_WARNING, HTTP_MSG_NOT_ENABLED, IP_NAME);
-    switch (httpServerListenerOpen(HTTP_LISTENER_SERVER, server.port)) {
-    case HTTP_LISTENER_OPENED:
-        break;
-    case HTTP_LISTENER_PORT_IN_USE:
-        httpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, HTTP_MSG_PORT_IN_USE);
-        return 0;
-    default:
-        httpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, HTTP_MSG_PORT_OPEN_FAILED);
-        return 0;
-    }
-    server.enabled = 1;
+    uint32_t result = httpServerListenerOpen(HTTP_LISTENER_SERVER, server.port);
     // Accepted connections inherit SSL from the listener.
-    if (server.security != 0 && server.listener != nullptr)
-        TCP_SslEnable(server.listener, server.sslKeyId, 0);
-    return httpCmdSuccess(context);
+    if (result == HTTP_LISTENER_OPENED && server.security != 0 &&
+        TCP_SslEnable(server.listener, server.sslKeyId, 0) < 0) {
+        httpServerListenerClose(HTTP_LISTENER_SERVER);
+        result = HTTP_RESTART_SSL_REFUSED;
+    }
+    if (result == HTTP_LISTENER_OPENED)
+        server.enabled = 1;
+    return httpCmdListenerAnswer(context, result);
 }
 
 int32_t serverDisable_f(const cmdContextT *context)
@@ -93,6 +91,5 @@ int32_t httpCmdReset(cmdContextT *context, const utlCmdRecordT *)
 {
     if (!given_f(httpCmdParams(context), HTTP_PARAM_SERVER))
         return httpCmdMissing(context);
-    httpServerReset();
-    return httpCmdSuccess(context);
+    return httpCmdListenerAnswer(context, httpServerReset());
 }

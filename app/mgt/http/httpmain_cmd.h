@@ -65,6 +65,10 @@ void httpShowDebug(uint32_t handle);
 
 // Prints one of the module's numbered messages (256 up) or a common one.
 void httpCmdMessage(const cmdContextT *context, uint32_t severity, uint32_t number, ...);
+// The result of opening or restarting the listener as the command's
+// answer: "Operation successful" and 1, or the message of the failure
+// (262 port in use, 263 no TCP connection, 264 SSL refused) and 0.
+int32_t httpCmdListenerAnswer(const cmdContextT *context, uint32_t result);
 // "Operation successful": 1. "One or more parameters may be missing": 0.
 int32_t httpCmdSuccess(const cmdContextT *context);
 int32_t httpCmdMissing(const cmdContextT *context);

@@ -49,6 +49,19 @@ int32_t httpCmdSuccess(const cmdContextT *context)
     return 1;
 }
 
+int32_t httpCmdListenerAnswer(const cmdContextT *context, uint32_t result)
+{
+    uint32_t number = HTTP_MSG_PORT_OPEN_FAILED;
+    if (result == HTTP_LISTENER_OPENED)
+        return httpCmdSuccess(context);
+    if (result == HTTP_LISTENER_PORT_IN_USE)
+        number = HTTP_MSG_PORT_IN_USE;
+    else if (result == HTTP_RESTART_SSL_REFUSED)
+        number = HTTP_MSG_SSLKEY;
+    httpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, number);
+    return 0;
+}
+
 int32_t httpCmdMissing(const cmdContextT *context)
 {
     httpCmdMessage(context, UTL_MSG_SEVERITY_ERROR, COMMON_MSG_MISSING);

@@ -78,12 +78,14 @@ int32_t httpCmdSet(cmdContextT *context, const utlCmdRecordT *)
             changed = true;
         }
     }
+    uint32_t port = server.port;
     if (given_f(params, HTTP_PARAM_PORT) && params->port != server.port) {
         if (TCP_FindListener(params->port) != nullptr)
             return refuse_f(context, HTTP_MSG_PORT_IN_USE);
-        httpServerRestart(params->port, server.security, server.sslKeyId);
-    } else if (changed) {
-        httpServerRestart(server.port, server.security, server.sslKeyId);
+        port = params->port;
+        changed = true;
     }
-    return httpCmdSuccess(context);
+    if (!changed)
+        return httpCmdSuccess(context);
+    return httpCmdListenerAnswer(context, httpServerRestart(port, server.security, server.sslKeyId));
 }
