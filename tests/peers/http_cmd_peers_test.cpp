@@ -3,7 +3,7 @@
 // its configuration line keeps the server off across RESTART REBOOT; SET
 // HTTP SERVER PORT moves the listener (and refuses telnet's port); RESET
 // HTTP SERVER zeroes the counters it should; ENABLE HTTP DEBUG reaches
-// SHOW DEBUG and ends with the session that typed it.
+// SHOW DEBUG and DISABLE DEBUG, and ends with the session that typed it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -168,11 +168,13 @@ TEST_F(HttpCmdPeersTest, DebugIsListedBySHOWDEBUGAndEndsWithItsSession)
 {
     EXPECT_TRUE(HttpPeersHas(Command("enable http debug=state"), OK));
     ASSERT_EQ(Answer(), 401);
-    std::string shown = Command("show debug");
+    std::string shown = Command("show debug active=http");
+    EXPECT_TRUE(HttpPeersHas(shown, "Selected Debug Options for Module")) << shown;
     EXPECT_TRUE(HttpPeersHas(shown, "STATE")) << shown;
-    EXPECT_TRUE(HttpPeersHas(shown, "DIS HTTP DEB=ALL")) << shown;
     EXPECT_TRUE(HttpPeersHas(Command("show http debug"), "\r\n  STATE\r\n"));
-    EXPECT_TRUE(HttpPeersHas(Command("disable http debug=all"), OK));
+    // DISABLE DEBUG runs the module's disable text, DIS HTTP DEB=ALL.
+    shown = Command("disable debug active=http");
+    EXPECT_TRUE(HttpPeersHas(shown, OK)) << shown;
     EXPECT_TRUE(HttpPeersHas(Command("show http debug"), "\r\n  None\r\n"));
 
     // A telnet session takes the output; when it ends, the options go.
