@@ -319,11 +319,17 @@ uint32_t httpServerRequestRead(httpServerSessionT *session);
 uint32_t httpServerRequestComplete(utlDtmsgT *message);
 // 1 when the request carries "Transfer-Encoding: chunked" (not read: a bad request).
 uint32_t httpRequestChunked(utlDtmsgT *message);
+// The buffer of httpAuthorizationRead: credentials of this many characters
+// or more count as none.
+inline constexpr uint32_t HTTP_AUTH_CREDENTIALS_SIZE = 170;
 // The length of the Authorization credentials copied to buffer, 0 when none.
 uint32_t httpAuthorizationRead(utlDtmsgT *message, char *buffer);
 // Creates and fills a request record: 0, nonzero for a bad request (the record is still returned).
 uint32_t httpRequestBuild(utlDtmsgT *message, httpRequestT **request, httpServerSessionT *session);
-// The Content-Length value.
+// A Content-Length of ten or more digits, or one that is no number: a bad request.
+inline constexpr uint32_t HTTP_CONTENT_LENGTH_BAD = 0xFFFFFFFF;
+// The Content-Length value of the header block, 0 when there is none, or
+// HTTP_CONTENT_LENGTH_BAD.
 uint32_t httpContentLengthRead(utlDtmsgT *message);
 // The reason phrase of a status ("Unknown status" for one not in the table).
 const char *httpStatusText(uint32_t status);
@@ -332,6 +338,11 @@ void httpResponseFree(httpResponseT *response);
 // MSG dumps of a request and of a server response (credentials masked).
 void httpRequestDump(utlDtmsgT *message);
 void httpServerResponseDump(utlDtmsgT *message);
+// The status code of a response held in message up to end (the HTTP
+// client's): after "HTTP/1." and its digit, blanks, the digits; 0 when none.
+uint32_t httpStatusCodeRead(utlDtmsgT *message, const utlDtmsgReaderT *end);
+// MSG dump of a response the HTTP client received, up to end.
+void httpClientResponseDump(utlDtmsgT *message, const utlDtmsgReaderT *end);
 // The module's log call; the text is a print-engine format.
 void httpLogMessage(uint32_t type, uint32_t subtype, uint32_t severity, const char *format, ...);
 
