@@ -32,12 +32,17 @@ void httpSessionOwnersSet(const httpSessionOwnersT *owners)
 
 void httpSessionInit()
 {
-    utlFreeListCreate(&httpClientSessionFreeList_g, sizeof(httpClientSessionT));
+    // The free lists and lists are made once; a second start keeps them.
+    if (httpClientSessionFreeList_g.magic == 0)
+        utlFreeListCreate(&httpClientSessionFreeList_g, sizeof(httpClientSessionT));
     // Peers open server sessions: a flood of them must leave the unit its buffers.
-    utlFreeListCreateBounded(&httpServerSessionFreeList_g, sizeof(httpServerSessionT));
+    if (httpServerSessionFreeList_g.magic == 0)
+        utlFreeListCreateBounded(&httpServerSessionFreeList_g, sizeof(httpServerSessionT));
     httpSessionCounter_g = 0;
-    httpProxyServerList_g = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
-    httpProxyClientList_g = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    if (httpProxyServerList_g == nullptr)
+        httpProxyServerList_g = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
+    if (httpProxyClientList_g == nullptr)
+        httpProxyClientList_g = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
     httpServerListenerOpen(HTTP_LISTENER_SERVER, HTTP_SERVER_PORT_DEFAULT);
 }
 
