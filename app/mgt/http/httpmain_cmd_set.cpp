@@ -23,9 +23,8 @@ int32_t refuse_f(const cmdContextT *context, uint32_t number)
     return 0;
 }
 
-// True when `keyId` names a private key of the key store that the SSL
-// layer has a context for. The record read for the check is wiped and
-// given back whatever it held.
+// True when `keyId` names a private key of the key store. The record read
+// for the check is wiped and given back whatever it held.
 bool privateKey_f(uint32_t keyId)
 {
     auto *record = static_cast<encoKeyRecordT *>(monoAppBufferTryGet());
@@ -34,8 +33,12 @@ bool privateKey_f(uint32_t keyId)
     const bool found = encoUserKeyGet(keyId, record) != 0 && record->type == ENCO_KEY_TYPE_RSA_PRIVATE;
     UtlMemWipe(record, sizeof *record);
     monoAppBufferFree(record);
-    return found && sslContextGet(keyId) != nullptr;
+    return found;
 }
+
+// SSL on the listener needs the key and the SSL layer's context for it
+// (TCP_SslEnable refuses a key without one).
+bool sslUsable_f(uint32_t keyId) { return privateKey_f(keyId) && sslContextGet(keyId) != nullptr; }
 
 bool homepageCheck_f(const cmdContextT *context, const httpCmdParamsT *params)
 {
@@ -72,7 +75,7 @@ int32_t httpCmdSet(cmdContextT *context, const utlCmdRecordT *)
         if (server.sslKeyId == HTTP_SSL_KEY_NONE)
             return refuse_f(context, HTTP_MSG_SSLKEY);
         if (params->security != server.security) {
-            if (params->security != 0 && !privateKey_f(server.sslKeyId))
+            if (params->security != 0 && !sslUsable_f(server.sslKeyId))
                 return refuse_f(context, HTTP_MSG_SSLKEY);
             server.security = params->security;
             changed = true;
